@@ -54,7 +54,7 @@ std::vector<uint32_t> Keys(size_t n) {
 }
 
 void BM_DrawOrderGroup_Rebuild(benchmark::State& state) {
-    ClassRecord* groupClass = DrawOrderGroup_GetClass();
+    ClassRecord* groupClass = DrawOrderGroup_Class();
     groupClass->classIndex = 6;
     groupClass->descendantCount = 1;
     TransformClassRange = {5, 1};

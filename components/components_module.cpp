@@ -6,6 +6,9 @@
 #include "components/reference_holders.h"
 #include "components/two_vector_flag_component.h"
 #include "components/named_device_blob.h"
+#include "components/gate_box.h"
+#include "components/rect_layout.h"
+#include "components/sprite.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/transfer.h"
 #include "serialize/engine_classes.h"
@@ -94,6 +97,10 @@ std::span<const EngineClass> Components_Classes() {
         {const_cast<ClassRecord*>(SingleReferenceComponent_Class()), &kCloneEntriesOf<SingleReferenceComponent, SingleReferenceComponent_BinaryWriteTransfer, SingleReferenceComponent_BinaryReadTransfer, RemapTransfer_Run<SingleReferenceComponent, SingleReferenceComponent_Transfer>>},
         {const_cast<ClassRecord*>(ObjectReferenceSet_Class()), &kCloneEntriesOf<ObjectReferenceSet, ObjectReferenceSet_BinaryWriteTransfer, ObjectReferenceSet_BinaryReadTransfer, RemapTransfer_Run<ObjectReferenceSet, ObjectReferenceSet_Transfer>>},
         {const_cast<ClassRecord*>(TwoVectorFlagComponent_GetTypeDescriptor()), &kCloneEntriesWithoutRemapOf<TwoVectorFlagComponent, TwoVectorFlagComponent_TransferWrite, TwoVectorFlagComponent_TransferRead>},
+        {RectLayoutComponent_Class(), nullptr},
+        {const_cast<ClassRecord*>(GateBox_StaticType()), &kCloneEntriesWithoutRemapOf<GateBox, GateBox_BinaryWrite, GateBox_BinaryRead>},
+        {const_cast<ClassRecord*>(ForwardedTransferClass_Class()), &kCloneEntriesWithoutRemapOf<ForwardedTransferClass, ForwardedTransferClass_BinaryWriteTransfer, ForwardedTransferClass_BinaryReadTransfer>},
+        {Sprite_Class(), &kCloneEntriesOf<Sprite, Sprite_BinaryWriteEntry, Sprite_BinaryReadEntry, Sprite_RemapTransfer>},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

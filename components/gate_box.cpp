@@ -3,6 +3,7 @@
 #include <new>
 
 #include "components/gate_system.h"
+#include "objects/types/class_declaration.h"
 #include "core/memory/memory_label.h"
 #include "objects/entities/game_entity.h"
 #include "serialize/base_component_transfer.h"
@@ -32,9 +33,11 @@ void ReportOpen(const GateBox* gate, bool open) {
 GateBox::GateBox(uint16_t label) : EngineObject(label) {}
 
 const ClassRecord* GateBox_StaticType() {
-    static ClassRecord record = ClassRecord_Unassigned(kGateBoxTypeName, &GateBox_Create);
+    static ClassRecord record =
+        ClassRecord_Declare(kGateBoxTypeName, RootClassDescriptor_Get(), &GateBox_Create, 3083, kClassStored);
     return &record;
 }
+const ClassRecord* GateBox::ClassDescriptor() const { return GateBox_StaticType(); }
 
 EngineObject* GateBox_Create(uint16_t label, int) {
     void* block = MemoryLabel_Allocate(sizeof(GateBox), 8, label, __FILE__, __LINE__);

@@ -25,6 +25,7 @@ struct GateListNode {
 class GateBox : public EngineObject {
 public:
     explicit GateBox(uint16_t label);
+    const ClassRecord* ClassDescriptor() const override;
     GameEntity* owner = nullptr;
     GateListNode gateListNode{nullptr, nullptr, this};
     float center[3] = {0, 0, 0};

@@ -1,10 +1,14 @@
 #include "components/rect_layout.h"
 
+#include "objects/types/class_declaration.h"
+
 #include "components/rect_layout_service.h"
 #include "core/numeric/numeric_conversions.h"
 #include "objects/identity/change_notification.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(RectLayoutComponent, ::orrery::RootClassDescriptor_Get(), 3082, kClassPlain)
 
 int32_t rectLayoutAccessDepth = 0;
 

@@ -17,11 +17,15 @@ namespace orrery {
 class RectLayoutComponent : public EngineObject {
 public:
     explicit RectLayoutComponent(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
 
     float rect[4] = {};      // x, y, width, height
     Vector2f pairs[5] = {};  // layout pairs 0 to 4
     uint8_t rectDirty = 0;   // the rectangle must be recomputed before it is read
 };
+
+// Plain: its layout is computed, not stored.
+ClassRecord* RectLayoutComponent_Class();
 
 extern int32_t rectLayoutAccessDepth;
 

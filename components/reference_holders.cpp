@@ -186,8 +186,8 @@ void SharedListBlock_Destroy() {
 const ClassRecord* ForwardedTransferClass::ClassDescriptor() const { return ForwardedTransferClass_Class(); }
 
 const ClassRecord* ForwardedTransferClass_Class() {
-    static ClassRecord record =
-        ClassRecord_Unassigned(kForwardedTransferClassTypeName, &ForwardedTransferClass_Create);
+    static ClassRecord record = ClassRecord_Declare(kForwardedTransferClassTypeName, RootClassDescriptor_Get(),
+                                                    &ForwardedTransferClass_Create, 3084, kClassStored);
     return &record;
 }
 

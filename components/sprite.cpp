@@ -14,6 +14,7 @@
 #include "objects/identity/change_notification.h"
 #include "scripting/script_runtime_api.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/class_declaration.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -36,6 +37,8 @@ SpriteSlotTable* SpriteSlotTable_Get() {
     }();
     return &table;
 }
+
+ORRERY_ENGINE_CLASS(Sprite, ::orrery::RootClassDescriptor_Get(), 3080, kClassStored)
 
 Sprite::Sprite(uint16_t label)
     : EngineObject(label),

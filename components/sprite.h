@@ -55,6 +55,7 @@ class Sprite : public EngineObject {
 public:
     explicit Sprite(uint16_t label);
     ~Sprite() override;
+    const ClassRecord* ClassDescriptor() const override;
 
     RefString name;
     SpriteDrawData renderData;
@@ -80,6 +81,7 @@ public:
     uint64_t runtimeState[5];  // drawing caches, never stored
 };
 
+ClassRecord* Sprite_Class();
 Sprite* Sprite_Create(uint16_t label);
 void Sprite_Construct(void* memory, uint16_t label);
 // A sprite made at run time: registered under a new instance id, then set

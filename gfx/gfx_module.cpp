@@ -1,6 +1,7 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/submesh_draw.h"
+#include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
 #include <cstring>
@@ -13,7 +14,16 @@
 #include "gfx/pooled_buffer_pool.h"
 #include "gfx/registry/instantiation_request.h"
 #include "gfx/registry/handle_registry_dispatch.h"
+#include "gfx/render_settings_asset.h"
+#include "gfx/renderer_component_transfer.h"
+#include "gfx/render_target_texture.h"
+#include "gfx/targets/render_target_transfer.h"
+#include "gfx/targets/updatable_render_target.h"
+#include "gfx/texture_base.h"
+#include "gfx/textures/array_texture.h"
 #include "gfx/textures/builtin_textures.h"
+#include "gfx/textures/cube_array_texture.h"
+#include "gfx/textures/texture_transfer.h"
 #include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
 #include "objects/async/async_worker.h"
@@ -51,6 +61,14 @@ void ReleaseWorkerBuffer(GlobalPoolHandle* handle) {
 std::span<const EngineClass> Gfx_Classes() {
     static const EngineClass kClasses[] = {
         {DirectDrawable_Class(), nullptr},
+        // The renderer base's record lies with the object model, its stored form here.
+        {RendererComponent_Class(), &kCloneEntriesWithoutRemapOf<RendererComponent, RendererComponent_BinaryWriteTransfer, RendererComponent_BinaryReadTransfer>},
+        {TextureBase_Class(), nullptr},
+        {ArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<ArrayTexture, ArrayTexture_TransferWrite, ArrayTexture_TransferRead>},
+        {CubeArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<CubeArrayTexture, CubeArrayTexture_TransferWrite, CubeArrayTexture_TransferRead>},
+        {RenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<RenderTargetTexture, RenderTargetTexture_BinaryWrite, RenderTargetTexture_BinaryRead>},
+        {UpdatableRenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<UpdatableRenderTargetTexture, UpdatableRenderTargetTexture_BinaryWrite, UpdatableRenderTargetTexture_BinaryRead>},
+        {RenderSettingsAsset_Class(), &kCloneEntriesOf<RenderSettingsAsset, RenderSettingsAsset_BinaryWrite, RenderSettingsAsset_BinaryRead, RenderSettingsAsset_RemapTransfer>},
     };
     return kClasses;
 }

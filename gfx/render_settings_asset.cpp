@@ -5,6 +5,7 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/identity/change_notification.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
 
@@ -19,6 +20,9 @@ namespace {
 constexpr int kRenderSettingsAllocLine = 15;
 std::atomic<ClassApplyPass> g_applyPass{nullptr};
 }  // namespace
+
+ORRERY_ENGINE_CLASS_NAMED(RenderSettingsAsset, kRenderSettingsAssetTypeName, ::orrery::RootClassDescriptor_Get(), 3074,
+                          kClassStored)
 
 RenderSettingsAsset::RenderSettingsAsset(uint16_t label)
     : EngineObject(label),

@@ -53,6 +53,7 @@ class RenderSettingsAsset : public EngineObject {
 public:
     explicit RenderSettingsAsset(uint16_t label);
     ~RenderSettingsAsset() override;
+    const ClassRecord* ClassDescriptor() const override;
 
     TypedObjectRef modeRefs[kRenderSettingsModeSlots];
     int32_t defaultMode;
@@ -75,6 +76,7 @@ public:
     uint64_t runtimeState[5];  // render-side caches, never stored
 };
 
+ClassRecord* RenderSettingsAsset_Class();
 RenderSettingsAsset* RenderSettingsAsset_Create(uint16_t label);
 void RenderSettingsAsset_Construct(void* memory, uint16_t label);
 // Stores the flag when it changes, then notifies and re-applies it.

@@ -1,5 +1,7 @@
 #include "gfx/render_target_texture.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <new>
 #include <string>
@@ -84,8 +86,7 @@ int32_t HighestBit(uint32_t value) {
 
 }  // namespace
 
-ClassRecord g_renderTargetTextureClass{
-    nullptr, nullptr, "RenderTexture", "", "", 0, 0, kClassIndexUnassigned, 1, {}, {}, nullptr, 0};
+ORRERY_ENGINE_CLASS_NAMED(RenderTargetTexture, "RenderTexture", TextureBase_Class(), 3073, kClassStored)
 
 RenderTargetTextureDesc RenderTargetTextureDesc_Default() {
     RenderTargetTextureDesc desc;
@@ -115,8 +116,6 @@ RenderTargetTexture::~RenderTargetTexture() {
     }
     DeviceBackedObject_Destroy(this);
 }
-
-const ClassRecord* RenderTargetTexture::ClassDescriptor() const { return &g_renderTargetTextureClass; }
 
 bool RenderTargetFormats_IsDepthOnly(int32_t colorFormat, int32_t depthFormat) {
     return colorFormat == 0 && TextureFormat_IsDepth(static_cast<uint32_t>(depthFormat));

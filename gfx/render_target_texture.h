@@ -168,7 +168,7 @@ public:
     uint8_t dynamicallyScaled = 0;
 };
 
-extern ClassRecord g_renderTargetTextureClass;
+ClassRecord* RenderTargetTexture_Class();
 
 // Constructs a render target texture (texture base and its defaults) in
 // freshly allocated memory.

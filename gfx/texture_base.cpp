@@ -7,8 +7,11 @@
 #include "image/texture_format_table.h"
 #include "gfx/id_pointer_map.h"
 #include "gfx/textures/texture_id_pool.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(TextureBase, ::orrery::RootClassDescriptor_Get(), 3070, kClassPlain)
 
 ImageTexture::ImageTexture(uint16_t label) : TextureBase(label) {
     LabeledArray_Init(pixels, label);

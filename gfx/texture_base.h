@@ -20,6 +20,7 @@ inline constexpr uint32_t kTextureFlagNoCpuAccess = 0x100;
 
 class TextureBase : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit TextureBase(uint16_t label) : EngineObject(label) {}
 
     // The size of the texture's data in texels; 0 until it has data.
@@ -75,6 +76,8 @@ public:
     // copied in), so users can tell a refreshed texture.
     int32_t updateCount = 0;
 };
+// Every texture class derives from this record.
+ClassRecord* TextureBase_Class();
 
 class ImageTexture : public TextureBase {
 public:

@@ -4,8 +4,13 @@
 // harmless when repeated.
 #pragma once
 
+#include <span>
+
+#include "serialize/engine_classes.h"
+
 namespace orrery {
 
+std::span<const EngineClass> Image_Classes();
 bool Image_Install();
 void Image_Uninstall();
 

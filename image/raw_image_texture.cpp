@@ -1,5 +1,6 @@
 #include "image/raw_image_texture.h"
 
+#include "objects/types/class_declaration.h"
 #include "serialize/class_transfer_entries.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
@@ -7,6 +8,8 @@
 namespace orrery {
 
 const char* g_rawImageTextureTypeName = "RawImageTexture";
+
+ORRERY_ENGINE_CLASS(RawImageTexture, ::orrery::RootClassDescriptor_Get(), 3081, kClassStored)
 
 RawImageTexture::RawImageTexture(uint16_t label) : EngineObject(label) { LabeledArray_Init(pixels, label); }
 RawImageTexture::~RawImageTexture() { LabeledArray_FreeAndReset(pixels); }

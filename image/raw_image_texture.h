@@ -18,6 +18,7 @@ class RawImageTexture : public EngineObject {
 public:
     explicit RawImageTexture(uint16_t label);
     ~RawImageTexture() override;
+    const ClassRecord* ClassDescriptor() const override;
 
     int32_t width = 0;
     int32_t height = 0;
@@ -25,6 +26,8 @@ public:
     int32_t flagWord = 0;  // a boolean once read: 0 or 1
     LabeledArray<uint8_t> pixels;
 };
+
+ClassRecord* RawImageTexture_Class();
 
 void RawImageTexture_SchemaBody(RawImageTexture* texture, SchemaTreeWriter* writer);
 void RawImageTexture_CheckedBody(RawImageTexture* texture, CheckedFieldReader* reader);

@@ -4,12 +4,14 @@
 // and their stored values.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "components/light_component.h"
 #include "components/components_module.h"
 #include "gfx/gfx_module.h"
+#include "image/image_module.h"
 #include "library/export_table.h"
 #include "math/math_module.h"
 #include "math/transform_component.h"
@@ -31,6 +33,9 @@
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/object_cloning.h"
+#include "serialize/stream_block_source.h"
+#include "serialize/stream_test_support.h"
 #include "serialize/serialize_module.h"
 #include "simulation/simulation_module.h"
 
@@ -38,9 +43,9 @@ namespace orrery {
 namespace {
 
 std::vector<std::span<const EngineClass>> ModuleClassLists() {
-    return {Serialize_Classes(),  Math_Classes(),       Gfx_Classes(),        Render_Classes(),     Lighting_Classes(),
-            Textures_Classes(),   Components_Classes(), Physics2D_Classes(),  Navigation_Classes(),
-            Simulation_Classes()};
+    return {Serialize_Classes(),  Math_Classes(),       Image_Classes(),     Gfx_Classes(),
+            Render_Classes(),     Lighting_Classes(),   Textures_Classes(),  Components_Classes(),
+            Physics2D_Classes(),  Navigation_Classes(), Simulation_Classes()};
 }
 
 class EngineClassesTest : public ::testing::Test {
@@ -88,6 +93,64 @@ TEST_F(EngineClassesTest, EveryDeclaredClassIsNumberedNamedAndStoredWithEntries)
         EXPECT_LT(record->classIndex, registry->table->classCount) << record->name;
 }
 
+// The stored form the copy entries write, read from a buffer of exactly
+// that size so that a read past its end is caught under the sanitizer.
+bool ReadStored(const CloneTransferEntries* entries, EngineObject* into, const std::vector<uint8_t>& bytes,
+                size_t size) {
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[size > 0 ? size : 1]);
+    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(size), exact.get());
+    MemoryBlockSource source(std::span<const uint8_t>(exact.get(), size), 0);
+    BinaryStreamReader reader;
+    BinaryStreamReader_Open(&reader, &source, kCloneReadFlags);
+    entries->binaryRead(into, &reader);
+    return !BinaryStreamReader_Failed(&reader);
+}
+
+std::vector<uint8_t> WriteStored(const CloneTransferEntries* entries, EngineObject* object) {
+    testing::WriterFixture fixture(kCloneWriteFlags);
+    entries->binaryWrite(object, &fixture.writer);
+    EXPECT_FALSE(BinaryStreamWriter_Failed(&fixture.writer));
+    return fixture.Bytes();
+}
+
+// Every stored class that start-up registered reads back what it wrote and
+// writes the same bytes again; a stream cut short of its data fails without
+// reading past its end and leaves an object that can be written and
+// destroyed. The classes' own round-trip suites fill every field; this walk
+// holds every registered class to the stored form its entries run.
+TEST_F(EngineClassesTest, EveryStoredClassReadsBackWhatItWrote) {
+    for (std::span<const EngineClass> list : ModuleClassLists()) {
+        for (const EngineClass& engineClass : list) {
+            const ClassRecord* record = engineClass.record;
+            if (!ClassRecord_IsStored(record) || record->factory == nullptr) continue;
+            SCOPED_TRACE(record->name);
+            const CloneTransferEntries* entries = ClassTransferTable_Find(record);
+            ASSERT_NE(entries, nullptr);
+            auto make = [&] {
+                EngineObject* made = record->factory(kCloneObjectLabel, 0);
+                Object_RegisterNewInstance(made);
+                return made;
+            };
+            EngineObject* original = make();
+            const std::vector<uint8_t> bytes = WriteStored(entries, original);
+            EXPECT_EQ(bytes.size() % 4, 0u);
+            EngineObject* read = make();
+            EXPECT_TRUE(ReadStored(entries, read, bytes, bytes.size()));
+            EXPECT_EQ(WriteStored(entries, read), bytes);
+            Object_Destroy(read);
+            // At most three bytes of padding end a stream: a cut before
+            // them loses data.
+            for (size_t size = 0; size + 4 <= bytes.size(); ++size) {
+                EngineObject* cut = make();
+                EXPECT_FALSE(ReadStored(entries, cut, bytes, size)) << "cut at " << size << " of " << bytes.size();
+                WriteStored(entries, cut);
+                Object_Destroy(cut);
+            }
+            Object_Destroy(original);
+        }
+    }
+}
+
 TEST_F(EngineClassesTest, ClassRangesNameTheirFamilies) {
     const ClassIndexRange components{Component_Class()->classIndex, Component_Class()->descendantCount};
     EXPECT_EQ(ChangeTrackedClassRange.first, components.first);
@@ -124,7 +187,8 @@ protected:
 };
 
 // Components added by type through the script entry points come out of a
-// copy with the values they held, not at their defaults.
+// copy with the values they held, not at their defaults, and owned by the
+// copy.
 TEST_F(EngineClassesScriptTest, CopyKeepsTheLightAndTheBodyWithTheirValues) {
     auto* entity = static_cast<ScriptObject*>(table->attachScriptRuntime()->newObject("GameEntity"));
     const std::u16string name = u"lamp";
@@ -138,6 +202,8 @@ TEST_F(EngineClassesScriptTest, CopyKeepsTheLightAndTheBodyWithTheirValues) {
     auto* body = dynamic_cast<BodyComponent2D*>(
         ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("BodyComponent2D"))));
     ASSERT_NE(body, nullptr);
+    body->maskA = 0x30;
+    body->maskB = 0x4;
 
     ScriptObject* copy = Call<ScriptObject*>("Object_Instantiate", entity);
     auto* native = dynamic_cast<GameEntity*>(ManagedToNativeObject(copy));
@@ -154,6 +220,10 @@ TEST_F(EngineClassesScriptTest, CopyKeepsTheLightAndTheBodyWithTheirValues) {
     EXPECT_EQ(copiedLight->settings->intensity, 3.5f);
     EXPECT_EQ(copiedLight->settings->range, 12.0f);
     EXPECT_EQ(copiedLight->owner, native);
+    EXPECT_NE(copiedBody, body);
+    EXPECT_EQ(copiedBody->maskA, 0x30u);
+    EXPECT_EQ(copiedBody->maskB, 0x4u);
+    EXPECT_EQ(copiedBody->owner, native);
 }
 
 }  // namespace

@@ -135,12 +135,12 @@ const ModuleProbe kModules[] = {
      [] {
          return LoaderQueries_Get() == Loader_Queries() &&
                 g_cloneTransferEntriesFor == &ClassTransferTable_Find &&
-                ClassTransferTable_Find(DrawOrderGroup_GetClass()) != nullptr &&
+                ClassTransferTable_Find(DrawOrderGroup_Class()) != nullptr &&
                 ClassTransferTable_Find(NamedContainer_Class()) != nullptr;
      },
      [] {
          return LoaderQueries_Get() == nullptr && g_cloneTransferEntriesFor == nullptr &&
-                ClassTransferTable_Find(DrawOrderGroup_GetClass()) == nullptr;
+                ClassTransferTable_Find(DrawOrderGroup_Class()) == nullptr;
      }},
     {"engine classes: numbered once, transforms among them",
      [] {
@@ -148,7 +148,7 @@ const ModuleProbe kModules[] = {
          return transform->classIndex != kClassIndexUnassigned && transform->descendantCount == 1 &&
                 RuntimeTypeRegistry_FindRegistered(RuntimeTypeRegistry_Get(), transform->classId) ==
                     transform &&
-                DrawOrderGroup_GetClass()->classIndex != kClassIndexUnassigned &&
+                DrawOrderGroup_Class()->classIndex != kClassIndexUnassigned &&
                 RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), "Camera") == Camera_Class() &&
                 Camera_Class()->classIndex != kClassIndexUnassigned &&
                 RootClassDescriptor_Get()->descendantCount > 4;

@@ -23,11 +23,11 @@ constexpr uint16_t kLabel = 302;
 class DrawOrderHandlersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedGroup_ = *DrawOrderGroup_GetClass();
+        savedGroup_ = *DrawOrderGroup_Class();
         savedTransform_ = *TransformComponent_Class();
         savedMasks_ = g_transformChangeMasks;
-        DrawOrderGroup_GetClass()->classIndex = 6;
-        DrawOrderGroup_GetClass()->descendantCount = 1;
+        DrawOrderGroup_Class()->classIndex = 6;
+        DrawOrderGroup_Class()->descendantCount = 1;
         TransformComponent_Class()->classIndex = 5;
         TransformComponent_Class()->descendantCount = 1;
         Math_Install();
@@ -52,7 +52,7 @@ protected:
         g_entityHierarchy = {};
         TransformClassRange = {0, 0};
         g_transformParentEntity = nullptr;
-        *DrawOrderGroup_GetClass() = savedGroup_;
+        *DrawOrderGroup_Class() = savedGroup_;
         *TransformComponent_Class() = savedTransform_;
     }
     void Settle() {

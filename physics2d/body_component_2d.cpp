@@ -9,6 +9,8 @@
 #include "objects/types/class_declaration.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
+#include "serialize/base_component_transfer.h"
+#include "serialize/transfer.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -39,6 +41,15 @@ void StoreAndNotify(BodyComponent2D* component, T& field, T value, Apply apply) 
 }
 
 void Wake(b2Body* body) { body->SetAwake(true); }  // awake flag set, sleep time 0
+
+constexpr const char* kBodyComponent2DTypeName = "BodyComponent2D";
+
+template <class T>
+void BodyComponent2D_Transfer(BodyComponent2D& body, T& t) {
+    t.template With<OwnerRefCodec>("", body.owner);
+    t.Field("maskA", body.maskA);
+    t.Field("maskB", body.maskB);
+}
 
 }  // namespace
 
@@ -402,6 +413,30 @@ void PhysicsWorld2D_ClearBodyForces(PhysicsWorld2D* world) {
     }
 }
 
-ORRERY_ENGINE_CLASS(BodyComponent2D, Component_Class(), 3020, kClassPlain)
+void BodyComponent2D_SchemaTransfer(BodyComponent2D* body, SchemaTreeWriter* writer) {
+    SchemaTree_ClassRoot(writer, kBodyComponent2DTypeName, body, [&] {
+        SchemaTransfer t{writer};
+        BodyComponent2D_Transfer(*body, t);
+    });
+}
+
+void BodyComponent2D_CheckedReadTransfer(BodyComponent2D* body, CheckedFieldReader* reader) {
+    CheckedFieldReader_ClassRoot(reader, kBodyComponent2DTypeName, body, [&] {
+        CheckedReadTransfer t{reader};
+        BodyComponent2D_Transfer(*body, t);
+    });
+}
+
+void BodyComponent2D_BinaryReadTransfer(BodyComponent2D* body, BinaryStreamReader* reader) {
+    BinaryReadTransfer t{reader};
+    BodyComponent2D_Transfer(*body, t);
+}
+
+void BodyComponent2D_BinaryWriteTransfer(BodyComponent2D* body, BinaryStreamWriter* writer) {
+    BinaryWriteTransfer t{writer};
+    BodyComponent2D_Transfer(*body, t);
+}
+
+ORRERY_ENGINE_CLASS(BodyComponent2D, Component_Class(), 3020, kClassStored)
 
 }  // namespace orrery

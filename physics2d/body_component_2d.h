@@ -30,6 +30,10 @@
 
 namespace orrery {
 
+struct BinaryStreamReader;
+struct BinaryStreamWriter;
+struct CheckedFieldReader;
+struct SchemaTreeWriter;
 class EngineObject;
 class ShapeComponent2D;
 struct PhysicsWorld2D;
@@ -136,6 +140,13 @@ public:
     bool IsStaticMode() const { return mode == BodyMode2D::Static; }
 };
 ClassRecord* BodyComponent2D_Class();
+
+// The body component's stored form: its owner, then the two layer masks. The
+// Box2D body is made again from the settings and is never stored.
+void BodyComponent2D_SchemaTransfer(BodyComponent2D* body, SchemaTreeWriter* writer);
+void BodyComponent2D_CheckedReadTransfer(BodyComponent2D* body, CheckedFieldReader* reader);
+void BodyComponent2D_BinaryReadTransfer(BodyComponent2D* body, BinaryStreamReader* reader);
+void BodyComponent2D_BinaryWriteTransfer(BodyComponent2D* body, BinaryStreamWriter* writer);
 
 // The body component a body's user data names (null for the world's anchor
 // and other bodies without one), and the record kept beside that body.

@@ -248,8 +248,8 @@ float WheelJoint2D_LinearSpeed(const JointComponent2D* component) {
     return joint != nullptr ? joint->GetJointLinearSpeed() : 0.0f;
 }
 
-ORRERY_ENGINE_CLASS(JointComponent2D, BaseComponent_Class(), 3070, kClassPlain)
+ORRERY_ENGINE_CLASS(JointComponent2D, BaseComponent_Class(), 3100, kClassPlain)
 
-ORRERY_ENGINE_CLASS(TwoAnchorJointComponent2D, JointComponent2D_Class(), 3071, kClassPlain)
+ORRERY_ENGINE_CLASS(TwoAnchorJointComponent2D, JointComponent2D_Class(), 3101, kClassPlain)
 
 }  // namespace orrery

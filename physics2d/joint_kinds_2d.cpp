@@ -444,15 +444,15 @@ void WheelJoint2D_SetPairEngine(WheelJointComponent2D* component, const b2Vec2* 
     joint->SetMaxMotorTorque(Valid(pair->y));
 }
 
-ORRERY_ENGINE_CLASS(SpringDistanceJointComponent2D, TwoAnchorJointComponent2D_Class(), 3072, kClassPlain)
-ORRERY_ENGINE_CLASS(RebuildFlagJointComponent2D, TwoAnchorJointComponent2D_Class(), 3073, kClassPlain)
-ORRERY_ENGINE_CLASS(FrictionJointComponent2D, TwoAnchorJointComponent2D_Class(), 3074, kClassPlain)
-ORRERY_ENGINE_CLASS(RevoluteJointComponent2D, TwoAnchorJointComponent2D_Class(), 3075, kClassPlain)
-ORRERY_ENGINE_CLASS(MotorJointComponent2D, JointComponent2D_Class(), 3076, kClassPlain)
-ORRERY_ENGINE_CLASS(PrismaticJointComponent2D, TwoAnchorJointComponent2D_Class(), 3077, kClassPlain)
-ORRERY_ENGINE_CLASS(MouseJointComponent2D, JointComponent2D_Class(), 3078, kClassPlain)
-ORRERY_ENGINE_CLASS(WeldJointComponent2D, TwoAnchorJointComponent2D_Class(), 3079, kClassPlain)
-ORRERY_ENGINE_CLASS(WheelJointComponent2D, TwoAnchorJointComponent2D_Class(), 3080, kClassPlain)
+ORRERY_ENGINE_CLASS(SpringDistanceJointComponent2D, TwoAnchorJointComponent2D_Class(), 3102, kClassPlain)
+ORRERY_ENGINE_CLASS(RebuildFlagJointComponent2D, TwoAnchorJointComponent2D_Class(), 3103, kClassPlain)
+ORRERY_ENGINE_CLASS(FrictionJointComponent2D, TwoAnchorJointComponent2D_Class(), 3104, kClassPlain)
+ORRERY_ENGINE_CLASS(RevoluteJointComponent2D, TwoAnchorJointComponent2D_Class(), 3105, kClassPlain)
+ORRERY_ENGINE_CLASS(MotorJointComponent2D, JointComponent2D_Class(), 3106, kClassPlain)
+ORRERY_ENGINE_CLASS(PrismaticJointComponent2D, TwoAnchorJointComponent2D_Class(), 3107, kClassPlain)
+ORRERY_ENGINE_CLASS(MouseJointComponent2D, JointComponent2D_Class(), 3108, kClassPlain)
+ORRERY_ENGINE_CLASS(WeldJointComponent2D, TwoAnchorJointComponent2D_Class(), 3109, kClassPlain)
+ORRERY_ENGINE_CLASS(WheelJointComponent2D, TwoAnchorJointComponent2D_Class(), 3110, kClassPlain)
 
 std::span<const EngineClass> JointComponents2D_Classes() {
     static const EngineClass kClasses[] = {

@@ -1,6 +1,8 @@
 #include "physics2d/physics2d_module.h"
 
+#include "physics2d/body_component_2d.h"
 #include "physics2d/shape_component_2d.h"
+#include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
 #include "physics2d/joint_kinds_2d.h"
@@ -30,7 +32,8 @@ void SetLayerPair(StaticSettingsObject* settings, int32_t a, int32_t b, bool ign
 
 std::span<const EngineClass> Physics2D_Classes() {
     static const EngineClass kClasses[] = {
-        {BodyComponent2D_Class(), nullptr},
+        {BodyComponent2D_Class(), &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
+                                                                BodyComponent2D_BinaryReadTransfer>},
         {ShapeComponent2D_Class(), nullptr},
     };
     return kClasses;

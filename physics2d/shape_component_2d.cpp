@@ -7,7 +7,6 @@
 #include "objects/entities/game_entity.h"
 
 namespace orrery {
-
 ShapeComponent2D* Fixture_Collider(const b2Fixture* fixture) {
     return reinterpret_cast<ShapeComponent2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
 }

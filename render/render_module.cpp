@@ -12,6 +12,8 @@
 #include "render/render_module.h"
 
 #include "gfx/render_target_texture.h"
+#include "render/catalog/pipeline_state_catalog.h"
+#include "render/catalog/pipeline_state_catalog_entries.h"
 #include "gfx/targets/render_target_setup.h"
 #include "objects/entities/renderer_component.h"
 #include "render/camera/camera_cull.h"
@@ -119,6 +121,7 @@ std::span<const EngineClass> Render_Classes() {
         {MarkerComponent_Class(), nullptr},
         {SphereEntryComponent_Class(), nullptr},
         {CaptureSourceComponent_Class(), nullptr},
+        {PipelineStateCatalog_Class(), &kCloneEntriesOf<PipelineStateCatalog, PipelineStateCatalog_TransferEntries::BinaryWrite, PipelineStateCatalog_TransferEntries::BinaryRead, PassStateCollection_RemapIds>},
     };
     return kClasses;
 }

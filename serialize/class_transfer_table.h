@@ -2,7 +2,7 @@
 // on each copied object. A class registers its entries at start-up; the
 // table then answers g_cloneTransferEntriesFor.
 //
-//   ClassTransferTable_Register(DrawOrderGroup_GetClass(),
+//   ClassTransferTable_Register(DrawOrderGroup_Class(),
 //       &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
 //                        DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>);
 //   ClassTransferTable_Install();

@@ -2,7 +2,6 @@
 
 #include "objects/entities/component.h"
 #include "objects/entities/draw_order_group.h"
-#include "objects/entities/renderer_component.h"
 #include "objects/named_containers/named_container.h"
 #include "objects/identity/loader_queries.h"
 #include "serialize/class_transfer_table.h"
@@ -19,9 +18,11 @@ std::span<const EngineClass> Serialize_Classes() {
     static const EngineClass kClasses[] = {
         {Component_Class(), nullptr},
         {BaseComponent_Class(), nullptr},
-        {RendererComponent_Class(), nullptr},
-        {DrawOrderGroup_GetClass(), nullptr},
-        {NamedContainer_Class(), nullptr},
+        {DrawOrderGroup_Class(), &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
+                                                   DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},
+        {NamedContainer_Class(), &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
+                                                  NamedContainer_BinaryReadTransfer,
+                                                  RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>>},
     };
     return kClasses;
 }
@@ -29,15 +30,11 @@ std::span<const EngineClass> Serialize_Classes() {
 void Serialize_Install() {
     LoaderQueries_Install(Loader_Queries());
     EngineClasses_Register(Serialize_Classes());
-    DrawOrderGroup_RegisterTransferEntries();
-    NamedContainer_RegisterTransferEntries();
     ClassTransferTable_Install();
 }
 
 void Serialize_Uninstall() {
     g_cloneTransferEntriesFor = nullptr;
-    ClassTransferTable_Unregister(NamedContainer_Class());
-    ClassTransferTable_Unregister(DrawOrderGroup_GetClass());
     EngineClasses_Unregister(Serialize_Classes());
     if (LoaderQueries_Get() == Loader_Queries()) LoaderQueries_Install(nullptr);
 }

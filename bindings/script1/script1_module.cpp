@@ -16,11 +16,11 @@ void BindingsScript1_Install() {
     CameraScriptHooks_Install();
     SphereGroupScript_Install();
     JsonTransfer_Register<GameEntity, GameEntity_JsonTransfer>(GameEntity_Class());
-    JsonTransfer_Register<DrawOrderGroup, DrawOrderGroup_JsonTransfer>(DrawOrderGroup_GetClass());
+    JsonTransfer_Register<DrawOrderGroup, DrawOrderGroup_JsonTransfer>(DrawOrderGroup_Class());
 }
 
 void BindingsScript1_Uninstall() {
-    JsonTransfer_RegisterFn(DrawOrderGroup_GetClass(), nullptr);
+    JsonTransfer_RegisterFn(DrawOrderGroup_Class(), nullptr);
     JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
     CameraScriptHooks_Uninstall();
     SphereGroupScript_Uninstall();

@@ -1,5 +1,7 @@
 #include "gfx/targets/updatable_render_target.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -90,6 +92,9 @@ bool SameShape(const RenderTargetTexture* a, const RenderTargetTexture* b) {
 }
 
 }  // namespace
+
+ORRERY_ENGINE_CLASS_NAMED(UpdatableRenderTargetTexture, "CustomRenderTexture", RenderTargetTexture_Class(), 3075,
+                          kClassStored)
 
 UpdatableRenderTargetTexture::UpdatableRenderTargetTexture(uint16_t label) : RenderTargetTexture(label) {
     LabeledArray_Init(zoneGroups, kUpdatableZoneLabel);

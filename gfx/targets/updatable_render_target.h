@@ -47,6 +47,7 @@ class UpdatableRenderTargetTexture : public RenderTargetTexture {
 public:
     explicit UpdatableRenderTargetTexture(uint16_t label);
     ~UpdatableRenderTargetTexture() override;
+    const ClassRecord* ClassDescriptor() const override;
     // Leaves the dependency sets of the textures it feeds and reads.
     void CleanupAfterUnregistration() override;
 
@@ -114,6 +115,8 @@ void UpdatableRenderTargetTexture_Update(UpdatableRenderTargetTexture* texture);
 // A texture reading itself through a cycle is not listed.
 std::vector<UpdatableRenderTargetTexture*> UpdatableRenderTargetTexture_UpdateChain(
     const UpdatableRenderTargetTexture* texture);
+
+ClassRecord* UpdatableRenderTargetTexture_Class();
 
 void UpdatableRenderTargetTexture_SchemaTransfer(UpdatableRenderTargetTexture* texture,
                                                  SchemaTreeWriter* writer);

@@ -1,5 +1,7 @@
 #include "gfx/textures/array_texture.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -64,11 +66,7 @@ ArrayTexture::~ArrayTexture() {
     DeviceBackedObject_Destroy(this);
 }
 
-ClassRecord* ArrayTexture_ClassDescriptor() {
-    static ClassRecord record = ClassRecord_Unassigned("Texture2DArray", &ArrayTexture_Create);
-    return &record;
-}
-const ClassRecord* ArrayTexture::ClassDescriptor() const { return ArrayTexture_ClassDescriptor(); }
+ORRERY_ENGINE_CLASS_NAMED(ArrayTexture, "Texture2DArray", TextureBase_Class(), 3071, kClassStored)
 
 EngineObject* ArrayTexture_Create(uint16_t label, int) {
     void* memory = MemoryLabel_Allocate(sizeof(ArrayTexture), 8, label, __FILE__, __LINE__);

@@ -75,7 +75,7 @@ public:
 EngineObject* ArrayTexture_Create(uint16_t label, int mode);
 // The class record of array textures ("Texture2DArray"); its index is the
 // class registry's to assign.
-ClassRecord* ArrayTexture_ClassDescriptor();
+ClassRecord* ArrayTexture_Class();
 
 // Sizes the texture and allocates its block (0xFF unless kLayeredFlagNoFill).
 // Refused with an error (nothing allocated, the old block kept) for sizes or a

@@ -1,5 +1,7 @@
 #include "gfx/textures/cube_array_texture.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <cstring>
 #include <new>
 
@@ -56,11 +58,7 @@ EngineObject* CubeArrayTexture_CreateEntry(uint16_t label, int mode) {
     return CubeArrayTexture_Create(label, mode);
 }
 
-ClassRecord* CubeArrayTexture_ClassDescriptor() {
-    static ClassRecord record = ClassRecord_Unassigned("CubemapArray", &CubeArrayTexture_CreateEntry);
-    return &record;
-}
-const ClassRecord* CubeArrayTexture::ClassDescriptor() const { return CubeArrayTexture_ClassDescriptor(); }
+ORRERY_ENGINE_CLASS_NAMED(CubeArrayTexture, "CubemapArray", TextureBase_Class(), 3072, kClassStored)
 
 bool CubeArrayTexture_IsDeviceCreated(const CubeArrayTexture* texture) {
     return texture->deviceRecord != nullptr && !texture->deviceRecord->nativeTexture.IsNull();

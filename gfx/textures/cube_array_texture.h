@@ -75,7 +75,7 @@ EngineObject* CubeArrayTexture_Create(uint16_t label, int mode);
 EngineObject* CubeArrayTexture_CreateEntry(uint16_t label, int mode);
 // The class record of cube-array textures ("CubemapArray"); its index is the
 // class registry's to assign.
-ClassRecord* CubeArrayTexture_ClassDescriptor();
+ClassRecord* CubeArrayTexture_Class();
 
 // Sizes the texture and allocates its block (0xFF bytes unless
 // kLayeredFlagNoFill). Refused with an error (nothing allocated, the old

@@ -18,9 +18,9 @@ TEST(LayeredTextureFactories, LabelNoBlockAndClassDefaults) {
         bool readable;
         const ClassRecord* record;  // the class's own record, whose factory makes it again
     };
-    for (const Case& c : {Case{ArrayTexture_Create, false, ArrayTexture_ClassDescriptor()},
-                          Case{CubeArrayTexture_Create, true, CubeArrayTexture_ClassDescriptor()},
-                          Case{CubeArrayTexture_CreateEntry, true, CubeArrayTexture_ClassDescriptor()},
+    for (const Case& c : {Case{ArrayTexture_Create, false, ArrayTexture_Class()},
+                          Case{CubeArrayTexture_Create, true, CubeArrayTexture_Class()},
+                          Case{CubeArrayTexture_CreateEntry, true, CubeArrayTexture_Class()},
                           Case{TextureClassC_Create, false, nullptr}}) {
         auto* texture = static_cast<TextureBase*>(c.create(kLabel, 0));
         ASSERT_NE(texture, nullptr);

@@ -6,6 +6,7 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/entities/draw_order_group_registry.h"
+#include "objects/types/class_declaration.h"
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/entities/tag_layer_registry.h"
 #include "services/logging/format_string.h"
@@ -32,7 +33,7 @@ void SetInterestBits(DrawOrderGroup* group, bool set) {
 
 GroupedRenderable* AsRenderable(Component* component) { return dynamic_cast<GroupedRenderable*>(component); }
 
-bool IsGroupClass(uint32_t classIndex) { return classIndex == DrawOrderGroup_GetClass()->classIndex; }
+bool IsGroupClass(uint32_t classIndex) { return classIndex == DrawOrderGroup_Class()->classIndex; }
 
 // The first component of the entity in the group class range.
 DrawOrderGroup* GroupOn(GameEntity* entity) {
@@ -122,33 +123,16 @@ struct OrderMember {
 
 }  // namespace
 
-ClassRecord* DrawOrderGroup_GetClass() {
-    static ClassRecord record{BaseComponent_Class(),
-                              DrawOrderGroup_Create,
-                              "DrawOrderGroup",
-                              "",
-                              "",
-                              210,
-                              0,
-                              kClassIndexUnassigned,
-                              0,
-                              {0, 0, 0, 0},
-                              {0, 0, 0, 0},
-                              nullptr,
-                              0};
-    return &record;
-}
+ORRERY_ENGINE_CLASS(DrawOrderGroup, BaseComponent_Class(), 210, kClassStored)
 
 ClassIndexRange DrawOrderGroup_ClassRange() {
-    const ClassRecord* record = DrawOrderGroup_GetClass();
+    const ClassRecord* record = DrawOrderGroup_Class();
     return ClassIndexRange{record->classIndex, record->descendantCount};
 }
 
 DrawOrderGroup::DrawOrderGroup(uint16_t label) : BaseComponent(label) { dirtyLink.owner = this; }
 
 DrawOrderGroup::~DrawOrderGroup() { DrawOrderGroup_Teardown(this); }
-
-const ClassRecord* DrawOrderGroup::ClassDescriptor() const { return DrawOrderGroup_GetClass(); }
 
 void DrawOrderGroup::Activate() { DrawOrderGroup_OnEnable(this); }
 

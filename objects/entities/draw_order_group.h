@@ -88,7 +88,7 @@ public:
 };
 
 // The group's class record; its class index range is the group class range.
-ClassRecord* DrawOrderGroup_GetClass();
+ClassRecord* DrawOrderGroup_Class();
 ClassIndexRange DrawOrderGroup_ClassRange();
 
 // Factory for the class registry: a fresh, unregistered group.

@@ -52,7 +52,7 @@ public:
 class DrawOrderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClassRecord* group = DrawOrderGroup_GetClass();
+        ClassRecord* group = DrawOrderGroup_Class();
         savedIndex_ = group->classIndex;
         savedCount_ = group->descendantCount;
         group->classIndex = 6;
@@ -85,7 +85,7 @@ protected:
         transforms_.clear();
         DrawOrderGroupRegistry_Destroy();
         TagListTable_Destroy();
-        ClassRecord* group = DrawOrderGroup_GetClass();
+        ClassRecord* group = DrawOrderGroup_Class();
         group->classIndex = savedIndex_;
         group->descendantCount = savedCount_;
         TransformClassRange = {0, 0};

@@ -292,6 +292,6 @@ void RendererComponent_RefreshRecordValue(RendererComponent* r) {
     if (RendererRecord* record = RendererRecordTable_Get(r->recordIndex)) record->value = r->RecordValue();
 }
 
-ORRERY_ENGINE_CLASS(RendererComponent, BaseComponent_Class(), 3002, kClassPlain)
+ORRERY_ENGINE_CLASS(RendererComponent, BaseComponent_Class(), 3002, kClassStored)
 
 }  // namespace orrery

@@ -2,27 +2,14 @@
 
 #include <new>
 
+#include "objects/types/class_declaration.h"
+
 namespace orrery {
 namespace {
 constexpr MemoryLabel kListsLabel = 77;
 }  // namespace
 
-ClassRecord* NamedContainer_Class() {
-    static ClassRecord record{RootClassDescriptor_Get(),
-                              NamedContainer_Create,
-                              kNamedContainerTypeName,
-                              "",
-                              "",
-                              240,
-                              0,
-                              kClassIndexUnassigned,
-                              0,
-                              {0, 0, 0, 0},
-                              {0, 0, 0, 0},
-                              nullptr,
-                              0};
-    return &record;
-}
+ORRERY_ENGINE_CLASS(NamedContainer, RootClassDescriptor_Get(), 240, kClassStored)
 
 NamedContainer::NamedContainer(uint16_t label) : NamedContainerBase(label) {
     LabeledArray_Init(references, kListsLabel);
@@ -35,8 +22,6 @@ NamedContainer::~NamedContainer() {
     entries.clear();
     RefString_Release(&name);
 }
-
-const ClassRecord* NamedContainer::ClassDescriptor() const { return NamedContainer_Class(); }
 
 EngineObject* NamedContainer_Create(uint16_t label, int /*mode*/) {
     void* memory =

@@ -41,10 +41,15 @@ inline ClassRecord ClassRecord_Declare(const char* name, const ClassRecord* pare
 
 }  // namespace orrery
 
-#define ORRERY_ENGINE_CLASS(Type, parentRecord, classIdValue, flags)                                  \
+// A class whose record carries a name other than its C++ name (the name its
+// stored form and scripts know it by) declares it with the _NAMED form.
+#define ORRERY_ENGINE_CLASS_NAMED(Type, nameText, parentRecord, classIdValue, flags)                \
     ::orrery::ClassRecord* Type##_Class() {                                                          \
         static ::orrery::ClassRecord record = ::orrery::ClassRecord_Declare(                          \
-            #Type, parentRecord, ::orrery::ClassFactory_Of<Type>(), classIdValue, flags);            \
+            nameText, parentRecord, ::orrery::ClassFactory_Of<Type>(), classIdValue, flags);         \
         return &record;                                                                              \
     }                                                                                                \
     const ::orrery::ClassRecord* Type::ClassDescriptor() const { return Type##_Class(); }
+
+#define ORRERY_ENGINE_CLASS(Type, parentRecord, classIdValue, flags) \
+    ORRERY_ENGINE_CLASS_NAMED(Type, #Type, parentRecord, classIdValue, flags)

@@ -19,12 +19,14 @@ namespace orrery {
 
 inline constexpr int kFactoryAllocationLine = 15;
 
-// Allocates T under (argument & 0xFFFF), alignment 8, and constructs it with
-// that label; T's constructor writes its defaults.
+// Allocates T under (argument & 0xFFFF), alignment 8 (or T's own when it
+// asks for more), and constructs it with that label; T's constructor writes
+// its defaults.
 template <class T>
 EngineObject* ObjectFactory_CreateByClass(uint32_t argument) {
     const uint16_t label = static_cast<uint16_t>(argument & 0xFFFF);
-    void* memory = MemoryLabel_Allocate(sizeof(T), 8, label, __FILE__, kFactoryAllocationLine);
+    constexpr size_t kAlignment = alignof(T) > 8 ? alignof(T) : 8;
+    void* memory = MemoryLabel_Allocate(sizeof(T), kAlignment, label, __FILE__, kFactoryAllocationLine);
     return new (memory) T(label);
 }
 

@@ -30,6 +30,23 @@ TEST(ObjectFactory, HeaderKeepsTwelveLabelBitsAndNoClassYet) {
     MemoryLabel_Release(c, 0x1234, __FILE__, __LINE__);
 }
 
+class alignas(64) WideComponent : public BaseComponent {
+public:
+    explicit WideComponent(uint16_t label) : BaseComponent(label) {}
+    float block[16] = {};
+};
+
+// A class that asks for more than the factories' usual 8 bytes gets it: an
+// over-aligned object at an 8-byte address is undefined behaviour.
+TEST(ObjectFactory, OverAlignedClassGetsItsOwnAlignment) {
+    for (int i = 0; i < 8; ++i) {
+        EngineObject* o = ObjectFactory_ForClass<WideComponent>(58, 0);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(o) % alignof(WideComponent), 0u);
+        static_cast<WideComponent*>(o)->~WideComponent();
+        MemoryLabel_Release(o, 58, __FILE__, __LINE__);
+    }
+}
+
 TEST(RefCountedBlockPair, OnlyTheLastReleaseFrees) {
     auto* pair = static_cast<RefCountedBlockPair*>(
         MemoryLabel_Allocate(sizeof(RefCountedBlockPair), 8, 307, __FILE__, 1));

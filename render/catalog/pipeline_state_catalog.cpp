@@ -9,6 +9,7 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/class_declaration.h"
 #include "serialize/object_reference_transfer.h"
 #include "services/hashing/content_hash.h"
 
@@ -54,6 +55,8 @@ void DrainQueues(PassStateCollection* c, bool apply) {
 }
 
 }  // namespace
+
+ORRERY_ENGINE_CLASS(PipelineStateCatalog, ::orrery::RootClassDescriptor_Get(), 3038, kClassStored)
 
 PipelineStateCatalog::PipelineStateCatalog(uint16_t label)
     : EngineObject(label),

@@ -36,6 +36,7 @@ class alignas(64) PipelineStateCatalog final : public EngineObject {
 public:
     explicit PipelineStateCatalog(uint16_t label);
     ~PipelineStateCatalog() override;
+    const ClassRecord* ClassDescriptor() const override;
 
     RefString name{nullptr};
     ShortString description;  // the settings profile's name when recording started
@@ -67,6 +68,7 @@ inline constexpr int kPipelineStateCatalogVersion = 2;
 
 void PipelineStateCatalog_Construct(PipelineStateCatalog* catalog, uint16_t label);
 // 448 bytes, alignment 64, under the label (allocation line 15).
+ClassRecord* PipelineStateCatalog_Class();
 PipelineStateCatalog* PipelineStateCatalog_Create(uint16_t label);
 void PipelineStateCatalog_Destroy(PipelineStateCatalog* catalog);
 

@@ -14,6 +14,7 @@
 #include "image/image_allocate.h"
 #include "image/image_fill.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/class_declaration.h"
 #include "render/camera/camera_list.h"
 #include "render/lighting/probe_query.h"
 #include "render/lighting/render_component_hooks.h"
@@ -137,6 +138,10 @@ const RenderSettingsPropertyIds& RenderSettingsPropertyIds_Get() {
     }();
     return ids;
 }
+
+// Its stored form carries the name "RenderSettings", which the render-settings
+// asset's record holds already; the record keeps the class's own name.
+ORRERY_ENGINE_CLASS(GlobalRenderSettings, ::orrery::RootClassDescriptor_Get(), 3036, kClassStored)
 
 GlobalRenderSettings::GlobalRenderSettings(uint16_t label) : EngineObject(label) {
     environmentObject = 0;

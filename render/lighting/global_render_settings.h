@@ -82,6 +82,7 @@ static_assert(sizeof(kRenderSettingsBuiltinName) - 1 <= 9);
 class GlobalRenderSettings : public EngineObject {
 public:
     explicit GlobalRenderSettings(uint16_t label);
+    const ClassRecord* ClassDescriptor() const override;
 
     float skyColour[4];
     float equatorColour[4];
@@ -157,6 +158,8 @@ void GlobalRenderSettings_ApplyAmbientColours(GlobalRenderSettings* settings);
 void GlobalRenderSettings_ApplyReflection(GlobalRenderSettings* settings);
 // The sun reference when it resolves; otherwise the best-scoring directional
 // light that is not baked only and whose layer is in the mask; null: none.
+ClassRecord* GlobalRenderSettings_Class();
+
 EngineObject* GlobalRenderSettings_FindSunLight(GlobalRenderSettings* settings, uint32_t layerMask);
 
 // --- Stored form: type version 10, 28 fields, 336 bytes in binary form

@@ -1,6 +1,7 @@
 #include "render/lighting/lighting_module.h"
 
 #include "render/lighting/screen_item_asset.h"
+#include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
 #include "gfx/render_settings.h"
@@ -27,11 +28,18 @@ float SettingsFogDensity() {
     return s != nullptr && s->fogEnabled != 0 ? s->fogDensity : 0.0f;
 }
 
+// A failed read has failed the stream already; the status adds nothing a copy needs.
+void RenderSettings_CopyRead(GlobalRenderSettings* settings, BinaryStreamReader* reader) {
+    RenderSettings_TransferRead(settings, reader);
+}
+
 }  // namespace
 
 std::span<const EngineClass> Lighting_Classes() {
     static const EngineClass kClasses[] = {
-        {ScreenItemComponent_Class(), nullptr},
+        {ScreenItemComponent_Class(), &kCloneEntriesWithoutRemapOf<ScreenItemComponent, ScreenItemComponent_BinaryWrite, ScreenItemComponent_BinaryRead>},
+        {ScreenItemAsset_Class(), &kCloneEntriesWithoutRemapOf<ScreenItemAsset, ScreenItemAsset_BinaryWrite, ScreenItemAsset_BinaryRead>},
+        {GlobalRenderSettings_Class(), &kCloneEntriesWithoutRemapOf<GlobalRenderSettings, RenderSettings_TransferWrite, RenderSettings_CopyRead>},
     };
     return kClasses;
 }

@@ -31,6 +31,8 @@ void ScreenItemAsset_InitDefault(ScreenItemAsset* asset) {
     asset->value = 0.0f;
 }
 
-ORRERY_ENGINE_CLASS(ScreenItemComponent, BaseComponent_Class(), 3030, kClassPlain)
+ORRERY_ENGINE_CLASS(ScreenItemComponent, BaseComponent_Class(), 3030, kClassStored)
+
+ORRERY_ENGINE_CLASS(ScreenItemAsset, ::orrery::RootClassDescriptor_Get(), 3037, kClassStored)
 
 }  // namespace orrery

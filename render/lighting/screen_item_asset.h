@@ -39,6 +39,7 @@ class ScreenItemAsset : public EngineObject {
 public:
     explicit ScreenItemAsset(uint16_t label);
     ~ScreenItemAsset() override;
+    const ClassRecord* ClassDescriptor() const override;
     const char* GetName() const override { return ShortString_CStr(name); }
     void SetName(const char* text) override;
 
@@ -49,6 +50,8 @@ public:
     LabeledArray<ScreenItemElement> elements;
     uint8_t fogFade = 0;  // elements fade with the fog along the view axis
 };
+
+ClassRecord* ScreenItemAsset_Class();
 
 // One element (0, 0, 0.5, colour 0, flags 1, 1, 1, 0), layout mode 1, value 0.
 void ScreenItemAsset_InitDefault(ScreenItemAsset* asset);

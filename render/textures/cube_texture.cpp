@@ -1,5 +1,7 @@
 #include "render/textures/cube_texture.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -27,13 +29,7 @@
 
 namespace orrery {
 
-namespace {
-ClassRecord g_cubeTextureClass{
-    nullptr, nullptr, kCubeTextureTypeName, "", "", 3035, 0, kClassIndexUnassigned, 1, {}, {}, nullptr, 0};
-}  // namespace
-
-const ClassRecord* CubeTexture_GetClass() { return &g_cubeTextureClass; }
-const ClassRecord* CubeTexture::ClassDescriptor() const { return &g_cubeTextureClass; }
+ORRERY_ENGINE_CLASS_NAMED(CubeTexture, kCubeTextureTypeName, TextureBase_Class(), 3035, kClassStored)
 
 CubeTexture::CubeTexture(uint16_t label) : TextureBase(label) {
     LabeledArray_Init(sources, kCubeSourceListLabel);

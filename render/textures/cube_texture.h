@@ -92,7 +92,7 @@ public:
 };
 static_assert(sizeof(CubeTexture) <= kCubeTextureSize);
 
-const ClassRecord* CubeTexture_GetClass();
+ClassRecord* CubeTexture_Class();
 
 CubeTexture* CubeTexture_Construct(void* memory, uint16_t label);
 // 416 bytes, alignment 8, under the label.

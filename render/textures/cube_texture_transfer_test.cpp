@@ -44,11 +44,11 @@ struct CubeTextureRoundTrip
 
 TEST(CubeTextureClassTransfer, TheModuleRegistersTheCubeEntries) {
     Textures_Install();
-    const CloneTransferEntries* entries = ClassTransferTable_Find(CubeTexture_GetClass());
+    const CloneTransferEntries* entries = ClassTransferTable_Find(CubeTexture_Class());
     ASSERT_NE(entries, nullptr);
     Textures_Uninstall();
     Textures_Uninstall();  // harmless twice
-    EXPECT_EQ(ClassTransferTable_Find(CubeTexture_GetClass()), nullptr);
+    EXPECT_EQ(ClassTransferTable_Find(CubeTexture_Class()), nullptr);
 }
 
 }  // namespace

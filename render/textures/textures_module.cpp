@@ -8,7 +8,7 @@ namespace orrery {
 
 std::span<const EngineClass> Textures_Classes() {
     static const EngineClass kClasses[] = {
-        {const_cast<ClassRecord*>(CubeTexture_GetClass()),
+        {CubeTexture_Class(),
          &kCloneEntriesOf<CubeTexture, CubeTexture_TransferWrite, CubeTexture_TransferRead, CubeTexture_RemapIds>},
     };
     return kClasses;

@@ -1,7 +1,6 @@
 #include "serialize/classes/draw_order_group_transfer.h"
 
 #include "serialize/base_component_transfer.h"
-#include "serialize/class_transfer_table.h"
 #include "serialize/transfer.h"
 
 namespace orrery {
@@ -54,13 +53,6 @@ void DrawOrderGroup_BinaryWriteTransfer(DrawOrderGroup* group, BinaryStreamWrite
 
 void DrawOrderGroup_RemapTransfer(DrawOrderGroup* group, RemapContext* context) {
     RemapTransfer_Run<DrawOrderGroup, DrawOrderGroup_Transfer>(group, context);
-}
-
-void DrawOrderGroup_RegisterTransferEntries() {
-    ClassTransferTable_Register(
-        DrawOrderGroup_GetClass(),
-        &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
-                         DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>);
 }
 
 }  // namespace orrery

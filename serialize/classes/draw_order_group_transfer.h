@@ -19,7 +19,5 @@ void DrawOrderGroup_BinaryReadTransfer(DrawOrderGroup* group, BinaryStreamReader
 void DrawOrderGroup_BinaryWriteTransfer(DrawOrderGroup* group, BinaryStreamWriter* writer);
 // The owner reference is the group's only one.
 void DrawOrderGroup_RemapTransfer(DrawOrderGroup* group, RemapContext* context);
-// Start-up: the group's binary and remap entries, for cloning.
-void DrawOrderGroup_RegisterTransferEntries();
 
 }  // namespace orrery

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "serialize/base_component_transfer.h"
-#include "serialize/class_transfer_table.h"
 #include "serialize/transfer.h"
 #include "serialize/transfer_array_helpers.h"
 
@@ -147,12 +146,5 @@ void NamedContainer_CheckedReadTransfer(NamedContainer* container, CheckedFieldR
 }
 
 template void NamedContainer_Transfer(NamedContainer&, RemapTransfer&);
-
-void NamedContainer_RegisterTransferEntries() {
-    ClassTransferTable_Register(NamedContainer_Class(),
-                                &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
-                                                 NamedContainer_BinaryReadTransfer,
-                                                 RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>>);
-}
 
 }  // namespace orrery

@@ -1,6 +1,6 @@
 // The transfers of a named container (objects/named_containers/named_container.h): binary
-// read and write, schema, checked read, and its entries for cloning; its
-// remap is the one transfer run against the remap back end:
+// read and write, schema and checked read; its remap is the one transfer run
+// against the remap back end:
 //   RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>(container, context);
 #pragma once
 
@@ -26,7 +26,5 @@ void NamedContainer_BinaryWriteTransfer(NamedContainer* container, BinaryStreamW
 void NamedContainer_BinaryReadTransfer(NamedContainer* container, BinaryStreamReader* reader);
 void NamedContainer_SchemaTransfer(NamedContainer* container, SchemaTreeWriter* writer);
 void NamedContainer_CheckedReadTransfer(NamedContainer* container, CheckedFieldReader* reader);
-// Start-up: the container's binary and remap entries, for cloning.
-void NamedContainer_RegisterTransferEntries();
 
 }  // namespace orrery

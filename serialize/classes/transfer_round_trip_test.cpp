@@ -21,7 +21,7 @@ struct DrawOrderGroupRoundTrip
                                   DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_BinaryWriteTransfer,
                                   DrawOrderGroup_RemapTransfer> {
     using Object = DrawOrderGroup;
-    static const ClassRecord* Class() { return DrawOrderGroup_GetClass(); }
+    static const ClassRecord* Class() { return DrawOrderGroup_Class(); }
     static Object* Create() { return new DrawOrderGroup(kLabel); }
     static void Destroy(Object* g) { delete g; }
     static void Fill(Object& g) {
