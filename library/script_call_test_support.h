@@ -49,10 +49,13 @@ protected:
     static ScriptStringView View(const std::u16string& text) {
         return {text.data(), static_cast<int32_t>(text.size())};
     }
-    // The managed string a call left in its result view ("<null>" for none).
+    // The text a call left in its result view ("<null>" for none), taken as
+    // the host takes it.
     std::string TakeText(ScriptStringView* result) {
-        ScriptObject* string = runtime->TakeStringResult(result);
-        return string == nullptr ? std::string("<null>") : StandInRuntime::StringUtf8(string);
+        void* string = host->takeTextResult(result);
+        EXPECT_EQ(result->data, nullptr);
+        return string == nullptr ? std::string("<null>")
+                                 : StandInRuntime::StringUtf8(static_cast<ScriptObject*>(string));
     }
 
     const OrreryExportTable* table = orrery_GetExportTable();
