@@ -190,6 +190,7 @@ TEST_F(ScriptHostTest, ParentsPlaceChildrenAndKeepWorldOnRequest) {
 TEST_F(ScriptHostTest, WrappersOfDestroyedObjectsReadAsGone) {
     ScriptObject* entity = Entity(u"doomed", {0, 1, 0});
     ScriptObject* transform = TransformOf(entity);
+    runtime->AddRoot(&transform);  // the script's own reference, once the object lets go of it
     ASSERT_NE(ManagedToNativeObject(transform), nullptr);
     Call<void>("Object_DestroyDelayed", entity, 0.0f);
     for (int frame = 0; frame < 3; ++frame) table->runFrame(0.02);
@@ -208,6 +209,7 @@ TEST_F(ScriptHostTest, WrappersOfDestroyedObjectsReadAsGone) {
     }
     Vector3f position{};
     EXPECT_FALSE(Raised("Transform_GetPosition", transform, &position).empty());
+    runtime->RemoveRoot(&transform);
 }
 
 TEST_F(ScriptHostTest, CopiesAreRootsAndDelayedDestructionTakesTheirWholeSubtree) {
