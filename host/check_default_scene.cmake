@@ -14,6 +14,7 @@ foreach(line
     "saved: 7 objects to a binary stream and [0-9]+ bytes of JSON text"
     "reloaded equal: yes \\(7 objects\\)"
     "update passes: 8 frames, timed callbacks run: 2"
+    "settings: text 'default scene', metadata scene = 'root > arm > hand'"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

@@ -37,6 +37,8 @@ public:
         "Object_DestroyDelayed",     "Transform_SetParent",     "Transform_SetLocalPosition",
         "Transform_GetPosition",     "Transform_GetChildCount", "Transform_GetChild",
         "ScriptObject_ToJsonText",
+        "Orrery.GlobalSettings::set_text", "Orrery.GlobalSettings::get_text",
+        "Orrery.GlobalSettings::SetMetadata", "Orrery.GlobalSettings::GetMetadata",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -73,6 +75,15 @@ public:
     }
     Managed toJsonText(Managed object, bool pretty) {
         return Call<Managed>("ScriptObject_ToJsonText", Word(object), uint64_t{pretty});
+    }
+
+    void setSettingsText(const TextView* text) { Call<void>("Orrery.GlobalSettings::set_text", Word(text)); }
+    void getSettingsText(TextView* result) { Call<void>("Orrery.GlobalSettings::get_text", Word(result)); }
+    void setMetadata(const TextView* key, const TextView* value) {
+        Call<void>("Orrery.GlobalSettings::SetMetadata", Word(key), Word(value));
+    }
+    void getMetadata(const TextView* key, TextView* result) {
+        Call<void>("Orrery.GlobalSettings::GetMetadata", Word(key), Word(result));
     }
 
 private:
@@ -134,6 +145,15 @@ public:
         Managed text = e_.toJsonText(object, false);
         std::string out(host_.stringText(text, nullptr, 0), '\0');
         host_.stringText(text, out.data(), out.size() + 1);
+        return out;
+    }
+
+    // The text a call left in a result view ("<null>" for none).
+    std::string TakeText(TextView* result) {
+        Managed string = host_.takeTextResult(result);
+        if (string == nullptr) return "<null>";
+        std::string out(host_.stringText(string, nullptr, 0), '\0');
+        host_.stringText(string, out.data(), out.size() + 1);
         return out;
     }
 
@@ -237,6 +257,24 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     std::fprintf(out, "update passes: %d frames, timed callbacks run: %d\n", kFrames, callbacks);
     if (callbacks != 2) {
         std::fprintf(err, "orrery-host: expected the two delayed destructions to run\n");
+        return 1;
+    }
+
+    // The engine's settings record, through its entry points.
+    const std::u16string text = u"default scene", key = u"scene", value = u"root > arm > hand";
+    const TextView textView{text.data(), static_cast<int32_t>(text.size())};
+    const TextView keyView{key.data(), static_cast<int32_t>(key.size())};
+    const TextView valueView{value.data(), static_cast<int32_t>(value.size())};
+    e.setSettingsText(&textView);
+    e.setMetadata(&keyView, &valueView);
+    TextView result{};
+    e.getSettingsText(&result);
+    const std::string settingsText = scene.TakeText(&result);
+    e.getMetadata(&keyView, &result);
+    const std::string metadata = scene.TakeText(&result);
+    std::fprintf(out, "settings: text '%s', metadata scene = '%s'\n", settingsText.c_str(), metadata.c_str());
+    if (settingsText != "default scene" || metadata != "root > arm > hand") {
+        std::fprintf(err, "orrery-host: the settings record did not keep what was set\n");
         return 1;
     }
 

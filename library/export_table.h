@@ -66,6 +66,11 @@ struct OrreryScriptHost {
     // "Namespace.Class: message" of a managed exception, like stringText
     // (0 and an empty text for null).
     size_t (*exceptionText)(void* exception, char* buffer, size_t capacity);
+    // The managed string of a text an entry point left in a result view
+    // {const char16_t* data; int32_t length} (an out parameter, as the
+    // runtime's marshaller receives it): the view's buffer is released and
+    // the view cleared. Null for a view without text; alive until shutdown.
+    void* (*takeTextResult)(void* view);
 };
 
 struct OrreryExportTable {

@@ -76,8 +76,16 @@ size_t ExceptionText(void* exception, char* buffer, size_t capacity) {
         capacity);
 }
 
-constexpr OrreryScriptHost kScriptHost = {sizeof(OrreryScriptHost), &NewObject,    &TypeOf, &StringText,
-                                          &CallEntryPoint,          &ExceptionText};
+void* TakeTextResult(void* view) {
+    if (g_runtime == nullptr || view == nullptr) return nullptr;
+    ScriptObject* string = g_runtime->TakeStringResult(static_cast<ScriptStringView*>(view));
+    if (string != nullptr) g_runtime->NewHandle(string);  // kept alive until the runtime goes
+    return string;
+}
+
+constexpr OrreryScriptHost kScriptHost = {sizeof(OrreryScriptHost), &NewObject,     &TypeOf,
+                                          &StringText,               &CallEntryPoint, &ExceptionText,
+                                          &TakeTextResult};
 
 // One managed class per numbered engine class, under its parent's class (the
 // numbering puts every parent before its descendants); the root class is the

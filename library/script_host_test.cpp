@@ -8,6 +8,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "library/export_table.h"
+#include "library/script_call_test_support.h"
 #include "math/transform_component.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/identity/instance_id_map.h"
@@ -17,31 +18,8 @@
 namespace orrery {
 namespace {
 
-class ScriptHostTest : public ::testing::Test {
+class ScriptHostTest : public ScriptCallTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
-        host = table->attachScriptRuntime();
-        ASSERT_NE(host, nullptr);
-        runtime = StandInRuntime::Current();
-        ASSERT_NE(runtime, nullptr);
-    }
-    void TearDown() override { table->shutdown(); }
-
-    template <class R, class... Args>
-    R Call(const char* name, Args... arguments) {
-        ScriptCallResult<R> result = runtime->CallInternal<R>(name, arguments...);
-        EXPECT_EQ(result.exception, nullptr)
-            << name << ": " << StandInRuntime::ExceptionMessage(result.exception);
-        if constexpr (!std::is_void_v<R>) return result.value;
-    }
-    // The message of the error the call raised ("" when it raised none).
-    template <class... Args>
-    std::string Raised(const char* name, Args... arguments) {
-        return StandInRuntime::ExceptionMessage(
-            runtime->CallInternal<ScriptObject*>(name, arguments...).exception);
-    }
-
     ScriptObject* Entity(const char16_t* name, Vector3f position, ScriptObject* parent = nullptr) {
         auto* entity = static_cast<ScriptObject*>(host->newObject("GameEntity"));
         const std::u16string text(name);
@@ -61,10 +39,6 @@ protected:
         return p;
     }
     ScriptObject* Type(const char* name) { return static_cast<ScriptObject*>(host->typeOf(name)); }
-
-    const OrreryExportTable* table = orrery_GetExportTable();
-    const OrreryScriptHost* host = nullptr;
-    StandInRuntime* runtime = nullptr;
 };
 
 TEST(ScriptHostLifecycle, AttachesOnlyWhenStartedAndShutdownDetaches) {
@@ -209,6 +183,33 @@ TEST_F(ScriptHostTest, ParentsPlaceChildrenAndKeepWorldOnRequest) {
     Call<void>("Transform_SetParent", TransformOf(hand), TransformOf(arm), false);
     EXPECT_FLOAT_EQ(World(hand).x, 1);
     EXPECT_FLOAT_EQ(World(hand).y, 4);
+}
+
+// A script keeps its wrappers after the objects are gone: every call handed
+// one then raises the null-reference error instead of reading freed memory.
+TEST_F(ScriptHostTest, WrappersOfDestroyedObjectsReadAsGone) {
+    ScriptObject* entity = Entity(u"doomed", {0, 1, 0});
+    ScriptObject* transform = TransformOf(entity);
+    runtime->AddRoot(&transform);  // the script's own reference, once the object lets go of it
+    ASSERT_NE(ManagedToNativeObject(transform), nullptr);
+    Call<void>("Object_DestroyDelayed", entity, 0.0f);
+    for (int frame = 0; frame < 3; ++frame) table->runFrame(0.02);
+    EXPECT_EQ(ManagedToNativeObject(entity), nullptr);
+    EXPECT_EQ(ManagedToNativeObject(transform), nullptr);
+
+    struct Case {
+        const char* name;
+        ScriptObject* wrapper;
+    };
+    for (const Case& c : {Case{"GameEntity_GetTransform", entity}, Case{"Transform_GetChildCount", transform},
+                          Case{"Component_GetOwner", transform}}) {
+        ScriptObject* exception = runtime->CallInternal<ScriptObject*>(c.name, c.wrapper).exception;
+        ASSERT_NE(exception, nullptr) << c.name;
+        EXPECT_EQ(StandInRuntime::ClassName(exception->klass), "System.ArgumentNullException") << c.name;
+    }
+    Vector3f position{};
+    EXPECT_FALSE(Raised("Transform_GetPosition", transform, &position).empty());
+    runtime->RemoveRoot(&transform);
 }
 
 TEST_F(ScriptHostTest, CopiesAreRootsAndDelayedDestructionTakesTheirWholeSubtree) {

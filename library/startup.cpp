@@ -45,6 +45,7 @@
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
 #include "scripting/script_runtime_api.h"
+#include "scripting/scripting_module.h"
 #include "serialize/serialize_module.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/simulation_module.h"
@@ -257,6 +258,7 @@ constexpr StartupStep kSteps[] = {
     {"draw-order change handlers", &StartDrawOrderHandlers, &DrawOrderGroup_UnregisterChangeHandlers},
     {"frame clock", &FrameClock_Start, &FrameClock_Stop},
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
+    {"scripting module", &Scripting_Install, &Scripting_Uninstall},
     {"image module", &Image_Install, &Image_Uninstall},
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
     {"graphics device", &StartGraphicsDevice, &StopGraphicsDevice},

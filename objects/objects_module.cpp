@@ -12,6 +12,7 @@
 #include "objects/identity/loader_queries.h"
 #include "objects/identity/object_id_queries.h"
 #include "objects/identity/object_registry.h"
+#include "objects/global_settings_record.h"
 #include "objects/manager_table.h"
 #include "objects/scenes/probe_data_build.h"
 #include "objects/entities/tag_layer_registry.h"
@@ -93,10 +94,12 @@ void DestroyRegistries() {
 void Objects_Install() {
     ClearHooks();
     CreateRegistries();
+    GlobalSettingsRecord_CreateGlobal();
 }
 
 void Objects_Uninstall() {
     ClearHooks();
+    GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();
 }
 

@@ -118,6 +118,12 @@ void* ManagedList_PrepareForNative(uint64_t count, ScriptObject* list, ScriptCla
     return items != nullptr ? ScriptArray_Data(items) : nullptr;
 }
 
+void ManagedList_AssignFromArray4(ScriptObject* list, ScriptClass* elementClass,
+                                  const LabeledArray<int32_t>* values) {
+    void* items = ManagedList_PrepareForNative(values->count, list, elementClass);
+    if (values->count != 0) std::memcpy(items, values->data, values->count * sizeof(int32_t));
+}
+
 void* LabeledArray8_SizeToManagedArray(LabeledArray<uint64_t>* array, ScriptObject* managedArray) {
     const uint32_t length = ManagedArray_CheckedLength(managedArray, sizeof(uint64_t));
     if (length > array->Capacity()) LabeledArray_Reserve(*array, length, true);

@@ -99,8 +99,17 @@ inline void BindingArray_EndWrite2(LabeledArray<uint16_t>* a, BindingArrayOut* r
 inline void BindingArray_EndWrite4_c(LabeledArray<uint32_t>* a, BindingArrayOut* r) {
     BindingArray_EndWrite(a, r, 0);
 }
-inline void BindingArray_EndWrite8_b(LabeledArray<uint64_t>* a, BindingArrayOut* r) {
-    BindingArray_EndWrite(a, r, 0);
+// 8-byte results: the out word is cleared, then the array written back.
+inline ScriptObject** BindingArray_EndWrite8(ScriptObject** outWord, LabeledArray<uint64_t>* a,
+                                             BindingArrayOut* r) {
+    return BindingArray_EndWriteResult(outWord, a, r);
+}
+inline ScriptObject** BindingArray_EndWrite8_b(ScriptObject** outWord, LabeledArray<uint64_t>* a,
+                                               BindingArrayOut* r) {
+    return BindingArray_EndWrite8(outWord, a, r);
+}
+inline void BindingArray_Update8(BindingArray<uint64_t>* view, void* data, int32_t length, int32_t newCount) {
+    BindingArray_Update(view, data, length, newCount);
 }
 inline void BindingArray_EndWrite16(LabeledArray<Record16>* a, BindingArrayOut* r) {
     BindingArray_EndWrite(a, r, 0);
@@ -172,6 +181,11 @@ ScriptObject** ManagedArray_FromNative4_b(ScriptObject** outSlot, const LabeledA
 // element data of the items for the caller to fill. A null list or a count
 // past what a managed array holds raises.
 void* ManagedList_PrepareForNative(uint64_t count, ScriptObject* list, ScriptClass* elementClass);
+
+// The managed list holds exactly the array's 4-byte values (see above for a
+// null list and a short items array).
+void ManagedList_AssignFromArray4(ScriptObject* list, ScriptClass* elementClass,
+                                  const LabeledArray<int32_t>* values);
 
 // Count of the 8-byte array := the managed array's length (reserving first
 // when the capacity is smaller); returns the managed element data.

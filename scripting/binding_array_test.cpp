@@ -359,6 +359,100 @@ TEST_F(BindingArrayTest, ManagedListPreparedForNativeCount) {
     runtime.RemoveRoot(&root);
 }
 
+TEST_F(BindingArrayTest, EightByteResultsClearTheOutWordAndHandOverStorage) {
+    ScriptObject* outWord = runtime.NewObject(runtime.objectClass());
+    auto owned = [](std::initializer_list<uint64_t> values) {
+        LabeledArray<uint64_t> array;
+        LabeledArray_Init(array, kNativeLabel);
+        for (uint64_t v : values) LabeledArray_PushBack(array, v);
+        return array;
+    };
+    uint64_t managed[5] = {9, 9, 9, 9, 9};
+    {  // owned, managed buffer too small: a blob holding the former buffer
+        LabeledArray<uint64_t> native = owned({1, 2, 3});
+        uint64_t* former = native.data;
+        BindingArrayOut record{managed, 2, 0, 0};
+        EXPECT_EQ(BindingArray_EndWrite8(&outWord, &native, &record), &outWord);
+        EXPECT_EQ(outWord, nullptr);
+        EXPECT_EQ(record.length, 3);
+        EXPECT_EQ(record.status, kBindingArrayAdopted);
+        auto* blob = static_cast<LabeledBlob*>(record.data);
+        EXPECT_EQ(blob->data, former);
+        EXPECT_EQ(blob->label, kNativeLabel);
+        EXPECT_EQ(native.capacityWord & 1, 1u);
+        LabeledArray_Free(native);
+        LabeledBlob_Release(blob);
+    }
+    {  // borrowed: the array's own data pointer
+        uint64_t lender[3] = {4, 5, 6};
+        LabeledArray<uint64_t> native;
+        LabeledArray_Init(native, kNativeLabel);
+        LabeledArray_AssignView(native, lender, lender + 3);
+        BindingArrayOut record{managed, 2, 0, 0};
+        outWord = runtime.NewObject(runtime.objectClass());
+        BindingArray_EndWrite8_b(&outWord, &native, &record);
+        EXPECT_EQ(outWord, nullptr);
+        EXPECT_EQ(record.data, lender);
+        EXPECT_EQ(record.status, kBindingArrayNative);
+    }
+    {  // shorter result: copied, length changed
+        LabeledArray<uint64_t> native = owned({7, 8});
+        BindingArrayOut record{managed, 5, 9, 0};
+        outWord = runtime.NewObject(runtime.objectClass());
+        BindingArray_EndWrite8(&outWord, &native, &record);
+        EXPECT_EQ(outWord, nullptr);
+        EXPECT_EQ(record.data, managed);
+        EXPECT_EQ(record.length, 2);
+        EXPECT_EQ(record.status, kBindingArrayCopied);
+        EXPECT_EQ(managed[0], 7u);
+        EXPECT_EQ(managed[1], 8u);
+        EXPECT_EQ(managed[2], 9u);  // 16 bytes, no more
+        LabeledArray_FreeAndReset(native);
+    }
+    {  // a negative record length is refused before anything changes
+        LabeledArray<uint64_t> native = owned({1});
+        BindingArrayOut record{managed, -1, 7, 0};
+        EXPECT_THROW(BindingArray_EndWrite8(&outWord, &native, &record), ScriptUnwind);
+        EXPECT_EQ(record.length, -1);
+        EXPECT_EQ(record.status, 7);
+        LabeledArray_FreeAndReset(native);
+    }
+}
+
+TEST_F(BindingArrayTest, EightByteUpdateBorrowsAndOwnsACopyOnlyWhenMoreIsNeeded) {
+    uint64_t managed[2] = {1, 2};
+    BindingArray<uint64_t> view{};
+    BindingArray_Update8(&view, managed, 2, 2);
+    EXPECT_EQ(view.array.data, managed);
+    EXPECT_EQ(view.array.capacityWord, 5u);
+    EXPECT_EQ(view.array.label, 1);
+    EXPECT_EQ(view.written, 1);
+    BindingArray_Update8(&view, managed, 2, 3);
+    EXPECT_NE(view.array.data, managed);
+    EXPECT_FALSE(view.array.IsBorrowed());
+    EXPECT_EQ(view.array.count, 3u);
+    EXPECT_EQ(view.array.data[1], 2u);
+    LabeledArray_FreeAndReset(view.array);
+}
+
+TEST_F(BindingArrayTest, ManagedListAssignedFromFourByteValues) {
+    ScriptObject* list = runtime.NewObject(runtime.listClass());
+    ScriptObject* root = list;
+    runtime.AddRoot(&root);
+    auto* items = reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(list) + kManagedListItemsOffset);
+    auto& size = *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListSizeOffset);
+    ScriptSlot_Store(items, runtime.NewArray(runtime.int32Class(), 1));
+    LabeledArray<int32_t> values = Owned({4, 5, 6});
+    ManagedList_AssignFromArray4(list, runtime.int32Class(), &values);
+    EXPECT_EQ(ScriptArray_RawLength(*items), 3);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(*items))[2], 6);
+    EXPECT_THROW(ManagedList_AssignFromArray4(nullptr, runtime.int32Class(), &values), ScriptUnwind);
+    LabeledArray_FreeAndReset(values);
+    ExpectAllStoresBarriered();
+    runtime.RemoveRoot(&root);
+}
+
 TEST_F(BindingArrayTest, ListGuardsWriteBackAndFreeLastFirst) {
     ProbeObject* a = Make();
     ScriptClass* recordClass = runtime.DefineClass("Game", "Game", "Lists", runtime.objectClass());

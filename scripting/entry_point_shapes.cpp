@@ -10,15 +10,12 @@
 namespace orrery {
 
 ScriptTextArg::ScriptTextArg(const ScriptStringView* view) {
-    // The marshalled text, converted straight into the argument's string.
-    if (view != nullptr && view->data != nullptr && view->length > 0) {
-        Utf16ToShortString(&text_, view->data, view->length);
-    } else {
-        ShortString_InitWithLabel(text_, kMemoryLabelTemp);
-    }
+    // The view is only read: the write-back step is not part of this form.
+    ScriptStringArg_Init(&arg_, const_cast<ScriptStringView*>(view));
+    ScriptStringArg_Marshal(&arg_);
 }
 
-ScriptTextArg::~ScriptTextArg() { ShortString_Destroy(text_); }
+ScriptTextArg::~ScriptTextArg() { ShortString_Destroy(arg_.text); }
 
 void ScriptText_SetResult(ScriptStringView* out, const char* text) {
     if (text == nullptr) {

@@ -27,6 +27,7 @@
 #include "core/strings/short_string.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/engine_object.h"
+#include "scripting/managed_strings.h"
 #include "scripting/script_errors.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_runtime_api.h"
@@ -34,9 +35,10 @@
 
 namespace orrery {
 
-// A managed string argument as UTF-8 for one call. A view with null data, a
-// negative length or no view at all is the empty text; the temporary (label
-// 1) is released when it goes out of scope.
+// A managed string argument as UTF-8 for one call, by the one rule of every
+// string argument (ScriptStringArg_Marshal): no view, null data or length 0
+// is the empty text, a negative length is refused with a raised error. The
+// temporary (label 1) is released when it goes out of scope.
 class ScriptTextArg {
 public:
     explicit ScriptTextArg(const ScriptStringView* view);
@@ -44,13 +46,13 @@ public:
     ScriptTextArg(const ScriptTextArg&) = delete;
     ScriptTextArg& operator=(const ScriptTextArg&) = delete;
 
-    ShortString& text() { return text_; }
-    ShortString* get() { return &text_; }
-    const char* c_str() const { return ShortString_CStr(text_); }
-    size_t size() const { return ShortString_Size(text_); }
+    ShortString& text() { return arg_.text; }
+    ShortString* get() { return &arg_.text; }
+    const char* c_str() const { return ShortString_CStr(arg_.text); }
+    size_t size() const { return ShortString_Size(arg_.text); }
 
 private:
-    ShortString text_;
+    ScriptStringArg arg_;
 };
 
 // True when the view carries text characters (a non-null data pointer).

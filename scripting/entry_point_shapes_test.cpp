@@ -46,6 +46,47 @@ protected:
     StandInRuntime runtime;
 };
 
+// Both string forms follow one rule: a scoped argument and the marshalled
+// record give the same text, and both refuse a negative length.
+TEST_F(EntryPointShapesTest, StringArgumentFormsAgreeOnEveryView) {
+    const char16_t text[] = u"h\u00e9llo";
+    struct Case {
+        const char* what;
+        ScriptStringView view;
+        bool none;  // no view at all
+        const char* expected;  // null: refused
+    };
+    const Case cases[] = {
+        {"text", {text, 6}, false, "h\xc3\xa9llo"},
+        {"no view", {}, true, ""},
+        {"null data", {nullptr, 4}, false, ""},
+        {"length 0", {text, 0}, false, ""},
+        {"negative length", {text, -1}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        ScriptStringView view = c.view;
+        ScriptStringView* pointer = c.none ? nullptr : &view;
+        std::string scoped = "<refused>";
+        std::string marshalled = "<refused>";
+        try {
+            ScriptTextArg arg(pointer);
+            scoped = arg.c_str();
+            EXPECT_EQ(arg.text().label, kMemoryLabelTemp) << c.what;
+        } catch (const ScriptUnwind&) {
+        }
+        try {
+            ScriptStringArg arg;
+            ScriptStringArg_Init(&arg, pointer);
+            ScriptStringArg_Marshal(&arg);
+            marshalled = ShortString_CStr(arg.text);
+            ShortString_Destroy(arg.text);
+        } catch (const ScriptUnwind&) {
+        }
+        EXPECT_EQ(scoped, c.expected != nullptr ? c.expected : "<refused>") << c.what;
+        EXPECT_EQ(marshalled, scoped) << c.what;
+    }
+}
+
 TEST_F(EntryPointShapesTest, ReferencesAndPropertiesStoreThenNotifyOnlyWhenTrackingIsOn) {
     Holder owner(40);
     Holder* target = new (MemoryLabel_Allocate(sizeof(Holder), 8, 40, __FILE__, __LINE__)) Holder(40);

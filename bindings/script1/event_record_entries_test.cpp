@@ -88,11 +88,13 @@ TEST_F(EventRecordTest, NullNameIsRejectedAndAnEmptyNameIsNot) {
     EXPECT_TRUE(EventRecord_AddInt32(record, &empty, 1));
     EXPECT_EQ(record->byteCount, 4u);
     EXPECT_TRUE(Object().HasMember(""));
-    // A negative length is the empty text, not a fault.
+    // A negative length is refused, as for every string argument, and the
+    // record is left as it was.
     const ScriptStringView negative{u"abc", -3};
     const ScriptStringView n = View(u"n");
-    EXPECT_TRUE(EventRecord_AddString(record, &n, &negative));
-    EXPECT_STREQ(Object()["n"].GetString(), "");
+    EXPECT_THROW(EventRecord_AddString(record, &n, &negative), ScriptUnwind);
+    EXPECT_FALSE(Object().HasMember("n"));
+    EXPECT_EQ(record->byteCount, 4u);
 }
 
 TEST(EventRecordDestroy, NullIsIgnored) { EventRecord_Destroy(nullptr); }

@@ -99,7 +99,7 @@ int32_t ConvertPair(RecordPairOperation operation, ScriptObject* a, ScriptObject
 void PlatformChannel_Stop(PlatformChannel* channel) {
     Script_RequireObject(channel, "self");
     if (!channel->active) {
-        Log(kChannelNotActiveText, 317, kLogKindRefusal);
+        Log(kChannelNotActiveText, 317, kLogKindValueWarning);
         return;
     }
     const int32_t result = channel->platform->Stop(0);
@@ -117,7 +117,7 @@ void PlatformChannel_Stop(PlatformChannel* channel) {
 void ExclusiveStream_Start(ExclusiveStream* stream) {
     Script_RequireObject(stream, "self");
     if (stream->state == kStreamStarted) {
-        Log(kStreamAlreadyStartedText, 700, kLogKindRefusal);
+        Log(kStreamAlreadyStartedText, 700, kLogKindValueWarning);
         return;
     }
     if (g_platformServiceContext != nullptr) {
@@ -134,7 +134,7 @@ void ExclusiveStream_Start(ExclusiveStream* stream) {
 void ExclusiveStream_Stop(ExclusiveStream* stream) {
     Script_RequireObject(stream, "self");
     if (stream->state != kStreamStarted) {
-        Log(kStreamNotStartedText, 741, kLogKindRefusal);
+        Log(kStreamNotStartedText, 741, kLogKindValueWarning);
         return;
     }
     if (stream->queue != nullptr) stream->queue->Post(&StreamStopCallback, stream);
@@ -392,7 +392,7 @@ PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner) {
     ScriptSlot_Store(&local, owner);
     if (g_platformCapture.create == nullptr || g_platformCapture.start == nullptr ||
         g_platformCapture.query == nullptr) {
-        Log("Capture is not available on this platform.", 237, kLogKindRefusal);
+        Log("Capture is not available on this platform.", 237, kLogKindValueWarning);
         return nullptr;
     }
     PlatformUnknown* first = nullptr;
@@ -401,7 +401,7 @@ PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner) {
     int32_t result = g_platformCapture.create(kCaptureSourceId, kPlatformCaptureCreateValue, &first, &second);
     if (result >= 0) result = g_platformCapture.start(second, &started);
     if (result < 0) {
-        Log("Starting the capture source failed.", 237, kLogKindRefusal);
+        Log("Starting the capture source failed.", 237, kLogKindValueWarning);
         ReleaseIf(started);
         ReleaseIf(second);
         ReleaseIf(first);

@@ -18,7 +18,6 @@
 
 namespace orrery {
 
-inline constexpr int32_t kLogKindRefusal = 0x200;
 inline constexpr int32_t kLogKindPlatformFailure = 1;
 
 struct PlatformChannel {

@@ -1,6 +1,6 @@
 #include "bindings/script4/settings_bindings.h"
 
-#include "bindings/script4/global_settings_record.h"
+#include "objects/global_settings_record.h"
 #include "core/memory/memory_label.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/utf16_text.h"
@@ -107,9 +107,13 @@ void* Module_Alloc(int32_t size, int32_t alignment) {
                                      size, alignment);
         });
     }
-    return MemoryLabel_Allocate(static_cast<size_t>(static_cast<int64_t>(size)),
-                                static_cast<size_t>(static_cast<int64_t>(alignment)), kModuleBlockLabel,
-                                __FILE__, kModuleAllocLine);
+    // A script's request the allocator cannot serve is answered with null,
+    // never with the out-of-memory stop of engine allocations.
+    const auto bytes = static_cast<size_t>(static_cast<int64_t>(size));
+    const auto align = static_cast<size_t>(static_cast<int64_t>(alignment));
+    if (align > kAllocMaxAlignment || (align & (align - 1)) != 0) return nullptr;
+    return AllocLabeled(LabelledAllocator_Instance(), bytes, align, kModuleBlockLabel, 0, __FILE__,
+                        kModuleAllocLine);
 }
 
 void Module_Free(void* block) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bindings/script4/global_settings_record.h"
+#include "objects/global_settings_record.h"
 #include "bindings/script4/script4_bindings.h"
 #include "core/memory/memory_label.h"
 #include "scripting/runtime/script_runtime.h"
@@ -131,8 +131,18 @@ TEST_F(SettingsBindingsTest, TextSizeAndTheFurtherEntryPoints) {
     EXPECT_EQ(runtime.CallInternal<void>("Orrery.NativeModule::Free", block.value).exception, nullptr);
     EXPECT_EQ(runtime.CallInternal<void>("Orrery.NativeModule::Free", static_cast<void*>(nullptr)).exception,
               nullptr);
-    EXPECT_NE(runtime.CallInternal<void*>("Orrery.NativeModule::Alloc", int32_t{-8}, int32_t{8}).exception,
-              nullptr);
+    // Requests the allocator cannot serve answer null or raise; none ends the process.
+    struct AllocCase {
+        int32_t size;
+        int32_t alignment;
+        bool raises;
+    };
+    for (const AllocCase& c : {AllocCase{-8, 8, true}, AllocCase{64, -16, true}, AllocCase{64, 3, false},
+                               AllocCase{64, 0x40000000, false}, AllocCase{64, 65536, false}}) {
+        auto refused = runtime.CallInternal<void*>("Orrery.NativeModule::Alloc", c.size, c.alignment);
+        EXPECT_EQ(refused.exception != nullptr, c.raises) << c.size << ", " << c.alignment;
+        EXPECT_EQ(refused.value, nullptr) << c.size << ", " << c.alignment;
+    }
 
     GlobalSettingsRecord_Install(nullptr);
     EXPECT_NE(Call<uint8_t>("get_captureEnabled").exception, nullptr);

@@ -181,6 +181,52 @@ void LabeledArray_Realloc4(LabeledArray<T>& array, uint64_t n) {
     LabeledArray_SetCapacity(array, n);
 }
 
+// The per-size names the binding layers call; each pins the element shape.
+template <typename T>
+void LabeledArray_Free8(LabeledArray<T>& array) {
+    static_assert(sizeof(T) == 8, "8-byte elements");
+    LabeledArray_Free(array);
+}
+template <typename T>
+void LabeledArray_Realloc120(LabeledArray<T>& array, uint64_t n) {
+    static_assert(sizeof(T) == 120 && alignof(T) <= 8, "120-byte elements of alignment 8");
+    LabeledArray_SetCapacity(array, n);
+}
+template <typename T>
+void LabeledArray_Realloc48(LabeledArray<T>& array, uint64_t n) {
+    static_assert(sizeof(T) == 48 && alignof(T) <= 8, "48-byte elements of alignment 8");
+    LabeledArray_SetCapacity(array, n);
+}
+template <typename T>
+void LabeledArray_SetCapacity128(LabeledArray<T>& array, uint64_t n) {
+    static_assert(sizeof(T) == 128 && alignof(T) <= 8, "128-byte elements of alignment 8");
+    LabeledArray_SetCapacity(array, n);
+}
+template <typename T>
+void LabeledArray_SetCapacity128_Fwd(LabeledArray<T>& array, uint64_t n) {
+    LabeledArray_SetCapacity128(array, n);
+}
+// Twice the capacity (the capacity word without its borrowed bit), from 1.
+template <typename T>
+void LabeledArray_GrowDouble128(LabeledArray<T>& array) {
+    const uint64_t doubled = array.capacityWord & ~uint64_t{1};
+    LabeledArray_SetCapacity128(array, doubled > 1 ? doubled : 1);
+}
+template <typename T>
+void LabeledArray_Reserve8Fwd(LabeledArray<T>& array, uint64_t n) {
+    LabeledArray_Realloc8A4(array, n);
+}
+template <typename T>
+void LabeledArray_Reserve12(LabeledArray<T>& array, uint64_t n, bool exact) {
+    static_assert(sizeof(T) == 12, "12-byte elements");
+    LabeledArray_Reserve(array, n, exact);
+}
+template <typename T>
+void LabeledArray_Reserve40(LabeledArray<T>& array, uint64_t n, bool exact) {
+    static_assert(sizeof(T) == 40, "40-byte elements");
+    LabeledArray_Reserve(array, n, exact);
+}
+
 template <typename T>
 void LabeledArray_GrowMin1(LabeledArray<T>& array) {
     LabeledArray_Grow(array);
@@ -230,6 +276,23 @@ void LabeledArray_AssignRange(LabeledArray<T>& array, const T* begin, const T* e
     labeled_array_detail::CopyElements(array.data, begin, n);
 }
 
+template <typename T>
+void LabeledArray_AssignRange4(LabeledArray<T>& array, const T* begin, const T* end) {
+    static_assert(sizeof(T) == 4, "4-byte elements");
+    LabeledArray_AssignRange(array, begin, end);
+}
+template <typename T>
+void LabeledArray_AssignRange12(LabeledArray<T>& array, const T* begin, const T* end) {
+    static_assert(sizeof(T) == 12, "12-byte elements");
+    LabeledArray_AssignRange(array, begin, end);
+}
+// The keys of a float curve.
+template <typename T>
+void LabeledArray_AssignRange28(LabeledArray<T>& array, const T* begin, const T* end) {
+    static_assert(sizeof(T) == 28, "28-byte elements");
+    LabeledArray_AssignRange(array, begin, end);
+}
+
 // An empty array under the source's label holding a copy of its 4-byte elements.
 template <typename T>
 void LabeledArray_CopyConstruct4(LabeledArray<T>& out, const LabeledArray<T>& source) {
@@ -263,6 +326,15 @@ void LabeledArray_AssignView(LabeledArray<T>& array, T* begin, T* end) {
     array.data = begin;
     array.count = static_cast<uint64_t>(end - begin);
     array.capacityWord = 2 * array.count + 1;
+}
+
+// A borrowed view of count 12-byte elements at data.
+template <typename T>
+void LabeledArray_InitView12(LabeledArray<T>& view, T* data, uint64_t count) {
+    static_assert(sizeof(T) == 12, "12-byte elements");
+    view.data = data;
+    view.count = count;
+    view.capacityWord = 2 * count + 1;
 }
 
 // Storage for n elements under the label, null for 0; for code that fills the
@@ -313,6 +385,13 @@ void LabeledArray_ConstructSized(LabeledArray<T>& array, uint64_t n, MemoryLabel
     array.data = LabeledArray_AllocateElements<T>(label, n);
     array.count = n;
     array.capacityWord = 2 * n;
+}
+
+// The label sits in the low 16 bits of the caller's label word.
+template <typename T>
+void LabeledArray_Construct4(LabeledArray<T>& array, uint64_t n, uint64_t labelWord) {
+    static_assert(sizeof(T) == 4, "4-byte elements");
+    LabeledArray_ConstructSized(array, n, static_cast<MemoryLabel>(labelWord & 0xFFFF));
 }
 
 template <typename T>

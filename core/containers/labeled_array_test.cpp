@@ -353,3 +353,86 @@ TEST(LabeledArrayRenderHelpersTest, CopyConstructAssignBytesAndHolderFree) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+using Element128 = Element<128, 8>;
+using Element12 = Element<12, 4>;
+
+TEST(LabeledArraySizedFormsTest, SetCapacity128CopiesABorrowedBlockAndReallocatesAnOwnedOne) {
+    Element128 lender[2] = {MakeElement<Element128>(1), MakeElement<Element128>(2)};
+    const Element128 lenderBefore[2] = {lender[0], lender[1]};
+    LabeledArray<Element128> array;
+    LabeledArray_Init(array, kLabelA);
+    LabeledArray_AssignView(array, lender, lender + 2);
+    const MemoryLabelStats before = AllocatorHub_LabelStats(kLabelA);
+
+    LabeledArray_SetCapacity128(array, 4);
+    EXPECT_NE(array.data, lender);
+    EXPECT_EQ(array.capacityWord, 8u);
+    EXPECT_EQ(AllocatorHub_BlockSize(array.data), 512u);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabelA).blocks, before.blocks + 1);
+    EXPECT_EQ(std::memcmp(array.data, lender, 256), 0);
+    EXPECT_EQ(std::memcmp(lender, lenderBefore, sizeof lender), 0);
+
+    // Owned now: the block is resized in place of a second one.
+    LabeledArray_SetCapacity128_Fwd(array, 6);
+    EXPECT_EQ(array.capacityWord, 12u);
+    EXPECT_EQ(AllocatorHub_BlockSize(array.data), 768u);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabelA).blocks, before.blocks + 1);
+    EXPECT_TRUE(SameElement(array.data[1], lender[1]));
+    LabeledArray_FreeAndReset(array);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabelA).blocks, before.blocks);
+}
+
+TEST(LabeledArraySizedFormsTest, GrowDouble128TakesTheCapacityWordWithoutItsBorrowedBit) {
+    struct Case {
+        uint64_t capacityWord;
+        uint64_t expectedCapacity;
+    };
+    Element128 lender[4] = {};
+    for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{8, 8}, Case{9, 8}}) {
+        LabeledArray<Element128> array;
+        LabeledArray_Init(array, kLabelA);
+        if (c.capacityWord & 1) {
+            array.data = lender;
+            array.count = 0;
+        } else if (c.capacityWord != 0) {
+            LabeledArray_SetCapacity(array, c.capacityWord / 2);
+        }
+        array.capacityWord = c.capacityWord;
+        LabeledArray_GrowDouble128(array);
+        EXPECT_EQ(array.Capacity(), c.expectedCapacity) << "capacity word " << c.capacityWord;
+        EXPECT_FALSE(array.IsBorrowed());
+        LabeledArray_FreeAndReset(array);
+    }
+}
+
+TEST(LabeledArraySizedFormsTest, AssignRange12ReservesOnlyPastTheCapacity) {
+    const Element12 source[3] = {MakeElement<Element12>(4), MakeElement<Element12>(5), MakeElement<Element12>(6)};
+    LabeledArray<Element12> array;
+    LabeledArray_Init(array, kLabelA);
+    LabeledArray_AssignRange12(array, source, source);
+    EXPECT_EQ(array.count, 0u);
+    EXPECT_EQ(array.data, nullptr);  // nothing reserved
+
+    LabeledArray_AssignRange12(array, source, source + 3);
+    Element12* storage = array.data;
+    EXPECT_EQ(array.Capacity(), 3u);
+    LabeledArray_AssignRange12(array, source + 1, source + 3);
+    EXPECT_EQ(array.data, storage);
+    EXPECT_EQ(array.count, 2u);
+    EXPECT_TRUE(SameElement(array[0], source[1]));
+    LabeledArray_FreeAndReset(array);
+
+    Element12 lender[2] = {};
+    LabeledArray<Element12> view;
+    LabeledArray_Init(view, kLabelA);
+    LabeledArray_InitView12(view, lender, 2);
+    EXPECT_EQ(view.end(), lender + 2);
+    EXPECT_EQ(view.capacityWord, 5u);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -405,6 +405,16 @@ void LabeledArrayElement_ConstructCopy(ShortString* element, const ShortString& 
     ShortString_Assign(*element, ShortString_CStr(source), ShortString_Size(source));
 }
 
+void ShortString_UninitializedCopyN(ShortString* destination, const ShortString* source, size_t count,
+                                    MemoryLabel label) {
+    for (size_t i = 0; i < count; ++i) LabeledArrayElement_ConstructCopy(destination + i, source[i], label);
+}
+
+ShortString& ShortString_AssignCString(ShortString& s, const char* text) {
+    ShortString_Assign(s, text, std::strlen(text));
+    return s;
+}
+
 char* ShortString_WritableBegin(ShortString& s) {
     if (s.Mode() == ShortStringMode::External) ShortString_Reserve(s, ShortString_Size(s));
     return s.LastByte() < 64 ? s.buffer : s.heap.pointer;

@@ -102,6 +102,7 @@ size_t CStr_Length(const char* text);
 // Modification.
 char* ShortString_Reserve(ShortString& s, size_t n);
 void ShortString_Assign(ShortString& s, const char* pointer, size_t length);
+ShortString& ShortString_AssignCString(ShortString& s, const char* text);
 void ShortString_CopyFrom(ShortString& s, const ShortString& other);
 void ShortString_MoveAssign(ShortString& s, ShortString& other);
 ShortString& ShortString_Append(ShortString& s, const char* pointer, size_t length);
@@ -156,6 +157,9 @@ ShortString* ShortStringArray_Append(LabeledArray<ShortString>& array, const Sho
 // heap text keeps its buffer; a tag byte with both top bits set is left alone.
 void ShortString_Clear(ShortString& s);
 void LabeledArrayElement_ConstructCopy(ShortString* element, const ShortString& source, MemoryLabel label);
+// Copy-constructs count strings into raw storage, each under the label.
+void ShortString_UninitializedCopyN(ShortString* destination, const ShortString* source, size_t count,
+                                    MemoryLabel label);
 // Destroys the strings in [first, end), closes the gap; returns first.
 inline ShortString* ShortStringArray_EraseRange(LabeledArray<ShortString>& array, ShortString* first,
                                                 ShortString* end) {

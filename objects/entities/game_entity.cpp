@@ -306,7 +306,7 @@ void GameEntity_SendMessage(GameEntity* entity, const GameMessage& message, cons
         record.message = text.c_str();
         record.file = __FILE__;
         record.line = 1340;
-        record.mode = 0x200;
+        record.mode = kLogKindValueWarning;
         record.instanceId = entity->instanceId;
         LogReport(record);
     }

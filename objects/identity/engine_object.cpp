@@ -97,6 +97,9 @@ void Object_RegisterInstanceLocked(EngineObject* object) {
     NotifyRegistered(object);
 }
 
+ORRERY_HOOK_SLOT(EngineObjectHooks, g_engineObjectHooks, EngineObject,
+                 ORRERY_HOOK_FIELD(EngineObjectHooks, releaseManagedWrapper))
+
 void Object_UnregisterInstance(EngineObject* object) {
     if ((ChangeNotify_GetFlags(object) & kChangeFlagTracked) != 0) ChangeTracking_NotifyRemoved(object);
     WeakRef_NotifyRemoval(object);
@@ -114,7 +117,8 @@ void Object_UnregisterInstance(EngineObject* object) {
     if (InstanceDestroyedHook != nullptr) InstanceDestroyedHook(id);
     object->CleanupAfterUnregistration();
     object->instanceId = 0;
-    if (object->managedHandle != 0) object->ReleaseManagedWrapper(0);
+    if (object->managedHandle != 0)
+        g_engineObjectHooks.Call(&EngineObjectHooks::releaseManagedWrapper, object);
 }
 
 void Object_DeleteLabeled(EngineObject* object) {

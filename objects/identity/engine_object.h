@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "objects/types/class_record.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -45,8 +46,6 @@ public:
     virtual void OnCreationRejected() {}
     // The class whose ClassIndex the header copies.
     virtual const ClassRecord* ClassDescriptor() const;
-    // Drops the managed wrapper (called with 0).
-    virtual void ReleaseManagedWrapper(int) {}
     // The two set-up steps of an object created from scripts, after it is
     // registered: first without arguments, then with a mode.
     virtual void SetUp() {}
@@ -88,6 +87,17 @@ inline void EngineObject_SetHeaderTag(EngineObject* object, uint32_t value) {
 extern std::atomic<int64_t> InstanceIdCounter;
 // Called with the id of every object that leaves the tables, when set.
 extern void (*InstanceDestroyedHook)(int32_t instanceId);
+
+// The managed side of an object's lifetime, installed by the scripting
+// module: an object that leaves the tables with a managed handle has its
+// wrapper cut loose (the wrapper then reads as a destroyed object) and the
+// handle freed; managedHandle is 0 afterwards.
+struct EngineObjectHooks {
+    void (*releaseManagedWrapper)(EngineObject* object) = nullptr;
+};
+extern HookSlot<EngineObjectHooks> g_engineObjectHooks;
+void EngineObject_InstallHooks(const EngineObjectHooks& hooks);
+void EngineObject_UninstallHooks();
 
 EngineObject* Object_SetTypeIndexFromClass(EngineObject* object);
 void Object_RegisterNewInstance(EngineObject* object);

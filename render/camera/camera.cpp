@@ -268,7 +268,7 @@ void Camera_ReportNamed(const Camera* c, int32_t kind, const char* format, const
     record.message = text;
     record.file = file;
     record.line = line;
-    record.mode = 512;
+    record.mode = kLogKindValueWarning;
     record.kind = kind;
     record.instanceId = c->instanceId;
     LogReport(record);

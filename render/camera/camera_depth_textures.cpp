@@ -257,7 +257,7 @@ void Camera_SetDepthTextureMode(Camera* camera, int32_t mode) {
         record.message = text.c_str();
         record.file = __FILE__;
         record.line = __LINE__;
-        record.mode = 512;
+        record.mode = kLogKindValueWarning;
         record.kind = kLogKindWarning;
         record.instanceId = camera->instanceId;
         LogReport(record);

@@ -38,7 +38,7 @@ void Camera_SetEyeProjection(Camera* c, int32_t eye, const float* matrix) {
             "Cannot set the eye projection of a camera while the stereo device renders in single pass";
         record.file = __FILE__;
         record.line = __LINE__;
-        record.mode = 512;
+        record.mode = kLogKindValueWarning;
         record.instanceId = c->instanceId;
         LogReport(record);
         return;

@@ -17,7 +17,6 @@ StereoRenderSteps g_stereoRenderSteps = {nullptr, nullptr, nullptr};
 
 namespace {
 
-constexpr int32_t kLogKindAssert = 512;
 bool g_orthographicRefusalLogged = false;
 
 // The members a stereo render overrides and gives back.
@@ -121,7 +120,7 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
             record.message = "Orthographic cameras are not rendered to the stereo display";
             record.file = __FILE__;
             record.line = __LINE__;
-            record.kind = kLogKindAssert;
+            record.kind = kLogKindValueWarning;
             record.instanceId = c->instanceId;
             LogReport(record);
         }

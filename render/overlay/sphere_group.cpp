@@ -25,7 +25,6 @@ namespace {
 
 constexpr MemoryLabel kJobLabel = 2;
 constexpr uint32_t kSpheresPerRun = 256;
-constexpr int32_t kLogKindAssert = 512;
 
 void Log(int32_t kind, int32_t line, const std::string& message) {
     LogRecord record;
@@ -236,7 +235,7 @@ void SphereGroup_SetSpheres(SphereGroup* group, ScriptObject* array) {
 
 void SphereGroup_SetSphereCount(SphereGroup* group, uint32_t count) {
     if (count > group->sphereCapacity) {
-        Log(kLogKindAssert, 121,
+        Log(kLogKindValueWarning, 121,
             "Sphere count " + std::to_string(count) + " is larger than the sphere array (" +
                 std::to_string(group->sphereCapacity) + ")");
         return;

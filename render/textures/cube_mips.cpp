@@ -60,7 +60,7 @@ void BindFace(RenderTargetTexture* target, int32_t level, int32_t face) {
         record.message = message.c_str();
         record.file = __FILE__;
         record.line = __LINE__;
-        record.mode = 0x200;
+        record.mode = kLogKindValueWarning;
         record.instanceId = target->instanceId;
         LogReport(record);
     }

@@ -20,6 +20,9 @@ namespace orrery {
 
 inline constexpr int32_t kLogKindError = 1;
 inline constexpr int32_t kLogKindWarning = 4;
+// A warning about a value, an asset or an access the engine declined; filed
+// as the kind, or as the mode of reports whose kind says more.
+inline constexpr int32_t kLogKindValueWarning = 512;
 
 struct LogRecord {
     const char* message = "";

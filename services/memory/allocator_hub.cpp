@@ -92,7 +92,7 @@ bool InCurrentTempRegion(const void* block) {
 void* HeapAllocate(uint8_t owner, size_t size, size_t alignment, MemoryLabel label, const char* file,
                    int line) {
     if (alignment < 16) alignment = 16;
-    if (alignment > 32768 || (alignment & (alignment - 1)) != 0) {
+    if (alignment > kAllocMaxAlignment || (alignment & (alignment - 1)) != 0) {
         LogReport_Simple("Allocation alignment must be a power of two up to 32768", file ? file : "", line);
         return nullptr;
     }

@@ -36,6 +36,8 @@ inline constexpr uint32_t kFirstRemappedLabel = 173;
 inline constexpr MemoryLabel kOwnerLookupLabel = 165;
 // Requests with ~size below this are refused as size overflows.
 inline constexpr size_t kAllocSizeOverflowGuard = 0x10010;
+// The largest alignment the back end serves; it must be a power of two.
+inline constexpr size_t kAllocMaxAlignment = 32768;
 
 class LabelAllocator;
 

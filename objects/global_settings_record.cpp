@@ -1,10 +1,11 @@
-#include "bindings/script4/global_settings_record.h"
+#include "objects/global_settings_record.h"
 
 namespace orrery {
 namespace {
 GlobalSettingsRecord* g_record = nullptr;
 GlobalSettingsTextRecord* g_textRecord = nullptr;
 GlobalSettingsServices g_services;
+GlobalSettingsRecord* g_created = nullptr;
 
 std::string Key(const ShortString& key) { return std::string(ShortString_CStr(key), ShortString_Size(key)); }
 }  // namespace
@@ -25,6 +26,21 @@ void GlobalSettingsRecord_Init(GlobalSettingsRecord* record) {
 void GlobalSettingsRecord_Destroy(GlobalSettingsRecord* record) {
     ShortString_Destroy(record->text);
     record->metadata.clear();
+}
+
+void GlobalSettingsRecord_CreateGlobal() {
+    if (g_created != nullptr) return;
+    g_created = new GlobalSettingsRecord();
+    GlobalSettingsRecord_Init(g_created);
+    g_record = g_created;
+}
+
+void GlobalSettingsRecord_DestroyGlobal() {
+    if (g_created == nullptr) return;
+    if (g_record == g_created) g_record = nullptr;
+    GlobalSettingsRecord_Destroy(g_created);
+    delete g_created;
+    g_created = nullptr;
 }
 
 const char* GlobalSettingsRecord_SetSizeValue(GlobalSettingsRecord* record, int32_t value) {

@@ -1,6 +1,6 @@
-// The global settings record of the settings module: a capture flag, a text,
-// a size value and a metadata map, reached through one module global pointer
-// (null until the record exists), and the engine operations its entry points
+// The engine's global settings record: a capture flag, a text, a size value
+// and a metadata map, reached through one module global pointer (null until
+// the record exists), and the engine operations the settings entry points
 // call. Main thread only.
 #pragma once
 
@@ -37,6 +37,11 @@ void GlobalSettingsTextRecord_Install(GlobalSettingsTextRecord* record);
 
 void GlobalSettingsRecord_Init(GlobalSettingsRecord* record);
 void GlobalSettingsRecord_Destroy(GlobalSettingsRecord* record);
+// The engine's own record, made by the objects module's install step (empty
+// text under label 75, size 0, capture off, no metadata) and installed as
+// the global one; destroying it again, or when none was made, does nothing.
+void GlobalSettingsRecord_CreateGlobal();
+void GlobalSettingsRecord_DestroyGlobal();
 
 // Engine services behind the entry points. The capture shutdown runs when the
 // capture flag goes from set to clear; the settings text is applied by the

@@ -1,0 +1,66 @@
+// Test fixture for entry points called the way scripts call them: the
+// library started through its export table, the stand-in runtime attached,
+// every call resolved by name and its raised script error caught at the
+// call. Test-only.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+
+#include "library/export_table.h"
+#include "scripting/runtime/script_runtime.h"
+
+namespace orrery {
+
+class ScriptCallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+        host = table->attachScriptRuntime();
+        ASSERT_NE(host, nullptr);
+        runtime = StandInRuntime::Current();
+        ASSERT_NE(runtime, nullptr);
+    }
+    void TearDown() override { table->shutdown(); }
+
+    // The call's result; a raised error fails the test.
+    template <class R, class... Args>
+    R Call(const char* name, Args... arguments) {
+        ScriptCallResult<R> result = runtime->CallInternal<R>(name, arguments...);
+        EXPECT_EQ(result.exception, nullptr)
+            << name << ": " << StandInRuntime::ExceptionMessage(result.exception);
+        if constexpr (!std::is_void_v<R>) return result.value;
+    }
+    // The message of the error the call raised ("" when it raised none).
+    template <class... Args>
+    std::string Raised(const char* name, Args... arguments) {
+        return StandInRuntime::ExceptionMessage(
+            runtime->CallInternal<ScriptObject*>(name, arguments...).exception);
+    }
+    // "Namespace.Name" of the exception the call raised ("" when none).
+    template <class R = void, class... Args>
+    std::string RaisedClass(const char* name, Args... arguments) {
+        ScriptObject* exception = runtime->CallInternal<R>(name, arguments...).exception;
+        return exception != nullptr ? StandInRuntime::ClassName(exception->klass) : std::string();
+    }
+    // A managed string argument the test keeps for the call.
+    static ScriptStringView View(const std::u16string& text) {
+        return {text.data(), static_cast<int32_t>(text.size())};
+    }
+    // The text a call left in its result view ("<null>" for none), taken as
+    // the host takes it.
+    std::string TakeText(ScriptStringView* result) {
+        void* string = host->takeTextResult(result);
+        EXPECT_EQ(result->data, nullptr);
+        return string == nullptr ? std::string("<null>")
+                                 : StandInRuntime::StringUtf8(static_cast<ScriptObject*>(string));
+    }
+
+    const OrreryExportTable* table = orrery_GetExportTable();
+    const OrreryScriptHost* host = nullptr;
+    StandInRuntime* runtime = nullptr;
+};
+
+}  // namespace orrery

@@ -1,0 +1,33 @@
+#include "scripting/scripting_module.h"
+
+#include "objects/identity/engine_object.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+namespace {
+
+// The wrapper outlives its object whenever a script still holds it; a null
+// first field is how every entry point sees that the object is gone.
+void ReleaseManagedWrapper(EngineObject* object) {
+    const ManagedHandle handle = object->managedHandle;
+    object->managedHandle = 0;
+    // Without a runtime its handles are gone with it.
+    if (g_scriptRuntime.ScriptRuntime_HandleTarget == nullptr || g_scriptRuntime.ScriptRuntime_FreeHandle == nullptr)
+        return;
+    if (ScriptObject* wrapper = ScriptRuntimeApi_HandleTarget(handle)) {
+        auto* native = static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
+        if (*native == object) *native = nullptr;
+    }
+    ScriptRuntimeApi_FreeHandle(handle);
+}
+
+}  // namespace
+
+bool Scripting_Install() {
+    EngineObject_InstallHooks({&ReleaseManagedWrapper});
+    return true;
+}
+
+void Scripting_Uninstall() { EngineObject_UninstallHooks(); }
+
+}  // namespace orrery
