@@ -46,23 +46,13 @@ inline void NamedEntryArray_Clear120(LabeledArray<NamedEntry120>& array) { Ownin
 inline void NamedEntryArray_Clear128(LabeledArray<NamedEntry128>& array) { OwningArray_Clear(array); }
 inline void NamedEntryArray_Destroy128(LabeledArray<NamedEntry128>& array) { OwningArray_Destroy(array); }
 
-namespace binding_records_detail {
-// A borrowed array is forgotten first, not destroyed, so that the copies go
-// into owned storage and the lender's strings are never freed or overwritten.
-template <class Entry>
-void AssignNamedEntries(LabeledArray<Entry>& array, const Entry* first, const Entry* last) {
-    if (array.IsBorrowed()) OwningArray_Clear(array);
-    OwningArray_AssignRange(array, first, last);
-}
-}  // namespace binding_records_detail
-
 inline void NamedEntryArray_Assign120(LabeledArray<NamedEntry120>& array, const NamedEntry120* first,
                                       const NamedEntry120* last) {
-    binding_records_detail::AssignNamedEntries(array, first, last);
+    OwningArray_AssignRange(array, first, last);
 }
 inline void NamedEntryArray_Assign128(LabeledArray<NamedEntry128>& array, const NamedEntry128* first,
                                       const NamedEntry128* last) {
-    binding_records_detail::AssignNamedEntries(array, first, last);
+    OwningArray_AssignRange(array, first, last);
 }
 
 // ---- Managed conversions -------------------------------------------------------

@@ -525,8 +525,9 @@ void OwningArray_AssignRange(LabeledArray<T>& array, const T* begin, const T* en
         LabeledArray_FreeAndReset(copy);  // elements now belong to array
         return;
     }
-    if (!array.IsBorrowed())
-        for (T& element : array) LabeledArrayElement_Destroy(element);
+    // Borrowed storage is forgotten, never destroyed nor written: the lender's
+    // elements own what they hold, so the copies go into storage of our own.
+    OwningArray_Clear(array);
     if (n > array.Capacity()) LabeledArray_Reserve(array, n, true);
     array.count = n;
     for (uint64_t i = 0; i < n; ++i) LabeledArrayElement_ConstructCopy(array.data + i, begin[i], array.label);

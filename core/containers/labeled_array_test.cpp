@@ -293,6 +293,22 @@ TEST_F(OwningArrayTest, ViewsDestroyNoElement) {
     OwningArray_Reset(lender);
 }
 
+TEST_F(OwningArrayTest, AssigningIntoAViewLeavesTheLendersElementsAlone) {
+    auto lender = Make(kLabelA, {1, 2, 3});
+    auto source = Make(kLabelA, {7, 8});
+    LabeledArray<LabeledArray<int>> view;
+    LabeledArray_AssignView(view, lender.data, lender.data + lender.count);
+    // The view has room for the two copies; they still go into owned storage.
+    OwningArray_AssignRange(view, source.begin(), source.end());
+    EXPECT_FALSE(view.IsBorrowed());
+    EXPECT_NE(view.data, lender.data);
+    EXPECT_EQ(Firsts(view), (std::vector<int>{7, 8}));
+    EXPECT_EQ(Firsts(lender), (std::vector<int>{1, 2, 3}));
+    OwningArray_Reset(view);
+    OwningArray_Reset(source);
+    OwningArray_Reset(lender);
+}
+
 TEST_F(OwningArrayTest, EraseAndAssignFromTheArraysOwnRange) {
     auto array = Make(kLabelA, {1, 2, 3, 4});
     LabeledArray<int>* next = OwningArray_EraseRange(array, array.begin() + 1, array.begin() + 3);
