@@ -78,15 +78,24 @@ uint64_t RunTransfer(Direction direction, TlsSession* session, TlsErrorState& er
     return 0;
 }
 
-// The would-block state is reported once and consumed.
-void LogWouldBlock(TlsSession* session, const char* what) {
-    if (session != nullptr && session->logCallback != nullptr && session->logLevel >= kLogCall)
-        session->logCallback(session->logUserData, session, kLogCall, __FILE__, __LINE__, what);
-}
-
-void ConsumeWouldBlock(TlsErrorState& error) {
-    error.code = 0;
-    error.detail = 0;
+// The outcomes of an error state after a transfer, the same for both
+// directions: a would-block is reported once and consumed; any other code
+// stays and fails the call. 0 when the state holds no error.
+uint32_t ErrorOutcome(TlsSession* session, TlsErrorState& error, const char* direction, uint32_t failed) {
+    if (error.code == kTlsStatus_WouldBlock) {
+        if (session != nullptr && session->logCallback != nullptr && session->logLevel >= kLogCall) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s would block", direction);
+            session->logCallback(session->logUserData, session, kLogCall, __FILE__, __LINE__, text);
+        }
+        error.code = 0;
+        error.detail = 0;
+        return kTlsStatus_WouldBlock;
+    }
+    if (error.code == 0) return 0;
+    SecureLog_Write(session, kLogFailure, __FILE__, __LINE__, "%s failed: code %u, detail %lld", direction, error.code,
+                    static_cast<long long>(error.detail));
+    return failed;
 }
 
 }  // namespace
@@ -153,16 +162,8 @@ uint32_t SecureConnection_Send(SecureConnection* connection, const void* data, u
                     static_cast<unsigned long long>(length));
     // The library takes the data as const; the shared step does not write it.
     const uint64_t written = RunTransfer(Direction::kSend, session, error, const_cast<void*>(data), length);
-    if (error.code == kTlsStatus_WouldBlock) {
-        LogWouldBlock(session, "send would block");
-        ConsumeWouldBlock(error);
-        return kTlsStatus_WouldBlock;
-    }
-    if (error.code != 0) {
-        SecureLog_Write(session, kLogFailure, __FILE__, __LINE__, "send failed: code %u, detail %lld",
-                        error.code, static_cast<long long>(error.detail));
-        return kTlsStatus_SendFailed;
-    }
+    if (const uint32_t status = ErrorOutcome(session, error, "send", kTlsStatus_SendFailed); status != 0)
+        return status;
     if (written != length) {
         SecureLog_Write(session, kLogFailure, __FILE__, __LINE__, "send wrote %llu of %llu bytes",
                         static_cast<unsigned long long>(written), static_cast<unsigned long long>(length));
@@ -191,16 +192,8 @@ uint32_t SecureConnection_Receive(SecureConnection* connection, void* buffer, ui
         SecureLog_Write(session, kLogFailure, __FILE__, __LINE__, "receive on an uninitialised error state");
         return kTlsStatus_ReceiveFailed;
     }
-    if (error.code == kTlsStatus_WouldBlock) {
-        LogWouldBlock(session, "receive would block");
-        ConsumeWouldBlock(error);
-        return kTlsStatus_WouldBlock;
-    }
-    if (error.code != 0) {
-        SecureLog_Write(session, kLogFailure, __FILE__, __LINE__, "receive failed: code %u, detail %lld",
-                        error.code, static_cast<long long>(error.detail));
-        return kTlsStatus_ReceiveFailed;
-    }
+    if (const uint32_t status = ErrorOutcome(session, error, "receive", kTlsStatus_ReceiveFailed); status != 0)
+        return status;
     SecureLog_Write(session, kLogTransfer, __FILE__, __LINE__, "received %llu bytes",
                     static_cast<unsigned long long>(count));
     out = count;

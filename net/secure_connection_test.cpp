@@ -160,6 +160,13 @@ protected:
         g_script = nullptr;
     }
     void Expect(int result, TlsErrorState transport = TlsErrorState{}) { script_.calls.push_back({result, transport}); }
+    // A fresh session state and a script of one call.
+    void Restart(int result) {
+        SecureConnection_Reset(connection_);
+        session_->peerClosed = 0;
+        script_ = Script{};
+        Expect(result);
+    }
     TlsErrorState Error() const { return connection_->state->error; }
     bool Logged(uint32_t level, const std::string& part) const {
         for (const LogLine& line : log_)
@@ -192,10 +199,7 @@ TEST_F(ScriptedConnection, SendOutcomesByLibraryResult) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
-        SecureConnection_Reset(connection_);
-        session_->peerClosed = 0;
-        script_ = Script{};
-        Expect(c.result);
+        Restart(c.result);
         EXPECT_EQ(c.status, SecureConnection_Send(connection_, data_, 100));
         EXPECT_EQ(c.code, Error().code);
         EXPECT_EQ(c.detail, Error().detail);
@@ -250,10 +254,7 @@ TEST_F(ScriptedConnection, ReceiveOutcomesByLibraryResult) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
-        SecureConnection_Reset(connection_);
-        session_->peerClosed = 0;
-        script_ = Script{};
-        Expect(c.result);
+        Restart(c.result);
         uint64_t received = 1234;
         EXPECT_EQ(c.status, SecureConnection_Receive(connection_, data_, 100, &received));
         EXPECT_EQ(c.received, received);
