@@ -30,6 +30,7 @@
 #include "math/math_module.h"
 #include "math/transform_component.h"
 #include "navigation/navigation_module.h"
+#include "net/net_module.h"
 #include "objects/types/class_registry.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/named_containers/named_container.h"
@@ -270,6 +271,7 @@ constexpr StartupStep kSteps[] = {
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"simulation module", &Simulation_Install, &Simulation_Uninstall},
+    {"net module", &Net_Install, &Net_Uninstall},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},

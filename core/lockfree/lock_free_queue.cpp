@@ -30,49 +30,55 @@ void LockFreeQueue_Init(LockFreeQueue* queue) {
 }
 
 void LockFreeQueue_Push(LockFreeQueue* queue, void* node) {
+    LockFreeQueue_PushParts(&queue->head, &queue->tail, node);
+}
+
+void LockFreeQueue_PushParts(LockFreeQueueHead* head, uintptr_t* tail, void* node) {
     const auto n = reinterpret_cast<uintptr_t>(node);
     StoreLink(n, 0);
-    uintptr_t last = __atomic_load_n(&queue->tail, __ATOMIC_ACQUIRE);
-    while (!__atomic_compare_exchange_n(&queue->tail, &last, n, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
-    }
+    // The only contended step of an append: whoever swings the tail first
+    // links behind the node it found.
+    const uintptr_t last = __atomic_exchange_n(tail, n, __ATOMIC_ACQ_REL);
     if (last == 0) {
         // The queue was empty: the head holds the empty marker, or the marked
         // node whose consumer is about to set that marker and now will not.
-        __atomic_store_n(&queue->head.node, n, __ATOMIC_RELEASE);
+        __atomic_store_n(&head->node, n, __ATOMIC_RELEASE);
     } else {
         StoreLink(last, n);
     }
 }
 
-void* LockFreeQueue_Pop(LockFreeQueue* queue) {
+void* LockFreeQueue_Pop(LockFreeQueue* queue) { return LockFreeQueue_PopParts(&queue->head, &queue->tail); }
+
+void* LockFreeQueue_PopParts(LockFreeQueueHead* head, uintptr_t* tail) {
     LockFreeQueueHead seen{0, 0};
-    CompareExchangeHead(&queue->head, seen, seen);  // atomic read of head and tag
+    CompareExchangeHead(head, seen, seen);  // atomic read of head and tag
     for (;;) {
         if ((seen.node & (kLockFreeQueueTakingLast | kLockFreeQueueEmpty)) != 0) return nullptr;
         const uintptr_t node = seen.node;
         const uintptr_t next = LoadLink(node);
         if (next != 0) {
-            if (CompareExchangeHead(&queue->head, seen, LockFreeQueueHead{next, seen.tag + 1}))
+            if (CompareExchangeHead(head, seen, LockFreeQueueHead{next, seen.tag + 1}))
                 return reinterpret_cast<void*>(node);
             continue;
         }
         // The last node: mark it taken, then detach it from the tail.
         const uintptr_t marked = node | kLockFreeQueueTakingLast;
-        if (!CompareExchangeHead(&queue->head, seen, LockFreeQueueHead{marked, seen.tag + 1})) continue;
-        if (CompareExchangeWord(&queue->tail, node, 0)) {
-            CompareExchangeWord(&queue->head.node, marked, kLockFreeQueueEmpty);
+        if (!CompareExchangeHead(head, seen, LockFreeQueueHead{marked, seen.tag + 1})) continue;
+        if (CompareExchangeWord(tail, node, 0)) {
+            CompareExchangeWord(&head->node, marked, kLockFreeQueueEmpty);
             return reinterpret_cast<void*>(node);
         }
         // A producer has swung the tail past the node and is linking behind it.
         const uintptr_t linked = LoadLink(node);
         if (linked == 0) {
             // Not linked yet: give the node back; a later pop takes it.
-            __atomic_store_n(&queue->head.node, node, __ATOMIC_RELEASE);
+            __atomic_store_n(&head->node, node, __ATOMIC_RELEASE);
             return nullptr;
         }
         LockFreeQueueHead current{0, 0};
-        CompareExchangeHead(&queue->head, current, current);
-        while (!CompareExchangeHead(&queue->head, current, LockFreeQueueHead{linked, current.tag + 1})) {
+        CompareExchangeHead(head, current, current);
+        while (!CompareExchangeHead(head, current, LockFreeQueueHead{linked, current.tag + 1})) {
         }
         return reinterpret_cast<void*>(node);
     }

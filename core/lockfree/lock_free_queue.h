@@ -11,8 +11,12 @@
 // appended again between a consumer's read and its exchange is told apart.
 // Head values with a low bit set are markers: kLockFreeQueueEmpty, or the
 // first node with bit 0 set while a consumer takes the last node. The tail
-// word names the last node (null when empty) and changes by 8-byte
-// compare-exchange. Node memory must stay readable while the queue is in use.
+// word names the last node (null when empty) and changes by exchange. Node
+// memory must stay readable while the queue is in use.
+//
+// The *Parts forms run the same queue over a head and a tail word that the
+// owner lays out itself (on separate cache lines, for a queue that many
+// threads append to while another pops).
 #pragma once
 
 #include <cstddef>
@@ -41,5 +45,8 @@ void LockFreeQueue_Push(LockFreeQueue* queue, void* node);
 // Takes the first node, or null when the queue is empty or the last node is
 // being taken by another consumer (it is then returned to that one).
 void* LockFreeQueue_Pop(LockFreeQueue* queue);
+
+void LockFreeQueue_PushParts(LockFreeQueueHead* head, uintptr_t* tail, void* node);
+void* LockFreeQueue_PopParts(LockFreeQueueHead* head, uintptr_t* tail);
 
 }  // namespace orrery

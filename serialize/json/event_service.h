@@ -21,6 +21,7 @@ namespace orrery {
 
 // Managed objects pass through here opaquely; only the bindings look inside.
 struct ScriptObject;
+class EngineObject;
 
 enum EventServiceResult : int32_t {
     EventResult_Ok = 0,
@@ -162,16 +163,30 @@ EventEntry& EventService_AddEntry(EventService& service, const char* name, int32
                                   const char* qualifier);
 void EventService_PendingRoutine(void* block);
 
-// Settings of the connection module read by the event entry points.
+// Settings of the connection module (the net module's ModuleSettings), read
+// by the event entry points and set by scripts. The capability is the
+// module's engine sub-object: it hears about the switch bytes beside it.
+struct ConnectionSettings;
 class TransportCapability {
 public:
     virtual ~TransportCapability() = default;
     virtual bool IsAvailable() { return false; }
+    // After a switch byte was stored.
+    virtual void ApplySwitches(const ConnectionSettings& /*settings*/) {}
+    virtual void Refresh() {}
+    virtual void SetSuspended(bool /*suspended*/) {}
 };
 struct ConnectionSettings {
     TransportCapability* transportCapability = nullptr;
-    uint8_t transportFlag = 0;
+    uint8_t transportFlag = 0;  // the first switch byte
+    uint8_t transportSwitchB = 0;
+    uint8_t optionA = 0;
+    uint8_t optionB = 0;
+    int32_t retryLimit = 0;
     ShortString sharedText;
+    ShortString displayName;
+    // The object whose change listeners hear the tracked settings; may be null.
+    EngineObject* changeTarget = nullptr;
 };
 extern ConnectionSettings* g_connectionSettings;
 

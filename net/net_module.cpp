@@ -1,0 +1,35 @@
+#include "net/net_module.h"
+
+#include <mbedtls/debug.h>
+
+#include "net/content_item_registry.h"
+#include "net/module_settings.h"
+#include "net/tls_session.h"
+
+namespace orrery {
+namespace {
+// Lets the library's entry and exit messages through; each session formats
+// them only while its own log level takes level-2 messages.
+constexpr int kLibraryDebugThreshold = 2;
+// What the install step made; a settings object someone else installed stays theirs.
+ModuleSettings* g_ownSettings = nullptr;
+}  // namespace
+
+bool Net_Install() {
+    if (g_contentItemRegistry == nullptr) g_contentItemRegistry = ContentItemRegistry_Create();
+    if (g_connectionSettings == nullptr) g_connectionSettings = g_ownSettings = ModuleSettings_Create();
+    mbedtls_debug_set_threshold(kLibraryDebugThreshold);
+    return true;
+}
+
+void Net_Uninstall() {
+    mbedtls_debug_set_threshold(0);
+    ContentItemRegistry* registry = g_contentItemRegistry;
+    g_contentItemRegistry = nullptr;
+    ContentItemRegistry_Destroy(registry);
+    if (g_ownSettings != nullptr && g_connectionSettings == g_ownSettings) g_connectionSettings = nullptr;
+    ModuleSettings_Destroy(g_ownSettings);
+    g_ownSettings = nullptr;
+}
+
+}  // namespace orrery
