@@ -15,7 +15,9 @@
 namespace orrery {
 
 SimRigidServices g_simRigidServices;
-RigidGroupRegistryOperations RigidGroupRegistry;
+ORRERY_HOOK_SLOT(RigidGroupRegistryOperations, RigidGroupRegistry, RigidGroupRegistry,
+                 ORRERY_OPTIONAL_HOOK_FIELD(RigidGroupRegistryOperations, groupChanged),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RigidGroupRegistryOperations, collectGroupShapes))
 
 namespace {
 
@@ -65,10 +67,10 @@ void ForEachShape(SimRigidComponent* r, Visit visit) {
     SimRigid_CollectShapes(r, &shapes);
     for (SimShapeComponent* shape : shapes) visit(shape);
     LabeledArray_Free(shapes);
-    if (r->groupIndex == -1 || RigidGroupRegistry.collectGroupShapes == nullptr) return;
+    if (r->groupIndex == -1 || RigidGroupRegistry->collectGroupShapes == nullptr) return;
     LabeledArray<SimShapeComponent*> group;
     LabeledArray_Init(group, 1);
-    RigidGroupRegistry.collectGroupShapes(r, &group);
+    RigidGroupRegistry->collectGroupShapes(r, &group);
     for (SimShapeComponent* shape : group) visit(shape);
     LabeledArray_Free(group);
 }
@@ -191,8 +193,8 @@ void SimRigid_SetLimitedScalar(SimRigidComponent* r, float value) {
     if (r->directFlag) return;
     if (r->autoFlagB) {
         SimRigid_Rebuild(r);
-    } else if (r->groupIndex != -1 && RigidGroupRegistry.groupChanged != nullptr) {
-        RigidGroupRegistry.groupChanged(r);
+    } else if (r->groupIndex != -1) {
+        RigidGroupRegistry.Call(&RigidGroupRegistryOperations::groupChanged, r);
     }
 }
 

@@ -33,7 +33,6 @@ protected:
     ~SimRigidTest() override {
         SimGlobalSettings_Destroy();
         g_simRigidServices = {};
-        RigidGroupRegistry = {};
         g_simMoverServices = {};
     }
     void Live() {
@@ -164,7 +163,8 @@ TEST_F(SimRigidTest, LiveValuesFallBackAndShapesSwitch) {
     g_simRigidServices.collectShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&own));
     };
-    RigidGroupRegistry.collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
+    ScopedHooks<RigidGroupRegistryOperations> groups(RigidGroupRegistry, {});
+    groups.Edit().collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&grouped));
     };
     g_simMoverServices.setActive = [](SimShapeComponent* s, bool a) { switched.emplace_back(s, a); };

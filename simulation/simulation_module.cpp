@@ -41,6 +41,7 @@ std::span<const EngineClass> Simulation_Classes() {
 bool Simulation_Install() {
     EngineClasses_Register(Simulation_Classes());
     SimGlobalSettings_Create();
+    RigidGroupRegistry_InstallHooks({});  // nothing keeps rigid groups yet
     return true;
 }
 
@@ -48,6 +49,7 @@ void Simulation_Uninstall() {
     SimQuery_CompletePending();
     SimScene_Clear();
     SimGlobalSettings_Destroy();
+    RigidGroupRegistry_UninstallHooks();
     EngineClasses_Unregister(Simulation_Classes());
     // Whatever simulation answered (the library's stand-in or a host's) is
     // gone after shutdown: nothing may call into it again.
