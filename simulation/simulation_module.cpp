@@ -41,7 +41,9 @@ std::span<const EngineClass> Simulation_Classes() {
 bool Simulation_Install() {
     EngineClasses_Register(Simulation_Classes());
     SimGlobalSettings_Create();
-    RigidGroupRegistry_InstallHooks({});  // nothing keeps rigid groups yet
+    // Nothing keeps rigid groups or owner objects yet.
+    RigidGroupRegistry_InstallHooks({});
+    SimOwner_InstallHooks({});
     return true;
 }
 
@@ -50,6 +52,7 @@ void Simulation_Uninstall() {
     SimScene_Clear();
     SimGlobalSettings_Destroy();
     RigidGroupRegistry_UninstallHooks();
+    SimOwner_UninstallHooks();
     EngineClasses_Unregister(Simulation_Classes());
     // Whatever simulation answered (the library's stand-in or a host's) is
     // gone after shutdown: nothing may call into it again.
