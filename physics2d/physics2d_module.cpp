@@ -44,6 +44,7 @@ bool Physics2D_Install() {
     EngineClasses_Register(JointComponents2D_Classes());
     StaticSettings_Create();
     g_staticSettingsServices.layerPairSet = &SetLayerPair;
+    ShapeContacts_InstallHooks(ShapeContacts_Box2DHooks());
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
     PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = PhysicsRayQuery2D_Get();
     return true;
@@ -55,6 +56,7 @@ void Physics2D_Uninstall() {
     delete PhysicsWorldManager2D_Get();
     PhysicsWorldManager2D_Set(nullptr);
     g_staticSettingsServices = {};
+    ShapeContacts_UninstallHooks();
     StaticSettings_Destroy();
     EngineClasses_Unregister(JointComponents2D_Classes());
     EngineClasses_Unregister(Physics2D_Classes());
