@@ -45,6 +45,7 @@ bool Physics2D_Install() {
     StaticSettings_Create();
     g_staticSettingsServices.layerPairSet = &SetLayerPair;
     ShapeContacts_InstallHooks(ShapeContacts_Box2DHooks());
+    ObjectRegistryWorld_InstallHooks({});  // nothing keeps entries' world handles yet
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
     PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = PhysicsRayQuery2D_Get();
     return true;
@@ -57,6 +58,7 @@ void Physics2D_Uninstall() {
     PhysicsWorldManager2D_Set(nullptr);
     g_staticSettingsServices = {};
     ShapeContacts_UninstallHooks();
+    ObjectRegistryWorld_UninstallHooks();
     StaticSettings_Destroy();
     EngineClasses_Unregister(JointComponents2D_Classes());
     EngineClasses_Unregister(Physics2D_Classes());

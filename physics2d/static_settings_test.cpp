@@ -143,7 +143,8 @@ TEST_F(StaticSettingsTest, WorldHandleOfAnUnknownEntryIsMinusOne) {
     const int32_t id = 77;
     World2D_GetHandleOfEntry(&id, &out);
     EXPECT_EQ(out, -1);
-    g_objectRegistryWorldHandleOfEntry = [](int32_t entry, int32_t* handle) {
+    ScopedHooks<ObjectRegistryWorldHooks> registry(g_objectRegistryWorldHooks);
+    registry.Edit().worldHandleOfEntry = [](int32_t entry, int32_t* handle) {
         if (entry != 77) return false;
         *handle = 3;
         return true;
@@ -153,7 +154,6 @@ TEST_F(StaticSettingsTest, WorldHandleOfAnUnknownEntryIsMinusOne) {
     const int32_t other = 78;
     World2D_GetHandleOfEntry(&other, &out);
     EXPECT_EQ(out, -1);
-    g_objectRegistryWorldHandleOfEntry = nullptr;
 }
 
 }  // namespace
