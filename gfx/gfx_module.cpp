@@ -81,9 +81,11 @@ bool Gfx_Install() {
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
     GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
     InstantiationHierarchy_InstallHooks(InstantiationHierarchy_EngineHooks());
+    DirectDrawable_InstallHooks({});  // nothing owns direct drawables yet
     return true;
 }
 void Gfx_Uninstall() {
+    DirectDrawable_UninstallHooks();
     InstantiationHierarchy_UninstallHooks();
     GlobalPool_UninstallHooks();
     GraphicsDevice_SetSetupHook(nullptr);
