@@ -9,6 +9,7 @@
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/ray_queries_2d.h"
 #include "physics2d/static_settings.h"
+#include "scripting/binding_2d_values.h"
 
 namespace orrery {
 namespace {
@@ -46,6 +47,7 @@ bool Physics2D_Install() {
     g_staticSettingsServices.layerPairSet = &SetLayerPair;
     ShapeContacts_InstallHooks(ShapeContacts_Box2DHooks());
     ObjectRegistryWorld_InstallHooks({});  // nothing keeps entries' world handles yet
+    GlobalModuleState_InstallHooks({});    // nothing acts on the 2D module settings yet
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
     PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = PhysicsRayQuery2D_Get();
     return true;
@@ -59,6 +61,7 @@ void Physics2D_Uninstall() {
     g_staticSettingsServices = {};
     ShapeContacts_UninstallHooks();
     ObjectRegistryWorld_UninstallHooks();
+    GlobalModuleState_UninstallHooks();
     StaticSettings_Destroy();
     EngineClasses_Unregister(JointComponents2D_Classes());
     EngineClasses_Unregister(Physics2D_Classes());
