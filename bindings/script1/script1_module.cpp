@@ -4,6 +4,7 @@
 #include "bindings/script1/camera_script_hooks.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/sphere_group_script.h"
+#include "render/passes/render_registrations.h"
 #include "serialize/json/object_json_transfer.h"
 
 namespace orrery {
@@ -15,6 +16,7 @@ void BindingsScript1_Install() {
     AsyncOperationScript_Install();
     CameraScriptHooks_Install();
     SphereGroupScript_Install();
+    NamedCallbackOwner_InstallHooks({});  // the bindings keep no named-callback registry yet
     JsonTransfer_Register<GameEntity, GameEntity_JsonTransfer>(GameEntity_Class());
     JsonTransfer_Register<DrawOrderGroup, DrawOrderGroup_JsonTransfer>(DrawOrderGroup_Class());
 }
@@ -22,6 +24,7 @@ void BindingsScript1_Install() {
 void BindingsScript1_Uninstall() {
     JsonTransfer_RegisterFn(DrawOrderGroup_Class(), nullptr);
     JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
+    NamedCallbackOwner_UninstallHooks();
     CameraScriptHooks_Uninstall();
     SphereGroupScript_Uninstall();
     AsyncOperationScript_Uninstall();
