@@ -240,15 +240,13 @@ struct AttachmentCall {
 std::vector<AttachmentCall> g_attachmentCalls;
 
 TEST_F(CloningTest, ScriptAttachmentIsMadeAfreshOrCopied) {
-    const ScriptAttachmentOps saved = g_scriptAttachmentService;
-    g_scriptAttachmentService.check = [](ScriptAttachment* a) {
-        return a->id == 13 ? kScriptAttachmentNone : 0;
-    };
-    g_scriptAttachmentService.createFor = [](ScriptAttachment* a, void*, const void* scriptClass, int32_t) {
+    ScopedHooks<ScriptAttachmentOps> service(g_scriptAttachmentService);
+    service.Edit().check = [](ScriptAttachment* a) { return a->id == 13 ? kScriptAttachmentNone : 0; };
+    service.Edit().createFor = [](ScriptAttachment* a, void*, const void* scriptClass, int32_t) {
         g_attachmentCalls.push_back({"create", scriptClass, 0});
         a->scriptClass = scriptClass;
     };
-    g_scriptAttachmentService.copyFor = [](ScriptAttachment* a, void*, const int32_t* id, int32_t) {
+    service.Edit().copyFor = [](ScriptAttachment* a, void*, const int32_t* id, int32_t) {
         g_attachmentCalls.push_back({"copy", id, *id});
         a->id = -*id;
     };
@@ -285,7 +283,6 @@ TEST_F(CloningTest, ScriptAttachmentIsMadeAfreshOrCopied) {
     EXPECT_TRUE(g_attachmentCalls.empty());
     Object_Destroy(plainCopy);
     Object_Destroy(plain);
-    g_scriptAttachmentService = saved;
 }
 
 }  // namespace

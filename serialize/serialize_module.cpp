@@ -10,6 +10,7 @@
 #include "serialize/loader.h"
 #include "serialize/classes/named_container_transfer.h"
 #include "serialize/object_cloning.h"
+#include "serialize/script_attachment.h"
 
 namespace orrery {
 
@@ -31,9 +32,11 @@ void Serialize_Install() {
     LoaderQueries_Install(Loader_Queries());
     EngineClasses_Register(Serialize_Classes());
     ClassTransferTable_Install();
+    ScriptAttachment_InstallHooks(ScriptAttachment_NoRuntimeOps());
 }
 
 void Serialize_Uninstall() {
+    ScriptAttachment_UninstallHooks();
     g_cloneTransferEntriesFor = nullptr;
     EngineClasses_Unregister(Serialize_Classes());
     if (LoaderQueries_Get() == Loader_Queries()) LoaderQueries_Install(nullptr);
