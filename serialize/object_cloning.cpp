@@ -460,7 +460,8 @@ EngineObject* ObjectGraph_InstantiateAtInParent(EngineObject* original, Componen
     return Validated(clone);
 }
 
-Component* (*g_objectGraphSceneTransformHook)(int32_t sceneId) = nullptr;
+ORRERY_HOOK_SLOT(ObjectGraphSceneHooks, g_objectGraphSceneHooks, ObjectGraphScene,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectGraphSceneHooks, sceneTransform))
 
 namespace {
 
@@ -473,8 +474,8 @@ EngineObject* InstantiateWithPose(EngineObject* original, const SceneHandle* sce
     EngineObject* clone = ObjectGraph_CopyAndRemap(original, nullptr, &pairs);
     if (clone != nullptr) {
         if (scene != nullptr && scene->pointer == nullptr && scene->id != kInvalidSceneId &&
-            g_objectGraphSceneTransformHook != nullptr)
-            ObjectGraph_SetParent(clone, g_objectGraphSceneTransformHook(scene->id));
+            g_objectGraphSceneHooks->sceneTransform != nullptr)
+            ObjectGraph_SetParent(clone, g_objectGraphSceneHooks->sceneTransform(scene->id));
         if (pose == PoseSource::CopiedWorld)
             ObjectGraph_CopyWorldPose(clone, original);
         else

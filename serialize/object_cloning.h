@@ -20,6 +20,7 @@
 #include "serialize/binary_stream_writer.h"
 #include "serialize/object_reference.h"
 #include "serialize/object_reference_transfer.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -143,8 +144,15 @@ struct SceneHandle {
     int32_t id;
 };
 inline constexpr int32_t kInvalidSceneId = 0;
-// The transform a scene's copies are attached under; installed by the scene module.
-extern Component* (*g_objectGraphSceneTransformHook)(int32_t sceneId);
+// The transform a scene's copies are attached under. Optional: no scene in
+// the library keeps a root transform yet, and without the hook a copy into
+// a scene named by id stays at the top.
+struct ObjectGraphSceneHooks {
+    Component* (*sceneTransform)(int32_t sceneId);
+};
+extern HookSlot<ObjectGraphSceneHooks> g_objectGraphSceneHooks;
+void ObjectGraphScene_InstallHooks(const ObjectGraphSceneHooks& hooks);
+void ObjectGraphScene_UninstallHooks();
 // A: the copy keeps its source's world pose; B: it takes the given pose.
 // With a scene named by id the copy goes under that scene's transform.
 EngineObject* ObjectGraph_InstantiateWithPoseA(EngineObject* original, const SceneHandle* scene);

@@ -136,7 +136,6 @@ protected:
     void TearDown() override {
         CloneWorldTest::TearDown();
         TransformSystem_Get()->updateHierarchy = nullptr;
-        g_objectGraphSceneTransformHook = nullptr;
     }
 
     GameEntity* Entity(GameEntity* parent) {
@@ -355,7 +354,8 @@ TEST_F(EntityCloningTest, SetParentReportsOnlyARealChange) {
 TEST_F(EntityCloningTest, SceneNamedByIdTakesTheCopyAndThePoseIsGiven) {
     static Transform* sceneRoot = nullptr;
     sceneRoot = TransformOf(Entity(nullptr));
-    g_objectGraphSceneTransformHook = [](int32_t id) -> Component* { return id == 12 ? sceneRoot : nullptr; };
+    ScopedHooks<ObjectGraphSceneHooks> scenes(g_objectGraphSceneHooks);
+    scenes.Edit().sceneTransform = [](int32_t id) -> Component* { return id == 12 ? sceneRoot : nullptr; };
     GameEntity* source = Entity(nullptr);
     AddPart(source, 6);
     const float at[4] = {5, 5, 5, 0};

@@ -33,9 +33,13 @@ void Serialize_Install() {
     EngineClasses_Register(Serialize_Classes());
     ClassTransferTable_Install();
     ScriptAttachment_InstallHooks(ScriptAttachment_NoRuntimeOps());
+    // No module keeps a scene's root transform yet; the scene module that
+    // does will install this boundary in place of the serialize module.
+    ObjectGraphScene_InstallHooks({});
 }
 
 void Serialize_Uninstall() {
+    ObjectGraphScene_UninstallHooks();
     ScriptAttachment_UninstallHooks();
     g_cloneTransferEntriesFor = nullptr;
     EngineClasses_Unregister(Serialize_Classes());
