@@ -5,6 +5,7 @@
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_transfer.h"
 #include "render/overlay/marker_component.h"
+#include "render/overlay/splash_settings.h"
 #include "render/loop/sphere_entry_export.h"
 #include "render/capture/capture_context.h"
 #include "serialize/class_transfer_table.h"
@@ -140,6 +141,8 @@ bool Render_Install() {
     WatchedProbe_InstallHooks({});
     // Nor the light lists' materials and probe setting: no item asks for lights.
     PerRendererList_InstallHooks({});
+    // Nor the player's splash and overlay answers: the player is the host's.
+    OverlayPlayer_InstallHooks({});
     CameraCullHooks cullHooks;
     cullHooks.resolveShader = ResolveReplacementShader;
     cullHooks.tagToId = ReplacementTagId;
@@ -167,6 +170,7 @@ void Render_Uninstall() {
     CameraBackgroundDraw_UninstallHooks();
     WatchedProbe_UninstallHooks();
     PerRendererList_UninstallHooks();
+    OverlayPlayer_UninstallHooks();
     CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     BuiltinRenderTextureRegistry_ReleaseAll(BuiltinRenderTextureRegistry_Global());
