@@ -3,6 +3,7 @@
 #include "bindings/script1/async_operation_script.h"
 #include "bindings/script1/camera_script_hooks.h"
 #include "bindings/script1/format_script_entry_points.h"
+#include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/sphere_group_script.h"
@@ -25,6 +26,7 @@ void BindingsScript1_Install() {
     PlatformServiceRoutines_InstallHooks({});
     ManagedRefRoutines_InstallHooks({});
     ScriptForwardTarget_InstallHooks({});
+    MultiModuleEngine_InstallHooks({});
     ObjectRegistry_InstallHooks({});
     // No platform capture service on this platform: capture creation fails.
     PlatformCaptureFunctions_InstallHooks({});
@@ -37,6 +39,7 @@ void BindingsScript1_Uninstall() {
     JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
     PlatformCaptureFunctions_UninstallHooks();
     ObjectRegistry_UninstallHooks();
+    MultiModuleEngine_UninstallHooks();
     ScriptForwardTarget_UninstallHooks();
     ManagedRefRoutines_UninstallHooks();
     PlatformServiceRoutines_UninstallHooks();
