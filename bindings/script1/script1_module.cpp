@@ -5,6 +5,7 @@
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
+#include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/sphere_group_script.h"
 #include "render/passes/render_registrations.h"
@@ -28,6 +29,7 @@ void BindingsScript1_Install() {
     ScriptForwardTarget_InstallHooks({});
     MultiModuleEngine_InstallHooks({});
     ObjectRegistry_InstallHooks({});
+    SelectionModule_InstallHooks({});
     // No platform capture service on this platform: capture creation fails.
     PlatformCaptureFunctions_InstallHooks({});
     JsonTransfer_Register<GameEntity, GameEntity_JsonTransfer>(GameEntity_Class());
@@ -38,6 +40,7 @@ void BindingsScript1_Uninstall() {
     JsonTransfer_RegisterFn(DrawOrderGroup_Class(), nullptr);
     JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
     PlatformCaptureFunctions_UninstallHooks();
+    SelectionModule_UninstallHooks();
     ObjectRegistry_UninstallHooks();
     MultiModuleEngine_UninstallHooks();
     ScriptForwardTarget_UninstallHooks();
