@@ -181,9 +181,9 @@ const ModuleProbe kModules[] = {
      },
      [] { return TypeFieldAlias_Older(kFrustumProjectorTypeName, "orthographic", 0) == nullptr; }},
     {"binding modules: asynchronous operation owner",
-     [] { return g_asyncOperationOwner.isCancelled != nullptr && g_asyncOperationOwner.complete != nullptr; },
+     [] { return g_asyncOperationOwner->isCancelled != nullptr && g_asyncOperationOwner->complete != nullptr; },
      [] {
-         return g_asyncOperationOwner.isCancelled == nullptr && g_asyncOperationOwner.complete == nullptr;
+         return g_asyncOperationOwner->isCancelled == nullptr && g_asyncOperationOwner->complete == nullptr;
      }},
     {"binding hooks", [] { return BindingHookList.count == 2; }, [] { return BindingHookList.count == 0; }},
     {"graphics device: set up with the built-in textures on it",
