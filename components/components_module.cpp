@@ -119,8 +119,7 @@ bool Components_Install() {
     renderHooks.refreshLightRecords = RefreshLightRecords;
     RenderComponent_InstallHooks(renderHooks);
     SkyBackground_InstallHooks({SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword});
-    g_lightComponentMarkerEntry = LightMarkerEntry;
-    g_markerLightClassRange = &g_lightComponentClassRange;
+    MarkerLight_InstallHooks({LightMarkerEntry, &g_lightComponentClassRange});
     // The rectangle-layout system is not built: its boundary is installed
     // empty and the layout components' refresh and recompute do nothing.
     RectLayoutService_InstallHooks({});
@@ -134,8 +133,7 @@ void Components_Uninstall() {
     RectLayoutService_UninstallHooks();
     RenderComponent_UninstallHooks();
     SkyBackground_UninstallHooks();
-    g_lightComponentMarkerEntry = nullptr;
-    g_markerLightClassRange = nullptr;
+    MarkerLight_UninstallHooks();
     EngineClasses_Unregister(Components_Classes());
 }
 
