@@ -77,7 +77,7 @@ bool Gfx_Install() {
     EngineClasses_Register(Gfx_Classes());
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
-    CommandStream_SetForwardHooks(CommandStream_RecordingForwardHooks());
+    CommandStreamForward_InstallHooks(*CommandStream_RecordingForwardHooks());
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
     GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
     InstantiationHierarchy_InstallHooks(InstantiationHierarchy_EngineHooks());
@@ -94,7 +94,7 @@ void Gfx_Uninstall() {
     HandleRegistry_UnregisterListener();
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
-    CommandStream_SetForwardHooks(nullptr);
+    CommandStreamForward_UninstallHooks();
     QueuedDraws().clear();
     MemoryProfiler_Reset();
     RetainedObjectTable_Destroy();

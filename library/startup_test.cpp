@@ -202,16 +202,8 @@ const ModuleProbe kModules[] = {
                 g_cameraRenderSteps->getDeviceProjection == nullptr;
      }},
     {"gfx: recorders of the forwarded command-list operations",
-     [] {
-         const CommandStreamForwardHooks* installed = CommandStream_SetForwardHooks(nullptr);
-         CommandStream_SetForwardHooks(installed);
-         return installed == CommandStream_RecordingForwardHooks();
-     },
-     [] {
-         const CommandStreamForwardHooks* installed = CommandStream_SetForwardHooks(nullptr);
-         CommandStream_SetForwardHooks(installed);
-         return installed == nullptr;
-     }},
+     [] { return g_commandStreamForwardHooks->colorList == CommandStream_RecordingForwardHooks()->colorList; },
+     [] { return !g_commandStreamForwardHooks.Installed(); }},
     {"bindings: the renderer batch filter's managed lists",
      [] { return g_rendererBatchScriptHooks->writeObjectList == &RendererBatch_WriteObjectList; },
      [] { return g_rendererBatchScriptHooks->writeObjectList == nullptr; }},
