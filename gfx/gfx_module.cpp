@@ -82,10 +82,13 @@ bool Gfx_Install() {
     GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
     InstantiationHierarchy_InstallHooks(InstantiationHierarchy_EngineHooks());
     DirectDrawable_InstallHooks({});  // nothing owns direct drawables yet
+    // Nor does any engine class give the handle registries its sources' resources.
+    HandleRegistrySource_InstallHooks({});
     return true;
 }
 void Gfx_Uninstall() {
     DirectDrawable_UninstallHooks();
+    HandleRegistrySource_UninstallHooks();
     InstantiationHierarchy_UninstallHooks();
     GlobalPool_UninstallHooks();
     GraphicsDevice_SetSetupHook(nullptr);
