@@ -38,11 +38,11 @@ void DrawOrderGroupRegistry_Create() {
     registry->dirtyList.next = &registry->dirtyList;
     registry->dirtyList.prev = &registry->dirtyList;
     g_drawOrderGroupRegistry = registry;
-    EngineUpdateHookSlot = DrawOrderGroupRegistry_UpdateHook;
+    EngineUpdate_InstallHooks({DrawOrderGroupRegistry_UpdateHook});
 }
 
 void DrawOrderGroupRegistry_Destroy() {
-    EngineUpdateHookSlot = nullptr;
+    EngineUpdate_UninstallHooks();
     DrawOrderGroupRegistry* registry = g_drawOrderGroupRegistry;
     if (registry == nullptr) return;
     LabeledArray_FreeAndReset(registry->groups);
