@@ -27,7 +27,7 @@ constexpr uint16_t kTagLayerRegistryLabel = 58;
 
 void ClearHooks() {
     LoaderQueries_Install(nullptr);
-    InstanceIdResolveHook = {};
+    InstanceIdResolve_UninstallHooks();
     TetraMesh_SetBuilder(nullptr);
     DrawOrderGroup_SetInterestBits(-1, -1);
     Registry_Clear(ObjectRegistry_Global());
@@ -95,6 +95,7 @@ void Objects_Install() {
     ClearHooks();
     CreateRegistries();
     GlobalSettingsRecord_CreateGlobal();
+    InstanceIdResolve_InstallHooks({});  // nothing resolves ids ahead of the loader yet
 }
 
 void Objects_Uninstall() {

@@ -32,7 +32,6 @@ protected:
         IdentityTables_Shutdown();
         Loader_Reset();
         Serialize_Uninstall();
-        InstanceIdResolveHook = {};
         ChangeTracking_SetHooks(nullptr);
         InstanceDestroyedHook = nullptr;
     }
@@ -62,8 +61,9 @@ TEST_F(IdentityLoadingTest, UnknownIdsGoToTheHookThenTheLoader) {
 
     static TestObject* hooked;
     hooked = MakeObject();
-    InstanceIdResolveHook = {
-        [](int32_t id, void*) -> EngineObject* { return id == 9 || id == -9 ? hooked : nullptr; }, nullptr};
+    ScopedHooks<InstanceIdResolveHookSlot> resolve(
+        InstanceIdResolveHook,
+        {[](int32_t id, void*) -> EngineObject* { return id == 9 || id == -9 ? hooked : nullptr; }, nullptr});
     EXPECT_EQ(Resolve(9), hooked);
     EXPECT_EQ(Resolve(-9), hooked);
     EXPECT_EQ(Loader_Stats().loads, 2u);

@@ -29,7 +29,6 @@ protected:
     }
     void TearDown() override {
         IdentityTables_Shutdown();
-        InstanceIdResolveHook = {};
         ChangeTracking_SetHooks(nullptr);
         InstanceDestroyedHook = nullptr;
     }
