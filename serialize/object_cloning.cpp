@@ -32,7 +32,15 @@ void DefaultAfterLoad(EngineObject* clone, int32_t mode) {
 }
 }  // namespace
 
-void (*g_objectGraphAfterLoadHook)(EngineObject* clone, int32_t mode) = DefaultAfterLoad;
+ORRERY_HOOK_SLOT(ObjectGraphAfterLoadHooks, g_objectGraphAfterLoadHooks, ObjectGraphAfterLoad,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectGraphAfterLoadHooks, afterLoad))
+
+void ObjectGraph_RunAfterLoad(EngineObject* clone, int32_t mode) {
+    if (g_objectGraphAfterLoadHooks->afterLoad != nullptr)
+        g_objectGraphAfterLoadHooks->afterLoad(clone, mode);
+    else
+        DefaultAfterLoad(clone, mode);
+}
 
 namespace {
 
@@ -302,8 +310,7 @@ void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs) {
             // A clone destroyed by an earlier wake-up is passed over.
             int32_t id = entry.instanceId;
             EngineObject* clone = Existing(id);
-            if (clone == entry.object && g_objectGraphAfterLoadHook != nullptr)
-                g_objectGraphAfterLoadHook(clone, mode);
+            if (clone == entry.object) ObjectGraph_RunAfterLoad(clone, mode);
         },
         nullptr);
     AwakeQueue_Destroy(&queue);

@@ -90,9 +90,16 @@ GameEntity* ObjectGraph_CloneEntity(GameEntity* source, ClonePairs* pairs);
 // `parentTransform` (null: a new root).
 void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* parentTransform,
                                        ClonePairs* pairs);
-// What waking a clone runs (mode 4: made by cloning); by default the
-// activity update of components. Other classes install their after-load step.
-extern void (*g_objectGraphAfterLoadHook)(EngineObject* clone, int32_t mode);
+// What waking a clone runs (mode 4: made by cloning): the installed
+// after-load step, or without one the activity update of components.
+// Optional: no class brings its own step yet.
+struct ObjectGraphAfterLoadHooks {
+    void (*afterLoad)(EngineObject* clone, int32_t mode);
+};
+extern HookSlot<ObjectGraphAfterLoadHooks> g_objectGraphAfterLoadHooks;
+void ObjectGraphAfterLoad_InstallHooks(const ObjectGraphAfterLoadHooks& hooks);
+void ObjectGraphAfterLoad_UninstallHooks();
+void ObjectGraph_RunAfterLoad(EngineObject* clone, int32_t mode);
 // Wakes the clones in class order; *rootClone becomes null when the root
 // clone did not survive, and the entity's current transform when it was one.
 void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs);

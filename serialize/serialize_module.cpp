@@ -36,9 +36,11 @@ void Serialize_Install() {
     // No module keeps a scene's root transform yet; the scene module that
     // does will install this boundary in place of the serialize module.
     ObjectGraphScene_InstallHooks({});
+    ObjectGraphAfterLoad_InstallHooks({});  // every class wakes with the components' activity update
 }
 
 void Serialize_Uninstall() {
+    ObjectGraphAfterLoad_UninstallHooks();
     ObjectGraphScene_UninstallHooks();
     ScriptAttachment_UninstallHooks();
     g_cloneTransferEntriesFor = nullptr;

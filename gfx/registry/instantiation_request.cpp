@@ -451,9 +451,8 @@ bool InstantiationRequest_Integrate(InstantiationRequest* request, std::vector<i
         }
         if (firstIds != nullptr) firstIds->push_back(root != nullptr ? root->instanceId : 0);
     }
-    if (g_objectGraphAfterLoadHook != nullptr)
-        for (EngineObject* clone : request->cloneTable)
-            if (clone != nullptr) g_objectGraphAfterLoadHook(clone, 4);
+    for (EngineObject* clone : request->cloneTable)
+        if (clone != nullptr) ObjectGraph_RunAfterLoad(clone, 4);
     return true;
 }
 
