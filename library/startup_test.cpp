@@ -134,12 +134,12 @@ const ModuleProbe kModules[] = {
     {"serialize: loader queries, clone entries",
      [] {
          return LoaderQueries_Get() == Loader_Queries() &&
-                g_cloneTransferEntriesFor == &ClassTransferTable_Find &&
+                g_cloneTransferHooks->entriesFor == &ClassTransferTable_Find &&
                 ClassTransferTable_Find(DrawOrderGroup_Class()) != nullptr &&
                 ClassTransferTable_Find(NamedContainer_Class()) != nullptr;
      },
      [] {
-         return LoaderQueries_Get() == nullptr && g_cloneTransferEntriesFor == nullptr &&
+         return LoaderQueries_Get() == nullptr && g_cloneTransferHooks->entriesFor == nullptr &&
                 ClassTransferTable_Find(DrawOrderGroup_Class()) == nullptr;
      }},
     {"engine classes: numbered once, transforms among them",

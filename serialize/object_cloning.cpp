@@ -24,7 +24,8 @@
 
 namespace orrery {
 
-const CloneTransferEntries* (*g_cloneTransferEntriesFor)(const ClassRecord* record) = nullptr;
+ORRERY_HOOK_SLOT(CloneTransferHooks, g_cloneTransferHooks, CloneTransfer,
+                 ORRERY_HOOK_FIELD(CloneTransferHooks, entriesFor))
 
 namespace {
 void DefaultAfterLoad(EngineObject* clone, int32_t mode) {
@@ -151,7 +152,7 @@ void ReportStoredClassWithoutEntries(const ClassRecord* record) {
 }  // namespace
 
 void ObjectGraph_CopyState(ClonePairs* pairs) {
-    if (g_cloneTransferEntriesFor == nullptr) return;
+    if (g_cloneTransferHooks->entriesFor == nullptr) return;
     MemoryBlockStore store(kMemoryLabelTemp);
     ClonePairsRemapper remapper(pairs);
     RemapContext remap;
@@ -163,7 +164,7 @@ void ObjectGraph_CopyState(ClonePairs* pairs) {
         EngineObject* clone = Existing(pair.clone);
         if (source == nullptr || clone == nullptr || IsExactlyEntityOrTransform(source)) continue;
         const ClassRecord* record = source->ClassDescriptor();
-        const CloneTransferEntries* entries = g_cloneTransferEntriesFor(record);
+        const CloneTransferEntries* entries = g_cloneTransferHooks->entriesFor(record);
         if (entries == nullptr) {
             // A stored class whose entries were never registered would come
             // out of the copy at its defaults, silently.

@@ -76,8 +76,14 @@ struct CloneTransferEntries {
     void (*remap)(EngineObject* object, RemapContext* context);
 };
 // The entries of a class, or null for a class that stores nothing; the
-// class tables install the lookup at start-up.
-extern const CloneTransferEntries* (*g_cloneTransferEntriesFor)(const ClassRecord* record);
+// serialize module installs the class transfer table's lookup at start-up.
+// Copies still check it: the object model's own tests copy without it.
+struct CloneTransferHooks {
+    const CloneTransferEntries* (*entriesFor)(const ClassRecord* record);
+};
+extern HookSlot<CloneTransferHooks> g_cloneTransferHooks;
+void CloneTransfer_InstallHooks(const CloneTransferHooks& hooks);
+void CloneTransfer_UninstallHooks();
 
 // A copy of the object alone: an object of its class, label 58, mode 2.
 EngineObject* ObjectGraph_CloneObject(EngineObject* source);

@@ -126,7 +126,7 @@ protected:
         };
         g_entityHierarchy.hierarchyOf = [](Component* t) -> void* { return t; };
         TransformSystem_Get()->updateHierarchy = [](void* hierarchy) { g_handedOver.push_back(hierarchy); };
-        g_cloneTransferEntriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
+        cloneTransfer.Edit().entriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_partClass ? &kPartEntries : nullptr;
         };
         g_passes.clear();

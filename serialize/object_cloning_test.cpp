@@ -70,7 +70,7 @@ class CloningTest : public testing::CloneWorldTest {
 protected:
     void SetUp() override {
         CloneWorldTest::SetUp();
-        g_cloneTransferEntriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
+        cloneTransfer.Edit().entriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_recordedClass ? &kRecordedEntries : nullptr;
         };
         g_seen.clear();
@@ -159,7 +159,7 @@ TEST_F(CloningTest, CopiesStateWithTheCloningFlagsAndRemapsOnlyCopiedSources) {
 // come out of a copy at its defaults: the copy says so (and stops the
 // sanitizer build) instead of passing over it.
 TEST_F(CloningTest, StoredClassWithoutEntriesIsReported) {
-    g_cloneTransferEntriesFor = [](const ClassRecord*) -> const CloneTransferEntries* { return nullptr; };
+    cloneTransfer.Edit().entriesFor = [](const ClassRecord*) -> const CloneTransferEntries* { return nullptr; };
     Recorded* source = Make(42);
     g_recordedClass.settings[0] = kClassStored;
     if constexpr (kExpensiveChecks) {

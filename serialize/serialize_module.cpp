@@ -43,7 +43,7 @@ void Serialize_Uninstall() {
     ObjectGraphAfterLoad_UninstallHooks();
     ObjectGraphScene_UninstallHooks();
     ScriptAttachment_UninstallHooks();
-    g_cloneTransferEntriesFor = nullptr;
+    CloneTransfer_UninstallHooks();
     EngineClasses_Unregister(Serialize_Classes());
     if (LoaderQueries_Get() == Loader_Queries()) LoaderQueries_Install(nullptr);
 }
