@@ -80,6 +80,7 @@ struct World {
             roots.push_back(e);
         }
     }
+    ~World() { Math_Uninstall(); }
     EngineObject* Make(const ClassRecord* record) {
         EngineObject* o = record->factory(58, 0);
         Object_RegisterNewInstance(o);

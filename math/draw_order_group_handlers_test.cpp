@@ -49,9 +49,7 @@ protected:
         TagListTable_Destroy();
         TransformChangeService_Reset(TransformChangeService_Get());
         g_transformChangeMasks = savedMasks_;
-        g_entityHierarchy = {};
-        TransformClassRange = {0, 0};
-        g_transformParentEntity = nullptr;
+        Math_Uninstall();
         *DrawOrderGroup_Class() = savedGroup_;
         *TransformComponent_Class() = savedTransform_;
     }

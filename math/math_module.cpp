@@ -34,14 +34,14 @@ void Math_Install() {
     EngineClasses_Register(Math_Classes());
     g_rendererComponentMarkTransformDirtyHook = &MarkRendererTransformDirty;
     TransformComponent_InstallHierarchyAccess();
-    g_transformComponentNode = &NodeOfTransform;
+    TransformNode_InstallHooks({&NodeOfTransform});
     TetraMesh_SetBuilder(&TetraMesh_BuildCombinedSet);
 }
 
 void Math_Uninstall() {
     g_rendererComponentMarkTransformDirtyHook = nullptr;
     TetraMesh_SetBuilder(nullptr);
-    g_transformComponentNode = nullptr;
+    TransformNode_UninstallHooks();
     g_entityHierarchy = {};
     g_transformParentEntity = nullptr;
     TransformClassRange = {0, 0};

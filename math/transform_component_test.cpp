@@ -18,10 +18,8 @@ protected:
         Math_Install();
     }
     void TearDown() override {
+        Math_Uninstall();
         *TransformComponent_Class() = saved_;
-        TransformClassRange = {0, 0};
-        g_transformParentEntity = nullptr;
-        g_entityHierarchy = {};
     }
     ClassRecord saved_{};
 };

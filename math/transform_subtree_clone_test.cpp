@@ -25,6 +25,7 @@ protected:
     }
     void TearDown() override {
         CloneWorldTest::TearDown();  // the objects go before the tree they are bound to
+        Math_Uninstall();
         TransformTree_Destroy(source_);
         TransformTree_Destroy(other_);
         *TransformComponent_Class() = savedTransform_;

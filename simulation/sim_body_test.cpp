@@ -377,9 +377,8 @@ protected:
     }
     void TearDown() override {
         body.owner = nullptr;
+        Math_Uninstall();
         *TransformComponent_Class() = saved;
-        TransformClassRange = {0, 0};
-        g_transformParentEntity = nullptr;
     }
     ClassRecord saved{};
     LocalTransform local{};
