@@ -163,12 +163,12 @@ const ModuleProbe kModules[] = {
      [] {
          const ClassRecord* transform = TransformComponent_Class();
          return TransformClassRange.first == transform->classIndex && TransformClassRange.count == 1 &&
-                g_entityHierarchy.childCount != nullptr && g_entityHierarchy.setParent != nullptr &&
+                g_entityHierarchy->childCount != nullptr && g_entityHierarchy->setParent != nullptr &&
                 g_transformParentEntity != nullptr && g_transformComponentNode->nodeOf != nullptr &&
                 TetraMesh_GetBuilder() == &TetraMesh_BuildCombinedSet;
      },
      [] {
-         return TransformClassRange.count == 0 && g_entityHierarchy.childCount == nullptr &&
+         return TransformClassRange.count == 0 && g_entityHierarchy->childCount == nullptr &&
                 g_transformComponentNode->nodeOf == nullptr && TetraMesh_GetBuilder() == nullptr;
      }},
     {"draw-order change handlers", [] { return ChangeHandlerNamed("DrawOrderGroup.Refresh"); },

@@ -92,7 +92,7 @@ TEST_F(DrawOrderHandlersTest, MovesAndReparentingReachTheGroupThroughItsInterest
     TransformChange_DispatchHandlers(service);  // nothing changed since
     EXPECT_FALSE(Queued());
 
-    g_entityHierarchy.notifyParentChanged(entity_.get(), nullptr, nullptr);
+    g_entityHierarchy->notifyParentChanged(entity_.get(), nullptr, nullptr);
     EXPECT_EQ(node_.changed & 0x3u, 0x2u);
     TransformChange_DispatchHandlers(service);
     EXPECT_TRUE(Queued());

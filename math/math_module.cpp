@@ -42,7 +42,7 @@ void Math_Uninstall() {
     g_rendererComponentMarkTransformDirtyHook = nullptr;
     TetraMesh_SetBuilder(nullptr);
     TransformNode_UninstallHooks();
-    g_entityHierarchy = {};
+    EntityHierarchy_UninstallHooks();
     g_transformParentEntity = nullptr;
     TransformClassRange = {0, 0};
     EngineClasses_Unregister(Math_Classes());

@@ -228,7 +228,7 @@ TEST_F(TransformSubtreeCloneTest, DestroyingTheOwningRootUnbindsWhatStillUsesIts
     for (TransformComponent* t : users) {
         EXPECT_EQ(t->transform.tree, nullptr);
         float position[3] = {7, 7, 7};
-        g_entityHierarchy.worldPosition(t, position);  // no tree left to read
+        g_entityHierarchy->worldPosition(t, position);  // no tree left to read
         EXPECT_EQ(position[0], 0.0f);
     }
     EXPECT_EQ(std::find(queued.begin(), queued.end(), tree), queued.end());

@@ -72,8 +72,8 @@ void DrawOrderGroupRegistry_Update(DrawOrderGroupRegistry* registry) {
         GroupSummaryRecord& record = registry->summaries[slot];
         float position[3] = {0.0f, 0.0f, 0.0f};
         Component* transform = Entity_Transform(group->owner);
-        if (transform != nullptr && g_entityHierarchy.worldPosition != nullptr)
-            g_entityHierarchy.worldPosition(transform, position);
+        if (transform != nullptr && g_entityHierarchy->worldPosition != nullptr)
+            g_entityHierarchy->worldPosition(transform, position);
         record.x = position[0];
         record.y = position[1];
         record.z = position[2];
