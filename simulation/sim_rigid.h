@@ -97,7 +97,9 @@ struct SimRigidServices {
     void (*sweepEvery)(LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f* direction,
                        float distance, uint32_t layerMask, int32_t mode) = nullptr;
 };
-extern SimRigidServices g_simRigidServices;
+extern HookSlot<SimRigidServices> g_simRigidServices;
+void SimRigidServices_InstallHooks(const SimRigidServices& hooks);
+void SimRigidServices_UninstallHooks();
 
 // The registry of rigid groups, as far as the component calls it; both
 // operations are optional (nothing in the library keeps groups yet), and an
