@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 // What the setters did, in order: 'n' notified, 'a' applied, 'v' vector
 // apply, 'b' block normalised.
@@ -36,12 +40,12 @@ protected:
             return &tracked;
         };
         hooks.markDirty = [](void*, uint32_t) { g_events += 'n'; };
-        ChangeTracking_SetHooks(&hooks);
+        g_tracking.emplace(g_changeTrackingHooks, hooks);
         ChangeTrackingEnabled = 1;
     }
     void TearDown() override {
         ChangeTrackingEnabled = 0;
-        ChangeTracking_SetHooks(nullptr);
+        g_tracking.reset();
         Physics2D_Uninstall();
     }
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <new>
 #include <string>
 
@@ -14,6 +15,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 ClassRecord g_holderClass{nullptr, nullptr, "ShapeHolder", "", "", 21, 0, 1, 1, {}, {}, nullptr, 0};
 class Holder : public EngineObject {
@@ -35,11 +39,11 @@ protected:
         ChangeTrackingHooks tracking;
         tracking.flags = [](void*) { return &g_flags; };
         tracking.markDirty = [](void*, uint32_t) { ++g_dirty; };
-        ChangeTracking_SetHooks(&tracking);
+        g_tracking.emplace(g_changeTrackingHooks, tracking);
         g_dirty = 0;
     }
     void TearDown() override {
-        ChangeTracking_SetHooks(nullptr);
+        g_tracking.reset();
         ChangeTrackingEnabled = 0;
         IdentityTables_Shutdown();
     }

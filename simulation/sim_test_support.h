@@ -2,6 +2,7 @@
 // it lives (change tracking on, every object tracked).
 #pragma once
 
+#include <optional>
 #include <map>
 
 #include "objects/identity/change_notification.h"
@@ -10,6 +11,8 @@
 namespace orrery {
 
 class NotifyCounter {
+    std::optional<ScopedHooks<ChangeTrackingHooks>> tracking_;
+
 public:
     NotifyCounter() {
         current = this;
@@ -20,12 +23,12 @@ public:
             return &tracked;
         };
         hooks.markDirty = [](void* object, uint32_t) { ++current->counts[object]; };
-        ChangeTracking_SetHooks(&hooks);
+        tracking_.emplace(g_changeTrackingHooks, hooks);
         previousEnabled = ChangeTrackingEnabled;
         ChangeTrackingEnabled = 1;
     }
     ~NotifyCounter() {
-        ChangeTracking_SetHooks(nullptr);
+        tracking_.reset();
         ChangeTrackingEnabled = previousEnabled;
         current = nullptr;
     }

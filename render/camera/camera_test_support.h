@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <memory>
 
 #include "math/transform_component.h"
@@ -30,15 +31,16 @@ public:
     CameraNotificationCounter() {
         count = 0;
         static const ChangeTrackingHooks hooks{Flags, MarkDirty, nullptr, nullptr, nullptr};
-        ChangeTracking_SetHooks(&hooks);
+        tracking_.emplace(g_changeTrackingHooks, hooks);
         ChangeTrackingEnabled = 1;
     }
     ~CameraNotificationCounter() {
         ChangeTrackingEnabled = 0;
-        ChangeTracking_SetHooks(nullptr);
+        tracking_.reset();
     }
     static inline int count = 0;
     static inline float redAtLast = 0;
+    std::optional<ScopedHooks<ChangeTrackingHooks>> tracking_;
 
 private:
     static uint32_t* Flags(void*) {
