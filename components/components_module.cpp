@@ -30,10 +30,6 @@
 namespace orrery {
 namespace {
 
-// A repeated install changes nothing: the hook slots it fills take one
-// install each.
-bool g_componentsInstalled = false;
-
 void ForEachRuntimeLight(void* context, RenderComponentHooks::LightVisitor visit) {
     if (g_lightRegistry == nullptr) return;
     for (auto& bucket : g_lightRegistry->runtimeLights) {
@@ -107,8 +103,6 @@ std::span<const EngineClass> Components_Classes() {
 }
 
 bool Components_Install() {
-    if (g_componentsInstalled) return true;
-    g_componentsInstalled = true;
     EngineClasses_Register(Components_Classes());
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
@@ -127,7 +121,6 @@ bool Components_Install() {
 }
 
 void Components_Uninstall() {
-    g_componentsInstalled = false;
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
     RectLayoutService_UninstallHooks();
