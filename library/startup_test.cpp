@@ -181,7 +181,9 @@ const ModuleProbe kModules[] = {
      },
      [] { return TypeFieldAlias_Older(kFrustumProjectorTypeName, "orthographic", 0) == nullptr; }},
     {"binding modules: asynchronous operation owner",
-     [] { return g_asyncOperationOwner->isCancelled != nullptr && g_asyncOperationOwner->complete != nullptr; },
+     [] {
+         return g_asyncOperationOwner->isCancelled != nullptr && g_asyncOperationOwner->complete != nullptr;
+     },
      [] {
          return g_asyncOperationOwner->isCancelled == nullptr && g_asyncOperationOwner->complete == nullptr;
      }},
@@ -202,7 +204,9 @@ const ModuleProbe kModules[] = {
                 g_cameraRenderSteps->getDeviceProjection == nullptr;
      }},
     {"gfx: recorders of the forwarded command-list operations",
-     [] { return g_commandStreamForwardHooks->colorList == CommandStream_RecordingForwardHooks()->colorList; },
+     [] {
+         return g_commandStreamForwardHooks->colorList == CommandStream_RecordingForwardHooks()->colorList;
+     },
      [] { return !g_commandStreamForwardHooks.Installed(); }},
     {"bindings: the renderer batch filter's managed lists",
      [] { return g_rendererBatchScriptHooks->writeObjectList == &RendererBatch_WriteObjectList; },

@@ -376,8 +376,8 @@ void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform) {
     Component* transform = Entity_Transform(entity);
     if (transform == nullptr || g_entityHierarchy->setParent == nullptr || transform == parentTransform)
         return;
-    Component* current =
-        g_entityHierarchy->parentTransform != nullptr ? g_entityHierarchy->parentTransform(transform) : nullptr;
+    const auto parentOf = g_entityHierarchy->parentTransform;
+    Component* current = parentOf != nullptr ? parentOf(transform) : nullptr;
     if (current == parentTransform) return;
     // Re-parenting detaches from the old parent and attaches at the end of
     // the new one's children in one step.

@@ -159,7 +159,9 @@ TEST_F(CloningTest, CopiesStateWithTheCloningFlagsAndRemapsOnlyCopiedSources) {
 // come out of a copy at its defaults: the copy says so (and stops the
 // sanitizer build) instead of passing over it.
 TEST_F(CloningTest, StoredClassWithoutEntriesIsReported) {
-    cloneTransfer.Edit().entriesFor = [](const ClassRecord*) -> const CloneTransferEntries* { return nullptr; };
+    cloneTransfer.Edit().entriesFor = [](const ClassRecord*) -> const CloneTransferEntries* {
+        return nullptr;
+    };
     Recorded* source = Make(42);
     g_recordedClass.settings[0] = kClassStored;
     if constexpr (kExpensiveChecks) {

@@ -17,7 +17,8 @@ void NoCopy(ScriptAttachment* attachment, void*, const int32_t*, int32_t) { atta
 }  // namespace
 
 ORRERY_HOOK_SLOT(ScriptAttachmentOps, g_scriptAttachmentService, ScriptAttachment,
-                 ORRERY_HOOK_FIELD(ScriptAttachmentOps, check), ORRERY_HOOK_FIELD(ScriptAttachmentOps, createFor),
+                 ORRERY_HOOK_FIELD(ScriptAttachmentOps, check),
+                 ORRERY_HOOK_FIELD(ScriptAttachmentOps, createFor),
                  ORRERY_HOOK_FIELD(ScriptAttachmentOps, copyFor))
 
 ScriptAttachmentOps ScriptAttachment_NoRuntimeOps() { return {NoCounterpart, RememberClass, NoCopy}; }

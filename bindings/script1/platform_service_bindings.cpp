@@ -400,7 +400,8 @@ PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner) {
     PlatformUnknown* first = nullptr;
     PlatformUnknown* second = nullptr;
     PlatformUnknown* started = nullptr;
-    int32_t result = g_platformCapture->create(kCaptureSourceId, kPlatformCaptureCreateValue, &first, &second);
+    int32_t result =
+        g_platformCapture->create(kCaptureSourceId, kPlatformCaptureCreateValue, &first, &second);
     if (result >= 0) result = g_platformCapture->start(second, &started);
     if (result < 0) {
         Log("Starting the capture source failed.", 237, kLogKindValueWarning);
@@ -452,9 +453,12 @@ ORRERY_HOOK_SLOT(PlatformServiceRoutines, g_platformServiceRoutines, PlatformSer
                  ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, frame),
                  ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, object))
 ORRERY_HOOK_SLOT(ManagedRefRoutines, g_managedRefRoutines, ManagedRefRoutines,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, a), ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, b),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, a),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, b),
                  ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, c))
-const HookSlot<PlatformServiceRoutines>& PlatformServiceRoutines::Installed() { return g_platformServiceRoutines; }
+const HookSlot<PlatformServiceRoutines>& PlatformServiceRoutines::Installed() {
+    return g_platformServiceRoutines;
+}
 const HookSlot<ManagedRefRoutines>& ManagedRefRoutines::Installed() { return g_managedRefRoutines; }
 
 void* NativeBlock_Allocate(int32_t n) {

@@ -186,8 +186,8 @@ TEST(CyclingSelectionTest, ShutdownInKeyOrderThenTreeThenSelection) {
     g_entryTreeOwner = &owner;
     g_cyclingSelection = &selection;
     std::optional<ScopedHooks<SelectionModuleOperations>> module;
-    module.emplace(g_selectionModule,
-                   SelectionModuleOperations{nullptr, nullptr, nullptr, &ShutdownEntry, &ShutdownTree, &ShutdownSelection});
+    module.emplace(g_selectionModule, SelectionModuleOperations{nullptr, nullptr, nullptr, &ShutdownEntry,
+                                                                &ShutdownTree, &ShutdownSelection});
     ModuleGlobals_Shutdown();
     EXPECT_EQ((std::vector<intptr_t>{10, 30, -1, -2}), order);
     g_entryTreeOwner = nullptr;

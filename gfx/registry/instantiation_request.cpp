@@ -161,8 +161,9 @@ void Serialize(InstantiationRequest* r) {
     for (Component* component : r->sourceComponents) {
         if (Cancelled(r)) return;
         auto store = std::make_unique<MemoryBlockStore>(kInstantiationLabel);
-        const CloneTransferEntries* entries = component != nullptr && g_cloneTransferHooks->entriesFor != nullptr
-                                                  ? g_cloneTransferHooks->entriesFor(component->ClassDescriptor())
+        const auto entriesFor = g_cloneTransferHooks->entriesFor;
+        const CloneTransferEntries* entries = component != nullptr && entriesFor != nullptr
+                                                  ? entriesFor(component->ClassDescriptor())
                                                   : nullptr;
         if (entries != nullptr) {
             MemoryBlockStoreSink sink(*store);

@@ -25,7 +25,8 @@
 
 namespace orrery {
 
-ORRERY_HOOK_SLOT(MarkerLightHooks, g_markerLightHooks, MarkerLight, ORRERY_HOOK_FIELD(MarkerLightHooks, markerEntry),
+ORRERY_HOOK_SLOT(MarkerLightHooks, g_markerLightHooks, MarkerLight,
+                 ORRERY_HOOK_FIELD(MarkerLightHooks, markerEntry),
                  ORRERY_HOOK_FIELD(MarkerLightHooks, lightClassRange))
 
 namespace {

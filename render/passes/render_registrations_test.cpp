@@ -22,10 +22,7 @@ namespace {
 class NamedCallbacks : public ::testing::Test {
 protected:
     void SetUp() override {
-        owner.emplace(g_namedCallbackOwner,
-                      NamedCallbackOwner{&announced, [](void* registry, const char* name, const char*) {
-                                             static_cast<std::vector<std::string>*>(registry)->push_back(name);
-                                         }});
+        owner.emplace(g_namedCallbackOwner, NamedCallbackOwner{&announced, &Announce});
     }
     void TearDown() override {
         NamedCallbackTable_Unregister();
@@ -33,6 +30,9 @@ protected:
     }
     std::optional<ScopedHooks<NamedCallbackOwner>> owner;
     static void Noop(void*) {}
+    static void Announce(void* registry, const char* name, const char*) {
+        static_cast<std::vector<std::string>*>(registry)->push_back(name);
+    }
     std::vector<std::string> announced;
 };
 

@@ -2,7 +2,8 @@
 
 namespace orrery {
 
-ORRERY_HOOK_SLOT(EngineUpdateHooks, EngineUpdateHookSlot, EngineUpdate, ORRERY_HOOK_FIELD(EngineUpdateHooks, update))
+ORRERY_HOOK_SLOT(EngineUpdateHooks, EngineUpdateHookSlot, EngineUpdate,
+                 ORRERY_HOOK_FIELD(EngineUpdateHooks, update))
 
 void EngineUpdateHook_Run() {
     if (EngineUpdateHookSlot->update != nullptr) EngineUpdateHookSlot->update();
