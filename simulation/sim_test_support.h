@@ -2,7 +2,6 @@
 // it lives (change tracking on, every object tracked).
 #pragma once
 
-#include <optional>
 #include <map>
 
 #include "objects/identity/change_notification.h"
@@ -11,11 +10,7 @@
 namespace orrery {
 
 class NotifyCounter {
-    std::optional<ScopedHooks<ChangeTrackingHooks>> tracking_;
-
-public:
-    NotifyCounter() {
-        current = this;
+    static ChangeTrackingHooks Tracking() {
         ChangeTrackingHooks hooks;
         hooks.flags = [](void*) -> uint32_t* {
             static uint32_t tracked = kChangeFlagTracked;
@@ -23,12 +18,17 @@ public:
             return &tracked;
         };
         hooks.markDirty = [](void* object, uint32_t) { ++current->counts[object]; };
-        tracking_.emplace(g_changeTrackingHooks, hooks);
+        return hooks;
+    }
+    ScopedHooks<ChangeTrackingHooks> tracking_{g_changeTrackingHooks, Tracking()};
+
+public:
+    NotifyCounter() {
+        current = this;
         previousEnabled = ChangeTrackingEnabled;
         ChangeTrackingEnabled = 1;
     }
     ~NotifyCounter() {
-        tracking_.reset();
         ChangeTrackingEnabled = previousEnabled;
         current = nullptr;
     }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <memory>
 
 #include "math/transform_component.h"
@@ -30,17 +29,13 @@ class CameraNotificationCounter {
 public:
     CameraNotificationCounter() {
         count = 0;
-        static const ChangeTrackingHooks hooks{Flags, MarkDirty, nullptr, nullptr, nullptr};
-        tracking_.emplace(g_changeTrackingHooks, hooks);
         ChangeTrackingEnabled = 1;
     }
-    ~CameraNotificationCounter() {
-        ChangeTrackingEnabled = 0;
-        tracking_.reset();
-    }
+    ~CameraNotificationCounter() { ChangeTrackingEnabled = 0; }
     static inline int count = 0;
     static inline float redAtLast = 0;
-    std::optional<ScopedHooks<ChangeTrackingHooks>> tracking_;
+    ScopedHooks<ChangeTrackingHooks> tracking_{g_changeTrackingHooks,
+                                               ChangeTrackingHooks{Flags, MarkDirty, nullptr, nullptr, nullptr}};
 
 private:
     static uint32_t* Flags(void*) {
