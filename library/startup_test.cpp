@@ -212,8 +212,8 @@ const ModuleProbe kModules[] = {
      [] { return g_rendererBatchScriptHooks->writeObjectList == &RendererBatch_WriteObjectList; },
      [] { return g_rendererBatchScriptHooks->writeObjectList == nullptr; }},
     {"bindings: the camera's managed notifications",
-     [] { return g_cameraHooks.depthTextureModeChanged != nullptr && g_cameraScriptHookRunner != nullptr; },
-     [] { return g_cameraHooks.depthTextureModeChanged == nullptr && g_cameraScriptHookRunner == nullptr; }},
+     [] { return g_cameraScriptHooks.Installed(); },
+     [] { return g_cameraScriptHooks.FirstSet() == nullptr; }},
 };
 
 class LibraryStartupTest : public ::testing::Test {
