@@ -136,6 +136,11 @@ bool Render_Install() {
     PendingRecords_SetHandler(RunPendingRecords);
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
+    // No module draws a camera's scene, its owner's pass or a post-render
+    // object yet: a camera render runs its passes and events only.
+    CameraDraw_InstallHooks({});
+    DrawNodeCallbacks_InstallHooks({});  // no module draws meshes yet
+    RenderNodeCulling_InstallHooks({});  // nor listens to node culling
     // No renderer-side class answers the probe volumes or bounds yet: every
     // item keeps its own extents about its anchor.
     WatchedProbe_InstallHooks({});
@@ -168,6 +173,9 @@ void Render_Uninstall() {
     OcclusionService_Set(nullptr);
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();
+    CameraDraw_UninstallHooks();
+    DrawNodeCallbacks_UninstallHooks();
+    RenderNodeCulling_UninstallHooks();
     WatchedProbe_UninstallHooks();
     PerRendererList_UninstallHooks();
     OverlayPlayer_UninstallHooks();
