@@ -269,7 +269,7 @@ struct LookupFixture {
                                                          return &current->resource.refHeader;
                                                      },
                                                      nullptr, nullptr};
-        const HandleRegistrySourceHooks* previous = HandleRegistry_SetSourceHooks(&hooks);
+        ScopedHooks<HandleRegistrySourceHooks> sourceHooks(g_handleRegistrySourceHooks, hooks);
         for (int64_t i = 0; i < n; ++i) {
             auto* source = new EngineObject(1);
             source->instanceId = static_cast<int32_t>(-2 * (i + 1));
@@ -278,7 +278,6 @@ struct LookupFixture {
             HandleRegistry_RegisterResource(registry, &handle, source);
             handles.push_back(handle);
         }
-        HandleRegistry_SetSourceHooks(previous);
     }
     ~LookupFixture() {
         HandleRegistry_DestroyHandleSpaces(registry);

@@ -49,6 +49,7 @@ void PayloadRemap(EngineObject* o, RemapContext* c) {
 const CloneTransferEntries kPayloadEntries{PayloadWrite, PayloadRead, PayloadRemap};
 
 struct World {
+    ScopedHooks<CloneTransferHooks> transfer{g_cloneTransferHooks, CloneTransferHooks{}};
     explicit World(int64_t entities) {
         IdentityTables_Init();
         TagListTable_Create();
@@ -60,7 +61,7 @@ struct World {
         TransformComponent_Class()->factory = ObjectFactory_ForClass<TransformComponent>;
         const_cast<ClassRecord*>(RootClassDescriptor_Get())->descendantCount = 16;
         Math_Install();
-        g_cloneTransferEntriesFor = [](const ClassRecord* r) -> const CloneTransferEntries* {
+        transfer.Edit().entriesFor = [](const ClassRecord* r) -> const CloneTransferEntries* {
             return r == &g_payloadClass ? &kPayloadEntries : nullptr;
         };
         for (int64_t i = 0; i < entities; ++i) {
@@ -79,6 +80,7 @@ struct World {
             roots.push_back(e);
         }
     }
+    ~World() { Math_Uninstall(); }
     EngineObject* Make(const ClassRecord* record) {
         EngineObject* o = record->factory(58, 0);
         Object_RegisterNewInstance(o);

@@ -31,7 +31,7 @@ protected:
         for (ClassRecord* record : Records()) saved_.push_back(*record);
         Number(Records()[0], 2);
         Number(Records()[1], 3);
-        g_cloneTransferEntriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
+        cloneTransfer.Edit().entriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
             if (record == SingleReferenceComponent_Class()) return &kSingleReferenceEntries;
             return record == Camera_Class() ? &kCameraEntries : nullptr;
         };

@@ -30,10 +30,6 @@
 namespace orrery {
 namespace {
 
-// A repeated install changes nothing: the hook slots it fills take one
-// install each.
-bool g_componentsInstalled = false;
-
 void ForEachRuntimeLight(void* context, RenderComponentHooks::LightVisitor visit) {
     if (g_lightRegistry == nullptr) return;
     for (auto& bucket : g_lightRegistry->runtimeLights) {
@@ -107,8 +103,6 @@ std::span<const EngineClass> Components_Classes() {
 }
 
 bool Components_Install() {
-    if (g_componentsInstalled) return true;
-    g_componentsInstalled = true;
     EngineClasses_Register(Components_Classes());
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
@@ -119,8 +113,7 @@ bool Components_Install() {
     renderHooks.refreshLightRecords = RefreshLightRecords;
     RenderComponent_InstallHooks(renderHooks);
     SkyBackground_InstallHooks({SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword});
-    g_lightComponentMarkerEntry = LightMarkerEntry;
-    g_markerLightClassRange = &g_lightComponentClassRange;
+    MarkerLight_InstallHooks({LightMarkerEntry, &g_lightComponentClassRange});
     // The rectangle-layout system is not built: its boundary is installed
     // empty and the layout components' refresh and recompute do nothing.
     RectLayoutService_InstallHooks({});
@@ -128,14 +121,12 @@ bool Components_Install() {
 }
 
 void Components_Uninstall() {
-    g_componentsInstalled = false;
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
     RectLayoutService_UninstallHooks();
     RenderComponent_UninstallHooks();
     SkyBackground_UninstallHooks();
-    g_lightComponentMarkerEntry = nullptr;
-    g_markerLightClassRange = nullptr;
+    MarkerLight_UninstallHooks();
     EngineClasses_Unregister(Components_Classes());
 }
 

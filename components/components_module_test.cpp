@@ -34,7 +34,7 @@ TEST(ComponentsModule, InstallRegistersTheOlderFieldNamesAndUninstallRemovesThem
     Components_Uninstall();
     EXPECT_EQ(OlderName("orthographic"), "");
     ASSERT_TRUE(Components_Install());
-    ASSERT_TRUE(Components_Install());  // a second install keeps one pair
+    EXPECT_DEATH(Components_Install(), "installed twice|registered twice") << "start-up installs once";
     EXPECT_EQ(OlderName("orthographic"), kFrustumProjectorOldOrthographicName);
     EXPECT_EQ(OlderName("orthographicSize"), kFrustumProjectorOldOrthographicSizeName);
     EXPECT_EQ(TypeFieldAlias_Older(kFrustumProjectorTypeName, "orthographic", 1), nullptr);
@@ -42,7 +42,6 @@ TEST(ComponentsModule, InstallRegistersTheOlderFieldNamesAndUninstallRemovesThem
     Components_Uninstall();
     EXPECT_EQ(OlderName("orthographic"), "");
     EXPECT_EQ(OlderName("orthographicSize"), "");
-    Components_Install();  // as the other tests of this binary expect
 }
 
 // The sky finds the current render settings' sun as its main light, with
@@ -80,7 +79,6 @@ TEST(ComponentsModule, SkyHooksAnswerTheSunAndClearTheShaderGlobals) {
     Object_Destroy(settings);
     Components_Uninstall();
     EXPECT_EQ(g_skyBackgroundHooks->mainLight, nullptr);
-    Components_Install();
 }
 
 // Re-applying the render settings must reach the lights' proxy entries too,
@@ -118,6 +116,7 @@ TEST(ComponentsModule, RefreshingLightRecordsRescalesTheProxyEntries) {
     owner->~GameEntity();
     if (madeRegistry) LightRegistry_Destroy();
     GlobalSettings_Install(previousSettings);
+    Components_Uninstall();
 }
 
 // A light's proxy entry is its marker entry: once the module is installed,
@@ -151,7 +150,9 @@ struct LightMarkerRetargetTest : orrery::testing::TransformClassFixture {
         LightSettings_SetProxyEnabled(light, 1.0f);
     }
     void TearDown() override {
-        Components_Install();
+        // The test may have left the module out; the light's entry goes with it in.
+        Components_Uninstall();
+        ASSERT_TRUE(Components_Install());
         LightSettings_SetProxyEnabled(light, 0.0f);
         --entity->components.count;  // the light's entry
         light->owner = nullptr;
@@ -162,6 +163,7 @@ struct LightMarkerRetargetTest : orrery::testing::TransformClassFixture {
         transform.reset();
         entity.reset();
         TransformTree_Destroy(tree);
+        Components_Uninstall();
         IdentityTables_Shutdown();
         TransformClassFixture::TearDown();
     }
@@ -194,10 +196,7 @@ TEST_F(LightMarkerRetargetTest, RetargetFollowsTheLightsEntryOnlyWhileInstalled)
     } cases[] = {{true, true}, {false, false}};
     const TransformNodeRecord records[2] = {{tree, 1}, {tree, 3}};  // node 3 has no owner
     for (const auto& c : cases) {
-        if (c.installed)
-            ASSERT_TRUE(Components_Install());
-        else
-            Components_Uninstall();
+        if (!c.installed) Components_Uninstall();  // installed by the fixture for the first case
         // As after the hierarchy moved its nodes.
         Entry(marker->entryId)->target = nullptr;
         Entry(light->proxyHandle)->target = nullptr;

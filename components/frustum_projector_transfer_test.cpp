@@ -37,7 +37,10 @@ protected:
         p.orthographicSize = 7.0f;
         p.ignoreLayers = 0x00F0000Fu;
     }
-    void TearDown() override { IdentityTables_Shutdown(); }
+    void TearDown() override {
+        Components_Uninstall();
+        IdentityTables_Shutdown();
+    }
 
     // Stored data of an earlier layout: the base fields, then what the test adds.
     struct Stored {

@@ -177,9 +177,8 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     EXPECT_EQ(log.size(), 1u);
 
     g_lightComponentClassRange = {0, 0};
+    Math_Uninstall();
     *TransformComponent_Class() = saved;
-    TransformClassRange = {0, 0};
-    g_transformParentEntity = nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 constexpr uint16_t kLabel = 2;
 
@@ -340,7 +344,7 @@ TEST_F(LightSettingsTest, SettersRunTheChangeNotificationWhenTracking) {
     ChangeTrackingHooks hooks;
     hooks.flags = [](void*) { return &g_trackedFlags; };
     hooks.dispatch = [](void*, uint32_t) { ++g_dispatched; };
-    ChangeTracking_SetHooks(&hooks);
+    g_tracking.emplace(g_changeTrackingHooks, hooks);
     const ClassIndexRange saved = ChangeTrackedClassRange;
     ChangeTrackedClassRange = {Object_ClassIndex(light), 1};
     g_dispatched = 0;
@@ -352,7 +356,7 @@ TEST_F(LightSettingsTest, SettersRunTheChangeNotificationWhenTracking) {
     EXPECT_EQ(g_dispatched, 2);
     ChangeTrackingEnabled = 0;
     ChangeTrackedClassRange = saved;
-    ChangeTracking_SetHooks(nullptr);
+    g_tracking.reset();
 }
 
 TEST(LightRenderTable, SlotsAreReusedOnlyWhenFree) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <bit>
 #include <cstdint>
 
@@ -11,6 +12,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 // Records the service calls and the access depth each one saw.
 struct Calls {
@@ -41,10 +45,10 @@ protected:
         tracking.flags = [](void*) { return &g_flags; };
         tracking.markDirty = [](void*, uint32_t) { ++g_calls.dirty; };
         tracking.dispatch = [](void*, uint32_t) { ++g_calls.dispatched; };
-        ChangeTracking_SetHooks(&tracking);
+        g_tracking.emplace(g_changeTrackingHooks, tracking);
     }
     void TearDown() override {
-        ChangeTracking_SetHooks(nullptr);
+        g_tracking.reset();
         ChangeTrackingEnabled = 0;
         ChangeTrackedClassRange = saved_range_;
     }

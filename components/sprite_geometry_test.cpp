@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -21,6 +22,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 struct SpriteGeometryTest : ::testing::Test {
     Sprite* sprite = nullptr;
@@ -193,7 +197,7 @@ struct SpriteInitializeTest : SpriteGeometryTest {
         ChangeTrackingHooks hooks;
         hooks.flags = [](void*) { return &g_spriteFlags; };
         hooks.dispatch = [](void*, uint32_t) { ++g_spriteNotices; };
-        ChangeTracking_SetHooks(&hooks);
+        g_tracking.emplace(g_changeTrackingHooks, hooks);
         saved_ = ChangeTrackedClassRange;
         ChangeTrackedClassRange = {Object_ClassIndex(sprite), 1};
         ChangeTrackingEnabled = 1;
@@ -202,7 +206,7 @@ struct SpriteInitializeTest : SpriteGeometryTest {
     void TearDown() override {
         ChangeTrackingEnabled = 0;
         ChangeTrackedClassRange = saved_;
-        ChangeTracking_SetHooks(nullptr);
+        g_tracking.reset();
         SpriteGeometryTest::TearDown();
     }
     ClassIndexRange saved_{};

@@ -77,13 +77,18 @@ bool Gfx_Install() {
     EngineClasses_Register(Gfx_Classes());
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
-    CommandStream_SetForwardHooks(CommandStream_RecordingForwardHooks());
+    CommandStreamForward_InstallHooks(*CommandStream_RecordingForwardHooks());
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
     GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
     InstantiationHierarchy_InstallHooks(InstantiationHierarchy_EngineHooks());
+    DirectDrawable_InstallHooks({});  // nothing owns direct drawables yet
+    // Nor does any engine class give the handle registries its sources' resources.
+    HandleRegistrySource_InstallHooks({});
     return true;
 }
 void Gfx_Uninstall() {
+    DirectDrawable_UninstallHooks();
+    HandleRegistrySource_UninstallHooks();
     InstantiationHierarchy_UninstallHooks();
     GlobalPool_UninstallHooks();
     GraphicsDevice_SetSetupHook(nullptr);
@@ -92,7 +97,7 @@ void Gfx_Uninstall() {
     HandleRegistry_UnregisterListener();
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
-    CommandStream_SetForwardHooks(nullptr);
+    CommandStreamForward_UninstallHooks();
     QueuedDraws().clear();
     MemoryProfiler_Reset();
     RetainedObjectTable_Destroy();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -15,6 +16,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 using namespace orrery::testing;
 
@@ -76,7 +80,7 @@ struct AssetFixture : ::testing::Test {
         asset->~RenderSettingsAsset();
         MemoryLabel_Release(asset, kLabel, __FILE__, __LINE__);
         ClassInstances_SetApplyPass(nullptr);
-        ChangeTracking_SetHooks(nullptr);
+        g_tracking.reset();
         ChangeTrackingEnabled = 0;
     }
     void Read(const std::vector<uint8_t>& bytes) {
@@ -162,7 +166,7 @@ TEST_F(AssetFixture, ApplyFlagsNotifyAndApplyOnlyOnChange) {
     ChangeTrackingHooks hooks;
     hooks.flags = [](void*) { return &g_flagsWord; };
     hooks.markDirty = [](void*, uint32_t) { ++g_dirtyCalls; };
-    ChangeTracking_SetHooks(&hooks);
+    g_tracking.emplace(g_changeTrackingHooks, hooks);
     ChangeTrackingEnabled = 1;
     ClassInstances_SetApplyPass([](uint8_t v) {
         ++g_applyCalls;

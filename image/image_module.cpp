@@ -7,8 +7,6 @@
 
 namespace orrery {
 
-// Sprites get traced outlines once the image module is up; without it the
-// outline generator answers bounding rectangles.
 std::span<const EngineClass> Image_Classes() {
     static const EngineClass kClasses[] = {
         {RawImageTexture_Class(), &kCloneEntriesOf<RawImageTexture, RawImageTexture_BinaryWriteEntry, RawImageTexture_BinaryReadEntry, RawImageTexture_RemapEntry>},
@@ -16,14 +14,16 @@ std::span<const EngineClass> Image_Classes() {
     return kClasses;
 }
 
+// Sprites get traced outlines once the image module is up; without it the
+// outline generator answers bounding rectangles.
 bool Image_Install() {
     EngineClasses_Register(Image_Classes());
-    OutlineGenerator_SetTracer(&AlphaOutline_TraceShape);
+    OutlineTracer_InstallHooks({&AlphaOutline_TraceShape});
     return true;
 }
 
 void Image_Uninstall() {
-    OutlineGenerator_SetTracer(nullptr);
+    OutlineTracer_UninstallHooks();
     EngineClasses_Unregister(Image_Classes());
 }
 

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
-#include "services/hooks/optional_call.h"
-
 namespace orrery {
 namespace {
 
 constexpr MemoryLabel kTemporaryPathLabel = 77;
 
-OutlineTraceRoutine g_outlineTracer = nullptr;
 
 void CopyPaths(PathList& list, const PathList& source) {
     LabeledArrayOfArrays_Resize(list, source.count);
@@ -20,12 +17,14 @@ void CopyPaths(PathList& list, const PathList& source) {
 
 }  // namespace
 
-void OutlineGenerator_SetTracer(OutlineTraceRoutine routine) { g_outlineTracer = routine; }
+ORRERY_HOOK_SLOT(OutlineTracerHooks, g_outlineTracerHooks, OutlineTracer,
+                 ORRERY_HOOK_FIELD(OutlineTracerHooks, trace))
 
 void OutlineGenerator_Generate(const OutlineShape& shape, float detail, float alphaTolerance,
                                float holeDetection, PathList& out, int32_t pathCount, int32_t /*mode*/) {
     if (!shape.alpha || shape.width <= 0 || shape.height <= 0 || pathCount == 0) return;
-    if (OptionalCall(g_outlineTracer, shape, detail, alphaTolerance, holeDetection, out, pathCount)) return;
+    const OutlineTraceRoutine trace = g_outlineTracerHooks->trace;
+    if (trace != nullptr && trace(shape, detail, alphaTolerance, holeDetection, out, pathCount)) return;
     const int threshold = static_cast<int>(std::clamp(alphaTolerance, 0.0f, 1.0f) * 255.0f);
     int x0 = shape.width, y0 = shape.height, x1 = -1, y1 = -1;
     for (int y = 0; y < shape.height; ++y) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "math/path_list.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -27,10 +28,15 @@ void OutlineGenerator_Generate(const OutlineShape& shape, float detail, float al
 
 // A tracer installed by the image module's start-up: fills `out` with the
 // traced outline paths and answers true, or false to leave the shape to the
-// bounding-rectangle fallback.
+// bounding-rectangle fallback (also the answer before the module is up).
 using OutlineTraceRoutine = bool (*)(const OutlineShape& shape, float detail, float alphaTolerance,
                                      float holeDetection, PathList& out, int32_t pathCount);
-void OutlineGenerator_SetTracer(OutlineTraceRoutine routine);
+struct OutlineTracerHooks {
+    OutlineTraceRoutine trace;
+};
+extern HookSlot<OutlineTracerHooks> g_outlineTracerHooks;
+void OutlineTracer_InstallHooks(const OutlineTracerHooks& hooks);
+void OutlineTracer_UninstallHooks();
 
 // The shape's stored paths when it holds some and useStored is set, else the
 // generator's outline for (a, b, c); then the global offset is added.

@@ -151,6 +151,16 @@ TEST_F(EngineClassesTest, EveryStoredClassReadsBackWhatItWrote) {
     }
 }
 
+// A started library has every module's classes registered: a module's
+// install step running again stops instead of registering a class twice.
+TEST_F(EngineClassesTest, RegisteringAModulesClassesAgainStops) {
+    for (std::span<const EngineClass> list : ModuleClassLists()) {
+        if (list.empty()) continue;
+        SCOPED_TRACE(list.front().record->name);
+        EXPECT_DEATH(EngineClasses_Register(list), "registered twice");
+    }
+}
+
 TEST_F(EngineClassesTest, ClassRangesNameTheirFamilies) {
     const ClassIndexRange components{Component_Class()->classIndex, Component_Class()->descendantCount};
     EXPECT_EQ(ChangeTrackedClassRange.first, components.first);

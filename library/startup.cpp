@@ -126,9 +126,16 @@ bool StartDrawOrderHandlers() {
 }
 
 // From here on the export table's lookup also answers from the native
-// function table.
-bool StartNativeCallTable() { return NativeCallTable_Get() != nullptr; }
-void StopNativeCallTable() { NativeCallTable_Shutdown(); }
+// function table. No runtime takes the built-in forwarder's calls yet.
+bool StartNativeCallTable() {
+    if (NativeCallTable_Get() == nullptr) return false;
+    NativeCallForward_InstallHooks({});
+    return true;
+}
+void StopNativeCallTable() {
+    NativeCallTable_Shutdown();
+    NativeCallForward_UninstallHooks();
+}
 
 // The binding folders' hooks into the engine modules.
 bool StartBindingModules() {

@@ -134,12 +134,12 @@ const ModuleProbe kModules[] = {
     {"serialize: loader queries, clone entries",
      [] {
          return LoaderQueries_Get() == Loader_Queries() &&
-                g_cloneTransferEntriesFor == &ClassTransferTable_Find &&
+                g_cloneTransferHooks->entriesFor == &ClassTransferTable_Find &&
                 ClassTransferTable_Find(DrawOrderGroup_Class()) != nullptr &&
                 ClassTransferTable_Find(NamedContainer_Class()) != nullptr;
      },
      [] {
-         return LoaderQueries_Get() == nullptr && g_cloneTransferEntriesFor == nullptr &&
+         return LoaderQueries_Get() == nullptr && g_cloneTransferHooks->entriesFor == nullptr &&
                 ClassTransferTable_Find(DrawOrderGroup_Class()) == nullptr;
      }},
     {"engine classes: numbered once, transforms among them",
@@ -163,13 +163,13 @@ const ModuleProbe kModules[] = {
      [] {
          const ClassRecord* transform = TransformComponent_Class();
          return TransformClassRange.first == transform->classIndex && TransformClassRange.count == 1 &&
-                g_entityHierarchy.childCount != nullptr && g_entityHierarchy.setParent != nullptr &&
-                g_transformParentEntity != nullptr && g_transformComponentNode != nullptr &&
+                g_entityHierarchy->childCount != nullptr && g_entityHierarchy->setParent != nullptr &&
+                g_transformParentEntity != nullptr && g_transformComponentNode->nodeOf != nullptr &&
                 TetraMesh_GetBuilder() == &TetraMesh_BuildCombinedSet;
      },
      [] {
-         return TransformClassRange.count == 0 && g_entityHierarchy.childCount == nullptr &&
-                g_transformComponentNode == nullptr && TetraMesh_GetBuilder() == nullptr;
+         return TransformClassRange.count == 0 && g_entityHierarchy->childCount == nullptr &&
+                g_transformComponentNode->nodeOf == nullptr && TetraMesh_GetBuilder() == nullptr;
      }},
     {"draw-order change handlers", [] { return ChangeHandlerNamed("DrawOrderGroup.Refresh"); },
      [] { return !ChangeHandlerNamed("DrawOrderGroup.Refresh"); }},
@@ -181,9 +181,11 @@ const ModuleProbe kModules[] = {
      },
      [] { return TypeFieldAlias_Older(kFrustumProjectorTypeName, "orthographic", 0) == nullptr; }},
     {"binding modules: asynchronous operation owner",
-     [] { return g_asyncOperationOwner.isCancelled != nullptr && g_asyncOperationOwner.complete != nullptr; },
      [] {
-         return g_asyncOperationOwner.isCancelled == nullptr && g_asyncOperationOwner.complete == nullptr;
+         return g_asyncOperationOwner->isCancelled != nullptr && g_asyncOperationOwner->complete != nullptr;
+     },
+     [] {
+         return g_asyncOperationOwner->isCancelled == nullptr && g_asyncOperationOwner->complete == nullptr;
      }},
     {"binding hooks", [] { return BindingHookList.count == 2; }, [] { return BindingHookList.count == 0; }},
     {"graphics device: set up with the built-in textures on it",
@@ -203,21 +205,15 @@ const ModuleProbe kModules[] = {
      }},
     {"gfx: recorders of the forwarded command-list operations",
      [] {
-         const CommandStreamForwardHooks* installed = CommandStream_SetForwardHooks(nullptr);
-         CommandStream_SetForwardHooks(installed);
-         return installed == CommandStream_RecordingForwardHooks();
+         return g_commandStreamForwardHooks->colorList == CommandStream_RecordingForwardHooks()->colorList;
      },
-     [] {
-         const CommandStreamForwardHooks* installed = CommandStream_SetForwardHooks(nullptr);
-         CommandStream_SetForwardHooks(installed);
-         return installed == nullptr;
-     }},
+     [] { return !g_commandStreamForwardHooks.Installed(); }},
     {"bindings: the renderer batch filter's managed lists",
      [] { return g_rendererBatchScriptHooks->writeObjectList == &RendererBatch_WriteObjectList; },
      [] { return g_rendererBatchScriptHooks->writeObjectList == nullptr; }},
     {"bindings: the camera's managed notifications",
-     [] { return g_cameraHooks.depthTextureModeChanged != nullptr && g_cameraScriptHookRunner != nullptr; },
-     [] { return g_cameraHooks.depthTextureModeChanged == nullptr && g_cameraScriptHookRunner == nullptr; }},
+     [] { return g_cameraScriptHooks.Installed(); },
+     [] { return g_cameraScriptHooks.FirstSet() == nullptr; }},
 };
 
 class LibraryStartupTest : public ::testing::Test {

@@ -49,9 +49,7 @@ protected:
         TagListTable_Destroy();
         TransformChangeService_Reset(TransformChangeService_Get());
         g_transformChangeMasks = savedMasks_;
-        g_entityHierarchy = {};
-        TransformClassRange = {0, 0};
-        g_transformParentEntity = nullptr;
+        Math_Uninstall();
         *DrawOrderGroup_Class() = savedGroup_;
         *TransformComponent_Class() = savedTransform_;
     }
@@ -94,7 +92,7 @@ TEST_F(DrawOrderHandlersTest, MovesAndReparentingReachTheGroupThroughItsInterest
     TransformChange_DispatchHandlers(service);  // nothing changed since
     EXPECT_FALSE(Queued());
 
-    g_entityHierarchy.notifyParentChanged(entity_.get(), nullptr, nullptr);
+    g_entityHierarchy->notifyParentChanged(entity_.get(), nullptr, nullptr);
     EXPECT_EQ(node_.changed & 0x3u, 0x2u);
     TransformChange_DispatchHandlers(service);
     EXPECT_TRUE(Queued());

@@ -34,15 +34,15 @@ void Math_Install() {
     EngineClasses_Register(Math_Classes());
     g_rendererComponentMarkTransformDirtyHook = &MarkRendererTransformDirty;
     TransformComponent_InstallHierarchyAccess();
-    g_transformComponentNode = &NodeOfTransform;
+    TransformNode_InstallHooks({&NodeOfTransform});
     TetraMesh_SetBuilder(&TetraMesh_BuildCombinedSet);
 }
 
 void Math_Uninstall() {
     g_rendererComponentMarkTransformDirtyHook = nullptr;
     TetraMesh_SetBuilder(nullptr);
-    g_transformComponentNode = nullptr;
-    g_entityHierarchy = {};
+    TransformNode_UninstallHooks();
+    EntityHierarchy_UninstallHooks();
     g_transformParentEntity = nullptr;
     TransformClassRange = {0, 0};
     EngineClasses_Unregister(Math_Classes());

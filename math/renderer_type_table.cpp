@@ -14,7 +14,8 @@
 namespace orrery {
 
 RendererTypeTable* g_rendererTypeTable = nullptr;
-TransformNodeRef (*g_transformComponentNode)(Component* transform) = nullptr;
+ORRERY_HOOK_SLOT(TransformNodeHooks, g_transformComponentNode, TransformNode,
+                 ORRERY_HOOK_FIELD(TransformNodeHooks, nodeOf))
 void (*g_rendererTypeTableScheduleJobs)(TransformChangeService*, TransformJobRequest*, uint64_t, uint64_t,
                                         JobFence*) = TransformChangeJobs_Schedule;
 
@@ -45,10 +46,10 @@ void WaitAndClear(JobFence& fence) {
 
 // The renderer's transform node with its hierarchy's fence completed.
 bool CurrentNode(RendererComponent* renderer, TransformNodeRef* out) {
-    if (g_transformComponentNode == nullptr || renderer->owner == nullptr) return false;
+    if (g_transformComponentNode->nodeOf == nullptr || renderer->owner == nullptr) return false;
     Component* transform = GameEntity_FindComponentInClassRange(renderer->owner, TransformClassRange);
     if (transform == nullptr) return false;
-    *out = g_transformComponentNode(transform);
+    *out = g_transformComponentNode->nodeOf(transform);
     if (out->hierarchy == nullptr) return false;
     WaitAndClear(out->hierarchy->pendingFence);
     return true;

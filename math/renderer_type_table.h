@@ -24,6 +24,7 @@
 #include "math/transform_change_service.h"
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -40,12 +41,18 @@ struct RendererUpdateContext {
     void* payload;
 };
 
-// A transform component's node; Math_Install installs the reader.
+// A transform component's node; Math_Install installs the reader (still
+// checked: the table's own tests run without the module).
 struct TransformNodeRef {
     TransformTree* hierarchy;
     uint32_t nodeIndex;
 };
-extern TransformNodeRef (*g_transformComponentNode)(Component* transform);
+struct TransformNodeHooks {
+    TransformNodeRef (*nodeOf)(Component* transform);
+};
+extern HookSlot<TransformNodeHooks> g_transformComponentNode;
+void TransformNode_InstallHooks(const TransformNodeHooks& hooks);
+void TransformNode_UninstallHooks();
 
 using CreateBatchRecordFn = RendererUpdateRecord* (*)(void* context);
 using CreateSingleRecordFn = RendererUpdateRecord* (*)(void* context, RendererComponent* renderer);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,7 +72,7 @@ protected:
         g_nodes = &nodes;
         service = TransformChangeService_Get();
         TransformChangeService_Reset(service);
-        g_transformComponentNode = NodeOf;
+        nodeHooks.emplace(g_transformComponentNode, TransformNodeHooks{NodeOf});
         TransformClassRange = {kTransformClass, 1};
         g_rendererTypeTableScheduleJobs = RecordingScheduler;
         RendererTypeTable_Create();
@@ -81,11 +82,12 @@ protected:
         nodes[&transform] = {&node.tree, 0};
         renderer.owner = &entity;
     }
+    std::optional<ScopedHooks<TransformNodeHooks>> nodeHooks;
     void TearDown() override {
         RendererTypeTable_Destroy();
         EXPECT_EQ(service->allocationMask, 0u);
         g_rendererTypeTableScheduleJobs = TransformChangeJobs_Schedule;
-        g_transformComponentNode = nullptr;
+        nodeHooks.reset();
         TransformClassRange = {0, 0};
         for (RendererUpdateRecord* r : calls.created) delete r;
         TransformChangeService_Reset(service);

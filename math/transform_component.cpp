@@ -258,29 +258,31 @@ void TransformComponent_InstallHierarchyAccess() {
     const ClassRecord* record = TransformComponent_Class();
     TransformClassRange = {record->classIndex, record->descendantCount};
     g_transformParentEntity = ParentEntity;
-    g_entityHierarchy.childCount = [](Component* t) {
+    EntityHierarchyAccess access;
+    access.childCount = [](Component* t) {
         return static_cast<uint32_t>(AsTransform(t)->children.count);
     };
-    g_entityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
+    access.childAt = [](Component* t, uint32_t i) -> Component* {
         return AsTransform(t)->children[i];
     };
-    g_entityHierarchy.parentTransform = [](Component* t) -> Component* { return AsTransform(t)->parent; };
-    g_entityHierarchy.worldPosition = WorldPosition;
-    g_entityHierarchy.setInterestBit = SetInterestBit;
-    g_entityHierarchy.worldPose = WorldPose;
-    g_entityHierarchy.setPose = SetPose;
-    g_entityHierarchy.notifyParentChanged = [](GameEntity* entity, Component*, Component*) {
+    access.parentTransform = [](Component* t) -> Component* { return AsTransform(t)->parent; };
+    access.worldPosition = WorldPosition;
+    access.setInterestBit = SetInterestBit;
+    access.worldPose = WorldPose;
+    access.setPose = SetPose;
+    access.notifyParentChanged = [](GameEntity* entity, Component*, Component*) {
         TransformComponent* transform = GameEntity_TransformComponent(entity);
         if (transform == nullptr || transform->transform.tree == nullptr) return;
         TransformTree_CompletePendingFence(transform->transform.tree);
         TransformChange_MarkParentChanged(transform->transform);
         TransformHierarchy_QueueChanged(TransformChangeService_Get(), transform->transform.tree);
     };
-    g_entityHierarchy.copyNodes = CopyNodes;
-    g_entityHierarchy.hierarchyOf = [](Component* t) -> void* { return AsTransform(t)->transform.tree; };
-    g_entityHierarchy.setParent = [](Component* t, Component* parent) {
+    access.copyNodes = CopyNodes;
+    access.hierarchyOf = [](Component* t) -> void* { return AsTransform(t)->transform.tree; };
+    access.setParent = [](Component* t, Component* parent) {
         TransformComponent_SetParent(AsTransform(t), static_cast<TransformComponent*>(parent));
     };
+    EntityHierarchy_InstallHooks(access);
 }
 
 void TransformComponent_SetParent(TransformComponent* transform, TransformComponent* parent) {

@@ -18,10 +18,8 @@ protected:
         Math_Install();
     }
     void TearDown() override {
+        Math_Uninstall();
         *TransformComponent_Class() = saved_;
-        TransformClassRange = {0, 0};
-        g_transformParentEntity = nullptr;
-        g_entityHierarchy = {};
     }
     ClassRecord saved_{};
 };
@@ -52,14 +50,14 @@ TEST_F(TransformActivityTest, HierarchyWalksGoThroughTransforms) {
     GameEntity_AddComponent(&root, &rootTransform);
     GameEntity_AddComponent(&child, &childTransform);
     TransformComponent_SetParent(&childTransform, &rootTransform);
-    ASSERT_EQ(g_entityHierarchy.childCount(&rootTransform), 1u);
-    EXPECT_EQ(g_entityHierarchy.childAt(&rootTransform, 0), &childTransform);
+    ASSERT_EQ(g_entityHierarchy->childCount(&rootTransform), 1u);
+    EXPECT_EQ(g_entityHierarchy->childAt(&rootTransform, 0), &childTransform);
     EXPECT_EQ(Entity_ParentTransform(&child), &rootTransform);
     EXPECT_EQ(Entity_FindComponentUpward(&child, TransformClassRange), &childTransform);
     float position[3] = {1, 1, 1};
-    g_entityHierarchy.worldPosition(&childTransform, position);  // not in a tree yet: the origin
+    g_entityHierarchy->worldPosition(&childTransform, position);  // not in a tree yet: the origin
     EXPECT_EQ(position[0], 0.0f);
-    g_entityHierarchy.setInterestBit(&childTransform, 3, true);  // no tree: nothing to mark
+    g_entityHierarchy->setInterestBit(&childTransform, 3, true);  // no tree: nothing to mark
 }
 
 }  // namespace

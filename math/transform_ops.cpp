@@ -37,7 +37,7 @@ void TransformOps_SetParent(TransformComponent* transform, TransformComponent* p
     float position[4] = {0, 0, 0, 0};
     float rotation[4] = {0, 0, 0, 1};
     const bool keepWorld = mode == kTransformParentKeepWorld && transform->transform.tree != nullptr;
-    if (keepWorld) g_entityHierarchy.worldPose(transform, position, rotation);
+    if (keepWorld) g_entityHierarchy->worldPose(transform, position, rotation);
     // A subtree copied out to a tree of its own starts at its world pose; the
     // local values it keeps in mode 2 are put back after the copy.
     const bool restoreLocal = !keepWorld && parent == nullptr && transform->transform.tree != nullptr;
@@ -53,7 +53,7 @@ void TransformOps_SetParent(TransformComponent* transform, TransformComponent* p
         CollectSubtree(transform, subtree);
         // The subtree is its own source: each component keeps its values and
         // gets a node in the destination.
-        g_entityHierarchy.copyNodes(subtree.data(), subtree.data(), static_cast<uint32_t>(subtree.size()),
+        g_entityHierarchy->copyNodes(subtree.data(), subtree.data(), static_cast<uint32_t>(subtree.size()),
                                     parent);
         // The nodes it left would otherwise still count in the old tree's
         // sizes and order until that tree is freed.
@@ -61,14 +61,14 @@ void TransformOps_SetParent(TransformComponent* transform, TransformComponent* p
             TransformTree_DetachSubtree(oldNode.tree, oldNode.index);
     }
     TransformComponent_SetParent(transform, parent);
-    if (keepWorld) g_entityHierarchy.setPose(transform, position, rotation, true);
+    if (keepWorld) g_entityHierarchy->setPose(transform, position, rotation, true);
     if (restoreLocal) {
         const float p[4] = {local.position.x, local.position.y, local.position.z, local.position.w};
         const float r[4] = {local.rotation.x, local.rotation.y, local.rotation.z, local.rotation.w};
-        g_entityHierarchy.setPose(transform, p, r, false);
+        g_entityHierarchy->setPose(transform, p, r, false);
     }
-    if (transform->owner != nullptr && g_entityHierarchy.notifyParentChanged != nullptr)
-        g_entityHierarchy.notifyParentChanged(transform->owner, parent, oldParent);
+    if (transform->owner != nullptr && g_entityHierarchy->notifyParentChanged != nullptr)
+        g_entityHierarchy->notifyParentChanged(transform->owner, parent, oldParent);
 }
 
 void TransformOps_SetLocalPosition(TransformComponent* transform, const Float4& position) {

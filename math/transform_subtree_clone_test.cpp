@@ -25,6 +25,7 @@ protected:
     }
     void TearDown() override {
         CloneWorldTest::TearDown();  // the objects go before the tree they are bound to
+        Math_Uninstall();
         TransformTree_Destroy(source_);
         TransformTree_Destroy(other_);
         *TransformComponent_Class() = savedTransform_;
@@ -227,7 +228,7 @@ TEST_F(TransformSubtreeCloneTest, DestroyingTheOwningRootUnbindsWhatStillUsesIts
     for (TransformComponent* t : users) {
         EXPECT_EQ(t->transform.tree, nullptr);
         float position[3] = {7, 7, 7};
-        g_entityHierarchy.worldPosition(t, position);  // no tree left to read
+        g_entityHierarchy->worldPosition(t, position);  // no tree left to read
         EXPECT_EQ(position[0], 0.0f);
     }
     EXPECT_EQ(std::find(queued.begin(), queued.end(), tree), queued.end());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "navigation/nav_agent.h"
@@ -23,6 +24,7 @@
 namespace orrery::testing {
 
 struct NotificationCounter {
+    std::optional<ScopedHooks<ChangeTrackingHooks>> tracking_;
     static inline int dirty = 0;
     static inline uint32_t flags = kChangeFlagTracked;
     static uint32_t* Flags(void*) { return &flags; }
@@ -30,11 +32,11 @@ struct NotificationCounter {
     void Install() {
         dirty = 0;
         static const ChangeTrackingHooks hooks{&Flags, &MarkDirty, nullptr, nullptr, nullptr};
-        ChangeTracking_SetHooks(&hooks);
+        tracking_.emplace(g_changeTrackingHooks, hooks);
         ChangeTrackingEnabled = 1;
     }
     void Uninstall() {
-        ChangeTracking_SetHooks(nullptr);
+        tracking_.reset();
         ChangeTrackingEnabled = 0;
     }
 };

@@ -103,13 +103,13 @@ void RemoveModuleHandle(NativeCallTable* table, DynamicModuleHandle handle) {
 
 }  // namespace
 
-void* g_nativeCallRuntimeHandle = nullptr;
-void* (*g_nativeCallForwardTarget)(void* handle, void* a, void* b, void* c) = nullptr;
+ORRERY_HOOK_SLOT(NativeCallForwardHooks, g_nativeCallForwardHooks, NativeCallForward,
+                 ORRERY_OPTIONAL_HOOK_FIELD(NativeCallForwardHooks, runtimeHandle),
+                 ORRERY_OPTIONAL_HOOK_FIELD(NativeCallForwardHooks, target))
 
 void* NativeCall_ForwardWithHandle(void* a, void* b, void* c) {
-    return g_nativeCallForwardTarget == nullptr
-               ? nullptr
-               : g_nativeCallForwardTarget(g_nativeCallRuntimeHandle, a, b, c);
+    const NativeCallForwardHooks& hooks = g_nativeCallForwardHooks.Get();
+    return g_nativeCallForwardHooks.Call(&NativeCallForwardHooks::target, hooks.runtimeHandle, a, b, c);
 }
 
 NativeCallTable* NativeCallTable_Create() {

@@ -21,6 +21,7 @@
 #include "core/threading/recursive_mutex.h"
 #include "services/platform/dynamic_module.h"
 #include "services/hashing/seeded_hash.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -121,10 +122,19 @@ void ResolvedMap_Rehash(uint32_t mask);
 // or alignment. Alignment 0 means 4.
 void* KeyedBlock_Get(NativeCallTable* table, const KeyedBlockKey* key, uint32_t size, uint32_t alignment);
 
-// The built-in forwarder: calls g_nativeCallForwardTarget with the global
-// runtime handle first and its own three arguments after it.
-extern void* g_nativeCallRuntimeHandle;
-extern void* (*g_nativeCallForwardTarget)(void* handle, void* a, void* b, void* c);
+// Where the built-in forwarder sends its calls: the target, with the
+// runtime handle first. Optional: no runtime in the library takes forwarded
+// calls yet, and without a target the forwarder answers null.
+struct NativeCallForwardHooks {
+    void* runtimeHandle;
+    void* (*target)(void* handle, void* a, void* b, void* c);
+};
+extern HookSlot<NativeCallForwardHooks> g_nativeCallForwardHooks;
+void NativeCallForward_InstallHooks(const NativeCallForwardHooks& hooks);
+void NativeCallForward_UninstallHooks();
+
+// The built-in forwarder: calls the forward target with the runtime handle
+// first and its own three arguments after it.
 void* NativeCall_ForwardWithHandle(void* a, void* b, void* c);
 
 }  // namespace orrery

@@ -159,16 +159,13 @@ void* ForwardTarget(void* handle, void* a, void* b, void* c) {
 
 TEST_F(NativeCallTableTest, TheForwarderPassesTheRuntimeHandleFirst) {
     int handle = 0;
-    g_nativeCallRuntimeHandle = &handle;
-    g_nativeCallForwardTarget = &ForwardTarget;
+    ScopedHooks<NativeCallForwardHooks> forwarding(g_nativeCallForwardHooks, {&handle, &ForwardTarget});
     auto* forward =
         reinterpret_cast<void* (*)(void*, void*, void*)>(NativeCall_Resolve(kNativeCallForwardName));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(forward(reinterpret_cast<void*>(1), reinterpret_cast<void*>(2),
                                                   reinterpret_cast<void*>(4))),
               7u);
     EXPECT_EQ(g_forwardHandle, &handle);
-    g_nativeCallForwardTarget = nullptr;
-    g_nativeCallRuntimeHandle = nullptr;
 }
 
 }  // namespace

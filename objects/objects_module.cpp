@@ -1,5 +1,7 @@
 #include "objects/objects_module.h"
 
+#include "services/hooks/change_tracking.h"
+
 #include <vector>
 
 #include "core/memory/memory_label.h"
@@ -27,7 +29,8 @@ constexpr uint16_t kTagLayerRegistryLabel = 58;
 
 void ClearHooks() {
     LoaderQueries_Install(nullptr);
-    InstanceIdResolveHook = {};
+    InstanceIdResolve_UninstallHooks();
+    ChangeTracking_UninstallHooks();
     TetraMesh_SetBuilder(nullptr);
     DrawOrderGroup_SetInterestBits(-1, -1);
     Registry_Clear(ObjectRegistry_Global());
@@ -95,6 +98,8 @@ void Objects_Install() {
     ClearHooks();
     CreateRegistries();
     GlobalSettingsRecord_CreateGlobal();
+    InstanceIdResolve_InstallHooks({});  // nothing resolves ids ahead of the loader yet
+    ChangeTracking_InstallHooks({});     // change tracking is a host's or an editor's
 }
 
 void Objects_Uninstall() {

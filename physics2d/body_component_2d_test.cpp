@@ -298,7 +298,7 @@ TEST_F(BodyComponent2DTest, SettersStoreThenNotifyThenApply) {
     hooks.flags = [](void*) { return &flags; };
     hooks.markDirty = [](void*, uint32_t) { ++marks; };
     hooks.dispatch = [](void*, uint32_t) { ++dispatches; };
-    ChangeTracking_SetHooks(&hooks);
+    ScopedHooks tracking(g_changeTrackingHooks, hooks);
     const uint8_t savedEnabled = ChangeTrackingEnabled;
     const ClassIndexRange savedRange = ChangeTrackedClassRange;
     ChangeTrackingEnabled = 1;
@@ -326,7 +326,6 @@ TEST_F(BodyComponent2DTest, SettersStoreThenNotifyThenApply) {
 
     ChangeTrackingEnabled = savedEnabled;
     ChangeTrackedClassRange = savedRange;
-    ChangeTracking_SetHooks(nullptr);
 }
 
 }  // namespace

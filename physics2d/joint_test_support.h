@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,13 @@ protected:
 
     void CountNotifications() {
         NotificationCount::marked = 0;
-        static const ChangeTrackingHooks hooks{&NotificationCount::Flags, &NotificationCount::MarkDirty,
-                                               nullptr, nullptr, nullptr};
-        ChangeTracking_SetHooks(&hooks);
+        tracking_.emplace(g_changeTrackingHooks, ChangeTrackingHooks{&NotificationCount::Flags,
+                                                                     &NotificationCount::MarkDirty, nullptr,
+                                                                     nullptr, nullptr});
         ChangeTrackingEnabled = 1;
     }
     void StopCounting() {
-        ChangeTracking_SetHooks(nullptr);
+        tracking_.reset();
         ChangeTrackingEnabled = 0;
     }
 
@@ -117,6 +118,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<JointComponent2D>> joints;
+    std::optional<ScopedHooks<ChangeTrackingHooks>> tracking_;
 };
 
 }  // namespace orrery

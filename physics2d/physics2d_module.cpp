@@ -9,6 +9,7 @@
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/ray_queries_2d.h"
 #include "physics2d/static_settings.h"
+#include "scripting/binding_2d_values.h"
 
 namespace orrery {
 namespace {
@@ -44,6 +45,9 @@ bool Physics2D_Install() {
     EngineClasses_Register(JointComponents2D_Classes());
     StaticSettings_Create();
     g_staticSettingsServices.layerPairSet = &SetLayerPair;
+    ShapeContacts_InstallHooks(ShapeContacts_Box2DHooks());
+    ObjectRegistryWorld_InstallHooks({});  // nothing keeps entries' world handles yet
+    GlobalModuleState_InstallHooks({});    // nothing acts on the 2D module settings yet
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
     PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = PhysicsRayQuery2D_Get();
     return true;
@@ -55,6 +59,9 @@ void Physics2D_Uninstall() {
     delete PhysicsWorldManager2D_Get();
     PhysicsWorldManager2D_Set(nullptr);
     g_staticSettingsServices = {};
+    ShapeContacts_UninstallHooks();
+    ObjectRegistryWorld_UninstallHooks();
+    GlobalModuleState_UninstallHooks();
     StaticSettings_Destroy();
     EngineClasses_Unregister(JointComponents2D_Classes());
     EngineClasses_Unregister(Physics2D_Classes());

@@ -36,7 +36,14 @@ std::map<const PhysicsWorld2D*, WorldExtras> g_extras;
 
 }  // namespace
 
-void (*ShapeComponent2D_RefreshContacts)(ShapeComponent2D* collider) = &RefilterFixtures;
+ORRERY_HOOK_SLOT(ShapeContactHooks, g_shapeContactHooks, ShapeContacts,
+                 ORRERY_HOOK_FIELD(ShapeContactHooks, refreshContacts))
+
+ShapeContactHooks ShapeContacts_Box2DHooks() { return {&RefilterFixtures}; }
+
+void ShapeComponent2D_RefreshContacts(ShapeComponent2D* collider) {
+    g_shapeContactHooks->refreshContacts(collider);
+}
 
 ColliderPair ColliderPair_Make(ShapeComponent2D* a, ShapeComponent2D* b) {
     return b->instanceId < a->instanceId ? ColliderPair{b, a} : ColliderPair{a, b};

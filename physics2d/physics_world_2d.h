@@ -19,6 +19,7 @@
 
 #include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -170,7 +171,18 @@ inline uint32_t PhysicsService2D_SpaceHandleOf(PhysicsService2D* service, const 
 }
 inline bool SimSpace2D_IsEmpty(const SimSpace2D* space) { return PhysicsWorld2D_IsEmptyWorld(space); }
 
+// How a collider's contacts are re-evaluated; the module installs Box2D's
+// refilter, tests watch the calls instead.
+struct ShapeContactHooks {
+    void (*refreshContacts)(ShapeComponent2D* collider);
+};
+extern HookSlot<ShapeContactHooks> g_shapeContactHooks;
+void ShapeContacts_InstallHooks(const ShapeContactHooks& hooks);
+void ShapeContacts_UninstallHooks();
+// The hooks the module installs.
+ShapeContactHooks ShapeContacts_Box2DHooks();
+
 // Re-evaluates the collider's contacts (after its ignored pairs changed).
-extern void (*ShapeComponent2D_RefreshContacts)(ShapeComponent2D* collider);
+void ShapeComponent2D_RefreshContacts(ShapeComponent2D* collider);
 
 }  // namespace orrery

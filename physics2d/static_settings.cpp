@@ -11,7 +11,8 @@ namespace orrery {
 
 StaticSettingsObject* g_staticSettingsObject = nullptr;
 StaticSettingsServices g_staticSettingsServices;
-bool (*g_objectRegistryWorldHandleOfEntry)(int32_t id, int32_t* handle) = nullptr;
+ORRERY_HOOK_SLOT(ObjectRegistryWorldHooks, g_objectRegistryWorldHooks, ObjectRegistryWorld,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectRegistryWorldHooks, worldHandleOfEntry))
 
 namespace {
 
@@ -178,7 +179,7 @@ uint32_t StaticSettings_GetLayerMaskOf(int32_t layer) {
 
 void World2D_GetHandleOfEntry(const int32_t* id, int32_t* out) {
     int32_t handle = -1;
-    if (g_objectRegistryWorldHandleOfEntry == nullptr || !g_objectRegistryWorldHandleOfEntry(*id, &handle))
+    if (!g_objectRegistryWorldHooks.Call(&ObjectRegistryWorldHooks::worldHandleOfEntry, *id, &handle))
         handle = -1;
     *out = handle;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "objects/identity/engine_object.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -132,9 +133,15 @@ uint32_t StaticSettings_GetLayerMaskOf(int32_t layer);
 
 // The 2D world handle of a registry entry, -1 when the id has no entry.
 void World2D_GetHandleOfEntry(const int32_t* id, int32_t* out);
-// The registry lookup by id: the entry's 2D world handle, or false when the
-// id has no entry. Installed by the owner of the object registry.
-extern bool (*g_objectRegistryWorldHandleOfEntry)(int32_t id, int32_t* handle);
+// The object registry's lookup by id: the entry's 2D world handle, or false
+// when the id has no entry. Optional: no object registry in the library
+// keeps world handles yet, so every id reads as having no entry.
+struct ObjectRegistryWorldHooks {
+    bool (*worldHandleOfEntry)(int32_t id, int32_t* handle);
+};
+extern HookSlot<ObjectRegistryWorldHooks> g_objectRegistryWorldHooks;
+void ObjectRegistryWorld_InstallHooks(const ObjectRegistryWorldHooks& hooks);
+void ObjectRegistryWorld_UninstallHooks();
 
 // Creates the settings object (every layer colliding with every layer) and
 // frees it.

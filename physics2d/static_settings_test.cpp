@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 // What the setters did, in order: 'n' notified, 'a' applied, 'v' vector
 // apply, 'b' block normalised.
@@ -36,12 +40,12 @@ protected:
             return &tracked;
         };
         hooks.markDirty = [](void*, uint32_t) { g_events += 'n'; };
-        ChangeTracking_SetHooks(&hooks);
+        g_tracking.emplace(g_changeTrackingHooks, hooks);
         ChangeTrackingEnabled = 1;
     }
     void TearDown() override {
         ChangeTrackingEnabled = 0;
-        ChangeTracking_SetHooks(nullptr);
+        g_tracking.reset();
         Physics2D_Uninstall();
     }
 };
@@ -143,7 +147,8 @@ TEST_F(StaticSettingsTest, WorldHandleOfAnUnknownEntryIsMinusOne) {
     const int32_t id = 77;
     World2D_GetHandleOfEntry(&id, &out);
     EXPECT_EQ(out, -1);
-    g_objectRegistryWorldHandleOfEntry = [](int32_t entry, int32_t* handle) {
+    ScopedHooks<ObjectRegistryWorldHooks> registry(g_objectRegistryWorldHooks);
+    registry.Edit().worldHandleOfEntry = [](int32_t entry, int32_t* handle) {
         if (entry != 77) return false;
         *handle = 3;
         return true;
@@ -153,7 +158,6 @@ TEST_F(StaticSettingsTest, WorldHandleOfAnUnknownEntryIsMinusOne) {
     const int32_t other = 78;
     World2D_GetHandleOfEntry(&other, &out);
     EXPECT_EQ(out, -1);
-    g_objectRegistryWorldHandleOfEntry = nullptr;
 }
 
 }  // namespace

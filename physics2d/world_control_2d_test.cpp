@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "physics2d/physics2d_test_support.h"
@@ -17,14 +18,15 @@ protected:
     void SetUp() override {
         Physics2DTest::SetUp();
         g_refreshed.clear();
-        previousRefresh = ShapeComponent2D_RefreshContacts;
-        ShapeComponent2D_RefreshContacts = [](ShapeComponent2D* c) { g_refreshed.push_back(c->instanceId); };
+        refresh.emplace(g_shapeContactHooks, ShapeContactHooks{[](ShapeComponent2D* c) {
+                            g_refreshed.push_back(c->instanceId);
+                        }});
     }
     void TearDown() override {
-        ShapeComponent2D_RefreshContacts = previousRefresh;
+        refresh.reset();  // before the module's uninstall clears the slot
         Physics2DTest::TearDown();
     }
-    void (*previousRefresh)(ShapeComponent2D*) = nullptr;
+    std::optional<ScopedHooks<ShapeContactHooks>> refresh;
 };
 
 PhysicsQueryFilter Open() {
@@ -80,7 +82,7 @@ TEST_F(WorldControl2DTest, CollidersInDifferentWorldsNeverTouchNorAreIgnored) {
 }
 
 TEST_F(WorldControl2DTest, IgnoringAPairStopsBox2DCollisions) {
-    ShapeComponent2D_RefreshContacts = previousRefresh;  // the real refilter
+    refresh.reset();  // the module's refilter
     ShapeComponent2D* a = Box(1, {0, 0}, {{1, 1}});
     ShapeComponent2D* b = Box(2, {1.5f, 0}, {{1, 1}}, 0, nullptr, false, b2_dynamicBody);
     EXPECT_TRUE(PhysicsWorld2D_StepManually(&handle, 1.0f / 60, 8));

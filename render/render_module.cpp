@@ -5,6 +5,7 @@
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_transfer.h"
 #include "render/overlay/marker_component.h"
+#include "render/overlay/splash_settings.h"
 #include "render/loop/sphere_entry_export.h"
 #include "render/capture/capture_context.h"
 #include "serialize/class_transfer_table.h"
@@ -135,11 +136,18 @@ bool Render_Install() {
     PendingRecords_SetHandler(RunPendingRecords);
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
+    // No module draws a camera's scene, its owner's pass or a post-render
+    // object yet: a camera render runs its passes and events only.
+    CameraDraw_InstallHooks({});
+    DrawNodeCallbacks_InstallHooks({});  // no module draws meshes yet
+    RenderNodeCulling_InstallHooks({});  // nor listens to node culling
     // No renderer-side class answers the probe volumes or bounds yet: every
     // item keeps its own extents about its anchor.
     WatchedProbe_InstallHooks({});
     // Nor the light lists' materials and probe setting: no item asks for lights.
     PerRendererList_InstallHooks({});
+    // Nor the player's splash and overlay answers: the player is the host's.
+    OverlayPlayer_InstallHooks({});
     CameraCullHooks cullHooks;
     cullHooks.resolveShader = ResolveReplacementShader;
     cullHooks.tagToId = ReplacementTagId;
@@ -165,8 +173,12 @@ void Render_Uninstall() {
     OcclusionService_Set(nullptr);
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();
+    CameraDraw_UninstallHooks();
+    DrawNodeCallbacks_UninstallHooks();
+    RenderNodeCulling_UninstallHooks();
     WatchedProbe_UninstallHooks();
     PerRendererList_UninstallHooks();
+    OverlayPlayer_UninstallHooks();
     CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     BuiltinRenderTextureRegistry_ReleaseAll(BuiltinRenderTextureRegistry_Global());

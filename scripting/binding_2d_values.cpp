@@ -7,8 +7,9 @@ namespace orrery {
 
 float g_capsuleMinimumDistance = 0.01f;
 GlobalModuleState g_globalModuleState{};
-void (*g_globalModuleStateOperation)(GlobalModuleSettings*) = nullptr;
-void (*g_globalModuleStateApply)(GlobalModuleSettings*) = nullptr;
+ORRERY_HOOK_SLOT(GlobalModuleStateHooks, g_globalModuleStateHooks, GlobalModuleState,
+                 ORRERY_OPTIONAL_HOOK_FIELD(GlobalModuleStateHooks, operation),
+                 ORRERY_OPTIONAL_HOOK_FIELD(GlobalModuleStateHooks, apply))
 
 namespace {
 
@@ -121,14 +122,14 @@ uint64_t LabeledArrayArray_TotalCount(const LabeledArray<LabeledArray<int32_t>>*
 }
 
 void GlobalModuleState_Run() {
-    if (g_globalModuleStateOperation != nullptr) g_globalModuleStateOperation(&g_globalModuleState.settings);
+    g_globalModuleStateHooks.Call(&GlobalModuleStateHooks::operation, &g_globalModuleState.settings);
 }
 
 void GlobalModuleState_SetFlag(bool flag) {
     const uint8_t value = flag ? 1 : 0;
     if (g_globalModuleState.settings.flag == value) return;
     g_globalModuleState.settings.flag = value;
-    if (g_globalModuleStateApply != nullptr) g_globalModuleStateApply(&g_globalModuleState.settings);
+    g_globalModuleStateHooks.Call(&GlobalModuleStateHooks::apply, &g_globalModuleState.settings);
 }
 
 uint64_t GlobalModuleState_GetValue() { return g_globalModuleState.value; }

@@ -9,6 +9,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"  // Vector2f
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -75,8 +76,16 @@ struct GlobalModuleState {
     uint64_t value;
 };
 extern GlobalModuleState g_globalModuleState;
-extern void (*g_globalModuleStateOperation)(GlobalModuleSettings* settings);
-extern void (*g_globalModuleStateApply)(GlobalModuleSettings* settings);
+// What the 2D module does with its settings: the operation GlobalModuleState_Run
+// runs, and the apply after a changed flag. Both optional: nothing in the
+// library acts on these settings yet.
+struct GlobalModuleStateHooks {
+    void (*operation)(GlobalModuleSettings* settings);
+    void (*apply)(GlobalModuleSettings* settings);
+};
+extern HookSlot<GlobalModuleStateHooks> g_globalModuleStateHooks;
+void GlobalModuleState_InstallHooks(const GlobalModuleStateHooks& hooks);
+void GlobalModuleState_UninstallHooks();
 void GlobalModuleState_Run();
 void GlobalModuleState_SetFlag(bool flag);
 uint64_t GlobalModuleState_GetValue();

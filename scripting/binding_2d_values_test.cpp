@@ -122,7 +122,7 @@ TEST(Binding2DValues, BlocksCountsAndModuleState) {
     EXPECT_EQ(LabeledArrayArray_TotalCount(&nested), 3u);
     OwningArray_Reset(nested);
 
-    g_globalModuleStateApply = &CountApply;
+    ScopedHooks<GlobalModuleStateHooks> apply(g_globalModuleStateHooks, {nullptr, &CountApply});
     GlobalModuleState_SetFlag(true);
     GlobalModuleState_SetFlag(true);
     EXPECT_EQ(g_applies, 1);
@@ -130,7 +130,6 @@ TEST(Binding2DValues, BlocksCountsAndModuleState) {
     EXPECT_EQ(g_applies, 2);
     g_globalModuleState.value = 77;
     EXPECT_EQ(GlobalModuleState_GetValue(), 77u);
-    g_globalModuleStateApply = nullptr;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@
 #include "scripting/script_errors.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_runtime_api.h"
-#include "services/hooks/optional_call.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -123,9 +123,9 @@ template <auto Slot, class Routine = typename MemberOf<decltype(Slot)>::Type>
 struct Forwarder;
 template <auto Slot, class R, class... Params>
 struct Forwarder<Slot, R (*)(Params...)> {
-    static R (*Routine())(Params...) { return MemberOf<decltype(Slot)>::ClassType::Installed().*Slot; }
+    static const auto& Table() { return MemberOf<decltype(Slot)>::ClassType::Installed(); }
 
-    static R AsReceived(Params... arguments) { return OptionalCall(Routine(), arguments...); }
+    static R AsReceived(Params... arguments) { return Table().Call(Slot, arguments...); }
 
     static R HoldingReferences(Params... arguments) {
         return HoldThenCall(std::index_sequence_for<Params...>{}, arguments...);
@@ -134,7 +134,7 @@ struct Forwarder<Slot, R (*)(Params...)> {
     static R HoldThenCall(std::index_sequence<I...>, Params... arguments) {
         std::tuple<Params...> held{};
         (HoldArgument(&std::get<I>(held), arguments), ...);
-        return OptionalCall(Routine(), std::get<I>(held)...);
+        return Table().Call(Slot, std::get<I>(held)...);
     }
 
     template <class Front = std::make_index_sequence<sizeof...(Params) - 1>>
@@ -143,7 +143,7 @@ struct Forwarder<Slot, R (*)(Params...)> {
     struct Raising<std::index_sequence<I...>> {
         static R Call(std::tuple_element_t<I, std::tuple<Params...>>... arguments) {
             return Script_CallWithErrorPair(
-                [&](ScriptError* error) { return OptionalCall(Routine(), arguments..., error); });
+                [&](ScriptError* error) { return Table().Call(Slot, arguments..., error); });
         }
     };
 };
@@ -165,8 +165,8 @@ struct Accessor<Field, Result> {
 }  // namespace entry_point_shapes_internal
 
 // The forwarder shape over a routine installed in a slot of a routine table
-// (a struct of function pointers another layer fills, whose static
-// Installed() names the one instance). An entry point is defined as one of
+// (a struct of optional function pointers another layer fills, whose static
+// Installed() names its hook slot). An entry point is defined as one of
 // these, so its parameters are the slot's and are written once:
 //   Script_ForwardToSlot                   passes the arguments unchanged and
 //                                          answers the routine's result, or

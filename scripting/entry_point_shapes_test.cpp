@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <new>
 #include <string>
 
@@ -14,6 +15,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 ClassRecord g_holderClass{nullptr, nullptr, "ShapeHolder", "", "", 21, 0, 1, 1, {}, {}, nullptr, 0};
 class Holder : public EngineObject {
@@ -35,11 +39,11 @@ protected:
         ChangeTrackingHooks tracking;
         tracking.flags = [](void*) { return &g_flags; };
         tracking.markDirty = [](void*, uint32_t) { ++g_dirty; };
-        ChangeTracking_SetHooks(&tracking);
+        g_tracking.emplace(g_changeTrackingHooks, tracking);
         g_dirty = 0;
     }
     void TearDown() override {
-        ChangeTracking_SetHooks(nullptr);
+        g_tracking.reset();
         ChangeTrackingEnabled = 0;
         IdentityTables_Shutdown();
     }
@@ -165,13 +169,16 @@ TEST_F(EntryPointShapesTest, ErrorPairRaisesWhatTheBodyReportsAndPassesResultsOt
 
 // Routines another layer would install, one per forwarder shape.
 struct ShapeRoutines {
-    static ShapeRoutines& Installed();
+    static const HookSlot<ShapeRoutines>& Installed();
     int64_t (*plain)(int32_t a, int64_t b);
     int32_t (*paired)(int32_t value, ScriptError* error);
     void (*holding)(ScriptObject* first, int32_t value, ScriptObject* second);
 };
-ShapeRoutines g_routines{};
-ShapeRoutines& ShapeRoutines::Installed() { return g_routines; }
+constexpr HookField kShapeRoutineFields[] = {ORRERY_OPTIONAL_HOOK_FIELD(ShapeRoutines, plain),
+                                             ORRERY_OPTIONAL_HOOK_FIELD(ShapeRoutines, paired),
+                                             ORRERY_OPTIONAL_HOOK_FIELD(ShapeRoutines, holding)};
+HookSlot<ShapeRoutines> g_routines{"ShapeRoutines", kShapeRoutineFields};
+const HookSlot<ShapeRoutines>& ShapeRoutines::Installed() { return g_routines; }
 StandInRuntime* g_runtime = nullptr;
 struct HoldingSeen {
     ScriptObject* first = nullptr;
@@ -197,13 +204,14 @@ TEST_F(EntryPointShapesTest, SlotForwardersCallWhatIsInstalledInTheirShape) {
     EXPECT_EQ(empty.value, 0);
     EXPECT_EQ(runtime.CallInternal<void>("Shapes::Holding", first, 1, second).exception, nullptr);
 
-    g_routines.plain = [](int32_t a, int64_t b) { return a * 10 + b; };
-    g_routines.paired = [](int32_t value, ScriptError* error) {
+    ScopedHooks<ShapeRoutines> routines(g_routines, {});
+    routines.Edit().plain = [](int32_t a, int64_t b) { return a * 10 + b; };
+    routines.Edit().paired = [](int32_t value, ScriptError* error) {
         if (value < 0) Script_MakeArgumentError(error, "Value %d is negative", value);
         return value + 1;
     };
     g_runtime = &runtime;
-    g_routines.holding = [](ScriptObject* a, int32_t value, ScriptObject* b) {
+    routines.Edit().holding = [](ScriptObject* a, int32_t value, ScriptObject* b) {
         g_holding = {a, b, value, g_runtime->BarrierLog().size()};
     };
     EXPECT_EQ(runtime.CallInternal<int64_t>("Shapes::Plain", -3, int64_t{1} << 40).value,
@@ -222,7 +230,6 @@ TEST_F(EntryPointShapesTest, SlotForwardersCallWhatIsInstalledInTheirShape) {
     EXPECT_EQ(runtime.BarrierLog()[0].value, first);
     EXPECT_EQ(runtime.BarrierLog()[1].value, second);
     EXPECT_EQ(runtime.BarrierLog()[1].owner, nullptr);  // a local slot, not a managed field
-    g_routines = {};
 }
 
 struct Gauge {

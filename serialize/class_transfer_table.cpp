@@ -30,6 +30,6 @@ std::vector<const ClassRecord*> ClassTransferTable_Records() {
     return records;
 }
 
-void ClassTransferTable_Install() { g_cloneTransferEntriesFor = ClassTransferTable_Find; }
+void ClassTransferTable_Install() { CloneTransfer_InstallHooks({ClassTransferTable_Find}); }
 
 }  // namespace orrery

@@ -1,6 +1,6 @@
 // The classes' binary and remap entries by class record: what cloning runs
 // on each copied object. A class registers its entries at start-up; the
-// table then answers g_cloneTransferEntriesFor.
+// table then answers the copies' entries lookup.
 //
 //   ClassTransferTable_Register(DrawOrderGroup_Class(),
 //       &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,

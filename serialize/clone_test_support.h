@@ -18,6 +18,9 @@ namespace orrery::testing {
 
 class CloneWorldTest : public ::testing::Test {
 protected:
+    // The copies' entries lookup the test gives, cleared again afterwards.
+    ScopedHooks<CloneTransferHooks> cloneTransfer{g_cloneTransferHooks, CloneTransferHooks{}};
+    ScopedHooks<EntityHierarchyAccess> entityHierarchy{g_entityHierarchy, EntityHierarchyAccess{}};
     void SetUp() override {
         IdentityTables_Init();
         InstanceIdCounter = 0;
@@ -36,8 +39,6 @@ protected:
             if (EngineObject* o = ResolveInstanceId(&*it)) Object_Destroy(o);
         made_.clear();
         TagListTable_Destroy();
-        g_cloneTransferEntriesFor = nullptr;
-        g_entityHierarchy = {};
         TransformClassRange = {0, 0};
         g_transformParentEntity = nullptr;
         *GameEntity_Class() = savedEntity_;

@@ -1,5 +1,7 @@
 #include "serialize/engine_classes.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "objects/types/class_declaration.h"
@@ -8,13 +10,24 @@
 #include "services/logging/log_report.h"
 
 namespace orrery {
+namespace {
+
+// Start-up installs each module once; finding a module's record already
+// registered means an install step ran twice, as a repeated hook install does.
+[[noreturn]] void StopRegisteredTwice(const ClassRecord* record) {
+    std::fprintf(stderr, "classes %s: registered twice\n", record->name);
+    std::abort();
+}
+
+}  // namespace
 
 void EngineClasses_Register(std::span<const EngineClass> classes) {
     RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
     for (const EngineClass& engineClass : classes) {
         ClassRecord* record = engineClass.record;
-        // A second install of the same module finds its records in place.
-        if (registry != nullptr && RuntimeTypeRegistry_FindRegistered(registry, record->classId) != record) {
+        if (registry != nullptr && RuntimeTypeRegistry_FindRegistered(registry, record->classId) == record)
+            StopRegisteredTwice(record);
+        if (registry != nullptr) {
             ClassRegistration registration{};
             registration.record = *record;
             registration.record.classIndex = kClassIndexUnassigned;

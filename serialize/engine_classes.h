@@ -23,7 +23,8 @@ struct EngineClass {
 
 // Adds the records to the class registry (when there is one) unnumbered, and
 // the entries of every stored class to the class transfer table. A stored
-// class without entries, or an id already taken, is reported.
+// class without entries, or an id already taken, is reported; registering a
+// record that is already registered stops the process (an install ran twice).
 void EngineClasses_Register(std::span<const EngineClass> classes);
 void EngineClasses_Unregister(std::span<const EngineClass> classes);
 

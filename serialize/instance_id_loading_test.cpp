@@ -2,6 +2,7 @@
 // queries that Serialize_Install gives object identity.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <new>
 
 #include "core/memory/memory_label.h"
@@ -16,6 +17,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 using namespace ::orrery::testing;
 
@@ -32,8 +36,7 @@ protected:
         IdentityTables_Shutdown();
         Loader_Reset();
         Serialize_Uninstall();
-        InstanceIdResolveHook = {};
-        ChangeTracking_SetHooks(nullptr);
+        g_tracking.reset();
         InstanceDestroyedHook = nullptr;
     }
     static EngineObject* Resolve(int32_t id) { return ResolveInstanceId(&id); }
@@ -62,8 +65,9 @@ TEST_F(IdentityLoadingTest, UnknownIdsGoToTheHookThenTheLoader) {
 
     static TestObject* hooked;
     hooked = MakeObject();
-    InstanceIdResolveHook = {
-        [](int32_t id, void*) -> EngineObject* { return id == 9 || id == -9 ? hooked : nullptr; }, nullptr};
+    ScopedHooks<InstanceIdResolveHookSlot> resolve(
+        InstanceIdResolveHook,
+        {[](int32_t id, void*) -> EngineObject* { return id == 9 || id == -9 ? hooked : nullptr; }, nullptr});
     EXPECT_EQ(Resolve(9), hooked);
     EXPECT_EQ(Resolve(-9), hooked);
     EXPECT_EQ(Loader_Stats().loads, 2u);

@@ -24,7 +24,8 @@
 
 namespace orrery {
 
-const CloneTransferEntries* (*g_cloneTransferEntriesFor)(const ClassRecord* record) = nullptr;
+ORRERY_HOOK_SLOT(CloneTransferHooks, g_cloneTransferHooks, CloneTransfer,
+                 ORRERY_HOOK_FIELD(CloneTransferHooks, entriesFor))
 
 namespace {
 void DefaultAfterLoad(EngineObject* clone, int32_t mode) {
@@ -32,7 +33,15 @@ void DefaultAfterLoad(EngineObject* clone, int32_t mode) {
 }
 }  // namespace
 
-void (*g_objectGraphAfterLoadHook)(EngineObject* clone, int32_t mode) = DefaultAfterLoad;
+ORRERY_HOOK_SLOT(ObjectGraphAfterLoadHooks, g_objectGraphAfterLoadHooks, ObjectGraphAfterLoad,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectGraphAfterLoadHooks, afterLoad))
+
+void ObjectGraph_RunAfterLoad(EngineObject* clone, int32_t mode) {
+    if (g_objectGraphAfterLoadHooks->afterLoad != nullptr)
+        g_objectGraphAfterLoadHooks->afterLoad(clone, mode);
+    else
+        DefaultAfterLoad(clone, mode);
+}
 
 namespace {
 
@@ -143,7 +152,7 @@ void ReportStoredClassWithoutEntries(const ClassRecord* record) {
 }  // namespace
 
 void ObjectGraph_CopyState(ClonePairs* pairs) {
-    if (g_cloneTransferEntriesFor == nullptr) return;
+    if (g_cloneTransferHooks->entriesFor == nullptr) return;
     MemoryBlockStore store(kMemoryLabelTemp);
     ClonePairsRemapper remapper(pairs);
     RemapContext remap;
@@ -155,7 +164,7 @@ void ObjectGraph_CopyState(ClonePairs* pairs) {
         EngineObject* clone = Existing(pair.clone);
         if (source == nullptr || clone == nullptr || IsExactlyEntityOrTransform(source)) continue;
         const ClassRecord* record = source->ClassDescriptor();
-        const CloneTransferEntries* entries = g_cloneTransferEntriesFor(record);
+        const CloneTransferEntries* entries = g_cloneTransferHooks->entriesFor(record);
         if (entries == nullptr) {
             // A stored class whose entries were never registered would come
             // out of the copy at its defaults, silently.
@@ -260,24 +269,24 @@ void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* pa
         if (step.source->owner == nullptr) continue;
         GameEntity* clone = ObjectGraph_CloneEntity(step.source->owner, pairs);
         Component* cloneTransform = clone != nullptr ? Entity_Transform(clone) : nullptr;
-        if (cloneTransform != nullptr && g_entityHierarchy.setParent != nullptr)
-            g_entityHierarchy.setParent(cloneTransform, step.cloneParent);
-        if (cloneTransform == nullptr || g_entityHierarchy.childCount == nullptr) continue;
+        if (cloneTransform != nullptr && g_entityHierarchy->setParent != nullptr)
+            g_entityHierarchy->setParent(cloneTransform, step.cloneParent);
+        if (cloneTransform == nullptr || g_entityHierarchy->childCount == nullptr) continue;
         if (step.source == sourceTransform) rootClone = cloneTransform;
         sources.push_back(step.source);
         clones.push_back(cloneTransform);
-        for (uint32_t i = g_entityHierarchy.childCount(step.source); i-- > 0;)
-            pending.push_back(Step{g_entityHierarchy.childAt(step.source, i), cloneTransform});
+        for (uint32_t i = g_entityHierarchy->childCount(step.source); i-- > 0;)
+            pending.push_back(Step{g_entityHierarchy->childAt(step.source, i), cloneTransform});
     }
     if (rootClone == nullptr) return;
-    if (g_entityHierarchy.copyNodes != nullptr)
-        g_entityHierarchy.copyNodes(sources.data(), clones.data(), static_cast<uint32_t>(sources.size()),
+    if (g_entityHierarchy->copyNodes != nullptr)
+        g_entityHierarchy->copyNodes(sources.data(), clones.data(), static_cast<uint32_t>(sources.size()),
                                     parentTransform);
     // The copied root arrived under its parent (or as a new root) from nowhere.
-    if (g_entityHierarchy.notifyParentChanged != nullptr)
-        g_entityHierarchy.notifyParentChanged(rootClone->owner, parentTransform, nullptr);
-    if (g_entityHierarchy.hierarchyOf != nullptr)
-        TransformSystem_UpdateHierarchy(TransformSystem_Get(), g_entityHierarchy.hierarchyOf(rootClone));
+    if (g_entityHierarchy->notifyParentChanged != nullptr)
+        g_entityHierarchy->notifyParentChanged(rootClone->owner, parentTransform, nullptr);
+    if (g_entityHierarchy->hierarchyOf != nullptr)
+        TransformSystem_UpdateHierarchy(TransformSystem_Get(), g_entityHierarchy->hierarchyOf(rootClone));
 }
 
 void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs) {
@@ -302,8 +311,7 @@ void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs) {
             // A clone destroyed by an earlier wake-up is passed over.
             int32_t id = entry.instanceId;
             EngineObject* clone = Existing(id);
-            if (clone == entry.object && g_objectGraphAfterLoadHook != nullptr)
-                g_objectGraphAfterLoadHook(clone, mode);
+            if (clone == entry.object) ObjectGraph_RunAfterLoad(clone, mode);
         },
         nullptr);
     AwakeQueue_Destroy(&queue);
@@ -366,16 +374,16 @@ void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform) {
     if (object == nullptr || parentTransform == nullptr || !IsEntityOrOwnedComponent(object)) return;
     GameEntity* entity = EntityOf(object);
     Component* transform = Entity_Transform(entity);
-    if (transform == nullptr || g_entityHierarchy.setParent == nullptr || transform == parentTransform)
+    if (transform == nullptr || g_entityHierarchy->setParent == nullptr || transform == parentTransform)
         return;
-    Component* current =
-        g_entityHierarchy.parentTransform != nullptr ? g_entityHierarchy.parentTransform(transform) : nullptr;
+    const auto parentOf = g_entityHierarchy->parentTransform;
+    Component* current = parentOf != nullptr ? parentOf(transform) : nullptr;
     if (current == parentTransform) return;
     // Re-parenting detaches from the old parent and attaches at the end of
     // the new one's children in one step.
-    g_entityHierarchy.setParent(transform, parentTransform);
-    if (g_entityHierarchy.notifyParentChanged != nullptr)
-        g_entityHierarchy.notifyParentChanged(entity, parentTransform, current);
+    g_entityHierarchy->setParent(transform, parentTransform);
+    if (g_entityHierarchy->notifyParentChanged != nullptr)
+        g_entityHierarchy->notifyParentChanged(entity, parentTransform, current);
 }
 
 EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Component* parentTransform) {
@@ -404,24 +412,24 @@ EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component*
 }
 
 void ObjectGraph_SetWorldPose(Component* transform, const float position[4], const float rotation[4]) {
-    if (transform != nullptr && g_entityHierarchy.setPose != nullptr)
-        g_entityHierarchy.setPose(transform, position, rotation, true);
+    if (transform != nullptr && g_entityHierarchy->setPose != nullptr)
+        g_entityHierarchy->setPose(transform, position, rotation, true);
 }
 
 void ObjectGraph_CopyWorldPose(EngineObject* cloneRoot, EngineObject* sourceRoot) {
     Component* source = TransformOf(sourceRoot);
     Component* clone = TransformOf(cloneRoot);
-    if (source == nullptr || clone == nullptr || g_entityHierarchy.worldPose == nullptr) return;
+    if (source == nullptr || clone == nullptr || g_entityHierarchy->worldPose == nullptr) return;
     float position[4];
     float rotation[4];
-    g_entityHierarchy.worldPose(source, position, rotation);
+    g_entityHierarchy->worldPose(source, position, rotation);
     ObjectGraph_SetWorldPose(clone, position, rotation);
 }
 
 void ObjectGraph_SetPose(EngineObject* object, const float position[4], const float rotation[4], bool world) {
     Component* transform = TransformOf(object);
-    if (transform != nullptr && g_entityHierarchy.setPose != nullptr)
-        g_entityHierarchy.setPose(transform, position, rotation, world);
+    if (transform != nullptr && g_entityHierarchy->setPose != nullptr)
+        g_entityHierarchy->setPose(transform, position, rotation, world);
 }
 
 namespace {
@@ -460,7 +468,8 @@ EngineObject* ObjectGraph_InstantiateAtInParent(EngineObject* original, Componen
     return Validated(clone);
 }
 
-Component* (*g_objectGraphSceneTransformHook)(int32_t sceneId) = nullptr;
+ORRERY_HOOK_SLOT(ObjectGraphSceneHooks, g_objectGraphSceneHooks, ObjectGraphScene,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectGraphSceneHooks, sceneTransform))
 
 namespace {
 
@@ -473,8 +482,8 @@ EngineObject* InstantiateWithPose(EngineObject* original, const SceneHandle* sce
     EngineObject* clone = ObjectGraph_CopyAndRemap(original, nullptr, &pairs);
     if (clone != nullptr) {
         if (scene != nullptr && scene->pointer == nullptr && scene->id != kInvalidSceneId &&
-            g_objectGraphSceneTransformHook != nullptr)
-            ObjectGraph_SetParent(clone, g_objectGraphSceneTransformHook(scene->id));
+            g_objectGraphSceneHooks->sceneTransform != nullptr)
+            ObjectGraph_SetParent(clone, g_objectGraphSceneHooks->sceneTransform(scene->id));
         if (pose == PoseSource::CopiedWorld)
             ObjectGraph_CopyWorldPose(clone, original);
         else
@@ -485,8 +494,8 @@ EngineObject* InstantiateWithPose(EngineObject* original, const SceneHandle* sce
     if (clone == nullptr) return nullptr;
     ChangeNotify_Fire(clone);
     if (Component* transform = TransformOf(clone);
-        transform != nullptr && g_entityHierarchy.hierarchyOf != nullptr)
-        TransformSystem_UpdateHierarchy(TransformSystem_Get(), g_entityHierarchy.hierarchyOf(transform));
+        transform != nullptr && g_entityHierarchy->hierarchyOf != nullptr)
+        TransformSystem_UpdateHierarchy(TransformSystem_Get(), g_entityHierarchy->hierarchyOf(transform));
     // A component whose entity went away while waking is no result.
     if (auto* component = dynamic_cast<Component*>(clone);
         component != nullptr && component->owner != nullptr &&

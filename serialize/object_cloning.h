@@ -20,6 +20,7 @@
 #include "serialize/binary_stream_writer.h"
 #include "serialize/object_reference.h"
 #include "serialize/object_reference_transfer.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -75,8 +76,14 @@ struct CloneTransferEntries {
     void (*remap)(EngineObject* object, RemapContext* context);
 };
 // The entries of a class, or null for a class that stores nothing; the
-// class tables install the lookup at start-up.
-extern const CloneTransferEntries* (*g_cloneTransferEntriesFor)(const ClassRecord* record);
+// serialize module installs the class transfer table's lookup at start-up.
+// Copies still check it: the object model's own tests copy without it.
+struct CloneTransferHooks {
+    const CloneTransferEntries* (*entriesFor)(const ClassRecord* record);
+};
+extern HookSlot<CloneTransferHooks> g_cloneTransferHooks;
+void CloneTransfer_InstallHooks(const CloneTransferHooks& hooks);
+void CloneTransfer_UninstallHooks();
 
 // A copy of the object alone: an object of its class, label 58, mode 2.
 EngineObject* ObjectGraph_CloneObject(EngineObject* source);
@@ -89,9 +96,16 @@ GameEntity* ObjectGraph_CloneEntity(GameEntity* source, ClonePairs* pairs);
 // `parentTransform` (null: a new root).
 void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* parentTransform,
                                        ClonePairs* pairs);
-// What waking a clone runs (mode 4: made by cloning); by default the
-// activity update of components. Other classes install their after-load step.
-extern void (*g_objectGraphAfterLoadHook)(EngineObject* clone, int32_t mode);
+// What waking a clone runs (mode 4: made by cloning): the installed
+// after-load step, or without one the activity update of components.
+// Optional: no class brings its own step yet.
+struct ObjectGraphAfterLoadHooks {
+    void (*afterLoad)(EngineObject* clone, int32_t mode);
+};
+extern HookSlot<ObjectGraphAfterLoadHooks> g_objectGraphAfterLoadHooks;
+void ObjectGraphAfterLoad_InstallHooks(const ObjectGraphAfterLoadHooks& hooks);
+void ObjectGraphAfterLoad_UninstallHooks();
+void ObjectGraph_RunAfterLoad(EngineObject* clone, int32_t mode);
 // Wakes the clones in class order; *rootClone becomes null when the root
 // clone did not survive, and the entity's current transform when it was one.
 void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs);
@@ -143,8 +157,15 @@ struct SceneHandle {
     int32_t id;
 };
 inline constexpr int32_t kInvalidSceneId = 0;
-// The transform a scene's copies are attached under; installed by the scene module.
-extern Component* (*g_objectGraphSceneTransformHook)(int32_t sceneId);
+// The transform a scene's copies are attached under. Optional: no scene in
+// the library keeps a root transform yet, and without the hook a copy into
+// a scene named by id stays at the top.
+struct ObjectGraphSceneHooks {
+    Component* (*sceneTransform)(int32_t sceneId);
+};
+extern HookSlot<ObjectGraphSceneHooks> g_objectGraphSceneHooks;
+void ObjectGraphScene_InstallHooks(const ObjectGraphSceneHooks& hooks);
+void ObjectGraphScene_UninstallHooks();
 // A: the copy keeps its source's world pose; B: it takes the given pose.
 // With a scene named by id the copy goes under that scene's transform.
 EngineObject* ObjectGraph_InstantiateWithPoseA(EngineObject* original, const SceneHandle* scene);

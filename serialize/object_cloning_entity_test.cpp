@@ -94,39 +94,39 @@ protected:
             Transform* parent = static_cast<Transform*>(t)->parent;
             return parent != nullptr ? parent->owner : nullptr;
         };
-        g_entityHierarchy.childCount = [](Component* t) {
+        entityHierarchy.Edit().childCount = [](Component* t) {
             return static_cast<uint32_t>(static_cast<Transform*>(t)->children.size());
         };
-        g_entityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
+        entityHierarchy.Edit().childAt = [](Component* t, uint32_t i) -> Component* {
             return static_cast<Transform*>(t)->children[i];
         };
-        g_entityHierarchy.parentTransform = [](Component* t) -> Component* {
+        entityHierarchy.Edit().parentTransform = [](Component* t) -> Component* {
             return static_cast<Transform*>(t)->parent;
         };
-        g_entityHierarchy.setParent = [](Component* t, Component* parent) {
+        entityHierarchy.Edit().setParent = [](Component* t, Component* parent) {
             auto* child = static_cast<Transform*>(t);
             child->parent = static_cast<Transform*>(parent);
             if (parent != nullptr) static_cast<Transform*>(parent)->children.push_back(child);
         };
-        g_entityHierarchy.worldPose = [](Component* t, float position[4], float rotation[4]) {
+        entityHierarchy.Edit().worldPose = [](Component* t, float position[4], float rotation[4]) {
             auto* transform = static_cast<Transform*>(t);
             std::copy(transform->position, transform->position + 4, position);
             std::copy(transform->rotation, transform->rotation + 4, rotation);
         };
-        g_entityHierarchy.setPose = [](Component* t, const float position[4], const float rotation[4],
+        entityHierarchy.Edit().setPose = [](Component* t, const float position[4], const float rotation[4],
                                        bool world) {
             auto* transform = static_cast<Transform*>(t);
             std::copy(position, position + 4, transform->position);
             std::copy(rotation, rotation + 4, transform->rotation);
             transform->poseInWorld = world;
         };
-        g_entityHierarchy.notifyParentChanged = [](GameEntity* e, Component* newParent,
+        entityHierarchy.Edit().notifyParentChanged = [](GameEntity* e, Component* newParent,
                                                    Component* oldParent) {
             g_parentChanges.push_back({e, newParent, oldParent});
         };
-        g_entityHierarchy.hierarchyOf = [](Component* t) -> void* { return t; };
+        entityHierarchy.Edit().hierarchyOf = [](Component* t) -> void* { return t; };
         TransformSystem_Get()->updateHierarchy = [](void* hierarchy) { g_handedOver.push_back(hierarchy); };
-        g_cloneTransferEntriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
+        cloneTransfer.Edit().entriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_partClass ? &kPartEntries : nullptr;
         };
         g_passes.clear();
@@ -136,7 +136,6 @@ protected:
     void TearDown() override {
         CloneWorldTest::TearDown();
         TransformSystem_Get()->updateHierarchy = nullptr;
-        g_objectGraphSceneTransformHook = nullptr;
     }
 
     GameEntity* Entity(GameEntity* parent) {
@@ -355,7 +354,8 @@ TEST_F(EntityCloningTest, SetParentReportsOnlyARealChange) {
 TEST_F(EntityCloningTest, SceneNamedByIdTakesTheCopyAndThePoseIsGiven) {
     static Transform* sceneRoot = nullptr;
     sceneRoot = TransformOf(Entity(nullptr));
-    g_objectGraphSceneTransformHook = [](int32_t id) -> Component* { return id == 12 ? sceneRoot : nullptr; };
+    ScopedHooks<ObjectGraphSceneHooks> scenes(g_objectGraphSceneHooks);
+    scenes.Edit().sceneTransform = [](int32_t id) -> Component* { return id == 12 ? sceneRoot : nullptr; };
     GameEntity* source = Entity(nullptr);
     AddPart(source, 6);
     const float at[4] = {5, 5, 5, 0};

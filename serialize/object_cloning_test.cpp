@@ -70,7 +70,7 @@ class CloningTest : public testing::CloneWorldTest {
 protected:
     void SetUp() override {
         CloneWorldTest::SetUp();
-        g_cloneTransferEntriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
+        cloneTransfer.Edit().entriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_recordedClass ? &kRecordedEntries : nullptr;
         };
         g_seen.clear();
@@ -159,7 +159,9 @@ TEST_F(CloningTest, CopiesStateWithTheCloningFlagsAndRemapsOnlyCopiedSources) {
 // come out of a copy at its defaults: the copy says so (and stops the
 // sanitizer build) instead of passing over it.
 TEST_F(CloningTest, StoredClassWithoutEntriesIsReported) {
-    g_cloneTransferEntriesFor = [](const ClassRecord*) -> const CloneTransferEntries* { return nullptr; };
+    cloneTransfer.Edit().entriesFor = [](const ClassRecord*) -> const CloneTransferEntries* {
+        return nullptr;
+    };
     Recorded* source = Make(42);
     g_recordedClass.settings[0] = kClassStored;
     if constexpr (kExpensiveChecks) {
@@ -240,15 +242,13 @@ struct AttachmentCall {
 std::vector<AttachmentCall> g_attachmentCalls;
 
 TEST_F(CloningTest, ScriptAttachmentIsMadeAfreshOrCopied) {
-    const ScriptAttachmentOps saved = g_scriptAttachmentService;
-    g_scriptAttachmentService.check = [](ScriptAttachment* a) {
-        return a->id == 13 ? kScriptAttachmentNone : 0;
-    };
-    g_scriptAttachmentService.createFor = [](ScriptAttachment* a, void*, const void* scriptClass, int32_t) {
+    ScopedHooks<ScriptAttachmentOps> service(g_scriptAttachmentService);
+    service.Edit().check = [](ScriptAttachment* a) { return a->id == 13 ? kScriptAttachmentNone : 0; };
+    service.Edit().createFor = [](ScriptAttachment* a, void*, const void* scriptClass, int32_t) {
         g_attachmentCalls.push_back({"create", scriptClass, 0});
         a->scriptClass = scriptClass;
     };
-    g_scriptAttachmentService.copyFor = [](ScriptAttachment* a, void*, const int32_t* id, int32_t) {
+    service.Edit().copyFor = [](ScriptAttachment* a, void*, const int32_t* id, int32_t) {
         g_attachmentCalls.push_back({"copy", id, *id});
         a->id = -*id;
     };
@@ -285,7 +285,6 @@ TEST_F(CloningTest, ScriptAttachmentIsMadeAfreshOrCopied) {
     EXPECT_TRUE(g_attachmentCalls.empty());
     Object_Destroy(plainCopy);
     Object_Destroy(plain);
-    g_scriptAttachmentService = saved;
 }
 
 }  // namespace

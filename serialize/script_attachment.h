@@ -1,13 +1,16 @@
 // ScriptAttachment: the link of an engine object to its managed script
 // counterpart. Classes whose objects carry one register a handler under
 // kScriptAttachmentClassKey in their class record's key list; the handler
-// gives the attachment of an object. The managed bridge installs the three
-// operations; until it does, an attachment counts as having no counterpart.
+// gives the attachment of an object. The serialize module installs the
+// operations of a library without a managed bridge (only the class is
+// remembered); before that an attachment counts as having no counterpart.
 //
 //   if (ScriptAttachment_Check(source) == kScriptAttachmentNone) ...
 #pragma once
 
 #include <cstdint>
+
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -30,7 +33,12 @@ struct ScriptAttachmentOps {
     // Makes the object's counterpart a copy of the counterpart with that id.
     void (*copyFor)(ScriptAttachment* attachment, void* object, const int32_t* sourceId, int32_t flags);
 };
-extern ScriptAttachmentOps g_scriptAttachmentService;
+extern HookSlot<ScriptAttachmentOps> g_scriptAttachmentService;
+void ScriptAttachment_InstallHooks(const ScriptAttachmentOps& hooks);
+void ScriptAttachment_UninstallHooks();
+// The operations without a managed runtime: no counterpart, the class kept
+// for when one is asked again, a copy without one.
+ScriptAttachmentOps ScriptAttachment_NoRuntimeOps();
 
 // Status of the attachment; kScriptAttachmentNone when it has no counterpart.
 int32_t ScriptAttachment_Check(ScriptAttachment* attachment);

@@ -10,6 +10,7 @@
 #include "serialize/loader.h"
 #include "serialize/classes/named_container_transfer.h"
 #include "serialize/object_cloning.h"
+#include "serialize/script_attachment.h"
 
 namespace orrery {
 
@@ -31,10 +32,18 @@ void Serialize_Install() {
     LoaderQueries_Install(Loader_Queries());
     EngineClasses_Register(Serialize_Classes());
     ClassTransferTable_Install();
+    ScriptAttachment_InstallHooks(ScriptAttachment_NoRuntimeOps());
+    // No module keeps a scene's root transform yet; the scene module that
+    // does will install this boundary in place of the serialize module.
+    ObjectGraphScene_InstallHooks({});
+    ObjectGraphAfterLoad_InstallHooks({});  // every class wakes with the components' activity update
 }
 
 void Serialize_Uninstall() {
-    g_cloneTransferEntriesFor = nullptr;
+    ObjectGraphAfterLoad_UninstallHooks();
+    ObjectGraphScene_UninstallHooks();
+    ScriptAttachment_UninstallHooks();
+    CloneTransfer_UninstallHooks();
     EngineClasses_Unregister(Serialize_Classes());
     if (LoaderQueries_Get() == Loader_Queries()) LoaderQueries_Install(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "objects/entities/component.h"
 #include "simulation/external_dispatch.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -122,7 +123,9 @@ struct SimBodyServices {
     void (*setAxisBlock)(SimBodyComponent* body, int32_t axis, const AxisBlock* block, bool) = nullptr;
     void (*setAxisField)(SimBodyComponent* body, uint32_t* word, uint32_t value) = nullptr;
 };
-extern SimBodyServices g_simBodyServices;
+extern HookSlot<SimBodyServices> g_simBodyServices;
+void SimBodyServices_InstallHooks(const SimBodyServices& hooks);
+void SimBodyServices_UninstallHooks();
 
 // Cached settings.
 Quad4f SimBody_GetQuadA(const SimBodyComponent* body);

@@ -11,7 +11,14 @@
 
 namespace orrery {
 
-SimBodyServices g_simBodyServices;
+ORRERY_HOOK_SLOT(SimBodyServices, g_simBodyServices, SimBodyServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, refreshPlacement),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, refreshAxes),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, refreshAxis),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, recomputeDerived),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, collectShapes),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, setAxisBlock),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, setAxisField))
 
 namespace {
 
@@ -28,19 +35,19 @@ void SceneObject(SimBodyComponent* body, DispatchCommandId command, void* payloa
 }
 
 void SimBody_RefreshPlacement(SimBodyComponent* body) {
-    if (g_simBodyServices.refreshPlacement != nullptr) g_simBodyServices.refreshPlacement(body);
+    g_simBodyServices.Call(&SimBodyServices::refreshPlacement, body);
 }
 void SimBody_RefreshAxes(SimBodyComponent* body) {
-    if (g_simBodyServices.refreshAxes != nullptr) g_simBodyServices.refreshAxes(body, true);
+    g_simBodyServices.Call(&SimBodyServices::refreshAxes, body, true);
 }
 void SimBody_RefreshAxis(SimBodyComponent* body, int32_t axis) {
-    if (g_simBodyServices.refreshAxis != nullptr) g_simBodyServices.refreshAxis(body, axis, true);
+    g_simBodyServices.Call(&SimBodyServices::refreshAxis, body, axis, true);
 }
 void SimBody_RecomputeDerived(SimBodyComponent* body) {
-    if (g_simBodyServices.recomputeDerived != nullptr) g_simBodyServices.recomputeDerived(body);
+    g_simBodyServices.Call(&SimBodyServices::recomputeDerived, body);
 }
 void SimBody_CollectShapes(const uint64_t* simHandle, LabeledArray<SimShapeComponent*>* out) {
-    if (g_simBodyServices.collectShapes != nullptr) g_simBodyServices.collectShapes(simHandle, out);
+    g_simBodyServices.Call(&SimBodyServices::collectShapes, simHandle, out);
 }
 
 bool Vector4_ApproxEqual(const Quad4f& a, const Quad4f& b, float tolerance) {
@@ -129,12 +136,12 @@ void SimBody_GetAxisBlock(const SimBodyComponent* b, int32_t axis, AxisBlock* ou
     *out = axis >= 0 && axis < 3 ? b->axisBlocks[axis] : AxisBlock{};
 }
 void SimBody_SetAxisBlock(SimBodyComponent* b, int32_t axis, const AxisBlock* v) {
-    if (axis < 0 || axis > 2 || g_simBodyServices.setAxisBlock == nullptr) return;
-    g_simBodyServices.setAxisBlock(b, axis, v, true);
+    if (axis < 0 || axis > 2 || g_simBodyServices->setAxisBlock == nullptr) return;
+    g_simBodyServices->setAxisBlock(b, axis, v, true);
 }
 void SimBody_SetAxisField(SimBodyComponent* b, int32_t axis, int32_t word, uint32_t v) {
-    if (axis < 0 || axis > 2 || word < 2 || word > 6 || g_simBodyServices.setAxisField == nullptr) return;
-    g_simBodyServices.setAxisField(b, &b->axisBlocks[axis].settings[word - 2], v);
+    if (axis < 0 || axis > 2 || word < 2 || word > 6 || g_simBodyServices->setAxisField == nullptr) return;
+    g_simBodyServices->setAxisField(b, &b->axisBlocks[axis].settings[word - 2], v);
 }
 
 void SimBody_SetAxisPair(SimBodyComponent* b, int32_t axis, float lower, float upper) {

@@ -18,11 +18,10 @@ namespace {
 
 class SimBodyTest : public ::testing::Test {
 protected:
+    ScopedHooks<SimBodyServices> bodyServices{g_simBodyServices, SimBodyServices{}};
     SimBodyTest() : body(1) {
         body.instanceId = -12;
-        g_simBodyServices = {};
     }
-    ~SimBodyTest() override { g_simBodyServices = {}; }
     void Live() {
         body.simHandle = 0x51;
         body.sceneObjectHandle = 0x52;
@@ -42,7 +41,7 @@ TEST_F(SimBodyTest, ClampedScalarSendsTheStoredValueOnlyWithASimulationObject) {
 
     static int recomputed = 0;
     recomputed = 0;
-    g_simBodyServices.recomputeDerived = [](SimBodyComponent*) { ++recomputed; };
+    bodyServices.Edit().recomputeDerived = [](SimBodyComponent*) { ++recomputed; };
     Live();
     SimBody_SetClampedScalar(&body, 7.0f);  // above the upper limit: the limit is stored and sent
     ASSERT_EQ(sim.Calls().size(), 1u);
@@ -118,7 +117,7 @@ TEST_F(SimBodyTest, SettersThatRefuseOrOnlyStore) {
     // refreshFlag true -> false: stored, no hook, no notification.
     static int placements = 0;
     placements = 0;
-    g_simBodyServices.refreshPlacement = [](SimBodyComponent*) { ++placements; };
+    bodyServices.Edit().refreshPlacement = [](SimBodyComponent*) { ++placements; };
     SimBody_SetRefreshFlag(&body, true);
     EXPECT_EQ(placements, 1);
     SimBody_SetRefreshFlag(&body, false);
@@ -163,8 +162,8 @@ TEST_F(SimBodyTest, SettersThatRefuseOrOnlyStore) {
 TEST_F(SimBodyTest, AxisPairNeedsAnObjectAndAValidAxis) {
     static std::vector<int32_t> axes;
     axes.clear();
-    g_simBodyServices.refreshAxis = [](SimBodyComponent*, int32_t axis, bool) { axes.push_back(axis); };
-    g_simBodyServices.refreshAxes = [](SimBodyComponent*, bool) { axes.push_back(-1); };
+    bodyServices.Edit().refreshAxis = [](SimBodyComponent*, int32_t axis, bool) { axes.push_back(axis); };
+    bodyServices.Edit().refreshAxes = [](SimBodyComponent*, bool) { axes.push_back(-1); };
     SimBody_SetAxisPair(&body, 1, -1, 1);
     EXPECT_EQ(body.axisBlocks[1].lower, 0.0f);
     Live();
@@ -215,7 +214,7 @@ TEST_F(SimBodyTest, MasksReachEveryAttachedShape) {
         int applied = 0;
     };
     static CountingShape shapes[2];
-    g_simBodyServices.collectShapes = [](const uint64_t*, LabeledArray<SimShapeComponent*>* out) {
+    bodyServices.Edit().collectShapes = [](const uint64_t*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&shapes[0]));
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&shapes[1]));
     };
@@ -377,9 +376,8 @@ protected:
     }
     void TearDown() override {
         body.owner = nullptr;
+        Math_Uninstall();
         *TransformComponent_Class() = saved;
-        TransformClassRange = {0, 0};
-        g_transformParentEntity = nullptr;
     }
     ClassRecord saved{};
     LocalTransform local{};

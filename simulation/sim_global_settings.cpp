@@ -152,7 +152,7 @@ bool SimShapePair_IsIgnored(SimShapeComponent* a, SimShapeComponent* b) {
 void SimShapePair_SetIgnored(SimShapeComponent* a, SimShapeComponent* b, bool ignore) {
     if (a == nullptr || b == nullptr) return;
     if (SimShapePair_IsIgnored(a, b) == ignore || a == b) return;
-    const SimObjectRecord* objectA = SimOwner_GetSimObject != nullptr ? SimOwner_GetSimObject(a) : nullptr;
+    const SimObjectRecord* objectA = SimOwner_GetSimObject(a);
     if (objectA == nullptr) {
         LogReport_Simple("The shape's owner has no simulated object", __FILE__, kNoSimObjectLine,
                          a->instanceId);

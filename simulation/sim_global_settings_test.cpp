@@ -22,7 +22,6 @@ protected:
     void TearDown() override {
         SimGlobalSettings_Destroy();
         SimScene_Clear();
-        SimOwner_GetSimObject = nullptr;
         g_simSettingsServices = {};
         SimSettings_ServiceSetters = {};
         SimSettings_ObjectServices = {};
@@ -122,7 +121,8 @@ TEST_F(SimGlobalSettingsTest, CollisionSwitchBetweenTwoShapes) {
     EXPECT_TRUE(sim.CallsOf(0x10000013).empty());
 
     // Different scenes: an error naming shape A, no command.
-    SimOwner_GetSimObject = [](const SimShapeComponent* shape) {
+    ScopedHooks<SimOwnerHooks> owners(g_simOwnerHooks, {});
+    owners.Edit().getSimObject = [](const SimShapeComponent* shape) {
         return shape->instanceId == -3 ? &g_objectInScene1 : &g_objectInScene2;
     };
     {
@@ -135,7 +135,7 @@ TEST_F(SimGlobalSettingsTest, CollisionSwitchBetweenTwoShapes) {
     EXPECT_EQ(a.applied, 0);
 
     // Same scene: sent, slots written back, both applied.
-    SimOwner_GetSimObject = [](const SimShapeComponent*) { return &g_objectInScene1; };
+    owners.Edit().getSimObject = [](const SimShapeComponent*) { return &g_objectInScene1; };
     sim.SetHandler(0x10000013, [](uint64_t, const SimAddress*, void* payload) {
         auto* p = static_cast<PairIgnorePayload*>(payload);
         p->slotA = 7;

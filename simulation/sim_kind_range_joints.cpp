@@ -39,24 +39,29 @@ bool SetFlag(SimKindJointComponent* j, uint8_t& field, bool value) {
 
 }  // namespace
 
-SimKindJointServices g_simKindJointServices;
+ORRERY_HOOK_SLOT(SimKindJointServices, g_simKindJointServices, SimKindJointServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, rebuild),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, applyKind2),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, applyKind6),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, applyBlock),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, normalizeBlock))
 
 // The kind joint's services; unset ones do nothing (the block is stored as
 // given).
 void SimKindJoint_Rebuild(SimKindJointComponent* j) {
-    if (g_simKindJointServices.rebuild != nullptr) g_simKindJointServices.rebuild(j);
+    g_simKindJointServices.Call(&SimKindJointServices::rebuild, j);
 }
 void SimKindJoint_ApplyKind2(SimKindJointComponent* j) {
-    if (g_simKindJointServices.applyKind2 != nullptr) g_simKindJointServices.applyKind2(j);
+    g_simKindJointServices.Call(&SimKindJointServices::applyKind2, j);
 }
 void SimKindJoint_ApplyKind6(SimKindJointComponent* j) {
-    if (g_simKindJointServices.applyKind6 != nullptr) g_simKindJointServices.applyKind6(j);
+    g_simKindJointServices.Call(&SimKindJointServices::applyKind6, j);
 }
 void SimKindJoint_ApplyBlock(SimKindJointComponent* j) {
-    if (g_simKindJointServices.applyBlock != nullptr) g_simKindJointServices.applyBlock(j);
+    g_simKindJointServices.Call(&SimKindJointServices::applyBlock, j);
 }
 DriveBlock SimKindJoint_NormalizeBlock(const DriveBlock* block) {
-    return g_simKindJointServices.normalizeBlock != nullptr ? g_simKindJointServices.normalizeBlock(block)
+    return g_simKindJointServices->normalizeBlock != nullptr ? g_simKindJointServices->normalizeBlock(block)
                                                             : *block;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "simulation/sim_limit_joint.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -47,7 +48,9 @@ struct SimKindJointServices {
     void (*applyBlock)(SimKindJointComponent* joint) = nullptr;
     DriveBlock (*normalizeBlock)(const DriveBlock* block) = nullptr;
 };
-extern SimKindJointServices g_simKindJointServices;
+extern HookSlot<SimKindJointServices> g_simKindJointServices;
+void SimKindJointServices_InstallHooks(const SimKindJointServices& hooks);
+void SimKindJointServices_UninstallHooks();
 void SimKindJoint_Rebuild(SimKindJointComponent* joint);
 void SimKindJoint_ApplyKind2(SimKindJointComponent* joint);
 void SimKindJoint_ApplyKind6(SimKindJointComponent* joint);

@@ -77,9 +77,10 @@ std::string steps;
 TEST(SimKindJointTest, KindTwoAndSixFlagRules) {
     ExternalSimStandIn sim;
     steps.clear();
-    g_simKindJointServices.rebuild = [](SimKindJointComponent*) { steps += 'r'; };
-    g_simKindJointServices.applyKind2 = [](SimKindJointComponent*) { steps += '2'; };
-    g_simKindJointServices.applyKind6 = [](SimKindJointComponent*) { steps += '6'; };
+    ScopedHooks<SimKindJointServices> jointServices(g_simKindJointServices, {});
+    jointServices.Edit().rebuild = [](SimKindJointComponent*) { steps += 'r'; };
+    jointServices.Edit().applyKind2 = [](SimKindJointComponent*) { steps += '2'; };
+    jointServices.Edit().applyKind6 = [](SimKindJointComponent*) { steps += '6'; };
     SimKindJointComponent joint(1);
     MakeLive(joint);
     joint.jointKind = 2;
@@ -102,7 +103,6 @@ TEST(SimKindJointTest, KindTwoAndSixFlagRules) {
     EXPECT_EQ(flag.number, 0x10u);
     EXPECT_EQ(flag.value, 0);
     EXPECT_EQ(sim.CallsOf(0x1800000c).size(), 1u);
-    g_simKindJointServices = {};
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 namespace orrery {
 
-SimObjectRegistry g_simObjectRegistry;
+ORRERY_HOOK_SLOT(SimObjectRegistry, g_simObjectRegistry, SimObjectRegistry,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimObjectRegistry, find))
 
 namespace {
 
@@ -65,7 +66,7 @@ void SimLookup_ShapeRecord(SimShapeComponent* shape, ShapeRecord48* out) {
 
 void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out) {
     const SimObjectRecord* object =
-        g_simObjectRegistry.find != nullptr ? g_simObjectRegistry.find(*id) : nullptr;
+        g_simObjectRegistry->find != nullptr ? g_simObjectRegistry->find(*id) : nullptr;
     *out =
         object != nullptr ? static_cast<uint64_t>(static_cast<int64_t>(object->sceneId)) : kSimDefaultSceneId;
 }

@@ -4,17 +4,19 @@
 
 namespace orrery {
 
-SimModuleServices g_simModuleServices;
+ORRERY_HOOK_SLOT(SimModuleServices, g_simModuleServices, SimModuleServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimModuleServices, create),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimModuleServices, initialize))
 void* SimModuleInstance = nullptr;
 const char kSimModuleDescriptor[] = "Simulation";
 SimSettingsRecords g_simSettingsRecords;
 
 namespace {
 void* SimModule_Create(const void* descriptor, int32_t flags) {
-    return g_simModuleServices.create != nullptr ? g_simModuleServices.create(descriptor, flags) : nullptr;
+    return g_simModuleServices->create != nullptr ? g_simModuleServices->create(descriptor, flags) : nullptr;
 }
 void SimModule_Initialize(void* module) {
-    if (g_simModuleServices.initialize != nullptr) g_simModuleServices.initialize(module);
+    g_simModuleServices.Call(&SimModuleServices::initialize, module);
 }
 }  // namespace
 

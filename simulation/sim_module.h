@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -18,7 +19,9 @@ struct SimModuleServices {
     void* (*create)(const void* descriptor, int32_t flags) = nullptr;
     void (*initialize)(void* module) = nullptr;
 };
-extern SimModuleServices g_simModuleServices;
+extern HookSlot<SimModuleServices> g_simModuleServices;
+void SimModuleServices_InstallHooks(const SimModuleServices& hooks);
+void SimModuleServices_UninstallHooks();
 extern void* SimModuleInstance;
 // Identifies the module to the creating service.
 extern const char kSimModuleDescriptor[];

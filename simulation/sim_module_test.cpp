@@ -20,18 +20,18 @@ struct ModuleServices {
 
 class SimModuleTest : public ::testing::Test {
 protected:
+    ScopedHooks<SimModuleServices> moduleServices{g_simModuleServices, SimModuleServices{}};
     void SetUp() override {
         SimModuleInstance = nullptr;
         ModuleServices::creates = ModuleServices::initializes = 0;
-        g_simModuleServices.create = [](const void*, int32_t) {
+        moduleServices.Edit().create = [](const void*, int32_t) {
             ++ModuleServices::creates;
             return ModuleServices::answer;
         };
-        g_simModuleServices.initialize = [](void*) { ++ModuleServices::initializes; };
+        moduleServices.Edit().initialize = [](void*) { ++ModuleServices::initializes; };
     }
     void TearDown() override {
         SimModuleInstance = nullptr;
-        g_simModuleServices = {};
     }
 };
 

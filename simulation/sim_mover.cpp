@@ -13,7 +13,11 @@
 
 namespace orrery {
 
-SimMoverServices g_simMoverServices;
+ORRERY_HOOK_SLOT(SimMoverServices, g_simMoverServices, SimMoverServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, move),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, setActive),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, toWorld),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, frameDelta))
 
 namespace {
 
@@ -85,7 +89,7 @@ void SimMover_SetOffsetVector(SimMoverComponent* m, const Vector3f* v) {
     m->offsetVector = *v;
     if (changed) ChangeNotify_Fire(m);
     if (m->moverHandle == 0) return;
-    VectorPayload payload{g_simMoverServices.toWorld != nullptr ? g_simMoverServices.toWorld(m, v) : *v};
+    VectorPayload payload{g_simMoverServices->toWorld != nullptr ? g_simMoverServices->toWorld(m, v) : *v};
     Send(m, kSimMoverOffset, &payload);
 }
 
@@ -105,7 +109,7 @@ void SimMover_SetCommandFlag(SimMoverComponent* m, bool v) {
 }
 
 void SimMover_SetActive(SimShapeComponent* shape, bool active) {
-    if (g_simMoverServices.setActive != nullptr) g_simMoverServices.setActive(shape, active);
+    g_simMoverServices.Call(&SimMoverServices::setActive, shape, active);
 }
 
 bool SimMover_GetResultBit(const SimMoverComponent* m) {
@@ -113,13 +117,13 @@ bool SimMover_GetResultBit(const SimMoverComponent* m) {
 }
 
 void SimMover_Move(SimMoverComponent* m, const Vector3f* displacement) {
-    if (g_simMoverServices.move != nullptr) g_simMoverServices.move(m, displacement);
+    g_simMoverServices.Call(&SimMoverServices::move, m, displacement);
 }
 
 bool SimMover_MoveWithSpeed(SimMoverComponent* m, const Vector3f* speed) {
     SimQuery_CompletePending();
     const RationalTime delta =
-        g_simMoverServices.frameDelta != nullptr ? g_simMoverServices.frameDelta() : RationalTime{};
+        g_simMoverServices->frameDelta != nullptr ? g_simMoverServices->frameDelta() : RationalTime{};
     const auto dt = static_cast<float>(RationalTime_Seconds(delta));
     const float acceleration =
         g_simGlobalSettings != nullptr ? g_simGlobalSettings->accelerationVector.y : 0.0f;

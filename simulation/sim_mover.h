@@ -7,6 +7,7 @@
 
 #include "services/frame/time_service.h"
 #include "simulation/sim_shape.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -48,7 +49,9 @@ struct SimMoverServices {
     Vector3f (*toWorld)(SimMoverComponent* mover, const Vector3f* local) = nullptr;
     RationalTime (*frameDelta)() = nullptr;
 };
-extern SimMoverServices g_simMoverServices;
+extern HookSlot<SimMoverServices> g_simMoverServices;
+void SimMoverServices_InstallHooks(const SimMoverServices& hooks);
+void SimMoverServices_UninstallHooks();
 // Switches a shape's object in the simulation on or off (the mover passes
 // its negated passive flag); nothing unset.
 void SimMover_SetActive(SimShapeComponent* shape, bool active);

@@ -23,6 +23,7 @@ int g_moves = 0;
 
 class SimMoverTest : public ::testing::Test {
 protected:
+    ScopedHooks<SimMoverServices> moverServices{g_simMoverServices, SimMoverServices{}};
     SimMoverTest() {
         SimGlobalSettings_Create();
         mover.moverHandle = 0x61;
@@ -30,15 +31,14 @@ protected:
         mover.sceneHandle = 0x63;
         mover.attachHandle = 0x64;
         g_moves = 0;
-        g_simMoverServices.move = [](SimMoverComponent*, const Vector3f* d) {
+        moverServices.Edit().move = [](SimMoverComponent*, const Vector3f* d) {
             g_moved = *d;
             ++g_moves;
         };
-        g_simMoverServices.frameDelta = [] { return RationalTime{2352000, 141120000, 1}; };
+        moverServices.Edit().frameDelta = [] { return RationalTime{2352000, 141120000, 1}; };
     }
     ~SimMoverTest() override {
         SimGlobalSettings_Destroy();
-        g_simMoverServices = {};
     }
     ExternalSimStandIn sim;
     NotifyCounter notified;
@@ -84,7 +84,7 @@ TEST_F(SimMoverTest, MoveWithSpeedIntegratesTheVerticalSpeed) {
     EXPECT_EQ(mover.moveVector.x, 2.0f);
     EXPECT_NEAR(mover.verticalSpeed, -0.327f, 1e-6f);
 
-    g_simMoverServices.frameDelta = [] { return RationalTime{100, 0, 1}; };  // rate 0: dt 0
+    moverServices.Edit().frameDelta = [] { return RationalTime{100, 0, 1}; };  // rate 0: dt 0
     SimMover_MoveWithSpeed(&mover, &speed);
     EXPECT_EQ(g_moved.x, 0.0f);
 }
@@ -107,14 +107,14 @@ TEST_F(SimMoverTest, BoundedScalarLogsEachViolatedBound) {
 }
 
 TEST_F(SimMoverTest, OffsetGoesOutInWorldSpaceAndPassiveSwitchesTheShape) {
-    g_simMoverServices.toWorld = [](SimMoverComponent*, const Vector3f* v) {
+    moverServices.Edit().toWorld = [](SimMoverComponent*, const Vector3f* v) {
         return Vector3f{v->x + 10, v->y, v->z};
     };
     const Vector3f offset{1, 2, 3};
     SimMover_SetOffsetVector(&mover, &offset);
     EXPECT_EQ(sim.CallsOf(0x2000000a).at(0).PayloadAs<VectorPayload>().value.x, 11.0f);
     static bool active = true;
-    g_simMoverServices.setActive = [](SimShapeComponent*, bool a) { active = a; };
+    moverServices.Edit().setActive = [](SimShapeComponent*, bool a) { active = a; };
     SimMover_SetPassiveFlag(&mover, true);
     EXPECT_FALSE(active);
     SimMover_SetCommandFlag(&mover, true);

@@ -3,7 +3,9 @@
 namespace orrery {
 
 JobFence QueryJobFence{};
-SimQueryJobServices g_simQueryJobServices;
+ORRERY_HOOK_SLOT(SimQueryJobServices, g_simQueryJobServices, SimQueryJobServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryJobServices, scheduleJob),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryJobServices, functions))
 
 void SimQuery_CompletePending() {
     if (QueryJobFence.job == nullptr) return;
@@ -15,8 +17,7 @@ void SimQuery_CompletePending() {
 namespace {
 void SimQuery_ScheduleJob(JobFence* out, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
                           int32_t a7, const SimQueryJobDescriptor* descriptor) {
-    if (g_simQueryJobServices.scheduleJob != nullptr)
-        g_simQueryJobServices.scheduleJob(out, a1, a2, a3, a4, a6, a7, descriptor);
+    g_simQueryJobServices.Call(&SimQueryJobServices::scheduleJob, out, a1, a2, a3, a4, a6, a7, descriptor);
 }
 }  // namespace
 
@@ -25,9 +26,9 @@ bool SimQuery_Schedule(int32_t kind, uint64_t a1, uint64_t a2, int32_t a3, uint6
     *error = {};
     JobFence fresh{};
     const SimQueryJobDescriptor descriptor{
-        kind >= 0 && kind < kSimQueryJobKinds ? g_simQueryJobServices.functions[kind] : nullptr, error};
+        kind >= 0 && kind < kSimQueryJobKinds ? g_simQueryJobServices->functions[kind] : nullptr, error};
     // Without a scheduler for the kind nothing runs: no fence, no error.
-    const bool scheduler = g_simQueryJobServices.scheduleJob != nullptr && descriptor.function != nullptr;
+    const bool scheduler = g_simQueryJobServices->scheduleJob != nullptr && descriptor.function != nullptr;
     if (scheduler) SimQuery_ScheduleJob(&fresh, a1, a2, a3, a4, a6, a7, &descriptor);
     if (!scheduler || error->exception != nullptr || error->detail != 0) {
         *out = {};

@@ -6,6 +6,7 @@
 
 #include "scripting/script_runtime_api.h"
 #include "services/jobs/job_fence.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -32,7 +33,9 @@ struct SimQueryJobServices {
     void (*scheduleJob)(JobFence* out, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
                         int32_t a7, const SimQueryJobDescriptor* descriptor) = nullptr;
 };
-extern SimQueryJobServices g_simQueryJobServices;
+extern HookSlot<SimQueryJobServices> g_simQueryJobServices;
+void SimQueryJobServices_InstallHooks(const SimQueryJobServices& hooks);
+void SimQueryJobServices_UninstallHooks();
 
 // Schedules one batch of the kind (0..7): the new fence goes to *out and is
 // merged into QueryJobFence. On failure *out is zero, QueryJobFence is left

@@ -15,6 +15,7 @@ std::vector<int32_t> g_lastA7;
 
 class SimQueryJobsTest : public ::testing::Test {
 protected:
+    ScopedHooks<SimQueryJobServices> jobServices{g_simQueryJobServices, SimQueryJobServices{}};
     SimQueryJobsTest() : previous(*JobScheduler_Global()) {
         g_completed.clear();
         g_lastA7.clear();
@@ -25,8 +26,8 @@ protected:
             EXPECT_EQ(mode, 0);
             g_completed.push_back(fence.id);
         };
-        for (auto& function : g_simQueryJobServices.functions) function = [](void*) {};
-        g_simQueryJobServices.scheduleJob = [](JobFence* out, uint64_t, uint64_t, int32_t, uint64_t, int32_t,
+        for (auto& function : jobServices.Edit().functions) function = [](void*) {};
+        jobServices.Edit().scheduleJob = [](JobFence* out, uint64_t, uint64_t, int32_t, uint64_t, int32_t,
                                                int32_t a7, const SimQueryJobDescriptor* descriptor) {
             g_lastA7.push_back(a7);
             if (g_failNext) {
@@ -40,7 +41,6 @@ protected:
     }
     ~SimQueryJobsTest() override {
         *JobScheduler_Global() = previous;
-        g_simQueryJobServices = {};
         QueryJobFence = {};
     }
     JobScheduler previous;

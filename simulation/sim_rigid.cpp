@@ -14,8 +14,16 @@
 
 namespace orrery {
 
-SimRigidServices g_simRigidServices;
-RigidGroupRegistryOperations RigidGroupRegistry;
+ORRERY_HOOK_SLOT(SimRigidServices, g_simRigidServices, SimRigidServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, rebuild),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, pushVector),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, prepareMove),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, collectShapes),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, modeEntry),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, sweepEvery))
+ORRERY_HOOK_SLOT(RigidGroupRegistryOperations, RigidGroupRegistry, RigidGroupRegistry,
+                 ORRERY_OPTIONAL_HOOK_FIELD(RigidGroupRegistryOperations, groupChanged),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RigidGroupRegistryOperations, collectGroupShapes))
 
 namespace {
 
@@ -26,16 +34,16 @@ void Send(SimRigidComponent* r, DispatchCommandId command, void* payload) {
     ExternalDispatchFn(r->rigidHandle, &address, command, payload);
 }
 void SimRigid_Rebuild(SimRigidComponent* r) {
-    if (g_simRigidServices.rebuild != nullptr) g_simRigidServices.rebuild(r);
+    g_simRigidServices.Call(&SimRigidServices::rebuild, r);
 }
 void SimRigid_CollectShapes(SimRigidComponent* r, LabeledArray<SimShapeComponent*>* out) {
-    if (g_simRigidServices.collectShapes != nullptr) g_simRigidServices.collectShapes(r, out);
+    g_simRigidServices.Call(&SimRigidServices::collectShapes, r, out);
 }
 void SimRigid_PushVector(SimRigidComponent* r, const Vector3f* vector) {
-    if (g_simRigidServices.pushVector != nullptr) g_simRigidServices.pushVector(r, vector);
+    g_simRigidServices.Call(&SimRigidServices::pushVector, r, vector);
 }
 void SimRigid_PrepareMove(SimRigidComponent* r) {
-    if (g_simRigidServices.prepareMove != nullptr) g_simRigidServices.prepareMove(r);
+    g_simRigidServices.Call(&SimRigidServices::prepareMove, r);
 }
 void Signal(SimRigidComponent* r) {
     if (SimRigid_IsLive(r) && !r->directFlag) Send(r, kSimRigidSignal, nullptr);
@@ -65,10 +73,10 @@ void ForEachShape(SimRigidComponent* r, Visit visit) {
     SimRigid_CollectShapes(r, &shapes);
     for (SimShapeComponent* shape : shapes) visit(shape);
     LabeledArray_Free(shapes);
-    if (r->groupIndex == -1 || RigidGroupRegistry.collectGroupShapes == nullptr) return;
+    if (r->groupIndex == -1 || RigidGroupRegistry->collectGroupShapes == nullptr) return;
     LabeledArray<SimShapeComponent*> group;
     LabeledArray_Init(group, 1);
-    RigidGroupRegistry.collectGroupShapes(r, &group);
+    RigidGroupRegistry->collectGroupShapes(r, &group);
     for (SimShapeComponent* shape : group) visit(shape);
     LabeledArray_Free(group);
 }
@@ -120,7 +128,7 @@ void SimRigid_SetModeByte(SimRigidComponent* r, int32_t value) {
     if (static_cast<int32_t>(r->modeByte) == value) return;
     r->modeByte = static_cast<uint8_t>(value);
     ChangeNotify_Fire(r);
-    if (SimRigid_IsLive(r) && g_simRigidServices.modeEntry != nullptr) g_simRigidServices.modeEntry(r);
+    if (SimRigid_IsLive(r) && g_simRigidServices->modeEntry != nullptr) g_simRigidServices->modeEntry(r);
 }
 void SimRigid_SetAutoFlagA(SimRigidComponent* r, bool v) { SetAuto(r, r->autoFlagA, v); }
 void SimRigid_SetAutoFlagB(SimRigidComponent* r, bool v) { SetAuto(r, r->autoFlagB, v); }
@@ -191,8 +199,8 @@ void SimRigid_SetLimitedScalar(SimRigidComponent* r, float value) {
     if (r->directFlag) return;
     if (r->autoFlagB) {
         SimRigid_Rebuild(r);
-    } else if (r->groupIndex != -1 && RigidGroupRegistry.groupChanged != nullptr) {
-        RigidGroupRegistry.groupChanged(r);
+    } else if (r->groupIndex != -1) {
+        RigidGroupRegistry.Call(&RigidGroupRegistryOperations::groupChanged, r);
     }
 }
 
@@ -280,9 +288,9 @@ uint32_t SimRigid_LayerMask(const SimRigidComponent* r) {
 
 void SimRigid_CollectSweepHits(SimRigidComponent* r, const Vector3f* direction, float distance, int32_t mode,
                                LabeledArray<SimHit>* out) {
-    if (g_simRigidServices.sweepEvery == nullptr) return;
+    if (g_simRigidServices->sweepEvery == nullptr) return;
     const uint64_t handles[2] = {r->rigidHandle, r->sceneHandle};
-    g_simRigidServices.sweepEvery(out, handles, direction, distance, SimRigid_LayerMask(r), mode);
+    g_simRigidServices->sweepEvery(out, handles, direction, distance, SimRigid_LayerMask(r), mode);
 }
 
 bool SimRigid_Sweep(SimRigidComponent* r, const Vector3f* direction, float distance, int32_t mode,

@@ -9,6 +9,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
 #include "objects/entities/component.h"
+#include "services/hooks/hook_registry.h"
 #include "simulation/external_dispatch.h"
 #include "simulation/sim_scene_queries.h"
 
@@ -96,15 +97,20 @@ struct SimRigidServices {
     void (*sweepEvery)(LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f* direction,
                        float distance, uint32_t layerMask, int32_t mode) = nullptr;
 };
-extern SimRigidServices g_simRigidServices;
+extern HookSlot<SimRigidServices> g_simRigidServices;
+void SimRigidServices_InstallHooks(const SimRigidServices& hooks);
+void SimRigidServices_UninstallHooks();
 
-// The registry of rigid groups, as far as the component calls it; unset
-// operations do nothing.
+// The registry of rigid groups, as far as the component calls it; both
+// operations are optional (nothing in the library keeps groups yet), and an
+// unset one does nothing.
 struct RigidGroupRegistryOperations {
     void (*groupChanged)(SimRigidComponent* rigid) = nullptr;
     void (*collectGroupShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
 };
-extern RigidGroupRegistryOperations RigidGroupRegistry;
+extern HookSlot<RigidGroupRegistryOperations> RigidGroupRegistry;
+void RigidGroupRegistry_InstallHooks(const RigidGroupRegistryOperations& hooks);
+void RigidGroupRegistry_UninstallHooks();
 
 // The accessors of values the rigid component does not cache, carried out
 // wholly by the simulation side with the raw arguments. Unset getters

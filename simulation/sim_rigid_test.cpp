@@ -23,18 +23,17 @@ std::string g_events;
 
 class SimRigidTest : public ::testing::Test {
 protected:
+    ScopedHooks<SimMoverServices> moverServices{g_simMoverServices, SimMoverServices{}};
+    ScopedHooks<SimRigidServices> rigidServices{g_simRigidServices, SimRigidServices{}};
     SimRigidTest() : rigid(1), entity(1) {
         SimGlobalSettings_Create();
         rigid.owner = &entity;
         g_events.clear();
-        g_simRigidServices.rebuild = [](SimRigidComponent*) { g_events += 'r'; };
+        rigidServices.Edit().rebuild = [](SimRigidComponent*) { g_events += 'r'; };
         sim.SetHandler(kSimRigidSignal, [](uint64_t, const SimAddress*, void*) { g_events += 's'; });
     }
     ~SimRigidTest() override {
         SimGlobalSettings_Destroy();
-        g_simRigidServices = {};
-        RigidGroupRegistry = {};
-        g_simMoverServices = {};
     }
     void Live() {
         rigid.rigidHandle = 0x81;
@@ -124,7 +123,7 @@ TEST_F(SimRigidTest, CounterAndMove) {
     EXPECT_TRUE(sim.CallsOf(kSimRigidMove).empty());
     sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 4);
     static int prepared = 0;
-    g_simRigidServices.prepareMove = [](SimRigidComponent*) { ++prepared; };
+    rigidServices.Edit().prepareMove = [](SimRigidComponent*) { ++prepared; };
     SimRigid_MoveToPose(&rigid, &position, &rotation);
     ASSERT_EQ(sim.CallsOf(kSimRigidMove).size(), 1u);
     EXPECT_EQ(sim.CallsOf(kSimRigidMove)[0].PayloadAs<MovePayload>().trailing, 1);
@@ -161,13 +160,14 @@ TEST_F(SimRigidTest, LiveValuesFallBackAndShapesSwitch) {
     static Shape own, grouped;
     static std::vector<std::pair<SimShapeComponent*, bool>> switched;
     switched.clear();
-    g_simRigidServices.collectShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
+    rigidServices.Edit().collectShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&own));
     };
-    RigidGroupRegistry.collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
+    ScopedHooks<RigidGroupRegistryOperations> groups(RigidGroupRegistry, {});
+    groups.Edit().collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&grouped));
     };
-    g_simMoverServices.setActive = [](SimShapeComponent* s, bool a) { switched.emplace_back(s, a); };
+    moverServices.Edit().setActive = [](SimShapeComponent* s, bool a) { switched.emplace_back(s, a); };
     rigid.groupIndex = 2;
     const int before = notified.Of(&rigid);
     SimRigid_SetShapesDisabled(&rigid, true);

@@ -11,7 +11,12 @@ std::map<int32_t, std::unique_ptr<SimSceneRecord>>& Scenes() {
 }
 }  // namespace
 
-SimObjectRecord* (*SimOwner_GetSimObject)(const SimShapeComponent* shape) = nullptr;
+ORRERY_HOOK_SLOT(SimOwnerHooks, g_simOwnerHooks, SimOwner,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimOwnerHooks, getSimObject))
+
+SimObjectRecord* SimOwner_GetSimObject(const SimShapeComponent* shape) {
+    return g_simOwnerHooks.Call(&SimOwnerHooks::getSimObject, shape);
+}
 
 SimSceneRecord* SimScene_Find(int32_t sceneId) {
     auto it = Scenes().find(sceneId);

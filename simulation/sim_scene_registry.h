@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -30,8 +31,17 @@ void SimScene_CollectAll(LabeledArray<SimSceneRecord*>* out);
 SimSceneRecord* SimScene_Add(int32_t sceneId, uint64_t handle);
 void SimScene_Clear();
 
-// The simulation object of the shape's owner (through the owner's simulated
-// component), or null. Installed by the engine side that owns the objects.
-extern SimObjectRecord* (*SimOwner_GetSimObject)(const SimShapeComponent* shape);
+// How the simulation finds the object of a shape's owner (through the
+// owner's simulated component). Optional: nothing in the library keeps
+// owner objects yet, and without the hook every owner reads as having none.
+struct SimOwnerHooks {
+    SimObjectRecord* (*getSimObject)(const SimShapeComponent* shape);
+};
+extern HookSlot<SimOwnerHooks> g_simOwnerHooks;
+void SimOwner_InstallHooks(const SimOwnerHooks& hooks);
+void SimOwner_UninstallHooks();
+
+// The simulation object of the shape's owner, or null.
+SimObjectRecord* SimOwner_GetSimObject(const SimShapeComponent* shape);
 
 }  // namespace orrery

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "simulation/sim_shape.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -79,7 +80,9 @@ struct SimObjectRecord;
 struct SimObjectRegistry {
     SimObjectRecord* (*find)(int32_t id) = nullptr;
 };
-extern SimObjectRegistry g_simObjectRegistry;
+extern HookSlot<SimObjectRegistry> g_simObjectRegistry;
+void SimObjectRegistry_InstallHooks(const SimObjectRegistry& hooks);
+void SimObjectRegistry_UninstallHooks();
 inline constexpr uint64_t kSimDefaultSceneId = 0;
 void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out);
 

@@ -81,10 +81,10 @@ TEST(SimLookupsTest, SceneOfAnObjectOrTheDefault) {
     const int32_t id = 3;
     SimLookup_SceneOfObject(&id, &scene);
     EXPECT_EQ(scene, kSimDefaultSceneId);
-    g_simObjectRegistry.find = [](int32_t i) { return i == 3 ? &object : nullptr; };
+    ScopedHooks<SimObjectRegistry> registry(g_simObjectRegistry, {});
+    registry.Edit().find = [](int32_t i) { return i == 3 ? &object : nullptr; };
     SimLookup_SceneOfObject(&id, &scene);
     EXPECT_EQ(scene, 12u);
-    g_simObjectRegistry = {};
 }
 
 }  // namespace

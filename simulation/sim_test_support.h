@@ -10,9 +10,7 @@
 namespace orrery {
 
 class NotifyCounter {
-public:
-    NotifyCounter() {
-        current = this;
+    static ChangeTrackingHooks Tracking() {
         ChangeTrackingHooks hooks;
         hooks.flags = [](void*) -> uint32_t* {
             static uint32_t tracked = kChangeFlagTracked;
@@ -20,12 +18,17 @@ public:
             return &tracked;
         };
         hooks.markDirty = [](void* object, uint32_t) { ++current->counts[object]; };
-        ChangeTracking_SetHooks(&hooks);
+        return hooks;
+    }
+    ScopedHooks<ChangeTrackingHooks> tracking_{g_changeTrackingHooks, Tracking()};
+
+public:
+    NotifyCounter() {
+        current = this;
         previousEnabled = ChangeTrackingEnabled;
         ChangeTrackingEnabled = 1;
     }
     ~NotifyCounter() {
-        ChangeTracking_SetHooks(nullptr);
         ChangeTrackingEnabled = previousEnabled;
         current = nullptr;
     }

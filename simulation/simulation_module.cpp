@@ -7,6 +7,7 @@
 #include "simulation/sim_joint.h"
 #include "simulation/sim_kind_range_joints.h"
 #include "simulation/sim_limit_joint.h"
+#include "simulation/sim_module.h"
 #include "simulation/sim_mover.h"
 #include "simulation/sim_query_jobs.h"
 #include "simulation/sim_rigid.h"
@@ -41,6 +42,19 @@ std::span<const EngineClass> Simulation_Classes() {
 bool Simulation_Install() {
     EngineClasses_Register(Simulation_Classes());
     SimGlobalSettings_Create();
+    // Nothing keeps rigid groups or owner objects yet.
+    RigidGroupRegistry_InstallHooks({});
+    SimOwner_InstallHooks({});
+    // Nor does the stand-in simulation answer the components' own service
+    // tables: each is optional and installed empty, so a component call
+    // without a simulation answer does nothing or gives its default.
+    SimBodyServices_InstallHooks({});
+    SimKindJointServices_InstallHooks({});
+    SimModuleServices_InstallHooks({});
+    SimMoverServices_InstallHooks({});
+    SimObjectRegistry_InstallHooks({});
+    SimQueryJobServices_InstallHooks({});
+    SimRigidServices_InstallHooks({});
     return true;
 }
 
@@ -48,6 +62,15 @@ void Simulation_Uninstall() {
     SimQuery_CompletePending();
     SimScene_Clear();
     SimGlobalSettings_Destroy();
+    RigidGroupRegistry_UninstallHooks();
+    SimOwner_UninstallHooks();
+    SimRigidServices_UninstallHooks();
+    SimQueryJobServices_UninstallHooks();
+    SimObjectRegistry_UninstallHooks();
+    SimMoverServices_UninstallHooks();
+    SimModuleServices_UninstallHooks();
+    SimKindJointServices_UninstallHooks();
+    SimBodyServices_UninstallHooks();
     EngineClasses_Unregister(Simulation_Classes());
     // Whatever simulation answered (the library's stand-in or a host's) is
     // gone after shutdown: nothing may call into it again.

@@ -63,9 +63,9 @@ ScriptError* AsyncOperation_GetError(const AsyncOperation* operation, ScriptErro
 }
 
 void AsyncOperationScript_Install() {
-    g_asyncOperationOwner = {&ManagedOwner_IsCancelled, &DeliverResults, &ReleaseOwner};
+    AsyncOperationOwner_InstallHooks({&ManagedOwner_IsCancelled, &DeliverResults, &ReleaseOwner});
 }
 
-void AsyncOperationScript_Uninstall() { g_asyncOperationOwner = {nullptr, nullptr, nullptr}; }
+void AsyncOperationScript_Uninstall() { AsyncOperationOwner_UninstallHooks(); }
 
 }  // namespace orrery

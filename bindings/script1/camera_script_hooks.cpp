@@ -33,14 +33,8 @@ void RunCameraHook(Camera* camera, CameraScriptHook hook) {
 
 }  // namespace
 
-void CameraScriptHooks_Install() {
-    g_cameraHooks.depthTextureModeChanged = DepthTextureModeChanged;
-    g_cameraScriptHookRunner = RunCameraHook;
-}
+void CameraScriptHooks_Install() { CameraScript_InstallHooks({&RunCameraHook, &DepthTextureModeChanged}); }
 
-void CameraScriptHooks_Uninstall() {
-    g_cameraHooks.depthTextureModeChanged = nullptr;
-    g_cameraScriptHookRunner = nullptr;
-}
+void CameraScriptHooks_Uninstall() { CameraScript_UninstallHooks(); }
 
 }  // namespace orrery

@@ -52,8 +52,8 @@ TEST_F(CameraScriptHooksTest, TheManagedSideHearsOfItsCameraByWrapper) {
     EXPECT_EQ(received, camera);
 
     table->methods[kScriptMethodCameraPreRender] = runtime.AddMethod(klass, "PreRender", Record);
-    g_cameraScriptHookRunner(camera, CameraScriptHook::PreRender);
-    g_cameraScriptHookRunner(camera, CameraScriptHook::PostRender);  // no such method: nothing runs
+    g_cameraScriptHooks->runHook(camera, CameraScriptHook::PreRender);
+    g_cameraScriptHooks->runHook(camera, CameraScriptHook::PostRender);  // no such method: nothing runs
     EXPECT_EQ(calls, 2);
 }
 

@@ -13,7 +13,6 @@
 #include "render/camera/camera_list.h"
 #include "services/settings/global_record.h"
 #include "services/logging/log_report.h"
-#include "services/hooks/optional_call.h"
 
 namespace orrery {
 
@@ -23,8 +22,15 @@ DeviceHookObject* g_currentDeviceHookObject = nullptr;
 uint8_t g_deviceHookCallbackAdded = 0;
 const ShortString* g_deviceHookCurrentName = nullptr;
 DeviceHookProvider* g_deviceHookProvider = nullptr;
-ScriptForwardTarget g_scriptForwardTarget{};
-ScriptForwardTarget& ScriptForwardTarget::Installed() { return g_scriptForwardTarget; }
+ORRERY_HOOK_SLOT(ScriptForwardTarget, g_scriptForwardTarget, ScriptForwardTarget,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, selfFirst),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, selfSecond),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, selfThird),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, text),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, withMode),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, plainFirst),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptForwardTarget, plainSecond))
+const HookSlot<ScriptForwardTarget>& ScriptForwardTarget::Installed() { return g_scriptForwardTarget; }
 
 namespace {
 
@@ -129,7 +135,7 @@ void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
     ScriptStringArg_Init(&arg, text);
     ScriptStringArg_Marshal(&arg);
     ScriptErrorRecord error{};
-    OptionalCall(g_scriptForwardTarget.text, self, arg.text, &error);
+    g_scriptForwardTarget.Call(&ScriptForwardTarget::text, self, arg.text, &error);
     // The temporary goes before the raise, which does not return.
     ShortString_Destroy(arg.text);
     Script_RaiseIfPending(error);
@@ -150,7 +156,7 @@ void DeviceSetting_RefreshCameraList() {
 }
 
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish) {
-    OptionalCall(g_scriptForwardTarget.withMode, value, RenderMode(wish));
+    g_scriptForwardTarget.Call(&ScriptForwardTarget::withMode, value, RenderMode(wish));
 }
 
 int32_t DeviceSetting_GetValueA() { return Device()->deviceValueA; }

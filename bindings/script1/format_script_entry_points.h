@@ -65,9 +65,10 @@ bool WrappedObject_IsSecondIdentity(ScriptObject* self);
 
 // The engine operations the forwarding entry points hand their arguments to
 // unchanged. The self forwarders pass their error record along and raise it
-// when the operation filled it.
+// when the operation filled it. All optional: nothing in the library
+// provides them yet, and an unset one answers zero.
 struct ScriptForwardTarget {
-    static ScriptForwardTarget& Installed();  // g_scriptForwardTarget
+    static const HookSlot<ScriptForwardTarget>& Installed();  // g_scriptForwardTarget
     int32_t (*selfFirst)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
     int32_t (*selfSecond)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
     int32_t (*selfThird)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
@@ -76,7 +77,9 @@ struct ScriptForwardTarget {
     int32_t (*plainFirst)(int32_t a, int32_t b);
     int32_t (*plainSecond)(int32_t a, int32_t b);
 };
-extern ScriptForwardTarget g_scriptForwardTarget;
+extern HookSlot<ScriptForwardTarget> g_scriptForwardTarget;
+void ScriptForwardTarget_InstallHooks(const ScriptForwardTarget& hooks);
+void ScriptForwardTarget_UninstallHooks();
 inline constexpr auto& WrappedObject_ForwardFirst =
     Script_ForwardToSlotRaising<&ScriptForwardTarget::selfFirst>;
 inline constexpr auto& WrappedObject_ForwardSecond =

@@ -184,13 +184,14 @@ int32_t g_forwardedMode = -1;
 TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
     ScriptObject* self = SelfFor(nullptr);
     EXPECT_EQ(WrappedObject_ForwardFirst(self, 1), 0);  // nothing installed
-    g_scriptForwardTarget.selfFirst = [](ScriptObject*, int32_t value, ScriptErrorRecord*) {
+    ScopedHooks<ScriptForwardTarget> target(g_scriptForwardTarget, {});
+    target.Edit().selfFirst = [](ScriptObject*, int32_t value, ScriptErrorRecord*) {
         return value + 1;
     };
-    g_scriptForwardTarget.selfSecond = [](ScriptObject*, int32_t value, ScriptErrorRecord*) {
+    target.Edit().selfSecond = [](ScriptObject*, int32_t value, ScriptErrorRecord*) {
         return value * 2;
     };
-    g_scriptForwardTarget.selfThird = [](ScriptObject*, int32_t value, ScriptErrorRecord* error) {
+    target.Edit().selfThird = [](ScriptObject*, int32_t value, ScriptErrorRecord* error) {
         if (value < 0) Script_MakeArgumentError(error, "Value %d is negative", value);
         return value;
     };
@@ -201,7 +202,7 @@ TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
 
     std::string text;
     g_forwardedText = &text;
-    g_scriptForwardTarget.text = [](ScriptObject*, const ShortString& s, ScriptErrorRecord* error) {
+    target.Edit().text = [](ScriptObject*, const ShortString& s, ScriptErrorRecord* error) {
         *g_forwardedText = ShortString_CStr(s);
         if (g_forwardedText->empty()) Script_MakeArgumentError(error, "Empty %s", "text");
     };
@@ -213,9 +214,9 @@ TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
     EXPECT_THROW(WrappedObject_ForwardText(self, &empty), ScriptUnwind);
     EXPECT_EQ(AllocatorHub_LabelStats(1).blocks, before);  // the temporary is freed on both paths
 
-    g_scriptForwardTarget.withMode = [](int32_t, int32_t mode) { g_forwardedMode = mode; };
-    g_scriptForwardTarget.plainFirst = [](int32_t a, int32_t b) { return a - b; };
-    g_scriptForwardTarget.plainSecond = [](int32_t a, int32_t b) { return a * b; };
+    target.Edit().withMode = [](int32_t, int32_t mode) { g_forwardedMode = mode; };
+    target.Edit().plainFirst = [](int32_t a, int32_t b) { return a - b; };
+    target.Edit().plainSecond = [](int32_t a, int32_t b) { return a * b; };
     DeviceSetting_ForwardWithMode(5, true);
     EXPECT_EQ(g_forwardedMode, 0);  // no render settings
     RenderSettingsRecord settings{1};
@@ -227,7 +228,6 @@ TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
     g_globalRenderSettings = nullptr;
     EXPECT_EQ(DeviceSetting_ForwardFirst(7, 2), 5);
     EXPECT_EQ(DeviceSetting_ForwardSecond(7, 2), 14);
-    g_scriptForwardTarget = {};
     g_forwardedText = nullptr;
 }
 

@@ -6,11 +6,22 @@
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 #include "services/logging/log_report.h"
-#include "services/hooks/optional_call.h"
 
 namespace orrery {
 
-MultiModuleEngine g_multiModuleEngine{};
+ORRERY_HOOK_SLOT(MultiModuleEngine, g_multiModuleEngine, MultiModuleEngine,
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, prepare),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, prepareState),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, exchangeRecords40),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, recordCount132),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, fillRecords132),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, applyRecord),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, pairCallA),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, pairCallB),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, query),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, queryPairA),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, queryPairB),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, forward))
 
 namespace {
 
@@ -23,7 +34,7 @@ MultiModuleSimulation* Simulation(const MultiModuleComponent* component) {
 }
 
 void Prepare(MultiModuleComponent* component) {
-    if (g_multiModuleEngine.prepare != nullptr) g_multiModuleEngine.prepare(component);
+    g_multiModuleEngine.Call(&MultiModuleEngine::prepare, component);
 }
 
 int32_t CountList(const uint8_t* list) {
@@ -102,23 +113,23 @@ void QueryPair(PairQuery query, MultiModuleComponent* component, ScriptObject* a
 }  // namespace
 
 int32_t MultiModule_Forward(MultiModuleComponent* component, int32_t value) {
-    return OptionalCall(g_multiModuleEngine.forward, component, value);
+    return g_multiModuleEngine.Call(&MultiModuleEngine::forward, component, value);
 }
 
 int32_t MultiModule_ForwardRecordCount(MultiModuleComponent* component, int32_t selector) {
-    return OptionalCall(g_multiModuleEngine.recordCount132, component, selector);
+    return g_multiModuleEngine.Call(&MultiModuleEngine::recordCount132, component, selector);
 }
 
 void MultiModule_PairCallA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b) {
     Script_RequireObject(component, "self");
     int32_t ids[2] = {ManagedWrapper_ToInstanceId(a), ManagedWrapper_ToInstanceId(b)};
-    if (g_multiModuleEngine.pairCallA != nullptr) g_multiModuleEngine.pairCallA(component, &ids[0], &ids[1]);
+    g_multiModuleEngine.Call(&MultiModuleEngine::pairCallA, component, &ids[0], &ids[1]);
 }
 
 void MultiModule_PairCallB(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b) {
     Script_RequireObject(component, "self");
     int32_t ids[2] = {ManagedWrapper_ToInstanceId(a), ManagedWrapper_ToInstanceId(b)};
-    if (g_multiModuleEngine.pairCallB != nullptr) g_multiModuleEngine.pairCallB(component, &ids[0], &ids[1]);
+    g_multiModuleEngine.Call(&MultiModuleEngine::pairCallB, component, &ids[0], &ids[1]);
 }
 
 ScriptObject* MultiModule_QueryObject(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b,
@@ -126,8 +137,8 @@ ScriptObject* MultiModule_QueryObject(MultiModuleComponent* component, ScriptObj
     Script_RequireObject(component, "self");
     int32_t idA = ManagedWrapper_ToInstanceId(a);
     int32_t idB = ManagedWrapper_ToInstanceId(b);
-    const int32_t answer = g_multiModuleEngine.query != nullptr
-                               ? g_multiModuleEngine.query(component, &idA, nullptr, &idB, v)
+    const int32_t answer = g_multiModuleEngine->query != nullptr
+                               ? g_multiModuleEngine->query(component, &idA, nullptr, &idB, v)
                                : 0;
     if (result != nullptr) *result = answer;
     return InstanceId_ToManagedWrapper(idA);
@@ -135,12 +146,12 @@ ScriptObject* MultiModule_QueryObject(MultiModuleComponent* component, ScriptObj
 
 void MultiModule_QueryObjectPairA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b,
                                   ScriptObject* c, int32_t v, int32_t* result, ManagedObjectPair* pair) {
-    QueryPair(g_multiModuleEngine.queryPairA, component, a, b, c, v, result, pair);
+    QueryPair(g_multiModuleEngine->queryPairA, component, a, b, c, v, result, pair);
 }
 
 void MultiModule_QueryObjectPairB(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b,
                                   ScriptObject* c, int32_t v, int32_t* result, ManagedObjectPair* pair) {
-    QueryPair(g_multiModuleEngine.queryPairB, component, a, b, c, v, result, pair);
+    QueryPair(g_multiModuleEngine->queryPairB, component, a, b, c, v, result, pair);
 }
 
 void MultiModule_SetQuadValues(MultiModuleComponent* component, const ScriptArraySpan* values, int32_t n) {
@@ -188,9 +199,9 @@ int32_t MultiModule_ExchangeRecords40(MultiModuleComponent* component, ScriptObj
     BindingArray_BeginWrite(&guard.array, &guard.written, records->data, records->length, records->length);
     guard.out = records;
     int32_t result = 0;
-    if (g_multiModuleEngine.exchangeRecords40 != nullptr) {
+    if (g_multiModuleEngine->exchangeRecords40 != nullptr) {
         result =
-            g_multiModuleEngine.exchangeRecords40(component, ManagedWrapper_ToInstanceId(object),
+            g_multiModuleEngine->exchangeRecords40(component, ManagedWrapper_ToInstanceId(object),
                                                   guard.array.data, static_cast<int32_t>(guard.array.count));
     }
     BindingArray_Finish(&guard);
@@ -205,8 +216,8 @@ void MultiModule_GetRecords40(MultiModuleComponent* component, ScriptObject* obj
     records->status = 1;
     ReserveExactly(&guard.array, capacity);
     int32_t reported = 0;
-    if (g_multiModuleEngine.exchangeRecords40 != nullptr) {
-        reported = g_multiModuleEngine.exchangeRecords40(component, ManagedWrapper_ToInstanceId(object),
+    if (g_multiModuleEngine->exchangeRecords40 != nullptr) {
+        reported = g_multiModuleEngine->exchangeRecords40(component, ManagedWrapper_ToInstanceId(object),
                                                          guard.array.data, capacity);
     }
     TakeCount(&guard.array, capacity, reported);
@@ -218,14 +229,14 @@ void MultiModule_GetRecords132(MultiModuleComponent* component, int32_t selector
     BindingArrayOutGuard<Record132> guard{records, {}, 0};
     BindingArray_BeginWrite132(&guard, records->data, records->length, records->length);
     records->status = 1;
-    const int32_t capacity = g_multiModuleEngine.recordCount132 != nullptr
-                                 ? g_multiModuleEngine.recordCount132(component, selector)
+    const int32_t capacity = g_multiModuleEngine->recordCount132 != nullptr
+                                 ? g_multiModuleEngine->recordCount132(component, selector)
                                  : 0;
     ReserveExactly(&guard.array, capacity);
     int32_t reported = 0;
-    if (g_multiModuleEngine.fillRecords132 != nullptr) {
+    if (g_multiModuleEngine->fillRecords132 != nullptr) {
         reported =
-            g_multiModuleEngine.fillRecords132(component, selector, guard.array.data, capacity, nullptr);
+            g_multiModuleEngine->fillRecords132(component, selector, guard.array.data, capacity, nullptr);
     }
     TakeCount(&guard.array, capacity, reported);
     BindingArray_FinishB(&guard);
@@ -253,14 +264,14 @@ void MultiModule_GetRecords132WithLists(MultiModuleComponent* component, int32_t
     }
     ManagedArray_BindNative(&listGuard.valuesA, &fields[1]);
     ManagedArray_BindNative(&listGuard.valuesB, &fields[2]);
-    const int32_t capacity = g_multiModuleEngine.recordCount132 != nullptr
-                                 ? g_multiModuleEngine.recordCount132(component, selector)
+    const int32_t capacity = g_multiModuleEngine->recordCount132 != nullptr
+                                 ? g_multiModuleEngine->recordCount132(component, selector)
                                  : 0;
     ReserveExactly(&guard.array, capacity);
     int32_t reported = 0;
-    if (g_multiModuleEngine.fillRecords132 != nullptr) {
+    if (g_multiModuleEngine->fillRecords132 != nullptr) {
         reported =
-            g_multiModuleEngine.fillRecords132(component, selector, guard.array.data, capacity, &listGuard);
+            g_multiModuleEngine->fillRecords132(component, selector, guard.array.data, capacity, &listGuard);
     }
     TakeCount(&guard.array, capacity, reported);
     IdAndValueArraysOut_Finish(&listGuard);
@@ -275,8 +286,8 @@ void MultiModule_SetRecordsFromList(MultiModuleComponent* component, int32_t lis
     guard.out = records;
     const auto bound = static_cast<int32_t>(guard.array.count);
     const int32_t n = count < 0 ? 0 : (count < bound ? count : bound);
-    if (!simulation->prepared && g_multiModuleEngine.prepareState != nullptr)
-        g_multiModuleEngine.prepareState(simulation);
+    if (!simulation->prepared && g_multiModuleEngine->prepareState != nullptr)
+        g_multiModuleEngine->prepareState(simulation);
     simulation->mode = 2;
     const uint8_t savedFlag = simulation->applyFlag;
     simulation->applyFlag = 0;
@@ -296,8 +307,8 @@ void MultiModule_SetRecordsFromList(MultiModuleComponent* component, int32_t lis
             LogReport(record);
             break;
         }
-        if (g_multiModuleEngine.applyRecord != nullptr) {
-            g_multiModuleEngine.applyRecord(component, list->data[at].id, &guard.array[i]);
+        if (g_multiModuleEngine->applyRecord != nullptr) {
+            g_multiModuleEngine->applyRecord(component, list->data[at].id, &guard.array[i]);
         }
     }
     simulation->applyFlag = savedFlag;

@@ -34,16 +34,15 @@ void RecordApply(MultiModuleComponent*, uint32_t entryId, const Record132*) { g_
 class MultiModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_multiModuleEngine = {};
-        g_multiModuleEngine.prepare = &CountPrepare;
+        engine.Edit().prepare = &CountPrepare;
         g_prepares = 0;
         LabeledArray_Init(simulation.lists, 1);
         component.simulation = &simulation;
     }
     void TearDown() override {
         OwningArray_Reset(simulation.lists);
-        g_multiModuleEngine = {};
     }
+    ScopedHooks<MultiModuleEngine> engine{g_multiModuleEngine, MultiModuleEngine{}};
     StandInRuntime runtime;
     MultiModuleSimulation simulation{};
     MultiModuleComponent component{1};
@@ -98,7 +97,7 @@ TEST_F(MultiModuleTest, ByteListsStoreLowBytesAndTheTerminator) {
 
 TEST_F(MultiModuleTest, RecordsBeyondTheCapacityAreHandedOverWithAZeroedTail) {
     simulation.recordCapacity = 3;
-    g_multiModuleEngine.exchangeRecords40 = &FiveRecords;
+    engine.Edit().exchangeRecords40 = &FiveRecords;
     Record40 managed[2] = {};
     ScriptListRecord record{managed, 2, 0, 0};
     MultiModule_GetRecords40(&component, nullptr, &record);
@@ -126,7 +125,7 @@ TEST_F(MultiModuleTest, SetRecordsFromListStopsAtAnOutOfRangeStart) {
     const LogHandlerSlot previous = LogReport_SetHandler(&CaptureLog, nullptr);
     std::vector<uint32_t> applied;
     g_applied = &applied;
-    g_multiModuleEngine.applyRecord = &RecordApply;
+    engine.Edit().applyRecord = &RecordApply;
     LabeledArrayArray_ConstructEmpty(simulation.lists, 2, 1);
     for (uint32_t id : {10u, 11u, 12u})
         LabeledArray_PushBack(simulation.lists[1], SimulationListEntry{id, {}});
@@ -161,14 +160,14 @@ TEST_F(MultiModuleTest, QueriesAnswerObjectsByTheIdsTheEngineLeft) {
         Object_RegisterNewInstance(x);
         ScriptObject* wx = nullptr;
         NativeToManagedObject(&wx, x);
-        g_multiModuleEngine.queryPairA = &SwapQuery;
+        engine.Edit().queryPairA = &SwapQuery;
         int32_t result = 0;
         ManagedObjectPair pair{};
         MultiModule_QueryObjectPairA(&component, wx, nullptr, nullptr, 4, &result, &pair);
         EXPECT_EQ(result, 5);
         EXPECT_EQ(pair.first, nullptr);  // c was null: id 0
         EXPECT_EQ(pair.second, wx);
-        g_multiModuleEngine.query = [](MultiModuleComponent*, int32_t* a, int32_t*, int32_t*, int32_t) {
+        engine.Edit().query = [](MultiModuleComponent*, int32_t* a, int32_t*, int32_t*, int32_t) {
             *a = -999998;  // does not resolve
             return 1;
         };
@@ -188,10 +187,10 @@ namespace {
 TEST_F(MultiModuleTest, ForwardersHandTheirArgumentsToTheEngine) {
     EXPECT_EQ(MultiModule_Forward(&component, 3), 0);
     EXPECT_EQ(MultiModule_ForwardRecordCount(&component, 1), 0);
-    g_multiModuleEngine.forward = [](MultiModuleComponent* c, int32_t value) {
+    engine.Edit().forward = [](MultiModuleComponent* c, int32_t value) {
         return (c == nullptr ? 1000 : 0) + value;
     };
-    g_multiModuleEngine.recordCount132 = [](MultiModuleComponent* c, int32_t selector) {
+    engine.Edit().recordCount132 = [](MultiModuleComponent* c, int32_t selector) {
         return c->simulation->recordCapacity + selector;
     };
     simulation.recordCapacity = 20;

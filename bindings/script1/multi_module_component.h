@@ -11,6 +11,7 @@
 #include "objects/entities/component.h"
 #include "scripting/write_back_guards.h"
 #include "bindings/script1/shared_settings392.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -46,7 +47,8 @@ public:
     SharedSettingsOwner shared{nullptr};
 };
 
-// The simulation's routines (engine side).
+// The simulation's routines (engine side). All optional: no simulation in
+// the library runs multi-module components yet.
 struct MultiModuleEngine {
     void (*prepare)(MultiModuleComponent* component);  // the preparatory call
     void (*prepareState)(MultiModuleSimulation* simulation);
@@ -71,7 +73,9 @@ struct ManagedObjectPair {
     ScriptObject* first;
     ScriptObject* second;
 };
-extern MultiModuleEngine g_multiModuleEngine;
+extern HookSlot<MultiModuleEngine> g_multiModuleEngine;
+void MultiModuleEngine_InstallHooks(const MultiModuleEngine& hooks);
+void MultiModuleEngine_UninstallHooks();
 
 // Handed to the engine as they came (the component included, null or not);
 // the result comes back unchanged, 0 when the routine is not installed.

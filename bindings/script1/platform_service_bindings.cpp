@@ -209,7 +209,9 @@ int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value) {
 }
 
 PlatformListOperations g_platformLists{};
-ObjectRegistryOperations g_objectRegistry{};
+ORRERY_HOOK_SLOT(ObjectRegistryOperations, g_objectRegistry, ObjectRegistry,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectRegistryOperations, find),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectRegistryOperations, set))
 
 namespace {
 
@@ -225,7 +227,7 @@ void ListToManaged(BindingArrayOut* record, Fetch fetch) {
 int32_t KeyOf(const EngineObject* object) { return object != nullptr ? object->instanceId : 0; }
 
 ObjectRegistryEntry* FindEntry(const EngineObject* object) {
-    return g_objectRegistry.find != nullptr ? g_objectRegistry.find(KeyOf(object)) : nullptr;
+    return g_objectRegistry->find != nullptr ? g_objectRegistry->find(KeyOf(object)) : nullptr;
 }
 
 }  // namespace
@@ -251,7 +253,7 @@ void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record) {
 void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, reference);
-    if (g_objectRegistry.set != nullptr) g_objectRegistry.set(KeyOf(object), local, value);
+    g_objectRegistry.Call(&ObjectRegistryOperations::set, KeyOf(object), local, value);
 }
 
 int32_t ObjectRegistry_FindHandle(EngineObject* object, ScriptObject* reference) {
@@ -390,16 +392,17 @@ PlatformCapture::~PlatformCapture() {
 PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, owner);
-    if (g_platformCapture.create == nullptr || g_platformCapture.start == nullptr ||
-        g_platformCapture.query == nullptr) {
+    if (g_platformCapture->create == nullptr || g_platformCapture->start == nullptr ||
+        g_platformCapture->query == nullptr) {
         Log("Capture is not available on this platform.", 237, kLogKindValueWarning);
         return nullptr;
     }
     PlatformUnknown* first = nullptr;
     PlatformUnknown* second = nullptr;
     PlatformUnknown* started = nullptr;
-    int32_t result = g_platformCapture.create(kCaptureSourceId, kPlatformCaptureCreateValue, &first, &second);
-    if (result >= 0) result = g_platformCapture.start(second, &started);
+    int32_t result =
+        g_platformCapture->create(kCaptureSourceId, kPlatformCaptureCreateValue, &first, &second);
+    if (result >= 0) result = g_platformCapture->start(second, &started);
     if (result < 0) {
         Log("Starting the capture source failed.", 237, kLogKindValueWarning);
         ReleaseIf(started);
@@ -408,7 +411,7 @@ PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner) {
         return nullptr;
     }
     PlatformCaptureInterface* platform = nullptr;
-    if (g_platformCapture.query(started, kCaptureInterfaceId, &platform) < 0 || platform == nullptr) {
+    if (g_platformCapture->query(started, kCaptureInterfaceId, &platform) < 0 || platform == nullptr) {
         Log("The capture source has no capture interface.", 244, kLogKindPlatformFailure);
         ReleaseIf(platform);
         ReleaseIf(started);
@@ -442,10 +445,21 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture) {
     return value;
 }
 
-PlatformServiceRoutines g_platformServiceRoutines{};
-ManagedRefRoutines g_managedRefRoutines{};
-PlatformServiceRoutines& PlatformServiceRoutines::Installed() { return g_platformServiceRoutines; }
-ManagedRefRoutines& ManagedRefRoutines::Installed() { return g_managedRefRoutines; }
+ORRERY_HOOK_SLOT(PlatformServiceRoutines, g_platformServiceRoutines, PlatformServiceRoutines,
+                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, context),
+                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, channel),
+                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, stream),
+                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, capture),
+                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, frame),
+                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformServiceRoutines, object))
+ORRERY_HOOK_SLOT(ManagedRefRoutines, g_managedRefRoutines, ManagedRefRoutines,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, a),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, b),
+                 ORRERY_OPTIONAL_HOOK_FIELD(ManagedRefRoutines, c))
+const HookSlot<PlatformServiceRoutines>& PlatformServiceRoutines::Installed() {
+    return g_platformServiceRoutines;
+}
+const HookSlot<ManagedRefRoutines>& ManagedRefRoutines::Installed() { return g_managedRefRoutines; }
 
 void* NativeBlock_Allocate(int32_t n) {
     if (n < 0) return nullptr;

@@ -15,6 +15,7 @@
 #include "scripting/managed_arrays.h"
 #include "scripting/script_runtime_api.h"
 #include "services/platform/platform_services.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -156,11 +157,15 @@ public:
     virtual bool ValueFor(int32_t handle, uint64_t* value) = 0;
     virtual const LabeledArray<uint64_t>& Values() = 0;
 };
+// Both operations optional: no module keeps the registry yet, so nothing is
+// found and a set goes nowhere.
 struct ObjectRegistryOperations {
     ObjectRegistryEntry* (*find)(int32_t id);  // never creates an entry
     void (*set)(int32_t id, ScriptObject* reference, uint64_t value);
 };
-extern ObjectRegistryOperations g_objectRegistry;
+extern HookSlot<ObjectRegistryOperations> g_objectRegistry;
+void ObjectRegistry_InstallHooks(const ObjectRegistryOperations& hooks);
+void ObjectRegistry_UninstallHooks();
 void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value);
 // -2 for a null reference (the object is not looked up), -1 without an
 // entry, else the entry's handle for the reference.
@@ -189,8 +194,9 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture);
 
 // The service routines behind the forwarding entry points: arguments go in
 // and results come back unchanged (0 when the routine is not installed).
+// All optional: nothing in the library provides them yet.
 struct PlatformServiceRoutines {
-    static PlatformServiceRoutines& Installed();  // g_platformServiceRoutines
+    static const HookSlot<PlatformServiceRoutines>& Installed();  // g_platformServiceRoutines
     int64_t (*context)(int64_t value);
     int64_t (*channel)(PlatformChannel* channel, int64_t value);
     int64_t (*stream)(ExclusiveStream* stream, int64_t value);
@@ -198,7 +204,9 @@ struct PlatformServiceRoutines {
     int64_t (*frame)(CaptureFrame* frame, int64_t value);
     int64_t (*object)(PlatformObject* object, int64_t value);
 };
-extern PlatformServiceRoutines g_platformServiceRoutines;
+extern HookSlot<PlatformServiceRoutines> g_platformServiceRoutines;
+void PlatformServiceRoutines_InstallHooks(const PlatformServiceRoutines& hooks);
+void PlatformServiceRoutines_UninstallHooks();
 inline constexpr auto& ServiceContext_Forward = Script_ForwardToSlot<&PlatformServiceRoutines::context>;
 inline constexpr auto& PlatformChannel_ForwardB = Script_ForwardToSlot<&PlatformServiceRoutines::channel>;
 inline constexpr auto& ExclusiveStream_ForwardC = Script_ForwardToSlot<&PlatformServiceRoutines::stream>;
@@ -209,13 +217,16 @@ inline constexpr auto& PlatformObject_ForwardF = Script_ForwardToSlot<&PlatformS
 // Engine routines that take an object and a managed reference. The entry
 // points hold the reference in a local slot (through the write barrier) for
 // the duration of the call, so a collection during the routine keeps it.
+// All optional: nothing in the library provides them yet.
 struct ManagedRefRoutines {
-    static ManagedRefRoutines& Installed();  // g_managedRefRoutines
+    static const HookSlot<ManagedRefRoutines>& Installed();  // g_managedRefRoutines
     void (*a)(void* object, ScriptObject* reference);
     void (*b)(void* object, ScriptObject* reference, int32_t value);
     int32_t (*c)(void* object, ScriptObject* reference, int32_t first, int32_t second);
 };
-extern ManagedRefRoutines g_managedRefRoutines;
+extern HookSlot<ManagedRefRoutines> g_managedRefRoutines;
+void ManagedRefRoutines_InstallHooks(const ManagedRefRoutines& hooks);
+void ManagedRefRoutines_UninstallHooks();
 inline constexpr auto& ManagedRefCall_A = Script_ForwardToSlotHoldingReferences<&ManagedRefRoutines::a>;
 inline constexpr auto& ManagedRefCall_B = Script_ForwardToSlotHoldingReferences<&ManagedRefRoutines::b>;
 inline constexpr auto& ManagedRefCall_C = Script_ForwardToSlotHoldingReferences<&ManagedRefRoutines::c>;

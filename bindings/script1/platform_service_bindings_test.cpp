@@ -350,16 +350,17 @@ int32_t g_startStatus = 0;
 int32_t g_queryStatus = 0;
 
 TEST_F(PlatformServiceTest, CaptureCreationReleasesWhatItObtained) {
-    g_platformCapture.create = [](const uint8_t*, int32_t value, PlatformUnknown** a, PlatformUnknown** b) {
+    ScopedHooks<PlatformCaptureFunctions> functions(g_platformCapture, {});
+    functions.Edit().create = [](const uint8_t*, int32_t value, PlatformUnknown** a, PlatformUnknown** b) {
         *a = &g_first;
         *b = &g_second;
         return value == kPlatformCaptureCreateValue ? 0 : -1;
     };
-    g_platformCapture.start = [](PlatformUnknown*, PlatformUnknown** result) {
+    functions.Edit().start = [](PlatformUnknown*, PlatformUnknown** result) {
         *result = &g_started;
         return g_startStatus;
     };
-    g_platformCapture.query = [](PlatformUnknown*, const uint8_t*, PlatformCaptureInterface** out) {
+    functions.Edit().query = [](PlatformUnknown*, const uint8_t*, PlatformCaptureInterface** out) {
         g_capture.AddRef();
         *out = &g_capture;
         return g_queryStatus;
@@ -391,7 +392,6 @@ TEST_F(PlatformServiceTest, CaptureCreationReleasesWhatItObtained) {
     EXPECT_EQ(PlatformCapture_QueryValue(capture), 77);
     PlatformCapture_Destroy(capture);
     EXPECT_EQ(g_capture.refs, 0u);
-    g_platformCapture = {};
 }
 
 class FakeRegistryEntry : public ObjectRegistryEntry {
@@ -420,7 +420,8 @@ TEST_F(PlatformServiceTest, ObjectRegistryAnswers) {
     LabeledArray_PushBack(entry.values, uint64_t{5});
     LabeledArray_PushBack(entry.values, uint64_t{6});
     g_entry = &entry;
-    g_objectRegistry.find = &FindEntry;
+    ScopedHooks<ObjectRegistryOperations> registry(g_objectRegistry, {});
+    registry.Edit().find = &FindEntry;
     EngineObject keyed(1);
     keyed.instanceId = -2;
     EngineObject other(1);
@@ -441,7 +442,6 @@ TEST_F(PlatformServiceTest, ObjectRegistryAnswers) {
     BindingArrayOut none{managed, 4, 0, 0};
     ObjectRegistry_ListToManaged(&other, &none);
     EXPECT_EQ(none.status, kBindingArrayEmpty);
-    g_objectRegistry = {};
     LabeledArray_FreeAndReset(entry.values);
 }
 
@@ -463,14 +463,15 @@ RefCallSeen g_refCall;
 TEST_F(PlatformServiceTest, ForwardersPassArgumentsAndResultsUnchanged) {
     // Not installed: 0 and no call.
     EXPECT_EQ(ServiceContext_Forward(5), 0);
-    g_platformServiceRoutines.context = [](int64_t value) { return value * 3; };
-    g_platformServiceRoutines.channel = [](PlatformChannel* c, int64_t v) { return c->active + v; };
-    g_platformServiceRoutines.stream = [](ExclusiveStream* s, int64_t v) { return s->state * 100 + v; };
-    g_platformServiceRoutines.capture = [](PlatformCapture* c, int64_t v) {
+    ScopedHooks<PlatformServiceRoutines> routines(g_platformServiceRoutines, {});
+    routines.Edit().context = [](int64_t value) { return value * 3; };
+    routines.Edit().channel = [](PlatformChannel* c, int64_t v) { return c->active + v; };
+    routines.Edit().stream = [](ExclusiveStream* s, int64_t v) { return s->state * 100 + v; };
+    routines.Edit().capture = [](PlatformCapture* c, int64_t v) {
         return (c == nullptr ? -1 : 1) * v;
     };
-    g_platformServiceRoutines.frame = [](CaptureFrame* f, int64_t v) { return f->byteSize + v; };
-    g_platformServiceRoutines.object = [](PlatformObject* o, int64_t v) {
+    routines.Edit().frame = [](CaptureFrame* f, int64_t v) { return f->byteSize + v; };
+    routines.Edit().object = [](PlatformObject* o, int64_t v) {
         return (o == nullptr ? 7 : 8) + v;
     };
     PlatformChannel channel{nullptr, 0, 1};
@@ -484,18 +485,18 @@ TEST_F(PlatformServiceTest, ForwardersPassArgumentsAndResultsUnchanged) {
     EXPECT_EQ(PlatformCapture_ForwardD(nullptr, 6), -6);  // null objects reach the routine as they came
     EXPECT_EQ(CaptureFrame_ForwardE(&frame, 2), 42);
     EXPECT_EQ(PlatformObject_ForwardF(nullptr, 1), 8);
-    g_platformServiceRoutines = {};
 }
 
 TEST_F(PlatformServiceTest, ManagedRefCallsPassTheReferenceThroughALocalSlot) {
     ScriptObject* reference = runtime.NewObject(runtime.engineObjectClass());
     int object = 0;
     ManagedRefCall_A(&object, reference);  // not installed: nothing happens
-    g_managedRefRoutines.a = [](void* o, ScriptObject* r) { g_refCall = {o, r, 0, 0, g_refCall.calls + 1}; };
-    g_managedRefRoutines.b = [](void* o, ScriptObject* r, int32_t v) {
+    ScopedHooks<ManagedRefRoutines> refRoutines(g_managedRefRoutines, {});
+    refRoutines.Edit().a = [](void* o, ScriptObject* r) { g_refCall = {o, r, 0, 0, g_refCall.calls + 1}; };
+    refRoutines.Edit().b = [](void* o, ScriptObject* r, int32_t v) {
         g_refCall = {o, r, v, 0, g_refCall.calls + 1};
     };
-    g_managedRefRoutines.c = [](void* o, ScriptObject* r, int32_t a, int32_t b) {
+    refRoutines.Edit().c = [](void* o, ScriptObject* r, int32_t a, int32_t b) {
         g_refCall = {o, r, a, b, g_refCall.calls + 1};
         return a - b;
     };
@@ -515,7 +516,6 @@ TEST_F(PlatformServiceTest, ManagedRefCallsPassTheReferenceThroughALocalSlot) {
     EXPECT_EQ(g_refCall.second, 4);
     EXPECT_EQ(g_refCall.calls, 3);
     EXPECT_EQ(runtime.BarrierLog().size(), 3u);
-    g_managedRefRoutines = {};
 }
 
 }  // namespace

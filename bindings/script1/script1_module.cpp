@@ -2,8 +2,13 @@
 
 #include "bindings/script1/async_operation_script.h"
 #include "bindings/script1/camera_script_hooks.h"
+#include "bindings/script1/format_script_entry_points.h"
+#include "bindings/script1/multi_module_component.h"
+#include "bindings/script1/platform_service_bindings.h"
+#include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/sphere_group_script.h"
+#include "render/passes/render_registrations.h"
 #include "serialize/json/object_json_transfer.h"
 
 namespace orrery {
@@ -15,6 +20,18 @@ void BindingsScript1_Install() {
     AsyncOperationScript_Install();
     CameraScriptHooks_Install();
     SphereGroupScript_Install();
+    NamedCallbackOwner_InstallHooks({});  // the bindings keep no named-callback registry yet
+    // The engine routines behind these bindings' forwarders and queries: no
+    // module of the library provides them yet, so every one is optional and
+    // installed empty (a forwarder answers zero, a query finds nothing).
+    PlatformServiceRoutines_InstallHooks({});
+    ManagedRefRoutines_InstallHooks({});
+    ScriptForwardTarget_InstallHooks({});
+    MultiModuleEngine_InstallHooks({});
+    ObjectRegistry_InstallHooks({});
+    SelectionModule_InstallHooks({});
+    // No platform capture service on this platform: capture creation fails.
+    PlatformCaptureFunctions_InstallHooks({});
     JsonTransfer_Register<GameEntity, GameEntity_JsonTransfer>(GameEntity_Class());
     JsonTransfer_Register<DrawOrderGroup, DrawOrderGroup_JsonTransfer>(DrawOrderGroup_Class());
 }
@@ -22,6 +39,14 @@ void BindingsScript1_Install() {
 void BindingsScript1_Uninstall() {
     JsonTransfer_RegisterFn(DrawOrderGroup_Class(), nullptr);
     JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
+    PlatformCaptureFunctions_UninstallHooks();
+    SelectionModule_UninstallHooks();
+    ObjectRegistry_UninstallHooks();
+    MultiModuleEngine_UninstallHooks();
+    ScriptForwardTarget_UninstallHooks();
+    ManagedRefRoutines_UninstallHooks();
+    PlatformServiceRoutines_UninstallHooks();
+    NamedCallbackOwner_UninstallHooks();
     CameraScriptHooks_Uninstall();
     SphereGroupScript_Uninstall();
     AsyncOperationScript_Uninstall();

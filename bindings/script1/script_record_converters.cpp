@@ -11,7 +11,13 @@ namespace orrery {
 CyclingSelection* g_cyclingSelection = nullptr;
 EntryTreeOwner* g_entryTreeOwner = nullptr;
 int32_t g_globalCounter = 0;
-SelectionModuleOperations g_selectionModule{};
+ORRERY_HOOK_SLOT(SelectionModuleOperations, g_selectionModule, SelectionModule,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, begin),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, forward),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, listEntries),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, shutdownEntry),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, shutdownTree),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SelectionModuleOperations, shutdownSelection))
 
 namespace {
 
@@ -134,18 +140,18 @@ void ScriptStruct136_ToNative(void* native, const void* managed) {
 void ModuleGlobals_Shutdown() {
     if (g_entryTreeOwner != nullptr) {
         for (auto& [key, value] : g_entryTreeOwner->entries) {
-            if (g_selectionModule.shutdownEntry != nullptr) g_selectionModule.shutdownEntry(value);
+            g_selectionModule.Call(&SelectionModuleOperations::shutdownEntry, value);
         }
-        if (g_selectionModule.shutdownTree != nullptr) g_selectionModule.shutdownTree(g_entryTreeOwner);
+        g_selectionModule.Call(&SelectionModuleOperations::shutdownTree, g_entryTreeOwner);
     }
-    if (g_cyclingSelection != nullptr && g_selectionModule.shutdownSelection != nullptr) {
-        g_selectionModule.shutdownSelection(g_cyclingSelection);
+    if (g_cyclingSelection != nullptr && g_selectionModule->shutdownSelection != nullptr) {
+        g_selectionModule->shutdownSelection(g_cyclingSelection);
     }
 }
 
 static void Begin(bool option) {
     if (g_cyclingSelection == nullptr) return;
-    if (g_selectionModule.begin != nullptr) g_selectionModule.begin(g_cyclingSelection, option);
+    g_selectionModule.Call(&SelectionModuleOperations::begin, g_cyclingSelection, option);
     g_cyclingSelection->flagB = 0;
 }
 
@@ -161,7 +167,7 @@ void CyclingSelection_Step(int32_t a) {
     if (selection == nullptr) return;
     LabeledArray<SelectionEntry> entries;
     LabeledArray_Init(entries, kBindingTempLabel);
-    if (g_selectionModule.listEntries != nullptr) g_selectionModule.listEntries(&entries);
+    g_selectionModule.Call(&SelectionModuleOperations::listEntries, &entries);
     const auto n = static_cast<int64_t>(entries.count);
     if (n >= 1 && a != 0) {
         const int32_t d = a > 0 ? 1 : -1;
@@ -189,8 +195,8 @@ void CyclingSelection_Step(int32_t a) {
 }
 
 void CyclingSelection_Forward(uint32_t value) {
-    if (g_cyclingSelection != nullptr && g_selectionModule.forward != nullptr)
-        g_selectionModule.forward(g_cyclingSelection, value);
+    if (g_cyclingSelection != nullptr && g_selectionModule->forward != nullptr)
+        g_selectionModule->forward(g_cyclingSelection, value);
 }
 
 uint8_t CyclingSelection_GetFlagA() { return g_cyclingSelection != nullptr ? g_cyclingSelection->flagA : 0; }

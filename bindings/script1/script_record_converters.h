@@ -11,6 +11,7 @@
 #include <map>
 
 #include "core/containers/labeled_array.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -62,7 +63,8 @@ extern CyclingSelection* g_cyclingSelection;
 extern EntryTreeOwner* g_entryTreeOwner;
 extern int32_t g_globalCounter;
 
-// The module's own operations (engine side).
+// The module's own operations (engine side). All optional: the selection
+// module is not part of the library yet.
 struct SelectionModuleOperations {
     void (*begin)(CyclingSelection* selection, bool option);
     void (*forward)(CyclingSelection* selection, uint32_t value);
@@ -72,7 +74,9 @@ struct SelectionModuleOperations {
     void (*shutdownTree)(EntryTreeOwner* owner);
     void (*shutdownSelection)(CyclingSelection* selection);
 };
-extern SelectionModuleOperations g_selectionModule;
+extern HookSlot<SelectionModuleOperations> g_selectionModule;
+void SelectionModule_InstallHooks(const SelectionModuleOperations& hooks);
+void SelectionModule_UninstallHooks();
 
 void ModuleGlobals_Shutdown();
 void CyclingSelection_BeginTrue();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cstring>
 #include <vector>
 
@@ -136,8 +137,8 @@ TEST(CyclingSelectionTest, StepsSkipEntriesWithTheCurrentKey) {
     IdObject objects[3] = {{nullptr, 10}, {nullptr, 11}, {nullptr, 12}};
     std::vector<SelectionEntry> entries = {{&objects[0], {1}}, {&objects[1], {2}}, {&objects[2], {2}}};
     g_entries = &entries;
-    g_selectionModule = {};
-    g_selectionModule.listEntries = &ListEntries;
+    ScopedHooks<SelectionModuleOperations> module(g_selectionModule, {});
+    module.Edit().listEntries = &ListEntries;
     CyclingSelection selection{10, 0, {1}, 0, 0, 0};
     g_cyclingSelection = &selection;
 
@@ -168,7 +169,6 @@ TEST(CyclingSelectionTest, StepsSkipEntriesWithTheCurrentKey) {
     g_cyclingSelection = nullptr;
     EXPECT_EQ(CyclingSelection_GetSetting(), 0u);
     CyclingSelection_Step(1);
-    g_selectionModule = {};
 }
 
 std::vector<intptr_t>* g_shutdown = nullptr;
@@ -185,12 +185,14 @@ TEST(CyclingSelectionTest, ShutdownInKeyOrderThenTreeThenSelection) {
     CyclingSelection selection{};
     g_entryTreeOwner = &owner;
     g_cyclingSelection = &selection;
-    g_selectionModule = {nullptr, nullptr, nullptr, &ShutdownEntry, &ShutdownTree, &ShutdownSelection};
+    std::optional<ScopedHooks<SelectionModuleOperations>> module;
+    module.emplace(g_selectionModule, SelectionModuleOperations{nullptr, nullptr, nullptr, &ShutdownEntry,
+                                                                &ShutdownTree, &ShutdownSelection});
     ModuleGlobals_Shutdown();
     EXPECT_EQ((std::vector<intptr_t>{10, 30, -1, -2}), order);
     g_entryTreeOwner = nullptr;
     g_cyclingSelection = nullptr;
-    g_selectionModule = {};
+    module.reset();
 
     LabeledArray<uint64_t> list;
     LabeledArray_Init(list, 1);

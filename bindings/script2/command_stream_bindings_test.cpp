@@ -191,7 +191,7 @@ TEST_F(CommandStreamBindingsTest, RegistriesRegisterSourcesAndAnswerTheirWrapper
                                                      return &resource->refHeader;
                                                  },
                                                  nullptr, nullptr};
-    const HandleRegistrySourceHooks* previousHooks = HandleRegistry_SetSourceHooks(&hooks);
+    ScopedHooks<HandleRegistrySourceHooks> sourceHooks(g_handleRegistrySourceHooks, hooks);
     ScriptObject* owner = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
     ASSERT_EQ(runtime.CallInternal<void>("HandleRegistry_CreateScript", owner, uint64_t{9}).exception,
               nullptr);
@@ -215,7 +215,6 @@ TEST_F(CommandStreamBindingsTest, RegistriesRegisterSourcesAndAnswerTheirWrapper
               nullptr);
     EXPECT_EQ(runtime.CallInternal<void>("HandleRegistry_DestroyScript", owner).exception, nullptr);
     EXPECT_NE(runtime.CallInternal<void>("HandleRegistry_SetPassMaskScript", owner, 1u).exception, nullptr);
-    HandleRegistry_SetSourceHooks(previousHooks);
     RefCounted_Release(&resource->refHeader);
 }
 

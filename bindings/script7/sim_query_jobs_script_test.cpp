@@ -13,10 +13,11 @@ ScriptObject* g_failure = nullptr;
 
 class SimQueryJobsScriptTest : public ::testing::Test {
 protected:
+    ScopedHooks<SimQueryJobServices> jobServices{g_simQueryJobServices, SimQueryJobServices{}};
     SimQueryJobsScriptTest() {
         QueryJobFence = {};
-        for (auto& function : g_simQueryJobServices.functions) function = [](void*) {};
-        g_simQueryJobServices.scheduleJob = [](JobFence* out, uint64_t, uint64_t, int32_t, uint64_t, int32_t,
+        for (auto& function : jobServices.Edit().functions) function = [](void*) {};
+        jobServices.Edit().scheduleJob = [](JobFence* out, uint64_t, uint64_t, int32_t, uint64_t, int32_t,
                                                int32_t a7, const SimQueryJobDescriptor* descriptor) {
             g_seenA7 = a7;
             if (g_failure != nullptr) {
@@ -28,7 +29,6 @@ protected:
         };
     }
     ~SimQueryJobsScriptTest() override {
-        g_simQueryJobServices = {};
         QueryJobFence = {};
         g_failure = nullptr;
     }

@@ -22,6 +22,7 @@ EngineObject* g_objects[5];
 
 class SimSceneQueriesScriptTest : public ::testing::Test {
 protected:
+    ScopedHooks<SimRigidServices> rigidServices{g_simRigidServices, SimRigidServices{}};
     SimSceneQueriesScriptTest() {
         SimGlobalSettings_Create();
         SimScene_Add(4, 0xc4);
@@ -97,7 +98,7 @@ TEST_F(SimSceneQueriesScriptTest, OverlapEveryAnswersAManagedArrayOfWrappers) {
 
 TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
     static uint32_t maskSeen = 0;
-    g_simRigidServices.sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*,
+    rigidServices.Edit().sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*,
                                        float, uint32_t layerMask, int32_t) {
         maskSeen = layerMask;
         SimHit hit{};
@@ -122,7 +123,6 @@ TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
     std::memcpy(&handle, &static_cast<SimHit*>(blob->data)[5].shapeHandle, sizeof handle);
     EXPECT_EQ(handle, 0x55u);
     LabeledBlob_Release(blob);
-    g_simRigidServices = {};
 }
 
 // The capsule and box forms reach their services with the scene id and

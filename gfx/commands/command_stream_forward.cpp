@@ -1,6 +1,5 @@
 #include "gfx/commands/command_stream_forward.h"
 
-#include <atomic>
 #include <string>
 
 #include "gfx/device/gpu_buffer_block.h"
@@ -13,17 +12,24 @@ namespace orrery {
 
 namespace {
 
-std::atomic<const CommandStreamForwardHooks*> g_forwardHooks{nullptr};
-
-const CommandStreamForwardHooks* Hooks() { return g_forwardHooks.load(std::memory_order_acquire); }
+// The fields stay checked: the graphics module's own tests record without
+// the module installed.
+const CommandStreamForwardHooks* Hooks() { return &g_commandStreamForwardHooks.Get(); }
 
 constexpr uint32_t kColorListTargetBits = 0x7F8;  // bits 3 to 10
 
 }  // namespace
 
-const CommandStreamForwardHooks* CommandStream_SetForwardHooks(const CommandStreamForwardHooks* hooks) {
-    return g_forwardHooks.exchange(hooks, std::memory_order_acq_rel);
-}
+ORRERY_HOOK_SLOT(CommandStreamForwardHooks, g_commandStreamForwardHooks, CommandStreamForward,
+                 ORRERY_HOOK_FIELD(CommandStreamForwardHooks, colorList),
+                 ORRERY_HOOK_FIELD(CommandStreamForwardHooks, matrices),
+                 ORRERY_HOOK_FIELD(CommandStreamForwardHooks, arrayUpload),
+                 ORRERY_HOOK_FIELD(CommandStreamForwardHooks, bufferRequest),
+                 ORRERY_HOOK_FIELD(CommandStreamForwardHooks, targetCopy),
+                 ORRERY_HOOK_FIELD(CommandStreamForwardHooks, textureRequest),
+                 ORRERY_HOOK_FIELD(CommandStreamForwardHooks, targetSet),
+                 ORRERY_HOOK_FIELD(CommandStreamForwardHooks, objectKeyword),
+                 ORRERY_HOOK_FIELD(CommandStreamForwardHooks, materialList))
 
 ColorListArguments ColorList_Arguments(uint32_t flags, RecordArrayView<RecordVector> colors, float depth,
                                        uint32_t stencil) {

@@ -8,6 +8,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/commands/command_stream_record.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -51,8 +52,10 @@ struct CommandStreamForwardHooks {
                           bool enabled);
     void (*materialList)(CommandStream* list, const int32_t* materialIds, int32_t count);
 };
-// Installs hooks (null: none); returns the previous table.
-const CommandStreamForwardHooks* CommandStream_SetForwardHooks(const CommandStreamForwardHooks* hooks);
+// The graphics module installs the recorders once.
+extern HookSlot<CommandStreamForwardHooks> g_commandStreamForwardHooks;
+void CommandStreamForward_InstallHooks(const CommandStreamForwardHooks& hooks);
+void CommandStreamForward_UninstallHooks();
 
 // The colour-list rule: with flag bit 0 set, bits 3 to 10 are cleared; with
 // bit 0 clear and any of bits 3 to 10 set, target bit i is taken for each set

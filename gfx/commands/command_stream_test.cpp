@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -284,10 +285,11 @@ TEST(ColorListTest, FlagsSelectTheTargetMask) {
         nullptr,
         nullptr,
         nullptr};
-    const CommandStreamForwardHooks* previous = CommandStream_SetForwardHooks(&hooks);
+    std::optional<ScopedHooks<CommandStreamForwardHooks>> forward;
+    forward.emplace(g_commandStreamForwardHooks, hooks);
     CommandStream* list = CommandStream_Create();
     RecordColorList(list, 0x48, {colors, 3}, 0.5f, 7);
-    CommandStream_SetForwardHooks(previous);
+    forward.reset();
     EXPECT_EQ(seen.targetMask, 0x9);
     EXPECT_EQ(seen.flags, 0x1u);
     EXPECT_EQ(seen.colors, colors);  // borrowed, not copied

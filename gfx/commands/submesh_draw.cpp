@@ -124,7 +124,8 @@ void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& strea
     if (range.vertexCount != 0) device->DrawStreams(streams, &range, 1, layout);
 }
 
-void (*g_directDrawableUpdate)(DirectDrawable* drawable) = nullptr;
+ORRERY_HOOK_SLOT(DirectDrawableHooks, g_directDrawableHooks, DirectDrawable,
+                 ORRERY_OPTIONAL_HOOK_FIELD(DirectDrawableHooks, update))
 
 ClassRecord* DirectDrawable_Class() {
     static ClassRecord record = [] {
@@ -155,8 +156,8 @@ void SubMesh_DrawWithChannels(uint16_t requested, DirectDrawable* drawable, uint
     GraphicsDevice* device = GetCurrentGraphicsDevice();
     if (device == nullptr || drawable == nullptr) return;
     if ((drawable->pendingUpdate[0] != 0 || drawable->pendingUpdate[1] != 0) &&
-        (drawable->updateFlags & 0x3) != 0 && g_directDrawableUpdate != nullptr)
-        g_directDrawableUpdate(drawable);
+        (drawable->updateFlags & 0x3) != 0)
+        g_directDrawableHooks.Call(&DirectDrawableHooks::update, drawable);
     const DrawSource& source = drawable->source;
     DeviceStreamSet streams;
     streams.header = source.header;

@@ -15,6 +15,7 @@
 #include "gfx/registry/handle_registry.h"
 #include "objects/types/class_record.h"
 #include "objects/identity/engine_object.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -82,9 +83,14 @@ ClassRecord* DirectDrawable_Class();
 // Marks every live direct drawable (in instance-id order) as needing both
 // updates, with `value` as the kinds of update to run before its next draw.
 void ClassInstances_SetUpdateFlags(uint8_t value);
-// Brings the drawable up to date; set by the layer that owns drawables
-// (null: nothing to update).
-extern void (*g_directDrawableUpdate)(DirectDrawable* drawable);
+// Brings the drawable up to date before a direct draw. Optional: no layer
+// in the library owns direct drawables yet; without it nothing is updated.
+struct DirectDrawableHooks {
+    void (*update)(DirectDrawable* drawable);
+};
+extern HookSlot<DirectDrawableHooks> g_directDrawableHooks;
+void DirectDrawable_InstallHooks(const DirectDrawableHooks& hooks);
+void DirectDrawable_UninstallHooks();
 // Draws one sub-mesh of the drawable with the requested channels, the
 // default stream added for channels its vertex data lacks; nothing without
 // a stream header.

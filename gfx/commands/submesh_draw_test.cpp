@@ -195,7 +195,7 @@ TEST_F(SubMeshDraw, DirectDrawBindsFourStreamsAddsTheDefaultOneAndUpdatesFirst) 
     drawable.source.streamCount = 6;
     const uint64_t held[6] = {5, 0, 6, 7, 8, 9};
     std::memcpy(drawable.source.streams, held, sizeof held);
-    g_directDrawableUpdate = CountUpdate;
+    ScopedHooks<DirectDrawableHooks> update(g_directDrawableHooks, {&CountUpdate});
     struct Case {
         uint16_t requested;
         uint64_t header;
@@ -220,7 +220,6 @@ TEST_F(SubMeshDraw, DirectDrawBindsFourStreamsAddsTheDefaultOneAndUpdatesFirst) 
         EXPECT_EQ(draws[0].streams.streams[1], 6u);  // the empty entry is skipped
         EXPECT_EQ(draws[0].streams.streams[3], 8u);
     }
-    g_directDrawableUpdate = nullptr;
 }
 
 TEST_F(SubMeshDraw, ProceduralRecordsDrawTheirCountsFromTheDefaultStream) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -14,6 +15,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 class MeshRecordDrawTest : public ::testing::Test {
 protected:
@@ -155,12 +159,12 @@ TEST(PackedSlotIndices, ShiftFromThresholdsKeepsTheReservedValues) {
     }
     static const ChangeTrackingHooks hooks{&DirtyCounter::Flags, &DirtyCounter::MarkDirty, nullptr, nullptr,
                                            nullptr};
-    ChangeTracking_SetHooks(&hooks);
+    g_tracking.emplace(g_changeTrackingHooks, hooks);
     ChangeTrackingEnabled = 1;
     DirtyCounter::marked.clear();
     PackedSlotIndices_ShiftFrom(pointers, 5, 3, 2, -1);
     ChangeTrackingEnabled = 0;
-    ChangeTracking_SetHooks(nullptr);
+    g_tracking.reset();
     for (size_t i = 0; i < objects.size(); ++i) {
         EXPECT_EQ(objects[i]->slotIndices[0], cases[i].wantFirst) << i;
         EXPECT_EQ(objects[i]->slotIndices[1], cases[i].wantSecond) << i;

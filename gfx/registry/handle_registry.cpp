@@ -23,9 +23,7 @@ constexpr const char kResourceTableText[] = "resource reference table";
 constexpr const char kGeometryTableText[] = "geometry reference table";
 constexpr const char kBatchTableText[] = "batch table";
 
-std::atomic<const HandleRegistrySourceHooks*> g_sourceHooks{nullptr};
-
-const HandleRegistrySourceHooks* Hooks() { return g_sourceHooks.load(std::memory_order_acquire); }
+const HandleRegistrySourceHooks* Hooks() { return &g_handleRegistrySourceHooks.Get(); }
 
 template <class T>
 T* NewEntry() {
@@ -111,9 +109,10 @@ void FreePending(DenseHashSetU32& pending, HandleTable& table, HandleIdAllocator
 
 }  // namespace
 
-const HandleRegistrySourceHooks* HandleRegistry_SetSourceHooks(const HandleRegistrySourceHooks* hooks) {
-    return g_sourceHooks.exchange(hooks, std::memory_order_acq_rel);
-}
+ORRERY_HOOK_SLOT(HandleRegistrySourceHooks, g_handleRegistrySourceHooks, HandleRegistrySource,
+                 ORRERY_OPTIONAL_HOOK_FIELD(HandleRegistrySourceHooks, acquireResource),
+                 ORRERY_OPTIONAL_HOOK_FIELD(HandleRegistrySourceHooks, sourceAttribute),
+                 ORRERY_OPTIONAL_HOOK_FIELD(HandleRegistrySourceHooks, acquireGeometry))
 
 void ResourceRefEntry_Acquire(ResourceRefEntry* entry, EngineObject* source) {
     const HandleRegistrySourceHooks* hooks = Hooks();

@@ -24,6 +24,7 @@
 #include "core/memory/ref_counted.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/registry/handle_table.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -71,8 +72,10 @@ struct BatchEntry {
 };
 
 // What the registry asks of a source object; the engine classes that scripts
-// register install these. Without hooks a resource entry holds no resource
-// (and is never answered live) and a geometry entry holds no references.
+// register would install these. All optional: no engine class provides them
+// yet, so the graphics module installs them empty. Without them a resource
+// entry holds no resource (and is never answered live) and a geometry entry
+// holds no references.
 struct HandleRegistrySourceHooks {
     // A new counted reference to the object's native resource, or null.
     RefCountedHeader* (*acquireResource)(EngineObject* source);
@@ -81,7 +84,9 @@ struct HandleRegistrySourceHooks {
     // of what it stores (vertexData with SharedVertexData's own count).
     void (*acquireGeometry)(EngineObject* source, GeometryRefEntry* entry);
 };
-const HandleRegistrySourceHooks* HandleRegistry_SetSourceHooks(const HandleRegistrySourceHooks* hooks);
+extern HookSlot<HandleRegistrySourceHooks> g_handleRegistrySourceHooks;
+void HandleRegistrySource_InstallHooks(const HandleRegistrySourceHooks& hooks);
+void HandleRegistrySource_UninstallHooks();
 
 struct HandleRegistryBatchSets {
     FutexMutex lock;

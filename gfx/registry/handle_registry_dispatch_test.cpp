@@ -73,7 +73,7 @@ struct DispatchTest : ::testing::Test {
     StandInRuntime runtime;
     RecordingGraphicsDevice device;
     GraphicsDevice* previousDevice = SetGraphicsDevice(&device);
-    const HandleRegistrySourceHooks* previousHooks = HandleRegistry_SetSourceHooks(&kHooks);
+    ScopedHooks<HandleRegistrySourceHooks> sourceHooks{g_handleRegistrySourceHooks, kHooks};
     ScriptClass* ownerClass = runtime.DefineClass("Game", "Game", "Owner", runtime.objectClass());
     ScriptMethod* method = runtime.AddMethod(ownerClass, "OnRegistryFrame", &Callback);
     ScriptMethod* previousMethod = HandleRegistry_SetCallbackMethod(method);
@@ -86,7 +86,6 @@ struct DispatchTest : ::testing::Test {
     }
     ~DispatchTest() override {
         HandleRegistry_SetCallbackMethod(previousMethod);
-        HandleRegistry_SetSourceHooks(previousHooks);
         SetGraphicsDevice(previousDevice);
         RefCounted_Release(&g_resource->refHeader);
         g_seen = nullptr;

@@ -43,7 +43,7 @@ const HandleRegistrySourceHooks kHooks{
 struct HandleRegistryTest : ::testing::Test {
     RecordingGraphicsDevice device;
     GraphicsDevice* previousDevice = SetGraphicsDevice(&device);
-    const HandleRegistrySourceHooks* previousHooks = HandleRegistry_SetSourceHooks(&kHooks);
+    ScopedHooks<HandleRegistrySourceHooks> sourceHooks{g_handleRegistrySourceHooks, kHooks};
     std::unique_ptr<HandleRegistry> registry = std::make_unique<HandleRegistry>();
     TestSource a{-2}, b{-4};
 
@@ -58,7 +58,6 @@ struct HandleRegistryTest : ::testing::Test {
         EXPECT_EQ(g_vertexData->refCount.load(), 1);
         RefCounted_Release(&g_resource->refHeader);
         SharedVertexData_Release(g_vertexData);
-        HandleRegistry_SetSourceHooks(previousHooks);
         SetGraphicsDevice(previousDevice);
     }
     void UseBatchMode2(uint32_t alignment, uint32_t maxWindow) {

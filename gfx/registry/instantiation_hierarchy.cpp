@@ -20,16 +20,16 @@ void CollectSubtree(GameEntity* root, std::vector<GameEntity*>* out) {
         pending.pop_back();
         out->push_back(entity);
         Component* transform = Entity_Transform(entity);
-        if (transform == nullptr || g_entityHierarchy.childCount == nullptr) continue;
-        for (uint32_t i = g_entityHierarchy.childCount(transform); i-- > 0;) {
-            Component* child = g_entityHierarchy.childAt(transform, i);
+        if (transform == nullptr || g_entityHierarchy->childCount == nullptr) continue;
+        for (uint32_t i = g_entityHierarchy->childCount(transform); i-- > 0;) {
+            Component* child = g_entityHierarchy->childAt(transform, i);
             if (child != nullptr && child->owner != nullptr) pending.push_back(child->owner);
         }
     }
 }
 
 void LinkCopy(GameEntity* const* sources, GameEntity* const* copies, uint32_t count, GameEntity* parent) {
-    if (count == 0 || g_entityHierarchy.setParent == nullptr) return;
+    if (count == 0 || g_entityHierarchy->setParent == nullptr) return;
     std::unordered_map<const Component*, uint32_t> indexOfSource;
     std::vector<Component*> sourceTransforms(count), copyTransforms(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -40,26 +40,26 @@ void LinkCopy(GameEntity* const* sources, GameEntity* const* copies, uint32_t co
     }
     Component* parentTransform = parent != nullptr ? Entity_Transform(parent) : nullptr;
     // Pre-order: a node's parent copy is linked before the node itself.
-    g_entityHierarchy.setParent(copyTransforms[0], parentTransform);
+    g_entityHierarchy->setParent(copyTransforms[0], parentTransform);
     for (uint32_t i = 1; i < count; ++i) {
-        const auto found = indexOfSource.find(g_entityHierarchy.parentTransform(sourceTransforms[i]));
-        g_entityHierarchy.setParent(copyTransforms[i],
+        const auto found = indexOfSource.find(g_entityHierarchy->parentTransform(sourceTransforms[i]));
+        g_entityHierarchy->setParent(copyTransforms[i],
                                     found != indexOfSource.end() ? copyTransforms[found->second] : nullptr);
     }
-    if (g_entityHierarchy.copyNodes != nullptr)
-        g_entityHierarchy.copyNodes(sourceTransforms.data(), copyTransforms.data(), count, parentTransform);
-    if (g_entityHierarchy.notifyParentChanged != nullptr)
-        g_entityHierarchy.notifyParentChanged(copies[0], parentTransform, nullptr);
-    if (g_entityHierarchy.hierarchyOf != nullptr)
+    if (g_entityHierarchy->copyNodes != nullptr)
+        g_entityHierarchy->copyNodes(sourceTransforms.data(), copyTransforms.data(), count, parentTransform);
+    if (g_entityHierarchy->notifyParentChanged != nullptr)
+        g_entityHierarchy->notifyParentChanged(copies[0], parentTransform, nullptr);
+    if (g_entityHierarchy->hierarchyOf != nullptr)
         TransformSystem_UpdateHierarchy(TransformSystem_Get(),
-                                        g_entityHierarchy.hierarchyOf(copyTransforms[0]));
+                                        g_entityHierarchy->hierarchyOf(copyTransforms[0]));
 }
 
 void Place(GameEntity* copyRoot, const float position[3], const float rotation[4]) {
     Component* transform = Entity_Transform(copyRoot);
-    if (transform == nullptr || g_entityHierarchy.setPose == nullptr) return;
+    if (transform == nullptr || g_entityHierarchy->setPose == nullptr) return;
     const float position4[4] = {position[0], position[1], position[2], 0.0f};
-    g_entityHierarchy.setPose(transform, position4, rotation, true);
+    g_entityHierarchy->setPose(transform, position4, rotation, true);
 }
 
 }  // namespace

@@ -161,8 +161,9 @@ void Serialize(InstantiationRequest* r) {
     for (Component* component : r->sourceComponents) {
         if (Cancelled(r)) return;
         auto store = std::make_unique<MemoryBlockStore>(kInstantiationLabel);
-        const CloneTransferEntries* entries = component != nullptr && g_cloneTransferEntriesFor != nullptr
-                                                  ? g_cloneTransferEntriesFor(component->ClassDescriptor())
+        const auto entriesFor = g_cloneTransferHooks->entriesFor;
+        const CloneTransferEntries* entries = component != nullptr && entriesFor != nullptr
+                                                  ? entriesFor(component->ClassDescriptor())
                                                   : nullptr;
         if (entries != nullptr) {
             MemoryBlockStoreSink sink(*store);
@@ -237,14 +238,14 @@ void Link(InstantiationRequest* r) {
 }
 
 void ReadCopies(InstantiationRequest* r) {
-    if (g_cloneTransferEntriesFor == nullptr) return;
+    if (g_cloneTransferHooks->entriesFor == nullptr) return;
     CloneIdRemapper remapper(r->ids, r->pairs.data(), static_cast<uint32_t>(r->pairs.size()),
                              r->cloneTable.data());
     const auto stored = static_cast<int32_t>(std::min(r->serialized.size(), r->sourceComponents.size()));
     for (int32_t i = 0; i < stored; ++i) {
         Component* source = r->sourceComponents[static_cast<size_t>(i)];
         const CloneTransferEntries* entries =
-            source != nullptr ? g_cloneTransferEntriesFor(source->ClassDescriptor()) : nullptr;
+            source != nullptr ? g_cloneTransferHooks->entriesFor(source->ClassDescriptor()) : nullptr;
         for (int32_t c = 0; c < r->copyCount; ++c) {
             if (Cancelled(r)) return;
             EngineObject* clone = CloneSlot(r, r->objectsPerCopy + i, c);
@@ -451,9 +452,8 @@ bool InstantiationRequest_Integrate(InstantiationRequest* request, std::vector<i
         }
         if (firstIds != nullptr) firstIds->push_back(root != nullptr ? root->instanceId : 0);
     }
-    if (g_objectGraphAfterLoadHook != nullptr)
-        for (EngineObject* clone : request->cloneTable)
-            if (clone != nullptr) g_objectGraphAfterLoadHook(clone, 4);
+    for (EngineObject* clone : request->cloneTable)
+        if (clone != nullptr) ObjectGraph_RunAfterLoad(clone, 4);
     return true;
 }
 

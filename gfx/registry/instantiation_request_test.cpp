@@ -110,7 +110,7 @@ class InstantiationTest : public testing::CloneWorldTest {
 protected:
     void SetUp() override {
         CloneWorldTest::SetUp();
-        g_cloneTransferEntriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
+        cloneTransfer.Edit().entriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_linkedClass ? &kLinkedEntries : nullptr;
         };
         source = Make<GameEntity>();

@@ -296,10 +296,12 @@ void RecordBlit(RenderTargetTexture* target, int32_t pass, TextureBase* source, 
 
 TEST_F(RenderTargetAccessTest, BlitForwardsTheDefaultScaleAndOffset) {
     Blit_WithDefaultScaleOffset(texture, 3, texture);  // nothing installed: nothing happens
-    RenderPassServices_Get().Blit = RecordBlit;
     RenderTargetTexture* source = NewTexture();
-    Blit_WithDefaultScaleOffset(source, 3, texture);
-    RenderPassServices_Get().Blit = nullptr;
+    {
+        ScopedHooks<RenderPassServices> services(g_passServices);
+        services.Edit().Blit = RecordBlit;
+        Blit_WithDefaultScaleOffset(source, 3, texture);
+    }
     EXPECT_EQ(g_blit.target, texture);
     EXPECT_EQ(g_blit.source, source);
     EXPECT_EQ(g_blit.pass, 3);

@@ -13,7 +13,6 @@
 #include "image/texture_format_table.h"
 #include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
-#include "services/hooks/optional_call.h"
 #include "gfx/targets/render_texture_memory.h"
 #include "gfx/targets/surface_listener.h"
 #include "gfx/textures/texture_id_pool.h"
@@ -119,8 +118,6 @@ void NameSurfaces(RenderTargetTexture* texture) {
                             &texture->depthResolveSurface})
         RenderSurface_SetName(ref->get(), name != nullptr ? name : "");
 }
-
-RenderPassServices g_passServices;
 
 uint64_t Area(const RenderTargetTexture* t) {
     return static_cast<uint64_t>(std::max(t->desc.width, 0)) *
@@ -380,7 +377,7 @@ bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, SurfaceRef
         texture->srgbActive = srgbOn ? 1 : 0;
         Texture_UpdateTexelSize(texture, useMips);
         texture->UpdateSampler();
-        OptionalCall(RenderPassServices_Get().Texture_NotifyCreated, static_cast<TextureBase*>(texture));
+        g_passServices.Call(&RenderPassServices::Texture_NotifyCreated, static_cast<TextureBase*>(texture));
         return true;
     }
     // 14. Never counted, so the statistics stay as they were; a stencil view
@@ -506,7 +503,6 @@ void RenderTargetTexture_GenerateMips(RenderTargetTexture* texture) {
 
 // --- Resolves and access.
 
-RenderPassServices& RenderPassServices_Get() { return g_passServices; }
 
 RenderTargetTexture* RenderTargetTexture_EnsureCreated(RenderTargetTexture* texture) {
     RenderTargetTexture_CreateSurfaces(texture);
@@ -608,7 +604,11 @@ void RenderTargetTexture_SurfaceOpA(RenderTargetTexture* texture, bool color, bo
 void Blit_WithDefaultScaleOffset(TextureBase* source, int32_t passIndex, RenderTargetTexture* target) {
     static constexpr float kScale[2] = {1.0f, 1.0f};
     static constexpr float kOffset[2] = {0.0f, 0.0f};
-    OptionalCall(g_passServices.Blit, target, passIndex, source, kScale, kOffset);
+    g_passServices.Call(&RenderPassServices::Blit, target, passIndex, source, kScale, kOffset);
 }
+
+ORRERY_HOOK_SLOT(RenderPassServices, g_passServices, RenderPassServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassServices, Blit),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassServices, Texture_NotifyCreated))
 
 }  // namespace orrery

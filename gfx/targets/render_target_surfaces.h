@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "gfx/render_target_texture.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -76,14 +77,18 @@ void RenderTargetTexture_SurfaceOpA(RenderTargetTexture* texture, bool color, bo
 // Renders another texture into this one through the render passes' blit
 // with the default scale (1, 1) and offset (0, 0).
 void Blit_WithDefaultScaleOffset(TextureBase* source, int32_t passIndex, RenderTargetTexture* target);
-// What surface code asks of the render passes; null answers neutrally.
+// What surface code asks of the render passes; null answers neutrally. Both
+// optional: no pass blits into surfaces or watches their creation yet, so
+// the render passes module installs them empty.
 struct RenderPassServices {
     void (*Blit)(RenderTargetTexture* target, int32_t passIndex, TextureBase* source, const float* scale2,
                  const float* offset2) = nullptr;
     // Told last when a texture's surfaces were made.
     void (*Texture_NotifyCreated)(TextureBase* texture) = nullptr;
 };
-RenderPassServices& RenderPassServices_Get();
+extern HookSlot<RenderPassServices> g_passServices;
+void RenderPassServices_InstallHooks(const RenderPassServices& hooks);
+void RenderPassServices_UninstallHooks();
 
 // Bytes the texture's surfaces take; 0 without surfaces.
 uint64_t RenderTargetTexture_MemorySize(const RenderTargetTexture* texture);

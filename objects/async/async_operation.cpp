@@ -10,7 +10,10 @@
 
 namespace orrery {
 
-AsyncOperationOwnerHooks g_asyncOperationOwner = {nullptr, nullptr, nullptr};
+ORRERY_HOOK_SLOT(AsyncOperationOwnerHooks, g_asyncOperationOwner, AsyncOperationOwner,
+                 ORRERY_HOOK_FIELD(AsyncOperationOwnerHooks, isCancelled),
+                 ORRERY_HOOK_FIELD(AsyncOperationOwnerHooks, complete),
+                 ORRERY_HOOK_FIELD(AsyncOperationOwnerHooks, releaseOwner))
 CompletionRing* g_completionRing = nullptr;
 
 namespace {
@@ -34,7 +37,7 @@ AsyncOperation::~AsyncOperation() {
         worker = nullptr;
     }
     if (managedOwner != 0) {
-        if (g_asyncOperationOwner.releaseOwner != nullptr) g_asyncOperationOwner.releaseOwner(managedOwner);
+        if (g_asyncOperationOwner->releaseOwner != nullptr) g_asyncOperationOwner->releaseOwner(managedOwner);
         managedOwner = 0;
     }
 }
@@ -94,8 +97,8 @@ bool AsyncOperation_RequestCancel(AsyncOperation* operation) {
 
 bool AsyncOperation_IsCancelled(const AsyncOperation* operation) {
     if (__atomic_load_n(&operation->cancelRequested, __ATOMIC_ACQUIRE) != 0) return true;
-    return operation->managedOwner != 0 && g_asyncOperationOwner.isCancelled != nullptr &&
-           g_asyncOperationOwner.isCancelled(operation->managedOwner);
+    return operation->managedOwner != 0 && g_asyncOperationOwner->isCancelled != nullptr &&
+           g_asyncOperationOwner->isCancelled(operation->managedOwner);
 }
 
 void AsyncOperation_MarkReady(AsyncOperation* operation) {
@@ -114,8 +117,8 @@ void AsyncOperation_Update(AsyncOperation* operation) {
     if (operation->allowActivation == 0) return;
     const bool collected = AsyncWorker_Collect(operation->worker);
     operation->state = AsyncState::Completed;
-    if (collected && operation->managedOwner != 0 && g_asyncOperationOwner.complete != nullptr)
-        g_asyncOperationOwner.complete(operation);
+    if (collected && operation->managedOwner != 0 && g_asyncOperationOwner->complete != nullptr)
+        g_asyncOperationOwner->complete(operation);
 }
 
 void AsyncOperation_PollOnMainThread(AsyncOperation* operation) {

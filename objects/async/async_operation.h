@@ -22,6 +22,7 @@
 #include "objects/async/async_worker.h"
 #include "objects/containers/segmented_ring_queue.h"
 #include "services/jobs/job_fence.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -52,14 +53,17 @@ static_assert(sizeof(AsyncOperation) == 320);
 
 // What an operation asks of its owner: whether the owner cancelled, the
 // hand-over of the produced objects once the operation completes, and the
-// release of the owner's handle word. Installed by the script bindings; a
-// null entry is skipped (no owner-side cancel, no results delivered).
+// release of the owner's handle word. Installed by the script bindings; the
+// operations still check each entry, since the object model's own tests run
+// them without the bindings (no owner-side cancel, no results delivered).
 struct AsyncOperationOwnerHooks {
     bool (*isCancelled)(uintptr_t owner);
     void (*complete)(AsyncOperation* operation);  // the objects are in operation->worker->produced
     void (*releaseOwner)(uintptr_t owner);
 };
-extern AsyncOperationOwnerHooks g_asyncOperationOwner;
+extern HookSlot<AsyncOperationOwnerHooks> g_asyncOperationOwner;
+void AsyncOperationOwner_InstallHooks(const AsyncOperationOwnerHooks& hooks);
+void AsyncOperationOwner_UninstallHooks();
 
 inline constexpr size_t kAsyncOperationSize = 320;
 inline constexpr float kAsyncProgressFinished = 1.0f;

@@ -33,12 +33,13 @@ TEST(g_asyncOperationOwner, CompletionAndReleaseGoThroughTheInstalledHooks) {
     MainThread_Record();
     CompletionRing_Create();
     g_owner = {};
-    g_asyncOperationOwner = {[](uintptr_t owner) { return owner == 3; },
-                             [](AsyncOperation* op) {
-                                 ++g_owner.completed;
-                                 g_owner.objects = op->worker->produced.count;
-                             },
-                             [](uintptr_t) { ++g_owner.released; }};
+    ScopedHooks<AsyncOperationOwnerHooks> owner(g_asyncOperationOwner,
+                                                {[](uintptr_t owner) { return owner == 3; },
+                                                 [](AsyncOperation* op) {
+                                                     ++g_owner.completed;
+                                                     g_owner.objects = op->worker->produced.count;
+                                                 },
+                                                 [](uintptr_t) { ++g_owner.released; }});
     Produced objects[2];
     AsyncOperation* op = AsyncOperation_Create(12, {ProduceOne, objects, 2});
     op->managedOwner = 1;
@@ -56,7 +57,6 @@ TEST(g_asyncOperationOwner, CompletionAndReleaseGoThroughTheInstalledHooks) {
     AsyncOperation_Release(op);
     EXPECT_EQ(g_owner.released, 2);
     EXPECT_EQ(g_owner.completed, 1);
-    g_asyncOperationOwner = {nullptr, nullptr, nullptr};
     CompletionRing_Destroy();
 }
 

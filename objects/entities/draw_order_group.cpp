@@ -26,9 +26,9 @@ uint32_t g_dirtyInterestBit = kNoInterestBit;
 
 void SetInterestBits(DrawOrderGroup* group, bool set) {
     Component* transform = Entity_Transform(group->owner);
-    if (transform == nullptr || g_entityHierarchy.setInterestBit == nullptr) return;
+    if (transform == nullptr || g_entityHierarchy->setInterestBit == nullptr) return;
     for (uint32_t bit : {g_refreshInterestBit, g_dirtyInterestBit})
-        if (bit != kNoInterestBit) g_entityHierarchy.setInterestBit(transform, bit, set);
+        if (bit != kNoInterestBit) g_entityHierarchy->setInterestBit(transform, bit, set);
 }
 
 GroupedRenderable* AsRenderable(Component* component) { return dynamic_cast<GroupedRenderable*>(component); }
@@ -69,9 +69,9 @@ void ApplyItems(GameEntity* entity, uint32_t assigned) {
 
 template <class F>
 void ForEachChild(Component* transform, F&& f) {
-    if (transform == nullptr || g_entityHierarchy.childCount == nullptr) return;
-    for (uint32_t i = 0; i < g_entityHierarchy.childCount(transform); ++i)
-        f(g_entityHierarchy.childAt(transform, i));
+    if (transform == nullptr || g_entityHierarchy->childCount == nullptr) return;
+    for (uint32_t i = 0; i < g_entityHierarchy->childCount(transform); ++i)
+        f(g_entityHierarchy->childAt(transform, i));
 }
 
 void PropagateSlot(Component* transform, uint32_t assigned) {

@@ -38,11 +38,11 @@ void DrawOrderGroupRegistry_Create() {
     registry->dirtyList.next = &registry->dirtyList;
     registry->dirtyList.prev = &registry->dirtyList;
     g_drawOrderGroupRegistry = registry;
-    EngineUpdateHookSlot = DrawOrderGroupRegistry_UpdateHook;
+    EngineUpdate_InstallHooks({DrawOrderGroupRegistry_UpdateHook});
 }
 
 void DrawOrderGroupRegistry_Destroy() {
-    EngineUpdateHookSlot = nullptr;
+    EngineUpdate_UninstallHooks();
     DrawOrderGroupRegistry* registry = g_drawOrderGroupRegistry;
     if (registry == nullptr) return;
     LabeledArray_FreeAndReset(registry->groups);
@@ -72,8 +72,8 @@ void DrawOrderGroupRegistry_Update(DrawOrderGroupRegistry* registry) {
         GroupSummaryRecord& record = registry->summaries[slot];
         float position[3] = {0.0f, 0.0f, 0.0f};
         Component* transform = Entity_Transform(group->owner);
-        if (transform != nullptr && g_entityHierarchy.worldPosition != nullptr)
-            g_entityHierarchy.worldPosition(transform, position);
+        if (transform != nullptr && g_entityHierarchy->worldPosition != nullptr)
+            g_entityHierarchy->worldPosition(transform, position);
         record.x = position[0];
         record.y = position[1];
         record.z = position[2];

@@ -32,7 +32,7 @@ struct DrawOrderGroupRegistry {
 // Null before start-up and after shutdown.
 extern DrawOrderGroupRegistry* g_drawOrderGroupRegistry;
 
-// Start-up: the registry, and its update in EngineUpdateHookSlot.
+// Start-up: the registry, and its update installed as the engine update hook.
 void DrawOrderGroupRegistry_Create();
 // Shutdown: clears the hook and frees the registry (not the groups).
 void DrawOrderGroupRegistry_Destroy();

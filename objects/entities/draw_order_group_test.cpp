@@ -51,6 +51,7 @@ public:
 
 class DrawOrderTest : public ::testing::Test {
 protected:
+    ScopedHooks<EntityHierarchyAccess> hierarchy{g_entityHierarchy, EntityHierarchyAccess{}};
     void SetUp() override {
         ClassRecord* group = DrawOrderGroup_Class();
         savedIndex_ = group->classIndex;
@@ -63,16 +64,16 @@ protected:
             TestTransform* parent = static_cast<TestTransform*>(t)->parent;
             return parent != nullptr ? parent->owner : nullptr;
         };
-        g_entityHierarchy.childCount = [](Component* t) {
+        hierarchy.Edit().childCount = [](Component* t) {
             return static_cast<uint32_t>(static_cast<TestTransform*>(t)->children.size());
         };
-        g_entityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
+        hierarchy.Edit().childAt = [](Component* t, uint32_t i) -> Component* {
             return static_cast<TestTransform*>(t)->children[i];
         };
-        g_entityHierarchy.parentTransform = [](Component* t) -> Component* {
+        hierarchy.Edit().parentTransform = [](Component* t) -> Component* {
             return static_cast<TestTransform*>(t)->parent;
         };
-        g_entityHierarchy.worldPosition = [](Component* t, float out[3]) {
+        hierarchy.Edit().worldPosition = [](Component* t, float out[3]) {
             for (int i = 0; i < 3; ++i) out[i] = static_cast<TestTransform*>(t)->position[i];
         };
         TagListTable_Create();
@@ -91,7 +92,6 @@ protected:
         TransformClassRange = {0, 0};
         g_renderableClassRange = {0, 0};
         g_transformParentEntity = nullptr;
-        g_entityHierarchy = {};
     }
 
     GameEntity* Entity(GameEntity* parent = nullptr) {

@@ -2,7 +2,18 @@
 
 namespace orrery {
 
-EntityHierarchyAccess g_entityHierarchy;
+ORRERY_HOOK_SLOT(EntityHierarchyAccess, g_entityHierarchy, EntityHierarchy,
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, childCount),
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, childAt),
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, parentTransform),
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, worldPosition),
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, setInterestBit),
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, setParent),
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, worldPose),
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, setPose),
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, notifyParentChanged),
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, copyNodes),
+                 ORRERY_HOOK_FIELD(EntityHierarchyAccess, hierarchyOf))
 
 Component* Entity_Transform(GameEntity* entity) {
     return entity != nullptr ? GameEntity_FindComponentInClassRange(entity, TransformClassRange) : nullptr;
@@ -10,8 +21,8 @@ Component* Entity_Transform(GameEntity* entity) {
 
 Component* Entity_ParentTransform(GameEntity* entity) {
     Component* transform = Entity_Transform(entity);
-    return transform != nullptr && g_entityHierarchy.parentTransform != nullptr
-               ? g_entityHierarchy.parentTransform(transform)
+    return transform != nullptr && g_entityHierarchy->parentTransform != nullptr
+               ? g_entityHierarchy->parentTransform(transform)
                : nullptr;
 }
 
@@ -29,9 +40,9 @@ void Entity_CollectComponentsBelow(GameEntity* entity, ClassIndexRange range, La
     for (const ComponentEntry& entry : entity->components)
         if (ClassIndexRange_Contains(range, entry.classIndex)) LabeledArray_PushBack(out, entry.component);
     Component* transform = Entity_Transform(entity);
-    if (transform == nullptr || g_entityHierarchy.childCount == nullptr) return;
-    for (uint32_t i = 0; i < g_entityHierarchy.childCount(transform); ++i)
-        Entity_CollectComponentsBelow(g_entityHierarchy.childAt(transform, i)->owner, range, out);
+    if (transform == nullptr || g_entityHierarchy->childCount == nullptr) return;
+    for (uint32_t i = 0; i < g_entityHierarchy->childCount(transform); ++i)
+        Entity_CollectComponentsBelow(g_entityHierarchy->childAt(transform, i)->owner, range, out);
 }
 
 }  // namespace orrery

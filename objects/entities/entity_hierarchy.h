@@ -9,6 +9,7 @@
 #include "core/containers/labeled_array.h"
 #include "objects/identity/change_notification.h"
 #include "objects/entities/game_entity.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -40,7 +41,11 @@ struct EntityHierarchyAccess {
     // The hierarchy the transform lives in, as the transform system knows it.
     void* (*hierarchyOf)(Component* transform) = nullptr;
 };
-extern EntityHierarchyAccess g_entityHierarchy;
+// The math module installs the transforms' access once; callers still
+// check each entry, since the object model's own tests run without it.
+extern HookSlot<EntityHierarchyAccess> g_entityHierarchy;
+void EntityHierarchy_InstallHooks(const EntityHierarchyAccess& hooks);
+void EntityHierarchy_UninstallHooks();
 
 // The entity's transform (its first component in TransformClassRange), or null.
 Component* Entity_Transform(GameEntity* entity);

@@ -113,9 +113,9 @@ void ForgetActiveState(GameEntity* entity) {
     if (entity == nullptr) return;
     entity->activeCache = kActiveCacheUnknown;
     Component* transform = Entity_Transform(entity);
-    if (transform == nullptr || g_entityHierarchy.childCount == nullptr) return;
-    for (uint32_t i = 0; i < g_entityHierarchy.childCount(transform); ++i)
-        ForgetActiveState(g_entityHierarchy.childAt(transform, i)->owner);
+    if (transform == nullptr || g_entityHierarchy->childCount == nullptr) return;
+    for (uint32_t i = 0; i < g_entityHierarchy->childCount(transform); ++i)
+        ForgetActiveState(g_entityHierarchy->childAt(transform, i)->owner);
 }
 }  // namespace
 

@@ -95,11 +95,11 @@ TEST_F(GameEntityTest, ChildOfInactiveParentIsInactive) {
 // Storing the own flag refreshes the cached state of the entity and of every
 // entity below it, which had cached the old answer.
 TEST_F(GameEntityTest, StoringTheActiveFlagRefreshesTheCacheBelow) {
-    const EntityHierarchyAccess saved = g_entityHierarchy;
-    g_entityHierarchy.childCount = [](Component* t) {
+    ScopedHooks<EntityHierarchyAccess> hierarchy(g_entityHierarchy);
+    hierarchy.Edit().childCount = [](Component* t) {
         return static_cast<uint32_t>(static_cast<TestTransform*>(t)->children.size());
     };
-    g_entityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
+    hierarchy.Edit().childAt = [](Component* t, uint32_t i) -> Component* {
         return static_cast<TestTransform*>(t)->children[i];
     };
     TestTransform rootTransform, childTransform, grandchildTransform;
@@ -117,7 +117,6 @@ TEST_F(GameEntityTest, StoringTheActiveFlagRefreshesTheCacheBelow) {
     for (GameEntity* e : {root, child, grandchild}) EXPECT_FALSE(GameEntity_IsActiveCached(e));
     GameEntity_StoreActiveFlag(root, true);
     for (GameEntity* e : {root, child, grandchild}) EXPECT_TRUE(GameEntity_IsActiveCached(e));
-    g_entityHierarchy = saved;
 }
 
 TEST_F(GameEntityTest, AddingAComponentActivatesWithTheEntitysState) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,9 @@
 
 namespace orrery {
 namespace {
+
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
 
 struct Calls {
     uint32_t flags = 0;
@@ -30,12 +34,12 @@ protected:
         hooks.flags = [](void*) { return &g_calls.flags; };
         hooks.markDirty = [](void*, uint32_t) { g_calls.seen.push_back("dirty"); };
         hooks.dispatch = [](void*, uint32_t) { g_calls.seen.push_back("dispatch"); };
-        ChangeTracking_SetHooks(&hooks);
+        g_tracking.emplace(g_changeTrackingHooks, hooks);
         ChangeTrackingEnabled = 1;
         ChangeTrackedClassRange = {4, 2};
     }
     void TearDown() override {
-        ChangeTracking_SetHooks(nullptr);
+        g_tracking.reset();
         ChangeTrackingEnabled = 0;
         ChangeTrackedClassRange = {0, 0};
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <new>
 #include <vector>
 
@@ -18,6 +19,9 @@
 namespace orrery {
 namespace {
 
+// The change-tracking hooks a test swaps in, restored when reset.
+std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
+
 using namespace ::orrery::testing;
 
 class IdentityTest : public ::testing::Test {
@@ -29,8 +33,7 @@ protected:
     }
     void TearDown() override {
         IdentityTables_Shutdown();
-        InstanceIdResolveHook = {};
-        ChangeTracking_SetHooks(nullptr);
+        g_tracking.reset();
         InstanceDestroyedHook = nullptr;
     }
     static EngineObject* Resolve(int32_t id) { return ResolveInstanceId(&id); }
@@ -223,7 +226,7 @@ TEST_F(IdentityTest, TrackedObjectsAreNoticedOnCreationAndRemoval) {
     hooks.markDirty = [](void* o, uint32_t) { events.push_back({'d', o}); };
     hooks.created = [](void* o) { events.push_back({'c', o}); };
     hooks.removed = [](void* o) { events.push_back({'r', o}); };
-    ChangeTracking_SetHooks(&hooks);
+    g_tracking.emplace(g_changeTrackingHooks, hooks);
 
     TestObject* quiet = MakeObject();
     Object_RegisterNewInstance(quiet);

@@ -9,8 +9,8 @@ namespace {
 TEST(InstanceIdMapLookup, AnswersFromTheMapOnlyAndNeverLoads) {
     IdentityTables_Init();
     static int loads = 0;
-    const InstanceIdResolveHookSlot saved = InstanceIdResolveHook;
-    InstanceIdResolveHook.function = [](int32_t, void*) -> EngineObject* {
+    ScopedHooks<InstanceIdResolveHookSlot> resolve(InstanceIdResolveHook);
+    resolve.Edit().function = [](int32_t, void*) -> EngineObject* {
         ++loads;
         return nullptr;
     };
@@ -23,7 +23,6 @@ TEST(InstanceIdMapLookup, AnswersFromTheMapOnlyAndNeverLoads) {
     EXPECT_EQ(loads, 0);
     Object_UnregisterInstance(&object);
     EXPECT_EQ(InstanceIdMap_Lookup(&object.instanceId), nullptr);
-    InstanceIdResolveHook = saved;
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ EngineObject* FindInMap(int32_t id) {
 
 }  // namespace
 
-InstanceIdResolveHookSlot InstanceIdResolveHook;
+ORRERY_HOOK_SLOT(InstanceIdResolveHookSlot, InstanceIdResolveHook, InstanceIdResolve,
+                 ORRERY_OPTIONAL_HOOK_FIELD(InstanceIdResolveHookSlot, function),
+                 ORRERY_OPTIONAL_HOOK_FIELD(InstanceIdResolveHookSlot, userData))
 
 InstanceIdMap* InstanceIdMap_Get() { return g_map.load(std::memory_order_acquire); }
 void InstanceIdMap_Set(InstanceIdMap* map) { g_map.store(map, std::memory_order_release); }
@@ -46,9 +48,9 @@ EngineObject* ResolveInstanceId(const int32_t* id) {
 
 EngineObject* InstanceId_ResolveSlow(int32_t id) {
     if (id == 0) return nullptr;
-    if (InstanceIdResolveHook.function != nullptr) {
-        if (EngineObject* object = InstanceIdResolveHook.function(id, InstanceIdResolveHook.userData))
-            return object;
+    const InstanceIdResolveHookSlot& resolve = InstanceIdResolveHook.Get();
+    if (resolve.function != nullptr) {
+        if (EngineObject* object = resolve.function(id, resolve.userData)) return object;
     }
     if (id < 0) return nullptr;  // runtime ids are never loaded
     const LoaderQueries* loader = LoaderQueries_Get();

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/containers/dense_hash.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -32,12 +33,15 @@ InstanceIdMapBucket* InstanceIdMap_Find(InstanceIdMap* map, const int32_t* id);
 DenseHashSetResult<InstanceIdMapBucket> InstanceIdMap_Insert(InstanceIdMap* map, int32_t id,
                                                              EngineObject* object);
 
-// Asked first by the slow path, before the loader.
+// Asked first by the slow path, before the loader. Optional: nothing in the
+// library resolves ids ahead of the loader yet.
 struct InstanceIdResolveHookSlot {
     EngineObject* (*function)(int32_t id, void* userData) = nullptr;
     void* userData = nullptr;
 };
-extern InstanceIdResolveHookSlot InstanceIdResolveHook;
+extern HookSlot<InstanceIdResolveHookSlot> InstanceIdResolveHook;
+void InstanceIdResolve_InstallHooks(const InstanceIdResolveHookSlot& hooks);
+void InstanceIdResolve_UninstallHooks();
 
 inline constexpr int kResolveDuringLoadLine = 1656;
 

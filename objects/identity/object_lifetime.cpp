@@ -9,16 +9,16 @@ namespace {
 
 void DestroyEntityTree(GameEntity* entity) {
     if (Component* transform = Entity_Transform(entity);
-        transform != nullptr && g_entityHierarchy.childCount != nullptr) {
+        transform != nullptr && g_entityHierarchy->childCount != nullptr) {
         // A destroyed child leaves its parent's list, so the count falls each time.
-        for (uint32_t n = g_entityHierarchy.childCount(transform); n > 0;
-             n = g_entityHierarchy.childCount(transform)) {
-            Component* child = g_entityHierarchy.childAt(transform, n - 1);
+        for (uint32_t n = g_entityHierarchy->childCount(transform); n > 0;
+             n = g_entityHierarchy->childCount(transform)) {
+            Component* child = g_entityHierarchy->childAt(transform, n - 1);
             if (child->owner != nullptr)
                 DestroyEntityTree(child->owner);
             else
                 Object_Destroy(child);
-            if (g_entityHierarchy.childCount(transform) == n)
+            if (g_entityHierarchy->childCount(transform) == n)
                 break;  // the child did not leave: stop rather than loop
         }
     }

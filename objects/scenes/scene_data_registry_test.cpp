@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,8 +65,7 @@ protected:
     void SetUp() override {
         g_seen = &seen;
         g_settings = &settings;
-        savedHook = InstanceIdResolveHook;
-        InstanceIdResolveHook = {&Resolve, nullptr};
+        resolveHook.emplace(InstanceIdResolveHook, InstanceIdResolveHookSlot{&Resolve, nullptr});
         g_sceneDataClasses = SceneDataClassRanges{};
         g_sceneDataClasses.anchor = {kAnchorClass, 1};
         g_sceneDataClasses.secondary = {kSecondaryClass, 1};
@@ -121,7 +121,7 @@ protected:
         ProbeDataHolder_Clear(ProbeDataHolder_Global());
         ProbeDataHolder_SetContributionSource(nullptr);
         g_sceneData = SceneDataServices{};
-        InstanceIdResolveHook = savedHook;
+        resolveHook.reset();
     }
 
     std::vector<SceneRootEntry> Roots(std::initializer_list<const TestObject*> objects) {
@@ -141,7 +141,7 @@ protected:
     TestObject other{kOtherClass, 3};
     TestObject data{kDataClass, 4};
     TestObject earlier{kDataClass, 9};
-    InstanceIdResolveHookSlot savedHook;
+    std::optional<ScopedHooks<InstanceIdResolveHookSlot>> resolveHook;
 };
 
 TEST_F(SceneDataRegistryTest, CreateAddsTheFourHandlersAndDestroyRemovesThem) {

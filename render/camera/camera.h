@@ -251,9 +251,6 @@ struct CameraHooks {
     void (*effectCameraChanged)(Component* component);
     // Tells a target render texture that a tearing-down camera lets it go.
     void (*releaseTargetTexture)(RenderTargetTexture* texture, Camera* camera);
-    // Tells the script side that the camera's depth-texture mode changed; the
-    // binding layer wraps the camera and reports what the script throws.
-    void (*depthTextureModeChanged)(Camera* camera);
     // The effect family's class range among the owner's components.
     uint32_t effectClassFirst;
     uint32_t effectClassCount;

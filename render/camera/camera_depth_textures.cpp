@@ -13,6 +13,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "render/camera/camera_render_path.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_texture_pool.h"
 #include "render/device/render_device_state.h"
@@ -264,7 +265,8 @@ void Camera_SetDepthTextureMode(Camera* camera, int32_t mode) {
         mode |= kDepthTextureBit;
     }
     camera->depthTextureMode = mode;
-    if (g_cameraHooks.depthTextureModeChanged) g_cameraHooks.depthTextureModeChanged(camera);
+    if (g_cameraScriptHooks->depthTextureModeChanged != nullptr)
+        g_cameraScriptHooks->depthTextureModeChanged(camera);
 }
 
 }  // namespace orrery

@@ -2,6 +2,7 @@
 
 #include "gfx/device/material.h"
 #include "render/camera/camera.h"
+#include "render/camera/camera_render_path.h"
 #include "render/camera/camera_render_test_support.h"
 #include "render/camera/camera_test_support.h"
 #include "services/logging/log_report.h"
@@ -11,17 +12,14 @@ namespace {
 
 class CameraDepthTextureMode : public testing::CameraFixture {
 protected:
-    void TearDown() override {
-        g_cameraHooks.depthTextureModeChanged = nullptr;
-        CameraFixture::TearDown();
-    }
+    ScopedHooks<CameraScriptHooks> scriptHooks_{g_cameraScriptHooks};
 };
 
 TEST_F(CameraDepthTextureMode, MotionVectorsAlwaysComeWithDepth) {
     static Camera* notified;
     static int notifications;
     notifications = 0;
-    g_cameraHooks.depthTextureModeChanged = [](Camera* c) {
+    scriptHooks_.Edit().depthTextureModeChanged = [](Camera* c) {
         notified = c;
         ++notifications;
     };

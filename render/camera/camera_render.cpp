@@ -21,14 +21,14 @@
 #include "render/camera/render_pass_hooks.h"
 #include "services/frame/context_scope.h"
 #include "services/logging/log_report.h"
-#include "services/hooks/optional_call.h"
 #include "services/frame/time_service.h"
 
 namespace orrery {
 
 CameraCommandBufferRunner g_cameraCommandBufferRunner = nullptr;
-void (*g_cameraScriptHookRunner)(Camera* camera, CameraScriptHook hook) = nullptr;
-void (*g_cameraPostRenderHook)(Camera* camera) = nullptr;
+ORRERY_HOOK_SLOT(CameraScriptHooks, g_cameraScriptHooks, CameraScript,
+                 ORRERY_HOOK_FIELD(CameraScriptHooks, runHook),
+                 ORRERY_HOOK_FIELD(CameraScriptHooks, depthTextureModeChanged))
 
 namespace {
 
@@ -56,7 +56,7 @@ void RunPreRenderHooks(Camera* c) {
         ObjectCheckResult result{};
         Object_CheckAndReport(c->owner, &kBeforeRenderCheck, &result);
     }
-    OptionalCall(g_cameraScriptHookRunner, c, CameraScriptHook::PreRender);
+    if (g_cameraScriptHooks->runHook != nullptr) g_cameraScriptHooks->runHook(c, CameraScriptHook::PreRender);
     if (c->targetTexture != before) {
         // A hook retargeted the camera: the context learns it before the
         // target is acquired.
@@ -179,9 +179,9 @@ void Camera_RunPostRender(Camera* c, uint32_t flags) {
             ObjectCheckResult result{};
             Object_CheckAndReport(c->owner, &kAfterRenderCheck, &result);
         }
-        OptionalCall(g_cameraScriptHookRunner, c, CameraScriptHook::PostRender);
+        if (g_cameraScriptHooks->runHook != nullptr) g_cameraScriptHooks->runHook(c, CameraScriptHook::PostRender);
     }
-    if (RendersBody(c, flags)) OptionalCall(g_cameraPostRenderHook, c);
+    if (RendersBody(c, flags)) g_cameraDrawHooks.Call(&CameraDrawHooks::postRender, c);
     Camera_EndSinglePassStereo(GetGraphicsDevice(), GlobalRenderState_Get(), flags);
     RenderDevice_ResetRenderState(0);
 }

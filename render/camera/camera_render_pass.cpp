@@ -14,12 +14,10 @@
 #include "render/device/render_device_state.h"
 #include "render/camera/render_pass_hooks.h"
 #include "render/camera/engine_render_services.h"
-#include "services/hooks/optional_call.h"
 #include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 
-void (*g_cameraOwnerPassHook)(Camera* camera) = nullptr;
 
 namespace {
 
@@ -110,7 +108,7 @@ void Camera_CopyTargetToIntermediate(Camera* c) {
 void Camera_RenderOwnerComponentPass(Camera* c, GlobalRenderState* state, uint32_t flags) {
     DrawItemList list;
     CameraCommandBuffers_Execute(c, kCameraEventBeforeOwnerPass, -1, state, &list);
-    OptionalCall(g_cameraOwnerPassHook, c);
+    g_cameraDrawHooks.Call(&CameraDrawHooks::ownerPass, c);
     if ((flags & (kRenderFlagSinglePass1 | kRenderFlagSinglePass2 | kRenderFlagSinglePass3)) != 0) {
         for (int32_t eye = 0; eye < 2; ++eye)
             RenderDevice_SetStereoMatrix(eye, kStereoMatrixView, Camera_GetEyeWorldToCamera(c, eye));

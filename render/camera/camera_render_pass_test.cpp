@@ -132,7 +132,7 @@ TEST_F(CameraRenderPass, CopySourceRowsAndTheStereoEyeSource) {
 }
 
 TEST_F(CameraRenderPass, OwnerPassRunsBetweenItsEventsThenThePendingCallbacks) {
-    g_cameraOwnerPassHook = [](Camera*) { instance->Trace("owner"); };
+    drawHooks.Edit().ownerPass = [](Camera*) { instance->Trace("owner"); };
     RenderLoopPendingCallback node{[](void*) { instance->Trace("pending"); }, nullptr, nullptr};
     RenderLoop_AddPendingCallback(&RenderLoopCurrent, &node);
     Camera_RenderOwnerComponentPass(camera, GlobalRenderState_Get(), 0);
@@ -150,7 +150,6 @@ TEST_F(CameraRenderPass, OwnerPassRunsBetweenItsEventsThenThePendingCallbacks) {
     const auto eyes = device.Calls<device_call::SetStereoMatrix>();
     ASSERT_EQ(eyes.size(), 2u) << "each eye's view in single-pass stereo";
     EXPECT_EQ(eyes[1].eye, 1);
-    g_cameraOwnerPassHook = nullptr;
 }
 
 }  // namespace

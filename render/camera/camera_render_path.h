@@ -176,22 +176,25 @@ void Camera_DrawFeatureTexture(Camera* camera, void* work, GlobalRenderState* st
 
 // --- render-pass preparation ------------------------------------------------------------
 
-// The owner's drawing component draws for the camera (the components layer
-// installs it; none: nothing draws).
-extern void (*g_cameraOwnerPassHook)(Camera* camera);
 void Camera_PrepareRenderPass(Camera* camera, RenderFrameScratch* scratch, uint32_t flags);
 void Camera_CopyTargetToIntermediate(Camera* camera);
 void Camera_RenderOwnerComponentPass(Camera* camera, GlobalRenderState* state, uint32_t flags);
 
 // --- render sequence --------------------------------------------------------------------
 
-// The managed hooks of a render; the script bindings install the runner,
-// which wraps the camera and reports what the script throws.
+// The managed side of a camera, installed by the script bindings, which
+// wrap the camera and report what the script throws. The render module's
+// own tests render without the bindings, so callers check for the hook.
 enum class CameraScriptHook : int32_t { PreRender, PostRender };
-extern void (*g_cameraScriptHookRunner)(Camera* camera, CameraScriptHook hook);
-
-// Optional global object run after a camera's post-render hooks.
-extern void (*g_cameraPostRenderHook)(Camera* camera);
+struct CameraScriptHooks {
+    // Runs the camera's managed pre- or post-render hook.
+    void (*runHook)(Camera* camera, CameraScriptHook hook);
+    // Tells the script side that the camera's depth-texture mode changed.
+    void (*depthTextureModeChanged)(Camera* camera);
+};
+extern HookSlot<CameraScriptHooks> g_cameraScriptHooks;
+void CameraScript_InstallHooks(const CameraScriptHooks& hooks);
+void CameraScript_UninstallHooks();
 
 void Camera_Render(Camera* camera, RenderFrameScratch* scratch, GlobalRenderState* state,
                    CameraRenderParameters* parameters, uint32_t flags, SceneRenderer* renderer);

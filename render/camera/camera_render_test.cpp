@@ -55,7 +55,7 @@ TEST_F(CameraRenderSequence, ForwardCameraWithADepthTextureRendersInOrder) {
 }
 
 TEST_F(CameraRenderSequence, ARenderFromInsideTheSameCameraIsRefused) {
-    g_sceneRenderHook = [](Camera* c, int32_t, RenderFrameScratch* scratch) {
+    drawHooks.Edit().sceneRender = [](Camera* c, int32_t, RenderFrameScratch* scratch) {
         instance->Trace("scene");
         Camera_Render(c, scratch, GlobalRenderState_Get(), nullptr, kRenderFlagPerFrame,
                       LocalStatic_GetOrCreate());
@@ -96,7 +96,8 @@ TEST_F(CameraRenderSequence, WhatKeepsACameraFromRendering) {
 }
 
 TEST_F(CameraRenderSequence, AHookThatMakesTheCameraUnrenderableDoesNotLockItOut) {
-    g_cameraScriptHookRunner = [](Camera* c, CameraScriptHook hook) {
+    ScopedHooks scriptHooks(g_cameraScriptHooks);
+    scriptHooks.Edit().runHook = [](Camera* c, CameraScriptHook hook) {
         if (hook == CameraScriptHook::PreRender) c->normalizedViewport[2] = 0.0f;
     };
     LogCapture log;
@@ -105,7 +106,7 @@ TEST_F(CameraRenderSequence, AHookThatMakesTheCameraUnrenderableDoesNotLockItOut
     EXPECT_TRUE(log.Contains("cannot render after its pre-render hooks"));
     EXPECT_EQ(camera->renderInProgress, 0);
     EXPECT_EQ(GlobalRenderState_Get()->replacementShaderActive, 0);
-    g_cameraScriptHookRunner = nullptr;
+    scriptHooks.Edit().runHook = nullptr;
     camera->normalizedViewport[2] = 1.0f;
     Render();
     EXPECT_EQ(Count("scene"), 1u) << "the camera renders again once it can";
@@ -114,12 +115,13 @@ TEST_F(CameraRenderSequence, AHookThatMakesTheCameraUnrenderableDoesNotLockItOut
 TEST_F(CameraRenderSequence, HooksOwnerPassAndEventsByFlags) {
     static int preHooks = 0;
     preHooks = 0;
-    g_cameraScriptHookRunner = [](Camera*, CameraScriptHook hook) {
+    ScopedHooks scriptHooks(g_cameraScriptHooks);
+    scriptHooks.Edit().runHook = [](Camera*, CameraScriptHook hook) {
         preHooks += hook == CameraScriptHook::PreRender;
     };
     static int ownerPasses = 0;
     ownerPasses = 0;
-    g_cameraOwnerPassHook = [](Camera*) { ++ownerPasses; };
+    drawHooks.Edit().ownerPass = [](Camera*) { ++ownerPasses; };
     Shader* replacement = reinterpret_cast<Shader*>(&preHooks);  // only compared with null
     struct Case {
         const char* name;
@@ -148,7 +150,6 @@ TEST_F(CameraRenderSequence, HooksOwnerPassAndEventsByFlags) {
         EXPECT_EQ(Count("event 23"), static_cast<size_t>(c.ownerPass));
     }
     scratch.replacementShader = nullptr;
-    g_cameraOwnerPassHook = nullptr;
 }
 
 struct TypeBatchSeen {

@@ -43,7 +43,9 @@ protected:
         g_renderPassHooks.replacementTagRender = [](void*, Shader*, const char*, GlobalRenderState*) {
             instance->Trace("tag render");
         };
-        g_sceneRenderHook = [](Camera*, int32_t, RenderFrameScratch*) { instance->Trace("scene"); };
+        drawHooks.Edit().sceneRender = [](Camera*, int32_t, RenderFrameScratch*) {
+            instance->Trace("scene");
+        };
         g_cameraCommandBufferRunner = [](Camera*, int32_t event, void*, int32_t, GlobalRenderState*,
                                          DrawItemList*) {
             instance->Trace("event " + std::to_string(event));
@@ -58,8 +60,6 @@ protected:
         RenderFrameScratch_Destroy(&scratch);
         Camera_ReleaseRenderTemporaries(camera);
         g_cameraCommandBufferRunner = nullptr;
-        g_sceneRenderHook = nullptr;
-        g_cameraScriptHookRunner = nullptr;
         g_renderPassHooks = savedPassHooks_;
         SetGraphicsDevice(previousDevice_);
         GlobalRenderState_Reset(GlobalRenderState_Get());
@@ -93,6 +93,7 @@ protected:
     RecordingPool pool;
     RenderFrameScratch scratch;
     std::vector<TraceEntry> trace;
+    ScopedHooks<CameraDrawHooks> drawHooks{g_cameraDrawHooks};
 
 private:
     GraphicsDevice* previousDevice_ = nullptr;

@@ -20,7 +20,7 @@ protected:
         CameraRenderFixture::SetUp();
         camera->allowHdr = 0;  // straight into the target, no intermediate
         views.clear();
-        g_sceneRenderHook = [](Camera* c, int32_t, RenderFrameScratch*) {
+        drawHooks.Edit().sceneRender = [](Camera* c, int32_t, RenderFrameScratch*) {
             instance->Trace("scene");
             views.push_back({c->fieldOfView, c->aspect, c->worldToCamera[10]});
         };
@@ -86,7 +86,8 @@ TEST_F(CameraScriptRender, RefusedOutsideTheAllowedScopesAndInsideItsOwnScriptRe
 TEST_F(CameraScriptRender, AReplacementShaderSkipsTheManagedHooks) {
     static int hooks = 0;
     hooks = 0;
-    g_cameraScriptHookRunner = [](Camera*, CameraScriptHook) { ++hooks; };
+    ScopedHooks scriptHooks(g_cameraScriptHooks);
+    scriptHooks.Edit().runHook = [](Camera*, CameraScriptHook) { ++hooks; };
     Shader* replacement = reinterpret_cast<Shader*>(&hooks);  // only compared with null
     ShortString_Assign(tag, "RenderType", 10);
     Camera_RenderWithReplacement(camera, 0, replacement, tag, 0);

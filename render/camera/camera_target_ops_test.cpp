@@ -276,7 +276,9 @@ protected:
     void SetUp() override {
         CameraRenderFixture::SetUp();
         camera->allowHdr = 0;
-        g_sceneRenderHook = [](Camera*, int32_t, RenderFrameScratch*) { instance->Trace("scene"); };
+        drawHooks.Edit().sceneRender = [](Camera*, int32_t, RenderFrameScratch*) {
+            instance->Trace("scene");
+        };
         g_settingsUpdates = g_settingsApplies = 0;
         settingsHooks.Edit().update = [] { ++g_settingsUpdates; };
         settingsHooks.Edit().apply = [](RenderSettingsRecord*) {

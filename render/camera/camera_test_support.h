@@ -29,16 +29,13 @@ class CameraNotificationCounter {
 public:
     CameraNotificationCounter() {
         count = 0;
-        static const ChangeTrackingHooks hooks{Flags, MarkDirty, nullptr, nullptr, nullptr};
-        ChangeTracking_SetHooks(&hooks);
         ChangeTrackingEnabled = 1;
     }
-    ~CameraNotificationCounter() {
-        ChangeTrackingEnabled = 0;
-        ChangeTracking_SetHooks(nullptr);
-    }
+    ~CameraNotificationCounter() { ChangeTrackingEnabled = 0; }
     static inline int count = 0;
     static inline float redAtLast = 0;
+    ScopedHooks<ChangeTrackingHooks> tracking_{g_changeTrackingHooks,
+                                               ChangeTrackingHooks{Flags, MarkDirty, nullptr, nullptr, nullptr}};
 
 private:
     static uint32_t* Flags(void*) {

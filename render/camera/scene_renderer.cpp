@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "services/hooks/optional_call.h"
-
 namespace orrery {
 
 ORRERY_HOOK_SLOT(CameraRenderSteps, g_cameraRenderSteps, CameraRenderSteps,
@@ -11,11 +9,14 @@ ORRERY_HOOK_SLOT(CameraRenderSteps, g_cameraRenderSteps, CameraRenderSteps,
                  ORRERY_HOOK_FIELD(CameraRenderSteps, renderWithProjection))
 RenderSettingsAsset* g_renderSettings = nullptr;
 
-void (*g_sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) = nullptr;
+ORRERY_HOOK_SLOT(CameraDrawHooks, g_cameraDrawHooks, CameraDraw,
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraDrawHooks, sceneRender),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraDrawHooks, ownerPass),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraDrawHooks, postRender))
 
 void SceneRenderer::RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) {
     ++renderCount;
-    OptionalCall(g_sceneRenderHook, camera, renderPath, scratch);
+    g_cameraDrawHooks.Call(&CameraDrawHooks::sceneRender, camera, renderPath, scratch);
 }
 
 SceneRenderer* LocalStatic_GetOrCreate() {

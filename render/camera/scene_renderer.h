@@ -16,16 +16,29 @@ struct RenderSettingsAsset;
 struct RenderFrameScratch;
 
 // The scene renderer a camera render hands its culled scene to: it counts
-// the cameras it is handed and passes each to g_sceneRenderHook, which the
-// library leaves empty, so no scene is drawn.
+// the cameras it is handed and passes each to the scene draw of
+// g_cameraDrawHooks, which the library leaves empty, so no scene is drawn.
 class SceneRenderer {
 public:
     virtual ~SceneRenderer() = default;
     virtual void RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
     uint32_t renderCount = 0;
 };
-// What one camera's scene draw does; tests install it to trace a render.
-extern void (*g_sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
+// What a camera's render draws beyond its passes; each is optional: no
+// module of the library draws a scene, an owner's component pass or a
+// post-render object yet, so the render module installs the boundary
+// empty and tests swap in tracers.
+struct CameraDrawHooks {
+    // One camera's scene draw.
+    void (*sceneRender)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
+    // The owner's drawing component draws for the camera.
+    void (*ownerPass)(Camera* camera);
+    // A global object run after a camera's post-render hooks.
+    void (*postRender)(Camera* camera);
+};
+extern HookSlot<CameraDrawHooks> g_cameraDrawHooks;
+void CameraDraw_InstallHooks(const CameraDrawHooks& hooks);
+void CameraDraw_UninstallHooks();
 // The process-wide scene renderer, constructed on first use (thread-safe).
 SceneRenderer* LocalStatic_GetOrCreate();
 void SceneRenderer_RenderCamera(SceneRenderer* renderer, Camera* camera, int32_t renderPath,

@@ -212,8 +212,12 @@ std::unordered_map<uint32_t, DrawNodeList*>& TargetLists() {
 
 }  // namespace
 
-DrawNodeCallbacks g_drawNodeCallbacks;
-uint16_t (*g_drawNodeLevelSelector)(const DrawItem* item, float selectionFactor) = nullptr;
+ORRERY_HOOK_SLOT(DrawNodeCallbacks, g_drawNodeCallbacks, DrawNodeCallbacks,
+                 ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, meshDraw),
+                 ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, meshBatch),
+                 ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, callbackDraw32),
+                 ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, callbackDraw40),
+                 ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, levelSelector))
 
 void DrawNodeMesh_Init(DrawNodeMesh* mesh) {
     *mesh = DrawNodeMesh{};
@@ -315,10 +319,11 @@ int32_t MeshDrawNode::AddDrawItem(DrawNodeFrame* frame, DrawItemList* items,
     item.customData = payload;
     item.listLevel = 0;
     if (mesh->levelCount > 1 && context != nullptr && context->selectionFactor > 0.0f &&
-        g_drawNodeLevelSelector != nullptr)
-        item.listLevel = static_cast<uint8_t>(g_drawNodeLevelSelector(&item, context->selectionFactor));
-    item.drawCallback = g_drawNodeCallbacks.meshDraw;
-    item.batchCallback = g_drawNodeCallbacks.meshBatch;
+        g_drawNodeCallbacks->levelSelector != nullptr)
+        item.listLevel =
+            static_cast<uint8_t>(g_drawNodeCallbacks->levelSelector(&item, context->selectionFactor));
+    item.drawCallback = g_drawNodeCallbacks->meshDraw;
+    item.batchCallback = g_drawNodeCallbacks->meshBatch;
     item.releaseCallback = &ReleaseMeshPayload;
     item.callbackFlags = kMeshDrawCallbackMode;
     return index;
@@ -331,7 +336,7 @@ int32_t CallbackDrawNode<N>::AddDrawItem(DrawNodeFrame* frame, DrawItemList* ite
     DrawItem& item = items->items.data[index];
     ApplyProbeBits(this, probeAnchorId, context, &item);
     item.customData = FrameAllocator_CopyArray(frame->allocator, payload, N);
-    item.drawCallback = N == 32 ? g_drawNodeCallbacks.callbackDraw32 : g_drawNodeCallbacks.callbackDraw40;
+    item.drawCallback = N == 32 ? g_drawNodeCallbacks->callbackDraw32 : g_drawNodeCallbacks->callbackDraw40;
     item.batchCallback = nullptr;
     item.releaseCallback = nullptr;
     return index;

@@ -16,6 +16,7 @@
 #include "math/culling.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/state_block.h"
+#include "services/hooks/hook_registry.h"
 #include "services/memory/frame_allocator.h"
 
 namespace orrery {
@@ -107,18 +108,22 @@ struct MeshDrawPayload {
     DrawSharedBlock* gpuData;  // one reference; null: none
 };
 
-// The draw callbacks of the mesh path, installed by the module that draws
-// meshes; the release drops the payload's references and is always set.
+// The draw callbacks of the mesh path and the detail-level choice, for the
+// module that draws meshes to install; the item's release drops the
+// payload's references and is always set. No module draws meshes yet, so
+// the render module installs the boundary empty.
 struct DrawNodeCallbacks {
     DrawItemDrawCallback meshDraw = nullptr;
     DrawItemBatchCallback meshBatch = nullptr;
     DrawItemDrawCallback callbackDraw32 = nullptr;
     DrawItemDrawCallback callbackDraw40 = nullptr;
+    // Picks the detail level of a mesh item; null: level 0.
+    uint16_t (*levelSelector)(const DrawItem* item, float selectionFactor) = nullptr;
 };
-extern DrawNodeCallbacks g_drawNodeCallbacks;
+extern HookSlot<DrawNodeCallbacks> g_drawNodeCallbacks;
+void DrawNodeCallbacks_InstallHooks(const DrawNodeCallbacks& hooks);
+void DrawNodeCallbacks_UninstallHooks();
 inline constexpr uint32_t kMeshDrawCallbackMode = 3;
-// Picks the detail level of a mesh item; null: level 0.
-extern uint16_t (*g_drawNodeLevelSelector)(const DrawItem* item, float selectionFactor);
 
 // The second base of every node: its virtual table carries the draw-item
 // operation and the sort key the render list stores.

@@ -12,7 +12,8 @@
 
 namespace orrery {
 
-void (*g_renderNodeCullingListener)(const RenderNodeJobHeader* header) = nullptr;
+ORRERY_HOOK_SLOT(RenderNodeCullingHooks, g_renderNodeCullingHooks, RenderNodeCulling,
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderNodeCullingHooks, listener))
 ORRERY_HOOK_SLOT(RenderWorkLightHooks, g_renderWorkLightHooks, RenderWorkLight,
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderWorkLightHooks, gather),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderWorkLightHooks, finish))
@@ -283,7 +284,7 @@ void RenderFrameScratch_PrepareNodes(RenderFrameScratch* scratch) {
         header.cullingWord = camera->carriedWord1;
         header.farBeyondView = camera->farClip > camera->viewFar ? 1 : 0;
     }
-    if (g_renderNodeCullingListener != nullptr) g_renderNodeCullingListener(&header);
+    g_renderNodeCullingHooks.Call(&RenderNodeCullingHooks::listener, &header);
     if (m == 0) return;
 
     auto* job = static_cast<RenderNodeJob*>(

@@ -173,8 +173,14 @@ struct RenderNodeJobHeader {
     uint32_t cullingWord;
     uint8_t farBeyondView;  // the far clip lies beyond the view's far distance
 };
-// Installed by whoever listens to node culling; null: nobody.
-extern void (*g_renderNodeCullingListener)(const RenderNodeJobHeader* header);
+// Told of each node culling job; no module listens yet, so the render
+// module installs the boundary empty.
+struct RenderNodeCullingHooks {
+    void (*listener)(const RenderNodeJobHeader* header);
+};
+extern HookSlot<RenderNodeCullingHooks> g_renderNodeCullingHooks;
+void RenderNodeCulling_InstallHooks(const RenderNodeCullingHooks& hooks);
+void RenderNodeCulling_UninstallHooks();
 
 struct RenderNodeJob {
     RenderFrameScratch* scratch;

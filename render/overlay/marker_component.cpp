@@ -25,8 +25,9 @@
 
 namespace orrery {
 
-uint32_t (*g_lightComponentMarkerEntry)(const Component* light) = nullptr;
-const ClassIndexRange* g_markerLightClassRange = nullptr;
+ORRERY_HOOK_SLOT(MarkerLightHooks, g_markerLightHooks, MarkerLight,
+                 ORRERY_HOOK_FIELD(MarkerLightHooks, markerEntry),
+                 ORRERY_HOOK_FIELD(MarkerLightHooks, lightClassRange))
 
 namespace {
 
@@ -294,11 +295,11 @@ void MarkerList_RetargetTransforms(const TransformNodeRecord* records, uint32_t 
                 if (m->entryId != 0)
                     if (MarkerEntry* e = Find(list, m->entryId)) e->target = t;
             }
-            if (!lightSeen && g_markerLightClassRange != nullptr &&
-                ClassIndexRange_Contains(*g_markerLightClassRange, entry.classIndex)) {
+            const MarkerLightHooks& lights = g_markerLightHooks.Get();
+            if (!lightSeen && lights.lightClassRange != nullptr &&
+                ClassIndexRange_Contains(*lights.lightClassRange, entry.classIndex)) {
                 lightSeen = true;
-                const uint32_t id =
-                    g_lightComponentMarkerEntry != nullptr ? g_lightComponentMarkerEntry(entry.component) : 0;
+                const uint32_t id = lights.markerEntry != nullptr ? lights.markerEntry(entry.component) : 0;
                 if (id != 0)
                     if (MarkerEntry* e = Find(list, id)) e->target = t;
             }

@@ -14,6 +14,7 @@
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
 #include "serialize/schema_tree_writer.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -95,9 +96,15 @@ void MarkerList_RetargetTransforms(const TransformNodeRecord* records, uint32_t 
 
 // The marker entry id a light component keeps, and the light class range
 // (the light module's own, so it follows later changes of the range); the
-// light component's module installs both, null when not installed.
-extern uint32_t (*g_lightComponentMarkerEntry)(const Component* light);
-extern const ClassIndexRange* g_markerLightClassRange;
+// light component's module installs both. The marker list still checks
+// them: the render side's own tests run it without that module.
+struct MarkerLightHooks {
+    uint32_t (*markerEntry)(const Component* light);
+    const ClassIndexRange* lightClassRange;
+};
+extern HookSlot<MarkerLightHooks> g_markerLightHooks;
+void MarkerLight_InstallHooks(const MarkerLightHooks& hooks);
+void MarkerLight_UninstallHooks();
 
 // A chunk of the draw pass: up to 64 entry copies and its header.
 struct MarkerChunk {

@@ -43,7 +43,6 @@ protected:
             table->entries[i].texture = nullptr;
         }
         g_overlayImageSettings = OverlayImageSettings{};
-        g_overlaySuppressQuery = nullptr;
         SetGraphicsDevice(previous);
         RenderSettings_ResetAll();
     }
@@ -79,7 +78,8 @@ TEST_F(ScreenOverlayTest, ImageChoiceFollowsTheFlagsInOrder) {
     ScreenOverlay_Draw();
     EXPECT_TRUE(device.Calls<device_call::ImmVertex3>().empty());
     g_overlayImageSettings.overlayDisabled = 0;
-    g_overlaySuppressQuery = [] { return true; };
+    ScopedHooks<OverlayPlayerHooks> player(g_overlayPlayerHooks);
+    player.Edit().overlaySuppressed = [] { return true; };
     EXPECT_TRUE(ScreenOverlay_IsSuppressed());
 }
 

@@ -141,7 +141,6 @@ protected:
         RenderDeviceState_Reset();
         RenderSettings_ResetAll();
         g_startupFrameGateOpen = 1;
-        g_splashSkipQuery = nullptr;
         SplashTest::TearDown();
     }
     RecordingGraphicsDevice device;
@@ -241,7 +240,8 @@ TEST_F(SplashDrawTest, SkipAndClosedGateDrawNothing) {
     EXPECT_FALSE(SplashSequence_RenderFrame(true));
     EXPECT_EQ(s.state, SplashState::ShowingLogos);  // the sequence still advanced
     EXPECT_TRUE(device.Calls<device_call::Clear>().empty());
-    g_splashSkipQuery = [] { return true; };
+    ScopedHooks<OverlayPlayerHooks> player(g_overlayPlayerHooks);
+    player.Edit().splashSkipped = [] { return true; };
     EXPECT_FALSE(SplashSequence_RenderFrame(true));
     EXPECT_EQ(s.state, SplashState::Finished);
 }

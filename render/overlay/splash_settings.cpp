@@ -4,13 +4,18 @@ namespace orrery {
 
 SplashSettings g_splashSettings;
 OverlayImageSettings g_overlayImageSettings;
-bool (*g_splashSkipQuery)() = nullptr;
-bool (*g_alternateDisplayQuery)() = nullptr;
-bool (*g_overlaySuppressQuery)() = nullptr;
+ORRERY_HOOK_SLOT(OverlayPlayerHooks, g_overlayPlayerHooks, OverlayPlayer,
+                 ORRERY_OPTIONAL_HOOK_FIELD(OverlayPlayerHooks, splashSkipped),
+                 ORRERY_OPTIONAL_HOOK_FIELD(OverlayPlayerHooks, alternateDisplayActive),
+                 ORRERY_OPTIONAL_HOOK_FIELD(OverlayPlayerHooks, overlaySuppressed))
 uint8_t g_startupFrameGateOpen = 1;
 
-bool Splash_IsSkipped() { return g_splashSkipQuery != nullptr && g_splashSkipQuery(); }
-bool Display_IsAlternateActive() { return g_alternateDisplayQuery != nullptr && g_alternateDisplayQuery(); }
-bool Overlay_IsSuppressedByPlayer() { return g_overlaySuppressQuery != nullptr && g_overlaySuppressQuery(); }
+bool Splash_IsSkipped() { return g_overlayPlayerHooks.Call(&OverlayPlayerHooks::splashSkipped); }
+bool Display_IsAlternateActive() {
+    return g_overlayPlayerHooks.Call(&OverlayPlayerHooks::alternateDisplayActive);
+}
+bool Overlay_IsSuppressedByPlayer() {
+    return g_overlayPlayerHooks.Call(&OverlayPlayerHooks::overlaySuppressed);
+}
 
 }  // namespace orrery

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "services/hooks/hook_registry.h"
+
 namespace orrery {
 
 struct SplashEntry {
@@ -46,10 +48,16 @@ extern OverlayImageSettings g_overlayImageSettings;
 
 // Whether the splash is skipped (a player option), and whether the overlay
 // is suppressed (an alternate display owns the screen, or the player hides
-// it). The player installs them; none answers false.
-extern bool (*g_splashSkipQuery)();
-extern bool (*g_alternateDisplayQuery)();
-extern bool (*g_overlaySuppressQuery)();
+// it). All optional: the player that would answer them is no part of the
+// library, and an unset query answers false.
+struct OverlayPlayerHooks {
+    bool (*splashSkipped)();
+    bool (*alternateDisplayActive)();
+    bool (*overlaySuppressed)();
+};
+extern HookSlot<OverlayPlayerHooks> g_overlayPlayerHooks;
+void OverlayPlayer_InstallHooks(const OverlayPlayerHooks& hooks);
+void OverlayPlayer_UninstallHooks();
 bool Splash_IsSkipped();
 bool Display_IsAlternateActive();
 bool Overlay_IsSuppressedByPlayer();

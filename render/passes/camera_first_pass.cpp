@@ -21,7 +21,8 @@
 
 namespace orrery {
 
-void (*g_cameraFirstPassFrameHook)(const float* viewport4) = nullptr;
+ORRERY_HOOK_SLOT(CameraFirstPassHooks, g_cameraFirstPassHooks, CameraFirstPass,
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraFirstPassHooks, frameBegins))
 
 namespace {
 
@@ -149,7 +150,7 @@ void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetT
     // 7-8: the camera's matrices, the frame hook and the event before.
     device->SetViewMatrix(pipeline->cameraState->worldToCamera);
     device->SetProjectionMatrix(pipeline->cameraState->projection);
-    if (g_cameraFirstPassFrameHook != nullptr) g_cameraFirstPassFrameHook(pipeline->viewport);
+    g_cameraFirstPassHooks.Call(&CameraFirstPassHooks::frameBegins, pipeline->viewport);
     GlobalRenderState* renderState = GlobalRenderState_Get();
     CameraCommandBuffers_Execute(camera, kFirstPassEventBefore, -1, renderState, pipeline->items->list);
 

@@ -16,6 +16,7 @@
 #include "gfx/device/graphics_device.h"
 #include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/draw_batch_context.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -62,8 +63,14 @@ void FirstPass_TargetFormats(int32_t formats[kFirstPassTargetCount]);
 // Items per job: max(minimum, count / jobs + 1).
 uint32_t FirstPass_ItemsPerJob(uint32_t itemCount, uint32_t jobCount, uint32_t minimum);
 
-// The hook told of the camera's viewport as the pass begins (may be null).
-extern void (*g_cameraFirstPassFrameHook)(const float* viewport4);
+// Told of the camera's viewport as the pass begins; nothing listens yet,
+// so the passes module installs the boundary empty.
+struct CameraFirstPassHooks {
+    void (*frameBegins)(const float* viewport4);
+};
+extern HookSlot<CameraFirstPassHooks> g_cameraFirstPassHooks;
+void CameraFirstPass_InstallHooks(const CameraFirstPassHooks& hooks);
+void CameraFirstPass_UninstallHooks();
 
 void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetTexture** outTargets,
                      bool useCameraTarget, JobFence* outFence, FirstPassMode mode, int32_t* outCount,

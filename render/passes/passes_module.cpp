@@ -1,7 +1,9 @@
 #include "render/passes/passes_module.h"
 
+#include "render/passes/camera_first_pass.h"
 #include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/render_registrations.h"
+#include "gfx/targets/render_target_surfaces.h"
 
 namespace orrery {
 
@@ -22,9 +24,15 @@ void RunCameraPassPipeline(void* pipeline, int32_t mode, void* target, void*) {
 
 bool Passes_Install() {
     CameraPass_SetRoutine(RunCameraPassPipeline);
+    RenderPassServices_InstallHooks({});  // no pass blits into surfaces yet
+    CameraFirstPass_InstallHooks({});
     return true;
 }
 
-void Passes_Uninstall() { CameraPass_SetRoutine(nullptr); }
+void Passes_Uninstall() {
+    RenderPassServices_UninstallHooks();
+    CameraFirstPass_UninstallHooks();
+    CameraPass_SetRoutine(nullptr);
+}
 
 }  // namespace orrery

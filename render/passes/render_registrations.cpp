@@ -13,7 +13,9 @@
 
 namespace orrery {
 
-NamedCallbackOwner g_namedCallbackOwner{};
+ORRERY_HOOK_SLOT(NamedCallbackOwner, g_namedCallbackOwner, NamedCallbackOwner,
+                 ORRERY_OPTIONAL_HOOK_FIELD(NamedCallbackOwner, registry),
+                 ORRERY_OPTIONAL_HOOK_FIELD(NamedCallbackOwner, registerName))
 
 namespace {
 
@@ -24,9 +26,9 @@ void ResetFlagCallback() { NamedCallbackTable_ResetFlag(); }
 }  // namespace
 
 void NamedCallbackTable_Register(const NamedCallbackDesc& entry) {
-    if (g_namedCallbackOwner.registerName != nullptr)
-        g_namedCallbackOwner.registerName(g_namedCallbackOwner.registry, entry.name, entry.name);
-    if (g_namedCallbackOwner.registry != nullptr && g_table == nullptr) {
+    g_namedCallbackOwner.Call(&NamedCallbackOwner::registerName, g_namedCallbackOwner->registry, entry.name,
+                              entry.name);
+    if (g_namedCallbackOwner->registry != nullptr && g_table == nullptr) {
         void* block = MemoryLabel_Allocate(sizeof(NamedCallbackTable), alignof(NamedCallbackTable),
                                            kNamedCallbackTableLabel, __FILE__, __LINE__);
         g_table = new (block) NamedCallbackTable{};

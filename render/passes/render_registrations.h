@@ -15,6 +15,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
 #include "objects/containers/bit_set.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -45,12 +46,15 @@ struct NamedCallbackTable {
 
 // The scripting side that owns the table: the table exists only while it is
 // there, and every registered name is announced to it. Installed by the
-// script bindings; absent: names go nowhere and nothing is stored.
+// script bindings, optional: the bindings keep no named-callback registry
+// yet, so names go nowhere and nothing is stored.
 struct NamedCallbackOwner {
     void* registry;
     void (*registerName)(void* registry, const char* name, const char* description);
 };
-extern NamedCallbackOwner g_namedCallbackOwner;
+extern HookSlot<NamedCallbackOwner> g_namedCallbackOwner;
+void NamedCallbackOwner_InstallHooks(const NamedCallbackOwner& hooks);
+void NamedCallbackOwner_UninstallHooks();
 
 // The name is announced first; the entry is stored while there is a table
 // with room. A registration past the sixteenth is reported and ignored.

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,15 +22,17 @@ namespace {
 class NamedCallbacks : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_namedCallbackOwner = {&announced, [](void* registry, const char* name, const char*) {
-                                    static_cast<std::vector<std::string>*>(registry)->push_back(name);
-                                }};
+        owner.emplace(g_namedCallbackOwner, NamedCallbackOwner{&announced, &Announce});
     }
     void TearDown() override {
         NamedCallbackTable_Unregister();
-        g_namedCallbackOwner = {};
+        owner.reset();
     }
+    std::optional<ScopedHooks<NamedCallbackOwner>> owner;
     static void Noop(void*) {}
+    static void Announce(void* registry, const char* name, const char*) {
+        static_cast<std::vector<std::string>*>(registry)->push_back(name);
+    }
     std::vector<std::string> announced;
 };
 
@@ -61,11 +64,11 @@ TEST_F(NamedCallbacks, SeventeenthRegistrationIsReportedAndIgnored) {
 }
 
 TEST_F(NamedCallbacks, WithoutTheOwningServiceNothingIsStoredButTheNameIsAnnounced) {
-    g_namedCallbackOwner.registry = nullptr;
+    owner->Edit().registry = nullptr;
     int announcedCount = 0;
     static int* counter = nullptr;
     counter = &announcedCount;
-    g_namedCallbackOwner.registerName = [](void*, const char*, const char*) { ++*counter; };
+    owner->Edit().registerName = [](void*, const char*, const char*) { ++*counter; };
     NamedCallbackTable_Register({"OnBeginFrame", Noop, nullptr, nullptr});
     EXPECT_EQ(NamedCallbackTable_Get(), nullptr);
     EXPECT_EQ(announcedCount, 1);

@@ -49,9 +49,8 @@ protected:
         Math_Install();
     }
     void TearDown() override {
+        Math_Uninstall();
         *TransformComponent_Class() = saved;
-        TransformClassRange = {0, 0};
-        g_transformParentEntity = nullptr;
     }
     ClassRecord saved{};
 };

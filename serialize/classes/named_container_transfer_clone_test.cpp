@@ -46,7 +46,7 @@ TEST(NamedContainerCloneTest, RegisteredEntriesCopyStateAndRedirectSelfReference
     Object_Destroy(source);
     Serialize_Uninstall();
     EXPECT_EQ(ClassTransferTable_Find(NamedContainer_Class()), nullptr);
-    EXPECT_EQ(g_cloneTransferEntriesFor, nullptr);
+    EXPECT_EQ(g_cloneTransferHooks->entriesFor, nullptr);
     *NamedContainer_Class() = savedClass;
     *root = savedRoot;
     IdentityTables_Shutdown();

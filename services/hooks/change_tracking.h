@@ -6,11 +6,15 @@
 //   uint32_t flags = ChangeNotify_GetFlags(object);
 //   if (flags & kChangeFlagTracked) ChangeTracking_NotifyCreated(object);
 //
-// The service is whatever installs its hooks (the host, an editor, a test);
-// without hooks every object reads flags 0 and the calls do nothing.
+// The service is whatever installs its hooks (a host or an editor; a test
+// swaps them in); all are optional, since the library itself keeps no
+// change tracking: the objects module installs them empty, and without
+// them every object reads flags 0 and the calls do nothing.
 #pragma once
 
 #include <cstdint>
+
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -24,8 +28,9 @@ struct ChangeTrackingHooks {
     void (*created)(void* object) = nullptr;
     void (*removed)(void* object) = nullptr;
 };
-// Installs the hooks (null restores none). Call while no object changes.
-void ChangeTracking_SetHooks(const ChangeTrackingHooks* hooks);
+extern HookSlot<ChangeTrackingHooks> g_changeTrackingHooks;
+void ChangeTracking_InstallHooks(const ChangeTrackingHooks& hooks);
+void ChangeTracking_UninstallHooks();
 
 // The object's flags word (may be null: a word reading 0).
 uint32_t& ChangeNotify_GetFlags(void* object);

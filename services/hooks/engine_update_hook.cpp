@@ -2,10 +2,11 @@
 
 namespace orrery {
 
-EngineUpdateHook EngineUpdateHookSlot = nullptr;
+ORRERY_HOOK_SLOT(EngineUpdateHooks, EngineUpdateHookSlot, EngineUpdate,
+                 ORRERY_HOOK_FIELD(EngineUpdateHooks, update))
 
 void EngineUpdateHook_Run() {
-    if (EngineUpdateHookSlot != nullptr) EngineUpdateHookSlot();
+    if (EngineUpdateHookSlot->update != nullptr) EngineUpdateHookSlot->update();
 }
 
 }  // namespace orrery

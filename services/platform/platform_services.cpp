@@ -2,6 +2,9 @@
 
 namespace orrery {
 
-PlatformCaptureFunctions g_platformCapture{};
+ORRERY_HOOK_SLOT(PlatformCaptureFunctions, g_platformCapture, PlatformCaptureFunctions,
+                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformCaptureFunctions, create),
+                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformCaptureFunctions, start),
+                 ORRERY_OPTIONAL_HOOK_FIELD(PlatformCaptureFunctions, query))
 
 }  // namespace orrery

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -56,12 +57,16 @@ public:
 // The platform functions behind capture creation: the first makes two
 // interfaces from an identifier block and a value, the second starts the
 // second of them, the third asks the started result for an interface by id.
+// Optional: this platform has no capture service, and capture creation
+// reports the missing functions.
 struct PlatformCaptureFunctions {
     int32_t (*create)(const uint8_t* id, int32_t value, PlatformUnknown** first, PlatformUnknown** second);
     int32_t (*start)(PlatformUnknown* second, PlatformUnknown** result);
     int32_t (*query)(PlatformUnknown* result, const uint8_t* id, PlatformCaptureInterface** out);
 };
-extern PlatformCaptureFunctions g_platformCapture;
+extern HookSlot<PlatformCaptureFunctions> g_platformCapture;
+void PlatformCaptureFunctions_InstallHooks(const PlatformCaptureFunctions& hooks);
+void PlatformCaptureFunctions_UninstallHooks();
 
 // A platform interface that hands out a further interface.
 class PlatformQueryInterface {
