@@ -13,8 +13,8 @@ namespace orrery {
 namespace {
 
 const CloneTransferEntries* EntriesOf(EngineObject* object) {
-    if (g_cloneTransferEntriesFor == nullptr) return nullptr;
-    return g_cloneTransferEntriesFor(object->ClassDescriptor());
+    if (g_cloneTransferHooks->entriesFor == nullptr) return nullptr;
+    return g_cloneTransferHooks->entriesFor(object->ClassDescriptor());
 }
 
 }  // namespace

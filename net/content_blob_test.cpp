@@ -51,9 +51,8 @@ void BlobSample_Read(BlobSample* sample, BinaryStreamReader* reader) {
 class ContentBlob : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = g_cloneTransferEntriesFor;
         ClassTransferTable_Register(&g_blobClass, &kCloneEntriesWithoutRemapOf<BlobSample, BlobSample_Write, BlobSample_Read>);
-        ClassTransferTable_Install();
+        cloneTransfer_.Edit().entriesFor = ClassTransferTable_Find;
         source_.value = -7;
         for (const char* text : {"alpha", "a text longer than the inline thirty-one characters"}) {
             ShortString name;
@@ -64,7 +63,6 @@ protected:
     }
     void TearDown() override {
         ClassTransferTable_Unregister(&g_blobClass);
-        g_cloneTransferEntriesFor = saved_;
     }
     std::vector<uint8_t> Written() {
         const int32_t needed = -ContentBlob_Write(&source_, nullptr, 0);
@@ -73,7 +71,7 @@ protected:
         return blob;
     }
 
-    const CloneTransferEntries* (*saved_)(const ClassRecord*) = nullptr;
+    ScopedHooks<CloneTransferHooks> cloneTransfer_{g_cloneTransferHooks};
     BlobSample source_;
 };
 

@@ -31,19 +31,17 @@ protected:
         settings_ = ModuleSettings_Create();
         settings_->changeTarget = &target_;
         settings_->transportCapability = &capability_;
-        static ChangeTrackingHooks hooks;
-        hooks.flags = [](void*) { return &g_trackedFlags; };
-        hooks.markDirty = [](void*, uint32_t) { ++g_dirtyMarks; };
-        ChangeTracking_SetHooks(&hooks);
+        tracking_.Edit().flags = [](void*) { return &g_trackedFlags; };
+        tracking_.Edit().markDirty = [](void*, uint32_t) { ++g_dirtyMarks; };
         ChangeTrackingEnabled = 1;
         g_dirtyMarks = 0;
     }
     void TearDown() override {
         ChangeTrackingEnabled = 0;
-        ChangeTracking_SetHooks(nullptr);
         settings_->transportCapability = nullptr;
         ModuleSettings_Destroy(settings_);
     }
+    ScopedHooks<ChangeTrackingHooks> tracking_{g_changeTrackingHooks, ChangeTrackingHooks{}};
     ModuleSettings* settings_ = nullptr;
     EngineObject target_{1};
     Capability capability_;
