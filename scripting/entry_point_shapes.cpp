@@ -70,8 +70,8 @@ ScriptObject* NullArgumentCheck(ScriptObject** local, ScriptObject* argument, co
 ScriptClass* TypeArgument(ScriptObject** local, ScriptObject* typeObject) {
     ScriptText_HoldReference(local, typeObject);
     if (*local == nullptr) return nullptr;
-    const uintptr_t firstField = *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(*local) +
-                                                                      kScriptFirstFieldOffset);
+    const uintptr_t firstField =
+        *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(*local) + kScriptFirstFieldOffset);
     return ScriptRuntimeApi_TypeFromValue(firstField);
 }
 

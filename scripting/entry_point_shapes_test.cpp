@@ -54,14 +54,12 @@ TEST_F(EntryPointShapesTest, StringArgumentFormsAgreeOnEveryView) {
     struct Case {
         const char* what;
         ScriptStringView view;
-        bool none;  // no view at all
+        bool none;             // no view at all
         const char* expected;  // null: refused
     };
     const Case cases[] = {
-        {"text", {text, 6}, false, "h\xc3\xa9llo"},
-        {"no view", {}, true, ""},
-        {"null data", {nullptr, 4}, false, ""},
-        {"length 0", {text, 0}, false, ""},
+        {"text", {text, 6}, false, "h\xc3\xa9llo"},      {"no view", {}, true, ""},
+        {"null data", {nullptr, 4}, false, ""},          {"length 0", {text, 0}, false, ""},
         {"negative length", {text, -1}, false, nullptr},
     };
     for (const Case& c : cases) {
@@ -297,7 +295,8 @@ protected:
 
 TEST_F(NotifyingSetterTest, NotifiesInOrderAndDispatchesOnlyInsideTheListenedRange) {
     SetterTarget target(40);
-    target.headerWord = (target.headerWord & ((1u << kObjectClassIndexShift) - 1)) | (30u << kObjectClassIndexShift);
+    target.headerWord =
+        (target.headerWord & ((1u << kObjectClassIndexShift) - 1)) | (30u << kObjectClassIndexShift);
     const SetterBounds<float> bounds{0.0f, 10.0f};
     int applied = 0;
     struct Case {
@@ -376,7 +375,8 @@ TEST_F(NotifyingSetterTest, ValidatedCallWritesTheFallbackAndRaisesAfterwards) {
             [&](ScriptError* error) {
                 if (index < 0 || index >= 3) {
                     ScriptError built{};
-                    return ValidatedCall_Fail(error, *Script_MakeIndexOutOfRangeError(&built, "bad", index, 3));
+                    return ValidatedCall_Fail(error,
+                                              *Script_MakeIndexOutOfRangeError(&built, "bad", index, 3));
                 }
                 return false;
             },

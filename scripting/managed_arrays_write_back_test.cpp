@@ -17,12 +17,14 @@ struct Hit44 {
 };
 static_assert(sizeof(Hit44) == 44);
 
-LabeledArray<Hit44> Owned(uint32_t count) {
-    LabeledArray<Hit44> array;
+// count owned records whose first words count up from first.
+template <class Hit = Hit44>
+LabeledArray<Hit> Owned(uint32_t count, uint32_t first = 100) {
+    LabeledArray<Hit> array;
     LabeledArray_Init(array, 1);
     for (uint32_t i = 0; i < count; ++i) {
-        Hit44 hit{};
-        hit.words[0] = 100 + i;
+        Hit hit{};
+        hit.words[0] = first + i;
         LabeledArray_PushBack(array, hit);
     }
     return array;
@@ -176,16 +178,7 @@ struct Hit36 {
 };
 static_assert(sizeof(Hit36) == 36);
 
-LabeledArray<Hit36> Hits36(uint32_t count) {
-    LabeledArray<Hit36> array;
-    LabeledArray_Init(array, 1);
-    for (uint32_t i = 0; i < count; ++i) {
-        Hit36 hit{};
-        hit.words[0] = 7 + i;
-        LabeledArray_PushBack(array, hit);
-    }
-    return array;
-}
+LabeledArray<Hit36> Hits36(uint32_t count) { return Owned<Hit36>(count, 7); }
 
 // The out-record hand-over with its guards: borrowed storage is pointed at
 // and not freed, a record without data is never copied into whatever length

@@ -116,7 +116,8 @@ TEST_F(ThreadWordErrorTest, JobThreadsCarryANativeRecordThatFatalErrorTurnsIntoT
          "System.IndexOutOfRangeException"},
         {"unavailable", [](ScriptError* e) { return Script_MakeUnavailableError(e, "m"); },
          "System.NotSupportedException"},
-        {"argument", [](ScriptError* e) { return Script_MakeArgumentError(e, "m"); }, "System.ArgumentException"},
+        {"argument", [](ScriptError* e) { return Script_MakeArgumentError(e, "m"); },
+         "System.ArgumentException"},
     };
     for (const Case& c : cases) {
         ScriptError error{};
