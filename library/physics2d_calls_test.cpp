@@ -330,6 +330,10 @@ TEST_F(Physics2DCallsTest, JointMeasurementsReadTheLibraryJoint) {
     EXPECT_NEAR(Call<float>("RevoluteJointComponent2D_GetReferenceAngle", revolute),
                 0.25f * kRadiansToAngleUnit, 1e-4f);
 
+    ScriptObject* own = Call<ScriptObject*>("JointComponent2D_GetOwnBody", revolute);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(*static_cast<EngineObject**>(ScriptObject_FirstField(own)), JointComponent2D_OwnBody(revolute));
+
     auto* prismatic = Joined<PrismaticJointComponent2D>({0.0f, 0.0f}, 0.0f, {3.0f, 4.0f}, 0.0f);
     ASSERT_NE(prismatic->joint, nullptr);
     EXPECT_NEAR(Call<float>("JointComponent2D_GetJointTranslation", prismatic), 3.0f, 1e-5f);

@@ -420,5 +420,27 @@ TEST_F(NotifyingSetterTest, Utf16ResultAndStringViews) {
     ShortString_Destroy(inlineText);
 }
 
+TEST_F(NotifyingSetterTest, NullArgumentsRaiseAndTypeObjectsNameTheirClass) {
+    StandInRuntime runtime;
+    auto entryPoint = +[](ScriptObject* list) -> int32_t {
+        ScriptObject* local = nullptr;
+        NullArgumentCheck(&local, list, "The list must not be null.");
+        return 1;
+    };
+    ScriptRuntimeApi_RegisterInternalCall("Orrery.Test::NeedsList", reinterpret_cast<void*>(entryPoint));
+    auto raised =
+        runtime.CallInternal<int32_t>("Orrery.Test::NeedsList", static_cast<ScriptObject*>(nullptr));
+    ASSERT_NE(raised.exception, nullptr);
+    EXPECT_EQ(StandInRuntime::ClassName(raised.exception->klass), "System.NullReferenceException");
+    EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), "The list must not be null.");
+    ScriptObject* list = runtime.Keep(runtime.NewString(u"x"));
+    EXPECT_EQ(runtime.CallInternal<int32_t>("Orrery.Test::NeedsList", list).value, 1);
+
+    ScriptObject* local = nullptr;
+    ScriptObject* typeObject = runtime.ReflectionObject(runtime.stringClass());
+    EXPECT_EQ(TypeArgument(&local, typeObject), runtime.stringClass());
+    EXPECT_EQ(TypeArgument(&local, nullptr), nullptr);
+}
+
 }  // namespace
 }  // namespace orrery
