@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -440,6 +441,33 @@ TEST_F(NotifyingSetterTest, NullArgumentsRaiseAndTypeObjectsNameTheirClass) {
     ScriptObject* typeObject = runtime.ReflectionObject(runtime.stringClass());
     EXPECT_EQ(TypeArgument(&local, typeObject), runtime.stringClass());
     EXPECT_EQ(TypeArgument(&local, nullptr), nullptr);
+}
+
+// Managed arrays made from native ones: plain elements stored plainly,
+// strings through the barrier with the array held in its slot meanwhile.
+TEST_F(NotifyingSetterTest, ManagedArrayResultFillsEveryElementAndFreesTheSource) {
+    StandInRuntime runtime;
+    LabeledArray<int32_t> numbers;
+    LabeledArray_Init(numbers, 1);
+    for (int32_t v : {4, 5, 6}) LabeledArray_PushBack(numbers, v);
+    ScriptObject* slot = nullptr;
+    ManagedArrayResult(&slot, runtime.int32Class(), &numbers,
+                       [](void* element, int32_t value) { std::memcpy(element, &value, sizeof value); });
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(slot), 3);
+    EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(slot))[2], 6);
+    EXPECT_EQ(numbers.data, nullptr);
+
+    LabeledArray<const char*> texts;
+    LabeledArray_Init(texts, 1);
+    for (const char* t : {"a", "bc"}) LabeledArray_PushBack(texts, t);
+    ScriptObject* strings = nullptr;
+    ManagedArrayResult(&strings, runtime.stringClass(), &texts, [](void* element, const char* text) {
+        ScriptSlot_Store(element, ScriptRuntimeApi_NewStringCStr(text));
+    });
+    ASSERT_NE(strings, nullptr);
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(strings, 1)), "bc");
+    EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
 }
 
 }  // namespace
