@@ -60,6 +60,7 @@ template <class T>
 T Take(const uint8_t*& data, size_t& size) {
     T value{};
     const size_t n = size < sizeof(T) ? size : sizeof(T);
+    if (n == 0) return value;  // an empty input may come without data
     std::memcpy(&value, data, n);
     data += n;
     size -= n;
