@@ -58,7 +58,8 @@ struct Fixture {
 
 template <class T>
 T Take(const uint8_t*& data, size_t& size) {
-    T value{};
+    T value;
+    std::memset(static_cast<void*>(&value), 0, sizeof value);  // b2Vec2's constructor leaves it unset
     const size_t n = size < sizeof(T) ? size : sizeof(T);
     if (n == 0) return value;  // an empty input may come without data
     std::memcpy(&value, data, n);
