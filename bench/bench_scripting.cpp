@@ -14,6 +14,7 @@
 #include "core/memory/memory_label.h"
 #include "core/strings/short_string.h"
 #include "scripting/binding_array.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/utf16_text.h"
 
@@ -185,6 +186,40 @@ void ToInstanceIds(benchmark::State& state) {
     for (auto _ : state) Ops::Run(wrappers);
 }
 ORRERY_BENCH_PAIR(ToInstanceIds, ManagedObjectArray, StdVector, ->Arg(1024));
+
+// The 36-byte hit write-back on its copy path: n hits into a script buffer
+// long enough for them, beside memcpy of the same bytes.
+struct Hit36 {
+    uint32_t words[9];
+};
+struct OutArrayWriteBackOps {
+    static void Copy(LabeledArray<Hit36>& native, std::vector<Hit36>& destination) {
+        ScriptOutArray record{destination.data(), static_cast<int32_t>(destination.size()), 0};
+        BindingArray_EndWrite(&native, &record, 0);
+    }
+};
+struct MemcpyOps {
+    static void Copy(LabeledArray<Hit36>& native, std::vector<Hit36>& destination) {
+        std::memcpy(destination.data(), native.data, native.count * sizeof(Hit36));
+    }
+};
+template <class Ops>
+void Copy(benchmark::State& state) {
+    const auto n = static_cast<uint64_t>(state.range(0));
+    std::vector<Hit36> hits(n), destination(n);
+    for (uint64_t i = 0; i < n; ++i) hits[i].words[0] = static_cast<uint32_t>(i);
+    LabeledArray<Hit36> native;
+    LabeledArray_Init(native, 1);
+    LabeledArray_AssignView(native, hits.data(), hits.data() + n);
+    for (auto _ : state) {
+        Ops::Copy(native, destination);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n * sizeof(Hit36)));
+    LabeledArray_FreeAndReset(native);
+}
+ORRERY_BENCH_PAIR(Copy, OutArrayWriteBack, Memcpy, ->Arg(100000));
 
 BENCHMARK(BM_Utf16Buffer_Utf8ToUtf16);
 BENCHMARK(BM_StdCodecvt_Utf8ToUtf16);

@@ -24,6 +24,9 @@
 #include "render/loop/renderer_batch_filter.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script7/body_component_2d_script.h"
+#include "bindings/script7/cast_queries_2d_script.h"
+#include "bindings/script7/joint_components_2d_script.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/script7_bindings.h"
 #include "components/frustum_projector.h"
@@ -87,6 +90,9 @@ std::vector<BindingTable> RegisteredTables() {
             LayeredTextureBindings(),
             BindingsScript4_Bindings(),
             BindingsScript7_Bindings(),
+            BodyComponent2DScript_Bindings(),
+            CastQueries2DScript_Bindings(),
+            JointComponents2DScript_Bindings(),
             NavBindings_Table()};
 }
 

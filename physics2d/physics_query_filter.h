@@ -35,6 +35,10 @@ void PhysicsQueryFilter_Sanitize(PhysicsQueryFilter* filter);
 // Whether the angle (degrees) is filtered out by a sanitised filter; false
 // when the angle test is off.
 bool PhysicsQueryFilter_IsAngleFiltered(const PhysicsQueryFilter* filter, float angleDegrees);
+// The same test by the name the script-side filter methods use.
+inline bool RangeAndArc_RejectsAngle(const PhysicsQueryFilter* filter, float angleDegrees) {
+    return PhysicsQueryFilter_IsAngleFiltered(filter, angleDegrees);
+}
 // The angle part of the filter as the angle test reads it; built once per
 // call by walks that test many angles.
 ArcRangeSettings PhysicsQueryFilter_Arc(const PhysicsQueryFilter* filter);

@@ -46,4 +46,33 @@ void Script_RaiseException(const char* message) {
     FatalError(&error);
 }
 
+EngineStringView StringArgCall_View(const ShortString& text) {
+    return {ShortString_CStr(text), ShortString_Size(text)};
+}
+
+ScriptObject* ObjectResult(EngineObject* object) {
+    if (object == nullptr) return nullptr;
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, object);
+    return wrapper;
+}
+
+ScriptObject* NullArgumentCheck(ScriptObject** local, ScriptObject* argument, const char* message) {
+    ScriptText_HoldReference(local, argument);
+    if (*local == nullptr) {
+        ScriptError error{};
+        Script_MakeNullReferenceError(&error, message);
+        FatalError(&error);
+    }
+    return *local;
+}
+
+ScriptClass* TypeArgument(ScriptObject** local, ScriptObject* typeObject) {
+    ScriptText_HoldReference(local, typeObject);
+    if (*local == nullptr) return nullptr;
+    const uintptr_t firstField =
+        *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(*local) + kScriptFirstFieldOffset);
+    return ScriptRuntimeApi_TypeFromValue(firstField);
+}
+
 }  // namespace orrery

@@ -15,9 +15,17 @@
 //                       native self, then read or write one field;
 // and the argument checks that raise straight away (Script_RaiseArgumentError,
 // Script_RaiseException).
+// The generated entry points are written in the same shapes under their
+// catalogue names: FieldGetter, FieldSetter, RecordGetter, ForwardingStub,
+// ConstantStub, NotifyingSetter, ObjectResult, ObjectReferenceProperty,
+// StringArgCall, StringResult, ManagedArrayResult, OutArrayWriteBack,
+// ErrorSlotCall, ValidatedCall, NullArgumentCheck, TypeArgument and
+// Utf16Result. Those entry points receive native pointers and do not test
+// the target for null: the runtime rejects a null target before the call.
 // All of them run on the calling script's thread.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -25,8 +33,10 @@
 #include <utility>
 
 #include "core/strings/short_string.h"
+#include "core/containers/labeled_array.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/engine_object.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/managed_strings.h"
 #include "scripting/script_errors.h"
 #include "scripting/native_object_wrapper.h"
@@ -269,5 +279,207 @@ struct StructHolder {
         if (managed != nullptr && writeBack) std::forward<Out>(toManaged)(managed, &native);
     }
 };
+
+// ---------------------------------------------------------------------------
+// The catalogue shapes.
+
+using StringArgCall = ScriptTextArg;
+template <auto Function>
+using ForwardingStub = ScriptForwarder<Function>;
+
+// A string argument as the engine operation takes it: inline text is
+// 31 - last byte long, heap text carries its own length.
+EngineStringView StringArgCall_View(const ShortString& text);
+
+// The handle form of a target: word 0 of the record is the native object.
+template <class T>
+T* NativePtrHandle_Target(const NativePtrHandle* handle) {
+    return static_cast<T*>(handle->native);
+}
+
+namespace entry_point_shapes_internal {
+
+template <class T>
+T NormaliseStored(T value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return static_cast<uint8_t>(value) != 0;
+    } else {
+        return value;
+    }
+}
+
+template <auto Field, class Result>
+struct CatalogueField;
+template <class Object, class T, T Object::*Field, class Result>
+struct CatalogueField<Field, Result> {
+    static Result Get(const Object* self) { return static_cast<Result>(self->*Field); }
+    static void Set(Object* self, T value) { self->*Field = NormaliseStored(value); }
+    static void Copy(const Object* self, T* out) { *out = self->*Field; }
+    static Result GetThroughHandle(const NativePtrHandle* handle) {
+        return Get(NativePtrHandle_Target<const Object>(handle));
+    }
+};
+
+template <auto Value>
+struct Constant {
+    static decltype(Value) Get() { return Value; }
+};
+
+}  // namespace entry_point_shapes_internal
+
+// One field of the target read (as the entry point's result type) or, for a
+// handle target, of the object its word 0 names; no checks.
+template <auto Field, class Result = typename entry_point_shapes_internal::MemberOf<decltype(Field)>::Type>
+inline constexpr auto& FieldGetter = entry_point_shapes_internal::CatalogueField<Field, Result>::Get;
+template <auto Field, class Result = typename entry_point_shapes_internal::MemberOf<decltype(Field)>::Type>
+inline constexpr auto& FieldGetterOfHandle =
+    entry_point_shapes_internal::CatalogueField<Field, Result>::GetThroughHandle;
+// One field stored (a bool as 0 or 1); no comparison, no notification.
+template <auto Field>
+inline constexpr auto& FieldSetter = entry_point_shapes_internal::CatalogueField<
+    Field, typename entry_point_shapes_internal::MemberOf<decltype(Field)>::Type>::Set;
+// A record field copied whole through the out address given last.
+template <auto Field>
+inline constexpr auto& RecordGetter = entry_point_shapes_internal::CatalogueField<
+    Field, typename entry_point_shapes_internal::MemberOf<decltype(Field)>::Type>::Copy;
+// An entry point an interface requires that has nothing to do but answer.
+template <auto Value>
+inline constexpr auto& ConstantStub = entry_point_shapes_internal::Constant<Value>::Get;
+
+// The bool byte of an argument: any nonzero byte is true.
+inline bool Script_BoolArgument(uint8_t byte) { return byte != 0; }
+
+// How a notifying setter decides that nothing changed.
+enum class SetterCompare : uint8_t {
+    None,     // always store
+    Exact,    // ordered equality: a NaN always counts as a change
+    Epsilon,  // |stored - new| <= epsilon
+};
+
+template <class T>
+struct SetterBounds {
+    T lower;
+    T upper;
+};
+
+// The lower bound by an ordered test first, then the smaller of the upper
+// bound and the value: a NaN passes unchanged.
+template <class T>
+T SetterBounds_Clamp(const SetterBounds<T>& bounds, T value) {
+    if (bounds.lower > value) return bounds.lower;
+    return bounds.upper < value ? bounds.upper : value;
+}
+
+struct NoApplyStep {
+    void operator()() const {}
+};
+
+// The property setter: clamp when bounds are given, return early when the
+// comparison finds nothing changed, store, run the change-notification
+// sequence on the owner when change tracking is on, then the apply step.
+template <class T, class Apply = NoApplyStep>
+void NotifyingSetter(EngineObject* owner, T& field, std::type_identity_t<T> value,
+                     const SetterBounds<std::type_identity_t<T>>* bounds = nullptr,
+                     SetterCompare compare = SetterCompare::None, std::type_identity_t<T> epsilon = T{},
+                     Apply&& apply = Apply{}) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        if (bounds != nullptr) value = SetterBounds_Clamp(*bounds, value);
+        if (compare == SetterCompare::Exact && field == value) return;
+        if constexpr (std::is_floating_point_v<T>) {
+            if (compare == SetterCompare::Epsilon && std::abs(field - value) <= epsilon) return;
+        }
+    } else {
+        (void)bounds;
+        (void)epsilon;
+        if (compare == SetterCompare::Exact && field == value) return;
+    }
+    field = value;
+    ChangeNotify_Fire(owner);
+    std::forward<Apply>(apply)();
+}
+
+// An engine object handed to the script: null for null, else the cached
+// wrapper, made on first return.
+ScriptObject* ObjectResult(EngineObject* object);
+
+// An object reference kept as an instance id: the getter resolves it (0 is
+// null without a lookup; an id that names nothing live is null), the setter
+// stores the argument's id (0 for null) and notifies.
+struct ObjectReferenceProperty {
+    static ScriptObject* Get(int32_t instanceId) { return Script_ObjectFromId(instanceId); }
+    static void Set(EngineObject* owner, int32_t& field, const EngineObject* object) {
+        field = object != nullptr ? object->instanceId : 0;
+        ChangeNotify_Fire(owner);
+    }
+};
+
+// A ShortString result as a managed string in the slot: the runtime's empty
+// string for empty text.
+inline ScriptObject** StringResult(ScriptObject** slot, const ShortString& text) {
+    return ShortString_ToScriptString(slot, &text);
+}
+
+// A text result as UTF-16 through the out address given last: an absent
+// text gives {null, 0}, an empty one length 0; the buffer passes to the
+// caller.
+inline void Utf16Result(ScriptStringView* out, const char* text) { ScriptText_SetResult(out, text); }
+inline void Utf16Result(ScriptStringView* out, const ShortString& text) { ScriptText_SetResult(out, text); }
+
+// A new managed array of the element class filled from the native array:
+// references through the barrier (fill(slot, element)), plain elements by
+// plain stores; the native array is freed afterwards. The array is held in
+// the slot for the whole fill, so a collection during it keeps the array.
+template <class T, class Fill>
+ScriptObject** ManagedArrayResult(ScriptObject** slot, ScriptClass* elementClass, LabeledArray<T>* native,
+                                  Fill&& fill) {
+    ScriptSlot_Store(slot, nullptr);
+    const uint64_t count = native->count;
+    ScriptSlot_Store(slot, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass,
+                                                     static_cast<uint32_t>(count)));
+    if (*slot != nullptr) {
+        const uint32_t elementSize = g_scriptRuntime.ScriptRuntime_ArrayElementSize(*slot);
+        for (uint64_t i = 0; i < count; ++i) {
+            void* element = ScriptArray_Data(*slot) + i * elementSize;
+            fill(element, native->data[i]);
+        }
+    }
+    LabeledArray_FreeAndReset(*native);
+    return slot;
+}
+
+// The engine operation reports failure through the slot it is given: the
+// result is written first, then the error raised.
+template <class Body>
+auto ErrorSlotCall(Body&& body) {
+    return Script_CallWithErrorPair(std::forward<Body>(body));
+}
+
+// An entry point that checks its own arguments. check(ScriptError*) runs the
+// checks in order and fills the slot with the first failure; call() runs
+// only when none failed; fallback is the result after a failure. The error
+// is raised once every local of body is gone.
+template <class Check, class Call, class Result>
+Result ValidatedCall(Check&& check, Call&& call, Result fallback) {
+    ScriptError error{};
+    Result result = fallback;
+    {
+        if (!std::forward<Check>(check)(&error)) result = std::forward<Call>(call)();
+    }
+    Script_RaiseIfPending(error);
+    return result;
+}
+// Records a failed check: the builder's record copied into the slot.
+inline bool ValidatedCall_Fail(ScriptError* slot, const ScriptError& built) {
+    ScriptRefPair_Assign(slot, &built);
+    return true;
+}
+
+// A managed reference argument that must not be null: held in a barriered
+// local; null raises the null-reference error naming the argument.
+ScriptObject* NullArgumentCheck(ScriptObject** local, ScriptObject* argument, const char* message);
+
+// A managed type object argument: the runtime class it names, null for a
+// null type object.
+ScriptClass* TypeArgument(ScriptObject** local, ScriptObject* typeObject);
 
 }  // namespace orrery

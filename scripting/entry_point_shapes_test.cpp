@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <new>
 #include <string>
@@ -57,14 +59,12 @@ TEST_F(EntryPointShapesTest, StringArgumentFormsAgreeOnEveryView) {
     struct Case {
         const char* what;
         ScriptStringView view;
-        bool none;  // no view at all
+        bool none;             // no view at all
         const char* expected;  // null: refused
     };
     const Case cases[] = {
-        {"text", {text, 6}, false, "h\xc3\xa9llo"},
-        {"no view", {}, true, ""},
-        {"null data", {nullptr, 4}, false, ""},
-        {"length 0", {text, 0}, false, ""},
+        {"text", {text, 6}, false, "h\xc3\xa9llo"},      {"no view", {}, true, ""},
+        {"null data", {nullptr, 4}, false, ""},          {"length 0", {text, 0}, false, ""},
         {"negative length", {text, -1}, false, nullptr},
     };
     for (const Case& c : cases) {
@@ -259,6 +259,222 @@ TEST_F(EntryPointShapesTest, SelfFieldAccessorsCheckTheSelfThenReadOrWriteOneFie
     }
     EXPECT_NE(runtime.CallInternal<void>("Gauge::SetReading", static_cast<Gauge*>(nullptr), 1).exception,
               nullptr);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+std::string g_calls;
+uint32_t g_setterFlags = kChangeFlagTracked;
+
+struct SetterTarget : public EngineObject {
+    explicit SetterTarget(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override { return &g_holderClass; }
+    float value = 0.0f;
+    int32_t count = 0;
+};
+
+class NotifyingSetterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ChangeTrackingHooks hooks;
+        hooks.flags = [](void*) {
+            g_calls += "flags ";
+            return &g_setterFlags;
+        };
+        hooks.markDirty = [](void*, uint32_t) { g_calls += "dirty "; };
+        hooks.dispatch = [](void*, uint32_t) { g_calls += "dispatch "; };
+        ChangeTracking_SetHooks(&hooks);
+        ChangeTrackingEnabled = 1;
+        saved = ChangeTrackedClassRange;
+        g_calls.clear();
+        g_setterFlags = kChangeFlagTracked;
+    }
+    void TearDown() override {
+        ChangeTracking_SetHooks(nullptr);
+        ChangeTrackingEnabled = 0;
+        ChangeTrackedClassRange = saved;
+    }
+    ClassIndexRange saved{};
+};
+
+TEST_F(NotifyingSetterTest, NotifiesInOrderAndDispatchesOnlyInsideTheListenedRange) {
+    SetterTarget target(40);
+    target.headerWord =
+        (target.headerWord & ((1u << kObjectClassIndexShift) - 1)) | (30u << kObjectClassIndexShift);
+    const SetterBounds<float> bounds{0.0f, 10.0f};
+    int applied = 0;
+    struct Case {
+        uint32_t first;
+        uint32_t count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {25, 6, "flags dirty dispatch "},  // 30 is the last index of the range
+        {25, 5, "flags dirty "},           // one past the end
+        {31, 4, "flags dirty "},           // below the start: unsigned wrap
+    };
+    for (const Case& c : cases) {
+        ChangeTrackedClassRange = {c.first, c.count};
+        g_calls.clear();
+        NotifyingSetter(&target, target.value, 4.0f, &bounds, SetterCompare::None, 0.0f, [&] { ++applied; });
+        EXPECT_EQ(g_calls, c.expected) << c.first << "+" << c.count;
+    }
+    EXPECT_EQ(applied, 3);
+
+    // Flags without bit 16 skip the dirty mark but still dispatch.
+    ChangeTrackedClassRange = {30, 1};
+    g_setterFlags = 0;
+    g_calls.clear();
+    NotifyingSetter(&target, target.count, 2, nullptr, SetterCompare::None);
+    EXPECT_EQ(g_calls, "flags dispatch ");
+
+    // Tracking off: stored and applied, no notification at all.
+    ChangeTrackingEnabled = 0;
+    g_calls.clear();
+    NotifyingSetter(&target, target.value, 7.0f, &bounds, SetterCompare::None, 0.0f, [&] { ++applied; });
+    EXPECT_EQ(target.value, 7.0f);
+    EXPECT_EQ(applied, 4);
+    EXPECT_EQ(g_calls, "");
+}
+
+TEST_F(NotifyingSetterTest, ClampPassesNaNAndComparisonsDecideWhatChanged) {
+    SetterTarget target(40);
+    const SetterBounds<float> bounds{0.0f, 1.0f};
+    struct Case {
+        float stored;
+        float given;
+        SetterCompare compare;
+        float expected;
+        bool notified;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {0.5f, 1.5f, SetterCompare::None, 1.0f, true},
+        {0.5f, -0.5f, SetterCompare::None, 0.0f, true},
+        {0.5f, 0.5f, SetterCompare::Exact, 0.5f, false},
+        {0.5f, 0.5001f, SetterCompare::Epsilon, 0.5f, false},
+        {0.5f, 0.7f, SetterCompare::Epsilon, 0.7f, true},
+        {nan, nan, SetterCompare::Exact, nan, true},  // a NaN always counts as a change
+        {0.5f, nan, SetterCompare::Epsilon, nan, true},
+    };
+    for (const Case& c : cases) {
+        target.value = c.stored;
+        g_calls.clear();
+        NotifyingSetter(&target, target.value, c.given, &bounds, c.compare, 0.001f);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(std::isnan(target.value)) << c.given;
+        } else {
+            EXPECT_EQ(target.value, c.expected) << c.given;
+        }
+        EXPECT_EQ(!g_calls.empty(), c.notified) << c.given;
+    }
+}
+
+TEST_F(NotifyingSetterTest, ValidatedCallWritesTheFallbackAndRaisesAfterwards) {
+    StandInRuntime runtime;
+    static int s_calls;
+    s_calls = 0;
+    auto entryPoint = +[](int32_t index) -> int32_t {
+        return ValidatedCall(
+            [&](ScriptError* error) {
+                if (index < 0 || index >= 3) {
+                    ScriptError built{};
+                    return ValidatedCall_Fail(error,
+                                              *Script_MakeIndexOutOfRangeError(&built, "bad", index, 3));
+                }
+                return false;
+            },
+            [&] {
+                ++s_calls;
+                return index * 10;
+            },
+            int32_t{-1});
+    };
+    ScriptRuntimeApi_RegisterInternalCall("Orrery.Test::Validated", reinterpret_cast<void*>(entryPoint));
+    auto ok = runtime.CallInternal<int32_t>("Orrery.Test::Validated", int32_t{2});
+    EXPECT_EQ(ok.exception, nullptr);
+    EXPECT_EQ(ok.value, 20);
+    auto bad = runtime.CallInternal<int32_t>("Orrery.Test::Validated", int32_t{3});
+    ASSERT_NE(bad.exception, nullptr);
+    EXPECT_EQ(StandInRuntime::ClassName(bad.exception->klass), "System.IndexOutOfRangeException");
+    EXPECT_EQ(s_calls, 1);
+}
+
+TEST_F(NotifyingSetterTest, Utf16ResultAndStringViews) {
+    StandInRuntime runtime;
+    ScriptStringView out{reinterpret_cast<const char16_t*>(0x1), 9};
+    Utf16Result(&out, static_cast<const char*>(nullptr));
+    EXPECT_EQ(out.data, nullptr);
+    EXPECT_EQ(out.length, 0);
+    Utf16Result(&out, "");
+    EXPECT_EQ(out.length, 0);
+    Utf16Result(&out, "h\xc3\xa9");
+    ASSERT_EQ(out.length, 2);
+    EXPECT_EQ(out.data[1], u'\u00e9');
+    MemoryLabel_Release(const_cast<char16_t*>(out.data), 1, __FILE__, __LINE__);
+
+    ShortString inlineText;
+    ShortString_Assign(inlineText, "abc", 3);
+    EXPECT_EQ(StringArgCall_View(inlineText).length, 3u);
+    ShortString heapText;
+    const std::string longText(40, 'x');
+    ShortString_Assign(heapText, longText.data(), longText.size());
+    EXPECT_EQ(StringArgCall_View(heapText).length, 40u);
+    ShortString_Destroy(heapText);
+    ShortString_Destroy(inlineText);
+}
+
+TEST_F(NotifyingSetterTest, NullArgumentsRaiseAndTypeObjectsNameTheirClass) {
+    StandInRuntime runtime;
+    auto entryPoint = +[](ScriptObject* list) -> int32_t {
+        ScriptObject* local = nullptr;
+        NullArgumentCheck(&local, list, "The list must not be null.");
+        return 1;
+    };
+    ScriptRuntimeApi_RegisterInternalCall("Orrery.Test::NeedsList", reinterpret_cast<void*>(entryPoint));
+    auto raised =
+        runtime.CallInternal<int32_t>("Orrery.Test::NeedsList", static_cast<ScriptObject*>(nullptr));
+    ASSERT_NE(raised.exception, nullptr);
+    EXPECT_EQ(StandInRuntime::ClassName(raised.exception->klass), "System.NullReferenceException");
+    EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), "The list must not be null.");
+    ScriptObject* list = runtime.Keep(runtime.NewString(u"x"));
+    EXPECT_EQ(runtime.CallInternal<int32_t>("Orrery.Test::NeedsList", list).value, 1);
+
+    ScriptObject* local = nullptr;
+    ScriptObject* typeObject = runtime.ReflectionObject(runtime.stringClass());
+    EXPECT_EQ(TypeArgument(&local, typeObject), runtime.stringClass());
+    EXPECT_EQ(TypeArgument(&local, nullptr), nullptr);
+}
+
+// Managed arrays made from native ones: plain elements stored plainly,
+// strings through the barrier with the array held in its slot meanwhile.
+TEST_F(NotifyingSetterTest, ManagedArrayResultFillsEveryElementAndFreesTheSource) {
+    StandInRuntime runtime;
+    LabeledArray<int32_t> numbers;
+    LabeledArray_Init(numbers, 1);
+    for (int32_t v : {4, 5, 6}) LabeledArray_PushBack(numbers, v);
+    ScriptObject* slot = nullptr;
+    ManagedArrayResult(&slot, runtime.int32Class(), &numbers,
+                       [](void* element, int32_t value) { std::memcpy(element, &value, sizeof value); });
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(slot), 3);
+    EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(slot))[2], 6);
+    EXPECT_EQ(numbers.data, nullptr);
+
+    LabeledArray<const char*> texts;
+    LabeledArray_Init(texts, 1);
+    for (const char* t : {"a", "bc"}) LabeledArray_PushBack(texts, t);
+    ScriptObject* strings = nullptr;
+    ManagedArrayResult(&strings, runtime.stringClass(), &texts, [](void* element, const char* text) {
+        ScriptSlot_Store(element, ScriptRuntimeApi_NewStringCStr(text));
+    });
+    ASSERT_NE(strings, nullptr);
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(strings, 1)), "bc");
+    EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
 }
 
 }  // namespace

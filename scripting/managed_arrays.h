@@ -38,6 +38,7 @@ struct ScriptArrayRecord {
 static_assert(sizeof(ScriptArrayRecord) == 16);
 static_assert(offsetof(ScriptArrayRecord, length) == 8);
 static_assert(offsetof(ScriptArrayRecord, status) == 12);
+using ScriptOutArray = ScriptArrayRecord;
 
 // The runtime's out record of an array parameter, and of a managed list:
 // {data, capacity, status, size}. A non-zero status on entry asks for
@@ -162,7 +163,8 @@ void BindingArray_EndWrite(LabeledArray<T>* native, Record* out, uint8_t forceAd
     }
     if (static_cast<uint64_t>(entryLength) != n) out->status = kBindingArrayCopied;
     if (out->data == native->data) return;
-    if (static_cast<uint64_t>(entryLength) >= n) {
+    // A record without data has nothing to copy into, whatever its length says.
+    if (out->data != nullptr && static_cast<uint64_t>(entryLength) >= n) {
         std::memcpy(out->data, native->data, n * sizeof(T));
         return;
     }
@@ -174,6 +176,16 @@ void BindingArray_EndWrite(LabeledArray<T>* native, Record* out, uint8_t forceAd
     out->data = LabeledBlob_Create(native->data, native->label);
     native->capacityWord |= 1;  // the blob owns the storage now
     out->status = kBindingArrayAdopted;
+}
+
+// The native array handed back through the script's out record, then freed
+// (borrowed storage is left alone). A negative old length is refused before
+// anything changes; a record without data is never copied into.
+template <class T>
+void OutArrayWriteBack(LabeledArray<T>* native, ScriptOutArray* out) {
+    if (out->length < 0) LabeledArray_FreeAndReset(*native);  // the write-back raises next
+    BindingArray_EndWrite(native, out, 0);
+    LabeledArray_FreeAndReset(*native);
 }
 
 // The result-slot form: clears the result slot and returns it.

@@ -17,12 +17,14 @@ struct Hit44 {
 };
 static_assert(sizeof(Hit44) == 44);
 
-LabeledArray<Hit44> Owned(uint32_t count) {
-    LabeledArray<Hit44> array;
+// count owned records whose first words count up from first.
+template <class Hit = Hit44>
+LabeledArray<Hit> Owned(uint32_t count, uint32_t first = 100) {
+    LabeledArray<Hit> array;
     LabeledArray_Init(array, 1);
     for (uint32_t i = 0; i < count; ++i) {
-        Hit44 hit{};
-        hit.words[0] = 100 + i;
+        Hit hit{};
+        hit.words[0] = first + i;
         LabeledArray_PushBack(array, hit);
     }
     return array;
@@ -163,6 +165,75 @@ TEST_F(WriteBackTest, NativeToManagedStoreWrapsEveryObject) {
     EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(slot, 2)), &b);
     EXPECT_EQ(StandInRuntime::Element<ScriptObject*>(slot, 3), first);
     LabeledArray_Free(objects);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+struct Hit36 {
+    uint32_t words[9];
+};
+static_assert(sizeof(Hit36) == 36);
+
+LabeledArray<Hit36> Hits36(uint32_t count) { return Owned<Hit36>(count, 7); }
+
+// The out-record hand-over with its guards: borrowed storage is pointed at
+// and not freed, a record without data is never copied into whatever length
+// it claims, and a negative old length is refused before anything changes.
+TEST(OutArrayWriteBackTest, BorrowedStorageNullDataAndNegativeLengths) {
+    StandInRuntime runtime;
+    Hit36 lent[3] = {};
+    LabeledArray<Hit36> borrowed;
+    LabeledArray_Init(borrowed, 1);
+    borrowed.data = lent;
+    borrowed.count = 3;
+    borrowed.capacityWord = 3 * 2 + 1;
+    Hit36 scriptBuffer[1] = {};
+    ScriptOutArray record{scriptBuffer, 1, 0};
+    OutArrayWriteBack(&borrowed, &record);
+    EXPECT_EQ(record.length, 3);
+    EXPECT_EQ(record.status, kBindingArrayNative);
+    EXPECT_EQ(record.data, lent);
+
+    LabeledArray<Hit36> owned = Hits36(2);
+    ScriptOutArray noData{nullptr, 50, 0};
+    OutArrayWriteBack(&owned, &noData);
+    EXPECT_EQ(noData.length, 2);
+    EXPECT_EQ(noData.status, kBindingArrayAdopted);
+    ASSERT_NE(noData.data, nullptr);
+    auto* blob = static_cast<LabeledBlob*>(noData.data);
+    EXPECT_EQ(static_cast<Hit36*>(blob->data)[1].words[0], 8u);
+    LabeledBlob_Release(blob);
+
+    // A huge old length compares as unsigned and takes a copy in place.
+    std::vector<Hit36> big(4);
+    LabeledArray<Hit36> two = Hits36(2);
+    ScriptOutArray huge{big.data(), INT32_MAX, 9};
+    OutArrayWriteBack(&two, &huge);
+    EXPECT_EQ(huge.length, 2);
+    EXPECT_EQ(huge.status, kBindingArrayCopied);
+    EXPECT_EQ(big[1].words[0], 8u);
+}
+
+int32_t WriteBackNegative(ScriptOutArray* record) {
+    LabeledArray<Hit36> hits = Hits36(2);
+    OutArrayWriteBack(&hits, record);
+    return 1;
+}
+
+TEST(OutArrayWriteBackTest, NegativeOldLengthIsRefusedAndTheRecordKept) {
+    StandInRuntime runtime;
+    ScriptRuntimeApi_RegisterInternalCall("Orrery.Test::WriteBackNegative",
+                                          reinterpret_cast<void*>(&WriteBackNegative));
+    ScriptOutArray record{nullptr, -5, 0};
+    auto raised = runtime.CallInternal<int32_t>("Orrery.Test::WriteBackNegative", &record);
+    ASSERT_NE(raised.exception, nullptr);
+    EXPECT_EQ(record.length, -5);
+    EXPECT_EQ(record.status, 0);
+    EXPECT_EQ(record.data, nullptr);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
+#include "core/threading/thread_script_flags.h"
 #include "services/logging/format_string.h"
 
 namespace orrery {
@@ -18,7 +21,66 @@ ScriptError* Fill(ScriptError* out, ScriptObject* exception) {
     return out;
 }
 
+bool ThreadMayCreateManagedObjects() { return (ThreadJobWord() & kThreadScriptNoManagedObjects) == 0; }
+
+// The runtime's exception by error-kind name ("Namespace.Name").
+ScriptObject* NewExceptionOfKind(const std::string& kind, const char* message) {
+    const size_t dot = kind.rfind('.');
+    const std::string nameSpace = dot == std::string::npos ? std::string("System") : kind.substr(0, dot);
+    const std::string name = dot == std::string::npos ? kind : kind.substr(dot + 1);
+    return g_scriptRuntime.ScriptRuntime_NewException(nameSpace.c_str(), name.c_str(), message);
+}
+
+// An error of the kind with the message: the managed exception on threads
+// that may create one, the native record elsewhere.
+ScriptError* MakeOfKind(ScriptError* out, const char* errorKind, const char* message) {
+    if (!ThreadMayCreateManagedObjects()) return Script_MakeNativeError(out, errorKind, message);
+    return Fill(out, NewExceptionOfKind(errorKind, message));
+}
+
+constexpr char kArgumentErrorKind[] = "System.ArgumentException";
+constexpr char kArgumentNullErrorKind[] = "System.ArgumentNullException";
+constexpr char kNullReferenceErrorKind[] = "System.NullReferenceException";
+constexpr char kPlainErrorKind[] = "System.Exception";
+constexpr char kOutOfRangeErrorKind[] = "System.ArgumentOutOfRangeException";
+constexpr char kIndexErrorKind[] = "System.IndexOutOfRangeException";
+constexpr char kUnavailableErrorKind[] = "System.NotSupportedException";
+constexpr char kArgumentNullPrefix[] = "Value cannot be null. (Parameter '";
+constexpr char kArgumentNullSuffix[] = "')";
+
+void AssignText(ShortString& string, const char* text) {
+    ShortString_InitWithLabel(string, kNativeErrorRecordLabel);
+    const char* bytes = text != nullptr ? text : "";
+    ShortString_Assign(string, bytes, std::strlen(bytes));
+}
+
 }  // namespace
+
+ScriptError* Script_MakeNativeError(ScriptError* out, const char* errorKind, const char* message) {
+    void* storage = MemoryLabel_Allocate(sizeof(NativeErrorRecord), alignof(NativeErrorRecord),
+                                         kNativeErrorRecordLabel, __FILE__, __LINE__);
+    auto* record = new (storage) NativeErrorRecord;
+    AssignText(record->message, message);
+    AssignText(record->errorKind, errorKind);
+    // No managed object may be made here: the reference word is cleared plainly.
+    out->exception = nullptr;
+    out->detail = reinterpret_cast<uintptr_t>(record);
+    return out;
+}
+
+const NativeErrorRecord* ScriptError_NativeRecord(const ScriptError& error) {
+    return error.exception == nullptr ? reinterpret_cast<const NativeErrorRecord*>(error.detail) : nullptr;
+}
+
+void ScriptError_ReleaseNative(ScriptError* error) {
+    auto* record = const_cast<NativeErrorRecord*>(ScriptError_NativeRecord(*error));
+    if (record == nullptr) return;
+    ShortString_Destroy(record->message);
+    ShortString_Destroy(record->errorKind);
+    record->~NativeErrorRecord();
+    MemoryLabel_Release(record, kNativeErrorRecordLabel, __FILE__, __LINE__);
+    error->detail = 0;
+}
 
 ScriptClass** Script_FindClass(ScriptClass** slot, const char* image, const char* nameSpace,
                                const char* name) {
@@ -27,7 +89,10 @@ ScriptClass** Script_FindClass(ScriptClass** slot, const char* image, const char
 }
 
 ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument) {
-    return Fill(out, ScriptRuntimeApi_ArgumentNullException(argument != nullptr ? argument->name : nullptr));
+    const char* name = argument != nullptr ? argument->name : nullptr;
+    if (!ThreadMayCreateManagedObjects())
+        return Script_MakeNativeArgumentNullError(out, kArgumentNullPrefix, kArgumentNullSuffix, name);
+    return Fill(out, ScriptRuntimeApi_ArgumentNullException(name));
 }
 
 ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...) {
@@ -36,12 +101,30 @@ ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...)
     va_start(args, format);
     FormatStringV(message, format, args);
     va_end(args);
-    return Fill(out,
-                g_scriptRuntime.ScriptRuntime_NewException("System", "ArgumentException", message.c_str()));
+    return MakeOfKind(out, kArgumentErrorKind, message.c_str());
 }
 
 ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* message) {
-    return Fill(out, g_scriptRuntime.ScriptRuntime_NewException("System", "Exception", message));
+    return MakeOfKind(out, kPlainErrorKind, message);
+}
+
+ScriptError* Script_MakeArgumentNullError(ScriptError* out, const char* message) {
+    return MakeOfKind(out, kArgumentNullErrorKind, message);
+}
+
+ScriptError* Script_MakeNullReferenceError(ScriptError* out, const char* message) {
+    return MakeOfKind(out, kNullReferenceErrorKind, message);
+}
+
+ScriptError* Script_MakeIndexOutOfRangeError(ScriptError* out, const char* message, int32_t index,
+                                             int32_t bound) {
+    std::string text;
+    FormatString(text, "%s (index %d, bound %d)", message != nullptr ? message : "", index, bound);
+    return MakeOfKind(out, kIndexErrorKind, text.c_str());
+}
+
+ScriptError* Script_MakeUnavailableError(ScriptError* out, const char* message) {
+    return MakeOfKind(out, kUnavailableErrorKind, message);
 }
 
 void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const char* textArgument,
@@ -70,8 +153,7 @@ ScriptError* Script_MakeNullReferenceError(ScriptError* out, const char* message
                                            const char* argument) {
     std::string message;
     Script_ExpandTemplate(message, messageTemplate, argument != nullptr ? argument : "", nullptr);
-    return Fill(
-        out, g_scriptRuntime.ScriptRuntime_NewException("System", "NullReferenceException", message.c_str()));
+    return MakeOfKind(out, kNullReferenceErrorKind, message.c_str());
 }
 
 ScriptError* Script_MakeArgumentErrorFromTemplate(ScriptError* out, const char* messageTemplate,
@@ -91,23 +173,20 @@ ScriptError* Script_MakeExceptionFromTemplate(ScriptError* out, const char* mess
 ScriptError* Script_MakeOutOfRangeError(ScriptError* out, const char* messageTemplate, int32_t argument) {
     std::string message;
     Script_ExpandTemplate(message, messageTemplate, nullptr, &argument);
-    return Fill(out, g_scriptRuntime.ScriptRuntime_NewException("System", "ArgumentOutOfRangeException",
-                                                                message.c_str()));
+    return MakeOfKind(out, kOutOfRangeErrorKind, message.c_str());
 }
 
 ScriptError* Script_MakeNativeArgumentNullError(ScriptError* out, const char* prefix, const char* suffix,
                                                 const char* parameterName) {
-    // One pending description per thread: the raise that follows consumes it.
-    static thread_local ScriptNativeError description;
-    std::snprintf(description.message, sizeof description.message, "%s%s%s", prefix != nullptr ? prefix : "",
-                  parameterName != nullptr ? parameterName : "", suffix != nullptr ? suffix : "");
-    ScriptSlot_Store(&out->exception, nullptr);
-    out->detail = reinterpret_cast<uintptr_t>(&description);
-    return out;
+    std::string message;
+    message += prefix != nullptr ? prefix : "";
+    message += parameterName != nullptr ? parameterName : "";
+    message += suffix != nullptr ? suffix : "";
+    return Script_MakeNativeError(out, kArgumentNullErrorKind, message.c_str());
 }
 
 ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text) {
-    return Fill(out, g_scriptRuntime.ScriptRuntime_NewException("System", "Exception", text));
+    return MakeOfKind(out, kPlainErrorKind, text);
 }
 
 bool Script_CheckElement(ScriptObject* const* address, ScriptError* error,
@@ -151,9 +230,14 @@ void FatalError(const ScriptError* error) {
     ScriptObject* exception = nullptr;
     ScriptSlot_Store(&exception, error->exception);
     if (exception == nullptr && error->detail != 0) {
-        const auto* native = reinterpret_cast<const ScriptNativeError*>(error->detail);
-        exception =
-            g_scriptRuntime.ScriptRuntime_NewException("System", "ArgumentNullException", native->message);
+        // The managed exception is made here, on the raising side, from the
+        // record's error-kind name; the record is freed before the raise.
+        ScriptError copy = *error;
+        const NativeErrorRecord* native = ScriptError_NativeRecord(copy);
+        const std::string kind = ShortString_CStr(native->errorKind);
+        const std::string message = ShortString_CStr(native->message);
+        ScriptError_ReleaseNative(&copy);
+        ScriptSlot_Store(&exception, NewExceptionOfKind(kind, message.c_str()));
     }
     if (exception == nullptr) {
         exception =

@@ -4,9 +4,12 @@
 // the managed caller and never returns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/memory/memory_label.h"
+#include "core/strings/short_string.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -45,14 +48,43 @@ ScriptError* Script_MakeOutOfRangeError(ScriptError* out, const char* messageTem
 void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const char* textArgument,
                            const int32_t* intArgument);
 
-// For threads that may not create managed objects: the record's second word
-// describes an argument-null error natively (its exception word stays null);
-// FatalError makes the managed exception from it when raising.
-struct ScriptNativeError {
-    char message[512];
+// What an error carries on a thread that may not create managed objects
+// (bit 30 of its ThreadJobWord): the error's detail word points at this
+// record and its exception word stays null. FatalError makes the managed
+// exception from the error-kind name ("System.ArgumentNullException") where
+// it raises, and frees the record. Every builder below takes this form on
+// such a thread.
+struct NativeErrorRecord {
+    ShortString message;
+    ShortString errorKind;
 };
+static_assert(sizeof(NativeErrorRecord) == 80);
+static_assert(alignof(NativeErrorRecord) == 8);
+inline constexpr MemoryLabel kNativeErrorRecordLabel = 75;
+
+// Fills out with a new record (label 75) of the kind and message; reference
+// word null.
+ScriptError* Script_MakeNativeError(ScriptError* out, const char* errorKind, const char* message);
+// The record an error's detail word holds, or null.
+const NativeErrorRecord* ScriptError_NativeRecord(const ScriptError& error);
+// Frees the record a pending error holds and clears the detail word; for an
+// error that is dropped instead of raised.
+void ScriptError_ReleaseNative(ScriptError* error);
+
+// The argument-null error whose message is prefix, parameter name, suffix.
 ScriptError* Script_MakeNativeArgumentNullError(ScriptError* out, const char* prefix, const char* suffix,
                                                 const char* parameterName);
+
+// The further error kinds an entry point reports; each builds the managed
+// exception at once, or the native record on a thread without managed
+// objects. The message is a constant text of the engine.
+ScriptError* Script_MakeArgumentNullError(ScriptError* out, const char* message);
+ScriptError* Script_MakeNullReferenceError(ScriptError* out, const char* message);
+// The index and bound are appended to the message.
+ScriptError* Script_MakeIndexOutOfRangeError(ScriptError* out, const char* message, int32_t index,
+                                             int32_t bound);
+// For entry points whose operation this build does not provide.
+ScriptError* Script_MakeUnavailableError(ScriptError* out, const char* message);
 
 // True after writing an error into *error when the managed value at address
 // cannot be used as the argument: null, or not of the argument's class.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/threading/thread_script_flags.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace orrery {
@@ -75,6 +76,78 @@ TEST_F(ScriptErrorTest, BuildersFillBothWordsAndFindClassAnswersBySlot) {
     EXPECT_EQ(found, runtime.stringClass());
     Script_FindClass(&found, "mscorlib", "System", "Nope");
     EXPECT_EQ(found, nullptr);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// An entry point that builds an argument-null error the way job-thread entry
+// points do and raises it at its end.
+void RaiseArgumentNull() {
+    ScriptError error{};
+    Script_MakeArgumentNullError(&error, "The block address is null.");
+    FatalError(&error);
+}
+
+class ThreadWordErrorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptRuntimeApi_RegisterInternalCall("Orrery.Test::RaiseArgumentNull",
+                                              reinterpret_cast<void*>(&RaiseArgumentNull));
+    }
+    void TearDown() override { ThreadJobWord() &= ~kThreadScriptNoManagedObjects; }
+    StandInRuntime runtime;
+};
+
+TEST_F(ThreadWordErrorTest, JobThreadsCarryANativeRecordThatFatalErrorTurnsIntoTheNamedException) {
+    ThreadJobWord() |= kThreadScriptNoManagedObjects;
+    struct Case {
+        const char* what;
+        ScriptError* (*build)(ScriptError*);
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"argument null", [](ScriptError* e) { return Script_MakeArgumentNullError(e, "m"); },
+         "System.ArgumentNullException"},
+        {"index", [](ScriptError* e) { return Script_MakeIndexOutOfRangeError(e, "m", 4, 3); },
+         "System.IndexOutOfRangeException"},
+        {"unavailable", [](ScriptError* e) { return Script_MakeUnavailableError(e, "m"); },
+         "System.NotSupportedException"},
+        {"argument", [](ScriptError* e) { return Script_MakeArgumentError(e, "m"); },
+         "System.ArgumentException"},
+    };
+    for (const Case& c : cases) {
+        ScriptError error{};
+        const size_t barriers = runtime.BarrierLog().size();
+        c.build(&error);
+        EXPECT_EQ(error.exception, nullptr) << c.what;
+        const NativeErrorRecord* record = ScriptError_NativeRecord(error);
+        ASSERT_NE(record, nullptr) << c.what;
+        EXPECT_EQ(record->message.label, kNativeErrorRecordLabel);
+        EXPECT_EQ(record->errorKind.label, kNativeErrorRecordLabel);
+        EXPECT_STREQ(ShortString_CStr(record->errorKind), c.kind);
+        EXPECT_EQ(runtime.BarrierLog().size(), barriers) << c.what << ": no managed store on a job thread";
+        ScriptError_ReleaseNative(&error);
+        EXPECT_EQ(error.detail, 0u);
+    }
+
+    auto raised = runtime.CallInternal<void>("Orrery.Test::RaiseArgumentNull");
+    ASSERT_NE(raised.exception, nullptr);
+    EXPECT_EQ(StandInRuntime::ClassName(raised.exception->klass), "System.ArgumentNullException");
+    EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), "The block address is null.");
+}
+
+TEST_F(ThreadWordErrorTest, OtherThreadsMakeTheManagedExceptionAtOnce) {
+    ScriptError error{};
+    Script_MakeArgumentNullError(&error, "m");
+    ASSERT_NE(error.exception, nullptr);
+    EXPECT_EQ(error.detail, 0u);
+    EXPECT_EQ(StandInRuntime::ClassName(error.exception->klass), "System.ArgumentNullException");
+    Script_MakeIndexOutOfRangeError(&error, "Index out of range", 5, 2);
+    EXPECT_EQ(StandInRuntime::ExceptionMessage(error.exception), "Index out of range (index 5, bound 2)");
 }
 
 }  // namespace

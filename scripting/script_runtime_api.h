@@ -39,6 +39,22 @@ static_assert(offsetof(ScriptStringView, length) == 8);
 // argument arrives as a pointer to one (null units: a null string), and a
 // string result is written into one the caller supplies.
 using Utf16TextSpan = ScriptStringView;
+using ScriptStringRef = ScriptStringView;
+
+// A string argument as the engine operation receives it: UTF-8 bytes, not
+// necessarily zero-terminated.
+struct EngineStringView {
+    const char* data;
+    uint64_t length;
+};
+static_assert(sizeof(EngineStringView) == 16);
+
+// The handle record of a script value type that names a native object: the
+// native pointer is word 0; the words after it belong to the managed side.
+struct NativePtrHandle {
+    void* native;
+};
+static_assert(offsetof(NativePtrHandle, native) == 0);
 
 // The pending script error of a binding entry point. Both words zero means no
 // error; the exception is stored only through GcWriteBarrier.
@@ -48,6 +64,7 @@ struct ScriptError {
 };
 static_assert(sizeof(ScriptError) == 16);
 using ScriptErrorRecord = ScriptError;
+using ScriptErrorSlot = ScriptError;
 
 inline bool ScriptError_IsPending(const ScriptError& error) {
     return error.exception != nullptr || error.detail != 0;

@@ -1,5 +1,8 @@
 #include "bindings/script7/script7_bindings.h"
 
+#include "bindings/script7/body_component_2d_script.h"
+#include "bindings/script7/cast_queries_2d_script.h"
+#include "bindings/script7/joint_components_2d_script.h"
 #include "bindings/script7/physics2d_script.h"
 #include "bindings/script7/sim_body_arrays_script.h"
 #include "bindings/script7/sim_lookups_script.h"
@@ -483,6 +486,12 @@ const BindingEntry kBindings[] = {
 
 BindingTable BindingsScript7_Bindings() { return kBindings; }
 
-void BindingsScript7_RegisterBindings() { BindingTable_Register(kBindings); }
+void BindingsScript7_RegisterBindings() {
+    BindingTable_Register(kBindings);
+    // The 2D component and query areas, each with a table of its own.
+    BodyComponent2DScript_RegisterBindings();
+    CastQueries2DScript_RegisterBindings();
+    JointComponents2DScript_RegisterBindings();
+}
 
 }  // namespace orrery

@@ -10,5 +10,7 @@ namespace orrery {
 inline constexpr uint32_t kThreadScriptNoManagedObjects = 1u << 30;
 
 uint32_t& ThreadScriptFlags();
+// The same word under the name the job code gives it.
+inline uint32_t& ThreadJobWord() { return ThreadScriptFlags(); }
 
 }  // namespace orrery

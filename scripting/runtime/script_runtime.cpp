@@ -77,6 +77,7 @@ constexpr ExceptionClassDef kExceptionClasses[] = {
     {"MissingMemberException", "MemberAccessException"},
     {"MissingMethodException", "MissingMemberException"},
     {"TypeLoadException", "SystemException"},
+    {"NotSupportedException", "SystemException"},
 };
 
 size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
