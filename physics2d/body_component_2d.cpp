@@ -65,6 +65,14 @@ b2BodyType BodyMode2D_LibraryType(BodyMode2D mode) {
     }
 }
 
+BodyComponent2D::~BodyComponent2D() {
+    // A body still set lives in a live world: the world's destruction clears it.
+    if (body == nullptr || Body_Component(body) != this) return;
+    body->GetUserData().pointer = 0;
+    body->GetWorld()->DestroyBody(body);
+    body = nullptr;
+}
+
 BodyComponent2D* Body_Component(const b2Body* body) {
     return reinterpret_cast<BodyComponent2D*>(const_cast<b2Body*>(body)->GetUserData().pointer);
 }

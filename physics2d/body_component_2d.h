@@ -67,6 +67,9 @@ class BodyComponent2D : public Component {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit BodyComponent2D(uint16_t label) : Component(label) {}
+    // Destroys its library body (with the fixtures and joints on it), so the
+    // world keeps nothing that names a freed component.
+    ~BodyComponent2D() override;
 
     float linearDamping = 0.0f;   // within 0 and kPhysicsValueMax
     float angularDamping = 0.0f;  // same bounds

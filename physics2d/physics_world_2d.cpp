@@ -1,6 +1,7 @@
 #include "physics2d/physics_world_2d.h"
 
 #include "core/hashing/hash_functions.h"
+#include "physics2d/joint_component_2d.h"
 #include "physics2d/shape_component_2d.h"
 
 namespace orrery {
@@ -29,9 +30,53 @@ private:
     PhysicsWorld2D* world_;
 };
 
+// Drops a fixture from its collider's list.
+void ForgetFixture(b2Fixture* fixture) {
+    ShapeComponent2D* collider = Fixture_Collider(fixture);
+    if (collider == nullptr) return;
+    LabeledArray<b2Fixture*>& shapes = collider->shapes;
+    for (uint64_t i = 0; i < shapes.count; ++i) {
+        if (shapes.data[i] != fixture) continue;
+        for (uint64_t j = i + 1; j < shapes.count; ++j) shapes.data[j - 1] = shapes.data[j];
+        --shapes.count;
+        return;
+    }
+}
+
+// Destroying a body takes its fixtures and joints with it: the components
+// that hold them must not keep the pointers.
+class ComponentReleaser : public b2DestructionListener {
+public:
+    void SayGoodbye(b2Joint* joint) override {
+        if (auto* component = reinterpret_cast<JointComponent2D*>(joint->GetUserData().pointer))
+            component->joint = nullptr;
+    }
+    void SayGoodbye(b2Fixture* fixture) override { ForgetFixture(fixture); }
+};
+
 struct WorldExtras {
     std::unique_ptr<IgnoredPairFilter> filter;
+    ComponentReleaser releaser;
 };
+
+// Box2D frees everything in the world without telling anyone: clear what the
+// components hold of it first.
+void DetachComponents(PhysicsWorld2D* world) {
+    if (world->world == nullptr) return;
+    for (b2Joint* joint = world->world->GetJointList(); joint != nullptr; joint = joint->GetNext()) {
+        auto* component = reinterpret_cast<JointComponent2D*>(joint->GetUserData().pointer);
+        if (component == nullptr) continue;
+        component->joint = nullptr;
+        component->space = nullptr;
+    }
+    for (b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) ForgetFixture(f);
+        if (BodyComponent2D* component = Body_Component(body)) {
+            component->body = nullptr;
+            component->space = nullptr;
+        }
+    }
+}
 std::map<const PhysicsWorld2D*, WorldExtras> g_extras;
 
 }  // namespace
@@ -71,6 +116,19 @@ void PhysicsContacts2D_Clear(PhysicsContacts2D* list) {
         delete contact;
     }
     list->contacts.count = 0;
+}
+
+void PhysicsContacts2D_Forget(PhysicsContacts2D* list, const ShapeComponent2D* collider) {
+    uint64_t kept = 0;
+    for (ContactRecord2D* contact : list->contacts) {
+        if (contact->colliderA == collider || contact->colliderB == collider) {
+            LabeledArray_Free(contact->points);
+            delete contact;
+            continue;
+        }
+        list->contacts.data[kept++] = contact;
+    }
+    list->contacts.count = kept;
 }
 
 bool PhysicsWorld2D_IsEmptyWorld(const PhysicsWorld2D* world) {
@@ -147,6 +205,7 @@ PhysicsWorld2D* PhysicsWorldManager2D_CreateWorld(PhysicsWorldManager2D* m, b2Ve
     WorldExtras& extra = g_extras[world.get()];
     extra.filter = std::make_unique<IgnoredPairFilter>(world.get());
     world->world->SetContactFilter(extra.filter.get());
+    world->world->SetDestructionListener(&extra.releaser);
     PhysicsWorld2D* result = world.get();
     m->worlds[result->handle] = std::move(world);
     return result;
@@ -158,6 +217,7 @@ void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* m, uint32_t handl
     PhysicsWorld2D* world = it->second.get();
     PhysicsContacts2D_Clear(&world->contacts);
     LabeledArray_Free(world->contacts.contacts);
+    DetachComponents(world);
     delete world->world;
     g_extras.erase(world);
     for (auto e = m->entityWorlds.begin(); e != m->entityWorlds.end();) {

@@ -80,6 +80,8 @@ ContactRecord2D* PhysicsContacts2D_FindPair(const PhysicsContacts2D* list, Colli
 ContactRecord2D* PhysicsContacts2D_Add(PhysicsContacts2D* list, ShapeComponent2D* a, ShapeComponent2D* b,
                                        uint32_t state);
 void PhysicsContacts2D_Clear(PhysicsContacts2D* list);
+// Removes the records that name the collider, keeping the others in order.
+void PhysicsContacts2D_Forget(PhysicsContacts2D* list, const ShapeComponent2D* collider);
 
 struct PhysicsWorld2D {
     uint32_t handle = 0;

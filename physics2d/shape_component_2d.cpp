@@ -5,8 +5,22 @@
 #include <box2d/box2d.h>
 
 #include "objects/entities/game_entity.h"
+#include "physics2d/physics_world_2d.h"
 
 namespace orrery {
+
+ShapeComponent2D::~ShapeComponent2D() {
+    for (b2Fixture* fixture : shapes) fixture->GetBody()->DestroyFixture(fixture);
+    shapes.count = 0;
+    if (PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get()) {
+        for (auto& [handle, world] : manager->worlds) {
+            (void)handle;
+            PhysicsContacts2D_Forget(&world->contacts, this);
+        }
+    }
+    LabeledArray_Free(shapes);
+}
+
 ShapeComponent2D* Fixture_Collider(const b2Fixture* fixture) {
     return reinterpret_cast<ShapeComponent2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
 }

@@ -20,7 +20,9 @@ class ShapeComponent2D : public Component {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit ShapeComponent2D(uint16_t label) : Component(label) {}
-    ~ShapeComponent2D() override { LabeledArray_Free(shapes); }
+    // Takes its fixtures out of their bodies and its pairs out of the contact
+    // lists, so nothing in a world names a freed collider.
+    ~ShapeComponent2D() override;
     // Recreates the component's physics shapes; a collider built from bare
     // fixtures keeps the ones it has.
     virtual void RecreateShapes(bool option) { (void)option; }

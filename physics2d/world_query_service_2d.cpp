@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "physics2d/physics_units_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
 
@@ -29,6 +30,12 @@ struct Acceptance {
         }
         if (fixture->IsSensor() && !filter->flaggedContactsOn) return false;
         return PhysicsQueryFilter_Accepts(filter, collider);
+    }
+    // The filter's normal-angle test on a hit (the filter is sanitised by then).
+    bool RejectsNormal(const CastHitRecord& hit) const {
+        if (filter == nullptr || filter->angleTestOn == 0) return false;
+        const float degrees = std::atan2(hit.normalY, hit.normalX) * kRadiansToAngleUnit;
+        return PhysicsQueryFilter_IsAngleFiltered(filter, degrees);
     }
 };
 
@@ -80,6 +87,7 @@ std::vector<CastHitRecord> Cast(PhysicsWorld2D* world, const CastInput& input, c
                     hit = {out.point.x, out.point.y, normal.x, normal.y, out.lambda * length,
                            out.lambda,  0,           0,        0};
                 }
+                if (accept.RejectsNormal(hit)) continue;
                 if (!found || hit.fraction < best.fraction) best = hit;
                 found = true;
             }

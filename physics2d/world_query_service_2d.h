@@ -3,7 +3,8 @@
 // the distance between two colliders. Every cast accepts a null world and
 // then reports no hits. Hits are ordered by the fraction of the cast at
 // which they occur; a filter's layer and range tests and its flagged
-// (sensor) rule decide which colliders count.
+// (sensor) rule decide which colliders count, and its angle test which hit
+// normals do (a collider whose every hit normal is rejected is not hit).
 //
 // Kinds and their arguments after the world:
 //   1 line      start, end, filter
