@@ -65,6 +65,22 @@ protected:
         return collider;
     }
 
+    // A body component with a body of the library type at the position,
+    // carrying a unit box of density 1 so a dynamic body has mass.
+    BodyComponent2D* BoxBody(b2BodyType type = b2_dynamicBody, b2Vec2 position = {0, 0}) {
+        bodies.push_back(std::make_unique<BodyComponent2D>(1));
+        BodyComponent2D* component = bodies.back().get();
+        component->instanceId = 40 + static_cast<int32_t>(bodies.size());
+        b2BodyDef def;
+        def.type = type;
+        def.position = position;
+        BodyComponent2D_AttachBody(component, world, def);
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        component->body->CreateFixture(&box, 1.0f);
+        return component;
+    }
+
     // A collider on an entity of the world without any fixture.
     ShapeComponent2D* Bare(int32_t id, int32_t layer = 0, PhysicsWorld2D* in = nullptr) {
         colliders.push_back(std::make_unique<ShapeComponent2D>(1));
