@@ -2,6 +2,7 @@
 
 #include "physics2d/body_component_2d.h"
 #include "physics2d/shape_component_2d.h"
+#include "physics2d/surface_material_2d.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
@@ -35,6 +36,7 @@ std::span<const EngineClass> Physics2D_Classes() {
         {BodyComponent2D_Class(), &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
                                                                 BodyComponent2D_BinaryReadTransfer>},
         {ShapeComponent2D_Class(), nullptr},
+        {SurfaceMaterial2D_Class(), nullptr},
     };
     return kClasses;
 }

@@ -279,7 +279,7 @@ int32_t WorldOverlap2D_CollectCircle(const uint32_t* handle, const b2Vec2* origi
 
 PhysicsQueryFilter ShapeComponent2D_DeriveFilter(const ShapeComponent2D* collider) {
     PhysicsQueryFilter filter{};
-    filter.flaggedContactsOn = g_staticSettingsObject->flagSetting1;
+    filter.flaggedContactsOn = StaticSettings_TriggerDefault(g_staticSettingsObject);
     filter.layerTestOn = 1;
     filter.rangeMin = DefaultFilterRanges.rangeMin;
     filter.rangeMax = DefaultFilterRanges.rangeMax;
