@@ -14,16 +14,6 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// Counts how often the queries ask for the simulation to be brought up to date.
-class CountingService : public PhysicsWorldManager2D {
-public:
-    void PrepareQueries() override {
-        ++syncs;
-        PhysicsWorldManager2D::PrepareQueries();
-    }
-    int syncs = 0;
-};
-
 class CastQueries2DTest : public Physics2DTest {
 protected:
     void SetUp() override {

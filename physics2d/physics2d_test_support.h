@@ -15,6 +15,16 @@
 
 namespace orrery {
 
+// Counts how often the queries ask for the simulation to be brought up to date.
+class CountingService : public PhysicsWorldManager2D {
+public:
+    void PrepareQueries() override {
+        ++syncs;
+        PhysicsWorldManager2D::PrepareQueries();
+    }
+    int syncs = 0;
+};
+
 class Physics2DTest : public ::testing::Test {
 protected:
     void SetUp() override {
