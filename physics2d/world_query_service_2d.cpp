@@ -326,7 +326,10 @@ int32_t WorldOverlap2D_Run(WorldOverlap2DContext* context) {
             }
             if (!overlaps) continue;
             auto& results = *context->results;
-            if (std::find(results.begin(), results.end(), collider) != results.end()) continue;
+            // A collider of one fixture cannot be in the results yet; only
+            // colliders of several are looked for (the search is linear).
+            if (collider->shapes.count > 1 && std::find(results.begin(), results.end(), collider) != results.end())
+                continue;
             LabeledArray_PushBack(results, collider);
             ++found;
         }
