@@ -1,6 +1,7 @@
 #include "physics2d/physics2d_module.h"
 
 #include "physics2d/body_component_2d.h"
+#include "physics2d/body_list_components_2d.h"
 #include "physics2d/path_shapes_2d.h"
 #include "physics2d/shape_component_2d.h"
 #include "physics2d/shape_kinds_2d.h"
@@ -46,6 +47,13 @@ std::span<const EngineClass> Physics2D_Classes() {
         {ShapeListShapeComponent2D_Class(), nullptr},
         {PolygonPathShapeComponent2D_Class(), nullptr},
         {GeneratedPathShapeComponent2D_Class(), nullptr},
+        {BodyListComponent2D_Class(), nullptr},
+        {BodyListComponentA2D_Class(), nullptr},
+        {BodyListComponentB2D_Class(), nullptr},
+        {BodyListComponentC2D_Class(), nullptr},
+        {BodyListComponentD2D_Class(), nullptr},
+        {BodyListComponentE2D_Class(), nullptr},
+        {TwoVectorComponent2D_Class(), nullptr},
     };
     return kClasses;
 }

@@ -169,10 +169,10 @@ int32_t ShapeListShapeComponent2D_CopyOut(const ShapeListShapeComponent2D* c, Sh
     return shapeCount;
 }
 
-ORRERY_ENGINE_CLASS(RadiusShapeComponent2D, ShapeComponent2D_Class(), 3082, kClassPlain)
-ORRERY_ENGINE_CLASS(SizeModeShapeComponent2D, ShapeComponent2D_Class(), 3083, kClassPlain)
-ORRERY_ENGINE_CLASS(EdgeChainShapeComponent2D, ShapeComponent2D_Class(), 3084, kClassPlain)
-ORRERY_ENGINE_CLASS(SizeRadiusShapeComponent2D, ShapeComponent2D_Class(), 3085, kClassPlain)
-ORRERY_ENGINE_CLASS(ShapeListShapeComponent2D, ShapeComponent2D_Class(), 3086, kClassPlain)
+ORRERY_ENGINE_CLASS(RadiusShapeComponent2D, ShapeComponent2D_Class(), 3201, kClassPlain)
+ORRERY_ENGINE_CLASS(SizeModeShapeComponent2D, ShapeComponent2D_Class(), 3202, kClassPlain)
+ORRERY_ENGINE_CLASS(EdgeChainShapeComponent2D, ShapeComponent2D_Class(), 3203, kClassPlain)
+ORRERY_ENGINE_CLASS(SizeRadiusShapeComponent2D, ShapeComponent2D_Class(), 3204, kClassPlain)
+ORRERY_ENGINE_CLASS(ShapeListShapeComponent2D, ShapeComponent2D_Class(), 3205, kClassPlain)
 
 }  // namespace orrery
