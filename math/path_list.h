@@ -33,6 +33,7 @@ void PathList_MakeRegularPolygon(PathList& list, int32_t sides, const Vector2f& 
 
 // Every point with an infinite or NaN coordinate becomes (0, 0).
 void PathList_ZeroNonFinitePoints(PathList& list);
+inline void PathPoints_ZeroNonFinite(PathList& list) { PathList_ZeroNonFinitePoints(list); }
 
 // Releases every path and the list storage; the list ends empty.
 void PathList_Destroy(PathList& list);

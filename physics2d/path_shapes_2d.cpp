@@ -12,7 +12,7 @@ bool Usable(const Vector2f* points, int32_t count) { return count >= 0 && (count
 
 // The path setters rebuild before they notify.
 void SanitiseRebuildNotify(PolygonPathShapeComponent2D* c) {
-    PathList_ZeroNonFinitePoints(c->paths);
+    PathPoints_ZeroNonFinite(c->paths);
     c->RecreateShapes(false);
     ChangeNotify_Fire(c);
 }

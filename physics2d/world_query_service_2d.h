@@ -8,7 +8,7 @@
 //
 // Kinds and their arguments after the world:
 //   1 line      start, end, filter
-//   2 ray       origin, direction, distance, filter, (ignored object, flag)
+//   2 ray       origin, direction, distance, filter, (ignored collider, flag)
 //   3 circle    origin, radius, direction, distance, filter
 //   4 box       origin, size, angle (degrees), direction, distance, filter
 //   5 capsule   origin, size, capsule direction (0 vertical, 1 horizontal), angle, direction, distance,
@@ -78,6 +78,18 @@ int32_t WorldCast2D_MaskedRay_ToBuffer(PhysicsWorld2D* world, const b2Vec2* orig
                                        int32_t capacity);
 int32_t WorldCast2D_MaskedRay_ToList(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* direction,
                                      float distance, int32_t layerMask, LabeledArray<CastHitRecord>* results);
+
+// The collider's library shapes placed at its body's transform t and swept
+// along the direction: every other collider met, each once at its earliest
+// hit, the collider's own body's colliders never (kind 7).
+int32_t WorldCast2D_Collider_ToBuffer(PhysicsWorld2D* world, const ShapeComponent2D* shape, const b2Transform& t,
+                                      const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
+                                      CastHitRecord* results, int32_t capacity);
+int32_t WorldCast2D_Collider_ToList(PhysicsWorld2D* world, const ShapeComponent2D* shape, const b2Transform& t,
+                                    const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
+                                    LabeledArray<CastHitRecord>* results);
+// Orders hits by the fraction of the cast, equal fractions keeping their order.
+void CastHits_SortByFraction(CastHitRecord* begin, CastHitRecord* end);
 
 // An overlap query: the context kind, the world, the sanitised filter, two
 // words the service keeps for itself, the results, and up to two shapes
