@@ -168,6 +168,11 @@ const Path2D* GeneratedPathShapeComponent2D_PathAt(const GeneratedPathShapeCompo
     return InRange(c->generatedPaths, index) ? &c->generatedPaths.data[index] : nullptr;
 }
 
+namespace {
+void NoSetFromObject(GeneratedPathShapeComponent2D*, EngineObject*) {}
+}  // namespace
+void (*GeneratedPath_SetFromObjectEngine)(GeneratedPathShapeComponent2D*, EngineObject*) = &NoSetFromObject;
+
 ORRERY_ENGINE_CLASS(PolygonPathShapeComponent2D, ShapeComponent2D_Class(), 3206, kClassPlain)
 ORRERY_ENGINE_CLASS(GeneratedPathShapeComponent2D, ShapeComponent2D_Class(), 3207, kClassPlain)
 

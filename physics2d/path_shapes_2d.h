@@ -89,6 +89,9 @@ void GeneratedPathShapeComponent2D_SetValueG3(GeneratedPathShapeComponent2D* com
 // engine's regeneration with false.
 void GeneratedPathShapeComponent2D_Regenerate(GeneratedPathShapeComponent2D* component);
 extern void (*GeneratedPath_RegenerateEngine)(GeneratedPathShapeComponent2D* component, bool option);
+// Takes the paths from an engine object (what it reads from the object is
+// the engine's; until it does, nothing changes). Replaceable.
+extern void (*GeneratedPath_SetFromObjectEngine)(GeneratedPathShapeComponent2D* component, EngineObject* object);
 int32_t GeneratedPathShapeComponent2D_GetPathCount(const GeneratedPathShapeComponent2D* component);
 uint64_t GeneratedPathShapeComponent2D_GetTotalPointCount(const GeneratedPathShapeComponent2D* component);
 // Path index's point count; false for an index outside the paths.

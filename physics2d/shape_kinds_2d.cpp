@@ -154,6 +154,52 @@ bool ShapeListShapeComponent2D_SetShapes(ShapeListShapeComponent2D* c, const Sha
     return true;
 }
 
+bool ShapeList_SetShapeEngine(ShapeListShapeComponent2D* c, const ShapeRecord2D* shapes, int32_t shapeCount,
+                              const b2Vec2* points, int32_t pointCount, int32_t index, int32_t count) {
+    const uint64_t stored = c->shapeRecords.count;
+    if (index < 0 || count < 0 || shapeCount < 0 || pointCount < 0 || static_cast<uint64_t>(index) > stored ||
+        static_cast<uint64_t>(count) > stored - static_cast<uint64_t>(index))
+        return false;
+    const auto base = static_cast<int32_t>(c->points.count);
+    for (int32_t i = 0; i < pointCount; ++i) LabeledArray_PushBack(c->points, points[i]);
+    LabeledArray<ShapeRecord2D> merged{};
+    LabeledArray_Init(merged, c->shapeRecords.label);
+    LabeledArray_Reserve(merged, stored - static_cast<uint64_t>(count) + static_cast<uint64_t>(shapeCount), false);
+    for (int32_t i = 0; i < index; ++i) LabeledArray_PushBack(merged, c->shapeRecords.data[i]);
+    for (int32_t i = 0; i < shapeCount; ++i) {
+        ShapeRecord2D record = shapes[i];
+        record.firstPoint += base;
+        LabeledArray_PushBack(merged, record);
+    }
+    for (uint64_t i = static_cast<uint64_t>(index) + static_cast<uint64_t>(count); i < stored; ++i)
+        LabeledArray_PushBack(merged, c->shapeRecords.data[i]);
+    LabeledArray_Free(c->shapeRecords);
+    c->shapeRecords = merged;
+    ShapeComponent2D_NotifyAndRebuild(c);
+    return true;
+}
+
+bool ShapeListShapeComponent2D_SetShape(ShapeListShapeComponent2D* c, const ShapeRecord2D* shapes,
+                                        int32_t shapeCount, const b2Vec2* points, int32_t pointCount,
+                                        int32_t index, int32_t count, ShapeListError2D* error) {
+    if (!ShapeList_ValidateEngine(shapes, shapeCount, points, pointCount, error)) return false;
+    return ShapeList_SetShapeEngine(c, shapes, shapeCount, points, pointCount, index, count);
+}
+
+namespace {
+int32_t NoObjectQuery(ShapeComponent2D*, const int32_t*, const void*, const void*, uint8_t, uint8_t, uint8_t) {
+    return 0;
+}
+int32_t NoGroup(ShapeListShapeComponent2D*, LabeledArray<ShapeRecord2D>*, LabeledArray<b2Vec2>*, int32_t, int32_t) {
+    return 0;
+}
+}  // namespace
+
+int32_t (*ShapeComponent2D_ObjectQueryEngine)(ShapeComponent2D*, const int32_t*, const void*, const void*, uint8_t,
+                                              uint8_t, uint8_t) = &NoObjectQuery;
+int32_t (*ShapeList_GroupEngine)(ShapeListShapeComponent2D*, LabeledArray<ShapeRecord2D>*, LabeledArray<b2Vec2>*,
+                                 int32_t, int32_t) = &NoGroup;
+
 int32_t ShapeListShapeComponent2D_GetShapeCount(const ShapeListShapeComponent2D* c) {
     return static_cast<int32_t>(c->shapeRecords.count);
 }

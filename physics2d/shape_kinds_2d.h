@@ -160,11 +160,31 @@ void ShapeList_SetShapesEngine(ShapeListShapeComponent2D* component, const Shape
 bool ShapeListShapeComponent2D_SetShapes(ShapeListShapeComponent2D* component, const ShapeRecord2D* shapes,
                                          int32_t shapeCount, const b2Vec2* points, int32_t pointCount,
                                          ShapeListError2D* error);
+// Replaces the stored records [index, index + count) by the given ones, the
+// given points appended and the new records' first points moved onto them;
+// notifies and rebuilds. False (nothing changed) for an index or count
+// outside the stored records.
+bool ShapeList_SetShapeEngine(ShapeListShapeComponent2D* component, const ShapeRecord2D* shapes, int32_t shapeCount,
+                              const b2Vec2* points, int32_t pointCount, int32_t index, int32_t count);
+// Validates the given records against the given points, then replaces as
+// above. False with the fault in the error record (the caller raises it), or
+// with an empty error record for a range outside the stored records.
+bool ShapeListShapeComponent2D_SetShape(ShapeListShapeComponent2D* component, const ShapeRecord2D* shapes,
+                                        int32_t shapeCount, const b2Vec2* points, int32_t pointCount,
+                                        int32_t index, int32_t count, ShapeListError2D* error);
 int32_t ShapeListShapeComponent2D_GetShapeCount(const ShapeListShapeComponent2D* component);
 // Copies the first shapeCount records and pointCount points; answers the
 // number of records, or -1 (nothing copied) when a count is negative or
 // above the stored one, which the caller reports as out of range.
 int32_t ShapeListShapeComponent2D_CopyOut(const ShapeListShapeComponent2D* component, ShapeRecord2D* shapes,
                                           int32_t shapeCount, b2Vec2* points, int32_t pointCount);
+
+// The engine operations of the shape entry points whose meaning the engine
+// defines; until it does they change nothing and answer 0. Replaceable.
+extern int32_t (*ShapeComponent2D_ObjectQueryEngine)(ShapeComponent2D* component, const int32_t* objectId,
+                                                     const void* valueA, const void* valueB, uint8_t flag1,
+                                                     uint8_t flag2, uint8_t flag3);
+extern int32_t (*ShapeList_GroupEngine)(ShapeListShapeComponent2D* component, LabeledArray<ShapeRecord2D>* shapes,
+                                        LabeledArray<b2Vec2>* points, int32_t a, int32_t b);
 
 }  // namespace orrery

@@ -162,6 +162,37 @@ TEST_F(ShapeKinds2DTest, ShapeListSetAndCopyOutKeepWithinTheStoredCounts) {
     EXPECT_EQ(outShapes[1].pointCount, 3);
 }
 
+TEST_F(ShapeKinds2DTest, SettingOneShapeReplacesARangeOfTheStoredRecords) {
+    Counted<ShapeListShapeComponent2D> list(1);
+    const b2Vec2 square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const ShapeRecord2D shapes[] = {Polygon(0, 4), Polygon(0, 3), Polygon(1, 3)};
+    ShapeListError2D error{};
+    ASSERT_TRUE(ShapeListShapeComponent2D_SetShapes(&list, shapes, 3, square, 4, &error));
+    const b2Vec2 triangle[] = {{5, 5}, {6, 5}, {5, 6}};
+    const ShapeRecord2D one[] = {Polygon(0, 3)};
+    ASSERT_TRUE(ShapeListShapeComponent2D_SetShape(&list, one, 1, triangle, 3, 1, 2, &error));
+    ASSERT_EQ(ShapeListShapeComponent2D_GetShapeCount(&list), 2);
+    EXPECT_EQ(list.shapeRecords.data[0].pointCount, 4);
+    EXPECT_EQ(list.shapeRecords.data[1].firstPoint, 4) << "onto the appended points";
+    EXPECT_EQ(list.points.data[4].x, 5.0f);
+    EXPECT_EQ(list.rebuilds, 2);
+
+    const struct Case {
+        int32_t index, count;
+    } outside[] = {{-1, 0}, {0, -1}, {3, 0}, {1, 2}, {0x7FFFFFFF, 1}};
+    for (const Case& c : outside) {
+        EXPECT_FALSE(ShapeListShapeComponent2D_SetShape(&list, one, 1, triangle, 3, c.index, c.count, &error))
+            << c.index << ", " << c.count;
+        EXPECT_TRUE(ShapeListError2D_IsEmpty(error));
+    }
+    const ShapeRecord2D broken[] = {Polygon(2, 3)};
+    EXPECT_FALSE(ShapeListShapeComponent2D_SetShape(&list, broken, 1, triangle, 3, 0, 1, &error));
+    EXPECT_EQ(error.code, ShapeListErrorCode2D::PointsOutOfRange);
+    EXPECT_EQ(ShapeListShapeComponent2D_GetShapeCount(&list), 2);
+    EXPECT_EQ(list.points.count, 7u) << "a refused shape adds no points";
+    EXPECT_EQ(list.rebuilds, 2);
+}
+
 // Random counts, indices and NaN points: the validator never reads past the
 // buffers it is given (the sanitizer build sees any stray read) and accepts
 // exactly the lists whose records all lie within the points.
