@@ -9,6 +9,7 @@
 #include "math/transform_component.h"
 #include "objects/entities/game_entity.h"
 #include "physics2d/physics_world_2d.h"
+#include "physics2d/world_query_service_2d.h"
 
 namespace orrery {
 namespace {
@@ -131,32 +132,10 @@ b2Vec2 Query2D_ClosestPointOnBody(const b2Vec2* point, const BodyComponent2D* co
     if (component == nullptr || !Finite(q) || component->body == nullptr) return q;
     const b2Body* body = component->body;
     if (body->GetFixtureList() == nullptr) return q;
-    b2CircleShape probe;
-    probe.m_radius = 0.0f;
-    probe.m_p = q;
-    b2DistanceInput input;
-    input.proxyA.Set(&probe, 0);
-    input.transformA.SetIdentity();
-    input.transformB = body->GetTransform();
-    input.useRadii = true;
-    float best = kLargeDistance2D;
-    b2Vec2 result = q;
-    for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-        const b2Shape* shape = f->GetShape();
-        for (int32 child = 0; child < shape->GetChildCount(); ++child) {
-            input.proxyB.Set(shape, child);
-            b2SimplexCache cache;
-            cache.count = 0;
-            b2DistanceOutput output;
-            b2Distance(&output, &cache, &input);
-            if (output.distance <= 0.0f) return q;
-            if (output.distance < best) {
-                best = output.distance;
-                result = output.pointB;
-            }
-        }
-    }
-    return result;
+    return ClosestPoint_OfShapes(q, body->GetTransform(), [body](auto visit) {
+        for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
+            if (!visit(f->GetShape())) return;
+    });
 }
 
 }  // namespace orrery

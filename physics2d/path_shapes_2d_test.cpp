@@ -13,14 +13,6 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-template <class Kind>
-class Counted : public Kind {
-public:
-    using Kind::Kind;
-    void RecreateShapes(bool) override { ++rebuilds; }
-    int rebuilds = 0;
-};
-
 using PathShapes2DTest = JointTest;
 
 TEST_F(PathShapes2DTest, ARegularSquareStartsAboveTheCentreAndTurnsLeft) {

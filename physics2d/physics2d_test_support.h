@@ -25,6 +25,19 @@ public:
     int syncs = 0;
 };
 
+// A shape kind that counts its rebuilds and keeps the last option.
+template <class Kind>
+class Counted : public Kind {
+public:
+    using Kind::Kind;
+    void RecreateShapes(bool option) override {
+        ++rebuilds;
+        lastOption = option;
+    }
+    int rebuilds = 0;
+    bool lastOption = true;
+};
+
 class Physics2DTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -12,17 +12,11 @@ namespace orrery {
 namespace {
 
 // A kind that counts its rebuilds and may allow the guarded mode.
-class CountingShape : public ShapeComponent2D {
+class CountingShape : public Counted<ShapeComponent2D> {
 public:
-    using ShapeComponent2D::ShapeComponent2D;
+    using Counted<ShapeComponent2D>::Counted;
     int32_t SupportsGuardedMode() const override { return supports; }
-    void RecreateShapes(bool option) override {
-        ++rebuilds;
-        lastOption = option;
-    }
     int32_t supports = 0;
-    int rebuilds = 0;
-    bool lastOption = true;
 };
 
 using ShapeComponent2DTest = JointTest;

@@ -12,19 +12,6 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// A kind that counts its rebuilds.
-template <class Kind>
-class Counted : public Kind {
-public:
-    using Kind::Kind;
-    void RecreateShapes(bool option) override {
-        ++rebuilds;
-        lastOption = option;
-    }
-    int rebuilds = 0;
-    bool lastOption = true;
-};
-
 using ShapeKinds2DTest = JointTest;
 
 TEST_F(ShapeKinds2DTest, RadiusSettersKeepTheEpsilonTermAndTheirBounds) {

@@ -203,35 +203,10 @@ void ShapeComponent2D_ClosestPoint(const b2Vec2* point, const ShapeComponent2D* 
         *out = p;
         return;
     }
-    b2CircleShape probe;
-    probe.m_radius = 0.0f;
-    probe.m_p = p;
-    b2DistanceInput input;
-    input.proxyA.Set(&probe, 0);
-    input.transformA.SetIdentity();
-    input.transformB = BodyTransform(collider);
-    input.useRadii = true;
-    float best = ClosestPointStartDistance;
-    b2Vec2 bestPoint = p;
-    for (const b2Fixture* fixture : collider->shapes) {
-        const b2Shape* shape = fixture->GetShape();
-        for (int32 child = 0; child < shape->GetChildCount(); ++child) {
-            input.proxyB.Set(shape, child);
-            b2SimplexCache cache;
-            cache.count = 0;
-            b2DistanceOutput output;
-            b2Distance(&output, &cache, &input);
-            if (!(output.distance > 0.0f)) {
-                *out = p;
-                return;
-            }
-            if (output.distance < best) {
-                best = output.distance;
-                bestPoint = output.pointB;
-            }
-        }
-    }
-    *out = bestPoint;
+    *out = ClosestPoint_OfShapes(p, BodyTransform(collider), [collider](auto visit) {
+        for (const b2Fixture* fixture : collider->shapes)
+            if (!visit(fixture->GetShape())) return;
+    });
 }
 
 }  // namespace orrery

@@ -121,6 +121,46 @@ int32_t WorldOverlap2D_ToPointerArray(PhysicsWorld2D* world, const b2Vec2* origi
                                       const PhysicsQueryFilter* filter,
                                       LabeledArray<ShapeComponent2D*>* results);
 
+inline constexpr float ClosestPointStartDistance = 3.402823466e38f;
+// The point nearest q on the shapes that forEachShape hands its visitor
+// (every child of each, placed at transform), ties keeping the earlier
+// child; q itself when q lies on or in one of them, or when there is none.
+template <class ForEachShape>
+b2Vec2 ClosestPoint_OfShapes(const b2Vec2& q, const b2Transform& transform, ForEachShape forEachShape) {
+    b2CircleShape probe;
+    probe.m_radius = 0.0f;
+    probe.m_p = q;
+    b2DistanceInput input;
+    input.proxyA.Set(&probe, 0);
+    input.transformA.SetIdentity();
+    input.transformB = transform;
+    input.useRadii = true;
+    float best = ClosestPointStartDistance;
+    b2Vec2 result = q;
+    bool inside = false;
+    forEachShape([&](const b2Shape* shape) {
+        // Only chains have more than one child; the type is read without a virtual call.
+        const int32 children = shape->GetType() == b2Shape::e_chain ? shape->GetChildCount() : 1;
+        for (int32 child = 0; child < children; ++child) {
+            input.proxyB.Set(shape, child);
+            b2SimplexCache cache;
+            cache.count = 0;
+            b2DistanceOutput output;
+            b2Distance(&output, &cache, &input);
+            if (!(output.distance > 0.0f)) {
+                inside = true;
+                return false;
+            }
+            if (output.distance < best) {
+                best = output.distance;
+                result = output.pointB;
+            }
+        }
+        return true;
+    });
+    return inside ? q : result;
+}
+
 struct ColliderDistanceResult {
     float pointAX, pointAY;  // closest point on A
     float pointBX, pointBY;  // closest point on B
