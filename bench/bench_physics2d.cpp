@@ -10,11 +10,13 @@
 
 #include "bench/bench_pair.h"
 #include "objects/entities/game_entity.h"
+#include "physics2d/body_frames_2d.h"
 #include "physics2d/cast_queries_2d.h"
 #include "physics2d/physics2d_module.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
 #include "physics2d/world_control_2d.h"
+#include "physics2d/world_queries_2d.h"
 
 namespace orrery {
 namespace {
@@ -224,6 +226,130 @@ void RayAll(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(found);
 }
 ORRERY_BENCH_PAIR(RayAll, Query2D, B2World, ->Arg(1000));
+
+namespace point_overlap {
+
+// `count` overlapping boxes around the origin, each a collider of its own,
+// and a point inside all of them.
+struct StackScene : Scene {
+    explicit StackScene(int64_t count) {
+        for (int64_t i = 0; i < count; ++i)
+            Collider(static_cast<int32_t>(1 + i), b2_staticBody, {0.001f * static_cast<float>(i), 0}, {{0, 0}}, 1.0f);
+        manager->PrepareQueries();
+    }
+    b2Vec2 point{0.5f, 0.1f};
+};
+
+struct Query2DOps {
+    static int64_t Run(StackScene& scene, LabeledArray<ShapeComponent2D*>& found) {
+        static const QueryFilter2D filter{};
+        found.count = 0;
+        return WorldOverlap2D_PointAll(scene.world->handle, &scene.point, &filter, &found);
+    }
+};
+
+// Box2D's broad-phase query over the point's box, then the fixture's own
+// point test, collecting the colliders.
+struct B2WorldQueryAABBTestPointOps {
+    struct Collect : b2QueryCallback {
+        b2Vec2 point{0, 0};
+        LabeledArray<ShapeComponent2D*>* found = nullptr;
+        bool ReportFixture(b2Fixture* fixture) override {
+            if (fixture->TestPoint(point)) LabeledArray_PushBack(*found, Fixture_Collider(fixture));
+            return true;
+        }
+    };
+    static int64_t Run(StackScene& scene, LabeledArray<ShapeComponent2D*>& found) {
+        found.count = 0;
+        Collect collect;
+        collect.point = scene.point;
+        collect.found = &found;
+        b2AABB box;
+        box.lowerBound = scene.point;
+        box.upperBound = scene.point;
+        scene.world->world->QueryAABB(&collect, box);
+        return static_cast<int64_t>(found.count);
+    }
+};
+
+template <class Ops>
+void PointOverlapAll(benchmark::State& state) {
+    StackScene scene(state.range(0));
+    LabeledArray<ShapeComponent2D*> found{};
+    LabeledArray_Init(found, 1);
+    int64_t n = 0;
+    for (auto _ : state) {
+        n = Ops::Run(scene, found);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["found"] = static_cast<double>(n);
+    LabeledArray_Free(found);
+}
+ORRERY_BENCH_PAIR(PointOverlapAll, Query2D, B2WorldQueryAABBTestPoint, ->Arg(1000));
+
+}  // namespace point_overlap
+
+namespace closest_point {
+
+// A dynamic body of `count` box fixtures and a point outside all of them.
+struct BodyScene : Scene {
+    explicit BodyScene(int64_t count) {
+        body = std::make_unique<BodyComponent2D>(1);
+        b2BodyDef def;
+        def.position = {1, 2};
+        BodyComponent2D_AttachBody(body.get(), world, def);
+        for (const b2Vec2& centre : Ring(count)) {
+            b2PolygonShape box;
+            box.SetAsBox(0.5f, 0.5f, centre, 0.3f);
+            body->body->CreateFixture(&box, 1.0f);
+        }
+        manager->PrepareQueries();
+    }
+    ~BodyScene() { body.reset(); }
+    std::unique_ptr<BodyComponent2D> body;
+    b2Vec2 point{7.5f, -6.0f};
+};
+
+struct Query2DOps {
+    static b2Vec2 Run(BodyScene& scene) { return Query2D_ClosestPointOnBody(&scene.point, scene.body.get()); }
+};
+
+// The same distance calls in a plain loop over the fixtures.
+struct B2DistanceLoopOps {
+    static b2Vec2 Run(BodyScene& scene) {
+        b2CircleShape probe;
+        probe.m_radius = 0.0f;
+        probe.m_p = scene.point;
+        b2DistanceInput input;
+        input.proxyA.Set(&probe, 0);
+        input.transformA.SetIdentity();
+        input.transformB = scene.body->body->GetTransform();
+        input.useRadii = true;
+        float best = 3.4e38f;
+        b2Vec2 result = scene.point;
+        for (b2Fixture* f = scene.body->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            input.proxyB.Set(f->GetShape(), 0);
+            b2SimplexCache cache;
+            cache.count = 0;
+            b2DistanceOutput output;
+            b2Distance(&output, &cache, &input);
+            if (output.distance < best) {
+                best = output.distance;
+                result = output.pointB;
+            }
+        }
+        return result;
+    }
+};
+
+template <class Ops>
+void ClosestPointOnBody(benchmark::State& state) {
+    BodyScene scene(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(Ops::Run(scene));
+}
+ORRERY_BENCH_PAIR(ClosestPointOnBody, Query2D, B2DistanceLoop, ->Arg(16));
+
+}  // namespace closest_point
 
 BENCHMARK(BM_ShapeComponent2D_ClosestPoint)->Arg(8);
 BENCHMARK(BM_Box2dDistance_ClosestPoint)->Arg(8);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/culling.h"
+#include "math/ray_tests.h"
 #include "math/vector_types.h"
 
 namespace orrery {
@@ -8,6 +9,15 @@ namespace orrery {
 // Closest point of the box to p and its squared distance; a point inside the
 // box (distance exactly 0) is returned unchanged.
 void AABB_ClosestPoint(const Vector3f& point, const AABB& box, Vector3f* outPoint, float* outDistanceSquared);
+
+// The same under the name the 2D and geometry queries use.
+inline void Box_ClosestPointTo(const Vector3f& point, const AABB& box, Vector3f* outPoint, float* outDistanceSquared) {
+    AABB_ClosestPoint(point, box, outPoint, outDistanceSquared);
+}
+// Slab test: true when the ray meets the box, with the entry and exit distances.
+inline bool Box_RayIntersection(const AABB& box, const Ray& ray, float* outEntry, float* outExit) {
+    return Ray_IntersectAABB(ray, box, outEntry, outExit);
+}
 
 // Corner i takes +extent on x when bit 0 is set, on y for bit 1, on z for bit 2.
 void AABB_Corners(const AABB& box, Vector3f outCorners[8]);

@@ -130,4 +130,15 @@ void Matrix_InvertAffine(const float* m, float* dst) {
     for (int i = 0; i < 16; ++i) dst[i] = r[i];
 }
 
+void Quaternion_ToMatrix(const float* quaternion, float* out16) {
+    float r[9];
+    Rotation_ToMatrix3x3(quaternion, r);
+    for (int c = 0; c < 3; ++c) {
+        for (int row = 0; row < 3; ++row) out16[4 * c + row] = r[3 * c + row];
+        out16[4 * c + 3] = 0;
+    }
+    out16[12] = out16[13] = out16[14] = 0;
+    out16[15] = 1;
+}
+
 }  // namespace orrery

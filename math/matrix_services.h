@@ -21,6 +21,8 @@ float Matrix4x4_Determinant(const float* m);
 
 // Rotation matrix of a unit quaternion (x, y, z, w), column-major 3x3.
 void Rotation_ToMatrix3x3(const float* quaternion, float* dst);
+// The quaternion's rotation as a column-major 4x4 with a zero translation.
+void Quaternion_ToMatrix(const float* quaternion, float* out16);
 
 // The rotation whose Z axis is the forward direction and whose Y axis is as
 // close to up as the forward allows (X = up x forward, Y = forward x X), as a

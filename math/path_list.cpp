@@ -45,6 +45,11 @@ void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& ra
     }
 }
 
+// The polygon's corners lie on the ellipse of its scale.
+void PathList_MakeRegularPolygon(PathList& list, int32_t sides, const Vector2f& scale, const Vector2f& center) {
+    PathList_MakeEllipse(list, sides, scale, center);
+}
+
 void PathList_ZeroNonFinitePoints(PathList& list) {
     constexpr uint32_t kExponent = 0x7F800000u;
     for (Path2D& path : list) {

@@ -26,8 +26,14 @@ void PathList_Clear(PathList& list);
 // One path of pointCount points on the ellipse.
 void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii, const Vector2f& center);
 
+// One path of a regular polygon: point k at angle k * 2pi / sides is
+// (cx - sin * sx, cy + cos * sy), so the first point is straight above the
+// centre. Fewer than one side leaves one empty path.
+void PathList_MakeRegularPolygon(PathList& list, int32_t sides, const Vector2f& scale, const Vector2f& center);
+
 // Every point with an infinite or NaN coordinate becomes (0, 0).
 void PathList_ZeroNonFinitePoints(PathList& list);
+inline void PathPoints_ZeroNonFinite(PathList& list) { PathList_ZeroNonFinitePoints(list); }
 
 // Releases every path and the list storage; the list ends empty.
 void PathList_Destroy(PathList& list);

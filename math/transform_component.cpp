@@ -325,3 +325,21 @@ uint64_t GameEntity_GetSceneMask(GameEntity* entity) {
 }
 
 }  // namespace orrery
+
+namespace orrery {
+
+Vector3f* TransformComponent_TransformPoint(Vector3f* out, const TransformHandle* access, const Vector3f* local) {
+    const Vector3f p = *local;
+    if (access == nullptr || access->tree == nullptr) {
+        *out = p;
+        return out;
+    }
+    Matrix4x4f m;
+    TransformTree_WorldMatrix(*access, &m);
+    out->x = m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12];
+    out->y = m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13];
+    out->z = m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14];
+    return out;
+}
+
+}  // namespace orrery

@@ -45,6 +45,11 @@ void TransformComponent_BindNode(TransformComponent* transform, TransformHandle 
 // The component bound to the node, or null.
 TransformComponent* TransformComponent_AtNode(const TransformTree* tree, uint32_t index);
 
+// The world position of a point given in the transform's own frame, through
+// the node the transform's access record names; an unbound transform (or a
+// null record) leaves the point as it is.
+Vector3f* TransformComponent_TransformPoint(Vector3f* out, const TransformHandle* access, const Vector3f* local);
+
 // The entity's first component in the transform class range, or null.
 TransformComponent* GameEntity_TransformComponent(GameEntity* entity);
 

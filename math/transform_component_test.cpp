@@ -62,3 +62,34 @@ TEST_F(TransformActivityTest, HierarchyWalksGoThroughTransforms) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(TransformComponentPoint, MapsALocalPointThroughTheNodesWorldMatrix) {
+    TransformTree* tree = TransformTree_Create(2, 58);
+    tree->parentIndices[1] = 0;
+    tree->subtreeSizes[0] = 2;
+    tree->nextInOrder[0] = 1;
+    tree->localTransforms[0].position = {1, 0, 0, 0};
+    tree->localTransforms[0].scale = {2, 2, 2, 0};
+    // A quarter turn about z: local x becomes world y.
+    tree->localTransforms[1].rotation = {0, 0, 0.70710678f, 0.70710678f};
+    tree->localTransforms[1].position = {0, 2, 0, 0};
+    const TransformHandle child{tree, 1};
+    const Vector3f local{1, 0, 3};
+    Vector3f world{};
+    EXPECT_EQ(TransformComponent_TransformPoint(&world, &child, &local), &world);
+    EXPECT_NEAR(world.x, 1.0f, 1e-5f);  // parent offset; child's x turned onto y and scaled
+    EXPECT_NEAR(world.y, 4.0f + 2.0f, 1e-5f);
+    EXPECT_NEAR(world.z, 6.0f, 1e-5f);
+
+    const TransformHandle unbound{};
+    TransformComponent_TransformPoint(&world, &unbound, &local);
+    EXPECT_EQ(world.x, 1.0f);
+    EXPECT_EQ(world.z, 3.0f);
+    TransformTree_Destroy(tree);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -47,17 +47,6 @@ const NavServiceCall* NavService_LastCall(const char* name) {
     return nullptr;
 }
 
-void Quaternion_ToMatrix(const float* quaternion, float* out16) {
-    float r[9];
-    Rotation_ToMatrix3x3(quaternion, r);
-    for (int c = 0; c < 3; ++c) {
-        for (int row = 0; row < 3; ++row) out16[4 * c + row] = r[3 * c + row];
-        out16[4 * c + 3] = 0;
-    }
-    out16[12] = out16[13] = out16[14] = 0;
-    out16[15] = 1;
-}
-
 void Matrix_InverseRigid(float* out16, const Vector3f* position, const float* rotation) {
     float m[16];
     Quaternion_ToMatrix(rotation, m);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/containers/labeled_array.h"
+#include "math/matrix_services.h"  // Quaternion_ToMatrix
 #include "navigation/nav_query.h"
 
 namespace orrery {
@@ -98,9 +99,6 @@ int NavService_CallCount(const char* name);
 const NavServiceCall* NavService_LastCall(const char* name);
 
 // ---- Matrices of placements -----------------------------------------------------
-// Rotation of the quaternion in the upper 3x3 of a column-major 4x4; the
-// fourth column is left for the caller.
-void Quaternion_ToMatrix(const float* quaternion, float* out16);
 // World-to-local matrix of a rigid placement (position, rotation).
 void Matrix_InverseRigid(float* out16, const Vector3f* position, const float* rotation);
 

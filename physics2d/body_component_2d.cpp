@@ -65,6 +65,23 @@ b2BodyType BodyMode2D_LibraryType(BodyMode2D mode) {
     }
 }
 
+BodyComponent2D::~BodyComponent2D() {
+    // A body still set lives in a live world: the world's destruction clears it.
+    if (body == nullptr || Body_Component(body) != this) return;
+    body->GetUserData().pointer = 0;
+    body->GetWorld()->DestroyBody(body);
+    body = nullptr;
+}
+
+Pose2D Transform_Pose2D(const TransformComponent* transform) {
+    if (transform == nullptr || transform->transform.tree == nullptr) return {};
+    Float4 position, q;
+    TransformTree_WorldPosition(transform->transform, &position);
+    TransformTree_WorldRotation(transform->transform, &q);
+    const float angle = QuaternionAngleZ(q.x, q.y, q.z, q.w);
+    return {position.x, position.y, std::sin(angle), std::cos(angle)};
+}
+
 BodyComponent2D* Body_Component(const b2Body* body) {
     return reinterpret_cast<BodyComponent2D*>(const_cast<b2Body*>(body)->GetUserData().pointer);
 }

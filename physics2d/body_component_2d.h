@@ -36,6 +36,7 @@ struct CheckedFieldReader;
 struct SchemaTreeWriter;
 class EngineObject;
 class ShapeComponent2D;
+class TransformComponent;
 struct PhysicsWorld2D;
 
 // The component's mode; Box2D's own body type numbers the kinds the other way
@@ -67,6 +68,9 @@ class BodyComponent2D : public Component {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit BodyComponent2D(uint16_t label) : Component(label) {}
+    // Destroys its library body (with the fixtures and joints on it), so the
+    // world keeps nothing that names a freed component.
+    ~BodyComponent2D() override;
 
     float linearDamping = 0.0f;   // within 0 and kPhysicsValueMax
     float angularDamping = 0.0f;  // same bounds
@@ -147,6 +151,15 @@ void BodyComponent2D_SchemaTransfer(BodyComponent2D* body, SchemaTreeWriter* wri
 void BodyComponent2D_CheckedReadTransfer(BodyComponent2D* body, CheckedFieldReader* reader);
 void BodyComponent2D_BinaryReadTransfer(BodyComponent2D* body, BinaryStreamReader* reader);
 void BodyComponent2D_BinaryWriteTransfer(BodyComponent2D* body, BinaryStreamWriter* writer);
+
+// A 2D pose: position and the rotation's sine and cosine.
+struct Pose2D {
+    float px = 0.0f, py = 0.0f;
+    float s = 0.0f, c = 1.0f;
+};
+// The transform's world position and its rotation about z; the identity pose
+// for a null transform or one not in a tree.
+Pose2D Transform_Pose2D(const TransformComponent* transform);
 
 // The body component a body's user data names (null for the world's anchor
 // and other bodies without one), and the record kept beside that body.

@@ -23,20 +23,8 @@ Quaternionf AboutZ(float degrees) {
 
 class BodyComponent2DTest : public Physics2DTest {
 protected:
-    // A component with a body of the library type at the position, carrying a
-    // unit box so a dynamic body has mass.
     BodyComponent2D* Body(b2BodyType type = b2_dynamicBody, b2Vec2 position = {0, 0}) {
-        bodies.push_back(std::make_unique<BodyComponent2D>(1));
-        BodyComponent2D* component = bodies.back().get();
-        component->instanceId = 40 + static_cast<int32_t>(bodies.size());
-        b2BodyDef def;
-        def.type = type;
-        def.position = position;
-        BodyComponent2D_AttachBody(component, world, def);
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 0.5f);
-        component->body->CreateFixture(&box, 1.0f);
-        return component;
+        return BoxBody(type, position);
     }
     BodyComponent2D* Bodiless() {
         bodies.push_back(std::make_unique<BodyComponent2D>(1));

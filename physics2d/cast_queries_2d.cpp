@@ -9,6 +9,9 @@ namespace {
 
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(const b2Vec2* v) { return v != nullptr && std::isfinite(v->x) && std::isfinite(v->y); }
+bool Finite(const b2Transform* t) {
+    return t != nullptr && Finite(&t->p) && std::isfinite(t->q.s) && std::isfinite(t->q.c);
+}
 
 // The space when it has a Box2D world to walk, else null (no hits).
 SimSpace2D* Walkable(SimSpace2D* space) {
@@ -42,6 +45,32 @@ int32_t SimSpace2D_RayQueryAll(SimSpace2D* space, const b2Vec2* origin, const b2
     space = Walkable(space);
     if (space == nullptr || !Finite(origin) || !Finite(direction) || !Finite(distance)) return 0;
     return WorldCast2D_Ray_ToList(space, origin, direction, distance, filter, ignored, flag, hits);
+}
+
+int32_t SimSpace2D_RayQueryLimited(SimSpace2D* space, const b2Vec2* origin, const b2Vec2* direction,
+                                   float distance, const QueryFilter2D* filter, const void* ignored, bool flag,
+                                   CastHit2D* hits, int32_t capacity) {
+    space = Walkable(space);
+    if (space == nullptr || !Finite(origin) || !Finite(direction) || !Finite(distance)) return 0;
+    return WorldCast2D_Ray_ToBuffer(space, origin, direction, distance, filter, ignored, flag, hits, capacity);
+}
+
+int32_t ShapeComponent2D_CastInSpace(SimSpace2D* space, const b2Transform* bodyTransform,
+                                     const ShapeComponent2D* shape, const b2Vec2* direction, float distance,
+                                     const QueryFilter2D* filter, bool, bool, LabeledArray<CastHit2D>* hits) {
+    space = Walkable(space);
+    if (space == nullptr || !Finite(bodyTransform) || !Finite(direction) || !Finite(distance)) return 0;
+    return WorldCast2D_Collider_ToList(space, shape, *bodyTransform, direction, distance, filter, hits);
+}
+
+int32_t ShapeComponent2D_CastInSpaceLimited(SimSpace2D* space, const b2Transform* bodyTransform,
+                                            const ShapeComponent2D* shape, const b2Vec2* direction,
+                                            float distance, const QueryFilter2D* filter, bool, bool,
+                                            CastHit2D* hits, int32_t capacity) {
+    space = Walkable(space);
+    if (space == nullptr || !Finite(bodyTransform) || !Finite(direction) || !Finite(distance)) return 0;
+    return WorldCast2D_Collider_ToBuffer(space, shape, *bodyTransform, direction, distance, filter, hits,
+                                         capacity);
 }
 
 int32_t SimSpace2D_SweepCircleAll(SimSpace2D* space, const b2Vec2* origin, float radius,

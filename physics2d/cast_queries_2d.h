@@ -83,6 +83,27 @@ int32_t SimSpace2D_SweepCapsuleAll(SimSpace2D* space, const b2Vec2* origin, cons
 int32_t SimSpace2D_MaskedRayAll(SimSpace2D* space, const b2Vec2* origin, const b2Vec2* direction,
                                 float distance, int32_t layerMask, LabeledArray<CastHit2D>* hits);
 
+// The ray into a caller's buffer of capacity hits (capacity <= 0: none).
+int32_t SimSpace2D_RayQueryLimited(SimSpace2D* space, const b2Vec2* origin, const b2Vec2* direction,
+                                   float distance, const QueryFilter2D* filter, const void* ignored, bool flag,
+                                   CastHit2D* hits, int32_t capacity);
+
+// The shape's library shapes placed at its body's transform and swept along
+// the direction; hits of the shape itself and of its body's other shapes are
+// never reported. The two flags are the engine's and change nothing here.
+int32_t ShapeComponent2D_CastInSpace(SimSpace2D* space, const b2Transform* bodyTransform,
+                                     const ShapeComponent2D* shape, const b2Vec2* direction, float distance,
+                                     const QueryFilter2D* filter, bool flag1, bool flag2,
+                                     LabeledArray<CastHit2D>* hits);
+int32_t ShapeComponent2D_CastInSpaceLimited(SimSpace2D* space, const b2Transform* bodyTransform,
+                                            const ShapeComponent2D* shape, const b2Vec2* direction,
+                                            float distance, const QueryFilter2D* filter, bool flag1, bool flag2,
+                                            CastHit2D* hits, int32_t capacity);
+// The order casts report hits in: by fraction, ties kept in order.
+inline void CastHits2D_Sort(LabeledArray<CastHit2D>* hits) {
+    CastHits_SortByFraction(hits->data, hits->data + hits->count);
+}
+
 // Whether the filter's angle test rejects a normal: its angle atan2(y, x) in
 // degrees against the filter as it stands (not sanitised first).
 bool QueryFilter2D_IsNormalRejected(const QueryFilter2D* filter, const b2Vec2* normal);

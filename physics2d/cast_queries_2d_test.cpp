@@ -14,16 +14,6 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// Counts how often the queries ask for the simulation to be brought up to date.
-class CountingService : public PhysicsWorldManager2D {
-public:
-    void PrepareQueries() override {
-        ++syncs;
-        PhysicsWorldManager2D::PrepareQueries();
-    }
-    int syncs = 0;
-};
-
 class CastQueries2DTest : public Physics2DTest {
 protected:
     void SetUp() override {
@@ -254,6 +244,52 @@ TEST_F(CastQueries2DTest, NormalRejectionReadsTheFilterAsItStands) {
         f.minNormalAngle = c.low;
         f.maxNormalAngle = c.high;
         EXPECT_EQ(QueryFilter2D_IsNormalRejected(&f, &c.normal), c.rejected) << c.what;
+    }
+}
+
+// A probe moving along +x meets the box's left face, whose normal points
+// at 180 degrees: every cast with a filter keeps or drops that hit by the
+// filter's angle test, the segment query included.
+TEST_F(CastQueries2DTest, EveryFilteredCastAppliesTheNormalAngleTest) {
+    Box(9, {5, 0}, {{0.5f, 0.5f}});
+    const b2Vec2 origin{0, 0}, direction{1, 0}, size{0.5f, 0.5f}, end{10, 0};
+    const std::function<int32_t(const QueryFilter2D*)> casts[] = {
+        [&](const QueryFilter2D* f) { return Line(handle, origin, end, *f); },
+        [&](const QueryFilter2D* f) {
+            return SimSpace2D_RayQueryAll(world, &origin, &direction, 10, f, nullptr, false, &hits);
+        },
+        [&](const QueryFilter2D* f) {
+            return SimSpace2D_SweepCircleAll(world, &origin, 0.25f, &direction, 10, f, &hits);
+        },
+        [&](const QueryFilter2D* f) {
+            return SimSpace2D_SweepBoxAll(world, &origin, &size, 0, &direction, 10, f, &hits);
+        },
+        [&](const QueryFilter2D* f) {
+            return SimSpace2D_SweepCapsuleAll(world, &origin, &size, 0, 0, &direction, 10, f, &hits);
+        },
+    };
+    const struct Case {
+        const char* what;
+        uint8_t on, invert;
+        float low, high;
+        int32_t hits;
+    } cases[] = {
+        {"test off", 0, 0, 80, 100, 1},
+        {"170..190 holds 180", 1, 0, 170, 190, 1},
+        {"80..100 misses 180", 1, 0, 80, 100, 0},
+        {"inverted 80..100 keeps 180", 1, 1, 80, 100, 1},
+        {"reversed 190..170, sorted in the copy", 1, 0, 190, 170, 1},
+    };
+    for (const Case& c : cases) {
+        QueryFilter2D f{};
+        f.angleTestOn = c.on;
+        f.angleTestInverted = c.invert;
+        f.minNormalAngle = c.low;
+        f.maxNormalAngle = c.high;
+        for (size_t k = 0; k < std::size(casts); ++k) {
+            hits.count = 0;
+            EXPECT_EQ(casts[k](&f), c.hits) << c.what << ", cast " << k;
+        }
     }
 }
 

@@ -96,6 +96,8 @@ void JointComponent2D::BuildJoint() {
     JointComponent2D_ApplyBaseValues(this);
 }
 
+JointComponent2D::~JointComponent2D() { JointComponent2D::ReleaseJoint(true); }
+
 void JointComponent2D::ReleaseJoint(bool forgetSpace) {
     if (joint != nullptr && space != nullptr && space->world != nullptr) space->world->DestroyJoint(joint);
     joint = nullptr;

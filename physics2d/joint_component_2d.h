@@ -41,6 +41,7 @@ class JointComponent2D : public BaseComponent {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit JointComponent2D(uint16_t label) : BaseComponent(label) {}
+    ~JointComponent2D() override;
 
     // Whether the joint may be built now: the owner's body and the other body
     // exist in the owner's world and differ. Takes that world as the space.

@@ -1,7 +1,11 @@
 #include "physics2d/physics2d_module.h"
 
 #include "physics2d/body_component_2d.h"
+#include "physics2d/body_list_components_2d.h"
+#include "physics2d/path_shapes_2d.h"
 #include "physics2d/shape_component_2d.h"
+#include "physics2d/shape_kinds_2d.h"
+#include "physics2d/surface_material_2d.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
@@ -36,6 +40,21 @@ std::span<const EngineClass> Physics2D_Classes() {
         {BodyComponent2D_Class(), &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
                                                                 BodyComponent2D_BinaryReadTransfer>},
         {ShapeComponent2D_Class(), nullptr},
+        {SurfaceMaterial2D_Class(), nullptr},
+        {RadiusShapeComponent2D_Class(), nullptr},
+        {SizeModeShapeComponent2D_Class(), nullptr},
+        {EdgeChainShapeComponent2D_Class(), nullptr},
+        {SizeRadiusShapeComponent2D_Class(), nullptr},
+        {ShapeListShapeComponent2D_Class(), nullptr},
+        {PolygonPathShapeComponent2D_Class(), nullptr},
+        {GeneratedPathShapeComponent2D_Class(), nullptr},
+        {BodyListComponent2D_Class(), nullptr},
+        {BodyListComponentA2D_Class(), nullptr},
+        {BodyListComponentB2D_Class(), nullptr},
+        {BodyListComponentC2D_Class(), nullptr},
+        {BodyListComponentD2D_Class(), nullptr},
+        {BodyListComponentE2D_Class(), nullptr},
+        {TwoVectorComponent2D_Class(), nullptr},
     };
     return kClasses;
 }

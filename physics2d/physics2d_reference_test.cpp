@@ -121,8 +121,8 @@ TEST_F(Physics2DReferenceTest, NormalAnglesMatchAtan2) {
     ShapeComponent2D* b = Bare(2);
     ContactRecord2D* contact = PhysicsContacts2D_Add(&world->contacts, a, b, kContactTouching);
     for (size_t i = 0; i < normals.size(); ++i) {
-        contact->points.count = 0;
-        LabeledArray_PushBack(contact->points, ContactPoint2D{normals[i].x, normals[i].y, 0, 0});
+        contact->sampleCount = 0;
+        ContactRecord2D_PushSample(contact, NativeContactSample2D_Make(normals[i].x, normals[i].y, 0, 0));
         PhysicsQueryFilter filter{};
         filter.rangeMin = 0;
         filter.rangeMax = 1;

@@ -15,6 +15,29 @@
 
 namespace orrery {
 
+// Counts how often the queries ask for the simulation to be brought up to date.
+class CountingService : public PhysicsWorldManager2D {
+public:
+    void PrepareQueries() override {
+        ++syncs;
+        PhysicsWorldManager2D::PrepareQueries();
+    }
+    int syncs = 0;
+};
+
+// A shape kind that counts its rebuilds and keeps the last option.
+template <class Kind>
+class Counted : public Kind {
+public:
+    using Kind::Kind;
+    void RecreateShapes(bool option) override {
+        ++rebuilds;
+        lastOption = option;
+    }
+    int rebuilds = 0;
+    bool lastOption = true;
+};
+
 class Physics2DTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,6 +86,22 @@ protected:
             PhysicsWorld2D_AddFixture(target, collider, bodyComponent->body, fixture);
         }
         return collider;
+    }
+
+    // A body component with a body of the library type at the position,
+    // carrying a unit box of density 1 so a dynamic body has mass.
+    BodyComponent2D* BoxBody(b2BodyType type = b2_dynamicBody, b2Vec2 position = {0, 0}) {
+        bodies.push_back(std::make_unique<BodyComponent2D>(1));
+        BodyComponent2D* component = bodies.back().get();
+        component->instanceId = 40 + static_cast<int32_t>(bodies.size());
+        b2BodyDef def;
+        def.type = type;
+        def.position = position;
+        BodyComponent2D_AttachBody(component, world, def);
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        component->body->CreateFixture(&box, 1.0f);
+        return component;
     }
 
     // A collider on an entity of the world without any fixture.

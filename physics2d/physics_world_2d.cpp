@@ -1,6 +1,7 @@
 #include "physics2d/physics_world_2d.h"
 
 #include "core/hashing/hash_functions.h"
+#include "physics2d/joint_component_2d.h"
 #include "physics2d/shape_component_2d.h"
 
 namespace orrery {
@@ -29,9 +30,53 @@ private:
     PhysicsWorld2D* world_;
 };
 
+// Drops a fixture from its collider's list.
+void ForgetFixture(b2Fixture* fixture) {
+    ShapeComponent2D* collider = Fixture_Collider(fixture);
+    if (collider == nullptr) return;
+    LabeledArray<b2Fixture*>& shapes = collider->shapes;
+    for (uint64_t i = 0; i < shapes.count; ++i) {
+        if (shapes.data[i] != fixture) continue;
+        for (uint64_t j = i + 1; j < shapes.count; ++j) shapes.data[j - 1] = shapes.data[j];
+        --shapes.count;
+        return;
+    }
+}
+
+// Destroying a body takes its fixtures and joints with it: the components
+// that hold them must not keep the pointers.
+class ComponentReleaser : public b2DestructionListener {
+public:
+    void SayGoodbye(b2Joint* joint) override {
+        if (auto* component = reinterpret_cast<JointComponent2D*>(joint->GetUserData().pointer))
+            component->joint = nullptr;
+    }
+    void SayGoodbye(b2Fixture* fixture) override { ForgetFixture(fixture); }
+};
+
 struct WorldExtras {
     std::unique_ptr<IgnoredPairFilter> filter;
+    ComponentReleaser releaser;
 };
+
+// Box2D frees everything in the world without telling anyone: clear what the
+// components hold of it first.
+void DetachComponents(PhysicsWorld2D* world) {
+    if (world->world == nullptr) return;
+    for (b2Joint* joint = world->world->GetJointList(); joint != nullptr; joint = joint->GetNext()) {
+        auto* component = reinterpret_cast<JointComponent2D*>(joint->GetUserData().pointer);
+        if (component == nullptr) continue;
+        component->joint = nullptr;
+        component->space = nullptr;
+    }
+    for (b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) ForgetFixture(f);
+        if (BodyComponent2D* component = Body_Component(body)) {
+            component->body = nullptr;
+            component->space = nullptr;
+        }
+    }
+}
 std::map<const PhysicsWorld2D*, WorldExtras> g_extras;
 
 }  // namespace
@@ -63,21 +108,83 @@ ContactRecord2D* PhysicsContacts2D_FindPair(const PhysicsContacts2D* list, Colli
     return nullptr;
 }
 
+NativeContactSample2D NativeContactSample2D_Mirror(const NativeContactSample2D& s) {
+    NativeContactSample2D m = s;
+    m.localPointAX = s.localPointBX;
+    m.localPointAY = s.localPointBY;
+    m.localPointBX = s.localPointAX;
+    m.localPointBY = s.localPointAY;
+    m.relativeVelocityX = -s.relativeVelocityX;
+    m.relativeVelocityY = -s.relativeVelocityY;
+    m.normalX = -s.normalX;
+    m.normalY = -s.normalY;
+    m.shapeA = s.shapeB;
+    m.shapeB = s.shapeA;
+    m.bodyA = s.bodyB;
+    m.bodyB = s.bodyA;
+    return m;
+}
+
+NativeContactSample2D NativeContactSample2D_Make(float normalX, float normalY, float pointX, float pointY) {
+    NativeContactSample2D sample{};
+    sample.normalX = normalX;
+    sample.normalY = normalY;
+    sample.pointX = pointX;
+    sample.pointY = pointY;
+    sample.enabled = 1;
+    return sample;
+}
+
+void ContactRecord2D_PushSample(ContactRecord2D* contact, const NativeContactSample2D& sample) {
+    if (contact->samples == nullptr || contact->sampleCount < 0) contact->sampleCount = 0;
+    if (contact->samples == nullptr || contact->sampleCount == contact->sampleCapacity) {
+        const int32_t capacity = contact->sampleCapacity > 0 ? 2 * contact->sampleCapacity : 2;
+        auto* grown = new NativeContactSample2D[static_cast<size_t>(capacity)];
+        for (int32_t i = 0; i < contact->sampleCount; ++i) grown[i] = contact->samples[i];
+        delete[] contact->samples;
+        contact->samples = grown;
+        contact->sampleCapacity = capacity;
+    }
+    contact->samples[contact->sampleCount++] = sample;
+}
+
+namespace {
+void DeleteContact(ContactRecord2D* contact) {
+    delete[] contact->samples;
+    delete contact;
+}
+}  // namespace
+
 ContactRecord2D* PhysicsContacts2D_Add(PhysicsContacts2D* list, ShapeComponent2D* a, ShapeComponent2D* b,
                                        uint32_t state) {
     if (list->contacts.label == 0) LabeledArray_Init(list->contacts, 1);
-    auto* contact = new ContactRecord2D{a, b, state, 1, 0, {}};
-    LabeledArray_Init(contact->points, 1);
+    auto* contact = new ContactRecord2D;
+    contact->colliderA = a;
+    contact->colliderB = b;
+    contact->bodyA = ShapeComponent2D_BodyComponent(a);
+    contact->bodyB = ShapeComponent2D_BodyComponent(b);
+    contact->state = state;
+    contact->reportWord = 1;
+    contact->touching = 1;
     LabeledArray_PushBack(list->contacts, contact);
     return contact;
 }
 
 void PhysicsContacts2D_Clear(PhysicsContacts2D* list) {
-    for (ContactRecord2D* contact : list->contacts) {
-        LabeledArray_Free(contact->points);
-        delete contact;
-    }
+    for (ContactRecord2D* contact : list->contacts) DeleteContact(contact);
     list->contacts.count = 0;
+}
+
+void PhysicsContacts2D_Forget(PhysicsContacts2D* list, const ShapeComponent2D* collider) {
+    uint64_t kept = 0;
+    for (ContactRecord2D* contact : list->contacts) {
+        if (contact->colliderA == collider || contact->colliderB == collider) {
+            DeleteContact(contact);
+            continue;
+        }
+        list->contacts.data[kept++] = contact;
+    }
+    list->contacts.count = kept;
 }
 
 bool PhysicsWorld2D_IsEmptyWorld(const PhysicsWorld2D* world) {
@@ -87,32 +194,68 @@ bool PhysicsWorld2D_IsEmptyWorld(const PhysicsWorld2D* world) {
            (ground == nullptr || (ground->GetFixtureList() == nullptr && ground->GetJointList() == nullptr));
 }
 
+namespace {
+
+// The library's manifold point as a sample seen from the record's collider
+// A (sign -1 when the library's fixture A is the record's B).
+NativeContactSample2D LibrarySample(const b2Contact* c, const b2WorldManifold& manifold, int32 i, float sign,
+                                    const ContactRecord2D& record) {
+    const b2Body* a = Fixture_Collider(c->GetFixtureA()) == record.colliderA ? c->GetFixtureA()->GetBody()
+                                                                              : c->GetFixtureB()->GetBody();
+    const b2Body* b = a == c->GetFixtureA()->GetBody() ? c->GetFixtureB()->GetBody() : c->GetFixtureA()->GetBody();
+    const b2Vec2 p = manifold.points[i];
+    const b2Vec2 localA = a->GetLocalPoint(p), localB = b->GetLocalPoint(p);
+    const b2Vec2 velocity = b->GetLinearVelocityFromWorldPoint(p) - a->GetLinearVelocityFromWorldPoint(p);
+    const b2ManifoldPoint& point = const_cast<b2Contact*>(c)->GetManifold()->points[i];
+    NativeContactSample2D sample = NativeContactSample2D_Make(sign * manifold.normal.x, sign * manifold.normal.y,
+                                                              p.x, p.y);
+    sample.localPointAX = localA.x;
+    sample.localPointAY = localA.y;
+    sample.localPointBX = localB.x;
+    sample.localPointBY = localB.y;
+    sample.relativeVelocityX = velocity.x;
+    sample.relativeVelocityY = velocity.y;
+    sample.separation = manifold.separations[i];
+    sample.normalImpulse = point.normalImpulse;
+    sample.tangentImpulse = point.tangentImpulse;
+    sample.friction = c->GetFriction();
+    sample.restitution = c->GetRestitution();
+    sample.tangentSpeed = c->GetTangentSpeed();
+    sample.shapeA = record.colliderA;
+    sample.shapeB = record.colliderB;
+    sample.bodyA = record.bodyA;
+    sample.bodyB = record.bodyB;
+    sample.featureKey = point.id.key;
+    sample.enabled = c->IsEnabled() ? 1u : 0u;
+    return sample;
+}
+
+}  // namespace
+
 void PhysicsWorld2D_CollectContacts(PhysicsWorld2D* world) {
     PhysicsContacts2D_Clear(&world->contacts);
     for (b2Contact* c = world->world->GetContactList(); c != nullptr; c = c->GetNext()) {
         ShapeComponent2D* a = Fixture_Collider(c->GetFixtureA());
         ShapeComponent2D* b = Fixture_Collider(c->GetFixtureB());
         if (a == nullptr || b == nullptr || a == b) continue;
-        const ColliderPair pair{a, b};
         ContactRecord2D* contact = PhysicsContacts2D_FindPair(&world->contacts, ColliderPair_Make(a, b));
         const uint32_t state = c->IsTouching() ? kContactTouching : kContactApart;
+        const bool sensor = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
         if (contact == nullptr) {
-            contact = PhysicsContacts2D_Add(&world->contacts, pair.first, pair.second, state);
-            contact->enabled = c->IsEnabled() ? 1 : 0;
-            contact->flagged = (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ? 1 : 0;
+            contact = PhysicsContacts2D_Add(&world->contacts, a, b, state);
+            contact->touching = c->IsEnabled() && c->IsTouching() ? 1 : 0;
+            contact->isTrigger = sensor ? 1 : 0;
         } else if (state == kContactTouching) {
             contact->state = kContactTouching;
+            if (c->IsEnabled()) contact->touching = 1;
         }
         if (!c->IsTouching()) continue;
         b2WorldManifold manifold;
         c->GetWorldManifold(&manifold);
         // Box2D's normal points from fixture A to B; keep it as seen from the record's A.
         const float sign = Fixture_Collider(c->GetFixtureA()) == contact->colliderA ? 1.0f : -1.0f;
-        for (int32 i = 0; i < c->GetManifold()->pointCount; ++i) {
-            LabeledArray_PushBack(contact->points,
-                                  ContactPoint2D{sign * manifold.normal.x, sign * manifold.normal.y,
-                                                 manifold.points[i].x, manifold.points[i].y});
-        }
+        for (int32 i = 0; i < c->GetManifold()->pointCount; ++i)
+            ContactRecord2D_PushSample(contact, LibrarySample(c, manifold, i, sign, *contact));
     }
 }
 
@@ -154,6 +297,7 @@ PhysicsWorld2D* PhysicsWorldManager2D_CreateWorld(PhysicsWorldManager2D* m, b2Ve
     WorldExtras& extra = g_extras[world.get()];
     extra.filter = std::make_unique<IgnoredPairFilter>(world.get());
     world->world->SetContactFilter(extra.filter.get());
+    world->world->SetDestructionListener(&extra.releaser);
     PhysicsWorld2D* result = world.get();
     m->worlds[result->handle] = std::move(world);
     return result;
@@ -165,6 +309,7 @@ void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* m, uint32_t handl
     PhysicsWorld2D* world = it->second.get();
     PhysicsContacts2D_Clear(&world->contacts);
     LabeledArray_Free(world->contacts.contacts);
+    DetachComponents(world);
     delete world->world;
     g_extras.erase(world);
     for (auto e = m->entityWorlds.begin(); e != m->entityWorlds.end();) {

@@ -11,9 +11,11 @@
 // Script thread only; nothing here locks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 
 #include <box2d/box2d.h>
 
@@ -51,36 +53,82 @@ inline uint32_t* IgnoredPairSet_FindOrAdd(IgnoredPairSet& set, const ColliderPai
     return set.GetOrAdd(pair);
 }
 
-struct ContactPoint2D {
-    float normalX, normalY;  // as seen from the contact's collider A
-    float pointX, pointY;
+class BodyComponent2D;
+
+// One contact sample as the world keeps it, seen from the pair's shape A.
+struct NativeContactSample2D {
+    float pointX, pointY;  // world point
+    float localPointAX, localPointAY;  // the point in body A's frame
+    float localPointBX, localPointBY;  // in body B's frame
+    float relativeVelocityX, relativeVelocityY;  // B's point velocity less A's
+    float separation;  // negative while the shapes overlap
+    float normalImpulse;
+    float tangentImpulse;
+    float friction;
+    float restitution;
+    float tangentSpeed;
+    float normalX, normalY;  // from A towards B
+    ShapeComponent2D* shapeA;
+    ShapeComponent2D* shapeB;
+    BodyComponent2D* bodyA;
+    BodyComponent2D* bodyB;
+    uint32_t featureKey;  // the library's contact feature of the point
+    uint32_t enabled;
+    uint8_t reserved[16];
 };
+static_assert(sizeof(NativeContactSample2D) == 120);
+static_assert(offsetof(NativeContactSample2D, normalX) == 56);
+// The same sample seen from shape B: sides swapped, normal and relative
+// velocity negated.
+NativeContactSample2D NativeContactSample2D_Mirror(const NativeContactSample2D& sample);
 
 // Touching states; anything else is a contact whose shapes do not touch.
 inline constexpr uint32_t kContactTouching = 1;
 inline constexpr uint32_t kContactTouchingPersisted = 4;
 inline constexpr uint32_t kContactApart = 2;
 
+// One pair of colliders in contact as of the last step. The samples are the
+// record's own; a record made by hand may carry a null or non-positive run,
+// which reads as no samples.
 struct ContactRecord2D {
-    ShapeComponent2D* colliderA;
-    ShapeComponent2D* colliderB;
-    uint32_t state;
-    uint8_t enabled;
-    uint8_t flagged;  // a sensor contact
-    LabeledArray<ContactPoint2D> points;
+    ShapeComponent2D* colliderA = nullptr;  // the normals point as seen from it
+    ShapeComponent2D* colliderB = nullptr;
+    BodyComponent2D* bodyA = nullptr;  // the colliders' body components
+    BodyComponent2D* bodyB = nullptr;
+    uint32_t state = kContactApart;
+    uint32_t reportWord = 0;  // nonzero: the contact reports its samples
+    uint8_t touching = 0;     // enabled and touching in the library
+    uint8_t isTrigger = 0;    // a sensor takes part: overlap only, no usable samples
+    NativeContactSample2D* samples = nullptr;
+    int32_t sampleCount = 0;
+    int32_t sampleCapacity = 0;
 };
+using ContactPair2D = ContactRecord2D;
 inline bool Contact_IsTouching(const ContactRecord2D& contact) {
     return contact.state == kContactTouching || contact.state == kContactTouchingPersisted;
 }
+inline std::span<const NativeContactSample2D> ContactRecord2D_Samples(const ContactRecord2D& contact) {
+    if (contact.samples == nullptr || contact.sampleCount <= 0) return {};
+    return {contact.samples, static_cast<size_t>(contact.sampleCount)};
+}
+void ContactRecord2D_PushSample(ContactRecord2D* contact, const NativeContactSample2D& sample);
+// A sample with only its normal (x, y) and point set, as seen from A.
+NativeContactSample2D NativeContactSample2D_Make(float normalX, float normalY, float pointX, float pointY);
 
 struct PhysicsContacts2D {
     LabeledArray<ContactRecord2D*> contacts{};
 };
 ContactRecord2D* PhysicsContacts2D_FindPair(const PhysicsContacts2D* list, ColliderPair pair);
+// The pair of the two shapes under the ordered key (smaller instance id first).
+inline ContactPair2D* SimSpace2D_FindPair(const PhysicsContacts2D* list, ShapeComponent2D* a, ShapeComponent2D* b) {
+    return PhysicsContacts2D_FindPair(list, ColliderPair_Make(a, b));
+}
 // Adds a contact record (the list owns it).
 ContactRecord2D* PhysicsContacts2D_Add(PhysicsContacts2D* list, ShapeComponent2D* a, ShapeComponent2D* b,
                                        uint32_t state);
 void PhysicsContacts2D_Clear(PhysicsContacts2D* list);
+// Removes the records that name the collider, keeping the others in order.
+void PhysicsContacts2D_Forget(PhysicsContacts2D* list, const ShapeComponent2D* collider);
 
 struct PhysicsWorld2D {
     uint32_t handle = 0;

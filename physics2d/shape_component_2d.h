@@ -1,11 +1,12 @@
-// The 2D collider component as far as the world queries and contact tests
-// read it: its owner, its include and exclude layer masks and its Box2D
-// fixtures. Each fixture's user data points at its collider, each body's
-// user data at its body component (or is 0); the body component has a
-// header of its own.
+// The 2D collider component: its owner, its layer masks, its surface
+// material and settings, and its Box2D fixtures (the library shapes). Each
+// fixture's user data points at its collider, each body's user data at its
+// body component (or is 0). Script thread only.
 #pragma once
 
 #include <cstdint>
+
+#include <box2d/b2_math.h>
 
 #include "core/containers/labeled_array.h"
 #include "objects/entities/component.h"
@@ -16,20 +17,90 @@ class b2Fixture;
 
 namespace orrery {
 
+// The surface values the engine applied to a collider's library shapes:
+// value A (the friction), value B (the bounciness) and their combine modes.
+struct SurfaceValues2D {
+    float valueA;
+    float valueB;
+    int32_t modeA;
+    int32_t modeB;
+};
+
 class ShapeComponent2D : public Component {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit ShapeComponent2D(uint16_t label) : Component(label) {}
-    ~ShapeComponent2D() override { LabeledArray_Free(shapes); }
+    // Takes its fixtures out of their bodies and its pairs out of the contact
+    // lists, so nothing in a world names a freed collider.
+    ~ShapeComponent2D() override;
+    // Whether the component's kind lets guardedMode be set (0: no).
+    virtual int32_t SupportsGuardedMode() const { return 0; }
     // Recreates the component's physics shapes; a collider built from bare
     // fixtures keeps the ones it has.
     virtual void RecreateShapes(bool option) { (void)option; }
 
+    int32_t materialId = 0;  // the SurfaceMaterial2D assigned; 0: none
+    int32_t intSetting = 0;
     uint32_t includeMask = 0;  // layers added to the effective collision mask
     uint32_t excludeMask = 0;  // layers removed from it
+    uint32_t maskC = 0;
+    uint32_t maskD = 0;
+    uint32_t maskE = 0;  // set only through ShapeComponent2D_SetMaskEEngine
+    uint32_t maskF = 0;  // stored with notification only
+    b2Vec2 offset{0.0f, 0.0f};
+    int32_t guardedMode = 0;
+    int32_t modeParameter = 0;  // rebuilds the shapes on change while guardedMode is set
+    uint8_t shapeFlag = 0;      // rebuilds the shapes on change
+    uint8_t plainFlag = 0;
     LabeledArray<b2Fixture*> shapes{};
+    EngineObject* attachedObject = nullptr;
+    int32_t countField = 0;
+    // What ShapeComponent2D_ApplyMaterialEngine last gave the library shapes;
+    // Box2D's fixtures keep the two values but not the modes.
+    SurfaceValues2D appliedSurface{0.4f, 0.0f, 0, 0};
 };
 ClassRecord* ShapeComponent2D_Class();
+
+// Shape count: the number of library shapes the component has.
+inline int32_t ShapeComponent2D_ShapeCount(const ShapeComponent2D* c) { return static_cast<int32_t>(c->shapes.count); }
+
+// Setters: store (flags as 0 or 1), then the change notification, then the
+// follow-up each names. The exact-comparison ones change nothing for an
+// equal value.
+void ShapeComponent2D_SetShapeFlag(ShapeComponent2D* component, bool value);      // exact; rebuild
+void ShapeComponent2D_SetPlainFlag(ShapeComponent2D* component, bool value);      // exact
+void ShapeComponent2D_SetModeParameter(ShapeComponent2D* component, int32_t value);  // exact; rebuild when guarded
+// Refused with a logged error (nothing stored) when the kind does not
+// support it; otherwise store, notify, rebuild.
+void ShapeComponent2D_SetGuardedMode(ShapeComponent2D* component, int32_t value);
+// The material's instance id (0 for null), notify, apply the material.
+void ShapeComponent2D_SetMaterial(ShapeComponent2D* component, const EngineObject* material);
+void ShapeComponent2D_SetIntSetting(ShapeComponent2D* component, int32_t value);
+// The four masks that apply the settings again; maskF only stores.
+void ShapeComponent2D_SetIncludeMask(ShapeComponent2D* component, const uint32_t* mask);
+void ShapeComponent2D_SetExcludeMask(ShapeComponent2D* component, const uint32_t* mask);
+void ShapeComponent2D_SetMaskC(ShapeComponent2D* component, const uint32_t* mask);
+void ShapeComponent2D_SetMaskD(ShapeComponent2D* component, const uint32_t* mask);
+void ShapeComponent2D_SetMaskF(ShapeComponent2D* component, const uint32_t* mask);
+
+// The engine's follow-ups, replaceable so a test sees them run. Applying the
+// material gives every library shape its values (a missing material: the
+// default surface); applying the settings refilters the shapes.
+extern void (*ShapeComponent2D_ApplyMaterialEngine)(ShapeComponent2D* component);
+extern void (*ShapeComponent2D_ApplySettingsEngine)(ShapeComponent2D* component);
+extern void (*ShapeComponent2D_SetMaskEEngine)(ShapeComponent2D* component, uint32_t mask);
+// The surface a collider without a material gets.
+extern void (*ShapeComponent2D_DefaultSurfaceEngine)(const ShapeComponent2D* component, SurfaceValues2D* out);
+
+// Effective surface values: the first library shape's (modes outside 0..4
+// read as 0); without shapes the default record's, modes as they are.
+float ShapeComponent2D_GetValueA(const ShapeComponent2D* component);
+float ShapeComponent2D_GetValueB(const ShapeComponent2D* component);
+int32_t ShapeComponent2D_GetModeA(const ShapeComponent2D* component);
+int32_t ShapeComponent2D_GetModeB(const ShapeComponent2D* component);
+// (body maskA | includeMask | the owner layer's collision mask) &
+// ~(body maskB | excludeMask).
+uint32_t ShapeComponent2D_GetEffectiveMask(const ShapeComponent2D* component);
 
 // The collider a fixture belongs to.
 ShapeComponent2D* Fixture_Collider(const b2Fixture* fixture);

@@ -105,6 +105,7 @@ ORRERY_FLAG_PROPERTY(FlagSetting3, flagSetting3)
 ORRERY_FLAG_PROPERTY(FlagSetting4, flagSetting4)
 ORRERY_FLAG_PROPERTY(FlagSetting5, flagSetting5)
 ORRERY_FLAG_PROPERTY(FlagSetting6, flagSetting6)
+ORRERY_FLAG_PROPERTY(FifthFlag, unexposed)
 #undef ORRERY_FLAG_PROPERTY
 
 int32_t StaticSettings_GetSimulationMode() { return S().simulationMode; }

@@ -41,11 +41,11 @@ public:
     float floatSetting10 = 0.01f;
     float floatSetting11 = 2.0f;
     float floatSetting12 = 0.5f;
-    uint8_t flagSetting1 = 1;
+    uint8_t flagSetting1 = 1;  // the trigger default: queries without a filter include triggers
     uint8_t flagSetting2 = 1;
     uint8_t flagSetting3 = 1;
     uint8_t flagSetting4 = 0;
-    uint8_t unexposed = 0;
+    uint8_t unexposed = 0;  // the fifth of the run of flags
     uint8_t flagSetting5 = 0;
     uint8_t flagSetting6 = 1;
     int32_t simulationMode = 0;
@@ -57,6 +57,11 @@ public:
 
 // The one settings object; entry points dereference it without a test.
 extern StaticSettingsObject* g_staticSettingsObject;
+
+// Whether queries without a filter of their own count trigger shapes.
+inline uint8_t StaticSettings_TriggerDefault(const StaticSettingsObject* settings) {
+    return settings->flagSetting1;
+}
 
 inline constexpr float SettingsLimitLow = 0.0001f;
 inline constexpr float SettingsLimitMid = 1.0f;
@@ -110,6 +115,9 @@ int32_t StaticSettings_GetSimulationMode();
 void StaticSettings_SetSimulationMode(int32_t value);
 void StaticSettings_GetWordSetting(uint32_t* out);
 void StaticSettings_SetWordSetting(const uint32_t* value);
+// The fifth of the run of flags that starts with the trigger default.
+uint8_t StaticSettings_GetFifthFlag();
+void StaticSettings_SetFifthFlag(uint8_t value);
 uint8_t StaticSettings_GetFlagSetting5();
 void StaticSettings_SetFlagSetting5(uint8_t value);
 uint8_t StaticSettings_GetFlagSetting6();

@@ -31,7 +31,7 @@ bool AnyPointPasses(const ContactRecord2D& contact, const ShapeComponent2D* a, c
     const float sign = contact.colliderB == a ? -1.0f : 1.0f;
     float lastX = 0.0f, lastY = 0.0f;
     bool haveLast = false;
-    for (const ContactPoint2D& point : contact.points) {
+    for (const NativeContactSample2D& point : ContactRecord2D_Samples(contact)) {
         const float x = sign * point.normalX, y = sign * point.normalY;
         if (haveLast && x == lastX && y == lastY) continue;  // same normal: refused again
         if (!NormalAngle_IsFiltered(&arc, AngleDegrees(x, y))) return true;
@@ -120,7 +120,7 @@ bool ShapeComponent2D_HasContactWith(ShapeComponent2D* a, ShapeComponent2D* b) {
     PhysicsWorld2D* world = PairWorld(a, b);
     if (world == nullptr) return false;
     const ContactRecord2D* contact = PhysicsContacts2D_FindPair(&world->contacts, ColliderPair_Make(a, b));
-    return contact != nullptr && contact->enabled && Contact_IsTouching(*contact);
+    return contact != nullptr && contact->touching && Contact_IsTouching(*contact);
 }
 
 bool ShapeComponent2D_HasContactFiltered(ShapeComponent2D* a, ShapeComponent2D* b,
@@ -130,10 +130,10 @@ bool ShapeComponent2D_HasContactFiltered(ShapeComponent2D* a, ShapeComponent2D* 
     PhysicsQueryFilter filter = *f;
     PhysicsQueryFilter_Sanitize(&filter);
     const ContactRecord2D* contact = PhysicsContacts2D_FindPair(&world->contacts, ColliderPair_Make(a, b));
-    if (contact == nullptr || !contact->enabled || !Contact_IsTouching(*contact)) return false;
+    if (contact == nullptr || !contact->touching || !Contact_IsTouching(*contact)) return false;
     if (!LayerAccepted(filter, b)) return false;
     if (PhysicsQueryFilter_RejectsByRange(&filter, b)) return false;
-    if (contact->flagged) return filter.flaggedContactsOn != 0;
+    if (contact->isTrigger) return filter.flaggedContactsOn != 0;
     if (!filter.angleTestOn) return true;
     const ArcRangeSettings arc = PhysicsQueryFilter_Arc(&filter);
     return AnyPointPasses(*contact, a, arc);
@@ -146,13 +146,13 @@ bool ShapeComponent2D_HasAnyContactFiltered(ShapeComponent2D* a, const PhysicsQu
     PhysicsQueryFilter_Sanitize(&filter);
     const ArcRangeSettings arc = PhysicsQueryFilter_Arc(&filter);
     for (const ContactRecord2D* contact : world->contacts.contacts) {
-        if (contact->flagged && !filter.flaggedContactsOn) continue;
+        if (contact->isTrigger && !filter.flaggedContactsOn) continue;
         if (contact->colliderA != a && contact->colliderB != a) continue;
-        if (!contact->enabled || !Contact_IsTouching(*contact)) continue;
+        if (!contact->touching || !Contact_IsTouching(*contact)) continue;
         const ShapeComponent2D* other = contact->colliderA == a ? contact->colliderB : contact->colliderA;
         if (!LayerAccepted(filter, other)) continue;
         if (PhysicsQueryFilter_RejectsByRange(&filter, other)) continue;
-        if (contact->flagged || !filter.angleTestOn) return true;
+        if (contact->isTrigger || !filter.angleTestOn) return true;
         if (AnyPointPasses(*contact, a, arc)) return true;
     }
     return false;
@@ -162,7 +162,7 @@ bool ShapeComponent2D_HasContactInLayers(ShapeComponent2D* a, uint32_t layerMask
     PhysicsWorld2D* world = PhysicsWorld2D_OfCollider(a);
     if (world == nullptr) return false;
     for (const ContactRecord2D* contact : world->contacts.contacts) {
-        if (!contact->enabled || !Contact_IsTouching(*contact)) continue;
+        if (!contact->touching || !Contact_IsTouching(*contact)) continue;
         if (contact->colliderA != a && contact->colliderB != a) continue;
         const ShapeComponent2D* other = contact->colliderA == a ? contact->colliderB : contact->colliderA;
         const int32_t layer = ShapeComponent2D_OwnerLayer(other);
@@ -203,35 +203,10 @@ void ShapeComponent2D_ClosestPoint(const b2Vec2* point, const ShapeComponent2D* 
         *out = p;
         return;
     }
-    b2CircleShape probe;
-    probe.m_radius = 0.0f;
-    probe.m_p = p;
-    b2DistanceInput input;
-    input.proxyA.Set(&probe, 0);
-    input.transformA.SetIdentity();
-    input.transformB = BodyTransform(collider);
-    input.useRadii = true;
-    float best = ClosestPointStartDistance;
-    b2Vec2 bestPoint = p;
-    for (const b2Fixture* fixture : collider->shapes) {
-        const b2Shape* shape = fixture->GetShape();
-        for (int32 child = 0; child < shape->GetChildCount(); ++child) {
-            input.proxyB.Set(shape, child);
-            b2SimplexCache cache;
-            cache.count = 0;
-            b2DistanceOutput output;
-            b2Distance(&output, &cache, &input);
-            if (!(output.distance > 0.0f)) {
-                *out = p;
-                return;
-            }
-            if (output.distance < best) {
-                best = output.distance;
-                bestPoint = output.pointB;
-            }
-        }
-    }
-    *out = bestPoint;
+    *out = ClosestPoint_OfShapes(p, BodyTransform(collider), [collider](auto visit) {
+        for (const b2Fixture* fixture : collider->shapes)
+            if (!visit(fixture->GetShape())) return;
+    });
 }
 
 }  // namespace orrery

@@ -16,7 +16,6 @@ namespace orrery {
 class ShapeComponent2D;
 
 inline constexpr float DistanceDefaultVector = 0.0f;  // every lane of the three default vectors
-inline constexpr float ClosestPointStartDistance = 3.402823466e38f;
 
 bool PhysicsWorld2D_StepManually(const uint32_t* handle, float dt, int32_t iterations);
 int32_t PhysicsWorldManager2D_Invoke();

@@ -114,13 +114,13 @@ TEST_F(WorldControl2DTest, ContactTestsFollowStateLayersRangeFlagsAndAngles) {
     ShapeComponent2D* a = Bare(1, 0);
     ShapeComponent2D* b = Bare(2, 3);
     ContactRecord2D* contact = PhysicsContacts2D_Add(&world->contacts, a, b, kContactApart);
-    LabeledArray_PushBack(contact->points, ContactPoint2D{0, 1, 0, 0});  // up, as seen from a
+    ContactRecord2D_PushSample(contact, NativeContactSample2D_Make(0, 1, 0, 0));  // up, as seen from a
     EXPECT_FALSE(ShapeComponent2D_HasContactWith(a, b));                 // state 2 does not touch
     contact->state = kContactTouchingPersisted;
     EXPECT_TRUE(ShapeComponent2D_HasContactWith(b, a));
-    contact->enabled = 0;
+    contact->touching = 0;
     EXPECT_FALSE(ShapeComponent2D_HasContactWith(a, b));
-    contact->enabled = 1;
+    contact->touching = 1;
 
     PhysicsQueryFilter filter = Open();
     filter.angleTestOn = 1;
@@ -153,7 +153,7 @@ TEST_F(WorldControl2DTest, ContactTestsFollowStateLayersRangeFlagsAndAngles) {
     EXPECT_FALSE(ShapeComponent2D_HasContactInLayers(a, 1u << 4));
 
     // A flagged contact answers the filter's flag, after the range test.
-    contact->flagged = 1;
+    contact->isTrigger = 1;
     filter.flaggedContactsOn = 0;
     EXPECT_FALSE(ShapeComponent2D_HasContactFiltered(a, b, &filter));
     EXPECT_FALSE(ShapeComponent2D_HasAnyContactFiltered(a, &filter));

@@ -177,7 +177,7 @@ void AddCircle(WorldOverlap2DContext& context, const b2Vec2* point, float radius
 void AddBox(WorldOverlap2DContext& context, const b2Vec2* point, const b2Vec2* size, float angleDegrees) {
     context.polygon.SetAsBox(std::max(size->x * 0.5f, b2_linearSlop),
                              std::max(size->y * 0.5f, b2_linearSlop));
-    context.polygon.m_radius = b2_polygonRadius;
+    context.polygon.m_radius = kPolygonSkin2D;
     context.transform.Set(*point, angleDegrees * kQueryDegToRad);
     context.shapes[0] = &context.polygon;
     context.shapeCount = 1;
@@ -240,6 +240,11 @@ ShapeComponent2D* WorldOverlap2D_KindFourFirstCollider(const uint32_t* handle, c
     return FirstOf(context);
 }
 
+void (*SimSpace2D_MakeCapsuleOverlapQuery)(WorldOverlap2DContext*, PhysicsWorld2D*, const b2Vec2*, const b2Vec2*,
+                                           int32_t, float, const PhysicsQueryFilter*,
+                                           LabeledArray<ShapeComponent2D*>*) = &WorldOverlap2D_PrepareKindFour;
+int32_t (*SimSpace2D_RunOverlapQuery)(WorldOverlap2DContext* context) = &WorldOverlap2D_Run;
+
 int32_t WorldOverlap2D_PointAll(uint32_t handle, const b2Vec2* point, const PhysicsQueryFilter* filter,
                                 LabeledArray<ShapeComponent2D*>* results) {
     return OverlapInto(PreparedWorld(&handle), OverlapKind2D::Point, filter, results,
@@ -262,9 +267,9 @@ int32_t WorldOverlap2D_CapsuleAll(uint32_t handle, const b2Vec2* point, const b2
     PhysicsWorld2D* world = PreparedWorld(&handle);
     if (world == nullptr) return 0;
     WorldOverlap2DContext context{};
-    WorldOverlap2D_PrepareKindFour(&context, world, point, size, capsuleDirection,
-                                   angleDegrees * kQueryDegToRad, filter, results);
-    return std::max(WorldOverlap2D_Run(&context), 0);
+    SimSpace2D_MakeCapsuleOverlapQuery(&context, world, point, size, capsuleDirection,
+                                       angleDegrees * kQueryDegToRad, filter, results);
+    return std::max(SimSpace2D_RunOverlapQuery(&context), 0);
 }
 
 int32_t WorldOverlap2D_CollectCircle(const uint32_t* handle, const b2Vec2* origin, float radius,
@@ -279,7 +284,7 @@ int32_t WorldOverlap2D_CollectCircle(const uint32_t* handle, const b2Vec2* origi
 
 PhysicsQueryFilter ShapeComponent2D_DeriveFilter(const ShapeComponent2D* collider) {
     PhysicsQueryFilter filter{};
-    filter.flaggedContactsOn = g_staticSettingsObject->flagSetting1;
+    filter.flaggedContactsOn = StaticSettings_TriggerDefault(g_staticSettingsObject);
     filter.layerTestOn = 1;
     filter.rangeMin = DefaultFilterRanges.rangeMin;
     filter.rangeMax = DefaultFilterRanges.rangeMax;

@@ -107,6 +107,24 @@ int32_t WorldOverlap2D_CapsuleAll(uint32_t handle, const b2Vec2* point, const b2
                                   int32_t capsuleDirection, float angleDegrees,
                                   const PhysicsQueryFilter* filter, LabeledArray<ShapeComponent2D*>* results);
 
+// The skin radius of the box an overlap query tests with.
+inline constexpr float kPolygonSkin2D = b2_polygonRadius;
+// The overlap query's steps by the names the script side uses: the capsule
+// record is made, then run (both replaceable, so a test sees what they are
+// handed); the circle form takes a possibly missing space and neither
+// syncs nor tests for an empty space.
+extern void (*SimSpace2D_MakeCapsuleOverlapQuery)(WorldOverlap2DContext* context, PhysicsWorld2D* space,
+                                                  const b2Vec2* centre, const b2Vec2* size,
+                                                  int32_t capsuleDirection, float angleRadians,
+                                                  const PhysicsQueryFilter* filter,
+                                                  LabeledArray<ShapeComponent2D*>* results);
+extern int32_t (*SimSpace2D_RunOverlapQuery)(WorldOverlap2DContext* context);
+inline int32_t SimSpace2D_CircleOverlapAll(PhysicsWorld2D* space, const b2Vec2* centre, float radius,
+                                           const PhysicsQueryFilter* filter,
+                                           LabeledArray<ShapeComponent2D*>* results) {
+    return WorldOverlap2D_ToPointerArray(space, centre, radius, filter, results);
+}
+
 // The filter a collider queries with: flagged contacts from the settings,
 // the layer test on, and the layers of the owner, the collider and its body.
 PhysicsQueryFilter ShapeComponent2D_DeriveFilter(const ShapeComponent2D* collider);

@@ -166,5 +166,58 @@ TEST_F(WorldQueries2DTest, DerivedFilterCombinesOwnerColliderAndBodyLayers) {
     EXPECT_EQ(ShapeComponent2D_DeriveFilter(bare).layerMask, 0b1000u);
 }
 
+// What the capsule query hands its record maker, whose record it then runs.
+struct CapsuleSpy {
+    static inline float radians = 0;
+    static inline const PhysicsQueryFilter* filter = nullptr;
+    static inline PhysicsQueryFilter seen{};
+    static void Make(WorldOverlap2DContext* c, PhysicsWorld2D* space, const b2Vec2* centre, const b2Vec2* size,
+                     int32_t direction, float angle, const PhysicsQueryFilter* f,
+                     LabeledArray<ShapeComponent2D*>* results) {
+        radians = angle;
+        filter = f;
+        seen = *f;
+        WorldOverlap2D_PrepareKindFour(c, space, centre, size, direction, angle, f, results);
+    }
+};
+
+TEST_F(WorldQueries2DTest, CapsuleOverlapHandsOnRadiansAndTheCallersFilterAndCircleOverlapNeverSyncs) {
+    CountingService service;
+    PhysicsWorldManager2D* saved = manager;
+    PhysicsWorldManager2D_Set(&service);
+    world = PhysicsWorldManager2D_CreateWorld(&service, {0, 0});
+    manager = &service;
+    ShapeComponent2D* first = Box(2, {0, 0}, {{0.5f, 0.5f}});
+    ShapeComponent2D* second = Box(1, {0.8f, 0}, {{0.5f, 0.5f}});
+    auto* make = SimSpace2D_MakeCapsuleOverlapQuery;
+    SimSpace2D_MakeCapsuleOverlapQuery = &CapsuleSpy::Make;
+
+    PhysicsQueryFilter filter = AllLayers();
+    filter.rangeMin = 5;  // reversed: a sanitised copy would put them in order
+    filter.rangeMax = -5;
+    LabeledArray<ShapeComponent2D*> results{};
+    LabeledArray_Init(results, 1);
+    const b2Vec2 centre{0.4f, 0}, size{1, 2};
+    const int32_t n = WorldOverlap2D_CapsuleAll(world->handle, &centre, &size, 0, 45, &filter, &results);
+    EXPECT_FLOAT_EQ(CapsuleSpy::radians, 0.78539816f);
+    EXPECT_EQ(CapsuleSpy::filter, &filter);
+    EXPECT_EQ(CapsuleSpy::seen.rangeMin, 5.0f) << "handed over unsanitised";
+    ASSERT_EQ(n, 2);
+    EXPECT_TRUE((results.data[0] == first && results.data[1] == second) ||
+                (results.data[0] == second && results.data[1] == first));
+    EXPECT_EQ(service.syncs, 1);
+
+    results.count = 0;
+    EXPECT_EQ(SimSpace2D_CircleOverlapAll(world, &centre, 0.25f, &filter, &results), 2);
+    EXPECT_EQ(SimSpace2D_CircleOverlapAll(nullptr, &centre, 0.25f, &filter, &results), 0);
+    EXPECT_EQ(service.syncs, 1) << "the circle form makes no sync call";
+
+    SimSpace2D_MakeCapsuleOverlapQuery = make;
+    LabeledArray_Free(results);
+    PhysicsWorldManager2D_Set(saved);
+    colliders.clear();
+    bodies.clear();
+}
+
 }  // namespace
 }  // namespace orrery

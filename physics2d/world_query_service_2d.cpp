@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "physics2d/physics_units_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
 
@@ -22,13 +23,22 @@ struct CastInput {
 struct Acceptance {
     const PhysicsQueryFilter* filter = nullptr;  // null: the mask alone
     uint32_t layerMask = 0xFFFFFFFFu;
+    const void* ignored = nullptr;        // a collider the query never reports
+    const b2Body* ignoredBody = nullptr;  // a body whose colliders it never reports
     bool Accepts(const ShapeComponent2D* collider, const b2Fixture* fixture) const {
+        if (collider == ignored || fixture->GetBody() == ignoredBody) return false;
         if (filter == nullptr) {
             const int32_t layer = ShapeComponent2D_OwnerLayer(collider);
             return layer >= 0 && layer < 32 && (layerMask & (1u << layer)) != 0;
         }
         if (fixture->IsSensor() && !filter->flaggedContactsOn) return false;
         return PhysicsQueryFilter_Accepts(filter, collider);
+    }
+    // The filter's normal-angle test on a hit (the filter is sanitised by then).
+    bool RejectsNormal(const CastHitRecord& hit) const {
+        if (filter == nullptr || filter->angleTestOn == 0) return false;
+        const float degrees = std::atan2(hit.normalY, hit.normalX) * kRadiansToAngleUnit;
+        return PhysicsQueryFilter_IsAngleFiltered(filter, degrees);
     }
 };
 
@@ -80,6 +90,7 @@ std::vector<CastHitRecord> Cast(PhysicsWorld2D* world, const CastInput& input, c
                     hit = {out.point.x, out.point.y, normal.x, normal.y, out.lambda * length,
                            out.lambda,  0,           0,        0};
                 }
+                if (accept.RejectsNormal(hit)) continue;
                 if (!found || hit.fraction < best.fraction) best = hit;
                 found = true;
             }
@@ -179,10 +190,12 @@ std::vector<CastHitRecord> LineHits(PhysicsWorld2D* w, const b2Vec2* start, cons
     return Cast(w, Ray(*start, *end - *start), {&f});
 }
 std::vector<CastHitRecord> RayHits(PhysicsWorld2D* w, const b2Vec2* origin, const b2Vec2* direction,
-                                   float distance, const PhysicsQueryFilter* filter) {
+                                   float distance, const PhysicsQueryFilter* filter, const void* ignored) {
     if (w == nullptr) return {};
     const PhysicsQueryFilter f = Sanitized(filter);
-    return Cast(w, Ray(*origin, Direction(direction, distance)), {&f});
+    Acceptance accept{&f};
+    accept.ignored = ignored;
+    return Cast(w, Ray(*origin, Direction(direction, distance)), accept);
 }
 std::vector<CastHitRecord> CircleHits(PhysicsWorld2D* w, const b2Vec2* origin, float radius,
                                       const b2Vec2* direction, float distance,
@@ -211,6 +224,39 @@ std::vector<CastHitRecord> CapsuleHits(PhysicsWorld2D* w, const b2Vec2* origin, 
     MakeCapsule(cast, *origin, *size, dir, angle * kQueryDegToRad, Direction(direction, distance));
     return Cast(w, cast.input, {&f});
 }
+// Each library shape of the collider swept on its own; a collider met by
+// several keeps its earliest hit.
+std::vector<CastHitRecord> ColliderHits(PhysicsWorld2D* w, const ShapeComponent2D* shape,
+                                        const b2Transform& bodyTransform, const b2Vec2* direction, float distance,
+                                        const PhysicsQueryFilter* filter) {
+    if (w == nullptr || shape == nullptr || shape->shapes.count == 0) return {};
+    const PhysicsQueryFilter f = Sanitized(filter);
+    Acceptance accept{&f};
+    accept.ignored = shape;
+    accept.ignoredBody = shape->shapes.data[0]->GetBody();
+    CastInput input;
+    input.transform = bodyTransform;
+    input.translation = Direction(direction, distance);
+    std::vector<CastHitRecord> hits;
+    for (const b2Fixture* fixture : shape->shapes) {
+        for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+            input.proxy.Set(fixture->GetShape(), child);
+            for (const CastHitRecord& hit : Cast(w, input, accept)) {
+                auto same = std::find_if(hits.begin(), hits.end(), [&](const CastHitRecord& kept) {
+                    return kept.colliderId == hit.colliderId;
+                });
+                if (same == hits.end()) {
+                    hits.push_back(hit);
+                } else if (hit.fraction < same->fraction) {
+                    *same = hit;
+                }
+            }
+        }
+    }
+    CastHits_SortByFraction(hits.data(), hits.data() + hits.size());
+    return hits;
+}
+
 std::vector<CastHitRecord> MaskedRayHits(PhysicsWorld2D* w, const b2Vec2* origin, const b2Vec2* direction,
                                          float distance, int32_t layerMask) {
     if (w == nullptr) return {};
@@ -230,14 +276,14 @@ int32_t WorldCast2D_Line_ToList(PhysicsWorld2D* w, const b2Vec2* s, const b2Vec2
     return ToList(LineHits(w, s, e, f), r);
 }
 int32_t WorldCast2D_Ray_ToBuffer(PhysicsWorld2D* w, const b2Vec2* o, const b2Vec2* d, float dist,
-                                 const PhysicsQueryFilter* f, const void*, bool, CastHitRecord* r,
+                                 const PhysicsQueryFilter* f, const void* ignored, bool, CastHitRecord* r,
                                  int32_t c) {
-    return c <= 0 ? 0 : ToBuffer(RayHits(w, o, d, dist, f), r, c);
+    return c <= 0 ? 0 : ToBuffer(RayHits(w, o, d, dist, f, ignored), r, c);
 }
 int32_t WorldCast2D_Ray_ToList(PhysicsWorld2D* w, const b2Vec2* o, const b2Vec2* d, float dist,
-                               const PhysicsQueryFilter* f, const void*, bool,
+                               const PhysicsQueryFilter* f, const void* ignored, bool,
                                LabeledArray<CastHitRecord>* r) {
-    return ToList(RayHits(w, o, d, dist, f), r);
+    return ToList(RayHits(w, o, d, dist, f, ignored), r);
 }
 int32_t WorldCast2D_Circle_ToBuffer(PhysicsWorld2D* w, const b2Vec2* o, float radius, const b2Vec2* d,
                                     float dist, const PhysicsQueryFilter* f, CastHitRecord* r, int32_t c) {
@@ -267,6 +313,21 @@ int32_t WorldCast2D_Capsule_ToList(PhysicsWorld2D* w, const b2Vec2* o, const b2V
                                    LabeledArray<CastHitRecord>* r) {
     return ToList(CapsuleHits(w, o, size, cd, angle, d, dist, f), r);
 }
+int32_t WorldCast2D_Collider_ToBuffer(PhysicsWorld2D* w, const ShapeComponent2D* shape, const b2Transform& t,
+                                      const b2Vec2* d, float dist, const PhysicsQueryFilter* f, CastHitRecord* r,
+                                      int32_t c) {
+    return c <= 0 ? 0 : ToBuffer(ColliderHits(w, shape, t, d, dist, f), r, c);
+}
+int32_t WorldCast2D_Collider_ToList(PhysicsWorld2D* w, const ShapeComponent2D* shape, const b2Transform& t,
+                                    const b2Vec2* d, float dist, const PhysicsQueryFilter* f,
+                                    LabeledArray<CastHitRecord>* r) {
+    return ToList(ColliderHits(w, shape, t, d, dist, f), r);
+}
+
+void CastHits_SortByFraction(CastHitRecord* begin, CastHitRecord* end) {
+    std::stable_sort(begin, end, [](const CastHitRecord& a, const CastHitRecord& b) { return a.fraction < b.fraction; });
+}
+
 int32_t WorldCast2D_MaskedRay_ToBuffer(PhysicsWorld2D* w, const b2Vec2* o, const b2Vec2* d, float dist,
                                        int32_t mask, CastHitRecord* r, int32_t c) {
     return c <= 0 ? 0 : ToBuffer(MaskedRayHits(w, o, d, dist, mask), r, c);
@@ -318,7 +379,10 @@ int32_t WorldOverlap2D_Run(WorldOverlap2DContext* context) {
             }
             if (!overlaps) continue;
             auto& results = *context->results;
-            if (std::find(results.begin(), results.end(), collider) != results.end()) continue;
+            // A collider of one fixture cannot be in the results yet; only
+            // colliders of several are looked for (the search is linear).
+            if (collider->shapes.count > 1 && std::find(results.begin(), results.end(), collider) != results.end())
+                continue;
             LabeledArray_PushBack(results, collider);
             ++found;
         }

@@ -3,11 +3,12 @@
 // the distance between two colliders. Every cast accepts a null world and
 // then reports no hits. Hits are ordered by the fraction of the cast at
 // which they occur; a filter's layer and range tests and its flagged
-// (sensor) rule decide which colliders count.
+// (sensor) rule decide which colliders count, and its angle test which hit
+// normals do (a collider whose every hit normal is rejected is not hit).
 //
 // Kinds and their arguments after the world:
 //   1 line      start, end, filter
-//   2 ray       origin, direction, distance, filter, (ignored object, flag)
+//   2 ray       origin, direction, distance, filter, (ignored collider, flag)
 //   3 circle    origin, radius, direction, distance, filter
 //   4 box       origin, size, angle (degrees), direction, distance, filter
 //   5 capsule   origin, size, capsule direction (0 vertical, 1 horizontal), angle, direction, distance,
@@ -78,6 +79,18 @@ int32_t WorldCast2D_MaskedRay_ToBuffer(PhysicsWorld2D* world, const b2Vec2* orig
 int32_t WorldCast2D_MaskedRay_ToList(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* direction,
                                      float distance, int32_t layerMask, LabeledArray<CastHitRecord>* results);
 
+// The collider's library shapes placed at its body's transform t and swept
+// along the direction: every other collider met, each once at its earliest
+// hit, the collider's own body's colliders never (kind 7).
+int32_t WorldCast2D_Collider_ToBuffer(PhysicsWorld2D* world, const ShapeComponent2D* shape, const b2Transform& t,
+                                      const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
+                                      CastHitRecord* results, int32_t capacity);
+int32_t WorldCast2D_Collider_ToList(PhysicsWorld2D* world, const ShapeComponent2D* shape, const b2Transform& t,
+                                    const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
+                                    LabeledArray<CastHitRecord>* results);
+// Orders hits by the fraction of the cast, equal fractions keeping their order.
+void CastHits_SortByFraction(CastHitRecord* begin, CastHitRecord* end);
+
 // An overlap query: the context kind, the world, the sanitised filter, two
 // words the service keeps for itself, the results, and up to two shapes
 // (point kind: no shape, the point only).
@@ -107,6 +120,46 @@ int32_t WorldOverlap2D_Run(WorldOverlap2DContext* context);
 int32_t WorldOverlap2D_ToPointerArray(PhysicsWorld2D* world, const b2Vec2* origin, float radius,
                                       const PhysicsQueryFilter* filter,
                                       LabeledArray<ShapeComponent2D*>* results);
+
+inline constexpr float ClosestPointStartDistance = 3.402823466e38f;
+// The point nearest q on the shapes that forEachShape hands its visitor
+// (every child of each, placed at transform), ties keeping the earlier
+// child; q itself when q lies on or in one of them, or when there is none.
+template <class ForEachShape>
+b2Vec2 ClosestPoint_OfShapes(const b2Vec2& q, const b2Transform& transform, ForEachShape forEachShape) {
+    b2CircleShape probe;
+    probe.m_radius = 0.0f;
+    probe.m_p = q;
+    b2DistanceInput input;
+    input.proxyA.Set(&probe, 0);
+    input.transformA.SetIdentity();
+    input.transformB = transform;
+    input.useRadii = true;
+    float best = ClosestPointStartDistance;
+    b2Vec2 result = q;
+    bool inside = false;
+    forEachShape([&](const b2Shape* shape) {
+        // Only chains have more than one child; the type is read without a virtual call.
+        const int32 children = shape->GetType() == b2Shape::e_chain ? shape->GetChildCount() : 1;
+        for (int32 child = 0; child < children; ++child) {
+            input.proxyB.Set(shape, child);
+            b2SimplexCache cache;
+            cache.count = 0;
+            b2DistanceOutput output;
+            b2Distance(&output, &cache, &input);
+            if (!(output.distance > 0.0f)) {
+                inside = true;
+                return false;
+            }
+            if (output.distance < best) {
+                best = output.distance;
+                result = output.pointB;
+            }
+        }
+        return true;
+    });
+    return inside ? q : result;
+}
 
 struct ColliderDistanceResult {
     float pointAX, pointAY;  // closest point on A

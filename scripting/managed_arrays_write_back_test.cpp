@@ -127,6 +127,54 @@ TEST_F(WriteBackTest, EndWrite4ForceAndFinish) {
     EXPECT_EQ(context.array.data, nullptr);
 }
 
+struct Hit36 {
+    uint32_t words[9];
+};
+static_assert(sizeof(Hit36) == 36);
+
+// A list's storage bound for appending: appends that fit stay in the
+// managed buffer; more move to owned storage, handed over with status 3;
+// status 0 writes nothing.
+TEST_F(WriteBackTest, AppendedListsGoBackInPlaceOrHandedOver) {
+    Hit36 items[4] = {};
+    items[0].words[0] = 7;
+    BindingArrayOut list{items, 1, 1, 1};
+    BindingArray<Hit36> binding{{}, 0, &list};
+    BindingArray_BeginWrite(&binding, items, 1, 4);
+    EXPECT_TRUE(binding.array.IsBorrowed());
+    Hit36 hit{};
+    hit.words[0] = 8;
+    LabeledArray_PushBack(binding.array, hit);
+    BindingArray_EndWrite(&binding);
+    EXPECT_EQ(list.data, static_cast<void*>(items));
+    EXPECT_EQ(list.length, 2);
+    EXPECT_EQ(list.size, 2);
+    EXPECT_EQ(list.status, kBindingArrayCopied);
+    EXPECT_EQ(items[1].words[0], 8u);
+
+    BindingArrayOut full{items, 4, 1, 4};
+    binding.out = &full;
+    BindingArray_BeginWrite(&binding, items, 4, 4);
+    LabeledArray_PushBack(binding.array, hit);
+    BindingArray_EndWrite(&binding);
+    ASSERT_EQ(full.status, kBindingArrayAdopted);
+    EXPECT_EQ(full.size, 5);
+    auto* blob = static_cast<LabeledBlob*>(full.data);
+    EXPECT_EQ(static_cast<const Hit36*>(blob->data)[4].words[0], 8u);
+    LabeledBlob_Release(blob);
+
+    BindingArrayOut unbound{items, 4, 0, 4};
+    binding.out = &unbound;
+    BindingArray_BeginWrite(&binding, items, 0, 4);
+    LabeledArray_PushBack(binding.array, hit);
+    BindingArray_EndWrite(&binding);
+    EXPECT_EQ(unbound.length, 4);
+    EXPECT_EQ(unbound.size, 4);
+    EXPECT_EQ(items[0].words[0], 8u) << "appended into the buffer, not written back";
+
+    EXPECT_THROW(BindingArray_BeginWrite(&binding, items, 5, 4), ScriptUnwind);
+}
+
 TEST_F(WriteBackTest, RandomCountsNeverWritePastTheRecord) {
     std::mt19937 random(1234);
     for (int round = 0; round < 200; ++round) {

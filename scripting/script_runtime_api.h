@@ -145,6 +145,13 @@ extern GcWriteBarrierFn GcWriteBarrier;
 
 // Stores a reference through the barrier; the owner is always null here.
 inline void ScriptSlot_Store(void* slot, ScriptObject* value) { GcWriteBarrier(nullptr, slot, value); }
+// Copies the reference in source into destination, held in a barriered
+// temporary on the way so the collector sees it throughout.
+inline void ManagedRef_Assign(ScriptObject** destination, ScriptObject* const* source) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, *source);
+    ScriptSlot_Store(destination, held);
+}
 
 // The runtime's table of built-in classes, plus the managed class registered
 // for each engine ClassIndex.
