@@ -3,8 +3,11 @@
 #include <cmath>
 #include <new>
 
+#include "audio/audio_emitter.h"
+#include "audio/audio_groups.h"
 #include "audio/audio_manager.h"
 #include "audio/audio_numeric.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/manager_table.h"
 #include "services/logging/log_report.h"
 #include "services/memory/lazy_global.h"
@@ -186,6 +189,36 @@ bool AudioContext_BeginCapture(AudioContext* context) {
     AudioCaptureFlags* flags = AudioCaptureFlags_Get();
     flags->second.store(0, std::memory_order_seq_cst);
     flags->first.store(0, std::memory_order_seq_cst);
+    return true;
+}
+
+bool AudioContext_AttachCaptureRecord(const AudioContext* context, const AudioEmitter* emitter, void* value,
+                                      int32_t number, bool flag) {
+    if (context->captureActive == 0) {
+        LogReport_Simple("Capture mode is not active", __FILE__, __LINE__, emitter->instanceId);
+        return false;
+    }
+    int32_t id = emitter->outputTargetId;
+    EngineObject* target = id != 0 ? ResolveInstanceId(&id) : nullptr;
+    if (target == nullptr || !ClassRecord_Contains(AudioGroup_Class(), Object_ClassIndex(target))) {
+        LogReport_Simple("The capture record has no output group to go to", __FILE__, __LINE__,
+                         emitter->instanceId);
+        return false;
+    }
+    LabeledArray<AudioCaptureRecord>& records = static_cast<AudioGroup*>(target)->captureRecords;
+    AudioCaptureRecord* record = nullptr;
+    for (AudioCaptureRecord& candidate : records)
+        if (candidate.key == emitter) record = &candidate;
+    if (record == nullptr) {
+        AudioCaptureRecord fresh{};
+        fresh.word = 0;
+        record = &LabeledArray_PushBack(records, fresh);
+    }
+    record->key = emitter;
+    record->value = value;
+    record->valueInt = number;
+    record->reserved = 0;
+    record->flag = flag ? 1 : 0;
     return true;
 }
 

@@ -18,6 +18,7 @@
 
 namespace orrery {
 
+class AudioEmitter;
 class SoundAsset;
 
 // What an operation asks its entry point to raise: nothing, an argument
@@ -128,6 +129,12 @@ struct AudioCaptureFlags {
 };
 AudioCaptureFlags* AudioCaptureFlags_Get();
 bool AudioContext_BeginCapture(AudioContext* context);
+// In capture mode: the record keyed by emitter in the group its output goes
+// to (added when missing, its word cleared), set to value, number, 0, flag;
+// true. Outside capture mode, or without a group to hold it: a kind-1 log
+// entry and false.
+bool AudioContext_AttachCaptureRecord(const AudioContext* context, const AudioEmitter* emitter, void* value,
+                                      int32_t number, bool flag);
 int32_t AudioContext_GetCaptureFrames(const AudioContext* context);
 
 }  // namespace orrery

@@ -13,6 +13,10 @@ namespace orrery {
 ORRERY_ENGINE_CLASS(AudioGroup, RootClassDescriptor_Get(), 3306, kClassPlain)
 ORRERY_ENGINE_CLASS(AudioGroupAsset, RootClassDescriptor_Get(), 3307, kClassPlain)
 
+AudioGroup::AudioGroup(uint16_t label) : EngineObject(label) { LabeledArray_Init(captureRecords, label); }
+
+AudioGroup::~AudioGroup() { LabeledArray_Free(captureRecords); }
+
 int32_t AudioGroup_FindIndexByName(const AudioGroup* group, const char* name) {
     const size_t length = name != nullptr ? std::strlen(name) : 0;
     if (length == 0) return kAudioGroupNoMember;

@@ -12,6 +12,7 @@
 
 #include "audio/audio_backend.h"
 #include "audio/audio_context.h"
+#include "core/containers/labeled_array.h"
 #include "core/lockfree/handle_entry_pool.h"
 #include "objects/identity/engine_object.h"
 
@@ -49,9 +50,22 @@ public:
 };
 ClassRecord* AudioGroupAsset_Class();
 
+// A per-object record the capture mode keeps in the group an emitter's
+// output is routed to, keyed by the emitter.
+struct AudioCaptureRecord {
+    const void* key;
+    void* value;
+    int32_t valueInt;
+    int32_t reserved;
+    uint64_t word;
+    uint8_t flag;
+};
+static_assert(sizeof(AudioCaptureRecord) == 40);
+
 class AudioGroup : public EngineObject {
 public:
-    explicit AudioGroup(uint16_t label) : EngineObject(label) {}
+    explicit AudioGroup(uint16_t label);
+    ~AudioGroup() override;
     const ClassRecord* ClassDescriptor() const override;
     const char* GetName() const override { return name.c_str(); }
     void SetName(const char* text) override { name = text != nullptr ? text : ""; }
@@ -63,6 +77,7 @@ public:
     uint8_t ready = 0;
     int32_t assetId = 0;
     AudioDeviceId identifier{0, 0};
+    LabeledArray<AudioCaptureRecord> captureRecords;
 };
 ClassRecord* AudioGroup_Class();
 

@@ -85,3 +85,36 @@ TEST_F(AudioGroupsTest, RecordsByHandleAndName) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(AudioGroupsTest, CaptureRecordsAreKeptPerEmitterInItsOutputGroup) {
+    auto* group = Make<AudioGroup>();
+    auto* emitter = Make<AudioEmitter>();
+    auto* other = Make<AudioEmitter>();
+    int value = 0;
+    EXPECT_FALSE(AudioContext_AttachCaptureRecord(context, emitter, &value, 1, true));  // not capturing
+    ASSERT_TRUE(AudioContext_BeginCapture(context));
+    EXPECT_FALSE(AudioContext_AttachCaptureRecord(context, emitter, &value, 1, true));  // no target
+    emitter->outputTargetId = -424242;
+    EXPECT_FALSE(AudioContext_AttachCaptureRecord(context, emitter, &value, 1, true));  // resolves to nothing
+    EXPECT_EQ(log.Count(), 3u);
+    emitter->outputTargetId = group->instanceId;
+    other->outputTargetId = group->instanceId;
+    EXPECT_TRUE(AudioContext_AttachCaptureRecord(context, emitter, &value, 1, true));
+    EXPECT_TRUE(AudioContext_AttachCaptureRecord(context, other, nullptr, 2, false));
+    group->captureRecords[0].word = 99;
+    group->captureRecords[0].reserved = 5;
+    EXPECT_TRUE(AudioContext_AttachCaptureRecord(context, emitter, &value, 3, false));
+    ASSERT_EQ(group->captureRecords.count, 2u);
+    EXPECT_EQ(group->captureRecords[0].valueInt, 3);
+    EXPECT_EQ(group->captureRecords[0].reserved, 0);
+    EXPECT_EQ(group->captureRecords[0].word, 99u);  // kept: cleared only on creation
+    EXPECT_EQ(group->captureRecords[0].flag, 0);
+    EXPECT_EQ(group->captureRecords[1].key, other);
+    EXPECT_EQ(group->captureRecords.Capacity(), 2u);
+}
+
+}  // namespace
+}  // namespace orrery

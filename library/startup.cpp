@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/audio_context.h"
+#include "audio/audio_module.h"
+#include "audio/memory_audio_backend.h"
 #include "components/components_module.h"
 #include "components/light_component.h"
 #include "components/light_registry.h"
@@ -248,6 +251,20 @@ void StopSimulationStandIn() {
     g_startupSimulation = nullptr;
 }
 
+// Audio plays through the in-memory back end: this build has no sound
+// device. It is attached once the audio module has put its context in place
+// and taken back before the module goes.
+MemoryAudioBackend* g_startupAudioBackend = nullptr;
+bool StartAudioBackend() {
+    if (g_startupAudioBackend == nullptr) g_startupAudioBackend = new MemoryAudioBackend();
+    return AudioContext_AttachBackend(AudioContext_Get(), g_startupAudioBackend);
+}
+void StopAudioBackend() {
+    if (AudioContext* context = AudioContext_Get()) AudioContext_AttachBackend(context, nullptr);
+    delete g_startupAudioBackend;
+    g_startupAudioBackend = nullptr;
+}
+
 constexpr StartupStep kSteps[] = {
     {"log sink", &StartLogSink, &StopLogSink},
     {"entry points", &StartEntryPoints, &StopEntryPoints},
@@ -270,6 +287,8 @@ constexpr StartupStep kSteps[] = {
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"simulation module", &Simulation_Install, &Simulation_Uninstall},
+    {"audio module", &Audio_Install, &Audio_Uninstall},
+    {"audio back end", &StartAudioBackend, &StopAudioBackend},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},
