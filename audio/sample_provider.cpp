@@ -8,6 +8,9 @@
 #include "services/memory/lazy_global.h"
 
 namespace orrery {
+
+RwLock64 g_providerRegistryLock{};
+
 namespace {
 
 void* g_providerRegistry = nullptr;
@@ -36,9 +39,9 @@ void ProviderRegistry_Clear() {
     if (g_providerRegistry == nullptr) return;
     ProviderRegistry* registry = ProviderRegistry_Get();
     std::map<uint32_t, SampleProvider*> taken;
-    RwLock64_WriteLock(&registry->lock);
+    RwLock64_WriteLock(&g_providerRegistryLock);
     taken.swap(registry->providers);
-    RwLock64_WriteUnlock(&registry->lock);
+    RwLock64_WriteUnlock(&g_providerRegistryLock);
     for (auto& [id, provider] : taken) SampleProvider_Release(provider);
 }
 
@@ -55,33 +58,33 @@ uint32_t SampleProvider_Create(uint16_t channels, uint32_t sampleRate, uint32_t 
     provider->bufferData = static_cast<float*>(MemoryLabel_Allocate(provider->capacity * sizeof(float), 16,
                                                                     kSampleProviderLabel, __FILE__, __LINE__));
     ProviderRegistry* registry = ProviderRegistry_Get();
-    RwLock64_WriteLock(&registry->lock);
+    RwLock64_WriteLock(&g_providerRegistryLock);
     provider->id = registry->nextId++;
     registry->providers[provider->id] = provider;
-    RwLock64_WriteUnlock(&registry->lock);
+    RwLock64_WriteUnlock(&g_providerRegistryLock);
     return provider->id;
 }
 
 void SampleProvider_Destroy(uint32_t id) {
     ProviderRegistry* registry = ProviderRegistry_Get();
     SampleProvider* provider = nullptr;
-    RwLock64_WriteLock(&registry->lock);
+    RwLock64_WriteLock(&g_providerRegistryLock);
     if (auto it = registry->providers.find(id); it != registry->providers.end()) {
         provider = it->second;
         registry->providers.erase(it);
     }
-    RwLock64_WriteUnlock(&registry->lock);
+    RwLock64_WriteUnlock(&g_providerRegistryLock);
     if (provider != nullptr) SampleProvider_Release(provider);
 }
 
 SampleProviderRef::SampleProviderRef(uint32_t id) : provider_(nullptr) {
     ProviderRegistry* registry = ProviderRegistry_Get();
-    RwLock64_ReadLock(&registry->lock);
+    RwLock64_ReadLock(&g_providerRegistryLock);
     if (auto it = registry->providers.find(id); it != registry->providers.end() && it->second != nullptr) {
         provider_ = it->second;
         provider_->refCount.fetch_add(1, std::memory_order_relaxed);
     }
-    RwLock64_ReadUnlock(&registry->lock);
+    RwLock64_ReadUnlock(&g_providerRegistryLock);
 }
 
 SampleProviderRef::~SampleProviderRef() {

@@ -53,10 +53,13 @@ struct SampleProvider {
 };
 
 struct ProviderRegistry {
-    RwLock64 lock;
     std::map<uint32_t, SampleProvider*> providers;
     uint32_t nextId = 1;
 };
+// Readers of the registry hold its read side, creation and removal the write
+// side (a global: the lock's own alignment is more than the lazily created
+// registry gets).
+extern RwLock64 g_providerRegistryLock;
 inline constexpr MemoryLabel kSampleProviderLabel = 126;
 
 // The lazily created registry.
