@@ -38,16 +38,6 @@ bool InPlayerFamily(const EngineObject* object) {
     return object != nullptr && ClassRecord_Contains(AudioPlayerAsset_Class(), Object_ClassIndex(object));
 }
 
-void LogAssetMissing(const AudioEmitter* emitter) {
-    LogRecord record;
-    record.message = "The audio emitter has no sound asset to play";
-    record.file = __FILE__;
-    record.line = __LINE__;
-    record.kind = kLogKindValueWarning;
-    record.instanceId = emitter->instanceId;
-    LogReport(record);
-}
-
 void LogValueWarning(const AudioEmitter* emitter, const char* message, int32_t line) {
     LogRecord record;
     record.message = message;
@@ -56,6 +46,10 @@ void LogValueWarning(const AudioEmitter* emitter, const char* message, int32_t l
     record.kind = kLogKindValueWarning;
     record.instanceId = emitter->instanceId;
     LogReport(record);
+}
+
+void LogAssetMissing(const AudioEmitter* emitter) {
+    LogValueWarning(emitter, "The audio emitter has no sound asset to play", __LINE__);
 }
 
 void Notify(AudioEmitter* emitter) { ChangeNotify_Fire(emitter); }

@@ -95,6 +95,27 @@ void SampleProvider_Release(SampleProvider* provider) {
     if (provider->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeProvider(provider);
 }
 
+namespace {
+
+// The provider's answer, or fallback for an unknown id.
+template <typename T, typename Read>
+T Query(uint32_t id, T fallback, Read read) {
+    SampleProviderRef p(id);
+    return p ? read(*p.get()) : fallback;
+}
+
+template <typename Write>
+void Update(uint32_t id, Write write) {
+    if (SampleProviderRef p(id); p) write(*p.get());
+}
+
+// Frames of a sample count; 0 without channels.
+int32_t Frames(const SampleProvider& p, uint64_t samples) {
+    return p.channels == 0 ? 0 : static_cast<int32_t>(samples / p.channels);
+}
+
+}  // namespace
+
 bool SampleProvider_Exists(uint32_t id) { return static_cast<bool>(SampleProviderRef(id)); }
 
 void SampleProvider_GetFormat(uint32_t id, uint16_t* channels, uint32_t* rate) {
@@ -104,82 +125,79 @@ void SampleProvider_GetFormat(uint32_t id, uint16_t* channels, uint32_t* rate) {
 }
 
 uintptr_t SampleProvider_GetHandlerWord(uint32_t id) {
-    SampleProviderRef p(id);
-    return p ? p->managedHandler : 0;
+    return Query(id, uintptr_t{0}, [](const SampleProvider& p) { return p.managedHandler; });
 }
 
 void SampleProvider_SetHandlerWord(uint32_t id, uintptr_t handler) {
-    if (SampleProviderRef p(id); p) p->managedHandler = handler;
+    Update(id, [&](SampleProvider& p) { p.managedHandler = handler; });
 }
 
 int32_t SampleProvider_GetCapacityFrames(uint32_t id) {
-    SampleProviderRef p(id);
-    if (!p || p->channels == 0) return 0;
-    return static_cast<int32_t>(p->capacity / p->channels);
+    return Query(id, 0, [](const SampleProvider& p) { return Frames(p, p.capacity); });
 }
 
+// Observers of both positions read the one that can only make the answer
+// smaller first, so a push or a consume in between never turns the
+// difference negative; it is capped at the ring's size.
 int32_t SampleProvider_GetAvailableFrames(uint32_t id) {
-    SampleProviderRef p(id);
-    if (!p || p->channels == 0) return 0;
-    const uint64_t read = p->readPosition.load(std::memory_order_acquire);
-    const uint64_t write = p->writePosition.load(std::memory_order_acquire);
-    const int64_t frames = static_cast<int64_t>((write - read) / p->channels);
-    return p->reserveFrames > frames ? 0 : static_cast<int32_t>(frames - p->reserveFrames);
+    return Query(id, 0, [](const SampleProvider& p) {
+        const uint64_t read = p.readPosition.load(std::memory_order_acquire);
+        const uint64_t write = p.writePosition.load(std::memory_order_acquire);
+        const int64_t frames = Frames(p, std::min(write - read, p.capacity));
+        return p.reserveFrames > frames ? 0 : static_cast<int32_t>(frames - p.reserveFrames);
+    });
 }
 
 int32_t SampleProvider_GetFreeFrames(uint32_t id) {
-    SampleProviderRef p(id);
-    if (!p || p->channels == 0) return 0;
-    const uint64_t read = p->readPosition.load(std::memory_order_acquire);
-    const uint64_t write = p->writePosition.load(std::memory_order_acquire);
-    return static_cast<int32_t>(FreeSamples(p.get(), read, write) / p->channels);
+    return Query(id, 0, [](const SampleProvider& p) {
+        const uint64_t write = p.writePosition.load(std::memory_order_acquire);
+        const uint64_t read = p.readPosition.load(std::memory_order_acquire);
+        return Frames(p, std::min(FreeSamples(&p, read, write), p.capacity));
+    });
 }
 
 int32_t SampleProvider_GetThresholdFrames(uint32_t id) {
-    SampleProviderRef p(id);
-    return p ? p->thresholdFrames : 0;
+    return Query(id, 0, [](const SampleProvider& p) { return p.thresholdFrames; });
 }
 
 void SampleProvider_SetThresholdFrames(uint32_t id, int32_t frames) {
-    if (SampleProviderRef p(id); p) p->thresholdFrames = frames;
+    Update(id, [&](SampleProvider& p) { p.thresholdFrames = frames; });
 }
 
 bool SampleProvider_GetManagedEventsEnabled(uint32_t id) {
-    SampleProviderRef p(id);
-    return p && p->managedEventsEnabled != 0;
+    return Query(id, false, [](const SampleProvider& p) { return p.managedEventsEnabled != 0; });
 }
 
 void SampleProvider_SetManagedEventsEnabled(uint32_t id, bool enabled) {
-    if (SampleProviderRef p(id); p) p->managedEventsEnabled = enabled ? 1 : 0;
+    Update(id, [&](SampleProvider& p) { p.managedEventsEnabled = enabled ? 1 : 0; });
 }
 
 bool SampleProvider_GetModeFlag(uint32_t id) {
-    SampleProviderRef p(id);
-    return p && p->modeFlag != 0;
+    return Query(id, false, [](const SampleProvider& p) { return p.modeFlag != 0; });
 }
 
 void SampleProvider_SetModeFlag(uint32_t id, bool value) {
-    SampleProviderRef p(id);
-    if (!p) return;
-    const uint8_t flag = value ? 1 : 0;
-    if (p->modeFlag != flag) p->modeChanged = 1;
-    p->modeFlag = flag;
+    Update(id, [&](SampleProvider& p) {
+        const uint8_t flag = value ? 1 : 0;
+        if (p.modeFlag != flag) p.modeChanged = 1;
+        p.modeFlag = flag;
+    });
 }
 
 void SampleProvider_SetThresholdCallback(uint32_t id, SampleProviderCallback callback, void* userData) {
-    if (SampleProviderRef p(id); p) {
-        p->thresholdCallback = callback;
-        p->thresholdUserData = userData;
-    }
+    Update(id, [&](SampleProvider& p) {
+        p.thresholdCallback = callback;
+        p.thresholdUserData = userData;
+    });
 }
 
 void SampleProvider_ClearThresholdCallback(uint32_t id) { SampleProvider_SetThresholdCallback(id, nullptr, nullptr); }
 
 void SampleProvider_SetOverflowCallback(uint32_t id, SampleProviderCallback callback, void* userData) {
-    if (SampleProviderRef p(id); p) {
-        p->overflowCallback = callback;
-        p->overflowUserData = userData;
-    }
+    Update(id, [&](SampleProvider& p) {
+        p.overflowCallback = callback;
+        p.overflowUserData = userData;
+    });
 }
 
 void SampleProvider_ClearOverflowCallback(uint32_t id) { SampleProvider_SetOverflowCallback(id, nullptr, nullptr); }
