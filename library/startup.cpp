@@ -253,11 +253,14 @@ void StopSimulationStandIn() {
 
 // Audio plays through the in-memory back end: this build has no sound
 // device. It is attached once the audio module has put its context in place
-// and taken back before the module goes.
+// and taken back before the module goes. A back end that fails to start
+// leaves the context without a system, which every audio operation answers
+// with its neutral result; start-up goes on.
 MemoryAudioBackend* g_startupAudioBackend = nullptr;
 bool StartAudioBackend() {
     if (g_startupAudioBackend == nullptr) g_startupAudioBackend = new MemoryAudioBackend();
-    return AudioContext_AttachBackend(AudioContext_Get(), g_startupAudioBackend);
+    AudioContext_AttachBackend(AudioContext_Get(), g_startupAudioBackend);
+    return true;
 }
 void StopAudioBackend() {
     if (AudioContext* context = AudioContext_Get()) AudioContext_AttachBackend(context, nullptr);
