@@ -5,6 +5,7 @@
 #include "audio/audio_manager.h"
 #include "audio/sound_asset.h"
 #include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -134,7 +135,15 @@ void PlaybackNode_SetTimeB(PlaybackNode* node, double value) {
 float PlaybackNode_GetTime(const PlaybackNode* node) {
     int32_t id = node->assetId;
     const SoundAsset* asset = SoundAsset_Cast(id != 0 ? ResolveInstanceId(&id) : nullptr);
-    if (asset == nullptr) return 0.0f;
+    if (asset == nullptr) {
+        LogRecord record;
+        record.message = "The playback node has no sound asset to play";
+        record.file = __FILE__;
+        record.line = __LINE__;
+        record.kind = kLogKindValueWarning;
+        LogReport(record);
+        return 0.0f;
+    }
     const float frequency = static_cast<float>(static_cast<uint32_t>(SoundAsset_GetFrequency(asset)));
     if (frequency <= 0.0f) return 0.0f;
     return static_cast<float>(AudioChannel_QueryPosition(node->channelRef, 0, 0)) / frequency;

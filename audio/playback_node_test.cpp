@@ -99,7 +99,7 @@ TEST_F(PlaybackNodeTest, TimesMarkTheNodeDirtyOnAnUnorderedDifference) {
 
 TEST_F(PlaybackNodeTest, TimeFromTheChannelAndZeroOnAFailedQuery) {
     PlaybackNode* node = NewNode();
-    EXPECT_EQ(PlaybackNode_GetTime(node), 0.0f);
+    EXPECT_EQ(PlaybackNode_GetTime(node), 0.0f);  // stopped: position 0
     node->channelRef = new AudioChannelRef{new AudioChannelObject{}};
     node->channelRef->channel->backendChannel = backend.CreateChannel();
     node->channelRef->channel->backendChannel->position = 1500;
@@ -107,6 +107,11 @@ TEST_F(PlaybackNodeTest, TimeFromTheChannelAndZeroOnAFailedQuery) {
     backend.SetResult("Channel_GetPosition", 40);
     EXPECT_EQ(PlaybackNode_GetTime(node), 0.0f);
     EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].kind, kLogKindError);
+    node->assetId = 0;
+    EXPECT_EQ(PlaybackNode_GetTime(node), 0.0f);
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[1].kind, kLogKindValueWarning);
 }
 
 TEST_F(PlaybackNodeTest, RelatedNodesAndStaleHandlesAfterDestruction) {
