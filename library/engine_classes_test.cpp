@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_module.h"
 #include "components/light_component.h"
 #include "components/components_module.h"
 #include "gfx/gfx_module.h"
@@ -45,7 +46,7 @@ namespace {
 std::vector<std::span<const EngineClass>> ModuleClassLists() {
     return {Serialize_Classes(),  Math_Classes(),       Image_Classes(),     Gfx_Classes(),
             Render_Classes(),     Lighting_Classes(),   Textures_Classes(),  Components_Classes(),
-            Physics2D_Classes(),  Navigation_Classes(), Simulation_Classes()};
+            Physics2D_Classes(),  Navigation_Classes(), Simulation_Classes(), Audio_Classes()};
 }
 
 class EngineClassesTest : public ::testing::Test {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/audio_context.h"
+#include "audio/audio_module.h"
+#include "audio/memory_audio_backend.h"
 #include "components/components_module.h"
 #include "components/light_component.h"
 #include "components/light_registry.h"
@@ -256,6 +259,23 @@ void StopSimulationStandIn() {
     g_startupSimulation = nullptr;
 }
 
+// Audio plays through the in-memory back end: this build has no sound
+// device. It is attached once the audio module has put its context in place
+// and taken back before the module goes. A back end that fails to start
+// leaves the context without a system, which every audio operation answers
+// with its neutral result; start-up goes on.
+MemoryAudioBackend* g_startupAudioBackend = nullptr;
+bool StartAudioBackend() {
+    if (g_startupAudioBackend == nullptr) g_startupAudioBackend = new MemoryAudioBackend();
+    AudioContext_AttachBackend(AudioContext_Get(), g_startupAudioBackend);
+    return true;
+}
+void StopAudioBackend() {
+    if (AudioContext* context = AudioContext_Get()) AudioContext_AttachBackend(context, nullptr);
+    delete g_startupAudioBackend;
+    g_startupAudioBackend = nullptr;
+}
+
 constexpr StartupStep kSteps[] = {
     {"log sink", &StartLogSink, &StopLogSink},
     {"entry points", &StartEntryPoints, &StopEntryPoints},
@@ -279,6 +299,8 @@ constexpr StartupStep kSteps[] = {
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"simulation module", &Simulation_Install, &Simulation_Uninstall},
     {"net module", &Net_Install, &Net_Uninstall},
+    {"audio module", &Audio_Install, &Audio_Uninstall},
+    {"audio back end", &StartAudioBackend, &StopAudioBackend},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},

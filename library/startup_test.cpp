@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_context.h"
 #include "bindings/script1/event_record_entries.h"
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
@@ -112,6 +113,9 @@ struct ModuleProbe {
 // The image, gfx and render modules fill no hook yet; their steps only have
 // to succeed.
 const ModuleProbe kModules[] = {
+    {"audio: context with the in-memory back end's system",
+     [] { return AudioContext_Get() != nullptr && AudioContext_Get()->system != nullptr; },
+     [] { return AudioContext_Get() == nullptr; }},
     {"navigation: manager and settings",
      [] { return g_navigationManager != nullptr && g_navigationSettings != nullptr; },
      [] { return g_navigationManager == nullptr && g_navigationSettings == nullptr; }},

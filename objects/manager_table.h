@@ -10,6 +10,7 @@ namespace orrery {
 enum ManagerSlot : uint32_t {
     kManagerSlotTimeService = 0,
     kManagerSlotTimedCallbackQueue = 1,
+    kManagerSlotAudioContext = 20,
     kManagerSlotCount = 32,
 };
 

@@ -16,19 +16,6 @@
 
 namespace orrery {
 
-struct NodeHandle {
-    HandleEntry* entry;
-    int32_t version;
-};
-static_assert(sizeof(NodeHandle) == 16);
-
-inline constexpr NodeHandle kNullNodeHandle{nullptr, 0};
-
-// The handle of an entry as it is now.
-inline NodeHandle NodeHandle_FromEntry(HandleEntry* entry) {
-    return {entry, static_cast<int32_t>(entry->version.load(std::memory_order_acquire))};
-}
-
 // True for a valid handle. Otherwise fills the error (null reference for the
 // null pair, argument error for the rest) and answers false; a null entry is
 // never read.

@@ -42,6 +42,27 @@ struct HandleEntryPool {
 
 inline constexpr uint32_t kHandleEntryVersionStep = 2;
 
+// A versioned handle {entry, version} as scripts hold it (the checks that
+// raise into scripts are in scripting/versioned_handle.h).
+struct NodeHandle {
+    HandleEntry* entry;
+    int32_t version;
+};
+static_assert(sizeof(NodeHandle) == 16);
+
+inline constexpr NodeHandle kNullNodeHandle{nullptr, 0};
+
+// The handle of an entry as it is now.
+inline NodeHandle NodeHandle_FromEntry(HandleEntry* entry) {
+    return {entry, static_cast<int32_t>(entry->version.load(std::memory_order_acquire))};
+}
+
+// Entry present and its version equal to the handle's with bit 0 cleared.
+inline bool NodeHandle_IsValid(const NodeHandle& handle) {
+    return handle.entry != nullptr &&
+           handle.entry->version.load(std::memory_order_acquire) == (static_cast<uint32_t>(handle.version) & ~1u);
+}
+
 void HandleEntryPool_Init(HandleEntryPool* pool, MemoryLabel label);
 // Frees every entry; no handle may be checked against them afterwards.
 void HandleEntryPool_Destroy(HandleEntryPool* pool);

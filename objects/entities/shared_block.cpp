@@ -53,6 +53,62 @@ FloatCurve* FloatCurve_CopyAssign(FloatCurve* destination, const FloatCurve& sou
     return destination;
 }
 
+void FloatCurve_InitDefault(FloatCurve* curve) {
+    std::memset(curve->cache, 0, sizeof(curve->cache));
+    FloatCurve_Invalidate(curve);
+    new (&curve->keys) LabeledArray<FloatCurveKey>();
+    LabeledArray_Init(curve->keys, kFloatCurveKeyLabel);
+    curve->modes[0] = 2;
+    curve->modes[1] = 2;
+    curve->modes[2] = 4;
+}
+
+void FloatCurve_FreeKeys(FloatCurve* curve) { LabeledArray_Free(curve->keys); }
+
+bool Curve_KeysEqual(const FloatCurve& a, const FloatCurve& b) {
+    if (a.keys.count != b.keys.count) return false;
+    for (uint64_t i = 0; i < a.keys.count; ++i) {
+        const FloatCurveKey& x = a.keys.data[i];
+        const FloatCurveKey& y = b.keys.data[i];
+        if (x.time != y.time || x.value != y.value || x.inSlope != y.inSlope || x.outSlope != y.outSlope ||
+            x.weightedMode != y.weightedMode || x.inWeight != y.inWeight || x.outWeight != y.outWeight)
+            return false;
+    }
+    return true;
+}
+
+void Curve_PrepareKeys(FloatCurve* curve) {
+    FloatCurveKey* keys = curve->keys.data;
+    // Insertion sort: stable, and key lists are short and nearly always sorted.
+    for (uint64_t i = 1; i < curve->keys.count; ++i) {
+        const FloatCurveKey key = keys[i];
+        uint64_t at = i;
+        while (at > 0 && keys[at - 1].time > key.time) {
+            keys[at] = keys[at - 1];
+            --at;
+        }
+        keys[at] = key;
+    }
+    FloatCurve_Invalidate(curve);
+}
+
+void FloatCurve_ScaleTime(FloatCurve* curve, float factor) {
+    for (FloatCurveKey& key : curve->keys) key.time *= factor;
+    FloatCurve_Invalidate(curve);
+}
+
+void FloatCurve_SetConstant(FloatCurve* curve, float value) {
+    constexpr float kThird = 1.0f / 3.0f;
+    if (curve->keys.count == 1) {
+        curve->keys.data[0].value = value;
+    } else {
+        const FloatCurveKey flat[2] = {{0.0f, value, 0.0f, 0.0f, 0, kThird, kThird},
+                                       {1.0f, value, 0.0f, 0.0f, 0, kThird, kThird}};
+        LabeledArray_AssignRange(curve->keys, flat, flat + 2);
+    }
+    FloatCurve_Invalidate(curve);
+}
+
 ColorGradient* ColorGradient_CopyAssign(ColorGradient* destination, const ColorGradient& source) {
     std::memcpy(destination, &source, sizeof(ColorGradient));
     return destination;

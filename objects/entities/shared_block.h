@@ -92,6 +92,23 @@ void FloatCurve_Invalidate(FloatCurve* curve);
 void FloatCurve_AddKey(FloatCurve* curve, const FloatCurveKey& key);
 void FloatCurve_CopyConstruct(FloatCurve* destination, const FloatCurve& source);
 FloatCurve* FloatCurve_CopyAssign(FloatCurve* destination, const FloatCurve& source);
+
+// A new curve's state in place: caches reset, no keys (key storage under
+// label 77), wrap modes 2 and 2 and the third setting 4.
+inline constexpr MemoryLabel kFloatCurveKeyLabel = 77;
+void FloatCurve_InitDefault(FloatCurve* curve);
+// Frees the key storage; the curve itself stays where it is.
+void FloatCurve_FreeKeys(FloatCurve* curve);
+// Same keys, field for field (times and values compared as floats).
+bool Curve_KeysEqual(const FloatCurve& a, const FloatCurve& b);
+// Brings the caches in line with a replaced key list: keys in time order,
+// caches reset.
+void Curve_PrepareKeys(FloatCurve* curve);
+// Multiplies every key time by factor, then resets the caches.
+void FloatCurve_ScaleTime(FloatCurve* curve, float factor);
+// Makes the curve the constant value: two flat keys at times 0 and 1 (one
+// key kept as is when the curve has exactly one), caches reset.
+void FloatCurve_SetConstant(FloatCurve* curve, float value);
 ColorGradient* ColorGradient_CopyAssign(ColorGradient* destination, const ColorGradient& source);
 
 }  // namespace orrery

@@ -1,0 +1,50 @@
+#include "audio/audio_module.h"
+
+#include "audio/audio_context.h"
+#include "audio/audio_effect_components.h"
+#include "audio/audio_emitter.h"
+#include "audio/audio_emitter_curves.h"
+#include "audio/audio_groups.h"
+#include "audio/audio_masked_settings_component.h"
+#include "audio/audio_range_component.h"
+#include "audio/playback_node.h"
+#include "audio/sample_provider.h"
+#include "audio/sound_asset.h"
+
+namespace orrery {
+
+std::span<const EngineClass> Audio_Classes() {
+    static const EngineClass kClasses[] = {
+        {SoundAsset_Class(), nullptr},
+        {AudioEmitter_Class(), nullptr},
+        {AudioPlayerAsset_Class(), nullptr},
+        {SingleCurveComponent_Class(), nullptr},
+        {AudioEffectComponentA_Class(), nullptr},
+        {AudioEffectComponentB_Class(), nullptr},
+        {AudioGroup_Class(), nullptr},
+        {AudioGroupAsset_Class(), nullptr},
+        {AudioRangeComponent_Class(), nullptr},
+        {AudioMaskedSettingsComponent_Class(), nullptr},
+    };
+    return kClasses;
+}
+
+bool Audio_Install() {
+    EngineClasses_Register(Audio_Classes());
+    if (AudioContext_Get() == nullptr) AudioContext_SetGlobal(new AudioContext());
+    PlaybackNode_InstallPool();
+    ProviderRegistry_Get();
+    return true;
+}
+
+void Audio_Uninstall() {
+    ProviderRegistry_Clear();
+    PlaybackNode_UninstallPool();
+    if (AudioContext* context = AudioContext_Get()) {
+        AudioContext_SetGlobal(nullptr);
+        delete context;
+    }
+    EngineClasses_Unregister(Audio_Classes());
+}
+
+}  // namespace orrery

@@ -1,0 +1,133 @@
+#include "audio/playback_node.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "audio/audio_test_support.h"
+
+namespace orrery {
+namespace {
+
+using testing::AudioTest;
+
+class PlaybackNodeTest : public AudioTest {
+protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        graph = PlaybackGraph_Create();
+        asset = MakeSound(1, 1000, 1000);
+    }
+    void TearDown() override {
+        PlaybackGraph_Destroy(graph);
+        AudioTest::TearDown();
+    }
+    PlaybackNode* NewNode(bool flag = false) {
+        NodeHandle handle{};
+        AudioError error = AudioError::kNone;
+        EXPECT_TRUE(PlaybackNode_Create(PlaybackGraph_GetHandle(graph), asset, flag, &handle, &error));
+        return PlaybackNode_FromHandle(handle);
+    }
+    PlaybackGraph* graph = nullptr;
+    SoundAsset* asset = nullptr;
+};
+
+TEST_F(PlaybackNodeTest, HandlesAreCheckedWithTheirOwnBitIgnored) {
+    PlaybackNode* node = NewNode(true);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->assetId, asset->instanceId);
+    EXPECT_TRUE(PlaybackNode_GetFlag(node));
+    const NodeHandle handle = PlaybackNode_GetHandle(node);
+    const NodeHandle again = PlaybackNode_GetHandle(node);
+    EXPECT_EQ(handle.entry, again.entry);
+    EXPECT_EQ(handle.version, again.version);
+    EXPECT_EQ(PlaybackNode_FromHandle(NodeHandle{handle.entry, handle.version | 1}), node);
+    EXPECT_EQ(PlaybackNode_FromHandle(NodeHandle{handle.entry, handle.version + 2}), nullptr);
+    EXPECT_EQ(PlaybackNode_HandleError(NodeHandle{handle.entry, handle.version + 2}), AudioError::kArgument);
+    EXPECT_EQ(PlaybackNode_HandleError(kNullNodeHandle), AudioError::kNullReference);
+    EXPECT_EQ(PlaybackNode_HandleError(handle), AudioError::kNone);
+}
+
+TEST_F(PlaybackNodeTest, CreationRefusesAnInvalidGraphHandle) {
+    NodeHandle out{};
+    AudioError error = AudioError::kNone;
+    EXPECT_FALSE(PlaybackNode_Create(kNullNodeHandle, asset, false, &out, &error));
+    EXPECT_EQ(error, AudioError::kNullReference);
+    const NodeHandle stale{graph->handleEntry, PlaybackGraph_GetHandle(graph).version + 2};
+    EXPECT_FALSE(PlaybackNode_Create(stale, asset, false, &out, &error));
+    EXPECT_EQ(error, AudioError::kArgument);
+    EXPECT_TRUE(graph->nodes.empty());
+}
+
+TEST_F(PlaybackNodeTest, ValuesReachTheChannelWhenThereIsOne) {
+    PlaybackNode* node = NewNode();
+    PlaybackNode_SetGain(node, 0.5f);
+    EXPECT_EQ(PlaybackNode_GetGain(node), 0.5f);
+    EXPECT_TRUE(backend.CallsNamed("Channel_SetVolume").empty());
+    node->channelRef = new AudioChannelRef{new AudioChannelObject{}};
+    node->channelRef->channel->backendChannel = backend.CreateChannel();
+    node->nodeGainFactor = 0.5f;
+    PlaybackNode_SetGain(node, 0.5f);
+    EXPECT_EQ(node->channelRef->channel->gain, 0.25f);
+    const auto calls = backend.CallsNamed("Channel_SetVolume");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args[0], 0.25);
+    PlaybackNode_SetValueA(node, 3.0f);
+    PlaybackNode_SetValueB(node, 4.0f);
+    PlaybackNode_SetFlag(node, true);
+    EXPECT_EQ(node->channelRef->channel->valueA, 3.0f);
+    EXPECT_EQ(node->channelRef->channel->valueB, 4.0f);
+    EXPECT_EQ(node->channelRef->channel->flag, 1);
+    EXPECT_EQ(PlaybackNode_GetValueA(node), 3.0f);
+}
+
+TEST_F(PlaybackNodeTest, TimesMarkTheNodeDirtyOnAnUnorderedDifference) {
+    PlaybackNode* node = NewNode();
+    PlaybackNode_SetTimeA(node, 0.0);
+    PlaybackNode_SetTimeB(node, 0.0);
+    EXPECT_EQ(node->nodeDirty, 0);
+    PlaybackNode_SetTimeB(node, 2.5);
+    EXPECT_EQ(node->nodeDirty, 1);
+    node->nodeDirty = 0;
+    PlaybackNode_SetTimeA(node, NAN);
+    EXPECT_EQ(node->nodeDirty, 1);
+    node->nodeDirty = 0;
+    PlaybackNode_SetTimeA(node, NAN);
+    EXPECT_EQ(node->nodeDirty, 1);
+    EXPECT_EQ(PlaybackNode_GetTimeB(node), 2.5);
+}
+
+TEST_F(PlaybackNodeTest, TimeFromTheChannelAndZeroOnAFailedQuery) {
+    PlaybackNode* node = NewNode();
+    EXPECT_EQ(PlaybackNode_GetTime(node), 0.0f);  // stopped: position 0
+    node->channelRef = new AudioChannelRef{new AudioChannelObject{}};
+    node->channelRef->channel->backendChannel = backend.CreateChannel();
+    node->channelRef->channel->backendChannel->position = 1500;
+    EXPECT_EQ(PlaybackNode_GetTime(node), 1.5f);
+    backend.SetResult("Channel_GetPosition", 40);
+    EXPECT_EQ(PlaybackNode_GetTime(node), 0.0f);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].kind, kLogKindError);
+    node->assetId = 0;
+    EXPECT_EQ(PlaybackNode_GetTime(node), 0.0f);
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[1].kind, kLogKindValueWarning);
+}
+
+TEST_F(PlaybackNodeTest, RelatedNodesAndStaleHandlesAfterDestruction) {
+    PlaybackNode* node = NewNode();
+    NodeHandle out{};
+    EXPECT_FALSE(PlaybackNode_GetRelatedHandle(node, &out));
+    PlaybackNode* other = NewNode();
+    node->related = other;
+    ASSERT_TRUE(PlaybackNode_GetRelatedHandle(node, &out));
+    EXPECT_EQ(PlaybackNode_FromHandle(out), other);
+    const NodeHandle graphHandle = PlaybackGraph_GetHandle(graph);
+    PlaybackGraph_Destroy(graph);
+    graph = nullptr;
+    EXPECT_EQ(PlaybackNode_FromHandle(out), nullptr);
+    EXPECT_EQ(PlaybackGraph_FromHandle(graphHandle), nullptr);
+}
+
+}  // namespace
+}  // namespace orrery
