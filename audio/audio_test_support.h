@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <new>
 
 #include "audio/audio_context.h"
@@ -46,19 +48,21 @@ protected:
         ASSERT_TRUE(AudioContext_AttachBackend(context, &backend));
         backend.ClearCalls();
         AudioNotifications::count = 0;
-        static const ChangeTrackingHooks hooks{&AudioNotifications::Flags, &AudioNotifications::MarkDirty, nullptr,
-                                               nullptr, nullptr};
-        ChangeTracking_SetHooks(&hooks);
+        tracking_.emplace(g_changeTrackingHooks, ChangeTrackingHooks{&AudioNotifications::Flags,
+                                                                     &AudioNotifications::MarkDirty, nullptr, nullptr,
+                                                                     nullptr});
         ChangeTrackingEnabled = 1;
     }
     void TearDown() override {
-        ChangeTracking_SetHooks(nullptr);
+        tracking_.reset();
         ChangeTrackingEnabled = 0;
         for (EngineObject* object : made_) Object_Destroy(object);
         AudioContext_AttachBackend(context, nullptr);
         Audio_Uninstall();
         IdentityTables_Shutdown();
     }
+
+    std::optional<ScopedHooks<ChangeTrackingHooks>> tracking_;
 
     // A registered object of class T, destroyed by TearDown.
     template <typename T>

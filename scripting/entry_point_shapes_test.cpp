@@ -280,24 +280,23 @@ struct SetterTarget : public EngineObject {
 class NotifyingSetterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ChangeTrackingHooks hooks;
+        ChangeTrackingHooks& hooks = tracking_.Edit();
         hooks.flags = [](void*) {
             g_calls += "flags ";
             return &g_setterFlags;
         };
         hooks.markDirty = [](void*, uint32_t) { g_calls += "dirty "; };
         hooks.dispatch = [](void*, uint32_t) { g_calls += "dispatch "; };
-        ChangeTracking_SetHooks(&hooks);
         ChangeTrackingEnabled = 1;
         saved = ChangeTrackedClassRange;
         g_calls.clear();
         g_setterFlags = kChangeFlagTracked;
     }
     void TearDown() override {
-        ChangeTracking_SetHooks(nullptr);
         ChangeTrackingEnabled = 0;
         ChangeTrackedClassRange = saved;
     }
+    ScopedHooks<ChangeTrackingHooks> tracking_{g_changeTrackingHooks, ChangeTrackingHooks{}};
     ClassIndexRange saved{};
 };
 

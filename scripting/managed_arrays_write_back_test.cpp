@@ -221,10 +221,6 @@ TEST_F(WriteBackTest, NativeToManagedStoreWrapsEveryObject) {
 namespace orrery {
 namespace {
 
-struct Hit36 {
-    uint32_t words[9];
-};
-static_assert(sizeof(Hit36) == 36);
 
 LabeledArray<Hit36> Hits36(uint32_t count) { return Owned<Hit36>(count, 7); }
 
