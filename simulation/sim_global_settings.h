@@ -45,11 +45,14 @@ uint32_t SimGlobalSettings_LayerMask(int32_t layer);
 
 class SimModePairAsset : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimModePairAsset(uint16_t label) : EngineObject(label) {}
     uint64_t modePairHandle = 0;
     int32_t modeFirst = 0;
     int32_t modeSecond = 0;
 };
+
+ClassRecord* SimModePairAsset_Class();
 
 inline constexpr DispatchCommandId kSimGlobalRefresh = 0x04000006;
 inline constexpr DispatchCommandId kSimGlobalAskRefresh = 0x04000007;

@@ -2,6 +2,7 @@
 
 #include "bindings/script1/async_operation_script.h"
 #include "bindings/script1/camera_script_hooks.h"
+#include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/sphere_group_script.h"
 #include "serialize/json/object_json_transfer.h"
@@ -26,5 +27,19 @@ void BindingsScript1_Uninstall() {
     SphereGroupScript_Uninstall();
     AsyncOperationScript_Uninstall();
 }
+
+std::span<const EngineClass> BindingsScript1_Classes() {
+    static const EngineClass kClasses[] = {
+        {MultiModuleComponent_Class(), nullptr},
+    };
+    return kClasses;
+}
+
+bool BindingsScript1_RegisterClasses() {
+    EngineClasses_Register(BindingsScript1_Classes());
+    return true;
+}
+
+void BindingsScript1_UnregisterClasses() { EngineClasses_Unregister(BindingsScript1_Classes()); }
 
 }  // namespace orrery
