@@ -35,6 +35,7 @@ std::span<const EngineClass> Physics2D_Classes() {
         {BodyComponent2D_Class(), &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
                                                                 BodyComponent2D_BinaryReadTransfer>},
         {ShapeComponent2D_Class(), nullptr},
+        {StaticSettingsObject_Class(), nullptr},
     };
     return kClasses;
 }

@@ -21,6 +21,7 @@ static_assert(sizeof(StaticSettingsBlock) == 64);
 
 class StaticSettingsObject : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit StaticSettingsObject(uint16_t label);
     ~StaticSettingsObject() override;
 
@@ -55,6 +56,8 @@ public:
 };
 
 // The one settings object; entry points dereference it without a test.
+ClassRecord* StaticSettingsObject_Class();
+
 extern StaticSettingsObject* g_staticSettingsObject;
 
 inline constexpr float SettingsLimitLow = 0.0001f;

@@ -247,5 +247,6 @@ void SimScene_ForwardById64(const int64_t* scene) {
 }
 
 ORRERY_ENGINE_CLASS(SimModePairAsset, ::orrery::RootClassDescriptor_Get(), 3504, kClassPlain)
+ORRERY_ENGINE_CLASS(SimGlobalSettings, ::orrery::RootClassDescriptor_Get(), 3506, kClassPlain)
 
 }  // namespace orrery

@@ -15,6 +15,7 @@ class SimShapeComponent;
 
 class SimGlobalSettings : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimGlobalSettings(uint16_t label);
     ~SimGlobalSettings() override;
 
@@ -34,6 +35,8 @@ public:
     uint8_t prepareQueries = 0;
     uint8_t notifiedFlagA = 0, plainFlag = 0, notifiedFlagB = 0;
 };
+
+ClassRecord* SimGlobalSettings_Class();
 
 // May be null; only the mode-pair setters test it.
 extern SimGlobalSettings* g_simGlobalSettings;

@@ -35,6 +35,7 @@ std::span<const EngineClass> Simulation_Classes() {
         {SimLimitJointComponent_Class(), nullptr},
         {SimSixAxisJointComponent_Class(), nullptr},
         {SimModePairAsset_Class(), nullptr},
+        {SimGlobalSettings_Class(), nullptr},
     };
     return kClasses;
 }

@@ -4,7 +4,7 @@
 
 namespace orrery {
 
-// Not stored yet: a copy of the component keeps its defaults.
+// No stored form yet: a copy of the component starts from its defaults.
 ORRERY_ENGINE_CLASS(MultiModuleComponent, Component_Class(), 3500, kClassPlain)
 
 }  // namespace orrery

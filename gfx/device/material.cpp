@@ -191,7 +191,7 @@ int32_t Material_GetTag(const Material* material, int32_t key) {
     return kTagNone;
 }
 
-// Neither is stored yet: a copy of either keeps its defaults.
+// Neither has a stored form yet: a copy of either starts from its defaults.
 ORRERY_ENGINE_CLASS(Shader, ::orrery::RootClassDescriptor_Get(), 3501, kClassPlain)
 ORRERY_ENGINE_CLASS(Material, ::orrery::RootClassDescriptor_Get(), 3502, kClassPlain)
 
