@@ -8,9 +8,9 @@
 //   UpdatePassManager_Add(g_updatePassManagers[0], &component->passNode, order);
 //   g_updatePassManagers[0]->RunPass();                   // once per frame
 //   IntrusiveList_Unlink(&component->passNode);         // leave
+//   UpdatePassManager_DestroyAll();                     // shutdown
 //
 // Components join through UpdatePassMembership (below) as they activate.
-//   UpdatePassManager_DestroyAll();                     // shutdown
 //
 // Threads: the frame-loop thread only.
 #pragma once
