@@ -9,6 +9,7 @@
 #include "components/gate_box.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
+#include "components/sprite_atlas.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/transfer.h"
 #include "serialize/engine_classes.h"
@@ -97,6 +98,7 @@ std::span<const EngineClass> Components_Classes() {
         {const_cast<ClassRecord*>(GateBox_StaticType()), &kCloneEntriesWithoutRemapOf<GateBox, GateBox_BinaryWrite, GateBox_BinaryRead>},
         {const_cast<ClassRecord*>(ForwardedTransferClass_Class()), &kCloneEntriesWithoutRemapOf<ForwardedTransferClass, ForwardedTransferClass_BinaryWriteTransfer, ForwardedTransferClass_BinaryReadTransfer>},
         {Sprite_Class(), &kCloneEntriesOf<Sprite, Sprite_BinaryWriteEntry, Sprite_BinaryReadEntry, Sprite_RemapTransfer>},
+        {SpriteAtlas_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

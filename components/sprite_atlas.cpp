@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "components/sprite.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
 namespace {
@@ -68,5 +69,7 @@ bool SpriteKey_IsSet(const SpriteKey& key) {
     static constexpr SpriteKey kNone{};
     return !SameKey(key, kNone);
 }
+
+ORRERY_ENGINE_CLASS(SpriteAtlas, ::orrery::RootClassDescriptor_Get(), 3505, kClassPlain)
 
 }  // namespace orrery

@@ -34,11 +34,14 @@ struct SpriteAtlasEntry {
 
 class SpriteAtlas : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SpriteAtlas(uint16_t label) : EngineObject(label) {}
     ~SpriteAtlas() override;
 
     std::vector<std::pair<SpriteKey, SpriteAtlasEntry>> entries;
 };
+
+ClassRecord* SpriteAtlas_Class();
 
 // Adds or replaces the entry of the key; the named references are copied.
 void SpriteAtlas_SetEntry(SpriteAtlas* atlas, const SpriteKey& key, const SpriteAtlasEntry& entry);

@@ -1,6 +1,7 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/submesh_draw.h"
+#include "gfx/device/material.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
@@ -69,6 +70,9 @@ std::span<const EngineClass> Gfx_Classes() {
         {RenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<RenderTargetTexture, RenderTargetTexture_BinaryWrite, RenderTargetTexture_BinaryRead>},
         {UpdatableRenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<UpdatableRenderTargetTexture, UpdatableRenderTargetTexture_BinaryWrite, UpdatableRenderTargetTexture_BinaryRead>},
         {RenderSettingsAsset_Class(), &kCloneEntriesOf<RenderSettingsAsset, RenderSettingsAsset_BinaryWrite, RenderSettingsAsset_BinaryRead, RenderSettingsAsset_RemapTransfer>},
+        // The device layer's material and shader objects have no install of their own.
+        {Shader_Class(), nullptr},
+        {Material_Class(), nullptr},
     };
     return kClasses;
 }

@@ -301,6 +301,7 @@ constexpr StartupStep kSteps[] = {
     {"net module", &Net_Install, &Net_Uninstall},
     {"audio module", &Audio_Install, &Audio_Uninstall},
     {"audio back end", &StartAudioBackend, &StopAudioBackend},
+    {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "navigation/navigation_service.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
 
@@ -109,5 +110,7 @@ void Nav_Triangulate(LabeledArray<Vector3f>* vertices, LabeledArray<int32_t>* in
     LabeledArray_Init(*areas, kNameCopyLabel);
     NavMesh_Triangulate(g_navigationManager, vertices, indices, areas);
 }
+
+ORRERY_ENGINE_CLASS(NavigationSettings, ::orrery::RootClassDescriptor_Get(), 3508, kClassPlain)
 
 }  // namespace orrery

@@ -22,6 +22,7 @@ struct NavAreaEntry {
 // The global settings object of the navigation module.
 class NavigationSettings : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit NavigationSettings(uint16_t label);
     ~NavigationSettings() override;
 
@@ -29,6 +30,8 @@ public:
     LabeledArray<NavBuildSettings> agentTypes;
     LabeledArray<ShortString> agentTypeNames;  // same order as agentTypes
 };
+
+ClassRecord* NavigationSettings_Class();
 
 // Set before any binding runs (null: none).
 extern NavigationSettings* g_navigationSettings;

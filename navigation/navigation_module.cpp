@@ -23,6 +23,7 @@ std::span<const EngineClass> Navigation_Classes() {
         {NavObstacleComponent_Class(), nullptr},
         {NavLinkComponent_Class(), nullptr},
         {NavDataAsset_Class(), nullptr},
+        {NavigationSettings_Class(), nullptr},
     };
     return kClasses;
 }

@@ -75,15 +75,16 @@ void DestroyLiveObjects() {
 }
 
 // Top-down: the queue's entries are dropped (their cleanups run) while the
-// objects they name still resolve; then the objects left alive; the identity
+// objects they name still resolve; then the objects left alive, which leave
+// their update passes as they go, then the pass managers; the identity
 // tables go last.
 void DestroyRegistries() {
-    UpdatePassManager_DestroyAll();
     if (TimedCallbackQueue* queue = TimedQueue_Global()) {
         TimedQueue_Shutdown(queue);
         TimedQueue_Destroy(queue, 1);
     }
     DestroyLiveObjects();
+    UpdatePassManager_DestroyAll();
     RendererRecordTable_Reset();
     if (g_drawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Destroy();
     TagLayerRegistry_Destroy(TagLayerRegistry_Get(), 1);

@@ -55,6 +55,7 @@ std::span<const EngineClass> Physics2D_Classes() {
         {BodyListComponentD2D_Class(), nullptr},
         {BodyListComponentE2D_Class(), nullptr},
         {TwoVectorComponent2D_Class(), nullptr},
+        {StaticSettingsObject_Class(), nullptr},
     };
     return kClasses;
 }

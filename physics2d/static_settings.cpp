@@ -6,6 +6,7 @@
 #include "objects/identity/change_notification.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
 
@@ -192,5 +193,7 @@ void StaticSettings_Destroy() {
     delete g_staticSettingsObject;
     g_staticSettingsObject = nullptr;
 }
+
+ORRERY_ENGINE_CLASS(StaticSettingsObject, ::orrery::RootClassDescriptor_Get(), 3507, kClassPlain)
 
 }  // namespace orrery

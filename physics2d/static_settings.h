@@ -22,6 +22,7 @@ static_assert(sizeof(StaticSettingsBlock) == 64);
 
 class StaticSettingsObject : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit StaticSettingsObject(uint16_t label);
     ~StaticSettingsObject() override;
 
@@ -56,6 +57,8 @@ public:
 };
 
 // The one settings object; entry points dereference it without a test.
+ClassRecord* StaticSettingsObject_Class();
+
 extern StaticSettingsObject* g_staticSettingsObject;
 
 // Whether queries without a filter of their own count trigger shapes.

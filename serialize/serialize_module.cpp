@@ -3,6 +3,7 @@
 #include "objects/entities/component.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/named_containers/named_container.h"
+#include "serialize/classes/probe_set_asset.h"
 #include "objects/identity/loader_queries.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
@@ -24,6 +25,8 @@ std::span<const EngineClass> Serialize_Classes() {
         {NamedContainer_Class(), &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
                                                   NamedContainer_BinaryReadTransfer,
                                                   RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>>},
+        {ProbeSetAsset_Class(), &kCloneEntriesOf<ProbeSetAsset, ProbeSetAsset_BinaryWrite, ProbeSetAsset_BinaryRead,
+                                                 ProbeSetAsset_RefreshBounds>},
     };
     return kClasses;
 }

@@ -13,6 +13,9 @@
 //       static void Read(Object*, BinaryStreamReader*);
 //       static void Write(Object*, BinaryStreamWriter*);
 //       static constexpr size_t kTrailingPadding = 3;             // of the filled object's stream
+//       // Optional, for a stored form that ends on a byte with no padding
+//       // after it: the stream's length is then not a multiple of 4.
+//       static constexpr bool kEndsUnaligned = true;
 //       // Optional, for versioned classes: the stored version the checked
 //       // reader is given and what its upgrade must make of the filled object.
 //       static constexpr int16_t kOlderVersion = 4;
@@ -247,7 +250,10 @@ TYPED_TEST_P(TransferRoundTrip, FilledObjectReadsBackEqualAndWritesTheSameBytes)
     using Suite = TransferRoundTrip<TypeParam>;
     auto original = Suite::MakeFilled();
     const std::vector<uint8_t> bytes = Suite::Write(*original);
-    EXPECT_EQ(bytes.size() % 4, 0u);
+    if constexpr (requires { TypeParam::kEndsUnaligned; })
+        EXPECT_NE(bytes.size() % 4, 0u);
+    else
+        EXPECT_EQ(bytes.size() % 4, 0u);
     for (uint64_t blockSize : {uint64_t{0}, uint64_t{4}}) {
         SCOPED_TRACE(blockSize);
         auto read = Suite::Make();

@@ -10,6 +10,7 @@
 #include "simulation/sim_scene_registry.h"
 #include "simulation/sim_shape.h"
 #include "simulation/sim_vector_settings.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
 
@@ -244,5 +245,8 @@ void SimScene_ForwardById(const int32_t* scene) {
 void SimScene_ForwardById64(const int64_t* scene) {
     if (SimScene_Services.byId64 != nullptr) SimScene_Services.byId64(*scene);
 }
+
+ORRERY_ENGINE_CLASS(SimModePairAsset, ::orrery::RootClassDescriptor_Get(), 3504, kClassPlain)
+ORRERY_ENGINE_CLASS(SimGlobalSettings, ::orrery::RootClassDescriptor_Get(), 3506, kClassPlain)
 
 }  // namespace orrery

@@ -15,6 +15,7 @@ class SimShapeComponent;
 
 class SimGlobalSettings : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimGlobalSettings(uint16_t label);
     ~SimGlobalSettings() override;
 
@@ -35,6 +36,8 @@ public:
     uint8_t notifiedFlagA = 0, plainFlag = 0, notifiedFlagB = 0;
 };
 
+ClassRecord* SimGlobalSettings_Class();
+
 // May be null; only the mode-pair setters test it.
 extern SimGlobalSettings* g_simGlobalSettings;
 void SimGlobalSettings_Create();
@@ -45,11 +48,14 @@ uint32_t SimGlobalSettings_LayerMask(int32_t layer);
 
 class SimModePairAsset : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimModePairAsset(uint16_t label) : EngineObject(label) {}
     uint64_t modePairHandle = 0;
     int32_t modeFirst = 0;
     int32_t modeSecond = 0;
 };
+
+ClassRecord* SimModePairAsset_Class();
 
 inline constexpr DispatchCommandId kSimGlobalRefresh = 0x04000006;
 inline constexpr DispatchCommandId kSimGlobalAskRefresh = 0x04000007;

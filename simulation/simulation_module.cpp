@@ -35,6 +35,8 @@ std::span<const EngineClass> Simulation_Classes() {
         {SimRangeJointComponent_Class(), nullptr},
         {SimLimitJointComponent_Class(), nullptr},
         {SimSixAxisJointComponent_Class(), nullptr},
+        {SimModePairAsset_Class(), nullptr},
+        {SimGlobalSettings_Class(), nullptr},
     };
     return kClasses;
 }

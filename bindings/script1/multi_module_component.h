@@ -36,6 +36,7 @@ struct MultiModuleSimulation {
 
 class MultiModuleComponent : public Component {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit MultiModuleComponent(uint16_t label) : Component(label) {}
 
     MultiModuleSimulation* simulation = nullptr;
@@ -46,6 +47,8 @@ public:
     uint8_t byteListB[kByteListCapacity + 1] = {};
     SharedSettingsOwner shared{nullptr};
 };
+
+ClassRecord* MultiModuleComponent_Class();
 
 // The simulation's routines (engine side). All optional: no simulation in
 // the library runs multi-module components yet.

@@ -52,4 +52,18 @@ void BindingsScript1_Uninstall() {
     AsyncOperationScript_Uninstall();
 }
 
+std::span<const EngineClass> BindingsScript1_Classes() {
+    static const EngineClass kClasses[] = {
+        {MultiModuleComponent_Class(), nullptr},
+    };
+    return kClasses;
+}
+
+bool BindingsScript1_RegisterClasses() {
+    EngineClasses_Register(BindingsScript1_Classes());
+    return true;
+}
+
+void BindingsScript1_UnregisterClasses() { EngineClasses_Unregister(BindingsScript1_Classes()); }
+
 }  // namespace orrery

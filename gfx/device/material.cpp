@@ -7,6 +7,7 @@
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
 #include "services/names/property_names.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
 
@@ -189,5 +190,9 @@ int32_t Material_GetTag(const Material* material, int32_t key) {
         if (tag == key) return value;
     return kTagNone;
 }
+
+// Neither has a stored form yet: a copy of either starts from its defaults.
+ORRERY_ENGINE_CLASS(Shader, ::orrery::RootClassDescriptor_Get(), 3501, kClassPlain)
+ORRERY_ENGINE_CLASS(Material, ::orrery::RootClassDescriptor_Get(), 3502, kClassPlain)
 
 }  // namespace orrery

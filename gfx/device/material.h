@@ -60,6 +60,7 @@ struct ShaderProgramEntry {
 
 class Shader : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit Shader(uint16_t label) : EngineObject(label) {}
     int32_t sortValue = 2000;
     uint8_t skip = 0;  // renderers' slots with this shader are not drawn by projections
@@ -96,6 +97,8 @@ public:
     void SetName(const char* value) override { name = value != nullptr ? value : ""; }
 };
 
+ClassRecord* Shader_Class();
+
 inline constexpr uint8_t kShaderFlagRefreshKeywords = 1u << 2;
 
 // Which pass of a shader a pass that draws with a replacement shader or a
@@ -119,6 +122,7 @@ public:
 
 class Material : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit Material(uint16_t label);
     ~Material() override;
     int32_t sortValue = -1;  // < 0: the shader's
@@ -134,6 +138,8 @@ public:
     std::vector<std::pair<int32_t, int32_t>> textures;
     uint32_t version = 0;  // raised by every change of the material's shader or properties
 };
+
+ClassRecord* Material_Class();
 
 // The shared block with its count raised.
 RefCountedHeader* Material_AcquireShared(Material* material);

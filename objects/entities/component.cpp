@@ -9,21 +9,39 @@ namespace orrery {
 
 void BaseComponent::OnActivation(int32_t mode) { Component_UpdateActiveState(this, mode); }
 
+namespace {
+
+// A component runs in its passes exactly while it is active; it joins before
+// Activate and leaves before Deactivate, so neither override sees a pass
+// membership that disagrees with the flag.
+void JoinUpdatePasses(BaseComponent* component) {
+    for (UpdatePassMembership& membership : component->UpdatePasses()) UpdatePassMembership_Join(&membership);
+}
+void LeaveUpdatePasses(BaseComponent* component) {
+    for (UpdatePassMembership& membership : component->UpdatePasses()) UpdatePassMembership_Leave(&membership);
+}
+
+}  // namespace
+
 void Component_UpdateActiveState(BaseComponent* component, int32_t /*mode*/) {
     const bool active =
         component->owner != nullptr && GameEntity_IsActiveCached(component->owner) && component->enabled != 0;
     if (active == (component->active != 0)) return;
     // Stored first, so an override that reads the flag sees the new value.
     component->active = active ? 1 : 0;
-    if (active)
+    if (active) {
+        JoinUpdatePasses(component);
         component->Activate();
-    else
+    } else {
+        LeaveUpdatePasses(component);
         component->Deactivate();
+    }
 }
 
 void Component_ClearActiveState(BaseComponent* component) {
     if (component->active == 0) return;
     component->active = 0;
+    LeaveUpdatePasses(component);
     component->Deactivate();
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "objects/identity/engine_object.h"
+#include "objects/scheduling/update_pass_manager.h"
 
 namespace orrery {
 
@@ -43,6 +45,9 @@ public:
     virtual void PassOne() {}
     virtual void PassTwo() {}
     virtual void PassThree() {}
+    // The update passes the component takes part in while it is active (its
+    // own memberships); none for most components.
+    virtual std::span<UpdatePassMembership> UpdatePasses() { return {}; }
     // Run after the active flag became true, or false; the flag is already stored.
     virtual void Activate() {}
     virtual void Deactivate() {}
@@ -53,9 +58,11 @@ public:
 ClassRecord* BaseComponent_Class();
 
 // Brings the active flag in line with owner and enabled; calls Activate or
-// Deactivate only when the flag changes. The mode is not used here.
+// Deactivate only when the flag changes, after joining or leaving the
+// component's update passes. The mode is not used here.
 void Component_UpdateActiveState(BaseComponent* component, int32_t mode);
-// Takes the component out of service: clears a set active flag, then Deactivate.
+// Takes the component out of service: clears a set active flag, leaves the
+// update passes, then Deactivate.
 void Component_ClearActiveState(BaseComponent* component);
 // Stores the enabled flag (when it changes), updates the active flag, then
 // runs the change notification.

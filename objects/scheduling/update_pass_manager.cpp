@@ -1,5 +1,6 @@
 #include "objects/scheduling/update_pass_manager.h"
 
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -88,6 +89,19 @@ void RunPass(UpdatePassManager* manager, void (*operation)(BaseComponent*)) {
     ProfilerScope_End(&scope);
 }
 
+// Members outlive their manager at shutdown only by mistake; clearing their
+// links keeps a later unlink from writing into the freed heads.
+void DetachAll(PassListHead* head) {
+    if (head == nullptr) return;
+    PassListNode* node = head->next;
+    while (node != AsNode(head)) {
+        PassListNode* next = node->next;
+        node->previous = nullptr;
+        node->next = nullptr;
+        node = next;
+    }
+}
+
 class UpdatePassManagerPassOne final : public UpdatePassManager {
 public:
     void RunPass() override { UpdatePassManager_RunPassOne(this); }
@@ -108,6 +122,8 @@ UpdatePassManager::UpdatePassManager() { OrderedTree_Init(&groups, NewMapNode())
 UpdatePassManager::~UpdatePassManager() {
     OrderedTree_ForEachPostOrder(groups.head->parent, [](OrderedTreeLinks* links) {
         PassGroup& group = GroupOf(links);
+        DetachAll(group.active);
+        DetachAll(group.pending);
         if (group.active) MemoryLabel_Release(group.active, kPassListHeadLabel, __FILE__, __LINE__);
         if (group.pending) MemoryLabel_Release(group.pending, kPassListHeadLabel, __FILE__, __LINE__);
         MemoryLabel_Release(links, kUpdatePassLabel, __FILE__, __LINE__);
@@ -170,6 +186,18 @@ void UpdatePassManager_MergePending(UpdatePassManager* manager) {
 void UpdatePassManager_RunPassOne(UpdatePassManager* manager) { RunPass(manager, BaseComponent_PassOne); }
 void UpdatePassManager_RunPassTwo(UpdatePassManager* manager) { RunPass(manager, BaseComponent_PassTwo); }
 void UpdatePassManager_RunPassThree(UpdatePassManager* manager) { RunPass(manager, BaseComponent_PassThree); }
+
+UpdatePassMembership::~UpdatePassMembership() { IntrusiveList_Unlink(&node); }
+
+void UpdatePassMembership_Join(UpdatePassMembership* membership) {
+    if (UpdatePassMembership_IsJoined(membership)) return;
+    if (membership->managerIndex >= std::size(g_updatePassManagers)) return;
+    UpdatePassManager* manager = g_updatePassManagers[membership->managerIndex];
+    if (manager == nullptr) return;
+    UpdatePassManager_Add(manager, &membership->node, membership->key);
+}
+
+void UpdatePassMembership_Leave(UpdatePassMembership* membership) { IntrusiveList_Unlink(&membership->node); }
 
 void IntrusiveList_Unlink(PassListNode* node) {
     if (node->previous == nullptr) return;

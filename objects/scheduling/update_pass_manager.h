@@ -10,6 +10,8 @@
 //   IntrusiveList_Unlink(&component->passNode);         // leave
 //   UpdatePassManager_DestroyAll();                     // shutdown
 //
+// Components join through UpdatePassMembership (below) as they activate.
+//
 // Threads: the frame-loop thread only.
 #pragma once
 
@@ -85,7 +87,37 @@ void UpdatePassManager_RunPassOne(UpdatePassManager* manager);
 void UpdatePassManager_RunPassTwo(UpdatePassManager* manager);
 void UpdatePassManager_RunPassThree(UpdatePassManager* manager);
 // Frees the heads, the map and, with bit 0 of flags, the manager (label 12).
+// Members still in its lists are detached first, so none keeps pointing
+// into freed heads.
 void UpdatePassManager_Destroy(UpdatePassManager* manager, uint32_t flags);
+
+// A component's place in one update pass: which of the four managers runs
+// it and under which order key. A component that takes part embeds one per
+// pass and lists them in BaseComponent::UpdatePasses(); it joins its
+// managers when it becomes active and leaves them when it goes inactive.
+// Destroying the membership takes the component out, so a destroyed
+// component is never walked.
+class UpdatePassMembership {
+public:
+    UpdatePassMembership(BaseComponent* component, uint32_t managerIndex, int32_t key)
+        : node{nullptr, nullptr, component}, managerIndex(managerIndex), key(key) {}
+    ~UpdatePassMembership();
+    UpdatePassMembership(const UpdatePassMembership&) = delete;
+    UpdatePassMembership& operator=(const UpdatePassMembership&) = delete;
+
+    PassListNode node;
+    uint32_t managerIndex;  // into g_updatePassManagers
+    int32_t key;
+};
+
+// Adds the member to its manager's pending list unless it is already in a
+// list; nothing while the manager does not exist (before start-up, after
+// shutdown).
+void UpdatePassMembership_Join(UpdatePassMembership* membership);
+void UpdatePassMembership_Leave(UpdatePassMembership* membership);
+inline bool UpdatePassMembership_IsJoined(const UpdatePassMembership* membership) {
+    return membership->node.previous != nullptr;
+}
 
 // Inserts node before position, first unlinking it from wherever it is; a
 // node is never inserted before itself.

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/memory/memory_label.h"
 #include "objects/entities/component.h"
+#include "objects/entities/game_entity.h"
 #include "services/logging/profiler_scope.h"
 
 namespace orrery {
@@ -167,6 +170,108 @@ TEST(g_updatePassManagers, CreateAllMakesKindsABCAAndDestroyAllClearsThem) {
     UpdatePassManager_DestroyAll();
     for (UpdatePassManager* m : g_updatePassManagers) EXPECT_EQ(m, nullptr);
     EXPECT_EQ(AllocatorHub_LabelStats(kUpdatePassLabel).blocks, before.blocks);
+}
+
+// A component in pass one (manager 1) and pass two (manager 2) while it is
+// active, logging which pass ran it.
+class Runner : public BaseComponent {
+public:
+    explicit Runner(std::vector<int>* ran) : BaseComponent(300), ran_(ran) {}
+    std::span<UpdatePassMembership> UpdatePasses() override { return passes_; }
+    void PassOne() override { ran_->push_back(1); }
+    void PassTwo() override { ran_->push_back(2); }
+    UpdatePassMembership* Passes() { return passes_; }
+
+private:
+    std::vector<int>* ran_;
+    UpdatePassMembership passes_[2] = {{this, 0, 0}, {this, 1, 0}};
+};
+
+class UpdatePassMembershipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TagListTable_Create();
+        UpdatePassManager_CreateAll();
+    }
+    void TearDown() override {
+        UpdatePassManager_DestroyAll();
+        TagListTable_Destroy();
+    }
+    std::vector<int> Frame() {
+        ran.clear();
+        for (UpdatePassManager* manager : g_updatePassManagers) manager->RunPass();
+        return ran;
+    }
+    std::vector<int> ran;
+    GameEntity entity{300};
+};
+
+// Joining follows the active flag, whichever way it changes: enabling,
+// attaching to an active owner, the owner's activity, taking the component
+// out of service.
+TEST_F(UpdatePassMembershipTest, ComponentRunsInItsPassesExactlyWhileActive) {
+    Runner runner(&ran);
+    EXPECT_TRUE(Frame().empty());  // not attached: inactive
+    GameEntity_AddComponent(&entity, &runner);
+    ASSERT_EQ(runner.active, 1);
+    EXPECT_EQ(Frame(), (std::vector<int>{1, 2}));
+
+    BaseComponent_SetEnabled(&runner, false);
+    EXPECT_FALSE(UpdatePassMembership_IsJoined(&runner.Passes()[0]));
+    EXPECT_TRUE(Frame().empty());
+    BaseComponent_SetEnabled(&runner, true);
+    EXPECT_EQ(Frame(), (std::vector<int>{1, 2}));
+
+    GameEntity_StoreActiveFlag(&entity, false);
+    Component_UpdateActiveState(&runner, 0);
+    EXPECT_TRUE(Frame().empty());
+    GameEntity_StoreActiveFlag(&entity, true);
+    Component_UpdateActiveState(&runner, 0);
+    EXPECT_EQ(Frame(), (std::vector<int>{1, 2}));
+
+    Component_ClearActiveState(&runner);
+    EXPECT_TRUE(Frame().empty());
+    entity.components.count = 0;
+}
+
+// A member that comes back after leaving runs after those that stayed; a
+// destroyed member is never walked again.
+TEST_F(UpdatePassMembershipTest, RejoinGoesLastAndDestroyedMembersLeave) {
+    std::vector<int> first, second;
+    Runner a(&first);
+    auto b = std::make_unique<Runner>(&second);
+    GameEntity_AddComponent(&entity, &a);
+    GameEntity_AddComponent(&entity, b.get());
+    BaseComponent_SetEnabled(&a, false);
+    BaseComponent_SetEnabled(&a, true);
+    g_updatePassManagers[0]->RunPass();
+    PassListHead* active = reinterpret_cast<PassMapNode*>(OrderedTree_First(&g_updatePassManagers[0]->groups))
+                               ->value.group.active;
+    EXPECT_EQ(active->next->component, b.get());
+    EXPECT_EQ(active->previous->component, &a);
+
+    entity.components.count = 1;
+    b.reset();
+    g_updatePassManagers[0]->RunPass();
+    EXPECT_EQ(active->next->component, &a);
+    EXPECT_EQ(active->previous->component, &a);
+    entity.components.count = 0;
+}
+
+// Shutdown detaches members that are still in a manager, so a member that
+// outlives the managers leaves nothing behind.
+TEST_F(UpdatePassMembershipTest, DestroyedManagersDetachTheirMembers) {
+    Runner runner(&ran);
+    GameEntity_AddComponent(&entity, &runner);
+    Frame();
+    UpdatePassManager_DestroyAll();
+    EXPECT_FALSE(UpdatePassMembership_IsJoined(&runner.Passes()[0]));
+    EXPECT_FALSE(UpdatePassMembership_IsJoined(&runner.Passes()[1]));
+    BaseComponent_SetEnabled(&runner, false);  // leaves nothing, writes nowhere
+    BaseComponent_SetEnabled(&runner, true);   // no manager: joins nothing
+    EXPECT_FALSE(UpdatePassMembership_IsJoined(&runner.Passes()[0]));
+    entity.components.count = 0;
+    UpdatePassManager_CreateAll();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "serialize/transfer.h"
 #include "serialize/transfer_array_helpers.h"
 #include "serialize/value_type_transfer.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
 
@@ -226,5 +227,8 @@ void ProbeSetAsset_SetKeys(ProbeSetAsset* a, const LabeledArray<ProbeKeyEntry>& 
 void ProbeSetAsset_Attach(ProbeSetAsset* asset) {
     ProbeDataHolder_AttachObject(ProbeDataHolder_Global(), asset, 1);
 }
+
+ORRERY_ENGINE_CLASS_NAMED(ProbeSetAsset, kProbeSetAssetTypeName, ::orrery::RootClassDescriptor_Get(), 3503,
+                          kClassStored)
 
 }  // namespace orrery

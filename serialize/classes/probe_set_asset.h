@@ -20,6 +20,7 @@ inline constexpr const char* kProbeSetAssetTypeName = "ProbeSet";
 
 class ProbeSetAsset : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit ProbeSetAsset(uint16_t label);
     ~ProbeSetAsset() override;
 
@@ -30,6 +31,8 @@ public:
     uint8_t unstored;
     uint8_t flag;
 };
+
+ClassRecord* ProbeSetAsset_Class();
 
 ProbeSetAsset* ProbeSetAsset_Create(uint16_t label);
 void ProbeSetAsset_Construct(void* memory, uint16_t label);

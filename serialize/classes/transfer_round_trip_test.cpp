@@ -9,6 +9,7 @@
 #include "serialize/class_transfer_table.h"
 #include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/classes/named_container_transfer.h"
+#include "serialize/classes/probe_set_asset.h"
 #include "serialize/serialize_module.h"
 
 namespace orrery {
@@ -100,7 +101,73 @@ struct NamedContainerRoundTrip
     static constexpr size_t kTrailingPadding = 3;
 };
 
-using StoredClasses = ::testing::Types<DrawOrderGroupRoundTrip, NamedContainerRoundTrip>;
+template <class T>
+void ExpectSameBytes(const LabeledArray<T>& a, const LabeledArray<T>& b) {
+    ASSERT_EQ(a.count, b.count);
+    for (size_t i = 0; i < a.count; ++i) EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(T)), 0) << "element " << i;
+}
+
+struct ProbeSetRoundTrip
+    : testing::RoundTripTransfers<ProbeSetAsset_SchemaTransfer, ProbeSetAsset_CheckedRead, ProbeSetAsset_BinaryRead,
+                                  ProbeSetAsset_BinaryWrite, ProbeSetAsset_RefreshBounds> {
+    using Object = ProbeSetAsset;
+    static const ClassRecord* Class() { return ProbeSetAsset_Class(); }
+    static Object* Create() { return ProbeSetAsset_Create(kLabel); }
+    static void Destroy(Object* a) {
+        a->~ProbeSetAsset();
+        MemoryLabel_Release(a, kLabel, __FILE__, __LINE__);
+    }
+    static void Fill(Object& a) {
+        RefString_Assign(&a.name, "Hall", 4, kMemoryLabelString);
+        ProbeCell cell{};
+        for (int i = 0; i < 4; ++i) {
+            cell.vertex[i] = i;
+            cell.neighbour[i] = -1 - i;
+        }
+        for (int i = 0; i < 12; ++i) cell.matrix[i] = 0.5f * static_cast<float>(i + 1);
+        LabeledArray_PushBack(a.mesh.cells, cell);
+        LabeledArray_PushBack(a.mesh.hullVectors, ProbePosition{0.0f, 1.0f, 0.0f});
+        ProbeRange range{};
+        for (int i = 0; i < 16; ++i) range.key[i] = static_cast<uint8_t>(i + 1);
+        range.firstIndex = 2;
+        range.count = 3;
+        LabeledArray_PushBack(a.mesh.ranges, range);
+        for (float x : {1.0f, 2.0f, 3.0f, 4.0f}) LabeledArray_PushBack(a.mesh.positions, ProbePosition{x, -x, 2 * x});
+        KeyList_InsertUnique(&a.mesh.keys, ProbeKeyEntry{7, 9, 5, 0});
+        CoefficientSet coefficients{};
+        for (int i = 0; i < 27; ++i) coefficients.values[i] = static_cast<float>(i) - 13.0f;
+        LabeledArray_PushBack(a.coefficients, coefficients);
+        LabeledArray_PushBack(a.pointRecords, PointRecord{{1, 2, 3, 4}, {0.5f, 0.25f, 2.0f, 4.0f}, {9, 8, 7, 6}});
+        a.flag = 1;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(std::string(a.name.chars != nullptr ? a.name.chars : ""),
+                  std::string(b.name.chars != nullptr ? b.name.chars : ""));
+        ASSERT_EQ(a.mesh.cells.count, b.mesh.cells.count);
+        for (size_t i = 0; i < a.mesh.cells.count; ++i) {
+            EXPECT_EQ(std::memcmp(a.mesh.cells[i].vertex, b.mesh.cells[i].vertex, sizeof(int32_t) * 4), 0);
+            EXPECT_EQ(std::memcmp(a.mesh.cells[i].neighbour, b.mesh.cells[i].neighbour, sizeof(int32_t) * 4), 0);
+            EXPECT_EQ(std::memcmp(a.mesh.cells[i].matrix, b.mesh.cells[i].matrix, sizeof(float) * 12), 0);
+        }
+        ExpectSameBytes(a.mesh.hullVectors, b.mesh.hullVectors);
+        ExpectSameBytes(a.mesh.ranges, b.mesh.ranges);
+        ExpectSameBytes(a.mesh.positions, b.mesh.positions);
+        ASSERT_EQ(a.mesh.keys.Size(), b.mesh.keys.Size());
+        for (size_t i = 0; i < a.mesh.keys.Size(); ++i) {
+            EXPECT_EQ(a.mesh.keys.begin[i].first, b.mesh.keys.begin[i].first);
+            EXPECT_EQ(a.mesh.keys.begin[i].second, b.mesh.keys.begin[i].second);
+            EXPECT_EQ(a.mesh.keys.begin[i].value, b.mesh.keys.begin[i].value);
+        }
+        ExpectSameBytes(a.coefficients, b.coefficients);
+        ExpectSameBytes(a.pointRecords, b.pointRecords);
+        EXPECT_EQ(a.flag, b.flag);
+    }
+    // The flag byte ends the stream, unpadded.
+    static constexpr size_t kTrailingPadding = 0;
+    static constexpr bool kEndsUnaligned = true;
+};
+
+using StoredClasses = ::testing::Types<DrawOrderGroupRoundTrip, NamedContainerRoundTrip, ProbeSetRoundTrip>;
 
 }  // namespace
 }  // namespace orrery
