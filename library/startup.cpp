@@ -49,6 +49,7 @@
 #include "serialize/serialize_module.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/simulation_module.h"
+#include "text/text_module.h"
 #include "services/logging/log_report.h"
 #include "services/names/entry_points.h"
 
@@ -270,6 +271,7 @@ constexpr StartupStep kSteps[] = {
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"simulation module", &Simulation_Install, &Simulation_Uninstall},
+    {"text module", &Text_Install, &Text_Uninstall},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},
