@@ -144,6 +144,11 @@ FaceCacheEntry* FaceCache_Get(FaceCache* cache, FaceKey key) {
 }
 void FaceCache_Insert(FaceCache* cache, FaceKey key, const FaceCacheEntry& entry) {
     auto result = cache->FindOrInsert(key);
+    if (!result.inserted && result.bucket->value.face != entry.face) {
+        // Two faces under one key: the one replaced is closed, not leaked.
+        if (result.bucket->value.face != nullptr) FT_Done_Face(result.bucket->value.face);
+        LabeledArray_FreeAndReset(result.bucket->value.bytes);
+    }
     result.bucket->value = entry;
 }
 void FaceCache_Clear(FaceCache* cache) { cache->Clear(); }

@@ -116,6 +116,22 @@ TEST_F(FaceServiceTest, ByteAndFileFacesAreCachedAndFoundByName) {
     EXPECT_EQ(FaceService_UnloadAllFaces(), kFaceStatusInvalidLibrary);
 }
 
+TEST_F(FaceServiceTest, ACacheKeyTakenAgainClosesTheFaceItHeld) {
+    ASSERT_EQ(FaceService_LoadFaceFromFontObject(&font, 12, 0), 0);
+    const FaceKey key = FaceKey_Make(font.instanceId, data.bytes.data, 0, 0);
+    ASSERT_NE(FaceCache_Get(&g_faceService.cache, key), nullptr);
+    FT_Face second = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(g_faceService.library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &second),
+              0);
+    FaceCacheEntry entry{second, {}};
+    LabeledArray_Init(entry.bytes, kFaceBytesLabel);
+    FaceCache_Insert(&g_faceService.cache, key, entry);  // the first face is closed here
+    EXPECT_EQ(g_faceService.cache.count, 1u);
+    EXPECT_EQ(FaceCache_Get(&g_faceService.cache, key)->face, second);
+    g_faceService.currentFace = second;
+    EXPECT_EQ(FaceService_UnloadAllFaces(), 0);
+}
+
 TEST(FaceServiceJobTest, IdleMeansFinishedOrCancelled) {
     const struct {
         int32_t state;
