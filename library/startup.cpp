@@ -53,6 +53,7 @@
 #include "serialize/serialize_module.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/simulation_module.h"
+#include "text/text_module.h"
 #include "services/logging/log_report.h"
 #include "services/names/entry_points.h"
 
@@ -301,6 +302,7 @@ constexpr StartupStep kSteps[] = {
     {"net module", &Net_Install, &Net_Uninstall},
     {"audio module", &Audio_Install, &Audio_Uninstall},
     {"audio back end", &StartAudioBackend, &StopAudioBackend},
+    {"text module", &Text_Install, &Text_Uninstall},
     {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
