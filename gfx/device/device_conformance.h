@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "gfx/device/graphics_device.h"
@@ -210,7 +212,7 @@ inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t 
         DeviceSurfaceRecord stale;
         stale.surfaceHandle = rs;
         ORRERY_CHECK(!d.SetRenderTargets(OneColorSetup(d, &stale)));
-        ORRERY_CHECK(!d.CopyCubeFaces(rs, 0, 8, 0));
+        ORRERY_CHECK(!d.CopyCubeFaces(stale, 0, 8, 0));
         ORRERY_CHECK(!d.GenerateMips(TextureHandle{next(), next() | 1u}));
         const SamplerHandle s{next(), next() | 1u};
         ORRERY_CHECK(!d.DestroySampler(s));
@@ -429,7 +431,7 @@ inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) 
 }
 
 // Stencil views need a live depth texture and a format that has them;
-// resolves copy between live surfaces only; a live surface has a non-zero,
+// resolves and six-face copies take live surfaces only; a live surface has a non-zero,
 // distinct query value, a stale one 0; only live textures take a name or
 // the per-surface options and operations.
 inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
@@ -462,7 +464,8 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
         ORRERY_CHECK(!d.ColorSurfaceRectOp(stale, values));
         ORRERY_CHECK(!d.DepthSurfaceRectOp(stale, 1, values));
         ORRERY_CHECK(d.SurfaceRequest(stale) == 0);
-        ORRERY_CHECK(log.Count() == 11);
+        ORRERY_CHECK(!d.CopyCubeFaces(stale, 0, 2, 0));
+        ORRERY_CHECK(log.Count() == 12);
     }
     d.ReleaseStencilView(7, a);
 
@@ -478,6 +481,9 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     ORRERY_CHECK(d.SetColorSurfaceOption(a, true) && d.SetDepthSurfaceOption(b, false));
     ORRERY_CHECK(d.ColorSurfaceRectOp(a, values) && d.DepthSurfaceRectOp(b, 0, values));
     ORRERY_CHECK(d.SurfaceRequest(a) != 0);
+    // A surface that lives in its device texture (no render-surface handle)
+    // is a six-face copy source as a render surface is.
+    ORRERY_CHECK(d.CopyCubeFaces(a, 0, 2, 0));
     d.DestroyTexture(a.nativeHandle);
     d.DestroyTexture(b.nativeHandle);
     return ::testing::AssertionSuccess();
@@ -899,6 +905,44 @@ inline ::testing::AssertionResult CheckPipelineWarmUp(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Forges the handles among a call's arguments; other arguments stay
+// value-initialised.
+template <class T>
+void ForgeHandle(T&) {}
+template <DeviceResourceKind Kind>
+void ForgeHandle(DeviceHandle<Kind>& handle) {
+    handle = {0x7FF1u, 0x7FF3u};
+}
+template <class T>
+inline constexpr bool kIsDeviceHandle = false;
+template <DeviceResourceKind Kind>
+inline constexpr bool kIsDeviceHandle<DeviceHandle<Kind>> = true;
+
+// A call that takes a handle, given forged ones, is refused with a logged
+// error naming the call before it reads any other argument.
+template <class R, class... A>
+::testing::AssertionResult CheckForgedHandleCall(GraphicsDevice& d, const char* name,
+                                                 R (GraphicsDevice::*call)(A...)) {
+    if constexpr ((kIsDeviceHandle<std::remove_cvref_t<A>> || ...)) {
+        std::tuple<std::remove_cvref_t<A>...> args{};
+        std::apply([](auto&... a) { (ForgeHandle(a), ...); }, args);
+        LogCapture log;
+        std::apply([&](auto&... a) { (d.*call)(a...); }, args);
+        if (!log.Contains(name))
+            return ::testing::AssertionFailure() << name << " took forged handles without a logged error";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every call of the list that takes a handle.
+inline ::testing::AssertionResult CheckForgedHandlesOfEachCall(GraphicsDevice& d) {
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) \
+    if (auto r = CheckForgedHandleCall(d, #name, &GraphicsDevice::name); !r) return r;
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -918,6 +962,9 @@ TYPED_TEST_P(DeviceConformance, CreateUpdateDestroyOfEachKind) {
 TYPED_TEST_P(DeviceConformance, StaleNeverIssuedAndForgedHandlesAnswerInvalid) {
     for (uint64_t seed : {1u, 42u, 0xDEADBEEFu})
         EXPECT_TRUE(conformance::CheckStaleHandles(this->device, seed));
+}
+TYPED_TEST_P(DeviceConformance, EachCallRefusesForgedHandles) {
+    EXPECT_TRUE(conformance::CheckForgedHandlesOfEachCall(this->device));
 }
 TYPED_TEST_P(DeviceConformance, ReadbackOfUploadedBytes) {
     EXPECT_TRUE(conformance::CheckReadbackOfUploads(this->device));
@@ -978,7 +1025,8 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             DynamicGeometryGrantsWhatItWasAskedFor, InstancedSubmissionsAreCheckedBeforeTheyDraw,
                             CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameEnds,
                             TextureDescriptionsJudgedAgainstTheMaximumSize, PipelineWarmUpObjectsAndFences,
-                            StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
+                            StaleNeverIssuedAndForgedHandlesAnswerInvalid, EachCallRefusesForgedHandles,
+                            ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd,
                             BlockCodedUploadsOfEachFamily);
 

@@ -130,6 +130,12 @@ uint32_t RecordingGraphicsDevice::LiveResourceCount(DeviceResourceKind kind) con
 
 DeviceCapabilities RecordingGraphicsDevice::GetCapabilities() { return config.capabilities; }
 
+void RecordingGraphicsDevice::SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
+    Push(device_call::SetBuiltinCameraConstants{constants});
+}
+
+uint32_t RecordingGraphicsDevice::CapabilityBits() { return config.capabilities.capabilityBits; }
+
 DeviceRect RecordingGraphicsDevice::GetEyeRect(int32_t eye) {
     Push(device_call::GetEyeRect{eye});
     return config.eyeRects[eye == 1 ? 1 : 0];
@@ -184,19 +190,12 @@ void RecordingGraphicsDevice::AdjustProjection(float* matrix) {
     Matrix4x4_AdjustProjection(matrix, c.reversedDepth, c.clipDepthZeroToW);
 }
 
-void RecordingGraphicsDevice::RegisterConstantBlock(uint64_t id, uint32_t size) {
-    Push(device_call::RegisterConstantBlock{id, size});
-}
-
 void RecordingGraphicsDevice::SetStereoConstant(uint32_t slot, const void* data, uint32_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     Push(device_call::SetStereoConstant{
         slot, p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
 }
 
-void RecordingGraphicsDevice::RegisterStereoConstant(uint32_t size) {
-    Push(device_call::RegisterStereoConstant{size});
-}
 void RecordingGraphicsDevice::SetStereoTarget(int32_t target) { Push(device_call::SetStereoTarget{target}); }
 void RecordingGraphicsDevice::SetStateByte(uint8_t value) { Push(device_call::SetStateByte{value}); }
 
@@ -250,10 +249,6 @@ void RecordingGraphicsDevice::SetItemTransform(const float* matrix16, uint8_t tr
     CopyFloats(r.matrix, matrix16);
     r.transformByte = transformByte;
     Push(r);
-}
-
-void RecordingGraphicsDevice::BindInstancingTexture(int32_t textureId) {
-    Push(device_call::BindInstancingTexture{textureId});
 }
 
 void RecordingGraphicsDevice::SetMaterialPropertySheet(const PropertySheet& sheet) {
@@ -358,10 +353,6 @@ DeviceSurfaceRecord* RecordingGraphicsDevice::GetCurrentColorSurface() {
 }
 DeviceSurfaceRecord* RecordingGraphicsDevice::GetCurrentDepthSurface() {
     return bound_.depthSurface != nullptr ? bound_.depthSurface : &defaultDepth_;
-}
-
-void RecordingGraphicsDevice::DrawDynamicGeometry(uint32_t format) {
-    Push(device_call::DrawDynamicGeometry{format});
 }
 
 bool RecordingGraphicsDevice::DrawDynamicRanges(uint32_t format, const DrawRange* ranges,
@@ -628,10 +619,6 @@ void RecordingGraphicsDevice::SetViewport(const DeviceViewport& viewport) {
     viewport_ = {viewport.x, viewport.y, viewport.width, viewport.height};
 }
 
-void RecordingGraphicsDevice::SetEyeViewport(int32_t eye, const DeviceViewport& viewport) {
-    Push(device_call::SetEyeViewport{eye, viewport});
-}
-
 void RecordingGraphicsDevice::SetStereoAuxValue(bool value) {
     Push(device_call::SetStereoAuxValue{value});
     pass_.stereoAux = value;
@@ -774,20 +761,12 @@ bool RecordingGraphicsDevice::ReadSurfaceRegion(const DeviceSurfaceRecord& color
     return r.read;
 }
 
-void RecordingGraphicsDevice::SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
-    Push(device_call::SetBuiltinCameraConstants{constants});
-}
-
 void RecordingGraphicsDevice::SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix) {
     device_call::SetStereoMatrix r;
     r.eye = eye;
     r.kind = kind;
     if (matrix != nullptr) CopyFloats(r.matrix, matrix);
     Push(r);
-}
-
-void RecordingGraphicsDevice::SetSinglePassStereo(int32_t mode, uint32_t flags) {
-    Push(device_call::SetSinglePassStereo{mode, flags});
 }
 
 void RecordingGraphicsDevice::SetLinearOutput(bool linear) { Push(device_call::SetLinearOutput{linear}); }
@@ -801,15 +780,17 @@ void RecordingGraphicsDevice::Clear(uint32_t mask, const float* color, float dep
     Push(r);
 }
 
-bool RecordingGraphicsDevice::CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size,
+bool RecordingGraphicsDevice::CopyCubeFaces(const DeviceSurfaceRecord& source, int32_t mip, int32_t size,
                                             uint32_t flags) {
-    Push(device_call::CopyCubeFaces{source, mip, size, flags});
-    if (surfaces_.Find(source) == nullptr) return Invalid("CopyCubeFaces", source);
+    Push(device_call::CopyCubeFaces{source.surfaceHandle, source.nativeHandle, mip, size, flags});
+    // A surface with a render-surface handle is copied from it; one without
+    // lives in its device texture.
+    if (!source.surfaceHandle.IsNull()) {
+        if (surfaces_.Find(source.surfaceHandle) == nullptr) return Invalid("CopyCubeFaces", source.surfaceHandle);
+        return true;
+    }
+    if (textures_.Find(source.nativeHandle) == nullptr) return Invalid("CopyCubeFaces", source.nativeHandle);
     return true;
-}
-
-void RecordingGraphicsDevice::RenderCapturePass(int32_t passCode) {
-    Push(device_call::RenderCapturePass{passCode});
 }
 
 bool RecordingGraphicsDevice::Draw(const DeviceDrawDesc& draw) {
@@ -1118,10 +1099,6 @@ bool RecordingGraphicsDevice::DrawBuffers(const DeviceBufferBinding& vertices, u
 }
 
 void RecordingGraphicsDevice::AnnotateEvent(uint32_t eventId) { Push(device_call::AnnotateEvent{eventId}); }
-
-void RecordingGraphicsDevice::ApplyStateObject(uint64_t stateId, int32_t mode) {
-    Push(device_call::ApplyStateObject{stateId, mode});
-}
 
 uint64_t RecordingGraphicsDevice::CreateStencilState(const uint8_t bytes[12]) {
     device_call::CreateStencilState r;

@@ -243,9 +243,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         device.SetRenderTargets(setup);
                         break;
                     }
-                    case 2:
-                        device.CopyCubeFaces(surfaces.Pick(in), 0, in.Coordinate(), in.Byte());
+                    case 2: {
+                        DeviceSurfaceRecord faces{};
+                        faces.surfaceHandle = surfaces.Pick(in);
+                        if (faces.surfaceHandle.IsNull()) faces.nativeHandle = textures.Pick(in);
+                        device.CopyCubeFaces(faces, 0, in.Coordinate(), in.Byte());
                         break;
+                    }
                     default: {
                         const RenderSurfaceHandle s = surfaces.Pick(in);
                         if (device.DestroyRenderSurface(s)) surfaces.freedThisFrame.push_back(s);
