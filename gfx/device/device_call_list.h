@@ -3,6 +3,8 @@
 // list, an argument list, record fields and dump fields.
 #pragma once
 
+#include <cstdint>
+
 #define ORRERY_DC_CAT_(a, b) a##b
 #define ORRERY_DC_CAT(a, b) ORRERY_DC_CAT_(a, b)
 #define ORRERY_DC_COUNT_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, n, ...) n
@@ -35,3 +37,44 @@
 // "int32_t eye, const DeviceViewport& viewport"; "eye, viewport".
 #define ORRERY_DC_PARAMS(...) ORRERY_DC_MAP(ORRERY_DC_PARAM, ORRERY_DC_COMMA, __VA_ARGS__)
 #define ORRERY_DC_ARGS(...) ORRERY_DC_MAP(ORRERY_DC_ARG, ORRERY_DC_COMMA, __VA_ARGS__)
+
+namespace orrery {
+
+// What may be open on a device while calls come in; each call of the list
+// names the states it needs open and those it must not find open.
+inline constexpr uint8_t kDeviceOrderFrame = 1u << 0;
+inline constexpr uint8_t kDeviceOrderPass = 1u << 1;       // a render pass
+inline constexpr uint8_t kDeviceOrderLock = 1u << 2;       // a dynamic-vertex lock
+inline constexpr uint8_t kDeviceOrderImmediate = 1u << 3;  // an immediate-mode primitive
+struct DeviceCallOrder {
+    uint8_t needs = 0;
+    uint8_t forbids = 0;
+};
+
+// The order column of the call list.
+namespace device_order {
+inline constexpr DeviceCallOrder Any{};
+inline constexpr DeviceCallOrder BeginsFrame{0, kDeviceOrderFrame};
+inline constexpr DeviceCallOrder EndsFrame{kDeviceOrderFrame,
+                                           kDeviceOrderPass | kDeviceOrderLock | kDeviceOrderImmediate};
+inline constexpr DeviceCallOrder Draws{kDeviceOrderFrame, kDeviceOrderLock | kDeviceOrderImmediate};
+inline constexpr DeviceCallOrder BeginsPass{0, kDeviceOrderPass};
+inline constexpr DeviceCallOrder EndsPass{kDeviceOrderPass, 0};
+inline constexpr DeviceCallOrder Locks{0, kDeviceOrderLock};
+inline constexpr DeviceCallOrder InLock{kDeviceOrderLock, 0};
+inline constexpr DeviceCallOrder DrawsUnlocked{kDeviceOrderFrame, kDeviceOrderLock | kDeviceOrderImmediate};
+inline constexpr DeviceCallOrder BeginsImmediate{0, kDeviceOrderImmediate};
+inline constexpr DeviceCallOrder InImmediate{kDeviceOrderImmediate, 0};
+}  // namespace device_order
+
+// "a frame", "a render pass", ... for order messages.
+inline const char* DeviceOrderState_Name(uint8_t state) {
+    switch (state) {
+        case kDeviceOrderFrame: return "a frame";
+        case kDeviceOrderPass: return "a render pass";
+        case kDeviceOrderLock: return "a dynamic-vertex lock";
+        default: return "immediate mode";
+    }
+}
+
+}  // namespace orrery

@@ -9,8 +9,10 @@
 //          override are generated;
 //   Own    recorded by a hand-written record and override;
 //   Answer an answer about the device, not recorded.
-// Order names the device states the call needs or must not be in
-// (device_call_list.h).
+// Order names the device states (a frame, a render pass, a dynamic-vertex
+// lock, immediate mode) the call needs open or must not find open
+// (device_order in device_call_list.h); a call out of order is an invalid
+// call.
 //
 // No include guard: the includer defines ORRERY_DEVICE_CALL first.
 // --- What the device is.
@@ -27,8 +29,8 @@ ORRERY_DEVICE_CALL(bool, IsReadyToRender, Own, Any)
 
 // --- Frames. EndFrame makes the slots of resources destroyed in the frame
 // reusable.
-ORRERY_DEVICE_CALL(void, BeginFrame, Own, Any)
-ORRERY_DEVICE_CALL(void, EndFrame, Own, Any)
+ORRERY_DEVICE_CALL(void, BeginFrame, Own, BeginsFrame)
+ORRERY_DEVICE_CALL(void, EndFrame, Own, EndsFrame)
 // Returns when all submitted work is done; every fence has passed.
 ORRERY_DEVICE_CALL(void, WaitIdle, Own, Any)
 // Submits the work recorded so far without waiting for it, so that a
@@ -87,7 +89,7 @@ ORRERY_DEVICE_CALL(bool, EnableGlobalKeyword, Own, Any, (int32_t, slot))
 // False, nothing drawn, for no items or more than 88, a row count of an
 // item outside 1..93, rows that do not add up to the record's count, or a
 // missing mesh.
-ORRERY_DEVICE_CALL(bool, SubmitInstanced, Own, Any, (const InstancedSubmissionRecord&, record), (const InstancedItemRows*, items), (const SharedVertexData* const*, meshes))
+ORRERY_DEVICE_CALL(bool, SubmitInstanced, Own, Draws, (const InstancedSubmissionRecord&, record), (const InstancedItemRows*, items), (const SharedVertexData* const*, meshes))
 
 // --- Dynamic geometry: vertices and 16-bit indices written by the CPU for
 // one draw. The vertex format names a declaration: its layout key, the
@@ -98,16 +100,16 @@ ORRERY_DEVICE_CALL(uint32_t, GetVertexFormat, Own, Any, (uint32_t, layoutKey), (
 // may be written, no end follows) when the device cannot take them.
 ORRERY_DEVICE_CALL(bool, BeginDynamicGeometry, Own, Any, (uint32_t, format), (uint32_t, vertexCount), (uint32_t, vertexStride), (int32_t, kind), (uint32_t, indexCount), (void**, vertices), (uint16_t**, indices))
 ORRERY_DEVICE_CALL(void, EndDynamicGeometry, Own, Any, (uint32_t, vertexCount), (uint32_t, indexCount))
-ORRERY_DEVICE_CALL(void, DrawDynamicGeometry, Plain, Any, (uint32_t, format))
+ORRERY_DEVICE_CALL(void, DrawDynamicGeometry, Plain, Draws, (uint32_t, format))
 // Draws ranges of the last ended dynamic geometry (first index as a byte
 // offset into its indices, first vertex as a byte offset into its
 // vertices); false, nothing drawn, without ranges or with a range past
 // what the geometry holds.
-ORRERY_DEVICE_CALL(bool, DrawDynamicRanges, Own, Any, (uint32_t, format), (const DrawRange*, ranges), (uint32_t, rangeCount))
+ORRERY_DEVICE_CALL(bool, DrawDynamicRanges, Own, Draws, (uint32_t, format), (const DrawRange*, ranges), (uint32_t, rangeCount))
 // Immediate-mode vertices between begin (mode 2: a line strip) and end.
-ORRERY_DEVICE_CALL(void, ImmediateBegin, Own, Any, (int32_t, mode))
-ORRERY_DEVICE_CALL(void, ImmediateVertex, Own, Any, (float, x), (float, y), (float, z))
-ORRERY_DEVICE_CALL(void, ImmediateEnd, Own, Any)
+ORRERY_DEVICE_CALL(void, ImmediateBegin, Own, BeginsImmediate, (int32_t, mode))
+ORRERY_DEVICE_CALL(void, ImmediateVertex, Own, InImmediate, (float, x), (float, y), (float, z))
+ORRERY_DEVICE_CALL(void, ImmediateEnd, Own, InImmediate)
 // Whether bounds {centre, half extents} of a light can cast shadows into
 // the view being rendered (the back end's visibility answer).
 ORRERY_DEVICE_CALL(bool, BoundsCanCast, Own, Any, (const float*, bounds))
@@ -193,12 +195,12 @@ ORRERY_DEVICE_CALL(bool, CopyCubeFaces, Own, Any, (const DeviceSurfaceRecord&, s
 ORRERY_DEVICE_CALL(void, RenderCapturePass, Plain, Any, (int32_t, passCode))
 
 // --- Draws.
-ORRERY_DEVICE_CALL(bool, Draw, Own, Any, (const DeviceDrawDesc&, draw))
+ORRERY_DEVICE_CALL(bool, Draw, Own, Draws, (const DeviceDrawDesc&, draw))
 // Draws each range from the vertex buffer (stride bytes a vertex) and the
 // index buffer (indexSize 2 or 4) in the vertex layout; `extra` is the
 // caller's further block, passed on. False, nothing drawn, for a stale
 // buffer, no ranges or another index size.
-ORRERY_DEVICE_CALL(bool, DrawBuffers, Own, Any, (const DeviceBufferBinding&, vertices), (uint32_t, stride), (const DeviceBufferBinding&, indices), (const void*, extra), (uint32_t, indexSize), (const DrawRange*, ranges), (uint32_t, rangeCount), (uint32_t, layout))
+ORRERY_DEVICE_CALL(bool, DrawBuffers, Own, Draws, (const DeviceBufferBinding&, vertices), (uint32_t, stride), (const DeviceBufferBinding&, indices), (const void*, extra), (uint32_t, indexSize), (const DrawRange*, ranges), (uint32_t, rangeCount), (uint32_t, layout))
 // The stream that supplies default values for vertex channels a mesh
 // lacks (never 0).
 ORRERY_DEVICE_CALL(uint64_t, GetDefaultStream, Own, Any)
@@ -208,12 +210,12 @@ ORRERY_DEVICE_CALL(uint64_t, GetDefaultStream, Own, Any)
 ORRERY_DEVICE_CALL(BufferHandle, CreateVertexStreams, Own, Any, (const DeviceStreamSet&, streams), (const VertexStreamDesc&, desc), (const void*, data), (uint64_t, bytes), (uint32_t, usage), (uint32_t, flags))
 // Draws each range from the streams in the vertex layout. False, nothing
 // drawn, without ranges, with no stream or more streams than the set holds.
-ORRERY_DEVICE_CALL(bool, DrawStreams, Own, Any, (const DeviceStreamSet&, streams), (const DrawRange*, ranges), (uint32_t, rangeCount), (uint32_t, layout))
+ORRERY_DEVICE_CALL(bool, DrawStreams, Own, Draws, (const DeviceStreamSet&, streams), (const DrawRange*, ranges), (uint32_t, rangeCount), (uint32_t, layout))
 // One draw from the streams whose counts the device reads from the
 // argument buffer at `offset`: 20 bytes for an indexed draw (the set's
 // header names the index buffer), 16 otherwise. False, nothing drawn,
 // for a stale buffer, a block past its end or a set without streams.
-ORRERY_DEVICE_CALL(bool, DrawStreamsIndirect, Own, Any, (const DeviceStreamSet&, streams), (BufferHandle, arguments), (uint64_t, offset), (bool, indexed), (uint32_t, layout))
+ORRERY_DEVICE_CALL(bool, DrawStreamsIndirect, Own, Draws, (const DeviceStreamSet&, streams), (BufferHandle, arguments), (uint64_t, offset), (bool, indexed), (uint32_t, layout))
 // Marks the point in the command stream for debugging tools.
 ORRERY_DEVICE_CALL(void, AnnotateEvent, Own, Any, (uint32_t, eventId))
 // Applies a fixed state object (blend, depth, raster) by id.
@@ -298,24 +300,24 @@ ORRERY_DEVICE_CALL(void, BeforePassSetup, Own, Any)
 ORRERY_DEVICE_CALL(void, SetShaderProperties, Own, Any, (const void*, sheet), (uint32_t, count))
 // Immediate mode: a primitive (2: quads) drawn with a program; texture
 // coordinates and colour apply to the vertices that follow.
-ORRERY_DEVICE_CALL(void, ImmBegin, Own, Any, (int32_t, primitive), (uint32_t, programKey))
-ORRERY_DEVICE_CALL(void, ImmColor4, Own, Any, (float, r), (float, g), (float, b), (float, a))
-ORRERY_DEVICE_CALL(void, ImmTexCoord3, Own, Any, (int32_t, unit), (float, u), (float, v), (float, w))
-ORRERY_DEVICE_CALL(void, ImmVertex3, Own, Any, (float, x), (float, y), (float, z))
-ORRERY_DEVICE_CALL(bool, ImmEnd, Own, Any)
+ORRERY_DEVICE_CALL(void, ImmBegin, Own, BeginsImmediate, (int32_t, primitive), (uint32_t, programKey))
+ORRERY_DEVICE_CALL(void, ImmColor4, Own, InImmediate, (float, r), (float, g), (float, b), (float, a))
+ORRERY_DEVICE_CALL(void, ImmTexCoord3, Own, InImmediate, (int32_t, unit), (float, u), (float, v), (float, w))
+ORRERY_DEVICE_CALL(void, ImmVertex3, Own, InImmediate, (float, x), (float, y), (float, z))
+ORRERY_DEVICE_CALL(bool, ImmEnd, Own, InImmediate)
 // The dynamic vertex buffer: space for `count` vertices of `stride`
 // bytes (null when refused), given back with the count written, drawn
 // as one quad with a program.
-ORRERY_DEVICE_CALL(void*, LockDynamicVertices, Own, Any, (uint32_t, stride), (uint32_t, count))
-ORRERY_DEVICE_CALL(void, UnlockDynamicVertices, Own, Any, (uint32_t, written))
-ORRERY_DEVICE_CALL(void, DrawDynamicQuad, Own, Any, (uint32_t, programKey))
+ORRERY_DEVICE_CALL(void*, LockDynamicVertices, Own, Locks, (uint32_t, stride), (uint32_t, count))
+ORRERY_DEVICE_CALL(void, UnlockDynamicVertices, Own, InLock, (uint32_t, written))
+ORRERY_DEVICE_CALL(void, DrawDynamicQuad, Own, DrawsUnlocked, (uint32_t, programKey))
 // The device's record of built-in texture `index` (0..23): texture id and
 // dimension (0, 0: none).
 ORRERY_DEVICE_CALL(void, SetBuiltinTexture, Own, Any, (int32_t, index), (uint32_t, textureId), (int32_t, dimension))
 
 // --- Render passes: true when the pass began; one pass at a time.
-ORRERY_DEVICE_CALL(bool, BeginRenderPass, Own, Any, (const DeviceRenderPassDesc&, pass))
-ORRERY_DEVICE_CALL(void, EndRenderPass, Own, Any)
+ORRERY_DEVICE_CALL(bool, BeginRenderPass, Own, BeginsPass, (const DeviceRenderPassDesc&, pass))
+ORRERY_DEVICE_CALL(void, EndRenderPass, Own, EndsPass)
 ORRERY_DEVICE_CALL(bool, IsRenderPassActive, Answer, Any)
 // --- Deferred work: the payload (at most kDeviceCallbackPayloadMax
 // bytes) is copied at once; the callback runs after everything enqueued

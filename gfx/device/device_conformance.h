@@ -151,6 +151,7 @@ inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
 // Stale, never-issued and forged handles of every kind get the invalid
 // answer, one logged error each, and touch no live resource.
 inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t seed) {
+    d.BeginFrame();  // the draws among the calls belong in a frame
     const TextureHandle liveT = d.CreateTexture(TextureDesc(2, 2, 1, 4));
     const BufferHandle liveB = d.CreateBuffer(16, 0);
     const std::vector<uint8_t> texels = Pattern(16, 3);
@@ -223,6 +224,7 @@ inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t 
     ORRERY_CHECK(ReadBuffer(d, liveB, 0, 16) == texels);
     d.DestroyTexture(liveT);
     d.DestroyBuffer(liveB);
+    d.EndFrame();
     return ::testing::AssertionSuccess();
 }
 
@@ -905,6 +907,97 @@ inline ::testing::AssertionResult CheckPipelineWarmUp(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Calls made out of order are each reported, naming the call and the state
+// at fault (a frame, a render pass, a dynamic-vertex lock, immediate mode);
+// the same calls in order report nothing.
+inline ::testing::AssertionResult CheckCallOrder(GraphicsDevice& d) {
+    const BufferHandle b = d.CreateBuffer(36, 0);
+    DeviceSurfaceRecord color;
+    color.nativeHandle = d.CreateTexture(TextureDesc(4, 4, 1, 4));
+    const DeviceAttachmentRecord attachment{&color, kLoadActionLoad, kStoreActionStore, 0, {}};
+    const DeviceRenderPassDesc pass{4, 4, &attachment, 1, nullptr, 0};
+    {
+        LogCapture log;
+        d.BeginFrame();
+        ORRERY_CHECK(d.BeginRenderPass(pass));
+        ORRERY_CHECK(d.Draw({b, {}, 0, 0, 3, 1}));
+        d.EndRenderPass();
+        ORRERY_CHECK(d.LockDynamicVertices(12, 3) != nullptr);
+        d.UnlockDynamicVertices(3);
+        d.DrawDynamicQuad(1);
+        d.ImmBegin(2, 1);
+        d.ImmVertex3(0, 0, 0);
+        d.ImmEnd();
+        d.EndFrame();
+        if (log.Count() != 0)
+            return ::testing::AssertionFailure() << "calls in order reported: " << log.Entries()[0].message;
+    }
+    struct Case {
+        const char* call;
+        const char* state;
+        void (*misuse)(GraphicsDevice& d, BufferHandle b, const DeviceRenderPassDesc& pass);
+        void (*after)(GraphicsDevice& d);  // closes what the misuse left open
+    };
+    const Case cases[] = {
+        {"Draw", "frame", [](GraphicsDevice& d, BufferHandle b, const DeviceRenderPassDesc&) { d.Draw({b, {}, 0, 0, 3, 1}); },
+         [](GraphicsDevice&) {}},
+        {"EndFrame", "frame", [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) { d.EndFrame(); },
+         [](GraphicsDevice&) {}},
+        {"BeginFrame", "frame",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) {
+             d.BeginFrame();
+             d.BeginFrame();
+         },
+         [](GraphicsDevice& d) { d.EndFrame(); }},
+        {"EndRenderPass", "render pass",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) { d.EndRenderPass(); },
+         [](GraphicsDevice&) {}},
+        {"EndFrame", "render pass",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc& pass) {
+             d.BeginFrame();
+             d.BeginRenderPass(pass);
+             d.EndFrame();
+         },
+         [](GraphicsDevice& d) { d.EndRenderPass(); }},
+        {"UnlockDynamicVertices", "lock",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) { d.UnlockDynamicVertices(0); },
+         [](GraphicsDevice&) {}},
+        {"DrawDynamicQuad", "lock",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) {
+             d.BeginFrame();
+             d.LockDynamicVertices(12, 3);
+             d.DrawDynamicQuad(1);
+         },
+         [](GraphicsDevice& d) {
+             d.UnlockDynamicVertices(3);
+             d.EndFrame();
+         }},
+        {"ImmVertex3", "immediate",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) { d.ImmVertex3(0, 0, 0); },
+         [](GraphicsDevice&) {}},
+        {"ImmBegin", "immediate",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) {
+             d.ImmBegin(2, 1);
+             d.ImmBegin(2, 1);
+         },
+         [](GraphicsDevice& d) { d.ImmEnd(); }},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        c.misuse(d, b, pass);
+        bool named = false;
+        for (const LogCapture::Entry& e : log.Entries())
+            named = named || (e.message.find(c.call) != std::string::npos &&
+                              e.message.find(c.state) != std::string::npos);
+        if (!named)
+            return ::testing::AssertionFailure() << c.call << " out of order (" << c.state << ") was not reported";
+        c.after(d);
+    }
+    d.DestroyBuffer(b);
+    d.DestroyTexture(color.nativeHandle);
+    return ::testing::AssertionSuccess();
+}
+
 // Forges the handles among a call's arguments; other arguments stay
 // value-initialised.
 template <class T>
@@ -966,6 +1059,9 @@ TYPED_TEST_P(DeviceConformance, StaleNeverIssuedAndForgedHandlesAnswerInvalid) {
 TYPED_TEST_P(DeviceConformance, EachCallRefusesForgedHandles) {
     EXPECT_TRUE(conformance::CheckForgedHandlesOfEachCall(this->device));
 }
+TYPED_TEST_P(DeviceConformance, CallsOutOfOrderAreReportedByName) {
+    EXPECT_TRUE(conformance::CheckCallOrder(this->device));
+}
 TYPED_TEST_P(DeviceConformance, ReadbackOfUploadedBytes) {
     EXPECT_TRUE(conformance::CheckReadbackOfUploads(this->device));
 }
@@ -1026,7 +1122,7 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameEnds,
                             TextureDescriptionsJudgedAgainstTheMaximumSize, PipelineWarmUpObjectsAndFences,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, EachCallRefusesForgedHandles,
-                            ReadbackOfUploadedBytes,
+                            CallsOutOfOrderAreReportedByName, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd,
                             BlockCodedUploadsOfEachFamily);
 

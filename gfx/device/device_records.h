@@ -1442,6 +1442,21 @@ using DeviceRecord = DeviceRecordVariantOf<void
 #undef ORRERY_DC_ALTERNATIVE_Plain
 #undef ORRERY_DC_ALTERNATIVE_Answer
 
+// The order each recorded call keeps.
+template <class R>
+inline constexpr DeviceCallOrder kDeviceCallOrder = device_order::Any;
+#define ORRERY_DC_ORDER_Own(name, order) \
+    template <>                          \
+    inline constexpr DeviceCallOrder kDeviceCallOrder<device_call::name> = device_order::order;
+#define ORRERY_DC_ORDER_Plain(name, order) ORRERY_DC_ORDER_Own(name, order)
+#define ORRERY_DC_ORDER_Answer(name, order)
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_ORDER_##kind(name, order)
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+#undef ORRERY_DC_ORDER_Own
+#undef ORRERY_DC_ORDER_Plain
+#undef ORRERY_DC_ORDER_Answer
+
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).
 struct DeviceRecordEntry {

@@ -98,6 +98,26 @@ bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind
     return false;
 }
 
+uint8_t RecordingGraphicsDevice::OrderState() const {
+    return uint8_t((frameOpen_ ? kDeviceOrderFrame : 0) | (pass_.renderPassActive ? kDeviceOrderPass : 0) |
+                   (pass_.dynamicLocked ? kDeviceOrderLock : 0) |
+                   (pass_.immediateOpen ? kDeviceOrderImmediate : 0));
+}
+
+void RecordingGraphicsDevice::CheckOrder(const char* call, DeviceCallOrder order) {
+    const uint8_t state = OrderState();
+    const uint8_t missing = uint8_t(order.needs & ~state);
+    const uint8_t present = uint8_t(order.forbids & state);
+    if (missing == 0 && present == 0) return;
+    ++invalidCalls_;
+    // The lowest state at fault names the message: one error per call.
+    if (missing != 0 && (present == 0 || (missing & -missing) < (present & -present)))
+        ReportError(std::string(call) + ": called outside " + DeviceOrderState_Name(uint8_t(missing & -missing)));
+    else
+        ReportError(std::string(call) + ": called while " + DeviceOrderState_Name(uint8_t(present & -present)) +
+                    " is open");
+}
+
 const std::vector<uint8_t>* RecordingGraphicsDevice::TextureBytes(TextureHandle texture) {
     Texture* t = textures_.Find(texture);
     return t != nullptr ? &t->bytes : nullptr;
@@ -151,10 +171,14 @@ bool RecordingGraphicsDevice::IsReadyToRender() {
     return config.readyToRender;
 }
 
-void RecordingGraphicsDevice::BeginFrame() { Push(device_call::BeginFrame{}); }
+void RecordingGraphicsDevice::BeginFrame() {
+    Push(device_call::BeginFrame{});
+    frameOpen_ = true;
+}
 
 void RecordingGraphicsDevice::EndFrame() {
     Push(device_call::EndFrame{});
+    frameOpen_ = false;
     // End-of-frame work (a registry's releases, a collection's queues) runs
     // while the frame's handles are still live. A callback may add or remove
     // callbacks: run over a copy.
@@ -332,11 +356,17 @@ void RecordingGraphicsDevice::EndDynamicGeometry(uint32_t vertexCount, uint32_t 
     Push(std::move(r));
 }
 
-void RecordingGraphicsDevice::ImmediateBegin(int32_t mode) { Push(device_call::ImmediateBegin{mode}); }
+void RecordingGraphicsDevice::ImmediateBegin(int32_t mode) {
+    Push(device_call::ImmediateBegin{mode});
+    pass_.immediateOpen = true;
+}
 void RecordingGraphicsDevice::ImmediateVertex(float x, float y, float z) {
     Push(device_call::ImmediateVertex{{x, y, z}});
 }
-void RecordingGraphicsDevice::ImmediateEnd() { Push(device_call::ImmediateEnd{}); }
+void RecordingGraphicsDevice::ImmediateEnd() {
+    Push(device_call::ImmediateEnd{});
+    pass_.immediateOpen = false;
+}
 
 bool RecordingGraphicsDevice::BoundsCanCast(const float bounds[6]) {
     device_call::BoundsCanCast r;

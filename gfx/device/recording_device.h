@@ -163,10 +163,19 @@ protected:
     // The texel copy of CopyTexture and CopyTextureLevel (level 0).
     bool CopyTexels(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
                     int32_t y, int32_t z, const char* call);
+    // Every recorded call passes here first: a call out of order is logged
+    // and counted as invalid, and still carried out.
     template <class R>
     void Push(R record) {
+        if (checksOrder_) CheckOrder(R::kName, kDeviceCallOrder<R>);
         records.push_back({frame_, DeviceRecord(std::move(record))});
     }
+    void CheckOrder(const char* call, DeviceCallOrder order);
+    // What is open now: kDeviceOrder* bits.
+    uint8_t OrderState() const;
+    // Off only in a device made to show that the order checks are needed.
+    bool checksOrder_ = true;
+    bool frameOpen_ = false;
 
     // A texture's first level: width x height x (depth * slices) units of
     // the format's block bytes, row after row, slice after slice. A unit is

@@ -136,8 +136,8 @@ void RecordingGraphicsDevice::UnlockDynamicVertices(uint32_t written) {
     device_call::UnlockDynamicVertices r;
     r.written = written;
     if (pass_.dynamicLocked) r.bytes = pass_.dynamicVertices;
-    pass_.dynamicLocked = false;
     Push(std::move(r));
+    pass_.dynamicLocked = false;
 }
 void RecordingGraphicsDevice::DrawDynamicQuad(uint32_t programKey) {
     Push(device_call::DrawDynamicQuad{programKey});
@@ -162,8 +162,8 @@ bool RecordingGraphicsDevice::BeginRenderPass(const DeviceRenderPassDesc& pass) 
     // One pass at a time, and never one without attachments.
     const bool began = !pass_.renderPassActive && !r.attachments.empty();
     r.began = began;
-    pass_.renderPassActive = pass_.renderPassActive || began;
     Push(std::move(r));
+    pass_.renderPassActive = pass_.renderPassActive || began;
     return began;
 }
 void RecordingGraphicsDevice::EndRenderPass() {

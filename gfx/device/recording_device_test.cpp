@@ -40,8 +40,36 @@ TEST(DeviceConformanceSuite, CatchesADeviceThatReusesASlotAtOnce) {
     EXPECT_TRUE(conformance::CheckClippedCopies(other));
 }
 
+// A faulty device: it never checks the order of calls.
+class OrderBlindDevice : public RecordingGraphicsDevice {
+public:
+    OrderBlindDevice() { checksOrder_ = false; }
+};
+
+TEST(DeviceConformanceSuite, CatchesADeviceThatSkipsTheOrderChecks) {
+    OrderBlindDevice broken;
+    LogCapture log;
+    EXPECT_FALSE(conformance::CheckCallOrder(broken));
+}
+
+TEST(RecordingDevice, CallOutOfOrderIsCountedAsInvalidAndNamesTheState) {
+    RecordingGraphicsDevice device;
+    LogCapture log;
+    device.DrawDynamicQuad(3);
+    device.BeginFrame();
+    device.LockDynamicVertices(12, 3);
+    device.DrawDynamicQuad(3);
+    EXPECT_EQ(device.InvalidCallCount(), 2u);
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[0].message, "DrawDynamicQuad: called outside a frame");
+    EXPECT_EQ(log.Entries()[1].message, "DrawDynamicQuad: called while a dynamic-vertex lock is open");
+    // Still carried out: the records read as the calls were made.
+    EXPECT_EQ(device.Calls<device_call::DrawDynamicQuad>().size(), 2u);
+}
+
 TEST(RecordingDevice, DestroyedTextureIsInvalidUntilAndAfterFrameEnd) {
     RecordingGraphicsDevice device;
+    device.BeginFrame();
     const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
     ASSERT_TRUE(device.DestroyTexture(texture));
     {
