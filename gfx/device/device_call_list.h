@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #define ORRERY_DC_CAT_(a, b) a##b
 #define ORRERY_DC_CAT(a, b) ORRERY_DC_CAT_(a, b)
@@ -29,10 +30,15 @@
 
 #define ORRERY_DC_COMMA() ,
 #define ORRERY_DC_NOTHING()
-#define ORRERY_DC_PARAM(type, name) type name
-#define ORRERY_DC_ARG(type, name) name
-#define ORRERY_DC_FIELD(type, name) std::remove_cvref_t<type> name{};
-#define ORRERY_DC_DUMP(type, name) f(#name, name);
+// An argument is (type, name), or (type, name, optional) for a pointer the
+// call accepts as null; any other null pointer is refused before the call
+// reads it.
+#define ORRERY_DC_PARAM(type, name, ...) type name
+#define ORRERY_DC_ARG(type, name, ...) name
+#define ORRERY_DC_FIELD(type, name, ...) std::remove_cvref_t<type> name{};
+#define ORRERY_DC_DUMP(type, name, ...) f(#name, name);
+#define ORRERY_DC_REQUIRE(type, name, ...) \
+    if (missing == nullptr && DeviceArgument_IsMissing(name, false __VA_OPT__(|| true))) missing = #name;
 
 // "int32_t eye, const DeviceViewport& viewport"; "eye, viewport".
 #define ORRERY_DC_PARAMS(...) ORRERY_DC_MAP(ORRERY_DC_PARAM, ORRERY_DC_COMMA, __VA_ARGS__)
@@ -66,6 +72,21 @@ inline constexpr DeviceCallOrder DrawsUnlocked{kDeviceOrderFrame, kDeviceOrderLo
 inline constexpr DeviceCallOrder BeginsImmediate{0, kDeviceOrderImmediate};
 inline constexpr DeviceCallOrder InImmediate{kDeviceOrderImmediate, 0};
 }  // namespace device_order
+
+// Whether a pointer argument the call needs was given as null.
+template <class T>
+constexpr bool DeviceArgument_IsMissing(const T& value, bool optional) {
+    if constexpr (std::is_pointer_v<T>)
+        return !optional && value == nullptr;
+    else
+        return false;
+}
+
+// The answer of a refused call: the null or zero value of its result.
+template <class R>
+R DeviceCall_RefusedAnswer() {
+    if constexpr (!std::is_void_v<R>) return R{};
+}
 
 // "a frame", "a render pass", ... for order messages.
 inline const char* DeviceOrderState_Name(uint8_t state) {

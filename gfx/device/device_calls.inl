@@ -9,6 +9,9 @@
 //          override are generated;
 //   Own    recorded by a hand-written record and override;
 //   Answer an answer about the device, not recorded.
+// An argument is (type, name); a pointer the call takes as null is marked
+// (type, name, optional), and any other null pointer is refused as an
+// invalid call before the call reads it.
 // Order names the device states (a frame, a render pass, a dynamic-vertex
 // lock, immediate mode) the call needs open or must not find open
 // (device_order in device_call_list.h); a call out of order is an invalid
@@ -49,7 +52,7 @@ ORRERY_DEVICE_CALL(void, AdjustProjection, Own, Any, (float*, matrix16))
 // Constant block of `size` bytes that shaders read under `id`.
 ORRERY_DEVICE_CALL(void, RegisterConstantBlock, Plain, Any, (uint64_t, id), (uint32_t, size))
 // Small constants of the stereo set-up (slot, bytes).
-ORRERY_DEVICE_CALL(void, SetStereoConstant, Own, Any, (uint32_t, slot), (const void*, data), (uint32_t, size))
+ORRERY_DEVICE_CALL(void, SetStereoConstant, Own, Any, (uint32_t, slot), (const void*, data, optional), (uint32_t, size))
 ORRERY_DEVICE_CALL(void, RegisterStereoConstant, Plain, Any, (uint32_t, size))
 ORRERY_DEVICE_CALL(void, SetStereoTarget, Own, Any, (int32_t, target))
 ORRERY_DEVICE_CALL(void, SetStateByte, Own, Any, (uint8_t, value))
@@ -59,14 +62,14 @@ ORRERY_DEVICE_CALL(void, SetViewMatrix, Own, Any, (const float*, matrix16))
 // Three matrices of the per-object constants, marked as custom.
 ORRERY_DEVICE_CALL(void, SetCustomObjectMatrices, Own, Any, (const float*, matrices48))
 // Writes `size` bytes into the constant block registered under `id`.
-ORRERY_DEVICE_CALL(void, UpdateConstantBlock, Own, Any, (uint64_t, id), (const void*, data), (uint32_t, size))
+ORRERY_DEVICE_CALL(void, UpdateConstantBlock, Own, Any, (uint64_t, id), (const void*, data, optional), (uint32_t, size))
 // Gives back a handle the engine's resource objects hold (not a typed one).
 ORRERY_DEVICE_CALL(void, ReleaseHandle, Own, Any, (uint64_t, handle))
 // The camera block of the built-in constants.
 ORRERY_DEVICE_CALL(void, SetBuiltinCameraConstants, Own, Any, (const BuiltinCameraConstants&, constants))
 // One matrix of an eye's stereo set (eye 0, 1, or 2 for both/mono; kind
 // names the matrix: projection, view, inverses ...).
-ORRERY_DEVICE_CALL(void, SetStereoMatrix, Own, Any, (int32_t, eye), (int32_t, kind), (const float*, matrix16))
+ORRERY_DEVICE_CALL(void, SetStereoMatrix, Own, Any, (int32_t, eye), (int32_t, kind), (const float*, matrix16, optional))
 // Single-pass stereo method (0 off).
 ORRERY_DEVICE_CALL(void, SetSinglePassStereo, Plain, Any, (int32_t, mode), (uint32_t, flags))
 // Whether shaders write linear colour (the project works in linear space).
@@ -89,7 +92,7 @@ ORRERY_DEVICE_CALL(bool, EnableGlobalKeyword, Own, Any, (int32_t, slot))
 // False, nothing drawn, for no items or more than 88, a row count of an
 // item outside 1..93, rows that do not add up to the record's count, or a
 // missing mesh.
-ORRERY_DEVICE_CALL(bool, SubmitInstanced, Own, Draws, (const InstancedSubmissionRecord&, record), (const InstancedItemRows*, items), (const SharedVertexData* const*, meshes))
+ORRERY_DEVICE_CALL(bool, SubmitInstanced, Own, Draws, (const InstancedSubmissionRecord&, record), (const InstancedItemRows*, items, optional), (const SharedVertexData* const*, meshes, optional))
 
 // --- Dynamic geometry: vertices and 16-bit indices written by the CPU for
 // one draw. The vertex format names a declaration: its layout key, the
@@ -105,7 +108,7 @@ ORRERY_DEVICE_CALL(void, DrawDynamicGeometry, Plain, Draws, (uint32_t, format))
 // offset into its indices, first vertex as a byte offset into its
 // vertices); false, nothing drawn, without ranges or with a range past
 // what the geometry holds.
-ORRERY_DEVICE_CALL(bool, DrawDynamicRanges, Own, Draws, (uint32_t, format), (const DrawRange*, ranges), (uint32_t, rangeCount))
+ORRERY_DEVICE_CALL(bool, DrawDynamicRanges, Own, Draws, (uint32_t, format), (const DrawRange*, ranges, optional), (uint32_t, rangeCount))
 // Immediate-mode vertices between begin (mode 2: a line strip) and end.
 ORRERY_DEVICE_CALL(void, ImmediateBegin, Own, BeginsImmediate, (int32_t, mode))
 ORRERY_DEVICE_CALL(void, ImmediateVertex, Own, InImmediate, (float, x), (float, y), (float, z))
@@ -121,10 +124,10 @@ ORRERY_DEVICE_CALL(DeviceSurfaceRecord*, GetCurrentDepthSurface, Answer, Any)
 ORRERY_DEVICE_CALL(TextureHandle, CreateTexture, Own, Any, (const DeviceTextureDesc&, desc))
 // Whether CreateTexture would accept the description; when not, a reason
 // is written to `message` (at most `size` bytes, terminated).
-ORRERY_DEVICE_CALL(bool, ValidateTextureDesc, Own, Any, (const DeviceTextureDesc&, desc), (char*, message), (uint32_t, size))
+ORRERY_DEVICE_CALL(bool, ValidateTextureDesc, Own, Any, (const DeviceTextureDesc&, desc), (char*, message, optional), (uint32_t, size))
 // Writes `size` bytes (rows of the box, slice after slice) into the box,
 // clipped to the texture; false for a stale handle or too few bytes.
-ORRERY_DEVICE_CALL(bool, UpdateTexture, Own, Any, (TextureHandle, texture), (const DeviceBox&, box), (const void*, data), (uint64_t, size))
+ORRERY_DEVICE_CALL(bool, UpdateTexture, Own, Any, (TextureHandle, texture), (const DeviceBox&, box), (const void*, data, optional), (uint64_t, size))
 ORRERY_DEVICE_CALL(bool, DestroyTexture, Own, Any, (TextureHandle, texture))
 // Fills the texture's mip chain from its first level.
 ORRERY_DEVICE_CALL(bool, GenerateMips, Own, Any, (TextureHandle, texture))
@@ -138,12 +141,12 @@ ORRERY_DEVICE_CALL(bool, DestroySampler, Own, Any, (SamplerHandle, sampler))
 // --- Buffers.
 ORRERY_DEVICE_CALL(BufferHandle, CreateBuffer, Own, Any, (uint64_t, size), (uint32_t, usage))
 // Writes bytes at `offset`; false (nothing written) when they leave the buffer.
-ORRERY_DEVICE_CALL(bool, UpdateBuffer, Own, Any, (BufferHandle, buffer), (uint64_t, offset), (const void*, data), (uint64_t, size))
+ORRERY_DEVICE_CALL(bool, UpdateBuffer, Own, Any, (BufferHandle, buffer), (uint64_t, offset), (const void*, data, optional), (uint64_t, size))
 ORRERY_DEVICE_CALL(bool, DestroyBuffer, Own, Any, (BufferHandle, buffer))
 
 // --- Render surfaces (the colour targets of render textures). The device
 // may grant another colour format than the one asked for.
-ORRERY_DEVICE_CALL(RenderSurfaceHandle, CreateRenderSurface, Own, Any, (const RenderTextureDesc&, desc), (uint32_t*, grantedFormat))
+ORRERY_DEVICE_CALL(RenderSurfaceHandle, CreateRenderSurface, Own, Any, (const RenderTextureDesc&, desc), (uint32_t*, grantedFormat, optional))
 ORRERY_DEVICE_CALL(bool, DestroyRenderSurface, Own, Any, (RenderSurfaceHandle, surface))
 // Binds the set-up's surfaces (null entries were replaced by the defaults
 // when it was built); false when a surface's handle is stale.
@@ -161,9 +164,9 @@ ORRERY_DEVICE_CALL(void, SetEyeViewport, Plain, Any, (int32_t, eye), (const Devi
 ORRERY_DEVICE_CALL(void, SetStereoAuxValue, Own, Any, (bool, value))
 // Reads the rectangle of the surface (clipped to it) back to the CPU;
 // false for a stale handle or nothing inside.
-ORRERY_DEVICE_CALL(bool, ReadSurfaceRegion, Own, Any, (const DeviceSurfaceRecord&, color), (const DeviceSurfaceRecord*, depth), (int32_t, x), (int32_t, y), (int32_t, width), (int32_t, height))
+ORRERY_DEVICE_CALL(bool, ReadSurfaceRegion, Own, Any, (const DeviceSurfaceRecord&, color), (const DeviceSurfaceRecord*, depth, optional), (int32_t, x), (int32_t, y), (int32_t, width), (int32_t, height))
 // Mask bit 0 colour, bit 1 depth, bit 2 stencil.
-ORRERY_DEVICE_CALL(void, Clear, Own, Any, (uint32_t, mask), (const float*, color4), (float, depth), (uint32_t, stencil))
+ORRERY_DEVICE_CALL(void, Clear, Own, Any, (uint32_t, mask), (const float*, color4, optional), (float, depth), (uint32_t, stencil))
 // A view of the depth surface's stencil under the texture id; false when
 // the format has no stencil view or the surface is stale.
 ORRERY_DEVICE_CALL(bool, CreateStencilView, Own, Any, (uint32_t, textureId), (const DeviceSurfaceRecord&, depth), (int32_t, stencilFormat))
@@ -172,7 +175,7 @@ ORRERY_DEVICE_CALL(void, ReleaseStencilView, Own, Any, (uint32_t, textureId), (c
 ORRERY_DEVICE_CALL(bool, ResolveColor, Own, Any, (const DeviceSurfaceRecord&, source), (const DeviceSurfaceRecord&, destination))
 // Resolves depth into the destination; a null source: the multi-sampled
 // surface the destination was made for.
-ORRERY_DEVICE_CALL(bool, ResolveDepth, Own, Any, (const DeviceSurfaceRecord*, source), (const DeviceSurfaceRecord&, destination))
+ORRERY_DEVICE_CALL(bool, ResolveDepth, Own, Any, (const DeviceSurfaceRecord*, source, optional), (const DeviceSurfaceRecord&, destination))
 // Per-surface options and operations render textures pass on for their
 // surfaces; false for a stale handle. The rectangle operations take four
 // values, the depth one a part (0 or 1) too.
@@ -183,7 +186,7 @@ ORRERY_DEVICE_CALL(bool, DepthSurfaceRectOp, Own, Any, (const DeviceSurfaceRecor
 // 0 for a stale handle.
 ORRERY_DEVICE_CALL(uint64_t, SurfaceRequest, Own, Any, (const DeviceSurfaceRecord&, surface))
 // Labels the texture for debugging tools; false for a stale handle.
-ORRERY_DEVICE_CALL(bool, SetTextureName, Own, Any, (TextureHandle, texture), (const char*, name))
+ORRERY_DEVICE_CALL(bool, SetTextureName, Own, Any, (TextureHandle, texture), (const char*, name, optional))
 // A non-zero value naming the surface's device resource; 0 for the
 // display's surfaces and stale ones.
 ORRERY_DEVICE_CALL(uint64_t, QuerySurface, Own, Any, (const DeviceSurfaceRecord&, surface))
@@ -200,17 +203,17 @@ ORRERY_DEVICE_CALL(bool, Draw, Own, Draws, (const DeviceDrawDesc&, draw))
 // index buffer (indexSize 2 or 4) in the vertex layout; `extra` is the
 // caller's further block, passed on. False, nothing drawn, for a stale
 // buffer, no ranges or another index size.
-ORRERY_DEVICE_CALL(bool, DrawBuffers, Own, Draws, (const DeviceBufferBinding&, vertices), (uint32_t, stride), (const DeviceBufferBinding&, indices), (const void*, extra), (uint32_t, indexSize), (const DrawRange*, ranges), (uint32_t, rangeCount), (uint32_t, layout))
+ORRERY_DEVICE_CALL(bool, DrawBuffers, Own, Draws, (const DeviceBufferBinding&, vertices), (uint32_t, stride), (const DeviceBufferBinding&, indices), (const void*, extra, optional), (uint32_t, indexSize), (const DrawRange*, ranges, optional), (uint32_t, rangeCount), (uint32_t, layout))
 // The stream that supplies default values for vertex channels a mesh
 // lacks (never 0).
 ORRERY_DEVICE_CALL(uint64_t, GetDefaultStream, Own, Any)
 // A buffer of `bytes` vertex bytes laid out as the description says (its
 // first `bytes` of `data`, zeros without data), drawn together with the
 // set's streams; null for a size of 0 or past the buffer limit.
-ORRERY_DEVICE_CALL(BufferHandle, CreateVertexStreams, Own, Any, (const DeviceStreamSet&, streams), (const VertexStreamDesc&, desc), (const void*, data), (uint64_t, bytes), (uint32_t, usage), (uint32_t, flags))
+ORRERY_DEVICE_CALL(BufferHandle, CreateVertexStreams, Own, Any, (const DeviceStreamSet&, streams), (const VertexStreamDesc&, desc), (const void*, data, optional), (uint64_t, bytes), (uint32_t, usage), (uint32_t, flags))
 // Draws each range from the streams in the vertex layout. False, nothing
 // drawn, without ranges, with no stream or more streams than the set holds.
-ORRERY_DEVICE_CALL(bool, DrawStreams, Own, Draws, (const DeviceStreamSet&, streams), (const DrawRange*, ranges), (uint32_t, rangeCount), (uint32_t, layout))
+ORRERY_DEVICE_CALL(bool, DrawStreams, Own, Draws, (const DeviceStreamSet&, streams), (const DrawRange*, ranges, optional), (uint32_t, rangeCount), (uint32_t, layout))
 // One draw from the streams whose counts the device reads from the
 // argument buffer at `offset`: 20 bytes for an indexed draw (the set's
 // header names the index buffer), 16 otherwise. False, nothing drawn,
@@ -292,8 +295,8 @@ ORRERY_DEVICE_CALL(int32_t, GetCurrentSlice, Answer, Any)
 ORRERY_DEVICE_CALL(bool, NeedsTargetRebind, Answer, Any)
 // Clears the whole bound target (slice -1: every slice) / a count of
 // surfaces or one face at a slice. Flags bit 0 colour, 1 depth, 2 stencil.
-ORRERY_DEVICE_CALL(void, ClearAll, Own, Any, (uint32_t, flags), (const float*, color4), (float, depth), (uint32_t, stencil), (int32_t, slice))
-ORRERY_DEVICE_CALL(void, ClearSlice, Own, Any, (uint32_t, flags), (const float*, color4), (int32_t, count), (int32_t, slice), (float, depth), (uint32_t, stencil))
+ORRERY_DEVICE_CALL(void, ClearAll, Own, Any, (uint32_t, flags), (const float*, color4, optional), (float, depth), (uint32_t, stencil), (int32_t, slice))
+ORRERY_DEVICE_CALL(void, ClearSlice, Own, Any, (uint32_t, flags), (const float*, color4, optional), (int32_t, count), (int32_t, slice), (float, depth), (uint32_t, stencil))
 // Called once before each shader pass is applied.
 ORRERY_DEVICE_CALL(void, BeforePassSetup, Own, Any)
 // Uploads a property sheet of `count` properties before a draw.
@@ -323,19 +326,19 @@ ORRERY_DEVICE_CALL(bool, IsRenderPassActive, Answer, Any)
 // bytes) is copied at once; the callback runs after everything enqueued
 // before it and before WaitIdle returns. False (nothing runs) for a null
 // callback or a payload too large.
-ORRERY_DEVICE_CALL(bool, EnqueueCallback, Own, Any, (DeviceDeferredCallback, callback), (const void*, payload), (uint32_t, size))
+ORRERY_DEVICE_CALL(bool, EnqueueCallback, Own, Any, (DeviceDeferredCallback, callback, optional), (const void*, payload, optional), (uint32_t, size))
 // --- Frame callbacks: each runs at every frame phase, in the order added.
 // False for a null callback, a (callback, context) pair already added, or
 // kDeviceFrameCallbackMax callbacks already there; removal answers whether
 // the pair was there.
-ORRERY_DEVICE_CALL(bool, AddFrameCallback, Own, Any, (DeviceFrameCallback, callback), (void*, context))
-ORRERY_DEVICE_CALL(bool, RemoveFrameCallback, Own, Any, (DeviceFrameCallback, callback), (void*, context))
+ORRERY_DEVICE_CALL(bool, AddFrameCallback, Own, Any, (DeviceFrameCallback, callback, optional), (void*, context, optional))
+ORRERY_DEVICE_CALL(bool, RemoveFrameCallback, Own, Any, (DeviceFrameCallback, callback, optional), (void*, context, optional))
 // --- Pipeline warm-up. A vertex input object for the channel words
 // that the mask keeps, and a state object from the bytes of one part of a
 // render-state block (0: none, for a null part). Pipeline creation runs
 // as a device job after the dependency; the answer is the job's fence.
 ORRERY_DEVICE_CALL(uint64_t, CreateVertexInput, Own, Any, (const PipelineChannelWords&, channels), (uint32_t, mask))
-ORRERY_DEVICE_CALL(uint64_t, CreateStateObject, Own, Any, (DeviceStateKind, kind), (const void*, bytes), (uint32_t, size))
+ORRERY_DEVICE_CALL(uint64_t, CreateStateObject, Own, Any, (DeviceStateKind, kind), (const void*, bytes, optional), (uint32_t, size))
 ORRERY_DEVICE_CALL(JobFence, CreatePipelineState, Own, Any, (const DevicePipelineRequest&, request), (JobFence, dependency))
 // A transient vertex buffer of count × stride bytes valid until the next
 // commit; null when it cannot be had.
@@ -374,4 +377,4 @@ ORRERY_DEVICE_CALL(uint32_t, GetJobMinimumItems, Answer, Any)
 // (null or empty: none) has completed, each record's deviceContext
 // filled first; returns when every job has run. The records stay the
 // caller's.
-ORRERY_DEVICE_CALL(void, RunRenderJobs, Own, Any, (int32_t, jobCount), (RenderJobCallback, callback), (RenderJobRecord* const*, jobs), (void*, userData), (const JobFence*, dependency))
+ORRERY_DEVICE_CALL(void, RunRenderJobs, Own, Any, (int32_t, jobCount), (RenderJobCallback, callback, optional), (RenderJobRecord* const*, jobs, optional), (void*, userData, optional), (const JobFence*, dependency, optional))

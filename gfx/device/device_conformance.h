@@ -1036,6 +1036,56 @@ inline ::testing::AssertionResult CheckForgedHandlesOfEachCall(GraphicsDevice& d
     return ::testing::AssertionSuccess();
 }
 
+// Opens on a fresh device the states a call needs (a frame, a render pass,
+// a dynamic-vertex lock, immediate mode), so that what the call is checked
+// for is its arguments and not its order.
+inline void OpenStatesFor(GraphicsDevice& d, DeviceCallOrder order, DeviceSurfaceRecord& color) {
+    if (order.needs & kDeviceOrderFrame) d.BeginFrame();
+    if (order.needs & kDeviceOrderPass) {
+        color.nativeHandle = d.CreateTexture(TextureDesc(4, 4, 1, 4));
+        const DeviceAttachmentRecord attachment{&color, kLoadActionLoad, kStoreActionStore, 0, {}};
+        d.BeginRenderPass({4, 4, &attachment, 1, nullptr, 0});
+    }
+    if (order.needs & kDeviceOrderLock) d.LockDynamicVertices(12, 3);
+    if (order.needs & kDeviceOrderImmediate) d.ImmBegin(2, 1);
+}
+
+// A call given value-initialised arguments (null pointers, zero counts,
+// null handles) in the states it needs reads nothing through them; when it
+// refuses them, its error names the call, and none is an order error.
+template <class Device, class R, class... A>
+::testing::AssertionResult CheckZeroArgumentCall(const char* name, DeviceCallOrder order,
+                                                 R (GraphicsDevice::*call)(A...)) {
+    // Arguments that only their owner builds (a property sheet) are left
+    // to the checks written for their call.
+    if constexpr ((std::is_default_constructible_v<std::remove_cvref_t<A>> && ...)) {
+        Device d;
+        DeviceSurfaceRecord color;
+        OpenStatesFor(d, order, color);
+        std::tuple<std::remove_cvref_t<A>...> args{};
+        LogCapture log;
+        std::apply([&](auto&... a) { (d.*call)(a...); }, args);
+        for (const LogCapture::Entry& e : log.Entries()) {
+            if (e.message.find(name) == std::string::npos)
+                return ::testing::AssertionFailure() << name << " with zero arguments logged \"" << e.message << "\"";
+            if (e.message.find(": called ") != std::string::npos)
+                return ::testing::AssertionFailure() << name << " in the states it needs was refused: " << e.message;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every call of the list, each on a fresh device.
+template <class Device>
+::testing::AssertionResult CheckZeroArgumentsOfEachCall() {
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...)                                                 \
+    if (auto r = CheckZeroArgumentCall<Device>(#name, device_order::order, &GraphicsDevice::name); !r) \
+        return r;
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -1058,6 +1108,9 @@ TYPED_TEST_P(DeviceConformance, StaleNeverIssuedAndForgedHandlesAnswerInvalid) {
 }
 TYPED_TEST_P(DeviceConformance, EachCallRefusesForgedHandles) {
     EXPECT_TRUE(conformance::CheckForgedHandlesOfEachCall(this->device));
+}
+TYPED_TEST_P(DeviceConformance, EachCallTakesZeroArgumentsSafely) {
+    EXPECT_TRUE(conformance::CheckZeroArgumentsOfEachCall<TypeParam>());
 }
 TYPED_TEST_P(DeviceConformance, CallsOutOfOrderAreReportedByName) {
     EXPECT_TRUE(conformance::CheckCallOrder(this->device));
@@ -1122,6 +1175,7 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameEnds,
                             TextureDescriptionsJudgedAgainstTheMaximumSize, PipelineWarmUpObjectsAndFences,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, EachCallRefusesForgedHandles,
+                            EachCallTakesZeroArgumentsSafely,
                             CallsOutOfOrderAreReportedByName, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd,
                             BlockCodedUploadsOfEachFamily);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -1441,6 +1442,18 @@ using DeviceRecord = DeviceRecordVariantOf<void
 #undef ORRERY_DC_ALTERNATIVE_Own
 #undef ORRERY_DC_ALTERNATIVE_Plain
 #undef ORRERY_DC_ALTERNATIVE_Answer
+
+// The frame dump names each record as the list names its call.
+#define ORRERY_DC_NAMED_Own(name) \
+    static_assert(std::string_view(device_call::name::kName) == #name, "record named apart from its call");
+#define ORRERY_DC_NAMED_Plain(name) ORRERY_DC_NAMED_Own(name)
+#define ORRERY_DC_NAMED_Answer(name)
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_NAMED_##kind(name)
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+#undef ORRERY_DC_NAMED_Own
+#undef ORRERY_DC_NAMED_Plain
+#undef ORRERY_DC_NAMED_Answer
 
 // The order each recorded call keeps.
 template <class R>

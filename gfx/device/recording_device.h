@@ -107,10 +107,22 @@ public:
     const std::vector<uint8_t>* BufferBytes(BufferHandle buffer);
     uint32_t LiveResourceCount(DeviceResourceKind kind) const;
 
-    // The overrides of every call: the Plain ones push their record here,
-    // the others are written out in recording_device.cpp.
-#define ORRERY_DC_OVERRIDE_Own(result, name, ...) result name(ORRERY_DC_PARAMS(__VA_ARGS__)) override;
-#define ORRERY_DC_OVERRIDE_Answer(result, name, ...) result name(ORRERY_DC_PARAMS(__VA_ARGS__)) override;
+    // The overrides of every call. Each first refuses a null pointer the
+    // call needs (an invalid call naming the argument); the Plain ones then
+    // push their record here, the others go on to their Record_ form
+    // written out in recording_device.cpp.
+#define ORRERY_DC_OVERRIDE_Own(result, name, ...)                                      \
+    result name(ORRERY_DC_PARAMS(__VA_ARGS__)) override {                              \
+        [[maybe_unused]] const char* missing = nullptr;                                \
+        ORRERY_DC_MAP(ORRERY_DC_REQUIRE, ORRERY_DC_NOTHING, __VA_ARGS__)               \
+        if (missing != nullptr) {                                                      \
+            ReportMissingArgument(#name, missing);                                     \
+            return DeviceCall_RefusedAnswer<result>();                                 \
+        }                                                                              \
+        return Record_##name(ORRERY_DC_ARGS(__VA_ARGS__));                             \
+    }                                                                                  \
+    result Record_##name(ORRERY_DC_PARAMS(__VA_ARGS__));
+#define ORRERY_DC_OVERRIDE_Answer(result, name, ...) ORRERY_DC_OVERRIDE_Own(result, name, __VA_ARGS__)
 #define ORRERY_DC_OVERRIDE_Plain(result, name, ...)              \
     result name(ORRERY_DC_PARAMS(__VA_ARGS__)) override {        \
         Push(device_call::name{ORRERY_DC_ARGS(__VA_ARGS__)});    \
@@ -160,6 +172,8 @@ protected:
         return ReportInvalid(call, Handle::kKind, handle.index, handle.generation);
     }
     bool ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index, uint32_t generation);
+    // Logs "<call>: null <argument>" and counts the call.
+    void ReportMissingArgument(const char* call, const char* argument);
     // The texel copy of CopyTexture and CopyTextureLevel (level 0).
     bool CopyTexels(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
                     int32_t y, int32_t z, const char* call);

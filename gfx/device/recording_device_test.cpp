@@ -67,6 +67,22 @@ TEST(RecordingDevice, CallOutOfOrderIsCountedAsInvalidAndNamesTheState) {
     EXPECT_EQ(device.Calls<device_call::DrawDynamicQuad>().size(), 2u);
 }
 
+TEST(RecordingDevice, NullPointerACallNeedsIsRefusedNamingTheArgument) {
+    RecordingGraphicsDevice device;
+    LogCapture log;
+    device.SetWorldMatrix(nullptr, 0);
+    float out[16];
+    device.GetEyeMatrix(0, 0, nullptr);
+    device.SetStereoMatrix(0, 0, nullptr);  // takes null: a zero matrix
+    device.GetEyeMatrix(0, 0, out);
+    EXPECT_EQ(device.InvalidCallCount(), 2u);
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[0].message, "SetWorldMatrix: null matrix16");
+    EXPECT_EQ(log.Entries()[1].message, "GetEyeMatrix: null out16");
+    ExpectCallCount<device_call::SetWorldMatrix>(device, 0);
+    ExpectCallCount<device_call::SetStereoMatrix>(device, 1);
+}
+
 TEST(RecordingDevice, DestroyedTextureIsInvalidUntilAndAfterFrameEnd) {
     RecordingGraphicsDevice device;
     device.BeginFrame();
