@@ -47,7 +47,8 @@
 namespace orrery {
 
 // What may be open on a device while calls come in; each call of the list
-// names the states it needs open and those it must not find open.
+// names the states it needs open, those it must not find open, and those it
+// opens and closes.
 inline constexpr uint8_t kDeviceOrderFrame = 1u << 0;
 inline constexpr uint8_t kDeviceOrderPass = 1u << 1;       // a render pass
 inline constexpr uint8_t kDeviceOrderLock = 1u << 2;       // a dynamic-vertex lock
@@ -55,22 +56,24 @@ inline constexpr uint8_t kDeviceOrderImmediate = 1u << 3;  // an immediate-mode 
 struct DeviceCallOrder {
     uint8_t needs = 0;
     uint8_t forbids = 0;
+    uint8_t opens = 0;  // when the call takes effect (a pass that began, a lock granted)
+    uint8_t closes = 0;
 };
 
 // The order column of the call list.
 namespace device_order {
+inline constexpr uint8_t kAll = kDeviceOrderFrame | kDeviceOrderPass | kDeviceOrderLock | kDeviceOrderImmediate;
 inline constexpr DeviceCallOrder Any{};
-inline constexpr DeviceCallOrder BeginsFrame{0, kDeviceOrderFrame};
-inline constexpr DeviceCallOrder EndsFrame{kDeviceOrderFrame,
-                                           kDeviceOrderPass | kDeviceOrderLock | kDeviceOrderImmediate};
-inline constexpr DeviceCallOrder Draws{kDeviceOrderFrame, kDeviceOrderLock | kDeviceOrderImmediate};
-inline constexpr DeviceCallOrder BeginsPass{0, kDeviceOrderPass};
-inline constexpr DeviceCallOrder EndsPass{kDeviceOrderPass, 0};
-inline constexpr DeviceCallOrder Locks{0, kDeviceOrderLock};
-inline constexpr DeviceCallOrder InLock{kDeviceOrderLock, 0};
-inline constexpr DeviceCallOrder DrawsUnlocked{kDeviceOrderFrame, kDeviceOrderLock | kDeviceOrderImmediate};
-inline constexpr DeviceCallOrder BeginsImmediate{0, kDeviceOrderImmediate};
-inline constexpr DeviceCallOrder InImmediate{kDeviceOrderImmediate, 0};
+inline constexpr DeviceCallOrder BeginsFrame{0, kDeviceOrderFrame, kDeviceOrderFrame, 0};
+inline constexpr DeviceCallOrder EndsFrame{kDeviceOrderFrame, kAll & ~kDeviceOrderFrame, 0, kDeviceOrderFrame};
+inline constexpr DeviceCallOrder Draws{kDeviceOrderFrame, kDeviceOrderLock | kDeviceOrderImmediate, 0, 0};
+inline constexpr DeviceCallOrder BeginsPass{0, kDeviceOrderPass, kDeviceOrderPass, 0};
+inline constexpr DeviceCallOrder EndsPass{kDeviceOrderPass, 0, 0, kDeviceOrderPass};
+inline constexpr DeviceCallOrder Locks{0, kDeviceOrderLock, kDeviceOrderLock, 0};
+inline constexpr DeviceCallOrder Unlocks{kDeviceOrderLock, 0, 0, kDeviceOrderLock};
+inline constexpr DeviceCallOrder BeginsImmediate{0, kDeviceOrderImmediate, kDeviceOrderImmediate, 0};
+inline constexpr DeviceCallOrder InImmediate{kDeviceOrderImmediate, 0, 0, 0};
+inline constexpr DeviceCallOrder EndsImmediate{kDeviceOrderImmediate, 0, 0, kDeviceOrderImmediate};
 }  // namespace device_order
 
 // Whether a pointer argument the call needs was given as null.

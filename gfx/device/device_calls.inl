@@ -112,7 +112,7 @@ ORRERY_DEVICE_CALL(bool, DrawDynamicRanges, Own, Draws, (uint32_t, format), (con
 // Immediate-mode vertices between begin (mode 2: a line strip) and end.
 ORRERY_DEVICE_CALL(void, ImmediateBegin, Own, BeginsImmediate, (int32_t, mode))
 ORRERY_DEVICE_CALL(void, ImmediateVertex, Own, InImmediate, (float, x), (float, y), (float, z))
-ORRERY_DEVICE_CALL(void, ImmediateEnd, Own, InImmediate)
+ORRERY_DEVICE_CALL(void, ImmediateEnd, Own, EndsImmediate)
 // Whether bounds {centre, half extents} of a light can cast shadows into
 // the view being rendered (the back end's visibility answer).
 ORRERY_DEVICE_CALL(bool, BoundsCanCast, Own, Any, (const float*, bounds))
@@ -307,13 +307,13 @@ ORRERY_DEVICE_CALL(void, ImmBegin, Own, BeginsImmediate, (int32_t, primitive), (
 ORRERY_DEVICE_CALL(void, ImmColor4, Own, InImmediate, (float, r), (float, g), (float, b), (float, a))
 ORRERY_DEVICE_CALL(void, ImmTexCoord3, Own, InImmediate, (int32_t, unit), (float, u), (float, v), (float, w))
 ORRERY_DEVICE_CALL(void, ImmVertex3, Own, InImmediate, (float, x), (float, y), (float, z))
-ORRERY_DEVICE_CALL(bool, ImmEnd, Own, InImmediate)
+ORRERY_DEVICE_CALL(bool, ImmEnd, Own, EndsImmediate)
 // The dynamic vertex buffer: space for `count` vertices of `stride`
 // bytes (null when refused), given back with the count written, drawn
 // as one quad with a program.
 ORRERY_DEVICE_CALL(void*, LockDynamicVertices, Own, Locks, (uint32_t, stride), (uint32_t, count))
-ORRERY_DEVICE_CALL(void, UnlockDynamicVertices, Own, InLock, (uint32_t, written))
-ORRERY_DEVICE_CALL(void, DrawDynamicQuad, Own, DrawsUnlocked, (uint32_t, programKey))
+ORRERY_DEVICE_CALL(void, UnlockDynamicVertices, Own, Unlocks, (uint32_t, written))
+ORRERY_DEVICE_CALL(void, DrawDynamicQuad, Own, Draws, (uint32_t, programKey))
 // The device's record of built-in texture `index` (0..23): texture id and
 // dimension (0, 0: none).
 ORRERY_DEVICE_CALL(void, SetBuiltinTexture, Own, Any, (int32_t, index), (uint32_t, textureId), (int32_t, dimension))

@@ -88,7 +88,10 @@ void ReportError(const std::string& message) { LogReport_Simple(message.c_str(),
 
 }  // namespace
 
-RecordingGraphicsDevice::RecordingGraphicsDevice() { GlobalConstantBlock_Init(&globalConstants_); }
+RecordingGraphicsDevice::RecordingGraphicsDevice(const RecordingDeviceConfig& configuration)
+    : config(configuration) {
+    GlobalConstantBlock_Init(&globalConstants_);
+}
 
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
                                             uint32_t generation) {
@@ -103,14 +106,8 @@ void RecordingGraphicsDevice::ReportMissingArgument(const char* call, const char
     ReportError(std::string(call) + ": null " + argument);
 }
 
-uint8_t RecordingGraphicsDevice::OrderState() const {
-    return uint8_t((frameOpen_ ? kDeviceOrderFrame : 0) | (pass_.renderPassActive ? kDeviceOrderPass : 0) |
-                   (pass_.dynamicLocked ? kDeviceOrderLock : 0) |
-                   (pass_.immediateOpen ? kDeviceOrderImmediate : 0));
-}
-
 void RecordingGraphicsDevice::CheckOrder(const char* call, DeviceCallOrder order) {
-    const uint8_t state = OrderState();
+    const uint8_t state = order_;
     const uint8_t missing = uint8_t(order.needs & ~state);
     const uint8_t present = uint8_t(order.forbids & state);
     if (missing == 0 && present == 0) return;
@@ -178,18 +175,23 @@ bool RecordingGraphicsDevice::Record_IsReadyToRender() {
 
 void RecordingGraphicsDevice::Record_BeginFrame() {
     Push(device_call::BeginFrame{});
-    frameOpen_ = true;
 }
 
 void RecordingGraphicsDevice::Record_EndFrame() {
     Push(device_call::EndFrame{});
-    frameOpen_ = false;
     // End-of-frame work (a registry's releases, a collection's queues) runs
     // while the frame's handles are still live. A callback may add or remove
     // callbacks: run over a copy.
     const std::vector<std::pair<DeviceFrameCallback, void*>> callbacks = frameCallbacks_;
     for (const auto& [callback, context] : callbacks) callback(context, kDeviceFramePhaseEnd);
     ++frame_;
+    // Records of frames older than the last kept finished ones are dropped.
+    if (config.keptFrames != 0) {
+        const uint64_t oldest = frame_ > config.keptFrames ? frame_ - config.keptFrames : 0;
+        size_t drop = 0;
+        while (drop < records_.size() && records_[drop].frame < oldest) ++drop;
+        records_.erase(records_.begin(), records_.begin() + ptrdiff_t(drop));
+    }
     // Work of the frame before this one is done: its fences pass.
     completedSerial_ = std::max(completedSerial_, serialAtLastEndFrame_);
     serialAtLastEndFrame_ = submittedSerial_;
@@ -363,14 +365,12 @@ void RecordingGraphicsDevice::Record_EndDynamicGeometry(uint32_t vertexCount, ui
 
 void RecordingGraphicsDevice::Record_ImmediateBegin(int32_t mode) {
     Push(device_call::ImmediateBegin{mode});
-    pass_.immediateOpen = true;
 }
 void RecordingGraphicsDevice::Record_ImmediateVertex(float x, float y, float z) {
     Push(device_call::ImmediateVertex{{x, y, z}});
 }
 void RecordingGraphicsDevice::Record_ImmediateEnd() {
     Push(device_call::ImmediateEnd{});
-    pass_.immediateOpen = false;
 }
 
 bool RecordingGraphicsDevice::Record_BoundsCanCast(const float bounds[6]) {
@@ -613,7 +613,7 @@ bool RecordingGraphicsDevice::Record_SetRenderTargets(const RenderTargetSetup& s
     r.slice = setup.depthSlice;
     r.flags = setup.flags;
     // Recorded before the checks, as every call is.
-    records.push_back({frame_, DeviceRecord(r)});
+    records_.push_back({frame_, DeviceRecord(r)});
     if (valid) {
         bound_ = setup;
         bound_.colorCount = count;
@@ -1324,7 +1324,7 @@ std::string DeviceRecord_Describe(const DeviceRecord& record) {
 
 std::string RecordingGraphicsDevice::DumpFrame(uint64_t frame) const {
     std::string out;
-    for (const DeviceRecordEntry& e : records) {
+    for (const DeviceRecordEntry& e : records_) {
         if (e.frame != frame) continue;
         out += DeviceRecord_Describe(e.call);
         out += '\n';

@@ -51,7 +51,15 @@ struct RecordingDeviceConfig {
     int32_t maxRenderJobs = 4;
     uint32_t minItemsPerJob = 1;
     bool perDrawData = true;  // the answer of UsesPerDrawData
+    // The device keeps the records of the frame being recorded and of the
+    // last this many finished ones (0: every frame, as tests that read
+    // earlier frames keep them).
+    uint32_t keptFrames = 0;
 };
+
+// What the device the library starts keeps: a long-running host must not
+// grow with every frame it draws.
+inline constexpr uint32_t kRecordingDeviceShippedKeptFrames = 2;
 
 // The storage of one resource kind: a handle pool and the slots it indexes.
 template <class Handle, class Resource>
@@ -81,16 +89,18 @@ private:
 
 class RecordingGraphicsDevice : public GraphicsDevice {
 public:
-    RecordingGraphicsDevice();
+    explicit RecordingGraphicsDevice(const RecordingDeviceConfig& configuration = {});
     RecordingDeviceConfig config;
-    // Every call so far, in order.
-    std::vector<DeviceRecordEntry> records;
 
+    // The calls kept (config.keptFrames), in order.
+    const std::vector<DeviceRecordEntry>& Records() const { return records_; }
+    // Forgets the calls recorded so far.
+    void ClearRecords() { records_.clear(); }
     // Records of one kind, in order (of one frame when frame >= 0).
     template <class R>
     std::vector<R> Calls(int64_t frame = -1) const {
         std::vector<R> out;
-        for (const DeviceRecordEntry& e : records)
+        for (const DeviceRecordEntry& e : records_)
             if (const R* r = std::get_if<R>(&e.call); r && (frame < 0 || e.frame == uint64_t(frame)))
                 out.push_back(*r);
         return out;
@@ -177,19 +187,25 @@ protected:
     // The texel copy of CopyTexture and CopyTextureLevel (level 0).
     bool CopyTexels(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
                     int32_t y, int32_t z, const char* call);
-    // Every recorded call passes here first: a call out of order is logged
-    // and counted as invalid, and still carried out.
+    // Every recorded call passes here: a call out of order is logged and
+    // counted as invalid, and still carried out; then the states the call
+    // opens and closes change (`tookEffect` false: a begin that was refused
+    // opens nothing).
     template <class R>
-    void Push(R record) {
-        if (checksOrder_) CheckOrder(R::kName, kDeviceCallOrder<R>);
-        records.push_back({frame_, DeviceRecord(std::move(record))});
+    void Push(R record, bool tookEffect = true) {
+        constexpr DeviceCallOrder order = kDeviceCallOrder<R>;
+        if (checksOrder_) CheckOrder(R::kName, order);
+        records_.push_back({frame_, DeviceRecord(std::move(record))});
+        order_ = uint8_t(order_ & ~order.closes);
+        if (tookEffect) order_ = uint8_t(order_ | order.opens);
     }
+    std::vector<DeviceRecordEntry> records_;
     void CheckOrder(const char* call, DeviceCallOrder order);
-    // What is open now: kDeviceOrder* bits.
-    uint8_t OrderState() const;
+    bool IsOpen(uint8_t state) const { return (order_ & state) != 0; }
     // Off only in a device made to show that the order checks are needed.
     bool checksOrder_ = true;
-    bool frameOpen_ = false;
+    // What is open now: kDeviceOrder* bits.
+    uint8_t order_ = 0;
 
     // A texture's first level: width x height x (depth * slices) units of
     // the format's block bytes, row after row, slice after slice. A unit is
@@ -271,11 +287,8 @@ protected:
         float eyeMatrices[2][3][16] = {};  // kinds 0, 1, 4
         bool scissorEnabled = false;
         DeviceViewport scissor{};
-        bool immediateOpen = false;
         std::vector<uint8_t> dynamicVertices;
-        bool dynamicLocked = false;
         BuiltinTextureRecord builtinTextures[24];
-        bool renderPassActive = false;
     };
     PassState pass_;
     DrawState draw_;

@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 surfaces.freedThisFrame.clear();
                 fences.freedThisFrame.clear();
                 // Bounded memory: records of finished frames are not needed here.
-                device.records.clear();
+                device.ClearRecords();
                 break;
             case 12: {
                 switch (in.Byte() % 3) {

@@ -103,7 +103,6 @@ void RecordingGraphicsDevice::Record_SetShaderProperties(const void*, uint32_t c
 
 void RecordingGraphicsDevice::Record_ImmBegin(int32_t primitive, uint32_t programKey) {
     Push(device_call::ImmBegin{primitive, programKey});
-    pass_.immediateOpen = true;
 }
 void RecordingGraphicsDevice::Record_ImmColor4(float r, float g, float b, float a) {
     Push(device_call::ImmColor4{{r, g, b, a}});
@@ -115,9 +114,8 @@ void RecordingGraphicsDevice::Record_ImmVertex3(float x, float y, float z) {
     Push(device_call::ImmVertex3{{x, y, z}});
 }
 bool RecordingGraphicsDevice::Record_ImmEnd() {
+    const bool drawn = IsOpen(kDeviceOrderImmediate);
     Push(device_call::ImmEnd{});
-    const bool drawn = pass_.immediateOpen;
-    pass_.immediateOpen = false;
     return drawn;
 }
 
@@ -126,18 +124,16 @@ void* RecordingGraphicsDevice::Record_LockDynamicVertices(uint32_t stride, uint3
     const uint64_t bytes = uint64_t(stride) * count;
     const bool refused = config.refuseVertexLocks > 0 || bytes == 0 || bytes > kMaxDynamicBytes;
     if (config.refuseVertexLocks > 0) --config.refuseVertexLocks;
-    Push(device_call::LockDynamicVertices{stride, count, !refused});
+    Push(device_call::LockDynamicVertices{stride, count, !refused}, !refused);
     if (refused) return nullptr;
     pass_.dynamicVertices.assign(bytes, 0);
-    pass_.dynamicLocked = true;
     return pass_.dynamicVertices.data();
 }
 void RecordingGraphicsDevice::Record_UnlockDynamicVertices(uint32_t written) {
     device_call::UnlockDynamicVertices r;
     r.written = written;
-    if (pass_.dynamicLocked) r.bytes = pass_.dynamicVertices;
+    if (IsOpen(kDeviceOrderLock)) r.bytes = pass_.dynamicVertices;
     Push(std::move(r));
-    pass_.dynamicLocked = false;
 }
 void RecordingGraphicsDevice::Record_DrawDynamicQuad(uint32_t programKey) {
     Push(device_call::DrawDynamicQuad{programKey});
@@ -160,17 +156,15 @@ bool RecordingGraphicsDevice::Record_BeginRenderPass(const DeviceRenderPassDesc&
     if (pass.subpasses != nullptr && pass.subpassCount > 0)
         r.subpasses.assign(pass.subpasses, pass.subpasses + pass.subpassCount);
     // One pass at a time, and never one without attachments.
-    const bool began = !pass_.renderPassActive && !r.attachments.empty();
+    const bool began = !IsOpen(kDeviceOrderPass) && !r.attachments.empty();
     r.began = began;
-    Push(std::move(r));
-    pass_.renderPassActive = pass_.renderPassActive || began;
+    Push(std::move(r), began);
     return began;
 }
 void RecordingGraphicsDevice::Record_EndRenderPass() {
     Push(device_call::EndRenderPass{});
-    pass_.renderPassActive = false;
 }
-bool RecordingGraphicsDevice::Record_IsRenderPassActive() { return pass_.renderPassActive; }
+bool RecordingGraphicsDevice::Record_IsRenderPassActive() { return IsOpen(kDeviceOrderPass); }
 
 void RecordingGraphicsDevice::Record_ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) {
     Push(device_call::ResolveSurface{surface.nativeHandle, surface.surfaceHandle, flags});

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "gfx/device/device_conformance.h"
 #include "gfx/device/recording_device_testing.h"
@@ -81,6 +82,31 @@ TEST(RecordingDevice, NullPointerACallNeedsIsRefusedNamingTheArgument) {
     EXPECT_EQ(log.Entries()[1].message, "GetEyeMatrix: null out16");
     ExpectCallCount<device_call::SetWorldMatrix>(device, 0);
     ExpectCallCount<device_call::SetStereoMatrix>(device, 1);
+}
+
+TEST(RecordingDevice, ShippedSettingKeepsTheLastTwoFramesOfAHundred) {
+    RecordingDeviceConfig configuration;
+    configuration.keptFrames = kRecordingDeviceShippedKeptFrames;
+    RecordingGraphicsDevice device(configuration);
+    const BufferHandle b = device.CreateBuffer(36, 0);
+    for (int frame = 0; frame < 100; ++frame) {
+        device.BeginFrame();
+        device.Draw({b, {}, 0, 0, 3, 1});
+        device.EndFrame();
+    }
+    ASSERT_EQ(device.Records().size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(device.Records()[i].frame, 98u + i / 3) << i;
+    EXPECT_EQ(CallNames(device, 99), (std::vector<std::string>{"BeginFrame", "Draw", "EndFrame"}));
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
+}
+
+TEST(RecordingDevice, KeepsEveryFrameUnlessToldOtherwise) {
+    RecordingGraphicsDevice device;
+    for (int frame = 0; frame < 5; ++frame) {
+        device.BeginFrame();
+        device.EndFrame();
+    }
+    EXPECT_EQ(device.Calls<device_call::BeginFrame>().size(), 5u);
 }
 
 TEST(RecordingDevice, DestroyedTextureIsInvalidUntilAndAfterFrameEnd) {
