@@ -32,6 +32,7 @@ class TexturedRectDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = SetGraphicsDevice(&device);
+        device.BeginFrame();  // rectangles are drawn within a frame
         g_screenState.width = 0;  // unsnapped unless a test asks
         shader.name = "Test/Rect";
         shader.passes.count = 3;
