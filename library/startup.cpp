@@ -195,7 +195,11 @@ GraphicsDevice* g_activeDevice = nullptr;
 bool StartGraphicsDevice() {
     g_activeDevice = static_cast<GraphicsDevice*>(g_configuration.graphicsDevice);
     if (g_activeDevice == nullptr) {
-        if (g_startupDevice == nullptr) g_startupDevice = new RecordingGraphicsDevice();
+        if (g_startupDevice == nullptr) {
+            RecordingDeviceConfig configuration;
+            configuration.keptFrames = kRecordingDeviceShippedKeptFrames;
+            g_startupDevice = new RecordingGraphicsDevice(configuration);
+        }
         g_activeDevice = g_startupDevice;
     }
     GraphicsDevice_Setup(g_activeDevice);
