@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,81 @@ TEST_F(Physics2DQueryCallsTest, AnInvalidShapeListRaisesTheValidatorsErrorIntoTh
     circle.radius = 0.5f;
     Call<void>("ShapeListShapeComponent2D_SetShapes", list, &circle, 1, points, 2);
     EXPECT_EQ(Call<int32_t>("ShapeListShapeComponent2D_GetShapeCount", list), 1);
+}
+
+// Random counts, indices and non-finite points through the shape-list and
+// path entry points: a fault raises or is refused, nothing non-finite is
+// stored, and the stored arrays stay consistent with their counts.
+TEST_F(Physics2DQueryCallsTest, RandomShapeListsAndPathsNeverStoreNonFinitePoints) {
+    auto* list = Shape<ShapeListShapeComponent2D>(7);
+    auto* polygon = Shape<PolygonPathShapeComponent2D>(8);
+    std::mt19937 random(48);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto coordinate = [&]() {
+        switch (pick(0, 5)) {
+            case 0:
+                return std::numeric_limits<float>::quiet_NaN();
+            case 1:
+                return std::numeric_limits<float>::infinity();
+            default:
+                return static_cast<float>(pick(-4, 4));
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int shapeCount = pick(-1, 4);
+        const int pointCount = pick(-1, 6);
+        std::vector<ShapeRecord2D> records(static_cast<size_t>(std::max(shapeCount, 0)));
+        for (ShapeRecord2D& r : records) {
+            r.kind = pick(-1, 4);
+            r.firstPoint = pick(-2, 7);
+            r.pointCount = pick(-1, 7);
+            r.radius = coordinate();
+            r.centerX = coordinate();
+            r.sizeX = r.sizeY = static_cast<float>(pick(0, 2));
+        }
+        std::vector<b2Vec2> points(static_cast<size_t>(std::max(pointCount, 0)));
+        for (b2Vec2& q : points) q = {coordinate(), coordinate()};
+        RaisedClass<void>("ShapeListShapeComponent2D_SetShapes", list,
+                          records.empty() ? nullptr : records.data(), shapeCount,
+                          points.empty() ? nullptr : points.data(), pointCount);
+        for (uint64_t i = 0; i < list->shapeRecords.count; ++i) {
+            const ShapeRecord2D& r = list->shapeRecords.data[i];
+            if (r.kind == 3) {
+                ASSERT_GE(r.firstPoint, 0);
+                ASSERT_LE(static_cast<uint64_t>(r.firstPoint) + static_cast<uint64_t>(r.pointCount),
+                          list->points.count);
+            }
+        }
+
+        std::vector<Vector2f> path(static_cast<size_t>(std::max(pointCount, 0)));
+        for (Vector2f& q : path) q = {coordinate(), coordinate()};
+        ScriptArraySpan span{path.empty() ? nullptr : path.data(), pointCount};
+        switch (pick(0, 3)) {
+            case 0:
+                RaisedClass<void>("PolygonPathShapeComponent2D_SetPoints", polygon, &span);
+                break;
+            case 1:
+                RaisedClass<void>("PolygonPathShapeComponent2D_SetPath", polygon, pick(-2, 3), &span);
+                break;
+            case 2:
+                RaisedClass<void>("PolygonPathShapeComponent2D_SetPathCount", polygon, pick(-2, 4));
+                break;
+            default: {
+                Vector2f out[4] = {};
+                ScriptListRecord record{out, 4, 0, 0};
+                RaisedClass<int32_t>("PolygonPathShapeComponent2D_GetPathToList", polygon, pick(-2, 4),
+                                     &record);
+                if (record.status == kBindingArrayAdopted)
+                    LabeledBlob_Release(static_cast<LabeledBlob*>(record.data));
+            }
+        }
+        for (uint64_t p = 0; p < polygon->paths.count; ++p) {
+            const Path2D& stored = polygon->paths.data[p];
+            for (uint64_t i = 0; i < stored.count; ++i) {
+                ASSERT_TRUE(std::isfinite(stored.data[i].x) && std::isfinite(stored.data[i].y)) << round;
+            }
+        }
+    }
 }
 
 }  // namespace
