@@ -41,11 +41,13 @@ protected:
     }
     void TearDown() override {
         for (EngineObject* object : registered) Object_UnregisterInstance(object);
-        ScriptCallTest::TearDown();
+        // The components let go of their library objects while the worlds
+        // they live in still exist; shutting down destroys the worlds.
         joints.clear();
         colliders.clear();
         bodies.clear();
         entities.clear();
+        ScriptCallTest::TearDown();
     }
 
     GameEntity* Entity() {

@@ -26,10 +26,19 @@
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
+#include "bindings/script7/body_frames_2d_script.h"
+#include "bindings/script7/body_list_components_2d_script.h"
+#include "bindings/script7/body_shape_queries_2d_script.h"
 #include "bindings/script7/cast_queries_2d_script.h"
+#include "bindings/script7/contact_queries_2d_script.h"
 #include "bindings/script7/joint_components_2d_script.h"
 #include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/overlap_queries_2d_script.h"
+#include "bindings/script7/physics_settings_2d_script.h"
 #include "bindings/script7/script7_bindings.h"
+#include "bindings/script7/shape_component_2d_script.h"
+#include "bindings/script7/shape_kinds_2d_script.h"
+#include "bindings/script7/surface_material_2d_script.h"
 #include "components/frustum_projector.h"
 #include "core/strings/ref_string.h"
 #include "library/export_table.h"
@@ -94,6 +103,15 @@ std::vector<BindingTable> RegisteredTables() {
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),
             JointComponents2DScript_Bindings(),
+            ContactQueries2DScript_Bindings(),
+            OverlapQueries2DScript_Bindings(),
+            BodyFrames2DScript_Bindings(),
+            SurfaceMaterial2DScript_Bindings(),
+            ShapeComponent2DScript_Bindings(),
+            ShapeKinds2DScript_Bindings(),
+            BodyShapeQueries2DScript_Bindings(),
+            BodyListComponents2DScript_Bindings(),
+            PhysicsSettings2DScript_Bindings(),
             NavBindings_Table()};
 }
 
