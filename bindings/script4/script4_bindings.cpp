@@ -1,5 +1,6 @@
 #include "bindings/script4/script4_bindings.h"
 
+#include "bindings/script4/audio_context_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 
 namespace orrery {
@@ -17,6 +18,9 @@ const BindingEntry kBindings[] = {
 
 BindingTable BindingsScript4_Bindings() { return kBindings; }
 
-void BindingsScript4_RegisterBindings() { BindingTable_Register(kBindings); }
+void BindingsScript4_RegisterBindings() {
+    BindingTable_Register(kBindings);
+    AudioContextBindings_Register();
+}
 
 }  // namespace orrery
