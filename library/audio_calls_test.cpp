@@ -4,12 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "audio/audio_context.h"
+#include "audio/audio_emitter.h"
+#include "audio/audio_manager.h"
 #include "audio/memory_audio_backend.h"
+#include "audio/sound_asset.h"
 #include "bindings/script4/audio_context_bindings.h"
+#include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/sound_asset_bindings.h"
+#include "core/memory/memory_label.h"
 #include "library/script_call_test_support.h"
+#include "objects/identity/engine_object.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/managed_strings.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -25,13 +39,48 @@ protected:
         ASSERT_NE(context->system, nullptr);
         backend->ClearCalls();
     }
+    void TearDown() override {
+        for (EngineObject* object : made) Object_Destroy(object);
+        ScriptCallTest::TearDown();
+    }
+
+    // A sound asset made and set up through its entry points.
+    SoundAsset* Sound(int32_t channels, int32_t frames, int32_t frequency) {
+        ScriptObject* wrapper = Call<ScriptObject*>("SoundAsset_CreateFromScript");
+        auto* asset = static_cast<SoundAsset*>(ManagedToNativeObject(wrapper));
+        EXPECT_NE(asset, nullptr);
+        if (asset == nullptr) return nullptr;
+        made.push_back(asset);
+        const std::u16string name = u"tone";
+        ScriptStringView view = View(name);
+        Call<void>("SoundAsset_Initialise", asset, &view, frames, static_cast<uint16_t>(channels), frequency,
+                   uint8_t{0});
+        return asset;
+    }
+    // A registered emitter playing a stereo asset of frequency 44100.
+    AudioEmitter* PlayingEmitter() {
+        void* memory = MemoryLabel_Allocate(sizeof(AudioEmitter), 16, 58, __FILE__, __LINE__);
+        auto* emitter = new (memory) AudioEmitter(58);
+        Object_RegisterNewInstance(emitter);
+        made.push_back(emitter);
+        SoundAsset* asset = Sound(2, 100000, 44100);
+        Call<void>("AudioEmitter_SetAsset", emitter, static_cast<EngineObject*>(asset));
+        EXPECT_TRUE(AudioManager_Play(emitter));
+        backend->ClearCalls();
+        return emitter;
+    }
+    BackendChannel* ChannelOf(AudioEmitter* emitter) { return emitter->channelRef->channel->backendChannel; }
+
+    std::vector<EngineObject*> made;
+    LogCapture log;
 
     AudioContext* context = nullptr;
     MemoryAudioBackend* backend = nullptr;
 };
 
 TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
-    for (BindingTable bindings : {AudioContextBindings_Table()}) {
+    for (BindingTable bindings :
+         {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -112,6 +161,95 @@ TEST_F(AudioCallsTest, SpeakerModesAndTheDisabledSwitch) {
     EXPECT_TRUE(Call<bool>("AudioContext_GetDisabled"));
     Call<void>("AudioContext_SetDisabled", uint8_t{0});
     EXPECT_FALSE(Call<bool>("AudioContext_GetDisabled"));
+}
+
+TEST_F(AudioCallsTest, SoundAssetSamplesMoveByWholeFrames) {
+    SoundAsset* asset = Sound(2, 8, 22050);
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(Call<int32_t>("SoundAsset_GetFrequency", asset), 22050);
+    ScriptStringView name{nullptr, 0};
+    Call<void>("SoundAsset_GetName", asset, &name);
+    EXPECT_EQ(TakeText(&name), "tone");
+
+    // Five samples of a stereo sound: two frames move, the fifth stays.
+    float in[5] = {1, 2, 3, 4, 5};
+    ScriptArraySpan source{in, 5};
+    EXPECT_TRUE(Call<bool>("SoundAsset_WriteSamples", asset, &source, int32_t{1}));
+    float out[5] = {0, 0, 0, 0, -1};
+    ScriptArraySpan target{out, 5};
+    EXPECT_TRUE(Call<bool>("SoundAsset_ReadSamples", asset, &target, int32_t{1}));
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[3], 4.0f);
+    EXPECT_EQ(out[4], -1.0f);
+
+    // Bad buffers and ranges past the sound's end refuse the transfer.
+    const struct {
+        const char* what;
+        ScriptArraySpan span;
+        int32_t offset;
+    } cases[] = {
+        {"no storage", {nullptr, 4}, 0},
+        {"negative count", {out, -4}, 0},
+        {"negative offset", {out, 4}, -1},
+        {"past the end", {out, 4}, 7},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Call<bool>("SoundAsset_ReadSamples", asset, &c.span, c.offset)) << c.what;
+        EXPECT_FALSE(Call<bool>("SoundAsset_WriteSamples", asset, &c.span, c.offset)) << c.what;
+    }
+}
+
+TEST_F(AudioCallsTest, EmitterTimeComesFromTheBackEndChannelOrTheStoredPosition) {
+    AudioEmitter* emitter = PlayingEmitter();
+    ChannelOf(emitter)->position = 88200;
+    EXPECT_EQ(Call<float>("AudioEmitter_GetTime", emitter), 2.0f);
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_GetTimeSamples", emitter), 88200);
+    EXPECT_EQ(log.Count(), 0u);
+
+    emitter->storedSamplePosition = 22050;
+    backend->SetResult("Channel_GetPosition", 17);
+    EXPECT_EQ(Call<float>("AudioEmitter_GetTime", emitter), 0.5f);
+    EXPECT_EQ(log.Count(), 1u);
+    backend->SetResult("Channel_GetPosition", 0);
+
+    // An asset outside the sound-asset classes answers 0 and names the emitter.
+    emitter->assetId = emitter->instanceId;
+    EXPECT_EQ(Call<float>("AudioEmitter_GetTime", emitter), 0.0f);
+    EXPECT_EQ(log.Count(), 2u);
+}
+
+TEST_F(AudioCallsTest, EmitterSetTimeTruncatesUnrepresentableSecondsByTheRule) {
+    AudioEmitter* emitter = PlayingEmitter();
+    const struct {
+        float seconds;
+        int32_t stored;
+    } cases[] = {
+        {1.0f, 44100},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 0},
+        {-1.0f, -44100},
+    };
+    for (const auto& c : cases) {
+        Call<void>("AudioEmitter_SetTime", emitter, c.seconds);
+        EXPECT_EQ(emitter->storedSamplePosition, c.stored) << c.seconds;
+    }
+}
+
+TEST_F(AudioCallsTest, EmitterScheduleStartRunsOnTheOutputClock) {
+    AudioEmitter* emitter = PlayingEmitter();
+    context->clockBase = 1000;
+    context->system->outputRate = 48000;
+    Call<void>("AudioEmitter_ScheduleStart", emitter, 1.5);
+    const auto calls = backend->CallsNamed("Channel_Schedule");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target, ChannelOf(emitter));
+    EXPECT_EQ(calls[0].args, (std::vector<double>{1, 0, 73000}));
+    EXPECT_EQ(emitter->scheduledStartSet, 1);
+    Call<void>("AudioEmitter_ScheduleStop", emitter, 0.0);
+    EXPECT_EQ(backend->CallsNamed("Channel_Schedule").back().args, (std::vector<double>{2, 0, 1000}));
+
+    Call<void>("AudioEmitter_Stop", emitter, uint8_t{1});
+    EXPECT_FALSE(Call<bool>("AudioEmitter_IsPlaying", emitter));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "bindings/script4/script4_bindings.h"
 
 #include "bindings/script4/audio_context_bindings.h"
+#include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script4/sound_asset_bindings.h"
 
 namespace orrery {
 namespace {
@@ -21,6 +23,8 @@ BindingTable BindingsScript4_Bindings() { return kBindings; }
 void BindingsScript4_RegisterBindings() {
     BindingTable_Register(kBindings);
     AudioContextBindings_Register();
+    SoundAssetBindings_Register();
+    AudioEmitterBindings_Register();
 }
 
 }  // namespace orrery
