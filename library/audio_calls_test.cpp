@@ -13,9 +13,11 @@
 #include "audio/audio_emitter.h"
 #include "audio/audio_manager.h"
 #include "audio/memory_audio_backend.h"
+#include "audio/sample_provider.h"
 #include "audio/sound_asset.h"
 #include "bindings/script4/audio_context_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
 #include "core/memory/memory_label.h"
 #include "library/script_call_test_support.h"
@@ -80,7 +82,8 @@ protected:
 
 TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
     for (BindingTable bindings :
-         {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table()}) {
+         {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(),
+          SampleProviderBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -250,6 +253,52 @@ TEST_F(AudioCallsTest, EmitterScheduleStartRunsOnTheOutputClock) {
 
     Call<void>("AudioEmitter_Stop", emitter, uint8_t{1});
     EXPECT_FALSE(Call<bool>("AudioEmitter_IsPlaying", emitter));
+}
+
+struct OverflowSeen {
+    static inline void* userData = nullptr;
+    static inline uint32_t id = 0;
+    static inline int32_t frames = -1;
+    static void Record(void* data, uint32_t provider, int32_t count) {
+        userData = data;
+        id = provider;
+        frames = count;
+    }
+};
+
+TEST_F(AudioCallsTest, PushIntoAFullRingCopiesWhatFitsAndReportsTheOverflow) {
+    const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4});
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(Call<bool>("SampleProvider_Exists", id));
+    EXPECT_EQ(Call<int32_t>("SampleProvider_GetCapacityFrames", id), 4);
+    int marker = 0;
+    Call<void>("SampleProvider_SetOverflowCallback", id, &OverflowSeen::Record, static_cast<void*>(&marker));
+
+    const float first[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, first, int32_t{3}), 3);
+    const float more[6] = {7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, more, int32_t{3}), 1);
+    EXPECT_EQ(OverflowSeen::userData, &marker);
+    EXPECT_EQ(OverflowSeen::id, id);
+    EXPECT_EQ(OverflowSeen::frames, 2);
+    {
+        SampleProviderRef provider(id);
+        ASSERT_TRUE(provider);
+        EXPECT_EQ(provider->writePosition.load(), 8u);
+        EXPECT_EQ(provider->bufferData[6], 7.0f);
+        EXPECT_EQ(provider->bufferData[7], 8.0f);
+    }
+
+    // Nothing to push pushes nothing.
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, static_cast<const float*>(nullptr), int32_t{2}), 0);
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, first, int32_t{-1}), 0);
+    Call<void>("SampleProvider_Destroy", id);
+    EXPECT_FALSE(Call<bool>("SampleProvider_Exists", id));
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, first, int32_t{1}), 0);
+}
+
+TEST_F(AudioCallsTest, ValueOfAnUnknownProviderRaisesAnArgumentError) {
+    EXPECT_EQ(RaisedClass<float>("SampleProvider_GetValue", uint32_t{0xFFFF}), "System.ArgumentException");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "bindings/script4/audio_context_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/sample_provider_bindings.h"
+#include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
 
@@ -20,11 +23,16 @@ const BindingEntry kBindings[] = {
 
 BindingTable BindingsScript4_Bindings() { return kBindings; }
 
+// The settings module's table first, then the audio areas and the network
+// areas in a fixed order.
 void BindingsScript4_RegisterBindings() {
     BindingTable_Register(kBindings);
     AudioContextBindings_Register();
     SoundAssetBindings_Register();
     AudioEmitterBindings_Register();
+    SampleProviderBindings_Register();
+    SecureConnectionBindings_Register();
+    MessageQueueBindings_Register();
 }
 
 }  // namespace orrery
