@@ -15,7 +15,9 @@
 #include "audio/memory_audio_backend.h"
 #include "audio/sample_provider.h"
 #include "audio/sound_asset.h"
+#include "bindings/script4/audio_capture_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
+#include "bindings/script4/audio_device_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
@@ -83,7 +85,7 @@ protected:
 TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
     for (BindingTable bindings :
          {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(),
-          SampleProviderBindings_Table()}) {
+          AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), SampleProviderBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -253,6 +255,57 @@ TEST_F(AudioCallsTest, EmitterScheduleStartRunsOnTheOutputClock) {
 
     Call<void>("AudioEmitter_Stop", emitter, uint8_t{1});
     EXPECT_FALSE(Call<bool>("AudioEmitter_IsPlaying", emitter));
+}
+
+TEST_F(AudioCallsTest, SpectrumOfTheMixChecksTheChannelAfterReleasingTheArray) {
+    context->system->outputChannels = 2;
+    std::vector<float> bins(128, -1.0f);
+    ScriptArraySpan array{bins.data(), 128};
+    Call<void>("AudioContext_GetSpectrumData", &array, int32_t{1}, int32_t{3});
+    auto calls = backend->CallsNamed("Group_GetSpectrum");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args[1], 128.0);
+    EXPECT_EQ(calls[0].args[2], 1.0);
+    EXPECT_EQ(calls[0].args[3], 3.0);
+
+    for (int32_t channel : {2, -1}) {
+        EXPECT_EQ(RaisedClass("AudioContext_GetSpectrumData", &array, channel, int32_t{3}),
+                  "System.ArgumentException")
+            << channel;
+    }
+    EXPECT_EQ(backend->CallsNamed("Group_GetSpectrum").size(), 1u);
+
+    // A refused length is only logged; the array stays as it was.
+    std::vector<float> odd(100, -1.0f);
+    ScriptArraySpan oddArray{odd.data(), 100};
+    const size_t logged = log.Count();
+    Call<void>("AudioContext_GetSpectrumData", &oddArray, int32_t{0}, int32_t{0});
+    EXPECT_EQ(log.Count(), logged + 1);
+    EXPECT_EQ(odd[0], -1.0f);
+}
+
+TEST_F(AudioCallsTest, AnEmitterThatIsNotPlayingGivesZeroedOutput) {
+    AudioEmitter* emitter = PlayingEmitter();
+    Call<void>("AudioEmitter_Stop", emitter, uint8_t{0});
+    std::vector<float> samples(64, -1.0f);
+    ScriptArraySpan array{samples.data(), 64};
+    Call<void>("AudioEmitter_GetOutputData", emitter, &array, int32_t{0});
+    for (float value : samples) EXPECT_EQ(value, 0.0f);
+}
+
+TEST_F(AudioCallsTest, DeviceLookupByNameAndBySelectedId) {
+    context->system->drivers = {{"first", {1, 2}}, {"second", {3, 4}}};
+    context->selectedDeviceId = {3, 4};
+    const std::u16string second = u"second";
+    const std::u16string missing = u"none";
+    const std::u16string empty;
+    ScriptStringView secondView = View(second);
+    ScriptStringView missingView = View(missing);
+    ScriptStringView emptyView = View(empty);
+    EXPECT_EQ(Call<int32_t>("AudioContext_FindDeviceIndex", &secondView), 1);
+    EXPECT_EQ(Call<int32_t>("AudioContext_FindDeviceIndex", &missingView), -1);
+    EXPECT_EQ(Call<int32_t>("AudioContext_FindDeviceIndex", &emptyView), 1);
+    EXPECT_NE(Call<ScriptObject*>("AudioContext_GetDeviceNames"), nullptr);
 }
 
 struct OverflowSeen {

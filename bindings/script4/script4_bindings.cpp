@@ -1,6 +1,8 @@
 #include "bindings/script4/script4_bindings.h"
 
+#include "bindings/script4/audio_capture_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
+#include "bindings/script4/audio_device_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
@@ -30,6 +32,8 @@ void BindingsScript4_RegisterBindings() {
     AudioContextBindings_Register();
     SoundAssetBindings_Register();
     AudioEmitterBindings_Register();
+    AudioDeviceBindings_Register();
+    AudioCaptureBindings_Register();
     SampleProviderBindings_Register();
     SecureConnectionBindings_Register();
     MessageQueueBindings_Register();
