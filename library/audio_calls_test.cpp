@@ -13,12 +13,14 @@
 #include "audio/audio_emitter.h"
 #include "audio/audio_manager.h"
 #include "audio/memory_audio_backend.h"
+#include "audio/playback_node.h"
 #include "audio/sample_provider.h"
 #include "audio/sound_asset.h"
 #include "bindings/script4/audio_capture_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
 #include "bindings/script4/audio_device_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
 #include "core/memory/memory_label.h"
@@ -84,7 +86,7 @@ protected:
 
 TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
     for (BindingTable bindings :
-         {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(),
+         {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(), PlaybackNodeBindings_Table(),
           AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), SampleProviderBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
@@ -306,6 +308,31 @@ TEST_F(AudioCallsTest, DeviceLookupByNameAndBySelectedId) {
     EXPECT_EQ(Call<int32_t>("AudioContext_FindDeviceIndex", &missingView), -1);
     EXPECT_EQ(Call<int32_t>("AudioContext_FindDeviceIndex", &emptyView), 1);
     EXPECT_NE(Call<ScriptObject*>("AudioContext_GetDeviceNames"), nullptr);
+}
+
+TEST_F(AudioCallsTest, PlaybackNodesAreReachedOnlyThroughLiveHandles) {
+    PlaybackGraph* graph = PlaybackGraph_Create();
+    const NodeHandle graphHandle = PlaybackGraph_GetHandle(graph);
+    SoundAsset* asset = Sound(1, 100, 8000);
+    NodeHandle node{nullptr, 0};
+    ASSERT_TRUE(Call<bool>("PlaybackNode_Create", &graphHandle, static_cast<EngineObject*>(asset), uint8_t{1},
+                           &node));
+    ASSERT_NE(node.entry, nullptr);
+    Call<void>("PlaybackNode_SetGain", &node, 0.5f);
+    EXPECT_EQ(Call<float>("PlaybackNode_GetGain", &node), 0.5f);
+    Call<void>("PlaybackNode_SetTimeA", &node, 2.0);
+    EXPECT_EQ(Call<double>("PlaybackNode_GetTimeA", &node), 2.0);
+    EXPECT_EQ(PlaybackNode_FromHandle(node)->nodeDirty & 1, 1);
+    EXPECT_EQ(Call<ScriptObject*>("PlaybackNode_GetAsset", &node), InstanceId_ToManagedWrapper(asset->instanceId));
+
+    const NodeHandle null{nullptr, 0};
+    const NodeHandle stale{node.entry, node.version + 2};
+    EXPECT_EQ(RaisedClass<float>("PlaybackNode_GetGain", &null), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass<float>("PlaybackNode_GetGain", &stale), "System.ArgumentException");
+    NodeHandle out{nullptr, 0};
+    EXPECT_EQ(RaisedClass<bool>("PlaybackNode_Create", &null, static_cast<EngineObject*>(asset), uint8_t{0}, &out),
+              "System.NullReferenceException");
+    PlaybackGraph_Destroy(graph);
 }
 
 struct OverflowSeen {

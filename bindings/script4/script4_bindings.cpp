@@ -5,6 +5,7 @@
 #include "bindings/script4/audio_device_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/settings_bindings.h"
@@ -32,6 +33,7 @@ void BindingsScript4_RegisterBindings() {
     AudioContextBindings_Register();
     SoundAssetBindings_Register();
     AudioEmitterBindings_Register();
+    PlaybackNodeBindings_Register();
     AudioDeviceBindings_Register();
     AudioCaptureBindings_Register();
     SampleProviderBindings_Register();
