@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/audio_context.h"
+#include "audio/audio_effect_components.h"
 #include "audio/audio_emitter.h"
 #include "audio/audio_manager.h"
 #include "audio/memory_audio_backend.h"
@@ -19,6 +20,7 @@
 #include "bindings/script4/audio_capture_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
 #include "bindings/script4/audio_device_bindings.h"
+#include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
@@ -87,7 +89,8 @@ protected:
 TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
     for (BindingTable bindings :
          {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(), PlaybackNodeBindings_Table(),
-          AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), SampleProviderBindings_Table()}) {
+          AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), AudioEffectBindings_Table(),
+          SampleProviderBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -333,6 +336,34 @@ TEST_F(AudioCallsTest, PlaybackNodesAreReachedOnlyThroughLiveHandles) {
     EXPECT_EQ(RaisedClass<bool>("PlaybackNode_Create", &null, static_cast<EngineObject*>(asset), uint8_t{0}, &out),
               "System.NullReferenceException");
     PlaybackGraph_Destroy(graph);
+}
+
+TEST_F(AudioCallsTest, EffectParametersStoreBeforeThePushAndTheSelectorCompares) {
+    AudioEffectComponentA a(58);
+    Call<void>("AudioEffectComponentA_SetParamA7", &a, 0.5f);
+    EXPECT_EQ(Call<float>("AudioEffectComponentA_GetParamA7", &a), 0.5f);
+    EXPECT_EQ(a.secondUpdates, 1);
+    Call<void>("AudioEffectComponentA_SetParamA7", &a, 0.5f);
+    EXPECT_EQ(a.secondUpdates, 2);
+    Call<void>("AudioEffectComponentA_SetParamA9", &a, int32_t{3});
+    EXPECT_EQ(Call<int32_t>("AudioEffectComponentA_GetParamA9", &a), 3);
+    Call<void>("AudioEffectComponentA_SetSelectorA", &a, int32_t{0});
+    EXPECT_EQ(a.selectorUpdates, 0);
+    Call<void>("AudioEffectComponentA_SetSelectorA", &a, int32_t{2});
+    EXPECT_EQ(a.selectorUpdates, 1);
+
+    AudioEffectComponentB b(58);
+    Call<void>("AudioEffectComponentB_SetParamB15", &b, 4.0f);
+    EXPECT_EQ(Call<float>("AudioEffectComponentB_GetParamB15", &b), 4.0f);
+    EXPECT_EQ(b.applyCount, 1);
+    const struct {
+        float in;
+        float stored;
+    } cases[] = {{2.9f, 2.0f}, {0.5f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const auto& c : cases) {
+        Call<void>("AudioEffectComponentB_SetParamB1Rounded", &b, c.in);
+        EXPECT_EQ(Call<float>("AudioEffectComponentB_GetParamB1", &b), c.stored) << c.in;
+    }
 }
 
 struct OverflowSeen {

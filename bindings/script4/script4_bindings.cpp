@@ -3,6 +3,7 @@
 #include "bindings/script4/audio_capture_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
 #include "bindings/script4/audio_device_bindings.h"
+#include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
@@ -36,6 +37,7 @@ void BindingsScript4_RegisterBindings() {
     PlaybackNodeBindings_Register();
     AudioDeviceBindings_Register();
     AudioCaptureBindings_Register();
+    AudioEffectBindings_Register();
     SampleProviderBindings_Register();
     SecureConnectionBindings_Register();
     MessageQueueBindings_Register();
