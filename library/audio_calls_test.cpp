@@ -12,12 +12,14 @@
 #include "audio/audio_context.h"
 #include "audio/audio_effect_components.h"
 #include "audio/audio_emitter.h"
+#include "audio/audio_masked_settings_component.h"
 #include "audio/audio_manager.h"
 #include "audio/memory_audio_backend.h"
 #include "audio/playback_node.h"
 #include "audio/sample_provider.h"
 #include "audio/sound_asset.h"
 #include "bindings/script4/audio_capture_bindings.h"
+#include "bindings/script4/audio_component_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
 #include "bindings/script4/audio_device_bindings.h"
 #include "bindings/script4/audio_effect_bindings.h"
@@ -90,7 +92,8 @@ TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
     for (BindingTable bindings :
          {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(), PlaybackNodeBindings_Table(),
           AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), AudioEffectBindings_Table(),
-          SampleProviderBindings_Table()}) {
+          SampleProviderBindings_Table(),
+          AudioComponentBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -364,6 +367,20 @@ TEST_F(AudioCallsTest, EffectParametersStoreBeforeThePushAndTheSelectorCompares)
         Call<void>("AudioEffectComponentB_SetParamB1Rounded", &b, c.in);
         EXPECT_EQ(Call<float>("AudioEffectComponentB_GetParamB1", &b), c.stored) << c.in;
     }
+}
+
+TEST_F(AudioCallsTest, MaskedSettingsMarkTheirBitsEvenForEqualValuesAndTheRampDoesNotNotify) {
+    AudioMaskedSettingsComponent c(58);
+    c.changeMask = 0;
+    Call<void>("AudioMaskedSettingsComponent_SetMixA", &c, c.mixA);
+    Call<void>("AudioMaskedSettingsComponent_SetSwitchC", &c, c.switchC);
+    EXPECT_EQ(c.changeMask, 0x14);
+    Call<void>("AudioMaskedSettingsComponent_Ramp", &c, uint8_t{0}, 0.25f);
+    EXPECT_EQ(c.rampActive, 1);
+    EXPECT_EQ(c.rampTarget, 0.0f);
+    EXPECT_EQ(c.rampStart, kAudioUnitLimit);
+    EXPECT_EQ(c.rampTime, 0.25f);
+    EXPECT_EQ(Call<float>("AudioMaskedSettingsComponent_GetMixA", &c), c.mixA);
 }
 
 struct OverflowSeen {

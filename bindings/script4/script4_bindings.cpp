@@ -1,6 +1,7 @@
 #include "bindings/script4/script4_bindings.h"
 
 #include "bindings/script4/audio_capture_bindings.h"
+#include "bindings/script4/audio_component_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
 #include "bindings/script4/audio_device_bindings.h"
 #include "bindings/script4/audio_effect_bindings.h"
@@ -39,6 +40,7 @@ void BindingsScript4_RegisterBindings() {
     AudioCaptureBindings_Register();
     AudioEffectBindings_Register();
     SampleProviderBindings_Register();
+    AudioComponentBindings_Register();
     SecureConnectionBindings_Register();
     MessageQueueBindings_Register();
 }
