@@ -10,9 +10,6 @@ namespace orrery {
 namespace script {
 namespace {
 
-template <auto Function>
-inline constexpr auto& Forward = ScriptForwarder<Function>::Call;
-
 ScriptObject* AudioEmitter_GetAsset(AudioEmitter* emitter) { return ObjectReferenceProperty::Get(emitter->assetId); }
 ScriptObject* AudioEmitter_GetOutputTarget(AudioEmitter* emitter) {
     return ObjectReferenceProperty::Get(emitter->outputTargetId);

@@ -5,6 +5,7 @@
 
 #include "audio/audio_context.h"
 #include "scripting/binding_table.h"
+#include "scripting/entry_point_shapes.h"
 
 // A binding under the entry point's own name, taken from namespace script.
 #define ORRERY_SCRIPT_ENTRY(function) ::orrery::Binding(#function, &::orrery::script::function)
@@ -14,5 +15,11 @@ namespace orrery {
 // Raises what the error stands for (nothing for kNone); what names the
 // argument or operation in the message.
 void AudioScript_RaiseIfError(AudioError error, const char* what);
+
+namespace script {
+// An entry point that is its engine operation, arguments unchanged.
+template <auto Function>
+inline constexpr auto& Forward = ScriptForwarder<Function>::Call;
+}  // namespace script
 
 }  // namespace orrery

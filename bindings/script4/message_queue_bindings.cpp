@@ -9,7 +9,7 @@ namespace script {
 namespace {
 
 // Lengths the queue refuses (negative, or bytes without storage) post nothing.
-inline constexpr auto& MessageQueue_Post = ScriptForwarder<&orrery::MessageQueue_Post>::Call;
+inline constexpr auto& MessageQueue_Post = Forward<&orrery::MessageQueue_Post>;
 
 }  // namespace
 }  // namespace script

@@ -10,9 +10,6 @@ namespace orrery {
 namespace script {
 namespace {
 
-template <auto Function>
-inline constexpr auto& Forward = ScriptForwarder<Function>::Call;
-
 inline constexpr auto& SampleProvider_Create = Forward<&orrery::SampleProvider_Create>;
 inline constexpr auto& SampleProvider_Destroy = Forward<&orrery::SampleProvider_Destroy>;
 inline constexpr auto& SampleProvider_Exists = Forward<&orrery::SampleProvider_Exists>;

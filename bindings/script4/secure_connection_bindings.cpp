@@ -10,9 +10,6 @@ namespace orrery {
 namespace script {
 namespace {
 
-template <auto Function>
-inline constexpr auto& Forward = ScriptForwarder<Function>::Call;
-
 // The connection operations guard a null handle and a handle without state
 // themselves; the entry points hand the arguments on unchanged.
 inline constexpr auto& SecureStreamSettings_Init = Forward<&orrery::SecureStreamSettings_Init>;
