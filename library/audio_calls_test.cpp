@@ -24,6 +24,7 @@
 #include "bindings/script4/audio_device_bindings.h"
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/audio_group_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
@@ -91,7 +92,7 @@ protected:
 TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
     for (BindingTable bindings :
          {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(), PlaybackNodeBindings_Table(),
-          AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), AudioEffectBindings_Table(),
+          AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), AudioEffectBindings_Table(), AudioGroupBindings_Table(),
           SampleProviderBindings_Table(),
           AudioComponentBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
@@ -381,6 +382,15 @@ TEST_F(AudioCallsTest, MaskedSettingsMarkTheirBitsEvenForEqualValuesAndTheRampDo
     EXPECT_EQ(c.rampStart, kAudioUnitLimit);
     EXPECT_EQ(c.rampTime, 0.25f);
     EXPECT_EQ(Call<float>("AudioMaskedSettingsComponent_GetMixA", &c), c.mixA);
+}
+
+TEST_F(AudioCallsTest, GroupLookupThroughANullHandleRaisesAfterTheNameIsReleased) {
+    const NodeHandle null{nullptr, 0};
+    const std::u16string name = u"mixer";
+    ScriptStringView view = View(name);
+    AudioDeviceId record{7, 7};
+    EXPECT_EQ(RaisedClass("AudioGroup_FindByHandleAndName", &null, &view, &record), "System.NullReferenceException");
+    EXPECT_EQ(record.low, 7u);
 }
 
 struct OverflowSeen {

@@ -29,6 +29,7 @@
 #include "bindings/script4/audio_device_bindings.h"
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/audio_group_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
@@ -108,6 +109,7 @@ std::vector<BindingTable> RegisteredTables() {
             AudioDeviceBindings_Table(),
             AudioCaptureBindings_Table(),
             AudioEffectBindings_Table(),
+            AudioGroupBindings_Table(),
             SampleProviderBindings_Table(),
             AudioComponentBindings_Table(),
             SecureConnectionBindings_Table(),

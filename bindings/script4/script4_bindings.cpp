@@ -6,6 +6,7 @@
 #include "bindings/script4/audio_device_bindings.h"
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/audio_group_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
@@ -39,6 +40,7 @@ void BindingsScript4_RegisterBindings() {
     AudioDeviceBindings_Register();
     AudioCaptureBindings_Register();
     AudioEffectBindings_Register();
+    AudioGroupBindings_Register();
     SampleProviderBindings_Register();
     AudioComponentBindings_Register();
     SecureConnectionBindings_Register();
