@@ -23,7 +23,19 @@
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
+#include "bindings/script4/audio_capture_bindings.h"
+#include "bindings/script4/audio_component_bindings.h"
+#include "bindings/script4/audio_context_bindings.h"
+#include "bindings/script4/audio_device_bindings.h"
+#include "bindings/script4/audio_effect_bindings.h"
+#include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/playback_node_bindings.h"
+#include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/script4_bindings.h"
+#include "bindings/script4/secure_connection_bindings.h"
+#include "bindings/script4/sound_asset_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
 #include "bindings/script7/body_frames_2d_script.h"
@@ -99,6 +111,18 @@ std::vector<BindingTable> RegisteredTables() {
             CommandStreamBindings(),
             LayeredTextureBindings(),
             BindingsScript4_Bindings(),
+            AudioContextBindings_Table(),
+            SoundAssetBindings_Table(),
+            AudioEmitterBindings_Table(),
+            PlaybackNodeBindings_Table(),
+            AudioDeviceBindings_Table(),
+            AudioCaptureBindings_Table(),
+            AudioEffectBindings_Table(),
+            AudioGroupBindings_Table(),
+            SampleProviderBindings_Table(),
+            AudioComponentBindings_Table(),
+            SecureConnectionBindings_Table(),
+            MessageQueueBindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),
