@@ -13,8 +13,7 @@ namespace orrery {
 namespace {
 
 const CloneTransferEntries* EntriesOf(EngineObject* object) {
-    if (g_cloneTransferEntriesFor == nullptr) return nullptr;
-    return g_cloneTransferEntriesFor(object->ClassDescriptor());
+    return g_cloneTransferHooks.Call(&CloneTransferHooks::entriesFor, object->ClassDescriptor());
 }
 
 }  // namespace
@@ -25,7 +24,8 @@ int32_t ContentBlob_Write(EngineObject* object, uint8_t* buffer, int32_t capacit
     BinaryStreamWriter writer;
     BinaryStreamWriter_Open(&writer, &sink, 0);
     sink.Attach(&writer.cache);
-    if (const CloneTransferEntries* entries = EntriesOf(object); entries != nullptr && entries->binaryWrite != nullptr)
+    if (const CloneTransferEntries* entries = EntriesOf(object);
+        entries != nullptr && entries->binaryWrite != nullptr)
         entries->binaryWrite(object, &writer);
     const std::span<const uint8_t> payload = sink.Written(writer.cache);
     if (payload.size() > static_cast<size_t>(INT32_MAX - kContentBlobHeaderBytes)) return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/object_cloning.h"
 #include "serialize/string_field_transfer.h"
 
 namespace orrery {
@@ -51,9 +53,9 @@ void BlobSample_Read(BlobSample* sample, BinaryStreamReader* reader) {
 class ContentBlob : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = g_cloneTransferEntriesFor;
-        ClassTransferTable_Register(&g_blobClass, &kCloneEntriesWithoutRemapOf<BlobSample, BlobSample_Write, BlobSample_Read>);
-        ClassTransferTable_Install();
+        ClassTransferTable_Register(
+            &g_blobClass, &kCloneEntriesWithoutRemapOf<BlobSample, BlobSample_Write, BlobSample_Read>);
+        transfer_.emplace(g_cloneTransferHooks, CloneTransferHooks{&ClassTransferTable_Find});
         source_.value = -7;
         for (const char* text : {"alpha", "a text longer than the inline thirty-one characters"}) {
             ShortString name;
@@ -63,8 +65,8 @@ protected:
         }
     }
     void TearDown() override {
+        transfer_.reset();
         ClassTransferTable_Unregister(&g_blobClass);
-        g_cloneTransferEntriesFor = saved_;
     }
     std::vector<uint8_t> Written() {
         const int32_t needed = -ContentBlob_Write(&source_, nullptr, 0);
@@ -73,7 +75,7 @@ protected:
         return blob;
     }
 
-    const CloneTransferEntries* (*saved_)(const ClassRecord*) = nullptr;
+    std::optional<ScopedHooks<CloneTransferHooks>> transfer_;
     BlobSample source_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "net/content_item_registry.h"
 #include "net/net_module.h"
 #include "objects/identity/change_notification.h"
@@ -34,17 +36,18 @@ protected:
         static ChangeTrackingHooks hooks;
         hooks.flags = [](void*) { return &g_trackedFlags; };
         hooks.markDirty = [](void*, uint32_t) { ++g_dirtyMarks; };
-        ChangeTracking_SetHooks(&hooks);
+        tracking_.emplace(g_changeTrackingHooks, hooks);
         ChangeTrackingEnabled = 1;
         g_dirtyMarks = 0;
     }
     void TearDown() override {
         ChangeTrackingEnabled = 0;
-        ChangeTracking_SetHooks(nullptr);
+        tracking_.reset();
         settings_->transportCapability = nullptr;
         ModuleSettings_Destroy(settings_);
     }
     ModuleSettings* settings_ = nullptr;
+    std::optional<ScopedHooks<ChangeTrackingHooks>> tracking_;
     EngineObject target_{1};
     Capability capability_;
 };
