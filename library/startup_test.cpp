@@ -164,7 +164,8 @@ const ModuleProbe kModules[] = {
          const ClassRecord* transform = TransformComponent_Class();
          return TransformClassRange.first == transform->classIndex && TransformClassRange.count == 1 &&
                 g_entityHierarchy->childCount != nullptr && g_entityHierarchy->setParent != nullptr &&
-                g_transformParentEntity != nullptr && g_transformComponentNode->nodeOf != nullptr &&
+                g_transformParentEntity->parentEntity != nullptr &&
+                g_transformComponentNode->nodeOf != nullptr &&
                 TetraMesh_GetBuilder() == &TetraMesh_BuildCombinedSet;
      },
      [] {
@@ -211,8 +212,7 @@ const ModuleProbe kModules[] = {
     {"bindings: the renderer batch filter's managed lists",
      [] { return g_rendererBatchScriptHooks->writeObjectList == &RendererBatch_WriteObjectList; },
      [] { return g_rendererBatchScriptHooks->writeObjectList == nullptr; }},
-    {"bindings: the camera's managed notifications",
-     [] { return g_cameraScriptHooks.Installed(); },
+    {"bindings: the camera's managed notifications", [] { return g_cameraScriptHooks.Installed(); },
      [] { return g_cameraScriptHooks.FirstSet() == nullptr; }},
 };
 
