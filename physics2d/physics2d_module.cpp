@@ -5,7 +5,9 @@
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
+#include "physics2d/joint_component_2d.h"
 #include "physics2d/joint_kinds_2d.h"
+#include "physics2d/physics_query_filter.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/ray_queries_2d.h"
 #include "physics2d/static_settings.h"
@@ -33,8 +35,9 @@ void SetLayerPair(StaticSettingsObject* settings, int32_t a, int32_t b, bool ign
 
 std::span<const EngineClass> Physics2D_Classes() {
     static const EngineClass kClasses[] = {
-        {BodyComponent2D_Class(), &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
-                                                                BodyComponent2D_BinaryReadTransfer>},
+        {BodyComponent2D_Class(),
+         &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
+                                      BodyComponent2D_BinaryReadTransfer>},
         {ShapeComponent2D_Class(), nullptr},
     };
     return kClasses;
@@ -44,10 +47,14 @@ bool Physics2D_Install() {
     EngineClasses_Register(Physics2D_Classes());
     EngineClasses_Register(JointComponents2D_Classes());
     StaticSettings_Create();
-    g_staticSettingsServices.layerPairSet = &SetLayerPair;
+    StaticSettingsServices settingsServices;
+    settingsServices.layerPairSet = &SetLayerPair;
+    StaticSettingsServices_InstallHooks(settingsServices);
     ShapeContacts_InstallHooks(ShapeContacts_Box2DHooks());
     ObjectRegistryWorld_InstallHooks({});  // nothing keeps entries' world handles yet
     GlobalModuleState_InstallHooks({});    // nothing acts on the 2D module settings yet
+    JointBaseValues_InstallHooks({});      // the library's joints hold no base values
+    ShapeDepth_InstallHooks({});           // every collider lies at depth 0
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
     PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = PhysicsRayQuery2D_Get();
     return true;
@@ -58,10 +65,12 @@ void Physics2D_Uninstall() {
         PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = nullptr;
     delete PhysicsWorldManager2D_Get();
     PhysicsWorldManager2D_Set(nullptr);
-    g_staticSettingsServices = {};
+    StaticSettingsServices_UninstallHooks();
     ShapeContacts_UninstallHooks();
     ObjectRegistryWorld_UninstallHooks();
     GlobalModuleState_UninstallHooks();
+    JointBaseValues_UninstallHooks();
+    ShapeDepth_UninstallHooks();
     StaticSettings_Destroy();
     EngineClasses_Unregister(JointComponents2D_Classes());
     EngineClasses_Unregister(Physics2D_Classes());
