@@ -1,6 +1,7 @@
 #include "physics2d/physics2d_module.h"
 
 #include "physics2d/body_component_2d.h"
+#include "physics2d/cast_queries_2d.h"
 #include "physics2d/shape_component_2d.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
@@ -54,7 +55,8 @@ bool Physics2D_Install() {
     ObjectRegistryWorld_InstallHooks({});  // nothing keeps entries' world handles yet
     GlobalModuleState_InstallHooks({});    // nothing acts on the 2D module settings yet
     JointBaseValues_InstallHooks({});      // the library's joints hold no base values
-    ShapeDepth_InstallHooks({});           // every collider lies at depth 0
+    ShapeDepth_InstallHooks({});
+    LineQuery2D_InstallHooks({&SimSpace2D_WalkLineQuery});  // every collider lies at depth 0
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
     PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = PhysicsRayQuery2D_Get();
     return true;
@@ -71,6 +73,7 @@ void Physics2D_Uninstall() {
     GlobalModuleState_UninstallHooks();
     JointBaseValues_UninstallHooks();
     ShapeDepth_UninstallHooks();
+    LineQuery2D_UninstallHooks();
     StaticSettings_Destroy();
     EngineClasses_Unregister(JointComponents2D_Classes());
     EngineClasses_Unregister(Physics2D_Classes());
