@@ -166,11 +166,11 @@ const ModuleProbe kModules[] = {
                 g_entityHierarchy->childCount != nullptr && g_entityHierarchy->setParent != nullptr &&
                 g_transformParentEntity->parentEntity != nullptr &&
                 g_transformComponentNode->nodeOf != nullptr &&
-                TetraMesh_GetBuilder() == &TetraMesh_BuildCombinedSet;
+                g_tetraMeshHooks->build == &TetraMesh_BuildCombinedSet;
      },
      [] {
          return TransformClassRange.count == 0 && g_entityHierarchy->childCount == nullptr &&
-                g_transformComponentNode->nodeOf == nullptr && TetraMesh_GetBuilder() == nullptr;
+                g_transformComponentNode->nodeOf == nullptr && g_tetraMeshHooks->build == nullptr;
      }},
     {"draw-order change handlers", [] { return ChangeHandlerNamed("DrawOrderGroup.Refresh"); },
      [] { return !ChangeHandlerNamed("DrawOrderGroup.Refresh"); }},

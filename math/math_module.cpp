@@ -36,13 +36,13 @@ void Math_Install() {
     RendererJobScheduler_InstallHooks({&TransformChangeJobs_Schedule});
     TransformComponent_InstallHierarchyAccess();
     TransformNode_InstallHooks({&NodeOfTransform});
-    TetraMesh_SetBuilder(&TetraMesh_BuildCombinedSet);
+    TetraMesh_InstallHooks({&TetraMesh_BuildCombinedSet});
 }
 
 void Math_Uninstall() {
     RendererTransformDirty_UninstallHooks();
     RendererJobScheduler_UninstallHooks();
-    TetraMesh_SetBuilder(nullptr);
+    TetraMesh_UninstallHooks();
     TransformNode_UninstallHooks();
     EntityHierarchy_UninstallHooks();
     TransformParent_UninstallHooks();

@@ -35,7 +35,6 @@ void ClearHooks() {
     InstanceDestroyed_UninstallHooks();
     EntityActivated_UninstallHooks();
     SceneDataServices_UninstallHooks();
-    TetraMesh_SetBuilder(nullptr);
     DrawOrderGroup_SetInterestBits(-1, -1);
     Registry_Clear(ObjectRegistry_Global());
 }
