@@ -133,13 +133,13 @@ const ModuleProbe kModules[] = {
      }},
     {"serialize: loader queries, clone entries",
      [] {
-         return LoaderQueries_Get() == Loader_Queries() &&
+         return g_loaderQueries->loadObject == Loader_Queries()->loadObject &&
                 g_cloneTransferHooks->entriesFor == &ClassTransferTable_Find &&
                 ClassTransferTable_Find(DrawOrderGroup_Class()) != nullptr &&
                 ClassTransferTable_Find(NamedContainer_Class()) != nullptr;
      },
      [] {
-         return LoaderQueries_Get() == nullptr && g_cloneTransferHooks->entriesFor == nullptr &&
+         return g_loaderQueries->loadObject == nullptr && g_cloneTransferHooks->entriesFor == nullptr &&
                 ClassTransferTable_Find(DrawOrderGroup_Class()) == nullptr;
      }},
     {"engine classes: numbered once, transforms among them",

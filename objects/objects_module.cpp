@@ -29,7 +29,7 @@ namespace {
 constexpr uint16_t kTagLayerRegistryLabel = 58;
 
 void ClearHooks() {
-    LoaderQueries_Install(nullptr);
+    LoaderQueries_UninstallHooks();
     InstanceIdResolve_UninstallHooks();
     ChangeTracking_UninstallHooks();
     InstanceDestroyed_UninstallHooks();

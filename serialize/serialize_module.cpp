@@ -19,17 +19,19 @@ std::span<const EngineClass> Serialize_Classes() {
     static const EngineClass kClasses[] = {
         {Component_Class(), nullptr},
         {BaseComponent_Class(), nullptr},
-        {DrawOrderGroup_Class(), &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
-                                                   DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},
-        {NamedContainer_Class(), &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
-                                                  NamedContainer_BinaryReadTransfer,
-                                                  RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>>},
+        {DrawOrderGroup_Class(),
+         &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
+                          DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},
+        {NamedContainer_Class(),
+         &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
+                          NamedContainer_BinaryReadTransfer,
+                          RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>>},
     };
     return kClasses;
 }
 
 void Serialize_Install() {
-    LoaderQueries_Install(Loader_Queries());
+    LoaderQueries_InstallHooks(*Loader_Queries());
     EngineClasses_Register(Serialize_Classes());
     ClassTransferTable_Install();
     ScriptAttachment_InstallHooks(ScriptAttachment_NoRuntimeOps());
@@ -45,7 +47,7 @@ void Serialize_Uninstall() {
     ScriptAttachment_UninstallHooks();
     CloneTransfer_UninstallHooks();
     EngineClasses_Unregister(Serialize_Classes());
-    if (LoaderQueries_Get() == Loader_Queries()) LoaderQueries_Install(nullptr);
+    LoaderQueries_UninstallHooks();
 }
 
 }  // namespace orrery

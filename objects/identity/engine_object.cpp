@@ -131,8 +131,8 @@ void Object_DeleteLabeled(EngineObject* object) {
 void Object_Destroy(EngineObject* object) {
     if (object == nullptr) return;
     if (object->instanceId != 0) {
-        const LoaderQueries* loader = LoaderQueries_Get();
-        if ((object->headerWord & kObjectPersistentBit) != 0 && loader != nullptr) {
+        const LoaderQueries* loader = &g_loaderQueries.Get();
+        if ((object->headerWord & kObjectPersistentBit) != 0 && loader->forgetObject != nullptr) {
             RecursiveMutexLock table(loader->tableMutex(), 200);
             loader->forgetObject(object->instanceId, 1);
         }
