@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <tuple>
 #include <utility>
 
 #include "simulation/sim_global_settings.h"
@@ -49,23 +50,21 @@ struct ExternalSimStandIn::SavedServices {
     ScopedHooks<SimLookupServices> lookups{g_simLookupServices};
     ScopedHooks<SimQueryHooks> query{SimQuery_Prepare};
 
+    auto Slots() {
+        return std::tie(dispatch.Edit(), settingSetters.Edit(), settingObjects.Edit(), scene.Edit(),
+                        shape.Edit(), every.Edit(), links.Edit(), bodyQueries.Edit(), joint.Edit(),
+                        rigid.Edit(), lookups.Edit(), query.Edit());
+    }
+    static auto Tables(StandInHooks& h) {
+        return std::tie(h.dispatch, h.settingSetters, h.settingObjects, h.scene, h.shape, h.every, h.links,
+                        h.bodyQueries, h.joint, h.rigid, h.lookups, h.query);
+    }
+    // The stand-in's answers over what the slots hold.
     void AnswerAll() {
-        StandInHooks h{dispatch.Edit(), settingSetters.Edit(), settingObjects.Edit(), scene.Edit(),
-                       shape.Edit(),    every.Edit(),          links.Edit(),          bodyQueries.Edit(),
-                       joint.Edit(),    rigid.Edit(),          lookups.Edit(),        query.Edit()};
+        StandInHooks h;
+        Tables(h) = Slots();
         ExternalSimStandIn::Answer(h);
-        dispatch.Edit() = h.dispatch;
-        settingSetters.Edit() = h.settingSetters;
-        settingObjects.Edit() = h.settingObjects;
-        scene.Edit() = h.scene;
-        shape.Edit() = h.shape;
-        every.Edit() = h.every;
-        links.Edit() = h.links;
-        bodyQueries.Edit() = h.bodyQueries;
-        joint.Edit() = h.joint;
-        rigid.Edit() = h.rigid;
-        lookups.Edit() = h.lookups;
-        query.Edit() = h.query;
+        Slots() = Tables(h);
     }
 };
 
