@@ -185,13 +185,13 @@ const ModuleProbe kModules[] = {
      }},
     {"serialize: loader queries, clone entries",
      [] {
-         return LoaderQueries_Get() == Loader_Queries() &&
+         return g_loaderQueries->loadObject == Loader_Queries()->loadObject &&
                 g_cloneTransferHooks->entriesFor == &ClassTransferTable_Find &&
                 ClassTransferTable_Find(DrawOrderGroup_Class()) != nullptr &&
                 ClassTransferTable_Find(NamedContainer_Class()) != nullptr;
      },
      [] {
-         return LoaderQueries_Get() == nullptr && g_cloneTransferHooks->entriesFor == nullptr &&
+         return g_loaderQueries->loadObject == nullptr && g_cloneTransferHooks->entriesFor == nullptr &&
                 ClassTransferTable_Find(DrawOrderGroup_Class()) == nullptr;
      }},
     {"engine classes: numbered once, transforms among them",
@@ -216,12 +216,13 @@ const ModuleProbe kModules[] = {
          const ClassRecord* transform = TransformComponent_Class();
          return TransformClassRange.first == transform->classIndex && TransformClassRange.count == 1 &&
                 g_entityHierarchy->childCount != nullptr && g_entityHierarchy->setParent != nullptr &&
-                g_transformParentEntity != nullptr && g_transformComponentNode->nodeOf != nullptr &&
-                TetraMesh_GetBuilder() == &TetraMesh_BuildCombinedSet;
+                g_transformParentEntity->parentEntity != nullptr &&
+                g_transformComponentNode->nodeOf != nullptr &&
+                g_tetraMeshHooks->build == &TetraMesh_BuildCombinedSet;
      },
      [] {
          return TransformClassRange.count == 0 && g_entityHierarchy->childCount == nullptr &&
-                g_transformComponentNode->nodeOf == nullptr && TetraMesh_GetBuilder() == nullptr;
+                g_transformComponentNode->nodeOf == nullptr && g_tetraMeshHooks->build == nullptr;
      }},
     {"draw-order change handlers", [] { return ChangeHandlerNamed("DrawOrderGroup.Refresh"); },
      [] { return !ChangeHandlerNamed("DrawOrderGroup.Refresh"); }},
@@ -263,8 +264,7 @@ const ModuleProbe kModules[] = {
     {"bindings: the renderer batch filter's managed lists",
      [] { return g_rendererBatchScriptHooks->writeObjectList == &RendererBatch_WriteObjectList; },
      [] { return g_rendererBatchScriptHooks->writeObjectList == nullptr; }},
-    {"bindings: the camera's managed notifications",
-     [] { return g_cameraScriptHooks.Installed(); },
+    {"bindings: the camera's managed notifications", [] { return g_cameraScriptHooks.Installed(); },
      [] { return g_cameraScriptHooks.FirstSet() == nullptr; }},
 };
 
