@@ -7,6 +7,7 @@
 
 #include <boost/lockfree/spsc_queue.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <new>
@@ -72,7 +73,7 @@ Objects& Shared() {
     return *objects;
 }
 
-// The lookup that never loads, over 100000 registered ids in turn on the main
+// The lookup that never loads, over 100000 registered ids on the main
 // thread, beside the same hits in a std::unordered_map.
 constexpr int kManyObjects = 100000;
 struct ManyObjects {
@@ -84,6 +85,10 @@ struct ManyObjects {
             refs.push_back({o->instanceId});
             byId[o->instanceId] = o;
         }
+        // Visited in a fixed shuffled order: scripts look objects up in no
+        // particular order, and consecutive ids would favour the identity
+        // hash of the baseline over any real access pattern.
+        std::shuffle(refs.begin(), refs.end(), std::mt19937(42));
     }
     std::vector<InstanceIdRef> refs;
     std::unordered_map<int32_t, EngineObject*> byId;
