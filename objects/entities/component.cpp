@@ -7,6 +7,18 @@
 
 namespace orrery {
 
+Component::~Component() {
+    GameEntity* entity = owner;
+    if (entity == nullptr) return;
+    owner = nullptr;
+    for (uint64_t i = 0; i < entity->components.count; ++i) {
+        if (entity->components[i].component != this) continue;
+        GameEntity_RemoveComponentAt(entity, static_cast<int32_t>(i));
+        GameEntity_RecomputeComponentMask(entity);
+        return;
+    }
+}
+
 void BaseComponent::OnActivation(int32_t mode) { Component_UpdateActiveState(this, mode); }
 
 namespace {

@@ -83,6 +83,10 @@ ClassRecord* GameEntity_Class() {
 }
 
 GameEntity::~GameEntity() {
+    // Components that outlive their entity become detached rather than
+    // keeping a pointer to freed memory.
+    for (const ComponentEntry& entry : components)
+        if (entry.component != nullptr && entry.component->owner == this) entry.component->owner = nullptr;
     Unlink(&tagNode);
     LabeledArray_FreeAndReset(components);
     RefString_Release(&ownedName);
@@ -151,6 +155,14 @@ void GameEntity_AttachComponent(GameEntity* entity, Component* component) {
     component->OnActivation(GameEntity_IsActiveCached(entity) ? 8 : 0);
     ChangeNotify_Fire(component);
     ChangeNotify_Fire(entity);
+}
+
+void GameEntity_RemoveComponentAt(GameEntity* entity, int32_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= entity->components.count) return;
+    ComponentEntry* entry = entity->components.begin() + index;
+    const size_t tail = static_cast<size_t>(entity->components.end() - (entry + 1));
+    if (tail != 0) std::memmove(static_cast<void*>(entry), entry + 1, tail * sizeof(ComponentEntry));
+    entity->components.count -= 1;
 }
 
 void GameEntity_RecomputeComponentMask(GameEntity* entity) {
