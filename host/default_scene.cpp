@@ -36,6 +36,7 @@ public:
         "GameEntity_GetTransform",   "Component_GetOwner",      "Object_Instantiate",
         "Object_DestroyDelayed",     "Transform_SetParent",     "Transform_SetLocalPosition",
         "Transform_GetPosition",     "Transform_GetChildCount", "Transform_GetChild",
+        "Transform_GetRotation",     "Transform_GetSiblingIndex",
         "ScriptObject_ToJsonText",
         "Orrery.GlobalSettings::set_text", "Orrery.GlobalSettings::get_text",
         "Orrery.GlobalSettings::SetMetadata", "Orrery.GlobalSettings::GetMetadata",
@@ -72,6 +73,12 @@ public:
     }
     Managed child(Managed transform, int32_t index) {
         return Call<Managed>("Transform_GetChild", Word(transform), static_cast<uint64_t>(int64_t{index}));
+    }
+    void getRotation(Managed transform, float out[4]) {
+        Call<void>("Transform_GetRotation", Word(transform), Word(out));
+    }
+    int32_t siblingIndex(Managed transform) {
+        return Call<int32_t>("Transform_GetSiblingIndex", Word(transform));
     }
     Managed toJsonText(Managed object, bool pretty) {
         return Call<Managed>("ScriptObject_ToJsonText", Word(object), uint64_t{pretty});
@@ -215,6 +222,19 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     std::fprintf(out, "hand world position: (%g, %g, %g)\n", handAt.x, handAt.y, handAt.z);
     if (handAt.x != 1 || handAt.y != 2 || handAt.z != 3) {
         std::fprintf(err, "orrery-host: the hand is not where its parents put it\n");
+        return 1;
+    }
+
+    // Nothing in the hierarchy turns: the hand keeps the identity rotation,
+    // the only child of the arm.
+    float handRotation[4] = {0, 0, 0, 0};
+    Managed handTransform = e.getTransform(hand);
+    e.getRotation(handTransform, handRotation);
+    const int32_t handSibling = e.siblingIndex(handTransform);
+    std::fprintf(out, "hand world rotation: (%g, %g, %g, %g), sibling index %d\n", handRotation[0],
+                 handRotation[1], handRotation[2], handRotation[3], handSibling);
+    if (handRotation[3] != 1 || handSibling != 0) {
+        std::fprintf(err, "orrery-host: the hand turned or moved among its siblings\n");
         return 1;
     }
 

@@ -83,6 +83,38 @@ Float4 TransformOps_GetPosition(TransformComponent* transform) {
     return position;
 }
 
+bool TransformOps_IsValid(const TransformAccess* access) {
+    return access != nullptr && access->node != nullptr && access->node->tree != nullptr &&
+           access->node->index < access->node->tree->nodeCount;
+}
+
+void TransformOps_SetLocalRotation(const TransformAccess* access, const Float4& rotation) {
+    if (!TransformOps_IsValid(access)) return;
+    TransformTree_CompletePendingFence(access->node->tree);
+    TransformTree_SetLocalRotation(*access->node, rotation, 0);
+}
+
+void TransformOps_SetLocalScale(const TransformAccess* access, const Float4& scale) {
+    if (!TransformOps_IsValid(access)) return;
+    TransformTree_CompletePendingFence(access->node->tree);
+    TransformTree_SetLocalScale(*access->node, scale, 0);
+}
+
+Float4* TransformOps_GetLocalScale(TransformComponent* transform, Float4* out) {
+    *out = Float4{1.0f, 1.0f, 1.0f, 0.0f};
+    if (transform->transform.tree == nullptr) return out;
+    TransformTree_CompletePendingFence(transform->transform.tree);
+    *out = TransformHandle_LocalRecord(transform->transform)->scale;
+    return out;
+}
+
+Float4* TransformOps_GetRotation(TransformComponent* /*transform*/, Float4* out, const TransformHandle* node) {
+    *out = kFallbackQuaternion;
+    if (node->tree == nullptr) return out;
+    TransformTree_CompletePendingFence(node->tree);
+    return TransformTree_WorldRotation(*node, out);
+}
+
 float* Transform_GetWorldPosition(TransformComponent* transform, float out[3]) {
     out[0] = out[1] = out[2] = 0.0f;
     if (transform == nullptr || transform->transform.tree == nullptr) return out;

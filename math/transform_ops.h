@@ -37,6 +37,19 @@ void TransformOps_SetLocalPosition(TransformComponent* transform, const Float4& 
 // World position; the origin for a transform bound to no tree.
 Float4 TransformOps_GetPosition(TransformComponent* transform);
 
+// True when the access names a node of a tree: a node reference that is set,
+// bound to a tree, at an index the tree holds.
+bool TransformOps_IsValid(const TransformAccess* access);
+// Local rotation and scale writes through an access; nothing for an access
+// that is not valid.
+void TransformOps_SetLocalRotation(const TransformAccess* access, const Float4& rotation);
+void TransformOps_SetLocalScale(const TransformAccess* access, const Float4& scale);
+// The local scale into out; (1, 1, 1) for a transform bound to no tree.
+Float4* TransformOps_GetLocalScale(TransformComponent* transform, Float4* out);
+// The world rotation of the node into out, not renormalised; the identity
+// for a node reference bound to no tree.
+Float4* TransformOps_GetRotation(TransformComponent* transform, Float4* out, const TransformHandle* node);
+
 // The world position of a transform component into out (x, y, z), its tree
 // settled first; the origin for a null or unbound transform. Returns out.
 float* Transform_GetWorldPosition(TransformComponent* transform, float out[3]);

@@ -6,6 +6,7 @@
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
+#include "bindings/script2/transform_node_ref_bindings.h"
 
 namespace orrery {
 
@@ -13,6 +14,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(EntityComponentBindings());
     BindingTable_Register(ObjectIdentityBindings());
     BindingTable_Register(TransformHierarchyBindings());
+    BindingTable_Register(TransformNodeRefBindings());
     BindingTable_Register(RenderBatchBindings());
     BindingTable_Register(CommandStreamBindings());
     BindingTable_Register(LayeredTextureBindings());
