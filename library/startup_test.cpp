@@ -22,6 +22,7 @@
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
+#include "bindings/script2/transform_access_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
 #include "bindings/script4/script4_bindings.h"
@@ -88,6 +89,7 @@ std::vector<BindingTable> RegisteredTables() {
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
             TransformNodeRefBindings(),
+            TransformAccessBindings(),
             RenderBatchBindings(),
             CommandStreamBindings(),
             LayeredTextureBindings(),

@@ -28,6 +28,10 @@ protected:
         if (parent != nullptr) Call<void>("Transform_SetParent", transform, parent, false);
         return transform;
     }
+    // The access a job-facing script holds for the transform.
+    TransformAccess AccessOf(ScriptObject* transform) {
+        return TransformComponent_Access(static_cast<TransformComponent*>(ManagedToNativeObject(transform)));
+    }
     Quaternionf LocalRotation(ScriptObject* transform) {
         Quaternionf q{};
         Call<void>("Transform_GetLocalRotation", transform, &q);
@@ -127,6 +131,20 @@ TEST_F(TransformCallsTest, RotateLocalComposesTheAxisRotationAndIgnoresAZeroAxis
     ExpectNear(LocalRotation(t), Multiply(Quaternionf{0.0f, 0.0f, h, h}, start));
 }
 
+TEST_F(TransformCallsTest, ClearingHasChangedTouchesOnlyTheNode) {
+    ScriptObject* t = Transform(u"t");
+    auto* native = static_cast<TransformComponent*>(ManagedToNativeObject(t));
+    TransformTree* tree = native->transform.tree;
+    const uint64_t bit = uint64_t{1} << ScriptChangedBit;
+    EXPECT_FALSE(Call<bool>("Transform_GetHasChanged", t));
+    Call<void>("Transform_SetHasChanged", t, true);
+    EXPECT_TRUE(Call<bool>("Transform_GetHasChanged", t));
+    EXPECT_NE(tree->changedSummary & bit, 0u);
+    Call<void>("Transform_SetHasChanged", t, false);
+    EXPECT_FALSE(Call<bool>("Transform_GetHasChanged", t));
+    EXPECT_NE(tree->changedSummary & bit, 0u);  // the summary is only ever ORed
+}
+
 TEST_F(TransformCallsTest, ANullTransformRaises) {
     ScriptObject* none = nullptr;
     Quaternionf q{};
@@ -134,6 +152,64 @@ TEST_F(TransformCallsTest, ANullTransformRaises) {
     EXPECT_FALSE(Raised("Transform_GetLocalRotation", none, &q).empty());
     EXPECT_FALSE(Raised("Transform_GetSiblingIndex", none).empty());
     EXPECT_FALSE(Raised("Transform_RotateLocal", none, &v, 1.0f).empty());
+}
+
+TEST_F(TransformCallsTest, AnAccessReadsAndWritesTheComponentsNode) {
+    ScriptObject* root = Transform(u"root");
+    ScriptObject* child = Transform(u"child", root);
+    const TransformAccess access = AccessOf(child);
+    const Vector3f position{4.0f, 5.0f, 6.0f};
+    Call<void>("TransformAccess_SetLocalPosition", &access, &position);
+    Vector3f local{};
+    Call<void>("Transform_GetLocalPosition", child, &local);
+    EXPECT_EQ(local.y, 5.0f);
+    const Quaternionf q{0.0f, 0.6f, 0.0f, 0.8f};
+    Call<void>("Transform_SetLocalRotation", child, &q);
+    Vector3f p{};
+    Quaternionf r{};
+    Call<void>("TransformAccess_GetLocalPositionAndRotation", &access, &p, &r);
+    EXPECT_EQ(p.z, 6.0f);
+    ExpectNear(r, LocalRotation(child));
+
+    const TransformAccess rootAccess = AccessOf(root);
+    TransformAccess parent{};
+    EXPECT_TRUE(Call<bool>("TransformAccess_GetParent", &access, &parent));
+    EXPECT_EQ(parent.node, rootAccess.node);
+    EXPECT_EQ(parent.instanceId, rootAccess.instanceId);
+    TransformAccess fromRoot{reinterpret_cast<TransformHandle*>(1), 7};
+    EXPECT_FALSE(Call<bool>("TransformAccess_GetParent", &rootAccess, &fromRoot));
+    EXPECT_EQ(fromRoot.node, nullptr);
+    EXPECT_EQ(fromRoot.instanceId, 0u);
+    TransformAccess top{};
+    Call<void>("TransformAccess_GetRoot", &access, &top);
+    EXPECT_EQ(top.node, rootAccess.node);
+    EXPECT_TRUE(Call<bool>("TransformAccess_HasParent", &access));
+    EXPECT_FALSE(Call<bool>("TransformAccess_HasParent", &rootAccess));
+
+    float out[17];
+    Call<void>("TransformAccess_GetLocalToWorldMatrix", &access, reinterpret_cast<Matrix4x4f*>(out + 1));
+    EXPECT_EQ(out[1 + 3], 0.0f);
+    EXPECT_EQ(out[1 + 15], 1.0f);
+}
+
+TEST_F(TransformCallsTest, AResetOrStaleAccessRaisesInsteadOfBeingFollowed) {
+    ScriptObject* t = Transform(u"t");
+    TransformAccess reset = AccessOf(t);
+    Call<void>("TransformAccess_Reset", &reset);
+    EXPECT_EQ(reset.node, nullptr);
+    EXPECT_EQ(reset.instanceId, 0u);
+    TransformAccess otherId = AccessOf(t);
+    otherId.instanceId += 1000;  // names an id that holds no transform
+    for (const TransformAccess* access : {&reset, &otherId}) {
+        EXPECT_FALSE(Call<bool>("TransformAccess_IsValid", access));
+        Vector3f out{};
+        EXPECT_EQ(RaisedClass("TransformAccess_GetLocalPosition", access, &out), "System.NullReferenceException");
+        EXPECT_EQ(RaisedClass("TransformAccess_SetLocalScale", access, &out), "System.NullReferenceException");
+        TransformAccess parent{};
+        EXPECT_EQ(RaisedClass<bool>("TransformAccess_GetParent", access, &parent), "System.NullReferenceException");
+    }
+    const TransformAccess live = AccessOf(t);
+    EXPECT_TRUE(Call<bool>("TransformAccess_IsValid", &live));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 namespace orrery {
 
 TransformChangeMasks g_transformChangeMasks{};
+uint32_t ScriptChangedBit = 63;
 
 namespace {
 

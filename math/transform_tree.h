@@ -72,6 +72,9 @@ struct TransformChangeMasks {
     uint64_t worldScaleBits;
 };
 extern TransformChangeMasks g_transformChangeMasks;
+// The bit of changedMasks and changedSummary behind the script-facing
+// "has changed" flag of a transform.
+extern uint32_t ScriptChangedBit;
 
 // Quaternion lengths² at or below this store kFallbackQuaternion.
 inline constexpr float normaliseTolerance = 1e-12f;

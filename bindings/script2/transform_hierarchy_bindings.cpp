@@ -149,6 +149,25 @@ int32_t Transform_GetSiblingIndex(ScriptObject* transform) {
     return SiblingIndexOf(TransformOf(transform, "transform"));
 }
 
+bool Transform_GetHasChanged(ScriptObject* transform) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    if (SettledRecord(self) == nullptr) return false;
+    return ((self->transform.tree->changedMasks[self->transform.index] >> ScriptChangedBit) & 1u) != 0;
+}
+
+void Transform_SetHasChanged(ScriptObject* transform, bool value) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    if (SettledRecord(self) == nullptr) return;
+    const uint64_t bit = uint64_t{1} << ScriptChangedBit;
+    TransformTree* tree = self->transform.tree;
+    if (value) {
+        tree->changedMasks[self->transform.index] |= bit;
+        tree->changedSummary |= bit;
+    } else {
+        tree->changedMasks[self->transform.index] &= ~bit;
+    }
+}
+
 void Transform_RotateLocal(ScriptObject* transform, const Vector3f* axis, float angle) {
     TransformComponent* self = TransformOf(transform, "transform");
     Script_RequireObject(axis, "axis");
@@ -178,6 +197,7 @@ BindingTable TransformHierarchyBindings() {
         ORRERY_ENTRY_POINT(Transform_SetLocalScale),    ORRERY_ENTRY_POINT(Transform_GetLocalToWorldMatrix),
         ORRERY_ENTRY_POINT(Transform_GetWorldToLocalMatrix), ORRERY_ENTRY_POINT(Transform_GetRoot),
         ORRERY_ENTRY_POINT(Transform_GetSiblingIndex),  ORRERY_ENTRY_POINT(Transform_RotateLocal),
+        ORRERY_ENTRY_POINT(Transform_GetHasChanged),    ORRERY_ENTRY_POINT(Transform_SetHasChanged),
     };
     return kTable;
 }

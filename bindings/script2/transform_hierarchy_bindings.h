@@ -40,6 +40,9 @@ ScriptObject* Transform_GetRoot(ScriptObject* transform);
 // The position among the parent's children: 0 without a parent, the child
 // count when the parent does not list it.
 int32_t Transform_GetSiblingIndex(ScriptObject* transform);
+// The node's script-facing changed flag; clearing it touches only the node.
+bool Transform_GetHasChanged(ScriptObject* transform);
+void Transform_SetHasChanged(ScriptObject* transform, bool value);
 // Rotates about an axis of the transform's own frame by an angle in degrees;
 // an axis too short to give a direction changes nothing.
 void Transform_RotateLocal(ScriptObject* transform, const Vector3f* axis, float angle);
