@@ -27,6 +27,20 @@ const ClassRecord* NativeClassOfType(ScriptObject* type) {
     return RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), ScriptRuntimeApi_TypeName(klass));
 }
 
+int32_t IndexIn(const GameEntity* entity, const Component* component) {
+    for (uint64_t i = 0; i < entity->components.count; ++i)
+        if (entity->components[i].component == component) return static_cast<int32_t>(i);
+    return -1;
+}
+
+Component* ComponentOf(ScriptObject* wrapper) {
+    EngineObject* native = ManagedToNativeObject(wrapper);
+    Script_RequireObject(native, "component");
+    auto* component = dynamic_cast<Component*>(native);
+    if (component == nullptr) Script_RaiseArgumentError(kScript2WrongClassMessage, "component", "Component");
+    return component;
+}
+
 }  // namespace
 
 void GameEntity_CreateWithName(ScriptObject* self, const ScriptStringView* name) {
@@ -76,11 +90,30 @@ ScriptObject* GameEntity_GetTransform(ScriptObject* entityWrapper) {
 }
 
 ScriptObject* Component_GetOwner(ScriptObject* componentWrapper) {
-    EngineObject* native = ManagedToNativeObject(componentWrapper);
-    Script_RequireObject(native, "component");
-    auto* component = dynamic_cast<Component*>(native);
-    if (component == nullptr) Script_RaiseArgumentError(kScript2WrongClassMessage, "component", "Component");
-    return Script2_Wrap(component->owner);
+    return Script2_Wrap(ComponentOf(componentWrapper)->owner);
+}
+
+ScriptObject* GameEntity_ComponentAt(ScriptObject* entityWrapper, int32_t index) {
+    auto* entity = Script2_Native<GameEntity>(entityWrapper, GameEntity_Class(), "entity");
+    if (index < 0 || static_cast<uint64_t>(index) >= entity->components.count) {
+        ScriptError error{};
+        Script_MakeIndexOutOfRangeError(&error, kComponentIndexMessage, index,
+                                        static_cast<int32_t>(entity->components.count));
+        Script_RaiseIfPending(error);
+        return nullptr;
+    }
+    return Script2_Wrap(entity->components[static_cast<uint64_t>(index)].component);
+}
+
+int32_t Component_IndexInOwner(ScriptObject* componentWrapper) {
+    Component* component = ComponentOf(componentWrapper);
+    return component->owner != nullptr ? IndexIn(component->owner, component) : -1;
+}
+
+int32_t GameEntity_IndexOfComponent(ScriptObject* entityWrapper, ScriptObject* componentWrapper) {
+    auto* entity = Script2_Native<GameEntity>(entityWrapper, GameEntity_Class(), "entity");
+    auto* component = dynamic_cast<Component*>(ManagedToNativeObject(componentWrapper));
+    return component != nullptr ? IndexIn(entity, component) : -1;
 }
 
 BindingTable EntityComponentBindings() {
@@ -92,6 +125,9 @@ BindingTable EntityComponentBindings() {
         ORRERY_ENTRY_POINT(GameEntity_GetComponent),
         ORRERY_ENTRY_POINT(GameEntity_GetTransform),
         ORRERY_ENTRY_POINT(Component_GetOwner),
+        ORRERY_ENTRY_POINT(GameEntity_ComponentAt),
+        ORRERY_ENTRY_POINT(Component_IndexInOwner),
+        ORRERY_ENTRY_POINT(GameEntity_IndexOfComponent),
     };
     return kTable;
 }

@@ -4,6 +4,8 @@
 // owner. Object arguments are managed wrappers.
 #pragma once
 
+#include <cstdint>
+
 #include "objects/entities/game_entity.h"
 #include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
@@ -30,6 +32,17 @@ ScriptObject* GameEntity_GetComponent(ScriptObject* entity, ScriptObject* type);
 ScriptObject* GameEntity_GetTransform(ScriptObject* entity);
 // The wrapper of the component's owner, null when detached.
 ScriptObject* Component_GetOwner(ScriptObject* component);
+
+inline constexpr const char kComponentIndexMessage[] = "Component index out of range";
+
+// The component at the index of the entity's list (null for a null entry);
+// an index outside 0 .. count - 1 raises the index-range error.
+ScriptObject* GameEntity_ComponentAt(ScriptObject* entity, int32_t index);
+// The component's position in its owner's list; -1 without an owner or when
+// the owner does not list it.
+int32_t Component_IndexInOwner(ScriptObject* component);
+// The same search from the entity; -1 for a null component.
+int32_t GameEntity_IndexOfComponent(ScriptObject* entity, ScriptObject* component);
 
 BindingTable EntityComponentBindings();
 
