@@ -7,12 +7,14 @@
 
 namespace orrery {
 
-Component::~Component() {
-    GameEntity* entity = owner;
+Component::~Component() { Component_DetachFromOwner(this); }
+
+void Component_DetachFromOwner(Component* component) {
+    GameEntity* entity = component->owner;
     if (entity == nullptr) return;
-    owner = nullptr;
+    component->owner = nullptr;
     for (uint64_t i = 0; i < entity->components.count; ++i) {
-        if (entity->components[i].component != this) continue;
+        if (entity->components[i].component != component) continue;
         GameEntity_RemoveComponentAt(entity, static_cast<int32_t>(i));
         GameEntity_RecomputeComponentMask(entity);
         return;

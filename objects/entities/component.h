@@ -38,6 +38,10 @@ public:
 };
 ClassRecord* Component_Class();
 
+// Takes the component out of its owner's list (when the owner lists it) and
+// clears owner; nothing else of the component changes.
+void Component_DetachFromOwner(Component* component);
+
 class BaseComponent : public Component {
 public:
     const ClassRecord* ClassDescriptor() const override;
