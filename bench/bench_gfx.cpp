@@ -81,8 +81,8 @@ struct DevicePolicy {
     RecordingGraphicsDevice device;
     BufferHandle vertices = device.CreateBuffer(64, 0);
     void Draw(const DeviceDrawDesc& d) { device.Draw(d); }
-    void Clear() { device.records.clear(); }
-    size_t Count() const { return device.records.size(); }
+    void Clear() { device.ClearRecords(); }
+    size_t Count() const { return device.Records().size(); }
     DeviceDrawDesc Desc() const { return {vertices, {}, 4, 0, 3, 1}; }
 };
 

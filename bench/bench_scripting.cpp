@@ -15,6 +15,7 @@
 #include "core/strings/short_string.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/nested_arrays.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/utf16_text.h"
 
@@ -220,6 +221,58 @@ void Copy(benchmark::State& state) {
     LabeledArray_FreeAndReset(native);
 }
 ORRERY_BENCH_PAIR(Copy, OutArrayWriteBack, Memcpy, ->Arg(100000));
+// Moving a jagged list between arrays whose labels reach different
+// allocators copies every inner array and frees the source; the baseline
+// copy-assigns a vector of vectors and then drops the source, the same
+// allocations and frees.
+constexpr MemoryLabel kJaggedSourceLabel = 3;  // the global allocator
+constexpr MemoryLabel kJaggedTargetLabel = 77;  // a labelled one
+constexpr int kJaggedInnerValues = 16;
+struct LabeledArrayArrayOps {
+    Int32ArrayArray source;
+    Int32ArrayArray target;
+    LabeledArrayArrayOps() {
+        LabeledArray_Init(source, kJaggedSourceLabel);
+        LabeledArray_Init(target, kJaggedTargetLabel);
+    }
+    ~LabeledArrayArrayOps() { LabeledArrayArray_Destroy(&target); }
+    void Prepare(int64_t n) {
+        LabeledArrayArray_Clear(&target);
+        LabeledArrayArray_ConstructEmpty(source, static_cast<uint64_t>(n), kJaggedSourceLabel);
+        for (Int32Array& inner : source) {
+            LabeledArray_SetCapacity(inner, kJaggedInnerValues);
+            for (int32_t v = 0; v < kJaggedInnerValues; ++v) LabeledArray_PushBack(inner, v);
+        }
+    }
+    void Run() {
+        LabeledArrayArray_MoveAssign(&target, &source);
+        benchmark::DoNotOptimize(target.data);
+    }
+};
+struct StdVectorOfVectorsOps {
+    std::vector<std::vector<int32_t>> source;
+    std::vector<std::vector<int32_t>> target;
+    void Prepare(int64_t n) {
+        target = {};
+        source.assign(static_cast<size_t>(n), std::vector<int32_t>(kJaggedInnerValues, 1));
+    }
+    void Run() {
+        target = source;
+        source = {};
+        benchmark::DoNotOptimize(target.data());
+    }
+};
+template <class Ops>
+void MoveAssignCopy(benchmark::State& state) {
+    Ops ops;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ops.Prepare(state.range(0));
+        state.ResumeTiming();
+        ops.Run();
+    }
+}
+ORRERY_BENCH_PAIR(MoveAssignCopy, LabeledArrayArray, StdVectorOfVectors, ->Arg(10000));
 
 BENCHMARK(BM_Utf16Buffer_Utf8ToUtf16);
 BENCHMARK(BM_StdCodecvt_Utf8ToUtf16);

@@ -53,6 +53,7 @@
 #include "serialize/serialize_module.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/simulation_module.h"
+#include "text/text_module.h"
 #include "services/logging/log_report.h"
 #include "services/names/entry_points.h"
 
@@ -102,8 +103,9 @@ bool StartEngineClasses() {
     return true;
 }
 void StopEngineClasses() {
-    for (ClassIndexRange* range : {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange,
-                                   &g_componentFamilyB, &ChangeTrackedClassRange, &g_lightComponentClassRange})
+    for (ClassIndexRange* range :
+         {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange, &g_componentFamilyB,
+          &ChangeTrackedClassRange, &g_lightComponentClassRange})
         *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {
@@ -194,7 +196,11 @@ GraphicsDevice* g_activeDevice = nullptr;
 bool StartGraphicsDevice() {
     g_activeDevice = static_cast<GraphicsDevice*>(g_configuration.graphicsDevice);
     if (g_activeDevice == nullptr) {
-        if (g_startupDevice == nullptr) g_startupDevice = new RecordingGraphicsDevice();
+        if (g_startupDevice == nullptr) {
+            RecordingDeviceConfig configuration;
+            configuration.keptFrames = kRecordingDeviceShippedKeptFrames;
+            g_startupDevice = new RecordingGraphicsDevice(configuration);
+        }
         g_activeDevice = g_startupDevice;
     }
     GraphicsDevice_Setup(g_activeDevice);
@@ -246,12 +252,13 @@ void StopHostScriptRuntime() {
 }
 
 // The simulation side answers through the in-memory stand-in unless a host
-// put its own dispatch in place first; shutdown takes the stand-in back
-// before the simulation module clears what remains.
+// installed its own simulation first; shutdown takes the stand-in back
+// before the simulation module clears the hooks.
 ExternalSimStandIn* g_startupSimulation = nullptr;
 bool StartSimulationStandIn() {
-    if (ExternalDispatchFn == nullptr && g_startupSimulation == nullptr)
-        g_startupSimulation = new ExternalSimStandIn();
+    if (ExternalDispatchFn.Installed() || g_startupSimulation != nullptr) return true;
+    ExternalSimStandIn_InstallHooks();
+    g_startupSimulation = new ExternalSimStandIn();
     return true;
 }
 void StopSimulationStandIn() {
@@ -301,6 +308,7 @@ constexpr StartupStep kSteps[] = {
     {"net module", &Net_Install, &Net_Uninstall},
     {"audio module", &Audio_Install, &Audio_Uninstall},
     {"audio back end", &StartAudioBackend, &StopAudioBackend},
+    {"text module", &Text_Install, &Text_Uninstall},
     {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},

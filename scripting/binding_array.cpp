@@ -83,7 +83,7 @@ ScriptObject** InstanceIdArray_ToManagedObjects_C(ScriptObject** outSlot, const 
     return outSlot;
 }
 
-ScriptObject** ManagedArray_FromNative4_b(ScriptObject** outSlot, const LabeledArray<int32_t>* values) {
+ScriptObject** ManagedArray_FromNative4(ScriptObject** outSlot, const LabeledArray<int32_t>* values) {
     const uint64_t n = values->data != nullptr ? values->count : 0;
     if (n > static_cast<uint64_t>(INT32_MAX))
         ManagedArray_RaiseBadLength("Value array", static_cast<int64_t>(n), INT32_MAX);

@@ -172,9 +172,10 @@ void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* 
 // that no longer resolve give null elements), stored into the out slot.
 ScriptObject** InstanceIdArray_ToManagedObjects_C(ScriptObject** outSlot, const LabeledArray<int32_t>* ids);
 
-// New managed 4-byte array of the values (none when the data pointer is null)
-// stored into the slot.
-ScriptObject** ManagedArray_FromNative4_b(ScriptObject** outSlot, const LabeledArray<int32_t>* values);
+// New managed array of the 4-byte values (class from the runtime's class
+// table) stored into the slot; a null or empty source gives an empty array,
+// never a null reference.
+ScriptObject** ManagedArray_FromNative4(ScriptObject** outSlot, const LabeledArray<int32_t>* values);
 
 // Size of a managed list := count; items replaced by a new array of exactly
 // count elements when shorter (null counts as 0); version + 1. Returns the

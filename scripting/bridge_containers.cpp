@@ -47,13 +47,6 @@ void LabeledArrayElement_ConstructCopy(MarshalTestIdText* element, const Marshal
     ShortString_CopyConstruct(element->text, source.text);
 }
 
-void LabeledArrayArray_Destroy_B(LabeledArray<LabeledArray<int32_t>>* array) { OwningArray_Destroy(*array); }
-void LabeledArrayArray_Destroy(LabeledArray<LabeledArray<int32_t>>* array) { OwningArray_Destroy(*array); }
-void LabeledArrayArray_Clear(LabeledArray<LabeledArray<int32_t>>* array) {
-    OwningArray_Destroy(*array);
-    SetEmpty(*array);
-}
-
 void ShortStringArray_DestroyElements(LabeledArray<MarshalTestRecord>* array) { OwningArray_Destroy(*array); }
 void MarshalTestIdTextArray_Destroy(LabeledArray<MarshalTestIdText>* array) { OwningArray_Destroy(*array); }
 void ShortStringArray_Clear48(LabeledArray<MarshalTestRecord>* array) {

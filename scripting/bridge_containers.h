@@ -11,6 +11,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "scripting/nested_arrays.h"  // arrays of arrays
 
 namespace orrery {
 
@@ -39,13 +40,6 @@ void LabeledArrayElement_ConstructCopy(MarshalTestRecord* element, const Marshal
                                        MemoryLabel label);
 void LabeledArrayElement_ConstructCopy(MarshalTestIdText* element, const MarshalTestIdText& source,
                                        MemoryLabel label);
-
-// Owned outer storage: frees every inner array, then the outer storage, and
-// nulls the data pointer. Borrowed or empty: nothing.
-void LabeledArrayArray_Destroy_B(LabeledArray<LabeledArray<int32_t>>* array);
-void LabeledArrayArray_Destroy(LabeledArray<LabeledArray<int32_t>>* array);
-// Destroy, then the empty state.
-void LabeledArrayArray_Clear(LabeledArray<LabeledArray<int32_t>>* array);
 
 // Owned storage: destroys the text at the start of every element, then frees it.
 void ShortStringArray_DestroyElements(LabeledArray<MarshalTestRecord>* array);

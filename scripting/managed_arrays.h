@@ -264,6 +264,35 @@ void ManagedArray_BindNative(LabeledArray<T>* target, ScriptObject* const* slot)
     LabeledArray_Free(working);
 }
 
+// The 8-byte form: pairs of 32-bit values.
+template <class T>
+void ManagedArray_BindNative8(LabeledArray<T>* target, ScriptObject* const* slot) {
+    static_assert(sizeof(T) == 8 && alignof(T) <= 4, "8-byte elements aligned to 4");
+    ManagedArray_BindNative(target, slot);
+}
+
+// The managed class of arrays of 8-byte pairs (found by name; raises when
+// the runtime does not know it).
+ScriptClass* ManagedArray_Element8Class();
+
+// New managed array of the 8-byte elements (none when the data pointer is
+// null) stored into the slot; an empty source gives an empty array.
+template <class T>
+void ManagedArray_FromNative8(ScriptObject** resultSlot, const LabeledArray<T>* source) {
+    static_assert(sizeof(T) == 8, "8-byte elements");
+    const uint64_t n = source->data != nullptr ? source->count : 0;
+    if (n > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Pair array", static_cast<int64_t>(n), INT32_MAX);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
+                                                       ManagedArray_Element8Class(), static_cast<uint32_t>(n)));
+    const uint64_t length = array != nullptr ? ManagedArray_CheckedLength(array, sizeof(T)) : 0;
+    const uint64_t copied = n < length ? n : length;
+    if (copied != 0) std::memcpy(ScriptArray_Data(array), source->data, copied * sizeof(T));
+    if (length > copied) std::memset(ScriptArray_Data(array) + copied * sizeof(T), 0, (length - copied) * sizeof(T));
+    ScriptSlot_Store(resultSlot, array);
+}
+
 // Writes n native values into a managed list, growing its items when needed.
 template <class T>
 void ManagedList_AssignFromArray(ScriptObject* list, ScriptClass* elementClass,
@@ -333,6 +362,32 @@ ScriptObject** BindingArray_EndWrite44(ScriptObject** resultSlot, LabeledArray<T
                                        BindingArrayOut* out) {
     static_assert(sizeof(T) == 44, "44-byte records");
     return BindingArray_EndWriteResult(resultSlot, source, out);
+}
+
+// 24-byte records into the runtime's in/out record.
+template <class T>
+void BindingArray_EndWrite24(LabeledArray<T>* native, ScriptArrayRecord* out) {
+    static_assert(sizeof(T) == 24, "24-byte records");
+    BindingArray_EndWrite(native, out, 0);
+}
+
+// In/out arrays bound over the managed buffer for 52-byte records (glyph
+// records), 16-byte rectangles and bytes; a larger wanted count moves the
+// elements into owned label-1 storage.
+template <class T>
+void BindingArray_Update52(BindingArray<T>* binding, void* data, int32_t count, int32_t size) {
+    static_assert(sizeof(T) == 52 && alignof(T) == 4, "52-byte records aligned to 4");
+    BindingArray_Update(binding, data, count, size);
+}
+template <class T>
+void BindingArray_Update16(BindingArray<T>* binding, void* data, int32_t count, int32_t size) {
+    static_assert(sizeof(T) == 16, "16-byte records");
+    BindingArray_Update(binding, data, count, size);
+}
+template <class T>
+void BindingArray_Update1(BindingArray<T>* binding, void* data, int32_t count, int32_t size) {
+    static_assert(sizeof(T) == 1, "bytes");
+    BindingArray_Update(binding, data, count, size);
 }
 
 // 4-byte elements; forceAdopt points the record at owned storage too.

@@ -26,6 +26,11 @@ struct ScriptArgDescriptor {
 // Stores the named managed class (or null) into the slot; returns the slot.
 ScriptClass** Script_FindClass(ScriptClass** slot, const char* image, const char* nameSpace,
                                const char* name);
+// The name the marshalling code uses for the same lookup.
+inline ScriptClass** ManagedClass_FindByName(ScriptClass** slot, const char* image, const char* nameSpace,
+                                             const char* name) {
+    return Script_FindClass(slot, image, nameSpace, name);
+}
 
 ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument);
 ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...)

@@ -30,9 +30,9 @@ void IdAndValueArraysOut_Finish(IdAndValueArraysGuard* guard) {
         ScriptObject* local = nullptr;
         InstanceIdArray_ToManagedObjects_C(&local, &guard->ids);
         ScriptSlot_Store(&guard->destination[0], local);
-        ManagedArray_FromNative4_b(&local, &guard->valuesA);
+        ManagedArray_FromNative4(&local, &guard->valuesA);
         ScriptSlot_Store(&guard->destination[1], local);
-        ManagedArray_FromNative4_b(&local, &guard->valuesB);
+        ManagedArray_FromNative4(&local, &guard->valuesB);
         ScriptSlot_Store(&guard->destination[2], local);
     }
     LabeledArray_Free(guard->valuesB);

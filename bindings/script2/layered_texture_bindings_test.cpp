@@ -218,7 +218,7 @@ TEST_F(LayeredBindings, CopyChecksRunInOrderBeforeTheEngineCopy) {
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
-        device.records.clear();
+        device.ClearRecords();
         ScriptObject* exception = cases[i].call();
         if (cases[i].fragment == nullptr) {
             EXPECT_EQ(exception, nullptr) << Message(exception);

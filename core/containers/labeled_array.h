@@ -434,6 +434,19 @@ LabeledArray<T>& LabeledArray_MoveAssign(LabeledArray<T>& destination, LabeledAr
     return destination;
 }
 
+// The flat per-size names the binding layers call: the same move, pinned to
+// 4-byte elements and to 8-byte elements aligned to 4.
+template <typename T>
+LabeledArray<T>* LabeledArray_MoveAssign4(LabeledArray<T>* destination, LabeledArray<T>* source) {
+    static_assert(sizeof(T) == 4, "4-byte elements");
+    return &LabeledArray_MoveAssign(*destination, *source);
+}
+template <typename T>
+LabeledArray<T>* LabeledArray_MoveAssign8(LabeledArray<T>* destination, LabeledArray<T>* source) {
+    static_assert(sizeof(T) == 8 && alignof(T) <= 4, "8-byte elements aligned to 4");
+    return &LabeledArray_MoveAssign(*destination, *source);
+}
+
 // ---- Arrays of arrays --------------------------------------------------------
 
 // n default empty arrays carrying the outer label (n = 0: sized-empty).

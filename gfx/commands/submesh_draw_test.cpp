@@ -126,7 +126,7 @@ TEST_F(SubMeshDraw, SubmitUsesVariantRangesAndSkipsEmptySubMeshes) {
         mesh.variants = c.table;
         mesh.variantEntryCount = c.entries;
         mesh.indexFormat = c.indexFormat;
-        device.records.clear();
+        device.ClearRecords();
         DrawArgs_SubmitSubMesh(&device, set, 3, &source, 1);
         const auto draw = ExpectCall<device_call::DrawStreams>(device);
         ASSERT_EQ(draw.ranges.size(), 1u);
@@ -134,7 +134,7 @@ TEST_F(SubMeshDraw, SubmitUsesVariantRangesAndSkipsEmptySubMeshes) {
         EXPECT_EQ(draw.ranges[0].indexCount, c.count);
         EXPECT_EQ(draw.layout, 3u);
     }
-    device.records.clear();
+    device.ClearRecords();
     DrawArgs_SubmitSubMesh(&device, set, 3, &source, 2);  // no vertices
     ExpectCallCount<device_call::DrawStreams>(device, 0);
 }
@@ -149,7 +149,7 @@ TEST_F(SubMeshDraw, RecordCallbackSetsDataStateAndDraws) {
     for (const auto& [stateByte, id, flag] :
          {std::tuple{uint8_t(0x28), 0x77u, 129}, std::tuple{uint8_t(0x20), 0x88u, 1}}) {
         records[0].stateByte = stateByte;
-        device.records.clear();
+        device.ClearRecords();
         ASSERT_TRUE(MeshRecord_DrawSubMesh(records, 0, 0x1, 0));
         const auto state = ExpectCall<device_call::ApplyStateObject>(device);
         EXPECT_EQ(state.stateId, id);
@@ -171,16 +171,16 @@ TEST_F(SubMeshDraw, DrawMeshNowDrawsTheChosenSubMeshesAndRestoresTheWorldMatrix)
     for (const Case& c : {Case{-1, {0, 100}}, Case{0, {0}}, Case{9, {}}}) {
         SCOPED_TRACE(c.index);
         device.SetWorldMatrix(world, 0);
-        device.records.clear();
+        device.ClearRecords();
         DrawMeshNow(&source, 3, c.index, 0x1);
-        ASSERT_FALSE(device.records.empty());
-        const auto* mark = std::get_if<device_call::AnnotateEvent>(&device.records.front().call);
+        ASSERT_FALSE(device.Records().empty());
+        const auto* mark = std::get_if<device_call::AnnotateEvent>(&device.Records().front().call);
         ASSERT_NE(mark, nullptr);
         EXPECT_EQ(mark->eventId, 3u);
         const auto draws = device.Calls<device_call::DrawStreams>();
         ASSERT_EQ(draws.size(), c.firsts.size());
         for (size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(draws[i].ranges[0].firstIndex, c.firsts[i]);
-        const auto* restore = std::get_if<device_call::SetWorldMatrix>(&device.records.back().call);
+        const auto* restore = std::get_if<device_call::SetWorldMatrix>(&device.Records().back().call);
         ASSERT_NE(restore, nullptr);
         EXPECT_EQ(std::memcmp(restore->matrix, world, sizeof world), 0);
     }
@@ -209,7 +209,7 @@ TEST_F(SubMeshDraw, DirectDrawBindsFourStreamsAddsTheDefaultOneAndUpdatesFirst) 
         drawable.source.header = c.header;
         drawable.pendingUpdate[1] = c.pending;
         drawable.updateFlags = c.flags;
-        device.records.clear();
+        device.ClearRecords();
         g_updates = 0;
         SubMesh_DrawWithChannels(c.requested, &drawable, 0);
         EXPECT_EQ(g_updates, c.updates);
@@ -241,7 +241,7 @@ TEST_F(SubMeshDraw, ProceduralRecordsDrawTheirCountsFromTheDefaultStream) {
         records[0].flags = c.flags;
         records[0].data = c.flags != 0 ? subItems : nullptr;
         records[0].firstSubItem = 4;
-        device.records.clear();
+        device.ClearRecords();
         MeshRecord_DrawProcedural(records, 0, 0x0013, 5);  // sub-item 5 is entry 1
         ExpectCallCount<device_call::SetDrawRecordData>(device, c.recordData);
         const auto draw = ExpectCall<device_call::DrawStreams>(device);
@@ -255,7 +255,7 @@ TEST_F(SubMeshDraw, ProceduralRecordsDrawTheirCountsFromTheDefaultStream) {
         EXPECT_EQ(draw.ranges[0].indexCount, c.indexCount);
     }
     // The requested channels decide the layout, all read from the default stream.
-    device.records.clear();
+    device.ClearRecords();
     records[0].params.indexSource = nullptr;
     records[0].flags = 0;
     MeshRecord_DrawProcedural(records, 0, 0x0001, 0);
@@ -287,7 +287,7 @@ TEST_F(SubMeshDraw, ProceduralListUploadsTwoPropertiesAndDrawsEachArgumentBlock)
          {Case{false, {4, 20, 36}, {true, true, true}}, Case{true, {4, 24, 44}, {true, true, false}}}) {
         SCOPED_TRACE(c.instanced);
         records[0].instanced = c.instanced;
-        device.records.clear();
+        device.ClearRecords();
         MeshRecord_DrawProceduralList(records, 0, 0x1, 0);
         const auto sheets = device.Calls<device_call::SetShaderProperties>();
         const auto draws = device.Calls<device_call::DrawStreamsIndirect>();
@@ -302,7 +302,7 @@ TEST_F(SubMeshDraw, ProceduralListUploadsTwoPropertiesAndDrawsEachArgumentBlock)
         }
     }
     records[0].list = nullptr;  // nothing to draw
-    device.records.clear();
+    device.ClearRecords();
     MeshRecord_DrawProceduralList(records, 0, 0x1, 0);
     ExpectCallCount<device_call::DrawStreamsIndirect>(device, 0);
 }

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "gfx/device/graphics_device.h"
@@ -149,6 +151,7 @@ inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
 // Stale, never-issued and forged handles of every kind get the invalid
 // answer, one logged error each, and touch no live resource.
 inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t seed) {
+    d.BeginFrame();  // the draws among the calls belong in a frame
     const TextureHandle liveT = d.CreateTexture(TextureDesc(2, 2, 1, 4));
     const BufferHandle liveB = d.CreateBuffer(16, 0);
     const std::vector<uint8_t> texels = Pattern(16, 3);
@@ -210,7 +213,7 @@ inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t 
         DeviceSurfaceRecord stale;
         stale.surfaceHandle = rs;
         ORRERY_CHECK(!d.SetRenderTargets(OneColorSetup(d, &stale)));
-        ORRERY_CHECK(!d.CopyCubeFaces(rs, 0, 8, 0));
+        ORRERY_CHECK(!d.CopyCubeFaces(stale, 0, 8, 0));
         ORRERY_CHECK(!d.GenerateMips(TextureHandle{next(), next() | 1u}));
         const SamplerHandle s{next(), next() | 1u};
         ORRERY_CHECK(!d.DestroySampler(s));
@@ -221,6 +224,7 @@ inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t 
     ORRERY_CHECK(ReadBuffer(d, liveB, 0, 16) == texels);
     d.DestroyTexture(liveT);
     d.DestroyBuffer(liveB);
+    d.EndFrame();
     return ::testing::AssertionSuccess();
 }
 
@@ -429,7 +433,7 @@ inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) 
 }
 
 // Stencil views need a live depth texture and a format that has them;
-// resolves copy between live surfaces only; a live surface has a non-zero,
+// resolves and six-face copies take live surfaces only; a live surface has a non-zero,
 // distinct query value, a stale one 0; only live textures take a name or
 // the per-surface options and operations.
 inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
@@ -462,7 +466,8 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
         ORRERY_CHECK(!d.ColorSurfaceRectOp(stale, values));
         ORRERY_CHECK(!d.DepthSurfaceRectOp(stale, 1, values));
         ORRERY_CHECK(d.SurfaceRequest(stale) == 0);
-        ORRERY_CHECK(log.Count() == 11);
+        ORRERY_CHECK(!d.CopyCubeFaces(stale, 0, 2, 0));
+        ORRERY_CHECK(log.Count() == 12);
     }
     d.ReleaseStencilView(7, a);
 
@@ -478,6 +483,9 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     ORRERY_CHECK(d.SetColorSurfaceOption(a, true) && d.SetDepthSurfaceOption(b, false));
     ORRERY_CHECK(d.ColorSurfaceRectOp(a, values) && d.DepthSurfaceRectOp(b, 0, values));
     ORRERY_CHECK(d.SurfaceRequest(a) != 0);
+    // A surface that lives in its device texture (no render-surface handle)
+    // is a six-face copy source as a render surface is.
+    ORRERY_CHECK(d.CopyCubeFaces(a, 0, 2, 0));
     d.DestroyTexture(a.nativeHandle);
     d.DestroyTexture(b.nativeHandle);
     return ::testing::AssertionSuccess();
@@ -899,6 +907,185 @@ inline ::testing::AssertionResult CheckPipelineWarmUp(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Calls made out of order are each reported, naming the call and the state
+// at fault (a frame, a render pass, a dynamic-vertex lock, immediate mode);
+// the same calls in order report nothing.
+inline ::testing::AssertionResult CheckCallOrder(GraphicsDevice& d) {
+    const BufferHandle b = d.CreateBuffer(36, 0);
+    DeviceSurfaceRecord color;
+    color.nativeHandle = d.CreateTexture(TextureDesc(4, 4, 1, 4));
+    const DeviceAttachmentRecord attachment{&color, kLoadActionLoad, kStoreActionStore, 0, {}};
+    const DeviceRenderPassDesc pass{4, 4, &attachment, 1, nullptr, 0};
+    {
+        LogCapture log;
+        d.BeginFrame();
+        ORRERY_CHECK(d.BeginRenderPass(pass));
+        ORRERY_CHECK(d.Draw({b, {}, 0, 0, 3, 1}));
+        d.EndRenderPass();
+        ORRERY_CHECK(d.LockDynamicVertices(12, 3) != nullptr);
+        d.UnlockDynamicVertices(3);
+        d.DrawDynamicQuad(1);
+        d.ImmBegin(2, 1);
+        d.ImmVertex3(0, 0, 0);
+        d.ImmEnd();
+        d.EndFrame();
+        if (log.Count() != 0)
+            return ::testing::AssertionFailure() << "calls in order reported: " << log.Entries()[0].message;
+    }
+    struct Case {
+        const char* call;
+        const char* state;
+        void (*misuse)(GraphicsDevice& d, BufferHandle b, const DeviceRenderPassDesc& pass);
+        void (*after)(GraphicsDevice& d);  // closes what the misuse left open
+    };
+    const Case cases[] = {
+        {"Draw", "frame", [](GraphicsDevice& d, BufferHandle b, const DeviceRenderPassDesc&) { d.Draw({b, {}, 0, 0, 3, 1}); },
+         [](GraphicsDevice&) {}},
+        {"EndFrame", "frame", [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) { d.EndFrame(); },
+         [](GraphicsDevice&) {}},
+        {"BeginFrame", "frame",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) {
+             d.BeginFrame();
+             d.BeginFrame();
+         },
+         [](GraphicsDevice& d) { d.EndFrame(); }},
+        {"EndRenderPass", "render pass",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) { d.EndRenderPass(); },
+         [](GraphicsDevice&) {}},
+        {"EndFrame", "render pass",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc& pass) {
+             d.BeginFrame();
+             d.BeginRenderPass(pass);
+             d.EndFrame();
+         },
+         [](GraphicsDevice& d) { d.EndRenderPass(); }},
+        {"UnlockDynamicVertices", "lock",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) { d.UnlockDynamicVertices(0); },
+         [](GraphicsDevice&) {}},
+        {"DrawDynamicQuad", "lock",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) {
+             d.BeginFrame();
+             d.LockDynamicVertices(12, 3);
+             d.DrawDynamicQuad(1);
+         },
+         [](GraphicsDevice& d) {
+             d.UnlockDynamicVertices(3);
+             d.EndFrame();
+         }},
+        {"ImmVertex3", "immediate",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) { d.ImmVertex3(0, 0, 0); },
+         [](GraphicsDevice&) {}},
+        {"ImmBegin", "immediate",
+         [](GraphicsDevice& d, BufferHandle, const DeviceRenderPassDesc&) {
+             d.ImmBegin(2, 1);
+             d.ImmBegin(2, 1);
+         },
+         [](GraphicsDevice& d) { d.ImmEnd(); }},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        c.misuse(d, b, pass);
+        bool named = false;
+        for (const LogCapture::Entry& e : log.Entries())
+            named = named || (e.message.find(c.call) != std::string::npos &&
+                              e.message.find(c.state) != std::string::npos);
+        if (!named)
+            return ::testing::AssertionFailure() << c.call << " out of order (" << c.state << ") was not reported";
+        c.after(d);
+    }
+    d.DestroyBuffer(b);
+    d.DestroyTexture(color.nativeHandle);
+    return ::testing::AssertionSuccess();
+}
+
+// Forges the handles among a call's arguments; other arguments stay
+// value-initialised.
+template <class T>
+void ForgeHandle(T&) {}
+template <DeviceResourceKind Kind>
+void ForgeHandle(DeviceHandle<Kind>& handle) {
+    handle = {0x7FF1u, 0x7FF3u};
+}
+template <class T>
+inline constexpr bool kIsDeviceHandle = false;
+template <DeviceResourceKind Kind>
+inline constexpr bool kIsDeviceHandle<DeviceHandle<Kind>> = true;
+
+// A call that takes a handle, given forged ones, is refused with a logged
+// error naming the call before it reads any other argument.
+template <class R, class... A>
+::testing::AssertionResult CheckForgedHandleCall(GraphicsDevice& d, const char* name,
+                                                 R (GraphicsDevice::*call)(A...)) {
+    if constexpr ((kIsDeviceHandle<std::remove_cvref_t<A>> || ...)) {
+        std::tuple<std::remove_cvref_t<A>...> args{};
+        std::apply([](auto&... a) { (ForgeHandle(a), ...); }, args);
+        LogCapture log;
+        std::apply([&](auto&... a) { (d.*call)(a...); }, args);
+        if (!log.Contains(name))
+            return ::testing::AssertionFailure() << name << " took forged handles without a logged error";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every call of the list that takes a handle.
+inline ::testing::AssertionResult CheckForgedHandlesOfEachCall(GraphicsDevice& d) {
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) \
+    if (auto r = CheckForgedHandleCall(d, #name, &GraphicsDevice::name); !r) return r;
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+    return ::testing::AssertionSuccess();
+}
+
+// Opens on a fresh device the states a call needs (a frame, a render pass,
+// a dynamic-vertex lock, immediate mode), so that what the call is checked
+// for is its arguments and not its order.
+inline void OpenStatesFor(GraphicsDevice& d, DeviceCallOrder order, DeviceSurfaceRecord& color) {
+    if (order.needs & kDeviceOrderFrame) d.BeginFrame();
+    if (order.needs & kDeviceOrderPass) {
+        color.nativeHandle = d.CreateTexture(TextureDesc(4, 4, 1, 4));
+        const DeviceAttachmentRecord attachment{&color, kLoadActionLoad, kStoreActionStore, 0, {}};
+        d.BeginRenderPass({4, 4, &attachment, 1, nullptr, 0});
+    }
+    if (order.needs & kDeviceOrderLock) d.LockDynamicVertices(12, 3);
+    if (order.needs & kDeviceOrderImmediate) d.ImmBegin(2, 1);
+}
+
+// A call given value-initialised arguments (null pointers, zero counts,
+// null handles) in the states it needs reads nothing through them; when it
+// refuses them, its error names the call, and none is an order error.
+template <class Device, class R, class... A>
+::testing::AssertionResult CheckZeroArgumentCall(const char* name, DeviceCallOrder order,
+                                                 R (GraphicsDevice::*call)(A...)) {
+    // Arguments that only their owner builds (a property sheet) are left
+    // to the checks written for their call.
+    if constexpr ((std::is_default_constructible_v<std::remove_cvref_t<A>> && ...)) {
+        Device d;
+        DeviceSurfaceRecord color;
+        OpenStatesFor(d, order, color);
+        std::tuple<std::remove_cvref_t<A>...> args{};
+        LogCapture log;
+        std::apply([&](auto&... a) { (d.*call)(a...); }, args);
+        for (const LogCapture::Entry& e : log.Entries()) {
+            if (e.message.find(name) == std::string::npos)
+                return ::testing::AssertionFailure() << name << " with zero arguments logged \"" << e.message << "\"";
+            if (e.message.find(": called ") != std::string::npos)
+                return ::testing::AssertionFailure() << name << " in the states it needs was refused: " << e.message;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every call of the list, each on a fresh device.
+template <class Device>
+::testing::AssertionResult CheckZeroArgumentsOfEachCall() {
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...)                                                 \
+    if (auto r = CheckZeroArgumentCall<Device>(#name, device_order::order, &GraphicsDevice::name); !r) \
+        return r;
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -918,6 +1105,15 @@ TYPED_TEST_P(DeviceConformance, CreateUpdateDestroyOfEachKind) {
 TYPED_TEST_P(DeviceConformance, StaleNeverIssuedAndForgedHandlesAnswerInvalid) {
     for (uint64_t seed : {1u, 42u, 0xDEADBEEFu})
         EXPECT_TRUE(conformance::CheckStaleHandles(this->device, seed));
+}
+TYPED_TEST_P(DeviceConformance, EachCallRefusesForgedHandles) {
+    EXPECT_TRUE(conformance::CheckForgedHandlesOfEachCall(this->device));
+}
+TYPED_TEST_P(DeviceConformance, EachCallTakesZeroArgumentsSafely) {
+    EXPECT_TRUE(conformance::CheckZeroArgumentsOfEachCall<TypeParam>());
+}
+TYPED_TEST_P(DeviceConformance, CallsOutOfOrderAreReportedByName) {
+    EXPECT_TRUE(conformance::CheckCallOrder(this->device));
 }
 TYPED_TEST_P(DeviceConformance, ReadbackOfUploadedBytes) {
     EXPECT_TRUE(conformance::CheckReadbackOfUploads(this->device));
@@ -978,7 +1174,9 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             DynamicGeometryGrantsWhatItWasAskedFor, InstancedSubmissionsAreCheckedBeforeTheyDraw,
                             CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameEnds,
                             TextureDescriptionsJudgedAgainstTheMaximumSize, PipelineWarmUpObjectsAndFences,
-                            StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
+                            StaleNeverIssuedAndForgedHandlesAnswerInvalid, EachCallRefusesForgedHandles,
+                            EachCallTakesZeroArgumentsSafely,
+                            CallsOutOfOrderAreReportedByName, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd,
                             BlockCodedUploadsOfEachFamily);
 

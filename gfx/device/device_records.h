@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -65,16 +67,6 @@ struct AdjustProjection {
         f("clipDepthZeroToW", clipDepthZeroToW);
     }
 };
-struct RegisterConstantBlock {
-    ORRERY_DEVICE_RECORD(RegisterConstantBlock);
-    uint64_t id = 0;
-    uint32_t size = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("id", id);
-        f("size", size);
-    }
-};
 struct SetStereoConstant {
     ORRERY_DEVICE_RECORD(SetStereoConstant);
     uint32_t slot = 0;
@@ -83,14 +75,6 @@ struct SetStereoConstant {
     void Fields(F&& f) const {
         f("slot", slot);
         f("bytes", bytes);
-    }
-};
-struct RegisterStereoConstant {
-    ORRERY_DEVICE_RECORD(RegisterStereoConstant);
-    uint32_t size = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("size", size);
     }
 };
 struct SetStereoTarget {
@@ -363,16 +347,6 @@ struct SetViewport {
         f("viewport", viewport);
     }
 };
-struct SetEyeViewport {
-    ORRERY_DEVICE_RECORD(SetEyeViewport);
-    int32_t eye = 0;
-    DeviceViewport viewport;
-    template <class F>
-    void Fields(F&& f) const {
-        f("eye", eye);
-        f("viewport", viewport);
-    }
-};
 struct SetStereoAuxValue {
     ORRERY_DEVICE_RECORD(SetStereoAuxValue);
     bool value = false;
@@ -413,23 +387,17 @@ struct Clear {
 struct CopyCubeFaces {
     ORRERY_DEVICE_RECORD(CopyCubeFaces);
     RenderSurfaceHandle source;
+    TextureHandle sourceTexture;
     int32_t mip = 0;
     int32_t size = 0;
     uint32_t flags = 0;
     template <class F>
     void Fields(F&& f) const {
         f("source", source);
+        f("sourceTexture", sourceTexture);
         f("mip", mip);
         f("size", size);
         f("flags", flags);
-    }
-};
-struct RenderCapturePass {
-    ORRERY_DEVICE_RECORD(RenderCapturePass);
-    int32_t passCode = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("passCode", passCode);
     }
 };
 struct Draw {
@@ -939,16 +907,6 @@ struct AnnotateEvent {
         f("eventId", eventId);
     }
 };
-struct ApplyStateObject {
-    ORRERY_DEVICE_RECORD(ApplyStateObject);
-    uint64_t stateId = 0;
-    int32_t mode = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("stateId", stateId);
-        f("mode", mode);
-    }
-};
 struct CreateStencilState {
     ORRERY_DEVICE_RECORD(CreateStencilState);
     uint8_t bytes[12] = {};
@@ -978,19 +936,6 @@ struct EnqueueCallback {
         f("accepted", accepted);
     }
 };
-struct SetBuiltinCameraConstants {
-    ORRERY_DEVICE_RECORD(SetBuiltinCameraConstants);
-    BuiltinCameraConstants constants{};
-    template <class F>
-    void Fields(F&& f) const {
-        f("position", constants.cameraWorldPosition);
-        f("projectionParams", constants.projectionParams);
-        f("screenParams", constants.screenParams);
-        f("depthBufferParams", constants.depthBufferParams);
-        f("orthographicParams", constants.orthographicParams);
-        f("stereoScalarParams", constants.stereoScalarParams);
-    }
-};
 struct SetStereoMatrix {
     ORRERY_DEVICE_RECORD(SetStereoMatrix);
     int32_t eye = 0;
@@ -1001,16 +946,6 @@ struct SetStereoMatrix {
         f("eye", eye);
         f("kind", kind);
         f("matrix", matrix);
-    }
-};
-struct SetSinglePassStereo {
-    ORRERY_DEVICE_RECORD(SetSinglePassStereo);
-    int32_t mode = 0;
-    uint32_t flags = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("mode", mode);
-        f("flags", flags);
     }
 };
 struct SetLinearOutput {
@@ -1049,14 +984,6 @@ struct SetItemTransform {
     void Fields(F&& f) const {
         f("matrix", matrix);
         f("transformByte", transformByte);
-    }
-};
-struct BindInstancingTexture {
-    ORRERY_DEVICE_RECORD(BindInstancingTexture);
-    int32_t textureId = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("textureId", textureId);
     }
 };
 struct SetMaterialPropertySheet {
@@ -1150,14 +1077,6 @@ struct EndDynamicGeometry {
         f("indexCount", indexCount);
         f("vertices", vertices);
         f("indices", indices);
-    }
-};
-struct DrawDynamicGeometry {
-    ORRERY_DEVICE_RECORD(DrawDynamicGeometry);
-    uint32_t format = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("format", format);
     }
 };
 struct DrawDynamicRanges {
@@ -1466,58 +1385,90 @@ struct CommitTransientVertices {
     }
 };
 
+struct SetBuiltinCameraConstants {
+    ORRERY_DEVICE_RECORD(SetBuiltinCameraConstants);
+    BuiltinCameraConstants constants{};
+    template <class F>
+    void Fields(F&& f) const {
+        f("position", constants.cameraWorldPosition);
+        f("projectionParams", constants.projectionParams);
+        f("screenParams", constants.screenParams);
+        f("depthBufferParams", constants.depthBufferParams);
+        f("orthographicParams", constants.orthographicParams);
+        f("stereoScalarParams", constants.stereoScalarParams);
+    }
+};
+
 #undef ORRERY_DEVICE_RECORD
+
+// The records of the calls the list marks Plain: their fields are the
+// call's arguments.
+#define ORRERY_DC_RECORD_Own(name, ...)
+#define ORRERY_DC_RECORD_Answer(name, ...)
+#define ORRERY_DC_RECORD_Plain(name, ...)                       \
+    struct name {                                               \
+        static constexpr const char* kName = #name;             \
+        ORRERY_DC_MAP(ORRERY_DC_FIELD, ORRERY_DC_NOTHING, __VA_ARGS__) \
+        template <class F>                                      \
+        void Fields([[maybe_unused]] F&& f) const {             \
+            ORRERY_DC_MAP(ORRERY_DC_DUMP, ORRERY_DC_NOTHING, __VA_ARGS__) \
+        }                                                       \
+    };
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_RECORD_##kind(name, __VA_ARGS__)
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+#undef ORRERY_DC_RECORD_Own
+#undef ORRERY_DC_RECORD_Answer
+#undef ORRERY_DC_RECORD_Plain
 
 }  // namespace orrery::device_call
 
 namespace orrery {
 
-using DeviceRecord = std::variant<
-    device_call::BeginFrame, device_call::EndFrame, device_call::IsReadyToRender, device_call::WaitIdle,
-    device_call::GetEyeRect, device_call::WantsSecondStereoValue, device_call::AdjustProjection,
-    device_call::RegisterConstantBlock, device_call::SetStereoConstant, device_call::RegisterStereoConstant,
-    device_call::SetStereoTarget, device_call::SetStateByte, device_call::SetProjectionMatrix,
-    device_call::SetWorldMatrix, device_call::SetViewMatrix, device_call::SetCustomObjectMatrices,
-    device_call::UpdateConstantBlock, device_call::ReleaseHandle, device_call::CreateTexture,
-    device_call::UpdateTexture, device_call::DestroyTexture, device_call::SetTextureSamplerState,
-    device_call::BindTexture, device_call::CreateSampler, device_call::DestroySampler,
-    device_call::CreateBuffer, device_call::UpdateBuffer, device_call::DestroyBuffer,
-    device_call::CreateRenderSurface, device_call::DestroyRenderSurface, device_call::SetRenderTargets,
-    device_call::GenerateMips, device_call::SetViewport, device_call::SetEyeViewport,
-    device_call::SetStereoAuxValue, device_call::ReadSurfaceRegion, device_call::Clear,
-    device_call::CopyCubeFaces, device_call::RenderCapturePass, device_call::Draw, device_call::CopyTexture,
-    device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
-    device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
-    device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
-    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
-    device_call::CreateStencilView, device_call::ReleaseStencilView, device_call::ResolveColor,
-    device_call::ResolveDepth, device_call::QuerySurface, device_call::SetTextureName,
-    device_call::SetColorSurfaceOption, device_call::SetDepthSurfaceOption, device_call::ColorSurfaceRectOp,
-    device_call::DepthSurfaceRectOp, device_call::SurfaceRequest, device_call::SetStateToggle,
-    device_call::SetStereoTargetMode, device_call::BeginStereoPass, device_call::EndStereoPass,
-    device_call::SetStereoEye, device_call::SetEyeMatrix, device_call::SetScissorRect,
-    device_call::DisableScissor, device_call::ClearAll, device_call::ClearSlice, device_call::BeforePassSetup,
-    device_call::SetShaderProperties, device_call::ImmBegin, device_call::ImmColor4,
-    device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd, device_call::LockDynamicVertices,
-    device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad, device_call::SetBuiltinTexture,
-    device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
-    device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
-    device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants, device_call::SetStereoMatrix,
-    device_call::SetSinglePassStereo, device_call::SetLinearOutput, device_call::ResolveSurface,
-    device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
-    device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
-    device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
-    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
-    device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
-    device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams,
-    device_call::DrawStreamsIndirect, device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword,
-    device_call::SubmitInstanced, device_call::SetDepthBias, device_call::SetCullOverride,
-    device_call::SetViewMode, device_call::SetCubeFlag, device_call::SetDrawFlag, device_call::AnnounceDraws,
-    device_call::GetJobCount, device_call::RunRenderJobs, device_call::CreateStencilState,
-    device_call::DrawDynamicRanges, device_call::CreateVertexInput, device_call::CreateStateObject,
-    device_call::CreatePipelineState, device_call::BeginTransientVertices,
-    device_call::CommitTransientVertices, device_call::HandleNotReady, device_call::CompleteDraw,
-    device_call::PresentFrame>;
+template <class First, class... Records>
+struct DeviceRecordVariantOf {
+    using Type = std::variant<Records...>;
+};
+
+// One alternative per recorded call, in the list's order.
+#define ORRERY_DC_ALTERNATIVE_Own(name) , device_call::name
+#define ORRERY_DC_ALTERNATIVE_Plain(name) , device_call::name
+#define ORRERY_DC_ALTERNATIVE_Answer(name)
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_ALTERNATIVE_##kind(name)
+using DeviceRecord = DeviceRecordVariantOf<void
+#include "gfx/device/device_calls.inl"
+                                           >::Type;
+#undef ORRERY_DEVICE_CALL
+#undef ORRERY_DC_ALTERNATIVE_Own
+#undef ORRERY_DC_ALTERNATIVE_Plain
+#undef ORRERY_DC_ALTERNATIVE_Answer
+
+// The frame dump names each record as the list names its call.
+#define ORRERY_DC_NAMED_Own(name) \
+    static_assert(std::string_view(device_call::name::kName) == #name, "record named apart from its call");
+#define ORRERY_DC_NAMED_Plain(name) ORRERY_DC_NAMED_Own(name)
+#define ORRERY_DC_NAMED_Answer(name)
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_NAMED_##kind(name)
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+#undef ORRERY_DC_NAMED_Own
+#undef ORRERY_DC_NAMED_Plain
+#undef ORRERY_DC_NAMED_Answer
+
+// The order each recorded call keeps.
+template <class R>
+inline constexpr DeviceCallOrder kDeviceCallOrder = device_order::Any;
+#define ORRERY_DC_ORDER_Own(name, order) \
+    template <>                          \
+    inline constexpr DeviceCallOrder kDeviceCallOrder<device_call::name> = device_order::order;
+#define ORRERY_DC_ORDER_Plain(name, order) ORRERY_DC_ORDER_Own(name, order)
+#define ORRERY_DC_ORDER_Answer(name, order)
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_ORDER_##kind(name, order)
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+#undef ORRERY_DC_ORDER_Own
+#undef ORRERY_DC_ORDER_Plain
+#undef ORRERY_DC_ORDER_Answer
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

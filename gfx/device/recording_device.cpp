@@ -88,7 +88,10 @@ void ReportError(const std::string& message) { LogReport_Simple(message.c_str(),
 
 }  // namespace
 
-RecordingGraphicsDevice::RecordingGraphicsDevice() { GlobalConstantBlock_Init(&globalConstants_); }
+RecordingGraphicsDevice::RecordingGraphicsDevice(const RecordingDeviceConfig& configuration)
+    : config(configuration) {
+    GlobalConstantBlock_Init(&globalConstants_);
+}
 
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
                                             uint32_t generation) {
@@ -96,6 +99,25 @@ bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind
     ReportError(std::string(call) + ": invalid " + DeviceResourceKind_Name(kind) + " handle {index " +
                 std::to_string(index) + ", generation " + std::to_string(generation) + "}");
     return false;
+}
+
+void RecordingGraphicsDevice::ReportMissingArgument(const char* call, const char* argument) {
+    ++invalidCalls_;
+    ReportError(std::string(call) + ": null " + argument);
+}
+
+void RecordingGraphicsDevice::CheckOrder(const char* call, DeviceCallOrder order) {
+    const uint8_t state = order_;
+    const uint8_t missing = uint8_t(order.needs & ~state);
+    const uint8_t present = uint8_t(order.forbids & state);
+    if (missing == 0 && present == 0) return;
+    ++invalidCalls_;
+    // The lowest state at fault names the message: one error per call.
+    if (missing != 0 && (present == 0 || (missing & -missing) < (present & -present)))
+        ReportError(std::string(call) + ": called outside " + DeviceOrderState_Name(uint8_t(missing & -missing)));
+    else
+        ReportError(std::string(call) + ": called while " + DeviceOrderState_Name(uint8_t(present & -present)) +
+                    " is open");
 }
 
 const std::vector<uint8_t>* RecordingGraphicsDevice::TextureBytes(TextureHandle texture) {
@@ -128,26 +150,34 @@ uint32_t RecordingGraphicsDevice::LiveResourceCount(DeviceResourceKind kind) con
 
 // --- What the device is, frames.
 
-DeviceCapabilities RecordingGraphicsDevice::GetCapabilities() { return config.capabilities; }
+DeviceCapabilities RecordingGraphicsDevice::Record_GetCapabilities() { return config.capabilities; }
 
-DeviceRect RecordingGraphicsDevice::GetEyeRect(int32_t eye) {
+void RecordingGraphicsDevice::Record_SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
+    Push(device_call::SetBuiltinCameraConstants{constants});
+}
+
+uint32_t RecordingGraphicsDevice::Record_CapabilityBits() { return config.capabilities.capabilityBits; }
+
+DeviceRect RecordingGraphicsDevice::Record_GetEyeRect(int32_t eye) {
     Push(device_call::GetEyeRect{eye});
     return config.eyeRects[eye == 1 ? 1 : 0];
 }
 
-bool RecordingGraphicsDevice::WantsSecondStereoValue() {
+bool RecordingGraphicsDevice::Record_WantsSecondStereoValue() {
     Push(device_call::WantsSecondStereoValue{config.secondStereoValue});
     return config.secondStereoValue;
 }
 
-bool RecordingGraphicsDevice::IsReadyToRender() {
+bool RecordingGraphicsDevice::Record_IsReadyToRender() {
     Push(device_call::IsReadyToRender{config.readyToRender});
     return config.readyToRender;
 }
 
-void RecordingGraphicsDevice::BeginFrame() { Push(device_call::BeginFrame{}); }
+void RecordingGraphicsDevice::Record_BeginFrame() {
+    Push(device_call::BeginFrame{});
+}
 
-void RecordingGraphicsDevice::EndFrame() {
+void RecordingGraphicsDevice::Record_EndFrame() {
     Push(device_call::EndFrame{});
     // End-of-frame work (a registry's releases, a collection's queues) runs
     // while the frame's handles are still live. A callback may add or remove
@@ -155,6 +185,13 @@ void RecordingGraphicsDevice::EndFrame() {
     const std::vector<std::pair<DeviceFrameCallback, void*>> callbacks = frameCallbacks_;
     for (const auto& [callback, context] : callbacks) callback(context, kDeviceFramePhaseEnd);
     ++frame_;
+    // Records of frames older than the last kept finished ones are dropped.
+    if (config.keptFrames != 0) {
+        const uint64_t oldest = frame_ > config.keptFrames ? frame_ - config.keptFrames : 0;
+        size_t drop = 0;
+        while (drop < records_.size() && records_[drop].frame < oldest) ++drop;
+        records_.erase(records_.begin(), records_.begin() + ptrdiff_t(drop));
+    }
     // Work of the frame before this one is done: its fences pass.
     completedSerial_ = std::max(completedSerial_, serialAtLastEndFrame_);
     serialAtLastEndFrame_ = submittedSerial_;
@@ -166,48 +203,41 @@ void RecordingGraphicsDevice::EndFrame() {
     fences_.EndFrame();
 }
 
-void RecordingGraphicsDevice::FlushCommands() { Push(device_call::FlushCommands{}); }
-void RecordingGraphicsDevice::HandleNotReady() { Push(device_call::HandleNotReady{}); }
-void RecordingGraphicsDevice::CompleteDraw(int32_t mode) { Push(device_call::CompleteDraw{mode}); }
-void RecordingGraphicsDevice::PresentFrame() { Push(device_call::PresentFrame{}); }
+void RecordingGraphicsDevice::Record_FlushCommands() { Push(device_call::FlushCommands{}); }
+void RecordingGraphicsDevice::Record_HandleNotReady() { Push(device_call::HandleNotReady{}); }
+void RecordingGraphicsDevice::Record_CompleteDraw(int32_t mode) { Push(device_call::CompleteDraw{mode}); }
+void RecordingGraphicsDevice::Record_PresentFrame() { Push(device_call::PresentFrame{}); }
 
-void RecordingGraphicsDevice::WaitIdle() {
+void RecordingGraphicsDevice::Record_WaitIdle() {
     Push(device_call::WaitIdle{});
     completedSerial_ = submittedSerial_;
 }
 
 // --- Constants and per-draw state.
 
-void RecordingGraphicsDevice::AdjustProjection(float* matrix) {
+void RecordingGraphicsDevice::Record_AdjustProjection(float* matrix) {
     const DeviceCapabilities& c = config.capabilities;
     Push(device_call::AdjustProjection{c.reversedDepth, c.clipDepthZeroToW});
     Matrix4x4_AdjustProjection(matrix, c.reversedDepth, c.clipDepthZeroToW);
 }
 
-void RecordingGraphicsDevice::RegisterConstantBlock(uint64_t id, uint32_t size) {
-    Push(device_call::RegisterConstantBlock{id, size});
-}
-
-void RecordingGraphicsDevice::SetStereoConstant(uint32_t slot, const void* data, uint32_t size) {
+void RecordingGraphicsDevice::Record_SetStereoConstant(uint32_t slot, const void* data, uint32_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     Push(device_call::SetStereoConstant{
         slot, p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
 }
 
-void RecordingGraphicsDevice::RegisterStereoConstant(uint32_t size) {
-    Push(device_call::RegisterStereoConstant{size});
-}
-void RecordingGraphicsDevice::SetStereoTarget(int32_t target) { Push(device_call::SetStereoTarget{target}); }
-void RecordingGraphicsDevice::SetStateByte(uint8_t value) { Push(device_call::SetStateByte{value}); }
+void RecordingGraphicsDevice::Record_SetStereoTarget(int32_t target) { Push(device_call::SetStereoTarget{target}); }
+void RecordingGraphicsDevice::Record_SetStateByte(uint8_t value) { Push(device_call::SetStateByte{value}); }
 
-void RecordingGraphicsDevice::SetProjectionMatrix(const float* matrix) {
+void RecordingGraphicsDevice::Record_SetProjectionMatrix(const float* matrix) {
     device_call::SetProjectionMatrix r;
     CopyFloats(r.matrix, matrix);
     CopyFloats(pass_.projection, matrix);
     Push(r);
 }
 
-void RecordingGraphicsDevice::SetWorldMatrix(const float* matrix, uint8_t matrixKind) {
+void RecordingGraphicsDevice::Record_SetWorldMatrix(const float* matrix, uint8_t matrixKind) {
     device_call::SetWorldMatrix r;
     CopyFloats(r.matrix, matrix);
     CopyFloats(pass_.world, matrix);
@@ -215,54 +245,50 @@ void RecordingGraphicsDevice::SetWorldMatrix(const float* matrix, uint8_t matrix
     Push(r);
 }
 
-void RecordingGraphicsDevice::SetViewMatrix(const float* matrix) {
+void RecordingGraphicsDevice::Record_SetViewMatrix(const float* matrix) {
     device_call::SetViewMatrix r;
     CopyFloats(r.matrix, matrix);
     CopyFloats(pass_.view, matrix);
     Push(r);
 }
 
-void RecordingGraphicsDevice::UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) {
+void RecordingGraphicsDevice::Record_UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     Push(device_call::UpdateConstantBlock{
         id, p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
 }
 
-void RecordingGraphicsDevice::SetCustomObjectMatrices(const float* matrices48) {
+void RecordingGraphicsDevice::Record_SetCustomObjectMatrices(const float* matrices48) {
     device_call::SetCustomObjectMatrices r;
     CopyFloats(r.matrices, matrices48);
     Push(r);
 }
 
-void RecordingGraphicsDevice::ReleaseHandle(uint64_t handle) { Push(device_call::ReleaseHandle{handle}); }
+void RecordingGraphicsDevice::Record_ReleaseHandle(uint64_t handle) { Push(device_call::ReleaseHandle{handle}); }
 
 // The block is state the device owns, not a call: reaching it is not recorded.
-GlobalConstantBlock* RecordingGraphicsDevice::GetGlobalConstantBlock() { return &globalConstants_; }
+GlobalConstantBlock* RecordingGraphicsDevice::Record_GetGlobalConstantBlock() { return &globalConstants_; }
 
-void RecordingGraphicsDevice::ApplyPropertySheet(const PropertySheet& sheet) {
+void RecordingGraphicsDevice::Record_ApplyPropertySheet(const PropertySheet& sheet) {
     device_call::ApplyPropertySheet r;
     r.ids.assign(sheet.names.begin(), sheet.names.end());
     Push(std::move(r));
 }
 
-void RecordingGraphicsDevice::SetItemTransform(const float* matrix16, uint8_t transformByte) {
+void RecordingGraphicsDevice::Record_SetItemTransform(const float* matrix16, uint8_t transformByte) {
     device_call::SetItemTransform r;
     CopyFloats(r.matrix, matrix16);
     r.transformByte = transformByte;
     Push(r);
 }
 
-void RecordingGraphicsDevice::BindInstancingTexture(int32_t textureId) {
-    Push(device_call::BindInstancingTexture{textureId});
-}
-
-void RecordingGraphicsDevice::SetMaterialPropertySheet(const PropertySheet& sheet) {
+void RecordingGraphicsDevice::Record_SetMaterialPropertySheet(const PropertySheet& sheet) {
     device_call::SetMaterialPropertySheet r;
     r.ids.assign(sheet.names.begin(), sheet.names.end());
     Push(std::move(r));
 }
 
-bool RecordingGraphicsDevice::EnableGlobalKeyword(int32_t slot) {
+bool RecordingGraphicsDevice::Record_EnableGlobalKeyword(int32_t slot) {
     const bool ok = slot >= 0 && slot < 64;
     Push(device_call::EnableGlobalKeyword{slot, ok});
     return ok;
@@ -270,7 +296,7 @@ bool RecordingGraphicsDevice::EnableGlobalKeyword(int32_t slot) {
 
 // Rows are read only within each item's own count, and only once the counts
 // are known to be in range.
-bool RecordingGraphicsDevice::SubmitInstanced(const InstancedSubmissionRecord& record,
+bool RecordingGraphicsDevice::Record_SubmitInstanced(const InstancedSubmissionRecord& record,
                                               const InstancedItemRows* items,
                                               const SharedVertexData* const* meshes) {
     device_call::SubmitInstanced r;
@@ -303,14 +329,14 @@ bool RecordingGraphicsDevice::SubmitInstanced(const InstancedSubmissionRecord& r
 
 // Formats are numbered in order of first request; the recording device keeps
 // no table beyond the records.
-uint32_t RecordingGraphicsDevice::GetVertexFormat(uint32_t layoutKey, uint32_t channelMask,
+uint32_t RecordingGraphicsDevice::Record_GetVertexFormat(uint32_t layoutKey, uint32_t channelMask,
                                                   uint32_t defaultedMask, int32_t kind) {
     const uint32_t format = static_cast<uint32_t>(Calls<device_call::GetVertexFormat>().size()) + 1;
     Push(device_call::GetVertexFormat{layoutKey, channelMask, defaultedMask, kind, format});
     return format;
 }
 
-bool RecordingGraphicsDevice::BeginDynamicGeometry(uint32_t format, uint32_t vertexCount,
+bool RecordingGraphicsDevice::Record_BeginDynamicGeometry(uint32_t format, uint32_t vertexCount,
                                                    uint32_t vertexStride, int32_t kind, uint32_t indexCount,
                                                    void** vertices, uint16_t** indices) {
     const uint64_t bytes = uint64_t{vertexCount} * vertexStride;
@@ -326,7 +352,7 @@ bool RecordingGraphicsDevice::BeginDynamicGeometry(uint32_t format, uint32_t ver
     return true;
 }
 
-void RecordingGraphicsDevice::EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) {
+void RecordingGraphicsDevice::Record_EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) {
     device_call::EndDynamicGeometry r;
     r.vertexCount = vertexCount;
     r.indexCount = indexCount;
@@ -337,13 +363,17 @@ void RecordingGraphicsDevice::EndDynamicGeometry(uint32_t vertexCount, uint32_t 
     Push(std::move(r));
 }
 
-void RecordingGraphicsDevice::ImmediateBegin(int32_t mode) { Push(device_call::ImmediateBegin{mode}); }
-void RecordingGraphicsDevice::ImmediateVertex(float x, float y, float z) {
+void RecordingGraphicsDevice::Record_ImmediateBegin(int32_t mode) {
+    Push(device_call::ImmediateBegin{mode});
+}
+void RecordingGraphicsDevice::Record_ImmediateVertex(float x, float y, float z) {
     Push(device_call::ImmediateVertex{{x, y, z}});
 }
-void RecordingGraphicsDevice::ImmediateEnd() { Push(device_call::ImmediateEnd{}); }
+void RecordingGraphicsDevice::Record_ImmediateEnd() {
+    Push(device_call::ImmediateEnd{});
+}
 
-bool RecordingGraphicsDevice::BoundsCanCast(const float bounds[6]) {
+bool RecordingGraphicsDevice::Record_BoundsCanCast(const float bounds[6]) {
     device_call::BoundsCanCast r;
     std::memcpy(r.bounds, bounds, sizeof(r.bounds));
     r.answer = config.boundsCanCast;
@@ -352,19 +382,15 @@ bool RecordingGraphicsDevice::BoundsCanCast(const float bounds[6]) {
 }
 
 // Queries of the bound state, not calls: not recorded.
-DeviceSurfaceRecord* RecordingGraphicsDevice::GetCurrentColorSurface() {
+DeviceSurfaceRecord* RecordingGraphicsDevice::Record_GetCurrentColorSurface() {
     return bound_.colorCount > 0 && bound_.colorSurfaces[0] != nullptr ? bound_.colorSurfaces[0]
                                                                        : &defaultColor_;
 }
-DeviceSurfaceRecord* RecordingGraphicsDevice::GetCurrentDepthSurface() {
+DeviceSurfaceRecord* RecordingGraphicsDevice::Record_GetCurrentDepthSurface() {
     return bound_.depthSurface != nullptr ? bound_.depthSurface : &defaultDepth_;
 }
 
-void RecordingGraphicsDevice::DrawDynamicGeometry(uint32_t format) {
-    Push(device_call::DrawDynamicGeometry{format});
-}
-
-bool RecordingGraphicsDevice::DrawDynamicRanges(uint32_t format, const DrawRange* ranges,
+bool RecordingGraphicsDevice::Record_DrawDynamicRanges(uint32_t format, const DrawRange* ranges,
                                                 uint32_t rangeCount) {
     device_call::DrawDynamicRanges r;
     r.format = format;
@@ -381,7 +407,7 @@ bool RecordingGraphicsDevice::DrawDynamicRanges(uint32_t format, const DrawRange
 
 // --- Textures and samplers.
 
-bool RecordingGraphicsDevice::ValidateTextureDesc(const DeviceTextureDesc& desc, char* message,
+bool RecordingGraphicsDevice::Record_ValidateTextureDesc(const DeviceTextureDesc& desc, char* message,
                                                   uint32_t size) {
     const int32_t limit = config.capabilities.maxTextureSize;
     const char* reason = nullptr;
@@ -401,7 +427,7 @@ bool RecordingGraphicsDevice::ValidateTextureDesc(const DeviceTextureDesc& desc,
     return reason == nullptr;
 }
 
-TextureHandle RecordingGraphicsDevice::CreateTexture(const DeviceTextureDesc& desc) {
+TextureHandle RecordingGraphicsDevice::Record_CreateTexture(const DeviceTextureDesc& desc) {
     if (config.refuseTextureCreations > 0) {
         --config.refuseTextureCreations;
         Push(device_call::CreateTexture{desc, TextureHandle{}});
@@ -420,7 +446,7 @@ TextureHandle RecordingGraphicsDevice::CreateTexture(const DeviceTextureDesc& de
     return result;
 }
 
-bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceBox& pixelBox, const void* data,
+bool RecordingGraphicsDevice::Record_UpdateTexture(TextureHandle texture, const DeviceBox& pixelBox, const void* data,
                                             uint64_t size) {
     Push(device_call::UpdateTexture{texture, pixelBox, size});
     Texture* t = textures_.Find(texture);
@@ -452,14 +478,14 @@ bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceB
     return true;
 }
 
-bool RecordingGraphicsDevice::DestroyTexture(TextureHandle texture) {
+bool RecordingGraphicsDevice::Record_DestroyTexture(TextureHandle texture) {
     Push(device_call::DestroyTexture{texture});
     Unbind(texture, {});
     std::erase_if(stencilViews_, [&](const StencilView& v) { return v.depth == texture; });
     return textures_.Remove(texture) || Invalid("DestroyTexture", texture);
 }
 
-bool RecordingGraphicsDevice::SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) {
+bool RecordingGraphicsDevice::Record_SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) {
     Push(device_call::SetTextureSamplerState{texture, desc});
     Texture* t = textures_.Find(texture);
     if (t == nullptr) return Invalid("SetTextureSamplerState", texture);
@@ -467,27 +493,27 @@ bool RecordingGraphicsDevice::SetTextureSamplerState(TextureHandle texture, cons
     return true;
 }
 
-bool RecordingGraphicsDevice::BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) {
+bool RecordingGraphicsDevice::Record_BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) {
     Push(device_call::BindTexture{unit, texture, sampler});
     if (!texture.IsNull() && textures_.Find(texture) == nullptr) return Invalid("BindTexture", texture);
     if (!sampler.IsNull() && samplers_.Find(sampler) == nullptr) return Invalid("BindTexture", sampler);
     return true;
 }
 
-SamplerHandle RecordingGraphicsDevice::CreateSampler(const DeviceSamplerDesc& desc) {
+SamplerHandle RecordingGraphicsDevice::Record_CreateSampler(const DeviceSamplerDesc& desc) {
     const SamplerHandle result = samplers_.Add(desc);
     Push(device_call::CreateSampler{desc, result});
     return result;
 }
 
-bool RecordingGraphicsDevice::DestroySampler(SamplerHandle sampler) {
+bool RecordingGraphicsDevice::Record_DestroySampler(SamplerHandle sampler) {
     Push(device_call::DestroySampler{sampler});
     return samplers_.Remove(sampler) || Invalid("DestroySampler", sampler);
 }
 
 // --- Buffers.
 
-BufferHandle RecordingGraphicsDevice::CreateBuffer(uint64_t size, uint32_t usage) {
+BufferHandle RecordingGraphicsDevice::Record_CreateBuffer(uint64_t size, uint32_t usage) {
     BufferHandle result{};
     if (size > 0 && size <= kMaxBufferBytes) {
         Buffer b;
@@ -501,7 +527,7 @@ BufferHandle RecordingGraphicsDevice::CreateBuffer(uint64_t size, uint32_t usage
     return result;
 }
 
-bool RecordingGraphicsDevice::UpdateBuffer(BufferHandle buffer, uint64_t offset, const void* data,
+bool RecordingGraphicsDevice::Record_UpdateBuffer(BufferHandle buffer, uint64_t offset, const void* data,
                                            uint64_t size) {
     Push(device_call::UpdateBuffer{buffer, offset, size});
     Buffer* b = buffers_.Find(buffer);
@@ -516,14 +542,14 @@ bool RecordingGraphicsDevice::UpdateBuffer(BufferHandle buffer, uint64_t offset,
     return true;
 }
 
-bool RecordingGraphicsDevice::DestroyBuffer(BufferHandle buffer) {
+bool RecordingGraphicsDevice::Record_DestroyBuffer(BufferHandle buffer) {
     Push(device_call::DestroyBuffer{buffer});
     return buffers_.Remove(buffer) || Invalid("DestroyBuffer", buffer);
 }
 
 // --- Render surfaces, targets and captures.
 
-RenderSurfaceHandle RecordingGraphicsDevice::CreateRenderSurface(const RenderTextureDesc& desc,
+RenderSurfaceHandle RecordingGraphicsDevice::Record_CreateRenderSurface(const RenderTextureDesc& desc,
                                                                  uint32_t* grantedFormat) {
     Surface s;
     s.desc = desc;
@@ -535,7 +561,7 @@ RenderSurfaceHandle RecordingGraphicsDevice::CreateRenderSurface(const RenderTex
     return result;
 }
 
-bool RecordingGraphicsDevice::DestroyRenderSurface(RenderSurfaceHandle surface) {
+bool RecordingGraphicsDevice::Record_DestroyRenderSurface(RenderSurfaceHandle surface) {
     Push(device_call::DestroyRenderSurface{surface});
     Unbind({}, surface);
     return surfaces_.Remove(surface) || Invalid("DestroyRenderSurface", surface);
@@ -559,7 +585,7 @@ void RecordingGraphicsDevice::Unbind(TextureHandle texture, RenderSurfaceHandle 
     }
 }
 
-bool RecordingGraphicsDevice::SetRenderTargets(const RenderTargetSetup& setup) {
+bool RecordingGraphicsDevice::Record_SetRenderTargets(const RenderTargetSetup& setup) {
     device_call::SetRenderTargets r;
     r.colorCount = setup.colorCount;
     bool valid = true;
@@ -587,7 +613,7 @@ bool RecordingGraphicsDevice::SetRenderTargets(const RenderTargetSetup& setup) {
     r.slice = setup.depthSlice;
     r.flags = setup.flags;
     // Recorded before the checks, as every call is.
-    records.push_back({frame_, DeviceRecord(r)});
+    records_.push_back({frame_, DeviceRecord(r)});
     if (valid) {
         bound_ = setup;
         bound_.colorCount = count;
@@ -596,48 +622,44 @@ bool RecordingGraphicsDevice::SetRenderTargets(const RenderTargetSetup& setup) {
     return valid;
 }
 
-bool RecordingGraphicsDevice::GenerateMips(TextureHandle texture) {
+bool RecordingGraphicsDevice::Record_GenerateMips(TextureHandle texture) {
     Push(device_call::GenerateMips{texture});
     return textures_.Find(texture) != nullptr || Invalid("GenerateMips", texture);
 }
 
-int32_t RecordingGraphicsDevice::GetColorTargetCount() { return bound_.colorCount; }
+int32_t RecordingGraphicsDevice::Record_GetColorTargetCount() { return bound_.colorCount; }
 
-const DeviceSurfaceRecord* RecordingGraphicsDevice::GetColorTarget(int32_t index) {
+const DeviceSurfaceRecord* RecordingGraphicsDevice::Record_GetColorTarget(int32_t index) {
     return index >= 0 && index < bound_.colorCount ? bound_.colorSurfaces[index] : nullptr;
 }
 
-const DeviceSurfaceRecord* RecordingGraphicsDevice::GetDepthTarget() { return bound_.depthSurface; }
+const DeviceSurfaceRecord* RecordingGraphicsDevice::Record_GetDepthTarget() { return bound_.depthSurface; }
 
-DeviceSurfaceRecord* RecordingGraphicsDevice::GetDefaultColorSurface() {
+DeviceSurfaceRecord* RecordingGraphicsDevice::Record_GetDefaultColorSurface() {
     defaultColor_.isDisplaySurface = 1;
     defaultColor_.width = defaultColor_.liveWidth = config.displayWidth;
     defaultColor_.height = defaultColor_.liveHeight = config.displayHeight;
     return &defaultColor_;
 }
 
-DeviceSurfaceRecord* RecordingGraphicsDevice::GetDefaultDepthSurface() {
+DeviceSurfaceRecord* RecordingGraphicsDevice::Record_GetDefaultDepthSurface() {
     defaultDepth_.isDisplaySurface = 1;
     defaultDepth_.width = defaultDepth_.liveWidth = config.displayWidth;
     defaultDepth_.height = defaultDepth_.liveHeight = config.displayHeight;
     return &defaultDepth_;
 }
 
-void RecordingGraphicsDevice::SetViewport(const DeviceViewport& viewport) {
+void RecordingGraphicsDevice::Record_SetViewport(const DeviceViewport& viewport) {
     Push(device_call::SetViewport{viewport});
     viewport_ = {viewport.x, viewport.y, viewport.width, viewport.height};
 }
 
-void RecordingGraphicsDevice::SetEyeViewport(int32_t eye, const DeviceViewport& viewport) {
-    Push(device_call::SetEyeViewport{eye, viewport});
-}
-
-void RecordingGraphicsDevice::SetStereoAuxValue(bool value) {
+void RecordingGraphicsDevice::Record_SetStereoAuxValue(bool value) {
     Push(device_call::SetStereoAuxValue{value});
     pass_.stereoAux = value;
 }
 
-bool RecordingGraphicsDevice::CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
+bool RecordingGraphicsDevice::Record_CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
                                                 int32_t stencilFormat) {
     device_call::CreateStencilView r{textureId, depth.nativeHandle, stencilFormat, false};
     const uint32_t format = static_cast<uint32_t>(stencilFormat);
@@ -650,7 +672,7 @@ bool RecordingGraphicsDevice::CreateStencilView(uint32_t textureId, const Device
     return r.created;
 }
 
-void RecordingGraphicsDevice::ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) {
+void RecordingGraphicsDevice::Record_ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) {
     Push(device_call::ReleaseStencilView{textureId, depth.nativeHandle});
     for (auto it = stencilViews_.begin(); it != stencilViews_.end(); ++it) {
         if (it->textureId == textureId && it->depth == depth.nativeHandle) {
@@ -660,7 +682,7 @@ void RecordingGraphicsDevice::ReleaseStencilView(uint32_t textureId, const Devic
     }
 }
 
-bool RecordingGraphicsDevice::ResolveColor(const DeviceSurfaceRecord& source,
+bool RecordingGraphicsDevice::Record_ResolveColor(const DeviceSurfaceRecord& source,
                                            const DeviceSurfaceRecord& destination) {
     Push(device_call::ResolveColor{source.nativeHandle, destination.nativeHandle});
     Texture* from = textures_.Find(source.nativeHandle);
@@ -673,7 +695,7 @@ bool RecordingGraphicsDevice::ResolveColor(const DeviceSurfaceRecord& source,
     return true;
 }
 
-bool RecordingGraphicsDevice::ResolveDepth(const DeviceSurfaceRecord* source,
+bool RecordingGraphicsDevice::Record_ResolveDepth(const DeviceSurfaceRecord* source,
                                            const DeviceSurfaceRecord& destination) {
     const TextureHandle from = source != nullptr ? source->nativeHandle : TextureHandle{};
     Push(device_call::ResolveDepth{from, destination.nativeHandle});
@@ -682,7 +704,7 @@ bool RecordingGraphicsDevice::ResolveDepth(const DeviceSurfaceRecord* source,
            Invalid("ResolveDepth", destination.nativeHandle);
 }
 
-bool RecordingGraphicsDevice::SetTextureName(TextureHandle texture, const char* name) {
+bool RecordingGraphicsDevice::Record_SetTextureName(TextureHandle texture, const char* name) {
     Push(device_call::SetTextureName{texture, name != nullptr ? name : ""});
     Texture* t = textures_.Find(texture);
     if (t == nullptr) return Invalid("SetTextureName", texture);
@@ -690,19 +712,19 @@ bool RecordingGraphicsDevice::SetTextureName(TextureHandle texture, const char* 
     return true;
 }
 
-bool RecordingGraphicsDevice::SetColorSurfaceOption(const DeviceSurfaceRecord& color, bool value) {
+bool RecordingGraphicsDevice::Record_SetColorSurfaceOption(const DeviceSurfaceRecord& color, bool value) {
     Push(device_call::SetColorSurfaceOption{color.nativeHandle, value});
     return textures_.Find(color.nativeHandle) != nullptr ||
            Invalid("SetColorSurfaceOption", color.nativeHandle);
 }
 
-bool RecordingGraphicsDevice::SetDepthSurfaceOption(const DeviceSurfaceRecord& depth, bool value) {
+bool RecordingGraphicsDevice::Record_SetDepthSurfaceOption(const DeviceSurfaceRecord& depth, bool value) {
     Push(device_call::SetDepthSurfaceOption{depth.nativeHandle, value});
     return textures_.Find(depth.nativeHandle) != nullptr ||
            Invalid("SetDepthSurfaceOption", depth.nativeHandle);
 }
 
-bool RecordingGraphicsDevice::ColorSurfaceRectOp(const DeviceSurfaceRecord& color, const int32_t* values4) {
+bool RecordingGraphicsDevice::Record_ColorSurfaceRectOp(const DeviceSurfaceRecord& color, const int32_t* values4) {
     device_call::ColorSurfaceRectOp r;
     r.texture = color.nativeHandle;
     std::copy_n(values4, 4, r.values);
@@ -710,7 +732,7 @@ bool RecordingGraphicsDevice::ColorSurfaceRectOp(const DeviceSurfaceRecord& colo
     return textures_.Find(color.nativeHandle) != nullptr || Invalid("ColorSurfaceRectOp", color.nativeHandle);
 }
 
-bool RecordingGraphicsDevice::DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part,
+bool RecordingGraphicsDevice::Record_DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part,
                                                  const int32_t* values4) {
     device_call::DepthSurfaceRectOp r;
     r.texture = depth.nativeHandle;
@@ -720,7 +742,7 @@ bool RecordingGraphicsDevice::DepthSurfaceRectOp(const DeviceSurfaceRecord& dept
     return textures_.Find(depth.nativeHandle) != nullptr || Invalid("DepthSurfaceRectOp", depth.nativeHandle);
 }
 
-uint64_t RecordingGraphicsDevice::SurfaceRequest(const DeviceSurfaceRecord& surface) {
+uint64_t RecordingGraphicsDevice::Record_SurfaceRequest(const DeviceSurfaceRecord& surface) {
     const bool live = textures_.Find(surface.nativeHandle) != nullptr;
     Push(device_call::SurfaceRequest{surface.nativeHandle, live ? 1u : 0u});
     if (!live) Invalid("SurfaceRequest", surface.nativeHandle);
@@ -732,7 +754,7 @@ const std::string* RecordingGraphicsDevice::TextureName(TextureHandle texture) {
     return t != nullptr ? &t->name : nullptr;
 }
 
-uint64_t RecordingGraphicsDevice::QuerySurface(const DeviceSurfaceRecord& surface) {
+uint64_t RecordingGraphicsDevice::Record_QuerySurface(const DeviceSurfaceRecord& surface) {
     device_call::QuerySurface r{surface.nativeHandle, 0};
     if (textures_.Find(surface.nativeHandle) != nullptr)
         r.result = (uint64_t(surface.nativeHandle.generation) << 32) | (surface.nativeHandle.index + 1u);
@@ -741,7 +763,7 @@ uint64_t RecordingGraphicsDevice::QuerySurface(const DeviceSurfaceRecord& surfac
     return r.result;
 }
 
-bool RecordingGraphicsDevice::ReadSurfaceRegion(const DeviceSurfaceRecord& color, const DeviceSurfaceRecord*,
+bool RecordingGraphicsDevice::Record_ReadSurfaceRegion(const DeviceSurfaceRecord& color, const DeviceSurfaceRecord*,
                                                 int32_t x, int32_t y, int32_t width, int32_t height) {
     regionBytes_.clear();
     device_call::ReadSurfaceRegion r;
@@ -774,11 +796,7 @@ bool RecordingGraphicsDevice::ReadSurfaceRegion(const DeviceSurfaceRecord& color
     return r.read;
 }
 
-void RecordingGraphicsDevice::SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
-    Push(device_call::SetBuiltinCameraConstants{constants});
-}
-
-void RecordingGraphicsDevice::SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix) {
+void RecordingGraphicsDevice::Record_SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix) {
     device_call::SetStereoMatrix r;
     r.eye = eye;
     r.kind = kind;
@@ -786,13 +804,9 @@ void RecordingGraphicsDevice::SetStereoMatrix(int32_t eye, int32_t kind, const f
     Push(r);
 }
 
-void RecordingGraphicsDevice::SetSinglePassStereo(int32_t mode, uint32_t flags) {
-    Push(device_call::SetSinglePassStereo{mode, flags});
-}
+void RecordingGraphicsDevice::Record_SetLinearOutput(bool linear) { Push(device_call::SetLinearOutput{linear}); }
 
-void RecordingGraphicsDevice::SetLinearOutput(bool linear) { Push(device_call::SetLinearOutput{linear}); }
-
-void RecordingGraphicsDevice::Clear(uint32_t mask, const float* color, float depth, uint32_t stencil) {
+void RecordingGraphicsDevice::Record_Clear(uint32_t mask, const float* color, float depth, uint32_t stencil) {
     device_call::Clear r;
     r.mask = mask;
     if (color != nullptr) CopyFloats(r.color, color);
@@ -801,18 +815,20 @@ void RecordingGraphicsDevice::Clear(uint32_t mask, const float* color, float dep
     Push(r);
 }
 
-bool RecordingGraphicsDevice::CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size,
+bool RecordingGraphicsDevice::Record_CopyCubeFaces(const DeviceSurfaceRecord& source, int32_t mip, int32_t size,
                                             uint32_t flags) {
-    Push(device_call::CopyCubeFaces{source, mip, size, flags});
-    if (surfaces_.Find(source) == nullptr) return Invalid("CopyCubeFaces", source);
+    Push(device_call::CopyCubeFaces{source.surfaceHandle, source.nativeHandle, mip, size, flags});
+    // A surface with a render-surface handle is copied from it; one without
+    // lives in its device texture.
+    if (!source.surfaceHandle.IsNull()) {
+        if (surfaces_.Find(source.surfaceHandle) == nullptr) return Invalid("CopyCubeFaces", source.surfaceHandle);
+        return true;
+    }
+    if (textures_.Find(source.nativeHandle) == nullptr) return Invalid("CopyCubeFaces", source.nativeHandle);
     return true;
 }
 
-void RecordingGraphicsDevice::RenderCapturePass(int32_t passCode) {
-    Push(device_call::RenderCapturePass{passCode});
-}
-
-bool RecordingGraphicsDevice::Draw(const DeviceDrawDesc& draw) {
+bool RecordingGraphicsDevice::Record_Draw(const DeviceDrawDesc& draw) {
     Push(device_call::Draw{draw});
     if (buffers_.Find(draw.vertices) == nullptr) return Invalid("Draw", draw.vertices);
     if (!draw.indices.IsNull() && buffers_.Find(draw.indices) == nullptr)
@@ -822,12 +838,12 @@ bool RecordingGraphicsDevice::Draw(const DeviceDrawDesc& draw) {
 
 // --- Copies.
 
-uint64_t RecordingGraphicsDevice::GetDefaultStream() {
+uint64_t RecordingGraphicsDevice::Record_GetDefaultStream() {
     Push(device_call::GetDefaultStream{});
     return kDefaultStream;
 }
 
-BufferHandle RecordingGraphicsDevice::CreateVertexStreams(const DeviceStreamSet& streams,
+BufferHandle RecordingGraphicsDevice::Record_CreateVertexStreams(const DeviceStreamSet& streams,
                                                           const VertexStreamDesc& desc, const void* data,
                                                           uint64_t bytes, uint32_t usage, uint32_t flags) {
     BufferHandle result{};
@@ -844,7 +860,7 @@ BufferHandle RecordingGraphicsDevice::CreateVertexStreams(const DeviceStreamSet&
     return result;
 }
 
-bool RecordingGraphicsDevice::DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges,
+bool RecordingGraphicsDevice::Record_DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges,
                                           uint32_t rangeCount, uint32_t layout) {
     device_call::DrawStreams record{streams, {}, layout, false};
     if (ranges != nullptr) record.ranges.assign(ranges, ranges + rangeCount);
@@ -855,7 +871,7 @@ bool RecordingGraphicsDevice::DrawStreams(const DeviceStreamSet& streams, const 
     return drawn;
 }
 
-bool RecordingGraphicsDevice::DrawStreamsIndirect(const DeviceStreamSet& streams, BufferHandle arguments,
+bool RecordingGraphicsDevice::Record_DrawStreamsIndirect(const DeviceStreamSet& streams, BufferHandle arguments,
                                                   uint64_t offset, bool indexed, uint32_t layout) {
     device_call::DrawStreamsIndirect record{streams, arguments, offset, indexed, layout, false};
     const Buffer* buffer = buffers_.Find(arguments);
@@ -869,13 +885,13 @@ bool RecordingGraphicsDevice::DrawStreamsIndirect(const DeviceStreamSet& streams
     return drawn;
 }
 
-bool RecordingGraphicsDevice::CopyTexture(TextureHandle source, const DeviceBox& box,
+bool RecordingGraphicsDevice::Record_CopyTexture(TextureHandle source, const DeviceBox& box,
                                           TextureHandle destination, int32_t x, int32_t y, int32_t z) {
     Push(device_call::CopyTexture{source, box, destination, x, y, z});
     return CopyTexels(source, box, destination, x, y, z, "CopyTexture");
 }
 
-bool RecordingGraphicsDevice::CopyTextureLevel(TextureHandle source, int32_t sourceElement, int32_t sourceMip,
+bool RecordingGraphicsDevice::Record_CopyTextureLevel(TextureHandle source, int32_t sourceElement, int32_t sourceMip,
                                                const DeviceBox& box, TextureHandle destination,
                                                int32_t destinationElement, int32_t destinationMip, int32_t x,
                                                int32_t y, int32_t z) {
@@ -934,7 +950,7 @@ bool RecordingGraphicsDevice::CopyTexels(TextureHandle source, const DeviceBox& 
     return true;
 }
 
-bool RecordingGraphicsDevice::CopyBuffer(BufferHandle source, uint64_t sourceOffset, BufferHandle destination,
+bool RecordingGraphicsDevice::Record_CopyBuffer(BufferHandle source, uint64_t sourceOffset, BufferHandle destination,
                                          uint64_t destinationOffset, uint64_t size) {
     Push(device_call::CopyBuffer{source, sourceOffset, destination, destinationOffset, size});
     Buffer* s = buffers_.Find(source);
@@ -948,7 +964,7 @@ bool RecordingGraphicsDevice::CopyBuffer(BufferHandle source, uint64_t sourceOff
     return true;
 }
 
-bool RecordingGraphicsDevice::CopyTextureToBuffer(TextureHandle source, const DeviceBox& pixelBox,
+bool RecordingGraphicsDevice::Record_CopyTextureToBuffer(TextureHandle source, const DeviceBox& pixelBox,
                                                   BufferHandle destination, uint64_t offset) {
     Push(device_call::CopyTextureToBuffer{source, pixelBox, destination, offset});
     Texture* s = textures_.Find(source);
@@ -973,7 +989,7 @@ bool RecordingGraphicsDevice::CopyTextureToBuffer(TextureHandle source, const De
 
 // --- Readbacks.
 
-ReadbackDeviceHandle RecordingGraphicsDevice::CreateReadback(uint64_t size) {
+ReadbackDeviceHandle RecordingGraphicsDevice::Record_CreateReadback(uint64_t size) {
     Readback r;
     r.size = size;
     const ReadbackDeviceHandle result = readbacks_.Add(std::move(r));
@@ -981,7 +997,7 @@ ReadbackDeviceHandle RecordingGraphicsDevice::CreateReadback(uint64_t size) {
     return result;
 }
 
-bool RecordingGraphicsDevice::ReadbackBuffer(ReadbackDeviceHandle request, BufferHandle buffer,
+bool RecordingGraphicsDevice::Record_ReadbackBuffer(ReadbackDeviceHandle request, BufferHandle buffer,
                                              uint64_t offset, uint64_t count, void* destination) {
     Push(device_call::ReadbackBuffer{request, buffer, offset, count});
     Readback* r = readbacks_.Find(request);
@@ -998,7 +1014,7 @@ bool RecordingGraphicsDevice::ReadbackBuffer(ReadbackDeviceHandle request, Buffe
     return true;
 }
 
-bool RecordingGraphicsDevice::ReadbackTexture(ReadbackDeviceHandle request, TextureHandle texture,
+bool RecordingGraphicsDevice::Record_ReadbackTexture(ReadbackDeviceHandle request, TextureHandle texture,
                                               const ReadbackRegion& region, void* destination) {
     Push(device_call::ReadbackTexture{request, texture, region});
     Readback* r = readbacks_.Find(request);
@@ -1039,7 +1055,7 @@ void RecordingGraphicsDevice::Deliver(Readback& r) {
     r.status = kReadbackDone;
 }
 
-void RecordingGraphicsDevice::PollReadback(ReadbackDeviceHandle request, bool wait) {
+void RecordingGraphicsDevice::Record_PollReadback(ReadbackDeviceHandle request, bool wait) {
     Readback* r = readbacks_.Find(request);
     Push(device_call::PollReadback{request, wait, r != nullptr ? r->status : kReadbackInvalid});
     if (r == nullptr) {
@@ -1056,7 +1072,7 @@ bool RecordingGraphicsDevice::SetReadbackStatus(ReadbackDeviceHandle request, in
     return true;
 }
 
-int32_t RecordingGraphicsDevice::GetReadbackStatus(ReadbackDeviceHandle request) {
+int32_t RecordingGraphicsDevice::Record_GetReadbackStatus(ReadbackDeviceHandle request) {
     const Readback* r = readbacks_.Find(request);
     if (r == nullptr) {
         Invalid("GetReadbackStatus", request);
@@ -1065,20 +1081,20 @@ int32_t RecordingGraphicsDevice::GetReadbackStatus(ReadbackDeviceHandle request)
     return r->status;
 }
 
-bool RecordingGraphicsDevice::ReleaseReadback(ReadbackDeviceHandle request) {
+bool RecordingGraphicsDevice::Record_ReleaseReadback(ReadbackDeviceHandle request) {
     Push(device_call::ReleaseReadback{request});
     return readbacks_.Remove(request) || Invalid("ReleaseReadback", request);
 }
 
 // --- Fences.
 
-FenceHandle RecordingGraphicsDevice::InsertFence() {
+FenceHandle RecordingGraphicsDevice::Record_InsertFence() {
     const FenceHandle result = fences_.Add(Fence{++submittedSerial_});
     Push(device_call::InsertFence{result});
     return result;
 }
 
-bool RecordingGraphicsDevice::IsFencePassed(FenceHandle fence) {
+bool RecordingGraphicsDevice::Record_IsFencePassed(FenceHandle fence) {
     const Fence* f = fences_.Find(fence);
     const bool passed = f != nullptr && f->serial <= completedSerial_;
     Push(device_call::IsFencePassed{fence, passed});
@@ -1086,7 +1102,7 @@ bool RecordingGraphicsDevice::IsFencePassed(FenceHandle fence) {
     return passed;
 }
 
-bool RecordingGraphicsDevice::WaitForFence(FenceHandle fence) {
+bool RecordingGraphicsDevice::Record_WaitForFence(FenceHandle fence) {
     Push(device_call::WaitForFence{fence});
     const Fence* f = fences_.Find(fence);
     if (f == nullptr) return Invalid("WaitForFence", fence);
@@ -1094,14 +1110,14 @@ bool RecordingGraphicsDevice::WaitForFence(FenceHandle fence) {
     return true;
 }
 
-bool RecordingGraphicsDevice::DestroyFence(FenceHandle fence) {
+bool RecordingGraphicsDevice::Record_DestroyFence(FenceHandle fence) {
     Push(device_call::DestroyFence{fence});
     return fences_.Remove(fence) || Invalid("DestroyFence", fence);
 }
 
 // --- Buffer draws and draw state.
 
-bool RecordingGraphicsDevice::DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride,
+bool RecordingGraphicsDevice::Record_DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride,
                                           const DeviceBufferBinding& indices, const void*, uint32_t indexSize,
                                           const DrawRange* ranges, uint32_t rangeCount, uint32_t layout) {
     device_call::DrawBuffers record{vertices, stride, indices, indexSize, {}, layout, false};
@@ -1117,13 +1133,9 @@ bool RecordingGraphicsDevice::DrawBuffers(const DeviceBufferBinding& vertices, u
     return drawn;
 }
 
-void RecordingGraphicsDevice::AnnotateEvent(uint32_t eventId) { Push(device_call::AnnotateEvent{eventId}); }
+void RecordingGraphicsDevice::Record_AnnotateEvent(uint32_t eventId) { Push(device_call::AnnotateEvent{eventId}); }
 
-void RecordingGraphicsDevice::ApplyStateObject(uint64_t stateId, int32_t mode) {
-    Push(device_call::ApplyStateObject{stateId, mode});
-}
-
-uint64_t RecordingGraphicsDevice::CreateStencilState(const uint8_t bytes[12]) {
+uint64_t RecordingGraphicsDevice::Record_CreateStencilState(const uint8_t bytes[12]) {
     device_call::CreateStencilState r;
     std::memcpy(r.bytes, bytes, sizeof(r.bytes));
     // The bytes themselves name the state; the top bit keeps the id non-zero.
@@ -1136,13 +1148,13 @@ uint64_t RecordingGraphicsDevice::CreateStencilState(const uint8_t bytes[12]) {
     return r.result;
 }
 
-void RecordingGraphicsDevice::SetDrawRecordData(const void* data) {
+void RecordingGraphicsDevice::Record_SetDrawRecordData(const void* data) {
     Push(device_call::SetDrawRecordData{reinterpret_cast<uint64_t>(data)});
 }
 
 // --- Deferred work.
 
-bool RecordingGraphicsDevice::AddFrameCallback(DeviceFrameCallback callback, void* context) {
+bool RecordingGraphicsDevice::Record_AddFrameCallback(DeviceFrameCallback callback, void* context) {
     const std::pair<DeviceFrameCallback, void*> entry{callback, context};
     const bool accepted =
         callback != nullptr && frameCallbacks_.size() < kDeviceFrameCallbackMax &&
@@ -1152,7 +1164,7 @@ bool RecordingGraphicsDevice::AddFrameCallback(DeviceFrameCallback callback, voi
     return accepted;
 }
 
-bool RecordingGraphicsDevice::RemoveFrameCallback(DeviceFrameCallback callback, void* context) {
+bool RecordingGraphicsDevice::Record_RemoveFrameCallback(DeviceFrameCallback callback, void* context) {
     const auto at = std::find(frameCallbacks_.begin(), frameCallbacks_.end(),
                               std::pair<DeviceFrameCallback, void*>{callback, context});
     const bool removed = at != frameCallbacks_.end();
@@ -1163,7 +1175,7 @@ bool RecordingGraphicsDevice::RemoveFrameCallback(DeviceFrameCallback callback, 
 
 // --- Pipeline warm-up.
 
-uint64_t RecordingGraphicsDevice::CreateVertexInput(const uint32_t (&channels)[kPipelineChannelCount],
+uint64_t RecordingGraphicsDevice::Record_CreateVertexInput(const PipelineChannelWords& channels,
                                                     uint32_t mask) {
     device_call::CreateVertexInput record;
     std::copy(std::begin(channels), std::end(channels), record.channels);
@@ -1173,7 +1185,7 @@ uint64_t RecordingGraphicsDevice::CreateVertexInput(const uint32_t (&channels)[k
     return record.result;
 }
 
-uint64_t RecordingGraphicsDevice::CreateStateObject(DeviceStateKind kind, const void* bytes, uint32_t size) {
+uint64_t RecordingGraphicsDevice::Record_CreateStateObject(DeviceStateKind kind, const void* bytes, uint32_t size) {
     device_call::CreateStateObject record;
     record.kind = kind;
     if (bytes != nullptr) {
@@ -1185,7 +1197,7 @@ uint64_t RecordingGraphicsDevice::CreateStateObject(DeviceStateKind kind, const 
     return record.result;
 }
 
-JobFence RecordingGraphicsDevice::CreatePipelineState(const DevicePipelineRequest& request,
+JobFence RecordingGraphicsDevice::Record_CreatePipelineState(const DevicePipelineRequest& request,
                                                       JobFence dependency) {
     // Nothing runs in the background here: the dependency is waited for (and
     // released when combined) and the creation is done when the call returns.
@@ -1196,7 +1208,7 @@ JobFence RecordingGraphicsDevice::CreatePipelineState(const DevicePipelineReques
     return done;
 }
 
-void* RecordingGraphicsDevice::BeginTransientVertices(uint32_t stride, uint32_t count) {
+void* RecordingGraphicsDevice::Record_BeginTransientVertices(uint32_t stride, uint32_t count) {
     Push(device_call::BeginTransientVertices{stride, count});
     const uint64_t size = static_cast<uint64_t>(stride) * count;
     if (size == 0 || size > (1u << 24)) return nullptr;
@@ -1204,11 +1216,11 @@ void* RecordingGraphicsDevice::BeginTransientVertices(uint32_t stride, uint32_t 
     return transientVertices_.data();
 }
 
-void RecordingGraphicsDevice::CommitTransientVertices() {
+void RecordingGraphicsDevice::Record_CommitTransientVertices() {
     Push(device_call::CommitTransientVertices{transientVertices_});
 }
 
-bool RecordingGraphicsDevice::EnqueueCallback(DeviceDeferredCallback callback, const void* payload,
+bool RecordingGraphicsDevice::Record_EnqueueCallback(DeviceDeferredCallback callback, const void* payload,
                                               uint32_t size) {
     const bool accepted =
         callback != nullptr && size <= kDeviceCallbackPayloadMax && (size == 0 || payload != nullptr);
@@ -1312,7 +1324,7 @@ std::string DeviceRecord_Describe(const DeviceRecord& record) {
 
 std::string RecordingGraphicsDevice::DumpFrame(uint64_t frame) const {
     std::string out;
-    for (const DeviceRecordEntry& e : records) {
+    for (const DeviceRecordEntry& e : records_) {
         if (e.frame != frame) continue;
         out += DeviceRecord_Describe(e.call);
         out += '\n';

@@ -51,7 +51,15 @@ struct RecordingDeviceConfig {
     int32_t maxRenderJobs = 4;
     uint32_t minItemsPerJob = 1;
     bool perDrawData = true;  // the answer of UsesPerDrawData
+    // The device keeps the records of the frame being recorded and of the
+    // last this many finished ones (0: every frame, as tests that read
+    // earlier frames keep them).
+    uint32_t keptFrames = 0;
 };
+
+// What the device the library starts keeps: a long-running host must not
+// grow with every frame it draws.
+inline constexpr uint32_t kRecordingDeviceShippedKeptFrames = 2;
 
 // The storage of one resource kind: a handle pool and the slots it indexes.
 template <class Handle, class Resource>
@@ -81,16 +89,18 @@ private:
 
 class RecordingGraphicsDevice : public GraphicsDevice {
 public:
-    RecordingGraphicsDevice();
+    explicit RecordingGraphicsDevice(const RecordingDeviceConfig& configuration = {});
     RecordingDeviceConfig config;
-    // Every call so far, in order.
-    std::vector<DeviceRecordEntry> records;
 
+    // The calls kept (config.keptFrames), in order.
+    const std::vector<DeviceRecordEntry>& Records() const { return records_; }
+    // Forgets the calls recorded so far.
+    void ClearRecords() { records_.clear(); }
     // Records of one kind, in order (of one frame when frame >= 0).
     template <class R>
     std::vector<R> Calls(int64_t frame = -1) const {
         std::vector<R> out;
-        for (const DeviceRecordEntry& e : records)
+        for (const DeviceRecordEntry& e : records_)
             if (const R* r = std::get_if<R>(&e.call); r && (frame < 0 || e.frame == uint64_t(frame)))
                 out.push_back(*r);
         return out;
@@ -107,232 +117,53 @@ public:
     const std::vector<uint8_t>* BufferBytes(BufferHandle buffer);
     uint32_t LiveResourceCount(DeviceResourceKind kind) const;
 
-    DeviceCapabilities GetCapabilities() override;
-    uint32_t CapabilityBits() override { return config.capabilities.capabilityBits; }
-    DeviceRect GetEyeRect(int32_t eye) override;
-    bool WantsSecondStereoValue() override;
-    bool IsReadyToRender() override;
-    void BeginFrame() override;
-    void EndFrame() override;
-    void WaitIdle() override;
-    void FlushCommands() override;
-    void HandleNotReady() override;
-    void CompleteDraw(int32_t mode) override;
-    void PresentFrame() override;
+    // The overrides of every call. Each first refuses a null pointer the
+    // call needs (an invalid call naming the argument); the Plain ones then
+    // push their record here, the others go on to their Record_ form
+    // written out in recording_device.cpp.
+#define ORRERY_DC_OVERRIDE_Own(result, name, ...)                                      \
+    result name(ORRERY_DC_PARAMS(__VA_ARGS__)) override {                              \
+        [[maybe_unused]] const char* missing = nullptr;                                \
+        ORRERY_DC_MAP(ORRERY_DC_REQUIRE, ORRERY_DC_NOTHING, __VA_ARGS__)               \
+        if (missing != nullptr) {                                                      \
+            ReportMissingArgument(#name, missing);                                     \
+            return DeviceCall_RefusedAnswer<result>();                                 \
+        }                                                                              \
+        return Record_##name(ORRERY_DC_ARGS(__VA_ARGS__));                             \
+    }                                                                                  \
+    result Record_##name(ORRERY_DC_PARAMS(__VA_ARGS__));
+#define ORRERY_DC_OVERRIDE_Answer(result, name, ...) ORRERY_DC_OVERRIDE_Own(result, name, __VA_ARGS__)
+#define ORRERY_DC_OVERRIDE_Plain(result, name, ...)              \
+    result name(ORRERY_DC_PARAMS(__VA_ARGS__)) override {        \
+        Push(device_call::name{ORRERY_DC_ARGS(__VA_ARGS__)});    \
+    }
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_OVERRIDE_##kind(result, name, __VA_ARGS__)
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+#undef ORRERY_DC_OVERRIDE_Own
+#undef ORRERY_DC_OVERRIDE_Answer
+#undef ORRERY_DC_OVERRIDE_Plain
 
-    void AdjustProjection(float* matrix16) override;
-    void RegisterConstantBlock(uint64_t id, uint32_t size) override;
-    void SetStereoConstant(uint32_t slot, const void* data, uint32_t size) override;
-    void RegisterStereoConstant(uint32_t size) override;
-    void SetStereoTarget(int32_t target) override;
-    void SetStateByte(uint8_t value) override;
-    void SetProjectionMatrix(const float* matrix16) override;
-    void SetWorldMatrix(const float* matrix16, uint8_t matrixKind) override;
-    void SetViewMatrix(const float* matrix16) override;
-    void SetCustomObjectMatrices(const float* matrices48) override;
-    void UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) override;
     // The rectangle of the last SetViewport ({0, 0, 0, 0} before any).
     RectInt Viewport() const { return viewport_; }
-    void ReleaseHandle(uint64_t handle) override;
-    void SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) override;
-    void SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix16) override;
-    void SetSinglePassStereo(int32_t mode, uint32_t flags) override;
-    void SetLinearOutput(bool linear) override;
-    GlobalConstantBlock* GetGlobalConstantBlock() override;
-    void ApplyPropertySheet(const PropertySheet& sheet) override;
-    void SetItemTransform(const float* matrix16, uint8_t transformByte) override;
-    void BindInstancingTexture(int32_t textureId) override;
-    void SetMaterialPropertySheet(const PropertySheet& sheet) override;
-    bool EnableGlobalKeyword(int32_t slot) override;
-    bool SubmitInstanced(const InstancedSubmissionRecord& record, const InstancedItemRows* items,
-                         const SharedVertexData* const* meshes) override;
-    uint32_t GetVertexFormat(uint32_t layoutKey, uint32_t channelMask, uint32_t defaultedMask,
-                             int32_t kind) override;
-    bool BeginDynamicGeometry(uint32_t format, uint32_t vertexCount, uint32_t vertexStride, int32_t kind,
-                              uint32_t indexCount, void** vertices, uint16_t** indices) override;
-    void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) override;
-    void DrawDynamicGeometry(uint32_t format) override;
-    bool DrawDynamicRanges(uint32_t format, const DrawRange* ranges, uint32_t rangeCount) override;
-    void ImmediateBegin(int32_t mode) override;
-    void ImmediateVertex(float x, float y, float z) override;
-    void ImmediateEnd() override;
-    bool BoundsCanCast(const float bounds[6]) override;
-    DeviceSurfaceRecord* GetCurrentColorSurface() override;
-    DeviceSurfaceRecord* GetCurrentDepthSurface() override;
-
-    TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
-    bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
-    bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data, uint64_t size) override;
-    bool DestroyTexture(TextureHandle texture) override;
-    bool GenerateMips(TextureHandle texture) override;
-    bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) override;
-    bool BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) override;
-    SamplerHandle CreateSampler(const DeviceSamplerDesc& desc) override;
-    bool DestroySampler(SamplerHandle sampler) override;
-    BufferHandle CreateBuffer(uint64_t size, uint32_t usage) override;
-    bool UpdateBuffer(BufferHandle buffer, uint64_t offset, const void* data, uint64_t size) override;
-    bool DestroyBuffer(BufferHandle buffer) override;
-
-    RenderSurfaceHandle CreateRenderSurface(const RenderTextureDesc& desc, uint32_t* grantedFormat) override;
-    bool DestroyRenderSurface(RenderSurfaceHandle surface) override;
-    bool SetRenderTargets(const RenderTargetSetup& setup) override;
-    DeviceSurfaceRecord* GetDefaultColorSurface() override;
-    DeviceSurfaceRecord* GetDefaultDepthSurface() override;
-    int32_t GetColorTargetCount() override;
-    const DeviceSurfaceRecord* GetColorTarget(int32_t index) override;
-    const DeviceSurfaceRecord* GetDepthTarget() override;
-    void SetViewport(const DeviceViewport& viewport) override;
-    void SetEyeViewport(int32_t eye, const DeviceViewport& viewport) override;
-    void SetStereoAuxValue(bool value) override;
-    bool ReadSurfaceRegion(const DeviceSurfaceRecord& color, const DeviceSurfaceRecord* depth, int32_t x,
-                           int32_t y, int32_t width, int32_t height) override;
     // The rows of the last ReadSurfaceRegion, tightly packed.
     const std::vector<uint8_t>& LastRegionBytes() const { return regionBytes_; }
-    void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) override;
-    bool CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
-                           int32_t stencilFormat) override;
-    void ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) override;
-    bool ResolveColor(const DeviceSurfaceRecord& source, const DeviceSurfaceRecord& destination) override;
-    bool ResolveDepth(const DeviceSurfaceRecord* source, const DeviceSurfaceRecord& destination) override;
-    uint64_t QuerySurface(const DeviceSurfaceRecord& surface) override;
-    bool SetTextureName(TextureHandle texture, const char* name) override;
-    bool SetColorSurfaceOption(const DeviceSurfaceRecord& color, bool value) override;
-    bool SetDepthSurfaceOption(const DeviceSurfaceRecord& depth, bool value) override;
-    bool ColorSurfaceRectOp(const DeviceSurfaceRecord& color, const int32_t* values4) override;
-    bool DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part, const int32_t* values4) override;
-    uint64_t SurfaceRequest(const DeviceSurfaceRecord& surface) override;
     // The name a live texture was given ("" without one, null for a stale handle).
     const std::string* TextureName(TextureHandle texture);
     // Stencil views created and not released.
     size_t LiveStencilViewCount() const { return stencilViews_.size(); }
-    bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) override;
-    void RenderCapturePass(int32_t passCode) override;
-    bool Draw(const DeviceDrawDesc& draw) override;
 
-    uint64_t GetDefaultStream() override;
-    BufferHandle CreateVertexStreams(const DeviceStreamSet& streams, const VertexStreamDesc& desc,
-                                     const void* data, uint64_t bytes, uint32_t usage,
-                                     uint32_t flags) override;
-    bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,
-                     uint32_t layout) override;
-    bool DrawStreamsIndirect(const DeviceStreamSet& streams, BufferHandle arguments, uint64_t offset,
-                             bool indexed, uint32_t layout) override;
     // The recording device's default stream word.
     static constexpr uint64_t kDefaultStream = 0x44454641554C54ull;
-
-    bool CopyTexture(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
-                     int32_t y, int32_t z) override;
-    // Level 0 is copied; the recording device keeps no other levels, so
-    // copies between other levels are recorded and answered as done.
-    bool CopyTextureLevel(TextureHandle source, int32_t sourceElement, int32_t sourceMip,
-                          const DeviceBox& box, TextureHandle destination, int32_t destinationElement,
-                          int32_t destinationMip, int32_t x, int32_t y, int32_t z) override;
-    bool CopyBuffer(BufferHandle source, uint64_t sourceOffset, BufferHandle destination,
-                    uint64_t destinationOffset, uint64_t size) override;
-    bool CopyTextureToBuffer(TextureHandle source, const DeviceBox& box, BufferHandle destination,
-                             uint64_t offset) override;
-
-    ReadbackDeviceHandle CreateReadback(uint64_t size) override;
-    bool ReadbackBuffer(ReadbackDeviceHandle request, BufferHandle buffer, uint64_t offset, uint64_t count,
-                        void* destination) override;
-    bool ReadbackTexture(ReadbackDeviceHandle request, TextureHandle texture, const ReadbackRegion& region,
-                         void* destination) override;
-    void PollReadback(ReadbackDeviceHandle request, bool wait) override;
-    int32_t GetReadbackStatus(ReadbackDeviceHandle request) override;
-    bool ReleaseReadback(ReadbackDeviceHandle request) override;
     // For tests: the status the request reports from now on (no call is
     // recorded); false for an unknown request.
     bool SetReadbackStatus(ReadbackDeviceHandle request, int32_t status);
-
-    FenceHandle InsertFence() override;
-    bool IsFencePassed(FenceHandle fence) override;
-    bool WaitForFence(FenceHandle fence) override;
-    bool DestroyFence(FenceHandle fence) override;
-    // This device has no thread of its own: an accepted callback runs at once,
-    // which keeps the order and runs it before any later WaitIdle.
-    bool DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride, const DeviceBufferBinding& indices,
-                     const void* extra, uint32_t indexSize, const DrawRange* ranges, uint32_t rangeCount,
-                     uint32_t layout) override;
-    void AnnotateEvent(uint32_t eventId) override;
-    void ApplyStateObject(uint64_t stateId, int32_t mode) override;
-    uint64_t CreateStencilState(const uint8_t bytes[12]) override;
-    void SetDrawRecordData(const void* data) override;
-    bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) override;
-    // Phase 0 runs from BeginFrame, after its record.
-    bool AddFrameCallback(DeviceFrameCallback callback, void* context) override;
-    bool RemoveFrameCallback(DeviceFrameCallback callback, void* context) override;
-    // Object ids count from 1 per device; pipeline creation waits for its
-    // dependency at once and answers a fence that has already passed.
-    uint64_t CreateVertexInput(const uint32_t (&channels)[kPipelineChannelCount], uint32_t mask) override;
-    uint64_t CreateStateObject(DeviceStateKind kind, const void* bytes, uint32_t size) override;
-    JobFence CreatePipelineState(const DevicePipelineRequest& request, JobFence dependency) override;
-    void* BeginTransientVertices(uint32_t stride, uint32_t count) override;
-    void CommitTransientVertices() override;
-
-    bool GetStateToggle() override;
-    void SetStateToggle(bool value) override;
-    int32_t GetStereoMode() override;
-    int32_t GetStereoKind() override;
-    int32_t GetStereoTargetMode() override;
-    void SetStereoTargetMode(int32_t mode) override;
-    void BeginStereoPass() override;
-    void EndStereoPass() override;
-    int32_t GetStereoEye() override;
-    void SetStereoEye(int32_t eye) override;
-    bool GetStereoAuxValue() override;
-    void SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) override;
-    void GetEyeMatrix(int32_t eye, int32_t kind, float* out16) override;
-    void GetWorldMatrix(float* out16) override;
-    void GetViewMatrix(float* out16) override;
-    void GetProjectionMatrix(float* out16) override;
-    DeviceViewport GetViewport() override;
-    void SetScissorRect(const DeviceViewport& rect) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() override;
-    DeviceViewport GetScissorRect() override;
-    int32_t GetCurrentMip() override;
-    int32_t GetCurrentSlice() override;
-    bool NeedsTargetRebind() override;
-    void ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil, int32_t slice) override;
-    void ClearSlice(uint32_t flags, const float* color4, int32_t count, int32_t slice, float depth,
-                    uint32_t stencil) override;
-    void BeforePassSetup() override;
-    void SetShaderProperties(const void* sheet, uint32_t count) override;
-    void ImmBegin(int32_t primitive, uint32_t programKey) override;
-    void ImmColor4(float r, float g, float b, float a) override;
-    void ImmTexCoord3(int32_t unit, float u, float v, float w) override;
-    void ImmVertex3(float x, float y, float z) override;
-    bool ImmEnd() override;
-    void* LockDynamicVertices(uint32_t stride, uint32_t count) override;
-    void UnlockDynamicVertices(uint32_t written) override;
-    void DrawDynamicQuad(uint32_t programKey) override;
-    void SetBuiltinTexture(int32_t index, uint32_t textureId, int32_t dimension) override;
     // What SetBuiltinTexture stored for index 0..23.
     struct BuiltinTextureRecord {
         uint32_t textureId = 0;
         int32_t dimension = 0;
     };
     BuiltinTextureRecord BuiltinTexture(int32_t index) const;
-    bool BeginRenderPass(const DeviceRenderPassDesc& pass) override;
-    void EndRenderPass() override;
-    bool IsRenderPassActive() override;
-    void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) override;
-    void SetDepthBias(float constant, float slopeScaled) override;
-    void SetCullOverride(int32_t mode) override;
-    int32_t GetViewMode() override;
-    void SetViewMode(int32_t mode) override;
-    uint8_t GetCubeFlag() override;
-    void SetCubeFlag(uint8_t value) override;
-    uint8_t GetDrawFlag() override;
-    void SetDrawFlag(uint8_t value) override;
-    void AnnounceDraws(uint32_t count) override;
-    bool UsesPerDrawData() override;
-    int32_t GetJobCount(uint32_t itemCount, uint32_t sizing) override;
-    uint32_t GetJobMinimumItems() override;
-    // The jobs run one after the other on the calling thread, so their calls
-    // record in job order.
-    void RunRenderJobs(int32_t jobCount, RenderJobCallback callback, RenderJobRecord* const* jobs,
-                       void* userData, const JobFence* dependency) override;
     // What the draw-state calls set.
     struct DrawState {
         float depthBias[2] = {0, 0};
@@ -351,13 +182,30 @@ protected:
         return ReportInvalid(call, Handle::kKind, handle.index, handle.generation);
     }
     bool ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index, uint32_t generation);
+    // Logs "<call>: null <argument>" and counts the call.
+    void ReportMissingArgument(const char* call, const char* argument);
     // The texel copy of CopyTexture and CopyTextureLevel (level 0).
     bool CopyTexels(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
                     int32_t y, int32_t z, const char* call);
+    // Every recorded call passes here: a call out of order is logged and
+    // counted as invalid, and still carried out; then the states the call
+    // opens and closes change (`tookEffect` false: a begin that was refused
+    // opens nothing).
     template <class R>
-    void Push(R record) {
-        records.push_back({frame_, DeviceRecord(std::move(record))});
+    void Push(R record, bool tookEffect = true) {
+        constexpr DeviceCallOrder order = kDeviceCallOrder<R>;
+        if (checksOrder_) CheckOrder(R::kName, order);
+        records_.push_back({frame_, DeviceRecord(std::move(record))});
+        order_ = uint8_t(order_ & ~order.closes);
+        if (tookEffect) order_ = uint8_t(order_ | order.opens);
     }
+    std::vector<DeviceRecordEntry> records_;
+    void CheckOrder(const char* call, DeviceCallOrder order);
+    bool IsOpen(uint8_t state) const { return (order_ & state) != 0; }
+    // Off only in a device made to show that the order checks are needed.
+    bool checksOrder_ = true;
+    // What is open now: kDeviceOrder* bits.
+    uint8_t order_ = 0;
 
     // A texture's first level: width x height x (depth * slices) units of
     // the format's block bytes, row after row, slice after slice. A unit is
@@ -439,11 +287,8 @@ protected:
         float eyeMatrices[2][3][16] = {};  // kinds 0, 1, 4
         bool scissorEnabled = false;
         DeviceViewport scissor{};
-        bool immediateOpen = false;
         std::vector<uint8_t> dynamicVertices;
-        bool dynamicLocked = false;
         BuiltinTextureRecord builtinTextures[24];
-        bool renderPassActive = false;
     };
     PassState pass_;
     DrawState draw_;

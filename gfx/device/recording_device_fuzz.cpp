@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 surfaces.freedThisFrame.clear();
                 fences.freedThisFrame.clear();
                 // Bounded memory: records of finished frames are not needed here.
-                device.records.clear();
+                device.ClearRecords();
                 break;
             case 12: {
                 switch (in.Byte() % 3) {
@@ -243,9 +243,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         device.SetRenderTargets(setup);
                         break;
                     }
-                    case 2:
-                        device.CopyCubeFaces(surfaces.Pick(in), 0, in.Coordinate(), in.Byte());
+                    case 2: {
+                        DeviceSurfaceRecord faces{};
+                        faces.surfaceHandle = surfaces.Pick(in);
+                        if (faces.surfaceHandle.IsNull()) faces.nativeHandle = textures.Pick(in);
+                        device.CopyCubeFaces(faces, 0, in.Coordinate(), in.Byte());
                         break;
+                    }
                     default: {
                         const RenderSurfaceHandle s = surfaces.Pick(in);
                         if (device.DestroyRenderSurface(s)) surfaces.freedThisFrame.push_back(s);

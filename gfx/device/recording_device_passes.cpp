@@ -17,28 +17,28 @@ int32_t EyeIndex(int32_t eye) { return eye == 0 ? 0 : 1; }
 
 }  // namespace
 
-bool RecordingGraphicsDevice::GetStateToggle() { return pass_.toggle; }
-void RecordingGraphicsDevice::SetStateToggle(bool value) {
+bool RecordingGraphicsDevice::Record_GetStateToggle() { return pass_.toggle; }
+void RecordingGraphicsDevice::Record_SetStateToggle(bool value) {
     Push(device_call::SetStateToggle{value});
     pass_.toggle = value;
 }
-int32_t RecordingGraphicsDevice::GetStereoMode() { return config.stereoMode; }
-int32_t RecordingGraphicsDevice::GetStereoKind() { return config.stereoKind; }
-int32_t RecordingGraphicsDevice::GetStereoTargetMode() { return pass_.stereoTargetMode; }
-void RecordingGraphicsDevice::SetStereoTargetMode(int32_t mode) {
+int32_t RecordingGraphicsDevice::Record_GetStereoMode() { return config.stereoMode; }
+int32_t RecordingGraphicsDevice::Record_GetStereoKind() { return config.stereoKind; }
+int32_t RecordingGraphicsDevice::Record_GetStereoTargetMode() { return pass_.stereoTargetMode; }
+void RecordingGraphicsDevice::Record_SetStereoTargetMode(int32_t mode) {
     Push(device_call::SetStereoTargetMode{mode});
     pass_.stereoTargetMode = mode;
 }
-void RecordingGraphicsDevice::BeginStereoPass() { Push(device_call::BeginStereoPass{}); }
-void RecordingGraphicsDevice::EndStereoPass() { Push(device_call::EndStereoPass{}); }
-int32_t RecordingGraphicsDevice::GetStereoEye() { return pass_.stereoEye; }
-void RecordingGraphicsDevice::SetStereoEye(int32_t eye) {
+void RecordingGraphicsDevice::Record_BeginStereoPass() { Push(device_call::BeginStereoPass{}); }
+void RecordingGraphicsDevice::Record_EndStereoPass() { Push(device_call::EndStereoPass{}); }
+int32_t RecordingGraphicsDevice::Record_GetStereoEye() { return pass_.stereoEye; }
+void RecordingGraphicsDevice::Record_SetStereoEye(int32_t eye) {
     Push(device_call::SetStereoEye{eye});
     pass_.stereoEye = eye;
 }
-bool RecordingGraphicsDevice::GetStereoAuxValue() { return pass_.stereoAux; }
+bool RecordingGraphicsDevice::Record_GetStereoAuxValue() { return pass_.stereoAux; }
 
-void RecordingGraphicsDevice::SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) {
+void RecordingGraphicsDevice::Record_SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) {
     device_call::SetEyeMatrix r;
     r.eye = eye;
     r.kind = kind;
@@ -46,36 +46,36 @@ void RecordingGraphicsDevice::SetEyeMatrix(int32_t eye, int32_t kind, const floa
     std::memcpy(pass_.eyeMatrices[EyeIndex(eye)][EyeMatrixSlot(kind)], matrix16, sizeof r.matrix);
     Push(r);
 }
-void RecordingGraphicsDevice::GetEyeMatrix(int32_t eye, int32_t kind, float* out16) {
+void RecordingGraphicsDevice::Record_GetEyeMatrix(int32_t eye, int32_t kind, float* out16) {
     const auto& matrices = pass_.eyeMatrices[EyeIndex(eye)];
     if (kind == kEyeMatrixCombined)
         Matrix4x4_Multiply(matrices[0], matrices[1], out16);
     else
         std::memcpy(out16, matrices[EyeMatrixSlot(kind)], 64);
 }
-void RecordingGraphicsDevice::GetWorldMatrix(float* out16) { std::memcpy(out16, pass_.world, 64); }
-void RecordingGraphicsDevice::GetViewMatrix(float* out16) { std::memcpy(out16, pass_.view, 64); }
-void RecordingGraphicsDevice::GetProjectionMatrix(float* out16) { std::memcpy(out16, pass_.projection, 64); }
+void RecordingGraphicsDevice::Record_GetWorldMatrix(float* out16) { std::memcpy(out16, pass_.world, 64); }
+void RecordingGraphicsDevice::Record_GetViewMatrix(float* out16) { std::memcpy(out16, pass_.view, 64); }
+void RecordingGraphicsDevice::Record_GetProjectionMatrix(float* out16) { std::memcpy(out16, pass_.projection, 64); }
 
-DeviceViewport RecordingGraphicsDevice::GetViewport() {
+DeviceViewport RecordingGraphicsDevice::Record_GetViewport() {
     return {viewport_.x, viewport_.y, viewport_.width, viewport_.height};
 }
-void RecordingGraphicsDevice::SetScissorRect(const DeviceViewport& rect) {
+void RecordingGraphicsDevice::Record_SetScissorRect(const DeviceViewport& rect) {
     Push(device_call::SetScissorRect{rect});
     pass_.scissorEnabled = true;
     pass_.scissor = rect;
 }
-void RecordingGraphicsDevice::DisableScissor() {
+void RecordingGraphicsDevice::Record_DisableScissor() {
     Push(device_call::DisableScissor{});
     pass_.scissorEnabled = false;
 }
-bool RecordingGraphicsDevice::IsScissorEnabled() { return pass_.scissorEnabled; }
-DeviceViewport RecordingGraphicsDevice::GetScissorRect() { return pass_.scissor; }
-int32_t RecordingGraphicsDevice::GetCurrentMip() { return bound_.mipLevel; }
-int32_t RecordingGraphicsDevice::GetCurrentSlice() { return bound_.depthSlice; }
-bool RecordingGraphicsDevice::NeedsTargetRebind() { return config.needsTargetRebind; }
+bool RecordingGraphicsDevice::Record_IsScissorEnabled() { return pass_.scissorEnabled; }
+DeviceViewport RecordingGraphicsDevice::Record_GetScissorRect() { return pass_.scissor; }
+int32_t RecordingGraphicsDevice::Record_GetCurrentMip() { return bound_.mipLevel; }
+int32_t RecordingGraphicsDevice::Record_GetCurrentSlice() { return bound_.depthSlice; }
+bool RecordingGraphicsDevice::Record_NeedsTargetRebind() { return config.needsTargetRebind; }
 
-void RecordingGraphicsDevice::ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil,
+void RecordingGraphicsDevice::Record_ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil,
                                        int32_t slice) {
     device_call::ClearAll r;
     r.flags = flags;
@@ -85,7 +85,7 @@ void RecordingGraphicsDevice::ClearAll(uint32_t flags, const float* color4, floa
     r.slice = slice;
     Push(r);
 }
-void RecordingGraphicsDevice::ClearSlice(uint32_t flags, const float* color4, int32_t count, int32_t slice,
+void RecordingGraphicsDevice::Record_ClearSlice(uint32_t flags, const float* color4, int32_t count, int32_t slice,
                                          float depth, uint32_t stencil) {
     device_call::ClearSlice r;
     r.flags = flags;
@@ -96,54 +96,50 @@ void RecordingGraphicsDevice::ClearSlice(uint32_t flags, const float* color4, in
     r.stencil = stencil;
     Push(r);
 }
-void RecordingGraphicsDevice::BeforePassSetup() { Push(device_call::BeforePassSetup{}); }
-void RecordingGraphicsDevice::SetShaderProperties(const void*, uint32_t count) {
+void RecordingGraphicsDevice::Record_BeforePassSetup() { Push(device_call::BeforePassSetup{}); }
+void RecordingGraphicsDevice::Record_SetShaderProperties(const void*, uint32_t count) {
     Push(device_call::SetShaderProperties{count});
 }
 
-void RecordingGraphicsDevice::ImmBegin(int32_t primitive, uint32_t programKey) {
+void RecordingGraphicsDevice::Record_ImmBegin(int32_t primitive, uint32_t programKey) {
     Push(device_call::ImmBegin{primitive, programKey});
-    pass_.immediateOpen = true;
 }
-void RecordingGraphicsDevice::ImmColor4(float r, float g, float b, float a) {
+void RecordingGraphicsDevice::Record_ImmColor4(float r, float g, float b, float a) {
     Push(device_call::ImmColor4{{r, g, b, a}});
 }
-void RecordingGraphicsDevice::ImmTexCoord3(int32_t unit, float u, float v, float w) {
+void RecordingGraphicsDevice::Record_ImmTexCoord3(int32_t unit, float u, float v, float w) {
     Push(device_call::ImmTexCoord3{unit, {u, v, w}});
 }
-void RecordingGraphicsDevice::ImmVertex3(float x, float y, float z) {
+void RecordingGraphicsDevice::Record_ImmVertex3(float x, float y, float z) {
     Push(device_call::ImmVertex3{{x, y, z}});
 }
-bool RecordingGraphicsDevice::ImmEnd() {
+bool RecordingGraphicsDevice::Record_ImmEnd() {
+    const bool drawn = IsOpen(kDeviceOrderImmediate);
     Push(device_call::ImmEnd{});
-    const bool drawn = pass_.immediateOpen;
-    pass_.immediateOpen = false;
     return drawn;
 }
 
-void* RecordingGraphicsDevice::LockDynamicVertices(uint32_t stride, uint32_t count) {
+void* RecordingGraphicsDevice::Record_LockDynamicVertices(uint32_t stride, uint32_t count) {
     constexpr uint64_t kMaxDynamicBytes = 1u << 20;
     const uint64_t bytes = uint64_t(stride) * count;
     const bool refused = config.refuseVertexLocks > 0 || bytes == 0 || bytes > kMaxDynamicBytes;
     if (config.refuseVertexLocks > 0) --config.refuseVertexLocks;
-    Push(device_call::LockDynamicVertices{stride, count, !refused});
+    Push(device_call::LockDynamicVertices{stride, count, !refused}, !refused);
     if (refused) return nullptr;
     pass_.dynamicVertices.assign(bytes, 0);
-    pass_.dynamicLocked = true;
     return pass_.dynamicVertices.data();
 }
-void RecordingGraphicsDevice::UnlockDynamicVertices(uint32_t written) {
+void RecordingGraphicsDevice::Record_UnlockDynamicVertices(uint32_t written) {
     device_call::UnlockDynamicVertices r;
     r.written = written;
-    if (pass_.dynamicLocked) r.bytes = pass_.dynamicVertices;
-    pass_.dynamicLocked = false;
+    if (IsOpen(kDeviceOrderLock)) r.bytes = pass_.dynamicVertices;
     Push(std::move(r));
 }
-void RecordingGraphicsDevice::DrawDynamicQuad(uint32_t programKey) {
+void RecordingGraphicsDevice::Record_DrawDynamicQuad(uint32_t programKey) {
     Push(device_call::DrawDynamicQuad{programKey});
 }
 
-void RecordingGraphicsDevice::SetBuiltinTexture(int32_t index, uint32_t textureId, int32_t dimension) {
+void RecordingGraphicsDevice::Record_SetBuiltinTexture(int32_t index, uint32_t textureId, int32_t dimension) {
     Push(device_call::SetBuiltinTexture{index, textureId, dimension});
     if (index >= 0 && index < 24) pass_.builtinTextures[index] = {textureId, dimension};
 }
@@ -151,7 +147,7 @@ RecordingGraphicsDevice::BuiltinTextureRecord RecordingGraphicsDevice::BuiltinTe
     return index >= 0 && index < 24 ? pass_.builtinTextures[index] : BuiltinTextureRecord{};
 }
 
-bool RecordingGraphicsDevice::BeginRenderPass(const DeviceRenderPassDesc& pass) {
+bool RecordingGraphicsDevice::Record_BeginRenderPass(const DeviceRenderPassDesc& pass) {
     device_call::BeginRenderPass r;
     r.width = pass.width;
     r.height = pass.height;
@@ -160,19 +156,17 @@ bool RecordingGraphicsDevice::BeginRenderPass(const DeviceRenderPassDesc& pass) 
     if (pass.subpasses != nullptr && pass.subpassCount > 0)
         r.subpasses.assign(pass.subpasses, pass.subpasses + pass.subpassCount);
     // One pass at a time, and never one without attachments.
-    const bool began = !pass_.renderPassActive && !r.attachments.empty();
+    const bool began = !IsOpen(kDeviceOrderPass) && !r.attachments.empty();
     r.began = began;
-    pass_.renderPassActive = pass_.renderPassActive || began;
-    Push(std::move(r));
+    Push(std::move(r), began);
     return began;
 }
-void RecordingGraphicsDevice::EndRenderPass() {
+void RecordingGraphicsDevice::Record_EndRenderPass() {
     Push(device_call::EndRenderPass{});
-    pass_.renderPassActive = false;
 }
-bool RecordingGraphicsDevice::IsRenderPassActive() { return pass_.renderPassActive; }
+bool RecordingGraphicsDevice::Record_IsRenderPassActive() { return IsOpen(kDeviceOrderPass); }
 
-void RecordingGraphicsDevice::ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) {
+void RecordingGraphicsDevice::Record_ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) {
     Push(device_call::ResolveSurface{surface.nativeHandle, surface.surfaceHandle, flags});
     if (!surface.nativeHandle.IsNull() && textures_.Find(surface.nativeHandle) == nullptr)
         Invalid("ResolveSurface", surface.nativeHandle);
@@ -180,34 +174,34 @@ void RecordingGraphicsDevice::ResolveSurface(const DeviceSurfaceRecord& surface,
 
 // --- Draw state of shadow maps and parallel passes.
 
-void RecordingGraphicsDevice::SetDepthBias(float constant, float slopeScaled) {
+void RecordingGraphicsDevice::Record_SetDepthBias(float constant, float slopeScaled) {
     Push(device_call::SetDepthBias{constant, slopeScaled});
     draw_.depthBias[0] = constant;
     draw_.depthBias[1] = slopeScaled;
 }
-void RecordingGraphicsDevice::SetCullOverride(int32_t mode) {
+void RecordingGraphicsDevice::Record_SetCullOverride(int32_t mode) {
     Push(device_call::SetCullOverride{mode});
     draw_.cullOverride = mode;
 }
-int32_t RecordingGraphicsDevice::GetViewMode() { return draw_.viewMode; }
-void RecordingGraphicsDevice::SetViewMode(int32_t mode) {
+int32_t RecordingGraphicsDevice::Record_GetViewMode() { return draw_.viewMode; }
+void RecordingGraphicsDevice::Record_SetViewMode(int32_t mode) {
     Push(device_call::SetViewMode{mode});
     draw_.viewMode = mode;
 }
-uint8_t RecordingGraphicsDevice::GetCubeFlag() { return draw_.cubeFlag; }
-void RecordingGraphicsDevice::SetCubeFlag(uint8_t value) {
+uint8_t RecordingGraphicsDevice::Record_GetCubeFlag() { return draw_.cubeFlag; }
+void RecordingGraphicsDevice::Record_SetCubeFlag(uint8_t value) {
     Push(device_call::SetCubeFlag{value});
     draw_.cubeFlag = value;
 }
-uint8_t RecordingGraphicsDevice::GetDrawFlag() { return draw_.drawFlag; }
-void RecordingGraphicsDevice::SetDrawFlag(uint8_t value) {
+uint8_t RecordingGraphicsDevice::Record_GetDrawFlag() { return draw_.drawFlag; }
+void RecordingGraphicsDevice::Record_SetDrawFlag(uint8_t value) {
     Push(device_call::SetDrawFlag{value});
     draw_.drawFlag = value;
 }
-void RecordingGraphicsDevice::AnnounceDraws(uint32_t count) { Push(device_call::AnnounceDraws{count}); }
-bool RecordingGraphicsDevice::UsesPerDrawData() { return config.perDrawData; }
+void RecordingGraphicsDevice::Record_AnnounceDraws(uint32_t count) { Push(device_call::AnnounceDraws{count}); }
+bool RecordingGraphicsDevice::Record_UsesPerDrawData() { return config.perDrawData; }
 
-int32_t RecordingGraphicsDevice::GetJobCount(uint32_t itemCount, uint32_t sizing) {
+int32_t RecordingGraphicsDevice::Record_GetJobCount(uint32_t itemCount, uint32_t sizing) {
     const uint32_t perJob = std::max<uint32_t>(config.minItemsPerJob, 1);
     const uint32_t wanted = std::max<uint32_t>(itemCount / perJob, 1);
     const auto result =
@@ -215,11 +209,11 @@ int32_t RecordingGraphicsDevice::GetJobCount(uint32_t itemCount, uint32_t sizing
     Push(device_call::GetJobCount{itemCount, sizing, result});
     return result;
 }
-uint32_t RecordingGraphicsDevice::GetJobMinimumItems() {
+uint32_t RecordingGraphicsDevice::Record_GetJobMinimumItems() {
     return std::max<uint32_t>(config.minItemsPerJob, 1);
 }
 
-void RecordingGraphicsDevice::RunRenderJobs(int32_t jobCount, RenderJobCallback callback,
+void RecordingGraphicsDevice::Record_RunRenderJobs(int32_t jobCount, RenderJobCallback callback,
                                             RenderJobRecord* const* jobs, void* userData,
                                             const JobFence* dependency) {
     Push(device_call::RunRenderJobs{jobCount, reinterpret_cast<uint64_t>(userData)});

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "gfx/device/device_conformance.h"
 #include "gfx/device/recording_device_testing.h"
@@ -40,8 +41,77 @@ TEST(DeviceConformanceSuite, CatchesADeviceThatReusesASlotAtOnce) {
     EXPECT_TRUE(conformance::CheckClippedCopies(other));
 }
 
+// A faulty device: it never checks the order of calls.
+class OrderBlindDevice : public RecordingGraphicsDevice {
+public:
+    OrderBlindDevice() { checksOrder_ = false; }
+};
+
+TEST(DeviceConformanceSuite, CatchesADeviceThatSkipsTheOrderChecks) {
+    OrderBlindDevice broken;
+    LogCapture log;
+    EXPECT_FALSE(conformance::CheckCallOrder(broken));
+}
+
+TEST(RecordingDevice, CallOutOfOrderIsCountedAsInvalidAndNamesTheState) {
+    RecordingGraphicsDevice device;
+    LogCapture log;
+    device.DrawDynamicQuad(3);
+    device.BeginFrame();
+    device.LockDynamicVertices(12, 3);
+    device.DrawDynamicQuad(3);
+    EXPECT_EQ(device.InvalidCallCount(), 2u);
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[0].message, "DrawDynamicQuad: called outside a frame");
+    EXPECT_EQ(log.Entries()[1].message, "DrawDynamicQuad: called while a dynamic-vertex lock is open");
+    // Still carried out: the records read as the calls were made.
+    EXPECT_EQ(device.Calls<device_call::DrawDynamicQuad>().size(), 2u);
+}
+
+TEST(RecordingDevice, NullPointerACallNeedsIsRefusedNamingTheArgument) {
+    RecordingGraphicsDevice device;
+    LogCapture log;
+    device.SetWorldMatrix(nullptr, 0);
+    float out[16];
+    device.GetEyeMatrix(0, 0, nullptr);
+    device.SetStereoMatrix(0, 0, nullptr);  // takes null: a zero matrix
+    device.GetEyeMatrix(0, 0, out);
+    EXPECT_EQ(device.InvalidCallCount(), 2u);
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[0].message, "SetWorldMatrix: null matrix16");
+    EXPECT_EQ(log.Entries()[1].message, "GetEyeMatrix: null out16");
+    ExpectCallCount<device_call::SetWorldMatrix>(device, 0);
+    ExpectCallCount<device_call::SetStereoMatrix>(device, 1);
+}
+
+TEST(RecordingDevice, ShippedSettingKeepsTheLastTwoFramesOfAHundred) {
+    RecordingDeviceConfig configuration;
+    configuration.keptFrames = kRecordingDeviceShippedKeptFrames;
+    RecordingGraphicsDevice device(configuration);
+    const BufferHandle b = device.CreateBuffer(36, 0);
+    for (int frame = 0; frame < 100; ++frame) {
+        device.BeginFrame();
+        device.Draw({b, {}, 0, 0, 3, 1});
+        device.EndFrame();
+    }
+    ASSERT_EQ(device.Records().size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(device.Records()[i].frame, 98u + i / 3) << i;
+    EXPECT_EQ(CallNames(device, 99), (std::vector<std::string>{"BeginFrame", "Draw", "EndFrame"}));
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
+}
+
+TEST(RecordingDevice, KeepsEveryFrameUnlessToldOtherwise) {
+    RecordingGraphicsDevice device;
+    for (int frame = 0; frame < 5; ++frame) {
+        device.BeginFrame();
+        device.EndFrame();
+    }
+    EXPECT_EQ(device.Calls<device_call::BeginFrame>().size(), 5u);
+}
+
 TEST(RecordingDevice, DestroyedTextureIsInvalidUntilAndAfterFrameEnd) {
     RecordingGraphicsDevice device;
+    device.BeginFrame();
     const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
     ASSERT_TRUE(device.DestroyTexture(texture));
     {

@@ -47,7 +47,7 @@ void ExpectCallCount(const RecordingGraphicsDevice& device, size_t count) {
 // The names of the records in order (of one frame when frame >= 0).
 inline std::vector<std::string> CallNames(const RecordingGraphicsDevice& device, int64_t frame = -1) {
     std::vector<std::string> names;
-    for (const DeviceRecordEntry& e : device.records)
+    for (const DeviceRecordEntry& e : device.Records())
         if (frame < 0 || e.frame == uint64_t(frame))
             names.push_back(std::visit(
                 [](const auto& r) { return std::string(std::decay_t<decltype(r)>::kName); }, e.call));

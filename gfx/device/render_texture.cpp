@@ -33,8 +33,9 @@ void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeCopyTarget*
                              uint32_t flags) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;
-    const bool copied =
-        device->CopyCubeFaces(source != nullptr ? source->surface : RenderSurfaceHandle{}, mip, size, flags);
+    DeviceSurfaceRecord faces{};
+    if (source != nullptr) faces.surfaceHandle = source->surface;
+    const bool copied = device->CopyCubeFaces(faces, mip, size, flags);
     if (copied && destination != nullptr) {
         destination->faceSize = size;
         ++destination->copies;

@@ -123,9 +123,9 @@ TEST_F(PreparedVariantTest, BlitDrawsEveryPassOfTheVariantOrOnlySetsTheViewport)
     EXPECT_GE(ExpectCall<device_call::SetShaderProperties>(device).count,
               3u);  // the main texture and companions
 
-    device.records.clear();
+    device.ClearRecords();
     TextureBlit_Draw(&context, nullptr, &target, -1);
-    EXPECT_TRUE(device.records.empty());
+    EXPECT_TRUE(device.Records().empty());
     EXPECT_EQ(target.viewports.size(), 1u);
 }
 
@@ -140,7 +140,7 @@ TEST_F(PreparedVariantTest, RectangleDrawSetsTheValueAndOutputDefaults) {
     for (const Case& c :
          {Case{1, true, false, false}, Case{3, false, false, false}, Case{9, false, true, false},
           Case{12, true, true, true}, Case{13, false, false, true}}) {
-        device.records.clear();
+        device.ClearRecords();
         PreparedVariant_DrawRect(c.index, &context, nullptr, &target, src, dst, nullptr, 0.75f);
         Material* m = PreparedVariant_Get(c.index);
         EXPECT_EQ(Material_GetFloat(m, kVariantSliceParamId, -1) == 0.75f, c.takesValue) << c.index;

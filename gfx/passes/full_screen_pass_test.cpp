@@ -108,7 +108,7 @@ TEST_F(FullScreenPassTest, StereoEyeByEyeDrawsEveryPassForEachEyeAndRestoresTheD
     target.stereoKind = 2;
     DirtyState(device);
     const PassVisibleState before = PassVisibleState::Read(device);
-    device.records.clear();
+    device.ClearRecords();
 
     PassDrawContext context;
     context.keywordMask = kStereoKeywordMode1 | 0x5;
@@ -138,7 +138,7 @@ TEST_F(FullScreenPassTest, PassIndexOutsideTheShaderIsOneErrorAndNoDeviceCall) {
     device.config.stereoMode = 1;
     DirtyState(device);
     const PassVisibleState before = PassVisibleState::Read(device);
-    device.records.clear();
+    device.ClearRecords();
     FakePassTarget target;
     PassDrawContext context;
     for (int32_t index : {5, 2, -2}) {
@@ -151,7 +151,7 @@ TEST_F(FullScreenPassTest, PassIndexOutsideTheShaderIsOneErrorAndNoDeviceCall) {
         EXPECT_NE(message.find("Hidden/PassTest"), std::string::npos) << message;
         EXPECT_NE(message.find(" 2 "), std::string::npos) << message;
     }
-    EXPECT_TRUE(device.records.empty()) << device.DumpFrame(0);
+    EXPECT_TRUE(device.Records().empty()) << device.DumpFrame(0);
     EXPECT_TRUE(PassVisibleState::Read(device) == before);
 }
 
@@ -176,7 +176,7 @@ TEST_F(FullScreenPassTest, PassKindsAndTheEyeLoopDecideTheDraws) {
     // nothing for that pass.
     for (const Case& c : {Case{0, 0, 1, -1, 0, 2}, Case{2, 2, 2, -1, 0, 2}, Case{1, 2, 1, 1, 0, 2},
                           Case{1, 2, 1, -1, 1, 2}, Case{0, 0, 1, 0, 0, 1}}) {
-        device.records.clear();
+        device.ClearRecords();
         device.config.stereoMode = c.stereoMode;
         shader.passKinds[1] = c.kind1;
         FakePassTarget target;
@@ -223,7 +223,7 @@ TEST_F(FullScreenPassTest, BindHappensOnRequestOrWhenTheDeviceAsksWithTheSliceOf
     };
     for (const Case& c : {Case{false, 0, 2, 0, 0}, Case{true, 0, 5, 1, 3},
                           Case{false, kPassFlagBind, 2, 1, 0}, Case{false, kPassFlagBind, 3, 1, 3}}) {
-        device.records.clear();
+        device.ClearRecords();
         device.config.needsTargetRebind = c.rebind;
         FakePassTarget target;
         target.dimension = c.dimension;

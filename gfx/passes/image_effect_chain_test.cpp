@@ -123,7 +123,7 @@ TEST_F(ImageEffectChainTest, MultisampledSurfacesAreResolvedColourThenDepth) {
     ASSERT_EQ(resolves.size(), RenderSurface_IsCreated(destination.depthSurface.get()) ? 2u : 1u);
     EXPECT_EQ(resolves[0].texture, destination.colorSurface->nativeHandle);
     EXPECT_EQ(resolves[0].flags, 4u);
-    device.records.clear();
+    device.ClearRecords();
     Target_ResolveSurfaces(&source, 1);  // single-sampled: nothing to resolve
     Target_ResolveSurfaces(nullptr, 0);  // the display is single-sampled
     ExpectCallCount<device_call::ResolveSurface>(device, 0);

@@ -56,7 +56,7 @@ TEST_F(MeshRecordDrawTest, OneRecordIsMarkedGivesItsDataAndDrawsOneRange) {
     const MeshRecordSubItem items[] = {{nullptr, 0}, {&data, 0}};
     std::vector<uint32_t> layouts;
     for (const Case& c : cases) {
-        device.records.clear();
+        device.ClearRecords();
         mesh.vertexCount = c.vertexCount;
         mesh.longLayout = c.longLayout;
         // Sub-items 10 and 11; item 11's data is handed to the device.
@@ -85,10 +85,10 @@ TEST_F(MeshRecordDrawTest, OneRecordIsMarkedGivesItsDataAndDrawsOneRange) {
 
     // A record without mesh data draws nothing; one whose sub-item data is
     // null gives none to the device.
-    device.records.clear();
+    device.ClearRecords();
     const MeshDrawRecord empty[] = {{nullptr, nullptr, 0, 0}, {&mesh, items, kMeshRecordHasSubItems, 0}};
     MeshRecord_Draw(empty, 0, 0, nullptr);
-    EXPECT_TRUE(device.records.empty());
+    EXPECT_TRUE(device.Records().empty());
     MeshRecord_Draw(empty, 1, 0, nullptr);
     EXPECT_EQ(CallNames(device), (std::vector<std::string>{"AnnotateEvent", "DrawBuffers"}));
 }
@@ -112,7 +112,7 @@ TEST_F(MeshRecordDrawTest, BatchDrawsAllRangesInOneCallWithLargeArraysAllocated)
     other.firstIndex = 100;
     const MeshDrawRecord records[] = {{&mesh, nullptr, 0, 0}, {&other, nullptr, 0, 0}};
     for (uint32_t count : {62u, 63u}) {
-        device.records.clear();
+        device.ClearRecords();
         std::vector<MeshDrawBatchEntry> entries(count, MeshDrawBatchEntry{0, 0, 0});
         entries[1].recordIndex = 1;
         const uint64_t heapBefore = MeshRecord_HeapRangeArrays();
@@ -125,9 +125,9 @@ TEST_F(MeshRecordDrawTest, BatchDrawsAllRangesInOneCallWithLargeArraysAllocated)
         EXPECT_EQ(draw.ranges[0].firstIndex, 6u);
         EXPECT_EQ(draw.ranges[1].firstIndex, 100u);
     }
-    device.records.clear();
+    device.ClearRecords();
     MeshRecord_DrawBatch(records, MeshDrawBatch{nullptr, 0}, nullptr);
-    EXPECT_TRUE(device.records.empty());
+    EXPECT_TRUE(device.Records().empty());
 }
 
 // Counts the objects marked dirty by the change notification.

@@ -169,7 +169,7 @@ TEST_F(DispatchTest, RefreshFollowsTheSourceObject) {
     const uint32_t id = static_cast<uint32_t>(source.instanceId);
     Object_UnregisterInstance(&source);  // the source died
     source.registered = false;
-    device.records.clear();
+    device.ClearRecords();
     HandleRegistry_ApplySourceChanges(registry);  // nothing changed: nothing to submit
     ExpectCallCount<device_call::FlushCommands>(device, 0);
     registry->changeSets->resourceRefresh.FindOrInsert(id);

@@ -100,7 +100,7 @@ TEST_F(RegistryLifetimeTest, DestructionWaitsForTheDeviceAndLeavesAFreePlace) {
     HandleRegistry_AddBatch(second, &batch, nullptr, 0, 0, 0, 0);
     const int32_t place = second->placeIndex;
     const uint32_t id = second->registryId;
-    device.records.clear();
+    device.ClearRecords();
     HandleRegistry_Destroy(second);
     ExpectCallCount<device_call::WaitForFence>(device, 1);
     // The fence is taken and the work submitted before anything waits on it.

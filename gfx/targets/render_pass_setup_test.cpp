@@ -162,7 +162,7 @@ TEST_F(RenderPassSetupTest, AScaledFirstAttachmentSetsTheViewportToItsRenderedSi
         bound.depthSurface = device.GetDefaultDepthSurface();
         bound.mipLevel = c.mip;
         device.SetRenderTargets(bound);
-        device.records.clear();
+        device.ClearRecords();
         RenderPassSetupDesc pass = Pass({Direct()});
         ASSERT_TRUE(RenderPass_Begin(&pass, nullptr)) << c.name;
         ExpectCallCount<device_call::SetViewport>(device, c.setsViewport ? 1 : 0);

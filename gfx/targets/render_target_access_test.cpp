@@ -50,7 +50,7 @@ TEST_F(RenderTargetAccessTest, ResolvesGoFromTheMultiSampledSurfacesIntoTheirRes
 
     RenderTargetTexture* target = NewTexture();
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(target));
-    device.records.clear();
+    device.ClearRecords();
     RenderTargetTexture_ResolveInto(target, texture);
     EXPECT_EQ(ExpectCall<ResolveColor>(device).source, texture->colorSurface->nativeHandle);
     EXPECT_EQ(ExpectCall<ResolveColor>(device).destination, target->colorSurface->nativeHandle);
@@ -83,7 +83,7 @@ TEST_F(RenderTargetAccessTest, ResolveUnlessBound) {
         t->desc.flags |= c.descFlags;
         ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(t));
         const DeviceSurfaceRecord* bound[] = {device.GetDefaultColorSurface(), t->colorSurface.get()};
-        device.records.clear();
+        device.ClearRecords();
         RenderTargetTexture_ResolveUnlessBound(t, {bound, c.colorInSet ? 2 : 1, c.setFlags});
         EXPECT_EQ(device.Calls<ResolveColor>().size() + device.Calls<ResolveDepth>().size() != 0, c.resolves);
         Object_DeleteVirtual(t);
@@ -103,7 +103,7 @@ TEST_F(RenderTargetAccessTest, ReadRegionCreatesClipsAndReadsTheSampledSurface) 
     for (bool multisampled : {false, true}) {
         RenderTargetTexture* t = NewTexture(multisampled ? 2 : 1);
         for (const Case& c : cases) {
-            device.records.clear();
+            device.ClearRecords();
             RenderTargetTexture_ReadRegion(t, c.x, c.y, c.width, c.height);
             ASSERT_TRUE(t->HasSurfaces());
             const ReadSurfaceRegion r = ExpectLastCall<ReadSurfaceRegion>(device);
@@ -230,14 +230,14 @@ TEST_F(RenderTargetAccessTest, ListenedSurfacesAreFlaggedAndReportedOnDestructio
 TEST_F(RenderTargetAccessTest, SurfaceForwardersReachTheSurfacesTheyName) {
     RenderTargetTexture_SetSurfaceOption(texture, true);  // no surfaces: nothing
     RenderTargetTexture_SurfaceRectOp(texture, 0x7E, 1, 2, 3, 4);
-    EXPECT_TRUE(device.records.empty());
+    EXPECT_TRUE(device.Records().empty());
     texture->desc.sampleCount = 4;
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
     const TextureHandle color = texture->colorSurface->nativeHandle;
     const TextureHandle colorResolve = texture->colorResolveSurface->nativeHandle;
     const TextureHandle depth = texture->depthSurface->nativeHandle;
     const TextureHandle depthResolve = texture->depthResolveSurface->nativeHandle;
-    device.records.clear();
+    device.ClearRecords();
 
     RenderTargetTexture_SetSurfaceOption(texture, true);
     const auto colors = device.Calls<device_call::SetColorSurfaceOption>();
@@ -257,9 +257,9 @@ TEST_F(RenderTargetAccessTest, SurfaceForwardersReachTheSurfacesTheyName) {
     };
     for (const Case& c : {Case{0x2, color, -1}, Case{0x4, colorResolve, -1}, Case{0x8, depth, 0},
                           Case{0x10, depth, 1}, Case{0x20, depthResolve, 0}, Case{0x40, depthResolve, 1}}) {
-        device.records.clear();
+        device.ClearRecords();
         RenderTargetTexture_SurfaceRectOp(texture, c.mask, 1, 2, 3, 4);
-        ASSERT_EQ(device.records.size(), 1u) << c.mask;
+        ASSERT_EQ(device.Records().size(), 1u) << c.mask;
         if (c.part < 0) {
             const auto op = ExpectCall<device_call::ColorSurfaceRectOp>(device);
             EXPECT_EQ(op.texture, c.texture);
@@ -272,7 +272,7 @@ TEST_F(RenderTargetAccessTest, SurfaceForwardersReachTheSurfacesTheyName) {
         }
     }
 
-    device.records.clear();
+    device.ClearRecords();
     RenderTargetTexture_SurfaceOpA(texture, true, true);
     const auto ops = device.Calls<device_call::SurfaceRequest>();
     ASSERT_EQ(ops.size(), 3u);

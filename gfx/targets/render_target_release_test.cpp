@@ -29,7 +29,7 @@ TEST_F(RenderTargetReleaseTest, ReleasingABoundTextureWarnsAndRebinds) {
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
     {
         LogCapture log;
-        device.records.clear();
+        device.ClearRecords();
         RenderTargetTexture_Release(texture);  // not bound: quiet, nothing bound again
         EXPECT_EQ(log.Count(), 0u);
         ExpectCallCount<device_call::SetRenderTargets>(device, 0);
@@ -38,7 +38,7 @@ TEST_F(RenderTargetReleaseTest, ReleasingABoundTextureWarnsAndRebinds) {
     BindTargetObject(&target, 0, 0, 0, 0);  // creates again
     ASSERT_TRUE(texture->HasSurfaces());
     LogCapture log;
-    device.records.clear();
+    device.ClearRecords();
     RenderTargetTexture_Release(texture);
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].kind, kLogKindWarning);
@@ -66,7 +66,7 @@ TEST_F(RenderTargetReleaseTest, GenerateMipsRefusals) {
         if (c.create) {
             ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
         }
-        device.records.clear();
+        device.ClearRecords();
         LogCapture log;
         RenderTargetTexture_GenerateMips(texture);
         EXPECT_EQ(log.Count(), c.generates ? 0u : 1u) << c.flags;

@@ -215,7 +215,7 @@ TEST_F(RenderTargetSetupTest, DisplayViewportAndEyeViewports) {
     XrDevice display = SideBySideDisplay();
     XrDevice* before = std::exchange(g_xrDevice, &display);
     EXPECT_EQ(StereoDisplayDevice_Get(), &display);
-    device.records.clear();
+    device.ClearRecords();
     BindRenderTargets(setup, nullptr, 0);
     EXPECT_EQ(ExpectCall<SetViewport>(device).viewport, (DeviceViewport{10, 21, 100, 50}));
     const auto eyes = device.Calls<SetEyeViewport>();
@@ -224,13 +224,13 @@ TEST_F(RenderTargetSetupTest, DisplayViewportAndEyeViewports) {
     EXPECT_EQ(eyes[1].viewport, (DeviceViewport{960, 0, 960, 1080}));
 
     // Flag 0x100 keeps the main viewport but still sets the eyes'.
-    device.records.clear();
+    device.ClearRecords();
     BindRenderTargets(setup, nullptr, kBindKeepViewport);
     ExpectCallCount<SetViewport>(device, 0);
     ExpectCallCount<SetEyeViewport>(device, 2);
     // A device without eye viewports leaves the eyes alone.
     display.hasEyeViewports = 0;
-    device.records.clear();
+    device.ClearRecords();
     BindRenderTargets(setup, nullptr, 0);
     ExpectCallCount<SetEyeViewport>(device, 0);
     g_xrDevice = before;

@@ -69,7 +69,7 @@ TEST_F(RenderTargetSurfacesTest, DepthOnlyColourDescriptionFallsBackThroughTwoFo
         device.config.capabilities = caps;
         auto* depthOnly = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
         depthOnly->desc.colorFormat = 0;
-        device.records.clear();
+        device.ClearRecords();
         ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(depthOnly));
         EXPECT_EQ(ExpectCall<CreateTexture>(device, 0).desc.format, c.expected);
         Object_DeleteVirtual(depthOnly);
@@ -144,7 +144,7 @@ TEST_F(RenderTargetSurfacesTest, CreationSendsTheSamplerOfTheMainSurface) {
 
     // A sampleable depth surface: no anisotropy, and its own sampler too.
     device.config.capabilities.depthSampling = 1;
-    device.records.clear();
+    device.ClearRecords();
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
     const auto calls = device.Calls<device_call::SetTextureSamplerState>();
     ASSERT_EQ(calls.size(), 2u);
@@ -187,7 +187,7 @@ TEST_F(RenderTargetSurfacesTest, SharedSurfacesAliasTheSourceAndLeaveItsTextureA
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
     auto* other = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
     const uint32_t countBefore = texture->colorSurface->refCount;
-    device.records.clear();
+    device.ClearRecords();
     ASSERT_TRUE(
         RenderTargetTexture_CreateSurfaces(other, texture->colorSurface, texture->depthSurface, false));
     ExpectCallCount<CreateTexture>(device, 0);
@@ -316,7 +316,7 @@ TEST_F(RenderTargetSurfacesTest, StencilViewMadeWithTheSurfacesAndReleasedWithTh
 
     // A creation that fails after the view was made gives the view back.
     device.config.refuseTextureCreations = 1;  // the colour surface
-    device.records.clear();
+    device.ClearRecords();
     {
         LogCapture log;
         EXPECT_FALSE(RenderTargetTexture_CreateSurfaces(texture));

@@ -67,7 +67,7 @@ TEST_F(TargetClearTest, NativeClearUsesTheScissorOnlyForAPartialViewportAndResto
         Bind(1, 1);
         if (c.scissorBefore) device.SetScissorRect({1, 2, 3, 4});
         device.SetViewport(c.viewport);
-        device.records.clear();
+        device.ClearRecords();
         Target_Clear(kClearColor | kClearDepth, color, 1, -1, 1.0f, 0);
         std::vector<std::string> calls;
         for (const std::string& name : CallNames(device))
@@ -91,7 +91,7 @@ TEST_F(TargetClearTest, NativeClearUsesTheScissorOnlyForAPartialViewportAndResto
 TEST_F(TargetClearTest, PartialViewportWithoutNativeCapabilityDrawsThePassOfTheFlags) {
     Bind(1, 0);
     device.SetViewport({0, 0, 100, 100});
-    device.records.clear();
+    device.ClearRecords();
     Target_Clear(kClearColor | kClearStencil, nullptr, 1, -1, 0.5f, 0);
     ExpectCallCount<ClearAll>(device, 0);
     EXPECT_EQ(ExpectCall<ImmBegin>(device).programKey, clearShader.passes.states[5]);
@@ -103,20 +103,20 @@ TEST_F(TargetClearTest, ForcedOrStereoClearsAreDrawnAndASevenPassShaderDrawsNoth
     Bind(1, 0);
     device.SetViewport({0, 0, 256, 128});
     device.config.capabilities.forceDrawnClears = 1;
-    device.records.clear();
+    device.ClearRecords();
     Target_Clear(kClearColor, nullptr, 1, -1, 1.0f, 0);
     ExpectCallCount<ImmBegin>(device, 1);
 
     device.config.capabilities.forceDrawnClears = 0;
     device.config.stereoMode = 1;
-    device.records.clear();
+    device.ClearRecords();
     Target_Clear(kClearColor, nullptr, 1, -1, 1.0f, 0);
     ExpectCallCount<ImmBegin>(device, 1);
     ExpectCallCount<device_call::BeginStereoPass>(device, 1);
     ExpectCallCount<device_call::EndStereoPass>(device, 1);
 
     Shader_SetPasses(&clearShader, 7);
-    device.records.clear();
+    device.ClearRecords();
     Target_Clear(kClearColor, nullptr, 1, -1, 1.0f, 0);
     ExpectCallCount<ImmBegin>(device, 0);
 }
@@ -125,7 +125,7 @@ TEST_F(TargetClearTest, DrawnClearOfTwoSurfacesBindsEachAloneThenBothAgain) {
     Bind(2, 0);
     device.SetViewport({0, 0, 8, 8});
     colors[0].pendingLoadAction = 2;
-    device.records.clear();
+    device.ClearRecords();
     Target_ClearByDrawing(kClearColor, nullptr, 2, -1, 1.0f, 0);
     ExpectCallCount<ImmBegin>(device, 2);
     const auto binds = device.Calls<SetRenderTargets>();
@@ -158,7 +158,7 @@ TEST_F(TargetClearTest, DrawnClearOfOneColourIndexDrawsOnlyThatSurface) {
         // The pending load actions tell the surfaces apart in the binds.
         colors[0].pendingLoadAction = 0;
         colors[1].pendingLoadAction = 2;
-        device.records.clear();
+        device.ClearRecords();
         Target_ClearByDrawing(kClearColor | kClearDepth, nullptr, c.bound, -1, 1.0f, 0, nullptr,
                               c.colorIndex);
         const auto quads = device.Calls<ImmBegin>();
@@ -180,7 +180,7 @@ TEST_F(TargetClearTest, ClearQuadDepthIsClampedIntoTheUnitRange) {
     };
     for (const Case& c :
          {Case{0.0f, 1.0f}, Case{1.0f, 0.0f}, Case{0.5f, 0.5f - 0.5f / 4096}, Case{-1.0f, 1.0f}}) {
-        device.records.clear();
+        device.ClearRecords();
         ClearQuad_DrawImmediate(&device, 3, nullptr, c.depth);
         const auto vertices = device.Calls<device_call::ImmVertex3>();
         ASSERT_EQ(vertices.size(), 4u);
@@ -199,7 +199,7 @@ TEST_F(TargetClearTest, ClearAllBindsAnUnboundTextureAndRebindsWhatWasBound) {
         ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(&texture));
         Bind(1, 0);
         device.SetViewport({1, 2, 30, 40});
-        device.records.clear();
+        device.ClearRecords();
         RenderTargetTexture_ClearAll(&texture);
         const auto binds = device.Calls<SetRenderTargets>();
         ASSERT_EQ(binds.size(), 2u);
@@ -211,7 +211,7 @@ TEST_F(TargetClearTest, ClearAllBindsAnUnboundTextureAndRebindsWhatWasBound) {
         EXPECT_EQ(device.GetColorTarget(0), &colors[0]);
 
         // Bound already: cleared in place.
-        device.records.clear();
+        device.ClearRecords();
         RenderTargetSetup setup;
         setup.colorCount = 1;
         setup.colorSurfaces[0] = texture.colorSurface.get();

@@ -84,7 +84,7 @@ TEST_F(ArrayTextureTest, UploadDropsTopMipsOfEverySlice) {
         t->readable = 1;
         t->droppedMips = c.dropped;
         ASSERT_TRUE(ArrayTexture_Init(t, c.width, c.height, 3, 8, 0, uint32_t(c.flags), 0, 0));
-        device.records.clear();
+        device.ClearRecords();
         Texture_ApplyToDevice(t, 0);
         const auto create = ExpectCall<device_call::CreateTexture>(device);
         EXPECT_EQ(create.desc.width, c.deviceWidth);
@@ -139,7 +139,7 @@ TEST_F(ArrayTextureTest, ReleaseIfExternalNeedsBothTheExternalByteAndTheRequest)
         Texture_ApplyToDevice(texture, 0);
         ASSERT_TRUE(ArrayTexture_IsDeviceCreated(texture));
         texture->uploadedElsewhere = c.elsewhere;
-        device.records.clear();
+        device.ClearRecords();
         ArrayTexture_ReleaseIfExternal(texture, c.release);
         EXPECT_EQ(ArrayTexture_IsDeviceCreated(texture), !c.released);
         ExpectCallCount<device_call::DestroyTexture>(device, c.released ? 1 : 0);

@@ -81,7 +81,7 @@ TEST_F(CubeArrayTextureTest, UploadCreatesACubeArrayOnceAndFreesTheBlockUnlessRe
         texture->readable = readable ? 1 : 0;
         texture->SetName("sky");
         ASSERT_TRUE(CubeArrayTexture_Init(texture, 16, 2, 8, kLayeredFlagMipChain, 0, false));
-        device.records.clear();
+        device.ClearRecords();
         CubeArrayTexture_Apply(texture, true);
         CubeArrayTexture_Apply(texture, false);
         if (readable) {
@@ -107,7 +107,7 @@ TEST_F(CubeArrayTextureTest, UploadCreatesACubeArrayOnceAndFreesTheBlockUnlessRe
 TEST_F(CubeArrayTextureTest, FreeBlockAlsoGivesBackACreatedDeviceTexture) {
     texture->readable = 1;
     ASSERT_TRUE(CubeArrayTexture_Init(texture, 16, 1, 8, 0, 0, false));
-    device.records.clear();
+    device.ClearRecords();
     CubeArrayTexture_FreeBlock(texture);  // nothing on the device yet
     ExpectCallCount<device_call::DestroyTexture>(device, 0);
     EXPECT_EQ(texture->block, nullptr);
@@ -116,7 +116,7 @@ TEST_F(CubeArrayTextureTest, FreeBlockAlsoGivesBackACreatedDeviceTexture) {
     ASSERT_TRUE(CubeArrayTexture_Init(texture, 16, 1, 8, 0, 0, false));
     CubeArrayTexture_Apply(texture, false);
     ASSERT_TRUE(CubeArrayTexture_IsDeviceCreated(texture));
-    device.records.clear();
+    device.ClearRecords();
     CubeArrayTexture_FreeBlock(texture);
     ExpectCallCount<device_call::DestroyTexture>(device, 1);
     EXPECT_FALSE(CubeArrayTexture_IsDeviceCreated(texture));

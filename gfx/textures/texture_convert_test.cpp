@@ -96,7 +96,7 @@ TEST_F(TextureConvertTest, ElementConversionCopiesEachMipIntoTheElement) {
     for (const Case& c : {Case{"2D into a cube face", 2, 0, 4, 3, 1, 0, 0},
                           Case{"cube face into a cube face", 4, 2, 4, 5, 2, 2, 1},
                           Case{"cube face into a cube array", 4, 1, 6, 7, 1, 1, 0}}) {
-        device.records.clear();
+        device.ClearRecords();
         FakeTexture source(device, c.sourceDimension, 8, 1),
             destination(device, c.destinationDimension, 20, c.mips);
         ASSERT_TRUE(Texture_ConvertElement(&source, c.sourceElement, &destination, c.destinationElement))
@@ -128,7 +128,7 @@ TEST_F(TextureConvertTest, RefusalsLogOneErrorAndCopyNothing) {
                           Case{"cube array source", 6, 2, false, false, false, "cube array"},
                           Case{"dimensions differ", 2, 4, false, false, false, "dimensions differ"},
                           Case{"format not renderable", 2, 2, false, false, true, "rendered to"}}) {
-        device.records.clear();
+        device.ClearRecords();
         DeviceCapabilities& caps = device.config.capabilities;
         caps.conversionBits = c.noConversion ? 0 : 0x10;
         caps.formatCaps[20] = c.notRenderable ? 0 : 0xFFFFFFFFu;

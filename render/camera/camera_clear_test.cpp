@@ -60,7 +60,7 @@ TEST_F(CameraClear, MaskByClearFlagsAndTheViewportIsAlwaysSet) {
     const float color[4] = {1, 0, 0, 1};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        device.records.clear();
+        device.ClearRecords();
         background = c.background ? &object : nullptr;
         camera->clearFlags = c.clearFlags;
         Camera_Clear(camera, color, c.colourOnly);

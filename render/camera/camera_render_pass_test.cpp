@@ -67,7 +67,7 @@ TEST_F(CameraRenderPass, ThePreviousPictureIsCopiedOnlyForAFirstCameraThatKeepsI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        device.records.clear();
+        device.ClearRecords();
         RenderLoopContext context;
         RenderLoopContext_Init(&context);
         context.targetMode = c.targetMode;
@@ -105,7 +105,7 @@ TEST_F(CameraRenderPass, CopySourceRowsAndTheStereoEyeSource) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         device.config.capabilities.topOriginTextures = c.topOrigin;
-        device.records.clear();
+        device.ClearRecords();
         camera->targetTexture = intermediate;
         Camera_CopyTargetToIntermediate(camera);
         const auto copies = device.Calls<device_call::CopyTexture>();
@@ -122,7 +122,7 @@ TEST_F(CameraRenderPass, CopySourceRowsAndTheStereoEyeSource) {
     g_xrDevice = &xr;
     g_screenState.stereo = 1;
     camera->cameraKind = kCameraKindStereo;
-    device.records.clear();
+    device.ClearRecords();
     camera->targetTexture = intermediate;
     Camera_CopyTargetToIntermediate(camera);
     const auto copies = device.Calls<device_call::CopyTexture>();
@@ -144,7 +144,7 @@ TEST_F(CameraRenderPass, OwnerPassRunsBetweenItsEventsThenThePendingCallbacks) {
     EXPECT_EQ(RenderLoopCurrent.pendingCallbacks, nullptr);
     ExpectCallCount<device_call::SetViewMatrix>(device, 1);
 
-    device.records.clear();
+    device.ClearRecords();
     Camera_RenderOwnerComponentPass(camera, GlobalRenderState_Get(), kRenderFlagSinglePass2);
     ExpectCallCount<device_call::SetViewMatrix>(device, 0);
     const auto eyes = device.Calls<device_call::SetStereoMatrix>();

@@ -128,7 +128,7 @@ TEST_F(CameraRenderSetup, StereoEyeConstantsComeInKindOrderForTheMaskedEyes) {
     const Case cases[] = {{3, {0, 1}}, {2, {1}}, {1, {0}}, {0, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
-        device.records.clear();
+        device.ClearRecords();
         camera->stereoEyeMask = c.mask;
         Camera_SetStereoEyeConstants(camera, &device, 2, false);
         const auto matrices = device.Calls<device_call::SetStereoMatrix>();
@@ -222,7 +222,7 @@ TEST_F(CameraRenderSetup, AStereoPassTakesTheEyesMatricesAndKeepsTheCamerasForLa
                     xr.eyeProjection[1][0]);
     ExpectCallCount<device_call::SetViewport>(device, 1);  // per-frame flags apply the target
 
-    device.records.clear();
+    device.ClearRecords();
     Camera_SetupStereoEye(camera, 0);
     EXPECT_FLOAT_EQ(ExpectLastCall<device_call::SetViewMatrix>(device).matrix[12], 0.03f);
     ExpectCallCount<device_call::SetBuiltinCameraConstants>(device, 1);

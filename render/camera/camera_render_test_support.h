@@ -71,7 +71,7 @@ protected:
     }
 
 public:
-    void Trace(const std::string& what) { trace.push_back({what, device.records.size()}); }
+    void Trace(const std::string& what) { trace.push_back({what, device.Records().size()}); }
 
 protected:
     // Index of the first trace entry named so; -1 when absent.
@@ -80,11 +80,11 @@ protected:
             if (trace[i].what == what) return static_cast<int>(i);
         return -1;
     }
-    // Index in device.records of the first record of kind R at or after `from`.
+    // Index in device.Records() of the first record of kind R at or after `from`.
     template <class R>
     int DeviceIndex(size_t from = 0) const {
-        for (size_t i = from; i < device.records.size(); ++i)
-            if (std::holds_alternative<R>(device.records[i].call)) return static_cast<int>(i);
+        for (size_t i = from; i < device.Records().size(); ++i)
+            if (std::holds_alternative<R>(device.Records()[i].call)) return static_cast<int>(i);
         return -1;
     }
 

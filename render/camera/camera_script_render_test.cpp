@@ -53,7 +53,7 @@ TEST_F(CameraScriptRender, RendersOnceInsideAFrameOfItsOwnAndRestoresTheLoop) {
     EXPECT_EQ(camera->scriptRenderInProgress, 0);
 
     RenderDevice_BeginFrame();
-    device.records.clear();
+    device.ClearRecords();
     Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
     ExpectCallCount<device_call::EndFrame>(device, 0);  // a render inside a frame leaves it open
     RenderDevice_EndFrame();

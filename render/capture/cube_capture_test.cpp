@@ -77,7 +77,7 @@ TEST_F(CubeCaptureTest, RendersSixFacesAndRestoresTheDevice) {
     const float before[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
     RenderDevice_SetProjectionMatrix(before);
     state->frame.stateByte = 7;
-    device.records.clear();
+    device.ClearRecords();
 
     ASSERT_TRUE(CubeCapture_Render(&context, &target));
 
@@ -188,7 +188,7 @@ TEST_F(CubeCaptureTest, RenderPathSixRendersEveryPassCodePerFace) {
 
     // An index past the entries renders the default path.
     settings.currentIndex = 5;
-    device.records.clear();
+    device.ClearRecords();
     ASSERT_TRUE(CubeCapture_Render(&context, &target));
     for (const RenderCapturePass& c : device.Calls<RenderCapturePass>())
         EXPECT_EQ(c.passCode, kCapturePassDefault);

@@ -107,7 +107,7 @@ TEST_F(DeviceMatrixTest, ScopesRestoreInOrderAndRecombineThePlanes) {
     DeviceMatrixScope_Begin(&scope, &device);
     Device_SetOrthoForRect({0, 0, 640, 480}, &device);
     RenderDevice_SetWorldMatrix(kIdentityMatrix16, 0);
-    device.records.clear();
+    device.ClearRecords();
     RenderDeviceState_Get()->globals.changed = 0;
     DeviceMatrixScope_Restore(&scope);
 
@@ -129,7 +129,7 @@ TEST_F(DeviceMatrixTest, ScopesRestoreInOrderAndRecombineThePlanes) {
     DeviceViewProjScope viewProj;
     DeviceViewProjScope_Begin(&viewProj, &device);
     Device_SetOrthoProjection01(0.0f, 10.0f, &device);
-    device.records.clear();
+    device.ClearRecords();
     DeviceViewProjScope_Restore(&viewProj);
     EXPECT_EQ(MatrixCallNames(), (std::vector<std::string>{"SetProjectionMatrix", "SetViewMatrix"}));
 }

@@ -71,7 +71,7 @@ protected:
     void Attach() {
         StereoMatrixState_Attach(state.get(), &sink, &device);
         sink.calls.clear();
-        device.records.clear();
+        device.ClearRecords();
     }
     void TearDown() override { RenderDeviceState_Reset(); }
     std::unique_ptr<StereoMatrixState> state;

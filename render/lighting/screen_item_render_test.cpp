@@ -211,7 +211,7 @@ TEST_F(ScreenItemFrame, VisibleItemsDrawOncePerRunOfOneTexture) {
     Ahead(10, 0, p);
     for (const Case& c : cases) {
         set.items.count = 0;
-        device.records.clear();
+        device.ClearRecords();
         for (int32_t a : c.assets) AddItem(p, a);
         for (float& b : Brightness()) b = 1.0f;
         EXPECT_EQ(ScreenItems_RenderForCamera(&set, Camera_GetWorldToCamera(camera)), c.draws) << c.what;
@@ -258,9 +258,9 @@ TEST_F(ScreenItemFrame, DarkUnresolvedOrOversizedItemsTakeNoVertices) {
     EXPECT_EQ(ExpectCall<device_call::BeginDynamicGeometry>(device).vertexCount, 4u);
     (void)lit;
     set.materialId = 0;
-    device.records.clear();
+    device.ClearRecords();
     EXPECT_EQ(ScreenItems_RenderForCamera(&set, Camera_GetWorldToCamera(camera)), 0u) << "no material";
-    EXPECT_TRUE(device.records.empty());
+    EXPECT_TRUE(device.Records().empty());
 }
 
 TEST(ComponentLink, TheKindBitMovesWithTheLinkedObject) {

@@ -61,7 +61,7 @@ TEST_F(BuiltinRenderTextureTest, ADifferentRequestReplacesTheKeptTexture) {
         {"another sample count", [] {}, 4},
     };
     for (const Case& c : cases) {
-        device.records.clear();
+        device.ClearRecords();
         ASSERT_NE(Get(15), nullptr) << c.name;
         const RenderSurfaceHandle kept = Get(15)->surface;
         c.change();

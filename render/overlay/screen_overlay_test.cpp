@@ -64,7 +64,7 @@ TEST_F(ScreenOverlayTest, ImageChoiceFollowsTheFlagsInOrder) {
     };
     for (const Case& c : {Case{1, 1, 1, 0, 11}, Case{0, 1, 1, 0, 12}, Case{0, 0, 1, 1, 14},
                           Case{0, 0, 0, 1, 0}, Case{0, 0, 0, 0, 10}}) {
-        device.records.clear();
+        device.ClearRecords();
         g_overlayImageSettings.useImage1 = c.image1;
         g_overlayImageSettings.useImage2 = c.image2;
         g_overlayImageSettings.useCentredImage = c.centred;
@@ -74,7 +74,7 @@ TEST_F(ScreenOverlayTest, ImageChoiceFollowsTheFlagsInOrder) {
             << int(c.image1) << int(c.image2) << int(c.centred) << int(c.hide0);
     }
     g_overlayImageSettings.overlayDisabled = 1;
-    device.records.clear();
+    device.ClearRecords();
     ScreenOverlay_Draw();
     EXPECT_TRUE(device.Calls<device_call::ImmVertex3>().empty());
     g_overlayImageSettings.overlayDisabled = 0;

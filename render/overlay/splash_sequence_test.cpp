@@ -187,7 +187,7 @@ TEST_F(SplashDrawTest, FramesAreCompletedPresentedOrReportedUndrawn) {
     g_splashSettings.splashEnabled = 1;
     g_splashSettings.logoEntries = {{0, 10.0f}};
     for (const Case& c : cases) {
-        device.records.clear();
+        device.ClearRecords();
         device.config.readyToRender = c.ready;
         SplashSequence_Begin(c.scriptDriven);
         EXPECT_EQ(SplashSequence_RenderFrame(true), c.ready);

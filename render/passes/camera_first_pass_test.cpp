@@ -161,7 +161,7 @@ TEST_F(CameraFirstPassTest, TheCameraTargetDrawsTheBackgroundAfterItsClear) {
     };
     for (const Case& c : cases) {
         std::memset(static_cast<void*>(&loop), 0, sizeof(loop));
-        device.records.clear();
+        device.ClearRecords();
         g_backgroundDrawClears.clear();
         camera->clearFlags = c.clearFlags;
         g_backgroundForTest = c.hasBackground ? &material : nullptr;
@@ -179,7 +179,7 @@ TEST_F(CameraFirstPassTest, ClearModeFourClearsColourOnly) {
     camera->clearFlags = 4;
     Run(0);
     EXPECT_EQ(ExpectCall<device_call::ClearAll>(device).flags, kClearColorOnly);
-    device.records.clear();
+    device.ClearRecords();
     std::memset(static_cast<void*>(&loop), 0, sizeof(loop));
     camera->clearFlags = 2;
     Run(1);

@@ -117,7 +117,7 @@ protected:
 
 TEST_F(CameraPassPipelineTest, AnEmptyPassListRunsNothing) {
     Run(0);
-    EXPECT_TRUE(device.records.empty());
+    EXPECT_TRUE(device.Records().empty());
 }
 
 TEST_F(CameraPassPipelineTest, LightsInOrderThenTheExtraLightThenTheCombine) {
@@ -164,9 +164,9 @@ TEST_F(CameraPassPipelineTest, TheInstalledCameraPassRoutineRunsThePipelineForTh
     EXPECT_NE(kept, nullptr) << "the kept frame target reaches the forwarded slot";
 
     Passes_Uninstall();
-    device.records.clear();
+    device.ClearRecords();
     CameraPass_ForwardToPipeline(&owner, 0, &kept);
-    EXPECT_TRUE(device.records.empty()) << "uninstalled: forwarding runs nothing";
+    EXPECT_TRUE(device.Records().empty()) << "uninstalled: forwarding runs nothing";
 }
 
 TEST_F(CameraPassPipelineTest, TheLightPassRestoresTheDeviceMatrices) {

@@ -33,7 +33,7 @@ ViewRayCamera PerspectiveCamera() {
 // The kinds of the recorded immediate and eye calls, in order.
 std::vector<std::string> DrawSequence(const RecordingGraphicsDevice& device) {
     std::vector<std::string> kinds;
-    for (const DeviceRecordEntry& entry : device.records) {
+    for (const DeviceRecordEntry& entry : device.Records()) {
         std::visit(
             [&](const auto& r) {
                 using R = std::decay_t<decltype(r)>;
@@ -86,7 +86,7 @@ TEST(FullScreenViewRayQuadTest, StereoModesDrawPerEyeOrBothEyesAtOnce) {
         RecordingGraphicsDevice device;
         device.config.stereoMode = c.mode;
         if (c.mode == 1) device.SetStereoEye(7);
-        device.records.clear();
+        device.ClearRecords();
         EXPECT_TRUE(FullScreenViewRayQuad_Draw(PerspectiveCamera(), &device, 0));
         EXPECT_EQ(DrawSequence(device), c.sequence) << "mode " << c.mode;
         EXPECT_EQ(device.Calls<device_call::ImmTexCoord3>().size(), c.texCoords) << "mode " << c.mode;

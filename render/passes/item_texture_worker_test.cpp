@@ -240,7 +240,7 @@ TEST_F(ItemTextureWorkers, NodesAreSplitIntoJobsOfAtLeast256AndTheLastTakesTheRe
 
 TEST_F(ItemTextureWorkers, FilteredWorkerSkipsExcludedItemsAndDoesNothingForNoItems) {
     ItemTextureWorker_Filtered(&items, 0, &state);
-    EXPECT_TRUE(device.records.empty());
+    EXPECT_TRUE(device.Records().empty());
     AddItem({&untagged}, 0, 0, kItemFlagExcludedFromFiltered);
     AddItem({&untagged}, 0, 0, 0x40u);
     ItemTextureWorker_Filtered(&items, 0, &state);

@@ -334,7 +334,7 @@ MeshRendererSideBlock* MeshSide(DrawItemList& list, uint32_t index) {
 std::vector<std::string> StateCalls(const RecordingGraphicsDevice& device) {
     std::vector<std::string> calls;
     bool open = false;
-    for (const DeviceRecordEntry& e : device.records) {
+    for (const DeviceRecordEntry& e : device.Records()) {
         if (std::holds_alternative<device_call::EndDynamicGeometry>(e.call)) open = true;
         if (std::holds_alternative<device_call::ApplyPropertySheet>(e.call)) open = false;
         if (!open) continue;
@@ -385,7 +385,7 @@ TEST_F(MeshDraw, DrawStateGoesToTheDeviceInOrderBeforeTheDraw) {
     item.subItemBase = 4;
     item.itemSheets = {subSheets, kDrawItemSheetsIndexed, 2};
     for (const Case& c : cases) {
-        device.records.clear();
+        device.ClearRecords();
         g_setupCalls = 0;
         MeshRendererSideBlock* block = MeshSide(list, index);
         block->materialSheet = &material;
@@ -404,7 +404,7 @@ TEST_F(MeshDraw, DrawStateGoesToTheDeviceInOrderBeforeTheDraw) {
     const uint32_t procedural = AddItem(MakeMesh(3, {0, 1, 2}, false));
     list.items.data[procedural].itemSheets = {one, 0, 1};
     static_cast<ProceduralMeshSideBlock*>(list.items.data[procedural].customData)->keywordSlot = 40;
-    device.records.clear();
+    device.ClearRecords();
     ProceduralMesh_Draw(&list, procedural, 0x2, 9);
     EXPECT_EQ(StateCalls(device), (std::vector<std::string>{"sheet 1073741827", "keyword 40"}));
     *globals->keywords = saved;
@@ -648,7 +648,7 @@ TEST_F(MeshInstancing, SubmissionsSplitAtTheirItemRowAndBudgetLimits) {
         {"4,000 rows with a count of 8", overBudget, 8, {4000, 1}, {44, 1}},
     };
     for (const Case& c : cases) {
-        device.records.clear();
+        device.ClearRecords();
         BatchDrawFlags flags{};
         flags.instancedCount = c.contextCount;
         MeshRenderer_DrawInstanced(&list, c.entries.data(), uint32_t(c.entries.size()), 0x2, &flags);

@@ -170,7 +170,7 @@ TEST_F(MovedItemPass, GatesLeaveTheCameraAndDeviceUntouched) {
         overrideShader.passes.count = c.passCount;
         overrideShader.passKinds[2] = c.kind;
         Render();
-        EXPECT_TRUE(device.records.empty()) << c.name;
+        EXPECT_TRUE(device.Records().empty()) << c.name;
         EXPECT_TRUE(g_drawnItems.empty()) << c.name;
         EXPECT_EQ(camera->previousDeviceViewProjection[0], 7.0f) << c.name;
     }

@@ -63,10 +63,10 @@ TEST_F(PassServicesTest, ScreenQuadsMonoOrOnePerEye) {
         for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(coords[c].coord[k], rays[c][k]) << c;
     }
 
-    device.records.clear();
+    device.ClearRecords();
     device.config.stereoMode = 1;
     device.SetStereoEye(3);
-    device.records.clear();
+    device.ClearRecords();
     ScreenQuad_DrawEyes(&device, camera, rect, 0.5f);
     ExpectCallCount<device_call::ImmBegin>(device, 2);
     const auto eyes = device.Calls<device_call::SetStereoEye>();
@@ -131,7 +131,7 @@ TEST_F(PassServicesTest, LightVolumeAsMeshOrScreenQuad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        device.records.clear();
+        device.ClearRecords();
         Place(0, 0, c.cameraZ);
         record.type = c.type;
         record.positionRange[3] = c.rangeTerm;
@@ -158,7 +158,7 @@ TEST_F(PassServicesTest, LightVolumeAsMeshOrScreenQuad) {
         }
     }
     // A pass that cannot be drawn draws nothing.
-    device.records.clear();
+    device.ClearRecords();
     Place(0, 0, -20.0f);
     record.type = 2;
     shader.passes.states[1] = kPassStateNotApplicable;

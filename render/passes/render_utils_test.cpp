@@ -110,7 +110,7 @@ struct DeviceUtils : ::testing::Test {
 TEST_F(DeviceUtils, FaceAxesDrawOneClosedFaceOfTheUnitCube) {
     for (bool alternate : {false, true}) {
         for (int face = 0; face < 6; ++face) {
-            device.records.clear();
+            device.ClearRecords();
             FaceAxes_Draw(face, alternate);
             EXPECT_EQ(ExpectCall<device_call::ImmediateBegin>(device).mode, 2);
             const auto points = device.Calls<device_call::ImmediateVertex>();
@@ -128,10 +128,10 @@ TEST_F(DeviceUtils, FaceAxesDrawOneClosedFaceOfTheUnitCube) {
                       std::vector<float>(points[4].position, points[4].position + 3));
         }
     }
-    device.records.clear();
+    device.ClearRecords();
     FaceAxes_Draw(6, false);
     FaceAxes_Draw(-1, true);
-    EXPECT_TRUE(device.records.empty());
+    EXPECT_TRUE(device.Records().empty());
 }
 
 TEST(PassRecord, StartsWithoutASlotWithItsFlagsAndTheDefaultStateSet) {

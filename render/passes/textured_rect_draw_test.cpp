@@ -32,6 +32,7 @@ class TexturedRectDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = SetGraphicsDevice(&device);
+        device.BeginFrame();  // rectangles are drawn within a frame
         g_screenState.width = 0;  // unsnapped unless a test asks
         shader.name = "Test/Rect";
         shader.passes.count = 3;
@@ -71,7 +72,7 @@ TEST_F(TexturedRectDrawTest, PassIndexSelectsThePassesApplied) {
     const Case cases[] = {{-1, 3, 0, 12}, {2, 1, 0, 12}, {0, 1, 0, 10}, {3, 0, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.passIndex);
-        device.records.clear();
+        device.ClearRecords();
         request.passIndex = c.passIndex;
         uint32_t state = 0;
         LogCapture log;
@@ -109,7 +110,7 @@ TEST_F(TexturedRectDrawTest, RefusedRequestsAreReportedAndNotDrawn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        device.records.clear();
+        device.ClearRecords();
         request.texture = c.texture ? &texture : nullptr;
         request.shader = c.shader ? &shader : nullptr;
         shader.errorCount = c.errors;
@@ -125,7 +126,7 @@ TEST_F(TexturedRectDrawTest, RefusedRequestsAreReportedAndNotDrawn) {
     builtin.name = kBuiltinShaderSlotNames[0];
     builtin.passes.count = 1;
     Shader_Register(&builtin);
-    device.records.clear();
+    device.ClearRecords();
     request.shader = nullptr;
     request.texture = &texture;
     TexturedRectDraw_Checked(request, nullptr);
@@ -144,7 +145,7 @@ TEST_F(TexturedRectDrawTest, QuadOrNineSliceGeometry) {
     request.sourceRect = RectF{0.25f, 0.0f, 0.5f, 1.0f};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vertices);
-        device.records.clear();
+        device.ClearRecords();
         request.borders = c.borders;
         TexturedRectDraw_Checked(request, nullptr);
         const auto& begin = ExpectLastCall<device_call::BeginDynamicGeometry>(device);

@@ -324,7 +324,7 @@ TEST_F(ShadowMapRenderTest, ADisabledCascadeKeepsItsTileAndOneConfiguredCascadeK
     EXPECT_EQ(events[1].mask, 0x80u);
     TempRenderTexture_Release(map);
 
-    device.records.clear();
+    device.ClearRecords();
     const uint8_t one[4] = {1, 0, 0, 0};
     MakeCascades(1, 1024, 1024, one);
     map = ShadowMap_Render(context, &state, 0);
@@ -359,7 +359,7 @@ TEST_F(ShadowMapRenderTest, NoTextureOrNoSurfacesGiveNullAndLeaveTheDeviceAlone)
     } cases[] = {
         {"size 0", 0, 0}, {"beyond the largest texture", 1 << 20, 0}, {"surfaces refused", 256, 100}};
     for (const auto& c : cases) {
-        device.records.clear();
+        device.ClearRecords();
         device.config.refuseTextureCreations = c.refuseTextures;
         context->lightType = 0;
         context->width = context->height = c.width;
@@ -385,7 +385,7 @@ TEST_F(ShadowMapRenderTest, ASplitWithNoRangesGetsNoJobAndHundredThirtyRangesGet
     TempRenderTexture_Release(map);
 
     for (int i = 0; i < 130; ++i) AddSharedCaster(0x1);
-    device.records.clear();
+    device.ClearRecords();
     map = ShadowMap_Render(context, &state, 0);
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 2);
     // Every caster is drawn once, across the two jobs.
@@ -422,7 +422,7 @@ TEST_F(ShadowMapRenderTest, AJobBatchesNeighboursThatShareStateAndRestoresTheDev
     world[0] = world[5] = world[10] = world[15] = 3.0f;
     device.SetViewMatrix(view);
     device.SetWorldMatrix(world, 0);
-    device.records.clear();
+    device.ClearRecords();
 
     const uint32_t jobCounts[1] = {1};
     ShadowDrawJob job;

@@ -32,7 +32,7 @@ constexpr float kEpsilon = 1e-6f;  // kSkyInfiniteEpsilon at the default global 
 template <class R>
 std::vector<R> CallsBeforeFirstDraw(const RecordingGraphicsDevice& device) {
     std::vector<R> out;
-    for (const DeviceRecordEntry& e : device.records) {
+    for (const DeviceRecordEntry& e : device.Records()) {
         if (std::holds_alternative<device_call::DrawStreams>(e.call)) break;
         if (const R* r = std::get_if<R>(&e.call)) out.push_back(*r);
     }
@@ -126,7 +126,7 @@ protected:
 TEST_F(SkyBackgroundTest, NullMaterialOrCameraDrawsNothingAndTouchesNoDeviceState) {
     SkyBackground_Draw(nullptr, camera);
     SkyBackground_Draw(material, nullptr);  // a script's call without a camera
-    EXPECT_TRUE(device.records.empty());
+    EXPECT_TRUE(device.Records().empty());
     EXPECT_EQ(RenderDeviceState_Get()->globals.changed, 0);
     EXPECT_TRUE(HookLog::masks.empty());
 }
@@ -159,7 +159,7 @@ TEST_F(SkyBackgroundTest, SixFaceCandidatesWithSixPassesDrawTheCubeOthersTheSphe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SkyBackground_ReleaseMeshes();
-        device.records.clear();
+        device.ClearRecords();
         SetPasses(c.passes);
         material->sortValue = c.materialQueue;
         shader.sortValue = c.shaderQueue;
@@ -225,7 +225,7 @@ TEST_F(SkyBackgroundTest, DefaultStreamJoinsWhenThePassReadsChannelsTheMeshLacks
     SetPasses(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channels);
-        device.records.clear();
+        device.ClearRecords();
         shader.passChannels[0] = c.channels;
         SkyBackground_Draw(material, camera);
         const auto draw = ExpectCall<device_call::DrawStreams>(device);
@@ -245,14 +245,14 @@ TEST_F(SkyBackgroundTest, MonoCamerasDrawWithAnInfiniteFarPlaneAndGetTheirMatric
     Place(3.0f, 4.0f, 5.0f);
     for (bool orthographic : {false, true}) {
         SCOPED_TRACE(orthographic);
-        device.records.clear();
+        device.ClearRecords();
         camera->orthographic = orthographic;
         camera->nonObliqueDirty = 1;
         const float before[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 7, 8, 9, 1};
         RenderDevice_SetProjectionMatrix(&device, before);
         RenderDevice_SetViewMatrix(&device, before);
         RenderDevice_SetWorldMatrix(&device, before, 0);
-        device.records.clear();
+        device.ClearRecords();
 
         SkyBackground_Draw(material, camera);
 
@@ -310,7 +310,7 @@ TEST_F(SkyBackgroundTest, StereoCamerasWithoutSinglePassScaleTheSkyInsideTheFarP
     ASSERT_TRUE(Camera_IsStereoEnabled(camera, false));
     for (bool sixFace : {false, true}) {
         SCOPED_TRACE(sixFace);
-        device.records.clear();
+        device.ClearRecords();
         SetPasses(sixFace ? 6 : 1);
         material->sortValue = sixFace ? 1000 : 3000;
         SkyBackground_Draw(material, camera);
@@ -345,7 +345,7 @@ TEST_F(SkyBackgroundTest, MultiViewDrawsSetBothEyesAndPutTheGlobalMatricesBack) 
     };
     for (const Case& c : {Case{"both held two matrices", 2}, Case{"neither existed", 0}}) {
         SCOPED_TRACE(c.name);
-        device.records.clear();
+        device.ClearRecords();
         std::vector<float> old(32);
         for (size_t i = 0; i < old.size(); ++i) old[i] = 50.0f + float(i);
         for (int32_t id : {ids.eyeProjection, ids.eyeMatrix})

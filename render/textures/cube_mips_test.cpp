@@ -103,7 +103,7 @@ TEST_F(CubeMipsTest, FilterChainDrawsEachLevelIntoTheCubeItsParityNames) {
          {{0, 2}, {1, 3}, {1, 0}, {1, 1}, {1, 2}, {0, 1}, {0, 2}, {0, 3}}},
     };
     for (const Case& c : cases) {
-        device.records.clear();
+        device.ClearRecords();
         RenderTargetTexture* source = Cube(c.size);
         RenderTargetTexture* scratch = Cube(c.size);
         EXPECT_EQ(CubeMips_FilterChain(source, scratch, 1, 0x3F, c.first, c.last, c.finish), c.result)
@@ -175,7 +175,7 @@ TEST_F(CubeMipsTest, BlendClampsTheFactorAndDrawsEveryLevelOfAMipTarget) {
         float factor, want;
     } cases[] = {{-0.5f, 0.0f}, {0.25f, 0.25f}, {3.0f, kCubeTexelNumerator}};
     for (const Case& c : cases) {
-        device.records.clear();
+        device.ClearRecords();
         EXPECT_TRUE(CubeTexture_Blend(a, a, c.factor, target));
         Material* material = ShaderRegistry_FindLogged(kCubeBlendShaderName);
         ASSERT_NE(material, nullptr);
@@ -184,7 +184,7 @@ TEST_F(CubeMipsTest, BlendClampsTheFactorAndDrawsEveryLevelOfAMipTarget) {
         EXPECT_EQ(Drawn(), want) << c.factor;
     }
     target->desc.flags |= kRtFlagAutoMips;  // the device makes the rest
-    device.records.clear();
+    device.ClearRecords();
     EXPECT_FALSE(CubeTexture_DrawAllFaces(target));
     EXPECT_EQ(Drawn().size(), 1u);
 }

@@ -35,10 +35,6 @@ inline constexpr char kMarshalTestArrayElementClass[] = "TestObject[]";
 inline constexpr char kMarshalTestIdTextClass[] = "IdText";
 inline constexpr char kMarshalTestRecordClass[] = "Record";
 
-inline ScriptClass** ManagedClass_FindByName(ScriptClass** slot, const char* image, const char* nameSpace,
-                                             const char* name) {
-    return Script_FindClass(slot, image, nameSpace, name);
-}
 ScriptClass* MarshalTest_FindClass(const char* name);
 
 // Classes and methods of the module that start-up code finds before scripts

@@ -1,0 +1,153 @@
+#include "text/face_settings.h"
+
+#include <cstring>
+
+#include "core/memory/memory_label.h"
+#include "text/face_service.h"
+
+namespace orrery {
+namespace {
+
+void* g_sharedFontObject = nullptr;
+LabeledArray<uint8_t> g_sharedFontBytes{nullptr, 51, 0, 1};
+
+}  // namespace
+
+void FaceInfoRecord_Init(FaceInfoRecord* record, MemoryLabel textLabel) {
+    std::memset(static_cast<void*>(record), 0, sizeof(*record));
+    ShortString_InitWithLabel(record->familyName, textLabel);
+    ShortString_InitWithLabel(record->styleName, textLabel);
+}
+
+void FaceInfoRecord_CopyConstruct(FaceInfoRecord* record, const FaceInfoRecord& source) {
+    std::memcpy(static_cast<void*>(record), &source, sizeof(*record));
+    ShortString_CopyConstruct(record->familyName, source.familyName);
+    ShortString_CopyConstruct(record->styleName, source.styleName);
+}
+
+void FaceInfoRecord_Destroy(FaceInfoRecord* record) {
+    ShortString_Destroy(record->styleName);
+    ShortString_Destroy(record->familyName);
+}
+
+int32_t FaceService_FillFaceInfo(FaceInfoRecord* record) {
+    FT_Face face = g_faceService.currentFace;
+    if (g_faceService.library == nullptr || face == nullptr) return kFaceStatusInvalidLibrary;
+    record->faceIndex = static_cast<uint32_t>(face->face_index);
+    const char* family = face->family_name != nullptr ? face->family_name : "";
+    const char* style = face->style_name != nullptr ? face->style_name : "";
+    ShortString_Assign(record->familyName, family, std::strlen(family));
+    ShortString_Assign(record->styleName, style, std::strlen(style));
+    const float unitsPerEm = face->units_per_EM != 0 ? static_cast<float>(face->units_per_EM) : 1.0f;
+    const float scale = static_cast<float>(g_faceService.currentSize) / unitsPerEm;
+    record->pointSize = static_cast<float>(g_faceService.currentSize);
+    record->scale = scale;
+    record->glyphCount = static_cast<int32_t>(face->num_glyphs);
+    const float values[15] = {face->ascender * scale,
+                              face->descender * scale,
+                              face->height * scale,
+                              face->max_advance_width * scale,
+                              face->max_advance_height * scale,
+                              face->underline_position * scale,
+                              face->underline_thickness * scale,
+                              static_cast<float>(face->bbox.xMin) * scale,
+                              static_cast<float>(face->bbox.yMin) * scale,
+                              static_cast<float>(face->bbox.xMax) * scale,
+                              static_cast<float>(face->bbox.yMax) * scale,
+                              unitsPerEm,
+                              static_cast<float>(face->num_faces),
+                              static_cast<float>(face->num_fixed_sizes),
+                              static_cast<float>(face->num_charmaps)};
+    std::memcpy(record->metrics, values, sizeof(values));
+    return 0;
+}
+
+void GenerationSettings_Init(GenerationSettings* settings) {
+    std::memset(static_cast<void*>(settings), 0, sizeof(*settings));
+    ShortString_InitWithLabel(settings->text, kFaceInfoTextLabel);
+    LabeledArray_Init(settings->records, kSettingsRecordLabel);
+}
+
+void GenerationSettings_Destroy(GenerationSettings* settings) {
+    LabeledArray_FreeAndReset(settings->records);
+    ShortString_Destroy(settings->text);
+}
+
+FaceSettings::FaceSettings(uint16_t label) : EngineObject(label) {
+    LabeledArray_Init(pairsA, label);
+    LabeledArray_Init(pairsB, label);
+    LabeledArray_Init(pairsC, label);
+    FaceInfoRecord_Init(&info, kFaceInfoTextLabel);
+}
+
+FaceSettings::~FaceSettings() {
+    FaceInfoRecord_Destroy(&info);
+    LabeledArray_FreeAndReset(pairsC);
+    LabeledArray_FreeAndReset(pairsB);
+    LabeledArray_FreeAndReset(pairsA);
+}
+
+void PairArray_AssignFromView(LabeledArray<IntPair>* target, const IntPair* data, int64_t count) {
+    if (target == nullptr) return;
+    if (count < 0 || data == nullptr) count = 0;
+    if (data == target->data && static_cast<uint64_t>(count) == target->count) return;
+    // A view's lender is never written: copies go into storage of our own.
+    if (target->IsBorrowed()) LabeledArray_Init(*target, target->label);
+    LabeledArray_AssignRange(*target, data, data + count);
+}
+
+void FaceSettings_SetPairArrayA(FaceSettings* settings, const IntPair* data, int64_t count) {
+    PairArray_AssignFromView(&settings->pairsA, data, count);
+}
+void FaceSettings_SetPairArrays(FaceSettings* settings, const IntPair* dataA, int64_t countA, const IntPair* dataB,
+                                int64_t countB) {
+    PairArray_AssignFromView(&settings->pairsB, dataA, countA);
+    PairArray_AssignFromView(&settings->pairsC, dataB, countB);
+}
+void FaceSettings_SetInt0(FaceSettings* settings, int32_t value) { settings->int0 = value; }
+void FaceSettings_SetFlag(FaceSettings* settings, uint8_t value) { settings->flag = value; }
+void FaceSettings_SetFloat(FaceSettings* settings, float value) { settings->value = value; }
+void FaceSettings_SetInt1(FaceSettings* settings, int32_t value) { settings->int1 = value; }
+
+void FaceService_SetFaceInfoOp(FaceInfoRecord* info, const FaceInfoRecord* record) {
+    if (info == record) return;
+    FaceInfoRecord_Destroy(info);
+    FaceInfoRecord_CopyConstruct(info, *record);
+}
+
+QuadIntRecord* QuadIntRecord_Create(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d,
+                                    const EngineObject* owner) {
+    const MemoryLabel label =
+        owner != nullptr ? static_cast<MemoryLabel>(owner->headerWord & kObjectLabelMask) : kSharedFontObjectLabel;
+    auto* record = static_cast<QuadIntRecord*>(MemoryLabel_Allocate(sizeof(QuadIntRecord), 4, label, __FILE__, 7));
+    *record = {*a, *b, *c, *d};
+    return record;
+}
+
+void QuadIntRecord_Set(QuadIntRecord* record, const int32_t* a, const int32_t* b, const int32_t* c,
+                       const int32_t* d) {
+    if (record != nullptr) *record = {*a, *b, *c, *d};
+}
+
+void QuadIntRecord_Free(QuadIntRecord* record, MemoryLabel label) {
+    if (record != nullptr) MemoryLabel_Release(record, label, __FILE__, __LINE__);
+}
+
+void* FaceService_GetSharedFontObject(const uint8_t* bytes, int64_t count) {
+    if (g_sharedFontObject != nullptr) return g_sharedFontObject;
+    g_sharedFontObject = MemoryLabel_Allocate(1, 16, kSharedFontObjectLabel, __FILE__, 45);
+    // The shared object's font: the bytes are kept and opened as a face.
+    if (bytes != nullptr && count > 0) {
+        LabeledArray_AssignRange(g_sharedFontBytes, bytes, bytes + count);
+        FaceService_LoadFromBytes(&g_sharedFontBytes, 0, 0);
+    }
+    return g_sharedFontObject;
+}
+
+void FaceService_ReleaseSharedFontObject() {
+    if (g_sharedFontObject != nullptr) MemoryLabel_Release(g_sharedFontObject, kSharedFontObjectLabel, __FILE__, __LINE__);
+    g_sharedFontObject = nullptr;
+    LabeledArray_FreeAndReset(g_sharedFontBytes);
+}
+
+}  // namespace orrery

@@ -1,0 +1,98 @@
+#include "text/glyph_placement.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "text/face_service.h"
+
+namespace orrery {
+
+PackingParameters g_packingParameters{};
+
+void FaceService_SetPackingParameters(int32_t mode, int32_t atlasWidth, int32_t atlasHeight) {
+    const int32_t adjust = (mode & kPackModeNoAdjust) == 0 ? 1 : 0;
+    g_packingParameters = {adjust, atlasWidth - adjust, atlasHeight - adjust, 0};
+}
+
+namespace {
+
+void RemoveAt(LabeledArray<PixelRect>& list, uint64_t index) {
+    list.data[index] = list.data[list.count - 1];
+    --list.count;
+}
+
+void AddFree(LabeledArray<PixelRect>& list, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (width > 0 && height > 0) LabeledArray_PushBack(list, PixelRect{x, y, width, height});
+}
+
+}  // namespace
+
+bool GlyphRects_Place(GlyphRectLists* rects, int32_t width, int32_t height, PixelRect* out) {
+    LabeledArray<PixelRect>& free = *rects->freeRects;
+    uint64_t best = free.count;
+    int64_t bestArea = INT64_MAX;
+    int32_t bestShort = INT32_MAX;
+    for (uint64_t i = 0; i < free.count; ++i) {
+        const PixelRect& r = free.data[i];
+        if (r.width < width || r.height < height) continue;
+        const int64_t area = static_cast<int64_t>(r.width) * r.height;
+        const int32_t shortSide = std::min(r.width - width, r.height - height);
+        if (area < bestArea || (area == bestArea && shortSide < bestShort)) {
+            best = i;
+            bestArea = area;
+            bestShort = shortSide;
+        }
+    }
+    if (best == free.count) return false;
+    const PixelRect chosen = free.data[best];
+    RemoveAt(free, best);
+    // Split along the shorter leftover so the larger piece stays whole.
+    if (chosen.width - width < chosen.height - height) {
+        AddFree(free, chosen.x + width, chosen.y, chosen.width - width, height);
+        AddFree(free, chosen.x, chosen.y + height, chosen.width, chosen.height - height);
+    } else {
+        AddFree(free, chosen.x + width, chosen.y, chosen.width - width, chosen.height);
+        AddFree(free, chosen.x, chosen.y + height, width, chosen.height - height);
+    }
+    *out = {chosen.x, chosen.y, width, height};
+    LabeledArray_PushBack(*rects->usedRects, *out);
+    return true;
+}
+
+bool FaceService_PlaceGlyphs(GlyphRectLists* rects, LabeledArray<GlyphRecord>* toPlace,
+                             LabeledArray<GlyphRecord>* placed, int32_t padding, int32_t) {
+    if (rects->freeRects->count == 0 && rects->usedRects->count == 0) {
+        const PackingParameters& p = g_packingParameters;
+        AddFree(*rects->freeRects, p.adjust, p.adjust, p.usableWidth - p.adjust, p.usableHeight - p.adjust);
+    }
+    if (padding < 0) padding = 0;
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < toPlace->count; ++i) {
+        if (FaceService_JobState() == kFaceJobCancelRequested) {
+            // What is not yet looked at stays to place.
+            for (uint64_t j = i; j < toPlace->count; ++j) toPlace->data[kept++] = toPlace->data[j];
+            toPlace->count = kept;
+            FaceService_SetJobState(kFaceJobCancelled);
+            return false;
+        }
+        GlyphRecord glyph = toPlace->data[i];
+        bool done = glyph.rectWidth <= 0 || glyph.rectHeight <= 0;
+        if (done) {
+            glyph.rectX = glyph.rectY = 0;
+        } else {
+            PixelRect at{};
+            done = GlyphRects_Place(rects, glyph.rectWidth + padding, glyph.rectHeight + padding, &at);
+            glyph.rectX = at.x;
+            glyph.rectY = at.y;
+        }
+        if (done) {
+            LabeledArray_PushBack(*placed, glyph);
+        } else {
+            toPlace->data[kept++] = toPlace->data[i];
+        }
+    }
+    toPlace->count = kept;
+    return kept == 0;
+}
+
+}  // namespace orrery

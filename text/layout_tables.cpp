@@ -1,0 +1,294 @@
+#include "text/layout_tables.h"
+
+#include <new>
+
+#include "core/memory/memory_label.h"
+#include "text/face_service.h"
+
+namespace orrery {
+namespace {
+
+LookupContainerA* g_lookupA = nullptr;
+LookupContainerB* g_lookupB = nullptr;
+LayoutResultTables* g_tables = nullptr;
+
+template <class T>
+T* NewLabeled() {
+    void* memory = MemoryLabel_Allocate(sizeof(T), alignof(T), kLayoutLabel, __FILE__, __LINE__);
+    return new (memory) T();
+}
+template <class T>
+void DeleteLabeled(T* object) {
+    object->~T();
+    MemoryLabel_Release(object, kLayoutLabel, __FILE__, __LINE__);
+}
+
+void Subtable_Destroy(LookupSubtable* subtable) {
+    LabeledArray_FreeAndReset(subtable->pairRecords);
+    LabeledArray_FreeAndReset(subtable->attachRecords);
+    KeyedArrayArray_Clear(&subtable->keyedRecords);
+    DeleteLabeled(subtable);
+}
+
+// The run of a glyph in a subtable, opened at the end of the record array.
+RecordRun* RunFor(LookupSubtable* subtable, uint32_t glyph, uint64_t recordCount) {
+    RecordRun* run = subtable->byGlyph.GetOrAdd(glyph);
+    if (run->count == 0) run->first = static_cast<uint32_t>(recordCount);
+    return run;
+}
+
+// The lookup at the index, when it is of the kind.
+const LookupEntry* LookupOfKind(int32_t index, uint32_t kind) {
+    const LookupContainerB* list = g_lookupB;
+    if (list == nullptr || index < 0 || static_cast<uint64_t>(index) >= list->lookups.count) return nullptr;
+    const LookupEntry& entry = list->lookups.data[index];
+    return entry.kind == kind ? &entry : nullptr;
+}
+
+template <class Append>
+void WalkGlyphs(const LookupEntry& entry, const LabeledArray<uint32_t>* glyphs, Append append) {
+    for (uint64_t s = 0; s < entry.subtableCount && s < entry.subtables.count; ++s) {
+        const LookupSubtable* subtable = entry.subtables.data[s];
+        for (uint64_t g = 0; g < glyphs->count && glyphs->data[g] != 0; ++g) {
+            auto* bucket = subtable->byGlyph.Find(glyphs->data[g]);
+            if (bucket == subtable->byGlyph.End()) continue;
+            for (uint32_t r = 0; r < bucket->value.count; ++r) append(*subtable, bucket->value.first + r);
+        }
+    }
+}
+
+template <class Append>
+int32_t Collect(uint32_t kind, const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count,
+                uint64_t (*tableCount)(), Append append) {
+    if (FaceService_LayoutReady() != 0) return g_faceService.lastError;
+    const LookupEntry* entry = LookupOfKind(lookupIndex, kind);
+    if (entry == nullptr) return kFaceStatusWrongLookupKind;
+    WalkGlyphs(*entry, glyphs, append);
+    *count = static_cast<int32_t>(tableCount());
+    return 0;
+}
+
+}  // namespace
+
+void LookupContainer_Clear(LookupContainerA* container) {
+    if (container == nullptr) return;
+    NestedKeyedArrayArray_Destroy(&container->arrayA);
+    LabeledArray_Init(container->arrayA, kLayoutLabel);
+    KeyedArrayArray_Clear(&container->arrayB);
+}
+
+void LookupContainer_Clear(LookupContainerB* container) {
+    if (container == nullptr) return;
+    for (LookupEntry& entry : container->lookups) {
+        for (LookupSubtable* subtable : entry.subtables) Subtable_Destroy(subtable);
+        LabeledArray_FreeAndReset(entry.subtables);
+    }
+    LabeledArray_FreeAndReset(container->lookups);
+}
+
+LookupContainerA* LookupContainers_A() {
+    if (g_lookupA == nullptr) {
+        g_lookupA = NewLabeled<LookupContainerA>();
+        LabeledArray_Init(g_lookupA->arrayA, kLayoutLabel);
+        LabeledArray_Init(g_lookupA->arrayB, kLayoutLabel);
+        g_faceService.lookupA = g_lookupA;
+    }
+    return g_lookupA;
+}
+
+LookupContainerB* LookupContainers_B() {
+    if (g_lookupB == nullptr) {
+        g_lookupB = NewLabeled<LookupContainerB>();
+        LabeledArray_Init(g_lookupB->lookups, kLayoutLabel);
+        g_faceService.lookupB = g_lookupB;
+    }
+    return g_lookupB;
+}
+
+void LookupContainers_Destroy() {
+    if (g_lookupA != nullptr) {
+        LookupContainer_Clear(g_lookupA);
+        DeleteLabeled(g_lookupA);
+    }
+    if (g_lookupB != nullptr) {
+        LookupContainer_Clear(g_lookupB);
+        DeleteLabeled(g_lookupB);
+    }
+    g_lookupA = nullptr;
+    g_lookupB = nullptr;
+    g_faceService.lookupA = nullptr;
+    g_faceService.lookupB = nullptr;
+    LayoutResultTables_Destroy();
+}
+
+LookupEntry* LookupList_AddLookup(LookupContainerB* container, uint32_t kind) {
+    LookupEntry* entry = LabeledArray_EmplaceBack(container->lookups);
+    entry->kind = kind;
+    LabeledArray_Init(entry->subtables, kLayoutLabel);
+    entry->subtableCount = 0;
+    return entry;
+}
+
+LookupSubtable* LookupEntry_AddSubtable(LookupEntry* entry) {
+    LookupSubtable* subtable = NewLabeled<LookupSubtable>();
+    LabeledArray_Init(subtable->pairRecords, kLayoutLabel);
+    LabeledArray_Init(subtable->attachRecords, kLayoutLabel);
+    LabeledArray_Init(subtable->keyedRecords, kLayoutLabel);
+    LabeledArray_PushBack(entry->subtables, subtable);
+    entry->subtableCount = entry->subtables.count;
+    return subtable;
+}
+
+void LookupSubtable_AddPairs(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord44* records, uint32_t n) {
+    RecordRun* run = RunFor(subtable, glyph, subtable->pairRecords.count);
+    for (uint32_t i = 0; i < n; ++i) LabeledArray_PushBack(subtable->pairRecords, records[i]);
+    run->count += n;
+}
+
+void LookupSubtable_AddAttach(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord24* records, uint32_t n) {
+    RecordRun* run = RunFor(subtable, glyph, subtable->attachRecords.count);
+    for (uint32_t i = 0; i < n; ++i) LabeledArray_PushBack(subtable->attachRecords, records[i]);
+    run->count += n;
+}
+
+void LookupSubtable_AddKeyed(LookupSubtable* subtable, uint32_t glyph, const KeyedArray16& record) {
+    RecordRun* run = RunFor(subtable, glyph, subtable->keyedRecords.count);
+    KeyedArray16* copy = LabeledArray_EmplaceBack(subtable->keyedRecords);
+    LabeledArrayElement_ConstructCopy(copy, record, kLayoutLabel);
+    run->count += 1;
+}
+
+// ---- Result tables -----------------------------------------------------------------
+
+LayoutResultTables& LayoutResultTables_Get() {
+    if (g_tables == nullptr) {
+        g_tables = NewLabeled<LayoutResultTables>();
+        LabeledArray_Init(g_tables->r8, kLayoutLabel);
+        LabeledArray_Init(g_tables->r20, kLayoutLabel);
+        LabeledArray_Init(g_tables->r44, kLayoutLabel);
+        LabeledArray_Init(g_tables->r24, kLayoutLabel);
+        LabeledArray_Init(g_tables->r24b, kLayoutLabel);
+        LabeledArray_Init(g_tables->keyed16, kLayoutLabel);
+        LabeledArray_Init(g_tables->keyed, kLayoutLabel);
+        LabeledArray_Init(g_tables->keyedB, kLayoutLabel);
+        LabeledArray_Init(g_tables->tagged, kLayoutLabel);
+        LabeledArray_Init(g_tables->jaggedPairs, kLayoutLabel);
+        LabeledArray_Init(g_tables->jaggedQuads, kLayoutLabel);
+    }
+    return *g_tables;
+}
+
+void LayoutResultTables_Destroy() {
+    if (g_tables == nullptr) return;
+    LayoutResultTables& t = *g_tables;
+    LabeledArray_FreeAndReset(t.r8);
+    LabeledArray_FreeAndReset(t.r20);
+    LabeledArray_FreeAndReset(t.r44);
+    LabeledArray_FreeAndReset(t.r24);
+    LabeledArray_FreeAndReset(t.r24b);
+    KeyedArrayArray_Clear(&t.keyed16);
+    KeyedArrayArray_Clear(&t.keyed);
+    KeyedArrayArray_Clear(&t.keyedB);
+    TaggedArrayArray_Clear(&t.tagged);
+    JaggedPairArray_Clear(&t.jaggedPairs);
+    JaggedQuadArray_Clear(&t.jaggedQuads);
+    DeleteLabeled(g_tables);
+    g_tables = nullptr;
+}
+
+int32_t FaceService_CollectPairRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    LabeledArray<LayoutRecord44>& table = LayoutResultTables_Get().r44;
+    const int32_t status = Collect(
+        kLookupPairAdjust, glyphs, lookupIndex, count, [] { return LayoutResultTables_Get().r44.count; },
+        [&](const LookupSubtable& s, uint32_t r) { LabeledArray_PushBack(table, s.pairRecords.data[r]); });
+    if (status == 0 && *count == 0 && (g_faceService.currentFace->face_flags & kFaceFlagKerning) != 0)
+        FaceService_KerningFallback(glyphs, count);
+    return status;
+}
+
+int32_t FaceService_CollectAttachRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
+                                         int32_t* count) {
+    LabeledArray<LayoutRecord24>& table = LayoutResultTables_Get().r24;
+    return Collect(
+        kLookupAttach, glyphs, lookupIndex, count, [] { return LayoutResultTables_Get().r24.count; },
+        [&](const LookupSubtable& s, uint32_t r) { LabeledArray_PushBack(table, s.attachRecords.data[r]); });
+}
+
+int32_t FaceService_CollectAttachRecordsB(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
+                                          int32_t* count) {
+    LabeledArray<LayoutRecord24>& table = LayoutResultTables_Get().r24b;
+    return Collect(
+        kLookupAttachB, glyphs, lookupIndex, count, [] { return LayoutResultTables_Get().r24b.count; },
+        [&](const LookupSubtable& s, uint32_t r) { LabeledArray_PushBack(table, s.attachRecords.data[r]); });
+}
+
+int32_t FaceService_CollectKeyedRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
+                                        int32_t* count) {
+    LabeledArray<KeyedArray16>& table = LayoutResultTables_Get().keyed16;
+    return Collect(kLookupKeyedRecords, glyphs, lookupIndex, count,
+                   [] { return LayoutResultTables_Get().keyed16.count; },
+                   [&](const LookupSubtable& s, uint32_t r) {
+                       KeyedArray16* copy = LabeledArray_EmplaceBack(table);
+                       LabeledArrayElement_ConstructCopy(copy, s.keyedRecords.data[r], table.label);
+                   });
+}
+
+void FaceService_KerningFallback(const LabeledArray<uint32_t>* glyphs, int32_t* count) {
+    FT_Face face = g_faceService.currentFace;
+    LabeledArray<LayoutRecord44>& table = LayoutResultTables_Get().r44;
+    if (face != nullptr) {
+        for (uint64_t i = 0; i + 1 < glyphs->count && glyphs->data[i + 1] != 0 && glyphs->data[i] != 0; ++i) {
+            FT_Vector kerning{};
+            if (FT_Get_Kerning(face, glyphs->data[i], glyphs->data[i + 1], FT_KERNING_DEFAULT, &kerning) != 0)
+                continue;
+            if (kerning.x == 0 && kerning.y == 0) continue;
+            LayoutRecord44 record{};
+            record.firstGlyph = glyphs->data[i];
+            record.secondGlyph = glyphs->data[i + 1];
+            record.firstValues[2] = static_cast<float>(kerning.x) * kGlyphAdvanceScale;
+            record.firstValues[3] = static_cast<float>(kerning.y) * kGlyphAdvanceScale;
+            LabeledArray_PushBack(table, record);
+        }
+    }
+    *count = static_cast<int32_t>(table.count);
+}
+
+void FaceService_FindAttachRecord(uint32_t kind, uint32_t firstGlyph, uint32_t secondGlyph, LayoutRecord24* out) {
+    *out = LayoutRecord24{};
+    if (FaceService_LayoutReady() != 0 || g_lookupB == nullptr) return;
+    FT_Face face = g_faceService.currentFace;
+    const float scale = face->units_per_EM != 0
+                            ? static_cast<float>(g_faceService.currentSize) / static_cast<float>(face->units_per_EM)
+                            : 0.0f;
+    for (const LookupEntry& entry : g_lookupB->lookups) {
+        if (entry.kind != kind) continue;
+        for (const LookupSubtable* subtable : entry.subtables) {
+            for (const LayoutRecord24& r : subtable->attachRecords) {
+                if (r.firstGlyph != firstGlyph || r.secondGlyph != secondGlyph) continue;
+                *out = {r.firstGlyph, r.firstX * scale,  r.firstY * scale,
+                        r.secondGlyph, r.secondX * scale, r.secondY * scale};
+                return;
+            }
+        }
+    }
+}
+
+void LayoutTable_DrainReplacing(LabeledArray<KeyedArray16>* table, LabeledArray<KeyedArray16>* working) {
+    OwningArray_Clear(*working);
+    OwningArray_AssignRange(*working, table->begin(), table->end());
+    KeyedArrayArray_RemoveAll(table);
+}
+
+void FaceService_CopyLookupArrayA(LabeledArray<NestedKeyedArray>* out) {
+    LabeledArray_Init(*out, kLayoutLabel);
+    if (FaceService_LayoutReady() != 0 || g_lookupA == nullptr) return;
+    OwningArray_AssignRange(*out, g_lookupA->arrayA.begin(), g_lookupA->arrayA.end());
+}
+
+void FaceService_CopyLookupArrayB(LabeledArray<FlaggedKeyedArray>* out) {
+    LabeledArray_Init(*out, kLayoutLabel);
+    if (FaceService_LayoutReady() != 0 || g_lookupA == nullptr) return;
+    OwningArray_AssignRange(*out, g_lookupA->arrayB.begin(), g_lookupA->arrayB.end());
+}
+
+}  // namespace orrery

@@ -1,0 +1,165 @@
+// Layout lookup data of the current face and the result tables that the
+// collect queries fill and the drains empty.
+//
+// The lookup list holds entries {kind; subtables}; a subtable maps a glyph
+// index to the run of records that glyph starts. A collect walks the
+// subtables of one lookup for every glyph of a list (up to the first 0) and
+// appends the records to the kind's result table; a drain copies the table
+// out and clears it (owned storage kept for reuse, borrowed storage
+// forgotten). Drains never write past the array they are given.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/containers/dense_hash.h"
+#include "core/containers/labeled_array.h"
+#include "scripting/nested_arrays.h"
+
+namespace orrery {
+
+inline constexpr MemoryLabel kLayoutLabel = 77;
+
+inline constexpr uint32_t kLookupPairAdjust = 0x4002;    // R44 records
+inline constexpr uint32_t kLookupAttach = 0x4004;        // R24 records
+inline constexpr uint32_t kLookupKeyedRecords = 0x4005;  // KeyedArray16 records
+inline constexpr uint32_t kLookupAttachB = 0x4006;       // R24 records
+
+struct LayoutRecord8 {
+    int32_t a, b;
+};
+struct LayoutRecord12 {
+    int32_t a, b, c;
+};
+struct LayoutRecord20 {
+    alignas(4) uint8_t bytes[20];
+};
+// A pair adjustment: the first glyph's placement and advance change, the
+// second glyph's, and the lookup flags.
+struct LayoutRecord44 {
+    uint32_t firstGlyph;
+    float firstValues[4];  // x placement, y placement, x advance, y advance
+    uint32_t secondGlyph;
+    float secondValues[4];
+    uint32_t flags;
+};
+// An attachment of the second glyph to the first at the given anchors.
+struct LayoutRecord24 {
+    uint32_t firstGlyph;
+    float firstX, firstY;
+    uint32_t secondGlyph;
+    float secondX, secondY;
+};
+static_assert(sizeof(LayoutRecord8) == 8 && sizeof(LayoutRecord12) == 12 && sizeof(LayoutRecord20) == 20);
+static_assert(sizeof(LayoutRecord44) == 44 && sizeof(LayoutRecord24) == 24);
+static_assert(offsetof(LayoutRecord24, secondGlyph) == 12 && offsetof(LayoutRecord24, secondY) == 20);
+
+// Where a glyph's records lie in a subtable's record array.
+struct RecordRun {
+    uint32_t first;
+    uint32_t count;
+};
+struct LookupSubtable {
+    DenseHashMapU32<RecordRun> byGlyph{kLayoutLabel};
+    LabeledArray<LayoutRecord44> pairRecords;
+    LabeledArray<LayoutRecord24> attachRecords;
+    LabeledArray<KeyedArray16> keyedRecords;
+};
+struct LookupEntry {
+    uint32_t kind;
+    LabeledArray<LookupSubtable*> subtables;
+    uint64_t subtableCount;
+};
+
+// The two lookup containers of a face: the two keyed arrays, and the
+// lookup list.
+struct LookupContainerA {
+    LabeledArray<NestedKeyedArray> arrayA;
+    LabeledArray<FlaggedKeyedArray> arrayB;
+};
+struct LookupContainerB {
+    LabeledArray<LookupEntry> lookups;
+};
+// Empties a container (null: nothing); its storage is freed.
+void LookupContainer_Clear(LookupContainerA* container);
+void LookupContainer_Clear(LookupContainerB* container);
+// The module's containers, made on first use.
+LookupContainerA* LookupContainers_A();
+LookupContainerB* LookupContainers_B();
+void LookupContainers_Destroy();
+
+// Building a lookup list (the module's table readers and tests).
+LookupEntry* LookupList_AddLookup(LookupContainerB* container, uint32_t kind);
+LookupSubtable* LookupEntry_AddSubtable(LookupEntry* entry);
+// Appends records under the glyph (its run must be the subtable's last).
+void LookupSubtable_AddPairs(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord44* records, uint32_t n);
+void LookupSubtable_AddAttach(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord24* records, uint32_t n);
+void LookupSubtable_AddKeyed(LookupSubtable* subtable, uint32_t glyph, const KeyedArray16& record);
+
+// ---- Result tables -----------------------------------------------------------------
+
+struct LayoutResultTables {
+    LabeledArray<LayoutRecord8> r8;
+    LabeledArray<LayoutRecord20> r20;
+    LabeledArray<LayoutRecord44> r44;   // kind 0x4002
+    LabeledArray<LayoutRecord24> r24;   // kind 0x4004
+    LabeledArray<LayoutRecord24> r24b;  // kind 0x4006
+    LabeledArray<KeyedArray16> keyed16;
+    LabeledArray<KeyedArray> keyed;
+    LabeledArray<KeyedArray> keyedB;
+    LabeledArray<TaggedArray> tagged;
+    LabeledArray<JaggedPair> jaggedPairs;
+    LabeledArray<JaggedQuad> jaggedQuads;
+};
+LayoutResultTables& LayoutResultTables_Get();
+void LayoutResultTables_Destroy();
+
+// Collects of one kind at the lookup index for the glyphs (up to the first
+// 0): the layout-ready status when not ready; 0x74 for an index outside the
+// list or a lookup of another kind (count untouched); else 0 with the
+// table's count in *count. A pair collect that finds nothing on a face with
+// kerning falls back to the face's kerning pairs.
+int32_t FaceService_CollectPairRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectAttachRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
+                                         int32_t* count);
+int32_t FaceService_CollectAttachRecordsB(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
+                                          int32_t* count);
+int32_t FaceService_CollectKeyedRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
+                                        int32_t* count);
+// The face's kerning between consecutive glyphs as pair records (in pixels).
+void FaceService_KerningFallback(const LabeledArray<uint32_t>* glyphs, int32_t* count);
+
+// The first attachment of kind (0x4004 or 0x4006) for the ordered pair,
+// anchors scaled to the current size; zeros when none or not ready.
+void FaceService_FindAttachRecord(uint32_t kind, uint32_t firstGlyph, uint32_t secondGlyph, LayoutRecord24* out);
+
+// Plain drains: at most the view's length copied, the table cleared.
+template <class T>
+int32_t LayoutTable_DrainPlain(LabeledArray<T>* table, T* destination, int64_t destinationLength) {
+    uint64_t n = destinationLength > 0 ? static_cast<uint64_t>(destinationLength) : 0;
+    if (table->count < n) n = table->count;
+    if (n != 0 && destination != nullptr) std::memcpy(static_cast<void*>(destination), table->data, n * sizeof(T));
+    if (table->IsBorrowed()) LabeledArray_Init(*table, table->label);
+    table->count = 0;
+    return 0;
+}
+// Keyed drain: working entry i (what the script passed, at most its length)
+// := table entry i, members copied under the working array's label; entries
+// past the table keep their values. The table is cleared.
+template <class T>
+void LayoutTable_DrainKeyed(LabeledArray<T>* table, LabeledArray<T>* working) {
+    const uint64_t n = table->count < working->count ? table->count : working->count;
+    for (uint64_t i = 0; i < n; ++i) {
+        LabeledArrayElement_Destroy(working->data[i]);
+        LabeledArrayElement_ConstructCopy(&working->data[i], table->data[i], working->label);
+    }
+    NestedArray_RemoveAll(table);
+}
+// Replacing drain: the working array becomes a copy of the whole table.
+void LayoutTable_DrainReplacing(LabeledArray<KeyedArray16>* table, LabeledArray<KeyedArray16>* working);
+
+// Copies of the first container's arrays (label 77; empty when not ready).
+void FaceService_CopyLookupArrayA(LabeledArray<NestedKeyedArray>* out);
+void FaceService_CopyLookupArrayB(LabeledArray<FlaggedKeyedArray>* out);
+
+}  // namespace orrery

@@ -1,0 +1,201 @@
+#include "text/text_layout.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/memory/memory_label.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+std::atomic<TextLayout*> g_temporaryLayouts{nullptr};
+
+// Reports a query on a missing or unfinished layout, at the query's line.
+void ReportLayout(const char* query, const char* problem, int32_t line) {
+    std::string message;
+    FormatString(message, "TextLayout.%s: %s", query, problem);
+    LogRecord record;
+    record.message = message.c_str();
+    record.file = __FILE__;
+    record.line = line;
+    record.kind = 1;
+    record.instanceId = -1;
+    LogReport(record);
+}
+bool Usable(const TextLayout* layout, const char* query, int32_t line) {
+    if (layout != nullptr) return true;
+    ReportLayout(query, "the layout is null", line);
+    return false;
+}
+bool Generated(const TextLayout* layout, const char* query, int32_t line) {
+    if (!Usable(layout, query, line)) return false;
+    if (layout->generated != 0) return true;
+    ReportLayout(query, "the layout has not been generated", line);
+    return false;
+}
+
+MemoryLabel LabelOf(const TextLayout* layout) {
+    return layout->persistent ? kTextLayoutPersistentLabel : kTextLayoutTemporaryLabel;
+}
+
+}  // namespace
+
+void TextLayout_ConstructOp(TextLayout* layout, MemoryLabel label) {
+    std::memset(static_cast<void*>(layout), 0, sizeof(*layout));
+    LabeledArray_Init(layout->memberA, label);
+    ShortString_InitWithLabel(layout->text, label);
+    layout->buffer = {nullptr, label};
+    LabeledArray_Init(layout->characterFlags, label);
+    LabeledArray_Init(layout->glyphs, label);
+    LabeledArray_Init(layout->runs, label);
+    LabeledArray_Init(layout->memberB, label);
+    LabeledArray_Init(layout->memberC, label);
+    LabeledArray_Init(layout->lines, label);
+    LabeledArray_Init(layout->ranges, label);
+}
+
+void TextLayout_DestroyMembers(TextLayout* layout) {
+    LabeledArray_FreeAndReset(layout->ranges);
+    LabeledArray_FreeAndReset(layout->lines);
+    LabeledArray_FreeAndReset(layout->memberC);
+    LabeledArray_FreeAndReset(layout->memberB);
+    LabeledArray_FreeAndReset(layout->runs);
+    LabeledArray_FreeAndReset(layout->glyphs);
+    LabeledArray_FreeAndReset(layout->characterFlags);
+    if (layout->buffer.data != nullptr)
+        MemoryLabel_Release(layout->buffer.data, layout->buffer.label, __FILE__, __LINE__);
+    layout->buffer.data = nullptr;
+    ShortString_Destroy(layout->text);
+    LabeledArray_FreeAndReset(layout->memberA);
+}
+
+TextLineView TextLayout_LinesOp(const TextLayout* layout) {
+    TextLineView view{};
+    view.base = layout->lines.count != 0 ? layout->lines.data[0].characterBase : 0;
+    view.flags = layout->characterFlags.data;
+    view.flagCount = static_cast<int32_t>(layout->characterFlags.count);
+    view.lastIndex = view.flagCount > 0 ? view.flagCount - 1 : 0;
+    return view;
+}
+
+int32_t TextLayout_BoundaryOp(const TextLineView& view, int32_t i, uint8_t bit, bool forward) {
+    if (view.flags == nullptr) return -1;
+    if (forward) {
+        for (int32_t k = i + 1; k < view.flagCount; ++k)
+            if (k >= 0 && (view.flags[k] & bit) != 0) return k - 1;
+        return -1;
+    }
+    for (int32_t k = i < view.flagCount ? i : view.flagCount - 1; k >= 0; --k)
+        if ((view.flags[k] & bit) != 0) return k;
+    return -1;
+}
+
+const TextLine* TextLayout_LineRecordOp(const TextLayout* layout, int32_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= layout->lines.count) return nullptr;
+    return &layout->lines.data[index];
+}
+
+TextLayout* TextLayout_Create(bool persistent) {
+    const MemoryLabel label = persistent ? kTextLayoutPersistentLabel : kTextLayoutTemporaryLabel;
+    auto* layout = static_cast<TextLayout*>(MemoryLabel_Allocate(sizeof(TextLayout), 8, label, __FILE__, __LINE__));
+    TextLayout_ConstructOp(layout, label);
+    layout->persistent = persistent ? 1 : 0;
+    if (!persistent) {
+        TextLayout* head = g_temporaryLayouts.load(std::memory_order_relaxed);
+        do {
+            layout->next = head;
+        } while (!g_temporaryLayouts.compare_exchange_weak(head, layout, std::memory_order_release,
+                                                           std::memory_order_relaxed));
+    }
+    return layout;
+}
+
+void TextLayout_Destroy(TextLayout* layout) {
+    if (layout == nullptr || !layout->persistent) return;  // temporaries go with the drain
+    TextLayout_DestroyMembers(layout);
+    MemoryLabel_Release(layout, LabelOf(layout), __FILE__, __LINE__);
+}
+
+void TextLayout_DrainTemporaries() {
+    TextLayout* layout = g_temporaryLayouts.exchange(nullptr, std::memory_order_acquire);
+    while (layout != nullptr) {
+        TextLayout* next = layout->next;
+        TextLayout_DestroyMembers(layout);
+        MemoryLabel_Release(layout, kTextLayoutTemporaryLabel, __FILE__, __LINE__);
+        layout = next;
+    }
+}
+
+TextLayout* TextLayout_TemporaryHead() { return g_temporaryLayouts.load(std::memory_order_acquire); }
+
+TextLineRange TextLayout_GetRange(const TextLayout* layout, int32_t index) {
+    if (!Usable(layout, "GetRange", 76)) return {-1, -1};
+    const TextLine* line = TextLayout_LineRecordOp(layout, index);
+    if (line == nullptr) return {-1, -1};
+    return {line->characterBase, line->characterBase + line->characterCount};
+}
+
+int32_t TextLayout_GetCharacterTotal(const TextLayout* layout) {
+    if (!Usable(layout, "GetCharacterTotal", 100)) return 0;
+    int32_t total = 0;
+    for (const TextLine& line : layout->lines) total += line.characterCount;
+    return total;
+}
+
+TextBounds TextLayout_GetBounds(const TextLayout* layout) {
+    if (!Usable(layout, "GetBounds", 50)) return {};
+    return layout->bounds;
+}
+
+void TextLayout_GetWordRange(const TextLayout* layout, int32_t index, int32_t* first, int32_t* last) {
+    if (!Generated(layout, "GetWordRange", 242)) return;
+    const TextLineView r = TextLayout_LinesOp(layout);
+    const int32_t i = index - r.base;
+    int32_t start;
+    if (i >= 0 && i < r.flagCount && (r.flags[i] & 2) != 0) {
+        start = i;
+    } else {
+        start = TextLayout_BoundaryOp(r, i, 2, false);
+        if (start == -1) start = 0;
+    }
+    int32_t end = TextLayout_BoundaryOp(r, i, 2, true);
+    if (end == -1) end = r.lastIndex;
+    *first = r.base + start;
+    *last = r.base + end;
+}
+
+bool TextLayout_IsMode1(const TextLayout* layout) { return layout != nullptr && layout->mode == 1; }
+
+int32_t TextLayout_GetCharacterCount(const TextLayout* layout) {
+    if (layout == nullptr) return 0;
+    return layout->characterCountWord >= 0 ? layout->characterCountWord >> 5 : layout->characterCountLong;
+}
+
+int32_t TextLayout_HitTestRange(const float point[2], const TextLayout* layout) {
+    if (layout == nullptr) return -1;
+    for (const TextLine& line : layout->lines) {
+        for (int32_t g = 0; g < line.glyphCount; ++g) {
+            const int64_t at = static_cast<int64_t>(line.glyphFirst) + g;
+            if (at < 0 || static_cast<uint64_t>(at) >= layout->glyphs.count) continue;
+            const GlyphPlacement& p = layout->glyphs.data[at];
+            const float width =
+                p.flagged ? p.advance : p.widths[0] + p.widths[1] + p.widths[2];
+            const float x0 = p.x * kTextHitScale;
+            const float x1 = (p.x + width) * kTextHitScale;
+            const float y0 = line.top * kTextHitScale;
+            const float y1 = (line.top + line.height) * kTextHitScale;
+            if (point[0] < x0 || point[0] >= x1 || point[1] < y0 || point[1] >= y1) continue;
+            const int64_t character = static_cast<int64_t>(line.characterBase) + p.character;
+            for (const TextRange& range : layout->ranges)
+                if (character >= range.start && character < static_cast<int64_t>(range.start) + range.length)
+                    return range.value;
+            return -1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace orrery

@@ -1,0 +1,117 @@
+// A laid-out text block: its lines, glyph placements, character ranges and
+// bounds, with the queries scripts make of it (ranges, word boundaries, hit
+// tests). Temporary layouts live on a list the module drains once per frame;
+// persistent ones are destroyed by their owner.
+//
+// Queries of a null layout (or, for those that need it, one not yet
+// generated) report the problem once through LogReport and answer a default.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+
+namespace orrery {
+
+inline constexpr MemoryLabel kTextLayoutPersistentLabel = 75;
+inline constexpr MemoryLabel kTextLayoutTemporaryLabel = 2;
+
+struct TextLine {
+    int32_t characterBase;   // index of the line's first character
+    int32_t characterCount;
+    int32_t glyphFirst;      // the line's placements in the glyph table
+    int32_t glyphCount;
+    float top;
+    float height;
+};
+struct GlyphPlacement {
+    int32_t character;  // relative to the line's base
+    float x;
+    float advance;
+    float widths[3];  // the parts of an unflagged placement
+    uint8_t flagged;
+};
+struct TextRange {
+    int32_t start;
+    int32_t length;
+    int32_t reserved;
+    int32_t value;
+};
+// A start and an end character.
+struct TextLineRange {
+    int32_t start;
+    int32_t end;
+};
+struct TextBounds {
+    float x, y, width, height, baseline, lineHeight;
+};
+static_assert(sizeof(TextBounds) == 24);
+
+// A buffer with the label it was allocated under.
+struct LabeledBuffer {
+    void* data;
+    MemoryLabel label;
+};
+
+struct TextLayout {
+    TextLayout* next;  // the module's list of temporary layouts
+    uint8_t persistent;
+    LabeledArray<int32_t> memberA;
+    ShortString text;
+    LabeledBuffer buffer;
+    LabeledArray<uint8_t> characterFlags;  // bit 1: a word starts here
+    LabeledArray<GlyphPlacement> glyphs;
+    LabeledArray<int32_t> runs;
+    LabeledArray<int32_t> memberB;
+    LabeledArray<int32_t> memberC;
+    uint8_t generated;
+    LabeledArray<TextLine> lines;
+    // count × 32 while not negative, else the count is `characterCountLong`.
+    int16_t characterCountWord;
+    int32_t characterCountLong;
+    int32_t mode;
+    LabeledArray<TextRange> ranges;
+    TextBounds bounds;
+    uint8_t reserved[64];  // the generator's working state
+};
+static_assert(sizeof(TextLayout) == 440 && alignof(TextLayout) == 8);
+static_assert(offsetof(TextLayout, characterCountLong) == offsetof(TextLayout, characterCountWord) + 4);
+
+// Engine operations.
+void TextLayout_ConstructOp(TextLayout* layout, MemoryLabel label);
+void TextLayout_DestroyMembers(TextLayout* layout);
+// The view of a layout's characters the boundary search works on.
+struct TextLineView {
+    int32_t base;
+    const uint8_t* flags;
+    int32_t flagCount;
+    int32_t lastIndex;
+};
+TextLineView TextLayout_LinesOp(const TextLayout* layout);
+// The next (forward) or previous index from i whose flag has the bit; −1
+// when none.
+int32_t TextLayout_BoundaryOp(const TextLineView& view, int32_t i, uint8_t bit, bool forward);
+// The line's {start, end}; null outside the line array.
+const TextLine* TextLayout_LineRecordOp(const TextLayout* layout, int32_t index);
+
+// Life.
+TextLayout* TextLayout_Create(bool persistent);
+void TextLayout_Destroy(TextLayout* layout);
+void TextLayout_DrainTemporaries();
+TextLayout* TextLayout_TemporaryHead();
+
+// Queries.
+TextLineRange TextLayout_GetRange(const TextLayout* layout, int32_t index);
+int32_t TextLayout_GetCharacterTotal(const TextLayout* layout);
+TextBounds TextLayout_GetBounds(const TextLayout* layout);
+void TextLayout_GetWordRange(const TextLayout* layout, int32_t index, int32_t* first, int32_t* last);
+bool TextLayout_IsMode1(const TextLayout* layout);
+int32_t TextLayout_GetCharacterCount(const TextLayout* layout);
+// The value of the range holding the character under the point, else −1.
+int32_t TextLayout_HitTestRange(const float point[2], const TextLayout* layout);
+inline constexpr float kTextHitScale = 1.0f;
+
+}  // namespace orrery

@@ -1,0 +1,25 @@
+#include "text/text_module.h"
+
+#include "text/face_service.h"
+#include "text/face_settings.h"
+#include "text/glyph_render.h"
+#include "text/layout_tables.h"
+#include "text/text_layout.h"
+
+namespace orrery {
+
+bool Text_Install() {
+    LookupContainers_A();
+    LookupContainers_B();
+    FaceService_SetJob(0, 0.0f);
+    return true;
+}
+
+void Text_Uninstall() {
+    FaceService_RetainTarget(nullptr);
+    TextLayout_DrainTemporaries();
+    FaceService_ReleaseSharedFontObject();
+    FaceService_Shutdown();
+}
+
+}  // namespace orrery
