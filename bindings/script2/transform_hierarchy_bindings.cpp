@@ -1,9 +1,14 @@
 #include "bindings/script2/transform_hierarchy_bindings.h"
 
 #include <cmath>
+#include <string>
+
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 #include "bindings/script2/script2_native.h"
 #include "math/transform_ops.h"
+#include "scripting/entry_point_shapes.h"
 
 namespace orrery {
 namespace {
@@ -29,6 +34,30 @@ const LocalTransform* SettledRecord(TransformComponent* self) {
 
 // The access is copied, as the engine operations take it.
 TransformAccess AccessOf(TransformComponent* self) { return TransformComponent_Access(self); }
+
+void CopyOut(const Vector3f& value, Vector3f* out) {
+    if (out != nullptr) *out = value;
+}
+
+Vector3f InputOf(const Vector3f* value, const char* argument) {
+    Script_RequireObject(value, argument);
+    return *value;
+}
+
+using SingleConversion = Vector3f* (*)(const TransformAccess*, Vector3f*, const Vector3f*);
+void ConvertOne(ScriptObject* transform, const Vector3f* value, Vector3f* out, SingleConversion convert) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    const Vector3f in = InputOf(value, "value");
+    const TransformAccess access = AccessOf(self);
+    Vector3f result;
+    CopyOut(*convert(&access, &result, &in), out);
+}
+
+using BatchConversion = void (*)(const TransformAccess*, TransformVectorSpan, TransformVectorSpan);
+void ConvertSpan(ScriptObject* transform, TransformVectorSpan in, TransformVectorSpan out, BatchConversion convert) {
+    const TransformAccess access = AccessOf(TransformOf(transform, "transform"));
+    convert(&access, in, out);
+}
 
 int32_t SiblingIndexOf(const TransformComponent* self) {
     if (self->parent == nullptr) return 0;
@@ -186,6 +215,167 @@ void Transform_RotateLocal(ScriptObject* transform, const Vector3f* axis, float 
     TransformOps_SetLocalRotation(&access, rotated);
 }
 
+void Transform_SetPosition(ScriptObject* transform, const Vector3f* value) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    const Vector3f v = InputOf(value, "value");
+    const TransformAccess access = AccessOf(self);
+    TransformOps_SetPosition(&access, Float4{v.x, v.y, v.z, 0.0f});
+}
+
+void Transform_SetRotation(ScriptObject* transform, const Quaternionf* value) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    Script_RequireObject(value, "value");
+    const TransformAccess access = AccessOf(self);
+    TransformOps_SetRotation(&access, Float4{value->x, value->y, value->z, value->w});
+}
+
+void Transform_Forward(ScriptObject* transform, const Quaternionf* rotation, bool inWorld) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    Script_RequireObject(rotation, "rotation");
+    TransformOps_ComponentOp(self, rotation, inWorld);
+}
+
+void Transform_GetVectorByMode(ScriptObject* transform, int32_t mode, Vector3f* out) {
+    Float4 value;
+    CopyOut(*TransformOps_GetVectorByMode(TransformOf(transform, "transform"), &value, mode), out);
+}
+
+void Transform_SetVectorByMode(ScriptObject* transform, const Vector3f* direction, int32_t mode) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    Script_RequireObject(direction, "direction");
+    TransformOps_SetVectorByMode(self, direction, mode);
+}
+
+void Transform_GetVectorC(ScriptObject* transform, Vector3f* out) {
+    Float4 value;
+    CopyOut(*TransformOps_GetVectorC(TransformOf(transform, "transform"), &value), out);
+}
+
+int32_t Transform_QueryA(ScriptObject* transform) {
+    const TransformAccess access = AccessOf(TransformOf(transform, "transform"));
+    return TransformOps_QueryA(&access);
+}
+int32_t Transform_QueryB(ScriptObject* transform) {
+    const TransformAccess access = AccessOf(TransformOf(transform, "transform"));
+    return TransformOps_QueryB(&access);
+}
+int32_t Transform_QueryC(ScriptObject* transform) {
+    const TransformAccess access = AccessOf(TransformOf(transform, "transform"));
+    return TransformOps_QueryC(&access);
+}
+
+void Transform_ForwardPositionOpA(ScriptObject* transform, const Vector3f* offset) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    Script_RequireObject(offset, "offset");
+    TransformOps_PositionOpA(self, offset);
+}
+
+void Transform_ForwardPositionOpB(ScriptObject* transform, const Vector3f* offset) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    Script_RequireObject(offset, "offset");
+    TransformOps_PositionOpB(self, offset);
+}
+
+void Transform_ApplyTwoVectors(ScriptObject* transform, const Vector3f* position, const Vector3f* scale) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    const Vector3f a = InputOf(position, "position");
+    const Vector3f b = InputOf(scale, "scale");
+    TransformOps_ApplyTwoVectors(self, a, b);
+}
+
+void Transform_Convert1(ScriptObject* t, const Vector3f* v, Vector3f* out) { ConvertOne(t, v, out, &TransformOps_Convert1); }
+void Transform_Convert2(ScriptObject* transform, const Vector3f* value, Vector3f* out) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    const Vector3f v = InputOf(value, "value");
+    const TransformAccess access = AccessOf(self);
+    Vector3f result = v;
+    if (TransformOps_IsValid(&access)) {
+        TransformTree_CompletePendingFence(access.node->tree);
+        TransformTree_TransformVector(&result, *access.node, Float4{v.x, v.y, v.z, 0.0f}, 0);
+    }
+    CopyOut(result, out);
+}
+void Transform_Convert3(ScriptObject* t, const Vector3f* v, Vector3f* out) { ConvertOne(t, v, out, &TransformOps_Convert3); }
+void Transform_Convert4(ScriptObject* t, const Vector3f* v, Vector3f* out) { ConvertOne(t, v, out, &TransformOps_Convert4); }
+void Transform_Convert5(ScriptObject* t, const Vector3f* v, Vector3f* out) { ConvertOne(t, v, out, &TransformOps_Convert5); }
+void Transform_Convert6(ScriptObject* t, const Vector3f* v, Vector3f* out) { ConvertOne(t, v, out, &TransformOps_Convert6); }
+void Transform_ConvertBatch1(ScriptObject* t, TransformVectorSpan in, TransformVectorSpan out) { ConvertSpan(t, in, out, &TransformOps_ConvertBatch1); }
+void Transform_ConvertBatch2(ScriptObject* t, TransformVectorSpan in, TransformVectorSpan out) { ConvertSpan(t, in, out, &TransformOps_ConvertBatch2); }
+void Transform_ConvertBatch3(ScriptObject* t, TransformVectorSpan in, TransformVectorSpan out) { ConvertSpan(t, in, out, &TransformOps_ConvertBatch3); }
+void Transform_ConvertBatch4(ScriptObject* t, TransformVectorSpan in, TransformVectorSpan out) { ConvertSpan(t, in, out, &TransformOps_ConvertBatch4); }
+void Transform_ConvertBatch5(ScriptObject* t, TransformVectorSpan in, TransformVectorSpan out) { ConvertSpan(t, in, out, &TransformOps_ConvertBatch5); }
+void Transform_ConvertBatch6(ScriptObject* t, TransformVectorSpan in, TransformVectorSpan out) { ConvertSpan(t, in, out, &TransformOps_ConvertBatch6); }
+
+void Transform_DetachOp(ScriptObject* transform) { TransformOps_ComponentOp2(TransformOf(transform, "transform")); }
+
+void Transform_SetAsFirstSibling(ScriptObject* transform) {
+    TransformOps_SetSiblingIndex(TransformOf(transform, "transform"), 0, true);
+}
+
+void Transform_SetAsLastSibling(ScriptObject* transform) {
+    TransformOps_SetSiblingIndex(TransformOf(transform, "transform"), 2147483647, true);
+}
+
+void Transform_SetSiblingIndex(ScriptObject* transform, int32_t index) {
+    TransformOps_SetSiblingIndex(TransformOf(transform, "transform"), index, true);
+}
+
+void Transform_MoveAfterSibling(ScriptObject* transform, ScriptObject* other, bool flag) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    if (other == nullptr) {
+        TransformOps_SetSiblingIndex(self, 0, flag);
+        return;
+    }
+    TransformComponent* sibling = TransformOf(other, "sibling");
+    if (sibling->parent != self->parent) return;
+    for (const TransformComponent* at = sibling; at != nullptr; at = at->parent)
+        if (at == self) return;  // the component itself or one of its descendants
+    const int32_t i = SiblingIndexOf(self);
+    const int32_t j = SiblingIndexOf(sibling);
+    TransformOps_SetSiblingIndex(self, i > j ? j + 1 : j, flag);
+}
+
+ScriptObject* Transform_FindDescendant(ScriptObject* transform, const ScriptStringView* path, bool anyDepth) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    ScriptTextArg text(path);
+    return Script2_Wrap(TransformOps_FindDescendant(self, text.c_str(), anyDepth));
+}
+
+bool Transform_RelationTest(ScriptObject* transform, ScriptObject* other) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    TransformComponent* ancestor = TransformOf(other, "parent");
+    const TransformAccess access = AccessOf(self);
+    const TransformAccess otherAccess = AccessOf(ancestor);
+    return TransformOps_RelationTest(&access, &otherAccess);
+}
+
+int32_t Transform_GetTreeCapacity(ScriptObject* transform) {
+    return TransformOps_GetTreeCapacity(TransformOf(transform, "transform"));
+}
+
+void Transform_SetTreeCapacity(ScriptObject* transform, int32_t capacity) {
+    TransformComponent* self = TransformOf(transform, "transform");
+    const int32_t count = TransformOps_GetTreeCount(self);
+    if (capacity < count) {
+        std::string message;
+        FormatString(message, kTransformTreeCapacityMessage, capacity, count);
+        LogRecord record;
+        record.message = message.c_str();
+        record.file = __FILE__;
+        record.line = kTransformTreeCapacityLine;
+        record.kind = kLogKindValueWarning;
+        record.instanceId = self->instanceId;
+        LogReport(record);
+        capacity = count;
+    }
+    const TransformAccess access = AccessOf(self);
+    TransformOps_SetTreeCapacity(&access, static_cast<int64_t>(capacity));
+}
+
+int32_t Transform_GetTreeCount(ScriptObject* transform) {
+    return TransformOps_GetTreeCount(TransformOf(transform, "transform"));
+}
+
 BindingTable TransformHierarchyBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(Transform_SetParent),        ORRERY_ENTRY_POINT(Transform_GetParent),
@@ -198,6 +388,23 @@ BindingTable TransformHierarchyBindings() {
         ORRERY_ENTRY_POINT(Transform_GetWorldToLocalMatrix), ORRERY_ENTRY_POINT(Transform_GetRoot),
         ORRERY_ENTRY_POINT(Transform_GetSiblingIndex),  ORRERY_ENTRY_POINT(Transform_RotateLocal),
         ORRERY_ENTRY_POINT(Transform_GetHasChanged),    ORRERY_ENTRY_POINT(Transform_SetHasChanged),
+        ORRERY_ENTRY_POINT(Transform_SetPosition),      ORRERY_ENTRY_POINT(Transform_SetRotation),
+        ORRERY_ENTRY_POINT(Transform_Forward),          ORRERY_ENTRY_POINT(Transform_GetVectorByMode),
+        ORRERY_ENTRY_POINT(Transform_SetVectorByMode),  ORRERY_ENTRY_POINT(Transform_GetVectorC),
+        ORRERY_ENTRY_POINT(Transform_QueryA),           ORRERY_ENTRY_POINT(Transform_QueryB),
+        ORRERY_ENTRY_POINT(Transform_QueryC),           ORRERY_ENTRY_POINT(Transform_ForwardPositionOpA),
+        ORRERY_ENTRY_POINT(Transform_ForwardPositionOpB), ORRERY_ENTRY_POINT(Transform_ApplyTwoVectors),
+        ORRERY_ENTRY_POINT(Transform_Convert1),         ORRERY_ENTRY_POINT(Transform_Convert2),
+        ORRERY_ENTRY_POINT(Transform_Convert3),         ORRERY_ENTRY_POINT(Transform_Convert4),
+        ORRERY_ENTRY_POINT(Transform_Convert5),         ORRERY_ENTRY_POINT(Transform_Convert6),
+        ORRERY_ENTRY_POINT(Transform_ConvertBatch1),    ORRERY_ENTRY_POINT(Transform_ConvertBatch2),
+        ORRERY_ENTRY_POINT(Transform_ConvertBatch3),    ORRERY_ENTRY_POINT(Transform_ConvertBatch4),
+        ORRERY_ENTRY_POINT(Transform_ConvertBatch5),    ORRERY_ENTRY_POINT(Transform_ConvertBatch6),
+        ORRERY_ENTRY_POINT(Transform_DetachOp),         ORRERY_ENTRY_POINT(Transform_SetAsFirstSibling),
+        ORRERY_ENTRY_POINT(Transform_SetAsLastSibling), ORRERY_ENTRY_POINT(Transform_SetSiblingIndex),
+        ORRERY_ENTRY_POINT(Transform_MoveAfterSibling), ORRERY_ENTRY_POINT(Transform_FindDescendant),
+        ORRERY_ENTRY_POINT(Transform_RelationTest),     ORRERY_ENTRY_POINT(Transform_GetTreeCapacity),
+        ORRERY_ENTRY_POINT(Transform_SetTreeCapacity),  ORRERY_ENTRY_POINT(Transform_GetTreeCount),
     };
     return kTable;
 }

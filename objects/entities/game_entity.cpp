@@ -130,6 +130,37 @@ void GameEntity_StoreActiveFlag(GameEntity* entity, bool active) {
     ForgetActiveState(entity);
 }
 
+namespace {
+
+// Every component learns the entity's current activity, then the entity's
+// own lists follow; children after their parent.
+void RefreshActivity(GameEntity* entity, int32_t mode) {
+    const int32_t activation = GameEntity_IsActiveCached(entity) ? 8 : 0;
+    for (uint64_t i = 0; i < entity->components.count; ++i)
+        if (Component* component = entity->components[i].component) component->OnActivation(activation);
+    GameEntity_OnActivationChanged(entity, mode);
+    Component* transform = Entity_Transform(entity);
+    if (transform == nullptr || g_entityHierarchy->childCount == nullptr) return;
+    for (uint32_t i = 0; i < g_entityHierarchy->childCount(transform); ++i) {
+        Component* child = g_entityHierarchy->childAt(transform, i);
+        if (child != nullptr && child->owner != nullptr) RefreshActivity(child->owner, mode);
+    }
+}
+
+}  // namespace
+
+void GameEntity_Activate(GameEntity* entity) {
+    if (entity == nullptr || entity->activeSelf != 0) return;
+    GameEntity_StoreActiveFlag(entity, true);
+    if (GameEntity_IsActiveCached(entity)) RefreshActivity(entity, 0);
+}
+
+void GameEntity_Deactivate(GameEntity* entity, int32_t mode) {
+    if (entity == nullptr) return;
+    entity->activeCache = kActiveCacheUnknown;
+    RefreshActivity(entity, mode);
+}
+
 bool GameEntity_IsActiveUncached(GameEntity* entity) {
     Component* transform = GameEntity_FindComponentInClassRange(entity, TransformClassRange);
     GameEntity* parent = transform != nullptr
