@@ -14,6 +14,7 @@ foreach(line
     "cloned: arm with 1 child"
     "saved: 7 objects to a binary stream and [0-9]+ bytes of JSON text"
     "reloaded equal: yes \\(7 objects\\)"
+    "destroyed at once: scratch entity, its transform's id resolves: no"
     "update passes: 8 frames, timed callbacks run: 2"
     "settings: text 'default scene', metadata scene = 'root > arm > hand'"
     "shut down")

@@ -23,6 +23,11 @@ void Component_DetachFromOwner(Component* component) {
 
 void BaseComponent::OnActivation(int32_t mode) { Component_UpdateActiveState(this, mode); }
 
+void BaseComponent::Disable(int32_t mode) {
+    enabled = 0;
+    Component_UpdateActiveState(this, mode);
+}
+
 namespace {
 
 // A component runs in its passes exactly while it is active; it joins before

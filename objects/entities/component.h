@@ -29,6 +29,11 @@ public:
     virtual uint32_t ComponentMask() const { return 0; }
     // The owner's combined mask changed.
     virtual void OnComponentMaskChanged(uint32_t mask) { (void)mask; }
+    // The two steps of an immediate destroy from scripts: switching the
+    // component off while its owner is active (mode 1), then its own
+    // teardown before it leaves the owner's list.
+    virtual void Disable(int32_t mode) { (void)mode; }
+    virtual void Teardown() {}
     // A component is named after its owner; renaming an attached component
     // renames the owner, a detached one keeps no name.
     const char* GetName() const override;
@@ -48,6 +53,8 @@ public:
     explicit BaseComponent(uint16_t label) : Component(label) {}
 
     void OnActivation(int32_t mode) override;
+    // Clears the stored enabled flag and brings the active flag in line.
+    void Disable(int32_t mode) override;
     // The per-frame pass operations that the update pass managers call.
     virtual void PassOne() {}
     virtual void PassTwo() {}
