@@ -23,6 +23,7 @@
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
 #include "bindings/script2/transform_access_bindings.h"
+#include "bindings/script2/transform_access_array_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
 #include "bindings/script4/audio_capture_bindings.h"
@@ -111,6 +112,7 @@ std::vector<BindingTable> RegisteredTables() {
             TransformHierarchyBindings(),
             TransformNodeRefBindings(),
             TransformAccessBindings(),
+            TransformAccessArrayBindings(),
             RenderBatchBindings(),
             CommandStreamBindings(),
             LayeredTextureBindings(),

@@ -5,6 +5,7 @@
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
+#include "bindings/script2/transform_access_array_bindings.h"
 #include "bindings/script2/transform_access_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
@@ -17,6 +18,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(TransformHierarchyBindings());
     BindingTable_Register(TransformNodeRefBindings());
     BindingTable_Register(TransformAccessBindings());
+    BindingTable_Register(TransformAccessArrayBindings());
     BindingTable_Register(RenderBatchBindings());
     BindingTable_Register(CommandStreamBindings());
     BindingTable_Register(LayeredTextureBindings());
