@@ -19,6 +19,7 @@
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
+#include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
@@ -116,6 +117,7 @@ std::vector<BindingTable> RegisteredTables() {
             RenderBatchBindings(),
             CommandStreamBindings(),
             LayeredTextureBindings(),
+            MeshDataBindings(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

@@ -3,6 +3,7 @@
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
+#include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_access_array_bindings.h"
@@ -22,6 +23,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(RenderBatchBindings());
     BindingTable_Register(CommandStreamBindings());
     BindingTable_Register(LayeredTextureBindings());
+    BindingTable_Register(MeshDataBindings());
 }
 
 }  // namespace orrery
