@@ -4,6 +4,7 @@
 // largest buffer, and new blocks with their release.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "bindings/script2/mesh_data_bindings.h"
@@ -96,6 +97,64 @@ TEST_F(MeshDataCallsTest, IndexParamsAreCheckedAgainstTheLargestBuffer) {
     EXPECT_EQ(Call<int64_t>("MeshData_IndexByteCount", block), 0);
     g_capabilityRecord.maxBufferBytes = savedMaximum;
     EXPECT_EQ(RaisedClass("MeshData_SetIndexParams", block, int32_t{-1}, int32_t{0}), "System.ArgumentException");
+}
+
+TEST_F(MeshDataCallsTest, LevelOfDetailRangesAreCheckedInOrderAndStored) {
+    SubMeshRecord record{};
+    record.indexCount = 30;
+    LabeledArray_PushBack56A4(block->subMeshes, record);
+    MeshIndexRange out{9, 9};
+    // Without level-of-detail data: the submesh's own range, for any level.
+    Call<void>("MeshData_GetLodRange", block, int32_t{0}, int32_t{0}, &out);
+    EXPECT_EQ(out.firstIndex, 0u);
+    EXPECT_EQ(out.indexCount, 30u);
+    EXPECT_EQ(Call<uint32_t>("MeshData_LodIndexCount", block, int32_t{0}, int32_t{-1}), 30u);
+    EXPECT_EQ(Call<uint32_t>("MeshData_LodIndexCount", block, int32_t{5}, int32_t{0}), 0u);  // no such submesh
+
+    block->lodCount = 3;
+    const MeshIndexRange past{20, 20};
+    const struct {
+        int32_t submesh, level, flags;
+        const char* error;  // start of the message, "" when stored
+    } cases[] = {
+        {-1, 99, 0, "Submesh index -1"},  // the submesh is checked first
+        {1, 0, 0, "Submesh index 1"},
+        {0, 3, 0, "Level-of-detail level 3"},
+        {0, -1, 0, "Level-of-detail level -1"},
+        {0, 1, 0, "The index range (first 20, count 20) runs past the 30"},
+        {0, 1, kMeshDataLodUncheckedRange, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const std::string raised = Raised("MeshData_SetLodRange", block, c.submesh, c.level, &past, c.flags);
+        EXPECT_EQ(raised.find(c.error), 0u) << raised;
+        if (*c.error != '\0') {
+            EXPECT_EQ(RaisedClass("MeshData_SetLodRange", block, c.submesh, c.level, &past, c.flags),
+                      "System.ArgumentException");
+        }
+    }
+    Call<void>("MeshData_GetLodRange", block, int32_t{0}, int32_t{1}, &out);
+    EXPECT_EQ(out.firstIndex, 20u);
+    EXPECT_EQ(out.indexCount, 20u);
+    EXPECT_EQ(Call<uint32_t>("MeshData_LodIndexCount", block, int32_t{0}, int32_t{1}), 20u);
+    Call<void>("MeshData_GetLodRange", block, int32_t{0}, int32_t{0}, &out);  // never stored
+    EXPECT_EQ(out.indexCount, 0u);
+    Call<void>("MeshData_GetLodRange", block, int32_t{0}, int32_t{7}, &out);  // past the table
+    EXPECT_EQ(out.indexCount, 0u);
+    EXPECT_EQ(Call<uint32_t>("MeshData_LodCount", block), 3u);
+
+    const float good[2] = {2.5f, -1.0f};
+    Call<void>("MeshData_SetFloatPair", block, good);
+    float pair[2] = {};
+    Call<void>("MeshData_GetFloatPair", block, pair);
+    EXPECT_EQ(pair[0], 2.5f);
+    EXPECT_EQ(pair[1], -1.0f);
+    for (float first : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        const float bad[2] = {first, 7.0f};
+        EXPECT_EQ(RaisedClass("MeshData_SetFloatPair", block, bad), "System.ArgumentException") << first;
+    }
+    Call<void>("MeshData_GetFloatPair", block, pair);
+    EXPECT_EQ(pair[0], 2.5f);  // nothing stored
 }
 
 TEST_F(MeshDataCallsTest, NewBlocksAreAllocatedAndReleased) {

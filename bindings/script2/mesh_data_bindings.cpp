@@ -20,6 +20,23 @@ const VertexChannel* PresentChannel(const SharedVertexData* block, int32_t chann
 
 bool InStreamTable(int32_t stream) { return static_cast<uint32_t>(stream) < static_cast<uint32_t>(kVertexStreamCount); }
 
+// The submesh's stored range of the level, or null outside the tables.
+const int32_t* StoredRange(const SharedVertexData* block, int32_t submesh, int32_t level) {
+    if (submesh < 0 || level < 0 || static_cast<uint64_t>(submesh) >= block->lodRanges.count) return nullptr;
+    const LabeledArray<int32_t>& levels = block->lodRanges[static_cast<uint64_t>(submesh)];
+    const uint64_t at = 2 * static_cast<uint64_t>(level);
+    return at + 1 < levels.count ? levels.data + at : nullptr;
+}
+
+uint32_t SubmeshIndexCount(const SharedVertexData* block, int32_t submesh) {
+    if (submesh < 0 || static_cast<uint64_t>(submesh) >= block->subMeshes.count) return 0;
+    return block->subMeshes[static_cast<uint64_t>(submesh)].indexCount;
+}
+
+[[noreturn]] void RaiseArgument(const ScriptError& error) {
+    FatalError(&error);
+}
+
 }  // namespace
 
 bool VertexLayout_HasChannel(const SharedVertexData* block, int32_t channel) {
@@ -98,6 +115,72 @@ void MeshData_GetSubmesh(const SharedVertexData* block, int32_t submesh, Submesh
     *out = descriptor;
 }
 
+uint32_t MeshData_LodCount(const SharedVertexData* block) { return block->lodCount; }
+
+uint32_t MeshData_LodIndexCount(const SharedVertexData* block, int32_t submesh, int32_t level) {
+    if (block->lodCount > 1 && level >= 0) {
+        const int32_t* range = StoredRange(block, submesh, level);
+        return range != nullptr ? static_cast<uint32_t>(range[1]) : 0;
+    }
+    return SubmeshIndexCount(block, submesh);
+}
+
+void MeshData_GetLodRange(const SharedVertexData* block, int32_t submesh, int32_t level, MeshIndexRange* out) {
+    Script_RequireObject(out, "out");
+    if (block->lodCount > 1) {
+        const int32_t* range = StoredRange(block, submesh, level);
+        *out = range != nullptr ? MeshIndexRange{static_cast<uint32_t>(range[0]), static_cast<uint32_t>(range[1])}
+                                : MeshIndexRange{0, 0};
+        return;
+    }
+    *out = MeshIndexRange{0, SubmeshIndexCount(block, submesh)};
+}
+
+void MeshData_SetLodRange(SharedVertexData* block, int32_t submesh, int32_t level, const MeshIndexRange* range,
+                          int32_t flags) {
+    ScriptError error{};
+    if (submesh < 0 || static_cast<uint64_t>(submesh) >= block->subMeshes.count) {
+        Script_MakeArgumentError(&error, kMeshDataSubmeshMessage, submesh);
+        RaiseArgument(error);
+    }
+    if (level < 0 || static_cast<uint32_t>(level) >= block->lodCount) {
+        Script_MakeArgumentError(&error, kMeshDataLevelMessage, level);
+        RaiseArgument(error);
+    }
+    Script_RequireObject(range, "range");
+    const MeshIndexRange value = *range;
+    const uint32_t available = block->subMeshes[static_cast<uint64_t>(submesh)].indexCount;
+    if ((flags & kMeshDataLodUncheckedRange) == 0 && value.firstIndex + value.indexCount > available) {
+        Script_MakeArgumentError(&error, kMeshDataLodRangeMessage, value.firstIndex, value.indexCount, available);
+        RaiseArgument(error);
+    }
+    // Every submesh gets its levels before the first store.
+    if (block->lodRanges.count < block->subMeshes.count)
+        LabeledArrayOfArrays_Resize(block->lodRanges, block->subMeshes.count);
+    LabeledArray<int32_t>& levels = block->lodRanges[static_cast<uint64_t>(submesh)];
+    const uint64_t needed = 2 * uint64_t{block->lodCount};
+    if (levels.count < needed) LabeledArray_ResizeFill(levels, needed, 0);
+    levels.data[2 * static_cast<uint64_t>(level)] = static_cast<int32_t>(value.firstIndex);
+    levels.data[2 * static_cast<uint64_t>(level) + 1] = static_cast<int32_t>(value.indexCount);
+}
+
+void MeshData_GetFloatPair(const SharedVertexData* block, float* out) {
+    Script_RequireObject(out, "out");
+    out[0] = block->floatPair[0];
+    out[1] = block->floatPair[1];
+}
+
+void MeshData_SetFloatPair(SharedVertexData* block, const float* pair) {
+    Script_RequireObject(pair, "pair");
+    if (!(pair[0] > kMeshFloatPairLowerBound)) {
+        ScriptError error{};
+        Script_MakeArgumentError(&error, kMeshDataFloatPairMessage, static_cast<double>(kMeshFloatPairLowerBound));
+        RaiseArgument(error);
+    }
+    block->floatPair[0] = pair[0];
+    block->floatPair[1] = pair[1];
+}
+
 void MeshData_SetIndexParams(SharedVertexData* block, int32_t count, int32_t format) {
     std::string message;
     if (!MeshData_ResizeIndexBuffer(block, count, format, &message)) {
@@ -138,6 +221,12 @@ BindingTable MeshDataBindings() {
         ORRERY_ENTRY_POINT(MeshData_SubmeshCount),
         ORRERY_ENTRY_POINT(MeshData_GetSubmesh),
         ORRERY_ENTRY_POINT(MeshData_SetIndexParams),
+        ORRERY_ENTRY_POINT(MeshData_LodCount),
+        ORRERY_ENTRY_POINT(MeshData_LodIndexCount),
+        ORRERY_ENTRY_POINT(MeshData_GetLodRange),
+        ORRERY_ENTRY_POINT(MeshData_SetLodRange),
+        ORRERY_ENTRY_POINT(MeshData_GetFloatPair),
+        ORRERY_ENTRY_POINT(MeshData_SetFloatPair),
         ORRERY_ENTRY_POINT(MeshData_AllocateArray),
         ORRERY_ENTRY_POINT(MeshData_ReleaseArray),
     };

@@ -51,6 +51,32 @@ void MeshData_GetSubmesh(const SharedVertexData* block, int32_t submesh, Submesh
 // largest buffer; see MeshData_ResizeIndexBuffer.
 void MeshData_SetIndexParams(SharedVertexData* block, int32_t count, int32_t format);
 
+inline constexpr const char kMeshDataLevelMessage[] = "Level-of-detail level %d is out of range";
+inline constexpr const char kMeshDataLodRangeMessage[] =
+    "The index range (first %u, count %u) runs past the %u indices of its submesh";
+inline constexpr const char kMeshDataFloatPairMessage[] = "The first value must be greater than %g";
+inline constexpr int32_t kMeshDataLodUncheckedRange = 0x10;
+
+struct MeshIndexRange {
+    uint32_t firstIndex;
+    uint32_t indexCount;
+};
+static_assert(sizeof(MeshIndexRange) == 8);
+
+uint32_t MeshData_LodCount(const SharedVertexData* block);
+// With level-of-detail data and a level of 0 or more, the count of that
+// level's range; otherwise the submesh's index count (0 outside the tables).
+uint32_t MeshData_LodIndexCount(const SharedVertexData* block, int32_t submesh, int32_t level);
+// The level's range; without level-of-detail data {0, the submesh's count}.
+void MeshData_GetLodRange(const SharedVertexData* block, int32_t submesh, int32_t level, MeshIndexRange* out);
+// Checked in order: the submesh, the level, then (unless flags has 0x10) that
+// the range ends within the submesh's indices; nothing is stored on an error.
+void MeshData_SetLodRange(SharedVertexData* block, int32_t submesh, int32_t level, const MeshIndexRange* range,
+                          int32_t flags);
+void MeshData_GetFloatPair(const SharedVertexData* block, float* out);
+// The first value must be above kMeshFloatPairLowerBound (NaN is refused).
+void MeshData_SetFloatPair(SharedVertexData* block, const float* pair);
+
 // count new empty blocks (label 18) into out; nothing for count <= 0.
 void MeshData_AllocateArray(SharedVertexData** out, int32_t count);
 // Gives back one reference of each block; the last one destroys it. Null
