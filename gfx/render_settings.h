@@ -100,6 +100,7 @@ struct CapabilityRecord {
     // Per graphics format id: the usage bits the device offers for it; 0 for
     // formats it does not know.
     uint32_t formatCapabilities[152] = {};
+    uint64_t maxBufferBytes = uint64_t{1} << 31;  // the largest buffer the device makes
 };
 extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).

@@ -10,9 +10,11 @@ foreach(line
     "entities created: 4 "
     "components: 3 DrawOrderGroup"
     "hand world position: \\(1, 2, 3\\)"
+    "hand world rotation: \\(0, 0, 0, 1\\), sibling index 0"
     "cloned: arm with 1 child"
     "saved: 7 objects to a binary stream and [0-9]+ bytes of JSON text"
     "reloaded equal: yes \\(7 objects\\)"
+    "destroyed at once: scratch entity, its transform's id resolves: no"
     "update passes: 8 frames, timed callbacks run: 2"
     "settings: text 'default scene', metadata scene = 'root > arm > hand'"
     "shut down")

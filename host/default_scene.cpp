@@ -36,6 +36,8 @@ public:
         "GameEntity_GetTransform",   "Component_GetOwner",      "Object_Instantiate",
         "Object_DestroyDelayed",     "Transform_SetParent",     "Transform_SetLocalPosition",
         "Transform_GetPosition",     "Transform_GetChildCount", "Transform_GetChild",
+        "Transform_GetRotation",     "Transform_GetSiblingIndex",
+        "GameEntity_FirstRangeComponentIdDirect", "Object_DestroyImmediate", "InstanceId_IsLoaded",
         "ScriptObject_ToJsonText",
         "Orrery.GlobalSettings::set_text", "Orrery.GlobalSettings::get_text",
         "Orrery.GlobalSettings::SetMetadata", "Orrery.GlobalSettings::GetMetadata",
@@ -73,6 +75,19 @@ public:
     Managed child(Managed transform, int32_t index) {
         return Call<Managed>("Transform_GetChild", Word(transform), static_cast<uint64_t>(int64_t{index}));
     }
+    void getRotation(Managed transform, float out[4]) {
+        Call<void>("Transform_GetRotation", Word(transform), Word(out));
+    }
+    int32_t siblingIndex(Managed transform) {
+        return Call<int32_t>("Transform_GetSiblingIndex", Word(transform));
+    }
+    int32_t transformId(Managed entity) {
+        int32_t id = 0;
+        Call<void>("GameEntity_FirstRangeComponentIdDirect", Word(entity), Word(&id));
+        return id;
+    }
+    void destroyImmediate(Managed object) { Call<void>("Object_DestroyImmediate", Word(object)); }
+    bool isLoaded(const int32_t* id) { return Call<bool>("InstanceId_IsLoaded", Word(id)); }
     Managed toJsonText(Managed object, bool pretty) {
         return Call<Managed>("ScriptObject_ToJsonText", Word(object), uint64_t{pretty});
     }
@@ -218,6 +233,19 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         return 1;
     }
 
+    // Nothing in the hierarchy turns: the hand keeps the identity rotation,
+    // the only child of the arm.
+    float handRotation[4] = {0, 0, 0, 0};
+    Managed handTransform = e.getTransform(hand);
+    e.getRotation(handTransform, handRotation);
+    const int32_t handSibling = e.siblingIndex(handTransform);
+    std::fprintf(out, "hand world rotation: (%g, %g, %g, %g), sibling index %d\n", handRotation[0],
+                 handRotation[1], handRotation[2], handRotation[3], handSibling);
+    if (handRotation[3] != 1 || handSibling != 0) {
+        std::fprintf(err, "orrery-host: the hand turned or moved among its siblings\n");
+        return 1;
+    }
+
     // A copy of the arm with everything below it.
     Managed armCopy = e.instantiate(arm);
     Managed armCopyTransform = armCopy != nullptr ? e.getTransform(armCopy) : nullptr;
@@ -245,6 +273,19 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     if (!equal) {
         std::fprintf(err, "orrery-host: the reloaded scene differs:\n%s---\n%s", saved.c_str(),
                      again.c_str());
+        return 1;
+    }
+
+    // A scratch entity goes at once, its transform with it.
+    Managed scratch = scene.NewEntity("scratch", Vec3{0, 0, 0}, nullptr);
+    const int32_t scratchTransformId = e.transformId(scratch);
+    const bool loadedBefore = e.isLoaded(&scratchTransformId);
+    e.destroyImmediate(scratch);
+    const bool loadedAfter = e.isLoaded(&scratchTransformId);
+    std::fprintf(out, "destroyed at once: scratch entity, its transform's id resolves: %s\n",
+                 loadedAfter ? "yes" : "no");
+    if (!loadedBefore || loadedAfter) {
+        std::fprintf(err, "orrery-host: the scratch entity's transform outlived its destruction\n");
         return 1;
     }
 

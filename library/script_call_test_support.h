@@ -58,6 +58,17 @@ protected:
                                  : StandInRuntime::StringUtf8(static_cast<ScriptObject*>(string));
     }
 
+    // A managed entity whose native entity (with its transform) is made and named.
+    ScriptObject* NewEntity(const char16_t* name) {
+        auto* entity = static_cast<ScriptObject*>(host->newObject("GameEntity"));
+        const std::u16string text(name);
+        const ScriptStringView view = View(text);
+        Call<void>("GameEntity_CreateWithName", entity, &view);
+        return entity;
+    }
+    // The managed type of the engine class with this name.
+    ScriptObject* Type(const char* name) { return static_cast<ScriptObject*>(host->typeOf(name)); }
+
     const OrreryExportTable* table = orrery_GetExportTable();
     const OrreryScriptHost* host = nullptr;
     StandInRuntime* runtime = nullptr;

@@ -80,6 +80,23 @@ TEST_F(ScriptHostTest, NewEntityHasItsTransformFirstAndTakesComponentsByType) {
     EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", entity, Type("NamedContainer")), nullptr);
 }
 
+TEST_F(ScriptHostTest, ComponentsByPositionAndPositionsOfComponents) {
+    ScriptObject* entity = Entity(u"probe", {0, 0, 0});
+    ScriptObject* other = Entity(u"other", {0, 0, 0});
+    ScriptObject* group = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawOrderGroup"));
+    EXPECT_EQ(Call<ScriptObject*>("GameEntity_ComponentAt", entity, int32_t{0}), TransformOf(entity));
+    EXPECT_EQ(Call<ScriptObject*>("GameEntity_ComponentAt", entity, int32_t{1}), group);
+    EXPECT_EQ(Call<int32_t>("Component_IndexInOwner", group), 1);
+    EXPECT_EQ(Call<int32_t>("GameEntity_IndexOfComponent", entity, group), 1);
+    EXPECT_EQ(Call<int32_t>("GameEntity_IndexOfComponent", other, group), -1);
+    EXPECT_EQ(Call<int32_t>("GameEntity_IndexOfComponent", entity, static_cast<ScriptObject*>(nullptr)), -1);
+    // Nothing is read outside the list.
+    for (int32_t index : {-1, 2, 1 << 30})
+        EXPECT_EQ(RaisedClass<ScriptObject*>("GameEntity_ComponentAt", entity, index),
+                  "System.IndexOutOfRangeException")
+            << index;
+}
+
 // The host's own call path: words in, the result or the raised error out,
 // and nothing unwinds into the caller.
 TEST_F(ScriptHostTest, HostCallsReturnTheirResultOrTheErrorTheyRaised) {

@@ -19,8 +19,12 @@
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
+#include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
+#include "bindings/script2/transform_node_ref_bindings.h"
+#include "bindings/script2/transform_access_bindings.h"
+#include "bindings/script2/transform_access_array_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
 #include "bindings/script4/audio_capture_bindings.h"
@@ -107,9 +111,13 @@ std::vector<BindingTable> RegisteredTables() {
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
+            TransformNodeRefBindings(),
+            TransformAccessBindings(),
+            TransformAccessArrayBindings(),
             RenderBatchBindings(),
             CommandStreamBindings(),
             LayeredTextureBindings(),
+            MeshDataBindings(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

@@ -294,6 +294,12 @@ void TransformComponent_BindNode(TransformComponent* transform, TransformHandle 
     if (handle.tree != nullptr) BoundNodes()[{handle.tree, handle.index}] = transform;
 }
 
+const TransformAccess& TransformComponent_Access(TransformComponent* transform) {
+    if (transform->access.node == nullptr)
+        transform->access = TransformAccess{&transform->transform, static_cast<uint32_t>(transform->instanceId)};
+    return transform->access;
+}
+
 TransformComponent* TransformComponent_AtNode(const TransformTree* tree, uint32_t index) {
     auto found = BoundNodes().find({tree, index});
     return found != BoundNodes().end() ? found->second : nullptr;

@@ -15,6 +15,15 @@
 
 namespace orrery {
 
+// Names one transform component for the script bindings: the address of the
+// component's node reference and the component's instance id. All zero names
+// none.
+struct TransformAccess {
+    TransformHandle* node;
+    uint32_t instanceId;
+};
+static_assert(sizeof(TransformAccess) == 16);
+
 class TransformComponent : public Component {
 public:
     explicit TransformComponent(uint16_t label);
@@ -26,6 +35,7 @@ public:
     int32_t hierarchyIndex = -1;
     TransformHandle transform{};
     uint64_t sceneMask = 0;  // 0: in no scene
+    TransformAccess access{};  // built on first use (TransformComponent_Access), then kept
     TransformTree* ownedTree =
         nullptr;  // a tree this root made for its copy, freed with it (its users unbound)
 };
@@ -42,6 +52,9 @@ void TransformComponent_SetParent(TransformComponent* transform, TransformCompon
 // Binds the component to its node of a transform tree (tree null: unbound),
 // so the node's changes lead back to the component.
 void TransformComponent_BindNode(TransformComponent* transform, TransformHandle handle);
+// The component's access, built on first use and kept.
+const TransformAccess& TransformComponent_Access(TransformComponent* transform);
+
 // The component bound to the node, or null.
 TransformComponent* TransformComponent_AtNode(const TransformTree* tree, uint32_t index);
 

@@ -14,6 +14,7 @@
 namespace orrery {
 
 TransformChangeMasks g_transformChangeMasks{};
+uint32_t ScriptChangedBit = 63;
 
 namespace {
 
@@ -391,6 +392,15 @@ LocalTransform* TransformHandle_LocalRecord(TransformHandle handle) {
     return &handle.tree->localTransforms[handle.index];
 }
 
+Vector3f* TransformTree_TransformVector(Vector3f* out, TransformHandle handle, const Float4& value, int32_t /*flags*/) {
+    Matrix4x4f m;
+    TransformTree_WorldMatrix(handle, &m);
+    *out = Vector3f{m.m[0] * value.x + m.m[4] * value.y + m.m[8] * value.z,
+                    m.m[1] * value.x + m.m[5] * value.y + m.m[9] * value.z,
+                    m.m[2] * value.x + m.m[6] * value.y + m.m[10] * value.z};
+    return out;
+}
+
 void Matrix4x4_CompleteAffine(const Matrix4x4f& src, Matrix4x4f* dst) {
     for (int i = 0; i < 16; ++i) dst->m[i] = src.m[i];
     dst->m[3] = 0.0f;
@@ -503,11 +513,12 @@ void TransformTree_DetachSubtree(TransformTree* tree, uint32_t index) {
     }
 }
 
-uint32_t TransformTree_AppendNodes(TransformTree* tree, uint32_t count) {
+namespace {
+
+// Moves the arrays into a block with room for capacity nodes.
+void GrowArrays(TransformTree* tree, size_t capacity) {
     const uint32_t first = tree->nodeCount;
-    const size_t needed = size_t{first} + count;
-    if (needed > tree->nodeCapacity) {
-        const size_t capacity = std::max(needed, size_t{tree->nodeCapacity} * 2);
+    {
         const uint16_t label = TreeLabel(tree);
         auto* arrays =
             static_cast<char*>(MemoryLabel_Allocate(ArraysTotal(capacity), 16, label, __FILE__, __LINE__));
@@ -525,6 +536,20 @@ uint32_t TransformTree_AppendNodes(TransformTree* tree, uint32_t count) {
         tree->grownArrays = arrays;
         tree->nodeCapacity = static_cast<uint32_t>(capacity);
     }
+}
+
+}  // namespace
+
+void TransformTree_Reserve(TransformTree* tree, uint32_t capacity) {
+    if (tree == nullptr || capacity <= tree->nodeCapacity) return;
+    TransformTree_CompletePendingFence(tree);
+    GrowArrays(tree, capacity);
+}
+
+uint32_t TransformTree_AppendNodes(TransformTree* tree, uint32_t count) {
+    const uint32_t first = tree->nodeCount;
+    const size_t needed = size_t{first} + count;
+    if (needed > tree->nodeCapacity) GrowArrays(tree, std::max(needed, size_t{tree->nodeCapacity} * 2));
     ResetNodes(tree, first, needed);
     tree->nodeCount = static_cast<uint32_t>(needed);
     return first;

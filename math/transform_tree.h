@@ -72,6 +72,9 @@ struct TransformChangeMasks {
     uint64_t worldScaleBits;
 };
 extern TransformChangeMasks g_transformChangeMasks;
+// The bit of changedMasks and changedSummary behind the script-facing
+// "has changed" flag of a transform.
+extern uint32_t ScriptChangedBit;
 
 // Quaternion lengths² at or below this store kFallbackQuaternion.
 inline constexpr float normaliseTolerance = 1e-12f;
@@ -92,6 +95,9 @@ void TransformTree_Destroy(TransformTree* tree);
 // kept, so every handle stays valid; addresses into the per-node arrays (TransformHandle_LocalRecord) do not
 // survive a growth. Room grows by doubling at least.
 uint32_t TransformTree_AppendNodes(TransformTree* tree, uint32_t count);
+// Grows the node arrays to room for at least capacity nodes (never shrinks);
+// the pending job group is settled first, as the arrays move.
+void TransformTree_Reserve(TransformTree* tree, uint32_t capacity);
 
 // Takes the subtree at `index` (not the root) out of the tree: its ancestors'
 // subtree sizes drop and the depth-first order skips it. Its nodes stay in
@@ -134,6 +140,10 @@ void TransformTree_MarkChanged(TransformHandle handle, uint64_t selfOnly, uint64
 // Same tree, the parent's index (negative, as unsigned, for the root).
 TransformHandle TransformHandle_Parent(TransformHandle handle);
 LocalTransform* TransformHandle_LocalRecord(TransformHandle handle);
+// The vector (x, y, z of value; its fourth lane is taken as 0) carried from
+// the node's space into world space: rotated and scaled, not translated. The
+// trailing flag is reserved and must be 0. Returns out.
+Vector3f* TransformTree_TransformVector(Vector3f* out, TransformHandle handle, const Float4& value, int32_t flags);
 
 // Copies src with its fourth row set to (0, 0, 0, 1); src and dst may alias.
 void Matrix4x4_CompleteAffine(const Matrix4x4f& src, Matrix4x4f* dst);

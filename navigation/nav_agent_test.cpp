@@ -206,7 +206,7 @@ TEST_F(NavAgentTest, SyncTransformChangesTheInterestMasks) {
 
     g_transformChangeMasks.worldPositionBits &= ~bit;
     TransformClassRange = previous;
-    LabeledArray_Free(entity.components);
+    LabeledArray_FreeAndReset(entity.components);
     transform.transform = {};
     agent.owner = nullptr;
 }

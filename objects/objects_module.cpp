@@ -55,8 +55,9 @@ void CreateRegistries() {
 }
 
 // Objects still alive at shutdown go with the tables that know them:
-// components first (detached, so none reaches for an owner that went before
-// it), then everything else. Each is looked up again by id, as a destructor
+// components first (detached and out of their owners' lists, so none
+// reaches for an owner that went before it and no entity keeps a freed
+// component), then everything else. Each is looked up again by id, as a destructor
 // may have taken another with it.
 void DestroyLiveObjects() {
     InstanceIdMap* map = InstanceIdMap_Get();
@@ -71,7 +72,7 @@ void DestroyLiveObjects() {
             EngineObject* object = found->value;
             auto* component = dynamic_cast<Component*>(object);
             if (pass == 0 && component == nullptr) continue;
-            if (component != nullptr) component->owner = nullptr;
+            if (component != nullptr) Component_DetachFromOwner(component);
             Object_Destroy(object);
         }
     }

@@ -118,6 +118,41 @@ void* ManagedList_PrepareForNative(uint64_t count, ScriptObject* list, ScriptCla
     return items != nullptr ? ScriptArray_Data(items) : nullptr;
 }
 
+void ManagedList_AppendObjects(ScriptObject* list, EngineObject* const* objects, uint64_t count) {
+    if (list == nullptr) {
+        static const ScriptArgDescriptor kList = {"list", nullptr, nullptr, nullptr};
+        ScriptError error{};
+        Script_MakeNullReferenceError(&error, &kList);
+        FatalError(&error);
+    }
+    const int32_t size = ListSize(list);
+    if (size < 0) ManagedArray_RaiseBadLength("List size", size, 0);
+    const uint64_t total = static_cast<uint64_t>(size) + count;
+    if (total > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("List", static_cast<int64_t>(total), INT32_MAX);
+    ScriptObject* items = nullptr;
+    ScriptSlot_Store(&items, *ListItems(list));
+    const uint32_t length = ManagedArray_CheckedLength(items, kScriptReferenceSize);
+    if (length < total) {
+        ScriptObject* grown = nullptr;
+        ScriptSlot_Store(&grown, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
+                                                           ObjectArrayElementClass(), static_cast<uint32_t>(total)));
+        const uint32_t kept = static_cast<uint32_t>(size) < length ? static_cast<uint32_t>(size) : length;
+        for (uint32_t i = 0; i < kept; ++i)
+            ScriptSlot_Store(ScriptArray_ReferenceSlot(grown, i), *ScriptArray_ReferenceSlot(items, i));
+        ScriptSlot_Store(&items, grown);
+        ScriptSlot_Store(ListItems(list), items);
+    }
+    for (uint64_t i = 0; i < count; ++i) {
+        // The wrapper is kept in a slot of its own while the next one is made.
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, objects[i]);
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(items, static_cast<uint64_t>(size) + i), wrapper);
+    }
+    ListSize(list) = static_cast<int32_t>(total);
+    ++ListVersion(list);
+}
+
 void ManagedList_AssignFromArray4(ScriptObject* list, ScriptClass* elementClass,
                                   const LabeledArray<int32_t>* values) {
     void* items = ManagedList_PrepareForNative(values->count, list, elementClass);

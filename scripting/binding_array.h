@@ -230,6 +230,12 @@ ScriptObject** ManagedArray_FromNative4(ScriptObject** outSlot, const LabeledArr
 // past what a managed array holds raises.
 void* ManagedList_PrepareForNative(uint64_t count, ScriptObject* list, ScriptClass* elementClass);
 
+// Appends the wrappers of the objects (null for null) to the managed list:
+// its items are replaced by an array of exactly the new size, the old
+// references copied over, when they are too short; version + 1. A null list
+// raises the null-reference error.
+void ManagedList_AppendObjects(ScriptObject* list, EngineObject* const* objects, uint64_t count);
+
 // The managed list holds exactly the array's 4-byte values (see above for a
 // null list and a short items array).
 void ManagedList_AssignFromArray4(ScriptObject* list, ScriptClass* elementClass,

@@ -123,6 +123,12 @@ ScriptError* Script_MakeIndexOutOfRangeError(ScriptError* out, const char* messa
     return MakeOfKind(out, kIndexErrorKind, text.c_str());
 }
 
+ScriptError* Script_MakeIndexRangeError(ScriptError* out, int64_t index, int64_t count) {
+    std::string text;
+    FormatString(text, kIndexRangeMessage, static_cast<long long>(index), static_cast<long long>(count));
+    return MakeOfKind(out, kIndexErrorKind, text.c_str());
+}
+
 ScriptError* Script_MakeUnavailableError(ScriptError* out, const char* message) {
     return MakeOfKind(out, kUnavailableErrorKind, message);
 }

@@ -50,6 +50,9 @@ ScriptError* Script_MakeArgumentErrorFromTemplate(ScriptError* out, const char* 
 ScriptError* Script_MakeExceptionFromTemplate(ScriptError* out, const char* messageTemplate,
                                               const char* argument);
 ScriptError* Script_MakeOutOfRangeError(ScriptError* out, const char* messageTemplate, int32_t argument);
+// The index error of an index outside the count elements, both in its message.
+inline constexpr const char kIndexRangeMessage[] = "Index %lld is out of range of %lld elements";
+ScriptError* Script_MakeIndexRangeError(ScriptError* out, int64_t index, int64_t count);
 void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const char* textArgument,
                            const int32_t* intArgument);
 

@@ -85,6 +85,7 @@ TEST_F(BaseComponentTransferTest, OwnerOfAnotherClassReadsAsNull) {
     read.owner = entity_;
     BaseComponent_BinaryReadTransfer(&read, &r.reader);
     EXPECT_EQ(read.owner, nullptr);
+    c.owner = nullptr;  // the stand-in owner is no entity to leave
     Object_UnregisterInstance(&other);
 }
 

@@ -1,11 +1,194 @@
 #include "bindings/script2/object_identity_bindings.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "bindings/script2/script2_native.h"
+#include "core/threading/instance_id_lock.h"
+#include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
-#include "objects/scheduling/timed_callback_queue.h"
+#include "objects/identity/object_lifetime.h"
+#include "objects/identity/object_lookup.h"
+#include "objects/types/class_registry.h"
+#include "scripting/binding_array.h"
+#include "scripting/managed_arrays.h"
 #include "serialize/object_cloning.h"
 
 namespace orrery {
+namespace {
+
+EngineObject* NativeOf(ScriptObject* object, const char* argument) {
+    EngineObject* native = ManagedToNativeObject(object);
+    Script_RequireObject(native, argument);
+    return native;
+}
+
+// The engine class of a managed type: the registered class of its name.
+const ClassRecord* ClassOfType(ScriptObject* type) {
+    if (type == nullptr || g_scriptRuntime.ScriptRuntime_ObjectToNative == nullptr) return nullptr;
+    auto* klass = static_cast<ScriptClass*>(g_scriptRuntime.ScriptRuntime_ObjectToNative(type));
+    if (klass == nullptr || RuntimeTypeRegistry_Get() == nullptr) return nullptr;
+    return RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), ScriptRuntimeApi_TypeName(klass));
+}
+
+const ClassRecord* RequiredClassOfType(ScriptObject* type) {
+    Script_RequireObject(type, "type");
+    const ClassRecord* record = ClassOfType(type);
+    if (record == nullptr) {
+        auto* klass = static_cast<ScriptClass*>(g_scriptRuntime.ScriptRuntime_ObjectToNative(type));
+        Script_RaiseArgumentError(kObjectUnknownClassMessage, klass != nullptr ? ScriptRuntimeApi_TypeName(klass) : "");
+    }
+    return record;
+}
+
+// The query's objects as a new managed array of wrappers.
+ScriptObject* QueryArray(ScriptObject* type, int32_t mode, int32_t x, int32_t y) {
+    const ClassRecord* record = RequiredClassOfType(type);
+    struct Found {
+        LabeledArray<EngineObject*> array;
+        Found() { LabeledArray_Init(array, kBindingTempLabel); }
+        ~Found() { LabeledArray_Free(array); }
+    } found;
+    Object_ListQuery(record, mode, x, y, &found.array);
+    // By id, so that an object a collection on the way lets go of reads as null.
+    LabeledArray<int32_t> ids;
+    LabeledArray_Init(ids, kBindingTempLabel);
+    for (EngineObject* object : found.array) LabeledArray_PushBack(ids, object->instanceId);
+    ScriptObject* result = nullptr;
+    struct ReleaseIds {
+        LabeledArray<int32_t>& ids;
+        ~ReleaseIds() { LabeledArray_Free(ids); }
+    } release{ids};
+    InstanceIdArray_ToManagedObjects_C(&result, &ids);
+    return result;
+}
+
+void CreateForManaged(ScriptObject* self, const char* name) {
+    Script_RequireObject(self, "self");
+    ScriptClass* klass = ScriptRuntimeApi_ObjectClass(self);
+    const ClassRecord* record = klass != nullptr && RuntimeTypeRegistry_Get() != nullptr
+                                    ? RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(),
+                                                                     ScriptRuntimeApi_TypeName(klass))
+                                    : nullptr;
+    if (record == nullptr || record->factory == nullptr)
+        Script_RaiseArgumentError(kObjectUnknownClassMessage, klass != nullptr ? ScriptRuntimeApi_TypeName(klass) : "");
+    EngineObject* made = record->factory(kScriptObjectLabel, 0);
+    Object_RegisterNewInstance(made);
+    EngineObject_SetUp(made);
+    EngineObject_SetUpWithMode(made, 0);
+    ScriptObject* bound = nullptr;
+    NativeObject_BindWrapper(&bound, self, made);
+    made->SetName(name);
+}
+
+}  // namespace
+
+ScriptObject* InstanceId_ToManaged(const int32_t* id) {
+    Script_RequireObject(id, "id");
+    if (*id == 0) return nullptr;
+    return Script2_Wrap(ResolveInstanceId(id));
+}
+
+bool InstanceId_IsLoaded(const int32_t* id) {
+    Script_RequireObject(id, "id");
+    return InstanceIdMap_Lookup(id) != nullptr;
+}
+
+bool InstanceId_IsAliveOrLoadable(const int32_t* id) {
+    Script_RequireObject(id, "id");
+    if (*id == 0) return false;
+    InstanceIdLock_ReadEnter();
+    const bool alive = InstanceId_IsAliveOrLoadableCore(*id);
+    InstanceIdLock_ReadLeave();
+    return alive;
+}
+
+void InstanceIds_AreAliveOrLoadable(const int32_t* ids, int32_t count, bool* out) {
+    if (count <= 0) return;
+    Script_RequireObject(ids, "ids");
+    Script_RequireObject(out, "results");
+    for (int32_t i = 0; i < count; ++i) {
+        InstanceIdLock_ReadEnter();
+        out[i] = InstanceId_IsAliveOrLoadableCore(ids[i]);
+        InstanceIdLock_ReadLeave();
+    }
+}
+
+void InstanceIds_ToManagedList(const int32_t* ids, int32_t count, ScriptObject* list) {
+    Script_RequireObject(list, "list");
+    const uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
+    if (n != 0) Script_RequireObject(ids, "ids");
+    std::vector<int32_t> found(n, 0);
+    InstanceIdLock_ReadEnter();
+    for (uint32_t i = 0; i < n; ++i)
+        if (InstanceIdMap_Lookup(&ids[i]) != nullptr) found[i] = ids[i];
+    InstanceIdLock_ReadLeave();
+    ManagedList_PrepareForNative(n, list, ScriptBuiltinClasses->engineObjectClass);
+    ScriptObject* items = *reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(list) + kManagedListItemsOffset);
+    for (uint32_t i = 0; i < n; ++i) {
+        // Made from the id again: a wrapper made on the way may collect,
+        // and only what the map still holds is stored.
+        ScriptObject* wrapper = nullptr;
+        if (found[i] != 0) ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(found[i]));
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(items, i), wrapper);
+    }
+}
+
+ScriptObject* Object_FindByName(const ScriptStringView* name) {
+    ScriptTextArg text(name);
+    return Script2_Wrap(Object_FindByName(text.c_str(), text.size()));
+}
+
+ScriptObject* Object_FindOfClass(ScriptObject* type) {
+    const ClassRecord* record = RequiredClassOfType(type);
+    LabeledArray<EngineObject*> found;
+    LabeledArray_Init(found, kBindingTempLabel);
+    Object_ListQuery(record, kObjectListFirst, 0, 1, &found);
+    EngineObject* first = found.count != 0 ? found[0] : nullptr;
+    LabeledArray_Free(found);
+    return Script2_Wrap(first);
+}
+
+ScriptObject* Object_FindOfClassFlag(ScriptObject* type, bool includeInactive) {
+    return QueryArray(type, kObjectListScene, Script_NormaliseBool(includeInactive), 1);
+}
+
+ScriptObject* Object_FindOfClassArgs(ScriptObject* type, int32_t includeInactive, int32_t sorted) {
+    return QueryArray(type, kObjectListScene, includeInactive, sorted);
+}
+
+ScriptObject* Object_FindOfClassAll(ScriptObject* type) { return QueryArray(type, kObjectListAll, 0, 1); }
+
+ScriptObject* Object_LoadNormalizedPath(const ScriptStringView* path, ScriptObject* type) {
+    ClassOfType(type);  // resolved, not used: any object of the name is the answer
+    ScriptTextArg text(path);
+    const std::string normalized = ObjectPath_Normalize(text.c_str(), text.size());
+    const size_t slash = normalized.rfind('/');
+    const std::string name = slash == std::string::npos ? normalized : normalized.substr(slash + 1);
+    return Script2_Wrap(Object_FindByName(name.data(), name.size()));
+}
+
+const char* Object_GetNameText(ScriptObject* object) { return NativeOf(object, "obj")->GetName(); }
+
+int32_t Object_GetNameLength(ScriptObject* object) {
+    return static_cast<int32_t>(std::strlen(NativeOf(object, "obj")->GetName()));
+}
+
+uint32_t Object_GetHeaderField(ScriptObject* object) {
+    return (NativeOf(object, "obj")->headerWord & kObjectHeaderTagMask) >> 13;
+}
+
+void NamedObject_CreateForManaged(ScriptObject* self, const ScriptStringView* name) {
+    ScriptTextArg text(name);
+    CreateForManaged(self, text.c_str());
+}
+
+void NamedObject_CreateForManagedRaw(ScriptObject* self, ScriptRawText name) {
+    const std::string text = name.text != nullptr && name.length > 0 ? std::string(name.text, static_cast<size_t>(name.length))
+                                                                    : std::string();
+    CreateForManaged(self, text.c_str());
+}
 
 ScriptObject* Object_Instantiate(ScriptObject* original) {
     EngineObject* native = Script2_Native<EngineObject>(original, RootClassDescriptor_Get(), "original");
@@ -13,19 +196,44 @@ ScriptObject* Object_Instantiate(ScriptObject* original) {
 }
 
 void Object_DestroyDelayed(ScriptObject* object, float seconds) {
-    EngineObject* native = ManagedToNativeObject(object);
-    Script_RequireObject(native, "obj");
+    EngineObject* native = NativeOf(object, "obj");
     // Resolved again by id: only a live object is queued.
     int32_t id = native->instanceId;
     EngineObject* live = id != 0 ? ResolveInstanceId(&id) : nullptr;
-    if (live == nullptr) return;
-    TimedQueue_ScheduleDestroy(live, seconds > 0.0f ? seconds : 0.0f);
+    if (live == nullptr || !Object_MayDestroy(live, 0)) return;
+    DestroyQueue_Add(live, seconds > 0.0f ? seconds : 0.0f);
+}
+
+void Object_DestroyImmediate(ScriptObject* object) { Object_DestroyImmediate(ManagedToNativeObject(object)); }
+
+void Object_DestroyImmediateAsset(ScriptObject* object) {
+    Object_DestroyImmediateAsset(ManagedToNativeObject(object));
 }
 
 BindingTable ObjectIdentityBindings() {
+    using ObjectCall = void (*)(ScriptObject*);
     static const BindingEntry kTable[] = {
+        ORRERY_ENTRY_POINT(InstanceId_ToManaged),
+        ORRERY_ENTRY_POINT(InstanceId_IsLoaded),
+        ORRERY_ENTRY_POINT(InstanceId_IsAliveOrLoadable),
+        ORRERY_ENTRY_POINT(InstanceIds_AreAliveOrLoadable),
+        ORRERY_ENTRY_POINT(InstanceIds_ToManagedList),
+        // The engine's own lookups and destroy paths take native arguments.
+        Binding("Object_FindByName", static_cast<ScriptObject* (*)(const ScriptStringView*)>(&Object_FindByName)),
+        ORRERY_ENTRY_POINT(Object_FindOfClass),
+        ORRERY_ENTRY_POINT(Object_FindOfClassFlag),
+        ORRERY_ENTRY_POINT(Object_FindOfClassArgs),
+        ORRERY_ENTRY_POINT(Object_FindOfClassAll),
+        ORRERY_ENTRY_POINT(Object_LoadNormalizedPath),
+        ORRERY_ENTRY_POINT(Object_GetNameText),
+        ORRERY_ENTRY_POINT(Object_GetNameLength),
+        ORRERY_ENTRY_POINT(Object_GetHeaderField),
+        ORRERY_ENTRY_POINT(NamedObject_CreateForManaged),
+        ORRERY_ENTRY_POINT(NamedObject_CreateForManagedRaw),
         ORRERY_ENTRY_POINT(Object_Instantiate),
         ORRERY_ENTRY_POINT(Object_DestroyDelayed),
+        Binding("Object_DestroyImmediate", static_cast<ObjectCall>(&Object_DestroyImmediate)),
+        Binding("Object_DestroyImmediateAsset", static_cast<ObjectCall>(&Object_DestroyImmediateAsset)),
     };
     return kTable;
 }

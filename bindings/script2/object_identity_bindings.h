@@ -1,19 +1,68 @@
-// Script entry points of object lifetime: copies of object graphs and
-// destruction after a delay. Object arguments are managed wrappers.
+// Script entry points of the base object type: instance ids to objects and
+// whether they are alive or loadable, objects by name and by class, the path
+// form loaders take, names and header fields, managed-created objects,
+// copies of object graphs and the three ways to destroy. Object arguments
+// are managed wrappers; ids are i32 with 0 for none.
 #pragma once
+
+#include <cstdint>
 
 #include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
 
+inline constexpr uint16_t kScriptObjectLabel = 58;
+inline constexpr const char kObjectUnknownClassMessage[] = "'%s' is not a class the engine knows";
+
+// The object of the id (loaded on demand), or null.
+ScriptObject* InstanceId_ToManaged(const int32_t* id);
+// True when the map holds a live object for the id; nothing is loaded.
+bool InstanceId_IsLoaded(const int32_t* id);
+// True when the id names a loaded object or one the loader holds; 0 never.
+bool InstanceId_IsAliveOrLoadable(const int32_t* id);
+// The same test per id into out; nothing for a count of 0 or less.
+void InstanceIds_AreAliveOrLoadable(const int32_t* ids, int32_t count, bool* out);
+// The list := the objects of the ids in the map (null for ids not loaded,
+// which are not loaded either); a null list raises.
+void InstanceIds_ToManagedList(const int32_t* ids, int32_t count, ScriptObject* list);
+
+// The first object with the name, or null.
+ScriptObject* Object_FindByName(const ScriptStringView* name);
+// The first active object of the class; arrays of the active ones
+// (includeInactive: all in the scene), of them ordered by id or not, and of
+// every live one.
+ScriptObject* Object_FindOfClass(ScriptObject* type);
+ScriptObject* Object_FindOfClassFlag(ScriptObject* type, bool includeInactive);
+ScriptObject* Object_FindOfClassArgs(ScriptObject* type, int32_t includeInactive, int32_t sorted);
+ScriptObject* Object_FindOfClassAll(ScriptObject* type);
+// The object of the class whose name is the last part of the normalised path
+// (see ObjectPath_Normalize); its wrapper, or null.
+ScriptObject* Object_LoadNormalizedPath(const ScriptStringView* path, ScriptObject* type);
+
+// Name text and length of the object's name; bits 13-19 of its header.
+const char* Object_GetNameText(ScriptObject* object);
+int32_t Object_GetNameLength(ScriptObject* object);
+uint32_t Object_GetHeaderField(ScriptObject* object);
+// The native object of the managed object's class, made for it (label 58),
+// registered, set up, bound to it and named.
+void NamedObject_CreateForManaged(ScriptObject* self, const ScriptStringView* name);
+struct ScriptRawText {
+    const char* text;
+    int32_t length;
+};
+static_assert(sizeof(ScriptRawText) == 16);
+void NamedObject_CreateForManagedRaw(ScriptObject* self, ScriptRawText name);
+
 // The copy of the original's object graph (an entity with everything below
 // it), as a root of its own; its wrapper.
 ScriptObject* Object_Instantiate(ScriptObject* original);
-// Queues the object's destruction on the timed callback queue, due after the
-// delay; the queue destroys it (an entity with everything below it) once due.
-// An object that is gone already is left alone.
+// Seconds 0 or less: an entity and everything below it at the next run of
+// the destroy queue; otherwise after the delay. An object that is gone
+// already is left alone.
 void Object_DestroyDelayed(ScriptObject* object, float seconds);
+void Object_DestroyImmediate(ScriptObject* object);
+void Object_DestroyImmediateAsset(ScriptObject* object);
 
 BindingTable ObjectIdentityBindings();
 

@@ -3,9 +3,13 @@
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
+#include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
+#include "bindings/script2/transform_access_array_bindings.h"
+#include "bindings/script2/transform_access_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
+#include "bindings/script2/transform_node_ref_bindings.h"
 
 namespace orrery {
 
@@ -13,9 +17,13 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(EntityComponentBindings());
     BindingTable_Register(ObjectIdentityBindings());
     BindingTable_Register(TransformHierarchyBindings());
+    BindingTable_Register(TransformNodeRefBindings());
+    BindingTable_Register(TransformAccessBindings());
+    BindingTable_Register(TransformAccessArrayBindings());
     BindingTable_Register(RenderBatchBindings());
     BindingTable_Register(CommandStreamBindings());
     BindingTable_Register(LayeredTextureBindings());
+    BindingTable_Register(MeshDataBindings());
 }
 
 }  // namespace orrery

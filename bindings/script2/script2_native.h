@@ -3,6 +3,9 @@
 // of another class raise into the calling script (these never return then).
 #pragma once
 
+#include <cstring>
+
+#include "math/transform_tree.h"
 #include "objects/types/class_record.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/entry_point_shapes.h"
@@ -25,6 +28,14 @@ inline ScriptObject* Script2_Wrap(EngineObject* object) {
     ScriptObject* result = nullptr;
     NativeToManagedObject(&result, object);
     return result;
+}
+
+// A world or inverse world matrix into the caller's storage, which carries no
+// 16-byte alignment, with the fourth row forced to (0, 0, 0, 1).
+inline void Script2_CopyOutAffine(const Matrix4x4f& matrix, Matrix4x4f* out) {
+    Matrix4x4f completed;
+    Matrix4x4_CompleteAffine(matrix, &completed);
+    std::memcpy(static_cast<void*>(out), completed.m, sizeof(completed.m));
 }
 
 }  // namespace orrery

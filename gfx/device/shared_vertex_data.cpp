@@ -19,7 +19,7 @@ void InitArrays(SharedVertexData* data, MemoryLabel label) {
     LabeledArray_Init(data->boneParents, label);
     LabeledArray_Init(data->boneLengths, label);
     LabeledArray_Init(data->meshFlags, label);
-    LabeledArray_Init(data->arrayOfArrays, label);
+    LabeledArray_Init(data->lodRanges, label);
 }
 
 template <typename T>
@@ -65,8 +65,11 @@ SharedVertexData* SharedVertexData_CopyConstruct(void* memory, const SharedVerte
         CopyArray(e->arrayE, s.arrayE);
         copy->extension = e;
     }
-    copy->arrayOfArrays.label = source->arrayOfArrays.label;
-    OwningArray_AssignRange(copy->arrayOfArrays, source->arrayOfArrays.begin(), source->arrayOfArrays.end());
+    copy->floatPair[0] = source->floatPair[0];
+    copy->floatPair[1] = source->floatPair[1];
+    copy->lodCount = source->lodCount;
+    copy->lodRanges.label = source->lodRanges.label;
+    OwningArray_AssignRange(copy->lodRanges, source->lodRanges.begin(), source->lodRanges.end());
     return copy;
 }
 
@@ -98,7 +101,7 @@ void SharedVertexData_Release(SharedVertexData* data) {
         MemoryLabel_Release(e, label, __FILE__, __LINE__);
         data->extension = nullptr;
     }
-    OwningArray_Destroy(data->arrayOfArrays);
+    OwningArray_Destroy(data->lodRanges);
     LabeledArray_FreeAndReset(data->meshFlags);
     LabeledArray_FreeAndReset(data->boneLengths);
     LabeledArray_FreeAndReset(data->boneParents);

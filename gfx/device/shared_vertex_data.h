@@ -108,8 +108,13 @@ struct SharedVertexData {
     LabeledArray<float> boneLengths;
     LabeledArray<uint8_t> meshFlags;
     SharedVertexDataExtension* extension;
-    LabeledArray<LabeledArray<int32_t>> arrayOfArrays;
+    float floatPair[2] = {1.0f, 0.0f};  // a parameter pair; the first is kept above kMeshFloatPairLowerBound
+    uint32_t lodCount = 1;              // index ranges per submesh; 1 or less: no level-of-detail data
+    // Per submesh, the index range of each level as {first index, index
+    // count} (two values per level).
+    LabeledArray<LabeledArray<int32_t>> lodRanges;
 };
+inline constexpr float kMeshFloatPairLowerBound = 0.0f;
 
 // Stream records of the layout: the channels each stream carries, where its
 // first vertex lies and its bytes per vertex.

@@ -177,8 +177,8 @@ TEST(SharedVertexData, ReleaseFreesEverythingOnlyOnTheLastReference) {
         LabeledArray_Resize(*a, 10);
     }
     LabeledArray_Resize(d->boneParents, 3);
-    LabeledArrayOfArrays_Resize(d->arrayOfArrays, 2);
-    LabeledArray_Resize(d->arrayOfArrays[1], 5);
+    LabeledArrayOfArrays_Resize(d->lodRanges, 2);
+    LabeledArray_Resize(d->lodRanges[1], 5);
     NamedMeshValue named{};
     ShortString_InitWithLabel(named.name, kLabel);
     static const char kName[] = "a name long enough to live on the heap of the string";
@@ -195,7 +195,7 @@ TEST(SharedVertexData, ReleaseFreesEverythingOnlyOnTheLastReference) {
     ASSERT_NE(slot->extension, nullptr);
     EXPECT_NE(slot->extension, d->extension);
     EXPECT_EQ(slot->extension->third.count, 10u);
-    EXPECT_EQ(slot->arrayOfArrays[1].count, 5u);
+    EXPECT_EQ(slot->lodRanges[1].count, 5u);
     EXPECT_EQ(slot->namedValues[0].value, 7u);
     EXPECT_EQ(d->refCount.load(), 1);
     SharedVertexData_Release(slot);

@@ -7,7 +7,26 @@
 
 namespace orrery {
 
+Component::~Component() { Component_DetachFromOwner(this); }
+
+void Component_DetachFromOwner(Component* component) {
+    GameEntity* entity = component->owner;
+    if (entity == nullptr) return;
+    component->owner = nullptr;
+    for (uint64_t i = 0; i < entity->components.count; ++i) {
+        if (entity->components[i].component != component) continue;
+        GameEntity_RemoveComponentAt(entity, static_cast<int32_t>(i));
+        GameEntity_RecomputeComponentMask(entity);
+        return;
+    }
+}
+
 void BaseComponent::OnActivation(int32_t mode) { Component_UpdateActiveState(this, mode); }
+
+void BaseComponent::Disable(int32_t mode) {
+    enabled = 0;
+    Component_UpdateActiveState(this, mode);
+}
 
 namespace {
 

@@ -17,6 +17,9 @@ class Component : public EngineObject {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit Component(uint16_t label) : EngineObject(label) {}
+    // An attached component that goes away on its own leaves its owner's
+    // list, so the owner never walks a freed component.
+    ~Component() override;
 
     // Called when attached and on activity changes: 8 when the owner is active, else 0.
     virtual void OnActivation(int32_t mode) { (void)mode; }
@@ -26,6 +29,11 @@ public:
     virtual uint32_t ComponentMask() const { return 0; }
     // The owner's combined mask changed.
     virtual void OnComponentMaskChanged(uint32_t mask) { (void)mask; }
+    // The two steps of an immediate destroy from scripts: switching the
+    // component off while its owner is active (mode 1), then its own
+    // teardown before it leaves the owner's list.
+    virtual void Disable(int32_t mode) { (void)mode; }
+    virtual void Teardown() {}
     // A component is named after its owner; renaming an attached component
     // renames the owner, a detached one keeps no name.
     const char* GetName() const override;
@@ -35,12 +43,18 @@ public:
 };
 ClassRecord* Component_Class();
 
+// Takes the component out of its owner's list (when the owner lists it) and
+// clears owner; nothing else of the component changes.
+void Component_DetachFromOwner(Component* component);
+
 class BaseComponent : public Component {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit BaseComponent(uint16_t label) : Component(label) {}
 
     void OnActivation(int32_t mode) override;
+    // Clears the stored enabled flag and brings the active flag in line.
+    void Disable(int32_t mode) override;
     // The per-frame pass operations that the update pass managers call.
     virtual void PassOne() {}
     virtual void PassTwo() {}

@@ -85,6 +85,10 @@ ClassRecord* GameEntity_Class() {
 }
 
 GameEntity::~GameEntity() {
+    // Components that outlive their entity become detached rather than
+    // keeping a pointer to freed memory.
+    for (const ComponentEntry& entry : components)
+        if (entry.component != nullptr && entry.component->owner == this) entry.component->owner = nullptr;
     Unlink(&tagNode);
     LabeledArray_FreeAndReset(components);
     RefString_Release(&ownedName);
@@ -126,6 +130,37 @@ void GameEntity_StoreActiveFlag(GameEntity* entity, bool active) {
     ForgetActiveState(entity);
 }
 
+namespace {
+
+// Every component learns the entity's current activity, then the entity's
+// own lists follow; children after their parent.
+void RefreshActivity(GameEntity* entity, int32_t mode) {
+    const int32_t activation = GameEntity_IsActiveCached(entity) ? 8 : 0;
+    for (uint64_t i = 0; i < entity->components.count; ++i)
+        if (Component* component = entity->components[i].component) component->OnActivation(activation);
+    GameEntity_OnActivationChanged(entity, mode);
+    Component* transform = Entity_Transform(entity);
+    if (transform == nullptr || g_entityHierarchy->childCount == nullptr) return;
+    for (uint32_t i = 0; i < g_entityHierarchy->childCount(transform); ++i) {
+        Component* child = g_entityHierarchy->childAt(transform, i);
+        if (child != nullptr && child->owner != nullptr) RefreshActivity(child->owner, mode);
+    }
+}
+
+}  // namespace
+
+void GameEntity_Activate(GameEntity* entity) {
+    if (entity == nullptr || entity->activeSelf != 0) return;
+    GameEntity_StoreActiveFlag(entity, true);
+    if (GameEntity_IsActiveCached(entity)) RefreshActivity(entity, 0);
+}
+
+void GameEntity_Deactivate(GameEntity* entity, int32_t mode) {
+    if (entity == nullptr) return;
+    entity->activeCache = kActiveCacheUnknown;
+    RefreshActivity(entity, mode);
+}
+
 bool GameEntity_IsActiveUncached(GameEntity* entity) {
     Component* transform = GameEntity_FindComponentInClassRange(entity, TransformClassRange);
     GameEntity* parent = transform != nullptr
@@ -153,6 +188,14 @@ void GameEntity_AttachComponent(GameEntity* entity, Component* component) {
     component->OnActivation(GameEntity_IsActiveCached(entity) ? 8 : 0);
     ChangeNotify_Fire(component);
     ChangeNotify_Fire(entity);
+}
+
+void GameEntity_RemoveComponentAt(GameEntity* entity, int32_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= entity->components.count) return;
+    ComponentEntry* entry = entity->components.begin() + index;
+    const size_t tail = static_cast<size_t>(entity->components.end() - (entry + 1));
+    if (tail != 0) std::memmove(static_cast<void*>(entry), entry + 1, tail * sizeof(ComponentEntry));
+    entity->components.count -= 1;
 }
 
 void GameEntity_RecomputeComponentMask(GameEntity* entity) {

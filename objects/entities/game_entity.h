@@ -86,8 +86,20 @@ bool GameEntity_IsActiveCached(GameEntity* entity);
 // marked not computed; writing activeSelf any other way leaves them stale.
 void GameEntity_StoreActiveFlag(GameEntity* entity, bool active);
 bool GameEntity_IsActiveUncached(GameEntity* entity);
+// Sets the entity's own active flag; when that makes it active in the
+// hierarchy, the entity and every descendant it brings along tell their
+// components (activation 8) and take part again (activation mode 0).
+void GameEntity_Activate(GameEntity* entity);
+// The step after the entity's own flag was cleared: the entity and its
+// descendants tell their components of their activity and leave the active
+// entity lists; mode is passed to the activation-changed step (2 while the
+// entity is being destroyed).
+void GameEntity_Deactivate(GameEntity* entity, int32_t mode);
 void GameEntity_AddComponent(GameEntity* entity, Component* component);
 void GameEntity_AttachComponent(GameEntity* entity, Component* component);
+// Removes the list entry at index, keeping the order of the others; an index
+// outside the list changes nothing. The component itself is left alone.
+void GameEntity_RemoveComponentAt(GameEntity* entity, int32_t index);
 Component* GameEntity_FindComponentInClassRange(GameEntity* entity, ClassIndexRange range);
 void GameEntity_SetLayer(GameEntity* entity, int32_t layer);
 void GameEntity_SetGroupValue(GameEntity* entity, uint32_t value);

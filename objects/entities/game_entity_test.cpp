@@ -7,6 +7,8 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/entities/entity_hierarchy.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_lifetime.h"
 #include "services/hooks/change_tracking.h"
 #include "services/logging/log_report.h"
 
@@ -206,6 +208,72 @@ TEST_F(GameEntityTest, CombinedMaskAndMessages) {
     GameEntity_SetLayer(e, 9);
     GameMessage_ClearHandlers();
     EXPECT_EQ(received, 1);
+}
+
+// A component destroyed on its own (not with its entity) must leave its
+// entity's list: the entity's later walks, copies and its own destruction
+// would otherwise reach freed memory.
+TEST_F(GameEntityTest, ComponentDestroyedAloneLeavesItsEntity) {
+    struct Case {
+        const char* name;
+        void (*destroy)(EngineObject*);
+    };
+    const Case cases[] = {
+        {"Object_Destroy", [](EngineObject* o) { Object_Destroy(o); }},
+        {"Object_DestroyNow", [](EngineObject* o) { Object_DestroyNow(o); }},
+    };
+    IdentityTables_Init();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* entity = new (MemoryLabel_Allocate(sizeof(GameEntity), 8, kLabel, __FILE__, __LINE__)) GameEntity(kLabel);
+        Object_RegisterNewInstance(entity);
+        Probe* probes[3];
+        for (int i = 0; i < 3; ++i) {
+            probes[i] = new (MemoryLabel_Allocate(sizeof(Probe), 8, kLabel, __FILE__, __LINE__)) Probe();
+            probes[i]->mask = 1u << i;
+            Object_RegisterNewInstance(probes[i]);
+            GameEntity_AddComponent(entity, probes[i]);
+        }
+        ASSERT_EQ(entity->componentMask, 0x7u);
+        c.destroy(probes[1]);
+        ASSERT_EQ(entity->components.count, 2u);
+        EXPECT_EQ(entity->components[0].component, probes[0]);
+        EXPECT_EQ(entity->components[1].component, probes[2]);
+        EXPECT_EQ(entity->componentMask, 0x5u);  // the mask no longer counts the destroyed one
+        // Walking messages and the group value through the list touches every entry.
+        GameEntity_SetGroupValue(entity, 3);
+        // The entity goes first; the components left behind are detached and
+        // go on their own without reaching it.
+        const int32_t kept = probes[2]->instanceId;
+        Object_Destroy(entity);
+        EXPECT_EQ(probes[0]->owner, nullptr);
+        Object_Destroy(probes[0]);
+        Object_Destroy(probes[2]);
+        EXPECT_EQ(InstanceIdMap_Find(InstanceIdMap_Get(), &kept), InstanceIdMap_Get()->End());
+    }
+    IdentityTables_Shutdown();
+}
+
+// A component that outlives its entity is detached, not left pointing at it.
+TEST_F(GameEntityTest, ComponentOutlivingItsEntityIsDetached) {
+    auto* entity = new GameEntity(kLabel);
+    auto* probe = new Probe();
+    GameEntity_AddComponent(entity, probe);
+    delete entity;
+    EXPECT_EQ(probe->owner, nullptr);
+    delete probe;  // must not reach the freed entity
+}
+
+TEST_F(GameEntityTest, RemoveComponentAtIgnoresIndicesOutsideTheList) {
+    TestTransform t;
+    GameEntity* e = Entity(&t);
+    Probe p;
+    GameEntity_AddComponent(e, &p);
+    for (int32_t index : {-1, 2, 100}) GameEntity_RemoveComponentAt(e, index);
+    EXPECT_EQ(e->components.count, 2u);
+    GameEntity_RemoveComponentAt(e, 0);
+    ASSERT_EQ(e->components.count, 1u);
+    EXPECT_EQ(e->components[0].component, &p);
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 //   if (Object_MayDestroy(object, 0)) Object_DestroyNow(object);
 #pragma once
 
+#include <cstdint>
+
+#include "core/containers/labeled_array.h"
+
 namespace orrery {
 
 class EngineObject;
+class GameEntity;
 
 // True when the object may be destroyed now (a null object may not). mode is
 // reserved and passed as 0.
@@ -14,5 +19,34 @@ bool Object_MayDestroy(EngineObject* object, int mode);
 // below it: its child entities first (deepest first, last child first), then
 // its components from the last to the first, then the entity itself.
 void Object_DestroyNow(EngineObject* object);
+
+// Header bits 13-19: a 7-bit field whose top bit (19) marks a persistent
+// object, which scripts may not destroy.
+inline constexpr uint32_t kObjectPersistentFieldBit = 0x80000;
+inline constexpr int32_t kDestroyAssetUnknownLine = 514;
+inline constexpr int32_t kDestroyAssetRefusedLine = 521;
+inline constexpr int32_t kDestroyPersistentLine = 1729;
+inline constexpr int32_t kDestroyNotListedLine = 2041;
+inline constexpr const char kDestroyAssetUnknownMessage[] =
+    "Destroying an asset the loader does not know is not allowed; the object is kept";
+inline constexpr const char kDestroyAssetRefusedMessage[] =
+    "Destroying entities or components as assets is not allowed; destroy them immediately instead";
+inline constexpr const char kDestroyPersistentMessage[] = "The persistent object '%s' cannot be destroyed";
+inline constexpr const char kDestroyNotListedMessage[] =
+    "The component being destroyed is not in its entity's component list";
+
+// Destroys an asset (an object the loader knows that is neither an entity
+// nor a component) at once; other objects are refused with a log line.
+void Object_DestroyImmediateAsset(EngineObject* object);
+// Destroys the object at once: a component after its disable and teardown
+// steps and out of its owner's list, an entity (deactivated first) with
+// everything below it, any other object directly. Persistent objects are
+// refused with a log line. Each deletion leaves the instance-id map under
+// the write lock before the object is freed.
+void Object_DestroyImmediate(EngineObject* object);
+// The entity's descendant entities, depth first (the entity not included).
+void GameEntity_DescendantList(GameEntity* entity, LabeledArray<GameEntity*>* out);
+// Queues the object's destruction after the delay in seconds.
+void DestroyQueue_Add(EngineObject* object, float seconds);
 
 }  // namespace orrery

@@ -269,6 +269,7 @@ TEST_F(ClassRegistryTest, NamesThroughTheClassTable) {
     EXPECT_EQ(g_cachedPointers[7], nullptr);
     EXPECT_EQ(g_cachedPointers[8], &owner);
     g_cachedPointers[8] = nullptr;
+    c.owner = nullptr;  // the owner never listed c and goes first
 }
 
 }  // namespace

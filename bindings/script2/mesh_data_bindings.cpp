@@ -1,0 +1,236 @@
+#include "bindings/script2/mesh_data_bindings.h"
+
+#include <string>
+
+#include "gfx/mesh_data.h"
+#include "scripting/entry_point_shapes.h"
+
+namespace orrery {
+namespace {
+
+const VertexChannel* ChannelOf(const SharedVertexData* block, int32_t channel) {
+    if (channel < 0 || channel >= static_cast<int32_t>(kVertexChannelCount)) return nullptr;
+    return &block->channelTable.channels[channel];
+}
+
+const VertexChannel* PresentChannel(const SharedVertexData* block, int32_t channel) {
+    const VertexChannel* entry = ChannelOf(block, channel);
+    return entry != nullptr && VertexChannel_IsPresent(*entry) ? entry : nullptr;
+}
+
+bool InStreamTable(int32_t stream) { return static_cast<uint32_t>(stream) < static_cast<uint32_t>(kVertexStreamCount); }
+
+// The submesh's stored range of the level, or null outside the tables.
+const int32_t* StoredRange(const SharedVertexData* block, int32_t submesh, int32_t level) {
+    if (submesh < 0 || level < 0 || static_cast<uint64_t>(submesh) >= block->lodRanges.count) return nullptr;
+    const LabeledArray<int32_t>& levels = block->lodRanges[static_cast<uint64_t>(submesh)];
+    const uint64_t at = 2 * static_cast<uint64_t>(level);
+    return at + 1 < levels.count ? levels.data + at : nullptr;
+}
+
+uint32_t SubmeshIndexCount(const SharedVertexData* block, int32_t submesh) {
+    if (submesh < 0 || static_cast<uint64_t>(submesh) >= block->subMeshes.count) return 0;
+    return block->subMeshes[static_cast<uint64_t>(submesh)].indexCount;
+}
+
+[[noreturn]] void RaiseArgument(const ScriptError& error) {
+    FatalError(&error);
+}
+
+}  // namespace
+
+bool VertexLayout_HasChannel(const SharedVertexData* block, int32_t channel) {
+    return PresentChannel(block, channel) != nullptr;
+}
+
+int32_t VertexLayout_ChannelDimension(const SharedVertexData* block, int32_t channel) {
+    const VertexChannel* entry = ChannelOf(block, channel);
+    return entry != nullptr ? entry->dimension & 0x0F : 0;
+}
+
+int32_t VertexLayout_ChannelFormat(const SharedVertexData* block, int32_t channel) {
+    const VertexChannel* entry = ChannelOf(block, channel);
+    return entry != nullptr ? entry->format : 0;
+}
+
+int32_t VertexLayout_ChannelStream(const SharedVertexData* block, int32_t channel) {
+    const VertexChannel* entry = PresentChannel(block, channel);
+    return entry != nullptr ? entry->stream : -1;
+}
+
+int32_t VertexLayout_ChannelOffset(const SharedVertexData* block, int32_t channel) {
+    const VertexChannel* entry = PresentChannel(block, channel);
+    return entry != nullptr ? entry->offset : -1;
+}
+
+uint32_t VertexLayout_VertexCount(const SharedVertexData* block) { return block->vertexCount; }
+
+int64_t VertexLayout_StreamCount(const SharedVertexData* block) {
+    return VertexChannelTable_StreamCount(block->channelTable);
+}
+
+uint8_t* VertexLayout_StreamOffset(SharedVertexData* block, int32_t stream) {
+    if (!InStreamTable(stream) || block->vertexBytes.data == nullptr) return nullptr;
+    return block->vertexBytes.data + VertexChannelTable_Stream(block->channelTable, stream).offset;
+}
+
+int64_t VertexLayout_StreamSize(const SharedVertexData* block, int32_t stream) {
+    if (!InStreamTable(stream)) return 0;
+    return int64_t{VertexChannelTable_Stream(block->channelTable, stream).stride} * block->vertexCount;
+}
+
+uint32_t VertexLayout_StreamStride(const SharedVertexData* block, int32_t stream) {
+    return InStreamTable(stream) ? VertexChannelTable_Stream(block->channelTable, stream).stride : 0;
+}
+
+uint32_t MeshData_IndexFormat(const SharedVertexData* block) { return block->indexBuffer.is32Bit; }
+
+uint8_t* MeshData_IndexData(SharedVertexData* block) { return block->indexBuffer.bytes.data; }
+
+int64_t MeshData_IndexByteCount(const SharedVertexData* block) {
+    return static_cast<int64_t>(block->indexBuffer.bytes.count);
+}
+
+uint32_t MeshData_SubmeshCount(const SharedVertexData* block) { return static_cast<uint32_t>(block->subMeshes.count); }
+
+void MeshData_GetSubmesh(const SharedVertexData* block, int32_t submesh, SubmeshDescriptor* out) {
+    if (submesh < 0 || static_cast<uint64_t>(submesh) >= block->subMeshes.count) {
+        ScriptError error{};
+        Script_MakeArgumentError(&error, kMeshDataSubmeshMessage, submesh);
+        Script_RaiseIfPending(error);
+    }
+    Script_RequireObject(out, "out");
+    const SubMeshRecord& record = block->subMeshes[static_cast<uint64_t>(submesh)];
+    SubmeshDescriptor descriptor{};
+    for (int i = 0; i < 3; ++i) {
+        descriptor.boundsCenter[i] = record.boundsCenter[i];
+        descriptor.boundsExtent[i] = record.boundsExtent[i];
+    }
+    descriptor.topology = record.topology;
+    descriptor.firstIndex = record.firstIndex >> (block->indexBuffer.is32Bit == 1 ? 2 : 1);
+    descriptor.indexCount = record.indexCount;
+    descriptor.value1 = record.baseVertex;
+    descriptor.value2 = record.firstVertex;
+    descriptor.value3 = record.vertexCount;
+    *out = descriptor;
+}
+
+uint32_t MeshData_LodCount(const SharedVertexData* block) { return block->lodCount; }
+
+uint32_t MeshData_LodIndexCount(const SharedVertexData* block, int32_t submesh, int32_t level) {
+    if (block->lodCount > 1 && level >= 0) {
+        const int32_t* range = StoredRange(block, submesh, level);
+        return range != nullptr ? static_cast<uint32_t>(range[1]) : 0;
+    }
+    return SubmeshIndexCount(block, submesh);
+}
+
+void MeshData_GetLodRange(const SharedVertexData* block, int32_t submesh, int32_t level, MeshIndexRange* out) {
+    Script_RequireObject(out, "out");
+    if (block->lodCount > 1) {
+        const int32_t* range = StoredRange(block, submesh, level);
+        *out = range != nullptr ? MeshIndexRange{static_cast<uint32_t>(range[0]), static_cast<uint32_t>(range[1])}
+                                : MeshIndexRange{0, 0};
+        return;
+    }
+    *out = MeshIndexRange{0, SubmeshIndexCount(block, submesh)};
+}
+
+void MeshData_SetLodRange(SharedVertexData* block, int32_t submesh, int32_t level, const MeshIndexRange* range,
+                          int32_t flags) {
+    ScriptError error{};
+    if (submesh < 0 || static_cast<uint64_t>(submesh) >= block->subMeshes.count) {
+        Script_MakeArgumentError(&error, kMeshDataSubmeshMessage, submesh);
+        RaiseArgument(error);
+    }
+    if (level < 0 || static_cast<uint32_t>(level) >= block->lodCount) {
+        Script_MakeArgumentError(&error, kMeshDataLevelMessage, level);
+        RaiseArgument(error);
+    }
+    Script_RequireObject(range, "range");
+    const MeshIndexRange value = *range;
+    const uint32_t available = block->subMeshes[static_cast<uint64_t>(submesh)].indexCount;
+    if ((flags & kMeshDataLodUncheckedRange) == 0 && value.firstIndex + value.indexCount > available) {
+        Script_MakeArgumentError(&error, kMeshDataLodRangeMessage, value.firstIndex, value.indexCount, available);
+        RaiseArgument(error);
+    }
+    // Every submesh gets its levels before the first store.
+    if (block->lodRanges.count < block->subMeshes.count)
+        LabeledArrayOfArrays_Resize(block->lodRanges, block->subMeshes.count);
+    LabeledArray<int32_t>& levels = block->lodRanges[static_cast<uint64_t>(submesh)];
+    const uint64_t needed = 2 * uint64_t{block->lodCount};
+    if (levels.count < needed) LabeledArray_ResizeFill(levels, needed, 0);
+    levels.data[2 * static_cast<uint64_t>(level)] = static_cast<int32_t>(value.firstIndex);
+    levels.data[2 * static_cast<uint64_t>(level) + 1] = static_cast<int32_t>(value.indexCount);
+}
+
+void MeshData_GetFloatPair(const SharedVertexData* block, float* out) {
+    Script_RequireObject(out, "out");
+    out[0] = block->floatPair[0];
+    out[1] = block->floatPair[1];
+}
+
+void MeshData_SetFloatPair(SharedVertexData* block, const float* pair) {
+    Script_RequireObject(pair, "pair");
+    if (!(pair[0] > kMeshFloatPairLowerBound)) {
+        ScriptError error{};
+        Script_MakeArgumentError(&error, kMeshDataFloatPairMessage, static_cast<double>(kMeshFloatPairLowerBound));
+        RaiseArgument(error);
+    }
+    block->floatPair[0] = pair[0];
+    block->floatPair[1] = pair[1];
+}
+
+void MeshData_SetIndexParams(SharedVertexData* block, int32_t count, int32_t format) {
+    std::string message;
+    if (!MeshData_ResizeIndexBuffer(block, count, format, &message)) {
+        ScriptError error{};
+        Script_MakeArgumentError(&error, "%s", message.c_str());
+        Script_RaiseIfPending(error);
+    }
+}
+
+void MeshData_AllocateArray(SharedVertexData** out, int32_t count) {
+    if (count <= 0) return;
+    Script_RequireObject(out, "out");
+    for (int32_t i = 0; i < count; ++i) out[i] = SharedVertexData_New(kMeshDataBlockLabel);
+}
+
+void MeshData_ReleaseArray(SharedVertexData** blocks, int32_t count) {
+    if (count <= 0) return;
+    Script_RequireObject(blocks, "blocks");
+    for (int32_t i = 0; i < count; ++i)
+        if (blocks[i] != nullptr) SharedVertexData_Release(blocks[i]);
+}
+
+BindingTable MeshDataBindings() {
+    static const BindingEntry kTable[] = {
+        ORRERY_ENTRY_POINT(VertexLayout_HasChannel),
+        ORRERY_ENTRY_POINT(VertexLayout_ChannelDimension),
+        ORRERY_ENTRY_POINT(VertexLayout_ChannelFormat),
+        ORRERY_ENTRY_POINT(VertexLayout_ChannelStream),
+        ORRERY_ENTRY_POINT(VertexLayout_ChannelOffset),
+        ORRERY_ENTRY_POINT(VertexLayout_VertexCount),
+        ORRERY_ENTRY_POINT(VertexLayout_StreamCount),
+        ORRERY_ENTRY_POINT(VertexLayout_StreamOffset),
+        ORRERY_ENTRY_POINT(VertexLayout_StreamSize),
+        ORRERY_ENTRY_POINT(VertexLayout_StreamStride),
+        ORRERY_ENTRY_POINT(MeshData_IndexFormat),
+        ORRERY_ENTRY_POINT(MeshData_IndexData),
+        ORRERY_ENTRY_POINT(MeshData_IndexByteCount),
+        ORRERY_ENTRY_POINT(MeshData_SubmeshCount),
+        ORRERY_ENTRY_POINT(MeshData_GetSubmesh),
+        ORRERY_ENTRY_POINT(MeshData_SetIndexParams),
+        ORRERY_ENTRY_POINT(MeshData_LodCount),
+        ORRERY_ENTRY_POINT(MeshData_LodIndexCount),
+        ORRERY_ENTRY_POINT(MeshData_GetLodRange),
+        ORRERY_ENTRY_POINT(MeshData_SetLodRange),
+        ORRERY_ENTRY_POINT(MeshData_GetFloatPair),
+        ORRERY_ENTRY_POINT(MeshData_SetFloatPair),
+        ORRERY_ENTRY_POINT(MeshData_AllocateArray),
+        ORRERY_ENTRY_POINT(MeshData_ReleaseArray),
+    };
+    return kTable;
+}
+
+}  // namespace orrery

@@ -1,0 +1,88 @@
+// Script entry points on shared vertex data blocks: the vertex layout
+// (channels and streams), the index buffer, submesh descriptors, and new
+// blocks and their release. Scripts hold raw block pointers. Channel,
+// stream and submesh indices outside their tables never read outside them:
+// the accessors answer 0 or -1, the submesh copy raises the argument error.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/device/shared_vertex_data.h"
+#include "scripting/binding_table.h"
+
+namespace orrery {
+
+inline constexpr uint16_t kMeshDataBlockLabel = 18;
+inline constexpr const char kMeshDataSubmeshMessage[] = "Submesh index %d is out of range";
+
+// The 48-byte submesh record scripts read: the first index counted in
+// indices, not bytes.
+struct SubmeshDescriptor {
+    float boundsCenter[3];
+    float boundsExtent[3];
+    uint32_t topology;
+    uint32_t firstIndex;
+    uint32_t indexCount;
+    uint32_t value1;
+    uint32_t value2;
+    uint32_t value3;
+};
+static_assert(sizeof(SubmeshDescriptor) == 48);
+
+bool VertexLayout_HasChannel(const SharedVertexData* block, int32_t channel);
+int32_t VertexLayout_ChannelDimension(const SharedVertexData* block, int32_t channel);
+int32_t VertexLayout_ChannelFormat(const SharedVertexData* block, int32_t channel);
+// -1 for an absent channel.
+int32_t VertexLayout_ChannelStream(const SharedVertexData* block, int32_t channel);
+int32_t VertexLayout_ChannelOffset(const SharedVertexData* block, int32_t channel);
+uint32_t VertexLayout_VertexCount(const SharedVertexData* block);
+int64_t VertexLayout_StreamCount(const SharedVertexData* block);
+// Null for a stream outside the table.
+uint8_t* VertexLayout_StreamOffset(SharedVertexData* block, int32_t stream);
+int64_t VertexLayout_StreamSize(const SharedVertexData* block, int32_t stream);
+uint32_t VertexLayout_StreamStride(const SharedVertexData* block, int32_t stream);
+
+uint32_t MeshData_IndexFormat(const SharedVertexData* block);
+uint8_t* MeshData_IndexData(SharedVertexData* block);
+int64_t MeshData_IndexByteCount(const SharedVertexData* block);
+uint32_t MeshData_SubmeshCount(const SharedVertexData* block);
+void MeshData_GetSubmesh(const SharedVertexData* block, int32_t submesh, SubmeshDescriptor* out);
+// Raises the argument error when the buffer would exceed the device's
+// largest buffer; see MeshData_ResizeIndexBuffer.
+void MeshData_SetIndexParams(SharedVertexData* block, int32_t count, int32_t format);
+
+inline constexpr const char kMeshDataLevelMessage[] = "Level-of-detail level %d is out of range";
+inline constexpr const char kMeshDataLodRangeMessage[] =
+    "The index range (first %u, count %u) runs past the %u indices of its submesh";
+inline constexpr const char kMeshDataFloatPairMessage[] = "The first value must be greater than %g";
+inline constexpr int32_t kMeshDataLodUncheckedRange = 0x10;
+
+struct MeshIndexRange {
+    uint32_t firstIndex;
+    uint32_t indexCount;
+};
+static_assert(sizeof(MeshIndexRange) == 8);
+
+uint32_t MeshData_LodCount(const SharedVertexData* block);
+// With level-of-detail data and a level of 0 or more, the count of that
+// level's range; otherwise the submesh's index count (0 outside the tables).
+uint32_t MeshData_LodIndexCount(const SharedVertexData* block, int32_t submesh, int32_t level);
+// The level's range; without level-of-detail data {0, the submesh's count}.
+void MeshData_GetLodRange(const SharedVertexData* block, int32_t submesh, int32_t level, MeshIndexRange* out);
+// Checked in order: the submesh, the level, then (unless flags has 0x10) that
+// the range ends within the submesh's indices; nothing is stored on an error.
+void MeshData_SetLodRange(SharedVertexData* block, int32_t submesh, int32_t level, const MeshIndexRange* range,
+                          int32_t flags);
+void MeshData_GetFloatPair(const SharedVertexData* block, float* out);
+// The first value must be above kMeshFloatPairLowerBound (NaN is refused).
+void MeshData_SetFloatPair(SharedVertexData* block, const float* pair);
+
+// count new empty blocks (label 18) into out; nothing for count <= 0.
+void MeshData_AllocateArray(SharedVertexData** out, int32_t count);
+// Gives back one reference of each block; the last one destroys it. Null
+// entries are skipped.
+void MeshData_ReleaseArray(SharedVertexData** blocks, int32_t count);
+
+BindingTable MeshDataBindings();
+
+}  // namespace orrery

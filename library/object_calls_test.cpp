@@ -1,0 +1,188 @@
+// Object identity, lookup and lifetime entry points as scripts call them on
+// a started library: ids to objects and lists, class queries, the path form
+// of the loaders, names and header fields, and the three destroy paths.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/memory/memory_label.h"
+#include "library/script_call_test_support.h"
+#include "objects/entities/component.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_lifetime.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+std::vector<std::string> g_steps;
+
+// A component that records the destroy steps it is put through.
+class StepProbe : public BaseComponent {
+public:
+    StepProbe() : BaseComponent(58) {}
+    const ClassRecord* ClassDescriptor() const override { return BaseComponent_Class(); }
+    void Disable(int32_t mode) override {
+        g_steps.push_back("disable " + std::to_string(mode));
+        BaseComponent::Disable(mode);
+    }
+    void Teardown() override { g_steps.push_back(owner != nullptr ? "teardown attached" : "teardown detached"); }
+};
+
+class ObjectCallsTest : public ScriptCallTest {
+protected:
+    ScriptObject* Entity(const char16_t* name) { return NewEntity(name); }
+    static EngineObject* Native(ScriptObject* object) { return ManagedToNativeObject(object); }
+    ScriptObject* NewList() {
+        ScriptObject* list = nullptr;
+        ScriptSlot_Store(&list, runtime->NewObject(runtime->listClass()));
+        return list;
+    }
+};
+
+TEST_F(ObjectCallsTest, IdsBecomeObjectsFromTheMapOnly) {
+    ScriptObject* entity = Entity(u"e");
+    const int32_t id = Native(entity)->instanceId;
+    const int32_t unloaded = 0x7FFFFFF0;
+    EXPECT_EQ(Call<ScriptObject*>("InstanceId_ToManaged", &id), entity);
+    EXPECT_TRUE(Call<bool>("InstanceId_IsLoaded", &id));
+    EXPECT_FALSE(Call<bool>("InstanceId_IsLoaded", &unloaded));
+    EXPECT_TRUE(Call<bool>("InstanceId_IsAliveOrLoadable", &id));
+    const int32_t zero = 0;
+    EXPECT_FALSE(Call<bool>("InstanceId_IsAliveOrLoadable", &zero));
+
+    const int32_t ids[] = {id, 0, unloaded, id};
+    bool alive[5] = {false, true, true, false, true};
+    Call<void>("InstanceIds_AreAliveOrLoadable", ids, int32_t{4}, alive);
+    EXPECT_TRUE(alive[0]);
+    EXPECT_FALSE(alive[1]);
+    EXPECT_FALSE(alive[2]);
+    EXPECT_TRUE(alive[3]);
+    EXPECT_TRUE(alive[4]);  // nothing past the count
+
+    ScriptObject* list = NewList();
+    Call<void>("InstanceIds_ToManagedList", ids, int32_t{4}, list);
+    char* base = reinterpret_cast<char*>(list);
+    ASSERT_EQ(*reinterpret_cast<int32_t*>(base + kManagedListSizeOffset), 4);
+    const int32_t version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
+    ScriptObject* items = *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(items, 0), entity);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(items, 1), nullptr);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(items, 2), nullptr);  // not loaded, and not loaded now
+    EXPECT_EQ(InstanceIdMap_Lookup(&unloaded), nullptr);
+    Call<void>("InstanceIds_ToManagedList", ids, int32_t{1}, list);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(base + kManagedListSizeOffset), 1);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(base + kManagedListVersionOffset), version + 1);
+    EXPECT_EQ(RaisedClass("InstanceIds_ToManagedList", ids, int32_t{1}, static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
+}
+
+TEST_F(ObjectCallsTest, ClassQueriesNamesAndHeaderFields) {
+    ScriptObject* a = Entity(u"queried");
+    ScriptObject* b = Entity(u"other");
+    Call<void>("GameEntity_SetActive", b, false);
+    const std::u16string name = u"queried";
+    const ScriptStringView view = View(name);
+    EXPECT_EQ(Call<ScriptObject*>("Object_FindByName", &view), a);
+    EXPECT_NE(Call<ScriptObject*>("Object_FindOfClass", Type("GameEntity")), nullptr);
+    auto length = [&](ScriptObject* array) { return ManagedArray_CheckedLength(array, 0); };
+    const uint32_t active = length(Call<ScriptObject*>("Object_FindOfClassFlag", Type("GameEntity"), false));
+    const uint32_t all = length(Call<ScriptObject*>("Object_FindOfClassFlag", Type("GameEntity"), true));
+    EXPECT_EQ(all, active + 1);
+    EXPECT_EQ(length(Call<ScriptObject*>("Object_FindOfClassArgs", Type("GameEntity"), int32_t{1}, int32_t{0})), all);
+    EXPECT_GE(length(Call<ScriptObject*>("Object_FindOfClassAll", Type("GameEntity"))), all);
+    EXPECT_EQ(RaisedClass<ScriptObject*>("Object_FindOfClass", static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
+
+    EXPECT_STREQ(Call<const char*>("Object_GetNameText", a), "queried");
+    EXPECT_EQ(Call<int32_t>("Object_GetNameLength", a), 7);
+    EngineObject_SetHeaderTag(Native(a), 0x55);
+    EXPECT_EQ(Call<uint32_t>("Object_GetHeaderField", a), 0x55u);
+
+    const std::u16string path = u"Assets\\deep\\queried";
+    const ScriptStringView pathView = View(path);
+    EXPECT_EQ(Call<ScriptObject*>("Object_LoadNormalizedPath", &pathView, Type("GameEntity")), a);
+}
+
+TEST_F(ObjectCallsTest, AssetDestroyRefusesObjectsTheLoaderDoesNotKnowAndEntities) {
+    ScriptObject* entity = Entity(u"kept");
+    const int32_t id = Native(entity)->instanceId;
+    {
+        LogCapture capture;
+        Call<void>("Object_DestroyImmediateAsset", entity);  // header bit 20 clear
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Entries()[0].line, 514);
+        EXPECT_EQ(capture.Entries()[0].instanceId, id);
+    }
+    EXPECT_EQ(InstanceIdMap_Lookup(&id), Native(entity));
+    Native(entity)->headerWord |= kObjectPersistentBit;
+    {
+        LogCapture capture;
+        Call<void>("Object_DestroyImmediateAsset", entity);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Entries()[0].line, 521);
+    }
+    EXPECT_EQ(InstanceIdMap_Lookup(&id), Native(entity));
+    Native(entity)->headerWord &= ~kObjectPersistentBit;
+}
+
+TEST_F(ObjectCallsTest, ImmediateDestroyOfAComponentDisablesTearsDownAndRemovesIt) {
+    ScriptObject* entity = Entity(u"owner");
+    auto* owner = static_cast<GameEntity*>(Native(entity));
+    auto* probe = new (MemoryLabel_Allocate(sizeof(StepProbe), 8, 58, __FILE__, __LINE__)) StepProbe();
+    Object_RegisterNewInstance(probe);
+    GameEntity_AddComponent(owner, probe);
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, probe);
+    const int32_t id = probe->instanceId;
+    ASSERT_EQ(owner->components.count, 2u);
+    g_steps.clear();
+    Call<void>("Object_DestroyImmediate", wrapper);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"disable 1", "teardown attached"}));
+    EXPECT_EQ(owner->components.count, 1u);
+    EXPECT_EQ(InstanceIdMap_Lookup(&id), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("InstanceId_ToManaged", &id), nullptr);
+
+    // An inactive owner skips the disable step.
+    auto* second = new (MemoryLabel_Allocate(sizeof(StepProbe), 8, 58, __FILE__, __LINE__)) StepProbe();
+    Object_RegisterNewInstance(second);
+    GameEntity_AddComponent(owner, second);
+    Call<void>("GameEntity_SetActive", entity, false);
+    g_steps.clear();
+    NativeToManagedObject(&wrapper, second);
+    Call<void>("Object_DestroyImmediate", wrapper);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"teardown attached"}));
+    EXPECT_EQ(owner->components.count, 1u);
+}
+
+TEST_F(ObjectCallsTest, ImmediateDestroyOfAnEntityTakesItsComponentsAndRefusesPersistentObjects) {
+    ScriptObject* entity = Entity(u"gone");
+    const int32_t id = Native(entity)->instanceId;
+    ScriptObject* transform = Call<ScriptObject*>("GameEntity_GetTransform", entity);
+    const int32_t transformId = Native(transform)->instanceId;
+    ScriptObject* kept = Entity(u"persistent");
+    Native(kept)->headerWord |= kObjectPersistentFieldBit;
+    {
+        LogCapture capture;
+        Call<void>("Object_DestroyImmediate", kept);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Entries()[0].line, 1729);
+        EXPECT_NE(capture.Entries()[0].message.find("persistent"), std::string::npos);
+    }
+    EXPECT_NE(Native(kept), nullptr);
+    Native(kept)->headerWord &= ~kObjectPersistentFieldBit;
+
+    Call<void>("Object_DestroyImmediate", entity);
+    EXPECT_EQ(InstanceIdMap_Lookup(&id), nullptr);
+    EXPECT_EQ(InstanceIdMap_Lookup(&transformId), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("InstanceId_ToManaged", &id), nullptr);
+    Call<void>("Object_DestroyImmediate", static_cast<ScriptObject*>(nullptr));  // nothing
+}
+
+}  // namespace
+}  // namespace orrery

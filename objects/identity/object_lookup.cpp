@@ -1,0 +1,81 @@
+#include "objects/identity/object_lookup.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "objects/entities/component.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/identity/loader_queries.h"
+#include "objects/types/class_instance_table.h"
+
+namespace orrery {
+namespace {
+
+// Assets and other objects outside the scene always take part; components
+// and entities only while active, unless inactive ones are asked for.
+bool TakesPart(EngineObject* object, bool includeInactive) {
+    if (includeInactive) return true;
+    if (ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(object)))
+        return GameEntity_IsActiveCached(static_cast<GameEntity*>(object));
+    if (ClassRecord_Contains(Component_Class(), Object_ClassIndex(object))) {
+        GameEntity* owner = static_cast<Component*>(object)->owner;
+        return owner != nullptr && GameEntity_IsActiveCached(owner);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool InstanceId_IsAliveOrLoadableCore(int32_t id) {
+    if (id == 0) return false;
+    if (InstanceIdMap_Lookup(&id) != nullptr) return true;
+    const LoaderQueries& loader = g_loaderQueries.Get();
+    if (loader.tableMutex == nullptr) return false;
+    RecursiveMutexLock table(loader.tableMutex(), 200);
+    return loader.findLoadedObject(id) != nullptr || loader.findPending(id) != nullptr;
+}
+
+EngineObject* Object_FindByName(const char* text, size_t length) {
+    InstanceIdMap* map = InstanceIdMap_Get();
+    if (map == nullptr || text == nullptr || length == 0) return nullptr;
+    for (InstanceIdMapBucket& bucket : *map) {
+        EngineObject* object = bucket.value;
+        if (object == nullptr) continue;
+        const char* name = object->GetName();
+        if (name != nullptr && std::strlen(name) == length && std::memcmp(name, text, length) == 0) return object;
+    }
+    return nullptr;
+}
+
+void Object_ListQuery(const ClassRecord* record, int32_t mode, int32_t includeInactive, int32_t sorted,
+                      LabeledArray<EngineObject*>* out) {
+    if (record == nullptr || ClassInstanceTables_Get() == nullptr) return;
+    LabeledArray<EngineObject*> all;
+    LabeledArray_Init(all, out->label);
+    ClassInstances_CollectAll(record, all);
+    if (mode != kObjectListAll && sorted != 0)
+        std::sort(all.begin(), all.end(),
+                  [](const EngineObject* a, const EngineObject* b) { return a->instanceId < b->instanceId; });
+    for (EngineObject* object : all) {
+        if (mode != kObjectListAll && !TakesPart(object, includeInactive != 0)) continue;
+        LabeledArray_PushBack(*out, object);
+        if (mode == kObjectListFirst) break;
+    }
+    LabeledArray_Free(all);
+}
+
+std::string ObjectPath_Normalize(const char* path, size_t length) {
+    std::string text(path != nullptr ? path : "", path != nullptr ? length : 0);
+    if (text.size() < 3) return text;
+    size_t from = 0;
+    if (text[0] == '\\' && text[1] == '\\') {
+        const size_t server = text.find('\\', 2);
+        if (server == std::string::npos) return text;
+        from = server + 1;
+    }
+    std::replace(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), '\\', '/');
+    return text;
+}
+
+}  // namespace orrery
