@@ -1,7 +1,7 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/submesh_draw.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 

@@ -1,4 +1,4 @@
-#include "gfx/device/shader_system.h"
+#include "gfx/shader_system.h"
 
 #include <algorithm>
 #include <charconv>
