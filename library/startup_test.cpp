@@ -13,6 +13,7 @@
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
 #include "bindings/script1/script1_bindings.h"
+#include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
 #include "bindings/script2/command_stream_bindings.h"
@@ -104,6 +105,7 @@ std::vector<BindingTable> RegisteredTables() {
             TransferRequestEntries_Bindings(),
             Settings_Bindings(),
             BindingsScript1_Bindings(),
+            SettingsProfile_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -6,6 +6,7 @@
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
+#include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/shared_settings392.h"
 #include "bindings/script1/sphere_group_script.h"
 
@@ -189,6 +190,10 @@ const BindingEntry kBindings[] = {
 
 BindingTable BindingsScript1_Bindings() { return kBindings; }
 
-void BindingsScript1_RegisterBindings() { BindingTable_Register(kBindings); }
+// The areas' own tables follow the folder's, always in this order.
+void BindingsScript1_RegisterBindings() {
+    BindingTable_Register(kBindings);
+    SettingsProfile_RegisterBindings();
+}
 
 }  // namespace orrery
