@@ -12,6 +12,7 @@
 #include "bindings/script1/event_record_entries.h"
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
+#include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
@@ -106,6 +107,7 @@ std::vector<BindingTable> RegisteredTables() {
             Settings_Bindings(),
             BindingsScript1_Bindings(),
             SettingsProfile_Bindings(),
+            GlobalSwitch_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

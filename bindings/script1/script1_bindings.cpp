@@ -2,6 +2,7 @@
 
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
+#include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/script_object_json.h"
@@ -194,6 +195,7 @@ BindingTable BindingsScript1_Bindings() { return kBindings; }
 void BindingsScript1_RegisterBindings() {
     BindingTable_Register(kBindings);
     SettingsProfile_RegisterBindings();
+    GlobalSwitch_RegisterBindings();
 }
 
 }  // namespace orrery
