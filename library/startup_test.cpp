@@ -13,6 +13,7 @@
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
 #include "bindings/script1/global_switch_bindings.h"
+#include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
@@ -108,6 +109,7 @@ std::vector<BindingTable> RegisteredTables() {
             BindingsScript1_Bindings(),
             SettingsProfile_Bindings(),
             GlobalSwitch_Bindings(),
+            RenderSettings_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

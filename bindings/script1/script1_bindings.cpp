@@ -5,6 +5,7 @@
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
+#include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/settings_profile_bindings.h"
@@ -196,6 +197,7 @@ void BindingsScript1_RegisterBindings() {
     BindingTable_Register(kBindings);
     SettingsProfile_RegisterBindings();
     GlobalSwitch_RegisterBindings();
+    RenderSettings_RegisterBindings();
 }
 
 }  // namespace orrery
