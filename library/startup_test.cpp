@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/audio_context.h"
+#include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/event_record_entries.h"
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
@@ -108,6 +109,7 @@ std::vector<BindingTable> RegisteredTables() {
             Settings_Bindings(),
             BindingsScript1_Bindings(),
             SettingsProfile_Bindings(),
+            DisplaySettings_Bindings(),
             GlobalSwitch_Bindings(),
             RenderSettings_Bindings(),
             EntityComponentBindings(),

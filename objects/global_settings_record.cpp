@@ -23,6 +23,9 @@ void GlobalSettingsRecord_Init(GlobalSettingsRecord* record) {
     record->metadata.clear();
     record->namedValueSwitch = 0;
     record->namedValues.clear();
+    record->preferredDisplayMode = 1;
+    record->displayFlag = 0;
+    record->displayValue = 0;
 }
 
 void GlobalSettingsRecord_Destroy(GlobalSettingsRecord* record) {

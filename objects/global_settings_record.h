@@ -22,6 +22,11 @@ struct GlobalSettingsRecord {
     // here under their names.
     uint8_t namedValueSwitch = 0;
     std::map<std::string, int32_t> namedValues;
+    // Display settings the display entry points read: the display mode a
+    // request for the windowed family uses, a flag and a value.
+    int32_t preferredDisplayMode = 1;
+    uint8_t displayFlag = 0;
+    int32_t displayValue = 0;
 };
 
 // A second record, which may be absent: a text the engine refreshes before

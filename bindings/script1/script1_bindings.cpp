@@ -1,5 +1,6 @@
 #include "bindings/script1/script1_bindings.h"
 
+#include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/global_switch_bindings.h"
@@ -196,6 +197,7 @@ BindingTable BindingsScript1_Bindings() { return kBindings; }
 void BindingsScript1_RegisterBindings() {
     BindingTable_Register(kBindings);
     SettingsProfile_RegisterBindings();
+    DisplaySettings_RegisterBindings();
     GlobalSwitch_RegisterBindings();
     RenderSettings_RegisterBindings();
 }
