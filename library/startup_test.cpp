@@ -14,6 +14,7 @@
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
 #include "bindings/script1/global_switch_bindings.h"
+#include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/settings_profile_bindings.h"
@@ -112,6 +113,7 @@ std::vector<BindingTable> RegisteredTables() {
             DisplaySettings_Bindings(),
             GlobalSwitch_Bindings(),
             RenderSettings_Bindings(),
+            ProbeQueryScript_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

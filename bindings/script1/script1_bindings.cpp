@@ -6,6 +6,7 @@
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
+#include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
@@ -200,6 +201,7 @@ void BindingsScript1_RegisterBindings() {
     DisplaySettings_RegisterBindings();
     GlobalSwitch_RegisterBindings();
     RenderSettings_RegisterBindings();
+    ProbeQueryScript_RegisterBindings();
 }
 
 }  // namespace orrery
