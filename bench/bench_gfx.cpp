@@ -25,6 +25,8 @@
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/slot_mask_store.h"
+#include "gfx/switch_registry.h"
+#include <string>
 
 namespace {
 
@@ -425,5 +427,57 @@ void BuildForSubMesh(benchmark::State& state) {
 ORRERY_BENCH_PAIR(BuildForSubMesh, DrawArgs, Memcpy);
 
 }  // namespace submesh
+
+namespace switches {
+
+// A switch tested by name among n registered switches, half of them on:
+// the registry (read lock, hash of the text, bit test) beside an unordered
+// map from name to index plus the same bit test.
+std::vector<std::string> SwitchNames(int64_t n) {
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < n; ++i) names.push_back("_SWITCH_NAME_" + std::to_string(i));
+    return names;
+}
+
+struct GlobalSwitchOps {
+    SwitchRegistry registry;
+    explicit GlobalSwitchOps(const std::vector<std::string>& names) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const SwitchName name{names[i].data(), names[i].size()};
+            GlobalSwitch_EnableNamed(&registry, name);
+            if (i % 2 != 0) GlobalSwitch_DisableNamed(&registry, name);
+        }
+    }
+    bool Test(const std::string& name) { return GlobalSwitch_IsEnabledNamed(&registry, {name.data(), name.size()}); }
+};
+
+struct StdUnorderedMapOps {
+    std::unordered_map<std::string, uint32_t> indices;
+    std::vector<uint64_t> words;
+    explicit StdUnorderedMapOps(const std::vector<std::string>& names) : words((names.size() + 63) / 64) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            indices.emplace(names[i], static_cast<uint32_t>(i));
+            if (i % 2 == 0) words[i / 64] |= uint64_t{1} << (i % 64);
+        }
+    }
+    bool Test(const std::string& name) {
+        const auto found = indices.find(name);
+        return found != indices.end() && ((words[found->second / 64] >> (found->second % 64)) & 1u) != 0;
+    }
+};
+
+template <class Ops>
+void IsEnabledByName(benchmark::State& state) {
+    const std::vector<std::string> names = SwitchNames(state.range(0));
+    Ops ops(names);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ops.Test(names[i]));
+        i = i + 1 == names.size() ? 0 : i + 1;
+    }
+}
+ORRERY_BENCH_PAIR(IsEnabledByName, GlobalSwitch, StdUnorderedMap, ->Arg(1024));
+
+}  // namespace switches
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "render/catalog/pipeline_state_catalog.h"
 #include "services/hashing/content_hash.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/memory/memory_label.h"
 #include "core/memory/ref_counted.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/render_list.h"
 #include "math/vector_types.h"
 #include "objects/entities/component.h"

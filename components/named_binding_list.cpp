@@ -3,7 +3,7 @@
 #include <string>
 
 #include "components/renderer_flag_floats.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/passes/material_bindings.h"
 #include "objects/entities/renderer_component.h"
 #include "components/float_bindings.h"

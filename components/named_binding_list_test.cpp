@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "components/renderer_flag_floats.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/entities/renderer_component.h"
 

@@ -1,7 +1,7 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/submesh_draw.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
@@ -15,6 +15,7 @@
 #include "gfx/pooled_buffer_pool.h"
 #include "gfx/registry/instantiation_request.h"
 #include "gfx/registry/handle_registry_dispatch.h"
+#include "gfx/registry/settings_profile_table.h"
 #include "gfx/render_settings_asset.h"
 #include "gfx/renderer_component_transfer.h"
 #include "gfx/render_target_texture.h"
@@ -73,6 +74,7 @@ std::span<const EngineClass> Gfx_Classes() {
         // The device layer's material and shader objects have no install of their own.
         {Shader_Class(), nullptr},
         {Material_Class(), nullptr},
+        {SettingsProfileTable_Class(), nullptr},
     };
     return kClasses;
 }
@@ -88,9 +90,11 @@ bool Gfx_Install() {
     DirectDrawable_InstallHooks({});  // nothing owns direct drawables yet
     // Nor does any engine class give the handle registries its sources' resources.
     HandleRegistrySource_InstallHooks({});
+    SettingsProfileTable_CreateGlobal();
     return true;
 }
 void Gfx_Uninstall() {
+    SettingsProfileTable_DestroyGlobal();
     DirectDrawable_UninstallHooks();
     HandleRegistrySource_UninstallHooks();
     InstantiationHierarchy_UninstallHooks();

@@ -13,11 +13,55 @@ DisplayTable g_displayTable;
 QualityLevels g_qualityLevels;
 ResolutionScaler g_resolutionScaler;
 
-DisplayRecord DisplayTable_Size(int32_t display) {
-    const int32_t count = g_displayTable.count < kMaxDisplays ? g_displayTable.count : kMaxDisplays;
-    if (display >= 0 && display < count && display != g_displayTable.mainScreenDisplay)
-        return g_displayTable.displays[display];
+namespace {
+int32_t DisplayCount(const DisplayTable& table) { return table.count < kMaxDisplays ? table.count : kMaxDisplays; }
+bool InFamilyA(int32_t mode) { return mode == -1 || mode == 0 || mode == 1; }
+}  // namespace
+
+DisplaySize DisplayTable_Size(int32_t display) {
+    if (display >= 0 && display < DisplayCount(g_displayTable) && display != g_displayTable.mainScreenDisplay) {
+        const DisplayRecord& entry = g_displayTable.displays[display];
+        return {entry.renderingWidth, entry.renderingHeight};
+    }
     return {g_screenState.width, g_screenState.height};
+}
+
+DisplayObject* DisplayObject_Get() {
+    static DisplayObject display;
+    return &display;
+}
+
+void DisplayObject_SetModeFamilyA(DisplayObject* display, bool on, int32_t preferredMode) {
+    int32_t current = display->requestedMode;
+    if (current == kDisplayModeNone) current = display->CurrentMode();
+    if (on == InFamilyA(current)) return;
+    if (on)
+        display->requestedMode = (preferredMode == 0 || preferredMode == 1) ? preferredMode : 1;
+    else
+        display->requestedMode = 3;
+}
+
+int32_t Displays_LocatePoint(const DisplayTable& table, int32_t x, int32_t y, int32_t* outX, int32_t* outY) {
+    *outX = 0;
+    *outY = 0;
+    const int32_t count = DisplayCount(table);
+    if (table.mainScreenDisplay < 0 || table.mainScreenDisplay >= count) return 0;
+    const DisplayRecord& main = table.displays[table.mainScreenDisplay];
+    // In 64 bits: desktop coordinates of loaded or reported data may be far
+    // apart, and the sums must not wrap.
+    for (int32_t i = 0; i < count; ++i) {
+        const DisplayRecord& e = table.displays[i];
+        if (e.active == 0) continue;
+        const int64_t left = int64_t{e.x} - main.x;
+        const int64_t top = int64_t{main.y} + main.renderingHeight - 1 - e.y;
+        const int64_t bottom = top - e.renderingHeight;
+        if (left <= x && x <= left + e.renderingWidth - 1 && bottom <= y && y <= top) {
+            *outX = static_cast<int32_t>(x - left);
+            *outY = static_cast<int32_t>(y - bottom - 1);
+            return i;
+        }
+    }
+    return 0;
 }
 
 const RenderSettingsRecord& RenderSettings_Current() {

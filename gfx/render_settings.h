@@ -116,21 +116,79 @@ struct ScreenState {
 };
 extern ScreenState g_screenState;
 
+// The attached displays: one 96-byte entry each, positions on the combined
+// desktop with rows counted downward from each display's top edge.
 inline constexpr int32_t kMaxDisplays = 8;
 struct DisplayRecord {
-    int32_t width;
-    int32_t height;
+    int32_t systemWidth;
+    int32_t systemHeight;
+    int32_t renderingWidth;
+    int32_t renderingHeight;
+    int32_t x;
+    int32_t y;
+    uint8_t active;
+    uint8_t reserved[71];
 };
+static_assert(sizeof(DisplayRecord) == 96);
 struct DisplayTable {
     DisplayRecord displays[kMaxDisplays] = {};
     int32_t count = 0;
     int32_t mainScreenDisplay = 0;  // the display the main screen occupies
 };
 extern DisplayTable g_displayTable;
-// Size of a display: the main screen's for the display the main screen
-// occupies and for an index outside the table (indices come from scripts and
-// loaded data), else the display's own.
-DisplayRecord DisplayTable_Size(int32_t display);
+struct DisplaySize {
+    int32_t width;
+    int32_t height;
+};
+// Rendering size of a display: the main screen's for the display the main
+// screen occupies and for an index outside the table (indices come from
+// scripts and loaded data), else the display's own.
+DisplaySize DisplayTable_Size(int32_t display);
+
+// A display refresh rate as a fraction.
+struct DisplayRefreshRecord {
+    uint32_t numerator;
+    uint32_t denominator;
+};
+static_assert(sizeof(DisplayRefreshRecord) == 8);
+
+// The main window's display settings: what the engine shows at and what a
+// script asked for, which the engine applies at the end of the frame.
+inline constexpr int32_t kDisplayModeNone = -1;
+inline constexpr int32_t kDisplayTimeoutNever = -1;
+inline constexpr int32_t kDisplayTimeoutSystem = -2;
+class DisplayObject {
+public:
+    virtual ~DisplayObject() = default;
+    // What the window shows now.
+    virtual int32_t Width() const { return g_screenState.width; }
+    virtual int32_t Height() const { return g_screenState.height; }
+    virtual int32_t CurrentMode() const { return reportedMode; }
+
+    int32_t requestedWidth = 0;
+    int32_t requestedHeight = 0;
+    int32_t requestedMode = kDisplayModeNone;
+    DisplayRefreshRecord requestedRefresh{};
+    uint32_t orientationMask = 0;
+    int32_t settingE = 0;
+    int32_t settingF = 0;
+    int32_t rectangle[4] = {};
+    int32_t renderingWidth = 1920;  // the main display's
+    int32_t renderingHeight = 1080;
+    int32_t overrideValue = 0;  // 0: none
+    int32_t reportedMode = 1;
+    int32_t timeout = kDisplayTimeoutSystem;
+};
+// The engine's display object (never null).
+DisplayObject* DisplayObject_Get();
+// Requests mode 3 (false) or the preferred mode of family A (true) unless
+// the mode already is in the asked-for family; preferredMode is used when
+// it is 0 or 1, else 1.
+void DisplayObject_SetModeFamilyA(DisplayObject* display, bool on, int32_t preferredMode);
+// The display holding the desktop point (x, y), rows counted upward from the
+// main display's bottom edge, and the point relative to that display; 0 and
+// (0, 0) when no active display holds it.
+int32_t Displays_LocatePoint(const DisplayTable& table, int32_t x, int32_t y, int32_t* outX, int32_t* outY);
 
 inline constexpr int32_t kMaxQualityLevels = 8;
 struct QualityLevel {

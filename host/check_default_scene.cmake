@@ -17,6 +17,7 @@ foreach(line
     "destroyed at once: scratch entity, its transform's id resolves: no"
     "update passes: 8 frames, timed callbacks run: 2"
     "settings: text 'default scene', metadata scene = 'root > arm > hand'"
+    "settings profile: 1, I5 set to 3 reads 2"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

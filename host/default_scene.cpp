@@ -41,6 +41,8 @@ public:
         "ScriptObject_ToJsonText",
         "Orrery.GlobalSettings::set_text", "Orrery.GlobalSettings::get_text",
         "Orrery.GlobalSettings::SetMetadata", "Orrery.GlobalSettings::GetMetadata",
+        "SettingsProfile_SelectProfile", "SettingsProfile_GetCurrentIndex", "SettingsProfile_SetI5",
+        "SettingsProfile_GetI5",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -100,6 +102,14 @@ public:
     void getMetadata(const TextView* key, TextView* result) {
         Call<void>("Orrery.GlobalSettings::GetMetadata", Word(key), Word(result));
     }
+    void selectProfile(int32_t index) {
+        Call<void>("SettingsProfile_SelectProfile", static_cast<uint64_t>(int64_t{index}), uint64_t{0});
+    }
+    int32_t currentProfile() { return Call<int32_t>("SettingsProfile_GetCurrentIndex"); }
+    void setProfileI5(int32_t value) {
+        Call<void>("SettingsProfile_SetI5", static_cast<uint64_t>(static_cast<uint32_t>(value)));
+    }
+    int32_t profileI5() { return Call<int32_t>("SettingsProfile_GetI5"); }
 
 private:
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
@@ -316,6 +326,17 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     std::fprintf(out, "settings: text '%s', metadata scene = '%s'\n", settingsText.c_str(), metadata.c_str());
     if (settingsText != "default scene" || metadata != "root > arm > hand") {
         std::fprintf(err, "orrery-host: the settings record did not keep what was set\n");
+        return 1;
+    }
+
+    // A settings profile selected, and one of its clamped fields read back.
+    e.selectProfile(1);
+    e.setProfileI5(3);
+    const int32_t profile = e.currentProfile();
+    const int32_t i5 = e.profileI5();
+    std::fprintf(out, "settings profile: %d, I5 set to 3 reads %d\n", profile, i5);
+    if (profile != 1 || i5 != 2) {
+        std::fprintf(err, "orrery-host: the settings profile did not take the selection and the clamp\n");
         return 1;
     }
 

@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "audio/audio_context.h"
+#include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/event_record_entries.h"
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
+#include "bindings/script1/global_switch_bindings.h"
+#include "bindings/script1/probe_query_bindings.h"
+#include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/script1_bindings.h"
+#include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
 #include "bindings/script2/command_stream_bindings.h"
@@ -108,6 +113,11 @@ std::vector<BindingTable> RegisteredTables() {
             TransferRequestEntries_Bindings(),
             Settings_Bindings(),
             BindingsScript1_Bindings(),
+            SettingsProfile_Bindings(),
+            DisplaySettings_Bindings(),
+            GlobalSwitch_Bindings(),
+            RenderSettings_Bindings(),
+            ProbeQueryScript_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -21,11 +21,17 @@ void GlobalSettingsRecord_Init(GlobalSettingsRecord* record) {
     ShortString_InitWithLabel(record->text, kGlobalSettingsTextLabel);
     record->sizeValue = 0;
     record->metadata.clear();
+    record->namedValueSwitch = 0;
+    record->namedValues.clear();
+    record->preferredDisplayMode = 1;
+    record->displayFlag = 0;
+    record->displayValue = 0;
 }
 
 void GlobalSettingsRecord_Destroy(GlobalSettingsRecord* record) {
     ShortString_Destroy(record->text);
     record->metadata.clear();
+    record->namedValues.clear();
 }
 
 void GlobalSettingsRecord_CreateGlobal() {
@@ -63,6 +69,12 @@ const std::string* GlobalSettingsRecord_FindMetadata(const GlobalSettingsRecord*
                                                      const ShortString& key) {
     const auto found = record->metadata.find(Key(key));
     return found != record->metadata.end() ? &found->second : nullptr;
+}
+
+int32_t GlobalSettings_LookupNamedValue(const GlobalSettingsRecord* record, const ShortString& name) {
+    if (record == nullptr) return 0;
+    const auto found = record->namedValues.find(Key(name));
+    return found != record->namedValues.end() ? found->second : 0;
 }
 
 void GlobalSettingsTextRecord_Refresh() {

@@ -18,6 +18,15 @@ struct GlobalSettingsRecord {
     uint32_t sizeValue = 0;
     // std::string orders keys bytewise over the shorter length, then by length.
     std::map<std::string, std::string> metadata;
+    // Set: the settings profiles' named pairs are raised to the values held
+    // here under their names.
+    uint8_t namedValueSwitch = 0;
+    std::map<std::string, int32_t> namedValues;
+    // Display settings the display entry points read: the display mode a
+    // request for the windowed family uses, a flag and a value.
+    int32_t preferredDisplayMode = 1;
+    uint8_t displayFlag = 0;
+    int32_t displayValue = 0;
 };
 
 // A second record, which may be absent: a text the engine refreshes before
@@ -63,6 +72,8 @@ const char* GlobalSettingsRecord_SetMetadata(GlobalSettingsRecord* record, const
 // The value under the key, or null when absent.
 const std::string* GlobalSettingsRecord_FindMetadata(const GlobalSettingsRecord* record,
                                                      const ShortString& key);
+// The value held under the name, 0 when there is none.
+int32_t GlobalSettings_LookupNamedValue(const GlobalSettingsRecord* record, const ShortString& name);
 // Runs the text record's refresh (nothing without the record).
 void GlobalSettingsTextRecord_Refresh();
 // The text record's refresh, then its text (null without the record).

@@ -25,6 +25,7 @@
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/device/render_device_state.h"
+#include "render/device/render_profile_state.h"
 #include "render/sky/sky_background.h"
 #include "render/overlay/splash_sequence.h"
 #include "render/probes/watched_transform_set.h"
@@ -139,6 +140,8 @@ bool Render_Install() {
     RenderTargetBind_InstallHooks({nullptr, Cameras_OnSurfaceDestroyed, nullptr, nullptr});
     RenderLoopGraphics_InstallHooks({SurfaceZeroTexture});
     PendingRecords_InstallHooks({&RunPendingRecords});
+    // Render state follows the settings profiles; nothing refreshes on I10 yet.
+    SettingsProfile_InstallHooks({&RenderProfileState_ApplyCurrent, nullptr});
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
     // No module draws a camera's scene, its owner's pass or a post-render
@@ -188,6 +191,8 @@ void Render_Uninstall() {
     SkyBackground_ReleaseMeshes();
     BuiltinRenderTextureRegistry_ReleaseAll(BuiltinRenderTextureRegistry_Global());
     PendingRecords_UninstallHooks();
+    SettingsProfile_UninstallHooks();
+    RenderProfileState_Reset();
     RenderLoopGraphics_UninstallHooks();
     RenderTargetBind_UninstallHooks();
     RenderDeviceState_Reset();

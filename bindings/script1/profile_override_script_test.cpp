@@ -45,14 +45,15 @@ protected:
         IdentityTables_Init();
         g_call = &call;
         previousSettings = GlobalSettings_Install(&settings);
-        previousProfiles = SettingsProfiles_SetCurrent(&profiles);
+        SettingsProfileTable_AddProfile(&profiles, "only");
+        previousProfiles = SettingsProfileTable_SetGlobal(&profiles);
         ScriptClass* klass =
             runtime.DefineClass("Engine", "Rendering", "ProfileHooks", runtime.objectClass());
         previousMethod = ProfileOverrideScript_SetMethod(runtime.AddMethod(klass, "OnOverride", &OnOverride));
     }
     void TearDown() override {
         ProfileOverrideScript_SetMethod(previousMethod);
-        SettingsProfiles_SetCurrent(previousProfiles);
+        SettingsProfileTable_SetGlobal(previousProfiles);
         GlobalSettings_Install(previousSettings);
         g_call = nullptr;
         objects.clear();
@@ -61,8 +62,7 @@ protected:
     StandInRuntime runtime;
     Call call;
     std::vector<std::unique_ptr<TestOverride>> objects;
-    SettingsProfileEntry entries[1] = {};
-    SettingsProfileTable profiles{entries, 1, 0};
+    SettingsProfileTable profiles{1};
     GraphicsSettingsObject settings{};
     GraphicsSettingsObject* previousSettings = nullptr;
     SettingsProfileTable* previousProfiles = nullptr;
@@ -89,7 +89,7 @@ TEST_F(ProfileOverrideScript, TheCallRunsOnTheEffectiveObject) {
     objects.push_back(std::make_unique<TestOverride>());
     objects.push_back(std::make_unique<TestOverride>());
     settings.defaultObjectId = objects[0]->instanceId;
-    entries[0].overrideObjectId = objects[1]->instanceId;
+    profiles.profiles[0].overrideObjectId = objects[1]->instanceId;
     EXPECT_EQ(ScriptCall_WithProfileOverrideObject(42), objects[1].get());
     EXPECT_EQ(call.argument, 42);
 

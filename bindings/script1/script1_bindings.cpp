@@ -1,11 +1,16 @@
 #include "bindings/script1/script1_bindings.h"
 
+#include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
+#include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
+#include "bindings/script1/probe_query_bindings.h"
+#include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
+#include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/shared_settings392.h"
 #include "bindings/script1/sphere_group_script.h"
 
@@ -189,6 +194,14 @@ const BindingEntry kBindings[] = {
 
 BindingTable BindingsScript1_Bindings() { return kBindings; }
 
-void BindingsScript1_RegisterBindings() { BindingTable_Register(kBindings); }
+// The areas' own tables follow the folder's, always in this order.
+void BindingsScript1_RegisterBindings() {
+    BindingTable_Register(kBindings);
+    SettingsProfile_RegisterBindings();
+    DisplaySettings_RegisterBindings();
+    GlobalSwitch_RegisterBindings();
+    RenderSettings_RegisterBindings();
+    ProbeQueryScript_RegisterBindings();
+}
 
 }  // namespace orrery

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "gfx/commands/command_stream_forward.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/texture_base.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"

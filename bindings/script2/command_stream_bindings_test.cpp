@@ -10,7 +10,7 @@
 #include "bindings/script2/render_batch_bindings.h"
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_replay.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/gfx_module.h"
 #include "scripting/native_object_wrapper.h"

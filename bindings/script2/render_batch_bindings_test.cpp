@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bindings/script2/script2_module.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "objects/entities/game_entity.h"
 #include "objects/entities/renderer_component.h"
 #include "render/loop/renderer_batch_filter.h"

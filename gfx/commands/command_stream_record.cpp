@@ -15,7 +15,7 @@
 #include "image/texture_format_table.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
-#include "gfx/keyword_registry.h"
+#include "gfx/switch_registry.h"
 #include "services/logging/log_report.h"
 #include "services/names/property_names.h"
 

@@ -9,7 +9,7 @@
 
 #include "gfx/device/gpu_buffer_block.h"
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "serialize/properties/property_sheet.h"
 
 namespace orrery {

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/gfx_report.h"
 #include "gfx/passes/full_screen_pass.h"
 #include "gfx/render_target_texture.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/passes/full_screen_pass.h"
 #include "gfx/passes/pass_test_support.h"
 #include "gfx/render_target_texture.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/gfx_report.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"

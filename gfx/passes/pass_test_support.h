@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/stereo/xr_device.h"

@@ -10,7 +10,6 @@ namespace {
 
 constexpr MemoryLabel kCollectedIdsLabel = 77;
 
-SettingsProfileTable* g_profiles = nullptr;
 bool g_preparationPending = false;
 
 ProfileOverrideObject* Resolve(int32_t id) {
@@ -20,21 +19,14 @@ ProfileOverrideObject* Resolve(int32_t id) {
 
 }  // namespace
 
-SettingsProfileTable* SettingsProfiles_Current() { return g_profiles; }
-SettingsProfileTable* SettingsProfiles_SetCurrent(SettingsProfileTable* table) {
-    SettingsProfileTable* previous = g_profiles;
-    g_profiles = table;
-    return previous;
-}
 bool SettingsObjects_PreparationPending() { return g_preparationPending; }
 void SettingsObjects_SetPreparationPending(bool pending) { g_preparationPending = pending; }
 
 int32_t* ProfileOverrideId_Get(const GraphicsSettingsObject* settings, int32_t* outId) {
     *outId = settings != nullptr ? settings->defaultObjectId : 0;
-    const SettingsProfileTable* profiles = g_profiles;
-    if (profiles == nullptr || profiles->entries == nullptr || profiles->currentIndex >= profiles->count)
-        return outId;
-    const int32_t overrideId = profiles->entries[profiles->currentIndex].overrideObjectId;
+    const SettingsProfileEntry* current = SettingsProfileTable_Current(SettingsProfileTable_Global());
+    if (current == nullptr) return outId;
+    const int32_t overrideId = current->overrideObjectId;
     if (overrideId != 0 && ResolveInstanceId(&overrideId) != nullptr) *outId = overrideId;
     return outId;
 }
@@ -47,9 +39,8 @@ LabeledArray<int32_t>* ProfileObjects_CollectMatching(LabeledArray<int32_t>* out
         if (object != nullptr && object->AcceptsKey(key)) LabeledArray_PushBack(*outIds, id);
     };
     if (settings != nullptr) consider(settings->defaultObjectId);
-    if (const SettingsProfileTable* profiles = g_profiles;
-        profiles != nullptr && profiles->entries != nullptr)
-        for (uint32_t i = 0; i < profiles->count; ++i) consider(profiles->entries[i].overrideObjectId);
+    if (const SettingsProfileTable* table = SettingsProfileTable_Global(); table != nullptr)
+        for (const SettingsProfileEntry& profile : table->profiles) consider(profile.overrideObjectId);
     return outIds;
 }
 

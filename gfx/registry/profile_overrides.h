@@ -1,6 +1,6 @@
 // Settings-profile override objects: the graphics settings name one default
 // object by instance id, and each settings profile (one per quality level) may
-// name an override. The effective object is the current profile's override
+// name an override (gfx/registry/settings_profile_table.h). The effective object is the current profile's override
 // when it is set and alive, else the default.
 //
 // Main thread: the settings, the profile table and the preparation progress
@@ -12,6 +12,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/graphics_settings.h"
+#include "gfx/registry/settings_profile_table.h"
 #include "objects/identity/engine_object.h"
 
 namespace orrery {
@@ -29,24 +30,6 @@ public:
     uint8_t prepared = 0;
 };
 
-struct SettingsProfileEntry {
-    uint8_t settings[256];
-    int32_t overrideObjectId;  // 0: no override
-    uint8_t reserved[4];
-};
-static_assert(sizeof(SettingsProfileEntry) == 264);
-static_assert(offsetof(SettingsProfileEntry, overrideObjectId) == 256);
-
-struct SettingsProfileTable {
-    SettingsProfileEntry* entries = nullptr;
-    uint32_t count = 0;
-    uint32_t currentIndex = 0;
-};
-
-// The profile table (null when there is none); Set returns the previous
-// one. The settings object is GlobalSettings_Get's.
-SettingsProfileTable* SettingsProfiles_Current();
-SettingsProfileTable* SettingsProfiles_SetCurrent(SettingsProfileTable* table);
 // Set while listed objects still wait for their preparation.
 bool SettingsObjects_PreparationPending();
 void SettingsObjects_SetPreparationPending(bool pending);

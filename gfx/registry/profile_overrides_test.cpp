@@ -26,18 +26,18 @@ struct TestOverride : ProfileOverrideObject {
 struct ProfileOverrideTest : ::testing::Test {
     bool tables = (IdentityTables_Init(), true);
     TestOverride fallback{1}, high{1}, low{2};
-    SettingsProfileEntry entries[3] = {};
-    SettingsProfileTable profiles{entries, 3, 0};
+    SettingsProfileTable profiles{1};
     GraphicsSettingsObject settings{};
-    SettingsProfileTable* previousProfiles = SettingsProfiles_SetCurrent(&profiles);
+    SettingsProfileTable* previousProfiles = SettingsProfileTable_SetGlobal(&profiles);
 
     ProfileOverrideTest() {
+        for (const char* name : {"a", "b", "c"}) SettingsProfileTable_AddProfile(&profiles, name);
         settings.defaultObjectId = fallback.instanceId;
-        entries[1].overrideObjectId = high.instanceId;
-        entries[2].overrideObjectId = low.instanceId;
+        profiles.profiles[1].overrideObjectId = high.instanceId;
+        profiles.profiles[2].overrideObjectId = low.instanceId;
     }
     ~ProfileOverrideTest() override {
-        SettingsProfiles_SetCurrent(previousProfiles);
+        SettingsProfileTable_SetGlobal(previousProfiles);
         LabeledArray_FreeAndReset(settings.objectsToPrepare);
     }
     int32_t Effective() {
@@ -53,12 +53,14 @@ TEST_F(ProfileOverrideTest, TheLiveOverrideOfTheCurrentProfileWins) {
     EXPECT_EQ(Effective(), high.instanceId);
     Object_UnregisterInstance(&high);  // the override is gone
     EXPECT_EQ(Effective(), fallback.instanceId);
-    profiles.currentIndex = 7;  // past the table
-    EXPECT_EQ(Effective(), fallback.instanceId);
+    for (int32_t outside : {7, -1}) {  // past the table either way
+        profiles.currentIndex = outside;
+        EXPECT_EQ(Effective(), fallback.instanceId);
+    }
 }
 
 TEST_F(ProfileOverrideTest, CollectionKeepsTableOrderAndDuplicates) {
-    entries[0].overrideObjectId = fallback.instanceId;
+    profiles.profiles[0].overrideObjectId = fallback.instanceId;
     LabeledArray<int32_t> ids;
     ProfileObjects_CollectMatching(&ids, &settings, 1);
     EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()),

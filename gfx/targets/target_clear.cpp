@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/passes/full_screen_pass.h"
 #include "gfx/passes/stereo_pass_setup.h"
 #include "gfx/render_target_texture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/gfx_report.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "image/texture_format_table.h"

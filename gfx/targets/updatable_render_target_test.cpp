@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/recording_device.h"
 #include "objects/identity/engine_object.h"
 #include "objects/types/object_factory.h"

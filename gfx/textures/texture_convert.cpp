@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/render_surface.h"
 #include "gfx/device/texture_service.h"
 #include "gfx/gfx_report.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_test_support.h"
 #include "render/culling/culling_test_support.h"

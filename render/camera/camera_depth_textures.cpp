@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"

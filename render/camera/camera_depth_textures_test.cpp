@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/camera_render_test_support.h"

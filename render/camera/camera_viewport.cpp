@@ -81,7 +81,7 @@ RectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevice, boo
     if (allowStereoDevice && DeviceStereoEnabled())
         return Size(static_cast<float>(g_xrDevice->eyeTextureWidth),
                     static_cast<float>(g_xrDevice->eyeTextureHeight));
-    const DisplayRecord display = DisplayTable_Size(c->targetDisplay);
+    const DisplaySize display = DisplayTable_Size(c->targetDisplay);
     return Size(static_cast<float>(display.width), static_cast<float>(display.height));
 }
 

@@ -60,7 +60,8 @@ TEST_F(CameraViewport, TargetSizeRules) {
 
     // Display table: display 2 of 3 (main screen on display 0).
     g_displayTable.count = 3;
-    g_displayTable.displays[2] = {640, 480};
+    g_displayTable.displays[2].renderingWidth = 640;
+    g_displayTable.displays[2].renderingHeight = 480;
     g_displayTable.mainScreenDisplay = 0;
     camera->targetDisplay = 2;
     t = Camera_GetTargetSize(camera, 0, false, false);

@@ -7,7 +7,7 @@
 #include "core/hashing/crc32.h"
 #include "core/memory/memory_label.h"
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 #include "serialize/object_reference_transfer.h"

@@ -8,7 +8,7 @@
 #include "core/hashing/crc32.h"
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "serialize/catalog/catalog_schema.h"

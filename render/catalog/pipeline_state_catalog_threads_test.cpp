@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/recording_device.h"
 #include "render/catalog/pipeline_state_catalog.h"
 

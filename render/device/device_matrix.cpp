@@ -45,7 +45,7 @@ void Device_SetOrthoProjection01(float nearDistance, float farDistance, Graphics
 }
 
 void Device_SetupScreenSpaceOrtho(int32_t displayIndex) {
-    const DisplayRecord display = DisplayTable_Size(displayIndex);
+    const DisplaySize display = DisplayTable_Size(displayIndex);
     const RectF rect{0.0f, 0.0f, static_cast<float>(display.width), static_cast<float>(display.height)};
     Device_SetViewportFromRect(rect);
     Device_SetOrthoForRect(rect, GetGraphicsDevice());

@@ -384,4 +384,41 @@ EngineObject* GlobalRenderSettings_FindSunLight(GlobalRenderSettings* s, uint32_
     return search.light;
 }
 
+EngineObject* GlobalRenderSettings_FindPrimaryLight(GlobalRenderSettings* s, uint64_t) {
+    return GlobalRenderSettings_FindSunLight(s, ~0u);
+}
+
+void GlobalRenderSettings_RecomputeEnvironment(GlobalRenderSettings* s) { GlobalRenderSettings_ComputeAmbient(s); }
+
+void GlobalRenderSettings_StoreCoefficients(GlobalRenderSettings* s,
+                                            const float coefficients[kRenderSettingsCoefficientCount]) {
+    GlobalRenderSettings_SetEnvironmentCoefficients(s, coefficients);
+}
+
+void GlobalRenderSettings_UpdateAverageColor(GlobalRenderSettings* s) {
+    GlobalRenderSettings_ComputeDerivedColour(s);
+}
+
+namespace {
+GlobalRenderSettings* g_engineRenderSettings = nullptr;
+}  // namespace
+
+void GlobalRenderSettings_CreateGlobal() {
+    if (g_engineRenderSettings != nullptr || g_currentGlobalRenderSettings != nullptr) return;
+    GlobalRenderSettings* settings = GlobalRenderSettings_Create(kGlobalRenderSettingsLabel);
+    if (settings == nullptr) return;
+    Object_RegisterNewInstance(settings);
+    GlobalRenderSettings_Reset(settings);
+    g_engineRenderSettings = settings;
+    g_currentGlobalRenderSettings = settings;
+}
+
+void GlobalRenderSettings_DestroyGlobal() {
+    GlobalRenderSettings* settings = g_engineRenderSettings;
+    if (settings == nullptr) return;
+    if (g_currentGlobalRenderSettings == settings) g_currentGlobalRenderSettings = nullptr;
+    g_engineRenderSettings = nullptr;
+    Object_Destroy(settings);
+}
+
 }  // namespace orrery

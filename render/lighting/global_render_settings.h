@@ -162,6 +162,26 @@ ClassRecord* GlobalRenderSettings_Class();
 
 EngineObject* GlobalRenderSettings_FindSunLight(GlobalRenderSettings* settings, uint32_t layerMask);
 
+// The scene mask of the lights a primary-light search considers.
+inline constexpr uint64_t kPrimaryLightSceneMask = 0xE000000000000000ull;
+// The primary light: the chosen one when it resolves, else the best-scoring
+// candidate of FindSunLight. Lights carry layers, not scene masks, here, so
+// every layer is searched.
+EngineObject* GlobalRenderSettings_FindPrimaryLight(GlobalRenderSettings* settings, uint64_t sceneMask);
+// The apply steps of the script setters: the environment's ambient set
+// recomputed, a script's coefficient set stored where it differs (then the
+// average colour and the ambient set), the average colour recomputed.
+void GlobalRenderSettings_RecomputeEnvironment(GlobalRenderSettings* settings);
+void GlobalRenderSettings_StoreCoefficients(GlobalRenderSettings* settings,
+                                            const float coefficients[kRenderSettingsCoefficientCount]);
+void GlobalRenderSettings_UpdateAverageColor(GlobalRenderSettings* settings);
+
+// The engine's settings object, made current by the lighting module's
+// install step when no other settings object is; destroying it again, or
+// when none was made, does nothing.
+void GlobalRenderSettings_CreateGlobal();
+void GlobalRenderSettings_DestroyGlobal();
+
 // --- Stored form: type version 10, 28 fields, 336 bytes in binary form
 // (references as file id and path id; padding to 4 after the two byte
 // fields). The computed ambient set and the reserved byte are not stored.

@@ -53,10 +53,14 @@ bool Lighting_Install() {
     RenderSettingsApply_InstallHooks({});
     // Nor does it gather a work object's light lists yet: they stay empty.
     RenderWorkLight_InstallHooks({});
+    // Scripts reach the render settings whenever they run: until a scene
+    // brings its own, the engine's defaults are current.
+    GlobalRenderSettings_CreateGlobal();
     return true;
 }
 
 void Lighting_Uninstall() {
+    GlobalRenderSettings_DestroyGlobal();
     RenderWorkLight_UninstallHooks();
     RenderSettingsApply_UninstallHooks();
     CameraBackgroundObject_UninstallHooks();

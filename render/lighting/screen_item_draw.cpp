@@ -8,7 +8,7 @@
 #include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/texture_base.h"
 #include "math/matrix_services.h"
 #include "objects/identity/instance_id_map.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/render_target_texture.h"
 #include "render/camera/camera_target_ops.h"

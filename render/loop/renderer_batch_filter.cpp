@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "math/projection_services.h"
 #include "math/transform_component.h"
 #include "math/transform_tree.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "objects/identity/engine_object.h"
 #include "objects/entities/game_entity.h"
 #include "objects/entities/renderer_component.h"

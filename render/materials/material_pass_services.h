@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "serialize/properties/property_sheet.h"
 
 namespace orrery {

@@ -6,7 +6,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/texture_base.h"
 #include "gfx/texture_property_write.h"
 #include "gfx/textures/builtin_textures.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/containers/callback_list.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
 #include "services/logging/log_report.h"

@@ -13,7 +13,7 @@
 #include "gfx/texture_base.h"
 #include "services/names/property_names.h"
 #include "gfx/texture_property_write.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "objects/identity/engine_object.h"
 #include "render/overlay/splash_draw.h"
 #include "render/device/render_device_state.h"

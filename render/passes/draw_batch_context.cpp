@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "render/device/global_render_flags.h"
 #include "render/materials/material_pass_services.h"
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "render/loop/draw_item.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/probe_query.h"

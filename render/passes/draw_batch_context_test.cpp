@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 

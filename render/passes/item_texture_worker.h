@@ -18,7 +18,7 @@
 #include "core/memory/ref_counted.h"
 #include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/passes/pass_draw_record.h"
 #include "render/passes/pass_item_list.h"

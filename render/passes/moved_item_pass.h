@@ -17,7 +17,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/memory/ref_counted.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/render_texture.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/passes/pass_draw_record.h"

@@ -13,7 +13,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "objects/identity/engine_object.h"
 #include "render/camera/camera.h"
 #include "render/lighting/light_setup.h"

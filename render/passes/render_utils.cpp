@@ -4,7 +4,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "render/materials/material_pass_services.h"
 #include "core/graphics_settings.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "core/numeric/numeric_conversions.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/recording_device.h"
 #include "objects/identity/engine_object.h"
 #include "objects/types/object_factory.h"

@@ -13,7 +13,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/texture_base.h"
 #include "serialize/properties/property_sheet.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/memory/memory_label.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
 #include "render/state/builtin_value_writers.h"

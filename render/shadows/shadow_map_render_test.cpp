@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_target_texture.h"

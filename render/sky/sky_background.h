@@ -18,7 +18,7 @@
 #include "gfx/commands/device_buffers.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {

@@ -7,7 +7,8 @@
 #include <vector>
 #include <string>
 
-#include "gfx/device/shader_system.h"
+#include "gfx/material.h"
+#include "gfx/shader_system.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/state/vertex_layout_build.h"
 #include "services/platform/asset_service.h"

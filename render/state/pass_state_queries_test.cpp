@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "services/platform/asset_service.h"
 #include "services/logging/log_report.h"
 
@@ -109,7 +109,7 @@ TEST(PassStateCollectionSave, OnlyNamesInsideTheProjectFolderReachTheAssetServic
 #include <bit>
 #include <cstring>
 
-#include "gfx/device/shader_system.h"
+#include "gfx/shader_system.h"
 #include "objects/identity/engine_object.h"
 #include "render/state/vertex_layout_build.h"
 

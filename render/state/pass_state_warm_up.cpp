@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/device/shader_system.h"
+#include "gfx/shader_system.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "objects/identity/instance_id_map.h"
 #include "services/logging/log_report.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "gfx/device/graphics_device.h"
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "render/catalog/pipeline_state_catalog.h"
 #include "services/jobs/job_fence.h"
 

@@ -8,7 +8,7 @@
 
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
-#include "gfx/device/shader_system.h"
+#include "gfx/shader_system.h"
 #include "objects/identity/engine_object.h"
 #include "services/jobs/job_queue.h"
 #include "services/logging/log_report.h"

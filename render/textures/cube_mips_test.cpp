@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/render_target_texture.h"
 #include "objects/identity/engine_object.h"

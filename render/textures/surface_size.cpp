@@ -48,7 +48,8 @@ bool SurfaceSize_ApplyPending(DisplaySurface* s) {
 SurfaceSizeRecord* SurfaceSize_Get(const DisplaySurface* s, SurfaceSizeRecord* out, int32_t display) {
     const int32_t count = g_displayTable.count < kMaxDisplays ? g_displayTable.count : kMaxDisplays;
     if (display >= 0 && display < count && display != g_displayTable.mainScreenDisplay) {
-        *out = {0, g_displayTable.displays[display].width, g_displayTable.displays[display].height};
+        const DisplayRecord& entry = g_displayTable.displays[display];
+        *out = {0, entry.renderingWidth, entry.renderingHeight};
     } else {
         *out = {0, s->Width(), s->Height()};
     }

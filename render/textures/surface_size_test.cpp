@@ -66,7 +66,8 @@ TEST(SurfaceSize, PendingValuesFallBackToTheSurfaceAndAreTakenOnce) {
 TEST(SurfaceSize, DisplayTableOnlyForAnotherDisplayInsideIt) {
     g_displayTable.count = 2;
     g_displayTable.mainScreenDisplay = 0;
-    g_displayTable.displays[1] = {1920, 1080};
+    g_displayTable.displays[1].renderingWidth = 1920;
+    g_displayTable.displays[1].renderingHeight = 1080;
     FakeSurface s;
     struct Case {
         int32_t display, width, height;

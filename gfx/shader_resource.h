@@ -1,13 +1,14 @@
-// The least material and shader objects the draw paths read: sort values,
-// pass data, the skip flag and the material's shared block.
+// Shader resources: the pass data, tags, switches, programs and declared
+// properties that materials and the draw paths read, and the shaders found
+// by name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/memory/ref_counted.h"
 #include "objects/identity/engine_object.h"
 
 namespace orrery {
@@ -114,37 +115,6 @@ struct ShaderPassLookup {
 // shader's (its first pass for tag 0); a shader without the tag has none.
 int32_t Shader_FindShadowCasterPass(const Shader* shader, ShaderPassLookup* lookup);
 
-// The block of a material that draws share by reference.
-class MaterialSharedBlock : public RefCountedObject {
-public:
-    explicit MaterialSharedBlock(uint16_t label) : RefCountedObject(label) {}
-};
-
-class Material : public EngineObject {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit Material(uint16_t label);
-    ~Material() override;
-    int32_t sortValue = -1;  // < 0: the shader's
-    int32_t shaderId = 0;
-    MaterialSharedBlock* shared = nullptr;  // one reference held
-    // Float properties by id, in the order first set.
-    std::vector<std::pair<int32_t, float>> floats;
-    int32_t keywordRefreshes = 0;
-    std::vector<uint64_t> enabledKeywords;  // bit i: keyword index i is on
-    std::vector<int32_t> disabledPassTags;  // ids of the pass tags switched off for this material
-    // Texture properties by id: the texture's instance id (0: none), in the
-    // order first set.
-    std::vector<std::pair<int32_t, int32_t>> textures;
-    uint32_t version = 0;  // raised by every change of the material's shader or properties
-};
-
-ClassRecord* Material_Class();
-
-// The shared block with its count raised.
-RefCountedHeader* Material_AcquireShared(Material* material);
-// The material's shader, or the default object when it does not resolve.
-Shader* Material_Shader(const Material* material);
 // The object used when a reference does not resolve: the default shader.
 Shader* DefaultObject_Get();
 
@@ -153,35 +123,9 @@ Shader* DefaultObject_Get();
 void Shader_Register(Shader* shader);
 void Shader_Unregister(Shader* shader);
 Shader* Shader_FindByName(const char* name, size_t length);
-// A new material of the shader, registered as a run-time instance.
-Material* Material_CreateFromShader(Shader* shader);
-void Material_SetShader(Material* material, Shader* shader);
-void Material_SetFloat(Material* material, int32_t propertyId, float value);
-void Material_SetTexture(Material* material, int32_t propertyId, const EngineObject* texture);
-// The texture's instance id, 0 when never set.
-int32_t Material_GetTextureId(const Material* material, int32_t propertyId);
-// Changes whenever the material does: users keep a snapshot to tell.
-uint32_t Material_GetVersion(const Material* material);
-// The value set last, `fallback` when never set.
-float Material_GetFloat(const Material* material, int32_t propertyId, float fallback = 0.0f);
-void Material_RefreshKeywords(Material* material);
-// Sets up a pass of the shader (the material's own when null) for drawing
-// with the material, refreshing the material's keywords first when its
-// shader asks for that; returns the pass handle: the pass's state, or
-// kPassStateNotApplicable for a pass that does not draw (a grab pass, or one
-// the shader lacks).
-uint32_t Material_SetPass(Material* material, const Shader* shader, int32_t pass);
-// Texture properties hold the texture's id; `reserved` is 0.
-void Material_SetTextureProperty(Material* material, int32_t propertyId, uint32_t textureId,
-                                 int32_t reserved);
-// 0 when never set.
-uint32_t Material_GetTextureProperty(const Material* material, int32_t propertyId);
 
 // Tag texts as ids: equal texts give equal ids; kTagNone only for a null text.
 inline constexpr int32_t kTagNone = -1;
 int32_t TagId_FromText(const char* text);
-// The value of the material's shader's tag `key`, kTagNone when the shader
-// has no such tag.
-int32_t Material_GetTag(const Material* material, int32_t key);
 
 }  // namespace orrery

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "core/containers/labeled_array.h"
-#include "gfx/device/material.h"
+#include "gfx/shader_resource.h"
 
 namespace orrery {
 

@@ -1,4 +1,4 @@
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 
 #include <gtest/gtest.h>
 

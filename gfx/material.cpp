@@ -1,12 +1,10 @@
-#include "gfx/device/material.h"
+#include "gfx/material.h"
 
 #include <algorithm>
 #include <new>
-#include <string_view>
 
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/names/property_names.h"
 #include "objects/types/class_declaration.h"
 
 namespace orrery {
@@ -36,77 +34,6 @@ Shader* Material_Shader(const Material* material) {
         }
     }
     return DefaultObject_Get();
-}
-
-Shader* DefaultObject_Get() {
-    static Shader* shader = new Shader(0);
-    return shader;
-}
-
-namespace {
-std::vector<Shader*>& ShaderRegistry() {
-    static std::vector<Shader*> shaders;
-    return shaders;
-}
-}  // namespace
-
-void Shader_Register(Shader* shader) {
-    Shader_Unregister(shader);
-    ShaderRegistry().push_back(shader);
-}
-
-void Shader_Unregister(Shader* shader) {
-    std::vector<Shader*>& shaders = ShaderRegistry();
-    std::erase(shaders, shader);
-}
-
-namespace {
-
-// The value of tag `tagId` in the tags of pass `pass`, or false.
-bool PassTagValue(const Shader* shader, int32_t pass, uint32_t tagId, int32_t* value) {
-    if (pass < 0 || static_cast<size_t>(pass) >= shader->passTags.size()) return false;
-    for (const auto& [key, tagValue] : shader->passTags[static_cast<size_t>(pass)])
-        if (static_cast<uint32_t>(key) == tagId) {
-            *value = tagValue;
-            return true;
-        }
-    return false;
-}
-
-int32_t FirstPassWithTag(const Shader* shader, uint32_t tagId, const int32_t* wantedValue) {
-    for (int32_t pass = 0; pass < shader->passes.count; ++pass) {
-        int32_t value = 0;
-        if (PassTagValue(shader, pass, tagId, &value) && (wantedValue == nullptr || value == *wantedValue))
-            return pass;
-    }
-    return -1;
-}
-
-}  // namespace
-
-int32_t Shader_FindShadowCasterPass(const Shader* shader, ShaderPassLookup* lookup) {
-    if (shader == nullptr || lookup == nullptr) return -1;
-    const Shader* replacement = lookup->replacement;
-    if (replacement == nullptr) {
-        const int32_t pass = lookup->tagId == 0 ? (shader->passes.count > 0 ? 0 : -1)
-                                                : FirstPassWithTag(shader, lookup->tagId, nullptr);
-        if (pass >= 0) lookup->replacement = shader;
-        return pass;
-    }
-    if (lookup->tagId == 0) return replacement->passes.count > 0 ? 0 : -1;
-    const int32_t own = FirstPassWithTag(shader, lookup->tagId, nullptr);
-    if (own < 0) return -1;
-    int32_t value = 0;
-    PassTagValue(shader, own, lookup->tagId, &value);
-    return FirstPassWithTag(replacement, lookup->tagId, &value);
-}
-
-Shader* Shader_FindByName(const char* name, size_t length) {
-    if (name == nullptr) return nullptr;
-    const std::string_view wanted(name, length);
-    for (Shader* shader : ShaderRegistry())
-        if (shader->name == wanted) return shader;
-    return nullptr;
 }
 
 Material* Material_CreateFromShader(Shader* shader) {
@@ -180,10 +107,6 @@ uint32_t Material_GetTextureProperty(const Material* material, int32_t propertyI
     return static_cast<uint32_t>(Material_GetTextureId(material, propertyId));
 }
 
-// Tags share the engine's one text-to-id table with property names: ids are
-// only ever compared, and one table keeps equal texts equal everywhere.
-int32_t TagId_FromText(const char* text) { return PropertyId_FromName(text); }
-
 int32_t Material_GetTag(const Material* material, int32_t key) {
     if (material == nullptr) return kTagNone;
     for (const auto& [tag, value] : Material_Shader(material)->tags)
@@ -191,8 +114,7 @@ int32_t Material_GetTag(const Material* material, int32_t key) {
     return kTagNone;
 }
 
-// Neither has a stored form yet: a copy of either starts from its defaults.
-ORRERY_ENGINE_CLASS(Shader, ::orrery::RootClassDescriptor_Get(), 3501, kClassPlain)
+// No stored form yet: a copy starts from its defaults.
 ORRERY_ENGINE_CLASS(Material, ::orrery::RootClassDescriptor_Get(), 3502, kClassPlain)
 
 }  // namespace orrery

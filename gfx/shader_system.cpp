@@ -1,19 +1,15 @@
-#include "gfx/device/shader_system.h"
+#include "gfx/shader_system.h"
 
 #include <algorithm>
 #include <charconv>
-#include <set>
+#include <cstring>
 
 #include "core/memory/memory_label.h"
+#include "gfx/switch_registry.h"
 
 namespace orrery {
 
 namespace {
-
-std::set<std::string, std::less<>>& GlobalSwitches() {
-    static std::set<std::string, std::less<>> switches;
-    return switches;
-}
 
 uint64_t g_compileRequests = 0;
 
@@ -87,17 +83,18 @@ void ShaderSystem_SwitchNames(const Shader& shader, std::string_view text, Label
 
 void ShaderSystem_SetGlobalSwitch(const char* name, bool on) {
     if (name == nullptr) return;
+    const SwitchName text{name, std::strlen(name)};
     if (on)
-        GlobalSwitches().insert(name);
+        GlobalSwitch_EnableNamed(SwitchRegistry_Global(), text);
     else
-        GlobalSwitches().erase(std::string(name));
+        GlobalSwitch_DisableNamed(SwitchRegistry_Global(), text);
 }
 
 bool ShaderSystem_IsGlobalSwitchOn(std::string_view name) {
-    return GlobalSwitches().find(name) != GlobalSwitches().end();
+    return GlobalSwitch_IsEnabledNamed(SwitchRegistry_Global(), {name.data(), name.size()});
 }
 
-void ShaderSystem_ClearGlobalSwitches() { GlobalSwitches().clear(); }
+void ShaderSystem_ClearGlobalSwitches() { GlobalSwitchSet_DisableAll(SwitchRegistry_Global()); }
 
 int32_t ShaderSystem_SubpassCount(const Shader& shader, int32_t pass) {
     if (pass < 0 || pass >= ShaderSystem_PassCount(shader)) return 0;

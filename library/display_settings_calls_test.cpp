@@ -1,0 +1,173 @@
+// The display settings entry points as scripts call them on a started
+// library, over the engine's display object and a display table the test
+// lays out.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "gfx/render_settings.h"
+#include "library/script_call_test_support.h"
+#include "objects/global_settings_record.h"
+#include "scripting/managed_arrays.h"
+
+namespace orrery {
+namespace {
+
+class DisplaySettingsCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        savedDisplay = *DisplayObject_Get();
+        savedTable = g_displayTable;
+    }
+    void TearDown() override {
+        *DisplayObject_Get() = savedDisplay;
+        g_displayTable = savedTable;
+        ScriptCallTest::TearDown();
+    }
+    static DisplayRecord Entry(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t active = 1) {
+        DisplayRecord e{};
+        e.systemWidth = w * 2;
+        e.systemHeight = h * 2;
+        e.renderingWidth = w;
+        e.renderingHeight = h;
+        e.x = x;
+        e.y = y;
+        e.active = active;
+        return e;
+    }
+    DisplayObject savedDisplay;
+    DisplayTable savedTable;
+};
+
+TEST_F(DisplaySettingsCallsTest, TimeoutStoresNeverOrSystem) {
+    for (auto [value, stored] : {std::pair{5, -2}, std::pair{-1, -1}, std::pair{30, -2}, std::pair{0, -2}}) {
+        Call<void>("Display_SetTimeout", int32_t{value});
+        EXPECT_EQ(Call<int32_t>("Display_GetTimeout"), stored) << value;
+    }
+}
+
+TEST_F(DisplaySettingsCallsTest, ModeFamilyAFollowsTheRequestedThenTheCurrentMode) {
+    GlobalSettingsRecord* settings = GlobalSettingsRecord_Get();
+    ASSERT_NE(settings, nullptr);
+    const int32_t savedPreferred = settings->preferredDisplayMode;
+    DisplayObject* display = DisplayObject_Get();
+    struct Case {
+        int32_t requested, reported, preferred;
+        uint8_t on;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {3, 1, 7, 1, 1},    // a preferred value outside 0 and 1 asks for 1
+        {3, 1, 0, 1, 0},    // the preferred mode when it is 0 or 1
+        {-1, 3, 1, 1, 1},   // no request: the current mode decides
+        {-1, 0, 1, 1, -1},  // already in the family: unchanged
+        {1, 3, 1, 0, 3},    // leaving the family asks for mode 3
+        {2, 3, 1, 0, 2},    // already outside: unchanged
+    };
+    for (const Case& c : cases) {
+        display->requestedMode = c.requested;
+        display->reportedMode = c.reported;
+        settings->preferredDisplayMode = c.preferred;
+        Call<void>("Display_SetModeFamilyA", uint8_t{c.on});
+        EXPECT_EQ(display->requestedMode, c.after) << c.requested << " " << c.reported;
+    }
+    settings->preferredDisplayMode = savedPreferred;
+
+    display->reportedMode = 2;
+    Call<void>("Display_RequestMode", int32_t{2});  // the current mode: no request
+    EXPECT_EQ(display->requestedMode, 2);
+    Call<void>("Display_RequestMode", int32_t{0});
+    EXPECT_EQ(display->requestedMode, 0);
+    EXPECT_FALSE(Call<bool>("Display_IsReportedModeFamilyA"));
+}
+
+TEST_F(DisplaySettingsCallsTest, OrientationBitsAreSetAndClearedByMask) {
+    DisplayObject_Get()->orientationMask = 0;
+    Call<void>("Display_SetOrientation", uint32_t{0x5}, uint8_t{1});
+    Call<void>("Display_SetOrientation", uint32_t{0x4}, uint8_t{0});
+    EXPECT_EQ(DisplayObject_Get()->orientationMask, 0x1u);
+    EXPECT_TRUE(Call<bool>("Display_HasOrientation", uint32_t{0x3}));
+    EXPECT_FALSE(Call<bool>("Display_HasOrientation", uint32_t{0x6}));
+}
+
+TEST_F(DisplaySettingsCallsTest, DisplaysAnswerOnlyForIndicesInsideTheTable) {
+    g_displayTable = DisplayTable{};
+    g_displayTable.displays[0] = Entry(0, 0, 1920, 1080);
+    g_displayTable.displays[1] = Entry(1920, 0, 1280, 1024);
+    g_displayTable.displays[2] = Entry(-800, 200, 800, 600, 0);  // attached, not active
+    g_displayTable.count = 3;
+    DisplayObject_Get()->renderingWidth = 1600;
+    DisplayObject_Get()->renderingHeight = 900;
+    for (int32_t index : {3, -1, 1000}) {
+        int32_t w = -7, h = -7;
+        Call<void>("Displays_GetSystemSize", index, &w, &h);
+        Call<void>("Displays_GetRenderingSize", index, &w, &h);
+        EXPECT_EQ(w, -7) << index;
+        EXPECT_EQ(h, -7) << index;
+        EXPECT_FALSE(Call<bool>("Displays_IsActive", index)) << index;
+    }
+    int32_t w = 0, h = 0;
+    Call<void>("Displays_GetSystemSize", int32_t{1}, &w, &h);
+    EXPECT_EQ(w, 2560);
+    Call<void>("Displays_GetRenderingSize", int32_t{0}, &w, &h);  // the main display: the object's size
+    EXPECT_EQ(w, 1600);
+    EXPECT_EQ(h, 900);
+    Call<void>("Displays_GetRenderingSize", int32_t{1}, &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_TRUE(Call<bool>("Displays_IsActive", int32_t{0}));
+    EXPECT_TRUE(Call<bool>("Displays_IsActive", int32_t{1}));
+    EXPECT_FALSE(Call<bool>("Displays_IsActive", int32_t{2}));
+
+    // Rows count upward from the main display's bottom edge.
+    struct Case {
+        int32_t x, y, display, outX, outY;
+    };
+    const Case cases[] = {
+        {10, 20, 0, 10, 20},
+        {1919, 1078, 0, 1919, 1078},
+        {1930, 1078, 1, 10, 1022},
+        {1930, 30, 0, 0, 0},      // below the second display, beside the main one
+        {-10, 300, 0, 0, 0},      // on the inactive display
+        {5000, 5000, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t outX = -1, outY = -1;
+        EXPECT_EQ(Call<int32_t>("Displays_LocatePoint", c.x, c.y, &outX, &outY), c.display) << c.x << "," << c.y;
+        EXPECT_EQ(outX, c.outX) << c.x << "," << c.y;
+        EXPECT_EQ(outY, c.outY) << c.x << "," << c.y;
+    }
+    g_displayTable.mainScreenDisplay = 3;  // outside the table
+    int32_t outX = -1, outY = -1;
+    EXPECT_EQ(Call<int32_t>("Displays_LocatePoint", int32_t{10}, int32_t{10}, &outX, &outY), 0);
+    EXPECT_EQ(outX, 0);
+    EXPECT_EQ(outY, 0);
+}
+
+TEST_F(DisplaySettingsCallsTest, RequestsAndRecordsAreStoredAndCopiedOut) {
+    const DisplayRefreshRecord refresh{60000, 1001};
+    Call<void>("Display_RequestResolution", int32_t{800}, int32_t{600}, int32_t{3}, &refresh);
+    const DisplayObject* display = DisplayObject_Get();
+    EXPECT_EQ(display->requestedWidth, 800);
+    EXPECT_EQ(display->requestedHeight, 600);
+    EXPECT_EQ(display->requestedMode, 3);
+    EXPECT_EQ(display->requestedRefresh.denominator, 1001u);
+
+    DisplayObject_Get()->rectangle[2] = 640;
+    float rect[4] = {};
+    Call<void>("Display_GetRectangle", rect);
+    EXPECT_EQ(rect[2], 640.0f);
+    Call<void>("Display_GetScreenRect", rect);
+    EXPECT_EQ(rect[0], 0.0f);
+    EXPECT_EQ(rect[2], static_cast<float>(display->Width()));
+
+    int32_t buffer[2] = {1, 2};
+    ScriptOutArray modes{buffer, 2, 0};
+    Call<void>("Display_EmptyModeList", &modes);
+    EXPECT_EQ(modes.length, 0);
+    EXPECT_EQ(modes.status, kBindingArrayEmpty);
+}
+
+}  // namespace
+}  // namespace orrery
