@@ -22,6 +22,14 @@ include_guard(GLOBAL)
 
 set(ORRERY_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# Modules whose tests still end with undeclared error reports: their binaries
+# run without the unexpected-error listener until they are cleaned.
+set(ORRERY_LOG_LENIENT_MODULES
+    gfx render render_state render_lighting render_shadows render_passes render_textures components
+    physics2d navigation simulation simulation_external animation audio text net nodes display
+    bindings_script1 bindings_script2 bindings_script3 bindings_script4 bindings_script5 bindings_script6
+    bindings_script7 library host)
+
 function(_orrery_apply_common target)
   target_compile_options(${target} PRIVATE ${ORRERY_WARNING_FLAGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -31,8 +39,17 @@ function(_orrery_add_test_binary target label)
   set(sources ${ARGN})
   add_executable(${target} ${sources})
   _orrery_apply_common(${target})
+  # The platform layer sits below the log sink and keeps gtest's own main;
+  # every other binary fails a test that ends with an undeclared error report.
+  if(_ORRERY_MODULE_NAME STREQUAL "platform")
+    set(test_main GTest::gtest_main)
+  elseif(_ORRERY_MODULE_NAME IN_LIST ORRERY_LOG_LENIENT_MODULES)
+    set(test_main orrery_test_main_lenient)
+  else()
+    set(test_main orrery_test_main_strict)
+  endif()
   target_link_libraries(${target} PRIVATE ${_ORRERY_MODULE_TARGET} ${_ORRERY_TEST_LIBS}
-                        GTest::gmock GTest::gtest_main Threads::Threads)
+                        GTest::gmock ${test_main} Threads::Threads)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Fixture files are found through ORRERY_TEST_SOURCE_DIR, the module's
   # source folder. A variable, not a compile definition: an absolute path on

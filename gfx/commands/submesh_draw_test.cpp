@@ -35,6 +35,7 @@ struct DrawFixture : ::testing::Test {
     VertexLayoutSet vertexData;
     DrawSource source;
     DrawFixture() {
+        device.BeginFrame();  // the engine draws meshes within a frame
         mesh.subMeshes = subs;
         mesh.subMeshCount = 3;
         vertexData.channelMask = 0x0011;  // position and tex coord 0

@@ -93,17 +93,32 @@ RecordingGraphicsDevice::RecordingGraphicsDevice(const RecordingDeviceConfig& co
     GlobalConstantBlock_Init(&globalConstants_);
 }
 
+RecordingGraphicsDevice::~RecordingGraphicsDevice() {
+    if (expectedInvalidCalls_ != 0)
+        ReportError("ExpectInvalidCalls: " + std::to_string(expectedInvalidCalls_) +
+                    " expected invalid call(s) did not happen");
+}
+
+void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
+    ++invalidCalls_;
+    if (expectedInvalidCalls_ == 0) {
+        ReportError(message);
+        return;
+    }
+    --expectedInvalidCalls_;
+    LogCapture declared;
+    ReportError(message);
+}
+
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
                                             uint32_t generation) {
-    ++invalidCalls_;
-    ReportError(std::string(call) + ": invalid " + DeviceResourceKind_Name(kind) + " handle {index " +
+    FileInvalid(std::string(call) + ": invalid " + DeviceResourceKind_Name(kind) + " handle {index " +
                 std::to_string(index) + ", generation " + std::to_string(generation) + "}");
     return false;
 }
 
 void RecordingGraphicsDevice::ReportMissingArgument(const char* call, const char* argument) {
-    ++invalidCalls_;
-    ReportError(std::string(call) + ": null " + argument);
+    FileInvalid(std::string(call) + ": null " + argument);
 }
 
 void RecordingGraphicsDevice::CheckOrder(const char* call, DeviceCallOrder order) {
@@ -111,12 +126,11 @@ void RecordingGraphicsDevice::CheckOrder(const char* call, DeviceCallOrder order
     const uint8_t missing = uint8_t(order.needs & ~state);
     const uint8_t present = uint8_t(order.forbids & state);
     if (missing == 0 && present == 0) return;
-    ++invalidCalls_;
     // The lowest state at fault names the message: one error per call.
     if (missing != 0 && (present == 0 || (missing & -missing) < (present & -present)))
-        ReportError(std::string(call) + ": called outside " + DeviceOrderState_Name(uint8_t(missing & -missing)));
+        FileInvalid(std::string(call) + ": called outside " + DeviceOrderState_Name(uint8_t(missing & -missing)));
     else
-        ReportError(std::string(call) + ": called while " + DeviceOrderState_Name(uint8_t(present & -present)) +
+        FileInvalid(std::string(call) + ": called while " + DeviceOrderState_Name(uint8_t(present & -present)) +
                     " is open");
 }
 

@@ -90,6 +90,7 @@ private:
 class RecordingGraphicsDevice : public GraphicsDevice {
 public:
     explicit RecordingGraphicsDevice(const RecordingDeviceConfig& configuration = {});
+    ~RecordingGraphicsDevice() override;
     RecordingDeviceConfig config;
 
     // The calls kept (config.keptFrames), in order.
@@ -112,6 +113,11 @@ public:
     void PrintFrame(uint64_t frame, std::FILE* out) const;
     // Calls answered as invalid so far (each also logged once).
     uint64_t InvalidCallCount() const { return invalidCalls_; }
+    // Declares that the next `count` invalid calls are the test's intent:
+    // they are counted but their error reports are taken out of the log, so
+    // the test binaries' unexpected-error check passes. The device reports
+    // an error when it is destroyed before that many happened.
+    void ExpectInvalidCalls(uint32_t count) { expectedInvalidCalls_ += count; }
     // Bytes of a live texture or buffer (null for a stale handle).
     const std::vector<uint8_t>* TextureBytes(TextureHandle texture);
     const std::vector<uint8_t>* BufferBytes(BufferHandle buffer);
@@ -201,6 +207,10 @@ protected:
     }
     std::vector<DeviceRecordEntry> records_;
     void CheckOrder(const char* call, DeviceCallOrder order);
+    // Counts an invalid call and logs its message (an expected one inside a
+    // capture of its own).
+    void FileInvalid(const std::string& message);
+    uint32_t expectedInvalidCalls_ = 0;
     bool IsOpen(uint8_t state) const { return (order_ & state) != 0; }
     // Off only in a device made to show that the order checks are needed.
     bool checksOrder_ = true;
