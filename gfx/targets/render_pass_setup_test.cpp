@@ -272,8 +272,10 @@ TEST_F(RenderPassSetupTest, SubpassesConvertAndEveryIndexAndCountIsChecked) {
         EXPECT_EQ(log.Count(), 1u);
         EXPECT_TRUE(log.Contains("subpass 0")) << log.Entries()[0].message;
     }
-    // A refused subpass keeps the pass from beginning.
+    // A refused subpass keeps the pass from beginning, and says why.
+    LogCapture log;
     EXPECT_FALSE(RenderPass_Begin(&pass, nullptr));
+    EXPECT_TRUE(log.Contains("colour count -1"));
     EXPECT_FALSE(device.IsRenderPassActive());
 }
 

@@ -395,7 +395,9 @@ TEST_F(RenderTargetSurfacesTest, NoColourTargetFlagWhereTheDeviceNeedsAColourSur
         Object_DeleteVirtual(t);
     }
     device.config.refuseTextureCreations = 1;
+    LogCapture log;
     EXPECT_EQ(RenderTargetTexture_EnsureCreated(texture), nullptr);
+    EXPECT_TRUE(log.Contains("could not create the surfaces"));
 }
 
 TEST_F(RenderTargetSurfacesTest, InvalidDescriptorCreatesNothing) {
