@@ -74,6 +74,9 @@ TEST(UnexpectedDeviceCall, WatchFailsUndeclaredMisuseOnly) {
     };
     for (const WatchCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // The watch passes each report on to the handler it replaced: this
+        // capture keeps the cases' reports from the watch around this test.
+        LogCapture outer;
         UnexpectedLogWatch watch;
         watch.Begin();
         c.body();
@@ -86,6 +89,7 @@ TEST(UnexpectedDeviceCall, WatchFailsUndeclaredMisuseOnly) {
 }
 
 TEST(UnexpectedDeviceCall, WarningsPass) {
+    LogCapture outer;
     UnexpectedLogWatch watch;
     watch.Begin();
     LogRecord record;
