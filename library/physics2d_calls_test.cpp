@@ -41,11 +41,13 @@ protected:
     }
     void TearDown() override {
         for (EngineObject* object : registered) Object_UnregisterInstance(object);
-        ScriptCallTest::TearDown();
+        // The components let go of their library objects while the worlds
+        // they live in still exist; shutting down destroys the worlds.
         joints.clear();
         colliders.clear();
         bodies.clear();
         entities.clear();
+        ScriptCallTest::TearDown();
     }
 
     GameEntity* Entity() {
@@ -164,13 +166,13 @@ TEST_F(Physics2DCallsTest, RayThroughTwoBoxesHandsItsHitsToAFreshRecordInAHeldBl
 TEST_F(Physics2DCallsTest, LineQueryRunsWithASanitisedCopyAndLeavesTheCallersRecord) {
     Box({2.0f, 0.0f});
     QueryFilter2D seen{};
-    auto* const saved = SimSpace2D_RunLineQuery;
     static QueryFilter2D* s_seen;
     s_seen = &seen;
-    SimSpace2D_RunLineQuery = [](LineQueryCallback2D* callback, int32_t) {
+    ScopedHooks<LineQuery2DHooks> lineQuery(SimSpace2D_RunLineQuery, LineQuery2DHooks{[](LineQueryCallback2D* callback,
+                                                                                         int32_t) {
         *s_seen = callback->filter;
         return 0;
-    };
+    }});
     QueryFilter2D filter = OpenFilter();
     filter.angleTestOn = 1;
     filter.minNormalAngle = 10.0f;
@@ -182,7 +184,6 @@ TEST_F(Physics2DCallsTest, LineQueryRunsWithASanitisedCopyAndLeavesTheCallersRec
     const b2Vec2 end{10.0f, 0.0f};
     ScriptOutArray out{nullptr, 0, 0};
     Call<void>("Query2D_LineAll", &handle, &start, &end, &filter, &out);
-    SimSpace2D_RunLineQuery = saved;
     EXPECT_EQ(seen.minNormalAngle, 0.0f);
     EXPECT_EQ(seen.maxNormalAngle, 360.0f);
     EXPECT_EQ(seen.rangeMin, 2.0f);

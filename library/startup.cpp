@@ -103,8 +103,9 @@ bool StartEngineClasses() {
     return true;
 }
 void StopEngineClasses() {
-    for (ClassIndexRange* range : {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange,
-                                   &g_componentFamilyB, &ChangeTrackedClassRange, &g_lightComponentClassRange})
+    for (ClassIndexRange* range :
+         {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange, &g_componentFamilyB,
+          &ChangeTrackedClassRange, &g_lightComponentClassRange})
         *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {
@@ -251,12 +252,13 @@ void StopHostScriptRuntime() {
 }
 
 // The simulation side answers through the in-memory stand-in unless a host
-// put its own dispatch in place first; shutdown takes the stand-in back
-// before the simulation module clears what remains.
+// installed its own simulation first; shutdown takes the stand-in back
+// before the simulation module clears the hooks.
 ExternalSimStandIn* g_startupSimulation = nullptr;
 bool StartSimulationStandIn() {
-    if (ExternalDispatchFn == nullptr && g_startupSimulation == nullptr)
-        g_startupSimulation = new ExternalSimStandIn();
+    if (ExternalDispatchFn.Installed() || g_startupSimulation != nullptr) return true;
+    ExternalSimStandIn_InstallHooks();
+    g_startupSimulation = new ExternalSimStandIn();
     return true;
 }
 void StopSimulationStandIn() {

@@ -61,15 +61,15 @@ TEST_F(StartedHooksTest, EveryBoundaryIsWiredAfterStartUpAndClearAfterShutdownTw
 TEST_F(StartedHooksTest, SimulationDispatchAndServicesAreSetWhileStarted) {
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
-        EXPECT_NE(ExternalDispatchFn, nullptr);
-        EXPECT_NE(SimScene_Services.byId, nullptr);
-        EXPECT_NE(SimQuery_Prepare, nullptr);
+        EXPECT_NE(ExternalDispatchFn->dispatch, nullptr);
+        EXPECT_NE(SimScene_Services->byId, nullptr);
+        EXPECT_NE(SimQuery_Prepare->prepare, nullptr);
         EXPECT_TRUE(Sim_Send(1, {0, 0}, kSimFamilyGlobal, nullptr));
         table->shutdown();
-        EXPECT_EQ(ExternalDispatchFn, nullptr);
-        EXPECT_EQ(SimScene_Services.byId, nullptr);
-        EXPECT_EQ(SimSettings_ObjectServices.first, nullptr);
-        EXPECT_EQ(SimQuery_Prepare, nullptr);
+        EXPECT_EQ(ExternalDispatchFn->dispatch, nullptr);
+        EXPECT_EQ(SimScene_Services->byId, nullptr);
+        EXPECT_EQ(SimSettings_ObjectServices->first, nullptr);
+        EXPECT_EQ(SimQuery_Prepare->prepare, nullptr);
     }
 }
 

@@ -23,13 +23,34 @@
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
+#include "bindings/script4/audio_capture_bindings.h"
+#include "bindings/script4/audio_component_bindings.h"
+#include "bindings/script4/audio_context_bindings.h"
+#include "bindings/script4/audio_device_bindings.h"
+#include "bindings/script4/audio_effect_bindings.h"
+#include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/playback_node_bindings.h"
+#include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/script4_bindings.h"
+#include "bindings/script4/secure_connection_bindings.h"
+#include "bindings/script4/sound_asset_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
+#include "bindings/script7/body_frames_2d_script.h"
+#include "bindings/script7/body_list_components_2d_script.h"
+#include "bindings/script7/body_shape_queries_2d_script.h"
 #include "bindings/script7/cast_queries_2d_script.h"
+#include "bindings/script7/contact_queries_2d_script.h"
 #include "bindings/script7/joint_components_2d_script.h"
 #include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/overlap_queries_2d_script.h"
+#include "bindings/script7/physics_settings_2d_script.h"
 #include "bindings/script7/script7_bindings.h"
+#include "bindings/script7/shape_component_2d_script.h"
+#include "bindings/script7/shape_kinds_2d_script.h"
+#include "bindings/script7/surface_material_2d_script.h"
 #include "components/frustum_projector.h"
 #include "core/strings/ref_string.h"
 #include "library/export_table.h"
@@ -90,10 +111,31 @@ std::vector<BindingTable> RegisteredTables() {
             CommandStreamBindings(),
             LayeredTextureBindings(),
             BindingsScript4_Bindings(),
+            AudioContextBindings_Table(),
+            SoundAssetBindings_Table(),
+            AudioEmitterBindings_Table(),
+            PlaybackNodeBindings_Table(),
+            AudioDeviceBindings_Table(),
+            AudioCaptureBindings_Table(),
+            AudioEffectBindings_Table(),
+            AudioGroupBindings_Table(),
+            SampleProviderBindings_Table(),
+            AudioComponentBindings_Table(),
+            SecureConnectionBindings_Table(),
+            MessageQueueBindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),
             JointComponents2DScript_Bindings(),
+            ContactQueries2DScript_Bindings(),
+            OverlapQueries2DScript_Bindings(),
+            BodyFrames2DScript_Bindings(),
+            SurfaceMaterial2DScript_Bindings(),
+            ShapeComponent2DScript_Bindings(),
+            ShapeKinds2DScript_Bindings(),
+            BodyShapeQueries2DScript_Bindings(),
+            BodyListComponents2DScript_Bindings(),
+            PhysicsSettings2DScript_Bindings(),
             NavBindings_Table()};
 }
 
@@ -143,13 +185,13 @@ const ModuleProbe kModules[] = {
      }},
     {"serialize: loader queries, clone entries",
      [] {
-         return LoaderQueries_Get() == Loader_Queries() &&
+         return g_loaderQueries->loadObject == Loader_Queries()->loadObject &&
                 g_cloneTransferHooks->entriesFor == &ClassTransferTable_Find &&
                 ClassTransferTable_Find(DrawOrderGroup_Class()) != nullptr &&
                 ClassTransferTable_Find(NamedContainer_Class()) != nullptr;
      },
      [] {
-         return LoaderQueries_Get() == nullptr && g_cloneTransferHooks->entriesFor == nullptr &&
+         return g_loaderQueries->loadObject == nullptr && g_cloneTransferHooks->entriesFor == nullptr &&
                 ClassTransferTable_Find(DrawOrderGroup_Class()) == nullptr;
      }},
     {"engine classes: numbered once, transforms among them",
@@ -174,12 +216,13 @@ const ModuleProbe kModules[] = {
          const ClassRecord* transform = TransformComponent_Class();
          return TransformClassRange.first == transform->classIndex && TransformClassRange.count == 1 &&
                 g_entityHierarchy->childCount != nullptr && g_entityHierarchy->setParent != nullptr &&
-                g_transformParentEntity != nullptr && g_transformComponentNode->nodeOf != nullptr &&
-                TetraMesh_GetBuilder() == &TetraMesh_BuildCombinedSet;
+                g_transformParentEntity->parentEntity != nullptr &&
+                g_transformComponentNode->nodeOf != nullptr &&
+                g_tetraMeshHooks->build == &TetraMesh_BuildCombinedSet;
      },
      [] {
          return TransformClassRange.count == 0 && g_entityHierarchy->childCount == nullptr &&
-                g_transformComponentNode->nodeOf == nullptr && TetraMesh_GetBuilder() == nullptr;
+                g_transformComponentNode->nodeOf == nullptr && g_tetraMeshHooks->build == nullptr;
      }},
     {"draw-order change handlers", [] { return ChangeHandlerNamed("DrawOrderGroup.Refresh"); },
      [] { return !ChangeHandlerNamed("DrawOrderGroup.Refresh"); }},
@@ -221,8 +264,7 @@ const ModuleProbe kModules[] = {
     {"bindings: the renderer batch filter's managed lists",
      [] { return g_rendererBatchScriptHooks->writeObjectList == &RendererBatch_WriteObjectList; },
      [] { return g_rendererBatchScriptHooks->writeObjectList == nullptr; }},
-    {"bindings: the camera's managed notifications",
-     [] { return g_cameraScriptHooks.Installed(); },
+    {"bindings: the camera's managed notifications", [] { return g_cameraScriptHooks.Installed(); },
      [] { return g_cameraScriptHooks.FirstSet() == nullptr; }},
 };
 

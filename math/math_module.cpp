@@ -32,18 +32,20 @@ std::span<const EngineClass> Math_Classes() {
 
 void Math_Install() {
     EngineClasses_Register(Math_Classes());
-    g_rendererComponentMarkTransformDirtyHook = &MarkRendererTransformDirty;
+    RendererTransformDirty_InstallHooks({&MarkRendererTransformDirty});
+    RendererJobScheduler_InstallHooks({&TransformChangeJobs_Schedule});
     TransformComponent_InstallHierarchyAccess();
     TransformNode_InstallHooks({&NodeOfTransform});
-    TetraMesh_SetBuilder(&TetraMesh_BuildCombinedSet);
+    TetraMesh_InstallHooks({&TetraMesh_BuildCombinedSet});
 }
 
 void Math_Uninstall() {
-    g_rendererComponentMarkTransformDirtyHook = nullptr;
-    TetraMesh_SetBuilder(nullptr);
+    RendererTransformDirty_UninstallHooks();
+    RendererJobScheduler_UninstallHooks();
+    TetraMesh_UninstallHooks();
     TransformNode_UninstallHooks();
     EntityHierarchy_UninstallHooks();
-    g_transformParentEntity = nullptr;
+    TransformParent_UninstallHooks();
     TransformClassRange = {0, 0};
     EngineClasses_Unregister(Math_Classes());
 }

@@ -16,8 +16,8 @@ namespace orrery {
 RendererTypeTable* g_rendererTypeTable = nullptr;
 ORRERY_HOOK_SLOT(TransformNodeHooks, g_transformComponentNode, TransformNode,
                  ORRERY_HOOK_FIELD(TransformNodeHooks, nodeOf))
-void (*g_rendererTypeTableScheduleJobs)(TransformChangeService*, TransformJobRequest*, uint64_t, uint64_t,
-                                        JobFence*) = TransformChangeJobs_Schedule;
+ORRERY_HOOK_SLOT(RendererJobSchedulerHooks, g_rendererTypeTableScheduleJobs, RendererJobScheduler,
+                 ORRERY_HOOK_FIELD(RendererJobSchedulerHooks, schedule))
 
 const char* const kRendererTypeNames[kRendererTypeCount] = {
     "RendererType0",  "RendererType1",  "RendererType2",  "RendererType3",  "RendererType4",
@@ -178,7 +178,7 @@ void RendererTypeTable_ScheduleUpdates(RendererTypeTable* table, void* context) 
     }
     if (requests.count != 0) {
         JobFence batch{};
-        g_rendererTypeTableScheduleJobs(service, requests.data, requests.count, unionMask, &batch);
+        g_rendererTypeTableScheduleJobs->schedule(service, requests.data, requests.count, unionMask, &batch);
         for (uint64_t i = 0; i < requests.count; ++i)
             afterSchedules.data[i](records.data[i], requests.data[i].fence);
         WaitAndClear(batch);

@@ -88,9 +88,15 @@ struct RendererTypeTable {
 extern RendererTypeTable* g_rendererTypeTable;
 // The names given to the interest bits and to the scheduled batches.
 extern const char* const kRendererTypeNames[kRendererTypeCount];
-// The batch scheduler (the transform-change service; replaceable in tests).
-extern void (*g_rendererTypeTableScheduleJobs)(TransformChangeService* service, TransformJobRequest* requests,
-                                               uint64_t count, uint64_t unionMask, JobFence* batchFence);
+// The batch scheduler: the transform-change service's, installed by the
+// math module.
+struct RendererJobSchedulerHooks {
+    void (*schedule)(TransformChangeService* service, TransformJobRequest* requests, uint64_t count,
+                     uint64_t unionMask, JobFence* batchFence) = nullptr;
+};
+extern HookSlot<RendererJobSchedulerHooks> g_rendererTypeTableScheduleJobs;
+void RendererJobScheduler_InstallHooks(const RendererJobSchedulerHooks& hooks);
+void RendererJobScheduler_UninstallHooks();
 
 void RendererTypeTable_Create();
 void RendererTypeTable_Destroy();

@@ -74,7 +74,7 @@ protected:
         TransformChangeService_Reset(service);
         nodeHooks.emplace(g_transformComponentNode, TransformNodeHooks{NodeOf});
         TransformClassRange = {kTransformClass, 1};
-        g_rendererTypeTableScheduleJobs = RecordingScheduler;
+        scheduler.emplace(g_rendererTypeTableScheduleJobs, RendererJobSchedulerHooks{RecordingScheduler});
         RendererTypeTable_Create();
         table = g_rendererTypeTable;
         entity.components.count = 0;
@@ -83,10 +83,11 @@ protected:
         renderer.owner = &entity;
     }
     std::optional<ScopedHooks<TransformNodeHooks>> nodeHooks;
+    std::optional<ScopedHooks<RendererJobSchedulerHooks>> scheduler;
     void TearDown() override {
         RendererTypeTable_Destroy();
         EXPECT_EQ(service->allocationMask, 0u);
-        g_rendererTypeTableScheduleJobs = TransformChangeJobs_Schedule;
+        scheduler.reset();
         nodeHooks.reset();
         TransformClassRange = {0, 0};
         for (RendererUpdateRecord* r : calls.created) delete r;

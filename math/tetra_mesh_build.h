@@ -39,7 +39,7 @@ bool TetraMesh_ComputeCellData(const ProbePosition* positions, uint64_t count, L
 void TetraMesh_MoveCentreCellFirst(const ProbePosition* positions, uint64_t count,
                                    LabeledArray<ProbeCell>* cells, LabeledArray<ProbePosition>* hullVectors);
 
-// The builder the probe data build is given (TetraMesh_SetBuilder): the
+// The builder the probe data build is given (g_tetraMeshHooks): the
 // cells and hull vectors of the set's combined positions.
 void TetraMesh_BuildCombinedSet(ProbeCombinedSet* set);
 

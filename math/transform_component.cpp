@@ -257,14 +257,10 @@ const ClassRecord* TransformComponent::ClassDescriptor() const { return Transfor
 void TransformComponent_InstallHierarchyAccess() {
     const ClassRecord* record = TransformComponent_Class();
     TransformClassRange = {record->classIndex, record->descendantCount};
-    g_transformParentEntity = ParentEntity;
+    TransformParent_InstallHooks({&ParentEntity});
     EntityHierarchyAccess access;
-    access.childCount = [](Component* t) {
-        return static_cast<uint32_t>(AsTransform(t)->children.count);
-    };
-    access.childAt = [](Component* t, uint32_t i) -> Component* {
-        return AsTransform(t)->children[i];
-    };
+    access.childCount = [](Component* t) { return static_cast<uint32_t>(AsTransform(t)->children.count); };
+    access.childAt = [](Component* t, uint32_t i) -> Component* { return AsTransform(t)->children[i]; };
     access.parentTransform = [](Component* t) -> Component* { return AsTransform(t)->parent; };
     access.worldPosition = WorldPosition;
     access.setInterestBit = SetInterestBit;

@@ -17,6 +17,7 @@
 #include "objects/global_settings_record.h"
 #include "objects/manager_table.h"
 #include "objects/scenes/probe_data_build.h"
+#include "objects/scenes/scene_data_registry.h"
 #include "objects/entities/tag_layer_registry.h"
 #include "objects/scheduling/timed_callback_queue.h"
 #include "objects/scheduling/update_pass_manager.h"
@@ -28,10 +29,12 @@ namespace {
 constexpr uint16_t kTagLayerRegistryLabel = 58;
 
 void ClearHooks() {
-    LoaderQueries_Install(nullptr);
+    LoaderQueries_UninstallHooks();
     InstanceIdResolve_UninstallHooks();
     ChangeTracking_UninstallHooks();
-    TetraMesh_SetBuilder(nullptr);
+    InstanceDestroyed_UninstallHooks();
+    EntityActivated_UninstallHooks();
+    SceneDataServices_UninstallHooks();
     DrawOrderGroup_SetInterestBits(-1, -1);
     Registry_Clear(ObjectRegistry_Global());
 }
@@ -101,6 +104,11 @@ void Objects_Install() {
     GlobalSettingsRecord_CreateGlobal();
     InstanceIdResolve_InstallHooks({});  // nothing resolves ids ahead of the loader yet
     ChangeTracking_InstallHooks({});     // change tracking is a host's or an editor's
+    // Nothing in the library listens for destroyed ids or activations.
+    InstanceDestroyed_InstallHooks({});
+    EntityActivated_InstallHooks({});
+    // Scene data is kept by the lighting data of a later module.
+    SceneDataServices_InstallHooks({});
 }
 
 void Objects_Uninstall() {

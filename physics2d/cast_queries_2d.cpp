@@ -18,14 +18,15 @@ SimSpace2D* Walkable(SimSpace2D* space) {
     return space != nullptr && space->world != nullptr ? space : nullptr;
 }
 
-int32_t RunLineQuery(LineQueryCallback2D* callback, int32_t) {
+}  // namespace
+
+ORRERY_HOOK_SLOT(LineQuery2DHooks, SimSpace2D_RunLineQuery, LineQuery2D,
+                 ORRERY_HOOK_FIELD(LineQuery2DHooks, run))
+
+int32_t SimSpace2D_WalkLineQuery(LineQueryCallback2D* callback, int32_t) {
     return WorldCast2D_Line_ToList(callback->space, &callback->start, &callback->end, &callback->filter,
                                    callback->hits, false);
 }
-
-}  // namespace
-
-int32_t (*SimSpace2D_RunLineQuery)(LineQueryCallback2D* callback, int32_t flags) = &RunLineQuery;
 
 int32_t SimSpace2D_LineQueryAll(const uint32_t* spaceHandle, const b2Vec2* start, const b2Vec2* end,
                                 const QueryFilter2D* filter, LabeledArray<CastHit2D>* hits) {
@@ -36,7 +37,7 @@ int32_t SimSpace2D_LineQueryAll(const uint32_t* spaceHandle, const b2Vec2* start
     PhysicsService2D_SyncBeforeQuery(service);
     LineQueryCallback2D callback{space, *filter, 0, *start, *end, hits};
     PhysicsQueryFilter_Sanitize(&callback.filter);
-    return SimSpace2D_RunLineQuery(&callback, 0);
+    return SimSpace2D_RunLineQuery->run(&callback, 0);
 }
 
 int32_t SimSpace2D_RayQueryAll(SimSpace2D* space, const b2Vec2* origin, const b2Vec2* direction,

@@ -23,6 +23,7 @@
 #include "physics2d/physics_query_filter.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/world_query_service_2d.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -55,8 +56,15 @@ struct LineQueryCallback2D {
     LabeledArray<CastHit2D>* hits;
 };
 // Walks the callback's space and appends the hits its filter accepts;
-// returns how many. Replaceable so a test can see what the query was given.
-extern int32_t (*SimSpace2D_RunLineQuery)(LineQueryCallback2D* callback, int32_t flags);
+// returns how many. The physics2d module installs the Box2D walk
+// (SimSpace2D_WalkLineQuery); a test swaps it to see what the query was given.
+struct LineQuery2DHooks {
+    int32_t (*run)(LineQueryCallback2D* callback, int32_t flags) = nullptr;
+};
+extern HookSlot<LineQuery2DHooks> SimSpace2D_RunLineQuery;
+void LineQuery2D_InstallHooks(const LineQuery2DHooks& hooks);
+void LineQuery2D_UninstallHooks();
+int32_t SimSpace2D_WalkLineQuery(LineQueryCallback2D* callback, int32_t flags);
 
 // The segment from start to end: resolves the handle, answers nothing
 // (without bringing the simulation up to date) for no space, no world or an

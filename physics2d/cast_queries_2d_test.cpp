@@ -68,14 +68,15 @@ TEST_F(CastQueries2DTest, SegmentQueryRunsOnASanitisedCopyAndLeavesTheCallersFil
     Box(1, {3, 0}, {{0.5f, 0.5f}});
     static QueryFilter2D seen;
     static SimSpace2D* seenSpace;
-    int32_t (*saved)(LineQueryCallback2D*, int32_t) = SimSpace2D_RunLineQuery;
-    SimSpace2D_RunLineQuery = [](LineQueryCallback2D* callback, int32_t flags) {
-        seen = callback->filter;
-        seenSpace = callback->space;
-        EXPECT_EQ(callback->reserved, 0u);
-        EXPECT_EQ(flags, 0);
-        return 0;
-    };
+    std::optional<ScopedHooks<LineQuery2DHooks>> lineQuery;
+    lineQuery.emplace(SimSpace2D_RunLineQuery,
+                      LineQuery2DHooks{[](LineQueryCallback2D* callback, int32_t flags) {
+                          seen = callback->filter;
+                          seenSpace = callback->space;
+                          EXPECT_EQ(callback->reserved, 0u);
+                          EXPECT_EQ(flags, 0);
+                          return 0;
+                      }});
     filter.angleTestOn = 1;
     filter.minNormalAngle = 10;
     filter.maxNormalAngle = 400;
@@ -84,7 +85,7 @@ TEST_F(CastQueries2DTest, SegmentQueryRunsOnASanitisedCopyAndLeavesTheCallersFil
     QueryFilter2D before;
     std::memcpy(&before, &filter, sizeof filter);
     Line(handle, {0, 0}, {10, 0}, filter);
-    SimSpace2D_RunLineQuery = saved;
+    lineQuery.reset();
 
     EXPECT_EQ(seenSpace, world);
     EXPECT_EQ(seen.minNormalAngle, 0.0f);

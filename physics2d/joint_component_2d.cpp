@@ -12,8 +12,6 @@
 namespace orrery {
 namespace {
 
-void ApplyNothing(JointComponent2D*) {}
-
 // The component's joint as the kind's library joint, or null. Box2D's body
 // accessors are not const, so neither is the answer.
 template <class LibraryJoint>
@@ -52,7 +50,8 @@ int32_t LimitState(bool enabled, float value, float lower, float upper, float sl
 
 }  // namespace
 
-void (*JointComponent2D_ApplyBaseValues)(JointComponent2D* component) = &ApplyNothing;
+ORRERY_HOOK_SLOT(JointBaseValueHooks, JointComponent2D_ApplyBaseValues, JointBaseValues,
+                 ORRERY_OPTIONAL_HOOK_FIELD(JointBaseValueHooks, apply))
 
 BodyComponent2D* JointComponent2D_OwnBody(const JointComponent2D* component) {
     if (component->owner == nullptr) return nullptr;
@@ -93,7 +92,7 @@ void JointComponent2D::BuildJoint() {
     joint = CreateLibraryJoint(JointComponent2D_OwnBody(this)->body, JointComponent2D_OtherLibraryBody(this));
     if (joint == nullptr) return;
     joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
-    JointComponent2D_ApplyBaseValues(this);
+    JointComponent2D_ApplyBaseValues.Call(&JointBaseValueHooks::apply, this);
 }
 
 JointComponent2D::~JointComponent2D() { JointComponent2D::ReleaseJoint(true); }
@@ -121,13 +120,13 @@ void JointComponent2D_Rebuild(JointComponent2D* component, bool releaseFlag) {
 void JointSetter_BaseValue(JointComponent2D* component, float JointComponent2D::*field, float value) {
     component->*field = Physics2D_Clamp(value, 0.0f, kJointBaseValueMax);
     ChangeNotify_Fire(component);
-    JointComponent2D_ApplyBaseValues(component);
+    JointComponent2D_ApplyBaseValues.Call(&JointBaseValueHooks::apply, component);
 }
 
 void JointSetter_BaseMode(JointComponent2D* component, int32_t mode) {
     component->baseMode = mode;
     ChangeNotify_Fire(component);
-    JointComponent2D_ApplyBaseValues(component);
+    JointComponent2D_ApplyBaseValues.Call(&JointBaseValueHooks::apply, component);
 }
 
 void JointComponent2D_SetPointA(JointComponent2D* component, const b2Vec2* point) {

@@ -22,6 +22,7 @@
 #include "objects/entities/component.h"
 #include "objects/identity/change_notification.h"
 #include "physics2d/physics_units_2d.h"
+#include "services/hooks/hook_registry.h"
 
 class b2Body;
 class b2Joint;
@@ -94,9 +95,14 @@ BodyComponent2D* JointComponent2D_ConnectedBodyComponent(const JointComponent2D*
 b2Body* JointComponent2D_OtherLibraryBody(const JointComponent2D* component);
 
 // Applies base values A, B and the base mode to the library joint. Box2D
-// joints hold no such values, so the default does nothing; the step that
-// acts on them replaces it.
-extern void (*JointComponent2D_ApplyBaseValues)(JointComponent2D* component);
+// joints hold no such values, so the physics module installs none; a step
+// that acts on them installs it.
+struct JointBaseValueHooks {
+    void (*apply)(JointComponent2D* component) = nullptr;
+};
+extern HookSlot<JointBaseValueHooks> JointComponent2D_ApplyBaseValues;
+void JointBaseValues_InstallHooks(const JointBaseValueHooks& hooks);
+void JointBaseValues_UninstallHooks();
 
 // The setter shapes. Flags arrive as bool, so they are stored as 0 or 1.
 inline uint8_t JointFlag(bool value) { return value ? 1 : 0; }

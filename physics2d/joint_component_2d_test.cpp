@@ -190,13 +190,13 @@ void CountApply(JointComponent2D*) { ++g_applied; }
 
 TEST_F(JointTest, BaseSettersClampAndApplyEvenWithoutTrackingOrJoint) {
     auto* weld = Attach<WeldJointComponent2D>(Body({0, 0}), 0, [](auto* j) { j->enabled = 0; });
-    void (*previous)(JointComponent2D*) = JointComponent2D_ApplyBaseValues;
-    JointComponent2D_ApplyBaseValues = &CountApply;
     g_applied = 0;
-    JointSetter_BaseValue(weld, &JointComponent2D::baseValueA, -3.0f);
-    JointSetter_BaseValue(weld, &JointComponent2D::baseValueB, kInf);
-    JointSetter_BaseMode(weld, -7);
-    JointComponent2D_ApplyBaseValues = previous;
+    {
+        ScopedHooks<JointBaseValueHooks> apply(JointComponent2D_ApplyBaseValues, {&CountApply});
+        JointSetter_BaseValue(weld, &JointComponent2D::baseValueA, -3.0f);
+        JointSetter_BaseValue(weld, &JointComponent2D::baseValueB, kInf);
+        JointSetter_BaseMode(weld, -7);
+    }
     EXPECT_EQ(g_applied, 3);
     EXPECT_EQ(weld->baseValueA, 0.0f);
     EXPECT_EQ(weld->baseValueB, kJointBaseValueMax);

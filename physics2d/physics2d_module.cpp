@@ -1,6 +1,7 @@
 #include "physics2d/physics2d_module.h"
 
 #include "physics2d/body_component_2d.h"
+#include "physics2d/cast_queries_2d.h"
 #include "physics2d/body_list_components_2d.h"
 #include "physics2d/path_shapes_2d.h"
 #include "physics2d/shape_component_2d.h"
@@ -9,7 +10,9 @@
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
+#include "physics2d/joint_component_2d.h"
 #include "physics2d/joint_kinds_2d.h"
+#include "physics2d/physics_query_filter.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/ray_queries_2d.h"
 #include "physics2d/static_settings.h"
@@ -37,8 +40,9 @@ void SetLayerPair(StaticSettingsObject* settings, int32_t a, int32_t b, bool ign
 
 std::span<const EngineClass> Physics2D_Classes() {
     static const EngineClass kClasses[] = {
-        {BodyComponent2D_Class(), &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
-                                                                BodyComponent2D_BinaryReadTransfer>},
+        {BodyComponent2D_Class(),
+         &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
+                                      BodyComponent2D_BinaryReadTransfer>},
         {ShapeComponent2D_Class(), nullptr},
         {SurfaceMaterial2D_Class(), nullptr},
         {RadiusShapeComponent2D_Class(), nullptr},
@@ -64,10 +68,15 @@ bool Physics2D_Install() {
     EngineClasses_Register(Physics2D_Classes());
     EngineClasses_Register(JointComponents2D_Classes());
     StaticSettings_Create();
-    g_staticSettingsServices.layerPairSet = &SetLayerPair;
+    StaticSettingsServices settingsServices;
+    settingsServices.layerPairSet = &SetLayerPair;
+    StaticSettingsServices_InstallHooks(settingsServices);
     ShapeContacts_InstallHooks(ShapeContacts_Box2DHooks());
     ObjectRegistryWorld_InstallHooks({});  // nothing keeps entries' world handles yet
     GlobalModuleState_InstallHooks({});    // nothing acts on the 2D module settings yet
+    JointBaseValues_InstallHooks({});      // the library's joints hold no base values
+    ShapeDepth_InstallHooks({});
+    LineQuery2D_InstallHooks({&SimSpace2D_WalkLineQuery});  // every collider lies at depth 0
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
     PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = PhysicsRayQuery2D_Get();
     return true;
@@ -78,10 +87,13 @@ void Physics2D_Uninstall() {
         PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = nullptr;
     delete PhysicsWorldManager2D_Get();
     PhysicsWorldManager2D_Set(nullptr);
-    g_staticSettingsServices = {};
+    StaticSettingsServices_UninstallHooks();
     ShapeContacts_UninstallHooks();
     ObjectRegistryWorld_UninstallHooks();
     GlobalModuleState_UninstallHooks();
+    JointBaseValues_UninstallHooks();
+    ShapeDepth_UninstallHooks();
+    LineQuery2D_UninstallHooks();
     StaticSettings_Destroy();
     EngineClasses_Unregister(JointComponents2D_Classes());
     EngineClasses_Unregister(Physics2D_Classes());

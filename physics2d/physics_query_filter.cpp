@@ -4,7 +4,8 @@
 
 namespace orrery {
 
-float (*g_shapeComponent2DDepth)(const ShapeComponent2D* collider) = nullptr;
+ORRERY_HOOK_SLOT(ShapeDepthHooks, g_shapeComponent2DDepth, ShapeDepth,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ShapeDepthHooks, depth))
 
 namespace {
 
@@ -33,7 +34,7 @@ bool PhysicsQueryFilter_IsAngleFiltered(const PhysicsQueryFilter* filter, float 
 
 bool PhysicsQueryFilter_RejectsByRange(const PhysicsQueryFilter* filter, const ShapeComponent2D* collider) {
     if (!filter->rangeFlagA) return false;
-    const float depth = g_shapeComponent2DDepth != nullptr ? g_shapeComponent2DDepth(collider) : 0.0f;
+    const float depth = g_shapeComponent2DDepth.Call(&ShapeDepthHooks::depth, collider);
     const bool inside = depth >= filter->rangeMin && depth <= filter->rangeMax;
     return filter->rangeFlagB ? inside : !inside;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "scripting/binding_2d_values.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -45,7 +46,12 @@ ArcRangeSettings PhysicsQueryFilter_Arc(const PhysicsQueryFilter* filter);
 
 // The depth the range test reads from a collider; a world that places
 // colliders in depth installs it (unset: every collider lies at depth 0).
-extern float (*g_shapeComponent2DDepth)(const ShapeComponent2D* collider);
+struct ShapeDepthHooks {
+    float (*depth)(const ShapeComponent2D* collider) = nullptr;
+};
+extern HookSlot<ShapeDepthHooks> g_shapeComponent2DDepth;
+void ShapeDepth_InstallHooks(const ShapeDepthHooks& hooks);
+void ShapeDepth_UninstallHooks();
 // True when the range test is on and rejects the collider's depth.
 bool PhysicsQueryFilter_RejectsByRange(const PhysicsQueryFilter* filter, const ShapeComponent2D* collider);
 // Layer test (when on) and range test together.

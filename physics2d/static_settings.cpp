@@ -11,7 +11,12 @@
 namespace orrery {
 
 StaticSettingsObject* g_staticSettingsObject = nullptr;
-StaticSettingsServices g_staticSettingsServices;
+ORRERY_HOOK_SLOT(StaticSettingsServices, g_staticSettingsServices, StaticSettingsServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(StaticSettingsServices, apply),
+                 ORRERY_OPTIONAL_HOOK_FIELD(StaticSettingsServices, applyVector),
+                 ORRERY_OPTIONAL_HOOK_FIELD(StaticSettingsServices, normalizeBlock),
+                 ORRERY_HOOK_FIELD(StaticSettingsServices, layerPairSet),
+                 ORRERY_OPTIONAL_HOOK_FIELD(StaticSettingsServices, layerPairOther))
 ORRERY_HOOK_SLOT(ObjectRegistryWorldHooks, g_objectRegistryWorldHooks, ObjectRegistryWorld,
                  ORRERY_OPTIONAL_HOOK_FIELD(ObjectRegistryWorldHooks, worldHandleOfEntry))
 
@@ -63,13 +68,13 @@ StaticSettingsObject::StaticSettingsObject(uint16_t label)
 StaticSettingsObject::~StaticSettingsObject() { delete[] layerCollisionMatrix; }
 
 void StaticSettings_Apply(StaticSettingsObject* s) {
-    if (g_staticSettingsServices.apply != nullptr) g_staticSettingsServices.apply(s);
+    g_staticSettingsServices.Call(&StaticSettingsServices::apply, s);
 }
 void StaticSettings_ApplyVector(StaticSettingsObject* s) {
-    if (g_staticSettingsServices.applyVector != nullptr) g_staticSettingsServices.applyVector(s);
+    g_staticSettingsServices.Call(&StaticSettingsServices::applyVector, s);
 }
 void StaticSettings_NormalizeBlock(StaticSettingsBlock* block) {
-    if (g_staticSettingsServices.normalizeBlock != nullptr) g_staticSettingsServices.normalizeBlock(block);
+    g_staticSettingsServices.Call(&StaticSettingsServices::normalizeBlock, block);
 }
 
 uint32_t StaticSettings_GetLayerMask(StaticSettingsObject* s, int32_t layer) {
@@ -162,12 +167,10 @@ bool StaticSettings_IsLayerPairIgnored(int32_t first, int32_t second) {
 }
 
 void StaticSettings_LayerPairSet(StaticSettingsObject* settings, int32_t first, int32_t second, bool value) {
-    if (g_staticSettingsServices.layerPairSet != nullptr)
-        g_staticSettingsServices.layerPairSet(settings, first, second, value);
+    g_staticSettingsServices.Call(&StaticSettingsServices::layerPairSet, settings, first, second, value);
 }
 void StaticSettings_LayerPairOther(StaticSettingsObject* settings, int32_t first, int32_t second) {
-    if (g_staticSettingsServices.layerPairOther != nullptr)
-        g_staticSettingsServices.layerPairOther(settings, first, second);
+    g_staticSettingsServices.Call(&StaticSettingsServices::layerPairOther, settings, first, second);
 }
 void StaticSettings_SetLayerPair(int32_t first, int32_t second, bool value) {
     StaticSettings_LayerPairSet(g_staticSettingsObject, first, second, value);

@@ -81,7 +81,9 @@ struct StaticSettingsServices {
     void (*layerPairSet)(StaticSettingsObject* settings, int32_t a, int32_t b, bool value) = nullptr;
     void (*layerPairOther)(StaticSettingsObject* settings, int32_t a, int32_t b) = nullptr;
 };
-extern StaticSettingsServices g_staticSettingsServices;
+extern HookSlot<StaticSettingsServices> g_staticSettingsServices;
+void StaticSettingsServices_InstallHooks(const StaticSettingsServices& hooks);
+void StaticSettingsServices_UninstallHooks();
 
 void StaticSettings_Apply(StaticSettingsObject* settings);
 void StaticSettings_ApplyVector(StaticSettingsObject* settings);

@@ -17,6 +17,7 @@ namespace {
 
 // The change-tracking hooks a test swaps in, restored when reset.
 std::optional<ScopedHooks<ChangeTrackingHooks>> g_tracking;
+std::optional<ScopedHooks<StaticSettingsServices>> g_settingsServices;
 
 // What the setters did, in order: 'n' notified, 'a' applied, 'v' vector
 // apply, 'b' block normalised.
@@ -27,9 +28,10 @@ protected:
     void SetUp() override {
         Physics2D_Install();
         g_events.clear();
-        g_staticSettingsServices.apply = [](StaticSettingsObject*) { g_events += 'a'; };
-        g_staticSettingsServices.applyVector = [](StaticSettingsObject*) { g_events += 'v'; };
-        g_staticSettingsServices.normalizeBlock = [](StaticSettingsBlock* block) {
+        g_settingsServices.emplace(g_staticSettingsServices);
+        g_settingsServices->Edit().apply = [](StaticSettingsObject*) { g_events += 'a'; };
+        g_settingsServices->Edit().applyVector = [](StaticSettingsObject*) { g_events += 'v'; };
+        g_settingsServices->Edit().normalizeBlock = [](StaticSettingsBlock* block) {
             g_events += 'b';
             block->words[15] = 0;
         };
@@ -46,6 +48,7 @@ protected:
     void TearDown() override {
         ChangeTrackingEnabled = 0;
         g_tracking.reset();
+        g_settingsServices.reset();
         Physics2D_Uninstall();
     }
 };

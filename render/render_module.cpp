@@ -117,12 +117,17 @@ int32_t ObjectSlotIndex(const EngineObject* object) {
 // the set of transforms renderers watch.
 std::span<const EngineClass> Render_Classes() {
     static const EngineClass kClasses[] = {
-        {Camera_Class(), &kCloneEntriesOf<Camera, Camera_TransferBinaryWrite, Camera_TransferBinaryRead, Camera_TransferRemap>},
-        {EnvironmentProbe_Class(), &kCloneEntriesOf<EnvironmentProbe, EnvironmentProbe_TransferBinaryWrite, EnvironmentProbe_TransferBinaryRead, EnvironmentProbe_RemapReferences>},
+        {Camera_Class(), &kCloneEntriesOf<Camera, Camera_TransferBinaryWrite, Camera_TransferBinaryRead,
+                                          Camera_TransferRemap>},
+        {EnvironmentProbe_Class(),
+         &kCloneEntriesOf<EnvironmentProbe, EnvironmentProbe_TransferBinaryWrite,
+                          EnvironmentProbe_TransferBinaryRead, EnvironmentProbe_RemapReferences>},
         {MarkerComponent_Class(), nullptr},
         {SphereEntryComponent_Class(), nullptr},
         {CaptureSourceComponent_Class(), nullptr},
-        {PipelineStateCatalog_Class(), &kCloneEntriesOf<PipelineStateCatalog, PipelineStateCatalog_TransferEntries::BinaryWrite, PipelineStateCatalog_TransferEntries::BinaryRead, PassStateCollection_RemapIds>},
+        {PipelineStateCatalog_Class(),
+         &kCloneEntriesOf<PipelineStateCatalog, PipelineStateCatalog_TransferEntries::BinaryWrite,
+                          PipelineStateCatalog_TransferEntries::BinaryRead, PassStateCollection_RemapIds>},
     };
     return kClasses;
 }
@@ -133,7 +138,7 @@ bool Render_Install() {
     RendererWatch_InstallHooks({&WatchRendererTransform, &UnwatchRendererTransform});
     RenderTargetBind_InstallHooks({nullptr, Cameras_OnSurfaceDestroyed, nullptr, nullptr});
     RenderLoopGraphics_InstallHooks({SurfaceZeroTexture});
-    PendingRecords_SetHandler(RunPendingRecords);
+    PendingRecords_InstallHooks({&RunPendingRecords});
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
     // No module draws a camera's scene, its owner's pass or a post-render
@@ -182,7 +187,7 @@ void Render_Uninstall() {
     CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     BuiltinRenderTextureRegistry_ReleaseAll(BuiltinRenderTextureRegistry_Global());
-    PendingRecords_SetHandler(nullptr);
+    PendingRecords_UninstallHooks();
     RenderLoopGraphics_UninstallHooks();
     RenderTargetBind_UninstallHooks();
     RenderDeviceState_Reset();

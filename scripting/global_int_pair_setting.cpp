@@ -15,15 +15,22 @@ GlobalIntPairSetting g_defaultSetting{};
 
 void EnsureComputed(GlobalIntPairSetting* settings) {
     if (settings->computed) return;
-    GlobalIntPairSetting_Compute(settings);
+    GlobalIntPairSetting_Compute.Call(&GlobalIntPairComputeHooks::compute, settings);
     settings->computed = 1;
 }
 
 }  // namespace
 
 GlobalIntPairSetting* g_globalIntPairSetting = &g_defaultSetting;
-void (*GlobalIntPairSetting_Compute)(GlobalIntPairSetting*) = &DefaultCompute;
-void (*GlobalIntPairSetting_Apply)(GlobalIntPairSetting*) = &DefaultApply;
+ORRERY_HOOK_SLOT(GlobalIntPairComputeHooks, GlobalIntPairSetting_Compute, GlobalIntPairCompute,
+                 ORRERY_HOOK_FIELD(GlobalIntPairComputeHooks, compute))
+ORRERY_HOOK_SLOT(GlobalIntPairApplyHooks, GlobalIntPairSetting_Apply, GlobalIntPairApply,
+                 ORRERY_HOOK_FIELD(GlobalIntPairApplyHooks, apply))
+
+void GlobalIntPairSetting_InstallDefaults() {
+    GlobalIntPairCompute_InstallHooks({&DefaultCompute});
+    GlobalIntPairApply_InstallHooks({&DefaultApply});
+}
 RecursiveMutex intPairChangeMutex;
 ScriptHandlerHolder* intPairChangeHandlerHolder = nullptr;
 ScriptMethod* g_intPairChangeEventMethod = nullptr;
@@ -54,7 +61,7 @@ void GlobalIntPairSetting_Set(const IntPair* value) {
     const IntPair wanted = *value;
     if (wanted.first == settings->value.first && wanted.second == settings->value.second) return;
     settings->value = wanted;
-    GlobalIntPairSetting_Apply(settings);
+    GlobalIntPairSetting_Apply.Call(&GlobalIntPairApplyHooks::apply, settings);
     CallbackList_InvokeAll(&settings->changeCallbacks);
 
     RecursiveMutex_Lock(&intPairChangeMutex, kIntPairChangeSpinCount);

@@ -13,6 +13,7 @@
 #include "core/containers/callback_list.h"
 #include "core/threading/recursive_mutex.h"
 #include "scripting/script_handler.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -33,9 +34,22 @@ struct GlobalIntPairSetting {
 extern GlobalIntPairSetting* g_globalIntPairSetting;
 
 // The engine's computation of the initial value and its application of a
-// changed one. Replaceable so that the engine side can be plugged in.
-extern void (*GlobalIntPairSetting_Compute)(GlobalIntPairSetting* settings);
-extern void (*GlobalIntPairSetting_Apply)(GlobalIntPairSetting* settings);
+// changed one; the scripting module installs the defaults (the value {0, 0},
+// nothing applied), an engine side replaces them.
+struct GlobalIntPairComputeHooks {
+    void (*compute)(GlobalIntPairSetting* settings) = nullptr;
+};
+struct GlobalIntPairApplyHooks {
+    void (*apply)(GlobalIntPairSetting* settings) = nullptr;
+};
+extern HookSlot<GlobalIntPairComputeHooks> GlobalIntPairSetting_Compute;
+extern HookSlot<GlobalIntPairApplyHooks> GlobalIntPairSetting_Apply;
+void GlobalIntPairCompute_InstallHooks(const GlobalIntPairComputeHooks& hooks);
+void GlobalIntPairCompute_UninstallHooks();
+void GlobalIntPairApply_InstallHooks(const GlobalIntPairApplyHooks& hooks);
+void GlobalIntPairApply_UninstallHooks();
+// The defaults, installed once at start-up.
+void GlobalIntPairSetting_InstallDefaults();
 
 inline constexpr uint32_t kIntPairChangeSpinCount = 2000;
 extern RecursiveMutex intPairChangeMutex;

@@ -50,8 +50,6 @@ protected:
     void SetUp() override {
         setting = GlobalIntPairSetting{};
         g_globalIntPairSetting = &setting;
-        GlobalIntPairSetting_Compute = &CountingCompute;
-        GlobalIntPairSetting_Apply = &CountingApply;
         CallbackList_Add(&setting.changeCallbacks, &CountingCallback, nullptr, nullptr);
         g_computes = g_applies = g_callbacks = g_handlerCalls = 0;
         g_handlerThrows = false;
@@ -67,6 +65,8 @@ protected:
         g_intPairChangeEventMethod = nullptr;
     }
     StandInRuntime runtime;
+    ScopedHooks<GlobalIntPairComputeHooks> compute{GlobalIntPairSetting_Compute, {&CountingCompute}};
+    ScopedHooks<GlobalIntPairApplyHooks> apply{GlobalIntPairSetting_Apply, {&CountingApply}};
     GlobalIntPairSetting setting;
     std::vector<std::string> log;
     LogHandlerSlot previous{};

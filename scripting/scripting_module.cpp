@@ -1,6 +1,7 @@
 #include "scripting/scripting_module.h"
 
 #include "objects/identity/engine_object.h"
+#include "scripting/global_int_pair_setting.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -12,7 +13,8 @@ void ReleaseManagedWrapper(EngineObject* object) {
     const ManagedHandle handle = object->managedHandle;
     object->managedHandle = 0;
     // Without a runtime its handles are gone with it.
-    if (g_scriptRuntime.ScriptRuntime_HandleTarget == nullptr || g_scriptRuntime.ScriptRuntime_FreeHandle == nullptr)
+    if (g_scriptRuntime.ScriptRuntime_HandleTarget == nullptr ||
+        g_scriptRuntime.ScriptRuntime_FreeHandle == nullptr)
         return;
     if (ScriptObject* wrapper = ScriptRuntimeApi_HandleTarget(handle)) {
         auto* native = static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
@@ -25,9 +27,14 @@ void ReleaseManagedWrapper(EngineObject* object) {
 
 bool Scripting_Install() {
     EngineObject_InstallHooks({&ReleaseManagedWrapper});
+    GlobalIntPairSetting_InstallDefaults();
     return true;
 }
 
-void Scripting_Uninstall() { EngineObject_UninstallHooks(); }
+void Scripting_Uninstall() {
+    EngineObject_UninstallHooks();
+    GlobalIntPairCompute_UninstallHooks();
+    GlobalIntPairApply_UninstallHooks();
+}
 
 }  // namespace orrery

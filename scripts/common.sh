@@ -11,17 +11,22 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 
 # ORRERY_JOBS when set; otherwise one compile job per core, but no more than
-# the memory holds: sanitizer builds of the larger test files take over a
-# gigabyte each.
+# the memory holds: an optimised compile of the larger files takes about a
+# gigabyte and a half, a sanitizer or LTO one up to three.
 orrery_jobs() {
+  local preset="${1:-release}"
   if [ -n "${ORRERY_JOBS:-}" ]; then
     echo "$ORRERY_JOBS"
     return
   fi
-  local cores memory_gb
+  local cores memory_gb per_job_gb=1.5
+  case "$preset" in
+    asan|tsan|fuzz|lto) per_job_gb=3 ;;
+  esac
   cores="$(nproc)"
-  memory_gb="$(awk '/MemAvailable/ { print int($2 / 1048576) }' /proc/meminfo)"
-  local jobs=$(( memory_gb * 2 / 3 ))
+  memory_gb="$(awk '/MemAvailable/ { print $2 / 1048576 }' /proc/meminfo)"
+  local jobs
+  jobs="$(awk -v m="$memory_gb" -v p="$per_job_gb" 'BEGIN { print int(m / p) }')"
   [ "$jobs" -lt 2 ] && jobs=2
   [ "$jobs" -gt "$cores" ] && jobs="$cores"
   echo "$jobs"
@@ -34,5 +39,5 @@ orrery_build() {
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(orrery_jobs)" "${targets[@]}" -- -k 0
+  cmake --build --preset "$preset" -j "$(orrery_jobs "$preset")" "${targets[@]}" -- -k 0
 }

@@ -21,6 +21,7 @@ protected:
     // The copies' entries lookup the test gives, cleared again afterwards.
     ScopedHooks<CloneTransferHooks> cloneTransfer{g_cloneTransferHooks, CloneTransferHooks{}};
     ScopedHooks<EntityHierarchyAccess> entityHierarchy{g_entityHierarchy, EntityHierarchyAccess{}};
+    ScopedHooks<TransformParentHooks> transformParent{g_transformParentEntity, TransformParentHooks{}};
     void SetUp() override {
         IdentityTables_Init();
         InstanceIdCounter = 0;
@@ -40,7 +41,6 @@ protected:
         made_.clear();
         TagListTable_Destroy();
         TransformClassRange = {0, 0};
-        g_transformParentEntity = nullptr;
         *GameEntity_Class() = savedEntity_;
         *root_ = savedRoot_;
         IdentityTables_Shutdown();

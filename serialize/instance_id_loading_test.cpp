@@ -37,7 +37,6 @@ protected:
         Loader_Reset();
         Serialize_Uninstall();
         g_tracking.reset();
-        InstanceDestroyedHook = nullptr;
     }
     static EngineObject* Resolve(int32_t id) { return ResolveInstanceId(&id); }
 };

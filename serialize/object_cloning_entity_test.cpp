@@ -90,7 +90,7 @@ protected:
     void SetUp() override {
         CloneWorldTest::SetUp();
         TransformClassRange = {5, 1};
-        g_transformParentEntity = [](Component* t) -> GameEntity* {
+        transformParent.Edit().parentEntity = [](Component* t) -> GameEntity* {
             Transform* parent = static_cast<Transform*>(t)->parent;
             return parent != nullptr ? parent->owner : nullptr;
         };
@@ -114,14 +114,14 @@ protected:
             std::copy(transform->rotation, transform->rotation + 4, rotation);
         };
         entityHierarchy.Edit().setPose = [](Component* t, const float position[4], const float rotation[4],
-                                       bool world) {
+                                            bool world) {
             auto* transform = static_cast<Transform*>(t);
             std::copy(position, position + 4, transform->position);
             std::copy(rotation, rotation + 4, transform->rotation);
             transform->poseInWorld = world;
         };
         entityHierarchy.Edit().notifyParentChanged = [](GameEntity* e, Component* newParent,
-                                                   Component* oldParent) {
+                                                        Component* oldParent) {
             g_parentChanges.push_back({e, newParent, oldParent});
         };
         entityHierarchy.Edit().hierarchyOf = [](Component* t) -> void* { return t; };

@@ -32,7 +32,7 @@ std::span<const EngineClass> Serialize_Classes() {
 }
 
 void Serialize_Install() {
-    LoaderQueries_Install(Loader_Queries());
+    LoaderQueries_InstallHooks(*Loader_Queries());
     EngineClasses_Register(Serialize_Classes());
     ClassTransferTable_Install();
     ScriptAttachment_InstallHooks(ScriptAttachment_NoRuntimeOps());
@@ -48,7 +48,7 @@ void Serialize_Uninstall() {
     ScriptAttachment_UninstallHooks();
     CloneTransfer_UninstallHooks();
     EngineClasses_Unregister(Serialize_Classes());
-    if (LoaderQueries_Get() == Loader_Queries()) LoaderQueries_Install(nullptr);
+    LoaderQueries_UninstallHooks();
 }
 
 }  // namespace orrery

@@ -6,11 +6,12 @@
 
 namespace orrery {
 
-ExternalDispatchFnType ExternalDispatchFn = nullptr;
+ORRERY_HOOK_SLOT(ExternalDispatchHooks, ExternalDispatchFn, ExternalDispatch,
+                 ORRERY_HOOK_FIELD(ExternalDispatchHooks, dispatch))
 
 bool Sim_Send(uint64_t target, SimAddress address, DispatchCommandId command, void* payload) {
     if (target == 0) return false;
-    ExternalDispatchFn(target, &address, command, payload);
+    ExternalDispatchFn->dispatch(target, &address, command, payload);
     return true;
 }
 

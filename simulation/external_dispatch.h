@@ -5,7 +5,7 @@
 //   if (body->simHandle != 0) {
 //     ScalarPayload payload{value};
 //     SimAddress address{0, 0};
-//     ExternalDispatchFn(body->simHandle, &address, kSimBodySetClampedScalar, &payload);
+//     ExternalDispatchFn->dispatch(body->simHandle, &address, kSimBodySetClampedScalar, &payload);
 //   }
 //
 // A handle of 0 means no simulation object: callers skip the call and answer
@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "core/numeric/numeric_conversions.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -31,7 +32,12 @@ static_assert(sizeof(SimAddress) == 16);
 using DispatchCommandId = uint32_t;
 using ExternalDispatchFnType = void (*)(uint64_t target, const SimAddress* address, DispatchCommandId command,
                                         void* payload);
-extern ExternalDispatchFnType ExternalDispatchFn;
+struct ExternalDispatchHooks {
+    ExternalDispatchFnType dispatch = nullptr;
+};
+extern HookSlot<ExternalDispatchHooks> ExternalDispatchFn;
+void ExternalDispatch_InstallHooks(const ExternalDispatchHooks& hooks);
+void ExternalDispatch_UninstallHooks();
 
 // The high byte of a command id names its family.
 inline constexpr DispatchCommandId kSimFamilyGlobal = 0x04000000;

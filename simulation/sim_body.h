@@ -193,7 +193,9 @@ struct SimBodyLinkServices {
     void (*setLinkArray)(const uint64_t* sceneObject, int32_t kind,
                          const LabeledArray<int32_t>* in) = nullptr;
 };
-extern SimBodyLinkServices g_simBodyLinkServices;
+extern HookSlot<SimBodyLinkServices> g_simBodyLinkServices;
+void SimBodyLinkServices_InstallHooks(const SimBodyLinkServices& hooks);
+void SimBodyLinkServices_UninstallHooks();
 // The link bodies of the scene object {sceneObjectHandle, sceneHandle}, in
 // link order; none unset.
 void SimBody_CollectLinks(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out);
@@ -225,7 +227,13 @@ void SimBody_SetLinkRecord(SimBodyComponent* body, int32_t which, const LinkReco
 LinkRecord SimBody_GetLinkRecord(SimBodyComponent* body, int32_t which);
 LinkRecord SimBody_QueryLinkRecord(SimBodyComponent* body, const LinkRecord* value);
 // The stamp a link record query must carry; installed by the simulation side.
-extern int32_t (*SimBody_GetRecordStamp)(SimBodyComponent* body);
+// Optional: the stamp is 0 without it.
+struct SimBodyStampHooks {
+    int32_t (*recordStamp)(SimBodyComponent* body) = nullptr;
+};
+extern HookSlot<SimBodyStampHooks> SimBody_GetRecordStamp;
+void SimBodyStamp_InstallHooks(const SimBodyStampHooks& hooks);
+void SimBodyStamp_UninstallHooks();
 uint8_t SimBody_GetSceneObjectFlags(SimBodyComponent* body);
 bool SimBody_GetSceneObjectState(SimBodyComponent* body);
 void SimBody_SceneObjectAction1(SimBodyComponent* body);
@@ -294,7 +302,9 @@ struct SimBodyQueryServices {
     // given the script's argument (in or out) as it came.
     void (*accessors[4])(SimBodyComponent* body, void* argument) = {};
 };
-extern SimBodyQueryServices g_simBodyQueryServices;
+extern HookSlot<SimBodyQueryServices> g_simBodyQueryServices;
+void SimBodyQueryServices_InstallHooks(const SimBodyQueryServices& hooks);
+void SimBodyQueryServices_UninstallHooks();
 Vector3f SimBody_ComputeVector(SimBodyComponent* body);
 // The services themselves: false and null when unset.
 bool SimBody_QueryRecord(SimBodyComponent* body, SimBodyRecordQuery* record);

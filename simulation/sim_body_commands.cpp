@@ -86,20 +86,28 @@ struct LiveVectorPayload {
 
 }  // namespace
 
-int32_t (*SimBody_GetRecordStamp)(SimBodyComponent* body) = nullptr;
-SimBodyLinkServices g_simBodyLinkServices;
-SimBodyQueryServices g_simBodyQueryServices;
+ORRERY_HOOK_SLOT(SimBodyStampHooks, SimBody_GetRecordStamp, SimBodyStamp,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyStampHooks, recordStamp))
+ORRERY_HOOK_SLOT(SimBodyLinkServices, g_simBodyLinkServices, SimBodyLinkServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyLinkServices, collectLinks),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyLinkServices, getLinkArray),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyLinkServices, setLinkArray))
+ORRERY_HOOK_SLOT(SimBodyQueryServices, g_simBodyQueryServices, SimBodyQueryServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyQueryServices, computeVector),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyQueryServices, queryRecord),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyQueryServices, findAttachment),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyQueryServices, accessors))
 
 int32_t SimBody_GetLinkArray(SimBodyComponent* body, int32_t kind, LabeledArray<int32_t>* out) {
-    if (!HasSceneObject(body) || g_simBodyLinkServices.getLinkArray == nullptr) return 0;
+    if (!HasSceneObject(body) || g_simBodyLinkServices->getLinkArray == nullptr) return 0;
     const uint64_t sceneObject[2] = {body->sceneObjectHandle, body->sceneHandle};
-    return g_simBodyLinkServices.getLinkArray(sceneObject, kind, out);
+    return g_simBodyLinkServices->getLinkArray(sceneObject, kind, out);
 }
 
 void SimBody_SetLinkArray(SimBodyComponent* body, int32_t kind, const LabeledArray<int32_t>* in) {
-    if (!HasSceneObject(body) || g_simBodyLinkServices.setLinkArray == nullptr) return;
+    if (!HasSceneObject(body) || g_simBodyLinkServices->setLinkArray == nullptr) return;
     const uint64_t sceneObject[2] = {body->sceneObjectHandle, body->sceneHandle};
-    g_simBodyLinkServices.setLinkArray(sceneObject, kind, in);
+    g_simBodyLinkServices->setLinkArray(sceneObject, kind, in);
 }
 
 Vector3f SimBody_QueryAtWorldPoint(SimBodyComponent* body, const Vector3f* point) {
@@ -121,13 +129,13 @@ Vector3f SimBody_QueryAtWorldPoint(SimBodyComponent* body, const Vector3f* point
 
 Vector3f SimBody_ComputeVector(SimBodyComponent* body) {
     Vector3f scratch = kSimDefaultVector;
-    if (g_simBodyQueryServices.computeVector == nullptr) return kSimDefaultVector;
-    return *g_simBodyQueryServices.computeVector(body, &scratch);
+    if (g_simBodyQueryServices->computeVector == nullptr) return kSimDefaultVector;
+    return *g_simBodyQueryServices->computeVector(body, &scratch);
 }
 
 const void* SimBody_FindAttachment(SimBodyComponent* body, const void* argument) {
-    return g_simBodyQueryServices.findAttachment != nullptr
-               ? g_simBodyQueryServices.findAttachment(body, argument)
+    return g_simBodyQueryServices->findAttachment != nullptr
+               ? g_simBodyQueryServices->findAttachment(body, argument)
                : nullptr;
 }
 bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument) {
@@ -135,16 +143,16 @@ bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument) {
 }
 
 bool SimBody_QueryRecord(SimBodyComponent* body, SimBodyRecordQuery* record) {
-    return g_simBodyQueryServices.queryRecord != nullptr && g_simBodyQueryServices.queryRecord(body, record);
+    return g_simBodyQueryServices.Call(&SimBodyQueryServices::queryRecord, body, record);
 }
 
 void SimBody_RunAccessor(SimBodyComponent* body, int32_t accessor, void* argument) {
-    if (accessor < 0 || accessor > 3 || g_simBodyQueryServices.accessors[accessor] == nullptr) return;
-    g_simBodyQueryServices.accessors[accessor](body, argument);
+    if (accessor < 0 || accessor > 3 || g_simBodyQueryServices->accessors[accessor] == nullptr) return;
+    g_simBodyQueryServices->accessors[accessor](body, argument);
 }
 
 int32_t SimBody_RecordStamp(SimBodyComponent* body) {
-    return SimBody_GetRecordStamp != nullptr ? SimBody_GetRecordStamp(body) : 0;
+    return SimBody_GetRecordStamp.Call(&SimBodyStampHooks::recordStamp, body);
 }
 
 void SimBody_SetLiveVector(SimBodyComponent* b, int32_t which, const Vector3f* v) {
@@ -219,7 +227,7 @@ LinkRecord SimBody_GetLinkRecord(SimBodyComponent* b, int32_t which) {
 LinkRecord SimBody_QueryLinkRecord(SimBodyComponent* b, const LinkRecord* v) {
     const uint64_t link = SimBody_LinkHandle(b);
     if (link == 0) return {};
-    const int32_t stamp = SimBody_GetRecordStamp != nullptr ? SimBody_GetRecordStamp(b) : 0;
+    const int32_t stamp = SimBody_GetRecordStamp.Call(&SimBodyStampHooks::recordStamp, b);
     if (v->stamp != static_cast<uint32_t>(stamp)) {
         LogReport_Simple("The record does not belong to this body", __FILE__, kStampLine, b->instanceId);
         return {};
@@ -297,11 +305,11 @@ uint32_t SimBody_GetLinkCount(SimBodyComponent* body) {
 }
 
 void SimBody_CollectLinks(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out) {
-    if (g_simBodyLinkServices.collectLinks != nullptr) g_simBodyLinkServices.collectLinks(sceneObject, out);
+    g_simBodyLinkServices.Call(&SimBodyLinkServices::collectLinks, sceneObject, out);
 }
 
 uint32_t SimBody_LinkOffsets(SimBodyComponent* body, LabeledArray<uint32_t>* out) {
-    if (body->simHandle == 0 || g_simBodyLinkServices.collectLinks == nullptr) return 0;
+    if (body->simHandle == 0 || g_simBodyLinkServices->collectLinks == nullptr) return 0;
     uint8_t flags = 0;
     if (HasSceneObject(body)) SceneObject(body, kSimBodyGetSceneFlags, &flags);
     uint32_t total = (flags & 0x2) != 0 ? 0 : 6;

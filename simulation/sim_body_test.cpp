@@ -19,9 +19,7 @@ namespace {
 class SimBodyTest : public ::testing::Test {
 protected:
     ScopedHooks<SimBodyServices> bodyServices{g_simBodyServices, SimBodyServices{}};
-    SimBodyTest() : body(1) {
-        body.instanceId = -12;
-    }
+    SimBodyTest() : body(1) { body.instanceId = -12; }
     void Live() {
         body.simHandle = 0x51;
         body.sceneObjectHandle = 0x52;
@@ -271,7 +269,8 @@ TEST_F(SimBodyTest, ArrayGettersCopyTheAnswerAndHandBackOwnedViews) {
 TEST_F(SimBodyTest, LinkOffsetsStartByTheSceneFlag) {
     static SimBodyComponent links[3] = {SimBodyComponent(1), SimBodyComponent(1), SimBodyComponent(1)};
     for (int i = 0; i < 3; ++i) links[i].simHandle = 0x100 + i;
-    g_simBodyLinkServices.collectLinks = [](const uint64_t*, LabeledArray<SimBodyComponent*>* out) {
+    ScopedHooks<SimBodyLinkServices> linkServices(g_simBodyLinkServices);
+    linkServices.Edit().collectLinks = [](const uint64_t*, LabeledArray<SimBodyComponent*>* out) {
         for (auto& link : links) LabeledArray_PushBack(*out, &link);
     };
     // Each link body's link handle is its own handle + 0x1000; its count is i + 1.
@@ -295,7 +294,6 @@ TEST_F(SimBodyTest, LinkOffsetsStartByTheSceneFlag) {
     EXPECT_EQ(SimBody_LinkOffsets(&body, &offsets), 11u);
     EXPECT_EQ(offsets.data[1], 6u);
     LabeledArray_Free(offsets);
-    g_simBodyLinkServices = {};
 }
 
 }  // namespace
@@ -335,7 +333,7 @@ TEST_F(SimBodyTest, LiveValuesPoseAndLinkRecords) {
         EXPECT_EQ(log.Count(), 1u);
     }
     EXPECT_EQ(sim.CallsOf(0x1c000009).size(), 1u);
-    SimBody_GetRecordStamp = [](SimBodyComponent*) { return 5; };
+    ScopedHooks<SimBodyStampHooks> stamp(SimBody_GetRecordStamp, {[](SimBodyComponent*) { return 5; }});
     sim.SetAnswer(0x1c00003a, LinkRecord{9, 9, 5});
     const LinkRecord wrong{1, 2, 4};
     {
@@ -346,7 +344,6 @@ TEST_F(SimBodyTest, LiveValuesPoseAndLinkRecords) {
     const LinkRecord right{1, 2, 5};
     EXPECT_EQ(SimBody_QueryLinkRecord(&body, &right).first, 9u);
     EXPECT_EQ(sim.CallsOf(0x1c00003a).at(0).target, 0x77u);
-    SimBody_GetRecordStamp = nullptr;
 }
 
 }  // namespace
@@ -419,9 +416,10 @@ TEST_F(SimBodyTest, ServiceOperationsComputeFindAndStamp) {
     EXPECT_FALSE(SimBody_HasNoAttachment(&body, &argument));
     EXPECT_EQ(sim.ServiceCallsOf("body.findAttachment").at(1).words[1], ExternalSimStandIn::Word(&argument));
     EXPECT_EQ(SimBody_RecordStamp(&body), 0);
-    SimBody_GetRecordStamp = [](SimBodyComponent*) { return 17; };
-    EXPECT_EQ(SimBody_RecordStamp(&body), 17);
-    SimBody_GetRecordStamp = nullptr;
+    {
+        ScopedHooks<SimBodyStampHooks> stamp(SimBody_GetRecordStamp, {[](SimBodyComponent*) { return 17; }});
+        EXPECT_EQ(SimBody_RecordStamp(&body), 17);
+    }
     float value = 1.5f;
     const size_t before = sim.ServiceCalls().size();
     for (int32_t accessor = -1; accessor <= 4; ++accessor) SimBody_RunAccessor(&body, accessor, &value);

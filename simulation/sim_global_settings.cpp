@@ -15,10 +15,23 @@
 namespace orrery {
 
 SimGlobalSettings* g_simGlobalSettings = nullptr;
-SimSettingsServices g_simSettingsServices;
-SimSettingsServiceSetters SimSettings_ServiceSetters;
-SimSettingsObjectServices SimSettings_ObjectServices;
-SimSceneServices SimScene_Services;
+ORRERY_HOOK_SLOT(SimSettingsServices, g_simSettingsServices, SimSettingsServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServices, listenerChanged),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServices, refresh))
+ORRERY_HOOK_SLOT(SimSettingsServiceSetters, SimSettings_ServiceSetters, SimSettingsServiceSetters,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServiceSetters, setAcceleration),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServiceSetters, setScalar),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServiceSetters, setPairWithFlag),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServiceSetters, setPair))
+ORRERY_HOOK_SLOT(SimSettingsObjectServices, SimSettings_ObjectServices, SimSettingsObjectServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsObjectServices, first),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsObjectServices, second),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsObjectServices, scaled))
+ORRERY_HOOK_SLOT(SimSceneServices, SimScene_Services, SimSceneServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSceneServices, withSettings),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSceneServices, withScene),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSceneServices, byId),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSceneServices, byId64))
 
 namespace {
 
@@ -41,12 +54,12 @@ void SetNotified(T& field, T value) {
 
 void SendGlobal(DispatchCommandId command, void* payload) {
     const SimAddress address{0, 0};
-    ExternalDispatchFn(0, &address, command, payload);
+    ExternalDispatchFn->dispatch(0, &address, command, payload);
 }
 
 void SendShape(SimShapeComponent* shape, DispatchCommandId command, void* payload) {
     const SimAddress address = SimShape_Address(shape);
-    ExternalDispatchFn(shape->shapeHandle, &address, command, payload);
+    ExternalDispatchFn->dispatch(shape->shapeHandle, &address, command, payload);
 }
 
 }  // namespace
@@ -71,8 +84,8 @@ uint32_t SimGlobalSettings_LayerMask(int32_t layer) {
 
 namespace {
 void ServiceScalar(float SimGlobalSettings::*field, float v) {
-    if (SimSettings_ServiceSetters.setScalar != nullptr) {
-        SimSettings_ServiceSetters.setScalar(g_simGlobalSettings, field, v);
+    if (SimSettings_ServiceSetters->setScalar != nullptr) {
+        SimSettings_ServiceSetters->setScalar(g_simGlobalSettings, field, v);
     } else {
         G().*field = v;
     }
@@ -80,8 +93,8 @@ void ServiceScalar(float SimGlobalSettings::*field, float v) {
 }  // namespace
 
 void SimSettings_SetAccelerationVector(const Vector3f* v) {
-    if (SimSettings_ServiceSetters.setAcceleration != nullptr) {
-        SimSettings_ServiceSetters.setAcceleration(g_simGlobalSettings, v);
+    if (SimSettings_ServiceSetters->setAcceleration != nullptr) {
+        SimSettings_ServiceSetters->setAcceleration(g_simGlobalSettings, v);
     } else {
         G().accelerationVector = *v;
     }
@@ -98,8 +111,7 @@ SimSettingsRecordsView SimSettings_RecordsView() {
 void SimSettings_SetListenedVector(const Vector3f* v) {
     if (Vector3_Equal(G().listenedVector, *v)) return;
     G().listenedVector = *v;
-    if (g_simSettingsServices.listenerChanged != nullptr)
-        g_simSettingsServices.listenerChanged(&G().listenedVector);
+    g_simSettingsServices.Call(&SimSettingsServices::listenerChanged, &G().listenedVector);
     Notify();
 }
 void SimSettings_SetGlobalScalarC(float v) { SetNotified(G().globalScalarC, v); }
@@ -113,7 +125,7 @@ void SimSettings_SetSceneScalar(float v) {
     for (SimSceneRecord* scene : scenes) {
         ScalarPayload payload{v};
         const SimAddress address{0, 0};
-        ExternalDispatchFn(scene->handle, &address, kSimSceneScalar, &payload);
+        ExternalDispatchFn->dispatch(scene->handle, &address, kSimSceneScalar, &payload);
     }
     LabeledArray_Free(scenes);
 }
@@ -195,7 +207,7 @@ void SetMode(SimModePairAsset* asset, int32_t SimModePairAsset::*field, int32_t 
     if (asset->modePairHandle == 0) return;
     ModePairPayload payload{asset->modeFirst, asset->modeSecond};
     const SimAddress address{0, 0};
-    ExternalDispatchFn(asset->modePairHandle, &address, kSimGlobalModePair, &payload);
+    ExternalDispatchFn->dispatch(asset->modePairHandle, &address, kSimGlobalModePair, &payload);
 }
 }  // namespace
 
@@ -203,47 +215,37 @@ void SimModePair_SetFirst(SimModePairAsset* a, int32_t v) { SetMode(a, &SimModeP
 void SimModePair_SetSecond(SimModePairAsset* a, int32_t v) { SetMode(a, &SimModePairAsset::modeSecond, v); }
 
 void SimSettings_Refresh(SimGlobalSettings* settings) {
-    if (g_simSettingsServices.refresh != nullptr) g_simSettingsServices.refresh(settings);
+    g_simSettingsServices.Call(&SimSettingsServices::refresh, settings);
 }
 
 void SimSettings_ForwardPairWithFlag(int32_t a, int32_t b, bool flag) {
-    if (SimSettings_ServiceSetters.setPairWithFlag != nullptr)
-        SimSettings_ServiceSetters.setPairWithFlag(g_simGlobalSettings, a, b, flag);
+    SimSettings_ServiceSetters.Call(&SimSettingsServiceSetters::setPairWithFlag, g_simGlobalSettings, a, b,
+                                    flag);
 }
 void SimSettings_ForwardPair(int32_t a, int32_t b) {
-    if (SimSettings_ServiceSetters.setPair != nullptr)
-        SimSettings_ServiceSetters.setPair(g_simGlobalSettings, a, b);
+    SimSettings_ServiceSetters.Call(&SimSettingsServiceSetters::setPair, g_simGlobalSettings, a, b);
 }
 void SimSettings_ForwardObjectFirst(const int32_t* object) {
-    if (SimSettings_ObjectServices.first != nullptr)
-        SimSettings_ObjectServices.first(g_simGlobalSettings, *object);
+    SimSettings_ObjectServices.Call(&SimSettingsObjectServices::first, g_simGlobalSettings, *object);
 }
 void SimSettings_ForwardObjectSecond(const int32_t* object) {
-    if (SimSettings_ObjectServices.second != nullptr)
-        SimSettings_ObjectServices.second(g_simGlobalSettings, *object);
+    SimSettings_ObjectServices.Call(&SimSettingsObjectServices::second, g_simGlobalSettings, *object);
 }
 void SimSettings_ForwardObjectScaled(const int32_t* object, float value, uint16_t a, uint16_t b) {
-    if (SimSettings_ObjectServices.scaled != nullptr)
-        SimSettings_ObjectServices.scaled(g_simGlobalSettings, *object, value, kSimObjectScaledConstant, a,
-                                          b);
+    SimSettings_ObjectServices.Call(&SimSettingsObjectServices::scaled, g_simGlobalSettings, *object, value,
+                                    kSimObjectScaledConstant, a, b);
 }
-void SimSettings_PrepareQueriesNow() {
-    if (SimQuery_Prepare != nullptr) SimQuery_Prepare();
-}
-void SimSettings_FinishQueriesNow() {
-    if (g_simQueryFinish != nullptr) g_simQueryFinish();
-}
+void SimSettings_PrepareQueriesNow() { SimQuery_Prepare.Call(&SimQueryHooks::prepare); }
+void SimSettings_FinishQueriesNow() { SimQuery_Prepare.Call(&SimQueryHooks::finish); }
 void SimScene_ForwardWithSettings(int32_t a, int32_t b) {
-    if (SimScene_Services.withSettings != nullptr) SimScene_Services.withSettings(g_simGlobalSettings, a, b);
+    SimScene_Services.Call(&SimSceneServices::withSettings, g_simGlobalSettings, a, b);
 }
 void SimScene_ForwardWithScene(const int32_t* scene, bool flag, int32_t c) {
-    if (SimScene_Services.withScene != nullptr) SimScene_Services.withScene(scene, *scene, flag, c);
+    SimScene_Services.Call(&SimSceneServices::withScene, scene, *scene, flag, c);
 }
-void SimScene_ForwardById(const int32_t* scene) {
-    if (SimScene_Services.byId != nullptr) SimScene_Services.byId(*scene);
-}
+void SimScene_ForwardById(const int32_t* scene) { SimScene_Services.Call(&SimSceneServices::byId, *scene); }
 void SimScene_ForwardById64(const int64_t* scene) {
-    if (SimScene_Services.byId64 != nullptr) SimScene_Services.byId64(*scene);
+    SimScene_Services.Call(&SimSceneServices::byId64, *scene);
 }
 
 ORRERY_ENGINE_CLASS(SimModePairAsset, ::orrery::RootClassDescriptor_Get(), 3504, kClassPlain)

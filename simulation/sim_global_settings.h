@@ -8,6 +8,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "objects/identity/engine_object.h"
 #include "simulation/external_dispatch.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -91,7 +92,9 @@ struct SimSettingsServices {
     void (*listenerChanged)(const Vector3f* field) = nullptr;  // the settings listener, when one exists
     void (*refresh)(SimGlobalSettings* settings) = nullptr;    // after the default mode pair changed
 };
-extern SimSettingsServices g_simSettingsServices;
+extern HookSlot<SimSettingsServices> g_simSettingsServices;
+void SimSettingsServices_InstallHooks(const SimSettingsServices& hooks);
+void SimSettingsServices_UninstallHooks();
 // Re-applies the settings after the default mode pair changed; nothing unset.
 void SimSettings_Refresh(SimGlobalSettings* settings);
 
@@ -103,7 +106,9 @@ struct SimSettingsServiceSetters {
     void (*setPairWithFlag)(SimGlobalSettings* settings, int32_t a, int32_t b, bool flag) = nullptr;
     void (*setPair)(SimGlobalSettings* settings, int32_t a, int32_t b) = nullptr;
 };
-extern SimSettingsServiceSetters SimSettings_ServiceSetters;
+extern HookSlot<SimSettingsServiceSetters> SimSettings_ServiceSetters;
+void SimSettingsServiceSetters_InstallHooks(const SimSettingsServiceSetters& hooks);
+void SimSettingsServiceSetters_UninstallHooks();
 
 // Operations on a settings object named by its first word; unset ones do
 // nothing.
@@ -113,7 +118,9 @@ struct SimSettingsObjectServices {
     void (*scaled)(SimGlobalSettings* settings, int32_t object, float value, float constant, uint16_t a,
                    uint16_t b) = nullptr;
 };
-extern SimSettingsObjectServices SimSettings_ObjectServices;
+extern HookSlot<SimSettingsObjectServices> SimSettings_ObjectServices;
+void SimSettingsObjectServices_InstallHooks(const SimSettingsObjectServices& hooks);
+void SimSettingsObjectServices_UninstallHooks();
 
 // The static scene operations of the simulation side; unset ones do nothing.
 struct SimSceneServices {
@@ -122,7 +129,9 @@ struct SimSceneServices {
     void (*byId)(int32_t sceneId) = nullptr;
     void (*byId64)(int64_t sceneId) = nullptr;
 };
-extern SimSceneServices SimScene_Services;
+extern HookSlot<SimSceneServices> SimScene_Services;
+void SimSceneServices_InstallHooks(const SimSceneServices& hooks);
+void SimSceneServices_UninstallHooks();
 
 // Static operations that only forward to the services above (and to the
 // query preparation pair); the object and scene arguments are read for

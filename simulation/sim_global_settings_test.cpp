@@ -22,9 +22,6 @@ protected:
     void TearDown() override {
         SimGlobalSettings_Destroy();
         SimScene_Clear();
-        g_simSettingsServices = {};
-        SimSettings_ServiceSetters = {};
-        SimSettings_ObjectServices = {};
     }
     ExternalSimStandIn sim;
     NotifyCounter notified;
@@ -184,9 +181,8 @@ TEST_F(SimGlobalSettingsTest, ServiceSettersForwardOrStore) {
     SimSettings_SetAccelerationVector(&acceleration);
     EXPECT_EQ(g_simGlobalSettings->accelerationVector.y, -3.0f);
     static float forwarded = 0;
-    SimSettings_ServiceSetters.setScalar = [](SimGlobalSettings*, float SimGlobalSettings::*, float v) {
-        forwarded = v;
-    };
+    ScopedHooks<SimSettingsServiceSetters> setters(SimSettings_ServiceSetters);
+    setters.Edit().setScalar = [](SimGlobalSettings*, float SimGlobalSettings::*, float v) { forwarded = v; };
     SimSettings_SetGlobalScalarB(4.0f);
     EXPECT_EQ(forwarded, 4.0f);
     EXPECT_EQ(g_simGlobalSettings->globalScalarB, 0.0f);  // the service stores it, not this setter
@@ -235,12 +231,10 @@ TEST_F(SimGlobalSettingsTest, StaticOperationsForwardTheirArgumentsToTheServices
 }
 
 TEST_F(SimGlobalSettingsTest, StaticOperationsWithoutServicesDoNothing) {
-    SimSettings_ServiceSetters = {};
-    SimSettings_ObjectServices = {};
-    SimScene_Services = {};
-    void (*prepare)() = SimQuery_Prepare;
-    SimQuery_Prepare = nullptr;
-    g_simQueryFinish = nullptr;
+    ScopedHooks<SimSettingsServiceSetters> setters(SimSettings_ServiceSetters, {});
+    ScopedHooks<SimSettingsObjectServices> objects(SimSettings_ObjectServices, {});
+    ScopedHooks<SimSceneServices> scenes(SimScene_Services, {});
+    ScopedHooks<SimQueryHooks> queries(SimQuery_Prepare, {});
     const int32_t object = 1;
     SimSettings_ForwardPair(1, 2);
     SimSettings_ForwardObjectScaled(&object, 1, 2, 3);
@@ -248,7 +242,6 @@ TEST_F(SimGlobalSettingsTest, StaticOperationsWithoutServicesDoNothing) {
     SimSettings_FinishQueriesNow();
     SimScene_ForwardById(&object);
     EXPECT_TRUE(sim.ServiceCalls().empty());
-    SimQuery_Prepare = prepare;
 }
 
 }  // namespace

@@ -8,7 +8,16 @@
 
 namespace orrery {
 
-SimJointServices g_simJointServices;
+ORRERY_HOOK_SLOT(SimJointServices, g_simJointServices, SimJointServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, apply),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, sendParamBlock),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, prepareRotation),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setLinkedObjectA),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setLinkedObjectB),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setFlag),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, operations),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setLimitVector),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setSixAxisLimitVector))
 
 namespace {
 
@@ -35,7 +44,7 @@ void SendPair(SimJointComponent* j) {
 }  // namespace
 
 void SimJoint_Apply(SimJointComponent* j) {
-    if (SimJoint_IsLive(j) && g_simJointServices.apply != nullptr) g_simJointServices.apply(j);
+    if (SimJoint_IsLive(j) && g_simJointServices->apply != nullptr) g_simJointServices->apply(j);
 }
 
 bool SimJoint_IsLive(const SimJointComponent* j) { return j->jointHandle != 0 && j->sceneHandle != 0; }
@@ -43,7 +52,7 @@ bool SimJoint_IsLive(const SimJointComponent* j) { return j->jointHandle != 0 &&
 bool SimJoint_Send(SimJointComponent* j, DispatchCommandId command, void* payload) {
     if (!SimJoint_IsLive(j)) return false;
     const SimAddress address{j->sceneHandle, 0};
-    ExternalDispatchFn(j->jointHandle, &address, command, payload);
+    ExternalDispatchFn->dispatch(j->jointHandle, &address, command, payload);
     return true;
 }
 
@@ -100,10 +109,10 @@ void SetLinked(SimJointComponent* j, void (*service)(SimJointComponent*, const i
 EngineObject* SimJoint_LinkedObjectA(const SimJointComponent* j) { return Resolve(j->linkedObjectIdA); }
 EngineObject* SimJoint_LinkedObjectB(const SimJointComponent* j) { return Resolve(j->linkedObjectIdB); }
 void SimJoint_SetLinkedObjectA(SimJointComponent* j, EngineObject* o) {
-    SetLinked(j, g_simJointServices.setLinkedObjectA, o);
+    SetLinked(j, g_simJointServices->setLinkedObjectA, o);
 }
 void SimJoint_SetLinkedObjectB(SimJointComponent* j, EngineObject* o) {
-    SetLinked(j, g_simJointServices.setLinkedObjectB, o);
+    SetLinked(j, g_simJointServices->setLinkedObjectB, o);
 }
 
 void SimJoint_GetLiveFrame(SimJointComponent* j, Vector3f* first, Vector3f* second) {
@@ -115,13 +124,13 @@ void SimJoint_GetLiveFrame(SimJointComponent* j, Vector3f* first, Vector3f* seco
 
 bool SimJoint_GetFlag(const SimJointComponent* j) { return j->baseJointFlag != 0; }
 void SimJoint_SetFlag(SimJointComponent* j, uint8_t v) {
-    if (g_simJointServices.setFlag != nullptr) return g_simJointServices.setFlag(j, v != 0);
+    if (g_simJointServices->setFlag != nullptr) return g_simJointServices->setFlag(j, v != 0);
     j->baseJointFlag = v != 0 ? 1 : 0;
 }
 
 void SimJoint_ServiceOperations(SimJointComponent* j, int32_t operation, const void* argument) {
-    if (operation < 0 || operation > 2 || g_simJointServices.operations[operation] == nullptr) return;
-    g_simJointServices.operations[operation](j, argument);
+    if (operation < 0 || operation > 2 || g_simJointServices->operations[operation] == nullptr) return;
+    g_simJointServices->operations[operation](j, argument);
 }
 
 void SimJoint_SetLimitVectorThrough(void (*service)(SimJointComponent*, const Vector3f*),

@@ -9,6 +9,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "objects/entities/component.h"
 #include "simulation/external_dispatch.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -84,7 +85,9 @@ struct SimJointServices {
     void (*setLimitVector[4])(SimJointComponent* joint, const Vector3f* value) = {};
     void (*setSixAxisLimitVector[5])(SimJointComponent* joint, const Vector3f* value) = {};
 };
-extern SimJointServices g_simJointServices;
+extern HookSlot<SimJointServices> g_simJointServices;
+void SimJointServices_InstallHooks(const SimJointServices& hooks);
+void SimJointServices_UninstallHooks();
 
 bool SimJoint_IsLive(const SimJointComponent* joint);
 // Re-sends the frame of a live joint; nothing unset.

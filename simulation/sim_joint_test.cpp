@@ -19,14 +19,14 @@ class SimJointTest : public ::testing::Test {
 protected:
     SimJointTest() : joint(1) {
         g_applied = 0;
-        g_simJointServices.apply = [](SimJointComponent*) { ++g_applied; };
+        jointServices.Edit().apply = [](SimJointComponent*) { ++g_applied; };
     }
-    ~SimJointTest() override { g_simJointServices = {}; }
     void Live() {
         joint.jointHandle = 0x41;
         joint.sceneHandle = 0x42;
     }
     ExternalSimStandIn sim;
+    ScopedHooks<SimJointServices> jointServices{g_simJointServices};
     NotifyCounter notified;
     SimJointComponent joint;
 };
@@ -90,7 +90,7 @@ TEST_F(SimJointTest, LinkedObjectsOfUnknownIdsAreNull) {
     joint.linkedObjectIdB = -424242;  // deleted or never loaded
     EXPECT_EQ(SimJoint_LinkedObjectB(&joint), nullptr);
     static int32_t stored = -1;
-    g_simJointServices.setLinkedObjectA = [](SimJointComponent*, const int32_t* id) { stored = *id; };
+    jointServices.Edit().setLinkedObjectA = [](SimJointComponent*, const int32_t* id) { stored = *id; };
     SimJoint_SetLinkedObjectA(&joint, nullptr);
     EXPECT_EQ(stored, 0);
     EngineObject object(1);
@@ -127,7 +127,7 @@ TEST_F(SimJointTest, FlagAndOperationsAreTheSimulationSidesWithTheRawArguments) 
 }
 
 TEST_F(SimJointTest, FlagStoresWithoutItsService) {
-    g_simJointServices.setFlag = nullptr;
+    jointServices.Edit().setFlag = nullptr;
     SimJoint_SetFlag(&joint, 3);
     EXPECT_TRUE(SimJoint_GetFlag(&joint));
 }

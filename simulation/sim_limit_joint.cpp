@@ -84,7 +84,7 @@ Vector3f SimLimitJoint_GetLimitVector(const SimLimitJointComponent* j, int32_t w
 void SimLimitJoint_SetLimitVector(SimLimitJointComponent* j, int32_t which, const Vector3f* value) {
     Vector3f* field = LimitVectorField(j, which);
     if (field == nullptr) return;
-    SimJoint_SetLimitVectorThrough(g_simJointServices.setLimitVector[which], j, field, value);
+    SimJoint_SetLimitVectorThrough(g_simJointServices->setLimitVector[which], j, field, value);
 }
 void SimLimitJoint_SetLimitVectorA(SimLimitJointComponent* j, const Vector3f* v) {
     SimLimitJoint_SetLimitVector(j, 0, v);

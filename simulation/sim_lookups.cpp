@@ -13,7 +13,7 @@ bool StaticCommandsEnabled() { return (SimSettings_Active().flags & 0x10u) != 0;
 
 void Send(uint64_t handle, DispatchCommandId command, void* payload) {
     const SimAddress address{0, 0};
-    ExternalDispatchFn(handle, &address, command, payload);
+    ExternalDispatchFn->dispatch(handle, &address, command, payload);
 }
 
 // The record answered by pointer; its third word is the answer.
@@ -71,18 +71,20 @@ void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out) {
         object != nullptr ? static_cast<uint64_t>(static_cast<int64_t>(object->sceneId)) : kSimDefaultSceneId;
 }
 
-SimLookupServices g_simLookupServices;
+ORRERY_HOOK_SLOT(SimLookupServices, g_simLookupServices, SimLookupServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimLookupServices, namedOperation),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimLookupServices, valueQuery))
 
 void SimService_NamedOperation(void* object, const char* text) {
-    if (g_simLookupServices.namedOperation != nullptr) g_simLookupServices.namedOperation(object, text);
+    g_simLookupServices.Call(&SimLookupServices::namedOperation, object, text);
 }
 
 namespace {
 // The 8-byte answer of the value service; out itself unset.
 const uint64_t* SimService_ValueQuery(uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
                                       uint64_t d) {
-    return g_simLookupServices.valueQuery != nullptr ? g_simLookupServices.valueQuery(out, id, a, b, c, d)
-                                                     : out;
+    return g_simLookupServices->valueQuery != nullptr ? g_simLookupServices->valueQuery(out, id, a, b, c, d)
+                                                      : out;
 }
 }  // namespace
 

@@ -28,7 +28,7 @@ constexpr float kDegToRad = 0.017453292519943295f;
 void Send(SimMoverComponent* m, DispatchCommandId command, void* payload) {
     if (m->moverHandle == 0) return;
     const SimAddress address = SimShape_Address(m);
-    ExternalDispatchFn(m->moverHandle, &address, command, payload);
+    ExternalDispatchFn->dispatch(m->moverHandle, &address, command, payload);
 }
 
 float NotBelowZero(SimMoverComponent* m, float value) {
@@ -105,7 +105,7 @@ void SimMover_SetCommandFlag(SimMoverComponent* m, bool v) {
     if (m->moverHandle == 0 || !SimShape_IsLive(m)) return;
     BytePayload payload{m->commandFlag};
     const SimAddress address{m->sceneHandle, 0};
-    ExternalDispatchFn(m->moverHandle, &address, kSimMoverCommandFlag, &payload);
+    ExternalDispatchFn->dispatch(m->moverHandle, &address, kSimMoverCommandFlag, &payload);
 }
 
 void SimMover_SetActive(SimShapeComponent* shape, bool active) {

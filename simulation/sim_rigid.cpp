@@ -31,11 +31,9 @@ constexpr int32_t kNegativeLaneLine = 612;
 
 void Send(SimRigidComponent* r, DispatchCommandId command, void* payload) {
     const SimAddress address{r->sceneHandle, 0};
-    ExternalDispatchFn(r->rigidHandle, &address, command, payload);
+    ExternalDispatchFn->dispatch(r->rigidHandle, &address, command, payload);
 }
-void SimRigid_Rebuild(SimRigidComponent* r) {
-    g_simRigidServices.Call(&SimRigidServices::rebuild, r);
-}
+void SimRigid_Rebuild(SimRigidComponent* r) { g_simRigidServices.Call(&SimRigidServices::rebuild, r); }
 void SimRigid_CollectShapes(SimRigidComponent* r, LabeledArray<SimShapeComponent*>* out) {
     g_simRigidServices.Call(&SimRigidServices::collectShapes, r, out);
 }
@@ -305,18 +303,26 @@ bool SimRigid_Sweep(SimRigidComponent* r, const Vector3f* direction, float dista
     payload.layerMask = mask;
     payload.rigidHandle = r->rigidHandle;
     const SimAddress address{0, 0};
-    ExternalDispatchFn(r->sceneHandle, &address, kSimQuerySweep, &payload);
+    ExternalDispatchFn->dispatch(r->sceneHandle, &address, kSimQuerySweep, &payload);
     if (payload.hitFlag == 0) return false;
     *out = payload.hit;
     return true;
 }
 
-SimRigidServiceAccessors SimRigid_ServiceAccessors;
+ORRERY_HOOK_SLOT(SimRigidServiceAccessors, SimRigid_ServiceAccessors, SimRigidServiceAccessors,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setDirectFlag),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, getVector),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, getQuad),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setVector),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setRotation),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setAnsweredVector),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setAnsweredQuad),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, operations))
 
 bool SimRigid_GetDirectFlag(const SimRigidComponent* r) { return r->directFlag != 0; }
 void SimRigid_SetDirectFlag(SimRigidComponent* r, uint8_t v) {
-    if (SimRigid_ServiceAccessors.setDirectFlag != nullptr)
-        return SimRigid_ServiceAccessors.setDirectFlag(r, v != 0);
+    if (SimRigid_ServiceAccessors->setDirectFlag != nullptr)
+        return SimRigid_ServiceAccessors->setDirectFlag(r, v != 0);
     r->directFlag = v != 0 ? 1 : 0;
 }
 
@@ -328,32 +334,31 @@ Matrix4x4Rows SimRigid_GetMatrix(SimRigidComponent* r) {
 }
 
 Vector3f SimRigid_GetServiceVector(SimRigidComponent* r, int32_t which) {
-    if (which < 0 || which > 1 || SimRigid_ServiceAccessors.getVector[which] == nullptr) return Vector3f{};
+    if (which < 0 || which > 1 || SimRigid_ServiceAccessors->getVector[which] == nullptr) return Vector3f{};
     Vector3f scratch = Vector3f{};
-    return *SimRigid_ServiceAccessors.getVector[which](r, &scratch);
+    return *SimRigid_ServiceAccessors->getVector[which](r, &scratch);
 }
 Quaternionf SimRigid_GetServiceQuad(SimRigidComponent* r) {
     Quaternionf scratch{0, 0, 0, 1};
-    if (SimRigid_ServiceAccessors.getQuad == nullptr) return scratch;
-    return *SimRigid_ServiceAccessors.getQuad(r, &scratch);
+    if (SimRigid_ServiceAccessors->getQuad == nullptr) return scratch;
+    return *SimRigid_ServiceAccessors->getQuad(r, &scratch);
 }
 void SimRigid_SetServiceVector(SimRigidComponent* r, int32_t which, const Vector3f* v) {
-    if (which < 0 || which > 2 || SimRigid_ServiceAccessors.setVector[which] == nullptr) return;
-    SimRigid_ServiceAccessors.setVector[which](r, v);
+    if (which < 0 || which > 2 || SimRigid_ServiceAccessors->setVector[which] == nullptr) return;
+    SimRigid_ServiceAccessors->setVector[which](r, v);
 }
 void SimRigid_SetServiceRotation(SimRigidComponent* r, const Quaternionf* v) {
-    if (SimRigid_ServiceAccessors.setRotation != nullptr) SimRigid_ServiceAccessors.setRotation(r, v);
+    SimRigid_ServiceAccessors.Call(&SimRigidServiceAccessors::setRotation, r, v);
 }
 void SimRigid_SetAnsweredVector(SimRigidComponent* r, const Vector3f* v) {
-    if (SimRigid_ServiceAccessors.setAnsweredVector != nullptr)
-        SimRigid_ServiceAccessors.setAnsweredVector(r, v);
+    SimRigid_ServiceAccessors.Call(&SimRigidServiceAccessors::setAnsweredVector, r, v);
 }
 void SimRigid_SetAnsweredQuad(SimRigidComponent* r, const Quaternionf* v) {
-    if (SimRigid_ServiceAccessors.setAnsweredQuad != nullptr) SimRigid_ServiceAccessors.setAnsweredQuad(r, v);
+    SimRigid_ServiceAccessors.Call(&SimRigidServiceAccessors::setAnsweredQuad, r, v);
 }
 void SimRigid_RunOperation(SimRigidComponent* r, int32_t operation, const void* argument) {
-    if (operation < 0 || operation > 9 || SimRigid_ServiceAccessors.operations[operation] == nullptr) return;
-    SimRigid_ServiceAccessors.operations[operation](r, argument);
+    if (operation < 0 || operation > 9 || SimRigid_ServiceAccessors->operations[operation] == nullptr) return;
+    SimRigid_ServiceAccessors->operations[operation](r, argument);
 }
 
 ORRERY_ENGINE_CLASS(SimRigidComponent, BaseComponent_Class(), 3043, kClassPlain)

@@ -127,7 +127,9 @@ struct SimRigidServiceAccessors {
     void (*setAnsweredQuad)(SimRigidComponent* rigid, const Quaternionf* value) = nullptr;
     void (*operations[10])(SimRigidComponent* rigid, const void* argument) = {};
 };
-extern SimRigidServiceAccessors SimRigid_ServiceAccessors;
+extern HookSlot<SimRigidServiceAccessors> SimRigid_ServiceAccessors;
+void SimRigidServiceAccessors_InstallHooks(const SimRigidServiceAccessors& hooks);
+void SimRigidServiceAccessors_UninstallHooks();
 
 bool SimRigid_GetDirectFlag(const SimRigidComponent* rigid);
 void SimRigid_SetDirectFlag(SimRigidComponent* rigid, uint8_t value);

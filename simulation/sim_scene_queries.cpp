@@ -9,10 +9,11 @@
 
 namespace orrery {
 
-void (*SimQuery_Prepare)() = nullptr;
-void (*g_simQueryFinish)() = nullptr;
-void (*SimShape_WorldPose)(SimPose* out, SimShapeComponent* shape, const Vector3f* position,
-                           const Quaternionf* rotation) = nullptr;
+ORRERY_HOOK_SLOT(SimQueryHooks, SimQuery_Prepare, SimQuery,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryHooks, prepare),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryHooks, finish))
+ORRERY_HOOK_SLOT(SimShapePoseHooks, SimShape_WorldPose, SimShapePose,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapePoseHooks, worldPose))
 
 namespace {
 
@@ -26,7 +27,7 @@ bool ExtraFlag() { return g_simGlobalSettings != nullptr && g_simGlobalSettings-
 
 void SendToScene(uint64_t handle, DispatchCommandId command, void* payload) {
     const SimAddress address{0, 0};
-    ExternalDispatchFn(handle, &address, command, payload);
+    ExternalDispatchFn->dispatch(handle, &address, command, payload);
 }
 
 bool Check(const int32_t* scene, const SimGeometry& geometry, const SimPose& pose, uint32_t mask,
@@ -107,10 +108,8 @@ uint32_t SimQuery_Flags(int32_t mode, uint32_t base) {
 uint32_t SimQuery_CastBase() { return ExtraFlag() ? (kCastBase | kExtraFlag) : kCastBase; }
 
 void SimQuery_PrepareIfAsked() {
-    if (g_simGlobalSettings != nullptr && g_simGlobalSettings->prepareQueries &&
-        SimQuery_Prepare != nullptr) {
-        SimQuery_Prepare();
-    }
+    if (g_simGlobalSettings != nullptr && g_simGlobalSettings->prepareQueries)
+        SimQuery_Prepare.Call(&SimQueryHooks::prepare);
 }
 
 SimGeometry SimGeometry_Sphere(float radius) {
@@ -240,7 +239,14 @@ int32_t SimScene_BoxCastIntoArray(const int32_t* s, const Vector3f* c, const Vec
     return CastIntoArray(s, SimGeometry_Box(*h), SimPose_At(*c, *q), *d, hits, maxDistance, mask, mode);
 }
 
-SimQueryEveryServices g_simQueryEveryServices;
+ORRERY_HOOK_SLOT(SimQueryEveryServices, g_simQueryEveryServices, SimQueryEveryServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, sphereSweepEvery),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, rayEvery),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, sphereOverlapEvery),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, capsuleSweepEvery),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, boxSweepEvery),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, capsuleOverlapEvery),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, boxOverlapEvery))
 
 namespace {
 template <class Service, class... Args>
@@ -252,37 +258,37 @@ void RunEvery(Service service, Args... args) {
 void SimQuery_SphereSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* position,
                                float radius, const Vector3f* direction, float maxDistance, uint32_t layerMask,
                                int32_t mode) {
-    RunEvery(g_simQueryEveryServices.sphereSweepEvery, out, sceneId, position, radius, direction, maxDistance,
-             layerMask, mode);
+    RunEvery(g_simQueryEveryServices->sphereSweepEvery, out, sceneId, position, radius, direction,
+             maxDistance, layerMask, mode);
 }
 void SimQuery_RayEvery(LabeledArray<SimHit>* out, int32_t sceneId, const SimRay* ray, float maxDistance,
                        uint32_t layerMask, int32_t mode) {
-    RunEvery(g_simQueryEveryServices.rayEvery, out, sceneId, ray, maxDistance, layerMask, mode);
+    RunEvery(g_simQueryEveryServices->rayEvery, out, sceneId, ray, maxDistance, layerMask, mode);
 }
 void SimQuery_SphereOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* position,
                                  float radius, uint32_t layerMask, int32_t mode) {
-    RunEvery(g_simQueryEveryServices.sphereOverlapEvery, out, sceneId, position, radius, layerMask, mode);
+    RunEvery(g_simQueryEveryServices->sphereOverlapEvery, out, sceneId, position, radius, layerMask, mode);
 }
 void SimQuery_CapsuleSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* a,
                                 const Vector3f* b, float radius, const Vector3f* direction, float maxDistance,
                                 uint32_t layerMask, int32_t mode) {
-    RunEvery(g_simQueryEveryServices.capsuleSweepEvery, out, sceneId, a, b, radius, direction, maxDistance,
+    RunEvery(g_simQueryEveryServices->capsuleSweepEvery, out, sceneId, a, b, radius, direction, maxDistance,
              layerMask, mode);
 }
 void SimQuery_BoxSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* centre,
                             const Vector3f* halfExtents, const Quaternionf* rotation,
                             const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode) {
-    RunEvery(g_simQueryEveryServices.boxSweepEvery, out, sceneId, centre, halfExtents, rotation, direction,
+    RunEvery(g_simQueryEveryServices->boxSweepEvery, out, sceneId, centre, halfExtents, rotation, direction,
              maxDistance, layerMask, mode);
 }
 void SimQuery_CapsuleOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* a,
                                   const Vector3f* b, float radius, uint32_t layerMask, int32_t mode) {
-    RunEvery(g_simQueryEveryServices.capsuleOverlapEvery, out, sceneId, a, b, radius, layerMask, mode);
+    RunEvery(g_simQueryEveryServices->capsuleOverlapEvery, out, sceneId, a, b, radius, layerMask, mode);
 }
 void SimQuery_BoxOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* centre,
                               const Vector3f* halfExtents, const Quaternionf* rotation, uint32_t layerMask,
                               int32_t mode) {
-    RunEvery(g_simQueryEveryServices.boxOverlapEvery, out, sceneId, centre, halfExtents, rotation, layerMask,
+    RunEvery(g_simQueryEveryServices->boxOverlapEvery, out, sceneId, centre, halfExtents, rotation, layerMask,
              mode);
 }
 
@@ -352,9 +358,9 @@ bool SimScene_Penetration(SimShapeComponent* a, const Vector3f* positionA, const
     PenetrationPayload payload{};
     payload.shapeA = a->shapeHandle;
     payload.shapeB = b->shapeHandle;
-    if (SimShape_WorldPose != nullptr) {
-        SimShape_WorldPose(&payload.poseA, a, positionA, rotationA);
-        SimShape_WorldPose(&payload.poseB, b, positionB, rotationB);
+    if (SimShape_WorldPose->worldPose != nullptr) {
+        SimShape_WorldPose->worldPose(&payload.poseA, a, positionA, rotationA);
+        SimShape_WorldPose->worldPose(&payload.poseB, b, positionB, rotationB);
     } else {
         payload.poseA = SimPose_At(*positionA, *rotationA);
         payload.poseB = SimPose_At(*positionB, *rotationB);

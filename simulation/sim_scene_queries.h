@@ -12,6 +12,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
 #include "simulation/external_dispatch.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -174,9 +175,15 @@ uint32_t SimQuery_CastBase();
 
 // Run before a query when the global settings ask for it; installed by the
 // simulation side.
-extern void (*SimQuery_Prepare)();
-// Its counterpart, run after the queries that a preparation served.
-extern void (*g_simQueryFinish)();
+// finish is its counterpart, run after the queries that a preparation
+// served. Both optional.
+struct SimQueryHooks {
+    void (*prepare)() = nullptr;
+    void (*finish)() = nullptr;
+};
+extern HookSlot<SimQueryHooks> SimQuery_Prepare;
+void SimQuery_InstallHooks(const SimQueryHooks& hooks);
+void SimQuery_UninstallHooks();
 void SimQuery_PrepareIfAsked();
 
 // Sphere and box geometry; the capsule's with its pose.
@@ -249,7 +256,9 @@ struct SimQueryEveryServices {
                             const Vector3f* halfExtents, const Quaternionf* rotation, uint32_t layerMask,
                             int32_t mode) = nullptr;
 };
-extern SimQueryEveryServices g_simQueryEveryServices;
+extern HookSlot<SimQueryEveryServices> g_simQueryEveryServices;
+void SimQueryEveryServices_InstallHooks(const SimQueryEveryServices& hooks);
+void SimQueryEveryServices_UninstallHooks();
 // The services by name: each appends what its query finds, nothing unset.
 void SimQuery_SphereSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* position,
                                float radius, const Vector3f* direction, float maxDistance, uint32_t layerMask,
@@ -281,8 +290,13 @@ bool SimScene_IsEmpty(const int32_t* scene);
 
 // The world pose of a shape for the penetration query; installed by the
 // simulation side (unset: the pose at the given position and rotation).
-extern void (*SimShape_WorldPose)(SimPose* out, SimShapeComponent* shape, const Vector3f* position,
-                                  const Quaternionf* rotation);
+struct SimShapePoseHooks {
+    void (*worldPose)(SimPose* out, SimShapeComponent* shape, const Vector3f* position,
+                      const Quaternionf* rotation) = nullptr;
+};
+extern HookSlot<SimShapePoseHooks> SimShape_WorldPose;
+void SimShapePose_InstallHooks(const SimShapePoseHooks& hooks);
+void SimShapePose_UninstallHooks();
 bool SimScene_Penetration(SimShapeComponent* a, const Vector3f* positionA, const Quaternionf* rotationA,
                           SimShapeComponent* b, const Vector3f* positionB, const Quaternionf* rotationB,
                           Vector3f* outDirection, float* outDistance);

@@ -21,7 +21,6 @@ protected:
     void TearDown() override {
         SimGlobalSettings_Destroy();
         SimScene_Clear();
-        SimQuery_Prepare = nullptr;
     }
     const int32_t scene = 4;
     const int32_t unknown = 5;
@@ -142,7 +141,8 @@ TEST_F(SimSceneQueriesTest, SinksNeverWritePastTheCallersArray) {
 TEST_F(SimSceneQueriesTest, PreparesOnlyWhenAskedAndSceneCounters) {
     static int prepared = 0;
     prepared = 0;
-    SimQuery_Prepare = [] { ++prepared; };
+    ScopedHooks<SimQueryHooks> query(SimQuery_Prepare);
+    query.Edit().prepare = [] { ++prepared; };
     const Vector3f p{0, 0, 0};
     SimScene_CheckSphere(&scene, &p, 1, 1, 0);
     EXPECT_EQ(prepared, 0);

@@ -14,7 +14,20 @@
 
 namespace orrery {
 
-SimShapeServices g_simShapeServices;
+ORRERY_HOOK_SLOT(SimShapeServices, g_simShapeServices, SimShapeServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, applyGroupWord),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, ownerWorldPosition),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setReferencedObject),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, effectiveObject),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, worldFrame),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, worldPoint),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, query),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setVectorFirst),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setVectorSecond),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setScalarFirst),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setScalarSecond),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setScalarThird),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setVectorLast))
 
 namespace {
 
@@ -25,7 +38,7 @@ constexpr uint8_t kShapeBitFlagB = 0x8;
 // Every shape command carries the same address.
 void Dispatch(SimShapeComponent* shape, DispatchCommandId command, void* payload) {
     const SimAddress address = SimShape_Address(shape);
-    ExternalDispatchFn(shape->shapeHandle, &address, command, payload);
+    ExternalDispatchFn->dispatch(shape->shapeHandle, &address, command, payload);
 }
 
 ShapeFilterRecord ReadFilter(SimShapeComponent* shape) {
@@ -91,23 +104,22 @@ void SimShape_SetShapeFlagC(SimShapeComponent* shape, uint8_t value) {
 }
 
 void SimShape_ApplyGroupWord(SimShapeComponent* shape, uint32_t groupWord) {
-    if (g_simShapeServices.applyGroupWord != nullptr) g_simShapeServices.applyGroupWord(shape, groupWord);
+    g_simShapeServices.Call(&SimShapeServices::applyGroupWord, shape, groupWord);
 }
 EngineObject* SimShape_EffectiveObject(EngineObject* referenced, SimShapeComponent* shape) {
-    return g_simShapeServices.effectiveObject != nullptr
-               ? g_simShapeServices.effectiveObject(referenced, shape)
+    return g_simShapeServices->effectiveObject != nullptr
+               ? g_simShapeServices->effectiveObject(referenced, shape)
                : referenced;
 }
 void SimShape_WorldFrame(SimShapeComponent* shape, SimShapeFrame* out) {
-    if (g_simShapeServices.worldFrame != nullptr) g_simShapeServices.worldFrame(shape, out);
+    g_simShapeServices.Call(&SimShapeServices::worldFrame, shape, out);
 }
 void SimShape_WorldPoint(Vector3f* out, SimShapeComponent* shape, const Vector3f* worldPosition,
                          const SimShapeFrame* frame, const Vector3f* argument) {
-    if (g_simShapeServices.worldPoint != nullptr)
-        g_simShapeServices.worldPoint(out, shape, worldPosition, frame, argument);
+    g_simShapeServices.Call(&SimShapeServices::worldPoint, out, shape, worldPosition, frame, argument);
 }
 bool SimShape_Query(SimShapeComponent* shape, const void* a, const void* b, int32_t zero, SimHit* out) {
-    return g_simShapeServices.query != nullptr && g_simShapeServices.query(shape, a, b, zero, out);
+    return g_simShapeServices.Call(&SimShapeServices::query, shape, a, b, zero, out);
 }
 
 int32_t SimShape_GetBiasValue(const SimShapeComponent* shape) { return shape->biasValue; }
@@ -155,8 +167,8 @@ EngineObject* SimShape_UserObject(SimShapeComponent* shape) {
 
 void SimShape_SetReferencedObject(SimShapeComponent* shape, EngineObject* object) {
     const int32_t id = object != nullptr ? object->instanceId : 0;
-    if (g_simShapeServices.setReferencedObject != nullptr) {
-        g_simShapeServices.setReferencedObject(shape, &id);
+    if (g_simShapeServices->setReferencedObject != nullptr) {
+        g_simShapeServices->setReferencedObject(shape, &id);
     } else {
         shape->referencedObjectId = id;
     }
@@ -182,8 +194,8 @@ void SimShape_ClosestPoint(SimShapeComponent* shape, const Vector3f* point, Vect
         AABB_ClosestPoint(*point, AABB{box.centre, box.halfExtents}, outPoint, outDistanceSquared);
         return;
     }
-    const Vector3f position = g_simShapeServices.ownerWorldPosition != nullptr
-                                  ? g_simShapeServices.ownerWorldPosition(shape)
+    const Vector3f position = g_simShapeServices->ownerWorldPosition != nullptr
+                                  ? g_simShapeServices->ownerWorldPosition(shape)
                                   : Vector3f{};
     const float dx = point->x - position.x, dy = point->y - position.y, dz = point->z - position.z;
     *outPoint = position;
@@ -194,8 +206,8 @@ void SimShape_GetWorldPoint(SimShapeComponent* shape, const Vector3f* argument, 
     *out = Vector3f{};
     SimShapeFrame frame{{0, 0, 0, 1}, {}};
     SimShape_WorldFrame(shape, &frame);
-    const Vector3f position = g_simShapeServices.ownerWorldPosition != nullptr
-                                  ? g_simShapeServices.ownerWorldPosition(shape)
+    const Vector3f position = g_simShapeServices->ownerWorldPosition != nullptr
+                                  ? g_simShapeServices->ownerWorldPosition(shape)
                                   : Vector3f{};
     SimShape_WorldPoint(out, shape, &position, &frame, argument);
 }
@@ -221,29 +233,29 @@ void ServiceSet(Shape* shape, T Shape::*field, const T& value, Service service) 
 
 void SimTwoVectorShape_GetVectorFirst(const SimTwoVectorShape* s, Vector3f* out) { *out = s->vectorFirst; }
 void SimTwoVectorShape_SetVectorFirst(SimTwoVectorShape* s, const Vector3f* v) {
-    if (g_simShapeServices.setVectorFirst != nullptr) return g_simShapeServices.setVectorFirst(s, v);
+    if (g_simShapeServices->setVectorFirst != nullptr) return g_simShapeServices->setVectorFirst(s, v);
     s->vectorFirst = *v;
 }
 void SimTwoVectorShape_GetVectorSecond(const SimTwoVectorShape* s, Vector3f* out) { *out = s->vectorSecond; }
 void SimTwoVectorShape_SetVectorSecond(SimTwoVectorShape* s, const Vector3f* v) {
-    if (g_simShapeServices.setVectorSecond != nullptr) return g_simShapeServices.setVectorSecond(s, v);
+    if (g_simShapeServices->setVectorSecond != nullptr) return g_simShapeServices->setVectorSecond(s, v);
     s->vectorSecond = *v;
 }
 float SimScalarVectorShape_GetScalarFirst(const SimScalarVectorShape* s) { return s->scalarFirst; }
 void SimScalarVectorShape_SetScalarFirst(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::scalarFirst, v, g_simShapeServices.setScalarFirst);
+    ServiceSet(s, &SimScalarVectorShape::scalarFirst, v, g_simShapeServices->setScalarFirst);
 }
 void SimScalarVectorShape_SetScalarSecond(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::scalarSecond, v, g_simShapeServices.setScalarSecond);
+    ServiceSet(s, &SimScalarVectorShape::scalarSecond, v, g_simShapeServices->setScalarSecond);
 }
 void SimScalarVectorShape_SetScalarThird(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::scalarThird, v, g_simShapeServices.setScalarThird);
+    ServiceSet(s, &SimScalarVectorShape::scalarThird, v, g_simShapeServices->setScalarThird);
 }
 void SimScalarVectorShape_GetVectorLast(const SimScalarVectorShape* s, Vector3f* out) {
     *out = s->vectorLast;
 }
 void SimScalarVectorShape_SetVectorLast(SimScalarVectorShape* s, const Vector3f* v) {
-    if (g_simShapeServices.setVectorLast != nullptr) return g_simShapeServices.setVectorLast(s, v);
+    if (g_simShapeServices->setVectorLast != nullptr) return g_simShapeServices->setVectorLast(s, v);
     s->vectorLast = *v;
 }
 

@@ -9,6 +9,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "objects/entities/component.h"
 #include "simulation/external_dispatch.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -118,7 +119,9 @@ struct SimShapeServices {
     void (*setScalarThird)(SimScalarVectorShape* shape, float value) = nullptr;
     void (*setVectorLast)(SimScalarVectorShape* shape, const Vector3f* value) = nullptr;
 };
-extern SimShapeServices g_simShapeServices;
+extern HookSlot<SimShapeServices> g_simShapeServices;
+void SimShapeServices_InstallHooks(const SimShapeServices& hooks);
+void SimShapeServices_UninstallHooks();
 // The services by name; unset ones do nothing, answer false, and leave the
 // out values as they were (the effective object: the referenced one).
 void SimShape_ApplyGroupWord(SimShapeComponent* shape, uint32_t groupWord);

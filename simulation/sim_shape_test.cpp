@@ -106,7 +106,8 @@ TEST_F(SimShapeTest, MasksGoThroughTheVirtualApply) {
 }
 
 TEST_F(SimShapeTest, ClosestPointFromTheBoxOrTheOwnerPosition) {
-    g_simShapeServices.ownerWorldPosition = [](SimShapeComponent*) { return Vector3f{1, 2, 2}; };
+    ScopedHooks<SimShapeServices> shapeServices(g_simShapeServices);
+    shapeServices.Edit().ownerWorldPosition = [](SimShapeComponent*) { return Vector3f{1, 2, 2}; };
     const Vector3f point{0, 0, 0};
     Vector3f closest{};
     float distanceSquared = 0;
@@ -118,7 +119,6 @@ TEST_F(SimShapeTest, ClosestPointFromTheBoxOrTheOwnerPosition) {
     SimShape_ClosestPoint(&shape, &point, &closest, &distanceSquared);
     EXPECT_EQ(closest.x, 4.0f);
     EXPECT_EQ(distanceSquared, 16.0f);
-    g_simShapeServices = {};
 }
 
 }  // namespace
@@ -153,7 +153,8 @@ namespace orrery {
 namespace {
 
 TEST_F(SimShapeTest, WorldPointFromTheOwnerPositionAndTheWorldFrame) {
-    g_simShapeServices.ownerWorldPosition = [](SimShapeComponent*) { return Vector3f{10, 0, 0}; };
+    ScopedHooks<SimShapeServices> shapeServices(g_simShapeServices);
+    shapeServices.Edit().ownerWorldPosition = [](SimShapeComponent*) { return Vector3f{10, 0, 0}; };
     // A quarter turn about y: the argument (1, 0, 0) becomes (0, 0, -1).
     const float h = std::sqrt(0.5f);
     sim.SetServiceAnswer("shape.worldFrame", SimShapeFrame{{0, h, 0, h}, {0, 5, 0}});
@@ -167,7 +168,6 @@ TEST_F(SimShapeTest, WorldPointFromTheOwnerPositionAndTheWorldFrame) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].words[0], ExternalSimStandIn::Word(&shape));
     EXPECT_EQ(calls[0].words[3], ExternalSimStandIn::Word(&argument));
-    g_simShapeServices.ownerWorldPosition = nullptr;
 }
 
 TEST_F(SimShapeTest, QueryCopiesTheAnswerAndTheWholeRecord) {

@@ -16,13 +16,13 @@ float ClampTo(float v, float lower, float upper) { return v < lower ? lower : st
 // The commit command to a live joint.
 void SimJoint_Commit(SimSixAxisJointComponent* j) { SimJoint_Send(j, kSimJointCommit, nullptr); }
 void SimJoint_SendParamBlock(SimSixAxisJointComponent* j, int32_t index, const ParamBlock& block) {
-    if (!SimJoint_IsLive(j) || g_simJointServices.sendParamBlock == nullptr) return;
+    if (!SimJoint_IsLive(j) || g_simJointServices->sendParamBlock == nullptr) return;
     const uint64_t handles[2] = {j->jointHandle, j->sceneHandle};
-    g_simJointServices.sendParamBlock(handles, index, &block);
+    g_simJointServices->sendParamBlock(handles, index, &block);
 }
 Quaternionf SimJoint_PrepareRotation(const Quaternionf* rotation) {
-    return g_simJointServices.prepareRotation != nullptr ? g_simJointServices.prepareRotation(rotation)
-                                                         : *rotation;
+    return g_simJointServices->prepareRotation != nullptr ? g_simJointServices->prepareRotation(rotation)
+                                                          : *rotation;
 }
 
 ParamBlock* BlockOf(SimSixAxisJointComponent* j, int32_t index) {
@@ -203,7 +203,7 @@ Vector3f SimSixAxisJoint_GetLimitVector(const SimSixAxisJointComponent* j, int32
 void SimSixAxisJoint_SetLimitVector(SimSixAxisJointComponent* j, int32_t which, const Vector3f* value) {
     Vector3f* field = SixAxisLimitField(j, which);
     if (field == nullptr) return;
-    SimJoint_SetLimitVectorThrough(g_simJointServices.setSixAxisLimitVector[which], j, field, value);
+    SimJoint_SetLimitVectorThrough(g_simJointServices->setSixAxisLimitVector[which], j, field, value);
 }
 void SimSixAxisJoint_SetSharedLimitVector(SimSixAxisJointComponent* j, const Vector3f* v) {
     SimSixAxisJoint_SetLimitVector(j, 0, v);

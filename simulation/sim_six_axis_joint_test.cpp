@@ -18,12 +18,12 @@ protected:
         joint.jointHandle = 0xa1;
         joint.sceneHandle = 0xa2;
         g_blocksSent.clear();
-        g_simJointServices.sendParamBlock = [](const uint64_t*, int32_t index, const ParamBlock*) {
+        jointServices.Edit().sendParamBlock = [](const uint64_t*, int32_t index, const ParamBlock*) {
             g_blocksSent.push_back(index);
         };
     }
-    ~SimSixAxisJointTest() override { g_simJointServices = {}; }
     ExternalSimStandIn sim;
+    ScopedHooks<SimJointServices> jointServices{g_simJointServices};
     NotifyCounter notified;
     SimSixAxisJointComponent joint;
 };
@@ -59,7 +59,7 @@ TEST_F(SimSixAxisJointTest, ParamModeSelectsTheBlocks) {
 }
 
 TEST_F(SimSixAxisJointTest, GoalRotationComparesTheRawArgumentWithThePreparedValue) {
-    g_simJointServices.prepareRotation = [](const Quaternionf* q) {
+    jointServices.Edit().prepareRotation = [](const Quaternionf* q) {
         Quaternionf out;
         Quaternion_Normalize(&out, q);
         return out;

@@ -9,7 +9,8 @@
 
 namespace orrery {
 
-void (*SimSourceShape_SetSourceObject)(SimSourceShape* shape, const int32_t* instanceId) = nullptr;
+ORRERY_HOOK_SLOT(SimSourceShapeHooks, SimSourceShape_SetSourceObject, SimSourceShapeHooks,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimSourceShapeHooks, setSourceObject))
 
 namespace {
 

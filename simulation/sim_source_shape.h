@@ -21,7 +21,12 @@ public:
 ClassRecord* SimSourceShape_Class();
 
 // Engine service: stores and pushes the source object (id 0: none).
-extern void (*SimSourceShape_SetSourceObject)(SimSourceShape* shape, const int32_t* instanceId);
+struct SimSourceShapeHooks {
+    void (*setSourceObject)(SimSourceShape* shape, const int32_t* instanceId) = nullptr;
+};
+extern HookSlot<SimSourceShapeHooks> SimSourceShape_SetSourceObject;
+void SimSourceShapeHooks_InstallHooks(const SimSourceShapeHooks& hooks);
+void SimSourceShapeHooks_UninstallHooks();
 
 // Turning the flag off while shapeFlagA is set is refused with an error.
 void SimSourceShape_SetSourceFlag(SimSourceShape* shape, bool value);
@@ -94,7 +99,9 @@ struct SimLookupServices {
     const uint64_t* (*valueQuery)(uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
                                   uint64_t d) = nullptr;
 };
-extern SimLookupServices g_simLookupServices;
+extern HookSlot<SimLookupServices> g_simLookupServices;
+void SimLookupServices_InstallHooks(const SimLookupServices& hooks);
+void SimLookupServices_UninstallHooks();
 // The named operation of the simulation side (text may be null); nothing
 // unset.
 void SimService_NamedOperation(void* object, const char* text);

@@ -22,18 +22,12 @@ namespace orrery {
 
 std::span<const EngineClass> Simulation_Classes() {
     static const EngineClass kClasses[] = {
-        {SimBodyComponent_Class(), nullptr},
-        {SimShapeComponent_Class(), nullptr},
-        {SimJointComponent_Class(), nullptr},
-        {SimRigidComponent_Class(), nullptr},
-        {SimVectorSettings_Class(), nullptr},
-        {SimMoverComponent_Class(), nullptr},
-        {SimSourceShape_Class(), nullptr},
-        {SimTwoVectorShape_Class(), nullptr},
-        {SimScalarVectorShape_Class(), nullptr},
-        {SimKindJointComponent_Class(), nullptr},
-        {SimRangeJointComponent_Class(), nullptr},
-        {SimLimitJointComponent_Class(), nullptr},
+        {SimBodyComponent_Class(), nullptr},         {SimShapeComponent_Class(), nullptr},
+        {SimJointComponent_Class(), nullptr},        {SimRigidComponent_Class(), nullptr},
+        {SimVectorSettings_Class(), nullptr},        {SimMoverComponent_Class(), nullptr},
+        {SimSourceShape_Class(), nullptr},           {SimTwoVectorShape_Class(), nullptr},
+        {SimScalarVectorShape_Class(), nullptr},     {SimKindJointComponent_Class(), nullptr},
+        {SimRangeJointComponent_Class(), nullptr},   {SimLimitJointComponent_Class(), nullptr},
         {SimSixAxisJointComponent_Class(), nullptr},
         {SimModePairAsset_Class(), nullptr},
         {SimGlobalSettings_Class(), nullptr},
@@ -57,6 +51,13 @@ bool Simulation_Install() {
     SimObjectRegistry_InstallHooks({});
     SimQueryJobServices_InstallHooks({});
     SimRigidServices_InstallHooks({});
+    SimSettingsServices_InstallHooks({});
+    SimShapePose_InstallHooks({});
+    SimBodyStamp_InstallHooks({});
+    SimSourceShapeHooks_InstallHooks({});
+    // The dispatch and the service tables that a simulation answers are
+    // installed by that simulation: the library's stand-in at start-up, or
+    // a host's in its place.
     return true;
 }
 
@@ -74,21 +75,24 @@ void Simulation_Uninstall() {
     SimKindJointServices_UninstallHooks();
     SimBodyServices_UninstallHooks();
     EngineClasses_Unregister(Simulation_Classes());
+    SimSourceShapeHooks_UninstallHooks();
+    SimBodyStamp_UninstallHooks();
+    SimShapePose_UninstallHooks();
+    SimSettingsServices_UninstallHooks();
     // Whatever simulation answered (the library's stand-in or a host's) is
     // gone after shutdown: nothing may call into it again.
-    ExternalDispatchFn = nullptr;
-    SimSettings_ServiceSetters = {};
-    SimSettings_ObjectServices = {};
-    SimScene_Services = {};
-    g_simShapeServices = {};
-    g_simQueryEveryServices = {};
-    g_simBodyLinkServices = {};
-    g_simBodyQueryServices = {};
-    g_simJointServices = {};
-    SimRigid_ServiceAccessors = {};
-    g_simLookupServices = {};
-    SimQuery_Prepare = nullptr;
-    g_simQueryFinish = nullptr;
+    SimQuery_UninstallHooks();
+    SimLookupServices_UninstallHooks();
+    SimRigidServiceAccessors_UninstallHooks();
+    SimJointServices_UninstallHooks();
+    SimBodyQueryServices_UninstallHooks();
+    SimBodyLinkServices_UninstallHooks();
+    SimQueryEveryServices_UninstallHooks();
+    SimShapeServices_UninstallHooks();
+    SimSceneServices_UninstallHooks();
+    SimSettingsObjectServices_UninstallHooks();
+    SimSettingsServiceSetters_UninstallHooks();
+    ExternalDispatch_UninstallHooks();
 }
 
 }  // namespace orrery

@@ -17,7 +17,8 @@
 namespace orrery {
 
 uint8_t g_deviceScriptSwitch = 0;
-int32_t (*LightSideQuery)(int32_t index, int32_t mode) = nullptr;
+ORRERY_HOOK_SLOT(LightSideQueryHooks, LightSideQuery, LightSideQuery,
+                 ORRERY_OPTIONAL_HOOK_FIELD(LightSideQueryHooks, query))
 DeviceHookObject* g_currentDeviceHookObject = nullptr;
 uint8_t g_deviceHookCallbackAdded = 0;
 const ShortString* g_deviceHookCurrentName = nullptr;
@@ -171,7 +172,7 @@ int32_t DeviceTable_Lookup(int32_t index, bool wish) {
     }
     const int mode = RenderMode(wish);
     const int32_t entry = kDeviceTable[index][mode];
-    if (entry == 0 && mode == 1 && LightSideQuery != nullptr) return LightSideQuery(index, 0);
+    if (entry == 0 && mode == 1 && LightSideQuery->query != nullptr) return LightSideQuery->query(index, 0);
     return entry;
 }
 

@@ -12,6 +12,7 @@
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_runtime_api.h"
 #include "gfx/render_settings.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -101,7 +102,13 @@ int32_t DeviceSetting_GetValueB();
 void DeviceSetting_SetValueB(int32_t value);
 extern uint8_t g_deviceScriptSwitch;
 void DeviceSetting_SetSwitch();
-extern int32_t (*LightSideQuery)(int32_t index, int32_t mode);
+// The light side's answer for a device-table entry of 0; optional.
+struct LightSideQueryHooks {
+    int32_t (*query)(int32_t index, int32_t mode) = nullptr;
+};
+extern HookSlot<LightSideQueryHooks> LightSideQuery;
+void LightSideQuery_InstallHooks(const LightSideQueryHooks& hooks);
+void LightSideQuery_UninstallHooks();
 inline constexpr int32_t kDeviceTableRows = 4;
 int32_t DeviceTable_Lookup(int32_t index, bool wish);
 

@@ -97,11 +97,13 @@ TEST_F(FormatEntryPointsTest, DeviceSettingsAndTable) {
     RenderSettingsRecord settings{1};
     g_globalRenderSettings = &settings;
     EXPECT_EQ(DeviceTable_Lookup(1, true), 5);
-    LightSideQuery = [](int32_t index, int32_t mode) { return 100 + index + mode; };
-    EXPECT_EQ(DeviceTable_Lookup(2, true), 102);  // a 0 entry asks the light side
-    EXPECT_EQ(DeviceTable_Lookup(2, false), 4);
-    EXPECT_THROW(DeviceTable_Lookup(9, false), ScriptUnwind);
-    LightSideQuery = nullptr;
+    {
+        ScopedHooks<LightSideQueryHooks> light(
+            LightSideQuery, {[](int32_t index, int32_t mode) { return 100 + index + mode; }});
+        EXPECT_EQ(DeviceTable_Lookup(2, true), 102);  // a 0 entry asks the light side
+        EXPECT_EQ(DeviceTable_Lookup(2, false), 4);
+        EXPECT_THROW(DeviceTable_Lookup(9, false), ScriptUnwind);
+    }
     g_globalRenderSettings = nullptr;
 }
 
@@ -185,12 +187,8 @@ TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
     ScriptObject* self = SelfFor(nullptr);
     EXPECT_EQ(WrappedObject_ForwardFirst(self, 1), 0);  // nothing installed
     ScopedHooks<ScriptForwardTarget> target(g_scriptForwardTarget, {});
-    target.Edit().selfFirst = [](ScriptObject*, int32_t value, ScriptErrorRecord*) {
-        return value + 1;
-    };
-    target.Edit().selfSecond = [](ScriptObject*, int32_t value, ScriptErrorRecord*) {
-        return value * 2;
-    };
+    target.Edit().selfFirst = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value + 1; };
+    target.Edit().selfSecond = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value * 2; };
     target.Edit().selfThird = [](ScriptObject*, int32_t value, ScriptErrorRecord* error) {
         if (value < 0) Script_MakeArgumentError(error, "Value %d is negative", value);
         return value;

@@ -30,6 +30,7 @@ void BindingsScript1_Install() {
     MultiModuleEngine_InstallHooks({});
     ObjectRegistry_InstallHooks({});
     SelectionModule_InstallHooks({});
+    LightSideQuery_InstallHooks({});  // no light side answers device-table entries yet
     // No platform capture service on this platform: capture creation fails.
     PlatformCaptureFunctions_InstallHooks({});
     JsonTransfer_Register<GameEntity, GameEntity_JsonTransfer>(GameEntity_Class());
@@ -41,6 +42,7 @@ void BindingsScript1_Uninstall() {
     JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
     PlatformCaptureFunctions_UninstallHooks();
     SelectionModule_UninstallHooks();
+    LightSideQuery_UninstallHooks();
     ObjectRegistry_UninstallHooks();
     MultiModuleEngine_UninstallHooks();
     ScriptForwardTarget_UninstallHooks();

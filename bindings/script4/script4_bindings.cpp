@@ -1,6 +1,18 @@
 #include "bindings/script4/script4_bindings.h"
 
+#include "bindings/script4/audio_capture_bindings.h"
+#include "bindings/script4/audio_component_bindings.h"
+#include "bindings/script4/audio_context_bindings.h"
+#include "bindings/script4/audio_device_bindings.h"
+#include "bindings/script4/audio_effect_bindings.h"
+#include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/playback_node_bindings.h"
+#include "bindings/script4/sample_provider_bindings.h"
+#include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script4/sound_asset_bindings.h"
 
 namespace orrery {
 namespace {
@@ -17,6 +29,22 @@ const BindingEntry kBindings[] = {
 
 BindingTable BindingsScript4_Bindings() { return kBindings; }
 
-void BindingsScript4_RegisterBindings() { BindingTable_Register(kBindings); }
+// The settings module's table first, then the audio areas and the network
+// areas in a fixed order.
+void BindingsScript4_RegisterBindings() {
+    BindingTable_Register(kBindings);
+    AudioContextBindings_Register();
+    SoundAssetBindings_Register();
+    AudioEmitterBindings_Register();
+    PlaybackNodeBindings_Register();
+    AudioDeviceBindings_Register();
+    AudioCaptureBindings_Register();
+    AudioEffectBindings_Register();
+    AudioGroupBindings_Register();
+    SampleProviderBindings_Register();
+    AudioComponentBindings_Register();
+    SecureConnectionBindings_Register();
+    MessageQueueBindings_Register();
+}
 
 }  // namespace orrery

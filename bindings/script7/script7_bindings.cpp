@@ -1,6 +1,15 @@
 #include "bindings/script7/script7_bindings.h"
 
 #include "bindings/script7/body_component_2d_script.h"
+#include "bindings/script7/contact_queries_2d_script.h"
+#include "bindings/script7/overlap_queries_2d_script.h"
+#include "bindings/script7/body_frames_2d_script.h"
+#include "bindings/script7/surface_material_2d_script.h"
+#include "bindings/script7/shape_component_2d_script.h"
+#include "bindings/script7/shape_kinds_2d_script.h"
+#include "bindings/script7/body_shape_queries_2d_script.h"
+#include "bindings/script7/body_list_components_2d_script.h"
+#include "bindings/script7/physics_settings_2d_script.h"
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/joint_components_2d_script.h"
 #include "bindings/script7/physics2d_script.h"
@@ -492,6 +501,15 @@ void BindingsScript7_RegisterBindings() {
     BodyComponent2DScript_RegisterBindings();
     CastQueries2DScript_RegisterBindings();
     JointComponents2DScript_RegisterBindings();
+    ContactQueries2DScript_RegisterBindings();
+    OverlapQueries2DScript_RegisterBindings();
+    BodyFrames2DScript_RegisterBindings();
+    SurfaceMaterial2DScript_RegisterBindings();
+    ShapeComponent2DScript_RegisterBindings();
+    ShapeKinds2DScript_RegisterBindings();
+    BodyShapeQueries2DScript_RegisterBindings();
+    BodyListComponents2DScript_RegisterBindings();
+    PhysicsSettings2DScript_RegisterBindings();
 }
 
 }  // namespace orrery

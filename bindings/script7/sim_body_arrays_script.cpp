@@ -60,7 +60,7 @@ void SimBody_SetLinkArray0(SimBodyComponent* b, const ScriptArraySpan* a) { SetL
 void SimBody_SetLinkArray1(SimBodyComponent* b, const ScriptArraySpan* a) { SetLink(b, 1, a); }
 
 bool SimBody_QueryRecordScript(SimBodyComponent* body, ScriptBodyRecord* record) {
-    if (g_simBodyQueryServices.queryRecord == nullptr) return false;  // nothing to copy in or out
+    if (g_simBodyQueryServices->queryRecord == nullptr) return false;  // nothing to copy in or out
     SimBodyRecordQuery native{record->first, record->second, nullptr, 0};
     ScriptSlot_Store(&native.object, record->object);
     native.filled = 1;

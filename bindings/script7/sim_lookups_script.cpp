@@ -65,7 +65,7 @@ void SimMessage_SendTwo(Component* c, ScriptObject* o) { Send(c, kSimMessageTwo,
 void SimMessage_SendThree(Component* c, ScriptObject* o) { Send(c, kSimMessageThree, o); }
 
 void SimService_NamedOperationScript(ScriptObject* object, ScriptObject* name) {
-    if (g_simLookupServices.namedOperation == nullptr) return;
+    if (g_simLookupServices->namedOperation == nullptr) return;
     if (name == nullptr) return SimService_NamedOperation(object, nullptr);
     ShortString text;
     ScriptString_ToShortString(&text, name);

@@ -38,10 +38,10 @@ protected:
         for (auto& object : g_objects) delete object;
         SimScene_Clear();
         SimGlobalSettings_Destroy();
-        g_simQueryEveryServices = {};
     }
     StandInRuntime runtime;
     ExternalSimStandIn sim;
+    ScopedHooks<SimQueryEveryServices> everyServices{g_simQueryEveryServices};
     const int32_t scene = 4;
 };
 
@@ -58,8 +58,8 @@ TEST_F(SimSceneQueriesScriptTest, OverlapIntoAManagedArrayStopsAtItsLength) {
 }
 
 TEST_F(SimSceneQueriesScriptTest, EveryHitFormsWriteBackTheHits) {
-    g_simQueryEveryServices.sphereSweepEvery = [](LabeledArray<SimHit>* out, int32_t, const Vector3f*, float,
-                                                  const Vector3f*, float, uint32_t, int32_t) {
+    everyServices.Edit().sphereSweepEvery = [](LabeledArray<SimHit>* out, int32_t, const Vector3f*, float,
+                                               const Vector3f*, float, uint32_t, int32_t) {
         for (uint32_t i = 0; i < 4; ++i) {
             SimHit hit{};
             hit.faceIndex = i;
@@ -80,8 +80,8 @@ TEST_F(SimSceneQueriesScriptTest, EveryHitFormsWriteBackTheHits) {
 }
 
 TEST_F(SimSceneQueriesScriptTest, OverlapEveryAnswersAManagedArrayOfWrappers) {
-    g_simQueryEveryServices.sphereOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t,
-                                                    const Vector3f*, float, uint32_t, int32_t) {
+    everyServices.Edit().sphereOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t, const Vector3f*,
+                                                 float, uint32_t, int32_t) {
         LabeledArray_PushBack(*out, g_objects[0]);
         LabeledArray_PushBack(*out, g_objects[3]);
     };
@@ -99,7 +99,7 @@ TEST_F(SimSceneQueriesScriptTest, OverlapEveryAnswersAManagedArrayOfWrappers) {
 TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
     static uint32_t maskSeen = 0;
     rigidServices.Edit().sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*,
-                                       float, uint32_t layerMask, int32_t) {
+                                         float, uint32_t layerMask, int32_t) {
         maskSeen = layerMask;
         SimHit hit{};
         hit.shapeHandle = handles[0];

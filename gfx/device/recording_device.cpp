@@ -1189,7 +1189,7 @@ bool RecordingGraphicsDevice::Record_RemoveFrameCallback(DeviceFrameCallback cal
 
 // --- Pipeline warm-up.
 
-uint64_t RecordingGraphicsDevice::Record_CreateVertexInput(const uint32_t (&channels)[kPipelineChannelCount],
+uint64_t RecordingGraphicsDevice::Record_CreateVertexInput(const PipelineChannelWords& channels,
                                                     uint32_t mask) {
     device_call::CreateVertexInput record;
     std::copy(std::begin(channels), std::end(channels), record.channels);

@@ -52,6 +52,7 @@ public:
 class DrawOrderTest : public ::testing::Test {
 protected:
     ScopedHooks<EntityHierarchyAccess> hierarchy{g_entityHierarchy, EntityHierarchyAccess{}};
+    ScopedHooks<TransformParentHooks> transformParent{g_transformParentEntity, TransformParentHooks{}};
     void SetUp() override {
         ClassRecord* group = DrawOrderGroup_Class();
         savedIndex_ = group->classIndex;
@@ -60,7 +61,7 @@ protected:
         group->descendantCount = 1;
         TransformClassRange = {5, 1};
         g_renderableClassRange = {7, 1};
-        g_transformParentEntity = [](Component* t) -> GameEntity* {
+        transformParent.Edit().parentEntity = [](Component* t) -> GameEntity* {
             TestTransform* parent = static_cast<TestTransform*>(t)->parent;
             return parent != nullptr ? parent->owner : nullptr;
         };
@@ -91,7 +92,6 @@ protected:
         group->descendantCount = savedCount_;
         TransformClassRange = {0, 0};
         g_renderableClassRange = {0, 0};
-        g_transformParentEntity = nullptr;
     }
 
     GameEntity* Entity(GameEntity* parent = nullptr) {

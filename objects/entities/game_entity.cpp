@@ -56,8 +56,10 @@ uint32_t ComponentClassIndex(const Component* component) {
 }  // namespace
 
 ClassIndexRange TransformClassRange = {0, 0};
-GameEntity* (*g_transformParentEntity)(Component* transform) = nullptr;
-void (*EntityActivatedCallback)(GameEntity* entity) = nullptr;
+ORRERY_HOOK_SLOT(TransformParentHooks, g_transformParentEntity, TransformParent,
+                 ORRERY_HOOK_FIELD(TransformParentHooks, parentEntity))
+ORRERY_HOOK_SLOT(EntityActivatedHooks, EntityActivatedCallback, EntityActivated,
+                 ORRERY_OPTIONAL_HOOK_FIELD(EntityActivatedHooks, activated))
 const GameMessage kLayerChangedMessage = {0, "OnLayerChanged"};
 bool g_gameMessageLogSends = false;
 
@@ -99,8 +101,8 @@ bool GameEntity_IsActiveCached(GameEntity* entity) {
     const bool own = entity->activeSelf != 0 && (entity->headerWord & kEntityHeldInactiveBit) == 0;
     entity->activeCache = own ? 1 : 0;
     Component* transform = GameEntity_FindComponentInClassRange(entity, TransformClassRange);
-    GameEntity* parent = transform != nullptr && g_transformParentEntity != nullptr
-                             ? g_transformParentEntity(transform)
+    GameEntity* parent = transform != nullptr
+                             ? g_transformParentEntity.Call(&TransformParentHooks::parentEntity, transform)
                              : nullptr;
     if (parent == nullptr) return own;
     const bool active = own && GameEntity_IsActiveCached(parent);
@@ -126,8 +128,8 @@ void GameEntity_StoreActiveFlag(GameEntity* entity, bool active) {
 
 bool GameEntity_IsActiveUncached(GameEntity* entity) {
     Component* transform = GameEntity_FindComponentInClassRange(entity, TransformClassRange);
-    GameEntity* parent = transform != nullptr && g_transformParentEntity != nullptr
-                             ? g_transformParentEntity(transform)
+    GameEntity* parent = transform != nullptr
+                             ? g_transformParentEntity.Call(&TransformParentHooks::parentEntity, transform)
                              : nullptr;
     if (parent == nullptr) return entity->activeSelf != 0;
     return entity->activeSelf != 0 && GameEntity_IsActiveUncached(parent);
@@ -195,7 +197,7 @@ void GameEntity_OnActivationChanged(GameEntity* entity, int32_t mode) {
     if (mode == 3) entity->activeCache = kActiveCacheUnknown;
     GameEntity_RecomputeComponentMask(entity);
     GameEntity_UpdateTagList(entity);
-    if (mode != 3 && EntityActivatedCallback != nullptr) EntityActivatedCallback(entity);
+    if (mode != 3) EntityActivatedCallback.Call(&EntityActivatedHooks::activated, entity);
 }
 
 void GameEntity_UpdateTagList(GameEntity* entity) {

@@ -16,6 +16,7 @@
 #include "objects/identity/change_notification.h"
 #include "objects/entities/component.h"
 #include "objects/identity/engine_object.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -64,10 +65,20 @@ ClassRecord* GameEntity_Class();
 // The transform family and the way to the parent entity through a
 // transform component; the transform module installs them at start-up.
 extern ClassIndexRange TransformClassRange;
-extern GameEntity* (*g_transformParentEntity)(Component* transform);
+struct TransformParentHooks {
+    GameEntity* (*parentEntity)(Component* transform) = nullptr;
+};
+extern HookSlot<TransformParentHooks> g_transformParentEntity;
+void TransformParent_InstallHooks(const TransformParentHooks& hooks);
+void TransformParent_UninstallHooks();
 
 // Called after every activation change other than mode 3, when set.
-extern void (*EntityActivatedCallback)(GameEntity* entity);
+struct EntityActivatedHooks {
+    void (*activated)(GameEntity* entity) = nullptr;
+};
+extern HookSlot<EntityActivatedHooks> EntityActivatedCallback;
+void EntityActivated_InstallHooks(const EntityActivatedHooks& hooks);
+void EntityActivated_UninstallHooks();
 
 bool GameEntity_IsActiveCached(GameEntity* entity);
 // Stores the entity's own active flag. The cached active state of the entity

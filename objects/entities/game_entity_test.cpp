@@ -52,15 +52,15 @@ class GameEntityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TransformClassRange = {5, 1};
-        g_transformParentEntity = ParentOf;
         TagListTable_Create();
     }
     void TearDown() override {
         TagListTable_Destroy();
         TransformClassRange = {0, 0};
-        g_transformParentEntity = nullptr;
         ChangeTrackingEnabled = 0;
     }
+    ScopedHooks<TransformParentHooks> transformParent{g_transformParentEntity,
+                                                      TransformParentHooks{&ParentOf}};
     GameEntity* Entity(TestTransform* transform) {
         entities_.emplace_back(new GameEntity(kLabel));
         GameEntity* e = entities_.back().get();

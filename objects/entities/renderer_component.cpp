@@ -91,7 +91,8 @@ void RendererComponent_ReleaseMaterialRef(RendererComponent* r, int64_t slot) {
     Notify(r);
 }
 
-void (*g_rendererComponentMarkTransformDirtyHook)(RendererComponent* r) = nullptr;
+ORRERY_HOOK_SLOT(RendererTransformDirtyHooks, g_rendererComponentMarkTransformDirtyHook,
+                 RendererTransformDirty, ORRERY_HOOK_FIELD(RendererTransformDirtyHooks, markTransformDirty))
 
 void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count) {
     if (count < 0) count = 0;
@@ -106,8 +107,8 @@ void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count) {
     for (uint64_t i = oldRefs; i < n; ++i) r->materialRefs[i] = nullptr;
     r->subMeshLimit = uint16_t(std::min<uint64_t>(r->subMeshLimit, n));
     Notify(r);
-    if (r->recordIndex != -1 && g_rendererComponentMarkTransformDirtyHook != nullptr)
-        g_rendererComponentMarkTransformDirtyHook(r);
+    if (r->recordIndex != -1)
+        g_rendererComponentMarkTransformDirtyHook.Call(&RendererTransformDirtyHooks::markTransformDirty, r);
 }
 
 void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t id) {

@@ -112,7 +112,12 @@ void RendererComponent_ReleaseMaterialRef(RendererComponent* r, int64_t slot);
 void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count);
 // What marks a renderer's transform dirty for every renderer type; filled in
 // by the math module, which owns the renderer type table (null: nothing).
-extern void (*g_rendererComponentMarkTransformDirtyHook)(RendererComponent* r);
+struct RendererTransformDirtyHooks {
+    void (*markTransformDirty)(RendererComponent* r) = nullptr;
+};
+extern HookSlot<RendererTransformDirtyHooks> g_rendererComponentMarkTransformDirtyHook;
+void RendererTransformDirty_InstallHooks(const RendererTransformDirtyHooks& hooks);
+void RendererTransformDirty_UninstallHooks();
 // Slots outside the material array change nothing.
 void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t id);
 // The material object of the slot; null outside the array or unresolved.

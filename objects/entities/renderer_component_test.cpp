@@ -213,8 +213,8 @@ TEST(RendererComponent, OnlyRegisteredRenderersMoveTheirWatchedTransform) {
 TEST(RendererComponent, ChangingTheMaterialCountMarksARegisteredRenderersTransformDirty) {
     static int marked = 0;
     marked = 0;
-    auto* const saved = g_rendererComponentMarkTransformDirtyHook;
-    g_rendererComponentMarkTransformDirtyHook = [](RendererComponent*) { ++marked; };
+    ScopedHooks<RendererTransformDirtyHooks> dirty(g_rendererComponentMarkTransformDirtyHook,
+                                                   {[](RendererComponent*) { ++marked; }});
     RendererComponent r(kLabel);
     RendererComponent_SetMaterialCount(&r, 2);  // not registered
     EXPECT_EQ(marked, 0);
@@ -224,7 +224,6 @@ TEST(RendererComponent, ChangingTheMaterialCountMarksARegisteredRenderersTransfo
     RendererComponent_SetMaterialCount(&r, 1);
     EXPECT_EQ(marked, 1);
     RendererComponent_Unregister(&r);
-    g_rendererComponentMarkTransformDirtyHook = saved;
 }
 
 TEST(RendererComponent, DetachMovesTheLastMemberIntoThePlace) {

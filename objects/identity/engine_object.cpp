@@ -57,7 +57,8 @@ int32_t NextRuntimeId() {
 }  // namespace
 
 std::atomic<int64_t> InstanceIdCounter{0};
-void (*InstanceDestroyedHook)(int32_t instanceId) = nullptr;
+ORRERY_HOOK_SLOT(InstanceDestroyedHooks, InstanceDestroyedHook, InstanceDestroyed,
+                 ORRERY_OPTIONAL_HOOK_FIELD(InstanceDestroyedHooks, destroyed))
 
 const ClassRecord* EngineObject::ClassDescriptor() const { return &g_rootClass; }
 
@@ -114,7 +115,7 @@ void Object_UnregisterInstance(EngineObject* object) {
         if (ClassInstanceTable* table = ClassInstanceTable_ForObject(object))
             ClassInstanceTable_Erase(table, object);
     }
-    if (InstanceDestroyedHook != nullptr) InstanceDestroyedHook(id);
+    InstanceDestroyedHook.Call(&InstanceDestroyedHooks::destroyed, id);
     object->CleanupAfterUnregistration();
     object->instanceId = 0;
     if (object->managedHandle != 0)
@@ -130,8 +131,8 @@ void Object_DeleteLabeled(EngineObject* object) {
 void Object_Destroy(EngineObject* object) {
     if (object == nullptr) return;
     if (object->instanceId != 0) {
-        const LoaderQueries* loader = LoaderQueries_Get();
-        if ((object->headerWord & kObjectPersistentBit) != 0 && loader != nullptr) {
+        const LoaderQueries* loader = &g_loaderQueries.Get();
+        if ((object->headerWord & kObjectPersistentBit) != 0 && loader->forgetObject != nullptr) {
             RecursiveMutexLock table(loader->tableMutex(), 200);
             loader->forgetObject(object->instanceId, 1);
         }

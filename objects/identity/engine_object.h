@@ -86,7 +86,13 @@ inline void EngineObject_SetHeaderTag(EngineObject* object, uint32_t value) {
 // Runtime ids come from this counter, stepped by -2 (start 0: -2, -4, -6 ...).
 extern std::atomic<int64_t> InstanceIdCounter;
 // Called with the id of every object that leaves the tables, when set.
-extern void (*InstanceDestroyedHook)(int32_t instanceId);
+// Told the id of every object as it is destroyed; optional.
+struct InstanceDestroyedHooks {
+    void (*destroyed)(int32_t instanceId) = nullptr;
+};
+extern HookSlot<InstanceDestroyedHooks> InstanceDestroyedHook;
+void InstanceDestroyed_InstallHooks(const InstanceDestroyedHooks& hooks);
+void InstanceDestroyed_UninstallHooks();
 
 // The managed side of an object's lifetime, installed by the scripting
 // module: an object that leaves the tables with a managed handle has its

@@ -34,7 +34,6 @@ protected:
     void TearDown() override {
         IdentityTables_Shutdown();
         g_tracking.reset();
-        InstanceDestroyedHook = nullptr;
     }
     static EngineObject* Resolve(int32_t id) { return ResolveInstanceId(&id); }
     static ClassInstanceTable& TableOf(uint32_t classIndex) { return ClassInstanceTables_Get()[classIndex]; }
@@ -244,7 +243,7 @@ TEST_F(IdentityTest, TrackedObjectsAreNoticedOnCreationAndRemoval) {
 TEST_F(IdentityTest, DestroyedHookSeesTheIdBeforeItIsCleared) {
     static int32_t seenId;
     seenId = 0;
-    InstanceDestroyedHook = [](int32_t id) { seenId = id; };
+    ScopedHooks<InstanceDestroyedHooks> destroyed(InstanceDestroyedHook, {[](int32_t id) { seenId = id; }});
     TestObject* o = MakeObject();
     Object_RegisterNewInstance(o);
     Object_Destroy(o);

@@ -53,8 +53,8 @@ EngineObject* InstanceId_ResolveSlow(int32_t id) {
         if (EngineObject* object = resolve.function(id, resolve.userData)) return object;
     }
     if (id < 0) return nullptr;  // runtime ids are never loaded
-    const LoaderQueries* loader = LoaderQueries_Get();
-    if (loader == nullptr) return nullptr;
+    const LoaderQueries* loader = &g_loaderQueries.Get();
+    if (loader->findLoadedObject == nullptr) return nullptr;
 
     void* loaded;
     {
@@ -84,8 +84,8 @@ EngineObject* InstanceId_ResolveSlow(int32_t id) {
 
 EngineObject* Object_FindByIdLocked(int32_t id) {
     if (EngineObject* object = FindInMap(id)) return object;
-    const LoaderQueries* loader = LoaderQueries_Get();
-    if (loader == nullptr) return nullptr;
+    const LoaderQueries* loader = &g_loaderQueries.Get();
+    if (loader->findPending == nullptr) return nullptr;
     RecursiveMutexLock table(loader->tableMutex(), 0);
     const LoaderPendingEntry* entry = loader->findPending(id);
     return entry != nullptr && entry->ready ? static_cast<EngineObject*>(entry->object) : nullptr;

@@ -1,16 +1,13 @@
 #include "objects/identity/loader_queries.h"
 
-#include <atomic>
-
 namespace orrery {
-namespace {
-std::atomic<const LoaderQueries*> g_queries{nullptr};
-}  // namespace
 
-const LoaderQueries* LoaderQueries_Get() { return g_queries.load(std::memory_order_acquire); }
-
-void LoaderQueries_Install(const LoaderQueries* queries) {
-    g_queries.store(queries, std::memory_order_release);
-}
+ORRERY_HOOK_SLOT(LoaderQueries, g_loaderQueries, LoaderQueries, ORRERY_HOOK_FIELD(LoaderQueries, loadMutex),
+                 ORRERY_HOOK_FIELD(LoaderQueries, tableMutex),
+                 ORRERY_HOOK_FIELD(LoaderQueries, findLoadedObject),
+                 ORRERY_HOOK_FIELD(LoaderQueries, markUsed), ORRERY_HOOK_FIELD(LoaderQueries, loadState),
+                 ORRERY_HOOK_FIELD(LoaderQueries, loadObject), ORRERY_HOOK_FIELD(LoaderQueries, completeLoad),
+                 ORRERY_HOOK_FIELD(LoaderQueries, forgetObject),
+                 ORRERY_HOOK_FIELD(LoaderQueries, findPending))
 
 }  // namespace orrery

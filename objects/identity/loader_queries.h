@@ -4,15 +4,17 @@
 // installs its answers at start-up (Serialize_Install); until then no id is
 // found by the loader and nothing is loaded.
 //
-//   if (const LoaderQueries* loader = LoaderQueries_Get()) {
-//       RecursiveMutexLock guard(loader->loadMutex(), 200);
-//       if (loader->loadState() == -1) loader->loadObject(id, 1);
+//   const LoaderQueries& loader = g_loaderQueries.Get();
+//   if (loader.loadMutex != nullptr) {
+//       RecursiveMutexLock guard(loader.loadMutex(), 200);
+//       if (loader.loadState() == -1) loader.loadObject(id, 1);
 //   }
 #pragma once
 
 #include <cstdint>
 
 #include "core/threading/recursive_mutex.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -44,9 +46,9 @@ struct LoaderQueries {
     const LoaderPendingEntry* (*findPending)(int32_t instanceId);
 };
 
-// The installed queries, or null.
-const LoaderQueries* LoaderQueries_Get();
-// Installs the queries (null: none). The table must outlive its use.
-void LoaderQueries_Install(const LoaderQueries* queries);
+// All or none: callers test one entry for whether a loader answers.
+extern HookSlot<LoaderQueries> g_loaderQueries;
+void LoaderQueries_InstallHooks(const LoaderQueries& hooks);
+void LoaderQueries_UninstallHooks();
 
 }  // namespace orrery

@@ -1,7 +1,6 @@
 #include "objects/scenes/probe_data_build.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,8 +18,6 @@ constexpr float kBoundsScale = 0.5f;
 constexpr float kInf = INFINITY;
 // A box that is not finite: the first contribution's bounds replace it.
 constexpr ProbeBounds kInitialBounds = {{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
-
-std::atomic<TetraMeshBuilder> g_tetraBuilder{nullptr};
 
 bool IsFinite(const ProbeBounds& b) {
     for (int i = 0; i < 3; ++i)
@@ -151,14 +148,10 @@ void Callable_MoveAssign(ProbeCompletion* target, ProbeCompletion* source) {
     *source = nullptr;
 }
 
-void TetraMesh_SetBuilder(TetraMeshBuilder builder) {
-    g_tetraBuilder.store(builder, std::memory_order_release);
-}
-
-TetraMeshBuilder TetraMesh_GetBuilder() { return g_tetraBuilder.load(std::memory_order_acquire); }
+ORRERY_HOOK_SLOT(TetraMeshHooks, g_tetraMeshHooks, TetraMesh, ORRERY_HOOK_FIELD(TetraMeshHooks, build))
 
 void TetraMesh_Build(ProbeCombinedSet* set) {
-    if (TetraMeshBuilder builder = g_tetraBuilder.load(std::memory_order_acquire)) {
+    if (TetraMeshBuilder builder = g_tetraMeshHooks->build) {
         builder(set);
     }
 }

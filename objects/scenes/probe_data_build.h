@@ -13,6 +13,7 @@
 
 #include "objects/identity/engine_object.h"
 #include "objects/scenes/probe_contribution_store.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -59,11 +60,16 @@ ProbeDataHolder* ProbeDataHolder_Global();
 void ProbeDataHolder_AttachObject(ProbeDataHolder* holder, const EngineObject* object, int flag);
 
 // Builds the cells and hull vectors of the combined positions: through the
-// installed builder (the tetrahedral one of math/tetra_mesh_build.h, set by
-// Math_Install); with none installed the set keeps the cells it has.
+// installed builder (the tetrahedral one of math/tetra_mesh_build.h,
+// installed by Math_Install); with none installed the set keeps the cells it
+// has.
 using TetraMeshBuilder = void (*)(ProbeCombinedSet* set);
-void TetraMesh_SetBuilder(TetraMeshBuilder builder);
-TetraMeshBuilder TetraMesh_GetBuilder();
+struct TetraMeshHooks {
+    TetraMeshBuilder build = nullptr;
+};
+extern HookSlot<TetraMeshHooks> g_tetraMeshHooks;
+void TetraMesh_InstallHooks(const TetraMeshHooks& hooks);
+void TetraMesh_UninstallHooks();
 void TetraMesh_Build(ProbeCombinedSet* set);
 
 }  // namespace orrery

@@ -137,12 +137,13 @@ TEST_F(BuildFixture, SingleContributionPublishesItsOwnCells) {
     // With a second contribution the cells come from the builder.
     Add(2, {{5, 0, 0}}, 20, {});
     static int built = 0;
-    TetraMesh_SetBuilder([](ProbeCombinedSet* set) {
-        ++built;
-        set->cells.count = 0;
-    });
-    ProbeDataHolder_Build(&holder, 0, nullptr);
-    TetraMesh_SetBuilder(nullptr);
+    {
+        ScopedHooks<TetraMeshHooks> builder(g_tetraMeshHooks, {[](ProbeCombinedSet* set) {
+                                                ++built;
+                                                set->cells.count = 0;
+                                            }});
+        ProbeDataHolder_Build(&holder, 0, nullptr);
+    }
     EXPECT_EQ(built, 1);
     EXPECT_EQ(holder.data->cells.count, 0u);
 }

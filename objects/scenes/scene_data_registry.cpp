@@ -14,7 +14,25 @@
 namespace orrery {
 
 SceneDataClassRanges g_sceneDataClasses;
-SceneDataServices g_sceneData;
+ORRERY_HOOK_SLOT(SceneDataServices, g_sceneData, SceneDataServices,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, sceneSettings),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, anchorDataId),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, settingsIdOf),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, rebuildSceneList),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, findSceneItem),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, removeSceneItem),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, removeScene),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, updateFromObjects),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, anySceneInState2),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, sceneObject),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, dataParts),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, mode),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, setMode),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, mergeData),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, absorbTables),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, sceneLoaded),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, sceneItemRemoved),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SceneDataServices, environmentChanged))
 const char* const kSceneDataModeNames[2] = {"Baked", "Realtime"};
 
 namespace {
@@ -104,9 +122,9 @@ EngineObject* SceneDataRegistry_FindLinked(SceneDataRegistry* registry, uint32_t
 void SceneDataRegistry_CollectAdditive(std::span<const SceneRootEntry> roots,
                                        LabeledArray<EngineObject*>& first,
                                        LabeledArray<EngineObject*>& second) {
-    if (g_sceneData.sceneObject == nullptr) return;
+    if (g_sceneData->sceneObject == nullptr) return;
     for (const SceneRootEntry& entry : roots) {
-        EngineObject* object = g_sceneData.sceneObject(entry.instanceId);
+        EngineObject* object = g_sceneData->sceneObject(entry.instanceId);
         if (InRange(object, g_sceneDataClasses.collectFirst)) LabeledArray_PushBack(first, object);
         if (InRange(object, g_sceneDataClasses.collectSecond)) LabeledArray_PushBack(second, object);
     }
@@ -115,14 +133,14 @@ void SceneDataRegistry_CollectAdditive(std::span<const SceneRootEntry> roots,
 void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first,
                                    const LabeledArray<EngineObject*>& second, EngineObject* settings,
                                    EngineObject* anchor, uint32_t scene) {
-    if (anchor == nullptr || settings == nullptr || anchor == settings || g_sceneData.dataParts == nullptr)
+    if (anchor == nullptr || settings == nullptr || anchor == settings || g_sceneData->dataParts == nullptr)
         return;
-    const uint32_t anchorParts = g_sceneData.dataParts(anchor);
+    const uint32_t anchorParts = g_sceneData->dataParts(anchor);
     if ((anchorParts & kSceneDataPartsMask) == 0) return;
-    if (g_sceneData.mode != nullptr) {
-        if ((g_sceneData.dataParts(settings) & kSceneDataPartsMask) == 0 && g_sceneData.setMode != nullptr)
-            g_sceneData.setMode(settings, g_sceneData.mode(anchor));
-        const int32_t settingsMode = g_sceneData.mode(settings), anchorMode = g_sceneData.mode(anchor);
+    if (g_sceneData->mode != nullptr) {
+        if ((g_sceneData->dataParts(settings) & kSceneDataPartsMask) == 0 && g_sceneData->setMode != nullptr)
+            g_sceneData->setMode(settings, g_sceneData->mode(anchor));
+        const int32_t settingsMode = g_sceneData->mode(settings), anchorMode = g_sceneData->mode(anchor);
         if (settingsMode != anchorMode) {
             char message[200];
             std::snprintf(
@@ -140,9 +158,9 @@ void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first,
             LogReport(record);
         }
     }
-    if (g_sceneData.mergeData != nullptr)
-        g_sceneData.mergeData(settings, anchor, View(first), View(second),
-                              (anchorParts & kSceneTexturePartsMask) != 0);
+    if (g_sceneData->mergeData != nullptr)
+        g_sceneData->mergeData(settings, anchor, View(first), View(second),
+                               (anchorParts & kSceneTexturePartsMask) != 0);
 }
 
 void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEntry> roots,
@@ -159,16 +177,16 @@ void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEn
     }
     if (anchor != nullptr) *Slot(registry->anchorByScene, scene) = anchor;
     if (secondary != nullptr) *Slot(registry->secondaryByScene, scene) = secondary;
-    EngineObject* data = anchor != nullptr && g_sceneData.anchorDataId != nullptr
-                             ? ResolveId(g_sceneData.anchorDataId(anchor))
+    EngineObject* data = anchor != nullptr && g_sceneData->anchorDataId != nullptr
+                             ? ResolveId(g_sceneData->anchorDataId(anchor))
                              : nullptr;
     *Slot(registry->dataByScene, scene) = data;
 
     ProbeDataHolder* holder = ProbeDataHolder_Global();
-    EngineObject* settings = g_sceneData.sceneSettings != nullptr ? g_sceneData.sceneSettings() : nullptr;
+    EngineObject* settings = g_sceneData->sceneSettings != nullptr ? g_sceneData->sceneSettings() : nullptr;
     if (loadMode == 0 || loadMode == 2) {
-        if (settings != nullptr && g_sceneData.rebuildSceneList != nullptr)
-            g_sceneData.rebuildSceneList(settings, scene);
+        if (settings != nullptr && g_sceneData->rebuildSceneList != nullptr)
+            g_sceneData->rebuildSceneList(settings, scene);
         ProbeDataHolder_Clear(holder);
         ProbeDataHolder_AddObject(holder, data, 0);
     } else if (loadMode == 1 || loadMode == 5) {
@@ -181,47 +199,47 @@ void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEn
         LabeledArray_FreeAndReset(second);
         ProbeDataHolder_AddObject(holder, data, 0);
     }
-    if (g_sceneData.sceneLoaded != nullptr) g_sceneData.sceneLoaded(scene);
+    g_sceneData.Call(&SceneDataServices::sceneLoaded, scene);
 }
 
 void SceneDataRegistry_OnSceneUnloaded(uint32_t scene) {
     SceneDataRegistry* registry = g_registry;
-    EngineObject* settings = g_sceneData.sceneSettings != nullptr ? g_sceneData.sceneSettings() : nullptr;
+    EngineObject* settings = g_sceneData->sceneSettings != nullptr ? g_sceneData->sceneSettings() : nullptr;
     if (registry == nullptr || settings == nullptr) return;
     EngineObject* data = SceneDataRegistry_FindLinked(registry, scene);
     ProbeDataHolder* holder = ProbeDataHolder_Global();
-    if (g_sceneData.anySceneInState2 != nullptr && g_sceneData.anySceneInState2())
+    if (g_sceneData->anySceneInState2 != nullptr && g_sceneData->anySceneInState2())
         ProbeDataHolder_AttachObject(holder, data, 0);
     else
         ProbeDataHolder_Clear(holder);
     SceneDataRegistry_RemoveScene(registry, scene);
     registry->dataByScene.Remove(scene);
-    if (g_sceneData.findSceneItem != nullptr) {
-        const int32_t index = g_sceneData.findSceneItem(settings, scene);
+    if (g_sceneData->findSceneItem != nullptr) {
+        const int32_t index = g_sceneData->findSceneItem(settings, scene);
         if (index >= 0) {
-            if (g_sceneData.removeSceneItem != nullptr) g_sceneData.removeSceneItem(settings, index);
-            if (g_sceneData.sceneItemRemoved != nullptr) g_sceneData.sceneItemRemoved(scene, "", settings);
+            g_sceneData.Call(&SceneDataServices::removeSceneItem, settings, index);
+            g_sceneData.Call(&SceneDataServices::sceneItemRemoved, scene, "", settings);
         }
     }
-    if (g_sceneData.removeScene != nullptr) g_sceneData.removeScene(settings, scene);
+    g_sceneData.Call(&SceneDataServices::removeScene, settings, scene);
     LabeledArray<EngineObject*> first, second;
     LabeledArray_Init(first, 1);
     LabeledArray_Init(second, 1);
     CollectLive(g_sceneDataClasses.unloadSetFirst, first);
     CollectLive(g_sceneDataClasses.unloadSetSecond, second);
-    if (g_sceneData.updateFromObjects != nullptr) g_sceneData.updateFromObjects(View(first));
-    if (g_sceneData.environmentChanged != nullptr) g_sceneData.environmentChanged(View(second));
+    g_sceneData.Call(&SceneDataServices::updateFromObjects, View(first));
+    g_sceneData.Call(&SceneDataServices::environmentChanged, View(second));
     LabeledArray_FreeAndReset(first);
     LabeledArray_FreeAndReset(second);
 }
 
 void SceneDataRegistry_OnObjectsMerged(EngineObject* source, EngineObject* target) {
-    if (source == nullptr || target == nullptr || g_sceneData.settingsIdOf == nullptr) return;
-    EngineObject* from = ResolveId(g_sceneData.settingsIdOf(source));
-    EngineObject* into = ResolveId(g_sceneData.settingsIdOf(target));
+    if (source == nullptr || target == nullptr || g_sceneData->settingsIdOf == nullptr) return;
+    EngineObject* from = ResolveId(g_sceneData->settingsIdOf(source));
+    EngineObject* into = ResolveId(g_sceneData->settingsIdOf(target));
     if (from == nullptr || into == nullptr || from == into) return;
     if (!InRange(from, g_sceneDataClasses.anchor) || !InRange(into, g_sceneDataClasses.anchor)) return;
-    if (g_sceneData.absorbTables != nullptr) g_sceneData.absorbTables(into, from);
+    g_sceneData.Call(&SceneDataServices::absorbTables, into, from);
 }
 
 void SceneDataRegistry_OnReset() {

@@ -22,6 +22,7 @@
 #include "objects/types/class_record.h"
 #include "objects/identity/engine_object.h"
 #include "objects/containers/int_key_dense_map.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -100,7 +101,9 @@ struct SceneDataServices {
     void (*sceneItemRemoved)(uint32_t scene, const char* name, EngineObject* settings) = nullptr;
     void (*environmentChanged)(std::span<EngineObject* const> objects) = nullptr;
 };
-extern SceneDataServices g_sceneData;
+extern HookSlot<SceneDataServices> g_sceneData;
+void SceneDataServices_InstallHooks(const SceneDataServices& hooks);
+void SceneDataServices_UninstallHooks();
 
 // The global registry, or null before SceneDataRegistry_Create.
 SceneDataRegistry* SceneDataRegistry_Get();

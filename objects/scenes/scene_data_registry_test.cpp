@@ -71,43 +71,45 @@ protected:
         g_sceneDataClasses.secondary = {kSecondaryClass, 1};
         g_sceneDataClasses.collectFirst = {kOtherClass, 1};
         g_sceneDataClasses.collectSecond = {kAnchorClass, 3};  // anchor, secondary and other
-        g_sceneData = SceneDataServices{};
-        g_sceneData.sceneSettings = [] { return static_cast<EngineObject*>(g_settings); };
-        g_sceneData.anchorDataId = [](const EngineObject* a) {
+        sceneData.emplace(g_sceneData, SceneDataServices{});
+        sceneData->Edit().sceneSettings = [] { return static_cast<EngineObject*>(g_settings); };
+        sceneData->Edit().anchorDataId = [](const EngineObject* a) {
             return static_cast<const TestObject*>(a)->dataId;
         };
-        g_sceneData.settingsIdOf = [](const EngineObject* o) {
+        sceneData->Edit().settingsIdOf = [](const EngineObject* o) {
             return static_cast<const TestObject*>(o)->settingsId;
         };
-        g_sceneData.rebuildSceneList = [](EngineObject*, uint32_t scene) {
+        sceneData->Edit().rebuildSceneList = [](EngineObject*, uint32_t scene) {
             Call("rebuild " + std::to_string(scene));
         };
-        g_sceneData.findSceneItem = [](EngineObject*, uint32_t) { return g_seen->sceneItem; };
-        g_sceneData.removeSceneItem = [](EngineObject*, int32_t i) {
+        sceneData->Edit().findSceneItem = [](EngineObject*, uint32_t) { return g_seen->sceneItem; };
+        sceneData->Edit().removeSceneItem = [](EngineObject*, int32_t i) {
             Call("removeItem " + std::to_string(i));
         };
-        g_sceneData.removeScene = [](EngineObject*, uint32_t scene) {
+        sceneData->Edit().removeScene = [](EngineObject*, uint32_t scene) {
             Call("removeScene " + std::to_string(scene));
         };
-        g_sceneData.updateFromObjects = [](std::span<EngineObject* const>) { Call("update"); };
-        g_sceneData.anySceneInState2 = [] { return g_seen->state2; };
-        g_sceneData.sceneObject = [](int32_t id) { return Resolve(id, nullptr); };
-        g_sceneData.dataParts = [](const EngineObject* o) {
+        sceneData->Edit().updateFromObjects = [](std::span<EngineObject* const>) { Call("update"); };
+        sceneData->Edit().anySceneInState2 = [] { return g_seen->state2; };
+        sceneData->Edit().sceneObject = [](int32_t id) { return Resolve(id, nullptr); };
+        sceneData->Edit().dataParts = [](const EngineObject* o) {
             return static_cast<const TestObject*>(o)->parts;
         };
-        g_sceneData.mode = [](const EngineObject* o) { return static_cast<const TestObject*>(o)->mode; };
-        g_sceneData.setMode = [](EngineObject* o, int32_t m) { static_cast<TestObject*>(o)->mode = m; };
-        g_sceneData.mergeData = [](EngineObject*, EngineObject*, std::span<EngineObject* const> a,
-                                   std::span<EngineObject* const> b, bool textures) {
+        sceneData->Edit().mode = [](const EngineObject* o) {
+            return static_cast<const TestObject*>(o)->mode;
+        };
+        sceneData->Edit().setMode = [](EngineObject* o, int32_t m) { static_cast<TestObject*>(o)->mode = m; };
+        sceneData->Edit().mergeData = [](EngineObject*, EngineObject*, std::span<EngineObject* const> a,
+                                         std::span<EngineObject* const> b, bool textures) {
             Call("merge");
             g_seen->mergedCounts = {a.size(), b.size()};
             g_seen->withTextures = textures;
         };
-        g_sceneData.absorbTables = [](EngineObject* into, EngineObject* from) {
+        sceneData->Edit().absorbTables = [](EngineObject* into, EngineObject* from) {
             Call("absorb " + std::to_string(into->instanceId) + "<-" + std::to_string(from->instanceId));
         };
-        g_sceneData.sceneLoaded = [](uint32_t scene) { Call("loaded " + std::to_string(scene)); };
-        g_sceneData.sceneItemRemoved = [](uint32_t scene, const char*, EngineObject*) {
+        sceneData->Edit().sceneLoaded = [](uint32_t scene) { Call("loaded " + std::to_string(scene)); };
+        sceneData->Edit().sceneItemRemoved = [](uint32_t scene, const char*, EngineObject*) {
             Call("itemRemoved " + std::to_string(scene));
         };
         ProbeDataHolder_SetContributionSource(&Contribution);
@@ -120,7 +122,7 @@ protected:
         SceneDataRegistry_Destroy();
         ProbeDataHolder_Clear(ProbeDataHolder_Global());
         ProbeDataHolder_SetContributionSource(nullptr);
-        g_sceneData = SceneDataServices{};
+        sceneData.reset();
         resolveHook.reset();
     }
 
@@ -142,6 +144,7 @@ protected:
     TestObject data{kDataClass, 4};
     TestObject earlier{kDataClass, 9};
     std::optional<ScopedHooks<InstanceIdResolveHookSlot>> resolveHook;
+    std::optional<ScopedHooks<SceneDataServices>> sceneData;
 };
 
 TEST_F(SceneDataRegistryTest, CreateAddsTheFourHandlersAndDestroyRemovesThem) {
@@ -256,7 +259,7 @@ TEST_F(SceneDataRegistryTest, UnloadClearsOrDropsTheContributionAndForgetsTheSce
     }
     // Without scene settings an unload does nothing.
     SceneDataRegistry_OnSceneLoaded(kScene, roots, 0);
-    g_sceneData.sceneSettings = [] { return static_cast<EngineObject*>(nullptr); };
+    sceneData->Edit().sceneSettings = [] { return static_cast<EngineObject*>(nullptr); };
     SceneDataRegistry_OnSceneUnloaded(kScene);
     EXPECT_EQ(SceneDataRegistry_FindLinked(SceneDataRegistry_Get(), kScene), &data);
 }

@@ -1,9 +1,11 @@
 #include "render/loop/draw_item_list.h"
 
 namespace orrery {
-namespace {
 
-PendingRecordsHandler g_pendingHandler = nullptr;
+ORRERY_HOOK_SLOT(PendingRecordsHooks, g_pendingRecordsHooks, PendingRecords,
+                 ORRERY_HOOK_FIELD(PendingRecordsHooks, handler))
+
+namespace {
 
 void ReleaseEntry(void* object) {
     if (object == nullptr) return;
@@ -55,10 +57,8 @@ void DrawItemList_FlushPending(DrawItemList* list) {
     LabeledArray_FreeAndReset(list->pending);
 }
 
-void PendingRecords_SetHandler(PendingRecordsHandler handler) { g_pendingHandler = handler; }
-
 void PendingRecords_Process(const PendingDrawRecord* records, uint64_t count) {
-    if (g_pendingHandler != nullptr) g_pendingHandler(records, count);
+    g_pendingRecordsHooks.Call(&PendingRecordsHooks::handler, records, count);
 }
 
 }  // namespace orrery

@@ -10,6 +10,7 @@
 #include "core/containers/labeled_array.h"
 #include "render/loop/draw_item.h"
 #include "services/memory/scratch_arena.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -43,7 +44,12 @@ void DrawItemList_FlushPending(DrawItemList* list);
 // The engine's consumer of pending batches; the render passes that own the
 // records install it, and a batch with no consumer is dropped.
 using PendingRecordsHandler = void (*)(const PendingDrawRecord* records, uint64_t count);
-void PendingRecords_SetHandler(PendingRecordsHandler handler);
+struct PendingRecordsHooks {
+    PendingRecordsHandler handler = nullptr;
+};
+extern HookSlot<PendingRecordsHooks> g_pendingRecordsHooks;
+void PendingRecords_InstallHooks(const PendingRecordsHooks& hooks);
+void PendingRecords_UninstallHooks();
 void PendingRecords_Process(const PendingDrawRecord* records, uint64_t count);
 
 }  // namespace orrery

@@ -105,7 +105,7 @@ std::vector<PendingDrawRecord> g_handed;
 void Collect(const PendingDrawRecord* records, uint64_t count) { g_handed.assign(records, records + count); }
 
 TEST(DrawItemList, FlushHandsThePendingBatchOverAndEmptiesIt) {
-    PendingRecords_SetHandler(Collect);
+    ScopedHooks<PendingRecordsHooks> pending(g_pendingRecordsHooks, {&Collect});
     g_handed.clear();
     DrawItemList list;
     DrawItemList_FlushPending(&list);  // empty: nothing handed
@@ -118,7 +118,6 @@ TEST(DrawItemList, FlushHandsThePendingBatchOverAndEmptiesIt) {
     EXPECT_EQ(g_handed[1].words[0], 3u);
     EXPECT_EQ(list.pending.count, 0u);
     EXPECT_EQ(list.pending.data, nullptr);
-    PendingRecords_SetHandler(nullptr);
 }
 
 }  // namespace

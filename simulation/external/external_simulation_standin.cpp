@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <tuple>
 #include <utility>
 
 #include "simulation/sim_global_settings.h"
@@ -17,8 +18,9 @@ namespace {
 ExternalSimStandIn* g_installed = nullptr;
 }  // namespace
 
-// The service tables as they were before the stand-in answered them.
-struct ExternalSimStandIn::SavedServices {
+// Every table the stand-in answers, as one set.
+struct StandInHooks {
+    ExternalDispatchHooks dispatch;
     SimSettingsServiceSetters settingSetters;
     SimSettingsObjectServices settingObjects;
     SimSceneServices scene;
@@ -29,22 +31,68 @@ struct ExternalSimStandIn::SavedServices {
     SimJointServices joint;
     SimRigidServiceAccessors rigid;
     SimLookupServices lookups;
-    void (*prepare)();
-    void (*finish)();
+    SimQueryHooks query;
 };
 
-ExternalSimStandIn::ExternalSimStandIn()
-    : previous_(ExternalDispatchFn), previousInstance_(g_installed), saved_(new SavedServices) {
+// The tables in place before a stand-in answered them, given back when it
+// goes; what the stand-in does not answer stays as it was.
+struct ExternalSimStandIn::SavedServices {
+    ScopedHooks<ExternalDispatchHooks> dispatch{ExternalDispatchFn};
+    ScopedHooks<SimSettingsServiceSetters> settingSetters{SimSettings_ServiceSetters};
+    ScopedHooks<SimSettingsObjectServices> settingObjects{SimSettings_ObjectServices};
+    ScopedHooks<SimSceneServices> scene{SimScene_Services};
+    ScopedHooks<SimShapeServices> shape{g_simShapeServices};
+    ScopedHooks<SimQueryEveryServices> every{g_simQueryEveryServices};
+    ScopedHooks<SimBodyLinkServices> links{g_simBodyLinkServices};
+    ScopedHooks<SimBodyQueryServices> bodyQueries{g_simBodyQueryServices};
+    ScopedHooks<SimJointServices> joint{g_simJointServices};
+    ScopedHooks<SimRigidServiceAccessors> rigid{SimRigid_ServiceAccessors};
+    ScopedHooks<SimLookupServices> lookups{g_simLookupServices};
+    ScopedHooks<SimQueryHooks> query{SimQuery_Prepare};
+
+    auto Slots() {
+        return std::tie(dispatch.Edit(), settingSetters.Edit(), settingObjects.Edit(), scene.Edit(),
+                        shape.Edit(), every.Edit(), links.Edit(), bodyQueries.Edit(), joint.Edit(),
+                        rigid.Edit(), lookups.Edit(), query.Edit());
+    }
+    static auto Tables(StandInHooks& h) {
+        return std::tie(h.dispatch, h.settingSetters, h.settingObjects, h.scene, h.shape, h.every, h.links,
+                        h.bodyQueries, h.joint, h.rigid, h.lookups, h.query);
+    }
+    // The stand-in's answers over what the slots hold.
+    void AnswerAll() {
+        StandInHooks h;
+        Tables(h) = Slots();
+        ExternalSimStandIn::Answer(h);
+        Slots() = Tables(h);
+    }
+};
+
+ExternalSimStandIn::ExternalSimStandIn() : previousInstance_(g_installed), saved_(new SavedServices) {
     g_installed = this;
-    ExternalDispatchFn = &ExternalSimStandIn::Dispatch;
-    InstallServices();
+    saved_->AnswerAll();
 }
 
 ExternalSimStandIn::~ExternalSimStandIn() {
-    RestoreServices();
     delete saved_;
-    ExternalDispatchFn = previous_;
     g_installed = previousInstance_;
+}
+
+void ExternalSimStandIn_InstallHooks() {
+    StandInHooks h{};
+    ExternalSimStandIn::Answer(h);
+    ExternalDispatch_InstallHooks(h.dispatch);
+    SimSettingsServiceSetters_InstallHooks(h.settingSetters);
+    SimSettingsObjectServices_InstallHooks(h.settingObjects);
+    SimSceneServices_InstallHooks(h.scene);
+    SimShapeServices_InstallHooks(h.shape);
+    SimQueryEveryServices_InstallHooks(h.every);
+    SimBodyLinkServices_InstallHooks(h.links);
+    SimBodyQueryServices_InstallHooks(h.bodyQueries);
+    SimJointServices_InstallHooks(h.joint);
+    SimRigidServiceAccessors_InstallHooks(h.rigid);
+    SimLookupServices_InstallHooks(h.lookups);
+    SimQuery_InstallHooks(h.query);
 }
 
 uint64_t ExternalSimStandIn::Word(float value) { return std::bit_cast<uint32_t>(value); }
@@ -116,59 +164,46 @@ void BodyAccessor(SimBodyComponent* body, void* argument) {
                                       {ExternalSimStandIn::Word(body), ExternalSimStandIn::Word(argument)});
 }
 template <int... I>
-void InstallRigidOperations(std::integer_sequence<int, I...>) {
-    ((SimRigid_ServiceAccessors.operations[I] = &RigidOperation<I>), ...);
+void InstallRigidOperations(SimRigidServiceAccessors& rigid, std::integer_sequence<int, I...>) {
+    ((rigid.operations[I] = &RigidOperation<I>), ...);
 }
 
 }  // namespace
 
-// Only the entries that the stand-in answers are replaced; the others keep
-// what a test installed.
-void ExternalSimStandIn::InstallServices() {
-    saved_->settingSetters = SimSettings_ServiceSetters;
-    saved_->settingObjects = SimSettings_ObjectServices;
-    saved_->scene = SimScene_Services;
-    saved_->shape = g_simShapeServices;
-    saved_->every = g_simQueryEveryServices;
-    saved_->links = g_simBodyLinkServices;
-    saved_->bodyQueries = g_simBodyQueryServices;
-    saved_->joint = g_simJointServices;
-    saved_->rigid = SimRigid_ServiceAccessors;
-    saved_->lookups = g_simLookupServices;
-    saved_->prepare = SimQuery_Prepare;
-    saved_->finish = g_simQueryFinish;
+void ExternalSimStandIn::Answer(StandInHooks& h) {
+    h.dispatch.dispatch = &ExternalSimStandIn::Dispatch;
     using S = ExternalSimStandIn;
-    SimSettings_ServiceSetters.setPairWithFlag = [](SimGlobalSettings* g, int32_t a, int32_t b, bool flag) {
+    h.settingSetters.setPairWithFlag = [](SimGlobalSettings* g, int32_t a, int32_t b, bool flag) {
         S::RecordService("settings.setPairWithFlag", {S::Word(g), S::Word(a), S::Word(b), S::Word(flag)});
     };
-    SimSettings_ServiceSetters.setPair = [](SimGlobalSettings* g, int32_t a, int32_t b) {
+    h.settingSetters.setPair = [](SimGlobalSettings* g, int32_t a, int32_t b) {
         S::RecordService("settings.setPair", {S::Word(g), S::Word(a), S::Word(b)});
     };
-    SimSettings_ObjectServices.first = [](SimGlobalSettings* g, int32_t object) {
+    h.settingObjects.first = [](SimGlobalSettings* g, int32_t object) {
         S::RecordService("settings.objectFirst", {S::Word(g), S::Word(object)});
     };
-    SimSettings_ObjectServices.second = [](SimGlobalSettings* g, int32_t object) {
+    h.settingObjects.second = [](SimGlobalSettings* g, int32_t object) {
         S::RecordService("settings.objectSecond", {S::Word(g), S::Word(object)});
     };
-    SimSettings_ObjectServices.scaled = [](SimGlobalSettings* g, int32_t object, float value, float constant,
-                                           uint16_t a, uint16_t b) {
+    h.settingObjects.scaled = [](SimGlobalSettings* g, int32_t object, float value, float constant,
+                                 uint16_t a, uint16_t b) {
         S::RecordService("settings.objectScaled", {S::Word(g), S::Word(object), S::Word(value),
                                                    S::Word(constant), S::Word(a), S::Word(b)});
     };
-    SimScene_Services.withSettings = [](SimGlobalSettings* g, int32_t a, int32_t b) {
+    h.scene.withSettings = [](SimGlobalSettings* g, int32_t a, int32_t b) {
         S::RecordService("scene.withSettings", {S::Word(g), S::Word(a), S::Word(b)});
     };
-    SimScene_Services.withScene = [](const int32_t* scene, int32_t id, bool flag, int32_t c) {
+    h.scene.withScene = [](const int32_t* scene, int32_t id, bool flag, int32_t c) {
         S::RecordService("scene.withScene", {S::Word(scene), S::Word(id), S::Word(flag), S::Word(c)});
     };
-    SimScene_Services.byId = [](int32_t id) { S::RecordService("scene.byId", {S::Word(id)}); };
-    SimScene_Services.byId64 = [](int64_t id) { S::RecordService("scene.byId64", {S::Word(id)}); };
-    g_simShapeServices.worldFrame = [](SimShapeComponent* shape, SimShapeFrame* out) {
+    h.scene.byId = [](int32_t id) { S::RecordService("scene.byId", {S::Word(id)}); };
+    h.scene.byId64 = [](int64_t id) { S::RecordService("scene.byId64", {S::Word(id)}); };
+    h.shape.worldFrame = [](SimShapeComponent* shape, SimShapeFrame* out) {
         S::RecordService("shape.worldFrame", {S::Word(shape)});
         S::AnswerService("shape.worldFrame", out, sizeof(*out));
     };
-    g_simShapeServices.worldPoint = [](Vector3f* out, SimShapeComponent* shape, const Vector3f* position,
-                                       const SimShapeFrame* frame, const Vector3f* argument) {
+    h.shape.worldPoint = [](Vector3f* out, SimShapeComponent* shape, const Vector3f* position,
+                            const SimShapeFrame* frame, const Vector3f* argument) {
         // Answers the frame's position + rotated argument + the world position.
         S::RecordService("shape.worldPoint", {S::Word(shape), S::Word(position->x),
                                               S::Word(frame->position.x), S::Word(argument)});
@@ -177,100 +212,95 @@ void ExternalSimStandIn::InstallServices() {
         *out = {position->x + frame->position.x + rotated.x, position->y + frame->position.y + rotated.y,
                 position->z + frame->position.z + rotated.z};
     };
-    g_simShapeServices.query = [](SimShapeComponent* shape, const void* a, const void* b, int32_t zero,
-                                  SimHit* out) {
+    h.shape.query = [](SimShapeComponent* shape, const void* a, const void* b, int32_t zero, SimHit* out) {
         S::RecordService("shape.query", {S::Word(shape), S::Word(a), S::Word(b), S::Word(zero)});
         return S::AnswerService("shape.query", out, sizeof(*out));
     };
-    g_simShapeServices.setVectorFirst = [](SimTwoVectorShape* shape, const Vector3f* v) {
+    h.shape.setVectorFirst = [](SimTwoVectorShape* shape, const Vector3f* v) {
         S::RecordService("shape.setVectorFirst", {S::Word(shape), S::Word(v)});
     };
-    g_simShapeServices.setVectorSecond = [](SimTwoVectorShape* shape, const Vector3f* v) {
+    h.shape.setVectorSecond = [](SimTwoVectorShape* shape, const Vector3f* v) {
         S::RecordService("shape.setVectorSecond", {S::Word(shape), S::Word(v)});
     };
-    g_simShapeServices.setScalarFirst = [](SimScalarVectorShape* shape, float v) {
+    h.shape.setScalarFirst = [](SimScalarVectorShape* shape, float v) {
         S::RecordService("shape.setScalarFirst", {S::Word(shape), S::Word(v)});
     };
-    g_simShapeServices.setScalarSecond = [](SimScalarVectorShape* shape, float v) {
+    h.shape.setScalarSecond = [](SimScalarVectorShape* shape, float v) {
         S::RecordService("shape.setScalarSecond", {S::Word(shape), S::Word(v)});
     };
-    g_simShapeServices.setScalarThird = [](SimScalarVectorShape* shape, float v) {
+    h.shape.setScalarThird = [](SimScalarVectorShape* shape, float v) {
         S::RecordService("shape.setScalarThird", {S::Word(shape), S::Word(v)});
     };
-    g_simShapeServices.setVectorLast = [](SimScalarVectorShape* shape, const Vector3f* v) {
+    h.shape.setVectorLast = [](SimScalarVectorShape* shape, const Vector3f* v) {
         S::RecordService("shape.setVectorLast", {S::Word(shape), S::Word(v)});
     };
     // The every-hit queries answer the records a test set for them.
-    g_simQueryEveryServices.capsuleSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene,
-                                                   const Vector3f* a, const Vector3f* b, float radius,
-                                                   const Vector3f* direction, float distance, uint32_t mask,
-                                                   int32_t mode) {
+    h.every.capsuleSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene, const Vector3f* a,
+                                   const Vector3f* b, float radius, const Vector3f* direction, float distance,
+                                   uint32_t mask, int32_t mode) {
         S::RecordService("query.capsuleSweepEvery",
                          {S::Word(scene), S::Word(a), S::Word(b), S::Word(radius), S::Word(direction),
                           S::Word(distance), mask, S::Word(mode)});
         S::AnswerServiceRecords("query.capsuleSweepEvery", out);
     };
-    g_simQueryEveryServices.boxSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene,
-                                               const Vector3f* centre, const Vector3f* halfExtents,
-                                               const Quaternionf* rotation, const Vector3f* direction,
-                                               float distance, uint32_t mask, int32_t mode) {
+    h.every.boxSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene, const Vector3f* centre,
+                               const Vector3f* halfExtents, const Quaternionf* rotation,
+                               const Vector3f* direction, float distance, uint32_t mask, int32_t mode) {
         S::RecordService("query.boxSweepEvery",
                          {S::Word(scene), S::Word(centre), S::Word(halfExtents), S::Word(rotation),
                           S::Word(direction), S::Word(distance), mask, S::Word(mode)});
         S::AnswerServiceRecords("query.boxSweepEvery", out);
     };
-    g_simQueryEveryServices.capsuleOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t scene,
-                                                     const Vector3f* a, const Vector3f* b, float radius,
-                                                     uint32_t mask, int32_t mode) {
+    h.every.capsuleOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t scene, const Vector3f* a,
+                                     const Vector3f* b, float radius, uint32_t mask, int32_t mode) {
         S::RecordService("query.capsuleOverlapEvery",
                          {S::Word(scene), S::Word(a), S::Word(b), S::Word(radius), mask, S::Word(mode)});
         S::AnswerServiceRecords("query.capsuleOverlapEvery", out);
     };
-    g_simQueryEveryServices.boxOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t scene,
-                                                 const Vector3f* centre, const Vector3f* halfExtents,
-                                                 const Quaternionf* rotation, uint32_t mask, int32_t mode) {
+    h.every.boxOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t scene, const Vector3f* centre,
+                                 const Vector3f* halfExtents, const Quaternionf* rotation, uint32_t mask,
+                                 int32_t mode) {
         S::RecordService("query.boxOverlapEvery", {S::Word(scene), S::Word(centre), S::Word(halfExtents),
                                                    S::Word(rotation), mask, S::Word(mode)});
         S::AnswerServiceRecords("query.boxOverlapEvery", out);
     };
-    g_simBodyLinkServices.getLinkArray = [](const uint64_t* sceneObject, int32_t kind,
-                                            LabeledArray<int32_t>* out) {
+    h.links.getLinkArray = [](const uint64_t* sceneObject, int32_t kind, LabeledArray<int32_t>* out) {
         S::RecordService("body.getLinkArray", {sceneObject[0], sceneObject[1], S::Word(kind)});
         S::AnswerServiceRecords("body.getLinkArray", out);
         return static_cast<int32_t>(out->count);
     };
-    g_simBodyLinkServices.setLinkArray = [](const uint64_t* sceneObject, int32_t kind,
-                                            const LabeledArray<int32_t>* in) {
+    h.links.setLinkArray = [](const uint64_t* sceneObject, int32_t kind, const LabeledArray<int32_t>* in) {
         std::vector<uint64_t> words{sceneObject[0], sceneObject[1], S::Word(kind)};
         for (int32_t element : *in) words.push_back(S::Word(element));
-        g_installed->serviceCalls_.push_back({"body.setLinkArray", std::move(words)});
+        if (g_installed != nullptr)
+            g_installed->serviceCalls_.push_back({"body.setLinkArray", std::move(words)});
     };
-    g_simBodyQueryServices.computeVector = [](SimBodyComponent* body, Vector3f* scratch) -> const Vector3f* {
+    h.bodyQueries.computeVector = [](SimBodyComponent* body, Vector3f* scratch) -> const Vector3f* {
         S::RecordService("body.computeVector", {S::Word(body)});
         S::AnswerService("body.computeVector", scratch, sizeof(*scratch));
         return scratch;
     };
-    g_simBodyQueryServices.queryRecord = [](SimBodyComponent* body, SimBodyRecordQuery* record) {
+    h.bodyQueries.queryRecord = [](SimBodyComponent* body, SimBodyRecordQuery* record) {
         S::RecordService("body.queryRecord", {S::Word(body), S::Word(record->first), S::Word(record->second),
                                               S::Word(record->object), record->filled});
         return S::AnswerService("body.queryRecord", record, sizeof(*record));
     };
-    g_simBodyQueryServices.findAttachment = [](SimBodyComponent* body, const void* argument) -> const void* {
+    h.bodyQueries.findAttachment = [](SimBodyComponent* body, const void* argument) -> const void* {
         S::RecordService("body.findAttachment", {S::Word(body), S::Word(argument)});
         uint64_t found = 0;
         S::AnswerService("body.findAttachment", &found, sizeof found);
         return reinterpret_cast<const void*>(found);
     };
-    g_simJointServices.setFlag = [](SimJointComponent* joint, bool value) {
+    h.joint.setFlag = [](SimJointComponent* joint, bool value) {
         S::RecordService("joint.setFlag", {S::Word(joint), S::Word(value)});
     };
-    g_simJointServices.operations[0] = [](SimJointComponent* joint, const void* argument) {
+    h.joint.operations[0] = [](SimJointComponent* joint, const void* argument) {
         S::RecordService("joint.operation0", {S::Word(joint), S::Word(argument)});
     };
-    g_simJointServices.operations[1] = [](SimJointComponent* joint, const void* argument) {
+    h.joint.operations[1] = [](SimJointComponent* joint, const void* argument) {
         S::RecordService("joint.operation1", {S::Word(joint), S::Word(argument)});
     };
-    g_simJointServices.operations[2] = [](SimJointComponent* joint, const void* argument) {
+    h.joint.operations[2] = [](SimJointComponent* joint, const void* argument) {
         S::RecordService("joint.operation2", {S::Word(joint), S::Word(argument)});
     };
     // A limit vector's service is recorded with its number and the lanes.
@@ -279,107 +309,74 @@ void ExternalSimStandIn::InstallServices() {
     static constexpr const char* kSixAxisNames[5] = {"joint.sixAxisLimitVector0", "joint.sixAxisLimitVector1",
                                                      "joint.sixAxisLimitVector2", "joint.sixAxisLimitVector3",
                                                      "joint.sixAxisLimitVector4"};
-    g_simJointServices.setLimitVector[0] = [](SimJointComponent* j, const Vector3f* v) {
+    h.joint.setLimitVector[0] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kLimitNames[0], j, v);
     };
-    g_simJointServices.setLimitVector[1] = [](SimJointComponent* j, const Vector3f* v) {
+    h.joint.setLimitVector[1] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kLimitNames[1], j, v);
     };
-    g_simJointServices.setLimitVector[2] = [](SimJointComponent* j, const Vector3f* v) {
+    h.joint.setLimitVector[2] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kLimitNames[2], j, v);
     };
-    g_simJointServices.setLimitVector[3] = [](SimJointComponent* j, const Vector3f* v) {
+    h.joint.setLimitVector[3] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kLimitNames[3], j, v);
     };
-    g_simJointServices.setSixAxisLimitVector[0] = [](SimJointComponent* j, const Vector3f* v) {
+    h.joint.setSixAxisLimitVector[0] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kSixAxisNames[0], j, v);
     };
-    g_simJointServices.setSixAxisLimitVector[1] = [](SimJointComponent* j, const Vector3f* v) {
+    h.joint.setSixAxisLimitVector[1] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kSixAxisNames[1], j, v);
     };
-    g_simJointServices.setSixAxisLimitVector[2] = [](SimJointComponent* j, const Vector3f* v) {
+    h.joint.setSixAxisLimitVector[2] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kSixAxisNames[2], j, v);
     };
-    g_simJointServices.setSixAxisLimitVector[3] = [](SimJointComponent* j, const Vector3f* v) {
+    h.joint.setSixAxisLimitVector[3] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kSixAxisNames[3], j, v);
     };
-    g_simJointServices.setSixAxisLimitVector[4] = [](SimJointComponent* j, const Vector3f* v) {
+    h.joint.setSixAxisLimitVector[4] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kSixAxisNames[4], j, v);
     };
-    SimRigid_ServiceAccessors.setDirectFlag = [](SimRigidComponent* rigid, bool value) {
+    h.rigid.setDirectFlag = [](SimRigidComponent* rigid, bool value) {
         S::RecordService("rigid.setDirectFlag", {S::Word(rigid), S::Word(value)});
     };
-    SimRigid_ServiceAccessors.getVector[0] = &RigidGetVector<0>;
-    SimRigid_ServiceAccessors.getVector[1] = &RigidGetVector<1>;
-    SimRigid_ServiceAccessors.getQuad = [](SimRigidComponent* rigid,
-                                           Quaternionf* scratch) -> const Quaternionf* {
+    h.rigid.getVector[0] = &RigidGetVector<0>;
+    h.rigid.getVector[1] = &RigidGetVector<1>;
+    h.rigid.getQuad = [](SimRigidComponent* rigid, Quaternionf* scratch) -> const Quaternionf* {
         S::RecordService("rigid.getQuad", {S::Word(rigid)});
         S::AnswerService("rigid.getQuad", scratch, sizeof(*scratch));
         return scratch;
     };
-    SimRigid_ServiceAccessors.setVector[0] = &RigidSetVector<0>;
-    SimRigid_ServiceAccessors.setVector[1] = &RigidSetVector<1>;
-    SimRigid_ServiceAccessors.setVector[2] = &RigidSetVector<2>;
-    SimRigid_ServiceAccessors.setRotation = [](SimRigidComponent* rigid, const Quaternionf* q) {
+    h.rigid.setVector[0] = &RigidSetVector<0>;
+    h.rigid.setVector[1] = &RigidSetVector<1>;
+    h.rigid.setVector[2] = &RigidSetVector<2>;
+    h.rigid.setRotation = [](SimRigidComponent* rigid, const Quaternionf* q) {
         S::RecordService("rigid.setRotation",
                          {S::Word(rigid), S::Word(q->x), S::Word(q->y), S::Word(q->z), S::Word(q->w)});
     };
-    SimRigid_ServiceAccessors.setAnsweredVector = [](SimRigidComponent* rigid, const Vector3f* v) {
+    h.rigid.setAnsweredVector = [](SimRigidComponent* rigid, const Vector3f* v) {
         S::RecordService("rigid.setAnsweredVector",
                          {S::Word(rigid), S::Word(v->x), S::Word(v->y), S::Word(v->z)});
     };
-    SimRigid_ServiceAccessors.setAnsweredQuad = [](SimRigidComponent* rigid, const Quaternionf* q) {
+    h.rigid.setAnsweredQuad = [](SimRigidComponent* rigid, const Quaternionf* q) {
         S::RecordService("rigid.setAnsweredQuad", {S::Word(rigid), S::Word(q->x), S::Word(q->w)});
     };
-    InstallRigidOperations(std::make_integer_sequence<int, 10>{});
-    g_simBodyQueryServices.accessors[0] = &BodyAccessor<0>;
-    g_simBodyQueryServices.accessors[1] = &BodyAccessor<1>;
-    g_simBodyQueryServices.accessors[2] = &BodyAccessor<2>;
-    g_simBodyQueryServices.accessors[3] = &BodyAccessor<3>;
-    g_simLookupServices.namedOperation = [](void* object, const char* text) {
+    InstallRigidOperations(h.rigid, std::make_integer_sequence<int, 10>{});
+    h.bodyQueries.accessors[0] = &BodyAccessor<0>;
+    h.bodyQueries.accessors[1] = &BodyAccessor<1>;
+    h.bodyQueries.accessors[2] = &BodyAccessor<2>;
+    h.bodyQueries.accessors[3] = &BodyAccessor<3>;
+    h.lookups.namedOperation = [](void* object, const char* text) {
         S::RecordService("lookup.namedOperation", {S::Word(object), S::Word(static_cast<const void*>(text))});
-        g_installed->lastNamedText_ = text != nullptr ? text : "(null)";
+        if (g_installed != nullptr) g_installed->lastNamedText_ = text != nullptr ? text : "(null)";
     };
-    g_simLookupServices.valueQuery = [](uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
-                                        uint64_t d) -> const uint64_t* {
+    h.lookups.valueQuery = [](uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
+                              uint64_t d) -> const uint64_t* {
         S::RecordService("lookup.valueQuery", {S::Word(id), a, b, c, d});
         S::AnswerService("lookup.valueQuery", out, sizeof(*out));
         return out;
     };
-    SimQuery_Prepare = [] { S::RecordService("query.prepare", {}); };
-    g_simQueryFinish = [] { S::RecordService("query.finish", {}); };
-}
-
-void ExternalSimStandIn::RestoreServices() {
-    SimSettings_ServiceSetters.setPairWithFlag = saved_->settingSetters.setPairWithFlag;
-    SimSettings_ServiceSetters.setPair = saved_->settingSetters.setPair;
-    SimSettings_ObjectServices = saved_->settingObjects;
-    SimScene_Services = saved_->scene;
-    g_simShapeServices.worldFrame = saved_->shape.worldFrame;
-    g_simShapeServices.worldPoint = saved_->shape.worldPoint;
-    g_simShapeServices.query = saved_->shape.query;
-    g_simShapeServices.setVectorFirst = saved_->shape.setVectorFirst;
-    g_simShapeServices.setVectorSecond = saved_->shape.setVectorSecond;
-    g_simShapeServices.setScalarFirst = saved_->shape.setScalarFirst;
-    g_simShapeServices.setScalarSecond = saved_->shape.setScalarSecond;
-    g_simShapeServices.setScalarThird = saved_->shape.setScalarThird;
-    g_simShapeServices.setVectorLast = saved_->shape.setVectorLast;
-    g_simQueryEveryServices.capsuleSweepEvery = saved_->every.capsuleSweepEvery;
-    g_simQueryEveryServices.boxSweepEvery = saved_->every.boxSweepEvery;
-    g_simQueryEveryServices.capsuleOverlapEvery = saved_->every.capsuleOverlapEvery;
-    g_simQueryEveryServices.boxOverlapEvery = saved_->every.boxOverlapEvery;
-    g_simBodyLinkServices.getLinkArray = saved_->links.getLinkArray;
-    g_simBodyLinkServices.setLinkArray = saved_->links.setLinkArray;
-    g_simBodyQueryServices = saved_->bodyQueries;
-    g_simJointServices.setFlag = saved_->joint.setFlag;
-    for (int i = 0; i < 3; ++i) g_simJointServices.operations[i] = saved_->joint.operations[i];
-    for (int i = 0; i < 4; ++i) g_simJointServices.setLimitVector[i] = saved_->joint.setLimitVector[i];
-    for (int i = 0; i < 5; ++i)
-        g_simJointServices.setSixAxisLimitVector[i] = saved_->joint.setSixAxisLimitVector[i];
-    SimRigid_ServiceAccessors = saved_->rigid;
-    g_simLookupServices = saved_->lookups;
-    SimQuery_Prepare = saved_->prepare;
-    g_simQueryFinish = saved_->finish;
+    h.query.prepare = [] { S::RecordService("query.prepare", {}); };
+    h.query.finish = [] { S::RecordService("query.finish", {}); };
 }
 
 void ExternalSimStandIn::SetAnswerBytes(DispatchCommandId command, const void* bytes, size_t size) {
@@ -402,6 +399,8 @@ std::vector<ExternalSimCall> ExternalSimStandIn::CallsOf(DispatchCommandId comma
 
 void ExternalSimStandIn::Dispatch(uint64_t target, const SimAddress* address, DispatchCommandId command,
                                   void* payload) {
+    // Hooks installed without a live stand-in answer nothing.
+    if (g_installed == nullptr) return;
     ExternalSimStandIn& self = *g_installed;
     ExternalSimCall call{target, *address, command, {}};
     const uint32_t size = DispatchCommand_PayloadSize(command);

@@ -15,10 +15,11 @@
 //   SimSettings_ForwardPair(3, 4);
 //   EXPECT_EQ(sim.ServiceCallsOf("settings.setPair")[0].words[1], 3u);
 //
-// The shipped library installs one at start-up, as it does the recording
-// device; a test's stand-in answers in its place while it lives, and its
-// destructor restores the stand-in and the functions it replaced. Script
-// thread only.
+// The shipped library installs its hooks at start-up through
+// ExternalSimStandIn_InstallHooks and keeps one stand-in as the recorder, as
+// it does the recording device; a test's stand-in answers in its place while
+// it lives, and its destructor gives back the stand-in and the tables it
+// replaced. Script thread only.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,8 @@
 #include "simulation/external_dispatch.h"
 
 namespace orrery {
+
+struct StandInHooks;
 
 struct ExternalSimCall {
     uint64_t target;
@@ -54,6 +57,10 @@ struct ExternalSimServiceCall {
     std::string service;
     std::vector<uint64_t> words;
 };
+
+// Installs the stand-in's answers as the simulation side's hooks, once, at
+// start-up; the simulation module's uninstall clears them.
+void ExternalSimStandIn_InstallHooks();
 
 class ExternalSimStandIn {
 public:
@@ -114,10 +121,10 @@ private:
     static void Dispatch(uint64_t target, const SimAddress* address, DispatchCommandId command,
                          void* payload);
 
-    void InstallServices();
-    void RestoreServices();
+    friend void ExternalSimStandIn_InstallHooks();
+    // Puts the stand-in's answers into the tables, over what they held.
+    static void Answer(StandInHooks& hooks);
 
-    ExternalDispatchFnType previous_;
     ExternalSimStandIn* previousInstance_;
     struct SavedServices;
     SavedServices* saved_;

@@ -1,0 +1,83 @@
+#include "bindings/script4/audio_emitter_bindings.h"
+
+#include <cstdint>
+
+#include "audio/audio_emitter.h"
+#include "bindings/script4/audio_script_support.h"
+#include "scripting/entry_point_shapes.h"
+
+namespace orrery {
+namespace script {
+namespace {
+
+ScriptObject* AudioEmitter_GetAsset(AudioEmitter* emitter) { return ObjectReferenceProperty::Get(emitter->assetId); }
+ScriptObject* AudioEmitter_GetOutputTarget(AudioEmitter* emitter) {
+    return ObjectReferenceProperty::Get(emitter->outputTargetId);
+}
+inline constexpr auto& AudioEmitter_SetAsset = Forward<&orrery::AudioEmitter_SetAsset>;
+inline constexpr auto& AudioEmitter_SetOutputTarget = Forward<&orrery::AudioEmitter_SetOutputTarget>;
+inline constexpr auto& AudioEmitter_GetTime = Forward<&orrery::AudioEmitter_GetTime>;
+inline constexpr auto& AudioEmitter_SetTime = Forward<&orrery::AudioEmitter_SetTime>;
+inline constexpr auto& AudioEmitter_GetTimeSamples = Forward<&orrery::AudioEmitter_GetTimeSamples>;
+inline constexpr auto& AudioEmitter_SetTimeSamples = Forward<&orrery::AudioEmitter_SetTimeSamples>;
+inline constexpr auto& AudioEmitter_ApplyFiniteFloat = Forward<&orrery::AudioEmitter_ApplyFiniteFloat>;
+inline constexpr auto& AudioEmitter_ScheduleStart = Forward<&orrery::AudioEmitter_ScheduleStart>;
+inline constexpr auto& AudioEmitter_ScheduleStop = Forward<&orrery::AudioEmitter_ScheduleStop>;
+inline constexpr auto& AudioEmitter_ForwardScaledCount = Forward<&orrery::AudioEmitter_ForwardScaledCount>;
+inline constexpr auto& AudioEmitter_ForwardDouble = Forward<&orrery::AudioEmitter_ForwardDouble>;
+inline constexpr auto& AudioEmitter_Pause = Forward<&orrery::AudioEmitter_Pause>;
+inline constexpr auto& AudioEmitter_Resume = Forward<&orrery::AudioEmitter_Resume>;
+inline constexpr auto& AudioEmitter_IsPlaying = Forward<&orrery::AudioEmitter_IsPlaying>;
+inline constexpr auto& AudioEmitter_GetPlayerActive = Forward<&orrery::AudioEmitter_GetPlayerActive>;
+inline constexpr auto& AudioEmitter_RunPlayer = Forward<&orrery::AudioEmitter_RunPlayer>;
+inline constexpr auto& AudioEmitter_GetPlayerValue = Forward<&orrery::AudioEmitter_GetPlayerValue>;
+inline constexpr auto& AudioEmitter_GetTimeSourceValue = Forward<&orrery::AudioEmitter_GetTimeSourceValue>;
+inline constexpr auto& AudioEmitter_SetEffectParam = Forward<&orrery::AudioEmitter_SetEffectParam>;
+// A null out-reference reads nothing.
+bool AudioEmitter_GetEffectParam(AudioEmitter* emitter, int32_t index, float* value) {
+    return value != nullptr && orrery::AudioEmitter_GetEffectParam(emitter, index, value);
+}
+inline constexpr auto& AudioEmitter_GetCachedParam = Forward<&orrery::AudioEmitter_GetCachedParam>;
+void AudioEmitter_Stop(AudioEmitter* emitter, uint8_t flag) {
+    orrery::AudioEmitter_Stop(emitter, Script_BoolArgument(flag));
+}
+
+}  // namespace
+}  // namespace script
+
+namespace {
+
+const BindingEntry kBindings[] = {
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetAsset),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetAsset),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetOutputTarget),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetOutputTarget),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetTime),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetTime),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetTimeSamples),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetTimeSamples),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_ApplyFiniteFloat),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_ScheduleStart),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_ScheduleStop),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_ForwardScaledCount),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_ForwardDouble),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_Pause),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_Resume),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_IsPlaying),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetPlayerActive),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_RunPlayer),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetPlayerValue),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetTimeSourceValue),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetEffectParam),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetEffectParam),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCachedParam),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_Stop),
+};
+
+}  // namespace
+
+BindingTable AudioEmitterBindings_Table() { return kBindings; }
+
+void AudioEmitterBindings_Register() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

@@ -1,0 +1,25 @@
+// What the audio and network entry points share: their C++ names live in
+// namespace script beside the engine operations of the same name, and an
+// engine-side AudioError becomes the script error it stands for.
+#pragma once
+
+#include "audio/audio_context.h"
+#include "scripting/binding_table.h"
+#include "scripting/entry_point_shapes.h"
+
+// A binding under the entry point's own name, taken from namespace script.
+#define ORRERY_SCRIPT_ENTRY(function) ::orrery::Binding(#function, &::orrery::script::function)
+
+namespace orrery {
+
+// Raises what the error stands for (nothing for kNone); what names the
+// argument or operation in the message.
+void AudioScript_RaiseIfError(AudioError error, const char* what);
+
+namespace script {
+// An entry point that is its engine operation, arguments unchanged.
+template <auto Function>
+inline constexpr auto& Forward = ScriptForwarder<Function>::Call;
+}  // namespace script
+
+}  // namespace orrery

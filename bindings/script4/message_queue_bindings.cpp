@@ -1,0 +1,29 @@
+#include "bindings/script4/message_queue_bindings.h"
+
+#include "bindings/script4/audio_script_support.h"
+#include "net/message_queue.h"
+#include "scripting/entry_point_shapes.h"
+
+namespace orrery {
+namespace script {
+namespace {
+
+// Lengths the queue refuses (negative, or bytes without storage) post nothing.
+inline constexpr auto& MessageQueue_Post = Forward<&orrery::MessageQueue_Post>;
+
+}  // namespace
+}  // namespace script
+
+namespace {
+
+const BindingEntry kBindings[] = {
+    ORRERY_SCRIPT_ENTRY(MessageQueue_Post),
+};
+
+}  // namespace
+
+BindingTable MessageQueueBindings_Table() { return kBindings; }
+
+void MessageQueueBindings_Register() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

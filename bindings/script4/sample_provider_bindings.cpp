@@ -1,0 +1,79 @@
+#include "bindings/script4/sample_provider_bindings.h"
+
+#include <cstdint>
+
+#include "audio/sample_provider.h"
+#include "bindings/script4/audio_script_support.h"
+#include "scripting/entry_point_shapes.h"
+
+namespace orrery {
+namespace script {
+namespace {
+
+inline constexpr auto& SampleProvider_Create = Forward<&orrery::SampleProvider_Create>;
+inline constexpr auto& SampleProvider_Destroy = Forward<&orrery::SampleProvider_Destroy>;
+inline constexpr auto& SampleProvider_Exists = Forward<&orrery::SampleProvider_Exists>;
+inline constexpr auto& SampleProvider_GetFormat = Forward<&orrery::SampleProvider_GetFormat>;
+inline constexpr auto& SampleProvider_GetCapacityFrames = Forward<&orrery::SampleProvider_GetCapacityFrames>;
+inline constexpr auto& SampleProvider_GetAvailableFrames = Forward<&orrery::SampleProvider_GetAvailableFrames>;
+inline constexpr auto& SampleProvider_GetFreeFrames = Forward<&orrery::SampleProvider_GetFreeFrames>;
+inline constexpr auto& SampleProvider_GetThresholdFrames = Forward<&orrery::SampleProvider_GetThresholdFrames>;
+inline constexpr auto& SampleProvider_SetThresholdFrames = Forward<&orrery::SampleProvider_SetThresholdFrames>;
+inline constexpr auto& SampleProvider_GetManagedEventsEnabled =
+    Forward<&orrery::SampleProvider_GetManagedEventsEnabled>;
+void SampleProvider_SetManagedEventsEnabled(uint32_t id, uint8_t enabled) {
+    orrery::SampleProvider_SetManagedEventsEnabled(id, Script_BoolArgument(enabled));
+}
+inline constexpr auto& SampleProvider_GetModeFlag = Forward<&orrery::SampleProvider_GetModeFlag>;
+void SampleProvider_SetModeFlag(uint32_t id, uint8_t value) {
+    orrery::SampleProvider_SetModeFlag(id, Script_BoolArgument(value));
+}
+inline constexpr auto& SampleProvider_SetThresholdCallback = Forward<&orrery::SampleProvider_SetThresholdCallback>;
+inline constexpr auto& SampleProvider_ClearThresholdCallback =
+    Forward<&orrery::SampleProvider_ClearThresholdCallback>;
+inline constexpr auto& SampleProvider_SetOverflowCallback = Forward<&orrery::SampleProvider_SetOverflowCallback>;
+inline constexpr auto& SampleProvider_ClearOverflowCallback = Forward<&orrery::SampleProvider_ClearOverflowCallback>;
+float SampleProvider_GetValue(uint32_t id) {
+    AudioError error = AudioError::kNone;
+    const float value = orrery::SampleProvider_GetValue(id, &error);
+    AudioScript_RaiseIfError(error, "id");
+    return value;
+}
+inline constexpr auto& SampleProvider_PushSamples = Forward<&orrery::SampleProvider_PushSamples>;
+inline constexpr auto& SampleProvider_GetConsumeCallback = Forward<&orrery::SampleProvider_GetConsumeCallback>;
+
+}  // namespace
+}  // namespace script
+
+namespace {
+
+const BindingEntry kBindings[] = {
+    ORRERY_SCRIPT_ENTRY(SampleProvider_Create),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_Destroy),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_Exists),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetFormat),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetCapacityFrames),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetAvailableFrames),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetFreeFrames),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetThresholdFrames),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetThresholdFrames),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetManagedEventsEnabled),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetManagedEventsEnabled),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetModeFlag),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetModeFlag),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetThresholdCallback),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_ClearThresholdCallback),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetOverflowCallback),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_ClearOverflowCallback),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetValue),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_PushSamples),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetConsumeCallback),
+};
+
+}  // namespace
+
+BindingTable SampleProviderBindings_Table() { return kBindings; }
+
+void SampleProviderBindings_Register() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

@@ -1,0 +1,12 @@
+// Sample providers as scripts reach them by id: creation, format and frame
+// counts, thresholds and callbacks, the value and the sample push.
+#pragma once
+
+#include "scripting/binding_table.h"
+
+namespace orrery {
+
+BindingTable SampleProviderBindings_Table();
+void SampleProviderBindings_Register();
+
+}  // namespace orrery

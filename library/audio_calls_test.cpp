@@ -1,0 +1,443 @@
+// The audio entry points as scripts call them on a started library: found
+// by name, acting on the context start-up put in place over the in-memory
+// back end, their argument errors raised as the runtime's exceptions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "audio/audio_context.h"
+#include "audio/audio_effect_components.h"
+#include "audio/audio_emitter.h"
+#include "audio/audio_masked_settings_component.h"
+#include "audio/audio_manager.h"
+#include "audio/memory_audio_backend.h"
+#include "audio/playback_node.h"
+#include "audio/sample_provider.h"
+#include "audio/sound_asset.h"
+#include "bindings/script4/audio_capture_bindings.h"
+#include "bindings/script4/audio_component_bindings.h"
+#include "bindings/script4/audio_context_bindings.h"
+#include "bindings/script4/audio_device_bindings.h"
+#include "bindings/script4/audio_effect_bindings.h"
+#include "bindings/script4/audio_emitter_bindings.h"
+#include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/playback_node_bindings.h"
+#include "bindings/script4/sample_provider_bindings.h"
+#include "bindings/script4/sound_asset_bindings.h"
+#include "core/memory/memory_label.h"
+#include "library/script_call_test_support.h"
+#include "objects/identity/engine_object.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/managed_strings.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+class AudioCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        context = AudioContext_Get();
+        ASSERT_NE(context, nullptr);
+        backend = static_cast<MemoryAudioBackend*>(context->backend);
+        ASSERT_NE(backend, nullptr);
+        ASSERT_NE(context->system, nullptr);
+        backend->ClearCalls();
+    }
+    void TearDown() override {
+        for (EngineObject* object : made) Object_Destroy(object);
+        ScriptCallTest::TearDown();
+    }
+
+    // A sound asset made and set up through its entry points.
+    SoundAsset* Sound(int32_t channels, int32_t frames, int32_t frequency) {
+        ScriptObject* wrapper = Call<ScriptObject*>("SoundAsset_CreateFromScript");
+        auto* asset = static_cast<SoundAsset*>(ManagedToNativeObject(wrapper));
+        EXPECT_NE(asset, nullptr);
+        if (asset == nullptr) return nullptr;
+        made.push_back(asset);
+        const std::u16string name = u"tone";
+        ScriptStringView view = View(name);
+        Call<void>("SoundAsset_Initialise", asset, &view, frames, static_cast<uint16_t>(channels), frequency,
+                   uint8_t{0});
+        return asset;
+    }
+    // A registered emitter playing a stereo asset of frequency 44100.
+    AudioEmitter* PlayingEmitter() {
+        void* memory = MemoryLabel_Allocate(sizeof(AudioEmitter), 16, 58, __FILE__, __LINE__);
+        auto* emitter = new (memory) AudioEmitter(58);
+        Object_RegisterNewInstance(emitter);
+        made.push_back(emitter);
+        SoundAsset* asset = Sound(2, 100000, 44100);
+        Call<void>("AudioEmitter_SetAsset", emitter, static_cast<EngineObject*>(asset));
+        EXPECT_TRUE(AudioManager_Play(emitter));
+        backend->ClearCalls();
+        return emitter;
+    }
+    BackendChannel* ChannelOf(AudioEmitter* emitter) { return emitter->channelRef->channel->backendChannel; }
+
+    std::vector<EngineObject*> made;
+    LogCapture log;
+
+    AudioContext* context = nullptr;
+    MemoryAudioBackend* backend = nullptr;
+};
+
+TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
+    for (BindingTable bindings :
+         {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(), PlaybackNodeBindings_Table(),
+          AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), AudioEffectBindings_Table(), AudioGroupBindings_Table(),
+          SampleProviderBindings_Table(),
+          AudioComponentBindings_Table()}) {
+        ASSERT_FALSE(bindings.empty());
+        for (const BindingEntry& entry : bindings)
+            EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    }
+}
+
+TEST_F(AudioCallsTest, MasterVolumeReachesBothGroupsAndIsReadBack) {
+    Call<void>("AudioContext_SetMasterVolume", 0.25f);
+    EXPECT_EQ(context->primaryGroup->volume, 0.25f);
+    EXPECT_EQ(context->secondaryGroup->volume, 0.25f);
+    EXPECT_EQ(Call<float>("AudioContext_GetMasterVolume"), 0.25f);
+
+    // Without a system nothing is applied and nothing stored.
+    BackendSystem* const system = context->system;
+    context->system = nullptr;
+    Call<void>("AudioContext_SetMasterVolume", 0.75f);
+    context->system = system;
+    EXPECT_EQ(Call<float>("AudioContext_GetMasterVolume"), 0.25f);
+}
+
+TEST_F(AudioCallsTest, PauseAppliesOnlyOnAChange) {
+    ASSERT_FALSE(Call<bool>("AudioContext_GetPaused"));
+    Call<void>("AudioContext_SetPaused", uint8_t{0});
+    EXPECT_TRUE(backend->CallsNamed("System_SetPaused").empty());
+    Call<void>("AudioContext_SetPaused", uint8_t{7});
+    EXPECT_TRUE(Call<bool>("AudioContext_GetPaused"));
+    EXPECT_EQ(context->pausedFlag, 1);
+    EXPECT_EQ(backend->CallsNamed("System_SetPaused").size(), 1u);
+    EXPECT_TRUE(context->system->paused);
+    Call<void>("AudioContext_SetPaused", uint8_t{1});
+    EXPECT_EQ(backend->CallsNamed("System_SetPaused").size(), 1u);
+}
+
+TEST_F(AudioCallsTest, ConfigurationModeZeroRaisesAnArgumentErrorAndAppliesNothing) {
+    const AudioConfiguration before = context->configuration;
+    const AudioConfiguration bad{0, 5, 6, 7, 8};
+    EXPECT_EQ(RaisedClass<bool>("AudioContext_SetConfiguration", &bad), "System.ArgumentException");
+    EXPECT_EQ(context->configuration.fieldB, before.fieldB);
+
+    const AudioConfiguration good{2, 5, 6, 7, 8};
+    EXPECT_TRUE(Call<bool>("AudioContext_SetConfiguration", &good));
+    AudioConfiguration out{};
+    Call<void>("AudioContext_GetConfiguration", &out);
+    EXPECT_EQ(out.mode, 2);
+    EXPECT_EQ(out.fieldE, 8);
+}
+
+TEST_F(AudioCallsTest, OutputRateAndBufferLayoutComeFromTheBackEnd) {
+    context->system->outputRate = 44100;
+    context->system->bufferLength = 512;
+    context->system->bufferCount = 3;
+    EXPECT_EQ(Call<int32_t>("AudioContext_GetOutputRate"), 44100);
+    int32_t length = 0;
+    int32_t count = 0;
+    Call<void>("AudioContext_GetBufferLayout", &length, &count);
+    EXPECT_EQ(length, 512);
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(Call<bool>("AudioContext_IsSystemHealthy"));
+
+    // A missing back end answers the neutral values.
+    BackendSystem* const system = context->system;
+    context->system = nullptr;
+    EXPECT_EQ(Call<int32_t>("AudioContext_GetOutputRate"), 0);
+    EXPECT_FALSE(Call<bool>("AudioContext_IsSystemHealthy"));
+    context->system = system;
+}
+
+TEST_F(AudioCallsTest, SpeakerModesAndTheDisabledSwitch) {
+    const struct {
+        int32_t mode;
+        int32_t channels;
+    } cases[] = {{-1, 0}, {0, 0}, {1, 1}, {7, 2}, {9, 2}, {10, 8}, {12, 14}, {13, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Call<int32_t>("SpeakerMode_ChannelCount", c.mode), c.channels) << c.mode;
+
+    Call<void>("AudioContext_SetDisabled", uint8_t{2});
+    EXPECT_EQ(context->disabled, 1);
+    EXPECT_TRUE(Call<bool>("AudioContext_GetDisabled"));
+    Call<void>("AudioContext_SetDisabled", uint8_t{0});
+    EXPECT_FALSE(Call<bool>("AudioContext_GetDisabled"));
+}
+
+TEST_F(AudioCallsTest, SoundAssetSamplesMoveByWholeFrames) {
+    SoundAsset* asset = Sound(2, 8, 22050);
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(Call<int32_t>("SoundAsset_GetFrequency", asset), 22050);
+    ScriptStringView name{nullptr, 0};
+    Call<void>("SoundAsset_GetName", asset, &name);
+    EXPECT_EQ(TakeText(&name), "tone");
+
+    // Five samples of a stereo sound: two frames move, the fifth stays.
+    float in[5] = {1, 2, 3, 4, 5};
+    ScriptArraySpan source{in, 5};
+    EXPECT_TRUE(Call<bool>("SoundAsset_WriteSamples", asset, &source, int32_t{1}));
+    float out[5] = {0, 0, 0, 0, -1};
+    ScriptArraySpan target{out, 5};
+    EXPECT_TRUE(Call<bool>("SoundAsset_ReadSamples", asset, &target, int32_t{1}));
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[3], 4.0f);
+    EXPECT_EQ(out[4], -1.0f);
+
+    // Bad buffers and ranges past the sound's end refuse the transfer.
+    const struct {
+        const char* what;
+        ScriptArraySpan span;
+        int32_t offset;
+    } cases[] = {
+        {"no storage", {nullptr, 4}, 0},
+        {"negative count", {out, -4}, 0},
+        {"negative offset", {out, 4}, -1},
+        {"past the end", {out, 4}, 7},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Call<bool>("SoundAsset_ReadSamples", asset, &c.span, c.offset)) << c.what;
+        EXPECT_FALSE(Call<bool>("SoundAsset_WriteSamples", asset, &c.span, c.offset)) << c.what;
+    }
+}
+
+TEST_F(AudioCallsTest, EmitterTimeComesFromTheBackEndChannelOrTheStoredPosition) {
+    AudioEmitter* emitter = PlayingEmitter();
+    ChannelOf(emitter)->position = 88200;
+    EXPECT_EQ(Call<float>("AudioEmitter_GetTime", emitter), 2.0f);
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_GetTimeSamples", emitter), 88200);
+    EXPECT_EQ(log.Count(), 0u);
+
+    emitter->storedSamplePosition = 22050;
+    backend->SetResult("Channel_GetPosition", 17);
+    EXPECT_EQ(Call<float>("AudioEmitter_GetTime", emitter), 0.5f);
+    EXPECT_EQ(log.Count(), 1u);
+    backend->SetResult("Channel_GetPosition", 0);
+
+    // An asset outside the sound-asset classes answers 0 and names the emitter.
+    emitter->assetId = emitter->instanceId;
+    EXPECT_EQ(Call<float>("AudioEmitter_GetTime", emitter), 0.0f);
+    EXPECT_EQ(log.Count(), 2u);
+}
+
+TEST_F(AudioCallsTest, EmitterSetTimeTruncatesUnrepresentableSecondsByTheRule) {
+    AudioEmitter* emitter = PlayingEmitter();
+    const struct {
+        float seconds;
+        int32_t stored;
+    } cases[] = {
+        {1.0f, 44100},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 0},
+        {-1.0f, -44100},
+    };
+    for (const auto& c : cases) {
+        Call<void>("AudioEmitter_SetTime", emitter, c.seconds);
+        EXPECT_EQ(emitter->storedSamplePosition, c.stored) << c.seconds;
+    }
+}
+
+TEST_F(AudioCallsTest, EmitterScheduleStartRunsOnTheOutputClock) {
+    AudioEmitter* emitter = PlayingEmitter();
+    context->clockBase = 1000;
+    context->system->outputRate = 48000;
+    Call<void>("AudioEmitter_ScheduleStart", emitter, 1.5);
+    const auto calls = backend->CallsNamed("Channel_Schedule");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target, ChannelOf(emitter));
+    EXPECT_EQ(calls[0].args, (std::vector<double>{1, 0, 73000}));
+    EXPECT_EQ(emitter->scheduledStartSet, 1);
+    Call<void>("AudioEmitter_ScheduleStop", emitter, 0.0);
+    EXPECT_EQ(backend->CallsNamed("Channel_Schedule").back().args, (std::vector<double>{2, 0, 1000}));
+
+    Call<void>("AudioEmitter_Stop", emitter, uint8_t{1});
+    EXPECT_FALSE(Call<bool>("AudioEmitter_IsPlaying", emitter));
+}
+
+TEST_F(AudioCallsTest, SpectrumOfTheMixChecksTheChannelAfterReleasingTheArray) {
+    context->system->outputChannels = 2;
+    std::vector<float> bins(128, -1.0f);
+    ScriptArraySpan array{bins.data(), 128};
+    Call<void>("AudioContext_GetSpectrumData", &array, int32_t{1}, int32_t{3});
+    auto calls = backend->CallsNamed("Group_GetSpectrum");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args[1], 128.0);
+    EXPECT_EQ(calls[0].args[2], 1.0);
+    EXPECT_EQ(calls[0].args[3], 3.0);
+
+    for (int32_t channel : {2, -1}) {
+        EXPECT_EQ(RaisedClass("AudioContext_GetSpectrumData", &array, channel, int32_t{3}),
+                  "System.ArgumentException")
+            << channel;
+    }
+    EXPECT_EQ(backend->CallsNamed("Group_GetSpectrum").size(), 1u);
+
+    // A refused length is only logged; the array stays as it was.
+    std::vector<float> odd(100, -1.0f);
+    ScriptArraySpan oddArray{odd.data(), 100};
+    const size_t logged = log.Count();
+    Call<void>("AudioContext_GetSpectrumData", &oddArray, int32_t{0}, int32_t{0});
+    EXPECT_EQ(log.Count(), logged + 1);
+    EXPECT_EQ(odd[0], -1.0f);
+}
+
+TEST_F(AudioCallsTest, AnEmitterThatIsNotPlayingGivesZeroedOutput) {
+    AudioEmitter* emitter = PlayingEmitter();
+    Call<void>("AudioEmitter_Stop", emitter, uint8_t{0});
+    std::vector<float> samples(64, -1.0f);
+    ScriptArraySpan array{samples.data(), 64};
+    Call<void>("AudioEmitter_GetOutputData", emitter, &array, int32_t{0});
+    for (float value : samples) EXPECT_EQ(value, 0.0f);
+}
+
+TEST_F(AudioCallsTest, DeviceLookupByNameAndBySelectedId) {
+    context->system->drivers = {{"first", {1, 2}}, {"second", {3, 4}}};
+    context->selectedDeviceId = {3, 4};
+    const std::u16string second = u"second";
+    const std::u16string missing = u"none";
+    const std::u16string empty;
+    ScriptStringView secondView = View(second);
+    ScriptStringView missingView = View(missing);
+    ScriptStringView emptyView = View(empty);
+    EXPECT_EQ(Call<int32_t>("AudioContext_FindDeviceIndex", &secondView), 1);
+    EXPECT_EQ(Call<int32_t>("AudioContext_FindDeviceIndex", &missingView), -1);
+    EXPECT_EQ(Call<int32_t>("AudioContext_FindDeviceIndex", &emptyView), 1);
+    EXPECT_NE(Call<ScriptObject*>("AudioContext_GetDeviceNames"), nullptr);
+}
+
+TEST_F(AudioCallsTest, PlaybackNodesAreReachedOnlyThroughLiveHandles) {
+    PlaybackGraph* graph = PlaybackGraph_Create();
+    const NodeHandle graphHandle = PlaybackGraph_GetHandle(graph);
+    SoundAsset* asset = Sound(1, 100, 8000);
+    NodeHandle node{nullptr, 0};
+    ASSERT_TRUE(Call<bool>("PlaybackNode_Create", &graphHandle, static_cast<EngineObject*>(asset), uint8_t{1},
+                           &node));
+    ASSERT_NE(node.entry, nullptr);
+    Call<void>("PlaybackNode_SetGain", &node, 0.5f);
+    EXPECT_EQ(Call<float>("PlaybackNode_GetGain", &node), 0.5f);
+    Call<void>("PlaybackNode_SetTimeA", &node, 2.0);
+    EXPECT_EQ(Call<double>("PlaybackNode_GetTimeA", &node), 2.0);
+    EXPECT_EQ(PlaybackNode_FromHandle(node)->nodeDirty & 1, 1);
+    EXPECT_EQ(Call<ScriptObject*>("PlaybackNode_GetAsset", &node), InstanceId_ToManagedWrapper(asset->instanceId));
+
+    const NodeHandle null{nullptr, 0};
+    const NodeHandle stale{node.entry, node.version + 2};
+    EXPECT_EQ(RaisedClass<float>("PlaybackNode_GetGain", &null), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass<float>("PlaybackNode_GetGain", &stale), "System.ArgumentException");
+    NodeHandle out{nullptr, 0};
+    EXPECT_EQ(RaisedClass<bool>("PlaybackNode_Create", &null, static_cast<EngineObject*>(asset), uint8_t{0}, &out),
+              "System.NullReferenceException");
+    PlaybackGraph_Destroy(graph);
+}
+
+TEST_F(AudioCallsTest, EffectParametersStoreBeforeThePushAndTheSelectorCompares) {
+    AudioEffectComponentA a(58);
+    Call<void>("AudioEffectComponentA_SetParamA7", &a, 0.5f);
+    EXPECT_EQ(Call<float>("AudioEffectComponentA_GetParamA7", &a), 0.5f);
+    EXPECT_EQ(a.secondUpdates, 1);
+    Call<void>("AudioEffectComponentA_SetParamA7", &a, 0.5f);
+    EXPECT_EQ(a.secondUpdates, 2);
+    Call<void>("AudioEffectComponentA_SetParamA9", &a, int32_t{3});
+    EXPECT_EQ(Call<int32_t>("AudioEffectComponentA_GetParamA9", &a), 3);
+    Call<void>("AudioEffectComponentA_SetSelectorA", &a, int32_t{0});
+    EXPECT_EQ(a.selectorUpdates, 0);
+    Call<void>("AudioEffectComponentA_SetSelectorA", &a, int32_t{2});
+    EXPECT_EQ(a.selectorUpdates, 1);
+
+    AudioEffectComponentB b(58);
+    Call<void>("AudioEffectComponentB_SetParamB15", &b, 4.0f);
+    EXPECT_EQ(Call<float>("AudioEffectComponentB_GetParamB15", &b), 4.0f);
+    EXPECT_EQ(b.applyCount, 1);
+    const struct {
+        float in;
+        float stored;
+    } cases[] = {{2.9f, 2.0f}, {0.5f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const auto& c : cases) {
+        Call<void>("AudioEffectComponentB_SetParamB1Rounded", &b, c.in);
+        EXPECT_EQ(Call<float>("AudioEffectComponentB_GetParamB1", &b), c.stored) << c.in;
+    }
+}
+
+TEST_F(AudioCallsTest, MaskedSettingsMarkTheirBitsEvenForEqualValuesAndTheRampDoesNotNotify) {
+    AudioMaskedSettingsComponent c(58);
+    c.changeMask = 0;
+    Call<void>("AudioMaskedSettingsComponent_SetMixA", &c, c.mixA);
+    Call<void>("AudioMaskedSettingsComponent_SetSwitchC", &c, c.switchC);
+    EXPECT_EQ(c.changeMask, 0x14);
+    Call<void>("AudioMaskedSettingsComponent_Ramp", &c, uint8_t{0}, 0.25f);
+    EXPECT_EQ(c.rampActive, 1);
+    EXPECT_EQ(c.rampTarget, 0.0f);
+    EXPECT_EQ(c.rampStart, kAudioUnitLimit);
+    EXPECT_EQ(c.rampTime, 0.25f);
+    EXPECT_EQ(Call<float>("AudioMaskedSettingsComponent_GetMixA", &c), c.mixA);
+}
+
+TEST_F(AudioCallsTest, GroupLookupThroughANullHandleRaisesAfterTheNameIsReleased) {
+    const NodeHandle null{nullptr, 0};
+    const std::u16string name = u"mixer";
+    ScriptStringView view = View(name);
+    AudioDeviceId record{7, 7};
+    EXPECT_EQ(RaisedClass("AudioGroup_FindByHandleAndName", &null, &view, &record), "System.NullReferenceException");
+    EXPECT_EQ(record.low, 7u);
+}
+
+struct OverflowSeen {
+    static inline void* userData = nullptr;
+    static inline uint32_t id = 0;
+    static inline int32_t frames = -1;
+    static void Record(void* data, uint32_t provider, int32_t count) {
+        userData = data;
+        id = provider;
+        frames = count;
+    }
+};
+
+TEST_F(AudioCallsTest, PushIntoAFullRingCopiesWhatFitsAndReportsTheOverflow) {
+    const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4});
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(Call<bool>("SampleProvider_Exists", id));
+    EXPECT_EQ(Call<int32_t>("SampleProvider_GetCapacityFrames", id), 4);
+    int marker = 0;
+    Call<void>("SampleProvider_SetOverflowCallback", id, &OverflowSeen::Record, static_cast<void*>(&marker));
+
+    const float first[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, first, int32_t{3}), 3);
+    const float more[6] = {7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, more, int32_t{3}), 1);
+    EXPECT_EQ(OverflowSeen::userData, &marker);
+    EXPECT_EQ(OverflowSeen::id, id);
+    EXPECT_EQ(OverflowSeen::frames, 2);
+    {
+        SampleProviderRef provider(id);
+        ASSERT_TRUE(provider);
+        EXPECT_EQ(provider->writePosition.load(), 8u);
+        EXPECT_EQ(provider->bufferData[6], 7.0f);
+        EXPECT_EQ(provider->bufferData[7], 8.0f);
+    }
+
+    // Nothing to push pushes nothing.
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, static_cast<const float*>(nullptr), int32_t{2}), 0);
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, first, int32_t{-1}), 0);
+    Call<void>("SampleProvider_Destroy", id);
+    EXPECT_FALSE(Call<bool>("SampleProvider_Exists", id));
+    EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, first, int32_t{1}), 0);
+}
+
+TEST_F(AudioCallsTest, ValueOfAnUnknownProviderRaisesAnArgumentError) {
+    EXPECT_EQ(RaisedClass<float>("SampleProvider_GetValue", uint32_t{0xFFFF}), "System.ArgumentException");
+}
+
+}  // namespace
+}  // namespace orrery
