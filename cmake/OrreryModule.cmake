@@ -24,11 +24,7 @@ set(ORRERY_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Modules whose tests still end with undeclared error reports: their binaries
 # run without the unexpected-error listener until they are cleaned.
-set(ORRERY_LOG_LENIENT_MODULES
-    render render_state render_lighting render_shadows render_passes render_textures components
-    physics2d navigation simulation simulation_external animation audio text net nodes display
-    bindings_script1 bindings_script2 bindings_script3 bindings_script4 bindings_script5 bindings_script6
-    bindings_script7 library host)
+set(ORRERY_LOG_LENIENT_MODULES)
 
 function(_orrery_apply_common target)
   target_compile_options(${target} PRIVATE ${ORRERY_WARNING_FLAGS})

@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         CameraFixture::SetUp();
         previous = SetGraphicsDevice(&device);
+        device.BeginFrame();  // light volumes are drawn within the engine's frame
         shader.passes.count = 2;
         shader.passes = MaterialPassData{{7, 8}, 2};
         std::memset(static_cast<void*>(&settings), 0, sizeof(settings));

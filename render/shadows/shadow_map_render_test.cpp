@@ -22,6 +22,7 @@
 #include "render/device/render_device_state.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/state/builtin_value_writers.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -364,7 +365,11 @@ TEST_F(ShadowMapRenderTest, NoTextureOrNoSurfacesGiveNullAndLeaveTheDeviceAlone)
         context->lightType = 0;
         context->width = context->height = c.width;
         const TemporaryTargetPoolStats before = TemporaryTargetPool_Stats();
+        LogCapture log;
         EXPECT_EQ(ShadowMap_Render(context, &state, 0), nullptr) << c.name;
+        // A device that refuses the surfaces is reported; the other cases
+        // never reach it.
+        EXPECT_EQ(log.Contains("could not create the surfaces"), c.refuseTextures != 0) << c.name;
         EXPECT_EQ(TemporaryTargetPool_Stats().takes - before.takes,
                   TemporaryTargetPool_Stats().returns - before.returns)
             << c.name;

@@ -87,6 +87,10 @@ protected:
         CameraFixture::SetUp();
         RenderDeviceState_Reset();
         previousDevice = SetGraphicsDevice(&device);
+        // The sky is drawn within the engine's frame; the tests read what
+        // the draw sends.
+        device.BeginFrame();
+        device.ClearRecords();
         HookLog::Reset();
         shader.name = "Plain/Sky";
         shader.sortValue = 2000;
