@@ -4,8 +4,9 @@
 // tagged with its frame; tests ask for the records of one kind
 // (Calls<device_call::Clear>()) and a person reads a frame through DumpFrame.
 // What the device answers (capabilities, eye rectangles, readiness, the
-// granted render-surface format, when readbacks finish) is set through
-// `config`. Configuration queries (GetCapabilities, GetReadbackStatus) are
+// granted render-surface format, when readbacks finish) is given at
+// construction; a test that changes an answer mid-way says which through
+// the setter of that answer. Configuration queries (GetCapabilities, GetReadbackStatus) are
 // answers, not calls, and are not recorded.
 #pragma once
 
@@ -91,9 +92,23 @@ class RecordingGraphicsDevice : public GraphicsDevice {
 public:
     explicit RecordingGraphicsDevice(const RecordingDeviceConfig& configuration = {});
     ~RecordingGraphicsDevice() override;
-    RecordingDeviceConfig config;
 
-    // The calls kept (config.keptFrames), in order.
+    // Changes of what the device answers from the next call on.
+    void SetCapabilities(const DeviceCapabilities& capabilities) { config_.capabilities = capabilities; }
+    void SetAnsweredEyeRect(int32_t eye, DeviceRect rect) { config_.eyeRects[eye == 1 ? 1 : 0] = rect; }
+    void SetReadyToRender(bool ready) { config_.readyToRender = ready; }
+    void SetSecondStereoValue(bool wanted) { config_.secondStereoValue = wanted; }
+    void SetReadbacksFinished(bool finished) { config_.readbacksFinished = finished; }
+    void SetGrantedRenderTextureFormat(int64_t format) { config_.grantedRenderTextureFormat = format; }
+    void RefuseTextureCreations(int32_t count) { config_.refuseTextureCreations = count; }
+    void RefuseVertexLocks(int32_t count) { config_.refuseVertexLocks = count; }
+    void SetBoundsCanCast(bool answer) { config_.boundsCanCast = answer; }
+    void SetStereoMode(int32_t mode) { config_.stereoMode = mode; }
+    void SetNeedsTargetRebind(bool rebind) { config_.needsTargetRebind = rebind; }
+    void SetMaxRenderJobs(int32_t jobs) { config_.maxRenderJobs = jobs; }
+    void SetMinItemsPerJob(uint32_t items) { config_.minItemsPerJob = items; }
+
+    // The calls kept (the configuration's keptFrames), in order.
     const std::vector<DeviceRecordEntry>& Records() const { return records_; }
     // Forgets the calls recorded so far.
     void ClearRecords() { records_.clear(); }
@@ -302,6 +317,9 @@ protected:
     };
     PassState pass_;
     DrawState draw_;
+
+private:
+    RecordingDeviceConfig config_;
 };
 
 }  // namespace orrery

@@ -219,8 +219,10 @@ TEST_F(RenderPassSetupTest, MultisampledColourMustBeBoundMultisampledWithoutSubp
          {Case{"resolves separately, no subpass resolve", 1, 0, 0, false},
           Case{"bound multi-sampled", 1, 0, kSurfaceFlagNoResolve, true},
           Case{"subpass resolve available", 1, 1, 0, true}, Case{"resolves with the pass", 0, 0, 0, true}}) {
-        device.config.capabilities.separateMultisampleResolve = c.separate;
-        device.config.capabilities.subpassResolve = c.subpass;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) {
+            caps.separateMultisampleResolve = c.separate;
+            caps.subpassResolve = c.subpass;
+        });
         color.flags = c.flags;
         RenderPassSetupDesc pass = Pass({Direct()});
         pass.sampleCount = 4;

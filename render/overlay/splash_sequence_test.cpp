@@ -198,7 +198,7 @@ TEST_F(SplashDrawTest, FramesAreCompletedPresentedOrReportedUndrawn) {
     g_splashSettings.logoEntries = {{0, 10.0f}};
     for (const Case& c : cases) {
         device.ClearRecords();
-        device.config.readyToRender = c.ready;
+        device.SetReadyToRender(c.ready);
         SplashSequence_Begin(c.scriptDriven);
         EXPECT_EQ(SplashSequence_RenderFrame(true), c.ready);
         EXPECT_EQ(device.Calls<device_call::HandleNotReady>().size(), c.notReady) << c.scriptDriven;

@@ -65,7 +65,7 @@ TEST_F(PassServicesTest, ScreenQuadsMonoOrOnePerEye) {
     }
 
     device.ClearRecords();
-    device.config.stereoMode = 1;
+    device.SetStereoMode(1);
     device.SetStereoEye(3);
     device.ClearRecords();
     ScreenQuad_DrawEyes(&device, camera, rect, 0.5f);

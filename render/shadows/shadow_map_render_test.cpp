@@ -361,7 +361,7 @@ TEST_F(ShadowMapRenderTest, NoTextureOrNoSurfacesGiveNullAndLeaveTheDeviceAlone)
         {"size 0", 0, 0}, {"beyond the largest texture", 1 << 20, 0}, {"surfaces refused", 256, 100}};
     for (const auto& c : cases) {
         device.ClearRecords();
-        device.config.refuseTextureCreations = c.refuseTextures;
+        device.RefuseTextureCreations(c.refuseTextures);
         context->lightType = 0;
         context->width = context->height = c.width;
         const TemporaryTargetPoolStats before = TemporaryTargetPool_Stats();
@@ -379,7 +379,7 @@ TEST_F(ShadowMapRenderTest, NoTextureOrNoSurfacesGiveNullAndLeaveTheDeviceAlone)
         ExpectCallCount<device_call::Clear>(device, 0);
         EXPECT_TRUE(events.empty()) << c.name;
     }
-    device.config.refuseTextureCreations = 0;
+    device.RefuseTextureCreations(0);
 }
 
 TEST_F(ShadowMapRenderTest, ASplitWithNoRangesGetsNoJobAndHundredThirtyRangesGetTwo) {
