@@ -22,10 +22,6 @@ include_guard(GLOBAL)
 
 set(ORRERY_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# Modules whose tests still end with undeclared error reports: their binaries
-# run without the unexpected-error listener until they are cleaned.
-set(ORRERY_LOG_LENIENT_MODULES)
-
 function(_orrery_apply_common target)
   target_compile_options(${target} PRIVATE ${ORRERY_WARNING_FLAGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -39,10 +35,8 @@ function(_orrery_add_test_binary target label)
   # every other binary fails a test that ends with an undeclared error report.
   if(_ORRERY_MODULE_NAME STREQUAL "platform")
     set(test_main GTest::gtest_main)
-  elseif(_ORRERY_MODULE_NAME IN_LIST ORRERY_LOG_LENIENT_MODULES)
-    set(test_main orrery_test_main_lenient)
   else()
-    set(test_main orrery_test_main_strict)
+    set(test_main orrery_test_main)
   endif()
   target_link_libraries(${target} PRIVATE ${_ORRERY_MODULE_TARGET} ${_ORRERY_TEST_LIBS}
                         GTest::gmock ${test_main} Threads::Threads)

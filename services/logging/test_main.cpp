@@ -5,13 +5,11 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-#ifndef ORRERY_TEST_LOG_LENIENT
     // Ahead of the result printer, so a failure the listener adds at a
     // test's end is printed with that test.
     testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
     testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
     listeners.Append(new orrery::UnexpectedLogListener);
     if (printer != nullptr) listeners.Append(printer);
-#endif
     return RUN_ALL_TESTS();
 }
