@@ -7,6 +7,7 @@
 
 #include <boost/lockfree/spsc_queue.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <new>
@@ -20,6 +21,7 @@
 #include "objects/types/class_record.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/identity/instance_id_ref.h"
 #include "objects/containers/segmented_ring_queue.h"
 #include "objects/scheduling/timed_callback_queue.h"
 #include "services/jobs/main_thread.h"
@@ -71,6 +73,31 @@ Objects& Shared() {
     return *objects;
 }
 
+// The lookup that never loads, over 100000 registered ids on the main
+// thread, beside the same hits in a std::unordered_map.
+constexpr int kManyObjects = 100000;
+struct ManyObjects {
+    ManyObjects() {
+        Shared();  // identity tables and the main thread as above
+        for (int i = 0; i < kManyObjects; ++i) {
+            EngineObject* o = new (MemoryLabel_Allocate(sizeof(Shape), 8, 300, __FILE__, __LINE__)) Shape(300);
+            Object_RegisterNewInstance(o);
+            refs.push_back({o->instanceId});
+            byId[o->instanceId] = o;
+        }
+        // Visited in a fixed shuffled order: scripts look objects up in no
+        // particular order, and consecutive ids would favour the identity
+        // hash of the baseline over any real access pattern.
+        std::shuffle(refs.begin(), refs.end(), std::mt19937(42));
+    }
+    std::vector<InstanceIdRef> refs;
+    std::unordered_map<int32_t, EngineObject*> byId;
+};
+ManyObjects& SharedMany() {
+    static ManyObjects* objects = new ManyObjects();
+    return *objects;
+}
+
 // Lookups of every registered id in turn, on the main thread (no lock) and
 // on a worker (inside the instance-id lock's read side), beside the same
 // lookups in a std::unordered_map.
@@ -79,6 +106,12 @@ struct InstanceIdMapOps {
 };
 struct StdUnorderedMapOps {
     static EngineObject* Find(Objects& o, const int32_t* id) { return o.byId.find(*id)->second; }
+    static EngineObject* Find(ManyObjects& o, const InstanceIdRef* ref) {
+        return o.byId.find(ref->instanceId)->second;
+    }
+};
+struct FindObjectByInstanceIdOps {
+    static EngineObject* Find(ManyObjects&, const InstanceIdRef* ref) { return FindObjectByInstanceId(ref); }
 };
 
 template <class Ops>
@@ -104,6 +137,18 @@ void ResolveWorker(benchmark::State& state) {
 
 ORRERY_BENCH_PAIR(ResolveMainThread, InstanceIdMap, StdUnorderedMap, );
 ORRERY_BENCH_PAIR(ResolveWorker, InstanceIdMap, StdUnorderedMap, ->UseRealTime());
+
+template <class Ops>
+void Hit(benchmark::State& state) {
+    ManyObjects& o = SharedMany();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Ops::Find(o, &o.refs[i]));
+        if (++i == o.refs.size()) i = 0;
+    }
+}
+ORRERY_BENCH_PAIR(Hit, FindObjectByInstanceId, StdUnorderedMap, );
+
 
 void BM_ClassIndex_IsDerivedFrom(benchmark::State& state) {
     Objects& o = Shared();

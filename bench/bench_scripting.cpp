@@ -203,6 +203,9 @@ struct MemcpyOps {
     static void Copy(LabeledArray<Hit36>& native, std::vector<Hit36>& destination) {
         std::memcpy(destination.data(), native.data, native.count * sizeof(Hit36));
     }
+    static void EndWrite36(BindingArray<Hit36>& binding, ManagedListBuffer& list) {
+        std::memcpy(list.data, binding.array.data, binding.array.count * sizeof(Hit36));
+    }
 };
 template <class Ops>
 void Copy(benchmark::State& state) {
@@ -221,6 +224,34 @@ void Copy(benchmark::State& state) {
     LabeledArray_FreeAndReset(native);
 }
 ORRERY_BENCH_PAIR(Copy, OutArrayWriteBack, Memcpy, ->Arg(100000));
+// The list write-back's end routine with results that fit the script
+// storage: the engine's owned results copied back, beside memcpy of the same
+// bytes. The binding is not active, so its storage survives the iterations.
+struct BindingArrayOps {
+    static void EndWrite36(BindingArray<Hit36>& binding, ManagedListBuffer& list) {
+        list.status = 1;
+        BindingArray_EndWrite(&binding);
+    }
+};
+template <class Ops>
+void EndWrite36(benchmark::State& state) {
+    const auto n = static_cast<uint64_t>(state.range(0));
+    std::vector<Hit36> script(n);
+    BindingArray<Hit36> binding{};
+    LabeledArray_Init(binding.array, 1);
+    LabeledArray_SetCapacity(binding.array, n);
+    for (uint64_t i = 0; i < n; ++i) LabeledArray_PushBack(binding.array, Hit36{{static_cast<uint32_t>(i)}});
+    ManagedListBuffer list{script.data(), static_cast<int32_t>(n), 1, static_cast<int32_t>(n)};
+    binding.out = &list;
+    for (auto _ : state) {
+        Ops::EndWrite36(binding, list);
+        benchmark::DoNotOptimize(script.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n * sizeof(Hit36)));
+    LabeledArray_FreeAndReset(binding.array);
+}
+ORRERY_BENCH_PAIR(EndWrite36, BindingArray, Memcpy, ->Arg(100000));
 // Moving a jagged list between arrays whose labels reach different
 // allocators copies every inner array and frees the source; the baseline
 // copy-assigns a vector of vectors and then drops the source, the same

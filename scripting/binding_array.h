@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "core/containers/labeled_array.h"
+#include "core/containers/labeled_array_sizes.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_errors.h"
@@ -152,6 +153,52 @@ inline void LabeledArray_Realloc40A4(LabeledArray<Record40>* a, uint64_t capacit
 }
 inline void LabeledArray_Realloc132A4(LabeledArray<Record132>* a, uint64_t capacity) {
     LabeledArray_SetCapacity(*a, capacity);
+}
+
+// ---- Lists the 2D queries fill: 36-byte hits, their 24-byte twin and 64-byte
+// contact samples -------------------------------------------------------------
+// The entry point binds the script's ManagedListBuffer (target, active 0),
+// begins with its elements, length and count, sets its status to 1, lets the
+// operation fill the array (a fresh list sets the count to 0 first), then
+// ends: status 0 writes nothing; otherwise length and count become the
+// result count and the status says where the results lie (1 script storage,
+// 2 engine storage the array only borrowed, 3 owned storage handed over in a
+// LabeledBlob, 4 none). Storage the array still owns is freed at the end.
+
+template <class T>
+void BindingArray_BeginWrite(BindingArray<T>* binding, void* elements, int32_t length, int32_t count) {
+    static_assert(sizeof(T) == 36 && alignof(T) <= 4, "36-byte hits of alignment 4");
+    BindingArray_BeginWrite(&binding->array, &binding->written, elements, length, count);
+}
+template <class T>
+void BindingArray_BeginWrite24(BindingArray<T>* binding, void* elements, int32_t length, int32_t count) {
+    static_assert(sizeof(T) == 24 && alignof(T) <= 4, "24-byte records of alignment 4");
+    BindingArray_BeginWrite(&binding->array, &binding->written, elements, length, count);
+}
+template <class T>
+void BindingArray_EndWrite(BindingArray<T>* binding) {
+    static_assert(sizeof(T) == 36 || sizeof(T) == 24, "36-byte hits or their 24-byte twin");
+    BindingArray_FinishRecord(&binding->array, binding->written, binding->out);
+}
+template <class T>
+void BindingArray_EndWrite64(BindingArray<T>* binding) {
+    static_assert(sizeof(T) == 64, "64-byte contact samples");
+    BindingArray_FinishRecord(&binding->array, binding->written, binding->out);
+}
+
+// Set-capacity steps of the list forms (alignment 4).
+template <class T>
+void LabeledArray_Realloc36(LabeledArray<T>* array, uint64_t n) {
+    static_assert(sizeof(T) == 36 && alignof(T) <= 4, "36-byte hits of alignment 4");
+    LabeledArray_SetCapacity(*array, n);
+}
+template <class T>
+void LabeledArray_Realloc36_2(LabeledArray<T>* array, uint64_t n) {
+    LabeledArray_Realloc36(array, n);
+}
+template <class T>
+void LabeledArray_Realloc24A4_Thunk(LabeledArray<T>* array, uint64_t n) {
+    LabeledArray_Realloc24A4(*array, n);
 }
 
 // ---- Managed object arrays and instance ids -------------------------------------

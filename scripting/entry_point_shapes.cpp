@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "objects/identity/instance_id_map.h"
 #include "scripting/utf16_text.h"
 #include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 
@@ -55,6 +57,23 @@ ScriptObject* ObjectResult(EngineObject* object) {
     ScriptObject* wrapper = nullptr;
     NativeToManagedObject(&wrapper, object);
     return wrapper;
+}
+
+ScriptObject* ObjectResult(const InstanceIdRef& ref) { return ObjectResult(ResolveInstanceId(&ref.instanceId)); }
+
+void Binding_LogError(const char* file, int32_t line, int32_t mode, int32_t instanceId, const char* format, ...) {
+    std::string message;
+    va_list args;
+    va_start(args, format);
+    FormatStringV(message, format, args);
+    va_end(args);
+    LogRecord record;
+    record.message = message.c_str();
+    record.file = file;
+    record.line = line;
+    record.kind = mode;
+    record.instanceId = instanceId;
+    LogReport(record);
 }
 
 ScriptObject* NullArgumentCheck(ScriptObject** local, ScriptObject* argument, const char* message) {

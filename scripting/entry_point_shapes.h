@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -36,6 +37,7 @@
 #include "core/containers/labeled_array.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_ref.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/managed_strings.h"
 #include "scripting/script_errors.h"
@@ -401,6 +403,8 @@ void NotifyingSetter(EngineObject* owner, T& field, std::type_identity_t<T> valu
 // An engine object handed to the script: null for null, else the cached
 // wrapper, made on first return.
 ScriptObject* ObjectResult(EngineObject* object);
+// The same for an object reference: ResolveInstanceId, null for none.
+ScriptObject* ObjectResult(const InstanceIdRef& ref);
 
 // An object reference kept as an instance id: the getter resolves it (0 is
 // null without a lookup; an id that names nothing live is null), the setter
@@ -481,5 +485,258 @@ ScriptObject* NullArgumentCheck(ScriptObject** local, ScriptObject* argument, co
 // A managed type object argument: the runtime class it names, null for a
 // null type object.
 ScriptClass* TypeArgument(ScriptObject** local, ScriptObject* typeObject);
+
+
+// ---------------------------------------------------------------------------
+// The entry-point forms of the handle-based bindings (2D physics and the
+// component classes after them). An entry point is one line over
+// ScriptEntry / ScriptOutEntry / ScriptObjectEntry or their static forms,
+// naming its engine operation, its target form and one argument form per
+// further parameter:
+//
+//   inline constexpr auto& BodyHandle_SetAwake =
+//       ScriptEntry<&Body_SetAwake, TargetWord, ArgFlag>::Call;
+//   inline constexpr auto& BodyHandle_GetPosition =
+//       ScriptOutEntry<&Body_GetPosition, TargetWord>::Call;   // (area, T) -> area, copied to out
+//
+// Target forms: TargetWord, the address of the managed target value whose
+// first word (8 bytes: a wrapper's native object, a 64-bit handle or a whole
+// 8-byte value; 4 bytes: a 32-bit world handle) is the engine operation's
+// first argument; TargetNative, the native object itself. Neither is tested.
+// Argument forms: ArgSame (unchanged), ArgFlag (any nonzero byte is 1, in
+// whatever position), ArgWiden16 (16 bits widened with zeros), ArgByValue (a
+// 4- or 8-byte structure read from its address), ArgLocalCopy (a structure
+// copied into the entry point's own frame, its copy's address passed),
+// ArgObject (an engine object or null as the address of an InstanceIdRef
+// holding its id, 0 for null), ArgManagedRef (a managed reference stored
+// into a barriered local slot first, the slot's value passed), ArgString (a
+// string view as a label-1 ShortString, null units giving a null text; the
+// temporary is freed when the call returns).
+
+namespace entry_point_forms {
+
+// What a form gives the engine parameter P from the managed argument: Held
+// is built from the managed argument for the call and get() answers P.
+template <class Form, class P>
+struct Arg;
+
+template <class T>
+T ReadWord(const void* address) {
+    T value;
+    std::memcpy(&value, address, sizeof(T));
+    return value;
+}
+
+}  // namespace entry_point_forms
+
+struct ArgSame;
+struct ArgFlag;
+struct ArgWiden16;
+struct ArgByValue;
+struct ArgLocalCopy;
+struct ArgObject;
+struct ArgManagedRef;
+struct ArgString;
+
+namespace entry_point_forms {
+
+template <class P>
+struct Arg<ArgSame, P> {
+    using Managed = P;
+    struct Held {
+        P value;
+        P get() const { return value; }
+    };
+};
+template <class P>
+struct Arg<ArgFlag, P> {
+    using Managed = uint8_t;
+    struct Held {
+        uint8_t byte;
+        P get() const { return static_cast<P>(byte != 0 ? 1 : 0); }
+    };
+};
+template <class P>
+struct Arg<ArgWiden16, P> {
+    static_assert(sizeof(P) >= 4, "widened into a 32- or 64-bit parameter");
+    using Managed = uint16_t;
+    struct Held {
+        uint16_t value;
+        P get() const { return static_cast<P>(static_cast<uint32_t>(value)); }
+    };
+};
+template <class P>
+struct Arg<ArgByValue, P> {
+    static_assert(sizeof(P) == 4 || sizeof(P) == 8, "4- or 8-byte structures are read by value");
+    using Managed = const P*;
+    struct Held {
+        const P* address;
+        P get() const { return ReadWord<P>(address); }
+    };
+};
+template <class T>
+struct Arg<ArgLocalCopy, const T*> {
+    using Managed = const T*;
+    struct Held {
+        T copy;
+        explicit Held(const T* address) { std::memcpy(static_cast<void*>(&copy), address, sizeof(T)); }
+        const T* get() const { return &copy; }
+    };
+};
+template <>
+struct Arg<ArgObject, const InstanceIdRef*> {
+    using Managed = const EngineObject*;
+    struct Held {
+        InstanceIdRef ref;
+        explicit Held(const EngineObject* object) : ref{object != nullptr ? object->instanceId : 0} {}
+        const InstanceIdRef* get() const { return &ref; }
+    };
+};
+template <>
+struct Arg<ArgManagedRef, ScriptObject*> {
+    using Managed = ScriptObject*;
+    struct Held {
+        ScriptObject* slot = nullptr;
+        explicit Held(ScriptObject* reference) { ScriptText_HoldReference(&slot, reference); }
+        ScriptObject* get() const { return slot; }
+    };
+};
+// The engine receives the ShortString, or null for a view without units.
+template <>
+struct Arg<ArgString, const ShortString*> {
+    using Managed = const ScriptStringView*;
+    struct Held {
+        ScriptStringArg arg;
+        bool present;
+        explicit Held(const ScriptStringView* view) : present(ScriptText_HasData(view)) {
+            ScriptStringArg_Init(&arg, present ? const_cast<ScriptStringView*>(view) : nullptr);
+            if (present) ScriptStringArg_Marshal(&arg);
+        }
+        ~Held() { ShortString_Destroy(arg.text); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        const ShortString* get() const { return present ? &arg.text : nullptr; }
+    };
+};
+
+template <class Form, class P>
+using ManagedOf = typename Arg<Form, P>::Managed;
+template <class Form, class P>
+using HeldOf = typename Arg<Form, P>::Held;
+
+template <class Target, class P>
+struct TargetOf;
+
+}  // namespace entry_point_forms
+
+struct TargetWord;
+struct TargetNative;
+
+namespace entry_point_forms {
+
+template <class P>
+struct TargetOf<TargetWord, P> {
+    static_assert(sizeof(P) == 8 || sizeof(P) == 4, "a 64-bit or a 32-bit target word");
+    using Managed = const void*;
+    static P Read(const void* address) { return ReadWord<P>(address); }
+};
+template <class P>
+struct TargetOf<TargetNative, P> {
+    using Managed = P;
+    static P Read(P object) { return object; }
+};
+
+template <auto Operation, class Target, class... Forms>
+struct Entry;
+template <class R, class T, class... Params, R (*Operation)(T, Params...), class Target, class... Forms>
+struct Entry<Operation, Target, Forms...> {
+    static_assert(sizeof...(Params) == sizeof...(Forms), "one form per further parameter");
+    static R Call(typename TargetOf<Target, T>::Managed target, ManagedOf<Forms, Params>... arguments) {
+        return Operation(TargetOf<Target, T>::Read(target), HeldOf<Forms, Params>{arguments}.get()...);
+    }
+};
+
+template <auto Operation, class... Forms>
+struct StaticEntry;
+template <class R, class... Params, R (*Operation)(Params...), class... Forms>
+struct StaticEntry<Operation, Forms...> {
+    static_assert(sizeof...(Params) == sizeof...(Forms), "one form per parameter");
+    static R Call(ManagedOf<Forms, Params>... arguments) {
+        return Operation(HeldOf<Forms, Params>{arguments}.get()...);
+    }
+};
+
+// The structure result is built in the entry point's own area (the engine
+// operation gets its address first and returns where the result lies), then
+// copied whole to the out address the managed caller passes last.
+template <auto Operation, class Target, class... Forms>
+struct OutEntry;
+template <class R, class T, class... Params, R* (*Operation)(R*, T, Params...), class Target, class... Forms>
+struct OutEntry<Operation, Target, Forms...> {
+    static_assert(sizeof...(Params) == sizeof...(Forms), "one form per further parameter");
+    static void Call(typename TargetOf<Target, T>::Managed target, ManagedOf<Forms, Params>... arguments, R* out) {
+        R area{};
+        const R* result = Operation(&area, TargetOf<Target, T>::Read(target), HeldOf<Forms, Params>{arguments}.get()...);
+        std::memcpy(static_cast<void*>(out), result, sizeof(R));
+    }
+};
+template <auto Operation, class... Forms>
+struct StaticOutEntry;
+template <class R, class... Params, R* (*Operation)(R*, Params...), class... Forms>
+struct StaticOutEntry<Operation, Forms...> {
+    static_assert(sizeof...(Params) == sizeof...(Forms), "one form per parameter");
+    static void Call(ManagedOf<Forms, Params>... arguments, R* out) {
+        R area{};
+        const R* result = Operation(&area, HeldOf<Forms, Params>{arguments}.get()...);
+        std::memcpy(static_cast<void*>(out), result, sizeof(R));
+    }
+};
+
+// The object result: the engine's InstanceIdRef (in the entry point's area)
+// resolved; null for none, else the object's cached wrapper, made on first
+// return.
+template <auto Operation, class Target, class... Forms>
+struct ObjectEntry;
+template <class T, class... Params, InstanceIdRef* (*Operation)(InstanceIdRef*, T, Params...), class Target,
+          class... Forms>
+struct ObjectEntry<Operation, Target, Forms...> {
+    static ScriptObject* Call(typename TargetOf<Target, T>::Managed target, ManagedOf<Forms, Params>... arguments) {
+        InstanceIdRef area{0};
+        const InstanceIdRef* result =
+            Operation(&area, TargetOf<Target, T>::Read(target), HeldOf<Forms, Params>{arguments}.get()...);
+        return ObjectResult(*result);
+    }
+};
+
+}  // namespace entry_point_forms
+
+// Forwarders and one-call wrappers with a target (see the forms above).
+template <auto Operation, class Target, class... Forms>
+using ScriptEntry = entry_point_forms::Entry<Operation, Target, Forms...>;
+template <auto Operation, class Target, class... Forms>
+using ScriptOutEntry = entry_point_forms::OutEntry<Operation, Target, Forms...>;
+template <auto Operation, class Target, class... Forms>
+using ScriptObjectEntry = entry_point_forms::ObjectEntry<Operation, Target, Forms...>;
+// Static entry points: no target.
+template <auto Operation, class... Forms>
+using ScriptStaticEntry = entry_point_forms::StaticEntry<Operation, Forms...>;
+template <auto Operation, class... Forms>
+using ScriptStaticOutEntry = entry_point_forms::StaticOutEntry<Operation, Forms...>;
+
+// The UTF-16 result record {code units; 32-bit count}, filled from UTF-8
+// text (label 1) and copied to the caller's out address.
+using Utf16ResultRecord = ScriptStringView;
+
+// A logged failure of a binding entry point: the formatted message filed
+// with the check's source line, the mode word and the instance id of the
+// object concerned (0 for none); the formatted text is freed before the
+// return. The caller goes on or returns with no effect.
+// The mode words: 2D physics failures, failed component and grid lookups
+// (with the object's id), the physics settings' warning.
+inline constexpr int32_t kLogModePhysics = 0x200;
+inline constexpr int32_t kLogModeLookup = 1;
+inline constexpr int32_t kLogModeSettingsWarning = 4;
+void Binding_LogError(const char* file, int32_t line, int32_t mode, int32_t instanceId, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
 
 }  // namespace orrery

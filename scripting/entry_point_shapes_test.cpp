@@ -14,6 +14,8 @@
 #include "scripting/binding_table.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 namespace {
@@ -111,6 +113,183 @@ TEST_F(EntryPointShapesTest, ReferencesAndPropertiesStoreThenNotifyOnlyWhenTrack
     EXPECT_EQ(owner.flag, 0);
     EXPECT_EQ(g_dirty, 2);
     Object_Destroy(target);
+}
+
+// Engine operations behind the handle-form entry points: each records what
+// reached it.
+struct Seen {
+    uint64_t target;
+    uint32_t word32;
+    uint32_t a, b, c, d;
+    const void* address;
+    float x, y;
+    int32_t objectId;
+    ScriptObject* reference;
+    std::string text;
+    bool nullText;
+};
+Seen g_seen;
+
+struct Vector2 {
+    float x, y;
+};
+struct Record24 {
+    float values[6];
+};
+
+uint32_t Op_Flags(uint64_t target, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    g_seen.c = c;
+    g_seen.target = target;
+    g_seen.a = a;
+    g_seen.b = b;
+    g_seen.d = d;
+    return a + b + d;
+}
+void Op_Widened(uint32_t world, uint32_t widened) {
+    g_seen.word32 = world;
+    g_seen.a = widened;
+}
+void Op_ByValue(uint64_t target, Vector2 v, const Record24* copy) {
+    g_seen.target = target;
+    g_seen.x = v.x;
+    g_seen.y = copy->values[5];
+    g_seen.address = copy;
+}
+void Op_Objects(Holder* target, const InstanceIdRef* ref, ScriptObject* reference) {
+    g_seen.target = reinterpret_cast<uintptr_t>(target);
+    g_seen.objectId = ref->instanceId;
+    g_seen.reference = reference;
+}
+int32_t Op_Text(const ShortString* text) {
+    g_seen.nullText = text == nullptr;
+    g_seen.text = text != nullptr ? ShortString_CStr(*text) : "";
+    return 7;
+}
+// The result is built in parts, straight into the area it is handed.
+Record24* Op_Result(Record24* area, uint64_t target, uint8_t flag) {
+    g_seen.address = area;
+    area->values[0] = static_cast<float>(target);
+    area->values[5] = flag;
+    return area;
+}
+Vector2* Op_StaticResult(Vector2* area, float x) {
+    area->x = x;
+    area->y = -x;
+    return area;
+}
+InstanceIdRef* Op_Owner(InstanceIdRef* area, uint32_t world) {
+    area->instanceId = static_cast<int32_t>(world);
+    return area;
+}
+
+inline constexpr auto& Flags_Entry = ScriptEntry<&Op_Flags, TargetWord, ArgFlag, ArgSame, ArgWiden16, ArgFlag>::Call;
+inline constexpr auto& Widened_Entry = ScriptEntry<&Op_Widened, TargetWord, ArgWiden16>::Call;
+inline constexpr auto& ByValue_Entry = ScriptEntry<&Op_ByValue, TargetWord, ArgByValue, ArgLocalCopy>::Call;
+inline constexpr auto& Objects_Entry = ScriptEntry<&Op_Objects, TargetNative, ArgObject, ArgManagedRef>::Call;
+inline constexpr auto& Text_Entry = ScriptStaticEntry<&Op_Text, ArgString>::Call;
+inline constexpr auto& Result_Entry = ScriptOutEntry<&Op_Result, TargetWord, ArgFlag>::Call;
+inline constexpr auto& StaticResult_Entry = ScriptStaticOutEntry<&Op_StaticResult, ArgSame>::Call;
+inline constexpr auto& Owner_Entry = ScriptObjectEntry<&Op_Owner, TargetWord>::Call;
+
+// Flags become exactly 0 or 1 in any position, 16-bit values widen with
+// zeros, the target word is read from its address at its own width.
+TEST_F(EntryPointShapesTest, HandleFormsNormaliseFlagsAndWidenSmallIntegers) {
+    const uint64_t handle = 0x0003000400000005ull;
+    EXPECT_EQ(Flags_Entry(&handle, 2, 40, 0xFFFF, 0x80), 42u);
+    EXPECT_EQ(g_seen.target, handle);
+    EXPECT_EQ(g_seen.a, 1u);
+    EXPECT_EQ(g_seen.b, 40u);
+    EXPECT_EQ(g_seen.c, 65535u);
+    EXPECT_EQ(g_seen.d, 1u) << "the fifth argument is normalised too";
+    Flags_Entry(&handle, 0, 0, 0, 0);
+    EXPECT_EQ(g_seen.a, 0u);
+    EXPECT_EQ(g_seen.d, 0u);
+
+    const uint32_t world[2] = {0x00070004u, 0xDEADBEEFu};  // only the first word is the target
+    Widened_Entry(world, 0xFFFF);
+    EXPECT_EQ(g_seen.word32, 0x00070004u);
+    EXPECT_EQ(g_seen.a, 65535u);
+}
+
+// By-value structures are read, larger ones copied into the entry point's
+// frame; a structure result is built in a local area, never at the out
+// address, and the out address receives all of it.
+TEST_F(EntryPointShapesTest, HandleFormsCopyStructuresAndResultsWhole) {
+    const uint64_t handle = 9;
+    const Vector2 v{1.5f, 2.5f};
+    Record24 record{};
+    record.values[5] = 6.0f;
+    ByValue_Entry(&handle, &v, &record);
+    EXPECT_EQ(g_seen.x, 1.5f);
+    EXPECT_EQ(g_seen.y, 6.0f);
+    EXPECT_NE(g_seen.address, static_cast<const void*>(&record)) << "a local copy";
+
+    Record24 out;
+    std::memset(&out, 0xAB, sizeof(out));
+    Result_Entry(&handle, 3, &out);
+    EXPECT_NE(g_seen.address, static_cast<const void*>(&out));
+    EXPECT_EQ(out.values[0], 9.0f);
+    EXPECT_EQ(out.values[5], 1.0f);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(out.values[i], 0.0f);
+
+    Vector2 pair{};
+    StaticResult_Entry(4.0f, &pair);
+    EXPECT_EQ(pair.y, -4.0f);
+}
+
+// Object arguments arrive as instance ids (0 for null), managed references
+// through a barriered slot; object results are the cached wrapper or null.
+TEST_F(EntryPointShapesTest, HandleFormsPassObjectsAsIdsAndResolveObjectResults) {
+    Holder target(40);
+    Holder* object = new (MemoryLabel_Allocate(sizeof(Holder), 8, 40, __FILE__, __LINE__)) Holder(40);
+    Object_RegisterNewInstance(object);
+    ScriptObject* managed = runtime.NewString(u"kept");
+    Objects_Entry(&target, object, managed);
+    EXPECT_EQ(g_seen.target, reinterpret_cast<uintptr_t>(&target));
+    EXPECT_EQ(g_seen.objectId, object->instanceId);
+    EXPECT_EQ(g_seen.reference, managed);
+    Objects_Entry(&target, nullptr, nullptr);
+    EXPECT_EQ(g_seen.objectId, 0);
+    EXPECT_EQ(g_seen.reference, nullptr);
+
+    const uint32_t none = 0;
+    EXPECT_EQ(Owner_Entry(&none), nullptr);
+    const uint32_t live = static_cast<uint32_t>(object->instanceId);
+    ScriptObject* wrapper = Owner_Entry(&live);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(Owner_Entry(&live), wrapper) << "the cached wrapper, not a second one";
+    EXPECT_EQ(ManagedToNativeObject(wrapper), object);
+    Object_Destroy(object);
+    EXPECT_EQ(Owner_Entry(&live), nullptr);
+}
+
+// A string view without units is a null text; otherwise a label-1 text
+// that is gone after the call (the heap case included).
+TEST_F(EntryPointShapesTest, HandleFormsMarshalStringViews) {
+    const ScriptStringView none{nullptr, 5};
+    EXPECT_EQ(Text_Entry(&none), 7);
+    EXPECT_TRUE(g_seen.nullText);
+    const ScriptStringView empty{u"", 0};
+    Text_Entry(&empty);
+    EXPECT_FALSE(g_seen.nullText);
+    EXPECT_EQ(g_seen.text, "");
+    const std::u16string longText(80, u'w');
+    const int64_t before = AllocatorHub_LabelStats(1).blocks;
+    const ScriptStringView heap{longText.data(), static_cast<int32_t>(longText.size())};
+    Text_Entry(&heap);
+    EXPECT_EQ(g_seen.text, std::string(80, 'w'));
+    EXPECT_EQ(AllocatorHub_LabelStats(1).blocks, before) << "the temporary text is freed";
+}
+
+TEST_F(EntryPointShapesTest, LoggedErrorsCarryLineModeAndObject) {
+    LogCapture log;
+    Binding_LogError(__FILE__, 0x2558, kLogModePhysics, 77, "joint %d is owned", 3);
+    ASSERT_EQ(log.Count(), 1u);
+    const LogCapture::Entry entry = log.Entries()[0];
+    EXPECT_EQ(entry.line, 0x2558);
+    EXPECT_EQ(entry.kind, 0x200);
+    EXPECT_EQ(entry.instanceId, 77);
+    EXPECT_EQ(entry.message, "joint 3 is owned");
 }
 
 TEST_F(EntryPointShapesTest, StructByReferenceWritesBackOnlyWithItsFlagAndAManagedStruct) {

@@ -55,6 +55,9 @@ static_assert(offsetof(BindingArrayOut, length) == 8);
 static_assert(offsetof(BindingArrayOut, status) == 12);
 static_assert(offsetof(BindingArrayOut, size) == 16);
 using ScriptListRecord = BindingArrayOut;
+// The script side's list buffer {elements; length; status; count}, read and
+// written in place by the list write-back.
+using ManagedListBuffer = BindingArrayOut;
 
 inline constexpr int32_t kBindingArrayCopied = 1;        // length changed, data in the managed buffer
 inline constexpr int32_t kBindingArrayNative = 2;        // data points at native elements: copy them now
@@ -400,68 +403,19 @@ inline void BindingArray_EndWrite4(LabeledArray<int32_t>* source, BindingArrayOu
 using BindingArrayContext = BindingArrayB<int32_t>;
 inline void BindingArray_Finish(BindingArrayContext* context) { BindingArray_FinishB(context); }
 
-// ---- Lists the 2D queries append to: 36-byte hits and their 24-byte twin,
-// 64-byte contact samples and 8-byte elements ---------------------------------
+// ---- 64-byte contact samples and 8-byte elements ------------------------------
 
-// Exposes a managed list's storage (length elements in a buffer of capacity)
-// as a borrowed native array an engine operation appends to; appending past
-// the capacity moves the elements into owned storage.
-template <class T>
-void BindingArray_BeginAppend(BindingArray<T>* binding, void* managedData, int32_t length, int32_t capacity) {
-    if (length < 0) ManagedArray_RaiseBadLength("List length", length, 0);
-    if (capacity < length) ManagedArray_RaiseBadLength("List capacity", capacity, length);
-    LabeledArray<T>& array = binding->array;
-    LabeledArray_Init(array, kBindingTempLabel);
-    if (managedData != nullptr) {
-        array.data = static_cast<T*>(managedData);
-        array.count = static_cast<uint64_t>(length);
-        array.capacityWord = static_cast<uint64_t>(capacity) * 2 + 1;
-    }
-    binding->written = 1;
-}
-
-// Written back as BindingArray_FinishB does: nothing for status 0.
-template <class T>
-void BindingArray_FinishAppend(BindingArray<T>* binding) {
-    BindingArray_FinishRecord(&binding->array, binding->written, binding->out);
-}
-
-template <class T>
-void BindingArray_BeginWrite(BindingArray<T>* binding, void* managedData, int32_t length, int32_t capacity) {
-    static_assert(sizeof(T) == 36, "36-byte hits");
-    BindingArray_BeginAppend(binding, managedData, length, capacity);
-}
-template <class T>
-void BindingArray_BeginWrite24(BindingArray<T>* binding, void* managedData, int32_t length, int32_t capacity) {
-    static_assert(sizeof(T) == 24, "24-byte records");
-    BindingArray_BeginAppend(binding, managedData, length, capacity);
-}
-template <class T>
-void BindingArray_EndWrite(BindingArray<T>* binding) {
-    static_assert(sizeof(T) == 36 || sizeof(T) == 24, "36-byte hits or their 24-byte twin");
-    BindingArray_FinishAppend(binding);
-}
 template <class T>
 void BindingArray_Update64(BindingArray<T>* binding, void* managedData, int32_t managedLength,
                            int32_t requiredCount) {
     static_assert(sizeof(T) == 64, "64-byte contact samples");
     BindingArray_Update(binding, managedData, managedLength, requiredCount);
 }
-template <class T>
-void BindingArray_EndWrite64(BindingArray<T>* binding) {
-    static_assert(sizeof(T) == 64, "64-byte contact samples");
-    BindingArray_FinishAppend(binding);
-}
 // The 8-byte form names its native array and out record apart from the binding.
 template <class T>
 void BindingArray_EndWrite8(BindingArray<T>* binding, LabeledArray<T>* native, BindingArrayOut* out) {
     static_assert(sizeof(T) == 8, "8-byte elements");
     BindingArray_FinishRecord(native, binding->written, out);
-}
-template <class T>
-void LabeledArray_Realloc36(LabeledArray<T>* array, uint64_t n) {
-    static_assert(sizeof(T) == 36, "36-byte hits");
-    LabeledArray_SetCapacity(*array, n);
 }
 
 // A managed array of the objects' wrappers (null elements stay null) into

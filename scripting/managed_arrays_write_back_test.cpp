@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "objects/identity/engine_object.h"
+#include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
@@ -132,47 +133,211 @@ struct Hit36 {
 };
 static_assert(sizeof(Hit36) == 36);
 
-// A list's storage bound for appending: appends that fit stay in the
-// managed buffer; more move to owned storage, handed over with status 3;
-// status 0 writes nothing.
-TEST_F(WriteBackTest, AppendedListsGoBackInPlaceOrHandedOver) {
-    Hit36 items[4] = {};
-    items[0].words[0] = 7;
-    BindingArrayOut list{items, 1, 1, 1};
-    BindingArray<Hit36> binding{{}, 0, &list};
-    BindingArray_BeginWrite(&binding, items, 1, 4);
-    EXPECT_TRUE(binding.array.IsBorrowed());
-    Hit36 hit{};
-    hit.words[0] = 8;
-    LabeledArray_PushBack(binding.array, hit);
+// What the engine operation does with the list lent to it.
+enum class Fill {
+    Append,    // append `results - count` records (growing into owned storage past the length)
+    Rebuild,   // build `results` new records in storage of its own
+    Truncate,  // rewrite the first `results` records where they are
+    View,      // point the array at engine storage of `results` records
+};
+
+struct ListCase {
+    const char* name;
+    int32_t length, count;  // the script's list on entry
+    Fill fill;
+    int32_t results;
+    int32_t status;        // expected status after the end routine
+    bool elementsKept;     // elements still the script storage
+    bool freedAtEnd;       // the array owned storage that the end routine freed
+};
+
+// Begin, fill, end over a 36-byte list: the five statuses, where the results
+// lie and who owns them.
+TEST_F(WriteBackTest, ListBufferEndsWithTheStatusOfWhereResultsLie) {
+    const ListCase cases[] = {
+        {"rebuilt in owned storage", 3, 3, Fill::Rebuild, 7, kBindingArrayAdopted, false, false},
+        {"rebuilt, fits again", 3, 3, Fill::Rebuild, 2, kBindingArrayCopied, true, true},
+        {"grown into owned storage", 3, 3, Fill::Append, 7, kBindingArrayAdopted, false, false},
+        {"rewritten in place", 8, 3, Fill::Append, 5, kBindingArrayCopied, true, false},
+        {"count past length, two left", 2, 5, Fill::Truncate, 2, 1, true, true},
+        {"count past length, four left", 2, 5, Fill::Truncate, 4, kBindingArrayAdopted, false, false},
+        {"empty result", 4, 4, Fill::Truncate, 0, kBindingArrayEmpty, true, false},
+        {"empty result from owned", 2, 5, Fill::Truncate, 0, kBindingArrayEmpty, true, true},
+        {"engine storage", 2, 0, Fill::View, 6, kBindingArrayNative, false, false},
+        {"engine storage that fits", 8, 0, Fill::View, 6, kBindingArrayCopied, true, false},
+    };
+    Hit36 engine[6] = {};
+    for (uint32_t i = 0; i < 6; ++i) engine[i].words[0] = 500 + i;
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Hit36> storage(c.length + 1);
+        for (int32_t i = 0; i < c.length; ++i) storage[i].words[0] = 10 + i;
+        storage[c.length].words[0] = 0xFEEDu;  // past the script storage: never written
+        ManagedListBuffer list{storage.data(), c.length, 0, c.count};
+        BindingArray<Hit36> binding{};
+        binding.out = &list;
+        BindingArray_BeginWrite(&binding, list.data, list.length, list.size);
+        list.status = 1;
+        ASSERT_EQ(binding.array.count, static_cast<uint64_t>(c.count));
+        ASSERT_EQ(binding.array.label, 1);
+        if (c.count > c.length) {
+            ASSERT_FALSE(binding.array.IsBorrowed());
+            ASSERT_EQ(binding.array.Capacity(), static_cast<uint64_t>(c.count));
+            for (int32_t i = 0; i < c.length; ++i) ASSERT_EQ(binding.array.data[i].words[0], 10u + i);
+        }
+        const bool ownedBefore = !binding.array.IsBorrowed();
+        if (c.fill == Fill::Append) {
+            for (int32_t i = c.count; i < c.results; ++i) {
+                Hit36 hit{};
+                hit.words[0] = 10 + i;
+                LabeledArray_PushBack(binding.array, hit);
+            }
+        } else if (c.fill == Fill::Rebuild) {
+            binding.array.count = 0;
+            LabeledArray_SetCapacity(binding.array, 8);
+            for (int32_t i = 0; i < c.results; ++i) {
+                Hit36 hit{};
+                hit.words[0] = 10 + i;
+                LabeledArray_PushBack(binding.array, hit);
+            }
+        } else if (c.fill == Fill::Truncate) {
+            binding.array.count = c.results;
+            for (int32_t i = 0; i < c.results; ++i) binding.array.data[i].words[0] = 10 + i;
+        } else {
+            binding.array.data = engine;
+            binding.array.count = c.results;
+            binding.array.capacityWord = 2 * 6 + 1;
+        }
+        void* resultStorage = binding.array.data;
+        const bool ownedAfterFill = !binding.array.IsBorrowed();
+        BindingArray_EndWrite(&binding);
+
+        EXPECT_EQ(list.status, c.status);
+        EXPECT_EQ(list.length, c.results);
+        EXPECT_EQ(list.size, c.results);
+        EXPECT_EQ(storage[c.length].words[0], 0xFEEDu);
+        EXPECT_EQ(list.data == storage.data(), c.elementsKept);
+        const uint32_t first = c.fill == Fill::View ? 500 : 10;
+        const Hit36* seen = static_cast<const Hit36*>(list.data);
+        if (c.status == kBindingArrayAdopted) {
+            auto* holder = static_cast<LabeledBlob*>(list.data);
+            EXPECT_EQ(holder->data, resultStorage);
+            EXPECT_EQ(holder->third, 0u);
+            EXPECT_EQ(holder->label, 1);
+            EXPECT_TRUE(binding.array.IsBorrowed()) << "the holder owns the storage now";
+            EXPECT_EQ(binding.array.data, resultStorage) << "not freed";
+            seen = static_cast<const Hit36*>(holder->data);
+        }
+        if (c.status != kBindingArrayEmpty) {
+            for (int32_t i = 0; i < c.results; ++i) EXPECT_EQ(seen[i].words[0], first + i);
+        }
+        if (c.freedAtEnd) {
+            EXPECT_TRUE(ownedBefore || ownedAfterFill);
+            EXPECT_EQ(binding.array.data, nullptr);
+        }
+        if (c.status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(list.data));
+    }
+}
+
+// A list never bound (status still 0 at the end) keeps every field; storage
+// the begin routine allocated is still released. Negative lengths and counts
+// are refused before anything is allocated.
+TEST_F(WriteBackTest, UnboundAndNegativeListBuffers) {
+    Hit36 items[2] = {};
+    ManagedListBuffer list{items, 2, 0, 5};
+    BindingArray<Hit36> binding{};
+    binding.out = &list;
+    BindingArray_BeginWrite(&binding, list.data, list.length, list.size);
+    ASSERT_FALSE(binding.array.IsBorrowed());
     BindingArray_EndWrite(&binding);
     EXPECT_EQ(list.data, static_cast<void*>(items));
     EXPECT_EQ(list.length, 2);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.size, 5);
+    EXPECT_EQ(binding.array.data, nullptr);
+
+    for (auto [length, count] : {std::pair{-1, 0}, std::pair{2, -1}, std::pair{INT32_MIN, INT32_MIN}}) {
+        BindingArray<Hit36> refused{};
+        EXPECT_THROW(BindingArray_BeginWrite(&refused, items, length, count), ScriptUnwind);
+        EXPECT_EQ(refused.array.data, nullptr);
+        EXPECT_EQ(refused.written, 0);
+    }
+    // Elements null with a length: an empty view, so the results go to owned
+    // storage and are handed over, never copied to null.
+    ManagedListBuffer noElements{nullptr, 4, 0, 0};
+    BindingArray<Hit36> bound{};
+    bound.out = &noElements;
+    BindingArray_BeginWrite(&bound, noElements.data, noElements.length, noElements.size);
+    noElements.status = 1;
+    LabeledArray_PushBack(bound.array, Hit36{});
+    BindingArray_EndWrite(&bound);
+    EXPECT_EQ(noElements.status, kBindingArrayAdopted);
+    LabeledBlob_Release(static_cast<LabeledBlob*>(noElements.data));
+}
+
+struct Record24 {
+    uint32_t words[6];
+};
+
+// The 24- and 64-byte forms are the same routines.
+TEST_F(WriteBackTest, ListForms24And64) {
+    Record24 small[1] = {};
+    ManagedListBuffer list{small, 1, 0, 0};
+    BindingArray<Record24> binding{};
+    binding.out = &list;
+    BindingArray_BeginWrite24(&binding, list.data, list.length, list.size);
+    list.status = 1;
+    LabeledArray_PushBack(binding.array, Record24{{1}});
+    LabeledArray_PushBack(binding.array, Record24{{2}});
+    BindingArray_EndWrite(&binding);
+    ASSERT_EQ(list.status, kBindingArrayAdopted);
     EXPECT_EQ(list.size, 2);
-    EXPECT_EQ(list.status, kBindingArrayCopied);
-    EXPECT_EQ(items[1].words[0], 8u);
+    LabeledBlob_Release(static_cast<LabeledBlob*>(list.data));
 
-    BindingArrayOut full{items, 4, 1, 4};
-    binding.out = &full;
-    BindingArray_BeginWrite(&binding, items, 4, 4);
-    LabeledArray_PushBack(binding.array, hit);
-    BindingArray_EndWrite(&binding);
-    ASSERT_EQ(full.status, kBindingArrayAdopted);
-    EXPECT_EQ(full.size, 5);
-    auto* blob = static_cast<LabeledBlob*>(full.data);
-    EXPECT_EQ(static_cast<const Hit36*>(blob->data)[4].words[0], 8u);
-    LabeledBlob_Release(blob);
+    struct Record64 {
+        uint32_t words[16];
+    };
+    Record64 samples[4] = {};
+    ManagedListBuffer sampleList{samples, 4, 0, 0};
+    BindingArray<Record64> sampleBinding{};
+    sampleBinding.out = &sampleList;
+    BindingArray_Update64(&sampleBinding, sampleList.data, sampleList.length, 0);
+    sampleList.status = 1;
+    LabeledArray_PushBack(sampleBinding.array, Record64{{9}});
+    BindingArray_EndWrite64(&sampleBinding);
+    EXPECT_EQ(sampleList.status, kBindingArrayCopied);
+    EXPECT_EQ(sampleList.size, 1);
+    EXPECT_EQ(samples[0].words[0], 9u);
+}
 
-    BindingArrayOut unbound{items, 4, 0, 4};
-    binding.out = &unbound;
-    BindingArray_BeginWrite(&binding, items, 0, 4);
-    LabeledArray_PushBack(binding.array, hit);
-    BindingArray_EndWrite(&binding);
-    EXPECT_EQ(unbound.length, 4);
-    EXPECT_EQ(unbound.size, 4);
-    EXPECT_EQ(items[0].words[0], 8u) << "appended into the buffer, not written back";
+// Setting the capacity of a borrowed, empty array to 0 gives {null, capacity
+// word 0}; the 24-byte allocation step gives null for 0 elements.
+TEST_F(WriteBackTest, SetCapacityAndAllocateForms) {
+    Hit36 lent[1] = {};
+    LabeledArray<Hit36> view;
+    LabeledArray_Init(view, 1);
+    view.data = lent;
+    view.capacityWord = 1;
+    // Called through a pointer: inlined, the compiler cannot see that the
+    // empty view copies nothing into the null storage.
+    void (*volatile realloc36)(LabeledArray<Hit36>*, uint64_t) = &LabeledArray_Realloc36_2<Hit36>;
+    realloc36(&view, 0);
+    EXPECT_EQ(view.data, nullptr);
+    EXPECT_EQ(view.capacityWord, 0u);
 
-    EXPECT_THROW(BindingArray_BeginWrite(&binding, items, 5, 4), ScriptUnwind);
+    const MemoryLabel allocator = 1;
+    EXPECT_EQ(LabelAllocator_Allocate24<Record24>(&allocator, 0), nullptr);
+    Record24* three = LabelAllocator_Allocate24<Record24>(&allocator, 3);
+    ASSERT_NE(three, nullptr);
+    three[2].words[5] = 1;
+    MemoryLabel_Release(three, allocator, __FILE__, __LINE__);
+
+    LabeledArray<Record24> records;
+    LabeledArray_Init(records, 1);
+    LabeledArray_Realloc24A4_Thunk(&records, 4);
+    EXPECT_EQ(records.Capacity(), 4u);
+    EXPECT_FALSE(records.IsBorrowed());
+    LabeledArray_FreeAndReset(records);
 }
 
 TEST_F(WriteBackTest, RandomCountsNeverWritePastTheRecord) {

@@ -35,7 +35,7 @@ int32_t PointsToList(const T* points, uint64_t count, ScriptListRecord* list) {
     if (n != 0) std::memcpy(static_cast<void*>(binding.array.data), points, n * sizeof(T));
     list->status = 1;
     const auto written = static_cast<int32_t>(binding.array.count);
-    BindingArray_FinishAppend(&binding);
+    BindingArray_FinishRecord(&binding.array, binding.written, binding.out);
     return written;
 }
 // A script's points seen without copying: the list's or array's elements.

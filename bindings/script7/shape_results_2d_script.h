@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_runtime_api.h"
 
@@ -29,19 +30,21 @@ int32_t ManagedList_FillWithObjects(ScriptObject* list, ScriptClass* elementClas
 // the native list is freed.
 ScriptObject** ShapeObjects_NewArray(ScriptObject** slot, LabeledArray<ShapeComponent2D*>* shapes);
 
-// The list's storage lent as an empty native array of hits (36-byte records
-// or their 24-byte twin) that call appends to; the list is written back with
-// the write-back statuses. Returns what call answers.
+// The list's storage lent to call as a fresh native array of hits (36-byte
+// records or their 24-byte twin), emptied before call appends to it; the
+// list is written back with the write-back statuses. Returns what call
+// answers.
 template <class T, class Call>
-int32_t HitList_Write(ScriptListRecord* list, Call&& call) {
+int32_t HitList_Write(ManagedListBuffer* list, Call&& call) {
     BindingArray<T> binding{};
     binding.out = list;
     if constexpr (sizeof(T) == 36) {
-        BindingArray_BeginWrite(&binding, list->data, 0, list->length);
+        BindingArray_BeginWrite(&binding, list->data, list->length, list->size);
     } else {
-        BindingArray_BeginWrite24(&binding, list->data, 0, list->length);
+        BindingArray_BeginWrite24(&binding, list->data, list->length, list->size);
     }
     list->status = 1;
+    binding.array.count = 0;
     const int32_t result = call(&binding.array);
     BindingArray_EndWrite(&binding);
     return result;

@@ -1477,6 +1477,8 @@ struct DeviceRecordEntry {
     DeviceRecord call;
 };
 
+// The call's name ("CreateTexture").
+const char* DeviceRecord_Name(const DeviceRecord& record);
 // "CreateTexture width=4 height=4 ... result=texture{0,1}": one line, no newline.
 std::string DeviceRecord_Describe(const DeviceRecord& record);
 

@@ -110,6 +110,21 @@ void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
     ReportError(message);
 }
 
+void RecordingGraphicsDevice::ClearRecords() { records_.clear(); }
+
+#define ORRERY_DC_APPEND_Own(name)                                                \
+    void RecordingGraphicsDevice::Append(device_call::name&& record) {            \
+        records_.push_back({frame_, DeviceRecord(std::move(record))});             \
+    }
+#define ORRERY_DC_APPEND_Plain(name) ORRERY_DC_APPEND_Own(name)
+#define ORRERY_DC_APPEND_Answer(name)
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_APPEND_##kind(name)
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+#undef ORRERY_DC_APPEND_Own
+#undef ORRERY_DC_APPEND_Plain
+#undef ORRERY_DC_APPEND_Answer
+
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
                                             uint32_t generation) {
     FileInvalid(std::string(call) + ": invalid " + DeviceResourceKind_Name(kind) + " handle {index " +
@@ -1320,6 +1335,10 @@ void Append(std::string& out, const DeviceSamplerDesc& s) {
 }
 
 }  // namespace
+
+const char* DeviceRecord_Name(const DeviceRecord& record) {
+    return std::visit([](const auto& r) { return std::decay_t<decltype(r)>::kName; }, record);
+}
 
 std::string DeviceRecord_Describe(const DeviceRecord& record) {
     return std::visit(

@@ -91,6 +91,9 @@ private:
 class RecordingGraphicsDevice : public GraphicsDevice {
 public:
     explicit RecordingGraphicsDevice(const RecordingDeviceConfig& configuration = {});
+    // Out of line, with the record storage's other special members: the record
+    // type has one alternative per call, and every file that made a device
+    // would otherwise compile its copy, move and destruction again.
     ~RecordingGraphicsDevice() override;
 
     // Changes of what the device answers from the next call on.
@@ -111,7 +114,7 @@ public:
     // The calls kept (the configuration's keptFrames), in order.
     const std::vector<DeviceRecordEntry>& Records() const { return records_; }
     // Forgets the calls recorded so far.
-    void ClearRecords() { records_.clear(); }
+    void ClearRecords();
     // Records of one kind, in order (of one frame when frame >= 0).
     template <class R>
     std::vector<R> Calls(int64_t frame = -1) const {
@@ -216,11 +219,22 @@ protected:
     void Push(R record, bool tookEffect = true) {
         constexpr DeviceCallOrder order = kDeviceCallOrder<R>;
         if (checksOrder_) CheckOrder(R::kName, order);
-        records_.push_back({frame_, DeviceRecord(std::move(record))});
+        Append(std::move(record));
         order_ = uint8_t(order_ & ~order.closes);
         if (tookEffect) order_ = uint8_t(order_ | order.opens);
     }
     std::vector<DeviceRecordEntry> records_;
+    // Stores one record of the current frame (one overload per recorded call,
+    // defined beside the record storage).
+#define ORRERY_DC_APPEND_Own(name) void Append(device_call::name&& record);
+#define ORRERY_DC_APPEND_Plain(name) void Append(device_call::name&& record);
+#define ORRERY_DC_APPEND_Answer(name)
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_APPEND_##kind(name)
+#include "gfx/device/device_calls.inl"
+#undef ORRERY_DEVICE_CALL
+#undef ORRERY_DC_APPEND_Own
+#undef ORRERY_DC_APPEND_Plain
+#undef ORRERY_DC_APPEND_Answer
     void CheckOrder(const char* call, DeviceCallOrder order);
     // Counts an invalid call and logs its message (an expected one inside a
     // capture of its own).

@@ -58,8 +58,7 @@ inline std::vector<std::string> CallNames(const RecordingGraphicsDevice& device,
     std::vector<std::string> names;
     for (const DeviceRecordEntry& e : device.Records())
         if (frame < 0 || e.frame == uint64_t(frame))
-            names.push_back(std::visit(
-                [](const auto& r) { return std::string(std::decay_t<decltype(r)>::kName); }, e.call));
+            names.push_back(DeviceRecord_Name(e.call));
     return names;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/threading/instance_id_lock.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_ref.h"
 #include "objects/identity/loader_queries.h"
 #include "services/logging/log_report.h"
 
@@ -92,5 +93,7 @@ EngineObject* Object_FindByIdLocked(int32_t id) {
 }
 
 EngineObject* InstanceIdMap_Lookup(const int32_t* id) { return *id == 0 ? nullptr : FindInMap(*id); }
+
+EngineObject* FindObjectByInstanceId(const InstanceIdRef* ref) { return InstanceIdMap_Lookup(&ref->instanceId); }
 
 }  // namespace orrery

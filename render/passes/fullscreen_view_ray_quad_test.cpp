@@ -34,16 +34,11 @@ ViewRayCamera PerspectiveCamera() {
 std::vector<std::string> DrawSequence(const RecordingGraphicsDevice& device) {
     std::vector<std::string> kinds;
     for (const DeviceRecordEntry& entry : device.Records()) {
-        std::visit(
-            [&](const auto& r) {
-                using R = std::decay_t<decltype(r)>;
-                if constexpr (std::is_same_v<R, device_call::ImmBegin> ||
-                              std::is_same_v<R, device_call::ImmEnd>)
-                    kinds.push_back(R::kName);
-                if constexpr (std::is_same_v<R, device_call::SetStereoEye>)
-                    kinds.push_back("eye " + std::to_string(r.eye));
-            },
-            entry.call);
+        if (std::holds_alternative<device_call::ImmBegin>(entry.call) ||
+            std::holds_alternative<device_call::ImmEnd>(entry.call))
+            kinds.push_back(DeviceRecord_Name(entry.call));
+        if (const auto* eye = std::get_if<device_call::SetStereoEye>(&entry.call))
+            kinds.push_back("eye " + std::to_string(eye->eye));
     }
     return kinds;
 }
