@@ -31,8 +31,15 @@ function(_orrery_add_test_binary target label)
   set(sources ${ARGN})
   add_executable(${target} ${sources})
   _orrery_apply_common(${target})
+  # The platform layer sits below the log sink and keeps gtest's own main;
+  # every other binary fails a test that ends with an undeclared error report.
+  if(_ORRERY_MODULE_NAME STREQUAL "platform")
+    set(test_main GTest::gtest_main)
+  else()
+    set(test_main orrery_test_main)
+  endif()
   target_link_libraries(${target} PRIVATE ${_ORRERY_MODULE_TARGET} ${_ORRERY_TEST_LIBS}
-                        GTest::gmock GTest::gtest_main Threads::Threads)
+                        GTest::gmock ${test_main} Threads::Threads)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Fixture files are found through ORRERY_TEST_SOURCE_DIR, the module's
   # source folder. A variable, not a compile definition: an absolute path on

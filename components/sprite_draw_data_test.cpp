@@ -187,9 +187,12 @@ TEST_F(SpriteDrawDataTest, UploadMakesOneVertexBufferPerStreamAndAnIndexBufferOn
     SpriteDrawData_Upload(&d);  // clean: nothing
     ExpectCallCount<device_call::CreateBuffer>(own, 3);
 
+    // The buffers go back to the device that made them.
+    SpriteDrawData_ResetBuffers(&d);
+    ExpectCallCount<device_call::DestroyBuffer>(own, 3);
+
     // Without indices, without a thread device: the global one, no index buffer.
     SetThreadGraphicsDevice(previousOwn);
-    SpriteDrawData_ResetBuffers(&d);  // on the global device: nothing of its own to destroy
     d.meshBlock->indexBuffer.bytes.count = 0;
     SpriteDrawData_Upload(&d);
     ExpectCallCount<device_call::CreateBuffer>(global, 2);

@@ -79,7 +79,7 @@ TEST_F(ReadbackRequestListTest, RequestCompletesOnceThenGoesStale) {
     EXPECT_EQ(list.pending.next, &handle.node->links);
     EXPECT_TRUE(calls.order.empty());
 
-    device.config.readbacksFinished = true;
+    device.SetReadbacksFinished(true);
     ReadbackRequestList_UpdateList(&list);
     EXPECT_EQ(list.done.next, &handle.node->links);
     EXPECT_EQ(calls.order, (std::vector<std::string>{"complete 5", "release 5"}));
@@ -133,7 +133,7 @@ TEST_F(ReadbackRequestListTest, DirectCompletionAndRecycleCallEachCallbackOnce) 
     handle.node->onRelease = &OnRelease;
     handle.node->userWord = 1;
     ReadbackRequest_Complete(handle.node);
-    device.config.readbacksFinished = true;
+    device.SetReadbacksFinished(true);
     ReadbackRequestList_UpdateList(&list);
     EXPECT_EQ(calls.order, (std::vector<std::string>{"complete 1", "release 1"}));
 

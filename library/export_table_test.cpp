@@ -52,13 +52,20 @@ TEST_F(ExportTableTest, InitialiseRunsOnceAndShutdownUndoesIt) {
 TEST_F(ExportTableTest, FindsRegisteredEntryPointsUntilShutdown) {
     ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     const size_t atStartup = EntryPoints_Count();
-    EXPECT_EQ(table->findEntryPoint("Probe::Call"), nullptr);
+    {
+        LogCapture log;  // a name nothing registered is reported
+        EXPECT_EQ(table->findEntryPoint("Probe::Call"), nullptr);
+        EXPECT_TRUE(log.Contains("Unable to find the native function 'Probe::Call'"));
+    }
     ASSERT_TRUE(EntryPoints_Register("Probe::Call", reinterpret_cast<void*>(&Probe)));
     EXPECT_EQ(table->findEntryPoint("Probe::Call"), reinterpret_cast<void*>(&Probe));
     EXPECT_NE(Describe().find("entry points: " + std::to_string(atStartup + 1) + "\n"), std::string::npos);
 
     table->shutdown();
-    EXPECT_EQ(table->findEntryPoint("Probe::Call"), nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(table->findEntryPoint("Probe::Call"), nullptr);
+    }
     EXPECT_EQ(EntryPoints_Count(), 0u);
 }
 

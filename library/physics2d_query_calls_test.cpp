@@ -33,6 +33,7 @@
 #include "physics2d/surface_material_2d.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -419,6 +420,7 @@ TEST_F(Physics2DQueryCallsTest, RandomShapeListsAndPathsNeverStoreNonFinitePoint
                 return static_cast<float>(pick(-4, 4));
         }
     };
+    LogCapture log;  // path indices out of range are reported, as they should be
     for (int round = 0; round < 300; ++round) {
         const int shapeCount = pick(-1, 4);
         const int pointCount = pick(-1, 6);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/tls_test_peer.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -182,6 +183,7 @@ TEST(TlsSession, SettingsThatCannotVerifyOrDoNotParseAreRefused) {
         {"key that does not parse", badKey, kTlsRoleServer},
         {"server without certificate", noCertificate, kTlsRoleServer},
     };
+    LogCapture log;  // each refusal may say why
     for (const auto& c : cases)
         EXPECT_EQ(nullptr, SecureEndpoint_Create(c.settings, c.role, MemoryPipe_Transport(&pipe, 0))) << c.what;
     EXPECT_EQ(nullptr, SecureEndpoint_Create(tls_test::ClientSettings(certificates.caPem), kTlsRoleClient, {}));

@@ -14,6 +14,7 @@
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_errors.h"
 #include "render/camera/camera_list.h"
+#include "services/logging/log_report.h"
 #include "services/settings/global_record.h"
 
 namespace orrery {
@@ -132,7 +133,11 @@ TEST_F(FormatEntryPointsTest, HookObjectActivationAppendsOneCallback) {
     DeviceHookObject_GetName(&a, &out);
     EXPECT_EQ(std::u16string(out.data, out.length), u"Renamed");
     MemoryLabel_Release(const_cast<char16_t*>(out.data), 1, __FILE__, __LINE__);
-    EXPECT_FALSE(DeviceHookObject_QueryProvider(&a, &name));  // no provider: logged, false
+    {
+        LogCapture log;
+        EXPECT_FALSE(DeviceHookObject_QueryProvider(&a, &name));  // no provider: logged, false
+        EXPECT_TRUE(log.Contains("No device hook provider is registered."));
+    }
     ShortString_Destroy(a.name);
     ShortString_Destroy(b.name);
     ShortString_Destroy(listName);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "services/memory/temp_allocator.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -34,8 +35,10 @@ TEST(OperatorNewTest, AllocatesUnderLabel12AndSizeZeroGivesFourBytes) {
     auto* wide = new Wide;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(wide) % 128, 0u);
     delete wide;
+    LogCapture log;  // each refused size is also reported
     EXPECT_THROW((void)::operator new(hugeSize), std::bad_alloc);
     EXPECT_EQ(::operator new(hugeSize, std::nothrow), nullptr);
+    EXPECT_EQ(log.Count(), 2u);
 }
 
 TEST(StdAllocateTest, LargeBlocksAreOverAlignedWithTheAllocatorAddressBelow) {
@@ -54,6 +57,7 @@ TEST(StdAllocateTest, LargeBlocksAreOverAlignedWithTheAllocatorAddressBelow) {
         std::memset(block, 3, size);
         StdDeallocate(block, size);
     }
+    LogCapture log;  // the size that overflows is also reported
     EXPECT_THROW(StdAllocate(SIZE_MAX - 20), std::bad_array_new_length);
     EXPECT_THROW(StdAllocate(SIZE_MAX - 0x100), std::bad_alloc);
 }

@@ -69,7 +69,7 @@ TEST_F(DeviceBufferCreate, QuadTargetBecomesSharedQuadIndicesWithoutNativeQuads)
     const auto* indices = reinterpret_cast<const uint16_t*>(quads->indexBuffer.bytes.data);
     EXPECT_EQ(indices[6 * 249 + 5], 4 * 249 + 3);
 
-    device.config.capabilities.capabilityBits = 1u << 5;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.capabilityBits = 1u << 5; });
     ASSERT_FALSE(DeviceBuffer_Create(kDeviceBufferTargetQuads, 1000, 0).IsNull());
     EXPECT_EQ(ExpectLastCall<device_call::CreateBuffer>(device).size, 1000u);
 }
@@ -84,7 +84,7 @@ TEST_F(DeviceBufferCreate, RefusalsLogAndAnswerNull) {
     for (const Case& c : {Case{0, 64, 2, 0, "usage mode"}, Case{2, 65540 * 4 / 4 * 4, 0, 1, "65536"},
                           Case{2, 3, 0, 1, nullptr}}) {
         SCOPED_TRACE(c.size);
-        device.config.capabilities.featureBits = c.featureBits;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.featureBits = c.featureBits; });
         LogCapture log;
         EXPECT_TRUE(DeviceBuffer_Create(c.target, c.size, c.usage).IsNull());
         EXPECT_EQ(log.Count(), c.fragment != nullptr ? 1u : 0u);
@@ -92,7 +92,7 @@ TEST_F(DeviceBufferCreate, RefusalsLogAndAnswerNull) {
             EXPECT_TRUE(log.Contains(c.fragment));
         }
     }
-    device.config.capabilities.featureBits = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.featureBits = 1; });
     EXPECT_FALSE(DeviceBuffer_Create(0, 64, 2).IsNull());
 }
 
@@ -141,7 +141,7 @@ TEST_F(DeviceBufferCreate, VertexStreamsWithoutChannelsArePlainBuffersAndUsageIs
     ExpectCallCount<device_call::CreateVertexStreams>(device, 0);
     ExpectCallCount<device_call::CreateBuffer>(device, 2);
 
-    device.config.capabilities.featureBits = 0;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.featureBits = 0; });
     for (uint32_t mask : {0u, 0x11u}) {
         SCOPED_TRACE(mask);
         LogCapture log;
@@ -150,7 +150,7 @@ TEST_F(DeviceBufferCreate, VertexStreamsWithoutChannelsArePlainBuffersAndUsageIs
         EXPECT_EQ(log.Count(), 2u);
         EXPECT_TRUE(log.Contains("usage mode"));
     }
-    device.config.capabilities.featureBits = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.featureBits = 1; });
     LogCapture log;
     EXPECT_TRUE(VertexStream_CreateSized(0x1, 0, 0, 0, 0).IsNull());
     EXPECT_TRUE(log.Contains("empty"));

@@ -35,6 +35,7 @@ struct DrawFixture : ::testing::Test {
     VertexLayoutSet vertexData;
     DrawSource source;
     DrawFixture() {
+        device.BeginFrame();  // the engine draws meshes within a frame
         mesh.subMeshes = subs;
         mesh.subMeshCount = 3;
         vertexData.channelMask = 0x0011;  // position and tex coord 0
@@ -61,7 +62,7 @@ TEST_F(SubMeshDraw, PicksTheSubMeshAndItsAlternativeRangeByCapability) {
     for (const Case& c :
          {Case{0, 0, 0, 6, 0}, Case{9, 0, 40, 3, 0}, Case{1, 0, 100, 7, 0}, Case{1, 1u << 4, 12, 9, 2}}) {
         SCOPED_TRACE(c.index);
-        device.config.capabilities.capabilityBits = c.capabilityBits;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.capabilityBits = c.capabilityBits; });
         DeviceStreamSet set;
         DrawRange range;
         ASSERT_TRUE(Build(0x1, c.index, &set, &range));

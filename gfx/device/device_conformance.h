@@ -96,8 +96,14 @@ inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
     const BufferHandle b = d.CreateBuffer(64, 0);
     ORRERY_CHECK(!b.IsNull());
     ORRERY_CHECK(d.UpdateBuffer(b, 8, texels.data(), 16));
-    ORRERY_CHECK(!d.UpdateBuffer(b, 60, texels.data(), 16));  // would leave the buffer
+    {
+        LogCapture log;
+        ORRERY_CHECK(!d.UpdateBuffer(b, 60, texels.data(), 16));  // would leave the buffer
+        ORRERY_CHECK(log.Count() == 1);
+    }
+    d.BeginFrame();
     ORRERY_CHECK(d.Draw({b, {}, 0, 0, 3, 1}));
+    d.EndFrame();
     RenderTextureDesc desc;
     desc.width = desc.height = 8;
     uint32_t granted = 0;
@@ -392,6 +398,7 @@ inline ::testing::AssertionResult CheckFrameEndRecycling(GraphicsDevice& d) {
     const BufferHandle sameB = d.CreateBuffer(8, 0);
     ORRERY_CHECK(same.index != old.index);
     ORRERY_CHECK(sameB.index != oldB.index);
+    LogCapture log;  // the old handle's uses are refused, and reported
     ORRERY_CHECK(!d.SetTextureSamplerState(old, DeviceSamplerDesc{}));
     d.EndFrame();
     std::vector<TextureHandle> later;
@@ -405,6 +412,7 @@ inline ::testing::AssertionResult CheckFrameEndRecycling(GraphicsDevice& d) {
     }
     ORRERY_CHECK(!d.SetTextureSamplerState(old, DeviceSamplerDesc{}));
     ORRERY_CHECK(!d.DestroyTexture(old));
+    ORRERY_CHECK(log.Count() == 3);
     for (const TextureHandle t : later) ORRERY_CHECK(d.DestroyTexture(t));
     ORRERY_CHECK(d.DestroyTexture(same));
     ORRERY_CHECK(d.DestroyBuffer(sameB));
@@ -562,8 +570,14 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     d.ClearSlice(1, color, 1, 0, 1.0f, 0);
     d.EndStereoPass();
     d.BeforePassSetup();
-    d.SetShaderProperties(nullptr, 0);
+    {
+        LogCapture log;  // no sheet: refused, and reported
+        d.SetShaderProperties(nullptr, 0);
+        ORRERY_CHECK(log.Count() == 1);
+    }
+    d.BeginFrame();
     d.DrawDynamicQuad(0);
+    d.EndFrame();
     d.SetBuiltinTexture(23, 5, 2);
     d.ResolveSurface(*d.GetDefaultColorSurface(), 4);
     d.ImmBegin(2, 1);
@@ -571,7 +585,11 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     d.ImmTexCoord3(0, 0, 0, 0);
     d.ImmVertex3(1, 1, 0);
     ORRERY_CHECK(d.ImmEnd());
-    ORRERY_CHECK(!d.ImmEnd());  // nothing begun
+    {
+        LogCapture log;  // out of order: reported too
+        ORRERY_CHECK(!d.ImmEnd());  // nothing begun
+        ORRERY_CHECK(log.Count() == 1);
+    }
     // One render pass at a time, never one without attachments.
     DeviceAttachmentRecord attachment;
     attachment.surface = d.GetDefaultColorSurface();
@@ -582,7 +600,11 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     pass.attachments = &attachment;
     pass.attachmentCount = 1;
     ORRERY_CHECK(d.BeginRenderPass(pass) && d.IsRenderPassActive());
-    ORRERY_CHECK(!d.BeginRenderPass(pass));
+    {
+        LogCapture log;  // out of order: reported too
+        ORRERY_CHECK(!d.BeginRenderPass(pass));
+        ORRERY_CHECK(log.Count() == 1);
+    }
     d.EndRenderPass();
     ORRERY_CHECK(!d.IsRenderPassActive());
     return ::testing::AssertionSuccess();
@@ -593,6 +615,7 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
 // objects and per-draw data (null too) come before draws without refusing
 // them.
 inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
+    d.BeginFrame();  // the draws among the calls belong in a frame
     const BufferHandle vb = d.CreateBuffer(96, 0);
     const BufferHandle ib = d.CreateBuffer(12, 0);
     DrawRange ranges[2];
@@ -609,7 +632,11 @@ inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     ORRERY_CHECK(d.CreateStencilState(stencilA) != 0);
     ORRERY_CHECK(d.CreateStencilState(stencilA) == d.CreateStencilState(stencilA));
     ORRERY_CHECK(d.CreateStencilState(stencilA) != d.CreateStencilState(stencilB));
-    d.SetDrawRecordData(nullptr);
+    {
+        LogCapture log;  // no data: refused, and reported
+        d.SetDrawRecordData(nullptr);
+        ORRERY_CHECK(log.Count() == 1);
+    }
     d.SetDrawRecordData(perDraw);
     ORRERY_CHECK(d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 2, 1));
     ORRERY_CHECK(d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
@@ -633,6 +660,7 @@ inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     ORRERY_CHECK(d.DrawStreamsIndirect(streams, args, 16, false, 1));
     ORRERY_CHECK(!d.DrawStreamsIndirect(streams, args, ~uint64_t(0) - 4, false, 1));
     ORRERY_CHECK(d.DestroyBuffer(args));
+    LogCapture log;  // from here on each refusal is also reported
     ORRERY_CHECK(!d.DrawStreamsIndirect(streams, args, 0, false, 1));
     // Vertex stream buffers need a size.
     streams.count = 1;
@@ -647,6 +675,8 @@ inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 1, 1));
     ORRERY_CHECK(d.DestroyBuffer(vb));
     ORRERY_CHECK(!d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
+    ORRERY_CHECK(log.Count() == 4);
+    d.EndFrame();
     return ::testing::AssertionSuccess();
 }
 
@@ -718,6 +748,7 @@ inline ::testing::AssertionResult CheckCurrentSurfaces(GraphicsDevice& d) {
 // ranges of it draw while they stay inside it, and a request past what the
 // device can take is refused without an open geometry left behind.
 inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
+    d.BeginFrame();  // the draws among the calls belong in a frame
     const uint32_t format = d.GetVertexFormat(0x142, 0x3, 0x4, 2);
     ORRERY_CHECK(format != 0);
     void* vertices = nullptr;
@@ -739,6 +770,7 @@ inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
     ORRERY_CHECK(!d.BeginDynamicGeometry(format, 0xFFFFFFFFu, 0xFFFFu, 2, 6, &vertices, &indices));
     ORRERY_CHECK(d.BeginDynamicGeometry(format, 1, 12, 2, 0, &vertices, &indices));
     d.EndDynamicGeometry(1, 0);
+    d.EndFrame();
     return ::testing::AssertionSuccess();
 }
 
@@ -746,6 +778,7 @@ inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
 // keyword word are refused, and a submission is drawn only when its items
 // and row counts are in range and add up to the record's count.
 inline ::testing::AssertionResult CheckInstancedSubmissions(GraphicsDevice& d) {
+    d.BeginFrame();  // the draws among the calls belong in a frame
     PropertySheet sheet(1);
     d.SetMaterialPropertySheet(sheet);
     ORRERY_CHECK(d.EnableGlobalKeyword(0) && d.EnableGlobalKeyword(63));
@@ -781,6 +814,7 @@ inline ::testing::AssertionResult CheckInstancedSubmissions(GraphicsDevice& d) {
     SharedVertexData_Release(mesh);
     ORRERY_CHECK(accepted);
     ORRERY_CHECK(!rowsDoNotAddUp && !noItems && !tooManyItems && !tooManyRows && !noMesh);
+    d.EndFrame();
     return ::testing::AssertionSuccess();
 }
 

@@ -89,11 +89,26 @@ void ReportError(const std::string& message) { LogReport_Simple(message.c_str(),
 }  // namespace
 
 RecordingGraphicsDevice::RecordingGraphicsDevice(const RecordingDeviceConfig& configuration)
-    : config(configuration) {
+    : config_(configuration) {
     GlobalConstantBlock_Init(&globalConstants_);
 }
 
-RecordingGraphicsDevice::~RecordingGraphicsDevice() = default;
+RecordingGraphicsDevice::~RecordingGraphicsDevice() {
+    if (expectedInvalidCalls_ != 0)
+        ReportError("ExpectInvalidCalls: " + std::to_string(expectedInvalidCalls_) +
+                    " expected invalid call(s) did not happen");
+}
+
+void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
+    ++invalidCalls_;
+    if (expectedInvalidCalls_ == 0) {
+        ReportError(message);
+        return;
+    }
+    --expectedInvalidCalls_;
+    LogCapture declared;
+    ReportError(message);
+}
 
 void RecordingGraphicsDevice::ClearRecords() { records_.clear(); }
 
@@ -112,15 +127,13 @@ void RecordingGraphicsDevice::ClearRecords() { records_.clear(); }
 
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
                                             uint32_t generation) {
-    ++invalidCalls_;
-    ReportError(std::string(call) + ": invalid " + DeviceResourceKind_Name(kind) + " handle {index " +
+    FileInvalid(std::string(call) + ": invalid " + DeviceResourceKind_Name(kind) + " handle {index " +
                 std::to_string(index) + ", generation " + std::to_string(generation) + "}");
     return false;
 }
 
 void RecordingGraphicsDevice::ReportMissingArgument(const char* call, const char* argument) {
-    ++invalidCalls_;
-    ReportError(std::string(call) + ": null " + argument);
+    FileInvalid(std::string(call) + ": null " + argument);
 }
 
 void RecordingGraphicsDevice::CheckOrder(const char* call, DeviceCallOrder order) {
@@ -128,12 +141,11 @@ void RecordingGraphicsDevice::CheckOrder(const char* call, DeviceCallOrder order
     const uint8_t missing = uint8_t(order.needs & ~state);
     const uint8_t present = uint8_t(order.forbids & state);
     if (missing == 0 && present == 0) return;
-    ++invalidCalls_;
     // The lowest state at fault names the message: one error per call.
     if (missing != 0 && (present == 0 || (missing & -missing) < (present & -present)))
-        ReportError(std::string(call) + ": called outside " + DeviceOrderState_Name(uint8_t(missing & -missing)));
+        FileInvalid(std::string(call) + ": called outside " + DeviceOrderState_Name(uint8_t(missing & -missing)));
     else
-        ReportError(std::string(call) + ": called while " + DeviceOrderState_Name(uint8_t(present & -present)) +
+        FileInvalid(std::string(call) + ": called while " + DeviceOrderState_Name(uint8_t(present & -present)) +
                     " is open");
 }
 
@@ -167,27 +179,27 @@ uint32_t RecordingGraphicsDevice::LiveResourceCount(DeviceResourceKind kind) con
 
 // --- What the device is, frames.
 
-DeviceCapabilities RecordingGraphicsDevice::Record_GetCapabilities() { return config.capabilities; }
+DeviceCapabilities RecordingGraphicsDevice::Record_GetCapabilities() { return config_.capabilities; }
 
 void RecordingGraphicsDevice::Record_SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
     Push(device_call::SetBuiltinCameraConstants{constants});
 }
 
-uint32_t RecordingGraphicsDevice::Record_CapabilityBits() { return config.capabilities.capabilityBits; }
+uint32_t RecordingGraphicsDevice::Record_CapabilityBits() { return config_.capabilities.capabilityBits; }
 
 DeviceRect RecordingGraphicsDevice::Record_GetEyeRect(int32_t eye) {
     Push(device_call::GetEyeRect{eye});
-    return config.eyeRects[eye == 1 ? 1 : 0];
+    return config_.eyeRects[eye == 1 ? 1 : 0];
 }
 
 bool RecordingGraphicsDevice::Record_WantsSecondStereoValue() {
-    Push(device_call::WantsSecondStereoValue{config.secondStereoValue});
-    return config.secondStereoValue;
+    Push(device_call::WantsSecondStereoValue{config_.secondStereoValue});
+    return config_.secondStereoValue;
 }
 
 bool RecordingGraphicsDevice::Record_IsReadyToRender() {
-    Push(device_call::IsReadyToRender{config.readyToRender});
-    return config.readyToRender;
+    Push(device_call::IsReadyToRender{config_.readyToRender});
+    return config_.readyToRender;
 }
 
 void RecordingGraphicsDevice::Record_BeginFrame() {
@@ -203,8 +215,8 @@ void RecordingGraphicsDevice::Record_EndFrame() {
     for (const auto& [callback, context] : callbacks) callback(context, kDeviceFramePhaseEnd);
     ++frame_;
     // Records of frames older than the last kept finished ones are dropped.
-    if (config.keptFrames != 0) {
-        const uint64_t oldest = frame_ > config.keptFrames ? frame_ - config.keptFrames : 0;
+    if (config_.keptFrames != 0) {
+        const uint64_t oldest = frame_ > config_.keptFrames ? frame_ - config_.keptFrames : 0;
         size_t drop = 0;
         while (drop < records_.size() && records_[drop].frame < oldest) ++drop;
         records_.erase(records_.begin(), records_.begin() + ptrdiff_t(drop));
@@ -233,7 +245,7 @@ void RecordingGraphicsDevice::Record_WaitIdle() {
 // --- Constants and per-draw state.
 
 void RecordingGraphicsDevice::Record_AdjustProjection(float* matrix) {
-    const DeviceCapabilities& c = config.capabilities;
+    const DeviceCapabilities& c = config_.capabilities;
     Push(device_call::AdjustProjection{c.reversedDepth, c.clipDepthZeroToW});
     Matrix4x4_AdjustProjection(matrix, c.reversedDepth, c.clipDepthZeroToW);
 }
@@ -393,7 +405,7 @@ void RecordingGraphicsDevice::Record_ImmediateEnd() {
 bool RecordingGraphicsDevice::Record_BoundsCanCast(const float bounds[6]) {
     device_call::BoundsCanCast r;
     std::memcpy(r.bounds, bounds, sizeof(r.bounds));
-    r.answer = config.boundsCanCast;
+    r.answer = config_.boundsCanCast;
     Push(r);
     return r.answer;
 }
@@ -426,7 +438,7 @@ bool RecordingGraphicsDevice::Record_DrawDynamicRanges(uint32_t format, const Dr
 
 bool RecordingGraphicsDevice::Record_ValidateTextureDesc(const DeviceTextureDesc& desc, char* message,
                                                   uint32_t size) {
-    const int32_t limit = config.capabilities.maxTextureSize;
+    const int32_t limit = config_.capabilities.maxTextureSize;
     const char* reason = nullptr;
     if (desc.width <= 0 || desc.height <= 0 || desc.depth <= 0 || desc.slices <= 0)
         reason = "extents must be positive";
@@ -445,8 +457,8 @@ bool RecordingGraphicsDevice::Record_ValidateTextureDesc(const DeviceTextureDesc
 }
 
 TextureHandle RecordingGraphicsDevice::Record_CreateTexture(const DeviceTextureDesc& desc) {
-    if (config.refuseTextureCreations > 0) {
-        --config.refuseTextureCreations;
+    if (config_.refuseTextureCreations > 0) {
+        --config_.refuseTextureCreations;
         Push(device_call::CreateTexture{desc, TextureHandle{}});
         return TextureHandle{};
     }
@@ -570,8 +582,8 @@ RenderSurfaceHandle RecordingGraphicsDevice::Record_CreateRenderSurface(const Re
                                                                  uint32_t* grantedFormat) {
     Surface s;
     s.desc = desc;
-    s.format = config.grantedRenderTextureFormat >= 0 ? uint32_t(config.grantedRenderTextureFormat)
-                                                      : desc.colorFormat;
+    s.format = config_.grantedRenderTextureFormat >= 0 ? uint32_t(config_.grantedRenderTextureFormat)
+                                                       : desc.colorFormat;
     const RenderSurfaceHandle result = surfaces_.Add(s);
     if (grantedFormat != nullptr) *grantedFormat = s.format;
     Push(device_call::CreateRenderSurface{desc, s.format, result});
@@ -654,15 +666,15 @@ const DeviceSurfaceRecord* RecordingGraphicsDevice::Record_GetDepthTarget() { re
 
 DeviceSurfaceRecord* RecordingGraphicsDevice::Record_GetDefaultColorSurface() {
     defaultColor_.isDisplaySurface = 1;
-    defaultColor_.width = defaultColor_.liveWidth = config.displayWidth;
-    defaultColor_.height = defaultColor_.liveHeight = config.displayHeight;
+    defaultColor_.width = defaultColor_.liveWidth = config_.displayWidth;
+    defaultColor_.height = defaultColor_.liveHeight = config_.displayHeight;
     return &defaultColor_;
 }
 
 DeviceSurfaceRecord* RecordingGraphicsDevice::Record_GetDefaultDepthSurface() {
     defaultDepth_.isDisplaySurface = 1;
-    defaultDepth_.width = defaultDepth_.liveWidth = config.displayWidth;
-    defaultDepth_.height = defaultDepth_.liveHeight = config.displayHeight;
+    defaultDepth_.width = defaultDepth_.liveWidth = config_.displayWidth;
+    defaultDepth_.height = defaultDepth_.liveHeight = config_.displayHeight;
     return &defaultDepth_;
 }
 
@@ -681,8 +693,8 @@ bool RecordingGraphicsDevice::Record_CreateStencilView(uint32_t textureId, const
     device_call::CreateStencilView r{textureId, depth.nativeHandle, stencilFormat, false};
     const uint32_t format = static_cast<uint32_t>(stencilFormat);
     const bool live = textures_.Find(depth.nativeHandle) != nullptr;
-    r.created = live && format != 0 && format < config.capabilities.formatCaps.size() &&
-                (config.capabilities.formatCaps[format] & kFormatCapStencilView) != 0;
+    r.created = live && format != 0 && format < config_.capabilities.formatCaps.size() &&
+                (config_.capabilities.formatCaps[format] & kFormatCapStencilView) != 0;
     Push(r);
     if (!live) return Invalid("CreateStencilView", depth.nativeHandle);
     if (r.created) stencilViews_.push_back({textureId, depth.nativeHandle});
@@ -1079,7 +1091,7 @@ void RecordingGraphicsDevice::Record_PollReadback(ReadbackDeviceHandle request, 
         Invalid("PollReadback", request);
         return;
     }
-    if (wait || config.readbacksFinished) Deliver(*r);
+    if (wait || config_.readbacksFinished) Deliver(*r);
 }
 
 bool RecordingGraphicsDevice::SetReadbackStatus(ReadbackDeviceHandle request, int32_t status) {

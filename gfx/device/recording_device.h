@@ -4,8 +4,9 @@
 // tagged with its frame; tests ask for the records of one kind
 // (Calls<device_call::Clear>()) and a person reads a frame through DumpFrame.
 // What the device answers (capabilities, eye rectangles, readiness, the
-// granted render-surface format, when readbacks finish) is set through
-// `config`. Configuration queries (GetCapabilities, GetReadbackStatus) are
+// granted render-surface format, when readbacks finish) is given at
+// construction; a test that changes an answer mid-way says which through
+// the setter of that answer. Configuration queries (GetCapabilities, GetReadbackStatus) are
 // answers, not calls, and are not recorded.
 #pragma once
 
@@ -94,9 +95,23 @@ public:
     // type has one alternative per call, and every file that made a device
     // would otherwise compile its copy, move and destruction again.
     ~RecordingGraphicsDevice() override;
-    RecordingDeviceConfig config;
 
-    // The calls kept (config.keptFrames), in order.
+    // Changes of what the device answers from the next call on.
+    void SetCapabilities(const DeviceCapabilities& capabilities) { config_.capabilities = capabilities; }
+    void SetAnsweredEyeRect(int32_t eye, DeviceRect rect) { config_.eyeRects[eye == 1 ? 1 : 0] = rect; }
+    void SetReadyToRender(bool ready) { config_.readyToRender = ready; }
+    void SetSecondStereoValue(bool wanted) { config_.secondStereoValue = wanted; }
+    void SetReadbacksFinished(bool finished) { config_.readbacksFinished = finished; }
+    void SetGrantedRenderTextureFormat(int64_t format) { config_.grantedRenderTextureFormat = format; }
+    void RefuseTextureCreations(int32_t count) { config_.refuseTextureCreations = count; }
+    void RefuseVertexLocks(int32_t count) { config_.refuseVertexLocks = count; }
+    void SetBoundsCanCast(bool answer) { config_.boundsCanCast = answer; }
+    void SetStereoMode(int32_t mode) { config_.stereoMode = mode; }
+    void SetNeedsTargetRebind(bool rebind) { config_.needsTargetRebind = rebind; }
+    void SetMaxRenderJobs(int32_t jobs) { config_.maxRenderJobs = jobs; }
+    void SetMinItemsPerJob(uint32_t items) { config_.minItemsPerJob = items; }
+
+    // The calls kept (the configuration's keptFrames), in order.
     const std::vector<DeviceRecordEntry>& Records() const { return records_; }
     // Forgets the calls recorded so far.
     void ClearRecords();
@@ -116,6 +131,11 @@ public:
     void PrintFrame(uint64_t frame, std::FILE* out) const;
     // Calls answered as invalid so far (each also logged once).
     uint64_t InvalidCallCount() const { return invalidCalls_; }
+    // Declares that the next `count` invalid calls are the test's intent:
+    // they are counted but their error reports are taken out of the log, so
+    // the test binaries' unexpected-error check passes. The device reports
+    // an error when it is destroyed before that many happened.
+    void ExpectInvalidCalls(uint32_t count) { expectedInvalidCalls_ += count; }
     // Bytes of a live texture or buffer (null for a stale handle).
     const std::vector<uint8_t>* TextureBytes(TextureHandle texture);
     const std::vector<uint8_t>* BufferBytes(BufferHandle buffer);
@@ -216,6 +236,10 @@ protected:
 #undef ORRERY_DC_APPEND_Plain
 #undef ORRERY_DC_APPEND_Answer
     void CheckOrder(const char* call, DeviceCallOrder order);
+    // Counts an invalid call and logs its message (an expected one inside a
+    // capture of its own).
+    void FileInvalid(const std::string& message);
+    uint32_t expectedInvalidCalls_ = 0;
     bool IsOpen(uint8_t state) const { return (order_ & state) != 0; }
     // Off only in a device made to show that the order checks are needed.
     bool checksOrder_ = true;
@@ -307,6 +331,9 @@ protected:
     };
     PassState pass_;
     DrawState draw_;
+
+private:
+    RecordingDeviceConfig config_;
 };
 
 }  // namespace orrery

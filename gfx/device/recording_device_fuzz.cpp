@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     Input in(data, size);
     RecordingGraphicsDevice device;
-    device.config.readbacksFinished = (size & 1) != 0;
+    device.SetReadbacksFinished((size & 1) != 0);
     Issued<TextureHandle> textures;
     Issued<BufferHandle> buffers;
     Issued<SamplerHandle> samplers;

@@ -22,8 +22,8 @@ void RecordingGraphicsDevice::Record_SetStateToggle(bool value) {
     Push(device_call::SetStateToggle{value});
     pass_.toggle = value;
 }
-int32_t RecordingGraphicsDevice::Record_GetStereoMode() { return config.stereoMode; }
-int32_t RecordingGraphicsDevice::Record_GetStereoKind() { return config.stereoKind; }
+int32_t RecordingGraphicsDevice::Record_GetStereoMode() { return config_.stereoMode; }
+int32_t RecordingGraphicsDevice::Record_GetStereoKind() { return config_.stereoKind; }
 int32_t RecordingGraphicsDevice::Record_GetStereoTargetMode() { return pass_.stereoTargetMode; }
 void RecordingGraphicsDevice::Record_SetStereoTargetMode(int32_t mode) {
     Push(device_call::SetStereoTargetMode{mode});
@@ -73,7 +73,7 @@ bool RecordingGraphicsDevice::Record_IsScissorEnabled() { return pass_.scissorEn
 DeviceViewport RecordingGraphicsDevice::Record_GetScissorRect() { return pass_.scissor; }
 int32_t RecordingGraphicsDevice::Record_GetCurrentMip() { return bound_.mipLevel; }
 int32_t RecordingGraphicsDevice::Record_GetCurrentSlice() { return bound_.depthSlice; }
-bool RecordingGraphicsDevice::Record_NeedsTargetRebind() { return config.needsTargetRebind; }
+bool RecordingGraphicsDevice::Record_NeedsTargetRebind() { return config_.needsTargetRebind; }
 
 void RecordingGraphicsDevice::Record_ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil,
                                        int32_t slice) {
@@ -122,8 +122,8 @@ bool RecordingGraphicsDevice::Record_ImmEnd() {
 void* RecordingGraphicsDevice::Record_LockDynamicVertices(uint32_t stride, uint32_t count) {
     constexpr uint64_t kMaxDynamicBytes = 1u << 20;
     const uint64_t bytes = uint64_t(stride) * count;
-    const bool refused = config.refuseVertexLocks > 0 || bytes == 0 || bytes > kMaxDynamicBytes;
-    if (config.refuseVertexLocks > 0) --config.refuseVertexLocks;
+    const bool refused = config_.refuseVertexLocks > 0 || bytes == 0 || bytes > kMaxDynamicBytes;
+    if (config_.refuseVertexLocks > 0) --config_.refuseVertexLocks;
     Push(device_call::LockDynamicVertices{stride, count, !refused}, !refused);
     if (refused) return nullptr;
     pass_.dynamicVertices.assign(bytes, 0);
@@ -199,18 +199,18 @@ void RecordingGraphicsDevice::Record_SetDrawFlag(uint8_t value) {
     draw_.drawFlag = value;
 }
 void RecordingGraphicsDevice::Record_AnnounceDraws(uint32_t count) { Push(device_call::AnnounceDraws{count}); }
-bool RecordingGraphicsDevice::Record_UsesPerDrawData() { return config.perDrawData; }
+bool RecordingGraphicsDevice::Record_UsesPerDrawData() { return config_.perDrawData; }
 
 int32_t RecordingGraphicsDevice::Record_GetJobCount(uint32_t itemCount, uint32_t sizing) {
-    const uint32_t perJob = std::max<uint32_t>(config.minItemsPerJob, 1);
+    const uint32_t perJob = std::max<uint32_t>(config_.minItemsPerJob, 1);
     const uint32_t wanted = std::max<uint32_t>(itemCount / perJob, 1);
     const auto result =
-        static_cast<int32_t>(std::min<uint32_t>(wanted, uint32_t(std::max(config.maxRenderJobs, 1))));
+        static_cast<int32_t>(std::min<uint32_t>(wanted, uint32_t(std::max(config_.maxRenderJobs, 1))));
     Push(device_call::GetJobCount{itemCount, sizing, result});
     return result;
 }
 uint32_t RecordingGraphicsDevice::Record_GetJobMinimumItems() {
-    return std::max<uint32_t>(config.minItemsPerJob, 1);
+    return std::max<uint32_t>(config_.minItemsPerJob, 1);
 }
 
 void RecordingGraphicsDevice::Record_RunRenderJobs(int32_t jobCount, RenderJobCallback callback,

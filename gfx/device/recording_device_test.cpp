@@ -208,13 +208,13 @@ TEST(RecordingDevice, FrameDumpPrintsOneNamedLinePerCall) {
 
 TEST(RecordingDevice, AnswersComeFromItsConfiguration) {
     RecordingGraphicsDevice device;
-    device.config.eyeRects[0] = {1, 2, 3, 4};
-    device.config.eyeRects[1] = {5, 6, 7, 8};
-    device.config.capabilities.deviceKind = kDeviceKindMultiView;
+    device.SetAnsweredEyeRect(0, {1, 2, 3, 4});
+    device.SetAnsweredEyeRect(1, {5, 6, 7, 8});
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.deviceKind = kDeviceKindMultiView; });
     EXPECT_EQ(device.GetEyeRect(2).x, 1.0f);  // mono reads eye 0
     EXPECT_EQ(device.GetEyeRect(1).x, 5.0f);
     EXPECT_EQ(device.GetCapabilities().deviceKind, kDeviceKindMultiView);
-    device.config.grantedRenderTextureFormat = 9;
+    device.SetGrantedRenderTextureFormat(9);
     RenderTextureDesc desc;
     desc.colorFormat = 4;
     uint32_t granted = 0;
@@ -234,7 +234,7 @@ TEST(RecordingDevice, ReadbackStaysInFlightUntilFinishedOrWaited) {
     device.PollReadback(r, false);
     EXPECT_EQ(device.GetReadbackStatus(r), kReadbackInFlight);
     EXPECT_EQ(out[0], 0);
-    device.config.readbacksFinished = true;
+    device.SetReadbacksFinished(true);
     device.PollReadback(r, false);
     EXPECT_EQ(device.GetReadbackStatus(r), kReadbackDone);
     EXPECT_EQ(out[3], 6);

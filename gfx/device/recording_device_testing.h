@@ -44,6 +44,15 @@ void ExpectCallCount(const RecordingGraphicsDevice& device, size_t count) {
     EXPECT_EQ(device.Calls<R>().size(), count) << R::kName;
 }
 
+// Changes some of what the device answers about itself:
+//   EditCapabilities(device, [](DeviceCapabilities& c) { c.npotLevel = 1; });
+template <class Edit>
+void EditCapabilities(RecordingGraphicsDevice& device, Edit edit) {
+    DeviceCapabilities capabilities = device.GetCapabilities();
+    edit(capabilities);
+    device.SetCapabilities(capabilities);
+}
+
 // The names of the records in order (of one frame when frame >= 0).
 inline std::vector<std::string> CallNames(const RecordingGraphicsDevice& device, int64_t frame = -1) {
     std::vector<std::string> names;

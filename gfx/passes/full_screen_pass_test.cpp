@@ -101,7 +101,7 @@ TEST_F(FullScreenPassTest, QuadCoversTheTargetWithTheSourceRectangle) {
 }
 
 TEST_F(FullScreenPassTest, StereoEyeByEyeDrawsEveryPassForEachEyeAndRestoresTheDevice) {
-    device.config.stereoMode = 1;
+    device.SetStereoMode(1);
     XrDevice display;
     g_xrDevice = &display;
     FakePassTarget target;
@@ -135,7 +135,7 @@ TEST_F(FullScreenPassTest, StereoEyeByEyeDrawsEveryPassForEachEyeAndRestoresTheD
 }
 
 TEST_F(FullScreenPassTest, PassIndexOutsideTheShaderIsOneErrorAndNoDeviceCall) {
-    device.config.stereoMode = 1;
+    device.SetStereoMode(1);
     DirtyState(device);
     const PassVisibleState before = PassVisibleState::Read(device);
     device.ClearRecords();
@@ -158,7 +158,7 @@ TEST_F(FullScreenPassTest, PassIndexOutsideTheShaderIsOneErrorAndNoDeviceCall) {
 TEST_F(FullScreenPassTest, FailedVertexLockDrawsNothingAndRestoresTheState) {
     DirtyState(device);
     const PassVisibleState before = PassVisibleState::Read(device);
-    device.config.refuseVertexLocks = 1;
+    device.RefuseVertexLocks(1);
     PassDrawContext context;
     FakePassTarget target;
     EXPECT_FALSE(FullScreenPass_Draw(&context, PassDrawRequest{}, nullptr, -1, &shader, nullptr, &target, 0));
@@ -177,7 +177,7 @@ TEST_F(FullScreenPassTest, PassKindsAndTheEyeLoopDecideTheDraws) {
     for (const Case& c : {Case{0, 0, 1, -1, 0, 2}, Case{2, 2, 2, -1, 0, 2}, Case{1, 2, 1, 1, 0, 2},
                           Case{1, 2, 1, -1, 1, 2}, Case{0, 0, 1, 0, 0, 1}}) {
         device.ClearRecords();
-        device.config.stereoMode = c.stereoMode;
+        device.SetStereoMode(c.stereoMode);
         shader.passKinds[1] = c.kind1;
         FakePassTarget target;
         target.stereoKind = c.stereoKind;
@@ -224,7 +224,7 @@ TEST_F(FullScreenPassTest, BindHappensOnRequestOrWhenTheDeviceAsksWithTheSliceOf
     for (const Case& c : {Case{false, 0, 2, 0, 0}, Case{true, 0, 5, 1, 3},
                           Case{false, kPassFlagBind, 2, 1, 0}, Case{false, kPassFlagBind, 3, 1, 3}}) {
         device.ClearRecords();
-        device.config.needsTargetRebind = c.rebind;
+        device.SetNeedsTargetRebind(c.rebind);
         FakePassTarget target;
         target.dimension = c.dimension;
         FullScreenPass_BindTarget(&target, 3, c.flags, -1);
@@ -276,7 +276,7 @@ TEST_F(FullScreenPassTest, ViewportFollowsTheCameraRectangleFloored) {
 using StereoPassSetupTest = PassFixture;
 
 TEST_F(StereoPassSetupTest, LayeredStereoTargetChoosesModeTwoAndLoadsEyeProjections) {
-    device.config.stereoMode = 1;
+    device.SetStereoMode(1);
     FakePassTarget target;
     target.stereoKind = 2;
     target.slices = 2;

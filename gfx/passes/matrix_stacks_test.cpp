@@ -46,7 +46,7 @@ TEST_F(DeviceMatrixStack, PopWithoutPushUnderflowsEachStackAndSetsEntryZero) {
 }
 
 TEST_F(DeviceMatrixStack, PushThenPopRestoresTheDeviceMatricesPerEyeToo) {
-    device.config.capabilities.eyeViewportMode = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.eyeViewportMode = 1; });
     float saved[16], other[16];
     Filled(2.0f, saved);
     Filled(9.0f, other);
@@ -74,7 +74,7 @@ TEST_F(DeviceMatrixStack, IdentityViewWithTheProjectionAndPerEye) {
     EXPECT_EQ(ExpectLastCall<device_call::SetViewMatrix>(device).matrix[5], 1.0f);
     ExpectCallCount<device_call::SetEyeMatrix>(device, 0);
 
-    device.config.capabilities.eyeViewportMode = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.eyeViewportMode = 1; });
     LoadProjectionWithIdentityView(&device, projection, eye);
     const auto calls = device.Calls<device_call::SetEyeMatrix>();
     ASSERT_EQ(calls.size(), 6u);

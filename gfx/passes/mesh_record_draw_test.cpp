@@ -23,6 +23,7 @@ class MeshRecordDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = SetGraphicsDevice(&device);
+        device.BeginFrame();  // the engine draws meshes within a frame
         mesh.vertexBuffer = {device.CreateBuffer(4096, 0), 16};
         mesh.indexBuffer = {device.CreateBuffer(1024, 0), 0};
         mesh.vertexDataSize = 100;  // 24-byte vertices: 5 by size

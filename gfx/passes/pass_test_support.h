@@ -58,6 +58,7 @@ struct PassFixture : ::testing::Test {
     XrDevice* previousXr = g_xrDevice;
     Shader shader{1};
     PassFixture() {
+        device.BeginFrame();  // passes draw within the engine's frame
         IdentityTables_Init();
         shader.name = "Hidden/PassTest";
         Shader_SetPasses(&shader, 2);

@@ -14,7 +14,7 @@ struct TempRenderTextureTest : PassFixture {
 };
 
 TEST_F(TempRenderTextureTest, SizesThePoolCannotServeTakeNothing) {
-    const int32_t limit = device.config.capabilities.maxTextureSize;
+    const int32_t limit = device.GetCapabilities().maxTextureSize;
     const struct {
         int32_t width, height;
     } cases[] = {{0, 64}, {64, 0}, {-4, 64}, {limit + 1, 64}, {64, limit + 1}};

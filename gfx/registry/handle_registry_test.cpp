@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "objects/identity/engine_object.h"
 #include "services/logging/log_report.h"
@@ -61,9 +62,11 @@ struct HandleRegistryTest : ::testing::Test {
         SetGraphicsDevice(previousDevice);
     }
     void UseBatchMode2(uint32_t alignment, uint32_t maxWindow) {
-        device2.config.capabilities.deviceKind = 11;
-        device2.config.capabilities.batchOffsetAlignment = alignment;
-        device2.config.capabilities.maxBatchWindowSize = maxWindow;
+        EditCapabilities(device2, [&](DeviceCapabilities& caps) {
+            caps.deviceKind = 11;
+            caps.batchOffsetAlignment = alignment;
+            caps.maxBatchWindowSize = maxWindow;
+        });
         SetGraphicsDevice(&device2);
         ASSERT_EQ(HandleRegistry_BatchMode(), 2);
     }

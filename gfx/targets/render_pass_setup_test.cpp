@@ -219,8 +219,10 @@ TEST_F(RenderPassSetupTest, MultisampledColourMustBeBoundMultisampledWithoutSubp
          {Case{"resolves separately, no subpass resolve", 1, 0, 0, false},
           Case{"bound multi-sampled", 1, 0, kSurfaceFlagNoResolve, true},
           Case{"subpass resolve available", 1, 1, 0, true}, Case{"resolves with the pass", 0, 0, 0, true}}) {
-        device.config.capabilities.separateMultisampleResolve = c.separate;
-        device.config.capabilities.subpassResolve = c.subpass;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) {
+            caps.separateMultisampleResolve = c.separate;
+            caps.subpassResolve = c.subpass;
+        });
         color.flags = c.flags;
         RenderPassSetupDesc pass = Pass({Direct()});
         pass.sampleCount = 4;
@@ -272,8 +274,10 @@ TEST_F(RenderPassSetupTest, SubpassesConvertAndEveryIndexAndCountIsChecked) {
         EXPECT_EQ(log.Count(), 1u);
         EXPECT_TRUE(log.Contains("subpass 0")) << log.Entries()[0].message;
     }
-    // A refused subpass keeps the pass from beginning.
+    // A refused subpass keeps the pass from beginning, and says why.
+    LogCapture log;
     EXPECT_FALSE(RenderPass_Begin(&pass, nullptr));
+    EXPECT_TRUE(log.Contains("colour count -1"));
     EXPECT_FALSE(device.IsRenderPassActive());
 }
 

@@ -78,7 +78,7 @@ TEST_F(RenderTargetAccessTest, ResolveUnlessBound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        device.config.capabilities.deviceKind = c.deviceKind;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.deviceKind = c.deviceKind; });
         RenderTargetTexture* t = NewTexture(c.samples);
         t->desc.flags |= c.descFlags;
         ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(t));

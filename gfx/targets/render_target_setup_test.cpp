@@ -206,7 +206,7 @@ XrDevice SideBySideDisplay() {
 
 TEST_F(RenderTargetSetupTest, DisplayViewportAndEyeViewports) {
     hooks.Edit().Display_GetRect = DisplayRect;
-    device.config.capabilities.eyeViewportMode = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.eyeViewportMode = 1; });
     RenderTargetSetup setup;
     BindRenderTargetsChecked(&setup, nullptr, 0, 0, 0, 0);
     BindRenderTargets(setup, nullptr, 0);

@@ -66,7 +66,7 @@ TEST_F(RenderTargetSurfacesTest, DepthOnlyColourDescriptionFallsBackThroughTwoFo
         if (!c.has66) caps.formatCaps[66] &= ~kFormatCapRenderTarget;
         if (!c.has67) caps.formatCaps[67] &= ~kFormatCapRenderTarget;
         EXPECT_EQ(RenderTargetTexture_DepthOnlyColorFormat(caps), static_cast<int32_t>(c.expected));
-        device.config.capabilities = caps;
+        device.SetCapabilities(caps);
         auto* depthOnly = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
         depthOnly->desc.colorFormat = 0;
         device.ClearRecords();
@@ -79,7 +79,7 @@ TEST_F(RenderTargetSurfacesTest, DepthOnlyColourDescriptionFallsBackThroughTwoFo
 TEST_F(RenderTargetSurfacesTest, FailedCreationReportsLeavesNothingAndCanBeRetried) {
     texture->instanceId = -31;
     const RenderTextureMemoryStats before = RenderTextureMemoryStats_Get();
-    device.config.refuseTextureCreations = 1;
+    device.RefuseTextureCreations(1);
     {
         LogCapture log;
         EXPECT_FALSE(RenderTargetTexture_CreateSurfaces(texture));
@@ -121,7 +121,7 @@ TEST_F(RenderTargetSurfacesTest, MultiSampledTexturesResolveUnlessBoundDirectly)
 }
 
 TEST_F(RenderTargetSurfacesTest, MipsOnlyForPowerOfTwoSizesOnRestrictedDevices) {
-    device.config.capabilities.npotLevel = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.npotLevel = 1; });
     RenderTargetTexture_SetWidth(texture, 300);
     RenderTargetTexture_SetHeight(texture, 200);
     RenderTargetTexture_SetMipmapped(texture, true);
@@ -133,7 +133,8 @@ TEST_F(RenderTargetSurfacesTest, MipsOnlyForPowerOfTwoSizesOnRestrictedDevices) 
 TEST_F(RenderTargetSurfacesTest, CreationSendsTheSamplerOfTheMainSurface) {
     texture->sampler = {2, 8, 0.0f, 0, 0, 0};
     texture->desc.sampleCount = 2;
-    device.config.capabilities.depthSampling = 0;  // keeps the depth surface unsampled
+    // Keeps the depth surface unsampled.
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.depthSampling = 0; });
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
     ExpectCallCount<device_call::SetTextureSamplerState>(device, 1);
     const auto call = ExpectCall<device_call::SetTextureSamplerState>(device);
@@ -143,7 +144,7 @@ TEST_F(RenderTargetSurfacesTest, CreationSendsTheSamplerOfTheMainSurface) {
     RenderTargetTexture_DestroySurfaces(texture);
 
     // A sampleable depth surface: no anisotropy, and its own sampler too.
-    device.config.capabilities.depthSampling = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.depthSampling = 1; });
     device.ClearRecords();
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
     const auto calls = device.Calls<device_call::SetTextureSamplerState>();
@@ -155,7 +156,7 @@ TEST_F(RenderTargetSurfacesTest, CreationSendsTheSamplerOfTheMainSurface) {
 
     // Depth-only: no anisotropy, and no filtering when compared on a device
     // without depth sampling.
-    device.config.capabilities.depthSamplingModes = 0;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.depthSamplingModes = 0; });
     texture->desc.sampleCount = 1;
     texture->desc.colorFormat = 0;
     texture->desc.depthSamplingMode = 0;
@@ -230,10 +231,12 @@ TEST_F(RenderTargetSurfacesTest, SampleableDepthRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        device.config.capabilities = DeviceCapabilities{};
-        device.config.capabilities.depthSampling = c.depthSampling;
-        device.config.capabilities.depthResolve = c.depthResolve;
-        device.config.capabilities.formatCaps[2] &= ~c.depthCapsCleared;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) {
+            caps = DeviceCapabilities{};
+            caps.depthSampling = c.depthSampling;
+            caps.depthResolve = c.depthResolve;
+            caps.formatCaps[2] &= ~c.depthCapsCleared;
+        });
         auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
         t->desc.dimension = c.dimension;
         t->desc.sampleCount = c.samples;
@@ -257,8 +260,10 @@ TEST_F(RenderTargetSurfacesTest, DepthOnlyMultiSampledIdPlacement) {
         bool depthHasId;
     };
     for (const Case& c : {Case{1, 0, true, false}, Case{0, 0, false, false}, Case{1, 1, false, true}}) {
-        device.config.capabilities.depthResolve = c.depthResolve;
-        device.config.capabilities.directMultisample = c.direct;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) {
+            caps.depthResolve = c.depthResolve;
+            caps.directMultisample = c.direct;
+        });
         auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
         t->desc.colorFormat = 0;
         t->desc.sampleCount = 4;
@@ -282,9 +287,11 @@ TEST_F(RenderTargetSurfacesTest, MultiSampledColourCarriesItsOwnIdWhereTheDevice
         bool ownId;
     };
     for (const Case& c : {Case{0, 0, true}, Case{13, 0, false}, Case{0, 1, false}, Case{18, 1, true}}) {
-        device.config.capabilities.sampledMultisampleColor = 1;
-        device.config.capabilities.deviceKind = c.kind;
-        device.config.capabilities.multisampleColorKindOnly = c.kindOnly;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) {
+            caps.sampledMultisampleColor = 1;
+            caps.deviceKind = c.kind;
+            caps.multisampleColorKindOnly = c.kindOnly;
+        });
         auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
         t->desc.sampleCount = 2;
         ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(t));
@@ -315,7 +322,7 @@ TEST_F(RenderTargetSurfacesTest, StencilViewMadeWithTheSurfacesAndReleasedWithTh
     EXPECT_EQ(texture->stencilViewId, id);  // the id stays with the texture
 
     // A creation that fails after the view was made gives the view back.
-    device.config.refuseTextureCreations = 1;  // the colour surface
+    device.RefuseTextureCreations(1);  // the colour surface
     device.ClearRecords();
     {
         LogCapture log;
@@ -325,7 +332,8 @@ TEST_F(RenderTargetSurfacesTest, StencilViewMadeWithTheSurfacesAndReleasedWithTh
     ExpectCallCount<device_call::ReleaseStencilView>(device, 1);
 
     // Refused by the device: the texture works without one.
-    device.config.capabilities.formatCaps[kStencilOnly] &= ~kFormatCapStencilView;
+    EditCapabilities(
+        device, [&](DeviceCapabilities& caps) { caps.formatCaps[kStencilOnly] &= ~kFormatCapStencilView; });
     const uint32_t live = TextureIdPool_LiveCount();
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture, /*skipValidation=*/true));
     EXPECT_TRUE(texture->HasSurfaces());
@@ -364,8 +372,10 @@ TEST_F(RenderTargetSurfacesTest, MemorylessAndUnshareableSurfacesTakeNoMemory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        device.config.capabilities.memorylessSingleSample = c.memorylessSingle;
-        device.config.capabilities.memorylessMultisample = c.memorylessMulti;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) {
+            caps.memorylessSingleSample = c.memorylessSingle;
+            caps.memorylessMultisample = c.memorylessMulti;
+        });
         auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
         t->desc.sampleCount = c.samples;
         t->desc.surfaceHintMask = c.hints;
@@ -387,15 +397,17 @@ TEST_F(RenderTargetSurfacesTest, NoColourTargetFlagWhereTheDeviceNeedsAColourSur
         uint32_t expected;
     };
     for (const Case& c : {Case{1, 0, 0}, Case{0, 0, 0x40}, Case{0, 8, 0}}) {
-        device.config.capabilities.noColorTarget = c.noColorTarget;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.noColorTarget = c.noColorTarget; });
         auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
         t->desc.colorFormat = c.colorFormat;
         ASSERT_NE(RenderTargetTexture_EnsureCreated(t), nullptr);
         EXPECT_EQ(t->colorSurface->flags & 0x40u, c.expected);
         Object_DeleteVirtual(t);
     }
-    device.config.refuseTextureCreations = 1;
+    device.RefuseTextureCreations(1);
+    LogCapture log;
     EXPECT_EQ(RenderTargetTexture_EnsureCreated(texture), nullptr);
+    EXPECT_TRUE(log.Contains("could not create the surfaces"));
 }
 
 TEST_F(RenderTargetSurfacesTest, InvalidDescriptorCreatesNothing) {

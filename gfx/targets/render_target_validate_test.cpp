@@ -21,17 +21,20 @@ struct ValidateFixture : ::testing::Test {
 
     bool Validate(RenderTargetTextureDesc* d, const RenderTargetTexture* texture = nullptr) {
         DeviceTextureDesc out;
-        return RenderTargetTextureDesc_Validate(d, device.config.capabilities, texture, &out);
+        const DeviceCapabilities capabilities = device.GetCapabilities();
+        return RenderTargetTextureDesc_Validate(d, capabilities, texture, &out);
     }
     void ClearSampleBit(int32_t format, int32_t count) {
-        device.config.capabilities.formatCaps[format] &= ~SampleCountMaskTable_Find(count)->mask;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) {
+            caps.formatCaps[format] &= ~SampleCountMaskTable_Find(count)->mask;
+        });
     }
 };
 
 using RenderTargetValidateTest = ValidateFixture;
 
 TEST_F(RenderTargetValidateTest, PowerOfTwoSizesHalveIntoTheMaximum) {
-    device.config.capabilities.maxTextureSize = 2048;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.maxTextureSize = 2048; });
     RenderTargetTextureDesc d;
     d.width = 8192;
     d.height = 4096;
@@ -39,7 +42,7 @@ TEST_F(RenderTargetValidateTest, PowerOfTwoSizesHalveIntoTheMaximum) {
     EXPECT_EQ(d.width, 2048);
     EXPECT_EQ(d.height, 1024);
 
-    device.config.capabilities.maxTextureSize = 2;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.maxTextureSize = 2; });
     d.width = 8192;
     d.height = 4096;
     LogCapture log;
@@ -48,7 +51,7 @@ TEST_F(RenderTargetValidateTest, PowerOfTwoSizesHalveIntoTheMaximum) {
     EXPECT_TRUE(log.Contains("2"));
     EXPECT_EQ(d.width, 8192);
 
-    device.config.capabilities.maxTextureSize = 1024;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.maxTextureSize = 1024; });
     RenderTargetTextureDesc odd;
     odd.width = 3000;
     odd.height = 2048;
@@ -61,7 +64,8 @@ TEST_F(RenderTargetValidateTest, PowerOfTwoSizesHalveIntoTheMaximum) {
     volume.depthFormat = 0;
     volume.width = 3000;
     DeviceTextureDesc out;
-    EXPECT_TRUE(RenderTargetTextureDesc_Validate(&volume, device.config.capabilities, nullptr, &out));
+    const DeviceCapabilities capabilities = device.GetCapabilities();
+    EXPECT_TRUE(RenderTargetTextureDesc_Validate(&volume, capabilities, nullptr, &out));
     EXPECT_EQ(out.depth, 1);
 }
 
@@ -136,9 +140,10 @@ TEST_F(RenderTargetValidateTest, ChecksInOrderFirstFailureReportsOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        device.config.capabilities = DeviceCapabilities{};
         RenderTargetTextureDesc d = RenderTargetTextureDesc_Default();
-        c.edit(d, device.config.capabilities);
+        DeviceCapabilities capabilities{};
+        c.edit(d, capabilities);
+        device.SetCapabilities(capabilities);
         LogCapture log;
         EXPECT_EQ(Validate(&d), c.valid);
         size_t errors = 0;
@@ -170,7 +175,7 @@ TEST_F(RenderTargetValidateTest, SampleCountFallsBackThroughTheMaskTable) {
     }
     EXPECT_EQ(RenderTargetSampleCount_Resolve(12, 8, 2, 4), 1);  // cubes are never multi-sampled
     EXPECT_EQ(RenderTargetSampleCount_Resolve(4, 8, 2, 3), 1);
-    device.config.capabilities.multisample2D = 0;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.multisample2D = 0; });
     EXPECT_EQ(RenderTargetSampleCount_Resolve(4, 8, 2, 2), 1);
     EXPECT_EQ(RenderTargetSampleCount_Resolve(4, 8, 2, 5), 4);
     struct Case {
@@ -200,7 +205,7 @@ TEST_F(RenderTargetValidateTest, DoublingSettingTriesTheNextCountFirst) {
 TEST_F(RenderTargetValidateTest, ColourFormatFallsBackUnlessFallbackIsOff) {
     auto* texture = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
     texture->desc.colorFormat = 53;  // sRGB variant of 8
-    device.config.capabilities.formatCaps[53] = 0;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.formatCaps[53] = 0; });
     {
         LogCapture log;
         EXPECT_EQ(RenderTargetTexture_ResolveColorFormat(texture, false), 8);
@@ -214,7 +219,7 @@ TEST_F(RenderTargetValidateTest, ColourFormatFallsBackUnlessFallbackIsOff) {
         ASSERT_EQ(log.Count(), 1u);
         EXPECT_EQ(log.Entries()[0].kind, kLogKindError);
     }
-    device.config.capabilities.formatCaps[8] = 0;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.formatCaps[8] = 0; });
     texture->desc.flags &= ~kRtFlagNoFormatFallback;
     LogCapture log;
     EXPECT_EQ(RenderTargetTexture_ResolveColorFormat(texture, true), 0);
@@ -222,7 +227,7 @@ TEST_F(RenderTargetValidateTest, ColourFormatFallsBackUnlessFallbackIsOff) {
     // Depth: kept when renderable, else the device default.
     texture->desc.depthFormat = 1;
     EXPECT_EQ(RenderTargetTexture_ResolveDepthFormat(texture), 1);
-    device.config.capabilities.formatCaps[1] = 0;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.formatCaps[1] = 0; });
     EXPECT_EQ(RenderTargetTexture_ResolveDepthFormat(texture), 2);
     Object_DeleteVirtual(texture);
 }

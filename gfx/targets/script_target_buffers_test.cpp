@@ -168,7 +168,7 @@ TEST_F(ScriptTargetBuffersTest, RenderTextureBindsItsSurfacesOrFallsBack) {
     // Not created yet, and the device refuses: the creation's error and the
     // bind's, then the display bound.
     auto* fresh = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
-    device.config.refuseTextureCreations = 4;
+    device.RefuseTextureCreations(4);
     RenderTextureTarget failing(fresh);
     {
         LogCapture log;
@@ -179,7 +179,7 @@ TEST_F(ScriptTargetBuffersTest, RenderTextureBindsItsSurfacesOrFallsBack) {
     }
     EXPECT_EQ(ExpectLastCall<SetRenderTargets>(device).colors[0].isDisplay, 1);
     // Created on the next bind once the device accepts it.
-    device.config.refuseTextureCreations = 0;
+    device.RefuseTextureCreations(0);
     BindTargetObject(&failing, 0, 0, 0, 0);
     ASSERT_TRUE(fresh->HasSurfaces());
     EXPECT_EQ(ExpectLastCall<SetRenderTargets>(device).colors[0].texture, fresh->colorSurface->nativeHandle);

@@ -63,7 +63,7 @@ TEST_F(TargetClearTest, NativeClearUsesTheScissorOnlyForAPartialViewportAndResto
                                {10, 10, 50, 50},
                                true,
                                {"SetScissorRect", "ClearAll", "SetScissorRect"}}}) {
-        device.config.capabilities.nativeClearsAlways = c.nativeAlways;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.nativeClearsAlways = c.nativeAlways; });
         Bind(1, 1);
         if (c.scissorBefore) device.SetScissorRect({1, 2, 3, 4});
         device.SetViewport(c.viewport);
@@ -102,13 +102,13 @@ TEST_F(TargetClearTest, PartialViewportWithoutNativeCapabilityDrawsThePassOfTheF
 TEST_F(TargetClearTest, ForcedOrStereoClearsAreDrawnAndASevenPassShaderDrawsNothing) {
     Bind(1, 0);
     device.SetViewport({0, 0, 256, 128});
-    device.config.capabilities.forceDrawnClears = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.forceDrawnClears = 1; });
     device.ClearRecords();
     Target_Clear(kClearColor, nullptr, 1, -1, 1.0f, 0);
     ExpectCallCount<ImmBegin>(device, 1);
 
-    device.config.capabilities.forceDrawnClears = 0;
-    device.config.stereoMode = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.forceDrawnClears = 0; });
+    device.SetStereoMode(1);
     device.ClearRecords();
     Target_Clear(kClearColor, nullptr, 1, -1, 1.0f, 0);
     ExpectCallCount<ImmBegin>(device, 1);

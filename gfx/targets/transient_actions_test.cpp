@@ -28,9 +28,11 @@ protected:
 
 TEST_P(TransientActionsTest, RewritesWhatTheSurfaceCannotHonour) {
     const TransientCase& c = GetParam();
-    device.config.capabilities.transientResolve = c.resolve;
-    device.config.capabilities.transientColorResolve = c.colorResolve;
-    device.config.capabilities.transientDepthResolve = c.depthResolve;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) {
+        caps.transientResolve = c.resolve;
+        caps.transientColorResolve = c.colorResolve;
+        caps.transientDepthResolve = c.depthResolve;
+    });
     DeviceSurfaceRecord surface;
     surface.flags = kSurfaceFlagTransient | c.extraFlags;
     surface.sampleCount = c.samples;
@@ -88,11 +90,11 @@ TEST(TransientActionsPlainTest, SurfacesWithoutTheTransientBitAreNeverChanged) {
 TEST(TransientActionsPlainTest, CapabilityQuery) {
     RecordingGraphicsDevice device;
     GraphicsDevice* previous = SetGraphicsDevice(&device);
-    device.config.capabilities.eyeViewportMode = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.eyeViewportMode = 1; });
     EXPECT_EQ(TargetCapability_Query(0), 0);
     EXPECT_EQ(TargetCapability_Query(1), 1);
     EXPECT_EQ(TargetCapability_Query(2), 0);
-    device.config.capabilities.transientResolve = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.transientResolve = 1; });
     EXPECT_EQ(TargetCapability_Query(2), 2);
     EXPECT_EQ(TargetCapability_Query(7), 0);
     SetGraphicsDevice(previous);

@@ -121,10 +121,12 @@ TEST_F(BuiltinTexturesTest, DeviceRecordsAndDimensionDefaults) {
 }
 
 TEST_F(BuiltinTexturesTest, MissingCapabilitiesLeaveTheirTexturesOut) {
-    device.config.capabilities.volumeTextures = 0;
-    device.config.capabilities.textureArrays = 0;
-    device.config.capabilities.cubeArrays = 0;
-    device.config.capabilities.sixteenBitFormats = 0;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) {
+        caps.volumeTextures = 0;
+        caps.textureArrays = 0;
+        caps.cubeArrays = 0;
+        caps.sixteenBitFormats = 0;
+    });
     BuiltinTextures_CreateAll();
     const BuiltinTextureSet& s = BuiltinTextures_Get();
     EXPECT_EQ(s.ditherVolume, nullptr);

@@ -57,7 +57,7 @@ TEST_F(SamplerStateTest, AnisotropyOnlyWithLevelAndFilter) {
 }
 
 TEST_F(SamplerStateTest, WrapModesWithinTheDevicesSupport) {
-    device.config.capabilities.wrapMode3 = 0;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.wrapMode3 = 0; });
     {
         LogCapture log;
         const DeviceSamplerDesc sent = Apply({2, 8, 0, 5, -1, 3}, /*mips=*/0);
@@ -70,7 +70,7 @@ TEST_F(SamplerStateTest, WrapModesWithinTheDevicesSupport) {
         EXPECT_EQ(log.Entries()[0].kind, kLogKindWarning);
     }
     // Restricted non-power-of-two 2D: all wraps 1, no warning for a stored 3.
-    device.config.capabilities.npotLevel = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.npotLevel = 1; });
     LogCapture log;
     const DeviceSamplerDesc npot = Apply({2, 1, 0, 3, 3, 0}, 1, /*npot=*/1);
     EXPECT_EQ(npot.wrapU, 1);

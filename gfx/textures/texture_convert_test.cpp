@@ -129,9 +129,10 @@ TEST_F(TextureConvertTest, RefusalsLogOneErrorAndCopyNothing) {
                           Case{"dimensions differ", 2, 4, false, false, false, "dimensions differ"},
                           Case{"format not renderable", 2, 2, false, false, true, "rendered to"}}) {
         device.ClearRecords();
-        DeviceCapabilities& caps = device.config.capabilities;
-        caps.conversionBits = c.noConversion ? 0 : 0x10;
-        caps.formatCaps[20] = c.notRenderable ? 0 : 0xFFFFFFFFu;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) {
+            caps.conversionBits = c.noConversion ? 0 : 0x10;
+            caps.formatCaps[20] = c.notRenderable ? 0 : 0xFFFFFFFFu;
+        });
         FakeTexture source(device, c.sourceDimension, 8, 1),
             destination(device, c.destinationDimension, 20, 1);
         if (c.cpuPixels) destination.pixels.resize(1024);

@@ -127,8 +127,14 @@ TEST_F(CubeArrayTransfer, CheckedReadOfOldDataUpgradesTheFormatCode) {
         CheckedFieldReader checked;
         CheckedFieldReader_Open(&checked, &source, &tree, 0);
         auto* back = Make<CubeArrayTexture>(CubeArrayTexture_Create);
+        // The pixels were written for today's code 57; read under the old
+        // numbering they may not fit the upgraded format, which is reported.
+        LogCapture log;
         CubeArrayTexture_TransferChecked(back, &checked);
         EXPECT_EQ(back->format, format) << version;
+        if (version == 3) {
+            EXPECT_EQ(log.Count(), 0u);
+        }
     }
 }
 

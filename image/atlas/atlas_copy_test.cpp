@@ -9,6 +9,7 @@
 
 #include "image/atlas/texture_atlas.h"
 #include "image/block_decode.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -79,6 +80,7 @@ TEST(AtlasCopy, RefusesWhatCannotBePlacedReadOrConverted) {
         {&rgba.pixels, &pixelAtlas.pixels, -1, 0, 4, 4},
         {&shortRgba.pixels, &pixelAtlas.pixels, 0, 0, 4, 4},
     };
+    LogCapture log;  // a source without a decoder is also reported
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const std::vector<uint8_t> before(c.atlas->data, c.atlas->data + c.atlas->size);

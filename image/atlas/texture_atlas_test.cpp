@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "image/atlas/texture_atlas.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -119,7 +120,9 @@ TEST(TextureAtlas, UniqueSourcesNullsAndFinishing) {
     FakeSource broken(8, 8, false);
     AtlasSource* bad[] = {&broken};
     std::vector<AtlasRect> untouched(1, AtlasRect{9, 9, 9, 9});
+    LogCapture log;
     EXPECT_FALSE(PackTexturesIntoAtlasUnique(&atlas, 64, 2048, bad, untouched, 0, false, false));
+    EXPECT_TRUE(log.Contains("could not be copied into the atlas"));
     EXPECT_EQ(untouched[0].u, 9.0f);
 }
 

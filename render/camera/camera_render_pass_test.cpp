@@ -104,7 +104,7 @@ TEST_F(CameraRenderPass, CopySourceRowsAndTheStereoEyeSource) {
     const Case cases[] = {{"rows from the top", 1, 10}, {"rows from the bottom", 0, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        device.config.capabilities.topOriginTextures = c.topOrigin;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.topOriginTextures = c.topOrigin; });
         device.ClearRecords();
         camera->targetTexture = intermediate;
         Camera_CopyTargetToIntermediate(camera);
@@ -114,7 +114,7 @@ TEST_F(CameraRenderPass, CopySourceRowsAndTheStereoEyeSource) {
         EXPECT_EQ(copies[0].box.height, 50);
         EXPECT_EQ(copies[0].source, own->colorSurface->nativeHandle);
     }
-    device.config.capabilities.topOriginTextures = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.topOriginTextures = 1; });
 
     XrDevice xr;
     xr.eyeTextures[1] = eye;

@@ -44,13 +44,13 @@ TEST_F(CameraRenderSetup, ClipScreenAndDepthConstantsOfAStandardCamera) {
     ExpectVector(k.screenParams, 800, 600, 1.00125f, 1.0016667f, 1e-6f);
     EXPECT_EQ(k.orthographicParams[3], 0.0f) << "a perspective projection";
 
-    device.config.capabilities.reversedDepth = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.reversedDepth = 1; });
     const BuiltinCameraConstants reversed = Constants();
     ExpectVector(reversed.depthBufferParams, 3332.333f, 1, 3.332333f, 0.001f, 1e-6f);
     EXPECT_EQ(reversed.depthBufferParams[1], 1.0f);
     EXPECT_FLOAT_EQ(reversed.depthBufferParams[3], 1.0f / 1000.0f);
 
-    device.config.capabilities.flipsProjection = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.flipsProjection = 1; });
     EXPECT_EQ(Constants().projectionParams[0], -1.0f);
 }
 

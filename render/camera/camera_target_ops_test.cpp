@@ -194,9 +194,10 @@ TEST_F(CameraTargetOps, TargetBuffersAreInstalledOnlyWhenEveryCheckPasses) {
 
 // A null surface stands for the device's default one, whose size is checked.
 TEST_F(CameraTargetOps, NullSurfacesAreCheckedAtTheDefaultSurfaceSize) {
-    RecordingGraphicsDevice device;
-    device.config.displayWidth = 64;
-    device.config.displayHeight = 32;
+    RecordingDeviceConfig config;
+    config.displayWidth = 64;
+    config.displayHeight = 32;
+    RecordingGraphicsDevice device(config);
     GraphicsDevice* previous = SetGraphicsDevice(&device);
     RenderSurface small;
     small.width = 16;

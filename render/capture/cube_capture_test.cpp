@@ -204,7 +204,7 @@ TEST_F(CubeCaptureTest, TargetWithoutOutputRendersAndDropsTheFaces) {
 
 TEST_F(CubeCaptureTest, ActiveFrameIsNeitherBegunNorEnded) {
     state->frame.frameActive = 1;
-    device.config.readyToRender = false;  // not asked while a frame is active
+    device.SetReadyToRender(false);  // not asked while a frame is active
     ASSERT_TRUE(CaptureContext_Prepare(&context));
     ExpectCallCount<BeginFrame>(device, 0);
     ExpectCallCount<EndFrame>(device, 0);
@@ -213,7 +213,7 @@ TEST_F(CubeCaptureTest, ActiveFrameIsNeitherBegunNorEnded) {
 }
 
 TEST_F(CubeCaptureTest, DeviceNotReadyLogsEndsTheFrameAndRendersNothing) {
-    device.config.readyToRender = false;
+    device.SetReadyToRender(false);
     LogCapture log;
     EXPECT_FALSE(CubeCapture_Render(&context, &target));
     ASSERT_EQ(log.Count(), 1u);

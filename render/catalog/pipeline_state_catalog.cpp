@@ -170,8 +170,8 @@ bool PassStateCollection_AddVariant(PassStateCollection* collection, const Varia
                                     const Shader& shader, int32_t pass, int32_t subpass, const char* switches,
                                     size_t switchLength) {
     if (CatalogPassMap_Find(&collection->passes, key) != collection->passes.End()) return false;
-    CatalogPassEntry entry;
-    CatalogPassEntry_ConstructDefault(&entry);
+    CatalogPassEntryScratch scratch;
+    CatalogPassEntry& entry = scratch.entry;
     const char* name = shader.GetName();
     ShortString_Assign(entry.textA, name, std::strlen(name));
     char idText[33];
@@ -182,9 +182,7 @@ bool PassStateCollection_AddVariant(PassStateCollection* collection, const Varia
     entry.source = shader.instanceId;
     entry.indexA = pass;
     entry.indexB = subpass;
-    const bool inserted = CatalogPassMap_InsertMove(&collection->passes, key, &entry).inserted;
-    CatalogPassEntry_Destroy(&entry);
-    return inserted;
+    return CatalogPassMap_InsertMove(&collection->passes, key, &entry).inserted;
 }
 
 uint64_t PassStateCollection_TotalUsages(const PassStateCollection* collection) {
@@ -288,15 +286,15 @@ void PassStateCollection_RekeyVariants(PassStateCollection* c) {
         CatalogPassMap::Bucket* bucket = CatalogPassMap_Find(&c->passes, old);
         if (bucket == c->passes.End()) continue;
         const Shader* shader = LiveShader(bucket->value.source);
-        CatalogPassEntry copy;
+        // A default entry holds no storage, so the copy is built over it.
+        CatalogPassEntryScratch holder;
+        CatalogPassEntry& copy = holder.entry;
         CatalogPassEntry_CopyConstruct(&copy, bucket->value);
         copy.value64 = static_cast<int64_t>(shader->stamp);
         const char* switches = ShortString_CStr(copy.textC);
         const VariantKey key =
             VariantKey_Compute(*shader, copy.indexA, copy.indexB, switches, std::strlen(switches));
-        const bool inserted = CatalogPassMap_InsertMove(&c->passes, key, &copy).inserted;
-        CatalogPassEntry_Destroy(&copy);
-        if (!inserted) continue;
+        if (!CatalogPassMap_InsertMove(&c->passes, key, &copy).inserted) continue;
         // The insert may have moved the buckets: find the old entry again.
         bucket = CatalogPassMap_Find(&c->passes, old);
         CatalogPassEntry_Destroy(&bucket->value);

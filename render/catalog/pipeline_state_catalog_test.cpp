@@ -521,7 +521,7 @@ class CollectionRecording : public CollectionVariants {
 protected:
     void SetUp() override {
         CollectionVariants::SetUp();
-        device.config.capabilities.deviceKind = 7;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.deviceKind = 7; });
         previous_ = SetGraphicsDevice(&device);
     }
     void TearDown() override {

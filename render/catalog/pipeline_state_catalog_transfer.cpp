@@ -41,8 +41,8 @@ void ReadPlainMap(BinaryStreamReader* reader, Map* map, uint64_t minimumBytes, V
 
 void ReadPassMap(BinaryStreamReader* reader, CatalogPassMap* map) {
     const int64_t count = BinaryStreamReader_ReadCount(reader, kMinPassEntryBytes);
-    CatalogPassEntry scratch;
-    CatalogPassEntry_ConstructDefault(&scratch);
+    CatalogPassEntryScratch holder;
+    CatalogPassEntry& scratch = holder.entry;
     CatalogPassMap_DestroyEntries(map);
     for (int64_t i = 0; i < count && !BinaryStreamReader_Failed(reader); ++i) {
         CatalogPassKey key{};
@@ -51,7 +51,6 @@ void ReadPassMap(BinaryStreamReader* reader, CatalogPassMap* map) {
         CatalogPassEntry_BinaryRead(&scratch, reader);
         if (!BinaryStreamReader_Failed(reader)) CatalogPassMap_FindOrInsert(map, key, scratch);
     }
-    CatalogPassEntry_Destroy(&scratch);
 }
 
 }  // namespace
@@ -177,22 +176,18 @@ struct PassMapCodec {
     using V = CatalogPassMap;
     static void Schema(SchemaTreeWriter* w, const V& map, const char* name, uint32_t) {
         CatalogMapField(w, name, &map, true, catalog_type::kPassEntry, [](SchemaTreeWriter* sw) {
-            CatalogPassEntry scratch;
-            CatalogPassEntry_ConstructDefault(&scratch);
-            CatalogPassEntry_SchemaTransfer(&scratch, sw);
-            CatalogPassEntry_Destroy(&scratch);
+            CatalogPassEntryScratch scratch;
+            CatalogPassEntry_SchemaTransfer(&scratch.entry, sw);
         });
     }
     static void Checked(CheckedFieldReader* r, V* map, const char* name) {
-        CatalogPassEntry scratch;
-        CatalogPassEntry_ConstructDefault(&scratch);
+        CatalogPassEntryScratch scratch;
         CheckedMapRead<CatalogPassKey>(
-            r, name, catalog_type::kPassEntry, &scratch, [&] { CatalogPassMap_DestroyEntries(map); },
+            r, name, catalog_type::kPassEntry, &scratch.entry, [&] { CatalogPassMap_DestroyEntries(map); },
             ReadWideKey, CatalogPassEntry_CheckedRead,
             [&](const CatalogPassKey& k, const CatalogPassEntry& v) {
                 CatalogPassMap_FindOrInsert(map, k, v);
             });
-        CatalogPassEntry_Destroy(&scratch);
     }
     static void Read(BinaryStreamReader* r, V* map) { ReadPassMap(r, map); }
     static void Remap(RemapContext* c, V* map) {

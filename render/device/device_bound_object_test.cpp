@@ -33,7 +33,7 @@ TEST(DeviceBoundObject, DestroyWaitsAndReleasesByDeviceKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         RecordingGraphicsDevice device;
-        device.config.capabilities.deviceKind = c.kind;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.deviceKind = c.kind; });
         GraphicsDevice* previous = SetGraphicsDevice(&device);
         DeviceBoundObject* object = NewObject();
         DeviceBoundObject_Destroy(object, 0);  // kept: inspect the members

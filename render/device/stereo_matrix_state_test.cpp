@@ -94,7 +94,7 @@ TEST_F(StereoStateTest, InitDefaults) {
 }
 
 TEST_F(StereoStateTest, AttachBindsRegistersAndSetsConstants) {
-    device.config.capabilities.deviceKind = 0;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.deviceKind = 0; });
     StereoMatrixState_Attach(state.get(), &sink, &device);
     const auto binds = sink.Of(RecordingSink::Call::kBind);
     ASSERT_EQ(binds.size(), 2u);
@@ -125,7 +125,7 @@ TEST_F(StereoStateTest, AttachBindsRegistersAndSetsConstants) {
 TEST_F(StereoStateTest, AttachSkipsThreeConstantsOnKinds21And18) {
     for (int32_t kind : {21, 18}) {
         RecordingGraphicsDevice d;
-        d.config.capabilities.deviceKind = kind;
+        EditCapabilities(d, [&](DeviceCapabilities& caps) { caps.deviceKind = kind; });
         StereoMatrixState_Attach(state.get(), &sink, &d);
         EXPECT_TRUE(d.Calls<device_call::SetStereoConstant>().empty()) << kind;
         EXPECT_EQ(d.Calls<device_call::RegisterConstantBlock>().size(), 2u) << kind;
@@ -200,7 +200,7 @@ TEST_F(StereoStateTest, UnsupportedKindsLogAndStoreNothing) {
 }
 
 TEST_F(StereoStateTest, EyeProjectionKeepsRawAndAdjustsCopy) {
-    device.config.capabilities.clipDepthZeroToW = 1;
+    EditCapabilities(device, [&](DeviceCapabilities& caps) { caps.clipDepthZeroToW = 1; });
     Attach();
     const Matrix4x4f proj{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0}};
     StereoMatrixState_SetEyeMatrix(state.get(), 1, kEyeMatrixProjection, proj, false);
@@ -242,7 +242,7 @@ TEST_F(StereoStateTest, ToggleEyeSwitchesAndSelects) {
     Attach();
     state->eyeRects[0] = {0, 0, 10, 10};
     state->eyeRects[1] = {10, 0, 10, 10};
-    device.config.secondStereoValue = true;
+    device.SetSecondStereoValue(true);
     state->currentEye = 0;
     EXPECT_EQ(StereoMatrixState_ToggleEye(state.get()), 101);
     EXPECT_EQ(state->currentEye, 1);
@@ -260,7 +260,7 @@ TEST_F(StereoStateTest, ToggleEyeSwitchesAndSelects) {
 
 TEST_F(StereoStateTest, SetModeAndEyeRect) {
     Attach();
-    device.config.eyeRects[0] = {1, 2, 3, 4};
+    device.SetAnsweredEyeRect(0, {1, 2, 3, 4});
     StereoMatrixState_SetMode(state.get(), 1);
     EXPECT_EQ(state->currentEye, 0);
     EXPECT_EQ(eyes.stereoMode, 1);

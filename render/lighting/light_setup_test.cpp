@@ -146,11 +146,11 @@ TEST(LightSetup, ShadowSetupJudgesDistanceLimitsAndTheCasterSphere) {
     GraphicsDevice* previous = SetGraphicsDevice(&device);
     view.casterSphere[0] = 0;
     view.casterSphere[3] = 100;
-    device.config.boundsCanCast = false;
+    device.SetBoundsCanCast(false);
     LightShadowSetup(&plane, &view, point, &near, rects, 0, 1, 1.0f, &r);
     EXPECT_EQ(r.castsShadows, 0);
     RenderComponentHooks_ReleaseLight(point);
-    device.config.boundsCanCast = true;
+    device.SetBoundsCanCast(true);
     LightShadowSetup(&plane, &view, point, &near, rects, 0, 1, 1.0f, &r);
     EXPECT_EQ(r.castsShadows, 1);
     EXPECT_EQ(ExpectLastCall<device_call::BoundsCanCast>(device).bounds[3], 2.0f);

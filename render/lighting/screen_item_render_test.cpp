@@ -49,6 +49,7 @@ protected:
     void SetUp() override {
         CameraFixture::SetUp();
         previousDevice_ = SetGraphicsDevice(&device);
+        device.BeginFrame();  // screen items are drawn within the engine's frame
         target = std::make_unique<RenderTargetTexture>(testing::kCameraTestLabel);
         Object_RegisterNewInstance(target.get());
         target->desc.width = 800;

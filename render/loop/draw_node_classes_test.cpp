@@ -5,6 +5,7 @@
 
 #include "gfx/device/shared_vertex_data.h"
 #include "render/loop/draw_nodes.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -118,7 +119,11 @@ TEST_F(DrawNodeClassesTest, CreateRegistersInTheTargetsListOrTheDefault) {
     EXPECT_EQ(own.entries.count, 1u);
     // A list that takes no unlisted keys refuses the node: it is deleted again.
     own.allowUnlisted = 0;
-    EXPECT_EQ(MeshDrawNode_Create(Translation(0, 0, 0), &mesh, &owner, 3, 0, 0, 1, &target), nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(MeshDrawNode_Create(Translation(0, 0, 0), &mesh, &owner, 3, 0, 0, 1, &target), nullptr);
+        EXPECT_TRUE(log.Contains("its render list does not take it"));
+    }
     EXPECT_EQ(own.entries.count, 1u);
     DrawNodeList_Clear(&own);
     DrawNodeLists_Unregister(target);

@@ -38,7 +38,7 @@ TEST_F(RenderTexturePoolTest, TexturesComeFromAndGoBackToTheSharedPool) {
     RenderTexturePool_Return(screen);
 
     // Too large for the device: nothing is taken.
-    EXPECT_EQ(RenderTexturePool_AcquireBySize(device.config.capabilities.maxTextureSize + 1, 8, 1, 93, 8, 0, 0,
+    EXPECT_EQ(RenderTexturePool_AcquireBySize(device.GetCapabilities().maxTextureSize + 1, 8, 1, 93, 8, 0, 0,
                                               1, 0, 2),
               nullptr);
 }

@@ -514,7 +514,11 @@ TEST_F(RendererBatchFilterTest, NothingWithoutAReceiverOrIdsAndOneCallWhenAllAre
     const std::vector<int32_t> ids = {r->instanceId};
     RendererBatch_Filter(&settings, {ids.data(), 1}, nullptr, first, second, nullptr, false);
     RendererBatch_Filter(&settings, {ids.data(), 0}, receiver, first, second, nullptr, false);
-    RendererBatch_Filter(&settings, {nullptr, 3}, receiver, first, second, nullptr, false);
+    {
+        LogCapture log;  // a count without a list is reported
+        RendererBatch_Filter(&settings, {nullptr, 3}, receiver, first, second, nullptr, false);
+        EXPECT_TRUE(log.Contains("no id list was given for a non-zero count"));
+    }
     EXPECT_EQ(g_filter.calls, 0);
     Filter(ids, false);
     ASSERT_EQ(g_filter.calls, 1);

@@ -8,6 +8,7 @@
 #include "render/probes/probe_test_support.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/jobs/job_system.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -158,7 +159,11 @@ TEST_F(SphereEntryExportTest, NothingForANullTargetOrNoIdsAndOneCallWhenAllAreRe
     const int32_t ids[] = {off->instanceId};
     SphereEntryBatch_Export(nullptr, {ids, 1}, nullptr, nullptr);
     SphereEntryBatch_Export(nullptr, {ids, 0}, target, nullptr);
-    SphereEntryBatch_Export(nullptr, {nullptr, 4}, target, nullptr);  // a count without a list
+    {
+        LogCapture log;  // a count without a list is reported
+        SphereEntryBatch_Export(nullptr, {nullptr, 4}, target, nullptr);
+        EXPECT_TRUE(log.Contains("no id list was given for a non-zero count"));
+    }
     EXPECT_EQ(g_received.calls, 0);
     SphereEntryBatch_Export(nullptr, {ids, 1}, target, nullptr);
     EXPECT_EQ(g_received.calls, 1);

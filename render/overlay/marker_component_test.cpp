@@ -141,6 +141,7 @@ protected:
     void SetUp() override {
         MarkerTest::SetUp();
         previous = SetGraphicsDevice(&device);
+        device.BeginFrame();  // markers are drawn within the engine's frame
         Object_RegisterNewInstance(&material);
         saved = RenderSettings_Current();
         settings = saved;

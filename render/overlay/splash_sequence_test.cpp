@@ -30,6 +30,12 @@ class SplashTest : public ::testing::Test {
 protected:
     void SetUp() override {
         IdentityTables_Init();
+        // The built-in shaders the splash materials are made from, as a
+        // started library has them.
+        backgroundShader.name = kSplashBackgroundShaderName;
+        logoShader.name = kSplashLogoShaderName;
+        Shader_Register(&backgroundShader);
+        Shader_Register(&logoShader);
         SplashSequence_Reset();
         g_splashSettings = SplashSettings{};
         g_states.clear();
@@ -41,9 +47,13 @@ protected:
                             reinterpret_cast<CallbackFn>(&RecordState), nullptr);
         SplashSequence_Reset();
         g_splashSettings = SplashSettings{};
+        Shader_Unregister(&logoShader);
+        Shader_Unregister(&backgroundShader);
         IdentityTables_Shutdown();
     }
     SplashSequence& s = *SplashSequence_Get();
+    Shader backgroundShader{0};
+    Shader logoShader{0};
 };
 
 TEST_F(SplashTest, TwoEntriesThenTheFadeOutWithOneCallbackPerState) {
@@ -188,7 +198,7 @@ TEST_F(SplashDrawTest, FramesAreCompletedPresentedOrReportedUndrawn) {
     g_splashSettings.logoEntries = {{0, 10.0f}};
     for (const Case& c : cases) {
         device.ClearRecords();
-        device.config.readyToRender = c.ready;
+        device.SetReadyToRender(c.ready);
         SplashSequence_Begin(c.scriptDriven);
         EXPECT_EQ(SplashSequence_RenderFrame(true), c.ready);
         EXPECT_EQ(device.Calls<device_call::HandleNotReady>().size(), c.notReady) << c.scriptDriven;
@@ -211,6 +221,7 @@ TEST_F(SplashDrawTest, BackgroundQuadDrawsItsTextureThroughTheMaterialsFirstPass
     Shader shader{1};
     shader.name = kSplashBackgroundShaderName;
     shader.passes = {{0x00120034u}, 1};
+    Shader_Unregister(&backgroundShader);  // this one stands in for it
     Shader_Register(&shader);
     struct Image : TextureBase {
         Image() : TextureBase(27) {}

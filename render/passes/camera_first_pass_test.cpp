@@ -189,8 +189,8 @@ TEST_F(CameraFirstPassTest, ClearModeFourClearsColourOnly) {
 
 TEST_F(CameraFirstPassTest, FewerItemsThanTheMinimumMakeOneJobThatDrawsThemAll) {
     // Each item draws alone here (no batching), through its shader's first pass.
-    device.config.minItemsPerJob = 64;
-    device.config.maxRenderJobs = 8;
+    device.SetMinItemsPerJob(64);
+    device.SetMaxRenderJobs(8);
     AddItems(10);
     Run(0);
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 1);
@@ -200,8 +200,8 @@ TEST_F(CameraFirstPassTest, FewerItemsThanTheMinimumMakeOneJobThatDrawsThemAll) 
 }
 
 TEST_F(CameraFirstPassTest, ItemsAreSplitIntoConsecutiveJobs) {
-    device.config.minItemsPerJob = 1;
-    device.config.maxRenderJobs = 4;
+    device.SetMinItemsPerJob(1);
+    device.SetMaxRenderJobs(4);
     AddItems(1000);
     Run(0);
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 4);
@@ -266,7 +266,7 @@ void ScriptedCell(uint32_t entry, ProbeCellWeights* out, void*) {
 }
 
 TEST_F(CameraFirstPassTest, EachItemDrawsWithItsOwnProbeValuesOrTheDefaults) {
-    device.config.maxRenderJobs = 1;  // one job: what an item leaves is what the next one finds
+    device.SetMaxRenderJobs(1);  // one job: what an item leaves is what the next one finds
     AddItems(3);
     RecordProbeDraws(list, device, 3);
     list.items[1].nodeData.nodeFlags = 2u << 15;  // probe mode 2: the renderer's own block
@@ -336,8 +336,8 @@ void FirstJobItemValues(uint32_t entry, PassItemValues* out, void*) {
 // value a fresh cache starts with still writes it, or it would draw with the
 // previous job's last value.
 TEST_F(CameraFirstPassTest, EachJobWritesItsFirstItemsValue) {
-    device.config.minItemsPerJob = 1;
-    device.config.maxRenderJobs = 2;
+    device.SetMinItemsPerJob(1);
+    device.SetMaxRenderJobs(2);
     AddItems(4);
     RecordProbeDraws(list, device, 4);
     g_firstJobEntries = FirstPass_ItemsPerJob(4, 2, 1);

@@ -79,7 +79,7 @@ TEST(FullScreenViewRayQuadTest, StereoModesDrawPerEyeOrBothEyesAtOnce) {
     };
     for (const auto& c : cases) {
         RecordingGraphicsDevice device;
-        device.config.stereoMode = c.mode;
+        device.SetStereoMode(c.mode);
         if (c.mode == 1) device.SetStereoEye(7);
         device.ClearRecords();
         EXPECT_TRUE(FullScreenViewRayQuad_Draw(PerspectiveCamera(), &device, 0));
@@ -98,7 +98,7 @@ TEST(FullScreenViewRayQuadTest, StereoModesDrawPerEyeOrBothEyesAtOnce) {
 
 TEST(FullScreenViewRayQuadTest, SecondEyeDrawUsesItsOwnRaysAndShiftedTextureCoordinates) {
     RecordingGraphicsDevice device;
-    device.config.stereoMode = 1;
+    device.SetStereoMode(1);
     FullScreenViewRayQuad_Draw(PerspectiveCamera(), &device, 0);
     const auto coords = device.Calls<device_call::ImmTexCoord3>();
     ASSERT_EQ(coords.size(), 16u);

@@ -145,7 +145,7 @@ struct ItemTextureWorkers : ::testing::Test {
         g_drawsPerJob.clear();
         released = 0;
         previous = SetGraphicsDevice(&device);
-        device.config.maxRenderJobs = 8;
+        device.SetMaxRenderJobs(8);
         tagged.passes.count = 2;
         tagged.passTags = {{}, {{static_cast<int32_t>(TagIdOf("RenderType")), 1}}};
         Object_RegisterNewInstance(&tagged);

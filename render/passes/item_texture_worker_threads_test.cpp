@@ -23,7 +23,7 @@ void RecordDraw(DrawItemList*, uint32_t item, int32_t, uint32_t) {
 TEST(ItemTextureWorkerThreads, JobsDrawWhatTheSortJobOrdered) {
     IdentityTables_Init();
     RecordingGraphicsDevice device;
-    device.config.maxRenderJobs = 8;
+    device.SetMaxRenderJobs(8);
     GraphicsDevice* previous = SetGraphicsDevice(&device);
     Shader shader(1);
     Material material(1);

@@ -133,7 +133,7 @@ struct MainPassTest : ::testing::Test {
 TEST_F(MainPassTest, OpaqueQueuesDrawBeforeTransparentOnesAcrossJobs) {
     const uint32_t queues[] = {3000, 2000, 2500, 2501, 4000, 100, 5000, 5001, 1000, 2600, 2400, 3500};
     for (uint32_t q : queues) Add(q);
-    device.config.maxRenderJobs = 3;
+    device.SetMaxRenderJobs(3);
     MainPassRecord* pass = MainPass_Prepare(Input());
 
     ASSERT_EQ(g_drawn.size(), std::size(queues) - 1);  // 5001 lies in neither range

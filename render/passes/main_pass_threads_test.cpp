@@ -56,7 +56,7 @@ bool OneLight(uint32_t record, MainPassObjectLights* out, void*) {
 TEST(MainPassThreads, JobsOnManyThreadsKeepTheirKeywordsApartAndPublishTheLastJobs) {
     IdentityTables_Init();
     ThreadedJobsDevice device;
-    device.config.maxRenderJobs = 8;
+    device.SetMaxRenderJobs(8);
     GraphicsDevice* previous = SetGraphicsDevice(&device);
     RenderDeviceState_Reset();
     auto light = std::make_unique<LightSettings>();

@@ -55,6 +55,7 @@ struct MeshDraw : ::testing::Test {
 
     void SetUp() override {
         previous = SetGraphicsDevice(&device);
+        device.BeginFrame();  // items are drawn within the engine's frame
         LabeledArray_Init(list.items, 1);
     }
     void TearDown() override {

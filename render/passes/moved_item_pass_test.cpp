@@ -234,7 +234,7 @@ TEST_F(MovedItemPass, DrawsIntoBuiltinTexture15KeptAcrossFrames) {
 }
 
 TEST_F(MovedItemPass, BothEyesInOnePassHandTheEyeMatricesOverAsPairs) {
-    device.config.stereoMode = 1;
+    device.SetStereoMode(1);
     for (int e = 0; e < 2; ++e)
         for (float& v : camera->previousEyeDeviceViewProjection[e]) v = 7.0f;
     AddItem(&plain, kItemMotionModeAlways, 1);

@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         CameraFixture::SetUp();
         previous = SetGraphicsDevice(&device);
+        device.BeginFrame();  // light volumes are drawn within the engine's frame
         shader.passes.count = 2;
         shader.passes = MaterialPassData{{7, 8}, 2};
         std::memset(static_cast<void*>(&settings), 0, sizeof(settings));
@@ -64,7 +65,7 @@ TEST_F(PassServicesTest, ScreenQuadsMonoOrOnePerEye) {
     }
 
     device.ClearRecords();
-    device.config.stereoMode = 1;
+    device.SetStereoMode(1);
     device.SetStereoEye(3);
     device.ClearRecords();
     ScreenQuad_DrawEyes(&device, camera, rect, 0.5f);

@@ -61,10 +61,14 @@ struct RenderQueueCamera {
     uint8_t forceByte = 0;
 };
 
-// Results the jobs of one group share, written under `lock`.
+// Results the jobs of one group share, written under `lock`. The set grows
+// on whichever worker merges into it and is freed by the group's owner, so
+// it cannot live in a thread's temporary memory (label 1): it takes the
+// label of culling data that outlives a call.
+inline constexpr uint16_t kFilterSharedLabel = 2;
 struct FilterJobShared {
     RwLock64 lock{};
-    DenseHashSetU32 materialIds{1};
+    DenseHashSetU32 materialIds{kFilterSharedLabel};
     LabeledArray<int32_t> droppedIds{};
     const RenderQueueCamera* camera = nullptr;
 };

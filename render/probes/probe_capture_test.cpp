@@ -8,6 +8,7 @@
 
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
+#include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_target_texture.h"
 #include "math/matrix_services.h"
 #include "render/camera/camera.h"
@@ -36,6 +37,9 @@ protected:
     void TearDown() override {
         for (uint64_t i = 0; i < manager->contexts.count; ++i) manager->contexts.data[i]->isFree = 1;
         EnvironmentProbeManager_ReleaseIdleContexts(manager, true);
+        // Captures render through pooled targets; they were made on this
+        // test's device and must not outlive it.
+        TemporaryTargetPool_Clear();
         SetGraphicsDevice(previous);
         g_environmentSettings = EnvironmentSettings{};
         ProbeManagerFixture::TearDown();

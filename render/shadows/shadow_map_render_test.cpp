@@ -22,6 +22,7 @@
 #include "render/device/render_device_state.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/state/builtin_value_writers.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -360,11 +361,15 @@ TEST_F(ShadowMapRenderTest, NoTextureOrNoSurfacesGiveNullAndLeaveTheDeviceAlone)
         {"size 0", 0, 0}, {"beyond the largest texture", 1 << 20, 0}, {"surfaces refused", 256, 100}};
     for (const auto& c : cases) {
         device.ClearRecords();
-        device.config.refuseTextureCreations = c.refuseTextures;
+        device.RefuseTextureCreations(c.refuseTextures);
         context->lightType = 0;
         context->width = context->height = c.width;
         const TemporaryTargetPoolStats before = TemporaryTargetPool_Stats();
+        LogCapture log;
         EXPECT_EQ(ShadowMap_Render(context, &state, 0), nullptr) << c.name;
+        // A device that refuses the surfaces is reported; the other cases
+        // never reach it.
+        EXPECT_EQ(log.Contains("could not create the surfaces"), c.refuseTextures != 0) << c.name;
         EXPECT_EQ(TemporaryTargetPool_Stats().takes - before.takes,
                   TemporaryTargetPool_Stats().returns - before.returns)
             << c.name;
@@ -374,7 +379,7 @@ TEST_F(ShadowMapRenderTest, NoTextureOrNoSurfacesGiveNullAndLeaveTheDeviceAlone)
         ExpectCallCount<device_call::Clear>(device, 0);
         EXPECT_TRUE(events.empty()) << c.name;
     }
-    device.config.refuseTextureCreations = 0;
+    device.RefuseTextureCreations(0);
 }
 
 TEST_F(ShadowMapRenderTest, ASplitWithNoRangesGetsNoJobAndHundredThirtyRangesGetTwo) {

@@ -87,6 +87,10 @@ protected:
         CameraFixture::SetUp();
         RenderDeviceState_Reset();
         previousDevice = SetGraphicsDevice(&device);
+        // The sky is drawn within the engine's frame; the tests read what
+        // the draw sends.
+        device.BeginFrame();
+        device.ClearRecords();
         HookLog::Reset();
         shader.name = "Plain/Sky";
         shader.sortValue = 2000;
@@ -331,7 +335,7 @@ TEST_F(SkyBackgroundTest, StereoCamerasWithoutSinglePassScaleTheSkyInsideTheFarP
 // arrays carry them during the draw and hold their old values afterwards.
 TEST_F(SkyBackgroundTest, MultiViewDrawsSetBothEyesAndPutTheGlobalMatricesBack) {
     SetPasses(1);
-    device.config.stereoMode = 2;
+    device.SetStereoMode(2);
     for (int eye = 0; eye < 2; ++eye) {
         Matrix_Perspective(camera->eyeProjection[eye], 60.0f + 10.0f * eye, 1.5f, 0.3f, 1000.0f);
         std::memcpy(camera->eyeWorldToCamera[eye], kIdentityMatrix16, 64);

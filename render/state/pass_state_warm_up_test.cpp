@@ -27,8 +27,10 @@ class WarmUp : public ::testing::Test {
 protected:
     void Start(int32_t slots, int32_t deviceKind = 7) {
         IdentityTables_Init();
-        device.config.capabilities.deviceKind = deviceKind;
-        device.config.capabilities.warmUpSlotCount = slots;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) {
+            caps.deviceKind = deviceKind;
+            caps.warmUpSlotCount = slots;
+        });
         previous = SetGraphicsDevice(&device);
         shader.name = "Lit";
         shader.programs.push_back({0, 0, "", ShaderProgramInfo{7, kInputWord, 0, 0, {}}});

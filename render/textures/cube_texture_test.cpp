@@ -173,8 +173,10 @@ TEST_F(CubeTextureCreate, ChecksInOrderWithTheFormatNamed) {
         {{64, 64, 141, false, 1}, 2, 0, true, ""},
     };
     for (const Case& c : cases) {
-        device.config.capabilities.npotLevel = c.npot;
-        device.config.capabilities.deviceKind = c.deviceKind;
+        EditCapabilities(device, [&](DeviceCapabilities& caps) {
+            caps.npotLevel = c.npot;
+            caps.deviceKind = c.deviceKind;
+        });
         LogCapture log;
         CubeTexture texture(93);
         EXPECT_EQ(CubeTexture_ValidateCreate(&texture, c.desc), c.ok) << c.desc.format << " " << c.desc.width;
@@ -245,7 +247,9 @@ TEST_F(CubeTextureImage, UploadDescriptionCoversSixFacesWithTheFixedBits) {
         EXPECT_EQ(desc.arraySize, 1);
     }
     // The device's answers about the format land in their bits.
-    device.config.capabilities.formatCaps[kRgba8] = kCubeFormatQueryBits[1] | kCubeFormatQueryBits[4];
+    EditCapabilities(device, [&](DeviceCapabilities& caps) {
+        caps.formatCaps[kRgba8] = kCubeFormatQueryBits[1] | kCubeFormatQueryBits[4];
+    });
     t->mipStreaming = 1;
     const int64_t budget = CubeTexture_StreamingBudget();
     CubeTextureUploadDesc desc;

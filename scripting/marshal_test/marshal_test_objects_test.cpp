@@ -4,6 +4,7 @@
 
 #include "core/threading/thread_script_flags.h"
 #include "scripting/marshal_test/marshal_test_fixture_test_support.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -112,7 +113,11 @@ TEST_F(Objects, CallsReferencesAndDelegates) {
     *static_cast<ScriptMethod**>(ScriptObject_FirstField(delegate)) = seven;
     EXPECT_EQ(Call<int32_t>("InvokeDelegate", delegate).value, 7);
     *static_cast<ScriptMethod**>(ScriptObject_FirstField(delegate)) = fails;
-    EXPECT_EQ(Call<int32_t>("InvokeDelegate", delegate).value, 0);
+    {
+        LogCapture log;  // the handler's exception is reported, not passed on
+        EXPECT_EQ(Call<int32_t>("InvokeDelegate", delegate).value, 0);
+        EXPECT_TRUE(log.Contains("Exception: no"));
+    }
     EXPECT_EQ(Call<int32_t>("InvokeDelegate", static_cast<ScriptObject*>(nullptr)).value, -1);
 
     auto add = +[](intptr_t a, intptr_t b, intptr_t c, intptr_t, intptr_t) -> intptr_t { return a + b + c; };

@@ -7,6 +7,7 @@
 #include "scripting/marshal_test/marshal_test_values.h"
 #include "scripting/utf16_text.h"
 #include "scripting/script_handler.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -40,7 +41,9 @@ TEST_F(Values, CallbacksUseTheDefaultWithoutAHandlerAndZeroWhenTheHandlerThrows)
     ScriptHandlerHolder throwHolder{thrower, 0, 0, 4, true};
     TypedCallbackTable* table = TypedCallbackTable_Get();
     table->holders[static_cast<size_t>(TypedCallbackType::Int64)] = &throwHolder;
+    LogCapture log;  // the handler's exception is reported, not passed on
     auto thrown = Call<int64_t>("CallbackInt64", int64_t{5});
+    EXPECT_TRUE(log.Contains("handler failed"));
     EXPECT_EQ(thrown.exception, nullptr);
     EXPECT_EQ(thrown.value, 0);
 

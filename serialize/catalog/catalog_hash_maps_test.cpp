@@ -114,8 +114,8 @@ TEST(CatalogPassMap, EntriesAreCopiedMovedDefaultedAndDestroyed) {
     const MemoryLabelStats keys = AllocatorHub_LabelStats(kPassEntryKeySetLabel);
     {
         CatalogPassMap map(40);
-        CatalogPassEntry entry;
-        CatalogPassEntry_ConstructDefault(&entry);
+        CatalogPassEntryScratch scratch;
+        CatalogPassEntry& entry = scratch.entry;
         EXPECT_EQ(entry.textA.label, kPassEntryTextLabel);
         EXPECT_EQ(entry.stateKeys.label, kPassEntryKeySetLabel);
         ShortString_Assign(entry.textA, "a pass name that needs heap storage", 35);
@@ -141,7 +141,6 @@ TEST(CatalogPassMap, EntriesAreCopiedMovedDefaultedAndDestroyed) {
         CatalogPassEntry* fresh = CatalogPassMap_Subscript(&map, {7, 7});
         EXPECT_EQ(fresh->stateKeys.label, kPassEntryKeySetLabel);
         EXPECT_EQ(map.count, 3u);
-        CatalogPassEntry_Destroy(&entry);
         CatalogPassMap_DestroyEntries(&map);
         EXPECT_TRUE(map.IsEmptyArray());
     }

@@ -33,6 +33,20 @@ void CatalogPassEntry_CopyConstruct(CatalogPassEntry* destination, const Catalog
 // Frees the key set's table and the three texts.
 void CatalogPassEntry_Destroy(CatalogPassEntry* entry);
 
+// A default entry for the length of a scope (a reader's scratch). The entry
+// is built and destroyed in place by the calls above, so it must not be a
+// declared object as well: its own destructor would free the key set's
+// table a second time.
+struct CatalogPassEntryScratch {
+    CatalogPassEntryScratch() { CatalogPassEntry_ConstructDefault(&entry); }
+    ~CatalogPassEntryScratch() { CatalogPassEntry_Destroy(&entry); }
+    CatalogPassEntryScratch(const CatalogPassEntryScratch&) = delete;
+    CatalogPassEntryScratch& operator=(const CatalogPassEntryScratch&) = delete;
+    union {
+        CatalogPassEntry entry;
+    };
+};
+
 using CatalogPassMap =
     CatalogMap<CatalogPassKey, CatalogPassEntry, 64, CatalogPassKeyHash, CatalogPassKeyEqual>;
 static_assert(sizeof(CatalogPassMap::Bucket) == 192);
