@@ -1,0 +1,211 @@
+#include "bindings/script7/physics_handle_bindings.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "objects/identity/instance_id_map.h"
+#include "physics2d/physics_geometry_ops.h"
+#include "physics2d/physics_ids.h"
+#include "physics2d/physics_world_registry.h"
+#include "scripting/entry_point_shapes.h"
+
+namespace orrery {
+namespace {
+
+// The span's elements, or null after the batch's message (null address,
+// no elements) or silently (a negative count).
+template <class Element>
+const Element* Elements(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLine, const char* what) {
+    if (span->data == nullptr) {
+        Binding_LogError(__FILE__, nullLine, kLogModePhysics, 0, "The %s span has no elements.", what);
+        return nullptr;
+    }
+    if (span->count == 0) {
+        Binding_LogError(__FILE__, emptyLine, kLogModePhysics, 0, "The %s span is empty.", what);
+        return nullptr;
+    }
+    if (span->count < 0) return nullptr;
+    return static_cast<const Element*>(span->data);
+}
+
+// The handle of an element, read at its offset whatever the record's alignment.
+template <class Element>
+uint64_t HandleOf(const Element& element) {
+    uint64_t handle;
+    std::memcpy(&handle, &element, sizeof handle);
+    return handle;
+}
+
+bool Finite(float value) { return std::isfinite(value); }
+
+// One object of a destroy batch: kept (with the owner line) while its owner
+// object lives, else its owner record reset and the object destroyed.
+template <class Destroy>
+void DestroyUnlessOwned(uint64_t handle, uint64_t userData, PhysicsOwnerRecord* (*ownerOf)(uint64_t, const uint64_t*),
+                        void (*reset)(PhysicsOwnerRecord*), int32_t ownedLine, const char* what,
+                        Destroy&& destroy) {
+    if (userData == 0) {
+        destroy(handle);
+        return;
+    }
+    PhysicsOwnerRecord* record = ownerOf(userData, &handle);
+    if (ResolveInstanceId(&record->owner.instanceId) != nullptr) {
+        Binding_LogError(__FILE__, ownedLine, kLogModePhysics, 0,
+                         "A %s owned by an object cannot be destroyed from a batch; destroy its owner instead.",
+                         what);
+        return;
+    }
+    reset(record);
+    destroy(handle);
+}
+
+// Runs apply(element, handle) on every valid body of the span, holding one
+// world's write lock across a run of elements of that world.
+template <class Element, class Apply>
+void ChangeBodies(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLine, Apply&& apply) {
+    const Element* elements = Elements<Element>(span, nullLine, emptyLine, "body");
+    if (elements == nullptr) return;
+    uint32_t held = kPhysicsNoWorld;
+    for (int32_t i = 0; i < span->count; ++i) {
+        const Element& element = elements[i];
+        const uint64_t body = HandleOf(element);
+        if (!PhysicsIds_BodyIsValid(body)) continue;
+        held = PhysicsWorldLock_Switch(held, PhysicsIds_WorldKeyOf(body));
+        apply(element, body);
+    }
+    PhysicsWorldLock_Release(held);
+}
+
+// Forces and impulses: the vector at the point (both valid) or at the
+// centre, and independently the scalar.
+struct ForceCalls {
+    void (*atPoint)(uint64_t, b2Vec2, b2Vec2, bool);
+    void (*atCentre)(uint64_t, b2Vec2, bool);
+    void (*scalar)(uint64_t, float, bool);
+};
+void ApplyForces(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLine, const ForceCalls& calls) {
+    ChangeBodies<PhysicsForceElement>(span, nullLine, emptyLine, [&](const PhysicsForceElement& e, uint64_t body) {
+        const bool wake = e.wake != 0;
+        const b2Vec2 vector{e.vectorX, e.vectorY};
+        if (e.applyVector != 0 && PhysicsIds_VectorIsValid(vector)) {
+            const b2Vec2 point{e.pointX, e.pointY};
+            if (e.usePoint == 0) {
+                calls.atCentre(body, vector, wake);
+            } else if (PhysicsIds_VectorIsValid(point)) {
+                calls.atPoint(body, vector, point, wake);
+            }
+        }
+        if (e.applyScalar != 0 && Finite(e.scalar)) calls.scalar(body, e.scalar, wake);
+    });
+}
+
+}  // namespace
+
+bool BodyHandle_IsValid(const uint64_t* handle) {
+    return PhysicsId_IndexPart(*handle) != 0 && PhysicsIds_BodyIsValid(*handle);
+}
+bool ShapeHandle_IsValid(const uint64_t* handle) {
+    return PhysicsId_IndexPart(*handle) != 0 && PhysicsIds_ShapeIsValid(*handle);
+}
+bool ChainHandle_IsValid(const uint64_t* handle) {
+    return PhysicsId_IndexPart(*handle) != 0 && PhysicsIds_ChainIsValid(*handle);
+}
+bool JointHandle_IsValid(const uint64_t* handle) {
+    return PhysicsId_IndexPart(*handle) != 0 && PhysicsIds_JointIsValid(*handle);
+}
+
+void BodyHandle_DestroyBatch(const ScriptArraySpan* span) {
+    const uint64_t* elements = Elements<uint64_t>(span, 0x15BE, 0x15BF, "body");
+    if (elements == nullptr) return;
+    for (int32_t i = 0; i < span->count; ++i) {
+        const uint64_t body = elements[i];
+        if (!PhysicsIds_BodyIsValid(body)) continue;
+        const PhysicsWorldLock lock = PhysicsWorldLock_Acquire(PhysicsIds_WorldKeyOf(body));
+        DestroyUnlessOwned(body, PhysicsIds_BodyUserData(body), &BodyHandle_GetOwnerRecord,
+                           &PhysicsOwnerRecord_ResetBody, 0x15DB, "body", &PhysicsIds_DestroyBody);
+    }
+}
+
+void JointHandle_DestroyBatch(const ScriptArraySpan* span) {
+    const uint64_t* elements = Elements<uint64_t>(span, 0x2539, 0x253A, "joint");
+    if (elements == nullptr) return;
+    for (int32_t i = 0; i < span->count; ++i) {
+        const uint64_t joint = elements[i];
+        if (!PhysicsIds_JointIsValid(joint)) continue;
+        const PhysicsWorldLock lock = PhysicsWorldLock_Acquire(PhysicsIds_WorldKeyOf(joint));
+        DestroyUnlessOwned(joint, PhysicsIds_JointUserData(joint), &ShapeOrJoint_GetOwnerRecord,
+                           &PhysicsOwnerRecord_Reset, 0x2558, "joint", &PhysicsIds_DestroyJoint);
+    }
+}
+
+void ShapeHandle_DestroyBatch(const ScriptArraySpan* span, uint8_t updateMass) {
+    const bool update = updateMass != 0;
+    const uint64_t* elements = Elements<uint64_t>(span, 0x1D2E, 0x1D2F, "shape");
+    if (elements == nullptr) return;
+    for (int32_t i = 0; i < span->count; ++i) {
+        const uint64_t shape = elements[i];
+        if (!PhysicsIds_ShapeIsValid(shape)) continue;
+        const PhysicsWorldLock lock = PhysicsWorldLock_Acquire(PhysicsIds_WorldKeyOf(shape));
+        // A chain's segments go with their chain.
+        if (PhysicsIds_ShapeChain(shape) != 0) continue;
+        DestroyUnlessOwned(shape, PhysicsIds_ShapeUserData(shape), &ShapeOrJoint_GetOwnerRecord,
+                           &PhysicsOwnerRecord_Reset, 0x1D50, "shape",
+                           [update](uint64_t handle) { PhysicsIds_DestroyShape(handle, update); });
+    }
+}
+
+void BodyHandle_SetVelocityBatch(const ScriptArraySpan* span) {
+    ChangeBodies<PhysicsVelocityElement>(span, 0x1610, 0x1611, [](const PhysicsVelocityElement& e, uint64_t body) {
+        const b2Vec2 linear{e.linearX, e.linearY};
+        if (e.applyLinear != 0 && PhysicsIds_VectorIsValid(linear)) PhysicsIds_BodySetLinearVelocity(body, linear);
+        if (e.applyAngular != 0 && Finite(e.angular))
+            PhysicsIds_BodySetAngularVelocity(body, AngularValue_Convert(e.angular));
+    });
+}
+
+void BodyHandle_ApplyForceBatch(const ScriptArraySpan* span) {
+    ApplyForces(span, 0x1643, 0x1644,
+                {&PhysicsIds_BodyApplyForce, &PhysicsIds_BodyApplyForceToCenter, &PhysicsIds_BodyApplyTorque});
+}
+
+void BodyHandle_ApplyImpulseBatch(const ScriptArraySpan* span) {
+    ApplyForces(span, 0x1681, 0x1682,
+                {&PhysicsIds_BodyApplyLinearImpulse, &PhysicsIds_BodyApplyLinearImpulseToCenter,
+                 &PhysicsIds_BodyApplyAngularImpulse});
+}
+
+void BodyHandle_SetTransformBatch(const ScriptArraySpan* span) {
+    ChangeBodies<PhysicsTransformElement>(span, 0x16BF, 0x16C0, [](const PhysicsTransformElement& e, uint64_t body) {
+        const b2Vec2 position{e.positionX, e.positionY};
+        const bool p = e.applyPosition != 0 && PhysicsIds_VectorIsValid(position);
+        const bool r = e.applyRotation != 0 && PhysicsIds_RotationIsValid(e.cosine, e.sine);
+        if (!p && !r) return;
+        const PhysicsTransform2D current = PhysicsIds_BodyTransform(body);
+        PhysicsIds_BodySetTransform(body, p ? position : current.position, r ? e.cosine : current.cosine,
+                                    r ? e.sine : current.sine);
+    });
+}
+
+namespace {
+
+const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(BodyHandle_IsValid),
+    ORRERY_ENTRY_POINT(ShapeHandle_IsValid),
+    ORRERY_ENTRY_POINT(ChainHandle_IsValid),
+    ORRERY_ENTRY_POINT(JointHandle_IsValid),
+    ORRERY_ENTRY_POINT(BodyHandle_DestroyBatch),
+    ORRERY_ENTRY_POINT(BodyHandle_SetVelocityBatch),
+    ORRERY_ENTRY_POINT(BodyHandle_ApplyForceBatch),
+    ORRERY_ENTRY_POINT(BodyHandle_ApplyImpulseBatch),
+    ORRERY_ENTRY_POINT(BodyHandle_SetTransformBatch),
+    ORRERY_ENTRY_POINT(JointHandle_DestroyBatch),
+    ORRERY_ENTRY_POINT(ShapeHandle_DestroyBatch),
+};
+
+}  // namespace
+
+BindingTable PhysicsHandleBindings_Bindings() { return kBindings; }
+
+void PhysicsHandleBindings_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery
