@@ -117,6 +117,20 @@ void ReleaseBodyParts(WorldSlot& world, b2Body* body) {
 
 float Angle(float cosine, float sine) { return std::atan2(sine, cosine); }
 
+// The library object, user-data word and its setter of any kind's id.
+template <class T>
+T* ObjectOf(uint64_t id, Kind kind) {
+    ObjectSlot* slot = Find(id, kind);
+    return slot != nullptr ? static_cast<T*>(slot->object) : nullptr;
+}
+uint64_t UserDataOf(uint64_t id, Kind kind) {
+    ObjectSlot* slot = Find(id, kind);
+    return slot != nullptr ? slot->userData : 0;
+}
+void SetUserDataOf(uint64_t id, Kind kind, uint64_t value) {
+    if (ObjectSlot* slot = Find(id, kind)) slot->userData = value;
+}
+
 }  // namespace
 
 bool PhysicsIds_WorldKeyIsValid(uint32_t key) { return WorldOfKey(key) != nullptr; }
@@ -201,18 +215,10 @@ void PhysicsIds_DestroyBody(uint64_t id) {
 
 bool PhysicsIds_BodyIsValid(uint64_t id) { return Find(id, kBody) != nullptr; }
 
-b2Body* PhysicsIds_Body(uint64_t id) {
-    ObjectSlot* slot = Find(id, kBody);
-    return slot != nullptr ? static_cast<b2Body*>(slot->object) : nullptr;
-}
+b2Body* PhysicsIds_Body(uint64_t id) { return ObjectOf<b2Body>(id, kBody); }
 
-uint64_t PhysicsIds_BodyUserData(uint64_t id) {
-    ObjectSlot* slot = Find(id, kBody);
-    return slot != nullptr ? slot->userData : 0;
-}
-void PhysicsIds_SetBodyUserData(uint64_t id, uint64_t value) {
-    if (ObjectSlot* slot = Find(id, kBody)) slot->userData = value;
-}
+uint64_t PhysicsIds_BodyUserData(uint64_t id) { return UserDataOf(id, kBody); }
+void PhysicsIds_SetBodyUserData(uint64_t id, uint64_t value) { SetUserDataOf(id, kBody, value); }
 
 PhysicsTransform2D PhysicsIds_BodyTransform(uint64_t id) {
     b2Body* body = PhysicsIds_Body(id);
@@ -277,22 +283,14 @@ void PhysicsIds_DestroyShape(uint64_t id, bool updateMass) {
 
 bool PhysicsIds_ShapeIsValid(uint64_t id) { return Find(id, kShape) != nullptr; }
 
-b2Fixture* PhysicsIds_Shape(uint64_t id) {
-    ObjectSlot* slot = Find(id, kShape);
-    return slot != nullptr ? static_cast<b2Fixture*>(slot->object) : nullptr;
-}
+b2Fixture* PhysicsIds_Shape(uint64_t id) { return ObjectOf<b2Fixture>(id, kShape); }
 
 uint64_t PhysicsIds_ShapeChain(uint64_t id) {
     ObjectSlot* slot = Find(id, kShape);
     return slot != nullptr ? slot->chain : 0;
 }
-uint64_t PhysicsIds_ShapeUserData(uint64_t id) {
-    ObjectSlot* slot = Find(id, kShape);
-    return slot != nullptr ? slot->userData : 0;
-}
-void PhysicsIds_SetShapeUserData(uint64_t id, uint64_t value) {
-    if (ObjectSlot* slot = Find(id, kShape)) slot->userData = value;
-}
+uint64_t PhysicsIds_ShapeUserData(uint64_t id) { return UserDataOf(id, kShape); }
+void PhysicsIds_SetShapeUserData(uint64_t id, uint64_t value) { SetUserDataOf(id, kShape, value); }
 
 uint64_t PhysicsIds_CreateChain(uint64_t bodyId, const b2Vec2* points, int32_t count, bool loop,
                                 const b2FixtureDef& definition) {
@@ -375,16 +373,8 @@ void PhysicsIds_DestroyJoint(uint64_t id) {
 
 bool PhysicsIds_JointIsValid(uint64_t id) { return Find(id, kJoint) != nullptr; }
 
-b2Joint* PhysicsIds_Joint(uint64_t id) {
-    ObjectSlot* slot = Find(id, kJoint);
-    return slot != nullptr ? static_cast<b2Joint*>(slot->object) : nullptr;
-}
-uint64_t PhysicsIds_JointUserData(uint64_t id) {
-    ObjectSlot* slot = Find(id, kJoint);
-    return slot != nullptr ? slot->userData : 0;
-}
-void PhysicsIds_SetJointUserData(uint64_t id, uint64_t value) {
-    if (ObjectSlot* slot = Find(id, kJoint)) slot->userData = value;
-}
+b2Joint* PhysicsIds_Joint(uint64_t id) { return ObjectOf<b2Joint>(id, kJoint); }
+uint64_t PhysicsIds_JointUserData(uint64_t id) { return UserDataOf(id, kJoint); }
+void PhysicsIds_SetJointUserData(uint64_t id, uint64_t value) { SetUserDataOf(id, kJoint, value); }
 
 }  // namespace orrery

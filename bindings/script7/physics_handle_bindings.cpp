@@ -38,26 +38,47 @@ uint64_t HandleOf(const Element& element) {
 
 bool Finite(float value) { return std::isfinite(value); }
 
-// One object of a destroy batch: kept (with the owner line) while its owner
-// object lives, else its owner record reset and the object destroyed.
+// What a destroy batch needs of its kind of object.
+struct DestroyKind {
+    const char* what;
+    int32_t nullLine, emptyLine, ownedLine;
+    bool (*isValid)(uint64_t);
+    uint64_t (*userData)(uint64_t);
+    PhysicsOwnerRecord* (*ownerOf)(uint64_t, const uint64_t*);
+    void (*reset)(PhysicsOwnerRecord*);
+    bool (*leftAlone)(uint64_t);  // kept without a message (null: none is)
+};
+
+// Per valid element, under its world's lock: an object left alone stays; one
+// whose owner object lives stays with the owner line; otherwise its owner
+// record is reset and destroy(handle) runs.
 template <class Destroy>
-void DestroyUnlessOwned(uint64_t handle, uint64_t userData, PhysicsOwnerRecord* (*ownerOf)(uint64_t, const uint64_t*),
-                        void (*reset)(PhysicsOwnerRecord*), int32_t ownedLine, const char* what,
-                        Destroy&& destroy) {
-    if (userData == 0) {
+void DestroyBatch(const ScriptArraySpan* span, const DestroyKind& kind, Destroy&& destroy) {
+    const uint64_t* elements = Elements<uint64_t>(span, kind.nullLine, kind.emptyLine, kind.what);
+    if (elements == nullptr) return;
+    for (int32_t i = 0; i < span->count; ++i) {
+        const uint64_t handle = elements[i];
+        if (!kind.isValid(handle)) continue;
+        const PhysicsWorldLock lock = PhysicsWorldLock_Acquire(PhysicsIds_WorldKeyOf(handle));
+        if (kind.leftAlone != nullptr && kind.leftAlone(handle)) continue;
+        const uint64_t userData = kind.userData(handle);
+        if (userData != 0) {
+            PhysicsOwnerRecord* record = kind.ownerOf(userData, &handle);
+            if (ResolveInstanceId(&record->owner.instanceId) != nullptr) {
+                Binding_LogError(__FILE__, kind.ownedLine, kLogModePhysics, 0,
+                                 "A %s owned by an object cannot be destroyed from a batch; destroy its owner "
+                                 "instead.",
+                                 kind.what);
+                continue;
+            }
+            kind.reset(record);
+        }
         destroy(handle);
-        return;
     }
-    PhysicsOwnerRecord* record = ownerOf(userData, &handle);
-    if (ResolveInstanceId(&record->owner.instanceId) != nullptr) {
-        Binding_LogError(__FILE__, ownedLine, kLogModePhysics, 0,
-                         "A %s owned by an object cannot be destroyed from a batch; destroy its owner instead.",
-                         what);
-        return;
-    }
-    reset(record);
-    destroy(handle);
 }
+
+// A chain's segments go with their chain.
+bool IsChainSegment(uint64_t shape) { return PhysicsIds_ShapeChain(shape) != 0; }
 
 // Runs apply(element, handle) on every valid body of the span, holding one
 // world's write lock across a run of elements of that world.
@@ -115,43 +136,25 @@ bool JointHandle_IsValid(const uint64_t* handle) {
 }
 
 void BodyHandle_DestroyBatch(const ScriptArraySpan* span) {
-    const uint64_t* elements = Elements<uint64_t>(span, 0x15BE, 0x15BF, "body");
-    if (elements == nullptr) return;
-    for (int32_t i = 0; i < span->count; ++i) {
-        const uint64_t body = elements[i];
-        if (!PhysicsIds_BodyIsValid(body)) continue;
-        const PhysicsWorldLock lock = PhysicsWorldLock_Acquire(PhysicsIds_WorldKeyOf(body));
-        DestroyUnlessOwned(body, PhysicsIds_BodyUserData(body), &BodyHandle_GetOwnerRecord,
-                           &PhysicsOwnerRecord_ResetBody, 0x15DB, "body", &PhysicsIds_DestroyBody);
-    }
+    static constexpr DestroyKind kBodies{"body", 0x15BE, 0x15BF, 0x15DB, &PhysicsIds_BodyIsValid,
+                                         &PhysicsIds_BodyUserData, &BodyHandle_GetOwnerRecord,
+                                         &PhysicsOwnerRecord_ResetBody, nullptr};
+    DestroyBatch(span, kBodies, &PhysicsIds_DestroyBody);
 }
 
 void JointHandle_DestroyBatch(const ScriptArraySpan* span) {
-    const uint64_t* elements = Elements<uint64_t>(span, 0x2539, 0x253A, "joint");
-    if (elements == nullptr) return;
-    for (int32_t i = 0; i < span->count; ++i) {
-        const uint64_t joint = elements[i];
-        if (!PhysicsIds_JointIsValid(joint)) continue;
-        const PhysicsWorldLock lock = PhysicsWorldLock_Acquire(PhysicsIds_WorldKeyOf(joint));
-        DestroyUnlessOwned(joint, PhysicsIds_JointUserData(joint), &ShapeOrJoint_GetOwnerRecord,
-                           &PhysicsOwnerRecord_Reset, 0x2558, "joint", &PhysicsIds_DestroyJoint);
-    }
+    static constexpr DestroyKind kJoints{"joint", 0x2539, 0x253A, 0x2558, &PhysicsIds_JointIsValid,
+                                         &PhysicsIds_JointUserData, &ShapeOrJoint_GetOwnerRecord,
+                                         &PhysicsOwnerRecord_Reset, nullptr};
+    DestroyBatch(span, kJoints, &PhysicsIds_DestroyJoint);
 }
 
 void ShapeHandle_DestroyBatch(const ScriptArraySpan* span, uint8_t updateMass) {
+    static constexpr DestroyKind kShapes{"shape", 0x1D2E, 0x1D2F, 0x1D50, &PhysicsIds_ShapeIsValid,
+                                         &PhysicsIds_ShapeUserData, &ShapeOrJoint_GetOwnerRecord,
+                                         &PhysicsOwnerRecord_Reset, &IsChainSegment};
     const bool update = updateMass != 0;
-    const uint64_t* elements = Elements<uint64_t>(span, 0x1D2E, 0x1D2F, "shape");
-    if (elements == nullptr) return;
-    for (int32_t i = 0; i < span->count; ++i) {
-        const uint64_t shape = elements[i];
-        if (!PhysicsIds_ShapeIsValid(shape)) continue;
-        const PhysicsWorldLock lock = PhysicsWorldLock_Acquire(PhysicsIds_WorldKeyOf(shape));
-        // A chain's segments go with their chain.
-        if (PhysicsIds_ShapeChain(shape) != 0) continue;
-        DestroyUnlessOwned(shape, PhysicsIds_ShapeUserData(shape), &ShapeOrJoint_GetOwnerRecord,
-                           &PhysicsOwnerRecord_Reset, 0x1D50, "shape",
-                           [update](uint64_t handle) { PhysicsIds_DestroyShape(handle, update); });
-    }
+    DestroyBatch(span, kShapes, [update](uint64_t handle) { PhysicsIds_DestroyShape(handle, update); });
 }
 
 void BodyHandle_SetVelocityBatch(const ScriptArraySpan* span) {
