@@ -37,14 +37,11 @@ struct WorldSlot {
     std::array<std::unordered_map<const void*, uint32_t>, kKindCount> byObject;
 };
 
-std::array<WorldSlot, kPhysicsMaxWorlds>& Worlds() {
-    static std::array<WorldSlot, kPhysicsMaxWorlds>* worlds = [] {
-        auto* table = new std::array<WorldSlot, kPhysicsMaxWorlds>();
-        for (uint32_t i = 0; i < kPhysicsMaxWorlds; ++i) (*table)[i].ownIndex = static_cast<uint16_t>(i);
-        return table;
-    }();
-    return *worlds;
-}
+// Each slot learns its own index when a world first takes it; a slot no
+// world has taken is not in use, so nothing reads its index before that.
+std::array<WorldSlot, kPhysicsMaxWorlds> g_worlds;
+
+inline std::array<WorldSlot, kPhysicsMaxWorlds>& Worlds() { return g_worlds; }
 
 WorldSlot* WorldOfKey(uint32_t key) {
     const uint32_t number = PhysicsWorldKey_Number(key);
@@ -149,8 +146,10 @@ uint16_t PhysicsIds_WorldOwnIndex(uint32_t worldIndex) {
 }
 
 uint32_t PhysicsIds_RegisterWorld(b2World* b2world) {
-    for (WorldSlot& slot : Worlds()) {
+    for (uint32_t i = 0; i < kPhysicsMaxWorlds; ++i) {
+        WorldSlot& slot = Worlds()[i];
         if (slot.inUse) continue;
+        slot.ownIndex = static_cast<uint16_t>(i);
         slot.inUse = true;
         slot.option = false;
         slot.world = b2world;
@@ -228,10 +227,11 @@ PhysicsTransform2D PhysicsIds_BodyTransform(uint64_t id) {
 }
 
 void PhysicsIds_BodySetTransform(uint64_t id, b2Vec2 position, float cosine, float sine) {
-    if (b2Body* body = PhysicsIds_Body(id)) {
-        if (body->GetWorld()->IsLocked()) return;
-        body->SetTransform(position, Angle(cosine, sine));
-    }
+    if (b2Body* body = PhysicsIds_Body(id)) PhysicsIds_SetBodyTransform(body, position, cosine, sine);
+}
+void PhysicsIds_SetBodyTransform(b2Body* body, b2Vec2 position, float cosine, float sine) {
+    if (body->GetWorld()->IsLocked()) return;
+    body->SetTransform(position, Angle(cosine, sine));
 }
 void PhysicsIds_BodySetLinearVelocity(uint64_t id, b2Vec2 velocity) {
     if (b2Body* body = PhysicsIds_Body(id)) body->SetLinearVelocity(velocity);

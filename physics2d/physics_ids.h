@@ -85,6 +85,8 @@ struct PhysicsTransform2D {
 };
 PhysicsTransform2D PhysicsIds_BodyTransform(uint64_t body);
 void PhysicsIds_BodySetTransform(uint64_t body, b2Vec2 position, float cosine, float sine);
+// The same on a body already looked up (nothing inside a step).
+void PhysicsIds_SetBodyTransform(b2Body* body, b2Vec2 position, float cosine, float sine);
 void PhysicsIds_BodySetLinearVelocity(uint64_t body, b2Vec2 velocity);
 void PhysicsIds_BodySetAngularVelocity(uint64_t body, float velocity);
 void PhysicsIds_BodyApplyForce(uint64_t body, b2Vec2 force, b2Vec2 point, bool wake);

@@ -80,18 +80,26 @@ void DestroyBatch(const ScriptArraySpan* span, const DestroyKind& kind, Destroy&
 // A chain's segments go with their chain.
 bool IsChainSegment(uint64_t shape) { return PhysicsIds_ShapeChain(shape) != 0; }
 
-// Runs apply(element, handle) on every valid body of the span, holding one
-// world's write lock across a run of elements of that world.
+// Runs apply(element, body) on the library body of every valid handle of
+// the span (looked up once), holding one world's write lock across a run of
+// elements of that world.
 template <class Element, class Apply>
 void ChangeBodies(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLine, Apply&& apply) {
     const Element* elements = Elements<Element>(span, nullLine, emptyLine, "body");
     if (elements == nullptr) return;
     uint32_t held = kPhysicsNoWorld;
+    // The key of one world slot does not change within a batch: switch only
+    // when the world index does.
+    uint32_t lastWorld = kPhysicsMaxWorlds;
     for (int32_t i = 0; i < span->count; ++i) {
         const Element& element = elements[i];
-        const uint64_t body = HandleOf(element);
-        if (!PhysicsIds_BodyIsValid(body)) continue;
-        held = PhysicsWorldLock_Switch(held, PhysicsIds_WorldKeyOf(body));
+        const uint64_t handle = HandleOf(element);
+        b2Body* body = PhysicsIds_Body(handle);
+        if (body == nullptr) continue;
+        if (PhysicsId_World(handle) != lastWorld) {
+            lastWorld = PhysicsId_World(handle);
+            held = PhysicsWorldLock_Switch(held, PhysicsIds_WorldKeyOf(handle));
+        }
         apply(element, body);
     }
     PhysicsWorldLock_Release(held);
@@ -99,24 +107,21 @@ void ChangeBodies(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLi
 
 // Forces and impulses: the vector at the point (both valid) or at the
 // centre, and independently the scalar.
-struct ForceCalls {
-    void (*atPoint)(uint64_t, b2Vec2, b2Vec2, bool);
-    void (*atCentre)(uint64_t, b2Vec2, bool);
-    void (*scalar)(uint64_t, float, bool);
-};
-void ApplyForces(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLine, const ForceCalls& calls) {
-    ChangeBodies<PhysicsForceElement>(span, nullLine, emptyLine, [&](const PhysicsForceElement& e, uint64_t body) {
+template <class AtPoint, class AtCentre, class Scalar>
+void ApplyForces(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLine, AtPoint atPoint,
+                 AtCentre atCentre, Scalar scalar) {
+    ChangeBodies<PhysicsForceElement>(span, nullLine, emptyLine, [&](const PhysicsForceElement& e, b2Body* body) {
         const bool wake = e.wake != 0;
         const b2Vec2 vector{e.vectorX, e.vectorY};
         if (e.applyVector != 0 && PhysicsIds_VectorIsValid(vector)) {
             const b2Vec2 point{e.pointX, e.pointY};
             if (e.usePoint == 0) {
-                calls.atCentre(body, vector, wake);
+                (body->*atCentre)(vector, wake);
             } else if (PhysicsIds_VectorIsValid(point)) {
-                calls.atPoint(body, vector, point, wake);
+                (body->*atPoint)(vector, point, wake);
             }
         }
-        if (e.applyScalar != 0 && Finite(e.scalar)) calls.scalar(body, e.scalar, wake);
+        if (e.applyScalar != 0 && Finite(e.scalar)) (body->*scalar)(e.scalar, wake);
     });
 }
 
@@ -158,34 +163,31 @@ void ShapeHandle_DestroyBatch(const ScriptArraySpan* span, uint8_t updateMass) {
 }
 
 void BodyHandle_SetVelocityBatch(const ScriptArraySpan* span) {
-    ChangeBodies<PhysicsVelocityElement>(span, 0x1610, 0x1611, [](const PhysicsVelocityElement& e, uint64_t body) {
+    ChangeBodies<PhysicsVelocityElement>(span, 0x1610, 0x1611, [](const PhysicsVelocityElement& e, b2Body* body) {
         const b2Vec2 linear{e.linearX, e.linearY};
-        if (e.applyLinear != 0 && PhysicsIds_VectorIsValid(linear)) PhysicsIds_BodySetLinearVelocity(body, linear);
-        if (e.applyAngular != 0 && Finite(e.angular))
-            PhysicsIds_BodySetAngularVelocity(body, AngularValue_Convert(e.angular));
+        if (e.applyLinear != 0 && PhysicsIds_VectorIsValid(linear)) body->SetLinearVelocity(linear);
+        if (e.applyAngular != 0 && Finite(e.angular)) body->SetAngularVelocity(AngularValue_Convert(e.angular));
     });
 }
 
 void BodyHandle_ApplyForceBatch(const ScriptArraySpan* span) {
-    ApplyForces(span, 0x1643, 0x1644,
-                {&PhysicsIds_BodyApplyForce, &PhysicsIds_BodyApplyForceToCenter, &PhysicsIds_BodyApplyTorque});
+    ApplyForces(span, 0x1643, 0x1644, &b2Body::ApplyForce, &b2Body::ApplyForceToCenter, &b2Body::ApplyTorque);
 }
 
 void BodyHandle_ApplyImpulseBatch(const ScriptArraySpan* span) {
-    ApplyForces(span, 0x1681, 0x1682,
-                {&PhysicsIds_BodyApplyLinearImpulse, &PhysicsIds_BodyApplyLinearImpulseToCenter,
-                 &PhysicsIds_BodyApplyAngularImpulse});
+    ApplyForces(span, 0x1681, 0x1682, &b2Body::ApplyLinearImpulse, &b2Body::ApplyLinearImpulseToCenter,
+                &b2Body::ApplyAngularImpulse);
 }
 
 void BodyHandle_SetTransformBatch(const ScriptArraySpan* span) {
-    ChangeBodies<PhysicsTransformElement>(span, 0x16BF, 0x16C0, [](const PhysicsTransformElement& e, uint64_t body) {
+    ChangeBodies<PhysicsTransformElement>(span, 0x16BF, 0x16C0, [](const PhysicsTransformElement& e, b2Body* body) {
         const b2Vec2 position{e.positionX, e.positionY};
         const bool p = e.applyPosition != 0 && PhysicsIds_VectorIsValid(position);
         const bool r = e.applyRotation != 0 && PhysicsIds_RotationIsValid(e.cosine, e.sine);
         if (!p && !r) return;
-        const PhysicsTransform2D current = PhysicsIds_BodyTransform(body);
-        PhysicsIds_BodySetTransform(body, p ? position : current.position, r ? e.cosine : current.cosine,
-                                    r ? e.sine : current.sine);
+        const b2Transform& current = body->GetTransform();
+        PhysicsIds_SetBodyTransform(body, p ? position : current.p, r ? e.cosine : current.q.c,
+                                    r ? e.sine : current.q.s);
     });
 }
 
