@@ -82,7 +82,7 @@ ORRERY_DEVICE_CALL(void, ApplyPropertySheet, Own, Any, (const PropertySheet&, sh
 // World transform of the next single draw and the item's transform byte.
 ORRERY_DEVICE_CALL(void, SetItemTransform, Own, Any, (const float*, matrix16), (uint8_t, transformByte))
 // Texture holding the per-instance data of instanced batches.
-ORRERY_DEVICE_CALL(void, BindInstancingTexture, Plain, Any, (int32_t, textureId))
+ORRERY_DEVICE_CALL(void, BindInstancingTexture, Plain, Any, (EngineTextureId, textureId))
 // The material's own values for the next draw (before the pass's sheet).
 ORRERY_DEVICE_CALL(void, SetMaterialPropertySheet, Own, Any, (const PropertySheet&, sheet))
 // Switches on keyword `slot` (0..63) of the global keyword word for the
@@ -169,8 +169,8 @@ ORRERY_DEVICE_CALL(bool, ReadSurfaceRegion, Own, Any, (const DeviceSurfaceRecord
 ORRERY_DEVICE_CALL(void, Clear, Own, Any, (uint32_t, mask), (const float*, color4, optional), (float, depth), (uint32_t, stencil))
 // A view of the depth surface's stencil under the texture id; false when
 // the format has no stencil view or the surface is stale.
-ORRERY_DEVICE_CALL(bool, CreateStencilView, Own, Any, (uint32_t, textureId), (const DeviceSurfaceRecord&, depth), (int32_t, stencilFormat))
-ORRERY_DEVICE_CALL(void, ReleaseStencilView, Own, Any, (uint32_t, textureId), (const DeviceSurfaceRecord&, depth))
+ORRERY_DEVICE_CALL(bool, CreateStencilView, Own, Any, (EngineTextureId, textureId), (const DeviceSurfaceRecord&, depth), (int32_t, stencilFormat))
+ORRERY_DEVICE_CALL(void, ReleaseStencilView, Own, Any, (EngineTextureId, textureId), (const DeviceSurfaceRecord&, depth))
 // Resolves a multi-sampled colour surface into its single-sample one.
 ORRERY_DEVICE_CALL(bool, ResolveColor, Own, Any, (const DeviceSurfaceRecord&, source), (const DeviceSurfaceRecord&, destination))
 // Resolves depth into the destination; a null source: the multi-sampled
@@ -321,7 +321,7 @@ ORRERY_DEVICE_CALL(void, UnlockDynamicVertices, Own, Unlocks, (uint32_t, written
 ORRERY_DEVICE_CALL(void, DrawDynamicQuad, Own, Draws, (uint32_t, programKey))
 // The device's record of built-in texture `index` (0..23): texture id and
 // dimension (0, 0: none).
-ORRERY_DEVICE_CALL(void, SetBuiltinTexture, Own, Any, (int32_t, index), (uint32_t, textureId), (int32_t, dimension))
+ORRERY_DEVICE_CALL(void, SetBuiltinTexture, Own, Any, (int32_t, index), (EngineTextureId, textureId), (int32_t, dimension))
 
 // --- Render passes: true when the pass began; one pass at a time.
 ORRERY_DEVICE_CALL(bool, BeginRenderPass, Own, BeginsPass, (const DeviceRenderPassDesc&, pass))

@@ -457,12 +457,12 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     int32_t viewable = 0, plain = 0;
     for (int32_t f = 1; f < 152 && (viewable == 0 || plain == 0); ++f)
         ((caps.formatCaps[size_t(f)] & kFormatCapStencilView) != 0 ? viewable : plain) = f;
-    if (viewable != 0) ORRERY_CHECK(d.CreateStencilView(7, a, viewable));
-    if (plain != 0) ORRERY_CHECK(!d.CreateStencilView(8, a, plain));
-    ORRERY_CHECK(!d.CreateStencilView(9, a, 0));
+    if (viewable != 0) ORRERY_CHECK(d.CreateStencilView(EngineTextureId{7}, a, viewable));
+    if (plain != 0) ORRERY_CHECK(!d.CreateStencilView(EngineTextureId{8}, a, plain));
+    ORRERY_CHECK(!d.CreateStencilView(EngineTextureId{9}, a, 0));
     {
         LogCapture log;
-        ORRERY_CHECK(!d.CreateStencilView(10, stale, viewable != 0 ? viewable : 1));
+        ORRERY_CHECK(!d.CreateStencilView(EngineTextureId{10}, stale, viewable != 0 ? viewable : 1));
         ORRERY_CHECK(!d.ResolveColor(stale, b));
         ORRERY_CHECK(!d.ResolveColor(a, stale));
         ORRERY_CHECK(!d.ResolveDepth(nullptr, stale));
@@ -477,7 +477,7 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
         ORRERY_CHECK(!d.CopyCubeFaces(stale, 0, 2, 0));
         ORRERY_CHECK(log.Count() == 12);
     }
-    d.ReleaseStencilView(7, a);
+    d.ReleaseStencilView(EngineTextureId{7}, a);
 
     ORRERY_CHECK(d.ResolveColor(a, b));
     ORRERY_CHECK(ReadTexture(d, b.nativeHandle, {0, 0, 0, 2, 2, 1, 0, 0}, 4) == texels);
@@ -578,7 +578,7 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     d.BeginFrame();
     d.DrawDynamicQuad(0);
     d.EndFrame();
-    d.SetBuiltinTexture(23, 5, 2);
+    d.SetBuiltinTexture(23, EngineTextureId{5}, 2);
     d.ResolveSurface(*d.GetDefaultColorSurface(), 4);
     d.ImmBegin(2, 1);
     d.ImmColor4(1, 1, 1, 1);

@@ -49,6 +49,17 @@ using VertexInputHandle = DeviceHandle<DeviceResourceKind::kVertexInput>;
 
 static_assert(sizeof(TextureHandle) == 8);
 
+// The engine's id of a texture, from its texture-id pool (0: none). The
+// device does not issue it: it names by it the stencil views, built-in
+// textures and instancing texture it binds, so the id is kept apart from
+// the device's own handles and from other integers.
+struct EngineTextureId {
+    uint32_t value = 0;
+
+    bool IsNull() const { return value == 0; }
+    friend bool operator==(EngineTextureId a, EngineTextureId b) { return a.value == b.value; }
+};
+
 // "texture", "render surface", ... for messages and dumps.
 const char* DeviceResourceKind_Name(DeviceResourceKind kind);
 

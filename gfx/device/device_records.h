@@ -552,7 +552,7 @@ struct DestroyFence {
 
 struct CreateStencilView {
     ORRERY_DEVICE_RECORD(CreateStencilView);
-    uint32_t textureId = 0;
+    EngineTextureId textureId;
     TextureHandle depth;
     int32_t stencilFormat = 0;
     bool created = false;
@@ -566,7 +566,7 @@ struct CreateStencilView {
 };
 struct ReleaseStencilView {
     ORRERY_DEVICE_RECORD(ReleaseStencilView);
-    uint32_t textureId = 0;
+    EngineTextureId textureId;
     TextureHandle depth;
     template <class F>
     void Fields(F&& f) const {
@@ -847,7 +847,7 @@ struct DrawDynamicQuad {
 struct SetBuiltinTexture {
     ORRERY_DEVICE_RECORD(SetBuiltinTexture);
     int32_t index = 0;
-    uint32_t textureId = 0;
+    EngineTextureId textureId;
     int32_t dimension = 0;
     template <class F>
     void Fields(F&& f) const {

@@ -386,11 +386,11 @@ inline bool GfxDevice_ReadSurfaceRegion(GraphicsDevice* d, const DeviceSurfaceRe
                                         int32_t height) {
     return d->ReadSurfaceRegion(color, depth, x, y, width, height);
 }
-inline bool GfxDevice_CreateStencilView(GraphicsDevice* d, uint32_t textureId,
+inline bool GfxDevice_CreateStencilView(GraphicsDevice* d, EngineTextureId textureId,
                                         const DeviceSurfaceRecord& depth, int32_t stencilFormat) {
     return d->CreateStencilView(textureId, depth, stencilFormat);
 }
-inline void GfxDevice_ReleaseStencilView(GraphicsDevice* d, uint32_t textureId,
+inline void GfxDevice_ReleaseStencilView(GraphicsDevice* d, EngineTextureId textureId,
                                          const DeviceSurfaceRecord& depth) {
     d->ReleaseStencilView(textureId, depth);
 }

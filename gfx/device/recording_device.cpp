@@ -692,7 +692,7 @@ void RecordingGraphicsDevice::Record_SetStereoAuxValue(bool value) {
     pass_.stereoAux = value;
 }
 
-bool RecordingGraphicsDevice::Record_CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
+bool RecordingGraphicsDevice::Record_CreateStencilView(EngineTextureId textureId, const DeviceSurfaceRecord& depth,
                                                 int32_t stencilFormat) {
     device_call::CreateStencilView r{textureId, depth.nativeHandle, stencilFormat, false};
     const uint32_t format = static_cast<uint32_t>(stencilFormat);
@@ -705,7 +705,7 @@ bool RecordingGraphicsDevice::Record_CreateStencilView(uint32_t textureId, const
     return r.created;
 }
 
-void RecordingGraphicsDevice::Record_ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) {
+void RecordingGraphicsDevice::Record_ReleaseStencilView(EngineTextureId textureId, const DeviceSurfaceRecord& depth) {
     Push(device_call::ReleaseStencilView{textureId, depth.nativeHandle});
     for (auto it = stencilViews_.begin(); it != stencilViews_.end(); ++it) {
         if (it->textureId == textureId && it->depth == depth.nativeHandle) {
@@ -1298,6 +1298,7 @@ void Append(std::string& out, T v) {
     else
         out += std::to_string(v);
 }
+void Append(std::string& out, EngineTextureId id) { out += "texture id " + std::to_string(id.value); }
 template <DeviceResourceKind K>
 void Append(std::string& out, DeviceHandle<K> h) {
     if (h.IsNull()) {

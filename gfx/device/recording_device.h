@@ -312,7 +312,7 @@ protected:
     DeviceSurfaceRecord defaultDepth_{};
     std::vector<uint8_t> regionBytes_;
     struct StencilView {
-        uint32_t textureId;
+        EngineTextureId textureId;
         TextureHandle depth;
     };
     std::vector<StencilView> stencilViews_;
