@@ -7,8 +7,6 @@
 
 namespace orrery {
 
-Component::~Component() { Component_DetachFromOwner(this); }
-
 void Component_DetachFromOwner(Component* component) {
     GameEntity* entity = component->owner;
     if (entity == nullptr) return;

@@ -17,9 +17,6 @@ class Component : public EngineObject {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit Component(uint16_t label) : EngineObject(label) {}
-    // An attached component that goes away on its own leaves its owner's
-    // list, so the owner never walks a freed component.
-    ~Component() override;
 
     // Called when attached and on activity changes: 8 when the owner is active, else 0.
     virtual void OnActivation(int32_t mode) { (void)mode; }

@@ -84,11 +84,12 @@ ClassRecord* GameEntity_Class() {
     return &record;
 }
 
+void GameEntity_DetachComponents(GameEntity* entity) {
+    for (const ComponentEntry& entry : entity->components)
+        if (entry.component != nullptr && entry.component->owner == entity) entry.component->owner = nullptr;
+}
+
 GameEntity::~GameEntity() {
-    // Components that outlive their entity become detached rather than
-    // keeping a pointer to freed memory.
-    for (const ComponentEntry& entry : components)
-        if (entry.component != nullptr && entry.component->owner == this) entry.component->owner = nullptr;
     Unlink(&tagNode);
     LabeledArray_FreeAndReset(components);
     RefString_Release(&ownedName);

@@ -100,6 +100,8 @@ void GameEntity_AttachComponent(GameEntity* entity, Component* component);
 // Removes the list entry at index, keeping the order of the others; an index
 // outside the list changes nothing. The component itself is left alone.
 void GameEntity_RemoveComponentAt(GameEntity* entity, int32_t index);
+// Clears the owner link of every component the entity lists.
+void GameEntity_DetachComponents(GameEntity* entity);
 Component* GameEntity_FindComponentInClassRange(GameEntity* entity, ClassIndexRange range);
 void GameEntity_SetLayer(GameEntity* entity, int32_t layer);
 void GameEntity_SetGroupValue(GameEntity* entity, uint32_t value);

@@ -256,12 +256,13 @@ TEST_F(GameEntityTest, ComponentDestroyedAloneLeavesItsEntity) {
 
 // A component that outlives its entity is detached, not left pointing at it.
 TEST_F(GameEntityTest, ComponentOutlivingItsEntityIsDetached) {
-    auto* entity = new GameEntity(kLabel);
-    auto* probe = new Probe();
+    IdentityTables_Init();
+    auto* entity = new (MemoryLabel_Allocate(sizeof(GameEntity), 8, kLabel, __FILE__, __LINE__)) GameEntity(kLabel);
+    auto* probe = new (MemoryLabel_Allocate(sizeof(Probe), 8, kLabel, __FILE__, __LINE__)) Probe();
     GameEntity_AddComponent(entity, probe);
-    delete entity;
+    Object_Destroy(entity);
     EXPECT_EQ(probe->owner, nullptr);
-    delete probe;  // must not reach the freed entity
+    Object_Destroy(probe);  // must not reach the freed entity
 }
 
 TEST_F(GameEntityTest, RemoveComponentAtIgnoresIndicesOutsideTheList) {

@@ -4,6 +4,8 @@
 
 #include "core/threading/instance_id_lock.h"
 #include "core/memory/memory_label.h"
+#include "objects/entities/component.h"
+#include "objects/entities/game_entity.h"
 #include "objects/types/class_instance_table.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/loader_queries.h"
@@ -123,6 +125,15 @@ void Object_UnregisterInstance(EngineObject* object) {
 }
 
 void Object_DeleteLabeled(EngineObject* object) {
+    // An object the engine deletes leaves the relations it is part of: a
+    // component its entity's list, an entity the owner links of the
+    // components that outlive it, so neither side keeps a freed pointer.
+    // The object's own type is asked, not its class number: objects made
+    // before numbering count too.
+    if (auto* component = dynamic_cast<Component*>(object))
+        Component_DetachFromOwner(component);
+    else if (auto* entity = dynamic_cast<GameEntity*>(object))
+        GameEntity_DetachComponents(entity);
     const uint16_t label = Object_Label(object);
     object->~EngineObject();
     MemoryLabel_Release(object, label, __FILE__, __LINE__);
