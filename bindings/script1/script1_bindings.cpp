@@ -3,6 +3,7 @@
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
+#include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
@@ -200,6 +201,7 @@ void BindingsScript1_RegisterBindings() {
     SettingsProfile_RegisterBindings();
     DisplaySettings_RegisterBindings();
     GlobalSwitch_RegisterBindings();
+    GlobalProperty_RegisterBindings();
     RenderSettings_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
 }

@@ -160,6 +160,36 @@ TEST_F(SheetFixture, DerivedEntriesAreAddedAndIndicesShifted) {
     EXPECT_EQ(sheet->names.count, 4u);
 }
 
+// Properties added or resized around a texture keep the texture's indices
+// naming the same entries.
+TEST_F(SheetFixture, AddingAndResizingPropertiesKeepTextureIndicesOnTheirEntries) {
+    const int32_t tex = 500, late = 900, early = 100, floatId = 50;
+    PropertySheet_AddProperty(sheet, late, kPropertyKindVector, 1);
+    const int64_t ti = PropertySheet_AddProperty(sheet, tex, kPropertyKindTexture, 1);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(sheet, &v, ti, kPropertyKindTexture);
+    EXPECT_EQ(static_cast<PropertyTextureValue*>(v.data)->vectorIndex, -1);  // a new value names nothing
+    static_cast<PropertyTextureValue*>(v.data)->vectorIndex = 0;
+    auto named = [&] {
+        PropertyValuesView t;
+        PropertySheet_FindValues(sheet, &t, tex, kPropertyKindTexture);
+        return sheet->names[static_cast<PropertyTextureValue*>(t.data)->vectorIndex];
+    };
+    PropertySheet_AddProperty(sheet, early, kPropertyKindVector, 1);
+    EXPECT_EQ(named(), late);
+    PropertySheet_AddProperty(sheet, floatId, kPropertyKindFloat, 1);
+    EXPECT_EQ(named(), late);
+    const float four[16] = {};
+    PropertySheet_SetArray(sheet, early, kPropertyKindVector, four, 4);
+    EXPECT_EQ(named(), late);
+    PropertySheet_SetArray(sheet, floatId, kPropertyKindFloat, nullptr, 0);
+    EXPECT_EQ(named(), late);
+    EXPECT_EQ(PropertySheet_GetArrayCount(sheet, early, kPropertyKindVector), 4u);
+    EXPECT_EQ(PropertySheet_GetArrayCount(sheet, floatId, kPropertyKindFloat), 0u);
+    EXPECT_EQ(PropertySheet_AddProperty(sheet, 1, 7, 1), -1);
+    EXPECT_EQ(PropertySheet_FindOrAddValue(sheet, 1, -1), nullptr);
+}
+
 // Setting an id's values to a count: the other entries of its kind and of
 // the kinds on either side keep their values whatever the entry's size does.
 TEST_F(SheetFixture, SetValuesResizesTheEntryAndKeepsTheOthers) {
