@@ -8,6 +8,7 @@
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
+#include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
@@ -203,6 +204,7 @@ void BindingsScript1_RegisterBindings() {
     GlobalSwitch_RegisterBindings();
     GlobalProperty_RegisterBindings();
     RenderSettings_RegisterBindings();
+    PropertyBlock_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
 }
 
