@@ -1,6 +1,7 @@
 #include "bindings/script1/script1_bindings.h"
 
 #include "bindings/script1/display_settings_bindings.h"
+#include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/global_property_bindings.h"
@@ -205,6 +206,7 @@ void BindingsScript1_RegisterBindings() {
     GlobalProperty_RegisterBindings();
     RenderSettings_RegisterBindings();
     PropertyBlock_RegisterBindings();
+    Environment_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
 }
 
