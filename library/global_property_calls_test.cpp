@@ -13,6 +13,7 @@
 #include "library/script_call_test_support.h"
 #include "render/state/shader_globals.h"
 #include "scripting/managed_arrays.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {
@@ -139,6 +140,26 @@ TEST_F(GlobalPropertyCallsTest, ArraysGoInAndOutWithinTheScriptsBuffers) {
     EXPECT_EQ(exact.length, 2);
     EXPECT_EQ(fillRoom[1], 0.25f);
     EXPECT_EQ(Call<float>("GlobalProperty_GetFloat", PropertyId{910021}), 0.5f);
+}
+
+TEST_F(GlobalPropertyCallsTest, TexturesAreKeptByHandleWithTheirDerivedVectors) {
+    int32_t id;
+    InitGlobalFromLiteral(&id, "_ScriptGlobalTex");
+    Call<void>("GlobalProperty_SetTexture", static_cast<PropertyId>(id), static_cast<EngineObject*>(nullptr),
+               int32_t{0});
+    PropertyTextureValue record{};
+    Call<void>("GlobalProperty_GetKindSixRecord", static_cast<PropertyId>(id), &record);
+    EXPECT_EQ(record.handle, 0u);
+    ASSERT_GE(record.texelSizeIndex, 0);
+    ASSERT_GE(record.hdrIndex, 0);
+    const PropertySheet* sheet = ShaderGlobals_Get()->properties;
+    int32_t texelSize;
+    InitGlobalFromLiteral(&texelSize, "_ScriptGlobalTex_TexelSize");
+    EXPECT_EQ(sheet->names[record.texelSizeIndex], texelSize);
+
+    Call<void>("GlobalProperty_GetKindSixRecord", PropertyId{910099}, &record);
+    EXPECT_EQ(record.handle, 0u);
+    EXPECT_EQ(record.vectorIndex, -1);
 }
 
 TEST_F(GlobalPropertyCallsTest, RandomIdsKindsAndLengthsNeverReachPastTheirStorage) {

@@ -5,6 +5,7 @@
 
 #include "bindings/script1/property_entry_support.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/texture_base.h"
 #include "render/state/shader_globals.h"
 #include "scripting/entry_point_shapes.h"
 
@@ -61,6 +62,12 @@ void GlobalProperty_GetKindSixRecord(PropertyId id, PropertyTextureValue* out) {
         return;
     }
     std::memcpy(out, v.data, sizeof(*out));
+}
+
+void GlobalProperty_SetTexture(PropertyId id, EngineObject* texture, int32_t value) {
+    const auto* asTexture = dynamic_cast<const TextureBase*>(texture);
+    GlobalTextureProperty_Set(State(), static_cast<int32_t>(id), PropertyTexture_Handle(texture),
+                              asTexture != nullptr ? asTexture->TextureDimension() : 0, value);
 }
 
 void GlobalProperty_SetTextureHandle(PropertyId id, EngineObject* texture) {
@@ -143,6 +150,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(GlobalProperty_SetVector),
     ORRERY_ENTRY_POINT(GlobalProperty_SetMatrix),
     ORRERY_ENTRY_POINT(GlobalProperty_GetKindSixRecord),
+    ORRERY_ENTRY_POINT(GlobalProperty_SetTexture),
     ORRERY_ENTRY_POINT(GlobalProperty_SetTextureHandle),
     ORRERY_ENTRY_POINT(GlobalProperty_SetTextureElement),
     ORRERY_ENTRY_POINT(GlobalProperty_GetInteger),

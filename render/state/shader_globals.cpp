@@ -97,6 +97,12 @@ void GlobalProperties_BindTexture(ShaderGlobals* globals, int32_t propertyId, ui
     PropertySheet_SetTexture(globals->properties, propertyId, texture, dimension, 0);
 }
 
+void GlobalTextureProperty_Set(ShaderGlobals* globals, int32_t propertyId, uint32_t textureHandle,
+                               int32_t dimension, int32_t value) {
+    PropertySheet_SetTexture(globals->properties, propertyId, textureHandle, dimension, value);
+    PropertySheet_EnsureTextureDerivedEntries(globals->properties, propertyId);
+}
+
 int64_t PropertySheet_FindSlot(const PropertySheet* sheet, const PropertySlotKey& key, int kind) {
     if (sheet == nullptr || kind != kPropertySlotKindGlobalTexture) return -1;
     return SortedIndexRange_Find(sheet, key.propertyId, kPropertyKindTexture);

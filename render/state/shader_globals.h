@@ -51,6 +51,11 @@ void GlobalProperties_SetVector(ShaderGlobals* globals, int32_t propertyId, cons
 void GlobalProperties_BindTexture(ShaderGlobals* globals, int32_t propertyId, uint32_t texture,
                                   int32_t dimension);
 
+// A texture of the global sheet by the texture's device handle, with its
+// two derived vectors (texel size, decode values) made present.
+void GlobalTextureProperty_Set(ShaderGlobals* globals, int32_t propertyId, uint32_t textureHandle,
+                               int32_t dimension, int32_t value);
+
 // The global slot of a texture property: found by the property id (the
 // other three key words are -1 for global properties) among the sheet's
 // texture entries; -1 when the sheet has none yet.

@@ -72,7 +72,7 @@ int64_t EnsureDerivedVector(PropertySheet* sheet, int32_t baseId, const char* su
     int32_t id;
     InitGlobalFromLiteral(&id, text.c_str());
     int64_t index = SortedIndexRange_Find(sheet, id, kPropertyKindVector);
-    if (index < 0) index = PropertySheet_AddEntry(sheet, id, kPropertyKindVector, 1);
+    if (index < 0) index = PropertySheet_AddProperty(sheet, id, kPropertyKindVector, 1);
     sheet->entries[index] |= kPropertyDescriptorDerived;
     PropertyValuesView v;
     PropertySheet_ValuesAt(sheet, &v, index, kPropertyKindVector);
@@ -443,18 +443,15 @@ int64_t PropertySheet_EnsureTextureDerivedEntries(PropertySheet* sheet, int32_t 
     };
     if (value()->texelSizeIndex != -1 && value()->hdrIndex != -1)
         return SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
+    // Adding a vector moves the indices every texture value holds past it,
+    // this one's included; the value is fetched again as the blob may move.
     if (value()->texelSizeIndex == -1) {
         const int64_t added = EnsureDerivedVector(sheet, nameId, kTexelSizeSuffix);
-        PropertyTextureValue* t = value();  // the blob may have moved
-        t->texelSizeIndex = static_cast<int32_t>(added);
-        if (t->vectorIndex >= added) ++t->vectorIndex;
+        value()->texelSizeIndex = static_cast<int32_t>(added);
     }
     if (value()->hdrIndex == -1) {
         const int64_t added = EnsureDerivedVector(sheet, nameId, kHdrSuffix);
-        PropertyTextureValue* t = value();
-        if (t->vectorIndex >= added) ++t->vectorIndex;
-        if (t->texelSizeIndex >= added) ++t->texelSizeIndex;
-        t->hdrIndex = static_cast<int32_t>(added);
+        value()->hdrIndex = static_cast<int32_t>(added);
     }
     return SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
 }

@@ -186,6 +186,11 @@ TEST_F(SheetFixture, AddingAndResizingPropertiesKeepTextureIndicesOnTheirEntries
     EXPECT_EQ(named(), late);
     EXPECT_EQ(PropertySheet_GetArrayCount(sheet, early, kPropertyKindVector), 4u);
     EXPECT_EQ(PropertySheet_GetArrayCount(sheet, floatId, kPropertyKindFloat), 0u);
+    // Derived entries of another texture leave this one's index on its entry.
+    const int32_t other = Id("_AAOtherTex");
+    PropertySheet_SetTexture(sheet, other, 3, 2, 0);
+    ASSERT_GE(PropertySheet_EnsureTextureDerivedEntries(sheet, other), 0);
+    EXPECT_EQ(named(), late);
     EXPECT_EQ(PropertySheet_AddProperty(sheet, 1, 7, 1), -1);
     EXPECT_EQ(PropertySheet_FindOrAddValue(sheet, 1, -1), nullptr);
 }
