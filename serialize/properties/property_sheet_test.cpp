@@ -160,6 +160,36 @@ TEST_F(SheetFixture, DerivedEntriesAreAddedAndIndicesShifted) {
     EXPECT_EQ(sheet->names.count, 4u);
 }
 
+// Every group size finds each of its ids, and nothing between, before or
+// after them, nor the ids of the neighbouring kinds.
+TEST_F(SheetFixture, LookupFindsExactlyTheIdsOfItsKindForEveryGroupSize) {
+    for (int size = 0; size < 12; ++size) {
+        PropertySheet_Clear(sheet);
+        PropertySheet_AddProperty(sheet, 4, kPropertyKindFloat, 1);
+        PropertySheet_AddProperty(sheet, 1000, kPropertyKindMatrix, 1);
+        for (int i = 0; i < size; ++i) {
+            const int64_t at = PropertySheet_AddProperty(sheet, 10 * (i + 1), kPropertyKindVector, 1);
+            PropertyValuesView v;
+            PropertySheet_ValuesAt(sheet, &v, at, kPropertyKindVector);
+            static_cast<float*>(v.data)[0] = static_cast<float>(i);
+        }
+        for (int32_t id = 0; id <= 10 * (size + 2); ++id) {
+            PropertyValuesView v;
+            PropertySheet_FindValues(sheet, &v, id, kPropertyKindVector);
+            const bool present = id % 10 == 0 && id >= 10 && id <= 10 * size;
+            ASSERT_EQ(v.data != nullptr, present) << "size " << size << ", id " << id;
+            if (present) {
+                EXPECT_EQ(static_cast<const float*>(v.data)[0], static_cast<float>(id / 10 - 1));
+            }
+        }
+        for (int32_t other : {4, 1000}) {
+            PropertyValuesView v;
+            PropertySheet_FindValues(sheet, &v, other, kPropertyKindVector);
+            EXPECT_EQ(v.data, nullptr) << size;
+        }
+    }
+}
+
 // Properties added or resized around a texture keep the texture's indices
 // naming the same entries.
 TEST_F(SheetFixture, AddingAndResizingPropertiesKeepTextureIndicesOnTheirEntries) {
