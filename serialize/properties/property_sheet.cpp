@@ -327,16 +327,7 @@ void RemoveEntry(PropertySheet* sheet, int64_t index, int kind) {
 
 void GlobalPropertyStore_SetValues(PropertySheet* store, int32_t nameId, int kind, const void* data,
                                    uint32_t count) {
-    int64_t index = SortedIndexRange_Find(store, nameId, kind);
-    if (index >= 0 && DescriptorCount(store->entries[index]) != count) {
-        RemoveEntry(store, index, kind);
-        index = -1;
-    }
-    if (count == 0) return;
-    if (index < 0) index = PropertySheet_AddEntry(store, nameId, kind, count);
-    PropertyValuesView v;
-    PropertySheet_ValuesAt(store, &v, index, kind);
-    if (data != nullptr) std::memcpy(v.data, data, uint64_t{count} * PropertyKind_ValueSize(kind));
+    PropertySheet_SetArray(store, nameId, kind, data, count);
 }
 
 void PropertySheet_SetArray(PropertySheet* sheet, int32_t nameId, int kind, const void* data,
