@@ -2,6 +2,7 @@
 // mutex beside std::recursive_mutex.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -23,6 +24,7 @@
 #include "objects/entities/game_entity.h"
 #include "serialize/object_ref_field.h"
 #include "serialize/object_reference_transfer.h"
+#include "serialize/properties/property_sheet.h"
 #include "serialize/stream_block_source.h"
 #include "serialize/value_type_transfer.h"
 
@@ -561,3 +563,48 @@ BENCHMARK(BM_LightComponentTransfer_BinaryRead);
 BENCHMARK(BM_HandWrittenFields_BinaryRead);
 
 }  // namespace light_bench
+
+namespace property_sheet_bench {
+
+using namespace orrery;
+
+// Locating and reading one float among n float properties, beside a binary
+// search over the same sorted ids and a parallel value array.
+std::vector<int32_t> SheetIds(int64_t n) {
+    std::vector<int32_t> ids(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) ids[static_cast<size_t>(i)] = static_cast<int32_t>(3 * i + 1);
+    return ids;
+}
+
+void BM_PropertySheet_GetFloat(benchmark::State& state) {
+    const std::vector<int32_t> ids = SheetIds(state.range(0));
+    PropertySheet* sheet = nullptr;
+    PropertySheet_MakeUnique(&sheet, 1);
+    for (int32_t id : ids) PropertySheet_SetFloat(sheet, id, static_cast<float>(id), 0);
+    size_t next = 0;
+    for (auto _ : state) {
+        PropertyValuesView v;
+        PropertySheet_FindValues(sheet, &v, ids[next], kPropertyKindFloat);
+        float value = v.data != nullptr ? *static_cast<const float*>(v.data) : 0.0f;
+        benchmark::DoNotOptimize(value);
+        next = (next + 97) % ids.size();
+    }
+    RefCounted_Release(&sheet->refHeader);
+}
+
+void BM_StdLowerBound_GetFloat(benchmark::State& state) {
+    const std::vector<int32_t> ids = SheetIds(state.range(0));
+    std::vector<float> values(ids.begin(), ids.end());
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto at = std::lower_bound(ids.begin(), ids.end(), ids[next]);
+        float value = at != ids.end() && *at == ids[next] ? values[static_cast<size_t>(at - ids.begin())] : 0.0f;
+        benchmark::DoNotOptimize(value);
+        next = (next + 97) % ids.size();
+    }
+}
+
+BENCHMARK(BM_PropertySheet_GetFloat)->Arg(256);
+BENCHMARK(BM_StdLowerBound_GetFloat)->Arg(256);
+
+}  // namespace property_sheet_bench

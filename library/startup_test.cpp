@@ -10,11 +10,14 @@
 
 #include "audio/audio_context.h"
 #include "bindings/script1/display_settings_bindings.h"
+#include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/event_record_entries.h"
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
+#include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
+#include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/settings_profile_bindings.h"
@@ -117,7 +120,10 @@ std::vector<BindingTable> RegisteredTables() {
             SettingsProfile_Bindings(),
             DisplaySettings_Bindings(),
             GlobalSwitch_Bindings(),
+            GlobalProperty_Bindings(),
             RenderSettings_Bindings(),
+            PropertyBlock_Bindings(),
+            Environment_Bindings(),
             ProbeQueryScript_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),

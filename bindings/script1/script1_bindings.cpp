@@ -1,12 +1,15 @@
 #include "bindings/script1/script1_bindings.h"
 
 #include "bindings/script1/display_settings_bindings.h"
+#include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
+#include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
+#include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
@@ -200,7 +203,10 @@ void BindingsScript1_RegisterBindings() {
     SettingsProfile_RegisterBindings();
     DisplaySettings_RegisterBindings();
     GlobalSwitch_RegisterBindings();
+    GlobalProperty_RegisterBindings();
     RenderSettings_RegisterBindings();
+    PropertyBlock_RegisterBindings();
+    Environment_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
 }
 

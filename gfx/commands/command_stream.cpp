@@ -1,6 +1,7 @@
 #include "gfx/commands/command_stream.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_map>
 
@@ -21,10 +22,6 @@ constexpr uint32_t kFirstStreamCapacity = 256;
 
 TargetIdentifier TargetIdentifier_FromTexture(const EngineObject* texture) {
     return {kTargetKindTexture, -1, texture != nullptr ? static_cast<uint32_t>(texture->instanceId) : 0u};
-}
-
-void PropertyBlock_CopyConstruct(PropertyBlock* destination, const PropertyBlock& source) {
-    std::memcpy(destination->bytes, source.bytes, sizeof(source.bytes));
 }
 
 void CommandStream_Init(CommandStream* list, MemoryLabel label) {
@@ -60,8 +57,12 @@ void CommandStream_Retain(CommandStream* list) {
 void CommandStream_ClearContents(CommandStream* list) {
     for (RetainedObject* object : list->retainedObjects)
         if (object != nullptr) RefCounted_Release(&object->refHeader);
-    for (PropertyBlock* block : list->propertyBlockCopies)
-        if (block != nullptr) MemoryLabel_Release(block, list->bytes.label, __FILE__, __LINE__);
+    // Each copy owns its values: destroyed in place, then its memory freed.
+    for (PropertyBlock* block : list->propertyBlockCopies) {
+        if (block == nullptr) continue;
+        std::destroy_at(block);
+        MemoryLabel_Release(block, list->bytes.label, __FILE__, __LINE__);
+    }
     for (uint64_t handle : list->fourthSideList)
         if (handle != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
             ScriptRuntimeApi_FreeHandle(static_cast<ManagedHandle>(handle));
@@ -148,7 +149,7 @@ int32_t PropertyBlockCopy_Add(CommandStream* list, const PropertyBlock* block) {
     if (block == nullptr) return -1;
     auto* copy = static_cast<PropertyBlock*>(
         MemoryLabel_Allocate(kPropertyBlockCopyBytes, 8, list->bytes.label, __FILE__, __LINE__));
-    if (copy != nullptr) PropertyBlock_CopyConstruct(copy, *block);
+    if (copy != nullptr) PropertyBlock_CopyConstruct(copy, *block, list->bytes.label);
     LabeledArray_PushBack(list->propertyBlockCopies, copy);
     return static_cast<int32_t>(list->propertyBlockCopies.count - 1);
 }

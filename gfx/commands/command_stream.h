@@ -27,6 +27,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/memory/ref_counted.h"
 #include "core/strings/short_string.h"
+#include "gfx/property_block.h"
 
 namespace orrery {
 
@@ -37,7 +38,7 @@ struct ScriptStringView;
 inline constexpr MemoryLabel kCommandStreamLabel = 61;
 inline constexpr uint32_t kCommandStreamObjectBytes = 416;
 inline constexpr uint32_t kCommandCodeLimit = 104;  // codes fit in 0 .. 103
-inline constexpr uint32_t kPropertyBlockCopyBytes = 256;
+inline constexpr uint32_t kPropertyBlockCopyBytes = kPropertyBlockBytes;
 // Slots of the random-write targets a list may bind (codes 34 and 35).
 inline constexpr int32_t kCommandStreamSlotLimit = 8;
 
@@ -71,12 +72,6 @@ inline constexpr int32_t kTargetKindTexture = 20;
 // The identifier of a texture object: {kind 20, name id -1, its instance id}.
 TargetIdentifier TargetIdentifier_FromTexture(const EngineObject* texture);
 
-// A per-draw property block as the list keeps it: an owned 256-byte copy.
-struct PropertyBlock {
-    alignas(8) uint8_t bytes[kPropertyBlockCopyBytes];
-};
-static_assert(sizeof(PropertyBlock) == kPropertyBlockCopyBytes);
-void PropertyBlock_CopyConstruct(PropertyBlock* destination, const PropertyBlock& source);
 
 // A reference-counted device object that lists keep alive (codes 70, 71).
 class RetainedObject : public RefCountedObject {

@@ -66,9 +66,10 @@ TEST_F(CommandStreamTest, DrawsFillTheSideListsAndTheirPayloads) {
     EXPECT_EQ(At<int32_t>(76), -1);   // no property block
     EXPECT_EQ(At<uint32_t>(80), 0u);  // draw target record
 
-    PropertyBlock block{};
-    block.bytes[0] = 0xAB;
-    RecordDrawWithMatrix(list, &renderer, matrix, &material, 0, 0, &block);
+    PropertyBlock* block = PropertyBlock_Create();
+    ASSERT_NE(block, nullptr);
+    PropertySheet_SetFloat(block, 5, 2.0f, 0);
+    RecordDrawWithMatrix(list, &renderer, matrix, &material, 0, 0, block);
     EXPECT_EQ(At<uint32_t>(84 + 68), 1u);
     EXPECT_EQ(At<int32_t>(84 + 76), 0);
     EXPECT_EQ(At<uint32_t>(84 + 80), 1u);
@@ -78,11 +79,15 @@ TEST_F(CommandStreamTest, DrawsFillTheSideListsAndTheirPayloads) {
     ASSERT_EQ(list->drawTargetRecords.count, 2u);
     EXPECT_EQ(list->drawTargetRecords[1].objectId, static_cast<uint32_t>(renderer.instanceId));
     EXPECT_EQ(list->drawTargetRecords[1].materialIndex, 1u);
-    // The list owns a copy: the caller's block may change afterwards.
-    block.bytes[0] = 0;
+    // The list owns a copy: the caller's block may change or go afterwards.
+    PropertySheet_SetFloat(block, 5, 9.0f, 0);
     ASSERT_EQ(list->propertyBlockCopies.count, 1u);
-    EXPECT_NE(list->propertyBlockCopies[0], &block);
-    EXPECT_EQ(list->propertyBlockCopies[0]->bytes[0], 0xAB);
+    EXPECT_NE(list->propertyBlockCopies[0], block);
+    RefCounted_Release(&block->refHeader);
+    PropertyValuesView value{};
+    PropertySheet_FindValues(list->propertyBlockCopies[0], &value, 5, kPropertyKindFloat);
+    ASSERT_EQ(value.count, 1u);
+    EXPECT_EQ(*static_cast<const float*>(value.data), 2.0f);
 }
 
 // Every indirect recorder runs the whole argument check: a buffer not made

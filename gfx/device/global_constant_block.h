@@ -45,6 +45,8 @@ struct GlobalConstantBlock {
     BuiltinTextureSlot textures[kGlobalTextureSlotCount];
 };
 static_assert(offsetof(GlobalConstantBlock, words) == 16);
+// The name the shader-property code gives the block.
+using BuiltinPropertyBlock = GlobalConstantBlock;
 static_assert(sizeof(GlobalConstantBlock) ==
               16 + 16 * kGlobalVectorAddressCount + 20 * kGlobalTextureSlotCount);
 

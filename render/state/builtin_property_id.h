@@ -12,11 +12,14 @@
 
 #include <cstdint>
 
+#include "gfx/device/global_constant_block.h"
 #include "serialize/properties/property_sheet.h"
 
 namespace orrery {
 
 using BuiltinPropertyId = uint32_t;
+// The id as scripts and shader descriptions pass it.
+using PropertyId = BuiltinPropertyId;
 
 inline constexpr BuiltinPropertyId kNoBuiltinProperty = 0xFFFFFFFFu;
 inline constexpr uint32_t kBuiltinFamilyMask = 0xC0000000u;
@@ -31,6 +34,17 @@ constexpr uint32_t BuiltinPropertyId_Slot(BuiltinPropertyId id) { return id & kB
 constexpr BuiltinPropertyId BuiltinVectorId(uint32_t slot) { return kBuiltinFamilyVector | slot; }
 constexpr BuiltinPropertyId BuiltinMatrixId(uint32_t slot) { return kBuiltinFamilyMatrix | slot; }
 constexpr BuiltinPropertyId BuiltinTextureId(uint32_t slot) { return kBuiltinFamilyTexture | slot; }
+// Ids that address a vector or matrix slot of the device's block. Ids of the
+// family with a slot past the block's slots are named ids to the property
+// sheets, so no id from outside reaches past the block.
+constexpr bool PropertyId_IsBuiltinVector(PropertyId id) {
+    return id != kNoBuiltinProperty && BuiltinPropertyId_Family(id) == kBuiltinFamilyVector &&
+           BuiltinPropertyId_Slot(id) < static_cast<uint32_t>(kGlobalVectorSlotCount);
+}
+constexpr bool PropertyId_IsBuiltinMatrix(PropertyId id) {
+    return BuiltinPropertyId_Family(id) == kBuiltinFamilyMatrix &&
+           BuiltinPropertyId_Slot(id) < static_cast<uint32_t>(kGlobalMatrixSlotCount);
+}
 
 // The property sheet's kind for recorded vector, matrix and texture values.
 // (Texture values are the sheet's kind 4 wherever the render code records

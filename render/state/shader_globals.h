@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "gfx/device/global_constant_block.h"
+#include "render/state/builtin_property_id.h"
 #include "serialize/properties/property_sheet.h"
 
 namespace orrery {
@@ -16,8 +18,27 @@ struct ShaderGlobals {
     KeywordMask* keywords;
 };
 
+// The name the shader-property code gives the engine-wide shader values.
+using GlobalShaderState = ShaderGlobals;
+
 // The engine's one instance (properties: the global sheet).
 ShaderGlobals* ShaderGlobals_Get();
+
+// Reads and writes of a global property by id. Built-in vector and matrix
+// ids address the device block (a write sets its dirty byte, a read leaves
+// it); every other id is a property of the global sheet, added on first
+// write. Absent properties read as 0, 0.0, the default vector or matrix.
+void GlobalProperty_StoreInteger(GlobalShaderState* state, PropertyId id, int32_t value);
+void GlobalProperty_StoreVector(GlobalShaderState* state, BuiltinPropertyBlock* block, PropertyId id,
+                                const float* value4);
+void GlobalProperty_StoreMatrix(GlobalShaderState* state, BuiltinPropertyBlock* block, PropertyId id,
+                                const float* value16);
+int32_t GlobalProperty_ReadInteger(const GlobalShaderState* state, PropertyId id);
+float GlobalProperty_ReadFloat(const GlobalShaderState* state, PropertyId id);
+void GlobalProperty_ReadVector(const GlobalShaderState* state, const BuiltinPropertyBlock* block, PropertyId id,
+                               float* out4);
+void GlobalProperty_ReadMatrix(const GlobalShaderState* state, const BuiltinPropertyBlock* block, PropertyId id,
+                               float* out16);
 
 inline void KeywordMask_Set(ShaderGlobals* globals, int bit, bool on) {
     const KeywordMask m = KeywordMask{1} << bit;
@@ -29,6 +50,11 @@ void GlobalProperties_SetFloat(ShaderGlobals* globals, int32_t propertyId, float
 void GlobalProperties_SetVector(ShaderGlobals* globals, int32_t propertyId, const float* value4);
 void GlobalProperties_BindTexture(ShaderGlobals* globals, int32_t propertyId, uint32_t texture,
                                   int32_t dimension);
+
+// A texture of the global sheet by the texture's device handle, with its
+// two derived vectors (texel size, decode values) made present.
+void GlobalTextureProperty_Set(ShaderGlobals* globals, int32_t propertyId, uint32_t textureHandle,
+                               int32_t dimension, int32_t value);
 
 // The global slot of a texture property: found by the property id (the
 // other three key words are -1 for global properties) among the sheet's

@@ -26,8 +26,8 @@ static_assert(offsetof(PropertySheet, enabled) == 248);
 
 namespace {
 
-constexpr uint64_t kCountShift = 28;
-constexpr uint64_t kCountMask = 0xFFFFFull;
+constexpr uint64_t kCountShift = kPropertyDescriptorCountShift;
+constexpr uint64_t kCountMask = kPropertyDescriptorCountMask;
 
 uint64_t DescriptorCount(uint64_t d) { return (d >> kCountShift) & kCountMask; }
 
@@ -72,7 +72,7 @@ int64_t EnsureDerivedVector(PropertySheet* sheet, int32_t baseId, const char* su
     int32_t id;
     InitGlobalFromLiteral(&id, text.c_str());
     int64_t index = SortedIndexRange_Find(sheet, id, kPropertyKindVector);
-    if (index < 0) index = PropertySheet_AddEntry(sheet, id, kPropertyKindVector, 1);
+    if (index < 0) index = PropertySheet_AddProperty(sheet, id, kPropertyKindVector, 1);
     sheet->entries[index] |= kPropertyDescriptorDerived;
     PropertyValuesView v;
     PropertySheet_ValuesAt(sheet, &v, index, kPropertyKindVector);
@@ -183,6 +183,75 @@ int64_t PropertySheet_AddEntry(PropertySheet* sheet, int32_t nameId, int kind, u
     return index;
 }
 
+namespace {
+
+// Texture values name entries by index: after an entry came in (step +1) or
+// went out (step -1) at `at`, the indices behind it move with their entries.
+void ShiftTextureIndices(PropertySheet* sheet, int64_t at, int step) {
+    const int64_t first = sheet->kindStart[kPropertyKindTexture];
+    const int64_t last = sheet->kindStart[kPropertyKindTexture + 1];
+    for (int64_t i = first; i < last; ++i) {
+        PropertyValuesView v;
+        PropertySheet_ValuesAt(sheet, &v, i, kPropertyKindTexture);
+        if (v.data == nullptr) continue;
+        auto* values = static_cast<PropertyTextureValue*>(v.data);
+        for (uint64_t e = 0; e < v.count; ++e)
+            for (int32_t* index : {&values[e].vectorIndex, &values[e].texelSizeIndex, &values[e].hdrIndex})
+                if (*index >= at) *index += step;
+    }
+}
+
+}  // namespace
+
+int64_t PropertySheet_AddProperty(PropertySheet* sheet, int32_t nameId, int kind, uint32_t count) {
+    if (kind < 0 || kind >= kPropertyKindCount) return -1;
+    const int64_t index = PropertySheet_AddEntry(sheet, nameId, kind, count);
+    ShiftTextureIndices(sheet, index, +1);
+    if (kind == kPropertyKindTexture) {
+        // The new value names no entry yet.
+        PropertyValuesView v;
+        PropertySheet_ValuesAt(sheet, &v, index, kind);
+        auto* added = static_cast<PropertyTextureValue*>(v.data);
+        for (uint32_t e = 0; e < count; ++e) added[e] = {0, -1, -1, -1};
+    }
+    return index;
+}
+
+void* PropertySheet_FindOrAddValue(PropertySheet* sheet, int32_t nameId, int kind) {
+    if (kind < 0 || kind >= kPropertyKindCount) return nullptr;
+    int64_t index = SortedIndexRange_Find(sheet, nameId, kind);
+    if (index < 0) index = PropertySheet_AddProperty(sheet, nameId, kind, 1);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(sheet, &v, index, kind);
+    return v.count == 0 ? nullptr : v.data;
+}
+
+uint64_t PropertySheet_GetArrayCount(const PropertySheet* sheet, int32_t nameId, int kind) {
+    if (kind < 0 || kind >= kPropertyKindCount) return 0;
+    return CountOf(sheet, nameId, kind);
+}
+
+uint64_t PropertySheet_CopyValues(const PropertySheet* sheet, int32_t nameId, int kind, void* out, uint64_t room) {
+    if (kind < 0 || kind >= kPropertyKindCount) return 0;
+    PropertyValuesView v;
+    PropertySheet_FindValues(sheet, &v, nameId, kind);
+    if (v.data == nullptr) return 0;
+    const uint64_t n = std::min(v.count, room);
+    if (n != 0) std::memcpy(out, v.data, n * PropertyKind_ValueSize(kind));
+    return n;
+}
+
+void PropertySheet_SetTextureHandle(PropertySheet* sheet, int32_t nameId, uint32_t handle) {
+    PropertySheet_SetTextureElement(sheet, nameId, handle, 0, 0);
+}
+
+void PropertySheet_SetTextureElement(PropertySheet* sheet, int32_t nameId, uint32_t handle, int32_t,
+                                     int32_t) {
+    auto* value = static_cast<PropertyTextureValue*>(
+        PropertySheet_FindOrAddValue(sheet, nameId, kPropertyKindTexture));
+    if (value != nullptr) value->handle = handle;
+}
+
 void PropertySheet_SetTexture(PropertySheet* sheet, int32_t nameId, uint32_t handle,
                               int32_t /*dimensionKind*/, int32_t /*reserved*/) {
     int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
@@ -258,16 +327,24 @@ void RemoveEntry(PropertySheet* sheet, int64_t index, int kind) {
 
 void GlobalPropertyStore_SetValues(PropertySheet* store, int32_t nameId, int kind, const void* data,
                                    uint32_t count) {
-    int64_t index = SortedIndexRange_Find(store, nameId, kind);
-    if (index >= 0 && DescriptorCount(store->entries[index]) != count) {
-        RemoveEntry(store, index, kind);
+    PropertySheet_SetArray(store, nameId, kind, data, count);
+}
+
+void PropertySheet_SetArray(PropertySheet* sheet, int32_t nameId, int kind, const void* data,
+                            uint32_t count) {
+    if (kind < 0 || kind >= kPropertyKindCount) return;
+    int64_t index = SortedIndexRange_Find(sheet, nameId, kind);
+    if (index >= 0 && DescriptorCount(sheet->entries[index]) != count) {
+        RemoveEntry(sheet, index, kind);
+        ShiftTextureIndices(sheet, index + 1, -1);
         index = -1;
     }
     if (count == 0) return;
-    if (index < 0) index = PropertySheet_AddEntry(store, nameId, kind, count);
+    if (index < 0) index = PropertySheet_AddProperty(sheet, nameId, kind, count);
     PropertyValuesView v;
-    PropertySheet_ValuesAt(store, &v, index, kind);
-    if (data != nullptr) std::memcpy(v.data, data, uint64_t{count} * PropertyKind_ValueSize(kind));
+    PropertySheet_ValuesAt(sheet, &v, index, kind);
+    if (data != nullptr && v.data != nullptr)
+        std::memcpy(v.data, data, uint64_t{count} * PropertyKind_ValueSize(kind));
 }
 
 void PropertySheet_ReserveEntries(PropertySheet* sheet, uint64_t n) {
@@ -298,8 +375,32 @@ void PropertySheet_ValuesAt(const PropertySheet* sheet, PropertyValuesView* out,
     out->data = offset < 0 ? nullptr : sheet->data.data + offset;
 }
 
+// The hot read of every property lookup: the search and the descriptor
+// decode in one body, as SortedIndexRange_Find and PropertySheet_ValuesAt.
 void PropertySheet_FindValues(const PropertySheet* sheet, PropertyValuesView* out, int32_t nameId, int kind) {
-    PropertySheet_ValuesAt(sheet, out, SortedIndexRange_Find(sheet, nameId, kind), kind);
+    // Branch-free halving: lookups come in no order the predictor could learn.
+    const int32_t* at = sheet->names.data + sheet->kindStart[kind];
+    uint64_t n = static_cast<uint64_t>(sheet->kindStart[kind + 1] - sheet->kindStart[kind]);
+    if (n == 0) {
+        *out = {nullptr, 0};
+        return;
+    }
+    while (n > 1) {
+        const uint64_t half = n / 2;
+        at = at[half] < nameId ? at + half : at;
+        n -= half;
+    }
+    // *at is the last element below the id or the first one not below it.
+    if (*at < nameId) ++at;
+    if (at == sheet->names.data + sheet->kindStart[kind + 1] || *at != nameId) {
+        *out = {nullptr, 0};
+        return;
+    }
+    const uint64_t d = sheet->entries.data[at - sheet->names.data];
+    const int64_t offset = static_cast<int64_t>(d & kPropertyDescriptorOffsetMask) +
+                           static_cast<int32_t>(static_cast<uint32_t>(sheet->dataStart[kind]));
+    out->count = DescriptorCount(d);
+    out->data = offset < 0 ? nullptr : sheet->data.data + offset;
 }
 
 uint64_t PropertySheet_CountFloats(const PropertySheet* s, int32_t id) {
@@ -357,18 +458,15 @@ int64_t PropertySheet_EnsureTextureDerivedEntries(PropertySheet* sheet, int32_t 
     };
     if (value()->texelSizeIndex != -1 && value()->hdrIndex != -1)
         return SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
+    // Adding a vector moves the indices every texture value holds past it,
+    // this one's included; the value is fetched again as the blob may move.
     if (value()->texelSizeIndex == -1) {
         const int64_t added = EnsureDerivedVector(sheet, nameId, kTexelSizeSuffix);
-        PropertyTextureValue* t = value();  // the blob may have moved
-        t->texelSizeIndex = static_cast<int32_t>(added);
-        if (t->vectorIndex >= added) ++t->vectorIndex;
+        value()->texelSizeIndex = static_cast<int32_t>(added);
     }
     if (value()->hdrIndex == -1) {
         const int64_t added = EnsureDerivedVector(sheet, nameId, kHdrSuffix);
-        PropertyTextureValue* t = value();
-        if (t->vectorIndex >= added) ++t->vectorIndex;
-        if (t->texelSizeIndex >= added) ++t->texelSizeIndex;
-        t->hdrIndex = static_cast<int32_t>(added);
+        value()->hdrIndex = static_cast<int32_t>(added);
     }
     return SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
 }

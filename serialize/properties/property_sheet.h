@@ -23,14 +23,21 @@ namespace orrery {
 
 enum PropertyKind : int {
     kPropertyKindFloat = 0,
+    kPropertyKindInteger = 1,
     kPropertyKindVector = 2,
     kPropertyKindMatrix = 3,
     kPropertyKindTexture = 4,
 };
 inline constexpr int kPropertyKindSlots = 8;  // seven kinds and the end
+inline constexpr int kPropertyKindCount = 7;
+inline constexpr uint64_t kPropertyDescriptorCountShift = 28;
+inline constexpr uint64_t kPropertyDescriptorCountMask = 0xFFFFFull;  // 20 bits
 inline constexpr uint16_t kPropertySheetViewLabel = 77;
 inline constexpr uint64_t kPropertyDescriptorOffsetMask = 0x0FFFFFFFull;
 inline constexpr uint64_t kPropertyDescriptorDerived = 1ull << 49;
+// Values a read of an absent vector or matrix answers.
+inline constexpr float kPropertyDefaultVector[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+inline constexpr float kPropertyDefaultMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // The texture value: its handle and the kind-2 entries it refers to, as
 // indices into `names` (-1 when missing).
@@ -81,6 +88,26 @@ int64_t SortedIndexRange_Find(const PropertySheet* sheet, int32_t nameId, int ki
 // end of the kind's data area; returns its index. Later groups and data
 // areas move up.
 int64_t PropertySheet_AddEntry(PropertySheet* sheet, int32_t nameId, int kind, uint32_t count);
+
+// As PropertySheet_AddEntry, and the name indices held inside texture values
+// follow the names that moved up. Writers adding properties use this one.
+int64_t PropertySheet_AddProperty(PropertySheet* sheet, int32_t nameId, int kind, uint32_t count);
+// The values of the id's property of kind: located, else added with one
+// zeroed value. Null when the sheet cannot place it.
+void* PropertySheet_FindOrAddValue(PropertySheet* sheet, int32_t nameId, int kind);
+// Element count of the id's property of kind; 0 when absent.
+uint64_t PropertySheet_GetArrayCount(const PropertySheet* sheet, int32_t nameId, int kind);
+// Copies at most `room` values of the id's property of kind into out;
+// answers the values copied (0 when absent).
+uint64_t PropertySheet_CopyValues(const PropertySheet* sheet, int32_t nameId, int kind, void* out, uint64_t room);
+// Makes the id's kind entry hold the count values copied from data, as
+// GlobalPropertyStore_SetValues, keeping texture values' name indices right.
+void PropertySheet_SetArray(PropertySheet* sheet, int32_t nameId, int kind, const void* data, uint32_t count);
+// Keeps the handle under the id's texture value (added when missing); the
+// two integers are the render code's, as for PropertySheet_SetTexture.
+void PropertySheet_SetTextureHandle(PropertySheet* sheet, int32_t nameId, uint32_t handle);
+void PropertySheet_SetTextureElement(PropertySheet* sheet, int32_t nameId, uint32_t handle, int32_t a,
+                                     int32_t b);
 
 // Sets the texture value of the name (adding an entry whose vector and
 // derived indices are -1 when missing) to the handle. The dimension kind of

@@ -160,6 +160,71 @@ TEST_F(SheetFixture, DerivedEntriesAreAddedAndIndicesShifted) {
     EXPECT_EQ(sheet->names.count, 4u);
 }
 
+// Every group size finds each of its ids, and nothing between, before or
+// after them, nor the ids of the neighbouring kinds.
+TEST_F(SheetFixture, LookupFindsExactlyTheIdsOfItsKindForEveryGroupSize) {
+    for (int size = 0; size < 12; ++size) {
+        PropertySheet_Clear(sheet);
+        PropertySheet_AddProperty(sheet, 4, kPropertyKindFloat, 1);
+        PropertySheet_AddProperty(sheet, 1000, kPropertyKindMatrix, 1);
+        for (int i = 0; i < size; ++i) {
+            const int64_t at = PropertySheet_AddProperty(sheet, 10 * (i + 1), kPropertyKindVector, 1);
+            PropertyValuesView v;
+            PropertySheet_ValuesAt(sheet, &v, at, kPropertyKindVector);
+            static_cast<float*>(v.data)[0] = static_cast<float>(i);
+        }
+        for (int32_t id = 0; id <= 10 * (size + 2); ++id) {
+            PropertyValuesView v;
+            PropertySheet_FindValues(sheet, &v, id, kPropertyKindVector);
+            const bool present = id % 10 == 0 && id >= 10 && id <= 10 * size;
+            ASSERT_EQ(v.data != nullptr, present) << "size " << size << ", id " << id;
+            if (present) {
+                EXPECT_EQ(static_cast<const float*>(v.data)[0], static_cast<float>(id / 10 - 1));
+            }
+        }
+        for (int32_t other : {4, 1000}) {
+            PropertyValuesView v;
+            PropertySheet_FindValues(sheet, &v, other, kPropertyKindVector);
+            EXPECT_EQ(v.data, nullptr) << size;
+        }
+    }
+}
+
+// Properties added or resized around a texture keep the texture's indices
+// naming the same entries.
+TEST_F(SheetFixture, AddingAndResizingPropertiesKeepTextureIndicesOnTheirEntries) {
+    const int32_t tex = 500, late = 900, early = 100, floatId = 50;
+    PropertySheet_AddProperty(sheet, late, kPropertyKindVector, 1);
+    const int64_t ti = PropertySheet_AddProperty(sheet, tex, kPropertyKindTexture, 1);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(sheet, &v, ti, kPropertyKindTexture);
+    EXPECT_EQ(static_cast<PropertyTextureValue*>(v.data)->vectorIndex, -1);  // a new value names nothing
+    static_cast<PropertyTextureValue*>(v.data)->vectorIndex = 0;
+    auto named = [&] {
+        PropertyValuesView t;
+        PropertySheet_FindValues(sheet, &t, tex, kPropertyKindTexture);
+        return sheet->names[static_cast<PropertyTextureValue*>(t.data)->vectorIndex];
+    };
+    PropertySheet_AddProperty(sheet, early, kPropertyKindVector, 1);
+    EXPECT_EQ(named(), late);
+    PropertySheet_AddProperty(sheet, floatId, kPropertyKindFloat, 1);
+    EXPECT_EQ(named(), late);
+    const float four[16] = {};
+    PropertySheet_SetArray(sheet, early, kPropertyKindVector, four, 4);
+    EXPECT_EQ(named(), late);
+    PropertySheet_SetArray(sheet, floatId, kPropertyKindFloat, nullptr, 0);
+    EXPECT_EQ(named(), late);
+    EXPECT_EQ(PropertySheet_GetArrayCount(sheet, early, kPropertyKindVector), 4u);
+    EXPECT_EQ(PropertySheet_GetArrayCount(sheet, floatId, kPropertyKindFloat), 0u);
+    // Derived entries of another texture leave this one's index on its entry.
+    const int32_t other = Id("_AAOtherTex");
+    PropertySheet_SetTexture(sheet, other, 3, 2, 0);
+    ASSERT_GE(PropertySheet_EnsureTextureDerivedEntries(sheet, other), 0);
+    EXPECT_EQ(named(), late);
+    EXPECT_EQ(PropertySheet_AddProperty(sheet, 1, 7, 1), -1);
+    EXPECT_EQ(PropertySheet_FindOrAddValue(sheet, 1, -1), nullptr);
+}
+
 // Setting an id's values to a count: the other entries of its kind and of
 // the kinds on either side keep their values whatever the entry's size does.
 TEST_F(SheetFixture, SetValuesResizesTheEntryAndKeepsTheOthers) {

@@ -1,0 +1,13 @@
+// The environment entry points: the scene settings block's integer and
+// float, the environment provider (harmless while none is installed) and
+// the refresh of the render settings' environment coefficients.
+#pragma once
+
+#include "scripting/binding_table.h"
+
+namespace orrery {
+
+BindingTable Environment_Bindings();
+void Environment_RegisterBindings();
+
+}  // namespace orrery
