@@ -11,6 +11,7 @@
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/settings_profile_bindings.h"
+#include "bindings/script1/shader_resource_bindings.h"
 #include "bindings/script1/shared_settings392.h"
 #include "bindings/script1/sphere_group_script.h"
 
@@ -200,6 +201,7 @@ void BindingsScript1_RegisterBindings() {
     SettingsProfile_RegisterBindings();
     DisplaySettings_RegisterBindings();
     GlobalSwitch_RegisterBindings();
+    ShaderResource_RegisterBindings();
     RenderSettings_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
 }
