@@ -7,6 +7,7 @@
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
+#include "gfx/shader_system.h"
 #include "serialize/properties/property_sheet.h"
 #include "services/names/property_names.h"
 
@@ -19,11 +20,15 @@ constexpr int kMaterialIntegerKind = 1;
 }  // namespace
 
 Material::Material(uint16_t label) : EngineObject(label) {
+    LabeledArray_Init(nameListA, kMemoryLabelString);
+    LabeledArray_Init(nameListB, kMemoryLabelString);
     shared = new (MemoryLabel_Allocate(sizeof(MaterialSharedBlock), alignof(MaterialSharedBlock), label,
                                        __FILE__, __LINE__)) MaterialSharedBlock(label);
 }
 
 Material::~Material() {
+    OwningArray_Destroy(nameListA);
+    OwningArray_Destroy(nameListB);
     if (shared) RefCounted_Release(&shared->refHeader);
     if (properties.sheet != nullptr) RefCounted_Release(&properties.sheet->refHeader);
 }
@@ -66,6 +71,9 @@ Material* Material_CreateCopyOf(const Material* source, uint32_t flags) {
     copy->textures = source->textures;
     copy->enabledKeywords = source->enabledKeywords;
     copy->disabledPassTags = source->disabledPassTags;
+    copy->tags = source->tags;
+    OwningArray_AssignRange(copy->nameListA, source->nameListA.begin(), source->nameListA.end());
+    OwningArray_AssignRange(copy->nameListB, source->nameListB.begin(), source->nameListB.end());
     // The copy shares the values until either side writes.
     copy->properties.sheet = source->properties.sheet;
     if (copy->properties.sheet != nullptr) RefCounted_Retain(&copy->properties.sheet->refHeader);
@@ -104,6 +112,69 @@ void Material_StoreInteger(Material* material, int32_t propertyId, int32_t value
     PropertyValuesView values{};
     PropertySheet_ValuesAt(sheet, &values, index, kMaterialIntegerKind);
     if (values.data != nullptr) std::memcpy(values.data, &value, sizeof value);
+}
+
+namespace {
+bool InSpace(const Shader* shader, uint16_t index) { return index < ShaderSystem_SwitchSpace(*shader); }
+
+void StoreSwitch(Material* material, uint16_t index, bool enabled) {
+    const size_t word = index / 64;
+    if (material->enabledKeywords.size() <= word) material->enabledKeywords.resize(word + 1, 0);
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    material->enabledKeywords[word] = enabled ? material->enabledKeywords[word] | bit
+                                              : material->enabledKeywords[word] & ~bit;
+    ++material->version;
+}
+}  // namespace
+
+void Material_EnableLocalSwitch(Material* material, const Shader* shader, uint16_t index) {
+    if (InSpace(shader, index)) StoreSwitch(material, index, true);
+}
+
+void Material_DisableLocalSwitch(Material* material, const Shader* shader, uint16_t index) {
+    if (InSpace(shader, index)) StoreSwitch(material, index, false);
+}
+
+void Material_SetLocalSwitch(Material* material, uint16_t index, bool enabled) {
+    if (InSpace(Material_Shader(material), index)) StoreSwitch(material, index, enabled);
+}
+
+bool Material_IsLocalSwitchOn(const Material* material, const Shader* shader, uint16_t index) {
+    if (!InSpace(shader, index)) return false;
+    const size_t word = index / 64;
+    return word < material->enabledKeywords.size() && ((material->enabledKeywords[word] >> (index % 64)) & 1u) != 0;
+}
+
+void Material_SetNameEnabled(Material* material, int32_t id, bool enabled) {
+    std::vector<int32_t>& disabled = material->disabledPassTags;
+    const auto at = std::find(disabled.begin(), disabled.end(), id);
+    if (enabled && at != disabled.end()) disabled.erase(at);
+    if (!enabled && at == disabled.end()) disabled.push_back(id);
+    ++material->version;
+}
+
+bool Material_IsNameEnabled(const Material* material, int32_t id) {
+    const std::vector<int32_t>& disabled = material->disabledPassTags;
+    return std::find(disabled.begin(), disabled.end(), id) == disabled.end();
+}
+
+void Material_SetTagValue(Material* material, const ShortString* key, const ShortString* value) {
+    const int32_t keyId = TagId_FromText(ShortString_CStr(*key));
+    const int32_t valueId = TagId_FromText(ShortString_CStr(*value));
+    for (auto& [tagKey, tagValue] : material->tags)
+        if (tagKey == keyId) {
+            tagValue = valueId;
+            return;
+        }
+    material->tags.emplace_back(keyId, valueId);
+}
+
+int32_t Material_FindTag(const Material* material, int32_t key, bool searchShader) {
+    for (const auto& [tagKey, tagValue] : material->tags)
+        if (tagKey == key) return tagValue;
+    if (!searchShader) return 0;
+    const int32_t value = Material_GetTag(material, key);
+    return value == kTagNone ? 0 : value;
 }
 
 namespace {

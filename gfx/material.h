@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/containers/labeled_array.h"
 #include "core/memory/ref_counted.h"
+#include "core/strings/short_string.h"
 #include "gfx/shader_resource.h"
 #include "objects/identity/engine_object.h"
 
@@ -41,6 +43,10 @@ public:
     uint8_t flagB = 0;                          // 0 or 1
     int32_t integerA = 0;
     MaterialProperties properties;
+    LabeledArray<ShortString> nameListA;
+    LabeledArray<ShortString> nameListB;
+    // The material's own tags {key id, value id}, found before its shader's.
+    std::vector<std::pair<int32_t, int32_t>> tags;
     MaterialSharedBlock* shared = nullptr;  // one reference held
     // Float properties by id, in the order first set.
     std::vector<std::pair<int32_t, float>> floats;
@@ -77,6 +83,24 @@ void Material_StoreInteger(Material* material, int32_t propertyId, int32_t value
 // The material's sheet values blended from a's to b's by t: floats and
 // vectors present in both; the others keep their values.
 void Material_LerpProperties(Material* material, const Material* a, const Material* b, float t);
+// Local switches: bit i of enabledKeywords is switch i of the shader's
+// space. Enable, disable and the test ignore an index outside the shader's
+// space; set checks it against the material's shader (the fallback when it
+// does not resolve).
+void Material_EnableLocalSwitch(Material* material, const Shader* shader, uint16_t index);
+void Material_DisableLocalSwitch(Material* material, const Shader* shader, uint16_t index);
+void Material_SetLocalSwitch(Material* material, uint16_t index, bool enabled);
+bool Material_IsLocalSwitchOn(const Material* material, const Shader* shader, uint16_t index);
+// Names switched off for the material, by property-name id (the pass tags
+// its passes skip); a name never switched off is on.
+void Material_SetNameEnabled(Material* material, int32_t id, bool enabled);
+bool Material_IsNameEnabled(const Material* material, int32_t id);
+// The material's own tag; the key and value are texts.
+void Material_SetTagValue(Material* material, const ShortString* key, const ShortString* value);
+// The value id of the tag: the material's own, then (when asked) its
+// shader's; 0 when neither has it.
+int32_t Material_FindTag(const Material* material, int32_t key, bool searchShader);
+
 // The largest interpolation factor a blend accepts.
 inline constexpr float kMaterialLerpLimit = 1.0f;
 

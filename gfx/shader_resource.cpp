@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "objects/types/class_declaration.h"
+#include "services/logging/log_report.h"
 #include "services/names/property_names.h"
 
 namespace orrery {
@@ -136,6 +137,17 @@ uint64_t ShaderResource_WarmUp(Shader* const* shaders, uint64_t count, const int
             ++ready;
     }
     return (uint64_t{unsupported} << 32) | ready;
+}
+
+bool LocalSwitch_CheckSpace(const LocalSwitchSpace* space, const LocalSwitchRecord* record) {
+    if (record->space == space) return true;
+    ShortString message;
+    ShortString_InitDefault(message);
+    ShortString_Format(message, "Local switch '%s' comes from another shader's switch space",
+                       ShortString_CStr(record->name));
+    LogReport_Simple(ShortString_CStr(message), __FILE__, __LINE__);
+    ShortString_Destroy(message);
+    return false;
 }
 
 bool ShaderEntryTexts_Find(const ShaderEntryTexts* texts, int32_t value, ShortString* out) {

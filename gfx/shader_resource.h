@@ -116,11 +116,23 @@ struct PropertyDescription {
 };
 void LabeledArrayElement_Destroy(PropertyDescription& element);
 
-// The switches a shader declares for its materials; materials compare the
-// space's address to tell whether a switch is theirs.
+// The switches a shader declares for its materials (its keywords, counted
+// by ShaderSystem_SwitchSpace); a local switch names the space it was taken
+// from, and materials compare the space's address to tell whether it is
+// theirs.
 struct LocalSwitchSpace {
-    uint32_t switchCount = 0;
+    uint32_t reserved = 0;
 };
+
+// A local switch as the engine takes it.
+struct LocalSwitchRecord {
+    const LocalSwitchSpace* space;
+    ShortString name;
+    int32_t index;
+};
+// False (with an error logged naming the switch) when the switch was taken
+// from another space than `space`.
+bool LocalSwitch_CheckSpace(const LocalSwitchSpace* space, const LocalSwitchRecord* record);
 
 // Texts a shader answers for values, such as its error texts.
 struct ShaderEntryTexts {

@@ -36,6 +36,7 @@ protected:
         trackingSwap.emplace(g_changeTrackingHooks, tracking);
         savedRange = ChangeTrackedClassRange;
         ChangeTrackedClassRange = {Material_Class()->classIndex, 1};
+        savedTracking = ChangeTrackingEnabled;
         ChangeTrackingEnabled = 1;
         g_notifications = 0;
         shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, 58, __FILE__, __LINE__)) Shader(58);
@@ -44,7 +45,7 @@ protected:
         made.push_back(shader);
     }
     void TearDown() override {
-        ChangeTrackingEnabled = 0;
+        ChangeTrackingEnabled = savedTracking;
         ChangeTrackedClassRange = savedRange;
         trackingSwap.reset();
         for (EngineObject* object : made) Object_Destroy(object);
@@ -81,6 +82,7 @@ protected:
     std::vector<EngineObject*> made;
     std::optional<ScopedHooks<ChangeTrackingHooks>> trackingSwap;
     ClassIndexRange savedRange{};
+    uint8_t savedTracking = 0;
 };
 
 TEST_F(MaterialCallsTest, EveryEntryPointIsFoundByName) {

@@ -9,6 +9,7 @@
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/material_bindings.h"
+#include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/settings_profile_bindings.h"
@@ -204,6 +205,7 @@ void BindingsScript1_RegisterBindings() {
     GlobalSwitch_RegisterBindings();
     ShaderResource_RegisterBindings();
     Material_RegisterBindings();
+    MaterialSwitch_RegisterBindings();
     RenderSettings_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
 }
