@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "bindings/script7/physics_handle_bindings.h"
 #include "objects/entities/game_entity.h"
 #include "physics2d/body_frames_2d.h"
 #include "physics2d/cast_queries_2d.h"
 #include "physics2d/physics2d_module.h"
+#include "physics2d/physics_ids.h"
+#include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
 #include "physics2d/world_control_2d.h"
@@ -350,6 +353,54 @@ void ClosestPointOnBody(benchmark::State& state) {
 ORRERY_BENCH_PAIR(ClosestPointOnBody, Query2D, B2DistanceLoop, ->Arg(16));
 
 }  // namespace closest_point
+
+namespace velocity_batch {
+
+// `count` dynamic bodies of one world, each given a linear and an angular
+// velocity: through the batch entry point (world locking on) or directly.
+struct BodiesScene : Scene {
+    explicit BodiesScene(int64_t count) {
+        PhysicsHub2D_GetSettings()->worldLocking = 1;
+        for (int64_t i = 0; i < count; ++i) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position = {static_cast<float>(i), 0};
+            const uint64_t id = PhysicsIds_CreateBody(world->handle, def);
+            bodies.push_back(PhysicsIds_Body(id));
+            elements.push_back({id, 1.0f, static_cast<float>(i & 7), 0.5f, 1, 1, {}});
+        }
+    }
+    std::vector<PhysicsVelocityElement> elements;
+    std::vector<b2Body*> bodies;
+};
+
+struct BodyHandleOps {
+    static void Run(BodiesScene& scene) {
+        const ScriptArraySpan span{scene.elements.data(), static_cast<int32_t>(scene.elements.size())};
+        BodyHandle_SetVelocityBatch(&span);
+    }
+};
+struct B2BodyLoopOps {
+    static void Run(BodiesScene& scene) {
+        for (size_t i = 0; i < scene.bodies.size(); ++i) {
+            const PhysicsVelocityElement& e = scene.elements[i];
+            scene.bodies[i]->SetLinearVelocity({e.linearX, e.linearY});
+            scene.bodies[i]->SetAngularVelocity(e.angular);
+        }
+    }
+};
+
+template <class Ops>
+void SetVelocityBatch(benchmark::State& state) {
+    BodiesScene scene(state.range(0));
+    for (auto _ : state) {
+        Ops::Run(scene);
+        benchmark::ClobberMemory();
+    }
+}
+ORRERY_BENCH_PAIR(SetVelocityBatch, BodyHandle, B2BodyLoop, ->Arg(10000));
+
+}  // namespace velocity_batch
 
 BENCHMARK(BM_ShapeComponent2D_ClosestPoint)->Arg(8);
 BENCHMARK(BM_Box2dDistance_ClosestPoint)->Arg(8);

@@ -6,6 +6,7 @@
 
 #include "gfx/gfx_module.h"
 #include "objects/async/async_worker.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 namespace {
@@ -47,6 +48,7 @@ TEST(PooledBufferPool, HandlesGoStaleWhenTheirBufferIsGivenBack) {
 // An asynchronous worker's buffer goes back to the pool once the graphics
 // module is installed; the handle is cleared either way.
 TEST(PooledBufferPool, WorkerBufferReturnsThroughTheGlobalPoolRelease) {
+    IdentityTables_Init();
     ASSERT_TRUE(Gfx_Install());
     PooledBufferPool* pool = PooledBufferPool_Global();
     const PooledBufferHandle buffer = PooledBuffer_Acquire(pool, 32);

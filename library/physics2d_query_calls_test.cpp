@@ -296,11 +296,11 @@ TEST_F(Physics2DQueryCallsTest, MaterialCombinationAndSettingsSnapshotGoThroughT
     g_savedSettingsObject = PhysicsService2D_GetSettingsObject;
     PhysicsService2D_GetSettingsObject = &CountingSettingsObject;
     g_settingsAsked = 0;
-    PhysicsSettings2D got;
+    PhysicsSettingsRecord2D got;
     std::memset(&got, 0xAB, sizeof got);
     Call<void>("PhysicsSettings2D_GetSettings", uint8_t{0}, &got);
     PhysicsService2D_GetSettingsObject = g_savedSettingsObject;
-    PhysicsSettings2D defaults{};
+    PhysicsSettingsRecord2D defaults{};
     PhysicsSettings2D_MakeDefaults(&defaults);
     EXPECT_EQ(std::memcmp(&got, &defaults, sizeof got), 0);
     EXPECT_EQ(g_settingsAsked, 1);

@@ -22,6 +22,7 @@
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/physics_handle_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/recording_device.h"
@@ -180,6 +181,14 @@ bool StartBindingTables() {
 }
 void StopBindingTables() {}
 
+// The 2D physics handle entry points, one table per area in a fixed order;
+// their names leave with the other tables'.
+bool StartPhysicsHandleBindings() {
+    PhysicsHandleBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsHandleBindings() {}
+
 // The navigation entry points; their names leave with the other tables'.
 bool StartNavigationBindings() {
     NavBindings_RegisterBindings();
@@ -315,6 +324,7 @@ constexpr StartupStep kSteps[] = {
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
+    {"2D physics handle bindings", &StartPhysicsHandleBindings, &StopPhysicsHandleBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };

@@ -61,6 +61,7 @@
 #include "bindings/script7/physics_settings_2d_script.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/shape_component_2d_script.h"
+#include "bindings/script7/physics_handle_bindings.h"
 #include "bindings/script7/shape_kinds_2d_script.h"
 #include "bindings/script7/surface_material_2d_script.h"
 #include "components/frustum_projector.h"
@@ -160,6 +161,7 @@ std::vector<BindingTable> RegisteredTables() {
             BodyShapeQueries2DScript_Bindings(),
             BodyListComponents2DScript_Bindings(),
             PhysicsSettings2DScript_Bindings(),
+            PhysicsHandleBindings_Bindings(),
             NavBindings_Table()};
 }
 

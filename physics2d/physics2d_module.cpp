@@ -13,6 +13,7 @@
 #include "physics2d/joint_component_2d.h"
 #include "physics2d/joint_kinds_2d.h"
 #include "physics2d/physics_query_filter.h"
+#include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/ray_queries_2d.h"
 #include "physics2d/static_settings.h"
@@ -78,6 +79,8 @@ bool Physics2D_Install() {
     ShapeDepth_InstallHooks({});
     LineQuery2D_InstallHooks({&SimSpace2D_WalkLineQuery});  // every collider lies at depth 0
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
+    if (PhysicsWorldManager2D_Get()->settings == nullptr)
+        PhysicsWorldManager2D_Get()->settings = PhysicsSettings2D_Create();
     PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = PhysicsRayQuery2D_Get();
     return true;
 }
@@ -85,7 +88,11 @@ bool Physics2D_Install() {
 void Physics2D_Uninstall() {
     if (PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] == PhysicsRayQuery2D_Get())
         PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = nullptr;
-    delete PhysicsWorldManager2D_Get();
+    if (PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get()) {
+        PhysicsSettings2D_Destroy(manager->settings);
+        manager->settings = nullptr;
+        delete manager;
+    }
     PhysicsWorldManager2D_Set(nullptr);
     StaticSettingsServices_UninstallHooks();
     ShapeContacts_UninstallHooks();

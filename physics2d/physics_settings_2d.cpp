@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "physics2d/physics_world_2d.h"
+#include "physics2d/physics_world_registry.h"
 #include "physics2d/static_settings.h"
 
 namespace orrery {
@@ -11,7 +13,7 @@ StaticSettingsObject* GlobalSettingsObject() { return g_staticSettingsObject; }
 
 // The object keeps its three integer words, its twelve floats and its run
 // of flags in that order; the record takes them field by field.
-void CopyFrom(const StaticSettingsObject& s, PhysicsSettings2D* out) {
+void CopyFrom(const StaticSettingsObject& s, PhysicsSettingsRecord2D* out) {
     std::memcpy(&out->words[0], &s.countSettingA, sizeof(uint32_t));
     std::memcpy(&out->words[1], &s.countSettingB, sizeof(uint32_t));
     out->words[2] = s.wordSetting;
@@ -27,22 +29,43 @@ void CopyFrom(const StaticSettingsObject& s, PhysicsSettings2D* out) {
 
 StaticSettingsObject* (*PhysicsService2D_GetSettingsObject)() = &GlobalSettingsObject;
 
-void PhysicsSettings2D_MakeDefaults(PhysicsSettings2D* out) {
+void PhysicsSettings2D_MakeDefaults(PhysicsSettingsRecord2D* out) {
     const StaticSettingsObject defaults(1);
-    PhysicsSettings2D record{};
+    PhysicsSettingsRecord2D record{};
     CopyFrom(defaults, &record);
     *out = record;
 }
 
-void PhysicsSettings2D_GetSettings(bool fromService, PhysicsSettings2D* out) {
+void PhysicsSettings2D_GetSettings(bool fromService, PhysicsSettingsRecord2D* out) {
     const StaticSettingsObject* settings = PhysicsService2D_GetSettingsObject();
-    PhysicsSettings2D record{};
+    PhysicsSettingsRecord2D record{};
     if (fromService && settings != nullptr) {
         CopyFrom(*settings, &record);
     } else {
         PhysicsSettings2D_MakeDefaults(&record);
     }
     *out = record;
+}
+
+}  // namespace orrery
+
+namespace orrery {
+
+PhysicsSettings2D* PhysicsSettings2D_Create() {
+    auto* settings = new PhysicsSettings2D();
+    settings->registry = new PhysicsWorldRegistry();
+    return settings;
+}
+
+void PhysicsSettings2D_Destroy(PhysicsSettings2D* settings) {
+    if (settings == nullptr) return;
+    delete settings->registry;
+    delete settings;
+}
+
+PhysicsSettings2D* PhysicsHub2D_GetSettings() {
+    PhysicsHub2D* hub = PhysicsWorldManager2D_Get();
+    return hub != nullptr ? hub->GetSettings() : nullptr;
 }
 
 }  // namespace orrery

@@ -37,16 +37,16 @@ protected:
         PhysicsService2D_GetSettingsObject = saved;
         Physics2DTest::TearDown();
     }
-    static bool Same(const PhysicsSettings2D& a, const PhysicsSettings2D& b) {
-        return std::memcmp(&a, &b, offsetof(PhysicsSettings2D, padding)) == 0;
+    static bool Same(const PhysicsSettingsRecord2D& a, const PhysicsSettingsRecord2D& b) {
+        return std::memcmp(&a, &b, offsetof(PhysicsSettingsRecord2D, padding)) == 0;
     }
     StaticSettingsObject* (*saved)() = nullptr;
-    PhysicsSettings2D defaults{};
+    PhysicsSettingsRecord2D defaults{};
 };
 
 TEST_F(PhysicsSettings2DTest, CopiesTheObjectOnlyWhenAskedAndThereIsOneAskingForItEveryTime) {
     EXPECT_EQ(defaults.words[0], 8u);  // a fresh object's first count
-    PhysicsSettings2D out{};
+    PhysicsSettingsRecord2D out{};
     PhysicsSettings2D_GetSettings(true, &out);
     EXPECT_EQ(SettingsObjectSpy::calls, 1);
     EXPECT_EQ(out.words[0], 21u);

@@ -2,6 +2,7 @@
 
 #include "core/hashing/hash_functions.h"
 #include "physics2d/joint_component_2d.h"
+#include "physics2d/physics_ids.h"
 #include "physics2d/shape_component_2d.h"
 
 namespace orrery {
@@ -277,6 +278,7 @@ uint32_t PhysicsWorldManager2D::WorldOfEntity(const GameEntity* entity) {
 }
 bool PhysicsWorldManager2D::IsManagedWorld(uint32_t handle) { return handle != 0 && handle == managedHandle; }
 int32_t PhysicsWorldManager2D::Operation() { return static_cast<int32_t>(worlds.size()); }
+PhysicsSettings2D* PhysicsWorldManager2D::GetSettings() { return settings; }
 
 PhysicsWorldManager2D* PhysicsWorldManager2D_Get() { return g_manager; }
 void PhysicsWorldManager2D_Set(PhysicsWorldManager2D* value) { g_manager = value; }
@@ -289,8 +291,13 @@ PhysicsWorld2D* PhysicsWorldManager2D_FindWorld(PhysicsWorldManager2D* m, uint32
 
 PhysicsWorld2D* PhysicsWorldManager2D_CreateWorld(PhysicsWorldManager2D* m, b2Vec2 gravity) {
     auto world = std::make_unique<PhysicsWorld2D>();
-    world->handle = m->nextHandle++;
     world->world = new b2World(gravity);
+    world->handle = PhysicsIds_RegisterWorld(world->world);
+    if (world->handle == kPhysicsNoWorld) {
+        delete world->world;
+        return nullptr;
+    }
+    ++m->nextHandle;
     b2BodyDef anchor;
     world->anchor = world->world->CreateBody(&anchor);
     LabeledArray_Init(world->contacts.contacts, 1);
@@ -310,6 +317,7 @@ void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* m, uint32_t handl
     PhysicsContacts2D_Clear(&world->contacts);
     LabeledArray_Free(world->contacts.contacts);
     DetachComponents(world);
+    PhysicsIds_UnregisterWorld(handle);
     delete world->world;
     g_extras.erase(world);
     for (auto e = m->entityWorlds.begin(); e != m->entityWorlds.end();) {

@@ -27,6 +27,7 @@ namespace orrery {
 
 class GameEntity;
 class ShapeComponent2D;
+struct PhysicsSettings2D;
 
 // Two colliders, the one with the lower instance id first.
 struct ColliderPair {
@@ -161,12 +162,17 @@ public:
     virtual bool IsManagedWorld(uint32_t handle);
     // The operation a script reaches without arguments: the number of worlds.
     virtual int32_t Operation();
+    // The settings object of the handle-based interface (null: none).
+    virtual PhysicsSettings2D* GetSettings();
 
     std::map<uint32_t, std::unique_ptr<PhysicsWorld2D>> worlds;
     std::map<const GameEntity*, uint32_t> entityWorlds;
     uint32_t nextHandle = 1;
     uint32_t managedHandle = 0;  // the world the engine steps (0: none)
+    PhysicsSettings2D* settings = nullptr;  // made and destroyed by the module
 };
+// The one global 2D physics service as the handle-based interface names it.
+using PhysicsHub2D = PhysicsWorldManager2D;
 
 // The manager's operations by name.
 inline void PhysicsWorldManager2D_PrepareQueries(PhysicsWorldManager2D* manager) {
@@ -187,6 +193,8 @@ inline int32_t PhysicsWorldManager2D_Operation(PhysicsWorldManager2D* manager) {
 PhysicsWorldManager2D* PhysicsWorldManager2D_Get();
 void PhysicsWorldManager2D_Set(PhysicsWorldManager2D* manager);
 
+// Worlds are named by their key in the identifier table (physics_ids.h);
+// creation fails (null) when its 128 slots are in use.
 PhysicsWorld2D* PhysicsWorldManager2D_FindWorld(PhysicsWorldManager2D* manager, uint32_t handle);
 PhysicsWorld2D* PhysicsWorldManager2D_CreateWorld(PhysicsWorldManager2D* manager, b2Vec2 gravity);
 void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* manager, uint32_t handle);

@@ -11,7 +11,7 @@ namespace {
 namespace entry {
 
 // The flag arrives as a byte; the settings object is asked for either way.
-void PhysicsSettings2D_GetSettings(uint8_t fromService, PhysicsSettings2D* out) {
+void PhysicsSettings2D_GetSettings(uint8_t fromService, PhysicsSettingsRecord2D* out) {
     orrery::PhysicsSettings2D_GetSettings(Script_BoolArgument(fromService), out);
 }
 bool StaticSettings_GetFifthFlag() { return orrery::StaticSettings_GetFifthFlag() != 0; }

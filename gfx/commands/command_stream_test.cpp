@@ -531,7 +531,7 @@ struct FormattedTexture : TextureBase {
 
 // The graphics module's recorders of the forwarded operations.
 struct ForwardedRecordTest : CommandStreamTest {
-    bool installed = Gfx_Install();
+    bool installed = (IdentityTables_Init(), Gfx_Install());
     ~ForwardedRecordTest() override { Gfx_Uninstall(); }
     // The fixed payload of the i-th record.
     const uint8_t* Payload(size_t i) const {

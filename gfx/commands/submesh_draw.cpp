@@ -198,7 +198,7 @@ void MeshRecord_ApplyBlendState(GraphicsDevice* device, const SubMeshDrawRecord&
     const bool tableA = n == 0 || (record.stateByte & 0x8) != 0;
     const MeshDrawStateObject& object = tableA ? g_subMeshStateTableA[n] : g_subMeshStateTableB[n];
     const int32_t flag = n != 0 && tableA ? 129 : 1;
-    if (object.enabled != 0) device->ApplyStateObject(object.stateId, flag);
+    if (object.enabled != 0) device->ApplyStateObject(object.stateObject, flag);
 }
 
 bool MeshRecord_DrawSubMesh(std::span<const SubMeshDrawRecord> records, uint32_t recordIndex,

@@ -141,19 +141,22 @@ TEST_F(SubMeshDraw, SubmitUsesVariantRangesAndSkipsEmptySubMeshes) {
 }
 
 TEST_F(SubMeshDraw, RecordCallbackSetsDataStateAndDraws) {
-    g_subMeshStateTableA[2] = {1, 0x77};
-    g_subMeshStateTableB[2] = {1, 0x88};
+    const uint8_t bytes[2] = {1, 2};
+    const StateObjectHandle a = device.CreateStateObject(DeviceStateKind::kBlend, bytes, 2);
+    const StateObjectHandle b = device.CreateStateObject(DeviceStateKind::kBlend, bytes, 2);
+    g_subMeshStateTableA[2] = {1, a};
+    g_subMeshStateTableB[2] = {1, b};
     const int payload = 9;
     SubMeshDrawRecord records[1];
     records[0].source = &source;
     records[0].data = &payload;
     for (const auto& [stateByte, id, flag] :
-         {std::tuple{uint8_t(0x28), 0x77u, 129}, std::tuple{uint8_t(0x20), 0x88u, 1}}) {
+         {std::tuple{uint8_t(0x28), a, 129}, std::tuple{uint8_t(0x20), b, 1}}) {
         records[0].stateByte = stateByte;
         device.ClearRecords();
         ASSERT_TRUE(MeshRecord_DrawSubMesh(records, 0, 0x1, 0));
         const auto state = ExpectCall<device_call::ApplyStateObject>(device);
-        EXPECT_EQ(state.stateId, id);
+        EXPECT_EQ(state.stateObject, id);
         EXPECT_EQ(state.mode, flag);
         ExpectCallCount<device_call::SetDrawRecordData>(device, 1);
         ExpectCallCount<device_call::DrawStreams>(device, 1);

@@ -82,7 +82,7 @@ ORRERY_DEVICE_CALL(void, ApplyPropertySheet, Own, Any, (const PropertySheet&, sh
 // World transform of the next single draw and the item's transform byte.
 ORRERY_DEVICE_CALL(void, SetItemTransform, Own, Any, (const float*, matrix16), (uint8_t, transformByte))
 // Texture holding the per-instance data of instanced batches.
-ORRERY_DEVICE_CALL(void, BindInstancingTexture, Plain, Any, (int32_t, textureId))
+ORRERY_DEVICE_CALL(void, BindInstancingTexture, Plain, Any, (EngineTextureId, textureId))
 // The material's own values for the next draw (before the pass's sheet).
 ORRERY_DEVICE_CALL(void, SetMaterialPropertySheet, Own, Any, (const PropertySheet&, sheet))
 // Switches on keyword `slot` (0..63) of the global keyword word for the
@@ -169,8 +169,8 @@ ORRERY_DEVICE_CALL(bool, ReadSurfaceRegion, Own, Any, (const DeviceSurfaceRecord
 ORRERY_DEVICE_CALL(void, Clear, Own, Any, (uint32_t, mask), (const float*, color4, optional), (float, depth), (uint32_t, stencil))
 // A view of the depth surface's stencil under the texture id; false when
 // the format has no stencil view or the surface is stale.
-ORRERY_DEVICE_CALL(bool, CreateStencilView, Own, Any, (uint32_t, textureId), (const DeviceSurfaceRecord&, depth), (int32_t, stencilFormat))
-ORRERY_DEVICE_CALL(void, ReleaseStencilView, Own, Any, (uint32_t, textureId), (const DeviceSurfaceRecord&, depth))
+ORRERY_DEVICE_CALL(bool, CreateStencilView, Own, Any, (EngineTextureId, textureId), (const DeviceSurfaceRecord&, depth), (int32_t, stencilFormat))
+ORRERY_DEVICE_CALL(void, ReleaseStencilView, Own, Any, (EngineTextureId, textureId), (const DeviceSurfaceRecord&, depth))
 // Resolves a multi-sampled colour surface into its single-sample one.
 ORRERY_DEVICE_CALL(bool, ResolveColor, Own, Any, (const DeviceSurfaceRecord&, source), (const DeviceSurfaceRecord&, destination))
 // Resolves depth into the destination; a null source: the multi-sampled
@@ -221,13 +221,18 @@ ORRERY_DEVICE_CALL(bool, DrawStreams, Own, Draws, (const DeviceStreamSet&, strea
 ORRERY_DEVICE_CALL(bool, DrawStreamsIndirect, Own, Draws, (const DeviceStreamSet&, streams), (BufferHandle, arguments), (uint64_t, offset), (bool, indexed), (uint32_t, layout))
 // Marks the point in the command stream for debugging tools.
 ORRERY_DEVICE_CALL(void, AnnotateEvent, Own, Any, (uint32_t, eventId))
-// Applies a fixed state object (blend, depth, raster) by id.
-ORRERY_DEVICE_CALL(void, ApplyStateObject, Plain, Any, (uint64_t, stateId), (int32_t, mode))
+// Applies a state object the device made (blend, depth, stencil, raster);
+// mode 1, or 129 for the second table of the sub-mesh draws, 0 for the
+// first pass's stencil state.
+ORRERY_DEVICE_CALL(void, ApplyStateObject, Own, Any, (StateObjectHandle, stateObject), (int32_t, mode))
+// Applies pass `pass` of the engine's shader through the 32-bit pass-state
+// word the engine keeps for it, before a quad drawn with that pass.
+ORRERY_DEVICE_CALL(void, ApplyPassState, Plain, Any, (uint32_t, passState), (int32_t, pass))
 // A stencil state object from the 12 stencil bytes of a render state
 // (enable, read mask, write mask, reference, then front and back
-// {function, pass, fail, depth-fail}); the same bytes give the same id,
-// never 0.
-ORRERY_DEVICE_CALL(uint64_t, CreateStencilState, Own, Any, (const uint8_t*, bytes))
+// {function, pass, fail, depth-fail}); the same bytes give the same
+// object, never a null one.
+ORRERY_DEVICE_CALL(StateObjectHandle, CreateStencilState, Own, Any, (const uint8_t*, bytes))
 // The per-draw data the next draws read.
 ORRERY_DEVICE_CALL(void, SetDrawRecordData, Own, Any, (const void*, data))
 
@@ -316,7 +321,7 @@ ORRERY_DEVICE_CALL(void, UnlockDynamicVertices, Own, Unlocks, (uint32_t, written
 ORRERY_DEVICE_CALL(void, DrawDynamicQuad, Own, Draws, (uint32_t, programKey))
 // The device's record of built-in texture `index` (0..23): texture id and
 // dimension (0, 0: none).
-ORRERY_DEVICE_CALL(void, SetBuiltinTexture, Own, Any, (int32_t, index), (uint32_t, textureId), (int32_t, dimension))
+ORRERY_DEVICE_CALL(void, SetBuiltinTexture, Own, Any, (int32_t, index), (EngineTextureId, textureId), (int32_t, dimension))
 
 // --- Render passes: true when the pass began; one pass at a time.
 ORRERY_DEVICE_CALL(bool, BeginRenderPass, Own, BeginsPass, (const DeviceRenderPassDesc&, pass))
@@ -335,10 +340,10 @@ ORRERY_DEVICE_CALL(bool, AddFrameCallback, Own, Any, (DeviceFrameCallback, callb
 ORRERY_DEVICE_CALL(bool, RemoveFrameCallback, Own, Any, (DeviceFrameCallback, callback, optional), (void*, context, optional))
 // --- Pipeline warm-up. A vertex input object for the channel words
 // that the mask keeps, and a state object from the bytes of one part of a
-// render-state block (0: none, for a null part). Pipeline creation runs
+// render-state block (a null one for a null part). Pipeline creation runs
 // as a device job after the dependency; the answer is the job's fence.
-ORRERY_DEVICE_CALL(uint64_t, CreateVertexInput, Own, Any, (const PipelineChannelWords&, channels), (uint32_t, mask))
-ORRERY_DEVICE_CALL(uint64_t, CreateStateObject, Own, Any, (DeviceStateKind, kind), (const void*, bytes, optional), (uint32_t, size))
+ORRERY_DEVICE_CALL(VertexInputHandle, CreateVertexInput, Own, Any, (const PipelineChannelWords&, channels), (uint32_t, mask))
+ORRERY_DEVICE_CALL(StateObjectHandle, CreateStateObject, Own, Any, (DeviceStateKind, kind), (const void*, bytes, optional), (uint32_t, size))
 ORRERY_DEVICE_CALL(JobFence, CreatePipelineState, Own, Any, (const DevicePipelineRequest&, request), (JobFence, dependency))
 // A transient vertex buffer of count × stride bytes valid until the next
 // commit; null when it cannot be had.

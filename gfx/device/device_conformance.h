@@ -457,12 +457,12 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     int32_t viewable = 0, plain = 0;
     for (int32_t f = 1; f < 152 && (viewable == 0 || plain == 0); ++f)
         ((caps.formatCaps[size_t(f)] & kFormatCapStencilView) != 0 ? viewable : plain) = f;
-    if (viewable != 0) ORRERY_CHECK(d.CreateStencilView(7, a, viewable));
-    if (plain != 0) ORRERY_CHECK(!d.CreateStencilView(8, a, plain));
-    ORRERY_CHECK(!d.CreateStencilView(9, a, 0));
+    if (viewable != 0) ORRERY_CHECK(d.CreateStencilView(EngineTextureId{7}, a, viewable));
+    if (plain != 0) ORRERY_CHECK(!d.CreateStencilView(EngineTextureId{8}, a, plain));
+    ORRERY_CHECK(!d.CreateStencilView(EngineTextureId{9}, a, 0));
     {
         LogCapture log;
-        ORRERY_CHECK(!d.CreateStencilView(10, stale, viewable != 0 ? viewable : 1));
+        ORRERY_CHECK(!d.CreateStencilView(EngineTextureId{10}, stale, viewable != 0 ? viewable : 1));
         ORRERY_CHECK(!d.ResolveColor(stale, b));
         ORRERY_CHECK(!d.ResolveColor(a, stale));
         ORRERY_CHECK(!d.ResolveDepth(nullptr, stale));
@@ -477,7 +477,7 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
         ORRERY_CHECK(!d.CopyCubeFaces(stale, 0, 2, 0));
         ORRERY_CHECK(log.Count() == 12);
     }
-    d.ReleaseStencilView(7, a);
+    d.ReleaseStencilView(EngineTextureId{7}, a);
 
     ORRERY_CHECK(d.ResolveColor(a, b));
     ORRERY_CHECK(ReadTexture(d, b.nativeHandle, {0, 0, 0, 2, 2, 1, 0, 0}, 4) == texels);
@@ -578,7 +578,7 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     d.BeginFrame();
     d.DrawDynamicQuad(0);
     d.EndFrame();
-    d.SetBuiltinTexture(23, 5, 2);
+    d.SetBuiltinTexture(23, EngineTextureId{5}, 2);
     d.ResolveSurface(*d.GetDefaultColorSurface(), 4);
     d.ImmBegin(2, 1);
     d.ImmColor4(1, 1, 1, 1);
@@ -625,13 +625,15 @@ inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     const DeviceBufferBinding vertices{vb, 0}, indices{ib, 0}, none{};
     const uint32_t perDraw[4] = {1, 2, 3, 4};
     d.AnnotateEvent(7);
-    d.ApplyStateObject(42, 1);
-    // Stencil states: one id per set of bytes, never 0.
+    // Stencil states: one object per set of bytes, never a null one.
     const uint8_t stencilA[12] = {1, 0xFF, 0xCF, 0, 8, 2, 0, 0, 8, 2, 0, 0};
     const uint8_t stencilB[12] = {1, 0xFF, 0xCF, 0, 8, 2, 0, 0, 8, 2, 0, 1};
-    ORRERY_CHECK(d.CreateStencilState(stencilA) != 0);
-    ORRERY_CHECK(d.CreateStencilState(stencilA) == d.CreateStencilState(stencilA));
-    ORRERY_CHECK(d.CreateStencilState(stencilA) != d.CreateStencilState(stencilB));
+    const StateObjectHandle stencil = d.CreateStencilState(stencilA);
+    ORRERY_CHECK(!stencil.IsNull());
+    ORRERY_CHECK(d.CreateStencilState(stencilA) == stencil);
+    ORRERY_CHECK(d.CreateStencilState(stencilB) != stencil);
+    d.ApplyStateObject(stencil, 1);
+    d.ApplyPassState(0x100u, 1);
     {
         LogCapture log;  // no data: refused, and reported
         d.SetDrawRecordData(nullptr);
@@ -918,13 +920,13 @@ inline ::testing::AssertionResult CheckRenderJobs(GraphicsDevice& d) {
 // vertices are writable for the size asked and refused for none.
 inline ::testing::AssertionResult CheckPipelineWarmUp(GraphicsDevice& d) {
     const uint32_t channels[kPipelineChannelCount] = {0x03000000u, 0x0300000Cu};
-    const uint64_t input = d.CreateVertexInput(channels, 0x30);
-    ORRERY_CHECK(input != 0);
+    const VertexInputHandle input = d.CreateVertexInput(channels, 0x30);
+    ORRERY_CHECK(!input.IsNull());
     const uint8_t block[16] = {1, 2};
-    const uint64_t blend = d.CreateStateObject(DeviceStateKind::kBlend, block, sizeof block);
-    const uint64_t depth = d.CreateStateObject(DeviceStateKind::kDepth, block, 2);
-    ORRERY_CHECK(blend != 0 && depth != 0 && blend != depth && blend != input);
-    ORRERY_CHECK(d.CreateStateObject(DeviceStateKind::kRaster, nullptr, 0) == 0);
+    const StateObjectHandle blend = d.CreateStateObject(DeviceStateKind::kBlend, block, sizeof block);
+    const StateObjectHandle depth = d.CreateStateObject(DeviceStateKind::kDepth, block, 2);
+    ORRERY_CHECK(!blend.IsNull() && !depth.IsNull() && blend != depth);
+    ORRERY_CHECK(d.CreateStateObject(DeviceStateKind::kRaster, nullptr, 0).IsNull());
     DevicePipelineRequest request{};
     request.vertexInput = input;
     request.blend = blend;

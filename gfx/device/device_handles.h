@@ -10,8 +10,21 @@
 
 namespace orrery {
 
-enum class DeviceResourceKind : uint8_t { kTexture, kRenderSurface, kBuffer, kSampler, kReadback, kFence };
-inline constexpr int kDeviceResourceKindCount = 6;
+// State objects are the fixed blend, depth, stencil and raster states the
+// device makes from render-state bytes; vertex inputs are the input layouts
+// of pipeline warm-up. Neither is destroyed one by one: they live as long as
+// the device.
+enum class DeviceResourceKind : uint8_t {
+    kTexture,
+    kRenderSurface,
+    kBuffer,
+    kSampler,
+    kReadback,
+    kFence,
+    kStateObject,
+    kVertexInput,
+};
+inline constexpr int kDeviceResourceKindCount = 8;
 
 template <DeviceResourceKind Kind>
 struct DeviceHandle {
@@ -31,8 +44,21 @@ using BufferHandle = DeviceHandle<DeviceResourceKind::kBuffer>;
 using SamplerHandle = DeviceHandle<DeviceResourceKind::kSampler>;
 using ReadbackDeviceHandle = DeviceHandle<DeviceResourceKind::kReadback>;
 using FenceHandle = DeviceHandle<DeviceResourceKind::kFence>;
+using StateObjectHandle = DeviceHandle<DeviceResourceKind::kStateObject>;
+using VertexInputHandle = DeviceHandle<DeviceResourceKind::kVertexInput>;
 
 static_assert(sizeof(TextureHandle) == 8);
+
+// The engine's id of a texture, from its texture-id pool (0: none). The
+// device does not issue it: it names by it the stencil views, built-in
+// textures and instancing texture it binds, so the id is kept apart from
+// the device's own handles and from other integers.
+struct EngineTextureId {
+    uint32_t value = 0;
+
+    bool IsNull() const { return value == 0; }
+    friend bool operator==(EngineTextureId a, EngineTextureId b) { return a.value == b.value; }
+};
 
 // "texture", "render surface", ... for messages and dumps.
 const char* DeviceResourceKind_Name(DeviceResourceKind kind);

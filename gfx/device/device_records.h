@@ -552,7 +552,7 @@ struct DestroyFence {
 
 struct CreateStencilView {
     ORRERY_DEVICE_RECORD(CreateStencilView);
-    uint32_t textureId = 0;
+    EngineTextureId textureId;
     TextureHandle depth;
     int32_t stencilFormat = 0;
     bool created = false;
@@ -566,7 +566,7 @@ struct CreateStencilView {
 };
 struct ReleaseStencilView {
     ORRERY_DEVICE_RECORD(ReleaseStencilView);
-    uint32_t textureId = 0;
+    EngineTextureId textureId;
     TextureHandle depth;
     template <class F>
     void Fields(F&& f) const {
@@ -847,7 +847,7 @@ struct DrawDynamicQuad {
 struct SetBuiltinTexture {
     ORRERY_DEVICE_RECORD(SetBuiltinTexture);
     int32_t index = 0;
-    uint32_t textureId = 0;
+    EngineTextureId textureId;
     int32_t dimension = 0;
     template <class F>
     void Fields(F&& f) const {
@@ -907,10 +907,20 @@ struct AnnotateEvent {
         f("eventId", eventId);
     }
 };
+struct ApplyStateObject {
+    ORRERY_DEVICE_RECORD(ApplyStateObject);
+    StateObjectHandle stateObject;
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("stateObject", stateObject);
+        f("mode", mode);
+    }
+};
 struct CreateStencilState {
     ORRERY_DEVICE_RECORD(CreateStencilState);
     uint8_t bytes[12] = {};
-    uint64_t result = 0;
+    StateObjectHandle result;
     template <class F>
     void Fields(F&& f) const {
         for (int i = 0; i < 12; ++i) f("byte", bytes[i]);
@@ -1333,7 +1343,7 @@ struct CreateVertexInput {
     ORRERY_DEVICE_RECORD(CreateVertexInput);
     uint32_t channels[kPipelineChannelCount] = {};
     uint32_t mask = 0;
-    uint64_t result = 0;
+    VertexInputHandle result;
     template <class F>
     void Fields(F&& f) const {
         f("mask", mask);
@@ -1344,7 +1354,7 @@ struct CreateStateObject {
     ORRERY_DEVICE_RECORD(CreateStateObject);
     DeviceStateKind kind = DeviceStateKind::kBlend;
     std::vector<uint8_t> bytes;
-    uint64_t result = 0;
+    StateObjectHandle result;
     template <class F>
     void Fields(F&& f) const {
         f("kind", static_cast<uint32_t>(kind));

@@ -301,11 +301,11 @@ static_assert(sizeof(DeviceSubpassDesc) == 68);
 // Everything a pipeline state is created from; the device copies what it keeps.
 struct DevicePipelineRequest {
     uint8_t programInfo[56];
-    uint64_t vertexInput;
+    VertexInputHandle vertexInput;
     uint8_t attachments[kPipelineAttachmentCount][12];
     DeviceSubpassDesc subpasses[kPipelineSubpassMax];
     uint32_t subpassCount;
-    uint64_t blend, depth, stencil, raster;
+    StateObjectHandle blend, depth, stencil, raster;
     int32_t drawValues[5];
     float drawFloats[2];
     uint32_t passWord;
@@ -386,11 +386,11 @@ inline bool GfxDevice_ReadSurfaceRegion(GraphicsDevice* d, const DeviceSurfaceRe
                                         int32_t height) {
     return d->ReadSurfaceRegion(color, depth, x, y, width, height);
 }
-inline bool GfxDevice_CreateStencilView(GraphicsDevice* d, uint32_t textureId,
+inline bool GfxDevice_CreateStencilView(GraphicsDevice* d, EngineTextureId textureId,
                                         const DeviceSurfaceRecord& depth, int32_t stencilFormat) {
     return d->CreateStencilView(textureId, depth, stencilFormat);
 }
-inline void GfxDevice_ReleaseStencilView(GraphicsDevice* d, uint32_t textureId,
+inline void GfxDevice_ReleaseStencilView(GraphicsDevice* d, EngineTextureId textureId,
                                          const DeviceSurfaceRecord& depth) {
     d->ReleaseStencilView(textureId, depth);
 }

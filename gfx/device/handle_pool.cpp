@@ -36,6 +36,10 @@ const char* DeviceResourceKind_Name(DeviceResourceKind kind) {
             return "readback";
         case DeviceResourceKind::kFence:
             return "fence";
+        case DeviceResourceKind::kStateObject:
+            return "state object";
+        case DeviceResourceKind::kVertexInput:
+            return "vertex input";
     }
     return "resource";
 }

@@ -173,6 +173,10 @@ uint32_t RecordingGraphicsDevice::LiveResourceCount(DeviceResourceKind kind) con
             return readbacks_.LiveCount();
         case DeviceResourceKind::kFence:
             return fences_.LiveCount();
+        case DeviceResourceKind::kStateObject:
+            return stateObjects_.LiveCount();
+        case DeviceResourceKind::kVertexInput:
+            return vertexInputs_.LiveCount();
     }
     return 0;
 }
@@ -688,7 +692,7 @@ void RecordingGraphicsDevice::Record_SetStereoAuxValue(bool value) {
     pass_.stereoAux = value;
 }
 
-bool RecordingGraphicsDevice::Record_CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
+bool RecordingGraphicsDevice::Record_CreateStencilView(EngineTextureId textureId, const DeviceSurfaceRecord& depth,
                                                 int32_t stencilFormat) {
     device_call::CreateStencilView r{textureId, depth.nativeHandle, stencilFormat, false};
     const uint32_t format = static_cast<uint32_t>(stencilFormat);
@@ -701,7 +705,7 @@ bool RecordingGraphicsDevice::Record_CreateStencilView(uint32_t textureId, const
     return r.created;
 }
 
-void RecordingGraphicsDevice::Record_ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) {
+void RecordingGraphicsDevice::Record_ReleaseStencilView(EngineTextureId textureId, const DeviceSurfaceRecord& depth) {
     Push(device_call::ReleaseStencilView{textureId, depth.nativeHandle});
     for (auto it = stencilViews_.begin(); it != stencilViews_.end(); ++it) {
         if (it->textureId == textureId && it->depth == depth.nativeHandle) {
@@ -1164,17 +1168,24 @@ bool RecordingGraphicsDevice::Record_DrawBuffers(const DeviceBufferBinding& vert
 
 void RecordingGraphicsDevice::Record_AnnotateEvent(uint32_t eventId) { Push(device_call::AnnotateEvent{eventId}); }
 
-uint64_t RecordingGraphicsDevice::Record_CreateStencilState(const uint8_t bytes[12]) {
+StateObjectHandle RecordingGraphicsDevice::Record_CreateStencilState(const uint8_t bytes[12]) {
     device_call::CreateStencilState r;
     std::memcpy(r.bytes, bytes, sizeof(r.bytes));
-    // The bytes themselves name the state; the top bit keeps the id non-zero.
-    uint64_t id = 0;
-    for (int i = 0; i < 8; ++i) id = (id << 8) | bytes[i];
-    uint64_t high = 0;
-    for (int i = 8; i < 12; ++i) high = (high << 8) | bytes[i];
-    r.result = (id ^ (high * 0x9E3779B97F4A7C15ull)) | (1ull << 63);
+    std::array<uint8_t, 12> key;
+    std::memcpy(key.data(), bytes, key.size());
+    for (const auto& [known, handle] : stencilStates_)
+        if (known == key) r.result = handle;
+    if (r.result.IsNull()) {
+        r.result = stateObjects_.Add({DeviceStateKind::kStencil, std::vector<uint8_t>(key.begin(), key.end())});
+        stencilStates_.emplace_back(key, r.result);
+    }
     Push(r);
     return r.result;
+}
+
+void RecordingGraphicsDevice::Record_ApplyStateObject(StateObjectHandle stateObject, int32_t mode) {
+    Push(device_call::ApplyStateObject{stateObject, mode});
+    if (stateObjects_.Find(stateObject) == nullptr) Invalid("ApplyStateObject", stateObject);
 }
 
 void RecordingGraphicsDevice::Record_SetDrawRecordData(const void* data) {
@@ -1204,23 +1215,27 @@ bool RecordingGraphicsDevice::Record_RemoveFrameCallback(DeviceFrameCallback cal
 
 // --- Pipeline warm-up.
 
-uint64_t RecordingGraphicsDevice::Record_CreateVertexInput(const PipelineChannelWords& channels,
-                                                    uint32_t mask) {
+VertexInputHandle RecordingGraphicsDevice::Record_CreateVertexInput(const PipelineChannelWords& channels,
+                                                             uint32_t mask) {
     device_call::CreateVertexInput record;
     std::copy(std::begin(channels), std::end(channels), record.channels);
     record.mask = mask;
-    record.result = nextObjectId_++;
+    VertexInput input;
+    std::copy(std::begin(channels), std::end(channels), input.channels);
+    input.mask = mask;
+    record.result = vertexInputs_.Add(input);
     Push(record);
     return record.result;
 }
 
-uint64_t RecordingGraphicsDevice::Record_CreateStateObject(DeviceStateKind kind, const void* bytes, uint32_t size) {
+StateObjectHandle RecordingGraphicsDevice::Record_CreateStateObject(DeviceStateKind kind, const void* bytes,
+                                                            uint32_t size) {
     device_call::CreateStateObject record;
     record.kind = kind;
     if (bytes != nullptr) {
         const auto* first = static_cast<const uint8_t*>(bytes);
         record.bytes.assign(first, first + size);
-        record.result = nextObjectId_++;
+        record.result = stateObjects_.Add({kind, record.bytes});
     }
     Push(record);
     return record.result;
@@ -1283,6 +1298,7 @@ void Append(std::string& out, T v) {
     else
         out += std::to_string(v);
 }
+void Append(std::string& out, EngineTextureId id) { out += "texture id " + std::to_string(id.value); }
 template <DeviceResourceKind K>
 void Append(std::string& out, DeviceHandle<K> h) {
     if (h.IsNull()) {

@@ -10,6 +10,7 @@
 // answers, not calls, and are not recorded.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -290,6 +291,18 @@ protected:
     DeviceResourceTable<SamplerHandle, DeviceSamplerDesc> samplers_;
     DeviceResourceTable<ReadbackDeviceHandle, Readback> readbacks_;
     DeviceResourceTable<FenceHandle, Fence> fences_;
+    struct StateObject {
+        DeviceStateKind kind = DeviceStateKind::kBlend;
+        std::vector<uint8_t> bytes;
+    };
+    DeviceResourceTable<StateObjectHandle, StateObject> stateObjects_;
+    struct VertexInput {
+        uint32_t channels[kPipelineChannelCount] = {};
+        uint32_t mask = 0;
+    };
+    DeviceResourceTable<VertexInputHandle, VertexInput> vertexInputs_;
+    // Stencil states by their 12 bytes: the same bytes answer the same object.
+    std::vector<std::pair<std::array<uint8_t, 12>, StateObjectHandle>> stencilStates_;
     GlobalConstantBlock globalConstants_{};
     std::vector<uint8_t> dynamicVertices_;
     std::vector<uint16_t> dynamicIndices_;
@@ -299,12 +312,11 @@ protected:
     DeviceSurfaceRecord defaultDepth_{};
     std::vector<uint8_t> regionBytes_;
     struct StencilView {
-        uint32_t textureId;
+        EngineTextureId textureId;
         TextureHandle depth;
     };
     std::vector<StencilView> stencilViews_;
     std::vector<std::pair<DeviceFrameCallback, void*>> frameCallbacks_;
-    uint64_t nextObjectId_ = 1;
     std::vector<uint8_t> transientVertices_;
     RenderTargetSetup bound_{};
     device_call::SetRenderTargets boundHandles_{};

@@ -139,9 +139,9 @@ void RecordingGraphicsDevice::Record_DrawDynamicQuad(uint32_t programKey) {
     Push(device_call::DrawDynamicQuad{programKey});
 }
 
-void RecordingGraphicsDevice::Record_SetBuiltinTexture(int32_t index, uint32_t textureId, int32_t dimension) {
+void RecordingGraphicsDevice::Record_SetBuiltinTexture(int32_t index, EngineTextureId textureId, int32_t dimension) {
     Push(device_call::SetBuiltinTexture{index, textureId, dimension});
-    if (index >= 0 && index < 24) pass_.builtinTextures[index] = {textureId, dimension};
+    if (index >= 0 && index < 24) pass_.builtinTextures[index] = {textureId.value, dimension};
 }
 RecordingGraphicsDevice::BuiltinTextureRecord RecordingGraphicsDevice::BuiltinTexture(int32_t index) const {
     return index >= 0 && index < 24 ? pass_.builtinTextures[index] : BuiltinTextureRecord{};

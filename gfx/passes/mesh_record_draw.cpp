@@ -49,7 +49,7 @@ const void* RecordData(const MeshDrawRecord& record, uint32_t subItemIndex) {
 }
 
 void ApplyState(GraphicsDevice* device, const MeshDrawStateObject* state) {
-    if (state != nullptr && state->enabled != 0) device->ApplyStateObject(state->stateId, 1);
+    if (state != nullptr && state->enabled != 0) device->ApplyStateObject(state->stateObject, 1);
 }
 
 void DrawOne(std::span<const MeshDrawRecord> records, uint32_t recordIndex, uint32_t subItemIndex,

@@ -63,7 +63,7 @@ struct MeshDrawBatch {
 // A global state object: applied before a draw while its first byte is set.
 struct MeshDrawStateObject {
     uint8_t enabled = 0;
-    uint64_t stateId = 0;
+    StateObjectHandle stateObject;
 };
 extern MeshDrawStateObject g_meshRecordStateA;
 extern MeshDrawStateObject g_meshRecordStateB;

@@ -95,15 +95,16 @@ TEST_F(MeshRecordDrawTest, OneRecordIsMarkedGivesItsDataAndDrawsOneRange) {
 }
 
 TEST_F(MeshRecordDrawTest, StateVariantsApplyTheirObjectOnlyWhenSet) {
-    g_meshRecordStateA = {1, 0xA};
-    g_meshRecordStateB = {0, 0xB};
+    const uint8_t bytes[2] = {1, 2};
+    g_meshRecordStateA = {1, device.CreateStateObject(DeviceStateKind::kBlend, bytes, 2)};
+    g_meshRecordStateB = {0, device.CreateStateObject(DeviceStateKind::kDepth, bytes, 2)};
     const MeshDrawRecord records[] = {{&mesh, nullptr, 0, 0}};
     MeshRecord_DrawWithStateA(records, 0, 0, nullptr);
     MeshRecord_DrawWithStateB(records, 0, 0, nullptr);
     MeshRecord_Draw(records, 0, 0, nullptr);
     ExpectCallCount<device_call::ApplyStateObject>(device, 1);
     const auto applied = ExpectCall<device_call::ApplyStateObject>(device);
-    EXPECT_EQ(applied.stateId, 0xAu);
+    EXPECT_EQ(applied.stateObject, g_meshRecordStateA.stateObject);
     EXPECT_EQ(applied.mode, 1);
     ExpectCallCount<device_call::DrawBuffers>(device, 3);
 }

@@ -130,7 +130,7 @@ void ReleaseStencilView(RenderTargetTexture* texture) {
     RenderSurface* depth = texture->depthSurface.get();
     if (texture->stencilViewId != 0 && device != nullptr && RenderSurface_IsCreated(depth) &&
         !depth->nativeHandle.IsNull())
-        GfxDevice_ReleaseStencilView(device, texture->stencilViewId, *depth);
+        GfxDevice_ReleaseStencilView(device, EngineTextureId{texture->stencilViewId}, *depth);
 }
 
 uint32_t TakeId(uint32_t* id) {
@@ -349,7 +349,8 @@ bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, SurfaceRef
         depthSurface->textureId != 0 && d.stencilFormat != 0) {
         GraphicsDevice* device = GetGraphicsDevice();
         const uint32_t id = TakeId(&texture->stencilViewId);
-        if (device == nullptr || !GfxDevice_CreateStencilView(device, id, *depthSurface, d.stencilFormat)) {
+        if (device == nullptr ||
+            !GfxDevice_CreateStencilView(device, EngineTextureId{id}, *depthSurface, d.stencilFormat)) {
             // An earlier creation may have entered the id: a returned id
             // must not keep naming this texture.
             IdPointerMap_Remove(id, texture);

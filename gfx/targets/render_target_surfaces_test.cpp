@@ -311,7 +311,7 @@ TEST_F(RenderTargetSurfacesTest, StencilViewMadeWithTheSurfacesAndReleasedWithTh
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
     ASSERT_NE(texture->stencilViewId, 0u);
     const auto view = ExpectCall<device_call::CreateStencilView>(device);
-    EXPECT_EQ(view.textureId, texture->stencilViewId);
+    EXPECT_EQ(view.textureId.value, texture->stencilViewId);
     EXPECT_EQ(view.depth, texture->depthSurface->nativeHandle);
     EXPECT_EQ(view.stencilFormat, kStencilOnly);
     EXPECT_EQ(RenderTargetTexture_GetIdForRole(texture, 2), texture->stencilViewId);

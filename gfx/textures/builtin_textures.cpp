@@ -385,7 +385,7 @@ void RegisterDeviceResources() {
         s.dither,     s.ditherVolume, s.ditherLevels, s.noise,      s.curveLookup, s.clearCube};
     for (int32_t k = 0; k < kBuiltinTextureRecordCount; ++k) {
         const GeneratedTexture* t = table[k];
-        device->SetBuiltinTexture(k, IdOf(t), t != nullptr ? t->dimension : 0);
+        device->SetBuiltinTexture(k, EngineTextureId{IdOf(t)}, t != nullptr ? t->dimension : 0);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "gfx/gfx_module.h"
 #include "image/crn/crn_test_writer.h"
 #include "services/logging/log_report.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 namespace {
@@ -63,6 +64,7 @@ public:
 class TextureLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        IdentityTables_Init();
         Gfx_Install();
         previous_ = SetGraphicsDevice(&device);
         TextureLoad_SetJobSystem(nullptr);

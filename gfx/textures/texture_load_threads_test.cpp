@@ -13,6 +13,7 @@
 #include "gfx/textures/texture_load.h"
 #include "image/crn/crn_test_writer.h"
 #include "services/jobs/job_system.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 namespace {
@@ -76,6 +77,7 @@ protected:
     void SetUp() override {
         crn_ = crn_test::Write(crn_test::Patterned(0, 8, 8, 1, 1));
         g_crn = &crn_;
+        IdentityTables_Init();
         Gfx_Install();
         previous_ = SetGraphicsDevice(&device);
         jobs_ = JobSystem_Create(4);

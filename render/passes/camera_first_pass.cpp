@@ -81,7 +81,7 @@ void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetT
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr || pipeline == nullptr || camera == nullptr) return;
     // 1-2.
-    const uint64_t stencil = device->CreateStencilState(kFirstPassStencilBytes);
+    const StateObjectHandle stencil = device->CreateStencilState(kFirstPassStencilBytes);
     int32_t formats[kFirstPassTargetCount];
     FirstPass_TargetFormats(formats);
     *outCount = kFirstPassTargetCount;

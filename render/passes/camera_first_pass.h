@@ -49,7 +49,7 @@ public:
     FirstPassJob(const PassDrawState& caller, CameraStateBlock* cameraState);
     ~FirstPassJob() override;  // drops the camera-state reference
     PassDrawState state;
-    uint64_t stencilState = 0;
+    StateObjectHandle stencilState;
     uint32_t firstItem = 0;
     uint32_t endItem = 0;
     FirstPassMode mode{};

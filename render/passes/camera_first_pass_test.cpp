@@ -197,6 +197,8 @@ TEST_F(CameraFirstPassTest, FewerItemsThanTheMinimumMakeOneJobThatDrawsThemAll) 
     EXPECT_EQ(g_drawCount, 10);
     const auto& stencil = ExpectCall<device_call::CreateStencilState>(device);
     EXPECT_EQ(std::memcmp(stencil.bytes, kFirstPassStencilBytes, 12), 0);
+    // The job draws under the stencil state the device made, not another id.
+    EXPECT_EQ(ExpectCall<device_call::ApplyStateObject>(device).stateObject, stencil.result);
 }
 
 TEST_F(CameraFirstPassTest, ItemsAreSplitIntoConsecutiveJobs) {

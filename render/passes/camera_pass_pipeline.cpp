@@ -181,7 +181,7 @@ void LightPass_RenderLight(CameraPassPipeline* pipeline, const VisibleLightEntry
         const bool hasPass = shader != nullptr && entry.pass >= 0 && entry.pass < shader->passes.count &&
                              entry.pass < kMaterialPassLimit;
         const uint32_t passState = hasPass ? shader->passes.states[entry.pass] : 0u;
-        device->ApplyStateObject(passState, entry.pass);
+        device->ApplyPassState(passState, entry.pass);
         DeviceMatrixScope scope;
         DeviceMatrixScope_Begin(&scope, device);
         Device_SetOrthoProjection01(kLightQuadNear, kLightQuadFar, device);

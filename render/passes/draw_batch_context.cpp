@@ -166,7 +166,7 @@ namespace {
     } else {
         context->stateFlags &= ~kStateInstancingTextureCurrent;
         context->instancing.heldTexture = texture;
-        if (context->device != nullptr) context->device->BindInstancingTexture(texture);
+        if (context->device != nullptr) context->device->BindInstancingTexture(EngineTextureId{uint32_t(texture)});
     }
     if ((context->perInstanceFlags & kPerInstanceAmbient) != 0)
         AppendVectors(context, kSlotAmbient, kAmbientVectorCount);

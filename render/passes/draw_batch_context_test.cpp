@@ -183,7 +183,7 @@ TEST_F(DrawBatching, InstancedBatchesCarryTheirPerInstanceVectorsAndKeepKind3Var
     // is handed to the device once.
     EXPECT_TRUE(g_calls[1].batch);
     ExpectCallCount<device_call::BindInstancingTexture>(device, 1);
-    EXPECT_EQ(ExpectCall<device_call::BindInstancingTexture>(device).textureId, 77);
+    EXPECT_EQ(ExpectCall<device_call::BindInstancingTexture>(device).textureId.value, 77u);
 }
 
 TEST_F(DrawBatching, NoSelectedPassSkipsTheDrawAndASelectedOneAppliesTheSheet) {

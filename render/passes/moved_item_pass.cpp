@@ -224,7 +224,7 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     ShaderGlobals* globals = ShaderGlobals_Get();
     SetCameraMatrices(globals->properties, entryTemplate, bothEyes);
     const int32_t quadPass = ownTextureDepth && owner->ownDepth == 0 ? 2 : 1;
-    device->ApplyStateObject(overrideShader->passes.states[quadPass], quadPass);
+    device->ApplyPassState(overrideShader->passes.states[quadPass], quadPass);
     ScreenQuad_DrawEyes(device, camera, RectF{0.0f, 0.0f, 1.0f, 1.0f}, camera->nearClip);
     DeviceMatrixScope_Restore(&scope);
 

@@ -1,0 +1,130 @@
+// Identifiers of 2D physics objects: a table of 128 world slots over Box2D,
+// each world with per-kind slot arrays, so that a world is named by a 32-bit
+// key {number = slot index + 1 in bits 0-15; generation in bits 16-31} and
+// a body, shape, chain or joint by a 64-bit id {bits 0-31 slot index + 1;
+// 32-47 world slot index; 48-63 slot generation}. A freed slot's generation
+// rises, so an id kept past its object's life no longer tests valid.
+//
+//   uint32_t key = PhysicsIds_RegisterWorld(b2World);
+//   uint64_t body = PhysicsIds_CreateBody(key, definition);
+//   if (PhysicsIds_BodyIsValid(body)) PhysicsIds_BodySetLinearVelocity(body, {1, 0});
+//
+// Values that Box2D would assert on (NaN, infinities) are refused by the
+// callers through the validity tests below; the layer itself passes on what
+// it is given. Callers serialise access to a world (its world lock).
+#pragma once
+
+#include <cstdint>
+
+#include <box2d/box2d.h>
+
+namespace orrery {
+
+inline constexpr uint32_t kPhysicsMaxWorlds = 128;
+
+// The process-wide length-unit scale of 2D physics (1 by default).
+extern float PhysicsLengthScale2D;
+// The library's linear slop at the current length scale.
+float PhysicsIds_LinearSlop();
+
+// 64-bit ids.
+inline uint64_t PhysicsId_Make(uint32_t index, uint32_t world, uint16_t generation) {
+    return static_cast<uint64_t>(index + 1) | (static_cast<uint64_t>(world & 0xFFFF) << 32) |
+           (static_cast<uint64_t>(generation) << 48);
+}
+inline uint32_t PhysicsId_IndexPart(uint64_t id) { return static_cast<uint32_t>(id); }
+inline uint32_t PhysicsId_World(uint64_t id) { return static_cast<uint32_t>(id >> 32) & 0xFFFF; }
+inline uint16_t PhysicsId_Generation(uint64_t id) { return static_cast<uint16_t>(id >> 48); }
+
+// World keys.
+inline constexpr uint32_t kPhysicsNoWorld = 0;
+inline uint32_t PhysicsWorldKey_Make(uint32_t number, uint16_t generation) {
+    return (number & 0xFFFF) | (static_cast<uint32_t>(generation) << 16);
+}
+inline uint32_t PhysicsWorldKey_Number(uint32_t key) { return key & 0xFFFF; }
+inline uint16_t PhysicsWorldKey_Generation(uint32_t key) { return static_cast<uint16_t>(key >> 16); }
+// Number 1..128, the slot's own index number - 1 and its generation equal.
+bool PhysicsIds_WorldKeyIsValid(uint32_t key);
+// The key of the world an id names: {world index + 1, that slot's current
+// generation}; the none key for a world index of 128 or more.
+uint32_t PhysicsIds_WorldKeyOf(uint64_t id);
+// The world slot's stored generation and own index (for a slot below 128).
+uint16_t PhysicsIds_WorldGeneration(uint32_t worldIndex);
+uint16_t PhysicsIds_WorldOwnIndex(uint32_t worldIndex);
+
+// Worlds: the table takes the Box2D world (not its ownership) into its
+// lowest free slot and answers its key, the none key when all are in use.
+uint32_t PhysicsIds_RegisterWorld(b2World* world);
+// Frees the slot (its objects' slots with it); the Box2D world is the caller's.
+void PhysicsIds_UnregisterWorld(uint32_t key);
+b2World* PhysicsIds_World(uint32_t key);  // null for an invalid key
+// Inside a step: the library refuses changes.
+bool PhysicsIds_WorldIsLocked(uint32_t key);
+// The boolean world option a script sets on the library's world.
+bool PhysicsIds_WorldOption(uint32_t key);
+void PhysicsIds_SetWorldOption(uint32_t key, bool value);
+
+// Validity of values before they reach the library.
+bool PhysicsIds_VectorIsValid(b2Vec2 v);
+// Finite with a squared length within the layer's tolerance of 1.
+bool PhysicsIds_RotationIsValid(float cosine, float sine);
+inline constexpr float kPhysicsRotationTolerance = 6.0e-4f;
+
+// Bodies.
+uint64_t PhysicsIds_CreateBody(uint32_t worldKey, const b2BodyDef& definition);
+// Destroys the body with its shapes, chains and joints (and their slots).
+void PhysicsIds_DestroyBody(uint64_t body);
+bool PhysicsIds_BodyIsValid(uint64_t body);
+b2Body* PhysicsIds_Body(uint64_t body);  // null for an invalid id
+uint64_t PhysicsIds_BodyUserData(uint64_t body);
+void PhysicsIds_SetBodyUserData(uint64_t body, uint64_t value);
+
+struct PhysicsTransform2D {
+    b2Vec2 position;
+    float cosine, sine;
+};
+PhysicsTransform2D PhysicsIds_BodyTransform(uint64_t body);
+void PhysicsIds_BodySetTransform(uint64_t body, b2Vec2 position, float cosine, float sine);
+// The same on a body already looked up (nothing inside a step).
+void PhysicsIds_SetBodyTransform(b2Body* body, b2Vec2 position, float cosine, float sine);
+void PhysicsIds_BodySetLinearVelocity(uint64_t body, b2Vec2 velocity);
+void PhysicsIds_BodySetAngularVelocity(uint64_t body, float velocity);
+void PhysicsIds_BodyApplyForce(uint64_t body, b2Vec2 force, b2Vec2 point, bool wake);
+void PhysicsIds_BodyApplyForceToCenter(uint64_t body, b2Vec2 force, bool wake);
+void PhysicsIds_BodyApplyTorque(uint64_t body, float torque, bool wake);
+void PhysicsIds_BodyApplyLinearImpulse(uint64_t body, b2Vec2 impulse, b2Vec2 point, bool wake);
+void PhysicsIds_BodyApplyLinearImpulseToCenter(uint64_t body, b2Vec2 impulse, bool wake);
+void PhysicsIds_BodyApplyAngularImpulse(uint64_t body, float impulse, bool wake);
+
+// Shapes: one fixture of the body built from the definition (its shape
+// pointer names the geometry).
+uint64_t PhysicsIds_CreateShape(uint64_t body, const b2FixtureDef& definition);
+// With updateMass clear the body keeps the mass it had before.
+void PhysicsIds_DestroyShape(uint64_t shape, bool updateMass);
+bool PhysicsIds_ShapeIsValid(uint64_t shape);
+b2Fixture* PhysicsIds_Shape(uint64_t shape);
+// The chain the shape is a segment of (0 for none or an invalid id).
+uint64_t PhysicsIds_ShapeChain(uint64_t shape);
+uint64_t PhysicsIds_ShapeUserData(uint64_t shape);
+void PhysicsIds_SetShapeUserData(uint64_t shape, uint64_t value);
+
+// Chains: one edge shape per segment of the point run (count >= 2; loop
+// joins the last point to the first), each naming the chain.
+uint64_t PhysicsIds_CreateChain(uint64_t body, const b2Vec2* points, int32_t count, bool loop,
+                                const b2FixtureDef& definition);
+void PhysicsIds_DestroyChain(uint64_t chain);
+bool PhysicsIds_ChainIsValid(uint64_t chain);
+int32_t PhysicsIds_ChainSegmentCount(uint64_t chain);
+// The shape of the segment (0 outside 0 .. count - 1 or for an invalid chain).
+uint64_t PhysicsIds_ChainSegment(uint64_t chain, int32_t segment);
+
+// Joints.
+uint64_t PhysicsIds_CreateJoint(uint32_t worldKey, const b2JointDef& definition);
+// Does nothing while the world is locked inside a step.
+void PhysicsIds_DestroyJoint(uint64_t joint);
+bool PhysicsIds_JointIsValid(uint64_t joint);
+b2Joint* PhysicsIds_Joint(uint64_t joint);
+uint64_t PhysicsIds_JointUserData(uint64_t joint);
+void PhysicsIds_SetJointUserData(uint64_t joint, uint64_t value);
+
+}  // namespace orrery
