@@ -59,7 +59,8 @@ Material* Material_CreateFrom(Shader* shader, uint32_t /*flags*/) {
 }
 
 Material* Material_CreateCopyOf(const Material* source, uint32_t flags) {
-    Material* copy = Material_CreateFrom(Material_Shader(source), flags);
+    // The source's shader id as it stands: an unresolved one stays so.
+    Material* copy = Material_CreateFrom(nullptr, flags);
     copy->shaderId = source->shaderId;
     copy->sortValue = source->sortValue;
     copy->entryCount = source->entryCount;
@@ -172,9 +173,7 @@ void Material_SetTagValue(Material* material, const ShortString* key, const Shor
 int32_t Material_FindTag(const Material* material, int32_t key, bool searchShader) {
     for (const auto& [tagKey, tagValue] : material->tags)
         if (tagKey == key) return tagValue;
-    if (!searchShader) return 0;
-    const int32_t value = Material_GetTag(material, key);
-    return value == kTagNone ? 0 : value;
+    return searchShader ? Material_GetTag(material, key) : kTagNone;
 }
 
 namespace {

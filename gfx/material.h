@@ -98,7 +98,7 @@ bool Material_IsNameEnabled(const Material* material, int32_t id);
 // The material's own tag; the key and value are texts.
 void Material_SetTagValue(Material* material, const ShortString* key, const ShortString* value);
 // The value id of the tag: the material's own, then (when asked) its
-// shader's; 0 when neither has it.
+// shader's; kTagNone when neither has it.
 int32_t Material_FindTag(const Material* material, int32_t key, bool searchShader);
 
 // The largest interpolation factor a blend accepts.

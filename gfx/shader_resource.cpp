@@ -37,6 +37,8 @@ void LabeledArrayElement_Destroy(PropertyDescription& element) {
 }
 
 Shader::~Shader() {
+    // A destroyed shader is no longer found by name.
+    Shader_Unregister(this);
     for (Technique* technique : techniqueList) {
         for (int32_t p = 0; p < technique->passCount; ++p) {
             LabeledArray_FreeAndReset(technique->passes[p].pass->annotations.entries);

@@ -72,6 +72,11 @@ TEST_F(ShaderResourceCallsTest, FindsShadersByTheirExactName) {
         view = View(*name);
         EXPECT_EQ(Call<ScriptObject*>("ShaderResource_Find", &view), nullptr);
     }
+    // A destroyed shader is not found any more.
+    made.pop_back();
+    Object_Destroy(shader);
+    view = View(exact);
+    EXPECT_EQ(Call<ScriptObject*>("ShaderResource_Find", &view), nullptr);
 }
 
 TEST_F(ShaderResourceCallsTest, LevelsReselectTheActiveTechnique) {

@@ -109,7 +109,8 @@ void Material_GetTag(ScriptObject* self, const ScriptStringView* key, uint8_t se
     const int32_t answer = Material_FindTag(material, NameId(keyText), Script_BoolArgument(searchShader));
     ShortString text;
     ShortString_InitDefault(text);
-    if (answer > 0)
+    // Id 0 is a name like any other: only kTagNone means the tag is absent.
+    if (answer != kTagNone)
         PropertyName_FromId(&text, answer);
     else
         ShortString_CopyFrom(text, fallbackText.text());
