@@ -105,7 +105,7 @@ void MaterialProjection_Register(MaterialProjectionComponent* c) {
     int32_t key = kProjectionDefaultSortKey;
     if (Material* material = ResolveMaterial(c->materialId)) {
         const int32_t v =
-            material->sortValue >= 0 ? material->sortValue : Material_Shader(material)->sortValue;
+            material->sortValue >= 0 ? material->sortValue : ShaderResource_DefaultOrder(Material_Shader(material));
         if (v != 2000) key = v;
     }
     registry.components.emplace(key, c);

@@ -1,25 +1,36 @@
 #include "gfx/material.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
+#include "gfx/shader_system.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 
 namespace {
 constexpr uint16_t kMaterialLabel = 58;
+// The sheet's kind of integer properties.
+constexpr int kMaterialIntegerKind = 1;
 }  // namespace
 
 Material::Material(uint16_t label) : EngineObject(label) {
+    LabeledArray_Init(nameListA, kMemoryLabelString);
+    LabeledArray_Init(nameListB, kMemoryLabelString);
     shared = new (MemoryLabel_Allocate(sizeof(MaterialSharedBlock), alignof(MaterialSharedBlock), label,
                                        __FILE__, __LINE__)) MaterialSharedBlock(label);
 }
 
 Material::~Material() {
+    OwningArray_Destroy(nameListA);
+    OwningArray_Destroy(nameListB);
     if (shared) RefCounted_Release(&shared->refHeader);
+    if (properties.sheet != nullptr) RefCounted_Release(&properties.sheet->refHeader);
 }
 
 RefCountedHeader* Material_AcquireShared(Material* material) {
@@ -36,13 +47,163 @@ Shader* Material_Shader(const Material* material) {
     return DefaultObject_Get();
 }
 
-Material* Material_CreateFromShader(Shader* shader) {
+Material* Material_CreateFromShader(Shader* shader) { return Material_CreateFrom(shader, 0); }
+
+Material* Material_CreateFrom(Shader* shader, uint32_t /*flags*/) {
     auto* material =
         new (MemoryLabel_Allocate(sizeof(Material), alignof(Material), kMaterialLabel, __FILE__, __LINE__))
             Material(kMaterialLabel);
     Object_RegisterNewInstance(material);
     Material_SetShader(material, shader);
     return material;
+}
+
+Material* Material_CreateCopyOf(const Material* source, uint32_t flags) {
+    // The source's shader id as it stands: an unresolved one stays so.
+    Material* copy = Material_CreateFrom(nullptr, flags);
+    copy->shaderId = source->shaderId;
+    copy->sortValue = source->sortValue;
+    copy->entryCount = source->entryCount;
+    copy->savedIntegers = source->savedIntegers;
+    copy->flagC = source->flagC;
+    copy->flagB = source->flagB;
+    copy->integerA = source->integerA;
+    copy->floats = source->floats;
+    copy->textures = source->textures;
+    copy->enabledKeywords = source->enabledKeywords;
+    copy->disabledPassTags = source->disabledPassTags;
+    copy->tags = source->tags;
+    OwningArray_AssignRange(copy->nameListA, source->nameListA.begin(), source->nameListA.end());
+    OwningArray_AssignRange(copy->nameListB, source->nameListB.begin(), source->nameListB.end());
+    // The copy shares the values until either side writes.
+    copy->properties.sheet = source->properties.sheet;
+    if (copy->properties.sheet != nullptr) RefCounted_Retain(&copy->properties.sheet->refHeader);
+    return copy;
+}
+
+MaterialProperties* Material_GetWritableProperties(Material* material, int32_t /*reason*/) {
+    PropertySheet_MakeUnique(&material->properties.sheet, kMaterialLabel);
+    return &material->properties;
+}
+
+void Material_OnShaderChanged(Material* material) { ++material->version; }
+
+void Material_OnPropertyChanged(Material* material, int32_t /*propertyId*/) { ++material->version; }
+
+int32_t Material_GetOrder(const Material* material) {
+    return material->sortValue >= 0 ? material->sortValue : ShaderResource_DefaultOrder(Material_Shader(material));
+}
+
+int32_t Material_GetIntegerProperty(const Material* material, int32_t propertyId) {
+    const PropertySheet* sheet = material->properties.sheet;
+    if (sheet == nullptr) return 0;
+    PropertyValuesView values{};
+    PropertySheet_FindValues(sheet, &values, propertyId, kMaterialIntegerKind);
+    if (values.data == nullptr || values.count == 0) return 0;
+    int32_t value = 0;
+    std::memcpy(&value, values.data, sizeof value);
+    return value;
+}
+
+void Material_StoreInteger(Material* material, int32_t propertyId, int32_t value) {
+    PropertySheet* sheet = Material_GetWritableProperties(material, 2)->sheet;
+    int64_t index = SortedIndexRange_Find(sheet, propertyId, kMaterialIntegerKind);
+    if (index < 0) index = PropertySheet_AddEntry(sheet, propertyId, kMaterialIntegerKind, 1);
+    if (index < 0) return;
+    PropertyValuesView values{};
+    PropertySheet_ValuesAt(sheet, &values, index, kMaterialIntegerKind);
+    if (values.data != nullptr) std::memcpy(values.data, &value, sizeof value);
+}
+
+namespace {
+bool InSpace(const Shader* shader, uint16_t index) { return index < ShaderSystem_SwitchSpace(*shader); }
+
+void StoreSwitch(Material* material, uint16_t index, bool enabled) {
+    const size_t word = index / 64;
+    if (material->enabledKeywords.size() <= word) material->enabledKeywords.resize(word + 1, 0);
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    material->enabledKeywords[word] = enabled ? material->enabledKeywords[word] | bit
+                                              : material->enabledKeywords[word] & ~bit;
+    ++material->version;
+}
+}  // namespace
+
+void Material_EnableLocalSwitch(Material* material, const Shader* shader, uint16_t index) {
+    if (InSpace(shader, index)) StoreSwitch(material, index, true);
+}
+
+void Material_DisableLocalSwitch(Material* material, const Shader* shader, uint16_t index) {
+    if (InSpace(shader, index)) StoreSwitch(material, index, false);
+}
+
+void Material_SetLocalSwitch(Material* material, uint16_t index, bool enabled) {
+    if (InSpace(Material_Shader(material), index)) StoreSwitch(material, index, enabled);
+}
+
+bool Material_IsLocalSwitchOn(const Material* material, const Shader* shader, uint16_t index) {
+    if (!InSpace(shader, index)) return false;
+    const size_t word = index / 64;
+    return word < material->enabledKeywords.size() && ((material->enabledKeywords[word] >> (index % 64)) & 1u) != 0;
+}
+
+void Material_SetNameEnabled(Material* material, int32_t id, bool enabled) {
+    std::vector<int32_t>& disabled = material->disabledPassTags;
+    const auto at = std::find(disabled.begin(), disabled.end(), id);
+    if (enabled && at != disabled.end()) disabled.erase(at);
+    if (!enabled && at == disabled.end()) disabled.push_back(id);
+    ++material->version;
+}
+
+bool Material_IsNameEnabled(const Material* material, int32_t id) {
+    const std::vector<int32_t>& disabled = material->disabledPassTags;
+    return std::find(disabled.begin(), disabled.end(), id) == disabled.end();
+}
+
+void Material_SetTagValue(Material* material, const ShortString* key, const ShortString* value) {
+    const int32_t keyId = TagId_FromText(ShortString_CStr(*key));
+    const int32_t valueId = TagId_FromText(ShortString_CStr(*value));
+    for (auto& [tagKey, tagValue] : material->tags)
+        if (tagKey == keyId) {
+            tagValue = valueId;
+            return;
+        }
+    material->tags.emplace_back(keyId, valueId);
+}
+
+int32_t Material_FindTag(const Material* material, int32_t key, bool searchShader) {
+    for (const auto& [tagKey, tagValue] : material->tags)
+        if (tagKey == key) return tagValue;
+    return searchShader ? Material_GetTag(material, key) : kTagNone;
+}
+
+namespace {
+// Blends every value of `kind` the sheet shares with both ends.
+void LerpKind(PropertySheet* sheet, const PropertySheet* a, const PropertySheet* b, int kind, float t) {
+    const int64_t begin = sheet->kindStart[kind];
+    const int64_t end = sheet->kindStart[kind + 1];
+    for (int64_t i = begin; i < end; ++i) {
+        const int32_t id = sheet->names.data[i];
+        PropertyValuesView to{}, from{}, toward{};
+        PropertySheet_ValuesAt(sheet, &to, i, kind);
+        PropertySheet_FindValues(a, &from, id, kind);
+        PropertySheet_FindValues(b, &toward, id, kind);
+        if (to.data == nullptr || from.data == nullptr || toward.data == nullptr) continue;
+        const uint64_t floats = std::min({to.count, from.count, toward.count}) * PropertyKind_ValueSize(kind) /
+                                sizeof(float);
+        auto* out = reinterpret_cast<float*>(to.data);
+        const auto* x = reinterpret_cast<const float*>(from.data);
+        const auto* y = reinterpret_cast<const float*>(toward.data);
+        for (uint64_t f = 0; f < floats; ++f) out[f] = x[f] + (y[f] - x[f]) * t;
+    }
+}
+}  // namespace
+
+void Material_LerpProperties(Material* material, const Material* a, const Material* b, float t) {
+    PropertySheet* sheet = Material_GetWritableProperties(material, 3)->sheet;
+    if (sheet == nullptr || a->properties.sheet == nullptr || b->properties.sheet == nullptr) return;
+    LerpKind(sheet, a->properties.sheet, b->properties.sheet, kPropertyKindFloat, t);
+    LerpKind(sheet, a->properties.sheet, b->properties.sheet, kPropertyKindVector, t);
+    Material_OnPropertyChanged(material, kPropertyNameNone);
 }
 
 void Material_SetShader(Material* material, Shader* shader) {

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
+#include "core/containers/labeled_array.h"
 #include "core/memory/ref_counted.h"
+#include "core/strings/short_string.h"
 #include "gfx/shader_resource.h"
 #include "objects/identity/engine_object.h"
 
@@ -18,13 +21,32 @@ public:
     explicit MaterialSharedBlock(uint16_t label) : RefCountedObject(label) {}
 };
 
+class PropertySheet;
+
+// The property values of a material: the sheet is shared with copies until
+// one of them writes (Material_GetWritableProperties).
+struct MaterialProperties {
+    PropertySheet* sheet = nullptr;  // one reference held
+    uint8_t dirty = 0;
+};
+
 class Material : public EngineObject {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit Material(uint16_t label);
     ~Material() override;
-    int32_t sortValue = -1;  // < 0: the shader's
+    int32_t sortValue = -1;  // the order value; < 0: the shader's default order
     int32_t shaderId = 0;
+    int32_t entryCount = 0;
+    std::map<int32_t, int32_t> savedIntegers;  // integer values kept with the material
+    uint8_t flagC = 0;                          // set only by the engine
+    uint8_t flagB = 0;                          // 0 or 1
+    int32_t integerA = 0;
+    MaterialProperties properties;
+    LabeledArray<ShortString> nameListA;
+    LabeledArray<ShortString> nameListB;
+    // The material's own tags {key id, value id}, found before its shader's.
+    std::vector<std::pair<int32_t, int32_t>> tags;
     MaterialSharedBlock* shared = nullptr;  // one reference held
     // Float properties by id, in the order first set.
     std::vector<std::pair<int32_t, float>> floats;
@@ -38,6 +60,49 @@ public:
 };
 
 ClassRecord* Material_Class();
+
+// The shader used where a material's shader does not resolve.
+inline Shader* ShaderResource_GetFallback() { return DefaultObject_Get(); }
+
+// A new material of the shader with the creation flags (0 for scripts'),
+// registered as a run-time instance.
+Material* Material_CreateFrom(Shader* shader, uint32_t flags);
+// A new material with the source's shader, order, fields and values.
+Material* Material_CreateCopyOf(const Material* source, uint32_t flags);
+// The material's properties, made writable (its sheet no longer shared);
+// the reason says which kind of change follows.
+MaterialProperties* Material_GetWritableProperties(Material* material, int32_t reason);
+void Material_OnShaderChanged(Material* material);
+void Material_OnPropertyChanged(Material* material, int32_t propertyId);
+// The order the material draws in: its own when set, else its shader's.
+int32_t Material_GetOrder(const Material* material);
+// The integer property, 0 when absent.
+int32_t Material_GetIntegerProperty(const Material* material, int32_t propertyId);
+// Stores the integer in the sheet (adding the property when absent).
+void Material_StoreInteger(Material* material, int32_t propertyId, int32_t value);
+// The material's sheet values blended from a's to b's by t: floats and
+// vectors present in both; the others keep their values.
+void Material_LerpProperties(Material* material, const Material* a, const Material* b, float t);
+// Local switches: bit i of enabledKeywords is switch i of the shader's
+// space. Enable, disable and the test ignore an index outside the shader's
+// space; set checks it against the material's shader (the fallback when it
+// does not resolve).
+void Material_EnableLocalSwitch(Material* material, const Shader* shader, uint16_t index);
+void Material_DisableLocalSwitch(Material* material, const Shader* shader, uint16_t index);
+void Material_SetLocalSwitch(Material* material, uint16_t index, bool enabled);
+bool Material_IsLocalSwitchOn(const Material* material, const Shader* shader, uint16_t index);
+// Names switched off for the material, by property-name id (the pass tags
+// its passes skip); a name never switched off is on.
+void Material_SetNameEnabled(Material* material, int32_t id, bool enabled);
+bool Material_IsNameEnabled(const Material* material, int32_t id);
+// The material's own tag; the key and value are texts.
+void Material_SetTagValue(Material* material, const ShortString* key, const ShortString* value);
+// The value id of the tag: the material's own, then (when asked) its
+// shader's; kTagNone when neither has it.
+int32_t Material_FindTag(const Material* material, int32_t key, bool searchShader);
+
+// The largest interpolation factor a blend accepts.
+inline constexpr float kMaterialLerpLimit = 1.0f;
 
 // The shared block with its count raised.
 RefCountedHeader* Material_AcquireShared(Material* material);

@@ -1,12 +1,176 @@
 #include "gfx/shader_resource.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "objects/types/class_declaration.h"
+#include "services/logging/log_report.h"
 #include "services/names/property_names.h"
 
 namespace orrery {
+
+int32_t g_shaderGlobalLevel = -1;
+int32_t g_shaderGlobalIntegerA = 0;
+ShaderResourceRoutines g_shaderResourceRoutines{};
+
+ShortString& ShaderResource_GlobalText() {
+    static ShortString* text = [] {
+        auto* made = new ShortString;
+        ShortString_InitDefault(*made);
+        return made;
+    }();
+    return *text;
+}
+
+ShaderData* ShaderData_Fallback() {
+    static ShaderData data;
+    return &data;
+}
+
+void LabeledArrayElement_Destroy(PropertyDescription& element) {
+    ShortString_Destroy(element.name);
+    ShortString_Destroy(element.description);
+    OwningArray_Destroy(element.attributes);
+    ShortString_Destroy(element.extraText);
+}
+
+Shader::~Shader() {
+    // A destroyed shader is no longer found by name.
+    Shader_Unregister(this);
+    for (Technique* technique : techniqueList) {
+        for (int32_t p = 0; p < technique->passCount; ++p) {
+            LabeledArray_FreeAndReset(technique->passes[p].pass->annotations.entries);
+            delete technique->passes[p].pass;
+        }
+        delete[] technique->passes;
+        LabeledArray_FreeAndReset(technique->annotations.entries);
+        delete technique;
+    }
+    if (propertyTable != nullptr) {
+        OwningArray_Destroy(*propertyTable);
+        delete propertyTable;
+    }
+}
+
+Technique* ShaderResource_AddTechnique(Shader* shader, int32_t passCount, int32_t level) {
+    auto* technique = new Technique;
+    technique->passCount = std::max(passCount, 0);
+    technique->passes = new TechniquePassEntry[static_cast<size_t>(technique->passCount)];
+    for (int32_t p = 0; p < technique->passCount; ++p) technique->passes[p] = {new ShaderPass, 0};
+    technique->level = level;
+    shader->techniqueList.push_back(technique);
+    shader->ownData.techniques = shader->techniqueList.data();
+    shader->ownData.techniqueCount = shader->techniqueList.size();
+    return technique;
+}
+
+void AnnotationMap_Set(AnnotationMap* map, int32_t key, int32_t value) {
+    SortedIntMap& entries = map->entries;
+    SortedIntPair* at = std::lower_bound(entries.begin(), entries.end(), key,
+                                         [](const SortedIntPair& p, int32_t k) { return p.key < k; });
+    if (at != entries.end() && at->key == key) {
+        at->value = value;
+        return;
+    }
+    const uint64_t index = static_cast<uint64_t>(at - entries.begin());
+    LabeledArray_PushBack(entries, SortedIntPair{key, value});
+    std::rotate(entries.begin() + index, entries.end() - 1, entries.end());
+}
+
+int32_t AnnotationMap_Get(const AnnotationMap& map, int32_t key) {
+    const SortedIntPair* at = SortedIntMap_LowerBound(map.entries, &key);
+    return at == map.entries.end() ? 0 : at->value;
+}
+
+PropertyDescription* ShaderResource_AddPropertyDescription(Shader* shader, const char* name) {
+    if (shader->propertyTable == nullptr) {
+        shader->propertyTable = new LabeledArray<PropertyDescription>;
+        LabeledArray_Init(*shader->propertyTable, kMemoryLabelString);
+    }
+    PropertyDescription description{};
+    ShortString_InitDefault(description.name);
+    ShortString_AssignCString(description.name, name != nullptr ? name : "");
+    ShortString_InitDefault(description.description);
+    ShortString_InitDefault(description.extraText);
+    LabeledArray_Init(description.attributes, kMemoryLabelString);
+    LabeledArray_PushBack(*shader->propertyTable, description);
+    return &shader->propertyTable->data[shader->propertyTable->count - 1];
+}
+
+namespace {
+bool WithinThreshold(int32_t level, int32_t threshold) { return threshold < 0 || level <= threshold; }
+}  // namespace
+
+void ShaderResource_SelectTechnique(ShaderData* data, Shader* /*shader*/) {
+    if (data == nullptr || data->techniqueCount == 0) return;
+    const int32_t last = static_cast<int32_t>(data->techniqueCount - 1);
+    data->activeTechnique = last;
+    for (int32_t t = 0; t < last; ++t) {
+        const int32_t level = data->techniques[t]->level;
+        if (WithinThreshold(level, data->level) && WithinThreshold(level, g_shaderGlobalLevel)) {
+            data->activeTechnique = t;
+            return;
+        }
+    }
+}
+
+int32_t ShaderResource_PassCount(const ShaderData* data, int64_t technique) {
+    if (technique < 0 || static_cast<uint64_t>(technique) >= data->techniqueCount) return -1;
+    return data->techniques[technique]->passCount;
+}
+
+int32_t ShaderResource_FindPassAnnotation(const Shader* shader, int32_t technique, int32_t pass, int32_t key) {
+    const int32_t passCount = ShaderResource_PassCount(shader->data, technique);
+    if (pass < 0 || pass >= passCount) return 0;
+    return AnnotationMap_Get(shader->data->techniques[technique]->passes[pass].pass->annotations, key);
+}
+
+uint64_t ShaderResource_WarmUp(Shader* const* shaders, uint64_t count, const int32_t* /*level*/) {
+    // Variants compile on first use on the recording device, so a shader
+    // that can run is ready as it stands.
+    uint32_t ready = 0;
+    uint32_t unsupported = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (shaders[i]->data == ShaderData_Fallback())
+            ++unsupported;
+        else
+            ++ready;
+    }
+    return (uint64_t{unsupported} << 32) | ready;
+}
+
+bool LocalSwitch_CheckSpace(const LocalSwitchSpace* space, const LocalSwitchRecord* record) {
+    if (record->space == space) return true;
+    ShortString message;
+    ShortString_InitDefault(message);
+    ShortString_Format(message, "Local switch '%s' comes from another shader's switch space",
+                       ShortString_CStr(record->name));
+    LogReport_Simple(ShortString_CStr(message), __FILE__, __LINE__);
+    ShortString_Destroy(message);
+    return false;
+}
+
+bool ShaderEntryTexts_Find(const ShaderEntryTexts* texts, int32_t value, ShortString* out) {
+    for (const auto& [key, text] : texts->texts)
+        if (key == value) {
+            ShortString_Assign(*out, text.data(), text.size());
+            return true;
+        }
+    return false;
+}
+
+void PropertyName_ToId(int32_t* out, const char* text, size_t length) {
+    // Names end at their first NUL as the name table stores them.
+    const std::string name(text != nullptr ? text : "", text != nullptr ? length : 0);
+    InitGlobalFromLiteral(out, name.c_str());
+}
+
+ShortString* PropertyName_FromId(ShortString* out, int32_t id) {
+    ShortString_AssignCString(*out, PropertyName_ToString(&id));
+    return out;
+}
 
 Shader* DefaultObject_Get() {
     static Shader* shader = new Shader(0);

@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
+#include "serialize/properties/property_sheet.h"
 
 namespace orrery {
 
@@ -59,11 +62,96 @@ struct ShaderProgramEntry {
     ShaderProgramInfo info{};
 };
 
+// Annotations of a technique or a pass: {name id, value} sorted by id.
+struct AnnotationMap {
+    SortedIntMap entries;
+};
+
+struct ShaderPass {
+    AnnotationMap annotations;
+};
+
+// One entry of a technique's pass list; word 0 names the pass.
+struct TechniquePassEntry {
+    ShaderPass* pass;
+    uint64_t reserved;
+};
+static_assert(sizeof(TechniquePassEntry) == 16);
+
+// One way of drawing a shader, made of passes. `level` is the lowest level
+// threshold at which the engine may choose it; techniques are listed best
+// first.
+struct Technique {
+    TechniquePassEntry* passes = nullptr;
+    int32_t passCount = 0;
+    int32_t field = 0;
+    AnnotationMap annotations;
+    int32_t level = 0;
+};
+
+// What a shader is made of once parsed: its techniques (one of them active),
+// the order materials of it draw in unless they set their own, and its own
+// level threshold (negative: no limit).
+struct ShaderData {
+    Technique** techniques = nullptr;
+    uint64_t techniqueCount = 0;
+    int32_t activeTechnique = 0;
+    int32_t defaultOrder = 2000;
+    int32_t level = -1;
+};
+
+// The data shared by every shader that cannot run.
+ShaderData* ShaderData_Fallback();
+
+// A property as the shader declares it, for editors and scripts.
+struct PropertyDescription {
+    ShortString name;
+    ShortString description;
+    LabeledArray<ShortString> attributes;
+    int32_t kind;
+    int32_t flags;
+    float defaultValue[4];  // word 0 is also read as an integer
+    ShortString extraText;
+    int32_t extraInteger;
+};
+void LabeledArrayElement_Destroy(PropertyDescription& element);
+
+// The switches a shader declares for its materials (its keywords, counted
+// by ShaderSystem_SwitchSpace); a local switch names the space it was taken
+// from, and materials compare the space's address to tell whether it is
+// theirs.
+struct LocalSwitchSpace {
+    uint32_t reserved = 0;
+};
+
+// A local switch as the engine takes it.
+struct LocalSwitchRecord {
+    const LocalSwitchSpace* space;
+    ShortString name;
+    int32_t index;
+};
+// False (with an error logged naming the switch) when the switch was taken
+// from another space than `space`.
+bool LocalSwitch_CheckSpace(const LocalSwitchSpace* space, const LocalSwitchRecord* record);
+
+// Texts a shader answers for values, such as its error texts.
+struct ShaderEntryTexts {
+    std::vector<std::pair<int32_t, std::string>> texts;
+};
+
 class Shader : public EngineObject {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit Shader(uint16_t label) : EngineObject(label) {}
-    int32_t sortValue = 2000;
+    ~Shader() override;
+    // `data` is `ownData` unless the shader cannot run: then the fallback.
+    ShaderData ownData;
+    ShaderData* data = &ownData;
+    LabeledArray<PropertyDescription>* propertyTable = nullptr;  // null: none declared
+    LocalSwitchSpace switchSpace;
+    ShaderEntryTexts entryTexts;
+    // Storage behind ownData's technique list.
+    std::vector<Technique*> techniqueList;
     uint8_t skip = 0;  // renderers' slots with this shader are not drawn by projections
     MaterialPassData passes{{0}, 1};
     // Pass kinds of the active sub-shader: 0 a normal pass, 2 a grab pass.
@@ -99,6 +187,56 @@ public:
 };
 
 ClassRecord* Shader_Class();
+
+// The names scripts and the engine's own callers use for the same object.
+using ShaderResource = Shader;
+
+// The order materials of the shader draw in unless they set their own.
+inline int32_t ShaderResource_DefaultOrder(const Shader* shader) { return shader->data->defaultOrder; }
+
+// A new technique of `passCount` passes appended to the shader's own data,
+// owned by the shader.
+Technique* ShaderResource_AddTechnique(Shader* shader, int32_t passCount, int32_t level);
+// An annotation {key, value} added to a map, kept sorted; a key set twice
+// keeps the last value.
+void AnnotationMap_Set(AnnotationMap* map, int32_t key, int32_t value);
+// The value of the key, 0 when absent.
+int32_t AnnotationMap_Get(const AnnotationMap& map, int32_t key);
+// A description appended to the shader's table (made on first use); the
+// strings are copied.
+PropertyDescription* ShaderResource_AddPropertyDescription(Shader* shader, const char* name);
+// Chooses the active technique: the first whose level is within both the
+// shader's level and the engine-wide level (a negative threshold has no
+// limit), else the last one.
+void ShaderResource_SelectTechnique(ShaderData* data, Shader* shader);
+// The pass count of technique t, -1 outside the list.
+int32_t ShaderResource_PassCount(const ShaderData* data, int64_t technique);
+// The value of the key in pass p of technique t; 0 when absent or outside.
+int32_t ShaderResource_FindPassAnnotation(const Shader* shader, int32_t technique, int32_t pass, int32_t key);
+// Compiles every variant the shaders need ahead of the first draw: the
+// low half of the answer counts the shaders made ready, the high half the
+// ones that cannot run.
+uint64_t ShaderResource_WarmUp(Shader* const* shaders, uint64_t count, const int32_t* level);
+
+// Engine-wide values: the level threshold of every shader, value A and the
+// text that scripts read.
+extern int32_t g_shaderGlobalLevel;
+extern int32_t g_shaderGlobalIntegerA;
+ShortString& ShaderResource_GlobalText();
+
+// The text kept for the value; false (and `out` untouched) when none is.
+bool ShaderEntryTexts_Find(const ShaderEntryTexts* texts, int32_t value, ShortString* out);
+
+// Engine operations that another layer provides; absent by default.
+struct ShaderResourceRoutines {
+    void (*runNamedOperation)(ShortString* name);
+    EngineObject* (*findNamedObject)(Shader* shader, ShortString* name);
+};
+extern ShaderResourceRoutines g_shaderResourceRoutines;
+
+// Property names and their ids.
+void PropertyName_ToId(int32_t* out, const char* text, size_t length);
+ShortString* PropertyName_FromId(ShortString* out, int32_t id);
 
 inline constexpr uint8_t kShaderFlagRefreshKeywords = 1u << 2;
 

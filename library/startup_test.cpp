@@ -16,9 +16,12 @@
 #include "bindings/script1/event_service_entries.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
+#include "bindings/script1/material_bindings.h"
+#include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
+#include "bindings/script1/shader_resource_bindings.h"
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
@@ -121,6 +124,9 @@ std::vector<BindingTable> RegisteredTables() {
             DisplaySettings_Bindings(),
             GlobalSwitch_Bindings(),
             GlobalProperty_Bindings(),
+            ShaderResource_Bindings(),
+            Material_Bindings(),
+            MaterialSwitch_Bindings(),
             RenderSettings_Bindings(),
             PropertyBlock_Bindings(),
             Environment_Bindings(),

@@ -38,6 +38,7 @@
 #include "objects/identity/change_notification.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_ref.h"
+#include "objects/types/class_record.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/managed_strings.h"
 #include "scripting/script_errors.h"
@@ -219,6 +220,19 @@ inline constexpr auto& Script_SetSelfField = entry_point_shapes_internal::Access
 // never return.
 [[noreturn]] void Script_RaiseArgumentError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void Script_RaiseException(const char* message);
+
+// The native object of a managed wrapper argument: a null wrapper or one
+// whose object is gone raises the null-reference error for the argument, an
+// object outside the class raises the argument error (neither returns).
+inline constexpr const char kScriptWrongClassMessage[] = "The object passed as '%s' is not a %s";
+template <class T>
+T* Script_NativeOfClass(ScriptObject* wrapper, const ClassRecord* record, const char* argument) {
+    EngineObject* native = ManagedToNativeObject(wrapper);
+    Script_RequireObject(native, argument);
+    if (!ClassRecord_Contains(record, Object_ClassIndex(native)))
+        Script_RaiseArgumentError(kScriptWrongClassMessage, argument, record->name);
+    return static_cast<T*>(native);
+}
 
 // The property-setter shape for bools: stored as 0 or 1.
 inline uint8_t Script_NormaliseBool(uint32_t value) { return (value & 0xFF) != 0 ? 1 : 0; }

@@ -11,9 +11,12 @@
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
+#include "bindings/script1/material_bindings.h"
+#include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/settings_profile_bindings.h"
+#include "bindings/script1/shader_resource_bindings.h"
 #include "bindings/script1/shared_settings392.h"
 #include "bindings/script1/sphere_group_script.h"
 
@@ -204,6 +207,9 @@ void BindingsScript1_RegisterBindings() {
     DisplaySettings_RegisterBindings();
     GlobalSwitch_RegisterBindings();
     GlobalProperty_RegisterBindings();
+    ShaderResource_RegisterBindings();
+    Material_RegisterBindings();
+    MaterialSwitch_RegisterBindings();
     RenderSettings_RegisterBindings();
     PropertyBlock_RegisterBindings();
     Environment_RegisterBindings();

@@ -16,11 +16,7 @@ inline constexpr const char kScript2WrongClassMessage[] = "The object passed as 
 
 template <class T>
 T* Script2_Native(ScriptObject* wrapper, const ClassRecord* record, const char* argument) {
-    EngineObject* native = ManagedToNativeObject(wrapper);
-    Script_RequireObject(native, argument);
-    if (!ClassRecord_Contains(record, Object_ClassIndex(native)))
-        Script_RaiseArgumentError(kScript2WrongClassMessage, argument, record->name);
-    return static_cast<T*>(native);
+    return Script_NativeOfClass<T>(wrapper, record, argument);
 }
 
 // The wrapper of a native result (null for null).

@@ -102,7 +102,7 @@ uint32_t Material_EvaluateRules(const LabeledArray<MaterialRule>& rules, const M
     if (rules.count == 0 || material == nullptr) return 0;
     const auto* shader = dynamic_cast<const Shader*>(InstanceIdMap_Lookup(&material->shaderId));
     if (shader == nullptr) return 0;
-    const int32_t queue = material->sortValue >= 0 ? material->sortValue : shader->sortValue;
+    const int32_t queue = material->sortValue >= 0 ? material->sortValue : ShaderResource_DefaultOrder(shader);
     uint32_t result = 0;
     for (const MaterialRule& rule : rules) {
         if (rule.tagKey > 0) {
@@ -155,7 +155,7 @@ uint32_t Material_GetBatchFlags(const Material* material) {
     static const int32_t passTag = PropertyId_FromName(kBatchPassTagName);
     const auto* shader = dynamic_cast<const Shader*>(InstanceIdMap_Lookup(&material->shaderId));
     const int32_t queue = material->sortValue >= 0 ? material->sortValue
-                          : shader != nullptr      ? shader->sortValue
+                          : shader != nullptr      ? ShaderResource_DefaultOrder(shader)
                                                    : 0;
     uint32_t flags = queue > 2500 ? 1u : 0u;
     if (std::find(material->disabledPassTags.begin(), material->disabledPassTags.end(), passTag) ==

@@ -25,7 +25,7 @@ class MaterialRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         IdentityTables_Init();
-        shader.sortValue = 2450;
+        shader.ownData.defaultOrder = 2450;
         shader.keywords = {{"GLOW", 3}, {"BROKEN", 0xFFFF}};
         shader.keywordCount = 8;
         shader.passTags = {{{7, 1}}, {{7, 2}, {9, 5}}, {}};

@@ -160,7 +160,7 @@ void SkyBackground_InitPropertyIds() {
 bool SkyMaterial_IsSixFaceCandidate(Material* material) {
     if (material == nullptr) return false;
     const Shader* shader = Material_Shader(material);
-    const int32_t queue = material->sortValue >= 0 ? material->sortValue : shader->sortValue;
+    const int32_t queue = material->sortValue >= 0 ? material->sortValue : ShaderResource_DefaultOrder(shader);
     if (queue <= kSkySixFaceQueueLimit) return true;
     const SkyMaterialTags& tags = SkyMaterialTags_Get();
     if (Material_GetTag(material, tags.key) == tags.a) return true;

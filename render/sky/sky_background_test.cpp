@@ -93,7 +93,7 @@ protected:
         device.ClearRecords();
         HookLog::Reset();
         shader.name = "Plain/Sky";
-        shader.sortValue = 2000;
+        shader.ownData.defaultOrder = 2000;
         material = Material_CreateFromShader(&shader);
     }
     void TearDown() override {
@@ -166,7 +166,7 @@ TEST_F(SkyBackgroundTest, SixFaceCandidatesWithSixPassesDrawTheCubeOthersTheSphe
         device.ClearRecords();
         SetPasses(c.passes);
         material->sortValue = c.materialQueue;
-        shader.sortValue = c.shaderQueue;
+        shader.ownData.defaultOrder = c.shaderQueue;
         shader.tags = c.tags;
         shader.name = c.shaderName;
         shader.noSixFaceBackground = c.noSixFace;

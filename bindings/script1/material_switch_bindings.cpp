@@ -1,0 +1,156 @@
+#include "bindings/script1/material_switch_bindings.h"
+
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+#include "gfx/material.h"
+#include "gfx/shader_resource.h"
+#include "objects/identity/instance_id_map.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/managed_strings.h"
+#include "services/names/property_names.h"
+
+namespace orrery {
+namespace {
+
+// The label of the names of converted local switches and of the name lists
+// handed to scripts.
+constexpr MemoryLabel kLocalSwitchNameLabel = 75;
+constexpr MemoryLabel kNameListLabel = 77;
+
+Material* MaterialOf(ScriptObject* wrapper) {
+    return Script_NativeOfClass<Material>(wrapper, Material_Class(), "self");
+}
+
+// The material's shader only when its id resolves to one.
+Shader* ResolvedShader(const Material* material) {
+    if (material->shaderId == 0) return nullptr;
+    return dynamic_cast<Shader*>(ResolveInstanceId(&material->shaderId));
+}
+
+// The script's record as the engine takes it, for one call; the space is
+// checked against the material's shader (logged, then used all the same).
+class LocalSwitchArg {
+public:
+    LocalSwitchArg(const Material* material, const ScriptLocalSwitch* script) {
+        ShortString_InitWithLabel(record_.name, kLocalSwitchNameLabel);
+        if (script != nullptr) {
+            record_.space = script->space;
+            record_.index = script->index;
+            ShortString_AssignFromScriptString(&record_.name, &script->name);
+        }
+        LocalSwitch_CheckSpace(&Material_Shader(material)->switchSpace, &record_);
+    }
+    ~LocalSwitchArg() { ShortString_Destroy(record_.name); }
+    LocalSwitchArg(const LocalSwitchArg&) = delete;
+    LocalSwitchArg& operator=(const LocalSwitchArg&) = delete;
+
+    // Only the low 16 bits of the index count.
+    uint16_t Index() const { return static_cast<uint16_t>(record_.index & 0xFFFF); }
+
+private:
+    LocalSwitchRecord record_{};
+};
+
+void Material_EnableLocalSwitch(ScriptObject* self, const ScriptLocalSwitch* localSwitch) {
+    Material* material = MaterialOf(self);
+    LocalSwitchArg arg(material, localSwitch);
+    if (Shader* shader = ResolvedShader(material)) Material_EnableLocalSwitch(material, shader, arg.Index());
+}
+
+void Material_DisableLocalSwitch(ScriptObject* self, const ScriptLocalSwitch* localSwitch) {
+    Material* material = MaterialOf(self);
+    LocalSwitchArg arg(material, localSwitch);
+    if (Shader* shader = ResolvedShader(material)) Material_DisableLocalSwitch(material, shader, arg.Index());
+}
+
+void Material_SetLocalSwitch(ScriptObject* self, const ScriptLocalSwitch* localSwitch, uint8_t enabled) {
+    Material* material = MaterialOf(self);
+    LocalSwitchArg arg(material, localSwitch);
+    Material_SetLocalSwitch(material, arg.Index(), Script_BoolArgument(enabled));
+}
+
+bool Material_IsLocalSwitchEnabled(ScriptObject* self, const ScriptLocalSwitch* localSwitch) {
+    const Material* material = MaterialOf(self);
+    LocalSwitchArg arg(material, localSwitch);
+    const Shader* shader = ResolvedShader(material);
+    return shader != nullptr && Material_IsLocalSwitchOn(material, shader, arg.Index());
+}
+
+int32_t NameId(StringArgCall& text) {
+    int32_t id = kPropertyNameNone;
+    PropertyName_ToId(&id, text.c_str(), text.size());
+    return id;
+}
+
+void Material_SetNameEnabled(ScriptObject* self, const ScriptStringView* name, uint8_t enabled) {
+    Material* material = MaterialOf(self);
+    StringArgCall text(name);
+    Material_SetNameEnabled(material, NameId(text), Script_BoolArgument(enabled));
+}
+
+bool Material_IsNameEnabled(ScriptObject* self, const ScriptStringView* name) {
+    const Material* material = MaterialOf(self);
+    StringArgCall text(name);
+    return Material_IsNameEnabled(material, NameId(text));
+}
+
+void Material_SetTag(ScriptObject* self, const ScriptStringView* key, const ScriptStringView* value) {
+    Material* material = MaterialOf(self);
+    StringArgCall valueText(value);
+    StringArgCall keyText(key);
+    Material_SetTagValue(material, keyText.get(), valueText.get());
+}
+
+void Material_GetTag(ScriptObject* self, const ScriptStringView* key, uint8_t searchShader,
+                     const ScriptStringView* fallback, ScriptStringView* out) {
+    const Material* material = MaterialOf(self);
+    StringArgCall keyText(key);
+    StringArgCall fallbackText(fallback);
+    const int32_t answer = Material_FindTag(material, NameId(keyText), Script_BoolArgument(searchShader));
+    ShortString text;
+    ShortString_InitDefault(text);
+    // Id 0 is a name like any other: only kTagNone means the tag is absent.
+    if (answer != kTagNone)
+        PropertyName_FromId(&text, answer);
+    else
+        ShortString_CopyFrom(text, fallbackText.text());
+    Utf16Result(out, text);
+    ShortString_Destroy(text);
+}
+
+ScriptObject* Material_GetAllNames(ScriptObject* self) {
+    const Material* material = MaterialOf(self);
+    LabeledArray<ShortString> names;
+    LabeledArray_Init(names, kNameListLabel);
+    LabeledArray_Reserve(names, material->nameListA.count + material->nameListB.count, true);
+    for (const LabeledArray<ShortString>* list : {&material->nameListA, &material->nameListB})
+        for (const ShortString& name : *list) {
+            ShortString copy;
+            ShortString_CopyConstructWithLabel(copy, name, kNameListLabel);
+            LabeledArray_PushBack(names, copy);
+        }
+    ScriptObject* result = nullptr;
+    StringArrayToManaged(&result, &names);
+    OwningArray_Destroy(names);
+    return result;
+}
+
+const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(Material_EnableLocalSwitch),
+    ORRERY_ENTRY_POINT(Material_DisableLocalSwitch),
+    ORRERY_ENTRY_POINT(Material_SetLocalSwitch),
+    ORRERY_ENTRY_POINT(Material_IsLocalSwitchEnabled),
+    ORRERY_ENTRY_POINT(Material_SetNameEnabled),
+    ORRERY_ENTRY_POINT(Material_IsNameEnabled),
+    ORRERY_ENTRY_POINT(Material_SetTag),
+    ORRERY_ENTRY_POINT(Material_GetTag),
+    ORRERY_ENTRY_POINT(Material_GetAllNames),
+};
+
+}  // namespace
+
+BindingTable MaterialSwitch_Bindings() { return kBindings; }
+
+void MaterialSwitch_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

@@ -1,0 +1,220 @@
+// The material entry points as scripts call them on a started library, with
+// the change notifications of materials counted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "bindings/script1/material_bindings.h"
+#include "core/memory/memory_label.h"
+#include "gfx/material.h"
+#include "gfx/shader_resource.h"
+#include "library/script_call_test_support.h"
+#include "objects/identity/change_notification.h"
+#include "scripting/native_object_wrapper.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/hooks/change_tracking.h"
+#include "services/names/property_names.h"
+
+namespace orrery {
+namespace {
+
+int g_notifications = 0;
+uint32_t g_flags = 0;
+
+class MaterialCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        ChangeTrackingHooks tracking;
+        tracking.flags = [](void*) { return &g_flags; };
+        tracking.dispatch = [](void*, uint32_t) { ++g_notifications; };
+        trackingSwap.emplace(g_changeTrackingHooks, tracking);
+        savedRange = ChangeTrackedClassRange;
+        ChangeTrackedClassRange = {Material_Class()->classIndex, 1};
+        savedTracking = ChangeTrackingEnabled;
+        ChangeTrackingEnabled = 1;
+        g_notifications = 0;
+        shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, 58, __FILE__, __LINE__)) Shader(58);
+        Object_RegisterNewInstance(shader);
+        shader->ownData.defaultOrder = 2450;
+        made.push_back(shader);
+    }
+    void TearDown() override {
+        ChangeTrackingEnabled = savedTracking;
+        ChangeTrackedClassRange = savedRange;
+        trackingSwap.reset();
+        for (EngineObject* object : made) Object_Destroy(object);
+        ScriptCallTest::TearDown();
+    }
+    ScriptObject* Wrap(EngineObject* object) {
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, object);
+        return wrapper;
+    }
+    // A material made through its constructor entry point.
+    ScriptObject* NewMaterial(Shader* of) {
+        auto* self = static_cast<ScriptObject*>(host->newObject("Material"));
+        Call<void>("Material_CreateFromShader", self, of != nullptr ? Wrap(of) : nullptr);
+        Material* native = Native(self);
+        EXPECT_NE(native, nullptr);
+        if (native != nullptr) made.push_back(native);
+        return self;
+    }
+    static Material* Native(ScriptObject* wrapper) {
+        return dynamic_cast<Material*>(ManagedToNativeObject(wrapper));
+    }
+    static void SetVector(Material* material, int32_t id, float x) {
+        const float value[4] = {x, x, x, x};
+        PropertySheet_SetVector(Material_GetWritableProperties(material, 0)->sheet, id, value, 0);
+    }
+    static float VectorX(const Material* material, int32_t id) {
+        PropertyValuesView view{};
+        PropertySheet_FindValues(material->properties.sheet, &view, id, kPropertyKindVector);
+        return view.data != nullptr ? static_cast<const float*>(view.data)[0] : NAN;
+    }
+
+    Shader* shader = nullptr;
+    std::vector<EngineObject*> made;
+    std::optional<ScopedHooks<ChangeTrackingHooks>> trackingSwap;
+    ClassIndexRange savedRange{};
+    uint8_t savedTracking = 0;
+};
+
+TEST_F(MaterialCallsTest, EveryEntryPointIsFoundByName) {
+    for (const BindingEntry& entry : Material_Bindings())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+}
+
+TEST_F(MaterialCallsTest, OrderIsOwnValueOrTheShadersDefault) {
+    ScriptObject* material = NewMaterial(shader);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Material_GetShader", material)), shader);
+    EXPECT_EQ(Call<int32_t>("Material_GetOrderValue", material), -1);
+    EXPECT_EQ(Call<int32_t>("Material_GetOrder", material), 2450);
+
+    // An id that does not resolve: the fallback shader's order.
+    Native(material)->shaderId = 123456789;
+    EXPECT_EQ(Call<int32_t>("Material_GetOrder", material), ShaderResource_DefaultOrder(ShaderResource_GetFallback()));
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Material_GetShader", material)),
+              ShaderResource_GetFallback());
+
+    Call<void>("Material_SetOrderValue", material, int32_t{0});
+    EXPECT_EQ(Call<int32_t>("Material_GetOrder", material), 0);
+    EXPECT_EQ(g_notifications, 1);
+    Call<void>("Material_SetOrderValue", material, int32_t{0});
+    EXPECT_EQ(g_notifications, 1) << "the stored value notified";
+
+    // The shader is stored and notified every time, also when it is the same.
+    Call<void>("Material_SetShader", material, Wrap(shader));
+    Call<void>("Material_SetShader", material, Wrap(shader));
+    EXPECT_EQ(g_notifications, 3);
+    EXPECT_EQ(Native(material)->shaderId, shader->instanceId);
+    Call<void>("Material_SetShader", material, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(Native(material)->shaderId, 0);
+}
+
+TEST_F(MaterialCallsTest, FieldSettersCompareTheNormalisedValue) {
+    ScriptObject* material = NewMaterial(shader);
+    Call<void>("Material_SetFlagB", material, uint8_t{1});
+    EXPECT_TRUE(Call<bool>("Material_GetFlagB", material));
+    EXPECT_EQ(g_notifications, 1);
+    Call<void>("Material_SetFlagB", material, uint8_t{2});
+    EXPECT_EQ(Native(material)->flagB, 1);
+    EXPECT_EQ(g_notifications, 1);
+    Call<void>("Material_SetIntegerA", material, int32_t{5});
+    Call<void>("Material_SetIntegerA", material, int32_t{5});
+    EXPECT_EQ(Call<int32_t>("Material_GetIntegerA", material), 5);
+    EXPECT_EQ(g_notifications, 2);
+    Call<void>("Material_SetFlagC", material, uint8_t{7});
+    EXPECT_EQ(Call<uint8_t>("Material_GetFlagC", material), 1);
+    EXPECT_EQ(g_notifications, 2);
+
+    Technique* technique = ShaderResource_AddTechnique(shader, 1, 0);
+    technique->field = 33;
+    EXPECT_EQ(Call<int32_t>("Material_GetActiveTechniqueField", material), 33);
+}
+
+TEST_F(MaterialCallsTest, IntegersGoToTheSheetAndNotifyOnlyWhenSaved) {
+    ScriptObject* material = NewMaterial(shader);
+    const int32_t id = PropertyId_FromName("_Stencil");
+    const uint32_t version = Native(material)->version;
+    EXPECT_FALSE(Call<bool>("Material_HasInteger", material, id));
+    Call<void>("Material_SetInteger", material, id, int32_t{9});
+    EXPECT_EQ(g_notifications, 0);
+    EXPECT_GT(Native(material)->version, version);
+    EXPECT_EQ(Call<int32_t>("Material_GetInteger", material, id), 9);
+    EXPECT_TRUE(Call<bool>("Material_HasInteger", material, id));
+    EXPECT_FALSE(Call<bool>("Material_HasFloat", material, id));
+    EXPECT_EQ(Call<int32_t>("Material_GetPropertyCount", material), 1);
+
+    Native(material)->savedIntegers[id] = 0;
+    Call<void>("Material_SetInteger", material, id, int32_t{11});
+    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(Native(material)->savedIntegers[id], 11);
+    EXPECT_EQ(Call<int32_t>("Material_GetInteger", material, id), 11);
+
+    struct Case {
+        const char* entry;
+        int kind;
+    };
+    const int32_t other = PropertyId_FromName("_Other");
+    for (const Case& c : {Case{"Material_HasFloat", 0}, Case{"Material_HasVector", 2}, Case{"Material_HasMatrix", 3},
+                          Case{"Material_HasTexture", 4}, Case{"Material_HasKind5", 5}, Case{"Material_HasKind6", 6}}) {
+        EXPECT_FALSE(Call<bool>(c.entry, material, other)) << c.entry;
+        PropertySheet_AddEntry(Material_GetWritableProperties(Native(material), 0)->sheet, other, c.kind, 1);
+        EXPECT_TRUE(Call<bool>(c.entry, material, other)) << c.entry;
+    }
+}
+
+TEST_F(MaterialCallsTest, CopiesKeepTheirOwnValues) {
+    ScriptObject* source = NewMaterial(shader);
+    const int32_t id = PropertyId_FromName("_Colour");
+    SetVector(Native(source), id, 2.0f);
+    Call<void>("Material_SetOrderValue", source, int32_t{3100});
+    auto* self = static_cast<ScriptObject*>(host->newObject("Material"));
+    Call<void>("Material_CreateCopy", self, source);
+    Material* copy = Native(self);
+    ASSERT_NE(copy, nullptr);
+    made.push_back(copy);
+    EXPECT_EQ(copy->sortValue, 3100);
+    EXPECT_EQ(copy->shaderId, shader->instanceId);
+    EXPECT_EQ(VectorX(copy, id), 2.0f);
+    SetVector(copy, id, 5.0f);
+    EXPECT_EQ(VectorX(Native(source), id), 2.0f);
+    EXPECT_EQ(RaisedClass("Material_CreateCopy", self, static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
+}
+
+TEST_F(MaterialCallsTest, LerpChecksBothEndsAndClampsTheFactor) {
+    ScriptObject* target = NewMaterial(shader);
+    ScriptObject* a = NewMaterial(shader);
+    ScriptObject* b = NewMaterial(shader);
+    const int32_t id = PropertyId_FromName("_Colour");
+    SetVector(Native(target), id, 7.0f);
+    SetVector(Native(a), id, 1.0f);
+    SetVector(Native(b), id, 3.0f);
+
+    ScriptObject* none = nullptr;
+    EXPECT_EQ(RaisedClass("Material_Lerp", target, a, none, 0.5f), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("Material_Lerp", target, none, b, 0.5f), "System.NullReferenceException");
+    EXPECT_EQ(VectorX(Native(target), id), 7.0f);
+
+    struct Case {
+        float t;
+        float expected;
+    };
+    for (const Case& c : {Case{0.5f, 2.0f}, Case{-0.5f, 1.0f}, Case{4.0f, 1.0f + 2.0f * kMaterialLerpLimit}}) {
+        Call<void>("Material_Lerp", target, a, b, c.t);
+        EXPECT_EQ(VectorX(Native(target), id), c.expected) << c.t;
+    }
+    // A NaN factor passes through.
+    Call<void>("Material_Lerp", target, a, b, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(VectorX(Native(target), id)));
+}
+
+}  // namespace
+}  // namespace orrery

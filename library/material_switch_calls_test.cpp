@@ -1,0 +1,142 @@
+// The material entry points that work with names, as scripts call them on a
+// started library.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bindings/script1/material_switch_bindings.h"
+#include "core/memory/memory_label.h"
+#include "gfx/material.h"
+#include "gfx/shader_resource.h"
+#include "library/script_call_test_support.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
+
+namespace orrery {
+namespace {
+
+class MaterialSwitchCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, 58, __FILE__, __LINE__)) Shader(58);
+        Object_RegisterNewInstance(shader);
+        shader->keywordCount = 8;
+        material = Material_CreateFrom(shader, 0);
+        NativeToManagedObject(&self, material);
+    }
+    void TearDown() override {
+        Object_Destroy(material);
+        Object_Destroy(shader);
+        ScriptCallTest::TearDown();
+    }
+    ScriptLocalSwitch Switch(int32_t index, const LocalSwitchSpace* space = nullptr) {
+        return {space != nullptr ? space : &shader->switchSpace, nullptr, index};
+    }
+    std::string Tag(const std::u16string& key, bool searchShader, const std::u16string& fallback) {
+        ScriptStringView keyView = View(key), fallbackView = View(fallback), out{};
+        Call<void>("Material_GetTag", self, &keyView, uint8_t{searchShader}, &fallbackView, &out);
+        return TakeText(&out);
+    }
+
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    ScriptObject* self = nullptr;
+};
+
+TEST_F(MaterialSwitchCallsTest, EveryEntryPointIsFoundByName) {
+    for (const BindingEntry& entry : MaterialSwitch_Bindings())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+}
+
+TEST_F(MaterialSwitchCallsTest, LocalSwitchesUseTheLowSixteenBitsOfTheIndex) {
+    const ScriptLocalSwitch wide = Switch(65536 + 5);
+    Call<void>("Material_EnableLocalSwitch", self, &wide);
+    EXPECT_EQ(material->enabledKeywords.at(0), uint64_t{1} << 5);
+    const ScriptLocalSwitch five = Switch(5);
+    EXPECT_TRUE(Call<bool>("Material_IsLocalSwitchEnabled", self, &five));
+    Call<void>("Material_DisableLocalSwitch", self, &five);
+    EXPECT_FALSE(Call<bool>("Material_IsLocalSwitchEnabled", self, &wide));
+    Call<void>("Material_SetLocalSwitch", self, &five, uint8_t{1});
+    EXPECT_TRUE(Call<bool>("Material_IsLocalSwitchEnabled", self, &five));
+
+    // Indices outside the shader's space change and report nothing.
+    for (int32_t index : {8, 0xFFFF, -1}) {
+        const ScriptLocalSwitch outside = Switch(index);
+        Call<void>("Material_EnableLocalSwitch", self, &outside);
+        Call<void>("Material_SetLocalSwitch", self, &outside, uint8_t{1});
+        EXPECT_FALSE(Call<bool>("Material_IsLocalSwitchEnabled", self, &outside)) << index;
+    }
+    EXPECT_EQ(material->enabledKeywords.size(), 1u);
+    EXPECT_EQ(material->enabledKeywords[0], uint64_t{1} << 5);
+}
+
+TEST_F(MaterialSwitchCallsTest, ASwitchOfAnotherSpaceIsLoggedAndUsed) {
+    LocalSwitchSpace other;
+    const ScriptLocalSwitch foreign = Switch(2, &other);
+    LogCapture capture;
+    Call<void>("Material_EnableLocalSwitch", self, &foreign);
+    EXPECT_EQ(capture.Count(), 1u);
+    EXPECT_TRUE(capture.Contains("another shader's switch space"));
+    EXPECT_EQ(material->enabledKeywords.at(0), uint64_t{1} << 2);
+}
+
+TEST_F(MaterialSwitchCallsTest, AnUnresolvedShaderTestsFalseButSetStillReachesTheEngine) {
+    material->shaderId = 987654321;
+    ShaderResource_GetFallback()->keywordCount = 4;
+    const ScriptLocalSwitch one = Switch(1, &ShaderResource_GetFallback()->switchSpace);
+    Call<void>("Material_EnableLocalSwitch", self, &one);
+    EXPECT_TRUE(material->enabledKeywords.empty());
+    Call<void>("Material_SetLocalSwitch", self, &one, uint8_t{1});
+    EXPECT_EQ(material->enabledKeywords.at(0), uint64_t{1} << 1);
+    EXPECT_FALSE(Call<bool>("Material_IsLocalSwitchEnabled", self, &one));
+    ShaderResource_GetFallback()->keywordCount = 0;
+}
+
+TEST_F(MaterialSwitchCallsTest, NamesAreOnUntilSwitchedOff) {
+    const std::u16string name = u"ShadowCaster";
+    ScriptStringView view = View(name);
+    EXPECT_TRUE(Call<bool>("Material_IsNameEnabled", self, &view));
+    Call<void>("Material_SetNameEnabled", self, &view, uint8_t{0});
+    EXPECT_FALSE(Call<bool>("Material_IsNameEnabled", self, &view));
+    EXPECT_EQ(material->disabledPassTags, std::vector<int32_t>{PropertyId_FromName("ShadowCaster")});
+    Call<void>("Material_SetNameEnabled", self, &view, uint8_t{1});
+    EXPECT_TRUE(Call<bool>("Material_IsNameEnabled", self, &view));
+}
+
+TEST_F(MaterialSwitchCallsTest, TagsAnswerTheMaterialsThenTheShadersThenTheDefault) {
+    shader->tags.emplace_back(TagId_FromText("Queue"), TagId_FromText("Geometry"));
+    EXPECT_EQ(Tag(u"Queue", false, u"none"), "none");
+    EXPECT_EQ(Tag(u"Queue", true, u"none"), "Geometry");
+    EXPECT_EQ(Tag(u"Unknown", true, u"fallback text"), "fallback text");
+    const std::u16string key = u"Queue", value = u"Overlay";
+    ScriptStringView keyView = View(key), valueView = View(value);
+    Call<void>("Material_SetTag", self, &keyView, &valueView);
+    EXPECT_EQ(Tag(u"Queue", false, u"none"), "Overlay");
+    EXPECT_EQ(Tag(u"Queue", true, u"none"), "Overlay");
+}
+
+TEST_F(MaterialSwitchCallsTest, AllNamesListBothListsInOrder) {
+    ScriptObject* none = Call<ScriptObject*>("Material_GetAllNames", self);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(StandInRuntime::ArrayCapacity(none), 0u);
+    for (auto [list, text] : {std::pair{&material->nameListA, "a1"}, std::pair{&material->nameListB, "b1"},
+                              std::pair{&material->nameListB, "b2"}}) {
+        ShortString name;
+        ShortString_InitDefault(name);
+        ShortString_AssignCString(name, text);
+        LabeledArray_PushBack(*list, name);
+    }
+    ScriptObject* names = Call<ScriptObject*>("Material_GetAllNames", self);
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(StandInRuntime::ArrayCapacity(names), 3u);
+    const char* expected[] = {"a1", "b1", "b2"};
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(names, i)), expected[i]);
+}
+
+}  // namespace
+}  // namespace orrery
