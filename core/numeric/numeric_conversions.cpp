@@ -101,17 +101,6 @@ Vector3f* Vector3_NormalizeOr(Vector3f* out, const Vector3f* vector, const Vecto
     return out;
 }
 
-Quaternionf* Quaternion_Normalize(Quaternionf* out, const Quaternionf* q) {
-    const float s = q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w;
-    if (NormalizeThreshold < s) {
-        const float length = std::sqrt(s);
-        *out = {q->x / length, q->y / length, q->z / length, q->w / length};
-    } else {
-        *out = QuaternionFallback;
-    }
-    return out;
-}
-
 Vector3f* Quaternion_RotateVector(Vector3f* out, const Quaternionf* q, const Vector3f* v) {
     // Rows of the rotation matrix, each doubled product formed from 2x, 2y, 2z.
     const float x2 = q->x + q->x, y2 = q->y + q->y, z2 = q->z + q->z;

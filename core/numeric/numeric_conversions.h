@@ -4,6 +4,7 @@
 // sorted index and a few word and flag helpers. Pure unless an output is named.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -47,8 +48,18 @@ float Srgb_ToLinear(float value);
 float Srgb_FromLinear(float value);
 
 Vector3f* Vector3_NormalizeOr(Vector3f* out, const Vector3f* vector, const Vector3f* fallback);
-// NaN lengths take the fallback too.
-Quaternionf* Quaternion_Normalize(Quaternionf* out, const Quaternionf* q);
+// NaN lengths take the fallback too. Inline: rotation loops call it per
+// element.
+inline Quaternionf* Quaternion_Normalize(Quaternionf* out, const Quaternionf* q) {
+    const float s = q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w;
+    if (NormalizeThreshold < s) {
+        const float length = std::sqrt(s);
+        *out = {q->x / length, q->y / length, q->z / length, q->w / length};
+    } else {
+        *out = QuaternionFallback;
+    }
+    return out;
+}
 // Rotates vector by the rotation matrix of {x, y, z, w}; a non-unit
 // quaternion is not renormalised, so it scales the result.
 Vector3f* Quaternion_RotateVector(Vector3f* out, const Quaternionf* rotation, const Vector3f* vector);
