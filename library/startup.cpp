@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "animation/animation_module.h"
 #include "audio/audio_context.h"
 #include "audio/audio_module.h"
 #include "audio/memory_audio_backend.h"
@@ -314,6 +315,7 @@ constexpr StartupStep kSteps[] = {
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"simulation module", &Simulation_Install, &Simulation_Uninstall},
+    {"animation module", &Animation_Install, &Animation_Uninstall},
     {"net module", &Net_Install, &Net_Uninstall},
     {"audio module", &Audio_Install, &Audio_Uninstall},
     {"audio back end", &StartAudioBackend, &StopAudioBackend},

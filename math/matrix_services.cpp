@@ -5,6 +5,8 @@
 namespace orrery {
 namespace {
 
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
 // Cofactor expansion in double precision; the adjugate is shared by the
 // determinant and the inverse.
 void Adjugate(const float* m, double* adj, double* det) {
@@ -139,6 +141,34 @@ void Quaternion_ToMatrix(const float* quaternion, float* out16) {
     }
     out16[12] = out16[13] = out16[14] = 0;
     out16[15] = 1;
+}
+
+void Quaternion_Multiply(const float a[4], const float b[4], float out[4]) {
+    const float x = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
+    const float y = a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0];
+    const float z = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
+    const float w = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    out[3] = w;
+}
+
+void Rotation_FromVector3(float out[4], const float angles[3], int32_t mode) {
+    const float hx = angles[0] * kDegreesToRadians * 0.5f;
+    const float hy = angles[1] * kDegreesToRadians * 0.5f;
+    const float hz = angles[2] * kDegreesToRadians * 0.5f;
+    const float qx[4] = {std::sin(hx), 0, 0, std::cos(hx)};
+    const float qy[4] = {0, std::sin(hy), 0, std::cos(hy)};
+    const float qz[4] = {0, 0, std::sin(hz), std::cos(hz)};
+    float t[4];
+    if (mode == kRotationOrderZXY) {
+        Quaternion_Multiply(qy, qx, t);  // z first, then x, then y
+        Quaternion_Multiply(t, qz, out);
+    } else {
+        Quaternion_Multiply(qz, qy, t);
+        Quaternion_Multiply(t, qx, out);
+    }
 }
 
 }  // namespace orrery

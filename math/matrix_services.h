@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace orrery {
 
 // Small matrix services on column-major 4x4 float matrices (element of row r,
@@ -23,6 +25,16 @@ float Matrix4x4_Determinant(const float* m);
 void Rotation_ToMatrix3x3(const float* quaternion, float* dst);
 // The quaternion's rotation as a column-major 4x4 with a zero translation.
 void Quaternion_ToMatrix(const float* quaternion, float* out16);
+
+// Hamilton product a ⊗ b of (x, y, z, w) quaternions: applies b first, then
+// a. out may alias either argument.
+void Quaternion_Multiply(const float a[4], const float b[4], float out[4]);
+
+// Rotation orders of Rotation_FromVector3: the order in which the axes apply.
+inline constexpr int32_t kRotationOrderZXY = 4;
+// The rotation of Euler angles in degrees: mode 4 applies z, then x, then y;
+// any other mode x, then y, then z. out is a quaternion (x, y, z, w).
+void Rotation_FromVector3(float out[4], const float angles[3], int32_t mode);
 
 // The rotation whose Z axis is the forward direction and whose Y axis is as
 // close to up as the forward allows (X = up x forward, Y = forward x X), as a

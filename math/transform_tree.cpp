@@ -276,6 +276,14 @@ Float4* TransformTree_WorldRotation(TransformHandle handle, Float4* out) {
     return out;
 }
 
+Quaternionf* TransformTree_WorldRotation2(Quaternionf* out, const uint32_t* nodeIndex,
+                                          TransformTree* const* tree) {
+    Float4 r{};
+    TransformTree_WorldRotation({*tree, *nodeIndex}, &r);
+    const Quaternionf composed{r.x, r.y, r.z, r.w};
+    return Quaternion_Normalize(out, &composed);
+}
+
 void TransformTree_WorldPositionRotation(TransformHandle handle, Float4* outPosition, Float4* outRotation) {
     const TransformTree* tree = handle.tree;
     int32_t index = static_cast<int32_t>(handle.index);

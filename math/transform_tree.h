@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/numeric/numeric_conversions.h"
 #include "math/vector_types.h"
 #include "services/jobs/job_fence.h"
 
@@ -76,13 +77,15 @@ extern TransformChangeMasks g_transformChangeMasks;
 // "has changed" flag of a transform.
 extern uint32_t ScriptChangedBit;
 
-// Quaternion lengths² at or below this store kFallbackQuaternion.
-inline constexpr float normaliseTolerance = 1e-12f;
+// Quaternion lengths² at or below this store kFallbackQuaternion: the
+// engine's one normalisation rule.
+inline constexpr float normaliseTolerance = NormalizeThreshold;
 // Scale components below this invert to 0 (the axis collapses).
 inline constexpr float reciprocalTolerance = 1e-12f;
 // Tolerance of the ScaleKind classification.
 inline constexpr float scaleKindTolerance = 1e-5f;
-inline constexpr Float4 kFallbackQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr Float4 kFallbackQuaternion{QuaternionFallback.x, QuaternionFallback.y, QuaternionFallback.z,
+                                            QuaternionFallback.w};
 
 // A tree of `nodes` nodes (at least 1) in one block under the label, every
 // node an identity with no parent link yet (parent indices -1, subtrees of
@@ -115,6 +118,12 @@ Matrix4x4f* TransformTree_WorldToLocalMatrix(TransformHandle handle, Matrix4x4f*
 Float4* TransformTree_WorldPosition(TransformHandle handle, Float4* out);
 Float4* TransformTree_WorldRotation(TransformHandle handle, Float4* out);
 void TransformTree_WorldPositionRotation(TransformHandle handle, Float4* outPosition, Float4* outRotation);
+// The node's world rotation, composed as TransformTree_WorldRotation does (each
+// parent's scale mirrors the rotation before the parent's rotation applies),
+// then normalised by Quaternion_Normalize. Reads the index and tree through
+// the holders that animated bodies keep.
+Quaternionf* TransformTree_WorldRotation2(Quaternionf* out, const uint32_t* nodeIndex,
+                                          TransformTree* const* tree);
 
 // Converts world values into the frame of the handle's node, applying the
 // levels from node 0 down to that node.

@@ -130,6 +130,33 @@ TEST(TransformTreeWorld, MirroredParentReflectsChildRotation) {
     ExpectXyz(r, child.x, -child.y, -child.z, 0);
 }
 
+TEST(TransformTreeWorld, WorldRotation2MirrorsThenNormalises) {
+    const float h = std::sin(std::acos(-1.0f) / 4);
+    Tree t({-1, 0});
+    t.local(0).scale = {1, -1, 1, 0};
+    t.local(1).rotation = {0, 0, h, std::cos(std::acos(-1.0f) / 4)};
+    TransformTree* tree = &t.tree();
+    const uint32_t child = 1;
+    Quaternionf r{};
+    TransformTree_WorldRotation2(&r, &child, &tree);
+    // sy·sz < 0 and sx·sy < 0: x and z flip, y keeps its sign.
+    EXPECT_NEAR(r.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(r.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(r.z, -0.70711f, 1e-5f);
+    EXPECT_NEAR(r.w, 0.70711f, 1e-5f);
+
+    // A root answers its own rotation, normalised; a zero one falls back.
+    t.local(0).rotation = {0, 0, 0, 2};
+    const uint32_t root = 0;
+    TransformTree_WorldRotation2(&r, &root, &tree);
+    EXPECT_EQ(r.w, 1.0f);
+    t.local(0).rotation = {0, 0, 0, 0};
+    r = {5, 5, 5, 5};
+    TransformTree_WorldRotation2(&r, &root, &tree);
+    EXPECT_EQ(r.x, QuaternionFallback.x);
+    EXPECT_EQ(r.w, QuaternionFallback.w);
+}
+
 class RandomChain : public ::testing::Test {
 protected:
     // Root, child, grandchild with random rotations, non-uniform scales (some

@@ -101,24 +101,15 @@ Vector3f* Vector3_NormalizeOr(Vector3f* out, const Vector3f* vector, const Vecto
     return out;
 }
 
-Quaternionf* Quaternion_Normalize(Quaternionf* out, const Quaternionf* q) {
-    const float length = Length4(q->x, q->y, q->z, q->w);
-    if (length < kNormalizeEpsilon) {
-        *out = {0.0f, 0.0f, 0.0f, 1.0f};
-    } else {
-        *out = {q->x / length, q->y / length, q->z / length, q->w / length};
-    }
-    return out;
-}
-
 Vector3f* Quaternion_RotateVector(Vector3f* out, const Quaternionf* q, const Vector3f* v) {
-    // v + 2w (u x v) + 2 u x (u x v), with u the vector part.
-    const float tx = 2.0f * (q->y * v->z - q->z * v->y);
-    const float ty = 2.0f * (q->z * v->x - q->x * v->z);
-    const float tz = 2.0f * (q->x * v->y - q->y * v->x);
-    const Vector3f result{v->x + q->w * tx + (q->y * tz - q->z * ty),
-                          v->y + q->w * ty + (q->z * tx - q->x * tz),
-                          v->z + q->w * tz + (q->x * ty - q->y * tx)};
+    // Rows of the rotation matrix, each doubled product formed from 2x, 2y, 2z.
+    const float x2 = q->x + q->x, y2 = q->y + q->y, z2 = q->z + q->z;
+    const float xx = q->x * x2, yy = q->y * y2, zz = q->z * z2;
+    const float xy = q->x * y2, xz = q->x * z2, yz = q->y * z2;
+    const float wx = q->w * x2, wy = q->w * y2, wz = q->w * z2;
+    const Vector3f result{(1.0f - (yy + zz)) * v->x + (xy - wz) * v->y + (xz + wy) * v->z,
+                          (xy + wz) * v->x + (1.0f - (xx + zz)) * v->y + (yz - wx) * v->z,
+                          (xz - wy) * v->x + (yz + wx) * v->y + (1.0f - (xx + yy)) * v->z};
     *out = result;
     return out;
 }

@@ -4,6 +4,7 @@
 // sorted index and a few word and flag helpers. Pure unless an output is named.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,6 +35,11 @@ struct Quaternionf {
 };
 static_assert(sizeof(ColorRGBA32) == 4 && sizeof(RectInt) == 16 && sizeof(Quaternionf) == 16);
 
+// One rule normalises every rotation of the engine: q / sqrt(s) when the
+// squared length s is strictly above NormalizeThreshold, else QuaternionFallback.
+inline constexpr float NormalizeThreshold = 1e-12f;
+inline constexpr Quaternionf QuaternionFallback{0.0f, 0.0f, 0.0f, 1.0f};
+
 ColorRGBA32* Color_ToBytesClamped(ColorRGBA32* out, const ColorRGBAf* color);
 void Color_ToBytesClampedInto(ColorRGBA32* out, const ColorRGBAf* color);
 RectInt* Rect_RoundToInt(RectInt* out, const RectF* rect);
@@ -42,8 +48,20 @@ float Srgb_ToLinear(float value);
 float Srgb_FromLinear(float value);
 
 Vector3f* Vector3_NormalizeOr(Vector3f* out, const Vector3f* vector, const Vector3f* fallback);
-Quaternionf* Quaternion_Normalize(Quaternionf* out, const Quaternionf* q);
-// Rotates vector by the unit quaternion rotation {x, y, z, w}.
+// NaN lengths take the fallback too. Inline: rotation loops call it per
+// element.
+inline Quaternionf* Quaternion_Normalize(Quaternionf* out, const Quaternionf* q) {
+    const float s = q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w;
+    if (NormalizeThreshold < s) {
+        const float length = std::sqrt(s);
+        *out = {q->x / length, q->y / length, q->z / length, q->w / length};
+    } else {
+        *out = QuaternionFallback;
+    }
+    return out;
+}
+// Rotates vector by the rotation matrix of {x, y, z, w}; a non-unit
+// quaternion is not renormalised, so it scales the result.
 Vector3f* Quaternion_RotateVector(Vector3f* out, const Quaternionf* rotation, const Vector3f* vector);
 Quaternionf* Quaternion_Nlerp(Quaternionf* out, const Quaternionf* a, const Quaternionf* b, float t);
 Vector3f* Vector3_Copy(Vector3f* out, const Vector3f* vector);

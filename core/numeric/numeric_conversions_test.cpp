@@ -126,6 +126,47 @@ TEST(RotateVectorTest, QuarterTurnsAboutEachAxis) {
     }
 }
 
+TEST(RotateVectorTest, NonUnitQuaternionScalesInsteadOfRenormalising) {
+    // (0, 0, 0, 2): the rows give 1 on the diagonal whatever w is, and the
+    // doubled products of a pure-z quaternion of length 2 scale x and y.
+    const Quaternionf q = {0, 0, 2, 0};
+    const Vector3f v = {1, 0, 0};
+    Vector3f out{};
+    Quaternion_RotateVector(&out, &q, &v);
+    EXPECT_FLOAT_EQ(out.x, 1.0f - 8.0f);
+    EXPECT_FLOAT_EQ(out.y, 0.0f);
+    EXPECT_FLOAT_EQ(out.z, 0.0f);
+}
+
+TEST(NormalizeTest, StrictThresholdAndFallback) {
+    const float atThreshold = std::sqrt(NormalizeThreshold);
+    struct Case {
+        Quaternionf q;
+        bool fallsBack;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, true},
+        {{0, 0, 0, atThreshold}, true},  // s == threshold: not above it
+        {{0, 0, 0, atThreshold * 2}, false},
+        {{kNaN, 0, 0, 1}, true},
+        {{0, 3, 0, 4}, false},
+    };
+    for (const Case& c : cases) {
+        Quaternionf out{9, 9, 9, 9};
+        Quaternion_Normalize(&out, &c.q);
+        if (c.fallsBack) {
+            EXPECT_EQ(out.x, QuaternionFallback.x);
+            EXPECT_EQ(out.y, QuaternionFallback.y);
+            EXPECT_EQ(out.z, QuaternionFallback.z);
+            EXPECT_EQ(out.w, QuaternionFallback.w);
+        } else {
+            const float s = c.q.x * c.q.x + c.q.y * c.q.y + c.q.z * c.q.z + c.q.w * c.q.w;
+            EXPECT_FLOAT_EQ(out.y, c.q.y / std::sqrt(s));
+            EXPECT_FLOAT_EQ(out.w, c.q.w / std::sqrt(s));
+        }
+    }
+}
+
 TEST(FloatUlpsEqualTest, TenUnitsInTheLastPlace) {
     EXPECT_TRUE(FloatUlpsEqual(0.0f, -0.0f));
     EXPECT_FALSE(FloatUlpsEqual(kNaN, -kNaN));

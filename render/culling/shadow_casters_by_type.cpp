@@ -11,43 +11,12 @@
 namespace orrery {
 namespace {
 
-constexpr int32_t kRotationOrderZXY = 4;
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-
 CallbackList* TypeList(int32_t type) { return GlobalCallbacks_Get()->Group() + type; }
-
-void Multiply(const float a[4], const float b[4], float out[4]) {
-    const float x = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
-    const float y = a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0];
-    const float z = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
-    const float w = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-    out[3] = w;
-}
 
 }  // namespace
 
 uint32_t Renderer_GetTypeIndex(const void* renderer) {
     return static_cast<const RenderNodeSource*>(renderer)->nodeData.nodeFlags & 63u;
-}
-
-void Rotation_FromVector3(float out[4], const float angles[3], int32_t mode) {
-    const float hx = angles[0] * kDegreesToRadians * 0.5f;
-    const float hy = angles[1] * kDegreesToRadians * 0.5f;
-    const float hz = angles[2] * kDegreesToRadians * 0.5f;
-    const float qx[4] = {std::sin(hx), 0, 0, std::cos(hx)};
-    const float qy[4] = {0, std::sin(hy), 0, std::cos(hy)};
-    const float qz[4] = {0, 0, std::sin(hz), std::cos(hz)};
-    float t[4];
-    if (mode == kRotationOrderZXY) {
-        Multiply(qy, qx, t);  // z first, then x, then y
-        Multiply(t, qz, out);
-    } else {
-        Multiply(qz, qy, t);
-        Multiply(t, qx, out);
-    }
 }
 
 void RendererTypeCallbacks_InvokeForShadows(const LabeledArray<const void*> arrays[kRendererTypeCount],

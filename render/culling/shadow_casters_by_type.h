@@ -44,10 +44,6 @@ struct ShadowCasterTypeBatch {
 // The renderer type of a renderer: the low six bits of its kind word.
 uint32_t Renderer_GetTypeIndex(const void* renderer);
 
-// The rotation of Euler angles in degrees, applied z, then x, then y (mode 4,
-// the only order the shadow context uses); out is a quaternion (x, y, z, w).
-void Rotation_FromVector3(float out[4], const float angles[3], int32_t mode);
-
 // Appends the renderers of the listed records of one group to the array of
 // their type, for the types that take part; indices outside the group, null
 // renderers and type indices of twenty or more are skipped.
