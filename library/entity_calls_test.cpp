@@ -64,7 +64,10 @@ TEST_F(EntityCallsTest, SearchesWalkDownAndUpWithTheirOwnRules) {
     EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponentInParents", leaf, type, true), leafGroup);
 
     // Without the entity itself (optionA clear) and without inactive entities.
-    ScriptObject* list = NewList();
+    // The lists are held in barriered slots, so the collector that runs
+    // before every allocation sees them through the calls.
+    ScriptObject* list = nullptr;
+    ScriptSlot_Store(&list, NewList());
     Call<void>("GameEntity_GetComponentsGeneral", root, type, false, true, false, false, list);
     EXPECT_TRUE(Items(list).empty());
     Call<void>("GameEntity_GetComponentsGeneral", root, type, true, true, true, false, list);
@@ -74,7 +77,8 @@ TEST_F(EntityCallsTest, SearchesWalkDownAndUpWithTheirOwnRules) {
     EXPECT_EQ(Items(list),
               (std::vector<ScriptObject*>{rootGroup, middleGroup, leafGroup, leafGroup, middleGroup, rootGroup}));
 
-    ScriptObject* own = NewList();
+    ScriptObject* own = nullptr;
+    ScriptSlot_Store(&own, NewList());
     Call<void>("Component_GetComponentsIntoList", leafGroup, Type("Component"), own);
     EXPECT_EQ(Items(own).size(), 2u);  // the transform and the group
 
