@@ -269,7 +269,6 @@ TEST_F(Physics2DQueryCallsTest, ForceAndImpulseAtAPointReachTheBody) {
     EXPECT_EQ(local.y, 4.0f);
 }
 
-float (*g_savedCombine)(float, float, int32_t) = nullptr;
 float g_combined[3] = {};
 float RecordingCombine(float a, float b, int32_t mode) {
     g_combined[0] = a;
@@ -277,29 +276,29 @@ float RecordingCombine(float a, float b, int32_t mode) {
     g_combined[2] = static_cast<float>(mode);
     return 0.25f;
 }
-StaticSettingsObject* (*g_savedSettingsObject)() = nullptr;
 int g_settingsAsked = 0;
 StaticSettingsObject* CountingSettingsObject() {
     ++g_settingsAsked;
-    return g_savedSettingsObject();
+    return PhysicsService2D_GlobalSettingsObject();
 }
 
 TEST_F(Physics2DQueryCallsTest, MaterialCombinationAndSettingsSnapshotGoThroughTheEngine) {
-    g_savedCombine = SurfaceMaterial2D_CombineEngine;
-    SurfaceMaterial2D_CombineEngine = &RecordingCombine;
-    EXPECT_EQ(Call<float>("SurfaceMaterial2D_CombineValues", -0.5f, 0.7f, 1, 3), 0.25f);
-    SurfaceMaterial2D_CombineEngine = g_savedCombine;
+    {
+        ScopedHooks<SurfaceCombine2DHooks> combine(SurfaceMaterial2D_CombineEngine, {&RecordingCombine});
+        EXPECT_EQ(Call<float>("SurfaceMaterial2D_CombineValues", -0.5f, 0.7f, 1, 3), 0.25f);
+    }
     EXPECT_EQ(g_combined[0], 0.0f);
     EXPECT_FLOAT_EQ(g_combined[1], 0.7f);
     EXPECT_EQ(g_combined[2], 3.0f);
 
-    g_savedSettingsObject = PhysicsService2D_GetSettingsObject;
-    PhysicsService2D_GetSettingsObject = &CountingSettingsObject;
     g_settingsAsked = 0;
     PhysicsSettingsRecord2D got;
     std::memset(&got, 0xAB, sizeof got);
-    Call<void>("PhysicsSettings2D_GetSettings", uint8_t{0}, &got);
-    PhysicsService2D_GetSettingsObject = g_savedSettingsObject;
+    {
+        ScopedHooks<PhysicsSettingsSource2DHooks> source(PhysicsService2D_GetSettingsObject,
+                                                         {&CountingSettingsObject});
+        Call<void>("PhysicsSettings2D_GetSettings", uint8_t{0}, &got);
+    }
     PhysicsSettingsRecord2D defaults{};
     PhysicsSettings2D_MakeDefaults(&defaults);
     EXPECT_EQ(std::memcmp(&got, &defaults, sizeof got), 0);

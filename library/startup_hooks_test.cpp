@@ -55,6 +55,22 @@ TEST_F(StartedHooksTest, EveryBoundaryIsWiredAfterStartUpAndClearAfterShutdownTw
     }
 }
 
+// The 2D physics engine steps that scripts reach indirectly are boundaries
+// of the registry, filled by start-up like every other one.
+TEST_F(StartedHooksTest, PhysicsEngineStepsAreInstalledWhileStarted) {
+    const char* const kSteps[] = {"SurfaceCombine2DHooks", "BodyListFlags2DHooks", "PhysicsSettingsSource2DHooks",
+                                  "ShapeSurface2DHooks", "CapsuleOverlap2DHooks"};
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+    for (const char* name : kSteps) {
+        const HookBoundary* boundary = HookRegistry_Find(name);
+        ASSERT_NE(boundary, nullptr) << name;
+        EXPECT_TRUE(boundary->Installed()) << name;
+        EXPECT_EQ(boundary->FirstMissing(), nullptr) << name;
+    }
+    table->shutdown();
+    for (const char* name : kSteps) EXPECT_FALSE(HookRegistry_Find(name)->Installed()) << name;
+}
+
 // The shipped library answers the simulation side through its stand-in, so
 // a simulation call from a script reaches something; after shutdown the
 // dispatch and the service tables are empty again.

@@ -22,8 +22,6 @@ void StoreClamped(Kind* component, float Kind::*field, float value, float lower,
     Store(component, field, Physics2D_Clamp(value, lower, upper));
 }
 
-void ApplyFlags(BodyListComponentE2D*) {}
-
 // Box2D's own wake-up sets the awake flag and restarts the sleep time, also
 // for a body that is already awake; static bodies are left as they are.
 void WakeListedBodies(BodyListComponent2D* component) {
@@ -34,7 +32,10 @@ void WakeListedBodies(BodyListComponent2D* component) {
 
 }  // namespace
 
-void (*BodyListComponentE2D_ApplyFlagsEngine)(BodyListComponentE2D* component) = &ApplyFlags;
+ORRERY_HOOK_SLOT(BodyListFlags2DHooks, BodyListComponentE2D_ApplyFlagsEngine, BodyListFlags2D,
+                 ORRERY_HOOK_FIELD(BodyListFlags2DHooks, applyFlags))
+
+void BodyListComponentE2D_ApplyFlags(BodyListComponentE2D*) {}
 
 void BodyListComponent2D_SetBaseFlag(BodyListComponent2D* c, bool value) {
     Store(c, &BodyListComponent2D::baseFlag, Flag(value));
@@ -109,7 +110,7 @@ void StoreValueApply(BodyListComponentD2D* c, float BodyListComponentD2D::*field
 }
 void StoreFlagEngineApply(BodyListComponentE2D* c, uint8_t BodyListComponentE2D::*field, bool value) {
     Store(c, field, Flag(value));
-    BodyListComponentE2D_ApplyFlagsEngine(c);
+    BodyListComponentE2D_ApplyFlagsEngine->applyFlags(c);
 }
 }  // namespace
 

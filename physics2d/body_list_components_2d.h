@@ -24,6 +24,7 @@
 #include "objects/entities/component.h"
 
 class b2Body;
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -115,8 +116,16 @@ public:
 };
 ClassRecord* BodyListComponentE2D_Class();
 
-// The fifth kind's flags handed to the engine; replaceable so a test sees it run.
-extern void (*BodyListComponentE2D_ApplyFlagsEngine)(BodyListComponentE2D* component);
+// The fifth kind's flags handed to the engine. The module's install step
+// sets BodyListComponentE2D_ApplyFlags (the library's bodies take nothing
+// from them); a test swaps it to see it run.
+struct BodyListFlags2DHooks {
+    void (*applyFlags)(BodyListComponentE2D* component) = nullptr;
+};
+extern HookSlot<BodyListFlags2DHooks> BodyListComponentE2D_ApplyFlagsEngine;
+void BodyListFlags2D_InstallHooks(const BodyListFlags2DHooks& hooks);
+void BodyListFlags2D_UninstallHooks();
+void BodyListComponentE2D_ApplyFlags(BodyListComponentE2D* component);
 
 void BodyListComponent2D_SetBaseFlag(BodyListComponent2D* component, bool value);     // Apply
 void BodyListComponent2D_SetBaseValue(BodyListComponent2D* component, int32_t value);  // Apply

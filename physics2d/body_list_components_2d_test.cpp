@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include <box2d/box2d.h>
 
@@ -31,7 +32,7 @@ struct EngineApplySpy {
 class BodyListComponents2DTest : public JointTest {
 protected:
     void TearDown() override {
-        BodyListComponentE2D_ApplyFlagsEngine = saved;
+        applyFlags.reset();
         JointTest::TearDown();
     }
     b2Body* ListBody(BodyListComponent2D* list, b2BodyType type) {
@@ -43,7 +44,7 @@ protected:
         LabeledArray_PushBack(list->bodies, record);
         return body;
     }
-    void (*saved)(BodyListComponentE2D*) = BodyListComponentE2D_ApplyFlagsEngine;
+    std::optional<ScopedHooks<BodyListFlags2DHooks>> applyFlags;
 };
 
 TEST_F(BodyListComponents2DTest, FloatSettersClampToTheirBoundsAndLetNaNThrough) {
@@ -91,7 +92,7 @@ TEST_F(BodyListComponents2DTest, FloatSettersClampToTheirBoundsAndLetNaNThrough)
 
 TEST_F(BodyListComponents2DTest, ApplyAndEngineApplyStepsRunEveryTimeWithOrWithoutTracking) {
     ApplyCounting<BodyListComponentD2D> d(1);
-    BodyListComponentE2D_ApplyFlagsEngine = &EngineApplySpy::Apply;
+    applyFlags.emplace(BodyListComponentE2D_ApplyFlagsEngine, BodyListFlags2DHooks{&EngineApplySpy::Apply});
     EngineApplySpy::calls = 0;
     BodyListComponentE2D e(1);
 

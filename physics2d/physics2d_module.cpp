@@ -16,6 +16,7 @@
 #include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/ray_queries_2d.h"
+#include "physics2d/world_queries_2d.h"
 #include "physics2d/static_settings.h"
 #include "scripting/binding_2d_values.h"
 
@@ -78,6 +79,11 @@ bool Physics2D_Install() {
     JointBaseValues_InstallHooks({});      // the library's joints hold no base values
     ShapeDepth_InstallHooks({});
     LineQuery2D_InstallHooks({&SimSpace2D_WalkLineQuery});  // every collider lies at depth 0
+    SurfaceCombine2D_InstallHooks({&SurfaceMaterial2D_Combine});
+    BodyListFlags2D_InstallHooks({&BodyListComponentE2D_ApplyFlags});
+    PhysicsSettingsSource2D_InstallHooks({&PhysicsService2D_GlobalSettingsObject});
+    ShapeSurface2D_InstallHooks({&ShapeComponent2D_DefaultSurface});
+    CapsuleOverlap2D_InstallHooks({&WorldOverlap2D_PrepareKindFour});
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
     if (PhysicsWorldManager2D_Get()->settings == nullptr)
         PhysicsWorldManager2D_Get()->settings = PhysicsSettings2D_Create();
@@ -101,6 +107,11 @@ void Physics2D_Uninstall() {
     JointBaseValues_UninstallHooks();
     ShapeDepth_UninstallHooks();
     LineQuery2D_UninstallHooks();
+    SurfaceCombine2D_UninstallHooks();
+    BodyListFlags2D_UninstallHooks();
+    PhysicsSettingsSource2D_UninstallHooks();
+    ShapeSurface2D_UninstallHooks();
+    CapsuleOverlap2D_UninstallHooks();
     StaticSettings_Destroy();
     EngineClasses_Unregister(JointComponents2D_Classes());
     EngineClasses_Unregister(Physics2D_Classes());

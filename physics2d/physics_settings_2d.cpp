@@ -9,8 +9,6 @@
 namespace orrery {
 namespace {
 
-StaticSettingsObject* GlobalSettingsObject() { return g_staticSettingsObject; }
-
 // The object keeps its three integer words, its twelve floats and its run
 // of flags in that order; the record takes them field by field.
 void CopyFrom(const StaticSettingsObject& s, PhysicsSettingsRecord2D* out) {
@@ -27,7 +25,10 @@ void CopyFrom(const StaticSettingsObject& s, PhysicsSettingsRecord2D* out) {
 
 }  // namespace
 
-StaticSettingsObject* (*PhysicsService2D_GetSettingsObject)() = &GlobalSettingsObject;
+ORRERY_HOOK_SLOT(PhysicsSettingsSource2DHooks, PhysicsService2D_GetSettingsObject, PhysicsSettingsSource2D,
+                 ORRERY_HOOK_FIELD(PhysicsSettingsSource2DHooks, settingsObject))
+
+StaticSettingsObject* PhysicsService2D_GlobalSettingsObject() { return g_staticSettingsObject; }
 
 void PhysicsSettings2D_MakeDefaults(PhysicsSettingsRecord2D* out) {
     const StaticSettingsObject defaults(1);
@@ -37,7 +38,7 @@ void PhysicsSettings2D_MakeDefaults(PhysicsSettingsRecord2D* out) {
 }
 
 void PhysicsSettings2D_GetSettings(bool fromService, PhysicsSettingsRecord2D* out) {
-    const StaticSettingsObject* settings = PhysicsService2D_GetSettingsObject();
+    const StaticSettingsObject* settings = PhysicsService2D_GetSettingsObject->settingsObject();
     PhysicsSettingsRecord2D record{};
     if (fromService && settings != nullptr) {
         CopyFrom(*settings, &record);

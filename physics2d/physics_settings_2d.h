@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -29,9 +30,16 @@ static_assert(sizeof(PhysicsSettingsRecord2D) == 68);
 static_assert(offsetof(PhysicsSettingsRecord2D, moreWords) == 12);
 static_assert(offsetof(PhysicsSettingsRecord2D, bytes) == 60);
 
-// The settings object the service hands out (null when there is none).
-// Replaceable so a test can count the calls or take the object away.
-extern StaticSettingsObject* (*PhysicsService2D_GetSettingsObject)();
+// The settings object the service hands out (null when there is none). The
+// module's install step sets PhysicsService2D_GlobalSettingsObject; a test
+// swaps it to count the calls or take the object away.
+struct PhysicsSettingsSource2DHooks {
+    StaticSettingsObject* (*settingsObject)() = nullptr;
+};
+extern HookSlot<PhysicsSettingsSource2DHooks> PhysicsService2D_GetSettingsObject;
+void PhysicsSettingsSource2D_InstallHooks(const PhysicsSettingsSource2DHooks& hooks);
+void PhysicsSettingsSource2D_UninstallHooks();
+StaticSettingsObject* PhysicsService2D_GlobalSettingsObject();
 // The values of a settings object freshly made.
 void PhysicsSettings2D_MakeDefaults(PhysicsSettingsRecord2D* out);
 // Copies the record from the settings object when fromService is set and

@@ -1,6 +1,7 @@
 #include "physics2d/physics_settings_2d.h"
 
 #include <cstring>
+#include <optional>
 
 #include "physics2d/physics2d_test_support.h"
 #include "physics2d/static_settings.h"
@@ -21,8 +22,8 @@ class PhysicsSettings2DTest : public Physics2DTest {
 protected:
     void SetUp() override {
         Physics2DTest::SetUp();
-        saved = PhysicsService2D_GetSettingsObject;
-        PhysicsService2D_GetSettingsObject = &SettingsObjectSpy::Get;
+        settingsSource.emplace(PhysicsService2D_GetSettingsObject,
+                               PhysicsSettingsSource2DHooks{&SettingsObjectSpy::Get});
         SettingsObjectSpy::calls = 0;
         SettingsObjectSpy::answer = g_staticSettingsObject;
         // Away from every default, so a copy shows.
@@ -34,13 +35,13 @@ protected:
         PhysicsSettings2D_MakeDefaults(&defaults);
     }
     void TearDown() override {
-        PhysicsService2D_GetSettingsObject = saved;
+        settingsSource.reset();
         Physics2DTest::TearDown();
     }
     static bool Same(const PhysicsSettingsRecord2D& a, const PhysicsSettingsRecord2D& b) {
         return std::memcmp(&a, &b, offsetof(PhysicsSettingsRecord2D, padding)) == 0;
     }
-    StaticSettingsObject* (*saved)() = nullptr;
+    std::optional<ScopedHooks<PhysicsSettingsSource2DHooks>> settingsSource;
     PhysicsSettingsRecord2D defaults{};
 };
 

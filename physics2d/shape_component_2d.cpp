@@ -33,18 +33,13 @@ bool StoreNotifyIfChanged(ShapeComponent2D* component, T& field, T value) {
     return true;
 }
 
-void DefaultSurface(const ShapeComponent2D*, SurfaceValues2D* out) {
-    const SurfaceMaterial2D defaults(1);
-    *out = {defaults.valueA, defaults.valueB, defaults.modeA, defaults.modeB};
-}
-
 void ApplyMaterial(ShapeComponent2D* component) {
     SurfaceValues2D surface;
     const auto* material = dynamic_cast<const SurfaceMaterial2D*>(ResolveInstanceId(&component->materialId));
     if (material != nullptr) {
         surface = {material->valueA, material->valueB, material->modeA, material->modeB};
     } else {
-        ShapeComponent2D_DefaultSurfaceEngine(component, &surface);
+        ShapeComponent2D_DefaultSurfaceEngine->defaultSurface(component, &surface);
     }
     component->appliedSurface = surface;
     for (b2Fixture* fixture : component->shapes) {
@@ -67,7 +62,7 @@ SurfaceValues2D FirstShapeSurface(const ShapeComponent2D* component) {
 SurfaceValues2D EffectiveSurface(const ShapeComponent2D* component) {
     if (component->shapes.count != 0) return FirstShapeSurface(component);
     SurfaceValues2D surface;
-    ShapeComponent2D_DefaultSurfaceEngine(component, &surface);
+    ShapeComponent2D_DefaultSurfaceEngine->defaultSurface(component, &surface);
     return surface;
 }
 
@@ -76,8 +71,14 @@ SurfaceValues2D EffectiveSurface(const ShapeComponent2D* component) {
 void (*ShapeComponent2D_ApplyMaterialEngine)(ShapeComponent2D* component) = &ApplyMaterial;
 void (*ShapeComponent2D_ApplySettingsEngine)(ShapeComponent2D* component) = &ApplySettings;
 void (*ShapeComponent2D_SetMaskEEngine)(ShapeComponent2D* component, uint32_t mask) = &SetMaskE;
-void (*ShapeComponent2D_DefaultSurfaceEngine)(const ShapeComponent2D* component,
-                                              SurfaceValues2D* out) = &DefaultSurface;
+
+ORRERY_HOOK_SLOT(ShapeSurface2DHooks, ShapeComponent2D_DefaultSurfaceEngine, ShapeSurface2D,
+                 ORRERY_HOOK_FIELD(ShapeSurface2DHooks, defaultSurface))
+
+void ShapeComponent2D_DefaultSurface(const ShapeComponent2D*, SurfaceValues2D* out) {
+    const SurfaceMaterial2D defaults(1);
+    *out = {defaults.valueA, defaults.valueB, defaults.modeA, defaults.modeB};
+}
 
 void ShapeComponent2D_SetShapeFlag(ShapeComponent2D* component, bool value) {
     if (StoreNotifyIfChanged(component, component->shapeFlag, uint8_t{value})) component->RecreateShapes(false);

@@ -14,6 +14,7 @@
 
 class b2Body;
 class b2Fixture;
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -89,8 +90,15 @@ void ShapeComponent2D_SetMaskF(ShapeComponent2D* component, const uint32_t* mask
 extern void (*ShapeComponent2D_ApplyMaterialEngine)(ShapeComponent2D* component);
 extern void (*ShapeComponent2D_ApplySettingsEngine)(ShapeComponent2D* component);
 extern void (*ShapeComponent2D_SetMaskEEngine)(ShapeComponent2D* component, uint32_t mask);
-// The surface a collider without a material gets.
-extern void (*ShapeComponent2D_DefaultSurfaceEngine)(const ShapeComponent2D* component, SurfaceValues2D* out);
+// The surface a collider without a material gets: the module's install step
+// sets ShapeComponent2D_DefaultSurface (a fresh material's values).
+struct ShapeSurface2DHooks {
+    void (*defaultSurface)(const ShapeComponent2D* component, SurfaceValues2D* out) = nullptr;
+};
+extern HookSlot<ShapeSurface2DHooks> ShapeComponent2D_DefaultSurfaceEngine;
+void ShapeSurface2D_InstallHooks(const ShapeSurface2DHooks& hooks);
+void ShapeSurface2D_UninstallHooks();
+void ShapeComponent2D_DefaultSurface(const ShapeComponent2D* component, SurfaceValues2D* out);
 
 // Effective surface values: the first library shape's (modes outside 0..4
 // read as 0); without shapes the default record's, modes as they are.

@@ -36,15 +36,15 @@ TEST_F(ShapeComponent2DTest, EffectiveMaskJoinsTheBodyTheComponentAndTheLayerExc
 
 TEST_F(ShapeComponent2DTest, SurfaceValuesComeFromTheFirstShapeElseTheDefaultRecordModesMappedOnlyFromShapes) {
     ShapeComponent2D* bare = Bare(1);
-    static void (*const saved)(const ShapeComponent2D*, SurfaceValues2D*) = ShapeComponent2D_DefaultSurfaceEngine;
-    ShapeComponent2D_DefaultSurfaceEngine = [](const ShapeComponent2D*, SurfaceValues2D* out) {
-        *out = {0.25f, 0.5f, 7, 2};
-    };
-    EXPECT_EQ(ShapeComponent2D_GetValueA(bare), 0.25f);
-    EXPECT_EQ(ShapeComponent2D_GetValueB(bare), 0.5f);
-    EXPECT_EQ(ShapeComponent2D_GetModeA(bare), 7) << "the default record's modes are not mapped";
-    EXPECT_EQ(ShapeComponent2D_GetModeB(bare), 2);
-    ShapeComponent2D_DefaultSurfaceEngine = saved;
+    {
+        ScopedHooks<ShapeSurface2DHooks> surface(
+            ShapeComponent2D_DefaultSurfaceEngine,
+            {[](const ShapeComponent2D*, SurfaceValues2D* out) { *out = {0.25f, 0.5f, 7, 2}; }});
+        EXPECT_EQ(ShapeComponent2D_GetValueA(bare), 0.25f);
+        EXPECT_EQ(ShapeComponent2D_GetValueB(bare), 0.5f);
+        EXPECT_EQ(ShapeComponent2D_GetModeA(bare), 7) << "the default record's modes are not mapped";
+        EXPECT_EQ(ShapeComponent2D_GetModeB(bare), 2);
+    }
 
     ShapeComponent2D* box = Box(2, {0, 0}, {{1, 1}});
     SurfaceMaterial2D* material = SurfaceMaterial2D_CreateNamed("rubber");

@@ -9,9 +9,11 @@
 #include "physics2d/physics_units_2d.h"
 
 namespace orrery {
-namespace {
 
-float Combine(float a, float b, int32_t mode) {
+ORRERY_HOOK_SLOT(SurfaceCombine2DHooks, SurfaceMaterial2D_CombineEngine, SurfaceCombine2D,
+                 ORRERY_HOOK_FIELD(SurfaceCombine2DHooks, combine))
+
+float SurfaceMaterial2D_Combine(float a, float b, int32_t mode) {
     switch (static_cast<CombineMode2D>(mode)) {
         case CombineMode2D::GeometricMean:
             return std::sqrt(a * b);
@@ -27,6 +29,8 @@ float Combine(float a, float b, int32_t mode) {
     }
 }
 
+namespace {
+
 void StoreMode(SurfaceMaterial2D* material, int32_t& field, int32_t mode) {
     if (field == mode) return;
     field = mode;
@@ -34,8 +38,6 @@ void StoreMode(SurfaceMaterial2D* material, int32_t& field, int32_t mode) {
 }
 
 }  // namespace
-
-float (*SurfaceMaterial2D_CombineEngine)(float a, float b, int32_t mode) = &Combine;
 
 SurfaceMaterial2D* SurfaceMaterial2D_CreateNamed(const char* name) {
     auto* material = static_cast<SurfaceMaterial2D*>(ObjectFactory_CreateByClass<SurfaceMaterial2D>(1));
@@ -66,8 +68,8 @@ int32_t CombineMode2D_Map(int32_t mode) { return mode >= 0 && mode <= 4 ? mode :
 
 float SurfaceMaterial2D_CombineValues(float a, float b, int32_t modeA, int32_t modeB) {
     const int32_t mode = std::max(CombineMode2D_Map(modeA), CombineMode2D_Map(modeB));
-    return SurfaceMaterial2D_CombineEngine(SurfaceMaterial2D_ClampValue(a), SurfaceMaterial2D_ClampValue(b),
-                                           mode);
+    return SurfaceMaterial2D_CombineEngine->combine(SurfaceMaterial2D_ClampValue(a), SurfaceMaterial2D_ClampValue(b),
+                                                    mode);
 }
 
 ORRERY_ENGINE_CLASS(SurfaceMaterial2D, ::orrery::RootClassDescriptor_Get(), 3200, kClassPlain)

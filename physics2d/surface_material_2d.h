@@ -15,6 +15,7 @@
 #include <string>
 
 #include "objects/identity/engine_object.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -52,9 +53,16 @@ void SurfaceMaterial2D_SetModeB(SurfaceMaterial2D* material, int32_t mode);
 int32_t CombineMode2D_Map(int32_t mode);
 // The value [0, kMaterialValueMax] keeps; NaN passes unchanged.
 float SurfaceMaterial2D_ClampValue(float value);
-// Combines two clamped values under the chosen mode (0 to 4). Replaceable so
-// a test can see what it is handed.
-extern float (*SurfaceMaterial2D_CombineEngine)(float a, float b, int32_t mode);
+// Combines two clamped values under the chosen mode (0 to 4). The module's
+// install step sets SurfaceMaterial2D_Combine; a test swaps it to see what it
+// is handed.
+struct SurfaceCombine2DHooks {
+    float (*combine)(float a, float b, int32_t mode) = nullptr;
+};
+extern HookSlot<SurfaceCombine2DHooks> SurfaceMaterial2D_CombineEngine;
+void SurfaceCombine2D_InstallHooks(const SurfaceCombine2DHooks& hooks);
+void SurfaceCombine2D_UninstallHooks();
+float SurfaceMaterial2D_Combine(float a, float b, int32_t mode);
 // The higher-ranked of the two mapped modes, both values clamped, then the
 // combine operation.
 float SurfaceMaterial2D_CombineValues(float a, float b, int32_t modeA, int32_t modeB);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "objects/types/object_factory.h"
 #include "physics2d/joint_test_support.h"
@@ -27,14 +28,13 @@ class SurfaceMaterial2DTest : public JointTest {
 protected:
     void SetUp() override {
         JointTest::SetUp();
-        saved = SurfaceMaterial2D_CombineEngine;
-        SurfaceMaterial2D_CombineEngine = &CombineSpy::Combine;
+        combine.emplace(SurfaceMaterial2D_CombineEngine, SurfaceCombine2DHooks{&CombineSpy::Combine});
     }
     void TearDown() override {
-        SurfaceMaterial2D_CombineEngine = saved;
+        combine.reset();
         JointTest::TearDown();
     }
-    float (*saved)(float, float, int32_t) = nullptr;
+    std::optional<ScopedHooks<SurfaceCombine2DHooks>> combine;
 };
 
 TEST_F(SurfaceMaterial2DTest, CombineMapsModesTakesTheHigherAndClampsBothValues) {

@@ -240,9 +240,8 @@ ShapeComponent2D* WorldOverlap2D_KindFourFirstCollider(const uint32_t* handle, c
     return FirstOf(context);
 }
 
-void (*SimSpace2D_MakeCapsuleOverlapQuery)(WorldOverlap2DContext*, PhysicsWorld2D*, const b2Vec2*, const b2Vec2*,
-                                           int32_t, float, const PhysicsQueryFilter*,
-                                           LabeledArray<ShapeComponent2D*>*) = &WorldOverlap2D_PrepareKindFour;
+ORRERY_HOOK_SLOT(CapsuleOverlap2DHooks, SimSpace2D_MakeCapsuleOverlapQuery, CapsuleOverlap2D,
+                 ORRERY_HOOK_FIELD(CapsuleOverlap2DHooks, make))
 int32_t (*SimSpace2D_RunOverlapQuery)(WorldOverlap2DContext* context) = &WorldOverlap2D_Run;
 
 int32_t WorldOverlap2D_PointAll(uint32_t handle, const b2Vec2* point, const PhysicsQueryFilter* filter,
@@ -267,7 +266,7 @@ int32_t WorldOverlap2D_CapsuleAll(uint32_t handle, const b2Vec2* point, const b2
     PhysicsWorld2D* world = PreparedWorld(&handle);
     if (world == nullptr) return 0;
     WorldOverlap2DContext context{};
-    SimSpace2D_MakeCapsuleOverlapQuery(&context, world, point, size, capsuleDirection,
+    SimSpace2D_MakeCapsuleOverlapQuery->make(&context, world, point, size, capsuleDirection,
                                        angleDegrees * kQueryDegToRad, filter, results);
     return std::max(SimSpace2D_RunOverlapQuery(&context), 0);
 }

@@ -12,6 +12,7 @@
 #include "core/containers/labeled_array.h"
 #include "physics2d/physics_query_filter.h"
 #include "physics2d/world_query_service_2d.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -110,14 +111,18 @@ int32_t WorldOverlap2D_CapsuleAll(uint32_t handle, const b2Vec2* point, const b2
 // The skin radius of the box an overlap query tests with.
 inline constexpr float kPolygonSkin2D = b2_polygonRadius;
 // The overlap query's steps by the names the script side uses: the capsule
-// record is made, then run (both replaceable, so a test sees what they are
-// handed); the circle form takes a possibly missing space and neither
-// syncs nor tests for an empty space.
-extern void (*SimSpace2D_MakeCapsuleOverlapQuery)(WorldOverlap2DContext* context, PhysicsWorld2D* space,
-                                                  const b2Vec2* centre, const b2Vec2* size,
-                                                  int32_t capsuleDirection, float angleRadians,
-                                                  const PhysicsQueryFilter* filter,
-                                                  LabeledArray<ShapeComponent2D*>* results);
+// record is made (the module's install step sets
+// WorldOverlap2D_PrepareKindFour), then run (both replaceable, so a test sees
+// what they are handed); the circle form takes a possibly missing space and
+// neither syncs nor tests for an empty space.
+struct CapsuleOverlap2DHooks {
+    void (*make)(WorldOverlap2DContext* context, PhysicsWorld2D* space, const b2Vec2* centre, const b2Vec2* size,
+                 int32_t capsuleDirection, float angleRadians, const PhysicsQueryFilter* filter,
+                 LabeledArray<ShapeComponent2D*>* results) = nullptr;
+};
+extern HookSlot<CapsuleOverlap2DHooks> SimSpace2D_MakeCapsuleOverlapQuery;
+void CapsuleOverlap2D_InstallHooks(const CapsuleOverlap2DHooks& hooks);
+void CapsuleOverlap2D_UninstallHooks();
 extern int32_t (*SimSpace2D_RunOverlapQuery)(WorldOverlap2DContext* context);
 inline int32_t SimSpace2D_CircleOverlapAll(PhysicsWorld2D* space, const b2Vec2* centre, float radius,
                                            const PhysicsQueryFilter* filter,

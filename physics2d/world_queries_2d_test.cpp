@@ -1,6 +1,7 @@
 #include "physics2d/world_queries_2d.h"
 
 #include <cstring>
+#include <optional>
 
 #include "physics2d/physics2d_test_support.h"
 
@@ -189,8 +190,8 @@ TEST_F(WorldQueries2DTest, CapsuleOverlapHandsOnRadiansAndTheCallersFilterAndCir
     manager = &service;
     ShapeComponent2D* first = Box(2, {0, 0}, {{0.5f, 0.5f}});
     ShapeComponent2D* second = Box(1, {0.8f, 0}, {{0.5f, 0.5f}});
-    auto* make = SimSpace2D_MakeCapsuleOverlapQuery;
-    SimSpace2D_MakeCapsuleOverlapQuery = &CapsuleSpy::Make;
+    std::optional<ScopedHooks<CapsuleOverlap2DHooks>> make;
+    make.emplace(SimSpace2D_MakeCapsuleOverlapQuery, CapsuleOverlap2DHooks{&CapsuleSpy::Make});
 
     PhysicsQueryFilter filter = AllLayers();
     filter.rangeMin = 5;  // reversed: a sanitised copy would put them in order
@@ -212,7 +213,7 @@ TEST_F(WorldQueries2DTest, CapsuleOverlapHandsOnRadiansAndTheCallersFilterAndCir
     EXPECT_EQ(SimSpace2D_CircleOverlapAll(nullptr, &centre, 0.25f, &filter, &results), 0);
     EXPECT_EQ(service.syncs, 1) << "the circle form makes no sync call";
 
-    SimSpace2D_MakeCapsuleOverlapQuery = make;
+    make.reset();
     LabeledArray_Free(results);
     PhysicsWorldManager2D_Set(saved);
     colliders.clear();
