@@ -27,6 +27,7 @@
 #include "physics2d/body_shape_queries_2d.h"
 #include "physics2d/contact_queries_2d.h"
 #include "physics2d/path_shapes_2d.h"
+#include "physics2d/physics2d_test_support.h"
 #include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_kinds_2d.h"
@@ -104,16 +105,7 @@ protected:
     }
     ContactPair2D* Pair(ShapeComponent2D* a, ShapeComponent2D* b, std::vector<b2Vec2> normals,
                         BodyComponent2D* bodyA, BodyComponent2D* bodyB) {
-        ContactPair2D* pair = PhysicsContacts2D_Add(&world->contacts, a, b, kContactTouching);
-        pair->bodyA = bodyA;
-        pair->bodyB = bodyB;
-        for (const b2Vec2& n : normals) {
-            NativeContactSample2D sample = NativeContactSample2D_Make(n.x, n.y, 0, 0);
-            sample.shapeA = a;
-            sample.shapeB = b;
-            ContactRecord2D_PushSample(pair, sample);
-        }
-        return pair;
+        return AddTouchingPair(world, a, b, normals, bodyA, bodyB);
     }
     ScriptObject* NewObjectArray(uint32_t length) {
         return ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),

@@ -55,10 +55,9 @@ void CreateRegistries() {
 }
 
 // Objects still alive at shutdown go with the tables that know them:
-// components first (detached and out of their owners' lists, so none
-// reaches for an owner that went before it and no entity keeps a freed
-// component), then everything else. Each is looked up again by id, as a destructor
-// may have taken another with it.
+// components first (destroying one takes it out of its owner's list, so no
+// entity keeps a freed component), then everything else. Each is looked up
+// again by id, as a destructor may have taken another with it.
 void DestroyLiveObjects() {
     InstanceIdMap* map = InstanceIdMap_Get();
     if (map == nullptr) return;
@@ -70,9 +69,7 @@ void DestroyLiveObjects() {
             auto found = InstanceIdMap_Find(map, &id);
             if (found == map->End() || found->value == nullptr) continue;
             EngineObject* object = found->value;
-            auto* component = dynamic_cast<Component*>(object);
-            if (pass == 0 && component == nullptr) continue;
-            if (component != nullptr) Component_DetachFromOwner(component);
+            if (pass == 0 && dynamic_cast<Component*>(object) == nullptr) continue;
             Object_Destroy(object);
         }
     }

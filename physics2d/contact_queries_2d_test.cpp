@@ -28,16 +28,7 @@ protected:
     // A reported, touching pair of a and b with one sample per normal (as seen from a).
     ContactPair2D* Pair(ShapeComponent2D* a, ShapeComponent2D* b, std::vector<b2Vec2> normals,
                         BodyComponent2D* bodyA = nullptr, BodyComponent2D* bodyB = nullptr) {
-        ContactPair2D* pair = PhysicsContacts2D_Add(&world->contacts, a, b, kContactTouching);
-        pair->bodyA = bodyA;
-        pair->bodyB = bodyB;
-        for (const b2Vec2& n : normals) {
-            NativeContactSample2D sample = NativeContactSample2D_Make(n.x, n.y, 0, 0);
-            sample.shapeA = a;
-            sample.shapeB = b;
-            ContactRecord2D_PushSample(pair, sample);
-        }
-        return pair;
+        return AddTouchingPair(world, a, b, normals, bodyA, bodyB);
     }
 
     QueryFilter2D all{};  // accepts everything, triggers included

@@ -15,6 +15,22 @@
 
 namespace orrery {
 
+// A reported, touching pair of a and b with one sample per normal (as seen from a).
+inline ContactPair2D* AddTouchingPair(PhysicsWorld2D* world, ShapeComponent2D* a, ShapeComponent2D* b,
+                                      const std::vector<b2Vec2>& normals, BodyComponent2D* bodyA = nullptr,
+                                      BodyComponent2D* bodyB = nullptr) {
+    ContactPair2D* pair = PhysicsContacts2D_Add(&world->contacts, a, b, kContactTouching);
+    pair->bodyA = bodyA;
+    pair->bodyB = bodyB;
+    for (const b2Vec2& n : normals) {
+        NativeContactSample2D sample = NativeContactSample2D_Make(n.x, n.y, 0, 0);
+        sample.shapeA = a;
+        sample.shapeB = b;
+        ContactRecord2D_PushSample(pair, sample);
+    }
+    return pair;
+}
+
 // Counts how often the queries ask for the simulation to be brought up to date.
 class CountingService : public PhysicsWorldManager2D {
 public:

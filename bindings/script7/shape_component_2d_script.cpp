@@ -21,12 +21,8 @@ bool ShapeComponent2D_GetPlainFlag(ShapeComponent2D* c) { return c->plainFlag !=
 void ShapeComponent2D_SetPlainFlag(ShapeComponent2D* c, uint8_t value) {
     orrery::ShapeComponent2D_SetPlainFlag(c, Script_BoolArgument(value));
 }
-void ShapeComponent2D_SetGuardedMode(ShapeComponent2D* c, int32_t value) {
-    orrery::ShapeComponent2D_SetGuardedMode(c, value);
-}
-void ShapeComponent2D_SetModeParameter(ShapeComponent2D* c, int32_t value) {
-    orrery::ShapeComponent2D_SetModeParameter(c, value);
-}
+inline constexpr auto& ShapeComponent2D_SetGuardedMode = orrery::ShapeComponent2D_SetGuardedMode;
+inline constexpr auto& ShapeComponent2D_SetModeParameter = orrery::ShapeComponent2D_SetModeParameter;
 ScriptObject* ShapeComponent2D_GetAttachedObject(ShapeComponent2D* c) {
     return ObjectResult(c->attachedObject);
 }
@@ -55,33 +51,21 @@ bool ShapeComponent2D_GetSupportsGuardedMode(ShapeComponent2D* c) {
 void ShapeComponent2D_SetMaterial(ShapeComponent2D* c, EngineObject* material) {
     orrery::ShapeComponent2D_SetMaterial(c, material);
 }
-void ShapeComponent2D_SetIntSetting(ShapeComponent2D* c, int32_t value) {
-    orrery::ShapeComponent2D_SetIntSetting(c, value);
-}
+inline constexpr auto& ShapeComponent2D_SetIntSetting = orrery::ShapeComponent2D_SetIntSetting;
 inline constexpr auto& ShapeComponent2D_GetExcludeMask = RecordGetter<&ShapeComponent2D::excludeMask>;
-void ShapeComponent2D_SetExcludeMask(ShapeComponent2D* c, const uint32_t* mask) {
-    orrery::ShapeComponent2D_SetExcludeMask(c, mask);
-}
+inline constexpr auto& ShapeComponent2D_SetExcludeMask = orrery::ShapeComponent2D_SetExcludeMask;
 inline constexpr auto& ShapeComponent2D_GetIncludeMask = RecordGetter<&ShapeComponent2D::includeMask>;
-void ShapeComponent2D_SetIncludeMask(ShapeComponent2D* c, const uint32_t* mask) {
-    orrery::ShapeComponent2D_SetIncludeMask(c, mask);
-}
+inline constexpr auto& ShapeComponent2D_SetIncludeMask = orrery::ShapeComponent2D_SetIncludeMask;
 inline constexpr auto& ShapeComponent2D_GetMaskC = RecordGetter<&ShapeComponent2D::maskC>;
-void ShapeComponent2D_SetMaskC(ShapeComponent2D* c, const uint32_t* mask) {
-    orrery::ShapeComponent2D_SetMaskC(c, mask);
-}
+inline constexpr auto& ShapeComponent2D_SetMaskC = orrery::ShapeComponent2D_SetMaskC;
 inline constexpr auto& ShapeComponent2D_GetMaskD = RecordGetter<&ShapeComponent2D::maskD>;
-void ShapeComponent2D_SetMaskD(ShapeComponent2D* c, const uint32_t* mask) {
-    orrery::ShapeComponent2D_SetMaskD(c, mask);
-}
+inline constexpr auto& ShapeComponent2D_SetMaskD = orrery::ShapeComponent2D_SetMaskD;
 inline constexpr auto& ShapeComponent2D_GetMaskE = RecordGetter<&ShapeComponent2D::maskE>;
 void ShapeComponent2D_SetMaskE(ShapeComponent2D* c, const uint32_t* mask) {
     ShapeComponent2D_SetMaskEEngine(c, *mask);
 }
 inline constexpr auto& ShapeComponent2D_GetMaskF = RecordGetter<&ShapeComponent2D::maskF>;
-void ShapeComponent2D_SetMaskF(ShapeComponent2D* c, const uint32_t* mask) {
-    orrery::ShapeComponent2D_SetMaskF(c, mask);
-}
+inline constexpr auto& ShapeComponent2D_SetMaskF = orrery::ShapeComponent2D_SetMaskF;
 float ShapeComponent2D_GetValueA(ShapeComponent2D* c) { return orrery::ShapeComponent2D_GetValueA(c); }
 float ShapeComponent2D_GetValueB(ShapeComponent2D* c) { return orrery::ShapeComponent2D_GetValueB(c); }
 int32_t ShapeComponent2D_GetModeA(ShapeComponent2D* c) { return orrery::ShapeComponent2D_GetModeA(c); }
@@ -91,9 +75,7 @@ void ShapeComponent2D_GetEffectiveMask(ShapeComponent2D* c, uint32_t* out) {
 }
 
 // Queries. A call without its filter record finds nothing.
-bool ShapeComponent2D_Touches(ShapeComponent2D* c, ShapeComponent2D* other) {
-    return orrery::ShapeComponent2D_Touches(c, other);
-}
+inline constexpr auto& ShapeComponent2D_Touches = orrery::ShapeComponent2D_Touches;
 bool ShapeComponent2D_TouchesFiltered(ShapeComponent2D* c, ShapeComponent2D* other,
                                       const QueryFilter2D* filter) {
     return filter != nullptr && orrery::ShapeComponent2D_TouchesFiltered(c, other, filter);
