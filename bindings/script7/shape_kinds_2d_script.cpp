@@ -350,29 +350,31 @@ int32_t ShapeListShapeComponent2D_GroupOperation(ShapeListShapeComponent2D* c, S
         return ShapeList_GroupEngine(c, shapes, points, a, b);
     });
 }
-void ShapeListShapeComponent2D_SetFromGroup(ShapeListShapeComponent2D* c, ShapeGroup2D* group) {
+// The group's records and points handed to store (which validates them),
+// the group written back before its fault is raised.
+template <class Store>
+void StoreFromGroup(ShapeGroup2D* group, Store&& store) {
     if (group == nullptr) return;
     HeldShapeGroup2D held;
     ShapeGroup2D_Hold(group, &held);
-    const ManagedListElements<ShapeRecord2D> shapes = ShapeGroup2D_Shapes(held);
-    const ManagedListElements<b2Vec2> points = ShapeGroup2D_Points(held);
     ShapeListError2D fault{};
-    orrery::ShapeListShapeComponent2D_SetShapes(c, shapes.data, shapes.count, points.data, points.count, &fault);
+    store(ShapeGroup2D_Shapes(held), ShapeGroup2D_Points(held), &fault);
     ShapeGroup2D_WriteBack(&held);
     RaiseShapeListError(fault);
 }
+using GroupShapes = ManagedListElements<ShapeRecord2D>;
+using GroupPoints = ManagedListElements<b2Vec2>;
+void ShapeListShapeComponent2D_SetFromGroup(ShapeListShapeComponent2D* c, ShapeGroup2D* group) {
+    StoreFromGroup(group, [&](GroupShapes shapes, GroupPoints points, ShapeListError2D* fault) {
+        orrery::ShapeListShapeComponent2D_SetShapes(c, shapes.data, shapes.count, points.data, points.count, fault);
+    });
+}
 void ShapeListShapeComponent2D_SetShapeFromGroup(ShapeListShapeComponent2D* c, ShapeGroup2D* group, int32_t index,
                                                  int32_t count) {
-    if (group == nullptr) return;
-    HeldShapeGroup2D held;
-    ShapeGroup2D_Hold(group, &held);
-    const ManagedListElements<ShapeRecord2D> shapes = ShapeGroup2D_Shapes(held);
-    const ManagedListElements<b2Vec2> points = ShapeGroup2D_Points(held);
-    ShapeListError2D fault{};
-    orrery::ShapeListShapeComponent2D_SetShape(c, shapes.data, shapes.count, points.data, points.count, index,
-                                               count, &fault);
-    ShapeGroup2D_WriteBack(&held);
-    RaiseShapeListError(fault);
+    StoreFromGroup(group, [&](GroupShapes shapes, GroupPoints points, ShapeListError2D* fault) {
+        orrery::ShapeListShapeComponent2D_SetShape(c, shapes.data, shapes.count, points.data, points.count, index,
+                                                   count, fault);
+    });
 }
 
 }  // namespace entry

@@ -91,14 +91,7 @@ ManagedListElements<T> ElementsOf(ScriptObject* list) {
 constexpr char kGroupClassImage[] = "Orrery";
 constexpr char kGroupClassNamespace[] = "Orrery";
 ScriptClass* GroupElementClass(const char* name) {
-    ScriptClass* klass = nullptr;
-    ManagedClass_FindByName(&klass, kGroupClassImage, kGroupClassNamespace, name);
-    if (klass == nullptr) {
-        ScriptError error{};
-        Script_MakeArgumentError(&error, "Managed class %s.%s is not loaded", kGroupClassNamespace, name);
-        FatalError(&error);
-    }
-    return klass;
+    return ManagedClass_Require(kGroupClassImage, kGroupClassNamespace, name);
 }
 
 template <class T>
