@@ -30,6 +30,7 @@
 #include "physics2d/physics2d_test_support.h"
 #include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_world_2d.h"
+#include "physics2d/shape_component_queries_2d.h"
 #include "physics2d/shape_kinds_2d.h"
 #include "physics2d/surface_material_2d.h"
 #include "scripting/managed_arrays.h"
@@ -391,6 +392,72 @@ TEST_F(Physics2DQueryCallsTest, AnInvalidShapeListRaisesTheValidatorsErrorIntoTh
     circle.radius = 0.5f;
     Call<void>("ShapeListShapeComponent2D_SetShapes", list, &circle, 1, points, 2);
     EXPECT_EQ(Call<int32_t>("ShapeListShapeComponent2D_GetShapeCount", list), 1);
+}
+
+// The shape-group entry points through a script's group of two lists and a
+// 64-byte record: a box's library shape read out (its four points, the
+// component's record), the group stored into a shape list whole and as a
+// replacement of one record, and a group whose record names points it does
+// not hold refused with the validator's error, nothing stored.
+TEST_F(Physics2DQueryCallsTest, ShapeGroupsCarryShapesBetweenComponentsAndScripts) {
+    runtime->DefineValueType("Orrery", "Orrery", "ShapeRecord2D", sizeof(ShapeRecord2D), 4);
+    runtime->DefineValueType("Orrery", "Orrery", "Vector2", sizeof(b2Vec2), 4);
+    const auto listSize = [](ScriptObject* list) {
+        return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListSizeOffset);
+    };
+    const auto items = [](ScriptObject* list) {
+        return ScriptArray_Data(*reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(list) +
+                                                                   kManagedListItemsOffset));
+    };
+    ShapeGroup2D group{};
+    ScriptSlot_Store(&group.shapeList, runtime->NewObject(runtime->listClass()));
+    ScriptSlot_Store(&group.pointList, runtime->NewObject(runtime->listClass()));
+    ScriptObject* const shapeList = group.shapeList;
+
+    ShapeComponent2D* box = Box({3.0f, 0.0f});
+    EXPECT_EQ(Call<int32_t>("ShapeComponent2D_GetShapes", box, &group, 0, 0), 1);
+    EXPECT_EQ(group.shapeList, shapeList) << "the group's references are written back";
+    ASSERT_EQ(listSize(group.shapeList), 1);
+    ASSERT_EQ(listSize(group.pointList), 4);
+    ShapeRecord2D read{};
+    std::memcpy(&read, items(group.shapeList), sizeof read);
+    EXPECT_EQ(read.kind, 3);
+    EXPECT_EQ(read.pointCount, 4);
+    EXPECT_EQ(group.record.shapeCount, 1);
+    EXPECT_NEAR(group.record.lowerX, 2.5f, 0.02f);  // the library pads polygons by its skin
+
+    auto* target = Shape<ShapeListShapeComponent2D>(9);
+    Call<void>("ShapeListShapeComponent2D_SetFromGroup", target, &group);
+    ASSERT_EQ(target->shapeRecords.count, 1u);
+    EXPECT_EQ(target->shapeRecords.data[0].pointCount, 4);
+    EXPECT_EQ(target->points.count, 4u);
+
+    // One circle replaces the stored polygon.
+    ShapeRecord2D circle{};
+    circle.radius = 0.25f;
+    std::memcpy(items(group.shapeList), &circle, sizeof circle);
+    Call<void>("ShapeListShapeComponent2D_SetShapeFromGroup", target, &group, 0, 1);
+    ASSERT_EQ(target->shapeRecords.count, 1u);
+    EXPECT_EQ(target->shapeRecords.data[0].kind, 0);
+    EXPECT_FLOAT_EQ(target->shapeRecords.data[0].radius, 0.25f);
+
+    // Points the group does not hold.
+    ShapeRecord2D bad{};
+    bad.kind = 3;
+    bad.firstPoint = 2;
+    bad.pointCount = 5;
+    std::memcpy(items(group.shapeList), &bad, sizeof bad);
+    EXPECT_EQ(RaisedClass<void>("ShapeListShapeComponent2D_SetFromGroup", target, &group),
+              "System.ArgumentException");
+    EXPECT_EQ(RaisedClass<void>("ShapeListShapeComponent2D_SetShapeFromGroup", target, &group, 0, 1),
+              "System.ArgumentException");
+    EXPECT_EQ(target->shapeRecords.data[0].kind, 0) << "a refused group stores nothing";
+    EXPECT_EQ(group.shapeList, shapeList);
+
+    // Without a group nothing runs.
+    EXPECT_EQ(Call<int32_t>("ShapeComponent2D_GetShapes", box, static_cast<ShapeGroup2D*>(nullptr), 0, 0), 0);
+    Call<void>("ShapeListShapeComponent2D_SetFromGroup", target, static_cast<ShapeGroup2D*>(nullptr));
+    EXPECT_EQ(target->shapeRecords.count, 1u);
 }
 
 // Random counts, indices and non-finite points through the shape-list and

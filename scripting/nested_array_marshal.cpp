@@ -78,14 +78,7 @@ void KeyedArray16_Write(char* element, const KeyedArray16& source) {
 }  // namespace
 
 ScriptClass* NestedArray_FindClass(const char* name) {
-    ScriptClass* klass = nullptr;
-    ManagedClass_FindByName(&klass, kNestedArrayClassImage, kNestedArrayClassNamespace, name);
-    if (klass == nullptr) {
-        ScriptError error{};
-        Script_MakeArgumentError(&error, "Managed class %s.%s is not loaded", kNestedArrayClassNamespace, name);
-        FatalError(&error);
-    }
-    return klass;
+    return ManagedClass_Require(kNestedArrayClassImage, kNestedArrayClassNamespace, name);
 }
 
 ScriptClass* ManagedArray_Element8Class() { return NestedArray_FindClass(kIntPairClassName); }

@@ -88,6 +88,17 @@ ScriptClass** Script_FindClass(ScriptClass** slot, const char* image, const char
     return slot;
 }
 
+ScriptClass* ManagedClass_Require(const char* image, const char* nameSpace, const char* name) {
+    ScriptClass* klass = nullptr;
+    Script_FindClass(&klass, image, nameSpace, name);
+    if (klass == nullptr) {
+        ScriptError error{};
+        Script_MakeArgumentError(&error, "Managed class %s.%s is not loaded", nameSpace, name);
+        FatalError(&error);
+    }
+    return klass;
+}
+
 ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument) {
     const char* name = argument != nullptr ? argument->name : nullptr;
     if (!ThreadMayCreateManagedObjects())

@@ -31,6 +31,10 @@ inline ScriptClass** ManagedClass_FindByName(ScriptClass** slot, const char* ima
                                              const char* name) {
     return Script_FindClass(slot, image, nameSpace, name);
 }
+// The named managed class; raises "Managed class <namespace>.<name> is not
+// loaded" (an argument error) when the runtime does not know it, so no
+// caller makes objects of a null class.
+ScriptClass* ManagedClass_Require(const char* image, const char* nameSpace, const char* name);
 
 ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument);
 ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...)

@@ -33,6 +33,16 @@ ScriptObject* ShapeComponent2D_GetBodyObject(ShapeComponent2D* c) {
 void ShapeComponent2D_GetRecord64(ShapeComponent2D* c, ShapeRecord64_2D* out) {
     ShapeComponent2D_ReadRecord64Engine(c, out);
 }
+// The library shapes from index first on (at most most, 0: all) into the
+// group's lists, and the component's 64-byte record into the group.
+int32_t ShapeComponent2D_GetShapes(ShapeComponent2D* c, ShapeGroup2D* group, int32_t first, int32_t most) {
+    return ShapeGroup2D_Exchange(group, most, [&](HeldShapeGroup2D& held, LabeledArray<ShapeRecord2D>* shapes,
+                                                  LabeledArray<b2Vec2>* points) {
+        const int32_t count = ShapeComponent2D_ReadShapesEngine(c, shapes, points, first, most);
+        ShapeComponent2D_ReadRecord64Engine(c, &held.record);
+        return count;
+    });
+}
 int32_t ShapeComponent2D_GetShapeCount(ShapeComponent2D* c) { return ShapeComponent2D_ShapeCount(c); }
 ScriptObject* ShapeComponent2D_GetLookupObject(ShapeComponent2D* c, uint8_t flag1, uint8_t flag2,
                                                uint8_t flag3) {
@@ -166,6 +176,7 @@ const BindingEntry kBindings[] = {
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetOffset),
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetBodyObject),
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetRecord64),
+    ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetShapes),
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetShapeCount),
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetLookupObject),
     ORRERY_LOCAL_ENTRY_POINT(ShapeComponent2D_GetCountField),

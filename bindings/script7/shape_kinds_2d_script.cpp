@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bindings/script7/shape_results_2d_script.h"
 #include "physics2d/path_shapes_2d.h"
 #include "physics2d/shape_kinds_2d.h"
 #include "scripting/entry_point_shapes.h"
@@ -339,6 +340,42 @@ void ShapeListShapeComponent2D_SetShape(ShapeListShapeComponent2D* c, const Shap
                                                &fault);
     RaiseShapeListError(fault);
 }
+// The group forms: the group is held for the call and written back. Records
+// taken from a group are validated as the buffer forms validate theirs, so a
+// record naming points the group does not hold is refused, not stored.
+int32_t ShapeListShapeComponent2D_GroupOperation(ShapeListShapeComponent2D* c, ShapeGroup2D* group, int32_t a,
+                                                 int32_t b) {
+    return ShapeGroup2D_Exchange(group, 0, [&](HeldShapeGroup2D&, LabeledArray<ShapeRecord2D>* shapes,
+                                               LabeledArray<b2Vec2>* points) {
+        return ShapeList_GroupEngine(c, shapes, points, a, b);
+    });
+}
+// The group's records and points handed to store (which validates them),
+// the group written back before its fault is raised.
+template <class Store>
+void StoreFromGroup(ShapeGroup2D* group, Store&& store) {
+    if (group == nullptr) return;
+    HeldShapeGroup2D held;
+    ShapeGroup2D_Hold(group, &held);
+    ShapeListError2D fault{};
+    store(ShapeGroup2D_Shapes(held), ShapeGroup2D_Points(held), &fault);
+    ShapeGroup2D_WriteBack(&held);
+    RaiseShapeListError(fault);
+}
+using GroupShapes = ManagedListElements<ShapeRecord2D>;
+using GroupPoints = ManagedListElements<b2Vec2>;
+void ShapeListShapeComponent2D_SetFromGroup(ShapeListShapeComponent2D* c, ShapeGroup2D* group) {
+    StoreFromGroup(group, [&](GroupShapes shapes, GroupPoints points, ShapeListError2D* fault) {
+        orrery::ShapeListShapeComponent2D_SetShapes(c, shapes.data, shapes.count, points.data, points.count, fault);
+    });
+}
+void ShapeListShapeComponent2D_SetShapeFromGroup(ShapeListShapeComponent2D* c, ShapeGroup2D* group, int32_t index,
+                                                 int32_t count) {
+    StoreFromGroup(group, [&](GroupShapes shapes, GroupPoints points, ShapeListError2D* fault) {
+        orrery::ShapeListShapeComponent2D_SetShape(c, shapes.data, shapes.count, points.data, points.count, index,
+                                                   count, fault);
+    });
+}
 
 }  // namespace entry
 
@@ -401,6 +438,9 @@ const BindingEntry kBindings[] = {
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_CopyOut),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShapes),
     ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShape),
+    ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_GroupOperation),
+    ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetFromGroup),
+    ORRERY_LOCAL_ENTRY_POINT(ShapeListShapeComponent2D_SetShapeFromGroup),
 };
 
 }  // namespace
