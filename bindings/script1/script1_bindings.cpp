@@ -12,6 +12,7 @@
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
+#include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/material_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/script_object_json.h"
@@ -216,6 +217,7 @@ void BindingsScript1_RegisterBindings() {
     Environment_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
     LayerTable_RegisterBindings();
+    RendererState_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -303,6 +303,12 @@ void ConstructLayerName(ShortString* out, const OrderLayer* layer, int32_t id) {
 
 }  // namespace
 
+int32_t TagLayerRegistry_FindOrderLayerPosition(const TagLayerRegistry* r, int32_t id) {
+    int32_t position = -1;
+    FirstWithId(r, id, &position);
+    return position;
+}
+
 void TagLayerRegistry_GetLayerName(const TagLayerRegistry* r, ShortString* out, int32_t id) {
     ConstructLayerName(out, id == 0 ? nullptr : FirstWithId(r, id, nullptr), id);
 }

@@ -85,6 +85,8 @@ int32_t TagLayerRegistry_OrderValueFromId(const TagLayerRegistry* registry, int3
 int32_t TagLayerRegistry_OrderValueFromName(const TagLayerRegistry* registry, const ShortString& name);
 int32_t TagLayerRegistry_OrderLayerIdFromValue(const TagLayerRegistry* registry, int32_t value);
 bool TagLayerRegistry_IsValidOrderLayerId(const TagLayerRegistry* registry, int32_t id);
+// The table position of the first order layer with the id; -1 when none.
+int32_t TagLayerRegistry_FindOrderLayerPosition(const TagLayerRegistry* registry, int32_t id);
 // Constructs *out with the order layer's name: the default name for id 0, the
 // unknown-layer text for an id no entry has (both label 75), else a copy of
 // the entry's name under the entry's label.
