@@ -23,6 +23,9 @@
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/shader_resource_bindings.h"
 #include "bindings/script1/script1_bindings.h"
+#include "bindings/script1/layer_table_bindings.h"
+#include "bindings/script1/renderer_state_bindings.h"
+#include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
@@ -131,6 +134,9 @@ std::vector<BindingTable> RegisteredTables() {
             PropertyBlock_Bindings(),
             Environment_Bindings(),
             ProbeQueryScript_Bindings(),
+            LayerTable_Bindings(),
+            RendererState_Bindings(),
+            SpriteAccess_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

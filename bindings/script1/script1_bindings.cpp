@@ -21,6 +21,7 @@
 #include "bindings/script1/shader_resource_bindings.h"
 #include "bindings/script1/shared_settings392.h"
 #include "bindings/script1/sphere_group_script.h"
+#include "bindings/script1/sprite_bindings.h"
 
 namespace orrery {
 namespace {
@@ -218,6 +219,7 @@ void BindingsScript1_RegisterBindings() {
     ProbeQueryScript_RegisterBindings();
     LayerTable_RegisterBindings();
     RendererState_RegisterBindings();
+    SpriteAccess_RegisterBindings();
 }
 
 }  // namespace orrery
