@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "library/change_count_test_support.h"
 #include "library/layer_table_test_support.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/entities/renderer_record_table.h"
-#include "objects/identity/change_notification.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/utf16_text.h"
-#include "services/hooks/change_tracking.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -38,38 +37,29 @@ public:
     std::vector<int32_t> sortingCalls;
 };
 
-// What the change notification saw: how often, and the record's flag byte
-// and state word at that moment.
+// The record's flag byte and state word when the change notification ran.
 struct Seen {
-    int notifications = 0;
     uint8_t recordFlags = 0;
     uint32_t recordState = 0;
 };
 Seen g_seen;
 const RendererComponent* g_watched = nullptr;
-uint32_t g_trackingFlags = 0;
+
+void RecordAtNotification(void*) {
+    if (const RendererRecord* record = RendererRecordTable_Get(g_watched->recordIndex)) {
+        g_seen.recordFlags = record->flags;
+        g_seen.recordState = record->stateWord;
+    }
+}
 
 class RendererStateCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        ChangeTrackingHooks tracking;
-        tracking.flags = [](void*) { return &g_trackingFlags; };
-        tracking.dispatch = [](void*, uint32_t) {
-            ++g_seen.notifications;
-            if (const RendererRecord* record = RendererRecordTable_Get(g_watched->recordIndex)) {
-                g_seen.recordFlags = record->flags;
-                g_seen.recordState = record->stateWord;
-            }
-        };
-        trackingSwap.emplace(g_changeTrackingHooks, tracking);
-        savedRange = ChangeTrackedClassRange;
-        savedTracking = ChangeTrackingEnabled;
-        ChangeTrackingEnabled = 1;
         renderer = new (MemoryLabel_Allocate(sizeof(SortingProbe), alignof(SortingProbe), kLabel, __FILE__,
                                              __LINE__)) SortingProbe(kLabel);
         Object_RegisterNewInstance(renderer);
-        ChangeTrackedClassRange = {Object_ClassIndex(renderer), 1};
+        changes.emplace(Object_ClassIndex(renderer), &RecordAtNotification);
         g_watched = renderer;
         g_seen = {};
     }
@@ -77,9 +67,7 @@ protected:
         RendererComponent_Unregister(renderer);
         Object_Destroy(renderer);
         for (EngineObject* object : made) Object_Destroy(object);
-        ChangeTrackingEnabled = savedTracking;
-        ChangeTrackedClassRange = savedRange;
-        trackingSwap.reset();
+        changes.reset();
         ScriptCallTest::TearDown();
     }
     EngineObject* NewObject() {
@@ -89,7 +77,7 @@ protected:
         made.push_back(object);
         return object;
     }
-    int Notified() { return std::exchange(g_seen.notifications, 0); }
+    int Notified() { return changes->Take(); }
     std::u16string LayerName() {
         ScriptStringView out{nullptr, -1};
         Call<void>("Renderer_GetLayerName", static_cast<RendererComponent*>(renderer), &out);
@@ -100,9 +88,7 @@ protected:
 
     SortingProbe* renderer = nullptr;
     std::vector<EngineObject*> made;
-    std::optional<ScopedHooks<ChangeTrackingHooks>> trackingSwap;
-    ClassIndexRange savedRange{};
-    uint8_t savedTracking = 0;
+    std::optional<ScopedChangeCounter> changes;
 };
 
 TEST_F(RendererStateCallsTest, FlagFieldsReplaceTheirBitsByTheirOwnCompareAndNotifyRules) {

@@ -26,6 +26,8 @@
 #include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
+#include "bindings/script1/sprite_creation_bindings.h"
+#include "bindings/script1/sprite_outline_bindings.h"
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
@@ -137,6 +139,8 @@ std::vector<BindingTable> RegisteredTables() {
             LayerTable_Bindings(),
             RendererState_Bindings(),
             SpriteAccess_Bindings(),
+            SpriteCreation_Bindings(),
+            SpriteOutline_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -22,6 +22,8 @@
 #include "bindings/script1/shared_settings392.h"
 #include "bindings/script1/sphere_group_script.h"
 #include "bindings/script1/sprite_bindings.h"
+#include "bindings/script1/sprite_creation_bindings.h"
+#include "bindings/script1/sprite_outline_bindings.h"
 
 namespace orrery {
 namespace {
@@ -220,6 +222,8 @@ void BindingsScript1_RegisterBindings() {
     LayerTable_RegisterBindings();
     RendererState_RegisterBindings();
     SpriteAccess_RegisterBindings();
+    SpriteCreation_RegisterBindings();
+    SpriteOutline_RegisterBindings();
 }
 
 }  // namespace orrery
