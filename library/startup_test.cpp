@@ -28,6 +28,7 @@
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
+#include "bindings/script1/array_argument_bindings.h"
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
@@ -141,6 +142,7 @@ std::vector<BindingTable> RegisteredTables() {
             SpriteAccess_Bindings(),
             SpriteCreation_Bindings(),
             SpriteOutline_Bindings(),
+            ArrayArgument_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -1,5 +1,6 @@
 #include "bindings/script1/script1_bindings.h"
 
+#include "bindings/script1/array_argument_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/format_name_script.h"
@@ -224,6 +225,7 @@ void BindingsScript1_RegisterBindings() {
     SpriteAccess_RegisterBindings();
     SpriteCreation_RegisterBindings();
     SpriteOutline_RegisterBindings();
+    ArrayArgument_RegisterBindings();
 }
 
 }  // namespace orrery

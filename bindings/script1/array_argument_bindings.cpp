@@ -1,0 +1,46 @@
+#include "bindings/script1/array_argument_bindings.h"
+
+#include "objects/entities/renderer_component.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/managed_array_arg.h"
+#include "scripting/managed_arrays.h"
+
+namespace orrery {
+namespace {
+
+// The renderer's slot objects into the script's array: as many as the
+// script's array holds; the elements past the slots keep their objects.
+void Renderer_GetSlotObjects(Renderer* r, ScriptObject* objects) {
+    ArrayArgCall(objects, ArrayArgWriteBack::Objects, [r](LabeledArray<int32_t>& ids) {
+        const int64_t n = RendererComponent_GetMaterialCount(r);
+        if (static_cast<uint64_t>(n) > ids.count) LabeledArray_Resize(ids, static_cast<uint64_t>(n));
+        for (int64_t i = 0; i < n; ++i) ids.data[i] = RendererComponent_GetMaterialIdAt(r, i);
+    });
+}
+
+// The first n objects of the script's array become the renderer's slots. An
+// n outside [0, array length] is refused before the renderer changes.
+void Renderer_SetSlotObjects(Renderer* r, ScriptObject* objects, int32_t n) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, objects);
+    const uint32_t length = ManagedArray_CheckedLength(held, kScriptReferenceSize);
+    if (n < 0 || static_cast<uint32_t>(n) > length)
+        Script_RaiseArgumentError("The slot count %d does not fit the array of %u objects", n, length);
+    ArrayArgCall(held, ArrayArgWriteBack::None, [r, n](LabeledArray<int32_t>& ids) {
+        RendererComponent_SetMaterialCount(r, n);
+        for (int32_t i = 0; i < n; ++i) RendererComponent_SetMaterialId(r, i, ids.data[i]);
+    });
+}
+
+const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(Renderer_GetSlotObjects),
+    ORRERY_ENTRY_POINT(Renderer_SetSlotObjects),
+};
+
+}  // namespace
+
+BindingTable ArrayArgument_Bindings() { return kBindings; }
+
+void ArrayArgument_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

@@ -1,0 +1,162 @@
+// Entry points with managed array arguments as scripts call them on a
+// started library: the element-wise conversion, the element check raised
+// after the release, and the in-place write-back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/memory/memory_label.h"
+#include "library/script_call_test_support.h"
+#include "objects/entities/renderer_component.h"
+#include "objects/identity/engine_object.h"
+#include "scripting/native_object_wrapper.h"
+
+namespace orrery {
+namespace {
+
+constexpr uint16_t kLabel = 58;
+
+class ArrayArgumentCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        renderer = New<RendererComponent>();
+        for (int i = 0; i < 6; ++i) objects.push_back(New<EngineObject>());
+    }
+    void TearDown() override {
+        for (EngineObject* object : made) Object_Destroy(object);
+        ScriptCallTest::TearDown();
+    }
+    template <class T>
+    T* New() {
+        auto* object = new (MemoryLabel_Allocate(sizeof(T), alignof(T), kLabel, __FILE__, __LINE__)) T(kLabel);
+        Object_RegisterNewInstance(object);
+        made.push_back(object);
+        return object;
+    }
+    ScriptObject* Wrap(EngineObject* object) {
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, object);
+        return runtime->Keep(wrapper);
+    }
+    // A managed object array of the given elements, rooted for the test.
+    ScriptObject* Array(const std::vector<ScriptObject*>& elements) {
+        ScriptObject* array =
+            runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
+        for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
+        return array;
+    }
+    static std::vector<EngineObject*> NativesOf(ScriptObject* array) {
+        std::vector<EngineObject*> natives;
+        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i)
+            natives.push_back(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, i)));
+        return natives;
+    }
+    void GiveSlots(const std::vector<EngineObject*>& slots) {
+        RendererComponent_SetMaterialCount(renderer, static_cast<int64_t>(slots.size()));
+        for (size_t i = 0; i < slots.size(); ++i)
+            RendererComponent_SetMaterialId(renderer, static_cast<int64_t>(i), slots[i] != nullptr ? slots[i]->instanceId : 0);
+    }
+
+    RendererComponent* renderer = nullptr;
+    std::vector<EngineObject*> objects;
+    std::vector<EngineObject*> made;
+};
+
+TEST_F(ArrayArgumentCallsTest, AFailedElementCheckReachesNoEngineStepClearsTheArrayAndRaisesAfterwards) {
+    GiveSlots({objects[0], objects[1]});
+    ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8("not an engine object"));
+    ScriptObject* array = Array({Wrap(objects[2]), Wrap(objects[3]), text, Wrap(objects[4])});
+    EXPECT_EQ(RaisedClass("Renderer_GetSlotObjects", renderer, array), "System.ArgumentException");
+    EXPECT_EQ(NativesOf(array), (std::vector<EngineObject*>{nullptr, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(RendererComponent_GetMaterialCount(renderer), 2);
+
+    // An input-only array is left as it was, and the renderer too.
+    ScriptObject* input = Array({Wrap(objects[2]), text});
+    EXPECT_EQ(RaisedClass("Renderer_SetSlotObjects", renderer, input, 2), "System.ArgumentException");
+    EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(input, 0)), objects[2]);
+    EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 0), objects[0]->instanceId);
+}
+
+TEST_F(ArrayArgumentCallsTest, SlotObjectsFillAtMostTheArrayAndLaterElementsKeepTheirObjects) {
+    GiveSlots({objects[0], nullptr, objects[1]});
+    // Longer than the slots: the rest written back as the objects they held.
+    ScriptObject* longer = Array({nullptr, Wrap(objects[4]), nullptr, Wrap(objects[5]), nullptr});
+    Call<void>("Renderer_GetSlotObjects", renderer, longer);
+    EXPECT_EQ(NativesOf(longer), (std::vector<EngineObject*>{objects[0], nullptr, objects[1], objects[5], nullptr}));
+    // Shorter: only what fits.
+    ScriptObject* shorter = Array({nullptr, nullptr});
+    Call<void>("Renderer_GetSlotObjects", renderer, shorter);
+    EXPECT_EQ(NativesOf(shorter), (std::vector<EngineObject*>{objects[0], nullptr}));
+    // Empty and null arrays reach the engine as empty arrays.
+    Call<void>("Renderer_GetSlotObjects", renderer, Array({}));
+    Call<void>("Renderer_GetSlotObjects", renderer, static_cast<ScriptObject*>(nullptr));
+
+    // A wrapper whose object is gone converts to 0 and comes back null.
+    EngineObject* doomed = New<EngineObject>();
+    ScriptObject* doomedWrapper = Wrap(doomed);
+    made.pop_back();
+    Object_Destroy(doomed);
+    GiveSlots({});
+    ScriptObject* stale = Array({doomedWrapper, Wrap(objects[3])});
+    Call<void>("Renderer_GetSlotObjects", renderer, stale);
+    EXPECT_EQ(NativesOf(stale), (std::vector<EngineObject*>{nullptr, objects[3]}));
+}
+
+TEST_F(ArrayArgumentCallsTest, SettingSlotsTakesTheFirstNObjectsAndRefusesAnNOutsideTheArray) {
+    GiveSlots({objects[5]});
+    ScriptObject* array = Array({Wrap(objects[0]), nullptr, Wrap(objects[2])});
+    for (int32_t n : {4, -1, 1 << 30}) {
+        EXPECT_EQ(RaisedClass("Renderer_SetSlotObjects", renderer, array, n), "System.ArgumentException") << n;
+        EXPECT_EQ(RendererComponent_GetMaterialCount(renderer), 1) << n;
+        EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 0), objects[5]->instanceId) << n;
+    }
+    Call<void>("Renderer_SetSlotObjects", renderer, array, 2);
+    ASSERT_EQ(RendererComponent_GetMaterialCount(renderer), 2);
+    EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 0), objects[0]->instanceId);
+    EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 1), 0);
+    Call<void>("Renderer_SetSlotObjects", renderer, static_cast<ScriptObject*>(nullptr), 0);
+    EXPECT_EQ(RendererComponent_GetMaterialCount(renderer), 0);
+}
+
+TEST_F(ArrayArgumentCallsTest, RandomArraysConvertAndWriteBackAsTheRulesSay) {
+    std::mt19937 random(161);
+    ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8("text"));
+    std::vector<ScriptObject*> wrappers;
+    for (EngineObject* object : objects) wrappers.push_back(Wrap(object));
+    for (int round = 0; round < 200; ++round) {
+        std::vector<EngineObject*> slots(random() % 5);
+        for (EngineObject*& slot : slots) slot = random() % 4 == 0 ? nullptr : objects[random() % objects.size()];
+        GiveSlots(slots);
+        std::vector<ScriptObject*> elements(random() % 7);
+        std::vector<EngineObject*> held(elements.size());
+        bool refused = false;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const uint32_t pick = random() % 10;
+            if (pick == 0) {
+                elements[i] = text;
+                refused = true;
+            } else if (pick < 4) {
+                elements[i] = nullptr;
+            } else {
+                const size_t k = random() % objects.size();
+                elements[i] = wrappers[k];
+                held[i] = objects[k];
+            }
+        }
+        ScriptObject* array = Array(elements);
+        const std::string raised = RaisedClass("Renderer_GetSlotObjects", renderer, array);
+        std::vector<EngineObject*> expected(elements.size(), nullptr);
+        if (!refused) {
+            for (size_t i = 0; i < expected.size(); ++i) expected[i] = i < slots.size() ? slots[i] : held[i];
+        }
+        ASSERT_EQ(raised, refused ? "System.ArgumentException" : "") << round;
+        ASSERT_EQ(NativesOf(array), expected) << round;
+    }
+}
+
+}  // namespace
+}  // namespace orrery

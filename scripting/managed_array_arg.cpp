@@ -1,0 +1,58 @@
+#include "scripting/managed_array_arg.h"
+
+#include <cstring>
+
+#include "objects/identity/engine_object.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+
+namespace orrery {
+namespace {
+
+// Non-null elements must be engine object wrappers. A null element is not
+// checked: it converts to id 0, which a fresh in/out array is full of.
+const ScriptArgDescriptor kObjectElement = {"element", "Orrery", "Orrery", "Object"};
+
+}  // namespace
+
+bool ObjectArrayArg_Convert(ObjectArrayArg* arg, ScriptObject* managedArray, ScriptError* error) {
+    ScriptSlot_Store(&arg->managedArray, managedArray);
+    if (arg->managedArray == nullptr) return true;
+    const uint32_t length = ManagedArray_CheckedLength(arg->managedArray, kScriptReferenceSize);
+    if (length == 0) return true;
+    LabeledArray_Reserve(arg->scratch, length, true);
+    for (uint32_t i = 0; i < length; ++i) {
+        ScriptObject* const* element = ScriptArray_ReferenceSlot(arg->managedArray, i);
+        if (*element != nullptr && Script_CheckElement(element, error, &kObjectElement)) return false;
+        int32_t* id = LabeledArray_EmplaceBack(arg->scratch);
+        if (*element != nullptr) {
+            const EngineObject* native = *static_cast<EngineObject* const*>(ScriptObject_FirstField(*element));
+            *id = native != nullptr ? native->instanceId : 0;
+        }
+    }
+    LabeledArray_MoveAssign(arg->callArray, arg->scratch);
+    return true;
+}
+
+void ObjectArrayArg_WriteBack(ObjectArrayArg* arg) {
+    const uint64_t n = arg->callArray.count;
+    const uint32_t length =
+        arg->managedArray != nullptr ? static_cast<uint32_t>(ScriptArray_RawLength(arg->managedArray)) : 0;
+    if (n != 0 || length != 0) {
+        const uint64_t written = n < length ? n : length;
+        for (uint64_t i = 0; i < written; ++i) {
+            // Making a wrapper may collect: the array is found again through
+            // its barriered slot after it.
+            ScriptObject* wrapper = nullptr;
+            ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(arg->callArray.data[i]));
+            ScriptSlot_Store(ScriptArray_ReferenceSlot(arg->managedArray, i), wrapper);
+        }
+        if (written < length)
+            std::memset(static_cast<void*>(ScriptArray_ReferenceSlot(arg->managedArray, written)), 0,
+                        (length - written) * kScriptReferenceSize);
+    }
+    LabeledArray_FreeAndReset(arg->scratch);
+    LabeledArray_FreeAndReset(arg->callArray);
+}
+
+}  // namespace orrery
