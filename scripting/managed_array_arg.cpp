@@ -21,14 +21,29 @@ bool ObjectArrayArg_Convert(ObjectArrayArg* arg, ScriptObject* managedArray, Scr
     const uint32_t length = ManagedArray_CheckedLength(arg->managedArray, kScriptReferenceSize);
     if (length == 0) return true;
     LabeledArray_Reserve(arg->scratch, length, true);
+    // The element class is looked up once; an element outside it goes to the
+    // element check, which records the error.
+    ScriptClass* expected = nullptr;
+    Script_FindClass(&expected, kObjectElement.image, kObjectElement.nameSpace, kObjectElement.className);
+    ScriptClass* lastAccepted = nullptr;
     for (uint32_t i = 0; i < length; ++i) {
         ScriptObject* const* element = ScriptArray_ReferenceSlot(arg->managedArray, i);
-        if (*element != nullptr && Script_CheckElement(element, error, &kObjectElement)) return false;
-        int32_t* id = LabeledArray_EmplaceBack(arg->scratch);
+        if (*element != nullptr) {
+            ScriptClass* klass = ScriptRuntimeApi_ObjectClass(*element);
+            if (klass != lastAccepted) {
+                if (expected != nullptr && !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(klass, expected) &&
+                    Script_CheckElement(element, error, &kObjectElement))
+                    return false;
+                lastAccepted = klass;
+            }
+        }
+        int32_t id = 0;
         if (*element != nullptr) {
             const EngineObject* native = *static_cast<EngineObject* const*>(ScriptObject_FirstField(*element));
-            *id = native != nullptr ? native->instanceId : 0;
+            id = native != nullptr ? native->instanceId : 0;
         }
+        // Room for every element was reserved above.
+        arg->scratch.data[arg->scratch.count++] = id;
     }
     LabeledArray_MoveAssign(arg->callArray, arg->scratch);
     return true;
@@ -41,10 +56,9 @@ void ObjectArrayArg_WriteBack(ObjectArrayArg* arg) {
     if (n != 0 || length != 0) {
         const uint64_t written = n < length ? n : length;
         for (uint64_t i = 0; i < written; ++i) {
-            // Making a wrapper may collect: the array is found again through
-            // its barriered slot after it.
-            ScriptObject* wrapper = nullptr;
-            ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(arg->callArray.data[i]));
+            // Making a wrapper may collect: the element's address is taken
+            // after it, from the array held in its barriered slot.
+            ScriptObject* wrapper = InstanceId_ToManagedWrapper(arg->callArray.data[i]);
             ScriptSlot_Store(ScriptArray_ReferenceSlot(arg->managedArray, i), wrapper);
         }
         if (written < length)
