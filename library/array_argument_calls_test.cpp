@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "bindings/script1/material_switch_bindings.h"
 #include "core/memory/memory_label.h"
+#include "gfx/material.h"
+#include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/engine_object.h"
@@ -156,6 +159,53 @@ TEST_F(ArrayArgumentCallsTest, RandomArraysConvertAndWriteBackAsTheRulesSay) {
         ASSERT_EQ(raised, refused ? "System.ArgumentException" : "") << round;
         ASSERT_EQ(NativesOf(array), expected) << round;
     }
+}
+
+TEST_F(ArrayArgumentCallsTest, LocalSwitchRecordsSetOnlyTheBitsInsideTheShadersSpace) {
+    Shader* shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, kLabel, __FILE__, __LINE__)) Shader(kLabel);
+    Object_RegisterNewInstance(shader);
+    made.push_back(shader);
+    Material* material = Material_CreateFrom(shader, 0);
+    made.push_back(material);
+    ScriptClass* recordClass = runtime->DefineValueType("Orrery", "Orrery", "LocalSwitchRecord", 24, 8);
+    runtime->AddFieldAt(recordClass, "name", runtime->stringClass(), 8);
+    LocalSwitchSpace foreign;
+    auto records = [&](std::initializer_list<std::pair<const LocalSwitchSpace*, int32_t>> items) {
+        ScriptObject* array = runtime->Keep(runtime->NewArray(recordClass, static_cast<uint32_t>(items.size())));
+        size_t i = 0;
+        for (const auto& [space, index] : items) {
+            auto& record = StandInRuntime::Element<ScriptLocalSwitch>(array, i++);
+            record.space = space;
+            record.name = runtime->Keep(runtime->NewStringFromUtf8("SWITCH_" + std::to_string(index)));
+            record.index = index;
+        }
+        return array;
+    };
+    for (int32_t space : {100, 200}) {  // inline words, then heap words
+        SCOPED_TRACE(space);
+        shader->keywordCount = space;
+        material->enabledKeywords = {~uint64_t{0}};
+        const int32_t refreshes = material->keywordRefreshes;
+        const uint32_t version = material->version;
+        Call<void>("Material_SetEnabledLocalSwitches", material,
+                   records({{&shader->switchSpace, 3}, {&shader->switchSpace, 65536 + 7}, {&shader->switchSpace, 200},
+                            {&foreign, 150}}));
+        std::vector<uint64_t> expected((space + 63) / 64, 0);
+        expected[0] = (uint64_t{1} << 3) | (uint64_t{1} << 7);
+        if (space == 200) expected[150 / 64] |= uint64_t{1} << (150 % 64);
+        EXPECT_EQ(material->enabledKeywords, expected);
+        EXPECT_EQ(material->keywordRefreshes, refreshes + 1);
+        EXPECT_NE(material->version, version);
+    }
+    // A record that names no space stops everything before the material changes.
+    const std::vector<uint64_t> before = material->enabledKeywords;
+    EXPECT_EQ(RaisedClass("Material_SetEnabledLocalSwitches", material,
+                          records({{&shader->switchSpace, 1}, {nullptr, 2}})),
+              "System.ArgumentNullException");
+    EXPECT_EQ(material->enabledKeywords, before);
+    // No records: every switch off.
+    Call<void>("Material_SetEnabledLocalSwitches", material, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(material->enabledKeywords, std::vector<uint64_t>(4, 0));
 }
 
 }  // namespace

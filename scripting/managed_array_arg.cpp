@@ -5,6 +5,7 @@
 #include "objects/identity/engine_object.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/utf16_text.h"
 
 namespace orrery {
 namespace {
@@ -12,10 +13,11 @@ namespace {
 // Non-null elements must be engine object wrappers. A null element is not
 // checked: it converts to id 0, which a fresh in/out array is full of.
 const ScriptArgDescriptor kObjectElement = {"element", "Orrery", "Orrery", "Object"};
+const ScriptArgDescriptor kLocalSwitchElement = {"localSwitch", nullptr, nullptr, nullptr};
 
 }  // namespace
 
-bool ObjectArrayArg_Convert(ObjectArrayArg* arg, ScriptObject* managedArray, ScriptError* error) {
+bool ManagedArrayArg_Convert(ObjectArrayArg* arg, ScriptObject* managedArray, ScriptError* error) {
     ScriptSlot_Store(&arg->managedArray, managedArray);
     if (arg->managedArray == nullptr) return true;
     const uint32_t length = ManagedArray_CheckedLength(arg->managedArray, kScriptReferenceSize);
@@ -44,6 +46,50 @@ bool ObjectArrayArg_Convert(ObjectArrayArg* arg, ScriptObject* managedArray, Scr
         }
         // Room for every element was reserved above.
         arg->scratch.data[arg->scratch.count++] = id;
+    }
+    LabeledArray_MoveAssign(arg->callArray, arg->scratch);
+    return true;
+}
+
+void LabeledArrayElement_Destroy(LocalSwitchArg& element) { ShortString_Destroy(element.name); }
+
+namespace {
+
+// The script's local-switch record: {space address; name; index}.
+struct ScriptLocalSwitchRecord {
+    const void* space;
+    ScriptObject* name;
+    int32_t index;
+};
+static_assert(sizeof(ScriptLocalSwitchRecord) == 24);
+
+}  // namespace
+
+bool ManagedArrayArg_Convert(LocalSwitchArrayArg* arg, ScriptObject* managedArray, ScriptError* error) {
+    ScriptSlot_Store(&arg->managedArray, managedArray);
+    if (arg->managedArray == nullptr) return true;
+    const uint32_t length = ManagedArray_CheckedLength(arg->managedArray, sizeof(ScriptLocalSwitchRecord));
+    if (length == 0) return true;
+    LabeledArray_Reserve(arg->scratch, length, true);
+    for (uint32_t i = 0; i < length; ++i) {
+        // Found again each time: converting a name may collect.
+        const auto& record = reinterpret_cast<const ScriptLocalSwitchRecord*>(ScriptArray_Data(arg->managedArray))[i];
+        // The record's first word is a native space, not a managed object:
+        // the check is that it names one.
+        if (record.space == nullptr) {
+            ScriptError built{};
+            ScriptRefPair_Assign(error, Script_MakeNullReferenceError(&built, &kLocalSwitchElement));
+            return false;
+        }
+        LocalSwitchArg* converted = arg->scratch.data + arg->scratch.count;
+        converted->space = record.space;
+        converted->index = record.index;
+        if (record.name != nullptr) {
+            ScriptString_ToShortString(&converted->name, record.name);
+        } else {
+            ShortString_InitWithLabel(converted->name, kMemoryLabelTemp);
+        }
+        ++arg->scratch.count;
     }
     LabeledArray_MoveAssign(arg->callArray, arg->scratch);
     return true;

@@ -20,10 +20,22 @@
 #include <utility>
 
 #include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "scripting/script_errors.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
+
+// A local-switch record converted from the script's 24-byte record {space
+// address; name string; index}: the space address and index copied, the
+// name as a label-1 ShortString (empty for a null name).
+struct LocalSwitchArg {
+    const void* space;
+    ShortString name;
+    int32_t index;
+};
+static_assert(sizeof(LocalSwitchArg) == 56);
+void LabeledArrayElement_Destroy(LocalSwitchArg& element);
 
 // One converted array argument: the engine's array (empty until the
 // conversion succeeded), the script's array (held through the barrier) and
@@ -40,17 +52,27 @@ struct ManagedArrayArg {
         LabeledArray_Init(scratch, kMemoryLabelTemp);
     }
     ~ManagedArrayArg() {
-        LabeledArray_Free(callArray);
-        LabeledArray_Free(scratch);
+        ManagedArrayArg_Free(callArray);
+        ManagedArrayArg_Free(scratch);
+    }
+    // Elements that own storage are destroyed one by one first.
+    static void ManagedArrayArg_Free(LabeledArray<T>& array) {
+        if constexpr (std::is_same_v<T, LocalSwitchArg>) {
+            OwningArray_Clear(array);
+        }
+        LabeledArray_FreeAndReset(array);
     }
     ManagedArrayArg(const ManagedArrayArg&) = delete;
     ManagedArrayArg& operator=(const ManagedArrayArg&) = delete;
 };
 using ObjectArrayArg = ManagedArrayArg<int32_t>;
+using LocalSwitchArrayArg = ManagedArrayArg<LocalSwitchArg>;
 
-// Steps 2 to 6 and 8 for an object array: false when an element failed its
-// check (the error is in the slot, the call array still empty).
-bool ObjectArrayArg_Convert(ObjectArrayArg* arg, ScriptObject* managedArray, ScriptError* error);
+// Steps 2 to 6 and 8: false when an element failed its check (the error is
+// in the slot, the call array still empty). A local-switch record fails
+// when its space address is null.
+bool ManagedArrayArg_Convert(ObjectArrayArg* arg, ScriptObject* managedArray, ScriptError* error);
+bool ManagedArrayArg_Convert(LocalSwitchArrayArg* arg, ScriptObject* managedArray, ScriptError* error);
 // Writes the call array's objects back into the managed array (at most its
 // length; the elements past the call array's count become null), then
 // empties both arrays.
@@ -61,25 +83,30 @@ enum class ArrayArgWriteBack : uint8_t { None, Objects };
 // The shape: convert, raise the element check's error after the release
 // (and the write-back, for in/out arrays), run the engine step on the call
 // array, write back. Answers the step's result.
-template <class Step>
+template <class T = int32_t, class Step>
 auto ArrayArgCall(ScriptObject* managedArray, ArrayArgWriteBack writeBack, Step&& step) {
+    auto finish = [writeBack](ManagedArrayArg<T>& arg) {
+        if constexpr (std::is_same_v<T, int32_t>) {
+            if (writeBack == ArrayArgWriteBack::Objects) ObjectArrayArg_WriteBack(&arg);
+        }
+        ManagedArrayArg<T>::ManagedArrayArg_Free(arg.scratch);
+        ManagedArrayArg<T>::ManagedArrayArg_Free(arg.callArray);
+    };
     ScriptError error{};
-    ObjectArrayArg arg;
-    if (!ObjectArrayArg_Convert(&arg, managedArray, &error)) {
-        if (writeBack == ArrayArgWriteBack::Objects) ObjectArrayArg_WriteBack(&arg);
-        LabeledArray_FreeAndReset(arg.scratch);
-        LabeledArray_FreeAndReset(arg.callArray);
+    ManagedArrayArg<T> arg;
+    if (!ManagedArrayArg_Convert(&arg, managedArray, &error)) {
+        finish(arg);
         ScriptError raised{};
         ScriptRefPair_Assign(&raised, &error);
         FatalError(&raised);
     }
-    using Result = std::invoke_result_t<Step, LabeledArray<int32_t>&>;
+    using Result = std::invoke_result_t<Step, LabeledArray<T>&>;
     if constexpr (std::is_void_v<Result>) {
         std::forward<Step>(step)(arg.callArray);
-        if (writeBack == ArrayArgWriteBack::Objects) ObjectArrayArg_WriteBack(&arg);
+        finish(arg);
     } else {
         Result result = std::forward<Step>(step)(arg.callArray);
-        if (writeBack == ArrayArgWriteBack::Objects) ObjectArrayArg_WriteBack(&arg);
+        finish(arg);
         return result;
     }
 }

@@ -1,5 +1,7 @@
 #include "bindings/script1/array_argument_bindings.h"
 
+#include "gfx/material.h"
+#include "gfx/shader_system.h"
 #include "objects/entities/renderer_component.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_array_arg.h"
@@ -32,7 +34,25 @@ void Renderer_SetSlotObjects(Renderer* r, ScriptObject* objects, int32_t n) {
     });
 }
 
+// The material's local switches become exactly the given ones: each
+// record's index (its low 16 bits) below the switch count of the material's
+// shader (the fallback when it does not resolve) sets that bit. The record's
+// space is not compared with the shader's here.
+void Material_SetEnabledLocalSwitches(Material* material, ScriptObject* switches) {
+    ArrayArgCall<LocalSwitchArg>(switches, ArrayArgWriteBack::None, [material](LabeledArray<LocalSwitchArg>& records) {
+        const Shader* shader = Material_Shader(material);
+        SwitchBitSet set(shader != nullptr ? ShaderSystem_SwitchSpace(*shader) : 0);
+        for (const LocalSwitchArg& record : records) {
+            const uint32_t index = static_cast<uint32_t>(record.index) & 0xFFFF;
+            if (index < set.BitCount()) set.Set(index);
+        }
+        Material_AssignLocalSwitches(material, set);
+        Material_ApplySwitches(material);
+    });
+}
+
 const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(Material_SetEnabledLocalSwitches),
     ORRERY_ENTRY_POINT(Renderer_GetSlotObjects),
     ORRERY_ENTRY_POINT(Renderer_SetSlotObjects),
 };
