@@ -14,6 +14,9 @@
 #include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/renderer_component.h"
+#include "render/state/shader_globals.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/names/property_names.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/native_object_wrapper.h"
 
@@ -206,6 +209,52 @@ TEST_F(ArrayArgumentCallsTest, LocalSwitchRecordsSetOnlyTheBitsInsideTheShadersS
     // No records: every switch off.
     Call<void>("Material_SetEnabledLocalSwitches", material, static_cast<ScriptObject*>(nullptr));
     EXPECT_EQ(material->enabledKeywords, std::vector<uint64_t>(4, 0));
+}
+
+TEST_F(ArrayArgumentCallsTest, PropertyNamesOfAKindOverwriteTheFirstElementsAndTheRestComeBackAsTheyWere) {
+    PropertySheet* sheet = ShaderGlobals_Get()->properties;
+    for (const char* name : {"_ArrayArgB", "_ArrayArgA"})
+        PropertySheet_SetFloat(sheet, PropertyId_FromName(name), 1.0f, 0);
+    const int64_t start = sheet->kindStart[kPropertyKindFloat];
+    const int64_t count = sheet->kindStart[kPropertyKindFloat + 1] - start;
+    ASSERT_GE(count, 2);
+    std::vector<std::string> names;
+    for (int64_t j = 0; j < count; ++j) names.push_back(PropertyName_ToString(&sheet->names.data[start + j]));
+
+    auto texts = [&](ScriptObject* array) {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i) {
+            ScriptObject* text = *ScriptArray_ReferenceSlot(array, i);
+            out.push_back(text != nullptr ? StandInRuntime::StringUtf8(text) : "<null>");
+        }
+        return out;
+    };
+    auto strings = [&](std::initializer_list<const char*> items) {
+        ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->stringClass(), static_cast<uint32_t>(items.size())));
+        size_t i = 0;
+        for (const char* item : items)
+            *ScriptArray_ReferenceSlot(array, i++) = item != nullptr ? runtime->Keep(runtime->NewStringFromUtf8(item)) : nullptr;
+        return array;
+    };
+    // Longer than the names: the rest keep their texts, null ones as empty.
+    std::vector<const char*> longer(static_cast<size_t>(count), nullptr);
+    longer.push_back("kept");
+    longer.push_back(nullptr);
+    ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->stringClass(), static_cast<uint32_t>(longer.size())));
+    *ScriptArray_ReferenceSlot(array, longer.size() - 2) = runtime->Keep(runtime->NewStringFromUtf8("kept"));
+    Call<void>("GlobalProperty_GetNamesOfKind", kPropertyKindFloat, array);
+    std::vector<std::string> expected = names;
+    expected.push_back("kept");
+    expected.push_back("");
+    EXPECT_EQ(texts(array), expected);
+    // Shorter: only what fits; a kind with no names hands the texts back.
+    ScriptObject* one = strings({nullptr});
+    Call<void>("GlobalProperty_GetNamesOfKind", kPropertyKindFloat, one);
+    EXPECT_EQ(texts(one), std::vector<std::string>{names[0]});
+    ScriptObject* untouched = strings({"a", nullptr});
+    Call<void>("GlobalProperty_GetNamesOfKind", 99, untouched);
+    EXPECT_EQ(texts(untouched), (std::vector<std::string>{"a", ""}));
+    Call<void>("GlobalProperty_GetNamesOfKind", kPropertyKindFloat, static_cast<ScriptObject*>(nullptr));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "objects/identity/engine_object.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/utf16_text.h"
 
@@ -93,6 +94,29 @@ bool ManagedArrayArg_Convert(LocalSwitchArrayArg* arg, ScriptObject* managedArra
     }
     LabeledArray_MoveAssign(arg->callArray, arg->scratch);
     return true;
+}
+
+bool ManagedArrayArg_Convert(StringArrayArg* arg, ScriptObject* managedArray, ScriptError* /*error*/) {
+    ScriptSlot_Store(&arg->managedArray, managedArray);
+    StringArrayFromManaged(&arg->callArray, &arg->managedArray);
+    return true;
+}
+
+void StringArrayArg_WriteBack(StringArrayArg* arg) {
+    const uint64_t n = arg->callArray.count;
+    const uint32_t length =
+        arg->managedArray != nullptr ? static_cast<uint32_t>(ScriptArray_RawLength(arg->managedArray)) : 0;
+    const uint64_t written = n < length ? n : length;
+    for (uint64_t i = 0; i < written; ++i) {
+        // Making the string may collect; it is held until stored.
+        ScriptObject* string = nullptr;
+        ShortString_ToScriptString(&string, &arg->callArray.data[i]);
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(arg->managedArray, i), string);
+    }
+    OwningArray_Clear(arg->scratch);
+    LabeledArray_FreeAndReset(arg->scratch);
+    OwningArray_Clear(arg->callArray);
+    LabeledArray_FreeAndReset(arg->callArray);
 }
 
 void ObjectArrayArg_WriteBack(ObjectArrayArg* arg) {

@@ -57,7 +57,7 @@ struct ManagedArrayArg {
     }
     // Elements that own storage are destroyed one by one first.
     static void ManagedArrayArg_Free(LabeledArray<T>& array) {
-        if constexpr (std::is_same_v<T, LocalSwitchArg>) {
+        if constexpr (std::is_same_v<T, LocalSwitchArg> || std::is_same_v<T, ShortString>) {
             OwningArray_Clear(array);
         }
         LabeledArray_FreeAndReset(array);
@@ -67,18 +67,24 @@ struct ManagedArrayArg {
 };
 using ObjectArrayArg = ManagedArrayArg<int32_t>;
 using LocalSwitchArrayArg = ManagedArrayArg<LocalSwitchArg>;
+using StringArrayArg = ManagedArrayArg<ShortString>;
 
 // Steps 2 to 6 and 8: false when an element failed its check (the error is
 // in the slot, the call array still empty). A local-switch record fails
 // when its space address is null.
 bool ManagedArrayArg_Convert(ObjectArrayArg* arg, ScriptObject* managedArray, ScriptError* error);
 bool ManagedArrayArg_Convert(LocalSwitchArrayArg* arg, ScriptObject* managedArray, ScriptError* error);
+// String elements get no check: a null element is an empty text.
+bool ManagedArrayArg_Convert(StringArrayArg* arg, ScriptObject* managedArray, ScriptError* error);
 // Writes the call array's objects back into the managed array (at most its
 // length; the elements past the call array's count become null), then
 // empties both arrays.
 void ObjectArrayArg_WriteBack(ObjectArrayArg* arg);
+// Writes the call array's texts back as new managed strings (at most the
+// managed array's length), then destroys both arrays.
+void StringArrayArg_WriteBack(StringArrayArg* arg);
 
-enum class ArrayArgWriteBack : uint8_t { None, Objects };
+enum class ArrayArgWriteBack : uint8_t { None, Objects, Strings };
 
 // The shape: convert, raise the element check's error after the release
 // (and the write-back, for in/out arrays), run the engine step on the call
@@ -88,6 +94,8 @@ auto ArrayArgCall(ScriptObject* managedArray, ArrayArgWriteBack writeBack, Step&
     auto finish = [writeBack](ManagedArrayArg<T>& arg) {
         if constexpr (std::is_same_v<T, int32_t>) {
             if (writeBack == ArrayArgWriteBack::Objects) ObjectArrayArg_WriteBack(&arg);
+        } else if constexpr (std::is_same_v<T, ShortString>) {
+            if (writeBack == ArrayArgWriteBack::Strings) StringArrayArg_WriteBack(&arg);
         }
         ManagedArrayArg<T>::ManagedArrayArg_Free(arg.scratch);
         ManagedArrayArg<T>::ManagedArrayArg_Free(arg.callArray);

@@ -2,7 +2,10 @@
 
 #include "gfx/material.h"
 #include "gfx/shader_system.h"
+#include "render/state/shader_globals.h"
 #include "objects/entities/renderer_component.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/names/property_names.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_array_arg.h"
 #include "scripting/managed_arrays.h"
@@ -51,7 +54,28 @@ void Material_SetEnabledLocalSwitches(Material* material, ScriptObject* switches
     });
 }
 
+// The names of the global properties of one kind into the script's string
+// array (at most its length); the elements past them come back as the texts
+// they held. A kind outside the sheet's kinds has no names.
+void GlobalProperty_GetNamesOfKind(int32_t kind, ScriptObject* names) {
+    ArrayArgCall<ShortString>(names, ArrayArgWriteBack::Strings, [kind](LabeledArray<ShortString>& texts) {
+        if (kind < 0 || kind >= kPropertyKindCount) return;
+        const PropertySheet* sheet = ShaderGlobals_Get()->properties;
+        const int64_t start = sheet->kindStart[kind];
+        const int64_t count = sheet->kindStart[kind + 1] - start;
+        for (int64_t j = 0; j < count; ++j) {
+            if (static_cast<uint64_t>(j) >= texts.count) {
+                ShortString* added = LabeledArray_EmplaceBack(texts);
+                ShortString_InitWithLabel(*added, kMemoryLabelTemp);
+            }
+            const char* name = PropertyName_ToString(&sheet->names.data[start + j]);
+            ShortString_AssignCString(texts.data[j], name != nullptr ? name : "");
+        }
+    });
+}
+
 const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(GlobalProperty_GetNamesOfKind),
     ORRERY_ENTRY_POINT(Material_SetEnabledLocalSwitches),
     ORRERY_ENTRY_POINT(Renderer_GetSlotObjects),
     ORRERY_ENTRY_POINT(Renderer_SetSlotObjects),
