@@ -112,6 +112,30 @@ TEST_F(ArrayArgumentCallsTest, SlotObjectsFillAtMostTheArrayAndLaterElementsKeep
     EXPECT_EQ(NativesOf(stale), (std::vector<EngineObject*>{nullptr, objects[3]}));
 }
 
+// The slot entry points beside the array ones: the first slot, made when
+// there is none, and the slots as a new array.
+TEST_F(ArrayArgumentCallsTest, SlotsOneByOneAndAsANewArray) {
+    EXPECT_EQ(Call<int32_t>("Renderer_GetSlotCount", renderer), 0);
+    EXPECT_EQ(Call<ScriptObject*>("Renderer_GetFirstSlotObject", renderer), nullptr);
+    Call<void>("Renderer_SetFirstSlotObject", renderer, objects[1]);
+    EXPECT_EQ(Call<int32_t>("Renderer_GetSlotCount", renderer), 1);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Renderer_GetFirstSlotObject", renderer)), objects[1]);
+    GiveSlots({objects[0], nullptr, objects[2]});
+    Call<void>("Renderer_SetFirstSlotObject", renderer, static_cast<EngineObject*>(nullptr));
+    ScriptObject* array = runtime->Keep(Call<ScriptObject*>("Renderer_GetSlotObjectArray", renderer));
+    EXPECT_EQ(NativesOf(array), (std::vector<EngineObject*>{nullptr, nullptr, objects[2]}));
+
+    EXPECT_FALSE(Call<bool>("Renderer_HasPropertySheet", renderer));
+    // A per-slot sheet counts only below the slot count.
+    RefCountedObject sheet(kLabel);
+    renderer->materialRefs[2] = &sheet;
+    EXPECT_TRUE(Call<bool>("Renderer_HasPropertySheet", renderer));
+    renderer->materialIds.count = 2;
+    EXPECT_FALSE(Call<bool>("Renderer_HasPropertySheet", renderer));
+    renderer->materialIds.count = 3;
+    renderer->materialRefs[2] = nullptr;
+}
+
 TEST_F(ArrayArgumentCallsTest, SettingSlotsTakesTheFirstNObjectsAndRefusesAnNOutsideTheArray) {
     GiveSlots({objects[5]});
     ScriptObject* array = Array({Wrap(objects[0]), nullptr, Wrap(objects[2])});

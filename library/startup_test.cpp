@@ -29,6 +29,7 @@
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
 #include "bindings/script1/array_argument_bindings.h"
+#include "bindings/script1/renderer_slot_bindings.h"
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
@@ -143,6 +144,7 @@ std::vector<BindingTable> RegisteredTables() {
             SpriteCreation_Bindings(),
             SpriteOutline_Bindings(),
             ArrayArgument_Bindings(),
+            RendererSlot_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

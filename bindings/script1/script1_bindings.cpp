@@ -13,6 +13,7 @@
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
+#include "bindings/script1/renderer_slot_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/material_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
@@ -226,6 +227,7 @@ void BindingsScript1_RegisterBindings() {
     SpriteCreation_RegisterBindings();
     SpriteOutline_RegisterBindings();
     ArrayArgument_RegisterBindings();
+    RendererSlot_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -307,6 +307,13 @@ bool Renderer_IsActiveInScene(const Renderer* r) {
     return r->recordIndex != -1 && ((r->rendererFlags2 & 6) != 0 || (r->rendererFlags & kRendererFlagL) != 0);
 }
 
+bool Renderer_HasAnyPropertySheet(const Renderer* r) {
+    if (r->propertyBlock != nullptr) return true;
+    for (int64_t i = 0; i < RendererComponent_GetMaterialCount(r); ++i)
+        if (uint64_t(i) < r->materialRefs.count && r->materialRefs[uint64_t(i)] != nullptr) return true;
+    return false;
+}
+
 bool Renderer_IsInFirstGroupEntry(const Renderer* r) {
     const RendererMemberGroup* group = r->rendererGroup;
     if (group == nullptr) return true;

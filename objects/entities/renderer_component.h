@@ -172,6 +172,9 @@ void Renderer_SetLayerOrder(Renderer* r, int32_t value);
 void Renderer_OnSortingChanged(Renderer* r, int32_t reason);
 // Registered, and shown by the second flags word or the visible bit.
 bool Renderer_IsActiveInScene(const Renderer* r);
+// The renderer's own property sheet, or a per-slot sheet of a slot below
+// the slot count (the per-slot list may be shorter than the slots).
+bool Renderer_HasAnyPropertySheet(const Renderer* r);
 // No group: true; a group without id lists: false; else whether the first
 // list holds the renderer's id.
 bool Renderer_IsInFirstGroupEntry(const Renderer* r);

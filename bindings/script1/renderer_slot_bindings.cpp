@@ -1,0 +1,52 @@
+#include "bindings/script1/renderer_slot_bindings.h"
+
+#include <algorithm>
+
+#include "objects/entities/renderer_component.h"
+#include "scripting/binding_array.h"
+#include "scripting/entry_point_shapes.h"
+
+namespace orrery {
+namespace {
+namespace entry {
+
+int32_t Renderer_GetSlotCount(const Renderer* r) { return static_cast<int32_t>(RendererComponent_GetMaterialCount(r)); }
+
+ScriptObject* Renderer_GetFirstSlotObject(const Renderer* r) {
+    return ObjectResult(InstanceIdRef{RendererComponent_GetMaterialIdAt(r, 0)});
+}
+
+// A renderer without slots gets one first.
+void Renderer_SetFirstSlotObject(Renderer* r, const EngineObject* object) {
+    RendererComponent_SetMaterialCount(r, std::max<int64_t>(RendererComponent_GetMaterialCount(r), 1));
+    RendererComponent_SetMaterialId(r, 0, object != nullptr ? object->instanceId : 0);
+}
+
+ScriptObject* Renderer_GetSlotObjectArray(const Renderer* r) {
+    ScriptObject* array = nullptr;
+    return *InstanceIdArray_ToManagedObjects_C(&array, &r->materialIds);
+}
+
+inline constexpr auto& Renderer_HasPropertySheet = ::orrery::Renderer_HasAnyPropertySheet;
+
+}  // namespace entry
+
+#define ORRERY_RENDERER_SLOT_ENTRY(name) ::orrery::Binding(#name, &entry::name)
+
+const BindingEntry kBindings[] = {
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetSlotCount),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetFirstSlotObject),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_SetFirstSlotObject),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetSlotObjectArray),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_HasPropertySheet),
+};
+
+#undef ORRERY_RENDERER_SLOT_ENTRY
+
+}  // namespace
+
+BindingTable RendererSlot_Bindings() { return kBindings; }
+
+void RendererSlot_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery
