@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <cstring>
+
+#include "math/renderer_type_table.h"
 #include "objects/entities/renderer_component.h"
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
@@ -29,6 +32,35 @@ ScriptObject* Renderer_GetSlotObjectArray(const Renderer* r) {
 
 inline constexpr auto& Renderer_HasPropertySheet = ::orrery::Renderer_HasAnyPropertySheet;
 
+// Bounds records {centre, extent}. A null renderer, or one whose transform
+// has no hierarchy (logged), answers the default record, so the script never
+// reads undefined bytes.
+struct RendererBoundsOut {
+    float centre[3];
+    float extent[3];
+};
+static_assert(sizeof(RendererBoundsOut) == 24);
+constexpr RendererBoundsOut kDefaultBounds{{0, 0, 0}, {0, 0, 0}};
+
+void ReadBounds(Renderer* r, int32_t block, RendererBoundsOut* out) {
+    RendererBoundsOut bounds = kDefaultBounds;
+    if (r == nullptr || !RendererComponent_GetBounds(r, block, reinterpret_cast<float*>(&bounds))) bounds = kDefaultBounds;
+    *out = bounds;
+}
+void Renderer_GetBoundsA(Renderer* r, RendererBoundsOut* out) { ReadBounds(r, 0, out); }
+void Renderer_GetBoundsB(Renderer* r, RendererBoundsOut* out) { ReadBounds(r, 1, out); }
+
+void Renderer_GetLocalToWorldMatrix(Renderer* r, float* out) {
+    Matrix4x4f m{};
+    RendererComponent_GetMatrix(r, false, &m);
+    std::memcpy(out, m.m, sizeof m.m);
+}
+void Renderer_GetWorldToLocalMatrix(Renderer* r, float* out) {
+    Matrix4x4f m{};
+    RendererComponent_GetMatrix(r, true, &m);
+    std::memcpy(out, m.m, sizeof m.m);
+}
+
 }  // namespace entry
 
 #define ORRERY_RENDERER_SLOT_ENTRY(name) ::orrery::Binding(#name, &entry::name)
@@ -39,6 +71,10 @@ const BindingEntry kBindings[] = {
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_SetFirstSlotObject),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetSlotObjectArray),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_HasPropertySheet),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetBoundsA),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetBoundsB),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetLocalToWorldMatrix),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetWorldToLocalMatrix),
 };
 
 #undef ORRERY_RENDERER_SLOT_ENTRY
