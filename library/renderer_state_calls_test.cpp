@@ -64,10 +64,10 @@ protected:
         g_seen = {};
     }
     void TearDown() override {
+        changes.reset();  // before the renderer the notification reads goes
         RendererComponent_Unregister(renderer);
         Object_Destroy(renderer);
         for (EngineObject* object : made) Object_Destroy(object);
-        changes.reset();
         ScriptCallTest::TearDown();
     }
     EngineObject* NewObject() {
