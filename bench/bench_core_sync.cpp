@@ -8,6 +8,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <random>
 #include <mutex>
@@ -106,50 +107,74 @@ ORRERY_HASH_BENCH(DenseHashMap, DenseMap);
 ORRERY_HASH_BENCH(StdUnorderedMap, StdMap);
 ORRERY_HASH_BENCH(AbslFlatHashMap, AbslMap);
 
-// Uncontended read enter/leave.
-struct OurRwLock {
+// Uncontended read enter/leave, in a process that has started a thread.
+struct RwLock64Ops {
     RwLock64 lock;
     void Enter() { RwLock64_ReadLock(&lock); }
     void Leave() { RwLock64_ReadUnlock(&lock); }
 };
-struct StdRwLock {
+struct StdSharedMutexOps {
     std::shared_mutex lock;
     void Enter() { lock.lock_shared(); }
     void Leave() { lock.unlock_shared(); }
 };
-template <class Lock>
-void BM_ReadEnterLeave(benchmark::State& state) {
-    Lock lock;
+template <class Ops>
+void ReadEnterLeave(benchmark::State& state) {
+    Bench_StartOneThread();
+    Ops lock;
     for (auto _ : state) {
         lock.Enter();
         benchmark::ClobberMemory();
         lock.Leave();
     }
 }
-BENCHMARK(BM_ReadEnterLeave<OurRwLock>)->Name("BM_RwLock64_ReadEnterLeave");
-BENCHMARK(BM_ReadEnterLeave<StdRwLock>)->Name("BM_StdSharedMutex_ReadEnterLeave");
+ORRERY_BENCH_PAIR(ReadEnterLeave, RwLock64, StdSharedMutex, );
 
-// Signal then wait on one thread: the path without a sleeper.
-struct OurSemaphore {
+// Signal then wait on one thread: the path without a sleeper, in a process
+// that has started a thread. The standard semaphore's release asks the
+// kernel to wake a sleeper even when there is none; the counter under a
+// mutex with a condition variable, waking only a waiter that is there, is the
+// baseline that does what ours does.
+struct FastSemaphoreOps {
     FastSemaphore sem;
     void Signal() { FastSemaphore_Signal(&sem, 1); }
     void Wait() { FastSemaphore_Wait(&sem); }
 };
-struct StdSemaphore {
+struct MutexCondvarOps {
+    std::mutex mutex;
+    std::condition_variable wake;
+    int64_t count = 0;
+    int64_t waiters = 0;
+    void Signal() {
+        std::lock_guard lock(mutex);
+        ++count;
+        if (waiters != 0) wake.notify_one();
+    }
+    void Wait() {
+        std::unique_lock lock(mutex);
+        ++waiters;
+        wake.wait(lock, [this] { return count != 0; });
+        --waiters;
+        --count;
+    }
+};
+struct StdCountingSemaphoreOps {
     std::counting_semaphore<> sem{0};
     void Signal() { sem.release(); }
     void Wait() { sem.acquire(); }
 };
-template <class Sem>
-void BM_SignalWait(benchmark::State& state) {
-    Sem sem;
+template <class Ops>
+void SignalWait(benchmark::State& state) {
+    Bench_StartOneThread();
+    Ops sem;
     for (auto _ : state) {
         sem.Signal();
         sem.Wait();
     }
 }
-BENCHMARK(BM_SignalWait<OurSemaphore>)->Name("BM_FastSemaphore_SignalWait");
-BENCHMARK(BM_SignalWait<StdSemaphore>)->Name("BM_StdCountingSemaphore_SignalWait");
+ORRERY_BENCH_PAIR(SignalWait, FastSemaphore, MutexCondvar, );
+void BM_StdCountingSemaphore_SignalWait(benchmark::State& state) { SignalWait<StdCountingSemaphoreOps>(state); }
+BENCHMARK(BM_StdCountingSemaphore_SignalWait);
 
 // Push and pop under 8 threads sharing one stack.
 struct Node {
@@ -211,18 +236,9 @@ struct StdMutexOps {
     static void Lock() { mutex.lock(); }
     static void Unlock() { mutex.unlock(); }
 };
-// The C library takes non-atomic paths while a process has only ever had
-// one thread, which no engine process is.
-void StartOneThread() {
-    static const bool started = [] {
-        std::thread([] {}).join();
-        return true;
-    }();
-    benchmark::DoNotOptimize(started);
-}
 template <class Ops>
 void LockUnlock(benchmark::State& state) {
-    StartOneThread();
+    Bench_StartOneThread();
     for (auto _ : state) {
         Ops::Lock();
         Ops::Unlock();

@@ -1,5 +1,6 @@
 // Graphics-device stand-in costs beside their plain baselines: slot
-// recycling in the handle pool beside a vector of free indices, and a
+// recycling in the handle pool beside a vector of free indices and beside
+// the same contract over standard containers, and a
 // recorded draw beside appending the same record to a vector. Each pair runs
 // one loop definition over two policies, so the operations and arguments
 // cannot drift apart.
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -57,6 +59,33 @@ struct VectorFreeListPolicy {
     void EndFrame() {}
 };
 
+// The pool's contract with standard containers: a generation per slot, a
+// stale free refused, freed slots reusable only after the frame ends, oldest
+// first.
+struct StdDequeGenerationsPolicy {
+    std::vector<uint32_t> words;  // generation << 1, bit 0 live
+    std::deque<HandleSlot> reusable, retired;
+    HandleSlot Allocate() {
+        if (!reusable.empty()) {
+            const HandleSlot s = reusable.front();
+            reusable.pop_front();
+            words[s.index] = (s.generation << 1) | 1;
+            return s;
+        }
+        words.push_back(3);
+        return {static_cast<uint32_t>(words.size() - 1), 1};
+    }
+    void Free(HandleSlot s) {
+        if (s.index >= words.size() || words[s.index] != ((s.generation << 1) | 1)) return;
+        words[s.index] = (s.generation + 1) << 1;
+        retired.push_back({s.index, s.generation + 1});
+    }
+    void EndFrame() {
+        reusable.insert(reusable.end(), retired.begin(), retired.end());
+        retired.clear();
+    }
+};
+
 template <class Policy>
 void AllocFree(benchmark::State& state) {
     Policy policy;
@@ -73,7 +102,9 @@ void AllocFree(benchmark::State& state) {
 void BM_HandlePool_AllocFree(benchmark::State& state) { AllocFree<PoolPolicy>(state); }
 void BM_StdVectorFreeList_AllocFree(benchmark::State& state) { AllocFree<VectorFreeListPolicy>(state); }
 BENCHMARK(BM_HandlePool_AllocFree);
+void BM_StdDequeGenerations_AllocFree(benchmark::State& state) { AllocFree<StdDequeGenerationsPolicy>(state); }
 BENCHMARK(BM_StdVectorFreeList_AllocFree);
+BENCHMARK(BM_StdDequeGenerations_AllocFree);
 
 // Draw recording: the device checks the handles and appends the typed
 // record; the baseline appends the same record to a vector.

@@ -62,6 +62,9 @@ struct Objects {
             ids.push_back(o->instanceId);
             byId[o->instanceId] = o;
         }
+        // Looked up in a fixed shuffled order, as below: consecutive ids
+        // would favour the baseline's identity hash.
+        std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
     }
     std::vector<EngineObject*> all;
     std::vector<int32_t> ids;

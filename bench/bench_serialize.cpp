@@ -117,17 +117,6 @@ void BM_Memcpy_WriteArray(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// Uncontended lock and unlock in a process that has started a thread, as the
-// engine always has: glibc leaves the atomic instructions out of its mutexes
-// while a process has only ever had one thread, which no engine process is.
-void StartOneThread() {
-    static const bool started = [] {
-        std::thread([] {}).join();
-        return true;
-    }();
-    benchmark::DoNotOptimize(started);
-}
-
 struct RecursiveMutexOps {
     RecursiveMutex mutex;
     void Lock() { RecursiveMutex_Lock(&mutex, 200); }
@@ -140,7 +129,7 @@ struct StdRecursiveMutexOps {
 };
 template <class Ops>
 void LockUnlock(benchmark::State& state) {
-    StartOneThread();
+    Bench_StartOneThread();
     Ops ops;
     for (auto _ : state) {
         ops.Lock();

@@ -37,14 +37,14 @@ void ScriptStringArg_Init(ScriptStringArg* arg, ScriptStringView* view) {
 void ScriptStringArg_Marshal(ScriptStringArg* arg) {
     const ScriptStringView view = arg->view != nullptr ? *arg->view : ScriptStringView{nullptr, 0};
     if (view.length < 0) RaiseBadText("String argument", view.length);
-    ShortString temporary;
+    // Converted straight into the argument's string: what a temporary moved
+    // into it would leave there.
+    ShortString_Destroy(arg->text);
     if (view.data != nullptr && view.length != 0) {
-        Utf16ToShortString(&temporary, view.data, view.length);
+        Utf16ToShortString(&arg->text, view.data, view.length);
     } else {
-        ShortString_InitWithLabel(temporary, kTempLabel);
+        ShortString_InitWithLabel(arg->text, kTempLabel);
     }
-    ShortString_MoveAssign(arg->text, temporary);
-    ShortString_Destroy(temporary);
 }
 
 void ScriptStringArg_WriteBack(ScriptStringArg* arg) {

@@ -100,6 +100,52 @@ TEST_F(ManagedStringTest, MarshalledArgumentsKeepTheirLabelAndConvertToUtf8) {
     EXPECT_THROW(ScriptStringArg_Marshal(&arg), ScriptUnwind);
 }
 
+// Every placement of a non-ASCII unit among ASCII runs of every length (the
+// runs are converted several units at a time): the bytes are the per-code-
+// point encoding, and text that fits the string's own storage allocates
+// nothing.
+TEST_F(ManagedStringTest, MarshalledAsciiRunsAroundOtherUnitsKeepEveryByte) {
+    struct Unit {
+        std::u16string units;
+        std::string utf8;
+    };
+    const Unit others[] = {
+        {u"\u00E9", "\xC3\xA9"},
+        {u"\u20AC", "\xE2\x82\xAC"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {std::u16string(1, char16_t{0xD800}), "\xEF\xBF\xBD"},  // lone high surrogate
+        {std::u16string(1, char16_t{0x0100}), "\xC4\x80"},      // low byte zero, high byte set
+    };
+    for (const Unit& other : others) {
+        for (size_t before = 0; before <= 9; ++before) {
+            for (size_t after = 0; after <= 9; ++after) {
+                std::u16string units;
+                std::string expected;
+                for (size_t i = 0; i < before; ++i) {
+                    units += static_cast<char16_t>('a' + i);
+                    expected += static_cast<char>('a' + i);
+                }
+                units += other.units;
+                expected += other.utf8;
+                for (size_t i = 0; i < after; ++i) {
+                    units += static_cast<char16_t>('A' + i);
+                    expected += static_cast<char>('A' + i);
+                }
+                ScriptStringView view{units.data(), static_cast<int32_t>(units.size())};
+                const int64_t blocks = AllocatorHub_LabelStats(kMemoryLabelTemp).blocks;
+                ScriptStringArg arg;
+                ScriptStringArg_Init(&arg, &view);
+                ScriptStringArg_Marshal(&arg);
+                EXPECT_EQ(Text(arg.text), expected) << before << " + " << after;
+                if (expected.size() <= kShortStringInlineCapacity) {
+                    EXPECT_EQ(AllocatorHub_LabelStats(kMemoryLabelTemp).blocks, blocks) << expected;
+                }
+                ShortString_Destroy(arg.text);
+            }
+        }
+    }
+}
+
 // A binding entry point with a string in and a string out: the output is
 // written back on the error path too, before the raise.
 void GreetEntryPoint(ScriptStringView* name, ScriptStringView* result) {

@@ -60,8 +60,4 @@ int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper) {
     return native != nullptr ? native->instanceId : 0;
 }
 
-EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
-    return wrapper == nullptr ? nullptr : *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
-}
-
 }  // namespace orrery

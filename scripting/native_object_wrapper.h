@@ -28,7 +28,10 @@ ScriptObject* ManagedHandle_Target(ManagedHandle handle);
 ScriptObject* InstanceId_ToManagedWrapper(int32_t id);
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
 
-// The native object a wrapper stands for (null for null).
-EngineObject* ManagedToNativeObject(ScriptObject* wrapper);
+// The native object a wrapper stands for (null for null). Inline: every
+// entry point given an object starts here.
+inline EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
+    return wrapper == nullptr ? nullptr : *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
+}
 
 }  // namespace orrery

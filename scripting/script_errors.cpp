@@ -224,8 +224,7 @@ ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source
     return target;
 }
 
-void Script_RequireObject(const void* object, const char* name) {
-    if (object != nullptr) return;
+void Script_RaiseNullObject(const char* name) {
     const ScriptArgDescriptor argument = {name, nullptr, nullptr, nullptr};
     ScriptError error{};
     Script_MakeNullReferenceError(&error, &argument);

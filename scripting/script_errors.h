@@ -104,8 +104,15 @@ ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source
 
 [[noreturn]] void FatalError(const ScriptError* error);
 
+// Raises the null-reference error for the named argument.
+[[noreturn]] void Script_RaiseNullObject(const char* name);
+
 // Raises the null-reference error for the named argument when the native
 // object an entry point received is null (a null or destroyed wrapper).
-void Script_RequireObject(const void* object, const char* name);
+// Inline: nearly every entry point checks its object on every call.
+inline void Script_RequireObject(const void* object, const char* name) {
+    if (object == nullptr) [[unlikely]]
+        Script_RaiseNullObject(name);
+}
 
 }  // namespace orrery

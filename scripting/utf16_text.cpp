@@ -1,5 +1,9 @@
 #include "scripting/utf16_text.h"
 
+#include <emmintrin.h>
+
+#include <cstring>
+
 #include "core/containers/labeled_array.h"
 #include "core/strings/utf8.h"
 #include "scripting/script_errors.h"
@@ -13,6 +17,16 @@ constexpr MemoryLabel kTempLabel = 1;
 size_t EncodeUtf16(const char16_t* units, size_t count, char* out) {
     char* cursor = out;
     for (size_t i = 0; i < count; ++i) {
+        // Runs of ASCII, most script text, eight units at a time.
+        while (i + 8 <= count) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            const __m128i high = _mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(cursor), _mm_packus_epi16(eight, eight));
+            cursor += 8;
+            i += 8;
+        }
+        if (i == count) break;
         uint32_t cp = units[i];
         if (cp < 0x80) {
             *cursor++ = static_cast<char>(cp);
@@ -45,7 +59,14 @@ const char16_t EmptyUtf16Text[1] = {0};
 void Utf16ToShortString(ShortString* out, const char16_t* units, int32_t count) {
     ShortString_InitWithLabel(*out, kTempLabel);
     if (units == nullptr || count <= 0) return;
-    // A pair of units gives four bytes, a single unit at most three.
+    // A pair of units gives four bytes, a single unit at most three. Short
+    // text goes through a local buffer, so that text that fits the string's
+    // own storage never allocates for its worst case.
+    if (static_cast<size_t>(count) <= kShortStringInlineCapacity) {
+        char buffer[kShortStringInlineCapacity * 3];
+        ShortString_Assign(*out, buffer, EncodeUtf16(units, static_cast<size_t>(count), buffer));
+        return;
+    }
     const size_t worst = static_cast<size_t>(count) * 3;
     char* text = ShortString_Resize(*out, worst);
     ShortString_Resize(*out, EncodeUtf16(units, static_cast<size_t>(count), text));

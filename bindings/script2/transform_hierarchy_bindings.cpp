@@ -13,8 +13,11 @@
 namespace orrery {
 namespace {
 
-TransformComponent* TransformOf(ScriptObject* wrapper, const char* argument) {
-    return Script2_Native<TransformComponent>(wrapper, TransformComponent_Class(), argument);
+// Inline in every entry point: the check is most of what a short transform
+// call costs beyond the engine call itself.
+[[gnu::always_inline]] inline TransformComponent* TransformOf(ScriptObject* wrapper, const char* argument) {
+    static const ClassRecord* const record = TransformComponent_Class();
+    return Script2_Native<TransformComponent>(wrapper, record, argument);
 }
 
 void CopyOut(const Float4& value, Vector3f* out) {

@@ -128,41 +128,6 @@ uint32_t FloatToHalfBlocksSse2(uint32_t count, const float* source, uint16_t* de
     return i;
 }
 
-// The same on sixteen lanes per step.
-__attribute__((target("avx2"))) __m256i HalfLanesAvx2(__m256i x) {
-    const __m256i a = _mm256_and_si256(x, _mm256_set1_epi32(0x7FFFFFFF));
-    const __m256i normal = _mm256_sub_epi32(_mm256_srli_epi32(a, 12), _mm256_set1_epi32(kRebias));
-    const __m256i small =
-        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_castsi256_ps(a), _mm256_set1_ps(kSubnormalScale)));
-    const __m256i isSmall = _mm256_cmpgt_epi32(_mm256_set1_epi32(kHalfNormalMin), a);
-    const __m256i v = _mm256_blendv_epi8(normal, small, isSmall);
-    __m256i h = _mm256_srli_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(1)), 1);
-    const __m256i isBig = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(kHalfOverflow - 1));
-    h = _mm256_blendv_epi8(h, _mm256_set1_epi32(0x7C00), isBig);
-    const __m256i nan = _mm256_or_si256(_mm256_set1_epi32(0x7D00),
-                                        _mm256_and_si256(_mm256_srli_epi32(a, 13), _mm256_set1_epi32(0x3FF)));
-    const __m256i isNan = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(kFloatInfinity));
-    return _mm256_blendv_epi8(h, nan, isNan);
-}
-
-__attribute__((target("avx2"))) uint32_t FloatToHalfBlocksAvx2(uint32_t count, const float* source,
-                                                               uint16_t* destination) {
-    const __m256i signBit = _mm256_set1_epi16(static_cast<short>(0x8000));
-    uint32_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 8));
-        // The packs work within 128-bit halves: lanes come out as 0-3, 8-11,
-        // 4-7, 12-15 and the permute puts them back in order.
-        const __m256i magnitude = _mm256_packs_epi32(HalfLanesAvx2(x0), HalfLanesAvx2(x1));
-        const __m256i sign = _mm256_packs_epi32(_mm256_srai_epi32(x0, 31), _mm256_srai_epi32(x1, 31));
-        const __m256i h =
-            _mm256_permute4x64_epi64(_mm256_or_si256(magnitude, _mm256_and_si256(sign, signBit)), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), h);
-    }
-    return i;
-}
-
 // Sixteen lanes per register, selects by mask and a truncating pack that
 // keeps the sign bit. (GCC 12 warns about the undefined vectors inside its
 // own AVX-512 intrinsics.)
@@ -203,13 +168,50 @@ __attribute__((target("avx512f"))) uint32_t FloatToHalfBlocksAvx512(uint32_t cou
 }
 #pragma GCC diagnostic pop
 
-enum class HalfBlocks { Sse2, Avx2, Avx512 };
+// The processor's conversion rounds ties to even; the rule here rounds them
+// away from zero. Setting the lowest bit of a finite float moves an exact tie
+// just past it, so the processor then rounds it away, and changes nothing
+// else: every other value keeps its side of the midpoint (a midpoint has its
+// lowest bit clear and at least 13 bits below the half's, so no value
+// reaches one by it) and values a half holds exactly stay far below the next
+// midpoint. Infinity is left alone (its lowest bit set would make it a NaN);
+// a block holding a NaN, whose quiet bit the processor sets differently,
+// takes the arithmetic path.
+__attribute__((target("f16c"))) inline __m128i HalvesOf4F16c(__m128i x, __m128i* isNan) {
+    const __m128i a = _mm_and_si128(x, _mm_set1_epi32(0x7FFFFFFF));
+    const __m128i infinity = _mm_set1_epi32(static_cast<int>(kFloatInfinity));
+    const __m128i finite = _mm_cmpgt_epi32(infinity, a);
+    *isNan = _mm_or_si128(*isNan, _mm_cmpgt_epi32(a, infinity));
+    const __m128i nudged = _mm_or_si128(x, _mm_and_si128(finite, _mm_set1_epi32(1)));
+    return _mm_cvtps_ph(_mm_castsi128_ps(nudged), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+__attribute__((target("f16c"))) uint32_t FloatToHalfBlocksF16c(uint32_t count, const float* source,
+                                                               uint16_t* destination) {
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 4));
+        __m128i isNan = _mm_setzero_si128();
+        const __m128i h = _mm_unpacklo_epi64(HalvesOf4F16c(x0, &isNan), HalvesOf4F16c(x1, &isNan));
+        if (_mm_movemask_epi8(isNan) != 0) [[unlikely]] {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), HalvesOf8Sse2(x0, x1));
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), h);
+    }
+    return i;
+}
+
+enum class HalfBlocks { Sse2, F16c, Avx512 };
 
 HalfBlocks BestHalfBlocks() {
     static const HalfBlocks best = [] {
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512f")) return HalfBlocks::Avx512;
-        if (__builtin_cpu_supports("avx2")) return HalfBlocks::Avx2;
+        // Every processor with AVX2 has the conversion instruction, which
+        // with the tie fix is quicker than the arithmetic.
+        if (__builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx")) return HalfBlocks::F16c;
         return HalfBlocks::Sse2;
     }();
     return best;
@@ -223,8 +225,8 @@ void FloatToHalf4(uint32_t count, const float* source, uint16_t* destination) {
         case HalfBlocks::Avx512:
             i = FloatToHalfBlocksAvx512(count, source, destination);
             break;
-        case HalfBlocks::Avx2:
-            i = FloatToHalfBlocksAvx2(count, source, destination);
+        case HalfBlocks::F16c:
+            i = FloatToHalfBlocksF16c(count, source, destination);
             break;
         case HalfBlocks::Sse2:
             break;

@@ -57,6 +57,34 @@ bool PointsInto(const ShortString& s, const char* p, size_t extent) {
     return p >= chars && p <= chars + extent;
 }
 
+// Copies n bytes, size <= n <= 2 * size, as two pieces of `size` bytes that
+// may overlap: both loads before the stores.
+template <size_t size>
+void CopyEnds(char* destination, const char* source, size_t n) {
+    char head[size], tail[size];
+    std::memcpy(head, source, size);
+    std::memcpy(tail, source + n - size, size);
+    std::memcpy(destination, head, size);
+    std::memcpy(destination + n - size, tail, size);
+}
+
+// Copies n <= 32 bytes that may overlap in fixed-size pieces, so short names
+// and labels never pay for a library call.
+void CopyShort(char* destination, const char* source, size_t n) {
+    if (n >= 16) {
+        CopyEnds<16>(destination, source, n);
+    } else if (n >= 8) {
+        CopyEnds<8>(destination, source, n);
+    } else if (n >= 4) {
+        CopyEnds<4>(destination, source, n);
+    } else if (n != 0) {
+        const char first = source[0], middle = source[n / 2], last = source[n - 1];
+        destination[0] = first;
+        destination[n / 2] = middle;
+        destination[n - 1] = last;
+    }
+}
+
 // Releases owned storage and starts over as an empty string under label.
 void Restart(ShortString& s, MemoryLabel label) {
     ShortString_Destroy(s);
@@ -151,8 +179,8 @@ char* ShortString_Reserve(ShortString& s, size_t n) {
 
 void ShortString_Assign(ShortString& s, const char* pointer, size_t length) {
     if (IsInline(s) && length <= kShortStringInlineCapacity) {
-        // Fits inline; a move also covers a source inside the own buffer.
-        std::memmove(s.buffer, pointer, length);
+        // Fits inline; the copy also covers a source inside the own buffer.
+        CopyShort(s.buffer, pointer, length);
         SetLength(s, length);
         return;
     }

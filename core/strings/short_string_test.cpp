@@ -99,6 +99,25 @@ TEST(ShortStringTest, OwnTextIsAssignedAndAppendedWithoutACopy) {
     }
 }
 
+// Every inline length, from outside and from the string's own text shifted
+// either way (the inline copy moves fixed-size pieces that may overlap).
+TEST(ShortStringTest, InlineAssignOfEveryLengthFromOutsideAndFromItself) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";  // 32 distinct bytes
+    for (size_t length = 0; length <= kShortStringInlineCapacity; ++length) {
+        SCOPED_TRACE(length);
+        Str outside(kMemoryLabelString, "previous");
+        ShortString_Assign(outside.s, alphabet.data(), length);
+        EXPECT_EQ(Text(outside.s), alphabet.substr(0, length));
+
+        for (size_t from : {size_t{0}, size_t{1}, size_t{5}}) {
+            if (from + length > kShortStringInlineCapacity) continue;
+            Str own(kMemoryLabelString, alphabet.substr(0, kShortStringInlineCapacity));
+            ShortString_Assign(own.s, ShortString_CStr(own.s) + from, length);  // shifted down
+            EXPECT_EQ(Text(own.s), alphabet.substr(from, length)) << "from " << from;
+        }
+    }
+}
+
 TEST(ShortStringTest, ExternalCharactersAreNeverWrittenOrFreed) {
     char external[] = "external characters that are longer than thirty-one";
     const std::string original = external;

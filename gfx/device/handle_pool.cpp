@@ -6,19 +6,9 @@
 
 namespace orrery {
 
-void HandlePool::EndFrame() {
-    // Taken entries are dropped once they are the larger part, so the queue
-    // stays within twice the free slots at a constant cost per entry.
-    if (head_ * 2 > queue_.size()) {
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
-        head_ = 0;
-    }
-    reusable_ = queue_.size();
-}
-
 uint32_t HandlePool::LiveCount() const {
     uint32_t n = 0;
-    for (uint32_t slot : slots_) n += slot & kLive;
+    for (const Entry& slot : slots_) n += slot.word & kLive;
     return n;
 }
 

@@ -23,32 +23,48 @@ struct HandleSlot {
 class HandlePool {
 public:
     HandleSlot Allocate() {
-        if (head_ < reusable_) {
-            const HandleSlot s = queue_[head_++];
-            slots_[s.index] = (s.generation << 1) | kLive;
-            return s;
+        if (reusableHead_ != kNone) {
+            const uint32_t index = reusableHead_;
+            Entry& e = slots_[index];
+            reusableHead_ = e.next;
+            e.word |= kLive;
+            return {index, e.word >> 1};
         }
         const auto index = static_cast<uint32_t>(slots_.size());
-        slots_.push_back((1u << 1) | kLive);
+        slots_.push_back({(1u << 1) | kLive, kNone});
         return {index, 1};
     }
 
     bool IsLive(uint32_t index, uint32_t generation) const {
         // Compared in 64 bits: a forged generation above 31 bits never matches.
-        return index < slots_.size() && uint64_t(slots_[index]) == ((uint64_t(generation) << 1) | kLive);
+        return index < slots_.size() && uint64_t(slots_[index].word) == ((uint64_t(generation) << 1) | kLive);
     }
 
     // Retires the slot; false (nothing changed) for a stale or never-issued one.
     bool Free(uint32_t index, uint32_t generation) {
         if (!IsLive(index, generation)) return false;
         const uint32_t next = generation == kMaxGeneration ? 1 : generation + 1;  // 0 stays never issued
-        slots_[index] = next << 1;
-        queue_.push_back({index, next});
+        slots_[index] = {next << 1, kNone};
+        if (retiredHead_ == kNone) {
+            retiredHead_ = index;
+        } else {
+            slots_[retiredTail_].next = index;
+        }
+        retiredTail_ = index;
         return true;
     }
 
     // Slots retired since the last call become reusable.
-    void EndFrame();
+    void EndFrame() {
+        if (retiredHead_ == kNone) return;
+        if (reusableHead_ == kNone) {
+            reusableHead_ = retiredHead_;
+        } else {
+            slots_[reusableTail_].next = retiredHead_;
+        }
+        reusableTail_ = retiredTail_;
+        retiredHead_ = kNone;
+    }
 
     uint32_t SlotCount() const { return static_cast<uint32_t>(slots_.size()); }
     uint32_t LiveCount() const;
@@ -56,16 +72,20 @@ public:
 private:
     static constexpr uint32_t kLive = 1;
     static constexpr uint32_t kMaxGeneration = 0x7FFFFFFFu;
-    // Per slot: generation << 1, bit 0 set while live.
-    std::vector<uint32_t> slots_;
-    // Freed slots with the generation they take next, oldest first. Entries
-    // before `head_` are taken; those from `head_` to `reusable_` were freed in
-    // an earlier frame and may be taken again; the rest retire until the next
-    // EndFrame. 64-bit positions, so stores into the slot words cannot alias
-    // them.
-    std::vector<HandleSlot> queue_;
-    uint64_t head_ = 0;
-    uint64_t reusable_ = 0;
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    struct Entry {
+        uint32_t word;  // generation << 1, bit 0 set while live; a freed slot holds the generation it takes next
+        uint32_t next;  // a freed slot's successor in its list
+    };
+    std::vector<Entry> slots_;
+    // Freed slots in two lists threaded through the slots, oldest first, so
+    // neither frees nor frame ends move anything: the reusable ones (freed
+    // before the last EndFrame) and the retired ones (freed since). A list's
+    // tail is meaningful only while its head is set.
+    uint32_t reusableHead_ = kNone;
+    uint32_t reusableTail_ = kNone;
+    uint32_t retiredHead_ = kNone;
+    uint32_t retiredTail_ = kNone;
 };
 
 }  // namespace orrery

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
+#include <vector>
+
 namespace orrery {
 namespace {
 
@@ -24,6 +28,47 @@ TEST(HandlePool, FreedSlotsGoStaleAtOnceAndReturnAfterFrameEnd) {
     EXPECT_FALSE(pool.IsLive(1000, 1));  // never issued
     EXPECT_FALSE(pool.IsLive(b.index, 0));
     EXPECT_EQ(pool.LiveCount(), 3u);
+}
+
+// Random allocations, frees and frame ends against a plain model: freed slots
+// come back oldest first, only after a frame end, with the next generation —
+// also when a frame ends with reusable slots left over.
+TEST(HandlePool, ReuseOrderMatchesAModel) {
+    HandlePool pool;
+    std::deque<HandleSlot> retired, reusable;  // the model: freed since / before the last frame end
+    std::vector<HandleSlot> live;
+    uint32_t next = 0;
+    std::mt19937 random(7);
+    for (int step = 0; step < 20000; ++step) {
+        const uint32_t choice = random() % 100;
+        if (choice < 50) {
+            HandleSlot expected{next, 1};
+            if (!reusable.empty()) {
+                expected = reusable.front();
+                reusable.pop_front();
+            } else {
+                ++next;
+            }
+            const HandleSlot got = pool.Allocate();
+            ASSERT_EQ(got.index, expected.index) << "step " << step;
+            ASSERT_EQ(got.generation, expected.generation) << "step " << step;
+            live.push_back(got);
+        } else if (choice < 97 && !live.empty()) {
+            const size_t at = random() % live.size();
+            const HandleSlot s = live[at];
+            live[at] = live.back();
+            live.pop_back();
+            ASSERT_TRUE(pool.Free(s.index, s.generation));
+            ASSERT_FALSE(pool.IsLive(s.index, s.generation));
+            retired.push_back({s.index, s.generation + 1});
+        } else {
+            pool.EndFrame();
+            reusable.insert(reusable.end(), retired.begin(), retired.end());
+            retired.clear();
+        }
+    }
+    EXPECT_EQ(pool.LiveCount(), live.size());
+    for (const HandleSlot& s : live) EXPECT_TRUE(pool.IsLive(s.index, s.generation));
 }
 
 }  // namespace
