@@ -13,8 +13,11 @@
 #include "bench/bench_pair.h"
 #include "core/memory/memory_label.h"
 #include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/binding_array.h"
+#include "scripting/managed_array_arg.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/nested_arrays.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/utf16_text.h"
@@ -187,6 +190,62 @@ void ToInstanceIds(benchmark::State& state) {
     for (auto _ : state) Ops::Run(wrappers);
 }
 ORRERY_BENCH_PAIR(ToInstanceIds, ManagedObjectArray, StdVector, ->Arg(1024));
+
+// An in/out object array through the array-argument shape: n wrappers of
+// registered objects converted to ids and written back as their wrappers,
+// beside the same wrappers read into a std::vector of ids and written back in
+// a plain loop.
+struct RegisteredWrapperArray {
+    explicit RegisteredWrapperArray(uint32_t n) {
+        IdentityTables_Init();
+        array = runtime.NewArray(runtime.engineObjectClass(), n);
+        runtime.AddRoot(&array);
+        for (uint32_t i = 0; i < n; ++i) {
+            auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 1, __FILE__, __LINE__)) EngineObject(1);
+            Object_RegisterNewInstance(object);
+            objects.push_back(object);
+            ScriptObject* wrapper = nullptr;
+            NativeToManagedObject(&wrapper, object);
+            ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+        }
+        runtime.SetBarrierRecording(false);
+    }
+    ~RegisteredWrapperArray() {
+        runtime.RemoveRoot(&array);
+        for (EngineObject* object : objects) Object_Destroy(object);
+        IdentityTables_Shutdown();
+    }
+    StandInRuntime runtime;
+    std::vector<EngineObject*> objects;
+    ScriptObject* array = nullptr;
+};
+struct ArrayArgCallOps {
+    static void Run(RegisteredWrapperArray& wrappers) {
+        ArrayArgCall(wrappers.array, ArrayArgWriteBack::Objects,
+                     [](LabeledArray<int32_t>& ids) { benchmark::DoNotOptimize(ids.data); });
+    }
+};
+struct StdVectorIdsOps {
+    static void Run(RegisteredWrapperArray& wrappers) {
+        std::vector<int32_t> ids;
+        const int32_t n = ScriptArray_RawLength(wrappers.array);
+        ids.reserve(n);
+        for (int32_t i = 0; i < n; ++i) {
+            ScriptObject* wrapper = *ScriptArray_ReferenceSlot(wrappers.array, i);
+            auto* native = wrapper ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) : nullptr;
+            ids.push_back(native ? native->instanceId : 0);
+        }
+        benchmark::DoNotOptimize(ids.data());
+        for (int32_t i = 0; i < n; ++i)
+            ScriptSlot_Store(ScriptArray_ReferenceSlot(wrappers.array, i), InstanceId_ToManagedWrapper(ids[i]));
+    }
+};
+template <class Ops>
+void Objects(benchmark::State& state) {
+    RegisteredWrapperArray wrappers(static_cast<uint32_t>(state.range(0)));
+    for (auto _ : state) Ops::Run(wrappers);
+}
+ORRERY_BENCH_PAIR(Objects, ArrayArgCall, StdVectorIds, ->Arg(10000));
 
 // The 36-byte hit write-back on its copy path: n hits into a script buffer
 // long enough for them, beside memcpy of the same bytes.

@@ -97,6 +97,33 @@ Sprite* Sprite_CreateForScripts(uint16_t label) {
 
 MemoryLabel g_spriteScriptLabel = kMemoryLabelNewDelete;
 
+Sprite* Sprite_CreateQuick(MemoryLabel label, const float rect[4], const float pivot[2], float pixelsPerUnit,
+                           int32_t texture) {
+    Sprite* sprite = Sprite_CreateForScripts(label);
+    std::copy(pivot, pivot + 2, sprite->pivot);
+    std::copy(rect, rect + 4, sprite->rect);
+    for (int axis = 0; axis < 2; ++axis) {
+        const float origin = rect[axis], size = rect[2 + axis];
+        sprite->offset[axis] = (origin + pivot[axis] * size) - (origin + size * kSpritePivotCentre);
+    }
+    // A NaN fails the test too and keeps the default.
+    if (pixelsPerUnit > 0.0f) sprite->pixelsToUnits = pixelsPerUnit;
+    SpriteDrawData& data = sprite->renderData;
+    data.mainTexture = texture;
+    if (texture == 0)
+        data.renderFlags |= kSpriteFlagBuildWithoutTexture;
+    else
+        data.renderFlags &= ~kSpriteFlagBuildWithoutTexture;
+    data.renderFlags |= kSpriteFlagOutlineMesh;
+    SharedVertexData_Unshare(&data.meshBlock);
+    SharedVertexData* mesh = data.meshBlock;
+    SharedVertexData_AddRef(mesh);
+    SharedVertexData_SetSingleSubMesh(mesh, 0, 0);
+    SharedVertexData_Release(mesh);
+    EngineObject_SetUpWithMode(sprite, kSpriteScriptSetUpMode);
+    return sprite;
+}
+
 void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* arguments,
                               const LabeledArray<NamedObjectRef>* namedRefs) {
     sprite->renderData.mainTexture = arguments->texture;
@@ -212,6 +239,53 @@ bool Sprite_GetPhysicsShape(const Sprite* sprite, LabeledArray<SpritePoint>* out
     out->count = shape.count;
     for (uint64_t i = 0; i < shape.count; ++i)
         out->data[i] = {(shape.data[i].x - px) * s, (shape.data[i].y - py) * s};
+    return true;
+}
+
+void Sprite_StoreOutlinePath(Sprite* sprite, const SpritePoint* points, int64_t count, int64_t index) {
+    const uint64_t paths = sprite->outlines.count;
+    if (index < 0 || static_cast<uint64_t>(index) >= paths) {
+        LogSpriteError(sprite, "Outline path index %lld is out of range (%lld paths)", index,
+                       static_cast<long long>(paths));
+        return;
+    }
+    if (count < 0 || (count > 0 && points == nullptr)) {
+        LogSpriteError(sprite, "Outline path %lld was given %lld points", index, count);
+        return;
+    }
+    const float px = sprite->rect[2] * sprite->pivot[0], py = sprite->rect[3] * sprite->pivot[1];
+    const float s = 1.0f / sprite->pixelsToUnits;
+    LabeledArray<SpritePoint>& path = sprite->outlines.data[index];
+    const auto n = static_cast<uint64_t>(count);
+    if (path.Capacity() < n) LabeledArray_Reserve(path, n, true);
+    path.count = n;
+    for (uint64_t i = 0; i < n; ++i) path.data[i] = {(points[i].x - px) * s, (points[i].y - py) * s};
+    ChangeNotify_Fire(sprite);
+}
+
+bool Sprite_AddObject(Sprite* sprite, int32_t id) {
+    LabeledArray<int32_t>& list = sprite->extraRefs;
+    if (std::find(list.begin(), list.end(), id) != list.end()) return false;
+    *LabeledArray_EmplaceBack(list) = id;
+    ChangeNotify_Fire(sprite);
+    return true;
+}
+
+bool Sprite_RemoveObjectAt(Sprite* sprite, uint32_t index) {
+    LabeledArray<int32_t>& list = sprite->extraRefs;
+    if (index >= list.count) return false;
+    std::memmove(list.data + index, list.data + index + 1, (list.count - index - 1) * sizeof(int32_t));
+    --list.count;
+    ChangeNotify_Fire(sprite);
+    return true;
+}
+
+bool Sprite_SetObjectAt(Sprite* sprite, uint32_t index, int32_t id) {
+    LabeledArray<int32_t>& list = sprite->extraRefs;
+    if (index >= list.count) return false;
+    if (std::find(list.begin(), list.end(), id) != list.end()) return false;
+    list.data[index] = id;
+    ChangeNotify_Fire(sprite);
     return true;
 }
 

@@ -89,6 +89,15 @@ void Sprite_Construct(void* memory, uint16_t label);
 inline constexpr int32_t kSpriteScriptSetUpMode = 4;
 Sprite* Sprite_CreateForScripts(uint16_t label);
 
+// A sprite made at run time over a texture id (0: none): rect and
+// normalised pivot stored, the pivot offset taken from the rect's centre,
+// pixels per unit kept at the default unless the argument is above 0,
+// flags bit 6 set and bit 8 set exactly when there is no texture, the mesh
+// made private with one empty sub-mesh; then set up with mode 4 again.
+inline constexpr float kSpritePivotCentre = 0.5f;
+Sprite* Sprite_CreateQuick(MemoryLabel label, const float rect[4], const float pivot[2], float pixelsPerUnit,
+                           int32_t texture);
+
 // What a script passes to create a sprite.
 struct SpriteScriptArguments {
     int32_t texture;  // instance id, 0: none
@@ -167,6 +176,16 @@ bool Sprite_GetPhysicsShape(const Sprite* sprite, LabeledArray<SpritePoint>* out
 // of 3, an index >= n or a vertex outside the rect.
 bool Sprite_OverrideGeometry(Sprite* sprite, const SpritePoint* vertices, uint32_t n,
                              const uint16_t* triangles, uint32_t m);
+// Stores the count points (pixels of the sprite) as path `index`, relative
+// to the pivot in units: (point - rect size x pivot) / pixels per unit. An
+// index that is not below the path count, or a negative count, is logged
+// and changes nothing.
+void Sprite_StoreOutlinePath(Sprite* sprite, const SpritePoint* points, int64_t count, int64_t index);
+// The unique object list (instance ids, 0 for a null object at most once).
+// Each answers whether it changed the list; a change notifies.
+bool Sprite_AddObject(Sprite* sprite, int32_t id);
+bool Sprite_RemoveObjectAt(Sprite* sprite, uint32_t index);
+bool Sprite_SetObjectAt(Sprite* sprite, uint32_t index, int32_t id);
 // {u min, v min, u max, v max} of the pixel rect, or of its border inset;
 // zero without a texture.
 void Sprite_GetOuterTexCoords(const Sprite* sprite, float out[4]);

@@ -260,6 +260,18 @@ float Material_GetFloat(const Material* material, int32_t propertyId, float fall
 
 void Material_RefreshKeywords(Material* material) { ++material->keywordRefreshes; }
 
+void Material_AssignLocalSwitches(Material* material, const SwitchBits& set) {
+    std::vector<uint64_t>& words = material->enabledKeywords;
+    words.assign((set.BitCount() + 63) / 64, 0);
+    for (uint32_t i = 0; i < set.BitCount(); ++i)
+        if (set.Test(i)) words[i / 64] |= uint64_t{1} << (i % 64);
+}
+
+void Material_ApplySwitches(Material* material) {
+    Material_RefreshKeywords(material);
+    ++material->version;
+}
+
 void Material_SetTextureProperty(Material* material, int32_t propertyId, uint32_t textureId, int32_t) {
     SetProperty(material, material->textures, propertyId, static_cast<int32_t>(textureId));
 }

@@ -91,6 +91,12 @@ void Material_EnableLocalSwitch(Material* material, const Shader* shader, uint16
 void Material_DisableLocalSwitch(Material* material, const Shader* shader, uint16_t index);
 void Material_SetLocalSwitch(Material* material, uint16_t index, bool enabled);
 bool Material_IsLocalSwitchOn(const Material* material, const Shader* shader, uint16_t index);
+// The material's local switches become exactly the set's (bit i: switch i
+// of its shader's space); then the change is applied: the material's
+// keywords are refreshed and its version raised.
+class SwitchBits;
+void Material_AssignLocalSwitches(Material* material, const SwitchBits& set);
+void Material_ApplySwitches(Material* material);
 // Names switched off for the material, by property-name id (the pass tags
 // its passes skip); a name never switched off is on.
 void Material_SetNameEnabled(Material* material, int32_t id, bool enabled);

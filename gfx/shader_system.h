@@ -44,6 +44,9 @@ private:
     std::unique_ptr<uint64_t[]> heap_;
 };
 
+// The switch set under the name the material operations use.
+using SwitchBitSet = SwitchBits;
+
 uint32_t ShaderSystem_SwitchSpace(const Shader& shader);
 std::string ShaderSystem_SwitchText(const Shader& shader, const SwitchBits& bits);
 // The set a switch text names; names the shader does not know are dropped.

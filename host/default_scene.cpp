@@ -42,7 +42,7 @@ public:
         "Orrery.GlobalSettings::set_text", "Orrery.GlobalSettings::get_text",
         "Orrery.GlobalSettings::SetMetadata", "Orrery.GlobalSettings::GetMetadata",
         "SettingsProfile_SelectProfile", "SettingsProfile_GetCurrentIndex", "SettingsProfile_SetI5",
-        "SettingsProfile_GetI5",
+        "SettingsProfile_GetI5", "Sprite_CreateQuick", "Sprite_GetPixelsPerUnit",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -110,9 +110,22 @@ public:
         Call<void>("SettingsProfile_SetI5", static_cast<uint64_t>(static_cast<uint32_t>(value)));
     }
     int32_t profileI5() { return Call<int32_t>("SettingsProfile_GetI5"); }
+    Managed createSprite(const float rect[4], const float pivot[2], float pixelsPerUnit) {
+        uint32_t bits;
+        std::memcpy(&bits, &pixelsPerUnit, sizeof bits);
+        return Call<Managed>("Sprite_CreateQuick", Word(rect), Word(pivot), uint64_t{bits}, uint64_t{0});
+    }
+    float pixelsPerUnit(Managed sprite) { return Call<float>("Sprite_GetPixelsPerUnit", Word(Native(sprite))); }
 
 private:
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+    // Methods on an engine object take the native object, which a managed
+    // wrapper keeps in its first field, after the 16-byte object header.
+    static void* Native(Managed wrapper) {
+        void* native = nullptr;
+        std::memcpy(&native, static_cast<const char*>(wrapper) + 16, sizeof native);
+        return native;
+    }
 
     template <class R, class... Words>
     R Call(const char* name, Words... words) {
@@ -339,6 +352,17 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         std::fprintf(err, "orrery-host: the settings profile did not take the selection and the clamp\n");
         return 1;
     }
+
+    // A sprite made without a texture, its pixels per unit read back.
+    const float spriteRect[4] = {0, 0, 64, 32}, spritePivot[2] = {0.5f, 0.5f};
+    Managed sprite = e.createSprite(spriteRect, spritePivot, 64.0f);
+    const float spritePixelsPerUnit = sprite != nullptr ? e.pixelsPerUnit(sprite) : 0.0f;
+    std::fprintf(out, "sprite: 64 x 32 made, pixels per unit %g\n", spritePixelsPerUnit);
+    if (spritePixelsPerUnit != 64.0f) {
+        std::fprintf(err, "orrery-host: the sprite did not keep its pixels per unit\n");
+        return 1;
+    }
+    e.destroyImmediate(sprite);
 
     // The scene itself goes the same way before shutdown.
     e.destroyDelayed(root, 0.0f);

@@ -23,6 +23,13 @@
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/shader_resource_bindings.h"
 #include "bindings/script1/script1_bindings.h"
+#include "bindings/script1/layer_table_bindings.h"
+#include "bindings/script1/renderer_state_bindings.h"
+#include "bindings/script1/sprite_bindings.h"
+#include "bindings/script1/sprite_creation_bindings.h"
+#include "bindings/script1/sprite_outline_bindings.h"
+#include "bindings/script1/array_argument_bindings.h"
+#include "bindings/script1/renderer_slot_bindings.h"
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
@@ -131,6 +138,13 @@ std::vector<BindingTable> RegisteredTables() {
             PropertyBlock_Bindings(),
             Environment_Bindings(),
             ProbeQueryScript_Bindings(),
+            LayerTable_Bindings(),
+            RendererState_Bindings(),
+            SpriteAccess_Bindings(),
+            SpriteCreation_Bindings(),
+            SpriteOutline_Bindings(),
+            ArrayArgument_Bindings(),
+            RendererSlot_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -237,14 +237,18 @@ void RendererTypeTable_MarkTransformDirty(RendererTypeTable* table, RendererComp
 
 namespace {
 
-bool BringBoundsUpToDate(RendererComponent* renderer, int32_t block) {
+// The reads log from the lines scripts know them by: 1142 for block A (0),
+// 1134 for block B (1).
+constexpr int32_t kBoundsReadLogLines[2] = {1142, 1134};
+
+bool BringBoundsUpToDate(RendererComponent* renderer, int32_t block, int32_t logLine) {
     if (block < 0 || block > 1) return false;
     TransformNodeRef node{};
     if (!CurrentNode(renderer, &node)) {
         std::string text;
         FormatString(text, "Renderer %d has no transform hierarchy; its bounds are not available",
                      renderer->instanceId);
-        LogReport_Simple(text.c_str(), __FILE__, __LINE__, renderer->instanceId);
+        LogReport_Simple(text.c_str(), __FILE__, logLine, renderer->instanceId);
         return false;
     }
     if (g_rendererTypeTable != nullptr) {
@@ -257,16 +261,33 @@ bool BringBoundsUpToDate(RendererComponent* renderer, int32_t block) {
 }  // namespace
 
 bool RendererComponent_GetBounds(RendererComponent* renderer, int32_t block, float* out) {
-    if (!BringBoundsUpToDate(renderer, block)) return false;
+    if (block < 0 || block > 1 || !BringBoundsUpToDate(renderer, block, kBoundsReadLogLines[block])) return false;
     std::memcpy(out, renderer->bounds[block], sizeof renderer->bounds[block]);
     return true;
 }
 
 bool RendererComponent_SetBounds(RendererComponent* renderer, int32_t block, const float* values) {
-    if (!BringBoundsUpToDate(renderer, block)) return false;
+    if (!BringBoundsUpToDate(renderer, block, __LINE__)) return false;
     std::memcpy(renderer->bounds[block], values, sizeof renderer->bounds[block]);
     ChangeNotify_Fire(renderer);
     if (g_rendererTypeTable != nullptr) RendererTypeTable_MarkTransformDirty(g_rendererTypeTable, renderer);
+    return true;
+}
+
+bool RendererComponent_GetMatrix(RendererComponent* renderer, bool worldToLocal, Matrix4x4f* out) {
+    TransformNodeRef node{};
+    if (!CurrentNode(renderer, &node)) {
+        *out = Matrix4x4f{};
+        for (int i = 0; i < 4; ++i) out->m[5 * i] = 1.0f;
+        return false;
+    }
+    const TransformHandle handle{node.hierarchy, node.nodeIndex};
+    Matrix4x4f m{};
+    if (worldToLocal)
+        TransformTree_WorldToLocalMatrix(handle, &m);
+    else
+        TransformTree_WorldMatrix(handle, &m);
+    Matrix4x4_CompleteAffine(m, out);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "math/transform_change_service.h"
+#include "math/transform_tree.h"
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
 #include "services/hooks/hook_registry.h"
@@ -117,5 +118,9 @@ void RendererTypeTable_MarkTransformDirty(RendererTypeTable* table, RendererComp
 // read or written. Setting notifies and marks the transform dirty.
 bool RendererComponent_GetBounds(RendererComponent* renderer, int32_t block, float* outCentreExtent6);
 bool RendererComponent_SetBounds(RendererComponent* renderer, int32_t block, const float* centreExtent6);
+// The renderer's local-to-world (or world-to-local) matrix, its transform's
+// pending job completed first, with the last row (0, 0, 0, 1). Without a
+// transform hierarchy: the identity, and false.
+bool RendererComponent_GetMatrix(RendererComponent* renderer, bool worldToLocal, Matrix4x4f* out);
 
 }  // namespace orrery

@@ -1,16 +1,20 @@
 #include "bindings/script1/script1_bindings.h"
 
+#include "bindings/script1/array_argument_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
+#include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
+#include "bindings/script1/renderer_slot_bindings.h"
+#include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/material_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/script_object_json.h"
@@ -19,6 +23,9 @@
 #include "bindings/script1/shader_resource_bindings.h"
 #include "bindings/script1/shared_settings392.h"
 #include "bindings/script1/sphere_group_script.h"
+#include "bindings/script1/sprite_bindings.h"
+#include "bindings/script1/sprite_creation_bindings.h"
+#include "bindings/script1/sprite_outline_bindings.h"
 
 namespace orrery {
 namespace {
@@ -214,6 +221,13 @@ void BindingsScript1_RegisterBindings() {
     PropertyBlock_RegisterBindings();
     Environment_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
+    LayerTable_RegisterBindings();
+    RendererState_RegisterBindings();
+    SpriteAccess_RegisterBindings();
+    SpriteCreation_RegisterBindings();
+    SpriteOutline_RegisterBindings();
+    ArrayArgument_RegisterBindings();
+    RendererSlot_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -3,6 +3,8 @@
 #include "objects/types/class_declaration.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "services/logging/log_report.h"
 #include "objects/entities/renderer_record_table.h"
+#include "objects/entities/tag_layer_registry.h"
 
 namespace orrery {
 
@@ -21,11 +24,6 @@ const RendererFlagGroup kRendererFlagGroups[12] = {
 };
 
 namespace {
-
-std::vector<int32_t>& SortingLayers() {
-    static std::vector<int32_t> layers;
-    return layers;
-}
 
 struct CameraLayer {
     bool enabled = false;
@@ -140,17 +138,95 @@ void RendererComponent_SetBlock(RendererComponent* r, int32_t block, const float
     Notify(r);
 }
 
-void RendererComponent_SetMode18(RendererComponent* r, uint32_t value) {
-    const uint32_t flags = (r->rendererFlags & ~0x1C0000u) | ((value & 7) << 18);
-    if (flags == r->rendererFlags) return;
-    r->rendererFlags = flags;
+uint32_t Renderer_GetFlagField(const Renderer* r, uint32_t mask) {
+    return (r->rendererFlags & mask) >> std::countr_zero(mask);
+}
+
+bool Renderer_SetFlagField(Renderer* r, uint32_t mask, uint32_t value, RendererFieldRule rule) {
+    const int shift = std::countr_zero(mask);
+    if (rule == RendererFieldRule::CompareStoreNotify && value == ((r->rendererFlags & mask) >> shift)) return false;
+    r->rendererFlags = (r->rendererFlags & ~mask) | ((value << shift) & mask);
+    if (rule != RendererFieldRule::StoreOnly) Notify(r);
+    return true;
+}
+
+void Renderer_SetRecordStateField(Renderer* r, uint32_t value) {
+    Renderer_SetFlagField(r, kRendererRecordStateField, value, RendererFieldRule::StoreNotify);
+    if (RendererRecord* record = RendererRecordTable_Get(r->recordIndex))
+        record->stateWord =
+            (record->stateWord & 0x3FFFFFFFu) | (Renderer_GetFlagField(r, kRendererRecordStateField) << 30);
+}
+
+void Renderer_SetFieldR(Renderer* r, uint32_t value) {
+    if (Renderer_SetFlagField(r, kRendererFieldR, value, RendererFieldRule::CompareStoreNotify) &&
+        r->recordIndex != -1)
+        SlotListManager_Refresh(r);
+}
+
+namespace {
+
+void SetRecordFlag(const Renderer* r, uint8_t bit, bool value) {
+    RendererRecord* record = RendererRecordTable_Get(r->recordIndex);
+    if (record == nullptr) return;
+    record->flags = uint8_t((record->flags & ~bit) | (value ? bit : 0));
+}
+
+}  // namespace
+
+void Renderer_SetFlagZ(Renderer* r, bool value) {
+    Renderer_SetFlagField(r, kRendererFlagZ, value ? 1 : 0, RendererFieldRule::StoreNotify);
+    SetRecordFlag(r, 1, value);
+}
+
+void Renderer_SetSwitchC(Renderer* r, bool value) {
+    if ((r->perRendererByte != 0) == value) return;
+    r->perRendererByte = value ? 1 : 0;
+    SetRecordFlag(r, 4, value);
     Notify(r);
 }
 
-void RendererComponent_SetMode6(RendererComponent* r, uint32_t value) {
-    r->rendererFlags = (r->rendererFlags & ~0xC0u) | ((value & 3) << 6);
-    Notify(r);
-    if (r->recordIndex != -1) RendererComponent_UpdateRecord(r, 0);
+void SlotListManager_Refresh(Renderer* r) { RendererComponent_UpdateRecord(r, 0); }
+
+bool IndexSlot_Store16(uint16_t* slot, int32_t value) {
+    const uint16_t before = *slot;
+    if (value == -1) {
+        *slot = 0xFFFF;
+    } else if (static_cast<uint32_t>(value) > 0xFFFF) {
+        *slot = 0xFFFF;
+        LogRecord record;
+        record.message = "Index is out of range: only 0 to 65534 or -1 (none) can be stored";
+        record.file = __FILE__;
+        record.line = 107;
+        record.kind = kLogKindError;
+        LogReport(record);
+    } else {
+        *slot = static_cast<uint16_t>(value);
+    }
+    return *slot != before;
+}
+
+uint16_t* Renderer_IndexSlot(Renderer* r, int32_t index) {
+    // Signed storage read as the unsigned 16-bit values scripts see.
+    if (index == 0) return reinterpret_cast<uint16_t*>(&r->lightmapIndex);
+    if (index == 1) return reinterpret_cast<uint16_t*>(&r->lightmapCompanion);
+    return nullptr;
+}
+
+void Renderer_SetVector0(Renderer* r, const float* values4) {
+    float values[4];
+    std::memcpy(values, values4, sizeof values);
+    if (r->subMeshLimit != 0) {
+        const std::string message = std::string("Setting vector 0 of ") + r->DisplayName() +
+                                    " has no effect while it draws a subrange of a combined mesh";
+        LogRecord record;
+        record.message = message.c_str();
+        record.file = __FILE__;
+        record.line = 1040;
+        record.kind = kLogKindValueWarning;
+        record.instanceId = r->instanceId;
+        LogReport(record);
+    }
+    RendererComponent_SetBlock(r, 0, values);
 }
 
 ORRERY_HOOK_SLOT(RendererWatchHooks, g_rendererWatchHooks, RendererWatch,
@@ -182,24 +258,68 @@ void RendererComponent_OnTransformChanged(RendererComponent* r, uint32_t flags) 
     RendererComponent_UpdateRecord(r, int32_t(flags & 8));
 }
 
-void SortingLayers_Set(const std::vector<int32_t>& ids) { SortingLayers() = ids; }
+const char* RendererComponent::DisplayName() const { return ClassDescriptor()->name; }
 
-void RendererComponent_SetSortingLayer(RendererComponent* r, int32_t layerId) {
-    int16_t position = 0;
-    if (layerId != 0) {
-        const std::vector<int32_t>& layers = SortingLayers();
-        const auto found = std::find(layers.begin(), layers.end(), layerId);
-        if (found == layers.end()) {
-            LogReport_Simple(("Sorting layer " + std::to_string(layerId) + " does not exist").c_str(),
-                             __FILE__, __LINE__, r->instanceId);
+void RendererComponent::OnSortingChanged(int32_t /*reason*/) { RendererComponent_SetSortKey(this, false); }
+
+void Renderer_OnSortingChanged(Renderer* r, int32_t reason) { r->OnSortingChanged(reason); }
+
+void Renderer_SetLayerId(Renderer* r, int32_t id) {
+    int32_t value = 0;
+    if (id != 0) {
+        const TagLayerRegistry* registry = TagLayerRegistry_Get();
+        const int32_t position = registry != nullptr ? TagLayerRegistry_FindOrderLayerPosition(registry, id) : -1;
+        if (position < 0) {
+            const std::string message = "Layer id " + std::to_string(id) + " is not in the layer table";
+            LogRecord record;
+            record.message = message.c_str();
+            record.file = __FILE__;
+            record.line = 984;
+            record.kind = kLogKindError;
+            record.instanceId = r->instanceId;
+            LogReport(record);
             return;
         }
-        position = int16_t(found - layers.begin());
+        value = position - registry->defaultOrderLayerIndex;
     }
-    if (r->sortValueHigh == position) return;
-    r->sortValueHigh = position;
+    r->sortValueHigh = int16_t(value);
+    Renderer_OnSortingChanged(r, 0);
     Notify(r);
-    RendererComponent_SetSortKey(r, false);
+}
+
+int32_t Renderer_GetLayerId(const Renderer* r) {
+    const TagLayerRegistry* registry = TagLayerRegistry_Get();
+    if (registry == nullptr) return 0;
+    const int64_t position = int64_t(r->sortValueHigh) + registry->defaultOrderLayerIndex;
+    if (position < 0 || uint64_t(position) >= registry->orderLayers.count) return 0;
+    return registry->orderLayers[uint64_t(position)].id;
+}
+
+void Renderer_SetLayerOrder(Renderer* r, int32_t value) {
+    const auto order = int16_t(uint16_t(uint32_t(value) & 0xFFFF));
+    if (order == r->sortValueLow) return;
+    r->sortValueLow = order;
+    Renderer_OnSortingChanged(r, 0);
+    Notify(r);
+}
+
+bool Renderer_IsActiveInScene(const Renderer* r) {
+    return r->recordIndex != -1 && ((r->rendererFlags2 & 6) != 0 || (r->rendererFlags & kRendererFlagL) != 0);
+}
+
+bool Renderer_HasAnyPropertySheet(const Renderer* r) {
+    if (r->propertyBlock != nullptr) return true;
+    for (int64_t i = 0; i < RendererComponent_GetMaterialCount(r); ++i)
+        if (uint64_t(i) < r->materialRefs.count && r->materialRefs[uint64_t(i)] != nullptr) return true;
+    return false;
+}
+
+bool Renderer_IsInFirstGroupEntry(const Renderer* r) {
+    const RendererMemberGroup* group = r->rendererGroup;
+    if (group == nullptr) return true;
+    if (group->idLists.empty()) return false;
+    const std::vector<int32_t>& first = group->idLists.front();
+    return std::find(first.begin(), first.end(), r->instanceId) != first.end();
 }
 
 void RendererComponent_SetLayerHigh(RendererComponent* r, uint32_t value) {

@@ -55,6 +55,11 @@ public:
     // Whether the stored form holds the material list after the concrete
     // renderer's own fields (which the base stores none of).
     virtual bool StoresMaterialList() const { return true; }
+    // The name warnings about this renderer use (its class name here).
+    virtual const char* DisplayName() const;
+    // The layer or the order within it changed (argument 0 from scripts):
+    // the base rebuilds the packed sort key.
+    virtual void OnSortingChanged(int32_t reason);
 
     float bounds[2][6] = {};  // two cached bounds blocks (centre, extent)
     uint16_t sortingValue = 0xFFFF;
@@ -91,8 +96,88 @@ public:
     uint32_t drawValue = 0;
     uint8_t visibleFlag = 1;  // `enabled` is the component's byte
     uint8_t perRendererByte = 0;
+    float floatValue = 0.0f;  // run time only
 };
 ClassRecord* RendererComponent_Class();
+
+// The base render component under the name scripts know it by. Its
+// script-visible fields are the ones above, by role:
+//   subrange first / count   sortingValue / subMeshLimit
+//   integers E, F            packedSortKey / layerWord (read only)
+//   vectors 0, 1             blocks
+//   indices 0, 1             lightmapIndex / lightmapCompanion (0xFFFF: none)
+//   flags, flags B           rendererFlags, rendererFlags2
+//   short value              probeAnchorId
+//   integers A, B            settings[0], settings[1]
+//   switch C                 perRendererByte (mirrored into the record flags)
+//   transform override       referenceBeforeTransform
+//   anchor / registered one  transformIndex / watchedTransformIndex
+//   reference C              referenceAfterTransform
+//   layer value / order      sortValueHigh / sortValueLow
+using Renderer = RendererComponent;
+
+// Bit fields of the flags word.
+inline constexpr uint32_t kRendererRecordStateField = 0xC0;
+inline constexpr uint32_t kRendererFlagH = 0x100;
+inline constexpr uint32_t kRendererFieldP = 0xC00;
+inline constexpr uint32_t kRendererFlagL = kRendererVisibleRegistered;
+inline constexpr uint32_t kRendererProbeMode = 0x6000;
+inline constexpr uint32_t kRendererFieldQ = 0x38000;
+inline constexpr uint32_t kRendererFieldR = 0x1C0000;
+inline constexpr uint32_t kRendererFlagU = 0x200000;
+inline constexpr uint32_t kRendererFieldS = 0x1C00000;
+inline constexpr uint32_t kRendererFlagZ = 0x4000000;
+inline constexpr uint32_t kRendererFlagY = 0x8000000;
+inline constexpr uint32_t kRendererBoundsBOverride = 0x10000000;
+inline constexpr uint32_t kRendererBoundsAOverride = 0x20000000;
+inline constexpr uint32_t kRendererFlagX = 0x40000000;
+inline constexpr uint32_t kRendererFlagW = 0x80000000u;
+
+// How a flag-field setter treats the stored value.
+enum class RendererFieldRule : uint8_t {
+    StoreOnly,           // no notification
+    StoreNotify,         // no comparison
+    CompareStoreNotify,  // the whole argument against the stored field first
+};
+
+// The field under mask, as an unsigned value.
+uint32_t Renderer_GetFlagField(const Renderer* r, uint32_t mask);
+// Replaces the field with the low bits of value (every other bit kept);
+// false when the comparison found it unchanged.
+bool Renderer_SetFlagField(Renderer* r, uint32_t mask, uint32_t value, RendererFieldRule rule);
+// The fields whose change reaches further than the flags word.
+void Renderer_SetRecordStateField(Renderer* r, uint32_t value);  // then the record's top two state bits
+void Renderer_SetFieldR(Renderer* r, uint32_t value);            // then the slot-list refresh
+void Renderer_SetFlagZ(Renderer* r, bool value);                 // then bit 0 of the record flags
+void Renderer_SetSwitchC(Renderer* r, bool value);               // bit 2 of the record flags, then notify
+// The engine's slot-list manager brings a registered renderer's record up
+// to date with its slot settings.
+void SlotListManager_Refresh(Renderer* r);
+
+// Stores value in a 16-bit index slot: -1 is 0xFFFF (none); anything else
+// above 0xFFFF as unsigned is 0xFFFF and logged. Answers whether it changed.
+bool IndexSlot_Store16(uint16_t* slot, int32_t value);
+// The index slot 0 or 1 (null for any other index).
+uint16_t* Renderer_IndexSlot(Renderer* r, int32_t index);
+// Vector 0 with the subrange warning (logged whenever a subrange is set).
+void Renderer_SetVector0(Renderer* r, const float* values4);
+
+// The layer by the id of an entry of the registry's layer table: id 0 is
+// the default layer; an unknown id is logged and changes nothing.
+void Renderer_SetLayerId(Renderer* r, int32_t id);
+// The id of the entry at the renderer's layer value, 0 outside the table.
+int32_t Renderer_GetLayerId(const Renderer* r);
+// The low 16 bits, stored when they differ.
+void Renderer_SetLayerOrder(Renderer* r, int32_t value);
+void Renderer_OnSortingChanged(Renderer* r, int32_t reason);
+// Registered, and shown by the second flags word or the visible bit.
+bool Renderer_IsActiveInScene(const Renderer* r);
+// The renderer's own property sheet, or a per-slot sheet of a slot below
+// the slot count (the per-slot list may be shorter than the slots).
+bool Renderer_HasAnyPropertySheet(const Renderer* r);
+// No group: true; a group without id lists: false; else whether the first
+// list holds the renderer's id.
+bool Renderer_IsInFirstGroupEntry(const Renderer* r);
 
 // Bits 6..7, 18..20 and 1..2 of the second word: the 2-bit modes.
 inline uint32_t RendererComponent_Type(const RendererComponent* r) {
@@ -126,11 +211,11 @@ EngineObject* RendererComponent_GetMaterial(const RendererComponent* r, int64_t 
 // slot (0 outside the array).
 int64_t RendererComponent_GetMaterialCount(const RendererComponent* r);
 int32_t RendererComponent_GetMaterialIdAt(const RendererComponent* r, int64_t slot);
+// Vector 0 or 1, stored and notified when a value differs (a NaN always
+// does); other indices change nothing.
 void RendererComponent_SetBlock(RendererComponent* r, int32_t block, const float* values4);
-void RendererComponent_SetMode18(RendererComponent* r, uint32_t value);
-void RendererComponent_SetMode6(RendererComponent* r, uint32_t value);
 // Stores both indices; a registered renderer stops watching the old one and
-// watches the new one.
+// watches the new one (also when it is the same).
 void RendererComponent_SetTransformIndex(RendererComponent* r, uint32_t index);
 
 // The set of transforms renderers watch, filled in by the render module
@@ -147,9 +232,6 @@ void RendererComponent_UnwatchTransform(RendererComponent* r);
 // A registered renderer whose transform index moved watches the new one;
 // then its record is updated with bit 3 of the flags.
 void RendererComponent_OnTransformChanged(RendererComponent* r, uint32_t flags);
-// Sorting layers by id; an unknown id is an error and changes nothing.
-void SortingLayers_Set(const std::vector<int32_t>& ids);
-void RendererComponent_SetSortingLayer(RendererComponent* r, int32_t layerId);
 void RendererComponent_SetLayerHigh(RendererComponent* r, uint32_t value);
 void RendererComponent_SetLayerLow(RendererComponent* r, uint32_t value);
 // packedSortKey from the two sort values: high * 0x10000 + low - 0x7FFF8000.

@@ -1,6 +1,7 @@
 // The renderer component base: constructor values, setters and their
 // notifications, the material arrays kept in step, sort keys and records.
 #include "objects/entities/renderer_component.h"
+#include "objects/entities/tag_layer_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -115,29 +116,40 @@ TEST(RendererComponent, SettersStoreOnlyChangesAndBlocksTreatNanAsChange) {
     RendererComponent_SetLayerHigh(&r, 0x12345);
     RendererComponent_SetLayerLow(&r, 0xABC);
     EXPECT_EQ(r.layerWord, 0x12345ABCu);
-    RendererComponent_SetMode18(&r, 5);
+    Renderer_SetFieldR(&r, 5);
     EXPECT_EQ((r.rendererFlags >> 18) & 7, 5u);
     EXPECT_EQ(LogReport_Count(), before);
 }
 
 TEST(RendererComponent, SortingLayerByIdOrAnError) {
-    SortingLayers_Set({0, 40, 17});
+    TagLayerRegistry* previous = TagLayerRegistry_Get();
+    TagLayerRegistry* registry = TagLayerRegistry_Create(kLabel);
+    for (int32_t id : {40, 17}) {
+        OrderLayer* layer = LabeledArray_EmplaceBack(registry->orderLayers);
+        ShortString_InitWithLabel(layer->name, 75);
+        ShortString_AssignCString(layer->name, "layer");
+        layer->id = id;
+        layer->flag = false;
+    }
+    TagLayerRegistry_SetGlobal(registry);
     RendererComponent r(kLabel);
-    RendererComponent_SetSortingLayer(&r, 17);
+    Renderer_SetLayerId(&r, 17);
     EXPECT_EQ(r.sortValueHigh, 2);
     EXPECT_EQ(r.packedSortKey, 0x80028000u);
+    EXPECT_EQ(Renderer_GetLayerId(&r), 17);
     LogCapture log;
-    RendererComponent_SetSortingLayer(&r, 5);
+    Renderer_SetLayerId(&r, 5);
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_EQ(r.sortValueHigh, 2);
-    RendererComponent_SetSortingLayer(&r, 0);
+    Renderer_SetLayerId(&r, 0);
     EXPECT_EQ(r.sortValueHigh, 0);
-    SortingLayers_Set({});
+    TagLayerRegistry_SetGlobal(previous);
+    TagLayerRegistry_Destroy(registry, 1);
 }
 
 TEST(RendererComponent, RecordCarriesTheModeAndFlagBits) {
     RendererComponent r(kLabel);
-    RendererComponent_SetMode6(&r, 2);
+    Renderer_SetRecordStateField(&r, 2);
     r.rendererFlags2 = 1u << 1;  // second mode 1
     r.perRendererByte = 1;
     RendererComponent_Register(&r);

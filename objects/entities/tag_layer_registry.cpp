@@ -290,6 +290,42 @@ bool TagLayerRegistry_IsValidOrderLayerId(const TagLayerRegistry* r, int32_t id)
     return id == 0 || FirstWithId(r, id, nullptr) != nullptr;
 }
 
+namespace {
+
+void ConstructLayerName(ShortString* out, const OrderLayer* layer, int32_t id) {
+    if (layer != nullptr && id != 0) {
+        ShortString_CopyConstruct(*out, layer->name);
+        return;
+    }
+    ShortString_InitWithLabel(*out, kMemoryLabelString);
+    Assign(*out, id == 0 ? kTagLayerDefaultName : kTagLayerUnknownName);
+}
+
+}  // namespace
+
+int32_t TagLayerRegistry_FindOrderLayerPosition(const TagLayerRegistry* r, int32_t id) {
+    int32_t position = -1;
+    FirstWithId(r, id, &position);
+    return position;
+}
+
+void TagLayerRegistry_GetLayerName(const TagLayerRegistry* r, ShortString* out, int32_t id) {
+    ConstructLayerName(out, id == 0 ? nullptr : FirstWithId(r, id, nullptr), id);
+}
+
+void TagLayerRegistry_GetLayerNameByValue(const TagLayerRegistry* r, ShortString* out, int32_t value) {
+    const int64_t position = int64_t{r->defaultOrderLayerIndex} + value;
+    if (position < 0 || static_cast<uint64_t>(position) >= r->orderLayers.count) {
+        ConstructLayerName(out, nullptr, -1);
+        return;
+    }
+    ShortString_CopyConstruct(*out, r->orderLayers[static_cast<size_t>(position)].name);
+}
+
+void TagLayerRegistry_CollectOrderLayerIds(const TagLayerRegistry* r, LabeledArray<int32_t>* out) {
+    for (const OrderLayer& layer : r->orderLayers) *LabeledArray_EmplaceBack(*out) = layer.id;
+}
+
 const ShortString& TagLayerRegistry_BitName(const TagLayerRegistry* r, uint32_t index) {
     return index < r->bitNames.count ? r->bitNames[index] : EmptyString();
 }

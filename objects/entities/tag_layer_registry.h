@@ -9,6 +9,7 @@
 // No operation locks; callers serialise loading, changes and queries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,6 +25,9 @@ struct OrderLayer {
     int32_t id;  // stable identity; 0 is the default order layer
     bool flag;   // run time only
 };
+
+static_assert(sizeof(OrderLayer) == 48);
+static_assert(offsetof(OrderLayer, id) == 40);
 
 void LabeledArrayElement_Destroy(OrderLayer& element);
 void LabeledArrayElement_ConstructCopy(OrderLayer* element, const OrderLayer& source, MemoryLabel label);
@@ -81,6 +85,17 @@ int32_t TagLayerRegistry_OrderValueFromId(const TagLayerRegistry* registry, int3
 int32_t TagLayerRegistry_OrderValueFromName(const TagLayerRegistry* registry, const ShortString& name);
 int32_t TagLayerRegistry_OrderLayerIdFromValue(const TagLayerRegistry* registry, int32_t value);
 bool TagLayerRegistry_IsValidOrderLayerId(const TagLayerRegistry* registry, int32_t id);
+// The table position of the first order layer with the id; -1 when none.
+int32_t TagLayerRegistry_FindOrderLayerPosition(const TagLayerRegistry* registry, int32_t id);
+// Constructs *out with the order layer's name: the default name for id 0, the
+// unknown-layer text for an id no entry has (both label 75), else a copy of
+// the entry's name under the entry's label.
+void TagLayerRegistry_GetLayerName(const TagLayerRegistry* registry, ShortString* out, int32_t id);
+// The same for a layer value (position relative to the default entry); a
+// value outside the table gives the unknown-layer text.
+void TagLayerRegistry_GetLayerNameByValue(const TagLayerRegistry* registry, ShortString* out, int32_t value);
+// Every order layer's id in table order, appended to *out.
+void TagLayerRegistry_CollectOrderLayerIds(const TagLayerRegistry* registry, LabeledArray<int32_t>* out);
 
 const ShortString& TagLayerRegistry_BitName(const TagLayerRegistry* registry, uint32_t index);
 int32_t TagLayerRegistry_FindBitIndex(const TagLayerRegistry* registry, const ShortString& name);

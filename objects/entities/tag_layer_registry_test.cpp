@@ -88,5 +88,34 @@ TEST_F(TagLayerRegistryTest, OrderValuesCountFromTheDefaultLayer) {
     EXPECT_FALSE(TagLayerRegistry_IsValidOrderLayerId(registry_, 8));
 }
 
+TEST_F(TagLayerRegistryTest, LayerNamesCarryTheEntryLabelOrTheFixedTextLabel) {
+    OrderLayer* l = LabeledArray_EmplaceBack(registry_->orderLayers);
+    ShortString_InitWithLabel(l->name, 91);
+    ShortString_Assign(l->name, "a name too long to sit inline in the string", 43);
+    l->id = 5;
+    l->flag = false;
+    const struct {
+        int32_t id;
+        const char* text;
+        MemoryLabel label;
+    } kCases[] = {{5, "a name too long to sit inline in the string", 91},
+                  {0, "Default", 75},
+                  {6, "<unknown layer>", 75}};
+    for (const auto& c : kCases) {
+        ShortString name;
+        TagLayerRegistry_GetLayerName(registry_, &name, c.id);
+        EXPECT_EQ(Text(name), c.text) << c.id;
+        EXPECT_EQ(name.label, c.label) << c.id;
+        ShortString_Destroy(name);
+    }
+    ShortString byValue;
+    TagLayerRegistry_GetLayerNameByValue(registry_, &byValue, 1);
+    EXPECT_EQ(Text(byValue), "a name too long to sit inline in the string");
+    ShortString_Destroy(byValue);
+    TagLayerRegistry_GetLayerNameByValue(registry_, &byValue, -1);
+    EXPECT_EQ(Text(byValue), "<unknown layer>");
+    ShortString_Destroy(byValue);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -419,6 +419,7 @@ StandInRuntime::StandInRuntime() {
     DefineValueType("mscorlib", "System", "Double", 8, 8);
     DefineValueType("mscorlib", "System", "Boolean", 1, 1);
     DefineValueType("mscorlib", "System", "Char", 2, 2);
+    DefineValueType("mscorlib", "System", "UInt16", 2, 2);
 
     exceptionClass_ = DefineClass("mscorlib", "System", "Exception", objectClass_);
     exceptionMessage_ = AddField(exceptionClass_, "_message", stringClass_);
@@ -444,6 +445,8 @@ StandInRuntime::StandInRuntime() {
     // Wrappers of engine objects keep the native pointer in their first field.
     engineObjectClass_ = DefineClass("Orrery", "Orrery", "Object", objectClass_);
     AddField(engineObjectClass_, "m_CachedPtr", intPtrClass_);
+    // The engine's value types whose arrays the bindings create.
+    DefineValueType("Orrery", "Orrery", "Vector2", 8, 4);
 
     emptyString_ = NewString(u"");
 

@@ -1,0 +1,285 @@
+// Entry points with managed array arguments as scripts call them on a
+// started library: the element-wise conversion, the element check raised
+// after the release, and the in-place write-back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bindings/script1/material_switch_bindings.h"
+#include "core/memory/memory_label.h"
+#include "gfx/material.h"
+#include "gfx/shader_resource.h"
+#include "library/script_call_test_support.h"
+#include "objects/entities/renderer_component.h"
+#include "render/state/shader_globals.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/names/property_names.h"
+#include "objects/identity/engine_object.h"
+#include "scripting/native_object_wrapper.h"
+
+namespace orrery {
+namespace {
+
+constexpr uint16_t kLabel = 58;
+
+class ArrayArgumentCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        renderer = New<RendererComponent>();
+        for (int i = 0; i < 6; ++i) objects.push_back(New<EngineObject>());
+    }
+    void TearDown() override {
+        for (EngineObject* object : made) Object_Destroy(object);
+        ScriptCallTest::TearDown();
+    }
+    template <class T>
+    T* New() {
+        auto* object = new (MemoryLabel_Allocate(sizeof(T), alignof(T), kLabel, __FILE__, __LINE__)) T(kLabel);
+        Object_RegisterNewInstance(object);
+        made.push_back(object);
+        return object;
+    }
+    ScriptObject* Wrap(EngineObject* object) {
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, object);
+        return runtime->Keep(wrapper);
+    }
+    // A managed object array of the given elements, rooted for the test.
+    ScriptObject* Array(const std::vector<ScriptObject*>& elements) {
+        ScriptObject* array =
+            runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
+        for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
+        return array;
+    }
+    static std::vector<EngineObject*> NativesOf(ScriptObject* array) {
+        std::vector<EngineObject*> natives;
+        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i)
+            natives.push_back(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, i)));
+        return natives;
+    }
+    void GiveSlots(const std::vector<EngineObject*>& slots) {
+        RendererComponent_SetMaterialCount(renderer, static_cast<int64_t>(slots.size()));
+        for (size_t i = 0; i < slots.size(); ++i)
+            RendererComponent_SetMaterialId(renderer, static_cast<int64_t>(i), slots[i] != nullptr ? slots[i]->instanceId : 0);
+    }
+
+    RendererComponent* renderer = nullptr;
+    std::vector<EngineObject*> objects;
+    std::vector<EngineObject*> made;
+};
+
+TEST_F(ArrayArgumentCallsTest, AFailedElementCheckReachesNoEngineStepClearsTheArrayAndRaisesAfterwards) {
+    GiveSlots({objects[0], objects[1]});
+    ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8("not an engine object"));
+    ScriptObject* array = Array({Wrap(objects[2]), Wrap(objects[3]), text, Wrap(objects[4])});
+    EXPECT_EQ(RaisedClass("Renderer_GetSlotObjects", renderer, array), "System.ArgumentException");
+    EXPECT_EQ(NativesOf(array), (std::vector<EngineObject*>{nullptr, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(RendererComponent_GetMaterialCount(renderer), 2);
+
+    // An input-only array is left as it was, and the renderer too.
+    ScriptObject* input = Array({Wrap(objects[2]), text});
+    EXPECT_EQ(RaisedClass("Renderer_SetSlotObjects", renderer, input, 2), "System.ArgumentException");
+    EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(input, 0)), objects[2]);
+    EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 0), objects[0]->instanceId);
+}
+
+TEST_F(ArrayArgumentCallsTest, SlotObjectsFillAtMostTheArrayAndLaterElementsKeepTheirObjects) {
+    GiveSlots({objects[0], nullptr, objects[1]});
+    // Longer than the slots: the rest written back as the objects they held.
+    ScriptObject* longer = Array({nullptr, Wrap(objects[4]), nullptr, Wrap(objects[5]), nullptr});
+    Call<void>("Renderer_GetSlotObjects", renderer, longer);
+    EXPECT_EQ(NativesOf(longer), (std::vector<EngineObject*>{objects[0], nullptr, objects[1], objects[5], nullptr}));
+    // Shorter: only what fits.
+    ScriptObject* shorter = Array({nullptr, nullptr});
+    Call<void>("Renderer_GetSlotObjects", renderer, shorter);
+    EXPECT_EQ(NativesOf(shorter), (std::vector<EngineObject*>{objects[0], nullptr}));
+    // Empty and null arrays reach the engine as empty arrays.
+    Call<void>("Renderer_GetSlotObjects", renderer, Array({}));
+    Call<void>("Renderer_GetSlotObjects", renderer, static_cast<ScriptObject*>(nullptr));
+
+    // A wrapper whose object is gone converts to 0 and comes back null.
+    EngineObject* doomed = New<EngineObject>();
+    ScriptObject* doomedWrapper = Wrap(doomed);
+    made.pop_back();
+    Object_Destroy(doomed);
+    GiveSlots({});
+    ScriptObject* stale = Array({doomedWrapper, Wrap(objects[3])});
+    Call<void>("Renderer_GetSlotObjects", renderer, stale);
+    EXPECT_EQ(NativesOf(stale), (std::vector<EngineObject*>{nullptr, objects[3]}));
+}
+
+// The slot entry points beside the array ones: the first slot, made when
+// there is none, and the slots as a new array.
+TEST_F(ArrayArgumentCallsTest, SlotsOneByOneAndAsANewArray) {
+    EXPECT_EQ(Call<int32_t>("Renderer_GetSlotCount", renderer), 0);
+    EXPECT_EQ(Call<ScriptObject*>("Renderer_GetFirstSlotObject", renderer), nullptr);
+    Call<void>("Renderer_SetFirstSlotObject", renderer, objects[1]);
+    EXPECT_EQ(Call<int32_t>("Renderer_GetSlotCount", renderer), 1);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Renderer_GetFirstSlotObject", renderer)), objects[1]);
+    GiveSlots({objects[0], nullptr, objects[2]});
+    Call<void>("Renderer_SetFirstSlotObject", renderer, static_cast<EngineObject*>(nullptr));
+    ScriptObject* array = runtime->Keep(Call<ScriptObject*>("Renderer_GetSlotObjectArray", renderer));
+    EXPECT_EQ(NativesOf(array), (std::vector<EngineObject*>{nullptr, nullptr, objects[2]}));
+
+    EXPECT_FALSE(Call<bool>("Renderer_HasPropertySheet", renderer));
+    // A per-slot sheet counts only below the slot count.
+    RefCountedObject sheet(kLabel);
+    renderer->materialRefs[2] = &sheet;
+    EXPECT_TRUE(Call<bool>("Renderer_HasPropertySheet", renderer));
+    renderer->materialIds.count = 2;
+    EXPECT_FALSE(Call<bool>("Renderer_HasPropertySheet", renderer));
+    renderer->materialIds.count = 3;
+    renderer->materialRefs[2] = nullptr;
+}
+
+TEST_F(ArrayArgumentCallsTest, SettingSlotsTakesTheFirstNObjectsAndRefusesAnNOutsideTheArray) {
+    GiveSlots({objects[5]});
+    ScriptObject* array = Array({Wrap(objects[0]), nullptr, Wrap(objects[2])});
+    for (int32_t n : {4, -1, 1 << 30}) {
+        EXPECT_EQ(RaisedClass("Renderer_SetSlotObjects", renderer, array, n), "System.ArgumentException") << n;
+        EXPECT_EQ(RendererComponent_GetMaterialCount(renderer), 1) << n;
+        EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 0), objects[5]->instanceId) << n;
+    }
+    Call<void>("Renderer_SetSlotObjects", renderer, array, 2);
+    ASSERT_EQ(RendererComponent_GetMaterialCount(renderer), 2);
+    EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 0), objects[0]->instanceId);
+    EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 1), 0);
+    Call<void>("Renderer_SetSlotObjects", renderer, static_cast<ScriptObject*>(nullptr), 0);
+    EXPECT_EQ(RendererComponent_GetMaterialCount(renderer), 0);
+}
+
+TEST_F(ArrayArgumentCallsTest, RandomArraysConvertAndWriteBackAsTheRulesSay) {
+    std::mt19937 random(161);
+    ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8("text"));
+    std::vector<ScriptObject*> wrappers;
+    for (EngineObject* object : objects) wrappers.push_back(Wrap(object));
+    for (int round = 0; round < 200; ++round) {
+        std::vector<EngineObject*> slots(random() % 5);
+        for (EngineObject*& slot : slots) slot = random() % 4 == 0 ? nullptr : objects[random() % objects.size()];
+        GiveSlots(slots);
+        std::vector<ScriptObject*> elements(random() % 7);
+        std::vector<EngineObject*> held(elements.size());
+        bool refused = false;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const uint32_t pick = random() % 10;
+            if (pick == 0) {
+                elements[i] = text;
+                refused = true;
+            } else if (pick < 4) {
+                elements[i] = nullptr;
+            } else {
+                const size_t k = random() % objects.size();
+                elements[i] = wrappers[k];
+                held[i] = objects[k];
+            }
+        }
+        ScriptObject* array = Array(elements);
+        const std::string raised = RaisedClass("Renderer_GetSlotObjects", renderer, array);
+        std::vector<EngineObject*> expected(elements.size(), nullptr);
+        if (!refused) {
+            for (size_t i = 0; i < expected.size(); ++i) expected[i] = i < slots.size() ? slots[i] : held[i];
+        }
+        ASSERT_EQ(raised, refused ? "System.ArgumentException" : "") << round;
+        ASSERT_EQ(NativesOf(array), expected) << round;
+    }
+}
+
+TEST_F(ArrayArgumentCallsTest, LocalSwitchRecordsSetOnlyTheBitsInsideTheShadersSpace) {
+    Shader* shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, kLabel, __FILE__, __LINE__)) Shader(kLabel);
+    Object_RegisterNewInstance(shader);
+    made.push_back(shader);
+    Material* material = Material_CreateFrom(shader, 0);
+    made.push_back(material);
+    ScriptClass* recordClass = runtime->DefineValueType("Orrery", "Orrery", "LocalSwitchRecord", 24, 8);
+    runtime->AddFieldAt(recordClass, "name", runtime->stringClass(), 8);
+    LocalSwitchSpace foreign;
+    auto records = [&](std::initializer_list<std::pair<const LocalSwitchSpace*, int32_t>> items) {
+        ScriptObject* array = runtime->Keep(runtime->NewArray(recordClass, static_cast<uint32_t>(items.size())));
+        size_t i = 0;
+        for (const auto& [space, index] : items) {
+            auto& record = StandInRuntime::Element<ScriptLocalSwitch>(array, i++);
+            record.space = space;
+            record.name = runtime->Keep(runtime->NewStringFromUtf8("SWITCH_" + std::to_string(index)));
+            record.index = index;
+        }
+        return array;
+    };
+    for (int32_t space : {100, 200}) {  // inline words, then heap words
+        SCOPED_TRACE(space);
+        shader->keywordCount = space;
+        material->enabledKeywords = {~uint64_t{0}};
+        const int32_t refreshes = material->keywordRefreshes;
+        const uint32_t version = material->version;
+        Call<void>("Material_SetEnabledLocalSwitches", material,
+                   records({{&shader->switchSpace, 3}, {&shader->switchSpace, 65536 + 7}, {&shader->switchSpace, 200},
+                            {&foreign, 150}}));
+        std::vector<uint64_t> expected((space + 63) / 64, 0);
+        expected[0] = (uint64_t{1} << 3) | (uint64_t{1} << 7);
+        if (space == 200) expected[150 / 64] |= uint64_t{1} << (150 % 64);
+        EXPECT_EQ(material->enabledKeywords, expected);
+        EXPECT_EQ(material->keywordRefreshes, refreshes + 1);
+        EXPECT_NE(material->version, version);
+    }
+    // A record that names no space stops everything before the material changes.
+    const std::vector<uint64_t> before = material->enabledKeywords;
+    EXPECT_EQ(RaisedClass("Material_SetEnabledLocalSwitches", material,
+                          records({{&shader->switchSpace, 1}, {nullptr, 2}})),
+              "System.ArgumentNullException");
+    EXPECT_EQ(material->enabledKeywords, before);
+    // No records: every switch off.
+    Call<void>("Material_SetEnabledLocalSwitches", material, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(material->enabledKeywords, std::vector<uint64_t>(4, 0));
+}
+
+TEST_F(ArrayArgumentCallsTest, PropertyNamesOfAKindOverwriteTheFirstElementsAndTheRestComeBackAsTheyWere) {
+    PropertySheet* sheet = ShaderGlobals_Get()->properties;
+    for (const char* name : {"_ArrayArgB", "_ArrayArgA"})
+        PropertySheet_SetFloat(sheet, PropertyId_FromName(name), 1.0f, 0);
+    const int64_t start = sheet->kindStart[kPropertyKindFloat];
+    const int64_t count = sheet->kindStart[kPropertyKindFloat + 1] - start;
+    ASSERT_GE(count, 2);
+    std::vector<std::string> names;
+    for (int64_t j = 0; j < count; ++j) names.push_back(PropertyName_ToString(&sheet->names.data[start + j]));
+
+    auto texts = [&](ScriptObject* array) {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i) {
+            ScriptObject* text = *ScriptArray_ReferenceSlot(array, i);
+            out.push_back(text != nullptr ? StandInRuntime::StringUtf8(text) : "<null>");
+        }
+        return out;
+    };
+    auto strings = [&](std::initializer_list<const char*> items) {
+        ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->stringClass(), static_cast<uint32_t>(items.size())));
+        size_t i = 0;
+        for (const char* item : items)
+            *ScriptArray_ReferenceSlot(array, i++) = item != nullptr ? runtime->Keep(runtime->NewStringFromUtf8(item)) : nullptr;
+        return array;
+    };
+    // Longer than the names: the rest keep their texts, null ones as empty.
+    std::vector<const char*> longer(static_cast<size_t>(count), nullptr);
+    longer.push_back("kept");
+    longer.push_back(nullptr);
+    ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->stringClass(), static_cast<uint32_t>(longer.size())));
+    *ScriptArray_ReferenceSlot(array, longer.size() - 2) = runtime->Keep(runtime->NewStringFromUtf8("kept"));
+    Call<void>("GlobalProperty_GetNamesOfKind", kPropertyKindFloat, array);
+    std::vector<std::string> expected = names;
+    expected.push_back("kept");
+    expected.push_back("");
+    EXPECT_EQ(texts(array), expected);
+    // Shorter: only what fits; a kind with no names hands the texts back.
+    ScriptObject* one = strings({nullptr});
+    Call<void>("GlobalProperty_GetNamesOfKind", kPropertyKindFloat, one);
+    EXPECT_EQ(texts(one), std::vector<std::string>{names[0]});
+    ScriptObject* untouched = strings({"a", nullptr});
+    Call<void>("GlobalProperty_GetNamesOfKind", 99, untouched);
+    EXPECT_EQ(texts(untouched), (std::vector<std::string>{"a", ""}));
+    Call<void>("GlobalProperty_GetNamesOfKind", kPropertyKindFloat, static_cast<ScriptObject*>(nullptr));
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,51 @@
+// Counts the change notifications of one class family for one test, with
+// change tracking on, and restores the engine's tracking afterwards.
+// Test-only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "objects/identity/change_notification.h"
+#include "services/hooks/change_tracking.h"
+
+namespace orrery {
+
+class ScopedChangeCounter {
+public:
+    // onNotify, when given, runs at each notification with the object.
+    explicit ScopedChangeCounter(uint32_t classIndex, void (*onNotify)(void* object) = nullptr)
+        : savedRange_(ChangeTrackedClassRange), savedEnabled_(ChangeTrackingEnabled) {
+        t_count = 0;
+        t_onNotify = onNotify;
+        ChangeTrackingHooks hooks;
+        hooks.flags = [](void*) { return &t_flags; };
+        hooks.dispatch = [](void* object, uint32_t) {
+            ++t_count;
+            if (t_onNotify != nullptr) t_onNotify(object);
+        };
+        swap_.emplace(g_changeTrackingHooks, hooks);
+        ChangeTrackedClassRange = {classIndex, 1};
+        ChangeTrackingEnabled = 1;
+    }
+    ~ScopedChangeCounter() {
+        ChangeTrackingEnabled = savedEnabled_;
+        ChangeTrackedClassRange = savedRange_;
+    }
+    ScopedChangeCounter(const ScopedChangeCounter&) = delete;
+    ScopedChangeCounter& operator=(const ScopedChangeCounter&) = delete;
+
+    // Notifications since the last call.
+    int Take() { return std::exchange(t_count, 0); }
+
+private:
+    static inline int t_count = 0;
+    static inline uint32_t t_flags = 0;
+    static inline void (*t_onNotify)(void*) = nullptr;
+    ClassIndexRange savedRange_;
+    uint8_t savedEnabled_;
+    std::optional<ScopedHooks<ChangeTrackingHooks>> swap_;
+};
+
+}  // namespace orrery

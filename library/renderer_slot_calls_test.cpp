@@ -1,0 +1,109 @@
+// The renderer's bounds and matrices as scripts read them on a started
+// library: from its owner's transform, or the default answers without one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/memory/memory_label.h"
+#include "library/script_call_test_support.h"
+#include "math/vector_types.h"
+#include "objects/entities/game_entity.h"
+#include "objects/entities/renderer_component.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr uint16_t kLabel = 58;
+
+class RendererSlotCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        renderer = new (MemoryLabel_Allocate(sizeof(RendererComponent), alignof(RendererComponent), kLabel,
+                                             __FILE__, __LINE__)) RendererComponent(kLabel);
+        Object_RegisterNewInstance(renderer);
+    }
+    void TearDown() override {
+        renderer->owner = nullptr;  // hung on one side only
+        Object_Destroy(renderer);
+        ScriptCallTest::TearDown();
+    }
+    // An entity made as scripts make one, placed at the position.
+    GameEntity* PlacedEntity(Vector3f position) {
+        entity = runtime->Keep(static_cast<ScriptObject*>(host->newObject("GameEntity")));
+        const std::u16string name = u"holder";
+        const ScriptStringView view = View(name);
+        Call<void>("GameEntity_CreateWithName", entity, &view);
+        ScriptObject* transform = runtime->Keep(Call<ScriptObject*>("GameEntity_GetTransform", entity));
+        Call<void>("Transform_SetLocalPosition", transform, &position);
+        return static_cast<GameEntity*>(ManagedToNativeObject(entity));
+    }
+    std::vector<float> Matrix(const char* call) {
+        std::vector<float> m(16, -7.0f);
+        Call<void>(call, renderer, m.data());
+        return m;
+    }
+
+    RendererComponent* renderer = nullptr;
+    ScriptObject* entity = nullptr;
+};
+
+TEST_F(RendererSlotCallsTest, BoundsWithoutATransformAreLoggedAndAnswerTheDefaultRecord) {
+    const struct {
+        const char* call;
+        int32_t line;
+    } kCases[] = {{"Renderer_GetBoundsA", 1142}, {"Renderer_GetBoundsB", 1134}};
+    const float defaults[6] = {0, 0, 0, 0, 0, 0};
+    for (const auto& c : kCases) {
+        float out[6];
+        std::memset(out, 0xFF, sizeof out);
+        LogCapture log;
+        Call<void>(c.call, renderer, out);
+        ASSERT_EQ(log.Count(), 1u) << c.call;
+        EXPECT_EQ(log.Entries()[0].line, c.line);
+        EXPECT_EQ(log.Entries()[0].instanceId, renderer->instanceId);
+        EXPECT_EQ(std::memcmp(out, defaults, sizeof out), 0) << c.call;
+        std::memset(out, 0xFF, sizeof out);
+        Call<void>(c.call, static_cast<RendererComponent*>(nullptr), out);
+        EXPECT_EQ(std::memcmp(out, defaults, sizeof out), 0) << c.call;
+    }
+}
+
+TEST_F(RendererSlotCallsTest, BoundsAndMatricesComeFromTheOwnersTransform) {
+    renderer->owner = PlacedEntity({1, 2, 3});
+    const float stored[2][6] = {{1, 2, 3, 0.5f, 0.5f, 0.5f}, {4, 5, 6, 1, 1, 1}};
+    std::memcpy(renderer->bounds, stored, sizeof stored);
+    {
+        LogCapture log;
+        float a[6] = {}, b[6] = {};
+        Call<void>("Renderer_GetBoundsA", renderer, a);
+        Call<void>("Renderer_GetBoundsB", renderer, b);
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(std::memcmp(a, renderer->bounds[0], sizeof a), 0);
+        EXPECT_EQ(std::memcmp(b, renderer->bounds[1], sizeof b), 0);
+    }
+    const std::vector<float> toWorld = Matrix("Renderer_GetLocalToWorldMatrix");
+    const std::vector<float> toLocal = Matrix("Renderer_GetWorldToLocalMatrix");
+    for (const std::vector<float>* m : {&toWorld, &toLocal}) {
+        EXPECT_EQ((*m)[3], 0.0f);
+        EXPECT_EQ((*m)[7], 0.0f);
+        EXPECT_EQ((*m)[11], 0.0f);
+        EXPECT_EQ((*m)[15], 1.0f);
+    }
+    EXPECT_FLOAT_EQ(toWorld[12], 1.0f);
+    EXPECT_FLOAT_EQ(toWorld[14], 3.0f);
+    EXPECT_FLOAT_EQ(toLocal[12], -1.0f);
+    EXPECT_FLOAT_EQ(toLocal[13], -2.0f);
+
+    renderer->owner = nullptr;
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_EQ(Matrix("Renderer_GetLocalToWorldMatrix"), identity);
+}
+
+}  // namespace
+}  // namespace orrery
