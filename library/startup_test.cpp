@@ -52,6 +52,8 @@
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script5/face_service_bindings.h"
+#include "bindings/script5/glyph_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
@@ -154,6 +156,8 @@ std::vector<BindingTable> RegisteredTables() {
             AudioComponentBindings_Table(),
             SecureConnectionBindings_Table(),
             MessageQueueBindings_Table(),
+            FaceServiceBindings_Table(),
+            GlyphBindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),
@@ -389,6 +393,7 @@ TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
         "Object_Instantiate",
         "Transform_SetParent",
         BindingsScript4_Bindings().front().name,  // bindings/script4
+        "FaceService_GetGlyphIndex",              // bindings/script5
         NavBindings_Table().front().name,         // bindings/script7
         kNativeCallForwardName,                   // the native function table's own forwarder
     };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scripting/managed_arrays.h"
+#include "scripting/nested_array_test_classes.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/memory/allocator_hub.h"
 
@@ -34,42 +35,10 @@ Lists Contents(const Int32ArrayArray& outer) {
 }
 
 // The managed classes of the module's nested arrays, as the runtime would
-// load them: struct fields that hold references are declared so that the
-// collector traces them.
-class NestedArrayMarshalTest : public ::testing::Test {
+// load them.
+class NestedArrayMarshalTest : public ::testing::Test, protected NestedArrayClasses {
 protected:
-    NestedArrayMarshalTest() {
-        ScriptClass* ints = runtime.ArrayClassOf(runtime.int32Class());
-        int32ArrayClass = Define(kInt32ArrayClassName);
-        pairClass = runtime.DefineValueType(kNestedArrayClassImage, kNestedArrayClassNamespace, kIntPairClassName,
-                                            8, 4);
-        recordClass = runtime.DefineValueType(kNestedArrayClassImage, kNestedArrayClassNamespace,
-                                              kRecord16ClassName, 16, 4);
-        ScriptClass* jagged = runtime.ArrayClassOf(ints);
-        taggedClass = Struct(kTaggedArrayClassName, 16, {{0, ints}});
-        keyedClass = Struct(kKeyedArrayClassName, 16, {{8, ints}});
-        flaggedClass = Struct(kFlaggedKeyedArrayClassName, 16, {{8, ints}});
-        keyed16Class = Struct(kKeyedArray16ClassName, 16, {{8, runtime.ArrayClassOf(recordClass)}});
-        nestedClass = Struct(kNestedKeyedArrayClassName, 16, {{8, runtime.ArrayClassOf(flaggedClass)}});
-        pairStructClass = Struct(kJaggedPairClassName, 16, {{0, jagged}, {8, runtime.ArrayClassOf(pairClass)}});
-        quadClass = Struct(kJaggedQuadClassName, 32,
-                           {{0, jagged}, {8, jagged}, {16, jagged}, {24, runtime.ArrayClassOf(pairClass)}});
-    }
-
-    ScriptClass* Define(const char* name) {
-        return runtime.DefineClass(kNestedArrayClassImage, kNestedArrayClassNamespace, name, runtime.objectClass());
-    }
-    struct RefField {
-        uint32_t offset;
-        ScriptClass* type;
-    };
-    ScriptClass* Struct(const char* name, uint32_t size, std::initializer_list<RefField> refs) {
-        ScriptClass* klass =
-            runtime.DefineValueType(kNestedArrayClassImage, kNestedArrayClassNamespace, name, size, 8);
-        int n = 0;
-        for (const RefField& f : refs) runtime.AddFieldAt(klass, "f" + std::to_string(n++), f.type, f.offset);
-        return klass;
-    }
+    NestedArrayMarshalTest() { static_cast<NestedArrayClasses&>(*this) = NestedArrayClasses_Define(runtime); }
 
     ScriptObject* IntArray(const std::vector<int32_t>& values) {
         ScriptObject* array = runtime.NewArray(runtime.int32Class(), static_cast<uint32_t>(values.size()));
@@ -98,16 +67,6 @@ protected:
     }
 
     StandInRuntime runtime;
-    ScriptClass* int32ArrayClass;
-    ScriptClass* pairClass;
-    ScriptClass* recordClass;
-    ScriptClass* taggedClass;
-    ScriptClass* keyedClass;
-    ScriptClass* flaggedClass;
-    ScriptClass* keyed16Class;
-    ScriptClass* nestedClass;
-    ScriptClass* pairStructClass;
-    ScriptClass* quadClass;
 };
 
 TEST_F(NestedArrayMarshalTest, BindNativeMakesAViewOrEmptiesTheTarget) {

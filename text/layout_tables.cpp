@@ -291,4 +291,51 @@ void FaceService_CopyLookupArrayB(LabeledArray<FlaggedKeyedArray>* out) {
     OwningArray_AssignRange(*out, g_lookupA->arrayB.begin(), g_lookupA->arrayB.end());
 }
 
+void FaceService_FillLayoutRecordByKey(int32_t key, LayoutRecord96* out) {
+    LabeledArray_Init(out->nested, kLayoutLabel);
+    LabeledArray_Init(out->flagged, kLayoutLabel);
+    LabeledArray_Init(out->records, kLayoutLabel);
+    if (FaceService_LayoutReady() != 0 || g_lookupA == nullptr) return;
+    for (const NestedKeyedArray& entry : g_lookupA->arrayA) {
+        if (entry.key != key) continue;
+        LabeledArrayElement_ConstructCopy(LabeledArray_EmplaceBack(out->nested), entry, out->nested.label);
+    }
+    for (const FlaggedKeyedArray& entry : g_lookupA->arrayB) {
+        if (entry.key != key) continue;
+        LabeledArrayElement_ConstructCopy(LabeledArray_EmplaceBack(out->flagged), entry, out->flagged.label);
+        LabeledArray_PushBack(out->records,
+                              LayoutRecord12{entry.key, entry.flag, static_cast<int32_t>(entry.values.count)});
+    }
+}
+
+void FaceService_FillLayoutRecordAB(uint32_t a, uint32_t b, LayoutRecordAB* out) {
+    out->a = a;
+    out->b = b;
+    LabeledArray_Init(out->records, kLayoutLabel);
+    if (FaceService_LayoutReady() != 0 || g_lookupB == nullptr) return;
+    for (uint64_t l = 0; l < g_lookupB->lookups.count; ++l) {
+        const LookupEntry& entry = g_lookupB->lookups.data[l];
+        if (entry.kind != kLookupPairAdjust) continue;
+        for (uint64_t s = 0; s < entry.subtables.count; ++s) {
+            const LabeledArray<LayoutRecord44>& pairs = entry.subtables.data[s]->pairRecords;
+            for (uint64_t r = 0; r < pairs.count; ++r) {
+                if (pairs.data[r].firstGlyph != a || pairs.data[r].secondGlyph != b) continue;
+                const int32_t fields[4] = {static_cast<int32_t>(l), static_cast<int32_t>(s), static_cast<int32_t>(r),
+                                           static_cast<int32_t>(pairs.data[r].flags)};
+                Record16 record;
+                std::memcpy(&record, fields, sizeof record);
+                LabeledArray_PushBack(out->records, record);
+            }
+        }
+    }
+}
+
+void LayoutRecord96_Destroy(LayoutRecord96* record) {
+    NestedKeyedArrayArray_Destroy(&record->nested);
+    KeyedArrayArray_Destroy(&record->flagged);
+    LabeledArray_FreeAndReset(record->records);
+}
+
+void LayoutRecordAB_Destroy(LayoutRecordAB* record) { LabeledArray_FreeAndReset(record->records); }
+
 }  // namespace orrery

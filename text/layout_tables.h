@@ -158,6 +158,29 @@ void LayoutTable_DrainKeyed(LabeledArray<T>* table, LabeledArray<T>* working) {
 // Replacing drain: the working array becomes a copy of the whole table.
 void LayoutTable_DrainReplacing(LabeledArray<KeyedArray16>* table, LabeledArray<KeyedArray16>* working);
 
+// What a layout query by key answers: copies of the first container's
+// nested and flagged keyed lists under the key, and one record per flagged
+// list {key, flag, value count}.
+struct LayoutRecord96 {
+    LabeledArray<NestedKeyedArray> nested;
+    LabeledArray<FlaggedKeyedArray> flagged;
+    LabeledArray<LayoutRecord12> records;
+};
+static_assert(sizeof(LayoutRecord96) == 96);
+// Where the pair adjustments of (a, b) lie: one record {lookup, subtable,
+// record index, flags} per pair record of a pair lookup.
+struct LayoutRecordAB {
+    uint32_t a;
+    uint32_t b;
+    LabeledArray<Record16> records;
+};
+static_assert(sizeof(LayoutRecordAB) == 40 && offsetof(LayoutRecordAB, records) == 8);
+// Empty when the layout data is not ready; the arrays under label 77.
+void FaceService_FillLayoutRecordByKey(int32_t key, LayoutRecord96* out);
+void FaceService_FillLayoutRecordAB(uint32_t a, uint32_t b, LayoutRecordAB* out);
+void LayoutRecord96_Destroy(LayoutRecord96* record);
+void LayoutRecordAB_Destroy(LayoutRecordAB* record);
+
 // Copies of the first container's arrays (label 77; empty when not ready).
 void FaceService_CopyLookupArrayA(LabeledArray<NestedKeyedArray>* out);
 void FaceService_CopyLookupArrayB(LabeledArray<FlaggedKeyedArray>* out);
