@@ -12,7 +12,7 @@
 #include "bindings/script5/font_record_conversions.h"
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"
-#include "scripting/nested_array_test_classes.h"
+#include "scripting/nested_array_test_support.h"
 #include "text/face_service.h"
 #include "text/text_test_support.h"
 

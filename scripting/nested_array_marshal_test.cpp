@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scripting/managed_arrays.h"
-#include "scripting/nested_array_test_classes.h"
+#include "scripting/nested_array_test_support.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/memory/allocator_hub.h"
 
