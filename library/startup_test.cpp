@@ -54,6 +54,7 @@
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
+#include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
@@ -158,6 +159,7 @@ std::vector<BindingTable> RegisteredTables() {
             MessageQueueBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
+            LayoutTableBindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),

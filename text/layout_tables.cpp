@@ -60,7 +60,11 @@ void WalkGlyphs(const LookupEntry& entry, const LabeledArray<uint32_t>* glyphs, 
 template <class Append>
 int32_t Collect(uint32_t kind, const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count,
                 uint64_t (*tableCount)(), Append append) {
-    if (FaceService_LayoutReady() != 0) return g_faceService.lastError;
+    // Not ready answers the last FreeType error, or the readiness status
+    // when there is none, so that a collect without a face never reads as
+    // success.
+    if (const int32_t ready = FaceService_LayoutReady(); ready != 0)
+        return g_faceService.lastError != 0 ? g_faceService.lastError : ready;
     const LookupEntry* entry = LookupOfKind(lookupIndex, kind);
     if (entry == nullptr) return kFaceStatusWrongLookupKind;
     WalkGlyphs(*entry, glyphs, append);
@@ -337,5 +341,76 @@ void LayoutRecord96_Destroy(LayoutRecord96* record) {
 }
 
 void LayoutRecordAB_Destroy(LayoutRecordAB* record) { LabeledArray_FreeAndReset(record->records); }
+
+namespace {
+
+// The lookups a list query walks: all of the kind (index −1) or the one at
+// the index when it is of the kind.
+template <class Visit>
+void ForLookups(uint32_t kind, int32_t lookupIndex, Visit visit) {
+    if (FaceService_LayoutReady() != 0 || g_lookupB == nullptr) return;
+    if (lookupIndex >= 0) {
+        if (const LookupEntry* entry = LookupOfKind(lookupIndex, kind)) visit(*entry);
+        return;
+    }
+    for (const LookupEntry& entry : g_lookupB->lookups)
+        if (entry.kind == kind) visit(entry);
+}
+
+float CurrentScale() {
+    FT_Face face = g_faceService.currentFace;
+    return face != nullptr && face->units_per_EM != 0
+               ? static_cast<float>(g_faceService.currentSize) / static_cast<float>(face->units_per_EM)
+               : 0.0f;
+}
+
+}  // namespace
+
+void FaceService_BuildLookupKinds(LabeledArray<LayoutRecord8>* out) {
+    if (FaceService_LayoutReady() != 0 || g_lookupB == nullptr) return;
+    for (const LookupEntry& entry : g_lookupB->lookups)
+        LabeledArray_PushBack(*out, LayoutRecord8{static_cast<int32_t>(entry.kind),
+                                                  static_cast<int32_t>(entry.subtables.count)});
+}
+
+void FaceService_BuildKeyedSummary(LabeledArray<LayoutRecord12>* out) {
+    if (FaceService_LayoutReady() != 0 || g_lookupA == nullptr) return;
+    for (const FlaggedKeyedArray& entry : g_lookupA->arrayB)
+        LabeledArray_PushBack(*out, LayoutRecord12{entry.key, entry.flag, static_cast<int32_t>(entry.values.count)});
+}
+
+void FaceService_BuildPairList(int32_t lookupIndex, LabeledArray<LayoutRecord44>* out) {
+    ForLookups(kLookupPairAdjust, lookupIndex, [&](const LookupEntry& entry) {
+        for (const LookupSubtable* subtable : entry.subtables)
+            for (const LayoutRecord44& r : subtable->pairRecords) LabeledArray_PushBack(*out, r);
+    });
+}
+
+void FaceService_BuildAttachList(uint32_t kind, int32_t lookupIndex, LabeledArray<LayoutRecord24>* out) {
+    ForLookups(kind, lookupIndex, [&](const LookupEntry& entry) {
+        for (const LookupSubtable* subtable : entry.subtables)
+            for (const LayoutRecord24& r : subtable->attachRecords) LabeledArray_PushBack(*out, r);
+    });
+}
+
+LayoutRecord44 FaceService_FindPairRecord(uint32_t firstGlyph, uint32_t secondGlyph, bool scaled) {
+    LayoutRecord44 found{};
+    bool done = false;
+    ForLookups(kLookupPairAdjust, -1, [&](const LookupEntry& entry) {
+        for (const LookupSubtable* subtable : entry.subtables) {
+            for (const LayoutRecord44& r : subtable->pairRecords) {
+                if (done || r.firstGlyph != firstGlyph || r.secondGlyph != secondGlyph) continue;
+                found = r;
+                done = true;
+            }
+        }
+    });
+    if (done && scaled) {
+        const float scale = CurrentScale();
+        for (float& v : found.firstValues) v *= scale;
+        for (float& v : found.secondValues) v *= scale;
+    }
+    return found;
+}
 
 }  // namespace orrery

@@ -181,6 +181,18 @@ void FaceService_FillLayoutRecordAB(uint32_t a, uint32_t b, LayoutRecordAB* out)
 void LayoutRecord96_Destroy(LayoutRecord96* record);
 void LayoutRecordAB_Destroy(LayoutRecordAB* record);
 
+// List queries of the lookup data (nothing appended when not ready):
+// {kind, subtable count} per lookup; {key, flag, value count} per flagged
+// keyed list of the first container; the pair records of every pair lookup
+// (lookupIndex −1) or of the one at the index; the attachment records of
+// kind 0x4004 or 0x4006 likewise. The first pair record of (a, b), or
+// zeros, stored or scaled to the current size.
+void FaceService_BuildLookupKinds(LabeledArray<LayoutRecord8>* out);
+void FaceService_BuildKeyedSummary(LabeledArray<LayoutRecord12>* out);
+void FaceService_BuildPairList(int32_t lookupIndex, LabeledArray<LayoutRecord44>* out);
+void FaceService_BuildAttachList(uint32_t kind, int32_t lookupIndex, LabeledArray<LayoutRecord24>* out);
+LayoutRecord44 FaceService_FindPairRecord(uint32_t firstGlyph, uint32_t secondGlyph, bool scaled);
+
 // Copies of the first container's arrays (label 77; empty when not ready).
 void FaceService_CopyLookupArrayA(LabeledArray<NestedKeyedArray>* out);
 void FaceService_CopyLookupArrayB(LabeledArray<FlaggedKeyedArray>* out);
