@@ -53,6 +53,7 @@
 #include "bindings/script4/sound_asset_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script5/face_service_bindings.h"
+#include "bindings/script5/font_settings_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
@@ -160,6 +161,7 @@ std::vector<BindingTable> RegisteredTables() {
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),
+            FontSettingsBindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),

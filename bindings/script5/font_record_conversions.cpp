@@ -107,6 +107,22 @@ void FaceInfoRecord_ToManaged(void* managed, const FaceInfoRecord* native) {
     std::memcpy(bytes + kManagedFaceInfoValues, &native->pointSize, 18 * sizeof(uint32_t));
 }
 
+void GenerationSettings_FromManaged(GenerationSettings* native, const void* managed) {
+    if (managed == nullptr) return;
+    const auto* bytes = static_cast<const char*>(managed);
+    std::memcpy(&native->valueA, bytes, 8);
+    std::memcpy(&native->valueB, bytes + 8, 8);
+    AssignText(&native->text, managed, 16);
+    std::memcpy(&native->int24, bytes + 24, 4);
+    std::memcpy(&native->int28, bytes + 28, 4);
+    native->flag32 = bytes[32] != 0;
+    std::memcpy(native->ints36, bytes + 36, sizeof native->ints36);
+    native->flag60 = bytes[60] != 0;
+    std::memcpy(native->words64, bytes + 64, sizeof native->words64);
+    ManagedArray_BindNative160(&native->records, RefAt(managed, 80));
+    std::memcpy(native->words88, bytes + 88, sizeof native->words88);
+}
+
 void LayoutRecord96_ToManaged(void* managed, const LayoutRecord96* native) {
     ScriptObject* array = nullptr;
     NestedKeyedArrayArray_ToManaged(&array, &native->nested);

@@ -41,6 +41,11 @@ void FaceInfoRecord_FromManaged(FaceInfoRecord* native, const void* managed);
 // The u32, two new managed strings and the eighteen values back.
 void FaceInfoRecord_ToManaged(void* managed, const FaceInfoRecord* native);
 
+// The native generation settings (Init'ed by the caller) from the managed
+// struct (112 bytes): the text at 16 under label 75, the bytes at 32 and 60
+// as bools, the 160-byte records at 80 bound as a view (label 77).
+void GenerationSettings_FromManaged(GenerationSettings* native, const void* managed);
+
 // New managed arrays at 0 (nested keyed lists), 8 (flagged keyed lists) and
 // 16 (12-byte records, any further managed elements zeroed).
 void LayoutRecord96_ToManaged(void* managed, const LayoutRecord96* native);
