@@ -190,6 +190,24 @@ TEST_F(FontSettingsCallsTest, LayoutQueriesAnswerFromLinesRangesAndPlacements) {
     EXPECT_EQ(Call<int32_t>("TextLayout_HitTestRange", nowhere, layout), -1);
     EXPECT_EQ(Call<int32_t>("TextLayout_HitTestRange", inFirst, layout), -1);  // no range holds character 0
 
+    const float onW[2] = {1.0f, 12.0f};
+    EXPECT_EQ(Call<int32_t>("TextLayout_PointToIndex", layout, onW), 8);  // line base 6 + character 2
+    EXPECT_EQ(Call<int32_t>("TextLayout_PointToIndex", layout, nowhere), -1);
+    TextPoint at{-1, -1};
+    Call<void>("TextLayout_IndexToPoint", layout, 8, &at);
+    EXPECT_EQ(at.x, 0.0f);
+    EXPECT_EQ(at.y, 10.0f);
+    std::vector<TextRect> rects(1);
+    ScriptArrayRecord rectsOut{rects.data(), 1, 0};
+    Call<void>("TextLayout_GetLineRects", layout, 0, 5, &rectsOut);  // clamped to the two lines
+    ASSERT_EQ(rectsOut.length, 2);
+    ASSERT_EQ(rectsOut.status, kBindingArrayAdopted);
+    const auto* lines = static_cast<const TextRect*>(static_cast<LabeledBlob*>(rectsOut.data)->data);
+    EXPECT_EQ(lines[0].width, 5.0f);  // the flagged placement's advance
+    EXPECT_EQ(lines[1].width, 6.0f);  // the unflagged one's three widths
+    EXPECT_EQ(lines[1].y, 10.0f);
+    LabeledBlob_Release(static_cast<LabeledBlob*>(rectsOut.data));
+
     const struct {
         int16_t word;
         int32_t following;

@@ -136,33 +136,45 @@ TEST_F(GlyphCallsTest, PlacementStoresThePackingParametersAndWritesTheArraysBack
 }
 
 TEST_F(GlyphCallsTest, ACancelledPlacementReportsNoCountsAndStillWritesBack) {
+    // The cancel comes from another thread while the packing job runs; an
+    // attempt whose request lands after the job is tried again.
+    constexpr int32_t kGlyphs = 8000;
     GlyphRecord dot{};
     dot.rectWidth = dot.rectHeight = 1;
-    std::vector<GlyphRecord> toPlace(3000, dot), placed;
-    std::vector<PixelRect> freeRects, usedRects;
-    ScriptArrayRecord toPlaceRecord = Record(toPlace), placedRecord = Record(placed);
-    ScriptArrayRecord freeRecord = Record(freeRects), usedRecord = Record(usedRects);
-    int32_t toPlaceCount = 3000, placedCount = 0, freeCount = 0, usedCount = 0;
-    std::atomic<bool> over{false};
-    std::thread canceller([&] {
-        while (!over.load() && FaceService_JobState() != kFaceJobPacking) std::this_thread::yield();
-        FaceService_RequestCancel();
-    });
-    const bool result = Call<bool>("FaceService_TryPlaceGlyphs", &toPlaceRecord, &toPlaceCount, &placedRecord,
-                                   &placedCount, 0, 0, 0x10, 4096, 4096, &freeRecord, &freeCount, &usedRecord,
-                                   &usedCount);
-    over = true;
-    canceller.join();
-    EXPECT_FALSE(result);
-    EXPECT_EQ(FaceService_JobState(), kFaceJobCancelled);
-    EXPECT_EQ(toPlaceCount | placedCount | freeCount | usedCount, 0);
-    // The arrays themselves came back with what the placement left in them.
-    EXPECT_GT(toPlaceRecord.length, 0);
-    EXPECT_GT(placedRecord.length, 0);
-    EXPECT_EQ(placedRecord.length + toPlaceRecord.length, 3000);
-    EXPECT_EQ(usedRecord.length, placedRecord.length);
-    for (ScriptArrayRecord* r : {&placedRecord, &freeRecord, &usedRecord})
-        if (r->status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(r->data));
+    bool cancelled = false;
+    for (int attempt = 0; attempt < 20 && !cancelled; ++attempt) {
+        FaceService_SetJob(kFaceJobFinished, 0.0f);
+        std::vector<GlyphRecord> toPlace(kGlyphs, dot), placed;
+        std::vector<PixelRect> freeRects, usedRects;
+        ScriptArrayRecord toPlaceRecord = Record(toPlace), placedRecord = Record(placed);
+        ScriptArrayRecord freeRecord = Record(freeRects), usedRecord = Record(usedRects);
+        int32_t toPlaceCount = kGlyphs, placedCount = 0, freeCount = 0, usedCount = 0;
+        std::atomic<bool> over{false};
+        std::thread canceller([&] {
+            while (!over.load() && FaceService_JobState() != kFaceJobPacking) std::this_thread::yield();
+            if (!over.load()) FaceService_RequestCancel();
+        });
+        const bool result = Call<bool>("FaceService_TryPlaceGlyphs", &toPlaceRecord, &toPlaceCount, &placedRecord,
+                                       &placedCount, 0, 0, 0x10, 4096, 4096, &freeRecord, &freeCount, &usedRecord,
+                                       &usedCount);
+        over = true;
+        canceller.join();
+        cancelled = FaceService_JobState() == kFaceJobCancelled;
+        if (cancelled) {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(toPlaceCount | placedCount | freeCount | usedCount, 0);
+            // The arrays themselves came back with what the placement left in them.
+            EXPECT_GT(toPlaceRecord.length, 0);
+            EXPECT_EQ(placedRecord.length + toPlaceRecord.length, kGlyphs);
+            EXPECT_EQ(usedRecord.length, placedRecord.length);
+        } else {
+            EXPECT_TRUE(result);
+            EXPECT_EQ(placedCount, kGlyphs);
+        }
+        for (ScriptArrayRecord* r : {&toPlaceRecord, &placedRecord, &freeRecord, &usedRecord})
+            if (r->status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(r->data));
+    }
+    EXPECT_TRUE(cancelled) << "no cancel request reached a running placement";
 }
 
 TEST_F(GlyphCallsTest, MalformedArraysRaiseBeforeAnyJobStarts) {

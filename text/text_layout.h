@@ -97,6 +97,23 @@ int32_t TextLayout_BoundaryOp(const TextLineView& view, int32_t i, uint8_t bit, 
 // The line's {start, end}; null outside the line array.
 const TextLine* TextLayout_LineRecordOp(const TextLayout* layout, int32_t index);
 
+// The character index (line base + placement character) of the placement
+// whose box holds the point; −1 when none does or the layout is null.
+int32_t TextLayout_PointOp(const TextLayout* layout, const float point[2]);
+// Where the character's placement starts: {x, line top}; zeros when no
+// placement holds it.
+struct TextPoint {
+    float x, y;
+};
+TextPoint TextLayout_IndexPointOp(const TextLayout* layout, int32_t index);
+// One rectangle {x, top, width, height} per line from first to last (both
+// included, clamped to the lines), spanning the line's placements.
+struct TextRect {
+    float x, y, width, height;
+};
+static_assert(sizeof(TextRect) == 16);
+void TextLayout_RectsOp(const TextLayout* layout, int32_t first, int32_t last, LabeledArray<TextRect>* out);
+
 // Life.
 TextLayout* TextLayout_Create(bool persistent);
 void TextLayout_Destroy(TextLayout* layout);

@@ -83,6 +83,21 @@ void TextLayout_GetWordRange(const TextLayout* layout, int32_t index, int32_t* f
     int32_t a = 0, b = 0;
     orrery::TextLayout_GetWordRange(layout, index, first != nullptr ? first : &a, last != nullptr ? last : &b);
 }
+int32_t TextLayout_PointToIndex(const TextLayout* layout, const float* point) {
+    if (point == nullptr) return -1;
+    return TextLayout_PointOp(layout, point);
+}
+void TextLayout_IndexToPoint(const TextLayout* layout, int32_t index, TextPoint* out) {
+    const TextPoint at = TextLayout_IndexPointOp(layout, index);
+    if (out != nullptr) *out = at;
+}
+void TextLayout_GetLineRects(const TextLayout* layout, int32_t first, int32_t last, ScriptArrayRecord* out) {
+    LabeledArray<TextRect> rects;
+    LabeledArray_Init(rects, kBindingTempLabel);
+    TextLayout_RectsOp(layout, first, last, &rects);
+    if (out != nullptr) BindingArray_EndWrite(&rects, out, 0);
+    LabeledArray_FreeAndReset(rects);
+}
 int32_t TextLayout_HitTestRange(const float* point, const TextLayout* layout) {
     if (point == nullptr) return -1;
     return orrery::TextLayout_HitTestRange(point, layout);
@@ -118,6 +133,9 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(TextLayout_GetWordRange),
     ORRERY_TEXT_FORWARD(TextLayout_IsMode1),
     ORRERY_TEXT_FORWARD(TextLayout_GetCharacterCount),
+    ORRERY_SCRIPT_ENTRY(TextLayout_PointToIndex),
+    ORRERY_SCRIPT_ENTRY(TextLayout_IndexToPoint),
+    ORRERY_SCRIPT_ENTRY(TextLayout_GetLineRects),
     ORRERY_SCRIPT_ENTRY(TextLayout_HitTestRange),
 };
 
