@@ -30,7 +30,7 @@ protected:
         layout->generated = 1;
         LabeledArray_PushBack(layout->lines, TextLine{0, 6, 0, 1, 0.0f, 10.0f});
         LabeledArray_PushBack(layout->lines, TextLine{6, 6, 1, 1, 10.0f, 10.0f});
-        const uint8_t flags[12] = {2, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0};
+        const uint8_t flags[12] = {3, 1, 1, 1, 1, 1, 3, 0, 1, 1, 1, 1};  // "wo" one cursor stop
         for (uint8_t f : flags) LabeledArray_PushBack(layout->characterFlags, f);
         LabeledArray_PushBack(layout->glyphs, GlyphPlacement{0, 0.0f, 5.0f, {1, 1, 1}, 1});
         LabeledArray_PushBack(layout->glyphs, GlyphPlacement{2, 0.0f, 5.0f, {1, 2, 3}, 0});
@@ -190,6 +190,16 @@ TEST_F(FontSettingsCallsTest, LayoutQueriesAnswerFromLinesRangesAndPlacements) {
     EXPECT_EQ(Call<int32_t>("TextLayout_HitTestRange", nowhere, layout), -1);
     EXPECT_EQ(Call<int32_t>("TextLayout_HitTestRange", inFirst, layout), -1);  // no range holds character 0
 
+    // Cursor stops skip character 7 (7 and 8 form one cluster).
+    EXPECT_EQ(Call<int32_t>("TextLayout_MoveCursorForward", layout, 6), 8);
+    EXPECT_EQ(Call<int32_t>("TextLayout_MoveCursorBackward", layout, 8), 6);
+    EXPECT_EQ(Call<int32_t>("TextLayout_MoveCursorForward", layout, 11), 12);  // the end
+    EXPECT_EQ(Call<int32_t>("TextLayout_MoveCursorBackward", layout, 0), 0);
+    EXPECT_EQ(Call<float>("TextLayout_GetCursorPosition", layout, 8), 0.0f);   // the placement of 8
+    EXPECT_EQ(Call<float>("TextLayout_GetCursorPosition", layout, 12), 6.0f);  // past it
+    EXPECT_EQ(Call<float>("TextLayout_GetCursorPositionB", layout, 8), 10.0f);
+    EXPECT_EQ(Call<float>("TextLayout_GetCursorPosition", layout, 40), 0.0f);
+
     const float onW[2] = {1.0f, 12.0f};
     EXPECT_EQ(Call<int32_t>("TextLayout_PointToIndex", layout, onW), 8);  // line base 6 + character 2
     EXPECT_EQ(Call<int32_t>("TextLayout_PointToIndex", layout, nowhere), -1);
@@ -238,11 +248,14 @@ TEST_F(FontSettingsCallsTest, MissingOrUnbuiltLayoutsLogAndAnswerDefaults) {
     Call<void>("TextLayout_GetWordRange", unbuilt, 0, &first, &last);
     EXPECT_EQ(first, -5);
     EXPECT_EQ(last, -5);
+    EXPECT_EQ(Call<int32_t>("TextLayout_MoveCursorForward", unbuilt, 3), 3);
+    EXPECT_EQ(Call<int32_t>("TextLayout_MoveCursorBackward", none, 3), 3);
+    EXPECT_EQ(Call<float>("TextLayout_GetCursorPosition", unbuilt, 3), 0.0f);
+    EXPECT_EQ(Call<float>("TextLayout_GetCursorPositionB", unbuilt, 3), 0.0f);
     const std::vector<LogCapture::Entry> entries = log.Entries();
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].line, 76);
-    EXPECT_EQ(entries[1].line, 100);
-    EXPECT_EQ(entries[2].line, 242);
+    ASSERT_EQ(entries.size(), 7u);
+    const int32_t kLines[] = {76, 100, 242, 164, 174, 664, 674};
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].line, kLines[i]) << i;
     for (const auto& e : entries) {
         EXPECT_EQ(e.kind, 1);
         EXPECT_EQ(e.instanceId, -1);

@@ -168,13 +168,6 @@ void TextLayout_GetWordRange(const TextLayout* layout, int32_t index, int32_t* f
     *last = r.base + end;
 }
 
-bool TextLayout_IsMode1(const TextLayout* layout) { return layout != nullptr && layout->mode == 1; }
-
-int32_t TextLayout_GetCharacterCount(const TextLayout* layout) {
-    if (layout == nullptr) return 0;
-    return layout->characterCountWord >= 0 ? layout->characterCountWord >> 5 : layout->characterCountLong;
-}
-
 namespace {
 
 // The placements of a line that lie inside the layout's glyph table.
@@ -210,6 +203,67 @@ bool CharacterAt(const TextLayout* layout, const float point[2], int64_t* charac
 }
 
 }  // namespace
+
+int32_t TextLayout_CursorOp(const TextLayout* layout, int32_t index, int32_t direction) {
+    const TextLineView view = TextLayout_LinesOp(layout);
+    const int64_t i = static_cast<int64_t>(index) - view.base;
+    if (direction != 0) {
+        for (int64_t k = std::max<int64_t>(i + 1, 0); k < view.flagCount; ++k)
+            if ((view.flags[k] & kCursorStopFlag) != 0) return static_cast<int32_t>(view.base + k);
+        return view.base + view.flagCount;
+    }
+    for (int64_t k = std::min<int64_t>(i - 1, static_cast<int64_t>(view.flagCount) - 1); k > 0; --k)
+        if ((view.flags[k] & kCursorStopFlag) != 0) return static_cast<int32_t>(view.base + k);
+    return view.base;
+}
+
+const TextLine* TextLayout_LineOfIndexOp(const TextLayout* layout, int32_t index) {
+    for (const TextLine& line : layout->lines)
+        if (index >= line.characterBase && static_cast<int64_t>(index) <= static_cast<int64_t>(line.characterBase) + line.characterCount)
+            return &line;
+    return nullptr;
+}
+
+int32_t TextLayout_MoveCursorForward(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "MoveCursorForward", 164)) return index;
+    return TextLayout_CursorOp(layout, index, 1);
+}
+
+int32_t TextLayout_MoveCursorBackward(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "MoveCursorBackward", 174)) return index;
+    return TextLayout_CursorOp(layout, index, 0);
+}
+
+float TextLayout_GetCursorPosition(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "GetCursorPosition", 664)) return 0.0f;
+    const TextLine* line = TextLayout_LineOfIndexOp(layout, index);
+    if (line == nullptr) return 0.0f;
+    float x = 0.0f;
+    ForPlacements(layout, *line, [&](const GlyphPlacement& p) {
+        const int64_t character = static_cast<int64_t>(line->characterBase) + p.character;
+        if (character == index) {
+            x = p.x;
+            return false;
+        }
+        if (character < index) x = p.x + PlacementWidth(p);  // past the last placement: its right edge
+        return true;
+    });
+    return x;
+}
+
+float TextLayout_GetCursorPositionB(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "GetCursorPositionB", 674)) return 0.0f;
+    const TextLine* line = TextLayout_LineOfIndexOp(layout, index);
+    return line != nullptr ? line->top : 0.0f;
+}
+
+bool TextLayout_IsMode1(const TextLayout* layout) { return layout != nullptr && layout->mode == 1; }
+
+int32_t TextLayout_GetCharacterCount(const TextLayout* layout) {
+    if (layout == nullptr) return 0;
+    return layout->characterCountWord >= 0 ? layout->characterCountWord >> 5 : layout->characterCountLong;
+}
+
 
 int32_t TextLayout_HitTestRange(const float point[2], const TextLayout* layout) {
     if (layout == nullptr) return -1;
