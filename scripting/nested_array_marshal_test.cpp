@@ -304,5 +304,74 @@ TEST_F(NestedArrayMarshalTest, RandomJaggedRoundTrips) {
     }
 }
 
+// Random keyed and jagged-pair lists written into a managed struct array by
+// a frame's finish and bound back by a second frame: equal element by
+// element, and every owned block freed.
+TEST_F(NestedArrayMarshalTest, RandomStructArraysRoundTripThroughFrames) {
+    std::mt19937 random(16);
+    auto randomList = [&] {
+        std::vector<int32_t> list(random() % 4);
+        for (int32_t& v : list) v = static_cast<int32_t>(random());
+        return list;
+    };
+    for (int round = 0; round < 30; ++round) {
+        const int64_t before = Blocks(kNativeLabel);
+        const uint32_t n = random() % 5;
+        std::vector<std::pair<int32_t, std::vector<int32_t>>> keyedLists;
+        std::vector<std::pair<Lists, std::vector<int32_t>>> pairLists;
+        StructArrayFrame<KeyedArray> keyedOut{};
+        StructArrayFrame<JaggedPair> pairsOut{};
+        LabeledArray_Init(keyedOut.native, kNativeLabel);
+        LabeledArray_Init(keyedOut.staging, kNativeLabel);
+        LabeledArray_Init(pairsOut.native, kNativeLabel);
+        LabeledArray_Init(pairsOut.staging, kNativeLabel);
+        for (uint32_t i = 0; i < n; ++i) {
+            keyedLists.emplace_back(static_cast<int32_t>(random()), randomList());
+            KeyedArray* k = LabeledArray_EmplaceBack(keyedOut.native);
+            k->key = keyedLists.back().first;
+            LabeledArray_Init(k->values, kNativeLabel);
+            for (int32_t v : keyedLists.back().second) LabeledArray_PushBack(k->values, v);
+
+            Lists lists(random() % 3);
+            for (auto& list : lists) list = randomList();
+            std::vector<int32_t> flatPairs = randomList();
+            flatPairs.resize(flatPairs.size() & ~size_t{1});
+            pairLists.emplace_back(lists, flatPairs);
+            JaggedPair* p = LabeledArray_EmplaceBack(pairsOut.native);
+            p->lists = Jagged(lists, kNativeLabel);
+            LabeledArray_Init(p->pairs, kNativeLabel);
+            for (size_t j = 0; j < flatPairs.size(); j += 2)
+                LabeledArray_PushBack(p->pairs, IntPair{flatPairs[j], flatPairs[j + 1]});
+        }
+        ScriptSlot_Store(&keyedOut.managed, runtime.NewArray(keyedClass, n));
+        ScriptSlot_Store(&pairsOut.managed, runtime.NewArray(pairStructClass, n));
+        StructArrayFrame_Finish(&keyedOut);
+        StructArrayFrame_Finish(&pairsOut);
+        EXPECT_EQ(Blocks(kNativeLabel), before) << round;
+
+        ScriptError error{};
+        StructArrayFrame<KeyedArray> keyedIn{};
+        StructArrayFrame_Bind(&keyedIn, &keyedOut.managed, &error);
+        StructArrayFrame<JaggedPair> pairsIn{};
+        StructArrayFrame_Bind(&pairsIn, &pairsOut.managed, &error);
+        ASSERT_FALSE(ScriptError_IsPending(error));
+        ASSERT_EQ(keyedIn.staging.count, n);
+        ASSERT_EQ(pairsIn.staging.count, n);
+        for (uint32_t i = 0; i < n; ++i) {
+            const KeyedArray& k = keyedIn.staging.data[i];
+            EXPECT_EQ(k.key, keyedLists[i].first);
+            EXPECT_EQ(std::vector<int32_t>(k.values.begin(), k.values.end()), keyedLists[i].second);
+            EXPECT_TRUE(k.values.IsBorrowed() || k.values.count == 0);  // views of the managed arrays
+            const JaggedPair& p = pairsIn.staging.data[i];
+            EXPECT_EQ(Contents(p.lists), pairLists[i].first);
+            std::vector<int32_t> flat;
+            for (const IntPair& pair : p.pairs) flat.insert(flat.end(), {pair.first, pair.second});
+            EXPECT_EQ(flat, pairLists[i].second);
+        }
+        KeyedArrayArray_Destroy(&keyedIn.staging);
+        JaggedPairArray_Destroy(&pairsIn.staging);
+    }
+}
+
 }  // namespace
 }  // namespace orrery
