@@ -290,6 +290,82 @@ TEST_F(LayoutTableCallsTest, KeyedDrainsCopyTheTableIntoTheScriptsStructs) {
     Call<void>("FaceService_DrainJaggedPair", static_cast<ScriptObject*>(nullptr));
 }
 
+TEST_F(LayoutTableCallsTest, SubstitutionAndAdjustmentLookupsFillTheirOwnTables) {
+    LookupContainerB* list = LookupContainers_B();
+    auto add = [&](uint32_t kind, const auto& record) {
+        LookupSubtable_Add(LookupEntry_AddSubtable(LookupList_AddLookup(list, kind)), 5, record);
+        return static_cast<int32_t>(list->lookups.count - 1);
+    };
+    KeyedArray sequence{};
+    sequence.key = 5;
+    LabeledArray_Init(sequence.values, 1);
+    LabeledArray_PushBack(sequence.values, 70);
+    TaggedArray ligature{};
+    LabeledArray_Init(ligature.values, 1);
+    LabeledArray_PushBack(ligature.values, 5);
+    ligature.value = 99;
+    JaggedPair rule{};
+    LabeledArrayArray_ConstructEmpty(rule.lists, 1, 1);
+    LabeledArray_Init(rule.pairs, 1);
+    JaggedQuad chained{};
+    for (auto& l : chained.lists) LabeledArray_Init(l, 1);
+    LabeledArray_Init(chained.pairs, 1);
+    LabeledArray_PushBack(chained.pairs, IntPair{0, 3});
+    LayoutRecord20 adjust{};
+    adjust.bytes[0] = 5;
+    const struct {
+        const char* collect;
+        int32_t index;
+    } kCases[] = {
+        {"FaceService_CollectSingleAdjust", add(kLookupSingleAdjust, adjust)},
+        {"FaceService_CollectSingleSubst", add(kLookupSingleSubst, LayoutRecord8{5, 6})},
+        {"FaceService_CollectMultipleSubst", add(kLookupMultipleSubst, sequence)},
+        {"FaceService_CollectAlternateSubst", add(kLookupAlternateSubst, sequence)},
+        {"FaceService_CollectLigatureSubst", add(kLookupLigatureSubst, ligature)},
+        {"FaceService_CollectContextSubst", add(kLookupContextSubst, rule)},
+        {"FaceService_CollectChainedSubst", add(kLookupChainedSubst, chained)},
+    };
+    for (auto* owned : {&sequence.values, &ligature.values}) LabeledArray_FreeAndReset(*owned);
+    LabeledArrayArray_Destroy(&rule.lists);
+    LabeledArray_FreeAndReset(rule.pairs);
+    LabeledArray_FreeAndReset(chained.pairs);
+    for (auto& l : chained.lists) LabeledArray_FreeAndReset(l);
+
+    std::vector<uint32_t> glyphs = {5};
+    ScriptArraySpan view = Span(glyphs);
+    for (const auto& c : kCases) {
+        int32_t count = -9;
+        EXPECT_EQ(Call<int32_t>(c.collect, &view, 0, &count), kFaceStatusWrongLookupKind) << c.collect;
+        EXPECT_EQ(count, -9) << c.collect;
+        ASSERT_EQ(Call<int32_t>(c.collect, &view, c.index, &count), 0) << c.collect;
+        EXPECT_EQ(count, 1) << c.collect;
+    }
+    std::vector<LayoutRecord8> singles(1);
+    ScriptArraySpan singlesView = Span(singles);
+    Call<int32_t>("FaceService_DrainR8", &singlesView);
+    EXPECT_EQ(singles[0].b, 6);
+    std::vector<LayoutRecord20> adjustments(1);
+    ScriptArraySpan adjustmentsView = Span(adjustments);
+    Call<int32_t>("FaceService_DrainR20", &adjustmentsView);
+    EXPECT_EQ(adjustments[0].bytes[0], 5);
+
+    ScriptObject* ligatures = Kept(runtime->NewArray(classes.taggedClass, 1));
+    Call<void>("FaceService_DrainTagged", ligatures);
+    EXPECT_EQ(ValueAt<int32_t>(ScriptArray_Data(ligatures), 8), 99);
+    ScriptObject* alternates = Kept(runtime->NewArray(classes.keyedClass, 1));
+    Call<void>("FaceService_DrainKeyedB", alternates);
+    EXPECT_EQ(IntsOf(RefAt(ScriptArray_Data(alternates), 8)), std::vector<int32_t>({70}));
+    ScriptObject* rules = Kept(runtime->NewArray(classes.quadClass, 1));
+    Call<void>("FaceService_DrainJaggedQuad", rules);
+    EXPECT_EQ(WordsOf(RefAt(ScriptArray_Data(rules), 24), 8), std::vector<int32_t>({0, 3}));
+    ScriptObject* contexts = Kept(runtime->NewArray(classes.pairStructClass, 1));
+    Call<void>("FaceService_DrainJaggedPair", contexts);
+    EXPECT_EQ(ScriptArray_RawLength(RefAt(ScriptArray_Data(contexts), 0)), 1u);
+    // The multiple substitutions wait in their own table.
+    EXPECT_EQ(LayoutResultTables_Get().keyed.count, 1u);
+    EXPECT_EQ(LayoutResultTables_Get().keyedB.count, 0u);
+}
+
 TEST_F(LayoutTableCallsTest, AJaggedListWithANullInnerArrayRaises) {
     ScriptObject* quads = Kept(runtime->NewArray(classes.quadClass, 1));
     ScriptObject* lists = runtime->NewArray(classes.int32ArrayClass, 2);  // element 1 stays null

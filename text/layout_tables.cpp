@@ -27,7 +27,23 @@ void Subtable_Destroy(LookupSubtable* subtable) {
     LabeledArray_FreeAndReset(subtable->pairRecords);
     LabeledArray_FreeAndReset(subtable->attachRecords);
     KeyedArrayArray_Clear(&subtable->keyedRecords);
+    LabeledArray_FreeAndReset(subtable->singleRecords);
+    LabeledArray_FreeAndReset(subtable->adjustRecords);
+    KeyedArrayArray_Clear(&subtable->keyedLists);
+    TaggedArrayArray_Clear(&subtable->taggedLists);
+    JaggedPairArray_Clear(&subtable->pairRules);
+    JaggedQuadArray_Clear(&subtable->quadRules);
     DeleteLabeled(subtable);
+}
+
+// A record appended by value, or, for the kinds that own arrays, as a copy
+// under the array's label.
+template <class T>
+void AppendCopy(LabeledArray<T>& records, const T& record) {
+    if constexpr (requires(T& element) { LabeledArrayElement_Destroy(element); })
+        LabeledArrayElement_ConstructCopy(LabeledArray_EmplaceBack(records), record, records.label);
+    else
+        LabeledArray_PushBack(records, record);
 }
 
 // The run of a glyph in a subtable, opened at the end of the record array.
@@ -57,9 +73,9 @@ void WalkGlyphs(const LookupEntry& entry, const LabeledArray<uint32_t>* glyphs, 
     }
 }
 
-template <class Append>
+template <class CountOf, class Append>
 int32_t Collect(uint32_t kind, const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count,
-                uint64_t (*tableCount)(), Append append) {
+                CountOf tableCount, Append append) {
     // Not ready answers the last FreeType error, or the readiness status
     // when there is none, so that a collect without a face never reads as
     // success.
@@ -138,6 +154,12 @@ LookupSubtable* LookupEntry_AddSubtable(LookupEntry* entry) {
     LabeledArray_Init(subtable->pairRecords, kLayoutLabel);
     LabeledArray_Init(subtable->attachRecords, kLayoutLabel);
     LabeledArray_Init(subtable->keyedRecords, kLayoutLabel);
+    LabeledArray_Init(subtable->singleRecords, kLayoutLabel);
+    LabeledArray_Init(subtable->adjustRecords, kLayoutLabel);
+    LabeledArray_Init(subtable->keyedLists, kLayoutLabel);
+    LabeledArray_Init(subtable->taggedLists, kLayoutLabel);
+    LabeledArray_Init(subtable->pairRules, kLayoutLabel);
+    LabeledArray_Init(subtable->quadRules, kLayoutLabel);
     LabeledArray_PushBack(entry->subtables, subtable);
     entry->subtableCount = entry->subtables.count;
     return subtable;
@@ -161,6 +183,22 @@ void LookupSubtable_AddKeyed(LookupSubtable* subtable, uint32_t glyph, const Key
     LabeledArrayElement_ConstructCopy(copy, record, kLayoutLabel);
     run->count += 1;
 }
+
+namespace {
+template <class T>
+void AddOne(LookupSubtable* subtable, LabeledArray<T>& records, uint32_t glyph, const T& record) {
+    RecordRun* run = RunFor(subtable, glyph, records.count);
+    AppendCopy(records, record);
+    run->count += 1;
+}
+}  // namespace
+
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const LayoutRecord8& r) { AddOne(s, s->singleRecords, glyph, r); }
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const LayoutRecord20& r) { AddOne(s, s->adjustRecords, glyph, r); }
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const KeyedArray& r) { AddOne(s, s->keyedLists, glyph, r); }
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const TaggedArray& r) { AddOne(s, s->taggedLists, glyph, r); }
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const JaggedPair& r) { AddOne(s, s->pairRules, glyph, r); }
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const JaggedQuad& r) { AddOne(s, s->quadRules, glyph, r); }
 
 // ---- Result tables -----------------------------------------------------------------
 
@@ -235,6 +273,48 @@ int32_t FaceService_CollectKeyedRecords(const LabeledArray<uint32_t>* glyphs, in
                        KeyedArray16* copy = LabeledArray_EmplaceBack(table);
                        LabeledArrayElement_ConstructCopy(copy, s.keyedRecords.data[r], table.label);
                    });
+}
+
+namespace {
+// A collect of one kind into one table from the subtables' records of that kind.
+template <class T>
+int32_t CollectInto(uint32_t kind, LabeledArray<T> LookupSubtable::*records, LabeledArray<T> LayoutResultTables::*table,
+                    const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    LabeledArray<T>& out = LayoutResultTables_Get().*table;
+    return Collect(
+        kind, glyphs, lookupIndex, count, [&] { return out.count; },
+        [&](const LookupSubtable& s, uint32_t r) { AppendCopy(out, (s.*records).data[r]); });
+}
+}  // namespace
+
+int32_t FaceService_CollectSingleAdjust(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupSingleAdjust, &LookupSubtable::adjustRecords, &LayoutResultTables::r20, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectSingleSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupSingleSubst, &LookupSubtable::singleRecords, &LayoutResultTables::r8, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectMultipleSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupMultipleSubst, &LookupSubtable::keyedLists, &LayoutResultTables::keyed, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectAlternateSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
+                                          int32_t* count) {
+    return CollectInto(kLookupAlternateSubst, &LookupSubtable::keyedLists, &LayoutResultTables::keyedB, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectLigatureSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupLigatureSubst, &LookupSubtable::taggedLists, &LayoutResultTables::tagged, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectContextSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupContextSubst, &LookupSubtable::pairRules, &LayoutResultTables::jaggedPairs, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectChainedSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupChainedSubst, &LookupSubtable::quadRules, &LayoutResultTables::jaggedQuads, glyphs,
+                       lookupIndex, count);
 }
 
 void FaceService_KerningFallback(const LabeledArray<uint32_t>* glyphs, int32_t* count) {

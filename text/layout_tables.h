@@ -24,6 +24,15 @@ inline constexpr uint32_t kLookupPairAdjust = 0x4002;    // R44 records
 inline constexpr uint32_t kLookupAttach = 0x4004;        // R24 records
 inline constexpr uint32_t kLookupKeyedRecords = 0x4005;  // KeyedArray16 records
 inline constexpr uint32_t kLookupAttachB = 0x4006;       // R24 records
+// The lookups whose records go to the tables without a collect entry point
+// of their own: positioning by a single adjustment, and substitutions.
+inline constexpr uint32_t kLookupSingleAdjust = 0x4001;    // R20 {glyph, four adjustments}
+inline constexpr uint32_t kLookupSingleSubst = 0x1001;     // R8 {glyph, replacement}
+inline constexpr uint32_t kLookupMultipleSubst = 0x1002;   // KeyedArray {glyph, sequence}
+inline constexpr uint32_t kLookupAlternateSubst = 0x1003;  // KeyedArray {glyph, alternates}, second table
+inline constexpr uint32_t kLookupLigatureSubst = 0x1004;   // TaggedArray {components, ligature}
+inline constexpr uint32_t kLookupContextSubst = 0x1005;    // JaggedPair {input sequences, (index, lookup)}
+inline constexpr uint32_t kLookupChainedSubst = 0x1006;    // JaggedQuad {backtrack, input, lookahead, ...}
 
 struct LayoutRecord8 {
     int32_t a, b;
@@ -64,6 +73,12 @@ struct LookupSubtable {
     LabeledArray<LayoutRecord44> pairRecords;
     LabeledArray<LayoutRecord24> attachRecords;
     LabeledArray<KeyedArray16> keyedRecords;
+    LabeledArray<LayoutRecord8> singleRecords;
+    LabeledArray<LayoutRecord20> adjustRecords;
+    LabeledArray<KeyedArray> keyedLists;
+    LabeledArray<TaggedArray> taggedLists;
+    LabeledArray<JaggedPair> pairRules;
+    LabeledArray<JaggedQuad> quadRules;
 };
 struct LookupEntry {
     uint32_t kind;
@@ -95,6 +110,14 @@ LookupSubtable* LookupEntry_AddSubtable(LookupEntry* entry);
 void LookupSubtable_AddPairs(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord44* records, uint32_t n);
 void LookupSubtable_AddAttach(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord24* records, uint32_t n);
 void LookupSubtable_AddKeyed(LookupSubtable* subtable, uint32_t glyph, const KeyedArray16& record);
+// One record of the subtable's kind under the glyph (copied, members under
+// the layout label).
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord8& record);
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord20& record);
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const KeyedArray& record);
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const TaggedArray& record);
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const JaggedPair& record);
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const JaggedQuad& record);
 
 // ---- Result tables -----------------------------------------------------------------
 
@@ -126,6 +149,18 @@ int32_t FaceService_CollectAttachRecordsB(const LabeledArray<uint32_t>* glyphs, 
                                           int32_t* count);
 int32_t FaceService_CollectKeyedRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
                                         int32_t* count);
+// The collects of the other tables, the same way: single adjustments (R20),
+// single substitutions (R8), multiple and alternate substitutions (the two
+// keyed tables), ligatures (tagged), context and chained rules (jagged pairs
+// and quads).
+int32_t FaceService_CollectSingleAdjust(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectSingleSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectMultipleSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectAlternateSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
+                                          int32_t* count);
+int32_t FaceService_CollectLigatureSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectContextSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectChainedSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
 // The face's kerning between consecutive glyphs as pair records (in pixels).
 void FaceService_KerningFallback(const LabeledArray<uint32_t>* glyphs, int32_t* count);
 
