@@ -138,7 +138,7 @@ TEST_F(GlyphCallsTest, PlacementStoresThePackingParametersAndWritesTheArraysBack
 TEST_F(GlyphCallsTest, ACancelledPlacementReportsNoCountsAndStillWritesBack) {
     // The cancel comes from another thread while the packing job runs; an
     // attempt whose request lands after the job is tried again.
-    constexpr int32_t kGlyphs = 8000;
+    constexpr int32_t kGlyphs = 200000;
     GlyphRecord dot{};
     dot.rectWidth = dot.rectHeight = 1;
     bool cancelled = false;

@@ -361,6 +361,24 @@ TEST_F(LayoutTableCallsTest, SubstitutionAndAdjustmentLookupsFillTheirOwnTables)
     ScriptObject* contexts = Kept(runtime->NewArray(classes.pairStructClass, 1));
     Call<void>("FaceService_DrainJaggedPair", contexts);
     EXPECT_EQ(ScriptArray_RawLength(RefAt(ScriptArray_Data(contexts), 0)), 1u);
+    // The lists of the lookup data itself, without a collect.
+    ScriptObject* sequences = Call<ScriptObject*>("FaceService_GetKeyedLists");
+    ASSERT_EQ(ScriptArray_RawLength(sequences), 1u);
+    EXPECT_EQ(ValueAt<int32_t>(ScriptArray_Data(sequences), 0), 5);
+    EXPECT_EQ(IntsOf(RefAt(ScriptArray_Data(sequences), 8)), std::vector<int32_t>({70}));
+    EXPECT_EQ(ScriptArray_RawLength(Call<ScriptObject*>("FaceService_GetKeyedListsAlternate")), 1u);
+    ScriptObject* ligatureList = Call<ScriptObject*>("FaceService_GetKeyedListsTagged");
+    ASSERT_EQ(ScriptArray_RawLength(ligatureList), 1u);
+    EXPECT_EQ(ValueAt<int32_t>(ScriptArray_Data(ligatureList), 8), 99);
+    EXPECT_EQ(ScriptArray_RawLength(Call<ScriptObject*>("FaceService_GetKeyedListsJaggedPair")), 1u);
+    ScriptObject* chainedList = Call<ScriptObject*>("FaceService_GetKeyedListsJaggedQuad");
+    ASSERT_EQ(ScriptArray_RawLength(chainedList), 1u);
+    EXPECT_EQ(WordsOf(RefAt(ScriptArray_Data(chainedList), 24), 8), std::vector<int32_t>({0, 3}));
+    ScriptObject* keyedRecords = Call<ScriptObject*>("FaceService_GetKeyedListsB");
+    ASSERT_EQ(ScriptArray_RawLength(keyedRecords), 1u);  // the fixture's lookup 2
+    EXPECT_EQ(ValueAt<int32_t>(ScriptArray_Data(keyedRecords), 4), 6);
+    EXPECT_EQ(ScriptArray_RawLength(Call<ScriptObject*>("FaceService_GetKeyedListsB(int)", 0)), 0u);
+
     // The multiple substitutions wait in their own table.
     EXPECT_EQ(LayoutResultTables_Get().keyed.count, 1u);
     EXPECT_EQ(LayoutResultTables_Get().keyedB.count, 0u);

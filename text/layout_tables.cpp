@@ -473,6 +473,32 @@ void FaceService_BuildAttachList(uint32_t kind, int32_t lookupIndex, LabeledArra
     });
 }
 
+namespace {
+template <class T>
+void BuildRecords(uint32_t kind, int32_t lookupIndex, LabeledArray<T> LookupSubtable::*records, LabeledArray<T>* out) {
+    ForLookups(kind, lookupIndex < 0 ? -1 : lookupIndex, [&](const LookupEntry& entry) {
+        for (const LookupSubtable* subtable : entry.subtables)
+            for (const T& r : subtable->*records) AppendCopy(*out, r);
+    });
+}
+}  // namespace
+
+void FaceService_BuildKeyedLists(uint32_t kind, int32_t lookupIndex, LabeledArray<KeyedArray>* out) {
+    BuildRecords(kind, lookupIndex, &LookupSubtable::keyedLists, out);
+}
+void FaceService_BuildTaggedLists(int32_t lookupIndex, LabeledArray<TaggedArray>* out) {
+    BuildRecords(kLookupLigatureSubst, lookupIndex, &LookupSubtable::taggedLists, out);
+}
+void FaceService_BuildContextRules(int32_t lookupIndex, LabeledArray<JaggedPair>* out) {
+    BuildRecords(kLookupContextSubst, lookupIndex, &LookupSubtable::pairRules, out);
+}
+void FaceService_BuildChainedRules(int32_t lookupIndex, LabeledArray<JaggedQuad>* out) {
+    BuildRecords(kLookupChainedSubst, lookupIndex, &LookupSubtable::quadRules, out);
+}
+void FaceService_BuildKeyedRecords(int32_t lookupIndex, LabeledArray<KeyedArray16>* out) {
+    BuildRecords(kLookupKeyedRecords, lookupIndex, &LookupSubtable::keyedRecords, out);
+}
+
 LayoutRecord44 FaceService_FindPairRecord(uint32_t firstGlyph, uint32_t secondGlyph, bool scaled) {
     LayoutRecord44 found{};
     bool done = false;

@@ -226,6 +226,15 @@ void FaceService_BuildLookupKinds(LabeledArray<LayoutRecord8>* out);
 void FaceService_BuildKeyedSummary(LabeledArray<LayoutRecord12>* out);
 void FaceService_BuildPairList(int32_t lookupIndex, LabeledArray<LayoutRecord44>* out);
 void FaceService_BuildAttachList(uint32_t kind, int32_t lookupIndex, LabeledArray<LayoutRecord24>* out);
+// The records of every lookup of the kind (lookupIndex −1) or of the one at
+// the index, copied under the list's label: multiple or alternate
+// substitutions, ligatures, context and chained rules, and the keyed
+// records of kind 0x4005.
+void FaceService_BuildKeyedLists(uint32_t kind, int32_t lookupIndex, LabeledArray<KeyedArray>* out);
+void FaceService_BuildTaggedLists(int32_t lookupIndex, LabeledArray<TaggedArray>* out);
+void FaceService_BuildContextRules(int32_t lookupIndex, LabeledArray<JaggedPair>* out);
+void FaceService_BuildChainedRules(int32_t lookupIndex, LabeledArray<JaggedQuad>* out);
+void FaceService_BuildKeyedRecords(int32_t lookupIndex, LabeledArray<KeyedArray16>* out);
 LayoutRecord44 FaceService_FindPairRecord(uint32_t firstGlyph, uint32_t secondGlyph, bool scaled);
 
 // Copies of the first container's arrays (label 77; empty when not ready).

@@ -95,6 +95,57 @@ void FaceService_GetAttachListAt(int32_t index, ScriptArrayRecord* out) { Attach
 void FaceService_GetAttachListB(ScriptArrayRecord* out) { AttachList<kLookupAttachB>(-1, out); }
 void FaceService_GetAttachListBAt(int32_t index, ScriptArrayRecord* out) { AttachList<kLookupAttachB>(index, out); }
 
+// A list the module builds, as a new managed array of the kind's structs
+// (the frame's finish writes the elements and destroys the list).
+template <class T, class Build>
+ScriptObject* StructList(const char* className, Build build) {
+    StructArrayFrame<T> frame{};
+    LabeledArray_Init(frame.native, kBindingTempLabel);
+    LabeledArray_Init(frame.staging, kBindingTempLabel);
+    build(&frame.native);
+    if (frame.native.count > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Keyed list", static_cast<int64_t>(frame.native.count), INT32_MAX);
+    ScriptSlot_Store(&frame.managed,
+                     ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), NestedArray_FindClass(className),
+                                               static_cast<uint32_t>(frame.native.count)));
+    StructArrayFrame_Finish(&frame);
+    ScriptObject* result = nullptr;
+    ScriptSlot_Store(&result, frame.managed);
+    return result;
+}
+template <uint32_t Kind>
+ScriptObject* KeyedLists(const char* className) {
+    return StructList<KeyedArray>(className, [](LabeledArray<KeyedArray>* list) {
+        FaceService_BuildKeyedLists(Kind, -1, list);
+    });
+}
+ScriptObject* FaceService_GetKeyedLists() { return KeyedLists<kLookupMultipleSubst>(kKeyedArrayClassName); }
+ScriptObject* FaceService_GetKeyedListsAlternate() {
+    return KeyedLists<kLookupAlternateSubst>(kKeyedArrayAltClassName);
+}
+ScriptObject* FaceService_GetKeyedListsTagged() {
+    return StructList<TaggedArray>(kTaggedArrayClassName,
+                                   [](LabeledArray<TaggedArray>* list) { FaceService_BuildTaggedLists(-1, list); });
+}
+ScriptObject* FaceService_GetKeyedListsJaggedPair() {
+    return StructList<JaggedPair>(kJaggedPairClassName,
+                                  [](LabeledArray<JaggedPair>* list) { FaceService_BuildContextRules(-1, list); });
+}
+ScriptObject* FaceService_GetKeyedListsJaggedQuad() {
+    return StructList<JaggedQuad>(kJaggedQuadClassName,
+                                  [](LabeledArray<JaggedQuad>* list) { FaceService_BuildChainedRules(-1, list); });
+}
+ScriptObject* FaceService_GetKeyedListsBAt(int32_t lookupIndex) {
+    LabeledArray<KeyedArray16> list;
+    LabeledArray_Init(list, kBindingTempLabel);
+    FaceService_BuildKeyedRecords(lookupIndex, &list);
+    ScriptObject* result = nullptr;
+    KeyedArray16Array_ToManaged(&result, &list);
+    KeyedArrayArray_Destroy(&list);
+    return result;
+}
+ScriptObject* FaceService_GetKeyedListsB() { return FaceService_GetKeyedListsBAt(-1); }
+
 // The four collects: the script's glyph indices wrapped as a borrowed view.
 template <int32_t (*Collect)(const LabeledArray<uint32_t>*, int32_t, int32_t*)>
 int32_t CollectFrom(const ScriptArraySpan* glyphs, int32_t lookupIndex, int32_t* count) {
@@ -168,6 +219,13 @@ const BindingEntry kBindings[] = {
     Binding("FaceService_GetAttachList(int)", &script::FaceService_GetAttachListAt),
     ORRERY_SCRIPT_ENTRY(FaceService_GetAttachListB),
     Binding("FaceService_GetAttachListB(int)", &script::FaceService_GetAttachListBAt),
+    ORRERY_SCRIPT_ENTRY(FaceService_GetKeyedLists),
+    ORRERY_SCRIPT_ENTRY(FaceService_GetKeyedListsAlternate),
+    ORRERY_SCRIPT_ENTRY(FaceService_GetKeyedListsTagged),
+    ORRERY_SCRIPT_ENTRY(FaceService_GetKeyedListsJaggedPair),
+    ORRERY_SCRIPT_ENTRY(FaceService_GetKeyedListsJaggedQuad),
+    ORRERY_SCRIPT_ENTRY(FaceService_GetKeyedListsB),
+    Binding("FaceService_GetKeyedListsB(int)", &script::FaceService_GetKeyedListsBAt),
     Binding("FaceService_CollectPairRecords", &CollectFrom<&FaceService_CollectPairRecords>),
     Binding("FaceService_CollectAttachRecords", &CollectFrom<&FaceService_CollectAttachRecords>),
     Binding("FaceService_CollectAttachRecordsB", &CollectFrom<&FaceService_CollectAttachRecordsB>),
