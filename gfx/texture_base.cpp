@@ -32,9 +32,11 @@ ImageTexture::~ImageTexture() {
 void ImageTexture_AttachPixelBlock(ImageTexture* texture, PixelDataBlock* block) {
     constexpr int32_t kAlpha8 = 54;
     if (block != nullptr) PixelDataBlock_Retain(block);
-    if (texture->pixelBlock != nullptr) {
-        LabeledArray_Init(texture->pixels, texture->pixels.label);  // the view goes with its block
-        PixelDataBlock_Release(texture->pixelBlock);
+    if (PixelDataBlock* held = texture->pixelBlock) {
+        // The view goes with its block; storage made since is the texture's own.
+        if (texture->pixels.IsBorrowed() && texture->pixels.data == held->data.data)
+            LabeledArray_Init(texture->pixels, texture->pixels.label);
+        PixelDataBlock_Release(held);
     }
     texture->pixelBlock = block;
     if (block == nullptr) return;
