@@ -6,6 +6,7 @@
 #include "core/memory/memory_label.h"
 #include "image/texture_format_table.h"
 #include "gfx/id_pointer_map.h"
+#include "gfx/textures/pixel_data_block.h"
 #include "gfx/textures/texture_id_pool.h"
 #include "objects/types/class_declaration.h"
 
@@ -23,8 +24,28 @@ ImageTexture::~ImageTexture() {
         if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyTexture(deviceTexture);
     }
     DeviceBackedObject_Destroy(this);
+    ImageTexture_AttachPixelBlock(this, nullptr);
     LabeledArray_FreeAndReset(pixels);
     ShortString_Destroy(name);
+}
+
+void ImageTexture_AttachPixelBlock(ImageTexture* texture, PixelDataBlock* block) {
+    constexpr int32_t kAlpha8 = 54;
+    if (block != nullptr) PixelDataBlock_Retain(block);
+    if (PixelDataBlock* held = texture->pixelBlock) {
+        // The view goes with its block; storage made since is the texture's own.
+        if (texture->pixels.IsBorrowed() && texture->pixels.data == held->data.data)
+            LabeledArray_Init(texture->pixels, texture->pixels.label);
+        PixelDataBlock_Release(held);
+    }
+    texture->pixelBlock = block;
+    if (block == nullptr) return;
+    LabeledArray_FreeAndReset(texture->pixels);
+    LabeledArray_AssignView(texture->pixels, block->data.data, block->data.data + block->data.count);
+    texture->width = block->width;
+    texture->height = block->height;
+    texture->depth = 1;
+    texture->format = kAlpha8;
 }
 
 void ImageTexture::SetName(const char* text) { ShortString_Assign(name, text, std::strlen(text)); }

@@ -14,6 +14,7 @@
 namespace orrery {
 
 class DeviceTextureHolder;
+class PixelDataBlock;
 
 // Texture flag: scripts may not read or write the CPU pixels.
 inline constexpr uint32_t kTextureFlagNoCpuAccess = 0x100;
@@ -113,7 +114,22 @@ public:
     ShortString name;
     TextureHandle deviceTexture{};
     DeviceTextureDesc deviceDesc{};  // what deviceTexture was created with
+    // The shared 8-bit block glyph rendering writes into, when the texture
+    // keeps its texels in one (see ImageTexture_AttachPixelBlock); the
+    // texture holds a reference.
+    PixelDataBlock* pixelBlock = nullptr;
+    // Keeps its CPU copy after uploading (the readable query's answer), and
+    // whether that copy was let go after the last upload.
+    uint8_t readableFlag = 0;
+    uint8_t cpuCopyDropped = 0;
+
+    bool IsReadable() const override { return readableFlag != 0; }
 };
+
+// The texture's texels become the block's (8-bit alpha, the block's size):
+// the texture takes a reference and lets go of the block it held before;
+// null detaches. Its pixel array is a view of the block's bytes.
+void ImageTexture_AttachPixelBlock(ImageTexture* texture, PixelDataBlock* block);
 
 // 3-D storage of width × height × depth texels of the format, zeroed; the
 // texture becomes a volume. False (nothing changed) for sizes below 1, a

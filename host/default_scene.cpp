@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace orrery {
 namespace {
@@ -17,6 +18,11 @@ struct TextView {
 };
 struct Vec3 {
     float x, y, z;
+};
+// A managed byte array argument: its elements and length.
+struct ByteView {
+    const void* data;
+    int32_t length;
 };
 
 // An error an entry point raised, as the runtime handed it back.
@@ -43,6 +49,8 @@ public:
         "Orrery.GlobalSettings::SetMetadata", "Orrery.GlobalSettings::GetMetadata",
         "SettingsProfile_SelectProfile", "SettingsProfile_GetCurrentIndex", "SettingsProfile_SetI5",
         "SettingsProfile_GetI5", "Sprite_CreateQuick", "Sprite_GetPixelsPerUnit",
+        "FaceService_LoadFaceFromBytes", "FaceService_GetFaceCount", "FaceService_GetGlyphIndex",
+        "FaceService_UnloadAllFaces",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -117,6 +125,13 @@ public:
     }
     float pixelsPerUnit(Managed sprite) { return Call<float>("Sprite_GetPixelsPerUnit", Word(Native(sprite))); }
 
+    int32_t loadFaceFromBytes(const ByteView* bytes) {
+        return Call<int32_t>("FaceService_LoadFaceFromBytes", Word(bytes));
+    }
+    int32_t faceCount() { return Call<int32_t>("FaceService_GetFaceCount"); }
+    uint32_t glyphIndex(uint32_t code) { return Call<uint32_t>("FaceService_GetGlyphIndex", uint64_t{code}); }
+    int32_t unloadAllFaces() { return Call<int32_t>("FaceService_UnloadAllFaces"); }
+
 private:
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
     // Methods on an engine object take the native object, which a managed
@@ -145,6 +160,20 @@ private:
 
     const OrreryScriptHost& host_;
 };
+
+// The font the scene opens (fonts-dejavu-core).
+constexpr char kSceneFontPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::vector<uint8_t> ReadFile(const char* path) {
+    std::vector<uint8_t> bytes;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return bytes;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(file);
+    return bytes;
+}
 
 // The names of EntryPoints::kNames the library does not answer.
 std::string FindAll(const OrreryExportTable& table) {
@@ -363,6 +392,23 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         return 1;
     }
     e.destroyImmediate(sprite);
+
+    // A font face opened from the bytes of a font file.
+    const std::vector<uint8_t> font = ReadFile(kSceneFontPath);
+    if (font.empty()) {
+        std::fprintf(out, "font: %s is not installed, no face opened\n", kSceneFontPath);
+    } else {
+        const ByteView bytes{font.data(), static_cast<int32_t>(font.size())};
+        const int32_t opened = e.loadFaceFromBytes(&bytes);
+        const int32_t faces = e.faceCount();
+        const uint32_t glyphA = e.glyphIndex('A');
+        e.unloadAllFaces();
+        std::fprintf(out, "font: status %d, faces in the file %d, glyph of 'A' %u\n", opened, faces, glyphA);
+        if (opened != 0 || faces < 1 || glyphA == 0) {
+            std::fprintf(err, "orrery-host: the font face did not open or has no glyph for 'A'\n");
+            return 1;
+        }
+    }
 
     // The scene itself goes the same way before shutdown.
     e.destroyDelayed(root, 0.0f);

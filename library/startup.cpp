@@ -21,6 +21,7 @@
 #include "bindings/script2/script2_module.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script5/script5_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_handle_bindings.h"
@@ -177,6 +178,7 @@ bool StartBindingTables() {
     BindingsScript1_RegisterBindings();
     BindingsScript2_RegisterBindings();
     BindingsScript4_RegisterBindings();
+    BindingsScript5_RegisterBindings();
     BindingsScript7_RegisterBindings();
     return true;
 }

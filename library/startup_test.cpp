@@ -59,6 +59,10 @@
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script5/face_service_bindings.h"
+#include "bindings/script5/font_settings_bindings.h"
+#include "bindings/script5/glyph_bindings.h"
+#include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
@@ -168,6 +172,10 @@ std::vector<BindingTable> RegisteredTables() {
             AudioComponentBindings_Table(),
             SecureConnectionBindings_Table(),
             MessageQueueBindings_Table(),
+            FaceServiceBindings_Table(),
+            GlyphBindings_Table(),
+            LayoutTableBindings_Table(),
+            FontSettingsBindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),
@@ -403,6 +411,7 @@ TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
         "Object_Instantiate",
         "Transform_SetParent",
         BindingsScript4_Bindings().front().name,  // bindings/script4
+        "FaceService_GetGlyphIndex",              // bindings/script5
         NavBindings_Table().front().name,         // bindings/script7
         kNativeCallForwardName,                   // the native function table's own forwarder
     };

@@ -147,6 +147,9 @@ inline BindingEntry Binding(const char* name, R (*function)(A...) noexcept) {
 }
 // A table line whose managed name is the entry point's own identifier.
 #define ORRERY_ENTRY_POINT(function) ::orrery::Binding(#function, &function)
+// The same for an entry point kept in namespace script beside the engine
+// operation of the same name.
+#define ORRERY_SCRIPT_ENTRY(function) ::orrery::Binding(#function, &::orrery::script::function)
 
 // Publishes the table; a table registered again is published again to the
 // hooks but kept once for the runtime's attach.

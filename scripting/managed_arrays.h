@@ -274,6 +274,13 @@ void ManagedArray_BindNative8(LabeledArray<T>* target, ScriptObject* const* slot
     ManagedArray_BindNative(target, slot);
 }
 
+// The 160-byte form: records of the font module's generation settings.
+template <class T>
+void ManagedArray_BindNative160(LabeledArray<T>* target, ScriptObject* const* slot) {
+    static_assert(sizeof(T) == 160 && alignof(T) <= 4, "160-byte records aligned to 4");
+    ManagedArray_BindNative(target, slot);
+}
+
 // The managed class of arrays of 8-byte pairs (found by name; raises when
 // the runtime does not know it).
 ScriptClass* ManagedArray_Element8Class();

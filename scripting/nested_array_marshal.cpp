@@ -208,4 +208,86 @@ void StructArrayFrame_Finish(StructArrayFrame<KeyedArray>* frame) {
     KeyedArrayArray_Destroy(&frame->native);
 }
 
+namespace {
+
+// A managed array member as a view (a null array: empty).
+template <class T>
+void BindMember(LabeledArray<T>* target, char* element, size_t offset) {
+    LabeledArray_Init(*target, kStagingLabel);
+    ManagedArray_BindNative(target, RefAt(element, offset));
+}
+bool BindJagged(Int32ArrayArray* target, char* element, size_t offset, ScriptError* error) {
+    LabeledArray_Init(*target, kStagingLabel);
+    JaggedArray_BindNative(target, RefAt(element, offset), error);
+    return !ScriptError_IsPending(*error);
+}
+
+// The shared loop: staging receives one element per managed element, each
+// built empty by the kind's read and filled from the managed bytes.
+template <class T, class Read>
+void BindFrame(StructArrayFrame<T>* frame, ScriptObject* const* slot, uint32_t managedSize, ScriptError* error,
+               Read read) {
+    frame->managed = nullptr;
+    frame->other = nullptr;
+    ScriptSlot_Store(&frame->managed, *slot);
+    LabeledArray_Init(frame->native, kStagingLabel);
+    LabeledArray_Init(frame->staging, kStagingLabel);
+    const uint32_t length = frame->managed != nullptr ? ManagedArray_CheckedLength(frame->managed, managedSize) : 0;
+    if (length != 0) LabeledArray_Reserve(frame->staging, length, true);
+    for (uint32_t i = 0; i < length; ++i) {
+        T* native = LabeledArray_EmplaceBack(frame->staging);
+        if (!read(StructAt(frame->managed, managedSize, i), native, error)) break;
+    }
+}
+
+int32_t IntAt(const char* element, size_t offset) {
+    int32_t value;
+    std::memcpy(&value, element + offset, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+void StructArrayFrame_Bind(StructArrayFrame<KeyedArray16>* frame, ScriptObject* const* slot, ScriptError* error) {
+    BindFrame(frame, slot, kManagedNestedStructSize, error, [](char* element, KeyedArray16* native, ScriptError*) {
+        native->firstKey = IntAt(element, 0);
+        native->secondKey = IntAt(element, 4);
+        BindMember(&native->records, element, 8);
+        return true;
+    });
+}
+
+void StructArrayFrame_Bind(StructArrayFrame<JaggedQuad>* frame, ScriptObject* const* slot, ScriptError* error) {
+    BindFrame(frame, slot, kManagedJaggedQuadSize, error, [](char* element, JaggedQuad* native, ScriptError* e) {
+        for (auto& lists : native->lists) LabeledArray_Init(lists, kStagingLabel);
+        BindMember(&native->pairs, element, 24);
+        for (int k = 0; k < 3; ++k)
+            if (!BindJagged(&native->lists[k], element, 8 * k, e)) return false;
+        return true;
+    });
+}
+
+void StructArrayFrame_Bind(StructArrayFrame<JaggedPair>* frame, ScriptObject* const* slot, ScriptError* error) {
+    BindFrame(frame, slot, kManagedNestedStructSize, error, [](char* element, JaggedPair* native, ScriptError* e) {
+        BindMember(&native->pairs, element, 8);
+        return BindJagged(&native->lists, element, 0, e);
+    });
+}
+
+void StructArrayFrame_Bind(StructArrayFrame<TaggedArray>* frame, ScriptObject* const* slot, ScriptError* error) {
+    BindFrame(frame, slot, kManagedNestedStructSize, error, [](char* element, TaggedArray* native, ScriptError*) {
+        BindMember(&native->values, element, 0);
+        native->value = IntAt(element, 8);
+        return true;
+    });
+}
+
+void StructArrayFrame_Bind(StructArrayFrame<KeyedArray>* frame, ScriptObject* const* slot, ScriptError* error) {
+    BindFrame(frame, slot, kManagedNestedStructSize, error, [](char* element, KeyedArray* native, ScriptError*) {
+        native->key = IntAt(element, 0);
+        BindMember(&native->values, element, 8);
+        return true;
+    });
+}
+
 }  // namespace orrery

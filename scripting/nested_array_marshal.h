@@ -72,6 +72,17 @@ struct StructArrayFrame {
 };
 static_assert(sizeof(StructArrayFrame<KeyedArray>) == 32 + 16 + 32);
 
+// The script's managed struct array into the frame: managed names the
+// array, staging gets one native element per managed one, inner arrays bound
+// as views of the managed elements (a null inner array is empty). Stops at
+// the first inner list of a jagged member that the check rejects, leaving
+// the error in *error; native starts empty.
+void StructArrayFrame_Bind(StructArrayFrame<KeyedArray16>* frame, ScriptObject* const* slot, ScriptError* error);
+void StructArrayFrame_Bind(StructArrayFrame<JaggedQuad>* frame, ScriptObject* const* slot, ScriptError* error);
+void StructArrayFrame_Bind(StructArrayFrame<JaggedPair>* frame, ScriptObject* const* slot, ScriptError* error);
+void StructArrayFrame_Bind(StructArrayFrame<TaggedArray>* frame, ScriptObject* const* slot, ScriptError* error);
+void StructArrayFrame_Bind(StructArrayFrame<KeyedArray>* frame, ScriptObject* const* slot, ScriptError* error);
+
 // Each native element i written into managed element i (never past the
 // managed array's length): array fields as new managed arrays, plain fields
 // copied; then staging and native destroyed with the kind's destroy.

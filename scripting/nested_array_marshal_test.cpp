@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scripting/managed_arrays.h"
+#include "scripting/nested_array_test_support.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/memory/allocator_hub.h"
 
@@ -34,42 +35,10 @@ Lists Contents(const Int32ArrayArray& outer) {
 }
 
 // The managed classes of the module's nested arrays, as the runtime would
-// load them: struct fields that hold references are declared so that the
-// collector traces them.
-class NestedArrayMarshalTest : public ::testing::Test {
+// load them.
+class NestedArrayMarshalTest : public ::testing::Test, protected NestedArrayClasses {
 protected:
-    NestedArrayMarshalTest() {
-        ScriptClass* ints = runtime.ArrayClassOf(runtime.int32Class());
-        int32ArrayClass = Define(kInt32ArrayClassName);
-        pairClass = runtime.DefineValueType(kNestedArrayClassImage, kNestedArrayClassNamespace, kIntPairClassName,
-                                            8, 4);
-        recordClass = runtime.DefineValueType(kNestedArrayClassImage, kNestedArrayClassNamespace,
-                                              kRecord16ClassName, 16, 4);
-        ScriptClass* jagged = runtime.ArrayClassOf(ints);
-        taggedClass = Struct(kTaggedArrayClassName, 16, {{0, ints}});
-        keyedClass = Struct(kKeyedArrayClassName, 16, {{8, ints}});
-        flaggedClass = Struct(kFlaggedKeyedArrayClassName, 16, {{8, ints}});
-        keyed16Class = Struct(kKeyedArray16ClassName, 16, {{8, runtime.ArrayClassOf(recordClass)}});
-        nestedClass = Struct(kNestedKeyedArrayClassName, 16, {{8, runtime.ArrayClassOf(flaggedClass)}});
-        pairStructClass = Struct(kJaggedPairClassName, 16, {{0, jagged}, {8, runtime.ArrayClassOf(pairClass)}});
-        quadClass = Struct(kJaggedQuadClassName, 32,
-                           {{0, jagged}, {8, jagged}, {16, jagged}, {24, runtime.ArrayClassOf(pairClass)}});
-    }
-
-    ScriptClass* Define(const char* name) {
-        return runtime.DefineClass(kNestedArrayClassImage, kNestedArrayClassNamespace, name, runtime.objectClass());
-    }
-    struct RefField {
-        uint32_t offset;
-        ScriptClass* type;
-    };
-    ScriptClass* Struct(const char* name, uint32_t size, std::initializer_list<RefField> refs) {
-        ScriptClass* klass =
-            runtime.DefineValueType(kNestedArrayClassImage, kNestedArrayClassNamespace, name, size, 8);
-        int n = 0;
-        for (const RefField& f : refs) runtime.AddFieldAt(klass, "f" + std::to_string(n++), f.type, f.offset);
-        return klass;
-    }
+    NestedArrayMarshalTest() { static_cast<NestedArrayClasses&>(*this) = NestedArrayClasses_Define(runtime); }
 
     ScriptObject* IntArray(const std::vector<int32_t>& values) {
         ScriptObject* array = runtime.NewArray(runtime.int32Class(), static_cast<uint32_t>(values.size()));
@@ -98,16 +67,6 @@ protected:
     }
 
     StandInRuntime runtime;
-    ScriptClass* int32ArrayClass;
-    ScriptClass* pairClass;
-    ScriptClass* recordClass;
-    ScriptClass* taggedClass;
-    ScriptClass* keyedClass;
-    ScriptClass* flaggedClass;
-    ScriptClass* keyed16Class;
-    ScriptClass* nestedClass;
-    ScriptClass* pairStructClass;
-    ScriptClass* quadClass;
 };
 
 TEST_F(NestedArrayMarshalTest, BindNativeMakesAViewOrEmptiesTheTarget) {
@@ -342,6 +301,75 @@ TEST_F(NestedArrayMarshalTest, RandomJaggedRoundTrips) {
         LabeledArrayArray_Destroy(&target);
         EXPECT_EQ(Blocks(sourceLabel), sourceBefore) << round;
         EXPECT_EQ(Blocks(targetLabel), targetBefore) << round;
+    }
+}
+
+// Random keyed and jagged-pair lists written into a managed struct array by
+// a frame's finish and bound back by a second frame: equal element by
+// element, and every owned block freed.
+TEST_F(NestedArrayMarshalTest, RandomStructArraysRoundTripThroughFrames) {
+    std::mt19937 random(16);
+    auto randomList = [&] {
+        std::vector<int32_t> list(random() % 4);
+        for (int32_t& v : list) v = static_cast<int32_t>(random());
+        return list;
+    };
+    for (int round = 0; round < 30; ++round) {
+        const int64_t before = Blocks(kNativeLabel);
+        const uint32_t n = random() % 5;
+        std::vector<std::pair<int32_t, std::vector<int32_t>>> keyedLists;
+        std::vector<std::pair<Lists, std::vector<int32_t>>> pairLists;
+        StructArrayFrame<KeyedArray> keyedOut{};
+        StructArrayFrame<JaggedPair> pairsOut{};
+        LabeledArray_Init(keyedOut.native, kNativeLabel);
+        LabeledArray_Init(keyedOut.staging, kNativeLabel);
+        LabeledArray_Init(pairsOut.native, kNativeLabel);
+        LabeledArray_Init(pairsOut.staging, kNativeLabel);
+        for (uint32_t i = 0; i < n; ++i) {
+            keyedLists.emplace_back(static_cast<int32_t>(random()), randomList());
+            KeyedArray* k = LabeledArray_EmplaceBack(keyedOut.native);
+            k->key = keyedLists.back().first;
+            LabeledArray_Init(k->values, kNativeLabel);
+            for (int32_t v : keyedLists.back().second) LabeledArray_PushBack(k->values, v);
+
+            Lists lists(random() % 3);
+            for (auto& list : lists) list = randomList();
+            std::vector<int32_t> flatPairs = randomList();
+            flatPairs.resize(flatPairs.size() & ~size_t{1});
+            pairLists.emplace_back(lists, flatPairs);
+            JaggedPair* p = LabeledArray_EmplaceBack(pairsOut.native);
+            p->lists = Jagged(lists, kNativeLabel);
+            LabeledArray_Init(p->pairs, kNativeLabel);
+            for (size_t j = 0; j < flatPairs.size(); j += 2)
+                LabeledArray_PushBack(p->pairs, IntPair{flatPairs[j], flatPairs[j + 1]});
+        }
+        ScriptSlot_Store(&keyedOut.managed, runtime.NewArray(keyedClass, n));
+        ScriptSlot_Store(&pairsOut.managed, runtime.NewArray(pairStructClass, n));
+        StructArrayFrame_Finish(&keyedOut);
+        StructArrayFrame_Finish(&pairsOut);
+        EXPECT_EQ(Blocks(kNativeLabel), before) << round;
+
+        ScriptError error{};
+        StructArrayFrame<KeyedArray> keyedIn{};
+        StructArrayFrame_Bind(&keyedIn, &keyedOut.managed, &error);
+        StructArrayFrame<JaggedPair> pairsIn{};
+        StructArrayFrame_Bind(&pairsIn, &pairsOut.managed, &error);
+        ASSERT_FALSE(ScriptError_IsPending(error));
+        ASSERT_EQ(keyedIn.staging.count, n);
+        ASSERT_EQ(pairsIn.staging.count, n);
+        for (uint32_t i = 0; i < n; ++i) {
+            const KeyedArray& k = keyedIn.staging.data[i];
+            EXPECT_EQ(k.key, keyedLists[i].first);
+            EXPECT_EQ(std::vector<int32_t>(k.values.begin(), k.values.end()), keyedLists[i].second);
+            EXPECT_TRUE(k.values.IsBorrowed() || k.values.count == 0);  // views of the managed arrays
+            const JaggedPair& p = pairsIn.staging.data[i];
+            EXPECT_EQ(Contents(p.lists), pairLists[i].first);
+            std::vector<int32_t> flat;
+            for (const IntPair& pair : p.pairs) flat.insert(flat.end(), {pair.first, pair.second});
+            EXPECT_EQ(flat, pairLists[i].second);
+        }
+        KeyedArrayArray_Destroy(&keyedIn.staging);
+        JaggedPairArray_Destroy(&pairsIn.staging);
     }
 }
 

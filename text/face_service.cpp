@@ -336,6 +336,16 @@ void AppendText(LabeledArray<ShortString>* out, const char* text) {
 }
 }  // namespace
 
+void FaceService_BuildCharGlyphPairs(LabeledArray<IntPair>* out) {
+    if (!HaveFace() || g_faceService.currentFace->charmap == nullptr) return;
+    FT_Face face = g_faceService.currentFace;
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0; code = FT_Get_Next_Char(face, code, &index)) {
+        if (CheckedIndex(face, index) == 0) continue;
+        LabeledArray_PushBack(*out, IntPair{static_cast<int32_t>(code), static_cast<int32_t>(index)});
+    }
+}
+
 void FaceService_BuildNameList(LabeledArray<ShortString>* out) {
     for (auto& bucket : g_faceService.cache)
         if (bucket.value.face != nullptr) AppendText(out, bucket.value.face->family_name);

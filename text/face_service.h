@@ -25,6 +25,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
+#include "scripting/global_int_pair_setting.h"
 #include "scripting/nested_arrays.h"
 #include "text/glyph_record.h"
 
@@ -142,6 +143,9 @@ int32_t FaceService_GetFaceCount();
 uint32_t FaceService_GetGlyphIndex(uint32_t code);
 bool FaceService_TryGetGlyphIndex(uint32_t code, uint32_t* index);
 uint32_t FaceService_GetVariantGlyphIndex(uint32_t code, uint32_t selector);
+// The current face's {character code, glyph index} pairs in code order
+// (none without a face or a charmap).
+void FaceService_BuildCharGlyphPairs(LabeledArray<IntPair>* out);
 // The family names of the cached faces, and their family and style pairs.
 void FaceService_BuildNameList(LabeledArray<ShortString>* out);
 void FaceService_BuildFontNames(LabeledArray<ShortString>* out);

@@ -73,6 +73,45 @@ void GenerationSettings_Destroy(GenerationSettings* settings) {
     ShortString_Destroy(settings->text);
 }
 
+namespace {
+GenerationSettings* g_generationSettings = nullptr;
+int32_t g_generationOption = 0;
+}  // namespace
+
+void FaceService_SettingsOpA(const GenerationSettings* settings, int32_t option) {
+    if (g_generationSettings == nullptr) {
+        void* memory = MemoryLabel_Allocate(sizeof(GenerationSettings), alignof(GenerationSettings),
+                                            kSettingsRecordLabel, __FILE__, __LINE__);
+        g_generationSettings = static_cast<GenerationSettings*>(memory);
+        GenerationSettings_Init(g_generationSettings);
+    }
+    GenerationSettings& kept = *g_generationSettings;
+    if (&kept == settings) return;
+    kept.valueA = settings->valueA;
+    kept.valueB = settings->valueB;
+    ShortString_CopyFrom(kept.text, settings->text);
+    kept.int24 = settings->int24;
+    kept.int28 = settings->int28;
+    kept.flag32 = settings->flag32;
+    std::memcpy(kept.ints36, settings->ints36, sizeof kept.ints36);
+    kept.flag60 = settings->flag60;
+    std::memcpy(kept.words64, settings->words64, sizeof kept.words64);
+    LabeledArray_AssignRange(kept.records, settings->records.data, settings->records.data + settings->records.count);
+    std::memcpy(kept.words88, settings->words88, sizeof kept.words88);
+    g_generationOption = option;
+}
+
+const GenerationSettings* FaceService_CurrentGenerationSettings() { return g_generationSettings; }
+int32_t FaceService_CurrentGenerationOption() { return g_generationOption; }
+
+void FaceService_ReleaseGenerationSettings() {
+    if (g_generationSettings == nullptr) return;
+    GenerationSettings_Destroy(g_generationSettings);
+    MemoryLabel_Release(g_generationSettings, kSettingsRecordLabel, __FILE__, __LINE__);
+    g_generationSettings = nullptr;
+    g_generationOption = 0;
+}
+
 FaceSettings::FaceSettings(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(pairsA, label);
     LabeledArray_Init(pairsB, label);

@@ -67,6 +67,14 @@ inline constexpr size_t kManagedGenerationSettingsSize = 112;
 void GenerationSettings_Init(GenerationSettings* settings);
 void GenerationSettings_Destroy(GenerationSettings* settings);
 
+// The settings the module generates with: a copy of what was applied last
+// (the record list copied into storage of the module's own); the second
+// argument is kept beside them.
+void FaceService_SettingsOpA(const GenerationSettings* settings, int32_t option);
+const GenerationSettings* FaceService_CurrentGenerationSettings();
+int32_t FaceService_CurrentGenerationOption();
+void FaceService_ReleaseGenerationSettings();
+
 // The native settings object scripts adjust: three pair arrays and four
 // consecutive fields.
 class FaceSettings : public EngineObject {

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "text/face_service.h"
+#include "text/glyph_render.h"
 
 namespace orrery {
 
@@ -93,6 +94,65 @@ bool FaceService_PlaceGlyphs(GlyphRectLists* rects, LabeledArray<GlyphRecord>* t
     }
     toPlace->count = kept;
     return kept == 0;
+}
+
+namespace {
+
+// A list a caller counts apart: taken at most at its count (a negative or
+// missing count: empty).
+template <class T>
+void TrimToCount(LabeledArray<T>* list, const int32_t* count) {
+    const uint64_t n = count != nullptr && *count > 0 ? static_cast<uint64_t>(*count) : 0;
+    if (list->count > n) list->count = n;
+}
+void StoreCount(int32_t* count, uint64_t size) {
+    if (count != nullptr) *count = static_cast<int32_t>(size);
+}
+
+}  // namespace
+
+bool FaceService_PlaceGlyphsDirect(LabeledArray<GlyphRecord>* toPlace, int32_t* toPlaceCount,
+                                   LabeledArray<GlyphRecord>* placed, int32_t* placedCount, int32_t padding,
+                                   int32_t reserved, LabeledArray<PixelRect>* freeRects, int32_t* freeCount,
+                                   LabeledArray<PixelRect>* usedRects, int32_t* usedCount, int32_t, void*) {
+    TrimToCount(toPlace, toPlaceCount);
+    TrimToCount(placed, placedCount);
+    TrimToCount(freeRects, freeCount);
+    TrimToCount(usedRects, usedCount);
+    GlyphRectLists lists{freeRects, usedRects};
+    const bool done = FaceService_PlaceGlyphs(&lists, toPlace, placed, padding, reserved);
+    StoreCount(toPlaceCount, toPlace->count);
+    StoreCount(placedCount, placed->count);
+    StoreCount(freeCount, freeRects->count);
+    StoreCount(usedCount, usedRects->count);
+    return done;
+}
+
+bool FaceService_PlaceGlyphIds(const LabeledArray<uint32_t>* glyphIndices, int32_t padding, int32_t reserved,
+                               LabeledArray<PixelRect>* freeRects, int32_t* freeCount,
+                               LabeledArray<PixelRect>* usedRects, int32_t* usedCount, int32_t mode,
+                               LabeledArray<GlyphRecord>* placed, void*) {
+    int32_t loadFlags = 1;
+    if (!FaceService_ModeToLoadFlags(mode, &loadFlags)) return false;
+    LabeledArray<GlyphRecord> toPlace;
+    LabeledArray_Init(toPlace, placed->label);
+    bool loaded = true;
+    for (uint64_t i = 0; i < glyphIndices->count && glyphIndices->data[i] != 0; ++i) {
+        GlyphRecord record{};
+        if (!FaceService_LoadGlyphRecord(glyphIndices->data[i], loadFlags, &record)) {
+            loaded = false;
+            break;
+        }
+        LabeledArray_PushBack(toPlace, record);
+    }
+    TrimToCount(freeRects, freeCount);
+    TrimToCount(usedRects, usedCount);
+    GlyphRectLists lists{freeRects, usedRects};
+    const bool done = FaceService_PlaceGlyphs(&lists, &toPlace, placed, padding, reserved);
+    StoreCount(freeCount, freeRects->count);
+    StoreCount(usedCount, usedRects->count);
+    LabeledArray_FreeAndReset(toPlace);
+    return loaded && done;
 }
 
 }  // namespace orrery

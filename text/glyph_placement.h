@@ -42,6 +42,23 @@ struct GlyphRectLists {
 bool FaceService_PlaceGlyphs(GlyphRectLists* rects, LabeledArray<GlyphRecord>* toPlace,
                              LabeledArray<GlyphRecord>* placed, int32_t padding, int32_t reserved);
 
+// The placement on lists a caller keeps with counts of their own (each list
+// taken at most at its count, the counts set to the sizes after); the
+// trailing arguments pass through. Leaves the job state alone.
+bool FaceService_PlaceGlyphsDirect(LabeledArray<GlyphRecord>* toPlace, int32_t* toPlaceCount,
+                                   LabeledArray<GlyphRecord>* placed, int32_t* placedCount, int32_t padding,
+                                   int32_t reserved, LabeledArray<PixelRect>* freeRects, int32_t* freeCount,
+                                   LabeledArray<PixelRect>* usedRects, int32_t* usedCount, int32_t passA,
+                                   void* passB);
+// Loads the records of the glyph indices (up to the first 0) with the load
+// flags of the mode and places them as above, appending them to `placed`.
+// False for an unknown mode, a glyph that cannot be loaded or one left
+// unplaced.
+bool FaceService_PlaceGlyphIds(const LabeledArray<uint32_t>* glyphIndices, int32_t padding, int32_t reserved,
+                               LabeledArray<PixelRect>* freeRects, int32_t* freeCount,
+                               LabeledArray<PixelRect>* usedRects, int32_t* usedCount, int32_t mode,
+                               LabeledArray<GlyphRecord>* placed, void* passThrough);
+
 // Finds room for one w × h rectangle: its place in *out, the lists updated.
 bool GlyphRects_Place(GlyphRectLists* rects, int32_t width, int32_t height, PixelRect* out);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/texture_base.h"
 #include "gfx/textures/pixel_data_block.h"
+#include "objects/identity/change_notification.h"
 #include "text/face_service.h"
 
 namespace orrery {
@@ -205,6 +207,41 @@ bool FaceService_AddGlyphToBlock(uint32_t glyphIndex, int32_t padding, int32_t, 
 
 void PixelDataBlock_Clear(PixelDataBlock* block) {
     if (block != nullptr && block->data.data != nullptr) std::memset(block->data.data, 0, block->data.count);
+}
+
+bool FaceService_AddGlyphToTexture(uint32_t glyphIndex, int32_t padding, int32_t reserved,
+                                   LabeledArray<PixelRect>* freeRects, int32_t* freeCount,
+                                   LabeledArray<PixelRect>* usedRects, int32_t* usedCount, int32_t mode,
+                                   ImageTexture* texture, GlyphRecord* record) {
+    if (!HaveFace() || texture == nullptr) return false;
+    if (texture->DataWidth() < 2 || texture->DataHeight() < 2) return false;
+    int32_t loadFlags = 1;
+    if (!FaceService_ModeToLoadFlags(mode, &loadFlags)) return false;
+    if (!texture->IsReadable()) {
+        if (texture->readableFlag != 1) {
+            texture->readableFlag = 1;
+            if (ChangeTrackingEnabled != 0 && texture->instanceId != 0) ChangeNotify_Fire(texture);
+        }
+        texture->cpuCopyDropped = 0;
+    }
+    PixelDataBlock* block = Texture_PixelBlock(texture);
+    if (block != nullptr) PixelDataBlock_Retain(block);
+    const bool added = FaceService_AddGlyphToBlock(glyphIndex, padding, reserved, freeRects, freeCount, usedRects,
+                                                   usedCount, mode, loadFlags, block, record);
+    if (block != nullptr) PixelDataBlock_Release(block);
+    if (g_faceService.applyAfterAdd != 0) Texture_ApplyContents(texture, 0, 0);
+    FaceService_SetJobState(kFaceJobFinished);
+    return added;
+}
+
+void FaceService_ClearTexture(TextureBase* texture) {
+    if (texture == nullptr) return;
+    uint8_t* texels = texture->CpuData();
+    if (texels != nullptr) std::memset(texels, 0, texture->CpuDataSize());
+}
+
+PixelDataBlock* Texture_PixelBlock(const ImageTexture* texture) {
+    return texture != nullptr ? texture->pixelBlock : nullptr;
 }
 
 }  // namespace orrery

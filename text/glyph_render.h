@@ -14,7 +14,9 @@
 
 namespace orrery {
 
+class ImageTexture;
 class PixelDataBlock;
+class TextureBase;
 
 // The load flags of a render mode into *loadFlags; false for an unknown mode.
 bool FaceService_ModeToLoadFlags(int32_t mode, int32_t* loadFlags);
@@ -56,5 +58,20 @@ bool FaceService_AddGlyphToBlock(uint32_t glyphIndex, int32_t padding, int32_t r
                                  int32_t loadFlags, PixelDataBlock* block, GlyphRecord* record);
 // Zeroes every texel of the block.
 void PixelDataBlock_Clear(PixelDataBlock* block);
+
+// FaceService_AddGlyphToBlock on the texture's pixel block. False without a
+// face or a texture, for a texture narrower or lower than 2 texels and for
+// an unknown mode (the job state then unchanged). A texture that does not
+// keep its CPU copy is made to first (with the change notification when
+// change tracking is on); it is applied after the add when applyAfterAdd is
+// set. The job state ends finished.
+bool FaceService_AddGlyphToTexture(uint32_t glyphIndex, int32_t padding, int32_t reserved,
+                                   LabeledArray<PixelRect>* freeRects, int32_t* freeCount,
+                                   LabeledArray<PixelRect>* usedRects, int32_t* usedCount, int32_t mode,
+                                   ImageTexture* texture, GlyphRecord* record);
+// Zeroes the texture's level-0 texels (null: nothing).
+void FaceService_ClearTexture(TextureBase* texture);
+// The pixel block of a texture that keeps its texels in one; else null.
+PixelDataBlock* Texture_PixelBlock(const ImageTexture* texture);
 
 }  // namespace orrery

@@ -27,7 +27,23 @@ void Subtable_Destroy(LookupSubtable* subtable) {
     LabeledArray_FreeAndReset(subtable->pairRecords);
     LabeledArray_FreeAndReset(subtable->attachRecords);
     KeyedArrayArray_Clear(&subtable->keyedRecords);
+    LabeledArray_FreeAndReset(subtable->singleRecords);
+    LabeledArray_FreeAndReset(subtable->adjustRecords);
+    KeyedArrayArray_Clear(&subtable->keyedLists);
+    TaggedArrayArray_Clear(&subtable->taggedLists);
+    JaggedPairArray_Clear(&subtable->pairRules);
+    JaggedQuadArray_Clear(&subtable->quadRules);
     DeleteLabeled(subtable);
+}
+
+// A record appended by value, or, for the kinds that own arrays, as a copy
+// under the array's label.
+template <class T>
+void AppendCopy(LabeledArray<T>& records, const T& record) {
+    if constexpr (requires(T& element) { LabeledArrayElement_Destroy(element); })
+        LabeledArrayElement_ConstructCopy(LabeledArray_EmplaceBack(records), record, records.label);
+    else
+        LabeledArray_PushBack(records, record);
 }
 
 // The run of a glyph in a subtable, opened at the end of the record array.
@@ -57,10 +73,14 @@ void WalkGlyphs(const LookupEntry& entry, const LabeledArray<uint32_t>* glyphs, 
     }
 }
 
-template <class Append>
+template <class CountOf, class Append>
 int32_t Collect(uint32_t kind, const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count,
-                uint64_t (*tableCount)(), Append append) {
-    if (FaceService_LayoutReady() != 0) return g_faceService.lastError;
+                CountOf tableCount, Append append) {
+    // Not ready answers the last FreeType error, or the readiness status
+    // when there is none, so that a collect without a face never reads as
+    // success.
+    if (const int32_t ready = FaceService_LayoutReady(); ready != 0)
+        return g_faceService.lastError != 0 ? g_faceService.lastError : ready;
     const LookupEntry* entry = LookupOfKind(lookupIndex, kind);
     if (entry == nullptr) return kFaceStatusWrongLookupKind;
     WalkGlyphs(*entry, glyphs, append);
@@ -134,6 +154,12 @@ LookupSubtable* LookupEntry_AddSubtable(LookupEntry* entry) {
     LabeledArray_Init(subtable->pairRecords, kLayoutLabel);
     LabeledArray_Init(subtable->attachRecords, kLayoutLabel);
     LabeledArray_Init(subtable->keyedRecords, kLayoutLabel);
+    LabeledArray_Init(subtable->singleRecords, kLayoutLabel);
+    LabeledArray_Init(subtable->adjustRecords, kLayoutLabel);
+    LabeledArray_Init(subtable->keyedLists, kLayoutLabel);
+    LabeledArray_Init(subtable->taggedLists, kLayoutLabel);
+    LabeledArray_Init(subtable->pairRules, kLayoutLabel);
+    LabeledArray_Init(subtable->quadRules, kLayoutLabel);
     LabeledArray_PushBack(entry->subtables, subtable);
     entry->subtableCount = entry->subtables.count;
     return subtable;
@@ -157,6 +183,22 @@ void LookupSubtable_AddKeyed(LookupSubtable* subtable, uint32_t glyph, const Key
     LabeledArrayElement_ConstructCopy(copy, record, kLayoutLabel);
     run->count += 1;
 }
+
+namespace {
+template <class T>
+void AddOne(LookupSubtable* subtable, LabeledArray<T>& records, uint32_t glyph, const T& record) {
+    RecordRun* run = RunFor(subtable, glyph, records.count);
+    AppendCopy(records, record);
+    run->count += 1;
+}
+}  // namespace
+
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const LayoutRecord8& r) { AddOne(s, s->singleRecords, glyph, r); }
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const LayoutRecord20& r) { AddOne(s, s->adjustRecords, glyph, r); }
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const KeyedArray& r) { AddOne(s, s->keyedLists, glyph, r); }
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const TaggedArray& r) { AddOne(s, s->taggedLists, glyph, r); }
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const JaggedPair& r) { AddOne(s, s->pairRules, glyph, r); }
+void LookupSubtable_Add(LookupSubtable* s, uint32_t glyph, const JaggedQuad& r) { AddOne(s, s->quadRules, glyph, r); }
 
 // ---- Result tables -----------------------------------------------------------------
 
@@ -233,6 +275,48 @@ int32_t FaceService_CollectKeyedRecords(const LabeledArray<uint32_t>* glyphs, in
                    });
 }
 
+namespace {
+// A collect of one kind into one table from the subtables' records of that kind.
+template <class T>
+int32_t CollectInto(uint32_t kind, LabeledArray<T> LookupSubtable::*records, LabeledArray<T> LayoutResultTables::*table,
+                    const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    LabeledArray<T>& out = LayoutResultTables_Get().*table;
+    return Collect(
+        kind, glyphs, lookupIndex, count, [&] { return out.count; },
+        [&](const LookupSubtable& s, uint32_t r) { AppendCopy(out, (s.*records).data[r]); });
+}
+}  // namespace
+
+int32_t FaceService_CollectSingleAdjust(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupSingleAdjust, &LookupSubtable::adjustRecords, &LayoutResultTables::r20, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectSingleSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupSingleSubst, &LookupSubtable::singleRecords, &LayoutResultTables::r8, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectMultipleSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupMultipleSubst, &LookupSubtable::keyedLists, &LayoutResultTables::keyed, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectAlternateSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
+                                          int32_t* count) {
+    return CollectInto(kLookupAlternateSubst, &LookupSubtable::keyedLists, &LayoutResultTables::keyedB, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectLigatureSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupLigatureSubst, &LookupSubtable::taggedLists, &LayoutResultTables::tagged, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectContextSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupContextSubst, &LookupSubtable::pairRules, &LayoutResultTables::jaggedPairs, glyphs,
+                       lookupIndex, count);
+}
+int32_t FaceService_CollectChainedSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectInto(kLookupChainedSubst, &LookupSubtable::quadRules, &LayoutResultTables::jaggedQuads, glyphs,
+                       lookupIndex, count);
+}
+
 void FaceService_KerningFallback(const LabeledArray<uint32_t>* glyphs, int32_t* count) {
     FT_Face face = g_faceService.currentFace;
     LabeledArray<LayoutRecord44>& table = LayoutResultTables_Get().r44;
@@ -289,6 +373,150 @@ void FaceService_CopyLookupArrayB(LabeledArray<FlaggedKeyedArray>* out) {
     LabeledArray_Init(*out, kLayoutLabel);
     if (FaceService_LayoutReady() != 0 || g_lookupA == nullptr) return;
     OwningArray_AssignRange(*out, g_lookupA->arrayB.begin(), g_lookupA->arrayB.end());
+}
+
+void FaceService_FillLayoutRecordByKey(int32_t key, LayoutRecord96* out) {
+    LabeledArray_Init(out->nested, kLayoutLabel);
+    LabeledArray_Init(out->flagged, kLayoutLabel);
+    LabeledArray_Init(out->records, kLayoutLabel);
+    if (FaceService_LayoutReady() != 0 || g_lookupA == nullptr) return;
+    for (const NestedKeyedArray& entry : g_lookupA->arrayA) {
+        if (entry.key != key) continue;
+        LabeledArrayElement_ConstructCopy(LabeledArray_EmplaceBack(out->nested), entry, out->nested.label);
+    }
+    for (const FlaggedKeyedArray& entry : g_lookupA->arrayB) {
+        if (entry.key != key) continue;
+        LabeledArrayElement_ConstructCopy(LabeledArray_EmplaceBack(out->flagged), entry, out->flagged.label);
+        LabeledArray_PushBack(out->records,
+                              LayoutRecord12{entry.key, entry.flag, static_cast<int32_t>(entry.values.count)});
+    }
+}
+
+void FaceService_FillLayoutRecordAB(uint32_t a, uint32_t b, LayoutRecordAB* out) {
+    out->a = a;
+    out->b = b;
+    LabeledArray_Init(out->records, kLayoutLabel);
+    if (FaceService_LayoutReady() != 0 || g_lookupB == nullptr) return;
+    for (uint64_t l = 0; l < g_lookupB->lookups.count; ++l) {
+        const LookupEntry& entry = g_lookupB->lookups.data[l];
+        if (entry.kind != kLookupPairAdjust) continue;
+        for (uint64_t s = 0; s < entry.subtables.count; ++s) {
+            const LabeledArray<LayoutRecord44>& pairs = entry.subtables.data[s]->pairRecords;
+            for (uint64_t r = 0; r < pairs.count; ++r) {
+                if (pairs.data[r].firstGlyph != a || pairs.data[r].secondGlyph != b) continue;
+                const int32_t fields[4] = {static_cast<int32_t>(l), static_cast<int32_t>(s), static_cast<int32_t>(r),
+                                           static_cast<int32_t>(pairs.data[r].flags)};
+                Record16 record;
+                std::memcpy(&record, fields, sizeof record);
+                LabeledArray_PushBack(out->records, record);
+            }
+        }
+    }
+}
+
+void LayoutRecord96_Destroy(LayoutRecord96* record) {
+    NestedKeyedArrayArray_Destroy(&record->nested);
+    KeyedArrayArray_Destroy(&record->flagged);
+    LabeledArray_FreeAndReset(record->records);
+}
+
+void LayoutRecordAB_Destroy(LayoutRecordAB* record) { LabeledArray_FreeAndReset(record->records); }
+
+namespace {
+
+// The lookups a list query walks: all of the kind (index −1) or the one at
+// the index when it is of the kind.
+template <class Visit>
+void ForLookups(uint32_t kind, int32_t lookupIndex, Visit visit) {
+    if (FaceService_LayoutReady() != 0 || g_lookupB == nullptr) return;
+    if (lookupIndex >= 0) {
+        if (const LookupEntry* entry = LookupOfKind(lookupIndex, kind)) visit(*entry);
+        return;
+    }
+    for (const LookupEntry& entry : g_lookupB->lookups)
+        if (entry.kind == kind) visit(entry);
+}
+
+float CurrentScale() {
+    FT_Face face = g_faceService.currentFace;
+    return face != nullptr && face->units_per_EM != 0
+               ? static_cast<float>(g_faceService.currentSize) / static_cast<float>(face->units_per_EM)
+               : 0.0f;
+}
+
+}  // namespace
+
+void FaceService_BuildLookupKinds(LabeledArray<LayoutRecord8>* out) {
+    if (FaceService_LayoutReady() != 0 || g_lookupB == nullptr) return;
+    for (const LookupEntry& entry : g_lookupB->lookups)
+        LabeledArray_PushBack(*out, LayoutRecord8{static_cast<int32_t>(entry.kind),
+                                                  static_cast<int32_t>(entry.subtables.count)});
+}
+
+void FaceService_BuildKeyedSummary(LabeledArray<LayoutRecord12>* out) {
+    if (FaceService_LayoutReady() != 0 || g_lookupA == nullptr) return;
+    for (const FlaggedKeyedArray& entry : g_lookupA->arrayB)
+        LabeledArray_PushBack(*out, LayoutRecord12{entry.key, entry.flag, static_cast<int32_t>(entry.values.count)});
+}
+
+void FaceService_BuildPairList(int32_t lookupIndex, LabeledArray<LayoutRecord44>* out) {
+    ForLookups(kLookupPairAdjust, lookupIndex, [&](const LookupEntry& entry) {
+        for (const LookupSubtable* subtable : entry.subtables)
+            for (const LayoutRecord44& r : subtable->pairRecords) LabeledArray_PushBack(*out, r);
+    });
+}
+
+void FaceService_BuildAttachList(uint32_t kind, int32_t lookupIndex, LabeledArray<LayoutRecord24>* out) {
+    ForLookups(kind, lookupIndex, [&](const LookupEntry& entry) {
+        for (const LookupSubtable* subtable : entry.subtables)
+            for (const LayoutRecord24& r : subtable->attachRecords) LabeledArray_PushBack(*out, r);
+    });
+}
+
+namespace {
+template <class T>
+void BuildRecords(uint32_t kind, int32_t lookupIndex, LabeledArray<T> LookupSubtable::*records, LabeledArray<T>* out) {
+    ForLookups(kind, lookupIndex < 0 ? -1 : lookupIndex, [&](const LookupEntry& entry) {
+        for (const LookupSubtable* subtable : entry.subtables)
+            for (const T& r : subtable->*records) AppendCopy(*out, r);
+    });
+}
+}  // namespace
+
+void FaceService_BuildKeyedLists(uint32_t kind, int32_t lookupIndex, LabeledArray<KeyedArray>* out) {
+    BuildRecords(kind, lookupIndex, &LookupSubtable::keyedLists, out);
+}
+void FaceService_BuildTaggedLists(int32_t lookupIndex, LabeledArray<TaggedArray>* out) {
+    BuildRecords(kLookupLigatureSubst, lookupIndex, &LookupSubtable::taggedLists, out);
+}
+void FaceService_BuildContextRules(int32_t lookupIndex, LabeledArray<JaggedPair>* out) {
+    BuildRecords(kLookupContextSubst, lookupIndex, &LookupSubtable::pairRules, out);
+}
+void FaceService_BuildChainedRules(int32_t lookupIndex, LabeledArray<JaggedQuad>* out) {
+    BuildRecords(kLookupChainedSubst, lookupIndex, &LookupSubtable::quadRules, out);
+}
+void FaceService_BuildKeyedRecords(int32_t lookupIndex, LabeledArray<KeyedArray16>* out) {
+    BuildRecords(kLookupKeyedRecords, lookupIndex, &LookupSubtable::keyedRecords, out);
+}
+
+LayoutRecord44 FaceService_FindPairRecord(uint32_t firstGlyph, uint32_t secondGlyph, bool scaled) {
+    LayoutRecord44 found{};
+    bool done = false;
+    ForLookups(kLookupPairAdjust, -1, [&](const LookupEntry& entry) {
+        for (const LookupSubtable* subtable : entry.subtables) {
+            for (const LayoutRecord44& r : subtable->pairRecords) {
+                if (done || r.firstGlyph != firstGlyph || r.secondGlyph != secondGlyph) continue;
+                found = r;
+                done = true;
+            }
+        }
+    });
+    if (done && scaled) {
+        const float scale = CurrentScale();
+        for (float& v : found.firstValues) v *= scale;
+        for (float& v : found.secondValues) v *= scale;
+    }
+    return found;
 }
 
 }  // namespace orrery

@@ -24,6 +24,15 @@ inline constexpr uint32_t kLookupPairAdjust = 0x4002;    // R44 records
 inline constexpr uint32_t kLookupAttach = 0x4004;        // R24 records
 inline constexpr uint32_t kLookupKeyedRecords = 0x4005;  // KeyedArray16 records
 inline constexpr uint32_t kLookupAttachB = 0x4006;       // R24 records
+// The lookups whose records go to the tables without a collect entry point
+// of their own: positioning by a single adjustment, and substitutions.
+inline constexpr uint32_t kLookupSingleAdjust = 0x4001;    // R20 {glyph, four adjustments}
+inline constexpr uint32_t kLookupSingleSubst = 0x1001;     // R8 {glyph, replacement}
+inline constexpr uint32_t kLookupMultipleSubst = 0x1002;   // KeyedArray {glyph, sequence}
+inline constexpr uint32_t kLookupAlternateSubst = 0x1003;  // KeyedArray {glyph, alternates}, second table
+inline constexpr uint32_t kLookupLigatureSubst = 0x1004;   // TaggedArray {components, ligature}
+inline constexpr uint32_t kLookupContextSubst = 0x1005;    // JaggedPair {input sequences, (index, lookup)}
+inline constexpr uint32_t kLookupChainedSubst = 0x1006;    // JaggedQuad {backtrack, input, lookahead, ...}
 
 struct LayoutRecord8 {
     int32_t a, b;
@@ -64,6 +73,12 @@ struct LookupSubtable {
     LabeledArray<LayoutRecord44> pairRecords;
     LabeledArray<LayoutRecord24> attachRecords;
     LabeledArray<KeyedArray16> keyedRecords;
+    LabeledArray<LayoutRecord8> singleRecords;
+    LabeledArray<LayoutRecord20> adjustRecords;
+    LabeledArray<KeyedArray> keyedLists;
+    LabeledArray<TaggedArray> taggedLists;
+    LabeledArray<JaggedPair> pairRules;
+    LabeledArray<JaggedQuad> quadRules;
 };
 struct LookupEntry {
     uint32_t kind;
@@ -95,6 +110,14 @@ LookupSubtable* LookupEntry_AddSubtable(LookupEntry* entry);
 void LookupSubtable_AddPairs(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord44* records, uint32_t n);
 void LookupSubtable_AddAttach(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord24* records, uint32_t n);
 void LookupSubtable_AddKeyed(LookupSubtable* subtable, uint32_t glyph, const KeyedArray16& record);
+// One record of the subtable's kind under the glyph (copied, members under
+// the layout label).
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord8& record);
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const LayoutRecord20& record);
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const KeyedArray& record);
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const TaggedArray& record);
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const JaggedPair& record);
+void LookupSubtable_Add(LookupSubtable* subtable, uint32_t glyph, const JaggedQuad& record);
 
 // ---- Result tables -----------------------------------------------------------------
 
@@ -126,6 +149,18 @@ int32_t FaceService_CollectAttachRecordsB(const LabeledArray<uint32_t>* glyphs, 
                                           int32_t* count);
 int32_t FaceService_CollectKeyedRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
                                         int32_t* count);
+// The collects of the other tables, the same way: single adjustments (R20),
+// single substitutions (R8), multiple and alternate substitutions (the two
+// keyed tables), ligatures (tagged), context and chained rules (jagged pairs
+// and quads).
+int32_t FaceService_CollectSingleAdjust(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectSingleSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectMultipleSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectAlternateSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
+                                          int32_t* count);
+int32_t FaceService_CollectLigatureSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectContextSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+int32_t FaceService_CollectChainedSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
 // The face's kerning between consecutive glyphs as pair records (in pixels).
 void FaceService_KerningFallback(const LabeledArray<uint32_t>* glyphs, int32_t* count);
 
@@ -157,6 +192,50 @@ void LayoutTable_DrainKeyed(LabeledArray<T>* table, LabeledArray<T>* working) {
 }
 // Replacing drain: the working array becomes a copy of the whole table.
 void LayoutTable_DrainReplacing(LabeledArray<KeyedArray16>* table, LabeledArray<KeyedArray16>* working);
+
+// What a layout query by key answers: copies of the first container's
+// nested and flagged keyed lists under the key, and one record per flagged
+// list {key, flag, value count}.
+struct LayoutRecord96 {
+    LabeledArray<NestedKeyedArray> nested;
+    LabeledArray<FlaggedKeyedArray> flagged;
+    LabeledArray<LayoutRecord12> records;
+};
+static_assert(sizeof(LayoutRecord96) == 96);
+// Where the pair adjustments of (a, b) lie: one record {lookup, subtable,
+// record index, flags} per pair record of a pair lookup.
+struct LayoutRecordAB {
+    uint32_t a;
+    uint32_t b;
+    LabeledArray<Record16> records;
+};
+static_assert(sizeof(LayoutRecordAB) == 40 && offsetof(LayoutRecordAB, records) == 8);
+// Empty when the layout data is not ready; the arrays under label 77.
+void FaceService_FillLayoutRecordByKey(int32_t key, LayoutRecord96* out);
+void FaceService_FillLayoutRecordAB(uint32_t a, uint32_t b, LayoutRecordAB* out);
+void LayoutRecord96_Destroy(LayoutRecord96* record);
+void LayoutRecordAB_Destroy(LayoutRecordAB* record);
+
+// List queries of the lookup data (nothing appended when not ready):
+// {kind, subtable count} per lookup; {key, flag, value count} per flagged
+// keyed list of the first container; the pair records of every pair lookup
+// (lookupIndex −1) or of the one at the index; the attachment records of
+// kind 0x4004 or 0x4006 likewise. The first pair record of (a, b), or
+// zeros, stored or scaled to the current size.
+void FaceService_BuildLookupKinds(LabeledArray<LayoutRecord8>* out);
+void FaceService_BuildKeyedSummary(LabeledArray<LayoutRecord12>* out);
+void FaceService_BuildPairList(int32_t lookupIndex, LabeledArray<LayoutRecord44>* out);
+void FaceService_BuildAttachList(uint32_t kind, int32_t lookupIndex, LabeledArray<LayoutRecord24>* out);
+// The records of every lookup of the kind (lookupIndex −1) or of the one at
+// the index, copied under the list's label: multiple or alternate
+// substitutions, ligatures, context and chained rules, and the keyed
+// records of kind 0x4005.
+void FaceService_BuildKeyedLists(uint32_t kind, int32_t lookupIndex, LabeledArray<KeyedArray>* out);
+void FaceService_BuildTaggedLists(int32_t lookupIndex, LabeledArray<TaggedArray>* out);
+void FaceService_BuildContextRules(int32_t lookupIndex, LabeledArray<JaggedPair>* out);
+void FaceService_BuildChainedRules(int32_t lookupIndex, LabeledArray<JaggedQuad>* out);
+void FaceService_BuildKeyedRecords(int32_t lookupIndex, LabeledArray<KeyedArray16>* out);
+LayoutRecord44 FaceService_FindPairRecord(uint32_t firstGlyph, uint32_t secondGlyph, bool scaled);
 
 // Copies of the first container's arrays (label 77; empty when not ready).
 void FaceService_CopyLookupArrayA(LabeledArray<NestedKeyedArray>* out);

@@ -66,8 +66,12 @@ TEST_F(LayoutTablesTest, CollectsCheckTheLookupKindAndAccumulateUntilDrained) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(LayoutResultTables_Get().r44[0].firstValues[2], 3.0f);
 
+    // Without a face a collect never reads as success, count untouched.
     FaceService_UnloadAllFaces();
-    EXPECT_EQ(FaceService_CollectPairRecords(&glyphs, 0, &count), g_faceService.lastError);
+    g_faceService.lastError = 0;
+    count = -9;
+    EXPECT_EQ(FaceService_CollectPairRecords(&glyphs, 0, &count), kFaceStatusInvalidLibrary);
+    EXPECT_EQ(count, -9);
 }
 
 TEST_F(LayoutTablesTest, AttachRecordsAreFoundByOrderedPairAndScaled) {

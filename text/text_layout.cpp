@@ -1,5 +1,6 @@
 #include "text/text_layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -167,6 +168,95 @@ void TextLayout_GetWordRange(const TextLayout* layout, int32_t index, int32_t* f
     *last = r.base + end;
 }
 
+namespace {
+
+// The placements of a line that lie inside the layout's glyph table.
+template <class Visit>
+void ForPlacements(const TextLayout* layout, const TextLine& line, Visit visit) {
+    for (int32_t g = 0; g < line.glyphCount; ++g) {
+        const int64_t at = static_cast<int64_t>(line.glyphFirst) + g;
+        if (at < 0 || static_cast<uint64_t>(at) >= layout->glyphs.count) continue;
+        if (!visit(layout->glyphs.data[at])) return;
+    }
+}
+
+float PlacementWidth(const GlyphPlacement& p) { return p.flagged ? p.advance : p.widths[0] + p.widths[1] + p.widths[2]; }
+
+// The character under the point: true with its index when a placement's
+// box holds it.
+bool CharacterAt(const TextLayout* layout, const float point[2], int64_t* character) {
+    for (const TextLine& line : layout->lines) {
+        bool found = false;
+        ForPlacements(layout, line, [&](const GlyphPlacement& p) {
+            const float x0 = p.x * kTextHitScale;
+            const float x1 = (p.x + PlacementWidth(p)) * kTextHitScale;
+            const float y0 = line.top * kTextHitScale;
+            const float y1 = (line.top + line.height) * kTextHitScale;
+            if (point[0] < x0 || point[0] >= x1 || point[1] < y0 || point[1] >= y1) return true;
+            *character = static_cast<int64_t>(line.characterBase) + p.character;
+            found = true;
+            return false;
+        });
+        if (found) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t TextLayout_CursorOp(const TextLayout* layout, int32_t index, int32_t direction) {
+    const TextLineView view = TextLayout_LinesOp(layout);
+    const int64_t i = static_cast<int64_t>(index) - view.base;
+    if (direction != 0) {
+        for (int64_t k = std::max<int64_t>(i + 1, 0); k < view.flagCount; ++k)
+            if ((view.flags[k] & kCursorStopFlag) != 0) return static_cast<int32_t>(view.base + k);
+        return view.base + view.flagCount;
+    }
+    for (int64_t k = std::min<int64_t>(i - 1, static_cast<int64_t>(view.flagCount) - 1); k > 0; --k)
+        if ((view.flags[k] & kCursorStopFlag) != 0) return static_cast<int32_t>(view.base + k);
+    return view.base;
+}
+
+const TextLine* TextLayout_LineOfIndexOp(const TextLayout* layout, int32_t index) {
+    for (const TextLine& line : layout->lines)
+        if (index >= line.characterBase && static_cast<int64_t>(index) <= static_cast<int64_t>(line.characterBase) + line.characterCount)
+            return &line;
+    return nullptr;
+}
+
+int32_t TextLayout_MoveCursorForward(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "MoveCursorForward", 164)) return index;
+    return TextLayout_CursorOp(layout, index, 1);
+}
+
+int32_t TextLayout_MoveCursorBackward(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "MoveCursorBackward", 174)) return index;
+    return TextLayout_CursorOp(layout, index, 0);
+}
+
+float TextLayout_GetCursorPosition(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "GetCursorPosition", 664)) return 0.0f;
+    const TextLine* line = TextLayout_LineOfIndexOp(layout, index);
+    if (line == nullptr) return 0.0f;
+    float x = 0.0f;
+    ForPlacements(layout, *line, [&](const GlyphPlacement& p) {
+        const int64_t character = static_cast<int64_t>(line->characterBase) + p.character;
+        if (character == index) {
+            x = p.x;
+            return false;
+        }
+        if (character < index) x = p.x + PlacementWidth(p);  // past the last placement: its right edge
+        return true;
+    });
+    return x;
+}
+
+float TextLayout_GetCursorPositionB(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "GetCursorPositionB", 674)) return 0.0f;
+    const TextLine* line = TextLayout_LineOfIndexOp(layout, index);
+    return line != nullptr ? line->top : 0.0f;
+}
+
 bool TextLayout_IsMode1(const TextLayout* layout) { return layout != nullptr && layout->mode == 1; }
 
 int32_t TextLayout_GetCharacterCount(const TextLayout* layout) {
@@ -174,28 +264,57 @@ int32_t TextLayout_GetCharacterCount(const TextLayout* layout) {
     return layout->characterCountWord >= 0 ? layout->characterCountWord >> 5 : layout->characterCountLong;
 }
 
+
 int32_t TextLayout_HitTestRange(const float point[2], const TextLayout* layout) {
     if (layout == nullptr) return -1;
-    for (const TextLine& line : layout->lines) {
-        for (int32_t g = 0; g < line.glyphCount; ++g) {
-            const int64_t at = static_cast<int64_t>(line.glyphFirst) + g;
-            if (at < 0 || static_cast<uint64_t>(at) >= layout->glyphs.count) continue;
-            const GlyphPlacement& p = layout->glyphs.data[at];
-            const float width =
-                p.flagged ? p.advance : p.widths[0] + p.widths[1] + p.widths[2];
-            const float x0 = p.x * kTextHitScale;
-            const float x1 = (p.x + width) * kTextHitScale;
-            const float y0 = line.top * kTextHitScale;
-            const float y1 = (line.top + line.height) * kTextHitScale;
-            if (point[0] < x0 || point[0] >= x1 || point[1] < y0 || point[1] >= y1) continue;
-            const int64_t character = static_cast<int64_t>(line.characterBase) + p.character;
-            for (const TextRange& range : layout->ranges)
-                if (character >= range.start && character < static_cast<int64_t>(range.start) + range.length)
-                    return range.value;
-            return -1;
-        }
-    }
+    int64_t character = 0;
+    if (!CharacterAt(layout, point, &character)) return -1;
+    for (const TextRange& range : layout->ranges)
+        if (character >= range.start && character < static_cast<int64_t>(range.start) + range.length)
+            return range.value;
     return -1;
+}
+
+int32_t TextLayout_PointOp(const TextLayout* layout, const float point[2]) {
+    int64_t character = 0;
+    if (layout == nullptr || !CharacterAt(layout, point, &character)) return -1;
+    return static_cast<int32_t>(character);
+}
+
+TextPoint TextLayout_IndexPointOp(const TextLayout* layout, int32_t index) {
+    TextPoint at{0.0f, 0.0f};
+    if (layout == nullptr) return at;
+    for (const TextLine& line : layout->lines) {
+        bool found = false;
+        ForPlacements(layout, line, [&](const GlyphPlacement& p) {
+            if (static_cast<int64_t>(line.characterBase) + p.character != index) return true;
+            at = {p.x, line.top};
+            found = true;
+            return false;
+        });
+        if (found) break;
+    }
+    return at;
+}
+
+void TextLayout_RectsOp(const TextLayout* layout, int32_t first, int32_t last, LabeledArray<TextRect>* out) {
+    if (layout == nullptr || layout->lines.count == 0) return;
+    const int64_t lastLine = static_cast<int64_t>(layout->lines.count) - 1;
+    const int64_t from = first < 0 ? 0 : first;
+    const int64_t to = last > lastLine ? lastLine : last;
+    for (int64_t i = from; i <= to; ++i) {
+        const TextLine& line = layout->lines.data[i];
+        float x0 = 0.0f, x1 = 0.0f;
+        bool any = false;
+        ForPlacements(layout, line, [&](const GlyphPlacement& p) {
+            const float right = p.x + PlacementWidth(p);
+            x0 = any ? std::min(x0, p.x) : p.x;
+            x1 = any ? std::max(x1, right) : right;
+            any = true;
+            return true;
+        });
+        LabeledArray_PushBack(*out, TextRect{x0, line.top, x1 - x0, line.height});
+    }
 }
 
 }  // namespace orrery

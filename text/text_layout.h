@@ -97,6 +97,32 @@ int32_t TextLayout_BoundaryOp(const TextLineView& view, int32_t i, uint8_t bit, 
 // The line's {start, end}; null outside the line array.
 const TextLine* TextLayout_LineRecordOp(const TextLayout* layout, int32_t index);
 
+// The character index (line base + placement character) of the placement
+// whose box holds the point; −1 when none does or the layout is null.
+int32_t TextLayout_PointOp(const TextLayout* layout, const float point[2]);
+// Where the character's placement starts: {x, line top}; zeros when no
+// placement holds it.
+struct TextPoint {
+    float x, y;
+};
+TextPoint TextLayout_IndexPointOp(const TextLayout* layout, int32_t index);
+// One rectangle {x, top, width, height} per line from first to last (both
+// included, clamped to the lines), spanning the line's placements.
+struct TextRect {
+    float x, y, width, height;
+};
+static_assert(sizeof(TextRect) == 16);
+void TextLayout_RectsOp(const TextLayout* layout, int32_t first, int32_t last, LabeledArray<TextRect>* out);
+
+// Cursor stops are the characters whose flag has bit 0 (a cursor may stand
+// before them) and the end of the text: the next (direction 1) or previous
+// (0) stop from the index.
+inline constexpr uint8_t kCursorStopFlag = 1;
+int32_t TextLayout_CursorOp(const TextLayout* layout, int32_t index, int32_t direction);
+// The line holding the character index (its end counts as in it); null
+// outside the lines.
+const TextLine* TextLayout_LineOfIndexOp(const TextLayout* layout, int32_t index);
+
 // Life.
 TextLayout* TextLayout_Create(bool persistent);
 void TextLayout_Destroy(TextLayout* layout);
@@ -108,6 +134,15 @@ TextLineRange TextLayout_GetRange(const TextLayout* layout, int32_t index);
 int32_t TextLayout_GetCharacterTotal(const TextLayout* layout);
 TextBounds TextLayout_GetBounds(const TextLayout* layout);
 void TextLayout_GetWordRange(const TextLayout* layout, int32_t index, int32_t* first, int32_t* last);
+// The next or previous cursor stop; the index unchanged for a layout that
+// is null or not generated (reported).
+int32_t TextLayout_MoveCursorForward(const TextLayout* layout, int32_t index);
+int32_t TextLayout_MoveCursorBackward(const TextLayout* layout, int32_t index);
+// Where a cursor before the character stands: x along its line (A) and the
+// line's top (B); 0 outside the lines, or for a layout that is null or not
+// generated (reported).
+float TextLayout_GetCursorPosition(const TextLayout* layout, int32_t index);
+float TextLayout_GetCursorPositionB(const TextLayout* layout, int32_t index);
 bool TextLayout_IsMode1(const TextLayout* layout);
 int32_t TextLayout_GetCharacterCount(const TextLayout* layout);
 // The value of the range holding the character under the point, else −1.

@@ -19,6 +19,7 @@ void Text_Uninstall() {
     FaceService_RetainTarget(nullptr);
     TextLayout_DrainTemporaries();
     FaceService_ReleaseSharedFontObject();
+    FaceService_ReleaseGenerationSettings();
     FaceService_Shutdown();
 }
 

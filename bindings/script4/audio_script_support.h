@@ -7,9 +7,6 @@
 #include "scripting/binding_table.h"
 #include "scripting/entry_point_shapes.h"
 
-// A binding under the entry point's own name, taken from namespace script.
-#define ORRERY_SCRIPT_ENTRY(function) ::orrery::Binding(#function, &::orrery::script::function)
-
 namespace orrery {
 
 // Raises what the error stands for (nothing for kNone); what names the

@@ -1,0 +1,17 @@
+#include "bindings/script5/script5_bindings.h"
+
+#include "bindings/script5/face_service_bindings.h"
+#include "bindings/script5/font_settings_bindings.h"
+#include "bindings/script5/glyph_bindings.h"
+#include "bindings/script5/layout_table_bindings.h"
+
+namespace orrery {
+
+void BindingsScript5_RegisterBindings() {
+    FaceServiceBindings_Register();
+    GlyphBindings_Register();
+    LayoutTableBindings_Register();
+    FontSettingsBindings_Register();
+}
+
+}  // namespace orrery

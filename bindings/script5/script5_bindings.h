@@ -1,0 +1,9 @@
+// The fifth binding folder's tables: the font-face module's entry points.
+#pragma once
+
+namespace orrery {
+
+// Every table of the folder, in file order.
+void BindingsScript5_RegisterBindings();
+
+}  // namespace orrery
