@@ -935,6 +935,27 @@ inline ::testing::AssertionResult CheckPipelineWarmUp(GraphicsDevice& d) {
     const JobFence second = d.CreatePipelineState(request, first);
     ORRERY_CHECK(first.job != nullptr && second.job != nullptr);
     JobFence_Complete(JobScheduler_Global(), second, 1);
+    // A request naming an object the device did not make is refused, and
+    // the error names the field; null state objects (parts left out) pass.
+    struct Forged {
+        const char* field;
+        void (*forge)(DevicePipelineRequest&);
+    };
+    const Forged forged[] = {
+        {"vertexInput", [](DevicePipelineRequest& r) { r.vertexInput = {0x7FF1u, 0x7FF3u}; }},
+        {"blend", [](DevicePipelineRequest& r) { r.blend = {0x7FF1u, 0x7FF3u}; }},
+        {"depth", [](DevicePipelineRequest& r) { r.depth = {r.blend.index, r.blend.generation + 1}; }},
+        {"stencil", [](DevicePipelineRequest& r) { r.stencil = {0, 0x7FF3u}; }},
+        {"raster", [](DevicePipelineRequest& r) { r.raster = {0x7FF1u, 1}; }},
+    };
+    for (const Forged& f : forged) {
+        DevicePipelineRequest bad = request;
+        f.forge(bad);
+        LogCapture log;
+        const JobFence refused = d.CreatePipelineState(bad, JobFence{});
+        ORRERY_CHECK(refused.job == nullptr);
+        ORRERY_CHECK(log.Contains("CreatePipelineState") && log.Contains(std::string(" in ") + f.field));
+    }
     auto* vertices = static_cast<uint8_t*>(d.BeginTransientVertices(12, 3));
     ORRERY_CHECK(vertices != nullptr);
     std::memset(vertices, 0, 36);

@@ -126,9 +126,10 @@ void RecordingGraphicsDevice::ClearRecords() { records_.clear(); }
 #undef ORRERY_DC_APPEND_Answer
 
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
-                                            uint32_t generation) {
+                                            uint32_t generation, const char* field) {
     FileInvalid(std::string(call) + ": invalid " + DeviceResourceKind_Name(kind) + " handle {index " +
-                std::to_string(index) + ", generation " + std::to_string(generation) + "}");
+                std::to_string(index) + ", generation " + std::to_string(generation) + "}" +
+                (field != nullptr ? std::string(" in ") + field : std::string()));
     return false;
 }
 
@@ -1246,6 +1247,31 @@ JobFence RecordingGraphicsDevice::Record_CreatePipelineState(const DevicePipelin
     // Nothing runs in the background here: the dependency is waited for (and
     // released when combined) and the creation is done when the call returns.
     JobFence_Complete(JobScheduler_Global(), dependency, 1);
+    // Every object the request names must be one this device made (a null
+    // state object stands for a part the render state leaves out); a request
+    // naming another is refused before anything is created from it.
+    const char* badField = nullptr;
+    uint32_t badIndex = 0, badGeneration = 0;
+    DeviceResourceKind badKind = DeviceResourceKind::kStateObject;
+    if (!request.vertexInput.IsNull() && vertexInputs_.Find(request.vertexInput) == nullptr) {
+        badField = "vertexInput";
+        badKind = DeviceResourceKind::kVertexInput;
+        badIndex = request.vertexInput.index;
+        badGeneration = request.vertexInput.generation;
+    }
+    const std::pair<const char*, StateObjectHandle> states[] = {
+        {"blend", request.blend}, {"depth", request.depth}, {"stencil", request.stencil}, {"raster", request.raster}};
+    for (const auto& [field, handle] : states)
+        if (badField == nullptr && !handle.IsNull() && stateObjects_.Find(handle) == nullptr) {
+            badField = field;
+            badIndex = handle.index;
+            badGeneration = handle.generation;
+        }
+    if (badField != nullptr) {
+        Push(device_call::CreatePipelineState{request, dependency, JobFence{}});
+        ReportInvalid("CreatePipelineState", badKind, badIndex, badGeneration, badField);
+        return JobFence{};
+    }
     const JobFence done = JobFence_CreatePending();
     JobFence_Signal(done);
     Push(device_call::CreatePipelineState{request, dependency, done});

@@ -200,13 +200,15 @@ public:
     const DrawState& GetDrawState() const { return draw_; }
 
 protected:
-    // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
-    // counts the call; returns false, the answer callers pass on.
+    // Logs "<call>: invalid <kind> handle {index i, generation g}" (followed
+    // by " in <field>" for a handle inside a request) once and counts the
+    // call; returns false, the answer callers pass on.
     template <class Handle>
     bool Invalid(const char* call, Handle handle) {
         return ReportInvalid(call, Handle::kKind, handle.index, handle.generation);
     }
-    bool ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index, uint32_t generation);
+    bool ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index, uint32_t generation,
+                       const char* field = nullptr);
     // Logs "<call>: null <argument>" and counts the call.
     void ReportMissingArgument(const char* call, const char* argument);
     // The texel copy of CopyTexture and CopyTextureLevel (level 0).
