@@ -63,8 +63,6 @@ ORRERY_DEVICE_CALL(void, SetViewMatrix, Own, Any, (const float*, matrix16))
 ORRERY_DEVICE_CALL(void, SetCustomObjectMatrices, Own, Any, (const float*, matrices48))
 // Writes `size` bytes into the constant block registered under `id`.
 ORRERY_DEVICE_CALL(void, UpdateConstantBlock, Own, Any, (uint64_t, id), (const void*, data, optional), (uint32_t, size))
-// Gives back a handle the engine's resource objects hold (not a typed one).
-ORRERY_DEVICE_CALL(void, ReleaseHandle, Own, Any, (uint64_t, handle))
 // The camera block of the built-in constants.
 ORRERY_DEVICE_CALL(void, SetBuiltinCameraConstants, Own, Any, (const BuiltinCameraConstants&, constants))
 // One matrix of an eye's stereo set (eye 0, 1, or 2 for both/mono; kind

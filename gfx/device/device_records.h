@@ -137,14 +137,6 @@ struct UpdateConstantBlock {
         f("bytes", bytes);
     }
 };
-struct ReleaseHandle {
-    ORRERY_DEVICE_RECORD(ReleaseHandle);
-    uint64_t handle = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("handle", handle);
-    }
-};
 template <class F>
 void TextureDescFields(const DeviceTextureDesc& desc, F&& f) {
     f("width", desc.width);

@@ -298,8 +298,6 @@ void RecordingGraphicsDevice::Record_SetCustomObjectMatrices(const float* matric
     Push(r);
 }
 
-void RecordingGraphicsDevice::Record_ReleaseHandle(uint64_t handle) { Push(device_call::ReleaseHandle{handle}); }
-
 // The block is state the device owns, not a call: reaching it is not recorded.
 GlobalConstantBlock* RecordingGraphicsDevice::Record_GetGlobalConstantBlock() { return &globalConstants_; }
 
