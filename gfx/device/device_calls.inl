@@ -271,14 +271,14 @@ ORRERY_DEVICE_CALL(void, SetStateToggle, Own, Any, (bool, value))
 // one pass; the stereo kind is the device's kind of stereo output.
 ORRERY_DEVICE_CALL(int32_t, GetStereoMode, Answer, Any)
 ORRERY_DEVICE_CALL(int32_t, GetStereoKind, Answer, Any)
-ORRERY_DEVICE_CALL(int32_t, GetStereoTargetMode, Answer, Any)
+// The engine keeps the target mode and the auxiliary value it set
+// (device_use_state.h): the device is told, not asked.
 ORRERY_DEVICE_CALL(void, SetStereoTargetMode, Own, Any, (int32_t, mode))
 ORRERY_DEVICE_CALL(void, BeginStereoPass, Own, Any)
 ORRERY_DEVICE_CALL(void, EndStereoPass, Own, Any)
 // Eye code 1 (left) or 2 (right); 0 before any.
 ORRERY_DEVICE_CALL(int32_t, GetStereoEye, Answer, Any)
 ORRERY_DEVICE_CALL(void, SetStereoEye, Own, Any, (int32_t, eye))
-ORRERY_DEVICE_CALL(bool, GetStereoAuxValue, Answer, Any)
 // Eye 0 or 1; kind 0 projection, 1 view, 4 other; reading kind 3 gives
 // the eye's combined matrix, projection x view.
 ORRERY_DEVICE_CALL(void, SetEyeMatrix, Own, Any, (int32_t, eye), (int32_t, kind), (const float*, matrix16))
@@ -292,9 +292,6 @@ ORRERY_DEVICE_CALL(void, SetScissorRect, Own, Any, (const DeviceViewport&, rect)
 ORRERY_DEVICE_CALL(void, DisableScissor, Own, Any)
 ORRERY_DEVICE_CALL(bool, IsScissorEnabled, Answer, Any)
 ORRERY_DEVICE_CALL(DeviceViewport, GetScissorRect, Answer, Any)
-// Mip level and slice of the bound target (-1: every slice).
-ORRERY_DEVICE_CALL(int32_t, GetCurrentMip, Answer, Any)
-ORRERY_DEVICE_CALL(int32_t, GetCurrentSlice, Answer, Any)
 ORRERY_DEVICE_CALL(bool, NeedsTargetRebind, Answer, Any)
 // Clears the whole bound target (slice -1: every slice) / a count of
 // surfaces or one face at a slice. Flags bit 0 colour, 1 depth, 2 stencil.

@@ -500,15 +500,13 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
 }
 
 // What passes and clears save must read back as set: the state toggle,
-// stereo target mode and eye, matrices per eye and kind, and the scissor
+// the stereo eye, matrices per eye and kind, and the scissor
 // state; a dynamic vertex lock hands out the bytes asked for.
 inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     for (bool v : {true, false}) {
         d.SetStateToggle(v);
         ORRERY_CHECK(d.GetStateToggle() == v);
     }
-    d.SetStereoTargetMode(2);
-    ORRERY_CHECK(d.GetStereoTargetMode() == 2);
     d.SetStereoEye(2);
     ORRERY_CHECK(d.GetStereoEye() == 2);
     float m[16], out[16];
@@ -551,18 +549,8 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     d.SetViewMatrix(m);
     d.GetViewMatrix(out);
     ORRERY_CHECK(std::memcmp(m, out, sizeof m) == 0);
-    d.SetStereoAuxValue(true);
-    ORRERY_CHECK(d.GetStereoAuxValue());
-    d.SetStereoAuxValue(false);
-    ORRERY_CHECK(!d.GetStereoAuxValue());
     d.SetViewport({1, 2, 30, 40});
     ORRERY_CHECK(d.GetViewport() == (DeviceViewport{1, 2, 30, 40}));
-    // The bound target's mip level and slice read back as bound.
-    RenderTargetSetup bound = OneColorSetup(d, d.GetDefaultColorSurface());
-    bound.mipLevel = 2;
-    bound.depthSlice = 3;
-    ORRERY_CHECK(d.SetRenderTargets(bound));
-    ORRERY_CHECK(d.GetCurrentMip() == 2 && d.GetCurrentSlice() == 3);
     // Calls without an answer are taken in any order.
     const float color[4] = {0.1f, 0.2f, 0.3f, 1};
     d.BeginStereoPass();

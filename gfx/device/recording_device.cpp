@@ -688,7 +688,6 @@ void RecordingGraphicsDevice::Record_SetViewport(const DeviceViewport& viewport)
 
 void RecordingGraphicsDevice::Record_SetStereoAuxValue(bool value) {
     Push(device_call::SetStereoAuxValue{value});
-    pass_.stereoAux = value;
 }
 
 bool RecordingGraphicsDevice::Record_CreateStencilView(EngineTextureId textureId, const DeviceSurfaceRecord& depth,

@@ -24,10 +24,8 @@ void RecordingGraphicsDevice::Record_SetStateToggle(bool value) {
 }
 int32_t RecordingGraphicsDevice::Record_GetStereoMode() { return config_.stereoMode; }
 int32_t RecordingGraphicsDevice::Record_GetStereoKind() { return config_.stereoKind; }
-int32_t RecordingGraphicsDevice::Record_GetStereoTargetMode() { return pass_.stereoTargetMode; }
 void RecordingGraphicsDevice::Record_SetStereoTargetMode(int32_t mode) {
     Push(device_call::SetStereoTargetMode{mode});
-    pass_.stereoTargetMode = mode;
 }
 void RecordingGraphicsDevice::Record_BeginStereoPass() { Push(device_call::BeginStereoPass{}); }
 void RecordingGraphicsDevice::Record_EndStereoPass() { Push(device_call::EndStereoPass{}); }
@@ -36,7 +34,6 @@ void RecordingGraphicsDevice::Record_SetStereoEye(int32_t eye) {
     Push(device_call::SetStereoEye{eye});
     pass_.stereoEye = eye;
 }
-bool RecordingGraphicsDevice::Record_GetStereoAuxValue() { return pass_.stereoAux; }
 
 void RecordingGraphicsDevice::Record_SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) {
     device_call::SetEyeMatrix r;
@@ -71,8 +68,6 @@ void RecordingGraphicsDevice::Record_DisableScissor() {
 }
 bool RecordingGraphicsDevice::Record_IsScissorEnabled() { return pass_.scissorEnabled; }
 DeviceViewport RecordingGraphicsDevice::Record_GetScissorRect() { return pass_.scissor; }
-int32_t RecordingGraphicsDevice::Record_GetCurrentMip() { return bound_.mipLevel; }
-int32_t RecordingGraphicsDevice::Record_GetCurrentSlice() { return bound_.depthSlice; }
 bool RecordingGraphicsDevice::Record_NeedsTargetRebind() { return config_.needsTargetRebind; }
 
 void RecordingGraphicsDevice::Record_ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil,
