@@ -117,12 +117,16 @@ void RecordingGraphicsDevice::ClearRecords() { records_.clear(); }
         records_.push_back({frame_, DeviceRecord(std::move(record))});             \
     }
 #define ORRERY_DC_APPEND_Plain(name) ORRERY_DC_APPEND_Own(name)
+#define ORRERY_DC_APPEND_Args(name) ORRERY_DC_APPEND_Own(name)
+#define ORRERY_DC_APPEND_ArgsResult(name) ORRERY_DC_APPEND_Own(name)
 #define ORRERY_DC_APPEND_Answer(name)
 #define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_APPEND_##kind(name)
 #include "gfx/device/device_calls.inl"
 #undef ORRERY_DEVICE_CALL
 #undef ORRERY_DC_APPEND_Own
 #undef ORRERY_DC_APPEND_Plain
+#undef ORRERY_DC_APPEND_Args
+#undef ORRERY_DC_APPEND_ArgsResult
 #undef ORRERY_DC_APPEND_Answer
 
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
@@ -207,10 +211,6 @@ bool RecordingGraphicsDevice::Record_IsReadyToRender() {
     return config_.readyToRender;
 }
 
-void RecordingGraphicsDevice::Record_BeginFrame() {
-    Push(device_call::BeginFrame{});
-}
-
 void RecordingGraphicsDevice::Record_EndFrame() {
     Push(device_call::EndFrame{});
     // End-of-frame work (a registry's releases, a collection's queues) runs
@@ -237,11 +237,6 @@ void RecordingGraphicsDevice::Record_EndFrame() {
     fences_.EndFrame();
 }
 
-void RecordingGraphicsDevice::Record_FlushCommands() { Push(device_call::FlushCommands{}); }
-void RecordingGraphicsDevice::Record_HandleNotReady() { Push(device_call::HandleNotReady{}); }
-void RecordingGraphicsDevice::Record_CompleteDraw(int32_t mode) { Push(device_call::CompleteDraw{mode}); }
-void RecordingGraphicsDevice::Record_PresentFrame() { Push(device_call::PresentFrame{}); }
-
 void RecordingGraphicsDevice::Record_WaitIdle() {
     Push(device_call::WaitIdle{});
     completedSerial_ = submittedSerial_;
@@ -260,9 +255,6 @@ void RecordingGraphicsDevice::Record_SetStereoConstant(uint32_t slot, const void
     Push(device_call::SetStereoConstant{
         slot, p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
 }
-
-void RecordingGraphicsDevice::Record_SetStereoTarget(int32_t target) { Push(device_call::SetStereoTarget{target}); }
-void RecordingGraphicsDevice::Record_SetStateByte(uint8_t value) { Push(device_call::SetStateByte{value}); }
 
 void RecordingGraphicsDevice::Record_SetProjectionMatrix(const float* matrix) {
     device_call::SetProjectionMatrix r;
@@ -395,16 +387,9 @@ void RecordingGraphicsDevice::Record_EndDynamicGeometry(uint32_t vertexCount, ui
     Push(std::move(r));
 }
 
-void RecordingGraphicsDevice::Record_ImmediateBegin(int32_t mode) {
-    Push(device_call::ImmediateBegin{mode});
-}
 void RecordingGraphicsDevice::Record_ImmediateVertex(float x, float y, float z) {
     Push(device_call::ImmediateVertex{{x, y, z}});
 }
-void RecordingGraphicsDevice::Record_ImmediateEnd() {
-    Push(device_call::ImmediateEnd{});
-}
-
 bool RecordingGraphicsDevice::Record_BoundsCanCast(const float bounds[6]) {
     device_call::BoundsCanCast r;
     std::memcpy(r.bounds, bounds, sizeof(r.bounds));
@@ -686,10 +671,6 @@ void RecordingGraphicsDevice::Record_SetViewport(const DeviceViewport& viewport)
     viewport_ = {viewport.x, viewport.y, viewport.width, viewport.height};
 }
 
-void RecordingGraphicsDevice::Record_SetStereoAuxValue(bool value) {
-    Push(device_call::SetStereoAuxValue{value});
-}
-
 bool RecordingGraphicsDevice::Record_CreateStencilView(EngineTextureId textureId, const DeviceSurfaceRecord& depth,
                                                 int32_t stencilFormat) {
     device_call::CreateStencilView r{textureId, depth.nativeHandle, stencilFormat, false};
@@ -834,8 +815,6 @@ void RecordingGraphicsDevice::Record_SetStereoMatrix(int32_t eye, int32_t kind, 
     if (matrix != nullptr) CopyFloats(r.matrix, matrix);
     Push(r);
 }
-
-void RecordingGraphicsDevice::Record_SetLinearOutput(bool linear) { Push(device_call::SetLinearOutput{linear}); }
 
 void RecordingGraphicsDevice::Record_Clear(uint32_t mask, const float* color, float depth, uint32_t stencil) {
     device_call::Clear r;
@@ -1163,8 +1142,6 @@ bool RecordingGraphicsDevice::Record_DrawBuffers(const DeviceBufferBinding& vert
     if (!indexOk) return Invalid("DrawBuffers", indices.buffer);
     return drawn;
 }
-
-void RecordingGraphicsDevice::Record_AnnotateEvent(uint32_t eventId) { Push(device_call::AnnotateEvent{eventId}); }
 
 StateObjectHandle RecordingGraphicsDevice::Record_CreateStencilState(const uint8_t bytes[12]) {
     device_call::CreateStencilState r;
