@@ -69,9 +69,9 @@ int32_t ResourceObject_ConstantFour(const ResourceObject*) { return 4; }
 int32_t ResourceObject_ConstantSix(const ResourceObject*) { return 6; }
 
 void ResourceObject_Destroy(ResourceObject* object) {
-    if (object->deviceHandle != 0) {
-        if (GraphicsDevice* device = GetGraphicsDevice()) device->ReleaseHandle(object->deviceHandle);
-        object->deviceHandle = 0;
+    if (!object->deviceHandle.IsNull()) {
+        if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyTexture(object->deviceHandle);
+        object->deviceHandle = {};
     }
     if (object->shared) {
         RefCounted_Release(object->shared);

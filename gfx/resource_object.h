@@ -8,6 +8,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/memory/ref_counted.h"
 #include "core/strings/short_string.h"
+#include "gfx/device/device_handles.h"
 #include "objects/identity/engine_object.h"
 
 namespace orrery {
@@ -55,7 +56,7 @@ public:
     int32_t widthLike = -1;
     ShortString name;
     ResourceBacking* backing = nullptr;
-    uint64_t deviceHandle = 0;
+    TextureHandle deviceHandle{};  // the texture it holds on the device (null: none)
     RefCountedHeader* shared = nullptr;  // one reference held
     LabeledArray<uint8_t> data;
     LabeledArray<uint32_t> levelOffsets;
@@ -75,7 +76,7 @@ void* ResourceObject_BackingData(const ResourceObject* object);
 int32_t ResourceObject_WidthLike(const ResourceObject* object);
 int32_t ResourceObject_ConstantFour(const ResourceObject* object);
 int32_t ResourceObject_ConstantSix(const ResourceObject* object);
-// Releases the device handle through the global graphics device, the shared
+// Destroys the device texture through the global graphics device, the shared
 // block, the arrays and the name. The object stays allocated.
 void ResourceObject_Destroy(ResourceObject* object);
 

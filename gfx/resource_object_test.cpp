@@ -88,14 +88,17 @@ TEST(ResourceObject, DestroyReleasesHandleSharedBlockAndName) {
         ResourceObject_GetName(&r, copy);
         EXPECT_EQ(std::string(ShortString_CStr(copy)), longName);
         ShortString_Destroy(copy);
-        r.deviceHandle = 0x1234;
+        const TextureHandle texture = device.CreateTexture({4, 4, 1, 1, 8, 2, 1, 1, 0});
+        ASSERT_FALSE(texture.IsNull());
+        r.deviceHandle = texture;
         LabeledArray_PushBack(r.data, uint8_t{1});
         ResourceObject_Destroy(&r);
-        ASSERT_EQ(device.Calls<device_call::ReleaseHandle>().size(), 1u);
-        EXPECT_EQ(ExpectLastCall<device_call::ReleaseHandle>(device).handle, 0x1234u);
+        EXPECT_EQ(ExpectLastCall<device_call::DestroyTexture>(device).texture, texture);
+        EXPECT_EQ(device.LiveResourceCount(DeviceResourceKind::kTexture), 0u);
+        EXPECT_TRUE(r.deviceHandle.IsNull());
         EXPECT_EQ(r.data.data, nullptr);
     }  // the destructor runs the release again without effect
-    ExpectCallCount<device_call::ReleaseHandle>(device, 1);
+    ExpectCallCount<device_call::DestroyTexture>(device, 1);
     SetGraphicsDevice(previous);
 }
 

@@ -4,11 +4,15 @@
 // device's overrides, the call records and the frame dump, the conformance
 // suite's per-call handle checks) expands this file, so a call is added here
 // and nowhere else. Kinds:
-//   Plain  recorded as its arguments and doing nothing more: the record
-//          (device_call::<name>, its fields the arguments) and the recording
-//          override are generated;
-//   Own    recorded by a hand-written record and override;
-//   Answer an answer about the device, not recorded.
+//   Plain      recorded as its arguments and doing nothing more: the record
+//              (device_call::<name>, its fields the arguments) and the
+//              recording override are generated;
+//   Args       recorded as its arguments (a generated record) by an override
+//              that does more and is written out as Record_<name>;
+//   ArgsResult the same, the record ending with the call's `result`;
+//   Own        recorded by a hand-written record (what it keeps is not its
+//              arguments as given) and override;
+//   Answer     an answer about the device, not recorded.
 // An argument is (type, name); a pointer the call takes as null is marked
 // (type, name, optional), and any other null pointer is refused as an
 // invalid call before the call reads it.
@@ -24,27 +28,27 @@ ORRERY_DEVICE_CALL(DeviceCapabilities, GetCapabilities, Answer, Any)
 // per-draw questions.
 ORRERY_DEVICE_CALL(uint32_t, CapabilityBits, Answer, Any)
 // The device's viewport rectangle for eye 0 or 1 (2 reads eye 0).
-ORRERY_DEVICE_CALL(DeviceRect, GetEyeRect, Own, Any, (int32_t, eye))
+ORRERY_DEVICE_CALL(DeviceRect, GetEyeRect, Args, Any, (int32_t, eye))
 // Whether the stereo set-up also passes a second 16-byte value to its sink.
-ORRERY_DEVICE_CALL(bool, WantsSecondStereoValue, Own, Any)
+ORRERY_DEVICE_CALL(bool, WantsSecondStereoValue, ArgsResult, Any)
 // Whether a frame begun now can be rendered.
-ORRERY_DEVICE_CALL(bool, IsReadyToRender, Own, Any)
+ORRERY_DEVICE_CALL(bool, IsReadyToRender, ArgsResult, Any)
 
 // --- Frames. EndFrame makes the slots of resources destroyed in the frame
 // reusable.
-ORRERY_DEVICE_CALL(void, BeginFrame, Own, BeginsFrame)
-ORRERY_DEVICE_CALL(void, EndFrame, Own, EndsFrame)
+ORRERY_DEVICE_CALL(void, BeginFrame, Plain, BeginsFrame)
+ORRERY_DEVICE_CALL(void, EndFrame, Args, EndsFrame)
 // Returns when all submitted work is done; every fence has passed.
-ORRERY_DEVICE_CALL(void, WaitIdle, Own, Any)
+ORRERY_DEVICE_CALL(void, WaitIdle, Args, Any)
 // Submits the work recorded so far without waiting for it, so that a
 // long sequence (a probe capture) does not pile up in one submission.
-ORRERY_DEVICE_CALL(void, FlushCommands, Own, Any)
+ORRERY_DEVICE_CALL(void, FlushCommands, Plain, Any)
 // Told when a frame was not drawn because the device was not ready.
-ORRERY_DEVICE_CALL(void, HandleNotReady, Own, Any)
+ORRERY_DEVICE_CALL(void, HandleNotReady, Plain, Any)
 // Ends the drawing of a frame outside the normal render loop (mode 0:
 // plain); the frame is shown by PresentFrame.
-ORRERY_DEVICE_CALL(void, CompleteDraw, Own, Any, (int32_t, mode))
-ORRERY_DEVICE_CALL(void, PresentFrame, Own, Any)
+ORRERY_DEVICE_CALL(void, CompleteDraw, Plain, Any, (int32_t, mode))
+ORRERY_DEVICE_CALL(void, PresentFrame, Plain, Any)
 
 // --- Shader constants and per-draw state.
 // Projection adjustment the device applies to every projection, in place.
@@ -54,8 +58,8 @@ ORRERY_DEVICE_CALL(void, RegisterConstantBlock, Plain, Any, (uint64_t, id), (uin
 // Small constants of the stereo set-up (slot, bytes).
 ORRERY_DEVICE_CALL(void, SetStereoConstant, Own, Any, (uint32_t, slot), (const void*, data, optional), (uint32_t, size))
 ORRERY_DEVICE_CALL(void, RegisterStereoConstant, Plain, Any, (uint32_t, size))
-ORRERY_DEVICE_CALL(void, SetStereoTarget, Own, Any, (int32_t, target))
-ORRERY_DEVICE_CALL(void, SetStateByte, Own, Any, (uint8_t, value))
+ORRERY_DEVICE_CALL(void, SetStereoTarget, Plain, Any, (int32_t, target))
+ORRERY_DEVICE_CALL(void, SetStateByte, Plain, Any, (uint8_t, value))
 ORRERY_DEVICE_CALL(void, SetProjectionMatrix, Own, Any, (const float*, matrix16))
 ORRERY_DEVICE_CALL(void, SetWorldMatrix, Own, Any, (const float*, matrix16), (uint8_t, matrixKind))
 ORRERY_DEVICE_CALL(void, SetViewMatrix, Own, Any, (const float*, matrix16))
@@ -63,8 +67,6 @@ ORRERY_DEVICE_CALL(void, SetViewMatrix, Own, Any, (const float*, matrix16))
 ORRERY_DEVICE_CALL(void, SetCustomObjectMatrices, Own, Any, (const float*, matrices48))
 // Writes `size` bytes into the constant block registered under `id`.
 ORRERY_DEVICE_CALL(void, UpdateConstantBlock, Own, Any, (uint64_t, id), (const void*, data, optional), (uint32_t, size))
-// Gives back a handle the engine's resource objects hold (not a typed one).
-ORRERY_DEVICE_CALL(void, ReleaseHandle, Own, Any, (uint64_t, handle))
 // The camera block of the built-in constants.
 ORRERY_DEVICE_CALL(void, SetBuiltinCameraConstants, Own, Any, (const BuiltinCameraConstants&, constants))
 // One matrix of an eye's stereo set (eye 0, 1, or 2 for both/mono; kind
@@ -73,7 +75,7 @@ ORRERY_DEVICE_CALL(void, SetStereoMatrix, Own, Any, (int32_t, eye), (int32_t, ki
 // Single-pass stereo method (0 off).
 ORRERY_DEVICE_CALL(void, SetSinglePassStereo, Plain, Any, (int32_t, mode), (uint32_t, flags))
 // Whether shaders write linear colour (the project works in linear space).
-ORRERY_DEVICE_CALL(void, SetLinearOutput, Own, Any, (bool, linear))
+ORRERY_DEVICE_CALL(void, SetLinearOutput, Plain, Any, (bool, linear))
 // The device's block of built-in shader values; it lives as long as the
 // device, and the device uploads it when its dirty byte is set.
 ORRERY_DEVICE_CALL(GlobalConstantBlock*, GetGlobalConstantBlock, Answer, Any)
@@ -87,7 +89,7 @@ ORRERY_DEVICE_CALL(void, BindInstancingTexture, Plain, Any, (EngineTextureId, te
 ORRERY_DEVICE_CALL(void, SetMaterialPropertySheet, Own, Any, (const PropertySheet&, sheet))
 // Switches on keyword `slot` (0..63) of the global keyword word for the
 // next draw; false for a slot outside it.
-ORRERY_DEVICE_CALL(bool, EnableGlobalKeyword, Own, Any, (int32_t, slot))
+ORRERY_DEVICE_CALL(bool, EnableGlobalKeyword, ArgsResult, Any, (int32_t, slot))
 // Draws each item's mesh once per row; meshes[i] belongs to items[i].
 // False, nothing drawn, for no items or more than 88, a row count of an
 // item outside 1..93, rows that do not add up to the record's count, or a
@@ -98,7 +100,7 @@ ORRERY_DEVICE_CALL(bool, SubmitInstanced, Own, Draws, (const InstancedSubmission
 // one draw. The vertex format names a declaration: its layout key, the
 // mesh channels it carries and the channels filled with defaults (kind 2:
 // dynamic); never 0.
-ORRERY_DEVICE_CALL(uint32_t, GetVertexFormat, Own, Any, (uint32_t, layoutKey), (uint32_t, channelMask), (uint32_t, defaultedMask), (int32_t, kind))
+ORRERY_DEVICE_CALL(uint32_t, GetVertexFormat, ArgsResult, Any, (uint32_t, layoutKey), (uint32_t, channelMask), (uint32_t, defaultedMask), (int32_t, kind))
 // Room for the vertices (stride bytes each) and indices; false (nothing
 // may be written, no end follows) when the device cannot take them.
 ORRERY_DEVICE_CALL(bool, BeginDynamicGeometry, Own, Any, (uint32_t, format), (uint32_t, vertexCount), (uint32_t, vertexStride), (int32_t, kind), (uint32_t, indexCount), (void**, vertices), (uint16_t**, indices))
@@ -110,9 +112,9 @@ ORRERY_DEVICE_CALL(void, DrawDynamicGeometry, Plain, Draws, (uint32_t, format))
 // what the geometry holds.
 ORRERY_DEVICE_CALL(bool, DrawDynamicRanges, Own, Draws, (uint32_t, format), (const DrawRange*, ranges, optional), (uint32_t, rangeCount))
 // Immediate-mode vertices between begin (mode 2: a line strip) and end.
-ORRERY_DEVICE_CALL(void, ImmediateBegin, Own, BeginsImmediate, (int32_t, mode))
+ORRERY_DEVICE_CALL(void, ImmediateBegin, Plain, BeginsImmediate, (int32_t, mode))
 ORRERY_DEVICE_CALL(void, ImmediateVertex, Own, InImmediate, (float, x), (float, y), (float, z))
-ORRERY_DEVICE_CALL(void, ImmediateEnd, Own, EndsImmediate)
+ORRERY_DEVICE_CALL(void, ImmediateEnd, Plain, EndsImmediate)
 // Whether bounds {centre, half extents} of a light can cast shadows into
 // the view being rendered (the back end's visibility answer).
 ORRERY_DEVICE_CALL(bool, BoundsCanCast, Own, Any, (const float*, bounds))
@@ -128,26 +130,26 @@ ORRERY_DEVICE_CALL(bool, ValidateTextureDesc, Own, Any, (const DeviceTextureDesc
 // Writes `size` bytes (rows of the box, slice after slice) into the box,
 // clipped to the texture; false for a stale handle or too few bytes.
 ORRERY_DEVICE_CALL(bool, UpdateTexture, Own, Any, (TextureHandle, texture), (const DeviceBox&, box), (const void*, data, optional), (uint64_t, size))
-ORRERY_DEVICE_CALL(bool, DestroyTexture, Own, Any, (TextureHandle, texture))
+ORRERY_DEVICE_CALL(bool, DestroyTexture, Args, Any, (TextureHandle, texture))
 // Fills the texture's mip chain from its first level.
-ORRERY_DEVICE_CALL(bool, GenerateMips, Own, Any, (TextureHandle, texture))
-ORRERY_DEVICE_CALL(bool, SetTextureSamplerState, Own, Any, (TextureHandle, texture), (const DeviceSamplerDesc&, desc))
-ORRERY_DEVICE_CALL(bool, BindTexture, Own, Any, (uint32_t, unit), (TextureHandle, texture), (SamplerHandle, sampler))
+ORRERY_DEVICE_CALL(bool, GenerateMips, Args, Any, (TextureHandle, texture))
+ORRERY_DEVICE_CALL(bool, SetTextureSamplerState, Args, Any, (TextureHandle, texture), (const DeviceSamplerDesc&, desc))
+ORRERY_DEVICE_CALL(bool, BindTexture, Args, Any, (uint32_t, unit), (TextureHandle, texture), (SamplerHandle, sampler))
 
 // --- Samplers.
-ORRERY_DEVICE_CALL(SamplerHandle, CreateSampler, Own, Any, (const DeviceSamplerDesc&, desc))
-ORRERY_DEVICE_CALL(bool, DestroySampler, Own, Any, (SamplerHandle, sampler))
+ORRERY_DEVICE_CALL(SamplerHandle, CreateSampler, ArgsResult, Any, (const DeviceSamplerDesc&, desc))
+ORRERY_DEVICE_CALL(bool, DestroySampler, Args, Any, (SamplerHandle, sampler))
 
 // --- Buffers.
-ORRERY_DEVICE_CALL(BufferHandle, CreateBuffer, Own, Any, (uint64_t, size), (uint32_t, usage))
+ORRERY_DEVICE_CALL(BufferHandle, CreateBuffer, ArgsResult, Any, (uint64_t, size), (uint32_t, usage))
 // Writes bytes at `offset`; false (nothing written) when they leave the buffer.
 ORRERY_DEVICE_CALL(bool, UpdateBuffer, Own, Any, (BufferHandle, buffer), (uint64_t, offset), (const void*, data, optional), (uint64_t, size))
-ORRERY_DEVICE_CALL(bool, DestroyBuffer, Own, Any, (BufferHandle, buffer))
+ORRERY_DEVICE_CALL(bool, DestroyBuffer, Args, Any, (BufferHandle, buffer))
 
 // --- Render surfaces (the colour targets of render textures). The device
 // may grant another colour format than the one asked for.
 ORRERY_DEVICE_CALL(RenderSurfaceHandle, CreateRenderSurface, Own, Any, (const RenderTextureDesc&, desc), (uint32_t*, grantedFormat, optional))
-ORRERY_DEVICE_CALL(bool, DestroyRenderSurface, Own, Any, (RenderSurfaceHandle, surface))
+ORRERY_DEVICE_CALL(bool, DestroyRenderSurface, Args, Any, (RenderSurfaceHandle, surface))
 // Binds the set-up's surfaces (null entries were replaced by the defaults
 // when it was built); false when a surface's handle is stale.
 ORRERY_DEVICE_CALL(bool, SetRenderTargets, Own, Any, (const RenderTargetSetup&, setup))
@@ -158,10 +160,10 @@ ORRERY_DEVICE_CALL(DeviceSurfaceRecord*, GetDefaultDepthSurface, Answer, Any)
 ORRERY_DEVICE_CALL(int32_t, GetColorTargetCount, Answer, Any)
 ORRERY_DEVICE_CALL(const DeviceSurfaceRecord*, GetColorTarget, Answer, Any, (int32_t, index))
 ORRERY_DEVICE_CALL(const DeviceSurfaceRecord*, GetDepthTarget, Answer, Any)
-ORRERY_DEVICE_CALL(void, SetViewport, Own, Any, (const DeviceViewport&, viewport))
+ORRERY_DEVICE_CALL(void, SetViewport, Args, Any, (const DeviceViewport&, viewport))
 ORRERY_DEVICE_CALL(void, SetEyeViewport, Plain, Any, (int32_t, eye), (const DeviceViewport&, viewport))
 // Whether the bound target asks for its special orientation.
-ORRERY_DEVICE_CALL(void, SetStereoAuxValue, Own, Any, (bool, value))
+ORRERY_DEVICE_CALL(void, SetStereoAuxValue, Plain, Any, (bool, value))
 // Reads the rectangle of the surface (clipped to it) back to the CPU;
 // false for a stale handle or nothing inside.
 ORRERY_DEVICE_CALL(bool, ReadSurfaceRegion, Own, Any, (const DeviceSurfaceRecord&, color), (const DeviceSurfaceRecord*, depth, optional), (int32_t, x), (int32_t, y), (int32_t, width), (int32_t, height))
@@ -206,7 +208,7 @@ ORRERY_DEVICE_CALL(bool, Draw, Own, Draws, (const DeviceDrawDesc&, draw))
 ORRERY_DEVICE_CALL(bool, DrawBuffers, Own, Draws, (const DeviceBufferBinding&, vertices), (uint32_t, stride), (const DeviceBufferBinding&, indices), (const void*, extra, optional), (uint32_t, indexSize), (const DrawRange*, ranges, optional), (uint32_t, rangeCount), (uint32_t, layout))
 // The stream that supplies default values for vertex channels a mesh
 // lacks (never 0).
-ORRERY_DEVICE_CALL(uint64_t, GetDefaultStream, Own, Any)
+ORRERY_DEVICE_CALL(uint64_t, GetDefaultStream, Args, Any)
 // A buffer of `bytes` vertex bytes laid out as the description says (its
 // first `bytes` of `data`, zeros without data), drawn together with the
 // set's streams; null for a size of 0 or past the buffer limit.
@@ -220,11 +222,11 @@ ORRERY_DEVICE_CALL(bool, DrawStreams, Own, Draws, (const DeviceStreamSet&, strea
 // for a stale buffer, a block past its end or a set without streams.
 ORRERY_DEVICE_CALL(bool, DrawStreamsIndirect, Own, Draws, (const DeviceStreamSet&, streams), (BufferHandle, arguments), (uint64_t, offset), (bool, indexed), (uint32_t, layout))
 // Marks the point in the command stream for debugging tools.
-ORRERY_DEVICE_CALL(void, AnnotateEvent, Own, Any, (uint32_t, eventId))
+ORRERY_DEVICE_CALL(void, AnnotateEvent, Plain, Any, (uint32_t, eventId))
 // Applies a state object the device made (blend, depth, stencil, raster);
 // mode 1, or 129 for the second table of the sub-mesh draws, 0 for the
 // first pass's stencil state.
-ORRERY_DEVICE_CALL(void, ApplyStateObject, Own, Any, (StateObjectHandle, stateObject), (int32_t, mode))
+ORRERY_DEVICE_CALL(void, ApplyStateObject, Args, Any, (StateObjectHandle, stateObject), (int32_t, mode))
 // Applies pass `pass` of the engine's shader through the 32-bit pass-state
 // word the engine keeps for it, before a quad drawn with that pass.
 ORRERY_DEVICE_CALL(void, ApplyPassState, Plain, Any, (uint32_t, passState), (int32_t, pass))
@@ -243,44 +245,44 @@ ORRERY_DEVICE_CALL(bool, CopyTexture, Own, Any, (TextureHandle, source), (const 
 // into mip `destinationMip` of element `destinationElement` at (x, y, z);
 // box z and z address the depth of volume textures. Clipped as above.
 ORRERY_DEVICE_CALL(bool, CopyTextureLevel, Own, Any, (TextureHandle, source), (int32_t, sourceElement), (int32_t, sourceMip), (const DeviceBox&, box), (TextureHandle, destination), (int32_t, destinationElement), (int32_t, destinationMip), (int32_t, x), (int32_t, y), (int32_t, z))
-ORRERY_DEVICE_CALL(bool, CopyBuffer, Own, Any, (BufferHandle, source), (uint64_t, sourceOffset), (BufferHandle, destination), (uint64_t, destinationOffset), (uint64_t, size))
+ORRERY_DEVICE_CALL(bool, CopyBuffer, Args, Any, (BufferHandle, source), (uint64_t, sourceOffset), (BufferHandle, destination), (uint64_t, destinationOffset), (uint64_t, size))
 // Rows of the box, tightly packed, written at `offset` of the buffer.
-ORRERY_DEVICE_CALL(bool, CopyTextureToBuffer, Own, Any, (TextureHandle, source), (const DeviceBox&, box), (BufferHandle, destination), (uint64_t, offset))
+ORRERY_DEVICE_CALL(bool, CopyTextureToBuffer, Args, Any, (TextureHandle, source), (const DeviceBox&, box), (BufferHandle, destination), (uint64_t, offset))
 
 // --- Readbacks: copies back to CPU memory of at most `size` bytes.
 // Only bytes the resource holds are delivered; a region outside it
 // delivers nothing of the outside.
-ORRERY_DEVICE_CALL(ReadbackDeviceHandle, CreateReadback, Own, Any, (uint64_t, size))
+ORRERY_DEVICE_CALL(ReadbackDeviceHandle, CreateReadback, ArgsResult, Any, (uint64_t, size))
 ORRERY_DEVICE_CALL(bool, ReadbackBuffer, Own, Any, (ReadbackDeviceHandle, request), (BufferHandle, buffer), (uint64_t, offset), (uint64_t, count), (void*, destination))
 ORRERY_DEVICE_CALL(bool, ReadbackTexture, Own, Any, (ReadbackDeviceHandle, request), (TextureHandle, texture), (const ReadbackRegion&, region), (void*, destination))
 // Delivers the copy when it is done (wait: finish it now).
 ORRERY_DEVICE_CALL(void, PollReadback, Own, Any, (ReadbackDeviceHandle, request), (bool, wait))
 ORRERY_DEVICE_CALL(int32_t, GetReadbackStatus, Answer, Any, (ReadbackDeviceHandle, request))
-ORRERY_DEVICE_CALL(bool, ReleaseReadback, Own, Any, (ReadbackDeviceHandle, request))
+ORRERY_DEVICE_CALL(bool, ReleaseReadback, Args, Any, (ReadbackDeviceHandle, request))
 
 // --- Fences: a fence passes when the work submitted before it is done,
 // and never before a fence inserted earlier.
-ORRERY_DEVICE_CALL(FenceHandle, InsertFence, Own, Any)
-ORRERY_DEVICE_CALL(bool, IsFencePassed, Own, Any, (FenceHandle, fence))
-ORRERY_DEVICE_CALL(bool, WaitForFence, Own, Any, (FenceHandle, fence))
-ORRERY_DEVICE_CALL(bool, DestroyFence, Own, Any, (FenceHandle, fence))
+ORRERY_DEVICE_CALL(FenceHandle, InsertFence, ArgsResult, Any)
+ORRERY_DEVICE_CALL(bool, IsFencePassed, ArgsResult, Any, (FenceHandle, fence))
+ORRERY_DEVICE_CALL(bool, WaitForFence, Args, Any, (FenceHandle, fence))
+ORRERY_DEVICE_CALL(bool, DestroyFence, Args, Any, (FenceHandle, fence))
 
 // --- State that full-screen passes and clears change and restore. The
 // getters answer what the device holds now.
 ORRERY_DEVICE_CALL(bool, GetStateToggle, Answer, Any)
-ORRERY_DEVICE_CALL(void, SetStateToggle, Own, Any, (bool, value))
+ORRERY_DEVICE_CALL(void, SetStateToggle, Args, Any, (bool, value))
 // Stereo mode: 0 none, 1 one eye after the other, 2 and 3 both eyes in
 // one pass; the stereo kind is the device's kind of stereo output.
 ORRERY_DEVICE_CALL(int32_t, GetStereoMode, Answer, Any)
 ORRERY_DEVICE_CALL(int32_t, GetStereoKind, Answer, Any)
-ORRERY_DEVICE_CALL(int32_t, GetStereoTargetMode, Answer, Any)
-ORRERY_DEVICE_CALL(void, SetStereoTargetMode, Own, Any, (int32_t, mode))
-ORRERY_DEVICE_CALL(void, BeginStereoPass, Own, Any)
-ORRERY_DEVICE_CALL(void, EndStereoPass, Own, Any)
+// The engine keeps the target mode and the auxiliary value it set
+// (device_use_state.h): the device is told, not asked.
+ORRERY_DEVICE_CALL(void, SetStereoTargetMode, Plain, Any, (int32_t, mode))
+ORRERY_DEVICE_CALL(void, BeginStereoPass, Plain, Any)
+ORRERY_DEVICE_CALL(void, EndStereoPass, Plain, Any)
 // Eye code 1 (left) or 2 (right); 0 before any.
 ORRERY_DEVICE_CALL(int32_t, GetStereoEye, Answer, Any)
-ORRERY_DEVICE_CALL(void, SetStereoEye, Own, Any, (int32_t, eye))
-ORRERY_DEVICE_CALL(bool, GetStereoAuxValue, Answer, Any)
+ORRERY_DEVICE_CALL(void, SetStereoEye, Args, Any, (int32_t, eye))
 // Eye 0 or 1; kind 0 projection, 1 view, 4 other; reading kind 3 gives
 // the eye's combined matrix, projection x view.
 ORRERY_DEVICE_CALL(void, SetEyeMatrix, Own, Any, (int32_t, eye), (int32_t, kind), (const float*, matrix16))
@@ -290,42 +292,39 @@ ORRERY_DEVICE_CALL(void, GetViewMatrix, Answer, Any, (float*, out16))
 ORRERY_DEVICE_CALL(void, GetProjectionMatrix, Answer, Any, (float*, out16))
 ORRERY_DEVICE_CALL(DeviceViewport, GetViewport, Answer, Any)
 // Enables scissoring to the rectangle.
-ORRERY_DEVICE_CALL(void, SetScissorRect, Own, Any, (const DeviceViewport&, rect))
-ORRERY_DEVICE_CALL(void, DisableScissor, Own, Any)
+ORRERY_DEVICE_CALL(void, SetScissorRect, Args, Any, (const DeviceViewport&, rect))
+ORRERY_DEVICE_CALL(void, DisableScissor, Args, Any)
 ORRERY_DEVICE_CALL(bool, IsScissorEnabled, Answer, Any)
 ORRERY_DEVICE_CALL(DeviceViewport, GetScissorRect, Answer, Any)
-// Mip level and slice of the bound target (-1: every slice).
-ORRERY_DEVICE_CALL(int32_t, GetCurrentMip, Answer, Any)
-ORRERY_DEVICE_CALL(int32_t, GetCurrentSlice, Answer, Any)
 ORRERY_DEVICE_CALL(bool, NeedsTargetRebind, Answer, Any)
 // Clears the whole bound target (slice -1: every slice) / a count of
 // surfaces or one face at a slice. Flags bit 0 colour, 1 depth, 2 stencil.
 ORRERY_DEVICE_CALL(void, ClearAll, Own, Any, (uint32_t, flags), (const float*, color4, optional), (float, depth), (uint32_t, stencil), (int32_t, slice))
 ORRERY_DEVICE_CALL(void, ClearSlice, Own, Any, (uint32_t, flags), (const float*, color4, optional), (int32_t, count), (int32_t, slice), (float, depth), (uint32_t, stencil))
 // Called once before each shader pass is applied.
-ORRERY_DEVICE_CALL(void, BeforePassSetup, Own, Any)
+ORRERY_DEVICE_CALL(void, BeforePassSetup, Plain, Any)
 // Uploads a property sheet of `count` properties before a draw.
 ORRERY_DEVICE_CALL(void, SetShaderProperties, Own, Any, (const void*, sheet), (uint32_t, count))
 // Immediate mode: a primitive (2: quads) drawn with a program; texture
 // coordinates and colour apply to the vertices that follow.
-ORRERY_DEVICE_CALL(void, ImmBegin, Own, BeginsImmediate, (int32_t, primitive), (uint32_t, programKey))
+ORRERY_DEVICE_CALL(void, ImmBegin, Plain, BeginsImmediate, (int32_t, primitive), (uint32_t, programKey))
 ORRERY_DEVICE_CALL(void, ImmColor4, Own, InImmediate, (float, r), (float, g), (float, b), (float, a))
 ORRERY_DEVICE_CALL(void, ImmTexCoord3, Own, InImmediate, (int32_t, unit), (float, u), (float, v), (float, w))
 ORRERY_DEVICE_CALL(void, ImmVertex3, Own, InImmediate, (float, x), (float, y), (float, z))
-ORRERY_DEVICE_CALL(bool, ImmEnd, Own, EndsImmediate)
+ORRERY_DEVICE_CALL(bool, ImmEnd, Args, EndsImmediate)
 // The dynamic vertex buffer: space for `count` vertices of `stride`
 // bytes (null when refused), given back with the count written, drawn
 // as one quad with a program.
 ORRERY_DEVICE_CALL(void*, LockDynamicVertices, Own, Locks, (uint32_t, stride), (uint32_t, count))
 ORRERY_DEVICE_CALL(void, UnlockDynamicVertices, Own, Unlocks, (uint32_t, written))
-ORRERY_DEVICE_CALL(void, DrawDynamicQuad, Own, Draws, (uint32_t, programKey))
+ORRERY_DEVICE_CALL(void, DrawDynamicQuad, Plain, Draws, (uint32_t, programKey))
 // The device's record of built-in texture `index` (0..23): texture id and
 // dimension (0, 0: none).
-ORRERY_DEVICE_CALL(void, SetBuiltinTexture, Own, Any, (int32_t, index), (EngineTextureId, textureId), (int32_t, dimension))
+ORRERY_DEVICE_CALL(void, SetBuiltinTexture, Args, Any, (int32_t, index), (EngineTextureId, textureId), (int32_t, dimension))
 
 // --- Render passes: true when the pass began; one pass at a time.
 ORRERY_DEVICE_CALL(bool, BeginRenderPass, Own, BeginsPass, (const DeviceRenderPassDesc&, pass))
-ORRERY_DEVICE_CALL(void, EndRenderPass, Own, EndsPass)
+ORRERY_DEVICE_CALL(void, EndRenderPass, Plain, EndsPass)
 ORRERY_DEVICE_CALL(bool, IsRenderPassActive, Answer, Any)
 // --- Deferred work: the payload (at most kDeviceCallbackPayloadMax
 // bytes) is copied at once; the callback runs after everything enqueued
@@ -347,7 +346,7 @@ ORRERY_DEVICE_CALL(StateObjectHandle, CreateStateObject, Own, Any, (DeviceStateK
 ORRERY_DEVICE_CALL(JobFence, CreatePipelineState, Own, Any, (const DevicePipelineRequest&, request), (JobFence, dependency))
 // A transient vertex buffer of count × stride bytes valid until the next
 // commit; null when it cannot be had.
-ORRERY_DEVICE_CALL(void*, BeginTransientVertices, Own, Any, (uint32_t, stride), (uint32_t, count))
+ORRERY_DEVICE_CALL(void*, BeginTransientVertices, Args, Any, (uint32_t, stride), (uint32_t, count))
 ORRERY_DEVICE_CALL(void, CommitTransientVertices, Own, Any)
 // Resolves a multi-sampled surface into its single-sample form (flags 0
 // or 4).
@@ -355,27 +354,27 @@ ORRERY_DEVICE_CALL(void, ResolveSurface, Own, Any, (const DeviceSurfaceRecord&, 
 
 // --- Draw state that shadow maps and parallel passes set and restore.
 // Constant and slope-scaled depth bias of the draws that follow.
-ORRERY_DEVICE_CALL(void, SetDepthBias, Own, Any, (float, constant), (float, slopeScaled))
+ORRERY_DEVICE_CALL(void, SetDepthBias, Args, Any, (float, constant), (float, slopeScaled))
 // -1: each draw's own culling; 0: culling off.
-ORRERY_DEVICE_CALL(void, SetCullOverride, Own, Any, (int32_t, mode))
+ORRERY_DEVICE_CALL(void, SetCullOverride, Args, Any, (int32_t, mode))
 // The second of the device's two integer settings scripts set.
 ORRERY_DEVICE_CALL(void, SetSecondIntSetting, Plain, Any, (int32_t, value))
 // Stereo view mode 0..3 the draws are made in (0: one view).
 ORRERY_DEVICE_CALL(int32_t, GetViewMode, Answer, Any)
-ORRERY_DEVICE_CALL(void, SetViewMode, Own, Any, (int32_t, mode))
+ORRERY_DEVICE_CALL(void, SetViewMode, Args, Any, (int32_t, mode))
 // Draws go into the faces of a cube.
 ORRERY_DEVICE_CALL(uint8_t, GetCubeFlag, Answer, Any)
-ORRERY_DEVICE_CALL(void, SetCubeFlag, Own, Any, (uint8_t, value))
+ORRERY_DEVICE_CALL(void, SetCubeFlag, Args, Any, (uint8_t, value))
 ORRERY_DEVICE_CALL(uint8_t, GetDrawFlag, Answer, Any)
-ORRERY_DEVICE_CALL(void, SetDrawFlag, Own, Any, (uint8_t, value))
+ORRERY_DEVICE_CALL(void, SetDrawFlag, Args, Any, (uint8_t, value))
 // How many draws the caller is about to issue.
-ORRERY_DEVICE_CALL(void, AnnounceDraws, Own, Any, (uint32_t, count))
+ORRERY_DEVICE_CALL(void, AnnounceDraws, Plain, Any, (uint32_t, count))
 // Whether batches hand the device per-draw data.
 ORRERY_DEVICE_CALL(bool, UsesPerDrawData, Answer, Any)
 // --- Parallel render jobs. The number of jobs `itemCount` pieces of
 // work (draws, records, nodes) are best split into, at least 1; sizing
 // is the caller's hint passed on (0: none).
-ORRERY_DEVICE_CALL(int32_t, GetJobCount, Own, Any, (uint32_t, itemCount), (uint32_t, sizing))
+ORRERY_DEVICE_CALL(int32_t, GetJobCount, ArgsResult, Any, (uint32_t, itemCount), (uint32_t, sizing))
 // The fewest items a job is given.
 ORRERY_DEVICE_CALL(uint32_t, GetJobMinimumItems, Answer, Any)
 // Runs callback(job, userData) once per job record after the dependency

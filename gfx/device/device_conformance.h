@@ -500,15 +500,13 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
 }
 
 // What passes and clears save must read back as set: the state toggle,
-// stereo target mode and eye, matrices per eye and kind, and the scissor
+// the stereo eye, matrices per eye and kind, and the scissor
 // state; a dynamic vertex lock hands out the bytes asked for.
 inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     for (bool v : {true, false}) {
         d.SetStateToggle(v);
         ORRERY_CHECK(d.GetStateToggle() == v);
     }
-    d.SetStereoTargetMode(2);
-    ORRERY_CHECK(d.GetStereoTargetMode() == 2);
     d.SetStereoEye(2);
     ORRERY_CHECK(d.GetStereoEye() == 2);
     float m[16], out[16];
@@ -551,18 +549,8 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     d.SetViewMatrix(m);
     d.GetViewMatrix(out);
     ORRERY_CHECK(std::memcmp(m, out, sizeof m) == 0);
-    d.SetStereoAuxValue(true);
-    ORRERY_CHECK(d.GetStereoAuxValue());
-    d.SetStereoAuxValue(false);
-    ORRERY_CHECK(!d.GetStereoAuxValue());
     d.SetViewport({1, 2, 30, 40});
     ORRERY_CHECK(d.GetViewport() == (DeviceViewport{1, 2, 30, 40}));
-    // The bound target's mip level and slice read back as bound.
-    RenderTargetSetup bound = OneColorSetup(d, d.GetDefaultColorSurface());
-    bound.mipLevel = 2;
-    bound.depthSlice = 3;
-    ORRERY_CHECK(d.SetRenderTargets(bound));
-    ORRERY_CHECK(d.GetCurrentMip() == 2 && d.GetCurrentSlice() == 3);
     // Calls without an answer are taken in any order.
     const float color[4] = {0.1f, 0.2f, 0.3f, 1};
     d.BeginStereoPass();
@@ -935,6 +923,27 @@ inline ::testing::AssertionResult CheckPipelineWarmUp(GraphicsDevice& d) {
     const JobFence second = d.CreatePipelineState(request, first);
     ORRERY_CHECK(first.job != nullptr && second.job != nullptr);
     JobFence_Complete(JobScheduler_Global(), second, 1);
+    // A request naming an object the device did not make is refused, and
+    // the error names the field; null state objects (parts left out) pass.
+    struct Forged {
+        const char* field;
+        void (*forge)(DevicePipelineRequest&);
+    };
+    const Forged forged[] = {
+        {"vertexInput", [](DevicePipelineRequest& r) { r.vertexInput = {0x7FF1u, 0x7FF3u}; }},
+        {"blend", [](DevicePipelineRequest& r) { r.blend = {0x7FF1u, 0x7FF3u}; }},
+        {"depth", [](DevicePipelineRequest& r) { r.depth = {r.blend.index, r.blend.generation + 1}; }},
+        {"stencil", [](DevicePipelineRequest& r) { r.stencil = {0, 0x7FF3u}; }},
+        {"raster", [](DevicePipelineRequest& r) { r.raster = {0x7FF1u, 1}; }},
+    };
+    for (const Forged& f : forged) {
+        DevicePipelineRequest bad = request;
+        f.forge(bad);
+        LogCapture log;
+        const JobFence refused = d.CreatePipelineState(bad, JobFence{});
+        ORRERY_CHECK(refused.job == nullptr);
+        ORRERY_CHECK(log.Contains("CreatePipelineState") && log.Contains(std::string(" in ") + f.field));
+    }
     auto* vertices = static_cast<uint8_t*>(d.BeginTransientVertices(12, 3));
     ORRERY_CHECK(vertices != nullptr);
     std::memset(vertices, 0, 36);

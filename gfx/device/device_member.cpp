@@ -9,9 +9,9 @@ void GraphicsDevice_FlushCommands() {
 }
 
 void DeviceMember_ReleaseOnDevice(DeviceResourceMember* member, bool immediate) {
-    if (member->handle == 0) return;
-    if (GraphicsDevice* device = GetGraphicsDevice()) device->ReleaseHandle(member->handle);
-    member->handle = 0;
+    if (member->handle.IsNull()) return;
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyBuffer(member->handle);
+    member->handle = {};
     member->releasedImmediately = immediate ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 // Device-side members that render objects hold, and the device waits their
-// destruction needs. A resource member keeps a device handle that must go
-// back to the device; a state member keeps CPU-side bytes the device reads.
+// destruction needs. A resource member keeps the device buffer it fills,
+// which must go back to the device; a state member keeps CPU-side bytes the
+// device reads.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ inline constexpr int32_t kDeviceKindWaitIdleA = 11;
 inline constexpr int32_t kDeviceKindReleaseOnDevice = 17;
 
 struct DeviceResourceMember {
-    uint64_t handle = 0;  // 0: nothing held on the device
+    BufferHandle handle{};  // null: nothing held on the device
     uint8_t releasedImmediately = 0;
 };
 
@@ -28,7 +29,7 @@ struct DeviceStateMember {
 void Device_WaitIdle(GraphicsDevice* device);
 // Submits the current device's recorded work (nothing without a device).
 void GraphicsDevice_FlushCommands();
-// Gives the member's handle back to the device now (immediate: without
+// Destroys the member's buffer on the device now (immediate: without
 // deferring to the end of the frame).
 void DeviceMember_ReleaseOnDevice(DeviceResourceMember* member, bool immediate);
 // Frees the state member's bytes.

@@ -1,7 +1,10 @@
 // One record per graphics-device call, as the recording device keeps them:
 // each struct names its call (kName) and lists its fields (Fields), which is
 // what the frame dump prints. Results the device gave (handles created,
-// answers) are fields too.
+// answers) are fields too. The call list generates the record of every call
+// recorded as its arguments (and its result); the ones written out here keep
+// something else: what a pointer points at, what the device found, a part
+// of a larger description.
 #pragma once
 
 #include <cstdint>
@@ -18,45 +21,6 @@ namespace orrery::device_call {
 
 #define ORRERY_DEVICE_RECORD(name) static constexpr const char* kName = #name
 
-struct BeginFrame {
-    ORRERY_DEVICE_RECORD(BeginFrame);
-    template <class F>
-    void Fields(F&&) const {}
-};
-struct EndFrame {
-    ORRERY_DEVICE_RECORD(EndFrame);
-    template <class F>
-    void Fields(F&&) const {}
-};
-struct IsReadyToRender {
-    ORRERY_DEVICE_RECORD(IsReadyToRender);
-    bool ready = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("ready", ready);
-    }
-};
-struct WaitIdle {
-    ORRERY_DEVICE_RECORD(WaitIdle);
-    template <class F>
-    void Fields(F&&) const {}
-};
-struct GetEyeRect {
-    ORRERY_DEVICE_RECORD(GetEyeRect);
-    int32_t eye = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("eye", eye);
-    }
-};
-struct WantsSecondStereoValue {
-    ORRERY_DEVICE_RECORD(WantsSecondStereoValue);
-    bool answer = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("answer", answer);
-    }
-};
 struct AdjustProjection {
     ORRERY_DEVICE_RECORD(AdjustProjection);
     uint8_t reversedDepth = 0;
@@ -75,22 +39,6 @@ struct SetStereoConstant {
     void Fields(F&& f) const {
         f("slot", slot);
         f("bytes", bytes);
-    }
-};
-struct SetStereoTarget {
-    ORRERY_DEVICE_RECORD(SetStereoTarget);
-    int32_t target = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("target", target);
-    }
-};
-struct SetStateByte {
-    ORRERY_DEVICE_RECORD(SetStateByte);
-    uint8_t value = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("value", value);
     }
 };
 struct SetProjectionMatrix {
@@ -137,14 +85,6 @@ struct UpdateConstantBlock {
         f("bytes", bytes);
     }
 };
-struct ReleaseHandle {
-    ORRERY_DEVICE_RECORD(ReleaseHandle);
-    uint64_t handle = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("handle", handle);
-    }
-};
 template <class F>
 void TextureDescFields(const DeviceTextureDesc& desc, F&& f) {
     f("width", desc.width);
@@ -178,66 +118,6 @@ struct UpdateTexture {
         f("size", size);
     }
 };
-struct DestroyTexture {
-    ORRERY_DEVICE_RECORD(DestroyTexture);
-    TextureHandle texture;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-    }
-};
-struct SetTextureSamplerState {
-    ORRERY_DEVICE_RECORD(SetTextureSamplerState);
-    TextureHandle texture;
-    DeviceSamplerDesc desc;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        f("sampler", desc);
-    }
-};
-struct BindTexture {
-    ORRERY_DEVICE_RECORD(BindTexture);
-    uint32_t unit = 0;
-    TextureHandle texture;
-    SamplerHandle sampler;
-    template <class F>
-    void Fields(F&& f) const {
-        f("unit", unit);
-        f("texture", texture);
-        f("sampler", sampler);
-    }
-};
-struct CreateSampler {
-    ORRERY_DEVICE_RECORD(CreateSampler);
-    DeviceSamplerDesc desc;
-    SamplerHandle result;
-    template <class F>
-    void Fields(F&& f) const {
-        f("sampler", desc);
-        f("result", result);
-    }
-};
-struct DestroySampler {
-    ORRERY_DEVICE_RECORD(DestroySampler);
-    SamplerHandle sampler;
-    template <class F>
-    void Fields(F&& f) const {
-        f("sampler", sampler);
-    }
-};
-struct CreateBuffer {
-    ORRERY_DEVICE_RECORD(CreateBuffer);
-    uint64_t size = 0;
-    uint32_t usage = 0;
-    BufferHandle result;
-    template <class F>
-    void Fields(F&& f) const {
-        f("size", size);
-        f("usage", usage);
-        f("result", result);
-    }
-};
 struct UpdateBuffer {
     ORRERY_DEVICE_RECORD(UpdateBuffer);
     BufferHandle buffer;
@@ -248,14 +128,6 @@ struct UpdateBuffer {
         f("buffer", buffer);
         f("offset", offset);
         f("size", size);
-    }
-};
-struct DestroyBuffer {
-    ORRERY_DEVICE_RECORD(DestroyBuffer);
-    BufferHandle buffer;
-    template <class F>
-    void Fields(F&& f) const {
-        f("buffer", buffer);
     }
 };
 struct CreateRenderSurface {
@@ -284,22 +156,6 @@ struct ValidateTextureDesc {
         TextureDescFields(desc, f);
         f("deviceFlags", desc.deviceFlags);
         f("accepted", accepted);
-    }
-};
-struct DestroyRenderSurface {
-    ORRERY_DEVICE_RECORD(DestroyRenderSurface);
-    RenderSurfaceHandle surface;
-    template <class F>
-    void Fields(F&& f) const {
-        f("surface", surface);
-    }
-};
-struct GenerateMips {
-    ORRERY_DEVICE_RECORD(GenerateMips);
-    TextureHandle texture;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
     }
 };
 // One attachment of a bind, as the device saw it.
@@ -337,22 +193,6 @@ struct SetRenderTargets {
         f("face", face);
         f("slice", slice);
         f("flags", flags);
-    }
-};
-struct SetViewport {
-    ORRERY_DEVICE_RECORD(SetViewport);
-    DeviceViewport viewport;
-    template <class F>
-    void Fields(F&& f) const {
-        f("viewport", viewport);
-    }
-};
-struct SetStereoAuxValue {
-    ORRERY_DEVICE_RECORD(SetStereoAuxValue);
-    bool value = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("value", value);
     }
 };
 struct ReadSurfaceRegion {
@@ -429,46 +269,6 @@ struct CopyTexture {
         f("z", z);
     }
 };
-struct CopyBuffer {
-    ORRERY_DEVICE_RECORD(CopyBuffer);
-    BufferHandle source;
-    uint64_t sourceOffset = 0;
-    BufferHandle destination;
-    uint64_t destinationOffset = 0;
-    uint64_t size = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("source", source);
-        f("sourceOffset", sourceOffset);
-        f("destination", destination);
-        f("destinationOffset", destinationOffset);
-        f("size", size);
-    }
-};
-struct CopyTextureToBuffer {
-    ORRERY_DEVICE_RECORD(CopyTextureToBuffer);
-    TextureHandle source;
-    DeviceBox box;
-    BufferHandle destination;
-    uint64_t offset = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("source", source);
-        f("box", box);
-        f("destination", destination);
-        f("offset", offset);
-    }
-};
-struct CreateReadback {
-    ORRERY_DEVICE_RECORD(CreateReadback);
-    uint64_t size = 0;
-    ReadbackDeviceHandle result;
-    template <class F>
-    void Fields(F&& f) const {
-        f("size", size);
-        f("result", result);
-    }
-};
 struct ReadbackBuffer {
     ORRERY_DEVICE_RECORD(ReadbackBuffer);
     ReadbackDeviceHandle request;
@@ -505,48 +305,6 @@ struct PollReadback {
         f("request", request);
         f("wait", wait);
         f("status", status);
-    }
-};
-struct ReleaseReadback {
-    ORRERY_DEVICE_RECORD(ReleaseReadback);
-    ReadbackDeviceHandle request;
-    template <class F>
-    void Fields(F&& f) const {
-        f("request", request);
-    }
-};
-struct InsertFence {
-    ORRERY_DEVICE_RECORD(InsertFence);
-    FenceHandle result;
-    template <class F>
-    void Fields(F&& f) const {
-        f("result", result);
-    }
-};
-struct IsFencePassed {
-    ORRERY_DEVICE_RECORD(IsFencePassed);
-    FenceHandle fence;
-    bool passed = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("fence", fence);
-        f("passed", passed);
-    }
-};
-struct WaitForFence {
-    ORRERY_DEVICE_RECORD(WaitForFence);
-    FenceHandle fence;
-    template <class F>
-    void Fields(F&& f) const {
-        f("fence", fence);
-    }
-};
-struct DestroyFence {
-    ORRERY_DEVICE_RECORD(DestroyFence);
-    FenceHandle fence;
-    template <class F>
-    void Fields(F&& f) const {
-        f("fence", fence);
     }
 };
 
@@ -667,40 +425,6 @@ struct QuerySurface {
     }
 };
 // Full-screen passes, clears and built-in textures.
-struct SetStateToggle {
-    ORRERY_DEVICE_RECORD(SetStateToggle);
-    bool value = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("value", value);
-    }
-};
-struct SetStereoTargetMode {
-    ORRERY_DEVICE_RECORD(SetStereoTargetMode);
-    int32_t mode = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("mode", mode);
-    }
-};
-struct BeginStereoPass {
-    ORRERY_DEVICE_RECORD(BeginStereoPass);
-    template <class F>
-    void Fields(F&&) const {}
-};
-struct EndStereoPass {
-    ORRERY_DEVICE_RECORD(EndStereoPass);
-    template <class F>
-    void Fields(F&&) const {}
-};
-struct SetStereoEye {
-    ORRERY_DEVICE_RECORD(SetStereoEye);
-    int32_t eye = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("eye", eye);
-    }
-};
 struct SetEyeMatrix {
     ORRERY_DEVICE_RECORD(SetEyeMatrix);
     int32_t eye = 0;
@@ -712,19 +436,6 @@ struct SetEyeMatrix {
         f("kind", kind);
         f("matrix", matrix);
     }
-};
-struct SetScissorRect {
-    ORRERY_DEVICE_RECORD(SetScissorRect);
-    DeviceViewport rect = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("rect", rect);
-    }
-};
-struct DisableScissor {
-    ORRERY_DEVICE_RECORD(DisableScissor);
-    template <class F>
-    void Fields(F&&) const {}
 };
 struct ClearAll {
     ORRERY_DEVICE_RECORD(ClearAll);
@@ -760,27 +471,12 @@ struct ClearSlice {
         f("stencil", stencil);
     }
 };
-struct BeforePassSetup {
-    ORRERY_DEVICE_RECORD(BeforePassSetup);
-    template <class F>
-    void Fields(F&&) const {}
-};
 struct SetShaderProperties {
     ORRERY_DEVICE_RECORD(SetShaderProperties);
     uint32_t count = 0;
     template <class F>
     void Fields(F&& f) const {
         f("count", count);
-    }
-};
-struct ImmBegin {
-    ORRERY_DEVICE_RECORD(ImmBegin);
-    int32_t primitive = 0;
-    uint32_t programKey = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("primitive", primitive);
-        f("programKey", programKey);
     }
 };
 struct ImmColor4 {
@@ -809,11 +505,6 @@ struct ImmVertex3 {
         f("position", position);
     }
 };
-struct ImmEnd {
-    ORRERY_DEVICE_RECORD(ImmEnd);
-    template <class F>
-    void Fields(F&&) const {}
-};
 struct LockDynamicVertices {
     ORRERY_DEVICE_RECORD(LockDynamicVertices);
     uint32_t stride = 0;
@@ -836,26 +527,6 @@ struct UnlockDynamicVertices {
         f("bytes", bytes);
     }
 };
-struct DrawDynamicQuad {
-    ORRERY_DEVICE_RECORD(DrawDynamicQuad);
-    uint32_t programKey = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("programKey", programKey);
-    }
-};
-struct SetBuiltinTexture {
-    ORRERY_DEVICE_RECORD(SetBuiltinTexture);
-    int32_t index = 0;
-    EngineTextureId textureId;
-    int32_t dimension = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("index", index);
-        f("textureId", textureId);
-        f("dimension", dimension);
-    }
-};
 struct BeginRenderPass {
     ORRERY_DEVICE_RECORD(BeginRenderPass);
     int32_t width = 0;
@@ -871,11 +542,6 @@ struct BeginRenderPass {
         f("subpasses", int32_t(subpasses.size()));
         f("began", began);
     }
-};
-struct EndRenderPass {
-    ORRERY_DEVICE_RECORD(EndRenderPass);
-    template <class F>
-    void Fields(F&&) const {}
 };
 struct DrawBuffers {
     ORRERY_DEVICE_RECORD(DrawBuffers);
@@ -897,24 +563,6 @@ struct DrawBuffers {
         f("ranges", static_cast<uint32_t>(ranges.size()));
         f("layout", layout);
         f("drawn", drawn);
-    }
-};
-struct AnnotateEvent {
-    ORRERY_DEVICE_RECORD(AnnotateEvent);
-    uint32_t eventId = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("eventId", eventId);
-    }
-};
-struct ApplyStateObject {
-    ORRERY_DEVICE_RECORD(ApplyStateObject);
-    StateObjectHandle stateObject;
-    int32_t mode = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("stateObject", stateObject);
-        f("mode", mode);
     }
 };
 struct CreateStencilState {
@@ -958,14 +606,6 @@ struct SetStereoMatrix {
         f("matrix", matrix);
     }
 };
-struct SetLinearOutput {
-    ORRERY_DEVICE_RECORD(SetLinearOutput);
-    bool linear = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("linear", linear);
-    }
-};
 struct ResolveSurface {
     ORRERY_DEVICE_RECORD(ResolveSurface);
     TextureHandle texture;
@@ -1004,16 +644,6 @@ struct SetMaterialPropertySheet {
         f("ids", ids);
     }
 };
-struct EnableGlobalKeyword {
-    ORRERY_DEVICE_RECORD(EnableGlobalKeyword);
-    int32_t slot = 0;
-    bool result = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("slot", slot);
-        f("result", result);
-    }
-};
 struct SubmitInstanced {
     ORRERY_DEVICE_RECORD(SubmitInstanced);
     InstancedSubmissionRecord record{};
@@ -1038,22 +668,6 @@ struct SubmitInstanced {
         f("vertexCounts", vertexCounts);
         f("rowFlags", rowFlags);
         f("rowOrigins", rowOrigins);
-        f("result", result);
-    }
-};
-struct GetVertexFormat {
-    ORRERY_DEVICE_RECORD(GetVertexFormat);
-    uint32_t layoutKey = 0;
-    uint32_t channelMask = 0;
-    uint32_t defaultedMask = 0;
-    int32_t kind = 0;
-    uint32_t result = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("layoutKey", layoutKey);
-        f("channelMask", channelMask);
-        f("defaultedMask", defaultedMask);
-        f("kind", kind);
         f("result", result);
     }
 };
@@ -1142,14 +756,6 @@ struct BoundsCanCast {
         f("answer", answer);
     }
 };
-struct ImmediateBegin {
-    ORRERY_DEVICE_RECORD(ImmediateBegin);
-    int32_t mode = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("mode", mode);
-    }
-};
 struct ImmediateVertex {
     ORRERY_DEVICE_RECORD(ImmediateVertex);
     float position[3] = {};
@@ -1157,34 +763,6 @@ struct ImmediateVertex {
     void Fields(F&& f) const {
         f("position", position);
     }
-};
-struct ImmediateEnd {
-    ORRERY_DEVICE_RECORD(ImmediateEnd);
-    template <class F>
-    void Fields(F&&) const {}
-};
-struct FlushCommands {
-    ORRERY_DEVICE_RECORD(FlushCommands);
-    template <class F>
-    void Fields(F&&) const {}
-};
-struct HandleNotReady {
-    ORRERY_DEVICE_RECORD(HandleNotReady);
-    template <class F>
-    void Fields(F&&) const {}
-};
-struct CompleteDraw {
-    ORRERY_DEVICE_RECORD(CompleteDraw);
-    int32_t mode = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("mode", mode);
-    }
-};
-struct PresentFrame {
-    ORRERY_DEVICE_RECORD(PresentFrame);
-    template <class F>
-    void Fields(F&&) const {}
 };
 struct AddFrameCallback {
     ORRERY_DEVICE_RECORD(AddFrameCallback);
@@ -1207,11 +785,6 @@ struct RemoveFrameCallback {
         f("context", context);
         f("removed", removed);
     }
-};
-struct GetDefaultStream {
-    ORRERY_DEVICE_RECORD(GetDefaultStream);
-    template <class F>
-    void Fields(F&&) const {}
 };
 struct CreateVertexStreams {
     ORRERY_DEVICE_RECORD(CreateVertexStreams);
@@ -1266,68 +839,6 @@ struct DrawStreamsIndirect {
         f("drawn", drawn);
     }
 };
-struct SetDepthBias {
-    ORRERY_DEVICE_RECORD(SetDepthBias);
-    float constant = 0;
-    float slopeScaled = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("constant", constant);
-        f("slopeScaled", slopeScaled);
-    }
-};
-struct SetCullOverride {
-    ORRERY_DEVICE_RECORD(SetCullOverride);
-    int32_t mode = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("mode", mode);
-    }
-};
-struct SetViewMode {
-    ORRERY_DEVICE_RECORD(SetViewMode);
-    int32_t mode = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("mode", mode);
-    }
-};
-struct SetCubeFlag {
-    ORRERY_DEVICE_RECORD(SetCubeFlag);
-    uint8_t value = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("value", value);
-    }
-};
-struct SetDrawFlag {
-    ORRERY_DEVICE_RECORD(SetDrawFlag);
-    uint8_t value = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("value", value);
-    }
-};
-struct AnnounceDraws {
-    ORRERY_DEVICE_RECORD(AnnounceDraws);
-    uint32_t count = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("count", count);
-    }
-};
-struct GetJobCount {
-    ORRERY_DEVICE_RECORD(GetJobCount);
-    uint32_t itemCount = 0;
-    uint32_t sizing = 0;
-    int32_t result = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("itemCount", itemCount);
-        f("sizing", sizing);
-        f("result", result);
-    }
-};
 struct RunRenderJobs {
     ORRERY_DEVICE_RECORD(RunRenderJobs);
     int32_t jobCount = 0;
@@ -1376,16 +887,6 @@ struct CreatePipelineState {
         f("result", result.id);
     }
 };
-struct BeginTransientVertices {
-    ORRERY_DEVICE_RECORD(BeginTransientVertices);
-    uint32_t stride = 0;
-    uint32_t count = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("stride", stride);
-        f("count", count);
-    }
-};
 struct CommitTransientVertices {
     ORRERY_DEVICE_RECORD(CommitTransientVertices);
     std::vector<uint8_t> bytes;  // what the buffer held at the commit
@@ -1411,25 +912,33 @@ struct SetBuiltinCameraConstants {
 
 #undef ORRERY_DEVICE_RECORD
 
-// The records of the calls the list marks Plain: their fields are the
-// call's arguments.
-#define ORRERY_DC_RECORD_Own(name, ...)
-#define ORRERY_DC_RECORD_Answer(name, ...)
-#define ORRERY_DC_RECORD_Plain(name, ...)                       \
-    struct name {                                               \
-        static constexpr const char* kName = #name;             \
-        ORRERY_DC_MAP(ORRERY_DC_FIELD, ORRERY_DC_NOTHING, __VA_ARGS__) \
-        template <class F>                                      \
-        void Fields([[maybe_unused]] F&& f) const {             \
-            ORRERY_DC_MAP(ORRERY_DC_DUMP, ORRERY_DC_NOTHING, __VA_ARGS__) \
-        }                                                       \
+// The records the list generates: fields the call's arguments (Plain,
+// Args), then its result (ArgsResult).
+#define ORRERY_DC_RECORD_Own(result, name, ...)
+#define ORRERY_DC_RECORD_Answer(result, name, ...)
+#define ORRERY_DC_RECORD_OF(name, lastField, lastDump, ...)                \
+    struct name {                                                          \
+        static constexpr const char* kName = #name;                        \
+        ORRERY_DC_MAP(ORRERY_DC_FIELD, ORRERY_DC_NOTHING, __VA_ARGS__)     \
+        lastField template <class F>                                       \
+        void Fields([[maybe_unused]] F&& f) const {                        \
+            ORRERY_DC_MAP(ORRERY_DC_DUMP, ORRERY_DC_NOTHING, __VA_ARGS__)  \
+            lastDump                                                       \
+        }                                                                  \
     };
-#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_RECORD_##kind(name, __VA_ARGS__)
+#define ORRERY_DC_RECORD_Plain(result, name, ...) ORRERY_DC_RECORD_OF(name, , , __VA_ARGS__)
+#define ORRERY_DC_RECORD_Args(result, name, ...) ORRERY_DC_RECORD_OF(name, , , __VA_ARGS__)
+#define ORRERY_DC_RECORD_ArgsResult(R, name, ...) \
+    ORRERY_DC_RECORD_OF(name, R result{};, f("result", result);, __VA_ARGS__)
+#define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_RECORD_##kind(result, name, __VA_ARGS__)
 #include "gfx/device/device_calls.inl"
 #undef ORRERY_DEVICE_CALL
 #undef ORRERY_DC_RECORD_Own
 #undef ORRERY_DC_RECORD_Answer
 #undef ORRERY_DC_RECORD_Plain
+#undef ORRERY_DC_RECORD_Args
+#undef ORRERY_DC_RECORD_ArgsResult
+#undef ORRERY_DC_RECORD_OF
 
 }  // namespace orrery::device_call
 
@@ -1443,6 +952,8 @@ struct DeviceRecordVariantOf {
 // One alternative per recorded call, in the list's order.
 #define ORRERY_DC_ALTERNATIVE_Own(name) , device_call::name
 #define ORRERY_DC_ALTERNATIVE_Plain(name) , device_call::name
+#define ORRERY_DC_ALTERNATIVE_Args(name) , device_call::name
+#define ORRERY_DC_ALTERNATIVE_ArgsResult(name) , device_call::name
 #define ORRERY_DC_ALTERNATIVE_Answer(name)
 #define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_ALTERNATIVE_##kind(name)
 using DeviceRecord = DeviceRecordVariantOf<void
@@ -1451,18 +962,24 @@ using DeviceRecord = DeviceRecordVariantOf<void
 #undef ORRERY_DEVICE_CALL
 #undef ORRERY_DC_ALTERNATIVE_Own
 #undef ORRERY_DC_ALTERNATIVE_Plain
+#undef ORRERY_DC_ALTERNATIVE_Args
+#undef ORRERY_DC_ALTERNATIVE_ArgsResult
 #undef ORRERY_DC_ALTERNATIVE_Answer
 
 // The frame dump names each record as the list names its call.
 #define ORRERY_DC_NAMED_Own(name) \
     static_assert(std::string_view(device_call::name::kName) == #name, "record named apart from its call");
 #define ORRERY_DC_NAMED_Plain(name) ORRERY_DC_NAMED_Own(name)
+#define ORRERY_DC_NAMED_Args(name) ORRERY_DC_NAMED_Own(name)
+#define ORRERY_DC_NAMED_ArgsResult(name) ORRERY_DC_NAMED_Own(name)
 #define ORRERY_DC_NAMED_Answer(name)
 #define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_NAMED_##kind(name)
 #include "gfx/device/device_calls.inl"
 #undef ORRERY_DEVICE_CALL
 #undef ORRERY_DC_NAMED_Own
 #undef ORRERY_DC_NAMED_Plain
+#undef ORRERY_DC_NAMED_Args
+#undef ORRERY_DC_NAMED_ArgsResult
 #undef ORRERY_DC_NAMED_Answer
 
 // The order each recorded call keeps.
@@ -1472,12 +989,16 @@ inline constexpr DeviceCallOrder kDeviceCallOrder = device_order::Any;
     template <>                          \
     inline constexpr DeviceCallOrder kDeviceCallOrder<device_call::name> = device_order::order;
 #define ORRERY_DC_ORDER_Plain(name, order) ORRERY_DC_ORDER_Own(name, order)
+#define ORRERY_DC_ORDER_Args(name, order) ORRERY_DC_ORDER_Own(name, order)
+#define ORRERY_DC_ORDER_ArgsResult(name, order) ORRERY_DC_ORDER_Own(name, order)
 #define ORRERY_DC_ORDER_Answer(name, order)
 #define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_ORDER_##kind(name, order)
 #include "gfx/device/device_calls.inl"
 #undef ORRERY_DEVICE_CALL
 #undef ORRERY_DC_ORDER_Own
 #undef ORRERY_DC_ORDER_Plain
+#undef ORRERY_DC_ORDER_Args
+#undef ORRERY_DC_ORDER_ArgsResult
 #undef ORRERY_DC_ORDER_Answer
 
 // A record and the frame it was made in (frames count EndFrame calls; the

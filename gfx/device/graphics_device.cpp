@@ -17,7 +17,7 @@ GraphicsDevice* SetThreadGraphicsDevice(GraphicsDevice* device) {
 
 GraphicsDevice* GetCurrentGraphicsDevice() { return t_device != nullptr ? t_device : GetGraphicsDevice(); }
 
-GraphicsDevice::~GraphicsDevice() = default;
+GraphicsDevice::~GraphicsDevice() { DeviceUseState_Forget(this); }
 
 GraphicsDevice* GetGraphicsDevice() { return g_device.load(std::memory_order_acquire); }
 

@@ -23,6 +23,7 @@
 #include "gfx/device/device_call_list.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/device/device_surface_record.h"
+#include "gfx/device/device_use_state.h"
 #include "gfx/device/global_constant_block.h"
 #include "gfx/device/instanced_submission.h"
 #include "services/jobs/job_fence.h"
@@ -360,9 +361,6 @@ inline bool GfxDevice_SetTextureSamplerState(GraphicsDevice* d, TextureHandle te
 inline bool GfxDevice_GenerateMips(GraphicsDevice* d, TextureHandle texture) {
     return d->GenerateMips(texture);
 }
-inline bool GraphicsDevice_SetRenderTargets(GraphicsDevice* d, const RenderTargetSetup& setup) {
-    return d->SetRenderTargets(setup);
-}
 inline DeviceSurfaceRecord* GfxDevice_GetDefaultColorSurface(GraphicsDevice* d) {
     return d->GetDefaultColorSurface();
 }
@@ -380,7 +378,6 @@ inline void GfxDevice_SetViewport(GraphicsDevice* d, const DeviceViewport& viewp
 inline void GfxDevice_SetEyeViewport(GraphicsDevice* d, int32_t eye, const DeviceViewport& viewport) {
     d->SetEyeViewport(eye, viewport);
 }
-inline void GfxDevice_SetStereoAuxValue(GraphicsDevice* d, bool value) { d->SetStereoAuxValue(value); }
 inline bool GfxDevice_ReadSurfaceRegion(GraphicsDevice* d, const DeviceSurfaceRecord& color,
                                         const DeviceSurfaceRecord* depth, int32_t x, int32_t y, int32_t width,
                                         int32_t height) {

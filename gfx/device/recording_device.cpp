@@ -117,18 +117,23 @@ void RecordingGraphicsDevice::ClearRecords() { records_.clear(); }
         records_.push_back({frame_, DeviceRecord(std::move(record))});             \
     }
 #define ORRERY_DC_APPEND_Plain(name) ORRERY_DC_APPEND_Own(name)
+#define ORRERY_DC_APPEND_Args(name) ORRERY_DC_APPEND_Own(name)
+#define ORRERY_DC_APPEND_ArgsResult(name) ORRERY_DC_APPEND_Own(name)
 #define ORRERY_DC_APPEND_Answer(name)
 #define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_APPEND_##kind(name)
 #include "gfx/device/device_calls.inl"
 #undef ORRERY_DEVICE_CALL
 #undef ORRERY_DC_APPEND_Own
 #undef ORRERY_DC_APPEND_Plain
+#undef ORRERY_DC_APPEND_Args
+#undef ORRERY_DC_APPEND_ArgsResult
 #undef ORRERY_DC_APPEND_Answer
 
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
-                                            uint32_t generation) {
+                                            uint32_t generation, const char* field) {
     FileInvalid(std::string(call) + ": invalid " + DeviceResourceKind_Name(kind) + " handle {index " +
-                std::to_string(index) + ", generation " + std::to_string(generation) + "}");
+                std::to_string(index) + ", generation " + std::to_string(generation) + "}" +
+                (field != nullptr ? std::string(" in ") + field : std::string()));
     return false;
 }
 
@@ -206,10 +211,6 @@ bool RecordingGraphicsDevice::Record_IsReadyToRender() {
     return config_.readyToRender;
 }
 
-void RecordingGraphicsDevice::Record_BeginFrame() {
-    Push(device_call::BeginFrame{});
-}
-
 void RecordingGraphicsDevice::Record_EndFrame() {
     Push(device_call::EndFrame{});
     // End-of-frame work (a registry's releases, a collection's queues) runs
@@ -236,11 +237,6 @@ void RecordingGraphicsDevice::Record_EndFrame() {
     fences_.EndFrame();
 }
 
-void RecordingGraphicsDevice::Record_FlushCommands() { Push(device_call::FlushCommands{}); }
-void RecordingGraphicsDevice::Record_HandleNotReady() { Push(device_call::HandleNotReady{}); }
-void RecordingGraphicsDevice::Record_CompleteDraw(int32_t mode) { Push(device_call::CompleteDraw{mode}); }
-void RecordingGraphicsDevice::Record_PresentFrame() { Push(device_call::PresentFrame{}); }
-
 void RecordingGraphicsDevice::Record_WaitIdle() {
     Push(device_call::WaitIdle{});
     completedSerial_ = submittedSerial_;
@@ -259,9 +255,6 @@ void RecordingGraphicsDevice::Record_SetStereoConstant(uint32_t slot, const void
     Push(device_call::SetStereoConstant{
         slot, p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
 }
-
-void RecordingGraphicsDevice::Record_SetStereoTarget(int32_t target) { Push(device_call::SetStereoTarget{target}); }
-void RecordingGraphicsDevice::Record_SetStateByte(uint8_t value) { Push(device_call::SetStateByte{value}); }
 
 void RecordingGraphicsDevice::Record_SetProjectionMatrix(const float* matrix) {
     device_call::SetProjectionMatrix r;
@@ -296,8 +289,6 @@ void RecordingGraphicsDevice::Record_SetCustomObjectMatrices(const float* matric
     CopyFloats(r.matrices, matrices48);
     Push(r);
 }
-
-void RecordingGraphicsDevice::Record_ReleaseHandle(uint64_t handle) { Push(device_call::ReleaseHandle{handle}); }
 
 // The block is state the device owns, not a call: reaching it is not recorded.
 GlobalConstantBlock* RecordingGraphicsDevice::Record_GetGlobalConstantBlock() { return &globalConstants_; }
@@ -396,16 +387,9 @@ void RecordingGraphicsDevice::Record_EndDynamicGeometry(uint32_t vertexCount, ui
     Push(std::move(r));
 }
 
-void RecordingGraphicsDevice::Record_ImmediateBegin(int32_t mode) {
-    Push(device_call::ImmediateBegin{mode});
-}
 void RecordingGraphicsDevice::Record_ImmediateVertex(float x, float y, float z) {
     Push(device_call::ImmediateVertex{{x, y, z}});
 }
-void RecordingGraphicsDevice::Record_ImmediateEnd() {
-    Push(device_call::ImmediateEnd{});
-}
-
 bool RecordingGraphicsDevice::Record_BoundsCanCast(const float bounds[6]) {
     device_call::BoundsCanCast r;
     std::memcpy(r.bounds, bounds, sizeof(r.bounds));
@@ -687,11 +671,6 @@ void RecordingGraphicsDevice::Record_SetViewport(const DeviceViewport& viewport)
     viewport_ = {viewport.x, viewport.y, viewport.width, viewport.height};
 }
 
-void RecordingGraphicsDevice::Record_SetStereoAuxValue(bool value) {
-    Push(device_call::SetStereoAuxValue{value});
-    pass_.stereoAux = value;
-}
-
 bool RecordingGraphicsDevice::Record_CreateStencilView(EngineTextureId textureId, const DeviceSurfaceRecord& depth,
                                                 int32_t stencilFormat) {
     device_call::CreateStencilView r{textureId, depth.nativeHandle, stencilFormat, false};
@@ -836,8 +815,6 @@ void RecordingGraphicsDevice::Record_SetStereoMatrix(int32_t eye, int32_t kind, 
     if (matrix != nullptr) CopyFloats(r.matrix, matrix);
     Push(r);
 }
-
-void RecordingGraphicsDevice::Record_SetLinearOutput(bool linear) { Push(device_call::SetLinearOutput{linear}); }
 
 void RecordingGraphicsDevice::Record_Clear(uint32_t mask, const float* color, float depth, uint32_t stencil) {
     device_call::Clear r;
@@ -1166,8 +1143,6 @@ bool RecordingGraphicsDevice::Record_DrawBuffers(const DeviceBufferBinding& vert
     return drawn;
 }
 
-void RecordingGraphicsDevice::Record_AnnotateEvent(uint32_t eventId) { Push(device_call::AnnotateEvent{eventId}); }
-
 StateObjectHandle RecordingGraphicsDevice::Record_CreateStencilState(const uint8_t bytes[12]) {
     device_call::CreateStencilState r;
     std::memcpy(r.bytes, bytes, sizeof(r.bytes));
@@ -1246,6 +1221,31 @@ JobFence RecordingGraphicsDevice::Record_CreatePipelineState(const DevicePipelin
     // Nothing runs in the background here: the dependency is waited for (and
     // released when combined) and the creation is done when the call returns.
     JobFence_Complete(JobScheduler_Global(), dependency, 1);
+    // Every object the request names must be one this device made (a null
+    // state object stands for a part the render state leaves out); a request
+    // naming another is refused before anything is created from it.
+    const char* badField = nullptr;
+    uint32_t badIndex = 0, badGeneration = 0;
+    DeviceResourceKind badKind = DeviceResourceKind::kStateObject;
+    if (!request.vertexInput.IsNull() && vertexInputs_.Find(request.vertexInput) == nullptr) {
+        badField = "vertexInput";
+        badKind = DeviceResourceKind::kVertexInput;
+        badIndex = request.vertexInput.index;
+        badGeneration = request.vertexInput.generation;
+    }
+    const std::pair<const char*, StateObjectHandle> states[] = {
+        {"blend", request.blend}, {"depth", request.depth}, {"stencil", request.stencil}, {"raster", request.raster}};
+    for (const auto& [field, handle] : states)
+        if (badField == nullptr && !handle.IsNull() && stateObjects_.Find(handle) == nullptr) {
+            badField = field;
+            badIndex = handle.index;
+            badGeneration = handle.generation;
+        }
+    if (badField != nullptr) {
+        Push(device_call::CreatePipelineState{request, dependency, JobFence{}});
+        ReportInvalid("CreatePipelineState", badKind, badIndex, badGeneration, badField);
+        return JobFence{};
+    }
     const JobFence done = JobFence_CreatePending();
     JobFence_Signal(done);
     Push(device_call::CreatePipelineState{request, dependency, done});

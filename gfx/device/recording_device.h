@@ -158,6 +158,8 @@ public:
     }                                                                                  \
     result Record_##name(ORRERY_DC_PARAMS(__VA_ARGS__));
 #define ORRERY_DC_OVERRIDE_Answer(result, name, ...) ORRERY_DC_OVERRIDE_Own(result, name, __VA_ARGS__)
+#define ORRERY_DC_OVERRIDE_Args(result, name, ...) ORRERY_DC_OVERRIDE_Own(result, name, __VA_ARGS__)
+#define ORRERY_DC_OVERRIDE_ArgsResult(result, name, ...) ORRERY_DC_OVERRIDE_Own(result, name, __VA_ARGS__)
 #define ORRERY_DC_OVERRIDE_Plain(result, name, ...)              \
     result name(ORRERY_DC_PARAMS(__VA_ARGS__)) override {        \
         Push(device_call::name{ORRERY_DC_ARGS(__VA_ARGS__)});    \
@@ -167,6 +169,8 @@ public:
 #undef ORRERY_DEVICE_CALL
 #undef ORRERY_DC_OVERRIDE_Own
 #undef ORRERY_DC_OVERRIDE_Answer
+#undef ORRERY_DC_OVERRIDE_Args
+#undef ORRERY_DC_OVERRIDE_ArgsResult
 #undef ORRERY_DC_OVERRIDE_Plain
 
     // The rectangle of the last SetViewport ({0, 0, 0, 0} before any).
@@ -200,13 +204,15 @@ public:
     const DrawState& GetDrawState() const { return draw_; }
 
 protected:
-    // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
-    // counts the call; returns false, the answer callers pass on.
+    // Logs "<call>: invalid <kind> handle {index i, generation g}" (followed
+    // by " in <field>" for a handle inside a request) once and counts the
+    // call; returns false, the answer callers pass on.
     template <class Handle>
     bool Invalid(const char* call, Handle handle) {
         return ReportInvalid(call, Handle::kKind, handle.index, handle.generation);
     }
-    bool ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index, uint32_t generation);
+    bool ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index, uint32_t generation,
+                       const char* field = nullptr);
     // Logs "<call>: null <argument>" and counts the call.
     void ReportMissingArgument(const char* call, const char* argument);
     // The texel copy of CopyTexture and CopyTextureLevel (level 0).
@@ -229,12 +235,16 @@ protected:
     // defined beside the record storage).
 #define ORRERY_DC_APPEND_Own(name) void Append(device_call::name&& record);
 #define ORRERY_DC_APPEND_Plain(name) void Append(device_call::name&& record);
+#define ORRERY_DC_APPEND_Args(name) void Append(device_call::name&& record);
+#define ORRERY_DC_APPEND_ArgsResult(name) void Append(device_call::name&& record);
 #define ORRERY_DC_APPEND_Answer(name)
 #define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_APPEND_##kind(name)
 #include "gfx/device/device_calls.inl"
 #undef ORRERY_DEVICE_CALL
 #undef ORRERY_DC_APPEND_Own
 #undef ORRERY_DC_APPEND_Plain
+#undef ORRERY_DC_APPEND_Args
+#undef ORRERY_DC_APPEND_ArgsResult
 #undef ORRERY_DC_APPEND_Answer
     void CheckOrder(const char* call, DeviceCallOrder order);
     // Counts an invalid call and logs its message (an expected one inside a
@@ -329,9 +339,7 @@ protected:
     // What the pass and clear calls set.
     struct PassState {
         bool toggle = false;
-        int32_t stereoTargetMode = 0;
         int32_t stereoEye = 0;
-        bool stereoAux = false;
         float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

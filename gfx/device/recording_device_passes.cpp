@@ -24,19 +24,11 @@ void RecordingGraphicsDevice::Record_SetStateToggle(bool value) {
 }
 int32_t RecordingGraphicsDevice::Record_GetStereoMode() { return config_.stereoMode; }
 int32_t RecordingGraphicsDevice::Record_GetStereoKind() { return config_.stereoKind; }
-int32_t RecordingGraphicsDevice::Record_GetStereoTargetMode() { return pass_.stereoTargetMode; }
-void RecordingGraphicsDevice::Record_SetStereoTargetMode(int32_t mode) {
-    Push(device_call::SetStereoTargetMode{mode});
-    pass_.stereoTargetMode = mode;
-}
-void RecordingGraphicsDevice::Record_BeginStereoPass() { Push(device_call::BeginStereoPass{}); }
-void RecordingGraphicsDevice::Record_EndStereoPass() { Push(device_call::EndStereoPass{}); }
 int32_t RecordingGraphicsDevice::Record_GetStereoEye() { return pass_.stereoEye; }
 void RecordingGraphicsDevice::Record_SetStereoEye(int32_t eye) {
     Push(device_call::SetStereoEye{eye});
     pass_.stereoEye = eye;
 }
-bool RecordingGraphicsDevice::Record_GetStereoAuxValue() { return pass_.stereoAux; }
 
 void RecordingGraphicsDevice::Record_SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) {
     device_call::SetEyeMatrix r;
@@ -71,8 +63,6 @@ void RecordingGraphicsDevice::Record_DisableScissor() {
 }
 bool RecordingGraphicsDevice::Record_IsScissorEnabled() { return pass_.scissorEnabled; }
 DeviceViewport RecordingGraphicsDevice::Record_GetScissorRect() { return pass_.scissor; }
-int32_t RecordingGraphicsDevice::Record_GetCurrentMip() { return bound_.mipLevel; }
-int32_t RecordingGraphicsDevice::Record_GetCurrentSlice() { return bound_.depthSlice; }
 bool RecordingGraphicsDevice::Record_NeedsTargetRebind() { return config_.needsTargetRebind; }
 
 void RecordingGraphicsDevice::Record_ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil,
@@ -96,14 +86,10 @@ void RecordingGraphicsDevice::Record_ClearSlice(uint32_t flags, const float* col
     r.stencil = stencil;
     Push(r);
 }
-void RecordingGraphicsDevice::Record_BeforePassSetup() { Push(device_call::BeforePassSetup{}); }
 void RecordingGraphicsDevice::Record_SetShaderProperties(const void*, uint32_t count) {
     Push(device_call::SetShaderProperties{count});
 }
 
-void RecordingGraphicsDevice::Record_ImmBegin(int32_t primitive, uint32_t programKey) {
-    Push(device_call::ImmBegin{primitive, programKey});
-}
 void RecordingGraphicsDevice::Record_ImmColor4(float r, float g, float b, float a) {
     Push(device_call::ImmColor4{{r, g, b, a}});
 }
@@ -135,10 +121,6 @@ void RecordingGraphicsDevice::Record_UnlockDynamicVertices(uint32_t written) {
     if (IsOpen(kDeviceOrderLock)) r.bytes = pass_.dynamicVertices;
     Push(std::move(r));
 }
-void RecordingGraphicsDevice::Record_DrawDynamicQuad(uint32_t programKey) {
-    Push(device_call::DrawDynamicQuad{programKey});
-}
-
 void RecordingGraphicsDevice::Record_SetBuiltinTexture(int32_t index, EngineTextureId textureId, int32_t dimension) {
     Push(device_call::SetBuiltinTexture{index, textureId, dimension});
     if (index >= 0 && index < 24) pass_.builtinTextures[index] = {textureId.value, dimension};
@@ -160,9 +142,6 @@ bool RecordingGraphicsDevice::Record_BeginRenderPass(const DeviceRenderPassDesc&
     r.began = began;
     Push(std::move(r), began);
     return began;
-}
-void RecordingGraphicsDevice::Record_EndRenderPass() {
-    Push(device_call::EndRenderPass{});
 }
 bool RecordingGraphicsDevice::Record_IsRenderPassActive() { return IsOpen(kDeviceOrderPass); }
 
@@ -198,7 +177,6 @@ void RecordingGraphicsDevice::Record_SetDrawFlag(uint8_t value) {
     Push(device_call::SetDrawFlag{value});
     draw_.drawFlag = value;
 }
-void RecordingGraphicsDevice::Record_AnnounceDraws(uint32_t count) { Push(device_call::AnnounceDraws{count}); }
 bool RecordingGraphicsDevice::Record_UsesPerDrawData() { return config_.perDrawData; }
 
 int32_t RecordingGraphicsDevice::Record_GetJobCount(uint32_t itemCount, uint32_t sizing) {

@@ -207,10 +207,10 @@ void TextureRect_DrawImmediate(PassDrawContext* context, const TextureBase* sour
     DeviceMatrixSave matrices;
     DeviceMatrixSave_Take(device, &matrices);
     const int32_t stereo = device->GetStereoMode();
-    const int32_t savedTargetMode = device->GetStereoTargetMode();
+    const int32_t savedTargetMode = GfxDevice_GetStereoTargetMode(device);
     if (stereo != 0) {
         device->BeginStereoPass();
-        device->SetStereoTargetMode(2);
+        GfxDevice_SetStereoTargetMode(device, 2);
     }
     UnitSquareOrtho_Load(device, stereo != 0);
     static constexpr float kWhite[4] = {1, 1, 1, 1};
@@ -235,7 +235,7 @@ void TextureRect_DrawImmediate(PassDrawContext* context, const TextureBase* sour
     }
     if (stereo != 0) {
         device->EndStereoPass();
-        device->SetStereoTargetMode(savedTargetMode);
+        GfxDevice_SetStereoTargetMode(device, savedTargetMode);
     }
     DeviceMatrixSave_Restore(device, matrices, stereo != 0);
     PassSheet_End(&sheet);

@@ -40,7 +40,7 @@ struct PassVisibleState {
         PassVisibleState s{};
         s.toggle = d.GetStateToggle();
         s.stereoMode = d.GetStereoMode();
-        s.stereoTargetMode = d.GetStereoTargetMode();
+        s.stereoTargetMode = GfxDevice_GetStereoTargetMode(&d);
         s.stereoEye = d.GetStereoEye();
         s.scissor = d.IsScissorEnabled();
         s.scissorRect = d.GetScissorRect();
@@ -70,7 +70,7 @@ void DirtyState(GraphicsDevice& d) {
     d.SetProjectionMatrix(m);
     d.SetEyeMatrix(1, 0, m);
     d.SetStereoEye(3);
-    d.SetStereoTargetMode(1);
+    GfxDevice_SetStereoTargetMode(&d, 1);
     d.SetScissorRect({1, 2, 3, 4});
 }
 

@@ -59,30 +59,30 @@ StereoPassSetup* StereoPassSetup_Begin(StereoPassSetup* setup, GraphicsDevice* d
     setup->keywordHolder = keywordHolder;
     setup->deviceStereoMode = device->GetStereoMode();
     setup->deviceStereoKind = device->GetStereoKind();
-    if (restore != nullptr) *restore = {device->GetStereoEye(), device->GetStereoTargetMode()};
+    if (restore != nullptr) *restore = {device->GetStereoEye(), GfxDevice_GetStereoTargetMode(device)};
 
     const int32_t kind = target != nullptr ? target->GetStereoKind() : 0;
     const bool displayEyes = kind == 3 && g_xrDevice != nullptr && g_xrDevice->displayKind == 1;
     if (setup->deviceStereoMode != 0 || extra == -1) {
         if (sourceId == 0 && kind == 0) {
-            device->SetStereoTargetMode(0);
+            GfxDevice_SetStereoTargetMode(device, 0);
             StereoKeywordBits_Set(keywordHolder, setup->deviceStereoMode, 0);
         } else if (target != nullptr && (kind == 2 || displayEyes)) {
             device->BeginStereoPass();
             setup->mode = target->GetSliceCount() > 1 ? 2 : 1;
-            device->SetStereoTargetMode(setup->mode);
+            GfxDevice_SetStereoTargetMode(device, setup->mode);
             StereoKeywordBits_Set(keywordHolder, setup->deviceStereoMode, 0);
             StereoKeywordBits_Set(keywordHolder, setup->mode, 1);
         } else if (setup->deviceStereoMode != 0) {
-            device->SetStereoTargetMode(0);
+            GfxDevice_SetStereoTargetMode(device, 0);
         }
     }
 
     if (setup->mode != 0) {
-        setup->savedAux = device->GetStereoAuxValue() ? 1 : 0;
+        setup->savedAux = GfxDevice_GetStereoAuxValue(device) ? 1 : 0;
         if (g_xrDevice != nullptr)
             for (int32_t eye = 0; eye < 2; ++eye)
-                if (TargetIsEyeTexture(target, eye)) device->SetStereoAuxValue(false);
+                if (TargetIsEyeTexture(target, eye)) GfxDevice_SetStereoAuxValue(device, false);
         device->SetWorldMatrix(IdentityMatrix, 0);
     }
     UnitSquareOrtho_Load(device, setup->mode != 0);
@@ -119,14 +119,14 @@ void StereoPassSetup_WriteColorProperties(StereoPassSetup* setup, int32_t eye, P
 void StereoPassSetup_End(StereoPassSetup* setup, const StereoPassRestore& restore) {
     GraphicsDevice* device = setup->device;
     if (setup->mode != 0) {
-        device->SetStereoAuxValue(setup->savedAux != 0);
+        GfxDevice_SetStereoAuxValue(device, setup->savedAux != 0);
         device->EndStereoPass();
         if (device->GetStereoEye() != restore.stereoEye) device->SetStereoEye(restore.stereoEye);
         StereoKeywordBits_Set(setup->keywordHolder, setup->mode, 0);
         StereoKeywordBits_Set(setup->keywordHolder, setup->deviceStereoMode, 0);
     }
-    if (device->GetStereoTargetMode() != restore.stereoTargetMode)
-        device->SetStereoTargetMode(restore.stereoTargetMode);
+    if (GfxDevice_GetStereoTargetMode(device) != restore.stereoTargetMode)
+        GfxDevice_SetStereoTargetMode(device, restore.stereoTargetMode);
 }
 
 }  // namespace orrery

@@ -289,7 +289,7 @@ bool RenderPass_Begin(RenderPassSetupDesc* pass, RenderPassContext* context) {
         pass->deviceAttachments.empty() ? nullptr : pass->deviceAttachments[0].surface;
     if (first != nullptr && (first->flags & kScaledSizeFlags) != 0) {
         int32_t width = 0, height = 0;
-        DeviceSurface_PixelSize(*first, device->GetCurrentMip(), &width, &height);
+        DeviceSurface_PixelSize(*first, GfxDevice_GetCurrentMip(device), &width, &height);
         device->SetViewport({0, 0, width, height});
     }
     return device->IsRenderPassActive();

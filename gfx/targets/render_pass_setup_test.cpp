@@ -161,7 +161,7 @@ TEST_F(RenderPassSetupTest, AScaledFirstAttachmentSetsTheViewportToItsRenderedSi
         bound.colorSurfaces[0] = &color;
         bound.depthSurface = device.GetDefaultDepthSurface();
         bound.mipLevel = c.mip;
-        device.SetRenderTargets(bound);
+        GraphicsDevice_SetRenderTargets(&device, bound);
         device.ClearRecords();
         RenderPassSetupDesc pass = Pass({Direct()});
         ASSERT_TRUE(RenderPass_Begin(&pass, nullptr)) << c.name;

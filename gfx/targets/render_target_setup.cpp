@@ -164,7 +164,7 @@ bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* targe
     const bool depthOnly = first == nullptr && setup.depthSurface != nullptr;
     const bool display = !depthOnly && first != nullptr && first->isDisplaySurface != 0;
     if (target != nullptr) target->prepareForBinding();
-    device->SetRenderTargets(setup);
+    GraphicsDevice_SetRenderTargets(device, setup);
 
     const int32_t stereo = g_renderTargetBindHooks.Call(&RenderTargetBindHooks::StereoSetting);
     int32_t w = 0, h = 0;
@@ -213,7 +213,7 @@ bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* targe
             device->SetEyeViewport(eye, ToViewport(scaled));
         }
     }
-    device->SetStereoAuxValue(!display && target != nullptr && target->wantsOrientationFlag());
+    GfxDevice_SetStereoAuxValue(device, !display && target != nullptr && target->wantsOrientationFlag());
     return true;
 }
 

@@ -326,14 +326,14 @@ TEST_F(RenderTargetSetupTest, RebindHoldsBackPendingActionsExceptOnTransientSurf
         setup.colorCount = 1;
         setup.colorSurfaces[0] = &color;
         setup.depthSurface = device.GetDefaultDepthSurface();
-        ASSERT_TRUE(device.SetRenderTargets(setup));
+        ASSERT_TRUE(GraphicsDevice_SetRenderTargets(&device, setup));
         RenderTargets_RebindCurrent();
         const auto bind = ExpectLastCall<device_call::SetRenderTargets>(device);
         EXPECT_EQ(bind.colorCount, 1);
         EXPECT_EQ(bind.colors[0].loadAction, flags != 0 ? 2 : 0) << flags;
         EXPECT_EQ(color.pendingLoadAction, 2);  // put back for the next real bind
         EXPECT_EQ(color.pendingStoreAction, 1);
-        device.SetRenderTargets(RenderTargetSetup{});
+        GraphicsDevice_SetRenderTargets(&device, RenderTargetSetup{});
     }
 }
 

@@ -68,7 +68,7 @@ void Target_Clear(uint32_t flags, const float* color4, int32_t surfaceCount, int
     } else {
         int32_t width = 0, height = 0;
         BoundTargetSize(device, &width, &height);
-        const int32_t mip = std::clamp(device->GetCurrentMip(), 0, 31);
+        const int32_t mip = std::clamp(GfxDevice_GetCurrentMip(device), 0, 31);
         width = std::max(width >> mip, 1);
         height = std::max(height >> mip, 1);
         full = viewport == DeviceViewport{0, 0, width, height};
@@ -128,7 +128,7 @@ void ClearTargets_BindSubset(GraphicsDevice* device, int32_t colorCount, DeviceS
     setup.cubeFace = face;
     setup.depthSlice = slice;
     RenderTargetSetup_CheckTransientActions(&setup);
-    if (device->GetCapabilities().explicitTargetBinding == 0xFF) device->SetRenderTargets(setup);
+    if (device->GetCapabilities().explicitTargetBinding == 0xFF) GraphicsDevice_SetRenderTargets(device, setup);
 }
 
 void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceCount, int32_t slice,
@@ -149,14 +149,14 @@ void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceC
     // from the context's keywords for the clear; a stereo device gets the
     // orthographic matrices per eye.
     const int32_t stereoMode = device->GetStereoMode();
-    const int32_t savedTargetMode = device->GetStereoTargetMode();
+    const int32_t savedTargetMode = GfxDevice_GetStereoTargetMode(device);
     bool resetTargetMode = false;
     const int32_t colorCount = std::clamp(device->GetColorTargetCount(), 0, kMaxColorTargets);
     const DeviceSurfaceRecord* firstColor = colorCount > 0 ? device->GetColorTarget(0) : nullptr;
     if (stereoMode == 0 && firstColor != nullptr && firstColor->dimension == 5) {
         const int32_t mode = StereoModeFromKeywords(context->keywordMask);
         if (mode != 0) {
-            device->SetStereoTargetMode(mode);
+            GfxDevice_SetStereoTargetMode(device, mode);
             resetTargetMode = true;
         }
     }
@@ -197,8 +197,8 @@ void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceC
         const bool savedToggle = device->GetStateToggle();
         device->SetStateToggle(false);
         const int32_t slices = depthSurface != nullptr && depthSurface->dimension == 5 ? 2 : 1;
-        const int32_t boundSlice = device->GetCurrentSlice();
-        const int32_t mip = device->GetCurrentMip();
+        const int32_t boundSlice = GfxDevice_GetCurrentSlice(device);
+        const int32_t mip = GfxDevice_GetCurrentMip(device);
         const DeviceViewport viewport = device->GetViewport();
         const bool bothEyesAtOnce = stereoMode == 2 || stereoMode == 3;
         if (colorCount <= 1 && (slices < 2 || boundSlice != -1) && allTogether) {
@@ -224,7 +224,7 @@ void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceC
 
     context->insideClear = savedInside;
     if (stereoMode != 0) device->EndStereoPass();
-    if (resetTargetMode) device->SetStereoTargetMode(savedTargetMode);
+    if (resetTargetMode) GfxDevice_SetStereoTargetMode(device, savedTargetMode);
     DeviceMatrixSave_Restore(device, matrices, stereoMode != 0);
 }
 
@@ -245,8 +245,8 @@ void RenderTargetTexture_ClearAll(RenderTargetTexture* texture) {
         colors[i] = const_cast<DeviceSurfaceRecord*>(device->GetColorTarget(i));
     DeviceSurfaceRecord* depth = const_cast<DeviceSurfaceRecord*>(device->GetDepthTarget());
     const DeviceViewport viewport = device->GetViewport();
-    const int32_t mip = device->GetCurrentMip();
-    const int32_t boundSlice = device->GetCurrentSlice();
+    const int32_t mip = GfxDevice_GetCurrentMip(device);
+    const int32_t boundSlice = GfxDevice_GetCurrentSlice(device);
 
     RenderTextureTarget target(texture);
     RenderTargetSetup setup;

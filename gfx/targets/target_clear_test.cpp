@@ -37,7 +37,7 @@ struct ClearFixture : PassFixture {
         setup.depthSurface = device.GetDefaultDepthSurface();
         setup.mipLevel = mip;
         setup.depthSlice = slice;
-        device.SetRenderTargets(setup);
+        GraphicsDevice_SetRenderTargets(&device, setup);
     }
 };
 
@@ -216,7 +216,7 @@ TEST_F(TargetClearTest, ClearAllBindsAnUnboundTextureAndRebindsWhatWasBound) {
         setup.colorCount = 1;
         setup.colorSurfaces[0] = texture.colorSurface.get();
         setup.depthSurface = texture.depthSurface.get();
-        device.SetRenderTargets(setup);
+        GraphicsDevice_SetRenderTargets(&device, setup);
         RenderTargetTexture_ClearAll(&texture);
         ExpectCallCount<SetRenderTargets>(device, 1);
         ExpectCallCount<ClearAll>(device, 1);

@@ -5,7 +5,7 @@
 namespace orrery {
 
 void DeviceBoundMember_Destroy(DeviceResourceMember* member) {
-    if (member->handle != 0) DeviceMember_ReleaseOnDevice(member, false);
+    if (!member->handle.IsNull()) DeviceMember_ReleaseOnDevice(member, false);
 }
 
 DeviceBoundObject::~DeviceBoundObject() {

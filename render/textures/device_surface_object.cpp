@@ -8,9 +8,9 @@
 namespace orrery {
 
 DeviceSurfaceObject::~DeviceSurfaceObject() {
-    if (deviceId == 0) return;
-    if (GraphicsDevice* device = GetGraphicsDevice(); device != nullptr) device->ReleaseHandle(deviceId);
-    deviceId = 0;
+    if (deviceId.IsNull()) return;
+    if (GraphicsDevice* device = GetGraphicsDevice(); device != nullptr) device->DestroyRenderSurface(deviceId);
+    deviceId = {};
 }
 
 DeviceSurfaceObject* DeviceSurfaceObject_Create() {

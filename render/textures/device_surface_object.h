@@ -1,21 +1,23 @@
-// The device-backed surface object: it holds a device-side id and gives it
-// back when destroyed. Main thread.
+// The device-backed surface object: it holds a device render surface and
+// destroys it when destroyed. Main thread.
 #pragma once
 
 #include <cstdint>
+
+#include "gfx/device/device_handles.h"
 
 namespace orrery {
 
 inline constexpr uint16_t kSurfaceObjectLabel = 12;
 
-// A surface object holding a device-side id, freed with label 12.
+// A surface object holding a device render surface, freed with label 12.
 class DeviceSurfaceObject {
 public:
     virtual ~DeviceSurfaceObject();
-    uint64_t deviceId = 0;
+    RenderSurfaceHandle deviceId{};  // null: none
 };
 DeviceSurfaceObject* DeviceSurfaceObject_Create();
-// Gives the device id back through the graphics device when it is set, then frees.
+// Destroys the device surface through the graphics device when it holds one, then frees.
 void DeviceSurfaceObject_Destroy(DeviceSurfaceObject* object);
 
 }  // namespace orrery
