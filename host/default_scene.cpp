@@ -19,6 +19,13 @@ struct Vec3 {
     float x, y, z;
 };
 
+// An exact media time: ticks at rate ticks per denominator seconds.
+struct MediaTime {
+    int64_t ticks;
+    uint32_t rate;
+    uint32_t denominator;
+};
+
 // An error an entry point raised, as the runtime handed it back.
 struct RaisedError {
     std::string text;
@@ -42,7 +49,7 @@ public:
         "Orrery.GlobalSettings::set_text", "Orrery.GlobalSettings::get_text",
         "Orrery.GlobalSettings::SetMetadata", "Orrery.GlobalSettings::GetMetadata",
         "SettingsProfile_SelectProfile", "SettingsProfile_GetCurrentIndex", "SettingsProfile_SetI5",
-        "SettingsProfile_GetI5",
+        "SettingsProfile_GetI5", "RationalTime_Add", "RationalTime_ToSeconds",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -110,6 +117,10 @@ public:
         Call<void>("SettingsProfile_SetI5", static_cast<uint64_t>(static_cast<uint32_t>(value)));
     }
     int32_t profileI5() { return Call<int32_t>("SettingsProfile_GetI5"); }
+    void addTimes(const MediaTime* a, const MediaTime* b, MediaTime* out) {
+        Call<void>("RationalTime_Add", Word(a), Word(b), Word(out));
+    }
+    double seconds(const MediaTime* time) { return Call<double>("RationalTime_ToSeconds", Word(time)); }
 
 private:
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
@@ -337,6 +348,18 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     std::fprintf(out, "settings profile: %d, I5 set to 3 reads %d\n", profile, i5);
     if (profile != 1 || i5 != 2) {
         std::fprintf(err, "orrery-host: the settings profile did not take the selection and the clamp\n");
+        return 1;
+    }
+
+    // Exact media times: two sample counts at one rate, summed.
+    const MediaTime first{48000, 48000, 1}, second{24000, 48000, 1};
+    MediaTime sum{};
+    e.addTimes(&first, &second, &sum);
+    const double sumSeconds = e.seconds(&sum);
+    std::fprintf(out, "rational time: 48000 + 24000 ticks at 48000/1 = %lld ticks, %g s\n",
+                 static_cast<long long>(sum.ticks), sumSeconds);
+    if (sum.ticks != 72000 || sumSeconds != 1.5) {
+        std::fprintf(err, "orrery-host: the rational time sum is wrong\n");
         return 1;
     }
 

@@ -16,9 +16,11 @@
 #include "bindings/script1/event_service_entries.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
+#include "bindings/script1/job_bindings.h"
 #include "bindings/script1/material_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
+#include "bindings/script1/rational_time_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/shader_resource_bindings.h"
@@ -131,6 +133,8 @@ std::vector<BindingTable> RegisteredTables() {
             PropertyBlock_Bindings(),
             Environment_Bindings(),
             ProbeQueryScript_Bindings(),
+            Job_Bindings(),
+            RationalTime_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -10,6 +10,7 @@
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
+#include "bindings/script1/rational_time_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/material_bindings.h"
@@ -216,6 +217,7 @@ void BindingsScript1_RegisterBindings() {
     Environment_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
     Job_RegisterBindings();
+    RationalTime_RegisterBindings();
 }
 
 }  // namespace orrery
