@@ -21,6 +21,7 @@
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/rational_time_bindings.h"
+#include "bindings/script1/request_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/shader_resource_bindings.h"
@@ -135,6 +136,7 @@ std::vector<BindingTable> RegisteredTables() {
             ProbeQueryScript_Bindings(),
             Job_Bindings(),
             RationalTime_Bindings(),
+            Request_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

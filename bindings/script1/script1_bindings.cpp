@@ -11,6 +11,7 @@
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/rational_time_bindings.h"
+#include "bindings/script1/request_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/material_bindings.h"
@@ -218,6 +219,7 @@ void BindingsScript1_RegisterBindings() {
     ProbeQueryScript_RegisterBindings();
     Job_RegisterBindings();
     RationalTime_RegisterBindings();
+    Request_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -48,6 +48,8 @@ void JobFence_Wait(JobSystem* system, JobFence fence, int32_t flag);
 void JobFence_OnComplete(JobFence* out, void (*callback)(void* user), void* user, JobFence fence);
 
 JobFence JobFence_CreatePending();
+// The fence a request completes when its work is done: a pending fence.
+inline JobFence JobQueue_CreateFence() { return JobFence_CreatePending(); }
 void JobFence_Signal(JobFence fence);
 
 // Scheduling in batches: while jobBatchingEnabled is set, a job whose
