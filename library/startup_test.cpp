@@ -21,6 +21,7 @@
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/rational_time_bindings.h"
+#include "bindings/script1/native_memory_bindings.h"
 #include "bindings/script1/request_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
@@ -137,6 +138,7 @@ std::vector<BindingTable> RegisteredTables() {
             Job_Bindings(),
             RationalTime_Bindings(),
             Request_Bindings(),
+            NativeMemory_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

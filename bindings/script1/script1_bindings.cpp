@@ -8,6 +8,7 @@
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/job_bindings.h"
 #include "bindings/script1/multi_module_component.h"
+#include "bindings/script1/native_memory_bindings.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/rational_time_bindings.h"
@@ -220,6 +221,7 @@ void BindingsScript1_RegisterBindings() {
     Job_RegisterBindings();
     RationalTime_RegisterBindings();
     Request_RegisterBindings();
+    NativeMemory_RegisterBindings();
 }
 
 }  // namespace orrery
