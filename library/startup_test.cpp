@@ -23,6 +23,7 @@
 #include "bindings/script1/rational_time_bindings.h"
 #include "bindings/script1/native_memory_bindings.h"
 #include "bindings/script1/request_bindings.h"
+#include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/shader_resource_bindings.h"
@@ -139,6 +140,7 @@ std::vector<BindingTable> RegisteredTables() {
             RationalTime_Bindings(),
             Request_Bindings(),
             NativeMemory_Bindings(),
+            ScriptLog_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

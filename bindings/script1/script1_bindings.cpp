@@ -17,6 +17,7 @@
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/material_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
+#include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/settings_profile_bindings.h"
@@ -222,6 +223,7 @@ void BindingsScript1_RegisterBindings() {
     RationalTime_RegisterBindings();
     Request_RegisterBindings();
     NativeMemory_RegisterBindings();
+    ScriptLog_RegisterBindings();
 }
 
 }  // namespace orrery
