@@ -145,6 +145,12 @@ TEST_F(RequestCallsTest, ResultRecordsAreClearedFirstAndStatusesAreStored) {
                           &handle),
               "System.ArgumentException");
 
+    // A refused name is raised before any record is taken.
+    const std::u16string x = u"x";
+    const ScriptStringView refusedName{x.data(), -1};
+    EXPECT_EQ(RaisedClass("RequestObject_Open", &refusedName, &handle), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("Request_SubmitWithResult", &refusedName, &result, &handle), "System.ArgumentException");
+
     RequestHandle fallback{};
     Call<void>("RequestHandle_Default", &fallback);
     EXPECT_NE(fallback.record, nullptr);

@@ -21,8 +21,9 @@ constexpr const char kObjectHandleMessage[] = "The request object handle does no
     FatalError(&error);
 }
 
-void SetName(RequestDescriptor* descriptor, const ScriptStringView* name) {
-    ScriptTextArg text(name);
+// Names are converted before a record is taken, so a refused name leaves
+// the pools as they were.
+void SetName(RequestDescriptor* descriptor, const ScriptTextArg& text) {
     ShortString_Assign(descriptor->name, text.c_str(), text.size());
 }
 
@@ -93,16 +94,18 @@ void CheckItems(const RequestItem* items, int32_t count) {
 void Request_Submit(const ScriptStringView* name, const RequestItem* items, int32_t count,
                     const ScriptStringView* second, RequestHandle* out) {
     CheckItems(items, count);
+    ScriptTextArg text(name);
     { ScriptTextArg unused(second); }
     RequestRecord* record = NewRequest(kRequestKindPlain, CompleteRequest);
-    SetName(&record->descriptor, name);
+    SetName(&record->descriptor, text);
     CopyItems(record, items, count);
     *out = Queue(record);
 }
 
 void Request_SubmitWithResult(const ScriptStringView* name, RequestResult* result, RequestHandle* out) {
+    ScriptTextArg text(name);
     RequestRecord* record = NewRequest(kRequestKindWithResult, CompleteRequest);
-    SetName(&record->descriptor, name);
+    SetName(&record->descriptor, text);
     record->descriptor.result = result;
     if (result != nullptr) *result = RequestResult{};
     *out = Queue(record);
@@ -135,6 +138,7 @@ void Request_SubmitItemsOnObject(const RequestHandle* object, const RequestItems
 }
 
 void RequestObject_Open(const ScriptStringView* name, RequestHandle* out) {
+    ScriptTextArg text(name);
     RequestObjectRecord* record = RequestPool_TakeObjectRecord();
     RequestDescriptor* open = &record->open;
     open->context = record;
@@ -142,7 +146,7 @@ void RequestObject_Open(const ScriptStringView* name, RequestHandle* out) {
     open->kind = kRequestKindOpen;
     open->option = 1;
     open->objectId = RequestObject_NextId();
-    SetName(open, name);
+    SetName(open, text);
     record->objectState = kRequestObjectPending;
     record->openFence = JobQueue_CreateFence();
     *out = {record, record->version, 0};
@@ -170,8 +174,9 @@ void RequestObject_Close(const RequestHandle* object, const JobHandle* dependenc
 }
 
 void Request_SubmitAutoRelease(const ScriptStringView* name, const JobHandle* dependency, RequestHandle* out) {
+    ScriptTextArg text(name);
     RequestRecord* record = NewRequest(kRequestKindAutoRelease, CompleteAndRelease);
-    SetName(&record->descriptor, name);
+    SetName(&record->descriptor, text);
     record->descriptor.dependency = *dependency;
     *out = Queue(record);
 }
