@@ -18,7 +18,7 @@ foreach(line
     "update passes: 8 frames, timed callbacks run: 2"
     "settings: text 'default scene', metadata scene = 'root > arm > hand'"
     "settings profile: 1, I5 set to 3 reads 2"
-    "rational time: 48000 \\+ 24000 ticks at 48000/1 = 72000 ticks, 1.5 s"
+    "rational time: 48000 \\+ 24000 ticks at 48000/1 = 72000 ticks, 1.5 s; float curve at 1.5 = 15"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

@@ -26,6 +26,19 @@ struct MediaTime {
     uint32_t denominator;
 };
 
+// A curve key {time, value, in and out tangent, weighted mode, in and out
+// weight} and the view a curve is made from.
+struct CurveKey {
+    float time, value, inTangent, outTangent;
+    int32_t weightedMode;
+    float inWeight, outWeight;
+};
+struct CurveKeys {
+    const CurveKey* keys;
+    int32_t count;
+    uint32_t unused;
+};
+
 // An error an entry point raised, as the runtime handed it back.
 struct RaisedError {
     std::string text;
@@ -50,6 +63,7 @@ public:
         "Orrery.GlobalSettings::SetMetadata", "Orrery.GlobalSettings::GetMetadata",
         "SettingsProfile_SelectProfile", "SettingsProfile_GetCurrentIndex", "SettingsProfile_SetI5",
         "SettingsProfile_GetI5", "RationalTime_Add", "RationalTime_ToSeconds",
+        "FloatCurve_Create", "FloatCurve_Evaluate", "FloatCurve_Destroy",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -121,6 +135,13 @@ public:
         Call<void>("RationalTime_Add", Word(a), Word(b), Word(out));
     }
     double seconds(const MediaTime* time) { return Call<double>("RationalTime_ToSeconds", Word(time)); }
+    Managed createCurve(const CurveKeys* keys) { return Call<Managed>("FloatCurve_Create", Word(keys)); }
+    float evaluate(Managed curve, float time) {
+        uint32_t bits;
+        std::memcpy(&bits, &time, sizeof bits);
+        return Call<float>("FloatCurve_Evaluate", Word(curve), uint64_t{bits});
+    }
+    void destroyCurve(Managed curve) { Call<void>("FloatCurve_Destroy", Word(curve)); }
 
 private:
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
@@ -356,10 +377,16 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     MediaTime sum{};
     e.addTimes(&first, &second, &sum);
     const double sumSeconds = e.seconds(&sum);
-    std::fprintf(out, "rational time: 48000 + 24000 ticks at 48000/1 = %lld ticks, %g s\n",
-                 static_cast<long long>(sum.ticks), sumSeconds);
-    if (sum.ticks != 72000 || sumSeconds != 1.5) {
-        std::fprintf(err, "orrery-host: the rational time sum is wrong\n");
+    // And a float curve through three flat keys, between the last two.
+    const CurveKey keys[] = {{0, 0, 0, 0, 0, 0.5f, 0.5f}, {1, 10, 0, 0, 0, 0.5f, 0.5f}, {2, 20, 0, 0, 0, 0.5f, 0.5f}};
+    const CurveKeys view{keys, 3, 0};
+    Managed curve = e.createCurve(&view);
+    const float curveValue = e.evaluate(curve, 1.5f);
+    e.destroyCurve(curve);
+    std::fprintf(out, "rational time: 48000 + 24000 ticks at 48000/1 = %lld ticks, %g s; float curve at 1.5 = %g\n",
+                 static_cast<long long>(sum.ticks), sumSeconds, curveValue);
+    if (sum.ticks != 72000 || sumSeconds != 1.5 || curveValue != 15.0f) {
+        std::fprintf(err, "orrery-host: the rational time sum or the curve value is wrong\n");
         return 1;
     }
 

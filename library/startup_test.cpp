@@ -15,6 +15,7 @@
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
 #include "bindings/script1/global_property_bindings.h"
+#include "bindings/script1/float_curve_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/job_bindings.h"
 #include "bindings/script1/material_bindings.h"
@@ -141,6 +142,7 @@ std::vector<BindingTable> RegisteredTables() {
             Request_Bindings(),
             NativeMemory_Bindings(),
             ScriptLog_Bindings(),
+            FloatCurve_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

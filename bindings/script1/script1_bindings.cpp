@@ -2,6 +2,7 @@
 
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
+#include "bindings/script1/float_curve_bindings.h"
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/global_property_bindings.h"
@@ -224,6 +225,7 @@ void BindingsScript1_RegisterBindings() {
     Request_RegisterBindings();
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
+    FloatCurve_RegisterBindings();
 }
 
 }  // namespace orrery
