@@ -56,9 +56,9 @@ TEST_F(FloatCurveCallsTest, ANewCurveHoldsItsSortedKeysWithDefaultModesAndInvali
     for (const CurveCacheRecord& cache : curve->cache) EXPECT_EQ(cache.second, std::numeric_limits<float>::infinity());
     EXPECT_EQ(Call<float>("FloatCurve_Evaluate", curve, 1.0f), 10.0f);
 
-    // Negative counts and null keys are no keys; NaN times are data.
+    // Negative and huge counts and null keys are no keys; NaN times are data.
     const FloatCurveKey nanKey = Key(std::nanf(""), 1);
-    for (const KeyView& view : {KeyView{&nanKey, -1, 0}, KeyView{nullptr, 4, 0}}) {
+    for (const KeyView& view : {KeyView{&nanKey, -1, 0}, KeyView{nullptr, 4, 0}, KeyView{&nanKey, INT32_MAX, 0}}) {
         Call<void>("FloatCurve_SetKeys", curve, &view);
         EXPECT_EQ(Call<int32_t>("FloatCurve_GetKeyCount", curve), 0);
     }

@@ -11,8 +11,8 @@
 namespace orrery {
 namespace {
 
-// The keys a script hands over: {pointer, count}. A negative count or a
-// null pointer with keys is taken as no keys.
+// The keys a script hands over: {pointer, count}. A negative or huge count
+// or a null pointer with keys is taken as no keys.
 struct CurveKeyView {
     const FloatCurveKey* keys;
     int32_t count;
@@ -24,8 +24,10 @@ constexpr const char kKeyIndexMessage[] = "The key index is out of range";
 // What an index error answers for a key.
 constexpr FloatCurveKey kFallbackKey{0.0f, 0.0f, 0.0f, 0.0f, 0, kCurveKeyDefaultWeight, kCurveKeyDefaultWeight};
 
+constexpr int32_t kMaxCurveKeys = 1 << 24;
+
 void Replace(FloatCurve* curve, const CurveKeyView* view) {
-    const bool usable = view != nullptr && view->count > 0 && view->keys != nullptr;
+    const bool usable = view != nullptr && view->count > 0 && view->count <= kMaxCurveKeys && view->keys != nullptr;
     FloatCurve_ReplaceKeys(curve, usable ? view->keys : nullptr, usable ? static_cast<uint64_t>(view->count) : 0);
 }
 
