@@ -19,6 +19,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
 #include "core/numeric/triangle_strip.h"
+#include "scripting/native_memory.h"
 
 namespace {
 
@@ -193,6 +194,73 @@ void BM_Memcpy_ToList32(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 BENCHMARK(BM_Memcpy_ToList32)->Arg(100000);
+
+// A script's block repeated count times: the replicate reads the block once
+// and doubles what it has written, beside one memcpy per copy; and a whole
+// megabyte copied, the bandwidth both should come close to.
+void BM_NativeMemory_Replicate(benchmark::State& state) {
+    const auto size = static_cast<int32_t>(state.range(0));
+    const auto count = static_cast<int32_t>(state.range(1));
+    std::vector<char> block(static_cast<size_t>(size), 3);
+    std::vector<char> destination(static_cast<size_t>(size) * static_cast<size_t>(count));
+    for (auto _ : state) {
+        NativeMemory_ReplicateBytes(destination.data(), block.data(), size, count);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(destination.size()));
+}
+BENCHMARK(BM_NativeMemory_Replicate)->Args({16, 65536});
+
+void BM_MemcpyLoop_Replicate(benchmark::State& state) {
+    const auto size = static_cast<size_t>(state.range(0));
+    const auto count = static_cast<size_t>(state.range(1));
+    std::vector<char> block(size, 3);
+    std::vector<char> destination(size * count);
+    for (auto _ : state) {
+        for (size_t i = 0; i < count; ++i) std::memcpy(destination.data() + i * size, block.data(), size);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(destination.size()));
+}
+BENCHMARK(BM_MemcpyLoop_Replicate)->Args({16, 65536});
+
+void BM_Memcpy_Copy(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<char> source(n, 1), destination(n);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), n);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_Memcpy_Copy)->Arg(1048576);
+
+void BM_NativeMemory_Fill(benchmark::State& state) {
+    const auto n = static_cast<int64_t>(state.range(0));
+    std::vector<char> destination(static_cast<size_t>(n));
+    for (auto _ : state) {
+        NativeMemory_FillBytes(destination.data(), 0x5A, n);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_NativeMemory_Fill)->Arg(1048576);
+
+void BM_Memset_Fill(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<char> destination(n);
+    for (auto _ : state) {
+        std::memset(destination.data(), 0x5A, n);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_Memset_Fill)->Arg(1048576);
 
 // Integer keys of the render side: ids spread the way instance ids are.
 std::vector<uint32_t> IntKeys(size_t n) {

@@ -18,6 +18,7 @@
 
 #include "bench/bench_pair.h"
 #include "core/memory/memory_label.h"
+#include "core/rational_time.h"
 #include "objects/types/class_record.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
@@ -269,7 +270,7 @@ struct TimedQueueOps {
             entry.dueTime = k;
             TimedQueue_Insert(queue, &position, entry);
         }
-        TimeService_Get()->clock3 = RationalTime_FromSeconds(1000.0);
+        RationalTime_FromSecondsAtRate(&TimeService_Get()->clock3, 1000.0, &kDefaultTickRate);
         TimedQueue_Run(queue, -1);
     }
 };

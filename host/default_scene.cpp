@@ -25,6 +25,26 @@ struct ByteView {
     int32_t length;
 };
 
+// An exact media time: ticks at rate ticks per denominator seconds.
+struct MediaTime {
+    int64_t ticks;
+    uint32_t rate;
+    uint32_t denominator;
+};
+
+// A curve key {time, value, in and out tangent, weighted mode, in and out
+// weight} and the view a curve is made from.
+struct CurveKey {
+    float time, value, inTangent, outTangent;
+    int32_t weightedMode;
+    float inWeight, outWeight;
+};
+struct CurveKeys {
+    const CurveKey* keys;
+    int32_t count;
+    uint32_t unused;
+};
+
 // An error an entry point raised, as the runtime handed it back.
 struct RaisedError {
     std::string text;
@@ -51,6 +71,8 @@ public:
         "SettingsProfile_GetI5", "Sprite_CreateQuick", "Sprite_GetPixelsPerUnit",
         "FaceService_LoadFaceFromBytes", "FaceService_GetFaceCount", "FaceService_GetGlyphIndex",
         "FaceService_UnloadAllFaces",
+        "RationalTime_Add", "RationalTime_ToSeconds",
+        "FloatCurve_Create", "FloatCurve_Evaluate", "FloatCurve_Destroy",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -131,6 +153,18 @@ public:
     int32_t faceCount() { return Call<int32_t>("FaceService_GetFaceCount"); }
     uint32_t glyphIndex(uint32_t code) { return Call<uint32_t>("FaceService_GetGlyphIndex", uint64_t{code}); }
     int32_t unloadAllFaces() { return Call<int32_t>("FaceService_UnloadAllFaces"); }
+
+    void addTimes(const MediaTime* a, const MediaTime* b, MediaTime* out) {
+        Call<void>("RationalTime_Add", Word(a), Word(b), Word(out));
+    }
+    double seconds(const MediaTime* time) { return Call<double>("RationalTime_ToSeconds", Word(time)); }
+    Managed createCurve(const CurveKeys* keys) { return Call<Managed>("FloatCurve_Create", Word(keys)); }
+    float evaluate(Managed curve, float time) {
+        uint32_t bits;
+        std::memcpy(&bits, &time, sizeof bits);
+        return Call<float>("FloatCurve_Evaluate", Word(curve), uint64_t{bits});
+    }
+    void destroyCurve(Managed curve) { Call<void>("FloatCurve_Destroy", Word(curve)); }
 
 private:
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
@@ -408,6 +442,24 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
             std::fprintf(err, "orrery-host: the font face did not open or has no glyph for 'A'\n");
             return 1;
         }
+    }
+
+    // Exact media times: two sample counts at one rate, summed.
+    const MediaTime first{48000, 48000, 1}, second{24000, 48000, 1};
+    MediaTime sum{};
+    e.addTimes(&first, &second, &sum);
+    const double sumSeconds = e.seconds(&sum);
+    // And a float curve through three flat keys, between the last two.
+    const CurveKey keys[] = {{0, 0, 0, 0, 0, 0.5f, 0.5f}, {1, 10, 0, 0, 0, 0.5f, 0.5f}, {2, 20, 0, 0, 0, 0.5f, 0.5f}};
+    const CurveKeys view{keys, 3, 0};
+    Managed curve = e.createCurve(&view);
+    const float curveValue = e.evaluate(curve, 1.5f);
+    e.destroyCurve(curve);
+    std::fprintf(out, "rational time: 48000 + 24000 ticks at 48000/1 = %lld ticks, %g s; float curve at 1.5 = %g\n",
+                 static_cast<long long>(sum.ticks), sumSeconds, curveValue);
+    if (sum.ticks != 72000 || sumSeconds != 1.5 || curveValue != 15.0f) {
+        std::fprintf(err, "orrery-host: the rational time sum or the curve value is wrong\n");
+        return 1;
     }
 
     // The scene itself goes the same way before shutdown.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/containers/ordered_tree.h"
+#include "core/rational_time.h"
 #include "objects/scheduling/timed_callback_queue.h"
 #include "objects/scheduling/update_pass_manager.h"
 #include "services/hooks/engine_update_hook.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int32_t kEveryTimedKind = -1;
 
 void Advance(RationalTime& clock, double seconds) {
-    clock = RationalTime_FromSeconds(RationalTime_Seconds(clock) + seconds);
+    RationalTime_FromSecondsAtRate(&clock, RationalTime_Seconds(clock) + seconds, &kDefaultTickRate);
 }
 
 int32_t CountDue(const TimedCallbackQueue* queue, double now, int64_t frame) {
@@ -52,7 +53,7 @@ int32_t Library_RunFrame(double seconds) {
 
 bool FrameClock_Start() {
     *TimeService_Get() =
-        TimeService{RationalTime_FromSeconds(0), RationalTime_FromSeconds(0), RationalTime_FromSeconds(0), 0};
+        TimeService{kDefaultTime, kDefaultTime, kDefaultTime, 0};
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_handle_bindings.h"
+#include "core/allocation_tracking.h"
 #include "core/strings/ref_string.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/recording_device.h"
@@ -295,10 +296,16 @@ void StopAudioBackend() {
     g_startupAudioBackend = nullptr;
 }
 
+bool StartAllocationTracking() {
+    AllocationTracking_CreateTable();
+    return true;
+}
+
 constexpr StartupStep kSteps[] = {
     {"log sink", &StartLogSink, &StopLogSink},
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
+    {"allocation tracking", &StartAllocationTracking, &AllocationTracking_DestroyTable},
     {"objects module", &StartObjectsModule, &Objects_Uninstall},
     {"serialize module", &StartSerializeModule, &Serialize_Uninstall},
     {"math module", &StartMathModule, &Math_Uninstall},

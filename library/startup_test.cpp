@@ -15,10 +15,16 @@
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
 #include "bindings/script1/global_property_bindings.h"
+#include "bindings/script1/float_curve_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
+#include "bindings/script1/job_bindings.h"
 #include "bindings/script1/material_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
+#include "bindings/script1/rational_time_bindings.h"
+#include "bindings/script1/native_memory_bindings.h"
+#include "bindings/script1/request_bindings.h"
+#include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/shader_resource_bindings.h"
@@ -149,6 +155,12 @@ std::vector<BindingTable> RegisteredTables() {
             SpriteOutline_Bindings(),
             ArrayArgument_Bindings(),
             RendererSlot_Bindings(),
+            Job_Bindings(),
+            RationalTime_Bindings(),
+            Request_Bindings(),
+            NativeMemory_Bindings(),
+            ScriptLog_Bindings(),
+            FloatCurve_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -16,6 +16,7 @@
 #include "objects/identity/object_registry.h"
 #include "objects/global_settings_record.h"
 #include "objects/manager_table.h"
+#include "objects/request_queue.h"
 #include "objects/scenes/probe_data_build.h"
 #include "objects/scenes/scene_data_registry.h"
 #include "objects/entities/tag_layer_registry.h"
@@ -110,6 +111,8 @@ void Objects_Install() {
 }
 
 void Objects_Uninstall() {
+    // Requests still queued complete before the engine they run in goes.
+    RequestQueue_Shutdown();
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();

@@ -486,6 +486,19 @@ Result ValidatedCall(Check&& check, Call&& call, Result fallback) {
     Script_RaiseIfPending(error);
     return result;
 }
+// The same for a record result: the result, or the fallback after a failed
+// check, is written through the out address before the error is raised.
+template <class Check, class Call, class Result>
+void ValidatedCall(Result* out, Check&& check, Call&& call, const Result& fallback) {
+    ScriptError error{};
+    {
+        if (!std::forward<Check>(check)(&error))
+            *out = std::forward<Call>(call)();
+        else
+            *out = fallback;
+    }
+    Script_RaiseIfPending(error);
+}
 // Records a failed check: the builder's record copied into the slot.
 inline bool ValidatedCall_Fail(ScriptError* slot, const ScriptError& built) {
     ScriptRefPair_Assign(slot, &built);

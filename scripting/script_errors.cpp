@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "core/threading/thread_script_flags.h"
+#include "services/jobs/thread_job_word.h"
 #include "services/logging/format_string.h"
 
 namespace orrery {

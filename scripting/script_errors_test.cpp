@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/threading/thread_script_flags.h"
+#include "services/jobs/thread_job_word.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace orrery {

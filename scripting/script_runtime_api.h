@@ -133,6 +133,9 @@ struct ScriptRuntimeApi {
     // Non-zero while a handle made by ScriptRuntime_NewHandle is live in the
     // current domain.
     int32_t (*ScriptRuntime_HandleIsValidInDomain)(ManagedHandle handle);
+    // Bytes of an instance of the class as a managed object, header included
+    // (a value type's boxed size); for a null class, the header alone.
+    uint32_t (*ScriptRuntime_ClassInstanceSize)(ScriptClass* klass);
 };
 
 // Filled by the runtime at start-up; the engine never writes it afterwards.
@@ -239,6 +242,9 @@ inline ScriptObject* ScriptRuntimeApi_HandleTarget(ManagedHandle handle) {
 }
 inline void ScriptRuntimeApi_FreeHandle(ManagedHandle handle) {
     g_scriptRuntime.ScriptRuntime_FreeHandle(handle);
+}
+inline uint32_t ScriptRuntimeApi_ClassInstanceSize(ScriptClass* klass) {
+    return g_scriptRuntime.ScriptRuntime_ClassInstanceSize(klass);
 }
 // Garbage-collector handles the engine keeps for managed owners: not pinned,
 // so the collector may move what they name.

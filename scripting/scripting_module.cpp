@@ -2,6 +2,7 @@
 
 #include "objects/identity/engine_object.h"
 #include "scripting/global_int_pair_setting.h"
+#include "scripting/script_jobs.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -35,6 +36,7 @@ void Scripting_Uninstall() {
     EngineObject_UninstallHooks();
     GlobalIntPairCompute_UninstallHooks();
     GlobalIntPairApply_UninstallHooks();
+    JobSystem_ReleaseTypeInfos();
 }
 
 }  // namespace orrery

@@ -3,20 +3,26 @@
 #include "bindings/script1/array_argument_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
+#include "bindings/script1/float_curve_bindings.h"
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/layer_table_bindings.h"
+#include "bindings/script1/job_bindings.h"
 #include "bindings/script1/multi_module_component.h"
+#include "bindings/script1/native_memory_bindings.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
+#include "bindings/script1/rational_time_bindings.h"
+#include "bindings/script1/request_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/renderer_slot_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/material_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
+#include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/settings_profile_bindings.h"
@@ -228,6 +234,12 @@ void BindingsScript1_RegisterBindings() {
     SpriteOutline_RegisterBindings();
     ArrayArgument_RegisterBindings();
     RendererSlot_RegisterBindings();
+    Job_RegisterBindings();
+    RationalTime_RegisterBindings();
+    Request_RegisterBindings();
+    NativeMemory_RegisterBindings();
+    ScriptLog_RegisterBindings();
+    FloatCurve_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "core/rational_time.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/manager_table.h"
 #include "services/frame/time_service.h"
@@ -48,7 +49,7 @@ void CleanCall(void* data) {
     g_log->push_back("cleanup:" + call->name);
 }
 
-void SetClock(RationalTime& clock, double seconds) { clock = RationalTime_FromSeconds(seconds); }
+void SetClock(RationalTime& clock, double seconds) { RationalTime_FromSecondsAtRate(&clock, seconds, &kDefaultTickRate); }
 
 class TimedQueueTest : public ::testing::Test {
 protected:

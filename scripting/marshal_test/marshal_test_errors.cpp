@@ -1,6 +1,6 @@
 #include "scripting/marshal_test/marshal_test_errors.h"
 
-#include "core/threading/thread_script_flags.h"
+#include "services/jobs/thread_job_word.h"
 #include "scripting/managed_strings.h"
 #include "scripting/marshal_test/marshal_test_support.h"
 #include "scripting/utf16_text.h"
@@ -114,7 +114,7 @@ void MarshalTest_ThrowArgumentNull(Utf16TextSpan* parameterName) {
     ScriptErrorRecord error{};
     ScriptStringArg nameArg;
     Marshal(nameArg, parameterName);
-    if ((ThreadScriptFlags() & kThreadScriptNoManagedObjects) == 0) {
+    if ((ThreadJobWord() & kThreadScriptNoManagedObjects) == 0) {
         ScriptObject* exception = nullptr;
         ScriptSlot_Store(&exception, ScriptRuntimeApi_ArgumentNullException(ShortString_CStr(nameArg.text)));
         ScriptSlot_Store(&error.exception, exception);

@@ -2,7 +2,7 @@
 // marshalling self-test module, called by name through the stand-in runtime.
 #include <cstring>
 
-#include "core/threading/thread_script_flags.h"
+#include "services/jobs/thread_job_word.h"
 #include "scripting/marshal_test/marshal_test_fixture_test_support.h"
 #include "services/logging/log_report.h"
 
@@ -153,9 +153,9 @@ TEST_F(Objects, RaisedErrorsOfEveryKind) {
     auto managed = Call<void>("ThrowArgumentNull", &name);
     EXPECT_EQ(Kind(managed.exception), "System.ArgumentNullException");
     EXPECT_EQ(Message(managed.exception), expected);
-    ThreadScriptFlags() |= kThreadScriptNoManagedObjects;
+    ThreadJobWord() |= kThreadScriptNoManagedObjects;
     auto native = Call<void>("ThrowArgumentNull", &name);
-    ThreadScriptFlags() &= ~kThreadScriptNoManagedObjects;
+    ThreadJobWord() &= ~kThreadScriptNoManagedObjects;
     EXPECT_EQ(Kind(native.exception), "System.ArgumentNullException");
     EXPECT_EQ(Message(native.exception), expected);
     marshalTestChecksDisabled = 1;  // raising is their purpose

@@ -312,6 +312,11 @@ struct StandInRuntimeTable {
                    ? static_cast<ScriptClass*>(entity)
                    : nullptr;
     }
+    static uint32_t ClassInstanceSize(ScriptClass* klass) {
+        if (klass == nullptr) return static_cast<uint32_t>(kScriptObjectHeaderSize);
+        return klass->IsReference() ? klass->instanceSize
+                                    : klass->instanceSize + static_cast<uint32_t>(kScriptObjectHeaderSize);
+    }
     static ScriptMethod* MethodFromHandle(uintptr_t value) {
         void* entity = reinterpret_cast<void*>(value);
         return R().IsEntity(entity) && *static_cast<ScriptEntityKind*>(entity) == ScriptEntityKind::Method
@@ -367,6 +372,7 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_RaiseException = &T::RaiseException;
     api.ScriptRuntime_TypeFromValue = &T::TypeFromValue;
     api.ScriptRuntime_MethodFromHandle = &T::MethodFromHandle;
+    api.ScriptRuntime_ClassInstanceSize = &T::ClassInstanceSize;
     api.ScriptRuntime_TypeName = &T::TypeName;
     api.ScriptRuntime_MethodName = &T::MethodName;
     api.ScriptRuntime_FieldName = &T::FieldName;

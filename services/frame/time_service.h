@@ -55,7 +55,4 @@ double Clock_NowSeconds();
 // caller shares the one origin.
 double Time_SecondsSinceStart();
 
-// Seconds at the standard rate (1 / kRationalTimeRate), for the frame loop and tests.
-RationalTime RationalTime_FromSeconds(double seconds);
-
 }  // namespace orrery

@@ -346,6 +346,13 @@ JobFence JobFence_Combine(JobBatch*, const JobFence* fences, uint32_t count) {
     return combined;
 }
 
+JobHandle* JobScheduler_JoinHandles(JobScheduler*, JobHandle* out, uint64_t, uint64_t, const JobHandle* handles,
+                                    int32_t count) {
+    JobSystem_QueueCounters(JobSystem_Global())->joined.fetch_add(1, std::memory_order_relaxed);
+    *out = count > 0 ? JobFence_Combine(nullptr, handles, static_cast<uint32_t>(count)) : JobHandle{};
+    return out;
+}
+
 void JobFence_Release(JobFence* slot, bool) { *slot = JobFence{}; }
 
 void Job_Schedule(JobFence* out, JobFunction function, void* data) {

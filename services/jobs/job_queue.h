@@ -48,6 +48,8 @@ void JobFence_Wait(JobSystem* system, JobFence fence, int32_t flag);
 void JobFence_OnComplete(JobFence* out, void (*callback)(void* user), void* user, JobFence fence);
 
 JobFence JobFence_CreatePending();
+// The fence a request completes when its work is done: a pending fence.
+inline JobFence JobQueue_CreateFence() { return JobFence_CreatePending(); }
 void JobFence_Signal(JobFence fence);
 
 // Scheduling in batches: while jobBatchingEnabled is set, a job whose
@@ -85,6 +87,19 @@ JobFence JobSystem_ScheduleAfter(JobBatch* batch, JobFunction body, void* data, 
 // One fence that completes when every given fence has (empty ones count as
 // complete); no fence for none, the fence itself for one.
 JobFence JobFence_Combine(JobBatch* batch, const JobFence* fences, uint32_t count);
+// The script-facing name of a fence: {job group pointer, version}; a null
+// group pointer is no pending work.
+using JobHandle = JobFence;
+static_assert(sizeof(JobHandle) == 16);
+
+// The scheduler scripts' handles are joined through.
+inline JobScheduler* JobScheduler_Get() { return JobScheduler_Global(); }
+// One handle, written to *out and returned, that completes when every given
+// one has (JobFence_Combine; the two zero words are reserved). Counted in the
+// global pool's third queue counter.
+JobHandle* JobScheduler_JoinHandles(JobScheduler* scheduler, JobHandle* out, uint64_t reservedA, uint64_t reservedB,
+                                    const JobHandle* handles, int32_t count);
+
 // Drops the fence held in a slot that is about to be overwritten. Fences of
 // this job system own nothing the holder must free, so this only clears the
 // slot; `sameAsSceneFence` says the slot shares the camera's culling fence.

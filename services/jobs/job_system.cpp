@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "services/jobs/thread_job_word.h"
+
 namespace orrery {
 
 namespace {
@@ -37,7 +39,10 @@ struct JobSystem {
     uint32_t running = 0;
     bool stopping = false;
     bool inlineMode = false;
+    // Workers at or past this index leave their loop (a lowered count).
+    uint32_t wantedWorkers = 0;
     std::vector<std::thread> workers;
+    JobQueueCounters counters;
 };
 
 namespace {
@@ -57,16 +62,23 @@ void RunTask(JobSystem* system, const Task& task) {
     }
 }
 
-void WorkerLoop(JobSystem* system) {
+void WorkerLoop(JobSystem* system, uint32_t index) {
+    // Errors raised on this thread are described natively: it may not make
+    // managed objects.
+    ThreadJobWord() |= kThreadScriptNoManagedObjects;
     std::unique_lock<std::mutex> lock(system->mutex);
     for (;;) {
-        system->wake.wait(lock, [system] { return system->stopping || !system->queue.empty(); });
+        system->wake.wait(lock, [system, index] {
+            return system->stopping || index >= system->wantedWorkers || !system->queue.empty();
+        });
+        if (index >= system->wantedWorkers && !system->stopping) return;  // retired by a lower count
         if (system->queue.empty()) return;  // stopping and drained
         Task task = system->queue.front();
         system->queue.pop_front();
         ++system->running;
         lock.unlock();
         RunTask(system, task);
+        system->counters.finished.fetch_add(1, std::memory_order_relaxed);
         lock.lock();
         --system->running;
         if (system->running == 0 && system->queue.empty()) system->idle.notify_all();
@@ -74,8 +86,10 @@ void WorkerLoop(JobSystem* system) {
 }
 
 void Push(JobSystem* system, const Task& task) {
+    system->counters.queued.fetch_add(1, std::memory_order_relaxed);
     if (system->inlineMode) {
         RunTask(system, task);
+        system->counters.finished.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     {
@@ -87,15 +101,16 @@ void Push(JobSystem* system, const Task& task) {
 
 void NoCompletion(void*) {}
 
+uint32_t DefaultWorkerCount() { return std::clamp<uint32_t>(std::thread::hardware_concurrency(), 1u, 8u); }
+
 }  // namespace
 
 JobSystem* JobSystem_Create(uint32_t workerCount) {
-    if (workerCount == 0) {
-        workerCount = std::clamp<uint32_t>(std::thread::hardware_concurrency(), 1u, 8u);
-    }
+    if (workerCount == 0) workerCount = DefaultWorkerCount();
     auto* system = new JobSystem();
+    system->wantedWorkers = workerCount;
     system->workers.reserve(workerCount);
-    for (uint32_t i = 0; i < workerCount; ++i) system->workers.emplace_back(WorkerLoop, system);
+    for (uint32_t i = 0; i < workerCount; ++i) system->workers.emplace_back(WorkerLoop, system, i);
     return system;
 }
 
@@ -129,8 +144,12 @@ void JobSystem_ScheduleParallel(JobSystem* system, JobItemFunction function, voi
         return;
     }
     auto* batch = new ParallelBatch{function, record, completion, {count}};
+    system->counters.queued.fetch_add(count, std::memory_order_relaxed);
     if (system->inlineMode) {
-        for (uint32_t i = 0; i < count; ++i) RunTask(system, Task{nullptr, nullptr, batch, i});
+        for (uint32_t i = 0; i < count; ++i) {
+            RunTask(system, Task{nullptr, nullptr, batch, i});
+            system->counters.finished.fetch_add(1, std::memory_order_relaxed);
+        }
         return;
     }
     {
@@ -143,6 +162,38 @@ void JobSystem_ScheduleParallel(JobSystem* system, JobItemFunction function, voi
 uint32_t JobSystem_WorkerCount(const JobSystem* system) {
     return system == nullptr ? 0u : static_cast<uint32_t>(system->workers.size());
 }
+
+void JobSystem_SetCount(JobSystem* system, int32_t count) {
+    if (system == nullptr || system->inlineMode) return;
+    const uint32_t wanted =
+        count <= 0 ? DefaultWorkerCount() : static_cast<uint32_t>(std::min(count, kJobSystemMaxWorkers));
+    std::vector<std::thread> retired;
+    {
+        std::lock_guard<std::mutex> lock(system->mutex);
+        if (wanted == system->workers.size()) return;
+        system->wantedWorkers = wanted;
+        while (system->workers.size() < wanted) {
+            const auto index = static_cast<uint32_t>(system->workers.size());
+            system->workers.emplace_back(WorkerLoop, system, index);
+        }
+        while (system->workers.size() > wanted) {
+            retired.push_back(std::move(system->workers.back()));
+            system->workers.pop_back();
+        }
+    }
+    system->wake.notify_all();
+    // A retired worker finishes the job it runs, then leaves; one asked to
+    // retire itself is left to end on its own.
+    for (std::thread& worker : retired) {
+        if (worker.get_id() == std::this_thread::get_id())
+            worker.detach();
+        else
+            worker.join();
+    }
+}
+
+const JobQueueCounters* JobSystem_QueueCounters(const JobSystem* system) { return &system->counters; }
+JobQueueCounters* JobSystem_QueueCounters(JobSystem* system) { return &system->counters; }
 
 uint32_t JobRanges_Split(JobRange* out, uint32_t itemCount, uint32_t maxPerRange) {
     if (itemCount == 0) return 0;

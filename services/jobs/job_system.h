@@ -3,6 +3,7 @@
 // on other jobs of the same pool.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace orrery {
@@ -56,6 +57,24 @@ void JobSystem_ScheduleParallel(JobSystem* system, JobItemFunction function, voi
 
 // The number of worker threads of the pool; 0 means jobs have no workers.
 uint32_t JobSystem_WorkerCount(const JobSystem* system);
+
+// The pool's running worker count changed to count (at most
+// kJobSystemMaxWorkers; 0 or less picks the default, as JobSystem_Create
+// does for 0): new workers start at once, retired ones finish
+// the job they run first. A system without workers keeps none.
+inline constexpr int32_t kJobSystemMaxWorkers = 64;
+void JobSystem_SetCount(JobSystem* system, int32_t count);
+
+// The pool's three counters, in this order: jobs and work items queued, of
+// those finished, and handles joined into one (JobScheduler_JoinHandles).
+// Readers take them without synchronisation.
+struct JobQueueCounters {
+    std::atomic<uint32_t> queued{0};
+    std::atomic<uint32_t> finished{0};
+    std::atomic<uint32_t> joined{0};
+};
+const JobQueueCounters* JobSystem_QueueCounters(const JobSystem* system);
+JobQueueCounters* JobSystem_QueueCounters(JobSystem* system);
 
 // Blocks until no job is queued or running.
 void JobSystem_WaitIdle(JobSystem* system);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace orrery {
@@ -56,6 +57,29 @@ TEST(JobSystemThreads, SingleJobsAndEmptyBatchesRunBeforeDestroyReturns) {
                                [](void* r) { static_cast<std::atomic<int>*>(r)->fetch_add(1000); });
     JobSystem_Destroy(system);
     EXPECT_EQ(ran.load(), 1500);
+}
+
+TEST(JobSystemThreads, ResizingThePoolWhileJobsRunLosesNoJob) {
+    JobSystem* system = JobSystem_Create(4);
+    std::atomic<int> ran{0};
+    constexpr int kJobs = 4000;
+    std::atomic<bool> scheduling{true};
+    std::thread producer([&] {
+        for (int i = 0; i < kJobs; ++i)
+            JobSystem_Schedule(system, [](void* counter) { static_cast<std::atomic<int>*>(counter)->fetch_add(1); },
+                               &ran);
+        scheduling = false;
+    });
+    for (int32_t count : {1, 6, 2, 8, 3}) {
+        JobSystem_SetCount(system, count);
+        EXPECT_EQ(JobSystem_WorkerCount(system), static_cast<uint32_t>(count));
+    }
+    producer.join();
+    JobSystem_WaitIdle(system);
+    EXPECT_EQ(ran.load(), kJobs);
+    EXPECT_EQ(JobSystem_QueueCounters(system)->queued.load(), static_cast<uint32_t>(kJobs));
+    EXPECT_EQ(JobSystem_QueueCounters(system)->finished.load(), static_cast<uint32_t>(kJobs));
+    JobSystem_Destroy(system);
 }
 
 }  // namespace

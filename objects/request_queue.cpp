@@ -1,0 +1,113 @@
+#include "objects/request_queue.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "core/threading/fast_semaphore.h"
+#include "core/threading/recursive_mutex.h"
+
+namespace orrery {
+namespace {
+
+constexpr uint32_t kRequestQueueSpinCount = 200;
+
+struct RequestQueue {
+    RecursiveMutex mutex;
+    FastSemaphore semaphore;
+    std::deque<RequestDescriptor*> pending;
+    uint64_t queued = 0;
+    std::atomic<uint64_t> completed{0};
+    std::atomic<bool> stopping{false};
+    std::thread worker;
+    // Only for waiting until idle.
+    std::mutex idleLock;
+    std::condition_variable idle;
+};
+
+std::atomic<RequestExecutor> g_requestExecutor{&RequestExecutor_Default};
+std::mutex g_requestQueueLifetime;  // guards starting and stopping the worker
+RequestQueue* g_requestQueue = nullptr;
+
+void WorkerLoop(RequestQueue* queue) {
+    for (;;) {
+        FastSemaphore_Wait(&queue->semaphore);
+        RequestDescriptor* descriptor = nullptr;
+        {
+            RecursiveMutexLock lock(&queue->mutex, kRequestQueueSpinCount);
+            if (!queue->pending.empty()) {
+                descriptor = queue->pending.front();
+                queue->pending.pop_front();
+            }
+        }
+        if (descriptor == nullptr) {
+            if (queue->stopping.load(std::memory_order_acquire)) return;
+            continue;
+        }
+        if (descriptor->dependency.job != nullptr) JobFence_Wait(JobSystem_Global(), descriptor->dependency, 1);
+        const int32_t status = g_requestExecutor.load(std::memory_order_acquire)(descriptor);
+        if (descriptor->completion != nullptr) descriptor->completion(descriptor, status);
+        {
+            std::lock_guard<std::mutex> guard(queue->idleLock);
+            queue->completed.fetch_add(1, std::memory_order_release);
+        }
+        queue->idle.notify_all();
+    }
+}
+
+RequestQueue* Queue() {
+    std::lock_guard<std::mutex> guard(g_requestQueueLifetime);
+    if (g_requestQueue == nullptr) {
+        g_requestQueue = new RequestQueue;
+        g_requestQueue->worker = std::thread(WorkerLoop, g_requestQueue);
+    }
+    return g_requestQueue;
+}
+
+}  // namespace
+
+int32_t RequestExecutor_Default(RequestDescriptor*) { return 0; }
+
+RequestExecutor RequestQueue_SetExecutor(RequestExecutor executor) {
+    return g_requestExecutor.exchange(executor != nullptr ? executor : &RequestExecutor_Default);
+}
+
+void RequestQueue_Enqueue(RequestDescriptor* descriptor) {
+    RequestQueue* queue = Queue();
+    descriptor->state = kRequestStateQueued;
+    {
+        RecursiveMutexLock lock(&queue->mutex, kRequestQueueSpinCount);
+        queue->pending.push_back(descriptor);
+        ++queue->queued;
+    }
+    FastSemaphore_Signal(&queue->semaphore, 1);
+}
+
+void RequestQueue_WaitIdle() {
+    RequestQueue* queue = Queue();
+    uint64_t queued;
+    {
+        RecursiveMutexLock lock(&queue->mutex, kRequestQueueSpinCount);
+        queued = queue->queued;
+    }
+    std::unique_lock<std::mutex> guard(queue->idleLock);
+    queue->idle.wait(guard, [&] { return queue->completed.load(std::memory_order_acquire) >= queued; });
+}
+
+void RequestQueue_Shutdown() {
+    RequestQueue* queue;
+    {
+        std::lock_guard<std::mutex> guard(g_requestQueueLifetime);
+        queue = g_requestQueue;
+        g_requestQueue = nullptr;
+    }
+    if (queue == nullptr) return;
+    queue->stopping.store(true, std::memory_order_release);
+    FastSemaphore_Signal(&queue->semaphore, 1);
+    queue->worker.join();
+    delete queue;
+}
+
+}  // namespace orrery
