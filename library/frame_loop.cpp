@@ -4,6 +4,7 @@
 
 #include "core/containers/ordered_tree.h"
 #include "objects/scheduling/timed_callback_queue.h"
+#include "render/loop/frame_render_loop.h"
 #include "objects/scheduling/update_pass_manager.h"
 #include "services/hooks/engine_update_hook.h"
 #include "services/frame/time_service.h"
@@ -47,6 +48,7 @@ int32_t Library_RunFrame(double seconds) {
         TimedQueue_Run(queue, kEveryTimedKind);
     }
     EngineUpdateHook_Run();
+    FrameRenderLoop_Run();
     return due;
 }
 

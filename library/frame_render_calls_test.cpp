@@ -1,0 +1,216 @@
+// The frame the host runs through the export table draws the started
+// library's cameras: every enabled camera of the ordered list, grouped by
+// the target it renders into, lower depth first, inside one device frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/device/recording_device.h"
+#include "gfx/render_target_texture.h"
+#include "library/script_call_test_support.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_lifetime.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_render_path.h"
+#include "render/camera/scene_renderer.h"
+#include "render/loop/frame_render_loop.h"
+#include "render/loop/render_loop_context.h"
+#include "scripting/native_object_wrapper.h"
+#include "serialize/object_cloning.h"
+
+namespace orrery {
+namespace {
+
+// What the scene renderer was handed, camera by camera, with the context in
+// force and its first camera.
+struct SceneCall {
+    int32_t cameraId;
+    Camera* firstOfContext;
+};
+std::vector<SceneCall> g_sceneCalls;
+void (*g_duringScene)(Camera*) = nullptr;
+
+void TraceScene(Camera* camera, int32_t, RenderFrameScratch*) {
+    const RenderLoopContext* context = RenderLoopCurrent.context;
+    g_sceneCalls.push_back({camera->instanceId, context != nullptr ? context->firstCamera : nullptr});
+    if (g_duringScene != nullptr) g_duringScene(camera);
+}
+
+class FrameRenderTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+        ASSERT_NE(device, nullptr);
+        device->ClearRecords();  // start-up's uploads
+        g_sceneCalls.clear();
+        g_duringScene = nullptr;
+        trace = std::make_unique<ScopedHooks<CameraDrawHooks>>(g_cameraDrawHooks);
+        trace->Edit().sceneRender = &TraceScene;
+    }
+    void TearDown() override {
+        trace.reset();
+        g_duringScene = nullptr;
+        for (auto& texture : textures) Object_UnregisterInstance(texture.get());
+        ScriptCallTest::TearDown();
+        textures.clear();
+    }
+    // A camera on its own entity, made through the entry points.
+    Camera* NewCamera(const char16_t* name, float depth) {
+        ScriptObject* entity = NewEntity(name);
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("Camera"));
+        auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
+        EXPECT_NE(camera, nullptr);
+        if (camera == nullptr) return nullptr;
+        // A new component holds its construction values; the settings a
+        // camera starts a scene with (the whole viewport) are its reset ones.
+        Camera_Reset(camera);
+        camera->orderValue = depth;
+        return camera;
+    }
+    RenderTargetTexture* NewTexture(int32_t width, int32_t height) {
+        textures.push_back(std::make_unique<RenderTargetTexture>(kCloneObjectLabel));
+        RenderTargetTexture* texture = textures.back().get();
+        texture->desc.width = width;
+        texture->desc.height = height;
+        Object_RegisterNewInstance(texture);
+        return texture;
+    }
+    // The names of the device calls of one frame, in order.
+    std::vector<std::string> FrameCalls(uint64_t frame) const {
+        std::vector<std::string> names;
+        for (const DeviceRecordEntry& entry : device->Records())
+            if (entry.frame == frame) names.push_back(DeviceRecord_Name(entry.call));
+        return names;
+    }
+    std::vector<int32_t> RenderedIds() const {
+        std::vector<int32_t> ids;
+        for (const SceneCall& call : g_sceneCalls) ids.push_back(call.cameraId);
+        return ids;
+    }
+
+    RecordingGraphicsDevice* device = nullptr;
+    std::unique_ptr<ScopedHooks<CameraDrawHooks>> trace;
+    std::vector<std::unique_ptr<RenderTargetTexture>> textures;
+};
+
+TEST_F(FrameRenderTest, EachFrameIsOneDeviceFrameAroundItsCameras) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    device->ClearRecords();
+    const uint64_t first = device->CurrentFrame();
+    table->runFrame(0.02);
+    table->runFrame(0.02);
+    ASSERT_EQ(device->CurrentFrame(), first + 2);
+    for (uint64_t frame = first; frame < first + 2; ++frame) {
+        const std::vector<std::string> calls = FrameCalls(frame);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "BeginFrame");
+        EXPECT_EQ(calls.back(), "EndFrame");
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFrame"), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetViewport"), 1) << "frame " << frame;
+    }
+    EXPECT_EQ(RenderedIds(), (std::vector<int32_t>{camera->instanceId, camera->instanceId}));
+    EXPECT_EQ(FrameRenderLoop_LastSummary().camerasRendered, 1);
+    EXPECT_EQ(RenderLoopCurrent.context, nullptr);
+    EXPECT_EQ(RenderLoopCurrent.cameraId, 0);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+TEST_F(FrameRenderTest, AFrameWithoutCamerasStillBeginsAndEnds) {
+    const uint64_t first = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(FrameCalls(first), (std::vector<std::string>{"BeginFrame", "EndFrame"}));
+    EXPECT_EQ(FrameRenderLoop_LastSummary().groups, 0);
+    EXPECT_TRUE(g_sceneCalls.empty());
+}
+
+// Groups follow the targets in depth order: cameras next to each other in
+// depth that share a target and a viewport share one render-loop context;
+// another viewport or another target opens a group of its own.
+TEST_F(FrameRenderTest, CamerasRenderByDepthInGroupsOfOneTarget) {
+    struct Case {
+        const char* name;
+        bool secondOnTexture;
+        bool splitViewport;
+        float depths[2];  // of the camera made first, then the second
+        int expectedGroups;
+        int firstRendered;  // index of the camera drawn first
+    };
+    const Case cases[] = {
+        {"one target, deeper camera made first", false, false, {1.0f, -1.0f}, 1, 1},
+        {"one target, in the order made", false, false, {-2.0f, 3.0f}, 1, 0},
+        {"one target, two viewports", false, true, {4.0f, 3.0f}, 2, 1},
+        {"render texture camera lower", true, false, {0.0f, -1.0f}, 2, 1},
+        {"render texture camera higher", true, false, {0.0f, 5.0f}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_sceneCalls.clear();
+        Camera* cameras[2] = {NewCamera(u"first", c.depths[0]), NewCamera(u"second", c.depths[1])};
+        ASSERT_NE(cameras[0], nullptr);
+        ASSERT_NE(cameras[1], nullptr);
+        if (c.splitViewport) {
+            const float left[4] = {0.0f, 0.0f, 0.5f, 1.0f}, right[4] = {0.5f, 0.0f, 0.5f, 1.0f};
+            std::memcpy(cameras[0]->normalizedViewport, left, sizeof left);
+            std::memcpy(cameras[1]->normalizedViewport, right, sizeof right);
+        }
+        if (c.secondOnTexture) Camera_SetTargetTexture(cameras[1], NewTexture(64, 32));
+        table->runFrame(0.02);
+        const int other = 1 - c.firstRendered;
+        EXPECT_EQ(RenderedIds(), (std::vector<int32_t>{cameras[c.firstRendered]->instanceId,
+                                                       cameras[other]->instanceId}));
+        EXPECT_EQ(FrameRenderLoop_LastSummary().groups, c.expectedGroups);
+        ASSERT_EQ(g_sceneCalls.size(), 2u);
+        const bool oneContext = g_sceneCalls[0].firstOfContext == g_sceneCalls[1].firstOfContext;
+        EXPECT_EQ(oneContext, c.expectedGroups == 1);
+        for (Camera* camera : cameras) BaseComponent_SetEnabled(camera, false);
+    }
+}
+
+TEST_F(FrameRenderTest, DisabledCamerasAreSkippedUntilEnabledAgain) {
+    Camera* kept = NewCamera(u"kept", 0.0f);
+    Camera* switched = NewCamera(u"switched", 1.0f);
+    BaseComponent_SetEnabled(switched, false);
+    table->runFrame(0.02);
+    EXPECT_EQ(RenderedIds(), std::vector<int32_t>{kept->instanceId});
+    g_sceneCalls.clear();
+    BaseComponent_SetEnabled(switched, true);
+    table->runFrame(0.02);
+    EXPECT_EQ(RenderedIds(), (std::vector<int32_t>{kept->instanceId, switched->instanceId}));
+}
+
+// A script hook of one camera that destroys the next camera of its group,
+// or its own camera, leaves the loop nothing to touch: the frame ends, the
+// destroyed camera is not drawn, and the next frame draws the survivors.
+TEST_F(FrameRenderTest, ACameraDestroyedDuringTheFrameIsSkipped) {
+    static int32_t s_victim = 0;
+    for (const bool destroySelf : {false, true}) {
+        SCOPED_TRACE(destroySelf ? "the drawing camera" : "the next camera");
+        g_sceneCalls.clear();
+        Camera* drawing = NewCamera(u"drawing", 0.0f);
+        Camera* next = NewCamera(u"next", 1.0f);
+        const int32_t drawingId = drawing->instanceId, nextId = next->instanceId;
+        s_victim = destroySelf ? drawingId : nextId;
+        g_duringScene = [](Camera*) {
+            if (EngineObject* victim = ResolveInstanceId(&s_victim)) Object_DestroyImmediate(victim);
+            g_duringScene = nullptr;
+        };
+        table->runFrame(0.02);
+        EXPECT_EQ(RenderedIds(), destroySelf ? (std::vector<int32_t>{drawingId, nextId})
+                                             : std::vector<int32_t>{drawingId});
+        g_sceneCalls.clear();
+        table->runFrame(0.02);
+        EXPECT_EQ(RenderedIds(), std::vector<int32_t>{destroySelf ? nextId : drawingId});
+        if (Camera* left = dynamic_cast<Camera*>(ResolveInstanceId(destroySelf ? &nextId : &drawingId)))
+            BaseComponent_SetEnabled(left, false);
+        EXPECT_EQ(device->InvalidCallCount(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace orrery
