@@ -14,8 +14,10 @@
 #include "library/script_call_test_support.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
+#include "objects/types/object_factory.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "render/camera/render_pass_steps.h"
 #include "render/camera/scene_renderer.h"
 #include "render/loop/frame_render_loop.h"
 #include "render/loop/render_loop_context.h"
@@ -49,8 +51,8 @@ protected:
         device->ClearRecords();  // start-up's uploads
         g_sceneCalls.clear();
         g_duringScene = nullptr;
-        trace = std::make_unique<ScopedHooks<CameraDrawHooks>>(g_cameraDrawHooks);
-        trace->Edit().sceneRender = &TraceScene;
+        trace = std::make_unique<ScopedHooks<RenderPassSteps>>(g_renderPassSteps);
+        trace->Edit().renderScene = &TraceScene;
     }
     void TearDown() override {
         trace.reset();
@@ -94,7 +96,7 @@ protected:
     }
 
     RecordingGraphicsDevice* device = nullptr;
-    std::unique_ptr<ScopedHooks<CameraDrawHooks>> trace;
+    std::unique_ptr<ScopedHooks<RenderPassSteps>> trace;
     std::vector<std::unique_ptr<RenderTargetTexture>> textures;
 };
 
@@ -208,6 +210,110 @@ TEST_F(FrameRenderTest, ACameraDestroyedDuringTheFrameIsSkipped) {
         EXPECT_EQ(RenderedIds(), std::vector<int32_t>{destroySelf ? nextId : drawingId});
         if (Camera* left = dynamic_cast<Camera*>(ResolveInstanceId(destroySelf ? &nextId : &drawingId)))
             BaseComponent_SetEnabled(left, false);
+        EXPECT_EQ(device->InvalidCallCount(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The scene draw the started library installs, with the tracer off.
+class SceneDrawTest : public FrameRenderTest {
+protected:
+    void SetUp() override {
+        FrameRenderTest::SetUp();
+        trace.reset();
+    }
+    std::vector<device_call::Clear> Clears(uint64_t frame) const {
+        return device->Calls<device_call::Clear>(static_cast<int64_t>(frame));
+    }
+};
+
+TEST_F(SceneDrawTest, EachCameraClearsItsTargetAsItsClearFlagsSay) {
+    struct Case {
+        const char* name;
+        int32_t clearFlags;
+        bool clears;
+        uint32_t mask;
+    };
+    const Case cases[] = {
+        {"background without a background object", 1, true, 7},
+        {"solid colour", 2, true, 7},
+        {"depth only", 3, true, 6},
+        {"nothing", 4, false, 0},
+    };
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    const float background[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::memcpy(camera->backgroundColor, background, sizeof background);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->clearFlags = c.clearFlags;
+        const uint64_t frame = device->CurrentFrame();
+        table->runFrame(0.02);
+        const std::vector<device_call::Clear> clears = Clears(frame);
+        ASSERT_EQ(clears.size(), c.clears ? 1u : 0u);
+        if (!c.clears) continue;
+        EXPECT_EQ(clears[0].mask, c.mask);
+        EXPECT_EQ(std::vector<float>(clears[0].color, clears[0].color + 4),
+                  std::vector<float>(background, background + 4));
+        EXPECT_EQ(clears[0].depth, 1.0f);
+        // The clear comes inside the camera's viewport, before the frame ends.
+        const std::vector<std::string> calls = FrameCalls(frame);
+        const auto clear = std::find(calls.begin(), calls.end(), "Clear");
+        EXPECT_NE(std::find(calls.begin(), clear, "SetViewport"), clear);
+        EXPECT_EQ(calls.back(), "EndFrame");
+    }
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// Input a frame must survive: the frame completes, draws what can be drawn,
+// and the next frame is unaffected. A camera whose target texture is gone
+// draws to the display instead.
+TEST_F(SceneDrawTest, BadCamerasDoNotStopTheFrame) {
+    enum Spoil { kZeroViewport, kTargetDestroyed, kNearBeyondFar };
+    struct Case {
+        const char* name;
+        Spoil spoil;
+        size_t clears;  // per frame
+    };
+    const Case cases[] = {
+        {"zero-sized viewport", kZeroViewport, 1},
+        {"target texture destroyed", kTargetDestroyed, 2},
+        {"near clip beyond far clip", kNearBeyondFar, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera* good = NewCamera(u"good", 1.0f);
+        Camera* bad = NewCamera(u"bad", 0.0f);
+        good->clearFlags = bad->clearFlags = 2;
+        if (c.spoil == kZeroViewport) {
+            const float none[4] = {0.5f, 0.5f, 0.0f, 0.0f};
+            std::memcpy(bad->normalizedViewport, none, sizeof none);
+        } else if (c.spoil == kNearBeyondFar) {
+            bad->nearClip = 2 * bad->farClip;
+        } else {
+            auto* texture = static_cast<RenderTargetTexture*>(
+                ObjectFactory_CreateByClass<RenderTargetTexture>(kCloneObjectLabel));
+            texture->desc.width = texture->desc.height = 32;
+            Object_RegisterNewInstance(texture);
+            Camera_SetTargetTexture(bad, texture);
+            table->runFrame(0.02);
+            Object_DestroyImmediate(texture);
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            const uint64_t at = device->CurrentFrame();
+            table->runFrame(0.02);
+            EXPECT_EQ(device->CurrentFrame(), at + 1);
+            EXPECT_EQ(Clears(at).size(), c.clears) << "frame " << frame;
+            const std::vector<std::string> calls = FrameCalls(at);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFrame"), 1);
+        }
+        BaseComponent_SetEnabled(good, false);
+        BaseComponent_SetEnabled(bad, false);
         EXPECT_EQ(device->InvalidCallCount(), 0u);
     }
 }

@@ -18,7 +18,7 @@
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/device/render_device_state.h"
-#include "render/camera/render_pass_hooks.h"
+#include "render/camera/render_pass_steps.h"
 #include "services/frame/context_scope.h"
 #include "services/logging/log_report.h"
 #include "services/frame/time_service.h"

@@ -3,6 +3,8 @@
 #include "render/passes/camera_first_pass.h"
 #include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/render_registrations.h"
+#include "render/passes/scene_pass.h"
+#include "render/camera/render_pass_steps.h"
 #include "gfx/targets/render_target_surfaces.h"
 
 namespace orrery {
@@ -26,12 +28,18 @@ bool Passes_Install() {
     CameraPass_SetRoutine(RunCameraPassPipeline);
     RenderPassServices_InstallHooks({});  // no pass blits into surfaces yet
     CameraFirstPass_InstallHooks({});
+    // The scene draw is the passes'; the prepared pass, the depth and tag
+    // renders and the renderer types' update have no pass of their own yet.
+    RenderPassSteps steps{};
+    steps.renderScene = &ScenePass_RenderCamera;
+    RenderPassSteps_InstallHooks(steps);
     return true;
 }
 
 void Passes_Uninstall() {
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();
+    RenderPassSteps_UninstallHooks();
     CameraPass_SetRoutine(nullptr);
 }
 

@@ -1,22 +1,26 @@
-#include "render/camera/render_pass_hooks.h"
+#include "render/camera/render_pass_steps.h"
 
 #include <new>
 
 #include "core/memory/memory_label.h"
 #include "render/loop/render_frame_scratch.h"
 #include "services/logging/log_report.h"
-#include "services/hooks/optional_call.h"
 
 namespace orrery {
 
-RenderPassHooks g_renderPassHooks{};
+ORRERY_HOOK_SLOT(RenderPassSteps, g_renderPassSteps, RenderPassSteps,
+                 ORRERY_HOOK_FIELD(RenderPassSteps, renderScene),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, executePass),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, depthPass),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, replacementTagRender),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, updateRendererTypes))
 
 void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode) {
     if (pass == nullptr) {
         LogReport_Simple("A camera's render pass was executed before it was prepared", __FILE__, __LINE__);
         return;
     }
-    OptionalCall(g_renderPassHooks.executePass, pass, mode);
+    g_renderPassSteps.Call(&RenderPassSteps::executePass, pass, mode);
 }
 
 void RenderPass_Release(PreparedRenderPass* pass) {
@@ -29,13 +33,13 @@ void RenderPass_Release(PreparedRenderPass* pass) {
 }
 
 void DepthPass_Render(void* work, Shader* replacement, GlobalRenderState* state) {
-    OptionalCall(g_renderPassHooks.depthPass, work, replacement, state);
+    g_renderPassSteps.Call(&RenderPassSteps::depthPass, work, replacement, state);
 }
 
 void ReplacementTagRender(void* work, Shader* shader, const char* tag, GlobalRenderState* state) {
-    OptionalCall(g_renderPassHooks.replacementTagRender, work, shader, tag, state);
+    g_renderPassSteps.Call(&RenderPassSteps::replacementTagRender, work, shader, tag, state);
 }
 
-void RendererTypes_UpdateAll() { OptionalCall(g_renderPassHooks.updateRendererTypes); }
+void RendererTypes_UpdateAll() { g_renderPassSteps.Call(&RenderPassSteps::updateRendererTypes); }
 
 }  // namespace orrery

@@ -1,20 +1,23 @@
-// What the camera render path calls of the render passes: the prepared
-// render pass record with its execution and release, the depth pass, the
-// replacement-tag render and the renderer types' per-frame update. Each goes
-// through RenderPassHooks, which the library leaves empty, so none of them
-// draws: executing a pass only logs when none was prepared, and releasing
-// one frees it with its reference on the culling results. Tests install
-// hooks to trace the order of a camera render. Main thread.
+// What the camera render path calls of the render passes: the scene draw of
+// one culled camera, the prepared render pass record with its execution and
+// release, the depth pass, the replacement-tag render and the renderer
+// types' per-frame update. They are one table of steps, RenderPassSteps,
+// which the render passes module installs at start-up; tests swap it through
+// ScopedHooks to trace the order of a camera render. Executing a pass logs
+// when none was prepared, and releasing one frees it with its reference on
+// the culling results. Main thread.
 #pragma once
 
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
 class Camera;
 class Shader;
+struct RenderFrameScratch;
 struct CameraRenderPassState;
 struct CullingResultsRef;
 struct GlobalRenderState;
@@ -36,13 +39,20 @@ struct PreparedRenderPass {
 inline constexpr uint16_t kPreparedRenderPassKind = 2;
 inline constexpr uint16_t kPreparedRenderPassLabel = 2;
 
-struct RenderPassHooks {
+// The passes' steps. The scene draw is required; the rest are optional: a
+// step no pass implements yet leaves its call doing nothing.
+struct RenderPassSteps {
+    // Draws one culled camera's scene into its target: its clear and
+    // background, then what it sees.
+    void (*renderScene)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
     void (*executePass)(PreparedRenderPass* pass, int32_t mode);
     void (*depthPass)(void* work, Shader* replacement, GlobalRenderState* state);
     void (*replacementTagRender)(void* work, Shader* shader, const char* tag, GlobalRenderState* state);
     void (*updateRendererTypes)();
 };
-extern RenderPassHooks g_renderPassHooks;
+extern HookSlot<RenderPassSteps> g_renderPassSteps;
+void RenderPassSteps_InstallHooks(const RenderPassSteps& steps);
+void RenderPassSteps_UninstallHooks();
 
 // Logs an error when there is no prepared pass.
 void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode);
