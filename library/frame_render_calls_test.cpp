@@ -11,6 +11,8 @@
 
 #include "gfx/device/recording_device.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/device/texture_service.h"
+#include "gfx/textures/texture_load.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
@@ -316,6 +318,55 @@ TEST_F(SceneDrawTest, BadCamerasDoNotStopTheFrame) {
         BaseComponent_SetEnabled(bad, false);
         EXPECT_EQ(device->InvalidCallCount(), 0u);
     }
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+int32_t ReadTexels(const char*, uint64_t, uint64_t size, void* destination) {
+    std::memset(destination, 0x5A, size);
+    return 0;
+}
+
+class TexelFile final : public LoadableTexture {
+public:
+    const char* LoadName() const override { return "Bricks"; }
+    int32_t LoadWidth() const override { return 4; }
+    int32_t LoadHeight() const override { return 4; }
+    uint8_t LoadObjectByte() const override { return 0; }
+    uint8_t LoadFlagByte() const override { return 0; }
+    int32_t LoadDimension() const override { return 2; }
+    void FillLoadRecord(TextureLoadRecord* r, uint32_t) override {
+        ShortString_Assign(r->path, "data/bricks.res", 15);
+        r->dataSize = 64;
+        r->width = r->height = 4;
+        r->format = 8;
+        r->textureId = deviceTextureId;
+        TextureLoadRecord_SetMipCount(r, 1);
+        r->imageCount = 1;
+    }
+    ~TexelFile() override { DeviceTextureHolder_Release(holder); }
+};
+
+// A load started before a frame is read, decoded and on the device when
+// that frame ends: the frame advances the read queue.
+TEST_F(FrameRenderTest, ATextureLoadStartedBeforeAFrameIsDoneWhenItEnds) {
+    TextureLoad_ReadQueue()->SetReader(ReadTexels);
+    TexelFile texture;
+    texture.deviceTextureId = 0x7A00;
+    const TextureLoadHandle load = TextureLoad_Start(&texture, 0, false);
+    EXPECT_FALSE(TextureLoad_IsDone(load));
+    table->runFrame(0.02);
+    EXPECT_TRUE(TextureLoad_IsDone(load));
+    TextureLoad_Claim(&texture, false);
+    ASSERT_NE(texture.holder, nullptr);
+    const std::vector<uint8_t>* texels = device->TextureBytes(texture.holder->nativeTexture);
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(*texels, std::vector<uint8_t>(64, 0x5A));
+    TextureLoad_ReadQueue()->SetReader(TextureReadQueue_ReadFile);
 }
 
 }  // namespace

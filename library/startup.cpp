@@ -25,6 +25,7 @@
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_handle_bindings.h"
 #include "core/strings/ref_string.h"
+#include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/gfx_module.h"
@@ -217,6 +218,7 @@ bool StartGraphicsDevice() {
     return true;
 }
 void StopGraphicsDevice() {
+    if (g_activeDevice != nullptr) BuiltinTextures_ReleaseDeviceTextures(g_activeDevice);
     if (g_activeDevice != nullptr && GetGraphicsDevice() == g_activeDevice) GraphicsDevice_Setup(nullptr);
     g_activeDevice = nullptr;
     delete g_startupDevice;
