@@ -12,6 +12,14 @@ namespace orrery {
 // target that is gone).
 int32_t Library_RunFrame(double seconds);
 
+// What the last Library_RunFrame drew.
+struct LibraryFrameStats {
+    int32_t camerasRendered = 0;
+    int32_t drawCalls = 0;     // counted on the recording device; 0 on a host's device
+    uint64_t deviceFrame = 0;  // the recording device's number of the frame
+};
+const LibraryFrameStats& Library_LastFrameStats();
+
 // Start-up step: the clocks start at 0 with frame 0; shutdown sets them back.
 bool FrameClock_Start();
 void FrameClock_Stop();

@@ -272,6 +272,39 @@ TEST_F(SceneDrawTest, EachCameraClearsItsTargetAsItsClearFlagsSay) {
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
+// What a host reads of a frame through the export table: what it drew, and
+// the recording device's dump of it, cut like snprintf.
+TEST_F(SceneDrawTest, TheHostReadsWhatAFrameDrewAndItsDump) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    camera->clearFlags = 2;
+    table->runFrame(0.02);
+    table->runFrame(0.02);
+    OrreryFrameStats stats{};
+    stats.size = sizeof stats;
+    table->lastFrameStats(&stats);
+    EXPECT_EQ(stats.camerasRendered, 1);
+    EXPECT_EQ(stats.drawCalls, 0);
+    EXPECT_EQ(stats.deviceFrame + 1, device->CurrentFrame());
+
+    const size_t length = table->dumpFrame(stats.deviceFrame, nullptr, 0);
+    std::string dump(length, '\0');
+    EXPECT_EQ(table->dumpFrame(stats.deviceFrame, dump.data(), length + 1), length);
+    EXPECT_EQ(dump, device->DumpFrame(stats.deviceFrame));
+    EXPECT_EQ(dump.rfind("BeginFrame", 0), 0u) << dump;
+    EXPECT_NE(dump.find("\nClear mask=7"), std::string::npos) << dump;
+    EXPECT_EQ(dump.substr(dump.size() - 9), "EndFrame\n");
+    char cut[6];
+    EXPECT_EQ(table->dumpFrame(stats.deviceFrame, cut, sizeof cut), length);
+    EXPECT_STREQ(cut, "Begin");
+    // A frame the device no longer keeps, and a host's smaller stats record.
+    EXPECT_EQ(table->dumpFrame(stats.deviceFrame + 5, cut, sizeof cut), 0u);
+    EXPECT_STREQ(cut, "");
+    uint32_t sizeOnly[2] = {sizeof(uint32_t), 0xFFFFFFFFu};
+    table->lastFrameStats(reinterpret_cast<OrreryFrameStats*>(sizeOnly));
+    EXPECT_EQ(sizeOnly[1], 0xFFFFFFFFu);
+}
+
 // Input a frame must survive: the frame completes, draws what can be drawn,
 // and the next frame is unaffected. A camera whose target texture is gone
 // draws to the display instead.
@@ -311,6 +344,7 @@ TEST_F(SceneDrawTest, BadCamerasDoNotStopTheFrame) {
             table->runFrame(0.02);
             EXPECT_EQ(device->CurrentFrame(), at + 1);
             EXPECT_EQ(Clears(at).size(), c.clears) << "frame " << frame;
+            EXPECT_EQ(FrameRenderLoop_LastSummary().camerasRendered, int32_t(c.clears));
             const std::vector<std::string> calls = FrameCalls(at);
             EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFrame"), 1);
         }
@@ -367,6 +401,23 @@ TEST_F(FrameRenderTest, ATextureLoadStartedBeforeAFrameIsDoneWhenItEnds) {
     ASSERT_NE(texels, nullptr);
     EXPECT_EQ(*texels, std::vector<uint8_t>(64, 0x5A));
     TextureLoad_ReadQueue()->SetReader(TextureReadQueue_ReadFile);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(FrameExportTable, NothingToReadBeforeInitialise) {
+    const OrreryExportTable* table = orrery_GetExportTable();
+    OrreryFrameStats stats{sizeof stats, 7, 7, 7};
+    table->lastFrameStats(&stats);
+    EXPECT_EQ(stats.camerasRendered, 0);
+    EXPECT_EQ(stats.deviceFrame, 0u);
+    char buffer[4] = "xyz";
+    EXPECT_EQ(table->dumpFrame(0, buffer, sizeof buffer), 0u);
+    EXPECT_STREQ(buffer, "");
 }
 
 }  // namespace

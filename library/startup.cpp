@@ -335,6 +335,10 @@ constexpr StartupStep kSteps[] = {
 
 }  // namespace
 
+RecordingGraphicsDevice* Library_RecordingDevice() {
+    return g_activeDevice != nullptr && g_activeDevice == g_startupDevice ? g_startupDevice : nullptr;
+}
+
 std::span<const StartupStep> Library_StartupSteps() { return kSteps; }
 
 void Library_SetConfiguration(const OrreryConfiguration* configuration) {

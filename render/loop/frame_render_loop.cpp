@@ -77,12 +77,11 @@ void HandOverStereoTargets(RenderLoopContext& context) {
     XrDevice_FinishGroup(g_xrDevice);
 }
 
-int32_t RenderGroup(const CameraGroup& group, bool isFirstGroup, SceneRenderer* renderer) {
+void RenderGroup(const CameraGroup& group, bool isFirstGroup, SceneRenderer* renderer) {
     RenderLoopContext context;
     RenderLoopContext_Init(&context);
     RenderLoopCurrent.context = &context;
     RenderLoopContext_SetupFromGroup(&context, group, isFirstGroup);
-    int32_t rendered = 0;
     for (const int32_t id : group.cameraIds) {
         Camera* camera = CameraOf(id);
         if (camera == nullptr || !Component_IsActiveAndEnabled(camera)) continue;
@@ -94,7 +93,6 @@ int32_t RenderGroup(const CameraGroup& group, bool isFirstGroup, SceneRenderer* 
         } else {
             RenderMonoCamera(camera, renderer);
         }
-        ++rendered;
         // A camera destroyed by its own hooks is no longer the current one.
         if (CameraOf(id) == nullptr) context.currentCamera = nullptr;
     }
@@ -107,7 +105,6 @@ int32_t RenderGroup(const CameraGroup& group, bool isFirstGroup, SceneRenderer* 
         RenderTexturePool_ReleasePair(context.targets);
     RenderLoopCurrent.context = nullptr;
     RenderLoopCurrent.cameraId = 0;
-    return rendered;
 }
 
 }  // namespace
@@ -132,7 +129,11 @@ FrameRenderSummary FrameRenderLoop_RenderCameras(SceneRenderer* renderer) {
     LabeledArray_Init(groups, kCameraGroupLabel);
     CameraGroups_Build(ids, groups);
     summary.groups = static_cast<int32_t>(groups.count);
-    for (uint64_t g = 0; g < groups.count; ++g) summary.camerasRendered += RenderGroup(groups[g], g == 0, renderer);
+    // A camera counts once its scene reached the renderer: one that cannot
+    // render (no viewport, bad clip planes) is culled and drawn by no one.
+    const uint32_t before = renderer->renderCount;
+    for (uint64_t g = 0; g < groups.count; ++g) RenderGroup(groups[g], g == 0, renderer);
+    summary.camerasRendered = static_cast<int32_t>(renderer->renderCount - before);
     // Every camera's motion history moves on once all have drawn.
     for (const int32_t id : ids)
         if (Camera* camera = CameraOf(id)) Camera_AdvanceMotionMatrices(camera);

@@ -17,7 +17,7 @@ class SceneRenderer;
 
 // What one run of the loop did, for the host's summary and for tests.
 struct FrameRenderSummary {
-    int32_t camerasRendered = 0;
+    int32_t camerasRendered = 0;  // whose scene reached the scene renderer
     int32_t groups = 0;
 };
 
