@@ -14,6 +14,23 @@ ORRERY_HOOK_SLOT(RenderPassSteps, g_renderPassSteps, RenderPassSteps,
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, depthPass),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, replacementTagRender),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, updateRendererTypes))
+ORRERY_HOOK_SLOT(CubeTextureSteps, g_cubeTextureSteps, CubeTextureSteps,
+                 ORRERY_HOOK_FIELD(CubeTextureSteps, filterLevels),
+                 ORRERY_HOOK_FIELD(CubeTextureSteps, blitWithMaterial))
+
+// The render module's own tests capture probes without the textures module:
+// an uninstalled step does nothing.
+void CubeTexture_FilterLevels(RenderTargetTexture* source, RenderTargetTexture* work, bool cube, uint32_t faceMask,
+                              int32_t firstLevel, int32_t levelCount, bool finish) {
+    if (g_cubeTextureSteps->filterLevels != nullptr)
+        g_cubeTextureSteps->filterLevels(source, work, cube, faceMask, firstLevel, levelCount, finish);
+}
+
+void CubeTexture_BlitWithMaterial(RenderTargetTexture* source, RenderTargetTexture* sourceAgain, int32_t pass,
+                                  TextureBase* destination) {
+    if (g_cubeTextureSteps->blitWithMaterial != nullptr)
+        g_cubeTextureSteps->blitWithMaterial(source, sourceAgain, pass, destination);
+}
 
 void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode) {
     if (pass == nullptr) {

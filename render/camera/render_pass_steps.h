@@ -16,7 +16,9 @@
 namespace orrery {
 
 class Camera;
+class RenderTargetTexture;
 class Shader;
+class TextureBase;
 struct RenderFrameScratch;
 struct CameraRenderPassState;
 struct CullingResultsRef;
@@ -53,6 +55,27 @@ struct RenderPassSteps {
 extern HookSlot<RenderPassSteps> g_renderPassSteps;
 void RenderPassSteps_InstallHooks(const RenderPassSteps& steps);
 void RenderPassSteps_UninstallHooks();
+
+// The two cube-texture steps probe captures finish with: filtering a captured
+// cube's mip levels through a work cube, and copying one cube into another
+// with the copy material. Both are required; the render textures module
+// installs them.
+struct CubeTextureSteps {
+    void (*filterLevels)(RenderTargetTexture* source, RenderTargetTexture* work, bool cube, uint32_t faceMask,
+                         int32_t firstLevel, int32_t levelCount, bool finish);
+    void (*blitWithMaterial)(RenderTargetTexture* source, RenderTargetTexture* sourceAgain, int32_t pass,
+                             TextureBase* destination);
+};
+extern HookSlot<CubeTextureSteps> g_cubeTextureSteps;
+void CubeTextureSteps_InstallHooks(const CubeTextureSteps& steps);
+void CubeTextureSteps_UninstallHooks();
+
+// Filters levels firstLevel on (levelCount of them; -1: the rest) of the
+// source's faces in faceMask; `finish` completes both chains.
+void CubeTexture_FilterLevels(RenderTargetTexture* source, RenderTargetTexture* work, bool cube, uint32_t faceMask,
+                              int32_t firstLevel, int32_t levelCount, bool finish);
+void CubeTexture_BlitWithMaterial(RenderTargetTexture* source, RenderTargetTexture* sourceAgain, int32_t pass,
+                                  TextureBase* destination);
 
 // Logs an error when there is no prepared pass.
 void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode);
