@@ -161,7 +161,7 @@ bool Render_Install() {
     cullHooks.tagToId = ReplacementTagId;
     CameraCull_InstallHooks(cullHooks);
     // Culling asks the occlusion service; the stand-in answers conservatively.
-    OcclusionService_Set(&OcclusionStandIn_Get()->service);
+    OcclusionService_InstallHooks({&OcclusionStandIn_Get()->service});
     SphereGroupRegistry_Create();
     EnvironmentProbeManager_Create();
     DrawNodePools_Create(kDrawNodePageSetting);
@@ -178,7 +178,7 @@ void Render_Uninstall() {
     SplashSequence_Reset();
     RendererWatch_UninstallHooks();
     SphereGroupRegistry_Destroy();
-    OcclusionService_Set(nullptr);
+    OcclusionService_UninstallHooks();
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();
     CameraDraw_UninstallHooks();

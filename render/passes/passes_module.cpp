@@ -25,7 +25,7 @@ void RunCameraPassPipeline(void* pipeline, int32_t mode, void* target, void*) {
 }  // namespace
 
 bool Passes_Install() {
-    CameraPass_SetRoutine(RunCameraPassPipeline);
+    CameraPass_InstallHooks({&RunCameraPassPipeline});
     RenderPassServices_InstallHooks({});  // no pass blits into surfaces yet
     CameraFirstPass_InstallHooks({});
     // The scene draw is the passes'; the prepared pass, the depth and tag
@@ -40,7 +40,7 @@ void Passes_Uninstall() {
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();
     RenderPassSteps_UninstallHooks();
-    CameraPass_SetRoutine(nullptr);
+    CameraPass_UninstallHooks();
 }
 
 }  // namespace orrery
