@@ -12,6 +12,7 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/device/texture_service.h"
+#include "gfx/passes/temporary_target_pool.h"
 #include "gfx/textures/texture_load.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/instance_id_map.h"
@@ -21,7 +22,10 @@
 #include "render/camera/camera_render_path.h"
 #include "render/camera/render_pass_steps.h"
 #include "render/camera/scene_renderer.h"
+#include "render/camera/camera_cull.h"
+#include "render/culling/culling_record.h"
 #include "render/loop/frame_render_loop.h"
+#include "render/loop/render_frame_scratch.h"
 #include "render/loop/render_loop_context.h"
 #include "scripting/native_object_wrapper.h"
 #include "serialize/object_cloning.h"
@@ -418,6 +422,83 @@ TEST(FrameExportTable, NothingToReadBeforeInitialise) {
     char buffer[4] = "xyz";
     EXPECT_EQ(table->dumpFrame(0, buffer, sizeof buffer), 0u);
     EXPECT_STREQ(buffer, "");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The scene's renderers as culling sees them, and what each frame's
+// culling of the camera left visible.
+class FrameCullingTest : public FrameRenderTest {
+protected:
+    void SetUp() override {
+        FrameRenderTest::SetUp();
+        trace->Edit().renderScene = [](Camera*, int32_t, RenderFrameScratch* scratch) {
+            s_visible.clear();
+            if (scratch->visibleLists.count == 0) return;
+            const VisibleIndexList& list = scratch->visibleLists[0];
+            s_visible.assign(list.indices, list.indices + list.count);
+        };
+        s_visible.clear();
+    }
+    void TearDown() override {
+        g_sceneRenderers = {};
+        FrameRenderTest::TearDown();
+    }
+    void Place(int index, float z, uint32_t layer) {
+        records[index] = {&records[index], layer, 0, 0, 0, 0, kCullingVisibleMin};
+        bounds[index] = {{0, 0, z}, {0.5f, 0.5f, 0.5f}};
+    }
+    void Publish() { g_sceneRenderers = {records, bounds, kCount, 0, nullptr, nullptr}; }
+
+    static constexpr int kCount = 4;
+    CullingRecord records[kCount] = {};
+    CenterExtentBox bounds[kCount] = {};
+    static inline std::vector<int32_t> s_visible;
+};
+
+// The camera looks along +z from the origin: renderers ahead of it are
+// visible, one behind it and one on a layer its mask leaves out are not; a
+// renderer moved out of the view leaves the next frame's list.
+TEST_F(FrameCullingTest, EachFrameCullsTheScenesRenderersForItsCamera) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    constexpr uint32_t kHiddenLayer = 9;
+    camera->cullingMask = ~(1u << kHiddenLayer);
+    Place(0, 10.0f, 0);
+    Place(1, 20.0f, 0);
+    Place(2, -10.0f, 0);  // behind the camera
+    Place(3, 15.0f, kHiddenLayer);
+    Publish();
+    table->runFrame(0.02);
+    EXPECT_EQ(s_visible, (std::vector<int32_t>{0, 1}));
+    Place(1, -30.0f, 0);
+    table->runFrame(0.02);
+    EXPECT_EQ(s_visible, std::vector<int32_t>{0});
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A camera's intermediate target comes from the pool every frame and goes
+// back at the end of its group: frame after frame the same textures serve,
+// so neither the pool nor the device grows.
+TEST_F(SceneDrawTest, FramesReuseTheirPooledTargets) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    table->runFrame(0.02);
+    const TemporaryTargetPoolStats first = TemporaryTargetPool_Stats();
+    const uint32_t textures = device->LiveResourceCount(DeviceResourceKind::kTexture);
+    for (int frame = 0; frame < 4; ++frame) table->runFrame(0.02);
+    EXPECT_EQ(TemporaryTargetPool_Stats().idle, first.idle);
+    EXPECT_EQ(device->LiveResourceCount(DeviceResourceKind::kTexture), textures);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace orrery {
 
 ORRERY_HOOK_SLOT(RenderPassSteps, g_renderPassSteps, RenderPassSteps,
                  ORRERY_HOOK_FIELD(RenderPassSteps, renderScene),
+                 ORRERY_HOOK_FIELD(RenderPassSteps, cullRenderers),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, executePass),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, depthPass),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, replacementTagRender),

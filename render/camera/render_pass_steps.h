@@ -41,12 +41,17 @@ struct PreparedRenderPass {
 inline constexpr uint16_t kPreparedRenderPassKind = 2;
 inline constexpr uint16_t kPreparedRenderPassLabel = 2;
 
-// The passes' steps. The scene draw is required; the rest are optional: a
-// step no pass implements yet leaves its call doing nothing.
+// The passes' steps. The scene draw and the renderer culling are required;
+// the rest are optional: a step no pass implements yet leaves its call doing
+// nothing.
 struct RenderPassSteps {
     // Draws one culled camera's scene into its target: its clear and
     // background, then what it sees.
     void (*renderScene)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
+    // Culls the renderer groups a camera's culling set up into their visible
+    // lists, before the scratch record is finished; returns once they are
+    // filled.
+    void (*cullRenderers)(RenderFrameScratch* scratch);
     void (*executePass)(PreparedRenderPass* pass, int32_t mode);
     void (*depthPass)(void* work, Shader* replacement, GlobalRenderState* state);
     void (*replacementTagRender)(void* work, Shader* shader, const char* tag, GlobalRenderState* state);

@@ -28,10 +28,12 @@ bool Passes_Install() {
     CameraPass_InstallHooks({&RunCameraPassPipeline});
     RenderPassServices_InstallHooks({});  // no pass blits into surfaces yet
     CameraFirstPass_InstallHooks({});
-    // The scene draw is the passes'; the prepared pass, the depth and tag
-    // renders and the renderer types' update have no pass of their own yet.
+    // The scene draw and the renderer culling are the passes'; the prepared
+    // pass, the depth and tag renders and the renderer types' update have no
+    // pass of their own yet.
     RenderPassSteps steps{};
     steps.renderScene = &ScenePass_RenderCamera;
+    steps.cullRenderers = &ScenePass_CullRenderers;
     RenderPassSteps_InstallHooks(steps);
     return true;
 }

@@ -2,6 +2,10 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "render/loop/render_frame_scratch.h"
+#include "render/passes/renderer_cull_jobs.h"
+#include "services/jobs/job_queue.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 
@@ -10,6 +14,16 @@ void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch*) {
     float colour[4];
     Camera_Clear(camera, Camera_GetClearColor(camera, colour), false);
     Camera_DrawBackground(camera);
+}
+
+void ScenePass_CullRenderers(RenderFrameScratch* scratch) {
+    if (scratch == nullptr) return;
+    const CullingScene* scene = &scratch->results.scene;
+    RendererCullParams params;
+    params.scene = scene;
+    JobFence fence{};
+    CullingJobs_Schedule(&fence, nullptr, scene, &params);
+    if (fence.job != nullptr) JobFence_Wait(JobSystem_Global(), fence, 1);
 }
 
 }  // namespace orrery
