@@ -35,7 +35,8 @@
 #include "library/export_table.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_cull.h"
-#include "scripting/native_object_wrapper.h"
+#include "objects/identity/instance_id_map.h"
+#include "render/camera/ordered_camera_list.h"
 
 namespace orrery {
 namespace {
@@ -811,7 +812,9 @@ void BM_Frame_Render(benchmark::State& state) {
     words[1] = reinterpret_cast<uint64_t>(host->typeOf("Camera"));
     void* wrapper = nullptr;
     host->callEntryPoint("GameEntity_AddComponent", words, 2, &wrapper, sizeof wrapper);
-    auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(static_cast<ScriptObject*>(wrapper)));
+    // The new camera is the one the render loop lists.
+    const LabeledArray<int32_t>& ids = g_renderLoopRecord.orderedCameraIds;
+    auto* camera = ids.count == 1 ? dynamic_cast<Camera*>(ResolveInstanceId(&ids[0])) : nullptr;
     if (camera == nullptr) {
         state.SkipWithError("no camera");
         table->shutdown();

@@ -20,6 +20,7 @@
 #include "objects/types/object_factory.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "render/camera/ordered_camera_list.h"
 #include "render/camera/render_pass_steps.h"
 #include "render/camera/scene_renderer.h"
 #include "render/camera/camera_cull.h"
@@ -499,6 +500,35 @@ TEST_F(SceneDrawTest, FramesReuseTheirPooledTargets) {
     for (int frame = 0; frame < 4; ++frame) table->runFrame(0.02);
     EXPECT_EQ(TemporaryTargetPool_Stats().idle, first.idle);
     EXPECT_EQ(device->LiveResourceCount(DeviceResourceKind::kTexture), textures);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// Shutdown takes every camera out of the render loop's list: a fresh
+// start-up renders only its own cameras, each once a frame.
+TEST_F(FrameRenderTest, ARestartRendersOnlyItsOwnCameras) {
+    ASSERT_NE(NewCamera(u"before", 0.0f), nullptr);
+    table->runFrame(0.02);
+    trace.reset();  // the tracer goes back before shutdown clears the steps
+    table->shutdown();
+    EXPECT_EQ(g_renderLoopRecord.orderedCameraIds.count, 0u);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+    trace = std::make_unique<ScopedHooks<RenderPassSteps>>(g_renderPassSteps);
+    trace->Edit().renderScene = &TraceScene;
+    host = table->attachScriptRuntime();
+    ASSERT_NE(host, nullptr);
+    runtime = StandInRuntime::Current();
+    device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    Camera* after = NewCamera(u"after", 0.0f);
+    ASSERT_NE(after, nullptr);
+    g_sceneCalls.clear();
+    table->runFrame(0.02);
+    EXPECT_EQ(RenderedIds(), std::vector<int32_t>{after->instanceId});
 }
 
 }  // namespace
