@@ -30,6 +30,7 @@
 #include "render/loop/render_loop_context.h"
 #include "scripting/native_object_wrapper.h"
 #include "serialize/object_cloning.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -194,29 +195,72 @@ TEST_F(FrameRenderTest, DisabledCamerasAreSkippedUntilEnabledAgain) {
 }
 
 // A script hook of one camera that destroys the next camera of its group,
-// or its own camera, leaves the loop nothing to touch: the frame ends, the
-// destroyed camera is not drawn, and the next frame draws the survivors.
+// or its own camera, leaves the loop and the render nothing to touch: the
+// frame ends, the destroyed camera is not drawn (nor drawn further), and the
+// next frame draws the survivor. Under the sanitizer a use of the destroyed
+// camera fails the test.
+int32_t g_victim = 0;
+bool g_destroyInHook = false;
+CameraScriptHook g_destroyingHook = CameraScriptHook::PreRender;
+void DestroyVictim() {
+    if (EngineObject* victim = ResolveInstanceId(&g_victim)) Object_DestroyImmediate(victim);
+    g_victim = 0;
+}
+
 TEST_F(FrameRenderTest, ACameraDestroyedDuringTheFrameIsSkipped) {
-    static int32_t s_victim = 0;
-    for (const bool destroySelf : {false, true}) {
-        SCOPED_TRACE(destroySelf ? "the drawing camera" : "the next camera");
+    enum Where { kPreRender, kSceneDraw, kPostRender };
+    struct Case {
+        const char* name;
+        Where where;
+        bool self;
+        std::vector<int> drawn;  // of {drawing, next}, in the frame of the destruction
+        std::vector<int> after;  // in the next frame
+    };
+    // A camera in its pre-render hooks is marked as such, and the engine
+    // refuses to destroy it there.
+    const Case cases[] = {
+        {"next camera, in the pre-render hook", kPreRender, false, {0}, {0}},
+        {"next camera, in the scene draw", kSceneDraw, false, {0}, {0}},
+        {"next camera, in the post-render hook", kPostRender, false, {0}, {0}},
+        {"itself, in the pre-render hook (refused)", kPreRender, true, {0, 1}, {0, 1}},
+        {"itself, in the scene draw", kSceneDraw, true, {0, 1}, {1}},
+        {"itself, in the post-render hook", kPostRender, true, {0, 1}, {1}},
+    };
+    ScopedHooks<CameraScriptHooks> scripts(g_cameraScriptHooks);
+    scripts.Edit().runHook = [](Camera*, CameraScriptHook hook) {
+        if (g_destroyInHook && hook == g_destroyingHook && g_victim != 0) DestroyVictim();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         g_sceneCalls.clear();
-        Camera* drawing = NewCamera(u"drawing", 0.0f);
-        Camera* next = NewCamera(u"next", 1.0f);
-        const int32_t drawingId = drawing->instanceId, nextId = next->instanceId;
-        s_victim = destroySelf ? drawingId : nextId;
-        g_duringScene = [](Camera*) {
-            if (EngineObject* victim = ResolveInstanceId(&s_victim)) Object_DestroyImmediate(victim);
-            g_duringScene = nullptr;
+        Camera* cameras[2] = {NewCamera(u"drawing", 0.0f), NewCamera(u"next", 1.0f)};
+        const int32_t ids[2] = {cameras[0]->instanceId, cameras[1]->instanceId};
+        g_victim = c.self ? ids[0] : ids[1];
+        g_duringScene = nullptr;
+        g_destroyInHook = c.where != kSceneDraw;
+        if (c.where == kSceneDraw)
+            g_duringScene = [](Camera*) { DestroyVictim(); };
+        else
+            g_destroyingHook = c.where == kPreRender ? CameraScriptHook::PreRender : CameraScriptHook::PostRender;
+        {
+            LogCapture log;
+            table->runFrame(0.02);
+            EXPECT_EQ(log.Contains("cannot be destroyed"), c.where == kPreRender && c.self);
+        }
+        auto idsOf = [&](const std::vector<int>& indices) {
+            std::vector<int32_t> out;
+            for (int index : indices) out.push_back(ids[index]);
+            return out;
         };
-        table->runFrame(0.02);
-        EXPECT_EQ(RenderedIds(), destroySelf ? (std::vector<int32_t>{drawingId, nextId})
-                                             : std::vector<int32_t>{drawingId});
+        EXPECT_EQ(RenderedIds(), idsOf(c.drawn));
+        g_duringScene = nullptr;
+        g_victim = 0;
         g_sceneCalls.clear();
         table->runFrame(0.02);
-        EXPECT_EQ(RenderedIds(), std::vector<int32_t>{destroySelf ? nextId : drawingId});
-        if (Camera* left = dynamic_cast<Camera*>(ResolveInstanceId(destroySelf ? &nextId : &drawingId)))
-            BaseComponent_SetEnabled(left, false);
+        EXPECT_EQ(RenderedIds(), idsOf(c.after));
+        for (const int32_t id : ids)
+            if (Camera* left = dynamic_cast<Camera*>(ResolveInstanceId(&id))) BaseComponent_SetEnabled(left, false);
+        EXPECT_EQ(RenderLoopCurrent.context, nullptr);
         EXPECT_EQ(device->InvalidCallCount(), 0u);
     }
 }

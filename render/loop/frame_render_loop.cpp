@@ -68,6 +68,19 @@ void RenderMonoCamera(Camera* camera, SceneRenderer* renderer) {
     Camera_NotifyRendered(&g_cameraRenderedRegistry, id);
 }
 
+// A camera's hooks may destroy any camera of the group: the context's
+// pointers to cameras whose ids no longer resolve are cleared (compared, never
+// read), so the passes of the cameras after it do not reach freed memory.
+void ForgetDestroyedCameras(RenderLoopContext& context, const CameraGroup& group) {
+    for (Camera** slot : {&context.currentCamera, &context.firstCamera, &context.lastCamera,
+                          &context.leftEyeCamera, &context.rightEyeCamera}) {
+        if (*slot == nullptr) continue;
+        bool alive = false;
+        for (const int32_t id : group.cameraIds) alive = alive || CameraOf(id) == *slot;
+        if (!alive) *slot = nullptr;
+    }
+}
+
 void HandOverStereoTargets(RenderLoopContext& context) {
     if (g_xrDevice == nullptr) return;
     const int32_t mode = context.targetMode;
@@ -93,8 +106,7 @@ void RenderGroup(const CameraGroup& group, bool isFirstGroup, SceneRenderer* ren
         } else {
             RenderMonoCamera(camera, renderer);
         }
-        // A camera destroyed by its own hooks is no longer the current one.
-        if (CameraOf(id) == nullptr) context.currentCamera = nullptr;
+        ForgetDestroyedCameras(context, group);
     }
     HandOverStereoTargets(context);
     for (RenderTargetTexture*& temporary : context.temporaries) {
