@@ -13,6 +13,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/device/texture_service.h"
 #include "gfx/passes/temporary_target_pool.h"
+#include "gfx/stereo/xr_device.h"
 #include "gfx/textures/texture_load.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/instance_id_map.h"
@@ -573,6 +574,36 @@ TEST_F(FrameRenderTest, ARestartRendersOnlyItsOwnCameras) {
     g_sceneCalls.clear();
     table->runFrame(0.02);
     EXPECT_EQ(RenderedIds(), std::vector<int32_t>{after->instanceId});
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// With a stereo device that wants stereo frames, a camera renders through the
+// stereo render, and its group's targets go to the device at the group's end
+// with the camera that rendered last.
+TEST_F(FrameRenderTest, StereoGroupsHandTheirTargetsToTheDevice) {
+    Camera* camera = NewCamera(u"eyes", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    XrDevice xr;
+    xr.eyeTextureWidth = 64;
+    xr.eyeTextureHeight = 64;
+    XrDevice* previous = g_xrDevice;
+    g_xrDevice = &xr;
+    table->runFrame(0.02);
+    g_xrDevice = previous;
+    EXPECT_EQ(xr.beginCameraCalls, 1);
+    EXPECT_EQ(xr.submitTargetsCalls, 1);
+    EXPECT_EQ(xr.finishGroupCalls, 1);
+    EXPECT_EQ(xr.finishedCameraId, camera->instanceId);
+    EXPECT_EQ(RenderLoopCurrent.context, nullptr);
+    // Without the device the same camera renders in mono and nothing is handed over.
+    table->runFrame(0.02);
+    EXPECT_EQ(xr.submitTargetsCalls, 1);
+    EXPECT_EQ(xr.beginCameraCalls, 1);
 }
 
 }  // namespace
