@@ -3,11 +3,14 @@
 // index list by a light's sphere (std::remove_if), the band test of sphere
 // groups, the chunked renderer filter on one job (std::copy_if with the same
 // predicate and side effects) and the batching render context against calling
-// every item's draw callback directly.
+// every item's draw callback directly. Last, the whole frame of a started
+// library over scenes of growing size, whose cost must grow linearly with
+// the renderers it culls.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/bench_pair.h"
@@ -29,6 +32,11 @@
 #include "services/jobs/job_queue.h"
 #include "render/passes/renderer_cull_jobs.h"
 #include "services/jobs/job_system.h"
+#include "library/export_table.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_cull.h"
+#include "objects/identity/instance_id_map.h"
+#include "render/camera/ordered_camera_list.h"
 
 namespace orrery {
 namespace {
@@ -779,6 +787,59 @@ void SortRecords(benchmark::State& state) {
 ORRERY_BENCH_PAIR(SortRecords, MovedItemPass, StdSort, ->Arg(100000));
 
 }  // namespace moved_records
+
+namespace frame {
+
+// One frame of the started library on its recording device (keeping its
+// last two frames, as shipped) for one camera over N renderers, a tenth of
+// them behind it. Nothing is drawn beyond the camera's clear yet, so the
+// frame's cost per renderer is its culling.
+void BM_Frame_Render(benchmark::State& state) {
+    const OrreryExportTable* table = orrery_GetExportTable();
+    if (table->initialise(nullptr) != ORRERY_OK) {
+        state.SkipWithError("the library did not start");
+        return;
+    }
+    const OrreryScriptHost* host = table->attachScriptRuntime();
+    void* entity = host->newObject("GameEntity");
+    const std::u16string name = u"camera";
+    const struct {
+        const char16_t* data;
+        int32_t length;
+    } text{name.data(), static_cast<int32_t>(name.size())};
+    uint64_t words[2] = {reinterpret_cast<uint64_t>(entity), reinterpret_cast<uint64_t>(&text)};
+    host->callEntryPoint("GameEntity_CreateWithName", words, 2, nullptr, 0);
+    words[1] = reinterpret_cast<uint64_t>(host->typeOf("Camera"));
+    void* wrapper = nullptr;
+    host->callEntryPoint("GameEntity_AddComponent", words, 2, &wrapper, sizeof wrapper);
+    // The new camera is the one the render loop lists.
+    const LabeledArray<int32_t>& ids = g_renderLoopRecord.orderedCameraIds;
+    auto* camera = ids.count == 1 ? dynamic_cast<Camera*>(ResolveInstanceId(&ids[0])) : nullptr;
+    if (camera == nullptr) {
+        state.SkipWithError("no camera");
+        table->shutdown();
+        return;
+    }
+    Camera_Reset(camera);
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<CullingRecord> records(n);
+    std::vector<CenterExtentBox> bounds(n);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-50.0f, 50.0f), ahead(5.0f, 500.0f);
+    for (size_t i = 0; i < n; ++i) {
+        records[i] = {&records[i], 0, 0, 0, 0, 0, kCullingVisibleMin};
+        const float z = i % 10 == 0 ? -ahead(random) : ahead(random);
+        bounds[i] = {{across(random), across(random), z}, {0.5f, 0.5f, 0.5f}};
+    }
+    g_sceneRenderers = {records.data(), bounds.data(), n, 0, nullptr, nullptr};
+    for (auto _ : state) benchmark::DoNotOptimize(table->runFrame(1.0 / 60.0));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+    g_sceneRenderers = {};
+    table->shutdown();
+}
+BENCHMARK(BM_Frame_Render)->Arg(1000)->Arg(10000)->Arg(100000);
+
+}  // namespace frame
 
 }  // namespace
 }  // namespace orrery

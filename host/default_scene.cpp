@@ -299,8 +299,30 @@ private:
     EntryPoints& e_;
 };
 
-int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, EntryPoints& e, std::FILE* out,
-             std::FILE* err) {
+// The scene's own frame count and length.
+constexpr int kSceneFrames = 8;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// The device's calls of one frame, one per line, into the file.
+bool WriteFrameDump(const OrreryExportTable& table, uint64_t deviceFrame, const std::string& path,
+                    std::FILE* err) {
+    std::string dump(table.dumpFrame(deviceFrame, nullptr, 0), '\0');
+    table.dumpFrame(deviceFrame, dump.data(), dump.size() + 1);
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        std::fprintf(err, "orrery-host: cannot write the frame dump to %s\n", path.c_str());
+        return false;
+    }
+    const bool written = std::fwrite(dump.data(), 1, dump.size(), file) == dump.size();
+    if (std::fclose(file) != 0 || !written) {
+        std::fprintf(err, "orrery-host: writing the frame dump to %s failed\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, EntryPoints& e,
+             const HostOptions& options, std::FILE* out, std::FILE* err) {
     Scene scene(host, e);
     // A small hierarchy: root > arm > hand, and a lamp beside the arm.
     Managed root = scene.NewEntity("root", {1, 0, 0}, nullptr);
@@ -376,14 +398,31 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     }
 
     // Frames: the copies go after a delay, through the timed callback queue.
-    e.destroyDelayed(armCopy, 0.05f);
-    e.destroyDelayed(reloaded, 0.1f);
-    constexpr int kFrames = 8;
+    constexpr float kDelays[2] = {0.05f, 0.1f};
+    e.destroyDelayed(armCopy, kDelays[0]);
+    e.destroyDelayed(reloaded, kDelays[1]);
+    const int frames = options.frames != 0 ? options.frames : kSceneFrames;
     int callbacks = 0;
-    for (int frame = 0; frame < kFrames; ++frame) callbacks += table.runFrame(1.0 / 60.0);
-    std::fprintf(out, "update passes: %d frames, timed callbacks run: %d\n", kFrames, callbacks);
-    if (callbacks != 2) {
-        std::fprintf(err, "orrery-host: expected the two delayed destructions to run\n");
+    for (int frame = 1; frame <= frames; ++frame) {
+        callbacks += table.runFrame(kFrameSeconds);
+        OrreryFrameStats stats{};
+        stats.size = sizeof stats;
+        table.lastFrameStats(&stats);
+        std::fprintf(out, "frame %d: %d cameras rendered, %d draw calls\n", frame, stats.camerasRendered,
+                     stats.drawCalls);
+        // The scene holds no camera that renders yet: nothing is drawn.
+        if (stats.camerasRendered != 0 || stats.drawCalls != 0) {
+            std::fprintf(err, "orrery-host: frame %d drew what the scene does not hold\n", frame);
+            return 1;
+        }
+        if (frame == options.dumpFrame && !WriteFrameDump(table, stats.deviceFrame, options.dumpPath, err))
+            return 1;
+    }
+    int due = 0;
+    for (const float delay : kDelays) due += frames * kFrameSeconds >= delay ? 1 : 0;
+    std::fprintf(out, "update passes: %d frames, timed callbacks run: %d\n", frames, callbacks);
+    if (callbacks != due) {
+        std::fprintf(err, "orrery-host: expected %d of the delayed destructions to run\n", due);
         return 1;
     }
 
@@ -464,13 +503,13 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
 
     // The scene itself goes the same way before shutdown.
     e.destroyDelayed(root, 0.0f);
-    table.runFrame(1.0 / 60.0);
+    table.runFrame(kFrameSeconds);
     return 0;
 }
 
 }  // namespace
 
-int DefaultScene_Run(const OrreryExportTable& table, std::FILE* out, std::FILE* err) {
+int DefaultScene_Run(const OrreryExportTable& table, const HostOptions& options, std::FILE* out, std::FILE* err) {
     const int status = table.initialise(nullptr);
     if (status != ORRERY_OK) {
         std::fprintf(err, "orrery-host: the engine failed to start (status %d)\n", status);
@@ -486,7 +525,7 @@ int DefaultScene_Run(const OrreryExportTable& table, std::FILE* out, std::FILE* 
     } else {
         EntryPoints e(*host);
         try {
-            result = RunScene(table, *host, e, out, err);
+            result = RunScene(table, *host, e, options, out, err);
         } catch (const RaisedError& error) {
             std::fprintf(err, "orrery-host: an entry point raised a script error: %s\n", error.text.c_str());
             result = 1;

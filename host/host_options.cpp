@@ -1,23 +1,53 @@
 #include "host/host_options.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace orrery {
 
 const char* HostOptions_Usage() {
-    return "usage: orrery-host [--library PATH] [--scene NAME] [--help]\n"
-           "  --library PATH  the engine library to load (default: liborrery.so beside orrery-host)\n"
-           "  --scene NAME    the scene to run (default: default)\n";
+    return "usage: orrery-host [--library PATH] [--scene NAME] [--frames N] [--dump-frame K PATH] [--help]\n"
+           "  --library PATH       the engine library to load (default: liborrery.so beside orrery-host)\n"
+           "  --scene NAME         the scene to run (default: default)\n"
+           "  --frames N           frames to run, 1 to 100000 (default: the scene's own count)\n"
+           "  --dump-frame K PATH  write the graphics device's calls of frame K (from 1) to PATH\n";
 }
+
+namespace {
+
+// A whole decimal number in [1, kHostMaxFrames], or 0.
+int FrameNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (status != std::errc() || end != text.data() + text.size() || value < 1 || value > kHostMaxFrames) return 0;
+    return value;
+}
+
+}  // namespace
 
 bool HostOptions_Parse(int argc, const char* const* argv, HostOptions* options, std::string* error) {
     *options = HostOptions{};
     for (int i = 1; i < argc; ++i) {
         if (argv[i] == nullptr) break;
         const std::string_view arg(argv[i]);
-        const bool takesValue = arg == "--library" || arg == "--scene";
+        const bool takesValue = arg == "--library" || arg == "--scene" || arg == "--frames";
         if (arg == "--help" || arg == "-h") {
             options->help = true;
+        } else if (arg == "--dump-frame") {
+            if (i + 2 >= argc || argv[i + 1] == nullptr || argv[i + 2] == nullptr) {
+                *error = "--dump-frame takes a frame number and a path";
+                return false;
+            }
+            options->dumpFrame = FrameNumber(argv[++i]);
+            if (options->dumpFrame == 0) {
+                *error = std::string("bad frame number '").append(argv[i]).append("' after --dump-frame");
+                return false;
+            }
+            options->dumpPath = argv[++i];
+            if (options->dumpPath.empty()) {
+                *error = "empty path after --dump-frame";
+                return false;
+            }
         } else if (takesValue) {
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
                 *error = std::string("missing value after ").append(arg);
@@ -28,11 +58,24 @@ bool HostOptions_Parse(int argc, const char* const* argv, HostOptions* options, 
                 *error = std::string("empty value after ").append(arg);
                 return false;
             }
-            (arg == "--library" ? options->libraryPath : options->scene) = value;
+            if (arg == "--frames") {
+                options->frames = FrameNumber(value);
+                if (options->frames == 0) {
+                    *error = std::string("bad frame count '").append(value).append("' after --frames");
+                    return false;
+                }
+            } else {
+                (arg == "--library" ? options->libraryPath : options->scene) = value;
+            }
         } else {
             *error = std::string("unknown option '").append(arg).append("'");
             return false;
         }
+    }
+    if (options->frames != 0 && options->dumpFrame > options->frames) {
+        *error = "--dump-frame " + std::to_string(options->dumpFrame) + " lies past the " +
+                 std::to_string(options->frames) + " frames asked for";
+        return false;
     }
     if (options->scene != "default") {
         *error = "unknown scene '" + options->scene + "' (known: default)";

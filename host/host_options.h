@@ -5,10 +5,15 @@
 
 namespace orrery {
 
+inline constexpr int kHostMaxFrames = 100000;
+
 struct HostOptions {
     std::string libraryPath;  // empty: liborrery.so beside the executable
     std::string scene = "default";
     bool help = false;
+    int frames = 0;      // 0: the scene's own count
+    int dumpFrame = 0;   // 1-based frame whose device calls are written; 0: none
+    std::string dumpPath;
 };
 
 // Parses argv[1..argc); on failure returns false with a message in `error`.

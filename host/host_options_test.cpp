@@ -13,6 +13,9 @@ struct ParseCase {
     const char* library;
     bool help;
     const char* errorPart;
+    int frames = 0;
+    int dumpFrame = 0;
+    const char* dumpPath = "";
 };
 
 TEST(HostOptions, ParsesTableOfCommandLines) {
@@ -25,6 +28,17 @@ TEST(HostOptions, ParsesTableOfCommandLines) {
         {{"--library", ""}, false, "", false, "empty value after --library"},
         {{"--scene", "castle"}, false, "", false, "unknown scene 'castle'"},
         {{"--frobnicate"}, false, "", false, "unknown option '--frobnicate'"},
+        {{"--frames", "3"}, true, "", false, "", 3},
+        {{"--dump-frame", "2", "out.txt"}, true, "", false, "", 0, 2, "out.txt"},
+        {{"--frames", "4", "--dump-frame", "4", "f.txt"}, true, "", false, "", 4, 4, "f.txt"},
+        {{"--frames", "0"}, false, "", false, "bad frame count '0'"},
+        {{"--frames", "100001"}, false, "", false, "bad frame count"},
+        {{"--frames", "2x"}, false, "", false, "bad frame count '2x'"},
+        {{"--frames", "-1"}, false, "", false, "bad frame count '-1'"},
+        {{"--dump-frame", "2"}, false, "", false, "takes a frame number and a path"},
+        {{"--dump-frame", "two", "out.txt"}, false, "", false, "bad frame number 'two'"},
+        {{"--dump-frame", "1", ""}, false, "", false, "empty path after --dump-frame"},
+        {{"--frames", "2", "--dump-frame", "3", "out.txt"}, false, "", false, "lies past the 2 frames"},
     };
     for (const ParseCase& c : cases) {
         std::vector<const char*> argv{"orrery-host"};
@@ -37,6 +51,9 @@ TEST(HostOptions, ParsesTableOfCommandLines) {
         if (ok) {
             EXPECT_EQ(options.libraryPath, c.library);
             EXPECT_EQ(options.help, c.help);
+            EXPECT_EQ(options.frames, c.frames);
+            EXPECT_EQ(options.dumpFrame, c.dumpFrame);
+            EXPECT_EQ(options.dumpPath, c.dumpPath);
         } else {
             EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
         }

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("orrery-host: loaded %s (Orrery %s)\n", path.c_str(), table->version());
-    const int result = orrery::DefaultScene_Run(*table, stdout, stderr);
+    const int result = orrery::DefaultScene_Run(*table, options, stdout, stderr);
     dlclose(library);
     return result;
 }

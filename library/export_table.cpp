@@ -1,6 +1,11 @@
 #include "library/export_table.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gfx/device/recording_device.h"
 #include <mutex>
 
 #include "library/frame_loop.h"
@@ -76,6 +81,32 @@ int32_t RunFrame(double seconds) {
     return g_initialised ? Library_RunFrame(seconds) : -1;
 }
 
+void LastFrameStats(OrreryFrameStats* out) {
+    if (out == nullptr) return;
+    std::lock_guard lock(g_lifecycleMutex);
+    const LibraryFrameStats& last = Library_LastFrameStats();
+    OrreryFrameStats stats{sizeof(OrreryFrameStats), 0, 0, 0};
+    if (g_initialised) {
+        stats.camerasRendered = last.camerasRendered;
+        stats.drawCalls = last.drawCalls;
+        stats.deviceFrame = last.deviceFrame;
+    }
+    // Fields past the host's size are the host's own.
+    std::memcpy(out, &stats, std::min<size_t>(out->size, sizeof stats));
+}
+
+size_t DumpFrame(uint64_t frame, char* buffer, size_t capacity) {
+    std::lock_guard lock(g_lifecycleMutex);
+    const RecordingGraphicsDevice* device = g_initialised ? Library_RecordingDevice() : nullptr;
+    const std::string dump = device != nullptr ? device->DumpFrame(frame) : std::string();
+    if (buffer != nullptr && capacity > 0) {
+        const size_t n = std::min(dump.size(), capacity - 1);
+        std::memcpy(buffer, dump.data(), n);
+        buffer[n] = '\0';
+    }
+    return dump.size();
+}
+
 constexpr OrreryExportTable kExportTable = {
     sizeof(OrreryExportTable),
     ORRERY_EXPORT_TABLE_VERSION,
@@ -86,6 +117,8 @@ constexpr OrreryExportTable kExportTable = {
     &Describe,
     &AttachScriptRuntime,
     &RunFrame,
+    &LastFrameStats,
+    &DumpFrame,
 };
 
 }  // namespace

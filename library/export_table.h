@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #define ORRERY_EXPORT_TABLE_SYMBOL "orrery_GetExportTable"
-#define ORRERY_EXPORT_TABLE_VERSION 3u
+#define ORRERY_EXPORT_TABLE_VERSION 4u
 
 enum OrreryStatus {
     ORRERY_OK = 0,
@@ -73,6 +73,14 @@ struct OrreryScriptHost {
     void* (*takeTextResult)(void* view);
 };
 
+// What the last frame of runFrame drew.
+struct OrreryFrameStats {
+    uint32_t size;            // sizeof(OrreryFrameStats) of the host
+    int32_t camerasRendered;  // cameras culled and drawn
+    int32_t drawCalls;        // draw calls the graphics device was given
+    uint64_t deviceFrame;     // the frame's number on the recording device, as dumpFrame takes it
+};
+
 struct OrreryExportTable {
     uint32_t tableSize;     // sizeof(OrreryExportTable) of the library
     uint32_t tableVersion;  // ORRERY_EXPORT_TABLE_VERSION of the library
@@ -97,9 +105,19 @@ struct OrreryExportTable {
     const struct OrreryScriptHost* (*attachScriptRuntime)(void);
     // Runs one frame of the given length: advances the clocks and the frame
     // counter, runs the update passes, the timed callbacks that are due and
-    // the engine's update hook. Returns the timed callbacks that ran; -1 before
-    // initialise.
+    // the engine's update hook, then renders: one graphics-device frame in
+    // which every enabled camera is culled and drawn. Returns the timed
+    // callbacks that ran; -1 before initialise.
     int32_t (*runFrame)(double seconds);
+    // Fills what the last runFrame drew (all zero before the first and
+    // before initialise); fields past the host's `size` are left alone.
+    void (*lastFrameStats)(struct OrreryFrameStats* out);
+    // The library's recording device's dump of one of the frames it keeps
+    // (one call per line with its arguments), like snprintf: at most
+    // capacity - 1 bytes and a terminator; returns the full length, 0 for a
+    // frame not kept, before initialise, or when the host gave a device of
+    // its own.
+    size_t (*dumpFrame)(uint64_t frame, char* buffer, size_t capacity);
 };
 
 typedef const struct OrreryExportTable* (*OrreryGetExportTableFn)(void);

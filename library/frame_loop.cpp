@@ -1,18 +1,33 @@
 #include "library/frame_loop.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "gfx/device/recording_device.h"
 
 #include "core/containers/ordered_tree.h"
 #include "core/rational_time.h"
 #include "objects/scheduling/timed_callback_queue.h"
+#include "render/loop/frame_render_loop.h"
 #include "objects/scheduling/update_pass_manager.h"
 #include "services/hooks/engine_update_hook.h"
 #include "services/frame/time_service.h"
+#include "library/startup.h"
 
 namespace orrery {
 namespace {
 
 constexpr int32_t kEveryTimedKind = -1;
+
+LibraryFrameStats g_lastFrame;
+
+// Draw calls are the device calls whose names begin so.
+int32_t CountDraws(const RecordingGraphicsDevice& device, uint64_t frame) {
+    int32_t draws = 0;
+    for (const DeviceRecordEntry& entry : device.Records())
+        if (entry.frame == frame && std::strncmp(DeviceRecord_Name(entry.call), "Draw", 4) == 0) ++draws;
+    return draws;
+}
 
 void Advance(RationalTime& clock, double seconds) {
     RationalTime_FromSecondsAtRate(&clock, RationalTime_Seconds(clock) + seconds, &kDefaultTickRate);
@@ -48,8 +63,15 @@ int32_t Library_RunFrame(double seconds) {
         TimedQueue_Run(queue, kEveryTimedKind);
     }
     EngineUpdateHook_Run();
+    RecordingGraphicsDevice* recorder = Library_RecordingDevice();
+    g_lastFrame = LibraryFrameStats{};
+    if (recorder != nullptr) g_lastFrame.deviceFrame = recorder->CurrentFrame();
+    g_lastFrame.camerasRendered = FrameRenderLoop_Run().camerasRendered;
+    if (recorder != nullptr) g_lastFrame.drawCalls = CountDraws(*recorder, g_lastFrame.deviceFrame);
     return due;
 }
+
+const LibraryFrameStats& Library_LastFrameStats() { return g_lastFrame; }
 
 bool FrameClock_Start() {
     *TimeService_Get() =
@@ -57,6 +79,9 @@ bool FrameClock_Start() {
     return true;
 }
 
-void FrameClock_Stop() { *TimeService_Get() = TimeService{}; }
+void FrameClock_Stop() {
+    *TimeService_Get() = TimeService{};
+    g_lastFrame = LibraryFrameStats{};
+}
 
 }  // namespace orrery

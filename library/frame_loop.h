@@ -1,6 +1,7 @@
 // One frame of the engine as the host drives it: the clocks and the frame
 // counter advance, the update passes run, then the timed callbacks that are
-// due, then the engine's update hook. Main thread.
+// due, then the engine's update hook, then one device frame in which every
+// enabled camera is drawn. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,14 @@ namespace orrery {
 // Returns the timed callbacks that were due (and ran, or were dropped with a
 // target that is gone).
 int32_t Library_RunFrame(double seconds);
+
+// What the last Library_RunFrame drew.
+struct LibraryFrameStats {
+    int32_t camerasRendered = 0;
+    int32_t drawCalls = 0;     // counted on the recording device; 0 on a host's device
+    uint64_t deviceFrame = 0;  // the recording device's number of the frame
+};
+const LibraryFrameStats& Library_LastFrameStats();
 
 // Start-up step: the clocks start at 0 with frame 0; shutdown sets them back.
 bool FrameClock_Start();

@@ -27,6 +27,7 @@
 #include "bindings/script7/physics_handle_bindings.h"
 #include "core/allocation_tracking.h"
 #include "core/strings/ref_string.h"
+#include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/gfx_module.h"
@@ -220,6 +221,7 @@ bool StartGraphicsDevice() {
     return true;
 }
 void StopGraphicsDevice() {
+    if (g_activeDevice != nullptr) BuiltinTextures_ReleaseDeviceTextures(g_activeDevice);
     if (g_activeDevice != nullptr && GetGraphicsDevice() == g_activeDevice) GraphicsDevice_Setup(nullptr);
     g_activeDevice = nullptr;
     delete g_startupDevice;
@@ -341,6 +343,10 @@ constexpr StartupStep kSteps[] = {
 };
 
 }  // namespace
+
+RecordingGraphicsDevice* Library_RecordingDevice() {
+    return g_activeDevice != nullptr && g_activeDevice == g_startupDevice ? g_startupDevice : nullptr;
+}
 
 std::span<const StartupStep> Library_StartupSteps() { return kSteps; }
 

@@ -8,6 +8,8 @@ struct OrreryConfiguration;
 
 namespace orrery {
 
+class RecordingGraphicsDevice;
+
 struct StartupStep {
     const char* name;
     bool (*start)();  // false stops start-up; the steps already run are undone
@@ -21,5 +23,8 @@ std::span<const StartupStep> Library_StartupSteps();
 void Library_SetConfiguration(const OrreryConfiguration* configuration);
 // True when that configuration brings a managed runtime of the host's own.
 bool Library_HostScriptRuntimeConfigured();
+// The in-memory recording device start-up made, or null (before start-up,
+// after shutdown, or when the host gave a device of its own).
+RecordingGraphicsDevice* Library_RecordingDevice();
 
 }  // namespace orrery

@@ -19,6 +19,7 @@
 #include "objects/entities/renderer_component.h"
 #include "render/camera/camera_cull.h"
 #include "render/camera/camera_render_path.h"
+#include "render/camera/ordered_camera_list.h"
 #include "render/camera/scene_renderer.h"
 #include "render/loop/builtin_render_texture.h"
 #include "render/loop/draw_nodes.h"
@@ -161,7 +162,7 @@ bool Render_Install() {
     cullHooks.tagToId = ReplacementTagId;
     CameraCull_InstallHooks(cullHooks);
     // Culling asks the occlusion service; the stand-in answers conservatively.
-    OcclusionService_Set(&OcclusionStandIn_Get()->service);
+    OcclusionService_InstallHooks({&OcclusionStandIn_Get()->service});
     SphereGroupRegistry_Create();
     EnvironmentProbeManager_Create();
     DrawNodePools_Create(kDrawNodePageSetting);
@@ -172,13 +173,16 @@ bool Render_Install() {
 // start-up values.
 void Render_Uninstall() {
     PassStateCollection_StopFrameCallback();
+    // The cameras still alive leave the list as they go; none of their ids
+    // may outlive this start-up in it.
+    CameraList_Clear(&g_renderLoopRecord);
     DrawNodeList_Clear(DrawNodeLists_Default());
     DrawNodePools_Destroy();
     EnvironmentProbeManager_Destroy();
     SplashSequence_Reset();
     RendererWatch_UninstallHooks();
     SphereGroupRegistry_Destroy();
-    OcclusionService_Set(nullptr);
+    OcclusionService_UninstallHooks();
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();
     CameraDraw_UninstallHooks();

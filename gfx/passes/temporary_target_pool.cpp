@@ -1,6 +1,7 @@
 #include "gfx/passes/temporary_target_pool.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "image/texture_format_table.h"
@@ -15,8 +16,16 @@ constexpr int32_t kHighRangeFormat = 48;
 constexpr int32_t kLowRangeFormat = 8;
 constexpr uint32_t kDescFlagBit12 = 1u << 12;
 
+// A pooled texture is found again by the descriptor it was asked for: its
+// own descriptor is what setting that one made of it (an sRGB request holds
+// the format's sRGB form), so it never compares equal to the request.
+struct IdleTarget {
+    RenderTargetTextureDesc requested;
+    RenderTargetTexture* texture;
+};
 struct Pool {
-    std::vector<RenderTargetTexture*> idle;
+    std::vector<IdleTarget> idle;
+    std::unordered_map<const RenderTargetTexture*, RenderTargetTextureDesc> requested;  // textures made here
     TemporaryTargetPoolStats stats;
 };
 Pool& ThePool() {
@@ -39,8 +48,8 @@ RenderTargetTexture* TemporaryTargetPool_Get(const RenderTargetTextureDesc& desc
     Pool& pool = ThePool();
     ++pool.stats.takes;
     for (size_t i = 0; i < pool.idle.size(); ++i)
-        if (SameDesc(pool.idle[i]->desc, desc)) {
-            RenderTargetTexture* texture = pool.idle[i];
+        if (SameDesc(pool.idle[i].requested, desc)) {
+            RenderTargetTexture* texture = pool.idle[i].texture;
             pool.idle.erase(pool.idle.begin() + std::ptrdiff_t(i));
             pool.stats.idle = pool.idle.size();
             return texture;
@@ -49,6 +58,7 @@ RenderTargetTexture* TemporaryTargetPool_Get(const RenderTargetTextureDesc& desc
     Object_RegisterNewInstance(texture);
     RenderTargetTexture_SetDesc(texture, desc);
     texture->SetName(kTemporaryTargetName);
+    pool.requested[texture] = desc;
     return texture;
 }
 
@@ -56,13 +66,17 @@ void TemporaryTargetPool_Release(RenderTargetTexture* texture) {
     if (texture == nullptr) return;
     Pool& pool = ThePool();
     ++pool.stats.returns;
-    pool.idle.push_back(texture);
+    const auto made = pool.requested.find(texture);
+    pool.idle.push_back({made != pool.requested.end() ? made->second : texture->desc, texture});
     pool.stats.idle = pool.idle.size();
 }
 
 void TemporaryTargetPool_Clear() {
     Pool& pool = ThePool();
-    for (RenderTargetTexture* texture : pool.idle) Object_Destroy(texture);
+    for (const IdleTarget& entry : pool.idle) {
+        pool.requested.erase(entry.texture);
+        Object_Destroy(entry.texture);
+    }
     pool.idle.clear();
     pool.stats = {};
 }

@@ -47,5 +47,29 @@ TEST_F(TempRenderTextureTest, ShapeArgumentsFillTheDescriptorAndAReleasedOneIsRe
     TempRenderTexture_Release(static_cast<RenderTargetTexture*>(nullptr));
 }
 
+// A descriptor the texture stores in another form than it was asked in (an
+// sRGB request holds the format's sRGB form) still finds its texture again,
+// and a different request does not take it.
+TEST_F(TempRenderTextureTest, ATargetIsFoundAgainByTheDescriptorItWasAskedFor) {
+    RenderTargetTextureDesc srgb = RenderTargetTextureDesc_Default();
+    srgb.width = 64;
+    srgb.height = 32;
+    srgb.colorFormat = 8;
+    srgb.flags |= kRtFlagSrgb;
+    RenderTargetTexture* first = TemporaryTargetPool_Get(srgb);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->desc.colorFormat, srgb.colorFormat);  // its sRGB form
+    TemporaryTargetPool_Release(first);
+    RenderTargetTextureDesc linear = srgb;
+    linear.flags &= ~kRtFlagSrgb;
+    RenderTargetTexture* other = TemporaryTargetPool_Get(linear);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(TemporaryTargetPool_Get(srgb), first);
+    EXPECT_EQ(TemporaryTargetPool_Stats().idle, 0u);
+    TemporaryTargetPool_Release(first);
+    TemporaryTargetPool_Release(other);
+    EXPECT_EQ(TemporaryTargetPool_Stats().idle, 2u);
+}
+
 }  // namespace
 }  // namespace orrery

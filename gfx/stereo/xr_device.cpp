@@ -33,6 +33,17 @@ void XrDevice_SetGroupPathFlag(XrDevice* device, bool avoidsDeferred) {
     device->groupAvoidsDeferred = avoidsDeferred ? 1 : 0;
 }
 
+void XrDevice_SubmitTargets(XrDevice* device, RenderTargetTexture* const targets[2], bool inDeviceLayout) {
+    device->submittedTargets[0] = targets[0];
+    device->submittedTargets[1] = targets[1];
+    device->submittedInLayout = inDeviceLayout ? 1 : 0;
+    ++device->submitTargetsCalls;
+}
+
+void XrDevice_FinishCamera(XrDevice* device, int32_t cameraId) { device->finishedCameraId = cameraId; }
+
+void XrDevice_FinishGroup(XrDevice* device) { ++device->finishGroupCalls; }
+
 const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t, int32_t eye) {
     ++device->eyeViewQueries;
     return device->eyeWorldToCamera[eye == 0 ? 0 : 1];

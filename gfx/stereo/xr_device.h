@@ -76,6 +76,13 @@ struct XrDevice {
     float appliedViewport[4] = {};
     int32_t applyViewportCalls = 0;
     int32_t prepareEyeTextureCalls = 0;  // (what tests check)
+    // The end of a stereo camera group: the targets handed over (and whether
+    // they are in the device's own layout), the camera and group finished.
+    RenderTargetTexture* submittedTargets[2] = {nullptr, nullptr};
+    uint8_t submittedInLayout = 0;
+    int32_t submitTargetsCalls = 0;
+    int32_t finishedCameraId = 0;
+    int32_t finishGroupCalls = 0;
 };
 
 extern XrDevice* g_xrDevice;
@@ -99,6 +106,12 @@ int32_t XrDevice_GetTextureLayout(const XrDevice* device);
 bool XrDevice_QueryDepthFormat(const XrDevice* device, int32_t depthFormat);
 // Whether the camera group about to render avoids the deferred path.
 void XrDevice_SetGroupPathFlag(XrDevice* device, bool avoidsDeferred);
+// The render loop's hand-over at the end of a stereo group: the group's
+// intermediate targets (either may be null; the device never owns them), the
+// last camera rendered (by instance id, 0 none), then the group's end.
+void XrDevice_SubmitTargets(XrDevice* device, RenderTargetTexture* const targets[2], bool inDeviceLayout);
+void XrDevice_FinishCamera(XrDevice* device, int32_t cameraId);
+void XrDevice_FinishGroup(XrDevice* device);
 bool XrDevice_UsesTextureArrays(const XrDevice* device);
 // The eye's normalised rectangle within the viewport; false when the device
 // has none (eye 0 or 1, anything else reads eye 1).

@@ -10,6 +10,7 @@
 #include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
 #include "core/numeric/random.h"
+#include "gfx/device/texture_service.h"
 #include "gfx/gfx_report.h"
 #include "image/texture_format_table.h"
 #include "core/graphics_settings.h"
@@ -26,6 +27,7 @@ constexpr uint16_t kBuiltinTextureLabel = 58;
 constexpr uint32_t kGeneratedObjectFlags = 0x7D;
 constexpr uint32_t kDefaultObjectFlags = 0x3D;
 constexpr uint32_t kDefaultColor = 0x80808080u;
+constexpr uint32_t kOneByteTexelFormat = 54;
 
 // Falloff: a = unit / (t * steepness + unit), bent to 0 over the knee width
 // from the knee on.
@@ -309,7 +311,75 @@ void BuildDitherTextures() {
     levels->appliedWith = 1;
 }
 
+namespace {
+
+// Every texture of the set, for the uploads and their release.
+template <class Visit>
+void ForEachTexture(const BuiltinTextureSet& set, Visit visit) {
+    GeneratedTexture* const all[] = {
+        set.flatNormal,  set.white,           set.clear,        set.noise,       set.red,
+        set.grey,        set.greyLinear,      set.ramp,         set.radial,      set.attenuation,
+        set.clearCube,   set.defaultFlat,     set.defaultVolume, set.defaultArray, set.defaultCubeArray,
+        set.defaultCube, set.dither,          set.ditherLevels, set.ditherVolume, set.curveLookup};
+    for (GeneratedTexture* t : all)
+        if (t != nullptr) visit(t);
+}
+
+}  // namespace
+
+bool GeneratedTexture_Upload(GeneratedTexture* t) {
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    if (device == nullptr || t == nullptr || t->pixels.empty()) return false;
+    GeneratedTexture_ReleaseDevice(t, device);
+    TextureVolumeDesc desc;
+    desc.width = t->width;
+    desc.height = t->height;
+    // The dither patterns keep one byte per texel whatever their format's
+    // pixel size: the device gets them in the one-byte format shaders read.
+    desc.format = t->texelStride == 1 && TextureFormat_PixelBytes(t->format) != 1 ? kOneByteTexelFormat : t->format;
+    desc.dimension = t->dimension;
+    // Layers are a volume's depth, or the slices of a cube (its faces), an
+    // array or a cube array (six faces a cube): the device keeps them all.
+    if (t->dimension == 3)
+        desc.depth = t->layers;
+    else
+        desc.slices = t->layers;
+    DeviceTextureHolder* holder = DeviceTextureHolder_New(uint32_t(t->instanceId));
+    DeviceTextureHolder_SetDebugName(holder, t->GetName());
+    if (!DeviceTextureHolder_Create(device, holder, desc)) {
+        DeviceTextureHolder_Release(holder);
+        return false;
+    }
+    const DeviceBox box{0, 0, 0, t->width, t->height, t->layers};
+    if (!device->UpdateTexture(holder->nativeTexture, box, t->pixels.data(), t->pixels.size())) {
+        GfxTextureService_Destroy(device, holder);
+        DeviceTextureHolder_Release(holder);
+        return false;
+    }
+    holder->state = kHolderClaimed;
+    holder->claimingTextureId = uint32_t(t->instanceId);
+    // The registry keeps the device texture from here on.
+    GfxTextureService_Register(uint32_t(t->instanceId), holder, holder->nativeTexture);
+    holder->nativeTexture = {};
+    t->deviceHolder = holder;
+    return true;
+}
+
+void GeneratedTexture_ReleaseDevice(GeneratedTexture* t, GraphicsDevice* device) {
+    if (t == nullptr || t->deviceHolder == nullptr) return;
+    GfxTextureService_Destroy(device, t->deviceHolder);
+    DeviceTextureHolder_Release(t->deviceHolder);
+    t->deviceHolder = nullptr;
+}
+
+void BuiltinTextures_ReleaseDeviceTextures(GraphicsDevice* device) {
+    ForEachTexture(g_set, [device](GeneratedTexture* t) { GeneratedTexture_ReleaseDevice(t, device); });
+}
+
 void BuiltinTextures_Reset() {
+    // The device textures' registry entries go; the device, which may be
+    // gone already, keeps what it was given.
+    BuiltinTextures_ReleaseDeviceTextures(nullptr);
     g_set = BuiltinTextureSet{};
     for (TargetModePair& record : DimensionDefaultTable) TargetModePair_Reset(&record);
 }
@@ -378,6 +448,9 @@ void RegisterDeviceResources() {
     GraphicsDevice* device = GetCurrentGraphicsDevice();
     if (device == nullptr) return;
     const BuiltinTextureSet& s = g_set;
+    ForEachTexture(s, [](GeneratedTexture* t) {
+        if (t->deviceHolder == nullptr) GeneratedTexture_Upload(t);
+    });
     const GeneratedTexture* const table[kBuiltinTextureRecordCount] = {
         s.white,      s.clear,        s.red,          s.grey,       s.grey,        s.greyLinear,
         s.greyLinear, s.ramp,         s.ramp,         s.flatNormal, s.clearCube,   s.clear,

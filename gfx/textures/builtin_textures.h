@@ -3,8 +3,12 @@
 // default for every texture dimension. They live in global slots, fill the
 // per-dimension default table and are registered with the graphics device
 // as built-in textures 0xC0000000 + k (k = 0 … 23), where shaders find them.
-// The objects belong to the object model (run-time instance ids); a reset
-// only forgets them. Runs on the thread that sets the device up.
+// Each one's texels are uploaded into a device texture of its own, found
+// through the device texture registry by its instance id, so a pass that
+// binds one binds real texels. The objects belong to the object model
+// (run-time instance ids); a reset gives their device textures back and
+// forgets them; the device that holds the uploads gives them back before it
+// goes. Runs on the thread that sets the device up.
 //
 //   BuiltinTextures_CreateAll();
 //   const GeneratedTexture* ramp = BuiltinTextures_Get().ramp;
@@ -26,6 +30,9 @@ inline constexpr int32_t kBuiltinTextureRecordCount = 24;
 // A texture whose texels the engine writes: 2D, volume (depth > 1), cube (6
 // faces), 2D array (slices) or cube array, tightly packed face after face
 // and slice after slice.
+class DeviceTextureHolder;
+class GraphicsDevice;
+
 class GeneratedTexture : public ImageTexture {
 public:
     explicit GeneratedTexture(uint16_t label) : ImageTexture(label) {}
@@ -51,6 +58,8 @@ public:
     int32_t texelStride = 0;      // bytes from one texel to the next
     // Which apply operation took the texels last: 1 the first, 2 the second.
     int32_t appliedWith = 0;
+    // The device texture the texels were uploaded into (one reference).
+    DeviceTextureHolder* deviceHolder = nullptr;
     std::string name;
     std::vector<uint8_t> pixels;
 };
@@ -94,8 +103,18 @@ extern TargetModePair DimensionDefaultTable[7];
 
 void BuiltinTextures_CreateAll();
 void BuiltinTextures_Reset();
-// Registers the 24 built-in ids with the current device.
+// Uploads every built-in texture that is not on the current device yet, then
+// registers the 24 built-in ids with it.
 void RegisterDeviceResources();
+// Puts the texture's texels into a device texture of the texture's
+// dimension, registered under its instance id (again: the texels replace the
+// previous upload). False without a device or when the device refuses.
+bool GeneratedTexture_Upload(GeneratedTexture* texture);
+// Gives the texture's device texture back to the device (null: one that is
+// gone) and drops its registry entry.
+void GeneratedTexture_ReleaseDevice(GeneratedTexture* texture, GraphicsDevice* device);
+// The same for every built-in texture: the device stopping calls it.
+void BuiltinTextures_ReleaseDeviceTextures(GraphicsDevice* device);
 
 // Creation helpers. Texel stride: the format's pixel size; for the 16 form
 // rounded down to a multiple of 2, for the 64 form to a multiple of 8.

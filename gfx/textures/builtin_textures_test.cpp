@@ -7,9 +7,11 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/numeric/half_float.h"
 #include "gfx/device/recording_device_testing.h"
+#include "gfx/device/texture_service.h"
 #include "gfx/gfx_module.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/instance_id_map.h"
@@ -118,6 +120,44 @@ TEST_F(BuiltinTexturesTest, DeviceRecordsAndDimensionDefaults) {
     EXPECT_EQ(DimensionDefaultTable[5].dimension, 5u);
     EXPECT_EQ(s.anyDimensionDefault, s.defaultFlat);
     EXPECT_EQ(s.arrayDefaultRecord.dimension, 5u);
+}
+
+// What a pass binds by a built-in id is a device texture holding the
+// texture's texels, in every dimension; a reset takes them out of the
+// registry and the device's stop gives them back.
+TEST_F(BuiltinTexturesTest, EveryBuiltinTextureIsOnTheDeviceWithItsTexels) {
+    DeviceCapabilities caps = device.GetCapabilities();
+    caps.volumeTextures = caps.textureArrays = caps.cubeArrays = 1;
+    device.SetCapabilities(caps);
+    BuiltinTextures_CreateAll();
+    const BuiltinTextureSet& s = BuiltinTextures_Get();
+    for (int32_t k = 0; k < kBuiltinTextureRecordCount; ++k) {
+        const uint32_t id = device.BuiltinTexture(k).textureId;
+        SCOPED_TRACE("built-in " + std::to_string(k));
+        ASSERT_NE(id, 0u);
+        const std::vector<uint8_t>* bytes = device.TextureBytes(GfxTextureService_Find(id));
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_FALSE(bytes->empty());
+    }
+    struct Case {
+        const char* name;
+        const GeneratedTexture* texture;
+    };
+    for (const Case& c : {Case{"ramp", s.ramp}, Case{"noise", s.noise}, Case{"cube", s.defaultCube},
+                          Case{"volume", s.ditherVolume}, Case{"array", s.defaultArray},
+                          Case{"cube array", s.defaultCubeArray}, Case{"one byte a texel", s.dither}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.texture, nullptr);
+        const TextureHandle handle = GfxTextureService_Find(uint32_t(c.texture->instanceId));
+        const std::vector<uint8_t>* bytes = device.TextureBytes(handle);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(*bytes, c.texture->pixels);
+    }
+    const uint32_t rampId = uint32_t(s.ramp->instanceId);
+    const TextureHandle ramp = GfxTextureService_Find(rampId);
+    BuiltinTextures_ReleaseDeviceTextures(&device);
+    EXPECT_EQ(device.TextureBytes(ramp), nullptr);
+    EXPECT_TRUE(GfxTextureService_Find(rampId).IsNull());
 }
 
 TEST_F(BuiltinTexturesTest, MissingCapabilitiesLeaveTheirTexturesOut) {

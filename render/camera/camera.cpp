@@ -15,7 +15,7 @@
 #include "platform/thread.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/render_texture_pool.h"
-#include "render/camera/render_pass_hooks.h"
+#include "render/camera/render_pass_steps.h"
 #include "render/camera/camera_rendered_registry.h"
 #include "services/logging/log_report.h"
 #include "gfx/render_settings.h"

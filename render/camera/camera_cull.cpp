@@ -11,6 +11,7 @@
 #include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
 #include "render/camera/ordered_camera_list.h"
+#include "render/camera/render_pass_steps.h"
 #include "render/culling/culling_context.h"
 #include "render/overlay/sphere_group.h"
 #include "render/culling/culling_providers.h"
@@ -156,6 +157,8 @@ void Camera_Cull(Camera* camera, const CameraCullRequest& request, RenderFrameSc
         CullingContext_Fill(snapshot, callerData, &results.scene, shadowDistance,
                             QualityLevels_Current().shadowRangeSphere, results.context);
     }
+    // The render module's own tests cull without the passes installed.
+    if (g_renderPassSteps->cullRenderers != nullptr) g_renderPassSteps->cullRenderers(scratch);
     g_cameraCullHooks.Call(&CameraCullHooks::finishScratch, scratch);
     scratch->cullingDone = 1;
     camera->cullingInProgress = 0;

@@ -17,7 +17,7 @@
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_texture_pool.h"
 #include "render/device/render_device_state.h"
-#include "render/camera/render_pass_hooks.h"
+#include "render/camera/render_pass_steps.h"
 #include "gfx/textures/builtin_resources.h"
 #include "render/camera/engine_render_services.h"
 #include "services/logging/format_string.h"

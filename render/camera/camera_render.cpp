@@ -18,7 +18,7 @@
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/device/render_device_state.h"
-#include "render/camera/render_pass_hooks.h"
+#include "render/camera/render_pass_steps.h"
 #include "services/frame/context_scope.h"
 #include "services/logging/log_report.h"
 #include "services/frame/time_service.h"
@@ -46,6 +46,10 @@ uint32_t ObjectState(const EngineObject* object) {
     return (object->headerWord >> kObjectStateShift) & kObjectStateMask;
 }
 
+// A script hook may destroy the camera it runs for; from then on only the
+// camera's id may be used, and its teardown gave back what it held.
+bool CameraAlive(int32_t id, const Camera* c) { return ResolveInstanceId(&id) == c; }
+
 void RunPreRenderHooks(Camera* c) {
     ContextScope* scope = ContextScope_Current();
     ContextScope_Push(scope, 0);
@@ -56,7 +60,12 @@ void RunPreRenderHooks(Camera* c) {
         ObjectCheckResult result{};
         Object_CheckAndReport(c->owner, &kBeforeRenderCheck, &result);
     }
+    const int32_t id = c->instanceId;
     if (g_cameraScriptHooks->runHook != nullptr) g_cameraScriptHooks->runHook(c, CameraScriptHook::PreRender);
+    if (!CameraAlive(id, c)) {
+        ContextScope_Pop(scope, 0);
+        return;
+    }
     if (c->targetTexture != before) {
         // A hook retargeted the camera: the context learns it before the
         // target is acquired.
@@ -67,6 +76,13 @@ void RunPreRenderHooks(Camera* c) {
     if ((s & kStateBitHooksRunning) == 0)
         EngineObject_SetHeaderTag(c, ObjectState(c) & ~kStateBitHooksRunning);
     ContextScope_Pop(scope, 0);
+}
+
+// What a render that lost its camera still owes the frame.
+void FinishWithoutCamera(RenderFrameScratch* scratch, GlobalRenderState* state) {
+    RenderFrameScratch_ReleaseBuffers(scratch);
+    RenderDevice_ResetRenderState(0);
+    state->replacementShaderActive = 0;
 }
 
 bool RendersBody(const Camera* c, uint32_t flags) {
@@ -92,9 +108,11 @@ void Camera_Render(Camera* c, RenderFrameScratch* scratch, GlobalRenderState* st
         return;
     }
     if (!RenderDeviceState_Get()->frame.frameActive) RenderDevice_BeginFrame();
+    const int32_t id = c->instanceId;
     c->renderInProgress = 1;
     state->replacementShaderActive = scratch->replacementShader != nullptr ? 1 : 0;
     if ((flags & kRenderFlagNoHooks) == 0) RunPreRenderHooks(c);
+    if (!CameraAlive(id, c)) return FinishWithoutCamera(scratch, state);
     if (!Camera_CanRender(c)) {
         ReportCamera(c, "Camera '%s' cannot render after its pre-render hooks");
         // Cleared here, so the camera is not refused as recursive from now on.
@@ -116,12 +134,18 @@ void Camera_Render(Camera* c, RenderFrameScratch* scratch, GlobalRenderState* st
     if (Camera_CanRender(c)) {
         Camera_PrepareRenderPass(c, scratch, flags);
         SceneRenderer_RenderCamera(renderer, c, scratch->renderPath, scratch);
+        if (!CameraAlive(id, c)) return FinishWithoutCamera(scratch, state);
         Camera_RunPostRender(c, flags);
+        if (!CameraAlive(id, c)) return FinishWithoutCamera(scratch, state);
     }
     GraphicsDevice* device = GetGraphicsDevice();
     if (RendersBody(c, flags)) {
         Camera_BeginSinglePassStereo(c, device, state, flags, false);
         if (scratch->replacementShader == nullptr) Camera_RenderOwnerComponentPass(c, state, flags);
+        if (!CameraAlive(id, c)) {
+            Camera_EndSinglePassStereo(device, state, flags);
+            return FinishWithoutCamera(scratch, state);
+        }
         Camera_SetPoolStereoMode(c);
         RenderPass_Execute(static_cast<PreparedRenderPass*>(c->renderPassState->preparedPass), 0);
         Camera_EndSinglePassStereo(device, state, flags);
@@ -179,7 +203,13 @@ void Camera_RunPostRender(Camera* c, uint32_t flags) {
             ObjectCheckResult result{};
             Object_CheckAndReport(c->owner, &kAfterRenderCheck, &result);
         }
+        const int32_t id = c->instanceId;
         if (g_cameraScriptHooks->runHook != nullptr) g_cameraScriptHooks->runHook(c, CameraScriptHook::PostRender);
+        if (!CameraAlive(id, c)) {
+            Camera_EndSinglePassStereo(GetGraphicsDevice(), GlobalRenderState_Get(), flags);
+            RenderDevice_ResetRenderState(0);
+            return;
+        }
     }
     if (RendersBody(c, flags)) g_cameraDrawHooks.Call(&CameraDrawHooks::postRender, c);
     Camera_EndSinglePassStereo(GetGraphicsDevice(), GlobalRenderState_Get(), flags);

@@ -12,7 +12,7 @@
 #include "render/loop/render_loop_context.h"
 #include "render/loop/render_texture_pool.h"
 #include "render/device/render_device_state.h"
-#include "render/camera/render_pass_hooks.h"
+#include "render/camera/render_pass_steps.h"
 #include "render/camera/engine_render_services.h"
 #include "gfx/stereo/xr_device.h"
 
@@ -85,12 +85,16 @@ void Camera_CopyTargetToIntermediate(Camera* c) {
     box.height = std::max(0, static_cast<int32_t>(pixels.height));
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr || box.width == 0 || box.height == 0) return;
+    // A display whose colour surface is no texture of the device (nor a
+    // target without one) has no picture to carry over.
+    const TextureHandle from = ColorHandle(source), to = ColorHandle(target);
+    if (from.IsNull() || to.IsNull()) return;
     if (source != nullptr && !GetGraphicsDeviceCapabilities().topOriginTextures)
         box.y = std::max(0, source->GetHeight() - box.y - box.height);
     const bool sameShape = source != nullptr && source->desc.colorFormat == target->desc.colorFormat &&
                            source->desc.sampleCount == target->desc.sampleCount;
     if (sameShape || source == nullptr) {
-        device->CopyTexture(ColorHandle(source), box, ColorHandle(target), box.x, box.y, 0);
+        device->CopyTexture(from, box, to, box.x, box.y, 0);
         return;
     }
     // Formats differ: through a temporary of the target's format.
@@ -99,9 +103,9 @@ void Camera_CopyTargetToIntermediate(Camera* c) {
     desc.height = box.height;
     RenderTargetTexture* temporary = RenderTexturePool_Acquire(desc);
     if (temporary == nullptr) return;
-    device->CopyTexture(ColorHandle(source), box, ColorHandle(temporary), 0, 0, 0);
-    device->CopyTexture(ColorHandle(temporary), DeviceBox{0, 0, 0, box.width, box.height, 1},
-                        ColorHandle(target), box.x, box.y, 0);
+    device->CopyTexture(from, box, ColorHandle(temporary), 0, 0, 0);
+    device->CopyTexture(ColorHandle(temporary), DeviceBox{0, 0, 0, box.width, box.height, 1}, to, box.x, box.y,
+                        0);
     RenderTexturePool_Return(temporary);
 }
 

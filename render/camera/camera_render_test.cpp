@@ -55,7 +55,7 @@ TEST_F(CameraRenderSequence, ForwardCameraWithADepthTextureRendersInOrder) {
 }
 
 TEST_F(CameraRenderSequence, ARenderFromInsideTheSameCameraIsRefused) {
-    drawHooks.Edit().sceneRender = [](Camera* c, int32_t, RenderFrameScratch* scratch) {
+    passSteps.Edit().renderScene = [](Camera* c, int32_t, RenderFrameScratch* scratch) {
         instance->Trace("scene");
         Camera_Render(c, scratch, GlobalRenderState_Get(), nullptr, kRenderFlagPerFrame,
                       LocalStatic_GetOrCreate());
@@ -171,7 +171,7 @@ TEST_F(CameraRenderSequence, RendererTypesGetTheirVisibleRenderersBeforeTheDraw)
     CallbackList* list = GlobalCallbacks_Get()->Group() + 3;
     // Entries without user data are called with the batch as their one argument.
     CallbackList_Add(list, reinterpret_cast<CallbackFn>(onBatch), nullptr, nullptr);
-    g_renderPassHooks.updateRendererTypes = [] { instance->Trace("update types"); };
+    passSteps.Edit().updateRendererTypes = [] { instance->Trace("update types"); };
 
     testing::RendererTestScene a, b;
     for (uint32_t type : {3u, 5u, 3u, 40u}) a.Add(testing::Box(0, 0, 0, 1), 0, type);

@@ -13,7 +13,7 @@
 #include "render/camera/camera_render_path.h"
 #include "render/loop/render_loop_test_support.h"
 #include "render/device/render_device_state.h"
-#include "render/camera/render_pass_hooks.h"
+#include "render/camera/render_pass_steps.h"
 #include "services/frame/context_scope.h"
 #include "render/device/global_render_state.h"
 #include "services/logging/log_report.h"
@@ -35,15 +35,14 @@ protected:
         GlobalRenderState_Reset(GlobalRenderState_Get());
         ContextScope_Reset(ContextScope_Current());
         previousDevice_ = SetGraphicsDevice(&device);
-        savedPassHooks_ = g_renderPassHooks;
-        g_renderPassHooks.executePass = [](PreparedRenderPass*, int32_t) { instance->Trace("pass"); };
-        g_renderPassHooks.depthPass = [](void*, Shader*, GlobalRenderState*) {
+        passSteps.Edit().executePass = [](PreparedRenderPass*, int32_t) { instance->Trace("pass"); };
+        passSteps.Edit().depthPass = [](void*, Shader*, GlobalRenderState*) {
             instance->Trace("depth pass");
         };
-        g_renderPassHooks.replacementTagRender = [](void*, Shader*, const char*, GlobalRenderState*) {
+        passSteps.Edit().replacementTagRender = [](void*, Shader*, const char*, GlobalRenderState*) {
             instance->Trace("tag render");
         };
-        drawHooks.Edit().sceneRender = [](Camera*, int32_t, RenderFrameScratch*) {
+        passSteps.Edit().renderScene = [](Camera*, int32_t, RenderFrameScratch*) {
             instance->Trace("scene");
         };
         g_cameraCommandBufferRunner = [](Camera*, int32_t event, void*, int32_t, GlobalRenderState*,
@@ -60,7 +59,6 @@ protected:
         RenderFrameScratch_Destroy(&scratch);
         Camera_ReleaseRenderTemporaries(camera);
         g_cameraCommandBufferRunner = nullptr;
-        g_renderPassHooks = savedPassHooks_;
         SetGraphicsDevice(previousDevice_);
         GlobalRenderState_Reset(GlobalRenderState_Get());
         ContextScope_Reset(ContextScope_Current());
@@ -94,10 +92,10 @@ protected:
     RenderFrameScratch scratch;
     std::vector<TraceEntry> trace;
     ScopedHooks<CameraDrawHooks> drawHooks{g_cameraDrawHooks};
+    ScopedHooks<RenderPassSteps> passSteps{g_renderPassSteps};
 
 private:
     GraphicsDevice* previousDevice_ = nullptr;
-    RenderPassHooks savedPassHooks_{};
     int commandBuffer_ = 0;
 };
 

@@ -17,7 +17,7 @@
 #include "render/loop/render_loop_context.h"
 #include "render/loop/render_texture_pool.h"
 #include "render/device/render_device_state.h"
-#include "render/camera/render_pass_hooks.h"
+#include "render/camera/render_pass_steps.h"
 #include "render/camera/camera_rendered_registry.h"
 #include "services/frame/context_scope.h"
 #include "render/camera/engine_render_services.h"

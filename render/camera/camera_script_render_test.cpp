@@ -20,7 +20,7 @@ protected:
         CameraRenderFixture::SetUp();
         camera->allowHdr = 0;  // straight into the target, no intermediate
         views.clear();
-        drawHooks.Edit().sceneRender = [](Camera* c, int32_t, RenderFrameScratch*) {
+        passSteps.Edit().renderScene = [](Camera* c, int32_t, RenderFrameScratch*) {
             instance->Trace("scene");
             views.push_back({c->fieldOfView, c->aspect, c->worldToCamera[10]});
         };

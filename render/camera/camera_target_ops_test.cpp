@@ -277,7 +277,7 @@ protected:
     void SetUp() override {
         CameraRenderFixture::SetUp();
         camera->allowHdr = 0;
-        drawHooks.Edit().sceneRender = [](Camera*, int32_t, RenderFrameScratch*) {
+        passSteps.Edit().renderScene = [](Camera*, int32_t, RenderFrameScratch*) {
             instance->Trace("scene");
         };
         g_settingsUpdates = g_settingsApplies = 0;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "render/camera/render_pass_steps.h"
+
 namespace orrery {
 
 ORRERY_HOOK_SLOT(CameraRenderSteps, g_cameraRenderSteps, CameraRenderSteps,
@@ -10,13 +12,12 @@ ORRERY_HOOK_SLOT(CameraRenderSteps, g_cameraRenderSteps, CameraRenderSteps,
 RenderSettingsAsset* g_renderSettings = nullptr;
 
 ORRERY_HOOK_SLOT(CameraDrawHooks, g_cameraDrawHooks, CameraDraw,
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraDrawHooks, sceneRender),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraDrawHooks, ownerPass),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraDrawHooks, postRender))
 
 void SceneRenderer::RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) {
     ++renderCount;
-    g_cameraDrawHooks.Call(&CameraDrawHooks::sceneRender, camera, renderPath, scratch);
+    if (g_renderPassSteps->renderScene != nullptr) g_renderPassSteps->renderScene(camera, renderPath, scratch);
 }
 
 SceneRenderer* LocalStatic_GetOrCreate() {

@@ -16,8 +16,8 @@ struct RenderSettingsAsset;
 struct RenderFrameScratch;
 
 // The scene renderer a camera render hands its culled scene to: it counts
-// the cameras it is handed and passes each to the scene draw of
-// g_cameraDrawHooks, which the library leaves empty, so no scene is drawn.
+// the cameras it is handed and passes each to the render passes' scene draw
+// (RenderPassSteps::renderScene).
 class SceneRenderer {
 public:
     virtual ~SceneRenderer() = default;
@@ -25,12 +25,10 @@ public:
     uint32_t renderCount = 0;
 };
 // What a camera's render draws beyond its passes; each is optional: no
-// module of the library draws a scene, an owner's component pass or a
-// post-render object yet, so the render module installs the boundary
-// empty and tests swap in tracers.
+// module of the library draws an owner's component pass or a post-render
+// object yet, so the render module installs the boundary empty and tests
+// swap in tracers.
 struct CameraDrawHooks {
-    // One camera's scene draw.
-    void (*sceneRender)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
     // The owner's drawing component draws for the camera.
     void (*ownerPass)(Camera* camera);
     // A global object run after a camera's post-render hooks.

@@ -35,8 +35,6 @@ void StandInTestSpheres(OcclusionService*, const float*, uint64_t, uint32_t firs
     for (uint32_t i = first; i < end; ++i) states[i] |= bit;
 }
 
-std::atomic<OcclusionService*> g_installed{nullptr};
-
 }  // namespace
 
 OcclusionStandIn* OcclusionStandIn_Get() {
@@ -46,10 +44,10 @@ OcclusionStandIn* OcclusionStandIn_Get() {
     return &s;
 }
 
-OcclusionService* OcclusionService_Get() { return g_installed.load(std::memory_order_acquire); }
-void OcclusionService_Set(OcclusionService* service) {
-    g_installed.store(service, std::memory_order_release);
-}
+ORRERY_HOOK_SLOT(OcclusionServiceHooks, g_occlusionServiceHooks, OcclusionService,
+                 ORRERY_HOOK_FIELD(OcclusionServiceHooks, service))
+
+OcclusionService* OcclusionService_Get() { return g_occlusionServiceHooks->service; }
 
 uint64_t OcclusionService_CreateQuery() {
     OcclusionService* s = OcclusionService_Get();

@@ -1,6 +1,7 @@
 // The occlusion service: answers which renderers may shadow the visible
 // receivers of a light, and which spheres of a sphere group are hidden. The
-// engine reaches it through one global interface object; the stand-in below
+// engine reaches it through one interface object in a hook slot, which the
+// render module installs with the stand-in below; the stand-in
 // knows nothing of occlusion and answers conservatively (every renderer of a
 // range is a candidate, every sphere stays as the plane test would leave it
 // visible). Queries are made on the scheduling thread; QueryCasters and
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "services/hooks/hook_registry.h"
 #include "services/jobs/job_system.h"  // JobRange
 
 namespace orrery {
@@ -29,9 +31,15 @@ struct OcclusionService {
     int32_t extraGroupCount;  // groups the service adds to a camera's culling
 };
 
+struct OcclusionServiceHooks {
+    OcclusionService* service;
+};
+extern HookSlot<OcclusionServiceHooks> g_occlusionServiceHooks;
+void OcclusionService_InstallHooks(const OcclusionServiceHooks& hooks);
+void OcclusionService_UninstallHooks();
+
 // The installed service, or null.
 OcclusionService* OcclusionService_Get();
-void OcclusionService_Set(OcclusionService* service);
 
 uint64_t OcclusionService_CreateQuery();
 int32_t OcclusionService_QueryCasters(const void* job, const JobRange& range, uint32_t rangeIndex,

@@ -3,6 +3,8 @@
 #include "render/passes/camera_first_pass.h"
 #include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/render_registrations.h"
+#include "render/passes/scene_pass.h"
+#include "render/camera/render_pass_steps.h"
 #include "gfx/targets/render_target_surfaces.h"
 
 namespace orrery {
@@ -23,16 +25,24 @@ void RunCameraPassPipeline(void* pipeline, int32_t mode, void* target, void*) {
 }  // namespace
 
 bool Passes_Install() {
-    CameraPass_SetRoutine(RunCameraPassPipeline);
+    CameraPass_InstallHooks({&RunCameraPassPipeline});
     RenderPassServices_InstallHooks({});  // no pass blits into surfaces yet
     CameraFirstPass_InstallHooks({});
+    // The scene draw and the renderer culling are the passes'; the prepared
+    // pass, the depth and tag renders and the renderer types' update have no
+    // pass of their own yet.
+    RenderPassSteps steps{};
+    steps.renderScene = &ScenePass_RenderCamera;
+    steps.cullRenderers = &ScenePass_CullRenderers;
+    RenderPassSteps_InstallHooks(steps);
     return true;
 }
 
 void Passes_Uninstall() {
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();
-    CameraPass_SetRoutine(nullptr);
+    RenderPassSteps_UninstallHooks();
+    CameraPass_UninstallHooks();
 }
 
 }  // namespace orrery

@@ -94,16 +94,11 @@ BitSet* BitSet_ConstructCleared(BitSet* set, uint64_t bitCount, uint16_t label) 
     return set;
 }
 
-namespace {
-CameraPassRoutine g_cameraPassRoutine = nullptr;
-
-}  // namespace
-
-void CameraPass_SetRoutine(CameraPassRoutine routine) { g_cameraPassRoutine = routine; }
+ORRERY_HOOK_SLOT(CameraPassHooks, g_cameraPassHooks, CameraPass, ORRERY_HOOK_FIELD(CameraPassHooks, run))
 
 void CameraPass_ForwardToPipeline(const CameraPassOwner* object, int32_t mode, void* target) {
-    if (object == nullptr || target == nullptr || g_cameraPassRoutine == nullptr) return;
-    g_cameraPassRoutine(object->pipeline, mode, target, object->second);
+    if (object == nullptr || target == nullptr || g_cameraPassHooks->run == nullptr) return;
+    g_cameraPassHooks->run(object->pipeline, mode, target, object->second);
 }
 
 LabeledArray<int32_t>* IdList_SortByOrder(SortedIdList* list) {

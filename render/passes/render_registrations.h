@@ -82,10 +82,14 @@ BitSet* BitSet_ConstructCleared(BitSet* set, uint64_t bitCount, uint16_t label);
 // --- The per-camera pass path and the loop's records. ---------------------
 
 // The camera's multi-pass routine for one target: (pipeline member, mode,
-// target, second member). Installed by the owner of the camera pass
-// pipeline; absent, forwarding does nothing.
-using CameraPassRoutine = void (*)(void* pipeline, int32_t mode, void* target, void* second);
-void CameraPass_SetRoutine(CameraPassRoutine routine);
+// target, second member). The passes module installs it with the camera
+// pass pipeline; uninstalled, forwarding does nothing.
+struct CameraPassHooks {
+    void (*run)(void* pipeline, int32_t mode, void* target, void* second);
+};
+extern HookSlot<CameraPassHooks> g_cameraPassHooks;
+void CameraPass_InstallHooks(const CameraPassHooks& hooks);
+void CameraPass_UninstallHooks();
 struct CameraPassOwner {
     void* pipeline;
     void* second;

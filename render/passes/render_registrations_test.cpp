@@ -180,9 +180,10 @@ struct ForwardCall {
 std::vector<ForwardCall> g_forwarded;
 
 TEST(CameraPassForward, RunsTheRoutineOnlyWithObjectAndTarget) {
-    CameraPass_SetRoutine([](void* pipeline, int32_t mode, void* target, void* second) {
-        g_forwarded.push_back({pipeline, mode, target, second});
-    });
+    ScopedHooks<CameraPassHooks> routine(
+        g_cameraPassHooks, {[](void* pipeline, int32_t mode, void* target, void* second) {
+            g_forwarded.push_back({pipeline, mode, target, second});
+        }});
     int pipeline = 0, second = 0, target = 0;
     const CameraPassOwner owner{&pipeline, &second};
     CameraPass_ForwardToPipeline(&owner, 2, nullptr);
@@ -194,7 +195,7 @@ TEST(CameraPassForward, RunsTheRoutineOnlyWithObjectAndTarget) {
     EXPECT_EQ(g_forwarded[0].mode, 3);
     EXPECT_EQ(g_forwarded[0].target, &target);
     EXPECT_EQ(g_forwarded[0].second, &second);
-    CameraPass_SetRoutine(nullptr);
+    routine.Edit().run = nullptr;
     CameraPass_ForwardToPipeline(&owner, 3, &target);
     EXPECT_EQ(g_forwarded.size(), 1u);
 }

@@ -10,7 +10,7 @@
 #include "gfx/render_target_texture.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/instance_id_map.h"
-#include "render/probes/cube_texture_ops.h"
+#include "render/camera/render_pass_steps.h"
 #include "render/probes/capture_services.h"
 #include "core/graphics_settings.h"
 #include "services/logging/log_report.h"

@@ -13,7 +13,7 @@
 #include "math/matrix_services.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
-#include "render/probes/cube_texture_ops.h"
+#include "render/camera/render_pass_steps.h"
 #include "render/probes/probe_test_support.h"
 #include "render/probes/capture_services.h"
 #include "services/logging/log_report.h"
@@ -25,8 +25,33 @@ namespace {
 
 using testing::PlacedProbe;
 
+// The cube steps a capture ran, in order.
+struct CubeTextureOp {
+    int32_t kind;  // 0 filter, 1 blit
+    const void* source;
+    const void* destination;
+    uint32_t faceMask;  // filter: the faces; blit: the pass
+    int32_t firstLevel;
+    int32_t levelCount;  // -1: the rest
+    bool flag;
+};
+constexpr int32_t kCubeTextureOpFilter = 0;
+constexpr int32_t kCubeTextureOpBlit = 1;
+std::vector<CubeTextureOp> g_cubeOps;
+const CubeTextureSteps kTracedCubeSteps{
+    [](RenderTargetTexture* source, RenderTargetTexture* work, bool, uint32_t faceMask, int32_t firstLevel,
+       int32_t levelCount, bool flag) {
+        g_cubeOps.push_back({kCubeTextureOpFilter, source, work, faceMask, firstLevel, levelCount, flag});
+    },
+    [](RenderTargetTexture* source, RenderTargetTexture*, int32_t pass, TextureBase* destination) {
+        g_cubeOps.push_back({kCubeTextureOpBlit, source, destination, uint32_t(pass), 0, 0, false});
+    }};
+const std::vector<CubeTextureOp>& CubeTextureOps_Recorded() { return g_cubeOps; }
+void CubeTextureOps_Clear() { g_cubeOps.clear(); }
+
 class ProbeCaptureTest : public testing::ProbeManagerFixture {
 protected:
+    ScopedHooks<CubeTextureSteps> cubeSteps{g_cubeTextureSteps, kTracedCubeSteps};
     void SetUp() override {
         ProbeManagerFixture::SetUp();
         RenderSettings_ResetAll();

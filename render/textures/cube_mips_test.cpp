@@ -1,5 +1,9 @@
 #include "render/textures/cube_mips.h"
 
+#include "render/camera/render_pass_steps.h"
+#include "render/textures/cube_texture.h"
+#include "render/textures/textures_module.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -195,6 +199,33 @@ TEST_F(CubeMipsTest, BlendWithoutItsShaderChangesNothing) {
     EXPECT_FALSE(CubeTexture_Blend(Cube(4), nullptr, 0.5f, Cube(4)));
     EXPECT_TRUE(device.Calls<SetRenderTargets>().empty());
     Shader_Register(&shaders_[2]);
+}
+
+// What a probe capture calls, as the module installs it: the filter covers
+// the levels asked for (one, or all the rest), the copy draws every level of
+// a render-texture destination and leaves any other texture alone.
+TEST_F(CubeMipsTest, TheCaptureStepsTheModuleInstallsFilterAndCopy) {
+    ASSERT_TRUE(Textures_Install());
+    RenderTargetTexture* capture = Cube(4);
+    RenderTargetTexture* work = Cube(4);
+    // Level 1 into the work cube, the finest level copied back.
+    CubeTexture_FilterLevels(capture, work, true, 0x3F, 1, 1, false);
+    EXPECT_EQ(Drawn(), (std::vector<std::pair<Level, int>>{{{work, 1}, 6}, {{capture, 1}, 6}}));
+    device.ClearRecords();
+    CubeTexture_FilterLevels(capture, work, true, 0x3F, 2, -1, false);
+    const std::vector<std::pair<Level, int>> rest = Drawn();
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.front(), (std::pair<Level, int>{{capture, 2}, 6}));
+    device.ClearRecords();
+    RenderTargetTexture* destination = Cube(4);
+    CubeTexture_BlitWithMaterial(capture, capture, 1, destination);
+    EXPECT_EQ(Drawn(), (std::vector<std::pair<Level, int>>{
+                           {{destination, 0}, 6}, {{destination, 1}, 6}, {{destination, 2}, 6}}));
+    device.ClearRecords();
+    CubeTexture cube(27);
+    CubeTexture_BlitWithMaterial(capture, capture, 1, &cube);
+    EXPECT_TRUE(device.Calls<SetRenderTargets>().empty());
+    Textures_Uninstall();
 }
 
 }  // namespace

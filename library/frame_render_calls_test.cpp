@@ -1,0 +1,610 @@
+// The frame the host runs through the export table draws the started
+// library's cameras: every enabled camera of the ordered list, grouped by
+// the target it renders into, lower depth first, inside one device frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/device/recording_device.h"
+#include "gfx/render_target_texture.h"
+#include "gfx/device/texture_service.h"
+#include "gfx/passes/temporary_target_pool.h"
+#include "gfx/stereo/xr_device.h"
+#include "gfx/textures/texture_load.h"
+#include "library/script_call_test_support.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_lifetime.h"
+#include "objects/types/object_factory.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_render_path.h"
+#include "render/camera/ordered_camera_list.h"
+#include "render/camera/render_pass_steps.h"
+#include "render/camera/scene_renderer.h"
+#include "render/camera/camera_cull.h"
+#include "render/culling/culling_record.h"
+#include "render/loop/frame_render_loop.h"
+#include "render/loop/render_frame_scratch.h"
+#include "render/loop/render_loop_context.h"
+#include "scripting/native_object_wrapper.h"
+#include "serialize/object_cloning.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+// What the scene renderer was handed, camera by camera, with the context in
+// force and its first camera.
+struct SceneCall {
+    int32_t cameraId;
+    Camera* firstOfContext;
+};
+std::vector<SceneCall> g_sceneCalls;
+void (*g_duringScene)(Camera*) = nullptr;
+
+void TraceScene(Camera* camera, int32_t, RenderFrameScratch*) {
+    const RenderLoopContext* context = RenderLoopCurrent.context;
+    g_sceneCalls.push_back({camera->instanceId, context != nullptr ? context->firstCamera : nullptr});
+    if (g_duringScene != nullptr) g_duringScene(camera);
+}
+
+class FrameRenderTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+        ASSERT_NE(device, nullptr);
+        device->ClearRecords();  // start-up's uploads
+        g_sceneCalls.clear();
+        g_duringScene = nullptr;
+        trace = std::make_unique<ScopedHooks<RenderPassSteps>>(g_renderPassSteps);
+        trace->Edit().renderScene = &TraceScene;
+    }
+    void TearDown() override {
+        trace.reset();
+        g_duringScene = nullptr;
+        for (auto& texture : textures) Object_UnregisterInstance(texture.get());
+        ScriptCallTest::TearDown();
+        textures.clear();
+    }
+    // A camera on its own entity, made through the entry points.
+    Camera* NewCamera(const char16_t* name, float depth) {
+        ScriptObject* entity = NewEntity(name);
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("Camera"));
+        auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
+        EXPECT_NE(camera, nullptr);
+        if (camera == nullptr) return nullptr;
+        // A new component holds its construction values; the settings a
+        // camera starts a scene with (the whole viewport) are its reset ones.
+        Camera_Reset(camera);
+        camera->orderValue = depth;
+        return camera;
+    }
+    RenderTargetTexture* NewTexture(int32_t width, int32_t height) {
+        textures.push_back(std::make_unique<RenderTargetTexture>(kCloneObjectLabel));
+        RenderTargetTexture* texture = textures.back().get();
+        texture->desc.width = width;
+        texture->desc.height = height;
+        Object_RegisterNewInstance(texture);
+        return texture;
+    }
+    // The names of the device calls of one frame, in order.
+    std::vector<std::string> FrameCalls(uint64_t frame) const {
+        std::vector<std::string> names;
+        for (const DeviceRecordEntry& entry : device->Records())
+            if (entry.frame == frame) names.push_back(DeviceRecord_Name(entry.call));
+        return names;
+    }
+    std::vector<int32_t> RenderedIds() const {
+        std::vector<int32_t> ids;
+        for (const SceneCall& call : g_sceneCalls) ids.push_back(call.cameraId);
+        return ids;
+    }
+
+    RecordingGraphicsDevice* device = nullptr;
+    std::unique_ptr<ScopedHooks<RenderPassSteps>> trace;
+    std::vector<std::unique_ptr<RenderTargetTexture>> textures;
+};
+
+TEST_F(FrameRenderTest, EachFrameIsOneDeviceFrameAroundItsCameras) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    device->ClearRecords();
+    const uint64_t first = device->CurrentFrame();
+    table->runFrame(0.02);
+    table->runFrame(0.02);
+    ASSERT_EQ(device->CurrentFrame(), first + 2);
+    for (uint64_t frame = first; frame < first + 2; ++frame) {
+        const std::vector<std::string> calls = FrameCalls(frame);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "BeginFrame");
+        EXPECT_EQ(calls.back(), "EndFrame");
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFrame"), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetViewport"), 1) << "frame " << frame;
+    }
+    EXPECT_EQ(RenderedIds(), (std::vector<int32_t>{camera->instanceId, camera->instanceId}));
+    EXPECT_EQ(FrameRenderLoop_LastSummary().camerasRendered, 1);
+    EXPECT_EQ(RenderLoopCurrent.context, nullptr);
+    EXPECT_EQ(RenderLoopCurrent.cameraId, 0);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+TEST_F(FrameRenderTest, AFrameWithoutCamerasStillBeginsAndEnds) {
+    const uint64_t first = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(FrameCalls(first), (std::vector<std::string>{"BeginFrame", "EndFrame"}));
+    EXPECT_EQ(FrameRenderLoop_LastSummary().groups, 0);
+    EXPECT_TRUE(g_sceneCalls.empty());
+}
+
+// Groups follow the targets in depth order: cameras next to each other in
+// depth that share a target and a viewport share one render-loop context;
+// another viewport or another target opens a group of its own.
+TEST_F(FrameRenderTest, CamerasRenderByDepthInGroupsOfOneTarget) {
+    struct Case {
+        const char* name;
+        bool secondOnTexture;
+        bool splitViewport;
+        float depths[2];  // of the camera made first, then the second
+        int expectedGroups;
+        int firstRendered;  // index of the camera drawn first
+    };
+    const Case cases[] = {
+        {"one target, deeper camera made first", false, false, {1.0f, -1.0f}, 1, 1},
+        {"one target, in the order made", false, false, {-2.0f, 3.0f}, 1, 0},
+        {"one target, two viewports", false, true, {4.0f, 3.0f}, 2, 1},
+        {"render texture camera lower", true, false, {0.0f, -1.0f}, 2, 1},
+        {"render texture camera higher", true, false, {0.0f, 5.0f}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_sceneCalls.clear();
+        Camera* cameras[2] = {NewCamera(u"first", c.depths[0]), NewCamera(u"second", c.depths[1])};
+        ASSERT_NE(cameras[0], nullptr);
+        ASSERT_NE(cameras[1], nullptr);
+        if (c.splitViewport) {
+            const float left[4] = {0.0f, 0.0f, 0.5f, 1.0f}, right[4] = {0.5f, 0.0f, 0.5f, 1.0f};
+            std::memcpy(cameras[0]->normalizedViewport, left, sizeof left);
+            std::memcpy(cameras[1]->normalizedViewport, right, sizeof right);
+        }
+        if (c.secondOnTexture) Camera_SetTargetTexture(cameras[1], NewTexture(64, 32));
+        table->runFrame(0.02);
+        const int other = 1 - c.firstRendered;
+        EXPECT_EQ(RenderedIds(), (std::vector<int32_t>{cameras[c.firstRendered]->instanceId,
+                                                       cameras[other]->instanceId}));
+        EXPECT_EQ(FrameRenderLoop_LastSummary().groups, c.expectedGroups);
+        ASSERT_EQ(g_sceneCalls.size(), 2u);
+        const bool oneContext = g_sceneCalls[0].firstOfContext == g_sceneCalls[1].firstOfContext;
+        EXPECT_EQ(oneContext, c.expectedGroups == 1);
+        for (Camera* camera : cameras) BaseComponent_SetEnabled(camera, false);
+    }
+}
+
+TEST_F(FrameRenderTest, DisabledCamerasAreSkippedUntilEnabledAgain) {
+    Camera* kept = NewCamera(u"kept", 0.0f);
+    Camera* switched = NewCamera(u"switched", 1.0f);
+    BaseComponent_SetEnabled(switched, false);
+    table->runFrame(0.02);
+    EXPECT_EQ(RenderedIds(), std::vector<int32_t>{kept->instanceId});
+    g_sceneCalls.clear();
+    BaseComponent_SetEnabled(switched, true);
+    table->runFrame(0.02);
+    EXPECT_EQ(RenderedIds(), (std::vector<int32_t>{kept->instanceId, switched->instanceId}));
+}
+
+// A script hook of one camera that destroys the next camera of its group,
+// or its own camera, leaves the loop and the render nothing to touch: the
+// frame ends, the destroyed camera is not drawn (nor drawn further), and the
+// next frame draws the survivor. Under the sanitizer a use of the destroyed
+// camera fails the test.
+int32_t g_victim = 0;
+bool g_destroyInHook = false;
+CameraScriptHook g_destroyingHook = CameraScriptHook::PreRender;
+void DestroyVictim() {
+    if (EngineObject* victim = ResolveInstanceId(&g_victim)) Object_DestroyImmediate(victim);
+    g_victim = 0;
+}
+
+TEST_F(FrameRenderTest, ACameraDestroyedDuringTheFrameIsSkipped) {
+    enum Where { kPreRender, kSceneDraw, kPostRender };
+    struct Case {
+        const char* name;
+        Where where;
+        bool self;
+        std::vector<int> drawn;  // of {drawing, next}, in the frame of the destruction
+        std::vector<int> after;  // in the next frame
+    };
+    // A camera in its pre-render hooks is marked as such, and the engine
+    // refuses to destroy it there.
+    const Case cases[] = {
+        {"next camera, in the pre-render hook", kPreRender, false, {0}, {0}},
+        {"next camera, in the scene draw", kSceneDraw, false, {0}, {0}},
+        {"next camera, in the post-render hook", kPostRender, false, {0}, {0}},
+        {"itself, in the pre-render hook (refused)", kPreRender, true, {0, 1}, {0, 1}},
+        {"itself, in the scene draw", kSceneDraw, true, {0, 1}, {1}},
+        {"itself, in the post-render hook", kPostRender, true, {0, 1}, {1}},
+    };
+    ScopedHooks<CameraScriptHooks> scripts(g_cameraScriptHooks);
+    scripts.Edit().runHook = [](Camera*, CameraScriptHook hook) {
+        if (g_destroyInHook && hook == g_destroyingHook && g_victim != 0) DestroyVictim();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_sceneCalls.clear();
+        Camera* cameras[2] = {NewCamera(u"drawing", 0.0f), NewCamera(u"next", 1.0f)};
+        const int32_t ids[2] = {cameras[0]->instanceId, cameras[1]->instanceId};
+        g_victim = c.self ? ids[0] : ids[1];
+        g_duringScene = nullptr;
+        g_destroyInHook = c.where != kSceneDraw;
+        if (c.where == kSceneDraw)
+            g_duringScene = [](Camera*) { DestroyVictim(); };
+        else
+            g_destroyingHook = c.where == kPreRender ? CameraScriptHook::PreRender : CameraScriptHook::PostRender;
+        {
+            LogCapture log;
+            table->runFrame(0.02);
+            EXPECT_EQ(log.Contains("cannot be destroyed"), c.where == kPreRender && c.self);
+        }
+        auto idsOf = [&](const std::vector<int>& indices) {
+            std::vector<int32_t> out;
+            for (int index : indices) out.push_back(ids[index]);
+            return out;
+        };
+        EXPECT_EQ(RenderedIds(), idsOf(c.drawn));
+        g_duringScene = nullptr;
+        g_victim = 0;
+        g_sceneCalls.clear();
+        table->runFrame(0.02);
+        EXPECT_EQ(RenderedIds(), idsOf(c.after));
+        for (const int32_t id : ids)
+            if (Camera* left = dynamic_cast<Camera*>(ResolveInstanceId(&id))) BaseComponent_SetEnabled(left, false);
+        EXPECT_EQ(RenderLoopCurrent.context, nullptr);
+        EXPECT_EQ(device->InvalidCallCount(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The scene draw the started library installs, with the tracer off.
+class SceneDrawTest : public FrameRenderTest {
+protected:
+    void SetUp() override {
+        FrameRenderTest::SetUp();
+        trace.reset();
+    }
+    std::vector<device_call::Clear> Clears(uint64_t frame) const {
+        return device->Calls<device_call::Clear>(static_cast<int64_t>(frame));
+    }
+};
+
+TEST_F(SceneDrawTest, EachCameraClearsItsTargetAsItsClearFlagsSay) {
+    struct Case {
+        const char* name;
+        int32_t clearFlags;
+        bool clears;
+        uint32_t mask;
+    };
+    const Case cases[] = {
+        {"background without a background object", 1, true, 7},
+        {"solid colour", 2, true, 7},
+        {"depth only", 3, true, 6},
+        {"nothing", 4, false, 0},
+    };
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    const float background[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::memcpy(camera->backgroundColor, background, sizeof background);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->clearFlags = c.clearFlags;
+        const uint64_t frame = device->CurrentFrame();
+        table->runFrame(0.02);
+        const std::vector<device_call::Clear> clears = Clears(frame);
+        ASSERT_EQ(clears.size(), c.clears ? 1u : 0u);
+        if (!c.clears) continue;
+        EXPECT_EQ(clears[0].mask, c.mask);
+        EXPECT_EQ(std::vector<float>(clears[0].color, clears[0].color + 4),
+                  std::vector<float>(background, background + 4));
+        EXPECT_EQ(clears[0].depth, 1.0f);
+        // The clear comes inside the camera's viewport, before the frame ends.
+        const std::vector<std::string> calls = FrameCalls(frame);
+        const auto clear = std::find(calls.begin(), calls.end(), "Clear");
+        EXPECT_NE(std::find(calls.begin(), clear, "SetViewport"), clear);
+        EXPECT_EQ(calls.back(), "EndFrame");
+    }
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// What a host reads of a frame through the export table: what it drew, and
+// the recording device's dump of it, cut like snprintf.
+TEST_F(SceneDrawTest, TheHostReadsWhatAFrameDrewAndItsDump) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    camera->clearFlags = 2;
+    table->runFrame(0.02);
+    table->runFrame(0.02);
+    OrreryFrameStats stats{};
+    stats.size = sizeof stats;
+    table->lastFrameStats(&stats);
+    EXPECT_EQ(stats.camerasRendered, 1);
+    EXPECT_EQ(stats.drawCalls, 0);
+    EXPECT_EQ(stats.deviceFrame + 1, device->CurrentFrame());
+
+    const size_t length = table->dumpFrame(stats.deviceFrame, nullptr, 0);
+    std::string dump(length, '\0');
+    EXPECT_EQ(table->dumpFrame(stats.deviceFrame, dump.data(), length + 1), length);
+    EXPECT_EQ(dump, device->DumpFrame(stats.deviceFrame));
+    EXPECT_EQ(dump.rfind("BeginFrame", 0), 0u) << dump;
+    EXPECT_NE(dump.find("\nClear mask=7"), std::string::npos) << dump;
+    EXPECT_EQ(dump.substr(dump.size() - 9), "EndFrame\n");
+    char cut[6];
+    EXPECT_EQ(table->dumpFrame(stats.deviceFrame, cut, sizeof cut), length);
+    EXPECT_STREQ(cut, "Begin");
+    // A frame the device no longer keeps, and a host's smaller stats record.
+    EXPECT_EQ(table->dumpFrame(stats.deviceFrame + 5, cut, sizeof cut), 0u);
+    EXPECT_STREQ(cut, "");
+    uint32_t sizeOnly[2] = {sizeof(uint32_t), 0xFFFFFFFFu};
+    table->lastFrameStats(reinterpret_cast<OrreryFrameStats*>(sizeOnly));
+    EXPECT_EQ(sizeOnly[1], 0xFFFFFFFFu);
+}
+
+// Input a frame must survive: the frame completes, draws what can be drawn,
+// and the next frame is unaffected. A camera whose target texture is gone
+// draws to the display instead.
+TEST_F(SceneDrawTest, BadCamerasDoNotStopTheFrame) {
+    enum Spoil { kZeroViewport, kTargetDestroyed, kNearBeyondFar };
+    struct Case {
+        const char* name;
+        Spoil spoil;
+        size_t clears;  // per frame
+    };
+    const Case cases[] = {
+        {"zero-sized viewport", kZeroViewport, 1},
+        {"target texture destroyed", kTargetDestroyed, 2},
+        {"near clip beyond far clip", kNearBeyondFar, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera* good = NewCamera(u"good", 1.0f);
+        Camera* bad = NewCamera(u"bad", 0.0f);
+        good->clearFlags = bad->clearFlags = 2;
+        if (c.spoil == kZeroViewport) {
+            const float none[4] = {0.5f, 0.5f, 0.0f, 0.0f};
+            std::memcpy(bad->normalizedViewport, none, sizeof none);
+        } else if (c.spoil == kNearBeyondFar) {
+            bad->nearClip = 2 * bad->farClip;
+        } else {
+            auto* texture = static_cast<RenderTargetTexture*>(
+                ObjectFactory_CreateByClass<RenderTargetTexture>(kCloneObjectLabel));
+            texture->desc.width = texture->desc.height = 32;
+            Object_RegisterNewInstance(texture);
+            Camera_SetTargetTexture(bad, texture);
+            table->runFrame(0.02);
+            Object_DestroyImmediate(texture);
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            const uint64_t at = device->CurrentFrame();
+            table->runFrame(0.02);
+            EXPECT_EQ(device->CurrentFrame(), at + 1);
+            EXPECT_EQ(Clears(at).size(), c.clears) << "frame " << frame;
+            EXPECT_EQ(FrameRenderLoop_LastSummary().camerasRendered, int32_t(c.clears));
+            const std::vector<std::string> calls = FrameCalls(at);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFrame"), 1);
+        }
+        BaseComponent_SetEnabled(good, false);
+        BaseComponent_SetEnabled(bad, false);
+        EXPECT_EQ(device->InvalidCallCount(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+int32_t ReadTexels(const char*, uint64_t, uint64_t size, void* destination) {
+    std::memset(destination, 0x5A, size);
+    return 0;
+}
+
+class TexelFile final : public LoadableTexture {
+public:
+    const char* LoadName() const override { return "Bricks"; }
+    int32_t LoadWidth() const override { return 4; }
+    int32_t LoadHeight() const override { return 4; }
+    uint8_t LoadObjectByte() const override { return 0; }
+    uint8_t LoadFlagByte() const override { return 0; }
+    int32_t LoadDimension() const override { return 2; }
+    void FillLoadRecord(TextureLoadRecord* r, uint32_t) override {
+        ShortString_Assign(r->path, "data/bricks.res", 15);
+        r->dataSize = 64;
+        r->width = r->height = 4;
+        r->format = 8;
+        r->textureId = deviceTextureId;
+        TextureLoadRecord_SetMipCount(r, 1);
+        r->imageCount = 1;
+    }
+    ~TexelFile() override { DeviceTextureHolder_Release(holder); }
+};
+
+// A load started before a frame is read, decoded and on the device when
+// that frame ends: the frame advances the read queue.
+TEST_F(FrameRenderTest, ATextureLoadStartedBeforeAFrameIsDoneWhenItEnds) {
+    TextureLoad_ReadQueue()->SetReader(ReadTexels);
+    TexelFile texture;
+    texture.deviceTextureId = 0x7A00;
+    const TextureLoadHandle load = TextureLoad_Start(&texture, 0, false);
+    EXPECT_FALSE(TextureLoad_IsDone(load));
+    table->runFrame(0.02);
+    EXPECT_TRUE(TextureLoad_IsDone(load));
+    TextureLoad_Claim(&texture, false);
+    ASSERT_NE(texture.holder, nullptr);
+    const std::vector<uint8_t>* texels = device->TextureBytes(texture.holder->nativeTexture);
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(*texels, std::vector<uint8_t>(64, 0x5A));
+    TextureLoad_ReadQueue()->SetReader(TextureReadQueue_ReadFile);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(FrameExportTable, NothingToReadBeforeInitialise) {
+    const OrreryExportTable* table = orrery_GetExportTable();
+    OrreryFrameStats stats{sizeof stats, 7, 7, 7};
+    table->lastFrameStats(&stats);
+    EXPECT_EQ(stats.camerasRendered, 0);
+    EXPECT_EQ(stats.deviceFrame, 0u);
+    char buffer[4] = "xyz";
+    EXPECT_EQ(table->dumpFrame(0, buffer, sizeof buffer), 0u);
+    EXPECT_STREQ(buffer, "");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The scene's renderers as culling sees them, and what each frame's
+// culling of the camera left visible.
+class FrameCullingTest : public FrameRenderTest {
+protected:
+    void SetUp() override {
+        FrameRenderTest::SetUp();
+        trace->Edit().renderScene = [](Camera*, int32_t, RenderFrameScratch* scratch) {
+            s_visible.clear();
+            if (scratch->visibleLists.count == 0) return;
+            const VisibleIndexList& list = scratch->visibleLists[0];
+            s_visible.assign(list.indices, list.indices + list.count);
+        };
+        s_visible.clear();
+    }
+    void TearDown() override {
+        g_sceneRenderers = {};
+        FrameRenderTest::TearDown();
+    }
+    void Place(int index, float z, uint32_t layer) {
+        records[index] = {&records[index], layer, 0, 0, 0, 0, kCullingVisibleMin};
+        bounds[index] = {{0, 0, z}, {0.5f, 0.5f, 0.5f}};
+    }
+    void Publish() { g_sceneRenderers = {records, bounds, kCount, 0, nullptr, nullptr}; }
+
+    static constexpr int kCount = 4;
+    CullingRecord records[kCount] = {};
+    CenterExtentBox bounds[kCount] = {};
+    static inline std::vector<int32_t> s_visible;
+};
+
+// The camera looks along +z from the origin: renderers ahead of it are
+// visible, one behind it and one on a layer its mask leaves out are not; a
+// renderer moved out of the view leaves the next frame's list.
+TEST_F(FrameCullingTest, EachFrameCullsTheScenesRenderersForItsCamera) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    constexpr uint32_t kHiddenLayer = 9;
+    camera->cullingMask = ~(1u << kHiddenLayer);
+    Place(0, 10.0f, 0);
+    Place(1, 20.0f, 0);
+    Place(2, -10.0f, 0);  // behind the camera
+    Place(3, 15.0f, kHiddenLayer);
+    Publish();
+    table->runFrame(0.02);
+    EXPECT_EQ(s_visible, (std::vector<int32_t>{0, 1}));
+    Place(1, -30.0f, 0);
+    table->runFrame(0.02);
+    EXPECT_EQ(s_visible, std::vector<int32_t>{0});
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A camera's intermediate target comes from the pool every frame and goes
+// back at the end of its group: frame after frame the same textures serve,
+// so neither the pool nor the device grows.
+TEST_F(SceneDrawTest, FramesReuseTheirPooledTargets) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    table->runFrame(0.02);
+    const TemporaryTargetPoolStats first = TemporaryTargetPool_Stats();
+    const uint32_t textures = device->LiveResourceCount(DeviceResourceKind::kTexture);
+    for (int frame = 0; frame < 4; ++frame) table->runFrame(0.02);
+    EXPECT_EQ(TemporaryTargetPool_Stats().idle, first.idle);
+    EXPECT_EQ(device->LiveResourceCount(DeviceResourceKind::kTexture), textures);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// Shutdown takes every camera out of the render loop's list: a fresh
+// start-up renders only its own cameras, each once a frame.
+TEST_F(FrameRenderTest, ARestartRendersOnlyItsOwnCameras) {
+    ASSERT_NE(NewCamera(u"before", 0.0f), nullptr);
+    table->runFrame(0.02);
+    trace.reset();  // the tracer goes back before shutdown clears the steps
+    table->shutdown();
+    EXPECT_EQ(g_renderLoopRecord.orderedCameraIds.count, 0u);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+    trace = std::make_unique<ScopedHooks<RenderPassSteps>>(g_renderPassSteps);
+    trace->Edit().renderScene = &TraceScene;
+    host = table->attachScriptRuntime();
+    ASSERT_NE(host, nullptr);
+    runtime = StandInRuntime::Current();
+    device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    Camera* after = NewCamera(u"after", 0.0f);
+    ASSERT_NE(after, nullptr);
+    g_sceneCalls.clear();
+    table->runFrame(0.02);
+    EXPECT_EQ(RenderedIds(), std::vector<int32_t>{after->instanceId});
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// With a stereo device that wants stereo frames, a camera renders through the
+// stereo render, and its group's targets go to the device at the group's end
+// with the camera that rendered last.
+TEST_F(FrameRenderTest, StereoGroupsHandTheirTargetsToTheDevice) {
+    Camera* camera = NewCamera(u"eyes", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    XrDevice xr;
+    xr.eyeTextureWidth = 64;
+    xr.eyeTextureHeight = 64;
+    XrDevice* previous = g_xrDevice;
+    g_xrDevice = &xr;
+    table->runFrame(0.02);
+    g_xrDevice = previous;
+    EXPECT_EQ(xr.beginCameraCalls, 1);
+    EXPECT_EQ(xr.submitTargetsCalls, 1);
+    EXPECT_EQ(xr.finishGroupCalls, 1);
+    EXPECT_EQ(xr.finishedCameraId, camera->instanceId);
+    EXPECT_EQ(RenderLoopCurrent.context, nullptr);
+    // Without the device the same camera renders in mono and nothing is handed over.
+    table->runFrame(0.02);
+    EXPECT_EQ(xr.submitTargetsCalls, 1);
+    EXPECT_EQ(xr.beginCameraCalls, 1);
+}
+
+}  // namespace
+}  // namespace orrery

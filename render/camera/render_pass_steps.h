@@ -1,0 +1,94 @@
+// What the camera render path calls of the render passes: the scene draw of
+// one culled camera, the prepared render pass record with its execution and
+// release, the depth pass, the replacement-tag render and the renderer
+// types' per-frame update. They are one table of steps, RenderPassSteps,
+// which the render passes module installs at start-up; tests swap it through
+// ScopedHooks to trace the order of a camera render. Executing a pass logs
+// when none was prepared, and releasing one frees it with its reference on
+// the culling results. Main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/labeled_array.h"
+#include "services/hooks/hook_registry.h"
+
+namespace orrery {
+
+class Camera;
+class RenderTargetTexture;
+class Shader;
+class TextureBase;
+struct RenderFrameScratch;
+struct CameraRenderPassState;
+struct CullingResultsRef;
+struct GlobalRenderState;
+
+// A camera's pass, prepared from its culling results before its scene is drawn.
+struct PreparedRenderPass {
+    uint16_t kind;
+    int32_t referenceCount;
+    Camera* camera;
+    int32_t targetMode;
+    CullingResultsRef* cullingResults;  // one reference held
+    void* resultsFirstPart;
+    void* resultsSecondPart;
+    LabeledArray<void*> entries;
+    LabeledArray<void*> secondEntries;
+    CameraRenderPassState* ownerState;
+};
+
+inline constexpr uint16_t kPreparedRenderPassKind = 2;
+inline constexpr uint16_t kPreparedRenderPassLabel = 2;
+
+// The passes' steps. The scene draw and the renderer culling are required;
+// the rest are optional: a step no pass implements yet leaves its call doing
+// nothing.
+struct RenderPassSteps {
+    // Draws one culled camera's scene into its target: its clear and
+    // background, then what it sees.
+    void (*renderScene)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
+    // Culls the renderer groups a camera's culling set up into their visible
+    // lists, before the scratch record is finished; returns once they are
+    // filled.
+    void (*cullRenderers)(RenderFrameScratch* scratch);
+    void (*executePass)(PreparedRenderPass* pass, int32_t mode);
+    void (*depthPass)(void* work, Shader* replacement, GlobalRenderState* state);
+    void (*replacementTagRender)(void* work, Shader* shader, const char* tag, GlobalRenderState* state);
+    void (*updateRendererTypes)();
+};
+extern HookSlot<RenderPassSteps> g_renderPassSteps;
+void RenderPassSteps_InstallHooks(const RenderPassSteps& steps);
+void RenderPassSteps_UninstallHooks();
+
+// The two cube-texture steps probe captures finish with: filtering a captured
+// cube's mip levels through a work cube, and copying one cube into another
+// with the copy material. Both are required; the render textures module
+// installs them.
+struct CubeTextureSteps {
+    void (*filterLevels)(RenderTargetTexture* source, RenderTargetTexture* work, bool cube, uint32_t faceMask,
+                         int32_t firstLevel, int32_t levelCount, bool finish);
+    void (*blitWithMaterial)(RenderTargetTexture* source, RenderTargetTexture* sourceAgain, int32_t pass,
+                             TextureBase* destination);
+};
+extern HookSlot<CubeTextureSteps> g_cubeTextureSteps;
+void CubeTextureSteps_InstallHooks(const CubeTextureSteps& steps);
+void CubeTextureSteps_UninstallHooks();
+
+// Filters levels firstLevel on (levelCount of them; -1: the rest) of the
+// source's faces in faceMask; `finish` completes both chains.
+void CubeTexture_FilterLevels(RenderTargetTexture* source, RenderTargetTexture* work, bool cube, uint32_t faceMask,
+                              int32_t firstLevel, int32_t levelCount, bool finish);
+void CubeTexture_BlitWithMaterial(RenderTargetTexture* source, RenderTargetTexture* sourceAgain, int32_t pass,
+                                  TextureBase* destination);
+
+// Logs an error when there is no prepared pass.
+void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode);
+// Drops one reference; the last frees the pass and its reference on the
+// culling results.
+void RenderPass_Release(PreparedRenderPass* pass);
+void DepthPass_Render(void* work, Shader* replacement, GlobalRenderState* state);
+void ReplacementTagRender(void* work, Shader* shader, const char* tag, GlobalRenderState* state);
+void RendererTypes_UpdateAll();
+
+}  // namespace orrery

@@ -1,0 +1,20 @@
+// The scene draw of one culled camera, as the scene renderer hands it over,
+// and the renderer culling that fills what it draws from:
+// the camera's target, already bound by its set-up, is cleared the way the
+// camera's clear flags say (or its background object drawn in place of the
+// colour clear), then what the camera sees is drawn. Main thread.
+#pragma once
+
+#include <cstdint>
+
+namespace orrery {
+
+class Camera;
+struct RenderFrameScratch;
+
+void ScenePass_RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
+// Culls the renderer groups of a camera's culling results into their visible
+// lists on the shared job pool and waits for them.
+void ScenePass_CullRenderers(RenderFrameScratch* scratch);
+
+}  // namespace orrery
