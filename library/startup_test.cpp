@@ -19,6 +19,7 @@
 #include "bindings/script1/material_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
+#include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/shader_resource_bindings.h"
@@ -131,6 +132,7 @@ std::vector<BindingTable> RegisteredTables() {
             PropertyBlock_Bindings(),
             Environment_Bindings(),
             ProbeQueryScript_Bindings(),
+            LightLike_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -6,6 +6,7 @@
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
+#include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
@@ -214,6 +215,7 @@ void BindingsScript1_RegisterBindings() {
     PropertyBlock_RegisterBindings();
     Environment_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
+    LightLike_RegisterBindings();
 }
 
 }  // namespace orrery
