@@ -524,8 +524,7 @@ void LightLike_SetClampedShadowBias(LightComponent* light, float value) {
         record.message = text.c_str();
         record.file = __FILE__;
         record.line = kLightClampWarningLine;
-        record.mode = kLightClampWarningMode;
-        record.kind = static_cast<int32_t>(kLightClampWarningMode);
+        record.kind = kLightClampWarningKind;
         record.instanceId = light->instanceId;
         LogReport(record);
     }

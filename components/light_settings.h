@@ -128,7 +128,7 @@ void LightLike_SetKind(LightComponent* light, int32_t kind);
 // The clamped shadow bias: below 0 stores 0, above the limit (or NaN) the
 // limit; a value that had to change is logged as a warning with the light's id.
 inline constexpr int32_t kLightClampWarningLine = 26;
-inline constexpr uint32_t kLightClampWarningMode = 0x200;
+inline constexpr int32_t kLightClampWarningKind = 0x200;
 void LightLike_SetClampedShadowBias(LightComponent* light, float value);
 
 // The linked texture by object (null clears it): nothing when it resolves

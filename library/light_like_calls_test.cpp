@@ -190,7 +190,7 @@ TEST_F(LightLikeCallsTest, TheShadowBiasIsClampedAndAChangedValueIsLogged) {
         ASSERT_EQ(log.Count(), c.logged ? 1u : 0u);
         if (!c.logged) continue;
         const LogCapture::Entry entry = log.Entries()[0];
-        EXPECT_EQ(entry.mode, 0x200u);
+        EXPECT_EQ(entry.kind, 0x200);
         EXPECT_EQ(entry.line, 26);
         EXPECT_EQ(entry.instanceId, light->instanceId);
     }

@@ -20,6 +20,7 @@
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
+#include "bindings/script1/gpu_buffer_object_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/shader_resource_bindings.h"
@@ -133,6 +134,7 @@ std::vector<BindingTable> RegisteredTables() {
             Environment_Bindings(),
             ProbeQueryScript_Bindings(),
             LightLike_Bindings(),
+            GpuBufferObject_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -6,6 +6,7 @@
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
+#include "bindings/script1/gpu_buffer_object_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
@@ -216,6 +217,7 @@ void BindingsScript1_RegisterBindings() {
     Environment_RegisterBindings();
     ProbeQueryScript_RegisterBindings();
     LightLike_RegisterBindings();
+    GpuBufferObject_RegisterBindings();
 }
 
 }  // namespace orrery

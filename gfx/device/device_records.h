@@ -250,6 +250,89 @@ struct UpdateBuffer {
         f("size", size);
     }
 };
+struct UploadBufferRange {
+    ORRERY_DEVICE_RECORD(UploadBufferRange);
+    BufferHandle buffer;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    const void* data = nullptr;
+    uint32_t mode = 0;
+    uint32_t flags = 0;
+    uint64_t bufferBytes = 0;
+    uint32_t options = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+        f("offset", offset);
+        f("size", size);
+        f("mode", mode);
+        f("flags", flags);
+        f("bufferBytes", bufferBytes);
+        f("options", options);
+    }
+};
+struct GetBufferNativePointer {
+    ORRERY_DEVICE_RECORD(GetBufferNativePointer);
+    BufferHandle buffer;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+    }
+};
+struct SetBufferName {
+    ORRERY_DEVICE_RECORD(SetBufferName);
+    BufferHandle buffer;
+    std::string name;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+        f("name", name);
+    }
+};
+struct SetBufferCounterRange {
+    ORRERY_DEVICE_RECORD(SetBufferCounterRange);
+    BufferHandle buffer;
+    int64_t first = 0;
+    int64_t second = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+        f("first", first);
+        f("second", second);
+    }
+};
+struct SetBufferCounterStart {
+    ORRERY_DEVICE_RECORD(SetBufferCounterStart);
+    BufferHandle buffer;
+    int64_t value = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+        f("value", value);
+    }
+};
+struct SetBufferCounterValue {
+    ORRERY_DEVICE_RECORD(SetBufferCounterValue);
+    BufferHandle buffer;
+    uint32_t value = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+        f("value", value);
+    }
+};
+struct CopyBufferCounter {
+    ORRERY_DEVICE_RECORD(CopyBufferCounter);
+    BufferHandle source;
+    BufferHandle destination;
+    uint32_t offset = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("destination", destination);
+        f("offset", offset);
+    }
+};
 struct DestroyBuffer {
     ORRERY_DEVICE_RECORD(DestroyBuffer);
     BufferHandle buffer;
