@@ -31,15 +31,15 @@ protected:
         const std::vector<uint8_t>* bytes = device->BufferBytes(buffer->device->handle);
         return bytes != nullptr ? *bytes : std::vector<uint8_t>();
     }
-    // A managed byte array held in a barriered slot.
+    // A managed byte array kept alive for the test, as the managed caller's
+    // local would keep it.
     ScriptObject* Bytes(const std::vector<uint8_t>& values) {
         ScriptObject* array = nullptr;
         ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
                                                            ScriptBuiltinClasses->byteClass,
                                                            static_cast<uint32_t>(values.size())));
         if (!values.empty()) std::memcpy(ScriptArray_Data(array), values.data(), values.size());
-        held.push_back(array);
-        return held.back();
+        return runtime->Keep(array);
     }
     void SetCapability14(bool on) {
         EditCapabilities(*device, [on](DeviceCapabilities& c) {
@@ -48,7 +48,6 @@ protected:
     }
 
     RecordingGraphicsDevice* device = nullptr;
-    std::vector<ScriptObject*> held;
 };
 
 TEST_F(GpuBufferCallsTest, CreationSetsTheUsageModeAndValidity) {
