@@ -119,10 +119,13 @@ bool Components_Install() {
     // The rectangle-layout system is not built: its boundary is installed
     // empty and the layout components' refresh and recompute do nothing.
     RectLayoutService_InstallHooks({});
+    // The active set of lights that listeners and scripts walk.
+    if (g_lightRegistry == nullptr) LightRegistry_Create();
     return true;
 }
 
 void Components_Uninstall() {
+    LightRegistry_Destroy();
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
     RectLayoutService_UninstallHooks();

@@ -51,14 +51,7 @@ void LightComponent_OnActivate(LightComponent* light, int32_t flags) {
         GameEntity_IsActiveCached(light->owner))
         LightComponent_CopyOwnerMatrices(light);
     LightComponent_FullRefresh(light);
-    LightSettings* s = light->settings;
-    std::memset(s->linkedTextureInfo, 0, sizeof(s->linkedTextureInfo));
-    if (auto* texture = dynamic_cast<TextureBase*>(LightSettings_ResolveObjectRef(s))) {
-        s->linkedTextureInfo[0] = static_cast<uint32_t>(texture->instanceId);
-        s->linkedTextureInfo[1] = static_cast<uint32_t>(texture->DataWidth());
-        s->linkedTextureInfo[2] = static_cast<uint32_t>(texture->DataHeight());
-        s->linkedTextureInfo[3] = static_cast<uint32_t>(texture->TextureDimension());
-    }
+    LightSettings_FillLinkedInfo(light->settings);
     if (g_lightRegistry != nullptr) LightRegistry_UpdateAndNotify(g_lightRegistry, light);
 }
 

@@ -1,6 +1,7 @@
 #include "components/light_registry.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <map>
@@ -214,6 +215,22 @@ void LightRegistry_Update(LightRegistry* registry, LightComponent* light) {
 void LightRegistry_UpdateAndNotify(LightRegistry* registry, LightComponent* light) {
     LightRegistry_Update(registry, light);
     for (LightRegistryListener* listener : registry->listeners) listener->OnLightChanged(light);
+}
+
+void ActiveSet_CollectByKindAndLayer(const LightRegistry* registry, int32_t kind, int32_t layer,
+                                     LabeledArray<LightComponent*>* out) {
+    if (layer < 0 || layer > 31) return;
+    const uint32_t bit = 1u << layer;
+    for (const LightRegistryLinks* links = registry->lights.next; links != &registry->lights;
+         links = links->next) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        auto* light = reinterpret_cast<LightComponent*>(
+            reinterpret_cast<char*>(const_cast<LightRegistryLinks*>(links)) - offsetof(LightComponent, listLink));
+#pragma GCC diagnostic pop
+        const LightSettings* s = light->settings;
+        if (s != nullptr && s->type == kind && (s->cullingMask & bit) != 0) LabeledArray_PushBack(*out, light);
+    }
 }
 
 void LightRegistry_ProcessMovedLights() {

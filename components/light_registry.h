@@ -77,6 +77,14 @@ bool ActiveSet_IsLinked(const LightComponent* light);
 void LightLike_RefreshTransformTracking(LightComponent* light);
 void LightRegistry_Update(LightRegistry* registry, LightComponent* light);
 void LightRegistry_UpdateAndNotify(LightRegistry* registry, LightComponent* light);
+// The registry is the active set of lights: the update, and the update
+// followed by every listener's OnLightChanged in listener order.
+inline constexpr auto& ActiveSet_Update = LightRegistry_Update;
+inline constexpr auto& ActiveSet_UpdateAndNotify = LightRegistry_UpdateAndNotify;
+// The linked lights, in list order, whose kind matches and whose culling
+// mask holds the layer's bit; a layer outside 0..31 matches none.
+void ActiveSet_CollectByKindAndLayer(const LightRegistry* registry, int32_t kind, int32_t layer,
+                                     LabeledArray<LightComponent*>* out);
 void LightRegistry_ProcessMovedLights();
 
 }  // namespace orrery

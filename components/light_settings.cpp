@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "components/light_registry.h"
+#include "gfx/commands/command_stream.h"
 #include "core/numeric/numeric_conversions.h"
 #include "math/transform_component.h"
 #include "gfx/texture_base.h"
@@ -18,6 +20,7 @@
 #include "render/lighting/light_render_table.h"
 #include "gfx/render_settings.h"
 #include "objects/identity/change_notification.h"
+#include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -72,6 +75,50 @@ void SetAndRefresh(LightComponent* light, bool geometryChanged, Refresh refresh,
     TellActiveSet(light);
     if (ChangeTrackingEnabled != 0) ChangeNotify_Fire(light);
     if (refresh == Refresh::kFull) LightComponent_FullRefresh(light);
+}
+
+void ReleaseSlotItems(LabeledArray<LightSlotItem>& slot) {
+    for (const LightSlotItem& entry : slot) CommandStream_Release(entry.item);
+    LabeledArray_FreeAndReset(slot);
+}
+
+void FreeSlotItems(LightSettings* block) {
+    if (block->slotItems == nullptr) return;
+    for (auto& slot : block->slotItems->slots) ReleaseSlotItems(slot);
+    block->slotItems->~LightSlotItemLists();
+    MemoryLabel_Release(block->slotItems, block->header.label, __FILE__, __LINE__);
+    block->slotItems = nullptr;
+}
+
+LightSlotItemLists* NewSlotItems(MemoryLabel label) {
+    void* memory = MemoryLabel_Allocate(sizeof(LightSlotItemLists), alignof(LightSlotItemLists), label,
+                                        __FILE__, __LINE__);
+    auto* lists = new (memory) LightSlotItemLists();
+    for (auto& slot : lists->slots) LabeledArray_Init(slot, label);
+    return lists;
+}
+
+// A copy of the lists with references of its own.
+LightSlotItemLists* CopySlotItems(const LightSlotItemLists* source, MemoryLabel label) {
+    if (source == nullptr) return nullptr;
+    LightSlotItemLists* copy = NewSlotItems(label);
+    for (int32_t i = 0; i < kLightSlotCount; ++i) {
+        for (const LightSlotItem& entry : source->slots[i]) {
+            CommandStream_Retain(entry.item);
+            LabeledArray_PushBack(copy->slots[i], entry);
+        }
+    }
+    return copy;
+}
+
+void ActiveSequence(LightComponent* light, bool tellListeners) {
+    if (g_lightRegistry != nullptr) {
+        if (tellListeners)
+            ActiveSet_UpdateAndNotify(g_lightRegistry, light);
+        else
+            ActiveSet_Update(g_lightRegistry, light);
+    }
+    if (ChangeTrackingEnabled != 0) ChangeNotify_Fire(light);
 }
 
 }  // namespace
@@ -129,6 +176,7 @@ void LightSettings_CopyConstruct(LightSettings* block, const LightSettings* sour
     block->outputFlagB = 0;
     std::memcpy(block->outputValues, kDefaultOutputValues, sizeof(kDefaultOutputValues));
     block->extraData = nullptr;
+    block->slotItems = CopySlotItems(source->slotItems, block->header.label);
     if (source->extraData != nullptr) {
         block->extraData = static_cast<uint8_t*>(
             MemoryLabel_Allocate(kLightExtraDataBytes, 4, block->header.label, __FILE__, __LINE__));
@@ -139,6 +187,7 @@ void LightSettings_CopyConstruct(LightSettings* block, const LightSettings* sour
 void LightSettings_Release(LightSettings* block) {
     if (block->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     FreeExtra(block);
+    FreeSlotItems(block);
     MemoryLabel_Release(block, block->header.label, __FILE__, __LINE__);
 }
 
@@ -188,6 +237,8 @@ void LightSettings_Reset(LightComponent* light) {
     s.extraMode = 1;
     s.extraFactor2 = 1.0f;
     s.extraFlag = 1;
+    s.cullingMask = 0xFFFFFFFFu;
+    s.renderingLayers = 1;
 }
 
 void LightSettings_Validate(LightComponent* light) {
@@ -417,6 +468,156 @@ void LightSettings_SetProxyEnabled(LightComponent* l, float v) {
     SetAndRefresh(l, false, Refresh::kNone,
                   [v](LightSettings& s) { s.proxyEnabled = (v > kBoolHigh || v < kBoolLow) ? 1 : 0; });
     LightLike_UpdateProxyEntry(l);
+}
+
+}  // namespace orrery
+
+namespace orrery {
+
+void LightLike_AfterWrite(LightComponent* light, LightWritePolicy policy) {
+    switch (policy) {
+        case LightWritePolicy::Plain:
+            return;
+        case LightWritePolicy::Notify:
+            if (ChangeTrackingEnabled != 0) ChangeNotify_Fire(light);
+            return;
+        case LightWritePolicy::Active:
+            ActiveSequence(light, true);
+            return;
+        case LightWritePolicy::Partial:
+            ActiveSequence(light, false);
+            return;
+        case LightWritePolicy::Refresh:
+            ActiveSequence(light, true);
+            LightLike_RefreshDerived(light);
+            return;
+    }
+}
+
+void LightLike_ApplyTwoFloats(LightComponent* light) { LightSettings_RecomputeDerived(light->settings); }
+
+void LightLike_RefreshDerived(LightComponent* light) {
+    if (!SharedSettings_MakeUnique(light)) return;
+    LightSettings* s = light->settings;
+    s->hasLinkedTexture = LightSettings_ResolveObjectRef(s) != nullptr;
+    Projection_FromFieldOfView(s);
+    LightLike_ApplyTwoFloats(light);
+    LightLike_RegisterRenderRecord(light);
+}
+
+void LightLike_SetKind(LightComponent* light, int32_t kind) {
+    if (!SharedSettings_MakeUnique(light)) return;
+    light->settings->type = kind;
+    if (kind == kLightTypeDisc) light->settings->updateMode = 2;
+    ActiveSequence(light, true);
+    LightLike_RefreshDerived(light);
+}
+
+void LightLike_SetClampedShadowBias(LightComponent* light, float value) {
+    float clamped = value < 0.0f ? 0.0f : std::min(value, kMaxShadowBias);
+    if (std::isnan(clamped)) clamped = kMaxShadowBias;
+    if (!(clamped == value)) {
+        std::string text;
+        FormatString(text, "Shadow bias %f is outside 0..%f and was clamped", static_cast<double>(value),
+                     static_cast<double>(kMaxShadowBias));
+        LogRecord record;
+        record.message = text.c_str();
+        record.file = __FILE__;
+        record.line = kLightClampWarningLine;
+        record.kind = kLightClampWarningKind;
+        record.instanceId = light->instanceId;
+        LogReport(record);
+    }
+    if (!SharedSettings_MakeUnique(light)) return;
+    light->settings->shadow.shadowParam[kShadowBias] = clamped;
+    ActiveSequence(light, true);
+}
+
+void LightSettings_FillLinkedInfo(LightSettings* s) {
+    std::memset(s->linkedTextureInfo, 0, sizeof(s->linkedTextureInfo));
+    if (TextureBase* texture = ResolveTexture(s)) {
+        s->linkedTextureInfo[0] = static_cast<uint32_t>(texture->instanceId);
+        s->linkedTextureInfo[1] = static_cast<uint32_t>(texture->DataWidth());
+        s->linkedTextureInfo[2] = static_cast<uint32_t>(texture->DataHeight());
+        s->linkedTextureInfo[3] = static_cast<uint32_t>(texture->TextureDimension());
+    }
+}
+
+void LightLike_SetLinkedTexture(LightComponent* light, const EngineObject* object) {
+    const int32_t id = object != nullptr ? object->instanceId : 0;
+    EngineObject* wanted = id != 0 ? ResolveInstanceId(&id) : nullptr;
+    if (LightSettings_ResolveObjectRef(light->settings) == wanted) return;
+    if (!SharedSettings_MakeUnique(light)) return;
+    light->settings->linkedTexture = id;
+    LightSettings_FillLinkedInfo(light->settings);
+    ActiveSequence(light, true);
+    Projection_FromFieldOfView(light->settings);
+    LightLike_RefreshDerived(light);
+}
+
+void LightLike_SetLinkedObject(LightComponent* light, const EngineObject* object) {
+    const int32_t id = object != nullptr ? object->instanceId : 0;
+    if (light->linkedObject == id) return;
+    light->linkedObject = id;
+    if (Component_IsActiveAndEnabled(light) && light->owner != nullptr && GameEntity_IsActiveCached(light->owner))
+        LightLike_RegisterRenderRecord(light);
+}
+
+bool LightSettings_AddSlotItem(LightSettings* block, int32_t slot, CommandStream* item, uint32_t count) {
+    if (!LightSlot_IsValid(slot) || item == nullptr) return false;
+    if (block->slotItems == nullptr) block->slotItems = NewSlotItems(block->header.label);
+    CommandStream_Retain(item);
+    LabeledArray_PushBack(block->slotItems->slots[slot], LightSlotItem{item, count});
+    return true;
+}
+
+bool LightSettings_RemoveSlotItem(LightSettings* block, int32_t slot, const CommandStream* item) {
+    if (!LightSlot_IsValid(slot)) return false;
+    if (block->slotItems == nullptr) return true;
+    LabeledArray<LightSlotItem>& entries = block->slotItems->slots[slot];
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < entries.count; ++i) {
+        if (entries.data[i].item == item)
+            CommandStream_Release(entries.data[i].item);
+        else
+            entries.data[kept++] = entries.data[i];
+    }
+    entries.count = kept;
+    return true;
+}
+
+bool LightSettings_RemoveSlotItemAt(LightSettings* block, int32_t slot) {
+    if (!LightSlot_IsValid(slot)) return false;
+    if (block->slotItems != nullptr) ReleaseSlotItems(block->slotItems->slots[slot]);
+    return true;
+}
+
+void LightSettings_ClearSlotItems(LightSettings* block) { FreeSlotItems(block); }
+
+std::span<const LightSlotItem> LightSettings_SlotItems(const LightSettings* block, int32_t slot) {
+    if (!LightSlot_IsValid(slot) || block->slotItems == nullptr) return {};
+    const LabeledArray<LightSlotItem>& entries = block->slotItems->slots[slot];
+    return {entries.data, static_cast<size_t>(entries.count)};
+}
+
+uint64_t LightSettings_TotalSlotItemCount(const LightSettings* block) {
+    if (block->slotItems == nullptr) return 0;
+    uint64_t total = 0;
+    for (const auto& slot : block->slotItems->slots) total += slot.count;
+    return total;
+}
+
+bool LightLike_AddSlotItem(LightComponent* light, int32_t slot, CommandStream* item, uint32_t count,
+                           uint32_t mode) {
+    if (item == nullptr) {
+        LogReport_Simple("A null command buffer cannot be attached to a light", __FILE__, kLightNullItemLine,
+                         light->instanceId);
+        return false;
+    }
+    if (!LightSlot_IsValid(slot)) return false;
+    item->executionFlags = mode;
+    if (!SharedSettings_MakeUnique(light)) return false;
+    return LightSettings_AddSlotItem(light->settings, slot, item, count);
 }
 
 }  // namespace orrery

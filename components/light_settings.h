@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "components/light_component.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/global_constant_block.h"  // kTextureDimensionCube
 
 namespace orrery {
@@ -100,5 +102,74 @@ uint8_t LightColour_ToByte(float channel);
 // What follows a drawn setting: derived values and the light's
 // registrations.
 void LightComponent_FullRefresh(LightComponent* light);
+
+// --- Writes from scripts. Every write makes the block unique first; then,
+// after the store, the field's policy runs:
+//   Plain    nothing more;
+//   Notify   the change notification;
+//   Active   the active-light set updated and its listeners told, then the
+//            change notification;
+//   Partial  as Active, but the listeners are not told;
+//   Refresh  as Active, then LightLike_RefreshDerived.
+enum class LightWritePolicy : uint8_t { Plain, Notify, Active, Partial, Refresh };
+void LightLike_AfterWrite(LightComponent* light, LightWritePolicy policy);
+
+// The light's reach (kind 3: plus half the diagonal of the size pair;
+// kind 4: plus half its first value).
+inline constexpr auto& LightSettings_EffectiveExtent = LightSettings_EffectiveRange;
+// The final colour and the two spot terms.
+void LightLike_ApplyTwoFloats(LightComponent* light);
+// Unique block, the linked-texture flag, the projection terms, the two
+// floats, then the render record.
+void LightLike_RefreshDerived(LightComponent* light);
+// Kind 4 also sets the update mode to 2; then Active and the refresh.
+void LightLike_SetKind(LightComponent* light, int32_t kind);
+
+// The clamped shadow bias: below 0 stores 0, above the limit (or NaN) the
+// limit; a value that had to change is logged as a warning with the light's id.
+inline constexpr int32_t kLightClampWarningLine = 26;
+inline constexpr int32_t kLightClampWarningKind = 0x200;
+void LightLike_SetClampedShadowBias(LightComponent* light, float value);
+
+// The linked texture by object (null clears it): nothing when it resolves
+// to what the light already refers to; else stored with its info record,
+// Active, the projection terms and the refresh.
+void LightLike_SetLinkedTexture(LightComponent* light, const EngineObject* object);
+// The light's own linked object (its render record's subject): stored when
+// it differs, then the render record while the light and its owner are active.
+void LightLike_SetLinkedObject(LightComponent* light, const EngineObject* object);
+// Fills the info record from the linked texture, or zeroes its first word.
+void LightSettings_FillLinkedInfo(LightSettings* block);
+
+inline constexpr int32_t kLightExtraFloatCount = 32;
+
+// Command lists attached to the light, per event slot: each entry holds a
+// reference on its list and the pass mask it runs for. The block owns them;
+// a copy of the block takes its own references.
+inline constexpr int32_t kLightSlotCount = 6;
+struct CommandStream;
+struct LightSlotItem {
+    CommandStream* item;
+    uint32_t count;
+};
+struct LightSlotItemLists {
+    LabeledArray<LightSlotItem> slots[kLightSlotCount];
+};
+static_assert(sizeof(LabeledArray<LightSlotItem>) == 32);
+inline bool LightSlot_IsValid(int32_t slot) { return slot >= 0 && slot < kLightSlotCount; }
+// Slots outside 0..kLightSlotCount-1 are refused (false, nothing changed).
+bool LightSettings_AddSlotItem(LightSettings* block, int32_t slot, CommandStream* item, uint32_t count);
+bool LightSettings_RemoveSlotItem(LightSettings* block, int32_t slot, const CommandStream* item);
+bool LightSettings_RemoveSlotItemAt(LightSettings* block, int32_t slot);
+void LightSettings_ClearSlotItems(LightSettings* block);
+// The slot's entries (empty for none or an invalid slot).
+std::span<const LightSlotItem> LightSettings_SlotItems(const LightSettings* block, int32_t slot);
+uint64_t LightSettings_TotalSlotItemCount(const LightSettings* block);
+// A null item is logged (kind 1, line kLightNullItemLine, the light's id)
+// and nothing changes; otherwise the item's execution flags become `mode`,
+// the block is made unique and the item added.
+inline constexpr int32_t kLightNullItemLine = 125;
+bool LightLike_AddSlotItem(LightComponent* light, int32_t slot, CommandStream* item, uint32_t count,
+                           uint32_t mode);
 
 }  // namespace orrery

@@ -25,6 +25,8 @@
 #include "bindings/script1/native_memory_bindings.h"
 #include "bindings/script1/request_bindings.h"
 #include "bindings/script1/script_log_bindings.h"
+#include "bindings/script1/light_like_bindings.h"
+#include "bindings/script1/gpu_buffer_object_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/shader_resource_bindings.h"
@@ -161,6 +163,8 @@ std::vector<BindingTable> RegisteredTables() {
             NativeMemory_Bindings(),
             ScriptLog_Bindings(),
             FloatCurve_Bindings(),
+            LightLike_Bindings(),
+            GpuBufferObject_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

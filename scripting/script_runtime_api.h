@@ -167,6 +167,8 @@ struct ScriptBuiltinClassTable {
     ScriptClass* byteClass;
     ScriptClass* engineObjectClass;  // base of engine object wrappers
     ScriptClass* byClassIndex[kScriptClassIndexCount];
+    // Wrappers of recorded command lists: the native list in the first field.
+    ScriptClass* commandBufferClass;
 };
 extern ScriptBuiltinClassTable* ScriptBuiltinClasses;
 // The record of runtime classes filled before scripts run, as the bridge

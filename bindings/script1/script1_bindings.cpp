@@ -10,6 +10,8 @@
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/job_bindings.h"
+#include "bindings/script1/gpu_buffer_object_bindings.h"
+#include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/native_memory_bindings.h"
 #include "bindings/script1/platform_service_bindings.h"
@@ -240,6 +242,8 @@ void BindingsScript1_RegisterBindings() {
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
     FloatCurve_RegisterBindings();
+    LightLike_RegisterBindings();
+    GpuBufferObject_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -145,6 +145,18 @@ ORRERY_DEVICE_CALL(BufferHandle, CreateBuffer, ArgsResult, Any, (uint64_t, size)
 // Writes bytes at `offset`; false (nothing written) when they leave the buffer.
 ORRERY_DEVICE_CALL(bool, UpdateBuffer, Own, Any, (BufferHandle, buffer), (uint64_t, offset), (const void*, data, optional), (uint64_t, size))
 ORRERY_DEVICE_CALL(bool, DestroyBuffer, Args, Any, (BufferHandle, buffer))
+// The sub-update path: the upload's bytes at its offset; `bufferBytes` is the
+// whole buffer's size. False (nothing written) when they leave the buffer.
+ORRERY_DEVICE_CALL(bool, UploadBufferRange, Own, Any, (BufferHandle, buffer), (const DeviceBufferUpload&, upload), (uint32_t, mode), (uint32_t, flags), (uint64_t, bufferBytes), (uint32_t, options))
+// The back end's own object of the buffer (null for a null or stale handle).
+ORRERY_DEVICE_CALL(void*, GetBufferNativePointer, Args, Any, (BufferHandle, buffer))
+ORRERY_DEVICE_CALL(void, SetBufferName, Own, Any, (BufferHandle, buffer), (const char*, name, optional))
+// The hidden counter of append and counter buffers: its range, start and
+// value, and a copy of it into another buffer at a byte offset.
+ORRERY_DEVICE_CALL(void, SetBufferCounterRange, Args, Any, (BufferHandle, buffer), (int64_t, first), (int64_t, second))
+ORRERY_DEVICE_CALL(void, SetBufferCounterStart, Args, Any, (BufferHandle, buffer), (int64_t, value))
+ORRERY_DEVICE_CALL(void, SetBufferCounterValue, Args, Any, (BufferHandle, buffer), (uint32_t, value))
+ORRERY_DEVICE_CALL(void, CopyBufferCounter, Args, Any, (BufferHandle, source), (BufferHandle, destination), (uint32_t, offset))
 
 // --- Render surfaces (the colour targets of render textures). The device
 // may grant another colour format than the one asked for.

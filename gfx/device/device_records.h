@@ -130,6 +130,37 @@ struct UpdateBuffer {
         f("size", size);
     }
 };
+struct UploadBufferRange {
+    ORRERY_DEVICE_RECORD(UploadBufferRange);
+    BufferHandle buffer;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    const void* data = nullptr;
+    uint32_t mode = 0;
+    uint32_t flags = 0;
+    uint64_t bufferBytes = 0;
+    uint32_t options = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+        f("offset", offset);
+        f("size", size);
+        f("mode", mode);
+        f("flags", flags);
+        f("bufferBytes", bufferBytes);
+        f("options", options);
+    }
+};
+struct SetBufferName {
+    ORRERY_DEVICE_RECORD(SetBufferName);
+    BufferHandle buffer;
+    std::string name;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+        f("name", name);
+    }
+};
 struct CreateRenderSurface {
     ORRERY_DEVICE_RECORD(CreateRenderSurface);
     RenderTextureDesc desc;

@@ -216,6 +216,12 @@ struct DeviceBufferBinding {
     uint64_t offset = 0;
 };
 static_assert(sizeof(DeviceBufferBinding) == 16);
+// Bytes written into a buffer at a byte offset.
+struct DeviceBufferUpload {
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    const void* data = nullptr;
+};
 
 // One indexed range of a buffer draw: indexCount indices from firstIndex,
 // over vertexCount vertices (vertexCountFromSize: what the vertex data's byte

@@ -559,6 +559,62 @@ bool RecordingGraphicsDevice::Record_UpdateBuffer(BufferHandle buffer, uint64_t 
     return true;
 }
 
+bool RecordingGraphicsDevice::Record_UploadBufferRange(BufferHandle buffer, const DeviceBufferUpload& upload,
+                                                       uint32_t mode, uint32_t flags, uint64_t bufferBytes,
+                                                       uint32_t options) {
+    Push(device_call::UploadBufferRange{buffer, upload.offset, upload.size, upload.data, mode, flags, bufferBytes,
+                                        options});
+    Buffer* b = buffers_.Find(buffer);
+    if (b == nullptr) return Invalid("UploadBufferRange", buffer);
+    const uint64_t length = b->bytes.size();
+    if ((upload.data == nullptr && upload.size != 0) || upload.offset > length ||
+        upload.size > length - upload.offset) {
+        ReportError("UploadBufferRange: " + std::to_string(upload.size) + " bytes at offset " +
+                    std::to_string(upload.offset) + " leave the buffer of " + std::to_string(length) + " bytes");
+        return false;
+    }
+    if (upload.size != 0) std::memcpy(b->bytes.data() + upload.offset, upload.data, upload.size);
+    return true;
+}
+
+void* RecordingGraphicsDevice::Record_GetBufferNativePointer(BufferHandle buffer) {
+    Push(device_call::GetBufferNativePointer{buffer});
+    if (buffer.IsNull()) return nullptr;  // no buffer asked about
+    Buffer* b = buffers_.Find(buffer);
+    if (b == nullptr) Invalid("GetBufferNativePointer", buffer);
+    return b != nullptr ? b->bytes.data() : nullptr;
+}
+
+void RecordingGraphicsDevice::Record_SetBufferName(BufferHandle buffer, const char* name) {
+    Push(device_call::SetBufferName{buffer, name != nullptr ? name : ""});
+    if (buffers_.Find(buffer) == nullptr) Invalid("SetBufferName", buffer);
+}
+
+void RecordingGraphicsDevice::Record_SetBufferCounterRange(BufferHandle buffer, int64_t first, int64_t second) {
+    Push(device_call::SetBufferCounterRange{buffer, first, second});
+    if (buffers_.Find(buffer) == nullptr) Invalid("SetBufferCounterRange", buffer);
+}
+
+void RecordingGraphicsDevice::Record_SetBufferCounterStart(BufferHandle buffer, int64_t value) {
+    Push(device_call::SetBufferCounterStart{buffer, value});
+    if (buffers_.Find(buffer) == nullptr) Invalid("SetBufferCounterStart", buffer);
+}
+
+void RecordingGraphicsDevice::Record_SetBufferCounterValue(BufferHandle buffer, uint32_t value) {
+    Push(device_call::SetBufferCounterValue{buffer, value});
+    if (buffers_.Find(buffer) == nullptr) Invalid("SetBufferCounterValue", buffer);
+}
+
+void RecordingGraphicsDevice::Record_CopyBufferCounter(BufferHandle source, BufferHandle destination,
+                                                       uint32_t offset) {
+    Push(device_call::CopyBufferCounter{source, destination, offset});
+    if (buffers_.Find(source) == nullptr) {
+        Invalid("CopyBufferCounter", source);
+    } else if (buffers_.Find(destination) == nullptr) {
+        Invalid("CopyBufferCounter", destination);
+    }
+}
+
 bool RecordingGraphicsDevice::Record_DestroyBuffer(BufferHandle buffer) {
     Push(device_call::DestroyBuffer{buffer});
     return buffers_.Remove(buffer) || Invalid("DestroyBuffer", buffer);

@@ -99,11 +99,16 @@ struct LightSettingsDerived {
     float worldToLocal[16];
 };
 
+// Command lists attached to the light per event (components/light_settings).
+struct LightSlotItemLists;
+
 // The block shared by copies of a light until one of them writes.
 struct alignas(16) LightSettings : LightSettingsFields, LightSettingsDerived {
     uint8_t registryState[24];  // the light registry's projection state
-    uint8_t
-        reserved[kLightSettingsBlockSize - sizeof(LightSettingsFields) - sizeof(LightSettingsDerived) - 32];
+    uint32_t cullingMask;       // bit n: the light reaches layer n
+    uint32_t renderingLayers;
+    LightSlotItemLists* slotItems;  // owned, null until the first item
+    uint8_t reserved[kLightSettingsBlockSize - sizeof(LightSettingsFields) - sizeof(LightSettingsDerived) - 48];
 };
 static_assert(sizeof(LightSettings) == kLightSettingsBlockSize);
 static_assert(offsetof(LightSettingsFields, header) == 0);

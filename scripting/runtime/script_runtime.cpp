@@ -462,6 +462,8 @@ StandInRuntime::StandInRuntime() {
     builtins_.singleClass = singleClass_;
     builtins_.byteClass = byteClass_;
     builtins_.engineObjectClass = engineObjectClass_;
+    builtins_.commandBufferClass = DefineClass("Orrery", "Orrery.Rendering", "CommandBuffer", objectClass_);
+    AddField(builtins_.commandBufferClass, "m_Ptr", intPtrClass_);
     ScriptBuiltinClasses = &builtins_;
     InstallTable();
     // Tables registered before the runtime existed are bound now.
