@@ -24,6 +24,7 @@
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_handle_bindings.h"
+#include "bindings/script7/physics_settings_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/recording_device.h"
@@ -190,6 +191,12 @@ bool StartPhysicsHandleBindings() {
 }
 void StopPhysicsHandleBindings() {}
 
+bool StartPhysicsSettingsBindings() {
+    PhysicsSettingsBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsSettingsBindings() {}
+
 // The navigation entry points; their names leave with the other tables'.
 bool StartNavigationBindings() {
     NavBindings_RegisterBindings();
@@ -327,6 +334,7 @@ constexpr StartupStep kSteps[] = {
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
     {"2D physics handle bindings", &StartPhysicsHandleBindings, &StopPhysicsHandleBindings},
+    {"2D physics settings bindings", &StartPhysicsSettingsBindings, &StopPhysicsSettingsBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };

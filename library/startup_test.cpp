@@ -65,6 +65,7 @@
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/shape_component_2d_script.h"
 #include "bindings/script7/physics_handle_bindings.h"
+#include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/shape_kinds_2d_script.h"
 #include "bindings/script7/surface_material_2d_script.h"
 #include "components/frustum_projector.h"
@@ -168,6 +169,7 @@ std::vector<BindingTable> RegisteredTables() {
             BodyListComponents2DScript_Bindings(),
             PhysicsSettings2DScript_Bindings(),
             PhysicsHandleBindings_Bindings(),
+            PhysicsSettingsBindings_Bindings(),
             NavBindings_Table()};
 }
 

@@ -18,6 +18,7 @@ enum Kind : uint32_t { kBody, kShape, kChain, kJoint, kKindCount };
 struct ObjectSlot {
     void* object = nullptr;  // b2Body, b2Fixture or b2Joint; a chain's body
     uint64_t userData = 0;
+    uint64_t scriptWord = 0;
     uint64_t chain = 0;              // shapes: the chain they are a segment of
     std::vector<uint64_t> segments;  // chains: their shapes
     uint16_t generation = 0;
@@ -79,6 +80,7 @@ uint64_t Allocate(WorldSlot& world, Kind kind, void* object) {
     slot.object = object;
     slot.inUse = true;
     slot.userData = 0;
+    slot.scriptWord = 0;
     slot.chain = 0;
     slot.segments.clear();
     if (kind != kChain) world.byObject[kind][object] = index;
@@ -126,6 +128,13 @@ uint64_t UserDataOf(uint64_t id, Kind kind) {
 }
 void SetUserDataOf(uint64_t id, Kind kind, uint64_t value) {
     if (ObjectSlot* slot = Find(id, kind)) slot->userData = value;
+}
+uint64_t ScriptWordOf(uint64_t id, Kind kind) {
+    ObjectSlot* slot = Find(id, kind);
+    return slot != nullptr ? slot->scriptWord : 0;
+}
+void SetScriptWordOf(uint64_t id, Kind kind, uint64_t value) {
+    if (ObjectSlot* slot = Find(id, kind)) slot->scriptWord = value;
 }
 
 }  // namespace
@@ -218,6 +227,8 @@ b2Body* PhysicsIds_Body(uint64_t id) { return ObjectOf<b2Body>(id, kBody); }
 
 uint64_t PhysicsIds_BodyUserData(uint64_t id) { return UserDataOf(id, kBody); }
 void PhysicsIds_SetBodyUserData(uint64_t id, uint64_t value) { SetUserDataOf(id, kBody, value); }
+uint64_t PhysicsIds_BodyScriptWord(uint64_t id) { return ScriptWordOf(id, kBody); }
+void PhysicsIds_SetBodyScriptWord(uint64_t id, uint64_t value) { SetScriptWordOf(id, kBody, value); }
 
 PhysicsTransform2D PhysicsIds_BodyTransform(uint64_t id) {
     b2Body* body = PhysicsIds_Body(id);
@@ -376,5 +387,9 @@ bool PhysicsIds_JointIsValid(uint64_t id) { return Find(id, kJoint) != nullptr; 
 b2Joint* PhysicsIds_Joint(uint64_t id) { return ObjectOf<b2Joint>(id, kJoint); }
 uint64_t PhysicsIds_JointUserData(uint64_t id) { return UserDataOf(id, kJoint); }
 void PhysicsIds_SetJointUserData(uint64_t id, uint64_t value) { SetUserDataOf(id, kJoint, value); }
+uint64_t PhysicsIds_JointScriptWord(uint64_t id) { return ScriptWordOf(id, kJoint); }
+void PhysicsIds_SetJointScriptWord(uint64_t id, uint64_t value) { SetScriptWordOf(id, kJoint, value); }
+uint64_t PhysicsIds_ShapeScriptWord(uint64_t id) { return ScriptWordOf(id, kShape); }
+void PhysicsIds_SetShapeScriptWord(uint64_t id, uint64_t value) { SetScriptWordOf(id, kShape, value); }
 
 }  // namespace orrery
