@@ -23,6 +23,7 @@
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/physics_geometry_bindings.h"
 #include "bindings/script7/physics_handle_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "core/strings/ref_string.h"
@@ -197,6 +198,12 @@ bool StartPhysicsSettingsBindings() {
 }
 void StopPhysicsSettingsBindings() {}
 
+bool StartPhysicsGeometryBindings() {
+    PhysicsGeometryBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsGeometryBindings() {}
+
 // The navigation entry points; their names leave with the other tables'.
 bool StartNavigationBindings() {
     NavBindings_RegisterBindings();
@@ -335,6 +342,7 @@ constexpr StartupStep kSteps[] = {
     {"binding tables", &StartBindingTables, &StopBindingTables},
     {"2D physics handle bindings", &StartPhysicsHandleBindings, &StopPhysicsHandleBindings},
     {"2D physics settings bindings", &StartPhysicsSettingsBindings, &StopPhysicsSettingsBindings},
+    {"2D physics geometry bindings", &StartPhysicsGeometryBindings, &StopPhysicsGeometryBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };

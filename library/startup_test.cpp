@@ -64,6 +64,7 @@
 #include "bindings/script7/physics_settings_2d_script.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/shape_component_2d_script.h"
+#include "bindings/script7/physics_geometry_bindings.h"
 #include "bindings/script7/physics_handle_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/shape_kinds_2d_script.h"
@@ -170,6 +171,7 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsSettings2DScript_Bindings(),
             PhysicsHandleBindings_Bindings(),
             PhysicsSettingsBindings_Bindings(),
+            PhysicsGeometryBindings_Bindings(),
             NavBindings_Table()};
 }
 

@@ -13,7 +13,7 @@ float PhysicsIds_LinearSlop() { return 0.005f * PhysicsLengthScale2D; }
 
 namespace {
 
-enum Kind : uint32_t { kBody, kShape, kChain, kJoint, kKindCount };
+enum Kind : uint32_t { kBody, kShape, kChain, kJoint, kContact, kKindCount };
 
 struct ObjectSlot {
     void* object = nullptr;  // b2Body, b2Fixture or b2Joint; a chain's body
@@ -25,7 +25,19 @@ struct ObjectSlot {
     bool inUse = false;
 };
 
+struct WorldSlot;
+
+// Touching contacts get a slot when they begin and give it up when they end,
+// so a contact id stays valid exactly while its shapes touch.
+class ContactSlots final : public b2ContactListener {
+public:
+    WorldSlot* world = nullptr;
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+};
+
 struct WorldSlot {
+    ContactSlots contacts;
     uint16_t ownIndex = 0;
     uint16_t generation = 0;
     bool inUse = false;
@@ -98,6 +110,13 @@ void Release(WorldSlot& world, Kind kind, uint32_t index) {
     world.freeSlots[kind].push_back(index);
 }
 
+void ContactSlots::BeginContact(b2Contact* contact) { Allocate(*world, kContact, contact); }
+
+void ContactSlots::EndContact(b2Contact* contact) {
+    auto it = world->byObject[kContact].find(contact);
+    if (it != world->byObject[kContact].end()) Release(*world, kContact, it->second);
+}
+
 // Frees the slots of a body's fixtures, chains and joints, which the library
 // destroys with the body.
 void ReleaseBodyParts(WorldSlot& world, b2Body* body) {
@@ -162,6 +181,8 @@ uint32_t PhysicsIds_RegisterWorld(b2World* b2world) {
         slot.inUse = true;
         slot.option = false;
         slot.world = b2world;
+        slot.contacts.world = &slot;
+        b2world->SetContactListener(&slot.contacts);
         return PhysicsWorldKey_Make(slot.ownIndex + 1u, slot.generation);
     }
     return kPhysicsNoWorld;
@@ -383,6 +404,16 @@ void PhysicsIds_DestroyJoint(uint64_t id) {
 }
 
 bool PhysicsIds_JointIsValid(uint64_t id) { return Find(id, kJoint) != nullptr; }
+
+bool PhysicsIds_ContactIsValid(uint64_t id) { return Find(id, kContact) != nullptr; }
+
+uint64_t PhysicsIds_ContactOf(uint32_t worldKey, const b2Contact* contact) {
+    WorldSlot* world = WorldOfKey(worldKey);
+    if (world == nullptr) return 0;
+    auto it = world->byObject[kContact].find(contact);
+    if (it == world->byObject[kContact].end()) return 0;
+    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kContact][it->second].generation);
+}
 
 b2Joint* PhysicsIds_Joint(uint64_t id) { return ObjectOf<b2Joint>(id, kJoint); }
 uint64_t PhysicsIds_JointUserData(uint64_t id) { return UserDataOf(id, kJoint); }

@@ -136,4 +136,10 @@ void PhysicsIds_SetJointUserData(uint64_t joint, uint64_t value);
 uint64_t PhysicsIds_JointScriptWord(uint64_t joint);
 void PhysicsIds_SetJointScriptWord(uint64_t joint, uint64_t value);
 
+// Contacts: a touching pair of shapes has an id from the step its touching
+// begins until the step it ends (the layer listens to the world's contacts).
+bool PhysicsIds_ContactIsValid(uint64_t contact);
+// The id of a touching contact of the world, 0 for none.
+uint64_t PhysicsIds_ContactOf(uint32_t worldKey, const b2Contact* contact);
+
 }  // namespace orrery

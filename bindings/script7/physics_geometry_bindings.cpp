@@ -1,0 +1,95 @@
+#include "bindings/script7/physics_geometry_bindings.h"
+
+#include <cmath>
+#include <string>
+
+#include "objects/identity/instance_id_ref.h"
+#include "scripting/entry_point_shapes.h"
+#include "services/logging/format_string.h"
+
+namespace orrery {
+namespace {
+
+inline constexpr float kHalfTurn = 3.14159265f;
+inline constexpr float kTurn = 6.28318531f;
+
+// Both transform functions: the point through apply() when the transform is
+// valid, else the report on the line and (0, 0).
+template <Vector2f (*Apply)(const Transform2D&, Vector2f)>
+void TransformPoint(const Transform2D* transform, const Vector2f* point, Vector2f* out, int32_t line) {
+    const Transform2D t = *transform;
+    Vector2f result{0.0f, 0.0f};
+    if (Transform2D_IsValid(&t)) {
+        result = Apply(t, *point);
+    } else {
+        Binding_LogError(__FILE__, line, kLogModePhysics, 0,
+                         "The transform is not valid: its position must be finite and its rotation of unit length.");
+    }
+    *out = result;
+}
+
+}  // namespace
+
+void Capsule2D_EnsureLength(const Capsule2D* capsule, Capsule2D* out) {
+    Capsule2D area;
+    *out = *CapsuleGeometry_EnsureMinLength(capsule, &area);
+}
+
+void Transform2D_TransformPoint(const Transform2D* transform, const Vector2f* point, Vector2f* out) {
+    TransformPoint<&Transform2D_Apply>(transform, point, out, 0x2F0E);
+}
+
+void Transform2D_InverseTransformPoint(const Transform2D* transform, const Vector2f* point, Vector2f* out) {
+    TransformPoint<&Transform2D_ApplyInverse>(transform, point, out, 0x2F16);
+}
+
+float Angle_Apply(float angle) {
+    if (std::isfinite(angle)) return std::fmod(angle, MathConstant2_Get());
+    std::string value;
+    FormatString(value, "%f", static_cast<double>(angle));
+    Binding_LogError(__FILE__, 0x2EA7, kLogModePhysics, 0, "The angle %s is not a finite number.", value.c_str());
+    return 0.0f;
+}
+
+ScriptObject* ObjectByInstanceId_Get(const int32_t* instanceId) {
+    // The lookup holds the id lock and loads nothing; the wrapper is made
+    // after the lock is left.
+    const InstanceIdRef ref{*instanceId};
+    return ObjectResult(FindObjectByInstanceId(&ref));
+}
+
+float MathConstant1_Get() { return kHalfTurn; }
+float MathConstant2_Get() { return kTurn; }
+
+namespace {
+
+float AngularValue_ConvertEntry(float value) { return AngularValue_Convert(value); }
+
+const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(Circle2D_IsValid),
+    ORRERY_ENTRY_POINT(Capsule2D_IsValid),
+    ORRERY_ENTRY_POINT(ChainSegment2D_IsValid),
+    ORRERY_ENTRY_POINT(PointChain2D_IsValid),
+    ORRERY_ENTRY_POINT(Transform2D_IsValid),
+    Binding("Rotation2D_IsValid", &ScriptStaticEntry<&Rotation2D_IsValid, ArgByValue>::Call),
+    ORRERY_ENTRY_POINT(Bounds2D_IsValid),
+    ORRERY_ENTRY_POINT(RotationWithValue_IsValid),
+    ORRERY_ENTRY_POINT(ContactHandle_IsValid),
+    ORRERY_ENTRY_POINT(Polygon2D_Validate),
+    ORRERY_ENTRY_POINT(Capsule2D_EnsureLength),
+    ORRERY_ENTRY_POINT(Transform2D_TransformPoint),
+    ORRERY_ENTRY_POINT(Transform2D_InverseTransformPoint),
+    ORRERY_ENTRY_POINT(Angle_Apply),
+    ORRERY_ENTRY_POINT(ObjectByInstanceId_Get),
+    ORRERY_ENTRY_POINT(MathConstant1_Get),
+    ORRERY_ENTRY_POINT(MathConstant2_Get),
+    Binding("AngularValue_Convert", &AngularValue_ConvertEntry),
+};
+
+}  // namespace
+
+BindingTable PhysicsGeometryBindings_Bindings() { return kBindings; }
+
+void PhysicsGeometryBindings_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

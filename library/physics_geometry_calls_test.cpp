@@ -1,0 +1,261 @@
+// The 2D geometry and math entry points as scripts call them on a started
+// library: validity rules, polygon and capsule fixes, transforms, angles and
+// the lookup of objects by instance id.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "bindings/script7/physics_geometry_bindings.h"
+#include "library/script_call_test_support.h"
+#include "objects/identity/engine_object.h"
+#include "physics2d/physics_ids.h"
+#include "physics2d/physics_world_2d.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+class PhysicsGeometryCallsTest : public ScriptCallTest {};
+
+TEST_F(PhysicsGeometryCallsTest, ValidityRulesHoldEachValueToItsOwnTest) {
+    const float slop = PhysicsIds_LinearSlop();
+    const Circle2D circles[] = {{{0, 0}, 0}, {{0, 0}, -0.001f}, {{kNaN, 0}, 1}, {{0, 0}, kInf}};
+    const Capsule2D capsules[] = {{{0, 0}, {1, 0}, 0.5f}, {{0, 0}, {slop * 0.5f, 0}, 0.5f}, {{0, 0}, {1, 0}, kNaN},
+                                  {{0, 0}, {1, 0}, -1}};
+    const ChainSegment2D segments[] = {{{{0, 0}, {1, 0}}, {-1, 0}, {2, 0}}, {{{0, 0}, {0, 0}}, {-1, 0}, {2, 0}},
+                                       {{{0, 0}, {1, 0}}, {-1, kInf}, {2, 0}}};
+    const Vector2f points[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    const Vector2f badPoints[] = {{0, 0}, {1, 0}, {kNaN, 0}, {3, 0}};
+    const PointChain2D chains[] = {{points, 4}, {points, 3}, {nullptr, 10}, {badPoints, 4}};
+    const Transform2D transforms[] = {{{1, 2}, {0, 1}}, {{1, 2}, {2, 0}}, {{kNaN, 2}, {1, 0}}};
+    const Rotation2D rotations[] = {{0.6f, 0.8f}, {1, 1}, {kNaN, 0}};
+    const Bounds2D bounds[] = {{{1, 1}, {1, 1}}, {{0, 0}, {-1, 2}}, {{0, 0}, {kNaN, 1}}, {{-kInf, 0}, {1, 1}}};
+    const RotationWithValue2D withValue[] = {{{0.6f, 0.8f}, 3}, {{0.6f, 0.8f}, kInf}, {{0.5f, 0.5f}, 1}};
+    const ContactHandle2D contacts[] = {{1, 128, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0x10000}};
+    struct Case {
+        const char* name;
+        const void* value;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"Circle2D_IsValid", &circles[0], true},
+        {"Circle2D_IsValid", &circles[1], false},
+        {"Circle2D_IsValid", &circles[2], false},
+        {"Circle2D_IsValid", &circles[3], false},
+        {"Capsule2D_IsValid", &capsules[0], true},
+        {"Capsule2D_IsValid", &capsules[1], false},
+        {"Capsule2D_IsValid", &capsules[2], false},
+        {"Capsule2D_IsValid", &capsules[3], false},
+        {"ChainSegment2D_IsValid", &segments[0], true},
+        {"ChainSegment2D_IsValid", &segments[1], false},
+        {"ChainSegment2D_IsValid", &segments[2], false},
+        {"PointChain2D_IsValid", &chains[0], true},
+        {"PointChain2D_IsValid", &chains[1], false},
+        {"PointChain2D_IsValid", &chains[2], false},
+        {"PointChain2D_IsValid", &chains[3], false},
+        {"Transform2D_IsValid", &transforms[0], true},
+        {"Transform2D_IsValid", &transforms[1], false},
+        {"Transform2D_IsValid", &transforms[2], false},
+        {"Rotation2D_IsValid", &rotations[0], true},
+        {"Rotation2D_IsValid", &rotations[1], false},
+        {"Rotation2D_IsValid", &rotations[2], false},
+        {"Bounds2D_IsValid", &bounds[0], true},
+        {"Bounds2D_IsValid", &bounds[1], false},
+        {"Bounds2D_IsValid", &bounds[2], false},
+        {"Bounds2D_IsValid", &bounds[3], false},
+        {"RotationWithValue_IsValid", &withValue[0], true},
+        {"RotationWithValue_IsValid", &withValue[1], false},
+        {"RotationWithValue_IsValid", &withValue[2], false},
+        {"ContactHandle_IsValid", &contacts[0], false},
+        {"ContactHandle_IsValid", &contacts[1], false},
+        {"ContactHandle_IsValid", &contacts[2], false},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Call<bool>(c.name, c.value), c.valid) << (&c - cases);
+    }
+    EXPECT_EQ(log.Count(), 0u) << "validity tests never log";
+}
+
+TEST_F(PhysicsGeometryCallsTest, ContactHandlesNameTouchingContactsOnly) {
+    PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
+    PhysicsWorld2D* world = PhysicsWorldManager2D_CreateWorld(manager, {0, 0});
+    auto body = [&](float x) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = {x, 0};
+        const uint64_t id = PhysicsIds_CreateBody(world->handle, def);
+        b2CircleShape circle;
+        circle.m_radius = 0.5f;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1;
+        PhysicsIds_CreateShape(id, fixture);
+        return id;
+    };
+    const uint64_t a = body(0), b = body(0.9f);
+    PhysicsWorldManager2D_StepWorld(manager, world, 1.0f / 60, 8);
+    b2Contact* contact = world->world->GetContactList();
+    ASSERT_NE(contact, nullptr);
+    ASSERT_TRUE(contact->IsTouching());
+    const uint64_t id = PhysicsIds_ContactOf(world->handle, contact);
+    ASSERT_NE(id, 0u);
+    const ContactHandle2D handle{PhysicsId_IndexPart(id), static_cast<uint16_t>(PhysicsId_World(id)), 0,
+                                 PhysicsId_Generation(id)};
+    EXPECT_TRUE(Call<bool>("ContactHandle_IsValid", &handle));
+    ContactHandle2D other = handle;
+    other.generation += 1;
+    EXPECT_FALSE(Call<bool>("ContactHandle_IsValid", &other));
+    other = handle;
+    other.index += 1;
+    EXPECT_FALSE(Call<bool>("ContactHandle_IsValid", &other)) << "past the world's contacts";
+    PhysicsIds_DestroyBody(b);
+    EXPECT_FALSE(Call<bool>("ContactHandle_IsValid", &handle)) << "the contact ended with its body";
+    EXPECT_TRUE(PhysicsIds_BodyIsValid(a));
+    PhysicsWorldManager2D_DestroyWorld(manager, world->handle);
+}
+
+TEST_F(PhysicsGeometryCallsTest, PolygonValidationRebuildsTheLibraryPolygonOrGivesTheZeroOne) {
+    Polygon2D square{};
+    const Vector2f corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::memcpy(square.vertices, corners, sizeof corners);
+    square.radius = 0.1f;
+    square.count = 4;
+    Polygon2D out;
+    std::memset(&out, 0xCC, sizeof out);
+    Call<void>("Polygon2D_Validate", &square, &out);
+    ASSERT_EQ(out.count, 4);
+    EXPECT_EQ(out.radius, 0.1f);
+    EXPECT_EQ(out.centroid.x, 0.0f);
+    EXPECT_EQ(out.centroid.y, 0.0f);
+    float turning = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2f v = out.vertices[i], w = out.vertices[(i + 1) % 4], n = out.normals[i];
+        EXPECT_EQ(std::fabs(v.x), 1.0f);
+        EXPECT_EQ(std::fabs(v.y), 1.0f);
+        // The edge's outward unit normal is one of the axes.
+        EXPECT_EQ(std::fabs(n.x) + std::fabs(n.y), 1.0f) << i;
+        EXPECT_EQ(n.x * (w.x - v.x) + n.y * (w.y - v.y), 0.0f) << i;
+        EXPECT_GT(n.x * v.x + n.y * v.y, 0.0f) << i;
+        turning += v.x * w.y - v.y * w.x;
+    }
+    EXPECT_GT(turning, 0.0f) << "counter-clockwise";
+    for (int i = 4; i < kPolygon2DMaxVertices; ++i) EXPECT_EQ(out.vertices[i].x, 0.0f);
+
+    struct Bad {
+        const char* what;
+        void (*spoil)(Polygon2D*);
+    };
+    const Bad bad[] = {
+        {"two vertices", [](Polygon2D* p) { p->count = 2; }},
+        {"nine vertices", [](Polygon2D* p) { p->count = 9; }},
+        {"a count far past the record", [](Polygon2D* p) { p->count = 0x7FFFFFFF; }},
+        {"negative radius", [](Polygon2D* p) { p->radius = -0.1f; }},
+        {"centroid not finite", [](Polygon2D* p) { p->centroid.x = kNaN; }},
+        {"normal not finite", [](Polygon2D* p) { p->normals[1].y = kInf; }},
+        {"vertex not finite", [](Polygon2D* p) { p->vertices[3].x = kNaN; }},
+        {"collinear vertices", [](Polygon2D* p) { p->vertices[2] = {0, -1}, p->vertices[3] = {2, -1}; }},
+    };
+    const Polygon2D zero{};
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        Polygon2D spoilt = square;
+        b.spoil(&spoilt);
+        std::memset(&out, 0xCC, sizeof out);
+        Call<void>("Polygon2D_Validate", &spoilt, &out);
+        EXPECT_EQ(std::memcmp(&out, &zero, sizeof out), 0);
+    }
+}
+
+TEST_F(PhysicsGeometryCallsTest, ShortCapsulesAreLengthenedWhereTheyLie) {
+    const float slop = PhysicsIds_LinearSlop();
+    const Capsule2D longer{{0, 0}, {5, 0}, 1};
+    Capsule2D out{};
+    Call<void>("Capsule2D_EnsureLength", &longer, &out);
+    EXPECT_EQ(std::memcmp(&out, &longer, sizeof out), 0);
+    const Capsule2D point{{2, 3}, {2, 3}, 0.5f}, shortOne{{4, 1}, {4 + slop * 0.5f, 1}, 0.25f};
+    for (const Capsule2D& in : {point, shortOne}) {
+        Call<void>("Capsule2D_EnsureLength", &in, &out);
+        EXPECT_TRUE(Call<bool>("Capsule2D_IsValid", &out));
+        EXPECT_EQ(out.radius, in.radius);
+        EXPECT_NEAR(0.5f * (out.a.x + out.b.x), 0.5f * (in.a.x + in.b.x), 1e-6f) << "about its midpoint";
+        EXPECT_NEAR(0.5f * (out.a.y + out.b.y), 0.5f * (in.a.y + in.b.y), 1e-6f);
+    }
+    Call<void>("Capsule2D_EnsureLength", &point, &out);
+    EXPECT_EQ(out.a.x, out.b.x) << "without a direction of its own it stands upright";
+    Call<void>("Capsule2D_EnsureLength", &shortOne, &out);
+    EXPECT_EQ(out.a.y, out.b.y) << "along its own direction";
+    EXPECT_LT(out.a.x, out.b.x);
+}
+
+TEST_F(PhysicsGeometryCallsTest, TransformFunctionsMovePointsAndReportInvalidTransforms) {
+    const Transform2D transform{{1, 2}, {0, 1}};
+    const Vector2f point{1, 0}, moved{1, 3};
+    Vector2f out{};
+    Call<void>("Transform2D_TransformPoint", &transform, &point, &out);
+    EXPECT_EQ(out.x, 1.0f);
+    EXPECT_EQ(out.y, 3.0f);
+    Call<void>("Transform2D_InverseTransformPoint", &transform, &moved, &out);
+    EXPECT_EQ(out.x, 1.0f);
+    EXPECT_EQ(out.y, 0.0f);
+
+    const Transform2D bad{{1, 2}, {2, 0}};
+    struct Case {
+        const char* name;
+        int32_t line;
+    };
+    for (const Case& c : {Case{"Transform2D_TransformPoint", 0x2F0E}, Case{"Transform2D_InverseTransformPoint", 0x2F16}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Vector2f written[2];
+        std::memset(written, 0xCC, sizeof written);
+        Call<void>(c.name, &bad, &point, &written[0]);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].line, c.line);
+        EXPECT_EQ(log.Entries()[0].kind, 0x200);
+        EXPECT_EQ(written[0].x, 0.0f) << "8 bytes still written";
+        uint32_t next;
+        std::memcpy(&next, &written[1], sizeof next);
+        EXPECT_EQ(next, 0xCCCCCCCCu) << "and no more";
+    }
+}
+
+TEST_F(PhysicsGeometryCallsTest, AnglesWrapIntoOneTurnAndNonFiniteOnesAreReported) {
+    const float turn = Call<float>("MathConstant2_Get");
+    EXPECT_FLOAT_EQ(turn, 2.0f * Call<float>("MathConstant1_Get"));
+    EXPECT_NEAR(Call<float>("Angle_Apply", 7.0f), 7.0f - turn, 1e-6f);
+    EXPECT_EQ(Call<float>("Angle_Apply", 1.5f), 1.5f);
+    EXPECT_EQ(Call<float>("AngularValue_Convert", 2.5f), 2.5f);
+    for (const float bad : {kNaN, kInf}) {
+        LogCapture log;
+        EXPECT_EQ(Call<float>("Angle_Apply", bad), 0.0f);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].line, 0x2EA7);
+        EXPECT_EQ(log.Entries()[0].kind, 0x200);
+        EXPECT_NE(log.Entries()[0].message.find(std::isnan(bad) ? "nan" : "inf"), std::string::npos)
+            << log.Entries()[0].message;
+    }
+}
+
+TEST_F(PhysicsGeometryCallsTest, ObjectsAreFoundByInstanceIdWithoutLoadingAnything) {
+    ScriptObject* entity = nullptr;
+    ScriptSlot_Store(&entity, NewEntity(u"Found"));
+    const int32_t id = ManagedToNativeObject(entity)->instanceId;
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(Call<ScriptObject*>("ObjectByInstanceId_Get", &id), entity) << "its cached wrapper";
+    const int32_t none = 0, unknown = 0x7FFFFF01, runTime = id - 2000;
+    for (const int32_t* missing : {&none, &unknown, &runTime})
+        EXPECT_EQ(Call<ScriptObject*>("ObjectByInstanceId_Get", missing), nullptr) << *missing;
+    Call<void>("Object_DestroyImmediate", entity);
+    EXPECT_EQ(Call<ScriptObject*>("ObjectByInstanceId_Get", &id), nullptr) << "once destroyed";
+}
+
+}  // namespace
+}  // namespace orrery
