@@ -26,6 +26,7 @@
 #include "bindings/script7/physics_geometry_bindings.h"
 #include "bindings/script7/physics_handle_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
+#include "bindings/script7/physics_world_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/recording_device.h"
@@ -204,6 +205,12 @@ bool StartPhysicsGeometryBindings() {
 }
 void StopPhysicsGeometryBindings() {}
 
+bool StartPhysicsWorldBindings() {
+    PhysicsWorldBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsWorldBindings() {}
+
 // The navigation entry points; their names leave with the other tables'.
 bool StartNavigationBindings() {
     NavBindings_RegisterBindings();
@@ -343,6 +350,7 @@ constexpr StartupStep kSteps[] = {
     {"2D physics handle bindings", &StartPhysicsHandleBindings, &StopPhysicsHandleBindings},
     {"2D physics settings bindings", &StartPhysicsSettingsBindings, &StopPhysicsSettingsBindings},
     {"2D physics geometry bindings", &StartPhysicsGeometryBindings, &StopPhysicsGeometryBindings},
+    {"2D physics world bindings", &StartPhysicsWorldBindings, &StopPhysicsWorldBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };

@@ -67,6 +67,7 @@
 #include "bindings/script7/physics_geometry_bindings.h"
 #include "bindings/script7/physics_handle_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
+#include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/shape_kinds_2d_script.h"
 #include "bindings/script7/surface_material_2d_script.h"
 #include "components/frustum_projector.h"
@@ -172,6 +173,7 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsHandleBindings_Bindings(),
             PhysicsSettingsBindings_Bindings(),
             PhysicsGeometryBindings_Bindings(),
+            PhysicsWorldBindings_Bindings(),
             NavBindings_Table()};
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "physics2d/physics_ids.h"
+#include "physics2d/physics_world_2d.h"
+#include "physics2d/physics_world_registry.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -35,6 +37,105 @@ int32_t PhysicsWorld_ApplyRadialImpulse(uint32_t key, const float* magnitude, co
         ++pushed;
     }
     return pushed;
+}
+
+namespace {
+
+PhysicsWorld2D* WorldOf(uint32_t key) {
+    PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
+    return manager != nullptr && PhysicsIds_WorldKeyIsValid(key) ? PhysicsWorldManager2D_FindWorld(manager, key)
+                                                                 : nullptr;
+}
+
+PhysicsWorldRecord* RecordOf(uint32_t key) {
+    PhysicsSettings2D* settings = PhysicsHub2D_GetSettings();
+    if (settings == nullptr || settings->registry == nullptr || !PhysicsIds_WorldKeyIsValid(key)) return nullptr;
+    return PhysicsWorldRegistry_FindRecord(settings->registry, &key);
+}
+
+}  // namespace
+
+uint32_t PhysicsWorld_Create(const WorldDefinition2D* d) {
+    PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
+    const b2Vec2 gravity{d->gravity[0], d->gravity[1]};
+    if (manager == nullptr || !PhysicsIds_VectorIsValid(gravity)) {
+        PhysicsOps_Refuse("The world definition's gravity is not finite; no world was made.", __FILE__, __LINE__);
+        return kPhysicsNoWorld;
+    }
+    PhysicsWorld2D* world = PhysicsWorldManager2D_CreateWorld(manager, gravity);
+    if (world == nullptr) return kPhysicsNoWorld;
+    world->world->SetAllowSleeping(d->allowSleep != 0);
+    world->world->SetContinuousPhysics(d->continuous != 0);
+    world->world->SetSubStepping(d->subStepping != 0);
+    world->world->SetWarmStarting(d->warmStarting != 0);
+    PhysicsIds_SetWorldOption(world->handle, d->warmStarting != 0);
+    return world->handle;
+}
+
+void PhysicsWorld_Destroy(uint32_t key) {
+    if (WorldOf(key) != nullptr) PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D_Get(), key);
+}
+
+bool PhysicsWorld_Step(uint32_t key, float dt, int32_t iterations) {
+    PhysicsWorld2D* world = WorldOf(key);
+    if (world == nullptr || world->world->IsLocked() || !std::isfinite(dt) || dt < 0.0f) return false;
+    if (const PhysicsWorldRecord* record = RecordOf(key); record != nullptr && PhysicsWorldRecord_IsPaused(*record, key))
+        return false;
+    return PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D_Get(), world, dt, iterations);
+}
+
+int32_t PhysicsWorld_GetBodyCount(uint32_t key) {
+    const PhysicsWorld2D* world = WorldOf(key);
+    return world != nullptr ? world->world->GetBodyCount() - 1 : 0;
+}
+
+bool PhysicsWorld_GetRecordFlag(uint32_t key) {
+    const PhysicsWorldRecord* record = RecordOf(key);
+    return record != nullptr && PhysicsWorldRecord_IsPaused(*record, key);
+}
+
+bool PhysicsWorld_GetLibraryFlag(uint32_t key) { return PhysicsIds_WorldOption(key); }
+
+void PhysicsWorld_ApplyLibraryFlag(uint32_t key, bool on) {
+    b2World* world = PhysicsIds_World(key);
+    if (world == nullptr || world->IsLocked()) return;
+    PhysicsIds_SetWorldOption(key, on);
+    world->SetWarmStarting(on);
+}
+
+WorldDefinition2D* PhysicsWorld_ReadDefinition(WorldDefinition2D* area, uint32_t key) {
+    WorldDefinition2D_Copy(area, &WorldDefinition2D_Default());
+    const PhysicsWorld2D* world = WorldOf(key);
+    if (world == nullptr) return area;
+    const b2Vec2 gravity = world->world->GetGravity();
+    area->gravity[0] = gravity.x;
+    area->gravity[1] = gravity.y;
+    area->allowSleep = world->world->GetAllowSleeping() ? 1 : 0;
+    area->continuous = world->world->GetContinuousPhysics() ? 1 : 0;
+    area->subStepping = world->world->GetSubStepping() ? 1 : 0;
+    area->warmStarting = world->world->GetWarmStarting() ? 1 : 0;
+    return area;
+}
+
+WorldDefinitionTable2D* WorldDefinitionTable_BuildDefault(WorldDefinitionTable2D* area) {
+    return WorldDefinitionTable_Copy(area, &WorldDefinitionTable2D_Default());
+}
+
+InstanceIdRef* PhysicsWorld_GetOwner(InstanceIdRef* area, uint32_t key) {
+    const PhysicsWorld2D* world = WorldOf(key);
+    area->instanceId = world != nullptr ? world->owner.instanceId : 0;
+    return area;
+}
+
+void PhysicsWorld_SetOwner(uint32_t key, const InstanceIdRef* owner) {
+    if (PhysicsWorld2D* world = WorldOf(key)) world->owner = *owner;
+}
+
+int32_t PhysicsWorldRegistry_CountWorlds(PhysicsWorldRegistry*) {
+    int32_t count = 0;
+    for (uint32_t i = 0; i < kPhysicsMaxWorlds; ++i)
+        count += PhysicsIds_WorldKeyIsValid(PhysicsWorldKey_Make(i + 1, PhysicsIds_WorldGeneration(i))) ? 1 : 0;
+    return count;
 }
 
 }  // namespace orrery
