@@ -23,6 +23,7 @@
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/physics_entry_table_bindings.h"
 #include "bindings/script7/physics_geometry_bindings.h"
 #include "bindings/script7/physics_handle_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
@@ -211,6 +212,12 @@ bool StartPhysicsWorldBindings() {
 }
 void StopPhysicsWorldBindings() {}
 
+bool StartPhysicsEntryTableBindings() {
+    PhysicsEntryTableBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsEntryTableBindings() {}
+
 // The navigation entry points; their names leave with the other tables'.
 bool StartNavigationBindings() {
     NavBindings_RegisterBindings();
@@ -351,6 +358,7 @@ constexpr StartupStep kSteps[] = {
     {"2D physics settings bindings", &StartPhysicsSettingsBindings, &StopPhysicsSettingsBindings},
     {"2D physics geometry bindings", &StartPhysicsGeometryBindings, &StopPhysicsGeometryBindings},
     {"2D physics world bindings", &StartPhysicsWorldBindings, &StopPhysicsWorldBindings},
+    {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };

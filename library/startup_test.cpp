@@ -64,6 +64,7 @@
 #include "bindings/script7/physics_settings_2d_script.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/shape_component_2d_script.h"
+#include "bindings/script7/physics_entry_table_bindings.h"
 #include "bindings/script7/physics_geometry_bindings.h"
 #include "bindings/script7/physics_handle_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
@@ -174,6 +175,7 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsSettingsBindings_Bindings(),
             PhysicsGeometryBindings_Bindings(),
             PhysicsWorldBindings_Bindings(),
+            PhysicsEntryTableBindings_Bindings(),
             NavBindings_Table()};
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "physics2d/physics_entry_table_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/physics_world_registry.h"
 #include "physics2d/static_settings.h"
@@ -188,12 +189,14 @@ WorldDefinitionTable2D* WorldDefinitionTable_Copy(WorldDefinitionTable2D* destin
 PhysicsSettings2D* PhysicsSettings2D_Create() {
     auto* settings = new PhysicsSettings2D();
     settings->registry = new PhysicsWorldRegistry();
+    settings->entryTable = PhysicsEntryTable2D_Create();
     return settings;
 }
 
 void PhysicsSettings2D_Destroy(PhysicsSettings2D* settings) {
     if (settings == nullptr) return;
     delete settings->registry;
+    PhysicsEntryTable2D_Destroy(settings->entryTable);
     delete settings;
 }
 
