@@ -460,10 +460,14 @@ TEST_F(PhysicsSettingsCallsTest, ABodyMadeByScriptFallsUnderTheWorldsGravity) {
     Circle(body);
     PhysicsWorld2D* space = PhysicsWorldManager2D_FindWorld(manager, world);
     for (int i = 0; i < 60; ++i) PhysicsWorldManager2D_StepWorld(manager, space, 1.0f / 60, 8);
-    const b2Vec2 position = PhysicsIds_Body(body)->GetPosition();
+    Vector2f position{};
+    Call<void>("BodyHandle_GetPosition", &body, &position);
     EXPECT_EQ(position.x, 0.0f);
     EXPECT_LT(position.y, 6.0f);
     EXPECT_GT(position.y, 4.0f);
+    PhysicsIds_DestroyBody(body);
+    Call<void>("BodyHandle_GetPosition", &body, &position);
+    EXPECT_EQ(position.y, 0.0f) << "a stale handle reads the origin";
 }
 
 }  // namespace

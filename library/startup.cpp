@@ -26,6 +26,7 @@
 #include "bindings/script7/physics_entry_table_bindings.h"
 #include "bindings/script7/physics_geometry_bindings.h"
 #include "bindings/script7/physics_handle_bindings.h"
+#include "bindings/script7/physics_object_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
 #include "core/strings/ref_string.h"
@@ -200,6 +201,12 @@ bool StartPhysicsSettingsBindings() {
 }
 void StopPhysicsSettingsBindings() {}
 
+bool StartPhysicsObjectBindings() {
+    PhysicsObjectBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsObjectBindings() {}
+
 bool StartPhysicsGeometryBindings() {
     PhysicsGeometryBindings_RegisterBindings();
     return true;
@@ -356,6 +363,7 @@ constexpr StartupStep kSteps[] = {
     {"binding tables", &StartBindingTables, &StopBindingTables},
     {"2D physics handle bindings", &StartPhysicsHandleBindings, &StopPhysicsHandleBindings},
     {"2D physics settings bindings", &StartPhysicsSettingsBindings, &StopPhysicsSettingsBindings},
+    {"2D physics object bindings", &StartPhysicsObjectBindings, &StopPhysicsObjectBindings},
     {"2D physics geometry bindings", &StartPhysicsGeometryBindings, &StopPhysicsGeometryBindings},
     {"2D physics world bindings", &StartPhysicsWorldBindings, &StopPhysicsWorldBindings},
     {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},

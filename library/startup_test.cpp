@@ -67,6 +67,7 @@
 #include "bindings/script7/physics_entry_table_bindings.h"
 #include "bindings/script7/physics_geometry_bindings.h"
 #include "bindings/script7/physics_handle_bindings.h"
+#include "bindings/script7/physics_object_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/shape_kinds_2d_script.h"
@@ -173,6 +174,7 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsSettings2DScript_Bindings(),
             PhysicsHandleBindings_Bindings(),
             PhysicsSettingsBindings_Bindings(),
+            PhysicsObjectBindings_Bindings(),
             PhysicsGeometryBindings_Bindings(),
             PhysicsWorldBindings_Bindings(),
             PhysicsEntryTableBindings_Bindings(),

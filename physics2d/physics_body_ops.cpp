@@ -43,4 +43,11 @@ uint64_t* PhysicsBody_Create(uint64_t* area, uint32_t world, const BodyDefinitio
     return area;
 }
 
+Vector2f* PhysicsBody_GetPosition(Vector2f* area, uint64_t body) {
+    const b2Body* library = PhysicsIds_Body(body);
+    const b2Vec2 position = library != nullptr ? library->GetPosition() : b2Vec2_zero;
+    *area = {position.x, position.y};
+    return area;
+}
+
 }  // namespace orrery

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/numeric/numeric_conversions.h"
 #include "physics2d/physics_settings_2d.h"
 
 namespace orrery {
@@ -12,5 +13,8 @@ namespace orrery {
 // area, 0 when the key names no world, the world is stepping, or the
 // definition holds a value the library refuses (reported).
 uint64_t* PhysicsBody_Create(uint64_t* area, uint32_t world, const BodyDefinition2D* definition);
+
+// The body's origin in the world ((0, 0) for an invalid handle).
+Vector2f* PhysicsBody_GetPosition(Vector2f* area, uint64_t body);
 
 }  // namespace orrery
