@@ -257,5 +257,173 @@ TEST_F(PhysicsGeometryCallsTest, ObjectsAreFoundByInstanceIdWithoutLoadingAnythi
     EXPECT_EQ(Call<ScriptObject*>("ObjectByInstanceId_Get", &id), nullptr) << "once destroyed";
 }
 
+// Mass, bounds, rays and shape casts of circles, capsules, segments and
+// chains, against the library's own routines where it has them.
+TEST_F(PhysicsGeometryCallsTest, MassAndBoundsAgreeWithTheLibraryAndAnIntegral) {
+    const Circle2D circle{{1, 0}, 0.5f};
+    MassData2D mass{};
+    Call<void>("Circle2D_ComputeMass", &circle, 2.0f, &mass);
+    b2CircleShape shape;
+    shape.m_p = {1, 0};
+    shape.m_radius = 0.5f;
+    b2MassData library;
+    shape.ComputeMass(&library, 2.0f);
+    EXPECT_FLOAT_EQ(mass.mass, library.mass);
+    EXPECT_EQ(mass.center.x, 1.0f);
+    EXPECT_FLOAT_EQ(mass.rotationalInertia, library.I - library.mass * 1.0f) << "about the centre";
+
+    // A capsule against a sampled integral of its area and second moment.
+    const Capsule2D capsule{{-1, 0.5f}, {1, 0.5f}, 0.5f};
+    Call<void>("Capsule2D_ComputeMass", &capsule, 1.0f, &mass);
+    double area = 0, moment = 0;
+    const int n = 1000;
+    const double w = 3.0 / n, h = 1.0 / n;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x = -1.5 + (i + 0.5) * w, y = (j + 0.5) * h - 0.5;
+            const double dx = std::fabs(x) > 1 ? std::fabs(x) - 1 : 0;
+            if (dx * dx + y * y > 0.25) continue;
+            area += w * h;
+            moment += w * h * (x * x + y * y);
+        }
+    }
+    EXPECT_NEAR(mass.mass, area, 1e-3);
+    EXPECT_NEAR(mass.rotationalInertia, moment, 1e-3);
+    EXPECT_EQ(mass.center.x, 0.0f);
+    EXPECT_EQ(mass.center.y, 0.5f);
+
+    const Transform2D transform{{1, 2}, {0, 1}};
+    Bounds2D bounds{};
+    Call<void>("Circle2D_ComputeBounds", &circle, &transform, &bounds);
+    b2AABB box;
+    shape.ComputeAABB(&box, b2Transform({1, 2}, b2Rot(b2_pi / 2)), 0);
+    EXPECT_NEAR(bounds.lower.x, box.lowerBound.x, 1e-6f);
+    EXPECT_NEAR(bounds.lower.y, box.lowerBound.y, 1e-6f);
+    EXPECT_NEAR(bounds.upper.x, box.upperBound.x, 1e-6f);
+    EXPECT_NEAR(bounds.upper.y, box.upperBound.y, 1e-6f);
+    Call<void>("Capsule2D_ComputeBounds", &capsule, &transform, &bounds);
+    EXPECT_NEAR(bounds.lower.x, 0.0f, 1e-6f);  // the capsule turned upright about the origin, then moved
+    EXPECT_NEAR(bounds.upper.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(bounds.lower.y, 0.5f, 1e-6f);
+    EXPECT_NEAR(bounds.upper.y, 3.5f, 1e-6f);
+    const Segment2D segment{{0, 0}, {3, 4}};
+    Call<void>("Segment2D_ComputeBoundsWithRadius", &segment, 0.5f, &bounds);
+    EXPECT_EQ(bounds.lower.x, -0.5f);
+    EXPECT_EQ(bounds.upper.y, 4.5f);
+    EXPECT_EQ(Call<float>("Segment2D_GetLength", &segment), 5.0f);
+    const Vector2f off{0, 5};
+    EXPECT_NEAR(Call<float>("Segment2D_DistanceToPoint", &segment, &off), 3.0f, 1e-5f);
+    const Vector2f points[] = {{0, 0}, {2, 0}, {2, 2}, {4, 2}};
+    const PointChain2D chain{points, 4};
+    Call<void>("PointChain2D_ComputeBounds", &chain, &transform, &bounds);
+    EXPECT_NEAR(bounds.lower.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(bounds.upper.y, 6.0f, 1e-6f);
+
+    // Values the queries refuse give zero results.
+    const Circle2D badCircle{{kNaN, 0}, 1};
+    std::memset(&mass, 0xCC, sizeof mass);
+    Call<void>("Circle2D_ComputeMass", &badCircle, 1.0f, &mass);
+    EXPECT_EQ(mass.mass, 0.0f);
+    Call<void>("Circle2D_ComputeMass", &circle, -1.0f, &mass);
+    EXPECT_EQ(mass.mass, 0.0f);
+    const Transform2D badTransform{{0, 0}, {2, 0}};
+    Call<void>("Circle2D_ComputeBounds", &circle, &badTransform, &bounds);
+    EXPECT_EQ(bounds.upper.x, 0.0f);
+    const PointChain2D noPoints{nullptr, 4};
+    Call<void>("PointChain2D_ComputeBounds", &noPoints, &transform, &bounds);
+    EXPECT_EQ(bounds.upper.x, 0.0f);
+}
+
+TEST_F(PhysicsGeometryCallsTest, RaysAndShapeCastsFindTheFirstTouch) {
+    const Circle2D circle{{0, 0}, 1};
+    const RayCastInput2D fromLeft{{-5, 0}, {10, 0}, 1};
+    CastOutput2D out{};
+    Call<void>("Circle2D_RayCast", &circle, &fromLeft, &out);
+    b2CircleShape shape;
+    shape.m_radius = 1;
+    b2RayCastInput input{{-5, 0}, {5, 0}, 1};
+    b2RayCastOutput library;
+    ASSERT_TRUE(shape.RayCast(&library, input, b2Transform({0, 0}, b2Rot(0)), 0));
+    ASSERT_EQ(out.hit, 1);
+    EXPECT_NEAR(out.fraction, library.fraction, 1e-6f);
+    EXPECT_NEAR(out.normal.x, library.normal.x, 1e-6f);
+    EXPECT_NEAR(out.point.x, -1.0f, 1e-6f);
+
+    const Capsule2D capsule{{-1, 0}, {1, 0}, 0.5f};
+    const RayCastInput2D fromAbove{{0.5f, 5}, {0, -10}, 1};
+    Call<void>("Capsule2D_RayCast", &capsule, &fromAbove, &out);
+    ASSERT_EQ(out.hit, 1);
+    EXPECT_NEAR(out.fraction, 0.45f, 1e-6f);
+    EXPECT_NEAR(out.normal.y, 1.0f, 1e-6f);
+    Call<void>("Capsule2D_RayCast", &capsule, &fromLeft, &out);
+    EXPECT_NEAR(out.point.x, -1.5f, 1e-6f) << "the cap";
+
+    const Segment2D segment{{-1, 1}, {1, -1}};
+    Call<void>("Segment2D_RayCast", &segment, &fromLeft, &out);
+    b2EdgeShape edge;
+    edge.SetTwoSided({-1, 1}, {1, -1});
+    ASSERT_TRUE(edge.RayCast(&library, input, b2Transform({0, 0}, b2Rot(0)), 0));
+    EXPECT_NEAR(out.fraction, library.fraction, 1e-6f);
+    EXPECT_NEAR(out.normal.x, library.normal.x, 1e-6f);
+    EXPECT_NEAR(out.normal.y, library.normal.y, 1e-6f);
+
+    // Misses: a start inside, a short ray, a refused value.
+    const RayCastInput2D inside{{0.2f, 0}, {10, 0}, 1}, shortRay{{-5, 0}, {10, 0}, 0.3f},
+        bad{{kNaN, 0}, {10, 0}, 1};
+    for (const RayCastInput2D* ray : {&inside, &shortRay, &bad}) {
+        std::memset(&out, 0xCC, sizeof out);
+        Call<void>("Circle2D_RayCast", &circle, ray, &out);
+        EXPECT_EQ(out.hit, 0);
+        EXPECT_EQ(out.fraction, 0.0f);
+    }
+
+    // One-sided edges take rays from their right side only.
+    const ChainSegment2D chainSegment{{{0, 0}, {1, 0}}, {-1, 0}, {2, 0}};
+    const RayCastInput2D fromBelow{{0.5f, -1}, {0, 2}, 1}, fromAboveEdge{{0.5f, 1}, {0, -2}, 1};
+    struct Sided {
+        const RayCastInput2D* ray;
+        uint8_t oneSided;
+        bool hit;
+    };
+    for (const Sided c : {Sided{&fromBelow, 1, true}, Sided{&fromAboveEdge, 1, false}, Sided{&fromAboveEdge, 0, true},
+                          Sided{&fromAboveEdge, 0x40, false}}) {
+        Call<void>("ChainSegment2D_RayCast", &chainSegment, c.ray, c.oneSided, &out);
+        EXPECT_EQ(out.hit != 0, c.hit) << int(c.oneSided);
+    }
+    const Vector2f points[] = {{0, 0}, {2, 0}, {2, 2}, {4, 2}};
+    const PointChain2D chain{points, 4};
+    const RayCastInput2D along{{3, -1}, {0, 10}, 1};
+    Call<void>("PointChain2D_RayCast", &chain, &along, uint8_t{0}, &out);
+    ASSERT_EQ(out.hit, 1);
+    EXPECT_NEAR(out.point.y, 2.0f, 1e-6f) << "the segment it meets";
+    const Vector2f far{5, 5};
+    Vector2f nearest{};
+    Call<void>("PointChain2D_ClosestPoint", &chain, &far, &nearest);
+    EXPECT_NEAR(nearest.x, 4.0f, 1e-6f);
+    EXPECT_NEAR(nearest.y, 2.0f, 1e-6f);
+    const Vector2f outside{3, 0}, within{0.2f, 0};
+    Call<void>("Circle2D_ClosestPoint", &circle, &outside, &nearest);
+    EXPECT_NEAR(nearest.x, 1.0f, 1e-6f);
+    Call<void>("Circle2D_ClosestPoint", &circle, &within, &nearest);
+    EXPECT_EQ(nearest.x, 0.2f) << "a point inside is its own nearest point";
+    EXPECT_TRUE(Call<bool>("Circle2D_ContainsPoint", &circle, &within));
+    EXPECT_FALSE(Call<bool>("Capsule2D_ContainsPoint", &capsule, &outside));
+
+    // A disc of radius 0.5 swept from the left into the unit circle.
+    ShapeCastInput2D cast{};
+    cast.points[0] = {-5, 0};
+    cast.count = 1;
+    cast.radius = 0.5f;
+    cast.translation = {10, 0};
+    cast.maxFraction = 1;
+    Call<void>("Circle2D_ShapeCast", &circle, &cast, &out);
+    ASSERT_EQ(out.hit, 1);
+    EXPECT_NEAR(out.fraction, 0.35f, 2e-3f);
+    EXPECT_NEAR(out.normal.x, -1.0f, 1e-3f);
+    cast.count = 9;
+    Call<void>("Circle2D_ShapeCast", &circle, &cast, &out);
+    EXPECT_EQ(out.hit, 0) << "more points than a shape holds";
+}
+
 }  // namespace
 }  // namespace orrery

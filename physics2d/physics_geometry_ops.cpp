@@ -1,5 +1,7 @@
 #include "physics2d/physics_geometry_ops.h"
 
+#include <box2d/b2_distance.h>
+
 #include "physics2d/convex_hull_2d.h"
 #include "physics2d/physics_ids.h"
 
@@ -170,6 +172,388 @@ bool ChainSegment2D_ToShape(const ChainSegment2D& segment, b2EdgeShape* out) {
     out->SetOneSided(ToB2(segment.ghost1), ToB2(segment.segment.point1), ToB2(segment.segment.point2),
                      ToB2(segment.ghost2));
     return true;
+}
+
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A convex shape as points and a radius; count 0 for a value the queries
+// refuse.
+struct Proxy {
+    b2Vec2 points[kPolygon2DMaxVertices];
+    int32_t count = 0;
+    float radius = 0.0f;
+};
+
+Proxy ProxyOf(const Circle2D& c) {
+    Proxy p;
+    if (Circle2D_IsValid(&c)) p = {{ToB2(c.center)}, 1, c.radius};
+    return p;
+}
+Proxy ProxyOf(const Capsule2D& c) {
+    Proxy p;
+    if (Vector2f_IsValid(c.a) && Vector2f_IsValid(c.b) && RadiusIsValid(c.radius)) p = {{ToB2(c.a), ToB2(c.b)}, 2, c.radius};
+    return p;
+}
+Proxy ProxyOf(const Segment2D& s) {
+    Proxy p;
+    if (Vector2f_IsValid(s.point1) && Vector2f_IsValid(s.point2)) p = {{ToB2(s.point1), ToB2(s.point2)}, 2, 0.0f};
+    return p;
+}
+Proxy ProxyOf(const ShapeCastInput2D& cast) {
+    Proxy p;
+    if (cast.count < 1 || cast.count > kPolygon2DMaxVertices || !RadiusIsValid(cast.radius)) return p;
+    for (int32_t i = 0; i < cast.count; ++i) {
+        if (!Vector2f_IsValid(cast.points[i])) return Proxy{};
+        p.points[i] = ToB2(cast.points[i]);
+    }
+    p.count = cast.count;
+    p.radius = cast.radius;
+    return p;
+}
+
+b2DistanceProxy LibraryProxy(const Proxy& p) {
+    b2DistanceProxy proxy;
+    proxy.Set(p.points, p.count, p.radius);
+    return proxy;
+}
+
+bool TransformOf(const Transform2D* t, b2Transform* out) {
+    if (!Transform2D_IsValid(t)) return false;
+    out->p = ToB2(t->position);
+    out->q.c = t->rotation.cosine;
+    out->q.s = t->rotation.sine;
+    return true;
+}
+
+Bounds2D* Bounds(Bounds2D* area, const Proxy& p, const Transform2D* transform) {
+    *area = {};
+    b2Transform t;
+    if (p.count == 0 || !TransformOf(transform, &t)) return area;
+    b2Vec2 lower = b2Mul(t, p.points[0]), upper = lower;
+    for (int32_t i = 1; i < p.count; ++i) {
+        const b2Vec2 v = b2Mul(t, p.points[i]);
+        lower = b2Min(lower, v);
+        upper = b2Max(upper, v);
+    }
+    *area = {{lower.x - p.radius, lower.y - p.radius}, {upper.x + p.radius, upper.y + p.radius}};
+    return area;
+}
+
+// The nearest point of the shape's core and the distance to it.
+float CoreDistance(const Proxy& p, b2Vec2 point, b2Vec2* nearest) {
+    b2DistanceInput input;
+    input.proxyA.Set(p.points, p.count, 0.0f);
+    const b2Vec2 single[1] = {point};
+    input.proxyB.Set(single, 1, 0.0f);
+    input.transformA.SetIdentity();
+    input.transformB.SetIdentity();
+    input.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &input);
+    *nearest = output.pointA;
+    return output.distance;
+}
+
+Vector2f* Closest(Vector2f* area, const Proxy& p, const Vector2f* point) {
+    *area = {0.0f, 0.0f};
+    if (p.count == 0 || !Vector2f_IsValid(*point)) return area;
+    const b2Vec2 q = ToB2(*point);
+    b2Vec2 nearest;
+    const float distance = CoreDistance(p, q, &nearest);
+    if (distance <= p.radius) {
+        *area = *point;
+        return area;
+    }
+    const b2Vec2 surface = nearest + (p.radius / distance) * (q - nearest);
+    *area = {surface.x, surface.y};
+    return area;
+}
+
+// Shape B (the moving proxy) along the translation against the fixed shape.
+CastOutput2D* Cast(CastOutput2D* area, const Proxy& shape, const Proxy& moving, Vector2f translation,
+                   float maxFraction) {
+    *area = {};
+    if (shape.count == 0 || moving.count == 0 || !Vector2f_IsValid(translation) || !std::isfinite(maxFraction))
+        return area;
+    b2ShapeCastInput input;
+    input.proxyA = LibraryProxy(shape);
+    input.proxyB = LibraryProxy(moving);
+    input.transformA.SetIdentity();
+    input.transformB.SetIdentity();
+    input.translationB = ToB2(translation);
+    b2ShapeCastOutput output;
+    if (!b2ShapeCast(&output, &input) || output.lambda > maxFraction) {
+        area->iterations = output.iterations;
+        return area;
+    }
+    *area = {{output.normal.x, output.normal.y}, {output.point.x, output.point.y}, output.lambda, output.iterations,
+             1, {}};
+    return area;
+}
+
+// Exact ray tests against a disc and a segment: the fraction of the first
+// touch, or a negative value for none.
+float RayDisc(b2Vec2 center, float radius, b2Vec2 origin, b2Vec2 d, b2Vec2* normal) {
+    const b2Vec2 s = origin - center;
+    const float a = b2Dot(d, d), b = b2Dot(s, d), c = b2Dot(s, s) - radius * radius;
+    const float disc = b * b - a * c;
+    if (c < 0.0f || a <= 0.0f || disc < 0.0f) return -1.0f;
+    const float t = (-b - std::sqrt(disc)) / a;
+    if (t < 0.0f) return -1.0f;
+    *normal = origin + t * d - center;
+    normal->Normalize();
+    return t;
+}
+float RayLine(b2Vec2 p1, b2Vec2 p2, b2Vec2 origin, b2Vec2 d, b2Vec2* normal) {
+    const b2Vec2 e = p2 - p1;
+    const float denom = b2Cross(d, e);
+    if (std::fabs(denom) <= b2_epsilon * b2Dot(e, e)) return -1.0f;
+    const float t = b2Cross(p1 - origin, e) / denom, u = b2Cross(p1 - origin, d) / denom;
+    if (t < 0.0f || u < 0.0f || u > 1.0f) return -1.0f;
+    b2Vec2 n{e.y, -e.x};
+    n.Normalize();
+    *normal = b2Dot(n, d) > 0.0f ? -n : n;
+    return t;
+}
+
+// A ray against a disc (one point) or a rounded segment (two), none from a
+// start inside.
+CastOutput2D* Ray(CastOutput2D* area, const Proxy& shape, const RayCastInput2D& ray) {
+    *area = {};
+    if (shape.count == 0 || shape.count > 2 || !Vector2f_IsValid(ray.origin) || !Vector2f_IsValid(ray.translation) ||
+        !std::isfinite(ray.maxFraction))
+        return area;
+    const b2Vec2 o = ToB2(ray.origin), d = ToB2(ray.translation);
+    b2Vec2 nearest;
+    if (shape.radius > 0.0f && CoreDistance(shape, o, &nearest) <= shape.radius) return area;
+    float best = -1.0f;
+    b2Vec2 bestNormal{0.0f, 0.0f};
+    auto consider = [&](float t, b2Vec2 n) {
+        if (t >= 0.0f && (best < 0.0f || t < best)) {
+            best = t;
+            bestNormal = n;
+        }
+    };
+    b2Vec2 n;
+    for (int32_t i = 0; i < shape.count; ++i) {
+        if (shape.radius > 0.0f) consider(RayDisc(shape.points[i], shape.radius, o, d, &n), n);
+    }
+    if (shape.count == 2) {
+        b2Vec2 side = shape.points[1] - shape.points[0];
+        if (side.Normalize() > 0.0f) {
+            const b2Vec2 offset = shape.radius * b2Vec2(side.y, -side.x);
+            consider(RayLine(shape.points[0] + offset, shape.points[1] + offset, o, d, &n), n);
+            if (shape.radius > 0.0f) consider(RayLine(shape.points[0] - offset, shape.points[1] - offset, o, d, &n), n);
+        }
+    }
+    if (best < 0.0f || best > ray.maxFraction) return area;
+    const b2Vec2 point = o + best * d;
+    *area = {{bestNormal.x, bestNormal.y}, {point.x, point.y}, best, 1, 1, {}};
+    return area;
+}
+
+// A one-sided segment takes rays from its right side only.
+CastOutput2D* SidedRay(CastOutput2D* area, const Segment2D& s, const RayCastInput2D& ray, bool oneSided) {
+    if (oneSided && Vector2f_IsValid(ray.origin)) {
+        const b2Vec2 p1 = ToB2(s.point1), d = ToB2(s.point2) - p1;
+        if (b2Cross(ToB2(ray.origin) - p1, d) <= 0.0f) {
+            *area = {};
+            return area;
+        }
+    }
+    return Ray(area, ProxyOf(s), ray);
+}
+
+// The best answer of a query over the chain's segments: nearest point, or
+// earliest hit.
+template <class Query>
+bool EachSegment(const PointChain2D& chain, Query&& query) {
+    if (chain.points == nullptr || chain.count < 2) return false;
+    for (int32_t i = 0; i < chain.count; ++i)
+        if (!Vector2f_IsValid(chain.points[i])) return false;
+    for (int32_t i = 0; i + 1 < chain.count; ++i) query(Segment2D{chain.points[i], chain.points[i + 1]});
+    return true;
+}
+
+template <class OneCast>
+CastOutput2D* ChainCast(CastOutput2D* area, const PointChain2D& chain, OneCast&& cast) {
+    CastOutput2D best{};
+    EachSegment(chain, [&](const Segment2D& s) {
+        CastOutput2D one;
+        cast(&one, s);
+        if (one.hit != 0 && (best.hit == 0 || one.fraction < best.fraction)) best = one;
+    });
+    *area = best;
+    return area;
+}
+
+}  // namespace
+
+MassData2D* Circle2D_ComputeMass(MassData2D* area, const Circle2D* circle, float density) {
+    *area = {};
+    b2CircleShape shape;
+    if (!Circle2D_ToShape(*circle, &shape) || !std::isfinite(density) || density < 0.0f) return area;
+    b2MassData mass;
+    shape.ComputeMass(&mass, density);
+    // The library's inertia is about the shape's origin; the record's about the centre.
+    const float inertia = mass.I - mass.mass * b2Dot(mass.center, mass.center);
+    *area = {mass.mass, {mass.center.x, mass.center.y}, inertia};
+    return area;
+}
+
+MassData2D* Capsule2D_ComputeMass(MassData2D* area, const Capsule2D* capsule, float density) {
+    *area = {};
+    if (!Capsule2D_IsValid(capsule) || !std::isfinite(density) || density < 0.0f) return area;
+    const float r = capsule->radius, rr = r * r;
+    const float length = b2Distance(ToB2(capsule->a), ToB2(capsule->b)), h = 0.5f * length;
+    const float circleMass = density * b2_pi * rr, boxMass = density * 2.0f * r * length;
+    // Two half discs whose centroids sit 4r / 3pi beyond the segment's ends.
+    const float lc = 4.0f * r / (3.0f * b2_pi);
+    const float circleInertia = circleMass * (0.5f * rr + h * h + 2.0f * h * lc);
+    const float boxInertia = boxMass * (4.0f * rr + length * length) / 12.0f;
+    *area = {circleMass + boxMass,
+             {0.5f * (capsule->a.x + capsule->b.x), 0.5f * (capsule->a.y + capsule->b.y)},
+             circleInertia + boxInertia};
+    return area;
+}
+
+Bounds2D* Circle2D_ComputeBounds(Bounds2D* area, const Circle2D* c, const Transform2D* t) {
+    return Bounds(area, ProxyOf(*c), t);
+}
+Bounds2D* Capsule2D_ComputeBounds(Bounds2D* area, const Capsule2D* c, const Transform2D* t) {
+    return Bounds(area, ProxyOf(*c), t);
+}
+Bounds2D* Segment2D_ComputeBounds(Bounds2D* area, const Segment2D* s, const Transform2D* t) {
+    return Bounds(area, ProxyOf(*s), t);
+}
+Bounds2D* ChainSegment2D_ComputeBounds(Bounds2D* area, const ChainSegment2D* s, const Transform2D* t) {
+    return Bounds(area, ProxyOf(s->segment), t);
+}
+Bounds2D* PointChain2D_ComputeBounds(Bounds2D* area, const PointChain2D* chain, const Transform2D* t) {
+    Bounds2D all{};
+    bool first = true;
+    const bool valid = EachSegment(*chain, [&](const Segment2D& s) {
+        Bounds2D one;
+        Bounds(&one, ProxyOf(s), t);
+        if (first) {
+            all = one;
+            first = false;
+        }
+        all = {{std::fmin(all.lower.x, one.lower.x), std::fmin(all.lower.y, one.lower.y)},
+               {std::fmax(all.upper.x, one.upper.x), std::fmax(all.upper.y, one.upper.y)}};
+    });
+    *area = valid && Transform2D_IsValid(t) ? all : Bounds2D{};
+    return area;
+}
+
+Bounds2D* Segment2D_ComputeBoundsWithRadius(Bounds2D* area, const Segment2D* segment, float radius) {
+    Proxy p = ProxyOf(*segment);
+    if (!RadiusIsValid(radius)) p.count = 0;
+    p.radius = radius;
+    const Transform2D identity{{0, 0}, {1, 0}};
+    return Bounds(area, p, &identity);
+}
+
+bool Circle2D_ContainsPoint(const Circle2D* c, const Vector2f* point) {
+    Vector2f nearest;
+    const Proxy p = ProxyOf(*c);
+    if (p.count == 0 || !Vector2f_IsValid(*point)) return false;
+    Closest(&nearest, p, point);
+    return nearest.x == point->x && nearest.y == point->y;
+}
+bool Capsule2D_ContainsPoint(const Capsule2D* c, const Vector2f* point) {
+    Vector2f nearest;
+    const Proxy p = ProxyOf(*c);
+    if (p.count == 0 || !Vector2f_IsValid(*point)) return false;
+    Closest(&nearest, p, point);
+    return nearest.x == point->x && nearest.y == point->y;
+}
+
+float Segment2D_GetLength(const Segment2D* s) {
+    const Proxy p = ProxyOf(*s);
+    return p.count != 0 ? b2Distance(p.points[0], p.points[1]) : 0.0f;
+}
+
+float Segment2D_DistanceToPoint(const Segment2D* s, const Vector2f* point) {
+    const Proxy p = ProxyOf(*s);
+    if (p.count == 0 || !Vector2f_IsValid(*point)) return 0.0f;
+    b2Vec2 nearest;
+    return CoreDistance(p, ToB2(*point), &nearest);
+}
+
+Vector2f* Circle2D_ClosestPoint(Vector2f* area, const Circle2D* c, const Vector2f* point) {
+    return Closest(area, ProxyOf(*c), point);
+}
+Vector2f* Capsule2D_ClosestPoint(Vector2f* area, const Capsule2D* c, const Vector2f* point) {
+    return Closest(area, ProxyOf(*c), point);
+}
+Vector2f* Segment2D_ClosestPoint(Vector2f* area, const Segment2D* s, const Vector2f* point) {
+    return Closest(area, ProxyOf(*s), point);
+}
+Vector2f* ChainSegment2D_ClosestPoint(Vector2f* area, const ChainSegment2D* s, const Vector2f* point) {
+    return Closest(area, ProxyOf(s->segment), point);
+}
+Vector2f* PointChain2D_ClosestPoint(Vector2f* area, const PointChain2D* chain, const Vector2f* point) {
+    Vector2f best{0.0f, 0.0f};
+    float bestDistance = INFINITY;
+    if (Vector2f_IsValid(*point)) {
+        EachSegment(*chain, [&](const Segment2D& s) {
+            Vector2f one;
+            Closest(&one, ProxyOf(s), point);
+            const float d = b2DistanceSquared(ToB2(one), ToB2(*point));
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = one;
+            }
+        });
+    }
+    *area = best;
+    return area;
+}
+
+CastOutput2D* Circle2D_RayCast(CastOutput2D* area, const Circle2D* c, const RayCastInput2D* ray) {
+    return Ray(area, ProxyOf(*c), *ray);
+}
+CastOutput2D* Capsule2D_RayCast(CastOutput2D* area, const Capsule2D* c, const RayCastInput2D* ray) {
+    return Ray(area, ProxyOf(*c), *ray);
+}
+CastOutput2D* Segment2D_RayCast(CastOutput2D* area, const Segment2D* s, const RayCastInput2D* ray) {
+    return Ray(area, ProxyOf(*s), *ray);
+}
+CastOutput2D* Segment2D_RayCastSided(CastOutput2D* area, const Segment2D* s, const RayCastInput2D* ray,
+                                     uint8_t oneSided) {
+    return SidedRay(area, *s, *ray, oneSided != 0);
+}
+CastOutput2D* ChainSegment2D_RayCast(CastOutput2D* area, const ChainSegment2D* s, const RayCastInput2D* ray,
+                                     uint8_t oneSided) {
+    return SidedRay(area, s->segment, *ray, oneSided != 0);
+}
+CastOutput2D* PointChain2D_RayCast(CastOutput2D* area, const PointChain2D* chain, const RayCastInput2D* ray,
+                                   uint8_t oneSided) {
+    return ChainCast(area, *chain,
+                     [&](CastOutput2D* one, const Segment2D& s) { SidedRay(one, s, *ray, oneSided != 0); });
+}
+CastOutput2D* Circle2D_ShapeCast(CastOutput2D* area, const Circle2D* c, const ShapeCastInput2D* cast) {
+    return Cast(area, ProxyOf(*c), ProxyOf(*cast), cast->translation, cast->maxFraction);
+}
+CastOutput2D* Capsule2D_ShapeCast(CastOutput2D* area, const Capsule2D* c, const ShapeCastInput2D* cast) {
+    return Cast(area, ProxyOf(*c), ProxyOf(*cast), cast->translation, cast->maxFraction);
+}
+CastOutput2D* Segment2D_ShapeCast(CastOutput2D* area, const Segment2D* s, const ShapeCastInput2D* cast) {
+    return Cast(area, ProxyOf(*s), ProxyOf(*cast), cast->translation, cast->maxFraction);
+}
+CastOutput2D* ChainSegment2D_ShapeCast(CastOutput2D* area, const ChainSegment2D* s, const ShapeCastInput2D* cast) {
+    return Cast(area, ProxyOf(s->segment), ProxyOf(*cast), cast->translation, cast->maxFraction);
+}
+CastOutput2D* PointChain2D_ShapeCast(CastOutput2D* area, const PointChain2D* chain, const ShapeCastInput2D* cast) {
+    return ChainCast(area, *chain, [&](CastOutput2D* one, const Segment2D& s) {
+        Cast(one, ProxyOf(s), ProxyOf(*cast), cast->translation, cast->maxFraction);
+    });
 }
 
 }  // namespace orrery

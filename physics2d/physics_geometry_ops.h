@@ -107,6 +107,83 @@ Capsule2D* CapsuleGeometry_EnsureMinLength(const Capsule2D* capsule, Capsule2D* 
 Vector2f Transform2D_Apply(const Transform2D& transform, Vector2f point);
 Vector2f Transform2D_ApplyInverse(const Transform2D& transform, Vector2f point);
 
+// What the geometry queries take and answer.
+struct MassData2D {
+    float mass;
+    Vector2f center;
+    float rotationalInertia;  // about the centre of mass
+};
+static_assert(sizeof(MassData2D) == 16);
+// A ray from the origin along the translation, up to the fraction.
+struct RayCastInput2D {
+    Vector2f origin;
+    Vector2f translation;
+    float maxFraction;
+};
+static_assert(sizeof(RayCastInput2D) == 20);
+// A convex shape given by up to eight points and a radius, moved along the
+// translation up to the fraction.
+struct ShapeCastInput2D {
+    Vector2f points[kPolygon2DMaxVertices];
+    int32_t count;
+    float radius;
+    Vector2f translation;
+    float maxFraction;
+    uint8_t reserved[4];
+};
+static_assert(sizeof(ShapeCastInput2D) == 88);
+// The first touch along a cast: surface point and normal, the fraction of
+// the translation, the solver's iterations; hit clear when none (a start
+// inside the shape is no hit).
+struct CastOutput2D {
+    Vector2f normal;
+    Vector2f point;
+    float fraction;
+    int32_t iterations;
+    uint8_t hit;
+    uint8_t reserved[3];
+};
+static_assert(sizeof(CastOutput2D) == 28);
+
+// Mass of the shape at the density (zero for invalid values).
+MassData2D* Circle2D_ComputeMass(MassData2D* area, const Circle2D* circle, float density);
+MassData2D* Capsule2D_ComputeMass(MassData2D* area, const Capsule2D* capsule, float density);
+// Bounds of the shape under the transform (zero for invalid values).
+Bounds2D* Circle2D_ComputeBounds(Bounds2D* area, const Circle2D* circle, const Transform2D* transform);
+Bounds2D* Capsule2D_ComputeBounds(Bounds2D* area, const Capsule2D* capsule, const Transform2D* transform);
+Bounds2D* Segment2D_ComputeBounds(Bounds2D* area, const Segment2D* segment, const Transform2D* transform);
+Bounds2D* ChainSegment2D_ComputeBounds(Bounds2D* area, const ChainSegment2D* segment, const Transform2D* transform);
+Bounds2D* PointChain2D_ComputeBounds(Bounds2D* area, const PointChain2D* chain, const Transform2D* transform);
+// The segment's bounds grown by the radius on every side.
+Bounds2D* Segment2D_ComputeBoundsWithRadius(Bounds2D* area, const Segment2D* segment, float radius);
+bool Circle2D_ContainsPoint(const Circle2D* circle, const Vector2f* point);
+bool Capsule2D_ContainsPoint(const Capsule2D* capsule, const Vector2f* point);
+float Segment2D_GetLength(const Segment2D* segment);
+float Segment2D_DistanceToPoint(const Segment2D* segment, const Vector2f* point);
+// The point of the shape nearest the point (the point itself inside it).
+Vector2f* Circle2D_ClosestPoint(Vector2f* area, const Circle2D* circle, const Vector2f* point);
+Vector2f* Capsule2D_ClosestPoint(Vector2f* area, const Capsule2D* capsule, const Vector2f* point);
+Vector2f* Segment2D_ClosestPoint(Vector2f* area, const Segment2D* segment, const Vector2f* point);
+Vector2f* ChainSegment2D_ClosestPoint(Vector2f* area, const ChainSegment2D* segment, const Vector2f* point);
+Vector2f* PointChain2D_ClosestPoint(Vector2f* area, const PointChain2D* chain, const Vector2f* point);
+// Rays and shape casts against the shape; a one-sided segment is hit only
+// from its right side (the side its chain's interior faces away from).
+CastOutput2D* Circle2D_RayCast(CastOutput2D* area, const Circle2D* circle, const RayCastInput2D* ray);
+CastOutput2D* Capsule2D_RayCast(CastOutput2D* area, const Capsule2D* capsule, const RayCastInput2D* ray);
+CastOutput2D* Segment2D_RayCast(CastOutput2D* area, const Segment2D* segment, const RayCastInput2D* ray);
+CastOutput2D* Segment2D_RayCastSided(CastOutput2D* area, const Segment2D* segment, const RayCastInput2D* ray,
+                                     uint8_t oneSided);
+CastOutput2D* ChainSegment2D_RayCast(CastOutput2D* area, const ChainSegment2D* segment, const RayCastInput2D* ray,
+                                     uint8_t oneSided);
+CastOutput2D* PointChain2D_RayCast(CastOutput2D* area, const PointChain2D* chain, const RayCastInput2D* ray,
+                                   uint8_t oneSided);
+CastOutput2D* Circle2D_ShapeCast(CastOutput2D* area, const Circle2D* circle, const ShapeCastInput2D* cast);
+CastOutput2D* Capsule2D_ShapeCast(CastOutput2D* area, const Capsule2D* capsule, const ShapeCastInput2D* cast);
+CastOutput2D* Segment2D_ShapeCast(CastOutput2D* area, const Segment2D* segment, const ShapeCastInput2D* cast);
+CastOutput2D* ChainSegment2D_ShapeCast(CastOutput2D* area, const ChainSegment2D* segment,
+                                       const ShapeCastInput2D* cast);
+CastOutput2D* PointChain2D_ShapeCast(CastOutput2D* area, const PointChain2D* chain, const ShapeCastInput2D* cast);
+
 // A script's angular value (radians per second, as the library keeps them)
 // in the library's units.
 inline float AngularValue_Convert(float value) { return value; }

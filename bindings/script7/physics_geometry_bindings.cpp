@@ -65,6 +65,14 @@ namespace {
 
 float AngularValue_ConvertEntry(float value) { return AngularValue_Convert(value); }
 
+// The geometry queries: the geometry record and cast inputs passed on by
+// address, transforms and points as local copies, the result built in the
+// entry point's area and copied to the out address given last.
+template <auto Operation, class... Forms>
+inline constexpr auto& Query = ScriptStaticOutEntry<Operation, Forms...>::Call;
+using Copy = ArgLocalCopy;
+using Same = ArgSame;
+
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Circle2D_IsValid),
     ORRERY_ENTRY_POINT(Capsule2D_IsValid),
@@ -84,6 +92,42 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(MathConstant1_Get),
     ORRERY_ENTRY_POINT(MathConstant2_Get),
     Binding("AngularValue_Convert", &AngularValue_ConvertEntry),
+    // Circles.
+    Binding("Circle2D_ComputeMass", &Query<&Circle2D_ComputeMass, Same, Same>),
+    Binding("Circle2D_ComputeBounds", &Query<&Circle2D_ComputeBounds, Same, Copy>),
+    ORRERY_ENTRY_POINT(Circle2D_ContainsPoint),
+    Binding("Circle2D_ClosestPoint", &Query<&Circle2D_ClosestPoint, Same, Copy>),
+    Binding("Circle2D_RayCast", &Query<&Circle2D_RayCast, Same, Same>),
+    Binding("Circle2D_ShapeCast", &Query<&Circle2D_ShapeCast, Same, Same>),
+    // Capsules.
+    Binding("Capsule2D_ComputeMass", &Query<&Capsule2D_ComputeMass, Same, Same>),
+    Binding("Capsule2D_ComputeBounds", &Query<&Capsule2D_ComputeBounds, Same, Copy>),
+    ORRERY_ENTRY_POINT(Capsule2D_ContainsPoint),
+    Binding("Capsule2D_ClosestPoint", &Query<&Capsule2D_ClosestPoint, Same, Copy>),
+    Binding("Capsule2D_RayCast", &Query<&Capsule2D_RayCast, Same, Same>),
+    Binding("Capsule2D_ShapeCast", &Query<&Capsule2D_ShapeCast, Same, Same>),
+    // Segments, two-sided.
+    Binding("Segment2D_ComputeBoundsWithRadius", &Query<&Segment2D_ComputeBoundsWithRadius, Same, Same>),
+    Binding("Segment2D_ComputeBounds", &Query<&Segment2D_ComputeBounds, Same, Copy>),
+    Binding("Segment2D_ClosestPoint", &Query<&Segment2D_ClosestPoint, Same, Copy>),
+    Binding("Segment2D_RayCast", &Query<&Segment2D_RayCast, Same, Same>),
+    Binding("Segment2D_ShapeCast", &Query<&Segment2D_ShapeCast, Same, Same>),
+    ORRERY_ENTRY_POINT(Segment2D_GetLength),
+    ORRERY_ENTRY_POINT(Segment2D_DistanceToPoint),
+    // Segments as edges, chain segments and point chains: bounds, nearest
+    // point, a ray that may see one side only, a shape cast.
+    Binding("Segment2D_EdgeBounds", &Query<&Segment2D_ComputeBounds, Same, Copy>),
+    Binding("Segment2D_EdgeClosestPoint", &Query<&Segment2D_ClosestPoint, Same, Copy>),
+    Binding("Segment2D_EdgeRayCast", &Query<&Segment2D_RayCastSided, Same, Same, ArgFlag>),
+    Binding("Segment2D_EdgeShapeCast", &Query<&Segment2D_ShapeCast, Same, Same>),
+    Binding("ChainSegment2D_ComputeBounds", &Query<&ChainSegment2D_ComputeBounds, Same, Copy>),
+    Binding("ChainSegment2D_ClosestPoint", &Query<&ChainSegment2D_ClosestPoint, Same, Copy>),
+    Binding("ChainSegment2D_RayCast", &Query<&ChainSegment2D_RayCast, Same, Same, ArgFlag>),
+    Binding("ChainSegment2D_ShapeCast", &Query<&ChainSegment2D_ShapeCast, Same, Same>),
+    Binding("PointChain2D_ComputeBounds", &Query<&PointChain2D_ComputeBounds, Same, Copy>),
+    Binding("PointChain2D_ClosestPoint", &Query<&PointChain2D_ClosestPoint, Same, Copy>),
+    Binding("PointChain2D_RayCast", &Query<&PointChain2D_RayCast, Same, Same, ArgFlag>),
+    Binding("PointChain2D_ShapeCast", &Query<&PointChain2D_ShapeCast, Same, Same>),
 };
 
 }  // namespace
