@@ -425,5 +425,90 @@ TEST_F(PhysicsGeometryCallsTest, RaysAndShapeCastsFindTheFirstTouch) {
     EXPECT_EQ(out.hit, 0) << "more points than a shape holds";
 }
 
+// Rotation and transform math against the library's own rotation and
+// transform routines, over a spread of angles.
+TEST_F(PhysicsGeometryCallsTest, RotationAndTransformMathMatchesTheLibrary) {
+    auto rotation = [&](float angle) {
+        Rotation2D q{};
+        Call<void>("Rotation2D_FromAngle", angle, &q);
+        return q;
+    };
+    auto near = [](Vector2f a, b2Vec2 b) { return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f; };
+    for (float a = -3.0f; a <= 3.0f; a += 0.7f) {
+        const float b = 1.3f - a;
+        SCOPED_TRACE(a);
+        const Rotation2D q = rotation(a), r = rotation(b);
+        const b2Rot lq(a), lr(b);
+        EXPECT_TRUE(near({q.cosine, q.sine}, {lq.c, lq.s}));
+        EXPECT_NEAR(Call<float>("Rotation2D_GetAngle", &q), lq.GetAngle(), 1e-5f);
+        EXPECT_TRUE(Call<bool>("Rotation2D_IsNormalized", &q));
+        Rotation2D out{};
+        Call<void>("Rotation2D_Multiply", &q, &r, &out);
+        const b2Rot mul = b2Mul(lq, lr), mulT = b2MulT(lq, lr);
+        EXPECT_TRUE(near({out.cosine, out.sine}, {mul.c, mul.s}));
+        Call<void>("Rotation2D_InvMultiply", &q, &r, &out);
+        EXPECT_TRUE(near({out.cosine, out.sine}, {mulT.c, mulT.s}));
+        EXPECT_NEAR(Call<float>("Rotation2D_RelativeAngle", &q, &r), mulT.GetAngle(), 1e-5f);
+        const Vector2f v{0.3f, -2.0f};
+        Vector2f moved{};
+        Call<void>("Rotation2D_RotateVector", &q, &v, &moved);
+        EXPECT_TRUE(near(moved, b2Mul(lq, b2Vec2(v.x, v.y))));
+        Call<void>("Rotation2D_InvRotateVector", &q, &v, &moved);
+        EXPECT_TRUE(near(moved, b2MulT(lq, b2Vec2(v.x, v.y))));
+        Call<void>("Rotation2D_GetYAxis", &q, &moved);
+        EXPECT_TRUE(near(moved, lq.GetYAxis()));
+
+        Transform2D ta{}, tb{}, t{};
+        const Vector2f pa{1, 2}, pb{-3, 0.5f};
+        Call<void>("Transform2D_FromPositionAngle", &pa, a, &ta);
+        Call<void>("Transform2D_FromPositionAngle", &pb, b, &tb);
+        const b2Transform la({1, 2}, lq), lb({-3, 0.5f}, lr);
+        Call<void>("Transform2D_Multiply", &ta, &tb, &t);
+        const b2Transform lm = b2Mul(la, lb), lmT = b2MulT(la, lb);
+        EXPECT_TRUE(near(t.position, lm.p));
+        EXPECT_TRUE(near({t.rotation.cosine, t.rotation.sine}, {lm.q.c, lm.q.s}));
+        Call<void>("Transform2D_InvMultiply", &ta, &tb, &t);
+        EXPECT_TRUE(near(t.position, lmT.p));
+        Transform2D inverse{}, identity{};
+        Call<void>("Transform2D_Inverse", &ta, &inverse);
+        Call<void>("Transform2D_Multiply", &ta, &inverse, &identity);
+        EXPECT_TRUE(near(identity.position, {0, 0}));
+        EXPECT_TRUE(near({identity.rotation.cosine, identity.rotation.sine}, {1, 0}));
+        Call<void>("Transform2D_InvRotateVector", &ta, &v, &moved);
+        EXPECT_TRUE(near(moved, b2MulT(lq, b2Vec2(v.x, v.y))));
+    }
+
+    const Rotation2D zero = rotation(0), quarter = rotation(b2_pi / 2);
+    Rotation2D out{};
+    Call<void>("Rotation2D_Nlerp", &zero, &quarter, 0.5f, &out);
+    EXPECT_NEAR(Call<float>("Rotation2D_GetAngle", &out), b2_pi / 4, 1e-5f);
+    Call<void>("Rotation2D_Integrate", &zero, 0.01f, &out);
+    EXPECT_NEAR(Call<float>("Rotation2D_GetAngle", &out), 0.01f, 1e-5f);
+    const Rotation2D unnormal{3, 4}, none{0, 0};
+    Call<void>("Rotation2D_Normalize", &unnormal, &out);
+    EXPECT_FLOAT_EQ(out.cosine, 0.6f);
+    Call<void>("Rotation2D_Normalize", &none, &out);
+    EXPECT_EQ(out.cosine, 1.0f) << "no direction: the identity";
+    EXPECT_FALSE(Call<bool>("Rotation2D_IsNormalized", &unnormal));
+    Call<void>("Rotation2D_FromAngle", kNaN, &out);
+    EXPECT_EQ(out.cosine, 1.0f);
+
+    EXPECT_NEAR(Call<float>("Angle_Unwind", 3.0f * b2_pi), b2_pi, 1e-5f * 10);
+    EXPECT_NEAR(Call<float>("Angle_Difference", 3.0f, -3.0f), 2.0f * b2_pi - 6.0f, 1e-5f);
+    const Vector2f three{3, 4}, origin{0, 0}, tiny{1e-30f, 0};
+    EXPECT_EQ(Call<float>("Vector2_Length", &three), 5.0f);
+    EXPECT_EQ(Call<float>("Vector2_Distance", &origin, &three), 5.0f);
+    Vector2f v{};
+    Call<void>("Vector2_Normalize", &three, &v);
+    EXPECT_TRUE(Call<bool>("Vector2_IsNormalized", &v));
+    Call<void>("Vector2_Normalize", &tiny, &v);
+    EXPECT_EQ(v.x, 0.0f);
+    Call<void>("Vector2_Lerp", &origin, &three, 0.5f, &v);
+    EXPECT_EQ(v.y, 2.0f);
+    const Vector2f bad{kInf, 0};
+    EXPECT_FALSE(Call<bool>("Vector2_IsValid", &bad));
+    EXPECT_TRUE(Call<bool>("Vector2_IsValid", &three));
+}
+
 }  // namespace
 }  // namespace orrery

@@ -557,3 +557,129 @@ CastOutput2D* PointChain2D_ShapeCast(CastOutput2D* area, const PointChain2D* cha
 }
 
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+Rotation2D Unit(Rotation2D q) {
+    const float length = std::sqrt(q.cosine * q.cosine + q.sine * q.sine);
+    if (!(length > 0.0f) || !std::isfinite(length)) return {1.0f, 0.0f};
+    return {q.cosine / length, q.sine / length};
+}
+Rotation2D Mul(Rotation2D q, Rotation2D r) {
+    return {q.cosine * r.cosine - q.sine * r.sine, q.sine * r.cosine + q.cosine * r.sine};
+}
+Rotation2D InvMul(Rotation2D q, Rotation2D r) {
+    return {q.cosine * r.cosine + q.sine * r.sine, q.cosine * r.sine - q.sine * r.cosine};
+}
+Vector2f Rotate(Rotation2D q, Vector2f v) { return {q.cosine * v.x - q.sine * v.y, q.sine * v.x + q.cosine * v.y}; }
+Vector2f InvRotate(Rotation2D q, Vector2f v) { return {q.cosine * v.x + q.sine * v.y, -q.sine * v.x + q.cosine * v.y}; }
+
+}  // namespace
+
+float Angle_Unwind(float angle) {
+    if (!std::isfinite(angle)) return 0.0f;
+    return std::remainder(angle, 2.0f * b2_pi);
+}
+float Angle_Difference(float a, float b) { return Angle_Unwind(b - a); }
+float Vector2_Length(const Vector2f* v) { return std::sqrt(v->x * v->x + v->y * v->y); }
+float Vector2_Distance(const Vector2f* a, const Vector2f* b) {
+    const Vector2f d{b->x - a->x, b->y - a->y};
+    return Vector2_Length(&d);
+}
+bool Vector2_IsNormalized(const Vector2f* v) {
+    return Vector2f_IsValid(*v) && std::fabs(1.0f - (v->x * v->x + v->y * v->y)) <= kPhysicsRotationTolerance;
+}
+float Rotation2D_GetAngle(Rotation2D q) { return std::atan2(q.sine, q.cosine); }
+bool Rotation2D_IsNormalized(Rotation2D q) { return Rotation2D_IsValid(q); }
+bool Vector2_IsValid(Vector2f v) { return Vector2f_IsValid(v); }
+float Rotation2D_RelativeAngle(Rotation2D q, Rotation2D r) {
+    const Rotation2D relative = InvMul(q, r);
+    return std::atan2(relative.sine, relative.cosine);
+}
+
+Rotation2D* Rotation2D_FromAngle(Rotation2D* area, float angle) {
+    *area = std::isfinite(angle) ? Rotation2D{std::cos(angle), std::sin(angle)} : Rotation2D{1.0f, 0.0f};
+    return area;
+}
+Rotation2D* Rotation2D_Normalize(Rotation2D* area, Rotation2D q) {
+    *area = Unit(q);
+    return area;
+}
+Rotation2D* Rotation2D_Integrate(Rotation2D* area, Rotation2D q, float deltaAngle) {
+    *area = Unit({q.cosine - deltaAngle * q.sine, q.sine + deltaAngle * q.cosine});
+    return area;
+}
+Rotation2D* Rotation2D_Nlerp(Rotation2D* area, Rotation2D q, Rotation2D r, float t) {
+    const float u = 1.0f - t;
+    *area = Unit({u * q.cosine + t * r.cosine, u * q.sine + t * r.sine});
+    return area;
+}
+Rotation2D* Rotation2D_Multiply(Rotation2D* area, Rotation2D q, Rotation2D r) {
+    *area = Mul(q, r);
+    return area;
+}
+Rotation2D* Rotation2D_InvMultiply(Rotation2D* area, Rotation2D q, Rotation2D r) {
+    *area = InvMul(q, r);
+    return area;
+}
+Rotation2D* Rotation2D_Inverse(Rotation2D* area, Rotation2D q) {
+    *area = {q.cosine, -q.sine};
+    return area;
+}
+Vector2f* Rotation2D_RotateVector(Vector2f* area, Rotation2D q, Vector2f v) {
+    *area = Rotate(q, v);
+    return area;
+}
+Vector2f* Rotation2D_InvRotateVector(Vector2f* area, Rotation2D q, Vector2f v) {
+    *area = InvRotate(q, v);
+    return area;
+}
+Vector2f* Rotation2D_GetXAxis(Vector2f* area, Rotation2D q) {
+    *area = {q.cosine, q.sine};
+    return area;
+}
+Vector2f* Rotation2D_GetYAxis(Vector2f* area, Rotation2D q) {
+    *area = {-q.sine, q.cosine};
+    return area;
+}
+Transform2D* Transform2D_Multiply(Transform2D* area, const Transform2D* a, const Transform2D* b) {
+    const Vector2f moved = Transform2D_Apply(*a, b->position);
+    *area = {moved, Mul(a->rotation, b->rotation)};
+    return area;
+}
+Transform2D* Transform2D_InvMultiply(Transform2D* area, const Transform2D* a, const Transform2D* b) {
+    const Vector2f seen = Transform2D_ApplyInverse(*a, b->position);
+    *area = {seen, InvMul(a->rotation, b->rotation)};
+    return area;
+}
+Transform2D* Transform2D_Inverse(Transform2D* area, const Transform2D* a) {
+    const Vector2f back = InvRotate(a->rotation, {-a->position.x, -a->position.y});
+    *area = {back, {a->rotation.cosine, -a->rotation.sine}};
+    return area;
+}
+Transform2D* Transform2D_FromPositionAngle(Transform2D* area, Vector2f position, float angle) {
+    Rotation2D q;
+    Rotation2D_FromAngle(&q, angle);
+    *area = {position, q};
+    return area;
+}
+Vector2f* Transform2D_RotateVector(Vector2f* area, const Transform2D* t, Vector2f v) {
+    *area = Rotate(t->rotation, v);
+    return area;
+}
+Vector2f* Transform2D_InvRotateVector(Vector2f* area, const Transform2D* t, Vector2f v) {
+    *area = InvRotate(t->rotation, v);
+    return area;
+}
+Vector2f* Vector2_Normalize(Vector2f* area, Vector2f v) {
+    const float length = Vector2_Length(&v);
+    *area = length > b2_epsilon && std::isfinite(length) ? Vector2f{v.x / length, v.y / length} : Vector2f{0.0f, 0.0f};
+    return area;
+}
+Vector2f* Vector2_Lerp(Vector2f* area, Vector2f a, Vector2f b, float t) {
+    *area = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+    return area;
+}
+
+}  // namespace orrery

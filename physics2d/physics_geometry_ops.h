@@ -184,6 +184,48 @@ CastOutput2D* ChainSegment2D_ShapeCast(CastOutput2D* area, const ChainSegment2D*
                                        const ShapeCastInput2D* cast);
 CastOutput2D* PointChain2D_ShapeCast(CastOutput2D* area, const PointChain2D* chain, const ShapeCastInput2D* cast);
 
+// Rotation and transform math. Rotations are (cosine, sine) pairs; angles
+// in radians.
+// An angle brought into [-pi, pi].
+float Angle_Unwind(float angle);
+// The signed shortest turn from a to b.
+float Angle_Difference(float a, float b);
+float Vector2_Length(const Vector2f* v);
+float Vector2_Distance(const Vector2f* a, const Vector2f* b);
+bool Vector2_IsNormalized(const Vector2f* v);
+float Rotation2D_GetAngle(Rotation2D q);
+bool Rotation2D_IsNormalized(Rotation2D q);
+bool Vector2_IsValid(Vector2f v);
+// The angle of r relative to q.
+float Rotation2D_RelativeAngle(Rotation2D q, Rotation2D r);
+
+Rotation2D* Rotation2D_FromAngle(Rotation2D* area, float angle);
+// Unit length ((1, 0) for a zero or non-finite rotation).
+Rotation2D* Rotation2D_Normalize(Rotation2D* area, Rotation2D q);
+// Turned on by the angle (a small-angle step, normalised).
+Rotation2D* Rotation2D_Integrate(Rotation2D* area, Rotation2D q, float deltaAngle);
+// Normalised linear blend from q (t = 0) to r (t = 1).
+Rotation2D* Rotation2D_Nlerp(Rotation2D* area, Rotation2D q, Rotation2D r, float t);
+Rotation2D* Rotation2D_Multiply(Rotation2D* area, Rotation2D q, Rotation2D r);
+// The inverse of q times r.
+Rotation2D* Rotation2D_InvMultiply(Rotation2D* area, Rotation2D q, Rotation2D r);
+Rotation2D* Rotation2D_Inverse(Rotation2D* area, Rotation2D q);
+Vector2f* Rotation2D_RotateVector(Vector2f* area, Rotation2D q, Vector2f v);
+Vector2f* Rotation2D_InvRotateVector(Vector2f* area, Rotation2D q, Vector2f v);
+Vector2f* Rotation2D_GetXAxis(Vector2f* area, Rotation2D q);
+Vector2f* Rotation2D_GetYAxis(Vector2f* area, Rotation2D q);
+// a then b: b's frame given in a's.
+Transform2D* Transform2D_Multiply(Transform2D* area, const Transform2D* a, const Transform2D* b);
+// b seen from a.
+Transform2D* Transform2D_InvMultiply(Transform2D* area, const Transform2D* a, const Transform2D* b);
+Transform2D* Transform2D_Inverse(Transform2D* area, const Transform2D* a);
+Transform2D* Transform2D_FromPositionAngle(Transform2D* area, Vector2f position, float angle);
+Vector2f* Transform2D_RotateVector(Vector2f* area, const Transform2D* t, Vector2f v);
+Vector2f* Transform2D_InvRotateVector(Vector2f* area, const Transform2D* t, Vector2f v);
+// Unit length ((0, 0) for a vector too short to have a direction).
+Vector2f* Vector2_Normalize(Vector2f* area, Vector2f v);
+Vector2f* Vector2_Lerp(Vector2f* area, Vector2f a, Vector2f b, float t);
+
 // A script's angular value (radians per second, as the library keeps them)
 // in the library's units.
 inline float AngularValue_Convert(float value) { return value; }

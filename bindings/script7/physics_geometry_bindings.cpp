@@ -72,6 +72,7 @@ template <auto Operation, class... Forms>
 inline constexpr auto& Query = ScriptStaticOutEntry<Operation, Forms...>::Call;
 using Copy = ArgLocalCopy;
 using Same = ArgSame;
+using Value = ArgByValue;  // an 8-byte rotation or vector read from its address
 
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Circle2D_IsValid),
@@ -128,6 +129,35 @@ const BindingEntry kBindings[] = {
     Binding("PointChain2D_ClosestPoint", &Query<&PointChain2D_ClosestPoint, Same, Copy>),
     Binding("PointChain2D_RayCast", &Query<&PointChain2D_RayCast, Same, Same, ArgFlag>),
     Binding("PointChain2D_ShapeCast", &Query<&PointChain2D_ShapeCast, Same, Same>),
+    // Rotation and transform math.
+    ORRERY_ENTRY_POINT(Angle_Unwind),
+    ORRERY_ENTRY_POINT(Angle_Difference),
+    ORRERY_ENTRY_POINT(Vector2_Length),
+    ORRERY_ENTRY_POINT(Vector2_Distance),
+    ORRERY_ENTRY_POINT(Vector2_IsNormalized),
+    Binding("Rotation2D_GetAngle", &ScriptStaticEntry<&Rotation2D_GetAngle, Value>::Call),
+    Binding("Rotation2D_IsNormalized", &ScriptStaticEntry<&Rotation2D_IsNormalized, Value>::Call),
+    Binding("Vector2_IsValid", &ScriptStaticEntry<&Vector2_IsValid, Value>::Call),
+    Binding("Rotation2D_RelativeAngle", &ScriptStaticEntry<&Rotation2D_RelativeAngle, Value, Value>::Call),
+    Binding("Rotation2D_FromAngle", &Query<&Rotation2D_FromAngle, Same>),
+    Binding("Rotation2D_Normalize", &Query<&Rotation2D_Normalize, Value>),
+    Binding("Rotation2D_Integrate", &Query<&Rotation2D_Integrate, Value, Same>),
+    Binding("Rotation2D_Nlerp", &Query<&Rotation2D_Nlerp, Value, Value, Same>),
+    Binding("Rotation2D_Multiply", &Query<&Rotation2D_Multiply, Value, Value>),
+    Binding("Rotation2D_InvMultiply", &Query<&Rotation2D_InvMultiply, Value, Value>),
+    Binding("Rotation2D_Inverse", &Query<&Rotation2D_Inverse, Value>),
+    Binding("Rotation2D_RotateVector", &Query<&Rotation2D_RotateVector, Value, Value>),
+    Binding("Rotation2D_InvRotateVector", &Query<&Rotation2D_InvRotateVector, Value, Value>),
+    Binding("Rotation2D_GetXAxis", &Query<&Rotation2D_GetXAxis, Value>),
+    Binding("Rotation2D_GetYAxis", &Query<&Rotation2D_GetYAxis, Value>),
+    Binding("Transform2D_Multiply", &Query<&Transform2D_Multiply, Copy, Copy>),
+    Binding("Transform2D_InvMultiply", &Query<&Transform2D_InvMultiply, Copy, Copy>),
+    Binding("Transform2D_Inverse", &Query<&Transform2D_Inverse, Copy>),
+    Binding("Transform2D_FromPositionAngle", &Query<&Transform2D_FromPositionAngle, Value, Same>),
+    Binding("Transform2D_RotateVector", &Query<&Transform2D_RotateVector, Copy, Value>),
+    Binding("Transform2D_InvRotateVector", &Query<&Transform2D_InvRotateVector, Copy, Value>),
+    Binding("Vector2_Normalize", &Query<&Vector2_Normalize, Value>),
+    Binding("Vector2_Lerp", &Query<&Vector2_Lerp, Value, Value, Same>),
 };
 
 }  // namespace
