@@ -425,6 +425,79 @@ TEST_F(PhysicsGeometryCallsTest, RaysAndShapeCastsFindTheFirstTouch) {
     EXPECT_EQ(out.hit, 0) << "more points than a shape holds";
 }
 
+TEST_F(PhysicsGeometryCallsTest, PolygonsAreBuiltMovedAndScaledAsLibraryPolygons) {
+    auto expectSquare = [](const Polygon2D& p, float half, Vector2f at) {
+        ASSERT_EQ(p.count, 4);
+        EXPECT_NEAR(p.centroid.x, at.x, 1e-5f);
+        EXPECT_NEAR(p.centroid.y, at.y, 1e-5f);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(std::fabs(p.vertices[i].x - at.x), half, 1e-5f) << i;
+            EXPECT_NEAR(std::fabs(p.vertices[i].y - at.y), half, 1e-5f) << i;
+        }
+    };
+    const Vector2f half{1, 1};
+    const Transform2D moved{{3, 4}, {0, 1}}, bad{{0, 0}, {2, 0}};
+    Polygon2D box{};
+    Call<void>("Polygon2D_MakeBox", &half, 0.1f, &moved, uint8_t{0}, &box);
+    expectSquare(box, 1, {0, 0});
+    EXPECT_EQ(box.radius, 0.1f);
+    Call<void>("Polygon2D_MakeBox", &half, 0.1f, &moved, uint8_t{2}, &box);
+    expectSquare(box, 1, {3, 4});
+    Call<void>("Polygon2D_MakeBox", &half, 0.1f, &bad, uint8_t{1}, &box);
+    EXPECT_EQ(box.count, 0);
+
+    const Circle2D circle{{1, 1}, 2};
+    const int32_t six = 6, nine = 9;
+    Polygon2D regular{};
+    Call<void>("Polygon2D_MakeRegular", &circle, 0.0f, &six, &regular);
+    ASSERT_EQ(regular.count, 6);
+    for (int i = 0; i < 6; ++i) {
+        const Vector2f v{regular.vertices[i].x - 1, regular.vertices[i].y - 1};
+        EXPECT_NEAR(Call<float>("Vector2_Length", &v), 2.0f, 1e-5f);
+    }
+    Call<void>("Polygon2D_MakeRegular", &circle, 0.0f, &nine, &regular);
+    EXPECT_EQ(regular.count, 0) << "a polygon holds eight vertices";
+
+    const RotationWithValue2D axis{{0, 1}, 2};
+    const Vector2f center{5, 0};
+    Polygon2D oriented{};
+    Call<void>("Polygon2D_MakeOrientedBox", &axis, 0.5f, &center, &oriented);
+    const Vector2f inside{5, 1.9f}, outside{5.6f, 0};
+    EXPECT_TRUE(Call<bool>("Polygon2D_ContainsPoint", &oriented, &inside)) << "its length along the rotation";
+    EXPECT_FALSE(Call<bool>("Polygon2D_ContainsPoint", &oriented, &outside));
+
+    Polygon2D square{};
+    Call<void>("Polygon2D_MakeBox", &half, 0.0f, &moved, uint8_t{0}, &square);
+    Polygon2D out{};
+    Call<void>("Polygon2D_Transform", &square, &moved, &out);
+    expectSquare(out, 1, {3, 4});
+    const float two = 2, negative = -1;
+    Call<void>("Polygon2D_Scale", &out, &two, uint8_t{1}, &square);
+    expectSquare(square, 2, {3, 4});
+    Call<void>("Polygon2D_Scale", &out, &two, uint8_t{0}, &square);
+    expectSquare(square, 2, {6, 8});
+    Call<void>("Polygon2D_Scale", &out, &negative, uint8_t{0}, &square);
+    EXPECT_EQ(square.count, 0);
+
+    const Vector2f points[] = {{0, 0}, {2, 0}, {1, 0.5f}, {2, 2}, {0, 2}};
+    const PointChain2D cloud{points, 5}, tooFew{points, 2}, none{nullptr, 5};
+    const float radius = 0.25f;
+    Call<void>("Polygon2D_MakeFromPoints", &cloud, &radius, &out);
+    expectSquare(out, 1, {1, 1});
+    EXPECT_EQ(out.radius, 0.25f);
+    for (const PointChain2D* refused : {&tooFew, &none}) {
+        Call<void>("Polygon2D_MakeFromPoints", refused, &radius, &out);
+        EXPECT_EQ(out.count, 0);
+    }
+    const Vector2f nearEdge{2.2f, 1}, farOut{2.3f, 1};
+    Call<void>("Polygon2D_MakeFromPoints", &cloud, &radius, &out);
+    EXPECT_TRUE(Call<bool>("Polygon2D_ContainsPoint", &out, &nearEdge)) << "within the radius";
+    EXPECT_FALSE(Call<bool>("Polygon2D_ContainsPoint", &out, &farOut));
+    Polygon2D broken = out;
+    broken.count = 40;
+    EXPECT_FALSE(Call<bool>("Polygon2D_ContainsPoint", &broken, &nearEdge));
+}
+
 // Rotation and transform math against the library's own rotation and
 // transform routines, over a spread of angles.
 TEST_F(PhysicsGeometryCallsTest, RotationAndTransformMathMatchesTheLibrary) {

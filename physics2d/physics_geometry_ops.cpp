@@ -61,25 +61,127 @@ bool ContactHandle_IsValid(const ContactHandle2D* h) {
     return PhysicsIds_ContactIsValid(PhysicsId_Make(h->index - 1, h->world, static_cast<uint16_t>(h->generation)));
 }
 
-void Polygon2D_Validate(const Polygon2D* in, Polygon2D* out) {
+namespace {
+
+// The library's polygon of the points' hull with the radius: vertices from
+// the rightmost one counter-clockwise, outward normals, area centroid; the
+// zero polygon when the points make no hull or the radius is refused.
+Polygon2D MakePolygon(const b2Vec2* points, int32_t count, float radius) {
     Polygon2D result{};
+    b2Vec2 hull[kConvexHull2DMaxPoints];
+    const int32_t n = RadiusIsValid(radius) ? ConvexHull2D_Compute(points, count, hull) : 0;
+    if (n == 0) return result;
     b2PolygonShape polygon;
+    polygon.Set(hull, n);
+    for (int32_t i = 0; i < polygon.m_count; ++i) {
+        result.vertices[i] = {polygon.m_vertices[i].x, polygon.m_vertices[i].y};
+        result.normals[i] = {polygon.m_normals[i].x, polygon.m_normals[i].y};
+    }
+    result.centroid = {polygon.m_centroid.x, polygon.m_centroid.y};
+    result.radius = radius;
+    result.count = polygon.m_count;
+    return result;
+}
+
+// The polygon's vertices through map(point), as a new polygon.
+template <class Map>
+Polygon2D* MapPolygon(Polygon2D* area, const Polygon2D& in, Map&& map) {
+    *area = {};
+    if (in.count < 3 || in.count > kPolygon2DMaxVertices) return area;
+    b2Vec2 points[kPolygon2DMaxVertices];
+    for (int32_t i = 0; i < in.count; ++i) points[i] = ToB2(map(in.vertices[i]));
+    *area = MakePolygon(points, in.count, in.radius);
+    return area;
+}
+
+}  // namespace
+
+void Polygon2D_Validate(const Polygon2D* in, Polygon2D* out) {
     // A count outside 3..8 would read past the eight vertices.
     bool valid = in->count >= 3 && in->count <= kPolygon2DMaxVertices && RadiusIsValid(in->radius) &&
                  Vector2f_IsValid(in->centroid);
-    for (int32_t i = 0; valid && i < in->count; ++i)
+    b2Vec2 points[kPolygon2DMaxVertices];
+    for (int32_t i = 0; valid && i < in->count; ++i) {
         valid = Vector2f_IsValid(in->vertices[i]) && Vector2f_IsValid(in->normals[i]);
-    if (valid) valid = Polygon2D_ToShape(*in, &polygon);
-    if (valid) {
-        for (int32_t i = 0; i < polygon.m_count; ++i) {
-            result.vertices[i] = {polygon.m_vertices[i].x, polygon.m_vertices[i].y};
-            result.normals[i] = {polygon.m_normals[i].x, polygon.m_normals[i].y};
-        }
-        result.centroid = {polygon.m_centroid.x, polygon.m_centroid.y};
-        result.radius = in->radius;
-        result.count = polygon.m_count;
+        points[i] = ToB2(in->vertices[i]);
     }
-    *out = result;
+    *out = valid ? MakePolygon(points, in->count, in->radius) : Polygon2D{};
+}
+
+Polygon2D* Polygon2D_MakeBox(Polygon2D* area, Vector2f halfExtents, float radius, const Transform2D* transform,
+                             uint8_t applyTransform) {
+    *area = {};
+    const bool moved = applyTransform != 0;
+    if (!Vector2f_IsValid(halfExtents) || (moved && !Transform2D_IsValid(transform))) return area;
+    const float hx = halfExtents.x, hy = halfExtents.y;
+    const Vector2f corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+    b2Vec2 points[4];
+    for (int i = 0; i < 4; ++i) points[i] = ToB2(moved ? Transform2D_Apply(*transform, corners[i]) : corners[i]);
+    *area = MakePolygon(points, 4, radius);
+    return area;
+}
+
+Polygon2D* Polygon2D_MakeRegular(Polygon2D* area, const Circle2D* circle, float angle, const int32_t* sides) {
+    *area = {};
+    const int32_t n = *sides;
+    if (!Circle2D_IsValid(circle) || !std::isfinite(angle) || n < 3 || n > kPolygon2DMaxVertices) return area;
+    b2Vec2 points[kPolygon2DMaxVertices];
+    for (int32_t i = 0; i < n; ++i) {
+        const float a = angle + 2.0f * b2_pi * static_cast<float>(i) / static_cast<float>(n);
+        points[i] = ToB2(circle->center) + circle->radius * b2Vec2(std::cos(a), std::sin(a));
+    }
+    *area = MakePolygon(points, n, 0.0f);
+    return area;
+}
+
+Polygon2D* Polygon2D_MakeOrientedBox(Polygon2D* area, const RotationWithValue2D* axis, float halfHeight,
+                                     const Vector2f* center) {
+    *area = {};
+    if (!RotationWithValue_IsValid(axis) || !std::isfinite(halfHeight) || !Vector2f_IsValid(*center)) return area;
+    const Transform2D frame{*center, axis->rotation};
+    const Vector2f half{axis->value, halfHeight};
+    return Polygon2D_MakeBox(area, half, 0.0f, &frame, 1);
+}
+
+Polygon2D* Polygon2D_Transform(Polygon2D* area, const Polygon2D* polygon, const Transform2D* transform) {
+    if (!Transform2D_IsValid(transform)) {
+        *area = {};
+        return area;
+    }
+    const Transform2D t = *transform;
+    return MapPolygon(area, *polygon, [&](Vector2f v) { return Transform2D_Apply(t, v); });
+}
+
+Polygon2D* Polygon2D_MakeFromPoints(Polygon2D* area, const PointChain2D* points, const float* radius) {
+    *area = {};
+    if (points->points == nullptr || points->count < 3 || points->count > kPolygon2DMaxVertices) return area;
+    b2Vec2 copy[kPolygon2DMaxVertices];
+    for (int32_t i = 0; i < points->count; ++i) copy[i] = ToB2(points->points[i]);
+    *area = MakePolygon(copy, points->count, *radius);
+    return area;
+}
+
+Polygon2D* Polygon2D_Scale(Polygon2D* area, const Polygon2D* polygon, const float* factor, uint8_t aboutCentroid) {
+    const float k = *factor;
+    if (!std::isfinite(k) || k <= 0.0f || !Vector2f_IsValid(polygon->centroid)) {
+        *area = {};
+        return area;
+    }
+    const Vector2f c = aboutCentroid != 0 ? polygon->centroid : Vector2f{0.0f, 0.0f};
+    MapPolygon(area, *polygon, [&](Vector2f v) { return Vector2f{c.x + k * (v.x - c.x), c.y + k * (v.y - c.y)}; });
+    if (area->count != 0) area->radius = polygon->radius * k;
+    return area;
+}
+
+bool Polygon2D_ContainsPoint(const Polygon2D* polygon, const Vector2f* point) {
+    if (polygon->count < 3 || polygon->count > kPolygon2DMaxVertices || !Vector2f_IsValid(*point)) return false;
+    // Inside every edge's half plane, grown by the radius.
+    for (int32_t i = 0; i < polygon->count; ++i) {
+        const Vector2f v = polygon->vertices[i], n = polygon->normals[i];
+        if (!Vector2f_IsValid(v) || !Vector2f_IsValid(n)) return false;
+        if (n.x * (point->x - v.x) + n.y * (point->y - v.y) > polygon->radius) return false;
+    }
+    return true;
 }
 
 Capsule2D* CapsuleGeometry_EnsureMinLength(const Capsule2D* in, Capsule2D* result) {

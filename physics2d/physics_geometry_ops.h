@@ -98,6 +98,23 @@ bool ContactHandle_IsValid(const ContactHandle2D* handle);
 // rightmost one counter-clockwise, outward edge normals, area centroid)
 // with the input radius.
 void Polygon2D_Validate(const Polygon2D* polygon, Polygon2D* out);
+// Polygons built from boxes, regular outlines, point sets, or other
+// polygons moved or scaled; each the library's polygon of the hull (the zero
+// polygon for refused values).
+// A box of the half extents, through the transform when asked.
+Polygon2D* Polygon2D_MakeBox(Polygon2D* area, Vector2f halfExtents, float radius, const Transform2D* transform,
+                             uint8_t applyTransform);
+// The regular outline with the sides (3..8) inside the circle, its first
+// vertex at the angle.
+Polygon2D* Polygon2D_MakeRegular(Polygon2D* area, const Circle2D* circle, float angle, const int32_t* sides);
+// A box along the rotation, its half length the record's value.
+Polygon2D* Polygon2D_MakeOrientedBox(Polygon2D* area, const RotationWithValue2D* axis, float halfHeight,
+                                     const Vector2f* center);
+Polygon2D* Polygon2D_Transform(Polygon2D* area, const Polygon2D* polygon, const Transform2D* transform);
+Polygon2D* Polygon2D_MakeFromPoints(Polygon2D* area, const PointChain2D* points, const float* radius);
+// Scaled about the centroid or the origin; the radius scales too.
+Polygon2D* Polygon2D_Scale(Polygon2D* area, const Polygon2D* polygon, const float* factor, uint8_t aboutCentroid);
+bool Polygon2D_ContainsPoint(const Polygon2D* polygon, const Vector2f* point);
 // A capsule shorter than the linear slop, lengthened about its midpoint
 // along its own direction ((0, 1) when it has none), radius kept; a longer
 // one copied. Answers the result.

@@ -129,6 +129,14 @@ const BindingEntry kBindings[] = {
     Binding("PointChain2D_ClosestPoint", &Query<&PointChain2D_ClosestPoint, Same, Copy>),
     Binding("PointChain2D_RayCast", &Query<&PointChain2D_RayCast, Same, Same, ArgFlag>),
     Binding("PointChain2D_ShapeCast", &Query<&PointChain2D_ShapeCast, Same, Same>),
+    // Polygons.
+    Binding("Polygon2D_MakeBox", &Query<&Polygon2D_MakeBox, Value, Same, Same, ArgFlag>),
+    Binding("Polygon2D_MakeRegular", &Query<&Polygon2D_MakeRegular, Copy, Same, Same>),
+    Binding("Polygon2D_MakeOrientedBox", &Query<&Polygon2D_MakeOrientedBox, Copy, Same, Same>),
+    Binding("Polygon2D_Transform", &Query<&Polygon2D_Transform, Same, Same>),
+    Binding("Polygon2D_MakeFromPoints", &Query<&Polygon2D_MakeFromPoints, Same, Same>),
+    Binding("Polygon2D_Scale", &Query<&Polygon2D_Scale, Same, Same, ArgFlag>),
+    ORRERY_ENTRY_POINT(Polygon2D_ContainsPoint),
     // Rotation and transform math.
     ORRERY_ENTRY_POINT(Angle_Unwind),
     ORRERY_ENTRY_POINT(Angle_Difference),
