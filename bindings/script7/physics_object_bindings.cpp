@@ -6,11 +6,78 @@
 namespace orrery {
 namespace {
 
-// Bodies.
-inline constexpr auto& BodyHandle_GetPosition = ScriptOutEntry<&PhysicsBody_GetPosition, TargetWord>::Call;
+// The body group: the handle read from the first address; flags as 0 or 1
+// wherever they stand; vectors and transforms copied into the entry
+// point's frame; structure results copied to the out address given last.
+template <auto Operation, class... Forms>
+inline constexpr auto& Forward = ScriptEntry<Operation, TargetWord, Forms...>::Call;
+template <auto Operation, class... Forms>
+inline constexpr auto& Get = ScriptOutEntry<Operation, TargetWord, Forms...>::Call;
+using Same = ArgSame;
+using Flag = ArgFlag;
+using Copy = ArgLocalCopy;
+using Value = ArgByValue;
 
 const BindingEntry kBindings[] = {
-    ORRERY_ENTRY_POINT(BodyHandle_GetPosition),
+    // Forwarders.
+    Binding("BodyHandle_GetType", &Forward<&PhysicsBody_GetType>),
+    Binding("BodyHandle_SetType", &Forward<&PhysicsBody_SetType, Same>),
+    Binding("BodyHandle_GetAngle", &Forward<&PhysicsBody_GetAngle>),
+    Binding("BodyHandle_GetAngularVelocity", &Forward<&PhysicsBody_GetAngularVelocity>),
+    Binding("BodyHandle_SetAngularVelocity", &Forward<&PhysicsBody_SetAngularVelocity, Same>),
+    Binding("BodyHandle_GetMass", &Forward<&PhysicsBody_GetMass>),
+    Binding("BodyHandle_GetRotationalInertia", &Forward<&PhysicsBody_GetRotationalInertia>),
+    Binding("BodyHandle_GetLinearDamping", &Forward<&PhysicsBody_GetLinearDamping>),
+    Binding("BodyHandle_SetLinearDamping", &Forward<&PhysicsBody_SetLinearDamping, Same>),
+    Binding("BodyHandle_GetAngularDamping", &Forward<&PhysicsBody_GetAngularDamping>),
+    Binding("BodyHandle_SetAngularDamping", &Forward<&PhysicsBody_SetAngularDamping, Same>),
+    Binding("BodyHandle_GetGravityScale", &Forward<&PhysicsBody_GetGravityScale>),
+    Binding("BodyHandle_SetGravityScale", &Forward<&PhysicsBody_SetGravityScale, Same>),
+    Binding("BodyHandle_IsAwake", &Forward<&PhysicsBody_IsAwake>),
+    Binding("BodyHandle_IsEnabled", &Forward<&PhysicsBody_IsEnabled>),
+    Binding("BodyHandle_IsBullet", &Forward<&PhysicsBody_IsBullet>),
+    Binding("BodyHandle_IsFixedRotation", &Forward<&PhysicsBody_IsFixedRotation>),
+    Binding("BodyHandle_IsSleepEnabled", &Forward<&PhysicsBody_IsSleepEnabled>),
+    Binding("BodyHandle_GetShapeCount", &Forward<&PhysicsBody_GetShapeCount>),
+    Binding("BodyHandle_GetJointCount", &Forward<&PhysicsBody_GetJointCount>),
+    Binding("BodyHandle_GetWorld", &Forward<&PhysicsBody_GetWorld>),
+    Binding("BodyHandle_ResetMassData", &Forward<&PhysicsBody_ResetMassData>),
+    // Flags in second or third place.
+    Binding("BodyHandle_SetAwake", &Forward<&PhysicsBody_SetAwake, Flag>),
+    Binding("BodyHandle_SetEnabled", &Forward<&PhysicsBody_SetEnabled, Flag>),
+    Binding("BodyHandle_SetBullet", &Forward<&PhysicsBody_SetBullet, Flag>),
+    Binding("BodyHandle_SetFixedRotation", &Forward<&PhysicsBody_SetFixedRotation, Flag>),
+    Binding("BodyHandle_SetSleepEnabled", &Forward<&PhysicsBody_SetSleepEnabled, Flag>),
+    Binding("BodyHandle_ApplyTorque", &Forward<&PhysicsBody_ApplyTorque, Same, Flag>),
+    Binding("BodyHandle_ApplyAngularImpulse", &Forward<&PhysicsBody_ApplyAngularImpulse, Same, Flag>),
+    // An 8-byte vector read from its address.
+    Binding("BodyHandle_SetLinearVelocity", &Forward<&PhysicsBody_SetLinearVelocity, Value>),
+    // Records copied.
+    Binding("BodyHandle_SetPosition", &Forward<&PhysicsBody_SetPosition, Copy>),
+    Binding("BodyHandle_SetTransform", &Forward<&PhysicsBody_SetTransform, Copy>),
+    Binding("BodyHandle_SetMassData", &Forward<&PhysicsBody_SetMassData, Copy>),
+    Binding("BodyHandle_ApplyForce", &Forward<&PhysicsBody_ApplyForce, Copy, Copy, Flag>),
+    Binding("BodyHandle_ApplyLinearImpulse", &Forward<&PhysicsBody_ApplyLinearImpulse, Copy, Copy, Flag>),
+    Binding("BodyHandle_ApplyForceToCenter", &Forward<&PhysicsBody_ApplyForceToCenter, Copy, Flag>),
+    Binding("BodyHandle_ApplyLinearImpulseToCenter", &Forward<&PhysicsBody_ApplyLinearImpulseToCenter, Copy, Flag>),
+    // Structure results.
+    Binding("BodyHandle_GetPosition", &Get<&PhysicsBody_GetPosition>),
+    Binding("BodyHandle_GetLinearVelocity", &Get<&PhysicsBody_GetLinearVelocity>),
+    Binding("BodyHandle_GetRotation", &Get<&PhysicsBody_GetRotation>),
+    Binding("BodyHandle_GetWorldCenter", &Get<&PhysicsBody_GetWorldCenter>),
+    Binding("BodyHandle_GetLocalCenter", &Get<&PhysicsBody_GetLocalCenter>),
+    Binding("BodyHandle_GetTransform", &Get<&PhysicsBody_GetTransform>),
+    Binding("BodyHandle_GetMassData", &Get<&PhysicsBody_GetMassData>),
+    Binding("BodyHandle_GetBounds", &Get<&PhysicsBody_GetBounds>),
+    Binding("BodyHandle_GetDefinition", &Get<&PhysicsBody_GetDefinition>),
+    Binding("BodyHandle_GetWorldPoint", &Get<&PhysicsBody_GetWorldPoint, Copy>),
+    Binding("BodyHandle_GetLocalPoint", &Get<&PhysicsBody_GetLocalPoint, Copy>),
+    Binding("BodyHandle_GetWorldVector", &Get<&PhysicsBody_GetWorldVector, Copy>),
+    Binding("BodyHandle_GetLocalVector", &Get<&PhysicsBody_GetLocalVector, Copy>),
+    Binding("BodyHandle_GetVelocityAtWorldPoint", &Get<&PhysicsBody_GetVelocityAtWorldPoint, Copy>),
+    Binding("BodyHandle_GetVelocityAtLocalPoint", &Get<&PhysicsBody_GetVelocityAtLocalPoint, Copy>),
+    // The owner object.
+    Binding("BodyHandle_GetOwnerObject", &ScriptObjectEntry<&PhysicsBody_GetOwner, TargetWord>::Call),
 };
 
 }  // namespace
