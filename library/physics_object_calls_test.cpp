@@ -13,6 +13,7 @@
 #include "physics2d/physics_geometry_ops.h"
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_settings_2d.h"
+#include "physics2d/physics_shape_ops.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/physics_world_registry.h"
 #include "scripting/native_object_wrapper.h"
@@ -225,6 +226,114 @@ TEST_F(PhysicsObjectCallsTest, DefinitionsOwnersAndStaleHandles) {
     Call<void>("BodyHandle_GetTransform", &copy, &pose);
     EXPECT_EQ(pose.position.x, 0.0f);
     EXPECT_EQ(pose.rotation.cosine, 0.0f);
+}
+
+TEST_F(PhysicsObjectCallsTest, ShapesReadAndChangeTheirMaterialFilterAndGeometry) {
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.25f);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.density = 2;
+    const uint64_t shape = PhysicsIds_CreateShape(body, def);
+    EXPECT_EQ(Call<int32_t>("ShapeHandle_GetType", &shape), static_cast<int32_t>(b2Shape::e_polygon));
+    EXPECT_EQ(Call<uint64_t>("ShapeHandle_GetBody", &shape), body);
+    EXPECT_EQ(Call<uint64_t>("ShapeHandle_GetChain", &shape), 0u);
+
+    const float before = Library()->GetMass();
+    Call<void>("ShapeHandle_SetDensity", &shape, 4.0f, uint8_t{0});
+    EXPECT_EQ(Call<float>("ShapeHandle_GetDensity", &shape), 4.0f);
+    EXPECT_EQ(Library()->GetMass(), before) << "the mass waits when not asked to follow";
+    Call<void>("ShapeHandle_SetDensity", &shape, 4.0f, uint8_t{0x10});
+    EXPECT_NEAR(Library()->GetMass(), b2_pi * 0.25f + 4 * 0.5f, 1e-4f);
+    Call<void>("ShapeHandle_SetDensity", &shape, -1.0f, uint8_t{1});
+    EXPECT_EQ(Call<float>("ShapeHandle_GetDensity", &shape), 4.0f);
+    Call<void>("ShapeHandle_SetFriction", &shape, 0.9f);
+    Call<void>("ShapeHandle_SetRestitution", &shape, 0.4f);
+    Call<void>("ShapeHandle_SetRestitution", &shape, kNaN);
+    EXPECT_EQ(Call<float>("ShapeHandle_GetFriction", &shape), 0.9f);
+    EXPECT_EQ(Call<float>("ShapeHandle_GetRestitution", &shape), 0.4f);
+    Call<void>("ShapeHandle_SetSensor", &shape, uint8_t{2});
+    EXPECT_TRUE(Call<bool>("ShapeHandle_IsSensor", &shape));
+
+    const ShapeFilter2D filter{0x10002, 0x00F0, -3};
+    Call<void>("ShapeHandle_SetFilter", &shape, &filter);
+    ShapeFilter2D read{};
+    Call<void>("ShapeHandle_GetFilter", &shape, &read);
+    EXPECT_EQ(read.categoryBits, 0x0002u) << "16 bits kept";
+    EXPECT_EQ(read.maskBits, 0x00F0u);
+    EXPECT_EQ(read.groupIndex, -3);
+
+    Polygon2D polygon{};
+    Call<void>("ShapeHandle_GetPolygon", &shape, &polygon);
+    EXPECT_EQ(polygon.count, 4);
+    Circle2D notACircle{{9, 9}, 9};
+    Call<void>("ShapeHandle_GetCircle", &shape, &notACircle);
+    EXPECT_EQ(notACircle.radius, 0.0f) << "another kind reads as zero";
+    const Vector2f inside{1.4f, 2.2f}, outside{1.6f, 2};
+    EXPECT_TRUE(Call<bool>("ShapeHandle_TestPoint", &shape, &inside));
+    EXPECT_FALSE(Call<bool>("ShapeHandle_TestPoint", &shape, &outside));
+    Bounds2D bounds{};
+    Call<void>("ShapeHandle_GetBounds", &shape, &bounds);
+    EXPECT_NEAR(bounds.lower.x, 0.5f - b2_polygonRadius, 1e-5f);
+    MassData2D mass{};
+    Call<void>("ShapeHandle_GetMassData", &shape, &mass);
+    EXPECT_NEAR(mass.mass, 2.0f, 1e-5f);
+    EXPECT_NEAR(mass.rotationalInertia, 2.0f * (1.0f + 0.25f) / 12.0f, 1e-4f);
+    const RayCastInput2D ray{{1, 5}, {0, -10}, 1};
+    CastOutput2D hit{};
+    Call<void>("ShapeHandle_RayCast", &shape, &ray, &hit);
+    ASSERT_EQ(hit.hit, 1);
+    EXPECT_NEAR(hit.point.y, 2.25f, 1e-5f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+
+    const Segment2D segment{{0, 0}, {2, 0}};
+    ShapeDefinition2D definition = ShapeDefinition2D_Default();
+    uint64_t edge = 0;
+    Call<void>("BodyHandle_CreateSegmentShape", &body, &segment, &definition, &edge);
+    Segment2D readSegment{};
+    Call<void>("ShapeHandle_GetSegment", &edge, &readSegment);
+    EXPECT_EQ(readSegment.point2.x, 2.0f);
+
+    PhysicsIds_DestroyShape(shape, true);
+    EXPECT_EQ(Call<float>("ShapeHandle_GetFriction", &shape), 0.0f);
+    Call<void>("ShapeHandle_GetPolygon", &shape, &polygon);
+    EXPECT_EQ(polygon.count, 0);
+}
+
+TEST_F(PhysicsObjectCallsTest, JointsAnswerTheirBodiesAnchorsAndReactions) {
+    const uint64_t other = Body({3, 2}, 0.5f);
+    b2DistanceJointDef def;
+    def.Initialize(Library(), PhysicsIds_Body(other), {1, 2}, {3, 2});
+    def.collideConnected = true;
+    const uint64_t joint = PhysicsIds_CreateJoint(world, def);
+    EXPECT_EQ(Call<int32_t>("JointHandle_GetType", &joint), static_cast<int32_t>(e_distanceJoint));
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetBodyA", &joint), body);
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetBodyB", &joint), other);
+    EXPECT_TRUE(Call<bool>("JointHandle_GetCollideConnected", &joint));
+    EXPECT_EQ(Call<uint32_t>("JointHandle_GetWorld", &joint), world);
+    Vector2f anchor{};
+    Call<void>("JointHandle_GetAnchorB", &joint, &anchor);
+    EXPECT_EQ(anchor.x, 3.0f);
+    Library()->SetAwake(false);
+    PhysicsIds_Body(other)->SetAwake(false);
+    Call<void>("JointHandle_WakeBodies", &joint);
+    EXPECT_TRUE(Library()->IsAwake());
+
+    // Pulled apart, the rod pushes back along its axis.
+    Library()->SetLinearVelocity({-1, 0});
+    PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 1.0f / 60, 8);
+    Vector2f force{};
+    Call<void>("JointHandle_GetReactionForce", &joint, 60.0f, &force);
+    const b2Vec2 expected = PhysicsIds_Joint(joint)->GetReactionForce(60.0f);
+    EXPECT_EQ(force.x, expected.x);
+    EXPECT_NE(force.x, 0.0f);
+    EXPECT_EQ(Call<float>("JointHandle_GetReactionTorque", &joint, 60.0f), 0.0f);
+    Call<void>("JointHandle_GetReactionForce", &joint, kNaN, &force);
+    EXPECT_EQ(force.x, 0.0f);
+
+    PhysicsIds_DestroyJoint(joint);
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetBodyA", &joint), 0u);
+    EXPECT_EQ(Call<uint32_t>("JointHandle_GetWorld", &joint), 0u);
 }
 
 }  // namespace

@@ -405,6 +405,14 @@ void PhysicsIds_DestroyJoint(uint64_t id) {
 
 bool PhysicsIds_JointIsValid(uint64_t id) { return Find(id, kJoint) != nullptr; }
 
+uint64_t PhysicsIds_BodyIdOf(uint32_t worldKey, const b2Body* body) {
+    WorldSlot* world = WorldOfKey(worldKey);
+    if (world == nullptr || body == nullptr) return 0;
+    auto it = world->byObject[kBody].find(body);
+    if (it == world->byObject[kBody].end()) return 0;
+    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kBody][it->second].generation);
+}
+
 bool PhysicsIds_ContactIsValid(uint64_t id) { return Find(id, kContact) != nullptr; }
 
 uint64_t PhysicsIds_ContactOf(uint32_t worldKey, const b2Contact* contact) {

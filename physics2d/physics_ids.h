@@ -136,6 +136,10 @@ void PhysicsIds_SetJointUserData(uint64_t joint, uint64_t value);
 uint64_t PhysicsIds_JointScriptWord(uint64_t joint);
 void PhysicsIds_SetJointScriptWord(uint64_t joint, uint64_t value);
 
+// The id of a library body of the world (0 for one the layer did not make,
+// such as the world's own fixed body).
+uint64_t PhysicsIds_BodyIdOf(uint32_t worldKey, const b2Body* body);
+
 // Contacts: a touching pair of shapes has an id from the step its touching
 // begins until the step it ends (the layer listens to the world's contacts).
 bool PhysicsIds_ContactIsValid(uint64_t contact);

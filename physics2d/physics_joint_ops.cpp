@@ -179,4 +179,54 @@ uint64_t* PhysicsJoint_CreateWheel(uint64_t* area, uint32_t world, const WheelJo
     return Create<WheelJointDefinition2D, b2WheelJointDef>(area, world, *d, false, &FillWheel);
 }
 
+namespace {
+
+template <class R, class F>
+R ReadJoint(uint64_t id, R fallback, F&& f) {
+    b2Joint* joint = PhysicsIds_Joint(id);
+    return joint != nullptr ? f(joint) : fallback;
+}
+Vector2f ToVector(b2Vec2 v) { return {v.x, v.y}; }
+
+}  // namespace
+
+int32_t PhysicsJoint_GetType(uint64_t id) {
+    return ReadJoint(id, 0, [](b2Joint* j) { return static_cast<int32_t>(j->GetType()); });
+}
+uint64_t PhysicsJoint_GetBodyA(uint64_t id) {
+    return ReadJoint(id, uint64_t{0}, [id](b2Joint* j) { return PhysicsIds_BodyIdOf(PhysicsIds_WorldKeyOf(id), j->GetBodyA()); });
+}
+uint64_t PhysicsJoint_GetBodyB(uint64_t id) {
+    return ReadJoint(id, uint64_t{0}, [id](b2Joint* j) { return PhysicsIds_BodyIdOf(PhysicsIds_WorldKeyOf(id), j->GetBodyB()); });
+}
+Vector2f* PhysicsJoint_GetAnchorA(Vector2f* area, uint64_t id) {
+    *area = ReadJoint(id, Vector2f{}, [](b2Joint* j) { return ToVector(j->GetAnchorA()); });
+    return area;
+}
+Vector2f* PhysicsJoint_GetAnchorB(Vector2f* area, uint64_t id) {
+    *area = ReadJoint(id, Vector2f{}, [](b2Joint* j) { return ToVector(j->GetAnchorB()); });
+    return area;
+}
+Vector2f* PhysicsJoint_GetReactionForce(Vector2f* area, uint64_t id, float inverseStep) {
+    *area = std::isfinite(inverseStep)
+                ? ReadJoint(id, Vector2f{}, [=](b2Joint* j) { return ToVector(j->GetReactionForce(inverseStep)); })
+                : Vector2f{};
+    return area;
+}
+float PhysicsJoint_GetReactionTorque(uint64_t id, float inverseStep) {
+    if (!std::isfinite(inverseStep)) return 0.0f;
+    return ReadJoint(id, 0.0f, [=](b2Joint* j) { return j->GetReactionTorque(inverseStep); });
+}
+bool PhysicsJoint_GetCollideConnected(uint64_t id) {
+    return ReadJoint(id, false, [](b2Joint* j) { return j->GetCollideConnected(); });
+}
+void PhysicsJoint_WakeBodies(uint64_t id) {
+    ReadJoint(id, 0, [](b2Joint* j) {
+        j->GetBodyA()->SetAwake(true);
+        j->GetBodyB()->SetAwake(true);
+        return 0;
+    });
+}
+uint32_t PhysicsJoint_GetWorld(uint64_t id) { return PhysicsIds_JointIsValid(id) ? PhysicsIds_WorldKeyOf(id) : 0; }
+
 }  // namespace orrery

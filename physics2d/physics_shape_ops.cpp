@@ -95,4 +95,135 @@ uint64_t* PhysicsChain_Create(uint64_t* area, uint64_t body, const PointChain2D*
     return area;
 }
 
+namespace {
+
+template <class R, class F>
+R ReadShape(uint64_t id, R fallback, F&& f) {
+    b2Fixture* fixture = PhysicsIds_Shape(id);
+    return fixture != nullptr ? f(fixture) : fallback;
+}
+template <class F>
+void ChangeShape(uint64_t id, F&& f) {
+    b2Fixture* fixture = PhysicsIds_Shape(id);
+    if (fixture != nullptr && !fixture->GetBody()->GetWorld()->IsLocked()) f(fixture);
+}
+Vector2f ToVector(b2Vec2 v) { return {v.x, v.y}; }
+
+}  // namespace
+
+float PhysicsShape_GetDensity(uint64_t id) { return ReadShape(id, 0.0f, [](b2Fixture* f) { return f->GetDensity(); }); }
+void PhysicsShape_SetDensity(uint64_t id, float density, uint8_t updateMass) {
+    if (!NonNegative(density)) return;
+    ChangeShape(id, [&](b2Fixture* f) {
+        f->SetDensity(density);
+        if (updateMass != 0) f->GetBody()->ResetMassData();
+    });
+}
+float PhysicsShape_GetFriction(uint64_t id) { return ReadShape(id, 0.0f, [](b2Fixture* f) { return f->GetFriction(); }); }
+void PhysicsShape_SetFriction(uint64_t id, float friction) {
+    if (NonNegative(friction)) ChangeShape(id, [&](b2Fixture* f) { f->SetFriction(friction); });
+}
+float PhysicsShape_GetRestitution(uint64_t id) {
+    return ReadShape(id, 0.0f, [](b2Fixture* f) { return f->GetRestitution(); });
+}
+void PhysicsShape_SetRestitution(uint64_t id, float restitution) {
+    if (NonNegative(restitution)) ChangeShape(id, [&](b2Fixture* f) { f->SetRestitution(restitution); });
+}
+bool PhysicsShape_IsSensor(uint64_t id) { return ReadShape(id, false, [](b2Fixture* f) { return f->IsSensor(); }); }
+void PhysicsShape_SetSensor(uint64_t id, uint8_t on) { ChangeShape(id, [&](b2Fixture* f) { f->SetSensor(on != 0); }); }
+int32_t PhysicsShape_GetType(uint64_t id) {
+    return ReadShape(id, 0, [](b2Fixture* f) { return static_cast<int32_t>(f->GetType()); });
+}
+uint64_t PhysicsShape_GetBody(uint64_t id) {
+    return ReadShape(id, uint64_t{0},
+                     [id](b2Fixture* f) { return PhysicsIds_BodyIdOf(PhysicsIds_WorldKeyOf(id), f->GetBody()); });
+}
+uint64_t PhysicsShape_GetChain(uint64_t id) { return PhysicsIds_ShapeChain(id); }
+ShapeFilter2D* PhysicsShape_GetFilter(ShapeFilter2D* area, uint64_t id) {
+    *area = ReadShape(id, ShapeFilter2D{}, [](b2Fixture* f) {
+        const b2Filter& filter = f->GetFilterData();
+        return ShapeFilter2D{filter.categoryBits, filter.maskBits, filter.groupIndex};
+    });
+    return area;
+}
+void PhysicsShape_SetFilter(uint64_t id, const ShapeFilter2D* filter) {
+    const ShapeFilter2D copy = *filter;
+    ChangeShape(id, [&](b2Fixture* f) {
+        b2Filter library;
+        library.categoryBits = static_cast<uint16>(copy.categoryBits);
+        library.maskBits = static_cast<uint16>(copy.maskBits);
+        library.groupIndex = static_cast<int16>(copy.groupIndex);
+        f->SetFilterData(library);
+    });
+}
+Circle2D* PhysicsShape_GetCircle(Circle2D* area, uint64_t id) {
+    *area = ReadShape(id, Circle2D{}, [](b2Fixture* f) {
+        if (f->GetType() != b2Shape::e_circle) return Circle2D{};
+        const auto* circle = static_cast<const b2CircleShape*>(f->GetShape());
+        return Circle2D{ToVector(circle->m_p), circle->m_radius};
+    });
+    return area;
+}
+Segment2D* PhysicsShape_GetSegment(Segment2D* area, uint64_t id) {
+    *area = ReadShape(id, Segment2D{}, [](b2Fixture* f) {
+        if (f->GetType() != b2Shape::e_edge) return Segment2D{};
+        const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+        return Segment2D{ToVector(edge->m_vertex1), ToVector(edge->m_vertex2)};
+    });
+    return area;
+}
+Polygon2D* PhysicsShape_GetPolygon(Polygon2D* area, uint64_t id) {
+    *area = ReadShape(id, Polygon2D{}, [](b2Fixture* f) {
+        Polygon2D result{};
+        if (f->GetType() != b2Shape::e_polygon) return result;
+        const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+        for (int32 i = 0; i < polygon->m_count; ++i) {
+            result.vertices[i] = ToVector(polygon->m_vertices[i]);
+            result.normals[i] = ToVector(polygon->m_normals[i]);
+        }
+        result.centroid = ToVector(polygon->m_centroid);
+        result.radius = polygon->m_radius;
+        result.count = polygon->m_count;
+        return result;
+    });
+    return area;
+}
+Bounds2D* PhysicsShape_GetBounds(Bounds2D* area, uint64_t id) {
+    *area = ReadShape(id, Bounds2D{}, [](b2Fixture* f) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+        return Bounds2D{ToVector(box.lowerBound), ToVector(box.upperBound)};
+    });
+    return area;
+}
+MassData2D* PhysicsShape_GetMassData(MassData2D* area, uint64_t id) {
+    *area = ReadShape(id, MassData2D{}, [](b2Fixture* f) {
+        b2MassData mass;
+        f->GetMassData(&mass);
+        return MassData2D{mass.mass, ToVector(mass.center), mass.I - mass.mass * b2Dot(mass.center, mass.center)};
+    });
+    return area;
+}
+bool PhysicsShape_TestPoint(uint64_t id, Vector2f point) {
+    if (!Vector2f_IsValid(point)) return false;
+    return ReadShape(id, false, [&](b2Fixture* f) { return f->TestPoint(ToB2(point)); });
+}
+CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t id, const RayCastInput2D* ray) {
+    *area = {};
+    const RayCastInput2D r = *ray;
+    if (!Vector2f_IsValid(r.origin) || !Vector2f_IsValid(r.translation) || !std::isfinite(r.maxFraction) ||
+        (r.translation.x == 0.0f && r.translation.y == 0.0f))
+        return area;
+    *area = ReadShape(id, CastOutput2D{}, [&](b2Fixture* f) {
+        b2RayCastInput input{ToB2(r.origin), ToB2(r.origin) + ToB2(r.translation), r.maxFraction};
+        b2RayCastOutput output;
+        CastOutput2D result{};
+        if (!f->RayCast(&output, input, 0)) return result;
+        const b2Vec2 point = input.p1 + output.fraction * (input.p2 - input.p1);
+        result = {ToVector(output.normal), ToVector(point), output.fraction, 0, 1, {}};
+        return result;
+    });
+    return area;
+}
+
 }  // namespace orrery

@@ -27,4 +27,40 @@ uint64_t* PhysicsShape_CreateChainSegment(uint64_t* area, uint64_t body, const C
 uint64_t* PhysicsChain_Create(uint64_t* area, uint64_t body, const PointChain2D* geometry,
                               const ChainDefinition2D* definition);
 
+// The properties of a shape by handle: getters answer zero for an invalid
+// handle, setters do nothing for it, inside a step, or for refused values.
+struct ShapeFilter2D {
+    uint32_t categoryBits;
+    uint32_t maskBits;
+    int32_t groupIndex;
+};
+static_assert(sizeof(ShapeFilter2D) == 12);
+
+float PhysicsShape_GetDensity(uint64_t shape);
+// With updateMass set the body's mass follows at once.
+void PhysicsShape_SetDensity(uint64_t shape, float density, uint8_t updateMass);
+float PhysicsShape_GetFriction(uint64_t shape);
+void PhysicsShape_SetFriction(uint64_t shape, float friction);
+float PhysicsShape_GetRestitution(uint64_t shape);
+void PhysicsShape_SetRestitution(uint64_t shape, float restitution);
+bool PhysicsShape_IsSensor(uint64_t shape);
+void PhysicsShape_SetSensor(uint64_t shape, uint8_t on);
+// The library's shape kind: 0 circle, 1 segment, 2 polygon (capsules too).
+int32_t PhysicsShape_GetType(uint64_t shape);
+uint64_t PhysicsShape_GetBody(uint64_t shape);
+uint64_t PhysicsShape_GetChain(uint64_t shape);
+// The library keeps 16 bits of category and mask.
+ShapeFilter2D* PhysicsShape_GetFilter(ShapeFilter2D* area, uint64_t shape);
+void PhysicsShape_SetFilter(uint64_t shape, const ShapeFilter2D* filter);
+// The geometry in the body's frame; zero for a shape of another kind.
+Circle2D* PhysicsShape_GetCircle(Circle2D* area, uint64_t shape);
+Segment2D* PhysicsShape_GetSegment(Segment2D* area, uint64_t shape);
+Polygon2D* PhysicsShape_GetPolygon(Polygon2D* area, uint64_t shape);
+Bounds2D* PhysicsShape_GetBounds(Bounds2D* area, uint64_t shape);
+MassData2D* PhysicsShape_GetMassData(MassData2D* area, uint64_t shape);
+// A world point inside the shape.
+bool PhysicsShape_TestPoint(uint64_t shape, Vector2f point);
+// A ray in world space against the shape.
+CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t shape, const RayCastInput2D* ray);
+
 }  // namespace orrery

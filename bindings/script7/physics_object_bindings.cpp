@@ -1,6 +1,8 @@
 #include "bindings/script7/physics_object_bindings.h"
 
 #include "physics2d/physics_body_ops.h"
+#include "physics2d/physics_joint_ops.h"
+#include "physics2d/physics_shape_ops.h"
 #include "scripting/entry_point_shapes.h"
 
 namespace orrery {
@@ -78,6 +80,40 @@ const BindingEntry kBindings[] = {
     Binding("BodyHandle_GetVelocityAtLocalPoint", &Get<&PhysicsBody_GetVelocityAtLocalPoint, Copy>),
     // The owner object.
     Binding("BodyHandle_GetOwnerObject", &ScriptObjectEntry<&PhysicsBody_GetOwner, TargetWord>::Call),
+
+    // The shape group.
+    Binding("ShapeHandle_GetDensity", &Forward<&PhysicsShape_GetDensity>),
+    Binding("ShapeHandle_SetDensity", &Forward<&PhysicsShape_SetDensity, Same, Flag>),
+    Binding("ShapeHandle_GetFriction", &Forward<&PhysicsShape_GetFriction>),
+    Binding("ShapeHandle_SetFriction", &Forward<&PhysicsShape_SetFriction, Same>),
+    Binding("ShapeHandle_GetRestitution", &Forward<&PhysicsShape_GetRestitution>),
+    Binding("ShapeHandle_SetRestitution", &Forward<&PhysicsShape_SetRestitution, Same>),
+    Binding("ShapeHandle_IsSensor", &Forward<&PhysicsShape_IsSensor>),
+    Binding("ShapeHandle_SetSensor", &Forward<&PhysicsShape_SetSensor, Flag>),
+    Binding("ShapeHandle_GetType", &Forward<&PhysicsShape_GetType>),
+    Binding("ShapeHandle_GetBody", &Forward<&PhysicsShape_GetBody>),
+    Binding("ShapeHandle_GetChain", &Forward<&PhysicsShape_GetChain>),
+    Binding("ShapeHandle_SetFilter", &Forward<&PhysicsShape_SetFilter, Copy>),
+    Binding("ShapeHandle_TestPoint", &Forward<&PhysicsShape_TestPoint, Value>),
+    Binding("ShapeHandle_GetFilter", &Get<&PhysicsShape_GetFilter>),
+    Binding("ShapeHandle_GetCircle", &Get<&PhysicsShape_GetCircle>),
+    Binding("ShapeHandle_GetSegment", &Get<&PhysicsShape_GetSegment>),
+    Binding("ShapeHandle_GetPolygon", &Get<&PhysicsShape_GetPolygon>),
+    Binding("ShapeHandle_GetBounds", &Get<&PhysicsShape_GetBounds>),
+    Binding("ShapeHandle_GetMassData", &Get<&PhysicsShape_GetMassData>),
+    Binding("ShapeHandle_RayCast", &Get<&PhysicsShape_RayCast, Same>),
+
+    // What every joint answers.
+    Binding("JointHandle_GetType", &Forward<&PhysicsJoint_GetType>),
+    Binding("JointHandle_GetBodyA", &Forward<&PhysicsJoint_GetBodyA>),
+    Binding("JointHandle_GetBodyB", &Forward<&PhysicsJoint_GetBodyB>),
+    Binding("JointHandle_GetReactionTorque", &Forward<&PhysicsJoint_GetReactionTorque, Same>),
+    Binding("JointHandle_GetCollideConnected", &Forward<&PhysicsJoint_GetCollideConnected>),
+    Binding("JointHandle_WakeBodies", &Forward<&PhysicsJoint_WakeBodies>),
+    Binding("JointHandle_GetWorld", &Forward<&PhysicsJoint_GetWorld>),
+    Binding("JointHandle_GetAnchorA", &Get<&PhysicsJoint_GetAnchorA>),
+    Binding("JointHandle_GetAnchorB", &Get<&PhysicsJoint_GetAnchorB>),
+    Binding("JointHandle_GetReactionForce", &Get<&PhysicsJoint_GetReactionForce, Same>),
 };
 
 }  // namespace
