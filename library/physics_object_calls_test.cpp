@@ -336,5 +336,89 @@ TEST_F(PhysicsObjectCallsTest, JointsAnswerTheirBodiesAnchorsAndReactions) {
     EXPECT_EQ(Call<uint32_t>("JointHandle_GetWorld", &joint), 0u);
 }
 
+TEST_F(PhysicsObjectCallsTest, EachJointKindKeepsItsSettingsAndIgnoresHandlesOfOtherKinds) {
+    const uint64_t other = Body({3, 2}, 0.5f);
+    b2Body* a = Library();
+    b2Body* b = PhysicsIds_Body(other);
+    auto make = [&](b2JointDef&& def) { return PhysicsIds_CreateJoint(world, def); };
+    b2DistanceJointDef distanceDef;
+    distanceDef.Initialize(a, b, a->GetPosition(), b->GetPosition());
+    b2MotorJointDef motorDef;
+    motorDef.Initialize(a, b);
+    b2RevoluteJointDef revoluteDef;
+    revoluteDef.Initialize(a, b, {2, 2});
+    b2PrismaticJointDef prismaticDef;
+    prismaticDef.Initialize(a, b, {2, 2}, {1, 0});
+    b2MouseJointDef mouseDef;
+    mouseDef.bodyA = a;
+    mouseDef.bodyB = b;
+    mouseDef.target = b->GetPosition();
+    b2WheelJointDef wheelDef;
+    wheelDef.Initialize(a, b, {3, 2}, {0, 1});
+    const uint64_t distance = make(std::move(distanceDef)), motor = make(std::move(motorDef)),
+                   revolute = make(std::move(revoluteDef)), prismatic = make(std::move(prismaticDef)),
+                   mouse = make(std::move(mouseDef)), wheel = make(std::move(wheelDef));
+    struct Case {
+        const char* get;
+        const char* set;
+        uint64_t joint;
+        float value, refused;
+    };
+    const Case cases[] = {
+        {"DistanceJointHandle_GetLength", "DistanceJointHandle_SetLength", distance, 1.5f, -1},
+        {"DistanceJointHandle_GetStiffness", "DistanceJointHandle_SetStiffness", distance, 20, kNaN},
+        {"MotorJointHandle_GetMaxForce", "MotorJointHandle_SetMaxForce", motor, 7, -7},
+        {"MotorJointHandle_GetCorrectionFactor", "MotorJointHandle_SetCorrectionFactor", motor, 0.5f, 1.5f},
+        {"RevoluteJointHandle_GetMotorSpeed", "RevoluteJointHandle_SetMotorSpeed", revolute, -3, INFINITY},
+        {"RevoluteJointHandle_GetMaxMotorTorque", "RevoluteJointHandle_SetMaxMotorTorque", revolute, 9, -1},
+        {"PrismaticJointHandle_GetMaxMotorForce", "PrismaticJointHandle_SetMaxMotorForce", prismatic, 4, kNaN},
+        {"MouseJointHandle_GetDamping", "MouseJointHandle_SetDamping", mouse, 2, -2},
+        {"WheelJointHandle_GetStiffness", "WheelJointHandle_SetStiffness", wheel, 11, -11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        Call<void>(c.set, &c.joint, c.value);
+        EXPECT_EQ(Call<float>(c.get, &c.joint), c.value);
+        Call<void>(c.set, &c.joint, c.refused);
+        EXPECT_EQ(Call<float>(c.get, &c.joint), c.value) << "refused";
+        // A joint of another kind neither answers nor changes.
+        const uint64_t wrong = c.joint == distance ? motor : distance;
+        const float before = Call<float>(c.get, &wrong);
+        EXPECT_EQ(before, 0.0f);
+        Call<void>(c.set, &wrong, c.value);
+        EXPECT_EQ(Call<float>(c.get, &wrong), 0.0f);
+    }
+    struct Switch {
+        const char* is;
+        const char* enable;
+        uint64_t joint;
+    };
+    for (const Switch& sw : {Switch{"RevoluteJointHandle_IsLimitEnabled", "RevoluteJointHandle_EnableLimit", revolute},
+                             Switch{"PrismaticJointHandle_IsMotorEnabled", "PrismaticJointHandle_EnableMotor", prismatic},
+                             Switch{"WheelJointHandle_IsLimitEnabled", "WheelJointHandle_EnableLimit", wheel}}) {
+        Call<void>(sw.enable, &sw.joint, uint8_t{0x80});
+        EXPECT_TRUE(Call<bool>(sw.is, &sw.joint)) << sw.enable;
+        Call<void>(sw.enable, &sw.joint, uint8_t{0});
+        EXPECT_FALSE(Call<bool>(sw.is, &sw.joint)) << sw.enable;
+    }
+    Call<void>("RevoluteJointHandle_SetLimits", &revolute, -0.5f, 0.5f);
+    Call<void>("RevoluteJointHandle_SetLimits", &revolute, 1.0f, -1.0f);
+    EXPECT_EQ(Call<float>("RevoluteJointHandle_GetLowerLimit", &revolute), -0.5f);
+    EXPECT_EQ(Call<float>("RevoluteJointHandle_GetUpperLimit", &revolute), 0.5f) << "an inverted range is refused";
+
+    const Vector2f target{7, 8}, badTarget{kNaN, 0};
+    Call<void>("MouseJointHandle_SetTarget", &mouse, &target);
+    Call<void>("MouseJointHandle_SetTarget", &mouse, &badTarget);
+    Vector2f read{};
+    Call<void>("MouseJointHandle_GetTarget", &mouse, &read);
+    EXPECT_EQ(read.x, 7.0f);
+    Call<void>("PrismaticJointHandle_GetLocalAxisA", &prismatic, &read);
+    EXPECT_NEAR(read.x, 1.0f, 1e-6f);
+    Call<void>("DistanceJointHandle_GetLocalAnchorA", &motor, &read);
+    EXPECT_EQ(read.x, 0.0f) << "another kind reads zero";
+    EXPECT_NEAR(Call<float>("DistanceJointHandle_GetCurrentLength", &distance), 2.0f, 1e-5f);
+    EXPECT_EQ(Call<float>("WheelJointHandle_GetMotorTorque", &wheel, kNaN), 0.0f);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -1,6 +1,7 @@
 #include "bindings/script7/physics_object_bindings.h"
 
 #include "physics2d/physics_body_ops.h"
+#include "physics2d/physics_joint_kinds_ops.h"
 #include "physics2d/physics_joint_ops.h"
 #include "physics2d/physics_shape_ops.h"
 #include "scripting/entry_point_shapes.h"
@@ -19,6 +20,34 @@ using Same = ArgSame;
 using Flag = ArgFlag;
 using Copy = ArgLocalCopy;
 using Value = ArgByValue;
+
+// The joint kinds: one line per accessor of the library joint, over the
+// kind's templates.
+template <class J, b2JointType K, auto Getter>
+inline constexpr auto& KindGet = ScriptEntry<&PhysicsJointKind_Get<J, K, Getter>, TargetWord>::Call;
+template <class J, b2JointType K, float (J::*Getter)(float) const>
+inline constexpr auto& KindGetAt = ScriptEntry<&PhysicsJointKind_GetAt<J, K, Getter>, TargetWord, ArgSame>::Call;
+template <class J, b2JointType K, const b2Vec2& (J::*Getter)() const>
+inline constexpr auto& KindGetVector = ScriptOutEntry<&PhysicsJointKind_GetVector<J, K, Getter>, TargetWord>::Call;
+template <class J, b2JointType K, auto Setter, JointValueRule Rule = JointValueRule::Finite>
+inline constexpr auto& KindSet = ScriptEntry<&PhysicsJointKind_Set<J, K, Setter, Rule>, TargetWord, ArgSame>::Call;
+template <class J, b2JointType K, void (J::*Setter)(bool)>
+inline constexpr auto& KindFlag = ScriptEntry<&PhysicsJointKind_SetFlag<J, K, Setter>, TargetWord, ArgFlag>::Call;
+template <class J, b2JointType K, void (J::*Setter)(const b2Vec2&)>
+inline constexpr auto& KindSetVector =
+    ScriptEntry<&PhysicsJointKind_SetVector<J, K, Setter>, TargetWord, ArgByValue>::Call;
+template <class J, b2JointType K>
+inline constexpr auto& KindLimits = ScriptEntry<&PhysicsJointKind_SetLimits<J, K>, TargetWord, ArgSame, ArgSame>::Call;
+
+using Distance = b2DistanceJoint;
+using Motor = b2MotorJoint;
+using Revolute = b2RevoluteJoint;
+using Prismatic = b2PrismaticJoint;
+using Mouse = b2MouseJoint;
+using Wheel = b2WheelJoint;
+constexpr b2JointType kDistance = e_distanceJoint, kMotor = e_motorJoint, kRevolute = e_revoluteJoint,
+                      kPrismatic = e_prismaticJoint, kMouse = e_mouseJoint, kWheel = e_wheelJoint;
+constexpr JointValueRule kNonNegative = JointValueRule::NonNegative;
 
 const BindingEntry kBindings[] = {
     // Forwarders.
@@ -114,6 +143,100 @@ const BindingEntry kBindings[] = {
     Binding("JointHandle_GetAnchorA", &Get<&PhysicsJoint_GetAnchorA>),
     Binding("JointHandle_GetAnchorB", &Get<&PhysicsJoint_GetAnchorB>),
     Binding("JointHandle_GetReactionForce", &Get<&PhysicsJoint_GetReactionForce, Same>),
+
+    // Distance joints.
+    Binding("DistanceJointHandle_GetLength", &KindGet<Distance, kDistance, &Distance::GetLength>),
+    Binding("DistanceJointHandle_SetLength", &KindSet<Distance, kDistance, &Distance::SetLength, kNonNegative>),
+    Binding("DistanceJointHandle_GetMinLength", &KindGet<Distance, kDistance, &Distance::GetMinLength>),
+    Binding("DistanceJointHandle_SetMinLength", &KindSet<Distance, kDistance, &Distance::SetMinLength, kNonNegative>),
+    Binding("DistanceJointHandle_GetMaxLength", &KindGet<Distance, kDistance, &Distance::GetMaxLength>),
+    Binding("DistanceJointHandle_SetMaxLength", &KindSet<Distance, kDistance, &Distance::SetMaxLength, kNonNegative>),
+    Binding("DistanceJointHandle_GetCurrentLength", &KindGet<Distance, kDistance, &Distance::GetCurrentLength>),
+    Binding("DistanceJointHandle_GetStiffness", &KindGet<Distance, kDistance, &Distance::GetStiffness>),
+    Binding("DistanceJointHandle_SetStiffness", &KindSet<Distance, kDistance, &Distance::SetStiffness, kNonNegative>),
+    Binding("DistanceJointHandle_GetDamping", &KindGet<Distance, kDistance, &Distance::GetDamping>),
+    Binding("DistanceJointHandle_SetDamping", &KindSet<Distance, kDistance, &Distance::SetDamping, kNonNegative>),
+    Binding("DistanceJointHandle_GetLocalAnchorA", &KindGetVector<Distance, kDistance, &Distance::GetLocalAnchorA>),
+    Binding("DistanceJointHandle_GetLocalAnchorB", &KindGetVector<Distance, kDistance, &Distance::GetLocalAnchorB>),
+    // Motor joints.
+    Binding("MotorJointHandle_GetLinearOffset", &KindGetVector<Motor, kMotor, &Motor::GetLinearOffset>),
+    Binding("MotorJointHandle_SetLinearOffset", &KindSetVector<Motor, kMotor, &Motor::SetLinearOffset>),
+    Binding("MotorJointHandle_GetAngularOffset", &KindGet<Motor, kMotor, &Motor::GetAngularOffset>),
+    Binding("MotorJointHandle_SetAngularOffset", &KindSet<Motor, kMotor, &Motor::SetAngularOffset>),
+    Binding("MotorJointHandle_GetMaxForce", &KindGet<Motor, kMotor, &Motor::GetMaxForce>),
+    Binding("MotorJointHandle_SetMaxForce", &KindSet<Motor, kMotor, &Motor::SetMaxForce, kNonNegative>),
+    Binding("MotorJointHandle_GetMaxTorque", &KindGet<Motor, kMotor, &Motor::GetMaxTorque>),
+    Binding("MotorJointHandle_SetMaxTorque", &KindSet<Motor, kMotor, &Motor::SetMaxTorque, kNonNegative>),
+    Binding("MotorJointHandle_GetCorrectionFactor", &KindGet<Motor, kMotor, &Motor::GetCorrectionFactor>),
+    Binding("MotorJointHandle_SetCorrectionFactor",
+            &KindSet<Motor, kMotor, &Motor::SetCorrectionFactor, JointValueRule::UnitInterval>),
+    // Revolute joints.
+    Binding("RevoluteJointHandle_GetReferenceAngle", &KindGet<Revolute, kRevolute, &Revolute::GetReferenceAngle>),
+    Binding("RevoluteJointHandle_GetJointAngle", &KindGet<Revolute, kRevolute, &Revolute::GetJointAngle>),
+    Binding("RevoluteJointHandle_GetJointSpeed", &KindGet<Revolute, kRevolute, &Revolute::GetJointSpeed>),
+    Binding("RevoluteJointHandle_IsLimitEnabled", &KindGet<Revolute, kRevolute, &Revolute::IsLimitEnabled>),
+    Binding("RevoluteJointHandle_EnableLimit", &KindFlag<Revolute, kRevolute, &Revolute::EnableLimit>),
+    Binding("RevoluteJointHandle_GetLowerLimit", &KindGet<Revolute, kRevolute, &Revolute::GetLowerLimit>),
+    Binding("RevoluteJointHandle_GetUpperLimit", &KindGet<Revolute, kRevolute, &Revolute::GetUpperLimit>),
+    Binding("RevoluteJointHandle_SetLimits", &KindLimits<Revolute, kRevolute>),
+    Binding("RevoluteJointHandle_IsMotorEnabled", &KindGet<Revolute, kRevolute, &Revolute::IsMotorEnabled>),
+    Binding("RevoluteJointHandle_EnableMotor", &KindFlag<Revolute, kRevolute, &Revolute::EnableMotor>),
+    Binding("RevoluteJointHandle_GetMotorSpeed", &KindGet<Revolute, kRevolute, &Revolute::GetMotorSpeed>),
+    Binding("RevoluteJointHandle_SetMotorSpeed", &KindSet<Revolute, kRevolute, &Revolute::SetMotorSpeed>),
+    Binding("RevoluteJointHandle_GetMaxMotorTorque", &KindGet<Revolute, kRevolute, &Revolute::GetMaxMotorTorque>),
+    Binding("RevoluteJointHandle_SetMaxMotorTorque",
+            &KindSet<Revolute, kRevolute, &Revolute::SetMaxMotorTorque, kNonNegative>),
+    Binding("RevoluteJointHandle_GetMotorTorque", &KindGetAt<Revolute, kRevolute, &Revolute::GetMotorTorque>),
+    // Prismatic joints.
+    Binding("PrismaticJointHandle_GetLocalAxisA", &KindGetVector<Prismatic, kPrismatic, &Prismatic::GetLocalAxisA>),
+    Binding("PrismaticJointHandle_GetReferenceAngle", &KindGet<Prismatic, kPrismatic, &Prismatic::GetReferenceAngle>),
+    Binding("PrismaticJointHandle_GetJointTranslation",
+            &KindGet<Prismatic, kPrismatic, &Prismatic::GetJointTranslation>),
+    Binding("PrismaticJointHandle_GetJointSpeed", &KindGet<Prismatic, kPrismatic, &Prismatic::GetJointSpeed>),
+    Binding("PrismaticJointHandle_IsLimitEnabled", &KindGet<Prismatic, kPrismatic, &Prismatic::IsLimitEnabled>),
+    Binding("PrismaticJointHandle_EnableLimit", &KindFlag<Prismatic, kPrismatic, &Prismatic::EnableLimit>),
+    Binding("PrismaticJointHandle_GetLowerLimit", &KindGet<Prismatic, kPrismatic, &Prismatic::GetLowerLimit>),
+    Binding("PrismaticJointHandle_GetUpperLimit", &KindGet<Prismatic, kPrismatic, &Prismatic::GetUpperLimit>),
+    Binding("PrismaticJointHandle_SetLimits", &KindLimits<Prismatic, kPrismatic>),
+    Binding("PrismaticJointHandle_IsMotorEnabled", &KindGet<Prismatic, kPrismatic, &Prismatic::IsMotorEnabled>),
+    Binding("PrismaticJointHandle_EnableMotor", &KindFlag<Prismatic, kPrismatic, &Prismatic::EnableMotor>),
+    Binding("PrismaticJointHandle_GetMotorSpeed", &KindGet<Prismatic, kPrismatic, &Prismatic::GetMotorSpeed>),
+    Binding("PrismaticJointHandle_SetMotorSpeed", &KindSet<Prismatic, kPrismatic, &Prismatic::SetMotorSpeed>),
+    Binding("PrismaticJointHandle_GetMaxMotorForce", &KindGet<Prismatic, kPrismatic, &Prismatic::GetMaxMotorForce>),
+    Binding("PrismaticJointHandle_SetMaxMotorForce",
+            &KindSet<Prismatic, kPrismatic, &Prismatic::SetMaxMotorForce, kNonNegative>),
+    Binding("PrismaticJointHandle_GetMotorForce", &KindGetAt<Prismatic, kPrismatic, &Prismatic::GetMotorForce>),
+    // Mouse joints.
+    Binding("MouseJointHandle_GetTarget", &KindGetVector<Mouse, kMouse, &Mouse::GetTarget>),
+    Binding("MouseJointHandle_SetTarget", &KindSetVector<Mouse, kMouse, &Mouse::SetTarget>),
+    Binding("MouseJointHandle_GetMaxForce", &KindGet<Mouse, kMouse, &Mouse::GetMaxForce>),
+    Binding("MouseJointHandle_SetMaxForce", &KindSet<Mouse, kMouse, &Mouse::SetMaxForce, kNonNegative>),
+    Binding("MouseJointHandle_GetStiffness", &KindGet<Mouse, kMouse, &Mouse::GetStiffness>),
+    Binding("MouseJointHandle_SetStiffness", &KindSet<Mouse, kMouse, &Mouse::SetStiffness, kNonNegative>),
+    Binding("MouseJointHandle_GetDamping", &KindGet<Mouse, kMouse, &Mouse::GetDamping>),
+    Binding("MouseJointHandle_SetDamping", &KindSet<Mouse, kMouse, &Mouse::SetDamping, kNonNegative>),
+    // Wheel joints.
+    Binding("WheelJointHandle_GetLocalAxisA", &KindGetVector<Wheel, kWheel, &Wheel::GetLocalAxisA>),
+    Binding("WheelJointHandle_GetJointTranslation", &KindGet<Wheel, kWheel, &Wheel::GetJointTranslation>),
+    Binding("WheelJointHandle_GetJointLinearSpeed", &KindGet<Wheel, kWheel, &Wheel::GetJointLinearSpeed>),
+    Binding("WheelJointHandle_GetJointAngle", &KindGet<Wheel, kWheel, &Wheel::GetJointAngle>),
+    Binding("WheelJointHandle_GetJointAngularSpeed", &KindGet<Wheel, kWheel, &Wheel::GetJointAngularSpeed>),
+    Binding("WheelJointHandle_IsLimitEnabled", &KindGet<Wheel, kWheel, &Wheel::IsLimitEnabled>),
+    Binding("WheelJointHandle_EnableLimit", &KindFlag<Wheel, kWheel, &Wheel::EnableLimit>),
+    Binding("WheelJointHandle_GetLowerLimit", &KindGet<Wheel, kWheel, &Wheel::GetLowerLimit>),
+    Binding("WheelJointHandle_GetUpperLimit", &KindGet<Wheel, kWheel, &Wheel::GetUpperLimit>),
+    Binding("WheelJointHandle_SetLimits", &KindLimits<Wheel, kWheel>),
+    Binding("WheelJointHandle_IsMotorEnabled", &KindGet<Wheel, kWheel, &Wheel::IsMotorEnabled>),
+    Binding("WheelJointHandle_EnableMotor", &KindFlag<Wheel, kWheel, &Wheel::EnableMotor>),
+    Binding("WheelJointHandle_GetMotorSpeed", &KindGet<Wheel, kWheel, &Wheel::GetMotorSpeed>),
+    Binding("WheelJointHandle_SetMotorSpeed", &KindSet<Wheel, kWheel, &Wheel::SetMotorSpeed>),
+    Binding("WheelJointHandle_GetMaxMotorTorque", &KindGet<Wheel, kWheel, &Wheel::GetMaxMotorTorque>),
+    Binding("WheelJointHandle_SetMaxMotorTorque", &KindSet<Wheel, kWheel, &Wheel::SetMaxMotorTorque, kNonNegative>),
+    Binding("WheelJointHandle_GetMotorTorque", &KindGetAt<Wheel, kWheel, &Wheel::GetMotorTorque>),
+    Binding("WheelJointHandle_GetStiffness", &KindGet<Wheel, kWheel, &Wheel::GetStiffness>),
+    Binding("WheelJointHandle_SetStiffness", &KindSet<Wheel, kWheel, &Wheel::SetStiffness, kNonNegative>),
+    Binding("WheelJointHandle_GetDamping", &KindGet<Wheel, kWheel, &Wheel::GetDamping>),
+    Binding("WheelJointHandle_SetDamping", &KindSet<Wheel, kWheel, &Wheel::SetDamping, kNonNegative>),
 };
 
 }  // namespace
