@@ -300,6 +300,34 @@ TEST_F(PhysicsObjectCallsTest, ShapesReadAndChangeTheirMaterialFilterAndGeometry
     EXPECT_EQ(polygon.count, 0);
 }
 
+TEST_F(PhysicsObjectCallsTest, ChainsAnswerForTheirSegmentsTogether) {
+    const b2Vec2 points[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+    const uint64_t chain = PhysicsIds_CreateChain(body, points, 4, false, b2FixtureDef{});
+    ASSERT_NE(chain, 0u);
+    EXPECT_EQ(Call<int32_t>("ChainHandle_GetSegmentCount", &chain), 3);
+    const uint64_t last = Call<uint64_t>("ChainHandle_GetSegment", &chain, int32_t{2});
+    EXPECT_EQ(PhysicsIds_ShapeChain(last), chain);
+    EXPECT_EQ(Call<uint64_t>("ChainHandle_GetSegment", &chain, int32_t{3}), 0u);
+    EXPECT_EQ(Call<uint64_t>("ChainHandle_GetSegment", &chain, int32_t{-1}), 0u);
+    EXPECT_EQ(Call<uint64_t>("ChainHandle_GetBody", &chain), body);
+    EXPECT_EQ(Call<uint32_t>("ChainHandle_GetWorld", &chain), world);
+    Call<void>("ChainHandle_SetFriction", &chain, 0.8f);
+    Call<void>("ChainHandle_SetFriction", &chain, -0.8f);
+    EXPECT_EQ(PhysicsIds_Shape(last)->GetFriction(), 0.8f) << "every segment";
+    EXPECT_EQ(Call<float>("ChainHandle_GetFriction", &chain), 0.8f);
+    Call<void>("ChainHandle_SetRestitution", &chain, 0.2f);
+    EXPECT_EQ(Call<float>("ChainHandle_GetRestitution", &chain), 0.2f);
+    Bounds2D bounds{};
+    Call<void>("ChainHandle_GetBounds", &chain, &bounds);
+    EXPECT_NEAR(bounds.upper.x, 4.0f + b2_polygonRadius, 1e-5f) << "the body stands at (1, 2)";
+    EXPECT_NEAR(bounds.upper.y, 3.0f + b2_polygonRadius, 1e-5f);
+    Call<void>("ChainHandle_Destroy", &chain);
+    EXPECT_FALSE(PhysicsIds_ChainIsValid(chain));
+    EXPECT_FALSE(PhysicsIds_ShapeIsValid(last));
+    EXPECT_EQ(Call<int32_t>("ChainHandle_GetSegmentCount", &chain), 0);
+    EXPECT_EQ(Call<float>("ChainHandle_GetFriction", &chain), 0.0f);
+}
+
 TEST_F(PhysicsObjectCallsTest, JointsAnswerTheirBodiesAnchorsAndReactions) {
     const uint64_t other = Body({3, 2}, 0.5f);
     b2DistanceJointDef def;

@@ -226,4 +226,35 @@ CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t id, const RayCas
     return area;
 }
 
+int32_t PhysicsChain_GetSegmentCount(uint64_t chain) { return PhysicsIds_ChainSegmentCount(chain); }
+uint64_t PhysicsChain_GetSegment(uint64_t chain, int32_t index) { return PhysicsIds_ChainSegment(chain, index); }
+uint64_t PhysicsChain_GetBody(uint64_t chain) { return PhysicsShape_GetBody(PhysicsIds_ChainSegment(chain, 0)); }
+uint32_t PhysicsChain_GetWorld(uint64_t chain) { return PhysicsIds_ChainIsValid(chain) ? PhysicsIds_WorldKeyOf(chain) : 0; }
+// The segments share their material: the first one answers for the chain.
+float PhysicsChain_GetFriction(uint64_t chain) { return PhysicsShape_GetFriction(PhysicsIds_ChainSegment(chain, 0)); }
+void PhysicsChain_SetFriction(uint64_t chain, float friction) {
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i)
+        PhysicsShape_SetFriction(PhysicsIds_ChainSegment(chain, i), friction);
+}
+float PhysicsChain_GetRestitution(uint64_t chain) {
+    return PhysicsShape_GetRestitution(PhysicsIds_ChainSegment(chain, 0));
+}
+void PhysicsChain_SetRestitution(uint64_t chain, float restitution) {
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i)
+        PhysicsShape_SetRestitution(PhysicsIds_ChainSegment(chain, i), restitution);
+}
+Bounds2D* PhysicsChain_GetBounds(Bounds2D* area, uint64_t chain) {
+    Bounds2D all{};
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
+        Bounds2D one;
+        PhysicsShape_GetBounds(&one, PhysicsIds_ChainSegment(chain, i));
+        all = i == 0 ? one
+                     : Bounds2D{{std::fmin(all.lower.x, one.lower.x), std::fmin(all.lower.y, one.lower.y)},
+                                {std::fmax(all.upper.x, one.upper.x), std::fmax(all.upper.y, one.upper.y)}};
+    }
+    *area = all;
+    return area;
+}
+void PhysicsChain_Destroy(uint64_t chain) { PhysicsIds_DestroyChain(chain); }
+
 }  // namespace orrery

@@ -63,4 +63,18 @@ bool PhysicsShape_TestPoint(uint64_t shape, Vector2f point);
 // A ray in world space against the shape.
 CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t shape, const RayCastInput2D* ray);
 
+// A chain by handle: its segments and their shared material (zero for an
+// invalid handle; changes do nothing for it or inside a step).
+int32_t PhysicsChain_GetSegmentCount(uint64_t chain);
+// The shape of the segment (0 outside 0 .. count - 1).
+uint64_t PhysicsChain_GetSegment(uint64_t chain, int32_t index);
+uint64_t PhysicsChain_GetBody(uint64_t chain);
+uint32_t PhysicsChain_GetWorld(uint64_t chain);
+float PhysicsChain_GetFriction(uint64_t chain);
+void PhysicsChain_SetFriction(uint64_t chain, float friction);
+float PhysicsChain_GetRestitution(uint64_t chain);
+void PhysicsChain_SetRestitution(uint64_t chain, float restitution);
+Bounds2D* PhysicsChain_GetBounds(Bounds2D* area, uint64_t chain);
+void PhysicsChain_Destroy(uint64_t chain);
+
 }  // namespace orrery

@@ -132,6 +132,18 @@ const BindingEntry kBindings[] = {
     Binding("ShapeHandle_GetMassData", &Get<&PhysicsShape_GetMassData>),
     Binding("ShapeHandle_RayCast", &Get<&PhysicsShape_RayCast, Same>),
 
+    // The chain group.
+    Binding("ChainHandle_GetSegmentCount", &Forward<&PhysicsChain_GetSegmentCount>),
+    Binding("ChainHandle_GetSegment", &Forward<&PhysicsChain_GetSegment, Same>),
+    Binding("ChainHandle_GetBody", &Forward<&PhysicsChain_GetBody>),
+    Binding("ChainHandle_GetWorld", &Forward<&PhysicsChain_GetWorld>),
+    Binding("ChainHandle_GetFriction", &Forward<&PhysicsChain_GetFriction>),
+    Binding("ChainHandle_SetFriction", &Forward<&PhysicsChain_SetFriction, Same>),
+    Binding("ChainHandle_GetRestitution", &Forward<&PhysicsChain_GetRestitution>),
+    Binding("ChainHandle_SetRestitution", &Forward<&PhysicsChain_SetRestitution, Same>),
+    Binding("ChainHandle_Destroy", &Forward<&PhysicsChain_Destroy>),
+    Binding("ChainHandle_GetBounds", &Get<&PhysicsChain_GetBounds>),
+
     // What every joint answers.
     Binding("JointHandle_GetType", &Forward<&PhysicsJoint_GetType>),
     Binding("JointHandle_GetBodyA", &Forward<&PhysicsJoint_GetBodyA>),
