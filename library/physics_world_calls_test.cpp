@@ -77,6 +77,56 @@ TEST_F(PhysicsWorldCallsTest, WorldsAreMadeSteppedAndTestedByHandle) {
     EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, 0.5f, int32_t{8}));
 }
 
+TEST_F(PhysicsWorldCallsTest, WorldSettingsAndCountsFollowTheLibraryWorld) {
+    b2World* library = PhysicsIds_World(world);
+    Vector2f gravity{};
+    Call<void>("PhysicsWorld_GetGravity", &world, &gravity);
+    EXPECT_EQ(gravity.x, 1.0f);
+    EXPECT_EQ(gravity.y, -3.0f);
+    const Vector2f down{0, -9}, bad{std::numeric_limits<float>::quiet_NaN(), 0};
+    Call<void>("PhysicsWorld_SetGravity", &world, &down);
+    Call<void>("PhysicsWorld_SetGravity", &world, &bad);
+    EXPECT_EQ(library->GetGravity(), b2Vec2(0, -9));
+    struct Switch {
+        const char* get;
+        const char* set;
+    };
+    for (const Switch& s : {Switch{"PhysicsWorld_GetAllowSleep", "PhysicsWorld_SetAllowSleep"},
+                            Switch{"PhysicsWorld_GetContinuous", "PhysicsWorld_SetContinuous"},
+                            Switch{"PhysicsWorld_GetSubStepping", "PhysicsWorld_SetSubStepping"}}) {
+        SCOPED_TRACE(s.set);
+        Call<void>(s.set, &world, uint8_t{0x20});
+        EXPECT_TRUE(Call<bool>(s.get, &world));
+        Call<void>(s.set, &world, uint8_t{0});
+        EXPECT_FALSE(Call<bool>(s.get, &world));
+    }
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = {0, 0};
+    b2Body* a = PhysicsIds_Body(PhysicsIds_CreateBody(world, def));
+    def.position = {0.5f, 0};
+    b2Body* b = PhysicsIds_Body(PhysicsIds_CreateBody(world, def));
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    a->CreateFixture(&circle, 1);
+    b->CreateFixture(&circle, 1);
+    b2DistanceJointDef joint;
+    joint.Initialize(a, b, a->GetPosition(), b->GetPosition());
+    library->CreateJoint(&joint);
+    EXPECT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 1.0f / 60, int32_t{8}));
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetJointCount", &world), 1);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetContactCount", &world), library->GetContactCount());
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetAwakeBodyCount", &world), 2);
+    const b2Vec2 before = b->GetPosition();
+    const Vector2f offset{10, 0};
+    Call<void>("PhysicsWorld_ShiftOrigin", &world, &offset);
+    EXPECT_NEAR(b->GetPosition().x, before.x - 10.0f, 1e-5f);
+    const uint32_t stale = PhysicsWorldKey_Make(PhysicsWorldKey_Number(world), PhysicsWorldKey_Generation(world) + 1);
+    Call<void>("PhysicsWorld_GetGravity", &stale, &gravity);
+    EXPECT_EQ(gravity.y, 0.0f);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetJointCount", &stale), 0);
+}
+
 TEST_F(PhysicsWorldCallsTest, RecordFlagPausesItsWorldUnderTheWorldLock) {
     ASSERT_TRUE(settings->worldLocking);
     Call<void>("PhysicsWorld_SetRecordFlag", &world, uint8_t{2});

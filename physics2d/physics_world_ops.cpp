@@ -138,4 +138,54 @@ int32_t PhysicsWorldRegistry_CountWorlds(PhysicsWorldRegistry*) {
     return count;
 }
 
+namespace {
+
+template <class R, class F>
+R ReadWorld(uint32_t key, R fallback, F&& f) {
+    b2World* world = PhysicsIds_World(key);
+    return world != nullptr ? f(world) : fallback;
+}
+template <class F>
+void ChangeWorld(uint32_t key, F&& f) {
+    b2World* world = PhysicsIds_World(key);
+    if (world != nullptr && !world->IsLocked()) f(world);
+}
+
+}  // namespace
+
+Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t key) {
+    *area = ReadWorld(key, Vector2f{}, [](b2World* w) { return Vector2f{w->GetGravity().x, w->GetGravity().y}; });
+    return area;
+}
+void PhysicsWorld_SetGravity(uint32_t key, Vector2f gravity) {
+    if (std::isfinite(gravity.x) && std::isfinite(gravity.y))
+        ChangeWorld(key, [&](b2World* w) { w->SetGravity({gravity.x, gravity.y}); });
+}
+bool PhysicsWorld_GetAllowSleep(uint32_t key) { return ReadWorld(key, false, [](b2World* w) { return w->GetAllowSleeping(); }); }
+void PhysicsWorld_SetAllowSleep(uint32_t key, uint8_t on) { ChangeWorld(key, [&](b2World* w) { w->SetAllowSleeping(on != 0); }); }
+bool PhysicsWorld_GetContinuous(uint32_t key) {
+    return ReadWorld(key, false, [](b2World* w) { return w->GetContinuousPhysics(); });
+}
+void PhysicsWorld_SetContinuous(uint32_t key, uint8_t on) {
+    ChangeWorld(key, [&](b2World* w) { w->SetContinuousPhysics(on != 0); });
+}
+bool PhysicsWorld_GetSubStepping(uint32_t key) { return ReadWorld(key, false, [](b2World* w) { return w->GetSubStepping(); }); }
+void PhysicsWorld_SetSubStepping(uint32_t key, uint8_t on) { ChangeWorld(key, [&](b2World* w) { w->SetSubStepping(on != 0); }); }
+int32_t PhysicsWorld_GetJointCount(uint32_t key) { return ReadWorld(key, 0, [](b2World* w) { return w->GetJointCount(); }); }
+int32_t PhysicsWorld_GetContactCount(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) { return w->GetContactCount(); });
+}
+int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) {
+        int32_t awake = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            awake += b->GetType() != b2_staticBody && b->IsAwake() ? 1 : 0;
+        return awake;
+    });
+}
+void PhysicsWorld_ShiftOrigin(uint32_t key, Vector2f offset) {
+    if (std::isfinite(offset.x) && std::isfinite(offset.y))
+        ChangeWorld(key, [&](b2World* w) { w->ShiftOrigin({offset.x, offset.y}); });
+}
+
 }  // namespace orrery

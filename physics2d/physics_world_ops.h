@@ -47,6 +47,22 @@ WorldDefinitionTable2D* WorldDefinitionTable_BuildDefault(WorldDefinitionTable2D
 // The object named as the world's owner.
 InstanceIdRef* PhysicsWorld_GetOwner(InstanceIdRef* area, uint32_t world);
 void PhysicsWorld_SetOwner(uint32_t world, const InstanceIdRef* owner);
+// A world's library settings and counts by key (zero for an invalid key;
+// changes do nothing for it or inside a step).
+Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t world);
+void PhysicsWorld_SetGravity(uint32_t world, Vector2f gravity);
+bool PhysicsWorld_GetAllowSleep(uint32_t world);
+void PhysicsWorld_SetAllowSleep(uint32_t world, uint8_t on);
+bool PhysicsWorld_GetContinuous(uint32_t world);
+void PhysicsWorld_SetContinuous(uint32_t world, uint8_t on);
+bool PhysicsWorld_GetSubStepping(uint32_t world);
+void PhysicsWorld_SetSubStepping(uint32_t world, uint8_t on);
+int32_t PhysicsWorld_GetJointCount(uint32_t world);
+int32_t PhysicsWorld_GetContactCount(uint32_t world);
+int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t world);
+// Moves the world's origin: every position drops by the offset.
+void PhysicsWorld_ShiftOrigin(uint32_t world, Vector2f offset);
+
 // The live worlds of the registry.
 int32_t PhysicsWorldRegistry_CountWorlds(PhysicsWorldRegistry* registry);
 

@@ -111,20 +111,30 @@ int32_t PhysicsConstants_GetInteger1() { return 4256; }
 int32_t PhysicsConstants_GetInteger2() { return 7; }
 
 // The world's operations with the world handle read from the first address.
-inline constexpr auto& PhysicsWorld_Destroy_Entry = ScriptEntry<&PhysicsWorld_Destroy, TargetWord>::Call;
-inline constexpr auto& PhysicsWorld_Step_Entry = ScriptEntry<&PhysicsWorld_Step, TargetWord, ArgSame, ArgSame>::Call;
-inline constexpr auto& PhysicsWorld_GetBodyCount_Entry = ScriptEntry<&PhysicsWorld_GetBodyCount, TargetWord>::Call;
-inline constexpr auto& PhysicsWorld_GetRecordFlag_Entry = ScriptEntry<&PhysicsWorld_GetRecordFlag, TargetWord>::Call;
-inline constexpr auto& PhysicsWorld_GetLibraryFlag_Entry =
-    ScriptEntry<&PhysicsWorld_GetLibraryFlag, TargetWord>::Call;
+template <auto Operation, class... Forms>
+inline constexpr auto& WorldEntry = ScriptEntry<Operation, TargetWord, Forms...>::Call;
+template <auto Operation, class... Forms>
+inline constexpr auto& WorldOut = ScriptOutEntry<Operation, TargetWord, Forms...>::Call;
 
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(PhysicsWorld_Create),
-    Binding("PhysicsWorld_Destroy", &PhysicsWorld_Destroy_Entry),
-    Binding("PhysicsWorld_Step", &PhysicsWorld_Step_Entry),
-    Binding("PhysicsWorld_GetBodyCount", &PhysicsWorld_GetBodyCount_Entry),
-    Binding("PhysicsWorld_GetRecordFlag", &PhysicsWorld_GetRecordFlag_Entry),
-    Binding("PhysicsWorld_GetLibraryFlag", &PhysicsWorld_GetLibraryFlag_Entry),
+    Binding("PhysicsWorld_GetGravity", &WorldOut<&PhysicsWorld_GetGravity>),
+    Binding("PhysicsWorld_SetGravity", &WorldEntry<&PhysicsWorld_SetGravity, ArgByValue>),
+    Binding("PhysicsWorld_GetAllowSleep", &WorldEntry<&PhysicsWorld_GetAllowSleep>),
+    Binding("PhysicsWorld_SetAllowSleep", &WorldEntry<&PhysicsWorld_SetAllowSleep, ArgFlag>),
+    Binding("PhysicsWorld_GetContinuous", &WorldEntry<&PhysicsWorld_GetContinuous>),
+    Binding("PhysicsWorld_SetContinuous", &WorldEntry<&PhysicsWorld_SetContinuous, ArgFlag>),
+    Binding("PhysicsWorld_GetSubStepping", &WorldEntry<&PhysicsWorld_GetSubStepping>),
+    Binding("PhysicsWorld_SetSubStepping", &WorldEntry<&PhysicsWorld_SetSubStepping, ArgFlag>),
+    Binding("PhysicsWorld_GetJointCount", &WorldEntry<&PhysicsWorld_GetJointCount>),
+    Binding("PhysicsWorld_GetContactCount", &WorldEntry<&PhysicsWorld_GetContactCount>),
+    Binding("PhysicsWorld_GetAwakeBodyCount", &WorldEntry<&PhysicsWorld_GetAwakeBodyCount>),
+    Binding("PhysicsWorld_ShiftOrigin", &WorldEntry<&PhysicsWorld_ShiftOrigin, ArgByValue>),
+    Binding("PhysicsWorld_Destroy", &WorldEntry<&PhysicsWorld_Destroy>),
+    Binding("PhysicsWorld_Step", &WorldEntry<&PhysicsWorld_Step, ArgSame, ArgSame>),
+    Binding("PhysicsWorld_GetBodyCount", &WorldEntry<&PhysicsWorld_GetBodyCount>),
+    Binding("PhysicsWorld_GetRecordFlag", &WorldEntry<&PhysicsWorld_GetRecordFlag>),
+    Binding("PhysicsWorld_GetLibraryFlag", &WorldEntry<&PhysicsWorld_GetLibraryFlag>),
     ORRERY_ENTRY_POINT(PhysicsWorldHandle_IsValid),
     ORRERY_ENTRY_POINT(PhysicsWorld_SetRecordFlag),
     ORRERY_ENTRY_POINT(PhysicsWorld_SetLibraryFlag),
