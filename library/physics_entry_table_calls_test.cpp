@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "bindings/script7/physics_entry_table_bindings.h"
-#include "library/script_call_test_support.h"
+#include "library/physics_call_test_support.h"
 #include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "services/logging/log_report.h"
@@ -16,18 +16,11 @@
 namespace orrery {
 namespace {
 
-class PhysicsEntryTableCallsTest : public ScriptCallTest {
+class PhysicsEntryTableCallsTest : public PhysicsCallTest {
 protected:
     void SetUp() override {
-        ScriptCallTest::SetUp();
-        manager = PhysicsWorldManager2D_Get();
-        settings = PhysicsHub2D_GetSettings();
-        ASSERT_NE(settings, nullptr);
+        PhysicsCallTest::SetUp();
         ASSERT_NE(settings->entryTable, nullptr);
-    }
-    void TearDown() override {
-        manager->settings = settings;
-        ScriptCallTest::TearDown();
     }
     uint64_t Create(uint64_t payload) {
         uint64_t handle = 0;
@@ -42,9 +35,6 @@ protected:
         Call<void>("PhysicsEntryHandle_GetValue16", &handle, &out);
         return out;
     }
-
-    PhysicsWorldManager2D* manager = nullptr;
-    PhysicsSettings2D* settings = nullptr;
 };
 
 TEST_F(PhysicsEntryTableCallsTest, EntriesStartWithTheirDefaultsAndKeepWhatIsSet) {

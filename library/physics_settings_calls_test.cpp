@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bindings/script7/physics_settings_bindings.h"
-#include "library/script_call_test_support.h"
+#include "library/physics_call_test_support.h"
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_world_2d.h"
@@ -19,21 +19,12 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-class PhysicsSettingsCallsTest : public ScriptCallTest {
+class PhysicsSettingsCallsTest : public PhysicsCallTest {
 protected:
     void SetUp() override {
-        ScriptCallTest::SetUp();
-        manager = PhysicsWorldManager2D_Get();
-        ASSERT_NE(manager, nullptr);
-        settings = PhysicsHub2D_GetSettings();
-        ASSERT_NE(settings, nullptr);
+        PhysicsCallTest::SetUp();
         world = PhysicsWorldManager2D_CreateWorld(manager, {0.0f, -10.0f})->handle;
     }
-    void TearDown() override {
-        manager->settings = settings;
-        ScriptCallTest::TearDown();
-    }
-
     uint64_t Body(float x, float y, uint32_t type = b2_dynamicBody, uint32_t in = 0) {
         BodyDefinition2D definition = BodyDefinition2D_Default();
         definition.type = type;
@@ -52,8 +43,6 @@ protected:
         return handle;
     }
 
-    PhysicsWorldManager2D* manager = nullptr;
-    PhysicsSettings2D* settings = nullptr;
     uint32_t world = 0;
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bindings/script7/physics_world_bindings.h"
-#include "library/script_call_test_support.h"
+#include "library/physics_call_test_support.h"
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_world_2d.h"
@@ -20,13 +20,10 @@
 namespace orrery {
 namespace {
 
-class PhysicsWorldCallsTest : public ScriptCallTest {
+class PhysicsWorldCallsTest : public PhysicsCallTest {
 protected:
     void SetUp() override {
-        ScriptCallTest::SetUp();
-        manager = PhysicsWorldManager2D_Get();
-        settings = PhysicsHub2D_GetSettings();
-        ASSERT_NE(settings, nullptr);
+        PhysicsCallTest::SetUp();
         WorldDefinition2D definition = WorldDefinition2D_Default();
         definition.gravity[0] = 1;
         definition.gravity[1] = -3;
@@ -34,14 +31,8 @@ protected:
         world = Call<uint32_t>("PhysicsWorld_Create", &definition);
         ASSERT_TRUE(PhysicsIds_WorldKeyIsValid(world));
     }
-    void TearDown() override {
-        manager->settings = settings;
-        ScriptCallTest::TearDown();
-    }
     RwLock64* Lock() const { return PhysicsWorldRegistry_GetWorldLock(settings->registry, &world); }
 
-    PhysicsWorldManager2D* manager = nullptr;
-    PhysicsSettings2D* settings = nullptr;
     uint32_t world = 0;
 };
 

@@ -112,12 +112,9 @@ Bounds2D* PhysicsBody_GetBounds(Bounds2D* area, uint64_t id) {
             for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
                 b2AABB box;
                 f->GetShape()->ComputeAABB(&box, b->GetTransform(), child);
-                if (first) {
-                    bounds = {ToVector(box.lowerBound), ToVector(box.upperBound)};
-                    first = false;
-                }
-                bounds.lower = {std::fmin(bounds.lower.x, box.lowerBound.x), std::fmin(bounds.lower.y, box.lowerBound.y)};
-                bounds.upper = {std::fmax(bounds.upper.x, box.upperBound.x), std::fmax(bounds.upper.y, box.upperBound.y)};
+                const Bounds2D one{ToVector(box.lowerBound), ToVector(box.upperBound)};
+                bounds = first ? one : Bounds2D_Union(bounds, one);
+                first = false;
             }
         }
         return bounds;

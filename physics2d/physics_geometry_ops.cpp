@@ -542,12 +542,8 @@ Bounds2D* PointChain2D_ComputeBounds(Bounds2D* area, const PointChain2D* chain, 
     const bool valid = EachSegment(*chain, [&](const Segment2D& s) {
         Bounds2D one;
         Bounds(&one, ProxyOf(s), t);
-        if (first) {
-            all = one;
-            first = false;
-        }
-        all = {{std::fmin(all.lower.x, one.lower.x), std::fmin(all.lower.y, one.lower.y)},
-               {std::fmax(all.upper.x, one.upper.x), std::fmax(all.upper.y, one.upper.y)}};
+        all = first ? one : Bounds2D_Union(all, one);
+        first = false;
     });
     *area = valid && Transform2D_IsValid(t) ? all : Bounds2D{};
     return area;

@@ -75,6 +75,12 @@ struct ContactHandle2D {
 };
 static_assert(sizeof(ContactHandle2D) == 12);
 
+// The smallest box holding both.
+inline Bounds2D Bounds2D_Union(const Bounds2D& a, const Bounds2D& b) {
+    return {{std::fmin(a.lower.x, b.lower.x), std::fmin(a.lower.y, b.lower.y)},
+            {std::fmax(a.upper.x, b.upper.x), std::fmax(a.upper.y, b.upper.y)}};
+}
+
 // The validity rules scripts' geometry values are held to before anything
 // reaches the library; none logs. The minimum length is the linear slop.
 bool Circle2D_IsValid(const Circle2D* circle);

@@ -248,9 +248,7 @@ Bounds2D* PhysicsChain_GetBounds(Bounds2D* area, uint64_t chain) {
     for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
         Bounds2D one;
         PhysicsShape_GetBounds(&one, PhysicsIds_ChainSegment(chain, i));
-        all = i == 0 ? one
-                     : Bounds2D{{std::fmin(all.lower.x, one.lower.x), std::fmin(all.lower.y, one.lower.y)},
-                                {std::fmax(all.upper.x, one.upper.x), std::fmax(all.upper.y, one.upper.y)}};
+        all = i == 0 ? one : Bounds2D_Union(all, one);
     }
     *area = all;
     return area;
