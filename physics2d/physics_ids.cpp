@@ -191,6 +191,10 @@ uint32_t PhysicsIds_RegisterWorld(b2World* b2world) {
 void PhysicsIds_UnregisterWorld(uint32_t key) {
     WorldSlot* world = WorldOfKey(key);
     if (world == nullptr) return;
+    // The library world may step on after it leaves the table: its contacts
+    // must not reach the slot's next world.
+    if (world->world->GetContactManager().m_contactListener == &world->contacts)
+        world->world->SetContactListener(nullptr);
     for (uint32_t kind = 0; kind < kKindCount; ++kind) {
         for (uint32_t i = 0; i < world->slots[kind].size(); ++i) Release(*world, static_cast<Kind>(kind), i);
     }
