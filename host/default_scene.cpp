@@ -45,6 +45,24 @@ struct CurveKeys {
     uint32_t unused;
 };
 
+// The 2D physics records as a script declares them: a body definition (68
+// bytes: kind, position, rotation as cosine and sine, velocities, damping,
+// gravity scale, sleep threshold, user word, switches) and a circle.
+struct BodyDefinition {
+    uint32_t type;
+    float position[2];
+    float rotation[2];
+    float linearVelocity[2];
+    float angularVelocity, linearDamping, angularDamping, gravityScale, sleepThreshold;
+    uint32_t userData[2];
+    uint8_t enableSleep, awake, fixedRotation, bullet, enabled;
+    uint8_t pad[7];
+};
+static_assert(sizeof(BodyDefinition) == 68);
+struct Circle {
+    float x, y, radius;
+};
+
 // An error an entry point raised, as the runtime handed it back.
 struct RaisedError {
     std::string text;
@@ -73,6 +91,9 @@ public:
         "FaceService_UnloadAllFaces",
         "RationalTime_Add", "RationalTime_ToSeconds",
         "FloatCurve_Create", "FloatCurve_Evaluate", "FloatCurve_Destroy",
+        "PhysicsSettings2D_GetDefaultWorldDefinition", "PhysicsSettings2D_GetDefaultShapeDefinition",
+        "PhysicsWorld_Create", "PhysicsWorldHandle_CreateBody", "BodyHandle_CreateCircleShape",
+        "PhysicsWorld_Step", "BodyHandle_GetPosition", "PhysicsWorld_GetBodyCount", "PhysicsWorld_Destroy",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -165,6 +186,33 @@ public:
         return Call<float>("FloatCurve_Evaluate", Word(curve), uint64_t{bits});
     }
     void destroyCurve(Managed curve) { Call<void>("FloatCurve_Destroy", Word(curve)); }
+
+    // 2D physics, through handles and definition records.
+    void defaultWorldDefinition(void* out) {
+        Call<void>("PhysicsSettings2D_GetDefaultWorldDefinition", uint64_t{0}, Word(out));
+    }
+    void defaultShapeDefinition(void* out) {
+        Call<void>("PhysicsSettings2D_GetDefaultShapeDefinition", uint64_t{0}, Word(out));
+    }
+    uint32_t createWorld(const void* definition) { return Call<uint32_t>("PhysicsWorld_Create", Word(definition)); }
+    uint64_t createBody(const uint32_t* world, const void* definition) {
+        uint64_t body = 0;
+        Call<void>("PhysicsWorldHandle_CreateBody", Word(world), Word(definition), Word(&body));
+        return body;
+    }
+    uint64_t createCircle(const uint64_t* body, const void* circle, const void* definition) {
+        uint64_t shape = 0;
+        Call<void>("BodyHandle_CreateCircleShape", Word(body), Word(circle), Word(definition), Word(&shape));
+        return shape;
+    }
+    bool step(const uint32_t* world, float dt, int32_t iterations) {
+        uint32_t bits;
+        std::memcpy(&bits, &dt, sizeof bits);
+        return Call<bool>("PhysicsWorld_Step", Word(world), uint64_t{bits}, static_cast<uint64_t>(iterations));
+    }
+    void bodyPosition(const uint64_t* body, float* out) { Call<void>("BodyHandle_GetPosition", Word(body), Word(out)); }
+    int32_t bodyCount(const uint32_t* world) { return Call<int32_t>("PhysicsWorld_GetBodyCount", Word(world)); }
+    void destroyWorld(const uint32_t* world) { Call<void>("PhysicsWorld_Destroy", Word(world)); }
 
 private:
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
@@ -498,6 +546,34 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
                  static_cast<long long>(sum.ticks), sumSeconds, curveValue);
     if (sum.ticks != 72000 || sumSeconds != 1.5 || curveValue != 15.0f) {
         std::fprintf(err, "orrery-host: the rational time sum or the curve value is wrong\n");
+        return 1;
+    }
+
+    // A 2D world with one falling ball, stepped for a second.
+    alignas(8) unsigned char worldDefinition[824];
+    alignas(8) unsigned char shapeDefinition[76];
+    e.defaultWorldDefinition(worldDefinition);
+    e.defaultShapeDefinition(shapeDefinition);
+    const uint32_t world = e.createWorld(worldDefinition);
+    BodyDefinition bodyDefinition{};
+    bodyDefinition.type = 2;  // dynamic
+    bodyDefinition.position[1] = 10.0f;
+    bodyDefinition.rotation[0] = 1.0f;
+    bodyDefinition.gravityScale = 1.0f;
+    bodyDefinition.enableSleep = bodyDefinition.awake = bodyDefinition.enabled = 1;
+    const uint64_t body = e.createBody(&world, &bodyDefinition);
+    const Circle ball{0.0f, 0.0f, 0.5f};
+    const uint64_t ball2D = e.createCircle(&body, &ball, shapeDefinition);
+    int steps = 0;
+    while (steps < 60 && e.step(&world, 1.0f / 60.0f, 8)) ++steps;
+    float position[2] = {0, 0};
+    e.bodyPosition(&body, position);
+    const int32_t bodies = e.bodyCount(&world);
+    std::fprintf(out, "2D world: a ball dropped from (0, 10) is at (%g, %.1f) after %d steps, bodies: %d\n", position[0],
+                 position[1], steps, bodies);
+    e.destroyWorld(&world);
+    if (world == 0 || body == 0 || ball2D == 0 || steps != 60 || bodies != 1 || !(position[1] < 9.0f)) {
+        std::fprintf(err, "orrery-host: the 2D world did not make, step or report its ball\n");
         return 1;
     }
 

@@ -24,8 +24,13 @@
 #include "bindings/script5/script5_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/physics_entry_table_bindings.h"
+#include "bindings/script7/physics_geometry_bindings.h"
 #include "bindings/script7/physics_handle_bindings.h"
 #include "core/allocation_tracking.h"
+#include "bindings/script7/physics_object_bindings.h"
+#include "bindings/script7/physics_settings_bindings.h"
+#include "bindings/script7/physics_world_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -194,6 +199,36 @@ bool StartPhysicsHandleBindings() {
 }
 void StopPhysicsHandleBindings() {}
 
+bool StartPhysicsSettingsBindings() {
+    PhysicsSettingsBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsSettingsBindings() {}
+
+bool StartPhysicsObjectBindings() {
+    PhysicsObjectBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsObjectBindings() {}
+
+bool StartPhysicsGeometryBindings() {
+    PhysicsGeometryBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsGeometryBindings() {}
+
+bool StartPhysicsWorldBindings() {
+    PhysicsWorldBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsWorldBindings() {}
+
+bool StartPhysicsEntryTableBindings() {
+    PhysicsEntryTableBindings_RegisterBindings();
+    return true;
+}
+void StopPhysicsEntryTableBindings() {}
+
 // The navigation entry points; their names leave with the other tables'.
 bool StartNavigationBindings() {
     NavBindings_RegisterBindings();
@@ -338,6 +373,11 @@ constexpr StartupStep kSteps[] = {
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
     {"2D physics handle bindings", &StartPhysicsHandleBindings, &StopPhysicsHandleBindings},
+    {"2D physics settings bindings", &StartPhysicsSettingsBindings, &StopPhysicsSettingsBindings},
+    {"2D physics object bindings", &StartPhysicsObjectBindings, &StopPhysicsObjectBindings},
+    {"2D physics geometry bindings", &StartPhysicsGeometryBindings, &StopPhysicsGeometryBindings},
+    {"2D physics world bindings", &StartPhysicsWorldBindings, &StopPhysicsWorldBindings},
+    {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };

@@ -83,7 +83,12 @@
 #include "bindings/script7/physics_settings_2d_script.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/shape_component_2d_script.h"
+#include "bindings/script7/physics_entry_table_bindings.h"
+#include "bindings/script7/physics_geometry_bindings.h"
 #include "bindings/script7/physics_handle_bindings.h"
+#include "bindings/script7/physics_object_bindings.h"
+#include "bindings/script7/physics_settings_bindings.h"
+#include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/shape_kinds_2d_script.h"
 #include "bindings/script7/surface_material_2d_script.h"
 #include "components/frustum_projector.h"
@@ -206,6 +211,11 @@ std::vector<BindingTable> RegisteredTables() {
             BodyListComponents2DScript_Bindings(),
             PhysicsSettings2DScript_Bindings(),
             PhysicsHandleBindings_Bindings(),
+            PhysicsSettingsBindings_Bindings(),
+            PhysicsObjectBindings_Bindings(),
+            PhysicsGeometryBindings_Bindings(),
+            PhysicsWorldBindings_Bindings(),
+            PhysicsEntryTableBindings_Bindings(),
             NavBindings_Table()};
 }
 

@@ -13,18 +13,31 @@ float PhysicsIds_LinearSlop() { return 0.005f * PhysicsLengthScale2D; }
 
 namespace {
 
-enum Kind : uint32_t { kBody, kShape, kChain, kJoint, kKindCount };
+enum Kind : uint32_t { kBody, kShape, kChain, kJoint, kContact, kKindCount };
 
 struct ObjectSlot {
     void* object = nullptr;  // b2Body, b2Fixture or b2Joint; a chain's body
     uint64_t userData = 0;
+    uint64_t scriptWord = 0;
     uint64_t chain = 0;              // shapes: the chain they are a segment of
     std::vector<uint64_t> segments;  // chains: their shapes
     uint16_t generation = 0;
     bool inUse = false;
 };
 
+struct WorldSlot;
+
+// Touching contacts get a slot when they begin and give it up when they end,
+// so a contact id stays valid exactly while its shapes touch.
+class ContactSlots final : public b2ContactListener {
+public:
+    WorldSlot* world = nullptr;
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+};
+
 struct WorldSlot {
+    ContactSlots contacts;
     uint16_t ownIndex = 0;
     uint16_t generation = 0;
     bool inUse = false;
@@ -79,6 +92,7 @@ uint64_t Allocate(WorldSlot& world, Kind kind, void* object) {
     slot.object = object;
     slot.inUse = true;
     slot.userData = 0;
+    slot.scriptWord = 0;
     slot.chain = 0;
     slot.segments.clear();
     if (kind != kChain) world.byObject[kind][object] = index;
@@ -94,6 +108,13 @@ void Release(WorldSlot& world, Kind kind, uint32_t index) {
     slot.segments.clear();
     ++slot.generation;
     world.freeSlots[kind].push_back(index);
+}
+
+void ContactSlots::BeginContact(b2Contact* contact) { Allocate(*world, kContact, contact); }
+
+void ContactSlots::EndContact(b2Contact* contact) {
+    auto it = world->byObject[kContact].find(contact);
+    if (it != world->byObject[kContact].end()) Release(*world, kContact, it->second);
 }
 
 // Frees the slots of a body's fixtures, chains and joints, which the library
@@ -127,6 +148,13 @@ uint64_t UserDataOf(uint64_t id, Kind kind) {
 void SetUserDataOf(uint64_t id, Kind kind, uint64_t value) {
     if (ObjectSlot* slot = Find(id, kind)) slot->userData = value;
 }
+uint64_t ScriptWordOf(uint64_t id, Kind kind) {
+    ObjectSlot* slot = Find(id, kind);
+    return slot != nullptr ? slot->scriptWord : 0;
+}
+void SetScriptWordOf(uint64_t id, Kind kind, uint64_t value) {
+    if (ObjectSlot* slot = Find(id, kind)) slot->scriptWord = value;
+}
 
 }  // namespace
 
@@ -153,6 +181,8 @@ uint32_t PhysicsIds_RegisterWorld(b2World* b2world) {
         slot.inUse = true;
         slot.option = false;
         slot.world = b2world;
+        slot.contacts.world = &slot;
+        b2world->SetContactListener(&slot.contacts);
         return PhysicsWorldKey_Make(slot.ownIndex + 1u, slot.generation);
     }
     return kPhysicsNoWorld;
@@ -161,6 +191,10 @@ uint32_t PhysicsIds_RegisterWorld(b2World* b2world) {
 void PhysicsIds_UnregisterWorld(uint32_t key) {
     WorldSlot* world = WorldOfKey(key);
     if (world == nullptr) return;
+    // The library world may step on after it leaves the table: its contacts
+    // must not reach the slot's next world.
+    if (world->world->GetContactManager().m_contactListener == &world->contacts)
+        world->world->SetContactListener(nullptr);
     for (uint32_t kind = 0; kind < kKindCount; ++kind) {
         for (uint32_t i = 0; i < world->slots[kind].size(); ++i) Release(*world, static_cast<Kind>(kind), i);
     }
@@ -218,6 +252,8 @@ b2Body* PhysicsIds_Body(uint64_t id) { return ObjectOf<b2Body>(id, kBody); }
 
 uint64_t PhysicsIds_BodyUserData(uint64_t id) { return UserDataOf(id, kBody); }
 void PhysicsIds_SetBodyUserData(uint64_t id, uint64_t value) { SetUserDataOf(id, kBody, value); }
+uint64_t PhysicsIds_BodyScriptWord(uint64_t id) { return ScriptWordOf(id, kBody); }
+void PhysicsIds_SetBodyScriptWord(uint64_t id, uint64_t value) { SetScriptWordOf(id, kBody, value); }
 
 PhysicsTransform2D PhysicsIds_BodyTransform(uint64_t id) {
     b2Body* body = PhysicsIds_Body(id);
@@ -373,8 +409,30 @@ void PhysicsIds_DestroyJoint(uint64_t id) {
 
 bool PhysicsIds_JointIsValid(uint64_t id) { return Find(id, kJoint) != nullptr; }
 
+uint64_t PhysicsIds_BodyIdOf(uint32_t worldKey, const b2Body* body) {
+    WorldSlot* world = WorldOfKey(worldKey);
+    if (world == nullptr || body == nullptr) return 0;
+    auto it = world->byObject[kBody].find(body);
+    if (it == world->byObject[kBody].end()) return 0;
+    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kBody][it->second].generation);
+}
+
+bool PhysicsIds_ContactIsValid(uint64_t id) { return Find(id, kContact) != nullptr; }
+
+uint64_t PhysicsIds_ContactOf(uint32_t worldKey, const b2Contact* contact) {
+    WorldSlot* world = WorldOfKey(worldKey);
+    if (world == nullptr) return 0;
+    auto it = world->byObject[kContact].find(contact);
+    if (it == world->byObject[kContact].end()) return 0;
+    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kContact][it->second].generation);
+}
+
 b2Joint* PhysicsIds_Joint(uint64_t id) { return ObjectOf<b2Joint>(id, kJoint); }
 uint64_t PhysicsIds_JointUserData(uint64_t id) { return UserDataOf(id, kJoint); }
 void PhysicsIds_SetJointUserData(uint64_t id, uint64_t value) { SetUserDataOf(id, kJoint, value); }
+uint64_t PhysicsIds_JointScriptWord(uint64_t id) { return ScriptWordOf(id, kJoint); }
+void PhysicsIds_SetJointScriptWord(uint64_t id, uint64_t value) { SetScriptWordOf(id, kJoint, value); }
+uint64_t PhysicsIds_ShapeScriptWord(uint64_t id) { return ScriptWordOf(id, kShape); }
+void PhysicsIds_SetShapeScriptWord(uint64_t id, uint64_t value) { SetScriptWordOf(id, kShape, value); }
 
 }  // namespace orrery

@@ -78,6 +78,11 @@ bool PhysicsIds_BodyIsValid(uint64_t body);
 b2Body* PhysicsIds_Body(uint64_t body);  // null for an invalid id
 uint64_t PhysicsIds_BodyUserData(uint64_t body);
 void PhysicsIds_SetBodyUserData(uint64_t body, uint64_t value);
+// The word a script's definition gave the object, kept apart from the
+// engine's user-data word and from the library's own user data (which name
+// the engine's records and components). 0 for an invalid id.
+uint64_t PhysicsIds_BodyScriptWord(uint64_t body);
+void PhysicsIds_SetBodyScriptWord(uint64_t body, uint64_t value);
 
 struct PhysicsTransform2D {
     b2Vec2 position;
@@ -107,6 +112,8 @@ b2Fixture* PhysicsIds_Shape(uint64_t shape);
 uint64_t PhysicsIds_ShapeChain(uint64_t shape);
 uint64_t PhysicsIds_ShapeUserData(uint64_t shape);
 void PhysicsIds_SetShapeUserData(uint64_t shape, uint64_t value);
+uint64_t PhysicsIds_ShapeScriptWord(uint64_t shape);
+void PhysicsIds_SetShapeScriptWord(uint64_t shape, uint64_t value);
 
 // Chains: one edge shape per segment of the point run (count >= 2; loop
 // joins the last point to the first), each naming the chain.
@@ -126,5 +133,17 @@ bool PhysicsIds_JointIsValid(uint64_t joint);
 b2Joint* PhysicsIds_Joint(uint64_t joint);
 uint64_t PhysicsIds_JointUserData(uint64_t joint);
 void PhysicsIds_SetJointUserData(uint64_t joint, uint64_t value);
+uint64_t PhysicsIds_JointScriptWord(uint64_t joint);
+void PhysicsIds_SetJointScriptWord(uint64_t joint, uint64_t value);
+
+// The id of a library body of the world (0 for one the layer did not make,
+// such as the world's own fixed body).
+uint64_t PhysicsIds_BodyIdOf(uint32_t worldKey, const b2Body* body);
+
+// Contacts: a touching pair of shapes has an id from the step its touching
+// begins until the step it ends (the layer listens to the world's contacts).
+bool PhysicsIds_ContactIsValid(uint64_t contact);
+// The id of a touching contact of the world, 0 for none.
+uint64_t PhysicsIds_ContactOf(uint32_t worldKey, const b2Contact* contact);
 
 }  // namespace orrery

@@ -199,6 +199,36 @@ public:
     bool called = false;
 };
 
+TEST_F(PhysicsIdsTest, TouchingContactsHaveIdsThatEndWithTheTouchAndStayWithTheirWorld) {
+    const uint32_t key = World();
+    const uint64_t a = Body(key, {0, 0}), b = Body(key, {0.9f, 0});
+    Box(a);
+    Box(b);
+    worlds.back()->Step(1.0f / 60, 8, 3);
+    b2Contact* contact = worlds.back()->GetContactList();
+    ASSERT_NE(contact, nullptr);
+    const uint64_t id = PhysicsIds_ContactOf(key, contact);
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(PhysicsIds_ContactIsValid(id));
+    EXPECT_EQ(PhysicsId_World(id), PhysicsWorldKey_Number(key) - 1);
+
+    // Out of the table, the library world steps on: its contacts reach no
+    // later world of the slot.
+    b2World* old = worlds.back().get();
+    PhysicsIds_UnregisterWorld(key);
+    keys.pop_back();
+    EXPECT_FALSE(PhysicsIds_ContactIsValid(id));
+    const uint32_t next = World();
+    ASSERT_EQ(PhysicsWorldKey_Number(next), PhysicsWorldKey_Number(key));
+    b2Body* far = old->GetBodyList();
+    far->SetTransform({20, 0}, 0);
+    old->Step(1.0f / 60, 8, 3);
+    far->SetTransform({0.9f, 0}, 0);
+    old->Step(1.0f / 60, 8, 3);
+    ASSERT_NE(old->GetContactList(), nullptr);
+    EXPECT_EQ(PhysicsIds_ContactOf(next, old->GetContactList()), 0u);
+}
+
 TEST_F(PhysicsIdsTest, AJointIsNotDestroyedWhileItsWorldIsInsideAStep) {
     const uint32_t key = World();
     const uint64_t a = Body(key, {0, 0}), b = Body(key, {0.5f, 0});

@@ -21,6 +21,7 @@
 
 #include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
+#include "objects/identity/instance_id_ref.h"
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {
@@ -143,6 +144,7 @@ struct PhysicsWorld2D {
     PhysicsContacts2D contacts;
     IgnoredPairSet ignoredPairs{1};
     bool queriesStale = false;  // bodies or fixtures added since the broad phase was brought up to date
+    InstanceIdRef owner{0};     // the object a script named as the world's owner (0: none)
 };
 
 // Nothing a query could hit: a world holding only its anchor body, no joints,

@@ -23,7 +23,15 @@ namespace orrery {
 struct PhysicsWorldRecord {
     RwLock64* lock = &ownLock;
     RwLock64 ownLock;
+    // Set by scripts: the world does not advance when stepped. It holds for
+    // the world of the key it was set with, not a later one in the slot.
+    uint8_t paused = 0;
+    uint32_t pausedKey = 0;
 };
+// The record's setting for the world of the key.
+inline bool PhysicsWorldRecord_IsPaused(const PhysicsWorldRecord& record, uint32_t key) {
+    return record.paused != 0 && record.pausedKey == key;
+}
 
 // A record per world slot, so a new world needs no registry change: the map
 // from key to record is the key's number.

@@ -1,0 +1,139 @@
+#include "bindings/script7/physics_entry_table_bindings.h"
+
+#include <cstring>
+
+#include "bindings/script7/physics_world_bindings.h"
+#include "physics2d/physics_settings_2d.h"
+#include "scripting/entry_point_shapes.h"
+
+namespace orrery {
+namespace {
+
+PhysicsEntryTable2D* Table() {
+    const PhysicsSettings2D* settings = PhysicsHub2D_GetSettings();
+    return settings != nullptr ? settings->entryTable : nullptr;
+}
+
+// The getter scheme: the table's read lock around the validity test and
+// the read; read(entry) runs on a valid entry, else the report on the line
+// and the stale value.
+template <class T, class Read>
+T ReadEntry(const uint64_t* address, int32_t staleLine, T stale, Read&& read) {
+    const uint64_t handle = *address;
+    PhysicsEntryTable2D* table = Table();
+    if (table == nullptr) {
+        Binding_LogError(__FILE__, staleLine, kLogModePhysics, 0, "There is no 2D physics entry table.");
+        return stale;
+    }
+    T value = stale;
+    RwLock64_ReadLock(&table->lock);
+    if (!PhysicsEntryHandle_TestValid(table, handle)) {
+        Binding_LogError(__FILE__, staleLine, kLogModePhysics, 0,
+                         "The 2D physics entry handle does not name a live entry.");
+    } else {
+        value = read(Table()->entries[static_cast<int32_t>(handle) - 1]);
+    }
+    RwLock64_ReadUnlock(&table->lock);
+    return value;
+}
+
+// A field under the entry's own read lock, released before the table's.
+template <class T, class Field>
+T ReadLocked(const uint64_t* address, int32_t staleLine, T stale, Field&& field) {
+    return ReadEntry<T>(address, staleLine, stale, [&](const PhysicsEntry2D& entry) {
+        RwLock64_ReadLock(entry.lock);
+        const T value = field(entry);
+        RwLock64_ReadUnlock(entry.lock);
+        return value;
+    });
+}
+
+// The operations behind the forwarders, on the settings' table (nothing
+// without one).
+template <auto Operation, class... Args>
+void OnTable(uint64_t handle, Args... arguments) {
+    if (PhysicsEntryTable2D* table = Table()) Operation(table, handle, arguments...);
+}
+uint64_t* Create(uint64_t* area, uint64_t payload) {
+    PhysicsEntryTable2D* table = Table();
+    *area = table != nullptr ? PhysicsEntryTable2D_Add(table, payload) : 0;
+    return area;
+}
+
+}  // namespace
+
+bool PhysicsEntryHandle_IsValid(const uint64_t* address) {
+    const uint64_t handle = *address;
+    PhysicsEntryTable2D* table = Table();
+    if (table == nullptr) return false;
+    RwLock64_ReadLock(&table->lock);
+    const bool valid = PhysicsEntryHandle_TestValid(table, handle);
+    RwLock64_ReadUnlock(&table->lock);
+    return valid;
+}
+
+int32_t PhysicsEntryHandle_GetValueA(const uint64_t* handle) {
+    return ReadLocked<int32_t>(handle, 0x728, 1, [](const PhysicsEntry2D& e) { return e.a; });
+}
+int32_t PhysicsEntryHandle_GetValueB(const uint64_t* handle) {
+    return ReadLocked<int32_t>(handle, 0x7B3, 0, [](const PhysicsEntry2D& e) { return e.b; });
+}
+bool PhysicsEntryHandle_GetFlagC(const uint64_t* handle) {
+    return ReadLocked<bool>(handle, 0x70D, true, [](const PhysicsEntry2D& e) { return e.c != 0; });
+}
+
+void PhysicsEntryHandle_GetValue16(const uint64_t* handle, PhysicsEntryValue16* out) {
+    const PhysicsEntryValue16 stale{PhysicsEntry16_Default.value, PhysicsEntry16_Default.word,
+                                    PhysicsEntry16_Default.count};
+    // Read without the entry's lock; copied out once the table lock is gone.
+    const PhysicsEntryValue16 value = ReadEntry<PhysicsEntryValue16>(handle, 0x737, stale, [](const PhysicsEntry2D& e) {
+        PhysicsEntryValue16 area;
+        return *PhysicsEntry_GetValue16(&e, &area);
+    });
+    std::memcpy(out, &value, sizeof value);
+}
+
+void PhysicsEntryTable_GetSettingsValue(uint32_t* out) {
+    const PhysicsSettings2D* settings = PhysicsHub2D_GetSettings();
+    *out = settings != nullptr ? settings->settingsValue : 0;
+}
+
+namespace {
+
+inline constexpr auto& PhysicsEntryHandle_Destroy =
+    ScriptEntry<&OnTable<&PhysicsEntryTable2D_Remove>, TargetWord>::Call;
+inline constexpr auto& PhysicsEntryHandle_SetValueA =
+    ScriptEntry<&OnTable<&PhysicsEntryTable2D_SetA, int32_t>, TargetWord, ArgSame>::Call;
+inline constexpr auto& PhysicsEntryHandle_SetValueB =
+    ScriptEntry<&OnTable<&PhysicsEntryTable2D_SetB, int32_t>, TargetWord, ArgSame>::Call;
+inline constexpr auto& PhysicsEntryHandle_SetPayload =
+    ScriptEntry<&OnTable<&PhysicsEntryTable2D_SetPayload, uint64_t>, TargetWord, ArgSame>::Call;
+inline constexpr auto& PhysicsEntryHandle_SetFlagC =
+    ScriptEntry<&OnTable<&PhysicsEntryTable2D_SetC, bool>, TargetWord, ArgFlag>::Call;
+// The new entry's handle for the payload, stored to out.
+void PhysicsEntryHandle_Create(uint64_t payload, uint64_t* out) {
+    ScriptStaticOutEntry<&Create, ArgSame>::Call(payload, out);
+}
+
+const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_IsValid),
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_GetValueA),
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_GetValueB),
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_GetFlagC),
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_GetValue16),
+    ORRERY_ENTRY_POINT(PhysicsEntryTable_GetSettingsValue),
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_Create),
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_Destroy),
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_SetValueA),
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_SetValueB),
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_SetPayload),
+    ORRERY_ENTRY_POINT(PhysicsEntryHandle_SetFlagC),
+};
+
+}  // namespace
+
+BindingTable PhysicsEntryTableBindings_Bindings() { return kBindings; }
+
+void PhysicsEntryTableBindings_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

@@ -1,0 +1,260 @@
+#include "bindings/script7/physics_object_bindings.h"
+
+#include "physics2d/physics_body_ops.h"
+#include "physics2d/physics_joint_kinds_ops.h"
+#include "physics2d/physics_joint_ops.h"
+#include "physics2d/physics_shape_ops.h"
+#include "scripting/entry_point_shapes.h"
+
+namespace orrery {
+namespace {
+
+// The body group: the handle read from the first address; flags as 0 or 1
+// wherever they stand; vectors and transforms copied into the entry
+// point's frame; structure results copied to the out address given last.
+template <auto Operation, class... Forms>
+inline constexpr auto& Forward = ScriptEntry<Operation, TargetWord, Forms...>::Call;
+template <auto Operation, class... Forms>
+inline constexpr auto& Get = ScriptOutEntry<Operation, TargetWord, Forms...>::Call;
+using Same = ArgSame;
+using Flag = ArgFlag;
+using Copy = ArgLocalCopy;
+using Value = ArgByValue;
+
+// The joint kinds: one line per accessor of the library joint, over the
+// kind's templates.
+template <class J, b2JointType K, auto Getter>
+inline constexpr auto& KindGet = ScriptEntry<&PhysicsJointKind_Get<J, K, Getter>, TargetWord>::Call;
+template <class J, b2JointType K, float (J::*Getter)(float) const>
+inline constexpr auto& KindGetAt = ScriptEntry<&PhysicsJointKind_GetAt<J, K, Getter>, TargetWord, ArgSame>::Call;
+template <class J, b2JointType K, const b2Vec2& (J::*Getter)() const>
+inline constexpr auto& KindGetVector = ScriptOutEntry<&PhysicsJointKind_GetVector<J, K, Getter>, TargetWord>::Call;
+template <class J, b2JointType K, auto Setter, JointValueRule Rule = JointValueRule::Finite>
+inline constexpr auto& KindSet = ScriptEntry<&PhysicsJointKind_Set<J, K, Setter, Rule>, TargetWord, ArgSame>::Call;
+template <class J, b2JointType K, void (J::*Setter)(bool)>
+inline constexpr auto& KindFlag = ScriptEntry<&PhysicsJointKind_SetFlag<J, K, Setter>, TargetWord, ArgFlag>::Call;
+template <class J, b2JointType K, void (J::*Setter)(const b2Vec2&)>
+inline constexpr auto& KindSetVector =
+    ScriptEntry<&PhysicsJointKind_SetVector<J, K, Setter>, TargetWord, ArgByValue>::Call;
+template <class J, b2JointType K>
+inline constexpr auto& KindLimits = ScriptEntry<&PhysicsJointKind_SetLimits<J, K>, TargetWord, ArgSame, ArgSame>::Call;
+
+using Distance = b2DistanceJoint;
+using Motor = b2MotorJoint;
+using Revolute = b2RevoluteJoint;
+using Prismatic = b2PrismaticJoint;
+using Mouse = b2MouseJoint;
+using Wheel = b2WheelJoint;
+constexpr b2JointType kDistance = e_distanceJoint, kMotor = e_motorJoint, kRevolute = e_revoluteJoint,
+                      kPrismatic = e_prismaticJoint, kMouse = e_mouseJoint, kWheel = e_wheelJoint;
+constexpr JointValueRule kNonNegative = JointValueRule::NonNegative;
+
+const BindingEntry kBindings[] = {
+    // Forwarders.
+    Binding("BodyHandle_GetType", &Forward<&PhysicsBody_GetType>),
+    Binding("BodyHandle_SetType", &Forward<&PhysicsBody_SetType, Same>),
+    Binding("BodyHandle_GetAngle", &Forward<&PhysicsBody_GetAngle>),
+    Binding("BodyHandle_GetAngularVelocity", &Forward<&PhysicsBody_GetAngularVelocity>),
+    Binding("BodyHandle_SetAngularVelocity", &Forward<&PhysicsBody_SetAngularVelocity, Same>),
+    Binding("BodyHandle_GetMass", &Forward<&PhysicsBody_GetMass>),
+    Binding("BodyHandle_GetRotationalInertia", &Forward<&PhysicsBody_GetRotationalInertia>),
+    Binding("BodyHandle_GetLinearDamping", &Forward<&PhysicsBody_GetLinearDamping>),
+    Binding("BodyHandle_SetLinearDamping", &Forward<&PhysicsBody_SetLinearDamping, Same>),
+    Binding("BodyHandle_GetAngularDamping", &Forward<&PhysicsBody_GetAngularDamping>),
+    Binding("BodyHandle_SetAngularDamping", &Forward<&PhysicsBody_SetAngularDamping, Same>),
+    Binding("BodyHandle_GetGravityScale", &Forward<&PhysicsBody_GetGravityScale>),
+    Binding("BodyHandle_SetGravityScale", &Forward<&PhysicsBody_SetGravityScale, Same>),
+    Binding("BodyHandle_IsAwake", &Forward<&PhysicsBody_IsAwake>),
+    Binding("BodyHandle_IsEnabled", &Forward<&PhysicsBody_IsEnabled>),
+    Binding("BodyHandle_IsBullet", &Forward<&PhysicsBody_IsBullet>),
+    Binding("BodyHandle_IsFixedRotation", &Forward<&PhysicsBody_IsFixedRotation>),
+    Binding("BodyHandle_IsSleepEnabled", &Forward<&PhysicsBody_IsSleepEnabled>),
+    Binding("BodyHandle_GetShapeCount", &Forward<&PhysicsBody_GetShapeCount>),
+    Binding("BodyHandle_GetJointCount", &Forward<&PhysicsBody_GetJointCount>),
+    Binding("BodyHandle_GetWorld", &Forward<&PhysicsBody_GetWorld>),
+    Binding("BodyHandle_ResetMassData", &Forward<&PhysicsBody_ResetMassData>),
+    // Flags in second or third place.
+    Binding("BodyHandle_SetAwake", &Forward<&PhysicsBody_SetAwake, Flag>),
+    Binding("BodyHandle_SetEnabled", &Forward<&PhysicsBody_SetEnabled, Flag>),
+    Binding("BodyHandle_SetBullet", &Forward<&PhysicsBody_SetBullet, Flag>),
+    Binding("BodyHandle_SetFixedRotation", &Forward<&PhysicsBody_SetFixedRotation, Flag>),
+    Binding("BodyHandle_SetSleepEnabled", &Forward<&PhysicsBody_SetSleepEnabled, Flag>),
+    Binding("BodyHandle_ApplyTorque", &Forward<&PhysicsBody_ApplyTorque, Same, Flag>),
+    Binding("BodyHandle_ApplyAngularImpulse", &Forward<&PhysicsBody_ApplyAngularImpulse, Same, Flag>),
+    // An 8-byte vector read from its address.
+    Binding("BodyHandle_SetLinearVelocity", &Forward<&PhysicsBody_SetLinearVelocity, Value>),
+    // Records copied.
+    Binding("BodyHandle_SetPosition", &Forward<&PhysicsBody_SetPosition, Copy>),
+    Binding("BodyHandle_SetTransform", &Forward<&PhysicsBody_SetTransform, Copy>),
+    Binding("BodyHandle_SetMassData", &Forward<&PhysicsBody_SetMassData, Copy>),
+    Binding("BodyHandle_ApplyForce", &Forward<&PhysicsBody_ApplyForce, Copy, Copy, Flag>),
+    Binding("BodyHandle_ApplyLinearImpulse", &Forward<&PhysicsBody_ApplyLinearImpulse, Copy, Copy, Flag>),
+    Binding("BodyHandle_ApplyForceToCenter", &Forward<&PhysicsBody_ApplyForceToCenter, Copy, Flag>),
+    Binding("BodyHandle_ApplyLinearImpulseToCenter", &Forward<&PhysicsBody_ApplyLinearImpulseToCenter, Copy, Flag>),
+    // Structure results.
+    Binding("BodyHandle_GetPosition", &Get<&PhysicsBody_GetPosition>),
+    Binding("BodyHandle_GetLinearVelocity", &Get<&PhysicsBody_GetLinearVelocity>),
+    Binding("BodyHandle_GetRotation", &Get<&PhysicsBody_GetRotation>),
+    Binding("BodyHandle_GetWorldCenter", &Get<&PhysicsBody_GetWorldCenter>),
+    Binding("BodyHandle_GetLocalCenter", &Get<&PhysicsBody_GetLocalCenter>),
+    Binding("BodyHandle_GetTransform", &Get<&PhysicsBody_GetTransform>),
+    Binding("BodyHandle_GetMassData", &Get<&PhysicsBody_GetMassData>),
+    Binding("BodyHandle_GetBounds", &Get<&PhysicsBody_GetBounds>),
+    Binding("BodyHandle_GetDefinition", &Get<&PhysicsBody_GetDefinition>),
+    Binding("BodyHandle_GetWorldPoint", &Get<&PhysicsBody_GetWorldPoint, Copy>),
+    Binding("BodyHandle_GetLocalPoint", &Get<&PhysicsBody_GetLocalPoint, Copy>),
+    Binding("BodyHandle_GetWorldVector", &Get<&PhysicsBody_GetWorldVector, Copy>),
+    Binding("BodyHandle_GetLocalVector", &Get<&PhysicsBody_GetLocalVector, Copy>),
+    Binding("BodyHandle_GetVelocityAtWorldPoint", &Get<&PhysicsBody_GetVelocityAtWorldPoint, Copy>),
+    Binding("BodyHandle_GetVelocityAtLocalPoint", &Get<&PhysicsBody_GetVelocityAtLocalPoint, Copy>),
+    // The owner object.
+    Binding("BodyHandle_GetOwnerObject", &ScriptObjectEntry<&PhysicsBody_GetOwner, TargetWord>::Call),
+
+    // The shape group.
+    Binding("ShapeHandle_GetDensity", &Forward<&PhysicsShape_GetDensity>),
+    Binding("ShapeHandle_SetDensity", &Forward<&PhysicsShape_SetDensity, Same, Flag>),
+    Binding("ShapeHandle_GetFriction", &Forward<&PhysicsShape_GetFriction>),
+    Binding("ShapeHandle_SetFriction", &Forward<&PhysicsShape_SetFriction, Same>),
+    Binding("ShapeHandle_GetRestitution", &Forward<&PhysicsShape_GetRestitution>),
+    Binding("ShapeHandle_SetRestitution", &Forward<&PhysicsShape_SetRestitution, Same>),
+    Binding("ShapeHandle_IsSensor", &Forward<&PhysicsShape_IsSensor>),
+    Binding("ShapeHandle_SetSensor", &Forward<&PhysicsShape_SetSensor, Flag>),
+    Binding("ShapeHandle_GetType", &Forward<&PhysicsShape_GetType>),
+    Binding("ShapeHandle_GetBody", &Forward<&PhysicsShape_GetBody>),
+    Binding("ShapeHandle_GetChain", &Forward<&PhysicsShape_GetChain>),
+    Binding("ShapeHandle_SetFilter", &Forward<&PhysicsShape_SetFilter, Copy>),
+    Binding("ShapeHandle_TestPoint", &Forward<&PhysicsShape_TestPoint, Value>),
+    Binding("ShapeHandle_GetFilter", &Get<&PhysicsShape_GetFilter>),
+    Binding("ShapeHandle_GetCircle", &Get<&PhysicsShape_GetCircle>),
+    Binding("ShapeHandle_GetSegment", &Get<&PhysicsShape_GetSegment>),
+    Binding("ShapeHandle_GetPolygon", &Get<&PhysicsShape_GetPolygon>),
+    Binding("ShapeHandle_GetBounds", &Get<&PhysicsShape_GetBounds>),
+    Binding("ShapeHandle_GetMassData", &Get<&PhysicsShape_GetMassData>),
+    Binding("ShapeHandle_RayCast", &Get<&PhysicsShape_RayCast, Same>),
+
+    // The chain group.
+    Binding("ChainHandle_GetSegmentCount", &Forward<&PhysicsChain_GetSegmentCount>),
+    Binding("ChainHandle_GetSegment", &Forward<&PhysicsChain_GetSegment, Same>),
+    Binding("ChainHandle_GetBody", &Forward<&PhysicsChain_GetBody>),
+    Binding("ChainHandle_GetWorld", &Forward<&PhysicsChain_GetWorld>),
+    Binding("ChainHandle_GetFriction", &Forward<&PhysicsChain_GetFriction>),
+    Binding("ChainHandle_SetFriction", &Forward<&PhysicsChain_SetFriction, Same>),
+    Binding("ChainHandle_GetRestitution", &Forward<&PhysicsChain_GetRestitution>),
+    Binding("ChainHandle_SetRestitution", &Forward<&PhysicsChain_SetRestitution, Same>),
+    Binding("ChainHandle_Destroy", &Forward<&PhysicsChain_Destroy>),
+    Binding("ChainHandle_GetBounds", &Get<&PhysicsChain_GetBounds>),
+
+    // What every joint answers.
+    Binding("JointHandle_GetType", &Forward<&PhysicsJoint_GetType>),
+    Binding("JointHandle_GetBodyA", &Forward<&PhysicsJoint_GetBodyA>),
+    Binding("JointHandle_GetBodyB", &Forward<&PhysicsJoint_GetBodyB>),
+    Binding("JointHandle_GetReactionTorque", &Forward<&PhysicsJoint_GetReactionTorque, Same>),
+    Binding("JointHandle_GetCollideConnected", &Forward<&PhysicsJoint_GetCollideConnected>),
+    Binding("JointHandle_WakeBodies", &Forward<&PhysicsJoint_WakeBodies>),
+    Binding("JointHandle_GetWorld", &Forward<&PhysicsJoint_GetWorld>),
+    Binding("JointHandle_GetAnchorA", &Get<&PhysicsJoint_GetAnchorA>),
+    Binding("JointHandle_GetAnchorB", &Get<&PhysicsJoint_GetAnchorB>),
+    Binding("JointHandle_GetReactionForce", &Get<&PhysicsJoint_GetReactionForce, Same>),
+
+    // Distance joints.
+    Binding("DistanceJointHandle_GetLength", &KindGet<Distance, kDistance, &Distance::GetLength>),
+    Binding("DistanceJointHandle_SetLength", &KindSet<Distance, kDistance, &Distance::SetLength, kNonNegative>),
+    Binding("DistanceJointHandle_GetMinLength", &KindGet<Distance, kDistance, &Distance::GetMinLength>),
+    Binding("DistanceJointHandle_SetMinLength", &KindSet<Distance, kDistance, &Distance::SetMinLength, kNonNegative>),
+    Binding("DistanceJointHandle_GetMaxLength", &KindGet<Distance, kDistance, &Distance::GetMaxLength>),
+    Binding("DistanceJointHandle_SetMaxLength", &KindSet<Distance, kDistance, &Distance::SetMaxLength, kNonNegative>),
+    Binding("DistanceJointHandle_GetCurrentLength", &KindGet<Distance, kDistance, &Distance::GetCurrentLength>),
+    Binding("DistanceJointHandle_GetStiffness", &KindGet<Distance, kDistance, &Distance::GetStiffness>),
+    Binding("DistanceJointHandle_SetStiffness", &KindSet<Distance, kDistance, &Distance::SetStiffness, kNonNegative>),
+    Binding("DistanceJointHandle_GetDamping", &KindGet<Distance, kDistance, &Distance::GetDamping>),
+    Binding("DistanceJointHandle_SetDamping", &KindSet<Distance, kDistance, &Distance::SetDamping, kNonNegative>),
+    Binding("DistanceJointHandle_GetLocalAnchorA", &KindGetVector<Distance, kDistance, &Distance::GetLocalAnchorA>),
+    Binding("DistanceJointHandle_GetLocalAnchorB", &KindGetVector<Distance, kDistance, &Distance::GetLocalAnchorB>),
+    // Motor joints.
+    Binding("MotorJointHandle_GetLinearOffset", &KindGetVector<Motor, kMotor, &Motor::GetLinearOffset>),
+    Binding("MotorJointHandle_SetLinearOffset", &KindSetVector<Motor, kMotor, &Motor::SetLinearOffset>),
+    Binding("MotorJointHandle_GetAngularOffset", &KindGet<Motor, kMotor, &Motor::GetAngularOffset>),
+    Binding("MotorJointHandle_SetAngularOffset", &KindSet<Motor, kMotor, &Motor::SetAngularOffset>),
+    Binding("MotorJointHandle_GetMaxForce", &KindGet<Motor, kMotor, &Motor::GetMaxForce>),
+    Binding("MotorJointHandle_SetMaxForce", &KindSet<Motor, kMotor, &Motor::SetMaxForce, kNonNegative>),
+    Binding("MotorJointHandle_GetMaxTorque", &KindGet<Motor, kMotor, &Motor::GetMaxTorque>),
+    Binding("MotorJointHandle_SetMaxTorque", &KindSet<Motor, kMotor, &Motor::SetMaxTorque, kNonNegative>),
+    Binding("MotorJointHandle_GetCorrectionFactor", &KindGet<Motor, kMotor, &Motor::GetCorrectionFactor>),
+    Binding("MotorJointHandle_SetCorrectionFactor",
+            &KindSet<Motor, kMotor, &Motor::SetCorrectionFactor, JointValueRule::UnitInterval>),
+    // Revolute joints.
+    Binding("RevoluteJointHandle_GetReferenceAngle", &KindGet<Revolute, kRevolute, &Revolute::GetReferenceAngle>),
+    Binding("RevoluteJointHandle_GetJointAngle", &KindGet<Revolute, kRevolute, &Revolute::GetJointAngle>),
+    Binding("RevoluteJointHandle_GetJointSpeed", &KindGet<Revolute, kRevolute, &Revolute::GetJointSpeed>),
+    Binding("RevoluteJointHandle_IsLimitEnabled", &KindGet<Revolute, kRevolute, &Revolute::IsLimitEnabled>),
+    Binding("RevoluteJointHandle_EnableLimit", &KindFlag<Revolute, kRevolute, &Revolute::EnableLimit>),
+    Binding("RevoluteJointHandle_GetLowerLimit", &KindGet<Revolute, kRevolute, &Revolute::GetLowerLimit>),
+    Binding("RevoluteJointHandle_GetUpperLimit", &KindGet<Revolute, kRevolute, &Revolute::GetUpperLimit>),
+    Binding("RevoluteJointHandle_SetLimits", &KindLimits<Revolute, kRevolute>),
+    Binding("RevoluteJointHandle_IsMotorEnabled", &KindGet<Revolute, kRevolute, &Revolute::IsMotorEnabled>),
+    Binding("RevoluteJointHandle_EnableMotor", &KindFlag<Revolute, kRevolute, &Revolute::EnableMotor>),
+    Binding("RevoluteJointHandle_GetMotorSpeed", &KindGet<Revolute, kRevolute, &Revolute::GetMotorSpeed>),
+    Binding("RevoluteJointHandle_SetMotorSpeed", &KindSet<Revolute, kRevolute, &Revolute::SetMotorSpeed>),
+    Binding("RevoluteJointHandle_GetMaxMotorTorque", &KindGet<Revolute, kRevolute, &Revolute::GetMaxMotorTorque>),
+    Binding("RevoluteJointHandle_SetMaxMotorTorque",
+            &KindSet<Revolute, kRevolute, &Revolute::SetMaxMotorTorque, kNonNegative>),
+    Binding("RevoluteJointHandle_GetMotorTorque", &KindGetAt<Revolute, kRevolute, &Revolute::GetMotorTorque>),
+    // Prismatic joints.
+    Binding("PrismaticJointHandle_GetLocalAxisA", &KindGetVector<Prismatic, kPrismatic, &Prismatic::GetLocalAxisA>),
+    Binding("PrismaticJointHandle_GetReferenceAngle", &KindGet<Prismatic, kPrismatic, &Prismatic::GetReferenceAngle>),
+    Binding("PrismaticJointHandle_GetJointTranslation",
+            &KindGet<Prismatic, kPrismatic, &Prismatic::GetJointTranslation>),
+    Binding("PrismaticJointHandle_GetJointSpeed", &KindGet<Prismatic, kPrismatic, &Prismatic::GetJointSpeed>),
+    Binding("PrismaticJointHandle_IsLimitEnabled", &KindGet<Prismatic, kPrismatic, &Prismatic::IsLimitEnabled>),
+    Binding("PrismaticJointHandle_EnableLimit", &KindFlag<Prismatic, kPrismatic, &Prismatic::EnableLimit>),
+    Binding("PrismaticJointHandle_GetLowerLimit", &KindGet<Prismatic, kPrismatic, &Prismatic::GetLowerLimit>),
+    Binding("PrismaticJointHandle_GetUpperLimit", &KindGet<Prismatic, kPrismatic, &Prismatic::GetUpperLimit>),
+    Binding("PrismaticJointHandle_SetLimits", &KindLimits<Prismatic, kPrismatic>),
+    Binding("PrismaticJointHandle_IsMotorEnabled", &KindGet<Prismatic, kPrismatic, &Prismatic::IsMotorEnabled>),
+    Binding("PrismaticJointHandle_EnableMotor", &KindFlag<Prismatic, kPrismatic, &Prismatic::EnableMotor>),
+    Binding("PrismaticJointHandle_GetMotorSpeed", &KindGet<Prismatic, kPrismatic, &Prismatic::GetMotorSpeed>),
+    Binding("PrismaticJointHandle_SetMotorSpeed", &KindSet<Prismatic, kPrismatic, &Prismatic::SetMotorSpeed>),
+    Binding("PrismaticJointHandle_GetMaxMotorForce", &KindGet<Prismatic, kPrismatic, &Prismatic::GetMaxMotorForce>),
+    Binding("PrismaticJointHandle_SetMaxMotorForce",
+            &KindSet<Prismatic, kPrismatic, &Prismatic::SetMaxMotorForce, kNonNegative>),
+    Binding("PrismaticJointHandle_GetMotorForce", &KindGetAt<Prismatic, kPrismatic, &Prismatic::GetMotorForce>),
+    // Mouse joints.
+    Binding("MouseJointHandle_GetTarget", &KindGetVector<Mouse, kMouse, &Mouse::GetTarget>),
+    Binding("MouseJointHandle_SetTarget", &KindSetVector<Mouse, kMouse, &Mouse::SetTarget>),
+    Binding("MouseJointHandle_GetMaxForce", &KindGet<Mouse, kMouse, &Mouse::GetMaxForce>),
+    Binding("MouseJointHandle_SetMaxForce", &KindSet<Mouse, kMouse, &Mouse::SetMaxForce, kNonNegative>),
+    Binding("MouseJointHandle_GetStiffness", &KindGet<Mouse, kMouse, &Mouse::GetStiffness>),
+    Binding("MouseJointHandle_SetStiffness", &KindSet<Mouse, kMouse, &Mouse::SetStiffness, kNonNegative>),
+    Binding("MouseJointHandle_GetDamping", &KindGet<Mouse, kMouse, &Mouse::GetDamping>),
+    Binding("MouseJointHandle_SetDamping", &KindSet<Mouse, kMouse, &Mouse::SetDamping, kNonNegative>),
+    // Wheel joints.
+    Binding("WheelJointHandle_GetLocalAxisA", &KindGetVector<Wheel, kWheel, &Wheel::GetLocalAxisA>),
+    Binding("WheelJointHandle_GetJointTranslation", &KindGet<Wheel, kWheel, &Wheel::GetJointTranslation>),
+    Binding("WheelJointHandle_GetJointLinearSpeed", &KindGet<Wheel, kWheel, &Wheel::GetJointLinearSpeed>),
+    Binding("WheelJointHandle_GetJointAngle", &KindGet<Wheel, kWheel, &Wheel::GetJointAngle>),
+    Binding("WheelJointHandle_GetJointAngularSpeed", &KindGet<Wheel, kWheel, &Wheel::GetJointAngularSpeed>),
+    Binding("WheelJointHandle_IsLimitEnabled", &KindGet<Wheel, kWheel, &Wheel::IsLimitEnabled>),
+    Binding("WheelJointHandle_EnableLimit", &KindFlag<Wheel, kWheel, &Wheel::EnableLimit>),
+    Binding("WheelJointHandle_GetLowerLimit", &KindGet<Wheel, kWheel, &Wheel::GetLowerLimit>),
+    Binding("WheelJointHandle_GetUpperLimit", &KindGet<Wheel, kWheel, &Wheel::GetUpperLimit>),
+    Binding("WheelJointHandle_SetLimits", &KindLimits<Wheel, kWheel>),
+    Binding("WheelJointHandle_IsMotorEnabled", &KindGet<Wheel, kWheel, &Wheel::IsMotorEnabled>),
+    Binding("WheelJointHandle_EnableMotor", &KindFlag<Wheel, kWheel, &Wheel::EnableMotor>),
+    Binding("WheelJointHandle_GetMotorSpeed", &KindGet<Wheel, kWheel, &Wheel::GetMotorSpeed>),
+    Binding("WheelJointHandle_SetMotorSpeed", &KindSet<Wheel, kWheel, &Wheel::SetMotorSpeed>),
+    Binding("WheelJointHandle_GetMaxMotorTorque", &KindGet<Wheel, kWheel, &Wheel::GetMaxMotorTorque>),
+    Binding("WheelJointHandle_SetMaxMotorTorque", &KindSet<Wheel, kWheel, &Wheel::SetMaxMotorTorque, kNonNegative>),
+    Binding("WheelJointHandle_GetMotorTorque", &KindGetAt<Wheel, kWheel, &Wheel::GetMotorTorque>),
+    Binding("WheelJointHandle_GetStiffness", &KindGet<Wheel, kWheel, &Wheel::GetStiffness>),
+    Binding("WheelJointHandle_SetStiffness", &KindSet<Wheel, kWheel, &Wheel::SetStiffness, kNonNegative>),
+    Binding("WheelJointHandle_GetDamping", &KindGet<Wheel, kWheel, &Wheel::GetDamping>),
+    Binding("WheelJointHandle_SetDamping", &KindSet<Wheel, kWheel, &Wheel::SetDamping, kNonNegative>),
+};
+
+}  // namespace
+
+BindingTable PhysicsObjectBindings_Bindings() { return kBindings; }
+
+void PhysicsObjectBindings_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

@@ -1,0 +1,165 @@
+#include "bindings/script7/physics_world_bindings.h"
+
+#include <cstring>
+
+#include "physics2d/physics_geometry_ops.h"
+#include "physics2d/physics_ids.h"
+#include "physics2d/physics_world_ops.h"
+#include "physics2d/physics_world_registry.h"
+#include "scripting/entry_point_shapes.h"
+
+namespace orrery {
+namespace {
+
+// The two option setters: the world's write lock (looked up without the
+// registry lock) held while world locking is on, across the test and the
+// store; released on every path.
+template <class Store>
+void SetUnderWorldLock(const uint32_t* handle, int32_t invalidLine, Store&& store) {
+    const PhysicsSettings2D* settings = PhysicsHub2D_GetSettings();
+    if (settings == nullptr || settings->registry == nullptr) return;
+    const bool locking = settings->worldLocking != 0;
+    const uint32_t key = *handle;
+    RwLock64* lock = PhysicsWorldRegistry_GetWorldLock(PhysicsHub2D_GetSettings()->registry, &key);
+    if (locking) RwLock64_WriteLock(lock);
+    if (PhysicsIds_WorldKeyIsValid(key)) {
+        store(key, settings->registry);
+    } else {
+        Binding_LogError(__FILE__, invalidLine, kLogModePhysics, 0,
+                         "The 2D physics world handle does not name a live world.");
+    }
+    if (locking) RwLock64_WriteUnlock(lock);
+}
+
+}  // namespace
+
+bool PhysicsWorldHandle_IsValid(const uint32_t* world) { return PhysicsIds_WorldKeyIsValid(*world); }
+
+void PhysicsWorld_SetRecordFlag(const uint32_t* world, uint8_t flag) {
+    SetUnderWorldLock(world, 0x6F6, [flag](uint32_t key, PhysicsWorldRegistry* registry) {
+        PhysicsWorldRecord* record = PhysicsWorldRegistry_FindRecord(registry, &key);
+        record->paused = flag != 0 ? 1 : 0;
+        record->pausedKey = key;
+    });
+}
+
+void PhysicsWorld_SetLibraryFlag(const uint32_t* world, uint8_t flag) {
+    SetUnderWorldLock(world, 0x73A, [flag](uint32_t key, PhysicsWorldRegistry*) {
+        if (!PhysicsIds_WorldIsLocked(key)) PhysicsWorld_ApplyLibraryFlag(key, flag != 0);
+    });
+}
+
+void PhysicsWorld_GetDefinition(const uint32_t* world, WorldDefinition2D* out) {
+    WorldDefinition2D area;
+    WorldDefinition2D_Copy(out, PhysicsWorld_ReadDefinition(&area, *world));
+}
+
+void WorldDefinitionTable_GetDefault(const void*, WorldDefinitionTable2D* out) {
+    WorldDefinitionTable2D area;
+    WorldDefinitionTable_Copy(out, WorldDefinitionTable_BuildDefault(&area));
+}
+
+void PhysicsEntry16_GetDefaults(const void*, PhysicsEntry16* out) {
+    for (int i = 0; i < 5; ++i) out[i] = PhysicsEntry16_Default;
+}
+
+ScriptObject* PhysicsWorld_GetOwnerObject(const uint32_t* world) {
+    return ScriptObjectEntry<&PhysicsWorld_GetOwner, TargetWord>::Call(world);
+}
+
+void PhysicsWorld_CallWithObject(const uint32_t* world, const EngineObject* object) {
+    ScriptEntry<&PhysicsWorld_SetOwner, TargetWord, ArgObject>::Call(world, object);
+}
+
+int32_t StringPairStub(const ScriptStringView* first, const ScriptStringView* second) {
+    ScriptStringArg a, b;
+    ScriptStringArg_Init(&a, const_cast<ScriptStringView*>(first));
+    ScriptStringArg_Marshal(&a);
+    // The first text is released even when the second one raises.
+    struct Release {
+        ScriptStringArg* arg;
+        ~Release() {
+            if (arg != nullptr) ShortString_Destroy(arg->text);
+        }
+    } releaseFirst{&a};
+    ScriptStringArg_Init(&b, const_cast<ScriptStringView*>(second));
+    ScriptStringArg_Marshal(&b);
+    releaseFirst.arg = nullptr;
+    ShortString_Destroy(a.text);
+    ShortString_Destroy(b.text);
+    return 0;
+}
+
+int32_t PhysicsWorldRegistry_GetWorldCount() {
+    const PhysicsSettings2D* settings = PhysicsHub2D_GetSettings();
+    if (settings == nullptr || settings->registry == nullptr) return 0;
+    return PhysicsWorldRegistry_CountWorlds(settings->registry);
+}
+
+namespace {
+
+// The library's fixed values at the current length scale.
+float PhysicsConstants_GetLinearSlop() { return PhysicsLengthScale2D * 0.005f; }
+float PhysicsConstants_GetPolygonRadius() { return PhysicsLengthScale2D * 0.01f; }
+float PhysicsConstants_GetAabbExtension() { return PhysicsLengthScale2D * 0.01f * 10.0f; }
+float PhysicsConstants_GetMaxTranslation() { return PhysicsLengthScale2D * 2.0f; }
+float PhysicsConstants_GetAngularSlop() { return 2.0f / 180.0f * 3.14159265f; }
+// The offset added before truncating a float to round it half up.
+float PhysicsConstants_GetRoundingOffset() { return 0.5f; }
+float PhysicsConstants_GetMaxRotation() { return AngularValue_Convert(0.5f * 3.14159265f); }
+int32_t PhysicsConstants_GetInteger1() { return 4256; }
+int32_t PhysicsConstants_GetInteger2() { return 7; }
+
+// The world's operations with the world handle read from the first address.
+template <auto Operation, class... Forms>
+inline constexpr auto& WorldEntry = ScriptEntry<Operation, TargetWord, Forms...>::Call;
+template <auto Operation, class... Forms>
+inline constexpr auto& WorldOut = ScriptOutEntry<Operation, TargetWord, Forms...>::Call;
+
+const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(PhysicsWorld_Create),
+    Binding("PhysicsWorld_GetGravity", &WorldOut<&PhysicsWorld_GetGravity>),
+    Binding("PhysicsWorld_SetGravity", &WorldEntry<&PhysicsWorld_SetGravity, ArgByValue>),
+    Binding("PhysicsWorld_GetAllowSleep", &WorldEntry<&PhysicsWorld_GetAllowSleep>),
+    Binding("PhysicsWorld_SetAllowSleep", &WorldEntry<&PhysicsWorld_SetAllowSleep, ArgFlag>),
+    Binding("PhysicsWorld_GetContinuous", &WorldEntry<&PhysicsWorld_GetContinuous>),
+    Binding("PhysicsWorld_SetContinuous", &WorldEntry<&PhysicsWorld_SetContinuous, ArgFlag>),
+    Binding("PhysicsWorld_GetSubStepping", &WorldEntry<&PhysicsWorld_GetSubStepping>),
+    Binding("PhysicsWorld_SetSubStepping", &WorldEntry<&PhysicsWorld_SetSubStepping, ArgFlag>),
+    Binding("PhysicsWorld_GetJointCount", &WorldEntry<&PhysicsWorld_GetJointCount>),
+    Binding("PhysicsWorld_GetContactCount", &WorldEntry<&PhysicsWorld_GetContactCount>),
+    Binding("PhysicsWorld_GetAwakeBodyCount", &WorldEntry<&PhysicsWorld_GetAwakeBodyCount>),
+    Binding("PhysicsWorld_ShiftOrigin", &WorldEntry<&PhysicsWorld_ShiftOrigin, ArgByValue>),
+    Binding("PhysicsWorld_Destroy", &WorldEntry<&PhysicsWorld_Destroy>),
+    Binding("PhysicsWorld_Step", &WorldEntry<&PhysicsWorld_Step, ArgSame, ArgSame>),
+    Binding("PhysicsWorld_GetBodyCount", &WorldEntry<&PhysicsWorld_GetBodyCount>),
+    Binding("PhysicsWorld_GetRecordFlag", &WorldEntry<&PhysicsWorld_GetRecordFlag>),
+    Binding("PhysicsWorld_GetLibraryFlag", &WorldEntry<&PhysicsWorld_GetLibraryFlag>),
+    ORRERY_ENTRY_POINT(PhysicsWorldHandle_IsValid),
+    ORRERY_ENTRY_POINT(PhysicsWorld_SetRecordFlag),
+    ORRERY_ENTRY_POINT(PhysicsWorld_SetLibraryFlag),
+    ORRERY_ENTRY_POINT(PhysicsWorld_GetDefinition),
+    ORRERY_ENTRY_POINT(WorldDefinitionTable_GetDefault),
+    ORRERY_ENTRY_POINT(PhysicsEntry16_GetDefaults),
+    ORRERY_ENTRY_POINT(PhysicsWorld_GetOwnerObject),
+    ORRERY_ENTRY_POINT(PhysicsWorld_CallWithObject),
+    ORRERY_ENTRY_POINT(StringPairStub),
+    ORRERY_ENTRY_POINT(PhysicsWorldRegistry_GetWorldCount),
+    ORRERY_ENTRY_POINT(PhysicsConstants_GetLinearSlop),
+    ORRERY_ENTRY_POINT(PhysicsConstants_GetPolygonRadius),
+    ORRERY_ENTRY_POINT(PhysicsConstants_GetAabbExtension),
+    ORRERY_ENTRY_POINT(PhysicsConstants_GetMaxTranslation),
+    ORRERY_ENTRY_POINT(PhysicsConstants_GetAngularSlop),
+    ORRERY_ENTRY_POINT(PhysicsConstants_GetRoundingOffset),
+    ORRERY_ENTRY_POINT(PhysicsConstants_GetMaxRotation),
+    ORRERY_ENTRY_POINT(PhysicsConstants_GetInteger1),
+    ORRERY_ENTRY_POINT(PhysicsConstants_GetInteger2),
+};
+
+}  // namespace
+
+BindingTable PhysicsWorldBindings_Bindings() { return kBindings; }
+
+void PhysicsWorldBindings_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

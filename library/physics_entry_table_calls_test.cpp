@@ -1,0 +1,151 @@
+// The 2D physics entry-table entry points as scripts call them on a started
+// library: entries made, changed and read under the table and entry locks,
+// and the fixed answers for handles that name no entry.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "bindings/script7/physics_entry_table_bindings.h"
+#include "library/physics_call_test_support.h"
+#include "physics2d/physics_settings_2d.h"
+#include "physics2d/physics_world_2d.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+class PhysicsEntryTableCallsTest : public PhysicsCallTest {
+protected:
+    void SetUp() override {
+        PhysicsCallTest::SetUp();
+        ASSERT_NE(settings->entryTable, nullptr);
+    }
+    uint64_t Create(uint64_t payload) {
+        uint64_t handle = 0;
+        Call<void>("PhysicsEntryHandle_Create", payload, &handle);
+        return handle;
+    }
+    PhysicsEntry2D& Entry(uint64_t handle) const {
+        return settings->entryTable->entries[static_cast<uint32_t>(handle) - 1];
+    }
+    PhysicsEntryValue16 Value16(uint64_t handle) {
+        PhysicsEntryValue16 out{};
+        Call<void>("PhysicsEntryHandle_GetValue16", &handle, &out);
+        return out;
+    }
+};
+
+TEST_F(PhysicsEntryTableCallsTest, EntriesStartWithTheirDefaultsAndKeepWhatIsSet) {
+    const uint64_t handle = Create(42);
+    EXPECT_EQ(handle & 0xFFFFFFFFu, 1u) << "1 names the first record";
+    EXPECT_TRUE(Call<bool>("PhysicsEntryHandle_IsValid", &handle));
+    EXPECT_EQ(Call<int32_t>("PhysicsEntryHandle_GetValueA", &handle), 1);
+    EXPECT_EQ(Call<int32_t>("PhysicsEntryHandle_GetValueB", &handle), 0);
+    EXPECT_TRUE(Call<bool>("PhysicsEntryHandle_GetFlagC", &handle));
+    PhysicsEntryValue16 value = Value16(handle);
+    EXPECT_EQ(value.payload, 42u);
+    EXPECT_EQ(value.word, 0u);
+    EXPECT_EQ(value.count, 1u);
+
+    Call<void>("PhysicsEntryHandle_SetValueA", &handle, int32_t{5});
+    Call<void>("PhysicsEntryHandle_SetValueB", &handle, int32_t{-3});
+    Call<void>("PhysicsEntryHandle_SetPayload", &handle, uint64_t{77});
+    Call<void>("PhysicsEntryHandle_SetFlagC", &handle, uint8_t{0});
+    EXPECT_FALSE(Call<bool>("PhysicsEntryHandle_GetFlagC", &handle));
+    Call<void>("PhysicsEntryHandle_SetFlagC", &handle, uint8_t{0x80});
+    EXPECT_EQ(Entry(handle).c, 1) << "stored as 1";
+    EXPECT_EQ(Call<int32_t>("PhysicsEntryHandle_GetValueA", &handle), 5);
+    EXPECT_EQ(Call<int32_t>("PhysicsEntryHandle_GetValueB", &handle), -3);
+    value = Value16(handle);
+    EXPECT_EQ(value.payload, 77u);
+    EXPECT_EQ(value.word, static_cast<uint32_t>(-3));
+    EXPECT_EQ(value.count, 5u);
+    EXPECT_EQ(settings->entryTable->lock.state.load(), 0u);
+    EXPECT_EQ(Entry(handle).lock->state.load(), 0u);
+}
+
+TEST_F(PhysicsEntryTableCallsTest, StaleHandlesAreReportedAndAnsweredWithFixedValues) {
+    const uint64_t handle = Create(9);
+    Call<void>("PhysicsEntryHandle_Destroy", &handle);
+    const uint64_t reused = Create(10);
+    ASSERT_EQ(reused & 0xFFFFFFFFu, handle & 0xFFFFFFFFu) << "the slot is taken again";
+    const uint64_t zero = 0, pastTheEnd = 7;
+    for (const uint64_t stale : {handle, zero, pastTheEnd}) {
+        SCOPED_TRACE(stale);
+        EXPECT_FALSE(Call<bool>("PhysicsEntryHandle_IsValid", &stale));
+        // The destroyed entry's setters change nothing of the new one.
+        Call<void>("PhysicsEntryHandle_SetValueA", &stale, int32_t{9});
+        LogCapture log;
+        EXPECT_EQ(Call<int32_t>("PhysicsEntryHandle_GetValueA", &stale), 1);
+        EXPECT_EQ(Call<int32_t>("PhysicsEntryHandle_GetValueB", &stale), 0);
+        EXPECT_TRUE(Call<bool>("PhysicsEntryHandle_GetFlagC", &stale));
+        const PhysicsEntryValue16 value = Value16(stale);
+        EXPECT_EQ(value.payload, 0u);
+        EXPECT_EQ(value.word, 0u);
+        EXPECT_EQ(value.count, 1u);
+        ASSERT_EQ(log.Count(), 4u);
+        const int32_t lines[] = {0x728, 0x7B3, 0x70D, 0x737};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(log.Entries()[i].line, lines[i]);
+            EXPECT_EQ(log.Entries()[i].kind, 0x200);
+        }
+        EXPECT_EQ(settings->entryTable->lock.state.load(), 0u) << "released on the stale path";
+    }
+    EXPECT_EQ(Call<int32_t>("PhysicsEntryHandle_GetValueA", &reused), 1);
+}
+
+TEST_F(PhysicsEntryTableCallsTest, WithoutASettingsObjectNothingIsValidAndGettersAnswerTheirFixedValues) {
+    const uint64_t handle = Create(1);
+    settings->settingsValue = 0xABCD;
+    uint32_t value = 0;
+    Call<void>("PhysicsEntryTable_GetSettingsValue", &value);
+    EXPECT_EQ(value, 0xABCDu);
+    manager->settings = nullptr;
+    EXPECT_FALSE(Call<bool>("PhysicsEntryHandle_IsValid", &handle));
+    LogCapture log;
+    EXPECT_EQ(Call<int32_t>("PhysicsEntryHandle_GetValueA", &handle), 1);
+    EXPECT_TRUE(Call<bool>("PhysicsEntryHandle_GetFlagC", &handle));
+    EXPECT_EQ(Value16(handle).count, 1u);
+    EXPECT_EQ(log.Count(), 3u);
+    Call<void>("PhysicsEntryHandle_SetValueA", &handle, int32_t{4});
+    EXPECT_EQ(Create(5), 0u);
+    Call<void>("PhysicsEntryTable_GetSettingsValue", &value);
+    EXPECT_EQ(value, 0u);
+    manager->settings = settings;
+    EXPECT_EQ(Call<int32_t>("PhysicsEntryHandle_GetValueA", &handle), 1) << "the setter did nothing";
+}
+
+// The getters of A, B and C wait for the entry's own lock inside the table's
+// read lock; the 16-byte getter does not take the entry's lock at all.
+TEST_F(PhysicsEntryTableCallsTest, GettersTakeTheEntryLockInsideTheTableLockAndTheValueGetterNone) {
+    const uint64_t handle = Create(3);
+    Call<void>("PhysicsEntryHandle_SetValueA", &handle, int32_t{5});
+    RwLock64* entryLock = Entry(handle).lock;
+    RwLock64* tableLock = &settings->entryTable->lock;
+    RwLock64_WriteLock(entryLock);
+    std::future<PhysicsEntryValue16> value16 = std::async(std::launch::async, [&] {
+        PhysicsEntryValue16 out{};
+        PhysicsEntryHandle_GetValue16(&handle, &out);
+        return out;
+    });
+    ASSERT_EQ(value16.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the 16-byte getter waited for the entry's lock";
+    EXPECT_EQ(value16.get().payload, 3u);
+
+    std::future<int32_t> a = std::async(std::launch::async, [&] { return PhysicsEntryHandle_GetValueA(&handle); });
+    // The reader is inside the table's lock, waiting for the entry's.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((tableLock->state.load() & 0x1FFFFF) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(tableLock->state.load() & 0x1FFFFF, 1u);
+    EXPECT_EQ(a.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    RwLock64_WriteUnlock(entryLock);
+    EXPECT_EQ(a.get(), 5);
+    EXPECT_EQ(tableLock->state.load(), 0u);
+    EXPECT_EQ(entryLock->state.load(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery

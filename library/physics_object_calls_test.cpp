@@ -1,0 +1,452 @@
+// The 2D physics body entry points as scripts call them on a started
+// library: properties read and written, frames, mass, forces and impulses,
+// definitions and owners, and stale handles answered with nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "bindings/script7/physics_object_bindings.h"
+#include "library/script_call_test_support.h"
+#include "physics2d/physics_geometry_ops.h"
+#include "physics2d/physics_ids.h"
+#include "physics2d/physics_settings_2d.h"
+#include "physics2d/physics_shape_ops.h"
+#include "physics2d/physics_world_2d.h"
+#include "physics2d/physics_world_registry.h"
+#include "scripting/native_object_wrapper.h"
+
+namespace orrery {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+class PhysicsObjectCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        manager = PhysicsWorldManager2D_Get();
+        world = PhysicsWorldManager2D_CreateWorld(manager, {0, 0})->handle;
+        body = Body({1, 2}, 0.5f);
+    }
+    uint64_t Body(b2Vec2 position, float radius) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = position;
+        const uint64_t id = PhysicsIds_CreateBody(world, def);
+        b2CircleShape circle;
+        circle.m_radius = radius;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1;
+        PhysicsIds_CreateShape(id, fixture);
+        return id;
+    }
+    b2Body* Library() const { return PhysicsIds_Body(body); }
+    Vector2f Vector(const char* name) {
+        Vector2f out{};
+        Call<void>(name, &body, &out);
+        return out;
+    }
+
+    PhysicsWorldManager2D* manager = nullptr;
+    uint32_t world = 0;
+    uint64_t body = 0;
+};
+
+TEST_F(PhysicsObjectCallsTest, ScalarPropertiesKeepWhatIsSetAndRefuseUnusableValues) {
+    struct Case {
+        const char* get;
+        const char* set;
+        float value, refused;
+    };
+    const Case cases[] = {
+        {"BodyHandle_GetAngularVelocity", "BodyHandle_SetAngularVelocity", 2.5f, kNaN},
+        {"BodyHandle_GetLinearDamping", "BodyHandle_SetLinearDamping", 0.3f, -1.0f},
+        {"BodyHandle_GetAngularDamping", "BodyHandle_SetAngularDamping", 0.7f, kNaN},
+        {"BodyHandle_GetGravityScale", "BodyHandle_SetGravityScale", -2.0f, INFINITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        Call<void>(c.set, &body, c.value);
+        EXPECT_EQ(Call<float>(c.get, &body), c.value);
+        Call<void>(c.set, &body, c.refused);
+        EXPECT_EQ(Call<float>(c.get, &body), c.value) << "left as it was";
+    }
+    struct Flag {
+        const char* get;
+        const char* set;
+    };
+    const Flag flags[] = {{"BodyHandle_IsAwake", "BodyHandle_SetAwake"},
+                          {"BodyHandle_IsBullet", "BodyHandle_SetBullet"},
+                          {"BodyHandle_IsFixedRotation", "BodyHandle_SetFixedRotation"},
+                          {"BodyHandle_IsSleepEnabled", "BodyHandle_SetSleepEnabled"},
+                          {"BodyHandle_IsEnabled", "BodyHandle_SetEnabled"}};
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.set);
+        Call<void>(f.set, &body, uint8_t{0});
+        EXPECT_FALSE(Call<bool>(f.get, &body));
+        Call<void>(f.set, &body, uint8_t{0x80});
+        EXPECT_TRUE(Call<bool>(f.get, &body)) << "any nonzero byte";
+    }
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetType", &body), 2);
+    Call<void>("BodyHandle_SetType", &body, int32_t{1});
+    EXPECT_EQ(Library()->GetType(), b2_kinematicBody);
+    Call<void>("BodyHandle_SetType", &body, int32_t{3});
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetType", &body), 1);
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetShapeCount", &body), 1);
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetJointCount", &body), 0);
+    EXPECT_EQ(Call<uint32_t>("BodyHandle_GetWorld", &body), world);
+}
+
+TEST_F(PhysicsObjectCallsTest, PoseFramesAndMassFollowTheLibraryBody) {
+    const Transform2D pose{{3, 4}, {0, 1}};
+    Call<void>("BodyHandle_SetTransform", &body, &pose);
+    Transform2D read{};
+    Call<void>("BodyHandle_GetTransform", &body, &read);
+    EXPECT_EQ(read.position.x, 3.0f);
+    EXPECT_NEAR(read.rotation.sine, 1.0f, 1e-6f);
+    EXPECT_NEAR(Call<float>("BodyHandle_GetAngle", &body), b2_pi / 2, 1e-6f);
+    const Vector2f moved{5, 6};
+    Call<void>("BodyHandle_SetPosition", &body, &moved);
+    EXPECT_EQ(Vector("BodyHandle_GetPosition").x, 5.0f);
+    EXPECT_NEAR(Vector("BodyHandle_GetRotation").y, 1.0f, 1e-6f) << "the rotation kept";
+    const Transform2D bad{{0, 0}, {2, 0}};
+    Call<void>("BodyHandle_SetTransform", &body, &bad);
+    EXPECT_EQ(Vector("BodyHandle_GetPosition").x, 5.0f);
+
+    const Vector2f local{1, 0};
+    struct Frame {
+        const char* name;
+        b2Vec2 expected;
+    };
+    Library()->SetAngularVelocity(2);
+    Library()->SetLinearVelocity({1, 1});
+    const Frame frames[] = {
+        {"BodyHandle_GetWorldPoint", Library()->GetWorldPoint({1, 0})},
+        {"BodyHandle_GetLocalPoint", Library()->GetLocalPoint({1, 0})},
+        {"BodyHandle_GetWorldVector", Library()->GetWorldVector({1, 0})},
+        {"BodyHandle_GetLocalVector", Library()->GetLocalVector({1, 0})},
+        {"BodyHandle_GetVelocityAtWorldPoint", Library()->GetLinearVelocityFromWorldPoint({1, 0})},
+        {"BodyHandle_GetVelocityAtLocalPoint", Library()->GetLinearVelocityFromLocalPoint({1, 0})},
+    };
+    for (const Frame& f : frames) {
+        Vector2f out{};
+        Call<void>(f.name, &body, &local, &out);
+        EXPECT_NEAR(out.x, f.expected.x, 1e-5f) << f.name;
+        EXPECT_NEAR(out.y, f.expected.y, 1e-5f) << f.name;
+    }
+
+    MassData2D mass{};
+    Call<void>("BodyHandle_GetMassData", &body, &mass);
+    const float m = b2_pi * 0.25f;
+    EXPECT_NEAR(mass.mass, m, 1e-5f);
+    EXPECT_NEAR(mass.rotationalInertia, 0.5f * m * 0.25f, 1e-5f);
+    EXPECT_EQ(Call<float>("BodyHandle_GetMass", &body), mass.mass);
+    const MassData2D heavy{10, {0.5f, 0}, 3}, refused{-1, {0, 0}, 1};
+    Call<void>("BodyHandle_SetMassData", &body, &heavy);
+    EXPECT_EQ(Library()->GetMass(), 10.0f);
+    EXPECT_NEAR(Call<float>("BodyHandle_GetRotationalInertia", &body), 3.0f, 1e-4f);
+    EXPECT_EQ(Vector("BodyHandle_GetLocalCenter").x, 0.5f);
+    Call<void>("BodyHandle_SetMassData", &body, &refused);
+    EXPECT_EQ(Library()->GetMass(), 10.0f);
+    Call<void>("BodyHandle_ResetMassData", &body);
+    EXPECT_NEAR(Library()->GetMass(), m, 1e-5f);
+
+    Bounds2D bounds{};
+    Call<void>("BodyHandle_GetBounds", &body, &bounds);
+    EXPECT_NEAR(bounds.lower.x, 4.5f, 1e-5f);
+    EXPECT_NEAR(bounds.upper.y, 6.5f, 1e-5f);
+}
+
+TEST_F(PhysicsObjectCallsTest, ForcesAndImpulsesApplyOnlyWithUsableValues) {
+    const float mass = Library()->GetMass();
+    const Vector2f impulse{2, 0}, offCentre{1, 3}, badPoint{kNaN, 0};
+    EXPECT_TRUE(Call<bool>("BodyHandle_ApplyLinearImpulseToCenter", &body, &impulse, uint8_t{1}));
+    EXPECT_NEAR(Vector("BodyHandle_GetLinearVelocity").x, 2.0f / mass, 1e-5f);
+    EXPECT_FALSE(Call<bool>("BodyHandle_ApplyLinearImpulse", &body, &impulse, &badPoint, uint8_t{1}));
+    EXPECT_EQ(Library()->GetAngularVelocity(), 0.0f);
+    EXPECT_TRUE(Call<bool>("BodyHandle_ApplyLinearImpulse", &body, &impulse, &offCentre, uint8_t{1}));
+    EXPECT_LT(Library()->GetAngularVelocity(), 0.0f) << "a push above the centre turns it clockwise";
+    Call<void>("BodyHandle_ApplyAngularImpulse", &body, 1.0f, uint8_t{1});
+    Call<void>("BodyHandle_ApplyAngularImpulse", &body, kNaN, uint8_t{1});
+    EXPECT_TRUE(std::isfinite(Library()->GetAngularVelocity()));
+    const Vector2f velocity{0, -3}, badVelocity{INFINITY, 0};
+    Call<void>("BodyHandle_SetLinearVelocity", &body, &velocity);
+    Call<void>("BodyHandle_SetLinearVelocity", &body, &badVelocity);
+    EXPECT_EQ(Library()->GetLinearVelocity(), b2Vec2(0, -3));
+
+    // Forces act over the next step.
+    const Vector2f force{5, 1}, point{1.5f, 2};
+    EXPECT_TRUE(Call<bool>("BodyHandle_ApplyForce", &body, &force, &point, uint8_t{1}));
+    Call<void>("BodyHandle_ApplyTorque", &body, 0.5f, uint8_t{1});
+    const float v0 = Library()->GetLinearVelocity().x;
+    PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 0.1f, 8);
+    EXPECT_NEAR(Library()->GetLinearVelocity().x, v0 + 0.1f * 5 / mass, 1e-4f);
+}
+
+TEST_F(PhysicsObjectCallsTest, DefinitionsOwnersAndStaleHandles) {
+    Library()->SetLinearDamping(0.25f);
+    Library()->SetBullet(true);
+    PhysicsIds_SetBodyScriptWord(body, 0x1234);
+    BodyDefinition2D definition{};
+    Call<void>("BodyHandle_GetDefinition", &body, &definition);
+    EXPECT_EQ(definition.type, 2u);
+    EXPECT_EQ(definition.position[0], 1.0f);
+    EXPECT_EQ(definition.rotation[0], 1.0f);
+    EXPECT_EQ(definition.linearDamping, 0.25f);
+    EXPECT_EQ(definition.bullet, 1);
+    EXPECT_EQ(definition.userData[0], 0x1234u);
+    uint64_t copy = 0;
+    Call<void>("PhysicsWorldHandle_CreateBody", &world, &definition, &copy);
+    ASSERT_TRUE(PhysicsIds_BodyIsValid(copy));
+    EXPECT_EQ(PhysicsIds_Body(copy)->GetPosition(), Library()->GetPosition());
+    EXPECT_TRUE(PhysicsIds_Body(copy)->IsBullet());
+
+    EXPECT_EQ(Call<ScriptObject*>("BodyHandle_GetOwnerObject", &body), nullptr);
+    ScriptObject* entity = nullptr;
+    ScriptSlot_Store(&entity, NewEntity(u"Owner"));
+    PhysicsOwnerRecord record{};
+    record.owner.instanceId = ManagedToNativeObject(entity)->instanceId;
+    PhysicsIds_SetBodyUserData(body, reinterpret_cast<uintptr_t>(&record));
+    EXPECT_EQ(Call<ScriptObject*>("BodyHandle_GetOwnerObject", &body), entity);
+    PhysicsIds_SetBodyUserData(body, 0);
+
+    PhysicsIds_DestroyBody(copy);
+    Call<void>("BodyHandle_SetGravityScale", &copy, 3.0f);
+    EXPECT_EQ(Call<float>("BodyHandle_GetGravityScale", &copy), 0.0f);
+    EXPECT_FALSE(Call<bool>("BodyHandle_IsAwake", &copy));
+    EXPECT_EQ(Call<uint32_t>("BodyHandle_GetWorld", &copy), 0u);
+    Call<void>("BodyHandle_GetDefinition", &copy, &definition);
+    EXPECT_EQ(std::memcmp(&definition, &BodyDefinition2D_Default(), sizeof definition), 0);
+    Transform2D pose;
+    std::memset(&pose, 0xCC, sizeof pose);
+    Call<void>("BodyHandle_GetTransform", &copy, &pose);
+    EXPECT_EQ(pose.position.x, 0.0f);
+    EXPECT_EQ(pose.rotation.cosine, 0.0f);
+}
+
+TEST_F(PhysicsObjectCallsTest, ShapesReadAndChangeTheirMaterialFilterAndGeometry) {
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.25f);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.density = 2;
+    const uint64_t shape = PhysicsIds_CreateShape(body, def);
+    EXPECT_EQ(Call<int32_t>("ShapeHandle_GetType", &shape), static_cast<int32_t>(b2Shape::e_polygon));
+    EXPECT_EQ(Call<uint64_t>("ShapeHandle_GetBody", &shape), body);
+    EXPECT_EQ(Call<uint64_t>("ShapeHandle_GetChain", &shape), 0u);
+
+    const float before = Library()->GetMass();
+    Call<void>("ShapeHandle_SetDensity", &shape, 4.0f, uint8_t{0});
+    EXPECT_EQ(Call<float>("ShapeHandle_GetDensity", &shape), 4.0f);
+    EXPECT_EQ(Library()->GetMass(), before) << "the mass waits when not asked to follow";
+    Call<void>("ShapeHandle_SetDensity", &shape, 4.0f, uint8_t{0x10});
+    EXPECT_NEAR(Library()->GetMass(), b2_pi * 0.25f + 4 * 0.5f, 1e-4f);
+    Call<void>("ShapeHandle_SetDensity", &shape, -1.0f, uint8_t{1});
+    EXPECT_EQ(Call<float>("ShapeHandle_GetDensity", &shape), 4.0f);
+    Call<void>("ShapeHandle_SetFriction", &shape, 0.9f);
+    Call<void>("ShapeHandle_SetRestitution", &shape, 0.4f);
+    Call<void>("ShapeHandle_SetRestitution", &shape, kNaN);
+    EXPECT_EQ(Call<float>("ShapeHandle_GetFriction", &shape), 0.9f);
+    EXPECT_EQ(Call<float>("ShapeHandle_GetRestitution", &shape), 0.4f);
+    Call<void>("ShapeHandle_SetSensor", &shape, uint8_t{2});
+    EXPECT_TRUE(Call<bool>("ShapeHandle_IsSensor", &shape));
+
+    const ShapeFilter2D filter{0x10002, 0x00F0, -3};
+    Call<void>("ShapeHandle_SetFilter", &shape, &filter);
+    ShapeFilter2D read{};
+    Call<void>("ShapeHandle_GetFilter", &shape, &read);
+    EXPECT_EQ(read.categoryBits, 0x0002u) << "16 bits kept";
+    EXPECT_EQ(read.maskBits, 0x00F0u);
+    EXPECT_EQ(read.groupIndex, -3);
+
+    Polygon2D polygon{};
+    Call<void>("ShapeHandle_GetPolygon", &shape, &polygon);
+    EXPECT_EQ(polygon.count, 4);
+    Circle2D notACircle{{9, 9}, 9};
+    Call<void>("ShapeHandle_GetCircle", &shape, &notACircle);
+    EXPECT_EQ(notACircle.radius, 0.0f) << "another kind reads as zero";
+    const Vector2f inside{1.4f, 2.2f}, outside{1.6f, 2};
+    EXPECT_TRUE(Call<bool>("ShapeHandle_TestPoint", &shape, &inside));
+    EXPECT_FALSE(Call<bool>("ShapeHandle_TestPoint", &shape, &outside));
+    Bounds2D bounds{};
+    Call<void>("ShapeHandle_GetBounds", &shape, &bounds);
+    EXPECT_NEAR(bounds.lower.x, 0.5f - b2_polygonRadius, 1e-5f);
+    MassData2D mass{};
+    Call<void>("ShapeHandle_GetMassData", &shape, &mass);
+    EXPECT_NEAR(mass.mass, 2.0f, 1e-5f);
+    EXPECT_NEAR(mass.rotationalInertia, 2.0f * (1.0f + 0.25f) / 12.0f, 1e-4f);
+    const RayCastInput2D ray{{1, 5}, {0, -10}, 1};
+    CastOutput2D hit{};
+    Call<void>("ShapeHandle_RayCast", &shape, &ray, &hit);
+    ASSERT_EQ(hit.hit, 1);
+    EXPECT_NEAR(hit.point.y, 2.25f, 1e-5f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+
+    const Segment2D segment{{0, 0}, {2, 0}};
+    ShapeDefinition2D definition = ShapeDefinition2D_Default();
+    uint64_t edge = 0;
+    Call<void>("BodyHandle_CreateSegmentShape", &body, &segment, &definition, &edge);
+    Segment2D readSegment{};
+    Call<void>("ShapeHandle_GetSegment", &edge, &readSegment);
+    EXPECT_EQ(readSegment.point2.x, 2.0f);
+
+    PhysicsIds_DestroyShape(shape, true);
+    EXPECT_EQ(Call<float>("ShapeHandle_GetFriction", &shape), 0.0f);
+    Call<void>("ShapeHandle_GetPolygon", &shape, &polygon);
+    EXPECT_EQ(polygon.count, 0);
+}
+
+TEST_F(PhysicsObjectCallsTest, ChainsAnswerForTheirSegmentsTogether) {
+    const b2Vec2 points[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+    const uint64_t chain = PhysicsIds_CreateChain(body, points, 4, false, b2FixtureDef{});
+    ASSERT_NE(chain, 0u);
+    EXPECT_EQ(Call<int32_t>("ChainHandle_GetSegmentCount", &chain), 3);
+    const uint64_t last = Call<uint64_t>("ChainHandle_GetSegment", &chain, int32_t{2});
+    EXPECT_EQ(PhysicsIds_ShapeChain(last), chain);
+    EXPECT_EQ(Call<uint64_t>("ChainHandle_GetSegment", &chain, int32_t{3}), 0u);
+    EXPECT_EQ(Call<uint64_t>("ChainHandle_GetSegment", &chain, int32_t{-1}), 0u);
+    EXPECT_EQ(Call<uint64_t>("ChainHandle_GetBody", &chain), body);
+    EXPECT_EQ(Call<uint32_t>("ChainHandle_GetWorld", &chain), world);
+    Call<void>("ChainHandle_SetFriction", &chain, 0.8f);
+    Call<void>("ChainHandle_SetFriction", &chain, -0.8f);
+    EXPECT_EQ(PhysicsIds_Shape(last)->GetFriction(), 0.8f) << "every segment";
+    EXPECT_EQ(Call<float>("ChainHandle_GetFriction", &chain), 0.8f);
+    Call<void>("ChainHandle_SetRestitution", &chain, 0.2f);
+    EXPECT_EQ(Call<float>("ChainHandle_GetRestitution", &chain), 0.2f);
+    Bounds2D bounds{};
+    Call<void>("ChainHandle_GetBounds", &chain, &bounds);
+    EXPECT_NEAR(bounds.upper.x, 4.0f + b2_polygonRadius, 1e-5f) << "the body stands at (1, 2)";
+    EXPECT_NEAR(bounds.upper.y, 3.0f + b2_polygonRadius, 1e-5f);
+    Call<void>("ChainHandle_Destroy", &chain);
+    EXPECT_FALSE(PhysicsIds_ChainIsValid(chain));
+    EXPECT_FALSE(PhysicsIds_ShapeIsValid(last));
+    EXPECT_EQ(Call<int32_t>("ChainHandle_GetSegmentCount", &chain), 0);
+    EXPECT_EQ(Call<float>("ChainHandle_GetFriction", &chain), 0.0f);
+}
+
+TEST_F(PhysicsObjectCallsTest, JointsAnswerTheirBodiesAnchorsAndReactions) {
+    const uint64_t other = Body({3, 2}, 0.5f);
+    b2DistanceJointDef def;
+    def.Initialize(Library(), PhysicsIds_Body(other), {1, 2}, {3, 2});
+    def.collideConnected = true;
+    const uint64_t joint = PhysicsIds_CreateJoint(world, def);
+    EXPECT_EQ(Call<int32_t>("JointHandle_GetType", &joint), static_cast<int32_t>(e_distanceJoint));
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetBodyA", &joint), body);
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetBodyB", &joint), other);
+    EXPECT_TRUE(Call<bool>("JointHandle_GetCollideConnected", &joint));
+    EXPECT_EQ(Call<uint32_t>("JointHandle_GetWorld", &joint), world);
+    Vector2f anchor{};
+    Call<void>("JointHandle_GetAnchorB", &joint, &anchor);
+    EXPECT_EQ(anchor.x, 3.0f);
+    Library()->SetAwake(false);
+    PhysicsIds_Body(other)->SetAwake(false);
+    Call<void>("JointHandle_WakeBodies", &joint);
+    EXPECT_TRUE(Library()->IsAwake());
+
+    // Pulled apart, the rod pushes back along its axis.
+    Library()->SetLinearVelocity({-1, 0});
+    PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 1.0f / 60, 8);
+    Vector2f force{};
+    Call<void>("JointHandle_GetReactionForce", &joint, 60.0f, &force);
+    const b2Vec2 expected = PhysicsIds_Joint(joint)->GetReactionForce(60.0f);
+    EXPECT_EQ(force.x, expected.x);
+    EXPECT_NE(force.x, 0.0f);
+    EXPECT_EQ(Call<float>("JointHandle_GetReactionTorque", &joint, 60.0f), 0.0f);
+    Call<void>("JointHandle_GetReactionForce", &joint, kNaN, &force);
+    EXPECT_EQ(force.x, 0.0f);
+
+    PhysicsIds_DestroyJoint(joint);
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetBodyA", &joint), 0u);
+    EXPECT_EQ(Call<uint32_t>("JointHandle_GetWorld", &joint), 0u);
+}
+
+TEST_F(PhysicsObjectCallsTest, EachJointKindKeepsItsSettingsAndIgnoresHandlesOfOtherKinds) {
+    const uint64_t other = Body({3, 2}, 0.5f);
+    b2Body* a = Library();
+    b2Body* b = PhysicsIds_Body(other);
+    auto make = [&](b2JointDef&& def) { return PhysicsIds_CreateJoint(world, def); };
+    b2DistanceJointDef distanceDef;
+    distanceDef.Initialize(a, b, a->GetPosition(), b->GetPosition());
+    b2MotorJointDef motorDef;
+    motorDef.Initialize(a, b);
+    b2RevoluteJointDef revoluteDef;
+    revoluteDef.Initialize(a, b, {2, 2});
+    b2PrismaticJointDef prismaticDef;
+    prismaticDef.Initialize(a, b, {2, 2}, {1, 0});
+    b2MouseJointDef mouseDef;
+    mouseDef.bodyA = a;
+    mouseDef.bodyB = b;
+    mouseDef.target = b->GetPosition();
+    b2WheelJointDef wheelDef;
+    wheelDef.Initialize(a, b, {3, 2}, {0, 1});
+    const uint64_t distance = make(std::move(distanceDef)), motor = make(std::move(motorDef)),
+                   revolute = make(std::move(revoluteDef)), prismatic = make(std::move(prismaticDef)),
+                   mouse = make(std::move(mouseDef)), wheel = make(std::move(wheelDef));
+    struct Case {
+        const char* get;
+        const char* set;
+        uint64_t joint;
+        float value, refused;
+    };
+    const Case cases[] = {
+        {"DistanceJointHandle_GetLength", "DistanceJointHandle_SetLength", distance, 1.5f, -1},
+        {"DistanceJointHandle_GetStiffness", "DistanceJointHandle_SetStiffness", distance, 20, kNaN},
+        {"MotorJointHandle_GetMaxForce", "MotorJointHandle_SetMaxForce", motor, 7, -7},
+        {"MotorJointHandle_GetCorrectionFactor", "MotorJointHandle_SetCorrectionFactor", motor, 0.5f, 1.5f},
+        {"RevoluteJointHandle_GetMotorSpeed", "RevoluteJointHandle_SetMotorSpeed", revolute, -3, INFINITY},
+        {"RevoluteJointHandle_GetMaxMotorTorque", "RevoluteJointHandle_SetMaxMotorTorque", revolute, 9, -1},
+        {"PrismaticJointHandle_GetMaxMotorForce", "PrismaticJointHandle_SetMaxMotorForce", prismatic, 4, kNaN},
+        {"MouseJointHandle_GetDamping", "MouseJointHandle_SetDamping", mouse, 2, -2},
+        {"WheelJointHandle_GetStiffness", "WheelJointHandle_SetStiffness", wheel, 11, -11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        Call<void>(c.set, &c.joint, c.value);
+        EXPECT_EQ(Call<float>(c.get, &c.joint), c.value);
+        Call<void>(c.set, &c.joint, c.refused);
+        EXPECT_EQ(Call<float>(c.get, &c.joint), c.value) << "refused";
+        // A joint of another kind neither answers nor changes.
+        const uint64_t wrong = c.joint == distance ? motor : distance;
+        const float before = Call<float>(c.get, &wrong);
+        EXPECT_EQ(before, 0.0f);
+        Call<void>(c.set, &wrong, c.value);
+        EXPECT_EQ(Call<float>(c.get, &wrong), 0.0f);
+    }
+    struct Switch {
+        const char* is;
+        const char* enable;
+        uint64_t joint;
+    };
+    for (const Switch& sw : {Switch{"RevoluteJointHandle_IsLimitEnabled", "RevoluteJointHandle_EnableLimit", revolute},
+                             Switch{"PrismaticJointHandle_IsMotorEnabled", "PrismaticJointHandle_EnableMotor", prismatic},
+                             Switch{"WheelJointHandle_IsLimitEnabled", "WheelJointHandle_EnableLimit", wheel}}) {
+        Call<void>(sw.enable, &sw.joint, uint8_t{0x80});
+        EXPECT_TRUE(Call<bool>(sw.is, &sw.joint)) << sw.enable;
+        Call<void>(sw.enable, &sw.joint, uint8_t{0});
+        EXPECT_FALSE(Call<bool>(sw.is, &sw.joint)) << sw.enable;
+    }
+    Call<void>("RevoluteJointHandle_SetLimits", &revolute, -0.5f, 0.5f);
+    Call<void>("RevoluteJointHandle_SetLimits", &revolute, 1.0f, -1.0f);
+    EXPECT_EQ(Call<float>("RevoluteJointHandle_GetLowerLimit", &revolute), -0.5f);
+    EXPECT_EQ(Call<float>("RevoluteJointHandle_GetUpperLimit", &revolute), 0.5f) << "an inverted range is refused";
+
+    const Vector2f target{7, 8}, badTarget{kNaN, 0};
+    Call<void>("MouseJointHandle_SetTarget", &mouse, &target);
+    Call<void>("MouseJointHandle_SetTarget", &mouse, &badTarget);
+    Vector2f read{};
+    Call<void>("MouseJointHandle_GetTarget", &mouse, &read);
+    EXPECT_EQ(read.x, 7.0f);
+    Call<void>("PrismaticJointHandle_GetLocalAxisA", &prismatic, &read);
+    EXPECT_NEAR(read.x, 1.0f, 1e-6f);
+    Call<void>("DistanceJointHandle_GetLocalAnchorA", &motor, &read);
+    EXPECT_EQ(read.x, 0.0f) << "another kind reads zero";
+    EXPECT_NEAR(Call<float>("DistanceJointHandle_GetCurrentLength", &distance), 2.0f, 1e-5f);
+    EXPECT_EQ(Call<float>("WheelJointHandle_GetMotorTorque", &wheel, kNaN), 0.0f);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,279 @@
+// The 2D physics world entry points as scripts call them on a started
+// library: worlds made, stepped and tested, their options set under the
+// world lock, definitions and defaults copied, owners named, fixed values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "bindings/script7/physics_world_bindings.h"
+#include "library/physics_call_test_support.h"
+#include "physics2d/physics_ids.h"
+#include "physics2d/physics_settings_2d.h"
+#include "physics2d/physics_world_2d.h"
+#include "physics2d/physics_world_registry.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+class PhysicsWorldCallsTest : public PhysicsCallTest {
+protected:
+    void SetUp() override {
+        PhysicsCallTest::SetUp();
+        WorldDefinition2D definition = WorldDefinition2D_Default();
+        definition.gravity[0] = 1;
+        definition.gravity[1] = -3;
+        definition.allowSleep = 0;
+        world = Call<uint32_t>("PhysicsWorld_Create", &definition);
+        ASSERT_TRUE(PhysicsIds_WorldKeyIsValid(world));
+    }
+    RwLock64* Lock() const { return PhysicsWorldRegistry_GetWorldLock(settings->registry, &world); }
+
+    uint32_t world = 0;
+};
+
+TEST_F(PhysicsWorldCallsTest, WorldsAreMadeSteppedAndTestedByHandle) {
+    EXPECT_TRUE(Call<bool>("PhysicsWorldHandle_IsValid", &world));
+    const uint32_t number = PhysicsWorldKey_Number(world), generation = PhysicsWorldKey_Generation(world);
+    const uint32_t invalid[] = {PhysicsWorldKey_Make(0, generation), PhysicsWorldKey_Make(129, 0),
+                                PhysicsWorldKey_Make(number, generation + 1)};
+    for (uint32_t handle : invalid) EXPECT_FALSE(Call<bool>("PhysicsWorldHandle_IsValid", &handle)) << handle;
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetBodyCount", &world), 0) << "its own fixed body is not counted";
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    const uint64_t body = PhysicsIds_CreateBody(world, def);
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.density = 1;
+    PhysicsIds_CreateShape(body, fixture);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetBodyCount", &world), 1);
+    EXPECT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.5f, int32_t{8}));
+    EXPECT_EQ(PhysicsIds_Body(body)->GetLinearVelocity(), b2Vec2(0.5f, -1.5f)) << "the definition's gravity";
+    EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, std::numeric_limits<float>::infinity(), int32_t{8}));
+    EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, -1.0f, int32_t{8}));
+    WorldDefinition2D bad = WorldDefinition2D_Default();
+    bad.gravity[1] = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    EXPECT_EQ(Call<uint32_t>("PhysicsWorld_Create", &bad), kPhysicsNoWorld);
+    EXPECT_EQ(log.Count(), 1u);
+    Call<void>("PhysicsWorld_Destroy", &world);
+    EXPECT_FALSE(Call<bool>("PhysicsWorldHandle_IsValid", &world));
+    EXPECT_FALSE(PhysicsIds_BodyIsValid(body));
+    EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, 0.5f, int32_t{8}));
+}
+
+TEST_F(PhysicsWorldCallsTest, WorldSettingsAndCountsFollowTheLibraryWorld) {
+    b2World* library = PhysicsIds_World(world);
+    Vector2f gravity{};
+    Call<void>("PhysicsWorld_GetGravity", &world, &gravity);
+    EXPECT_EQ(gravity.x, 1.0f);
+    EXPECT_EQ(gravity.y, -3.0f);
+    const Vector2f down{0, -9}, bad{std::numeric_limits<float>::quiet_NaN(), 0};
+    Call<void>("PhysicsWorld_SetGravity", &world, &down);
+    Call<void>("PhysicsWorld_SetGravity", &world, &bad);
+    EXPECT_EQ(library->GetGravity(), b2Vec2(0, -9));
+    struct Switch {
+        const char* get;
+        const char* set;
+    };
+    for (const Switch& s : {Switch{"PhysicsWorld_GetAllowSleep", "PhysicsWorld_SetAllowSleep"},
+                            Switch{"PhysicsWorld_GetContinuous", "PhysicsWorld_SetContinuous"},
+                            Switch{"PhysicsWorld_GetSubStepping", "PhysicsWorld_SetSubStepping"}}) {
+        SCOPED_TRACE(s.set);
+        Call<void>(s.set, &world, uint8_t{0x20});
+        EXPECT_TRUE(Call<bool>(s.get, &world));
+        Call<void>(s.set, &world, uint8_t{0});
+        EXPECT_FALSE(Call<bool>(s.get, &world));
+    }
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = {0, 0};
+    b2Body* a = PhysicsIds_Body(PhysicsIds_CreateBody(world, def));
+    def.position = {0.5f, 0};
+    b2Body* b = PhysicsIds_Body(PhysicsIds_CreateBody(world, def));
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    a->CreateFixture(&circle, 1);
+    b->CreateFixture(&circle, 1);
+    b2DistanceJointDef joint;
+    joint.Initialize(a, b, a->GetPosition(), b->GetPosition());
+    library->CreateJoint(&joint);
+    EXPECT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 1.0f / 60, int32_t{8}));
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetJointCount", &world), 1);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetContactCount", &world), library->GetContactCount());
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetAwakeBodyCount", &world), 2);
+    const b2Vec2 before = b->GetPosition();
+    const Vector2f offset{10, 0};
+    Call<void>("PhysicsWorld_ShiftOrigin", &world, &offset);
+    EXPECT_NEAR(b->GetPosition().x, before.x - 10.0f, 1e-5f);
+    const uint32_t stale = PhysicsWorldKey_Make(PhysicsWorldKey_Number(world), PhysicsWorldKey_Generation(world) + 1);
+    Call<void>("PhysicsWorld_GetGravity", &stale, &gravity);
+    EXPECT_EQ(gravity.y, 0.0f);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetJointCount", &stale), 0);
+}
+
+TEST_F(PhysicsWorldCallsTest, RecordFlagPausesItsWorldUnderTheWorldLock) {
+    ASSERT_TRUE(settings->worldLocking);
+    Call<void>("PhysicsWorld_SetRecordFlag", &world, uint8_t{2});
+    EXPECT_TRUE(Call<bool>("PhysicsWorld_GetRecordFlag", &world)) << "stored as 1";
+    EXPECT_EQ(PhysicsWorldRegistry_FindRecord(settings->registry, &world)->paused, 1);
+    EXPECT_FALSE(Call<bool>("PhysicsWorld_Step", &world, 0.1f, int32_t{8}));
+    EXPECT_EQ(Lock()->state.load(), 0u);
+
+    // A later world in the same slot is not paused by it.
+    Call<void>("PhysicsWorld_Destroy", &world);
+    const WorldDefinition2D definition = WorldDefinition2D_Default();
+    const uint32_t again = Call<uint32_t>("PhysicsWorld_Create", &definition);
+    ASSERT_EQ(PhysicsWorldKey_Number(again), PhysicsWorldKey_Number(world));
+    EXPECT_FALSE(Call<bool>("PhysicsWorld_GetRecordFlag", &again));
+    EXPECT_TRUE(Call<bool>("PhysicsWorld_Step", &again, 0.1f, int32_t{8}));
+    Call<void>("PhysicsWorld_SetRecordFlag", &again, uint8_t{0});
+
+    struct Case {
+        const char* name;
+        int32_t line;
+    };
+    for (const Case& c : {Case{"PhysicsWorld_SetRecordFlag", 0x6F6}, Case{"PhysicsWorld_SetLibraryFlag", 0x73A}}) {
+        for (const bool locking : {true, false}) {
+            SCOPED_TRACE(c.name);
+            settings->worldLocking = locking;
+            const uint32_t none = PhysicsWorldKey_Make(0, 0);
+            LogCapture log;
+            Call<void>(c.name, &none, uint8_t{1});
+            ASSERT_EQ(log.Count(), 1u);
+            EXPECT_EQ(log.Entries()[0].line, c.line);
+            EXPECT_EQ(log.Entries()[0].kind, 0x200);
+            EXPECT_EQ(settings->registry->fallback.state.load(), 0u) << "no lock left held";
+        }
+    }
+    settings->worldLocking = 1;
+}
+
+TEST_F(PhysicsWorldCallsTest, LibraryFlagSetsWarmStartingExceptInsideAStep) {
+    b2World* library = PhysicsIds_World(world);
+    Call<void>("PhysicsWorld_SetLibraryFlag", &world, uint8_t{0});
+    EXPECT_FALSE(Call<bool>("PhysicsWorld_GetLibraryFlag", &world));
+    EXPECT_FALSE(library->GetWarmStarting());
+    Call<void>("PhysicsWorld_SetLibraryFlag", &world, uint8_t{0x40});
+    EXPECT_TRUE(Call<bool>("PhysicsWorld_GetLibraryFlag", &world));
+    EXPECT_TRUE(library->GetWarmStarting());
+    EXPECT_EQ(Lock()->state.load(), 0u);
+
+    // Inside a step: a touching pair's contact calls the setter.
+    struct InStep : b2ContactListener {
+        StandInRuntime* runtime;
+        uint32_t world;
+        bool called = false;
+        void BeginContact(b2Contact*) override {
+            called = true;
+            runtime->CallInternal<void>("PhysicsWorld_SetLibraryFlag", &world, uint8_t{0});
+        }
+    } listener;
+    listener.runtime = runtime;
+    listener.world = world;
+    library->SetContactListener(&listener);
+    for (float x : {0.0f, 0.5f}) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = {x, 0};
+        b2CircleShape circle;
+        circle.m_radius = 0.5f;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1;
+        PhysicsIds_CreateShape(PhysicsIds_CreateBody(world, def), fixture);
+    }
+    settings->worldLocking = 0;  // the step runs outside the script's lock
+    LogCapture log;
+    library->Step(1.0f / 60, 8, 3);
+    library->SetContactListener(nullptr);
+    EXPECT_TRUE(listener.called);
+    EXPECT_TRUE(Call<bool>("PhysicsWorld_GetLibraryFlag", &world)) << "left unchanged";
+    EXPECT_EQ(log.Count(), 0u) << "and nothing logged";
+    settings->worldLocking = 1;
+}
+
+TEST_F(PhysicsWorldCallsTest, DefinitionsAndDefaultBlocksAreCopiedWhole) {
+    std::vector<uint8_t> out(sizeof(WorldDefinition2D) + 1, 0xCC);
+    Call<void>("PhysicsWorld_GetDefinition", &world, out.data());
+    WorldDefinition2D read;
+    std::memcpy(&read, out.data(), sizeof read);
+    EXPECT_EQ(read.gravity[0], 1.0f);
+    EXPECT_EQ(read.gravity[1], -3.0f);
+    EXPECT_EQ(read.allowSleep, 0);
+    EXPECT_EQ(read.warmStarting, 1);
+    EXPECT_EQ(std::memcmp(&read.table, &WorldDefinitionTable2D_Default(), sizeof read.table), 0);
+    EXPECT_EQ(out.back(), 0xCC);
+
+    std::vector<uint8_t> table(sizeof(WorldDefinitionTable2D) + 1, 0xCC);
+    Call<void>("WorldDefinitionTable_GetDefault", nullptr, table.data());
+    EXPECT_EQ(std::memcmp(table.data(), &WorldDefinitionTable2D_Default(), sizeof(WorldDefinitionTable2D)), 0);
+    EXPECT_EQ(table.back(), 0xCC);
+
+    uint8_t entries[81];
+    std::memset(entries, 0xCC, sizeof entries);
+    Call<void>("PhysicsEntry16_GetDefaults", nullptr, entries);
+    for (int i = 0; i < 5; ++i) {
+        PhysicsEntry16 value;
+        std::memcpy(&value, entries + 16 * i, sizeof value);
+        EXPECT_EQ(value.value, 0u);
+        EXPECT_EQ(value.word, 0u);
+        EXPECT_EQ(value.count, 1u);
+    }
+    EXPECT_EQ(entries[80], 0xCC) << "exactly 80 bytes";
+}
+
+TEST_F(PhysicsWorldCallsTest, OwnerObjectsAreKeptByInstanceIdAndStringPairsCostNothing) {
+    EXPECT_EQ(Call<ScriptObject*>("PhysicsWorld_GetOwnerObject", &world), nullptr);
+    ScriptObject* entity = nullptr;
+    ScriptSlot_Store(&entity, NewEntity(u"Owner"));
+    EngineObject* native = ManagedToNativeObject(entity);
+    Call<void>("PhysicsWorld_CallWithObject", &world, native);
+    EXPECT_EQ(PhysicsWorldManager2D_FindWorld(manager, world)->owner.instanceId, native->instanceId);
+    EXPECT_EQ(Call<ScriptObject*>("PhysicsWorld_GetOwnerObject", &world), entity);
+    Call<void>("PhysicsWorld_CallWithObject", &world, static_cast<EngineObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("PhysicsWorld_GetOwnerObject", &world), nullptr);
+
+    const std::u16string longFirst(80, u'a'), longSecond(90, u'b');
+    const ScriptStringView first = View(longFirst), second = View(longSecond);
+    EXPECT_EQ(Call<int32_t>("StringPairStub", &first, &second), 0);
+    EXPECT_EQ(Call<int32_t>("StringPairStub", nullptr, nullptr), 0);
+}
+
+TEST_F(PhysicsWorldCallsTest, RegistryGuardedCountAndFixedValues) {
+    const int32_t worlds = Call<int32_t>("PhysicsWorldRegistry_GetWorldCount");
+    EXPECT_GE(worlds, 1);
+    const WorldDefinition2D definition = WorldDefinition2D_Default();
+    const uint32_t more = Call<uint32_t>("PhysicsWorld_Create", &definition);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorldRegistry_GetWorldCount"), worlds + 1);
+    Call<void>("PhysicsWorld_Destroy", &more);
+    manager->settings = nullptr;
+    EXPECT_EQ(Call<int32_t>("PhysicsWorldRegistry_GetWorldCount"), 0);
+    manager->settings = settings;
+
+    EXPECT_EQ(Call<int32_t>("PhysicsConstants_GetInteger1"), 4256);
+    EXPECT_EQ(Call<int32_t>("PhysicsConstants_GetInteger2"), 7);
+    EXPECT_EQ(Call<float>("PhysicsConstants_GetRoundingOffset"), 0.5f);
+    const char* const lengths[] = {"PhysicsConstants_GetLinearSlop", "PhysicsConstants_GetPolygonRadius",
+                                   "PhysicsConstants_GetAabbExtension", "PhysicsConstants_GetMaxTranslation"};
+    EXPECT_EQ(Call<float>(lengths[0]), PhysicsIds_LinearSlop());
+    const float scale = PhysicsLengthScale2D;
+    for (const char* name : lengths) {
+        SCOPED_TRACE(name);
+        const float atOne = Call<float>(name);
+        PhysicsLengthScale2D = 2.0f * scale;
+        EXPECT_FLOAT_EQ(Call<float>(name), 2.0f * atOne) << "scales with the length unit";
+        PhysicsLengthScale2D = scale;
+    }
+    EXPECT_FLOAT_EQ(Call<float>("PhysicsConstants_GetAabbExtension"),
+                    10.0f * Call<float>("PhysicsConstants_GetPolygonRadius"));
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,85 @@
+// Operations on 2D physics bodies named by their handles, behind the script
+// entry points of the handle-based interface.
+#pragma once
+
+#include <cstdint>
+
+#include "core/numeric/numeric_conversions.h"
+#include "objects/identity/instance_id_ref.h"
+#include "physics2d/physics_geometry_ops.h"
+#include "physics2d/physics_settings_2d.h"
+
+namespace orrery {
+
+// A body of the world made from the definition; the new handle in the
+// area, 0 when the key names no world, the world is stepping, or the
+// definition holds a value the library refuses (reported).
+uint64_t* PhysicsBody_Create(uint64_t* area, uint32_t world, const BodyDefinition2D* definition);
+
+// The properties and actions of a body by handle. Getters answer zero
+// (false, (0, 0)) for an invalid handle; setters and actions do nothing for
+// an invalid handle, inside a step, or for a value the library refuses
+// (non-finite numbers, negative damping, a kind outside 0..2).
+Vector2f* PhysicsBody_GetPosition(Vector2f* area, uint64_t body);
+Vector2f* PhysicsBody_GetLinearVelocity(Vector2f* area, uint64_t body);
+Vector2f* PhysicsBody_GetRotation(Vector2f* area, uint64_t body);  // (cosine, sine)
+Vector2f* PhysicsBody_GetWorldCenter(Vector2f* area, uint64_t body);
+Vector2f* PhysicsBody_GetLocalCenter(Vector2f* area, uint64_t body);
+Transform2D* PhysicsBody_GetTransform(Transform2D* area, uint64_t body);
+MassData2D* PhysicsBody_GetMassData(MassData2D* area, uint64_t body);
+// The union of its shapes' bounds ((0, 0, 0, 0) without shapes).
+Bounds2D* PhysicsBody_GetBounds(Bounds2D* area, uint64_t body);
+// Its state as a definition a new body could be made from.
+BodyDefinition2D* PhysicsBody_GetDefinition(BodyDefinition2D* area, uint64_t body);
+
+int32_t PhysicsBody_GetType(uint64_t body);
+void PhysicsBody_SetType(uint64_t body, int32_t type);
+float PhysicsBody_GetAngle(uint64_t body);
+float PhysicsBody_GetAngularVelocity(uint64_t body);
+void PhysicsBody_SetAngularVelocity(uint64_t body, float velocity);
+float PhysicsBody_GetMass(uint64_t body);
+float PhysicsBody_GetRotationalInertia(uint64_t body);  // about the centre of mass
+float PhysicsBody_GetLinearDamping(uint64_t body);
+void PhysicsBody_SetLinearDamping(uint64_t body, float damping);
+float PhysicsBody_GetAngularDamping(uint64_t body);
+void PhysicsBody_SetAngularDamping(uint64_t body, float damping);
+float PhysicsBody_GetGravityScale(uint64_t body);
+void PhysicsBody_SetGravityScale(uint64_t body, float scale);
+bool PhysicsBody_IsAwake(uint64_t body);
+bool PhysicsBody_IsEnabled(uint64_t body);
+bool PhysicsBody_IsBullet(uint64_t body);
+bool PhysicsBody_IsFixedRotation(uint64_t body);
+bool PhysicsBody_IsSleepEnabled(uint64_t body);
+int32_t PhysicsBody_GetShapeCount(uint64_t body);
+int32_t PhysicsBody_GetJointCount(uint64_t body);
+uint32_t PhysicsBody_GetWorld(uint64_t body);  // the world's handle
+void PhysicsBody_ResetMassData(uint64_t body);
+void PhysicsBody_SetAwake(uint64_t body, uint8_t on);
+void PhysicsBody_SetEnabled(uint64_t body, uint8_t on);
+void PhysicsBody_SetBullet(uint64_t body, uint8_t on);
+void PhysicsBody_SetFixedRotation(uint64_t body, uint8_t on);
+void PhysicsBody_SetSleepEnabled(uint64_t body, uint8_t on);
+void PhysicsBody_ApplyTorque(uint64_t body, float torque, uint8_t wake);
+void PhysicsBody_ApplyAngularImpulse(uint64_t body, float impulse, uint8_t wake);
+void PhysicsBody_SetLinearVelocity(uint64_t body, Vector2f velocity);
+// A new position, the rotation kept.
+void PhysicsBody_SetPosition(uint64_t body, const Vector2f* position);
+void PhysicsBody_SetTransform(uint64_t body, const Transform2D* transform);
+// Mass, centre and inertia about the centre (dynamic bodies; mass > 0).
+void PhysicsBody_SetMassData(uint64_t body, const MassData2D* mass);
+// Points and vectors between the body's frame and the world.
+Vector2f* PhysicsBody_GetWorldPoint(Vector2f* area, uint64_t body, const Vector2f* local);
+Vector2f* PhysicsBody_GetLocalPoint(Vector2f* area, uint64_t body, const Vector2f* world);
+Vector2f* PhysicsBody_GetWorldVector(Vector2f* area, uint64_t body, const Vector2f* local);
+Vector2f* PhysicsBody_GetLocalVector(Vector2f* area, uint64_t body, const Vector2f* world);
+Vector2f* PhysicsBody_GetVelocityAtWorldPoint(Vector2f* area, uint64_t body, const Vector2f* world);
+Vector2f* PhysicsBody_GetVelocityAtLocalPoint(Vector2f* area, uint64_t body, const Vector2f* local);
+// Forces and impulses; true when applied.
+bool PhysicsBody_ApplyForce(uint64_t body, const Vector2f* force, const Vector2f* point, uint8_t wake);
+bool PhysicsBody_ApplyLinearImpulse(uint64_t body, const Vector2f* impulse, const Vector2f* point, uint8_t wake);
+bool PhysicsBody_ApplyForceToCenter(uint64_t body, const Vector2f* force, uint8_t wake);
+bool PhysicsBody_ApplyLinearImpulseToCenter(uint64_t body, const Vector2f* impulse, uint8_t wake);
+// The object the body's owner record names (0 for none).
+InstanceIdRef* PhysicsBody_GetOwner(InstanceIdRef* area, uint64_t body);
+
+}  // namespace orrery

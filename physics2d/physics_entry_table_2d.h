@@ -1,0 +1,67 @@
+// The 2D physics entry table: records scripts address by 64-bit handles
+// {bits 0-31 index + 1; 32-63 the slot's generation}, each with its own
+// reader-writer lock, the table with one more that guards the array and the
+// validity of handles. An entry watches one 64-bit payload (a physics
+// handle) and carries two values and a switch.
+//
+// Lock order: the table's lock, then an entry's; entry locks are held only
+// inside a hold of the table lock. Growing the array takes the table's
+// write lock, so no entry is read while it moves.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/threading/rw_lock.h"
+
+namespace orrery {
+
+struct PhysicsEntry2D {
+    RwLock64* lock;  // the entry's own lock
+    uint64_t payload;
+    uint32_t generation;
+    uint8_t inUse;
+    uint8_t reserved0[3];
+    int32_t a;   // 1 when made
+    int32_t b;   // 0 when made
+    uint8_t c;   // set when made
+    uint8_t reserved[95];
+};
+static_assert(sizeof(PhysicsEntry2D) == 128);
+static_assert(offsetof(PhysicsEntry2D, a) == 24);
+
+// The 16-byte value of an entry: {payload; B; A}.
+struct PhysicsEntryValue16 {
+    uint64_t payload;
+    uint32_t word;
+    uint32_t count;
+};
+static_assert(sizeof(PhysicsEntryValue16) == 16);
+
+struct PhysicsEntryTable2D {
+    PhysicsEntry2D* entries = nullptr;  // the storage's first record
+    RwLock64 lock;
+    std::vector<PhysicsEntry2D> storage;
+    std::vector<std::unique_ptr<RwLock64>> entryLocks;
+    std::vector<uint32_t> freeSlots;
+};
+
+PhysicsEntryTable2D* PhysicsEntryTable2D_Create();
+void PhysicsEntryTable2D_Destroy(PhysicsEntryTable2D* table);
+
+// True when the handle names a live entry; call under the table's lock.
+bool PhysicsEntryHandle_TestValid(const PhysicsEntryTable2D* table, uint64_t handle);
+// Fills the area from the entry (no lock of its own taken).
+PhysicsEntryValue16* PhysicsEntry_GetValue16(const PhysicsEntry2D* entry, PhysicsEntryValue16* area);
+
+// Operations that take the locks themselves. Creation answers the new
+// handle; the others do nothing for a stale handle.
+uint64_t PhysicsEntryTable2D_Add(PhysicsEntryTable2D* table, uint64_t payload);
+void PhysicsEntryTable2D_Remove(PhysicsEntryTable2D* table, uint64_t handle);
+void PhysicsEntryTable2D_SetA(PhysicsEntryTable2D* table, uint64_t handle, int32_t value);
+void PhysicsEntryTable2D_SetB(PhysicsEntryTable2D* table, uint64_t handle, int32_t value);
+void PhysicsEntryTable2D_SetC(PhysicsEntryTable2D* table, uint64_t handle, bool value);
+void PhysicsEntryTable2D_SetPayload(PhysicsEntryTable2D* table, uint64_t handle, uint64_t payload);
+
+}  // namespace orrery

@@ -1,0 +1,232 @@
+#include "physics2d/physics_joint_ops.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "physics2d/physics_ids.h"
+#include "physics2d/physics_world_2d.h"
+#include "physics2d/physics_world_ops.h"
+
+namespace orrery {
+namespace {
+
+bool Finite(std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+bool NonNegative(std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v) || v < 0.0f) return false;
+    return true;
+}
+b2Vec2 Vec(const float (&v)[2]) { return {v[0], v[1]}; }
+
+// The two bodies of the header in the library, both of the keyed world and
+// distinct; false otherwise. A null body A takes the world's fixed body.
+bool Bodies(uint32_t world, const JointDefinitionHeader2D& h, bool anchorOnWorld, b2JointDef* out) {
+    b2Body* b = PhysicsIds_Body(h.bodyB);
+    if (b == nullptr || PhysicsIds_WorldKeyOf(h.bodyB) != world) return false;
+    b2Body* a = nullptr;
+    if (anchorOnWorld) {
+        const PhysicsWorld2D* owner = PhysicsWorldManager2D_FindWorld(PhysicsWorldManager2D_Get(), world);
+        a = owner != nullptr && owner->world == b->GetWorld() ? owner->anchor : nullptr;
+    } else if (PhysicsIds_WorldKeyOf(h.bodyA) == world) {
+        a = PhysicsIds_Body(h.bodyA);
+    }
+    if (a == nullptr || a == b || !Finite({h.localAnchorA[0], h.localAnchorA[1], h.localAnchorB[0],
+                                           h.localAnchorB[1]}))
+        return false;
+    out->bodyA = a;
+    out->bodyB = b;
+    return true;
+}
+
+template <class Definition, class LibraryDef, class Fill>
+uint64_t* Create(uint64_t* area, uint32_t world, const Definition& d, bool anchorOnWorld, Fill&& fill) {
+    *area = 0;
+    LibraryDef def;
+    if (!Bodies(world, d.header, anchorOnWorld, &def) || !fill(d, &def)) {
+        PhysicsOps_Refuse("The joint definition names bodies or holds values 2D physics cannot use; no joint was "
+                          "made.",
+                          __FILE__, __LINE__);
+        return area;
+    }
+    def.collideConnected = d.collideConnected != 0;
+    *area = PhysicsIds_CreateJoint(world, def);
+    PhysicsIds_SetJointScriptWord(*area, d.header.userData);
+    return area;
+}
+
+bool FillDistance(const DistanceJointDefinition2D& d, b2DistanceJointDef* def) {
+    if (!NonNegative({d.length, d.minLength, d.maxLength, d.hertz, d.dampingRatio}) || d.minLength > d.maxLength)
+        return false;
+    def->localAnchorA = Vec(d.header.localAnchorA);
+    def->localAnchorB = Vec(d.header.localAnchorB);
+    def->length = d.length;
+    def->minLength = d.enableLimit != 0 ? d.minLength : def->length;
+    def->maxLength = d.enableLimit != 0 ? d.maxLength : def->length;
+    if (d.enableSpring != 0) {
+        b2LinearStiffness(def->stiffness, def->damping, d.hertz, d.dampingRatio, def->bodyA, def->bodyB);
+    }
+    return true;
+}
+
+bool FillMotor(const MotorJointDefinition2D& d, b2MotorJointDef* def) {
+    if (!Finite({d.linearOffset[0], d.linearOffset[1], d.angularOffset}) || !NonNegative({d.maxForce, d.maxTorque}) ||
+        !(d.correctionFactor >= 0.0f && d.correctionFactor <= 1.0f))
+        return false;
+    def->linearOffset = Vec(d.linearOffset);
+    def->angularOffset = d.angularOffset;
+    def->maxForce = d.maxForce;
+    def->maxTorque = d.maxTorque;
+    def->correctionFactor = d.correctionFactor;
+    return true;
+}
+
+bool FillRevolute(const RevoluteJointDefinition2D& d, b2RevoluteJointDef* def) {
+    if (!Finite({d.referenceAngle, d.lowerAngle, d.upperAngle, d.motorSpeed}) || !NonNegative({d.maxMotorTorque}) ||
+        d.lowerAngle > d.upperAngle)
+        return false;
+    def->localAnchorA = Vec(d.header.localAnchorA);
+    def->localAnchorB = Vec(d.header.localAnchorB);
+    def->referenceAngle = d.referenceAngle;
+    def->enableLimit = d.enableLimit != 0;
+    def->lowerAngle = d.lowerAngle;
+    def->upperAngle = d.upperAngle;
+    def->enableMotor = d.enableMotor != 0;
+    def->motorSpeed = d.motorSpeed;
+    def->maxMotorTorque = d.maxMotorTorque;
+    return true;
+}
+
+// A joint axis: finite and long enough to normalise.
+bool AxisIsValid(const float (&axis)[2]) {
+    return Finite({axis[0], axis[1]}) && axis[0] * axis[0] + axis[1] * axis[1] > b2_epsilon;
+}
+
+bool FillPrismatic(const PrismaticJointDefinition2D& d, b2PrismaticJointDef* def) {
+    if (!AxisIsValid(d.localAxisA) || !Finite({d.referenceAngle, d.lowerTranslation, d.upperTranslation,
+                                                d.motorSpeed}) ||
+        !NonNegative({d.maxMotorForce}) || d.lowerTranslation > d.upperTranslation)
+        return false;
+    def->localAnchorA = Vec(d.header.localAnchorA);
+    def->localAnchorB = Vec(d.header.localAnchorB);
+    def->localAxisA = Vec(d.localAxisA);
+    def->localAxisA.Normalize();
+    def->referenceAngle = d.referenceAngle;
+    def->enableLimit = d.enableLimit != 0;
+    def->lowerTranslation = d.lowerTranslation;
+    def->upperTranslation = d.upperTranslation;
+    def->enableMotor = d.enableMotor != 0;
+    def->motorSpeed = d.motorSpeed;
+    def->maxMotorForce = d.maxMotorForce;
+    return true;
+}
+
+bool FillMouse(const MouseJointDefinition2D& d, b2MouseJointDef* def) {
+    if (!Finite({d.target[0], d.target[1]}) || !NonNegative({d.hertz, d.dampingRatio, d.maxForce})) return false;
+    def->target = Vec(d.target);
+    def->maxForce = d.maxForce;
+    b2LinearStiffness(def->stiffness, def->damping, d.hertz, d.dampingRatio, def->bodyA, def->bodyB);
+    return true;
+}
+
+bool FillWheel(const WheelJointDefinition2D& d, b2WheelJointDef* def) {
+    if (!AxisIsValid(d.localAxisA) || !Finite({d.lowerTranslation, d.upperTranslation, d.motorSpeed}) ||
+        !NonNegative({d.maxMotorTorque, d.hertz, d.dampingRatio}) || d.lowerTranslation > d.upperTranslation)
+        return false;
+    def->localAnchorA = Vec(d.header.localAnchorA);
+    def->localAnchorB = Vec(d.header.localAnchorB);
+    def->localAxisA = Vec(d.localAxisA);
+    def->localAxisA.Normalize();
+    def->enableLimit = d.enableLimit != 0;
+    def->lowerTranslation = d.lowerTranslation;
+    def->upperTranslation = d.upperTranslation;
+    def->enableMotor = d.enableMotor != 0;
+    def->motorSpeed = d.motorSpeed;
+    def->maxMotorTorque = d.maxMotorTorque;
+    if (d.enableSpring != 0) {
+        b2LinearStiffness(def->stiffness, def->damping, d.hertz, d.dampingRatio, def->bodyA, def->bodyB);
+    } else {
+        def->stiffness = 0.0f;
+        def->damping = 0.0f;
+    }
+    return true;
+}
+
+}  // namespace
+
+uint64_t* PhysicsJoint_CreateDistance(uint64_t* area, uint32_t world, const DistanceJointDefinition2D* d) {
+    return Create<DistanceJointDefinition2D, b2DistanceJointDef>(area, world, *d, false, &FillDistance);
+}
+uint64_t* PhysicsJoint_CreateMotor(uint64_t* area, uint32_t world, const MotorJointDefinition2D* d) {
+    return Create<MotorJointDefinition2D, b2MotorJointDef>(area, world, *d, false, &FillMotor);
+}
+uint64_t* PhysicsJoint_CreateRevolute(uint64_t* area, uint32_t world, const RevoluteJointDefinition2D* d) {
+    return Create<RevoluteJointDefinition2D, b2RevoluteJointDef>(area, world, *d, false, &FillRevolute);
+}
+uint64_t* PhysicsJoint_CreatePrismatic(uint64_t* area, uint32_t world, const PrismaticJointDefinition2D* d) {
+    return Create<PrismaticJointDefinition2D, b2PrismaticJointDef>(area, world, *d, false, &FillPrismatic);
+}
+uint64_t* PhysicsJoint_CreateMouse(uint64_t* area, uint32_t world, const MouseJointDefinition2D* d) {
+    return Create<MouseJointDefinition2D, b2MouseJointDef>(area, world, *d, false, &FillMouse);
+}
+uint64_t* PhysicsJoint_CreateMouseOnWorld(uint64_t* area, uint32_t world, const MouseJointDefinition2D* d) {
+    return Create<MouseJointDefinition2D, b2MouseJointDef>(area, world, *d, true, &FillMouse);
+}
+uint64_t* PhysicsJoint_CreateWheel(uint64_t* area, uint32_t world, const WheelJointDefinition2D* d) {
+    return Create<WheelJointDefinition2D, b2WheelJointDef>(area, world, *d, false, &FillWheel);
+}
+
+namespace {
+
+template <class R, class F>
+R ReadJoint(uint64_t id, R fallback, F&& f) {
+    b2Joint* joint = PhysicsIds_Joint(id);
+    return joint != nullptr ? f(joint) : fallback;
+}
+Vector2f ToVector(b2Vec2 v) { return {v.x, v.y}; }
+
+}  // namespace
+
+int32_t PhysicsJoint_GetType(uint64_t id) {
+    return ReadJoint(id, 0, [](b2Joint* j) { return static_cast<int32_t>(j->GetType()); });
+}
+uint64_t PhysicsJoint_GetBodyA(uint64_t id) {
+    return ReadJoint(id, uint64_t{0}, [id](b2Joint* j) { return PhysicsIds_BodyIdOf(PhysicsIds_WorldKeyOf(id), j->GetBodyA()); });
+}
+uint64_t PhysicsJoint_GetBodyB(uint64_t id) {
+    return ReadJoint(id, uint64_t{0}, [id](b2Joint* j) { return PhysicsIds_BodyIdOf(PhysicsIds_WorldKeyOf(id), j->GetBodyB()); });
+}
+Vector2f* PhysicsJoint_GetAnchorA(Vector2f* area, uint64_t id) {
+    *area = ReadJoint(id, Vector2f{}, [](b2Joint* j) { return ToVector(j->GetAnchorA()); });
+    return area;
+}
+Vector2f* PhysicsJoint_GetAnchorB(Vector2f* area, uint64_t id) {
+    *area = ReadJoint(id, Vector2f{}, [](b2Joint* j) { return ToVector(j->GetAnchorB()); });
+    return area;
+}
+Vector2f* PhysicsJoint_GetReactionForce(Vector2f* area, uint64_t id, float inverseStep) {
+    *area = std::isfinite(inverseStep)
+                ? ReadJoint(id, Vector2f{}, [=](b2Joint* j) { return ToVector(j->GetReactionForce(inverseStep)); })
+                : Vector2f{};
+    return area;
+}
+float PhysicsJoint_GetReactionTorque(uint64_t id, float inverseStep) {
+    if (!std::isfinite(inverseStep)) return 0.0f;
+    return ReadJoint(id, 0.0f, [=](b2Joint* j) { return j->GetReactionTorque(inverseStep); });
+}
+bool PhysicsJoint_GetCollideConnected(uint64_t id) {
+    return ReadJoint(id, false, [](b2Joint* j) { return j->GetCollideConnected(); });
+}
+void PhysicsJoint_WakeBodies(uint64_t id) {
+    ReadJoint(id, 0, [](b2Joint* j) {
+        j->GetBodyA()->SetAwake(true);
+        j->GetBodyB()->SetAwake(true);
+        return 0;
+    });
+}
+uint32_t PhysicsJoint_GetWorld(uint64_t id) { return PhysicsIds_JointIsValid(id) ? PhysicsIds_WorldKeyOf(id) : 0; }
+
+}  // namespace orrery

@@ -1,0 +1,258 @@
+#include "physics2d/physics_shape_ops.h"
+
+#include <cmath>
+#include <vector>
+
+#include "physics2d/physics_ids.h"
+#include "physics2d/physics_world_ops.h"
+
+namespace orrery {
+namespace {
+
+bool NonNegative(float value) { return std::isfinite(value) && value >= 0.0f; }
+
+uint64_t UserWord(const uint32_t (&words)[2]) { return uint64_t{words[0]} | (uint64_t{words[1]} << 32); }
+
+// The library's fixture definition, false for values it refuses. Its
+// filter has 16-bit categories: the low 16 bits of the script's words.
+template <class Definition>
+bool ToFixture(const Definition& d, b2FixtureDef* out) {
+    if (!NonNegative(d.friction) || !NonNegative(d.restitution) || !NonNegative(d.restitutionThreshold) ||
+        !NonNegative(d.density))
+        return false;
+    out->friction = d.friction;
+    out->restitution = d.restitution;
+    out->restitutionThreshold = d.restitutionThreshold;
+    out->density = d.density;
+    out->isSensor = d.sensor != 0;
+    out->filter.categoryBits = static_cast<uint16>(d.categoryBits);
+    out->filter.maskBits = static_cast<uint16>(d.maskBits);
+    out->filter.groupIndex = d.groupIndex;
+    return true;
+}
+
+template <class Geometry, class Shape>
+uint64_t* Create(uint64_t* area, uint64_t body, const Geometry* geometry, const ShapeDefinition2D* definition,
+                 bool (*toShape)(const Geometry&, Shape*)) {
+    *area = 0;
+    Shape shape;
+    b2FixtureDef fixture;
+    if (!toShape(*geometry, &shape) || !ToFixture(*definition, &fixture)) {
+        PhysicsOps_Refuse("The shape's geometry or definition holds a value 2D physics cannot use; no shape was "
+                          "made.",
+                          __FILE__, __LINE__);
+        return area;
+    }
+    fixture.shape = &shape;
+    *area = PhysicsIds_CreateShape(body, fixture);
+    PhysicsIds_SetShapeScriptWord(*area, UserWord(definition->userData));
+    return area;
+}
+
+}  // namespace
+
+uint64_t* PhysicsShape_CreateCircle(uint64_t* area, uint64_t body, const Circle2D* geometry,
+                                    const ShapeDefinition2D* definition) {
+    return Create(area, body, geometry, definition, &Circle2D_ToShape);
+}
+uint64_t* PhysicsShape_CreateCapsule(uint64_t* area, uint64_t body, const Capsule2D* geometry,
+                                     const ShapeDefinition2D* definition) {
+    return Create(area, body, geometry, definition, &Capsule2D_ToShape);
+}
+uint64_t* PhysicsShape_CreatePolygon(uint64_t* area, uint64_t body, const Polygon2D* geometry,
+                                     const ShapeDefinition2D* definition) {
+    return Create(area, body, geometry, definition, &Polygon2D_ToShape);
+}
+uint64_t* PhysicsShape_CreateSegment(uint64_t* area, uint64_t body, const Segment2D* geometry,
+                                     const ShapeDefinition2D* definition) {
+    return Create(area, body, geometry, definition, &Segment2D_ToShape);
+}
+uint64_t* PhysicsShape_CreateChainSegment(uint64_t* area, uint64_t body, const ChainSegment2D* geometry,
+                                          const ShapeDefinition2D* definition) {
+    return Create(area, body, geometry, definition, &ChainSegment2D_ToShape);
+}
+
+uint64_t* PhysicsChain_Create(uint64_t* area, uint64_t body, const PointChain2D* geometry,
+                              const ChainDefinition2D* definition) {
+    *area = 0;
+    const ChainDefinition2D& d = *definition;
+    b2FixtureDef fixture;
+    if (geometry->points == nullptr || geometry->count < 4 || !ToFixture(d, &fixture)) {
+        PhysicsOps_Refuse("The chain needs at least four points and usable material values; no chain was made.",
+                          __FILE__, __LINE__);
+        return area;
+    }
+    std::vector<b2Vec2> points(static_cast<size_t>(geometry->count));
+    for (int32_t i = 0; i < geometry->count; ++i) points[i] = ToB2(geometry->points[i]);
+    // The identifier layer refuses non-finite and too-close points.
+    *area = PhysicsIds_CreateChain(body, points.data(), geometry->count, d.loop != 0, fixture);
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(*area); ++i)
+        PhysicsIds_SetShapeScriptWord(PhysicsIds_ChainSegment(*area, i), UserWord(d.userData));
+    if (*area == 0)
+        PhysicsOps_Refuse("No chain was made: its body is not valid, its world is stepping, or its points are "
+                          "not finite or lie too close together.",
+                          __FILE__, __LINE__);
+    return area;
+}
+
+namespace {
+
+template <class R, class F>
+R ReadShape(uint64_t id, R fallback, F&& f) {
+    b2Fixture* fixture = PhysicsIds_Shape(id);
+    return fixture != nullptr ? f(fixture) : fallback;
+}
+template <class F>
+void ChangeShape(uint64_t id, F&& f) {
+    b2Fixture* fixture = PhysicsIds_Shape(id);
+    if (fixture != nullptr && !fixture->GetBody()->GetWorld()->IsLocked()) f(fixture);
+}
+Vector2f ToVector(b2Vec2 v) { return {v.x, v.y}; }
+
+}  // namespace
+
+float PhysicsShape_GetDensity(uint64_t id) { return ReadShape(id, 0.0f, [](b2Fixture* f) { return f->GetDensity(); }); }
+void PhysicsShape_SetDensity(uint64_t id, float density, uint8_t updateMass) {
+    if (!NonNegative(density)) return;
+    ChangeShape(id, [&](b2Fixture* f) {
+        f->SetDensity(density);
+        if (updateMass != 0) f->GetBody()->ResetMassData();
+    });
+}
+float PhysicsShape_GetFriction(uint64_t id) { return ReadShape(id, 0.0f, [](b2Fixture* f) { return f->GetFriction(); }); }
+void PhysicsShape_SetFriction(uint64_t id, float friction) {
+    if (NonNegative(friction)) ChangeShape(id, [&](b2Fixture* f) { f->SetFriction(friction); });
+}
+float PhysicsShape_GetRestitution(uint64_t id) {
+    return ReadShape(id, 0.0f, [](b2Fixture* f) { return f->GetRestitution(); });
+}
+void PhysicsShape_SetRestitution(uint64_t id, float restitution) {
+    if (NonNegative(restitution)) ChangeShape(id, [&](b2Fixture* f) { f->SetRestitution(restitution); });
+}
+bool PhysicsShape_IsSensor(uint64_t id) { return ReadShape(id, false, [](b2Fixture* f) { return f->IsSensor(); }); }
+void PhysicsShape_SetSensor(uint64_t id, uint8_t on) { ChangeShape(id, [&](b2Fixture* f) { f->SetSensor(on != 0); }); }
+int32_t PhysicsShape_GetType(uint64_t id) {
+    return ReadShape(id, 0, [](b2Fixture* f) { return static_cast<int32_t>(f->GetType()); });
+}
+uint64_t PhysicsShape_GetBody(uint64_t id) {
+    return ReadShape(id, uint64_t{0},
+                     [id](b2Fixture* f) { return PhysicsIds_BodyIdOf(PhysicsIds_WorldKeyOf(id), f->GetBody()); });
+}
+uint64_t PhysicsShape_GetChain(uint64_t id) { return PhysicsIds_ShapeChain(id); }
+ShapeFilter2D* PhysicsShape_GetFilter(ShapeFilter2D* area, uint64_t id) {
+    *area = ReadShape(id, ShapeFilter2D{}, [](b2Fixture* f) {
+        const b2Filter& filter = f->GetFilterData();
+        return ShapeFilter2D{filter.categoryBits, filter.maskBits, filter.groupIndex};
+    });
+    return area;
+}
+void PhysicsShape_SetFilter(uint64_t id, const ShapeFilter2D* filter) {
+    const ShapeFilter2D copy = *filter;
+    ChangeShape(id, [&](b2Fixture* f) {
+        b2Filter library;
+        library.categoryBits = static_cast<uint16>(copy.categoryBits);
+        library.maskBits = static_cast<uint16>(copy.maskBits);
+        library.groupIndex = static_cast<int16>(copy.groupIndex);
+        f->SetFilterData(library);
+    });
+}
+Circle2D* PhysicsShape_GetCircle(Circle2D* area, uint64_t id) {
+    *area = ReadShape(id, Circle2D{}, [](b2Fixture* f) {
+        if (f->GetType() != b2Shape::e_circle) return Circle2D{};
+        const auto* circle = static_cast<const b2CircleShape*>(f->GetShape());
+        return Circle2D{ToVector(circle->m_p), circle->m_radius};
+    });
+    return area;
+}
+Segment2D* PhysicsShape_GetSegment(Segment2D* area, uint64_t id) {
+    *area = ReadShape(id, Segment2D{}, [](b2Fixture* f) {
+        if (f->GetType() != b2Shape::e_edge) return Segment2D{};
+        const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+        return Segment2D{ToVector(edge->m_vertex1), ToVector(edge->m_vertex2)};
+    });
+    return area;
+}
+Polygon2D* PhysicsShape_GetPolygon(Polygon2D* area, uint64_t id) {
+    *area = ReadShape(id, Polygon2D{}, [](b2Fixture* f) {
+        Polygon2D result{};
+        if (f->GetType() != b2Shape::e_polygon) return result;
+        const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+        for (int32 i = 0; i < polygon->m_count; ++i) {
+            result.vertices[i] = ToVector(polygon->m_vertices[i]);
+            result.normals[i] = ToVector(polygon->m_normals[i]);
+        }
+        result.centroid = ToVector(polygon->m_centroid);
+        result.radius = polygon->m_radius;
+        result.count = polygon->m_count;
+        return result;
+    });
+    return area;
+}
+Bounds2D* PhysicsShape_GetBounds(Bounds2D* area, uint64_t id) {
+    *area = ReadShape(id, Bounds2D{}, [](b2Fixture* f) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+        return Bounds2D{ToVector(box.lowerBound), ToVector(box.upperBound)};
+    });
+    return area;
+}
+MassData2D* PhysicsShape_GetMassData(MassData2D* area, uint64_t id) {
+    *area = ReadShape(id, MassData2D{}, [](b2Fixture* f) {
+        b2MassData mass;
+        f->GetMassData(&mass);
+        return MassData2D{mass.mass, ToVector(mass.center), mass.I - mass.mass * b2Dot(mass.center, mass.center)};
+    });
+    return area;
+}
+bool PhysicsShape_TestPoint(uint64_t id, Vector2f point) {
+    if (!Vector2f_IsValid(point)) return false;
+    return ReadShape(id, false, [&](b2Fixture* f) { return f->TestPoint(ToB2(point)); });
+}
+CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t id, const RayCastInput2D* ray) {
+    *area = {};
+    const RayCastInput2D r = *ray;
+    if (!Vector2f_IsValid(r.origin) || !Vector2f_IsValid(r.translation) || !std::isfinite(r.maxFraction) ||
+        (r.translation.x == 0.0f && r.translation.y == 0.0f))
+        return area;
+    *area = ReadShape(id, CastOutput2D{}, [&](b2Fixture* f) {
+        b2RayCastInput input{ToB2(r.origin), ToB2(r.origin) + ToB2(r.translation), r.maxFraction};
+        b2RayCastOutput output;
+        CastOutput2D result{};
+        if (!f->RayCast(&output, input, 0)) return result;
+        const b2Vec2 point = input.p1 + output.fraction * (input.p2 - input.p1);
+        result = {ToVector(output.normal), ToVector(point), output.fraction, 0, 1, {}};
+        return result;
+    });
+    return area;
+}
+
+int32_t PhysicsChain_GetSegmentCount(uint64_t chain) { return PhysicsIds_ChainSegmentCount(chain); }
+uint64_t PhysicsChain_GetSegment(uint64_t chain, int32_t index) { return PhysicsIds_ChainSegment(chain, index); }
+uint64_t PhysicsChain_GetBody(uint64_t chain) { return PhysicsShape_GetBody(PhysicsIds_ChainSegment(chain, 0)); }
+uint32_t PhysicsChain_GetWorld(uint64_t chain) { return PhysicsIds_ChainIsValid(chain) ? PhysicsIds_WorldKeyOf(chain) : 0; }
+// The segments share their material: the first one answers for the chain.
+float PhysicsChain_GetFriction(uint64_t chain) { return PhysicsShape_GetFriction(PhysicsIds_ChainSegment(chain, 0)); }
+void PhysicsChain_SetFriction(uint64_t chain, float friction) {
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i)
+        PhysicsShape_SetFriction(PhysicsIds_ChainSegment(chain, i), friction);
+}
+float PhysicsChain_GetRestitution(uint64_t chain) {
+    return PhysicsShape_GetRestitution(PhysicsIds_ChainSegment(chain, 0));
+}
+void PhysicsChain_SetRestitution(uint64_t chain, float restitution) {
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i)
+        PhysicsShape_SetRestitution(PhysicsIds_ChainSegment(chain, i), restitution);
+}
+Bounds2D* PhysicsChain_GetBounds(Bounds2D* area, uint64_t chain) {
+    Bounds2D all{};
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
+        Bounds2D one;
+        PhysicsShape_GetBounds(&one, PhysicsIds_ChainSegment(chain, i));
+        all = i == 0 ? one : Bounds2D_Union(all, one);
+    }
+    *area = all;
+    return area;
+}
+void PhysicsChain_Destroy(uint64_t chain) { PhysicsIds_DestroyChain(chain); }
+
+}  // namespace orrery

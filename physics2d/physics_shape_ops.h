@@ -1,0 +1,80 @@
+// Operations on 2D physics shapes and chains named by their handles, behind
+// the script entry points of the handle-based interface.
+#pragma once
+
+#include <cstdint>
+
+#include "physics2d/physics_geometry_ops.h"
+#include "physics2d/physics_settings_2d.h"
+
+namespace orrery {
+
+// A shape of the body from the geometry and the definition; the new handle
+// in the area, 0 when the body is not valid, its world is stepping, or the
+// geometry or definition holds a value the library refuses (reported).
+uint64_t* PhysicsShape_CreateCircle(uint64_t* area, uint64_t body, const Circle2D* geometry,
+                                    const ShapeDefinition2D* definition);
+uint64_t* PhysicsShape_CreateCapsule(uint64_t* area, uint64_t body, const Capsule2D* geometry,
+                                     const ShapeDefinition2D* definition);
+uint64_t* PhysicsShape_CreatePolygon(uint64_t* area, uint64_t body, const Polygon2D* geometry,
+                                     const ShapeDefinition2D* definition);
+uint64_t* PhysicsShape_CreateSegment(uint64_t* area, uint64_t body, const Segment2D* geometry,
+                                     const ShapeDefinition2D* definition);
+uint64_t* PhysicsShape_CreateChainSegment(uint64_t* area, uint64_t body, const ChainSegment2D* geometry,
+                                          const ShapeDefinition2D* definition);
+// A chain along the points (at least four; the loop switch joins the last
+// to the first), one segment shape per pair of neighbouring points.
+uint64_t* PhysicsChain_Create(uint64_t* area, uint64_t body, const PointChain2D* geometry,
+                              const ChainDefinition2D* definition);
+
+// The properties of a shape by handle: getters answer zero for an invalid
+// handle, setters do nothing for it, inside a step, or for refused values.
+struct ShapeFilter2D {
+    uint32_t categoryBits;
+    uint32_t maskBits;
+    int32_t groupIndex;
+};
+static_assert(sizeof(ShapeFilter2D) == 12);
+
+float PhysicsShape_GetDensity(uint64_t shape);
+// With updateMass set the body's mass follows at once.
+void PhysicsShape_SetDensity(uint64_t shape, float density, uint8_t updateMass);
+float PhysicsShape_GetFriction(uint64_t shape);
+void PhysicsShape_SetFriction(uint64_t shape, float friction);
+float PhysicsShape_GetRestitution(uint64_t shape);
+void PhysicsShape_SetRestitution(uint64_t shape, float restitution);
+bool PhysicsShape_IsSensor(uint64_t shape);
+void PhysicsShape_SetSensor(uint64_t shape, uint8_t on);
+// The library's shape kind: 0 circle, 1 segment, 2 polygon (capsules too).
+int32_t PhysicsShape_GetType(uint64_t shape);
+uint64_t PhysicsShape_GetBody(uint64_t shape);
+uint64_t PhysicsShape_GetChain(uint64_t shape);
+// The library keeps 16 bits of category and mask.
+ShapeFilter2D* PhysicsShape_GetFilter(ShapeFilter2D* area, uint64_t shape);
+void PhysicsShape_SetFilter(uint64_t shape, const ShapeFilter2D* filter);
+// The geometry in the body's frame; zero for a shape of another kind.
+Circle2D* PhysicsShape_GetCircle(Circle2D* area, uint64_t shape);
+Segment2D* PhysicsShape_GetSegment(Segment2D* area, uint64_t shape);
+Polygon2D* PhysicsShape_GetPolygon(Polygon2D* area, uint64_t shape);
+Bounds2D* PhysicsShape_GetBounds(Bounds2D* area, uint64_t shape);
+MassData2D* PhysicsShape_GetMassData(MassData2D* area, uint64_t shape);
+// A world point inside the shape.
+bool PhysicsShape_TestPoint(uint64_t shape, Vector2f point);
+// A ray in world space against the shape.
+CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t shape, const RayCastInput2D* ray);
+
+// A chain by handle: its segments and their shared material (zero for an
+// invalid handle; changes do nothing for it or inside a step).
+int32_t PhysicsChain_GetSegmentCount(uint64_t chain);
+// The shape of the segment (0 outside 0 .. count - 1).
+uint64_t PhysicsChain_GetSegment(uint64_t chain, int32_t index);
+uint64_t PhysicsChain_GetBody(uint64_t chain);
+uint32_t PhysicsChain_GetWorld(uint64_t chain);
+float PhysicsChain_GetFriction(uint64_t chain);
+void PhysicsChain_SetFriction(uint64_t chain, float friction);
+float PhysicsChain_GetRestitution(uint64_t chain);
+void PhysicsChain_SetRestitution(uint64_t chain, float restitution);
+Bounds2D* PhysicsChain_GetBounds(Bounds2D* area, uint64_t chain);
+void PhysicsChain_Destroy(uint64_t chain);
+
+}  // namespace orrery

@@ -1,0 +1,191 @@
+#include "physics2d/physics_world_ops.h"
+
+#include <cmath>
+
+#include "physics2d/physics_ids.h"
+#include "physics2d/physics_world_2d.h"
+#include "physics2d/physics_world_registry.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+
+void PhysicsOps_Refuse(const char* message, const char* file, int32_t line) {
+    LogRecord record;
+    record.message = message;
+    record.file = file;
+    record.line = line;
+    record.kind = kLogKindValueWarning;
+    LogReport(record);
+}
+
+int32_t PhysicsWorld_ApplyRadialImpulse(uint32_t key, const float* magnitude, const RadialImpulse2D* impulse) {
+    b2World* world = PhysicsIds_World(key);
+    if (world == nullptr || world->IsLocked() || magnitude == nullptr) return 0;
+    const b2Vec2 center{impulse->center.x, impulse->center.y};
+    if (!PhysicsIds_VectorIsValid(center) || !std::isfinite(impulse->radius) || impulse->radius < 0.0f ||
+        !std::isfinite(*magnitude))
+        return 0;
+    int32_t pushed = 0;
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        if (body->GetType() != b2_dynamicBody) continue;
+        b2Vec2 away = body->GetWorldCenter() - center;
+        const float distance = away.Length();
+        if (distance > impulse->radius) continue;
+        // A body at the centre is pushed along +x.
+        away = distance > b2_epsilon ? (1.0f / distance) * away : b2Vec2(1.0f, 0.0f);
+        body->ApplyLinearImpulseToCenter(*magnitude * away, true);
+        ++pushed;
+    }
+    return pushed;
+}
+
+namespace {
+
+PhysicsWorld2D* WorldOf(uint32_t key) {
+    PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
+    return manager != nullptr && PhysicsIds_WorldKeyIsValid(key) ? PhysicsWorldManager2D_FindWorld(manager, key)
+                                                                 : nullptr;
+}
+
+PhysicsWorldRecord* RecordOf(uint32_t key) {
+    PhysicsSettings2D* settings = PhysicsHub2D_GetSettings();
+    if (settings == nullptr || settings->registry == nullptr || !PhysicsIds_WorldKeyIsValid(key)) return nullptr;
+    return PhysicsWorldRegistry_FindRecord(settings->registry, &key);
+}
+
+}  // namespace
+
+uint32_t PhysicsWorld_Create(const WorldDefinition2D* d) {
+    PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
+    const b2Vec2 gravity{d->gravity[0], d->gravity[1]};
+    if (manager == nullptr || !PhysicsIds_VectorIsValid(gravity)) {
+        PhysicsOps_Refuse("The world definition's gravity is not finite; no world was made.", __FILE__, __LINE__);
+        return kPhysicsNoWorld;
+    }
+    PhysicsWorld2D* world = PhysicsWorldManager2D_CreateWorld(manager, gravity);
+    if (world == nullptr) return kPhysicsNoWorld;
+    world->world->SetAllowSleeping(d->allowSleep != 0);
+    world->world->SetContinuousPhysics(d->continuous != 0);
+    world->world->SetSubStepping(d->subStepping != 0);
+    world->world->SetWarmStarting(d->warmStarting != 0);
+    PhysicsIds_SetWorldOption(world->handle, d->warmStarting != 0);
+    return world->handle;
+}
+
+void PhysicsWorld_Destroy(uint32_t key) {
+    if (WorldOf(key) != nullptr) PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D_Get(), key);
+}
+
+bool PhysicsWorld_Step(uint32_t key, float dt, int32_t iterations) {
+    PhysicsWorld2D* world = WorldOf(key);
+    if (world == nullptr || world->world->IsLocked() || !std::isfinite(dt) || dt < 0.0f) return false;
+    if (const PhysicsWorldRecord* record = RecordOf(key); record != nullptr && PhysicsWorldRecord_IsPaused(*record, key))
+        return false;
+    return PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D_Get(), world, dt, iterations);
+}
+
+int32_t PhysicsWorld_GetBodyCount(uint32_t key) {
+    const PhysicsWorld2D* world = WorldOf(key);
+    return world != nullptr ? world->world->GetBodyCount() - 1 : 0;
+}
+
+bool PhysicsWorld_GetRecordFlag(uint32_t key) {
+    const PhysicsWorldRecord* record = RecordOf(key);
+    return record != nullptr && PhysicsWorldRecord_IsPaused(*record, key);
+}
+
+bool PhysicsWorld_GetLibraryFlag(uint32_t key) { return PhysicsIds_WorldOption(key); }
+
+void PhysicsWorld_ApplyLibraryFlag(uint32_t key, bool on) {
+    b2World* world = PhysicsIds_World(key);
+    if (world == nullptr || world->IsLocked()) return;
+    PhysicsIds_SetWorldOption(key, on);
+    world->SetWarmStarting(on);
+}
+
+WorldDefinition2D* PhysicsWorld_ReadDefinition(WorldDefinition2D* area, uint32_t key) {
+    WorldDefinition2D_Copy(area, &WorldDefinition2D_Default());
+    const PhysicsWorld2D* world = WorldOf(key);
+    if (world == nullptr) return area;
+    const b2Vec2 gravity = world->world->GetGravity();
+    area->gravity[0] = gravity.x;
+    area->gravity[1] = gravity.y;
+    area->allowSleep = world->world->GetAllowSleeping() ? 1 : 0;
+    area->continuous = world->world->GetContinuousPhysics() ? 1 : 0;
+    area->subStepping = world->world->GetSubStepping() ? 1 : 0;
+    area->warmStarting = world->world->GetWarmStarting() ? 1 : 0;
+    return area;
+}
+
+WorldDefinitionTable2D* WorldDefinitionTable_BuildDefault(WorldDefinitionTable2D* area) {
+    return WorldDefinitionTable_Copy(area, &WorldDefinitionTable2D_Default());
+}
+
+InstanceIdRef* PhysicsWorld_GetOwner(InstanceIdRef* area, uint32_t key) {
+    const PhysicsWorld2D* world = WorldOf(key);
+    area->instanceId = world != nullptr ? world->owner.instanceId : 0;
+    return area;
+}
+
+void PhysicsWorld_SetOwner(uint32_t key, const InstanceIdRef* owner) {
+    if (PhysicsWorld2D* world = WorldOf(key)) world->owner = *owner;
+}
+
+int32_t PhysicsWorldRegistry_CountWorlds(PhysicsWorldRegistry*) {
+    int32_t count = 0;
+    for (uint32_t i = 0; i < kPhysicsMaxWorlds; ++i)
+        count += PhysicsIds_WorldKeyIsValid(PhysicsWorldKey_Make(i + 1, PhysicsIds_WorldGeneration(i))) ? 1 : 0;
+    return count;
+}
+
+namespace {
+
+template <class R, class F>
+R ReadWorld(uint32_t key, R fallback, F&& f) {
+    b2World* world = PhysicsIds_World(key);
+    return world != nullptr ? f(world) : fallback;
+}
+template <class F>
+void ChangeWorld(uint32_t key, F&& f) {
+    b2World* world = PhysicsIds_World(key);
+    if (world != nullptr && !world->IsLocked()) f(world);
+}
+
+}  // namespace
+
+Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t key) {
+    *area = ReadWorld(key, Vector2f{}, [](b2World* w) { return Vector2f{w->GetGravity().x, w->GetGravity().y}; });
+    return area;
+}
+void PhysicsWorld_SetGravity(uint32_t key, Vector2f gravity) {
+    if (std::isfinite(gravity.x) && std::isfinite(gravity.y))
+        ChangeWorld(key, [&](b2World* w) { w->SetGravity({gravity.x, gravity.y}); });
+}
+bool PhysicsWorld_GetAllowSleep(uint32_t key) { return ReadWorld(key, false, [](b2World* w) { return w->GetAllowSleeping(); }); }
+void PhysicsWorld_SetAllowSleep(uint32_t key, uint8_t on) { ChangeWorld(key, [&](b2World* w) { w->SetAllowSleeping(on != 0); }); }
+bool PhysicsWorld_GetContinuous(uint32_t key) {
+    return ReadWorld(key, false, [](b2World* w) { return w->GetContinuousPhysics(); });
+}
+void PhysicsWorld_SetContinuous(uint32_t key, uint8_t on) {
+    ChangeWorld(key, [&](b2World* w) { w->SetContinuousPhysics(on != 0); });
+}
+bool PhysicsWorld_GetSubStepping(uint32_t key) { return ReadWorld(key, false, [](b2World* w) { return w->GetSubStepping(); }); }
+void PhysicsWorld_SetSubStepping(uint32_t key, uint8_t on) { ChangeWorld(key, [&](b2World* w) { w->SetSubStepping(on != 0); }); }
+int32_t PhysicsWorld_GetJointCount(uint32_t key) { return ReadWorld(key, 0, [](b2World* w) { return w->GetJointCount(); }); }
+int32_t PhysicsWorld_GetContactCount(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) { return w->GetContactCount(); });
+}
+int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) {
+        int32_t awake = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            awake += b->GetType() != b2_staticBody && b->IsAwake() ? 1 : 0;
+        return awake;
+    });
+}
+void PhysicsWorld_ShiftOrigin(uint32_t key, Vector2f offset) {
+    if (std::isfinite(offset.x) && std::isfinite(offset.y))
+        ChangeWorld(key, [&](b2World* w) { w->ShiftOrigin({offset.x, offset.y}); });
+}
+
+}  // namespace orrery

@@ -1,0 +1,69 @@
+// Operations on a 2D physics world named by its key, behind the script
+// entry points of the handle-based interface.
+#pragma once
+
+#include <cstdint>
+
+#include "core/numeric/numeric_conversions.h"
+#include "objects/identity/instance_id_ref.h"
+#include "physics2d/physics_settings_2d.h"
+
+namespace orrery {
+
+// The engine's report of a creation or change refused for a value the
+// library would not accept (the object is not made, the world not changed).
+void PhysicsOps_Refuse(const char* message, const char* file, int32_t line);
+
+// A push away from a centre: every dynamic body of the world whose centre
+// lies within the radius gets an impulse of the magnitude at its centre,
+// pointing away from the centre. Answers the bodies pushed (0 for an
+// invalid key, a non-finite value or a negative radius).
+struct RadialImpulse2D {
+    Vector2f center;
+    float radius;
+};
+static_assert(sizeof(RadialImpulse2D) == 12);
+int32_t PhysicsWorld_ApplyRadialImpulse(uint32_t world, const float* magnitude, const RadialImpulse2D* impulse);
+
+// A world of the global service made from the definition (gravity and the
+// library switches); its key, the none key when the definition holds a
+// value the library refuses (reported) or all world slots are taken.
+uint32_t PhysicsWorld_Create(const WorldDefinition2D* definition);
+void PhysicsWorld_Destroy(uint32_t world);
+// Advances the world by dt (finite, not negative) with the iteration count;
+// false for an invalid key, a world stepping already, a paused world or a
+// refused dt.
+bool PhysicsWorld_Step(uint32_t world, float dt, int32_t iterations);
+// The bodies of the world, its own fixed body not counted (0: invalid key).
+int32_t PhysicsWorld_GetBodyCount(uint32_t world);
+// Whether steps leave the world as it is (the world record's setting).
+bool PhysicsWorld_GetRecordFlag(uint32_t world);
+// The library option scripts set: warm starting of the solver.
+bool PhysicsWorld_GetLibraryFlag(uint32_t world);
+void PhysicsWorld_ApplyLibraryFlag(uint32_t world, bool on);
+// The world's definition as it stands (the built-in one for an invalid key).
+WorldDefinition2D* PhysicsWorld_ReadDefinition(WorldDefinition2D* area, uint32_t world);
+WorldDefinitionTable2D* WorldDefinitionTable_BuildDefault(WorldDefinitionTable2D* area);
+// The object named as the world's owner.
+InstanceIdRef* PhysicsWorld_GetOwner(InstanceIdRef* area, uint32_t world);
+void PhysicsWorld_SetOwner(uint32_t world, const InstanceIdRef* owner);
+// A world's library settings and counts by key (zero for an invalid key;
+// changes do nothing for it or inside a step).
+Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t world);
+void PhysicsWorld_SetGravity(uint32_t world, Vector2f gravity);
+bool PhysicsWorld_GetAllowSleep(uint32_t world);
+void PhysicsWorld_SetAllowSleep(uint32_t world, uint8_t on);
+bool PhysicsWorld_GetContinuous(uint32_t world);
+void PhysicsWorld_SetContinuous(uint32_t world, uint8_t on);
+bool PhysicsWorld_GetSubStepping(uint32_t world);
+void PhysicsWorld_SetSubStepping(uint32_t world, uint8_t on);
+int32_t PhysicsWorld_GetJointCount(uint32_t world);
+int32_t PhysicsWorld_GetContactCount(uint32_t world);
+int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t world);
+// Moves the world's origin: every position drops by the offset.
+void PhysicsWorld_ShiftOrigin(uint32_t world, Vector2f offset);
+
+// The live worlds of the registry.
+int32_t PhysicsWorldRegistry_CountWorlds(PhysicsWorldRegistry* registry);
+
+}  // namespace orrery
