@@ -292,9 +292,9 @@ ORRERY_DEVICE_CALL(int32_t, GetStereoKind, Answer, Any)
 ORRERY_DEVICE_CALL(void, SetStereoTargetMode, Plain, Any, (int32_t, mode))
 ORRERY_DEVICE_CALL(void, BeginStereoPass, Plain, Any)
 ORRERY_DEVICE_CALL(void, EndStereoPass, Plain, Any)
-// Eye code 1 (left) or 2 (right); 0 before any.
-ORRERY_DEVICE_CALL(int32_t, GetStereoEye, Answer, Any)
-ORRERY_DEVICE_CALL(void, SetStereoEye, Args, Any, (int32_t, eye))
+// Eye code 1 (left) or 2 (right); the engine keeps the eye it set
+// (device_use_state.h).
+ORRERY_DEVICE_CALL(void, SetStereoEye, Plain, Any, (int32_t, eye))
 // Eye 0 or 1; kind 0 projection, 1 view, 4 other; reading kind 3 gives
 // the eye's combined matrix, projection x view.
 ORRERY_DEVICE_CALL(void, SetEyeMatrix, Own, Any, (int32_t, eye), (int32_t, kind), (const float*, matrix16))

@@ -500,15 +500,13 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
 }
 
 // What passes and clears save must read back as set: the state toggle,
-// the stereo eye, matrices per eye and kind, and the scissor
+// matrices per eye and kind, and the scissor
 // state; a dynamic vertex lock hands out the bytes asked for.
 inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     for (bool v : {true, false}) {
         d.SetStateToggle(v);
         ORRERY_CHECK(d.GetStateToggle() == v);
     }
-    d.SetStereoEye(2);
-    ORRERY_CHECK(d.GetStereoEye() == 2);
     float m[16], out[16];
     for (int32_t eye : {0, 1})
         for (int32_t kind : {0, 1, 4}) {

@@ -45,6 +45,11 @@ void GfxDevice_SetStereoAuxValue(GraphicsDevice* device, bool value) {
     DeviceUseState_Of(device).stereoAuxValue = value;
 }
 
+void GfxDevice_SetStereoEye(GraphicsDevice* device, int32_t eye) {
+    device->SetStereoEye(eye);
+    DeviceUseState_Of(device).stereoEye = eye;
+}
+
 bool GraphicsDevice_SetRenderTargets(GraphicsDevice* device, const RenderTargetSetup& setup) {
     if (!device->SetRenderTargets(setup)) return false;
     DeviceUseState& state = DeviceUseState_Of(device);

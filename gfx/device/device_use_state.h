@@ -18,6 +18,7 @@ struct RenderTargetSetup;
 
 struct DeviceUseState {
     int32_t stereoTargetMode = 0;  // 0 none, 1, 2 or 3
+    int32_t stereoEye = 0;         // 1 left, 2 right; 0 before any
     bool stereoAuxValue = false;
     int32_t boundMip = 0;    // of the last target binding the device accepted
     int32_t boundSlice = 0;  // -1: every slice
@@ -32,6 +33,7 @@ void DeviceUseState_Forget(GraphicsDevice* device);
 // The device calls that keep the state above.
 void GfxDevice_SetStereoTargetMode(GraphicsDevice* device, int32_t mode);
 void GfxDevice_SetStereoAuxValue(GraphicsDevice* device, bool value);
+void GfxDevice_SetStereoEye(GraphicsDevice* device, int32_t eye);
 // Binds the targets; the mip and slice are kept when the device accepts them.
 bool GraphicsDevice_SetRenderTargets(GraphicsDevice* device, const RenderTargetSetup& setup);
 
@@ -39,6 +41,7 @@ inline int32_t GfxDevice_GetStereoTargetMode(GraphicsDevice* device) {
     return DeviceUseState_Of(device).stereoTargetMode;
 }
 inline bool GfxDevice_GetStereoAuxValue(GraphicsDevice* device) { return DeviceUseState_Of(device).stereoAuxValue; }
+inline int32_t GfxDevice_GetStereoEye(GraphicsDevice* device) { return DeviceUseState_Of(device).stereoEye; }
 // Mip level and slice of the bound target (-1: every slice).
 inline int32_t GfxDevice_GetCurrentMip(GraphicsDevice* device) { return DeviceUseState_Of(device).boundMip; }
 inline int32_t GfxDevice_GetCurrentSlice(GraphicsDevice* device) { return DeviceUseState_Of(device).boundSlice; }

@@ -23,6 +23,10 @@ TEST(DeviceUseState, KeepsWhatTheEngineSetPerDevice) {
     EXPECT_TRUE(ExpectLastCall<device_call::SetStereoAuxValue>(first).value);
     GfxDevice_SetStereoAuxValue(&first, false);
     EXPECT_FALSE(GfxDevice_GetStereoAuxValue(&first));
+    GfxDevice_SetStereoEye(&first, 2);
+    EXPECT_EQ(GfxDevice_GetStereoEye(&first), 2);
+    EXPECT_EQ(GfxDevice_GetStereoEye(&second), 0);
+    EXPECT_EQ(ExpectLastCall<device_call::SetStereoEye>(first).eye, 2);
 }
 
 // The bound mip and slice follow the bindings the device accepted; a

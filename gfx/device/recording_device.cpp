@@ -685,8 +685,8 @@ bool RecordingGraphicsDevice::Record_SetRenderTargets(const RenderTargetSetup& s
     r.face = setup.cubeFace;
     r.slice = setup.depthSlice;
     r.flags = setup.flags;
-    // Recorded before the checks, as every call is.
-    records_.push_back({frame_, DeviceRecord(r)});
+    // Through the order check and the kept-frames bound, as every call is.
+    Push(device_call::SetRenderTargets(r));
     if (valid) {
         bound_ = setup;
         bound_.colorCount = count;

@@ -24,11 +24,6 @@ void RecordingGraphicsDevice::Record_SetStateToggle(bool value) {
 }
 int32_t RecordingGraphicsDevice::Record_GetStereoMode() { return config_.stereoMode; }
 int32_t RecordingGraphicsDevice::Record_GetStereoKind() { return config_.stereoKind; }
-int32_t RecordingGraphicsDevice::Record_GetStereoEye() { return pass_.stereoEye; }
-void RecordingGraphicsDevice::Record_SetStereoEye(int32_t eye) {
-    Push(device_call::SetStereoEye{eye});
-    pass_.stereoEye = eye;
-}
 
 void RecordingGraphicsDevice::Record_SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) {
     device_call::SetEyeMatrix r;

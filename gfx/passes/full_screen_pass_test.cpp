@@ -1,5 +1,6 @@
 // Full-screen passes and their stereo set-up on the recording device: the
 // quad, pass ranges, eye loops, keyword bits and the state put back after.
+#include "gfx/device/device_use_state.h"
 #include "gfx/passes/full_screen_pass.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ struct PassVisibleState {
         s.toggle = d.GetStateToggle();
         s.stereoMode = d.GetStereoMode();
         s.stereoTargetMode = GfxDevice_GetStereoTargetMode(&d);
-        s.stereoEye = d.GetStereoEye();
+        s.stereoEye = GfxDevice_GetStereoEye(&d);
         s.scissor = d.IsScissorEnabled();
         s.scissorRect = d.GetScissorRect();
         d.GetWorldMatrix(s.world);
@@ -69,7 +70,7 @@ void DirtyState(GraphicsDevice& d) {
     d.SetViewMatrix(m);
     d.SetProjectionMatrix(m);
     d.SetEyeMatrix(1, 0, m);
-    d.SetStereoEye(3);
+    GfxDevice_SetStereoEye(&d, 3);
     GfxDevice_SetStereoTargetMode(&d, 1);
     d.SetScissorRect({1, 2, 3, 4});
 }

@@ -59,7 +59,7 @@ StereoPassSetup* StereoPassSetup_Begin(StereoPassSetup* setup, GraphicsDevice* d
     setup->keywordHolder = keywordHolder;
     setup->deviceStereoMode = device->GetStereoMode();
     setup->deviceStereoKind = device->GetStereoKind();
-    if (restore != nullptr) *restore = {device->GetStereoEye(), GfxDevice_GetStereoTargetMode(device)};
+    if (restore != nullptr) *restore = {GfxDevice_GetStereoEye(device), GfxDevice_GetStereoTargetMode(device)};
 
     const int32_t kind = target != nullptr ? target->GetStereoKind() : 0;
     const bool displayEyes = kind == 3 && g_xrDevice != nullptr && g_xrDevice->displayKind == 1;
@@ -110,7 +110,7 @@ void StereoPassSetup_WriteColorProperties(StereoPassSetup* setup, int32_t eye, P
     float vector[4] = {0, 0, 0, 0};
     if (g_xrDevice != nullptr && XrDevice_IsActive(g_xrDevice))
         std::memcpy(vector, g_xrDevice->stereoVectors[eye == 0 ? 0 : 1], sizeof vector);
-    if (setup->mode == 1) setup->device->SetStereoEye(eye == 0 ? 1 : 2);
+    if (setup->mode == 1) GfxDevice_SetStereoEye(setup->device, eye == 0 ? 1 : 2);
     if (sheet == nullptr) return;
     // The stereo vector is not a colour, so it is stored as given.
     for (int32_t id : kStereoVectorPropertyIds) SetVector(sheet, id, vector);
@@ -121,7 +121,7 @@ void StereoPassSetup_End(StereoPassSetup* setup, const StereoPassRestore& restor
     if (setup->mode != 0) {
         GfxDevice_SetStereoAuxValue(device, setup->savedAux != 0);
         device->EndStereoPass();
-        if (device->GetStereoEye() != restore.stereoEye) device->SetStereoEye(restore.stereoEye);
+        if (GfxDevice_GetStereoEye(device) != restore.stereoEye) GfxDevice_SetStereoEye(device, restore.stereoEye);
         StereoKeywordBits_Set(setup->keywordHolder, setup->mode, 0);
         StereoKeywordBits_Set(setup->keywordHolder, setup->deviceStereoMode, 0);
     }

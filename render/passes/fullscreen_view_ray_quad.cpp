@@ -1,5 +1,6 @@
 #include "render/passes/fullscreen_view_ray_quad.h"
 
+#include "gfx/device/device_use_state.h"
 #include "math/matrix_services.h"
 
 namespace orrery {
@@ -50,7 +51,7 @@ void ViewRayQuad_Rays(const ViewRayCamera& camera, int view, float rays[4][3]) {
 bool FullScreenViewRayQuad_Draw(const ViewRayCamera& camera, GraphicsDevice* device,
                                 uint32_t primitiveOption) {
     const int32_t mode = device->GetStereoMode();
-    const int32_t savedEye = device->GetStereoEye();
+    const int32_t savedEye = GfxDevice_GetStereoEye(device);
     const int views = mode == 0 ? 1 : 2;
     float rays[2][4][3] = {};
     for (int i = 0; i < views; ++i) {
@@ -69,7 +70,7 @@ bool FullScreenViewRayQuad_Draw(const ViewRayCamera& camera, GraphicsDevice* dev
     for (int k = 0; k < draws; ++k) {
         float shift = 0.0f;
         if (mode == 1) {
-            device->SetStereoEye(k + 1);
+            GfxDevice_SetStereoEye(device, k + 1);
             shift = static_cast<float>(k) * camera.eyeTextureShift;
         }
         device->ImmBegin(kImmediateQuads, primitiveOption);
@@ -83,7 +84,7 @@ bool FullScreenViewRayQuad_Draw(const ViewRayCamera& camera, GraphicsDevice* dev
         }
         result = device->ImmEnd();
     }
-    if (mode == 1) device->SetStereoEye(savedEye);
+    if (mode == 1) GfxDevice_SetStereoEye(device, savedEye);
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "gfx/device/device_use_state.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 
@@ -80,7 +81,7 @@ TEST(FullScreenViewRayQuadTest, StereoModesDrawPerEyeOrBothEyesAtOnce) {
     for (const auto& c : cases) {
         RecordingGraphicsDevice device;
         device.SetStereoMode(c.mode);
-        if (c.mode == 1) device.SetStereoEye(7);
+        if (c.mode == 1) GfxDevice_SetStereoEye(&device, 7);
         device.ClearRecords();
         EXPECT_TRUE(FullScreenViewRayQuad_Draw(PerspectiveCamera(), &device, 0));
         EXPECT_EQ(DrawSequence(device), c.sequence) << "mode " << c.mode;

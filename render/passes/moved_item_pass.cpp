@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "gfx/device/device_use_state.h"
 #include "gfx/device/render_surface.h"
 #include "gfx/passes/blit_variants.h"
 #include "gfx/targets/render_target_setup.h"
@@ -183,7 +184,7 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     // 3: the camera's matrices.
     const bool bothEyes = BothEyesInOnePass(device);
     const bool stereo = !bothEyes && Camera_IsStereoEnabled(camera, false);
-    const int32_t eye = stereo ? std::clamp(device->GetStereoEye(), 0, 1) : 2;
+    const int32_t eye = stereo ? std::clamp(GfxDevice_GetStereoEye(device), 0, 1) : 2;
     MovedItemDrawEntry entryTemplate{};
     if (bothEyes) {
         for (int32_t e = 0; e < 2; ++e) {

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "gfx/device/device_use_state.h"
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/materials/material_pass_services.h"
@@ -141,11 +142,11 @@ LightVolumeMesh::~LightVolumeMesh() {
 
 void ScreenQuad_Draw(GraphicsDevice* device, Camera* camera, int32_t eye, const RectF& rect, float depth) {
     const bool perEye = eye == 0 || eye == 1;
-    const int32_t savedEye = perEye ? device->GetStereoEye() : 0;
+    const int32_t savedEye = perEye ? GfxDevice_GetStereoEye(device) : 0;
     if (perEye) {
         device->SetEyeMatrix(eye, 0, kScreenQuadEyeProjection);
         device->SetEyeMatrix(eye, 1, kIdentity);
-        device->SetStereoEye(eye + 1);
+        GfxDevice_SetStereoEye(device, eye + 1);
     }
     const float viewport[4] = {rect.x, rect.y, rect.width, rect.height};
     float rays[4][3];
@@ -160,7 +161,7 @@ void ScreenQuad_Draw(GraphicsDevice* device, Camera* camera, int32_t eye, const 
         device->ImmVertex3(corners[c][0], corners[c][1], depth);
     }
     device->ImmEnd();
-    if (perEye) device->SetStereoEye(savedEye);
+    if (perEye) GfxDevice_SetStereoEye(device, savedEye);
 }
 
 void ScreenQuad_DrawEyes(GraphicsDevice* device, Camera* camera, const RectF& rect, float depth) {

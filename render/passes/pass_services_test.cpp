@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/device/device_use_state.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "render/camera/camera_test_support.h"
@@ -66,7 +67,7 @@ TEST_F(PassServicesTest, ScreenQuadsMonoOrOnePerEye) {
 
     device.ClearRecords();
     device.SetStereoMode(1);
-    device.SetStereoEye(3);
+    GfxDevice_SetStereoEye(&device, 3);
     device.ClearRecords();
     ScreenQuad_DrawEyes(&device, camera, rect, 0.5f);
     ExpectCallCount<device_call::ImmBegin>(device, 2);
