@@ -6,7 +6,7 @@
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
-#include "bindings/script1/multi_module_component.h"
+#include "bindings/script1/multi_module_bindings.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/property_block_bindings.h"

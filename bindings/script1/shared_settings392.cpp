@@ -97,11 +97,13 @@ void SharedSettings_SetObject(SharedSettingsOwner* owner, ScriptObject* wrapper)
 }
 
 void SharedSettings_GetModuleValue(const SharedSettingsOwner* owner, int index, ManagedModuleValue* out) {
-    ModuleValue_ToManaged(SharedSettings392_Module(owner->settings, index - 1), out);
+    ModuleValue_CopyOut(out, SharedSettings392_Module(owner->settings, index - 1));
 }
 
 void SharedSettings_SetModuleValue(SharedSettingsOwner* owner, int index, const ManagedModuleValue* value) {
-    ModuleValue_Assign(SharedSettings392_Module(Writable(owner), index - 1), value);
+    ModuleValue32* module = SharedSettings392_Module(Writable(owner), index - 1);
+    ModuleValue_Assign(module, value);
+    ModuleValue_RefreshDerivedFlag(module);
 }
 
 }  // namespace orrery
