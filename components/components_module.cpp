@@ -2,6 +2,7 @@
 
 #include "components/light_component.h"
 #include "components/material_projection.h"
+#include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
 #include "components/probe_grid_volume.h"
 #include "components/reference_holders.h"
@@ -101,6 +102,7 @@ std::span<const EngineClass> Components_Classes() {
         {Sprite_Class(), &kCloneEntriesOf<Sprite, Sprite_BinaryWriteEntry, Sprite_BinaryReadEntry, Sprite_RemapTransfer>},
         {SpriteAtlas_Class(), nullptr},
         {MultiModuleComponent_Class(), nullptr},
+        {ModuleCompanionComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;
@@ -124,6 +126,7 @@ bool Components_Install() {
     // The multi-module component's engine side is its own; what a simulation
     // adds to it is optional and none is installed here.
     MultiModuleEngine_InstallHooks({});
+    ModuleCompanion_InstallHooks({});
     return true;
 }
 
@@ -132,6 +135,7 @@ void Components_Uninstall() {
     RendererFlagFloats_Unregister();
     RectLayoutService_UninstallHooks();
     MultiModuleEngine_UninstallHooks();
+    ModuleCompanion_UninstallHooks();
     RenderComponent_UninstallHooks();
     SkyBackground_UninstallHooks();
     MarkerLight_UninstallHooks();

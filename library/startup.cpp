@@ -10,6 +10,7 @@
 #include "components/components_module.h"
 #include "components/light_component.h"
 #include "components/light_registry.h"
+#include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
@@ -105,12 +106,14 @@ bool StartEngineClasses() {
     ChangeTrackedClassRange = RangeOf(Component_Class());
     g_lightComponentClassRange = RangeOf(LightComponent_Class());
     g_multiModuleClassRange = RangeOf(MultiModuleComponent_Class());
+    g_moduleCompanionClassRange = RangeOf(ModuleCompanionComponent_Class());
     return true;
 }
 void StopEngineClasses() {
     for (ClassIndexRange* range :
          {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange, &g_componentFamilyB,
-          &ChangeTrackedClassRange, &g_lightComponentClassRange, &g_multiModuleClassRange})
+          &ChangeTrackedClassRange, &g_lightComponentClassRange, &g_multiModuleClassRange,
+          &g_moduleCompanionClassRange})
         *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {

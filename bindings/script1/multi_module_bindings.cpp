@@ -88,12 +88,7 @@ void QueryPair(PairQuery query, MultiModuleComponent* component, ScriptObject* a
                       ManagedWrapper_ToInstanceId(c)};
     const int32_t answer = query != nullptr ? query(component, &ids[0], &ids[1], &ids[2], v) : 0;
     if (result != nullptr) *result = answer;
-    if (pair == nullptr) return;
-    ScriptObject* local = nullptr;
-    ScriptSlot_Store(&local, InstanceId_ToManagedWrapper(ids[0]));
-    ScriptSlot_Store(&pair->first, local);
-    ScriptSlot_Store(&local, InstanceId_ToManagedWrapper(ids[1]));
-    ScriptSlot_Store(&pair->second, local);
+    if (pair != nullptr) InstanceIdPair_ToManaged(&pair->first, ids);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // forwarders, byte lists, record exchanges and the object-pair queries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "components/multi_module_component.h"
@@ -15,6 +16,7 @@ struct ManagedObjectPair {
     ScriptObject* first;
     ScriptObject* second;
 };
+static_assert(offsetof(ManagedObjectPair, second) == 8);
 // Handed to the engine as they came (the component included, null or not);
 // the result comes back unchanged, 0 when the routine is not installed.
 int32_t MultiModule_Forward(MultiModuleComponent* component, int32_t value);

@@ -1,9 +1,13 @@
 #include "bindings/script6/script6_bindings.h"
 
 #include "bindings/script6/main_module_bindings.h"
+#include "bindings/script6/module_companion_bindings.h"
 
 namespace orrery {
 
-void BindingsScript6_RegisterBindings() { MainModuleBindings_Register(); }
+void BindingsScript6_RegisterBindings() {
+    MainModuleBindings_Register();
+    ModuleCompanionBindings_Register();
+}
 
 }  // namespace orrery
