@@ -1,5 +1,6 @@
 #include "components/multi_module_component.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/memory/memory_label.h"
@@ -31,9 +32,20 @@ ORRERY_HOOK_SLOT(MultiModuleEngine, g_multiModuleEngine, MultiModuleEngine,
                  ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, mainValueChanged),
                  ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, floatOperation),
                  ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, hierarchyApply),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, modeHook))
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, modeHook),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, available),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, clock),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, evaluateFloats),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, evaluateInt),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, elementsWritten),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, storePrepared),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, storeOpened),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, hierarchyOperation),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, command),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, attachedUpdate))
 
 ClassIndexRange g_multiModuleClassRange = {0, 0};
+MultiModuleGlobals g_multiModuleGlobals = {};
 
 namespace {
 
@@ -202,6 +214,164 @@ MultiModuleComponent* MultiModuleComponent_HierarchyTarget(MultiModuleComponent*
         entity = parentEntity;
     }
     return target;
+}
+
+bool MultiModuleComponent_IsAvailable(MultiModuleComponent* component) {
+    if (g_multiModuleEngine->available != nullptr) return g_multiModuleEngine->available(component);
+    return true;
+}
+
+float MultiModuleComponent_Clock(MultiModuleComponent* component) {
+    if (g_multiModuleEngine->clock != nullptr) return g_multiModuleEngine->clock(component);
+    return component->runtimeState->time;
+}
+
+void MultiModuleComponent_SetPosition(MultiModuleComponent* component, float t) {
+    MultiModuleComponent_Sync(component, 0);
+    MultiModuleComponent_OpenSettingsForWrite<MainModuleBlock>(component);
+    MultiModuleRuntimeState* state = component->runtimeState;
+    const MultiModuleMainBlock* main = component->mainBlock;
+    state->position = 0.0f;
+    state->wrapCount = 0;
+    state->position = t;
+    const float length = main->wrapLength;
+    if (main->wrapAround == 0) {
+        state->position = length < t ? length : t;
+    } else if (length > 0.0f) {
+        // A length that no longer changes the position (a huge t against a
+        // tiny length) ends the subtraction; so does a non-positive length.
+        while (state->position >= length) {
+            const float next = state->position - length;
+            if (next == state->position) break;
+            state->position = next;
+            ++state->wrapCount;
+        }
+    }
+    MultiModuleComponent_Notify(component);
+}
+
+float MultiModuleComponent_PositionQuery(MultiModuleComponent* component) {
+    MultiModuleComponent_Sync(component, 0);
+    const float length = component->mainBlock->wrapLength;
+    const MultiModuleRuntimeState* state = component->runtimeState;
+    const float clock = MultiModuleComponent_Clock(component);
+    return static_cast<float>(state->wrapCount) * length + state->position +
+           (clock - component->runtimeState->startTime);
+}
+
+namespace {
+
+void EvaluateThrough(MultiModuleComponent* component, float* values, int32_t flag) {
+    const MultiModuleSettings* settings = component->settings;
+    if (settings->block13.enabled != 0)
+        g_multiModuleEngine.Call(&MultiModuleEngine::evaluateFloats, component, 13, values, flag);
+    if (settings->block14.enabled != 0)
+        g_multiModuleEngine.Call(&MultiModuleEngine::evaluateFloats, component, 14, values, flag);
+}
+
+}  // namespace
+
+float MultiModuleComponent_EvaluateFloat(MultiModuleComponent* component, const ModuleElementRecord* record) {
+    float values[3] = {record->values[0], record->values[1], record->values[2]};
+    EvaluateThrough(component, values, 0);
+    return values[0];
+}
+
+void MultiModuleComponent_EvaluateFloats(MultiModuleComponent* component, const ModuleElementRecord* record,
+                                         float* result) {
+    float values[3] = {record->values[0], record->values[1], record->values[2]};
+    EvaluateThrough(component, values, 1);
+    if (component->elementStore->optionB == 0) values[1] = values[2] = values[0];
+    std::memcpy(result, values, sizeof values);
+}
+
+int32_t MultiModuleComponent_EvaluateInt(MultiModuleComponent* component, const ModuleElementRecord* record) {
+    int32_t value = record->integer;
+    if (component->settings->block11.enabled != 0)
+        g_multiModuleEngine.Call(&MultiModuleEngine::evaluateInt, component, 11, &value);
+    if (component->settings->block12.enabled != 0)
+        g_multiModuleEngine.Call(&MultiModuleEngine::evaluateInt, component, 12, &value);
+    return value;
+}
+
+void MultiModuleComponent_WriteElements(MultiModuleComponent* component, const ModuleElementRecord* data,
+                                        int32_t count, int32_t start, int32_t flag) {
+    LabeledArray<ModuleElementRecord>& elements = component->elementStore->elements;
+    if (count > 0 && start >= 0) {
+        const uint64_t end = static_cast<uint64_t>(start) + static_cast<uint64_t>(count);
+        if (end > elements.Capacity()) LabeledArray_SetCapacity(elements, end);
+        if (end > elements.count) elements.count = end;
+        std::memcpy(elements.data + start, data, static_cast<size_t>(count) * sizeof(ModuleElementRecord));
+    }
+    g_multiModuleEngine.Call(&MultiModuleEngine::elementsWritten, component, count, start, flag);
+}
+
+void MultiModuleComponent_PrepareStore(MultiModuleComponent* component) {
+    component->elementStore->prepared = 1;
+    g_multiModuleEngine.Call(&MultiModuleEngine::storePrepared, component);
+}
+
+void MultiModuleComponent_OpenStore(MultiModuleComponent* component, int32_t mode) {
+    g_multiModuleEngine.Call(&MultiModuleEngine::storeOpened, component, mode);
+}
+
+void MultiModuleComponent_ReadElements(MultiModuleComponent* component, ModuleElementRecord* destination,
+                                       int32_t count, int32_t start) {
+    if (count <= 0) return;
+    std::memcpy(destination, component->elementStore->elements.data + start,
+                static_cast<size_t>(count) * sizeof(ModuleElementRecord));
+}
+
+void MultiModuleComponent_PrepareCustomData(MultiModuleComponent* component) {
+    MultiModuleElementStore* store = component->elementStore;
+    const uint64_t n = store->elements.count;
+    for (auto& channel : store->customData) {
+        for (auto& list : channel) {
+            if (list.label == 0) LabeledArray_Init(list, component->blockLabel);
+            const uint64_t old = list.count;
+            if (n > list.Capacity()) LabeledArray_SetCapacity(list, n);
+            if (n > old) std::memset(list.data + old, 0, (n - old) * sizeof(uint32_t));
+            list.count = n;
+        }
+    }
+}
+
+namespace {
+
+// The instance ids of the multi-module components on the transform's entity
+// and below it, depth first.
+void CollectUnder(const TransformComponent* transform, LabeledArray<uint64_t>* scratch) {
+    if (transform == nullptr) return;
+    if (transform->owner != nullptr) {
+        for (const ComponentEntry& entry : transform->owner->components) {
+            if (entry.component != nullptr && ClassIndexRange_Contains(g_multiModuleClassRange, entry.classIndex))
+                LabeledArray_PushBack(*scratch, static_cast<uint64_t>(static_cast<int64_t>(entry.component->instanceId)));
+        }
+    }
+    for (const TransformComponent* child : transform->children) CollectUnder(child, scratch);
+}
+
+}  // namespace
+
+bool MultiModuleComponent_HierarchyOperation(MultiModuleComponent* component, int32_t operation,
+                                             TransformComponent* hierarchy, float value, bool flag, int32_t mode,
+                                             LabeledArray<uint64_t>* scratch) {
+    CollectUnder(hierarchy, scratch);
+    if (g_multiModuleEngine->hierarchyOperation != nullptr)
+        return g_multiModuleEngine->hierarchyOperation(component, operation, hierarchy, value, flag, mode, scratch);
+    return scratch->count != 0;
+}
+
+void MultiModuleComponent_Command(MultiModuleComponent* component, int32_t command, int32_t value,
+                                  const float* parameters, int32_t count) {
+    g_multiModuleEngine.Call(&MultiModuleEngine::command, component, command, value, parameters, count);
+}
+
+void MultiModuleComponent_SetRecord16(MultiModuleComponent* component, const uint8_t* value) {
+    MultiModuleComponent_RunLiveCheck(component);
+    if (component->attachedObject != nullptr)
+        g_multiModuleEngine.Call(&MultiModuleEngine::attachedUpdate, component);
+    std::memcpy(component->record16, value, sizeof component->record16);
 }
 
 }  // namespace orrery

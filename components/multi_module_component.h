@@ -175,12 +175,17 @@ struct ModuleBlock02 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    // Derived state, computed while the component runs.
+    uint8_t derived[64];
+    double derivedValues[6];
+    int32_t derivedInt;
 };
 struct ModuleBlock03 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
     LabeledArray<uint32_t> values;
+    uint8_t derived[64];
 };
 struct ModuleBlock04 {
     static constexpr int kSyncArgument = 0;
@@ -222,6 +227,7 @@ struct ModuleBlock10 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    uint8_t derived[64];
 };
 struct ModuleBlock11 {
     static constexpr int kSyncArgument = 1;
@@ -262,16 +268,20 @@ struct ModuleBlock18 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    float derived;
 };
 struct ModuleBlock19 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    uint8_t derived[16];
+    float derivedFloat;
 };
 struct ModuleBlock20 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    double derived;
 };
 struct ModuleBlock21 {
     static constexpr int kSyncArgument = 0;
@@ -308,6 +318,8 @@ struct MultiModuleSettings {
 static_assert(offsetof(MultiModuleSettings, main) == 0);
 static_assert(offsetof(ModuleBlock05, enabled) == 8 && offsetof(ModuleBlock03, values) == 16);
 
+class TransformComponent;
+
 class MultiModuleComponent : public Component {
 public:
     const ClassRecord* ClassDescriptor() const override;
@@ -332,6 +344,10 @@ public:
     uint32_t syncCount = 0;
     int32_t lastSyncArgument = -1;
     MemoryLabel blockLabel;  // the blocks' allocations
+    // A 16-byte record scripts read and write whole, and the object whose
+    // update a write of it runs first (null: none).
+    uint8_t record16[16] = {};
+    EngineObject* attachedObject = nullptr;
 };
 
 ClassRecord* MultiModuleComponent_Class();
@@ -363,6 +379,21 @@ struct MultiModuleEngine {
     void (*floatOperation)(MultiModuleComponent* component, float value);
     void (*hierarchyApply)(MultiModuleComponent* target, bool value);
     void (*modeHook)(MultiModuleComponent* component);
+    // The component-level operations' engine side; each runs after the
+    // component's own part.
+    bool (*available)(MultiModuleComponent* component);
+    float (*clock)(MultiModuleComponent* component);
+    // Module 11 to 14 evaluations of an element's floats or integer.
+    void (*evaluateFloats)(MultiModuleComponent* component, int32_t module, float* values, int32_t flag);
+    void (*evaluateInt)(MultiModuleComponent* component, int32_t module, int32_t* value);
+    void (*elementsWritten)(MultiModuleComponent* component, int32_t count, int32_t start, int32_t flag);
+    void (*storePrepared)(MultiModuleComponent* component);
+    void (*storeOpened)(MultiModuleComponent* component, int32_t mode);
+    bool (*hierarchyOperation)(MultiModuleComponent* component, int32_t operation, TransformComponent* hierarchy,
+                               float value, bool flag, int32_t mode, LabeledArray<uint64_t>* scratch);
+    void (*command)(MultiModuleComponent* component, int32_t command, int32_t value, const float* parameters,
+                    int32_t count);
+    void (*attachedUpdate)(MultiModuleComponent* component);
 };
 
 extern HookSlot<MultiModuleEngine> g_multiModuleEngine;
@@ -410,6 +441,52 @@ Block* MultiModuleComponent_OpenSettingsForWrite(MultiModuleComponent* component
 void MultiModuleComponent_AppendValue03(MultiModuleComponent* component, uint32_t value);
 void MultiModuleComponent_AppendValue04(MultiModuleComponent* component, uint32_t value);
 void MultiModuleComponent_RemoveValue03(MultiModuleComponent* component, uint32_t value);
+
+// ---- Component-level operations (plain C++ the entry points call) ----------------
+
+// Globals the component-level operations set: a 16-byte value with its flag
+// and a pair of percentages.
+struct MultiModuleGlobals {
+    uint8_t value[16];
+    uint8_t valueSet;
+    int32_t pair[2];
+};
+extern MultiModuleGlobals g_multiModuleGlobals;
+inline constexpr uint8_t kMultiModuleGlobalDefault[16] = {};
+
+bool MultiModuleComponent_IsAvailable(MultiModuleComponent* component);
+// The component's clock: its running time unless the engine side keeps one.
+float MultiModuleComponent_Clock(MultiModuleComponent* component);
+// Position := t, reduced by the wrap length while wrapping (counting the
+// wraps), else limited to it; always ends.
+void MultiModuleComponent_SetPosition(MultiModuleComponent* component, float t);
+float MultiModuleComponent_PositionQuery(MultiModuleComponent* component);
+// Evaluation of an element record's floats (modules 13 and 14) and integer
+// (modules 11 and 12), each through the modules that are enabled.
+float MultiModuleComponent_EvaluateFloat(MultiModuleComponent* component, const ModuleElementRecord* record);
+void MultiModuleComponent_EvaluateFloats(MultiModuleComponent* component, const ModuleElementRecord* record,
+                                         float* result);
+int32_t MultiModuleComponent_EvaluateInt(MultiModuleComponent* component, const ModuleElementRecord* record);
+// Elements from data written at start (the store grows to hold them).
+void MultiModuleComponent_WriteElements(MultiModuleComponent* component, const ModuleElementRecord* data,
+                                        int32_t count, int32_t start, int32_t flag);
+void MultiModuleComponent_PrepareStore(MultiModuleComponent* component);
+// Opens the store for reading in the mode (2: element records).
+void MultiModuleComponent_OpenStore(MultiModuleComponent* component, int32_t mode);
+// count elements from start copied out (the caller checked the range).
+void MultiModuleComponent_ReadElements(MultiModuleComponent* component, ModuleElementRecord* destination,
+                                       int32_t count, int32_t start);
+// Both channels' four lists sized to the element count, new entries zero.
+void MultiModuleComponent_PrepareCustomData(MultiModuleComponent* component);
+// The hierarchy operation on the entity's transform (null when it has none)
+// with the scratch list; the component's own part collects the instance ids
+// of the multi-module components under the transform.
+bool MultiModuleComponent_HierarchyOperation(MultiModuleComponent* component, int32_t operation,
+                                             TransformComponent* hierarchy, float value, bool flag, int32_t mode,
+                                             LabeledArray<uint64_t>* scratch);
+void MultiModuleComponent_Command(MultiModuleComponent* component, int32_t command, int32_t value,
+                                  const float* parameters, int32_t count);
+void MultiModuleComponent_SetRecord16(MultiModuleComponent* component, const uint8_t* value);
 
 // Engine operations the main module's setters call.
 void MultiModuleComponent_MainValueChanged(MultiModuleComponent* component);

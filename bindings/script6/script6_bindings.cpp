@@ -1,5 +1,6 @@
 #include "bindings/script6/script6_bindings.h"
 
+#include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 
@@ -7,6 +8,7 @@ namespace orrery {
 
 void BindingsScript6_RegisterBindings() {
     MainModuleBindings_Register();
+    ComponentOperationsBindings_Register();
     ModuleCompanionBindings_Register();
 }
 
