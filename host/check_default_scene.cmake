@@ -18,6 +18,7 @@ foreach(line
     "update passes: 8 frames, timed callbacks run: 2"
     "settings: text 'default scene', metadata scene = 'root > arm > hand'"
     "settings profile: 1, I5 set to 3 reads 2"
+    "multi-module: mode A set to 5 reads 3, value A \\(mode 3\\) reads \\(0, 1000\\), position 4 wrapped by 1.5 reads 4"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")
