@@ -42,7 +42,8 @@ ORRERY_HOOK_SLOT(MultiModuleEngine, g_multiModuleEngine, MultiModuleEngine,
                  ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, storeOpened),
                  ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, hierarchyOperation),
                  ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, command),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, attachedUpdate))
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, attachedUpdate),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, valueRecord))
 
 ClassIndexRange g_multiModuleClassRange = {0, 0};
 MultiModuleGlobals g_multiModuleGlobals = {};
@@ -372,6 +373,10 @@ void MultiModuleComponent_SetRecord16(MultiModuleComponent* component, const uin
     if (component->attachedObject != nullptr)
         g_multiModuleEngine.Call(&MultiModuleEngine::attachedUpdate, component);
     std::memcpy(component->record16, value, sizeof component->record16);
+}
+
+void MultiModule_ProcessValueRecord(ModuleValueRecord256* record) {
+    g_multiModuleEngine.Call(&MultiModuleEngine::valueRecord, record);
 }
 
 }  // namespace orrery

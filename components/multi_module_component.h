@@ -394,6 +394,8 @@ struct MultiModuleEngine {
     void (*command)(MultiModuleComponent* component, int32_t command, int32_t value, const float* parameters,
                     int32_t count);
     void (*attachedUpdate)(MultiModuleComponent* component);
+    // May clear the record's valid byte to keep the caller's copy unchanged.
+    void (*valueRecord)(struct ModuleValueRecord256* record);
 };
 
 extern HookSlot<MultiModuleEngine> g_multiModuleEngine;
@@ -487,6 +489,14 @@ bool MultiModuleComponent_HierarchyOperation(MultiModuleComponent* component, in
 void MultiModuleComponent_Command(MultiModuleComponent* component, int32_t command, int32_t value,
                                   const float* parameters, int32_t count);
 void MultiModuleComponent_SetRecord16(MultiModuleComponent* component, const uint8_t* value);
+
+// A 256-byte value record handed to the engine side in a scratch copy; the
+// valid byte says whether the result is to be copied back.
+struct ModuleValueRecord256 {
+    uint8_t bytes[256];
+    uint8_t valid;
+};
+void MultiModule_ProcessValueRecord(ModuleValueRecord256* record);
 
 // Engine operations the main module's setters call.
 void MultiModuleComponent_MainValueChanged(MultiModuleComponent* component);

@@ -310,10 +310,25 @@ TEST_F(MultiModuleOperationsTest, ComponentValuesAndGlobals) {
     EXPECT_EQ(Call<int32_t>(Ops("PickSubIndex").c_str(), component, &request), 3);
 }
 
+TEST_F(MultiModuleOperationsTest, ValueRecordComesBackOnlyWhileValid) {
+    engine.Edit().valueRecord = [](ModuleValueRecord256* record) {
+        record->bytes[0] += 1;
+        record->valid = record->bytes[255] == 0 ? 1 : 0;
+    };
+    uint8_t record[256] = {};
+    Call<void>(Ops("ProcessValueRecord").c_str(), record);
+    EXPECT_EQ(record[0], 1);
+    record[255] = 1;  // the engine side clears the valid byte for this one
+    Call<void>(Ops("ProcessValueRecord").c_str(), record);
+    EXPECT_EQ(record[0], 1);
+    Call<void>(Ops("ProcessValueRecord").c_str(), static_cast<uint8_t*>(nullptr));
+}
+
 TEST_F(MultiModuleOperationsTest, NullComponentRaisesTheNullReferenceError) {
     for (const BindingEntry& entry : ComponentOperationsBindings_Table()) {
         if (entry.signature->argumentCount == 0 || entry.signature->kinds[0] != BindingArgKind::Pointer) continue;
         if (std::strstr(entry.name, "SetGlobalPair") != nullptr) continue;
+        if (std::strstr(entry.name, "ProcessValueRecord") != nullptr) continue;  // takes no component
         std::vector<uint64_t> words(entry.signature->argumentCount, 0);
         alignas(16) unsigned char result[16] = {};
         ScriptObject* exception = runtime->CallByName(entry.name, words, result, entry.signature->resultSize).exception;

@@ -168,6 +168,8 @@ const BindingEntry kBindings[] = {
     Binding(ORRERY_OPS("GetRecord16"), &MultiModuleOps_GetRecord16),
     Binding(ORRERY_OPS("SetRecord16"), &MultiModuleOps_SetRecord16),
     Binding(ORRERY_OPS("get_globalFlag"), &MultiModuleOps_GetGlobalFlag),
+    Binding(ORRERY_OPS("PrepareCustomData"), &MultiModuleOps_PrepareCustomData),
+    Binding(ORRERY_OPS("ProcessValueRecord"), &MultiModuleOps_ProcessValueRecord),
 };
 
 #undef ORRERY_OPS
@@ -472,6 +474,18 @@ void MultiModuleOps_SetRecord16(MultiModuleComponent* component, const uint8_t* 
 }
 
 uint8_t MultiModuleOps_GetGlobalFlag() { return g_multiModuleGlobals.valueSet; }
+
+void MultiModuleOps_PrepareCustomData(MultiModuleComponent* component) {
+    MultiModuleComponent_PrepareCustomData(Require(component));
+}
+
+void MultiModuleOps_ProcessValueRecord(uint8_t* record) {
+    ModuleValueRecord256 scratch{};
+    if (record != nullptr) std::memcpy(scratch.bytes, record, sizeof scratch.bytes);
+    scratch.valid = 1;
+    MultiModule_ProcessValueRecord(&scratch);
+    if (record != nullptr && scratch.valid != 0) std::memcpy(record, scratch.bytes, sizeof scratch.bytes);
+}
 
 BindingTable ComponentOperationsBindings_Table() { return kBindings; }
 void ComponentOperationsBindings_Register() { BindingTable_Register(kBindings); }

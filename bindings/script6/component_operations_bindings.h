@@ -105,6 +105,10 @@ uint8_t MultiModuleOps_GetOptionB(MultiModuleComponent* component);
 void MultiModuleOps_GetRecord16(MultiModuleComponent* component, uint8_t* result);
 void MultiModuleOps_SetRecord16(MultiModuleComponent* component, const uint8_t* value);
 uint8_t MultiModuleOps_GetGlobalFlag();
+void MultiModuleOps_PrepareCustomData(MultiModuleComponent* component);
+// The record goes to the engine side in a scratch copy and comes back when
+// the pointer is set and the engine left the copy valid.
+void MultiModuleOps_ProcessValueRecord(uint8_t* record);
 
 BindingTable ComponentOperationsBindings_Table();
 void ComponentOperationsBindings_Register();
