@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -53,7 +54,7 @@ protected:
     void TearDown() override {
         ChangeTrackingEnabled = 0;
         g_calls = nullptr;
-        for (ScriptObject*& slot : held) ScriptSlot_Store(&slot, nullptr);
+        while (!held.empty()) Drop();
         ScriptSlot_Store(&wrapper, nullptr);
         ScriptSlot_Store(&entity, nullptr);
         ScriptCallTest::TearDown();
@@ -62,19 +63,25 @@ protected:
     ScriptObject* Add(ScriptObject* owner, const char* type) {
         return Call<ScriptObject*>("GameEntity_AddComponent", owner, Type(type));
     }
-    // A live object, kept rooted for the test.
-    ScriptObject* Live(const char16_t* name) {
+    // Managed objects the test keeps across allocations: registered roots
+    // (the deque keeps their addresses).
+    ScriptObject* Hold(ScriptObject* object) {
         held.push_back(nullptr);
-        ScriptSlot_Store(&held.back(), NewEntity(name));
+        runtime->AddRoot(&held.back());
+        ScriptSlot_Store(&held.back(), object);
         return held.back();
     }
-    // A managed object array of the elements, kept rooted for the test.
+    void Drop() {
+        runtime->RemoveRoot(&held.back());
+        held.pop_back();
+    }
+    ScriptObject* Live(const char16_t* name) { return Hold(NewEntity(name)); }
+    // A managed object array of the elements.
     ScriptObject* Array(const std::vector<ScriptObject*>& elements) {
-        held.push_back(nullptr);
-        ScriptSlot_Store(&held.back(), runtime->NewArray(runtime->engineObjectClass(),
-                                                         static_cast<uint32_t>(elements.size())));
-        for (size_t i = 0; i < elements.size(); ++i) ScriptSlot_Store(ScriptArray_ReferenceSlot(held.back(), i), elements[i]);
-        return held.back();
+        ScriptObject* array =
+            Hold(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
+        for (size_t i = 0; i < elements.size(); ++i) ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), elements[i]);
+        return array;
     }
     static ScriptObject* At(ScriptObject* array, size_t i) { return *ScriptArray_ReferenceSlot(array, i); }
     static int32_t Id(ScriptObject* object) { return ManagedWrapper_ToInstanceId(object); }
@@ -88,7 +95,7 @@ protected:
     ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
     ScopedHooks<ModuleCompanionHooks> companionHooks{g_moduleCompanionHooks, ModuleCompanionHooks{}};
     std::vector<std::string> calls;
-    std::vector<ScriptObject*> held;
+    std::deque<ScriptObject*> held;
     ScriptObject* entity = nullptr;
     ScriptObject* wrapper = nullptr;
     ModuleCompanionComponent* companion = nullptr;
@@ -217,9 +224,7 @@ TEST_F(ModuleCompanionCallsTest, SlotObjectsFillTheArrayFromTheLiveSlots) {
 TEST_F(ModuleCompanionCallsTest, RejectedElementRaisesBeforeAnythingIsWritten) {
     ScriptObject* x = Live(u"x");
     companion->slots[0] = Id(x);
-    held.push_back(nullptr);
-    ScriptSlot_Store(&held.back(), runtime->NewString(u"not an object"));
-    ScriptObject* text = held.back();
+    ScriptObject* text = Hold(runtime->NewString(u"not an object"));
     ScriptObject* array = Array({x, nullptr});
     ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), text);
     calls.clear();
@@ -267,10 +272,7 @@ TEST_F(ModuleCompanionCallsTest, SlotAccessorsFollowAModelOfTheFourSlots) {
         const int32_t count = Call<int32_t>(Companion("GetSlotObjects").c_str(), companion, out);
         ASSERT_EQ(count, static_cast<int32_t>(expected.size())) << round;
         for (size_t i = 0; i < outLength; ++i) ASSERT_EQ(At(out, i), i < expected.size() ? expected[i] : pool[0]) << round;
-        while (held.size() > pool.size()) {
-            ScriptSlot_Store(&held.back(), nullptr);
-            held.pop_back();
-        }
+        while (held.size() > pool.size()) Drop();
     }
 }
 

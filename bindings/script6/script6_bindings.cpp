@@ -7,8 +7,8 @@
 namespace orrery {
 
 void BindingsScript6_RegisterBindings() {
-    MainModuleBindings_Register();
     ComponentOperationsBindings_Register();
+    MainModuleBindings_Register();
     ModuleCompanionBindings_Register();
 }
 
