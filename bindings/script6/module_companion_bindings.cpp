@@ -252,7 +252,7 @@ int32_t ModuleCompanion_GetWeights(ModuleCompanionComponent* component, BindingA
     BindingArray_Update(&binding, weights->data, weights->length, weights->length);
     const auto size = static_cast<int32_t>(binding.array.count);
     const int32_t k = size < kCompanionSlotCount ? size : kCompanionSlotCount;
-    std::memcpy(binding.array.data, component->weights, static_cast<size_t>(k) * sizeof(float));
+    if (k > 0) std::memcpy(binding.array.data, component->weights, static_cast<size_t>(k) * sizeof(float));
     BindingArray_EndWrite4(&binding.array, weights);
     BindingArray_ReleaseWritten(binding.array, binding.written);
     return k;
