@@ -2,6 +2,8 @@
 
 #include "components/light_component.h"
 #include "components/material_projection.h"
+#include "components/module_companion_component.h"
+#include "components/multi_module_component.h"
 #include "components/probe_grid_volume.h"
 #include "components/reference_holders.h"
 #include "components/two_vector_flag_component.h"
@@ -99,6 +101,8 @@ std::span<const EngineClass> Components_Classes() {
         {const_cast<ClassRecord*>(ForwardedTransferClass_Class()), &kCloneEntriesWithoutRemapOf<ForwardedTransferClass, ForwardedTransferClass_BinaryWriteTransfer, ForwardedTransferClass_BinaryReadTransfer>},
         {Sprite_Class(), &kCloneEntriesOf<Sprite, Sprite_BinaryWriteEntry, Sprite_BinaryReadEntry, Sprite_RemapTransfer>},
         {SpriteAtlas_Class(), nullptr},
+        {MultiModuleComponent_Class(), nullptr},
+        {ModuleCompanionComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;
@@ -121,6 +125,10 @@ bool Components_Install() {
     RectLayoutService_InstallHooks({});
     // The active set of lights that listeners and scripts walk.
     if (g_lightRegistry == nullptr) LightRegistry_Create();
+    // The multi-module component's engine side is its own; what a simulation
+    // adds to it is optional and none is installed here.
+    MultiModuleEngine_InstallHooks({});
+    ModuleCompanion_InstallHooks({});
     return true;
 }
 
@@ -129,6 +137,8 @@ void Components_Uninstall() {
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
     RectLayoutService_UninstallHooks();
+    MultiModuleEngine_UninstallHooks();
+    ModuleCompanion_UninstallHooks();
     RenderComponent_UninstallHooks();
     SkyBackground_UninstallHooks();
     MarkerLight_UninstallHooks();

@@ -23,6 +23,7 @@ foreach(line
     "font: (status 0, faces in the file 1, glyph of 'A' [1-9][0-9]*|.* is not installed)"
     "rational time: 48000 \\+ 24000 ticks at 48000/1 = 72000 ticks, 1.5 s; float curve at 1.5 = 15"
     "2D world: a ball dropped from \\(0, 10\\) is at \\(0, [0-9.]+\\) after 60 steps, bodies: 1"
+    "multi-module: mode A set to 5 reads 3, value A \\(mode 3\\) reads \\(0, 1000\\), position 4 wrapped by 1.5 reads 4"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

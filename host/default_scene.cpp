@@ -16,6 +16,18 @@ struct TextView {
     const char16_t* data;
     int32_t length;
 };
+// A module value as scripts pass it: mode, multiplier, two references, two
+// constants.
+struct ModuleValueRecord {
+    int32_t mode;
+    float multiplier;
+    void* referenceA;
+    void* referenceB;
+    float constantA;
+    float constantB;
+};
+static_assert(sizeof(ModuleValueRecord) == 32);
+
 struct Vec3 {
     float x, y, z;
 };
@@ -94,6 +106,11 @@ public:
         "PhysicsSettings2D_GetDefaultWorldDefinition", "PhysicsSettings2D_GetDefaultShapeDefinition",
         "PhysicsWorld_Create", "PhysicsWorldHandle_CreateBody", "BodyHandle_CreateCircleShape",
         "PhysicsWorld_Step", "BodyHandle_GetPosition", "PhysicsWorld_GetBodyCount", "PhysicsWorld_Destroy",
+        "Orrery.MultiModuleComponent.MainModule::set_modeA", "Orrery.MultiModuleComponent.MainModule::get_modeA",
+        "Orrery.MultiModuleComponent.MainModule::set_valueA", "Orrery.MultiModuleComponent.MainModule::get_valueA",
+        "Orrery.MultiModuleComponent::set_position", "Orrery.MultiModuleComponent::PositionQuery",
+        "Orrery.MultiModuleComponent.MainModule::set_wrapAround",
+        "Orrery.MultiModuleComponent.MainModule::set_wrapLength",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -213,6 +230,36 @@ public:
     void bodyPosition(const uint64_t* body, float* out) { Call<void>("BodyHandle_GetPosition", Word(body), Word(out)); }
     int32_t bodyCount(const uint32_t* world) { return Call<int32_t>("PhysicsWorld_GetBodyCount", Word(world)); }
     void destroyWorld(const uint32_t* world) { Call<void>("PhysicsWorld_Destroy", Word(world)); }
+
+    // The main module's properties take the module's accessor struct (the
+    // component's wrapper); the whole-component operations the component.
+    void setModeA(Managed* accessor, int32_t value) {
+        Call<void>("Orrery.MultiModuleComponent.MainModule::set_modeA", Word(accessor),
+                   static_cast<uint64_t>(static_cast<uint32_t>(value)));
+    }
+    int32_t modeA(Managed* accessor) {
+        return Call<int32_t>("Orrery.MultiModuleComponent.MainModule::get_modeA", Word(accessor));
+    }
+    void setValueA(Managed* accessor, const ModuleValueRecord* value) {
+        Call<void>("Orrery.MultiModuleComponent.MainModule::set_valueA", Word(accessor), Word(value));
+    }
+    void valueA(Managed* accessor, ModuleValueRecord* result) {
+        Call<void>("Orrery.MultiModuleComponent.MainModule::get_valueA", Word(accessor), Word(result));
+    }
+    void setWrap(Managed* accessor, bool on, float length) {
+        uint32_t bits;
+        std::memcpy(&bits, &length, sizeof bits);
+        Call<void>("Orrery.MultiModuleComponent.MainModule::set_wrapLength", Word(accessor), uint64_t{bits});
+        Call<void>("Orrery.MultiModuleComponent.MainModule::set_wrapAround", Word(accessor), uint64_t{on});
+    }
+    void setPosition(void* component, float t) {
+        uint32_t bits;
+        std::memcpy(&bits, &t, sizeof bits);
+        Call<void>("Orrery.MultiModuleComponent::set_position", Word(component), uint64_t{bits});
+    }
+    float positionQuery(void* component) {
+        return Call<float>("Orrery.MultiModuleComponent::PositionQuery", Word(component));
+    }
 
 private:
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
@@ -376,7 +423,7 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     Managed root = scene.NewEntity("root", {1, 0, 0}, nullptr);
     Managed arm = scene.NewEntity("arm", {0, 2, 0}, root);
     Managed hand = scene.NewEntity("hand", {0, 0, 3}, arm);
-    scene.NewEntity("lamp", {-1, 0, 0}, root);
+    Managed lamp = scene.NewEntity("lamp", {-1, 0, 0}, root);
     scene.AddComponent(root);
     scene.AddComponent(arm);
     scene.AddComponent(hand);
@@ -574,6 +621,32 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     e.destroyWorld(&world);
     if (world == 0 || body == 0 || ball2D == 0 || steps != 60 || bodies != 1 || !(position[1] < 9.0f)) {
         std::fprintf(err, "orrery-host: the 2D world did not make, step or report its ball\n");
+        return 1;
+    }
+
+    // A multi-module component on the lamp: a main-module setting and a
+    // clamped module value through its accessor struct, then the position
+    // with wrap-around through the component itself (a wrapper keeps its
+    // native object at offset 16).
+    Managed multi = e.addComponent(lamp, host.typeOf("MultiModuleComponent"));
+    Managed accessor = multi;
+    e.setModeA(&accessor, 5);
+    const int32_t modeA = e.modeA(&accessor);
+    const ModuleValueRecord given{3, 1.0f, nullptr, nullptr, -5.0f, 5000.0f};
+    e.setValueA(&accessor, &given);
+    ModuleValueRecord readBack{};
+    e.valueA(&accessor, &readBack);
+    void* native = nullptr;
+    std::memcpy(&native, static_cast<const char*>(multi) + 16, sizeof native);
+    e.setWrap(&accessor, true, 1.5f);
+    e.setPosition(native, 4.0f);
+    const float position = e.positionQuery(native);
+    std::fprintf(out, "multi-module: mode A set to 5 reads %d, value A (mode %d) reads (%g, %g), position 4 "
+                      "wrapped by 1.5 reads %g\n",
+                 modeA, readBack.mode, readBack.constantA, readBack.constantB, position);
+    if (modeA != 3 || readBack.mode != 3 || readBack.constantA != 0.0f || readBack.constantB != 1000.0f ||
+        position != 4.0f) {
+        std::fprintf(err, "orrery-host: the multi-module component did not clamp or wrap as set\n");
         return 1;
     }
 

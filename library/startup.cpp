@@ -10,6 +10,8 @@
 #include "components/components_module.h"
 #include "components/light_component.h"
 #include "components/light_registry.h"
+#include "components/module_companion_component.h"
+#include "components/multi_module_component.h"
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/change_notification.h"
@@ -22,6 +24,7 @@
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script5/script5_bindings.h"
+#include "bindings/script6/script6_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_entry_table_bindings.h"
@@ -110,12 +113,15 @@ bool StartEngineClasses() {
     g_componentFamilyB = RangeOf(RendererComponent_Class());
     ChangeTrackedClassRange = RangeOf(Component_Class());
     g_lightComponentClassRange = RangeOf(LightComponent_Class());
+    g_multiModuleClassRange = RangeOf(MultiModuleComponent_Class());
+    g_moduleCompanionClassRange = RangeOf(ModuleCompanionComponent_Class());
     return true;
 }
 void StopEngineClasses() {
     for (ClassIndexRange* range :
          {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange, &g_componentFamilyB,
-          &ChangeTrackedClassRange, &g_lightComponentClassRange})
+          &ChangeTrackedClassRange, &g_lightComponentClassRange, &g_multiModuleClassRange,
+          &g_moduleCompanionClassRange})
         *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {
@@ -186,6 +192,7 @@ bool StartBindingTables() {
     BindingsScript2_RegisterBindings();
     BindingsScript4_RegisterBindings();
     BindingsScript5_RegisterBindings();
+    BindingsScript6_RegisterBindings();
     BindingsScript7_RegisterBindings();
     return true;
 }

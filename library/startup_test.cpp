@@ -51,6 +51,9 @@
 #include "bindings/script2/transform_node_ref_bindings.h"
 #include "bindings/script2/transform_access_bindings.h"
 #include "bindings/script2/transform_access_array_bindings.h"
+#include "bindings/script6/component_operations_bindings.h"
+#include "bindings/script6/main_module_bindings.h"
+#include "bindings/script6/module_companion_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
 #include "bindings/script4/audio_capture_bindings.h"
@@ -197,6 +200,9 @@ std::vector<BindingTable> RegisteredTables() {
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),
             FontSettingsBindings_Table(),
+            ComponentOperationsBindings_Table(),
+            MainModuleBindings_Table(),
+            ModuleCompanionBindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),
@@ -438,6 +444,7 @@ TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
         "Transform_SetParent",
         BindingsScript4_Bindings().front().name,  // bindings/script4
         "FaceService_GetGlyphIndex",              // bindings/script5
+        MainModuleBindings_Table().front().name,  // bindings/script6
         NavBindings_Table().front().name,         // bindings/script7
         kNativeCallForwardName,                   // the native function table's own forwarder
     };

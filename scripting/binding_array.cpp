@@ -83,6 +83,18 @@ ScriptObject** InstanceIdArray_ToManagedObjects_C(ScriptObject** outSlot, const 
     return outSlot;
 }
 
+void InstanceIdArray_ToManagedObjectsInPlace(ScriptObject* const* slot, const LabeledArray<int32_t>* ids) {
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, *slot);
+    const uint64_t length = ManagedArray_CheckedLength(array, kScriptReferenceSize);
+    const uint64_t n = ids->count < length ? ids->count : length;
+    for (uint64_t i = 0; i < n; ++i) {
+        ScriptObject* wrapper = nullptr;
+        ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(ids->data[i]));
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+    }
+}
+
 ScriptObject** ManagedArray_FromNative4(ScriptObject** outSlot, const LabeledArray<int32_t>* values) {
     const uint64_t n = values->data != nullptr ? values->count : 0;
     if (n > static_cast<uint64_t>(INT32_MAX))

@@ -145,6 +145,11 @@ inline void BindingArray_Finish4(BindingArrayInOutGuard<int32_t>* g) { BindingAr
 inline void BindingArrayInOut_Finish8(BindingArrayInOutGuard<uint64_t>* g) { BindingArray_Finish(g); }
 inline void BindingArrayInOut_Finish2(BindingArrayInOutGuard<uint16_t>* g) { BindingArray_Finish(g); }
 inline void BindingArrayInOut_Finish132(BindingArrayInOutGuard<Record132>* g) { BindingArray_Finish(g); }
+// Drops the bound array without writing it back (an error path that leaves
+// the caller's array as it was): owned storage is freed, a view is not.
+inline void BindingArray_Discard132(BindingArrayInOutGuard<Record132>* g) {
+    BindingArray_ReleaseWritten(g->array, g->written);
+}
 
 // Set-capacity steps at alignment 4: owned storage is reallocated, borrowed
 // storage replaced by an owned copy of its count; capacity word 2 × capacity.
@@ -218,6 +223,11 @@ void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* 
 // Managed array of the wrappers of the objects with these ids (0 and ids
 // that no longer resolve give null elements), stored into the out slot.
 ScriptObject** InstanceIdArray_ToManagedObjects_C(ScriptObject** outSlot, const LabeledArray<int32_t>* ids);
+
+// Writes, for each id in order, the wrapper of its object (null for 0 or an
+// id that no longer resolves) into the managed array the slot holds; stops
+// at the shorter of the two, so both empty does nothing.
+void InstanceIdArray_ToManagedObjectsInPlace(ScriptObject* const* slot, const LabeledArray<int32_t>* ids);
 
 // New managed array of the 4-byte values (class from the runtime's class
 // table) stored into the slot; a null or empty source gives an empty array,

@@ -37,27 +37,14 @@ void ModuleValue_RefreshDerivedFlag(ModuleValue32* value) {
 
 void ModuleValue_Assign(ModuleValue32* value, const ManagedModuleValue* managed) {
     value->mode = static_cast<uint16_t>(managed->mode);
-    switch (value->mode) {
-        case kModuleValueConstant:
-            value->first = 0.0f;
-            value->second = managed->maximum;
-            value->curveA = value->curveB = nullptr;
-            break;
-        case kModuleValueTwoConstants:
-            value->first = managed->minimum;
-            value->second = managed->maximum;
-            value->curveA = value->curveB = nullptr;
-            break;
-        default:
-            value->second = managed->multiplier;
-            value->curveA = managed->curveA;
-            value->curveB = managed->curveB;
-            break;
-    }
-    ModuleValue_RefreshDerivedFlag(value);
+    const bool constant = value->mode == kModuleValueConstant || value->mode == kModuleValueTwoConstants;
+    value->second = constant ? managed->maximum : managed->multiplier;
+    value->first = managed->minimum;
+    value->curveA = managed->curveA;
+    value->curveB = managed->curveB;
 }
 
-void ModuleValue_ToManaged(const ModuleValue32* value, ManagedModuleValue* out) {
+void ModuleValue_CopyOut(ManagedModuleValue* out, const ModuleValue32* value) {
     switch (value->mode) {
         case kModuleValueConstant:
             *out = {0, 1.0f, nullptr, nullptr, 0.0f, value->second};
@@ -74,7 +61,51 @@ void ModuleValue_ToManaged(const ModuleValue32* value, ManagedModuleValue* out) 
     }
 }
 
+void ModuleValue_CopyConstruct(ModuleValue32* destination, const ModuleValue32* source) {
+    *destination = *source;
+}
+
+void ModuleValue_Init(ModuleValue32* value, int32_t mode, float constantA, float scalar, float third) {
+    *value = {};
+    value->mode = static_cast<uint16_t>(mode);
+    value->first = constantA;
+    value->second = mode == kModuleValueTwoCurves ? third : scalar;
+    ModuleValue_RefreshDerivedFlag(value);
+}
+
 void ModuleValue_Destroy(ModuleValue32* value) { value->curveA = value->curveB = nullptr; }
+
+void ModuleValueQuad_Assign(void* start, const ManagedModuleValueQuad* managed) {
+    auto* value = static_cast<ModuleValueQuad*>(start);
+    value->mode = static_cast<uint16_t>(managed->mode);
+    value->curveA = managed->curveA;
+    value->curveB = managed->curveB;
+    value->quadA = managed->quadA;
+    value->quadB = managed->quadB;
+}
+
+void ModuleValueQuad_CopyOut(const void* start, ManagedModuleValueQuad* out) {
+    const auto* value = static_cast<const ModuleValueQuad*>(start);
+    *out = {};
+    out->mode = value->mode;
+    switch (value->mode) {
+        case kModuleQuadSecond:
+            out->quadB = value->quadB;
+            break;
+        case kModuleQuadCurve:
+        case kModuleQuadCurveAlt:
+            out->curveB = value->curveB;
+            break;
+        case kModuleQuadBoth:
+            out->quadA = value->quadA;
+            out->quadB = value->quadB;
+            break;
+        default:
+            out->curveA = value->curveA;
+            out->curveB = value->curveB;
+            break;
+    }
+}
 
 void ModuleValue_Clamp0ToA(ModuleValue32* value) { ClampTwo(value, 0.0f, kModuleValueLimitA); }
 void ModuleValue_Clamp0ToB(ModuleValue32* value) { ClampTwo(value, 0.0f, kModuleValueLimitB); }

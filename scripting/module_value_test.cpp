@@ -91,7 +91,7 @@ TEST(ModuleValueTest, ManagedFormByMode) {
     };
     for (const Case& c : cases) {
         v.mode = c.mode;
-        ModuleValue_ToManaged(&v, &out);
+        ModuleValue_CopyOut(&out, &v);
         EXPECT_EQ(out.mode, c.expected.mode);
         EXPECT_EQ(out.multiplier, c.expected.multiplier);
         EXPECT_EQ(out.curveA, c.expected.curveA);
@@ -99,6 +99,32 @@ TEST(ModuleValueTest, ManagedFormByMode) {
         EXPECT_EQ(out.minimum, c.expected.minimum);
         EXPECT_EQ(out.maximum, c.expected.maximum);
     }
+}
+
+TEST(ModuleValueTest, AssignKeepsWhatItIsGivenAndLeavesTheFlagToTheCaller) {
+    auto* curve = reinterpret_cast<AnimationCurve*>(0x300);
+    struct Case {
+        int32_t mode;
+        float scalar;  // from maximum in the constant modes, else the multiplier
+    };
+    for (const Case& c : {Case{0, 8.0f}, Case{3, 8.0f}, Case{1, 2.0f}, Case{2, 2.0f}}) {
+        ModuleValue32 v{0, 0, 0x8001, 0.0f, 0.0f, nullptr, nullptr};
+        const ManagedModuleValue in{c.mode, 2.0f, curve, curve, 6.0f, 8.0f};
+        ModuleValue_Assign(&v, &in);
+        EXPECT_EQ(v.mode, c.mode);
+        EXPECT_EQ(v.second, c.scalar) << c.mode;
+        EXPECT_EQ(v.first, 6.0f) << c.mode;
+        EXPECT_EQ(v.curveA, curve) << c.mode;
+        EXPECT_EQ(v.flags, 0x8001) << c.mode;
+    }
+    ModuleValue32 copy{};
+    ModuleValue32 source{0, 3, 1, 1.0f, 0.0f, nullptr, curve};
+    ModuleValue_CopyConstruct(&copy, &source);
+    EXPECT_EQ(copy.mode, 3);
+    EXPECT_EQ(copy.curveB, curve);
+    ModuleValue_Init(&copy, 3, 0.0f, 0.0f, 5.0f);
+    EXPECT_EQ(copy.curveB, nullptr);
+    EXPECT_EQ(copy.flags & 1, 1);
 }
 
 }  // namespace

@@ -60,4 +60,12 @@ int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper) {
     return native != nullptr ? native->instanceId : 0;
 }
 
+void InstanceIdPair_ToManaged(ScriptObject** result, const int32_t* ids) {
+    for (int i = 0; i < 2; ++i) {
+        ScriptObject* local = nullptr;
+        ScriptSlot_Store(&local, InstanceId_ToManagedWrapper(ids[i]));
+        ScriptSlot_Store(&result[i], local);
+    }
+}
+
 }  // namespace orrery

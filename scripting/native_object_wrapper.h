@@ -28,6 +28,11 @@ ScriptObject* ManagedHandle_Target(ManagedHandle handle);
 ScriptObject* InstanceId_ToManagedWrapper(int32_t id);
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
 
+// The wrappers of the objects the two ids name (null for 0 or an id that
+// no longer resolves) into the result pair through the barrier, the first
+// id first.
+void InstanceIdPair_ToManaged(ScriptObject** result, const int32_t* ids);
+
 // The native object a wrapper stands for (null for null). Inline: every
 // entry point given an object starts here.
 inline EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {

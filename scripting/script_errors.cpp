@@ -140,6 +140,15 @@ ScriptError* Script_MakeIndexRangeError(ScriptError* out, int64_t index, int64_t
     return MakeOfKind(out, kIndexErrorKind, text.c_str());
 }
 
+ScriptError* Script_MakeIndexRangeError(ScriptError* out, const ScriptArgDescriptor* argument, int32_t index,
+                                        int64_t highestValid) {
+    std::string text;
+    FormatString(text, "Index %d of '%s' is out of range (highest valid index %lld)", index,
+                 argument != nullptr && argument->name != nullptr ? argument->name : "index",
+                 static_cast<long long>(highestValid));
+    return MakeOfKind(out, kIndexErrorKind, text.c_str());
+}
+
 ScriptError* Script_MakeUnavailableError(ScriptError* out, const char* message) {
     return MakeOfKind(out, kUnavailableErrorKind, message);
 }

@@ -95,6 +95,15 @@ ScriptError* Script_MakeNullReferenceError(ScriptError* out, const char* message
 // The index and bound are appended to the message.
 ScriptError* Script_MakeIndexOutOfRangeError(ScriptError* out, const char* message, int32_t index,
                                              int32_t bound);
+// The index error of a list (highest valid index count − 1, −1 when empty)
+// or a fixed table (its last index), naming the argument; both names are
+// the one builder.
+ScriptError* Script_MakeIndexRangeError(ScriptError* out, const ScriptArgDescriptor* argument, int32_t index,
+                                        int64_t highestValid);
+inline ScriptError* Script_MakeIndexOutOfRangeError(ScriptError* out, const ScriptArgDescriptor* argument,
+                                                    int32_t index, int64_t highestValid) {
+    return Script_MakeIndexRangeError(out, argument, index, highestValid);
+}
 // For entry points whose operation this build does not provide.
 ScriptError* Script_MakeUnavailableError(ScriptError* out, const char* message);
 

@@ -2,26 +2,12 @@
 
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
-#include "bindings/script1/multi_module_component.h"
+#include "bindings/script1/multi_module_bindings.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
-
-ORRERY_HOOK_SLOT(MultiModuleEngine, g_multiModuleEngine, MultiModuleEngine,
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, prepare),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, prepareState),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, exchangeRecords40),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, recordCount132),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, fillRecords132),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, applyRecord),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, pairCallA),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, pairCallB),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, query),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, queryPairA),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, queryPairB),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, forward))
 
 namespace {
 
@@ -102,12 +88,7 @@ void QueryPair(PairQuery query, MultiModuleComponent* component, ScriptObject* a
                       ManagedWrapper_ToInstanceId(c)};
     const int32_t answer = query != nullptr ? query(component, &ids[0], &ids[1], &ids[2], v) : 0;
     if (result != nullptr) *result = answer;
-    if (pair == nullptr) return;
-    ScriptObject* local = nullptr;
-    ScriptSlot_Store(&local, InstanceId_ToManagedWrapper(ids[0]));
-    ScriptSlot_Store(&pair->first, local);
-    ScriptSlot_Store(&local, InstanceId_ToManagedWrapper(ids[1]));
-    ScriptSlot_Store(&pair->second, local);
+    if (pair != nullptr) InstanceIdPair_ToManaged(&pair->first, ids);
 }
 
 }  // namespace

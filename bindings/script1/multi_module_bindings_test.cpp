@@ -1,4 +1,4 @@
-#include "bindings/script1/multi_module_component.h"
+#include "bindings/script1/multi_module_bindings.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "bindings/script1/job_bindings.h"
 #include "bindings/script1/gpu_buffer_object_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
-#include "bindings/script1/multi_module_component.h"
+#include "bindings/script1/multi_module_bindings.h"
 #include "bindings/script1/native_memory_bindings.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"

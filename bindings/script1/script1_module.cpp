@@ -3,7 +3,6 @@
 #include "bindings/script1/async_operation_script.h"
 #include "bindings/script1/camera_script_hooks.h"
 #include "bindings/script1/format_script_entry_points.h"
-#include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/script_object_json.h"
@@ -27,7 +26,6 @@ void BindingsScript1_Install() {
     PlatformServiceRoutines_InstallHooks({});
     ManagedRefRoutines_InstallHooks({});
     ScriptForwardTarget_InstallHooks({});
-    MultiModuleEngine_InstallHooks({});
     ObjectRegistry_InstallHooks({});
     SelectionModule_InstallHooks({});
     LightSideQuery_InstallHooks({});  // no light side answers device-table entries yet
@@ -44,7 +42,6 @@ void BindingsScript1_Uninstall() {
     SelectionModule_UninstallHooks();
     LightSideQuery_UninstallHooks();
     ObjectRegistry_UninstallHooks();
-    MultiModuleEngine_UninstallHooks();
     ScriptForwardTarget_UninstallHooks();
     ManagedRefRoutines_UninstallHooks();
     PlatformServiceRoutines_UninstallHooks();
@@ -54,12 +51,9 @@ void BindingsScript1_Uninstall() {
     AsyncOperationScript_Uninstall();
 }
 
-std::span<const EngineClass> BindingsScript1_Classes() {
-    static const EngineClass kClasses[] = {
-        {MultiModuleComponent_Class(), nullptr},
-    };
-    return kClasses;
-}
+// The folder declares no class of its own: the components it binds are
+// declared with their types.
+std::span<const EngineClass> BindingsScript1_Classes() { return {}; }
 
 bool BindingsScript1_RegisterClasses() {
     EngineClasses_Register(BindingsScript1_Classes());

@@ -1,72 +1,43 @@
 #include "bindings/script1/shared_settings392.h"
 
-#include <cstring>
-#include <new>
-
 #include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
 
+constexpr char kNoCopyText[] = "The shared settings block could not be copied; the setting is unchanged.";
+
+// The owner's own block, or null (reported) when the shared one could not be
+// copied: the owner then keeps the shared block.
 SharedSettings392* Writable(SharedSettingsOwner* owner) {
-    owner->settings = SharedSettings392_MakeUnique(owner->settings);
-    return owner->settings;
+    SharedSettings392* unique = SharedSettings392_MakeUnique(owner->settings);
+    if (unique == nullptr) {
+        LogRecord record;
+        record.message = kNoCopyText;
+        record.line = kSharedSettingsAllocLine;
+        record.instanceId = -1;
+        record.kind = 1;
+        LogReport(record);
+        return nullptr;
+    }
+    owner->settings = unique;
+    return unique;
 }
 
 }  // namespace
 
-SharedSettings392* SharedSettings392_Create(MemoryLabel label) {
-    void* memory = MemoryLabel_Allocate(sizeof(SharedSettings392), alignof(SharedSettings392), label,
-                                        __FILE__, __LINE__);
-    std::memset(memory, 0, sizeof(SharedSettings392));
-    auto* block = new (memory) SharedSettings392();
-    block->header.label = label;
-    block->header.count.store(1, std::memory_order_relaxed);
-    LabeledArray_Init(block->entries, label);
-    return block;
-}
-
-ModuleValue32* SharedSettings392_Module(SharedSettings392* block, int index) {
-    return index < 7 ? &block->modulesA[index] : &block->modulesB[index - 7];
-}
-
-SharedSettings392* SharedSettings392_MakeUnique(SharedSettings392* block) {
-    if (block->header.count.load(std::memory_order_acquire) == 1) return block;
-    SharedSettings392* copy = SharedSettings392_Create(block->header.label);
-    copy->intSetting = block->intSetting;
-    std::memcpy(copy->floats, block->floats, sizeof copy->floats);
-    std::memcpy(copy->vector2, block->vector2, sizeof copy->vector2);
-    std::memcpy(copy->modulesA, block->modulesA, sizeof copy->modulesA);
-    copy->flagA = block->flagA;
-    copy->flagB = block->flagB;
-    copy->objectId = block->objectId;
-    std::memcpy(copy->modulesB, block->modulesB, sizeof copy->modulesB);
-    LabeledArray_AssignRange(copy->entries, block->entries.begin(), block->entries.end());
-    std::memcpy(copy->reserved, block->reserved, sizeof copy->reserved);
-    SharedSettings392_Release(block);
-    return copy;
-}
-
-void SharedSettings392_Release(SharedSettings392* block) {
-    if (block == nullptr) return;
-    if (block->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    LabeledArray_FreeAndReset(block->entries);
-    for (int i = kSharedSettingsModuleCount; i-- > 0;)
-        ModuleValue_Destroy(SharedSettings392_Module(block, i));
-    const MemoryLabel label = block->header.label;
-    block->~SharedSettings392();
-    MemoryLabel_Release(block, label, __FILE__, __LINE__);
-}
-
 int32_t SharedSettings_GetInt(const SharedSettingsOwner* owner) { return owner->settings->intSetting; }
-void SharedSettings_SetInt(SharedSettingsOwner* owner, int32_t value) { Writable(owner)->intSetting = value; }
+void SharedSettings_SetInt(SharedSettingsOwner* owner, int32_t value) {
+    if (SharedSettings392* block = Writable(owner)) block->intSetting = value;
+}
 
 float SharedSettings_GetFloat(const SharedSettingsOwner* owner, int index) {
     return owner->settings->floats[index];
 }
 void SharedSettings_SetFloat(SharedSettingsOwner* owner, int index, float value) {
-    Writable(owner)->floats[index] = value;
+    if (SharedSettings392* block = Writable(owner)) block->floats[index] = value;
 }
 
 void SharedSettings_GetVector2(const SharedSettingsOwner* owner, float* out) {
@@ -75,6 +46,7 @@ void SharedSettings_GetVector2(const SharedSettingsOwner* owner, float* out) {
 }
 void SharedSettings_SetVector2(SharedSettingsOwner* owner, const float* value) {
     SharedSettings392* block = Writable(owner);
+    if (block == nullptr) return;
     block->vector2[0] = value[0];
     block->vector2[1] = value[1];
 }
@@ -82,10 +54,10 @@ void SharedSettings_SetVector2(SharedSettingsOwner* owner, const float* value) {
 bool SharedSettings_GetFlagA(const SharedSettingsOwner* owner) { return owner->settings->flagA != 0; }
 bool SharedSettings_GetFlagB(const SharedSettingsOwner* owner) { return owner->settings->flagB != 0; }
 void SharedSettings_SetFlagA(SharedSettingsOwner* owner, uint8_t value) {
-    Writable(owner)->flagA = value != 0;
+    if (SharedSettings392* block = Writable(owner)) block->flagA = value != 0;
 }
 void SharedSettings_SetFlagB(SharedSettingsOwner* owner, uint8_t value) {
-    Writable(owner)->flagB = value != 0;
+    if (SharedSettings392* block = Writable(owner)) block->flagB = value != 0;
 }
 
 ScriptObject* SharedSettings_GetObject(const SharedSettingsOwner* owner) {
@@ -93,15 +65,20 @@ ScriptObject* SharedSettings_GetObject(const SharedSettingsOwner* owner) {
 }
 
 void SharedSettings_SetObject(SharedSettingsOwner* owner, ScriptObject* wrapper) {
-    Writable(owner)->objectId = ManagedWrapper_ToInstanceId(wrapper);
+    const int32_t id = ManagedWrapper_ToInstanceId(wrapper);
+    if (SharedSettings392* block = Writable(owner)) block->objectId = id;
 }
 
 void SharedSettings_GetModuleValue(const SharedSettingsOwner* owner, int index, ManagedModuleValue* out) {
-    ModuleValue_ToManaged(SharedSettings392_Module(owner->settings, index - 1), out);
+    ModuleValue_CopyOut(out, SharedSettings392_Module(owner->settings, index - 1));
 }
 
 void SharedSettings_SetModuleValue(SharedSettingsOwner* owner, int index, const ManagedModuleValue* value) {
-    ModuleValue_Assign(SharedSettings392_Module(Writable(owner), index - 1), value);
+    SharedSettings392* block = Writable(owner);
+    if (block == nullptr) return;
+    ModuleValue32* module = SharedSettings392_Module(block, index - 1);
+    ModuleValue_Assign(module, value);
+    ModuleValue_RefreshDerivedFlag(module);
 }
 
 }  // namespace orrery

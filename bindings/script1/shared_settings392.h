@@ -1,57 +1,17 @@
-// SharedSettings392: the copy-on-write settings block that components of one
-// kind share until a setter writes. Setters make the block unique first (a
-// shared block is copied and one reference of it released) and store the
-// result back into the component; getters read the shared block directly.
-// Setters run on one thread; only the reference count is atomic.
+// The script accessors of a component whose settings live in a shared
+// SharedSettings392 block (components/shared_settings392.h): getters read the
+// shared block, setters make it unique first and store the result back into
+// the component. When no copy can be made the setter writes nothing and
+// reports it. Setters run on one thread.
 #pragma once
 
-#include <atomic>
-#include <cstddef>
 #include <cstdint>
 
-#include "core/containers/labeled_array.h"
-#include "core/memory/memory_label.h"
-#include "core/memory/ref_counted.h"
-#include "objects/identity/engine_object.h"
+#include "components/shared_settings392.h"
 #include "scripting/module_value.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
-
-struct SharedSettings392 {
-    RefCountedHeader header;
-    int32_t intSetting;
-    float floats[4];
-    float vector2[2];
-    ModuleValue32 modulesA[7];
-    uint8_t flagA;
-    uint8_t flagB;
-    int32_t objectId;
-    ModuleValue32 modulesB[2];
-    LabeledArray<uint32_t> entries;
-    uint8_t reserved[24];
-};
-static_assert(sizeof(SharedSettings392) == 392);
-static_assert(offsetof(SharedSettings392, intSetting) == 8);
-static_assert(offsetof(SharedSettings392, vector2) == 28);
-static_assert(offsetof(SharedSettings392, modulesA) == 40);
-static_assert(offsetof(SharedSettings392, flagA) == 264);
-static_assert(offsetof(SharedSettings392, objectId) == 268);
-static_assert(offsetof(SharedSettings392, modulesB) == 272);
-static_assert(offsetof(SharedSettings392, entries) == 336);
-
-inline constexpr int kSharedSettingsModuleCount = 9;
-
-// A new block (count 1, zeroed values) under the label.
-SharedSettings392* SharedSettings392_Create(MemoryLabel label);
-// The block itself when its count is 1, else a copy under its label with one
-// reference of the old block released.
-SharedSettings392* SharedSettings392_MakeUnique(SharedSettings392* block);
-// The last reference frees the entries, destroys the nine module values
-// last first and frees the block.
-void SharedSettings392_Release(SharedSettings392* block);
-// The nine module values in block order.
-ModuleValue32* SharedSettings392_Module(SharedSettings392* block, int index);
 
 // The component whose settings live in a shared block.
 struct SharedSettingsOwner {

@@ -25,7 +25,7 @@ TEST(SharedSettingsTest, SettersCopySharedBlocksAndReleaseOneReference) {
     const int64_t before = AllocatorHub_LabelStats(kLabel).blocks;
     SharedSettings392* shared = SharedSettings392_Create(kLabel);
     shared->floats[2] = 4.5f;
-    LabeledArray_PushBack(shared->entries, 7u);
+    LabeledArray_PushBack(shared->entries, SharedSettingsEntry{{7, 0, 0, 0}});
     shared->header.count = 2;
     SharedSettingsOwner a{shared};
     SharedSettingsOwner b{shared};
@@ -33,7 +33,7 @@ TEST(SharedSettingsTest, SettersCopySharedBlocksAndReleaseOneReference) {
     ASSERT_NE(a.settings, shared);
     EXPECT_EQ(shared->header.count.load(), 1);
     EXPECT_EQ(SharedSettings_GetFloatC(&a), 4.5f);
-    EXPECT_EQ(a.settings->entries[0], 7u);
+    EXPECT_EQ(a.settings->entries[0].words[0], 7u);
     EXPECT_EQ(a.settings->header.label, kLabel);
     EXPECT_EQ(SharedSettings_GetFloatA(&b), 0.0f);
     SharedSettings_SetFlagA(&b, 0x40);  // sole owner now: written in place

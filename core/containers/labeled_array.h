@@ -367,6 +367,13 @@ T& LabeledArray_PushBack(LabeledArray<T>& array, T value) {
     return array.data[array.count++];
 }
 
+// The 16-byte records' append: the one push, pinned to its element size.
+template <typename T>
+T& LabeledArray_PushBack16(LabeledArray<T>* array, const T* value) {
+    static_assert(sizeof(T) == 16, "16-byte records");
+    return LabeledArray_PushBack(*array, *value);
+}
+
 // Appends a zero-filled element and returns it.
 template <typename T>
 T* LabeledArray_EmplaceBack(LabeledArray<T>& array) {

@@ -1,0 +1,425 @@
+// The frame of every module-property entry point of MultiModuleComponent,
+// and one template per getter and setter shape. An entry point receives the
+// module's accessor struct by reference, finds the native component through
+// the wrapper its first word names, does its work and rewrites that word
+// before it returns (or before it raises). A table line is a row over these:
+//
+//   Binding("...::get_rate", &ModuleGet_Float<MainRate>),
+//   Binding("...::set_rate", &ModuleSet_FloatClamp<MainRate, 0.0f, 100.0f>),
+//
+// A field is a small type that names the module block its writes open and
+// finds the field in the component:
+//
+//   struct MainRate {
+//       using Block = MainModuleBlock;
+//       static float* In(MultiModuleComponent* c) { return &c->settings->main.rate; }
+//   };
+//
+// Getters never raise: a null component yields the shape's default. Setters
+// raise the null-reference error after the accessor is rewritten, and write
+// nothing. Out-of-range values are clamped, never refused; NaN floats pass the
+// float clamps. Runs on the thread the runtime calls it on; no lock.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "components/multi_module_component.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/module_value.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
+#include "scripting/write_back_guards.h"
+
+namespace orrery {
+
+// The managed accessor struct: its one word is the component's wrapper.
+struct ModuleAccessor {
+    ScriptObject* component;
+};
+static_assert(sizeof(ModuleAccessor) == 8);
+
+// The descriptors of the two null-reference errors: a missing component and
+// a missing object argument.
+inline constexpr ScriptArgDescriptor kModuleComponentArgument = {"self", nullptr, nullptr, nullptr};
+inline constexpr ScriptArgDescriptor kModuleObjectArgument = {"object", nullptr, nullptr, nullptr};
+
+// What struct getters yield for a null component.
+inline constexpr ManagedModuleValue kNullModuleValue = {0, 1.0f, nullptr, nullptr, 0.0f, 0.0f};
+
+// ---- The frame ----------------------------------------------------------------
+
+// Opens the frame: the accessor's wrapper taken through the barrier, its
+// native component (null for a null wrapper, a wrapper without a native
+// object, or one of another class).
+inline MultiModuleComponent* ModuleFrame_Begin(ScriptSelfRefGuard* guard, ModuleAccessor* accessor) {
+    ScriptSelfRef_Begin(guard, accessor != nullptr ? &accessor->component : nullptr);
+    auto* component = dynamic_cast<MultiModuleComponent*>(guard->native);
+    guard->native = component;
+    return component;
+}
+
+// The normal exit and the error exit's first step: the accessor names the
+// component's wrapper again, or null.
+inline void ModuleFrame_End(ScriptSelfRefGuard* guard) { ScriptSelfRef_WriteBack(guard); }
+
+[[noreturn]] inline void ModuleFrame_Raise(ScriptSelfRefGuard* guard, const ScriptError& error) {
+    ModuleFrame_End(guard);
+    const ScriptError copy = error;
+    FatalError(&copy);
+}
+
+// The getter frame around read(component); fallback for a null component.
+template <class R, class Read>
+R ModuleFrame_Get(ModuleAccessor* accessor, R fallback, Read read) {
+    ScriptSelfRefGuard guard{};
+    MultiModuleComponent* component = ModuleFrame_Begin(&guard, accessor);
+    const R result = component != nullptr ? read(component) : fallback;
+    ModuleFrame_End(&guard);
+    return result;
+}
+
+// The setter frame around body(component).
+template <class Body>
+void ModuleFrame_Set(ModuleAccessor* accessor, Body body) {
+    ScriptSelfRefGuard guard{};
+    MultiModuleComponent* component = ModuleFrame_Begin(&guard, accessor);
+    ScriptError error{};
+    if (component == nullptr) {
+        ScriptError built{};
+        Script_MakeNullReferenceError(&built, &kModuleComponentArgument);
+        ScriptRefPair_Assign(&error, &built);
+        ModuleFrame_Raise(&guard, error);
+    }
+    body(component);
+    ModuleFrame_End(&guard);
+}
+
+// ---- Shared setter steps --------------------------------------------------------
+
+template <class Field>
+void ModuleField_Open(MultiModuleComponent* component) {
+    MultiModuleComponent_OpenSettingsForWrite<typename Field::Block>(component);
+}
+
+template <class Field>
+constexpr int32_t ModuleField_SyncArgument() {
+    if constexpr (requires { Field::Block::kSyncArgument; })
+        return Field::Block::kSyncArgument;
+    else
+        return 0;
+}
+
+// The compare-first step: equal values go straight to the live check;
+// otherwise optionally synchronise, store, notify after the write, live check.
+template <class Field, bool kSync, class T, class Equal, class Store>
+void ModuleField_SetIfChanged(MultiModuleComponent* component, const T& value, Equal equal, Store store) {
+    if (!equal(*Field::In(component), value)) {
+        if constexpr (kSync) MultiModuleComponent_Sync(component, ModuleField_SyncArgument<Field>());
+        store(Field::In(component), value);
+        MultiModuleComponent_Notify(component);
+    }
+    MultiModuleComponent_RunLiveCheck(component);
+}
+
+// Below the lower limit: the lower limit; else the smaller of the upper
+// limit and the value. NaN stays NaN and -0.0 is not below 0.0.
+inline float ModuleFloat_Clamp(float value, float lower, float upper) {
+    if (lower > value) return lower;
+    return upper < value ? upper : value;
+}
+inline int32_t ModuleInt_Clamp(int32_t value, int32_t lower, int32_t upper) {
+    if (value < lower) return lower;
+    return value > upper ? upper : value;
+}
+
+// ---- Getter shapes ----------------------------------------------------------------
+
+template <class Field>
+float ModuleGet_Float(ModuleAccessor* accessor) {
+    return ModuleFrame_Get(accessor, 0.0f, [](MultiModuleComponent* c) { return *Field::In(c); });
+}
+
+template <class Field, int32_t kNullValue = 0>
+int32_t ModuleGet_Int(ModuleAccessor* accessor) {
+    return ModuleFrame_Get(accessor, kNullValue,
+                           [](MultiModuleComponent* c) { return static_cast<int32_t>(*Field::In(c)); });
+}
+
+template <class Field>
+uint8_t ModuleGet_Bool(ModuleAccessor* accessor) {
+    return ModuleFrame_Get(accessor, uint8_t{0}, [](MultiModuleComponent* c) { return *Field::In(c); });
+}
+
+template <class Field>
+int32_t ModuleGet_EnumBool(ModuleAccessor* accessor) {
+    return ModuleFrame_Get(accessor, 0, [](MultiModuleComponent* c) { return *Field::In(c) != 0 ? 1 : 0; });
+}
+
+// Truncated toward zero; a float outside the integer range (or NaN) reads as
+// 0 rather than as whatever the conversion would leave.
+template <class Field>
+int32_t ModuleGet_FloatToInt(ModuleAccessor* accessor) {
+    return ModuleFrame_Get(accessor, 0, [](MultiModuleComponent* c) {
+        const float value = *Field::In(c);
+        return value > -2147483904.0f && value < 2147483648.0f ? static_cast<int32_t>(value) : 0;
+    });
+}
+
+// Two or three consecutive floats into the result buffer (zeros for a null
+// component).
+template <class Field, int kCount>
+void ModuleGet_Vec(ModuleAccessor* accessor, float* result) {
+    struct Values {
+        float v[kCount];
+    };
+    const Values read = ModuleFrame_Get(accessor, Values{}, [](MultiModuleComponent* c) {
+        Values out{};
+        std::memcpy(out.v, Field::In(c), sizeof out.v);
+        return out;
+    });
+    if (result != nullptr) std::memcpy(result, read.v, sizeof read.v);
+}
+template <class Field>
+void ModuleGet_Vec2(ModuleAccessor* accessor, float* result) {
+    ModuleGet_Vec<Field, 2>(accessor, result);
+}
+template <class Field>
+void ModuleGet_Vec3(ModuleAccessor* accessor, float* result) {
+    ModuleGet_Vec<Field, 3>(accessor, result);
+}
+
+template <class Field>
+void ModuleGet_Mv(ModuleAccessor* accessor, ManagedModuleValue* result) {
+    const ManagedModuleValue value = ModuleFrame_Get(accessor, kNullModuleValue, [](MultiModuleComponent* c) {
+        ManagedModuleValue out{};
+        ModuleValue_CopyOut(&out, Field::In(c));
+        return out;
+    });
+    if (result != nullptr) *result = value;
+}
+
+template <class Field>
+void ModuleGet_MvQuad(ModuleAccessor* accessor, ManagedModuleValueQuad* result) {
+    const ManagedModuleValueQuad value =
+        ModuleFrame_Get(accessor, ManagedModuleValueQuad{}, [](MultiModuleComponent* c) {
+            ManagedModuleValueQuad out{};
+            ModuleValueQuad_CopyOut(Field::In(c), &out);
+            return out;
+        });
+    if (result != nullptr) *result = value;
+}
+
+// The object an instance-id field names: null for 0, for an id that no
+// longer resolves and for a null component. The result is held in a
+// barriered slot while the accessor is rewritten.
+template <class Field>
+ScriptObject* ModuleGet_ObjRef(ModuleAccessor* accessor) {
+    ScriptSelfRefGuard guard{};
+    MultiModuleComponent* component = ModuleFrame_Begin(&guard, accessor);
+    ScriptObject* held = nullptr;
+    if (component != nullptr) ScriptSlot_Store(&held, InstanceId_ToManagedWrapper(*Field::In(component)));
+    ModuleFrame_End(&guard);
+    return held;
+}
+
+// ---- Setter shapes ----------------------------------------------------------------
+
+template <class Field, class T>
+void ModuleSet_Plain(ModuleAccessor* accessor, T value) {
+    ModuleFrame_Set(accessor, [value](MultiModuleComponent* c) {
+        ModuleField_Open<Field>(c);
+        *Field::In(c) = value;
+        MultiModuleComponent_RunLiveCheck(c);
+    });
+}
+
+template <class Field>
+void ModuleSet_Float(ModuleAccessor* accessor, float value) {
+    ModuleSet_Plain<Field, float>(accessor, value);
+}
+
+template <class Field, float kLower, float kUpper>
+void ModuleSet_FloatClamp(ModuleAccessor* accessor, float value) {
+    ModuleSet_Plain<Field, float>(accessor, ModuleFloat_Clamp(value, kLower, kUpper));
+}
+
+// The greater of the lower limit and the value; NaN stays.
+template <class Field, float kLower>
+void ModuleSet_FloatMin(ModuleAccessor* accessor, float value) {
+    ModuleSet_Plain<Field, float>(accessor, kLower > value ? kLower : value);
+}
+
+// kRaise: each float raised to at least 0.0 (NaN stays).
+template <class Field, int kCount, bool kRaise = false>
+void ModuleSet_Vec(ModuleAccessor* accessor, const float* value) {
+    float values[kCount] = {};
+    if (value != nullptr) std::memcpy(values, value, sizeof values);
+    ModuleFrame_Set(accessor, [&](MultiModuleComponent* c) {
+        ModuleField_Open<Field>(c);
+        float* field = Field::In(c);
+        for (int i = 0; i < kCount; ++i) field[i] = kRaise && 0.0f > values[i] ? 0.0f : values[i];
+        MultiModuleComponent_RunLiveCheck(c);
+    });
+}
+template <class Field>
+void ModuleSet_Vec2(ModuleAccessor* accessor, const float* value) {
+    ModuleSet_Vec<Field, 2>(accessor, value);
+}
+template <class Field>
+void ModuleSet_Vec3(ModuleAccessor* accessor, const float* value) {
+    ModuleSet_Vec<Field, 3>(accessor, value);
+}
+template <class Field>
+void ModuleSet_Vec2Min(ModuleAccessor* accessor, const float* value) {
+    ModuleSet_Vec<Field, 2, true>(accessor, value);
+}
+
+template <class Field>
+void ModuleSet_Int(ModuleAccessor* accessor, int32_t value) {
+    ModuleSet_Plain<Field, int32_t>(accessor, value);
+}
+
+template <class Field, int32_t kLower, int32_t kUpper = INT32_MAX>
+void ModuleSet_IntClamp(ModuleAccessor* accessor, int32_t value) {
+    ModuleSet_Plain<Field, int32_t>(accessor, ModuleInt_Clamp(value, kLower, kUpper));
+}
+
+template <class Field>
+void ModuleSet_Bool(ModuleAccessor* accessor, uint32_t value) {
+    ModuleSet_Plain<Field, uint8_t>(accessor, Script_NormaliseBool(value));
+}
+
+template <class Field>
+void ModuleSet_EnumBool(ModuleAccessor* accessor, int32_t value) {
+    ModuleSet_Plain<Field, uint8_t>(accessor, value == 1 ? 1 : 0);
+}
+
+// A module value: assign, open the block again, then the shape's second step
+// on the value (reached again after the second opening).
+template <class Field, class Second>
+void ModuleSet_MvWith(ModuleAccessor* accessor, const ManagedModuleValue* value, Second second) {
+    const ManagedModuleValue copy = value != nullptr ? *value : kNullModuleValue;
+    ModuleFrame_Set(accessor, [&](MultiModuleComponent* c) {
+        ModuleField_Open<Field>(c);
+        ModuleValue_Assign(Field::In(c), &copy);
+        ModuleField_Open<Field>(c);
+        second(Field::In(c));
+        MultiModuleComponent_RunLiveCheck(c);
+    });
+}
+
+// Bit 0 of the flags word from the derived flag, the other bits kept.
+template <class Field>
+void ModuleSet_Mv(ModuleAccessor* accessor, const ManagedModuleValue* value) {
+    ModuleSet_MvWith<Field>(accessor, value, [](ModuleValue32* v) { ModuleValue_RefreshDerivedFlag(v); });
+}
+
+template <class Field, void (*kClamp)(ModuleValue32*)>
+void ModuleSet_MvClamp(ModuleAccessor* accessor, const ManagedModuleValue* value) {
+    ModuleSet_MvWith<Field>(accessor, value, [](ModuleValue32* v) { kClamp(v); });
+}
+
+// Scalar and constant A raised to at least 0.0, the derived flag refreshed
+// between the two; NaN stays.
+inline void ModuleValue_RaiseToZero(ModuleValue32* v) {
+    if (0.0f > v->second) v->second = 0.0f;
+    ModuleValue_RefreshDerivedFlag(v);
+    if (0.0f > v->first) v->first = 0.0f;
+}
+
+template <class Field>
+void ModuleSet_MvMin0(ModuleAccessor* accessor, const ManagedModuleValue* value) {
+    ModuleSet_MvWith<Field>(accessor, value, &ModuleValue_RaiseToZero);
+}
+
+// The scalar alone: store it, refresh the derived flag, open the block
+// again, then the shape's second step.
+template <class Field, class Second>
+void ModuleSet_MvScalarWith(ModuleAccessor* accessor, float value, Second second) {
+    ModuleFrame_Set(accessor, [&](MultiModuleComponent* c) {
+        ModuleField_Open<Field>(c);
+        ModuleValue32* v = Field::In(c);
+        v->second = value;
+        ModuleValue_RefreshDerivedFlag(v);
+        ModuleField_Open<Field>(c);
+        second(Field::In(c));
+        MultiModuleComponent_RunLiveCheck(c);
+    });
+}
+
+template <class Field>
+void ModuleSet_MvScalar(ModuleAccessor* accessor, float value) {
+    ModuleSet_MvScalarWith<Field>(accessor, value, [](ModuleValue32* v) { ModuleValue_RefreshDerivedFlag(v); });
+}
+
+template <class Field, void (*kClamp)(ModuleValue32*)>
+void ModuleSet_MvScalarClamp(ModuleAccessor* accessor, float value) {
+    ModuleSet_MvScalarWith<Field>(accessor, value, [](ModuleValue32* v) { kClamp(v); });
+}
+
+template <class Field>
+void ModuleSet_MvScalarMin0(ModuleAccessor* accessor, float value) {
+    ModuleSet_MvScalarWith<Field>(accessor, value, &ModuleValue_RaiseToZero);
+}
+
+template <class Field>
+void ModuleSet_MvQuad(ModuleAccessor* accessor, const ManagedModuleValueQuad* value) {
+    const ManagedModuleValueQuad copy = value != nullptr ? *value : ManagedModuleValueQuad{};
+    ModuleFrame_Set(accessor, [&](MultiModuleComponent* c) {
+        ModuleField_Open<Field>(c);
+        ModuleValueQuad_Assign(Field::In(c), &copy);
+        MultiModuleComponent_RunLiveCheck(c);
+    });
+}
+
+// The object's instance id (0 for null) into the id field, the live check,
+// then the block opened again and the group's resolved-object cache cleared.
+// Field::Cache names the cache word.
+template <class Field>
+void ModuleSet_ObjRef(ModuleAccessor* accessor, ScriptObject* object) {
+    const int32_t id = ManagedWrapper_ToInstanceId(object);
+    ModuleFrame_Set(accessor, [id](MultiModuleComponent* c) {
+        ModuleField_Open<Field>(c);
+        *Field::In(c) = id;
+        MultiModuleComponent_RunLiveCheck(c);
+        ModuleField_Open<Field>(c);
+        *Field::Cache(c) = 0;
+    });
+}
+
+// ---- Compare-first setters ---------------------------------------------------------
+
+inline bool ModuleFloat_Equal(float stored, float value) { return stored == value; }
+
+template <class Field, float kLower, float kUpper, bool kSync>
+void ModuleSet_FloatClampEq(ModuleAccessor* accessor, float value) {
+    ModuleFrame_Set(accessor, [value](MultiModuleComponent* c) {
+        ModuleField_SetIfChanged<Field, kSync>(c, value, &ModuleFloat_Equal, [](float* field, float v) {
+            *field = ModuleFloat_Clamp(v, kLower, kUpper);
+        });
+    });
+}
+
+template <class Field, bool kSync>
+void ModuleSet_BoolEq(ModuleAccessor* accessor, uint32_t value) {
+    const uint8_t normalised = Script_NormaliseBool(value);
+    ModuleFrame_Set(accessor, [normalised](MultiModuleComponent* c) {
+        ModuleField_SetIfChanged<Field, kSync>(
+            c, normalised, [](uint8_t stored, uint8_t v) { return stored == v; },
+            [](uint8_t* field, uint8_t v) { *field = v; });
+    });
+}
+
+// Compares the unclamped argument: an out-of-range value whose clamped form
+// equals the stored one is written and notified again.
+template <class Field, int32_t kLower, int32_t kUpper, bool kSync>
+void ModuleSet_IntClampEq(ModuleAccessor* accessor, int32_t value) {
+    ModuleFrame_Set(accessor, [value](MultiModuleComponent* c) {
+        ModuleField_SetIfChanged<Field, kSync>(
+            c, value, [](int32_t stored, int32_t v) { return stored == v; },
+            [](int32_t* field, int32_t v) { *field = ModuleInt_Clamp(v, kLower, kUpper); });
+    });
+}
+
+}  // namespace orrery

@@ -1,0 +1,15 @@
+#include "bindings/script6/script6_bindings.h"
+
+#include "bindings/script6/component_operations_bindings.h"
+#include "bindings/script6/main_module_bindings.h"
+#include "bindings/script6/module_companion_bindings.h"
+
+namespace orrery {
+
+void BindingsScript6_RegisterBindings() {
+    ComponentOperationsBindings_Register();
+    MainModuleBindings_Register();
+    ModuleCompanionBindings_Register();
+}
+
+}  // namespace orrery
