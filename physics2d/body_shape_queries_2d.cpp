@@ -80,9 +80,10 @@ int32_t NoExchange(BodyComponent2D*, BodyExchangeRecord2D*) { return 0; }
 
 }  // namespace
 
-BodyRequestResult2D* (*BodyComponent2D_RequestEngine)(BodyComponent2D*, BodyRequestResult2D*, const b2Vec2*, float,
-                                                      const NativeBodyRequest2D*) = &NoRequest;
-int32_t (*BodyComponent2D_ExchangeEngine)(BodyComponent2D*, BodyExchangeRecord2D*) = &NoExchange;
+ORRERY_HOOK_SLOT(BodyExchange2DHooks, BodyComponent2D_ExchangeSteps, BodyExchange2D,
+                 ORRERY_HOOK_FIELD(BodyExchange2DHooks, request),
+                 ORRERY_HOOK_FIELD(BodyExchange2DHooks, exchange))
+BodyExchange2DHooks BodyExchange2D_Defaults() { return {&NoRequest, &NoExchange}; }
 
 int32_t BodyComponent2D_GetShapeCount(const BodyComponent2D* body, bool includeTriggers) {
     return static_cast<int32_t>(AttachedShapes(body, includeTriggers).shapes.count);

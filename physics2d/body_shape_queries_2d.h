@@ -18,6 +18,7 @@
 #include "physics2d/cast_queries_2d.h"
 #include "physics2d/shape_component_queries_2d.h"
 #include "physics2d/world_query_service_2d.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -114,11 +115,25 @@ struct BodyExchangeRecord2D {
 };
 // The engine operations behind the request and the exchange, whose meaning
 // the engine defines; until it does they answer a zeroed result and 0.
-// Replaceable.
-extern BodyRequestResult2D* (*BodyComponent2D_RequestEngine)(BodyComponent2D* body, BodyRequestResult2D* result,
-                                                             const b2Vec2* vector, float value,
-                                                             const NativeBodyRequest2D* request);
-extern int32_t (*BodyComponent2D_ExchangeEngine)(BodyComponent2D* body, BodyExchangeRecord2D* record);
+// Installed by the 2D physics module's start-up with BodyExchange2D_Defaults();
+// a test swaps them through ScopedHooks.
+struct BodyExchange2DHooks {
+    BodyRequestResult2D* (*request)(BodyComponent2D* body, BodyRequestResult2D* result, const b2Vec2* vector,
+                                    float value, const NativeBodyRequest2D* request) = nullptr;
+    int32_t (*exchange)(BodyComponent2D* body, BodyExchangeRecord2D* record) = nullptr;
+};
+extern HookSlot<BodyExchange2DHooks> BodyComponent2D_ExchangeSteps;
+void BodyExchange2D_InstallHooks(const BodyExchange2DHooks& hooks);
+void BodyExchange2D_UninstallHooks();
+BodyExchange2DHooks BodyExchange2D_Defaults();
+inline BodyRequestResult2D* BodyComponent2D_RequestEngine(BodyComponent2D* body, BodyRequestResult2D* result,
+                                                          const b2Vec2* vector, float value,
+                                                          const NativeBodyRequest2D* request) {
+    return BodyComponent2D_ExchangeSteps->request(body, result, vector, value, request);
+}
+inline int32_t BodyComponent2D_ExchangeEngine(BodyComponent2D* body, BodyExchangeRecord2D* record) {
+    return BodyComponent2D_ExchangeSteps->exchange(body, record);
+}
 
 // One attached shape's separation from the other shape, each at its pose
 // (position, angle in degrees).

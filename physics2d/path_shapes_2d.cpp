@@ -44,10 +44,14 @@ void Regenerating(GeneratedPathShapeComponent2D* c, T& field, T value) {
 }
 
 void RegenerateNothing(GeneratedPathShapeComponent2D* c, bool) { c->RecreateShapes(false); }
+void NoSetFromObject(GeneratedPathShapeComponent2D*, EngineObject*) {}
 
 }  // namespace
 
-void (*GeneratedPath_RegenerateEngine)(GeneratedPathShapeComponent2D* component, bool option) = &RegenerateNothing;
+ORRERY_HOOK_SLOT(GeneratedPathSteps2DHooks, GeneratedPath_Steps, GeneratedPathSteps2D,
+                 ORRERY_HOOK_FIELD(GeneratedPathSteps2DHooks, regenerate),
+                 ORRERY_HOOK_FIELD(GeneratedPathSteps2DHooks, setFromObject))
+GeneratedPathSteps2DHooks GeneratedPathSteps2D_Defaults() { return {&RegenerateNothing, &NoSetFromObject}; }
 
 void PolygonPathShapeComponent2D_SetGeneratorFlag(PolygonPathShapeComponent2D* c, bool value) {
     if (c->generator.flag == uint8_t{value}) return;
@@ -167,11 +171,6 @@ int32_t GeneratedPathShapeComponent2D_GetPathToBuffer(const GeneratedPathShapeCo
 const Path2D* GeneratedPathShapeComponent2D_PathAt(const GeneratedPathShapeComponent2D* c, int32_t index) {
     return InRange(c->generatedPaths, index) ? &c->generatedPaths.data[index] : nullptr;
 }
-
-namespace {
-void NoSetFromObject(GeneratedPathShapeComponent2D*, EngineObject*) {}
-}  // namespace
-void (*GeneratedPath_SetFromObjectEngine)(GeneratedPathShapeComponent2D*, EngineObject*) = &NoSetFromObject;
 
 ORRERY_ENGINE_CLASS(PolygonPathShapeComponent2D, ShapeComponent2D_Class(), 3206, kClassPlain)
 ORRERY_ENGINE_CLASS(GeneratedPathShapeComponent2D, ShapeComponent2D_Class(), 3207, kClassPlain)

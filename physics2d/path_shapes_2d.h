@@ -15,6 +15,7 @@
 
 #include "math/path_list.h"
 #include "physics2d/shape_kinds_2d.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -88,10 +89,25 @@ void GeneratedPathShapeComponent2D_SetValueG3(GeneratedPathShapeComponent2D* com
 // Marks the paths for regeneration when the output mode is 1, then the
 // engine's regeneration with false.
 void GeneratedPathShapeComponent2D_Regenerate(GeneratedPathShapeComponent2D* component);
-extern void (*GeneratedPath_RegenerateEngine)(GeneratedPathShapeComponent2D* component, bool option);
-// Takes the paths from an engine object (what it reads from the object is
-// the engine's; until it does, nothing changes). Replaceable.
-extern void (*GeneratedPath_SetFromObjectEngine)(GeneratedPathShapeComponent2D* component, EngineObject* object);
+// The engine's regeneration, and taking the paths from an engine object
+// (what it reads from the object is the engine's; until it does, nothing
+// changes). Installed by the 2D physics module's start-up with
+// GeneratedPathSteps2D_Defaults(); a test swaps them through ScopedHooks.
+struct GeneratedPathSteps2DHooks {
+    void (*regenerate)(GeneratedPathShapeComponent2D* component, bool option) = nullptr;
+    void (*setFromObject)(GeneratedPathShapeComponent2D* component, EngineObject* object) = nullptr;
+};
+extern HookSlot<GeneratedPathSteps2DHooks> GeneratedPath_Steps;
+void GeneratedPathSteps2D_InstallHooks(const GeneratedPathSteps2DHooks& hooks);
+void GeneratedPathSteps2D_UninstallHooks();
+GeneratedPathSteps2DHooks GeneratedPathSteps2D_Defaults();
+inline void GeneratedPath_RegenerateEngine(GeneratedPathShapeComponent2D* component, bool option) {
+    GeneratedPath_Steps->regenerate(component, option);
+}
+inline void GeneratedPath_SetFromObjectEngine(GeneratedPathShapeComponent2D* component,
+                                              EngineObject* object) {
+    GeneratedPath_Steps->setFromObject(component, object);
+}
 int32_t GeneratedPathShapeComponent2D_GetPathCount(const GeneratedPathShapeComponent2D* component);
 uint64_t GeneratedPathShapeComponent2D_GetTotalPointCount(const GeneratedPathShapeComponent2D* component);
 // Path index's point count; false for an index outside the paths.

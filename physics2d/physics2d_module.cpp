@@ -1,10 +1,12 @@
 #include "physics2d/physics2d_module.h"
 
 #include "physics2d/body_component_2d.h"
+#include "physics2d/body_shape_queries_2d.h"
 #include "physics2d/cast_queries_2d.h"
 #include "physics2d/body_list_components_2d.h"
 #include "physics2d/path_shapes_2d.h"
 #include "physics2d/shape_component_2d.h"
+#include "physics2d/shape_component_queries_2d.h"
 #include "physics2d/shape_kinds_2d.h"
 #include "physics2d/surface_material_2d.h"
 #include "serialize/class_transfer_table.h"
@@ -84,6 +86,12 @@ bool Physics2D_Install() {
     PhysicsSettingsSource2D_InstallHooks({&PhysicsService2D_GlobalSettingsObject});
     ShapeSurface2D_InstallHooks({&ShapeComponent2D_DefaultSurface});
     CapsuleOverlap2D_InstallHooks({&WorldOverlap2D_PrepareKindFour});
+    ShapeSettingsSteps2D_InstallHooks(ShapeSettingsSteps2D_Defaults());
+    OverlapRun2D_InstallHooks(OverlapRun2D_Defaults());
+    BodyExchange2D_InstallHooks(BodyExchange2D_Defaults());
+    ShapeQuerySteps2D_InstallHooks(ShapeQuerySteps2D_Defaults());
+    ShapeListSteps2D_InstallHooks(ShapeListSteps2D_Defaults());
+    GeneratedPathSteps2D_InstallHooks(GeneratedPathSteps2D_Defaults());
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
     if (PhysicsWorldManager2D_Get()->settings == nullptr)
         PhysicsWorldManager2D_Get()->settings = PhysicsSettings2D_Create();
@@ -112,6 +120,12 @@ void Physics2D_Uninstall() {
     PhysicsSettingsSource2D_UninstallHooks();
     ShapeSurface2D_UninstallHooks();
     CapsuleOverlap2D_UninstallHooks();
+    ShapeSettingsSteps2D_UninstallHooks();
+    OverlapRun2D_UninstallHooks();
+    BodyExchange2D_UninstallHooks();
+    ShapeQuerySteps2D_UninstallHooks();
+    ShapeListSteps2D_UninstallHooks();
+    GeneratedPathSteps2D_UninstallHooks();
     StaticSettings_Destroy();
     EngineClasses_Unregister(JointComponents2D_Classes());
     EngineClasses_Unregister(Physics2D_Classes());

@@ -68,9 +68,13 @@ SurfaceValues2D EffectiveSurface(const ShapeComponent2D* component) {
 
 }  // namespace
 
-void (*ShapeComponent2D_ApplyMaterialEngine)(ShapeComponent2D* component) = &ApplyMaterial;
-void (*ShapeComponent2D_ApplySettingsEngine)(ShapeComponent2D* component) = &ApplySettings;
-void (*ShapeComponent2D_SetMaskEEngine)(ShapeComponent2D* component, uint32_t mask) = &SetMaskE;
+ORRERY_HOOK_SLOT(ShapeSettingsSteps2DHooks, ShapeComponent2D_SettingsSteps, ShapeSettingsSteps2D,
+                 ORRERY_HOOK_FIELD(ShapeSettingsSteps2DHooks, applyMaterial),
+                 ORRERY_HOOK_FIELD(ShapeSettingsSteps2DHooks, applySettings),
+                 ORRERY_HOOK_FIELD(ShapeSettingsSteps2DHooks, setMaskE))
+ShapeSettingsSteps2DHooks ShapeSettingsSteps2D_Defaults() {
+    return {&ApplyMaterial, &ApplySettings, &SetMaskE};
+}
 
 ORRERY_HOOK_SLOT(ShapeSurface2DHooks, ShapeComponent2D_DefaultSurfaceEngine, ShapeSurface2D,
                  ORRERY_HOOK_FIELD(ShapeSurface2DHooks, defaultSurface))

@@ -84,12 +84,29 @@ void ShapeComponent2D_SetMaskC(ShapeComponent2D* component, const uint32_t* mask
 void ShapeComponent2D_SetMaskD(ShapeComponent2D* component, const uint32_t* mask);
 void ShapeComponent2D_SetMaskF(ShapeComponent2D* component, const uint32_t* mask);
 
-// The engine's follow-ups, replaceable so a test sees them run. Applying the
-// material gives every library shape its values (a missing material: the
-// default surface); applying the settings refilters the shapes.
-extern void (*ShapeComponent2D_ApplyMaterialEngine)(ShapeComponent2D* component);
-extern void (*ShapeComponent2D_ApplySettingsEngine)(ShapeComponent2D* component);
-extern void (*ShapeComponent2D_SetMaskEEngine)(ShapeComponent2D* component, uint32_t mask);
+// The engine's follow-ups. Applying the material gives every library shape
+// its values (a missing material: the default surface); applying the
+// settings refilters the shapes. Installed by the 2D physics module's
+// start-up with ShapeSettingsSteps2D_Defaults(); a test swaps them through
+// ScopedHooks to see them run.
+struct ShapeSettingsSteps2DHooks {
+    void (*applyMaterial)(ShapeComponent2D* component) = nullptr;
+    void (*applySettings)(ShapeComponent2D* component) = nullptr;
+    void (*setMaskE)(ShapeComponent2D* component, uint32_t mask) = nullptr;
+};
+extern HookSlot<ShapeSettingsSteps2DHooks> ShapeComponent2D_SettingsSteps;
+void ShapeSettingsSteps2D_InstallHooks(const ShapeSettingsSteps2DHooks& hooks);
+void ShapeSettingsSteps2D_UninstallHooks();
+ShapeSettingsSteps2DHooks ShapeSettingsSteps2D_Defaults();
+inline void ShapeComponent2D_ApplyMaterialEngine(ShapeComponent2D* component) {
+    ShapeComponent2D_SettingsSteps->applyMaterial(component);
+}
+inline void ShapeComponent2D_ApplySettingsEngine(ShapeComponent2D* component) {
+    ShapeComponent2D_SettingsSteps->applySettings(component);
+}
+inline void ShapeComponent2D_SetMaskEEngine(ShapeComponent2D* component, uint32_t mask) {
+    ShapeComponent2D_SettingsSteps->setMaskE(component, mask);
+}
 // The surface a collider without a material gets: the module's install step
 // sets ShapeComponent2D_DefaultSurface (a fresh material's values).
 struct ShapeSurface2DHooks {

@@ -35,13 +35,12 @@ ShapeLookupEntry2D* NoLookup(const ShapeComponent2D*, void*, bool, bool, bool) {
 
 }  // namespace
 
-int32_t (*ShapeComponent2D_QueryEngine)(const ShapeComponent2D*, const b2Vec2*, float, int32_t, float,
-                                        const QueryFilter2D*, bool, bool, LabeledArray<CastHit2D>*) = &NoQuery;
-ShapeRecord24_2D* (*ShapeComponent2D_ComputeEngine)(const ShapeComponent2D*, ShapeRecord24_2D*,
-                                                    LabeledArray<ShapeRecord24_2D>*, bool, bool) = &NoCompute;
-void (*ShapeComponent2D_ReadRecord24Engine)(const ShapeComponent2D*, ShapeRecord24_2D*) = &NoRecord24;
-ShapeLookupEntry2D* (*ShapeComponent2D_LookupEngine)(const ShapeComponent2D*, void*, bool, bool,
-                                                     bool) = &NoLookup;
+ORRERY_HOOK_SLOT(ShapeQuerySteps2DHooks, ShapeComponent2D_QuerySteps, ShapeQuerySteps2D,
+                 ORRERY_HOOK_FIELD(ShapeQuerySteps2DHooks, query),
+                 ORRERY_HOOK_FIELD(ShapeQuerySteps2DHooks, compute),
+                 ORRERY_HOOK_FIELD(ShapeQuerySteps2DHooks, readRecord24),
+                 ORRERY_HOOK_FIELD(ShapeQuerySteps2DHooks, lookup))
+ShapeQuerySteps2DHooks ShapeQuerySteps2D_Defaults() { return {&NoQuery, &NoCompute, &NoRecord24, &NoLookup}; }
 
 int32_t ShapeComponent2D_CastToBuffer(const ShapeComponent2D* c, const b2Vec2* direction, float distance,
                                       const QueryFilter2D* filter, bool flag1, bool flag2, CastHit2D* elements,

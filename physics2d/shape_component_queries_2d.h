@@ -23,6 +23,7 @@
 #include "physics2d/shape_kinds_2d.h"
 #include "physics2d/world_control_2d.h"
 #include "physics2d/world_queries_2d.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -110,24 +111,48 @@ int32_t ShapeComponent2D_ReadShapesEngine(const ShapeComponent2D* component, Lab
 
 // The engine operations behind the remaining shape entry points, whose
 // results the engine defines; until it does, each gives an empty result
-// (0, no elements, a zeroed record, no entry). Replaceable.
+// (0, no elements, a zeroed record, no entry).
 struct ShapeRecord24_2D {
     uint8_t bytes[24];
 };
 static_assert(sizeof(ShapeRecord24_2D) == 24);
-extern int32_t (*ShapeComponent2D_QueryEngine)(const ShapeComponent2D* component, const b2Vec2* vector, float a,
-                                               int32_t value, float b, const QueryFilter2D* filter, bool flag1,
-                                               bool flag2, LabeledArray<CastHit2D>* hits);
-extern ShapeRecord24_2D* (*ShapeComponent2D_ComputeEngine)(const ShapeComponent2D* component,
-                                                           ShapeRecord24_2D* scratch,
-                                                           LabeledArray<ShapeRecord24_2D>* elements, bool flag1,
-                                                           bool flag2);
-extern void (*ShapeComponent2D_ReadRecord24Engine)(const ShapeComponent2D* component, ShapeRecord24_2D* out);
 struct ShapeLookupEntry2D {
     EngineObject* object;
 };
-extern ShapeLookupEntry2D* (*ShapeComponent2D_LookupEngine)(const ShapeComponent2D* component, void* scratch,
-                                                            bool flag1, bool flag2, bool flag3);
+// Installed by the 2D physics module's start-up with ShapeQuerySteps2D_Defaults();
+// a test swaps them through ScopedHooks.
+struct ShapeQuerySteps2DHooks {
+    int32_t (*query)(const ShapeComponent2D* component, const b2Vec2* vector, float a, int32_t value, float b,
+                     const QueryFilter2D* filter, bool flag1, bool flag2,
+                     LabeledArray<CastHit2D>* hits) = nullptr;
+    ShapeRecord24_2D* (*compute)(const ShapeComponent2D* component, ShapeRecord24_2D* scratch,
+                                 LabeledArray<ShapeRecord24_2D>* elements, bool flag1, bool flag2) = nullptr;
+    void (*readRecord24)(const ShapeComponent2D* component, ShapeRecord24_2D* out) = nullptr;
+    ShapeLookupEntry2D* (*lookup)(const ShapeComponent2D* component, void* scratch, bool flag1, bool flag2,
+                                  bool flag3) = nullptr;
+};
+extern HookSlot<ShapeQuerySteps2DHooks> ShapeComponent2D_QuerySteps;
+void ShapeQuerySteps2D_InstallHooks(const ShapeQuerySteps2DHooks& hooks);
+void ShapeQuerySteps2D_UninstallHooks();
+ShapeQuerySteps2DHooks ShapeQuerySteps2D_Defaults();
+inline int32_t ShapeComponent2D_QueryEngine(const ShapeComponent2D* component, const b2Vec2* vector, float a,
+                                            int32_t value, float b, const QueryFilter2D* filter, bool flag1,
+                                            bool flag2, LabeledArray<CastHit2D>* hits) {
+    return ShapeComponent2D_QuerySteps->query(component, vector, a, value, b, filter, flag1, flag2, hits);
+}
+inline ShapeRecord24_2D* ShapeComponent2D_ComputeEngine(const ShapeComponent2D* component,
+                                                        ShapeRecord24_2D* scratch,
+                                                        LabeledArray<ShapeRecord24_2D>* elements, bool flag1,
+                                                        bool flag2) {
+    return ShapeComponent2D_QuerySteps->compute(component, scratch, elements, flag1, flag2);
+}
+inline void ShapeComponent2D_ReadRecord24Engine(const ShapeComponent2D* component, ShapeRecord24_2D* out) {
+    ShapeComponent2D_QuerySteps->readRecord24(component, out);
+}
+inline ShapeLookupEntry2D* ShapeComponent2D_LookupEngine(const ShapeComponent2D* component, void* scratch,
+                                                         bool flag1, bool flag2, bool flag3) {
+    return ShapeComponent2D_QuerySteps->lookup(component, scratch, flag1, flag2, flag3);
+}
 
 // The body component the component's library shapes belong to (flag:
 // also while the component has none yet, through its owner's body).

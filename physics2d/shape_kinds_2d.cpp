@@ -195,10 +195,10 @@ int32_t NoGroup(ShapeListShapeComponent2D*, LabeledArray<ShapeRecord2D>*, Labele
 }
 }  // namespace
 
-int32_t (*ShapeComponent2D_ObjectQueryEngine)(ShapeComponent2D*, const int32_t*, const void*, const void*, uint8_t,
-                                              uint8_t, uint8_t) = &NoObjectQuery;
-int32_t (*ShapeList_GroupEngine)(ShapeListShapeComponent2D*, LabeledArray<ShapeRecord2D>*, LabeledArray<b2Vec2>*,
-                                 int32_t, int32_t) = &NoGroup;
+ORRERY_HOOK_SLOT(ShapeListSteps2DHooks, ShapeList_Steps, ShapeListSteps2D,
+                 ORRERY_HOOK_FIELD(ShapeListSteps2DHooks, objectQuery),
+                 ORRERY_HOOK_FIELD(ShapeListSteps2DHooks, group))
+ShapeListSteps2DHooks ShapeListSteps2D_Defaults() { return {&NoObjectQuery, &NoGroup}; }
 
 int32_t ShapeListShapeComponent2D_GetShapeCount(const ShapeListShapeComponent2D* c) {
     return static_cast<int32_t>(c->shapeRecords.count);

@@ -21,6 +21,7 @@
 
 #include "physics2d/physics_units_2d.h"
 #include "physics2d/shape_component_2d.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -180,11 +181,28 @@ int32_t ShapeListShapeComponent2D_CopyOut(const ShapeListShapeComponent2D* compo
                                           int32_t shapeCount, b2Vec2* points, int32_t pointCount);
 
 // The engine operations of the shape entry points whose meaning the engine
-// defines; until it does they change nothing and answer 0. Replaceable.
-extern int32_t (*ShapeComponent2D_ObjectQueryEngine)(ShapeComponent2D* component, const int32_t* objectId,
-                                                     const void* valueA, const void* valueB, uint8_t flag1,
-                                                     uint8_t flag2, uint8_t flag3);
-extern int32_t (*ShapeList_GroupEngine)(ShapeListShapeComponent2D* component, LabeledArray<ShapeRecord2D>* shapes,
-                                        LabeledArray<b2Vec2>* points, int32_t a, int32_t b);
+// defines; until it does they change nothing and answer 0.
+// Installed by the 2D physics module's start-up with ShapeListSteps2D_Defaults();
+// a test swaps them through ScopedHooks.
+struct ShapeListSteps2DHooks {
+    int32_t (*objectQuery)(ShapeComponent2D* component, const int32_t* objectId, const void* valueA,
+                           const void* valueB, uint8_t flag1, uint8_t flag2, uint8_t flag3) = nullptr;
+    int32_t (*group)(ShapeListShapeComponent2D* component, LabeledArray<ShapeRecord2D>* shapes,
+                     LabeledArray<b2Vec2>* points, int32_t a, int32_t b) = nullptr;
+};
+extern HookSlot<ShapeListSteps2DHooks> ShapeList_Steps;
+void ShapeListSteps2D_InstallHooks(const ShapeListSteps2DHooks& hooks);
+void ShapeListSteps2D_UninstallHooks();
+ShapeListSteps2DHooks ShapeListSteps2D_Defaults();
+inline int32_t ShapeComponent2D_ObjectQueryEngine(ShapeComponent2D* component, const int32_t* objectId,
+                                                  const void* valueA, const void* valueB, uint8_t flag1,
+                                                  uint8_t flag2, uint8_t flag3) {
+    return ShapeList_Steps->objectQuery(component, objectId, valueA, valueB, flag1, flag2, flag3);
+}
+inline int32_t ShapeList_GroupEngine(ShapeListShapeComponent2D* component,
+                                     LabeledArray<ShapeRecord2D>* shapes, LabeledArray<b2Vec2>* points,
+                                     int32_t a, int32_t b) {
+    return ShapeList_Steps->group(component, shapes, points, a, b);
+}
 
 }  // namespace orrery

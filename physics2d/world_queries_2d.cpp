@@ -242,7 +242,9 @@ ShapeComponent2D* WorldOverlap2D_KindFourFirstCollider(const uint32_t* handle, c
 
 ORRERY_HOOK_SLOT(CapsuleOverlap2DHooks, SimSpace2D_MakeCapsuleOverlapQuery, CapsuleOverlap2D,
                  ORRERY_HOOK_FIELD(CapsuleOverlap2DHooks, make))
-int32_t (*SimSpace2D_RunOverlapQuery)(WorldOverlap2DContext* context) = &WorldOverlap2D_Run;
+ORRERY_HOOK_SLOT(OverlapRun2DHooks, SimSpace2D_OverlapRun, OverlapRun2D,
+                 ORRERY_HOOK_FIELD(OverlapRun2DHooks, run))
+OverlapRun2DHooks OverlapRun2D_Defaults() { return {&WorldOverlap2D_Run}; }
 
 int32_t WorldOverlap2D_PointAll(uint32_t handle, const b2Vec2* point, const PhysicsQueryFilter* filter,
                                 LabeledArray<ShapeComponent2D*>* results) {

@@ -123,7 +123,18 @@ struct CapsuleOverlap2DHooks {
 extern HookSlot<CapsuleOverlap2DHooks> SimSpace2D_MakeCapsuleOverlapQuery;
 void CapsuleOverlap2D_InstallHooks(const CapsuleOverlap2DHooks& hooks);
 void CapsuleOverlap2D_UninstallHooks();
-extern int32_t (*SimSpace2D_RunOverlapQuery)(WorldOverlap2DContext* context);
+// Installed by the 2D physics module's start-up with OverlapRun2D_Defaults();
+// a test swaps them through ScopedHooks.
+struct OverlapRun2DHooks {
+    int32_t (*run)(WorldOverlap2DContext* context) = nullptr;
+};
+extern HookSlot<OverlapRun2DHooks> SimSpace2D_OverlapRun;
+void OverlapRun2D_InstallHooks(const OverlapRun2DHooks& hooks);
+void OverlapRun2D_UninstallHooks();
+OverlapRun2DHooks OverlapRun2D_Defaults();
+inline int32_t SimSpace2D_RunOverlapQuery(WorldOverlap2DContext* context) {
+    return SimSpace2D_OverlapRun->run(context);
+}
 inline int32_t SimSpace2D_CircleOverlapAll(PhysicsWorld2D* space, const b2Vec2* centre, float radius,
                                            const PhysicsQueryFilter* filter,
                                            LabeledArray<ShapeComponent2D*>* results) {
