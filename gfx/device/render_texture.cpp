@@ -4,7 +4,7 @@
 
 namespace orrery {
 
-RenderTexture* TempRenderTexture_Get(const RenderTextureDesc& desc) {
+RenderTexture* RenderTexture_Create(const RenderTextureDesc& desc) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return nullptr;
     uint32_t granted = desc.colorFormat;
@@ -23,18 +23,18 @@ RenderTexture* TempRenderTexture_Get(const RenderTextureDesc& desc) {
     return texture;
 }
 
-void TempRenderTexture_Release(RenderTexture* texture) {
+void RenderTexture_Destroy(RenderTexture* texture) {
     if (texture == nullptr) return;
     if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyRenderSurface(texture->surface);
     delete texture;
 }
 
-void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeCopyTarget* destination, int32_t size,
-                             uint32_t flags) {
+void CubeFaces_CopyToTexture(const DeviceSurfaceRecord* source, int32_t mip, CubeCopyTarget* destination,
+                             int32_t size, uint32_t flags) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;
     DeviceSurfaceRecord faces{};
-    if (source != nullptr) faces.surfaceHandle = source->surface;
+    if (source != nullptr) faces = *source;
     const bool copied = device->CopyCubeFaces(faces, mip, size, flags);
     if (copied && destination != nullptr) {
         destination->faceSize = size;

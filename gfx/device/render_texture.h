@@ -1,12 +1,14 @@
-// Render textures the device creates on request, the record of six-face
-// copies into a cube, and the small calls around them that the render code uses. A
-// RenderTexture is the engine's object: its descriptor, the format the device
-// granted and the device's render surface.
+// Render textures made straight on the device for a holder that keeps them
+// (the built-in render textures; temporaries come from the shared pool of
+// gfx/passes), the record of six-face copies into a cube, and the small
+// calls around them that the render code uses. A RenderTexture is the
+// engine's object: its descriptor, the format the device granted and the
+// device's render surface.
 //
-//   RenderTexture* rt = TempRenderTexture_Get(desc);
+//   RenderTexture* rt = RenderTexture_Create(desc);
 //   BindRenderTargetsFull(&setup, 1, &rt->target, nullptr, 0, face, -1, 0);
 //   ...
-//   TempRenderTexture_Release(rt);
+//   RenderTexture_Destroy(rt);
 #pragma once
 
 #include <cstdint>
@@ -48,12 +50,12 @@ struct CubeCopyTarget {
 };
 
 // Through the global device; null without one or when the device refuses.
-RenderTexture* TempRenderTexture_Get(const RenderTextureDesc& desc);
-void TempRenderTexture_Release(RenderTexture* texture);
+RenderTexture* RenderTexture_Create(const RenderTextureDesc& desc);
+void RenderTexture_Destroy(RenderTexture* texture);
 
-// Copies the source's six faces into the cube texture; the cube counts the
-// copy when the device took it.
-void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeCopyTarget* destination, int32_t size,
-                             uint32_t flags);
+// Copies the six faces of the source surface (a cube's) into the cube
+// texture; the cube counts the copy when the device took it.
+void CubeFaces_CopyToTexture(const DeviceSurfaceRecord* source, int32_t mip, CubeCopyTarget* destination,
+                             int32_t size, uint32_t flags);
 
 }  // namespace orrery

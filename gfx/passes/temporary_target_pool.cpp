@@ -141,6 +141,12 @@ RenderTargetTexture* TempRenderTexture_Acquire(int32_t width, int32_t height, in
     return texture;
 }
 
+RenderTargetTexture* TempRenderTexture_Get(const RenderTargetTextureDesc& desc) {
+    RenderTargetTexture* texture = TemporaryTargetPool_Get(desc);
+    Finish(texture);
+    return texture;
+}
+
 void TempRenderTexture_Release(RenderTargetTexture* texture) { TemporaryTargetPool_Release(texture); }
 
 }  // namespace orrery

@@ -49,6 +49,9 @@ RenderTargetTexture* TempRenderTexture_Acquire(int32_t width, int32_t height, in
                                                int32_t depthFormat, int32_t colourFormat, uint8_t noColour,
                                                int32_t usageMode, int32_t sampleCount, int32_t mipmapped,
                                                int32_t depthSamplingMode, int32_t dimension = 2);
+// The temporary of exactly this descriptor (a later take of the same
+// descriptor reuses it once given back); null when the pool cannot make one.
+RenderTargetTexture* TempRenderTexture_Get(const RenderTargetTextureDesc& desc);
 // Gives a temporary back to the pool; null is ignored.
 void TempRenderTexture_Release(RenderTargetTexture* texture);
 

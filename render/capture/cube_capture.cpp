@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "image/texture_format_table.h"
+#include "gfx/passes/temporary_target_pool.h"
+#include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "math/transform_component.h"
 #include "math/transform_tree.h"
@@ -124,22 +126,30 @@ bool CubeCapture_Render(CaptureContext* context, CubeCaptureTarget* target) {
     GraphicsDevice* device = GetGraphicsDevice();
 
     const uint32_t format = CaptureColorFormat();
-    RenderTextureDesc desc;
+    // A cube from the shared pool of temporaries: one sample, six faces, its
+    // full mip chain, a 16-bit depth surface it does not sample.
+    RenderTargetTextureDesc desc{};
     desc.width = target->faceSize;
     desc.height = target->faceSize;
-    desc.volumeDepth = 1;
-    desc.faceCount = 6;
+    desc.sampleCount = 1;
+    desc.volumeDepth = 6;
     desc.mipCount = -1;
-    desc.colorFormat = format;
-    desc.depthBits = 0;
-    desc.settingA = 90;
-    desc.settingB = 4;
-    desc.settingC = 2;
-    desc.settingD = 0;
+    desc.colorFormat = static_cast<int32_t>(format);
+    desc.stencilFormat = 0;
+    desc.depthFormat = 90;
+    desc.dimension = 4;
+    desc.depthSamplingMode = 2;
+    desc.usageMode = 0;
     desc.flags = kCubeTextureFlags | (FormatIsSrgb(format) ? kCubeTextureSrgbFlag : 0);
-    RenderTexture* faces = TempRenderTexture_Get(desc);
+    RenderTargetTexture* faces = TempRenderTexture_Get(desc);
+    if (faces != nullptr && !faces->HasSurfaces() && !RenderTargetTexture_CreateSurfaces(faces)) {
+        TempRenderTexture_Release(faces);
+        faces = nullptr;
+    }
+    DeviceSurfaceRecord* const facesSurface = faces != nullptr ? faces->GetColorDeviceSurface() : nullptr;
 
-    const uint32_t granted = faces != nullptr && faces->format < kTextureFormatCount ? faces->format : 0;
+    const int32_t got = faces != nullptr ? faces->GetResolvedColorFormat() : 0;
+    const uint32_t granted = got > 0 && static_cast<uint32_t>(got) < kTextureFormatCount ? uint32_t(got) : 0;
     const uint8_t colorSpace = FormatIsSrgb(granted) ? 1 : (GlobalColorSpace() == 0 ? 1 : 0);
 
     static const float kClearColor[4] = {0, 0, 0, 0};
@@ -147,8 +157,8 @@ bool CubeCapture_Render(CaptureContext* context, CubeCaptureTarget* target) {
         const float* b = CubeFaceRotationTable[face];
         const float view[16] = {b[0], b[3], b[6], 0, b[1], b[4], b[7], 0, b[2], b[5], b[8], 0, 0, 0, 0, 1};
         RenderDevice_SetViewMatrix(view);
-        if (faces != nullptr) {
-            DeviceSurfaceRecord* color = &faces->target;
+        if (facesSurface != nullptr) {
+            DeviceSurfaceRecord* color = facesSurface;
             RenderTargetSetup setup;
             BindRenderTargetsFull(&setup, 1, &color, nullptr, 0, face, -1, 0);
             RenderDevice_BindTarget(setup);
@@ -167,7 +177,7 @@ bool CubeCapture_Render(CaptureContext* context, CubeCaptureTarget* target) {
 
     if (target->output != nullptr) {
         const uint32_t flags = kCubeCopyFlags | ((GlobalRenderFlags() >> 4) & 1u);
-        CubeFaces_CopyToTexture(faces, 0, target->output, target->faceSize, flags);
+        CubeFaces_CopyToTexture(facesSurface, 0, target->output, target->faceSize, flags);
         target->output->colorSpace = colorSpace;
     }
 

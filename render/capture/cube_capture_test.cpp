@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gfx/device/recording_device_testing.h"
+#include "gfx/passes/temporary_target_pool.h"
 #include "render/device/render_device_state.h"
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
@@ -35,6 +36,7 @@ protected:
         target.output = &output;
     }
     void TearDown() override {
+        TemporaryTargetPool_Clear();
         SetGraphicsDevice(previousDevice);
         RenderDeviceState_Reset();
         GlobalRenderFlags_Set(0);
@@ -91,23 +93,25 @@ TEST_F(CubeCaptureTest, RendersSixFacesAndRestoresTheDevice) {
     EXPECT_EQ(std::memcmp(state->matrices.projection, before, 64), 0);
     EXPECT_EQ(std::memcmp(projections[1].matrix, before, 64), 0);
 
-    ASSERT_EQ(device.Calls<CreateRenderSurface>().size(), 1u);
-    const RenderTextureDesc d = ExpectCall<CreateRenderSurface>(device).desc;
+    // The faces are a cube from the shared pool of temporaries: its colour
+    // texture (with the full mip chain) and its depth.
+    const auto created = device.Calls<CreateTexture>();
+    ASSERT_EQ(created.size(), 2u);
+    const DeviceTextureDesc d = created[0].desc;
     EXPECT_EQ(d.width, 64);
     EXPECT_EQ(d.height, 64);
-    EXPECT_EQ(d.faceCount, 6);
+    EXPECT_EQ(d.dimension, 4);
     EXPECT_EQ(d.mipCount, -1);
-    EXPECT_EQ(d.colorFormat, 8u);
-    EXPECT_EQ(d.flags, 0x82u);
+    EXPECT_EQ(d.format, 8u);
 
-    const RenderSurfaceHandle faces = ExpectCall<CreateRenderSurface>(device).result;
+    const TextureHandle faces = created[0].result;
     const auto binds = device.Calls<SetRenderTargets>();
     const auto clears = device.Calls<Clear>();
     ASSERT_EQ(binds.size(), 7u);  // six faces, then the saved (default) target
     ASSERT_EQ(clears.size(), 6u);
     for (int face = 0; face < 6; ++face) {
         EXPECT_EQ(binds[face].colorCount, 1);
-        EXPECT_EQ(binds[face].colors[0].surface, faces);
+        EXPECT_EQ(binds[face].colors[0].texture, faces);
         EXPECT_EQ(binds[face].slice, 0);  // a cube face binds its one slice
         EXPECT_EQ(binds[face].face, face);
         EXPECT_EQ(binds[face].mip, 0);
@@ -123,7 +127,7 @@ TEST_F(CubeCaptureTest, RendersSixFacesAndRestoresTheDevice) {
 
     const auto copies = device.Calls<CopyCubeFaces>();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0].source, faces);
+    EXPECT_EQ(copies[0].sourceTexture, faces);
     EXPECT_EQ(copies[0].size, 64);
     EXPECT_EQ(copies[0].flags, 0x58u);
     EXPECT_EQ(output.copies, 1);
@@ -133,8 +137,13 @@ TEST_F(CubeCaptureTest, RendersSixFacesAndRestoresTheDevice) {
     EXPECT_EQ(states[0].value, 1);
     EXPECT_EQ(states[1].value, 7);
     EXPECT_EQ(state->frame.stateByte, 7);
-    EXPECT_EQ(ExpectCall<DestroyRenderSurface>(device).surface, faces);
-    EXPECT_EQ(device.LiveResourceCount(DeviceResourceKind::kRenderSurface), 0u);
+    // Given back to the pool, not destroyed: the next capture reuses it.
+    ExpectCallCount<DestroyTexture>(device, 0);
+    EXPECT_EQ(TemporaryTargetPool_Stats().idle, 1u);
+    device.ClearRecords();
+    ASSERT_TRUE(CubeCapture_Render(&context, &target));
+    ExpectCallCount<CreateTexture>(device, 0);
+    EXPECT_EQ(device.Calls<SetRenderTargets>()[0].colors[0].texture, faces);
     ASSERT_NE(state->frame.boundTarget.colorSurfaces[0], nullptr);
     EXPECT_EQ(state->frame.boundTarget.colorSurfaces[0]->isDisplaySurface, 1);
     // The frame Prepare began is over.
@@ -160,8 +169,8 @@ TEST_P(CubeCaptureFormatTest, FormatCopyFlagsAndColorSpaceFollowTheProject) {
     if (c.colorSpace >= 0) GlobalSettings_Install(&settings);
     GlobalRenderFlags_Set(c.renderFlags);
     ASSERT_TRUE(CubeCapture_Render(&context, &target));
-    ASSERT_EQ(device.Calls<CreateRenderSurface>().size(), 1u);
-    EXPECT_EQ(ExpectCall<CreateRenderSurface>(device).desc.colorFormat, c.format);
+    ASSERT_EQ(device.Calls<CreateTexture>().size(), 2u);
+    EXPECT_EQ(device.Calls<CreateTexture>()[0].desc.format, c.format);
     const auto copies = device.Calls<CopyCubeFaces>();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].flags, c.copyFlags);
@@ -252,7 +261,7 @@ TEST_F(CubeCaptureTest, ReferenceWithoutTransformLogsTheOwnerAndLeavesTheDevice)
     EXPECT_EQ(log.Entries()[0].line, 35);
     EXPECT_EQ(log.Entries()[0].mode, 0x200u);
     EXPECT_EQ(log.Entries()[0].instanceId, entity->instanceId);
-    ExpectCallCount<CreateRenderSurface>(device, 0);
+    ExpectCallCount<CreateTexture>(device, 0);
     ExpectCallCount<Clear>(device, 0);
     EXPECT_EQ(state->frame.stateByte, 3);
     EXPECT_EQ(state->frame.frameActive, 0);

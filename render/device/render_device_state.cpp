@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gfx/passes/temporary_target_pool.h"
 #include "gfx/targets/render_target_setup.h"
 
 namespace orrery {
@@ -120,9 +121,9 @@ void RenderDevice_BindTarget(const RenderTargetSetup& setup) {
     g_state.frame.boundTarget = bound;
 }
 
-void RenderDevice_ReleaseTexture(RenderTexture* texture) {
+void RenderDevice_ReleaseTexture(RenderTargetTexture* texture) {
     const RenderTargetSetup& bound = g_state.frame.boundTarget;
-    if (texture != nullptr && bound.colorCount > 0 && bound.colorSurfaces[0] == &texture->target)
+    if (texture != nullptr && bound.colorCount > 0 && bound.colorSurfaces[0] == texture->GetColorDeviceSurface())
         g_state.frame.boundTarget = {};
     TempRenderTexture_Release(texture);
 }

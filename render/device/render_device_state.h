@@ -15,6 +15,7 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/device_surface_record.h"
 #include "gfx/device/render_texture.h"
+#include "gfx/render_target_texture.h"
 
 namespace orrery {
 
@@ -142,6 +143,6 @@ void RenderDevice_ResetRenderState(int32_t mode);
 // a set-up never built (no depth surface) binds the display.
 void RenderDevice_BindTarget(const RenderTargetSetup& setup);
 // Releases a temporary render texture, unbinding it first when bound.
-void RenderDevice_ReleaseTexture(RenderTexture* texture);
+void RenderDevice_ReleaseTexture(RenderTargetTexture* texture);
 
 }  // namespace orrery

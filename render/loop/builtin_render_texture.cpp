@@ -41,15 +41,15 @@ RenderTexture* BuiltinRenderTexture_Get(BuiltinRenderTextureRegistry* registry, 
     RenderTexture*& slot = registry->textures[index];
     if (slot != nullptr && SameTexture(slot->desc, desc)) return slot;
     // A new screen size (or other request) replaces the kept texture.
-    TempRenderTexture_Release(slot);
-    slot = TempRenderTexture_Get(desc);
+    RenderTexture_Destroy(slot);
+    slot = RenderTexture_Create(desc);
     return slot;
 }
 
 void BuiltinRenderTextureRegistry_ReleaseAll(BuiltinRenderTextureRegistry* registry) {
     if (registry == nullptr) return;
     for (RenderTexture*& texture : registry->textures) {
-        TempRenderTexture_Release(texture);
+        RenderTexture_Destroy(texture);
         texture = nullptr;
     }
 }
