@@ -539,6 +539,46 @@ TEST_F(AudioComponentCallsTest, ObjectPairsWalkBothMembersOfEachRecord) {
     EXPECT_EQ(masked->objectPairs.count, 2u);
 }
 
+TEST_F(AudioComponentCallsTest, SegmentsCopyThePlayersRecordsWithTheirObjectsWrapped) {
+    ScriptClass* segmentClass = runtime->DefineValueType("Orrery", "Orrery.Audio", "AudioSegment", 48, 8);
+    runtime->AddFieldAt(segmentClass, "target", runtime->engineObjectClass(), 0);
+    auto* emitter = New<AudioEmitter>();
+    // Without a player: an empty array of the segment type.
+    ScriptObject* none = runtime->Keep(Call<ScriptObject*>("AudioEmitter_GetSegments", emitter));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(none), 0);
+    EXPECT_EQ(none->klass, runtime->ArrayClassOf(segmentClass));
+
+    auto* asset = New<AudioPlayerAsset>();
+    Call<void>("AudioEmitter_SetAsset", emitter, static_cast<EngineObject*>(asset));
+    ASSERT_NE(emitter->player, nullptr);
+    EngineObject* target = New<EngineObject>();
+    LabeledArray_PushBack(emitter->player->segments,
+                          AudioSegmentRecord{target->instanceId, 0x1122334455667788ull, -1, 2, 3, 0xDEAD, 5, 6});
+    LabeledArray_PushBack(emitter->player->segments, AudioSegmentRecord{987654, 1, 2, 3, 4, 0xDEAD, 5, 6});
+
+    ScriptObject* segments = runtime->Keep(Call<ScriptObject*>("AudioEmitter_GetSegments", emitter));
+    ASSERT_EQ(ScriptArray_RawLength(segments), 2);
+    struct Managed {
+        ScriptObject* object;
+        uint64_t valueA;
+        int32_t valueB, valueC;
+        uint64_t valueD, valueE;
+        int32_t valueF;
+    };
+    const auto* got = reinterpret_cast<const Managed*>(ScriptArray_Data(segments));
+    EXPECT_EQ(ManagedToNativeObject(got[0].object), target);
+    EXPECT_EQ(got[0].valueA, 0x1122334455667788ull);
+    EXPECT_EQ(got[0].valueB, -1);
+    EXPECT_EQ(got[0].valueC, 2);
+    EXPECT_EQ(got[0].valueD, 3u);
+    EXPECT_EQ(got[0].valueE, 5u);  // the engine's own word is not copied
+    EXPECT_EQ(got[0].valueF, 6);
+    EXPECT_EQ(got[1].object, nullptr);  // an id that resolves to nothing
+    EXPECT_EQ(got[1].valueA, 1u);
+    EXPECT_TRUE(runtime->UnbarrieredReferenceSlots().empty());
+}
+
 TEST_F(AudioComponentCallsTest, MaskedArraysSettleIntoTheScriptsRecords) {
     auto* c = New<AudioMaskedSettingsComponent>();
     // Written from the script's array, read back into a longer one.

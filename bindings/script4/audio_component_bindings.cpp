@@ -40,8 +40,6 @@ void AudioMaskedSettingsComponent_Ramp(Masked* c, uint8_t on, float time) {
 // ---- Arrays of object references ----------------------------------------------
 
 // The managed record of an object pair {first, second}, both references.
-inline constexpr char kAudioClassImage[] = "Orrery";
-inline constexpr char kAudioClassNamespace[] = "Orrery.Audio";
 inline constexpr char kObjectPairClassName[] = "ObjectPair";
 inline constexpr uint32_t kObjectPairBytes = 2 * kScriptReferenceSize;
 
