@@ -19,6 +19,7 @@ foreach(line
     "settings: text 'default scene', metadata scene = 'root > arm > hand'"
     "settings profile: 1, I5 set to 3 reads 2"
     "sprite: 64 x 32 made, pixels per unit 64"
+    "sample provider: 100 stereo frames pushed, 100 of [0-9]+ available; messages: 3 posted, 3 taken \\(17 bytes\\)"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

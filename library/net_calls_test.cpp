@@ -139,6 +139,42 @@ TEST_F(NetCallsTest, PostedMessagesArriveInTheQueueAndRefusedOnesDoNot) {
     HandleEntryPool_Destroy(&pool);
 }
 
+// An inbox made through its entry point: what is posted to its sender is
+// received in order, cut to the caller's buffer.
+TEST_F(NetCallsTest, MessagesPostedToAnInboxAreReceivedInOrder) {
+    auto* inbox = Call<MessageInbox*>("MessageInbox_Create");
+    ASSERT_NE(inbox, nullptr);
+    auto* sender = reinterpret_cast<MessageSender*>(inbox);
+    const uint8_t first[5] = {1, 2, 3, 4, 5};
+    Call<void>("MessageQueue_Post", sender, uint64_t{10}, static_cast<const void*>(first), int32_t{5});
+    Call<void>("MessageQueue_Post", sender, uint64_t{11}, static_cast<const void*>(nullptr), int32_t{0});
+    Call<void>("MessageQueue_Post", sender, uint64_t{12}, static_cast<const void*>(first), int32_t{5});
+
+    struct Expected {
+        uint64_t tag;
+        int32_t capacity;
+        int32_t length;
+        int32_t copied;
+    };
+    for (const Expected& e : {Expected{10, 8, 5, 5}, Expected{11, 8, 0, 0}, Expected{12, 2, 5, 2}}) {
+        uint8_t buffer[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        uint64_t tag = 0;
+        EXPECT_EQ(Call<int32_t>("MessageInbox_Receive", inbox, &tag, static_cast<void*>(buffer), e.capacity),
+                  e.length);
+        EXPECT_EQ(tag, e.tag);
+        for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(buffer[i], i < e.copied ? first[i] : 0) << e.tag << " " << i;
+    }
+    uint64_t tag = 99;
+    EXPECT_EQ(Call<int32_t>("MessageInbox_Receive", inbox, &tag, static_cast<void*>(nullptr), int32_t{0}), -1);
+    EXPECT_EQ(tag, 99u);
+    // Messages still queued go with the inbox.
+    Call<void>("MessageQueue_Post", sender, uint64_t{13}, static_cast<const void*>(first), int32_t{5});
+    Call<void>("MessageInbox_Destroy", inbox);
+    EXPECT_EQ(Call<int32_t>("MessageInbox_Receive", static_cast<MessageInbox*>(nullptr), &tag,
+                            static_cast<void*>(nullptr), int32_t{0}),
+              -1);
+}
+
 // Items the engine's loader registered, reached by scripts through their keys.
 class ContentItemCallsTest : public ScriptCallTest {
 protected:
