@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "bindings/script4/content_item_bindings.h"
+#include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/secure_connection_bindings.h"
 #include "core/lockfree/handle_entry_pool.h"
 #include "library/script_call_test_support.h"
+#include "net/content_blob.h"
+#include "objects/entities/draw_order_group.h"
 #include "net/content_item_registry.h"
+#include "net/content_provider.h"
+#include "net/managed_object_holder.h"
 #include "net/message_queue.h"
 #include "net/module_settings.h"
 #include "net/secure_connection.h"
@@ -32,7 +37,8 @@ class NetCallsTest : public ScriptCallTest {};
 
 TEST_F(NetCallsTest, EveryEntryPointIsFoundByName) {
     for (BindingTable bindings :
-         {SecureConnectionBindings_Table(), MessageQueueBindings_Table(), ContentItemBindings_Table()}) {
+         {SecureConnectionBindings_Table(), MessageQueueBindings_Table(), ContentItemBindings_Table(),
+          ContentModuleBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -342,6 +348,89 @@ TEST_F(ContentItemCallsTest, ModuleSettingsNormaliseTheirBytesAndReadTheirTexts)
     ScriptStringView text{};
     Call<void>("ModuleSettings_GetDisplayName", &text);
     EXPECT_EQ(TakeText(&text), "relay");
+}
+
+// An object's stored fields through the script's byte buffer: what one
+// draw-order group writes, another reads, and then writes the same bytes.
+TEST_F(ContentItemCallsTest, BlobsCarryAnObjectsFieldsAndRefuseWhatDoesNotCheckOut) {
+    auto* alpha = static_cast<DrawOrderGroup*>(
+        Native(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"alpha"), Type("DrawOrderGroup"))));
+    auto* beta = static_cast<DrawOrderGroup*>(
+        Native(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"beta"), Type("DrawOrderGroup"))));
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(beta, nullptr);
+    alpha->orderInLayer = 7;
+    alpha->sortAsRoot = 1;
+    const int32_t needed =
+        -Call<int32_t>("ContentBlob_Write", alpha, static_cast<uint8_t*>(nullptr), int32_t{0});
+    ASSERT_GT(needed, kContentBlobHeaderBytes);
+    std::vector<uint8_t> blob(static_cast<size_t>(needed) + 4, 0xEE);
+    EXPECT_EQ(Call<int32_t>("ContentBlob_Write", alpha, blob.data(), needed - 1), -1);
+    EXPECT_EQ(blob[0], 0xEE);
+    ASSERT_EQ(Call<int32_t>("ContentBlob_Write", alpha, blob.data(), needed + 4), needed);
+    int32_t tag = 0;
+    std::memcpy(&tag, blob.data(), sizeof tag);
+    EXPECT_EQ(tag, kContentBlobTag);
+
+    struct Refused {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> wrongTag(blob.begin(), blob.begin() + needed);
+    wrongTag[0] = 21;
+    std::vector<uint8_t> overstated(blob.begin(), blob.begin() + needed);
+    const int32_t tooLong = needed;  // payload stated longer than what follows the header
+    std::memcpy(overstated.data() + 4, &tooLong, sizeof tooLong);
+    for (const Refused& r : {Refused{"short header", {22, 0, 0, 0, 0, 0}}, Refused{"wrong tag", wrongTag},
+                             Refused{"overstated payload", overstated}}) {
+        EXPECT_FALSE(Call<bool>("ContentBlob_Read", beta, r.bytes.data(), static_cast<int32_t>(r.bytes.size())))
+            << r.what;
+    }
+    ASSERT_TRUE(Call<bool>("ContentBlob_Read", beta, static_cast<const uint8_t*>(blob.data()), needed));
+    std::vector<uint8_t> again(static_cast<size_t>(needed));
+    ASSERT_EQ(Call<int32_t>("ContentBlob_Write", beta, again.data(), needed), needed);
+    EXPECT_EQ(again, std::vector<uint8_t>(blob.begin(), blob.begin() + needed));
+    EXPECT_EQ(beta->orderInLayer, 7);
+    EXPECT_EQ(beta->sortAsRoot, 1);
+}
+
+TEST_F(ContentItemCallsTest, ProviderForwardersAnswerTheirDefaultsUntilOneIsRegistered) {
+    EXPECT_FALSE(Call<bool>("ContentProvider_IsAvailable"));
+    EXPECT_TRUE(Call<bool>("ContentProvider_IsIdle"));
+    EXPECT_EQ(Call<uint32_t>("ContentProvider_CurrentValue"), 0xFFFFFFFFu);
+    Call<void>("ContentProvider_Notify");
+
+    struct Provider : ContentProvider {
+        bool IsAvailable() override { return true; }
+        bool IsIdle() override { return false; }
+        uint32_t CurrentValue() override { return 17; }
+        void Notify() override { ++notified; }
+        int notified = 0;
+    } provider;
+    ContentProvider_Register(&provider);
+    EXPECT_TRUE(Call<bool>("ContentProvider_IsAvailable"));
+    EXPECT_FALSE(Call<bool>("ContentProvider_IsIdle"));
+    EXPECT_EQ(Call<uint32_t>("ContentProvider_CurrentValue"), 17u);
+    Call<void>("ContentProvider_Notify");
+    EXPECT_EQ(provider.notified, 1);
+    ContentProvider_Register(nullptr);
+}
+
+// Holders keep their object alive for native code until it lets go.
+TEST_F(ContentItemCallsTest, HoldersKeepTheirObjectThroughACollection) {
+    ScriptObject* object = NewEntity(u"held");
+    auto* small = Call<ManagedObjectHolder*>("ManagedObjectHolder_Create", object);
+    auto* large = Call<ManagedObjectHolderLarge*>("ManagedObjectHolderLarge_Create", object);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(small->refCount.load(), 1);
+    EXPECT_EQ(small->label, kManagedObjectHolderLabel);
+    EXPECT_EQ(large->ids.label, kManagedObjectHolderLabel);
+    runtime->Collect();
+    EXPECT_EQ(small->Target(), object);
+    EXPECT_EQ(large->Target(), object);
+    ManagedObjectHolder_Release(small);
+    ManagedObjectHolderLarge_Destroy(large);
 }
 
 }  // namespace
