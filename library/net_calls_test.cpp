@@ -418,19 +418,25 @@ TEST_F(ContentItemCallsTest, ProviderForwardersAnswerTheirDefaultsUntilOneIsRegi
 
 // Holders keep their object alive for native code until it lets go.
 TEST_F(ContentItemCallsTest, HoldersKeepTheirObjectThroughACollection) {
-    ScriptObject* object = NewEntity(u"held");
+    ScriptObject* object = nullptr;
+    runtime->AddRoot(&object);
+    object = runtime->NewStringFromUtf8("held");
     auto* small = Call<ManagedObjectHolder*>("ManagedObjectHolder_Create", object);
     auto* large = Call<ManagedObjectHolderLarge*>("ManagedObjectHolderLarge_Create", object);
+    runtime->RemoveRoot(&object);
     ASSERT_NE(small, nullptr);
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(small->refCount.load(), 1);
     EXPECT_EQ(small->label, kManagedObjectHolderLabel);
     EXPECT_EQ(large->ids.label, kManagedObjectHolderLabel);
     runtime->Collect();
+    EXPECT_TRUE(runtime->IsLive(object));
     EXPECT_EQ(small->Target(), object);
     EXPECT_EQ(large->Target(), object);
     ManagedObjectHolder_Release(small);
     ManagedObjectHolderLarge_Destroy(large);
+    runtime->Collect();
+    EXPECT_FALSE(runtime->IsLive(object));
 }
 
 }  // namespace
