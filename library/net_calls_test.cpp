@@ -353,10 +353,17 @@ TEST_F(ContentItemCallsTest, ModuleSettingsNormaliseTheirBytesAndReadTheirTexts)
 // An object's stored fields through the script's byte buffer: what one
 // draw-order group writes, another reads, and then writes the same bytes.
 TEST_F(ContentItemCallsTest, BlobsCarryAnObjectsFieldsAndRefuseWhatDoesNotCheckOut) {
+    ScriptObject* entities[2] = {nullptr, nullptr};
+    for (ScriptObject*& entity : entities) runtime->AddRoot(&entity);
+    entities[0] = NewEntity(u"alpha");
+    entities[1] = NewEntity(u"beta");
     auto* alpha = static_cast<DrawOrderGroup*>(
-        Native(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"alpha"), Type("DrawOrderGroup"))));
+        Native(Call<ScriptObject*>("GameEntity_AddComponent", entities[0], Type("DrawOrderGroup"))));
     auto* beta = static_cast<DrawOrderGroup*>(
-        Native(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"beta"), Type("DrawOrderGroup"))));
+        Native(Call<ScriptObject*>("GameEntity_AddComponent", entities[1], Type("DrawOrderGroup"))));
+    EngineObject* alphaEntity = Native(entities[0]);
+    EngineObject* betaEntity = Native(entities[1]);
+    for (ScriptObject*& entity : entities) runtime->RemoveRoot(&entity);
     ASSERT_NE(alpha, nullptr);
     ASSERT_NE(beta, nullptr);
     alpha->orderInLayer = 7;
@@ -392,6 +399,9 @@ TEST_F(ContentItemCallsTest, BlobsCarryAnObjectsFieldsAndRefuseWhatDoesNotCheckO
     EXPECT_EQ(again, std::vector<uint8_t>(blob.begin(), blob.begin() + needed));
     EXPECT_EQ(beta->orderInLayer, 7);
     EXPECT_EQ(beta->sortAsRoot, 1);
+    // The fields move, the component stays where it was.
+    EXPECT_EQ(beta->owner, betaEntity);
+    EXPECT_EQ(alpha->owner, alphaEntity);
 }
 
 TEST_F(ContentItemCallsTest, ProviderForwardersAnswerTheirDefaultsUntilOneIsRegistered) {
