@@ -15,6 +15,7 @@
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/binding_array.h"
+#include "scripting/bridge_containers.h"
 #include "scripting/managed_array_arg.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
@@ -137,6 +138,54 @@ void BM_Memcpy_EndWrite4(benchmark::State& state) {
 }
 BENCHMARK(BM_BindingArray_EndWrite4)->Arg(1024);
 BENCHMARK(BM_Memcpy_EndWrite4)->Arg(1024);
+
+// Copy-assigning an array of n 8-byte values onto one that already holds
+// storage of another size, beside std::vector's copy assignment; the two
+// targets alternate between the source's size and one element, so every
+// assignment reallocates on both sides.
+namespace copy_assign {
+struct LabeledArrayOps {
+    using Array = LabeledArray<uint64_t>;
+    static void Init(Array& array) { LabeledArray_Init(array, 1); }
+    static void Fill(Array& array, uint64_t n) {
+        LabeledArray_Resize(array, n, true);
+        for (uint64_t i = 0; i < n; ++i) array.data[i] = i;
+    }
+    static void Assign(Array& target, const Array& source) { LabeledArray_CopyAssign8(&target, &source); }
+    static void Free(Array& array) { LabeledArray_FreeAndReset(array); }
+};
+struct StdVectorOps {
+    using Array = std::vector<uint64_t>;
+    static void Init(Array&) {}
+    static void Fill(Array& array, uint64_t n) {
+        array.resize(n);
+        for (uint64_t i = 0; i < n; ++i) array[i] = i;
+    }
+    static void Assign(Array& target, const Array& source) {
+        target = source;
+        target.shrink_to_fit();
+    }
+    static void Free(Array& array) { Array().swap(array); }
+};
+template <class Ops>
+void CopyAssign8(benchmark::State& state) {
+    const auto n = static_cast<uint64_t>(state.range(0));
+    typename Ops::Array source, small, target;
+    Ops::Init(source);
+    Ops::Init(small);
+    Ops::Init(target);
+    Ops::Fill(source, n);
+    Ops::Fill(small, 1);
+    for (auto _ : state) {
+        Ops::Assign(target, source);
+        benchmark::DoNotOptimize(&target);
+        Ops::Assign(target, small);
+        benchmark::ClobberMemory();
+    }
+    for (auto* array : {&source, &small, &target}) Ops::Free(*array);
+}
+ORRERY_BENCH_PAIR(CopyAssign8, LabeledArray, StdVector, ->Arg(4096));
+}  // namespace copy_assign
 
 // Instance ids of n wrappers of a managed array, beside a std::vector filled
 // by push_back reading the same wrapper fields.

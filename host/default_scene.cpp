@@ -111,6 +111,9 @@ public:
         "Orrery.MultiModuleComponent::set_position", "Orrery.MultiModuleComponent::PositionQuery",
         "Orrery.MultiModuleComponent.MainModule::set_wrapAround",
         "Orrery.MultiModuleComponent.MainModule::set_wrapLength",
+        "SampleProvider_Create", "SampleProvider_PushSamples", "SampleProvider_GetAvailableFrames",
+        "SampleProvider_GetCapacityFrames", "SampleProvider_Destroy", "MessageInbox_Create", "MessageQueue_Post",
+        "MessageInbox_Receive", "MessageInbox_Destroy",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -184,6 +187,30 @@ public:
         return Call<Managed>("Sprite_CreateQuick", Word(rect), Word(pivot), uint64_t{bits}, uint64_t{0});
     }
     float pixelsPerUnit(Managed sprite) { return Call<float>("Sprite_GetPixelsPerUnit", Word(Native(sprite))); }
+    uint32_t createSampleProvider(uint16_t channels, uint32_t rate, uint32_t capacityFrames) {
+        return Call<uint32_t>("SampleProvider_Create", uint64_t{channels}, uint64_t{rate}, uint64_t{capacityFrames});
+    }
+    int32_t pushSamples(uint32_t provider, const float* samples, int32_t frames) {
+        return Call<int32_t>("SampleProvider_PushSamples", uint64_t{provider}, Word(samples),
+                             static_cast<uint64_t>(int64_t{frames}));
+    }
+    int32_t availableFrames(uint32_t provider) {
+        return Call<int32_t>("SampleProvider_GetAvailableFrames", uint64_t{provider});
+    }
+    int32_t capacityFrames(uint32_t provider) {
+        return Call<int32_t>("SampleProvider_GetCapacityFrames", uint64_t{provider});
+    }
+    void destroySampleProvider(uint32_t provider) { Call<void>("SampleProvider_Destroy", uint64_t{provider}); }
+    // An inbox is its sender: the same pointer posts into it.
+    void* createInbox() { return Call<void*>("MessageInbox_Create"); }
+    void post(void* inbox, uint64_t tag, const void* data, int32_t length) {
+        Call<void>("MessageQueue_Post", Word(inbox), tag, Word(data), static_cast<uint64_t>(int64_t{length}));
+    }
+    int32_t receive(void* inbox, uint64_t* tag, void* buffer, int32_t capacity) {
+        return Call<int32_t>("MessageInbox_Receive", Word(inbox), Word(tag), Word(buffer),
+                             static_cast<uint64_t>(int64_t{capacity}));
+    }
+    void destroyInbox(void* inbox) { Call<void>("MessageInbox_Destroy", Word(inbox)); }
 
     int32_t loadFaceFromBytes(const ByteView* bytes) {
         return Call<int32_t>("FaceService_LoadFaceFromBytes", Word(bytes));
@@ -647,6 +674,36 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     if (modeA != 3 || readBack.mode != 3 || readBack.constantA != 0.0f || readBack.constantB != 1000.0f ||
         wrappedPosition != 4.0f) {
         std::fprintf(err, "orrery-host: the multi-module component did not clamp or wrap as set\n");
+        return 1;
+    }
+
+    // A stereo sample provider fed through its entry point, and messages
+    // posted to a connection's inbox and taken back, counted as the host read them.
+    const uint32_t provider = e.createSampleProvider(2, 48000, 256);
+    float samples[2 * 100];
+    for (int i = 0; i < 200; ++i) samples[i] = static_cast<float>(i % 7) / 7.0f;
+    const int32_t pushed = e.pushSamples(provider, samples, 100);
+    const int32_t available = e.availableFrames(provider);
+    const int32_t capacity = e.capacityFrames(provider);
+    e.destroySampleProvider(provider);
+    void* inbox = e.createInbox();
+    const char* messages[] = {"hello", "", "orrery scene"};
+    for (uint64_t tag = 0; tag < 3; ++tag)
+        e.post(inbox, tag + 1, messages[tag], static_cast<int32_t>(std::strlen(messages[tag])));
+    int32_t taken = 0, takenBytes = 0, length = 0;
+    uint64_t tag = 0, tagSum = 0;
+    char received[32];
+    while ((length = e.receive(inbox, &tag, received, sizeof received)) >= 0) {
+        ++taken;
+        takenBytes += length;
+        tagSum += tag;
+    }
+    e.destroyInbox(inbox);
+    std::fprintf(out, "sample provider: %d stereo frames pushed, %d of %d available; messages: 3 posted, %d taken "
+                      "(%d bytes)\n",
+                 pushed, available, capacity, taken, takenBytes);
+    if (pushed != 100 || available != 100 || taken != 3 || takenBytes != 17 || tagSum != 6) {
+        std::fprintf(err, "orrery-host: the sample provider or the inbox lost what was sent\n");
         return 1;
     }
 

@@ -13,6 +13,7 @@
 #include "audio/audio_effect_components.h"
 #include "audio/audio_emitter.h"
 #include "audio/audio_masked_settings_component.h"
+#include "audio/audio_range_component.h"
 #include "audio/audio_manager.h"
 #include "audio/memory_audio_backend.h"
 #include "audio/playback_node.h"
@@ -31,6 +32,7 @@
 #include "core/memory/memory_label.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
+#include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
@@ -382,6 +384,259 @@ TEST_F(AudioCallsTest, MaskedSettingsMarkTheirBitsEvenForEqualValuesAndTheRampDo
     EXPECT_EQ(c.rampStart, kAudioUnitLimit);
     EXPECT_EQ(c.rampTime, 0.25f);
     EXPECT_EQ(Call<float>("AudioMaskedSettingsComponent_GetMixA", &c), c.mixA);
+}
+
+// Components and the engine objects their id arrays name, with wrappers the
+// test keeps rooted.
+class AudioComponentCallsTest : public AudioCallsTest {
+protected:
+    template <class T>
+    T* New() {
+        auto* object = new (MemoryLabel_Allocate(sizeof(T), alignof(T), 58, __FILE__, __LINE__)) T(58);
+        Object_RegisterNewInstance(object);
+        made.push_back(object);
+        return object;
+    }
+    ScriptObject* Wrap(EngineObject* object) {
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, object);
+        return runtime->Keep(wrapper);
+    }
+    ScriptObject* Objects(const std::vector<ScriptObject*>& elements) {
+        ScriptObject* array =
+            runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
+        for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
+        return array;
+    }
+    static std::vector<EngineObject*> NativesOf(ScriptObject* array) {
+        std::vector<EngineObject*> natives;
+        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i)
+            natives.push_back(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, i)));
+        return natives;
+    }
+    // A wrapper whose native object was never made.
+    ScriptObject* EmptyWrapper() { return runtime->Keep(static_cast<ScriptObject*>(host->newObject("GameEntity"))); }
+};
+
+TEST_F(AudioComponentCallsTest, RangePairsAndNumbersKeepTheirClampedValues) {
+    auto* c = New<AudioRangeComponent>();
+    struct PairCase {
+        const char* setter;
+        const char* getter;
+        AudioFloatPair in;
+        AudioFloatPair kept;
+    };
+    const PairCase pairs[] = {
+        {"AudioRangeComponent_SetStepRange", "AudioRangeComponent_GetStepRange", {-30.0f, 12.0f}, {-10.0f, 10.0f}},
+        {"AudioRangeComponent_SetStepRange", "AudioRangeComponent_GetStepRange", {2.0f, -1.0f}, {0.0f, 0.0f}},
+        {"AudioRangeComponent_SetStepRange", "AudioRangeComponent_GetStepRange", {-2.5f, 3.4f}, {-3.0f, 3.0f}},
+        {"AudioRangeComponent_SetRangeA", "AudioRangeComponent_GetRangeA", {-500.0f, 500.0f},
+         {kAudioRangeLowLimitC, kAudioRangeHighLimitC}},
+        {"AudioRangeComponent_SetRangeB", "AudioRangeComponent_GetRangeB", {3.0f, -3.0f}, {0.0f, 0.0f}},
+        {"AudioRangeComponent_SetRangeC", "AudioRangeComponent_GetRangeC", {-500.0f, 500.0f},
+         {kAudioRangeLowLimitB, kAudioTrimLimit}},
+    };
+    for (const PairCase& p : pairs) {
+        Call<void>(p.setter, c, &p.in);
+        AudioFloatPair out{99.0f, 99.0f};
+        Call<void>(p.getter, c, &out);
+        EXPECT_EQ(out.low, p.kept.low) << p.setter << " " << p.in.low;
+        EXPECT_EQ(out.high, p.kept.high) << p.setter << " " << p.in.high;
+    }
+    EXPECT_EQ(RaisedClass("AudioRangeComponent_SetRangeA", c, static_cast<const AudioFloatPair*>(nullptr)),
+              "System.ArgumentNullException");
+
+    Call<void>("AudioRangeComponent_SetResolution", c, int32_t{0});
+    EXPECT_EQ(c->resolution, 1);
+    Call<void>("AudioRangeComponent_SetResolution", c, int32_t{20000});
+    EXPECT_EQ(c->resolution, 10000);
+    c->variantCount = 3;
+    Call<void>("AudioRangeComponent_SetVariantIndex", c, int32_t{5});
+    EXPECT_EQ(c->variantIndex, 2);
+    Call<void>("AudioRangeComponent_SetOptionFlagC", c, uint8_t{0x40});
+    EXPECT_EQ(c->optionFlagC, 1);
+    EXPECT_TRUE(Call<bool>("AudioRangeComponent_GetOptionFlagC", c));
+    Call<void>("AudioRangeComponent_SetChoiceC", c, int32_t{-7});
+    EXPECT_EQ(Call<int32_t>("AudioRangeComponent_GetChoiceC", c), -7);
+    // The level applies with 0 only when it changed.
+    Call<void>("AudioRangeComponent_SetLevelValue", c, -200.0f);
+    EXPECT_EQ(Call<float>("AudioRangeComponent_GetLevelValue", c), kAudioRangeLowLimitA);
+    EXPECT_EQ(c->lastApplied, 0);
+    const int32_t applied = c->applyCount;
+    Call<void>("AudioRangeComponent_SetLevelValue", c, -300.0f);
+    EXPECT_EQ(c->applyCount, applied);
+    Call<void>("AudioRangeComponent_Apply", c, int32_t{7});
+    EXPECT_EQ(c->lastApplied, 7);
+}
+
+TEST_F(AudioComponentCallsTest, ObjectArraysBecomeIdsWithZeroForNullsAndComeBackAsWrappers) {
+    auto* range = New<AudioRangeComponent>();
+    auto* masked = New<AudioMaskedSettingsComponent>();
+    EngineObject* a = New<EngineObject>();
+    EngineObject* b = New<EngineObject>();
+    ScriptObject* objects = Objects({Wrap(a), nullptr, EmptyWrapper(), Wrap(b)});
+
+    Call<void>("AudioRangeComponent_SetEntryIds", range, objects);
+    const std::vector<int32_t> ids{a->instanceId, 0, 0, b->instanceId};
+    EXPECT_EQ(std::vector<int32_t>(range->entryIds.begin(), range->entryIds.end()), ids);
+    EXPECT_EQ(std::vector<int32_t>(range->entryIdsPending.begin(), range->entryIdsPending.end()), ids);
+    EXPECT_EQ(range->entryUpdates, 1);
+    EXPECT_EQ(range->lastApplied, 2);
+    ScriptObject* back = runtime->Keep(Call<ScriptObject*>("AudioRangeComponent_GetEntryIds", range));
+    EXPECT_EQ(NativesOf(back), (std::vector<EngineObject*>{a, nullptr, nullptr, b}));
+
+    masked->changeMask = 0;
+    Call<void>("AudioMaskedSettingsComponent_SetObjectIds", masked, objects);
+    EXPECT_EQ(std::vector<int32_t>(masked->objectIds.begin(), masked->objectIds.end()), ids);
+    EXPECT_EQ(masked->changeMask, kMaskedGroupObjects);
+    back = runtime->Keep(Call<ScriptObject*>("AudioMaskedSettingsComponent_GetObjectIds", masked));
+    EXPECT_EQ(NativesOf(back), (std::vector<EngineObject*>{a, nullptr, nullptr, b}));
+
+    // An element that is no engine object: raised, and nothing replaced.
+    ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8("not an object"));
+    ScriptObject* bad = Objects({Wrap(b), text});
+    EXPECT_EQ(RaisedClass("AudioMaskedSettingsComponent_SetObjectIds", masked, bad), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("AudioRangeComponent_SetEntryIds", range, bad), "System.ArgumentException");
+    EXPECT_EQ(masked->objectIds.count, 4u);
+    EXPECT_EQ(range->entryIds.count, 4u);
+    EXPECT_EQ(range->entryUpdates, 1);
+
+    // A null array empties the ids.
+    Call<void>("AudioRangeComponent_SetEntryIds", range, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(range->entryIds.count, 0u);
+}
+
+TEST_F(AudioComponentCallsTest, ObjectPairsWalkBothMembersOfEachRecord) {
+    ScriptClass* pairClass = runtime->DefineValueType("Orrery", "Orrery.Audio", "ObjectPair", 16, 8);
+    runtime->AddFieldAt(pairClass, "first", runtime->engineObjectClass(), 0);
+    runtime->AddFieldAt(pairClass, "second", runtime->engineObjectClass(), 8);
+    auto* masked = New<AudioMaskedSettingsComponent>();
+    EngineObject* a = New<EngineObject>();
+    EngineObject* b = New<EngineObject>();
+    ScriptObject* pairs = runtime->Keep(runtime->NewArray(pairClass, 2));
+    ScriptObject* members[4] = {Wrap(a), nullptr, Wrap(b), Wrap(a)};
+    for (size_t i = 0; i < 4; ++i) *ScriptArray_ReferenceSlot(pairs, i) = members[i];
+
+    masked->changeMask = 0;
+    Call<void>("AudioMaskedSettingsComponent_SetObjectPairs", masked, pairs);
+    ASSERT_EQ(masked->objectPairs.count, 2u);
+    EXPECT_EQ(masked->objectPairs[0].first, a->instanceId);
+    EXPECT_EQ(masked->objectPairs[0].second, 0);
+    EXPECT_EQ(masked->objectPairs[1].first, b->instanceId);
+    EXPECT_EQ(masked->objectPairs[1].second, a->instanceId);
+    EXPECT_EQ(masked->changeMask, kMaskedGroupObjects);
+
+    ScriptObject* back = runtime->Keep(Call<ScriptObject*>("AudioMaskedSettingsComponent_GetObjectPairs", masked));
+    ASSERT_EQ(ScriptArray_RawLength(back), 2);
+    EXPECT_EQ(back->klass, runtime->ArrayClassOf(pairClass));
+    std::vector<EngineObject*> got;
+    for (size_t i = 0; i < 4; ++i) got.push_back(ManagedToNativeObject(*ScriptArray_ReferenceSlot(back, i)));
+    EXPECT_EQ(got, (std::vector<EngineObject*>{a, nullptr, b, a}));
+
+    // An array of single references is not an array of pairs.
+    ScriptObject* singles = Objects({Wrap(a), Wrap(b)});
+    EXPECT_NE(RaisedClass("AudioMaskedSettingsComponent_SetObjectPairs", masked, singles), "");
+    EXPECT_EQ(masked->objectPairs.count, 2u);
+}
+
+TEST_F(AudioComponentCallsTest, SegmentsCopyThePlayersRecordsWithTheirObjectsWrapped) {
+    ScriptClass* segmentClass = runtime->DefineValueType("Orrery", "Orrery.Audio", "AudioSegment", 48, 8);
+    runtime->AddFieldAt(segmentClass, "target", runtime->engineObjectClass(), 0);
+    auto* emitter = New<AudioEmitter>();
+    // Without a player: an empty array of the segment type.
+    ScriptObject* none = runtime->Keep(Call<ScriptObject*>("AudioEmitter_GetSegments", emitter));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(none), 0);
+    EXPECT_EQ(none->klass, runtime->ArrayClassOf(segmentClass));
+
+    auto* asset = New<AudioPlayerAsset>();
+    Call<void>("AudioEmitter_SetAsset", emitter, static_cast<EngineObject*>(asset));
+    ASSERT_NE(emitter->player, nullptr);
+    EngineObject* target = New<EngineObject>();
+    LabeledArray_PushBack(emitter->player->segments,
+                          AudioSegmentRecord{target->instanceId, 0x1122334455667788ull, -1, 2, 3, 0xDEAD, 5, 6});
+    LabeledArray_PushBack(emitter->player->segments, AudioSegmentRecord{987654, 1, 2, 3, 4, 0xDEAD, 5, 6});
+
+    ScriptObject* segments = runtime->Keep(Call<ScriptObject*>("AudioEmitter_GetSegments", emitter));
+    ASSERT_EQ(ScriptArray_RawLength(segments), 2);
+    struct Managed {
+        ScriptObject* object;
+        uint64_t valueA;
+        int32_t valueB, valueC;
+        uint64_t valueD, valueE;
+        int32_t valueF;
+    };
+    const auto* got = reinterpret_cast<const Managed*>(ScriptArray_Data(segments));
+    EXPECT_EQ(ManagedToNativeObject(got[0].object), target);
+    EXPECT_EQ(got[0].valueA, 0x1122334455667788ull);
+    EXPECT_EQ(got[0].valueB, -1);
+    EXPECT_EQ(got[0].valueC, 2);
+    EXPECT_EQ(got[0].valueD, 3u);
+    EXPECT_EQ(got[0].valueE, 5u);  // the engine's own word is not copied
+    EXPECT_EQ(got[0].valueF, 6);
+    EXPECT_EQ(got[1].object, nullptr);  // an id that resolves to nothing
+    EXPECT_EQ(got[1].valueA, 1u);
+    EXPECT_TRUE(runtime->UnbarrieredReferenceSlots().empty());
+}
+
+TEST_F(AudioComponentCallsTest, MaskedArraysSettleIntoTheScriptsRecords) {
+    auto* c = New<AudioMaskedSettingsComponent>();
+    // Written from the script's array, read back into a longer one.
+    float in[3] = {0.5f, 1.5f, 2.5f};
+    ManagedArrayOut write{in, 3, 1, 0};
+    c->changeMask = 0;
+    Call<void>("AudioMaskedSettingsComponent_SetEntriesB", c, &write);
+    EXPECT_EQ(std::vector<float>(c->entriesB.begin(), c->entriesB.end()), (std::vector<float>{0.5f, 1.5f, 2.5f}));
+    EXPECT_EQ(c->changeMask, kMaskedGroupGeneral);
+    EXPECT_EQ(write.length, 3);
+    EXPECT_EQ(write.data, in);
+
+    float longer[5] = {9, 9, 9, 9, 9};
+    ManagedArrayOut read{longer, 5, 0, -1};
+    Call<void>("AudioMaskedSettingsComponent_GetEntriesB", c, &read);
+    EXPECT_EQ(read.length, 3);
+    EXPECT_EQ(read.size, 3);
+    EXPECT_EQ(read.status, kBindingArrayCopied);
+    EXPECT_EQ(read.data, longer);
+    EXPECT_EQ(std::vector<float>(longer, longer + 5), (std::vector<float>{0.5f, 1.5f, 2.5f, 9, 9}));
+
+    // Too short a script array for the 12-byte entries: handed over whole.
+    const AudioVector3 vectors[2] = {{1, 2, 3}, {4, 5, 6}};
+    LabeledArray_AssignRange(c->entriesC, vectors, vectors + 2);
+    AudioVector3 one[1] = {{0, 0, 0}};
+    ManagedArrayOut shortRead{one, 1, 0, -1};
+    Call<void>("AudioMaskedSettingsComponent_GetEntriesC", c, &shortRead);
+    ASSERT_EQ(shortRead.status, kBindingArrayAdopted);
+    EXPECT_EQ(shortRead.length, 2);
+    auto* blob = static_cast<LabeledBlob*>(shortRead.data);
+    EXPECT_EQ(static_cast<const AudioVector3*>(blob->data)[1].z, 6.0f);
+    LabeledBlob_Release(blob);
+
+    // The component's own arrays: empty gives status 4; a short record is
+    // pointed at the component's storage, which stays the component's.
+    uint64_t eight[1] = {0};
+    ManagedArrayOut empty{eight, 1, 0, -1};
+    Call<void>("AudioMaskedSettingsComponent_GetEntriesA", c, &empty);
+    EXPECT_EQ(empty.status, kBindingArrayEmpty);
+    EXPECT_EQ(empty.length, 0);
+    LabeledArray_AssignRange(c->entriesE, vectors, vectors + 2);
+    ManagedArrayOut own{one, 1, 0, -1};
+    Call<void>("AudioMaskedSettingsComponent_GetEntriesE", c, &own);
+    EXPECT_EQ(own.status, kBindingArrayNative);
+    EXPECT_EQ(own.data, c->entriesE.data);
+    EXPECT_FALSE(c->entriesE.IsBorrowed());
+
+    // entriesA from a plain view of the script's values, with the engine refresh.
+    const uint64_t values[2] = {11, 12};
+    const ScriptArraySpan span{const_cast<uint64_t*>(values), 2};
+    const int32_t refreshes = c->entryRefreshes;
+    Call<void>("AudioMaskedSettingsComponent_SetEntriesA", c, &span);
+    EXPECT_EQ(std::vector<uint64_t>(c->entriesA.begin(), c->entriesA.end()), (std::vector<uint64_t>{11, 12}));
+    EXPECT_EQ(c->entryRefreshes, refreshes + 1);
+    EXPECT_EQ(c->changeMask & kMaskedGroupEntriesA, kMaskedGroupEntriesA);
+    const ScriptArraySpan negative{const_cast<uint64_t*>(values), -1};
+    EXPECT_EQ(RaisedClass("AudioMaskedSettingsComponent_SetEntriesA", c, &negative), "System.ArgumentException");
+    EXPECT_EQ(c->entriesA.count, 2u);
 }
 
 TEST_F(AudioCallsTest, GroupLookupThroughANullHandleRaisesAfterTheNameIsReleased) {

@@ -63,6 +63,8 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/content_item_bindings.h"
+#include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
@@ -195,6 +197,8 @@ std::vector<BindingTable> RegisteredTables() {
             SampleProviderBindings_Table(),
             AudioComponentBindings_Table(),
             SecureConnectionBindings_Table(),
+            ContentItemBindings_Table(),
+            ContentModuleBindings_Table(),
             MessageQueueBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),

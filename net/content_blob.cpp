@@ -8,9 +8,16 @@
 #include "serialize/memory_stream_sink.h"
 #include "serialize/object_cloning.h"
 #include "serialize/stream_block_source.h"
+#include "serialize/stream_flags.h"
 
 namespace orrery {
 namespace {
+
+// A blob carries an object's own fields, never its place in the hierarchy:
+// a component's owner reference stays out, so reading another component's
+// blob cannot move it to that component's entity (whose list would not know
+// it) and leave its own entity holding it.
+constexpr StreamFlags kBlobStreamFlags = kStreamFlagSkipOwner;
 
 const CloneTransferEntries* EntriesOf(EngineObject* object) {
     if (g_cloneTransferHooks->entriesFor == nullptr) return nullptr;
@@ -23,7 +30,7 @@ int32_t ContentBlob_Write(EngineObject* object, uint8_t* buffer, int32_t capacit
     if (object == nullptr || (buffer == nullptr && capacity > 0)) return 0;
     MemoryStreamSink sink;
     BinaryStreamWriter writer;
-    BinaryStreamWriter_Open(&writer, &sink, 0);
+    BinaryStreamWriter_Open(&writer, &sink, kBlobStreamFlags);
     sink.Attach(&writer.cache);
     if (const CloneTransferEntries* entries = EntriesOf(object); entries != nullptr && entries->binaryWrite != nullptr)
         entries->binaryWrite(object, &writer);
@@ -50,7 +57,7 @@ bool ContentBlob_Read(EngineObject* object, const uint8_t* buffer, int32_t lengt
     MemoryBlockSource source(
         std::span<const uint8_t>(buffer + kContentBlobHeaderBytes, static_cast<size_t>(header.payloadBytes)));
     BinaryStreamReader reader;
-    BinaryStreamReader_Open(&reader, &source, 0);
+    BinaryStreamReader_Open(&reader, &source, kBlobStreamFlags);
     entries->binaryRead(object, &reader);
     return !BinaryStreamReader_Failed(&reader);
 }

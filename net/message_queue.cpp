@@ -90,4 +90,34 @@ void MessageQueue_Post(MessageSender* sender, uint64_t tag, const void* data, in
     MessageQueue_Push(&channel->queue, node);
 }
 
+MessageInbox* MessageInbox_Create() {
+    void* memory = MemoryLabel_Allocate(sizeof(MessageInbox), alignof(MessageInbox), kMessageInboxLabel, __FILE__,
+                                        __LINE__);
+    auto* inbox = new (memory) MessageInbox{};
+    inbox->entry.version.store(kHandleEntryVersionStep, std::memory_order_relaxed);
+    inbox->entry.target.store(inbox, std::memory_order_relaxed);
+    MessageChannel_Init(&inbox->channel);
+    inbox->sender = MessageSender{&inbox->entry, &inbox->channel};
+    return inbox;
+}
+
+void MessageInbox_Destroy(MessageInbox* inbox) {
+    if (inbox == nullptr) return;
+    MessageChannel_Destroy(&inbox->channel);
+    inbox->~MessageInbox();
+    MemoryLabel_Release(inbox, kMessageInboxLabel, __FILE__, __LINE__);
+}
+
+int32_t MessageInbox_Receive(MessageInbox* inbox, uint64_t* tag, void* buffer, int32_t capacity) {
+    if (inbox == nullptr) return -1;
+    MessagePayload* payload = MessageChannel_Take(&inbox->channel);
+    if (payload == nullptr) return -1;
+    const int32_t length = payload->length;
+    if (tag != nullptr) *tag = payload->tag;
+    const int32_t copied = buffer == nullptr || capacity <= 0 ? 0 : (length < capacity ? length : capacity);
+    if (copied > 0) std::memcpy(buffer, MessagePayload_Bytes(payload), static_cast<size_t>(copied));
+    MessagePayload_Free(payload);
+    return length;
+}
+
 }  // namespace orrery

@@ -29,6 +29,8 @@ namespace orrery {
 
 inline constexpr MemoryLabel kMessageNodeLabel = 31;
 inline constexpr MemoryLabel kMessagePayloadLabel = 2;
+// An inbox belongs to its connection and is allocated under the connection's label.
+inline constexpr MemoryLabel kMessageInboxLabel = 114;
 inline constexpr uint64_t kMessageNodeWord = 2;
 inline constexpr size_t kMessagePayloadExtra = 31;
 
@@ -89,5 +91,24 @@ void MessagePayload_Free(MessagePayload* payload);
 // Posts a copy of length bytes with the tag from the sender. A negative
 // length, or null data with a positive length, posts nothing.
 void MessageQueue_Post(MessageSender* sender, uint64_t tag, const void* data, int32_t length);
+
+// A connection's inbox as scripts hold it: the channel its messages arrive
+// in and the sender that posts into it, whose entry's version is stamped
+// into each message. The sender comes first, so the inbox is its sender.
+// Posts from any thread; receives from the thread that owns the inbox.
+struct MessageInbox {
+    MessageSender sender;
+    HandleEntry entry;
+    MessageChannel channel;
+};
+static_assert(offsetof(MessageInbox, sender) == 0);
+
+MessageInbox* MessageInbox_Create();
+// Frees the inbox with every message still queued; null does nothing.
+void MessageInbox_Destroy(MessageInbox* inbox);
+// Takes the oldest ready message: its tag into *tag, at most capacity of its
+// bytes into buffer; answers its full length, or -1 when none is ready (or
+// the inbox is null). A message longer than the buffer is taken all the same.
+int32_t MessageInbox_Receive(MessageInbox* inbox, uint64_t* tag, void* buffer, int32_t capacity);
 
 }  // namespace orrery

@@ -45,6 +45,11 @@ static_assert(sizeof(Record132) == 132 && alignof(Record132) == 4);
 // Out form: {record; bound array}.
 template <class T>
 using BindingArrayOutGuard = BindingArrayB<T>;
+// The script's result record {data; length; status; finalCount} and the
+// binder an array-filling getter builds over it {record; bound array; active}.
+using ManagedArrayOut = BindingArrayOut;
+template <class T>
+using ArrayBinder = BindingArrayB<T>;
 // In/out form: {bound array; record}.
 template <class T>
 using BindingArrayInOutGuard = BindingArray<T>;
@@ -137,6 +142,9 @@ inline void BindingArray_BeginWrite132(BindingArrayOutGuard<Record132>* g, void*
 
 inline void BindingArray_Finish8_b(BindingArrayOutGuard<uint64_t>* g) { BindingArray_FinishB(g); }
 inline void BindingArray_Finish4_b(BindingArrayOutGuard<uint32_t>* g) { BindingArray_FinishB(g); }
+// The settling step of 4-byte results: the out form on 4-byte elements under
+// the name the array-filling getters use.
+inline void BindingArray_EndWrite4b(BindingArrayOutGuard<uint32_t>* g) { BindingArray_FinishB(g); }
 inline void BindingArray_Finish2(BindingArrayOutGuard<uint16_t>* g) { BindingArray_FinishB(g); }
 inline void BindingArray_Finish1(BindingArrayOutGuard<uint8_t>* g) { BindingArray_FinishB(g); }
 inline void BindingArray_Finish16(BindingArrayOutGuard<Record16>* g) { BindingArray_FinishB(g); }

@@ -144,6 +144,76 @@ TEST_F(BindingArrayTest, OutFinishWithStatusZeroWritesNothingButFreesOwnedStorag
     EXPECT_EQ(record2.status, kBindingArrayCopied);
 }
 
+// The settling step of the array-filling getters, by case: what the engine
+// left in the bound array against what the script's record held.
+TEST_F(BindingArrayTest, EndWrite4bSettlesEachCase) {
+    enum class Storage { kScriptBuffer, kBorrowedNative, kOwnedNative };
+    struct Case {
+        const char* name;
+        int32_t entryStatus;
+        int32_t recordLength;  // elements in the script's buffer
+        int32_t count;         // elements the engine left
+        Storage storage;
+        int32_t status;        // expected
+        bool copiedIntoScript;
+    };
+    const Case cases[] = {
+        {"status 0 is left alone", 0, 4, 2, Storage::kOwnedNative, 0, false},
+        {"shrunk in place", 1, 4, 2, Storage::kScriptBuffer, kBindingArrayCopied, true},
+        {"same length in place keeps the status", 3, 4, 4, Storage::kScriptBuffer, 3, true},
+        {"owned and shorter is copied back", 1, 4, 3, Storage::kOwnedNative, kBindingArrayCopied, true},
+        {"owned and longer is handed over", 1, 2, 5, Storage::kOwnedNative, kBindingArrayAdopted, false},
+        {"borrowed and longer is pointed at", 1, 2, 5, Storage::kBorrowedNative, kBindingArrayNative, false},
+        {"empty", 1, 4, 0, Storage::kOwnedNative, kBindingArrayEmpty, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> script(8, 0xEEEEEEEEu);
+        std::vector<uint32_t> lender(c.count + 1);
+        BindingArrayOut record{script.data(), c.recordLength, c.entryStatus, -1};
+        ArrayBinder<uint32_t> binder{&record, {}, 1};
+        LabeledArray_Init(binder.array, kNativeLabel);
+        if (c.storage == Storage::kScriptBuffer) {
+            binder.array.data = script.data();
+            binder.array.capacityWord = 2 * static_cast<uint64_t>(c.recordLength) + 1;
+        } else if (c.storage == Storage::kBorrowedNative) {
+            binder.array.data = lender.data();
+            binder.array.capacityWord = 2 * lender.size() + 1;
+        } else if (c.count != 0) {
+            LabeledArray_SetCapacity(binder.array, c.count);
+        }
+        for (int32_t i = 0; i < c.count; ++i) binder.array.data[i] = 100 + i;
+        binder.array.count = c.count;
+        const int64_t ownedBlocks = AllocatorHub_LabelStats(kNativeLabel).blocks;
+        BindingArray_EndWrite4b(&binder);
+
+        ASSERT_EQ(record.status, c.status);
+        if (c.entryStatus == 0) {
+            EXPECT_EQ(record.length, c.recordLength);
+            EXPECT_EQ(record.size, -1);
+            EXPECT_EQ(record.data, script.data());
+        } else {
+            EXPECT_EQ(record.length, c.count);
+            EXPECT_EQ(record.size, c.count);
+        }
+        if (c.copiedIntoScript) {
+            EXPECT_EQ(record.data, script.data());
+            for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(script[i], static_cast<uint32_t>(100 + i));
+        }
+        for (size_t i = c.recordLength; i < script.size(); ++i) ASSERT_EQ(script[i], 0xEEEEEEEEu);
+        if (c.storage == Storage::kBorrowedNative) {
+            EXPECT_EQ(record.data, lender.data());
+        } else if (c.storage == Storage::kOwnedNative && c.status == kBindingArrayAdopted) {
+            auto* blob = static_cast<LabeledBlob*>(record.data);
+            EXPECT_EQ(static_cast<const uint32_t*>(blob->data)[4], 104u);
+            LabeledBlob_Release(blob);
+        } else if (c.storage == Storage::kOwnedNative && c.count != 0) {
+            // Still owned by the bound array: freed by the settling step.
+            EXPECT_EQ(AllocatorHub_LabelStats(kNativeLabel).blocks, ownedBlocks - 1);
+        }
+    }
+}
+
 TEST_F(BindingArrayTest, BeginWriteRefusesNegativeLengths) {
     BindingArrayOut record{nullptr, -1, 1, 0};
     BindingArrayOutGuard<Record40> guard{&record, {}, 0};

@@ -104,6 +104,19 @@ LabeledArray<uint64_t>* LabeledArray_CopyConstruct8(LabeledArray<uint64_t>* arra
     return array;
 }
 
+LabeledArray<uint64_t>* LabeledArray_CopyAssign8(LabeledArray<uint64_t>* target,
+                                                 const LabeledArray<uint64_t>* source) {
+    if (target == source) return target;
+    const uint64_t n = source->count;
+    target->count = 0;
+    // The lender's storage is never written: start from an empty array.
+    if (target->IsBorrowed()) LabeledArray_Init(*target, target->label);
+    if (n != target->Capacity()) LabeledArray_SetCapacity(*target, n);
+    if (n != 0) std::memcpy(target->data, source->data, n * sizeof(uint64_t));
+    target->count = n;
+    return target;
+}
+
 void LabeledArray_PushBack4(LabeledArray<uint32_t>* array, const uint32_t* value) {
     LabeledArray_PushBack(*array, *value);
 }

@@ -60,6 +60,10 @@ LabeledArray<uint64_t>* LabeledArray_CopyConstruct8(LabeledArray<uint64_t>* arra
                                                     const LabeledArray<uint64_t>* source);
 // Doubles the capacity (from 1); borrowed storage is copied into owned storage.
 inline void LabeledArray_GrowDouble8(LabeledArray<uint64_t>* array) { LabeledArray_Grow(*array); }
+// target := source's elements under the target's own label (nothing when
+// they are the same array); a borrowed target gets storage of its own, sized
+// to the source's count.
+LabeledArray<uint64_t>* LabeledArray_CopyAssign8(LabeledArray<uint64_t>* target, const LabeledArray<uint64_t>* source);
 void LabeledArray_PushBack4(LabeledArray<uint32_t>* array, const uint32_t* value);
 void LabeledArray_AssignRange8_b(LabeledArray<uint64_t>* array, const uint64_t* begin, const uint64_t* end);
 

@@ -122,6 +122,68 @@ TEST(BridgeContainersTest, ArraysOfArraysAndSmallElements) {
     LabeledArray_FreeAndReset(empty);
 }
 
+TEST(BridgeContainersTest, GrowDoubleStartsAtOneThenDoubles) {
+    struct Case {
+        uint64_t capacity;
+        uint64_t grown;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{3, 6}}) {
+        LabeledArray<uint64_t> array;
+        LabeledArray_Init(array, kLabelA);
+        if (c.capacity != 0) LabeledArray_SetCapacity(array, c.capacity);
+        for (uint64_t i = 0; i < c.capacity; ++i) LabeledArray_PushBack(array, i + 10);
+        LabeledArray_GrowDouble8(&array);
+        EXPECT_EQ(array.Capacity(), c.grown) << c.capacity;
+        EXPECT_FALSE(array.IsBorrowed());
+        for (uint64_t i = 0; i < c.capacity; ++i) EXPECT_EQ(array[i], i + 10);
+        LabeledArray_FreeAndReset(array);
+    }
+}
+
+TEST(BridgeContainersTest, CopyAssignKeepsTheTargetLabelAndNeverWritesALender) {
+    const uint64_t values[3] = {7, 8, 9};
+    LabeledArray<uint64_t> source;
+    LabeledArray_Init(source, 33);
+    LabeledArray_AssignRange8_b(&source, values, values + 3);
+
+    // Owned target with other contents: its own label, exactly the source's elements.
+    LabeledArray<uint64_t> target;
+    LabeledArray_Init(target, kLabelA);
+    for (uint64_t v : {1, 2, 3, 4, 5}) LabeledArray_PushBack(target, v);
+    LabeledArray_CopyAssign8(&target, &source);
+    EXPECT_EQ(target.label, kLabelA);
+    ASSERT_EQ(target.count, 3u);
+    EXPECT_EQ(target.Capacity(), 3u);
+    EXPECT_EQ(target[0], 7u);
+    EXPECT_EQ(target[2], 9u);
+
+    // Self-assignment changes nothing.
+    uint64_t* before = target.data;
+    LabeledArray_CopyAssign8(&target, &target);
+    EXPECT_EQ(target.data, before);
+    EXPECT_EQ(target.count, 3u);
+
+    // A borrowed target gets its own storage; the lender keeps its bytes.
+    uint64_t lent[4] = {50, 51, 52, 53};
+    LabeledArray<uint64_t> view;
+    LabeledArray_Init(view, kLabelA);
+    LabeledArray_AssignView(view, lent, lent + 4);
+    LabeledArray_CopyAssign8(&view, &source);
+    EXPECT_FALSE(view.IsBorrowed());
+    EXPECT_NE(view.data, lent);
+    EXPECT_EQ(view.count, 3u);
+    EXPECT_EQ(view[1], 8u);
+    EXPECT_EQ(lent[0], 50u);
+    EXPECT_EQ(lent[3], 53u);
+
+    // An empty source empties the target.
+    LabeledArray<uint64_t> empty;
+    LabeledArray_Init(empty, 33);
+    LabeledArray_CopyAssign8(&view, &empty);
+    EXPECT_EQ(view.count, 0u);
+    for (auto* array : {&source, &target, &view}) LabeledArray_FreeAndReset(*array);
+}
+
 TEST(BridgeContainersTest, TextEqualityAndConcatenation) {
     ShortString a, b, c;
     ShortString_InitWithLabel(a, 1);

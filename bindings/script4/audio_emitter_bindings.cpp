@@ -1,10 +1,15 @@
 #include "bindings/script4/audio_emitter_bindings.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "audio/audio_emitter.h"
 #include "bindings/script4/audio_script_support.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
 namespace script {
@@ -14,6 +19,48 @@ ScriptObject* AudioEmitter_GetAsset(AudioEmitter* emitter) { return ObjectRefere
 ScriptObject* AudioEmitter_GetOutputTarget(AudioEmitter* emitter) {
     return ObjectReferenceProperty::Get(emitter->outputTargetId);
 }
+// The managed segment {object, valueA, valueB, valueC, valueD, valueE,
+// valueF}: the native record without the engine's own word, the object id
+// resolved to its wrapper.
+inline constexpr char kAudioSegmentClassName[] = "AudioSegment";
+struct ManagedAudioSegment {
+    ScriptObject* object;
+    uint64_t valueA;
+    int32_t valueB;
+    int32_t valueC;
+    uint64_t valueD;
+    uint64_t valueE;
+    int32_t valueF;
+};
+static_assert(sizeof(ManagedAudioSegment) == 48);
+static_assert(offsetof(ManagedAudioSegment, valueD) == 24);
+static_assert(offsetof(ManagedAudioSegment, valueF) == 40);
+
+ScriptObject* AudioEmitter_GetSegments(AudioEmitter* emitter) {
+    const LabeledArray<AudioSegmentRecord>* segments = orrery::AudioEmitter_GetSegments(emitter);
+    const uint64_t n = segments != nullptr ? segments->count : 0;
+    if (n > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Segment array", static_cast<int64_t>(n), INT32_MAX);
+    ScriptClass* segmentClass = ManagedClass_Require(kAudioClassImage, kAudioClassNamespace, kAudioSegmentClassName);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), segmentClass,
+                                                       static_cast<uint32_t>(n)));
+    for (uint64_t i = 0; i < n; ++i) {
+        const AudioSegmentRecord& record = segments->data[i];
+        ScriptObject* wrapper = nullptr;
+        ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(record.objectId));
+        // Taken after the wrapper is made: making it may have collected.
+        auto* element = reinterpret_cast<ManagedAudioSegment*>(ScriptArray_Data(array)) + i;
+        ManagedAudioSegment values{nullptr, record.valueA, record.valueB, record.valueC,
+                                   record.valueD, record.valueE, record.valueF};
+        std::memcpy(reinterpret_cast<char*>(element) + sizeof(ScriptObject*),
+                    reinterpret_cast<const char*>(&values) + sizeof(ScriptObject*),
+                    sizeof values - sizeof(ScriptObject*));
+        ScriptSlot_Store(&element->object, wrapper);
+    }
+    return array;
+}
+
 inline constexpr auto& AudioEmitter_SetAsset = Forward<&orrery::AudioEmitter_SetAsset>;
 inline constexpr auto& AudioEmitter_SetOutputTarget = Forward<&orrery::AudioEmitter_SetOutputTarget>;
 inline constexpr auto& AudioEmitter_GetTime = Forward<&orrery::AudioEmitter_GetTime>;
@@ -49,6 +96,7 @@ namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetAsset),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetSegments),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetAsset),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetOutputTarget),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetOutputTarget),

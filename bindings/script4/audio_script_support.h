@@ -9,6 +9,10 @@
 
 namespace orrery {
 
+// Where the audio entry points find the managed record types they fill.
+inline constexpr char kAudioClassImage[] = "Orrery";
+inline constexpr char kAudioClassNamespace[] = "Orrery.Audio";
+
 // Raises what the error stands for (nothing for kNone); what names the
 // argument or operation in the message.
 void AudioScript_RaiseIfError(AudioError error, const char* what);

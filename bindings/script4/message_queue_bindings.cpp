@@ -10,6 +10,9 @@ namespace {
 
 // Lengths the queue refuses (negative, or bytes without storage) post nothing.
 inline constexpr auto& MessageQueue_Post = Forward<&orrery::MessageQueue_Post>;
+inline constexpr auto& MessageInbox_Create = Forward<&orrery::MessageInbox_Create>;
+inline constexpr auto& MessageInbox_Destroy = Forward<&orrery::MessageInbox_Destroy>;
+inline constexpr auto& MessageInbox_Receive = Forward<&orrery::MessageInbox_Receive>;
 
 }  // namespace
 }  // namespace script
@@ -18,6 +21,9 @@ namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(MessageQueue_Post),
+    ORRERY_SCRIPT_ENTRY(MessageInbox_Create),
+    ORRERY_SCRIPT_ENTRY(MessageInbox_Destroy),
+    ORRERY_SCRIPT_ENTRY(MessageInbox_Receive),
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/content_item_bindings.h"
+#include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
@@ -44,6 +46,8 @@ void BindingsScript4_RegisterBindings() {
     SampleProviderBindings_Register();
     AudioComponentBindings_Register();
     SecureConnectionBindings_Register();
+    ContentItemBindings_Register();
+    ContentModuleBindings_Register();
     MessageQueueBindings_Register();
 }
 
