@@ -78,5 +78,11 @@ void LightLike_RefreshTransformTracking(LightComponent* light);
 void LightRegistry_Update(LightRegistry* registry, LightComponent* light);
 void LightRegistry_UpdateAndNotify(LightRegistry* registry, LightComponent* light);
 void LightRegistry_ProcessMovedLights();
+// The light whose list node this is; null for a null node.
+LightComponent* LightRegistry_LightOf(LightRegistryLinks* links);
+// Calls visit on every light of the registry's list in list order, reading
+// each node's successor only after the call returns, so a visit may unlink
+// the light it is given. Nothing without a registry.
+void LightRegistry_ForEachLinked(LightRegistry* registry, void (*visit)(LightComponent* light));
 
 }  // namespace orrery
