@@ -8,6 +8,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 #include "gfx/shader_system.h"
+#include "gfx/textures/builtin_resources.h"
 #include "serialize/properties/property_sheet.h"
 #include "services/names/property_names.h"
 
@@ -56,6 +57,53 @@ Material* Material_CreateFrom(Shader* shader, uint32_t /*flags*/) {
     Object_RegisterNewInstance(material);
     Material_SetShader(material, shader);
     return material;
+}
+
+void Material_SetTextureHandle(Material* material, int32_t propertyId, uint32_t handle) {
+    PropertySheet_SetTextureHandle(Material_GetWritableProperties(material, 0)->sheet, propertyId, handle);
+    Material_OnPropertyChanged(material, propertyId);
+}
+
+namespace {
+// Instance ids, not pointers: a script may destroy a default material.
+int32_t g_defaultMaterialIds[3] = {0, 0, 0};
+
+Material* CachedDefault(int32_t kind) {
+    const int32_t id = g_defaultMaterialIds[kind];
+    return id != 0 ? dynamic_cast<Material*>(ResolveInstanceId(&id)) : nullptr;
+}
+
+Shader* BuiltinShader(const char* name) {
+    auto* object = static_cast<EngineObject*>(BuiltinResources_Find(name, std::strlen(name)));
+    auto* shader = dynamic_cast<Shader*>(object);
+    return shader != nullptr ? shader : ShaderResource_GetFallback();
+}
+
+Material* MakeDefault(int32_t kind, Shader* shader, uint32_t flags) {
+    Material* made = Material_CreateFrom(shader, flags);
+    g_defaultMaterialIds[kind] = made->instanceId;
+    return made;
+}
+}  // namespace
+
+Material* Material_GetEngineDefault() {
+    if (Material* cached = CachedDefault(0)) return cached;
+    return MakeDefault(0, ShaderResource_GetFallback(), 0);
+}
+
+Material* Material_GetBuiltinDefault(int32_t kind) {
+    if (kind == 0) return Material_GetEngineDefault();
+    if (kind != 1 && kind != 2) return nullptr;
+    if (Material* cached = CachedDefault(kind)) return cached;
+    return MakeDefault(kind, BuiltinShader(kind == 1 ? kMaterialDefaultShaderB : kMaterialDefaultShaderC),
+                       kMaterialBuiltinDefaultFlags);
+}
+
+void Material_ReleaseDefaults() {
+    for (int32_t kind = 0; kind < 3; ++kind) {
+        if (Material* made = CachedDefault(kind)) Object_Destroy(made);
+        g_defaultMaterialIds[kind] = 0;
+    }
 }
 
 Material* Material_CreateCopyOf(const Material* source, uint32_t flags) {

@@ -107,6 +107,23 @@ void Material_SetTagValue(Material* material, const ShortString* key, const Shor
 // shader's; kTagNone when neither has it.
 int32_t Material_FindTag(const Material* material, int32_t key, bool searchShader);
 
+// The texture's graphics handle (0: none) under the id's texture value; the
+// change is then announced.
+void Material_SetTextureHandle(Material* material, int32_t propertyId, uint32_t handle);
+
+// The engine's default materials, made on first use and kept until the
+// graphics module shuts down; a default that was destroyed is made again.
+// Kind 0 is the engine default (of the fallback shader); kinds 1 and 2 are
+// made from their built-in shaders (the fallback when one is not
+// registered) with flags kMaterialBuiltinDefaultFlags. Null for another kind.
+inline constexpr uint32_t kMaterialBuiltinDefaultFlags = 61;
+inline constexpr const char kMaterialDefaultShaderB[] = "Builtin/DefaultMaterialB";
+inline constexpr const char kMaterialDefaultShaderC[] = "Builtin/DefaultMaterialC";
+static_assert(sizeof(kMaterialDefaultShaderB) - 1 <= 25 && sizeof(kMaterialDefaultShaderC) - 1 <= 51);
+Material* Material_GetEngineDefault();
+Material* Material_GetBuiltinDefault(int32_t kind);
+void Material_ReleaseDefaults();
+
 // The largest interpolation factor a blend accepts.
 inline constexpr float kMaterialLerpLimit = 1.0f;
 
