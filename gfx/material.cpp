@@ -194,6 +194,37 @@ bool Material_IsLocalSwitchOn(const Material* material, const Shader* shader, ui
     return word < material->enabledKeywords.size() && ((material->enabledKeywords[word] >> (index % 64)) & 1u) != 0;
 }
 
+void Material_CollectLocalSwitches(LabeledArray<LocalSwitchRecord>* out, const Material* material,
+                                   MemoryLabel nameLabel) {
+    const Shader* shader = Material_Shader(material);
+    const uint32_t space = ShaderSystem_SwitchSpace(*shader);
+    for (uint32_t index = 0; index < space; ++index) {
+        const size_t word = index / 64;
+        if (word >= material->enabledKeywords.size()) break;
+        if ((material->enabledKeywords[word] >> (index % 64) & 1u) == 0) continue;
+        LocalSwitchRecord* record = LabeledArray_EmplaceBack(*out);
+        record->space = &shader->switchSpace;
+        record->index = static_cast<int32_t>(index);
+        ShortString_InitWithLabel(record->name, nameLabel);
+        for (const auto& [name, at] : shader->keywords)
+            if (at == index) {
+                ShortString_Assign(record->name, name.data(), name.size());
+                break;
+            }
+    }
+}
+
+void Material_GetNamesOfKind(const Material* material, LabeledArray<ShortString>* out, int32_t kind) {
+    const PropertySheet* sheet = material->properties.sheet;
+    if (sheet == nullptr || kind < 0 || kind >= kPropertyKindCount) return;
+    for (int64_t i = sheet->kindStart[kind]; i < sheet->kindStart[kind + 1]; ++i) {
+        ShortString* name = LabeledArray_EmplaceBack(*out);
+        ShortString_InitWithLabel(*name, out->label);
+        const char* text = PropertyName_ToString(&sheet->names.data[i]);
+        ShortString_AssignCString(*name, text != nullptr ? text : "");
+    }
+}
+
 void Material_SetNameEnabled(Material* material, int32_t id, bool enabled) {
     std::vector<int32_t>& disabled = material->disabledPassTags;
     const auto at = std::find(disabled.begin(), disabled.end(), id);

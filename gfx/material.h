@@ -97,6 +97,14 @@ bool Material_IsLocalSwitchOn(const Material* material, const Shader* shader, ui
 class SwitchBits;
 void Material_AssignLocalSwitches(Material* material, const SwitchBits& set);
 void Material_ApplySwitches(Material* material);
+// The material's switches that are on, in index order, as records of its
+// shader's space (the fallback when the shader does not resolve) with the
+// shader's name of each (empty when it has none); names under nameLabel.
+void Material_CollectLocalSwitches(LabeledArray<LocalSwitchRecord>* out, const Material* material,
+                                   MemoryLabel nameLabel);
+// The names of the material's properties of the kind, in the sheet's order;
+// none for a kind outside the sheet's kinds.
+void Material_GetNamesOfKind(const Material* material, LabeledArray<ShortString>* out, int32_t kind);
 // Names switched off for the material, by property-name id (the pass tags
 // its passes skip); a name never switched off is on.
 void Material_SetNameEnabled(Material* material, int32_t id, bool enabled);
