@@ -225,6 +225,12 @@ void Material_GetNamesOfKind(const Material* material, LabeledArray<ShortString>
     }
 }
 
+const char* Material_GetTextAt(const Material* material, int32_t value) {
+    for (const auto& [key, text] : Material_Shader(material)->entryTexts.texts)
+        if (key == value) return text.c_str();
+    return nullptr;
+}
+
 void Material_SetNameEnabled(Material* material, int32_t id, bool enabled) {
     std::vector<int32_t>& disabled = material->disabledPassTags;
     const auto at = std::find(disabled.begin(), disabled.end(), id);

@@ -105,6 +105,9 @@ void Material_CollectLocalSwitches(LabeledArray<LocalSwitchRecord>* out, const M
 // The names of the material's properties of the kind, in the sheet's order;
 // none for a kind outside the sheet's kinds.
 void Material_GetNamesOfKind(const Material* material, LabeledArray<ShortString>* out, int32_t kind);
+// The text the material's shader (the fallback when it does not resolve)
+// answers for the value, null when it has none; valid while the shader lives.
+const char* Material_GetTextAt(const Material* material, int32_t value);
 // Names switched off for the material, by property-name id (the pass tags
 // its passes skip); a name never switched off is on.
 void Material_SetNameEnabled(Material* material, int32_t id, bool enabled);

@@ -185,5 +185,23 @@ TEST_F(MaterialSwitchCallsTest, NamesOfAKindAreThePropertiesOfThatKind) {
     }
 }
 
+TEST_F(MaterialSwitchCallsTest, TextsAreTheShadersAndAMissingOneIsNull) {
+    shader->entryTexts.texts = {{4, "four"}, {-2, "minus two"}};
+    struct Case {
+        int32_t value;
+        const char* text;  // null: no text
+    };
+    for (const Case c : {Case{4, "four"}, Case{-2, "minus two"}, Case{5, nullptr}}) {
+        ScriptStringView out{reinterpret_cast<const char16_t*>(this), 7};  // stale contents
+        Call<void>("Material_GetTextAt", self, c.value, &out);
+        if (c.text == nullptr) {
+            EXPECT_EQ(out.data, nullptr) << c.value;
+            EXPECT_EQ(out.length, 0) << c.value;
+        } else {
+            EXPECT_EQ(TakeText(&out), c.text) << c.value;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orrery

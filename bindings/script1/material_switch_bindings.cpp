@@ -181,6 +181,11 @@ ScriptObject* Material_GetEnabledLocalSwitches(ScriptObject* self) {
     return result;
 }
 
+// No text: {null, 0}.
+void Material_GetTextAt(ScriptObject* self, int32_t value, ScriptStringView* out) {
+    Utf16Result(out, Material_GetTextAt(MaterialOf(self), value));
+}
+
 ScriptObject* Material_GetNamesOfKind(ScriptObject* self, int32_t kind) {
     const Material* material = MaterialOf(self);
     LabeledArray<ShortString> names;
@@ -204,6 +209,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Material_GetAllNames),
     ORRERY_ENTRY_POINT(Material_GetEnabledLocalSwitches),
     ORRERY_ENTRY_POINT(Material_GetNamesOfKind),
+    ORRERY_ENTRY_POINT(Material_GetTextAt),
 };
 
 }  // namespace
