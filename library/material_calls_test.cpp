@@ -247,15 +247,17 @@ TEST_F(MaterialCallsTest, DefaultMaterialsAreMadeOnceFromTheirShaders) {
 
 TEST_F(MaterialCallsTest, TextureArgumentsStoreTheirDeviceHandles) {
     ScriptObject* material = NewMaterial(shader);
-    TextureBase texture{58};
-    texture.textureHandle = 77;
+    auto* texture = new (MemoryLabel_Allocate(sizeof(TextureBase), 8, 58, __FILE__, __LINE__)) TextureBase(58);
+    Object_RegisterNewInstance(texture);
+    made.push_back(texture);
+    texture->textureHandle = 77;
+    ScriptObject* textureArg = Wrap(texture);
     const uint32_t before = Material_GetVersion(Native(material));
-    Call<void>("Material_SetTextureHandle", material, int32_t{9}, static_cast<EngineObject*>(&texture));
+    Call<void>("Material_SetTextureHandle", material, int32_t{9}, textureArg);
     EXPECT_TRUE(Call<bool>("Material_HasTexture", material, int32_t{9}));
     EXPECT_EQ(Native(material)->properties.dirty, 0);
-    Call<void>("Material_SetTextureElement", material, int32_t{10}, static_cast<EngineObject*>(&texture),
-               int32_t{1}, int32_t{2});
-    Call<void>("Material_SetTextureHandle", material, int32_t{11}, static_cast<EngineObject*>(nullptr));
+    Call<void>("Material_SetTextureElement", material, int32_t{10}, textureArg, int32_t{1}, int32_t{2});
+    Call<void>("Material_SetTextureHandle", material, int32_t{11}, static_cast<ScriptObject*>(nullptr));
     struct Case {
         int32_t id;
         uint32_t handle;

@@ -132,14 +132,19 @@ void Material_SetInteger(ScriptObject* self, int32_t id, int32_t value) {
     Material_OnPropertyChanged(material, id);
 }
 
-void Material_SetTextureHandle(ScriptObject* self, int32_t id, EngineObject* texture) {
-    Material_SetTextureHandle(MaterialOf(self), id, PropertyTexture_Handle(texture));
+// A texture argument is a wrapper (null: none); what is no texture has no
+// device handle.
+uint32_t TextureHandleOf(ScriptObject* texture) { return PropertyTexture_Handle(ManagedToNativeObject(texture)); }
+
+void Material_SetTextureHandle(ScriptObject* self, int32_t id, ScriptObject* texture) {
+    Material* material = MaterialOf(self);
+    Material_SetTextureHandle(material, id, TextureHandleOf(texture));
 }
 
-void Material_SetTextureElement(ScriptObject* self, int32_t id, EngineObject* texture, int32_t a, int32_t b) {
+void Material_SetTextureElement(ScriptObject* self, int32_t id, ScriptObject* texture, int32_t a, int32_t b) {
     Material* material = MaterialOf(self);
     PropertySheet_SetTextureElement(Material_GetWritableProperties(material, 0)->sheet, id,
-                                    PropertyTexture_Handle(texture), a, b);
+                                    TextureHandleOf(texture), a, b);
     Material_OnPropertyChanged(material, id);
     Material_GetWritableProperties(material, 3)->dirty = 1;
 }
