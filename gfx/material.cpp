@@ -80,7 +80,9 @@ Shader* BuiltinShader(const char* name) {
 }
 
 Material* MakeDefault(int32_t kind, Shader* shader, uint32_t flags) {
-    Material* made = Material_CreateFrom(shader, flags);
+    // The fallback is a static object, not an instance: a material of it keeps
+    // shader id 0 (which answers the fallback) rather than registering it.
+    Material* made = Material_CreateFrom(shader == ShaderResource_GetFallback() ? nullptr : shader, flags);
     g_defaultMaterialIds[kind] = made->instanceId;
     return made;
 }

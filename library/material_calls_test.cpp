@@ -236,6 +236,7 @@ TEST_F(MaterialCallsTest, DefaultMaterialsAreMadeOnceFromTheirShaders) {
         EXPECT_EQ(Material_Shader(native), c.shader);
         EXPECT_EQ(Call<ScriptObject*>(c.entry), first);  // the cached material and its wrapper
     }
+    EXPECT_EQ(ShaderResource_GetFallback()->instanceId, 0);  // the static fallback is no instance
     // A script destroyed the default: the next call makes a new one.
     Material* destroyed = Native(Call<ScriptObject*>("Material_GetDefaultB"));
     Object_Destroy(destroyed);
