@@ -116,6 +116,28 @@ LightRegistry* LightRegistry_Create() {
     return registry;
 }
 
+LightComponent* LightRegistry_LightOf(LightRegistryLinks* links) {
+    if (links == nullptr) return nullptr;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t kLinkOffset = offsetof(LightComponent, listLink);
+#pragma GCC diagnostic pop
+    return reinterpret_cast<LightComponent*>(reinterpret_cast<char*>(links) - kLinkOffset);
+}
+
+void LightRegistry_ForEachLinked(LightRegistry* registry, void (*visit)(LightComponent* light)) {
+    if (registry == nullptr) return;
+    LightRegistryLinks* before = &registry->lights;
+    LightRegistryLinks* node = before->next;
+    while (node != nullptr && node != &registry->lights) {
+        visit(LightRegistry_LightOf(node));
+        // A visit that unlinked its own light cleared the node's links: the
+        // list goes on after the node before it.
+        if (node->next != nullptr) before = node;
+        node = before->next;
+    }
+}
+
 void LightRegistry_Destroy() {
     LightRegistry* registry = g_lightRegistry;
     if (registry == nullptr) return;

@@ -86,5 +86,11 @@ inline constexpr auto& ActiveSet_UpdateAndNotify = LightRegistry_UpdateAndNotify
 void ActiveSet_CollectByKindAndLayer(const LightRegistry* registry, int32_t kind, int32_t layer,
                                      LabeledArray<LightComponent*>* out);
 void LightRegistry_ProcessMovedLights();
+// The light whose list node this is; null for a null node.
+LightComponent* LightRegistry_LightOf(LightRegistryLinks* links);
+// Calls visit on every light of the registry's list in list order, reading
+// each node's successor only after the call returns, so a visit may unlink
+// the light it is given. Nothing without a registry.
+void LightRegistry_ForEachLinked(LightRegistry* registry, void (*visit)(LightComponent* light));
 
 }  // namespace orrery

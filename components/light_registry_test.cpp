@@ -181,5 +181,30 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     *TransformComponent_Class() = saved;
 }
 
+// A visit may unlink the light it is given: the walk goes on with the light
+// after it, and every other light is visited once, in list order.
+TEST_F(LightRegistryTest, TheWalkVisitsInListOrderAndSurvivesAVisitThatUnlinks) {
+    static std::vector<LightComponent*> visited;
+    static LightComponent* unlinkOnVisit;
+    visited.clear();
+    LightComponent second{42}, third{42};
+    LightRegistry_Add(registry, &light);
+    LightRegistry_Add(registry, &second);
+    LightRegistry_Add(registry, &third);  // list order: third, second, light
+    unlinkOnVisit = &second;
+    LightRegistry_ForEachLinked(registry, [](LightComponent* l) {
+        visited.push_back(l);
+        if (l == unlinkOnVisit) ActiveSet_RemoveLight(g_lightRegistry, l);
+    });
+    EXPECT_EQ(visited, (std::vector<LightComponent*>{&third, &second, &light}));
+    EXPECT_FALSE(ActiveSet_IsLinked(&second));
+    ActiveSet_RemoveLight(registry, &third);
+    ActiveSet_RemoveLight(registry, &light);
+    visited.clear();
+    LightRegistry_ForEachLinked(registry, [](LightComponent* l) { visited.push_back(l); });
+    LightRegistry_ForEachLinked(nullptr, [](LightComponent* l) { visited.push_back(l); });
+    EXPECT_TRUE(visited.empty());
+}
+
 }  // namespace
 }  // namespace orrery

@@ -384,7 +384,12 @@ void LightLike_UpdateProxyEntry(LightComponent* light) {
     }
 }
 
+void LightLike_ApplyTwoFloats(LightComponent* light) {
+    if (light != nullptr) LightLike_UpdateProxyEntry(light);
+}
+
 void LightLike_RegisterRenderRecord(LightComponent* light) {
+    if (light == nullptr) return;
     LightRenderTable* table = LightRenderTable_Global();
     if (light->linkedObject != 0 && ResolveInstanceId(&light->linkedObject) != nullptr &&
         LightAndOwnerActive(light)) {

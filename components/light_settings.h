@@ -94,6 +94,10 @@ void LightLike_UpdateProxyEntry(LightComponent* light);
 // The light's render record: a slot (kind 6) filled while the linked object
 // resolves and the light and its owner are active, else freed.
 void LightLike_RegisterRenderRecord(LightComponent* light);
+// The light picks up the render settings' light scalars: its proxy entry is
+// brought up to date (it exists only while proxies are on and the light and
+// its owner are active). Nothing for null.
+void LightLike_ApplyTwoFloats(LightComponent* light);
 void LightComponent_FreeRenderSlot(LightComponent* light);
 void LightComponent_RemoveProxyEntry(LightComponent* light);
 // A colour channel as a byte: trunc(clamp(c, 0, 1) × 255 + 0.5).

@@ -8,6 +8,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 #include "gfx/shader_system.h"
+#include "gfx/textures/builtin_resources.h"
 #include "serialize/properties/property_sheet.h"
 #include "services/names/property_names.h"
 
@@ -56,6 +57,55 @@ Material* Material_CreateFrom(Shader* shader, uint32_t /*flags*/) {
     Object_RegisterNewInstance(material);
     Material_SetShader(material, shader);
     return material;
+}
+
+void Material_SetTextureHandle(Material* material, int32_t propertyId, uint32_t handle) {
+    PropertySheet_SetTextureHandle(Material_GetWritableProperties(material, 0)->sheet, propertyId, handle);
+    Material_OnPropertyChanged(material, propertyId);
+}
+
+namespace {
+// Instance ids, not pointers: a script may destroy a default material.
+int32_t g_defaultMaterialIds[3] = {0, 0, 0};
+
+Material* CachedDefault(int32_t kind) {
+    const int32_t id = g_defaultMaterialIds[kind];
+    return id != 0 ? dynamic_cast<Material*>(ResolveInstanceId(&id)) : nullptr;
+}
+
+Shader* BuiltinShader(const char* name) {
+    auto* object = static_cast<EngineObject*>(BuiltinResources_Find(name, std::strlen(name)));
+    auto* shader = dynamic_cast<Shader*>(object);
+    return shader != nullptr ? shader : ShaderResource_GetFallback();
+}
+
+Material* MakeDefault(int32_t kind, Shader* shader, uint32_t flags) {
+    // The fallback is a static object, not an instance: a material of it keeps
+    // shader id 0 (which answers the fallback) rather than registering it.
+    Material* made = Material_CreateFrom(shader == ShaderResource_GetFallback() ? nullptr : shader, flags);
+    g_defaultMaterialIds[kind] = made->instanceId;
+    return made;
+}
+}  // namespace
+
+Material* Material_GetEngineDefault() {
+    if (Material* cached = CachedDefault(0)) return cached;
+    return MakeDefault(0, ShaderResource_GetFallback(), 0);
+}
+
+Material* Material_GetBuiltinDefault(int32_t kind) {
+    if (kind == 0) return Material_GetEngineDefault();
+    if (kind != 1 && kind != 2) return nullptr;
+    if (Material* cached = CachedDefault(kind)) return cached;
+    return MakeDefault(kind, BuiltinShader(kind == 1 ? kMaterialDefaultShaderB : kMaterialDefaultShaderC),
+                       kMaterialBuiltinDefaultFlags);
+}
+
+void Material_ReleaseDefaults() {
+    for (int32_t kind = 0; kind < 3; ++kind) {
+        if (Material* made = CachedDefault(kind)) Object_Destroy(made);
+        g_defaultMaterialIds[kind] = 0;
+    }
 }
 
 Material* Material_CreateCopyOf(const Material* source, uint32_t flags) {
@@ -144,6 +194,43 @@ bool Material_IsLocalSwitchOn(const Material* material, const Shader* shader, ui
     if (!InSpace(shader, index)) return false;
     const size_t word = index / 64;
     return word < material->enabledKeywords.size() && ((material->enabledKeywords[word] >> (index % 64)) & 1u) != 0;
+}
+
+void Material_CollectLocalSwitches(LabeledArray<LocalSwitchRecord>* out, const Material* material,
+                                   MemoryLabel nameLabel) {
+    const Shader* shader = Material_Shader(material);
+    const uint32_t space = ShaderSystem_SwitchSpace(*shader);
+    for (uint32_t index = 0; index < space; ++index) {
+        const size_t word = index / 64;
+        if (word >= material->enabledKeywords.size()) break;
+        if ((material->enabledKeywords[word] >> (index % 64) & 1u) == 0) continue;
+        LocalSwitchRecord* record = LabeledArray_EmplaceBack(*out);
+        record->space = &shader->switchSpace;
+        record->index = static_cast<int32_t>(index);
+        ShortString_InitWithLabel(record->name, nameLabel);
+        for (const auto& [name, at] : shader->keywords)
+            if (at == index) {
+                ShortString_Assign(record->name, name.data(), name.size());
+                break;
+            }
+    }
+}
+
+void Material_GetNamesOfKind(const Material* material, LabeledArray<ShortString>* out, int32_t kind) {
+    const PropertySheet* sheet = material->properties.sheet;
+    if (sheet == nullptr || kind < 0 || kind >= kPropertyKindCount) return;
+    for (int64_t i = sheet->kindStart[kind]; i < sheet->kindStart[kind + 1]; ++i) {
+        ShortString* name = LabeledArray_EmplaceBack(*out);
+        ShortString_InitWithLabel(*name, out->label);
+        const char* text = PropertyName_ToString(&sheet->names.data[i]);
+        ShortString_AssignCString(*name, text != nullptr ? text : "");
+    }
+}
+
+const char* Material_GetTextAt(const Material* material, int32_t value) {
+    for (const auto& [key, text] : Material_Shader(material)->entryTexts.texts)
+        if (key == value) return text.c_str();
+    return nullptr;
 }
 
 void Material_SetNameEnabled(Material* material, int32_t id, bool enabled) {

@@ -97,6 +97,17 @@ bool Material_IsLocalSwitchOn(const Material* material, const Shader* shader, ui
 class SwitchBits;
 void Material_AssignLocalSwitches(Material* material, const SwitchBits& set);
 void Material_ApplySwitches(Material* material);
+// The material's switches that are on, in index order, as records of its
+// shader's space (the fallback when the shader does not resolve) with the
+// shader's name of each (empty when it has none); names under nameLabel.
+void Material_CollectLocalSwitches(LabeledArray<LocalSwitchRecord>* out, const Material* material,
+                                   MemoryLabel nameLabel);
+// The names of the material's properties of the kind, in the sheet's order;
+// none for a kind outside the sheet's kinds.
+void Material_GetNamesOfKind(const Material* material, LabeledArray<ShortString>* out, int32_t kind);
+// The text the material's shader (the fallback when it does not resolve)
+// answers for the value, null when it has none; valid while the shader lives.
+const char* Material_GetTextAt(const Material* material, int32_t value);
 // Names switched off for the material, by property-name id (the pass tags
 // its passes skip); a name never switched off is on.
 void Material_SetNameEnabled(Material* material, int32_t id, bool enabled);
@@ -106,6 +117,23 @@ void Material_SetTagValue(Material* material, const ShortString* key, const Shor
 // The value id of the tag: the material's own, then (when asked) its
 // shader's; kTagNone when neither has it.
 int32_t Material_FindTag(const Material* material, int32_t key, bool searchShader);
+
+// The texture's graphics handle (0: none) under the id's texture value; the
+// change is then announced.
+void Material_SetTextureHandle(Material* material, int32_t propertyId, uint32_t handle);
+
+// The engine's default materials, made on first use and kept until the
+// graphics module shuts down; a default that was destroyed is made again.
+// Kind 0 is the engine default (of the fallback shader); kinds 1 and 2 are
+// made from their built-in shaders (the fallback when one is not
+// registered) with flags kMaterialBuiltinDefaultFlags. Null for another kind.
+inline constexpr uint32_t kMaterialBuiltinDefaultFlags = 61;
+inline constexpr const char kMaterialDefaultShaderB[] = "Builtin/DefaultMaterialB";
+inline constexpr const char kMaterialDefaultShaderC[] = "Builtin/DefaultMaterialC";
+static_assert(sizeof(kMaterialDefaultShaderB) - 1 <= 25 && sizeof(kMaterialDefaultShaderC) - 1 <= 51);
+Material* Material_GetEngineDefault();
+Material* Material_GetBuiltinDefault(int32_t kind);
+void Material_ReleaseDefaults();
 
 // The largest interpolation factor a blend accepts.
 inline constexpr float kMaterialLerpLimit = 1.0f;

@@ -6,6 +6,8 @@
 #include "core/graphics_settings.h"
 #include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
+#include "gfx/id_pointer_map.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 namespace {
@@ -109,6 +111,17 @@ void PropertyBlock_ReadMatrix(const PropertyBlock* block, int32_t id, float* out
 bool PropertyBlock_Has(const PropertyBlock* block, int32_t id, int kind) {
     if (kind < 0 || kind >= kPropertyKindCount) return false;
     return SortedIndexRange_Find(block, id, kind) >= 0;
+}
+
+EngineObject* PropertySheet_GetTextureObject(const PropertySheet* sheet, int32_t id) {
+    if (sheet == nullptr) return nullptr;
+    PropertyValuesView view{};
+    PropertySheet_FindValues(sheet, &view, id, kPropertyKindTexture);
+    if (view.data == nullptr || view.count == 0) return nullptr;
+    const uint32_t handle = static_cast<const PropertyTextureValue*>(view.data)->handle;
+    // Textures enter the map under their device handles as engine objects
+    // and leave it when destroyed.
+    return handle != 0 ? static_cast<EngineObject*>(IdPointerMap_Find(handle)) : nullptr;
 }
 
 }  // namespace orrery

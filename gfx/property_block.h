@@ -18,6 +18,7 @@
 
 namespace orrery {
 
+class EngineObject;
 using PropertyBlock = PropertySheet;
 
 inline constexpr uint16_t kPropertyBlockLabel = 60;
@@ -51,5 +52,10 @@ void PropertyBlock_ReadColor(const PropertyBlock* block, int32_t id, float* out4
 void PropertyBlock_ReadMatrix(const PropertyBlock* block, int32_t id, float* out16);
 // Whether the id has a property of the kind.
 bool PropertyBlock_Has(const PropertyBlock* block, int32_t id, int kind);
+
+// The texture object whose device handle the id's texture value holds; null
+// when the sheet has no texture under the id, the handle is 0 or no live
+// texture owns it.
+EngineObject* PropertySheet_GetTextureObject(const PropertySheet* sheet, int32_t id);
 
 }  // namespace orrery

@@ -130,6 +130,10 @@ struct LocalSwitchRecord {
     ShortString name;
     int32_t index;
 };
+static_assert(sizeof(LocalSwitchRecord) == 56);
+inline void LabeledArrayElement_Destroy(LocalSwitchRecord& record) { ShortString_Destroy(record.name); }
+// Destroys each record's name (unless the storage is borrowed) and frees the array.
+inline void ShortStringArray_Destroy56(LabeledArray<LocalSwitchRecord>& records) { OwningArray_Destroy(records); }
 // False (with an error logged naming the switch) when the switch was taken
 // from another space than `space`.
 bool LocalSwitch_CheckSpace(const LocalSwitchSpace* space, const LocalSwitchRecord* record);

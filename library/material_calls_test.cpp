@@ -13,6 +13,8 @@
 #include "core/memory/memory_label.h"
 #include "gfx/material.h"
 #include "gfx/shader_resource.h"
+#include "gfx/texture_base.h"
+#include "gfx/textures/builtin_resources.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/native_object_wrapper.h"
@@ -214,6 +216,61 @@ TEST_F(MaterialCallsTest, LerpChecksBothEndsAndClampsTheFactor) {
     // A NaN factor passes through.
     Call<void>("Material_Lerp", target, a, b, std::numeric_limits<float>::quiet_NaN());
     EXPECT_TRUE(std::isnan(VectorX(Native(target), id)));
+}
+
+TEST_F(MaterialCallsTest, DefaultMaterialsAreMadeOnceFromTheirShaders) {
+    // Kind 1 finds its built-in shader; kind 2's is not registered and falls back.
+    BuiltinResources_Register(kMaterialDefaultShaderB, static_cast<EngineObject*>(shader));
+    struct Case {
+        const char* entry;
+        Shader* shader;
+    };
+    const Case cases[] = {{"Material_GetDefault", ShaderResource_GetFallback()},
+                          {"Material_GetDefaultB", shader},
+                          {"Material_GetDefaultC", ShaderResource_GetFallback()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ScriptObject* first = Call<ScriptObject*>(c.entry);
+        Material* native = Native(first);
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ(Material_Shader(native), c.shader);
+        EXPECT_EQ(Call<ScriptObject*>(c.entry), first);  // the cached material and its wrapper
+    }
+    EXPECT_EQ(ShaderResource_GetFallback()->instanceId, 0);  // the static fallback is no instance
+    // A script destroyed the default: the next call makes a new one.
+    Material* destroyed = Native(Call<ScriptObject*>("Material_GetDefaultB"));
+    Object_Destroy(destroyed);
+    Material* remade = Native(Call<ScriptObject*>("Material_GetDefaultB"));
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(Material_Shader(remade), shader);
+    BuiltinResources_Unregister(kMaterialDefaultShaderB);
+}
+
+TEST_F(MaterialCallsTest, TextureArgumentsStoreTheirDeviceHandles) {
+    ScriptObject* material = NewMaterial(shader);
+    auto* texture = new (MemoryLabel_Allocate(sizeof(TextureBase), 8, 58, __FILE__, __LINE__)) TextureBase(58);
+    Object_RegisterNewInstance(texture);
+    made.push_back(texture);
+    texture->textureHandle = 77;
+    ScriptObject* textureArg = Wrap(texture);
+    const uint32_t before = Material_GetVersion(Native(material));
+    Call<void>("Material_SetTextureHandle", material, int32_t{9}, textureArg);
+    EXPECT_TRUE(Call<bool>("Material_HasTexture", material, int32_t{9}));
+    EXPECT_EQ(Native(material)->properties.dirty, 0);
+    Call<void>("Material_SetTextureElement", material, int32_t{10}, textureArg, int32_t{1}, int32_t{2});
+    Call<void>("Material_SetTextureHandle", material, int32_t{11}, static_cast<ScriptObject*>(nullptr));
+    struct Case {
+        int32_t id;
+        uint32_t handle;
+    };
+    for (const Case c : {Case{9, 77}, Case{10, 77}, Case{11, 0}}) {
+        PropertyValuesView view{};
+        PropertySheet_FindValues(Native(material)->properties.sheet, &view, c.id, kPropertyKindTexture);
+        ASSERT_NE(view.data, nullptr) << c.id;
+        EXPECT_EQ(static_cast<const PropertyTextureValue*>(view.data)->handle, c.handle) << c.id;
+    }
+    EXPECT_EQ(Native(material)->properties.dirty, 1);  // set by the element form only
+    EXPECT_EQ(Material_GetVersion(Native(material)), before + 3);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"
 #include "scripting/native_object_wrapper.h"
+#include "serialize/properties/property_sheet.h"
 #include "services/logging/log_report.h"
 #include "services/names/property_names.h"
 
@@ -136,6 +137,70 @@ TEST_F(MaterialSwitchCallsTest, AllNamesListBothListsInOrder) {
     const char* expected[] = {"a1", "b1", "b2"};
     for (uint32_t i = 0; i < 3; ++i)
         EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(names, i)), expected[i]);
+}
+
+// Only switches inside the shader's space come back, in index order, named
+// as the shader names them.
+TEST_F(MaterialSwitchCallsTest, EnabledLocalSwitchesComeBackAsRecordsOfTheShadersSpace) {
+    ScriptClass* recordClass = runtime->DefineValueType("Orrery", "Orrery", "LocalSwitchRecord", 24, 8);
+    runtime->AddFieldAt(recordClass, "name", runtime->stringClass(), 8);
+    shader->keywords = {{"_RIM", 6}, {"_FOG", 1}};
+    for (int32_t index : {6, 1, 3}) {
+        const ScriptLocalSwitch on = Switch(index);
+        Call<void>("Material_EnableLocalSwitch", self, &on);
+    }
+    material->enabledKeywords.at(0) |= uint64_t{1} << 9;  // outside the shader's 8 switches
+    ScriptObject* records = runtime->Keep(Call<ScriptObject*>("Material_GetEnabledLocalSwitches", self));
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(StandInRuntime::ArrayCapacity(records), 3u);
+    const std::pair<int32_t, const char*> expected[] = {{1, "_FOG"}, {3, ""}, {6, "_RIM"}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const auto& record = StandInRuntime::Element<ScriptLocalSwitch>(records, i);
+        EXPECT_EQ(record.space, &shader->switchSpace);
+        EXPECT_EQ(record.index, expected[i].first);
+        EXPECT_EQ(StandInRuntime::StringUtf8(record.name), expected[i].second);
+    }
+    material->enabledKeywords.clear();
+    ScriptObject* none = Call<ScriptObject*>("Material_GetEnabledLocalSwitches", self);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(StandInRuntime::ArrayCapacity(none), 0u);
+}
+
+TEST_F(MaterialSwitchCallsTest, NamesOfAKindAreThePropertiesOfThatKind) {
+    PropertySheet* sheet = Material_GetWritableProperties(material, 0)->sheet;
+    for (const char* name : {"_KindsB", "_KindsA"}) PropertySheet_SetFloat(sheet, PropertyId_FromName(name), 1.0f, 0);
+    PropertySheet_AddProperty(sheet, PropertyId_FromName("_KindsInt"), 1, 1);
+    struct Case {
+        int32_t kind;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {{0, {"_KindsB", "_KindsA"}}, {1, {"_KindsInt"}}, {2, {}}, {-1, {}}, {7, {}}};
+    for (const Case& c : cases) {
+        ScriptObject* names = Call<ScriptObject*>("Material_GetNamesOfKind", self, c.kind);
+        ASSERT_NE(names, nullptr) << c.kind;
+        std::vector<std::string> got;
+        for (uint32_t i = 0; i < StandInRuntime::ArrayCapacity(names); ++i)
+            got.push_back(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(names, i)));
+        EXPECT_EQ(got, c.names) << c.kind;
+    }
+}
+
+TEST_F(MaterialSwitchCallsTest, TextsAreTheShadersAndAMissingOneIsNull) {
+    shader->entryTexts.texts = {{4, "four"}, {-2, "minus two"}};
+    struct Case {
+        int32_t value;
+        const char* text;  // null: no text
+    };
+    for (const Case c : {Case{4, "four"}, Case{-2, "minus two"}, Case{5, nullptr}}) {
+        ScriptStringView out{reinterpret_cast<const char16_t*>(this), 7};  // stale contents
+        Call<void>("Material_GetTextAt", self, c.value, &out);
+        if (c.text == nullptr) {
+            EXPECT_EQ(out.data, nullptr) << c.value;
+            EXPECT_EQ(out.length, 0) << c.value;
+        } else {
+            EXPECT_EQ(TakeText(&out), c.text) << c.value;
+        }
+    }
 }
 
 }  // namespace

@@ -11,9 +11,13 @@
 #include "bindings/script1/property_entry_support.h"
 #include "core/graphics_settings.h"
 #include "core/numeric/numeric_conversions.h"
+#include "gfx/id_pointer_map.h"
 #include "gfx/property_block.h"
+#include "gfx/texture_base.h"
+#include "gfx/textures/texture_id_pool.h"
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
 namespace {
@@ -189,6 +193,31 @@ TEST_F(PropertyBlockCallsTest, RandomIdsKindsAndLengthsNeverReachPastTheirStorag
         }
         if (out.status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(out.data));
     }
+}
+
+// Sheets keep device handles; reading a texture back finds the live texture
+// that owns the handle, and nothing once it is gone. Global values and
+// property blocks alike.
+TEST_F(PropertyBlockCallsTest, TexturesReadBackAsTheLiveObjectOwningTheirHandle) {
+    auto* texture = static_cast<TextureBase*>(ImageTexture_Create(58, 0));
+    Object_RegisterNewInstance(texture);
+    texture->textureHandle = TextureIdPool_Take();
+    IdPointerMap_InsertUnique(texture->textureHandle, texture);
+    auto* textureArg = static_cast<EngineObject*>(texture);
+    const uint32_t globalId = 0x00000F31u;  // a named id
+
+    Call<void>("PropertyBlock_SetTexture", block, int32_t{5}, textureArg);
+    Call<void>("GlobalProperty_SetTextureHandle", globalId, textureArg);
+    Call<void>("PropertyBlock_SetTexture", block, int32_t{6}, static_cast<EngineObject*>(nullptr));
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("PropertyBlock_GetTexture", block, int32_t{5})), texture);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("GlobalProperty_GetTexture", globalId)), texture);
+    EXPECT_EQ(Call<ScriptObject*>("PropertyBlock_GetTexture", block, int32_t{6}), nullptr);  // handle 0
+    EXPECT_EQ(Call<ScriptObject*>("PropertyBlock_GetTexture", block, int32_t{7}), nullptr);  // no such value
+    EXPECT_EQ(Call<ScriptObject*>("GlobalProperty_GetTexture", globalId + 1), nullptr);
+
+    Object_Destroy(texture);
+    EXPECT_EQ(Call<ScriptObject*>("PropertyBlock_GetTexture", block, int32_t{5}), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("GlobalProperty_GetTexture", globalId), nullptr);
 }
 
 }  // namespace

@@ -9,10 +9,14 @@
 #include <limits>
 #include <string>
 
+#include "components/light_registry.h"
+#include "components/light_settings.h"
 #include "gfx/device/global_constant_block.h"
 #include "gfx/device/graphics_device.h"
 #include "library/script_call_test_support.h"
 #include "render/lighting/global_render_settings.h"
+#include "render/lighting/light_render_table.h"
+#include "render/overlay/marker_component.h"
 #include "render/state/shader_globals.h"
 
 namespace orrery {
@@ -128,6 +132,55 @@ TEST_F(RenderSettingsCallsTest, IntegerSettingsAlwaysRunTheChangedOperationAndSo
     float effective[kRenderSettingsCoefficientCount] = {};
     Call<void>("GlobalRenderSettings_GetEffectiveCoefficients", effective);
     EXPECT_EQ(std::memcmp(effective, settings->ambientCoefficients, sizeof effective), 0);
+}
+
+// A light that lost what it draws with still holds its render slot and its
+// proxy entry: a refresh lets each go, which shows that the walk reached it.
+TEST_F(RenderSettingsCallsTest, ChangedLightScalarsAreStoredAndReachEveryRegisteredLight) {
+    const bool ownRegistry = g_lightRegistry == nullptr;
+    LightRegistry* registry = ownRegistry ? LightRegistry_Create() : g_lightRegistry;
+    LightComponent light{42};
+    LightRegistry_Add(registry, &light);
+    struct Case {
+        const char* setter;
+        const char* getter;
+        bool proxy;  // the row refreshes the proxy entry, not the render record
+    };
+    const Case cases[] = {
+        {"GlobalFloatSetting_SetAndApplyToLights", "GlobalRenderSettings_GetLightScalarA", true},
+        {"GlobalFloatSetting_SetAndRegisterLights", "GlobalRenderSettings_GetLightScalarB", false},
+        {"GlobalFloatSetting_SetAndNotify", "GlobalRenderSettings_GetLightScalarC", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setter);
+        light.renderSlot = LightRenderTable_AllocSlot(LightRenderTable_Global(), 1);
+        light.proxyHandle = MarkerList_Add(MarkerList_Get(), kMarkerKindLight);
+        ASSERT_NE(light.proxyHandle, 0u);
+        const float stored = Call<float>(c.getter);
+        Call<void>(c.setter, stored);  // unchanged: no light is refreshed
+        EXPECT_NE(light.renderSlot, -1);
+        EXPECT_NE(light.proxyHandle, 0u);
+
+        Call<void>(c.setter, stored + 1.5f);
+        EXPECT_EQ(Call<float>(c.getter), stored + 1.5f);
+        EXPECT_EQ(light.proxyHandle == 0u, c.proxy);
+        EXPECT_EQ(light.renderSlot == -1, !c.proxy);
+        LightComponent_FreeRenderSlot(&light);
+        LightComponent_RemoveProxyEntry(&light);
+        Call<void>(c.setter, std::numeric_limits<float>::quiet_NaN());  // a NaN always counts as a change
+        EXPECT_TRUE(std::isnan(Call<float>(c.getter)));
+        Call<void>(c.setter, stored);
+    }
+    ActiveSet_RemoveLight(registry, &light);
+    if (ownRegistry) LightRegistry_Destroy();
+}
+
+TEST_F(RenderSettingsCallsTest, PrepareAndRunAppliesTheCurrentSettings) {
+    GlobalConstantBlock* block = Block();
+    ASSERT_NE(block, nullptr);
+    block->dirty = 0;
+    Call<void>("GlobalRenderSettings_PrepareAndRun");
+    EXPECT_EQ(block->dirty, 1);  // the fog and ambient terms were pushed again
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "bindings/script1/property_entry_support.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/property_block.h"
 #include "gfx/texture_base.h"
 #include "render/state/shader_globals.h"
 #include "scripting/entry_point_shapes.h"
@@ -68,6 +69,10 @@ void GlobalProperty_SetTexture(PropertyId id, EngineObject* texture, int32_t val
     const auto* asTexture = dynamic_cast<const TextureBase*>(texture);
     GlobalTextureProperty_Set(State(), static_cast<int32_t>(id), PropertyTexture_Handle(texture),
                               asTexture != nullptr ? asTexture->TextureDimension() : 0, value);
+}
+
+ScriptObject* GlobalProperty_GetTexture(PropertyId id) {
+    return ObjectResult(PropertySheet_GetTextureObject(Sheet(), static_cast<int32_t>(id)));
 }
 
 void GlobalProperty_SetTextureHandle(PropertyId id, EngineObject* texture) {
@@ -151,6 +156,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(GlobalProperty_SetMatrix),
     ORRERY_ENTRY_POINT(GlobalProperty_GetKindSixRecord),
     ORRERY_ENTRY_POINT(GlobalProperty_SetTexture),
+    ORRERY_ENTRY_POINT(GlobalProperty_GetTexture),
     ORRERY_ENTRY_POINT(GlobalProperty_SetTextureHandle),
     ORRERY_ENTRY_POINT(GlobalProperty_SetTextureElement),
     ORRERY_ENTRY_POINT(GlobalProperty_GetInteger),

@@ -1,5 +1,7 @@
 #include "bindings/script1/material_bindings.h"
 
+#include "bindings/script1/profile_override_script.h"
+#include "bindings/script1/property_entry_support.h"
 #include "gfx/material.h"
 #include "gfx/shader_resource.h"
 #include "objects/identity/change_notification.h"
@@ -43,6 +45,17 @@ void Material_CreateCopy(ScriptObject* self, ScriptObject* source) {
     const Material* original = MaterialOf(source, "source");
     BindCreated(self, [&] { return Material_CreateCopyOf(original, 0); });
 }
+
+// The active profile's override object answers first; otherwise the
+// engine's default of the kind.
+ScriptObject* DefaultOfKind(int32_t kind) {
+    Material* chosen = dynamic_cast<Material*>(ScriptCall_WithProfileOverrideObject(kind));
+    if (chosen == nullptr) chosen = Material_GetBuiltinDefault(kind);
+    return ObjectResult(chosen);
+}
+ScriptObject* Material_GetDefault() { return DefaultOfKind(0); }
+ScriptObject* Material_GetDefaultB() { return DefaultOfKind(1); }
+ScriptObject* Material_GetDefaultC() { return DefaultOfKind(2); }
 
 ScriptObject* Material_GetShader(ScriptObject* self) { return ObjectResult(Material_Shader(MaterialOf(self))); }
 
@@ -119,6 +132,23 @@ void Material_SetInteger(ScriptObject* self, int32_t id, int32_t value) {
     Material_OnPropertyChanged(material, id);
 }
 
+// A texture argument is a wrapper (null: none); what is no texture has no
+// device handle.
+uint32_t TextureHandleOf(ScriptObject* texture) { return PropertyTexture_Handle(ManagedToNativeObject(texture)); }
+
+void Material_SetTextureHandle(ScriptObject* self, int32_t id, ScriptObject* texture) {
+    Material* material = MaterialOf(self);
+    Material_SetTextureHandle(material, id, TextureHandleOf(texture));
+}
+
+void Material_SetTextureElement(ScriptObject* self, int32_t id, ScriptObject* texture, int32_t a, int32_t b) {
+    Material* material = MaterialOf(self);
+    PropertySheet_SetTextureElement(Material_GetWritableProperties(material, 0)->sheet, id,
+                                    TextureHandleOf(texture), a, b);
+    Material_OnPropertyChanged(material, id);
+    Material_GetWritableProperties(material, 3)->dirty = 1;
+}
+
 void Material_Lerp(ScriptObject* self, ScriptObject* a, ScriptObject* b, float t) {
     Material* material = MaterialOf(self);
     if (ManagedToNativeObject(a) == nullptr || ManagedToNativeObject(b) == nullptr) {
@@ -139,6 +169,9 @@ void Material_Lerp(ScriptObject* self, ScriptObject* a, ScriptObject* b, float t
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Material_CreateFromShader),
     ORRERY_ENTRY_POINT(Material_CreateCopy),
+    ORRERY_ENTRY_POINT(Material_GetDefault),
+    ORRERY_ENTRY_POINT(Material_GetDefaultB),
+    ORRERY_ENTRY_POINT(Material_GetDefaultC),
     ORRERY_ENTRY_POINT(Material_GetShader),
     ORRERY_ENTRY_POINT(Material_SetShader),
     ORRERY_ENTRY_POINT(Material_GetOrderValue),
@@ -161,6 +194,8 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Material_HasKind6),
     ORRERY_ENTRY_POINT(Material_GetInteger),
     ORRERY_ENTRY_POINT(Material_SetInteger),
+    ORRERY_ENTRY_POINT(Material_SetTextureHandle),
+    ORRERY_ENTRY_POINT(Material_SetTextureElement),
     ORRERY_ENTRY_POINT(Material_Lerp),
 };
 

@@ -5,8 +5,10 @@
 #include "gfx/material.h"
 #include "gfx/shader_resource.h"
 #include "objects/identity/instance_id_map.h"
+#include "scripting/binding_records.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_strings.h"
+#include "scripting/script_errors.h"
 #include "services/names/property_names.h"
 
 namespace orrery {
@@ -135,6 +137,66 @@ ScriptObject* Material_GetAllNames(ScriptObject* self) {
     return result;
 }
 
+// The managed class of the records scripts pass local switches in.
+constexpr char kLocalSwitchRecordClass[] = "LocalSwitchRecord";
+
+// A new managed array of switch records {space, name, index}, in order,
+// held in the slot throughout (each name is an allocation of its own).
+ScriptObject** IdNameArrayToManaged(ScriptObject** slot, const LabeledArray<LocalSwitchRecord>* records) {
+    ScriptClass* klass = g_scriptRuntime.ScriptRuntime_ClassFromName(kBindingRecordsImage, kBindingRecordsNamespace,
+                                                                      kLocalSwitchRecordClass);
+    if (klass == nullptr) {
+        ScriptError error{};
+        Script_MakeExceptionFromMessage(&error, "The managed record class is missing from the script assembly.");
+        FatalError(&error);
+    }
+    ScriptSlot_Store(slot, nullptr);
+    ScriptSlot_Store(slot, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), klass,
+                                                     static_cast<uint32_t>(records->count)));
+    if (*slot == nullptr) return slot;
+    const uint32_t elementSize = g_scriptRuntime.ScriptRuntime_ArrayElementSize(*slot);
+    auto element = [&](uint64_t i) {
+        return reinterpret_cast<ScriptLocalSwitch*>(ScriptArray_Data(*slot) + i * elementSize);
+    };
+    for (uint64_t i = 0; i < records->count; ++i) {
+        const LocalSwitchRecord& record = records->data[i];
+        ScriptObject* name = nullptr;
+        ShortString_ToScriptString(&name, &record.name);
+        ScriptLocalSwitch* to = element(i);
+        to->space = record.space;
+        to->index = record.index;
+        ScriptSlot_Store(&to->name, name);
+    }
+    return slot;
+}
+
+ScriptObject* Material_GetEnabledLocalSwitches(ScriptObject* self) {
+    const Material* material = MaterialOf(self);
+    LabeledArray<LocalSwitchRecord> records;
+    LabeledArray_Init(records, kMemoryLabelTemp);
+    Material_CollectLocalSwitches(&records, material, kLocalSwitchNameLabel);
+    ScriptObject* result = nullptr;
+    IdNameArrayToManaged(&result, &records);
+    ShortStringArray_Destroy56(records);
+    return result;
+}
+
+// No text: {null, 0}.
+void Material_GetTextAt(ScriptObject* self, int32_t value, ScriptStringView* out) {
+    Utf16Result(out, Material_GetTextAt(MaterialOf(self), value));
+}
+
+ScriptObject* Material_GetNamesOfKind(ScriptObject* self, int32_t kind) {
+    const Material* material = MaterialOf(self);
+    LabeledArray<ShortString> names;
+    LabeledArray_Init(names, kNameListLabel);
+    Material_GetNamesOfKind(material, &names, kind);
+    ScriptObject* result = nullptr;
+    StringArrayToManaged(&result, &names);
+    OwningArray_Destroy(names);
+    return result;
+}
+
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Material_EnableLocalSwitch),
     ORRERY_ENTRY_POINT(Material_DisableLocalSwitch),
@@ -145,6 +207,9 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Material_SetTag),
     ORRERY_ENTRY_POINT(Material_GetTag),
     ORRERY_ENTRY_POINT(Material_GetAllNames),
+    ORRERY_ENTRY_POINT(Material_GetEnabledLocalSwitches),
+    ORRERY_ENTRY_POINT(Material_GetNamesOfKind),
+    ORRERY_ENTRY_POINT(Material_GetTextAt),
 };
 
 }  // namespace

@@ -70,6 +70,9 @@ void PropertyBlock_SetMatrix(PropertyBlock* block, int32_t id, const float* valu
 void PropertyBlock_SetTexture(PropertyBlock* block, int32_t id, EngineObject* texture) {
     PropertySheet_SetTextureHandle(block, id, PropertyTexture_Handle(texture));
 }
+ScriptObject* PropertyBlock_GetTexture(PropertyBlock* block, int32_t id) {
+    return ObjectResult(PropertySheet_GetTextureObject(block, id));
+}
 void PropertyBlock_SetTextureElement(PropertyBlock* block, int32_t id, EngineObject* texture, int32_t a, int32_t b) {
     PropertySheet_SetTextureElement(block, id, PropertyTexture_Handle(texture), a, b);
 }
@@ -136,6 +139,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(PropertyBlock_SetColor),
     ORRERY_ENTRY_POINT(PropertyBlock_SetMatrix),
     ORRERY_ENTRY_POINT(PropertyBlock_SetTexture),
+    ORRERY_ENTRY_POINT(PropertyBlock_GetTexture),
     ORRERY_ENTRY_POINT(PropertyBlock_SetTextureElement),
     ORRERY_ENTRY_POINT(PropertyBlock_SetFloatArray),
     ORRERY_ENTRY_POINT(PropertyBlock_SetVectorArray),

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "components/light_registry.h"
+#include "components/light_settings.h"
 #include "gfx/texture_base.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/lighting/global_render_settings.h"
@@ -104,6 +106,28 @@ void GlobalRenderSettings_SetStoredCoefficients(const float* coefficients) {
 float GlobalRenderSettings_GetLightScalarA() { return Settings()->sharedValues[0]; }
 float GlobalRenderSettings_GetLightScalarB() { return Settings()->sharedValues[1]; }
 float GlobalRenderSettings_GetLightScalarC() { return Settings()->sharedValues[2]; }
+
+// A light scalar that changed is stored, then every registered light picks
+// it up through the refresh of its row.
+template <int Scalar, void (*Refresh)(LightComponent*)>
+void SetLightScalar(float value) {
+    GlobalRenderSettings* s = Settings();
+    if (s->sharedValues[Scalar] == value) return;
+    s->sharedValues[Scalar] = value;
+    LightRegistry_ForEachLinked(g_lightRegistry, Refresh);
+}
+
+void GlobalFloatSetting_SetAndApplyToLights(float value) { SetLightScalar<0, LightLike_ApplyTwoFloats>(value); }
+void GlobalFloatSetting_SetAndRegisterLights(float value) {
+    SetLightScalar<1, LightLike_RegisterRenderRecord>(value);
+}
+void GlobalFloatSetting_SetAndNotify(float value) { SetLightScalar<2, LightLike_RegisterRenderRecord>(value); }
+
+void GlobalRenderSettings_PrepareAndRun() {
+    GlobalRenderSettings* s = Settings();
+    GlobalRenderSettings_PrepareOperation(s);
+    GlobalRenderSettings_OperationWithMode(s, 0);
+}
 
 ScriptObject* GlobalRenderSettings_GetSelf() { return ObjectResult(Settings()); }
 
@@ -209,6 +233,9 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(GlobalRenderSettings_GetLightScalarA),
     ORRERY_ENTRY_POINT(GlobalRenderSettings_GetLightScalarB),
     ORRERY_ENTRY_POINT(GlobalRenderSettings_GetLightScalarC),
+    ORRERY_ENTRY_POINT(GlobalFloatSetting_SetAndApplyToLights),
+    ORRERY_ENTRY_POINT(GlobalFloatSetting_SetAndRegisterLights),
+    ORRERY_ENTRY_POINT(GlobalFloatSetting_SetAndNotify),
     ORRERY_SETTINGS_PAIR(FogColor),
     ORRERY_SETTINGS_PAIR(FogDensity),
     ORRERY_SETTINGS_PAIR(FogOn),
@@ -216,6 +243,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SETTINGS_PAIR(FogNear),
     ORRERY_SETTINGS_PAIR(FogFar),
     ORRERY_ENTRY_POINT(GlobalRenderSettings_GetSelf),
+    ORRERY_ENTRY_POINT(GlobalRenderSettings_PrepareAndRun),
     ORRERY_SETTINGS_PAIR(ReferenceA),
     ORRERY_SETTINGS_PAIR(ReferenceB),
     ORRERY_SETTINGS_PAIR(EnvironmentSource),

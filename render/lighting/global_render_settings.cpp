@@ -230,6 +230,12 @@ void GlobalRenderSettings_OnChanged(GlobalRenderSettings* s, int32_t flag) {
     if (flag == 0 && s == g_currentGlobalRenderSettings) GlobalRenderSettings_ApplyAll(s);
 }
 
+void GlobalRenderSettings::SetUpWithMode(int32_t mode) { GlobalRenderSettings_OnChanged(this, mode); }
+
+void GlobalRenderSettings_PrepareOperation(GlobalRenderSettings* s) { s->SetUp(); }
+
+void GlobalRenderSettings_OperationWithMode(GlobalRenderSettings* s, int32_t mode) { s->SetUpWithMode(mode); }
+
 void GlobalRenderSettings_ApplyCurrent() { GlobalRenderSettings_ApplyAll(g_currentGlobalRenderSettings); }
 
 bool GlobalRenderSettings_SetEnvironmentCoefficients(

@@ -83,6 +83,9 @@ class GlobalRenderSettings : public EngineObject {
 public:
     explicit GlobalRenderSettings(uint16_t label);
     const ClassRecord* ClassDescriptor() const override;
+    // Set-up with a mode is a change with that flag: mode 0 applies the
+    // settings when they are current.
+    void SetUpWithMode(int32_t mode) override;
 
     float skyColour[4];
     float equatorColour[4];
@@ -144,6 +147,10 @@ void GlobalRenderSettings_Reset(GlobalRenderSettings* settings);
 void GlobalRenderSettings_ApplyAll(GlobalRenderSettings* settings);
 // ApplyAll when flag is 0 and the settings are current.
 void GlobalRenderSettings_OnChanged(GlobalRenderSettings* settings, int32_t flag);
+// The settings object's two set-up steps: the preparing one (nothing to
+// prepare for these settings) and the one with a mode.
+void GlobalRenderSettings_PrepareOperation(GlobalRenderSettings* settings);
+void GlobalRenderSettings_OperationWithMode(GlobalRenderSettings* settings, int32_t mode);
 // ApplyAll on the current settings (the scene's registered callback).
 void GlobalRenderSettings_ApplyCurrent();
 // Stores the set only when a coefficient differs from the stored one by more
