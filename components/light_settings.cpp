@@ -385,7 +385,9 @@ void LightLike_UpdateProxyEntry(LightComponent* light) {
 }
 
 void LightLike_ApplyTwoFloats(LightComponent* light) {
-    if (light != nullptr) LightLike_UpdateProxyEntry(light);
+    if (light == nullptr) return;
+    LightSettings_RecomputeDerived(light->settings);
+    LightLike_UpdateProxyEntry(light);
 }
 
 void LightLike_RegisterRenderRecord(LightComponent* light) {
@@ -499,7 +501,6 @@ void LightLike_AfterWrite(LightComponent* light, LightWritePolicy policy) {
     }
 }
 
-void LightLike_ApplyTwoFloats(LightComponent* light) { LightSettings_RecomputeDerived(light->settings); }
 
 void LightLike_RefreshDerived(LightComponent* light) {
     if (!SharedSettings_MakeUnique(light)) return;

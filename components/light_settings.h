@@ -94,9 +94,10 @@ void LightLike_UpdateProxyEntry(LightComponent* light);
 // The light's render record: a slot (kind 6) filled while the linked object
 // resolves and the light and its owner are active, else freed.
 void LightLike_RegisterRenderRecord(LightComponent* light);
-// The light picks up the render settings' light scalars: its proxy entry is
-// brought up to date (it exists only while proxies are on and the light and
-// its owner are active). Nothing for null.
+// The light re-applies its two derived settings (the final colour and the
+// two spot terms) and picks up the render settings' light scalars: its proxy
+// entry is brought up to date (it exists only while proxies are on and the
+// light and its owner are active). Nothing for null.
 void LightLike_ApplyTwoFloats(LightComponent* light);
 void LightComponent_FreeRenderSlot(LightComponent* light);
 void LightComponent_RemoveProxyEntry(LightComponent* light);
@@ -121,8 +122,6 @@ void LightLike_AfterWrite(LightComponent* light, LightWritePolicy policy);
 // The light's reach (kind 3: plus half the diagonal of the size pair;
 // kind 4: plus half its first value).
 inline constexpr auto& LightSettings_EffectiveExtent = LightSettings_EffectiveRange;
-// The final colour and the two spot terms.
-void LightLike_ApplyTwoFloats(LightComponent* light);
 // Unique block, the linked-texture flag, the projection terms, the two
 // floats, then the render record.
 void LightLike_RefreshDerived(LightComponent* light);
