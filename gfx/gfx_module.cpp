@@ -94,6 +94,7 @@ bool Gfx_Install() {
     return true;
 }
 void Gfx_Uninstall() {
+    MaterialLike_DestroySingleton();
     SettingsProfileTable_DestroyGlobal();
     DirectDrawable_UninstallHooks();
     HandleRegistrySource_UninstallHooks();

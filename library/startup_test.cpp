@@ -17,6 +17,7 @@
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/material_bindings.h"
+#include "bindings/script1/material_like_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
@@ -149,6 +150,7 @@ std::vector<BindingTable> RegisteredTables() {
             SpriteOutline_Bindings(),
             ArrayArgument_Bindings(),
             RendererSlot_Bindings(),
+            MaterialLike_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

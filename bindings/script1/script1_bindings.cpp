@@ -16,6 +16,7 @@
 #include "bindings/script1/renderer_slot_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/material_bindings.h"
+#include "bindings/script1/material_like_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
@@ -228,6 +229,7 @@ void BindingsScript1_RegisterBindings() {
     SpriteOutline_RegisterBindings();
     ArrayArgument_RegisterBindings();
     RendererSlot_RegisterBindings();
+    MaterialLike_RegisterBindings();
 }
 
 }  // namespace orrery
