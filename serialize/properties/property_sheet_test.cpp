@@ -301,8 +301,12 @@ TEST_F(SheetFixture, ArrayFillsStayInsideABorrowedViewOrMoveToOwnedStorage) {
         EXPECT_EQ(view.count, c.count);
         EXPECT_EQ(view.data == storage.data(), c.inPlace);
         EXPECT_EQ(storage[c.room].v[0], -1.0f);  // never past the caller's storage
-        if (c.count == 3) EXPECT_EQ(view.data[2].v[3], 12.0f);
-        if (!c.inPlace) EXPECT_EQ(storage[0].v[0], -1.0f);
+        if (c.count == 3) {
+            EXPECT_EQ(view.data[2].v[3], 12.0f);
+        }
+        if (!c.inPlace) {
+            EXPECT_EQ(storage[0].v[0], -1.0f);
+        }
         LabeledArray_FreeAndReset(view);
     }
     EXPECT_EQ(PropertySheet_GetVectorArrayLength(sheet, id), 3);
