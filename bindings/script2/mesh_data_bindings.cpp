@@ -203,6 +203,16 @@ void MeshData_ReleaseArray(SharedVertexData** blocks, int32_t count) {
         if (blocks[i] != nullptr) SharedVertexData_Release(blocks[i]);
 }
 
+// Element size 2 or 4 picks the index service; any other size does nothing.
+void MeshData_IndicesBySize(const SharedVertexData* block, int32_t submesh, int32_t level, uint8_t addBaseVertex,
+                            int32_t elementSize, void* out) {
+    const bool add = Script_NormaliseBool(addBaseVertex) != 0;
+    if (elementSize == 2)
+        MeshData_CopyIndices16(block, out, submesh, add, level);
+    else if (elementSize == 4)
+        MeshData_CopyIndices32(block, out, submesh, add, level);
+}
+
 BindingTable MeshDataBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(VertexLayout_HasChannel),
@@ -229,6 +239,7 @@ BindingTable MeshDataBindings() {
         ORRERY_ENTRY_POINT(MeshData_SetFloatPair),
         ORRERY_ENTRY_POINT(MeshData_AllocateArray),
         ORRERY_ENTRY_POINT(MeshData_ReleaseArray),
+        ORRERY_ENTRY_POINT(MeshData_IndicesBySize),
     };
     return kTable;
 }

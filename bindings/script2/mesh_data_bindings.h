@@ -82,6 +82,10 @@ void MeshData_AllocateArray(SharedVertexData** out, int32_t count);
 // Gives back one reference of each block; the last one destroys it. Null
 // entries are skipped.
 void MeshData_ReleaseArray(SharedVertexData** blocks, int32_t count);
+// The submesh's (or its level's) indices into out as elementSize-byte
+// values (MeshData_CopyIndices16 / 32); another element size does nothing.
+void MeshData_IndicesBySize(const SharedVertexData* block, int32_t submesh, int32_t level, uint8_t addBaseVertex,
+                            int32_t elementSize, void* out);
 
 BindingTable MeshDataBindings();
 
