@@ -90,4 +90,39 @@ uint32_t MeshData_CopyIndices32(const SharedVertexData* block, void* out, int32_
     return CopyIndices<uint32_t>(block, out, submesh, addBaseVertex, level);
 }
 
+namespace {
+// Byte position of vertex v's channel in its layout's buffer.
+uint64_t ChannelAt(const VertexChannelTable& layout, const VertexChannel& channel, uint64_t v) {
+    const int stream = channel.stream < kVertexStreamCount ? channel.stream : 0;
+    return uint64_t{layout.streamOffsets[stream]} + v * layout.strides[stream] + channel.offset;
+}
+}  // namespace
+
+void MeshData_CopyVertices(uint32_t count, uint32_t mask, const VertexChannelTable& sourceLayout,
+                           const uint8_t* source, uint64_t sourceBytes, const VertexChannelTable& targetLayout,
+                           uint8_t* target, uint64_t targetBytes) {
+    for (int c = 0; c < kVertexChannelCount; ++c) {
+        if ((mask >> c & 1u) == 0) continue;
+        const VertexChannel& to = targetLayout.channels[c];
+        const VertexChannel& from = sourceLayout.channels[c];
+        const uint64_t targetSize = VertexChannel_Size(to);
+        if (!VertexChannel_IsPresent(to) || targetSize == 0 || target == nullptr) continue;
+        const bool same = source != nullptr && VertexChannel_IsPresent(from) && from.format == to.format;
+        const uint64_t copied = same ? std::min<uint64_t>(VertexChannel_Size(from), targetSize) : 0;
+        for (uint64_t v = 0; v < count; ++v) {
+            const uint64_t at = ChannelAt(targetLayout, to, v);
+            if (at + targetSize > targetBytes) break;
+            uint64_t taken = copied;
+            if (taken != 0) {
+                const uint64_t sourceAt = ChannelAt(sourceLayout, from, v);
+                if (sourceAt + taken > sourceBytes)
+                    taken = 0;
+                else
+                    std::memcpy(target + at, source + sourceAt, taken);
+            }
+            std::memset(target + at + taken, 0, targetSize - taken);
+        }
+    }
+}
+
 }  // namespace orrery

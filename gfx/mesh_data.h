@@ -39,4 +39,14 @@ uint32_t MeshData_CopyIndices16(const SharedVertexData* block, void* out, int32_
 uint32_t MeshData_CopyIndices32(const SharedVertexData* block, void* out, int32_t submesh, bool addBaseVertex,
                                 int32_t level);
 
+// Copies count vertices' channels of `mask` from one layout to another
+// (each layout's bytes given with their size): a channel both layouts hold
+// in the same format takes the components both have; what the target's
+// channel has beyond them, and a channel the source lacks or holds in
+// another format, is zeroed. Vertices whose channel would lie outside
+// either buffer are left alone.
+void MeshData_CopyVertices(uint32_t count, uint32_t mask, const VertexChannelTable& sourceLayout,
+                           const uint8_t* source, uint64_t sourceBytes, const VertexChannelTable& targetLayout,
+                           uint8_t* target, uint64_t targetBytes);
+
 }  // namespace orrery

@@ -215,6 +215,40 @@ TEST_F(MeshDataCallsTest, IndicesComeOutAtTheAskedSizeFromTheSubmeshOrItsLevel) 
     EXPECT_EQ(out[8], 0xABABABABu);
 }
 
+TEST_F(MeshDataCallsTest, AChannelComesOutPackedInTheAskedFormatAndDimension) {
+    // Three vertices of position (3 floats at 0) and texture coordinate
+    // (2 floats at 12), 20 bytes each: value 100·v + byte offset / 4.
+    for (uint32_t v = 0; v < 3; ++v)
+        for (uint32_t f = 0; f < 5; ++f) {
+            const float value = static_cast<float>(100 * v + f);
+            std::memcpy(block->vertexBytes.data + 20 * v + 4 * f, &value, 4);
+        }
+    constexpr float z = 0.0f;
+    struct Case {
+        const char* what;
+        int32_t channel;
+        uint8_t format, dimension;
+        std::vector<float> expected;  // as floats; the rest of the buffer untouched
+    };
+    const Case cases[] = {
+        {"position as stored", 0, 0, 3, {0, 1, 2, 100, 101, 102, 200, 201, 202}},
+        {"position, two components", 0, 0, 2, {0, 1, 100, 101, 200, 201}},
+        {"coordinate widened", 4, 0, 4, {3, 4, z, z, 103, 104, z, z, 203, 204, z, z}},
+        {"absent channel", 1, 0, 1, {z, z, z}},
+        {"another format is not converted", 0, 10, 1, {z, z, z}},
+        {"channel past the table", 14, 0, 3, {}},
+        {"negative channel", -1, 0, 3, {}},
+        {"no components", 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> out(16, -7.0f);
+        Call<void>("MeshData_CopyChannel", block, c.channel, c.format, c.dimension, static_cast<void*>(out.data()));
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_EQ(out[i], i < c.expected.size() ? c.expected[i] : -7.0f) << i;
+    }
+}
+
 TEST_F(MeshDataCallsTest, NewBlocksAreAllocatedAndReleased) {
     SharedVertexData* blocks[3] = {nullptr, nullptr, reinterpret_cast<SharedVertexData*>(0x10)};
     Call<void>("MeshData_AllocateArray", blocks, int32_t{0});

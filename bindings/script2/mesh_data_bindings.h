@@ -86,6 +86,10 @@ void MeshData_ReleaseArray(SharedVertexData** blocks, int32_t count);
 // values (MeshData_CopyIndices16 / 32); another element size does nothing.
 void MeshData_IndicesBySize(const SharedVertexData* block, int32_t submesh, int32_t level, uint8_t addBaseVertex,
                             int32_t elementSize, void* out);
+// The block's values of the channel into data, packed as format × dimension
+// per vertex (MeshData_CopyVertices).
+void MeshData_CopyChannel(const SharedVertexData* block, int32_t channel, uint8_t format, uint8_t dimension,
+                          void* data);
 
 BindingTable MeshDataBindings();
 
