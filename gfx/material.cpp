@@ -312,7 +312,9 @@ Material* MaterialLike_GetSingleton() {
     if (g_materialLikeSingletonId != 0)
         if (auto* existing = dynamic_cast<Material*>(ResolveInstanceId(&g_materialLikeSingletonId)))
             return existing;
-    Material* made = Material_CreateFrom(DefaultObject_Get(), 0);
+    // No shader id: it draws with the default shader, which must never be
+    // registered as an instance (shutdown would destroy the static object).
+    Material* made = Material_CreateFrom(nullptr, 0);
     g_materialLikeSingletonId = made != nullptr ? made->instanceId : 0;
     return made;
 }

@@ -69,8 +69,11 @@ TEST_F(MaterialLikeCallsTest, MissingMatrixIsTheIdentityAndWarnsOnlyForAMaterial
         int32_t source;  // 1: the test's shader, 2: the default shader, 0: none
         bool logs;
     };
+    // The default shader gets an id for the test only: shutdown destroys
+    // every registered object, and this one is static.
     Shader* fallback = DefaultObject_Get();
-    if (fallback->instanceId == 0) Object_RegisterNewInstance(fallback);
+    const bool registered = fallback->instanceId == 0;
+    if (registered) Object_RegisterNewInstance(fallback);
     const Case cases[] = {
         {"present", true, 1, false},
         {"missing, own shader", false, 1, true},
@@ -95,6 +98,10 @@ TEST_F(MaterialLikeCallsTest, MissingMatrixIsTheIdentityAndWarnsOnlyForAMaterial
             EXPECT_EQ(entry.kind, 1);
             EXPECT_EQ(entry.instanceId, m->instanceId);
         }
+    }
+    if (registered) {
+        Object_UnregisterInstance(fallback);
+        fallback->instanceId = 0;
     }
 }
 
@@ -244,6 +251,10 @@ TEST_F(MaterialLikeCallsTest, TheEnginesMaterialAndNullTargets) {
     ASSERT_NE(first, nullptr);
     Material* native = dynamic_cast<Material*>(ManagedToNativeObject(first));
     ASSERT_NE(native, nullptr);
+    // It draws with the default shader without making that static object an
+    // instance that shutdown would destroy.
+    EXPECT_EQ(Material_Shader(native), DefaultObject_Get());
+    EXPECT_EQ(DefaultObject_Get()->instanceId, 0);
     EXPECT_EQ(Call<ScriptObject*>("MaterialLike_GetSingletonWrapper"), first);
     // Destroyed by a script, it is made again.
     Object_Destroy(native);
