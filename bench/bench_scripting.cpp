@@ -3,6 +3,7 @@
 // the same operation on the same text in one binary.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <codecvt>
 #include <locale>
 #include <cstring>
@@ -296,20 +297,32 @@ void Objects(benchmark::State& state) {
 }
 ORRERY_BENCH_PAIR(Objects, ArrayArgCall, StdVectorIds, ->Arg(10000));
 
-// The 36-byte hit write-back on its copy path: n hits into a script buffer
-// long enough for them, beside memcpy of the same bytes.
+// Array write-backs on their copy path: the argument's bytes of elements
+// into a script buffer long enough for them, beside memcpy of the same
+// bytes. 36-byte hits, and the 16-byte vectors the property array getters
+// hand back.
 struct Hit36 {
     uint32_t words[9];
 };
 struct OutArrayWriteBackOps {
+    using Element = Hit36;
     static void Copy(LabeledArray<Hit36>& native, std::vector<Hit36>& destination) {
         ScriptOutArray record{destination.data(), static_cast<int32_t>(destination.size()), 0};
         BindingArray_EndWrite(&native, &record, 0);
     }
 };
+struct BindingArrayEndWrite16Ops {
+    using Element = Record16;
+    static void Copy(LabeledArray<Record16>& native, std::vector<Record16>& destination) {
+        ScriptOutArray record{destination.data(), static_cast<int32_t>(destination.size()), 0};
+        BindingArray_EndWrite(&native, &record, 0);
+    }
+};
 struct MemcpyOps {
-    static void Copy(LabeledArray<Hit36>& native, std::vector<Hit36>& destination) {
-        std::memcpy(destination.data(), native.data, native.count * sizeof(Hit36));
+    using Element = uint8_t;
+    template <class T>
+    static void Copy(LabeledArray<T>& native, std::vector<T>& destination) {
+        std::memcpy(destination.data(), native.data, native.count * sizeof(T));
     }
     static void EndWrite36(BindingArray<Hit36>& binding, ManagedListBuffer& list) {
         std::memcpy(list.data, binding.array.data, binding.array.count * sizeof(Hit36));
@@ -317,21 +330,27 @@ struct MemcpyOps {
 };
 template <class Ops>
 void Copy(benchmark::State& state) {
-    const auto n = static_cast<uint64_t>(state.range(0));
-    std::vector<Hit36> hits(n), destination(n);
-    for (uint64_t i = 0; i < n; ++i) hits[i].words[0] = static_cast<uint32_t>(i);
-    LabeledArray<Hit36> native;
+    using T = typename Ops::Element;
+    const auto n = static_cast<uint64_t>(state.range(0)) / sizeof(T);
+    std::vector<T> elements(n), destination(n);
+    for (uint64_t i = 0; i < n; ++i) std::memcpy(&elements[i], &i, std::min(sizeof(T), sizeof i));
+    LabeledArray<T> native;
     LabeledArray_Init(native, 1);
-    LabeledArray_AssignView(native, hits.data(), hits.data() + n);
+    LabeledArray_AssignView(native, elements.data(), elements.data() + n);
     for (auto _ : state) {
         Ops::Copy(native, destination);
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n * sizeof(Hit36)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n * sizeof(T)));
     LabeledArray_FreeAndReset(native);
 }
-ORRERY_BENCH_PAIR(Copy, OutArrayWriteBack, Memcpy, ->Arg(100000));
+void BM_OutArrayWriteBack_Copy(benchmark::State& state) { Copy<OutArrayWriteBackOps>(state); }
+void BM_BindingArrayEndWrite16_Copy(benchmark::State& state) { Copy<BindingArrayEndWrite16Ops>(state); }
+void BM_Memcpy_Copy(benchmark::State& state) { Copy<MemcpyOps>(state); }
+BENCHMARK(BM_OutArrayWriteBack_Copy)->Arg(3600000);
+BENCHMARK(BM_BindingArrayEndWrite16_Copy)->Arg(65536);
+BENCHMARK(BM_Memcpy_Copy)->Arg(3600000)->Arg(65536);
 // The list write-back's end routine with results that fit the script
 // storage: the engine's owned results copied back, beside memcpy of the same
 // bytes. The binding is not active, so its storage survives the iterations.

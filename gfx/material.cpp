@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
@@ -118,7 +119,6 @@ Material* Material_CreateCopyOf(const Material* source, uint32_t flags) {
     copy->flagC = source->flagC;
     copy->flagB = source->flagB;
     copy->integerA = source->integerA;
-    copy->floats = source->floats;
     copy->textures = source->textures;
     copy->enabledKeywords = source->enabledKeywords;
     copy->disabledPassTags = source->disabledPassTags;
@@ -314,7 +314,9 @@ void SetProperty(Material* material, std::vector<std::pair<int32_t, T>>& values,
 }  // namespace
 
 void Material_SetFloat(Material* material, int32_t propertyId, float value) {
-    SetProperty(material, material->floats, propertyId, value);
+    if (PropertySheet* sheet = Material_GetWritableProperties(material, 2)->sheet)
+        PropertySheet_SetFloat(sheet, propertyId, value, 0);
+    ++material->version;
 }
 
 uint32_t Material_SetPass(Material* material, const Shader* shader, int32_t pass) {
@@ -340,9 +342,14 @@ int32_t Material_GetTextureId(const Material* material, int32_t propertyId) {
 uint32_t Material_GetVersion(const Material* material) { return material->version; }
 
 float Material_GetFloat(const Material* material, int32_t propertyId, float fallback) {
-    for (const auto& [id, v] : material->floats)
-        if (id == propertyId) return v;
-    return fallback;
+    const PropertySheet* sheet = material->properties.sheet;
+    if (sheet == nullptr) return fallback;
+    PropertyValuesView values{};
+    PropertySheet_FindValues(sheet, &values, propertyId, kPropertyKindFloat);
+    if (values.data == nullptr || values.count == 0) return fallback;
+    float value = 0.0f;
+    std::memcpy(&value, values.data, sizeof value);
+    return value;
 }
 
 void Material_RefreshKeywords(Material* material) { ++material->keywordRefreshes; }
@@ -372,6 +379,58 @@ int32_t Material_GetTag(const Material* material, int32_t key) {
     for (const auto& [tag, value] : Material_Shader(material)->tags)
         if (tag == key) return value;
     return kTagNone;
+}
+
+namespace {
+// The singleton's id: a script may destroy it like any other object.
+
+// Copies the id's first value of kind, else `fallback`, `bytes` long.
+void ReadFirstValue(const Material* material, int32_t propertyId, int kind, const float* fallback, void* out,
+                    size_t bytes) {
+    PropertyValuesView values{nullptr, 0};
+    if (material->properties.sheet != nullptr)
+        PropertySheet_FindValues(material->properties.sheet, &values, propertyId, kind);
+    std::memcpy(out, values.data != nullptr && values.count != 0 ? values.data : fallback, bytes);
+}
+}  // namespace
+
+Material* MaterialLike_GetSingleton() { return Material_GetEngineDefault(); }
+
+void MaterialLike_GetVectorValue(const Material* material, float* out4, int32_t propertyId) {
+    ReadFirstValue(material, propertyId, kPropertyKindVector, kPropertyDefaultVector, out4, 16);
+}
+
+int32_t MaterialLike_TextureTransformId(int32_t propertyId) {
+    ShortString name;
+    ShortString_InitDefault(name);
+    PropertyName_FromId(&name, propertyId);
+    std::string text = ShortString_CStr(name);
+    ShortString_Destroy(name);
+    text += "_ST";
+    int32_t id = 0;
+    PropertyName_ToId(&id, text.c_str(), text.size());
+    return id;
+}
+
+void MaterialLike_GetTextureTransformValue(const Material* material, float* out4, int32_t propertyId) {
+    ReadFirstValue(material, MaterialLike_TextureTransformId(propertyId), kPropertyKindVector,
+                   kTextureTransformDefault, out4, 16);
+}
+
+void MaterialLike_SetTextureTransformValue(Material* material, int32_t propertyId, const float* scale2,
+                                           const float* offset2) {
+    const float value[4] = {scale2[0], scale2[1], offset2[0], offset2[1]};
+    const int32_t id = MaterialLike_TextureTransformId(propertyId);
+    if (PropertySheet* sheet = MaterialLike_GetWritableSheet(material, 2)) PropertySheet_SetVector(sheet, id, value, 0);
+    MaterialLike_NotifyPropertyChanged(material, propertyId);
+}
+
+PropertySheet* MaterialLike_GetWritableSheet(Material* material, int32_t reason) {
+    return Material_GetWritableProperties(material, reason)->sheet;
+}
+
+void MaterialLike_NotifyPropertyChanged(Material* material, int32_t propertyId) {
+    Material_OnPropertyChanged(material, propertyId);
 }
 
 // No stored form yet: a copy starts from its defaults.

@@ -48,8 +48,6 @@ public:
     // The material's own tags {key id, value id}, found before its shader's.
     std::vector<std::pair<int32_t, int32_t>> tags;
     MaterialSharedBlock* shared = nullptr;  // one reference held
-    // Float properties by id, in the order first set.
-    std::vector<std::pair<int32_t, float>> floats;
     int32_t keywordRefreshes = 0;
     std::vector<uint64_t> enabledKeywords;  // bit i: keyword index i is on
     std::vector<int32_t> disabledPassTags;  // ids of the pass tags switched off for this material
@@ -165,6 +163,27 @@ void Material_SetTextureProperty(Material* material, int32_t propertyId, uint32_
                                  int32_t reserved);
 // 0 when never set.
 uint32_t Material_GetTextureProperty(const Material* material, int32_t propertyId);
+
+// ---- Property access of script bindings --------------------------------------
+// Values absent from the sheet read as the sheet's defaults: zero vectors,
+// the identity matrix, texture transforms (1, 1, 0, 0).
+
+// The material scripts reach without making one: the engine's default
+// material (made on first use, remade when it was destroyed, released with
+// the other defaults). Main thread.
+Material* MaterialLike_GetSingleton();
+void MaterialLike_GetVectorValue(const Material* material, float* out4, int32_t propertyId);
+// The texture property's {scale x, scale y, offset x, offset y}, kept as the
+// vector named after the texture with the suffix "_ST".
+void MaterialLike_GetTextureTransformValue(const Material* material, float* out4, int32_t propertyId);
+void MaterialLike_SetTextureTransformValue(Material* material, int32_t propertyId, const float* scale2,
+                                           const float* offset2);
+// The vector id under which the texture property keeps its transform.
+int32_t MaterialLike_TextureTransformId(int32_t propertyId);
+// The material's sheet made writable for a change of the given reason.
+PropertySheet* MaterialLike_GetWritableSheet(Material* material, int32_t reason);
+void MaterialLike_NotifyPropertyChanged(Material* material, int32_t propertyId);
+inline constexpr float kTextureTransformDefault[4] = {1.0f, 1.0f, 0.0f, 0.0f};
 
 // The value of the material's shader's tag `key`, kTagNone when the shader
 // has no such tag.

@@ -4,8 +4,10 @@
 // largest buffer, and new blocks with their release.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "bindings/script2/mesh_data_bindings.h"
 #include "gfx/device/shared_vertex_data.h"
@@ -155,6 +157,96 @@ TEST_F(MeshDataCallsTest, LevelOfDetailRangesAreCheckedInOrderAndStored) {
     }
     Call<void>("MeshData_GetFloatPair", block, pair);
     EXPECT_EQ(pair[0], 2.5f);  // nothing stored
+}
+
+TEST_F(MeshDataCallsTest, IndicesComeOutAtTheAskedSizeFromTheSubmeshOrItsLevel) {
+    // Indices 0..9 at 16 bits; the submesh starts at index 2 (byte 4), holds
+    // 6, and has base vertex 65530 so that 16-bit results wrap.
+    Call<void>("MeshData_SetIndexParams", block, int32_t{10}, int32_t{0});
+    for (uint16_t i = 0; i < 10; ++i) std::memcpy(block->indexBuffer.bytes.data + 2 * i, &i, 2);
+    SubMeshRecord record{};
+    record.firstIndex = 4;
+    record.indexCount = 6;
+    record.baseVertex = 65530;
+    LabeledArray_PushBack56A4(block->subMeshes, record);
+    struct Case {
+        const char* what;
+        int32_t submesh, level, size;
+        uint8_t addBase;
+        uint32_t lodCount;
+        std::vector<uint32_t> expected;  // elements written, the rest stay 0xAB..
+    };
+    const Case cases[] = {
+        {"whole submesh, 32-bit", 0, -1, 4, 0, 1, {2, 3, 4, 5, 6, 7}},
+        {"whole submesh, 16-bit", 0, 0, 2, 0, 1, {2, 3, 4, 5, 6, 7}},
+        {"base vertex, 32-bit", 0, -1, 4, 1, 1, {65532, 65533, 65534, 65535, 65536, 65537}},
+        {"base vertex wraps at 16 bits", 0, -1, 2, 1, 1, {65532, 65533, 65534, 65535, 0, 1}},
+        {"level 1 of 2", 0, 1, 4, 0, 2, {5, 6}},
+        {"level past the table", 0, 2, 4, 0, 2, {}},
+        {"submesh past the table", 1, -1, 4, 0, 1, {}},
+        {"negative submesh", -1, -1, 4, 0, 1, {}},
+        {"other element size", 0, -1, 3, 0, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        block->lodCount = c.lodCount;
+        if (c.lodCount > 1) {
+            const MeshIndexRange second{3, 2};
+            Call<void>("MeshData_SetLodRange", block, int32_t{0}, int32_t{1}, &second, int32_t{0});
+        }
+        std::vector<uint8_t> out(64, 0xAB);
+        Call<void>("MeshData_IndicesBySize", block, c.submesh, c.level, c.addBase, c.size,
+                   static_cast<void*>(out.data()));
+        const size_t width = c.size == 2 ? 2 : 4;
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            uint32_t value = 0;
+            std::memcpy(&value, out.data() + width * i, width);
+            EXPECT_EQ(value, width == 2 ? c.expected[i] & 0xFFFF : c.expected[i]) << i;
+        }
+        for (size_t b = c.expected.size() * width; b < out.size(); ++b) ASSERT_EQ(out[b], 0xAB) << b;
+    }
+    // A range past the end of the index buffer is cut there.
+    block->lodCount = 1;
+    block->subMeshes[0].indexCount = 100;
+    std::vector<uint32_t> out(120, 0xABABABABu);
+    Call<void>("MeshData_IndicesBySize", block, int32_t{0}, int32_t{-1}, uint8_t{0}, int32_t{4},
+               static_cast<void*>(out.data()));
+    EXPECT_EQ(out[7], 9u);
+    EXPECT_EQ(out[8], 0xABABABABu);
+}
+
+TEST_F(MeshDataCallsTest, AChannelComesOutPackedInTheAskedFormatAndDimension) {
+    // Three vertices of position (3 floats at 0) and texture coordinate
+    // (2 floats at 12), 20 bytes each: value 100·v + byte offset / 4.
+    for (uint32_t v = 0; v < 3; ++v)
+        for (uint32_t f = 0; f < 5; ++f) {
+            const float value = static_cast<float>(100 * v + f);
+            std::memcpy(block->vertexBytes.data + 20 * v + 4 * f, &value, 4);
+        }
+    constexpr float z = 0.0f;
+    struct Case {
+        const char* what;
+        int32_t channel;
+        uint8_t format, dimension;
+        std::vector<float> expected;  // as floats; the rest of the buffer untouched
+    };
+    const Case cases[] = {
+        {"position as stored", 0, 0, 3, {0, 1, 2, 100, 101, 102, 200, 201, 202}},
+        {"position, two components", 0, 0, 2, {0, 1, 100, 101, 200, 201}},
+        {"coordinate widened", 4, 0, 4, {3, 4, z, z, 103, 104, z, z, 203, 204, z, z}},
+        {"absent channel", 1, 0, 1, {z, z, z}},
+        {"another format is not converted", 0, 10, 1, {z, z, z}},
+        {"channel past the table", 14, 0, 3, {}},
+        {"negative channel", -1, 0, 3, {}},
+        {"no components", 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> out(16, -7.0f);
+        Call<void>("MeshData_CopyChannel", block, c.channel, c.format, c.dimension, static_cast<void*>(out.data()));
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_EQ(out[i], i < c.expected.size() ? c.expected[i] : -7.0f) << i;
+    }
 }
 
 TEST_F(MeshDataCallsTest, NewBlocksAreAllocatedAndReleased) {

@@ -19,6 +19,7 @@
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/job_bindings.h"
 #include "bindings/script1/material_bindings.h"
+#include "bindings/script1/material_like_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/rational_time_bindings.h"
@@ -175,6 +176,7 @@ std::vector<BindingTable> RegisteredTables() {
             FloatCurve_Bindings(),
             LightLike_Bindings(),
             GpuBufferObject_Bindings(),
+            MaterialLike_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -21,16 +21,6 @@ inline uint32_t PropertyTexture_Handle(EngineObject* texture) {
     return asTexture != nullptr ? asTexture->textureHandle : 0u;
 }
 
-// Elements of the kinds scripts pass as arrays: 4-byte floats, vectors of
-// four floats, matrices of sixteen.
-struct PropertyVectorElement {
-    float v[4];
-};
-struct PropertyMatrixElement {
-    float m[16];
-};
-static_assert(sizeof(PropertyVectorElement) == 16 && sizeof(PropertyMatrixElement) == 64);
-
 // Makes the id's property of the kind hold the first n elements of the
 // script's array. A negative n, one past the array's length or past the
 // descriptor's 20-bit count changes nothing.

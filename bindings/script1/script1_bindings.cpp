@@ -23,6 +23,7 @@
 #include "bindings/script1/renderer_slot_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/material_bindings.h"
+#include "bindings/script1/material_like_bindings.h"
 #include "bindings/script1/material_switch_bindings.h"
 #include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/script_object_json.h"
@@ -244,6 +245,7 @@ void BindingsScript1_RegisterBindings() {
     FloatCurve_RegisterBindings();
     LightLike_RegisterBindings();
     GpuBufferObject_RegisterBindings();
+    MaterialLike_RegisterBindings();
 }
 
 }  // namespace orrery

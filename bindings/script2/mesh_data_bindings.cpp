@@ -203,6 +203,33 @@ void MeshData_ReleaseArray(SharedVertexData** blocks, int32_t count) {
         if (blocks[i] != nullptr) SharedVertexData_Release(blocks[i]);
 }
 
+// Element size 2 or 4 picks the index service; any other size does nothing.
+void MeshData_IndicesBySize(const SharedVertexData* block, int32_t submesh, int32_t level, uint8_t addBaseVertex,
+                            int32_t elementSize, void* out) {
+    const bool add = Script_NormaliseBool(addBaseVertex) != 0;
+    if (elementSize == 2)
+        MeshData_CopyIndices16(block, out, submesh, add, level);
+    else if (elementSize == 4)
+        MeshData_CopyIndices32(block, out, submesh, add, level);
+}
+
+// The channel in the caller's tightly packed buffer (room for the block's
+// vertex count of format × dimension elements): the block's values, taken
+// through a one-channel layout of stream 0. A channel outside the table, or
+// an element size of 0, copies nothing.
+void MeshData_CopyChannel(const SharedVertexData* block, int32_t channel, uint8_t format, uint8_t dimension,
+                          void* data) {
+    if (channel < 0 || channel >= kVertexChannelCount || data == nullptr) return;
+    const auto elementSize = static_cast<uint8_t>(VertexFormat_ComponentSize(format) * (dimension & 0x0Fu));
+    if (elementSize == 0) return;
+    VertexChannelTable packed{};
+    packed.channels[channel] = VertexChannel{0, 0, format, static_cast<uint8_t>(dimension & 0x0Fu)};
+    packed.strides[0] = elementSize;
+    const uint64_t bytes = uint64_t{elementSize} * block->vertexCount;
+    MeshData_CopyVertices(block->vertexCount, 1u << channel, block->channelTable, block->vertexBytes.data,
+                          block->vertexBytes.count, packed, static_cast<uint8_t*>(data), bytes);
+}
+
 BindingTable MeshDataBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(VertexLayout_HasChannel),
@@ -229,6 +256,8 @@ BindingTable MeshDataBindings() {
         ORRERY_ENTRY_POINT(MeshData_SetFloatPair),
         ORRERY_ENTRY_POINT(MeshData_AllocateArray),
         ORRERY_ENTRY_POINT(MeshData_ReleaseArray),
+        ORRERY_ENTRY_POINT(MeshData_IndicesBySize),
+        ORRERY_ENTRY_POINT(MeshData_CopyChannel),
     };
     return kTable;
 }

@@ -82,6 +82,14 @@ void MeshData_AllocateArray(SharedVertexData** out, int32_t count);
 // Gives back one reference of each block; the last one destroys it. Null
 // entries are skipped.
 void MeshData_ReleaseArray(SharedVertexData** blocks, int32_t count);
+// The submesh's (or its level's) indices into out as elementSize-byte
+// values (MeshData_CopyIndices16 / 32); another element size does nothing.
+void MeshData_IndicesBySize(const SharedVertexData* block, int32_t submesh, int32_t level, uint8_t addBaseVertex,
+                            int32_t elementSize, void* out);
+// The block's values of the channel into data, packed as format × dimension
+// per vertex (MeshData_CopyVertices).
+void MeshData_CopyChannel(const SharedVertexData* block, int32_t channel, uint8_t format, uint8_t dimension,
+                          void* data);
 
 BindingTable MeshDataBindings();
 

@@ -433,6 +433,73 @@ void PropertySheet_CopyMatrices(void* d, const PropertySheet* s, int32_t id) {
     CopyOf(d, s, id, kPropertyKindMatrix);
 }
 
+namespace {
+// Both forms: the array ends holding every value, grown when it is short.
+template <class T>
+void TakeValues(LabeledArray<T>* array, const PropertySheet* sheet, int32_t nameId, int kind) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 16 || sizeof(T) == 64);
+    PropertyValuesView v{nullptr, 0};
+    if (sheet != nullptr) PropertySheet_FindValues(sheet, &v, nameId, kind);
+    const uint64_t n = v.data != nullptr ? v.count : 0;
+    if (n > array->Capacity()) {
+        array->count = 0;  // nothing of the old contents is kept
+        LabeledArray_SetCapacity(*array, n);
+    }
+    if (n != 0) std::memcpy(static_cast<void*>(array->data), v.data, n * sizeof(T));
+    array->count = n;
+}
+
+int32_t LengthOf(const PropertySheet* sheet, int32_t nameId, int kind) {
+    return sheet != nullptr ? static_cast<int32_t>(PropertySheet_GetArrayCount(sheet, nameId, kind)) : 0;
+}
+}  // namespace
+
+void PropertySheet_CopyFloatArray(LabeledArray<float>* out, const PropertySheet* s, int32_t id) {
+    TakeValues(out, s, id, kPropertyKindFloat);
+}
+void PropertySheet_CopyVectorArray(LabeledArray<PropertyVectorElement>* out, const PropertySheet* s, int32_t id) {
+    TakeValues(out, s, id, kPropertyKindVector);
+}
+void PropertySheet_CopyMatrixArray(LabeledArray<PropertyMatrixElement>* out, const PropertySheet* s, int32_t id) {
+    TakeValues(out, s, id, kPropertyKindMatrix);
+}
+void PropertySheet_FillFloatArray(LabeledArray<float>* view, const PropertySheet* s, int32_t id) {
+    TakeValues(view, s, id, kPropertyKindFloat);
+}
+void PropertySheet_FillVectorArray(LabeledArray<PropertyVectorElement>* view, const PropertySheet* s, int32_t id) {
+    TakeValues(view, s, id, kPropertyKindVector);
+}
+void PropertySheet_FillMatrixArray(LabeledArray<PropertyMatrixElement>* view, const PropertySheet* s, int32_t id) {
+    TakeValues(view, s, id, kPropertyKindMatrix);
+}
+int32_t PropertySheet_GetFloatArrayLength(const PropertySheet* s, int32_t id) {
+    return LengthOf(s, id, kPropertyKindFloat);
+}
+int32_t PropertySheet_GetVectorArrayLength(const PropertySheet* s, int32_t id) {
+    return LengthOf(s, id, kPropertyKindVector);
+}
+int32_t PropertySheet_GetMatrixArrayLength(const PropertySheet* s, int32_t id) {
+    return LengthOf(s, id, kPropertyKindMatrix);
+}
+
+namespace {
+template <class T>
+const T* FirstValue(const PropertySheet* sheet, int32_t nameId, int kind) {
+    static constexpr T kZero{};
+    if (sheet == nullptr) return &kZero;
+    PropertyValuesView v;
+    PropertySheet_FindValues(sheet, &v, nameId, kind);
+    return v.data != nullptr && v.count != 0 ? static_cast<const T*>(v.data) : &kZero;
+}
+}  // namespace
+
+const float* PropertySheet_GetValueA(const PropertySheet* sheet, const int32_t* nameId) {
+    return FirstValue<float>(sheet, *nameId, kPropertyKindFloat);
+}
+const int32_t* PropertySheet_GetValueB(const PropertySheet* sheet, const int32_t* nameId) {
+    return FirstValue<int32_t>(sheet, *nameId, kPropertyKindInteger);
+}
+
 int64_t SortedIdTable_LookupOffset(const PropertySheet* sheet, int32_t nameId) {
     const int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
     if (index == -1) return -1;

@@ -149,6 +149,41 @@ void PropertySheet_ViewMatrices(LabeledArray<float>* out, const PropertySheet* s
 void PropertySheet_CopyFloats(void* destination, const PropertySheet* sheet, int32_t nameId);
 void PropertySheet_CopyVectors(void* destination, const PropertySheet* sheet, int32_t nameId);
 void PropertySheet_CopyMatrices(void* destination, const PropertySheet* sheet, int32_t nameId);
+// Elements of the kinds scripts pass as arrays: 4-byte floats, vectors of
+// four floats, matrices of sixteen.
+struct PropertyVectorElement {
+    float v[4];
+};
+struct PropertyMatrixElement {
+    float m[16];
+};
+static_assert(sizeof(PropertyVectorElement) == 16 && sizeof(PropertyMatrixElement) == 64);
+
+// Copies: `out` (an empty array of the caller's label) ends holding the id's
+// values, its storage grown to fit; empty when the property is absent.
+// Fills: `view` (usually a borrowed view of the caller's storage) ends
+// holding all of the id's values, moved to owned storage only when its
+// capacity is too small. Lengths: the element count, 0 when absent. A null
+// sheet has no properties.
+void PropertySheet_CopyFloatArray(LabeledArray<float>* out, const PropertySheet* sheet, int32_t nameId);
+void PropertySheet_CopyVectorArray(LabeledArray<PropertyVectorElement>* out, const PropertySheet* sheet,
+                                   int32_t nameId);
+void PropertySheet_CopyMatrixArray(LabeledArray<PropertyMatrixElement>* out, const PropertySheet* sheet,
+                                   int32_t nameId);
+void PropertySheet_FillFloatArray(LabeledArray<float>* view, const PropertySheet* sheet, int32_t nameId);
+void PropertySheet_FillVectorArray(LabeledArray<PropertyVectorElement>* view, const PropertySheet* sheet,
+                                   int32_t nameId);
+void PropertySheet_FillMatrixArray(LabeledArray<PropertyMatrixElement>* view, const PropertySheet* sheet,
+                                   int32_t nameId);
+int32_t PropertySheet_GetFloatArrayLength(const PropertySheet* sheet, int32_t nameId);
+int32_t PropertySheet_GetVectorArrayLength(const PropertySheet* sheet, int32_t nameId);
+int32_t PropertySheet_GetMatrixArrayLength(const PropertySheet* sheet, int32_t nameId);
+
+// The 4-byte first value of the id's float (A) or integer (B) property;
+// a zero when the property is absent or the sheet null. Never null.
+const float* PropertySheet_GetValueA(const PropertySheet* sheet, const int32_t* nameId);
+const int32_t* PropertySheet_GetValueB(const PropertySheet* sheet, const int32_t* nameId);
+
 // Offset in `data` of the name's texture value, -1 when missing.
 int64_t SortedIdTable_LookupOffset(const PropertySheet* sheet, int32_t nameId);
 

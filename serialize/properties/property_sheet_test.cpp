@@ -277,6 +277,43 @@ TEST_F(SheetFixture, SetValuesResizesTheEntryAndKeepsTheOthers) {
     }
 }
 
+TEST_F(SheetFixture, ArrayFillsStayInsideABorrowedViewOrMoveToOwnedStorage) {
+    const int32_t id = Id("_FillV");
+    const PropertyVectorElement three[3] = {{{1, 2, 3, 4}}, {{5, 6, 7, 8}}, {{9, 10, 11, 12}}};
+    PropertySheet_SetArray(sheet, id, kPropertyKindVector, three, 3);
+    struct Case {
+        const char* name;
+        size_t room;
+        const PropertySheet* from;
+        uint64_t count;
+        bool inPlace;
+    };
+    const Case cases[] = {{"fits", 4, sheet, 3, true},
+                          {"too short", 2, sheet, 3, false},
+                          {"null sheet", 2, nullptr, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PropertyVectorElement> storage(c.room + 1, {{-1, -1, -1, -1}});
+        LabeledArray<PropertyVectorElement> view;
+        LabeledArray_Init(view, 1);
+        LabeledArray_AssignView(view, storage.data(), storage.data() + c.room);
+        PropertySheet_FillVectorArray(&view, c.from, id);
+        EXPECT_EQ(view.count, c.count);
+        EXPECT_EQ(view.data == storage.data(), c.inPlace);
+        EXPECT_EQ(storage[c.room].v[0], -1.0f);  // never past the caller's storage
+        if (c.count == 3) {
+            EXPECT_EQ(view.data[2].v[3], 12.0f);
+        }
+        if (!c.inPlace) {
+            EXPECT_EQ(storage[0].v[0], -1.0f);
+        }
+        LabeledArray_FreeAndReset(view);
+    }
+    EXPECT_EQ(PropertySheet_GetVectorArrayLength(sheet, id), 3);
+    EXPECT_EQ(PropertySheet_GetMatrixArrayLength(sheet, id), 0);
+    EXPECT_EQ(PropertySheet_GetFloatArrayLength(nullptr, id), 0);
+}
+
 TEST(PropertySheet, MakeUniqueCopiesASharedSheetOnce) {
     PropertySheet* first = nullptr;
     PropertySheet_MakeUnique(&first, kLabel);
