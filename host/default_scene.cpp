@@ -683,12 +683,12 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     std::memcpy(&native, static_cast<const char*>(multi) + 16, sizeof native);
     e.setWrap(&accessor, true, 1.5f);
     e.setPosition(native, 4.0f);
-    const float position = e.positionQuery(native);
+    const float wrappedPosition = e.positionQuery(native);
     std::fprintf(out, "multi-module: mode A set to 5 reads %d, value A (mode %d) reads (%g, %g), position 4 "
                       "wrapped by 1.5 reads %g\n",
-                 modeA, readBack.mode, readBack.constantA, readBack.constantB, position);
+                 modeA, readBack.mode, readBack.constantA, readBack.constantB, wrappedPosition);
     if (modeA != 3 || readBack.mode != 3 || readBack.constantA != 0.0f || readBack.constantB != 1000.0f ||
-        position != 4.0f) {
+        wrappedPosition != 4.0f) {
         std::fprintf(err, "orrery-host: the multi-module component did not clamp or wrap as set\n");
         return 1;
     }
