@@ -161,6 +161,14 @@ TEST_F(ColorGradientCallsTest, KeysComeBackSortedThroughTheArrayWriteBack) {
     Call<void>("ColorGradient_GetColorKeys", gradient, &empty);
     EXPECT_EQ(empty.length, 0);
     EXPECT_EQ(empty.status, kBindingArrayEmpty);
+
+    // A count past the eight slots (damaged data) hands back the eight keys there are.
+    gradient->colorKeyCount = 200;
+    GradientColorKey all[8] = {};
+    ScriptOutArray eight{all, 8, 0};
+    Call<void>("ColorGradient_GetColorKeys", gradient, &eight);
+    EXPECT_EQ(eight.length, 8);
+    EXPECT_EQ(eight.data, all);
 }
 
 TEST_F(ColorGradientCallsTest, RejectedKeyArraysLeaveTheGradientUnchanged) {

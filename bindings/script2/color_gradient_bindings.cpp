@@ -26,6 +26,8 @@ int32_t Import(const ScriptArraySpan* view, Key* buffer,
 template <class Key>
 void WriteBack(const ColorGradient* gradient, int32_t count, void (*exportKeys)(const ColorGradient*, Key*, int32_t),
                ScriptOutArray* out) {
+    // A stored count past the eight keys hands back only the keys there are.
+    if (count > kGradientMaxKeys) count = kGradientMaxKeys;
     LabeledArray<Key> keys;
     LabeledArray_ConstructSized(keys, static_cast<uint64_t>(count), kBindingTempLabel);
     exportKeys(gradient, keys.data, count);
