@@ -207,12 +207,7 @@ float EvaluateWidth(const PolylineSettings& s, float t) {
 }
 
 void EvaluateColor(const PolylineSettings& s, GradientColor* out, float t) {
-    if (s.colorProfileMode == 0)
-        Gradient_EvaluateBlend(s.colorProfile, out, t);
-    else if (s.colorProfileMode == 1)
-        Gradient_EvaluateFixed(s.colorProfile, out, t);
-    else
-        Gradient_EvaluateThird(s.colorProfile, out, t);
+    Gradient_EvaluateByMode(s.colorProfile, s.colorProfileMode, out, t);
 }
 
 float Distance3(const float* a, const float* b) {

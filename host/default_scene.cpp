@@ -1,5 +1,6 @@
 #include "host/default_scene.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -57,6 +58,20 @@ struct CurveKeys {
     uint32_t unused;
 };
 
+// Gradient keys: a colour {red, green, blue, alpha, time} and an alpha
+// {alpha, time}, passed as a managed array {data, count}.
+struct ColorKey {
+    float color[4];
+    float time;
+};
+struct AlphaKey {
+    float alpha, time;
+};
+struct KeyArray {
+    const void* data;
+    int32_t count;
+};
+
 // The 2D physics records as a script declares them: a body definition (68
 // bytes: kind, position, rotation as cosine and sine, velocities, damping,
 // gravity scale, sleep threshold, user word, switches) and a circle.
@@ -103,6 +118,7 @@ public:
         "FaceService_UnloadAllFaces",
         "RationalTime_Add", "RationalTime_ToSeconds",
         "FloatCurve_Create", "FloatCurve_Evaluate", "FloatCurve_Destroy",
+        "ColorGradient_New", "ColorGradient_SetKeys", "ColorGradient_Evaluate", "ColorGradient_Delete",
         "PhysicsSettings2D_GetDefaultWorldDefinition", "PhysicsSettings2D_GetDefaultShapeDefinition",
         "PhysicsWorld_Create", "PhysicsWorldHandle_CreateBody", "BodyHandle_CreateCircleShape",
         "PhysicsWorld_Step", "BodyHandle_GetPosition", "PhysicsWorld_GetBodyCount", "PhysicsWorld_Destroy",
@@ -230,6 +246,16 @@ public:
         return Call<float>("FloatCurve_Evaluate", Word(curve), uint64_t{bits});
     }
     void destroyCurve(Managed curve) { Call<void>("FloatCurve_Destroy", Word(curve)); }
+    Managed newGradient() { return Call<Managed>("ColorGradient_New"); }
+    void setGradientKeys(Managed gradient, const KeyArray* colors, const KeyArray* alphas) {
+        Call<void>("ColorGradient_SetKeys", Word(gradient), Word(colors), Word(alphas));
+    }
+    void evaluateGradient(Managed gradient, float time, float out[4]) {
+        uint32_t bits;
+        std::memcpy(&bits, &time, sizeof bits);
+        Call<void>("ColorGradient_Evaluate", Word(gradient), uint64_t{bits}, Word(out));
+    }
+    void deleteGradient(Managed gradient) { Call<void>("ColorGradient_Delete", Word(gradient)); }
 
     // 2D physics, through handles and definition records.
     void defaultWorldDefinition(void* out) {
@@ -620,6 +646,23 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
                  static_cast<long long>(sum.ticks), sumSeconds, curveValue);
     if (sum.ticks != 72000 || sumSeconds != 1.5 || curveValue != 15.0f) {
         std::fprintf(err, "orrery-host: the rational time sum or the curve value is wrong\n");
+        return 1;
+    }
+
+    // A two-key colour gradient, red to blue and transparent to opaque, at its midpoint.
+    const ColorKey colorKeys[] = {{{1, 0, 0, 1}, 0.0f}, {{0, 0, 1, 1}, 1.0f}};
+    const AlphaKey alphaKeys[] = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+    const KeyArray colorArray{colorKeys, 2}, alphaArray{alphaKeys, 2};
+    Managed gradient = e.newGradient();
+    e.setGradientKeys(gradient, &colorArray, &alphaArray);
+    float mid[4] = {};
+    e.evaluateGradient(gradient, 0.5f, mid);
+    e.deleteGradient(gradient);
+    std::fprintf(out, "colour gradient: red to blue at 0.5 = (%.2f, %.2f, %.2f, %.2f)\n", mid[0], mid[1], mid[2],
+                 mid[3]);
+    if (std::fabs(mid[0] - 0.5f) > 1e-3f || mid[1] != 0.0f || std::fabs(mid[2] - 0.5f) > 1e-3f ||
+        std::fabs(mid[3] - 0.5f) > 1e-3f) {
+        std::fprintf(err, "orrery-host: the gradient did not blend its two keys\n");
         return 1;
     }
 

@@ -42,6 +42,7 @@
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
+#include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
@@ -187,6 +188,7 @@ std::vector<BindingTable> RegisteredTables() {
             CommandStreamBindings(),
             LayeredTextureBindings(),
             MeshDataBindings(),
+            ColorGradientBindings(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

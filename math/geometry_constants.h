@@ -9,6 +9,9 @@ namespace orrery {
 // Shared tolerances and limits of the geometry tests. Each is one object in
 // constant data (inline variables have a single definition program-wide).
 
+// The unit of interpolation factors: their upper clamp.
+inline constexpr float kUnit = 1.0f;
+
 // Small tolerance of determinant and denominator tests.
 inline constexpr float epsilonSmall = 1e-6f;
 

@@ -1,5 +1,6 @@
 #include "bindings/script2/script2_bindings.h"
 
+#include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
@@ -24,6 +25,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(CommandStreamBindings());
     BindingTable_Register(LayeredTextureBindings());
     BindingTable_Register(MeshDataBindings());
+    BindingTable_Register(ColorGradientBindings());
 }
 
 }  // namespace orrery

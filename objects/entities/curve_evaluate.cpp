@@ -71,4 +71,13 @@ void Gradient_EvaluateThird(const ColorGradient* g, GradientColor* out, float t)
     EvaluateGradient(g, out, t, false);
 }
 
+void Gradient_EvaluateByMode(const ColorGradient* g, uint8_t mode, GradientColor* out, float t) {
+    if (mode == 0)
+        Gradient_EvaluateBlend(g, out, t);
+    else if (mode == 1)
+        Gradient_EvaluateFixed(g, out, t);
+    else
+        Gradient_EvaluateThird(g, out, t);
+}
+
 }  // namespace orrery

@@ -20,5 +20,8 @@ float Curve_Evaluate(const FloatCurve* curve, float t, int32_t wrap);
 void Gradient_EvaluateBlend(const ColorGradient* gradient, GradientColor* out, float t);
 void Gradient_EvaluateFixed(const ColorGradient* gradient, GradientColor* out, float t);
 void Gradient_EvaluateThird(const ColorGradient* gradient, GradientColor* out, float t);
+// The evaluation a gradient mode picks: 0 blends, 1 steps, any other value
+// the third.
+void Gradient_EvaluateByMode(const ColorGradient* gradient, uint8_t mode, GradientColor* out, float t);
 
 }  // namespace orrery

@@ -1,5 +1,6 @@
 #include "objects/entities/shared_block.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -112,6 +113,105 @@ void FloatCurve_SetConstant(FloatCurve* curve, float value) {
 ColorGradient* ColorGradient_CopyAssign(ColorGradient* destination, const ColorGradient& source) {
     std::memcpy(destination, &source, sizeof(ColorGradient));
     return destination;
+}
+
+namespace {
+
+constexpr float kGradientTimeUnits = 65535.0f;
+
+uint16_t GradientTime(float time) {
+    const float clamped = time < 0.0f ? 0.0f : (time > 1.0f ? 1.0f : time);
+    return static_cast<uint16_t>(clamped * kGradientTimeUnits + 0.5f);
+}
+
+// Insertion sort: stable, and the lists hold at most eight keys.
+template <class Key>
+int32_t ImportKeys(const Key* keys, int32_t count, Key* buffer) {
+    if (count < 0 || count > kGradientMaxKeys || (count > 0 && keys == nullptr)) return -1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::isnan(keys[i].time)) return -1;
+        int32_t at = i;
+        while (at > 0 && buffer[at - 1].time > keys[i].time) {
+            buffer[at] = buffer[at - 1];
+            --at;
+        }
+        buffer[at] = keys[i];
+    }
+    return count;
+}
+
+int32_t Taken(int32_t count, int32_t capacity) {
+    const int32_t limit = capacity < kGradientMaxKeys ? capacity : kGradientMaxKeys;
+    return count < limit ? count : (limit < 0 ? 0 : limit);
+}
+
+}  // namespace
+
+void ColorGradient_Init(ColorGradient* gradient) {
+    std::memset(gradient, 0, sizeof(ColorGradient));
+    for (int i = 0; i < 2; ++i) gradient->colors[i] = {1.0f, 1.0f, 1.0f, 1.0f};
+    gradient->colorTimes[1] = 0xFFFF;
+    gradient->alphaTimes[1] = 0xFFFF;
+    gradient->colorKeyCount = 2;
+    gradient->alphaKeyCount = 2;
+}
+
+bool ColorGradient_Equals(const ColorGradient* a, const ColorGradient* b) {
+    if (a == b) return true;
+    if (a == nullptr || b == nullptr) return false;
+    if (a->mode != b->mode || a->colorKeyCount != b->colorKeyCount || a->alphaKeyCount != b->alphaKeyCount ||
+        a->colorSpace != b->colorSpace)
+        return false;
+    // Counts come from stored data: never compare past the eight keys.
+    const size_t colors = a->colorKeyCount > kGradientMaxKeys ? kGradientMaxKeys : a->colorKeyCount;
+    const size_t alphas = a->alphaKeyCount > kGradientMaxKeys ? kGradientMaxKeys : a->alphaKeyCount;
+    if (std::memcmp(a->colorTimes, b->colorTimes, colors * sizeof(uint16_t)) != 0) return false;
+    if (std::memcmp(a->alphaTimes, b->alphaTimes, alphas * sizeof(uint16_t)) != 0) return false;
+    const size_t slots = colors > alphas ? colors : alphas;
+    return std::memcmp(a->colors, b->colors, slots * sizeof(GradientColor)) == 0;
+}
+
+int32_t ColorGradient_ImportColorKeys(const GradientColorKey* keys, int32_t count,
+                                      GradientColorKey buffer[kGradientMaxKeys]) {
+    return ImportKeys(keys, count, buffer);
+}
+
+int32_t ColorGradient_ImportAlphaKeys(const GradientAlphaKey* keys, int32_t count,
+                                      GradientAlphaKey buffer[kGradientMaxKeys]) {
+    return ImportKeys(keys, count, buffer);
+}
+
+void ColorGradient_ExportColorKeys(const ColorGradient* gradient, GradientColorKey* out, int32_t capacity) {
+    const int32_t n = Taken(gradient->colorKeyCount, capacity);
+    for (int32_t i = 0; i < n; ++i) {
+        const GradientColor& c = gradient->colors[i];
+        out[i] = {{c.r, c.g, c.b, 1.0f}, gradient->colorTimes[i] / kGradientTimeUnits};
+    }
+}
+
+void ColorGradient_ExportAlphaKeys(const ColorGradient* gradient, GradientAlphaKey* out, int32_t capacity) {
+    const int32_t n = Taken(gradient->alphaKeyCount, capacity);
+    for (int32_t i = 0; i < n; ++i) out[i] = {gradient->colors[i].a, gradient->alphaTimes[i] / kGradientTimeUnits};
+}
+
+void ColorGradient_SetColorKeys(ColorGradient* gradient, const GradientColorKey* keys, int32_t count) {
+    const int32_t n = Taken(count, kGradientMaxKeys);
+    for (int32_t i = 0; i < n; ++i) {
+        gradient->colors[i].r = keys[i].color.r;
+        gradient->colors[i].g = keys[i].color.g;
+        gradient->colors[i].b = keys[i].color.b;
+        gradient->colorTimes[i] = GradientTime(keys[i].time);
+    }
+    gradient->colorKeyCount = static_cast<uint8_t>(n);
+}
+
+void ColorGradient_SetAlphaKeys(ColorGradient* gradient, const GradientAlphaKey* keys, int32_t count) {
+    const int32_t n = Taken(count, kGradientMaxKeys);
+    for (int32_t i = 0; i < n; ++i) {
+        gradient->colors[i].a = keys[i].alpha;
+        gradient->alphaTimes[i] = GradientTime(keys[i].time);
+    }
+    gradient->alphaKeyCount = static_cast<uint8_t>(n);
 }
 
 SharedBlock320* SharedBlock320_Create(uint16_t label) {

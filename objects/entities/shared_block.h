@@ -47,15 +47,38 @@ struct GradientColor {
     float r, g, b, a;
 };
 
+inline constexpr int32_t kGradientMaxKeys = 8;
+
+// Scripts own gradients as plain records (no destructor) allocated on their
+// own under label 12 with alignment 16; shared blocks embed one.
 struct ColorGradient {
-    GradientColor colors[8];  // colour key i uses r, g, b; alpha key j uses a
-    uint16_t colorTimes[8];   // 0 start .. 0xFFFF end
-    uint16_t alphaTimes[8];
+    GradientColor colors[kGradientMaxKeys];  // colour key i uses r, g, b; alpha key j uses a
+    uint16_t colorTimes[kGradientMaxKeys];   // 0 start .. 0xFFFF end
+    uint16_t alphaTimes[kGradientMaxKeys];
     uint8_t colorKeyCount;
     uint8_t alphaKeyCount;
-    uint8_t trailing[2];
+    uint8_t mode;        // 0 blends, 1 steps, any other value the third evaluation
+    int8_t colorSpace;   // kept as given
 };
 static_assert(sizeof(ColorGradient) == 164);
+static_assert(offsetof(ColorGradient, colorTimes) == 128);
+static_assert(offsetof(ColorGradient, alphaTimes) == 144);
+static_assert(offsetof(ColorGradient, colorKeyCount) == 160);
+static_assert(offsetof(ColorGradient, colorSpace) == 163);
+inline constexpr MemoryLabel kColorGradientLabel = 12;
+inline constexpr size_t kColorGradientAlignment = 16;
+
+// Keys as scripts pass them: times in 0..1.
+struct GradientColorKey {
+    GradientColor color;  // alpha not used
+    float time;
+};
+static_assert(sizeof(GradientColorKey) == 20);
+struct GradientAlphaKey {
+    float alpha;
+    float time;
+};
+static_assert(sizeof(GradientAlphaKey) == 8);
 
 struct SharedBlock320 {
     RefCountedHeader header;
@@ -110,5 +133,29 @@ void FloatCurve_ScaleTime(FloatCurve* curve, float factor);
 // key kept as is when the curve has exactly one), caches reset.
 void FloatCurve_SetConstant(FloatCurve* curve, float value);
 ColorGradient* ColorGradient_CopyAssign(ColorGradient* destination, const ColorGradient& source);
+
+// A fresh gradient: opaque white from 0 to 1 (two colour and two alpha keys),
+// mode 0, colour space 0.
+void ColorGradient_Init(ColorGradient* gradient);
+// Same pointer: true; one null: false. Then mode, the counts and the colour
+// space, the times up to each count, and the colour slots up to the larger
+// count; slots past both counts are not compared.
+bool ColorGradient_Equals(const ColorGradient* a, const ColorGradient* b);
+// Copies count keys into buffer in time order (equal times keep their
+// order) and returns count, or -1 for a key list the gradient cannot hold:
+// a negative count, more than eight keys, no keys behind a positive count,
+// or a time that is not a number.
+int32_t ColorGradient_ImportColorKeys(const GradientColorKey* keys, int32_t count,
+                                      GradientColorKey buffer[kGradientMaxKeys]);
+int32_t ColorGradient_ImportAlphaKeys(const GradientAlphaKey* keys, int32_t count,
+                                      GradientAlphaKey buffer[kGradientMaxKeys]);
+// Writes the first min(key count, capacity) keys into out.
+void ColorGradient_ExportColorKeys(const ColorGradient* gradient, GradientColorKey* out, int32_t capacity);
+void ColorGradient_ExportAlphaKeys(const ColorGradient* gradient, GradientAlphaKey* out, int32_t capacity);
+// Stores imported keys (at most eight are taken): times clamped to 0..1 in
+// the 16-bit fixed point, colour keys into the red, green and blue of their
+// slots, alpha keys into the alpha.
+void ColorGradient_SetColorKeys(ColorGradient* gradient, const GradientColorKey* keys, int32_t count);
+void ColorGradient_SetAlphaKeys(ColorGradient* gradient, const GradientAlphaKey* keys, int32_t count);
 
 }  // namespace orrery
