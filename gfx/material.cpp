@@ -382,8 +382,6 @@ int32_t Material_GetTag(const Material* material, int32_t key) {
 }
 
 namespace {
-// The singleton's id: a script may destroy it like any other object.
-
 // Copies the id's first value of kind, else `fallback`, `bytes` long.
 void ReadFirstValue(const Material* material, int32_t propertyId, int kind, const float* fallback, void* out,
                     size_t bytes) {
