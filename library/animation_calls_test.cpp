@@ -1,0 +1,254 @@
+// The animation entry points as scripts call them on a started library:
+// found by name, acting on the native records the runtime hands over, with
+// the engine services start-up put in place behind them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "animation/body_pose.h"
+#include "animation/playback_state.h"
+#include "bindings/script3/body_bindings.h"
+#include "bindings/script3/playback_bindings.h"
+#include "core/numeric/numeric_conversions.h"
+#include "library/script_call_test_support.h"
+#include "math/transform_tree.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr float kH = 0.70710678f;
+
+class AnimationCallsTest : public ScriptCallTest {};
+
+TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
+    for (const BindingTable& bindings : {PlaybackBindings_Table(), BodyBindings_Table()}) {
+        for (const BindingEntry& entry : bindings)
+            EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    }
+}
+
+PlaybackState State(uint32_t flags, int32_t wrapMode, float start, float end, double time) {
+    PlaybackState state{};
+    state.flags = flags;
+    state.wrapMode = wrapMode;
+    state.rangeStart = start;
+    state.rangeEnd = end;
+    state.time = time;
+    return state;
+}
+
+TEST_F(AnimationCallsTest, SpeedCountsAPendingTurnOrMarksADirectionChange) {
+    // A pending turn in ping-pong: cycle 2 is even, so a forward speed counts forwards.
+    PlaybackState pending = State(kPlaybackDirectionPending, kWrapPingPong, 0.0f, 1.0f, 2.5);
+    pending.loopCount = 3;
+    Call<void>("Playback_SetSpeed", &pending, 1.0f);
+    EXPECT_EQ(pending.flags & kPlaybackDirectionPending, 0u);
+    EXPECT_EQ(pending.loopCount, 4);
+    EXPECT_EQ(pending.speed, 1.0f);
+    EXPECT_EQ(pending.speedCopy, 1.0f);
+
+    // Stopping a clamped state marks the time changed and stops at the end;
+    // going backwards stops at the start.
+    PlaybackState clamped = State(kPlaybackDirectionSecondHalf, 1, 0.5f, 2.0f, 1.0);
+    clamped.speed = 3.0f;
+    Call<void>("Playback_SetSpeed", &clamped, 0.0f);
+    EXPECT_EQ(clamped.flags & kPlaybackDirectionPending, kPlaybackTimeChanged);
+    EXPECT_EQ(clamped.speed, 0.0f);
+    EXPECT_EQ(clamped.speedCopy, 0.0f);
+    EXPECT_EQ(clamped.stopTime, 2.0f);
+    Call<void>("Playback_SetSpeed", &clamped, -1.0f);
+    EXPECT_EQ(clamped.stopTime, 0.5f);
+    EXPECT_EQ(Call<float>("Playback_GetSpeed", &clamped), -1.0f);
+    EXPECT_EQ(Call<float>("Playback_GetNormalizedSpeed", &clamped), -0.5f);
+
+    // The normalised speed stores both copies and nothing else.
+    clamped.flags = 0;
+    Call<void>("Playback_SetNormalizedSpeed", &clamped, 2.0f);
+    EXPECT_EQ(clamped.speed, 4.0f);
+    EXPECT_EQ(clamped.speedCopy, 4.0f);
+    EXPECT_EQ(clamped.flags, 0u);
+    EXPECT_EQ(clamped.stopTime, 0.5f);
+}
+
+TEST_F(AnimationCallsTest, TimesWrapAndMarkTheTimeChanged) {
+    PlaybackState state = State(kPlaybackDirectionSecondHalf | kPlaybackEnabled, 1, 0.0f, 2.0f, 3.0);
+    EXPECT_EQ(Call<float>("Playback_GetNormalizedTime", &state), 1.5f);
+    EXPECT_EQ(Call<float>("Playback_GetTime", &state), 3.0f);
+
+    Call<void>("Playback_SetNormalizedTime", &state, 0.75f);
+    EXPECT_EQ(state.time, 1.5);
+    EXPECT_EQ(state.wrappedTime, 1.5f);
+    EXPECT_EQ(state.flags, kPlaybackTimeChanged | kPlaybackEnabled);
+
+    // Mode 2 repeats: the raw time is kept, the wrapped one lies in the range.
+    state.wrapMode = 2;
+    state.flags = kPlaybackDirectionSecondHalf;
+    Call<void>("Playback_SetTime", &state, 5.0f);
+    EXPECT_EQ(state.time, 5.0);
+    EXPECT_FLOAT_EQ(state.wrappedTime, 1.0f);
+    EXPECT_EQ(state.flags, kPlaybackTimeChanged);
+
+    Call<void>("Playback_SetWeight", &state, 0.25f);
+    EXPECT_EQ(Call<float>("Playback_GetWeight", &state), 0.25f);
+    EXPECT_EQ(state.flags, kPlaybackTimeChanged);
+    Call<void>("Playback_SetExtraTag", &state, int32_t{7});
+    EXPECT_EQ(state.extraTag, 7);
+    EXPECT_EQ(state.dirtyBits, kPlaybackExtraTagDirty);
+    EXPECT_FALSE(Call<bool>("Playback_IsEnabled", &state));
+}
+
+// A component of two named states, its update counted.
+class PlaybackComponentCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        walk = State(0, 1, 0.0f, 2.0f, 1.5);
+        walk.name = "walk";
+        run = State(0, 1, 0.0f, 2.0f, 0.5);
+        run.name = "run";
+        states[0] = &walk;
+        states[1] = &run;
+        component.statesBegin = states;
+        component.statesEnd = states + 2;
+        LabeledArray_Init(component.sorted, 1);
+        component.hooks.update = [](PlaybackComponent*) { ++g_updates; };
+        g_updates = 0;
+    }
+    void TearDown() override {
+        LabeledArray_FreeAndReset(component.sorted);
+        AnimationCallsTest::TearDown();
+    }
+
+    static inline int g_updates = 0;
+    PlaybackState walk{}, run{};
+    PlaybackState* states[2] = {};
+    PlaybackComponent component{};
+};
+
+TEST_F(PlaybackComponentCallsTest, RewindByNameTakesTheScriptsString) {
+    const std::u16string name = u"run";
+    const ScriptStringView view = View(name);
+    Call<void>("Playback_RewindByName", &component, &view);
+    EXPECT_EQ(run.time, 0.0);
+    EXPECT_EQ(run.flags, kPlaybackTimeChanged);
+    EXPECT_EQ(walk.time, 1.5);
+
+    // A null or unknown name rewinds nothing.
+    walk.flags = run.flags = 0;
+    const std::u16string other = u"swim";
+    const ScriptStringView none{nullptr, 0}, unknown = View(other);
+    Call<void>("Playback_RewindByName", &component, &none);
+    Call<void>("Playback_RewindByName", &component, &unknown);
+    EXPECT_EQ(walk.flags | run.flags, 0u);
+
+    Call<void>("Playback_RewindAll", &component);
+    EXPECT_EQ(walk.time, 0.0);
+    EXPECT_EQ(walk.flags & run.flags, kPlaybackTimeChanged);
+}
+
+TEST_F(PlaybackComponentCallsTest, EnabledStatesDirtyBitsAndSortedEntries) {
+    EXPECT_FALSE(Call<bool>("Playback_AnyEnabled", &component));
+    run.flags = kPlaybackEnabled;
+    EXPECT_TRUE(Call<bool>("Playback_AnyEnabled", &component));
+
+    // Dirty bits merge from every state; only an enabled, weighted state with a clip asks for the update.
+    walk.dirtyBits = 0x4;
+    run.dirtyBits = 0x2;
+    Call<void>("Playback_CollectDirty", &component);
+    EXPECT_EQ(component.dirtyMask, 0x6u);
+    EXPECT_EQ(walk.dirtyBits | run.dirtyBits, 0u);
+    EXPECT_EQ(g_updates, 0);
+    const int clip = 0;
+    run.clip = &clip;
+    run.weight = 1.0f;
+    Call<void>("Playback_CollectDirty", &component);
+    EXPECT_EQ(g_updates, 1);
+
+    for (const int32_t value : {5, -3, 5, 9, -3}) Call<void>("Playback_SortedInsert", &component, value);
+    ASSERT_EQ(Call<int32_t>("Playback_SortedCount", &component), 3);
+    EXPECT_EQ(component.sorted.data[0], -3);
+    EXPECT_EQ(component.sorted.data[1], 5);
+    EXPECT_EQ(component.sorted.data[2], 9);
+}
+
+TEST_F(AnimationCallsTest, RotationHelpersAnswerIntoTheOutRecords) {
+    const Quaternionf quarterZ{0, 0, kH, kH};
+    const Vector3f x{1, 0, 0};
+    Vector3f turned{9, 9, 9};
+    EXPECT_EQ(Call<Vector3f*>("Quaternion_RotateVector", &turned, &quarterZ, &x), &turned);
+    EXPECT_NEAR(turned.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(turned.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(turned.z, 0.0f, 1e-6f);
+
+    const Quaternionf zero{0, 0, 0, 0}, longer{0, 0, 0, 2};
+    Quaternionf q{5, 5, 5, 5};
+    Call<Quaternionf*>("Quaternion_Normalize", &q, &zero);
+    EXPECT_EQ(q.w, QuaternionFallback.w);
+    EXPECT_EQ(q.x, QuaternionFallback.x);
+    Call<Quaternionf*>("Quaternion_Normalize", &q, &longer);
+    EXPECT_EQ(q.w, 1.0f);
+
+    // A child under a parent mirrored in y: x and z of its rotation flip.
+    TransformTree* tree = TransformTree_Create(2, 1);
+    tree->parentIndices[1] = 0;
+    tree->localTransforms[0].scale = {1, -1, 1, 0};
+    tree->localTransforms[1].rotation = {0, 0, kH, kH};
+    const uint32_t child = 1;
+    Call<Quaternionf*>("TransformTree_WorldRotation2", &q, &child, &tree);
+    EXPECT_NEAR(q.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(q.z, -0.70711f, 1e-5f);
+    EXPECT_NEAR(q.w, 0.70711f, 1e-5f);
+    TransformTree_Destroy(tree);
+}
+
+TEST_F(AnimationCallsTest, BodyReadsGoalsAndAngleReachTheEngine) {
+    TransformTree* tree = TransformTree_Create(1, 1);
+    const BodyMassBlock mass{2.0f, {4.0f, -2.0f, 6.0f}};
+    BodyContext body{};
+    body.tree = tree;
+    body.instanceId = 57;
+    body.blobIndex = -1;
+    body.massBlock = &mass;
+
+    // Before any evaluation the reads are refused with a report and answer zero or the fallback.
+    Vector3f centre{9, 9, 9};
+    Quaternionf q{5, 5, 5, 5};
+    {
+        LogCapture log;
+        Call<Vector3f*>("BodyPose_CenterOfMass", &centre, &body);
+        Call<Quaternionf*>("BodyPose_BlobRotation", &q, &body);
+        EXPECT_EQ(log.Count(), 2u);
+    }
+    EXPECT_EQ(centre.x, 0.0f);
+    EXPECT_EQ(q.w, QuaternionFallback.w);
+    body.accessAllowed = 1;
+    Call<Vector3f*>("BodyPose_CenterOfMass", &centre, &body);
+    EXPECT_FLOAT_EQ(centre.x, 2.0f);
+    EXPECT_FLOAT_EQ(centre.z, 3.0f);
+
+    // Goal 2's base rotation is a quarter turn about +y; the engine's goal service keeps it on the body.
+    const Quaternionf identity{0, 0, 0, 1};
+    Call<void>("BodyPose_GoalRotation", &body, int32_t{2}, &identity);
+    EXPECT_NEAR(body.goalRotations[2].y, kH, 1e-6f);
+    EXPECT_NEAR(body.goalRotations[2].w, kH, 1e-6f);
+
+    // Evaluated on first use, then the default pose's reference rotation.
+    const BodyPoseBlock pose{{0, 0, kH, kH}};
+    body.defaultPose = &pose;
+    Call<Quaternionf*>("BodyPose_WorldRotationDelta", &q, &body);
+    EXPECT_EQ(body.evaluated, 1);
+    EXPECT_NEAR(q.z, kH, 1e-6f);
+    EXPECT_NEAR(q.w, kH, 1e-6f);
+    TransformTree_Destroy(tree);
+
+    AngleDirectionComponent component(1);
+    Call<void>("Component_SetAngle", &component, std::acos(-1.0f) / 2);
+    EXPECT_NEAR(component.direction.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(component.direction.y, 1.0f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace orrery
