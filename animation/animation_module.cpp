@@ -1,14 +1,19 @@
 #include "animation/animation_module.h"
 
 #include "animation/body_pose.h"
+#include "animation/named_parameters.h"
 
 namespace orrery {
 
 bool Animation_Install() {
     BodyPose_InstallHooks(BodyPose_EngineHooks());
+    ParameterService_InstallHooks(ParameterService_EngineHooks());
     return true;
 }
 
-void Animation_Uninstall() { BodyPose_UninstallHooks(); }
+void Animation_Uninstall() {
+    ParameterService_UninstallHooks();
+    BodyPose_UninstallHooks();
+}
 
 }  // namespace orrery

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "animation/body_pose.h"
+#include "animation/named_parameters.h"
 #include "animation/playback_state.h"
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "core/numeric/numeric_conversions.h"
 #include "library/script_call_test_support.h"
@@ -24,7 +26,7 @@ constexpr float kH = 0.70710678f;
 class AnimationCallsTest : public ScriptCallTest {};
 
 TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
-    for (const BindingTable& bindings : {PlaybackBindings_Table(), BodyBindings_Table()}) {
+    for (const BindingTable& bindings : {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -248,6 +250,62 @@ TEST_F(AnimationCallsTest, BodyReadsGoalsAndAngleReachTheEngine) {
     Call<void>("Component_SetAngle", &component, std::acos(-1.0f) / 2);
     EXPECT_NEAR(component.direction.x, 0.0f, 1e-6f);
     EXPECT_NEAR(component.direction.y, 1.0f, 1e-6f);
+}
+
+// A component running the engine's controller through a handle of its own pool.
+class ParameterCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        HandleEntryPool_Init(&pool, 1);
+        entry = HandleEntryPool_Acquire(&pool);
+        entry->target.store(static_cast<AnimationController*>(&controller));
+        handle = NodeHandle_FromEntry(entry);
+        component = {1, 1, &handle};
+    }
+    void TearDown() override {
+        HandleEntryPool_Destroy(&pool);
+        AnimationCallsTest::TearDown();
+    }
+
+    ParameterController controller{1};
+    HandleEntryPool pool{};
+    HandleEntry* entry = nullptr;
+    NodeHandle handle{};
+    ParameterComponent component{};
+};
+
+TEST_F(ParameterCallsTest, NamedParametersAreSetAndReadByTheScriptsNames) {
+    controller.Add("Speed", ParameterType::Float);
+    controller.Add("Steps", ParameterType::Integer);
+    controller.Add("Grounded", ParameterType::Bool);
+    controller.Add("Jump", ParameterType::Trigger);
+    controller.Add("Lean", ParameterType::Float)->driven = 1;
+    const std::u16string speed = u"Speed", steps = u"Steps", grounded = u"Grounded", jump = u"Jump", lean = u"Lean";
+    const ScriptStringView speedName = View(speed), stepsName = View(steps), groundedName = View(grounded),
+                           jumpName = View(jump), leanName = View(lean);
+
+    Call<void>("Parameter_SetFloat", &component, &speedName, 2.0f);
+    Call<void>("Parameter_SetFloatDamped", &component, &speedName, 4.0f, 0.0f, 0.5f);
+    Call<void>("Parameter_SetInteger", &component, &stepsName, int32_t{-3});
+    Call<void>("Parameter_SetBool", &component, &groundedName, uint8_t{0x80});
+    Call<void>("Parameter_SetTrigger", &component, &jumpName);
+    EXPECT_EQ(Call<float>("Parameter_GetFloat", &component, &speedName), 4.0f);
+    EXPECT_EQ(Call<int32_t>("Parameter_GetInteger", &component, &stepsName), -3);
+    EXPECT_TRUE(Call<bool>("Parameter_GetBool", &component, &groundedName));
+    EXPECT_TRUE(Call<bool>("Parameter_GetBool", &component, &jumpName));
+    Call<void>("Parameter_ResetTrigger", &component, &jumpName);
+    EXPECT_FALSE(Call<bool>("Parameter_GetBool", &component, &jumpName));
+    EXPECT_TRUE(Call<bool>("Parameter_Query", &component, &leanName));
+    EXPECT_FALSE(Call<bool>("Parameter_Query", &component, &speedName));
+
+    // A wrong type or a null name fails silently; a stale controller answers 0.
+    const ScriptStringView null{nullptr, 0};
+    EXPECT_EQ(Call<int32_t>("Parameter_GetInteger", &component, &speedName), 0);
+    EXPECT_EQ(Call<float>("Parameter_GetFloat", &component, &null), 0.0f);
+    handle.version += 2;
+    EXPECT_EQ(Call<float>("Parameter_GetFloat", &component, &speedName), 0.0f);
+    EXPECT_FALSE(Call<bool>("Parameter_Query", &component, &leanName));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "bindings/script3/script3_bindings.h"
 
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 
 namespace orrery {
 
 void BindingsScript3_RegisterBindings() {
     PlaybackBindings_Register();
+    ParameterBindings_Register();
     BodyBindings_Register();
 }
 
