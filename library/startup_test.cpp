@@ -45,6 +45,9 @@
 #include "bindings/script2/transform_access_array_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
+#include "bindings/script3/body_bindings.h"
+#include "bindings/script3/parameter_bindings.h"
+#include "bindings/script3/playback_bindings.h"
 #include "bindings/script4/audio_capture_bindings.h"
 #include "bindings/script4/audio_component_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
@@ -159,6 +162,9 @@ std::vector<BindingTable> RegisteredTables() {
             CommandStreamBindings(),
             LayeredTextureBindings(),
             MeshDataBindings(),
+            PlaybackBindings_Table(),
+            ParameterBindings_Table(),
+            BodyBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),
@@ -410,6 +416,7 @@ TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
         "GameEntity_CreateWithName",                  // bindings/script2
         "Object_Instantiate",
         "Transform_SetParent",
+        "Playback_SetSpeed",                      // bindings/script3
         BindingsScript4_Bindings().front().name,  // bindings/script4
         "FaceService_GetGlyphIndex",              // bindings/script5
         NavBindings_Table().front().name,         // bindings/script7
