@@ -1,5 +1,6 @@
 #include "animation/animation_module.h"
 
+#include "animation/body_goals.h"
 #include "animation/body_pose.h"
 #include "animation/named_parameters.h"
 
@@ -7,12 +8,14 @@ namespace orrery {
 
 bool Animation_Install() {
     BodyPose_InstallHooks(BodyPose_EngineHooks());
+    BodyGoal_InstallHooks(BodyGoal_EngineHooks());
     ParameterService_InstallHooks(ParameterService_EngineHooks());
     return true;
 }
 
 void Animation_Uninstall() {
     ParameterService_UninstallHooks();
+    BodyGoal_UninstallHooks();
     BodyPose_UninstallHooks();
 }
 

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "animation/body_goals.h"
 #include "animation/body_pose.h"
 #include "animation/named_parameters.h"
 #include "animation/playback_state.h"
@@ -16,6 +18,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_tree.h"
+#include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -306,6 +309,90 @@ TEST_F(ParameterCallsTest, NamedParametersAreSetAndReadByTheScriptsNames) {
     handle.version += 2;
     EXPECT_EQ(Call<float>("Parameter_GetFloat", &component, &speedName), 0.0f);
     EXPECT_FALSE(Call<bool>("Parameter_Query", &component, &leanName));
+}
+
+// A present body with a root, a blob with bones and a goal block.
+class BodyGoalCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        for (int32_t i = 0; i < kBodySideSlots; ++i) data.sideA[i] = data.sideB[i] = kBodyUnmapped;
+        data.sideA[2] = 5;
+        body.bodyData = &data;
+        body.initialised = 1;
+        body.root = &root;
+        body.hasRoot = 1;
+        const int64_t offset = 8;
+        const BodyBoneSection section{3, 40, 50};
+        std::memcpy(blob, &offset, sizeof offset);
+        std::memcpy(blob + 8, &section, sizeof section);
+        body.blob = blob;
+        body.blobSize = sizeof blob;
+        body.goalBlock = &block;
+    }
+
+    BodyData data{};
+    BodyRootRecord root{};
+    BodyGoalBlock block{};
+    uint8_t blob[8 + sizeof(BodyBoneSection)] = {};
+    BodyComponent body{1};
+};
+
+TEST_F(BodyGoalCallsTest, GoalsAndRootThroughTheScriptsRecords) {
+    EXPECT_TRUE(Call<bool>("Body_IsSideAMapped", &body));
+    EXPECT_FALSE(Call<bool>("Body_IsSideBMapped", &body));
+    const Vector3f position{1, 2, 3};
+    const Quaternionf rotation{0, 0, 0, 4};
+    Call<void>("Body_SetGoalPosition", &body, int32_t{3}, &position);
+    Call<void>("Body_SetGoalRotation", &body, int32_t{3}, &rotation);
+    Call<void>("Body_SetGoalRotationWeight", &body, int32_t{3}, 0.75f);
+    Call<void>("Body_SetGoalPosition", &body, int32_t{4}, &position);  // out of range: nothing
+    Call<void>("Body_SetGoalPosition", &body, int32_t{-1}, &position);
+    EXPECT_EQ(block.goals[3].position.z, 3.0f);
+    EXPECT_EQ(block.goals[3].rotation.w, 4.0f);
+    EXPECT_EQ(Call<float>("Body_GetGoalRotationWeight", &body, int32_t{3}), 0.75f);
+    Quaternionf q{};
+    Call<void>("Body_GetGoalRotation", &body, int32_t{3}, &q);
+    EXPECT_EQ(q.w, 4.0f);
+
+    Call<void>("Body_SetRootRotation", &body, &rotation);
+    Call<void>("Body_GetRootRotation", &body, &q);
+    EXPECT_EQ(q.w, 1.0f);
+    EXPECT_EQ(Call<int32_t>("Body_GetBlobValueB", &body), 50);
+    body.times[2] = {8.25, 0.125f};
+    const BodyTimePair pair = Call<BodyTimePair>("Body_GetTimePairC", &body);
+    EXPECT_EQ(pair.time, 8.25);
+    EXPECT_EQ(pair.companion, 0.125f);
+
+    // Without a root the goals close: fallbacks and no stores.
+    body.hasRoot = 0;
+    Vector3f p{9, 9, 9};
+    Call<void>("Body_GetGoalPosition", &body, int32_t{3}, &p);
+    EXPECT_EQ(p.z, kBodyGoalFallbackPosition.z);
+    Call<void>("Body_SetGoalRotationWeight", &body, int32_t{3}, 0.0f);
+    EXPECT_EQ(block.goals[3].rotationWeight, 0.75f);
+
+    Call<void>("Body_SetEvaluationEnabled", &body, uint8_t{0x40});
+    EXPECT_EQ(body.evaluationEnabled, 1);
+    const int32_t key = 12;
+    Call<void>("Body_InsertKey", &body, &key);
+    EXPECT_EQ(body.dirty, 1u);
+}
+
+TEST_F(BodyGoalCallsTest, SubObjectOutsideTheListIsAnArgumentError) {
+    // Held in a barriered slot: the collector may run at every allocation.
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, NewEntity(u"part"));
+    EngineObject* entity = ManagedToNativeObject(held);
+    ASSERT_NE(entity, nullptr);
+    LabeledArray_PushBack(body.subObjects, entity);
+
+    EXPECT_EQ(Call<ScriptObject*>("Body_GetSubObject", &body, int32_t{0}), held);
+    for (const int32_t index : {-1, 1}) {
+        EXPECT_EQ(RaisedClass<ScriptObject*>("Body_GetSubObject", &body, index), "System.ArgumentException") << index;
+    }
+    Call<void>("Object_DestroyImmediate", held);
+    ScriptSlot_Store(&held, nullptr);
 }
 
 }  // namespace
