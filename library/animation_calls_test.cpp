@@ -10,9 +10,11 @@
 
 #include "animation/body_goals.h"
 #include "animation/body_pose.h"
+#include "animation/graph_node.h"
 #include "animation/named_parameters.h"
 #include "animation/playback_state.h"
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "core/numeric/numeric_conversions.h"
@@ -29,7 +31,8 @@ constexpr float kH = 0.70710678f;
 class AnimationCallsTest : public ScriptCallTest {};
 
 TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
-    for (const BindingTable& bindings : {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table()}) {
+    for (const BindingTable& bindings : {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(),
+                                              GraphNodeBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -393,6 +396,90 @@ TEST_F(BodyGoalCallsTest, SubObjectOutsideTheListIsAnArgumentError) {
     }
     Call<void>("Object_DestroyImmediate", held);
     ScriptSlot_Store(&held, nullptr);
+}
+
+// A root node handed out through the module's entry pool, and children made by script.
+class GraphNodeCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        root = Node_Create(GraphNodeKind::Mixer);
+        ASSERT_TRUE(Node_WrapHandle(root, &handle));
+    }
+    void TearDown() override {
+        Node_Destroy(root);
+        AnimationCallsTest::TearDown();
+    }
+    GraphNode* root = nullptr;
+    NodeHandle handle{};
+};
+
+TEST_F(GraphNodeCallsTest, ModesAndStateThroughAValidHandle) {
+    root->playMode = 1;
+    root->evalMode = 0;
+    const int32_t two = 2, one = 1;
+    Call<void>("Node_SetModes", &handle, &two);
+    EXPECT_EQ(root->playMode, 2);
+    EXPECT_EQ(root->evalMode, 3);
+    root->nodeFlags = kNodeEvalModeLocked;
+    Call<void>("Node_SetModes", &handle, &one);
+    EXPECT_EQ(root->playMode, 1);
+    EXPECT_EQ(root->evalMode, 3);
+
+    Call<void>("Node_SetFlagD", &handle, uint8_t{0x20});
+    EXPECT_EQ(root->flagD, 1);
+    EXPECT_TRUE(Call<bool>("Node_GetFlagD", &handle));
+    const Quaternionf doubled{0, 0, 0, 2};
+    Quaternionf q{};
+    Call<void>("Node_SetRotation", &handle, &doubled);
+    Call<void>("Node_GetRotation", &handle, &q);
+    EXPECT_EQ(q.w, 1.0f);
+    NodeSlot slots[1] = {};
+    root->slots = slots;
+    root->slotCount = 1;
+    Call<void>("Node_SetSlotEnabled", &handle, int32_t{0}, uint8_t{1});
+    Call<void>("Node_SetSlotEnabled", &handle, int32_t{1}, uint8_t{1});  // past the slots: nothing
+    EXPECT_EQ(slots[0].slotEnabled, 1);
+    EXPECT_TRUE(Call<bool>("Node_GetSlotEnabled", &handle, int32_t{0}));
+    EXPECT_FALSE(Call<bool>("Node_GetSlotEnabled", &handle, int32_t{1}));
+
+    NodeHandle child{};
+    ASSERT_TRUE(Call<bool>("Node_CreateClipChild", &handle, &child));
+    NodeInput input{nullptr, nullptr, 0, Node_FromHandle(child)};
+    Node_AddInput(root, &input);
+    EXPECT_EQ(Call<int32_t>("Node_CountConnectedInputs", &handle), 1);
+    NodeHandle wrapped{};
+    EXPECT_TRUE(Call<bool>("Node_GetConnectedInput", &handle, int32_t{0}, &wrapped));
+    EXPECT_EQ(wrapped.entry, child.entry);
+    EXPECT_FALSE(Call<bool>("Node_GetConnectedInput", &handle, int32_t{1}, &wrapped));
+    EXPECT_EQ(root->childCount, 1);
+}
+
+TEST_F(GraphNodeCallsTest, BadHandlesRaiseAndStoreNothing) {
+    const int32_t two = 2;
+    root->playMode = 1;
+    const NodeHandle stale{handle.entry, handle.version + 2}, null{nullptr, 0},
+        foreign{nullptr, 5};
+    struct Case {
+        const char* what;
+        const NodeHandle* handle;
+        const char* exception;
+    };
+    const Case cases[] = {{"stale", &stale, "System.ArgumentException"},
+                          {"null pair", &null, "System.ArgumentNullException"},
+                          {"no entry", &foreign, "System.ArgumentException"},
+                          {"no record", nullptr, "System.ArgumentNullException"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RaisedClass("Node_SetModes", c.handle, &two), c.exception);
+        EXPECT_EQ(RaisedClass("Node_SetFlagA", c.handle, uint8_t{1}), c.exception);
+        EXPECT_EQ(RaisedClass<int32_t>("Node_CountConnectedInputs", c.handle), c.exception);
+        NodeHandle out{};
+        EXPECT_EQ(RaisedClass<bool>("Node_CreateMixerChild", c.handle, &out), c.exception);
+    }
+    EXPECT_EQ(root->playMode, 1);
+    EXPECT_EQ(root->flagA, 0);
+    EXPECT_EQ(root->childCount, 0);
 }
 
 }  // namespace

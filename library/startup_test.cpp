@@ -46,6 +46,7 @@
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script4/audio_capture_bindings.h"
@@ -165,6 +166,7 @@ std::vector<BindingTable> RegisteredTables() {
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),
+            GraphNodeBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

@@ -1,6 +1,7 @@
 #include "bindings/script3/script3_bindings.h"
 
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 
@@ -10,6 +11,7 @@ void BindingsScript3_RegisterBindings() {
     PlaybackBindings_Register();
     ParameterBindings_Register();
     BodyBindings_Register();
+    GraphNodeBindings_Register();
 }
 
 }  // namespace orrery
