@@ -18,11 +18,13 @@ GraphNode* Allocate(GraphNodeKind kind) {
     if (kind == GraphNodeKind::Mixer) {
         void* memory = MemoryLabel_Allocate(kMixerNodeBytes, 16, kGraphNodeLabel, __FILE__, __LINE__);
         MixerNode* node = new (memory) MixerNode{};
+        node->kind = GraphNodeKind::Mixer;
         InitNode(node);
         return node;
     }
     void* memory = MemoryLabel_Allocate(kClipNodeBytes, 16, kGraphNodeLabel, __FILE__, __LINE__);
     GraphNode* node = new (memory) GraphNode{};
+    node->kind = GraphNodeKind::Clip;
     InitNode(node);
     node->flags |= kNodeClipKind;
     return node;
@@ -117,6 +119,10 @@ NodeInput* Node_ConnectedInputAt(const GraphNode* node, int32_t n) {
         if (input->inputKind == 0 && n-- == 0) return input;
     }
     return nullptr;
+}
+
+MixerNode* Node_AsMixer(GraphNode* node) {
+    return node->kind == GraphNodeKind::Mixer ? static_cast<MixerNode*>(node) : nullptr;
 }
 
 NodeSlot* Node_SlotAt(GraphNode* node, int32_t index) {

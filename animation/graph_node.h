@@ -20,6 +20,8 @@ inline constexpr uint32_t kNodeSkipsPrepare = 0x1;   // flags word of a new chil
 inline constexpr uint32_t kNodeClipKind = 0x8;       // flags word of a clip node
 
 struct GraphNode;
+struct MixerNode;
+enum class GraphNodeKind : uint8_t { Mixer, Clip };
 
 // An input of a node; kind 0 is a connected slot. Circular, with a sentinel.
 struct NodeInput {
@@ -44,6 +46,7 @@ struct NodeInlineList {
 
 struct GraphNode {
     HandleEntry* handleEntry;  // null until the node is first handed out
+    GraphNodeKind kind;
     int32_t playMode;
     int32_t evalMode;
     int32_t childCount;
@@ -73,7 +76,6 @@ struct MixerNode : GraphNode {
     float weightF;
 };
 
-enum class GraphNodeKind : uint8_t { Mixer, Clip };
 // Allocation sizes of the two kinds, room for what the engine keeps behind the record.
 inline constexpr size_t kMixerNodeBytes = 344;
 inline constexpr size_t kClipNodeBytes = 256;
@@ -104,6 +106,8 @@ void Node_SetModes(GraphNode* node, int32_t setting);
 int32_t Node_CountConnectedInputs(const GraphNode* node);
 // The n-th input of kind 0 (counted over those only), or null.
 NodeInput* Node_ConnectedInputAt(const GraphNode* node, int32_t n);
+// The node as a mixer, or null for a node of another kind.
+MixerNode* Node_AsMixer(GraphNode* node);
 // Slot `index`'s enabled byte, or null for an index outside the slots.
 NodeSlot* Node_SlotAt(GraphNode* node, int32_t index);
 // Stored as given; read back normalised (a zero rotation gives the fallback).

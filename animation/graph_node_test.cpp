@@ -98,6 +98,8 @@ TEST_F(GraphNodeTest, ChildrenLinkAtTheHeadAndMarkTheParent) {
     EXPECT_NE(clip->flags & kNodeClipKind, 0u);
     EXPECT_EQ(Node_FromHandle(first)->flags & kNodeClipKind, 0u);
     EXPECT_EQ(clip->inlineList.storage, clip->inlineList.inlineBuffer);
+    EXPECT_EQ(Node_AsMixer(clip), nullptr);
+    EXPECT_EQ(Node_AsMixer(root), static_cast<MixerNode*>(root));
 
     // A destroyed child leaves the list; its handle goes stale.
     Node_Destroy(clip);

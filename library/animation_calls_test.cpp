@@ -453,6 +453,15 @@ TEST_F(GraphNodeCallsTest, ModesAndStateThroughAValidHandle) {
     EXPECT_EQ(wrapped.entry, child.entry);
     EXPECT_FALSE(Call<bool>("Node_GetConnectedInput", &handle, int32_t{1}, &wrapped));
     EXPECT_EQ(root->childCount, 1);
+
+    // Mixer settings on the mixer root; a clip node has none.
+    Call<void>("Node_SetMixFlag3", &handle, uint8_t{2});
+    Call<void>("Node_SetWeightF", &handle, 0.625f);
+    EXPECT_EQ(static_cast<MixerNode*>(root)->mixFlags[3], 1);
+    EXPECT_TRUE(Call<bool>("Node_GetMixFlag3", &handle));
+    EXPECT_EQ(Call<float>("Node_GetWeightF", &handle), 0.625f);
+    EXPECT_EQ(RaisedClass("Node_SetWeightF", &child, 1.0f), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass<bool>("Node_GetMixFlag0", &child), "System.ArgumentException");
 }
 
 TEST_F(GraphNodeCallsTest, BadHandlesRaiseAndStoreNothing) {

@@ -36,6 +36,38 @@ void SetFlag(const NodeHandle* handle, uint8_t value) {
     OnNode(handle, 0, [&](GraphNode* node) { return (node->*Field = Script_BoolArgument(value) ? 1 : 0); });
 }
 
+// The mixer settings exist only on mixer nodes: another node is the
+// script's argument error.
+constexpr char kNotAMixer[] = "The node is not a mixer node";
+template <class R, class Body>
+R OnMixer(const NodeHandle* handle, R fallback, Body&& body) {
+    return Script_CallWithErrorPair([&](ScriptError* error) -> R {
+        GraphNode* node = Target(handle, error);
+        if (node == nullptr) return fallback;
+        MixerNode* mixer = Node_AsMixer(node);
+        if (mixer == nullptr) {
+            Script_MakeArgumentError(error, "%s", kNotAMixer);
+            return fallback;
+        }
+        return body(mixer);
+    });
+}
+
+template <int Index>
+bool GetMixFlag(const NodeHandle* handle) {
+    return OnMixer(handle, false, [](MixerNode* node) { return node->mixFlags[Index] != 0; });
+}
+template <int Index>
+void SetMixFlag(const NodeHandle* handle, uint8_t value) {
+    OnMixer(handle, 0, [&](MixerNode* node) { return (node->mixFlags[Index] = Script_BoolArgument(value) ? 1 : 0); });
+}
+float Node_GetWeightF(const NodeHandle* handle) {
+    return OnMixer(handle, 0.0f, [](MixerNode* node) { return node->weightF; });
+}
+void Node_SetWeightF(const NodeHandle* handle, float value) {
+    OnMixer(handle, 0.0f, [&](MixerNode* node) { return node->weightF = value; });
+}
+
 bool Node_GetSlotEnabled(const NodeHandle* handle, int32_t index) {
     return OnNode(handle, false, [&](GraphNode* node) {
         const NodeSlot* slot = Node_SlotAt(node, index);
@@ -112,7 +144,9 @@ bool CreateChild(const NodeHandle* parent, NodeHandle* out) {
 namespace {
 
 using script::GetFlag;
+using script::GetMixFlag;
 using script::SetFlag;
+using script::SetMixFlag;
 
 const BindingEntry kBindings[] = {
     Binding("Node_GetFlagA", &GetFlag<&GraphNode::flagA>),
@@ -123,6 +157,18 @@ const BindingEntry kBindings[] = {
     Binding("Node_SetFlagD", &SetFlag<&GraphNode::flagD>),
     Binding("Node_GetFlagE", &GetFlag<&GraphNode::flagE>),
     Binding("Node_SetFlagE", &SetFlag<&GraphNode::flagE>),
+    Binding("Node_GetMixFlag0", &GetMixFlag<0>),
+    Binding("Node_SetMixFlag0", &SetMixFlag<0>),
+    Binding("Node_GetMixFlag1", &GetMixFlag<1>),
+    Binding("Node_SetMixFlag1", &SetMixFlag<1>),
+    Binding("Node_GetMixFlag2", &GetMixFlag<2>),
+    Binding("Node_SetMixFlag2", &SetMixFlag<2>),
+    Binding("Node_GetMixFlag3", &GetMixFlag<3>),
+    Binding("Node_SetMixFlag3", &SetMixFlag<3>),
+    Binding("Node_GetMixFlag4", &GetMixFlag<4>),
+    Binding("Node_SetMixFlag4", &SetMixFlag<4>),
+    ORRERY_SCRIPT_ENTRY(Node_GetWeightF),
+    ORRERY_SCRIPT_ENTRY(Node_SetWeightF),
     ORRERY_SCRIPT_ENTRY(Node_GetSlotEnabled),
     ORRERY_SCRIPT_ENTRY(Node_SetSlotEnabled),
     ORRERY_SCRIPT_ENTRY(Node_GetPosition),
