@@ -13,10 +13,12 @@
 #include "animation/graph_node.h"
 #include "animation/named_parameters.h"
 #include "animation/playback_state.h"
+#include "animation/stream_values.h"
 #include "bindings/script3/body_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/stream_value_bindings.h"
 #include "core/numeric/numeric_conversions.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_tree.h"
@@ -32,7 +34,7 @@ class AnimationCallsTest : public ScriptCallTest {};
 
 TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
     for (const BindingTable& bindings : {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(),
-                                              GraphNodeBindings_Table()}) {
+                                              GraphNodeBindings_Table(), StreamValueBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -489,6 +491,54 @@ TEST_F(GraphNodeCallsTest, BadHandlesRaiseAndStoreNothing) {
     EXPECT_EQ(root->playMode, 1);
     EXPECT_EQ(root->flagA, 0);
     EXPECT_EQ(root->childCount, 0);
+}
+
+TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {
+    // Floats [0.5, 2.0, 7.25] and integers [4, 9] behind header words 7 and 9; flags likewise.
+    struct Pass {
+        ValueBlock block{};
+        float floats[3] = {0.5f, 2.0f, 7.25f};
+        int32_t ints[2] = {4, 9};
+        WrittenFlags flags{};
+        uint8_t floatFlags[3] = {};
+        uint8_t intFlags[2] = {};
+    } pass;
+    const auto distance = [](const void* from, const void* to) {
+        return static_cast<int64_t>(static_cast<const char*>(to) - static_cast<const char*>(from));
+    };
+    pass.block.header[7] = distance(&pass.block.header[7], pass.floats);
+    pass.block.header[9] = distance(&pass.block.header[9], pass.ints);
+    pass.flags.header[7] = distance(&pass.flags.header[7], pass.floatFlags);
+    pass.flags.header[9] = distance(&pass.flags.header[9], pass.intFlags);
+    StreamOutput output{&pass.block, &pass.flags};
+    StreamOutput* outputSlot = &output;
+    ParamEntry entries[2] = {};
+    entries[1].slot = 1;
+    const BindingTables tables{entries, 0, 2, nullptr, 0, 0, nullptr, 0, 0};
+    const StreamContext context{40, nullptr, &outputSlot, nullptr, &tables};
+
+    ParamRef refs[] = {{40, 0, 0, 5}, {40, 1, 1, 11}, {40, 0, 0, 9}, {0, 0, 0, 5}};
+    const float values[] = {1.5f, 2.7f, 3.0f, 4.0f};
+    Call<void>("ParamRefs_SetFloats", &context, refs, values, int32_t{4}, uint8_t{1});
+    EXPECT_EQ(pass.floats[0], 1.5f);
+    EXPECT_EQ(pass.floats[1], 2.0f);
+    EXPECT_EQ(pass.floats[2], 7.25f);
+    EXPECT_EQ(pass.ints[1], 2);
+    EXPECT_EQ(pass.floatFlags[0], 1);
+    EXPECT_EQ(pass.floatFlags[1] | pass.floatFlags[2] | pass.intFlags[0], 0);
+    EXPECT_EQ(pass.intFlags[1], 1);
+
+    float out[4] = {-1, -1, -1, -1};
+    Call<void>("ParamRefs_GetFloats", &context, refs, out, int32_t{4});
+    EXPECT_EQ(out[0], 1.5f);
+    EXPECT_EQ(out[1], 2.0f);
+    EXPECT_EQ(out[2], -1.0f);
+    EXPECT_EQ(out[3], -1.0f);
+    EXPECT_TRUE(Call<bool>("ParamRef_WasWritten", &refs[0], &context));
+    ParamRef stale{7, 1, -1, 11};
+    Call<void>("CachedIndex_Resolve", &stale, &context);
+    EXPECT_EQ(stale.slot, 1);
+    EXPECT_EQ(Call<int32_t>("ParamRef_GetInt", &stale, &context), 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/stream_value_bindings.h"
 
 namespace orrery {
 
@@ -12,6 +13,7 @@ void BindingsScript3_RegisterBindings() {
     ParameterBindings_Register();
     BodyBindings_Register();
     GraphNodeBindings_Register();
+    StreamValueBindings_Register();
 }
 
 }  // namespace orrery
