@@ -1,6 +1,6 @@
 #include "animation/stream_values.h"
 
-#include "core/numeric/numeric_conversions.h"
+#include <cstring>
 
 namespace orrery {
 namespace {
@@ -112,7 +112,84 @@ void BulkProperties(const StreamContext* context, const SceneRef* refs, T* out, 
     }
 }
 
+// The node of a bound transform binding whose record lies inside its
+// hierarchy, as a handle; false otherwise.
+bool TransformOf(const SceneRef* ref, const StreamContext* context, TransformHandle* out) {
+    const BindingTables* tables = context->bindings;
+    const auto index = static_cast<uint32_t>(ref->index);
+    if (index >= tables->transformCount) return false;
+    const SceneTransformBinding& binding = tables->transformBindings[index];
+    if (binding.node == nullptr || binding.hierarchy == nullptr) return false;
+    if (static_cast<uint32_t>(binding.index) >= binding.hierarchy->nodeCount) return false;
+    *out = {binding.hierarchy, static_cast<uint32_t>(binding.index)};
+    return true;
+}
+
+Vector3f Xyz(const Float4& v) { return {v.x, v.y, v.z}; }
+Quaternionf Normalised(const Float4& q) {
+    const Quaternionf raw{q.x, q.y, q.z, q.w};
+    Quaternionf out;
+    Quaternion_Normalize(&out, &raw);
+    return out;
+}
+constexpr Vector3f kZero{0, 0, 0};
+
 }  // namespace
+
+bool SceneTransform_IsBound(const SceneRef* ref, const StreamContext* context) {
+    const BindingTables* tables = context->bindings;
+    const auto index = static_cast<uint32_t>(ref->index);
+    return index < tables->transformCount && tables->transformBindings[index].node != nullptr;
+}
+
+void SceneTransform_GetLocalPosition(const SceneRef* ref, const StreamContext* context, Vector3f* out) {
+    TransformHandle h;
+    *out = TransformOf(ref, context, &h) ? Xyz(h.tree->localTransforms[h.index].position) : kZero;
+}
+void SceneTransform_GetLocalScale(const SceneRef* ref, const StreamContext* context, Vector3f* out) {
+    TransformHandle h;
+    *out = TransformOf(ref, context, &h) ? Xyz(h.tree->localTransforms[h.index].scale) : kZero;
+}
+void SceneTransform_GetLocalRotation(const SceneRef* ref, const StreamContext* context, Quaternionf* out) {
+    TransformHandle h;
+    *out = TransformOf(ref, context, &h) ? Normalised(h.tree->localTransforms[h.index].rotation) : QuaternionFallback;
+}
+void SceneTransform_GetLocalTRS(const SceneRef* ref, const StreamContext* context, Vector3f* position,
+                                Quaternionf* rotation, Vector3f* scale) {
+    SceneTransform_GetLocalPosition(ref, context, position);
+    SceneTransform_GetLocalRotation(ref, context, rotation);
+    SceneTransform_GetLocalScale(ref, context, scale);
+}
+void SceneTransform_GetWorldPosition(const SceneRef* ref, const StreamContext* context, Vector3f* out) {
+    TransformHandle h;
+    Float4 position{};
+    if (TransformOf(ref, context, &h)) TransformTree_WorldPosition(h, &position);
+    *out = Xyz(position);
+}
+void SceneTransform_GetWorldRotation(const SceneRef* ref, const StreamContext* context, Quaternionf* out) {
+    TransformHandle h;
+    if (!TransformOf(ref, context, &h)) {
+        *out = QuaternionFallback;
+        return;
+    }
+    Quaternionf rotation;
+    TransformTree_WorldRotation2(&rotation, &h.index, &h.tree);
+    *out = rotation;
+}
+void SceneTransform_GetWorldPositionRotation(const SceneRef* ref, const StreamContext* context, Vector3f* position,
+                                             Quaternionf* rotation) {
+    TransformHandle h;
+    Float4 p{}, r{0, 0, 0, 0};
+    if (TransformOf(ref, context, &h)) TransformTree_WorldPositionRotation(h, &p, &r);
+    *position = Xyz(p);
+    *rotation = Normalised(r);
+}
+void SceneTransform_GetWorldMatrix(const SceneRef* ref, const StreamContext* context, float* out) {
+    TransformHandle h;
+    Matrix4x4f m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    if (TransformOf(ref, context, &h)) TransformTree_WorldMatrix(h, &m);
+    std::memcpy(out, m.m, sizeof m.m);
+}
 
 void CachedIndex_Resolve(ParamRef* ref, const StreamContext* context) { Resolve(ref, context, &ParamEntry::slot); }
 void CachedIndex_ResolveAlt(ParamRef* ref, const StreamContext* context) {

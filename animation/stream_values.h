@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/numeric/numeric_conversions.h"
+#include "math/transform_tree.h"
+
 namespace orrery {
 
 // Header words of the value block holding the offsets of its arrays, each
@@ -54,7 +57,12 @@ static_assert(sizeof(ScenePropertyBinding) == 72);
 static_assert(offsetof(ScenePropertyBinding, boundKey) == 56);
 static_assert(offsetof(ScenePropertyBinding, floatValue) == 64);
 
-struct SceneTransformBinding;
+struct SceneTransformBinding {
+    const void* node;  // non-null when bound
+    TransformTree* hierarchy;
+    int32_t index;  // the node's record in the hierarchy
+};
+static_assert(sizeof(SceneTransformBinding) == 24);
 
 struct BindingTables {
     const ParamEntry* paramEntries;
@@ -133,6 +141,21 @@ void ParamRefs_SetFloats(const StreamContext* context, ParamRef* refs, const flo
                          bool skipWritten);
 void ParamRefs_SetKind9(const StreamContext* context, ParamRef* refs, const int32_t* values, int32_t count,
                         bool skipWritten);
+
+// Scene transforms: the reference's second word is the table index. A bound
+// index inside the table and its hierarchy reads the node's record; any
+// other reads zeros (rotations QuaternionFallback, the matrix identity).
+bool SceneTransform_IsBound(const SceneRef* ref, const StreamContext* context);
+void SceneTransform_GetLocalPosition(const SceneRef* ref, const StreamContext* context, Vector3f* out);
+void SceneTransform_GetLocalScale(const SceneRef* ref, const StreamContext* context, Vector3f* out);
+void SceneTransform_GetLocalRotation(const SceneRef* ref, const StreamContext* context, Quaternionf* out);
+void SceneTransform_GetLocalTRS(const SceneRef* ref, const StreamContext* context, Vector3f* position,
+                                Quaternionf* rotation, Vector3f* scale);
+void SceneTransform_GetWorldPosition(const SceneRef* ref, const StreamContext* context, Vector3f* out);
+void SceneTransform_GetWorldRotation(const SceneRef* ref, const StreamContext* context, Quaternionf* out);
+void SceneTransform_GetWorldPositionRotation(const SceneRef* ref, const StreamContext* context, Vector3f* position,
+                                             Quaternionf* rotation);
+void SceneTransform_GetWorldMatrix(const SceneRef* ref, const StreamContext* context, float* out);
 
 // Scene properties: the reference's second word is the table index,
 // checked against propertyCount (unsigned) by every reader.

@@ -240,5 +240,65 @@ TEST(StreamValuesTest, ScenePropertiesReadBoundEntriesInsideTheTable) {
     SceneProperties_GetFloats(&pass.context, nullptr, floats, 6);
 }
 
+TEST(StreamValuesTest, SceneTransformsReadBoundNodesOfTheirHierarchy) {
+    Pass pass;
+    TransformTree* tree = TransformTree_Create(2, 1);
+    tree->parentIndices[1] = 0;
+    tree->localTransforms[0].position = {1, 2, 3, 0};
+    tree->localTransforms[1].position = {0, 1, 0, 0};
+    tree->localTransforms[1].rotation = {0, 0, 0, 2};
+    tree->localTransforms[1].scale = {2, 3, 4, 0};
+    int node = 0;
+    const SceneTransformBinding bindings[] = {{&node, tree, 1}, {nullptr, tree, 0}, {&node, tree, 5}};
+    pass.tables.transformBindings = bindings;
+    pass.tables.transformCount = 3;
+
+    const SceneRef child{1, {}, 0};
+    EXPECT_TRUE(SceneTransform_IsBound(&child, &pass.context));
+    Vector3f p{}, s{};
+    Quaternionf q{};
+    SceneTransform_GetLocalTRS(&child, &pass.context, &p, &q, &s);
+    EXPECT_EQ(p.y, 1.0f);
+    EXPECT_EQ(q.w, 1.0f);  // normalised
+    EXPECT_EQ(s.z, 4.0f);
+    SceneTransform_GetWorldPosition(&child, &pass.context, &p);
+    EXPECT_FLOAT_EQ(p.x, 1.0f);
+    EXPECT_FLOAT_EQ(p.y, 3.0f);
+    EXPECT_FLOAT_EQ(p.z, 3.0f);
+    SceneTransform_GetWorldPositionRotation(&child, &pass.context, &p, &q);
+    EXPECT_FLOAT_EQ(p.y, 3.0f);
+    EXPECT_FLOAT_EQ(q.w, 1.0f);
+    SceneTransform_GetWorldRotation(&child, &pass.context, &q);
+    EXPECT_FLOAT_EQ(q.w, 1.0f);
+    float m[16] = {};
+    SceneTransform_GetWorldMatrix(&child, &pass.context, m);
+    Matrix4x4f expected;
+    TransformTree_WorldMatrix({tree, 1}, &expected);
+    EXPECT_EQ(std::memcmp(m, expected.m, sizeof m), 0);
+
+    // Unbound, past the table, past the hierarchy, negative: zeros, the fallback and the identity.
+    const SceneRef refs[] = {{1, {}, 1}, {1, {}, 3}, {1, {}, 2}, {1, {}, -1}};
+    for (const SceneRef& r : refs) {
+        SCOPED_TRACE(r.index);
+        EXPECT_EQ(SceneTransform_IsBound(&r, &pass.context), r.index == 2);
+        p = {9, 9, 9};
+        q = {9, 9, 9, 9};
+        SceneTransform_GetLocalPosition(&r, &pass.context, &p);
+        EXPECT_EQ(p.x + p.y + p.z, 0.0f);
+        SceneTransform_GetLocalRotation(&r, &pass.context, &q);
+        EXPECT_EQ(q.w, QuaternionFallback.w);
+        p = {9, 9, 9};
+        SceneTransform_GetWorldPosition(&r, &pass.context, &p);
+        EXPECT_EQ(p.x + p.y + p.z, 0.0f);
+        q = {9, 9, 9, 9};
+        SceneTransform_GetWorldRotation(&r, &pass.context, &q);
+        EXPECT_EQ(q.w, QuaternionFallback.w);
+        SceneTransform_GetWorldMatrix(&r, &pass.context, m);
+        EXPECT_EQ(m[0] + m[5] + m[10] + m[15], 4.0f);
+        EXPECT_EQ(m[12] + m[13] + m[14], 0.0f);
+    }
+    TransformTree_Destroy(tree);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -1,6 +1,6 @@
 // Entry points of the values a script job reads and writes during an
 // animation pass: parameter references, single and in bulk, and the bound
-// scene properties.
+// scene transforms and properties.
 #pragma once
 
 #include "scripting/binding_table.h"
