@@ -26,12 +26,6 @@ int SignClass(float v) {
     return v > 0.0f ? 1 : -1;
 }
 
-// The x86 conversion: NaN and values outside int32 give 0x80000000.
-int32_t TruncateToInt32(float v) {
-    if (!(v >= -2147483648.0f && v < 2147483648.0f)) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 float PlaybackWrap_Evaluate(float time, PlaybackRange range, int32_t wrapMode) {
@@ -71,7 +65,7 @@ void Playback_SetSpeed(PlaybackState* state, float s) {
                 float c = static_cast<float>(offset / static_cast<double>(span));
                 if (c < 0.0f) c -= kPlaybackCycleStep;
                 // Odd cycles play backwards: the change counts the other way.
-                if ((TruncateToInt32(c) & 1) != 0) d = -d;
+                if ((Float_TruncateToInt32(c) & 1) != 0) d = -d;
             }
             state->flags &= ~kPlaybackDirectionPending;
             state->loopCount += d > 0 ? 1 : -1;

@@ -20,6 +20,7 @@ foreach(line
     "settings: text 'default scene', metadata scene = 'root > arm > hand'"
     "settings profile: 1, I5 set to 3 reads 2"
     "sprite: 64 x 32 made, pixels per unit 64"
+    "playback: speed -0.5, normalised time 0.75"
     "font: (status 0, faces in the file 1, glyph of 'A' [1-9][0-9]*|.* is not installed)"
     "rational time: 48000 \\+ 24000 ticks at 48000/1 = 72000 ticks, 1.5 s; float curve at 1.5 = 15"
     "colour gradient: red to blue at 0.5 = \\(0.50, 0.00, 0.50, 0.50\\)"

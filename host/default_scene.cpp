@@ -1,6 +1,7 @@
 #include "host/default_scene.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -32,6 +33,22 @@ static_assert(sizeof(ModuleValueRecord) == 32);
 struct Vec3 {
     float x, y, z;
 };
+// A clip's playing state as the playback entry points take it: the fields
+// in the library's order, the range 0 .. 2 seconds and clamped (mode 1).
+struct PlaybackRecord {
+    float weight = 1.0f, wrappedTime = 0.0f;
+    double time = 0.0;
+    int32_t extraTag = 0;
+    float speed = 1.0f, speedCopy = 1.0f, stopTime = 2.0f;
+    uint32_t flags = 0;
+    int32_t loopCount = 0;
+    uint32_t dirtyBits = 0;
+    int32_t wrapMode = 1;
+    float rangeStart = 0.0f, rangeEnd = 2.0f;
+    const void* clip = nullptr;
+    const char* name = nullptr;
+};
+static_assert(offsetof(PlaybackRecord, time) == 8 && offsetof(PlaybackRecord, rangeStart) == 48);
 // A managed byte array argument: its elements and length.
 struct ByteView {
     const void* data;
@@ -130,6 +147,8 @@ public:
         "SampleProvider_Create", "SampleProvider_PushSamples", "SampleProvider_GetAvailableFrames",
         "SampleProvider_GetCapacityFrames", "SampleProvider_Destroy", "MessageInbox_Create", "MessageQueue_Post",
         "MessageInbox_Receive", "MessageInbox_Destroy",
+        "Playback_SetSpeed", "Playback_GetSpeed", "Playback_SetNormalizedTime",
+        "Playback_GetNormalizedTime",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -234,6 +253,12 @@ public:
     int32_t faceCount() { return Call<int32_t>("FaceService_GetFaceCount"); }
     uint32_t glyphIndex(uint32_t code) { return Call<uint32_t>("FaceService_GetGlyphIndex", uint64_t{code}); }
     int32_t unloadAllFaces() { return Call<int32_t>("FaceService_UnloadAllFaces"); }
+    void setSpeed(PlaybackRecord* state, float speed) { Call<void>("Playback_SetSpeed", Word(state), Bits(speed)); }
+    float speed(PlaybackRecord* state) { return Call<float>("Playback_GetSpeed", Word(state)); }
+    void setNormalizedTime(PlaybackRecord* state, float n) {
+        Call<void>("Playback_SetNormalizedTime", Word(state), Bits(n));
+    }
+    float normalizedTime(PlaybackRecord* state) { return Call<float>("Playback_GetNormalizedTime", Word(state)); }
 
     void addTimes(const MediaTime* a, const MediaTime* b, MediaTime* out) {
         Call<void>("RationalTime_Add", Word(a), Word(b), Word(out));
@@ -316,6 +341,11 @@ public:
 
 private:
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+    static uint64_t Bits(float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
     // Methods on an engine object take the native object, which a managed
     // wrapper keeps in its first field, after the 16-byte object header.
     static void* Native(Managed wrapper) {
@@ -613,6 +643,17 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         return 1;
     }
     e.destroyImmediate(sprite);
+
+    // A clip's playing state turned round and moved to three quarters of its range.
+    PlaybackRecord playback;
+    e.setSpeed(&playback, -0.5f);
+    e.setNormalizedTime(&playback, 0.75f);
+    const float playbackSpeed = e.speed(&playback), playbackTime = e.normalizedTime(&playback);
+    std::fprintf(out, "playback: speed %g, normalised time %g\n", playbackSpeed, playbackTime);
+    if (playbackSpeed != -0.5f || playbackTime != 0.75f) {
+        std::fprintf(err, "orrery-host: the playback state did not keep its speed and time\n");
+        return 1;
+    }
 
     // A font face opened from the bytes of a font file.
     const std::vector<uint8_t> font = ReadFile(kSceneFontPath);

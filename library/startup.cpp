@@ -21,6 +21,7 @@
 #include "bindings/script1/script1_module.h"
 #include "bindings/script2/script2_bindings.h"
 #include "bindings/script2/script2_module.h"
+#include "bindings/script3/script3_bindings.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script5/script5_bindings.h"
@@ -190,6 +191,7 @@ bool StartBindingTables() {
     Settings_RegisterBindings();
     BindingsScript1_RegisterBindings();
     BindingsScript2_RegisterBindings();
+    BindingsScript3_RegisterBindings();
     BindingsScript4_RegisterBindings();
     BindingsScript5_RegisterBindings();
     BindingsScript6_RegisterBindings();

@@ -58,6 +58,11 @@
 #include "bindings/script6/module_companion_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
+#include "bindings/script3/body_bindings.h"
+#include "bindings/script3/graph_node_bindings.h"
+#include "bindings/script3/parameter_bindings.h"
+#include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/stream_value_bindings.h"
 #include "bindings/script4/audio_capture_bindings.h"
 #include "bindings/script4/audio_component_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
@@ -189,6 +194,11 @@ std::vector<BindingTable> RegisteredTables() {
             LayeredTextureBindings(),
             MeshDataBindings(),
             ColorGradientBindings(),
+            PlaybackBindings_Table(),
+            ParameterBindings_Table(),
+            BodyBindings_Table(),
+            GraphNodeBindings_Table(),
+            StreamValueBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),
@@ -450,6 +460,7 @@ TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
         "GameEntity_CreateWithName",                  // bindings/script2
         "Object_Instantiate",
         "Transform_SetParent",
+        "Playback_SetSpeed",                      // bindings/script3
         BindingsScript4_Bindings().front().name,  // bindings/script4
         "FaceService_GetGlyphIndex",              // bindings/script5
         MainModuleBindings_Table().front().name,  // bindings/script6

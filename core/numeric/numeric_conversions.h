@@ -66,6 +66,13 @@ Vector3f* Quaternion_RotateVector(Vector3f* out, const Quaternionf* rotation, co
 Quaternionf* Quaternion_Nlerp(Quaternionf* out, const Quaternionf* a, const Quaternionf* b, float t);
 Vector3f* Vector3_Copy(Vector3f* out, const Vector3f* vector);
 
+// Truncation toward zero as x86 converts: NaN and values outside int32 give
+// 0x80000000, by explicit test rather than undefined behaviour.
+inline int32_t Float_TruncateToInt32(float v) {
+    if (!(v >= -2147483648.0f && v < 2147483648.0f)) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 // Equal within 10 units in the last place; +0 equals -0, NaN equals nothing.
 bool FloatUlpsEqual(float a, float b);
 int32_t Int32_Abs(int32_t value);

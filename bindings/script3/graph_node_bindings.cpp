@@ -1,0 +1,191 @@
+#include "bindings/script3/graph_node_bindings.h"
+
+#include <cstdint>
+
+#include "animation/graph_node.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/versioned_handle.h"
+
+namespace orrery {
+namespace script {
+namespace {
+
+// The node of a valid handle; otherwise the error is filled and null answered.
+GraphNode* Target(const NodeHandle* handle, ScriptError* error) {
+    const NodeHandle h = handle != nullptr ? *handle : kNullNodeHandle;
+    if (!VersionedHandle_Check(&h, error)) return nullptr;
+    return Node_FromHandle(h);
+}
+
+// body(node) runs only on the node of a valid handle; the error is raised
+// after it would have, so the call never returns normally on a bad handle.
+template <class R, class Body>
+R OnNode(const NodeHandle* handle, R fallback, Body&& body) {
+    return Script_CallWithErrorPair([&](ScriptError* error) -> R {
+        GraphNode* node = Target(handle, error);
+        return node != nullptr ? body(node) : fallback;
+    });
+}
+
+template <uint8_t GraphNode::*Field>
+bool GetFlag(const NodeHandle* handle) {
+    return OnNode(handle, false, [](GraphNode* node) { return node->*Field != 0; });
+}
+template <uint8_t GraphNode::*Field>
+void SetFlag(const NodeHandle* handle, uint8_t value) {
+    OnNode(handle, 0, [&](GraphNode* node) { return (node->*Field = Script_BoolArgument(value) ? 1 : 0); });
+}
+
+// The mixer settings exist only on mixer nodes: another node is the
+// script's argument error.
+constexpr char kNotAMixer[] = "The node is not a mixer node";
+template <class R, class Body>
+R OnMixer(const NodeHandle* handle, R fallback, Body&& body) {
+    return Script_CallWithErrorPair([&](ScriptError* error) -> R {
+        GraphNode* node = Target(handle, error);
+        if (node == nullptr) return fallback;
+        MixerNode* mixer = Node_AsMixer(node);
+        if (mixer == nullptr) {
+            Script_MakeArgumentError(error, "%s", kNotAMixer);
+            return fallback;
+        }
+        return body(mixer);
+    });
+}
+
+template <int Index>
+bool GetMixFlag(const NodeHandle* handle) {
+    return OnMixer(handle, false, [](MixerNode* node) { return node->mixFlags[Index] != 0; });
+}
+template <int Index>
+void SetMixFlag(const NodeHandle* handle, uint8_t value) {
+    OnMixer(handle, 0, [&](MixerNode* node) { return (node->mixFlags[Index] = Script_BoolArgument(value) ? 1 : 0); });
+}
+float Node_GetWeightF(const NodeHandle* handle) {
+    return OnMixer(handle, 0.0f, [](MixerNode* node) { return node->weightF; });
+}
+void Node_SetWeightF(const NodeHandle* handle, float value) {
+    OnMixer(handle, 0.0f, [&](MixerNode* node) { return node->weightF = value; });
+}
+
+bool Node_GetSlotEnabled(const NodeHandle* handle, int32_t index) {
+    return OnNode(handle, false, [&](GraphNode* node) {
+        const NodeSlot* slot = Node_SlotAt(node, index);
+        return slot != nullptr && slot->slotEnabled != 0;
+    });
+}
+void Node_SetSlotEnabled(const NodeHandle* handle, int32_t index, uint8_t value) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        if (NodeSlot* slot = Node_SlotAt(node, index)) slot->slotEnabled = Script_BoolArgument(value) ? 1 : 0;
+        return 0;
+    });
+}
+
+void Node_GetPosition(const NodeHandle* handle, Vector3f* out) {
+    *out = OnNode(handle, Vector3f{0, 0, 0}, [](GraphNode* node) { return node->position; });
+}
+void Node_SetPosition(const NodeHandle* handle, const Vector3f* value) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        node->position = *value;
+        return 0;
+    });
+}
+void Node_GetRotation(const NodeHandle* handle, Quaternionf* out) {
+    *out = OnNode(handle, QuaternionFallback, [](GraphNode* node) {
+        Quaternionf q;
+        orrery::Node_GetRotation(node, &q);
+        return q;
+    });
+}
+void Node_SetRotation(const NodeHandle* handle, const Quaternionf* value) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        orrery::Node_SetRotation(node, value);
+        return 0;
+    });
+}
+
+// The settings record's first word is the setting.
+struct NodeModeSettings {
+    int32_t setting;
+};
+void Node_SetModes(const NodeHandle* handle, const NodeModeSettings* settings) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        orrery::Node_SetModes(node, settings != nullptr ? settings->setting : 0);
+        return 0;
+    });
+}
+
+int32_t Node_CountConnectedInputs(const NodeHandle* handle) {
+    return OnNode(handle, -1, [](GraphNode* node) { return orrery::Node_CountConnectedInputs(node); });
+}
+bool Node_GetConnectedInput(const NodeHandle* handle, int32_t n, NodeHandle* out) {
+    return OnNode(handle, false, [&](GraphNode* node) {
+        NodeInput* input = Node_ConnectedInputAt(node, n);
+        NodeHandle wrapped{};
+        if (input == nullptr || !Node_WrapHandle(input->node, &wrapped)) return false;
+        if (out != nullptr) *out = wrapped;
+        return true;
+    });
+}
+
+template <GraphNodeKind Kind>
+bool CreateChild(const NodeHandle* parent, NodeHandle* out) {
+    return OnNode(parent, false, [&](GraphNode* node) {
+        NodeHandle child{};
+        const bool made = orrery::Node_CreateChild(node, Kind, &child);
+        if (out != nullptr) *out = child;
+        return made;
+    });
+}
+
+}  // namespace
+}  // namespace script
+
+namespace {
+
+using script::GetFlag;
+using script::GetMixFlag;
+using script::SetFlag;
+using script::SetMixFlag;
+
+const BindingEntry kBindings[] = {
+    Binding("Node_GetFlagA", &GetFlag<&GraphNode::flagA>),
+    Binding("Node_SetFlagA", &SetFlag<&GraphNode::flagA>),
+    Binding("Node_GetFlagB", &GetFlag<&GraphNode::flagB>),
+    Binding("Node_SetFlagB", &SetFlag<&GraphNode::flagB>),
+    Binding("Node_GetFlagD", &GetFlag<&GraphNode::flagD>),
+    Binding("Node_SetFlagD", &SetFlag<&GraphNode::flagD>),
+    Binding("Node_GetFlagE", &GetFlag<&GraphNode::flagE>),
+    Binding("Node_SetFlagE", &SetFlag<&GraphNode::flagE>),
+    Binding("Node_GetMixFlag0", &GetMixFlag<0>),
+    Binding("Node_SetMixFlag0", &SetMixFlag<0>),
+    Binding("Node_GetMixFlag1", &GetMixFlag<1>),
+    Binding("Node_SetMixFlag1", &SetMixFlag<1>),
+    Binding("Node_GetMixFlag2", &GetMixFlag<2>),
+    Binding("Node_SetMixFlag2", &SetMixFlag<2>),
+    Binding("Node_GetMixFlag3", &GetMixFlag<3>),
+    Binding("Node_SetMixFlag3", &SetMixFlag<3>),
+    Binding("Node_GetMixFlag4", &GetMixFlag<4>),
+    Binding("Node_SetMixFlag4", &SetMixFlag<4>),
+    ORRERY_SCRIPT_ENTRY(Node_GetWeightF),
+    ORRERY_SCRIPT_ENTRY(Node_SetWeightF),
+    ORRERY_SCRIPT_ENTRY(Node_GetSlotEnabled),
+    ORRERY_SCRIPT_ENTRY(Node_SetSlotEnabled),
+    ORRERY_SCRIPT_ENTRY(Node_GetPosition),
+    ORRERY_SCRIPT_ENTRY(Node_SetPosition),
+    ORRERY_SCRIPT_ENTRY(Node_GetRotation),
+    ORRERY_SCRIPT_ENTRY(Node_SetRotation),
+    ORRERY_SCRIPT_ENTRY(Node_SetModes),
+    ORRERY_SCRIPT_ENTRY(Node_CountConnectedInputs),
+    ORRERY_SCRIPT_ENTRY(Node_GetConnectedInput),
+    Binding("Node_CreateMixerChild", &script::CreateChild<GraphNodeKind::Mixer>),
+    Binding("Node_CreateClipChild", &script::CreateChild<GraphNodeKind::Clip>),
+};
+
+}  // namespace
+
+BindingTable GraphNodeBindings_Table() { return kBindings; }
+
+void GraphNodeBindings_Register() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

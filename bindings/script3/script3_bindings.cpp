@@ -1,0 +1,19 @@
+#include "bindings/script3/script3_bindings.h"
+
+#include "bindings/script3/body_bindings.h"
+#include "bindings/script3/graph_node_bindings.h"
+#include "bindings/script3/parameter_bindings.h"
+#include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/stream_value_bindings.h"
+
+namespace orrery {
+
+void BindingsScript3_RegisterBindings() {
+    PlaybackBindings_Register();
+    ParameterBindings_Register();
+    BodyBindings_Register();
+    GraphNodeBindings_Register();
+    StreamValueBindings_Register();
+}
+
+}  // namespace orrery

@@ -1,0 +1,13 @@
+// Entry points of the values a script job reads and writes during an
+// animation pass: parameter references, single and in bulk, and the bound
+// scene transforms and properties.
+#pragma once
+
+#include "scripting/binding_table.h"
+
+namespace orrery {
+
+BindingTable StreamValueBindings_Table();
+void StreamValueBindings_Register();
+
+}  // namespace orrery

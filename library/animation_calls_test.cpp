@@ -1,0 +1,545 @@
+// The animation entry points as scripts call them on a started library:
+// found by name, acting on the native records the runtime hands over, with
+// the engine services start-up put in place behind them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "animation/body_goals.h"
+#include "animation/body_pose.h"
+#include "animation/graph_node.h"
+#include "animation/named_parameters.h"
+#include "animation/playback_state.h"
+#include "animation/stream_values.h"
+#include "bindings/script3/body_bindings.h"
+#include "bindings/script3/graph_node_bindings.h"
+#include "bindings/script3/parameter_bindings.h"
+#include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/stream_value_bindings.h"
+#include "core/numeric/numeric_conversions.h"
+#include "library/script_call_test_support.h"
+#include "math/transform_tree.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr float kH = 0.70710678f;
+
+class AnimationCallsTest : public ScriptCallTest {};
+
+TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
+    for (const BindingTable& bindings : {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(),
+                                              GraphNodeBindings_Table(), StreamValueBindings_Table()}) {
+        for (const BindingEntry& entry : bindings)
+            EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    }
+}
+
+PlaybackState State(uint32_t flags, int32_t wrapMode, float start, float end, double time) {
+    PlaybackState state{};
+    state.flags = flags;
+    state.wrapMode = wrapMode;
+    state.rangeStart = start;
+    state.rangeEnd = end;
+    state.time = time;
+    return state;
+}
+
+TEST_F(AnimationCallsTest, SpeedCountsAPendingTurnOrMarksADirectionChange) {
+    // A pending turn in ping-pong: cycle 2 is even, so a forward speed counts forwards.
+    PlaybackState pending = State(kPlaybackDirectionPending, kWrapPingPong, 0.0f, 1.0f, 2.5);
+    pending.loopCount = 3;
+    Call<void>("Playback_SetSpeed", &pending, 1.0f);
+    EXPECT_EQ(pending.flags & kPlaybackDirectionPending, 0u);
+    EXPECT_EQ(pending.loopCount, 4);
+    EXPECT_EQ(pending.speed, 1.0f);
+    EXPECT_EQ(pending.speedCopy, 1.0f);
+
+    // Stopping a clamped state marks the time changed and stops at the end;
+    // going backwards stops at the start.
+    PlaybackState clamped = State(kPlaybackDirectionSecondHalf, 1, 0.5f, 2.0f, 1.0);
+    clamped.speed = 3.0f;
+    Call<void>("Playback_SetSpeed", &clamped, 0.0f);
+    EXPECT_EQ(clamped.flags & kPlaybackDirectionPending, kPlaybackTimeChanged);
+    EXPECT_EQ(clamped.speed, 0.0f);
+    EXPECT_EQ(clamped.speedCopy, 0.0f);
+    EXPECT_EQ(clamped.stopTime, 2.0f);
+    Call<void>("Playback_SetSpeed", &clamped, -1.0f);
+    EXPECT_EQ(clamped.stopTime, 0.5f);
+    EXPECT_EQ(Call<float>("Playback_GetSpeed", &clamped), -1.0f);
+    EXPECT_EQ(Call<float>("Playback_GetNormalizedSpeed", &clamped), -0.5f);
+
+    // The normalised speed stores both copies and nothing else.
+    clamped.flags = 0;
+    Call<void>("Playback_SetNormalizedSpeed", &clamped, 2.0f);
+    EXPECT_EQ(clamped.speed, 4.0f);
+    EXPECT_EQ(clamped.speedCopy, 4.0f);
+    EXPECT_EQ(clamped.flags, 0u);
+    EXPECT_EQ(clamped.stopTime, 0.5f);
+}
+
+TEST_F(AnimationCallsTest, TimesWrapAndMarkTheTimeChanged) {
+    PlaybackState state = State(kPlaybackDirectionSecondHalf | kPlaybackEnabled, 1, 0.0f, 2.0f, 3.0);
+    EXPECT_EQ(Call<float>("Playback_GetNormalizedTime", &state), 1.5f);
+    EXPECT_EQ(Call<float>("Playback_GetTime", &state), 3.0f);
+
+    Call<void>("Playback_SetNormalizedTime", &state, 0.75f);
+    EXPECT_EQ(state.time, 1.5);
+    EXPECT_EQ(state.wrappedTime, 1.5f);
+    EXPECT_EQ(state.flags, kPlaybackTimeChanged | kPlaybackEnabled);
+
+    // Mode 2 repeats: the raw time is kept, the wrapped one lies in the range.
+    state.wrapMode = 2;
+    state.flags = kPlaybackDirectionSecondHalf;
+    Call<void>("Playback_SetTime", &state, 5.0f);
+    EXPECT_EQ(state.time, 5.0);
+    EXPECT_FLOAT_EQ(state.wrappedTime, 1.0f);
+    EXPECT_EQ(state.flags, kPlaybackTimeChanged);
+
+    Call<void>("Playback_SetWeight", &state, 0.25f);
+    EXPECT_EQ(Call<float>("Playback_GetWeight", &state), 0.25f);
+    EXPECT_EQ(state.flags, kPlaybackTimeChanged);
+    Call<void>("Playback_SetExtraTag", &state, int32_t{7});
+    EXPECT_EQ(state.extraTag, 7);
+    EXPECT_EQ(state.dirtyBits, kPlaybackExtraTagDirty);
+    EXPECT_FALSE(Call<bool>("Playback_IsEnabled", &state));
+}
+
+// A component of two named states, its update counted.
+class PlaybackComponentCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        walk = State(0, 1, 0.0f, 2.0f, 1.5);
+        walk.name = "walk";
+        run = State(0, 1, 0.0f, 2.0f, 0.5);
+        run.name = "run";
+        states[0] = &walk;
+        states[1] = &run;
+        component.statesBegin = states;
+        component.statesEnd = states + 2;
+        LabeledArray_Init(component.sorted, 1);
+        component.hooks.update = [](PlaybackComponent*) { ++g_updates; };
+        g_updates = 0;
+    }
+    void TearDown() override {
+        LabeledArray_FreeAndReset(component.sorted);
+        AnimationCallsTest::TearDown();
+    }
+
+    static inline int g_updates = 0;
+    PlaybackState walk{}, run{};
+    PlaybackState* states[2] = {};
+    PlaybackComponent component{};
+};
+
+TEST_F(PlaybackComponentCallsTest, RewindByNameTakesTheScriptsString) {
+    const std::u16string name = u"run";
+    const ScriptStringView view = View(name);
+    Call<void>("Playback_RewindByName", &component, &view);
+    EXPECT_EQ(run.time, 0.0);
+    EXPECT_EQ(run.flags, kPlaybackTimeChanged);
+    EXPECT_EQ(walk.time, 1.5);
+
+    // A null or unknown name rewinds nothing.
+    walk.flags = run.flags = 0;
+    const std::u16string other = u"swim";
+    const ScriptStringView none{nullptr, 0}, unknown = View(other);
+    Call<void>("Playback_RewindByName", &component, &none);
+    Call<void>("Playback_RewindByName", &component, &unknown);
+    EXPECT_EQ(walk.flags | run.flags, 0u);
+
+    Call<void>("Playback_RewindAll", &component);
+    EXPECT_EQ(walk.time, 0.0);
+    EXPECT_EQ(walk.flags & run.flags, kPlaybackTimeChanged);
+}
+
+TEST_F(PlaybackComponentCallsTest, EnabledStatesDirtyBitsAndSortedEntries) {
+    EXPECT_FALSE(Call<bool>("Playback_AnyEnabled", &component));
+    run.flags = kPlaybackEnabled;
+    EXPECT_TRUE(Call<bool>("Playback_AnyEnabled", &component));
+
+    // Dirty bits merge from every state; only an enabled, weighted state with a clip asks for the update.
+    walk.dirtyBits = 0x4;
+    run.dirtyBits = 0x2;
+    Call<void>("Playback_CollectDirty", &component);
+    EXPECT_EQ(component.dirtyMask, 0x6u);
+    EXPECT_EQ(walk.dirtyBits | run.dirtyBits, 0u);
+    EXPECT_EQ(g_updates, 0);
+    const int clip = 0;
+    run.clip = &clip;
+    run.weight = 1.0f;
+    Call<void>("Playback_CollectDirty", &component);
+    EXPECT_EQ(g_updates, 1);
+
+    for (const int32_t value : {5, -3, 5, 9, -3}) Call<void>("Playback_SortedInsert", &component, value);
+    ASSERT_EQ(Call<int32_t>("Playback_SortedCount", &component), 3);
+    EXPECT_EQ(component.sorted.data[0], -3);
+    EXPECT_EQ(component.sorted.data[1], 5);
+    EXPECT_EQ(component.sorted.data[2], 9);
+}
+
+TEST_F(AnimationCallsTest, RotationHelpersAnswerIntoTheOutRecords) {
+    const Quaternionf quarterZ{0, 0, kH, kH};
+    const Vector3f x{1, 0, 0};
+    Vector3f turned{9, 9, 9};
+    EXPECT_EQ(Call<Vector3f*>("Quaternion_RotateVector", &turned, &quarterZ, &x), &turned);
+    EXPECT_NEAR(turned.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(turned.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(turned.z, 0.0f, 1e-6f);
+
+    const Quaternionf zero{0, 0, 0, 0}, longer{0, 0, 0, 2};
+    Quaternionf q{5, 5, 5, 5};
+    Call<Quaternionf*>("Quaternion_Normalize", &q, &zero);
+    EXPECT_EQ(q.w, QuaternionFallback.w);
+    EXPECT_EQ(q.x, QuaternionFallback.x);
+    Call<Quaternionf*>("Quaternion_Normalize", &q, &longer);
+    EXPECT_EQ(q.w, 1.0f);
+
+    // A child under a parent mirrored in y: x and z of its rotation flip.
+    TransformTree* tree = TransformTree_Create(2, 1);
+    tree->parentIndices[1] = 0;
+    tree->localTransforms[0].scale = {1, -1, 1, 0};
+    tree->localTransforms[1].rotation = {0, 0, kH, kH};
+    const uint32_t child = 1;
+    Call<Quaternionf*>("TransformTree_WorldRotation2", &q, &child, &tree);
+    EXPECT_NEAR(q.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(q.z, -0.70711f, 1e-5f);
+    EXPECT_NEAR(q.w, 0.70711f, 1e-5f);
+    TransformTree_Destroy(tree);
+}
+
+TEST_F(AnimationCallsTest, BodyReadsGoalsAndAngleReachTheEngine) {
+    TransformTree* tree = TransformTree_Create(1, 1);
+    const BodyMassBlock mass{2.0f, {4.0f, -2.0f, 6.0f}};
+    BodyContext body{};
+    body.tree = tree;
+    body.instanceId = 57;
+    body.blobIndex = -1;
+    body.massBlock = &mass;
+
+    // Before any evaluation the reads are refused with a report and answer zero or the fallback.
+    Vector3f centre{9, 9, 9};
+    Quaternionf q{5, 5, 5, 5};
+    {
+        LogCapture log;
+        Call<Vector3f*>("BodyPose_CenterOfMass", &centre, &body);
+        Call<Quaternionf*>("BodyPose_BlobRotation", &q, &body);
+        EXPECT_EQ(log.Count(), 2u);
+    }
+    EXPECT_EQ(centre.x, 0.0f);
+    EXPECT_EQ(q.w, QuaternionFallback.w);
+    body.accessAllowed = 1;
+    Call<Vector3f*>("BodyPose_CenterOfMass", &centre, &body);
+    EXPECT_FLOAT_EQ(centre.x, 2.0f);
+    EXPECT_FLOAT_EQ(centre.z, 3.0f);
+
+    // Goal 2's base rotation is a quarter turn about +y; the engine's goal service keeps it on the body.
+    const Quaternionf identity{0, 0, 0, 1};
+    Call<void>("BodyPose_GoalRotation", &body, int32_t{2}, &identity);
+    EXPECT_NEAR(body.goalRotations[2].y, kH, 1e-6f);
+    EXPECT_NEAR(body.goalRotations[2].w, kH, 1e-6f);
+
+    // Evaluated on first use, then the default pose's reference rotation.
+    const BodyPoseBlock pose{{0, 0, kH, kH}};
+    body.defaultPose = &pose;
+    Call<Quaternionf*>("BodyPose_WorldRotationDelta", &q, &body);
+    EXPECT_EQ(body.evaluated, 1);
+    EXPECT_NEAR(q.z, kH, 1e-6f);
+    EXPECT_NEAR(q.w, kH, 1e-6f);
+    TransformTree_Destroy(tree);
+
+    AngleDirectionComponent component(1);
+    Call<void>("Component_SetAngle", &component, std::acos(-1.0f) / 2);
+    EXPECT_NEAR(component.direction.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(component.direction.y, 1.0f, 1e-6f);
+}
+
+// A component running the engine's controller through a handle of its own pool.
+class ParameterCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        HandleEntryPool_Init(&pool, 1);
+        entry = HandleEntryPool_Acquire(&pool);
+        entry->target.store(static_cast<AnimationController*>(&controller));
+        handle = NodeHandle_FromEntry(entry);
+        component = {1, 1, &handle};
+    }
+    void TearDown() override {
+        HandleEntryPool_Destroy(&pool);
+        AnimationCallsTest::TearDown();
+    }
+
+    ParameterController controller{1};
+    HandleEntryPool pool{};
+    HandleEntry* entry = nullptr;
+    NodeHandle handle{};
+    ParameterComponent component{};
+};
+
+TEST_F(ParameterCallsTest, NamedParametersAreSetAndReadByTheScriptsNames) {
+    controller.Add("Speed", ParameterType::Float);
+    controller.Add("Steps", ParameterType::Integer);
+    controller.Add("Grounded", ParameterType::Bool);
+    controller.Add("Jump", ParameterType::Trigger);
+    controller.Add("Lean", ParameterType::Float)->driven = 1;
+    const std::u16string speed = u"Speed", steps = u"Steps", grounded = u"Grounded", jump = u"Jump", lean = u"Lean";
+    const ScriptStringView speedName = View(speed), stepsName = View(steps), groundedName = View(grounded),
+                           jumpName = View(jump), leanName = View(lean);
+
+    Call<void>("Parameter_SetFloat", &component, &speedName, 2.0f);
+    Call<void>("Parameter_SetFloatDamped", &component, &speedName, 4.0f, 0.0f, 0.5f);
+    Call<void>("Parameter_SetInteger", &component, &stepsName, int32_t{-3});
+    Call<void>("Parameter_SetBool", &component, &groundedName, uint8_t{0x80});
+    Call<void>("Parameter_SetTrigger", &component, &jumpName);
+    EXPECT_EQ(Call<float>("Parameter_GetFloat", &component, &speedName), 4.0f);
+    EXPECT_EQ(Call<int32_t>("Parameter_GetInteger", &component, &stepsName), -3);
+    EXPECT_TRUE(Call<bool>("Parameter_GetBool", &component, &groundedName));
+    EXPECT_TRUE(Call<bool>("Parameter_GetBool", &component, &jumpName));
+    Call<void>("Parameter_ResetTrigger", &component, &jumpName);
+    EXPECT_FALSE(Call<bool>("Parameter_GetBool", &component, &jumpName));
+    EXPECT_TRUE(Call<bool>("Parameter_Query", &component, &leanName));
+    EXPECT_FALSE(Call<bool>("Parameter_Query", &component, &speedName));
+
+    // A wrong type or a null name fails silently; a stale controller answers 0.
+    const ScriptStringView null{nullptr, 0};
+    EXPECT_EQ(Call<int32_t>("Parameter_GetInteger", &component, &speedName), 0);
+    EXPECT_EQ(Call<float>("Parameter_GetFloat", &component, &null), 0.0f);
+    handle.version += 2;
+    EXPECT_EQ(Call<float>("Parameter_GetFloat", &component, &speedName), 0.0f);
+    EXPECT_FALSE(Call<bool>("Parameter_Query", &component, &leanName));
+}
+
+// A present body with a root, a blob with bones and a goal block.
+class BodyGoalCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        for (int32_t i = 0; i < kBodySideSlots; ++i) data.sideA[i] = data.sideB[i] = kBodyUnmapped;
+        data.sideA[2] = 5;
+        body.bodyData = &data;
+        body.initialised = 1;
+        body.root = &root;
+        body.hasRoot = 1;
+        const int64_t offset = 8;
+        const BodyBoneSection section{3, 40, 50};
+        std::memcpy(blob, &offset, sizeof offset);
+        std::memcpy(blob + 8, &section, sizeof section);
+        body.blob = blob;
+        body.blobSize = sizeof blob;
+        body.goalBlock = &block;
+    }
+
+    BodyData data{};
+    BodyRootRecord root{};
+    BodyGoalBlock block{};
+    uint8_t blob[8 + sizeof(BodyBoneSection)] = {};
+    BodyComponent body{1};
+};
+
+TEST_F(BodyGoalCallsTest, GoalsAndRootThroughTheScriptsRecords) {
+    EXPECT_TRUE(Call<bool>("Body_IsSideAMapped", &body));
+    EXPECT_FALSE(Call<bool>("Body_IsSideBMapped", &body));
+    const Vector3f position{1, 2, 3};
+    const Quaternionf rotation{0, 0, 0, 4};
+    Call<void>("Body_SetGoalPosition", &body, int32_t{3}, &position);
+    Call<void>("Body_SetGoalRotation", &body, int32_t{3}, &rotation);
+    Call<void>("Body_SetGoalRotationWeight", &body, int32_t{3}, 0.75f);
+    Call<void>("Body_SetGoalPosition", &body, int32_t{4}, &position);  // out of range: nothing
+    Call<void>("Body_SetGoalPosition", &body, int32_t{-1}, &position);
+    EXPECT_EQ(block.goals[3].position.z, 3.0f);
+    EXPECT_EQ(block.goals[3].rotation.w, 4.0f);
+    EXPECT_EQ(Call<float>("Body_GetGoalRotationWeight", &body, int32_t{3}), 0.75f);
+    Quaternionf q{};
+    Call<void>("Body_GetGoalRotation", &body, int32_t{3}, &q);
+    EXPECT_EQ(q.w, 4.0f);
+
+    Call<void>("Body_SetRootRotation", &body, &rotation);
+    Call<void>("Body_GetRootRotation", &body, &q);
+    EXPECT_EQ(q.w, 1.0f);
+    EXPECT_EQ(Call<int32_t>("Body_GetBlobValueB", &body), 50);
+    body.times[2] = {8.25, 0.125f};
+    const BodyTimePair pair = Call<BodyTimePair>("Body_GetTimePairC", &body);
+    EXPECT_EQ(pair.time, 8.25);
+    EXPECT_EQ(pair.companion, 0.125f);
+
+    // Without a root the goals close: fallbacks and no stores.
+    body.hasRoot = 0;
+    Vector3f p{9, 9, 9};
+    Call<void>("Body_GetGoalPosition", &body, int32_t{3}, &p);
+    EXPECT_EQ(p.z, kBodyGoalFallbackPosition.z);
+    Call<void>("Body_SetGoalRotationWeight", &body, int32_t{3}, 0.0f);
+    EXPECT_EQ(block.goals[3].rotationWeight, 0.75f);
+
+    Call<void>("Body_SetEvaluationEnabled", &body, uint8_t{0x40});
+    EXPECT_EQ(body.evaluationEnabled, 1);
+    const int32_t key = 12;
+    Call<void>("Body_InsertKey", &body, &key);
+    EXPECT_EQ(body.dirty, 1u);
+}
+
+TEST_F(BodyGoalCallsTest, SubObjectOutsideTheListIsAnArgumentError) {
+    // Held in a barriered slot: the collector may run at every allocation.
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, NewEntity(u"part"));
+    EngineObject* entity = ManagedToNativeObject(held);
+    ASSERT_NE(entity, nullptr);
+    LabeledArray_PushBack(body.subObjects, entity);
+
+    EXPECT_EQ(Call<ScriptObject*>("Body_GetSubObject", &body, int32_t{0}), held);
+    for (const int32_t index : {-1, 1}) {
+        EXPECT_EQ(RaisedClass<ScriptObject*>("Body_GetSubObject", &body, index), "System.ArgumentException") << index;
+    }
+    Call<void>("Object_DestroyImmediate", held);
+    ScriptSlot_Store(&held, nullptr);
+}
+
+// A root node handed out through the module's entry pool, and children made by script.
+class GraphNodeCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        root = Node_Create(GraphNodeKind::Mixer);
+        ASSERT_TRUE(Node_WrapHandle(root, &handle));
+    }
+    void TearDown() override {
+        Node_Destroy(root);
+        AnimationCallsTest::TearDown();
+    }
+    GraphNode* root = nullptr;
+    NodeHandle handle{};
+};
+
+TEST_F(GraphNodeCallsTest, ModesAndStateThroughAValidHandle) {
+    root->playMode = 1;
+    root->evalMode = 0;
+    const int32_t two = 2, one = 1;
+    Call<void>("Node_SetModes", &handle, &two);
+    EXPECT_EQ(root->playMode, 2);
+    EXPECT_EQ(root->evalMode, 3);
+    root->nodeFlags = kNodeEvalModeLocked;
+    Call<void>("Node_SetModes", &handle, &one);
+    EXPECT_EQ(root->playMode, 1);
+    EXPECT_EQ(root->evalMode, 3);
+
+    Call<void>("Node_SetFlagD", &handle, uint8_t{0x20});
+    EXPECT_EQ(root->flagD, 1);
+    EXPECT_TRUE(Call<bool>("Node_GetFlagD", &handle));
+    const Quaternionf doubled{0, 0, 0, 2};
+    Quaternionf q{};
+    Call<void>("Node_SetRotation", &handle, &doubled);
+    Call<void>("Node_GetRotation", &handle, &q);
+    EXPECT_EQ(q.w, 1.0f);
+    NodeSlot slots[1] = {};
+    root->slots = slots;
+    root->slotCount = 1;
+    Call<void>("Node_SetSlotEnabled", &handle, int32_t{0}, uint8_t{1});
+    Call<void>("Node_SetSlotEnabled", &handle, int32_t{1}, uint8_t{1});  // past the slots: nothing
+    EXPECT_EQ(slots[0].slotEnabled, 1);
+    EXPECT_TRUE(Call<bool>("Node_GetSlotEnabled", &handle, int32_t{0}));
+    EXPECT_FALSE(Call<bool>("Node_GetSlotEnabled", &handle, int32_t{1}));
+
+    NodeHandle child{};
+    ASSERT_TRUE(Call<bool>("Node_CreateClipChild", &handle, &child));
+    NodeInput input{nullptr, nullptr, 0, Node_FromHandle(child)};
+    Node_AddInput(root, &input);
+    EXPECT_EQ(Call<int32_t>("Node_CountConnectedInputs", &handle), 1);
+    NodeHandle wrapped{};
+    EXPECT_TRUE(Call<bool>("Node_GetConnectedInput", &handle, int32_t{0}, &wrapped));
+    EXPECT_EQ(wrapped.entry, child.entry);
+    EXPECT_FALSE(Call<bool>("Node_GetConnectedInput", &handle, int32_t{1}, &wrapped));
+    EXPECT_EQ(root->childCount, 1);
+
+    // Mixer settings on the mixer root; a clip node has none.
+    Call<void>("Node_SetMixFlag3", &handle, uint8_t{2});
+    Call<void>("Node_SetWeightF", &handle, 0.625f);
+    EXPECT_EQ(static_cast<MixerNode*>(root)->mixFlags[3], 1);
+    EXPECT_TRUE(Call<bool>("Node_GetMixFlag3", &handle));
+    EXPECT_EQ(Call<float>("Node_GetWeightF", &handle), 0.625f);
+    EXPECT_EQ(RaisedClass("Node_SetWeightF", &child, 1.0f), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass<bool>("Node_GetMixFlag0", &child), "System.ArgumentException");
+}
+
+TEST_F(GraphNodeCallsTest, BadHandlesRaiseAndStoreNothing) {
+    const int32_t two = 2;
+    root->playMode = 1;
+    const NodeHandle stale{handle.entry, handle.version + 2}, null{nullptr, 0},
+        foreign{nullptr, 5};
+    struct Case {
+        const char* what;
+        const NodeHandle* handle;
+        const char* exception;
+    };
+    const Case cases[] = {{"stale", &stale, "System.ArgumentException"},
+                          {"null pair", &null, "System.ArgumentNullException"},
+                          {"no entry", &foreign, "System.ArgumentException"},
+                          {"no record", nullptr, "System.ArgumentNullException"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RaisedClass("Node_SetModes", c.handle, &two), c.exception);
+        EXPECT_EQ(RaisedClass("Node_SetFlagA", c.handle, uint8_t{1}), c.exception);
+        EXPECT_EQ(RaisedClass<int32_t>("Node_CountConnectedInputs", c.handle), c.exception);
+        NodeHandle out{};
+        EXPECT_EQ(RaisedClass<bool>("Node_CreateMixerChild", c.handle, &out), c.exception);
+    }
+    EXPECT_EQ(root->playMode, 1);
+    EXPECT_EQ(root->flagA, 0);
+    EXPECT_EQ(root->childCount, 0);
+}
+
+TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {
+    // Floats [0.5, 2.0, 7.25] and integers [4, 9] behind header words 7 and 9; flags likewise.
+    struct Pass {
+        ValueBlock block{};
+        float floats[3] = {0.5f, 2.0f, 7.25f};
+        int32_t ints[2] = {4, 9};
+        WrittenFlags flags{};
+        uint8_t floatFlags[3] = {};
+        uint8_t intFlags[2] = {};
+    } pass;
+    const auto distance = [](const void* from, const void* to) {
+        return static_cast<int64_t>(static_cast<const char*>(to) - static_cast<const char*>(from));
+    };
+    pass.block.header[7] = distance(&pass.block.header[7], pass.floats);
+    pass.block.header[9] = distance(&pass.block.header[9], pass.ints);
+    pass.flags.header[7] = distance(&pass.flags.header[7], pass.floatFlags);
+    pass.flags.header[9] = distance(&pass.flags.header[9], pass.intFlags);
+    StreamOutput output{&pass.block, &pass.flags};
+    StreamOutput* outputSlot = &output;
+    ParamEntry entries[2] = {};
+    entries[1].slot = 1;
+    const BindingTables tables{entries, 0, 2, nullptr, 0, 0, nullptr, 0, 0};
+    const StreamContext context{40, nullptr, &outputSlot, nullptr, &tables};
+
+    ParamRef refs[] = {{40, 0, 0, 5}, {40, 1, 1, 11}, {40, 0, 0, 9}, {0, 0, 0, 5}};
+    const float values[] = {1.5f, 2.7f, 3.0f, 4.0f};
+    Call<void>("ParamRefs_SetFloats", &context, refs, values, int32_t{4}, uint8_t{1});
+    EXPECT_EQ(pass.floats[0], 1.5f);
+    EXPECT_EQ(pass.floats[1], 2.0f);
+    EXPECT_EQ(pass.floats[2], 7.25f);
+    EXPECT_EQ(pass.ints[1], 2);
+    EXPECT_EQ(pass.floatFlags[0], 1);
+    EXPECT_EQ(pass.floatFlags[1] | pass.floatFlags[2] | pass.intFlags[0], 0);
+    EXPECT_EQ(pass.intFlags[1], 1);
+
+    float out[4] = {-1, -1, -1, -1};
+    Call<void>("ParamRefs_GetFloats", &context, refs, out, int32_t{4});
+    EXPECT_EQ(out[0], 1.5f);
+    EXPECT_EQ(out[1], 2.0f);
+    EXPECT_EQ(out[2], -1.0f);
+    EXPECT_EQ(out[3], -1.0f);
+    EXPECT_TRUE(Call<bool>("ParamRef_WasWritten", &refs[0], &context));
+    ParamRef stale{7, 1, -1, 11};
+    Call<void>("CachedIndex_Resolve", &stale, &context);
+    EXPECT_EQ(stale.slot, 1);
+    EXPECT_EQ(Call<int32_t>("ParamRef_GetInt", &stale, &context), 2);
+}
+
+}  // namespace
+}  // namespace orrery
