@@ -24,6 +24,7 @@ foreach(line
     "rational time: 48000 \\+ 24000 ticks at 48000/1 = 72000 ticks, 1.5 s; float curve at 1.5 = 15"
     "2D world: a ball dropped from \\(0, 10\\) is at \\(0, [0-9.]+\\) after 60 steps, bodies: 1"
     "multi-module: mode A set to 5 reads 3, value A \\(mode 3\\) reads \\(0, 1000\\), position 4 wrapped by 1.5 reads 4"
+    "camera lens: 50 mm on 36 x 24 gives a field of view of 26.99 degrees"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

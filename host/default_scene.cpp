@@ -1,5 +1,6 @@
 #include "host/default_scene.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -184,6 +185,16 @@ public:
         return Call<Managed>("Sprite_CreateQuick", Word(rect), Word(pivot), uint64_t{bits}, uint64_t{0});
     }
     float pixelsPerUnit(Managed sprite) { return Call<float>("Sprite_GetPixelsPerUnit", Word(Native(sprite))); }
+    void setFocalLength(Managed camera, float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Call<void>("Camera_SetFocalLength", Word(Native(camera)), uint64_t{bits});
+    }
+    void setSensorSize(Managed camera, const float size[2]) {
+        Call<void>("Camera_SetSensorSize", Word(Native(camera)), Word(size));
+    }
+    void setLensModel(Managed camera, bool on) { Call<void>("Camera_SetLensModel", Word(Native(camera)), uint64_t{on}); }
+    float fieldOfView(Managed camera) { return Call<float>("Camera_GetFieldOfView", Word(Native(camera))); }
 
     int32_t loadFaceFromBytes(const ByteView* bytes) {
         return Call<int32_t>("FaceService_LoadFaceFromBytes", Word(bytes));
@@ -640,13 +651,31 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     std::memcpy(&native, static_cast<const char*>(multi) + 16, sizeof native);
     e.setWrap(&accessor, true, 1.5f);
     e.setPosition(native, 4.0f);
-    const float position = e.positionQuery(native);
+    const float wrapped = e.positionQuery(native);
     std::fprintf(out, "multi-module: mode A set to 5 reads %d, value A (mode %d) reads (%g, %g), position 4 "
                       "wrapped by 1.5 reads %g\n",
-                 modeA, readBack.mode, readBack.constantA, readBack.constantB, position);
+                 modeA, readBack.mode, readBack.constantA, readBack.constantB, wrapped);
     if (modeA != 3 || readBack.mode != 3 || readBack.constantA != 0.0f || readBack.constantB != 1000.0f ||
-        position != 4.0f) {
+        wrapped != 4.0f) {
         std::fprintf(err, "orrery-host: the multi-module component did not clamp or wrap as set\n");
+        return 1;
+    }
+
+    // A camera's lens: a 50 mm focal length on a 36 x 24 sensor gives the
+    // vertical angle of view.
+    Managed lens = e.addComponent(lamp, host.typeOf("Camera"));
+    if (lens == nullptr) {
+        std::fprintf(err, "orrery-host: no camera could be added\n");
+        return 1;
+    }
+    const float sensor[2] = {36.0f, 24.0f};
+    e.setSensorSize(lens, sensor);
+    e.setFocalLength(lens, 50.0f);
+    e.setLensModel(lens, true);
+    const float angle = e.fieldOfView(lens);
+    std::fprintf(out, "camera lens: 50 mm on 36 x 24 gives a field of view of %.2f degrees\n", angle);
+    if (std::fabs(angle - 26.99f) > 0.01f) {
+        std::fprintf(err, "orrery-host: the camera lens did not derive its field of view\n");
         return 1;
     }
 

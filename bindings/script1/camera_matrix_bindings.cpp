@@ -1,0 +1,145 @@
+#include "bindings/script1/camera_matrix_bindings.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "objects/identity/change_notification.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_target_ops.h"
+#include "scripting/entry_point_shapes.h"
+
+namespace orrery {
+namespace script {
+namespace {
+
+constexpr size_t kMatrixBytes = 16 * sizeof(float);
+
+void CopyMatrix(const float* from, float* out) { std::memcpy(out, from, kMatrixBytes); }
+
+// The camera's rectangle in its target, in pixels; the flag is handed to the
+// target-size query as it is.
+RectF PixelRect(const Camera* c, bool flag) {
+    return Camera_PixelRect(Camera_GetTargetSize(c, 0, Camera_IsRenderable(c, false), flag), c->normalizedViewport);
+}
+
+}  // namespace
+
+// View, projection and culling matrices: an override clears the implicit
+// flag, a restore sets it again.
+void Camera_GetViewMatrix(Camera* c, float* out) { CopyMatrix(::orrery::Camera_GetWorldToCamera(c), out); }
+void Camera_SetViewMatrix(Camera* c, const float* matrix) {
+    CopyMatrix(matrix, c->worldToCamera);
+    c->viewIsImplicit = 0;
+}
+void Camera_RestoreImplicitView(Camera* c) { c->viewIsImplicit = 1; }
+void Camera_GetProjectionMatrix(Camera* c, float* out) { CopyMatrix(::orrery::Camera_GetProjection(c), out); }
+void Camera_SetProjectionMatrix(Camera* c, const float* matrix) { ::orrery::Camera_SetCustomProjection(c, matrix); }
+void Camera_RestoreImplicitProjection(Camera* c) {
+    c->projectionMode = kProjectionStandard;
+    c->projectionDirty = c->nonObliqueDirty = 1;
+    c->nonObliqueIsImplicit = 1;
+}
+void Camera_GetAlternateProjection(Camera* c, float* out) {
+    CopyMatrix(c->hasAlternateProjection ? c->alternateProjection : ::orrery::Camera_GetProjection(c), out);
+}
+void Camera_SetAlternateProjection(Camera* c, const float* matrix) {
+    c->hasAlternateProjection = 1;
+    CopyMatrix(matrix, c->alternateProjection);
+}
+void Camera_GetCullMatrix(Camera* c, float* out) { CopyMatrix(::orrery::Camera_GetCullViewProjection(c), out); }
+void Camera_SetCullMatrix(Camera* c, const float* matrix) {
+    CopyMatrix(matrix, c->cullingMatrix);
+    c->cullingIsImplicit = 0;
+}
+void Camera_RestoreImplicitCullMatrix(Camera* c) { c->cullingIsImplicit = 1; }
+
+// The pixel rectangle and the viewport size.
+void Camera_ReadPixelRect(const Camera* c, float* out) {
+    const RectF r = PixelRect(c, true);
+    out[0] = r.x;
+    out[1] = r.y;
+    out[2] = r.width;
+    out[3] = r.height;
+}
+void Camera_SetPixelRect(Camera* c, const float* rect) {
+    const RectF t =
+        Camera_GetTargetSize(c, 0, Camera_IsRenderable(c, false), ::orrery::Camera_TargetHasFlag100100(c));
+    float v[4] = {0, 0, 0, 0};
+    if (t.width > 0.0f && t.height > 0.0f) {
+        v[0] = (rect[0] - t.x) / t.width;
+        v[1] = (rect[1] - t.y) / t.height;
+        v[2] = rect[2] / t.width;
+        v[3] = rect[3] / t.height;
+    }
+    const float* stored = c->normalizedViewport;
+    if (!(stored[0] == v[0] && stored[1] == v[1] && stored[2] == v[2] && stored[3] == v[3])) {
+        ChangeNotify_Fire(c);
+        std::memcpy(c->normalizedViewport, v, sizeof v);
+    }
+    if (c->aspectIsAutomatic) ::orrery::Camera_RefreshAutomaticAspect(c);
+    if (c->projectionMode == kProjectionPhysical) ::orrery::Camera_ApplyLensFocalLength(c);
+}
+int32_t Camera_GetViewportWidth(const Camera* c) {
+    RectInt r;
+    return ::orrery::Camera_GetViewportRect(c, &r, false)->width;
+}
+int32_t Camera_GetViewportHeight(const Camera* c) {
+    RectInt r;
+    return ::orrery::Camera_GetViewportRect(c, &r, false)->height;
+}
+
+// Conversions. A zero-size rectangle divides as it is: the answer may be
+// infinite or NaN, never a fault.
+void Camera_PixelToNormalized(const Camera* c, const float* p, float* out) {
+    const RectF r = PixelRect(c, false);
+    out[0] = (p[0] - r.x) / r.width;
+    out[1] = (p[1] - r.y) / r.height;
+    out[2] = p[2];
+}
+void Camera_NormalizedToPixel(const Camera* c, const float* p, float* out) {
+    ::orrery::Camera_ViewportToScreenPoint(c, out, p);
+}
+void Camera_PixelToWorld(Camera* c, const float* p, int32_t eye, float* out) {
+    ::orrery::Camera_ScreenToWorldPoint(c, out, p, eye);
+}
+void Camera_RayFromPixel(Camera* c, const float* p, int32_t eye, Ray* out) {
+    ::orrery::Camera_ScreenPointToRay(c, out, p[0], p[1], eye);
+}
+void Camera_GetFrustumSizeAtDistance(Camera* c, float distance, float* out) {
+    ::orrery::Camera_GetFrustumSizeAtDistance(c, out, 0, distance, c->aspect);
+}
+
+}  // namespace script
+
+namespace {
+
+const BindingEntry kBindings[] = {
+    ORRERY_SCRIPT_ENTRY(Camera_GetViewMatrix),
+    ORRERY_SCRIPT_ENTRY(Camera_SetViewMatrix),
+    ORRERY_SCRIPT_ENTRY(Camera_RestoreImplicitView),
+    ORRERY_SCRIPT_ENTRY(Camera_GetProjectionMatrix),
+    ORRERY_SCRIPT_ENTRY(Camera_SetProjectionMatrix),
+    ORRERY_SCRIPT_ENTRY(Camera_RestoreImplicitProjection),
+    ORRERY_SCRIPT_ENTRY(Camera_GetAlternateProjection),
+    ORRERY_SCRIPT_ENTRY(Camera_SetAlternateProjection),
+    ORRERY_SCRIPT_ENTRY(Camera_GetCullMatrix),
+    ORRERY_SCRIPT_ENTRY(Camera_SetCullMatrix),
+    ORRERY_SCRIPT_ENTRY(Camera_RestoreImplicitCullMatrix),
+    ORRERY_SCRIPT_ENTRY(Camera_ReadPixelRect),
+    ORRERY_SCRIPT_ENTRY(Camera_SetPixelRect),
+    ORRERY_SCRIPT_ENTRY(Camera_GetViewportWidth),
+    ORRERY_SCRIPT_ENTRY(Camera_GetViewportHeight),
+    ORRERY_SCRIPT_ENTRY(Camera_PixelToNormalized),
+    ORRERY_SCRIPT_ENTRY(Camera_NormalizedToPixel),
+    ORRERY_SCRIPT_ENTRY(Camera_PixelToWorld),
+    ORRERY_SCRIPT_ENTRY(Camera_RayFromPixel),
+    ORRERY_SCRIPT_ENTRY(Camera_GetFrustumSizeAtDistance),
+};
+
+}  // namespace
+
+BindingTable CameraMatrix_Bindings() { return kBindings; }
+
+void CameraMatrix_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery
