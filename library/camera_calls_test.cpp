@@ -487,6 +487,54 @@ TEST_F(CameraRectCallsTest, SettingThePixelRectStoresItsViewportOnce) {
     EXPECT_EQ(std::vector<float>(back, back + 3), (std::vector<float>{400, 300, 7}));
 }
 
+// World points go to pixels and back; the viewport form is the pixel form
+// inside the camera's rectangle, and a point that does not project (the eye
+// itself) lands at pixel (0, 0) at depth 0.
+TEST_F(CameraRectCallsTest, WorldPixelAndViewportPointsConvertBothWays) {
+    Target(800, 600);
+    const float rect[4] = {200, 150, 400, 300};
+    Call<void>("Camera_SetPixelRect", camera, rect);
+    const float points[][3] = {{0, 0, 5}, {1, -2, 10}, {-3, 1, 50}};
+    constexpr int32_t kMono = 2;
+    for (const auto& p : points) {
+        SCOPED_TRACE(p[2]);
+        float pixel[3], world[3], normalized[3], fromPixel[3];
+        Call<void>("Camera_WorldToPixel", camera, p, kMono, pixel);
+        Call<void>("Camera_PixelToWorld", camera, pixel, kMono, world);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(world[i], p[i], 1e-3f * p[2]);
+        Call<void>("Camera_WorldToNormalized", camera, p, kMono, normalized);
+        Call<void>("Camera_PixelToNormalized", camera, pixel, fromPixel);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(normalized[i], fromPixel[i], 1e-5f);
+        Call<void>("Camera_NormalizedToWorld", camera, normalized, kMono, world);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(world[i], p[i], 1e-3f * p[2]);
+    }
+    const float eye[3] = {0, 0, 0};
+    float normalized[3];
+    Call<void>("Camera_WorldToNormalized", camera, eye, kMono, normalized);
+    EXPECT_EQ(std::vector<float>(normalized, normalized + 3), (std::vector<float>{-0.5f, -0.5f, 0}));
+}
+
+TEST_F(CameraRectCallsTest, TheTargetTextureAndTheCamerasAsScriptsSeeThem) {
+    EXPECT_EQ(Call<ScriptObject*>("Camera_GetTargetTextureObject", camera), nullptr);
+    Target(64, 32);
+    ScriptObject* wrapper = Call<ScriptObject*>("Camera_GetTargetTextureObject", camera);
+    EXPECT_EQ(ManagedToNativeObject(wrapper), texture.get());
+    Call<void>("Camera_SetTargetTexture", camera, static_cast<RenderTargetTexture*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("Camera_GetTargetTextureObject", camera), nullptr);
+    float pixels[4];
+    Call<void>("Camera_ReadPixelRect", camera, pixels);
+    EXPECT_NE(pixels[2], 64.0f) << "back on the display";
+
+    const int32_t before = Call<int32_t>("Camera_GetCount");
+    auto* second = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"second"), Type("Camera"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Call<int32_t>("Camera_GetCount"), before + 1);
+    // Outside a render there is no current camera, and without a stereo
+    // device no camera renders in stereo.
+    EXPECT_EQ(Call<ScriptObject*>("Camera_GetCurrent"), nullptr);
+    EXPECT_FALSE(Call<bool>("Camera_IsStereoRenderable", camera));
+}
+
 // A target of no size gives an empty viewport and conversions that divide
 // by zero answer values, not faults.
 TEST_F(CameraRectCallsTest, AZeroSizeTargetGivesAnEmptyViewport) {

@@ -5,7 +5,11 @@
 
 #include "objects/identity/change_notification.h"
 #include "render/camera/camera.h"
+#include "gfx/render_target_texture.h"
+#include "objects/identity/instance_id_ref.h"
+#include "render/camera/camera_render_path.h"
 #include "render/camera/camera_target_ops.h"
+#include "render/camera/ordered_camera_list.h"
 #include "scripting/entry_point_shapes.h"
 
 namespace orrery {
@@ -105,9 +109,45 @@ void Camera_PixelToWorld(Camera* c, const float* p, int32_t eye, float* out) {
 void Camera_RayFromPixel(Camera* c, const float* p, int32_t eye, Ray* out) {
     ::orrery::Camera_ScreenPointToRay(c, out, p[0], p[1], eye);
 }
+void Camera_NormalizedToWorld(Camera* c, const float* p, int32_t eye, float* out) {
+    float pixel[3];
+    ::orrery::Camera_ViewportToScreenPoint(c, pixel, p);
+    ::orrery::Camera_ScreenToWorldPoint(c, out, pixel, eye);
+}
+void Camera_WorldToPixel(Camera* c, const float* p, int32_t eye, float* out) {
+    CameraViewState view;
+    CameraViewState_ProjectPoint(::orrery::Camera_BuildViewState(&view, c, eye, false), out, p, nullptr);
+}
+// A point that does not project counts as pixel (0, 0) at depth 0.
+void Camera_WorldToNormalized(Camera* c, const float* p, int32_t eye, float* out) {
+    CameraViewState view;
+    ::orrery::Camera_BuildViewState(&view, c, eye, true);
+    float pixel[3];
+    CameraViewState_ProjectPoint(&view, pixel, p, nullptr);
+    const RectF& r = view.pixelRect;
+    out[0] = (pixel[0] - r.x) / r.width;
+    out[1] = (pixel[1] - r.y) / r.height;
+    out[2] = pixel[2];
+}
+void Camera_RayFromNormalized(Camera* c, const float* xy, int32_t eye, Ray* out) {
+    const float point[3] = {xy[0], xy[1], 0.0f};
+    float pixel[3];
+    ::orrery::Camera_ViewportToScreenPoint(c, pixel, point);
+    ::orrery::Camera_ScreenPointToRay(c, out, pixel[0], pixel[1], eye);
+}
+void Camera_ObliqueProjectionForPlane(Camera* c, const float* plane, float* out) {
+    ::orrery::Camera_CalculateObliqueProjection(out, c, plane);
+}
 void Camera_GetFrustumSizeAtDistance(Camera* c, float distance, float* out) {
     ::orrery::Camera_GetFrustumSizeAtDistance(c, out, 0, distance, c->aspect);
 }
+
+// The target texture and the current camera.
+ScriptObject* Camera_GetTargetTextureObject(const Camera* c) {
+    return ObjectResult(::orrery::Camera_ResolveTargetTexture(c));
+}
+void Camera_SetTargetTexture(Camera* c, RenderTargetTexture* texture) { ::orrery::Camera_SetTargetTexture(c, texture); }
+ScriptObject* Camera_GetCurrent() { return Script_ObjectFromId(g_renderLoopRecord.currentCameraId); }
 
 }  // namespace script
 
@@ -133,7 +173,15 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Camera_NormalizedToPixel),
     ORRERY_SCRIPT_ENTRY(Camera_PixelToWorld),
     ORRERY_SCRIPT_ENTRY(Camera_RayFromPixel),
+    ORRERY_SCRIPT_ENTRY(Camera_NormalizedToWorld),
+    ORRERY_SCRIPT_ENTRY(Camera_WorldToPixel),
+    ORRERY_SCRIPT_ENTRY(Camera_WorldToNormalized),
+    ORRERY_SCRIPT_ENTRY(Camera_RayFromNormalized),
+    ORRERY_SCRIPT_ENTRY(Camera_ObliqueProjectionForPlane),
     ORRERY_SCRIPT_ENTRY(Camera_GetFrustumSizeAtDistance),
+    ORRERY_SCRIPT_ENTRY(Camera_GetTargetTextureObject),
+    ORRERY_SCRIPT_ENTRY(Camera_SetTargetTexture),
+    ORRERY_SCRIPT_ENTRY(Camera_GetCurrent),
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "gfx/stereo/xr_device.h"
 #include "render/camera/ordered_camera_list.h"
 #include "scripting/entry_point_shapes.h"
 
@@ -188,6 +189,15 @@ void Camera_SetStereoMode(Camera* c, int32_t value) {
     if (g_cameraHooks.stereoCameraChanged != nullptr) g_cameraHooks.stereoCameraChanged(c);
 }
 void Camera_SetStereoFlag(Camera* c) { c->eyeProjectionIsImplicit = 1; }
+bool Camera_IsStereoRenderable(const Camera* c) {
+    const bool stereo = g_xrDevice != nullptr && XrDevice_IsActive(g_xrDevice) && c->stereoEyeMask != 0;
+    return ::orrery::Camera_IsRenderable(c, stereo);
+}
+bool Camera_GetReadOnlyFlagJ(const Camera* c) { return c->readOnlyFlagJ != 0; }
+bool Camera_GetFlagK(const Camera* c) { return c->flagK != 0; }
+void Camera_SetFlagK(Camera* c, uint8_t on) { c->flagK = Bool(on); }
+// The cameras the render loop walks.
+int32_t Camera_GetCount() { return static_cast<int32_t>(g_renderLoopRecord.orderedCameraIds.count); }
 
 }  // namespace script
 
@@ -264,6 +274,11 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Camera_GetStereoMode),
     ORRERY_SCRIPT_ENTRY(Camera_SetStereoMode),
     ORRERY_SCRIPT_ENTRY(Camera_SetStereoFlag),
+    ORRERY_SCRIPT_ENTRY(Camera_IsStereoRenderable),
+    ORRERY_SCRIPT_ENTRY(Camera_GetReadOnlyFlagJ),
+    ORRERY_SCRIPT_ENTRY(Camera_GetFlagK),
+    ORRERY_SCRIPT_ENTRY(Camera_SetFlagK),
+    ORRERY_SCRIPT_ENTRY(Camera_GetCount),
 };
 
 }  // namespace

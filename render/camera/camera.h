@@ -197,6 +197,9 @@ public:
     int32_t excludingReference = 0;
     // The camera's place among the cameras: a lower value renders first.
     float orderValue = 0.0f;
+    // Script-visible bytes the renderer does not read yet.
+    uint8_t readOnlyFlagJ = 0;
+    uint8_t flagK = 0;
 };
 
 // --- lifecycle --------------------------------------------------------------
