@@ -587,6 +587,33 @@ TEST_F(CameraCallsTest, MatrixOverridesHoldUntilRestored) {
     EXPECT_EQ(camera->projectionMode, kProjectionStandard);
 }
 
+// Eye views set by script hold until reset; an eye other than 0 and 1
+// reads and writes nothing.
+TEST_F(CameraCallsTest, EyeMatricesTouchOnlyTheirTwoSlots) {
+    std::vector<float> custom(16), read(16, -7.0f);
+    for (int i = 0; i < 16; ++i) custom[i] = static_cast<float>(i) * 0.5f;
+    for (int32_t eye : {0, 1}) {
+        SCOPED_TRACE(eye);
+        Call<void>("Camera_SetEyeView", camera, eye, custom.data());
+        Call<void>("Camera_GetEyeView", camera, eye, read.data());
+        EXPECT_EQ(read, custom);
+        Call<void>("Camera_GetEyeProjection", camera, eye, read.data());
+        EXPECT_EQ(std::memcmp(read.data(), Camera_GetEyeProjection(camera, eye), 64), 0);
+    }
+    EXPECT_EQ(camera->eyeViewSource, 1);
+    Call<void>("Camera_ResetEyeViews", camera);
+    EXPECT_EQ(camera->eyeViewSource, 0);
+    for (int32_t eye : {-1, 2, 5, 1 << 30}) {
+        SCOPED_TRACE(eye);
+        std::vector<float> untouched(16, -7.0f);
+        Call<void>("Camera_GetEyeView", camera, eye, untouched.data());
+        Call<void>("Camera_GetEyeProjection", camera, eye, untouched.data());
+        Call<void>("Camera_SetEyeView", camera, eye, custom.data());
+        EXPECT_EQ(untouched, std::vector<float>(16, -7.0f));
+    }
+    EXPECT_EQ(camera->eyeViewSource, 0);
+}
+
 // A camera whose settings come only from script calls renders in the host's
 // frame: its clear, in its colour, is in the device's records.
 TEST_F(CameraCallsTest, ACameraSetUpByScriptCallsRendersInTheFrame) {

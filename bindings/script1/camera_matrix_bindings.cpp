@@ -17,6 +17,7 @@ namespace script {
 namespace {
 
 constexpr size_t kMatrixBytes = 16 * sizeof(float);
+constexpr int32_t kMonoEye = 2;
 
 void CopyMatrix(const float* from, float* out) { std::memcpy(out, from, kMatrixBytes); }
 
@@ -44,12 +45,26 @@ void Camera_RestoreImplicitProjection(Camera* c) {
     c->nonObliqueIsImplicit = 1;
 }
 void Camera_GetAlternateProjection(Camera* c, float* out) {
-    CopyMatrix(c->hasAlternateProjection ? c->alternateProjection : ::orrery::Camera_GetProjection(c), out);
+    CopyMatrix(::orrery::Camera_GetAlternateProjection(c, kMonoEye), out);
 }
 void Camera_SetAlternateProjection(Camera* c, const float* matrix) {
-    c->hasAlternateProjection = 1;
-    CopyMatrix(matrix, c->alternateProjection);
+    ::orrery::Camera_SetAlternateProjection(c, kMonoEye, matrix);
 }
+
+// Per-eye matrices. Only eyes 0 and 1 have slots: any other eye leaves the
+// out matrix as it was and stores nothing.
+void Camera_GetEyeProjection(Camera* c, int32_t eye, float* out) {
+    if (Camera_IsValidEye(eye)) CopyMatrix(::orrery::Camera_GetAlternateProjection(c, eye), out);
+}
+void Camera_GetEyeView(Camera* c, int32_t eye, float* out) {
+    if (Camera_IsValidEye(eye)) CopyMatrix(::orrery::Camera_GetEyeWorldToCamera(c, eye), out);
+}
+void Camera_SetEyeView(Camera* c, int32_t eye, const float* matrix) {
+    if (!Camera_IsValidEye(eye)) return;
+    CopyMatrix(matrix, c->eyeWorldToCamera[eye]);
+    c->eyeViewSource = 1;
+}
+void Camera_ResetEyeViews(Camera* c) { c->eyeViewSource = 0; }
 void Camera_GetCullMatrix(Camera* c, float* out) { CopyMatrix(::orrery::Camera_GetCullViewProjection(c), out); }
 void Camera_SetCullMatrix(Camera* c, const float* matrix) {
     CopyMatrix(matrix, c->cullingMatrix);
@@ -162,6 +177,10 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Camera_RestoreImplicitProjection),
     ORRERY_SCRIPT_ENTRY(Camera_GetAlternateProjection),
     ORRERY_SCRIPT_ENTRY(Camera_SetAlternateProjection),
+    ORRERY_SCRIPT_ENTRY(Camera_GetEyeProjection),
+    ORRERY_SCRIPT_ENTRY(Camera_GetEyeView),
+    ORRERY_SCRIPT_ENTRY(Camera_SetEyeView),
+    ORRERY_SCRIPT_ENTRY(Camera_ResetEyeViews),
     ORRERY_SCRIPT_ENTRY(Camera_GetCullMatrix),
     ORRERY_SCRIPT_ENTRY(Camera_SetCullMatrix),
     ORRERY_SCRIPT_ENTRY(Camera_RestoreImplicitCullMatrix),
