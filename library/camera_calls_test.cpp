@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,15 @@ protected:
         camera = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
         ASSERT_NE(camera, nullptr);
         Camera_Reset(camera);
+        changes.emplace(Object_ClassIndex(camera));
+    }
+    void TearDown() override {
+        changes.reset();
+        ScriptCallTest::TearDown();
     }
     Camera* camera = nullptr;
+    // The camera's change notifications since the last Take().
+    std::optional<ScopedChangeCounter> changes;
 };
 
 // Closed forms in double precision: 2·atan(s/2f) and s/(2·tan(a/2)).
@@ -128,7 +136,6 @@ TEST_F(CameraCallsTest, LensSettersClampCompareAndNotifyBeforeStoring) {
         {"Camera_SetLensValueH", "Camera_GetLensValueH", false, -4, kLensSignedMin},
         {"Camera_SetLensValueH", "Camera_GetLensValueH", false, 0.5f, 0.5f},
     };
-    ScopedChangeCounter changes(Object_ClassIndex(camera));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.setter) + " " + std::to_string(c.value));
         const auto set = [&] {
@@ -141,17 +148,17 @@ TEST_F(CameraCallsTest, LensSettersClampCompareAndNotifyBeforeStoring) {
             return c.integer ? static_cast<float>(Call<int32_t>(c.getter, camera)) : Call<float>(c.getter, camera);
         };
         const float before = get();
-        changes.Take();
+        changes->Take();
         set();
         EXPECT_EQ(get(), c.stored);
-        EXPECT_EQ(changes.Take(), before == c.stored ? 0 : 1);
+        EXPECT_EQ(changes->Take(), before == c.stored ? 0 : 1);
         set();
-        EXPECT_EQ(changes.Take(), 0);
+        EXPECT_EQ(changes->Take(), 0);
     }
     // NaN passes the clamp and always counts as a change.
     Call<void>("Camera_SetLensValueC", camera, kNaN);
     EXPECT_TRUE(std::isnan(Call<float>("Camera_GetLensValueC", camera)));
-    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_EQ(changes->Take(), 1);
     // The range's ends are bounded on their own side and not ordered.
     const float range[2] = {20.0f, 40.0f};
     Call<void>("Camera_SetLensRangeF", camera, range);
@@ -164,20 +171,19 @@ TEST_F(CameraCallsTest, LensSettersClampCompareAndNotifyBeforeStoring) {
 // Switching into the lens model derives the angle from the focal length; a
 // second switch sends nothing; the orthographic setter leaves the model.
 TEST_F(CameraCallsTest, TheLensModelDerivesTheFieldOfViewFromTheFocalLength) {
-    ScopedChangeCounter changes(Object_ClassIndex(camera));
     Call<void>("Camera_SetFocalLength", camera, 50.0f);
     const float sensor[2] = {36.0f, 24.0f};
     Call<void>("Camera_SetSensorSize", camera, sensor);
     const float standardAngle = Call<float>("Camera_GetFieldOfView", camera);
     EXPECT_EQ(Call<float>("Camera_GetLensFieldOfView", camera), standardAngle);
-    changes.Take();
+    changes->Take();
     Call<void>("Camera_SetLensModel", camera, uint8_t{1});
-    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_EQ(changes->Take(), 1);
     EXPECT_TRUE(Call<bool>("Camera_IsLensModel", camera));
     EXPECT_EQ(Call<int32_t>("Camera_GetProjectionMode", camera), kProjectionPhysical);
     EXPECT_NEAR(Call<float>("Camera_GetFieldOfView", camera), 26.99f, 0.005f);
     Call<void>("Camera_SetLensModel", camera, uint8_t{1});
-    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(changes->Take(), 0);
 
     // In the lens model the focal length is kept to what the widest angle
     // allows; outside it any value is stored.
@@ -250,26 +256,25 @@ TEST_F(CameraCallsTest, TheLensFitFollowsTheFitModeAndTheAspect) {
 // The projection-bearing setters: what an unchanged value still does, and
 // what each one invalidates.
 TEST_F(CameraCallsTest, ProjectionSettersMarkTheProjectionAsTheySay) {
-    ScopedChangeCounter changes(Object_ClassIndex(camera));
     const auto clean = [&] { camera->projectionDirty = camera->nonObliqueDirty = 0; };
 
     clean();
     Call<void>("Camera_SetOrthographicSize", camera, camera->orthographicSize);
-    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(changes->Take(), 0);
     EXPECT_EQ(camera->projectionDirty + camera->nonObliqueDirty, 2);
     clean();
     Call<void>("Camera_SetNearPlane", camera, camera->nearClip);
-    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(changes->Take(), 0);
     EXPECT_EQ(camera->projectionDirty + camera->nonObliqueDirty, 2);
     Call<void>("Camera_SetFarPlane", camera, 500.0f);
-    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_EQ(changes->Take(), 1);
     EXPECT_EQ(Call<float>("Camera_GetFarPlane", camera), 500.0f);
 
     // The orthographic flag at its value changes nothing, not even the mode.
     Call<void>("Camera_SetLensModel", camera, uint8_t{1});
-    changes.Take();
+    changes->Take();
     Call<void>("Camera_SetOrthographic", camera, uint8_t{0});
-    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(changes->Take(), 0);
     EXPECT_EQ(camera->projectionMode, kProjectionPhysical);
 
     // An explicit aspect always ends the automatic one.
@@ -321,20 +326,19 @@ TEST_F(CameraCallsTest, AxisOrderAndDisplaySettings) {
 
     // An unchanged order value notifies nothing but still re-inserts the
     // active camera in its place among the cameras.
-    ScopedChangeCounter changes(Object_ClassIndex(camera));
     ASSERT_TRUE(CameraList_Contains(&g_renderLoopRecord, camera));
     Call<void>("Camera_SetOrderValue", camera, camera->orderValue);
-    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(changes->Take(), 0);
     EXPECT_TRUE(CameraList_Contains(&g_renderLoopRecord, camera));
     Call<void>("Camera_SetOrderValue", camera, 7.0f);
-    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_EQ(changes->Take(), 1);
     EXPECT_EQ(Call<float>("Camera_GetOrderValue", camera), 7.0f);
 
     // An unchanged display index still recomputes an automatic aspect.
     camera->aspectIsAutomatic = 1;
     camera->aspect = 123.0f;
     Call<void>("Camera_SetDisplayIndex", camera, camera->targetDisplay);
-    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(changes->Take(), 0);
     EXPECT_NE(camera->aspect, 123.0f);
 }
 
@@ -377,19 +381,18 @@ TEST_F(CameraCallsTest, FlagsAndPlainSettingsRoundTrip) {
         {"Camera_SetFlagH", "Camera_GetFlagH", 0}, {"Camera_SetFlagG", "Camera_GetFlagG", 1},
         {"Camera_SetFlagP", "Camera_GetFlagP", 1}, {"Camera_SetFlagQ", "Camera_GetFlagQ", 1},
     };
-    ScopedChangeCounter changes(Object_ClassIndex(camera));
     for (const FlagCase& c : flags) {
         SCOPED_TRACE(c.setter);
         const bool was = Call<bool>(c.getter, camera);
-        changes.Take();
+        changes->Take();
         // Any nonzero byte is true.
         Call<void>(c.setter, camera, static_cast<uint8_t>(was ? 0 : 0x40));
         EXPECT_EQ(Call<bool>(c.getter, camera), !was);
-        EXPECT_EQ(changes.Take(), c.notifications);
+        EXPECT_EQ(changes->Take(), c.notifications);
     }
     Call<void>("Camera_SetClearMode", camera, 3);
     Call<void>("Camera_SetIntegerA", camera, -2);
-    EXPECT_EQ(changes.Take(), 2);
+    EXPECT_EQ(changes->Take(), 2);
     EXPECT_EQ(Call<int32_t>("Camera_GetClearMode", camera), 3);
     EXPECT_EQ(Call<int32_t>("Camera_GetIntegerA", camera), -2);
 
@@ -465,14 +468,14 @@ TEST_F(CameraRectCallsTest, ThePixelRectIsTheViewportCutFromTheTarget) {
 
 TEST_F(CameraRectCallsTest, SettingThePixelRectStoresItsViewportOnce) {
     Target(800, 600);
-    ScopedChangeCounter changes(Object_ClassIndex(camera));
+    changes->Take();
     const float rect[4] = {200, 150, 400, 300};
     Call<void>("Camera_SetPixelRect", camera, rect);
     EXPECT_EQ(std::vector<float>(camera->normalizedViewport, camera->normalizedViewport + 4),
               (std::vector<float>{0.25f, 0.25f, 0.5f, 0.5f}));
-    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_EQ(changes->Take(), 1);
     Call<void>("Camera_SetPixelRect", camera, rect);
-    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(changes->Take(), 0);
     EXPECT_EQ(ReadRect(), (std::vector<float>{200, 150, 400, 300}));
     EXPECT_EQ(Call<int32_t>("Camera_GetViewportWidth", camera), 400);
     EXPECT_EQ(Call<int32_t>("Camera_GetViewportHeight", camera), 300);
