@@ -246,6 +246,16 @@ public:
                              static_cast<uint64_t>(int64_t{capacity}));
     }
     void destroyInbox(void* inbox) { Call<void>("MessageInbox_Destroy", Word(inbox)); }
+    void setFocalLength(Managed camera, float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Call<void>("Camera_SetFocalLength", Word(Native(camera)), uint64_t{bits});
+    }
+    void setSensorSize(Managed camera, const float size[2]) {
+        Call<void>("Camera_SetSensorSize", Word(Native(camera)), Word(size));
+    }
+    void setLensModel(Managed camera, bool on) { Call<void>("Camera_SetLensModel", Word(Native(camera)), uint64_t{on}); }
+    float fieldOfView(Managed camera) { return Call<float>("Camera_GetFieldOfView", Word(Native(camera))); }
 
     int32_t loadFaceFromBytes(const ByteView* bytes) {
         return Call<int32_t>("FaceService_LoadFaceFromBytes", Word(bytes));
@@ -788,6 +798,21 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
                  pushed, available, capacity, taken, takenBytes);
     if (pushed != 100 || available != 100 || taken != 3 || takenBytes != 17 || tagSum != 6) {
         std::fprintf(err, "orrery-host: the sample provider or the inbox lost what was sent\n");
+    // A camera's lens: a 50 mm focal length on a 36 x 24 sensor gives the
+    // vertical angle of view.
+    Managed lens = e.addComponent(lamp, host.typeOf("Camera"));
+    if (lens == nullptr) {
+        std::fprintf(err, "orrery-host: no camera could be added\n");
+        return 1;
+    }
+    const float sensor[2] = {36.0f, 24.0f};
+    e.setSensorSize(lens, sensor);
+    e.setFocalLength(lens, 50.0f);
+    e.setLensModel(lens, true);
+    const float angle = e.fieldOfView(lens);
+    std::fprintf(out, "camera lens: 50 mm on 36 x 24 gives a field of view of %.2f degrees\n", angle);
+    if (std::fabs(angle - 26.99f) > 0.01f) {
+        std::fprintf(err, "orrery-host: the camera lens did not derive its field of view\n");
         return 1;
     }
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "audio/audio_context.h"
+#include "bindings/script1/camera_lens_bindings.h"
+#include "bindings/script1/camera_matrix_bindings.h"
+#include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/event_record_entries.h"
@@ -183,6 +186,9 @@ std::vector<BindingTable> RegisteredTables() {
             LightLike_Bindings(),
             GpuBufferObject_Bindings(),
             MaterialLike_Bindings(),
+            CameraProperty_Bindings(),
+            CameraLens_Bindings(),
+            CameraMatrix_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

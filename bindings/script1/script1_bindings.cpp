@@ -1,6 +1,9 @@
 #include "bindings/script1/script1_bindings.h"
 
 #include "bindings/script1/array_argument_bindings.h"
+#include "bindings/script1/camera_lens_bindings.h"
+#include "bindings/script1/camera_matrix_bindings.h"
+#include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/float_curve_bindings.h"
@@ -246,6 +249,9 @@ void BindingsScript1_RegisterBindings() {
     LightLike_RegisterBindings();
     GpuBufferObject_RegisterBindings();
     MaterialLike_RegisterBindings();
+    CameraProperty_RegisterBindings();
+    CameraLens_RegisterBindings();
+    CameraMatrix_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -204,8 +204,8 @@ void Camera_ValidateSettings(Camera* c) {
     c->sensorSize[0] = std::max(c->sensorSize[0], kCameraMinSensorSize);
     c->sensorSize[1] = std::max(c->sensorSize[1], kCameraMinSensorSize);
     if (c->projectionMode == kProjectionPhysical) {
-        if (c->aspectIsAutomatic) Camera_ResetAspect(c);
-        Camera_SyncFieldOfViewFromFocalLength(c);
+        if (c->aspectIsAutomatic) Camera_RefreshAutomaticAspect(c);
+        Camera_ApplyLensFocalLength(c);
     }
     if (c->projectionMode != kProjectionCustom) c->nonObliqueIsImplicit = 1;
     c->fNumber = std::clamp(c->fNumber, kCameraMinFNumber, kCameraMaxFNumber);
@@ -243,12 +243,12 @@ void Camera_AfterLoad(Camera* c, uint32_t loadFlags) {
     if (g_cameraHooks.stereoCameraChanged && Camera_IsStereoEnabled(c, false))
         g_cameraHooks.stereoCameraChanged(c);
     c->projectionDirty = c->nonObliqueDirty = 1;
-    if (c->aspectIsAutomatic) Camera_ResetAspect(c);
+    if (c->aspectIsAutomatic) Camera_RefreshAutomaticAspect(c);
 }
 
 void Camera_OnActivate(Camera* c) {
     CameraList_Add(&g_renderLoopRecord, c);
-    if (c->aspectIsAutomatic) Camera_ResetAspect(c);
+    if (c->aspectIsAutomatic) Camera_RefreshAutomaticAspect(c);
     float position[3] = {0, 0, 0};
     Camera_GetWorldPosition(c, position);
     std::memcpy(c->lastPosition, position, sizeof(position));

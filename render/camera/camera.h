@@ -53,13 +53,13 @@ inline constexpr int32_t kCameraKindCapture = 16;
 
 // Limits of the settings (validation and the setters that clamp).
 inline constexpr float kCameraMinNearDistance = 1e-5f;  // also the least near-far gap
-inline constexpr float kCameraMinSensorSize = 0.1f;
-inline constexpr float kCameraMinFNumber = 0.7f;
-inline constexpr float kCameraMaxFNumber = 32.0f;
+inline constexpr float kCameraMinSensorSize = kLensMinimum;
+inline constexpr float kCameraMinFNumber = kLensRangeMin;
+inline constexpr float kCameraMaxFNumber = kLensRangeMax;
 inline constexpr float kCameraMinFieldOfView = 1e-5f;
 inline constexpr float kCameraMaxFieldOfView = 179.0f;
-inline constexpr float kCameraLensFactorLower = -1.0f;
-inline constexpr float kCameraLensFactorUpper = 1.0f;
+inline constexpr float kCameraLensFactorLower = kLensSignedMin;
+inline constexpr float kCameraLensFactorUpper = kLensUnit;
 inline constexpr float kCameraDefaultLensShift[2] = {0.0f, 0.0f};
 
 // A camera's prepared render pass and its two entry lists; either list
@@ -120,11 +120,11 @@ struct CameraState : CameraLens {
     int32_t renderingPath;
     float layerCullDistances[kCameraLayerCount];
     float aspect;
-    uint32_t reserved2;
+    int32_t integerSettingC;
     int32_t projectDefaultMode;
     float projectDefaultVector[3];
     uint8_t projectDefaultsSet;
-    int32_t reserved3;
+    uint32_t eventFlags;  // changed only through Camera_ApplyEventFlags
     uint8_t projectionDirty;
     uint8_t nonObliqueDirty;
     uint8_t viewIsImplicit;
@@ -197,6 +197,9 @@ public:
     int32_t excludingReference = 0;
     // The camera's place among the cameras: a lower value renders first.
     float orderValue = 0.0f;
+    // Script-visible bytes the renderer does not read yet.
+    uint8_t readOnlyFlagJ = 0;
+    uint8_t flagK = 0;
 };
 
 // --- lifecycle --------------------------------------------------------------
@@ -300,6 +303,9 @@ int32_t Camera_RoundToInt(float v);
 // Set: the stereo camera kind counts as ordinary.
 extern uint8_t g_stereoCameraKindDisabled;
 bool Camera_IsStereoEnabled(const Camera* camera, bool force);
+// Whether the camera renders through the stereo path in the current state
+// (the stereo argument forces the stereo setting on).
+inline bool Camera_IsRenderable(const Camera* camera, bool stereo) { return Camera_IsStereoEnabled(camera, stereo); }
 bool Camera_SupportsSinglePassStereo(const Camera* camera);
 bool Camera_UsesSinglePassStereo(const Camera* camera);
 int32_t Camera_GetStereoMethod(const Camera* camera);
@@ -307,7 +313,7 @@ bool Camera_TestCustomEyeViews(Camera* camera);
 
 // --- matrices ------------------------------------------------------------------
 
-int32_t Camera_GetRenderingPath(Camera* camera);
+int32_t Camera_ResolveMode(Camera* camera);
 void Camera_ComputeWorldToCamera(const Camera* camera, float* out);
 const float* Camera_GetWorldToCamera(Camera* camera);
 const float* Camera_GetProjection(Camera* camera);
@@ -327,12 +333,12 @@ void GraphicsDevice_ToDeviceProjection(float* matrix);
 
 // --- field of view and physical settings -------------------------------------
 
-void Camera_SetUsePhysicalProperties(Camera* camera, bool on);
-void Camera_SyncFieldOfViewFromFocalLength(Camera* camera);
-void Camera_UpdatePhysicalGate(Camera* camera);
-float* Camera_GetLensShiftOffset(const Camera* camera, float* out);
+void Camera_SwitchLensModel(Camera* camera, bool on);
+void Camera_ApplyLensFocalLength(Camera* camera);
+void Camera_ApplyLensFit(Camera* camera);
+float* Camera_GetLensViewSize(const Camera* camera, float* out);
 float* Camera_GetEffectiveLensShift(const Camera* camera, float* out);
-void Camera_SetFieldOfView(Camera* camera, float fieldOfView);
+void Camera_StoreFieldOfView(Camera* camera, float fieldOfView);
 float Camera_GetFieldOfViewXR(Camera* camera);
 // The field-of-view refusal is logged once per process; tests re-arm it.
 void Camera_ResetFieldOfViewRefusalForTests();
@@ -371,15 +377,20 @@ float* Camera_GetWorldPosition(const Camera* camera, float* out);
 
 // --- setters, aspect, copy, warnings -------------------------------------------
 
-void Camera_SetNearClip(Camera* camera, float value);
-void Camera_SetFarClip(Camera* camera, float value);
-void Camera_SetOrthographicSize(Camera* camera, float value);
+void Camera_StoreNearPlane(Camera* camera, float value);
+void Camera_StoreFarPlane(Camera* camera, float value);
+void Camera_StoreOrthographicSize(Camera* camera, float value);
 void Camera_SetOrthographic(Camera* camera, bool value);
-void Camera_SetBackgroundColor(Camera* camera, const float* rgba);
+void Camera_StoreBackgroundColor(Camera* camera, const float* rgba);
 void Camera_SetClearFlags(Camera* camera, int32_t flags);
 void Camera_SetCullingMask(Camera* camera, uint32_t mask);
-void Camera_SetNormalizedViewport(Camera* camera, const float* rect);
-void Camera_ResetAspect(Camera* camera);
+void Camera_StoreNormalizedViewport(Camera* camera, const float* rect);
+void Camera_RefreshAutomaticAspect(Camera* camera);
+// The camera's resolution-scaling flag, honoured only while the device
+// supports dynamic resolution.
+bool Camera_UsesResolutionScaling(const Camera* camera);
+// Stores the event bits a script asks for.
+void Camera_ApplyEventFlags(Camera* camera, uint32_t flags);
 void Camera_CopyFrom(Camera* camera, const Camera* source);
 // Appends the configuration warnings to out (label 77 when it is empty).
 LabeledArray<ShortString>* Camera_CollectWarnings(Camera* camera, LabeledArray<ShortString>* out);

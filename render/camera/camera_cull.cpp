@@ -119,7 +119,7 @@ void Camera_Cull(Camera* camera, const CameraCullRequest& request, RenderFrameSc
     if (OcclusionService_Get() != nullptr && frame.occlusionHandle != 0)
         scratch->occlusionHandle = frame.occlusionHandle;
 
-    CameraCullRequest_SetupScratch(request, Camera_GetRenderingPath(camera), scratch);
+    CameraCullRequest_SetupScratch(request, Camera_ResolveMode(camera), scratch);
     CullingResults& results = scratch->results;
     if (scratch->occlusionFlag)
         g_cameraCullHooks.Call(&CameraCullHooks::prepareLightData, scratch, results.scene.parameters);

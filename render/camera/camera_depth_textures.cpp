@@ -155,7 +155,7 @@ void Camera_RenderDepthTextures(Camera* c, RenderFrameScratch* scratch, void* wo
     GlobalRenderState_SetFeature(state, kFeatureDepthTexture, false);
     int32_t m = c->depthTextureMode;
     const bool allowFeature = !c->orthographic && QualityLevels_Current().depthTextureFeature;
-    const int32_t path = Camera_GetRenderingPath(c);
+    const int32_t path = Camera_ResolveMode(c);
     if (allowFeature && path == kDeferredPath)
         GlobalRenderState_SetFeature(state, kFeatureDepthTexture, true);
     if (!g_capabilityRecord.deferredDepth && path == kDeferredPath) m |= kDepthTextureBit;

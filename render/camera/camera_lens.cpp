@@ -1,5 +1,7 @@
 #include "render/camera/camera_lens.h"
 
+#include <cmath>
+
 namespace orrery {
 
 void CameraLens_Reset(CameraLens* lens, int32_t gateFit) {
@@ -17,6 +19,31 @@ void CameraLens_Reset(CameraLens* lens, int32_t gateFit) {
     lens->sensorSize[1] = 24.0f;
     lens->lensShift[0] = lens->lensShift[1] = 0.0f;
     lens->gateFit = gateFit;
+}
+
+namespace {
+constexpr float kHalf = 0.5f;
+constexpr float kDegreesPerRadian = 57.2957795f;
+constexpr float kRadiansPerDegree = 0.0174532925f;
+}  // namespace
+
+float Lens_AngleFromFocalLength(float focalLength, float sensorSize) {
+    if (focalLength == 0.0f) return 0.0f;
+    return 2.0f * std::atan(sensorSize * kHalf / focalLength) * kDegreesPerRadian;
+}
+
+float Lens_FocalLengthFromAngle(float angle, float sensorSize) {
+    if (angle == 0.0f) return 0.0f;
+    return sensorSize * kHalf / std::tan(angle * kHalf * kRadiansPerDegree);
+}
+
+float Lens_AngleDividedByAspect(float angle, float aspect) {
+    if (aspect == 0.0f) return 0.0f;
+    return 2.0f * std::atan(std::tan(angle * kHalf * kRadiansPerDegree) / aspect) * kDegreesPerRadian;
+}
+
+float Lens_AngleMultipliedByAspect(float angle, float aspect) {
+    return 2.0f * std::atan(std::tan(angle * kHalf * kRadiansPerDegree) * aspect) * kDegreesPerRadian;
 }
 
 }  // namespace orrery

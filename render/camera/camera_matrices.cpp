@@ -165,7 +165,7 @@ float Camera_GetEffectiveFarClip(Camera* c) {
     return f[3] / std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
 }
 
-int32_t Camera_GetRenderingPath(Camera* c) {
+int32_t Camera_ResolveMode(Camera* c) {
     int32_t path = c->renderingPath;
     if (path == -1) path = g_capabilityRecord.defaultRenderingPath;
     if (path == 2) return 1;

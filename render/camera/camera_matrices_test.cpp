@@ -175,7 +175,7 @@ TEST_F(CameraMatrices, RenderingPath) {
         camera->projectionDirty = 1;
         Camera_GetProjection(camera);
         camera->projection[6] = k.oblique;
-        EXPECT_EQ(Camera_GetRenderingPath(camera), k.expect) << k.path;
+        EXPECT_EQ(Camera_ResolveMode(camera), k.expect) << k.path;
     }
 }
 

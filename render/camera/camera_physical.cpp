@@ -15,12 +15,7 @@ namespace orrery {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegreesToRadians = kPi / 180.0f;
-constexpr float kRadiansToDegrees = 180.0f / kPi;
-// The largest and smallest half-angles of view a focal length may give.
-constexpr float kMaxHalfAngle = kCameraMaxFieldOfView * 0.5f * kDegreesToRadians;
-constexpr float kMinHalfAngle = kCameraMinFieldOfView * 0.5f * kDegreesToRadians;
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 std::atomic<bool> g_fieldOfViewRefusalLogged{false};
 
@@ -33,14 +28,14 @@ bool DeviceDrivesFieldOfView(const Camera* c) {
 
 }  // namespace
 
-void Camera_SetUsePhysicalProperties(Camera* c, bool on) {
+void Camera_SwitchLensModel(Camera* c, bool on) {
     if (on) {
         if (c->projectionMode == kProjectionPhysical) return;
         ChangeNotify_Fire(c);
         MarkProjectionDirty(c);
         c->projectionMode = kProjectionPhysical;
         c->orthographic = 0;
-        Camera_SyncFieldOfViewFromFocalLength(c);
+        Camera_ApplyLensFocalLength(c);
     } else {
         if (c->projectionMode != kProjectionPhysical) return;
         ChangeNotify_Fire(c);
@@ -49,17 +44,17 @@ void Camera_SetUsePhysicalProperties(Camera* c, bool on) {
     }
 }
 
-void Camera_SyncFieldOfViewFromFocalLength(Camera* c) {
+void Camera_ApplyLensFocalLength(Camera* c) {
     const float halfHeight = 0.5f * c->sensorSize[1];
-    const float shortest = halfHeight / std::tan(kMaxHalfAngle);
+    const float shortest = halfHeight / std::tan(kLensMaxAngle);
     c->focalLength =
-        shortest > c->focalLength ? shortest : std::min(halfHeight / std::tan(kMinHalfAngle), c->focalLength);
-    c->fieldOfView = 2.0f * std::atan(halfHeight / c->focalLength) * kRadiansToDegrees;
+        shortest > c->focalLength ? shortest : std::min(halfHeight / std::tan(kLensMinAngle), c->focalLength);
+    c->fieldOfView = Lens_AngleFromFocalLength(c->focalLength, c->sensorSize[1]);
     MarkProjectionDirty(c);
-    Camera_UpdatePhysicalGate(c);
+    Camera_ApplyLensFit(c);
 }
 
-void Camera_UpdatePhysicalGate(Camera* c) {
+void Camera_ApplyLensFit(Camera* c) {
     c->physicalLensShift[0] = c->lensShift[0];
     c->physicalLensShift[1] = c->lensShift[1];
     const float r = c->aspect * c->sensorSize[1] / c->sensorSize[0];
@@ -85,17 +80,19 @@ void Camera_UpdatePhysicalGate(Camera* c) {
         c->physicalLensShift[0] = c->lensShift[0] / r;
         gateHeight = c->sensorSize[1];
     }
-    c->physicalFieldOfView = 2.0f * std::atan(0.5f * gateHeight / c->focalLength) * kRadiansToDegrees;
+    c->physicalFieldOfView = Lens_AngleFromFocalLength(c->focalLength, gateHeight);
     c->nonObliqueDirty = 1;
 }
 
-float* Camera_GetLensShiftOffset(const Camera* c, float* out) {
-    out[2] = 1.0f;
+float* Camera_GetLensViewSize(const Camera* c, float* out) {
+    out[2] = kLensUnit;
     if (c->projectionMode != kProjectionPhysical) {
         out[0] = out[1] = 0.0f;
         return out;
     }
-    const float t = 2.0f * std::tan(0.5f * c->physicalFieldOfView * kDegreesToRadians);
+    // The half-angle in double, its tangent in single precision.
+    const float halfAngle = static_cast<float>(0.5 * c->physicalFieldOfView * kDegreesToRadians);
+    const float t = 2.0f * std::tan(halfAngle);
     out[1] = t * c->physicalLensShift[1];
     out[0] = t * c->physicalLensShift[0] * c->aspect;
     return out;
@@ -109,7 +106,7 @@ float* Camera_GetEffectiveLensShift(const Camera* c, float* out) {
     return out;
 }
 
-void Camera_SetFieldOfView(Camera* c, float value) {
+void Camera_StoreFieldOfView(Camera* c, float value) {
     if (DeviceDrivesFieldOfView(c)) {
         if (!g_fieldOfViewRefusalLogged.exchange(true)) {
             Camera_ReportNamed(
@@ -129,8 +126,8 @@ void Camera_SetFieldOfView(Camera* c, float value) {
     }
     MarkProjectionDirty(c);
     if (c->projectionMode == kProjectionPhysical) {
-        c->focalLength = 0.5f * c->sensorSize[1] / std::tan(0.5f * v * kDegreesToRadians);
-        Camera_UpdatePhysicalGate(c);
+        c->focalLength = Lens_FocalLengthFromAngle(v, c->sensorSize[1]);
+        Camera_ApplyLensFit(c);
     }
 }
 

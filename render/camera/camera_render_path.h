@@ -92,6 +92,8 @@ struct StereoParameterProvider {
     float (*viewScalar)();
 };
 extern StereoParameterProvider* g_stereoParameterProvider;
+// The active provider's view scalar, else the camera's own.
+float Camera_GetViewScalar(const Camera* camera);
 
 CameraRenderParameters* Camera_GetRenderParameters(Camera* camera, CameraRenderParameters* out);
 void Camera_SetupForRender(Camera* camera, GlobalRenderState* state, uint32_t flags);

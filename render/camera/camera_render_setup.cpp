@@ -20,18 +20,18 @@ namespace orrery {
 
 StereoParameterProvider* g_stereoParameterProvider = nullptr;
 
-namespace {
-
-constexpr float kFlipZ[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
-constexpr float kFlipY[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-constexpr float kMinViewportScale = 0.01f;
-
-float ViewScalar(const Camera* c) {
+float Camera_GetViewScalar(const Camera* c) {
     if (g_stereoParameterProvider != nullptr && g_stereoParameterProvider->isActive != nullptr &&
         g_stereoParameterProvider->isActive())
         return g_stereoParameterProvider->viewScalar();
     return c->viewScalar;
 }
+
+namespace {
+
+constexpr float kFlipZ[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+constexpr float kFlipY[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr float kMinViewportScale = 0.01f;
 
 void Copy4(float* out, float a, float b, float c, float d) {
     out[0] = a;
@@ -69,7 +69,7 @@ CameraRenderParameters* Camera_GetRenderParameters(Camera* c, CameraRenderParame
     out->position[0] = inverse[12];
     out->position[1] = inverse[13];
     out->position[2] = inverse[14];
-    out->viewScalar = ViewScalar(c);
+    out->viewScalar = Camera_GetViewScalar(c);
     return out;
 }
 
@@ -195,7 +195,7 @@ void TakeEyeMatrices(Camera* c, int32_t eye, CameraRenderParameters* p) {
     p->position[0] = inverse[12];
     p->position[1] = inverse[13];
     p->position[2] = inverse[14];
-    p->viewScalar = ViewScalar(c);
+    p->viewScalar = Camera_GetViewScalar(c);
 }
 
 }  // namespace
@@ -209,7 +209,7 @@ bool Camera_SetupStereoPass(Camera* c, GlobalRenderState* state, int32_t, int32_
         c->aspect = XrDevice_GetAspect(g_xrDevice, c->normalizedViewport, pass, method);
     c->projectionDirty = c->nonObliqueDirty = 1;
     c->aspectIsAutomatic = 0;
-    if (c->projectionMode == kProjectionPhysical) Camera_UpdatePhysicalGate(c);
+    if (c->projectionMode == kProjectionPhysical) Camera_ApplyLensFit(c);
     if (g_xrDevice != nullptr) XrDevice_BeginPass(g_xrDevice, c->instanceId, pass, method);
     CameraRenderParameters p;
     TakeEyeMatrices(c, pass, &p);

@@ -121,7 +121,7 @@ void Camera_RenderFromScript(Camera* c, uint32_t flags, Shader* replacement, con
     if ((flags & kRenderFlagKeepDeviceState) == 0) Camera_SaveDeviceState(&saved, state);
     RenderLoopScope scope;
     RenderLoopScope_Begin(&scope, c);
-    if (c->aspectIsAutomatic) Camera_ResetAspect(c);
+    if (c->aspectIsAutomatic) Camera_RefreshAutomaticAspect(c);
     const bool beganFrame = !RenderDeviceState_Get()->frame.frameActive;
     if (beganFrame) {
         RenderDevice_BeginFrame();
@@ -275,7 +275,7 @@ bool Camera_RenderWithFaceMask(Camera* c, EngineObject* target, uint32_t faceMas
     c->aspectIsAutomatic = 0;
     c->projectionMode = kProjectionStandard;
     c->projectionDirty = c->nonObliqueDirty = 1;
-    const int32_t path = Camera_GetRenderingPath(c);
+    const int32_t path = Camera_ResolveMode(c);
     if (path != 1 && path != 3) c->renderingPath = 1;
 
     const bool reduced = Engine_IsReducedRender();

@@ -44,9 +44,9 @@ TransformComponent* TransformOf(const Camera* c) {
 
 }  // namespace
 
-void Camera_SetNearClip(Camera* c, float value) { SetProjectionFloat(c, &c->nearClip, value); }
-void Camera_SetFarClip(Camera* c, float value) { SetProjectionFloat(c, &c->farClip, value); }
-void Camera_SetOrthographicSize(Camera* c, float value) {
+void Camera_StoreNearPlane(Camera* c, float value) { SetProjectionFloat(c, &c->nearClip, value); }
+void Camera_StoreFarPlane(Camera* c, float value) { SetProjectionFloat(c, &c->farClip, value); }
+void Camera_StoreOrthographicSize(Camera* c, float value) {
     SetProjectionFloat(c, &c->orthographicSize, value);
 }
 
@@ -71,7 +71,7 @@ void Camera_SetCullingMask(Camera* c, uint32_t mask) {
     c->cullingMask = mask;
 }
 
-void Camera_SetBackgroundColor(Camera* c, const float* rgba) {
+void Camera_StoreBackgroundColor(Camera* c, const float* rgba) {
     if (Same(c->backgroundColor[0], rgba[0]) && Same(c->backgroundColor[1], rgba[1]) &&
         Same(c->backgroundColor[2], rgba[2]) && Same(c->backgroundColor[3], rgba[3]))
         return;
@@ -79,22 +79,22 @@ void Camera_SetBackgroundColor(Camera* c, const float* rgba) {
     ChangeNotify_Fire(c);
 }
 
-void Camera_SetNormalizedViewport(Camera* c, const float* rect) {
+void Camera_StoreNormalizedViewport(Camera* c, const float* rect) {
     const float* v = c->normalizedViewport;
     if (!(Same(v[0], rect[0]) && Same(v[1], rect[1]) && Same(v[2], rect[2]) && Same(v[3], rect[3]))) {
         ChangeNotify_Fire(c);
         std::memcpy(c->normalizedViewport, rect, sizeof(c->normalizedViewport));
     }
-    if (c->aspectIsAutomatic) Camera_ResetAspect(c);
-    if (c->projectionMode == kProjectionPhysical) Camera_SyncFieldOfViewFromFocalLength(c);
+    if (c->aspectIsAutomatic) Camera_RefreshAutomaticAspect(c);
+    if (c->projectionMode == kProjectionPhysical) Camera_ApplyLensFocalLength(c);
 }
 
-void Camera_ResetAspect(Camera* c) {
+void Camera_RefreshAutomaticAspect(Camera* c) {
     const RectF r = Camera_ClampedPixelViewport(c, true);
     c->aspect = r.height > 0.0f ? r.width / r.height : 1.0f;
     MarkProjectionDirty(c);
     c->aspectIsAutomatic = 1;
-    if (c->projectionMode == kProjectionPhysical) Camera_UpdatePhysicalGate(c);
+    if (c->projectionMode == kProjectionPhysical) Camera_ApplyLensFit(c);
 }
 
 void Camera_CopyFrom(Camera* c, const Camera* source) {
@@ -124,7 +124,7 @@ void Camera_CopyFrom(Camera* c, const Camera* source) {
 
 LabeledArray<ShortString>* Camera_CollectWarnings(Camera* c, LabeledArray<ShortString>* out) {
     if (out->data == nullptr && out->count == 0) LabeledArray_Init(*out, kWarningListLabel);
-    const int32_t path = Camera_GetRenderingPath(c);
+    const int32_t path = Camera_ResolveMode(c);
     if (g_screenState.sampleCountOverride == 0 && QualityLevels_Current().multisampleCount == 0 &&
         c->allowMultisampling)
         AppendWarning(out,
@@ -150,5 +150,7 @@ LabeledArray<ShortString>* Camera_CollectWarnings(Camera* c, LabeledArray<ShortS
     }
     return out;
 }
+
+void Camera_ApplyEventFlags(Camera* c, uint32_t flags) { c->eventFlags = flags; }
 
 }  // namespace orrery

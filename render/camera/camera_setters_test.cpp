@@ -19,9 +19,9 @@ TEST_F(CameraSetters, ClipAndSizeSetters) {
         void (*set)(Camera*, float);
         float current;
     } cases[] = {
-        {"near", Camera_SetNearClip, 0.3f},
-        {"far", Camera_SetFarClip, 1000},
-        {"orthographic size", Camera_SetOrthographicSize, 5},
+        {"near", Camera_StoreNearPlane, 0.3f},
+        {"far", Camera_StoreFarPlane, 1000},
+        {"orthographic size", Camera_StoreOrthographicSize, 5},
     };
     for (const Case& k : cases) {
         testing::CameraNotificationCounter notifications;
@@ -65,11 +65,11 @@ TEST_F(CameraSetters, BackgroundColourIsStoredBeforeTheNotification) {
     testing::CameraNotificationCounter notifications;
     const float same[4] = {camera->backgroundColor[0], camera->backgroundColor[1], camera->backgroundColor[2],
                            camera->backgroundColor[3]};
-    Camera_SetBackgroundColor(camera, same);
+    Camera_StoreBackgroundColor(camera, same);
     EXPECT_EQ(notifications.count, 0);
     const float red[4] = {1, 0, 0, 1};
     camera->projectionDirty = 0;
-    Camera_SetBackgroundColor(camera, red);
+    Camera_StoreBackgroundColor(camera, red);
     EXPECT_EQ(notifications.count, 1);
     EXPECT_EQ(notifications.redAtLast, 1.0f);
     EXPECT_EQ(camera->projectionDirty, 0);
@@ -79,19 +79,19 @@ TEST_F(CameraSetters, ViewportAndAutomaticAspect) {
     g_screenState.width = 1920;
     g_screenState.height = 1080;
     const float half[4] = {0, 0, 0.5f, 1};
-    Camera_SetNormalizedViewport(camera, half);
+    Camera_StoreNormalizedViewport(camera, half);
     EXPECT_FLOAT_EQ(camera->aspect, 960.0f / 1080.0f);
     camera->aspect = 3;
-    Camera_SetNormalizedViewport(camera, half);
+    Camera_StoreNormalizedViewport(camera, half);
     EXPECT_FLOAT_EQ(camera->aspect, 960.0f / 1080.0f) << "an equal viewport still recomputes";
     const float flat[4] = {0, 0, 1, 0};
-    Camera_SetNormalizedViewport(camera, flat);
+    Camera_StoreNormalizedViewport(camera, flat);
     EXPECT_EQ(camera->aspect, 1.0f);
     camera->aspectIsAutomatic = 0;
     camera->aspect = 3;
-    Camera_SetNormalizedViewport(camera, half);
+    Camera_StoreNormalizedViewport(camera, half);
     EXPECT_EQ(camera->aspect, 3.0f);
-    Camera_ResetAspect(camera);
+    Camera_RefreshAutomaticAspect(camera);
     EXPECT_FLOAT_EQ(camera->aspect, 960.0f / 1080.0f);
     EXPECT_EQ(camera->aspectIsAutomatic, 1);
 }

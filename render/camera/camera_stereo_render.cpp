@@ -48,7 +48,7 @@ void TakeDeviceAspect(Camera* c, int32_t pass, int32_t method) {
     c->aspect = XrDevice_GetAspect(g_xrDevice, viewport, pass, method);
     c->projectionDirty = c->nonObliqueDirty = 1;
     c->aspectIsAutomatic = 0;
-    if (c->projectionMode == kProjectionPhysical) Camera_UpdatePhysicalGate(c);
+    if (c->projectionMode == kProjectionPhysical) Camera_ApplyLensFit(c);
 }
 
 void TakeEyeMatrices(Camera* c, int32_t eye) {
@@ -72,7 +72,7 @@ void Complete(Camera* c, const SavedSettings& saved, RenderFrameScratch scratch[
     c->targetTexture = Camera_ResolveTargetTexture(c);
     if (g_stereoRenderSteps.bindTarget != nullptr) g_stereoRenderSteps.bindTarget(c);
     Camera_ReleaseRenderTemporaries(c);
-    Camera_SetNormalizedViewport(c, saved.normalizedViewport);
+    Camera_StoreNormalizedViewport(c, saved.normalizedViewport);
     c->viewIsImplicit = saved.viewIsImplicit;
     c->projectionMode = saved.projectionMode;
     c->nonObliqueIsImplicit = saved.nonObliqueIsImplicit;
@@ -80,7 +80,7 @@ void Complete(Camera* c, const SavedSettings& saved, RenderFrameScratch scratch[
     std::memcpy(c->projection, saved.projection, sizeof saved.projection);
     std::memcpy(c->nonObliqueProjection, saved.nonObliqueProjection, sizeof saved.nonObliqueProjection);
     c->projectionDirty = c->nonObliqueDirty = 1;
-    Camera_ResetAspect(c);
+    Camera_RefreshAutomaticAspect(c);
     RenderFrameScratch_Destroy(&scratch[0]);
     RenderFrameScratch_Destroy(&scratch[1]);
 }
@@ -194,7 +194,7 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
             }
             callback->Render(c, chosen, 4);
             XrDevice_EndPass(g_xrDevice, c->instanceId, p);
-            Camera_SetNormalizedViewport(c, saved.normalizedViewport);
+            Camera_StoreNormalizedViewport(c, saved.normalizedViewport);
         }
         XrDevice_SetPass(g_xrDevice, base);
     }

@@ -62,7 +62,7 @@ bool Camera_SetTargetBuffers(Camera* c, RenderTargetTexture* texture, int32_t n,
     }
     c->colorSurfaceCount = n;
     c->depthSurface = depth;
-    if (c->aspectIsAutomatic) Camera_ResetAspect(c);
+    if (c->aspectIsAutomatic) Camera_RefreshAutomaticAspect(c);
     ChangeNotify_Fire(c);
     if (!wasEnabled) return true;
     if (c->renderInProgress && isCurrent && (hadTarget || c->scriptRenderInProgress) &&

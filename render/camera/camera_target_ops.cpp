@@ -36,10 +36,6 @@ constexpr uint32_t kScreenFlags = 0x300;
 constexpr uint32_t kRenderNowFlags = kRenderFlagPerFrame;
 constexpr uint32_t kRenderNowKeepStateFlags = kRenderFlagPerFrame | kRenderFlagKeepDeviceState;
 
-bool DynamicResolutionDefault(const Camera* camera) {
-    return camera->allowDynamicResolution != 0 && g_capabilityRecord.supportsDynamicResolution != 0;
-}
-
 // The camera's own colour surface 0, else its depth surface; null without.
 const RenderSurface* CameraSurface(const Camera* camera) {
     if (camera->colorSurfaceCount > 0 && camera->colorSurfaces[0] != nullptr) return camera->colorSurfaces[0];
@@ -181,14 +177,14 @@ bool Camera_TargetHasFlag100100(Camera* camera) {
         return target->IsSizeScaled() || target->IsSurfaceSized();
     if (const RenderSurface* surface = CameraSurface(camera))
         return (surface->flags & kTargetScaledFlags) != 0;
-    return DynamicResolutionDefault(camera);
+    return Camera_UsesResolutionScaling(camera);
 }
 
 bool Camera_TargetMatchesScreen(Camera* camera) {
     ScreenManager* screens = ScreenManager_Get();
     if (camera->targetTexture != nullptr) return ScreenManager_IsScreenTarget(screens, camera->targetTexture);
     const RenderSurface* surface = CameraSurface(camera);
-    if (surface == nullptr) return DynamicResolutionDefault(camera);
+    if (surface == nullptr) return Camera_UsesResolutionScaling(camera);
     if (g_capabilityRecord.screenTargetCheck == 0 || screens->sizes.empty()) return false;
     const ScreenSize& first = screens->sizes.front();
     return surface->width == first.width && surface->height == first.height &&
@@ -200,5 +196,9 @@ void Camera_RenderNowWithContext(Camera* camera, int32_t context) {
     RenderNow(camera, kRenderNowFlags, context);
 }
 void Camera_RenderNowFlagged(Camera* camera) { RenderNow(camera, kRenderNowKeepStateFlags, 0); }
+
+bool Camera_UsesResolutionScaling(const Camera* camera) {
+    return camera->allowDynamicResolution != 0 && g_capabilityRecord.supportsDynamicResolution != 0;
+}
 
 }  // namespace orrery

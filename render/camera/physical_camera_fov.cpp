@@ -16,7 +16,7 @@ float PhysicalCamera_GetFieldOfView(Camera* camera) {
 
 void PhysicalCamera_SetFieldOfView(Camera* camera, float value) {
     if (camera->projectionMode == kProjectionPhysical) return;
-    Camera_SetFieldOfView(camera, value);
+    Camera_StoreFieldOfView(camera, value);
 }
 
 }  // namespace orrery

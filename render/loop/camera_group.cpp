@@ -88,7 +88,7 @@ void CameraGroups_Build(const LabeledArray<int32_t>& cameraIds, LabeledArray<Cam
         group.msaa |= camera->allowMultisampling != 0;
         group.dynamicResolution |= camera->allowDynamicResolution != 0 && dynamicSupport;
         group.hasCommandBuffers |= Camera_HasCommandBuffers(camera);
-        group.deferredPath |= Camera_GetRenderingPath(camera) == 3;
+        group.deferredPath |= Camera_ResolveMode(camera) == 3;
         group.key = keys[j];
     }
     const bool tierHdr = RenderSettings_TierAllowsHdr();

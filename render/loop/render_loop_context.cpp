@@ -118,7 +118,7 @@ void RenderLoopContext_SetupForCamera(RenderLoopContext* context, Camera* camera
     context->forceIntermediate = Camera_NeedsIntermediate(camera);
     context->targetTextureNeedsCopy = Camera_NeedsTargetCopy(camera);
     context->hdr = camera->allowHdr && RenderSettings_TierAllowsHdr();
-    context->deferredPath = Camera_GetRenderingPath(camera) == 3;
+    context->deferredPath = Camera_ResolveMode(camera) == 3;
     context->msaa = !context->deferredPath && camera->allowMultisampling && MsaaSampleCount() > 1;
     context->dynamicResolution =
         camera->allowDynamicResolution && g_capabilityRecord.supportsDynamicResolution;

@@ -159,7 +159,7 @@ void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetT
         JobFence_Wait(JobSystem_Global(), pipeline->cullingFence, 1);
         pipeline->cullingFence = {};
     }
-    const bool path22 = Camera_GetRenderingPath(camera) == kFirstPassRenderPath;
+    const bool path22 = Camera_ResolveMode(camera) == kFirstPassRenderPath;
     const bool fieldSet =
         g_globalRenderSettings != nullptr && g_globalRenderSettings->screenShadowSetting != 0;
     pipeline->depthParameters[0] = path22 ? kFirstPassDepthParameter : 0.0f;

@@ -83,18 +83,18 @@ void SquareAspect(Camera* camera, float aspect) {
     camera->projectionDirty = 1;
     camera->nonObliqueDirty = 1;
     camera->aspectIsAutomatic = 0;
-    if (camera->projectionMode == kProjectionPhysical) Camera_UpdatePhysicalGate(camera);
+    if (camera->projectionMode == kProjectionPhysical) Camera_ApplyLensFit(camera);
 }
 
 // The probe's clip planes, clear mode, layers and quantised background.
 void DressFromProbe(Camera* camera, const EnvironmentProbe* probe) {
-    Camera_SetNearClip(camera, probe->nearClip);
-    Camera_SetFarClip(camera, probe->farClip);
+    Camera_StoreNearPlane(camera, probe->nearClip);
+    Camera_StoreFarPlane(camera, probe->farClip);
     Camera_SetClearFlags(camera, probe->clearMode);
     Camera_SetCullingMask(camera, probe->cullingMask);
     float background[4];
     QuantisedBackground(probe, background);
-    Camera_SetBackgroundColor(camera, background);
+    Camera_StoreBackgroundColor(camera, background);
 }
 
 void ClearResult(void* /*a*/, void* /*b*/, void* record) { static_cast<int32_t*>(record)[1] = 0; }
@@ -216,9 +216,9 @@ void ProbeCapture_RenderOrthographic(EnvironmentProbe* probe, RenderTargetTextur
     CaptureShadowDistance shadow(probe);
     DressFromProbe(camera, probe);
     const float viewport[4] = {0, 0, 1, 1};
-    Camera_SetNormalizedViewport(camera, viewport);
+    Camera_StoreNormalizedViewport(camera, viewport);
     Camera_SetOrthographic(camera, true);
-    Camera_SetOrthographicSize(camera, height);
+    Camera_StoreOrthographicSize(camera, height);
     SquareAspect(camera, width / height);
     camera->cullingVariant = cullingOption;
     Camera_SetTargetTexture(camera, target);
