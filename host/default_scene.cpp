@@ -798,6 +798,9 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
                  pushed, available, capacity, taken, takenBytes);
     if (pushed != 100 || available != 100 || taken != 3 || takenBytes != 17 || tagSum != 6) {
         std::fprintf(err, "orrery-host: the sample provider or the inbox lost what was sent\n");
+        return 1;
+    }
+
     // A camera's lens: a 50 mm focal length on a 36 x 24 sensor gives the
     // vertical angle of view.
     Managed lens = e.addComponent(lamp, host.typeOf("Camera"));
