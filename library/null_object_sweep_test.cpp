@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/export_table.h"
+#include "net/managed_object_holder.h"
 #include "scripting/binding_table.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/names/entry_points.h"
@@ -73,6 +74,25 @@ constexpr Creator kCreators[] = {
     {"SphereGroupScript_Create", "SphereGroupScript_Dispose"},
 };
 
+// Holders a script makes for native code to take over, with no entry point
+// of their own to release them: the sweep plays the native side.
+struct NativeTaker {
+    const char* name;
+    void (*release)(uint64_t made);
+};
+constexpr NativeTaker kNativeTakers[] = {
+    {"ManagedObjectHolder_Create",
+     [](uint64_t made) { ManagedObjectHolder_Release(reinterpret_cast<ManagedObjectHolder*>(made)); }},
+    {"ManagedObjectHolderLarge_Create",
+     [](uint64_t made) { ManagedObjectHolderLarge_Destroy(reinterpret_cast<ManagedObjectHolderLarge*>(made)); }},
+};
+
+void (*NativeReleaseOf(const char* name))(uint64_t) {
+    for (const NativeTaker& taker : kNativeTakers)
+        if (std::strcmp(taker.name, name) == 0) return taker.release;
+    return nullptr;
+}
+
 const char* ReleaseOf(const char* name) {
     for (const Creator& creator : kCreators)
         if (std::strcmp(creator.name, name) == 0) return creator.release;
@@ -131,6 +151,13 @@ TEST_F(NullObjectSweep, EntryPointsRefuseANullObject) {
                 std::memcpy(&made, result[0].bytes, sizeof made);
                 const uint64_t handed[] = {made};
                 EXPECT_EQ(runtime->CallByName(release, handed, nullptr, 0).exception, nullptr) << release;
+            }
+            if (exception == nullptr) {
+                if (void (*release)(uint64_t) = NativeReleaseOf(entry.name)) {
+                    uint64_t made = 0;
+                    std::memcpy(&made, result[0].bytes, sizeof made);
+                    if (made != 0) release(made);
+                }
             }
             if (exception != nullptr) {
                 const std::string className = StandInRuntime::ClassName(exception->klass);
