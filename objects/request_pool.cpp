@@ -1,5 +1,6 @@
 #include "objects/request_pool.h"
 
+#include <atomic>
 #include <new>
 
 #include "core/memory/memory_label.h"
@@ -81,6 +82,10 @@ RequestPool* PoolOf(std::atomic<RequestPool*>& global, size_t recordSize) {
     return expected;
 }
 
+// A release raises the version that other threads read to tell a stale
+// handle apart, so the raise is atomic.
+void BumpVersion(uint32_t& version) { std::atomic_ref<uint32_t>(version).fetch_add(1, std::memory_order_acq_rel); }
+
 void* Take(RequestPool* pool) {
     void* record = LockFreeStack_Pop(pool->stack);
     return record != nullptr ? record : NewRecord(pool->recordSize);
@@ -138,7 +143,7 @@ void RequestRecord_Release(RequestRecord* record) {
     RequestDescriptor_Reset(&record->descriptor);
     record->items = {};
     record->fence = {};
-    ++record->version;
+    BumpVersion(record->version);
     LockFreeStack_Push(RequestPool_A()->stack, record);
 }
 
@@ -148,12 +153,15 @@ void RequestObjectRecord_Release(RequestObjectRecord* record) {
     record->objectState = 0;
     record->openFence = {};
     record->closeFence = {};
-    ++record->version;
+    BumpVersion(record->version);
     LockFreeStack_Push(RequestPool_B()->stack, record);
 }
 
 bool RequestHandle_IsValidHandle(const RequestHandle& handle) {
-    return handle.record != nullptr && static_cast<const RequestRecord*>(handle.record)->version == handle.version;
+    if (handle.record == nullptr) return false;
+    // Any thread may ask while the record's holder releases it.
+    uint32_t& version = static_cast<RequestRecord*>(handle.record)->version;
+    return std::atomic_ref<uint32_t>(version).load(std::memory_order_acquire) == handle.version;
 }
 
 // Both record kinds keep the version at byte 8 and a descriptor at byte 16,
