@@ -7,6 +7,8 @@
 
 #include <immintrin.h>
 
+#include "core/threading/processor_feature_table.h"
+
 namespace orrery {
 namespace {
 
@@ -211,7 +213,10 @@ HalfBlocks BestHalfBlocks() {
         if (__builtin_cpu_supports("avx512f")) return HalfBlocks::Avx512;
         // Every processor with AVX2 has the conversion instruction, which
         // with the tie fix is quicker than the arithmetic.
-        if (__builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx")) return HalfBlocks::F16c;
+        // (The conversion flag is bit 29 of leaf 1's ECX; "avx" also checks
+        // that the system saves the wide registers.)
+        const bool f16c = ((ProcessorFeatureTable_Get().leaf1.ecx >> 29) & 1u) != 0;
+        if (f16c && __builtin_cpu_supports("avx")) return HalfBlocks::F16c;
         return HalfBlocks::Sse2;
     }();
     return best;
