@@ -31,9 +31,9 @@ Shader* ResolvedShader(const Material* material) {
 
 // The script's record as the engine takes it, for one call; the space is
 // checked against the material's shader (logged, then used all the same).
-class LocalSwitchArg {
+class ScopedLocalSwitch {
 public:
-    LocalSwitchArg(const Material* material, const ScriptLocalSwitch* script) {
+    ScopedLocalSwitch(const Material* material, const ScriptLocalSwitch* script) {
         ShortString_InitWithLabel(record_.name, kLocalSwitchNameLabel);
         if (script != nullptr) {
             record_.space = script->space;
@@ -42,9 +42,9 @@ public:
         }
         LocalSwitch_CheckSpace(&Material_Shader(material)->switchSpace, &record_);
     }
-    ~LocalSwitchArg() { ShortString_Destroy(record_.name); }
-    LocalSwitchArg(const LocalSwitchArg&) = delete;
-    LocalSwitchArg& operator=(const LocalSwitchArg&) = delete;
+    ~ScopedLocalSwitch() { ShortString_Destroy(record_.name); }
+    ScopedLocalSwitch(const ScopedLocalSwitch&) = delete;
+    ScopedLocalSwitch& operator=(const ScopedLocalSwitch&) = delete;
 
     // Only the low 16 bits of the index count.
     uint16_t Index() const { return static_cast<uint16_t>(record_.index & 0xFFFF); }
@@ -55,25 +55,25 @@ private:
 
 void Material_EnableLocalSwitch(ScriptObject* self, const ScriptLocalSwitch* localSwitch) {
     Material* material = MaterialOf(self);
-    LocalSwitchArg arg(material, localSwitch);
+    ScopedLocalSwitch arg(material, localSwitch);
     if (Shader* shader = ResolvedShader(material)) Material_EnableLocalSwitch(material, shader, arg.Index());
 }
 
 void Material_DisableLocalSwitch(ScriptObject* self, const ScriptLocalSwitch* localSwitch) {
     Material* material = MaterialOf(self);
-    LocalSwitchArg arg(material, localSwitch);
+    ScopedLocalSwitch arg(material, localSwitch);
     if (Shader* shader = ResolvedShader(material)) Material_DisableLocalSwitch(material, shader, arg.Index());
 }
 
 void Material_SetLocalSwitch(ScriptObject* self, const ScriptLocalSwitch* localSwitch, uint8_t enabled) {
     Material* material = MaterialOf(self);
-    LocalSwitchArg arg(material, localSwitch);
+    ScopedLocalSwitch arg(material, localSwitch);
     Material_SetLocalSwitch(material, arg.Index(), Script_BoolArgument(enabled));
 }
 
 bool Material_IsLocalSwitchEnabled(ScriptObject* self, const ScriptLocalSwitch* localSwitch) {
     const Material* material = MaterialOf(self);
-    LocalSwitchArg arg(material, localSwitch);
+    ScopedLocalSwitch arg(material, localSwitch);
     const Shader* shader = ResolvedShader(material);
     return shader != nullptr && Material_IsLocalSwitchOn(material, shader, arg.Index());
 }
