@@ -79,6 +79,20 @@ void AppendValue(MultiModuleComponent* component, uint32_t value) {
 
 }  // namespace
 
+ModuleElement01::ModuleElement01() {
+    ModuleValue_Init(&e2, kModuleValueConstant, kModuleElementValueA, kModuleElementValueScalar, 0.0f);
+}
+
+ModuleElement01::~ModuleElement01() { ModuleValue_Destroy(&e2); }
+
+void* ModuleElement01::operator new(size_t bytes) {
+    return MemoryLabel_Allocate(bytes, alignof(ModuleElement01), kMemoryLabelNewDelete, __FILE__, __LINE__);
+}
+
+void ModuleElement01::operator delete(void* memory) {
+    MemoryLabel_Release(memory, kMemoryLabelNewDelete, __FILE__, __LINE__);
+}
+
 MultiModuleComponent::MultiModuleComponent(uint16_t label) : Component(label), blockLabel(label) {
     elementStore = NewBlock<MultiModuleElementStore>(label);
     mainBlock = NewBlock<MultiModuleMainBlock>(label);

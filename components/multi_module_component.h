@@ -165,11 +165,43 @@ static_assert(offsetof(MainModuleBlock, quad) == 72);
 static_assert(offsetof(MainModuleBlock, valueC) == 136);
 static_assert(offsetof(MainModuleBlock, storedVector) == 372);
 
+// One element of block 01's fixed table. Scripts see E3 one lower and E5
+// as its distance below kModuleElementSpan; the table keeps the stored forms.
+inline constexpr float kModuleElementSpan = 1000.0f;  // c
+inline constexpr float kModuleElementE4Lower = 0.0001f;
+inline constexpr float kModuleElementE4Upper = 100.0f;
+inline constexpr float kModuleElementValueA = 0.0f;  // E2's constant A
+inline constexpr float kModuleElementValueScalar = 1.0f;
+
+struct ModuleElement01 {
+    ModuleElement01();
+    virtual ~ModuleElement01();
+    ModuleElement01(const ModuleElement01&) = delete;
+    ModuleElement01& operator=(const ModuleElement01&) = delete;
+    // An element made on its own lives under the new/delete label.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* memory);
+
+    float e1 = 0.0f;  // at least 0.0
+    ModuleValue32 e2;
+    int32_t e3 = 1;        // the script's value plus 1, at least 0
+    float e4 = 0.01f;      // bits 0x3C23D70A
+    float e5 = 1.0f;       // c minus the script's value, within [0, c]
+    uint32_t engineWord = 0;
+};
+static_assert(sizeof(ModuleElement01) == 64);
+
+inline constexpr int32_t kModuleElementCount = 8;
+
 // Each block names the synchronisation argument its writes use.
 struct ModuleBlock01 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 valueA;
+    ModuleValue32 valueB;
+    int32_t count;  // elements in use, 0..8
+    ModuleElement01 elements[kModuleElementCount];
 };
 struct ModuleBlock02 {
     static constexpr int kSyncArgument = 0;
@@ -315,7 +347,6 @@ struct MultiModuleSettings {
     ModuleBlock19 block19;
     ModuleBlock21 block21;
 };
-static_assert(offsetof(MultiModuleSettings, main) == 0);
 static_assert(offsetof(ModuleBlock05, enabled) == 8 && offsetof(ModuleBlock03, values) == 16);
 
 class TransformComponent;

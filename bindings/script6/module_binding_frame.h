@@ -47,6 +47,14 @@ inline constexpr ScriptArgDescriptor kModuleObjectArgument = {"object", nullptr,
 // What struct getters yield for a null component.
 inline constexpr ManagedModuleValue kNullModuleValue = {0, 1.0f, nullptr, nullptr, 0.0f, 0.0f};
 
+// A field of a module block, as a row names it: the block its writes open
+// and the member path inside the settings block.
+#define ORRERY_MODULE_FIELD(Name, BlockType, Type, member)                        \
+    struct Name {                                                                 \
+        using Block = BlockType;                                                  \
+        static Type* In(MultiModuleComponent* c) { return &c->settings->member; } \
+    };
+
 // ---- The frame ----------------------------------------------------------------
 
 // Opens the frame: the accessor's wrapper taken through the barrier, its
@@ -91,6 +99,34 @@ void ModuleFrame_Set(ModuleAccessor* accessor, Body body) {
         ScriptRefPair_Assign(&error, &built);
         ModuleFrame_Raise(&guard, error);
     }
+    body(component);
+    ModuleFrame_End(&guard);
+}
+
+// Fixed-size indexed settings check their index first, as an unsigned number
+// against the largest valid index, before the component is looked at (so a
+// null component with a bad index reports the index).
+inline void ModuleFrame_CheckIndex(ScriptSelfRefGuard* guard, const ScriptArgDescriptor* argument, int32_t index,
+                                   int32_t highest) {
+    if (static_cast<uint32_t>(index) <= static_cast<uint32_t>(highest)) return;
+    ScriptError error{};
+    Script_MakeIndexRangeError(&error, argument, index, highest);
+    ModuleFrame_Raise(guard, error);
+}
+
+inline void ModuleFrame_RaiseNullComponent(ScriptSelfRefGuard* guard) {
+    ScriptError error{};
+    Script_MakeNullReferenceError(&error, &kModuleComponentArgument);
+    ModuleFrame_Raise(guard, error);
+}
+
+// The setter frame of an indexed setting: check(guard) before the null test.
+template <class Check, class Body>
+void ModuleFrame_SetChecked(ModuleAccessor* accessor, Check check, Body body) {
+    ScriptSelfRefGuard guard{};
+    MultiModuleComponent* component = ModuleFrame_Begin(&guard, accessor);
+    check(&guard);
+    if (component == nullptr) ModuleFrame_RaiseNullComponent(&guard);
     body(component);
     ModuleFrame_End(&guard);
 }

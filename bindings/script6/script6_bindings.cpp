@@ -2,6 +2,7 @@
 
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
+#include "bindings/script6/module_block01_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 
 namespace orrery {
@@ -10,6 +11,7 @@ void BindingsScript6_RegisterBindings() {
     ComponentOperationsBindings_Register();
     MainModuleBindings_Register();
     ModuleCompanionBindings_Register();
+    Module01Bindings_Register();
 }
 
 }  // namespace orrery
