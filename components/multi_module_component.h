@@ -203,14 +203,70 @@ struct ModuleBlock01 {
     int32_t count;  // elements in use, 0..8
     ModuleElement01 elements[kModuleElementCount];
 };
+// Fields are named after the property (in binding order) that reaches them;
+// the engine* fields belong to the module's engine side.
 struct ModuleBlock02 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    int32_t property02;  // 0..20
+    uint32_t engine4[2];
+    float property07;     // L1..H4
+    int32_t property08;   // 0..3
+    float property09;     // 0..H1
+    ModuleValue32 property10;
+    uint32_t engine9[2];
+    float property13;     // 0..H2
+    float property14;     // at least 0
+    float property12;     // 0..H1
+    float property35;     // L1..H4
+    float property15[3];  // each 0..H1
+    uint32_t engine15;
+    float property30;     // 0..H3
+    int32_t property31;   // 0..3
+    float property32;     // 0..H1
+    ModuleValue32 property33;
+    uint32_t engine20[2];
+    float property36[3];
+    float property37[3];
+    float property38[3];
+    int32_t property16;  // 0..2
+    int32_t property23;  // at least 0
+    float property25;
+    uint8_t property22;
+    uint8_t property24;
+    uint32_t engine29;
+    int32_t property26;  // 0..3
+    float property27;    // 0..H1
+    ModuleValue32 property28;
+    uint32_t engine33[2];
+    // Object references as instance ids, in three cache groups: A (17, 18,
+    // 19), B (20, 21) and C (39).
+    int32_t property17;
+    int32_t property18;
+    int32_t property19;
+    int32_t property20;
+    int32_t property21;
+    int32_t property39;
+    int32_t property40;  // 0..3
+    float property41;    // 0..H1
+    uint8_t property42;
+    uint8_t property43;
+    uint8_t property44;
+    int32_t property45;  // 0..7
+    float property03;    // 0..H1
+    float property04;    // 0..H1
+    float property05;    // at least 0
+    uint8_t property06;
     // Derived state, computed while the component runs.
     uint8_t derived[64];
     double derivedValues[6];
     int32_t derivedInt;
+    // What the engine side resolved each group's references to; every
+    // write of one of the group's references clears it.
+    uint64_t cacheA;
+    uint64_t cacheB;
+    uint64_t cacheC;
 };
 struct ModuleBlock03 {
     static constexpr int kSyncArgument = 0;

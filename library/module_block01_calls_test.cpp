@@ -17,7 +17,9 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-std::string Module01(const char* property) { return std::string("Orrery.MultiModuleComponent.Module01::") + property; }
+std::string Module01(const char* property) {
+    return std::string("Orrery.MultiModuleComponent.Module01::") + property;
+}
 
 class Module01CallsTest : public MultiModuleCallTest {
 protected:
@@ -44,7 +46,8 @@ TEST_F(Module01CallsTest, ElementIsStoredInItsOwnFormAndReadBackAsWritten) {
     ChangeTrackingEnabled = 1;
     Call<void>(Module01("set_count").c_str(), &accessor, int32_t{3});
     const ManagedModuleElement01 given = Element(-1.0f, 4, 0.5f, 250.0f);
-    EXPECT_EQ(EventsOf(Module01("SetElement"), int32_t{2}, &given), (Events{"sync0", "dirty", "dispatch", "live"}))
+    EXPECT_EQ(EventsOf(Module01("SetElement"), int32_t{2}, &given),
+              (Events{"sync0", "dirty", "dispatch", "live"}))
         << "one opening, the live check after the write";
     const ModuleElement01& stored = Native()->settings->block01.elements[2];
     EXPECT_EQ(stored.e3, 5);
@@ -131,7 +134,8 @@ TEST_F(Module01CallsTest, IndexOutsideTheTableRaisesBeforeAnythingIsLookedAt) {
         EXPECT_EQ(accessor.component != nullptr, true) << "the accessor is rewritten before the raise";
         ManagedModuleElement01 out{};
         out.e3 = 123;
-        EXPECT_EQ(RaisedClass(Module01("GetElement").c_str(), &accessor, index, &out), "System.IndexOutOfRangeException")
+        EXPECT_EQ(RaisedClass(Module01("GetElement").c_str(), &accessor, index, &out),
+                  "System.IndexOutOfRangeException")
             << index;
         EXPECT_EQ(out.e3, 123) << "nothing is written";
     }

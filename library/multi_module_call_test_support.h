@@ -38,7 +38,9 @@ protected:
         g_moduleLive = true;
         g_moduleFlags = kChangeFlagTracked;
         MultiModuleEngine& hooks = engine.Edit();
-        hooks.sync = [](MultiModuleComponent*, int32_t argument) { ModuleEvent(argument == 0 ? "sync0" : "sync1"); };
+        hooks.sync = [](MultiModuleComponent*, int32_t argument) {
+            ModuleEvent(argument == 0 ? "sync0" : "sync1");
+        };
         hooks.checkLive = [](MultiModuleComponent*) {
             ModuleEvent("live");
             return g_moduleLive;
@@ -49,7 +51,8 @@ protected:
             g_moduleApplied = target;
             ModuleEvent("apply");
         };
-        tracking.Edit() = {[](void*) { return &g_moduleFlags; }, [](void*, uint32_t) { ModuleEvent("dirty"); },
+        tracking.Edit() = {[](void*) { return &g_moduleFlags; },
+                           [](void*, uint32_t) { ModuleEvent("dirty"); },
                            [](void*, uint32_t) { ModuleEvent("dispatch"); }, nullptr, nullptr};
         ScriptSlot_Store(&accessor.component, Component(NewEntity(u"lamp")));
     }
@@ -104,8 +107,8 @@ protected:
                 ScriptObject* exception =
                     runtime
                         ->CallByName(entry.name,
-                                     std::span<const uint64_t>(arguments, entry.signature->argumentCount), result,
-                                     entry.signature->resultSize)
+                                     std::span<const uint64_t>(arguments, entry.signature->argumentCount),
+                                     result, entry.signature->resultSize)
                         .exception;
                 bool raises = std::strstr(entry.name, "::set_") != nullptr;
                 for (const char* name : raising) raises = raises || std::strstr(entry.name, name) != nullptr;
@@ -124,10 +127,17 @@ protected:
                 void* pointer = nullptr;
                 std::memcpy(&pointer, result, sizeof pointer);
                 switch (entry.signature->resultSize) {
-                    case 4: EXPECT_EQ(answer, expected) << entry.name; break;
-                    case 1: EXPECT_EQ(result[0], expected) << entry.name; break;
-                    case 8: EXPECT_EQ(pointer, nullptr) << entry.name; break;
-                    default: break;
+                    case 4:
+                        EXPECT_EQ(answer, expected) << entry.name;
+                        break;
+                    case 1:
+                        EXPECT_EQ(result[0], expected) << entry.name;
+                        break;
+                    case 8:
+                        EXPECT_EQ(pointer, nullptr) << entry.name;
+                        break;
+                    default:
+                        break;
                 }
             }
         }

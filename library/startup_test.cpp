@@ -58,6 +58,8 @@
 #include "bindings/script2/transform_access_array_bindings.h"
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
+#include "bindings/script6/module_block01_bindings.h"
+#include "bindings/script6/module_block02_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
@@ -227,6 +229,8 @@ std::vector<BindingTable> RegisteredTables() {
             ComponentOperationsBindings_Table(),
             MainModuleBindings_Table(),
             ModuleCompanionBindings_Table(),
+            Module01Bindings_Table(),
+            Module02Bindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),

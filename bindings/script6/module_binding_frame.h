@@ -55,6 +55,11 @@ inline constexpr ManagedModuleValue kNullModuleValue = {0, 1.0f, nullptr, nullpt
         static Type* In(MultiModuleComponent* c) { return &c->settings->member; } \
     };
 
+// A property's two table lines, getter first. A shape with several
+// template arguments is written in parentheses.
+#define ORRERY_MODULE_PROPERTY(prefix, name, getter, setter) \
+    Binding(prefix "::get_" name, getter), Binding(prefix "::set_" name, setter)
+
 // ---- The frame ----------------------------------------------------------------
 
 // Opens the frame: the accessor's wrapper taken through the barrier, its
@@ -309,6 +314,20 @@ void ModuleSet_Vec3(ModuleAccessor* accessor, const float* value) {
 template <class Field>
 void ModuleSet_Vec2Min(ModuleAccessor* accessor, const float* value) {
     ModuleSet_Vec<Field, 2, true>(accessor, value);
+}
+
+// Stored as given, then each float held to [0, limit C] in the same opening.
+template <class Field>
+void ModuleSet_Vec3Clamp(ModuleAccessor* accessor, const float* value) {
+    float values[3] = {};
+    if (value != nullptr) std::memcpy(values, value, sizeof values);
+    ModuleFrame_Set(accessor, [&](MultiModuleComponent* c) {
+        ModuleField_Open<Field>(c);
+        float* field = Field::In(c);
+        std::memcpy(field, values, sizeof values);
+        Vector3_ClampComponents(field);
+        MultiModuleComponent_RunLiveCheck(c);
+    });
 }
 
 template <class Field>

@@ -61,7 +61,8 @@ void Module01_SetElement(ModuleAccessor* accessor, int32_t index, const ManagedM
     ModuleFrame_SetChecked(
         accessor, [index](ScriptSelfRefGuard* guard) { CheckElementIndex(guard, index); },
         [&](MultiModuleComponent* c) {
-            ModuleElement01& stored = MultiModuleComponent_OpenSettingsForWrite<ModuleBlock01>(c)->elements[index];
+            ModuleElement01& stored =
+                MultiModuleComponent_OpenSettingsForWrite<ModuleBlock01>(c)->elements[index];
             stored.e1 = 0.0f > given.e1 ? 0.0f : given.e1;
             stored.e3 = StoredE3(given.e3);
             stored.e4 = ModuleFloat_Clamp(given.e4, kModuleElementE4Lower, kModuleElementE4Upper);

@@ -3,6 +3,7 @@
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
 #include "bindings/script6/module_block01_bindings.h"
+#include "bindings/script6/module_block02_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 
 namespace orrery {
@@ -12,6 +13,7 @@ void BindingsScript6_RegisterBindings() {
     MainModuleBindings_Register();
     ModuleCompanionBindings_Register();
     Module01Bindings_Register();
+    Module02Bindings_Register();
 }
 
 }  // namespace orrery
