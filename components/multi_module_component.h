@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "components/multi_module_lists.h"
 #include "core/containers/labeled_array.h"
 #include "objects/entities/component.h"
 #include "objects/identity/change_notification.h"
@@ -272,19 +273,45 @@ struct ModuleBlock03 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
-    LabeledArray<uint32_t> values;
+    int32_t property02;  // 0..1
+    int32_t property03;  // 0..1
+    float property19;    // at least 0
+    uint8_t property20;
+    uint8_t property21;
+    uint8_t property22;
+    ModuleValue32 property04;  // scalar and constant A within 0..H1
+    ModuleValue32 property06;  // within 0..H5
+    ModuleValue32 property08;  // within 0..H1
+    float property10;          // at least 0
+    float property11;          // at least 0
+    float property17;          // L1..H4
+    uint8_t property13;
+    int32_t property14;  // at least 0
+    uint8_t property29;
+    int32_t property12;  // any value
+    int32_t property15;  // 0..2
+    float property16;    // L1..H4
+    uint8_t property18;
+    ModuleObjectIdList values;  // the object list
     uint8_t derived[64];
 };
 struct ModuleBlock04 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
-    LabeledArray<uint32_t> values;
+    int32_t property02;  // 0..2, as the four after it
+    int32_t property03;
+    int32_t property04;
+    int32_t property05;
+    int32_t property06;
+    float property07;           // L1..H4
+    ModuleObjectIdList values;  // the object list
 };
 struct ModuleBlock04B {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleObjectRecordList records;
 };
 struct ModuleBlock05 {
     static constexpr int kSyncArgument = 1;
@@ -403,7 +430,7 @@ struct MultiModuleSettings {
     ModuleBlock19 block19;
     ModuleBlock21 block21;
 };
-static_assert(offsetof(ModuleBlock05, enabled) == 8 && offsetof(ModuleBlock03, values) == 16);
+static_assert(offsetof(ModuleBlock05, enabled) == 8 && offsetof(ModuleBlock03, property02) == 12);
 
 class TransformComponent;
 
@@ -524,11 +551,16 @@ Block* MultiModuleComponent_OpenSettingsForWrite(MultiModuleComponent* component
 }
 
 // The 32-bit lists of module blocks 03 and 04: append the value last
-// (doubling the storage when full); remove every element equal to the value
-// of block 03's list, keeping order and capacity. Both open the block first
-// and end with the live check, also when nothing matched.
-void MultiModuleComponent_AppendValue03(MultiModuleComponent* component, uint32_t value);
-void MultiModuleComponent_AppendValue04(MultiModuleComponent* component, uint32_t value);
+// (doubling the storage when full); remove every element equal to the value,
+// keeping order and capacity. Both open the block first and end with the
+// live check, also when nothing matched; an append the list cannot grow for
+// answers false after the opening and changes nothing else.
+template <class Block>
+bool MultiModuleComponent_AppendValue(MultiModuleComponent* component, uint32_t value);
+template <class Block>
+void MultiModuleComponent_RemoveValue(MultiModuleComponent* component, uint32_t value);
+bool MultiModuleComponent_AppendValue03(MultiModuleComponent* component, uint32_t value);
+bool MultiModuleComponent_AppendValue04(MultiModuleComponent* component, uint32_t value);
 void MultiModuleComponent_RemoveValue03(MultiModuleComponent* component, uint32_t value);
 
 // ---- Component-level operations (plain C++ the entry points call) ----------------

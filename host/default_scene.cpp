@@ -144,6 +144,8 @@ public:
         "Orrery.MultiModuleComponent::set_position", "Orrery.MultiModuleComponent::PositionQuery",
         "Orrery.MultiModuleComponent.MainModule::set_wrapAround",
         "Orrery.MultiModuleComponent.MainModule::set_wrapLength",
+        "Orrery.MultiModuleComponent.Module03::AddObject", "Orrery.MultiModuleComponent.Module03::RemoveObject",
+        "Orrery.MultiModuleComponent.Module03::GetObjectCount",
         "SampleProvider_Create", "SampleProvider_PushSamples", "SampleProvider_GetAvailableFrames",
         "SampleProvider_GetCapacityFrames", "SampleProvider_Destroy", "MessageInbox_Create", "MessageQueue_Post",
         "MessageInbox_Receive", "MessageInbox_Destroy",
@@ -347,6 +349,16 @@ public:
     }
     float positionQuery(void* component) {
         return Call<float>("Orrery.MultiModuleComponent::PositionQuery", Word(component));
+    }
+    // Block 03's object list keeps objects by instance id.
+    void addObject03(Managed* accessor, Managed object) {
+        Call<void>("Orrery.MultiModuleComponent.Module03::AddObject", Word(accessor), Word(object));
+    }
+    void removeObject03(Managed* accessor, Managed object) {
+        Call<void>("Orrery.MultiModuleComponent.Module03::RemoveObject", Word(accessor), Word(object));
+    }
+    int32_t objectCount03(Managed* accessor) {
+        return Call<int32_t>("Orrery.MultiModuleComponent.Module03::GetObjectCount", Word(accessor));
     }
 
 private:
@@ -762,12 +774,16 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     e.setWrap(&accessor, true, 1.5f);
     e.setPosition(native, 4.0f);
     const float wrappedPosition = e.positionQuery(native);
+    e.addObject03(&accessor, root);
+    e.addObject03(&accessor, arm);
+    e.removeObject03(&accessor, root);
+    const int32_t listed = e.objectCount03(&accessor);
     std::fprintf(out, "multi-module: mode A set to 5 reads %d, value A (mode %d) reads (%g, %g), position 4 "
-                      "wrapped by 1.5 reads %g\n",
-                 modeA, readBack.mode, readBack.constantA, readBack.constantB, wrappedPosition);
+                      "wrapped by 1.5 reads %g, block 03 lists %d object\n",
+                 modeA, readBack.mode, readBack.constantA, readBack.constantB, wrappedPosition, listed);
     if (modeA != 3 || readBack.mode != 3 || readBack.constantA != 0.0f || readBack.constantB != 1000.0f ||
-        wrappedPosition != 4.0f) {
-        std::fprintf(err, "orrery-host: the multi-module component did not clamp or wrap as set\n");
+        wrappedPosition != 4.0f || listed != 1) {
+        std::fprintf(err, "orrery-host: the multi-module component did not clamp, wrap or list as set\n");
         return 1;
     }
 
