@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "components/multi_module_component.h"
 #include "scripting/entry_point_shapes.h"
@@ -125,14 +126,19 @@ inline void ModuleFrame_RaiseNullComponent(ScriptSelfRefGuard* guard) {
     ModuleFrame_Raise(guard, error);
 }
 
-// The setter frame of an indexed setting: check(guard) before the null test.
+// The setter frame with a check(guard) before the null test (an index of a
+// fixed table, an object argument that must resolve). A body that takes the
+// guard too may raise through it.
 template <class Check, class Body>
 void ModuleFrame_SetChecked(ModuleAccessor* accessor, Check check, Body body) {
     ScriptSelfRefGuard guard{};
     MultiModuleComponent* component = ModuleFrame_Begin(&guard, accessor);
     check(&guard);
     if (component == nullptr) ModuleFrame_RaiseNullComponent(&guard);
-    body(component);
+    if constexpr (std::is_invocable_v<Body, MultiModuleComponent*, ScriptSelfRefGuard*>)
+        body(component, &guard);
+    else
+        body(component);
     ModuleFrame_End(&guard);
 }
 

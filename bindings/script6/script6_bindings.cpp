@@ -4,6 +4,7 @@
 #include "bindings/script6/main_module_bindings.h"
 #include "bindings/script6/module_block01_bindings.h"
 #include "bindings/script6/module_block02_bindings.h"
+#include "bindings/script6/module_block04b_bindings.h"
 #include "bindings/script6/module_blocks_03_04_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 
@@ -16,6 +17,7 @@ void BindingsScript6_RegisterBindings() {
     Module01Bindings_Register();
     Module02Bindings_Register();
     Modules03To04Bindings_Register();
+    Module04BBindings_Register();
 }
 
 }  // namespace orrery
