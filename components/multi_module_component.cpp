@@ -94,6 +94,7 @@ MultiModuleComponent::MultiModuleComponent(uint16_t label) : Component(label), b
     LabeledArray_Init(settings->block03.values, label);
     LabeledArray_Init(settings->block04.values, label);
     LabeledArray_Init(settings->block04B.records, label);
+    LabeledArray_Init(settings->block05.objects, label);
     // A new component wraps nothing: its wrap length is the unit.
     mainBlock->wrapLength = 1.0f;
 }
@@ -107,6 +108,7 @@ MultiModuleComponent::~MultiModuleComponent() {
     LabeledArray_FreeAndReset(settings->block03.values);
     LabeledArray_FreeAndReset(settings->block04.values);
     LabeledArray_FreeAndReset(settings->block04B.records);
+    LabeledArray_FreeAndReset(settings->block05.objects);
     DeleteBlock(settings, label);
     DeleteBlock(runtimeState, label);
     DeleteBlock(mainBlock, label);

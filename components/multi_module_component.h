@@ -317,6 +317,21 @@ struct ModuleBlock05 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    int32_t property02;        // 0..1
+    int32_t property03;        // 0..2
+    float property04;          // within the block's float limits
+    ModuleValue32 property09;  // scalar and constant A within 0..the value limit
+    ModuleValue32 property11;
+    float property17[2];  // each at least 0
+    int32_t property05;   // 1..511
+    int32_t property06;   // 1..511
+    int32_t property07;   // 0..1
+    int32_t property14;
+    float property13;  // scripts see it as an integer; within the float limits
+    int32_t property15;
+    int32_t property08;  // 0..2
+    uint32_t engine16;
+    ModuleObjectIdList objects;
 };
 struct ModuleBlock06 {
     static constexpr int kSyncArgument = 0;

@@ -61,6 +61,7 @@
 #include "bindings/script6/module_block01_bindings.h"
 #include "bindings/script6/module_block02_bindings.h"
 #include "bindings/script6/module_block04b_bindings.h"
+#include "bindings/script6/module_block05_bindings.h"
 #include "bindings/script6/module_blocks_03_04_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
@@ -236,6 +237,7 @@ std::vector<BindingTable> RegisteredTables() {
             Module03Bindings_Table(),
             Module04Bindings_Table(),
             Module04BBindings_Table(),
+            Module05Bindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),

@@ -126,6 +126,41 @@ inline void ModuleFrame_RaiseNullComponent(ScriptSelfRefGuard* guard) {
     ModuleFrame_Raise(guard, error);
 }
 
+// An object argument that must resolve: its instance id, or the
+// object-argument error for null, destroyed and never-registered objects.
+inline int32_t ModuleFrame_ResolvedObjectId(ScriptSelfRefGuard* guard, ScriptObject* object) {
+    const int32_t id = ManagedWrapper_ToInstanceId(object);
+    if (ModuleObject_Resolve(id) == nullptr) {
+        ScriptError error{};
+        Script_MakeNullReferenceError(&error, &kModuleObjectArgument);
+        ModuleFrame_Raise(guard, error);
+    }
+    return id;
+}
+
+// A checked list index: within [0, count), else the index error with the
+// highest valid index (count - 1, -1 for an empty list).
+inline constexpr ScriptArgDescriptor kModuleListIndexArgument = {"index", nullptr, nullptr, nullptr};
+inline uint64_t ModuleFrame_CheckListIndex(ScriptSelfRefGuard* guard, uint64_t count, int32_t index) {
+    if (!ModuleObjectIdList_InRange(count, index)) {
+        ScriptError error{};
+        Script_MakeIndexRangeError(&error, &kModuleListIndexArgument, index, static_cast<int64_t>(count) - 1);
+        ModuleFrame_Raise(guard, error);
+    }
+    return static_cast<uint64_t>(index);
+}
+
+// A list growth that cannot be made (past the lists' limit, or refused by
+// the allocator) leaves the list as it was and raises the index error.
+[[noreturn]] inline void ModuleFrame_RaiseListFull(ScriptSelfRefGuard* guard, int64_t index) {
+    ScriptError error{};
+    Script_MakeIndexRangeError(&error, &kModuleListIndexArgument, static_cast<int32_t>(index),
+                               static_cast<int64_t>(kModuleListMaxCount) - 1);
+    ModuleFrame_Raise(guard, error);
+}
+
+inline void ModuleFrame_NoCheck(ScriptSelfRefGuard*) {}
+
 // The setter frame with a check(guard) before the null test (an index of a
 // fixed table, an object argument that must resolve). A body that takes the
 // guard too may raise through it.

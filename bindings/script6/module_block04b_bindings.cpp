@@ -5,8 +5,6 @@
 namespace orrery {
 namespace {
 
-inline constexpr ScriptArgDescriptor kRecordIndexArgument = {"index", nullptr, nullptr, nullptr};
-
 ORRERY_MODULE_FIELD(Enabled, ModuleBlock04B, uint8_t, block04B.enabled)
 
 ModuleObjectRecordList& Records(MultiModuleComponent* c) { return c->settings->block04B.records; }
@@ -15,31 +13,10 @@ int32_t HoldA(int32_t value) { return ModuleInt_Clamp(value, 0, kModuleRecordALi
 int32_t KeepB(int32_t value) { return value; }
 float HoldC(float value) { return ModuleFloat_Clamp(value, 0.0f, kModuleLimitH1); }
 
-// The object an argument names, resolved; no object raises the
-// object-argument error (before the component is looked at).
-int32_t ResolvedObjectId(ScriptSelfRefGuard* guard, ScriptObject* object) {
-    const int32_t id = ManagedWrapper_ToInstanceId(object);
-    if (ModuleObject_Resolve(id) == nullptr) {
-        ScriptError error{};
-        Script_MakeNullReferenceError(&error, &kModuleObjectArgument);
-        ModuleFrame_Raise(guard, error);
-    }
-    return id;
-}
-
-// The index against the live count: the index error carries the highest
-// valid index (-1 when the list counts as empty).
+// The index against the live count.
 uint64_t CheckedIndex(ScriptSelfRefGuard* guard, MultiModuleComponent* c, int32_t index) {
-    const uint64_t live = ModuleObjectRecordList_LiveCount(Records(c));
-    if (!ModuleObjectIdList_InRange(live, index)) {
-        ScriptError error{};
-        Script_MakeIndexRangeError(&error, &kRecordIndexArgument, index, static_cast<int64_t>(live) - 1);
-        ModuleFrame_Raise(guard, error);
-    }
-    return static_cast<uint64_t>(index);
+    return ModuleFrame_CheckListIndex(guard, ModuleObjectRecordList_LiveCount(Records(c)), index);
 }
-
-void NoCheck(ScriptSelfRefGuard*) {}
 
 int32_t Module04B_Count(ModuleAccessor* accessor) {
     return ModuleFrame_Get(accessor, 0, [](MultiModuleComponent* c) {
@@ -50,7 +27,7 @@ int32_t Module04B_Count(ModuleAccessor* accessor) {
 void Module04B_Add(ModuleAccessor* accessor, ScriptObject* object, int32_t a, int32_t b, float c) {
     int32_t id = 0;
     ModuleFrame_SetChecked(
-        accessor, [&](ScriptSelfRefGuard* guard) { id = ResolvedObjectId(guard, object); },
+        accessor, [&](ScriptSelfRefGuard* guard) { id = ModuleFrame_ResolvedObjectId(guard, object); },
         [&](MultiModuleComponent* component, ScriptSelfRefGuard*) {
             ModuleObjectRecordList& records =
                 MultiModuleComponent_OpenSettingsForWrite<ModuleBlock04B>(component)->records;
@@ -61,17 +38,18 @@ void Module04B_Add(ModuleAccessor* accessor, ScriptObject* object, int32_t a, in
 }
 
 void Module04B_RemoveAt(ModuleAccessor* accessor, int32_t index) {
-    ModuleFrame_SetChecked(accessor, &NoCheck, [index](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
-        const uint64_t at = CheckedIndex(guard, c, index);
-        ModuleObjectRecordList_RemoveAt(MultiModuleComponent_OpenSettingsForWrite<ModuleBlock04B>(c)->records,
-                                        at);
-    });
+    ModuleFrame_SetChecked(accessor, &ModuleFrame_NoCheck,
+                           [index](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
+                               const uint64_t at = CheckedIndex(guard, c, index);
+                               ModuleObjectRecordList_RemoveAt(
+                                   MultiModuleComponent_OpenSettingsForWrite<ModuleBlock04B>(c)->records, at);
+                           });
 }
 
 void Module04B_Remove(ModuleAccessor* accessor, ScriptObject* object) {
     int32_t id = 0;
     ModuleFrame_SetChecked(
-        accessor, [&](ScriptSelfRefGuard* guard) { id = ResolvedObjectId(guard, object); },
+        accessor, [&](ScriptSelfRefGuard* guard) { id = ModuleFrame_ResolvedObjectId(guard, object); },
         [&](MultiModuleComponent* c, ScriptSelfRefGuard*) {
             ModuleObjectRecordList_RemoveObject(
                 MultiModuleComponent_OpenSettingsForWrite<ModuleBlock04B>(c)->records, id);
@@ -82,7 +60,7 @@ void Module04B_Remove(ModuleAccessor* accessor, ScriptObject* object) {
 void Module04B_SetObjectAt(ModuleAccessor* accessor, int32_t index, ScriptObject* object) {
     const int32_t id = ManagedWrapper_ToInstanceId(object);
     ModuleFrame_SetChecked(
-        accessor, &NoCheck, [index, id](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
+        accessor, &ModuleFrame_NoCheck, [index, id](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
             const uint64_t at = CheckedIndex(guard, c, index);
             MultiModuleComponent_OpenSettingsForWrite<ModuleBlock04B>(c)->records.data[at].objectId = id;
         });
@@ -91,7 +69,7 @@ void Module04B_SetObjectAt(ModuleAccessor* accessor, int32_t index, ScriptObject
 template <auto kMember, class T, T (*kHold)(T)>
 void Module04B_SetAt(ModuleAccessor* accessor, int32_t index, T value) {
     ModuleFrame_SetChecked(
-        accessor, &NoCheck, [index, value](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
+        accessor, &ModuleFrame_NoCheck, [index, value](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
             const uint64_t at = CheckedIndex(guard, c, index);
             MultiModuleComponent_OpenSettingsForWrite<ModuleBlock04B>(c)->records.data[at].*kMember =
                 kHold(value);
@@ -102,18 +80,20 @@ void Module04B_SetAt(ModuleAccessor* accessor, int32_t index, T value) {
 template <auto kMember, class T>
 T Module04B_GetAt(ModuleAccessor* accessor, int32_t index) {
     T read{};
-    ModuleFrame_SetChecked(accessor, &NoCheck, [&](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
-        read = Records(c).data[CheckedIndex(guard, c, index)].*kMember;
-    });
+    ModuleFrame_SetChecked(accessor, &ModuleFrame_NoCheck,
+                           [&](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
+                               read = Records(c).data[CheckedIndex(guard, c, index)].*kMember;
+                           });
     return read;
 }
 
 ScriptObject* Module04B_GetObjectAt(ModuleAccessor* accessor, int32_t index) {
     ScriptObject* held = nullptr;
-    ModuleFrame_SetChecked(accessor, &NoCheck, [&](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
-        const int32_t id = Records(c).data[CheckedIndex(guard, c, index)].objectId;
-        ScriptSlot_Store(&held, InstanceId_ToManagedWrapper(id));
-    });
+    ModuleFrame_SetChecked(accessor, &ModuleFrame_NoCheck,
+                           [&](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
+                               const int32_t id = Records(c).data[CheckedIndex(guard, c, index)].objectId;
+                               ScriptSlot_Store(&held, InstanceId_ToManagedWrapper(id));
+                           });
     return held;
 }
 

@@ -5,8 +5,6 @@
 namespace orrery {
 namespace {
 
-inline constexpr ScriptArgDescriptor kListIndexArgument = {"index", nullptr, nullptr, nullptr};
-
 // ---- The 4-byte value struct ------------------------------------------------------
 
 // The field into the result buffer; 0 for a null component.
@@ -24,22 +22,14 @@ void ModuleSet_IntValue(ModuleAccessor* accessor, ModuleInt32Value value) {
 // ---- The lenient list shapes --------------------------------------------------------
 // List::Block is the block; List::In(c) its ModuleObjectIdList.
 
-// A growth the list cannot make (past its limit, or refused by the
-// allocator) leaves it as it was and raises the index error.
-[[noreturn]] void RaiseListFull(int64_t index) {
-    ScriptError error{};
-    Script_MakeIndexRangeError(&error, &kListIndexArgument, static_cast<int32_t>(index),
-                               static_cast<int64_t>(kModuleListMaxCount) - 1);
-    FatalError(&error);
-}
-
 template <class List>
 void ModuleList_Add(ModuleAccessor* accessor, ScriptObject* object) {
     const uint32_t id = static_cast<uint32_t>(ManagedWrapper_ToInstanceId(object));
-    ModuleFrame_Set(accessor, [id](MultiModuleComponent* c) {
-        if (!MultiModuleComponent_AppendValue<typename List::Block>(c, id))
-            RaiseListFull(static_cast<int64_t>(List::In(c)->count));
-    });
+    ModuleFrame_SetChecked(accessor, &ModuleFrame_NoCheck,
+                           [id](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
+                               if (!MultiModuleComponent_AppendValue<typename List::Block>(c, id))
+                                   ModuleFrame_RaiseListFull(guard, static_cast<int64_t>(List::In(c)->count));
+                           });
 }
 
 // The block is opened before the index is tested; an index outside the list
@@ -63,11 +53,13 @@ void ModuleList_Remove(ModuleAccessor* accessor, ScriptObject* object) {
 template <class List>
 void ModuleList_SetAt(ModuleAccessor* accessor, int32_t index, ScriptObject* object) {
     const uint32_t id = static_cast<uint32_t>(ManagedWrapper_ToInstanceId(object));
-    ModuleFrame_Set(accessor, [index, id](MultiModuleComponent* c) {
-        ModuleField_Open<List>(c);
-        if (!ModuleObjectIdList_SetAtPadded(*List::In(c), index, id)) RaiseListFull(index);
-        MultiModuleComponent_RunLiveCheck(c);
-    });
+    ModuleFrame_SetChecked(accessor, &ModuleFrame_NoCheck,
+                           [index, id](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
+                               ModuleField_Open<List>(c);
+                               if (!ModuleObjectIdList_SetAtPadded(*List::In(c), index, id))
+                                   ModuleFrame_RaiseListFull(guard, index);
+                               MultiModuleComponent_RunLiveCheck(c);
+                           });
 }
 
 // Reads in the setter frame: a null component raises; nothing is

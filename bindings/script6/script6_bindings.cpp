@@ -5,6 +5,7 @@
 #include "bindings/script6/module_block01_bindings.h"
 #include "bindings/script6/module_block02_bindings.h"
 #include "bindings/script6/module_block04b_bindings.h"
+#include "bindings/script6/module_block05_bindings.h"
 #include "bindings/script6/module_blocks_03_04_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 
@@ -18,6 +19,7 @@ void BindingsScript6_RegisterBindings() {
     Module02Bindings_Register();
     Modules03To04Bindings_Register();
     Module04BBindings_Register();
+    Module05Bindings_Register();
 }
 
 }  // namespace orrery
