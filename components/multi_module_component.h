@@ -337,57 +337,109 @@ struct ModuleBlock06 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // group A, bound before their scalars
+    ModuleValue32 property03;
+    ModuleValue32 property04;
+    ModuleValue32 property08;  // group B
+    ModuleValue32 property09;
+    ModuleValue32 property10;
+    ModuleValue32 property14;  // group C
+    ModuleValue32 property15;
+    ModuleValue32 property16;
+    ModuleValue32 property20;
+    ModuleValue32 property22;
+    uint8_t property24;  // 1 for the value 1, else 0
 };
 struct ModuleBlock07 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // scalar and constant A at least 0, as the three after it
+    ModuleValue32 property04;
+    ModuleValue32 property06;
+    ModuleValue32 property08;
+    ModuleValue32 property13;  // within 0..limit D
+    uint8_t property12;  // 1 for the value 1, else 0
+    uint8_t property11;
+    uint8_t property15;
+    uint8_t property16;
+    float property10;  // 0..the block float limit
 };
 struct ModuleBlock08 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    int32_t property02;  // 0..1
+    ModuleValue32 property03;  // within the shared pair
 };
 struct ModuleBlock09 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // within the pair block 08 uses
+    float property04[2];  // each at least 0
 };
 struct ModuleBlock10 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // the group, bound before their scalars
+    ModuleValue32 property03;
+    ModuleValue32 property04;
+    uint8_t property08;  // 1 for the value 1, else 0
+    uint8_t property09;
     uint8_t derived[64];
 };
 struct ModuleBlock11 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    ModuleValueQuad property02;
 };
 struct ModuleBlock12 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    ModuleValueQuad property02;
+    float property03[2];  // each at least 0
 };
 struct ModuleBlock13 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // each value binds beside its scalar
+    ModuleValue32 property04;
+    ModuleValue32 property06;
+    uint8_t property08;
 };
 struct ModuleBlock14 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // each value binds beside its scalar
+    ModuleValue32 property04;
+    ModuleValue32 property06;
+    float property09[2];  // each at least 0
+    uint8_t property08;
 };
 struct ModuleBlock15 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;
+    ModuleValue32 property04;
+    ModuleValue32 property06;
+    uint8_t property08;
 };
 struct ModuleBlock16 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;
+    ModuleValue32 property04;
+    ModuleValue32 property06;
+    float property09[2];  // each at least 0; before the flag, bound after it
+    uint8_t property08;
 };
 struct ModuleBlock17 {
     static constexpr int kSyncArgument = 0;

@@ -63,6 +63,7 @@
 #include "bindings/script6/module_block04b_bindings.h"
 #include "bindings/script6/module_block05_bindings.h"
 #include "bindings/script6/module_blocks_03_04_bindings.h"
+#include "bindings/script6/module_blocks_06_to_16_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
@@ -238,6 +239,7 @@ std::vector<BindingTable> RegisteredTables() {
             Module04Bindings_Table(),
             Module04BBindings_Table(),
             Module05Bindings_Table(),
+            Modules06To16Bindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),

@@ -12,8 +12,8 @@
 
 namespace orrery {
 
-inline constexpr float kModule05FloatLower = -1000.0f;
-inline constexpr float kModule05FloatUpper = 1000.0f;
+inline constexpr float kModule05FloatLower = -kModuleValueLimitD;
+inline constexpr float kModule05FloatUpper = kModuleValueLimitD;
 // Its module values' limit pair (0 to limit B); blocks 07 to 09 share the
 // upper limit.
 inline constexpr void (*kModule05Pair)(ModuleValue32*) = &ModuleValue_Clamp0ToB;

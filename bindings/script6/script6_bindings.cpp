@@ -7,6 +7,7 @@
 #include "bindings/script6/module_block04b_bindings.h"
 #include "bindings/script6/module_block05_bindings.h"
 #include "bindings/script6/module_blocks_03_04_bindings.h"
+#include "bindings/script6/module_blocks_06_to_16_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 
 namespace orrery {
@@ -20,6 +21,7 @@ void BindingsScript6_RegisterBindings() {
     Modules03To04Bindings_Register();
     Module04BBindings_Register();
     Module05Bindings_Register();
+    Modules06To16Bindings_Register();
 }
 
 }  // namespace orrery
