@@ -1,5 +1,6 @@
 #include "bindings/script5/script5_bindings.h"
 
+#include "bindings/script5/context_manager_bindings.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
@@ -12,6 +13,7 @@ void BindingsScript5_RegisterBindings() {
     GlyphBindings_Register();
     LayoutTableBindings_Register();
     FontSettingsBindings_Register();
+    ContextManagerBindings_Register();
 }
 
 }  // namespace orrery

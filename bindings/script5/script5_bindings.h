@@ -1,4 +1,5 @@
-// The fifth binding folder's tables: the font-face module's entry points.
+// The fifth binding folder's tables: the font-face module's entry points and
+// the 2D interface layer's.
 #pragma once
 
 namespace orrery {
