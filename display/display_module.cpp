@@ -1,14 +1,19 @@
 #include "display/display_module.h"
 
+#include "display/interface_layer/context_event.h"
 #include "display/interface_layer/per_context_manager.h"
 
 namespace orrery {
 
 bool Display_Install() {
     InterfaceLayer_Start();
+    ContextEventQueue_Start(8);
     return true;
 }
 
-void Display_Uninstall() { InterfaceLayer_Stop(); }
+void Display_Uninstall() {
+    ContextEventQueue_Stop();
+    InterfaceLayer_Stop();
+}
 
 }  // namespace orrery

@@ -164,9 +164,11 @@ void StopNativeCallTable() {
 bool StartBindingModules() {
     BindingsScript1_Install();
     BindingsScript2_Install();
+    BindingsScript5_Install();
     return true;
 }
 void StopBindingModules() {
+    BindingsScript5_Uninstall();
     BindingsScript2_Uninstall();
     BindingsScript1_Uninstall();
 }

@@ -1,6 +1,8 @@
 #include "bindings/script5/script5_bindings.h"
 
+#include "bindings/script5/context_event_bindings.h"
 #include "bindings/script5/context_manager_bindings.h"
+#include "bindings/script5/context_manager_callbacks.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
@@ -14,6 +16,11 @@ void BindingsScript5_RegisterBindings() {
     LayoutTableBindings_Register();
     FontSettingsBindings_Register();
     ContextManagerBindings_Register();
+    ContextEventBindings_Register();
 }
+
+void BindingsScript5_Install() { ContextManagerCallbacks_Install(); }
+
+void BindingsScript5_Uninstall() { ContextManagerCallbacks_Uninstall(); }
 
 }  // namespace orrery

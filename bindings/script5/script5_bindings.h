@@ -7,4 +7,8 @@ namespace orrery {
 // Every table of the folder, in file order.
 void BindingsScript5_RegisterBindings();
 
+// The engine hooks the folder fills at start-up, and their removal.
+void BindingsScript5_Install();
+void BindingsScript5_Uninstall();
+
 }  // namespace orrery

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "display/interface_layer/context_event.h"
 #include "math/matrix_services.h"
 #include "math/projective_point.h"
 #include "objects/identity/engine_object.h"
@@ -86,15 +87,15 @@ void ControlNameMap_Clear(PerContextManager* manager) {
 }  // namespace
 
 ORRERY_HOOK_SLOT(ContextCallbackHooks, g_contextCallbackHooks, ContextCallbacks,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ContextCallbackHooks, invoke))
+                 ORRERY_HOOK_FIELD(ContextCallbackHooks, invoke))
 
 void PerContextManager_SetActiveId(PerContextManager* manager, int32_t id) {
-    g_contextCallbackHooks.Call(&ContextCallbackHooks::invoke, id != 0);
+    g_contextCallbackHooks->invoke(id != 0);
     manager->idCounter->activeId = id;
 }
 
 void PerContextManager_ClearActiveId(PerContextManager* manager) {
-    g_contextCallbackHooks.Call(&ContextCallbackHooks::invoke, false);
+    g_contextCallbackHooks->invoke(false);
     manager->idCounter->activeId = 0;
 }
 
@@ -132,6 +133,7 @@ PerContextManager* PerContextManager_Create() {
 void PerContextManager_Destroy(PerContextManager* manager) {
     if (manager == nullptr) return;
     ControlNameMap_Clear(manager);
+    if (manager->ownsEvent == 1) ContextEvent_Destroy(manager->currentEvent);
     PanelList_Destroy(manager->panels);
     OwnedText_Release(&manager->ownedText);
     ShortString_Destroy(manager->textA);

@@ -248,8 +248,7 @@ namespace orrery {
 
 // The managed callbacks that run before the active id changes: the
 // activation callback for a non-zero id, the deactivation one otherwise.
-// The script bridge installs the routine that invokes them; without it no
-// callback runs.
+// The script bridge installs the routine that invokes them.
 struct ContextCallbackHooks {
     void (*invoke)(bool activation) = nullptr;
 };
