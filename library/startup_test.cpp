@@ -86,6 +86,7 @@
 #include "bindings/script5/font_settings_bindings.h"
 #include "bindings/script5/context_manager_bindings.h"
 #include "bindings/script5/context_event_bindings.h"
+#include "bindings/script5/appearance_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
@@ -228,6 +229,7 @@ std::vector<BindingTable> RegisteredTables() {
             FontSettingsBindings_Table(),
             ContextManagerBindings_Table(),
             ContextEventBindings_Table(),
+            AppearanceBindings_Table(),
             ComponentOperationsBindings_Table(),
             MainModuleBindings_Table(),
             ModuleCompanionBindings_Table(),

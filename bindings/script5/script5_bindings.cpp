@@ -1,5 +1,6 @@
 #include "bindings/script5/script5_bindings.h"
 
+#include "bindings/script5/appearance_bindings.h"
 #include "bindings/script5/context_event_bindings.h"
 #include "bindings/script5/context_manager_bindings.h"
 #include "bindings/script5/context_manager_callbacks.h"
@@ -17,6 +18,7 @@ void BindingsScript5_RegisterBindings() {
     FontSettingsBindings_Register();
     ContextManagerBindings_Register();
     ContextEventBindings_Register();
+    AppearanceBindings_Register();
 }
 
 void BindingsScript5_Install() { ContextManagerCallbacks_Install(); }
