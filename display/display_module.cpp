@@ -1,6 +1,7 @@
 #include "display/display_module.h"
 
 #include "display/interface_layer/context_event.h"
+#include "display/interface_layer/interface_utilities.h"
 #include "display/interface_layer/per_context_manager.h"
 
 namespace orrery {
@@ -12,6 +13,7 @@ bool Display_Install() {
 }
 
 void Display_Uninstall() {
+    InterfaceUtilities_Stop();
     ContextEventQueue_Stop();
     InterfaceLayer_Stop();
 }

@@ -7,6 +7,7 @@
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
+#include "bindings/script5/interface_utility_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
 
 namespace orrery {
@@ -19,6 +20,7 @@ void BindingsScript5_RegisterBindings() {
     ContextManagerBindings_Register();
     ContextEventBindings_Register();
     AppearanceBindings_Register();
+    InterfaceUtilityBindings_Register();
 }
 
 void BindingsScript5_Install() { ContextManagerCallbacks_Install(); }
