@@ -12,6 +12,7 @@
 #include "components/light_registry.h"
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
+#include "display/display_module.h"
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/change_notification.h"
@@ -163,9 +164,11 @@ void StopNativeCallTable() {
 bool StartBindingModules() {
     BindingsScript1_Install();
     BindingsScript2_Install();
+    BindingsScript5_Install();
     return true;
 }
 void StopBindingModules() {
+    BindingsScript5_Uninstall();
     BindingsScript2_Uninstall();
     BindingsScript1_Uninstall();
 }
@@ -375,6 +378,7 @@ constexpr StartupStep kSteps[] = {
     {"audio module", &Audio_Install, &Audio_Uninstall},
     {"audio back end", &StartAudioBackend, &StopAudioBackend},
     {"text module", &Text_Install, &Text_Uninstall},
+    {"display module", &Display_Install, &Display_Uninstall},
     {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},

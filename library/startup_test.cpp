@@ -90,6 +90,10 @@
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
+#include "bindings/script5/context_manager_bindings.h"
+#include "bindings/script5/context_event_bindings.h"
+#include "bindings/script5/appearance_bindings.h"
+#include "bindings/script5/interface_utility_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
@@ -230,6 +234,10 @@ std::vector<BindingTable> RegisteredTables() {
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),
             FontSettingsBindings_Table(),
+            ContextManagerBindings_Table(),
+            ContextEventBindings_Table(),
+            AppearanceBindings_Table(),
+            InterfaceUtilityBindings_Table(),
             ComponentOperationsBindings_Table(),
             MainModuleBindings_Table(),
             ModuleCompanionBindings_Table(),

@@ -60,12 +60,4 @@ void* LabeledArray_Alloc8(const MemoryLabel* label, uint64_t n) {
                         __LINE__);
 }
 
-Vector3f* Matrix4x4_MultiplyPoint3(const float* m, Vector3f* out, const Vector3f* p) {
-    const float x = p->x, y = p->y, z = p->z;
-    out->x = ((m[4] * y + m[0] * x) + m[8] * z) + m[12];
-    out->y = ((m[5] * y + m[1] * x) + m[9] * z) + m[13];
-    out->z = ((m[6] * y + m[2] * x) + m[10] * z) + m[14];
-    return out;
-}
-
 }  // namespace orrery

@@ -7,6 +7,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
+#include "math/projective_point.h"  // Matrix4x4_MultiplyPoint3
 #include "navigation/nav_handles.h"
 
 namespace orrery {
@@ -26,8 +27,5 @@ EngineObject* Nav_ResolveTransform(const int32_t* id);
 void LabeledArray_Reserve8(LabeledArray<PolygonRef>* array, uint64_t n, int exact);
 void LabeledArray_Realloc8(LabeledArray<PolygonRef>* array, uint64_t capacity);
 void* LabeledArray_Alloc8(const MemoryLabel* label, uint64_t n);
-
-// out = M * (x, y, z, 1) without the fourth row (M column-major).
-Vector3f* Matrix4x4_MultiplyPoint3(const float* matrix, Vector3f* out, const Vector3f* point);
 
 }  // namespace orrery

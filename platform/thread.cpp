@@ -1,6 +1,9 @@
 #include "platform/thread.h"
 
 #include <pthread.h>
+#include <time.h>
+
+#include <cerrno>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +15,12 @@ namespace orrery {
 uint32_t platform_detail::QueryCurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 
 void Platform_ThreadYield() { sched_yield(); }
+
+void Platform_SleepMilliseconds(uint32_t milliseconds) {
+    timespec duration{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&duration, &duration) == -1 && errno == EINTR) {
+    }
+}
 
 struct PlatformThread {
     pthread_t handle;

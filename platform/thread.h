@@ -26,6 +26,8 @@ inline void Platform_YieldProcessor() { __builtin_ia32_pause(); }
 
 // Gives the rest of the time slice to another ready thread.
 void Platform_ThreadYield();
+// Suspends the calling thread for at least this long.
+void Platform_SleepMilliseconds(uint32_t milliseconds);
 
 // A thread that runs entry(argument) until it returns; joined once.
 struct PlatformThread;

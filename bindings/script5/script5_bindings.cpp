@@ -1,8 +1,13 @@
 #include "bindings/script5/script5_bindings.h"
 
+#include "bindings/script5/appearance_bindings.h"
+#include "bindings/script5/context_event_bindings.h"
+#include "bindings/script5/context_manager_bindings.h"
+#include "bindings/script5/context_manager_callbacks.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
+#include "bindings/script5/interface_utility_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
 
 namespace orrery {
@@ -12,6 +17,14 @@ void BindingsScript5_RegisterBindings() {
     GlyphBindings_Register();
     LayoutTableBindings_Register();
     FontSettingsBindings_Register();
+    ContextManagerBindings_Register();
+    ContextEventBindings_Register();
+    AppearanceBindings_Register();
+    InterfaceUtilityBindings_Register();
 }
+
+void BindingsScript5_Install() { ContextManagerCallbacks_Install(); }
+
+void BindingsScript5_Uninstall() { ContextManagerCallbacks_Uninstall(); }
 
 }  // namespace orrery
