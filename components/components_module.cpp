@@ -1,6 +1,7 @@
 #include "components/components_module.h"
 
 #include "components/light_component.h"
+#include "components/media/media_player_registry.h"
 #include "components/material_projection.h"
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
@@ -129,10 +130,13 @@ bool Components_Install() {
     // adds to it is optional and none is installed here.
     MultiModuleEngine_InstallHooks({});
     ModuleCompanion_InstallHooks({});
+    // The one registry of media player back ends scripts open.
+    MediaPlayerRegistry_Create();
     return true;
 }
 
 void Components_Uninstall() {
+    MediaPlayerRegistry_Destroy();
     LightRegistry_Destroy();
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
