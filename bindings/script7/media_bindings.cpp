@@ -1,9 +1,12 @@
 #include "bindings/script7/media_bindings.h"
 
+#include "components/media/media_playback_component.h"
 #include "components/media/media_player_backend.h"
 #include "components/media/media_player_registry.h"
 #include "platform/media_decoders.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/entry_point_shapes.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {
@@ -120,6 +123,193 @@ inline constexpr auto& MediaPlayerRegistry_CountOpen =
 
 }  // namespace script
 
+
+// ---------------------------------------------------------------------------
+// The playback component's settings. The first argument is the native
+// component; nothing is tested.
+
+namespace {
+
+using Playback = MediaPlaybackComponent;
+
+inline constexpr int kExternalTimeRefusedLine = 1390;
+
+// The notification step of every setter: skipped while the component
+// suppresses it (and, inside, while change tracking is off).
+void Notify(Playback* component) {
+    if (component->suppressNotification == 0) ChangeNotify_Fire(component);
+}
+
+// Compare, store, notify; floats compare as floats, so NaN always stores.
+template <auto Field, class T>
+void SetNotified(Playback* component, T value) {
+    if (component->*Field == value) return;
+    component->*Field = value;
+    Notify(component);
+}
+template <auto Field>
+struct Setting {
+    using T = typename entry_point_shapes_internal::MemberOf<decltype(Field)>::Type;
+    static void Set(Playback* component, T value) { SetNotified<Field>(component, value); }
+    static void SetFlag(Playback* component, uint8_t flag) { SetNotified<Field>(component, Script_NormaliseBool(flag)); }
+    static T Get(Playback* component) { return component->*Field; }
+    static bool GetFlag(Playback* component) { return component->*Field != 0; }
+};
+
+ScriptObject* ObjectOfId(const int32_t& id) { return ObjectResult(ResolveInstanceId(&id)); }
+
+// The re-targeting start: only with the auto flag, a back end to play and
+// the component active.
+void MaybeStartAfterRetarget(Playback* component) {
+    if (component->autoFlag != 0 && MediaPlaybackComponent_QueryA(component) && component->active != 0)
+        MediaPlaybackComponent_ActionA(component, 2);
+}
+
+// Steps 1 and 2 of every reference setter; false when nothing changed.
+bool StoreReference(int32_t& field, EngineObject* object) {
+    if (ResolveInstanceId(&field) == object) return false;
+    field = object != nullptr ? object->instanceId : 0;
+    return true;
+}
+
+}  // namespace
+
+namespace script {
+
+inline constexpr auto& MediaPlaybackComponent_SetFloatSetting = Setting<&Playback::floatSetting>::Set;
+inline constexpr auto& MediaPlaybackComponent_SetIntSetting1 = Setting<&Playback::intSetting1>::Set;
+inline constexpr auto& MediaPlaybackComponent_SetIntSetting2 = Setting<&Playback::intSetting2>::Set;
+inline constexpr auto& MediaPlaybackComponent_SetIntSetting3 = Setting<&Playback::intSetting3>::Set;
+inline constexpr auto& MediaPlaybackComponent_SetAutoFlag = Setting<&Playback::autoFlag>::SetFlag;
+inline constexpr auto& MediaPlaybackComponent_SetFlag2 = Setting<&Playback::flag2>::SetFlag;
+inline constexpr auto& MediaPlaybackComponent_SetFlag3 = Setting<&Playback::flag3>::SetFlag;
+inline constexpr auto& MediaPlaybackComponent_GetAutoFlag = Setting<&Playback::autoFlag>::GetFlag;
+inline constexpr auto& MediaPlaybackComponent_GetFlag3 = Setting<&Playback::flag3>::GetFlag;
+inline constexpr auto& MediaPlaybackComponent_GetMirroredFlag = Setting<&Playback::mirroredFlag>::GetFlag;
+inline constexpr auto& MediaPlaybackComponent_GetUseBackendValue = Setting<&Playback::useBackendValue>::GetFlag;
+inline constexpr auto& MediaPlaybackComponent_GetTrackCount = Setting<&Playback::trackCount>::Get;
+
+// The back end hears of the new value before anyone is notified.
+void MediaPlaybackComponent_SetMirroredFlag(Playback* component, uint8_t flag) {
+    const uint8_t value = Script_NormaliseBool(flag);
+    if (component->mirroredFlag == value) return;
+    component->mirroredFlag = value;
+    if (component->backend != nullptr) component->backend->SetLooping(value != 0);
+    Notify(component);
+}
+
+void MediaPlaybackComponent_SetMode(Playback* component, int32_t mode) {
+    if (component->mode == mode) return;
+    component->mode = mode;
+    Notify(component);
+    MediaPlaybackComponent_RefreshTargets(component);
+    MediaPlaybackComponent_ApplyMode(component, mode);
+    MediaPlaybackComponent_OnModeChanged(component, mode);
+}
+
+int32_t MediaPlaybackComponent_GetMaxTrackCount(Playback*) { return kMediaPlaybackMaxTracks; }
+
+ScriptObject* MediaPlaybackComponent_GetClip(Playback* component) { return ObjectOfId(component->clipReference); }
+ScriptObject* MediaPlaybackComponent_GetReference1(Playback* component) { return ObjectOfId(component->reference1); }
+ScriptObject* MediaPlaybackComponent_GetReference2(Playback* component) { return ObjectOfId(component->reference2); }
+ScriptObject* MediaPlaybackComponent_GetReference3(Playback* component) { return ObjectOfId(component->reference3); }
+
+void MediaPlaybackComponent_SetClip(Playback* component, EngineObject* clip) {
+    if (!StoreReference(component->clipReference, clip)) return;
+    if (clip != nullptr && component->sourceKind != 0) component->sourceKind = 0;
+    Notify(component);
+    MediaPlaybackComponent_RefreshTargets(component);
+    MediaPlaybackComponent_ApplyMode(component, component->mode);
+    MediaPlaybackComponent_OnClipChanged(component);
+    MaybeStartAfterRetarget(component);
+    component->AfterClipChanged();
+}
+void MediaPlaybackComponent_SetReference1(Playback* component, EngineObject* object) {
+    if (!StoreReference(component->reference1, object)) return;
+    Notify(component);
+    MediaPlaybackComponent_OnModeChanged(component, component->mode);
+}
+void MediaPlaybackComponent_SetReference2(Playback* component, EngineObject* object) {
+    if (!StoreReference(component->reference2, object)) return;
+    MediaPlaybackComponent_OnReference2Changed(component);
+    MediaPlaybackComponent_RefreshTargets(component);
+    MediaPlaybackComponent_ApplyMode(component, component->mode);
+    MaybeStartAfterRetarget(component);
+    Notify(component);
+}
+void MediaPlaybackComponent_SetReference3(Playback* component, EngineObject* object) {
+    if (!StoreReference(component->reference3, object)) return;
+    Notify(component);
+    MediaPlaybackComponent_ApplyMode(component, component->mode);
+}
+
+void MediaPlaybackComponent_GetName(Playback* component, ScriptStringView* out) {
+    ShortString text;
+    ShortString_AssignCString(text, component->name != -1 ? NameId_GetText(&component->name) : "");
+    Utf16ResultRecord result{};
+    Utf16Buffer_FromUtf8(&result, ShortString_CStr(text), ShortString_Size(text));
+    *out = result;
+    ShortString_Destroy(text);
+}
+void MediaPlaybackComponent_SetName(Playback* component, ScriptStringView* name) {
+    ScriptStringArg arg;
+    ScriptStringArg_Init(&arg, name);
+    ScriptStringArg_Marshal(&arg);
+    int32_t id = -1;
+    NameId_FromText(&id, ShortString_CStr(arg.text));
+    if (id != component->name) {
+        component->name = id;
+        MediaPlaybackComponent_ApplyMode(component, component->mode);
+    }
+    ShortString_Destroy(arg.text);
+}
+void MediaPlaybackComponent_SetText(Playback* component, ScriptStringView* text) {
+    ScriptStringArg arg;
+    ScriptStringArg_Init(&arg, text);
+    ScriptStringArg_Marshal(&arg);
+    orrery::MediaPlaybackComponent_SetText(component, &arg.text);
+    ShortString_Destroy(arg.text);
+}
+
+// Only a source other than the clip has a track count of its own.
+void MediaPlaybackComponent_SetTrackCount(Playback* component, uint16_t count) {
+    if (component->sourceKind == 0) return;
+    const uint16_t n = std::min(count, kMediaPlaybackMaxTracks);
+    if (n == component->trackCount) return;
+    component->trackCount = n;
+    MediaPlaybackComponent_OnTrackCountChanged(component);
+    Notify(component);
+}
+// Notifies whether or not the track was there to take the flag.
+void MediaPlaybackComponent_SetTrackEnabled(Playback* component, uint16_t track, uint8_t flag) {
+    if (track < component->trackEnabled.count) component->trackEnabled.data[track] = Script_NormaliseBool(flag);
+    Notify(component);
+}
+bool MediaPlaybackComponent_GetTrackEnabled(Playback* component, uint16_t track) {
+    return track < component->trackEnabled.count && component->trackEnabled.data[track] != 0;
+}
+ScriptObject* MediaPlaybackComponent_GetTrackReference(Playback* component, uint16_t track) {
+    return track < component->trackReferences.count ? ObjectOfId(component->trackReferences.data[track]) : nullptr;
+}
+inline constexpr auto& MediaPlaybackComponent_SetTrackReference =
+    ScriptEntry<&orrery::MediaPlaybackComponent_SetTrackReference, TargetNative, ArgSame, ArgSame>::Call;
+
+void MediaPlaybackComponent_SetTimeMode(Playback* component, int32_t mode) {
+    component->timeMode = mode;
+    MediaPlaybackComponent_ApplyTimeMode(component);
+}
+inline constexpr auto& MediaPlaybackComponent_GetExternalTime = Setting<&Playback::externalTime>::Get;
+void MediaPlaybackComponent_SetExternalTime(Playback* component, double time) {
+    if (component->timeMode != kMediaTimeModeExternal) {
+        Binding_LogError(__FILE__, kExternalTimeRefusedLine, kLogModePhysics, component->instanceId,
+                         "The external time can be set only while the time mode is external.");
+        return;
+    }
+    component->externalTime = time;
+}
+
+}  // namespace script
+
 bool MediaDecoderProbe() {
     if (!MediaFoundation_EnsureLoaded()) return false;
     const MediaDecoderEnumerator* enumerator = MediaDecoders_Enumerator();
@@ -173,6 +363,40 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(MediaPlayerRegistry_GetLiveCount),
     ORRERY_SCRIPT_ENTRY(MediaPlayerRegistry_GetSecondaryCount),
     ORRERY_SCRIPT_ENTRY(MediaPlayerRegistry_CountOpen),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetFloatSetting),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetIntSetting1),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetIntSetting2),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetIntSetting3),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetAutoFlag),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetFlag2),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetFlag3),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetAutoFlag),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetFlag3),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetMirroredFlag),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetUseBackendValue),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetTrackCount),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetMirroredFlag),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetMode),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetMaxTrackCount),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetClip),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetReference1),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetReference2),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetReference3),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetClip),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetReference1),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetReference2),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetReference3),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetName),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetName),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetText),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetTrackCount),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetTrackEnabled),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetTrackEnabled),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetTrackReference),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetTrackReference),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetTimeMode),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetExternalTime),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetExternalTime),
     ORRERY_ENTRY_POINT(MediaDecoderProbe),
 };
 
