@@ -293,5 +293,186 @@ TEST_F(MediaPlaybackCallsTest, TheExternalTimeIsSetOnlyInTheExternalTimeMode) {
     EXPECT_EQ(entries[0].kind, 0x200);
 }
 
+
+// A ready back end answers while its answer is usable; then the clip while
+// it is the source; then the default.
+TEST_F(MediaPlaybackCallsTest, FactsComeFromAReadyBackEndThenTheClipThenTheDefault) {
+    MediaClip* clip = NewClip();
+    clip->width = 800;
+    clip->height = 600;
+    clip->count = 300;
+    clip->rate = 30;
+    clip->aspectNumerator = 4;
+    clip->aspectDenominator = 3;
+    for (uint16_t v : {uint16_t{2}, uint16_t{6}, uint16_t{1}}) LabeledArray_PushBack(clip->trackValuesA, v);
+    LabeledArray_PushBack(clip->trackValuesB, uint32_t{44100});
+    component->clipReference = clip->instanceId;
+    auto* backend = static_cast<StreamMediaPlayerBackend*>(Call<MediaPlayerBackend*>("MediaPlayerBackend_Create"));
+    component->backend = backend;
+    backend->stream = {-4, 0, 2.5f, 25.0, 18, 12, 0, 1, 1, 1};
+    backend->tracks[0] = {48000, 1.0f, 0, 0};
+
+    EXPECT_EQ(Call<double>("MediaPlaybackComponent_GetLength", component), 2.5);
+    EXPECT_EQ(Call<int32_t>("MediaPlaybackComponent_GetWidth", component), 800) << "a negative width is no answer";
+    EXPECT_EQ(Call<int32_t>("MediaPlaybackComponent_GetHeight", component), 600);
+    EXPECT_EQ(Call<uint32_t>("MediaPlaybackComponent_GetAspectNumerator", component), 3u);
+    EXPECT_EQ(Call<uint32_t>("MediaPlaybackComponent_GetAspectDenominator", component), 2u);
+    EXPECT_EQ(Call<uint16_t>("MediaPlaybackComponent_GetSourceTrackCount", component), 3) << "list A's count";
+    EXPECT_EQ(Call<uint16_t>("MediaPlaybackComponent_GetTrackValueA", component, uint16_t{1}), 6);
+    EXPECT_EQ(Call<uint16_t>("MediaPlaybackComponent_GetTrackValueA", component, uint16_t{3}), 0);
+    EXPECT_EQ(Call<uint32_t>("MediaPlaybackComponent_GetTrackValueB", component, uint16_t{0}), 44100u)
+        << "the back end's track 0 is beyond its track count";
+
+    // The clip is no source once the source kind is not 0.
+    component->sourceKind = 1;
+    EXPECT_EQ(Call<int32_t>("MediaPlaybackComponent_GetWidth", component), 0);
+    EXPECT_EQ(Call<uint16_t>("MediaPlaybackComponent_GetSourceTrackCount", component), 0);
+    EXPECT_EQ(Call<uint32_t>("MediaPlaybackComponent_GetAspectNumerator", component), 3u);
+    component->sourceKind = 0;
+
+    // A back end that is not ready never answers.
+    backend->stream.ready = 0;
+    EXPECT_EQ(Call<double>("MediaPlaybackComponent_GetLength", component), 10.0);
+    EXPECT_EQ(Call<uint32_t>("MediaPlaybackComponent_GetAspectNumerator", component), 4u);
+    component->clipReference = 0;
+    EXPECT_EQ(Call<double>("MediaPlaybackComponent_GetLength", component), 0.0);
+    EXPECT_EQ(Call<uint32_t>("MediaPlaybackComponent_GetAspectNumerator", component), 1u);
+    EXPECT_EQ(Call<uint32_t>("MediaPlaybackComponent_GetAspectDenominator", component), 1u);
+}
+
+TEST_F(MediaPlaybackCallsTest, TheAspectIsReducedOnUnsignedValues) {
+    auto* backend = static_cast<StreamMediaPlayerBackend*>(Call<MediaPlayerBackend*>("MediaPlayerBackend_Create"));
+    component->backend = backend;
+    backend->stream.ready = 1;
+    struct Case {
+        uint32_t n, d, numerator, denominator;
+    };
+    for (const Case& c : {Case{4, 6, 2, 3}, Case{5, 1, 5, 1}, Case{0, 8, 0, 1}, Case{0, 0, 1, 1},
+                          Case{0xFFFFFFFEu, 0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu}, Case{0x80000000u, 4, 0x20000000u, 1},
+                          Case{7, 0, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.n) + "/" + std::to_string(c.d));
+        backend->stream.aspectNumerator = c.n;
+        backend->stream.aspectDenominator = c.d;
+        EXPECT_EQ(Call<uint32_t>("MediaPlaybackComponent_GetAspectNumerator", component), c.numerator);
+        EXPECT_EQ(Call<uint32_t>("MediaPlaybackComponent_GetAspectDenominator", component), c.denominator);
+    }
+}
+
+TEST_F(MediaPlaybackCallsTest, BackEndQueriesHaveTheirAnswersWithoutABackEnd) {
+    EXPECT_TRUE(Call<bool>("MediaPlaybackComponent_IsSettled", component));
+    for (const char* query : {"MediaPlaybackComponent_IsPlaying", "MediaPlaybackComponent_IsPaused",
+                              "MediaPlaybackComponent_IsLooping", "MediaPlaybackComponent_CanSeek",
+                              "MediaPlaybackComponent_HasAudio"})
+        EXPECT_FALSE(Call<bool>(query, component)) << query;
+    EXPECT_EQ(Call<int64_t>("MediaPlaybackComponent_GetCurrentFrame", component), -1);
+    component->value = 4.0;
+    EXPECT_EQ(Call<double>("MediaPlaybackComponent_GetPlaybackValue", component), 0.0);
+
+    auto* backend = static_cast<StreamMediaPlayerBackend*>(Call<MediaPlayerBackend*>("MediaPlayerBackend_Create"));
+    component->backend = backend;
+    backend->stream = {0, 0, 10.0f, 10.0, 1, 1, 1, 1, 1, 1};
+    backend->currentFrame = 25;
+    Call<void>("MediaPlaybackComponent_Play", component);
+    EXPECT_TRUE(Call<bool>("MediaPlaybackComponent_IsPlaying", component));
+    EXPECT_TRUE(Call<bool>("MediaPlaybackComponent_CanSeek", component));
+    EXPECT_TRUE(Call<bool>("MediaPlaybackComponent_HasAudio", component));
+    EXPECT_EQ(Call<int64_t>("MediaPlaybackComponent_GetCurrentFrame", component), 25);
+    EXPECT_EQ(Call<double>("MediaPlaybackComponent_GetPlaybackValue", component), 2.5) << "the component's value";
+    component->useBackendValue = 1;
+    EXPECT_EQ(Call<double>("MediaPlaybackComponent_GetPlaybackValue", component), 2.5);
+    backend->State()->seekRequested = 1;
+    EXPECT_FALSE(Call<bool>("MediaPlaybackComponent_IsSettled", component));
+}
+
+TEST_F(MediaPlaybackCallsTest, TheOutputIsShownOnlyWhileAvailableAndNotBlocked) {
+    EngineObject* output = NativeEntity(u"frame");
+    component->outputReference = output->instanceId;
+    component->outputAvailable = 1;
+    EXPECT_TRUE(Call<bool>("MediaPlaybackComponent_HasOutput", component));
+    EXPECT_EQ(Call<ScriptObject*>("MediaPlaybackComponent_GetOutput", component), nullptr) << "no back end";
+    component->backend = Call<MediaPlayerBackend*>("MediaPlayerBackend_Create");
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("MediaPlaybackComponent_GetOutput", component)), output);
+    Call<void>("MediaPlaybackComponent_SetBackendBlocked", component, uint8_t{1});
+    EXPECT_FALSE(Call<bool>("MediaPlaybackComponent_HasOutput", component));
+    EXPECT_EQ(Call<ScriptObject*>("MediaPlaybackComponent_GetOutput", component), nullptr);
+}
+
+TEST_F(MediaPlaybackCallsTest, PerTrackControlsGoToTheBackEndAndStayInsideTheLists) {
+    component->sourceKind = 1;
+    Call<void>("MediaPlaybackComponent_SetTrackCount", component, uint16_t{2});
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetTrackFloat", uint16_t{1}, 0.25f), Calls{kNotified});
+    EXPECT_EQ(Call<float>("MediaPlaybackComponent_GetTrackFloat", component, uint16_t{1}), 0.25f);
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetTrackFloat", uint16_t{1}, 0.25f), Calls{kNotified})
+        << "no comparison";
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetTrackFloat", uint16_t{2}, 0.5f), Calls{})
+        << "past the end: nothing at all";
+    EXPECT_EQ(Call<float>("MediaPlaybackComponent_GetTrackFloat", component, uint16_t{2}), 0.0f);
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetTrackFlag", uint16_t{0}, uint8_t{9}), Calls{kNotified});
+    EXPECT_EQ(component->trackFlags.data[0], 1);
+    EXPECT_FALSE(Call<bool>("MediaPlaybackComponent_GetTrackFlag", component, uint16_t{5}));
+
+    auto* backend = static_cast<StreamMediaPlayerBackend*>(Call<MediaPlayerBackend*>("MediaPlayerBackend_Create"));
+    component->backend = backend;
+    backend->stream.trackCount = 2;
+    Call<void>("MediaPlaybackComponent_SetTrackFloat", component, uint16_t{1}, 0.75f);
+    EXPECT_EQ(backend->tracks[1].volume, 0.75f);
+    Call<void>("MediaPlaybackComponent_SetTrackFlag", component, uint16_t{1}, uint8_t{1});
+    EXPECT_EQ(backend->tracks[1].muted, 1);
+    backend->tracks[0].volume = 0.125f;
+    EXPECT_EQ(Call<float>("MediaPlaybackComponent_GetTrackFloat", component, uint16_t{0}), 0.125f)
+        << "the back end answers, not the list";
+    ScriptStringView out{};
+    Call<void>("MediaPlaybackComponent_GetTrackText", component, uint16_t{1}, &out);
+    EXPECT_EQ(TakeText(&out), "Track 2");
+}
+
+TEST_F(MediaPlaybackCallsTest, ASeekGoesToAFreeBackEndOrWaitsAsPending) {
+    Call<void>("MediaPlaybackComponent_SeekToFrame", component, int64_t{90});
+    EXPECT_EQ(component->pendingSeekKind, 0);
+    EXPECT_EQ(component->pendingSeekPosition, 90.0);
+
+    auto* backend = static_cast<StreamMediaPlayerBackend*>(Call<MediaPlayerBackend*>("MediaPlayerBackend_Create"));
+    component->backend = backend;
+    backend->stream = {0, 0, 10.0f, 30.0, 1, 1, 0, 1, 1, 1};
+    component->backendBlocked = 1;
+    Call<void>("MediaPlaybackComponent_SeekToFrame", component, int64_t{120});
+    EXPECT_EQ(component->pendingSeekPosition, 120.0);
+    EXPECT_EQ(backend->currentFrame, 0) << "blocked: the back end is not asked";
+
+    component->backendBlocked = 0;
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SeekToFrame", int64_t{150}), Calls{"seek done 0"});
+    EXPECT_EQ(backend->currentFrame, 150);
+    EXPECT_EQ(backend->seekPending, 1);
+    EXPECT_EQ(backend->completionCallback, &MediaPlaybackComponent_OnSeekDone);
+    EXPECT_EQ(backend->callbackContext, component);
+    EXPECT_EQ(component->pendingSeekPosition, kMediaNoPendingSeek);
+    Call<void>("MediaPlaybackComponent_SeekToFrame", component, INT64_MAX);
+    EXPECT_EQ(backend->currentFrame, 299) << "a huge frame lands on the last";
+}
+
+TEST_F(MediaPlaybackCallsTest, HaltStopsAPlayingBackEndAndMarksAShownOutput) {
+    Call<void>("MediaPlaybackComponent_Halt", component);
+    EXPECT_EQ(component->outputReleaseMark, 0);
+    auto* backend = static_cast<StreamMediaPlayerBackend*>(Call<MediaPlayerBackend*>("MediaPlayerBackend_Create"));
+    component->backend = backend;
+    backend->currentFrame = 40;
+    component->outputAvailable = 1;
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_Halt"), Calls{}) << "not playing: no action B";
+    EXPECT_EQ(component->outputReleaseMark, 1);
+    EXPECT_EQ(backend->currentFrame, 0);
+    backend->Play();
+    component->outputReleaseMark = 0;
+    component->backendBlocked = 1;
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_Halt"), Calls{"action B 2"});
+    EXPECT_FALSE(backend->IsPlaying());
+    EXPECT_EQ(component->outputReleaseMark, 0) << "a blocked output is not shown";
+
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_ActionA"), Calls{"action A 2"});
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_ActionB"), Calls{"action B 2"});
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_OnClipChanged"), Calls{"clip changed 0"});
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetLoopFlag", uint8_t{4}), Calls{"loop 1"});
+    EXPECT_EQ(backend->looping, 1);
+}
+
 }  // namespace
 }  // namespace orrery

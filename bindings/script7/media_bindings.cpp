@@ -310,6 +310,223 @@ void MediaPlaybackComponent_SetExternalTime(Playback* component, double time) {
 
 }  // namespace script
 
+// ---------------------------------------------------------------------------
+// The playback component's queries and controls: the back end answers while
+// it is ready and its answer is usable, then the clip while it is the
+// source, then the default.
+
+namespace {
+
+MediaPlayerBackend* ReadyBackend(Playback* component) {
+    MediaPlayerBackend* backend = component->backend;
+    return backend != nullptr && backend->IsReady() ? backend : nullptr;
+}
+
+// Euclid on unsigned 32-bit values; the divisor of (a, 0) is a.
+uint32_t GreatestCommonDivisor(uint32_t a, uint32_t b) {
+    while (b != 0) {
+        const uint32_t rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+struct Aspect {
+    uint32_t numerator;
+    uint32_t denominator;
+};
+// The back end's aspect reduced when its denominator is above 1; a reduced
+// denominator of 0 is not an answer.
+bool BackendAspect(Playback* component, Aspect* out) {
+    MediaPlayerBackend* backend = ReadyBackend(component);
+    if (backend == nullptr) return false;
+    uint32_t d = backend->AspectDenominator();
+    uint32_t n = backend->AspectNumerator();
+    if (d > 1) {
+        const uint32_t divisor = GreatestCommonDivisor(d, n);
+        d /= divisor;
+        n /= divisor;
+    }
+    if (d == 0) return false;
+    *out = {n, d};
+    return true;
+}
+Aspect FallbackAspect(Playback* component) {
+    Aspect aspect{1, 1};
+    if (BackendAspect(component, &aspect)) return aspect;
+    if (const MediaClip* clip = MediaPlaybackComponent_SourceClip(component))
+        return {clip->aspectNumerator, clip->aspectDenominator};
+    return {1, 1};
+}
+
+template <auto Query>
+bool BackendQuery(Playback* component) {
+    return component->backend != nullptr && (component->backend->*Query)();
+}
+
+bool OutputShown(const Playback* component) {
+    return component->outputAvailable != 0 && component->backendBlocked == 0;
+}
+
+}  // namespace
+
+namespace script {
+
+double MediaPlaybackComponent_GetLength(Playback* component) {
+    if (MediaPlayerBackend* backend = ReadyBackend(component)) {
+        const float length = backend->Length();
+        if (length > 0) return length;
+    }
+    const MediaClip* clip = MediaPlaybackComponent_SourceClip(component);
+    return clip != nullptr ? MediaClip_GetLength(clip) : 0.0;
+}
+int32_t MediaPlaybackComponent_GetWidth(Playback* component) {
+    if (MediaPlayerBackend* backend = ReadyBackend(component)) {
+        const int32_t width = backend->Width();
+        if (width > 0) return width;
+    }
+    const MediaClip* clip = MediaPlaybackComponent_SourceClip(component);
+    return clip != nullptr ? static_cast<int32_t>(clip->width) : 0;
+}
+int32_t MediaPlaybackComponent_GetHeight(Playback* component) {
+    if (MediaPlayerBackend* backend = ReadyBackend(component)) {
+        const int32_t height = backend->Height();
+        if (height > 0) return height;
+    }
+    const MediaClip* clip = MediaPlaybackComponent_SourceClip(component);
+    return clip != nullptr ? static_cast<int32_t>(clip->height) : 0;
+}
+uint32_t MediaPlaybackComponent_GetAspectNumerator(Playback* component) { return FallbackAspect(component).numerator; }
+uint32_t MediaPlaybackComponent_GetAspectDenominator(Playback* component) {
+    return FallbackAspect(component).denominator;
+}
+uint16_t MediaPlaybackComponent_GetSourceTrackCount(Playback* component) {
+    if (MediaPlayerBackend* backend = ReadyBackend(component)) {
+        const uint16_t count = backend->TrackCount();
+        if (count != 0) return count;
+    }
+    const MediaClip* clip = MediaPlaybackComponent_SourceClip(component);
+    return clip != nullptr ? MediaClip_GetTrackCount(clip) : 0;
+}
+uint16_t MediaPlaybackComponent_GetTrackValueA(Playback* component, uint16_t track) {
+    if (MediaPlayerBackend* backend = ReadyBackend(component)) {
+        const uint16_t value = backend->TrackChannels(track);
+        if (value != 0) return value;
+    }
+    const MediaClip* clip = MediaPlaybackComponent_SourceClip(component);
+    return clip != nullptr ? MediaClip_GetTrackValueA(clip, track) : 0;
+}
+uint32_t MediaPlaybackComponent_GetTrackValueB(Playback* component, uint16_t track) {
+    if (MediaPlayerBackend* backend = ReadyBackend(component)) {
+        const uint32_t value = backend->TrackSampleRate(track);
+        if (value != 0) return value;
+    }
+    const MediaClip* clip = MediaPlaybackComponent_SourceClip(component);
+    return clip != nullptr ? MediaClip_GetTrackValueB(clip, track) : 0;
+}
+
+bool MediaPlaybackComponent_IsSettled(Playback* component) {
+    return component->backend == nullptr || component->backend->State()->IsSettled();
+}
+inline constexpr auto& MediaPlaybackComponent_IsPlaying = BackendQuery<&MediaPlayerBackend::IsPlaying>;
+inline constexpr auto& MediaPlaybackComponent_IsPaused = BackendQuery<&MediaPlayerBackend::IsPaused>;
+inline constexpr auto& MediaPlaybackComponent_IsLooping = BackendQuery<&MediaPlayerBackend::IsLooping>;
+inline constexpr auto& MediaPlaybackComponent_CanSeek = BackendQuery<&MediaPlayerBackend::CanSeek>;
+inline constexpr auto& MediaPlaybackComponent_HasAudio = BackendQuery<&MediaPlayerBackend::HasAudio>;
+int64_t MediaPlaybackComponent_GetCurrentFrame(Playback* component) {
+    return component->backend != nullptr ? component->backend->currentFrame : -1;
+}
+double MediaPlaybackComponent_GetPlaybackValue(Playback* component) {
+    if (component->backend == nullptr) return 0.0;
+    if (component->useBackendValue != 0) return component->backend->PlaybackTime();
+    return orrery::MediaPlaybackComponent_GetValue(component);
+}
+
+bool MediaPlaybackComponent_HasOutput(Playback* component) { return OutputShown(component); }
+ScriptObject* MediaPlaybackComponent_GetOutput(Playback* component) {
+    if (component->backend == nullptr || !OutputShown(component)) return nullptr;
+    return ObjectOfId(component->outputReference);
+}
+
+float MediaPlaybackComponent_GetTrackFloat(Playback* component, uint16_t track) {
+    if (component->backend != nullptr) return component->backend->TrackVolume(track);
+    return track < component->trackFloats.count ? component->trackFloats.data[track] : 0.0f;
+}
+void MediaPlaybackComponent_SetTrackFloat(Playback* component, uint16_t track, float value) {
+    if (track >= component->trackFloats.count) return;
+    component->trackFloats.data[track] = value;
+    if (component->backend != nullptr) component->backend->SetTrackVolume(track, value);
+    Notify(component);
+}
+bool MediaPlaybackComponent_GetTrackFlag(Playback* component, uint16_t track) {
+    if (component->backend != nullptr) return component->backend->TrackMuted(track);
+    return track < component->trackFlags.count && component->trackFlags.data[track] != 0;
+}
+void MediaPlaybackComponent_SetTrackFlag(Playback* component, uint16_t track, uint8_t flag) {
+    if (track >= component->trackFlags.count) return;
+    const uint8_t value = Script_NormaliseBool(flag);
+    component->trackFlags.data[track] = value;
+    if (component->backend != nullptr) component->backend->SetTrackMuted(track, value != 0);
+    Notify(component);
+}
+
+void MediaPlaybackComponent_GetTrackText(Playback* component, uint16_t track, ScriptStringView* out) {
+    ShortString area;
+    ShortString* text = orrery::MediaPlaybackComponent_GetTrackText(component, &area, track);
+    Utf16ResultRecord result{};
+    Utf16Buffer_FromUtf8(&result, ShortString_CStr(*text), ShortString_Size(*text));
+    *out = result;
+    ShortString_Destroy(*text);
+}
+
+// A blocked or missing back end keeps the frame as the pending seek.
+void MediaPlaybackComponent_SeekToFrame(Playback* component, int64_t frame) {
+    MediaPlayerBackend* backend = component->backend;
+    if (backend == nullptr || component->backendBlocked != 0) {
+        component->pendingSeekKind = 0;
+        component->pendingSeekPosition = static_cast<double>(frame);
+        return;
+    }
+    backend->State()->seekRequested = 1;
+    backend->completionCallback = &MediaPlaybackComponent_OnSeekDone;
+    backend->callbackContext = component;
+    backend->SeekToFrame(frame, &MediaPlayerBackend_OnSeekDone, backend);
+    backend->seekPending = 1;
+    component->pendingSeekPosition = kMediaNoPendingSeek;
+}
+
+void MediaPlaybackComponent_Halt(Playback* component) {
+    if (component->backend != nullptr && component->backend->IsPlaying())
+        orrery::MediaPlaybackComponent_ActionB(component, 2);
+    MediaPlayerBackend* backend = component->backend;
+    if (backend == nullptr) return;
+    if (OutputShown(component)) component->outputReleaseMark = 1;
+    MediaPlayerBackend_Halt(backend);
+}
+
+void MediaPlaybackComponent_ActionA(Playback* component) { orrery::MediaPlaybackComponent_ActionA(component, 2); }
+void MediaPlaybackComponent_ActionB(Playback* component) { orrery::MediaPlaybackComponent_ActionB(component, 2); }
+inline constexpr auto& MediaPlaybackComponent_OnClipChanged =
+    ScriptEntry<&orrery::MediaPlaybackComponent_OnClipChanged, TargetNative>::Call;
+inline constexpr auto& MediaPlaybackComponent_GetValue =
+    ScriptEntry<&orrery::MediaPlaybackComponent_GetValue, TargetNative>::Call;
+inline constexpr auto& MediaPlaybackComponent_SetLoopFlag =
+    ScriptEntry<&orrery::MediaPlaybackComponent_SetLoopFlag, TargetNative, ArgFlag>::Call;
+inline constexpr auto& MediaPlaybackComponent_SetValue =
+    ScriptEntry<&orrery::MediaPlaybackComponent_SetValue, TargetNative, ArgSame>::Call;
+inline constexpr auto& MediaPlaybackComponent_Play =
+    ScriptEntry<&orrery::MediaPlaybackComponent_Play, TargetNative>::Call;
+inline constexpr auto& MediaPlaybackComponent_Pause =
+    ScriptEntry<&orrery::MediaPlaybackComponent_Pause, TargetNative>::Call;
+inline constexpr auto& MediaPlaybackComponent_Stop =
+    ScriptEntry<&orrery::MediaPlaybackComponent_Stop, TargetNative>::Call;
+inline constexpr auto& MediaPlaybackComponent_SetBackendBlocked =
+    ScriptEntry<&orrery::MediaPlaybackComponent_SetBackendBlocked, TargetNative, ArgSame>::Call;
+inline constexpr auto& MediaPlaybackComponent_StepFrames =
+    ScriptEntry<&orrery::MediaPlaybackComponent_StepFrames, TargetNative, ArgSame>::Call;
+
+}  // namespace script
+
 bool MediaDecoderProbe() {
     if (!MediaFoundation_EnsureLoaded()) return false;
     const MediaDecoderEnumerator* enumerator = MediaDecoders_Enumerator();
@@ -397,6 +614,42 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetTimeMode),
     ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetExternalTime),
     ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetExternalTime),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetLength),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetWidth),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetHeight),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetAspectNumerator),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetAspectDenominator),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetSourceTrackCount),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetTrackValueA),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetTrackValueB),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_IsSettled),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_IsPlaying),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_IsPaused),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_IsLooping),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_CanSeek),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_HasAudio),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetCurrentFrame),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetPlaybackValue),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_HasOutput),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetOutput),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetTrackFloat),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetTrackFloat),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetTrackFlag),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetTrackFlag),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetTrackText),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SeekToFrame),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_Halt),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_ActionA),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_ActionB),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_OnClipChanged),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetValue),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetLoopFlag),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetValue),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_Play),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_Pause),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_Stop),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetBackendBlocked),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_StepFrames),
     ORRERY_ENTRY_POINT(MediaDecoderProbe),
 };
 

@@ -124,6 +124,28 @@ void MediaPlaybackComponent_SetLoopFlag(MediaPlaybackComponent* component, bool 
     Report(component, "loop", loop);
 }
 
+void MediaPlaybackComponent_OnSeekDone(void* component) {
+    Report(static_cast<MediaPlaybackComponent*>(component), "seek done");
+}
+void MediaPlaybackComponent_Play(MediaPlaybackComponent* component) {
+    if (component->backend != nullptr) component->backend->Play();
+}
+void MediaPlaybackComponent_Pause(MediaPlaybackComponent* component) {
+    if (component->backend != nullptr) component->backend->Pause();
+}
+void MediaPlaybackComponent_Stop(MediaPlaybackComponent* component) {
+    if (component->backend != nullptr) component->backend->Stop();
+}
+void MediaPlaybackComponent_SetBackendBlocked(MediaPlaybackComponent* component, bool blocked) {
+    component->backendBlocked = blocked;
+}
+void MediaPlaybackComponent_StepFrames(MediaPlaybackComponent* component, int32_t frames) {
+    MediaPlayerBackend* backend = component->backend;
+    if (backend == nullptr) return;
+    const int64_t target = backend->currentFrame + frames;
+    backend->SeekToFrame(target < 0 ? 0 : target, nullptr, nullptr);
+}
+
 MediaClip* MediaPlaybackComponent_SourceClip(const MediaPlaybackComponent* component) {
     if (component->sourceKind != 0) return nullptr;
     EngineObject* object = ResolveInstanceId(&component->clipReference);

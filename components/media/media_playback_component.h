@@ -111,6 +111,18 @@ double MediaPlaybackComponent_GetValue(MediaPlaybackComponent* component);
 void MediaPlaybackComponent_SetValue(MediaPlaybackComponent* component, double value);
 void MediaPlaybackComponent_SetLoopFlag(MediaPlaybackComponent* component, bool loop);
 
+// The component's own seek-completion function, handed to its back end with
+// the component as context.
+void MediaPlaybackComponent_OnSeekDone(void* component);
+// Playback started, paused and stopped on the back end (nothing without one).
+void MediaPlaybackComponent_Play(MediaPlaybackComponent* component);
+void MediaPlaybackComponent_Pause(MediaPlaybackComponent* component);
+void MediaPlaybackComponent_Stop(MediaPlaybackComponent* component);
+// While blocked, seeks wait as pending and no output is reported.
+void MediaPlaybackComponent_SetBackendBlocked(MediaPlaybackComponent* component, bool blocked);
+// Moves the current frame by frames (clamped at the first frame).
+void MediaPlaybackComponent_StepFrames(MediaPlaybackComponent* component, int32_t frames);
+
 // The clip the component plays while the clip is its source, else null.
 MediaClip* MediaPlaybackComponent_SourceClip(const MediaPlaybackComponent* component);
 

@@ -19,13 +19,17 @@ double StreamMediaPlayerBackend::PlaybackTime() {
 void StreamMediaPlayerBackend::Play() {
     playing = 1;
     paused = 0;
+    state.state = 1;
 }
 void StreamMediaPlayerBackend::Pause() {
-    if (playing) paused = 1;
+    if (!playing) return;
+    paused = 1;
+    state.state = 2;
 }
 void StreamMediaPlayerBackend::Stop() {
     playing = 0;
     paused = 0;
+    state.state = 0;
 }
 
 namespace {

@@ -24,14 +24,16 @@ inline constexpr size_t kMediaPlayerBackendAlignment = 8;
 
 using MediaSeekCallback = void (*)(void* context);
 
-// What a back end reports about its playback state; slot 1 asks whether a
-// requested seek is still under way.
+// What a back end reports about its playback state: slot 1 answers whether
+// the player is settled (no requested seek under way), so settings may
+// change; the state word is 0 idle, 1 playing, 2 paused, 3 ended.
 class MediaPlayerState {
 public:
     virtual ~MediaPlayerState() = default;
-    virtual bool IsSeeking() const { return seekRequested != 0; }
+    virtual bool IsSettled() const { return seekRequested == 0; }
 
     uint8_t seekRequested = 0;
+    int32_t state = 0;
 };
 
 class MediaPlayerBackend {
