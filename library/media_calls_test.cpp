@@ -13,6 +13,8 @@
 #include "bindings/script7/media_bindings.h"
 #include "components/media/media_player_backend.h"
 #include "components/media/media_player_registry.h"
+#include "components/media/versioned_media_object.h"
+#include "scripting/versioned_handle.h"
 #include "library/script_call_test_support.h"
 #include "platform/media_decoders.h"
 #include "services/jobs/job_system.h"
@@ -338,6 +340,117 @@ TEST_F(MediaCallsTest, TheDecoderProbeAsksTheEnumerationAndReleasesWhatItGot) {
     MediaDecoders_SetEnumerator(nullptr);
     EXPECT_FALSE(Call<bool>("MediaDecoderProbe")) << "no framework loaded";
     MediaDecoders_SetEnumerator(kept);
+}
+
+
+class MediaClipCallsTest : public MediaCallsTest {
+protected:
+    MediaClip* NewClip() {
+        void* storage = MemoryLabel_Allocate(sizeof(MediaClip), 8, kMemoryLabelMedia, __FILE__, __LINE__);
+        auto* clip = new (storage) MediaClip(kMemoryLabelMedia);
+        Object_SetTypeIndexFromClass(clip);
+        Object_RegisterNewInstance(clip);
+        return clip;
+    }
+};
+
+TEST_F(MediaClipCallsTest, ClipFactsTracksAndTexts) {
+    MediaClip* clip = NewClip();
+    struct LengthCase {
+        uint64_t count;
+        double rate;
+        double length;
+    };
+    for (const LengthCase& c : {LengthCase{300, 30, 10.0}, LengthCase{300, 0, 0.0}, LengthCase{300, -30, 0.0},
+                                LengthCase{uint64_t{1} << 63, 1, 9223372036854775808.0},
+                                LengthCase{300, std::nan(""), 0.0}}) {
+        clip->count = c.count;
+        clip->rate = c.rate;
+        EXPECT_EQ(Call<double>("MediaClip_GetLength", clip), c.length) << c.count << " / " << c.rate;
+    }
+    EXPECT_TRUE(std::isnan(Call<double>("MediaClip_GetRate", clip)));
+    for (uint16_t v : {uint16_t{2}, uint16_t{6}}) LabeledArray_PushBack(clip->trackValuesA, v);
+    LabeledArray_PushBack(clip->trackValuesB, uint32_t{48000});
+    EXPECT_EQ(Call<uint16_t>("MediaClip_GetTrackCount", clip), 2);
+    EXPECT_EQ(Call<uint16_t>("MediaClip_GetTrackValueA", clip, uint16_t{1}), 6);
+    EXPECT_EQ(Call<uint16_t>("MediaClip_GetTrackValueA", clip, uint16_t{2}), 0) << "the list's count is past the end";
+    EXPECT_EQ(Call<uint32_t>("MediaClip_GetTrackValueB", clip, uint16_t{0}), 48000u);
+    EXPECT_EQ(Call<uint32_t>("MediaClip_GetTrackValueB", clip, uint16_t{1}), 0u);
+
+    ShortString_AssignCString(clip->text, "A clip with a description longer than the inline text");
+    ScriptStringView out{};
+    Call<void>("MediaClip_GetText", clip, &out);
+    EXPECT_EQ(TakeText(&out), "A clip with a description longer than the inline text");
+    ShortString commentary;
+    ShortString_AssignCString(commentary, "Director's commentary, second take, full length");
+    LabeledArray_PushBack(clip->trackTexts, commentary);
+    Call<void>("MediaClip_GetTrackText", clip, uint16_t{0}, &out);
+    EXPECT_EQ(TakeText(&out), "Director's commentary, second take, full length");
+    Call<void>("MediaClip_GetTrackText", clip, uint16_t{1}, &out);
+    EXPECT_EQ(TakeText(&out), "");
+    Object_Destroy(clip);
+}
+
+TEST_F(MediaClipCallsTest, VersionedMediaObjectsWorkOnlyThroughALiveHandle) {
+    MediaClip* clip = NewClip();
+    clip->count = 90;
+    clip->rate = 30;
+    VersionedMediaObject object;
+    VersionedRecord record{&object, 4};
+    const VersionedHandle live{&record, 5};
+
+    Call<void>("VersionedMediaObject_SetClip", &live, static_cast<EngineObject*>(clip));
+    EXPECT_EQ(object.clipReference, clip->instanceId);
+    EXPECT_EQ(object.clipLength, 3.0);
+    Call<void>("VersionedMediaObject_SetValue1", &live, 1.5);
+    Call<void>("VersionedMediaObject_SetValue2", &live, -2.0);
+    EXPECT_EQ(Call<double>("VersionedMediaObject_GetValue1", &live), 1.5);
+    EXPECT_EQ(Call<double>("VersionedMediaObject_GetValue2", &live), -2.0);
+    EXPECT_FALSE(Call<bool>("VersionedMediaObject_IsActive", &live)) << "no back end";
+
+    auto* backend = static_cast<StreamMediaPlayerBackend*>(Create());
+    EXPECT_TRUE(Call<bool>("VersionedMediaObject_CallChecked", &object, static_cast<MediaPlayerBackend*>(backend),
+                           uint8_t{2}));
+    EXPECT_EQ(object.backend, backend);
+    EXPECT_EQ(backend->looping, 1);
+    EXPECT_EQ(RaisedClass<bool>("VersionedMediaObject_CallChecked", static_cast<VersionedMediaObject*>(nullptr),
+                                static_cast<MediaPlayerBackend*>(nullptr), uint8_t{0}),
+              "System.ArgumentNullException");
+    Call<void>("VersionedMediaObject_SetLoop", &live, uint8_t{0});
+    EXPECT_FALSE(Call<bool>("VersionedMediaObject_GetLoop", &live));
+    EXPECT_EQ(backend->looping, 0) << "the loop flag is mirrored to the back end";
+    for (const int32_t state : {0, 1, 2, 3}) {
+        backend->state.state = state;
+        EXPECT_EQ(Call<bool>("VersionedMediaObject_IsActive", &live), state == 1 || state == 2) << state;
+    }
+    *ReferenceValue_Get() = static_cast<uint32_t>(clip->instanceId);
+    EXPECT_TRUE(Call<bool>("VersionedMediaObject_MatchesReference", &live));
+    *ReferenceValue_Get() = 0;
+    EXPECT_FALSE(Call<bool>("VersionedMediaObject_MatchesReference", &live));
+
+    Call<void>("VersionedMediaObject_SetClip", &live, static_cast<EngineObject*>(nullptr));
+    EXPECT_EQ(object.clipReference, 0);
+    EXPECT_EQ(object.clipLength, 0.0);
+
+    // Stale, null and emptied handles raise the check's error and do no work.
+    record.version = 6;
+    struct Case {
+        const char* what;
+        VersionedHandle handle;
+        const char* raised;
+    };
+    VersionedRecord emptied{nullptr, 6};
+    for (const Case& c : {Case{"stale", live, "System.ArgumentException"},
+                          Case{"null", kNullVersionedHandle, "System.ArgumentNullException"},
+                          Case{"emptied", {&emptied, 6}, "System.ArgumentException"}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RaisedClass<bool>("VersionedMediaObject_GetLoop", &c.handle), c.raised);
+        EXPECT_EQ(RaisedClass("VersionedMediaObject_SetValue1", &c.handle, 9.0), c.raised);
+        EXPECT_EQ(RaisedClass("VersionedMediaObject_SetClip", &c.handle, static_cast<EngineObject*>(clip)), c.raised);
+    }
+    EXPECT_EQ(object.value1, 1.5);
+    EXPECT_EQ(object.clipReference, 0);
+    Object_Destroy(clip);
 }
 
 }  // namespace

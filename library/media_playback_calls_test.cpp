@@ -52,6 +52,8 @@ protected:
         ASSERT_NE(component, nullptr);
     }
     void TearDown() override {
+        // The back ends the tests made for the component are theirs to destroy.
+        if (component->backend != nullptr) Call<void>("MediaPlayerBackend_Destroy", component->backend);
         ChangeTrackingEnabled = 0;
         g_calls = nullptr;
         for (MediaClip* clip : clips) Object_Destroy(clip);
@@ -472,6 +474,58 @@ TEST_F(MediaPlaybackCallsTest, HaltStopsAPlayingBackEndAndMarksAShownOutput) {
     EXPECT_EQ(CallsOf("MediaPlaybackComponent_OnClipChanged"), Calls{"clip changed 0"});
     EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetLoopFlag", uint8_t{4}), Calls{"loop 1"});
     EXPECT_EQ(backend->looping, 1);
+}
+
+TEST_F(MediaPlaybackCallsTest, TheSourceKindRunsTheRetargetingReactions) {
+    component->mode = 2;
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetSourceKind", int32_t{0}), Calls{});
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetSourceKind", int32_t{1}),
+              (Calls{kNotified, "refresh 0", "apply mode 2", "clip changed 0"}));
+    component->autoFlag = 1;
+    component->backend = Call<MediaPlayerBackend*>("MediaPlayerBackend_Create");
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetSourceKind", int32_t{3}),
+              (Calls{kNotified, "refresh 0", "apply mode 2", "clip changed 0", "action A 2"}));
+
+    ShortString_AssignCString(component->sourceText, "rtsp://camera/1");
+    ScriptStringView out{};
+    Call<void>("MediaPlaybackComponent_GetSourceText", component, &out);
+    EXPECT_EQ(TakeText(&out), "rtsp://camera/1");
+    component->sourceKind = 0;
+    Call<void>("MediaPlaybackComponent_GetSourceText", component, &out);
+    EXPECT_EQ(TakeText(&out), "") << "the clip is the source";
+}
+
+TEST_F(MediaPlaybackCallsTest, SettingFourNeedsASettledBackEnd) {
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetSetting4", int32_t{5}), Calls{kNotified}) << "no back end to ask";
+    EXPECT_EQ(component->intSetting4, 5);
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetSetting4", int32_t{5}), Calls{});
+    auto* backend = static_cast<StreamMediaPlayerBackend*>(Call<MediaPlayerBackend*>("MediaPlayerBackend_Create"));
+    component->backend = backend;
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetSetting4", int32_t{7}), (Calls{"apply setting 4 7", kNotified}));
+
+    backend->state.seekRequested = 1;
+    LogCapture log;
+    EXPECT_EQ(CallsOf("MediaPlaybackComponent_SetSetting4", int32_t{9}), Calls{kNotified});
+    EXPECT_EQ(component->intSetting4, 2) << "refused: the setting falls back to 2";
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].line, 1467);
+    EXPECT_EQ(log.Entries()[0].kind, 0x200);
+}
+
+TEST_F(MediaPlaybackCallsTest, TheRegistryCountNeedsABackEnd) {
+    MediaPlayerRegistry* registry = *MediaPlayerRegistry_Slot();
+    const std::u16string path(u"loop.webm");
+    ScriptStringView view = View(path);
+    const uint64_t shared = Call<uint64_t>("MediaPlayerRegistry_Open", registry, &view, static_cast<ScriptObject*>(nullptr),
+                                           static_cast<ScriptObject*>(nullptr), static_cast<ScriptObject*>(nullptr),
+                                           uint8_t{1});
+    EXPECT_EQ(Call<int32_t>("MediaPlaybackComponent_GetRegistryCount", component), 0);
+    component->backend = reinterpret_cast<MediaPlayerBackend*>(static_cast<uintptr_t>(shared));
+    EXPECT_EQ(Call<int32_t>("MediaPlaybackComponent_GetRegistryCount", component), 1);
+    MediaPlayerRegistry* kept = std::exchange(*MediaPlayerRegistry_Slot(), nullptr);
+    EXPECT_EQ(Call<int32_t>("MediaPlaybackComponent_GetRegistryCount", component), 0);
+    *MediaPlayerRegistry_Slot() = kept;
+    component->backend = nullptr;  // the registry's
 }
 
 }  // namespace

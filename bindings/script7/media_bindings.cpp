@@ -5,7 +5,9 @@
 #include "components/media/media_player_registry.h"
 #include "platform/media_decoders.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/class_registry.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/versioned_handle.h"
 #include "services/names/property_names.h"
 
 namespace orrery {
@@ -527,6 +529,164 @@ inline constexpr auto& MediaPlaybackComponent_StepFrames =
 
 }  // namespace script
 
+// ---------------------------------------------------------------------------
+// Media clips, script-held media objects behind versioned handles, and the
+// component members left: source kind, setting 4, source text, registry count.
+
+namespace {
+
+inline constexpr int kSetting4RefusedLine = 1467;
+const ScriptArgDescriptor kMediaObject = {"object", nullptr, nullptr, nullptr};
+
+// The UTF-16 result record of a text, through the caller's out address.
+void TextResult(ScriptStringView* out, const ShortString& text) {
+    Utf16ResultRecord result{};
+    Utf16Buffer_FromUtf8(&result, ShortString_CStr(text), ShortString_Size(text));
+    *out = result;
+}
+
+// A live slot whose object has gone is refused like a stale handle.
+VersionedMediaObject* CheckedObject(const VersionedHandle* handle, ScriptError* error) {
+    if (!VersionedHandle_Check(handle, error)) return nullptr;
+    auto* object = static_cast<VersionedMediaObject*>(handle->record->object);
+    if (object == nullptr)
+        Script_MakeArgumentError(error, "The %s is not valid: it was destroyed, or it belongs to another object.",
+                                 "handle");
+    return object;
+}
+
+// The check first; work(object) only on a valid handle, else the fallback;
+// the filled record raised after the work's locals are gone.
+template <class Work, class Result = std::invoke_result_t<Work, VersionedMediaObject*>>
+Result OnMediaObject(const VersionedHandle* handle, Work&& work, Result fallback = Result{}) {
+    ScriptError error{};
+    Result result = fallback;
+    if (VersionedMediaObject* object = CheckedObject(handle, &error)) result = work(object);
+    Script_RaiseIfPending(error);
+    return result;
+}
+template <class Work>
+void OnMediaObjectVoid(const VersionedHandle* handle, Work&& work) {
+    ScriptError error{};
+    if (VersionedMediaObject* object = CheckedObject(handle, &error)) work(object);
+    Script_RaiseIfPending(error);
+}
+
+}  // namespace
+
+bool VersionedMediaObject_Operation(VersionedMediaObject* object, MediaPlayerBackend* backend, bool loop,
+                                    ScriptError* error) {
+    if (object == nullptr) {
+        Script_MakeNullReferenceError(error, &kMediaObject);
+        return false;
+    }
+    VersionedMediaObject_AttachBackend(object, backend, loop);
+    return true;
+}
+
+namespace script {
+
+inline constexpr auto& MediaClip_GetLength = ScriptEntry<&orrery::MediaClip_GetLength, TargetNative>::Call;
+inline constexpr auto& MediaClip_GetRate = ScriptEntry<&orrery::MediaClip_GetRate, TargetNative>::Call;
+inline constexpr auto& MediaClip_GetTrackCount = ScriptEntry<&orrery::MediaClip_GetTrackCount, TargetNative>::Call;
+inline constexpr auto& MediaClip_GetTrackValueA =
+    ScriptEntry<&orrery::MediaClip_GetTrackValueA, TargetNative, ArgSame>::Call;
+inline constexpr auto& MediaClip_GetTrackValueB =
+    ScriptEntry<&orrery::MediaClip_GetTrackValueB, TargetNative, ArgSame>::Call;
+void MediaClip_GetText(MediaClip* clip, ScriptStringView* out) { TextResult(out, clip->text); }
+void MediaClip_GetTrackText(MediaClip* clip, uint16_t track, ScriptStringView* out) {
+    ShortString area;
+    ShortString* text = MediaClip_QueryTrackText(clip, &area, track);
+    TextResult(out, *text);
+    ShortString_Destroy(*text);
+}
+
+void VersionedMediaObject_SetClip(const VersionedHandle* handle, EngineObject* clip) {
+    OnMediaObjectVoid(handle, [&](VersionedMediaObject* object) {
+        object->clipReference = clip != nullptr ? clip->instanceId : 0;
+        EngineObject* resolved = ResolveInstanceId(&object->clipReference);
+        object->clipLength = resolved != nullptr && ClassIndex_IsDerivedFrom(Object_ClassIndex(resolved), MediaClip_Class())
+                                 ? MediaClip_GetLength(static_cast<MediaClip*>(resolved))
+                                 : 0.0;
+    });
+}
+bool VersionedMediaObject_GetLoop(const VersionedHandle* handle) {
+    return OnMediaObject(handle, [](VersionedMediaObject* object) { return object->loop != 0; });
+}
+void VersionedMediaObject_SetLoop(const VersionedHandle* handle, uint8_t flag) {
+    OnMediaObjectVoid(handle, [&](VersionedMediaObject* object) {
+        object->loop = Script_NormaliseBool(flag);
+        if (object->backend != nullptr) object->backend->SetLooping(object->loop != 0);
+    });
+}
+bool VersionedMediaObject_IsActive(const VersionedHandle* handle) {
+    return OnMediaObject(handle, [](VersionedMediaObject* object) {
+        if (object->backend == nullptr) return false;
+        const int32_t state = object->backend->State()->state;
+        return state == 1 || state == 2;
+    });
+}
+double VersionedMediaObject_GetValue1(const VersionedHandle* handle) {
+    return OnMediaObject(handle, [](VersionedMediaObject* object) { return object->value1; });
+}
+void VersionedMediaObject_SetValue1(const VersionedHandle* handle, double value) {
+    OnMediaObjectVoid(handle, [&](VersionedMediaObject* object) { object->value1 = value; });
+}
+double VersionedMediaObject_GetValue2(const VersionedHandle* handle) {
+    return OnMediaObject(handle, [](VersionedMediaObject* object) { return object->value2; });
+}
+void VersionedMediaObject_SetValue2(const VersionedHandle* handle, double value) {
+    OnMediaObjectVoid(handle, [&](VersionedMediaObject* object) { object->value2 = value; });
+}
+bool VersionedMediaObject_MatchesReference(const VersionedHandle* handle) {
+    return OnMediaObject(handle, [](VersionedMediaObject* object) {
+        uint64_t area = 0;
+        return *object->QueryReference(&area) == *ReferenceValue_Get();
+    });
+}
+bool VersionedMediaObject_CallChecked(VersionedMediaObject* object, MediaPlayerBackend* backend, uint8_t flag) {
+    ScriptError error{};
+    const bool result = VersionedMediaObject_Operation(object, backend, flag != 0, &error);
+    Script_RaiseIfPending(error);
+    return result;
+}
+
+void MediaPlaybackComponent_SetSourceKind(Playback* component, int32_t kind) {
+    if (component->sourceKind == kind) return;
+    component->sourceKind = kind;
+    Notify(component);
+    MediaPlaybackComponent_RefreshTargets(component);
+    MediaPlaybackComponent_ApplyMode(component, component->mode);
+    orrery::MediaPlaybackComponent_OnClipChanged(component);
+    MaybeStartAfterRetarget(component);
+}
+// The back end must be settled to take the setting; else it is refused and
+// the setting falls back to 2.
+void MediaPlaybackComponent_SetSetting4(Playback* component, int32_t value) {
+    if (component->intSetting4 == value) return;
+    component->intSetting4 = value;
+    if (component->backend != nullptr) {
+        if (component->backend->State()->IsSettled()) {
+            MediaPlaybackComponent_ApplySetting4(component, value);
+        } else {
+            Binding_LogError(__FILE__, kSetting4RefusedLine, kLogModePhysics, component->instanceId,
+                             "The media player is busy and cannot take the setting now.");
+            component->intSetting4 = 2;
+        }
+    }
+    Notify(component);
+}
+void MediaPlaybackComponent_GetSourceText(Playback* component, ScriptStringView* out) {
+    ShortString empty;
+    TextResult(out, component->sourceKind != 0 ? component->sourceText : empty);
+}
+int32_t MediaPlaybackComponent_GetRegistryCount(Playback* component) {
+    if (component->backend == nullptr) return 0;
+    return MediaPlayerRegistry_GetSecondaryCount();
+}
+
+}  // namespace script
+
 bool MediaDecoderProbe() {
     if (!MediaFoundation_EnsureLoaded()) return false;
     const MediaDecoderEnumerator* enumerator = MediaDecoders_Enumerator();
@@ -650,6 +810,27 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_Stop),
     ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetBackendBlocked),
     ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_StepFrames),
+    ORRERY_SCRIPT_ENTRY(MediaClip_GetLength),
+    ORRERY_SCRIPT_ENTRY(MediaClip_GetRate),
+    ORRERY_SCRIPT_ENTRY(MediaClip_GetTrackCount),
+    ORRERY_SCRIPT_ENTRY(MediaClip_GetTrackValueA),
+    ORRERY_SCRIPT_ENTRY(MediaClip_GetTrackValueB),
+    ORRERY_SCRIPT_ENTRY(MediaClip_GetText),
+    ORRERY_SCRIPT_ENTRY(MediaClip_GetTrackText),
+    ORRERY_SCRIPT_ENTRY(VersionedMediaObject_SetClip),
+    ORRERY_SCRIPT_ENTRY(VersionedMediaObject_GetLoop),
+    ORRERY_SCRIPT_ENTRY(VersionedMediaObject_SetLoop),
+    ORRERY_SCRIPT_ENTRY(VersionedMediaObject_IsActive),
+    ORRERY_SCRIPT_ENTRY(VersionedMediaObject_GetValue1),
+    ORRERY_SCRIPT_ENTRY(VersionedMediaObject_SetValue1),
+    ORRERY_SCRIPT_ENTRY(VersionedMediaObject_GetValue2),
+    ORRERY_SCRIPT_ENTRY(VersionedMediaObject_SetValue2),
+    ORRERY_SCRIPT_ENTRY(VersionedMediaObject_MatchesReference),
+    ORRERY_SCRIPT_ENTRY(VersionedMediaObject_CallChecked),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetSourceKind),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_SetSetting4),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetSourceText),
+    ORRERY_SCRIPT_ENTRY(MediaPlaybackComponent_GetRegistryCount),
     ORRERY_ENTRY_POINT(MediaDecoderProbe),
 };
 

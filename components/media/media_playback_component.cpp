@@ -1,6 +1,5 @@
 #include "components/media/media_playback_component.h"
 
-#include "components/media/media_player_registry.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
@@ -26,14 +25,10 @@ MediaPlaybackComponent::MediaPlaybackComponent(uint16_t label) : BaseComponent(l
     LabeledArray_Init(trackFlags, label);
 }
 
+// The back end is not the component's: whoever made it (a script, the
+// registry) releases it.
 MediaPlaybackComponent::~MediaPlaybackComponent() {
-    if (backend != nullptr) {
-        if (MediaPlayerRegistry* registry = *MediaPlayerRegistry_Slot())
-            MediaPlayerRegistry_Release(registry, backend);
-        else
-            MediaPlayerBackend_DestroyAndFree(backend, __FILE__, __LINE__);
-        backend = nullptr;
-    }
+    backend = nullptr;
     LabeledArray_FreeAndReset(trackEnabled);
     LabeledArray_FreeAndReset(trackReferences);
     LabeledArray_FreeAndReset(trackFloats);

@@ -31,7 +31,7 @@ public:
     // the new source.
     virtual void AfterClipChanged();
 
-    MediaPlayerBackend* backend = nullptr;  // owned; released through the registry
+    MediaPlayerBackend* backend = nullptr;  // not owned
     int32_t outputReference = 0;
     double pendingSeekPosition = kMediaNoPendingSeek;
     uint8_t pendingSeekKind = 0;  // 0: the position is a frame
