@@ -1,6 +1,8 @@
 #include "components/components_module.h"
 
 #include "components/light_component.h"
+#include "components/media/media_playback_component.h"
+#include "components/media/media_player_registry.h"
 #include "components/material_projection.h"
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
@@ -103,6 +105,8 @@ std::span<const EngineClass> Components_Classes() {
         {SpriteAtlas_Class(), nullptr},
         {MultiModuleComponent_Class(), nullptr},
         {ModuleCompanionComponent_Class(), nullptr},
+        {MediaPlaybackComponent_Class(), nullptr},
+        {MediaClip_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;
@@ -129,10 +133,16 @@ bool Components_Install() {
     // adds to it is optional and none is installed here.
     MultiModuleEngine_InstallHooks({});
     ModuleCompanion_InstallHooks({});
+    // The one registry of media player back ends scripts open; what an
+    // editor adds to the playback component's reactions is optional.
+    MediaPlayerRegistry_Create();
+    MediaPlayback_InstallHooks({});
     return true;
 }
 
 void Components_Uninstall() {
+    MediaPlayerRegistry_Destroy();
+    MediaPlayback_UninstallHooks();
     LightRegistry_Destroy();
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();

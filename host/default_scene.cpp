@@ -258,6 +258,7 @@ public:
     }
     void setLensModel(Managed camera, bool on) { Call<void>("Camera_SetLensModel", Word(Native(camera)), uint64_t{on}); }
     float fieldOfView(Managed camera) { return Call<float>("Camera_GetFieldOfView", Word(Native(camera))); }
+    bool decoderFound() { return Call<bool>("MediaDecoderProbe"); }
 
     int32_t loadFaceFromBytes(const ByteView* bytes) {
         return Call<int32_t>("FaceService_LoadFaceFromBytes", Word(bytes));
@@ -834,6 +835,9 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         std::fprintf(err, "orrery-host: the camera lens did not derive its field of view\n");
         return 1;
     }
+
+    // Whether the platform offers a video decoder the media player can use.
+    std::fprintf(out, "media: video decoder %s\n", e.decoderFound() ? "found" : "not found");
 
     // The scene itself goes the same way before shutdown.
     e.destroyDelayed(root, 0.0f);

@@ -36,6 +36,7 @@
 #include "bindings/script7/physics_object_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
+#include "bindings/script7/media_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -248,6 +249,13 @@ bool StartNavigationBindings() {
 }
 void StopNavigationBindings() {}
 
+// The media player entry points; their names leave with the other tables'.
+bool StartMediaBindings() {
+    MediaBindings_RegisterBindings();
+    return true;
+}
+void StopMediaBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -392,6 +400,7 @@ constexpr StartupStep kSteps[] = {
     {"2D physics world bindings", &StartPhysicsWorldBindings, &StopPhysicsWorldBindings},
     {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
+    {"media bindings", &StartMediaBindings, &StopMediaBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

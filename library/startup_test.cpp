@@ -103,6 +103,7 @@
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
 #include "bindings/script7/joint_components_2d_script.h"
+#include "bindings/script7/media_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/overlap_queries_2d_script.h"
 #include "bindings/script7/physics_settings_2d_script.h"
@@ -267,7 +268,8 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsGeometryBindings_Bindings(),
             PhysicsWorldBindings_Bindings(),
             PhysicsEntryTableBindings_Bindings(),
-            NavBindings_Table()};
+            NavBindings_Table(),
+            MediaBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
