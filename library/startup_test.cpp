@@ -76,6 +76,8 @@
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/node_command_list_bindings.h"
+#include "bindings/script4/node_tree_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/script4_bindings.h"
@@ -220,6 +222,8 @@ std::vector<BindingTable> RegisteredTables() {
             ContentItemBindings_Table(),
             ContentModuleBindings_Table(),
             MessageQueueBindings_Table(),
+            NodeTreeBindings_Table(),
+            NodeCommandListBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

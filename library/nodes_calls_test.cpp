@@ -1,0 +1,254 @@
+// The node-tree entry points as scripts call them on a started library:
+// found by name, on trees and command lists made through entry points.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bindings/script4/node_command_list_bindings.h"
+#include "bindings/script4/node_tree_bindings.h"
+#include "library/script_call_test_support.h"
+#include "nodes/node_command_list.h"
+#include "nodes/node_tree.h"
+
+namespace orrery {
+namespace {
+
+class NodesCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        tree = Call<NodeTree*>("NodeTree_Create", uint64_t{0}, &root, &version);
+        ASSERT_NE(tree, nullptr);
+        list = Call<NodeCommandList*>("NodeCommandList_Create", uint64_t{0}, tree, &kTag, int32_t{0});
+        ASSERT_NE(list, nullptr);
+    }
+    void TearDown() override {
+        Call<void>("NodeCommandList_Destroy", list);
+        Call<void>("NodeTree_Destroy", tree);
+        ScriptCallTest::TearDown();
+    }
+
+    std::vector<TreeNodeHandle> Children(TreeNodeHandle node) {
+        const auto children = NodeTree_Children(tree, node);
+        return {children.begin(), children.end()};
+    }
+    uint32_t Word(uint64_t offset) {
+        uint32_t value;
+        std::memcpy(&value, tree->commands.data + offset, sizeof value);
+        return value;
+    }
+
+    static constexpr uint32_t kTag = 0xC0FFEEu;
+    NodeTree* tree = nullptr;
+    NodeCommandList* list = nullptr;
+    TreeNodeHandle* root = nullptr;
+    int32_t* version = nullptr;
+};
+
+TEST_F(NodesCallsTest, EveryEntryPointIsFoundByName) {
+    for (BindingTable bindings : {NodeTreeBindings_Table(), NodeCommandListBindings_Table()}) {
+        ASSERT_FALSE(bindings.empty());
+        for (const BindingEntry& entry : bindings)
+            EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    }
+}
+
+TEST_F(NodesCallsTest, CreateHandsOutTheRootAndVersionItKeeps) {
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root, &tree->root);
+    EXPECT_EQ(version, &tree->version);
+    EXPECT_EQ(*root, (TreeNodeHandle{1, 1}));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetCountExcludingRoot", tree), 0);
+}
+
+// Depth first from the back: the root's children, then the third, second
+// and first child's own.
+TEST_F(NodesCallsTest, BuildTreeReservesTheCompleteTreeAndGrowsItDepthFirst) {
+    EXPECT_EQ(Call<int32_t>("NodeTree_BuildTree", tree, root, int32_t{3}, int32_t{2}, int32_t{0}), 12);
+    EXPECT_EQ(tree->nodes.Capacity(), 13u);
+    EXPECT_EQ(tree->nodeCount, 13);
+    const std::vector<TreeNodeHandle> first = Children(*root);
+    ASSERT_EQ(first, (std::vector<TreeNodeHandle>{{2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(Children(first[2]), (std::vector<TreeNodeHandle>{{5, 1}, {6, 1}, {7, 1}}));
+    EXPECT_EQ(Children(first[1]), (std::vector<TreeNodeHandle>{{8, 1}, {9, 1}, {10, 1}}));
+    EXPECT_EQ(Children(first[0]), (std::vector<TreeNodeHandle>{{11, 1}, {12, 1}, {13, 1}}));
+}
+
+TEST_F(NodesCallsTest, BuildArgumentsAreCheckedInOrderAndRaiseTheirKinds) {
+    const TreeNodeHandle null = TreeNodeHandle_Null;
+    const TreeNodeHandle stale{1, 7};
+    struct Case {
+        const TreeNodeHandle* node;
+        int32_t branching, depth, cap;
+        const char* exception;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&null, 0, 0, -1, "System.NullReferenceException", "The node handle is null"},
+        {&stale, 0, 0, -1, "System.ArgumentException", "Invalid node handle (index 1, generation 7)"},
+        {root, 0, 0, -1, "System.ArgumentOutOfRangeException", "Branching 0 is out of range"},
+        {root, 2, 0, -1, "System.ArgumentOutOfRangeException", "Depth 0 is out of range"},
+        {root, 2, 10001, -1, "System.ArgumentOutOfRangeException", "Depth 10001 exceeds the limit of 10000"},
+        {root, 2, 3, -1, "System.ArgumentOutOfRangeException", "Maximum node count -1 is out of range"},
+        {root, 3, 10000, 0, "System.ArgumentOutOfRangeException", "Node capacity -2147483648 is out of range"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ((RaisedClass<int32_t>("NodeTree_BuildTree", tree, c.node, c.branching, c.depth, c.cap)),
+                  c.exception)
+            << c.message;
+        EXPECT_EQ(Raised("NodeTree_BuildTree", tree, c.node, c.branching, c.depth, c.cap), c.message);
+        EXPECT_EQ(tree->nodeCount, 1);
+    }
+    EXPECT_EQ(RaisedClass<int32_t>("NodeTree_BuildTree", static_cast<NodeTree*>(nullptr), root, int32_t{2},
+                                   int32_t{2}, int32_t{0}),
+              "System.NullReferenceException");
+}
+
+// The free list gives {4, 3}, the fresh index {9, 1}; each record is the
+// code, the parent, the new handle and the list's tag.
+TEST_F(NodesCallsTest, AddNodeReservesHandlesAndRecordsFourSlots) {
+    tree->nextIndex = 9;
+    LabeledArray_PushBack(tree->freeList, TreeNodeHandle{4, 2});
+    TreeNodeHandle first{}, second{};
+    EXPECT_TRUE(Call<bool>("NodeCommandList_AddNode", list, root, &first));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_AddNode", list, root, &second));
+    EXPECT_EQ(first, (TreeNodeHandle{4, 3}));
+    EXPECT_EQ(second, (TreeNodeHandle{9, 1}));
+    ASSERT_EQ(tree->commands.size, 64u);
+    for (const auto& [offset, handle] : {std::pair{0u, first}, std::pair{32u, second}}) {
+        EXPECT_EQ(tree->commands.data[offset], 2u);
+        EXPECT_EQ(Word(offset + 8), 1u);
+        EXPECT_EQ(Word(offset + 12), 1u);
+        EXPECT_EQ(Word(offset + 16), static_cast<uint32_t>(handle.index));
+        EXPECT_EQ(Word(offset + 20), static_cast<uint32_t>(handle.generation));
+        EXPECT_EQ(Word(offset + 24), kTag);
+    }
+    const TreeNodeHandle node{4, 3};
+    EXPECT_EQ(RaisedClass<bool>("NodeCommandList_SetParentAt", list, &node, root, int32_t{-1}),
+              "System.ArgumentOutOfRangeException");
+    EXPECT_EQ(tree->commands.size, 64u);
+}
+
+TEST_F(NodesCallsTest, RecordedCommandsRunStepByStepAndWithinABudget) {
+    TreeNodeHandle a{}, b{};
+    Call<bool>("NodeCommandList_AddNode", list, root, &a);
+    Call<bool>("NodeCommandList_AddNode", list, &a, &b);
+    const int32_t key = 5;
+    const uint8_t bytes[5] = {1, 2, 3, 4, 5};
+    EXPECT_TRUE(Call<bool>("NodeCommandList_SetPropertyBytes", list, &key, &b, static_cast<const void*>(bytes),
+                           int32_t{5}));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordNodeValue", list, &b, int32_t{42}));
+    EXPECT_TRUE(Call<bool>("NodeTree_HasPendingCommands", tree));
+    EXPECT_FALSE(Call<bool>("NodeTree_Exists", tree, &a));
+
+    EXPECT_TRUE(Call<bool>("NodeCommandList_ExecuteStep", list));
+    EXPECT_TRUE(Call<bool>("NodeTree_Exists", tree, &a));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_IsExecuting", list));
+    // A budget of 0 still runs one step.
+    EXPECT_TRUE(Call<bool>("NodeCommandList_ExecuteFor", list, 0.0));
+    EXPECT_TRUE(Call<bool>("NodeTree_Exists", tree, &b));
+    EXPECT_FALSE(Call<bool>("NodeCommandList_ExecuteFor", list, 1.0e9));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_IsDone", list));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetUserValue", tree, &b), 42);
+    const auto stored = NodeTree_GetProperty(tree, b, key);
+    EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.end()), std::vector<uint8_t>(bytes, bytes + 5));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetCountExcludingRoot", tree), 2);
+}
+
+// An execute error is raised once the loop has run every record.
+TEST_F(NodesCallsTest, ExecuteRaisesTheFirstFailureAfterRunningTheRest) {
+    const TreeNodeHandle missing{30, 1};
+    TreeNodeHandle added{};
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordNodeValue", list, &missing, int32_t{1}));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_AddNode", list, root, &added));
+    EXPECT_EQ(Raised("NodeCommandList_Execute", list), "Invalid node handle (index 30, generation 1)");
+    EXPECT_TRUE(Call<bool>("NodeTree_Exists", tree, &added));
+}
+
+TEST_F(NodesCallsTest, RecordingChecksRaiseAndAppendNothing) {
+    const TreeNodeHandle null = TreeNodeHandle_Null;
+    const TreeNodeHandle node{2, 1};
+    const int32_t key = 3, noKey = 0;
+    const uint8_t byte = 1;
+    struct Case {
+        const char* what;
+        std::string raised;
+    };
+    const Case cases[] = {
+        {"add under null", Raised("NodeCommandList_AddNode", list, &null, &null)},
+        {"move the root", Raised("NodeCommandList_SetParent", list, root, &node)},
+        {"self parent before null parent", Raised("NodeCommandList_SetParent", list, &node, &node)},
+        {"null parent", Raised("NodeCommandList_SetParent", list, &node, &null)},
+        {"key 0", Raised("NodeCommandList_SetPropertyBytes", list, &noKey, &null, static_cast<const void*>(nullptr),
+                         int32_t{0})},
+        {"property on the root", Raised("NodeCommandList_PropertyCommand", list, &key, root)},
+        {"null data", Raised("NodeCommandList_SetPropertyBytes", list, &key, &node,
+                             static_cast<const void*>(nullptr), int32_t{1})},
+        {"count 0", Raised("NodeCommandList_SetPropertyBytes", list, &key, &node, static_cast<const void*>(&byte),
+                           int32_t{0})},
+        {"negative count", Raised("NodeCommandList_RecordCount", list, int32_t{-3})},
+        {"release the root", Raised("NodeCommandList_RecordNodeCode4", list, root)},
+        {"null list", Raised("NodeCommandList_RecordCode16", static_cast<NodeCommandList*>(nullptr))},
+    };
+    const char* expected[] = {"The parent node handle is null",
+                              "The root node cannot be moved or given properties",
+                              "A node cannot be its own parent",
+                              "The parent node handle is null",
+                              "The property key is 0",
+                              "The root node cannot be moved or given properties",
+                              "The property data is null",
+                              "Node count 0 is out of range",
+                              "Node count -3 is out of range",
+                              "The root node cannot be moved or given properties",
+                              "The node command list is null"};
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].raised, expected[i]) << cases[i].what;
+    EXPECT_EQ(tree->commands.size, 0u);
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordCount", list, int32_t{0}));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordNodeCode5", list, root));
+    EXPECT_EQ(tree->commands.size, 16u);
+}
+
+TEST_F(NodesCallsTest, BuildThroughTheListReservesNowAndCreatesOnExecute) {
+    EXPECT_EQ(Call<int32_t>("NodeCommandList_BuildTree", list, root, int32_t{2}, int32_t{2}, int32_t{0}), 6);
+    EXPECT_EQ(tree->nodeCount, 1);
+    EXPECT_EQ(tree->nextIndex, 8);
+    Call<void>("NodeCommandList_BuildNodes", list, root, int32_t{10}, int32_t{2}, int32_t{2});
+    Call<void>("NodeTree_ExecuteCommands", tree);
+    EXPECT_FALSE(Call<bool>("NodeTree_HasPendingCommands", tree));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetCountExcludingRoot", tree), 16);
+    // Two rounds of 6 and 4 after the first tree: the root has 2 + 2 + 2 children.
+    EXPECT_EQ(Children(*root).size(), 6u);
+}
+
+TEST_F(NodesCallsTest, NodeQueriesAnswerTheRootAndStaleHandlesAsTabled) {
+    Call<int32_t>("NodeTree_BuildTree", tree, root, int32_t{2}, int32_t{1}, int32_t{0});
+    const TreeNodeHandle child{3, 1}, stale{3, 2};
+    Call<void>("NodeTree_RenumberChildren", tree, root, int32_t{1});
+    int32_t sibling = -9;
+    Call<void>("NodeTree_GetSiblingValue", tree, &child, &sibling);
+    EXPECT_EQ(sibling, 0);
+    Call<void>("NodeTree_GetSiblingValue", tree, root, &sibling);
+    EXPECT_EQ(sibling, 0);
+    sibling = -9;
+    EXPECT_EQ(Raised("NodeTree_GetSiblingValue", tree, &stale, &sibling),
+              "Invalid node handle (index 3, generation 2)");
+    EXPECT_EQ(sibling, 0);
+    EXPECT_FALSE(Call<bool>("NodeTree_Exists", tree, &stale));
+    EXPECT_EQ(RaisedClass<bool>("NodeTree_Exists", tree, &TreeNodeHandle_Null), "System.NullReferenceException");
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetUserValue", static_cast<NodeTree*>(nullptr), &child), -1);
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetUserValue", tree, &stale), -1);
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetChildCapacity", tree, &stale), 0);
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetChildCapacity", tree, root), 4);
+    Call<void>("NodeTree_ReserveChildren", tree, root, int32_t{9});
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetChildCapacity", tree, root), 9);
+    EXPECT_EQ(Raised("NodeTree_ReserveNodes", tree, int32_t{-2}), "Node count -2 is out of range");
+    *version = 0x7FFFFFFF;
+    Call<void>("NodeTree_BumpVersion", tree);
+    EXPECT_EQ(*version, 0);
+}
+
+}  // namespace
+}  // namespace orrery
