@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "services/logging/log_report.h"
+
 namespace orrery {
 
 void NodeError_Set(NodeError* error, const NodeErrorDescriptor& descriptor) {
@@ -24,6 +26,19 @@ void NodeError_SetWithValues(NodeError* error, const NodeErrorDescriptor& descri
     error->valueCount = 2;
     error->values[0] = a;
     error->values[1] = b;
+}
+
+void NodeError_Warn(const NodeErrorDescriptor& descriptor, int32_t a, int32_t b) {
+    NodeError failure;
+    NodeError_SetWithValues(&failure, descriptor, a, b);
+    char message[256];
+    NodeError_Format(failure, message, sizeof message);
+    LogRecord record;
+    record.message = message;
+    record.file = __FILE__;
+    record.line = __LINE__;
+    record.kind = kLogKindValueWarning;
+    LogReport(record);
 }
 
 int NodeError_Format(const NodeError& error, char* buffer, uint64_t size) {
@@ -55,6 +70,7 @@ const NodeErrorDescriptor kNodeErrorKey{NodeErrorKind::Argument, "The property k
 const NodeErrorDescriptor kNodeErrorNullData{NodeErrorKind::Argument, "The property data is null"};
 const NodeErrorDescriptor kNodeErrorReservation{NodeErrorKind::Operation,
                                                 "The node tree cannot reserve another node handle"};
+const NodeErrorDescriptor kNodeErrorRowRange{NodeErrorKind::OutOfRange, "Row index %d is out of range of %d rows"};
 const NodeErrorDescriptor kNodeErrorCycle{NodeErrorKind::Operation,
                                           "A node cannot be moved below its own descendant"};
 

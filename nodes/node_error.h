@@ -37,6 +37,9 @@ inline bool NodeError_IsSet(const NodeError& error) { return error.kind != NodeE
 void NodeError_Set(NodeError* error, const NodeErrorDescriptor& descriptor);
 void NodeError_SetWithValue(NodeError* error, const NodeErrorDescriptor& descriptor, int32_t value);
 void NodeError_SetWithValues(NodeError* error, const NodeErrorDescriptor& descriptor, int32_t a, int32_t b);
+// Files the failure as a value warning instead of reporting it: the range
+// error of a call that has no error pair.
+void NodeError_Warn(const NodeErrorDescriptor& descriptor, int32_t a, int32_t b);
 // The message with its values filled in.
 int NodeError_Format(const NodeError& error, char* buffer, uint64_t size);
 
@@ -59,5 +62,6 @@ extern const NodeErrorDescriptor kNodeErrorKey;
 extern const NodeErrorDescriptor kNodeErrorNullData;
 extern const NodeErrorDescriptor kNodeErrorReservation;
 extern const NodeErrorDescriptor kNodeErrorCycle;
+extern const NodeErrorDescriptor kNodeErrorRowRange;
 
 }  // namespace orrery
