@@ -9,9 +9,13 @@
 
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
+#include "bindings/script4/node_view_bindings.h"
+#include "bindings/script4/view_model_flag_bindings.h"
 #include "library/script_call_test_support.h"
 #include "nodes/node_command_list.h"
 #include "nodes/node_tree.h"
+#include "nodes/node_view_model.h"
+#include "scripting/binding_array.h"
 
 namespace orrery {
 namespace {
@@ -49,7 +53,8 @@ protected:
 };
 
 TEST_F(NodesCallsTest, EveryEntryPointIsFoundByName) {
-    for (BindingTable bindings : {NodeTreeBindings_Table(), NodeCommandListBindings_Table()}) {
+    for (BindingTable bindings : {NodeTreeBindings_Table(), NodeCommandListBindings_Table(), NodeViewBindings_Table(),
+                                  ViewModelFlagBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -248,6 +253,148 @@ TEST_F(NodesCallsTest, NodeQueriesAnswerTheRootAndStaleHandlesAsTabled) {
     *version = 0x7FFFFFFF;
     Call<void>("NodeTree_BumpVersion", tree);
     EXPECT_EQ(*version, 0);
+}
+
+// The tree A{B{C}, D} with a view and a model over it, made through entry points.
+class NodeViewCallsTest : public NodesCallsTest {
+protected:
+    void SetUp() override {
+        NodesCallsTest::SetUp();
+        Call<bool>("NodeCommandList_AddNode", list, root, &b);
+        Call<bool>("NodeCommandList_AddNode", list, &b, &c);
+        Call<bool>("NodeCommandList_AddNode", list, root, &d);
+        Call<void>("NodeCommandList_Execute", list);
+        view = Call<FlatNodeView*>("FlatNodeView_Create", uint64_t{0}, tree, &items, &count, &viewVersion);
+        ASSERT_NE(view, nullptr);
+        Call<void>("FlatNodeView_Update", view);
+        model = Call<NodeViewModel*>("ViewModel_Create", uint64_t{0}, view, &modelItems, &modelCount, &modelVersion);
+        ASSERT_NE(model, nullptr);
+        Call<void>("ViewModel_Update", model);
+    }
+    void TearDown() override {
+        model->owner = 0;
+        Call<void>("ViewModel_Destroy", model);
+        Call<void>("FlatNodeView_Destroy", view);
+        NodesCallsTest::TearDown();
+    }
+    std::vector<uint8_t> Save(const char* name, NodeViewModel* from) {
+        std::vector<uint8_t> buffer(512);
+        ManagedArrayOut out{buffer.data(), static_cast<int32_t>(buffer.size()), 0, 0};
+        if (from != nullptr)
+            Call<void>(name, from, &out);
+        else
+            Call<void>(name, &out);
+        EXPECT_EQ(out.data, buffer.data());
+        EXPECT_EQ(out.status, kBindingArrayCopied);
+        buffer.resize(static_cast<size_t>(out.length));
+        return buffer;
+    }
+
+    TreeNodeHandle b{}, c{}, d{};
+    FlatNodeView* view = nullptr;
+    NodeViewModel* model = nullptr;
+    FlatNodeItem** items = nullptr;
+    FlatNodeItem** modelItems = nullptr;
+    uint64_t* count = nullptr;
+    uint64_t* modelCount = nullptr;
+    int32_t* viewVersion = nullptr;
+    int32_t* modelVersion = nullptr;
+};
+
+TEST_F(NodeViewCallsTest, TheScriptReadsTheLayoutInPlace) {
+    ASSERT_EQ(*count, 4u);
+    EXPECT_EQ((*items)[0].subtreeSize, 4);
+    EXPECT_EQ((*items)[3].parentOffset, -3);
+    EXPECT_EQ(*viewVersion, tree->version);
+    EXPECT_EQ(*modelCount, 4u);
+    EXPECT_EQ(*modelVersion, *viewVersion);
+}
+
+TEST_F(NodeViewCallsTest, QueriesOfBothViewKinds) {
+    EXPECT_EQ(Call<TreeNodeHandle>("View_GetNextSibling", view, &b), d);
+    EXPECT_EQ(Call<TreeNodeHandle>("View_GetNextSibling", view, &c), TreeNodeHandle_Null);
+    EXPECT_EQ(Call<TreeNodeHandle>("View_GetParent", view, &d), *root);
+    EXPECT_EQ(Call<int32_t>("View_GetDescendantCount", view, &b), 1);
+    EXPECT_EQ(Call<TreeNodeHandle>("ViewModel_GetNextSibling", model, &b), d);
+    EXPECT_EQ(Call<int32_t>("ViewModel_GetDepth", model, root), -1);
+    EXPECT_EQ(Call<int32_t>("View_GetDepth", view, root), 0);
+    EXPECT_EQ(Call<int32_t>("ViewModel_GetRowIndex", model, &d), 3);
+    const TreeNodeHandle stale{c.index, c.generation + 1};
+    EXPECT_EQ(Call<int32_t>("View_GetPosition", view, &stale), -1);
+    EXPECT_EQ(Raised("View_GetDepth", view, &stale),
+              "Invalid node handle (index " + std::to_string(c.index) + ", generation 2)");
+    EXPECT_EQ(RaisedClass<int32_t>("View_GetPosition", view, &TreeNodeHandle_Null), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass<int32_t>("View_GetDepth", static_cast<FlatNodeView*>(nullptr), &b),
+              "System.NullReferenceException");
+    EXPECT_EQ(Call<float>("ViewModel_GetProgress", model), ProgressScale);
+}
+
+TEST_F(NodeViewCallsTest, ClearAllThenQueriesOverTheBuckets) {
+    NodeFlagMap_Insert(&model->flags, b)->flags = 0x1;
+    NodeFlagMap_Insert(&model->flags, d)->flags = 0x4;
+    NodeFlagMap_Insert(&model->flags, *root)->flags = 0x1;
+    model->owner = 1;
+    const int32_t before = model->version;
+    Call<void>("ViewModel_ClearFlagsAll", model, uint32_t{0x3});
+    EXPECT_EQ(NodeFlagMap_Find(&model->flags, b)->flags, 0u);
+    EXPECT_EQ(NodeFlagMap_Find(&model->flags, d)->flags, 0x4u);
+    EXPECT_EQ(model->version, before + 1);
+    EXPECT_EQ(model->lastChangeMask, 0x3u);
+    EXPECT_TRUE(Call<bool>("ViewModel_AnyHasNoFlag", model, uint32_t{0x4}));
+    EXPECT_TRUE(Call<bool>("ViewModel_AnyHasAllFlags", model, uint32_t{0x4}));
+    EXPECT_TRUE(Call<bool>("ViewModel_HasNoFlag", model, &b, uint32_t{0x4}));
+    EXPECT_EQ(RaisedClass<bool>("ViewModel_HasAnyFlag", model, &c, uint32_t{1}), "System.ArgumentException");
+}
+
+TEST_F(NodeViewCallsTest, FlagFormsCountWhatChanged) {
+    const TreeNodeHandle handles[3] = {b, {99, 1}, d};
+    const TreeNodeHandleSpan span{const_cast<TreeNodeHandle*>(handles), 3};
+    EXPECT_EQ(Call<int32_t>("ViewModel_SetFlagsList", model, span, uint32_t{0x2}), 2);
+    const int32_t rows[2] = {2, 4};
+    EXPECT_EQ(Call<int32_t>("ViewModel_ToggleFlagsRows", model, RowIndexSpan{rows, 2}, uint32_t{0x2}), 1);
+    EXPECT_EQ(NodeFlagMap_Find(&model->flags, c)->flags, 0x2u);
+    Call<void>("ViewModel_ClearFlagsMode", model, &b, uint32_t{0x2}, int32_t{1});
+    EXPECT_EQ(NodeFlagMap_Find(&model->flags, b)->flags, 0u);
+    EXPECT_EQ(NodeFlagMap_Find(&model->flags, c)->flags, 0u);
+    EXPECT_EQ(RaisedClass("ViewModel_SetFlagsList", model, TreeNodeHandleSpan{nullptr, -1}, uint32_t{1}),
+              "System.ArgumentOutOfRangeException");
+    EXPECT_EQ(Raised("ViewModel_SetFlags", model, &TreeNodeHandle_Null, uint32_t{1}), "The node handle is null");
+}
+
+TEST_F(NodeViewCallsTest, TheSampleBlobIsEightyBytesAndLoadsItsEntries) {
+    const std::vector<uint8_t> blob = Save("ViewModel_SampleStateBlob", nullptr);
+    const std::vector<uint8_t> header = {0x7A, 0xDA, 0xEE, 0x72, 2, 0, 0, 0, 20, 0, 0, 0, 60, 0, 0, 0, 3, 0, 0, 0,
+                                         0,    0,    0,    0,    0, 0, 0, 0, 0,  0, 0, 0};
+    ASSERT_EQ(blob.size(), 80u);
+    EXPECT_EQ(std::vector<uint8_t>(blob.begin(), blob.begin() + 32), header);
+    const int32_t entries[12] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0};
+    EXPECT_EQ(std::memcmp(blob.data() + 32, entries, 48), 0);
+    Call<void>("ViewModel_LoadState", model, ByteSpan{blob.data(), 80});
+    // The null handle cannot be kept; the other two entries are.
+    ASSERT_NE(NodeFlagMap_Find(&model->flags, {-1, 0}), nullptr);
+    ASSERT_NE(NodeFlagMap_Find(&model->flags, {0, 1}), nullptr);
+    EXPECT_EQ(model->flags.used, 2u);
+}
+
+TEST_F(NodeViewCallsTest, FiveEntriesSaveCompressedAndLoadBackEqual) {
+    Call<int32_t>("NodeTree_BuildTree", tree, &d, int32_t{2}, int32_t{1}, int32_t{0});
+    Call<void>("FlatNodeView_Update", view);
+    Call<void>("ViewModel_Update", model);
+    ASSERT_EQ(model->rowHandles.count, 6u);
+    for (uint32_t row = 1; row < 6; ++row)
+        Call<void>("ViewModel_SetFlags", model, &model->rowHandles.data[row], uint32_t{1u << row});
+    const std::vector<uint8_t> blob = Save("ViewModel_SaveState", model);
+    EXPECT_EQ(blob[16], 5u);
+    EXPECT_LT(blob.size(), 32u + 80u + 16u);
+    Call<void>("ViewModel_ClearFlagsAll", model, uint32_t{0xFFFFFFFF});
+    Call<void>("ViewModel_LoadState", model, ByteSpan{blob.data(), static_cast<int32_t>(blob.size())});
+    for (uint32_t row = 1; row < 6; ++row)
+        EXPECT_EQ(NodeFlagMap_Find(&model->flags, model->rowHandles.data[row])->flags, 1u << row);
+    // A damaged blob loads as the empty state.
+    std::vector<uint8_t> damaged = blob;
+    damaged[4] = 1;
+    Call<void>("ViewModel_LoadState", model, ByteSpan{damaged.data(), static_cast<int32_t>(damaged.size())});
+    EXPECT_EQ(model->flags.used, 0u);
 }
 
 }  // namespace

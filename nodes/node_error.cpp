@@ -53,6 +53,8 @@ int NodeError_Format(const NodeError& error, char* buffer, uint64_t size) {
 
 const NodeErrorDescriptor kNodeErrorNullTree{NodeErrorKind::NullObject, "The node tree is null"};
 const NodeErrorDescriptor kNodeErrorNullCommandList{NodeErrorKind::NullObject, "The node command list is null"};
+const NodeErrorDescriptor kNodeErrorNullView{NodeErrorKind::NullObject, "The node view is null"};
+const NodeErrorDescriptor kNodeErrorNullViewModel{NodeErrorKind::NullObject, "The node view model is null"};
 const NodeErrorDescriptor kNodeErrorNullNode{NodeErrorKind::NullHandle, "The node handle is null"};
 const NodeErrorDescriptor kNodeErrorNullParent{NodeErrorKind::NullHandle, "The parent node handle is null"};
 const NodeErrorDescriptor kNodeErrorInvalidHandle{NodeErrorKind::InvalidHandle,

@@ -46,6 +46,8 @@ int NodeError_Format(const NodeError& error, char* buffer, uint64_t size);
 // The module's descriptors.
 extern const NodeErrorDescriptor kNodeErrorNullTree;
 extern const NodeErrorDescriptor kNodeErrorNullCommandList;
+extern const NodeErrorDescriptor kNodeErrorNullView;
+extern const NodeErrorDescriptor kNodeErrorNullViewModel;
 extern const NodeErrorDescriptor kNodeErrorNullNode;
 extern const NodeErrorDescriptor kNodeErrorNullParent;
 extern const NodeErrorDescriptor kNodeErrorInvalidHandle;

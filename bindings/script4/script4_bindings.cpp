@@ -12,11 +12,13 @@
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
+#include "bindings/script4/node_view_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
+#include "bindings/script4/view_model_flag_bindings.h"
 
 namespace orrery {
 namespace {
@@ -53,6 +55,8 @@ void BindingsScript4_RegisterBindings() {
     MessageQueueBindings_Register();
     NodeTreeBindings_Register();
     NodeCommandListBindings_Register();
+    NodeViewBindings_Register();
+    ViewModelFlagBindings_Register();
 }
 
 }  // namespace orrery
