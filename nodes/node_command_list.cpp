@@ -82,7 +82,7 @@ void ApplyFlag(NodeTree* tree, TreeNodeHandle node, bool set, NodeError* error) 
 
 }  // namespace
 
-void NodeCommandStream_EnsureCapacity(NodeCommandStream* stream, uint64_t bytes) {
+void NodeCommandStream_Grow(NodeCommandStream* stream, uint64_t bytes) {
     if (bytes <= stream->capacity) return;
     const uint64_t capacity = std::max({bytes, 2 * stream->capacity, uint64_t{64}});
     stream->data = static_cast<uint8_t*>(
@@ -90,25 +90,6 @@ void NodeCommandStream_EnsureCapacity(NodeCommandStream* stream, uint64_t bytes)
     // Bytes a record leaves unwritten read as zero, never as old memory.
     std::memset(stream->data + stream->capacity, 0, capacity - stream->capacity);
     stream->capacity = capacity;
-}
-
-void NodeCommandStream_WriteCode(NodeCommandStream* stream, uint8_t code) {
-    NodeCommandStream_EnsureCapacity(stream, stream->size + kSlot);
-    stream->data[stream->size] = code;
-    stream->size += kSlot;
-}
-
-void NodeCommandStream_WriteHandle(NodeCommandStream* stream, TreeNodeHandle handle) {
-    NodeCommandStream_EnsureCapacity(stream, stream->size + kSlot);
-    std::memcpy(stream->data + stream->size, &handle.index, 4);
-    std::memcpy(stream->data + stream->size + 4, &handle.generation, 4);
-    stream->size += kSlot;
-}
-
-void NodeCommandStream_WriteInt(NodeCommandStream* stream, uint32_t value) {
-    NodeCommandStream_EnsureCapacity(stream, stream->size + kSlot);
-    std::memcpy(stream->data + stream->size, &value, 4);
-    stream->size += kSlot;
 }
 
 void NodeCommandStream_WritePayload(NodeCommandStream* stream, const void* data, uint32_t count) {
@@ -258,10 +239,12 @@ bool NodeCommandList_AddNode(NodeCommandList* list, TreeNodeHandle parent, TreeN
         return false;
     }
     if (added != nullptr) *added = handle;
-    NodeCommandStream_WriteCode(stream, kNodeCommandAddNode);
-    NodeCommandStream_WriteHandle(stream, parent);
-    NodeCommandStream_WriteHandle(stream, handle);
-    NodeCommandStream_WriteInt(stream, list->creatorTag);
+    NodeRecordWriter record{stream};
+    record.Code(kNodeCommandAddNode);
+    record.Handle(parent);
+    record.Handle(handle);
+    record.Int(list->creatorTag);
+    record.Finish();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "nodes/node_error.h"
@@ -41,10 +42,58 @@ struct NodeCommandList {
     uint32_t creatorTag;
 };
 
-void NodeCommandStream_EnsureCapacity(NodeCommandStream* stream, uint64_t bytes);
-void NodeCommandStream_WriteCode(NodeCommandStream* stream, uint8_t code);
-void NodeCommandStream_WriteHandle(NodeCommandStream* stream, TreeNodeHandle handle);
-void NodeCommandStream_WriteInt(NodeCommandStream* stream, uint32_t value);
+// Grows the buffer (zero-filled) to hold bytes; the size stays.
+void NodeCommandStream_Grow(NodeCommandStream* stream, uint64_t bytes);
+// Inline: every slot of every record asks first.
+inline void NodeCommandStream_EnsureCapacity(NodeCommandStream* stream, uint64_t bytes) {
+    if (bytes > stream->capacity) [[unlikely]]
+        NodeCommandStream_Grow(stream, bytes);
+}
+inline void NodeCommandStream_WriteCode(NodeCommandStream* stream, uint8_t code) {
+    NodeCommandStream_EnsureCapacity(stream, stream->size + 8);
+    stream->data[stream->size] = code;
+    stream->size += 8;
+}
+inline void NodeCommandStream_WriteHandle(NodeCommandStream* stream, TreeNodeHandle handle) {
+    NodeCommandStream_EnsureCapacity(stream, stream->size + 8);
+    std::memcpy(stream->data + stream->size, &handle.index, 4);
+    std::memcpy(stream->data + stream->size + 4, &handle.generation, 4);
+    stream->size += 8;
+}
+inline void NodeCommandStream_WriteInt(NodeCommandStream* stream, uint32_t value) {
+    NodeCommandStream_EnsureCapacity(stream, stream->size + 8);
+    std::memcpy(stream->data + stream->size, &value, 4);
+    stream->size += 8;
+}
+// Writes one record's slots with the stream's size, data and capacity held
+// in locals (byte stores may alias the stream's fields, so direct writes
+// would reload them after every store); each slot is still made room for
+// first. Finish stores the size back.
+struct NodeRecordWriter {
+    NodeCommandStream* stream;
+    uint8_t* data = stream->data;
+    uint64_t size = stream->size;
+    uint64_t capacity = stream->capacity;
+
+    uint8_t* Slot() {
+        if (size + 8 > capacity) [[unlikely]] {
+            NodeCommandStream_Grow(stream, size + 8);
+            data = stream->data;
+            capacity = stream->capacity;
+        }
+        uint8_t* at = data + size;
+        size += 8;
+        return at;
+    }
+    void Code(uint8_t code) { *Slot() = code; }
+    void Handle(TreeNodeHandle handle) {
+        uint8_t* at = Slot();
+        std::memcpy(at, &handle.index, 4);
+        std::memcpy(at + 4, &handle.generation, 4);
+    }
+    void Int(uint32_t value) { std::memcpy(Slot(), &value, 4); }
+    void Finish() { stream->size = size; }
+};
 void NodeCommandStream_WritePayload(NodeCommandStream* stream, const void* data, uint32_t count);
 bool NodeCommandStream_HasPending(const NodeCommandStream* stream);
 // Applies the next record; true while records remain. A record that fails

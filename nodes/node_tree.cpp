@@ -203,20 +203,6 @@ bool NodeTree_CheckNode(const NodeTree* tree, TreeNodeHandle handle, NodeError* 
     return true;
 }
 
-bool NodeTree_ReserveHandle(NodeTree* tree, TreeNodeHandle* handle) {
-    const auto freeCount = static_cast<uint32_t>(tree->freeList.count);
-    const auto room = static_cast<int32_t>(freeCount - static_cast<uint32_t>(tree->nextIndex) + 2147483647u);
-    if (tree->nextIndex <= 0 || room < 1) return false;
-    if (tree->freeList.count > 0) {
-        const TreeNodeHandle released = tree->freeList.data[--tree->freeList.count];
-        *handle = {released.index, static_cast<int32_t>(static_cast<uint32_t>(released.generation) + 1u)};
-        return true;
-    }
-    *handle = {tree->nextIndex, 1};
-    ++tree->nextIndex;
-    return true;
-}
-
 bool NodeTree_CanReserve(const NodeTree* tree, int64_t count) {
     // Each reservation lowers free count − nextIndex by one, so the room of
     // the single test covers a run of them.

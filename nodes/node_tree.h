@@ -108,7 +108,21 @@ bool NodeTree_CheckNode(const NodeTree* tree, TreeNodeHandle handle, NodeError* 
 
 // Takes the next handle (free list last in first out, generation + 1; else the
 // next index with generation 1); false when the index space is used up.
-bool NodeTree_ReserveHandle(NodeTree* tree, TreeNodeHandle* handle);
+// Inline: recording reserves one per added node.
+inline bool NodeTree_ReserveHandle(NodeTree* tree, TreeNodeHandle* handle) {
+    const auto freeCount = static_cast<uint32_t>(tree->freeList.count);
+    const auto room = static_cast<int32_t>(freeCount - static_cast<uint32_t>(tree->nextIndex) + 2147483647u);
+    if (tree->nextIndex <= 0 || room < 1) [[unlikely]]
+        return false;
+    if (tree->freeList.count > 0) {
+        const TreeNodeHandle released = tree->freeList.data[--tree->freeList.count];
+        *handle = {released.index, static_cast<int32_t>(static_cast<uint32_t>(released.generation) + 1u)};
+        return true;
+    }
+    *handle = {tree->nextIndex, 1};
+    ++tree->nextIndex;
+    return true;
+}
 // Whether count reservations in a row would all succeed.
 bool NodeTree_CanReserve(const NodeTree* tree, int64_t count);
 // Creates the node of a reserved handle as parent's last child.
