@@ -11,6 +11,7 @@
 #include "bindings/script4/node_tree_bindings.h"
 #include "bindings/script4/node_view_bindings.h"
 #include "bindings/script4/view_model_flag_bindings.h"
+#include "bindings/script4/view_model_query_bindings.h"
 #include "library/script_call_test_support.h"
 #include "nodes/node_command_list.h"
 #include "nodes/node_tree.h"
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(NodesCallsTest, EveryEntryPointIsFoundByName) {
     for (BindingTable bindings : {NodeTreeBindings_Table(), NodeCommandListBindings_Table(), NodeViewBindings_Table(),
-                                  ViewModelFlagBindings_Table()}) {
+                                  ViewModelFlagBindings_Table(), ViewModelQueryBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -395,6 +396,85 @@ TEST_F(NodeViewCallsTest, FiveEntriesSaveCompressedAndLoadBackEqual) {
     damaged[4] = 1;
     Call<void>("ViewModel_LoadState", model, ByteSpan{damaged.data(), static_cast<int32_t>(damaged.size())});
     EXPECT_EQ(model->flags.used, 0u);
+}
+
+// The managed query and pair classes as a script's assembly declares them.
+class NodeQueryCallsTest : public NodeViewCallsTest {
+protected:
+    void SetUp() override {
+        NodeViewCallsTest::SetUp();
+        pair = runtime->FindClass(kNodeQueryImage, kNodeQueryNamespace, kStringPairClassName);
+        if (pair == nullptr) {
+            pair = runtime->DefineValueType(kNodeQueryImage, kNodeQueryNamespace, kStringPairClassName, 24, 8);
+            runtime->AddFieldAt(pair, "first", runtime->stringClass(), 0);
+            runtime->AddFieldAt(pair, "second", runtime->stringClass(), 8);
+            runtime->AddFieldAt(pair, "valueA", runtime->int32Class(), 16);
+            runtime->AddFieldAt(pair, "valueB", runtime->int32Class(), 20);
+            query = runtime->DefineClass(kNodeQueryImage, kNodeQueryNamespace, kNodeQueryClassName,
+                                         runtime->objectClass());
+            runtime->AddField(query, "text", runtime->stringClass());
+            runtime->AddField(query, "pairsA", runtime->ArrayClassOf(pair));
+            runtime->AddField(query, "pairsB", runtime->ArrayClassOf(pair));
+            runtime->AddField(query, "words", runtime->ArrayClassOf(runtime->stringClass()));
+            runtime->AddField(query, "flagA", runtime->byteClass());
+            runtime->AddField(query, "flagB", runtime->byteClass());
+        } else {
+            query = runtime->FindClass(kNodeQueryImage, kNodeQueryNamespace, kNodeQueryClassName);
+        }
+    }
+    template <class T>
+    T& Field(ScriptObject* object, const char* name) {
+        return StandInRuntime::Field<T>(object, runtime->FindField(query, name));
+    }
+    // A query with one pair in A, the text and the two flag bytes.
+    void MakeQuery(ScriptObject** slot, const char16_t* text, uint8_t flagA, uint8_t flagB) {
+        ScriptSlot_Store(slot, runtime->NewObject(query));
+        ScriptSlot_Store(&Field<ScriptObject*>(*slot, "text"), runtime->NewString(text));
+        ScriptObject* pairs = nullptr;
+        ScriptSlot_Store(&pairs, runtime->NewArray(pair, 1));
+        ScriptSlot_Store(ScriptArray_Data(pairs), runtime->NewString(u"key"));
+        ScriptSlot_Store(ScriptArray_Data(pairs) + 8, runtime->NewString(u"value"));
+        const int32_t values[2] = {3, 4};
+        std::memcpy(ScriptArray_Data(pairs) + 16, values, 8);
+        ScriptSlot_Store(&Field<ScriptObject*>(*slot, "pairsA"), pairs);
+        Field<uint8_t>(*slot, "flagA") = flagA;
+        Field<uint8_t>(*slot, "flagB") = flagB;
+    }
+
+    ScriptClass* pair = nullptr;
+    ScriptClass* query = nullptr;
+};
+
+TEST_F(NodeQueryCallsTest, SetComparesAndGetReturnsWhatWasStored) {
+    ScriptObject* managed = nullptr;
+    MakeQuery(&managed, u"filter", 2, 0);
+    const int32_t before = model->version;
+    Call<void>("ViewModel_SetQuery", model, managed);
+    EXPECT_EQ(model->version, before + 1);
+    Call<void>("ViewModel_SetQuery", model, managed);
+    EXPECT_EQ(model->version, before + 1);
+    // A flag byte of 2 was stored as 1.
+    EXPECT_EQ(orrery::ViewModel_Query(model)->flagA, 1u);
+    Field<uint8_t>(managed, "flagB") = 1;
+    Call<void>("ViewModel_SetQuery", model, managed);
+    EXPECT_EQ(model->version, before + 2);
+
+    ScriptObject* back = nullptr;
+    ScriptSlot_Store(&back, Call<ScriptObject*>("ViewModel_GetQuery", model));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(StandInRuntime::StringUtf8(Field<ScriptObject*>(back, "text")), "filter");
+    EXPECT_EQ(Field<uint8_t>(back, "flagA"), 1u);
+    EXPECT_EQ(Field<uint8_t>(back, "flagB"), 1u);
+    ScriptObject* pairs = Field<ScriptObject*>(back, "pairsA");
+    ASSERT_EQ(ScriptArray_RawLength(pairs), 1);
+    EXPECT_EQ(StandInRuntime::StringUtf8(*reinterpret_cast<ScriptObject**>(ScriptArray_Data(pairs) + 8)), "value");
+    int32_t values[2];
+    std::memcpy(values, ScriptArray_Data(pairs) + 16, 8);
+    EXPECT_EQ(values[1], 4);
+    EXPECT_EQ(ScriptArray_RawLength(Field<ScriptObject*>(back, "pairsB")), 0);
+    EXPECT_EQ(ScriptArray_RawLength(Field<ScriptObject*>(back, "words")), 0);
+    EXPECT_EQ(RaisedClass("ViewModel_SetQuery", model, static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
 }
 
 }  // namespace

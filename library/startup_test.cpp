@@ -85,6 +85,7 @@
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
 #include "bindings/script4/view_model_flag_bindings.h"
+#include "bindings/script4/view_model_query_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
@@ -228,6 +229,7 @@ std::vector<BindingTable> RegisteredTables() {
             NodeCommandListBindings_Table(),
             NodeViewBindings_Table(),
             ViewModelFlagBindings_Table(),
+            ViewModelQueryBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

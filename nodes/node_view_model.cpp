@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "nodes/node_query.h"
 #include "nodes/timed_loop.h"
 #include "scripting/script_runtime_api.h"
 
@@ -106,6 +107,7 @@ void ViewModel_Destroy(NodeViewModel* model) {
     if (model == nullptr) return;
     if (model->owner != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
         ScriptRuntimeApi_FreeHandle(static_cast<ManagedHandle>(model->owner));
+    ViewModel_DestroyQuery(model);
     FlatNodeList_Free(&model->current);
     FlatNodeList_Free(&model->building);
     LabeledArray_FreeAndReset(model->rowHandles);

@@ -61,6 +61,7 @@ struct NodeViewModel {
     // What the change notification last sent, for the owner to read.
     uint32_t changesSent;
     uint32_t lastChangeMask;
+    uint32_t queryChanges;
 };
 
 // Null when the allocation fails.

@@ -19,6 +19,7 @@
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
 #include "bindings/script4/view_model_flag_bindings.h"
+#include "bindings/script4/view_model_query_bindings.h"
 
 namespace orrery {
 namespace {
@@ -57,6 +58,7 @@ void BindingsScript4_RegisterBindings() {
     NodeCommandListBindings_Register();
     NodeViewBindings_Register();
     ViewModelFlagBindings_Register();
+    ViewModelQueryBindings_Register();
 }
 
 }  // namespace orrery
