@@ -27,6 +27,7 @@ foreach(line
     "2D world: a ball dropped from \\(0, 10\\) is at \\(0, [0-9.]+\\) after 60 steps, bodies: 1"
     "multi-module: mode A set to 5 reads 3, value A \\(mode 3\\) reads \\(0, 1000\\), position 4 wrapped by 1.5 reads 4, block 03 lists 1 object"
     "sample provider: 100 stereo frames pushed, 100 of [0-9]+ available; messages: 3 posted, 3 taken \\(17 bytes\\)"
+    "node tree: 12 nodes built below the root, 12 counted, 12 flagged, saved state [0-9]+ bytes"
     "camera lens: 50 mm on 36 x 24 gives a field of view of 26.99 degrees"
     "media: video decoder (found|not found)"
     "shut down")

@@ -106,6 +106,17 @@ static_assert(sizeof(BodyDefinition) == 68);
 struct Circle {
     float x, y, radius;
 };
+// A node tree's node handle and a byte-array result record, as scripts hold them.
+struct NodeHandle {
+    int32_t index;
+    int32_t generation;
+};
+struct ByteArrayOut {
+    void* data;
+    int32_t length;
+    int32_t status;
+    int32_t size;
+};
 
 // An error an entry point raised, as the runtime handed it back.
 struct RaisedError {
@@ -151,6 +162,9 @@ public:
         "MessageInbox_Receive", "MessageInbox_Destroy",
         "Playback_SetSpeed", "Playback_GetSpeed", "Playback_SetNormalizedTime",
         "Playback_GetNormalizedTime",
+        "NodeTree_Create", "NodeTree_BuildTree", "NodeTree_GetCountExcludingRoot", "NodeTree_Destroy",
+        "FlatNodeView_Create", "FlatNodeView_Update", "FlatNodeView_Destroy", "ViewModel_Create",
+        "ViewModel_Update", "ViewModel_SetFlagsRows", "ViewModel_SaveState", "ViewModel_Destroy",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -259,6 +273,44 @@ public:
     void setLensModel(Managed camera, bool on) { Call<void>("Camera_SetLensModel", Word(Native(camera)), uint64_t{on}); }
     float fieldOfView(Managed camera) { return Call<float>("Camera_GetFieldOfView", Word(Native(camera))); }
     bool decoderFound() { return Call<bool>("MediaDecoderProbe"); }
+
+    void* createTree(NodeHandle** root) {
+        int32_t* version = nullptr;
+        return Call<void*>("NodeTree_Create", uint64_t{0}, Word(root), Word(&version));
+    }
+    int32_t buildTree(void* tree, const NodeHandle* root, int32_t branching, int32_t depth) {
+        return Call<int32_t>("NodeTree_BuildTree", Word(tree), Word(root), uint64_t(branching), uint64_t(depth),
+                             uint64_t{0});
+    }
+    int32_t nodeCount(void* tree) { return Call<int32_t>("NodeTree_GetCountExcludingRoot", Word(tree)); }
+    void destroyTree(void* tree) { Call<void>("NodeTree_Destroy", Word(tree)); }
+    // The view's layout is read through the model here, so the addresses are not kept.
+    void* createView(void* tree) {
+        void* items = nullptr;
+        void* count = nullptr;
+        void* version = nullptr;
+        return Call<void*>("FlatNodeView_Create", uint64_t{0}, Word(tree), Word(&items), Word(&count),
+                           Word(&version));
+    }
+    void updateView(void* view) { Call<void>("FlatNodeView_Update", Word(view)); }
+    void destroyView(void* view) { Call<void>("FlatNodeView_Destroy", Word(view)); }
+    void* createModel(void* view) {
+        void* items = nullptr;
+        void* count = nullptr;
+        void* version = nullptr;
+        return Call<void*>("ViewModel_Create", uint64_t{0}, Word(view), Word(&items), Word(&count), Word(&version));
+    }
+    void updateModel(void* model) { Call<void>("ViewModel_Update", Word(model)); }
+    // The span travels as a record by value: its address.
+    int32_t setFlagsRows(void* model, const int32_t* rows, int32_t count, uint32_t mask) {
+        const struct {
+            const int32_t* data;
+            int32_t count;
+        } span{rows, count};
+        return Call<int32_t>("ViewModel_SetFlagsRows", Word(model), Word(&span), uint64_t{mask});
+    }
+    void saveState(void* model, ByteArrayOut* out) { Call<void>("ViewModel_SaveState", Word(model), Word(out)); }
+    void destroyModel(void* model) { Call<void>("ViewModel_Destroy", Word(model)); }
 
     int32_t loadFaceFromBytes(const ByteView* bytes) {
         return Call<int32_t>("FaceService_LoadFaceFromBytes", Word(bytes));
@@ -815,6 +867,35 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
                  pushed, available, capacity, taken, takenBytes);
     if (pushed != 100 || available != 100 || taken != 3 || takenBytes != 17 || tagSum != 6) {
         std::fprintf(err, "orrery-host: the sample provider or the inbox lost what was sent\n");
+        return 1;
+    }
+
+    // A node tree of branching 3 and depth 2, flattened into a view and a
+    // view model whose rows below the root are flagged and saved as a blob.
+    NodeHandle* nodeRoot = nullptr;
+    void* nodeTree = e.createTree(&nodeRoot);
+    const int32_t built = nodeTree != nullptr ? e.buildTree(nodeTree, nodeRoot, 3, 2) : 0;
+    const int32_t nodes = nodeTree != nullptr ? e.nodeCount(nodeTree) : 0;
+    void* nodeView = nodeTree != nullptr ? e.createView(nodeTree) : nullptr;
+    void* nodeModel = nodeView != nullptr ? e.createModel(nodeView) : nullptr;
+    int32_t flagged = 0;
+    uint8_t blobBuffer[512];
+    ByteArrayOut blob{blobBuffer, static_cast<int32_t>(sizeof blobBuffer), 0, 0};
+    if (nodeModel != nullptr) {
+        e.updateView(nodeView);
+        e.updateModel(nodeModel);
+        int32_t rows[12];
+        for (int32_t i = 0; i < 12; ++i) rows[i] = i + 1;
+        flagged = e.setFlagsRows(nodeModel, rows, 12, 0x1);
+        e.saveState(nodeModel, &blob);
+    }
+    e.destroyModel(nodeModel);
+    e.destroyView(nodeView);
+    e.destroyTree(nodeTree);
+    std::fprintf(out, "node tree: %d nodes built below the root, %d counted, %d flagged, saved state %d bytes\n",
+                 built, nodes, flagged, blob.length);
+    if (built != 12 || nodes != 12 || flagged != 12 || blob.length <= 32) {
+        std::fprintf(err, "orrery-host: the node tree was not built, viewed or saved\n");
         return 1;
     }
 

@@ -82,11 +82,16 @@
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/node_command_list_bindings.h"
+#include "bindings/script4/node_tree_bindings.h"
+#include "bindings/script4/node_view_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
+#include "bindings/script4/view_model_flag_bindings.h"
+#include "bindings/script4/view_model_query_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
@@ -231,6 +236,11 @@ std::vector<BindingTable> RegisteredTables() {
             ContentItemBindings_Table(),
             ContentModuleBindings_Table(),
             MessageQueueBindings_Table(),
+            NodeTreeBindings_Table(),
+            NodeCommandListBindings_Table(),
+            NodeViewBindings_Table(),
+            ViewModelFlagBindings_Table(),
+            ViewModelQueryBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

@@ -10,11 +10,16 @@
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/node_command_list_bindings.h"
+#include "bindings/script4/node_tree_bindings.h"
+#include "bindings/script4/node_view_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
+#include "bindings/script4/view_model_flag_bindings.h"
+#include "bindings/script4/view_model_query_bindings.h"
 
 namespace orrery {
 namespace {
@@ -32,7 +37,7 @@ const BindingEntry kBindings[] = {
 BindingTable BindingsScript4_Bindings() { return kBindings; }
 
 // The settings module's table first, then the audio areas and the network
-// areas in a fixed order.
+// areas, then the node-tree areas, in a fixed order.
 void BindingsScript4_RegisterBindings() {
     BindingTable_Register(kBindings);
     AudioContextBindings_Register();
@@ -49,6 +54,11 @@ void BindingsScript4_RegisterBindings() {
     ContentItemBindings_Register();
     ContentModuleBindings_Register();
     MessageQueueBindings_Register();
+    NodeTreeBindings_Register();
+    NodeCommandListBindings_Register();
+    NodeViewBindings_Register();
+    ViewModelFlagBindings_Register();
+    ViewModelQueryBindings_Register();
 }
 
 }  // namespace orrery

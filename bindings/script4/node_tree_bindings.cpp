@@ -1,0 +1,219 @@
+#include "bindings/script4/node_tree_bindings.h"
+
+#include <new>
+
+#include "bindings/script4/node_errors.h"
+#include "nodes/node_command_list.h"
+#include "nodes/node_tree.h"
+#include "nodes/node_tree_build.h"
+#include "nodes/timed_loop.h"
+#include "scripting/script_errors.h"
+
+namespace orrery {
+namespace script {
+namespace {
+
+constexpr const char kFile[] = "bindings/script4/node_tree_bindings.cpp";
+
+// A by-reference handle the script did not pass reads as the null handle.
+TreeNodeHandle Read(const TreeNodeHandle* handle) { return handle != nullptr ? *handle : TreeNodeHandle_Null; }
+
+NodeTree* NodeTree_Create(uint64_t owner, TreeNodeHandle** root, int32_t** version) {
+    void* memory =
+        AllocLabeled(LabelledAllocator_Instance(), kNodeTreeObjectSize, 8, kNodeTreeLabel, 0, kFile, __LINE__);
+    if (memory == nullptr) return nullptr;
+    auto* tree = static_cast<NodeTree*>(memory);
+    NodeTree_Construct(tree);
+    tree->owner = owner;
+    if (root != nullptr) *root = &tree->root;
+    if (version != nullptr) *version = &tree->version;
+    return tree;
+}
+
+void NodeTree_Destroy(NodeTree* tree) {
+    if (tree == nullptr) return;
+    NodeTree_Destruct(tree);
+    MemoryLabel_Release(tree, kNodeTreeLabel, kFile, __LINE__);
+}
+
+int32_t NodeTree_BuildTree(NodeTree* tree, const TreeNodeHandle* root, int32_t branching, int32_t depth,
+                           int32_t maxCount) {
+    NodeError failure;
+    const int32_t created = orrery::NodeTree_BuildTree(tree, Read(root), branching, depth, maxCount, &failure);
+    NodeError_RaiseIfSet(failure);
+    return created;
+}
+
+void NodeTree_BuildNodes(NodeTree* tree, const TreeNodeHandle* root, int32_t count, int32_t branching,
+                         int32_t depth) {
+    NodeError failure;
+    orrery::NodeTree_BuildNodes(tree, Read(root), count, branching, depth, &failure);
+    NodeError_RaiseIfSet(failure);
+}
+
+void NodeTree_RenumberChildren(NodeTree* tree, const TreeNodeHandle* root, int32_t reverse) {
+    NodeError failure;
+    orrery::NodeTree_RenumberChildren(tree, Read(root), reverse, &failure);
+    NodeError_RaiseIfSet(failure);
+}
+
+int32_t NodeTree_GetChildCapacity(NodeTree* tree, const TreeNodeHandle* node) {
+    return orrery::NodeTree_GetChildCapacity(tree, Read(node));
+}
+
+int32_t NodeTree_GetUserValue(NodeTree* tree, const TreeNodeHandle* node) {
+    return orrery::NodeTree_GetUserValue(tree, Read(node));
+}
+
+// The checks every per-node query makes before it reads the record.
+const NodeRecord* FindChecked(NodeTree* tree, TreeNodeHandle node, NodeError* failure) {
+    if (tree == nullptr) {
+        NodeError_Set(failure, kNodeErrorNullTree);
+        return nullptr;
+    }
+    return NodeTree_CheckNode(tree, node, failure) ? NodeTree_Find(tree, node) : nullptr;
+}
+
+// A query that answers 0 for the root without looking at it.
+template <int32_t NodeRecord::*Field>
+int32_t RootZeroField(NodeTree* tree, TreeNodeHandle node) {
+    NodeError failure;
+    int32_t value = 0;
+    if (tree != nullptr && !TreeNodeHandle_IsNull(node) && node == tree->root) return 0;
+    if (const NodeRecord* record = FindChecked(tree, node, &failure)) value = record->*Field;
+    NodeError_RaiseIfSet(failure);
+    return value;
+}
+
+void NodeTree_GetSiblingValue(NodeTree* tree, const TreeNodeHandle* node, int32_t* value) {
+    // The result is stored before any error is raised.
+    int32_t result = 0;
+    NodeError failure;
+    if (tree != nullptr && !TreeNodeHandle_IsNull(Read(node)) && Read(node) == tree->root) {
+        result = 0;
+    } else if (const NodeRecord* record = FindChecked(tree, Read(node), &failure)) {
+        result = record->siblingValue;
+    }
+    if (value != nullptr) *value = result;
+    NodeError_RaiseIfSet(failure);
+}
+
+int32_t NodeTree_GetNodeValueC(NodeTree* tree, const TreeNodeHandle* node) {
+    return RootZeroField<&NodeRecord::nodeValueC>(tree, Read(node));
+}
+
+bool NodeTree_GetNodeFlag(NodeTree* tree, const TreeNodeHandle* node) {
+    NodeError failure;
+    bool flag = false;
+    if (const NodeRecord* record = FindChecked(tree, Read(node), &failure)) flag = (record->nodeFlags & 1u) != 0;
+    NodeError_RaiseIfSet(failure);
+    return flag;
+}
+
+bool NodeTree_Exists(NodeTree* tree, const TreeNodeHandle* node) {
+    NodeError failure;
+    if (tree == nullptr) NodeError_Set(&failure, kNodeErrorNullTree);
+    if (TreeNodeHandle_IsNull(Read(node))) NodeError_Set(&failure, kNodeErrorNullNode);
+    NodeError_RaiseIfSet(failure);
+    return NodeTree_IsValid(tree, Read(node));
+}
+
+void NodeTree_ReserveNodes(NodeTree* tree, int32_t count) {
+    NodeError failure;
+    if (tree == nullptr) NodeError_Set(&failure, kNodeErrorNullTree);
+    else if (count < 0) NodeError_SetWithValue(&failure, kNodeErrorCount, count);
+    else if (count > 0) NodeTree_ReserveCapacity(tree, count);
+    NodeError_RaiseIfSet(failure);
+}
+
+void NodeTree_ReserveChildren(NodeTree* tree, const TreeNodeHandle* node, int32_t count) {
+    NodeError failure;
+    if (FindChecked(tree, Read(node), &failure) != nullptr) {
+        if (count < 0)
+            NodeError_SetWithValue(&failure, kNodeErrorCount, count);
+        else if (count > 0)
+            ChildList_Reserve(NodeTree_Find(tree, Read(node))->children, count);
+    }
+    NodeError_RaiseIfSet(failure);
+}
+
+int32_t NodeTree_GetCountExcludingRoot(NodeTree* tree) {
+    Script_RequireObject(tree, "tree");
+    return tree->nodeCount - 1;
+}
+
+void NodeTree_BumpVersion(NodeTree* tree) {
+    Script_RequireObject(tree, "tree");
+    tree->version = NodeVersion_Next(tree->version);
+}
+
+bool NodeTree_HasPendingCommands(NodeTree* tree) {
+    Script_RequireObject(tree, "tree");
+    return NodeCommandStream_HasPending(&tree->commands);
+}
+
+bool NodeTree_IsExecutingCommands(NodeTree* tree) {
+    Script_RequireObject(tree, "tree");
+    return NodeCommandStream_HasPending(&tree->commands) && static_cast<int32_t>(tree->commands.position) > 0;
+}
+
+void NodeTree_ExecuteCommands(NodeTree* tree) {
+    Script_RequireObject(tree, "tree");
+    while (NodeCommandStream_HasPending(&tree->commands))
+        if (!NodeCommandStream_ExecuteStep(&tree->commands, nullptr)) break;
+}
+
+bool NodeTree_ExecuteStep(NodeTree* tree) {
+    Script_RequireObject(tree, "tree");
+    NodeError failure;
+    const bool more = NodeCommandStream_ExecuteStep(&tree->commands, &failure);
+    NodeError_RaiseIfSet(failure);
+    return more;
+}
+
+bool NodeTree_ExecuteFor(NodeTree* tree, double budget) {
+    Script_RequireObject(tree, "tree");
+    NodeError failure;
+    const bool more =
+        TimedLoop_Run(budget, [&] { return NodeCommandStream_ExecuteStep(&tree->commands, &failure); });
+    NodeError_RaiseIfSet(failure);
+    return more;
+}
+
+}  // namespace
+}  // namespace script
+
+namespace {
+
+using namespace script;
+
+const BindingEntry kBindings[] = {
+    ORRERY_SCRIPT_ENTRY(NodeTree_Create),
+    ORRERY_SCRIPT_ENTRY(NodeTree_Destroy),
+    ORRERY_SCRIPT_ENTRY(NodeTree_BuildTree),
+    ORRERY_SCRIPT_ENTRY(NodeTree_BuildNodes),
+    ORRERY_SCRIPT_ENTRY(NodeTree_RenumberChildren),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetChildCapacity),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetUserValue),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetSiblingValue),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeValueC),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeFlag),
+    ORRERY_SCRIPT_ENTRY(NodeTree_Exists),
+    ORRERY_SCRIPT_ENTRY(NodeTree_ReserveNodes),
+    ORRERY_SCRIPT_ENTRY(NodeTree_ReserveChildren),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetCountExcludingRoot),
+    ORRERY_SCRIPT_ENTRY(NodeTree_BumpVersion),
+    ORRERY_SCRIPT_ENTRY(NodeTree_HasPendingCommands),
+    ORRERY_SCRIPT_ENTRY(NodeTree_IsExecutingCommands),
+    ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteCommands),
+    ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteStep),
+    ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteFor),
+};
+
+}  // namespace
+
+BindingTable NodeTreeBindings_Table() { return kBindings; }
+
+void NodeTreeBindings_Register() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

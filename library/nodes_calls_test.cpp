@@ -1,0 +1,481 @@
+// The node-tree entry points as scripts call them on a started library:
+// found by name, on trees and command lists made through entry points.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bindings/script4/node_command_list_bindings.h"
+#include "bindings/script4/node_tree_bindings.h"
+#include "bindings/script4/node_view_bindings.h"
+#include "bindings/script4/view_model_flag_bindings.h"
+#include "bindings/script4/view_model_query_bindings.h"
+#include "library/script_call_test_support.h"
+#include "nodes/node_command_list.h"
+#include "nodes/node_tree.h"
+#include "nodes/node_view_model.h"
+#include "scripting/binding_array.h"
+
+namespace orrery {
+namespace {
+
+class NodesCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        tree = Call<NodeTree*>("NodeTree_Create", uint64_t{0}, &root, &version);
+        ASSERT_NE(tree, nullptr);
+        list = Call<NodeCommandList*>("NodeCommandList_Create", uint64_t{0}, tree, &kTag, int32_t{0});
+        ASSERT_NE(list, nullptr);
+    }
+    void TearDown() override {
+        Call<void>("NodeCommandList_Destroy", list);
+        Call<void>("NodeTree_Destroy", tree);
+        ScriptCallTest::TearDown();
+    }
+
+    std::vector<TreeNodeHandle> Children(TreeNodeHandle node) {
+        const auto children = NodeTree_Children(tree, node);
+        return {children.begin(), children.end()};
+    }
+    uint32_t Word(uint64_t offset) {
+        uint32_t value;
+        std::memcpy(&value, tree->commands.data + offset, sizeof value);
+        return value;
+    }
+
+    static constexpr uint32_t kTag = 0xC0FFEEu;
+    NodeTree* tree = nullptr;
+    NodeCommandList* list = nullptr;
+    TreeNodeHandle* root = nullptr;
+    int32_t* version = nullptr;
+};
+
+TEST_F(NodesCallsTest, EveryEntryPointIsFoundByName) {
+    for (BindingTable bindings : {NodeTreeBindings_Table(), NodeCommandListBindings_Table(), NodeViewBindings_Table(),
+                                  ViewModelFlagBindings_Table(), ViewModelQueryBindings_Table()}) {
+        ASSERT_FALSE(bindings.empty());
+        for (const BindingEntry& entry : bindings)
+            EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    }
+}
+
+TEST_F(NodesCallsTest, CreateHandsOutTheRootAndVersionItKeeps) {
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root, &tree->root);
+    EXPECT_EQ(version, &tree->version);
+    EXPECT_EQ(*root, (TreeNodeHandle{1, 1}));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetCountExcludingRoot", tree), 0);
+}
+
+// Depth first from the back: the root's children, then the third, second
+// and first child's own.
+TEST_F(NodesCallsTest, BuildTreeReservesTheCompleteTreeAndGrowsItDepthFirst) {
+    EXPECT_EQ(Call<int32_t>("NodeTree_BuildTree", tree, root, int32_t{3}, int32_t{2}, int32_t{0}), 12);
+    EXPECT_EQ(tree->nodes.Capacity(), 13u);
+    EXPECT_EQ(tree->nodeCount, 13);
+    const std::vector<TreeNodeHandle> first = Children(*root);
+    ASSERT_EQ(first, (std::vector<TreeNodeHandle>{{2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(Children(first[2]), (std::vector<TreeNodeHandle>{{5, 1}, {6, 1}, {7, 1}}));
+    EXPECT_EQ(Children(first[1]), (std::vector<TreeNodeHandle>{{8, 1}, {9, 1}, {10, 1}}));
+    EXPECT_EQ(Children(first[0]), (std::vector<TreeNodeHandle>{{11, 1}, {12, 1}, {13, 1}}));
+}
+
+TEST_F(NodesCallsTest, BuildArgumentsAreCheckedInOrderAndRaiseTheirKinds) {
+    const TreeNodeHandle null = TreeNodeHandle_Null;
+    const TreeNodeHandle stale{1, 7};
+    struct Case {
+        const TreeNodeHandle* node;
+        int32_t branching, depth, cap;
+        const char* exception;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&null, 0, 0, -1, "System.NullReferenceException", "The node handle is null"},
+        {&stale, 0, 0, -1, "System.ArgumentException", "Invalid node handle (index 1, generation 7)"},
+        {root, 0, 0, -1, "System.ArgumentOutOfRangeException", "Branching 0 is out of range"},
+        {root, 2, 0, -1, "System.ArgumentOutOfRangeException", "Depth 0 is out of range"},
+        {root, 2, 10001, -1, "System.ArgumentOutOfRangeException", "Depth 10001 exceeds the limit of 10000"},
+        {root, 2, 3, -1, "System.ArgumentOutOfRangeException", "Maximum node count -1 is out of range"},
+        {root, 3, 10000, 0, "System.ArgumentOutOfRangeException", "Node capacity -2147483648 is out of range"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ((RaisedClass<int32_t>("NodeTree_BuildTree", tree, c.node, c.branching, c.depth, c.cap)),
+                  c.exception)
+            << c.message;
+        EXPECT_EQ(Raised("NodeTree_BuildTree", tree, c.node, c.branching, c.depth, c.cap), c.message);
+        EXPECT_EQ(tree->nodeCount, 1);
+    }
+    EXPECT_EQ(RaisedClass<int32_t>("NodeTree_BuildTree", static_cast<NodeTree*>(nullptr), root, int32_t{2},
+                                   int32_t{2}, int32_t{0}),
+              "System.NullReferenceException");
+}
+
+// The free list gives {4, 3}, the fresh index {9, 1}; each record is the
+// code, the parent, the new handle and the list's tag.
+TEST_F(NodesCallsTest, AddNodeReservesHandlesAndRecordsFourSlots) {
+    tree->nextIndex = 9;
+    LabeledArray_PushBack(tree->freeList, TreeNodeHandle{4, 2});
+    TreeNodeHandle first{}, second{};
+    EXPECT_TRUE(Call<bool>("NodeCommandList_AddNode", list, root, &first));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_AddNode", list, root, &second));
+    EXPECT_EQ(first, (TreeNodeHandle{4, 3}));
+    EXPECT_EQ(second, (TreeNodeHandle{9, 1}));
+    ASSERT_EQ(tree->commands.size, 64u);
+    for (const auto& [offset, handle] : {std::pair{0u, first}, std::pair{32u, second}}) {
+        EXPECT_EQ(tree->commands.data[offset], 2u);
+        EXPECT_EQ(Word(offset + 8), 1u);
+        EXPECT_EQ(Word(offset + 12), 1u);
+        EXPECT_EQ(Word(offset + 16), static_cast<uint32_t>(handle.index));
+        EXPECT_EQ(Word(offset + 20), static_cast<uint32_t>(handle.generation));
+        EXPECT_EQ(Word(offset + 24), kTag);
+    }
+    const TreeNodeHandle node{4, 3};
+    EXPECT_EQ(RaisedClass<bool>("NodeCommandList_SetParentAt", list, &node, root, int32_t{-1}),
+              "System.ArgumentOutOfRangeException");
+    EXPECT_EQ(tree->commands.size, 64u);
+}
+
+TEST_F(NodesCallsTest, RecordedCommandsRunStepByStepAndWithinABudget) {
+    TreeNodeHandle a{}, b{};
+    Call<bool>("NodeCommandList_AddNode", list, root, &a);
+    Call<bool>("NodeCommandList_AddNode", list, &a, &b);
+    const int32_t key = 5;
+    const uint8_t bytes[5] = {1, 2, 3, 4, 5};
+    EXPECT_TRUE(Call<bool>("NodeCommandList_SetPropertyBytes", list, &key, &b, static_cast<const void*>(bytes),
+                           int32_t{5}));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordNodeValue", list, &b, int32_t{42}));
+    EXPECT_TRUE(Call<bool>("NodeTree_HasPendingCommands", tree));
+    EXPECT_FALSE(Call<bool>("NodeTree_Exists", tree, &a));
+
+    EXPECT_TRUE(Call<bool>("NodeCommandList_ExecuteStep", list));
+    EXPECT_TRUE(Call<bool>("NodeTree_Exists", tree, &a));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_IsExecuting", list));
+    // A budget of 0 still runs one step.
+    EXPECT_TRUE(Call<bool>("NodeCommandList_ExecuteFor", list, 0.0));
+    EXPECT_TRUE(Call<bool>("NodeTree_Exists", tree, &b));
+    EXPECT_FALSE(Call<bool>("NodeCommandList_ExecuteFor", list, 1.0e9));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_IsDone", list));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetUserValue", tree, &b), 42);
+    const auto stored = NodeTree_GetProperty(tree, b, key);
+    EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.end()), std::vector<uint8_t>(bytes, bytes + 5));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetCountExcludingRoot", tree), 2);
+}
+
+// An execute error is raised once the loop has run every record.
+TEST_F(NodesCallsTest, ExecuteRaisesTheFirstFailureAfterRunningTheRest) {
+    const TreeNodeHandle missing{30, 1};
+    TreeNodeHandle added{};
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordNodeValue", list, &missing, int32_t{1}));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_AddNode", list, root, &added));
+    EXPECT_EQ(Raised("NodeCommandList_Execute", list), "Invalid node handle (index 30, generation 1)");
+    EXPECT_TRUE(Call<bool>("NodeTree_Exists", tree, &added));
+}
+
+TEST_F(NodesCallsTest, RecordingChecksRaiseAndAppendNothing) {
+    const TreeNodeHandle null = TreeNodeHandle_Null;
+    const TreeNodeHandle node{2, 1};
+    const int32_t key = 3, noKey = 0;
+    const uint8_t byte = 1;
+    struct Case {
+        const char* what;
+        std::string raised;
+    };
+    const Case cases[] = {
+        {"add under null", Raised("NodeCommandList_AddNode", list, &null, &null)},
+        {"move the root", Raised("NodeCommandList_SetParent", list, root, &node)},
+        {"self parent before null parent", Raised("NodeCommandList_SetParent", list, &node, &node)},
+        {"null parent", Raised("NodeCommandList_SetParent", list, &node, &null)},
+        {"key 0", Raised("NodeCommandList_SetPropertyBytes", list, &noKey, &null, static_cast<const void*>(nullptr),
+                         int32_t{0})},
+        {"property on the root", Raised("NodeCommandList_PropertyCommand", list, &key, root)},
+        {"null data", Raised("NodeCommandList_SetPropertyBytes", list, &key, &node,
+                             static_cast<const void*>(nullptr), int32_t{1})},
+        {"count 0", Raised("NodeCommandList_SetPropertyBytes", list, &key, &node, static_cast<const void*>(&byte),
+                           int32_t{0})},
+        {"negative count", Raised("NodeCommandList_RecordCount", list, int32_t{-3})},
+        {"release the root", Raised("NodeCommandList_RecordNodeCode4", list, root)},
+        {"null list", Raised("NodeCommandList_RecordCode16", static_cast<NodeCommandList*>(nullptr))},
+    };
+    const char* expected[] = {"The parent node handle is null",
+                              "The root node cannot be moved or given properties",
+                              "A node cannot be its own parent",
+                              "The parent node handle is null",
+                              "The property key is 0",
+                              "The root node cannot be moved or given properties",
+                              "The property data is null",
+                              "Node count 0 is out of range",
+                              "Node count -3 is out of range",
+                              "The root node cannot be moved or given properties",
+                              "The node command list is null"};
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].raised, expected[i]) << cases[i].what;
+    EXPECT_EQ(tree->commands.size, 0u);
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordCount", list, int32_t{0}));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordNodeCode5", list, root));
+    EXPECT_EQ(tree->commands.size, 16u);
+}
+
+TEST_F(NodesCallsTest, BuildThroughTheListReservesNowAndCreatesOnExecute) {
+    EXPECT_EQ(Call<int32_t>("NodeCommandList_BuildTree", list, root, int32_t{2}, int32_t{2}, int32_t{0}), 6);
+    EXPECT_EQ(tree->nodeCount, 1);
+    EXPECT_EQ(tree->nextIndex, 8);
+    Call<void>("NodeCommandList_BuildNodes", list, root, int32_t{10}, int32_t{2}, int32_t{2});
+    Call<void>("NodeTree_ExecuteCommands", tree);
+    EXPECT_FALSE(Call<bool>("NodeTree_HasPendingCommands", tree));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetCountExcludingRoot", tree), 16);
+    // Two rounds of 6 and 4 after the first tree: the root has 2 + 2 + 2 children.
+    EXPECT_EQ(Children(*root).size(), 6u);
+}
+
+TEST_F(NodesCallsTest, NodeQueriesAnswerTheRootAndStaleHandlesAsTabled) {
+    Call<int32_t>("NodeTree_BuildTree", tree, root, int32_t{2}, int32_t{1}, int32_t{0});
+    const TreeNodeHandle child{3, 1}, stale{3, 2};
+    Call<void>("NodeTree_RenumberChildren", tree, root, int32_t{1});
+    int32_t sibling = -9;
+    Call<void>("NodeTree_GetSiblingValue", tree, &child, &sibling);
+    EXPECT_EQ(sibling, 0);
+    Call<void>("NodeTree_GetSiblingValue", tree, root, &sibling);
+    EXPECT_EQ(sibling, 0);
+    sibling = -9;
+    EXPECT_EQ(Raised("NodeTree_GetSiblingValue", tree, &stale, &sibling),
+              "Invalid node handle (index 3, generation 2)");
+    EXPECT_EQ(sibling, 0);
+    EXPECT_FALSE(Call<bool>("NodeTree_Exists", tree, &stale));
+    EXPECT_EQ(RaisedClass<bool>("NodeTree_Exists", tree, &TreeNodeHandle_Null), "System.NullReferenceException");
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetUserValue", static_cast<NodeTree*>(nullptr), &child), -1);
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetUserValue", tree, &stale), -1);
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetChildCapacity", tree, &stale), 0);
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetChildCapacity", tree, root), 4);
+    Call<void>("NodeTree_ReserveChildren", tree, root, int32_t{9});
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetChildCapacity", tree, root), 9);
+    EXPECT_EQ(Raised("NodeTree_ReserveNodes", tree, int32_t{-2}), "Node count -2 is out of range");
+    *version = 0x7FFFFFFF;
+    Call<void>("NodeTree_BumpVersion", tree);
+    EXPECT_EQ(*version, 0);
+}
+
+// The tree A{B{C}, D} with a view and a model over it, made through entry points.
+class NodeViewCallsTest : public NodesCallsTest {
+protected:
+    void SetUp() override {
+        NodesCallsTest::SetUp();
+        Call<bool>("NodeCommandList_AddNode", list, root, &b);
+        Call<bool>("NodeCommandList_AddNode", list, &b, &c);
+        Call<bool>("NodeCommandList_AddNode", list, root, &d);
+        Call<void>("NodeCommandList_Execute", list);
+        view = Call<FlatNodeView*>("FlatNodeView_Create", uint64_t{0}, tree, &items, &count, &viewVersion);
+        ASSERT_NE(view, nullptr);
+        Call<void>("FlatNodeView_Update", view);
+        model = Call<NodeViewModel*>("ViewModel_Create", uint64_t{0}, view, &modelItems, &modelCount, &modelVersion);
+        ASSERT_NE(model, nullptr);
+        Call<void>("ViewModel_Update", model);
+    }
+    void TearDown() override {
+        model->owner = 0;
+        Call<void>("ViewModel_Destroy", model);
+        Call<void>("FlatNodeView_Destroy", view);
+        NodesCallsTest::TearDown();
+    }
+    std::vector<uint8_t> Save(const char* name, NodeViewModel* from) {
+        std::vector<uint8_t> buffer(512);
+        ManagedArrayOut out{buffer.data(), static_cast<int32_t>(buffer.size()), 0, 0};
+        if (from != nullptr)
+            Call<void>(name, from, &out);
+        else
+            Call<void>(name, &out);
+        EXPECT_EQ(out.data, buffer.data());
+        EXPECT_EQ(out.status, kBindingArrayCopied);
+        buffer.resize(static_cast<size_t>(out.length));
+        return buffer;
+    }
+
+    TreeNodeHandle b{}, c{}, d{};
+    FlatNodeView* view = nullptr;
+    NodeViewModel* model = nullptr;
+    FlatNodeItem** items = nullptr;
+    FlatNodeItem** modelItems = nullptr;
+    uint64_t* count = nullptr;
+    uint64_t* modelCount = nullptr;
+    int32_t* viewVersion = nullptr;
+    int32_t* modelVersion = nullptr;
+};
+
+TEST_F(NodeViewCallsTest, TheScriptReadsTheLayoutInPlace) {
+    ASSERT_EQ(*count, 4u);
+    EXPECT_EQ((*items)[0].subtreeSize, 4);
+    EXPECT_EQ((*items)[3].parentOffset, -3);
+    EXPECT_EQ(*viewVersion, tree->version);
+    EXPECT_EQ(*modelCount, 4u);
+    EXPECT_EQ(*modelVersion, *viewVersion);
+}
+
+TEST_F(NodeViewCallsTest, QueriesOfBothViewKinds) {
+    EXPECT_EQ(Call<TreeNodeHandle>("View_GetNextSibling", view, &b), d);
+    EXPECT_EQ(Call<TreeNodeHandle>("View_GetNextSibling", view, &c), TreeNodeHandle_Null);
+    EXPECT_EQ(Call<TreeNodeHandle>("View_GetParent", view, &d), *root);
+    EXPECT_EQ(Call<int32_t>("View_GetDescendantCount", view, &b), 1);
+    EXPECT_EQ(Call<TreeNodeHandle>("ViewModel_GetNextSibling", model, &b), d);
+    EXPECT_EQ(Call<int32_t>("ViewModel_GetDepth", model, root), -1);
+    EXPECT_EQ(Call<int32_t>("View_GetDepth", view, root), 0);
+    EXPECT_EQ(Call<int32_t>("ViewModel_GetRowIndex", model, &d), 3);
+    const TreeNodeHandle stale{c.index, c.generation + 1};
+    EXPECT_EQ(Call<int32_t>("View_GetPosition", view, &stale), -1);
+    EXPECT_EQ(Raised("View_GetDepth", view, &stale),
+              "Invalid node handle (index " + std::to_string(c.index) + ", generation 2)");
+    EXPECT_EQ(RaisedClass<int32_t>("View_GetPosition", view, &TreeNodeHandle_Null), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass<int32_t>("View_GetDepth", static_cast<FlatNodeView*>(nullptr), &b),
+              "System.NullReferenceException");
+    EXPECT_EQ(Call<float>("ViewModel_GetProgress", model), ProgressScale);
+}
+
+TEST_F(NodeViewCallsTest, ClearAllThenQueriesOverTheBuckets) {
+    NodeFlagMap_Insert(&model->flags, b)->flags = 0x1;
+    NodeFlagMap_Insert(&model->flags, d)->flags = 0x4;
+    NodeFlagMap_Insert(&model->flags, *root)->flags = 0x1;
+    model->owner = 1;
+    const int32_t before = model->version;
+    Call<void>("ViewModel_ClearFlagsAll", model, uint32_t{0x3});
+    EXPECT_EQ(NodeFlagMap_Find(&model->flags, b)->flags, 0u);
+    EXPECT_EQ(NodeFlagMap_Find(&model->flags, d)->flags, 0x4u);
+    EXPECT_EQ(model->version, before + 1);
+    EXPECT_EQ(model->lastChangeMask, 0x3u);
+    EXPECT_TRUE(Call<bool>("ViewModel_AnyHasNoFlag", model, uint32_t{0x4}));
+    EXPECT_TRUE(Call<bool>("ViewModel_AnyHasAllFlags", model, uint32_t{0x4}));
+    EXPECT_TRUE(Call<bool>("ViewModel_HasNoFlag", model, &b, uint32_t{0x4}));
+    EXPECT_EQ(RaisedClass<bool>("ViewModel_HasAnyFlag", model, &c, uint32_t{1}), "System.ArgumentException");
+}
+
+TEST_F(NodeViewCallsTest, FlagFormsCountWhatChanged) {
+    const TreeNodeHandle handles[3] = {b, {99, 1}, d};
+    const TreeNodeHandleSpan span{const_cast<TreeNodeHandle*>(handles), 3};
+    EXPECT_EQ(Call<int32_t>("ViewModel_SetFlagsList", model, span, uint32_t{0x2}), 2);
+    const int32_t rows[2] = {2, 4};
+    EXPECT_EQ(Call<int32_t>("ViewModel_ToggleFlagsRows", model, RowIndexSpan{rows, 2}, uint32_t{0x2}), 1);
+    EXPECT_EQ(NodeFlagMap_Find(&model->flags, c)->flags, 0x2u);
+    Call<void>("ViewModel_ClearFlagsMode", model, &b, uint32_t{0x2}, int32_t{1});
+    EXPECT_EQ(NodeFlagMap_Find(&model->flags, b)->flags, 0u);
+    EXPECT_EQ(NodeFlagMap_Find(&model->flags, c)->flags, 0u);
+    EXPECT_EQ(RaisedClass("ViewModel_SetFlagsList", model, TreeNodeHandleSpan{nullptr, -1}, uint32_t{1}),
+              "System.ArgumentOutOfRangeException");
+    EXPECT_EQ(Raised("ViewModel_SetFlags", model, &TreeNodeHandle_Null, uint32_t{1}), "The node handle is null");
+}
+
+TEST_F(NodeViewCallsTest, TheSampleBlobIsEightyBytesAndLoadsItsEntries) {
+    const std::vector<uint8_t> blob = Save("ViewModel_SampleStateBlob", nullptr);
+    const std::vector<uint8_t> header = {0x7A, 0xDA, 0xEE, 0x72, 2, 0, 0, 0, 20, 0, 0, 0, 60, 0, 0, 0, 3, 0, 0, 0,
+                                         0,    0,    0,    0,    0, 0, 0, 0, 0,  0, 0, 0};
+    ASSERT_EQ(blob.size(), 80u);
+    EXPECT_EQ(std::vector<uint8_t>(blob.begin(), blob.begin() + 32), header);
+    const int32_t entries[12] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0};
+    EXPECT_EQ(std::memcmp(blob.data() + 32, entries, 48), 0);
+    Call<void>("ViewModel_LoadState", model, ByteSpan{blob.data(), 80});
+    // The null handle cannot be kept; the other two entries are.
+    ASSERT_NE(NodeFlagMap_Find(&model->flags, {-1, 0}), nullptr);
+    ASSERT_NE(NodeFlagMap_Find(&model->flags, {0, 1}), nullptr);
+    EXPECT_EQ(model->flags.used, 2u);
+}
+
+TEST_F(NodeViewCallsTest, FiveEntriesSaveCompressedAndLoadBackEqual) {
+    Call<int32_t>("NodeTree_BuildTree", tree, &d, int32_t{2}, int32_t{1}, int32_t{0});
+    Call<void>("FlatNodeView_Update", view);
+    Call<void>("ViewModel_Update", model);
+    ASSERT_EQ(model->rowHandles.count, 6u);
+    for (uint32_t row = 1; row < 6; ++row)
+        Call<void>("ViewModel_SetFlags", model, &model->rowHandles.data[row], uint32_t{1u << row});
+    const std::vector<uint8_t> blob = Save("ViewModel_SaveState", model);
+    EXPECT_EQ(blob[16], 5u);
+    EXPECT_LT(blob.size(), 32u + 80u + 16u);
+    Call<void>("ViewModel_ClearFlagsAll", model, uint32_t{0xFFFFFFFF});
+    Call<void>("ViewModel_LoadState", model, ByteSpan{blob.data(), static_cast<int32_t>(blob.size())});
+    for (uint32_t row = 1; row < 6; ++row)
+        EXPECT_EQ(NodeFlagMap_Find(&model->flags, model->rowHandles.data[row])->flags, 1u << row);
+    // A damaged blob loads as the empty state.
+    std::vector<uint8_t> damaged = blob;
+    damaged[4] = 1;
+    Call<void>("ViewModel_LoadState", model, ByteSpan{damaged.data(), static_cast<int32_t>(damaged.size())});
+    EXPECT_EQ(model->flags.used, 0u);
+}
+
+// The managed query and pair classes as a script's assembly declares them.
+class NodeQueryCallsTest : public NodeViewCallsTest {
+protected:
+    void SetUp() override {
+        NodeViewCallsTest::SetUp();
+        pair = runtime->FindClass(kNodeQueryImage, kNodeQueryNamespace, kStringPairClassName);
+        if (pair == nullptr) {
+            pair = runtime->DefineValueType(kNodeQueryImage, kNodeQueryNamespace, kStringPairClassName, 24, 8);
+            runtime->AddFieldAt(pair, "first", runtime->stringClass(), 0);
+            runtime->AddFieldAt(pair, "second", runtime->stringClass(), 8);
+            runtime->AddFieldAt(pair, "valueA", runtime->int32Class(), 16);
+            runtime->AddFieldAt(pair, "valueB", runtime->int32Class(), 20);
+            query = runtime->DefineClass(kNodeQueryImage, kNodeQueryNamespace, kNodeQueryClassName,
+                                         runtime->objectClass());
+            runtime->AddField(query, "text", runtime->stringClass());
+            runtime->AddField(query, "pairsA", runtime->ArrayClassOf(pair));
+            runtime->AddField(query, "pairsB", runtime->ArrayClassOf(pair));
+            runtime->AddField(query, "words", runtime->ArrayClassOf(runtime->stringClass()));
+            runtime->AddField(query, "flagA", runtime->byteClass());
+            runtime->AddField(query, "flagB", runtime->byteClass());
+        } else {
+            query = runtime->FindClass(kNodeQueryImage, kNodeQueryNamespace, kNodeQueryClassName);
+        }
+    }
+    template <class T>
+    T& Field(ScriptObject* object, const char* name) {
+        return StandInRuntime::Field<T>(object, runtime->FindField(query, name));
+    }
+    // A query with one pair in A, the text and the two flag bytes.
+    void MakeQuery(ScriptObject** slot, const char16_t* text, uint8_t flagA, uint8_t flagB) {
+        ScriptSlot_Store(slot, runtime->NewObject(query));
+        ScriptSlot_Store(&Field<ScriptObject*>(*slot, "text"), runtime->NewString(text));
+        ScriptObject* pairs = nullptr;
+        ScriptSlot_Store(&pairs, runtime->NewArray(pair, 1));
+        ScriptSlot_Store(ScriptArray_Data(pairs), runtime->NewString(u"key"));
+        ScriptSlot_Store(ScriptArray_Data(pairs) + 8, runtime->NewString(u"value"));
+        const int32_t values[2] = {3, 4};
+        std::memcpy(ScriptArray_Data(pairs) + 16, values, 8);
+        ScriptSlot_Store(&Field<ScriptObject*>(*slot, "pairsA"), pairs);
+        Field<uint8_t>(*slot, "flagA") = flagA;
+        Field<uint8_t>(*slot, "flagB") = flagB;
+    }
+
+    ScriptClass* pair = nullptr;
+    ScriptClass* query = nullptr;
+};
+
+TEST_F(NodeQueryCallsTest, SetComparesAndGetReturnsWhatWasStored) {
+    ScriptObject* managed = nullptr;
+    MakeQuery(&managed, u"filter", 2, 0);
+    const int32_t before = model->version;
+    Call<void>("ViewModel_SetQuery", model, managed);
+    EXPECT_EQ(model->version, before + 1);
+    Call<void>("ViewModel_SetQuery", model, managed);
+    EXPECT_EQ(model->version, before + 1);
+    // A flag byte of 2 was stored as 1.
+    EXPECT_EQ(orrery::ViewModel_Query(model)->flagA, 1u);
+    Field<uint8_t>(managed, "flagB") = 1;
+    Call<void>("ViewModel_SetQuery", model, managed);
+    EXPECT_EQ(model->version, before + 2);
+
+    ScriptObject* back = nullptr;
+    ScriptSlot_Store(&back, Call<ScriptObject*>("ViewModel_GetQuery", model));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(StandInRuntime::StringUtf8(Field<ScriptObject*>(back, "text")), "filter");
+    EXPECT_EQ(Field<uint8_t>(back, "flagA"), 1u);
+    EXPECT_EQ(Field<uint8_t>(back, "flagB"), 1u);
+    ScriptObject* pairs = Field<ScriptObject*>(back, "pairsA");
+    ASSERT_EQ(ScriptArray_RawLength(pairs), 1);
+    EXPECT_EQ(StandInRuntime::StringUtf8(*reinterpret_cast<ScriptObject**>(ScriptArray_Data(pairs) + 8)), "value");
+    int32_t values[2];
+    std::memcpy(values, ScriptArray_Data(pairs) + 16, 8);
+    EXPECT_EQ(values[1], 4);
+    EXPECT_EQ(ScriptArray_RawLength(Field<ScriptObject*>(back, "pairsB")), 0);
+    EXPECT_EQ(ScriptArray_RawLength(Field<ScriptObject*>(back, "words")), 0);
+    EXPECT_EQ(RaisedClass("ViewModel_SetQuery", model, static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
+}
+
+}  // namespace
+}  // namespace orrery

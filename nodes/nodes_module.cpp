@@ -1,0 +1,16 @@
+#include "nodes/nodes_module.h"
+
+#include "nodes/timed_loop.h"
+
+namespace orrery {
+
+// The time origin is taken at start-up so timed runs measure from a fixed
+// point rather than from whichever script asks first.
+bool Nodes_Install() {
+    TimedLoop_Origin();
+    return true;
+}
+
+void Nodes_Uninstall() {}
+
+}  // namespace orrery
