@@ -15,7 +15,7 @@
 
 #include "core/strings/short_string.h"
 #include "render/catalog/pipeline_state_catalog.h"
-#include "scripting/managed_array_arg.h"
+#include "scripting/binding_records.h"
 
 namespace orrery {
 
