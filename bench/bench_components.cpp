@@ -1,5 +1,6 @@
 // Components: the polygon clipping bridge against the library's own clip on
-// prepared integer paths; the light's property lookup by name against a
+// prepared integer paths, and its shape offset against the library's own
+// offset of the same paths; the light's property lookup by name against a
 // hash map of strings.
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,67 @@ void Union(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Ops::Union(scene));
 }
 ORRERY_BENCH_PAIR(Union, PolygonClip, ClipperExecute, ->Arg(1000));
+
+// Ten closed rings of n / 10 points each, side by side.
+struct OffsetScene {
+    std::vector<float> points;
+    std::vector<int32_t> counts;
+    std::vector<OffsetPathRecord> types;
+    ClipperLib::Paths paths;
+
+    explicit OffsetScene(int n) {
+        const int perPath = n / 10;
+        for (int ring = 0; ring < 10; ++ring) {
+            ClipperLib::Path path;
+            for (int i = 0; i < perPath; ++i) {
+                const double angle = 6.283185307179586 * i / perPath;
+                const double radius = 4.0 + (i % 2 == 0 ? 0.5 : -0.5);
+                const float x = static_cast<float>(radius * std::cos(angle) + ring * 10.0);
+                const float y = static_cast<float>(radius * std::sin(angle));
+                points.push_back(x);
+                points.push_back(y);
+                path.push_back({static_cast<ClipperLib::cInt>(static_cast<double>(x) * kClipScale),
+                                static_cast<ClipperLib::cInt>(static_cast<double>(y) * kClipScale)});
+            }
+            counts.push_back(perPath);
+            types.push_back({ClipperLib::jtMiter, ClipperLib::etClosedPolygon});
+            paths.push_back(path);
+        }
+    }
+};
+constexpr OffsetSettings kBenchOffset{0.25f, 2.0f, 0.25f, 0.25f, static_cast<float>(kClipScale), 0};
+
+struct ShapeGeometryOps {
+    static size_t Offset(const OffsetScene& scene) {
+        PolygonClipResult out;
+        ShapeGeometry_OffsetPaths(&out, scene.points.data(), static_cast<int32_t>(scene.points.size() / 2),
+                                  scene.counts.data(), scene.types.data(), static_cast<int32_t>(scene.counts.size()),
+                                  kBenchOffset);
+        const size_t points = static_cast<size_t>(out.totalPointCount);
+        ShapeGeometry_FreeResult(out.points, out.pathCounts);
+        return points;
+    }
+};
+
+struct ClipperOffsetOps {
+    static size_t Offset(const OffsetScene& scene) {
+        ClipperLib::ClipperOffset offset(kBenchOffset.miterLimit, kBenchOffset.arcTolerance);
+        offset.ArcTolerance = kBenchOffset.arcToleranceOverride;
+        offset.AddPaths(scene.paths, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        ClipperLib::Paths solution;
+        offset.Execute(solution, static_cast<double>(kBenchOffset.delta) * kClipScale);
+        size_t points = 0;
+        for (const ClipperLib::Path& path : solution) points += path.size();
+        return points;
+    }
+};
+
+template <class Ops>
+void Offset(benchmark::State& state) {
+    const OffsetScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Ops::Offset(scene));
+}
+ORRERY_BENCH_PAIR(Offset, ShapeGeometry, ClipperOffset, ->Arg(1000));
 
 // The table exists only for a service.
 struct NullBindingService : AnimationBindingService {

@@ -51,7 +51,9 @@
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
+#include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
+#include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
 #include "bindings/script2/transform_access_bindings.h"
@@ -216,6 +218,8 @@ std::vector<BindingTable> RegisteredTables() {
             LayeredTextureBindings(),
             MeshDataBindings(),
             ColorGradientBindings(),
+            PassVariantCollectionBindings(),
+            SpriteDataBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

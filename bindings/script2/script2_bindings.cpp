@@ -6,7 +6,9 @@
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
+#include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/transform_access_array_bindings.h"
 #include "bindings/script2/transform_access_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -26,6 +28,8 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(LayeredTextureBindings());
     BindingTable_Register(MeshDataBindings());
     BindingTable_Register(ColorGradientBindings());
+    BindingTable_Register(PassVariantCollectionBindings());
+    BindingTable_Register(SpriteDataBindings());
 }
 
 }  // namespace orrery
