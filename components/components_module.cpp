@@ -9,6 +9,7 @@
 #include "components/two_vector_flag_component.h"
 #include "components/named_device_blob.h"
 #include "components/gate_box.h"
+#include "components/grid/cell_grid.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
@@ -103,6 +104,7 @@ std::span<const EngineClass> Components_Classes() {
         {SpriteAtlas_Class(), nullptr},
         {MultiModuleComponent_Class(), nullptr},
         {ModuleCompanionComponent_Class(), nullptr},
+        {CellGridComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;
