@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "bindings/script7/cell_grid_array_bindings.h"
 #include "components/grid/cell_grid.h"
 #include "library/script_call_test_support.h"
+#include "objects/identity/change_notification.h"
+#include "scripting/binding_array.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -274,6 +281,348 @@ TEST(CellChangeRecordArrays, MovingABorrowedSourceLeavesTheDestinationViewingIts
     EXPECT_EQ(destination.data[1].valueWord, 42u);
     LabeledArray_FreeAndReset(destination);
     EXPECT_EQ(records[1].valueWord, 42u);
+}
+
+// ---- Single cells ---------------------------------------------------------------------
+
+// What the owner hears and when the grid notifies, in order: "will <kind>",
+// "changed <kind>", "notify" with whether the cell was refreshed by then.
+std::vector<std::string>* g_events = nullptr;
+CellGridComponent* g_watched = nullptr;
+uint32_t g_trackedFlags = kChangeFlagTracked;
+
+class CellGridCellCallsTest : public CellGridCallsTest {
+protected:
+    void SetUp() override {
+        CellGridCallsTest::SetUp();
+        g_events = &events;
+        g_watched = grid;
+        const uint32_t classIndex = Object_ClassIndex(grid);
+        for (const GameMessage* message : {&CellWillChangeMessage, &CellChangedMessage})
+            GameMessage_RegisterHandler(*message, classIndex, [](Component*, const GameMessage& m, const void* p) {
+                const auto* record = static_cast<const CellChangeMessageRecord*>(p);
+                EXPECT_EQ(record->zero, 0u);
+                char text[64];
+                std::snprintf(text, sizeof(text), "%s %x (%d,%d,%d)", m.index == CellWillChangeMessage.index ? "will" : "changed",
+                              record->payload->kind, record->payload->position.x, record->payload->position.y,
+                              record->payload->position.z);
+                g_events->push_back(text);
+            });
+        tracking.Edit() = {[](void*) { return &g_trackedFlags; },
+                           [](void*, uint32_t) {
+                               g_events->push_back(g_watched->changedCells.count != 0 ? "notify refreshed"
+                                                                                       : "notify");
+                           },
+                           nullptr, nullptr, nullptr};
+        ChangeTrackingEnabled = 1;
+    }
+    void TearDown() override {
+        ChangeTrackingEnabled = 0;
+        GameMessage_ClearHandlers();
+        g_events = nullptr;
+        CellGridCallsTest::TearDown();
+    }
+    // A cell with the object and flags; the refreshes it caused cleared.
+    void MakeCell(CellPosition at, ScriptObject* object, uint32_t flags) {
+        Call<void>("CellGrid_SetObjectAtPosition", grid, &at, object);
+        CellGrid_FindCell(grid, &at)->flags = flags;
+        ChangedCellSet_Clear(&grid->changedCells);
+        events.clear();
+    }
+    std::vector<std::string> events;
+    ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
+};
+
+TEST_F(CellGridCellCallsTest, FlagAndModeChangesAnnounceThemselvesInTheirOrder) {
+    const CellPosition at{4, 5, 6};
+    MakeCell(at, Object(u"tile"), 0x40000005);
+    Call<void>("CellGrid_AddCellFlags", grid, &at, uint32_t{0x50000002});
+    EXPECT_EQ(CellGrid_FindCell(grid, &at)->flags, 0x40000007u) << "mask bits above 27 are ignored";
+    EXPECT_EQ(events, (std::vector<std::string>{"will 200000 (4,5,6)", "notify", "changed 200000 (4,5,6)"}));
+    EXPECT_EQ(grid->changedCells.count, 1u) << "refreshed after the notification";
+
+    events.clear();
+    Call<void>("CellGrid_SetCellMode", grid, &at, uint32_t{3});
+    EXPECT_EQ(CellGrid_FindCell(grid, &at)->flags, 0xC0000007u);
+    EXPECT_EQ(Call<uint32_t>("CellGrid_GetCellMode", grid, &at), 3u);
+    EXPECT_EQ(Call<uint32_t>("CellGrid_GetCellFlags", grid, &at), 7u);
+    EXPECT_EQ(events, (std::vector<std::string>{"will 800000 (4,5,6)", "notify refreshed", "changed 800000 (4,5,6)"}));
+
+    // Set flags stores, refreshes and announces before it notifies; bit 28
+    // of the value is not stored, so the next equal value changes again.
+    ChangedCellSet_Clear(&grid->changedCells);
+    events.clear();
+    Call<void>("CellGrid_SetCellFlags", grid, &at, uint32_t{0x10000001});
+    EXPECT_EQ(CellGrid_FindCell(grid, &at)->flags, 0xC0000001u);
+    EXPECT_EQ(events, (std::vector<std::string>{"will 200000 (4,5,6)", "changed 200000 (4,5,6)", "notify refreshed"}));
+    EXPECT_EQ(Call<uint32_t>("CellGrid_GetCellFlags", grid, &at) & 0x30000000u, 0u);
+
+    // Nothing to change: no message, no notification.
+    events.clear();
+    Call<void>("CellGrid_SetCellFlags", grid, &at, uint32_t{1});
+    Call<void>("CellGrid_AddCellFlags", grid, &at, uint32_t{1});
+    Call<void>("CellGrid_RemoveCellFlags", grid, &at, uint32_t{0x6});
+    Call<void>("CellGrid_SetCellMode", grid, &at, uint32_t{3});
+    const CellPosition none{0, 0, 0};
+    Call<void>("CellGrid_AddCellFlags", grid, &none, uint32_t{1});
+    EXPECT_TRUE(events.empty());
+    Call<void>("CellGrid_RemoveCellFlags", grid, &at, uint32_t{0x3});
+    EXPECT_EQ(CellGrid_FindCell(grid, &at)->flags, 0xC0000000u);
+    EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(CellGridCellCallsTest, BatchedSettersAnnounceButDoNotRefresh) {
+    const CellPosition at{1, 1, 1};
+    MakeCell(at, Object(u"tile"), 0);
+    grid->refreshSuppression = 1;
+    Call<void>("CellGrid_AddCellFlags", grid, &at, uint32_t{4});
+    const CellColour red = {{1, 0, 0, 1}};
+    Call<void>("CellGrid_SetCellColour", grid, &at, &red);
+    EXPECT_EQ(events.size(), 6u);
+    EXPECT_EQ(grid->changedCells.count, 0u);
+    grid->refreshSuppression = 0;
+}
+
+TEST_F(CellGridCellCallsTest, ColoursAndMatricesComeFromTheirPalettes) {
+    const CellPosition at{0, 2, 0}, other{1, 2, 0};
+    MakeCell(at, Object(u"a"), 0);
+    MakeCell(other, Object(u"b"), 0);
+    CellColour colour{};
+    Call<void>("CellGrid_GetColourAtCell", grid, &at, &colour);
+    EXPECT_EQ(std::memcmp(&colour, &kCellDefaultColour, sizeof colour), 0);
+    CellMatrix matrix{};
+    const CellPosition missing{9, 9, 9};
+    Call<void>("CellGrid_GetMatrixAtCell", grid, &missing, &matrix);
+    EXPECT_EQ(std::memcmp(&matrix, &kCellDefaultMatrix, sizeof matrix), 0);
+
+    const CellColour green = {{0, 1, 0, 1}};
+    Call<void>("CellGrid_SetCellColour", grid, &at, &green);
+    Call<void>("CellGrid_SetCellColour", grid, &other, &green);
+    EXPECT_EQ(grid->colourPalette.count, 1u) << "one entry shared";
+    Call<void>("CellGrid_GetColourAtCell", grid, &other, &colour);
+    EXPECT_EQ(colour.rgba[1], 1.0f);
+    events.clear();
+    Call<void>("CellGrid_SetCellColour", grid, &at, &green);
+    EXPECT_TRUE(events.empty()) << "the same colour again";
+    // A NaN never matches an entry: every set proceeds.
+    const CellColour odd = {{std::numeric_limits<float>::quiet_NaN(), 0, 0, 1}};
+    for (int i = 0; i < 2; ++i) Call<void>("CellGrid_SetCellColour", grid, &at, &odd);
+    EXPECT_EQ(events.size(), 6u);
+    // Bit 0 locks the colour, bit 1 the matrix.
+    CellGrid_FindCell(grid, &other)->flags = kCellFlagColourLocked | kCellFlagMatrixLocked;
+    events.clear();
+    const CellColour blue = {{0, 0, 1, 1}};
+    Call<void>("CellGrid_SetCellColour", grid, &other, &blue);
+    CellMatrix scaled = kCellDefaultMatrix;
+    scaled.m[0] = 2;
+    Call<void>("CellGrid_SetCellMatrix", grid, &other, &scaled);
+    EXPECT_TRUE(events.empty());
+
+    Call<void>("CellGrid_SetCellMatrix", grid, &at, &scaled);
+    EXPECT_EQ(events, (std::vector<std::string>{"will 80000 (0,2,0)", "changed 80000 (0,2,0)", "notify refreshed"}));
+    Call<void>("CellGrid_GetMatrixAtCell", grid, &at, &matrix);
+    EXPECT_EQ(matrix.m[0], 2.0f);
+    scaled.m[0] = 3;
+    Call<void>("CellGrid_SetCellMatrix", grid, &at, &scaled);
+    // The old entry was released, so the new value takes its place.
+    ASSERT_EQ(grid->matrixPalette.count, 1u);
+    EXPECT_EQ(grid->matrixPalette.data[0].value.m[0], 3.0f);
+    EXPECT_EQ(grid->matrixPalette.data[0].useCount, 1u);
+}
+
+TEST_F(CellGridCellCallsTest, ObjectReadsFollowTheCellsLists) {
+    ScriptObject* a = Object(u"a");
+    ScriptObject* b = Object(u"b");
+    const CellPosition at{3, 3, 3};
+    MakeCell(at, a, 0);
+    EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetObjectAtCell", grid, &at), a);
+    EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetObjectAtPosition", grid, &at), a);
+    // Bit 29 reads the alternate list, when the index reaches an entry.
+    GridCellRecord* cell = CellGrid_FindCell(grid, &at);
+    LabeledArray_PushBack(grid->alternateObjects, CellObjectUse{1, Id(b)});
+    cell->altIndex = 0;
+    cell->flags = kCellFlagAlternateList;
+    EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetObjectAtCell", grid, &at), b);
+    EXPECT_EQ(Call<uint32_t>("CellGrid_GetCellFlags", grid, &at), kCellFlagAlternateList);
+    cell->altIndex = 5;
+    EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetObjectAtCell", grid, &at), a);
+    cell->flags = 0;
+
+    const CellPosition missing{0, 0, 0};
+    EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetObjectAtCell", grid, &missing), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetThirdObjectAtCell", grid, &at), nullptr);
+    Call<void>("CellGrid_ObjectArrayOperation", grid, uint64_t{0}, uint64_t{0}, Objects({b}));
+    Call<void>("CellGrid_SetThirdObjectAt", grid, &at, uint32_t{0});
+    EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetThirdObjectAtCell", grid, &at), b);
+    EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetPlacedObject", grid, &missing), nullptr);
+    Call<void>("CellGrid_PlaceObject", grid, &missing, b);
+    EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetPlacedObject", grid, &missing), b);
+
+    // Swapping objects moves every cell of a to b.
+    const CellPosition second{4, 3, 3};
+    MakeCell(second, a, 0);
+    Call<void>("CellGrid_SwapObjects", grid, a, b);
+    EXPECT_EQ(CellObject(at), Id(b));
+    EXPECT_EQ(CellObject(second), Id(b));
+    EXPECT_FALSE(Call<bool>("CellGrid_ContainsObject", grid, a));
+    EXPECT_TRUE(Call<bool>("CellGrid_ContainsObject", grid, b));
+    EXPECT_FALSE(Call<bool>("CellGrid_ContainsObject", grid, static_cast<ScriptObject*>(nullptr)));
+}
+
+TEST_F(CellGridCellCallsTest, LiveCountsSkipUnusedEmptyAndVanishedEntries) {
+    ScriptObject* a = Object(u"a");
+    ScriptObject* b = Object(u"b");
+    for (LabeledArray<CellObjectUse>* list : {&grid->firstObjects, &grid->secondObjects}) {
+        LabeledArray_PushBack(*list, CellObjectUse{1, Id(a)});
+        LabeledArray_PushBack(*list, CellObjectUse{0, Id(b)});
+        LabeledArray_PushBack(*list, CellObjectUse{2, 0});
+        LabeledArray_PushBack(*list, CellObjectUse{1, -99998});
+        LabeledArray_PushBack(*list, CellObjectUse{3, Id(b)});
+    }
+    EXPECT_EQ(Call<int32_t>("CellGrid_CountLiveFirstObjects", grid), 2);
+    EXPECT_EQ(Call<int32_t>("CellGrid_CountLiveSecondObjects", grid), 2);
+    // The managed-list forms hand the live objects to a script list.
+    ScriptObject* list = runtime->Keep(runtime->NewObject(runtime->listClass()));
+    Call<void>("CellGrid_ListFirstObjects", grid, list);
+    Call<void>("CellGrid_ListSecondObjects", grid, list);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListSizeOffset), 4);
+}
+
+TEST_F(CellGridCellCallsTest, FramesAndTimesOfAnimatedCells) {
+    const CellPosition at{0, 0, 0};
+    grid->frameRate = 10.0f;
+    EXPECT_EQ(Call<int32_t>("CellGrid_GetAnimationValue", grid, &at), -1);
+    EXPECT_EQ(Call<float>("CellGrid_GetAnimationTime", grid, &at), 0.0f);
+    Call<void>("CellGrid_SetAnimation", grid, &at, int32_t{5}, 1.0f);
+    EXPECT_EQ(Call<int32_t>("CellGrid_GetAnimationFrameCount", grid, &at), 5);
+    ChangedCellSet_Clear(&grid->changedCells);
+    Call<void>("CellGrid_SetAnimationFrame", grid, &at, int32_t{12});
+    CellAnimation& record = grid->animations.at(at);
+    EXPECT_EQ(record.timeOffset, 0.2f) << "remainder 2 over 10 frames a second";
+    EXPECT_EQ(grid->changedCells.count, 1u) << "the cell was marked changed";
+
+    struct Case {
+        int32_t frames;
+        int32_t frame;
+        float rate;
+        float offset;
+    };
+    const Case cases[] = {
+        {4, 6, 10.0f, 0.2f},
+        {4, -1, 10.0f, 0.3f},  // 2^64 - 1 leaves 3
+        {4, 7, 0.0f, 0.0f},    // no frame rate: no time
+        {3, 1, 3.0f, 1.0f / 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        Call<void>("CellGrid_SetAnimation", grid, &at, c.frames, 1.0f);
+        grid->frameRate = c.rate;
+        Call<void>("CellGrid_SetAnimationFrame", grid, &at, c.frame);
+        const CellAnimation& r = grid->animations.at(at);
+        EXPECT_NEAR(r.timeOffset, c.offset, 2e-5f);
+        const uint64_t remainder = static_cast<uint64_t>(static_cast<int64_t>(c.frame)) % c.frames;
+        if (c.rate != 0.0f) {
+            EXPECT_GE(r.timeOffset * c.rate, static_cast<float>(remainder));
+        }
+    }
+
+    grid->frameRate = 10.0f;
+    Call<void>("CellGrid_SetAnimationTime", grid, &at, 4.0f);
+    const float time = Call<float>("CellGrid_GetAnimationTime", grid, &at);
+    EXPECT_GE(time, 4.0f);
+    EXPECT_LT(time, 5.0f);
+    // Paused: not playing, so no time.
+    Call<void>("CellGrid_AddAnimationFlags", grid, &at, kCellAnimationPaused);
+    EXPECT_EQ(Call<float>("CellGrid_GetAnimationTime", grid, &at), 0.0f);
+    EXPECT_EQ(Call<uint32_t>("CellGrid_GetAnimationFlags", grid, &at), kCellAnimationPaused);
+    // Bit 4 restarts the animation from its start.
+    Call<void>("CellGrid_SetAnimationFlags", grid, &at, kCellAnimationRestart);
+    EXPECT_EQ(grid->animations.at(at).timeOffset, 0.0f);
+    Call<void>("CellGrid_RemoveAnimationFlags", grid, &at, kCellAnimationRestart);
+    EXPECT_EQ(Call<uint32_t>("CellGrid_GetAnimationFlags", grid, &at), 0u);
+}
+
+TEST_F(CellGridCellCallsTest, BoxesRegionsAndTheRefreshOfChangedCells) {
+    ScriptObject* a = Object(u"a");
+    const CellPosition z{0, 0, 2};
+    // Over bounds on an empty grid: the bounds are compressed first and
+    // nothing is filled.
+    grid->boundsOrigin = {5, 5, 5};
+    grid->boundsSize = {2, 2, 1};
+    Call<void>("CellGrid_BoxFillBounds", grid, &z, a);
+    EXPECT_TRUE(grid->cells.empty());
+    EXPECT_EQ(grid->boundsSize.x, 0);
+
+    Call<void>("CellGrid_BoxFill", grid, &z, a, int32_t{1}, int32_t{1}, int32_t{3}, int32_t{2});
+    EXPECT_EQ(grid->cells.size(), 6u);
+    const CellPosition corner{3, 2, 2};
+    EXPECT_EQ(CellObject(corner), Id(a));
+    ScriptObject* b = Object(u"b");
+    const CellPosition z0{0, 0, 0};
+    Call<void>("CellGrid_BoxFillBounds", grid, &z0, b);
+    EXPECT_EQ(grid->boundsOrigin.x, 1);
+    EXPECT_EQ(grid->boundsSize.x, 3);
+    EXPECT_EQ(CellObject({3, 2, 0}), Id(b));
+    EXPECT_EQ(CellObject({4, 2, 0}), -1);
+    // A box past the cell limit fills nothing (and says so).
+    {
+        LogCapture log;
+        Call<void>("CellGrid_BoxFill", grid, &z, a, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    EXPECT_EQ(grid->cells.size(), 12u);
+
+    std::vector<int32_t> ids(4, -7);
+    const CellPosition from{0, 0, 0}, to{9, 9, 9};
+    EXPECT_EQ(Call<int32_t>("CellGrid_CollectBoxObjectIds", grid, &from, &to, ids.data(), int32_t{4}, b), 6);
+    EXPECT_EQ(ids, (std::vector<int32_t>(4, Id(b))));
+    EXPECT_EQ(Call<int32_t>("CellGrid_CollectBoxObjectIds", grid, &from, &to, static_cast<int32_t*>(nullptr),
+                            int32_t{4}, static_cast<ScriptObject*>(nullptr)),
+              12);
+    const CellPosition p{1, 1, 0}, q{8, 8, 8};
+    Call<void>("CellGrid_SwapCells", grid, &p, &q);
+    EXPECT_EQ(CellObject(q), Id(b));
+    EXPECT_EQ(CellObject(p), -1);
+
+    // Region updates wait while a batch defers them.
+    grid->deferralCounter = 1;
+    Call<void>("CellGrid_QueueRegionUpdate", grid, uint64_t{11});
+    EXPECT_EQ(grid->regionUpdates, 0u);
+    CellGrid_EndBatch(grid);
+    EXPECT_EQ(grid->regionUpdates, 1u);
+    Call<void>("CellGrid_QueueRegionUpdate", grid, uint64_t{12});
+    EXPECT_EQ(grid->lastRegion, 12u);
+
+    // The guarded span refresh ignores a null address or a count of 0.
+    ChangedCellSet_Clear(&grid->changedCells);
+    const CellPosition listed[] = {{100, 0, 0}, {101, 0, 0}};
+    Call<void>("CellGrid_RefreshCells", grid, listed, int32_t{0});
+    Call<void>("CellGrid_RefreshCells", grid, static_cast<const CellPosition*>(nullptr), int32_t{2});
+    EXPECT_EQ(grid->changedCells.count, 0u);
+    Call<void>("CellGrid_RefreshCells", grid, listed, int32_t{2});
+    EXPECT_EQ(grid->changedCells.count, 2u);
+
+    // Refresh and clear: the changed cells are rebuilt, the set emptied in place.
+    const uint32_t buckets = grid->changedCells.BucketCount();
+    const uint32_t rebuilt = grid->rebuiltCells;
+    Call<void>("CellGrid_RefreshAndClear", grid);
+    EXPECT_EQ(grid->rebuiltCells, rebuilt + 2);
+    EXPECT_EQ(grid->changedCells.count, 0u);
+    EXPECT_EQ(grid->changedCells.BucketCount(), buckets);
+    EXPECT_EQ(grid->changedCells.free, 2 * buckets / 3);
+    EXPECT_EQ(grid->changedCells.mask, (buckets - 1) * 16);
+    for (const auto& bucket : grid->changedCells) ADD_FAILURE() << bucket.key.x;
+}
+
+TEST(ChangedCellSetTest, ClearingTheSharedEmptyTableWritesNothing) {
+    ChangedCellSet set;
+    ASSERT_TRUE(set.IsEmptyArray());
+    set.free = 9;
+    ChangedCellSet_Clear(&set);
+    EXPECT_TRUE(set.IsEmptyArray());
+    EXPECT_EQ(set.count, 0u);
+    EXPECT_EQ(set.free, 0u);
+    for (uint32_t word : EmptyBucketArray) ASSERT_EQ(word, kDenseHashEmpty);
 }
 
 }  // namespace

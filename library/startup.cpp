@@ -27,6 +27,7 @@
 #include "bindings/script5/script5_bindings.h"
 #include "bindings/script6/script6_bindings.h"
 #include "bindings/script7/cell_grid_array_bindings.h"
+#include "bindings/script7/cell_grid_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_entry_table_bindings.h"
@@ -249,6 +250,7 @@ void StopNavigationBindings() {}
 // The cell grid entry points; their names leave with the other tables'.
 bool StartCellGridBindings() {
     CellGridArrayBindings_RegisterBindings();
+    CellGridBindings_RegisterBindings();
     return true;
 }
 void StopCellGridBindings() {}

@@ -89,6 +89,8 @@
 #include "bindings/script7/body_component_2d_script.h"
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
+#include "bindings/script7/cell_grid_array_bindings.h"
+#include "bindings/script7/cell_grid_bindings.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
@@ -246,7 +248,9 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsGeometryBindings_Bindings(),
             PhysicsWorldBindings_Bindings(),
             PhysicsEntryTableBindings_Bindings(),
-            NavBindings_Table()};
+            NavBindings_Table(),
+            CellGridArrayBindings_Bindings(),
+            CellGridBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

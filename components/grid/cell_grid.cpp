@@ -367,15 +367,20 @@ void CellGrid_CompressBounds(CellGridComponent* grid) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
+    // A box spanning the whole integer range has a size past 32 bits: it
+    // saturates.
+    const auto extent = [](int32_t low, int32_t high) {
+        return static_cast<int32_t>(std::min<int64_t>(int64_t{high} - low + 1, INT32_MAX));
+    };
     grid->boundsOrigin = lo;
-    grid->boundsSize = {hi.x - lo.x + 1, hi.y - lo.y + 1, hi.z - lo.z + 1};
+    grid->boundsSize = {extent(lo.x, hi.x), extent(lo.y, hi.y), extent(lo.z, hi.z)};
 }
 
 void CellGrid_BoxFill(CellGridComponent* grid, const CellPosition* position, const InstanceIdRef* ref, int32_t x0,
                       int32_t y0, int32_t x1, int32_t y1) {
     if (x1 < x0 || y1 < y0) return;
-    const int64_t cells = (int64_t{x1} - x0 + 1) * (int64_t{y1} - y0 + 1);
-    if (cells > kCellBoxFillLimit) {
+    const int64_t width = int64_t{x1} - x0 + 1, height = int64_t{y1} - y0 + 1;
+    if (width > kCellBoxFillLimit || height > kCellBoxFillLimit || width * height > kCellBoxFillLimit) {
         LogReport_Simple("Box fill covers too many cells; nothing was filled.", __FILE__, __LINE__,
                          grid->instanceId);
         return;
@@ -465,9 +470,9 @@ void CellGrid_SetThirdObjectAt(CellGridComponent* grid, const CellPosition* posi
     RefreshUnlessBatched(grid, *position);
 }
 
-void CellGrid_RefreshAll(CellGridComponent* grid, bool alternate) {
+void CellGrid_RefreshAll(CellGridComponent* grid, uint8_t alternate) {
     for (const auto& [position, cell] : grid->cells)
-        if (!alternate || (cell.flags & kCellFlagAlternateList) != 0) CellGrid_RefreshCell(grid, position);
+        if (alternate == 0 || (cell.flags & kCellFlagAlternateList) != 0) CellGrid_RefreshCell(grid, position);
 }
 
 }  // namespace orrery

@@ -276,8 +276,8 @@ void CellGrid_ClearCell(CellGridComponent* grid, const CellPosition* position);
 void CellGrid_ClearAll(CellGridComponent* grid);
 void CellGrid_PlaceObject(CellGridComponent* grid, const CellPosition* position, const InstanceIdRef* ref);
 void CellGrid_SetThirdObjectAt(CellGridComponent* grid, const CellPosition* position, uint32_t index);
-// Rebuilds every cell (refresh of all of them); with `alternate` set, the
+// Marks every cell for the next rebuild; with `alternate` nonzero, the
 // cells of the alternate list only.
-void CellGrid_RefreshAll(CellGridComponent* grid, bool alternate);
+void CellGrid_RefreshAll(CellGridComponent* grid, uint8_t alternate);
 
 }  // namespace orrery
