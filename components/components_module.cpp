@@ -10,6 +10,7 @@
 #include "components/named_device_blob.h"
 #include "components/gate_box.h"
 #include "components/grid/cell_grid.h"
+#include "components/grid/grid_data.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
@@ -105,6 +106,8 @@ std::span<const EngineClass> Components_Classes() {
         {MultiModuleComponent_Class(), nullptr},
         {ModuleCompanionComponent_Class(), nullptr},
         {CellGridComponent_Class(), nullptr},
+        {GridData_Class(), nullptr},
+        {GridDerivedObject_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

@@ -28,6 +28,7 @@
 #include "bindings/script6/script6_bindings.h"
 #include "bindings/script7/cell_grid_array_bindings.h"
 #include "bindings/script7/cell_grid_bindings.h"
+#include "bindings/script7/grid_data_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_entry_table_bindings.h"
@@ -251,6 +252,7 @@ void StopNavigationBindings() {}
 bool StartCellGridBindings() {
     CellGridArrayBindings_RegisterBindings();
     CellGridBindings_RegisterBindings();
+    GridDataBindings_RegisterBindings();
     return true;
 }
 void StopCellGridBindings() {}
