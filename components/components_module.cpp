@@ -10,6 +10,7 @@
 #include "components/named_device_blob.h"
 #include "components/gate_box.h"
 #include "components/grid/cell_grid.h"
+#include "components/grid/cell_layout.h"
 #include "components/grid/grid_data.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
@@ -108,6 +109,9 @@ std::span<const EngineClass> Components_Classes() {
         {CellGridComponent_Class(), nullptr},
         {GridData_Class(), nullptr},
         {GridDerivedObject_Class(), nullptr},
+        {CellLayout_Class(), nullptr},
+        {CellGridSettingsComponent_Class(), nullptr},
+        {CellShapeComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

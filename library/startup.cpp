@@ -28,6 +28,7 @@
 #include "bindings/script6/script6_bindings.h"
 #include "bindings/script7/cell_grid_array_bindings.h"
 #include "bindings/script7/cell_grid_bindings.h"
+#include "bindings/script7/cell_layout_bindings.h"
 #include "bindings/script7/grid_data_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
@@ -253,6 +254,7 @@ bool StartCellGridBindings() {
     CellGridArrayBindings_RegisterBindings();
     CellGridBindings_RegisterBindings();
     GridDataBindings_RegisterBindings();
+    CellLayoutBindings_RegisterBindings();
     return true;
 }
 void StopCellGridBindings() {}

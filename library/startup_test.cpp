@@ -91,6 +91,7 @@
 #include "bindings/script7/body_list_components_2d_script.h"
 #include "bindings/script7/cell_grid_array_bindings.h"
 #include "bindings/script7/cell_grid_bindings.h"
+#include "bindings/script7/cell_layout_bindings.h"
 #include "bindings/script7/grid_data_bindings.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
 #include "bindings/script7/cast_queries_2d_script.h"
@@ -252,7 +253,8 @@ std::vector<BindingTable> RegisteredTables() {
             NavBindings_Table(),
             CellGridArrayBindings_Bindings(),
             CellGridBindings_Bindings(),
-            GridDataBindings_Bindings()};
+            GridDataBindings_Bindings(),
+            CellLayoutBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

@@ -6,6 +6,7 @@
 
 #include "bindings/script7/cell_grid_array_bindings.h"
 #include "components/grid/cell_grid.h"
+#include "components/grid/cell_layout.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "scripting/binding_array.h"
@@ -317,7 +318,44 @@ void RefreshAndClear(Grid* grid) {
     ChangedCellSet_Clear(&grid->changedCells);
 }
 
+// ---- Linked object, bounds, colour and frame rate ---------------------------------------
+
+ScriptObject* CellGrid_GetLinkedObject(Grid* grid) {
+    return ObjectResult(grid->linkedObject != nullptr ? grid->linkedObject->instanceId : 0);
+}
+void CellGrid_GetLocalBounds(Grid* grid, float* out) {
+    const float origin[4] = {static_cast<float>(grid->boundsOrigin.x), static_cast<float>(grid->boundsOrigin.y),
+                             static_cast<float>(grid->boundsOrigin.z), 0.0f};
+    const float size[4] = {static_cast<float>(grid->boundsSize.x), static_cast<float>(grid->boundsSize.y),
+                           static_cast<float>(grid->boundsSize.z), 0.0f};
+    float area[8];
+    const float* pq = grid->ConvertBounds(area, origin, size);
+    const float result[6] = {pq[0], pq[1], pq[2], pq[4], pq[5], pq[6]};
+    std::memcpy(out, result, sizeof(result));
+}
+void CellGrid_SetFrameRate(Grid* grid, float rate) {
+    grid->frameRate = rate;
+    ChangeNotify_Fire(grid);
+}
+void CellGrid_GetColour(Grid* grid, float* out) { std::memcpy(out, grid->colour, sizeof(grid->colour)); }
+void CellGrid_SetColour(Grid* grid, const float* colour) {
+    // Exact compares: a NaN never equals, so it always stores.
+    if (colour[0] == grid->colour[0] && colour[1] == grid->colour[1] && colour[2] == grid->colour[2] &&
+        colour[3] == grid->colour[3])
+        return;
+    std::memcpy(grid->colour, colour, sizeof(grid->colour));
+    ChangeNotify_Fire(grid);
+    CellLayout_SendChanged(grid, kCellGridColourChanged);
+}
+void CellGrid_GetBoundsOrigin(Grid* grid, CellPosition* out) { *out = grid->boundsOrigin; }
+
 const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(CellGrid_GetLinkedObject),
+    ORRERY_ENTRY_POINT(CellGrid_GetLocalBounds),
+    ORRERY_ENTRY_POINT(CellGrid_SetFrameRate),
+    ORRERY_ENTRY_POINT(CellGrid_GetColour),
+    ORRERY_ENTRY_POINT(CellGrid_SetColour),
+    ORRERY_ENTRY_POINT(CellGrid_GetBoundsOrigin),
     Binding("CellGrid_GetObjectAtCell", &GetObjectAtCell),
     Binding("CellGrid_GetThirdObjectAtCell", &GetThirdObjectAtCell),
     Binding("CellGrid_GetMatrixAtCell", &GetMatrixAtCell),

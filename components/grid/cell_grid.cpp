@@ -142,6 +142,15 @@ CellGridComponent::~CellGridComponent() {
     LabeledArray_FreeAndReset(alternateObjects);
 }
 
+float* CellGridComponent::ConvertBounds(float* out, const float* origin, const float* size) const {
+    for (int i = 0; i < 3; ++i) {
+        out[i] = origin[i];
+        out[4 + i] = origin[i] + size[i];
+    }
+    out[3] = out[7] = 0.0f;
+    return out;
+}
+
 // ---- Cells and their objects ---------------------------------------------------
 
 GridCellRecord* CellGrid_FindCell(CellGridComponent* grid, const CellPosition* position) {

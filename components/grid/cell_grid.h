@@ -165,6 +165,9 @@ public:
     explicit CellGridComponent(uint16_t label);
     ~CellGridComponent() override;
     const ClassRecord* ClassDescriptor() const override;
+    // Local bounds of the cell box with this origin and size ({x, y, z, 0}
+    // each, in cells): out receives {minimum, 0, maximum, 0}.
+    virtual float* ConvertBounds(float* out, const float* origin, const float* size) const;
 
     std::map<CellPosition, CellAnimation, CellPositionLess> animations;
     LabeledArray<CellObjectUse> firstObjects;
@@ -173,12 +176,14 @@ public:
     LabeledArray<CellColourEntry> colourPalette;
     LabeledArray<CellObjectUse> thirdObjects;
     float frameRate = 0.0f;
+    float colour[4] = {1, 1, 1, 1};
     CellPosition boundsOrigin{};
     CellPosition boundsSize{};
     LabeledArray<uint64_t> regionQueue;
     ChangedCellSet changedCells;
     std::map<CellPosition, int32_t, CellPositionLess> placedObjects;
     LabeledArray<CellObjectUse> alternateObjects;
+    EngineObject* linkedObject = nullptr;  // the object the grid draws its cells with, if any
     uint8_t deferralCounter = 0;
     uint8_t refreshSuppression = 0;
 
