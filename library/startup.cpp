@@ -30,6 +30,7 @@
 #include "bindings/script7/cell_grid_bindings.h"
 #include "bindings/script7/cell_layout_bindings.h"
 #include "bindings/script7/grid_data_bindings.h"
+#include "bindings/script7/grid_record_list_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_entry_table_bindings.h"
@@ -255,6 +256,7 @@ bool StartCellGridBindings() {
     CellGridBindings_RegisterBindings();
     GridDataBindings_RegisterBindings();
     CellLayoutBindings_RegisterBindings();
+    GridRecordListBindings_RegisterBindings();
     return true;
 }
 void StopCellGridBindings() {}

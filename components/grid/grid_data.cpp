@@ -68,6 +68,7 @@ GridData::GridData(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(layers.layerObjects, label);
     LabeledArray_Init(layers.weightTextures, label);
     LabeledArray_Init(layers.tiles, label);
+    LabeledArray_Init(layers.descs, label);
     layers.owner = this;
     instances.owner = this;
     LabeledArray_Init(instances.prototypes, label);
@@ -93,6 +94,7 @@ GridData::~GridData() {
     LabeledArray_FreeAndReset(layers.layerObjects);
     LabeledArray_FreeAndReset(layers.weightTextures);
     LabeledArray_FreeAndReset(layers.tiles);
+    LabeledArray_FreeAndReset(layers.descs);
     LabeledArray_FreeAndReset(instances.prototypes);
     LabeledArray_FreeAndReset(instances.instances);
     LabeledArray_FreeAndReset(scatter.patches);
@@ -287,5 +289,43 @@ float GridHeights_Operation9(const GridHeights* heights) {
 }
 
 void GridInstances_Refresh(GridInstances* instances) { ++instances->refreshes; }
+
+void GridInstances_AssignPrototypes(LabeledArray<InstancePrototype>* list, const InstancePrototype* first,
+                                    const InstancePrototype* end) {
+    LabeledArray_AssignRange(*list, first, end);
+}
+
+void GridInstances_RefreshPrototypes(GridInstances* instances) { instances->checkPending = 1; }
+
+uint32_t g_gridScatterPrototypeRemovals = 0;
+
+void GridScatter_OnPrototypeRemoved() { ++g_gridScatterPrototypeRemovals; }
+
+void GridScatter_AssignPrototypes(LabeledArray<ScatterPrototype>* list, const ScatterPrototype* first,
+                                  const ScatterPrototype* end) {
+    LabeledArray_DestroyRange5(list->data, list->count);
+    list->count = 0;
+    const auto n = static_cast<uint64_t>(end - first);
+    if (n > list->Capacity()) LabeledArray_Realloc288(list, n);
+    for (uint64_t i = 0; i < n; ++i) ScatterPrototype_CopyConstruct(&list->data[i], first[i]);
+    list->count = n;
+}
+
+void GridScatter_Refresh(GridScatter* scatter) { ++scatter->refreshes; }
+
+void GridScatter_Rebuild(GridScatter* scatter) {
+    for (GridScatterPatch& patch : scatter->patches) patch.built = 0;
+    ++scatter->rebuilds;
+}
+
+LabeledArray<LayerDesc>* GridLayers_GetLayerDescs(LabeledArray<LayerDesc>* result, const GridData* data) {
+    LabeledArray_Init(*result, data->layers.descs.label);
+    LabeledArray_AssignRange(*result, data->layers.descs.begin(), data->layers.descs.end());
+    return result;
+}
+
+void GridLayers_SetLayerDescs(GridLayers* layers, const LabeledArray<LayerDesc>* descs) {
+    LabeledArray_AssignRange(layers->descs, descs->begin(), descs->end());
+}
 
 }  // namespace orrery

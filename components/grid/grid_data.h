@@ -45,16 +45,8 @@ struct GridLayers {
     int32_t dirtyRect[4] = {0, 0, 0, 0};
     uint32_t dirtyLayerMask = 0;
     LabeledArray<GridWeightTile> tiles;
+    LabeledArray<LayerDesc> descs;  // what the layers are built from
 };
-
-// One placed instance: 40 bytes, copied as bytes.
-struct PlacedInstance {
-    float position[3];
-    uint32_t values[5];
-    int32_t prototypeIndex;
-    uint32_t value;
-};
-static_assert(sizeof(PlacedInstance) == 40 && alignof(PlacedInstance) == 4);
 
 struct GridInstances {
     GridData* owner = nullptr;
@@ -79,6 +71,8 @@ struct GridScatter {
     int32_t mode = 0;
     float tint[4] = {1, 1, 1, 1};
     float settings[3] = {0, 0, 0};
+    uint32_t refreshes = 0;
+    uint32_t rebuilds = 0;
 };
 
 // The components that use a GridData hear of changes to it through this.
@@ -208,5 +202,24 @@ void GridHeights_Operation8(GridHeights* heights, int32_t x, int32_t y, int32_t 
 float GridHeights_Operation9(const GridHeights* heights);  // highest sample
 
 void GridInstances_Refresh(GridInstances* instances);
+// The list holds copies of [first, end).
+void GridInstances_AssignPrototypes(LabeledArray<InstancePrototype>* list, const InstancePrototype* first,
+                                    const InstancePrototype* end);
+// Placed instances are checked against the new prototypes on the next update.
+void GridInstances_RefreshPrototypes(GridInstances* instances);
+
+// ---- Scatter and layers ------------------------------------------------------------------
+
+// Scatter prototypes removed from any grid since start-up.
+extern uint32_t g_gridScatterPrototypeRemovals;
+void GridScatter_OnPrototypeRemoved();
+// The list's records destroyed, then copies of [first, end) made.
+void GridScatter_AssignPrototypes(LabeledArray<ScatterPrototype>* list, const ScatterPrototype* first,
+                                  const ScatterPrototype* end);
+void GridScatter_Refresh(GridScatter* scatter);
+// Every patch is built again.
+void GridScatter_Rebuild(GridScatter* scatter);
+LabeledArray<LayerDesc>* GridLayers_GetLayerDescs(LabeledArray<LayerDesc>* result, const GridData* data);
+void GridLayers_SetLayerDescs(GridLayers* layers, const LabeledArray<LayerDesc>* descs);
 
 }  // namespace orrery
