@@ -11,6 +11,9 @@
 #include "components/two_vector_flag_component.h"
 #include "components/named_device_blob.h"
 #include "components/gate_box.h"
+#include "components/grid/cell_grid.h"
+#include "components/grid/cell_layout.h"
+#include "components/grid/grid_data.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
@@ -107,6 +110,12 @@ std::span<const EngineClass> Components_Classes() {
         {ModuleCompanionComponent_Class(), nullptr},
         {MediaPlaybackComponent_Class(), nullptr},
         {MediaClip_Class(), nullptr},
+        {CellGridComponent_Class(), nullptr},
+        {GridData_Class(), nullptr},
+        {GridDerivedObject_Class(), nullptr},
+        {CellLayout_Class(), nullptr},
+        {CellGridSettingsComponent_Class(), nullptr},
+        {CellShapeComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

@@ -27,6 +27,11 @@
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script5/script5_bindings.h"
 #include "bindings/script6/script6_bindings.h"
+#include "bindings/script7/cell_grid_array_bindings.h"
+#include "bindings/script7/cell_grid_bindings.h"
+#include "bindings/script7/cell_layout_bindings.h"
+#include "bindings/script7/grid_data_bindings.h"
+#include "bindings/script7/grid_record_list_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_entry_table_bindings.h"
@@ -257,6 +262,17 @@ bool StartMediaBindings() {
 }
 void StopMediaBindings() {}
 
+// The cell grid entry points; their names leave with the other tables'.
+bool StartCellGridBindings() {
+    CellGridArrayBindings_RegisterBindings();
+    CellGridBindings_RegisterBindings();
+    GridDataBindings_RegisterBindings();
+    CellLayoutBindings_RegisterBindings();
+    GridRecordListBindings_RegisterBindings();
+    return true;
+}
+void StopCellGridBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -403,6 +419,7 @@ constexpr StartupStep kSteps[] = {
     {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"media bindings", &StartMediaBindings, &StopMediaBindings},
+    {"cell grid bindings", &StartCellGridBindings, &StopCellGridBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

@@ -106,6 +106,11 @@
 #include "bindings/script7/body_component_2d_script.h"
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
+#include "bindings/script7/cell_grid_array_bindings.h"
+#include "bindings/script7/cell_grid_bindings.h"
+#include "bindings/script7/cell_layout_bindings.h"
+#include "bindings/script7/grid_data_bindings.h"
+#include "bindings/script7/grid_record_list_bindings.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
@@ -283,7 +288,12 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsWorldBindings_Bindings(),
             PhysicsEntryTableBindings_Bindings(),
             NavBindings_Table(),
-            MediaBindings_Bindings()};
+            MediaBindings_Bindings(),
+            CellGridArrayBindings_Bindings(),
+            CellGridBindings_Bindings(),
+            GridDataBindings_Bindings(),
+            CellLayoutBindings_Bindings(),
+            GridRecordListBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

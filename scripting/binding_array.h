@@ -222,11 +222,17 @@ bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error,
                                const ScriptArgDescriptor* argument);
 
 // Instance ids of the wrappers in the managed array (0 for a null wrapper or
-// a null native object), label 1, reserved exactly. Stops at the first
-// element the check rejects, keeping the ids converted so far; a null array
-// gives an empty result.
-void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot,
-                                      ScriptError* error);
+// a null native object), label 1, capacity reserved to the managed count up
+// front. Every element slot goes through the check first (by default null
+// elements are rejected); the first rejected element ends the conversion,
+// keeping the ids converted so far, and the check may have filled *error for
+// the caller to raise once it has freed what it holds. A null array gives an
+// empty result.
+using ScriptElementCheck = bool (*)(ScriptObject* const* address, ScriptError* error,
+                                    const ScriptArgDescriptor* element);
+void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot, ScriptError* error,
+                                      ScriptElementCheck check = nullptr,
+                                      const ScriptArgDescriptor* element = nullptr);
 
 // Managed array of the wrappers of the objects with these ids (0 and ids
 // that no longer resolve give null elements), stored into the out slot.
