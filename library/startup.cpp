@@ -35,6 +35,9 @@
 #include "bindings/script7/physics_object_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
+#include "bindings/script7/named_record_bindings.h"
+#include "bindings/script7/peripheral_bindings.h"
+#include "bindings/script7/stereo_display_bindings.h"
 #include "bindings/script7/transfer_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
@@ -253,6 +256,27 @@ bool StartTransferBindings() {
 }
 void StopTransferBindings() {}
 
+// The peripheral entry points.
+bool StartPeripheralBindings() {
+    PeripheralBindings_RegisterBindings();
+    return true;
+}
+void StopPeripheralBindings() {}
+
+// The stereo display entry points.
+bool StartStereoDisplayBindings() {
+    StereoDisplayBindings_RegisterBindings();
+    return true;
+}
+void StopStereoDisplayBindings() {}
+
+// The named record and grouped value entry points.
+bool StartNamedRecordBindings() {
+    NamedRecordBindings_RegisterBindings();
+    return true;
+}
+void StopNamedRecordBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -397,6 +421,9 @@ constexpr StartupStep kSteps[] = {
     {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"transfer bindings", &StartTransferBindings, &StopTransferBindings},
+    {"peripheral bindings", &StartPeripheralBindings, &StopPeripheralBindings},
+    {"stereo display bindings", &StartStereoDisplayBindings, &StopStereoDisplayBindings},
+    {"named record bindings", &StartNamedRecordBindings, &StopNamedRecordBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

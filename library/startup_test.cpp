@@ -106,6 +106,10 @@
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/shape_kinds_2d_script.h"
 #include "bindings/script7/surface_material_2d_script.h"
+#include "bindings/script7/named_record_bindings.h"
+#include "bindings/script7/peripheral_bindings.h"
+#include "bindings/script7/stereo_display_bindings.h"
+#include "bindings/script7/transfer_bindings.h"
 #include "components/frustum_projector.h"
 #include "core/strings/ref_string.h"
 #include "library/export_table.h"
@@ -246,7 +250,11 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsGeometryBindings_Bindings(),
             PhysicsWorldBindings_Bindings(),
             PhysicsEntryTableBindings_Bindings(),
-            NavBindings_Table()};
+            NavBindings_Table(),
+            TransferBindings_Table(),
+            PeripheralBindings_Table(),
+            StereoDisplayBindings_Table(),
+            NamedRecordBindings_Table()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

@@ -1,0 +1,12 @@
+// The peripheral entry points: named feature reads from current and
+// snapshot values, feature handles and the existence test. All are static.
+#pragma once
+
+#include "scripting/binding_table.h"
+
+namespace orrery {
+
+BindingTable PeripheralBindings_Table();
+void PeripheralBindings_RegisterBindings();
+
+}  // namespace orrery
