@@ -294,6 +294,7 @@ bool PeripheralRegistry_ReadPosePair(uint64_t id, int32_t index, PosePairRecord*
 
 bool PeripheralRegistry_ListGroupMembers(const FeatureHandle* handle, int32_t selector,
                                          LabeledArray<FeatureHandle>* out) {
+    out->count = 0;
     PoseGroupRecord group;
     if (!PeripheralRegistry_ReadPoseGroup(handle->id, static_cast<int32_t>(handle->index), &group)) return false;
     const int32_t count = group.memberCount < 0 ? 0 : group.memberCount > kPoseGroupMaxMembers ? kPoseGroupMaxMembers
@@ -307,6 +308,7 @@ bool PeripheralRegistry_ListGroupMembers(const FeatureHandle* handle, int32_t se
 }
 
 bool PeripheralRegistry_ListLinked(const FeatureHandle* handle, LabeledArray<FeatureHandle>* out) {
+    out->count = 0;
     LinkedPoseRecord pose;
     if (!PeripheralRegistry_ReadLinkedPose(handle->id, static_cast<int32_t>(handle->index), &pose)) return false;
     // A chain that comes back to an element already listed ends there.

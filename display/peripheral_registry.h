@@ -164,11 +164,12 @@ bool PeripheralRegistry_ReadLinkedPose(uint64_t id, int32_t index, LinkedPoseRec
 bool PeripheralRegistry_ReadPoseGroup(uint64_t id, int32_t index, PoseGroupRecord* out);
 bool PeripheralRegistry_ReadPosePair(uint64_t id, int32_t index, PosePairRecord* out);
 // The members of the handle's group (selector 0: all of them; any other
-// value: those that read as linked poses), as handles appended to the array.
+// value: those that read as linked poses), as handles in place of what the
+// array held.
 bool PeripheralRegistry_ListGroupMembers(const FeatureHandle* handle, int32_t selector,
                                          LabeledArray<FeatureHandle>* out);
 // The elements reached by following links from the handle's element, in
-// order, each once.
+// order, each once, in place of what the array held.
 bool PeripheralRegistry_ListLinked(const FeatureHandle* handle, LabeledArray<FeatureHandle>* out);
 bool Peripheral_Exists(uint64_t id);
 

@@ -149,5 +149,80 @@ TEST_F(PeripheralCallsTest, ByteBlocksLandInTheBufferOrAreHandedOver) {
     EXPECT_EQ(kept[0], 4);
 }
 
+Pose MakePose(float base) {
+    return Pose{{base, base + 1, base + 2}, {base + 3, base + 4, base + 5, base + 6}};
+}
+
+TEST_F(PeripheralCallsTest, ElementRecordsFieldByField) {
+    provider->pairs[3] = PosePairRecord{{MakePose(10), MakePose(20)}, {7, 8, 9}, {0.5f, 1.5f}};
+    provider->poses[4] = LinkedPoseRecord{-1, MakePose(30)};
+    provider->poses[5] = LinkedPoseRecord{0, MakePose(40)};
+    const FeatureHandle pair{kId, 3, 0}, unlinked{kId, 4, 0}, linked{kId, 5, 0}, none{kId, 9, 0};
+
+    for (const auto& [side, expected] : {std::pair{0, 10.f}, std::pair{1, 20.f}, std::pair{-1, 20.f}, std::pair{7, 20.f}}) {
+        float position[4] = {-1, -1, -1, -1};
+        EXPECT_TRUE(Call<bool>("FeatureHandle_GetPairSidePosition", &pair, side, position));
+        EXPECT_EQ(position[0], expected) << side;
+        EXPECT_EQ(position[3], -1) << "twelve bytes only";
+    }
+    float rotation[5] = {-1, -1, -1, -1, -1};
+    EXPECT_TRUE(Call<bool>("FeatureHandle_GetPairSideRotation", &pair, int32_t{1}, rotation));
+    EXPECT_EQ(rotation[3], 26);
+    EXPECT_EQ(rotation[4], -1);
+    float scalar[2] = {-1, -1};
+    EXPECT_TRUE(Call<bool>("FeatureHandle_GetPairSideScalar", &pair, int32_t{0}, scalar));
+    EXPECT_EQ(scalar[0], 0.5f);
+    EXPECT_EQ(scalar[1], -1);
+    float point[3] = {};
+    EXPECT_TRUE(Call<bool>("FeatureHandle_GetPairSharedPoint", &pair, point));
+    EXPECT_EQ(point[2], 9);
+    EXPECT_FALSE(Call<bool>("FeatureHandle_GetPairSharedPoint", &none, point));
+
+    EXPECT_TRUE(Call<bool>("FeatureHandle_GetLinkedPosePosition", &linked, point));
+    EXPECT_EQ(point[0], 40);
+    FeatureHandle out{1, 2, 0xEE};
+    EXPECT_FALSE(Call<bool>("FeatureHandle_GetLink", &unlinked, &out));
+    EXPECT_EQ(out.id, 1u);
+    EXPECT_TRUE(Call<bool>("FeatureHandle_GetLink", &linked, &out));
+    EXPECT_EQ(out.id, kId);
+    EXPECT_EQ(out.index, 0u);
+    EXPECT_EQ(out.padding, 0xEEu);
+}
+
+TEST_F(PeripheralCallsTest, GroupRootsAndListsOfRelatedElements) {
+    provider->groups[1] = PoseGroupRecord{6, 2, {6, 8}};
+    provider->groups[2] = PoseGroupRecord{8, 1, {8}};  // its first member has no pose
+    provider->poses[6] = LinkedPoseRecord{7, MakePose(0)};
+    provider->poses[7] = LinkedPoseRecord{6, MakePose(0)};
+    const FeatureHandle group{kId, 1, 0}, unreadable{kId, 2, 0}, start{kId, 6, 0}, none{kId, 9, 0};
+
+    FeatureHandle root{0, 0, 0};
+    EXPECT_TRUE(Call<bool>("FeatureHandle_GetGroupRoot", &group, &root));
+    EXPECT_EQ(root.index, 6u);
+    root = {0, 0, 0};
+    EXPECT_FALSE(Call<bool>("FeatureHandle_GetGroupRoot", &unreadable, &root));
+    EXPECT_EQ(root.id, 0u);
+
+    FeatureHandle script[4] = {};
+    ManagedListBuffer all{script, 4, 0, 4};
+    EXPECT_TRUE(Call<bool>("FeatureHandle_ListGroupMembers", &group, int32_t{0}, &all));
+    EXPECT_EQ(all.length, 2);
+    EXPECT_EQ(all.status, kBindingArrayCopied);
+    EXPECT_EQ(script[1].index, 8u);
+    ManagedListBuffer posed{script, 4, 0, 4};
+    EXPECT_TRUE(Call<bool>("FeatureHandle_ListGroupMembers", &group, int32_t{1}, &posed));
+    EXPECT_EQ(posed.length, 1);
+
+    ManagedListBuffer chain{script, 4, 0, 4};
+    EXPECT_TRUE(Call<bool>("FeatureHandle_ListLinked", &start, &chain));
+    EXPECT_EQ(chain.length, 1);  // 6 -> 7 -> back to 6
+    EXPECT_EQ(script[0].index, 7u);
+    // A failing list operation still writes the list back.
+    ManagedListBuffer failed{script, 4, 0, 4};
+    EXPECT_FALSE(Call<bool>("FeatureHandle_ListLinked", &none, &failed));
+    EXPECT_EQ(failed.length, 0);
+    EXPECT_EQ(failed.status, kBindingArrayEmpty);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -110,6 +110,104 @@ bool PeripheralFeature_ReadBytes(uint64_t id, const ScriptStringView* name, Mana
 
 bool Peripheral_Exists(uint64_t id) { return orrery::Peripheral_Exists(id); }
 
+// The element records: read into a local record, then one field copied out.
+// A side of 0 selects side 0, any other value side 1.
+int32_t SideOf(int32_t side) { return side == 0 ? 0 : 1; }
+
+template <class Record, bool (*Read)(uint64_t, int32_t, Record*)>
+bool ReadRecord(const FeatureHandle* handle, Record* record) {
+    PeripheralRegistry_Get();
+    return Read(handle->id, static_cast<int32_t>(handle->index), record);
+}
+
+bool FeatureHandle_GetGroupRoot(const FeatureHandle* handle, FeatureHandle* out) {
+    PoseGroupRecord group;
+    if (!ReadRecord<PoseGroupRecord, &PeripheralRegistry_ReadPoseGroup>(handle, &group)) return false;
+    if (group.firstMember == -1) return false;
+    // The root counts only when it reads as a linked pose.
+    LinkedPoseRecord root;
+    if (!PeripheralRegistry_ReadLinkedPose(handle->id, group.firstMember, &root)) return false;
+    out->id = handle->id;
+    out->index = static_cast<uint32_t>(group.firstMember);
+    return true;
+}
+
+bool FeatureHandle_GetPairSidePosition(const FeatureHandle* handle, int32_t side, float* out) {
+    PosePairRecord pair;
+    if (!ReadRecord<PosePairRecord, &PeripheralRegistry_ReadPosePair>(handle, &pair)) return false;
+    std::memcpy(out, pair.sides[SideOf(side)].position, 12);
+    return true;
+}
+
+bool FeatureHandle_GetPairSideRotation(const FeatureHandle* handle, int32_t side, float* out) {
+    PosePairRecord pair;
+    if (!ReadRecord<PosePairRecord, &PeripheralRegistry_ReadPosePair>(handle, &pair)) return false;
+    std::memcpy(out, pair.sides[SideOf(side)].rotation, 16);
+    return true;
+}
+
+bool FeatureHandle_GetPairSharedPoint(const FeatureHandle* handle, float* out) {
+    PosePairRecord pair;
+    if (!ReadRecord<PosePairRecord, &PeripheralRegistry_ReadPosePair>(handle, &pair)) return false;
+    std::memcpy(out, pair.sharedPoint, 12);
+    return true;
+}
+
+bool FeatureHandle_GetPairSideScalar(const FeatureHandle* handle, int32_t side, float* out) {
+    PosePairRecord pair;
+    if (!ReadRecord<PosePairRecord, &PeripheralRegistry_ReadPosePair>(handle, &pair)) return false;
+    *out = pair.scalars[SideOf(side)];
+    return true;
+}
+
+bool FeatureHandle_GetLinkedPosePosition(const FeatureHandle* handle, float* out) {
+    LinkedPoseRecord pose;
+    if (!ReadRecord<LinkedPoseRecord, &PeripheralRegistry_ReadLinkedPose>(handle, &pose)) return false;
+    std::memcpy(out, pose.pose.position, 12);
+    return true;
+}
+
+bool FeatureHandle_GetLinkedPoseRotation(const FeatureHandle* handle, float* out) {
+    LinkedPoseRecord pose;
+    if (!ReadRecord<LinkedPoseRecord, &PeripheralRegistry_ReadLinkedPose>(handle, &pose)) return false;
+    std::memcpy(out, pose.pose.rotation, 16);
+    return true;
+}
+
+bool FeatureHandle_GetLink(const FeatureHandle* handle, FeatureHandle* out) {
+    LinkedPoseRecord pose;
+    if (!ReadRecord<LinkedPoseRecord, &PeripheralRegistry_ReadLinkedPose>(handle, &pose)) return false;
+    if (pose.link == -1) return false;
+    out->id = handle->id;
+    out->index = static_cast<uint32_t>(pose.link);
+    return true;
+}
+
+// The list members write the list back whatever the operation answered.
+template <class List>
+bool ListIntoBuffer(const FeatureHandle* handle, ManagedListBuffer* buffer, List list) {
+    BindingArrayB<FeatureHandle> binding{buffer, {}, 0};
+    BindingArray_BeginWrite16(&binding, buffer->data, buffer->length, buffer->size);
+    PeripheralRegistry_Get();
+    buffer->status = 1;
+    const FeatureHandle copy = *handle;
+    const bool result = list(&copy, &binding.array);
+    BindingArray_Finish16(&binding);
+    return result;
+}
+
+bool FeatureHandle_ListGroupMembers(const FeatureHandle* handle, int32_t selector, ManagedListBuffer* buffer) {
+    return ListIntoBuffer(handle, buffer, [selector](const FeatureHandle* copy, LabeledArray<FeatureHandle>* array) {
+        return PeripheralRegistry_ListGroupMembers(copy, selector, array);
+    });
+}
+
+bool FeatureHandle_ListLinked(const FeatureHandle* handle, ManagedListBuffer* buffer) {
+    return ListIntoBuffer(handle, buffer, [](const FeatureHandle* copy, LabeledArray<FeatureHandle>* array) {
+        return PeripheralRegistry_ListLinked(copy, array);
+    });
+}
+
 }  // namespace
 }  // namespace script
 
@@ -131,6 +229,16 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PeripheralFeature_ReadSnapshotDelegatedB),
     ORRERY_SCRIPT_ENTRY(PeripheralFeature_FindHandle),
     ORRERY_SCRIPT_ENTRY(Peripheral_Exists),
+    ORRERY_SCRIPT_ENTRY(FeatureHandle_GetGroupRoot),
+    ORRERY_SCRIPT_ENTRY(FeatureHandle_ListGroupMembers),
+    ORRERY_SCRIPT_ENTRY(FeatureHandle_ListLinked),
+    ORRERY_SCRIPT_ENTRY(FeatureHandle_GetPairSidePosition),
+    ORRERY_SCRIPT_ENTRY(FeatureHandle_GetPairSideRotation),
+    ORRERY_SCRIPT_ENTRY(FeatureHandle_GetPairSharedPoint),
+    ORRERY_SCRIPT_ENTRY(FeatureHandle_GetPairSideScalar),
+    ORRERY_SCRIPT_ENTRY(FeatureHandle_GetLinkedPosePosition),
+    ORRERY_SCRIPT_ENTRY(FeatureHandle_GetLinkedPoseRotation),
+    ORRERY_SCRIPT_ENTRY(FeatureHandle_GetLink),
 };
 
 }  // namespace

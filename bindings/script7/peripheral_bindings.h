@@ -1,5 +1,6 @@
 // The peripheral entry points: named feature reads from current and
-// snapshot values, feature handles and the existence test. All are static.
+// snapshot values, feature handles, the records of elements and the lists
+// of related elements, and the existence test. All are static.
 #pragma once
 
 #include "scripting/binding_table.h"
