@@ -12,6 +12,7 @@ namespace {
 constexpr MemoryLabel kPeripheralLabel = 77;
 
 void* g_peripheralRegistry = nullptr;
+void* g_peripheralDescriptorCache = nullptr;
 
 uint64_t HashText(const char* text, size_t length) {
     uint64_t hash = 0xCBF29CE484222325ull;
@@ -326,6 +327,47 @@ bool PeripheralRegistry_ListLinked(const FeatureHandle* handle, LabeledArray<Fea
 bool Peripheral_Exists(uint64_t id) {
     PeripheralRegistry_Get();
     return PeripheralRegistry_FindEntry(id) != nullptr;
+}
+
+bool PeripheralRegistry_SendCommand(uint64_t id, uint32_t code, void* payload, uint32_t size) {
+    PeripheralProvider* provider = PeripheralRegistry_FindProvider(id);
+    return provider != nullptr && provider->SendCommand(id, code, payload, size);
+}
+
+void PeripheralRegistry_ListPeripherals(LabeledArray<PeripheralListEntry>* out) {
+    out->count = 0;
+    for (const PeripheralEntry* entry : PeripheralRegistry_Get()->entries)
+        LabeledArray_PushBack(*out, PeripheralListEntry{entry->descriptor.id, entry->descriptor.flags, 0});
+}
+
+bool PeripheralRegistry_ManagedQuery(uint64_t id, ScriptObject* reference) {
+    return reference != nullptr && PeripheralRegistry_FindEntry(id) != nullptr;
+}
+
+PeripheralDescriptorCache* PeripheralDescriptorCache_Get() {
+    return static_cast<PeripheralDescriptorCache*>(
+        LazyGlobal_Create(&g_peripheralDescriptorCache, sizeof(PeripheralDescriptorCache), [](void* p) {
+            auto* cache = new (p) PeripheralDescriptorCache{};
+            LabeledArray_Init(cache->records, kPeripheralLabel);
+        }));
+}
+
+void PeripheralDescriptorCache_Add(PeripheralDescriptorCache* cache, const PeripheralDescriptor& descriptor) {
+    PeripheralDescriptor copy = descriptor;
+    for (int i = 0; i < 3; ++i) ShortString_CopyConstructWithLabel(copy.texts[i], descriptor.texts[i], kPeripheralLabel);
+    LabeledArray_PushBack(cache->records, copy);
+}
+
+void PeripheralDescriptorCache_Clear(PeripheralDescriptorCache* cache) {
+    for (PeripheralDescriptor& record : cache->records)
+        for (ShortString& text : record.texts) ShortString_Destroy(text);
+    cache->records.count = 0;
+}
+
+const PeripheralDescriptor* PeripheralDescriptorCache_Find(PeripheralDescriptorCache* cache, uint64_t id) {
+    for (const PeripheralDescriptor& record : cache->records)
+        if (record.id == id) return &record;
+    return nullptr;
 }
 
 }  // namespace orrery

@@ -98,6 +98,9 @@ public:
     virtual bool ReadLinkedPose(uint64_t, int32_t, LinkedPoseRecord*) { return false; }
     virtual bool ReadPoseGroup(uint64_t, int32_t, PoseGroupRecord*) { return false; }
     virtual bool ReadPosePair(uint64_t, int32_t, PosePairRecord*) { return false; }
+    // Carries out a coded command with its payload (which may carry an
+    // answer back); false when the peripheral does not take it.
+    virtual bool SendCommand(uint64_t, uint32_t /*code*/, void* /*payload*/, uint32_t /*size*/) { return false; }
 };
 
 // What the registry knows of a peripheral besides its provider.
@@ -172,5 +175,63 @@ bool PeripheralRegistry_ListGroupMembers(const FeatureHandle* handle, int32_t se
 // order, each once, in place of what the array held.
 bool PeripheralRegistry_ListLinked(const FeatureHandle* handle, LabeledArray<FeatureHandle>* out);
 bool Peripheral_Exists(uint64_t id);
+
+// Peripheral commands: four-character codes, first character in the most
+// significant byte.
+inline constexpr uint32_t kPeripheralCommandChannelFloats = 0x58484930;  // "XHI0"
+inline constexpr uint32_t kPeripheralCommandChannelBytes = 0x58485530;   // "XHU0"
+inline constexpr uint32_t kPeripheralCommandChannelInfo = 0x58484330;    // "XHC0"
+inline constexpr uint32_t kPeripheralCommandEmpty = 0x58485354;          // "XHST"
+bool PeripheralRegistry_SendCommand(uint64_t id, uint32_t code, void* payload, uint32_t size);
+
+struct ChannelFloatsPayload {
+    uint32_t channel;
+    float first;
+    float second;
+};
+static_assert(sizeof(ChannelFloatsPayload) == 12);
+inline constexpr uint32_t kChannelBytesMax = 4096;
+struct ChannelBytesPayload {
+    uint32_t channel;
+    uint32_t byteCount;
+    uint8_t data[kChannelBytesMax];
+};
+static_assert(sizeof(ChannelBytesPayload) == 4104);
+struct ChannelInfo {
+    uint32_t word0;
+    uint8_t byte4;
+    uint8_t byte5;
+    uint8_t unused[2];
+    uint32_t word8;
+    uint32_t word12;
+    uint32_t word16;
+};
+static_assert(sizeof(ChannelInfo) == 20);
+
+// One element of the list of all peripherals.
+struct PeripheralListEntry {
+    uint64_t id;
+    uint32_t flags;
+    uint32_t reserved;
+};
+static_assert(sizeof(PeripheralListEntry) == 16);
+// Every registered peripheral, in registration order, in place of what the
+// array held.
+void PeripheralRegistry_ListPeripherals(LabeledArray<PeripheralListEntry>* out);
+
+struct ScriptObject;
+// True when the peripheral is registered and the reference is not null.
+bool PeripheralRegistry_ManagedQuery(uint64_t id, ScriptObject* reference);
+
+// Descriptors of peripherals the registry may no longer hold, searched in
+// order by id. Created on first use.
+struct PeripheralDescriptorCache {
+    LabeledArray<PeripheralDescriptor> records;
+};
+PeripheralDescriptorCache* PeripheralDescriptorCache_Get();
+// Appends a copy of the descriptor.
+void PeripheralDescriptorCache_Add(PeripheralDescriptorCache* cache, const PeripheralDescriptor& descriptor);
+void PeripheralDescriptorCache_Clear(PeripheralDescriptorCache* cache);
+const PeripheralDescriptor* PeripheralDescriptorCache_Find(PeripheralDescriptorCache* cache, uint64_t id);
 
 }  // namespace orrery

@@ -67,6 +67,27 @@ public:
         return Lookup(id, index, pairs, out);
     }
 
+    // Commands are recorded with their payload bytes; a channel-information
+    // query is answered with `channelInfo`.
+    bool SendCommand(uint64_t id, uint32_t code, void* payload, uint32_t size) override {
+        if (id != id_) return false;
+        const auto* bytes = static_cast<const uint8_t*>(payload);
+        commands.push_back({code, payload == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(bytes, bytes + size), size,
+                            payload == nullptr});
+        if (code == kPeripheralCommandChannelInfo && size == sizeof(ChannelInfo))
+            std::memcpy(payload, &channelInfo, sizeof channelInfo);
+        return commandAnswer;
+    }
+    struct Command {
+        uint32_t code;
+        std::vector<uint8_t> payload;
+        uint32_t size;
+        bool nullPayload;
+    };
+    std::vector<Command> commands;
+    bool commandAnswer = true;
+    ChannelInfo channelInfo{};
+
     PeripheralState& state() { return state_; }
     std::map<int32_t, LinkedPoseRecord> poses;
     std::map<int32_t, PoseGroupRecord> groups;

@@ -8,6 +8,7 @@
 
 #include "bindings/script7/peripheral_bindings.h"
 #include "display/peripheral_test_support.h"
+#include "display/provider_registry.h"
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"
 
@@ -222,6 +223,144 @@ TEST_F(PeripheralCallsTest, GroupRootsAndListsOfRelatedElements) {
     EXPECT_FALSE(Call<bool>("FeatureHandle_ListLinked", &none, &failed));
     EXPECT_EQ(failed.length, 0);
     EXPECT_EQ(failed.status, kBindingArrayEmpty);
+}
+
+class RecordingCommandProvider : public CommandProvider {
+public:
+    explicit RecordingCommandProvider(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+    void Provider_SendCommand(uint32_t code, int32_t target, void* payload, uint32_t size) override {
+        EXPECT_EQ(code, 0x58524330u);
+        EXPECT_EQ(target, -1);
+        EXPECT_EQ(payload, nullptr);
+        EXPECT_EQ(size, 0u);
+        log_->push_back(name_);
+    }
+
+private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+TEST_F(PeripheralCallsTest, CommandsWithTheirPayloads) {
+    EXPECT_TRUE(Call<bool>("Peripheral_SendChannelFloats", kId, uint32_t{3}, 1.5f, -2.0f));
+    ASSERT_EQ(provider->commands.size(), 1u);
+    EXPECT_EQ(provider->commands[0].code, 0x58484930u);
+    ASSERT_EQ(provider->commands[0].size, 12u);
+    ChannelFloatsPayload floats;
+    std::memcpy(&floats, provider->commands[0].payload.data(), 12);
+    EXPECT_EQ(floats.channel, 3u);
+    EXPECT_EQ(floats.second, -2.0f);
+
+    uint8_t bytes[5000];
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<uint8_t>(i * 3 + 1);
+    struct Span {
+        uint8_t* data;
+        int32_t count;
+    };
+    const Span ten{bytes, 10}, all{bytes, 5000}, empty{bytes, 0};
+    EXPECT_TRUE(Call<bool>("Peripheral_SendChannelBytes", kId, uint32_t{2}, &ten));
+    ASSERT_EQ(provider->commands.size(), 2u);
+    const auto& sent = provider->commands[1];
+    EXPECT_EQ(sent.code, 0x58485530u);
+    ASSERT_EQ(sent.size, 4104u);
+    ChannelBytesPayload payload;
+    std::memcpy(&payload, sent.payload.data(), sizeof payload);
+    EXPECT_EQ(payload.channel, 2u);
+    EXPECT_EQ(payload.byteCount, 10u);
+    EXPECT_EQ(std::memcmp(payload.data, bytes, 10), 0);
+    for (size_t i = 10; i < kChannelBytesMax; ++i) ASSERT_EQ(payload.data[i], 0) << "data byte " << i;
+    EXPECT_TRUE(Call<bool>("Peripheral_SendChannelBytes", kId, uint32_t{2}, &all));
+    std::memcpy(&payload, provider->commands[2].payload.data(), sizeof payload);
+    EXPECT_EQ(payload.byteCount, 4096u);
+    EXPECT_EQ(payload.data[4095], bytes[4095]);
+    EXPECT_FALSE(Call<bool>("Peripheral_SendChannelBytes", kId, uint32_t{2}, &empty));
+    EXPECT_EQ(provider->commands.size(), 3u);
+
+    provider->channelInfo = {7, 1, 2, {0xAA, 0xBB}, 9, 10, 11};
+    ChannelInfo out;
+    std::memset(&out, 0xEE, sizeof out);
+    EXPECT_TRUE(Call<bool>("Peripheral_QueryChannelInfo", kId, &out));
+    EXPECT_EQ(out.word0, 7u);
+    EXPECT_EQ(out.byte4, 1);
+    EXPECT_EQ(out.byte5, 2);
+    EXPECT_EQ(out.unused[0], 0xEE);
+    EXPECT_EQ(out.unused[1], 0xEE);
+    EXPECT_EQ(out.word8, 9u);
+    EXPECT_EQ(out.word16, 11u);
+    EXPECT_EQ(provider->commands[3].payload, std::vector<uint8_t>(20, 0)) << "asked with zeros";
+    provider->commandAnswer = false;
+    std::memset(&out, 0xEE, sizeof out);
+    EXPECT_FALSE(Call<bool>("Peripheral_QueryChannelInfo", kId, &out));
+    EXPECT_EQ(out.word0, 0xEEEEEEEEu);
+    EXPECT_FALSE(Call<bool>("Peripheral_SendEmptyCommand", kId));
+    EXPECT_EQ(provider->commands.back().code, 0x58485354u);
+    EXPECT_TRUE(provider->commands.back().nullPayload);
+    EXPECT_FALSE(Call<bool>("Peripheral_SendEmptyCommand", kId + 1));
+}
+
+TEST_F(PeripheralCallsTest, BroadcastSkipsNullProvidersInOrder) {
+    std::vector<std::string> log;
+    RecordingCommandProvider first(&log, "first"), second(&log, "second");
+    CommandProviderRegistry* registry = CommandProviderRegistry_Get();
+    CommandProviderRegistry_Add(registry, &first);
+    CommandProviderRegistry_Add(registry, nullptr);
+    CommandProviderRegistry_Add(registry, &second);
+    Call<void>("ProviderRegistry_BroadcastCommand");
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    CommandProviderRegistry_Remove(registry, &first);
+    CommandProviderRegistry_Remove(registry, nullptr);
+    CommandProviderRegistry_Remove(registry, &second);
+}
+
+TEST_F(PeripheralCallsTest, DescriptorsFromTheRegistryThenTheCache) {
+    const char* texts[] = {"Pad", "Maker", "rev\0ignored"};
+    PeripheralRegistry_Add(kId, provider.get(), texts, 0x21);
+    ShortString_Assign(PeripheralRegistry_FindEntry(kId)->texts[2], "rev\0ignored", 11);
+    PeripheralDescriptorCache* cache = PeripheralDescriptorCache_Get();
+    PeripheralDescriptor cached{};
+    for (ShortString& text : cached.texts) ShortString_InitWithLabel(text, 1);
+    cached.id = kId;
+    cached.flags = 0x99;
+    ShortString_AssignCString(cached.texts[0], "old pad");
+    PeripheralDescriptorCache_Add(cache, cached);
+    cached.id = 55;
+    cached.flags = 0x5;
+    PeripheralDescriptorCache_Add(cache, cached);
+    cached.flags = 0x6;
+    ShortString_AssignCString(cached.texts[0], "later");
+    PeripheralDescriptorCache_Add(cache, cached);
+    for (ShortString& text : cached.texts) ShortString_Destroy(text);
+
+    ScriptStringView text{};
+    Call<void>("Peripheral_GetPrimaryText", kId, &text);
+    EXPECT_EQ(TakeText(&text), "Pad");
+    Call<void>("Peripheral_GetSecondaryText", kId, &text);
+    EXPECT_EQ(TakeText(&text), "Maker");
+    Call<void>("Peripheral_GetTertiaryText", kId, &text);
+    EXPECT_EQ(TakeText(&text), "rev");
+    EXPECT_EQ(Call<uint32_t>("Peripheral_GetFlags", kId), 0x21u);
+    Call<void>("Peripheral_GetPrimaryText", uint64_t{55}, &text);
+    EXPECT_EQ(TakeText(&text), "old pad");
+    EXPECT_EQ(Call<uint32_t>("Peripheral_GetFlags", uint64_t{55}), 0x5u);
+    Call<void>("Peripheral_GetPrimaryText", uint64_t{56}, &text);
+    EXPECT_EQ(text.length, 0);
+    EXPECT_EQ(Call<uint32_t>("Peripheral_GetFlags", uint64_t{56}), 0u);
+    PeripheralDescriptorCache_Clear(cache);
+
+    PeripheralListEntry list[4] = {};
+    ManagedListBuffer buffer{list, 4, 0, 4};
+    Call<void>("Peripheral_ListAll", &buffer);
+    EXPECT_EQ(buffer.length, 1);
+    EXPECT_EQ(list[0].id, kId);
+    EXPECT_EQ(list[0].flags, 0x21u);
+
+    ScriptObject* object = nullptr;
+    runtime->AddRoot(&object);
+    object = runtime->NewStringFromUtf8("query");
+    EXPECT_TRUE(Call<bool>("Peripheral_ManagedQuery", kId, object));
+    EXPECT_FALSE(Call<bool>("Peripheral_ManagedQuery", kId + 1, object));
+    EXPECT_FALSE(Call<bool>("Peripheral_ManagedQuery", kId, static_cast<ScriptObject*>(nullptr)));
+    runtime->RemoveRoot(&object);
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 #include <cstring>
 
 #include "core/containers/labeled_array_sizes.h"
+#include "display/grouped_value_table.h"
+#include "display/named_record_registry.h"
 #include "display/peripheral_registry.h"
+#include "display/provider_registry.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/managed_strings.h"
+#include "scripting/script_runtime_api.h"
+#include "scripting/utf16_text.h"
 
 namespace orrery {
 namespace script {
@@ -183,6 +188,111 @@ bool FeatureHandle_GetLink(const FeatureHandle* handle, FeatureHandle* out) {
     return true;
 }
 
+// The descriptor of a peripheral: the registry's, else the first cached one
+// with the id, else none.
+const PeripheralDescriptor* DescribedAs(uint64_t id) {
+    PeripheralRegistry_Get();
+    if (const PeripheralDescriptor* entry = PeripheralRegistry_FindEntry(id)) return entry;
+    return PeripheralDescriptorCache_Find(PeripheralDescriptorCache_Get(), id);
+}
+
+// A text of the descriptor up to its first zero byte, as a UTF-16 result.
+void DescriptorText(uint64_t id, int which, ScriptStringView* out) {
+    const PeripheralDescriptor* descriptor = DescribedAs(id);
+    const char* text = descriptor != nullptr ? ShortString_CStr(descriptor->texts[which]) : "";
+    if (text == nullptr) {
+        *out = {nullptr, 0};
+        return;
+    }
+    ScriptStringView result;
+    Utf16Buffer_FromUtf8(&result, text, std::strlen(text));
+    *out = result;
+}
+
+void Peripheral_GetPrimaryText(uint64_t id, ScriptStringView* out) { DescriptorText(id, 0, out); }
+void Peripheral_GetSecondaryText(uint64_t id, ScriptStringView* out) { DescriptorText(id, 1, out); }
+void Peripheral_GetTertiaryText(uint64_t id, ScriptStringView* out) { DescriptorText(id, 2, out); }
+
+uint32_t Peripheral_GetFlags(uint64_t id) {
+    const PeripheralDescriptor* descriptor = DescribedAs(id);
+    return descriptor != nullptr ? descriptor->flags : 0;
+}
+
+void Peripheral_ListAll(ManagedListBuffer* buffer) {
+    BindingArrayB<PeripheralListEntry> binding{buffer, {}, 0};
+    BindingArray_BeginWrite16(&binding, buffer->data, buffer->length, buffer->size);
+    PeripheralRegistry_Get();
+    buffer->status = 1;
+    PeripheralRegistry_ListPeripherals(&binding.array);
+    BindingArray_Finish16(&binding);
+}
+
+bool Peripheral_ManagedQuery(uint64_t id, ScriptObject* reference) {
+    ScriptObject* slot = nullptr;
+    ScriptSlot_Store(&slot, reference);
+    PeripheralRegistry_Get();
+    return PeripheralRegistry_ManagedQuery(id, slot);
+}
+
+bool Peripheral_SendChannelFloats(uint64_t id, uint32_t channel, float first, float second) {
+    PeripheralRegistry_Get();
+    ChannelFloatsPayload payload{channel, first, second};
+    return PeripheralRegistry_SendCommand(id, kPeripheralCommandChannelFloats, &payload, sizeof payload);
+}
+
+struct ByteSpan {
+    uint8_t* data;
+    int32_t count;
+};
+
+bool Peripheral_SendChannelBytes(uint64_t id, uint32_t channel, const ByteSpan* span) {
+    LabeledArray<uint8_t> view;
+    LabeledArray_Init(view, kBindingTempLabel);
+    if (span->data != nullptr && span->count > 0) LabeledArray_AssignView(view, span->data, span->data + span->count);
+    if (view.count == 0) return false;
+    // The unused part of the data field is zeroed: the payload leaves the
+    // engine, and stack contents must not go with it.
+    ChannelBytesPayload payload;
+    payload.channel = channel;
+    payload.byteCount = view.count < kChannelBytesMax ? static_cast<uint32_t>(view.count) : kChannelBytesMax;
+    std::memcpy(payload.data, view.data, payload.byteCount);
+    std::memset(payload.data + payload.byteCount, 0, kChannelBytesMax - payload.byteCount);
+    PeripheralRegistry_Get();
+    const bool answer = PeripheralRegistry_SendCommand(id, kPeripheralCommandChannelBytes, &payload, sizeof payload);
+    LabeledArray_Free(view);
+    return answer;
+}
+
+// Bytes 6 and 7 of the caller's record are not written.
+bool Peripheral_QueryChannelInfo(uint64_t id, ChannelInfo* out) {
+    PeripheralRegistry_Get();
+    ChannelInfo info{};
+    if (!PeripheralRegistry_SendCommand(id, kPeripheralCommandChannelInfo, &info, sizeof info)) return false;
+    out->word0 = info.word0;
+    out->byte5 = info.byte5;
+    out->byte4 = info.byte4;
+    out->word8 = info.word8;
+    out->word12 = info.word12;
+    out->word16 = info.word16;
+    return true;
+}
+
+bool Peripheral_SendEmptyCommand(uint64_t id) {
+    PeripheralRegistry_Get();
+    return PeripheralRegistry_SendCommand(id, kPeripheralCommandEmpty, nullptr, 0);
+}
+
+void ProviderRegistry_BroadcastCommand() {
+    NamedRecordRegistry_Get();
+    GroupedValueTable_Get();
+    LabeledArray<CommandProvider*> providers;
+    LabeledArray_Init(providers, 77);
+    ProviderRegistry_ListProviders(CommandProviderRegistry_Get(), &providers);
+    for (CommandProvider* provider : providers)
+        if (provider != nullptr) provider->Provider_SendCommand(kProviderCommandBroadcast, -1, nullptr, 0);
+    LabeledArray_Free(providers);
+}
+
 // The list members write the list back whatever the operation answered.
 template <class List>
 bool ListIntoBuffer(const FeatureHandle* handle, ManagedListBuffer* buffer, List list) {
@@ -239,6 +349,17 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(FeatureHandle_GetLinkedPosePosition),
     ORRERY_SCRIPT_ENTRY(FeatureHandle_GetLinkedPoseRotation),
     ORRERY_SCRIPT_ENTRY(FeatureHandle_GetLink),
+    ORRERY_SCRIPT_ENTRY(Peripheral_GetPrimaryText),
+    ORRERY_SCRIPT_ENTRY(Peripheral_GetSecondaryText),
+    ORRERY_SCRIPT_ENTRY(Peripheral_GetTertiaryText),
+    ORRERY_SCRIPT_ENTRY(Peripheral_GetFlags),
+    ORRERY_SCRIPT_ENTRY(Peripheral_ListAll),
+    ORRERY_SCRIPT_ENTRY(Peripheral_ManagedQuery),
+    ORRERY_SCRIPT_ENTRY(Peripheral_SendChannelFloats),
+    ORRERY_SCRIPT_ENTRY(Peripheral_SendChannelBytes),
+    ORRERY_SCRIPT_ENTRY(Peripheral_QueryChannelInfo),
+    ORRERY_SCRIPT_ENTRY(Peripheral_SendEmptyCommand),
+    ORRERY_SCRIPT_ENTRY(ProviderRegistry_BroadcastCommand),
 };
 
 }  // namespace
