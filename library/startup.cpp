@@ -35,6 +35,7 @@
 #include "bindings/script7/physics_object_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
+#include "bindings/script7/callback_object_bindings.h"
 #include "bindings/script7/named_record_bindings.h"
 #include "bindings/script7/peripheral_bindings.h"
 #include "bindings/script7/stereo_display_bindings.h"
@@ -277,6 +278,13 @@ bool StartNamedRecordBindings() {
 }
 void StopNamedRecordBindings() {}
 
+// The callback-backed object and object list entry points.
+bool StartCallbackObjectBindings() {
+    CallbackObjectBindings_RegisterBindings();
+    return true;
+}
+void StopCallbackObjectBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -424,6 +432,7 @@ constexpr StartupStep kSteps[] = {
     {"peripheral bindings", &StartPeripheralBindings, &StopPeripheralBindings},
     {"stereo display bindings", &StartStereoDisplayBindings, &StopStereoDisplayBindings},
     {"named record bindings", &StartNamedRecordBindings, &StopNamedRecordBindings},
+    {"callback object bindings", &StartCallbackObjectBindings, &StopCallbackObjectBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

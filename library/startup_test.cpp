@@ -106,6 +106,7 @@
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/shape_kinds_2d_script.h"
 #include "bindings/script7/surface_material_2d_script.h"
+#include "bindings/script7/callback_object_bindings.h"
 #include "bindings/script7/named_record_bindings.h"
 #include "bindings/script7/peripheral_bindings.h"
 #include "bindings/script7/stereo_display_bindings.h"
@@ -254,7 +255,8 @@ std::vector<BindingTable> RegisteredTables() {
             TransferBindings_Table(),
             PeripheralBindings_Table(),
             StereoDisplayBindings_Table(),
-            NamedRecordBindings_Table()};
+            NamedRecordBindings_Table(),
+            CallbackObjectBindings_Table()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
