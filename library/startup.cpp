@@ -36,6 +36,7 @@
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/callback_object_bindings.h"
+#include "bindings/script7/external_sim_element_bindings.h"
 #include "bindings/script7/named_record_bindings.h"
 #include "bindings/script7/peripheral_bindings.h"
 #include "bindings/script7/stereo_display_bindings.h"
@@ -285,6 +286,13 @@ bool StartCallbackObjectBindings() {
 }
 void StopCallbackObjectBindings() {}
 
+// The external simulation element entry points.
+bool StartExternalSimElementBindings() {
+    ExternalSimElementBindings_RegisterBindings();
+    return true;
+}
+void StopExternalSimElementBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -433,6 +441,7 @@ constexpr StartupStep kSteps[] = {
     {"stereo display bindings", &StartStereoDisplayBindings, &StopStereoDisplayBindings},
     {"named record bindings", &StartNamedRecordBindings, &StopNamedRecordBindings},
     {"callback object bindings", &StartCallbackObjectBindings, &StopCallbackObjectBindings},
+    {"external simulation element bindings", &StartExternalSimElementBindings, &StopExternalSimElementBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

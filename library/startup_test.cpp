@@ -107,6 +107,7 @@
 #include "bindings/script7/shape_kinds_2d_script.h"
 #include "bindings/script7/surface_material_2d_script.h"
 #include "bindings/script7/callback_object_bindings.h"
+#include "bindings/script7/external_sim_element_bindings.h"
 #include "bindings/script7/named_record_bindings.h"
 #include "bindings/script7/peripheral_bindings.h"
 #include "bindings/script7/stereo_display_bindings.h"
@@ -256,7 +257,8 @@ std::vector<BindingTable> RegisteredTables() {
             PeripheralBindings_Table(),
             StereoDisplayBindings_Table(),
             NamedRecordBindings_Table(),
-            CallbackObjectBindings_Table()};
+            CallbackObjectBindings_Table(),
+            ExternalSimElementBindings_Table()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
