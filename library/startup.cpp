@@ -42,6 +42,12 @@
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/media_bindings.h"
+#include "bindings/script7/callback_object_bindings.h"
+#include "bindings/script7/external_sim_element_bindings.h"
+#include "bindings/script7/named_record_bindings.h"
+#include "bindings/script7/peripheral_bindings.h"
+#include "bindings/script7/stereo_display_bindings.h"
+#include "bindings/script7/transfer_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -273,6 +279,48 @@ bool StartCellGridBindings() {
 }
 void StopCellGridBindings() {}
 
+// The transfer hub and channel entry points.
+bool StartTransferBindings() {
+    TransferBindings_RegisterBindings();
+    return true;
+}
+void StopTransferBindings() {}
+
+// The peripheral entry points.
+bool StartPeripheralBindings() {
+    PeripheralBindings_RegisterBindings();
+    return true;
+}
+void StopPeripheralBindings() {}
+
+// The stereo display entry points.
+bool StartStereoDisplayBindings() {
+    StereoDisplayBindings_RegisterBindings();
+    return true;
+}
+void StopStereoDisplayBindings() {}
+
+// The named record and grouped value entry points.
+bool StartNamedRecordBindings() {
+    NamedRecordBindings_RegisterBindings();
+    return true;
+}
+void StopNamedRecordBindings() {}
+
+// The callback-backed object and object list entry points.
+bool StartCallbackObjectBindings() {
+    CallbackObjectBindings_RegisterBindings();
+    return true;
+}
+void StopCallbackObjectBindings() {}
+
+// The external simulation element entry points.
+bool StartExternalSimElementBindings() {
+    ExternalSimElementBindings_RegisterBindings();
+    return true;
+}
+void StopExternalSimElementBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -420,6 +468,12 @@ constexpr StartupStep kSteps[] = {
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"media bindings", &StartMediaBindings, &StopMediaBindings},
     {"cell grid bindings", &StartCellGridBindings, &StopCellGridBindings},
+    {"transfer bindings", &StartTransferBindings, &StopTransferBindings},
+    {"peripheral bindings", &StartPeripheralBindings, &StopPeripheralBindings},
+    {"stereo display bindings", &StartStereoDisplayBindings, &StopStereoDisplayBindings},
+    {"named record bindings", &StartNamedRecordBindings, &StopNamedRecordBindings},
+    {"callback object bindings", &StartCallbackObjectBindings, &StopCallbackObjectBindings},
+    {"external simulation element bindings", &StartExternalSimElementBindings, &StopExternalSimElementBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

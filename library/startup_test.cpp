@@ -129,6 +129,12 @@
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/shape_kinds_2d_script.h"
 #include "bindings/script7/surface_material_2d_script.h"
+#include "bindings/script7/callback_object_bindings.h"
+#include "bindings/script7/external_sim_element_bindings.h"
+#include "bindings/script7/named_record_bindings.h"
+#include "bindings/script7/peripheral_bindings.h"
+#include "bindings/script7/stereo_display_bindings.h"
+#include "bindings/script7/transfer_bindings.h"
 #include "components/frustum_projector.h"
 #include "core/strings/ref_string.h"
 #include "library/export_table.h"
@@ -293,7 +299,13 @@ std::vector<BindingTable> RegisteredTables() {
             CellGridBindings_Bindings(),
             GridDataBindings_Bindings(),
             CellLayoutBindings_Bindings(),
-            GridRecordListBindings_Bindings()};
+            GridRecordListBindings_Bindings(),
+            TransferBindings_Table(),
+            PeripheralBindings_Table(),
+            StereoDisplayBindings_Table(),
+            NamedRecordBindings_Table(),
+            CallbackObjectBindings_Table(),
+            ExternalSimElementBindings_Table()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

@@ -46,14 +46,6 @@ EngineObject* Nav_ResolveTransform(const int32_t* id) {
     return ResolveInRange(id, TransformComponent_Class());
 }
 
-void LabeledArray_Reserve8(LabeledArray<PolygonRef>* array, uint64_t n, int exact) {
-    LabeledArray_Reserve(*array, n, exact != 0);
-}
-
-void LabeledArray_Realloc8(LabeledArray<PolygonRef>* array, uint64_t capacity) {
-    LabeledArray_SetCapacity(*array, capacity);
-}
-
 void* LabeledArray_Alloc8(const MemoryLabel* label, uint64_t n) {
     if (n == 0) return nullptr;
     return AllocLabeled(LabelledAllocator_Instance(), MemoryLabel_ArrayBytes(n, 8), 8, *label, 0, __FILE__,
