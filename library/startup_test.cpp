@@ -50,6 +50,7 @@
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
+#include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
@@ -204,6 +205,7 @@ std::vector<BindingTable> RegisteredTables() {
             ColorGradientBindings(),
             PassVariantCollectionBindings(),
             SpriteDataBindings(),
+            MathValueBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

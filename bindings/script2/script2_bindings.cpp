@@ -4,6 +4,7 @@
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
+#include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
@@ -30,6 +31,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(ColorGradientBindings());
     BindingTable_Register(PassVariantCollectionBindings());
     BindingTable_Register(SpriteDataBindings());
+    BindingTable_Register(MathValueBindings());
 }
 
 }  // namespace orrery
