@@ -29,6 +29,7 @@ foreach(line
     "sample provider: 100 stereo frames pushed, 100 of [0-9]+ available; messages: 3 posted, 3 taken \\(17 bytes\\)"
     "camera lens: 50 mm on 36 x 24 gives a field of view of 26.99 degrees"
     "shape offset: a 2 x 2 square grown by 0.5 has 4 points"
+    "delayed invoke: 'Fire' pending yes, 1 ran in the next frame, pending after: no"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

@@ -55,6 +55,7 @@
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
 #include "bindings/script2/transform_access_bindings.h"
@@ -206,6 +207,7 @@ std::vector<BindingTable> RegisteredTables() {
             PassVariantCollectionBindings(),
             SpriteDataBindings(),
             MathValueBindings(),
+            TimedCallbackBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),
