@@ -55,6 +55,7 @@
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
@@ -208,6 +209,7 @@ std::vector<BindingTable> RegisteredTables() {
             SpriteDataBindings(),
             MathValueBindings(),
             TimedCallbackBindings(),
+            TimeServiceBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),
