@@ -55,6 +55,7 @@
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/script2/tag_layer_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -210,6 +211,7 @@ std::vector<BindingTable> RegisteredTables() {
             MathValueBindings(),
             TimedCallbackBindings(),
             TimeServiceBindings(),
+            TagLayerBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),
