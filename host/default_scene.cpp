@@ -178,6 +178,7 @@ public:
         "FlatNodeView_Create", "FlatNodeView_Update", "FlatNodeView_Destroy", "ViewModel_Create",
         "ViewModel_Update", "ViewModel_SetFlagsRows", "ViewModel_SaveState", "ViewModel_Destroy",
         "ShapeGeometry_OffsetPaths", "ShapeGeometry_FreeResult",
+        "ScriptComponent_InvokeDelayed", "ScriptComponent_IsInvokePending",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -342,6 +343,12 @@ public:
         Call<void>("ShapeGeometry_OffsetPaths", Word(out), Word(points), Word(counts), Word(types),
                    static_cast<uint64_t>(int64_t{pathCount}), Bits(delta), Bits(miterLimit), Bits(tolerance),
                    Bits(tolerance), Bits(scale), uint64_t{0});
+    }
+    void invokeDelayed(Managed self, const TextView* method, float delay, float repeatRate) {
+        Call<void>("ScriptComponent_InvokeDelayed", Word(Native(self)), Word(method), Bits(delay), Bits(repeatRate));
+    }
+    bool isInvokePending(Managed self, const TextView* method) {
+        return Call<bool>("ScriptComponent_IsInvokePending", Word(Native(self)), Word(method));
     }
     void freeShapeResult(ShapeResult* result) {
         Call<void>("ShapeGeometry_FreeResult", Word(result->points), Word(result->pathCounts));
@@ -954,6 +961,21 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     std::fprintf(out, "shape offset: a 2 x 2 square grown by 0.5 has %d points\n", grownPoints);
     if (grownPoints != 4) {
         std::fprintf(err, "orrery-host: the offset square does not have its four corners\n");
+        return 1;
+    }
+
+    // A method invoked by name on the root a quarter of a second from now: one
+    // frame later it has run and is no longer pending.
+    const std::u16string fire = u"Fire";
+    const TextView fireView{fire.data(), static_cast<int32_t>(fire.size())};
+    e.invokeDelayed(root, &fireView, 0.25f, 0.0f);
+    const bool pendingBefore = e.isInvokePending(root, &fireView);
+    const int32_t ran = table.runFrame(kFrameSeconds * 20);
+    const bool pendingAfter = e.isInvokePending(root, &fireView);
+    std::fprintf(out, "delayed invoke: 'Fire' pending %s, %d ran in the next frame, pending after: %s\n",
+                 pendingBefore ? "yes" : "no", ran, pendingAfter ? "yes" : "no");
+    if (!pendingBefore || ran != 1 || pendingAfter) {
+        std::fprintf(err, "orrery-host: the delayed invoke did not run once\n");
         return 1;
     }
 

@@ -50,10 +50,14 @@
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
+#include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/script2/tag_layer_bindings.h"
+#include "bindings/script2/time_service_bindings.h"
+#include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
 #include "bindings/script2/transform_access_bindings.h"
@@ -231,6 +235,10 @@ std::vector<BindingTable> RegisteredTables() {
             ColorGradientBindings(),
             PassVariantCollectionBindings(),
             SpriteDataBindings(),
+            MathValueBindings(),
+            TimedCallbackBindings(),
+            TimeServiceBindings(),
+            TagLayerBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

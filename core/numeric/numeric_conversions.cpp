@@ -14,7 +14,6 @@ constexpr float kByteScale = 255.0f;
 constexpr float kRoundAddend = 0.5f;
 // Taken off a negative left or top edge before truncation, so it rounds down.
 constexpr float kNegativeCorrection = 1.0f;
-constexpr float kNormalizeEpsilon = 1e-5f;
 
 // IEC 61966-2-1.
 constexpr float kSrgbToLinearThreshold = 0.04045f;

@@ -38,6 +38,8 @@ static_assert(sizeof(ColorRGBA32) == 4 && sizeof(RectInt) == 16 && sizeof(Quater
 // One rule normalises every rotation of the engine: q / sqrt(s) when the
 // squared length s is strictly above NormalizeThreshold, else QuaternionFallback.
 inline constexpr float NormalizeThreshold = 1e-12f;
+// Smallest length of a vector that is still divided by when it is normalised.
+inline constexpr float kNormalizeEpsilon = 1e-5f;
 inline constexpr Quaternionf QuaternionFallback{0.0f, 0.0f, 0.0f, 1.0f};
 
 ColorRGBA32* Color_ToBytesClamped(ColorRGBA32* out, const ColorRGBAf* color);
