@@ -88,6 +88,8 @@
 #include "bindings/script5/context_event_bindings.h"
 #include "bindings/script5/appearance_bindings.h"
 #include "bindings/script5/interface_utility_bindings.h"
+#include "bindings/script5/shape_builder_bindings.h"
+#include "bindings/script5/geometry_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
@@ -232,6 +234,8 @@ std::vector<BindingTable> RegisteredTables() {
             ContextEventBindings_Table(),
             AppearanceBindings_Table(),
             InterfaceUtilityBindings_Table(),
+            ShapeBuilderBindings_Table(),
+            GeometryBindings_Table(),
             ComponentOperationsBindings_Table(),
             MainModuleBindings_Table(),
             ModuleCompanionBindings_Table(),

@@ -6,9 +6,12 @@
 #include "bindings/script5/context_manager_callbacks.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
+#include "bindings/script5/geometry_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/interface_utility_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
+#include "bindings/script5/shape_builder_bindings.h"
+#include "components/shape_geometry.h"
 
 namespace orrery {
 
@@ -21,10 +24,16 @@ void BindingsScript5_RegisterBindings() {
     ContextEventBindings_Register();
     AppearanceBindings_Register();
     InterfaceUtilityBindings_Register();
+    ShapeBuilderBindings_Register();
+    GeometryBindings_Register();
 }
 
 void BindingsScript5_Install() { ContextManagerCallbacks_Install(); }
 
-void BindingsScript5_Uninstall() { ContextManagerCallbacks_Uninstall(); }
+void BindingsScript5_Uninstall() {
+    GeometryBindings_Unregister();
+    GeometryScratch_FreeAll();
+    ContextManagerCallbacks_Uninstall();
+}
 
 }  // namespace orrery
