@@ -1,5 +1,6 @@
 #include "components/components_module.h"
 
+#include "components/colour_source_component.h"
 #include "components/light_component.h"
 #include "components/material_projection.h"
 #include "components/module_companion_component.h"
@@ -103,6 +104,7 @@ std::span<const EngineClass> Components_Classes() {
         {SpriteAtlas_Class(), nullptr},
         {MultiModuleComponent_Class(), nullptr},
         {ModuleCompanionComponent_Class(), nullptr},
+        {ColourSourceComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

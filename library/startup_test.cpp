@@ -90,6 +90,8 @@
 #include "bindings/script5/interface_utility_bindings.h"
 #include "bindings/script5/shape_builder_bindings.h"
 #include "bindings/script5/geometry_bindings.h"
+#include "bindings/script5/query_settings_bindings.h"
+#include "bindings/script5/colour_source_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
@@ -236,6 +238,8 @@ std::vector<BindingTable> RegisteredTables() {
             InterfaceUtilityBindings_Table(),
             ShapeBuilderBindings_Table(),
             GeometryBindings_Table(),
+            QuerySettingsBindings_Table(),
+            ColourSourceBindings_Table(),
             ComponentOperationsBindings_Table(),
             MainModuleBindings_Table(),
             ModuleCompanionBindings_Table(),

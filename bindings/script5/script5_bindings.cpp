@@ -1,6 +1,7 @@
 #include "bindings/script5/script5_bindings.h"
 
 #include "bindings/script5/appearance_bindings.h"
+#include "bindings/script5/colour_source_bindings.h"
 #include "bindings/script5/context_event_bindings.h"
 #include "bindings/script5/context_manager_bindings.h"
 #include "bindings/script5/context_manager_callbacks.h"
@@ -10,7 +11,9 @@
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/interface_utility_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
+#include "bindings/script5/query_settings_bindings.h"
 #include "bindings/script5/shape_builder_bindings.h"
+#include "components/query_settings.h"
 #include "components/shape_geometry.h"
 
 namespace orrery {
@@ -26,6 +29,8 @@ void BindingsScript5_RegisterBindings() {
     InterfaceUtilityBindings_Register();
     ShapeBuilderBindings_Register();
     GeometryBindings_Register();
+    QuerySettingsBindings_Register();
+    ColourSourceBindings_Register();
 }
 
 void BindingsScript5_Install() { ContextManagerCallbacks_Install(); }
@@ -33,6 +38,7 @@ void BindingsScript5_Install() { ContextManagerCallbacks_Install(); }
 void BindingsScript5_Uninstall() {
     GeometryBindings_Unregister();
     GeometryScratch_FreeAll();
+    QuerySettings_ClearHooks();
     ContextManagerCallbacks_Uninstall();
 }
 
