@@ -92,6 +92,7 @@
 #include "bindings/script5/geometry_bindings.h"
 #include "bindings/script5/query_settings_bindings.h"
 #include "bindings/script5/colour_source_bindings.h"
+#include "bindings/script5/node_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
@@ -240,6 +241,7 @@ std::vector<BindingTable> RegisteredTables() {
             GeometryBindings_Table(),
             QuerySettingsBindings_Table(),
             ColourSourceBindings_Table(),
+            NodeBindings_Table(),
             ComponentOperationsBindings_Table(),
             MainModuleBindings_Table(),
             ModuleCompanionBindings_Table(),

@@ -11,6 +11,7 @@
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/interface_utility_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
+#include "bindings/script5/node_bindings.h"
 #include "bindings/script5/query_settings_bindings.h"
 #include "bindings/script5/shape_builder_bindings.h"
 #include "components/query_settings.h"
@@ -31,6 +32,7 @@ void BindingsScript5_RegisterBindings() {
     GeometryBindings_Register();
     QuerySettingsBindings_Register();
     ColourSourceBindings_Register();
+    NodeBindings_Register();
 }
 
 void BindingsScript5_Install() { ContextManagerCallbacks_Install(); }
