@@ -93,6 +93,7 @@
 #include "bindings/script5/query_settings_bindings.h"
 #include "bindings/script5/colour_source_bindings.h"
 #include "bindings/script5/node_bindings.h"
+#include "bindings/script5/device_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
@@ -242,6 +243,7 @@ std::vector<BindingTable> RegisteredTables() {
             QuerySettingsBindings_Table(),
             ColourSourceBindings_Table(),
             NodeBindings_Table(),
+            DeviceBindings_Table(),
             ComponentOperationsBindings_Table(),
             MainModuleBindings_Table(),
             ModuleCompanionBindings_Table(),

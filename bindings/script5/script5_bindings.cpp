@@ -5,6 +5,7 @@
 #include "bindings/script5/context_event_bindings.h"
 #include "bindings/script5/context_manager_bindings.h"
 #include "bindings/script5/context_manager_callbacks.h"
+#include "bindings/script5/device_bindings.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
 #include "bindings/script5/geometry_bindings.h"
@@ -33,6 +34,7 @@ void BindingsScript5_RegisterBindings() {
     QuerySettingsBindings_Register();
     ColourSourceBindings_Register();
     NodeBindings_Register();
+    DeviceBindings_Register();
 }
 
 void BindingsScript5_Install() { ContextManagerCallbacks_Install(); }
