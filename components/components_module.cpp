@@ -1,5 +1,6 @@
 #include "components/components_module.h"
 
+#include "components/colour_source_component.h"
 #include "components/light_component.h"
 #include "components/media/media_playback_component.h"
 #include "components/media/media_player_registry.h"
@@ -116,6 +117,7 @@ std::span<const EngineClass> Components_Classes() {
         {CellLayout_Class(), nullptr},
         {CellGridSettingsComponent_Class(), nullptr},
         {CellShapeComponent_Class(), nullptr},
+        {ColourSourceComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

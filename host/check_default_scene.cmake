@@ -22,6 +22,7 @@ foreach(line
     "sprite: 64 x 32 made, pixels per unit 64"
     "playback: speed -0.5, normalised time 0.75"
     "font: (status 0, faces in the file 1, glyph of 'A' [1-9][0-9]*|.* is not installed)"
+    "node container: live links 1, the moved node's sibling index 1"
     "rational time: 48000 \\+ 24000 ticks at 48000/1 = 72000 ticks, 1.5 s; float curve at 1.5 = 15"
     "colour gradient: red to blue at 0.5 = \\(0.50, 0.00, 0.50, 0.50\\)"
     "2D world: a ball dropped from \\(0, 10\\) is at \\(0, [0-9.]+\\) after 60 steps, bodies: 1"

@@ -55,6 +55,14 @@ struct ByteView {
     int32_t length;
 };
 
+// A node container (opaque to the host) and its node and link handles:
+// {1-based index, version}.
+using NodeContainerPointer = void*;
+struct VersionedHandle {
+    int32_t index;
+    int32_t version;
+};
+
 // An exact media time: ticks at rate ticks per denominator seconds.
 struct MediaTime {
     int64_t ticks;
@@ -179,6 +187,8 @@ public:
         "ViewModel_Update", "ViewModel_SetFlagsRows", "ViewModel_SaveState", "ViewModel_Destroy",
         "ShapeGeometry_OffsetPaths", "ShapeGeometry_FreeResult",
         "ScriptComponent_InvokeDelayed", "ScriptComponent_IsInvokePending",
+        "NodeContainer_Create", "NodeContainer_NewNode", "LinkHandle_Allocate", "LinkHandle_Release",
+        "Node_AppendChild", "Node_GetSiblingIndex", "NodeContainer_Destroy", "LinkHandle_IsValid",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -325,6 +335,28 @@ public:
     }
     void saveState(void* model, ByteArrayOut* out) { Call<void>("ViewModel_SaveState", Word(model), Word(out)); }
     void destroyModel(void* model) { Call<void>("ViewModel_Destroy", Word(model)); }
+
+    NodeContainerPointer newNodeContainer() { return Call<NodeContainerPointer>("NodeContainer_Create"); }
+    void newNode(NodeContainerPointer container, VersionedHandle* out) {
+        Call<void>("NodeContainer_NewNode", Word(container), Word(out));
+    }
+    void allocateLink(NodeContainerPointer container, VersionedHandle* out) {
+        Call<void>("LinkHandle_Allocate", Word(container), Word(out));
+    }
+    // A value struct argument crosses as the address of its bytes.
+    void releaseLink(NodeContainerPointer container, const VersionedHandle* link) {
+        Call<void>("LinkHandle_Release", Word(container), Word(link));
+    }
+    bool appendChild(NodeContainerPointer container, const VersionedHandle* parent, const VersionedHandle* child) {
+        return Call<uint8_t>("Node_AppendChild", Word(container), Word(parent), Word(child)) != 0;
+    }
+    int32_t siblingIndex(NodeContainerPointer container, const VersionedHandle* a, const VersionedHandle* b) {
+        return Call<int32_t>("Node_GetSiblingIndex", Word(container), Word(a), Word(b));
+    }
+    bool linkValid(NodeContainerPointer container, const VersionedHandle* link) {
+        return Call<uint8_t>("LinkHandle_IsValid", Word(container), Word(link)) != 0;
+    }
+    void destroyNodeContainer(NodeContainerPointer container) { Call<void>("NodeContainer_Destroy", Word(container)); }
 
     int32_t loadFaceFromBytes(const ByteView* bytes) {
         return Call<int32_t>("FaceService_LoadFaceFromBytes", Word(bytes));
@@ -774,6 +806,26 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
             std::fprintf(err, "orrery-host: the font face did not open or has no glyph for 'A'\n");
             return 1;
         }
+    }
+
+    // A node container: two links handed out and one given back, and a node
+    // moved under another beside a sibling.
+    NodeContainerPointer nodes = e.newNodeContainer();
+    VersionedHandle kept{}, released{}, parentNode{}, olderChild{}, child{};
+    e.allocateLink(nodes, &kept);
+    e.allocateLink(nodes, &released);
+    e.releaseLink(nodes, &released);
+    const int32_t liveLinks = int32_t{e.linkValid(nodes, &kept)} + int32_t{e.linkValid(nodes, &released)};
+    e.newNode(nodes, &parentNode);
+    e.newNode(nodes, &olderChild);
+    e.newNode(nodes, &child);
+    const bool moved = e.appendChild(nodes, &parentNode, &olderChild) && e.appendChild(nodes, &parentNode, &child);
+    const int32_t childIndex = e.siblingIndex(nodes, &parentNode, &child);
+    e.destroyNodeContainer(nodes);
+    std::fprintf(out, "node container: live links %d, the moved node's sibling index %d\n", liveLinks, childIndex);
+    if (!moved || liveLinks != 1 || childIndex != 1) {
+        std::fprintf(err, "orrery-host: the node container did not keep its links or its re-parented node\n");
+        return 1;
     }
 
     // Exact media times: two sample counts at one rate, summed.

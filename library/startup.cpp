@@ -13,6 +13,7 @@
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
 #include "display/display_module.h"
+#include "nodes/nodes_module.h"
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/change_notification.h"
@@ -451,6 +452,7 @@ constexpr StartupStep kSteps[] = {
     {"audio module", &Audio_Install, &Audio_Uninstall},
     {"audio back end", &StartAudioBackend, &StopAudioBackend},
     {"text module", &Text_Install, &Text_Uninstall},
+    {"nodes module", &Nodes_Install, &Nodes_Uninstall},
     {"display module", &Display_Install, &Display_Uninstall},
     {"nodes module", &Nodes_Install, &Nodes_Uninstall},
     {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},

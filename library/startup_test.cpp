@@ -105,6 +105,12 @@
 #include "bindings/script5/context_event_bindings.h"
 #include "bindings/script5/appearance_bindings.h"
 #include "bindings/script5/interface_utility_bindings.h"
+#include "bindings/script5/shape_builder_bindings.h"
+#include "bindings/script5/geometry_bindings.h"
+#include "bindings/script5/query_settings_bindings.h"
+#include "bindings/script5/colour_source_bindings.h"
+#include "bindings/script5/node_bindings.h"
+#include "bindings/script5/device_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
@@ -272,6 +278,12 @@ std::vector<BindingTable> RegisteredTables() {
             ContextEventBindings_Table(),
             AppearanceBindings_Table(),
             InterfaceUtilityBindings_Table(),
+            ShapeBuilderBindings_Table(),
+            GeometryBindings_Table(),
+            QuerySettingsBindings_Table(),
+            ColourSourceBindings_Table(),
+            NodeBindings_Table(),
+            DeviceBindings_Table(),
             ComponentOperationsBindings_Table(),
             MainModuleBindings_Table(),
             ModuleCompanionBindings_Table(),

@@ -1,5 +1,6 @@
-// Install and uninstall of the node-tree module. The module keeps no state
-// of its own between trees yet beyond the lazily made time origin.
+// Install and uninstall of the node module. Containers and tag tables belong
+// to the scripts that made them; the module keeps only the lazily made time
+// origin of timed runs.
 #pragma once
 
 namespace orrery {

@@ -3,7 +3,9 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,6 +15,16 @@ namespace orrery {
 // gettid is a system call; Platform_CurrentThreadId caches its answer, the
 // id of a thread never changes.
 uint32_t platform_detail::QueryCurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+
+namespace {
+std::atomic<uint32_t> g_nextThreadIndex{0};
+thread_local uint32_t t_threadIndexWord = UINT32_MAX;
+}  // namespace
+
+int32_t ThreadIndex_Get() {
+    if (t_threadIndexWord == UINT32_MAX) t_threadIndexWord = g_nextThreadIndex.fetch_add(1) & 0x03FFFFFFu;
+    return static_cast<int32_t>(t_threadIndexWord & ~(0x1Fu << 26));
+}
 
 void Platform_ThreadYield() { sched_yield(); }
 
