@@ -445,6 +445,10 @@ struct ModuleBlock17 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property03;  // scalar and constant A at least 0
+    int32_t filterMode;        // 0: layer mask, 1: id list, 2: either
+    uint32_t layerMask;        // bit n: layer n (mod 32)
+    ModuleObjectIdList filterIds;
 };
 struct ModuleBlock18 {
     static constexpr int kSyncArgument = 0;

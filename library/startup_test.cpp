@@ -62,6 +62,7 @@
 #include "bindings/script6/module_block02_bindings.h"
 #include "bindings/script6/module_block04b_bindings.h"
 #include "bindings/script6/module_block05_bindings.h"
+#include "bindings/script6/module_block17_bindings.h"
 #include "bindings/script6/module_blocks_03_04_bindings.h"
 #include "bindings/script6/module_blocks_06_to_16_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
@@ -240,6 +241,7 @@ std::vector<BindingTable> RegisteredTables() {
             Module04BBindings_Table(),
             Module05Bindings_Table(),
             Modules06To16Bindings_Table(),
+            Module17Bindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),
