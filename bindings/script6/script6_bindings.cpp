@@ -7,8 +7,10 @@
 #include "bindings/script6/module_block04b_bindings.h"
 #include "bindings/script6/module_block05_bindings.h"
 #include "bindings/script6/module_block17_bindings.h"
+#include "bindings/script6/module_block21_bindings.h"
 #include "bindings/script6/module_blocks_03_04_bindings.h"
 #include "bindings/script6/module_blocks_06_to_16_bindings.h"
+#include "bindings/script6/module_blocks_18_to_20_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 
 namespace orrery {
@@ -24,6 +26,8 @@ void BindingsScript6_RegisterBindings() {
     Module05Bindings_Register();
     Modules06To16Bindings_Register();
     Module17Bindings_Register();
+    Modules18To20Bindings_Register();
+    Module21Bindings_Register();
 }
 
 }  // namespace orrery
