@@ -38,28 +38,36 @@ ModuleBlock21* Open(MultiModuleComponent* c) {
 
 }  // namespace
 
+namespace {
+
+// An element of one of the integer pairs, clamped to the pair's range.
+template <auto kPair, int32_t kLower, int32_t kUpper>
+void SetPairAt(ModuleAccessor* accessor, int32_t index, int32_t value) {
+    ModuleFrame_SetChecked(accessor, PairIndex(index), [&](MultiModuleComponent* c) {
+        (Open(c)->*kPair)[index] = ModuleInt_Clamp(value, kLower, kUpper);
+        MultiModuleComponent_RunLiveCheck(c);
+    });
+}
+
+template <auto kPair>
+int32_t GetPairAt(ModuleAccessor* accessor, int32_t index) {
+    return GetChecked(accessor, 0, PairIndex(index),
+                      [index](MultiModuleComponent* c) { return (c->settings->block21.*kPair)[index]; });
+}
+
+}  // namespace
+
 void Module21_SetFirstPairAt(ModuleAccessor* accessor, int32_t index, int32_t value) {
-    ModuleFrame_SetChecked(accessor, PairIndex(index), [&](MultiModuleComponent* c) {
-        Open(c)->firstPair[index] = ModuleInt_Clamp(value, 0, 2);
-        MultiModuleComponent_RunLiveCheck(c);
-    });
+    SetPairAt<&ModuleBlock21::firstPair, 0, 2>(accessor, index, value);
 }
-
 int32_t Module21_GetFirstPairAt(ModuleAccessor* accessor, int32_t index) {
-    return GetChecked(accessor, 0, PairIndex(index),
-                      [index](MultiModuleComponent* c) { return c->settings->block21.firstPair[index]; });
+    return GetPairAt<&ModuleBlock21::firstPair>(accessor, index);
 }
-
 void Module21_SetSecondPairAt(ModuleAccessor* accessor, int32_t index, int32_t value) {
-    ModuleFrame_SetChecked(accessor, PairIndex(index), [&](MultiModuleComponent* c) {
-        Open(c)->secondPair[index] = ModuleInt_Clamp(value, 1, 4);
-        MultiModuleComponent_RunLiveCheck(c);
-    });
+    SetPairAt<&ModuleBlock21::secondPair, 1, 4>(accessor, index, value);
 }
-
 int32_t Module21_GetSecondPairAt(ModuleAccessor* accessor, int32_t index) {
-    return GetChecked(accessor, 0, PairIndex(index),
-                      [index](MultiModuleComponent* c) { return c->settings->block21.secondPair[index]; });
+    return GetPairAt<&ModuleBlock21::secondPair>(accessor, index);
 }
 
 void Module21_SetValueAt(ModuleAccessor* accessor, int32_t row, int32_t column,
