@@ -174,6 +174,7 @@ TEST_F(Modules18To21CallsTest, IndexedSettingsCheckEveryIndexFirst) {
         {"SetValueAt", 0, -1, "column", 3, -1},
         {"SetValueAt", 1, 4, "column", 3, 4},
         {"GetValueAt", 2, 4, "row", 1, 2},
+        {"GetValueAt", 0, -1, "column", 3, -1},
         {"GetQuadAt", 2, 0, "index", 1, 2},
     };
     ModuleAccessor missing{};
