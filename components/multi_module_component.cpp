@@ -95,6 +95,7 @@ MultiModuleComponent::MultiModuleComponent(uint16_t label) : Component(label), b
     LabeledArray_Init(settings->block04.values, label);
     LabeledArray_Init(settings->block04B.records, label);
     LabeledArray_Init(settings->block05.objects, label);
+    LabeledArray_Init(settings->block17.filterIds, label);
     // A new component wraps nothing: its wrap length is the unit.
     mainBlock->wrapLength = 1.0f;
 }
@@ -109,6 +110,7 @@ MultiModuleComponent::~MultiModuleComponent() {
     LabeledArray_FreeAndReset(settings->block04.values);
     LabeledArray_FreeAndReset(settings->block04B.records);
     LabeledArray_FreeAndReset(settings->block05.objects);
+    LabeledArray_FreeAndReset(settings->block17.filterIds);
     DeleteBlock(settings, label);
     DeleteBlock(runtimeState, label);
     DeleteBlock(mainBlock, label);
@@ -175,14 +177,14 @@ void MultiModuleComponent_Notify(MultiModuleComponent* component) { ChangeNotify
 template <class Block>
 bool MultiModuleComponent_AppendValue(MultiModuleComponent* component, uint32_t value) {
     Block* block = MultiModuleComponent_OpenSettingsForWrite<Block>(component);
-    if (!ModuleObjectIdList_Append(block->values, value)) return false;
+    if (!ModuleObjectIdList_Add(block->values, value)) return false;
     MultiModuleComponent_RunLiveCheck(component);
     return true;
 }
 
 template <class Block>
 void MultiModuleComponent_RemoveValue(MultiModuleComponent* component, uint32_t value) {
-    ModuleObjectIdList_RemoveAll(MultiModuleComponent_OpenSettingsForWrite<Block>(component)->values, value);
+    ModuleObjectIdList_Remove(MultiModuleComponent_OpenSettingsForWrite<Block>(component)->values, value);
     MultiModuleComponent_RunLiveCheck(component);
 }
 

@@ -445,17 +445,48 @@ struct ModuleBlock17 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property03;  // scalar and constant A at least 0
+    int32_t filterMode;        // 0: layer mask, 1: id list, 2: either
+    uint32_t layerMask;        // bit n: layer n (mod 32)
+    ModuleObjectIdList filterIds;
 };
 struct ModuleBlock18 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property03;  // A; this and the six clamped after it within limits 5 and 2
+    ModuleValue32 property05;
+    ModuleValue32 property07;
+    float property09;  // limits 1..2
+    uint8_t property02;
+    uint8_t property10;  // read as 1 when non-zero
+    int32_t property11;  // 1..4
+    float property12;  // 0..limit 3
+    float property13;  // limits 3..4
+    int32_t property14;  // 0..2
+    ModuleValue32 property15;
+    ModuleValue32 property18;
+    ModuleValue32 property20;
+    ModuleValue32 property22;
+    uint8_t property17;
+    ModuleValue32 property24;  // unclamped, as the two after it
+    ModuleValue32 property25;
+    ModuleValue32 property26;
     float derived;
 };
 struct ModuleBlock19 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    int32_t property04;  // an instance id, stored without resolving
+    float property02;  // 0..limit 3 of block 18
+    uint8_t property03;
+    uint8_t property05;
+    uint8_t property06;
+    uint8_t property07;
+    ModuleValue32 property08;  // scalar and constant A at least 0, as the next
+    ModuleValue32 property10;
+    int32_t property12;  // at least 0
     uint8_t derived[16];
     float derivedFloat;
 };
@@ -463,12 +494,37 @@ struct ModuleBlock20 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    int32_t property02;  // 0..1
+    float property03;  // 0..limit 3 of block 18
+    ModuleValue32 property04;  // within 0..limit 3 of block 18
+    float property06;  // at least 0
+    int32_t property07;  // 0..4
+    float property08[2];  // any values
+    int32_t property19;  // at least 1
+    float property20;  // at least 0
+    uint8_t property09;  // eight flags
+    uint8_t property10;
+    uint8_t property11;
+    uint8_t property12;
+    uint8_t property13;
+    uint8_t property18;
+    uint8_t property21;
+    uint8_t property22;
+    ModuleValueQuad property14;
+    ModuleValue32 property15;  // scalar and constant A at least 0
+    ModuleValueQuad property17;
     double derived;
 };
+inline constexpr int32_t kModuleTableRows = 2;
+inline constexpr int32_t kModuleTableColumns = 4;
 struct ModuleBlock21 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    int32_t firstPair[2];   // each 0..2
+    int32_t secondPair[2];  // each 1..4
+    ModuleValue32 values[kModuleTableRows * kModuleTableColumns];  // row by row
+    ModuleValueQuad quads[2];
 };
 
 // The main module's part, then the module blocks in their stored order.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/memory/memory_label.h"
+#include "objects/entities/component.h"
+#include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
 #include "services/memory/allocator_hub.h"
 
@@ -54,7 +56,7 @@ bool ModuleObjectIdList_InRange(uint64_t count, int32_t index) {
     return index >= 0 && static_cast<uint64_t>(index) < count;
 }
 
-bool ModuleObjectIdList_Append(ModuleObjectIdList& list, uint32_t id) {
+bool ModuleObjectIdList_Add(ModuleObjectIdList& list, uint32_t id) {
     if (!TryReserve(list, list.count + 1)) return false;
     list.data[list.count++] = id;
     return true;
@@ -66,7 +68,7 @@ bool ModuleObjectIdList_RemoveAt(ModuleObjectIdList& list, int32_t index) {
     return true;
 }
 
-uint64_t ModuleObjectIdList_RemoveAll(ModuleObjectIdList& list, uint32_t id) {
+uint64_t ModuleObjectIdList_Remove(ModuleObjectIdList& list, uint32_t id) {
     return RemoveWhere(list, [id](uint32_t element) { return element == id; });
 }
 
@@ -79,6 +81,20 @@ bool ModuleObjectIdList_SetAtPadded(ModuleObjectIdList& list, int32_t index, uin
     }
     list.data[at] = id;
     return true;
+}
+
+void ModuleObjectIdList_Clear(ModuleObjectIdList& list) { list.count = 0; }
+
+bool ModuleObjectFilter_Accepts(int32_t mode, uint32_t mask, const ModuleObjectIdList& list, int32_t id) {
+    const auto* component = dynamic_cast<const Component*>(ModuleObject_Resolve(id));
+    if (component == nullptr || component->owner == nullptr) return false;
+    if (!GameEntity_IsActiveCached(component->owner) || !component->IsSelectable()) return false;
+    // The layer taken as unsigned, so a negative one names a bit too.
+    if (mode != 1 && (mask >> (static_cast<uint32_t>(component->owner->layer) & 31u) & 1u) != 0) return true;
+    if (mode == 0) return false;
+    for (const uint32_t listed : list)
+        if (listed == static_cast<uint32_t>(id)) return true;
+    return false;
 }
 
 uint32_t ModuleObjectIdList_IdAt(const ModuleObjectIdList& list, int32_t index) {

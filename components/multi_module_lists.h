@@ -19,15 +19,17 @@ using ModuleObjectIdList = LabeledArray<uint32_t>;
 inline constexpr uint64_t kModuleListMaxCount = uint64_t{1} << 24;
 
 // Appends the id; false (list unchanged) when the list cannot grow.
-bool ModuleObjectIdList_Append(ModuleObjectIdList& list, uint32_t id);
+bool ModuleObjectIdList_Add(ModuleObjectIdList& list, uint32_t id);
 // Closes the gap at the index; false (nothing changed) for an index outside.
 bool ModuleObjectIdList_RemoveAt(ModuleObjectIdList& list, int32_t index);
 // Removes every element equal to the id, keeping the others' order; returns
 // how many went.
-uint64_t ModuleObjectIdList_RemoveAll(ModuleObjectIdList& list, uint32_t id);
+uint64_t ModuleObjectIdList_Remove(ModuleObjectIdList& list, uint32_t id);
 // Stores the id at the index (a negative index is 0), padding with id 0 up
 // to it; false (list unchanged) when the list cannot grow that far.
 bool ModuleObjectIdList_SetAtPadded(ModuleObjectIdList& list, int32_t index, uint32_t id);
+// Empties the list; the storage stays.
+void ModuleObjectIdList_Clear(ModuleObjectIdList& list);
 // The id at the index; 0 outside the list.
 uint32_t ModuleObjectIdList_IdAt(const ModuleObjectIdList& list, int32_t index);
 // index within [0, count).
@@ -53,6 +55,13 @@ void ModuleObjectRecordList_DropStale(ModuleObjectRecordList& list);
 void ModuleObjectRecordList_RemoveAt(ModuleObjectRecordList& list, uint64_t index);
 // Removes every record of the object, keeping the others' order.
 uint64_t ModuleObjectRecordList_RemoveObject(ModuleObjectRecordList& list, int32_t objectId);
+
+// Whether the object the id names passes an object filter: it must resolve
+// to a component whose entity is active and which answers IsSelectable, in
+// that order; then mode 0 tests the bit (layer mod 32) of the mask, mode 1
+// whether the id is listed, and mode 2 either, the mask first. Listed ids are
+// compared, not resolved.
+bool ModuleObjectFilter_Accepts(int32_t mode, uint32_t mask, const ModuleObjectIdList& list, int32_t id);
 
 // The object an id names, or null (id 0, destroyed, never registered).
 class EngineObject;

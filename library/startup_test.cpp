@@ -68,8 +68,11 @@
 #include "bindings/script6/module_block02_bindings.h"
 #include "bindings/script6/module_block04b_bindings.h"
 #include "bindings/script6/module_block05_bindings.h"
+#include "bindings/script6/module_block17_bindings.h"
+#include "bindings/script6/module_block21_bindings.h"
 #include "bindings/script6/module_blocks_03_04_bindings.h"
 #include "bindings/script6/module_blocks_06_to_16_bindings.h"
+#include "bindings/script6/module_blocks_18_to_20_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
@@ -294,6 +297,9 @@ std::vector<BindingTable> RegisteredTables() {
             Module04BBindings_Table(),
             Module05Bindings_Table(),
             Modules06To16Bindings_Table(),
+            Module17Bindings_Table(),
+            Modules18To20Bindings_Table(),
+            Module21Bindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),

@@ -40,7 +40,7 @@ void Module05_Add(ModuleAccessor* accessor, ScriptObject* object) {
         [&](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
             ModuleObjectIdList& list = MultiModuleComponent_OpenSettingsForWrite<ModuleBlock05>(c)->objects;
             if (list.count == 1 && list.data[0] == 0) list.count = 0;
-            if (!ModuleObjectIdList_Append(list, static_cast<uint32_t>(id)))
+            if (!ModuleObjectIdList_Add(list, static_cast<uint32_t>(id)))
                 ModuleFrame_RaiseListFull(guard, static_cast<int64_t>(list.count));
         });
 }
