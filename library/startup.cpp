@@ -36,6 +36,7 @@
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/media_bindings.h"
+#include "bindings/script7/item_settings_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -253,6 +254,13 @@ bool StartMediaBindings() {
 }
 void StopMediaBindings() {}
 
+// The item settings entry points; their names leave with the other tables'.
+bool StartItemSettingsBindings() {
+    ItemSettingsBindings_RegisterBindings();
+    return true;
+}
+void StopItemSettingsBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -397,6 +405,7 @@ constexpr StartupStep kSteps[] = {
     {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"media bindings", &StartMediaBindings, &StopMediaBindings},
+    {"item settings bindings", &StartItemSettingsBindings, &StopItemSettingsBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

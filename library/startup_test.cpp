@@ -93,6 +93,7 @@
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
 #include "bindings/script7/joint_components_2d_script.h"
+#include "bindings/script7/item_settings_bindings.h"
 #include "bindings/script7/media_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/overlap_queries_2d_script.h"
@@ -248,7 +249,8 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsWorldBindings_Bindings(),
             PhysicsEntryTableBindings_Bindings(),
             NavBindings_Table(),
-            MediaBindings_Bindings()};
+            MediaBindings_Bindings(),
+            ItemSettingsBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
