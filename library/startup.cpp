@@ -37,6 +37,7 @@
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/media_bindings.h"
 #include "bindings/script7/item_settings_bindings.h"
+#include "bindings/script7/named_float_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -261,6 +262,13 @@ bool StartItemSettingsBindings() {
 }
 void StopItemSettingsBindings() {}
 
+// The named float lookups; their names leave with the other tables'.
+bool StartNamedFloatBindings() {
+    NamedFloatBindings_RegisterBindings();
+    return true;
+}
+void StopNamedFloatBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -406,6 +414,7 @@ constexpr StartupStep kSteps[] = {
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"media bindings", &StartMediaBindings, &StopMediaBindings},
     {"item settings bindings", &StartItemSettingsBindings, &StopItemSettingsBindings},
+    {"named float bindings", &StartNamedFloatBindings, &StopNamedFloatBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

@@ -95,6 +95,7 @@
 #include "bindings/script7/joint_components_2d_script.h"
 #include "bindings/script7/item_settings_bindings.h"
 #include "bindings/script7/media_bindings.h"
+#include "bindings/script7/named_float_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/overlap_queries_2d_script.h"
 #include "bindings/script7/physics_settings_2d_script.h"
@@ -250,7 +251,8 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsEntryTableBindings_Bindings(),
             NavBindings_Table(),
             MediaBindings_Bindings(),
-            ItemSettingsBindings_Bindings()};
+            ItemSettingsBindings_Bindings(),
+            NamedFloatBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
