@@ -38,6 +38,7 @@
 #include "bindings/script7/media_bindings.h"
 #include "bindings/script7/item_settings_bindings.h"
 #include "bindings/script7/named_float_bindings.h"
+#include "bindings/script7/batch_record_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -269,6 +270,14 @@ bool StartNamedFloatBindings() {
 }
 void StopNamedFloatBindings() {}
 
+// The batch record and text-target entry points; their names leave with the
+// other tables'.
+bool StartBatchRecordBindings() {
+    BatchRecordBindings_RegisterBindings();
+    return true;
+}
+void StopBatchRecordBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -415,6 +424,7 @@ constexpr StartupStep kSteps[] = {
     {"media bindings", &StartMediaBindings, &StopMediaBindings},
     {"item settings bindings", &StartItemSettingsBindings, &StopItemSettingsBindings},
     {"named float bindings", &StartNamedFloatBindings, &StopNamedFloatBindings},
+    {"batch record bindings", &StartBatchRecordBindings, &StopBatchRecordBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

@@ -86,6 +86,7 @@
 #include "bindings/script5/font_settings_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
+#include "bindings/script7/batch_record_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
@@ -252,7 +253,8 @@ std::vector<BindingTable> RegisteredTables() {
             NavBindings_Table(),
             MediaBindings_Bindings(),
             ItemSettingsBindings_Bindings(),
-            NamedFloatBindings_Bindings()};
+            NamedFloatBindings_Bindings(),
+            BatchRecordBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
