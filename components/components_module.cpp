@@ -1,5 +1,6 @@
 #include "components/components_module.h"
 
+#include "components/embedded_interface.h"
 #include "components/item_source_component.h"
 #include "components/light_component.h"
 #include "components/media/media_playback_component.h"
@@ -109,6 +110,8 @@ std::span<const EngineClass> Components_Classes() {
         {MediaPlaybackComponent_Class(), nullptr},
         {MediaClip_Class(), nullptr},
         {ItemSourceComponent_Class(), nullptr},
+        {EmbeddedInterfaceComponent_Class(), nullptr},
+        {EmbeddedInterfaceHost_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

@@ -8,6 +8,7 @@
 #include "audio/audio_module.h"
 #include "audio/memory_audio_backend.h"
 #include "components/components_module.h"
+#include "components/embedded_interface.h"
 #include "components/light_component.h"
 #include "components/light_registry.h"
 #include "components/module_companion_component.h"
@@ -39,6 +40,7 @@
 #include "bindings/script7/item_settings_bindings.h"
 #include "bindings/script7/named_float_bindings.h"
 #include "bindings/script7/batch_record_bindings.h"
+#include "bindings/script7/embedded_interface_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -120,13 +122,14 @@ bool StartEngineClasses() {
     g_lightComponentClassRange = RangeOf(LightComponent_Class());
     g_multiModuleClassRange = RangeOf(MultiModuleComponent_Class());
     g_moduleCompanionClassRange = RangeOf(ModuleCompanionComponent_Class());
+    g_embeddedInterfaceClassRange = RangeOf(EmbeddedInterfaceComponent_Class());
     return true;
 }
 void StopEngineClasses() {
     for (ClassIndexRange* range :
          {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange, &g_componentFamilyB,
           &ChangeTrackedClassRange, &g_lightComponentClassRange, &g_multiModuleClassRange,
-          &g_moduleCompanionClassRange})
+          &g_moduleCompanionClassRange, &g_embeddedInterfaceClassRange})
         *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {
@@ -278,6 +281,14 @@ bool StartBatchRecordBindings() {
 }
 void StopBatchRecordBindings() {}
 
+// The embedded interface forwarders; their names leave with the other
+// tables'.
+bool StartEmbeddedInterfaceBindings() {
+    EmbeddedInterfaceBindings_RegisterBindings();
+    return true;
+}
+void StopEmbeddedInterfaceBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -425,6 +436,7 @@ constexpr StartupStep kSteps[] = {
     {"item settings bindings", &StartItemSettingsBindings, &StopItemSettingsBindings},
     {"named float bindings", &StartNamedFloatBindings, &StopNamedFloatBindings},
     {"batch record bindings", &StartBatchRecordBindings, &StopBatchRecordBindings},
+    {"embedded interface bindings", &StartEmbeddedInterfaceBindings, &StopEmbeddedInterfaceBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

@@ -88,6 +88,7 @@
 #include "bindings/script5/layout_table_bindings.h"
 #include "bindings/script7/batch_record_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
+#include "bindings/script7/embedded_interface_bindings.h"
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
@@ -254,7 +255,8 @@ std::vector<BindingTable> RegisteredTables() {
             MediaBindings_Bindings(),
             ItemSettingsBindings_Bindings(),
             NamedFloatBindings_Bindings(),
-            BatchRecordBindings_Bindings()};
+            BatchRecordBindings_Bindings(),
+            EmbeddedInterfaceBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
