@@ -41,6 +41,7 @@
 #include "bindings/script7/named_float_bindings.h"
 #include "bindings/script7/batch_record_bindings.h"
 #include "bindings/script7/embedded_interface_bindings.h"
+#include "bindings/script7/image_buffer_set_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -289,6 +290,14 @@ bool StartEmbeddedInterfaceBindings() {
 }
 void StopEmbeddedInterfaceBindings() {}
 
+// The image buffer set entry points; their names leave with the other
+// tables'.
+bool StartImageBufferSetBindings() {
+    ImageBufferSetBindings_RegisterBindings();
+    return true;
+}
+void StopImageBufferSetBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -437,6 +446,7 @@ constexpr StartupStep kSteps[] = {
     {"named float bindings", &StartNamedFloatBindings, &StopNamedFloatBindings},
     {"batch record bindings", &StartBatchRecordBindings, &StopBatchRecordBindings},
     {"embedded interface bindings", &StartEmbeddedInterfaceBindings, &StopEmbeddedInterfaceBindings},
+    {"image buffer set bindings", &StartImageBufferSetBindings, &StopImageBufferSetBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

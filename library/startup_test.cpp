@@ -89,6 +89,7 @@
 #include "bindings/script7/batch_record_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
 #include "bindings/script7/embedded_interface_bindings.h"
+#include "bindings/script7/image_buffer_set_bindings.h"
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
@@ -256,7 +257,8 @@ std::vector<BindingTable> RegisteredTables() {
             ItemSettingsBindings_Bindings(),
             NamedFloatBindings_Bindings(),
             BatchRecordBindings_Bindings(),
-            EmbeddedInterfaceBindings_Bindings()};
+            EmbeddedInterfaceBindings_Bindings(),
+            ImageBufferSetBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
