@@ -42,6 +42,7 @@
 #include "bindings/script7/batch_record_bindings.h"
 #include "bindings/script7/embedded_interface_bindings.h"
 #include "bindings/script7/image_buffer_set_bindings.h"
+#include "bindings/script7/mesh_data_buffer_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -298,6 +299,14 @@ bool StartImageBufferSetBindings() {
 }
 void StopImageBufferSetBindings() {}
 
+// The mesh data buffer entry points; their names leave with the other
+// tables'.
+bool StartMeshDataBufferBindings() {
+    MeshDataBufferBindings_RegisterBindings();
+    return true;
+}
+void StopMeshDataBufferBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -447,6 +456,7 @@ constexpr StartupStep kSteps[] = {
     {"batch record bindings", &StartBatchRecordBindings, &StopBatchRecordBindings},
     {"embedded interface bindings", &StartEmbeddedInterfaceBindings, &StopEmbeddedInterfaceBindings},
     {"image buffer set bindings", &StartImageBufferSetBindings, &StopImageBufferSetBindings},
+    {"mesh data buffer bindings", &StartMeshDataBufferBindings, &StopMeshDataBufferBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

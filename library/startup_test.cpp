@@ -98,6 +98,7 @@
 #include "bindings/script7/joint_components_2d_script.h"
 #include "bindings/script7/item_settings_bindings.h"
 #include "bindings/script7/media_bindings.h"
+#include "bindings/script7/mesh_data_buffer_bindings.h"
 #include "bindings/script7/named_float_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/overlap_queries_2d_script.h"
@@ -258,7 +259,8 @@ std::vector<BindingTable> RegisteredTables() {
             NamedFloatBindings_Bindings(),
             BatchRecordBindings_Bindings(),
             EmbeddedInterfaceBindings_Bindings(),
-            ImageBufferSetBindings_Bindings()};
+            ImageBufferSetBindings_Bindings(),
+            MeshDataBufferBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
