@@ -45,6 +45,7 @@ TEST_F(EmbeddedInterfaceCallsTest, IdBasedCallsReachOnlyLiveFamilyMembers) {
         EXPECT_EQ(Call<int32_t>("EmbeddedInterface_GetKindById", Holder(id)), 0);
         EXPECT_EQ(Call<float>("EmbeddedInterface_GetIntensityById", Holder(id)), 0.0f);
     }
+    EXPECT_EQ(Call<int32_t>("EmbeddedInterface_GetKindById", static_cast<ScriptObject*>(nullptr)), 0);
 }
 
 TEST_F(EmbeddedInterfaceCallsTest, TheTwelveForwardersPairEachPropertysSetterAndGetter) {

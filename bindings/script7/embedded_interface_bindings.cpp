@@ -7,8 +7,9 @@ namespace orrery {
 namespace {
 
 // The family A interface of the object the managed object's id names; null
-// for no object or one of another class.
+// for no managed object, no engine object or one of another class.
 EmbeddedInterface* FamilyInterface(ScriptObject* holder) {
+    if (holder == nullptr) return nullptr;
     const int32_t id = *static_cast<const int32_t*>(ScriptObject_FirstField(holder));
     EngineObject* object = ResolveInstanceId(&id);
     if (object == nullptr || !ClassIndexRange_Contains(g_embeddedInterfaceClassRange, Object_ClassIndex(object)))
