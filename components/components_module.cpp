@@ -1,5 +1,6 @@
 #include "components/components_module.h"
 
+#include "components/capture_components.h"
 #include "components/embedded_interface.h"
 #include "components/item_source_component.h"
 #include "components/light_component.h"
@@ -112,6 +113,9 @@ std::span<const EngineClass> Components_Classes() {
         {ItemSourceComponent_Class(), nullptr},
         {EmbeddedInterfaceComponent_Class(), nullptr},
         {EmbeddedInterfaceHost_Class(), nullptr},
+        {ObjectRefComponent_Class(), nullptr},
+        {ViewComponent_Class(), nullptr},
+        {Vector4Component_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

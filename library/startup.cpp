@@ -8,6 +8,7 @@
 #include "audio/audio_module.h"
 #include "audio/memory_audio_backend.h"
 #include "components/components_module.h"
+#include "components/capture_components.h"
 #include "components/embedded_interface.h"
 #include "components/light_component.h"
 #include "components/light_registry.h"
@@ -43,6 +44,7 @@
 #include "bindings/script7/embedded_interface_bindings.h"
 #include "bindings/script7/image_buffer_set_bindings.h"
 #include "bindings/script7/mesh_data_buffer_bindings.h"
+#include "bindings/script7/capture_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -125,13 +127,14 @@ bool StartEngineClasses() {
     g_multiModuleClassRange = RangeOf(MultiModuleComponent_Class());
     g_moduleCompanionClassRange = RangeOf(ModuleCompanionComponent_Class());
     g_embeddedInterfaceClassRange = RangeOf(EmbeddedInterfaceComponent_Class());
+    g_objectRefTargetClassRange = RangeOf(Component_Class());
     return true;
 }
 void StopEngineClasses() {
     for (ClassIndexRange* range :
          {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange, &g_componentFamilyB,
           &ChangeTrackedClassRange, &g_lightComponentClassRange, &g_multiModuleClassRange,
-          &g_moduleCompanionClassRange, &g_embeddedInterfaceClassRange})
+          &g_moduleCompanionClassRange, &g_embeddedInterfaceClassRange, &g_objectRefTargetClassRange})
         *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {
@@ -307,6 +310,13 @@ bool StartMeshDataBufferBindings() {
 }
 void StopMeshDataBufferBindings() {}
 
+// The capture group's entry points; their names leave with the other tables'.
+bool StartCaptureBindings() {
+    CaptureBindings_RegisterBindings();
+    return true;
+}
+void StopCaptureBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -457,6 +467,7 @@ constexpr StartupStep kSteps[] = {
     {"embedded interface bindings", &StartEmbeddedInterfaceBindings, &StopEmbeddedInterfaceBindings},
     {"image buffer set bindings", &StartImageBufferSetBindings, &StopImageBufferSetBindings},
     {"mesh data buffer bindings", &StartMeshDataBufferBindings, &StopMeshDataBufferBindings},
+    {"capture bindings", &StartCaptureBindings, &StopCaptureBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

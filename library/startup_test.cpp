@@ -93,6 +93,7 @@
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
+#include "bindings/script7/capture_bindings.h"
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
 #include "bindings/script7/joint_components_2d_script.h"
@@ -260,7 +261,8 @@ std::vector<BindingTable> RegisteredTables() {
             BatchRecordBindings_Bindings(),
             EmbeddedInterfaceBindings_Bindings(),
             ImageBufferSetBindings_Bindings(),
-            MeshDataBufferBindings_Bindings()};
+            MeshDataBufferBindings_Bindings(),
+            CaptureBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
