@@ -1,6 +1,9 @@
 #include "components/components_module.h"
 
 #include "components/colour_source_component.h"
+#include "components/capture_components.h"
+#include "components/embedded_interface.h"
+#include "components/item_source_component.h"
 #include "components/light_component.h"
 #include "components/media/media_playback_component.h"
 #include "components/media/media_player_registry.h"
@@ -118,6 +121,12 @@ std::span<const EngineClass> Components_Classes() {
         {CellGridSettingsComponent_Class(), nullptr},
         {CellShapeComponent_Class(), nullptr},
         {ColourSourceComponent_Class(), nullptr},
+        {ItemSourceComponent_Class(), nullptr},
+        {EmbeddedInterfaceComponent_Class(), nullptr},
+        {EmbeddedInterfaceHost_Class(), nullptr},
+        {ObjectRefComponent_Class(), nullptr},
+        {ViewComponent_Class(), nullptr},
+        {Vector4Component_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

@@ -8,6 +8,8 @@
 #include "audio/audio_module.h"
 #include "audio/memory_audio_backend.h"
 #include "components/components_module.h"
+#include "components/capture_components.h"
+#include "components/embedded_interface.h"
 #include "components/light_component.h"
 #include "components/light_registry.h"
 #include "components/module_companion_component.h"
@@ -49,6 +51,13 @@
 #include "bindings/script7/peripheral_bindings.h"
 #include "bindings/script7/stereo_display_bindings.h"
 #include "bindings/script7/transfer_bindings.h"
+#include "bindings/script7/item_settings_bindings.h"
+#include "bindings/script7/named_float_bindings.h"
+#include "bindings/script7/batch_record_bindings.h"
+#include "bindings/script7/embedded_interface_bindings.h"
+#include "bindings/script7/image_buffer_set_bindings.h"
+#include "bindings/script7/mesh_data_buffer_bindings.h"
+#include "bindings/script7/capture_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -131,13 +140,15 @@ bool StartEngineClasses() {
     g_lightComponentClassRange = RangeOf(LightComponent_Class());
     g_multiModuleClassRange = RangeOf(MultiModuleComponent_Class());
     g_moduleCompanionClassRange = RangeOf(ModuleCompanionComponent_Class());
+    g_embeddedInterfaceClassRange = RangeOf(EmbeddedInterfaceComponent_Class());
+    g_objectRefTargetClassRange = RangeOf(Component_Class());
     return true;
 }
 void StopEngineClasses() {
     for (ClassIndexRange* range :
          {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange, &g_componentFamilyB,
           &ChangeTrackedClassRange, &g_lightComponentClassRange, &g_multiModuleClassRange,
-          &g_moduleCompanionClassRange})
+          &g_moduleCompanionClassRange, &g_embeddedInterfaceClassRange, &g_objectRefTargetClassRange})
         *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {
@@ -322,6 +333,59 @@ bool StartExternalSimElementBindings() {
 }
 void StopExternalSimElementBindings() {}
 
+// The item settings entry points; their names leave with the other tables'.
+bool StartItemSettingsBindings() {
+    ItemSettingsBindings_RegisterBindings();
+    return true;
+}
+void StopItemSettingsBindings() {}
+
+// The named float lookups; their names leave with the other tables'.
+bool StartNamedFloatBindings() {
+    NamedFloatBindings_RegisterBindings();
+    return true;
+}
+void StopNamedFloatBindings() {}
+
+// The batch record and text-target entry points; their names leave with the
+// other tables'.
+bool StartBatchRecordBindings() {
+    BatchRecordBindings_RegisterBindings();
+    return true;
+}
+void StopBatchRecordBindings() {}
+
+// The embedded interface forwarders; their names leave with the other
+// tables'.
+bool StartEmbeddedInterfaceBindings() {
+    EmbeddedInterfaceBindings_RegisterBindings();
+    return true;
+}
+void StopEmbeddedInterfaceBindings() {}
+
+// The image buffer set entry points; their names leave with the other
+// tables'.
+bool StartImageBufferSetBindings() {
+    ImageBufferSetBindings_RegisterBindings();
+    return true;
+}
+void StopImageBufferSetBindings() {}
+
+// The mesh data buffer entry points; their names leave with the other
+// tables'.
+bool StartMeshDataBufferBindings() {
+    MeshDataBufferBindings_RegisterBindings();
+    return true;
+}
+void StopMeshDataBufferBindings() {}
+
+// The capture group's entry points; their names leave with the other tables'.
+bool StartCaptureBindings() {
+    CaptureBindings_RegisterBindings();
+    return true;
+}
+void StopCaptureBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -476,6 +540,13 @@ constexpr StartupStep kSteps[] = {
     {"named record bindings", &StartNamedRecordBindings, &StopNamedRecordBindings},
     {"callback object bindings", &StartCallbackObjectBindings, &StopCallbackObjectBindings},
     {"external simulation element bindings", &StartExternalSimElementBindings, &StopExternalSimElementBindings},
+    {"item settings bindings", &StartItemSettingsBindings, &StopItemSettingsBindings},
+    {"named float bindings", &StartNamedFloatBindings, &StopNamedFloatBindings},
+    {"batch record bindings", &StartBatchRecordBindings, &StopBatchRecordBindings},
+    {"embedded interface bindings", &StartEmbeddedInterfaceBindings, &StopEmbeddedInterfaceBindings},
+    {"image buffer set bindings", &StartImageBufferSetBindings, &StopImageBufferSetBindings},
+    {"mesh data buffer bindings", &StartMeshDataBufferBindings, &StopMeshDataBufferBindings},
+    {"capture bindings", &StartCaptureBindings, &StopCaptureBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

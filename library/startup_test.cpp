@@ -116,7 +116,10 @@
 #include "bindings/script5/device_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
+#include "bindings/script7/batch_record_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
+#include "bindings/script7/embedded_interface_bindings.h"
+#include "bindings/script7/image_buffer_set_bindings.h"
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
 #include "bindings/script7/cell_grid_array_bindings.h"
@@ -125,10 +128,14 @@
 #include "bindings/script7/grid_data_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
+#include "bindings/script7/capture_bindings.h"
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
 #include "bindings/script7/joint_components_2d_script.h"
+#include "bindings/script7/item_settings_bindings.h"
 #include "bindings/script7/media_bindings.h"
+#include "bindings/script7/mesh_data_buffer_bindings.h"
+#include "bindings/script7/named_float_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/overlap_queries_2d_script.h"
 #include "bindings/script7/physics_settings_2d_script.h"
@@ -331,7 +338,14 @@ std::vector<BindingTable> RegisteredTables() {
             StereoDisplayBindings_Table(),
             NamedRecordBindings_Table(),
             CallbackObjectBindings_Table(),
-            ExternalSimElementBindings_Table()};
+            ExternalSimElementBindings_Table(),
+            ItemSettingsBindings_Bindings(),
+            NamedFloatBindings_Bindings(),
+            BatchRecordBindings_Bindings(),
+            EmbeddedInterfaceBindings_Bindings(),
+            ImageBufferSetBindings_Bindings(),
+            MeshDataBufferBindings_Bindings(),
+            CaptureBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

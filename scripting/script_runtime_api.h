@@ -35,6 +35,14 @@ struct ScriptStringView {
 };
 static_assert(sizeof(ScriptStringView) == 16);
 static_assert(offsetof(ScriptStringView, length) == 8);
+
+// UTF-8 text handed to the engine by address: {bytes; byte count}, built
+// over a marshalled ShortString for one call.
+struct TextView {
+    const char* data;
+    uint64_t length;
+};
+static_assert(sizeof(TextView) == 16);
 // The name the binding entry points use for the same record: a string
 // argument arrives as a pointer to one (null units: a null string), and a
 // string result is written into one the caller supplies.

@@ -203,6 +203,11 @@ void LabeledArray_Realloc48(LabeledArray<T>& array, uint64_t n) {
     LabeledArray_SetCapacity(array, n);
 }
 template <typename T>
+void LabeledArray_Realloc56A4(LabeledArray<T>& array, uint64_t n) {
+    static_assert(sizeof(T) == 56 && alignof(T) <= 4, "56-byte elements aligned to 4");
+    LabeledArray_SetCapacity(array, n);
+}
+template <typename T>
 void LabeledArray_SetCapacity128(LabeledArray<T>& array, uint64_t n) {
     static_assert(sizeof(T) == 128 && alignof(T) <= 8, "128-byte elements of alignment 8");
     LabeledArray_SetCapacity(array, n);
