@@ -9,6 +9,9 @@
 #include "components/two_vector_flag_component.h"
 #include "components/named_device_blob.h"
 #include "components/gate_box.h"
+#include "components/properties/compact_property_table.h"
+#include "components/properties/property_sheet_asset.h"
+#include "components/properties/usage_flag_object.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
@@ -104,6 +107,10 @@ std::span<const EngineClass> Components_Classes() {
         {MultiModuleComponent_Class(), nullptr},
         {ModuleCompanionComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
+        {PropertySheetComponent_Class(), nullptr},
+        {PropertySheetAsset_Class(), nullptr},
+        {CompactPropertyTable_Class(), nullptr},
+        {UsageFlagObject_Class(), nullptr},
     };
     return kClasses;
 }

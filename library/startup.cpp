@@ -35,6 +35,7 @@
 #include "bindings/script7/physics_object_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
+#include "bindings/script7/property_sheet_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -245,6 +246,13 @@ bool StartNavigationBindings() {
 }
 void StopNavigationBindings() {}
 
+// The property sheet entry points; their names leave with the other tables'.
+bool StartPropertySheetBindings() {
+    PropertySheetBindings_RegisterBindings();
+    return true;
+}
+void StopPropertySheetBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -388,6 +396,7 @@ constexpr StartupStep kSteps[] = {
     {"2D physics world bindings", &StartPhysicsWorldBindings, &StopPhysicsWorldBindings},
     {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
+    {"property sheet bindings", &StartPropertySheetBindings, &StopPropertySheetBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 
