@@ -35,6 +35,7 @@
 #include "bindings/script7/physics_object_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
+#include "bindings/script7/gated_service_bindings.h"
 #include "bindings/script7/property_sheet_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
@@ -253,6 +254,12 @@ bool StartPropertySheetBindings() {
 }
 void StopPropertySheetBindings() {}
 
+bool StartGatedServiceBindings() {
+    GatedServiceBindings_RegisterBindings();
+    return true;
+}
+void StopGatedServiceBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -397,6 +404,7 @@ constexpr StartupStep kSteps[] = {
     {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"property sheet bindings", &StartPropertySheetBindings, &StopPropertySheetBindings},
+    {"gated service bindings", &StartGatedServiceBindings, &StopGatedServiceBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 
