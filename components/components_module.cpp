@@ -117,6 +117,7 @@ std::span<const EngineClass> Components_Classes() {
 
 bool Components_Install() {
     EngineClasses_Register(Components_Classes());
+    PropertySheet_InitDefaultEventName();
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
     RenderComponentHooks renderHooks;

@@ -36,7 +36,9 @@
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/gated_service_bindings.h"
+#include "bindings/script7/property_row_bindings.h"
 #include "bindings/script7/property_sheet_bindings.h"
+#include "bindings/script7/property_view_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -260,6 +262,18 @@ bool StartGatedServiceBindings() {
 }
 void StopGatedServiceBindings() {}
 
+bool StartPropertyRowBindings() {
+    PropertyRowBindings_RegisterBindings();
+    return true;
+}
+void StopPropertyRowBindings() {}
+
+bool StartPropertyViewBindings() {
+    PropertyViewBindings_RegisterBindings();
+    return true;
+}
+void StopPropertyViewBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -405,6 +419,8 @@ constexpr StartupStep kSteps[] = {
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
     {"property sheet bindings", &StartPropertySheetBindings, &StopPropertySheetBindings},
     {"gated service bindings", &StartGatedServiceBindings, &StopGatedServiceBindings},
+    {"property row bindings", &StartPropertyRowBindings, &StopPropertyRowBindings},
+    {"property view bindings", &StartPropertyViewBindings, &StopPropertyViewBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

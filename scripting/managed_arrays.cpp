@@ -148,4 +148,15 @@ ScriptObject** NativeToManaged_Store(ScriptObject** slot, const LabeledArray<Eng
     return slot;
 }
 
+void NamedEntryArray_CopyAt(const LabeledArray<KeyTextEntry>* list, int32_t index, KeyTextEntry* out) {
+    const KeyTextEntry& source = list->data[index];
+    KeyTextEntry local;
+    local.key = source.key;
+    ShortString_InitWithLabel(local.text, source.text.label);
+    ShortString_Assign(local.text, ShortString_CStr(source.text), ShortString_Size(source.text));
+    out->key = local.key;
+    ShortString_Assign(out->text, ShortString_CStr(local.text), ShortString_Size(local.text));
+    ShortString_Destroy(local.text);
+}
+
 }  // namespace orrery

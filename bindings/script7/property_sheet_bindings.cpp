@@ -3,12 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "components/properties/compact_property_table.h"
 #include "components/properties/property_lookup.h"
 #include "components/properties/property_sheet_asset.h"
 #include "components/properties/usage_flag_object.h"
 #include "gfx/texture_base.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/utf16_text.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
 #include "services/names/property_names.h"
@@ -239,6 +241,103 @@ void PropertySheet_ResetOverride(PropertySheetComponent* sheet, int32_t id) {
     ChangeNotify_Fire(sheet);
 }
 
+void PropertySheet_SendEvent(PropertySheetComponent* sheet, int32_t id, CompactPropertyRow* row) {
+    ::orrery::PropertySheet_SendEvent(sheet, id, row);
+}
+int32_t PropertySheet_GetEventName(PropertySheetComponent* sheet) { return ::orrery::PropertySheet_GetEventName(sheet); }
+void PropertySheet_SetEventName(PropertySheetComponent* sheet, int32_t id) {
+    sheet->flags |= kSheetFlagEventNameOverride;
+    sheet->eventNameOverride = id;
+    ChangeNotify_Fire(sheet);
+}
+// A view without characters names no text: the id of no name.
+void PropertySheet_SetEventNameText(PropertySheetComponent* sheet, const ScriptStringView* text) {
+    int32_t id = -1;
+    if (text->data != nullptr) {
+        ShortString utf8;
+        Utf16ToShortString(&utf8, text->data, text->length);
+        NameId_FromText(&id, ShortString_CStr(utf8));
+        ShortString_Destroy(utf8);
+    } else {
+        NameId_FromText(&id, nullptr);
+    }
+    PropertySheet_SetEventName(sheet, id);
+}
+void PropertySheet_GetEventNameText(PropertySheetComponent* sheet, ScriptStringView* out) {
+    const int32_t id = ::orrery::PropertySheet_GetEventName(sheet);
+    const char* text = NameId_GetText(&id);
+    ScriptStringView result{nullptr, 0};
+    if (text != nullptr) Utf16Buffer_FromUtf8(&result, text, std::strlen(text));
+    *out = result;
+}
+ScriptObject* PropertySheet_GetAsset(PropertySheetComponent* sheet) {
+    PropertySheetAsset* asset = sheet->assetLink != nullptr ? sheet->assetLink->asset : nullptr;
+    if (asset == nullptr) return nullptr;
+    ScriptObject* wrapper = nullptr;
+    return *NativeToManagedObject(&wrapper, asset);
+}
+
+bool PropertySheet_GetFlag4(PropertySheetComponent* s) { return (s->flags & kSheetFlagB4) != 0; }
+void PropertySheet_SetFlag4(PropertySheetComponent* s, uint8_t on) {
+    s->flags = on != 0 ? s->flags | kSheetFlagB4 : s->flags & ~kSheetFlagB4;
+}
+bool PropertySheet_GetReseedOnDefaultEvent(PropertySheetComponent* s) { return (s->flags & kSheetFlagReseed) != 0; }
+void PropertySheet_SetReseedOnDefaultEvent(PropertySheetComponent* s, uint8_t on) {
+    s->flags = on != 0 ? s->flags | kSheetFlagReseed : s->flags & ~kSheetFlagReseed;
+    ChangeNotify_Fire(s);
+}
+bool PropertySheet_GetFlag3(PropertySheetComponent* s) { return (s->flags & kSheetFlagReadOnly) != 0; }
+void PropertySheet_SetFlag5(PropertySheetComponent* s) { s->flags |= kSheetFlagB5; }
+float PropertySheet_GetFieldA(PropertySheetComponent* s) { return s->fieldA; }
+void PropertySheet_SetFieldA(PropertySheetComponent* s, float value) { s->fieldA = value; }
+float PropertySheet_GetFieldB(PropertySheetComponent* s) { return s->fieldB; }
+int32_t PropertySheet_GetFieldC(PropertySheetComponent* s) { return s->fieldC; }
+void PropertySheet_SetFieldC(PropertySheetComponent* s, int32_t value) {
+    s->fieldC = value;
+    ChangeNotify_Fire(s);
+}
+uint32_t PropertySheet_GetSeed(PropertySheetComponent* s) { return s->seed; }
+
+bool PropertySheet_AnySystemFlagClear(PropertySheetComponent* sheet) {
+    for (const SheetSystem* system : sheet->systems)
+        if (system != nullptr && system->descriptor != nullptr && system->descriptor->kind == 1 &&
+            !system->GetStateFlag())
+            return true;
+    return false;
+}
+
+// The first system with the name: its value at the sheet's slot, when its
+// table holds one.
+void PropertySheet_GetSystemVector(PropertySheetComponent* sheet, int32_t nameId, float* out) {
+    const uint32_t slot = SheetSystem_SlotIndex(sheet->assetLink, &sheet->systemIndex);
+    for (const SheetSystem* system : sheet->systems) {
+        if (system == nullptr || system->descriptor == nullptr || system->descriptor->nameId != nameId) continue;
+        const SheetSystemRuntimeState* state = system->state;
+        if (state != nullptr && (static_cast<uint64_t>(slot) + 1) * 3 <= state->vectors.count) {
+            std::memcpy(out, state->vectors.data + static_cast<uint64_t>(slot) * 3, 3 * sizeof(float));
+            return;
+        }
+        break;
+    }
+    std::memcpy(out, kSheetDefaultVector, 3 * sizeof(float));
+}
+
+uint32_t PropertySheet_SumSystemCounts(PropertySheetComponent* sheet) {
+    const uint32_t slot = SheetSystem_SlotIndex(sheet->assetLink, &sheet->systemIndex);
+    uint32_t sum = 0;
+    for (const SheetSystem* system : sheet->systems) {
+        if (system == nullptr || system->descriptor == nullptr || system->descriptor->kind != 1) continue;
+        const SheetSystemRuntimeState* state = system->state;
+        if (state != nullptr && state->tableField != -1)
+            sum += slot < state->counts.count ? state->counts.data[slot] : 0u;
+        else
+            sum += system->fallbackCount;
+    }
+    return sum;
+}
+
+void PropertySheet_GetEmptyText(void*, void*, ScriptStringView* out) { *out = {EmptyUtf16Text, 0}; }
+
 }  // namespace script
 
 namespace {
@@ -288,6 +387,28 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetObject),
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetBuffer),
     ORRERY_SCRIPT_ENTRY(PropertySheet_ResetOverride),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SendEvent),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetEventName),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SetEventName),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SetEventNameText),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetEventNameText),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetAsset),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetFlag4),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SetFlag4),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetReseedOnDefaultEvent),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SetReseedOnDefaultEvent),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetFlag3),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SetFlag5),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetFieldA),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SetFieldA),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetFieldB),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetFieldC),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SetFieldC),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetSeed),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_AnySystemFlagClear),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetSystemVector),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SumSystemCounts),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_GetEmptyText),
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "core/memory/memory_label.h"
 #include "objects/identity/engine_object.h"
 
 namespace orrery {
@@ -50,6 +51,33 @@ inline void CompactPropertyTable_Reset(CompactPropertyTable* table) { table->Res
 struct CompactPropertyRow {
     CompactPropertyTable* table;
     int32_t row;
+    uint8_t ownsTable;  // the row's own table, destroyed with it
 };
+
+// The words [slot, slot + count) of the row, or null when they do not lie in
+// the table's storage (also when A x B x row does not fit 32 bits).
+uint32_t* CompactPropertyRow_Words(const CompactPropertyRow* row, uint32_t slot, uint32_t count);
+
+inline constexpr MemoryLabel kCompactPropertyRowLabel = 9;
+// A row of the table (row 0); without a table the row gets an empty 1 x 1
+// table of its own, destroyed with it. Null when the allocation fails.
+CompactPropertyRow* CompactPropertyRow_Create(CompactPropertyTable* table, MemoryLabel label);
+void CompactPropertyRow_Destroy(CompactPropertyRow* row, MemoryLabel label);
+
+// One value both tables hold under the same id and kind: where it starts in
+// each row and how many words it spans.
+struct CompactCopyPair {
+    uint32_t sourceSlot;
+    uint32_t destinationSlot;
+    uint32_t wordCount;
+};
+void CompactPropertyTable_BuildCopyMap(LabeledArray<CompactCopyPair>* pairs, const CompactPropertyTable* source,
+                                       const CompactPropertyTable* destination);
+// Copies the mapped values from the source row's words (read within
+// sourceWordCount words) into the destination table's row.
+void CompactPropertyTable_CopyMapped(const LabeledArray<CompactCopyPair>* pairs, const uint32_t* sourceRow,
+                                     uint64_t sourceWordCount, CompactPropertyTable* destination,
+                                     int32_t destinationRow);
+void CompactPropertyRow_CopyFrom(CompactPropertyRow* destination, const CompactPropertyRow* source);
 
 }  // namespace orrery

@@ -63,4 +63,8 @@ void PropertySheetAsset_FillDefaults(const AssetValueStorage* storage, PropertyV
     }
 }
 
+uint32_t SheetSystem_SlotIndex(const PropertySheetAssetLink*, const int32_t* systemIndex) {
+    return static_cast<uint32_t>(*systemIndex);
+}
+
 }  // namespace orrery

@@ -46,6 +46,37 @@ struct AssetValueStorage {
     LabeledArray<ColorGradient> gradients;
 };
 
+// What a system of the asset is: its kind (1 counts towards the sheet's
+// queries) and its name.
+struct SheetSystemDescriptor {
+    int32_t kind;
+    int32_t nameId;
+};
+
+// Per-sheet values of a system, indexed by the sheet's system slot; the
+// tables are in use unless tableField is -1.
+struct SheetSystemRuntimeState {
+    LabeledArray<float> vectors;  // three floats per slot
+    LabeledArray<uint32_t> counts;
+    int32_t tableField = -1;
+};
+
+class SheetSystem {
+public:
+    virtual ~SheetSystem() = default;
+    // Whether the system is in its settled state.
+    virtual bool GetStateFlag() const { return stateFlag != 0; }
+
+    PropertySheetComponent* owner = nullptr;
+    const SheetSystemDescriptor* descriptor = nullptr;
+    SheetSystemRuntimeState* state = nullptr;
+    uint32_t fallbackCount = 0;
+    uint8_t stateFlag = 1;
+};
+
+// The sheet's slot in its systems' runtime tables: its system index.
+uint32_t SheetSystem_SlotIndex(const PropertySheetAssetLink* link, const int32_t* systemIndex);
+
 class PropertySheetAsset : public EngineObject {
 public:
     explicit PropertySheetAsset(uint16_t label);

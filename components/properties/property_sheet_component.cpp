@@ -1,11 +1,15 @@
 #include "components/properties/property_sheet_component.h"
 
+#include <cstring>
 #include <new>
 
+#include "components/properties/compact_property_table.h"
+#include "components/properties/property_sheet_asset.h"
 #include "components/properties/usage_flag_object.h"
 #include "core/memory/memory_label.h"
 #include "gfx/gpu_buffer_object.h"
 #include "objects/types/class_declaration.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 
@@ -220,6 +224,46 @@ int32_t PropertySheetComponent_AddProperty(PropertySheetComponent* sheet, int32_
     LabeledArray_PushBack(sheet->slots, slot);
     LabeledArray_PushBack(sheet->overridden, uint8_t{0});
     return sheet->propertyCount++;
+}
+
+int32_t g_sheetDefaultEventNameId = -1;
+EventSeedGenerator g_eventSeedGenerator = kEventSeedGeneratorStart;
+
+void PropertySheet_InitDefaultEventName() { NameId_FromText(&g_sheetDefaultEventNameId, "Event"); }
+
+uint32_t EventSeedGenerator_Next(EventSeedGenerator* g) {
+    const uint32_t t = g->x ^ (g->x << 11);
+    g->x = g->y;
+    g->y = g->z;
+    g->z = g->w;
+    g->w = g->w ^ (g->w >> 19) ^ t ^ (t >> 8);
+    return g->w;
+}
+
+int32_t PropertySheet_GetEventName(const PropertySheetComponent* sheet) {
+    if ((sheet->flags & kSheetFlagEventNameOverride) != 0) return sheet->eventNameOverride;
+    if (sheet->assetLink != nullptr && sheet->assetLink->asset != nullptr)
+        return sheet->assetLink->asset->defaultEventNameId;
+    return g_sheetDefaultEventNameId;
+}
+
+void PropertySheet_SendEvent(PropertySheetComponent* sheet, int32_t id, const CompactPropertyRow* row) {
+    if ((sheet->flags & kSheetFlagReseed) != 0 && id == g_sheetDefaultEventNameId)
+        sheet->seed = EventSeedGenerator_Next(&g_eventSeedGenerator);
+    if (sheet->assetLink == nullptr || sheet->systemIndex == -1) return;
+    CommandStream* stream = PropertySheet_CurrentStream(sheet);
+    if (stream == nullptr) return;
+    const LabeledArray<uint32_t>* words = row != nullptr && row->table != nullptr ? &row->table->words : nullptr;
+    const uint64_t count = words != nullptr ? words->count : 0;
+    // The record and its words go in whole or not at all: a word count the
+    // stream's 32-bit size cannot hold is not recorded.
+    const uint64_t end = static_cast<uint64_t>(stream->bytes.size) + 3 + 12 + count * 4;
+    if (count > UINT32_MAX / 4 || end > UINT32_MAX) return;
+    auto* header = static_cast<uint32_t*>(CommandStream_Append(stream, 12, 4));
+    header[0] = 1;
+    header[1] = static_cast<uint32_t>(id);
+    header[2] = static_cast<uint32_t>(count);
+    if (count > 0) std::memcpy(CommandStream_Append(stream, static_cast<uint32_t>(count * 4), 4), words->data, count * 4);
 }
 
 }  // namespace orrery

@@ -176,4 +176,30 @@ PropertySheetComponent* PropertySheetComponent_New();
 // index, or -1 for a number that is no kind.
 int32_t PropertySheetComponent_AddProperty(PropertySheetComponent* sheet, int32_t id, int32_t kind);
 
+// The event name a sheet sends when a script names none of its own: made at
+// start-up (PropertySheet_InitDefaultEventName) from "Event".
+extern int32_t g_sheetDefaultEventNameId;
+void PropertySheet_InitDefaultEventName();
+
+// The xorshift128 generator that reseeds sheets on their default event.
+struct EventSeedGenerator {
+    uint32_t x, y, z, w;
+};
+inline constexpr EventSeedGenerator kEventSeedGeneratorStart{123456789u, 362436069u, 521288629u, 88675123u};
+extern EventSeedGenerator g_eventSeedGenerator;
+// One step; answers the new w.
+uint32_t EventSeedGenerator_Next(EventSeedGenerator* generator);
+
+struct CompactPropertyRow;
+// The override under bit 7, else the asset's default, else the global default.
+int32_t PropertySheet_GetEventName(const PropertySheetComponent* sheet);
+// Reseeds on the default event under bit 6; then, when the asset made the
+// sheet's systems, records {1, id, N} and the N words of the row's whole
+// table into the current stream. A stream that cannot grow records nothing.
+void PropertySheet_SendEvent(PropertySheetComponent* sheet, int32_t id, const CompactPropertyRow* row);
+// The stream recordings go to.
+inline CommandStream* PropertySheet_CurrentStream(PropertySheetComponent* sheet) {
+    return sheet->streams[sheet->currentStream & 1];
+}
+
 }  // namespace orrery
