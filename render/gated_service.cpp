@@ -5,7 +5,6 @@
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/render_settings.h"
-#include "scripting/script_errors.h"
 
 namespace orrery {
 
@@ -104,12 +103,10 @@ const LabeledArray<GatedServiceListElement>* GatedService_PrepareList(
 
 void GatedService_ApplySettings(GatedService* service) { ++service->applyCount; }
 
-void GatedService_Request(GatedService* service, uint64_t a, uint64_t b, int32_t c, ScriptError* error) {
-    if (c < 0) {
-        Script_MakeArgumentError(error, "A request needs a count of 0 or more, not %d", c);
-        return;
-    }
+bool GatedService_Request(GatedService* service, uint64_t a, uint64_t b, int32_t c) {
+    if (c < 0) return false;
     service->identifierValue = a ^ b;
+    return true;
 }
 
 uint64_t GatedService_Submit(GatedService* service, const GatedServiceSubmitRecord* record) {

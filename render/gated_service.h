@@ -15,7 +15,6 @@
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
 #include "core/threading/recursive_mutex.h"
-#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 
@@ -137,8 +136,9 @@ bool GatedService_IsConfigurable(const GatedService* service);
 const LabeledArray<GatedServiceListElement>* GatedService_PrepareList(
     LabeledArray<GatedServiceListElement>* result, const LabeledArray<GatedServiceListElement>* view);
 void GatedService_ApplySettings(GatedService* service);
-// Fills error for a request the service refuses (a negative count).
-void GatedService_Request(GatedService* service, uint64_t a, uint64_t b, int32_t c, ScriptError* error);
+// False for a request the service refuses (a negative count); the caller
+// reports it.
+bool GatedService_Request(GatedService* service, uint64_t a, uint64_t b, int32_t c);
 uint64_t GatedService_Submit(GatedService* service, const GatedServiceSubmitRecord* record);
 // Hands a stored size setting to the render side when the render conditions
 // hold; false when nothing was queued.

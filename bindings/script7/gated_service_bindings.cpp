@@ -172,9 +172,11 @@ uint64_t GatedService_PassThrough(uint64_t argument) { return ServiceObjectOrRai
 
 void GatedService_Request(uint64_t a, uint64_t b, int32_t c) {
     GatedService* service = ServiceObjectOrRaise();
-    ScriptError error{};
-    ::orrery::GatedService_Request(service, a, b, c, &error);
-    if (ScriptError_IsPending(error)) FatalError(&error);
+    if (!::orrery::GatedService_Request(service, a, b, c)) {
+        ScriptError error{};
+        Script_MakeArgumentError(&error, "A request needs a count of 0 or more, not %d", c);
+        FatalError(&error);
+    }
 }
 
 uint64_t GatedService_Submit(const GatedRequestRecord* request) {
