@@ -10,6 +10,7 @@
 #include "components/named_device_blob.h"
 #include "components/gate_box.h"
 #include "components/properties/compact_property_table.h"
+#include "components/properties/pass_manager.h"
 #include "components/properties/property_sheet_asset.h"
 #include "components/properties/usage_flag_object.h"
 #include "components/rect_layout.h"
@@ -111,6 +112,7 @@ std::span<const EngineClass> Components_Classes() {
         {PropertySheetAsset_Class(), nullptr},
         {CompactPropertyTable_Class(), nullptr},
         {UsageFlagObject_Class(), nullptr},
+        {PassManager_Class(), nullptr},
     };
     return kClasses;
 }
@@ -118,6 +120,7 @@ std::span<const EngineClass> Components_Classes() {
 bool Components_Install() {
     EngineClasses_Register(Components_Classes());
     PropertySheet_InitDefaultEventName();
+    PassManager_CreateGlobal();
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
     RenderComponentHooks renderHooks;
@@ -141,6 +144,7 @@ bool Components_Install() {
 }
 
 void Components_Uninstall() {
+    PassManager_DestroyGlobal();
     LightRegistry_Destroy();
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();

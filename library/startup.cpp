@@ -36,6 +36,8 @@
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/gated_service_bindings.h"
+#include "bindings/script7/pass_manager_bindings.h"
+#include "bindings/script7/property_asset_bindings.h"
 #include "bindings/script7/property_row_bindings.h"
 #include "bindings/script7/property_sheet_bindings.h"
 #include "bindings/script7/property_view_bindings.h"
@@ -274,6 +276,18 @@ bool StartPropertyViewBindings() {
 }
 void StopPropertyViewBindings() {}
 
+bool StartPropertyAssetBindings() {
+    PropertyAssetBindings_RegisterBindings();
+    return true;
+}
+void StopPropertyAssetBindings() {}
+
+bool StartPassManagerBindings() {
+    PassManagerBindings_RegisterBindings();
+    return true;
+}
+void StopPassManagerBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -421,6 +435,8 @@ constexpr StartupStep kSteps[] = {
     {"gated service bindings", &StartGatedServiceBindings, &StopGatedServiceBindings},
     {"property row bindings", &StartPropertyRowBindings, &StopPropertyRowBindings},
     {"property view bindings", &StartPropertyViewBindings, &StopPropertyViewBindings},
+    {"property asset bindings", &StartPropertyAssetBindings, &StopPropertyAssetBindings},
+    {"pass manager bindings", &StartPassManagerBindings, &StopPassManagerBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

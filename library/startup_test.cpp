@@ -93,7 +93,13 @@
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
 #include "bindings/script7/joint_components_2d_script.h"
+#include "bindings/script7/gated_service_bindings.h"
 #include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/pass_manager_bindings.h"
+#include "bindings/script7/property_asset_bindings.h"
+#include "bindings/script7/property_row_bindings.h"
+#include "bindings/script7/property_sheet_bindings.h"
+#include "bindings/script7/property_view_bindings.h"
 #include "bindings/script7/overlap_queries_2d_script.h"
 #include "bindings/script7/physics_settings_2d_script.h"
 #include "bindings/script7/script7_bindings.h"
@@ -246,7 +252,13 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsGeometryBindings_Bindings(),
             PhysicsWorldBindings_Bindings(),
             PhysicsEntryTableBindings_Bindings(),
-            NavBindings_Table()};
+            NavBindings_Table(),
+            PropertySheetBindings_Bindings(),
+            GatedServiceBindings_Bindings(),
+            PropertyRowBindings_Bindings(),
+            PropertyViewBindings_Bindings(),
+            PropertyAssetBindings_Bindings(),
+            PassManagerBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

@@ -159,4 +159,18 @@ void NamedEntryArray_CopyAt(const LabeledArray<KeyTextEntry>* list, int32_t inde
     ShortString_Destroy(local.text);
 }
 
+void ManagedArray_Resize(ManagedListItems* list, ScriptClass* elementClass, uint32_t n) {
+    ScriptObject* items = nullptr;
+    ScriptSlot_Store(&items, list->items);
+    const uint32_t capacity = ManagedArray_CheckedLength(items, kScriptReferenceSize);
+    if (capacity < n) {
+        ScriptSlot_Store(&items, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass, n));
+        ScriptSlot_Store(&list->items, items);
+    } else if (list->size > 0) {
+        const uint32_t old = static_cast<uint32_t>(list->size) < capacity ? static_cast<uint32_t>(list->size) : capacity;
+        for (uint32_t i = n; i < old; ++i) ScriptSlot_Store(ScriptArray_ReferenceSlot(items, i), nullptr);
+    }
+    list->size = static_cast<int32_t>(n);
+}
+
 }  // namespace orrery

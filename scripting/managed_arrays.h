@@ -430,6 +430,19 @@ void BindingArray_EndWrite8(BindingArray<T>* binding, LabeledArray<T>* native, B
 // the slot; every store goes through the write barrier.
 ScriptObject** NativeToManaged_Store(ScriptObject** slot, const LabeledArray<EngineObject*>* objects);
 
+// The list argument held in a local slot; a null list raises the
+// null-reference error of the argument before anything changes.
+inline ScriptObject* ManagedList_HoldOrRaise(ScriptObject* list, const ScriptArgDescriptor* argument) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, list);
+    if (held == nullptr) {
+        ScriptError error{};
+        Script_MakeNullReferenceError(&error, argument);
+        FatalError(&error);
+    }
+    return held;
+}
+
 // A 48-byte list element: a managed reference, then 40 bytes of plain data.
 struct ManagedListElement48 {
     ScriptObject* reference;
@@ -450,13 +463,7 @@ void ManagedList_AssignFromHashMap48(ScriptObject* list, ScriptClass* elementCla
     using Bucket = typename Table::Bucket;
     static_assert(sizeof(Bucket) == 24, "a hash word and a 16-byte entry at offset 8");
     static const ScriptArgDescriptor kList = {"list", nullptr, nullptr, nullptr};
-    ScriptObject* held = nullptr;
-    ScriptSlot_Store(&held, list);
-    if (held == nullptr) {
-        ScriptError error{};
-        Script_MakeNullReferenceError(&error, &kList);
-        FatalError(&error);
-    }
+    ScriptObject* held = ManagedList_HoldOrRaise(list, &kList);
     char* base = reinterpret_cast<char*>(held);
     auto* itemsSlot = reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
     auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
@@ -501,5 +508,20 @@ struct KeyTextEntry {
 // its own label); the temporary's heap text is released. The index must lie
 // in the list.
 void NamedEntryArray_CopyAt(const LabeledArray<KeyTextEntry>* list, int32_t index, KeyTextEntry* out);
+
+// The items and size of a managed list, as they sit after its header.
+struct ManagedListItems {
+    ScriptObject* items;
+    int32_t size;
+};
+static_assert(sizeof(ManagedListItems) == 16);
+inline ManagedListItems* ManagedList_Items(ScriptObject* list) {
+    return reinterpret_cast<ManagedListItems*>(reinterpret_cast<char*>(list) + kManagedListItemsOffset);
+}
+// Items of at least n reference elements: a new array of the class and
+// length n (the old elements are not carried over) when the items are
+// shorter, else the references from n up to the old size cleared; the size
+// becomes n.
+void ManagedArray_Resize(ManagedListItems* list, ScriptClass* elementClass, uint32_t n);
 
 }  // namespace orrery

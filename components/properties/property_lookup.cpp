@@ -15,8 +15,18 @@ int32_t PropertySheet_PositionOf(const PropertySheetComponent* sheet, int32_t id
     if (count > sheet->kinds.count) count = sheet->kinds.count;
     if (count > sheet->slots.count) count = sheet->slots.count;
     if (count > sheet->overridden.count) count = sheet->overridden.count;
-    for (uint64_t i = 0; i < count; ++i)
-        if (sheet->ids.data[i] == id) return static_cast<int32_t>(i);
+    // Every accessor call scans: eight ids are compared at a time (the
+    // compiler turns the block into vector compares), then the block that
+    // holds the id is searched for its first occurrence.
+    const int32_t* ids = sheet->ids.data;
+    uint64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint32_t hits = 0;
+        for (uint64_t k = 0; k < 8; ++k) hits |= static_cast<uint32_t>(ids[i + k] == id);
+        if (hits != 0) break;
+    }
+    for (; i < count; ++i)
+        if (ids[i] == id) return static_cast<int32_t>(i);
     return -1;
 }
 

@@ -108,5 +108,24 @@ TEST_F(PropertyLookupTest, CompactSlotsAreTheFullTwentyFourBitsAndQuiet) {
     EXPECT_EQ(log.Count(), 0u);
 }
 
+// Ids are compared a block at a time; the first occurrence still decides,
+// wherever it falls in its block and whatever follows.
+TEST_F(PropertyLookupTest, EveryPositionOfALongSheetIsFoundAtItsFirstOccurrence) {
+    for (int32_t i = 0; i < 21; ++i) Add(100 + i, 1);
+    sheet.ids.data[17] = 105;  // a later duplicate of position 5
+    LogCapture log;
+    for (int32_t i = 0; i < 21; ++i) {
+        if (i == 17) continue;
+        const int32_t id = 100 + i;
+        EXPECT_EQ(PropertySheet_FindIndexKind1(&sheet, &id), i) << i;
+    }
+    const int32_t tail = 120;  // the last one, past the whole blocks
+    EXPECT_EQ(PropertySheet_FindIndexKind1(&sheet, &tail), 20);
+    EXPECT_EQ(log.Count(), 0u);
+    const int32_t absent = 117;
+    EXPECT_EQ(PropertySheet_FindIndexKind1(&sheet, &absent), -1);
+    EXPECT_EQ(log.Count(), 1u);
+}
+
 }  // namespace
 }  // namespace orrery
