@@ -120,7 +120,6 @@ std::span<const EngineClass> Components_Classes() {
 bool Components_Install() {
     EngineClasses_Register(Components_Classes());
     PropertySheet_InitDefaultEventName();
-    PassManager_CreateGlobal();
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
     RenderComponentHooks renderHooks;
@@ -144,7 +143,6 @@ bool Components_Install() {
 }
 
 void Components_Uninstall() {
-    PassManager_DestroyGlobal();
     LightRegistry_Destroy();
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();

@@ -12,6 +12,7 @@
 #include "components/light_registry.h"
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
+#include "components/properties/pass_manager.h"
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/change_notification.h"
@@ -35,6 +36,7 @@
 #include "bindings/script7/physics_object_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
+#include "bindings/script7/by_reference_record_bindings.h"
 #include "bindings/script7/gated_service_bindings.h"
 #include "bindings/script7/pass_manager_bindings.h"
 #include "bindings/script7/property_asset_bindings.h"
@@ -251,6 +253,13 @@ bool StartNavigationBindings() {
 }
 void StopNavigationBindings() {}
 
+// The global pass manager, once the engine classes are numbered; gone
+// before they are forgotten.
+bool StartPassManager() {
+    PassManager_CreateGlobal();
+    return true;
+}
+
 // The property sheet entry points; their names leave with the other tables'.
 bool StartPropertySheetBindings() {
     PropertySheetBindings_RegisterBindings();
@@ -287,6 +296,12 @@ bool StartPassManagerBindings() {
     return true;
 }
 void StopPassManagerBindings() {}
+
+bool StartByReferenceRecordBindings() {
+    ByReferenceRecordBindings_RegisterBindings();
+    return true;
+}
+void StopByReferenceRecordBindings() {}
 
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
@@ -420,6 +435,7 @@ constexpr StartupStep kSteps[] = {
     {"text module", &Text_Install, &Text_Uninstall},
     {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
+    {"pass manager", &StartPassManager, &PassManager_DestroyGlobal},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
@@ -437,6 +453,7 @@ constexpr StartupStep kSteps[] = {
     {"property view bindings", &StartPropertyViewBindings, &StopPropertyViewBindings},
     {"property asset bindings", &StartPropertyAssetBindings, &StopPropertyAssetBindings},
     {"pass manager bindings", &StartPassManagerBindings, &StopPassManagerBindings},
+    {"by-reference record bindings", &StartByReferenceRecordBindings, &StopByReferenceRecordBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

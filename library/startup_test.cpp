@@ -93,6 +93,7 @@
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
 #include "bindings/script7/joint_components_2d_script.h"
+#include "bindings/script7/by_reference_record_bindings.h"
 #include "bindings/script7/gated_service_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/pass_manager_bindings.h"
@@ -258,7 +259,8 @@ std::vector<BindingTable> RegisteredTables() {
             PropertyRowBindings_Bindings(),
             PropertyViewBindings_Bindings(),
             PropertyAssetBindings_Bindings(),
-            PassManagerBindings_Bindings()};
+            PassManagerBindings_Bindings(),
+            ByReferenceRecordBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

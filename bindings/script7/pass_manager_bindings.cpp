@@ -138,6 +138,8 @@ void PassManager_GetObjectInfo(EngineObject* object, PassObjectInfoManaged* out)
 }
 
 void PassManager_ListObjectInfo(ScriptObject* list) {
+    static const ScriptArgDescriptor kList = {"list", nullptr, nullptr, nullptr};
+    ManagedList_HoldOrRaise(list, &kList);  // before the element class is looked up
     if (g_passManager == nullptr) {
         const DenseHashMapU32<PassObjectRecord*> none;
         ManagedList_AssignFromHashMap48(list, PassObjectInfo_ManagedClass(), &none, &PassObjectInfo_Convert);
