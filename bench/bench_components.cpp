@@ -3,6 +3,9 @@
 // offset of the same paths; the light's property lookup by name against a
 // hash map of strings.
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstddef>
+#include <random>
 
 #include <clipper.hpp>
 #include <cmath>
@@ -15,6 +18,8 @@
 #include "components/light_property_table.h"
 #include "components/polygon_clip_bridge.h"
 #include "components/animation_binding_service.h"
+#include "components/properties/command_recorder.h"
+#include "components/properties/property_lookup.h"
 
 namespace orrery {
 namespace {
@@ -198,6 +203,100 @@ void Find(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ops.FindAll());
 }
 ORRERY_BENCH_PAIR(Find, PropertyBindingTable, StdUnorderedMap, );
+
+// Property sheets: a float found by id among 64 properties (a linear scan by
+// design, kind checked), against a map from id to the same floats; and
+// 12-byte float commands appended to a sheet's stream, against appending the
+// same records to a byte vector.
+namespace sheet_bench {
+
+constexpr int32_t kFirstId = 1000;
+
+// The ids in a fixed shuffled order, so every position is asked for.
+std::vector<int32_t> ShuffledIds(int64_t count) {
+    std::vector<int32_t> ids;
+    for (int64_t i = 0; i < count; ++i) ids.push_back(kFirstId + static_cast<int32_t>(i) * 7);
+    std::mt19937 random(12345);
+    std::shuffle(ids.begin(), ids.end(), random);
+    return ids;
+}
+
+struct PropertySheetOps {
+    PropertySheetComponent sheet{kPropertySheetLabel};
+    explicit PropertySheetOps(int64_t count) {
+        for (int64_t i = 0; i < count; ++i) {
+            const int32_t index =
+                PropertySheetComponent_AddProperty(&sheet, kFirstId + static_cast<int32_t>(i) * 7, SheetKind(SheetPropertyKind::Float));
+            const float value = static_cast<float>(i);
+            std::memcpy(&sheet.values.words.data[sheet.slots.data[index]], &value, 4);
+        }
+    }
+    float GetFloat(int32_t id) {
+        const int32_t index = PropertySheet_FindIndexKind1(&sheet, &id);
+        const uint32_t* word = index < 0 ? nullptr : PropertyValueBlock_Words(&sheet.values, sheet.slots.data[index], 1);
+        float value = 0.0f;
+        if (word != nullptr) std::memcpy(&value, word, 4);
+        return value;
+    }
+};
+struct StdUnorderedMapOps {
+    std::unordered_map<int32_t, float> map;
+    explicit StdUnorderedMapOps(int64_t count) {
+        for (int64_t i = 0; i < count; ++i) map.emplace(kFirstId + static_cast<int32_t>(i) * 7, static_cast<float>(i));
+    }
+    float GetFloat(int32_t id) {
+        const auto found = map.find(id);
+        return found != map.end() ? found->second : 0.0f;
+    }
+};
+
+template <class Ops>
+void GetFloat(benchmark::State& state) {
+    Ops ops(state.range(0));
+    const std::vector<int32_t> ids = ShuffledIds(state.range(0));
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ops.GetFloat(ids[next]));
+        next = next + 1 == ids.size() ? 0 : next + 1;
+    }
+}
+ORRERY_BENCH_PAIR(GetFloat, PropertySheet, StdUnorderedMap, ->Arg(64));
+
+struct CommandRecorderOps {
+    PropertySheetComponent sheet{kPropertySheetLabel};
+    PropertySheetAssetLink link;
+    CommandRecorderOps() {
+        sheet.assetLink = &link;
+        sheet.systemIndex = 0;
+    }
+    void Clear() { PropertySheet_CurrentStream(&sheet)->bytes.size = 0; }
+    void Record(float value, int32_t id) { CommandRecorder_RecordFloat(&sheet, value, id); }
+    uint32_t Size() { return PropertySheet_CurrentStream(&sheet)->bytes.size; }
+};
+struct StdVectorOps {
+    std::vector<std::byte> bytes;
+    void Clear() { bytes.clear(); }
+    void Record(float value, int32_t id) {
+        const FloatCommandRecord record{0, id, value};
+        const auto* begin = reinterpret_cast<const std::byte*>(&record);
+        bytes.insert(bytes.end(), begin, begin + sizeof record);
+    }
+    uint32_t Size() { return static_cast<uint32_t>(bytes.size()); }
+};
+
+template <class Ops>
+void RecordFloat(benchmark::State& state) {
+    Ops ops;
+    const int64_t count = state.range(0);
+    for (auto _ : state) {
+        ops.Clear();
+        for (int64_t i = 0; i < count; ++i) ops.Record(static_cast<float>(i), static_cast<int32_t>(i) + 1);
+        benchmark::DoNotOptimize(ops.Size());
+    }
+}
+ORRERY_BENCH_PAIR(RecordFloat, CommandRecorder, StdVector, ->Arg(100000));
+
+}  // namespace sheet_bench
 
 }  // namespace
 }  // namespace orrery

@@ -18,6 +18,10 @@
 #include "components/grid/cell_grid.h"
 #include "components/grid/cell_layout.h"
 #include "components/grid/grid_data.h"
+#include "components/properties/compact_property_table.h"
+#include "components/properties/pass_manager.h"
+#include "components/properties/property_sheet_asset.h"
+#include "components/properties/usage_flag_object.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
@@ -128,12 +132,18 @@ std::span<const EngineClass> Components_Classes() {
         {ViewComponent_Class(), nullptr},
         {Vector4Component_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
+        {PropertySheetComponent_Class(), nullptr},
+        {PropertySheetAsset_Class(), nullptr},
+        {CompactPropertyTable_Class(), nullptr},
+        {UsageFlagObject_Class(), nullptr},
+        {PassManager_Class(), nullptr},
     };
     return kClasses;
 }
 
 bool Components_Install() {
     EngineClasses_Register(Components_Classes());
+    PropertySheet_InitDefaultEventName();
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
     RenderComponentHooks renderHooks;

@@ -16,6 +16,7 @@
 #include "components/multi_module_component.h"
 #include "display/display_module.h"
 #include "nodes/nodes_module.h"
+#include "components/properties/pass_manager.h"
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/change_notification.h"
@@ -58,6 +59,13 @@
 #include "bindings/script7/image_buffer_set_bindings.h"
 #include "bindings/script7/mesh_data_buffer_bindings.h"
 #include "bindings/script7/capture_bindings.h"
+#include "bindings/script7/by_reference_record_bindings.h"
+#include "bindings/script7/gated_service_bindings.h"
+#include "bindings/script7/pass_manager_bindings.h"
+#include "bindings/script7/property_asset_bindings.h"
+#include "bindings/script7/property_row_bindings.h"
+#include "bindings/script7/property_sheet_bindings.h"
+#include "bindings/script7/property_view_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -386,6 +394,56 @@ bool StartCaptureBindings() {
 }
 void StopCaptureBindings() {}
 
+// The global pass manager, once the engine classes are numbered; gone
+// before they are forgotten.
+bool StartPassManager() {
+    PassManager_CreateGlobal();
+    return true;
+}
+
+// The property sheet entry points; their names leave with the other tables'.
+bool StartPropertySheetBindings() {
+    PropertySheetBindings_RegisterBindings();
+    return true;
+}
+void StopPropertySheetBindings() {}
+
+bool StartGatedServiceBindings() {
+    GatedServiceBindings_RegisterBindings();
+    return true;
+}
+void StopGatedServiceBindings() {}
+
+bool StartPropertyRowBindings() {
+    PropertyRowBindings_RegisterBindings();
+    return true;
+}
+void StopPropertyRowBindings() {}
+
+bool StartPropertyViewBindings() {
+    PropertyViewBindings_RegisterBindings();
+    return true;
+}
+void StopPropertyViewBindings() {}
+
+bool StartPropertyAssetBindings() {
+    PropertyAssetBindings_RegisterBindings();
+    return true;
+}
+void StopPropertyAssetBindings() {}
+
+bool StartPassManagerBindings() {
+    PassManagerBindings_RegisterBindings();
+    return true;
+}
+void StopPassManagerBindings() {}
+
+bool StartByReferenceRecordBindings() {
+    ByReferenceRecordBindings_RegisterBindings();
+    return true;
+}
+void StopByReferenceRecordBindings() {}
+
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
 // so the set-up creates the built-in textures on it; it goes before the
@@ -521,6 +579,7 @@ constexpr StartupStep kSteps[] = {
     {"nodes module", &Nodes_Install, &Nodes_Uninstall},
     {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
+    {"pass manager", &StartPassManager, &PassManager_DestroyGlobal},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
@@ -547,6 +606,13 @@ constexpr StartupStep kSteps[] = {
     {"image buffer set bindings", &StartImageBufferSetBindings, &StopImageBufferSetBindings},
     {"mesh data buffer bindings", &StartMeshDataBufferBindings, &StopMeshDataBufferBindings},
     {"capture bindings", &StartCaptureBindings, &StopCaptureBindings},
+    {"property sheet bindings", &StartPropertySheetBindings, &StopPropertySheetBindings},
+    {"gated service bindings", &StartGatedServiceBindings, &StopGatedServiceBindings},
+    {"property row bindings", &StartPropertyRowBindings, &StopPropertyRowBindings},
+    {"property view bindings", &StartPropertyViewBindings, &StopPropertyViewBindings},
+    {"property asset bindings", &StartPropertyAssetBindings, &StopPropertyAssetBindings},
+    {"pass manager bindings", &StartPassManagerBindings, &StopPassManagerBindings},
+    {"by-reference record bindings", &StartByReferenceRecordBindings, &StopByReferenceRecordBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

@@ -136,7 +136,14 @@
 #include "bindings/script7/media_bindings.h"
 #include "bindings/script7/mesh_data_buffer_bindings.h"
 #include "bindings/script7/named_float_bindings.h"
+#include "bindings/script7/by_reference_record_bindings.h"
+#include "bindings/script7/gated_service_bindings.h"
 #include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/pass_manager_bindings.h"
+#include "bindings/script7/property_asset_bindings.h"
+#include "bindings/script7/property_row_bindings.h"
+#include "bindings/script7/property_sheet_bindings.h"
+#include "bindings/script7/property_view_bindings.h"
 #include "bindings/script7/overlap_queries_2d_script.h"
 #include "bindings/script7/physics_settings_2d_script.h"
 #include "bindings/script7/script7_bindings.h"
@@ -345,7 +352,14 @@ std::vector<BindingTable> RegisteredTables() {
             EmbeddedInterfaceBindings_Bindings(),
             ImageBufferSetBindings_Bindings(),
             MeshDataBufferBindings_Bindings(),
-            CaptureBindings_Bindings()};
+            CaptureBindings_Bindings(),
+            PropertySheetBindings_Bindings(),
+            GatedServiceBindings_Bindings(),
+            PropertyRowBindings_Bindings(),
+            PropertyViewBindings_Bindings(),
+            PropertyAssetBindings_Bindings(),
+            PassManagerBindings_Bindings(),
+            ByReferenceRecordBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

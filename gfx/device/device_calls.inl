@@ -343,6 +343,9 @@ ORRERY_DEVICE_CALL(bool, IsRenderPassActive, Answer, Any)
 // before it and before WaitIdle returns. False (nothing runs) for a null
 // callback or a payload too large.
 ORRERY_DEVICE_CALL(bool, EnqueueCallback, Own, Any, (DeviceDeferredCallback, callback, optional), (const void*, payload, optional), (uint32_t, size))
+// The same for work that names its render event: the callback is told the
+// event id with its copy of the payload.
+ORRERY_DEVICE_CALL(bool, EnqueueEventCallback, Own, Any, (DeviceEventCallback, callback, optional), (uint32_t, eventId), (const void*, payload, optional), (uint32_t, size))
 // --- Frame callbacks: each runs at every frame phase, in the order added.
 // False for a null callback, a (callback, context) pair already added, or
 // kDeviceFrameCallbackMax callbacks already there; removal answers whether

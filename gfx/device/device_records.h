@@ -626,6 +626,19 @@ struct EnqueueCallback {
         f("accepted", accepted);
     }
 };
+struct EnqueueEventCallback {
+    ORRERY_DEVICE_RECORD(EnqueueEventCallback);
+    DeviceEventCallback callback = nullptr;
+    uint32_t eventId = 0;
+    std::vector<uint8_t> payload;
+    bool accepted = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("eventId", eventId);
+        f("payload", payload);
+        f("accepted", accepted);
+    }
+};
 struct SetStereoMatrix {
     ORRERY_DEVICE_RECORD(SetStereoMatrix);
     int32_t eye = 0;
