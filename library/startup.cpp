@@ -30,6 +30,7 @@
 #include "bindings/script7/cell_grid_bindings.h"
 #include "bindings/script7/cell_layout_bindings.h"
 #include "bindings/script7/grid_data_bindings.h"
+#include "bindings/script7/grid_part_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
@@ -257,6 +258,7 @@ bool StartCellGridBindings() {
     GridDataBindings_RegisterBindings();
     CellLayoutBindings_RegisterBindings();
     GridRecordListBindings_RegisterBindings();
+    GridPartBindings_RegisterBindings();
     return true;
 }
 void StopCellGridBindings() {}

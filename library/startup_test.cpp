@@ -93,6 +93,7 @@
 #include "bindings/script7/cell_grid_bindings.h"
 #include "bindings/script7/cell_layout_bindings.h"
 #include "bindings/script7/grid_data_bindings.h"
+#include "bindings/script7/grid_part_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
 #include "bindings/script7/cast_queries_2d_script.h"
@@ -256,7 +257,8 @@ std::vector<BindingTable> RegisteredTables() {
             CellGridBindings_Bindings(),
             GridDataBindings_Bindings(),
             CellLayoutBindings_Bindings(),
-            GridRecordListBindings_Bindings()};
+            GridRecordListBindings_Bindings(),
+            GridPartBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
