@@ -28,6 +28,7 @@ foreach(line
     "multi-module: mode A set to 5 reads 3, value A \\(mode 3\\) reads \\(0, 1000\\), position 4 wrapped by 1.5 reads 4"
     "sample provider: 100 stereo frames pushed, 100 of [0-9]+ available; messages: 3 posted, 3 taken \\(17 bytes\\)"
     "camera lens: 50 mm on 36 x 24 gives a field of view of 26.99 degrees"
+    "grid data: resolution 33, size \\(256, 50, 256\\)"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

@@ -7,6 +7,7 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
 #include "objects/types/class_declaration.h"
 
@@ -84,6 +85,7 @@ GridData::GridData(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(heights.samples, label);
     heights.users = {&heights.users, &heights.users, nullptr};
     LabeledArray_Init(objects, label);
+    Resize(&heights, heights.resolution);
 }
 
 GridData::~GridData() {
@@ -108,6 +110,28 @@ GridData::~GridData() {
 }
 
 GridData* GridData_Construct(void* memory, uint16_t label) { return new (memory) GridData(label); }
+
+namespace {
+bool Refuse(ShortString* text, const char* message) {
+    ShortString_Assign(*text, message, std::strlen(message));
+    return false;
+}
+bool Resolves(int32_t id) { return id != 0 && ResolveInstanceId(&id) != nullptr; }
+}  // namespace
+
+bool InstancePrototype_Validate(const InstancePrototype* prototype, ShortString* text) {
+    if (!Resolves(prototype->prototypeId)) return Refuse(text, "The instance prototype has no object.");
+    if (!(prototype->floatParameter > 0.0f) || !std::isfinite(prototype->floatParameter))
+        return Refuse(text, "The instance prototype's weight must be a positive number.");
+    return true;
+}
+
+bool ScatterPrototype_Validate(const ScatterPrototype* prototype, ShortString* text) {
+    if (!Resolves(prototype->objectAId)) return Refuse(text, "The scatter prototype has no object.");
+    const float* c = prototype->vectorC;
+    if (!(c[0] <= c[1]) || !(c[2] <= c[3])) return Refuse(text, "The scatter prototype's ranges run backwards.");
+    return true;
+}
 
 void GridData_NotifyChanged(GridData* data, uint32_t flags) {
     data->changeFlags |= flags;

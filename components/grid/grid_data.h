@@ -24,6 +24,7 @@
 
 #include "components/grid/grid_records.h"
 #include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
 
 namespace orrery {
@@ -31,6 +32,8 @@ namespace orrery {
 class GridData;
 
 inline constexpr MemoryLabel kGridDataLabel = 58;
+// A new grid data object starts with the smallest resolution of the valid ones.
+inline constexpr int32_t kGridDataDefaultResolution = 33;
 
 struct GridWeightTile {
     uint8_t updateNeeded;
@@ -140,7 +143,7 @@ struct GridHeights {
     EngineObject* objectA = nullptr;
     EngineObject* objectB = nullptr;
     EngineObject* objectC = nullptr;
-    int32_t resolution = 0;
+    int32_t resolution = kGridDataDefaultResolution;
     int32_t blockQueryParameter = 16;
     GridVector3 spacing = {1, 1, 1};
     uint8_t derivedFlag = 0;
@@ -181,6 +184,12 @@ public:
 ClassRecord* GridDerivedObject_Class();
 
 GridData* GridData_Construct(void* memory, uint16_t label);
+// The source line creation allocates with.
+inline constexpr int32_t kGridDataCreateLine = 15;
+// Checks before a prototype is used: true when it can be placed; otherwise
+// the text says what is wrong.
+bool InstancePrototype_Validate(const InstancePrototype* prototype, ShortString* text);
+bool ScatterPrototype_Validate(const ScatterPrototype* prototype, ShortString* text);
 void GridData_NotifyChanged(GridData* data, uint32_t flags);
 
 // ---- The height grid -----------------------------------------------------------------
