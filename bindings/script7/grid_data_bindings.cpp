@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include <iterator>
 
 #include "components/grid/grid_data.h"
@@ -210,6 +211,17 @@ void SetEditedPairValues(Data* data, ScriptArraySpan span) {
               data->heights.editedPairValues, kGridEditedPairValuesLengthLine, 2 * int64_t{span.count});
 }
 
+// to[i] := from[i] != 0, sixteen bytes at a time (x86-64 always has SSE2).
+void NormaliseBytes(uint8_t* to, const uint8_t* from, int64_t n) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    int64_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_andnot_si128(_mm_cmpeq_epi8(bytes, zero), one));
+    }
+    for (; i < n; ++i) to[i] = from[i] != 0 ? 1 : 0;
+}
+
 ScriptObject* GetCellMaskRegion(Data* data, int32_t x, int32_t y, int32_t width, int32_t height) {
     const GridHeights& h = data->heights;
     RequireCellRegion(h, x, y, width, height);
@@ -220,10 +232,7 @@ ScriptObject* GetCellMaskRegion(Data* data, int32_t x, int32_t y, int32_t width,
         return array;
     }
     const int64_t side = GridHeights_CellsPerSide(&h);
-    for (int64_t j = 0; j < height; ++j) {
-        const uint8_t* row = h.cellMask.data + (y + j) * side + x;
-        for (int64_t i = 0; i < width; ++i) out[j * width + i] = row[i] != 0 ? 1 : 0;
-    }
+    for (int64_t j = 0; j < height; ++j) NormaliseBytes(out + j * width, h.cellMask.data + (y + j) * side + x, width);
     return array;
 }
 
