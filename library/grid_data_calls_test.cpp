@@ -197,6 +197,17 @@ TEST_F(GridDataCallsTest, CellMaskRegionsHolesAndTheRefreshAfterAMaskChange) {
     EXPECT_EQ(RaisedClass("GridData_SetCellMaskRegion", data, int32_t{0}, int32_t{0}, int32_t{-2}, int32_t{-2},
                           ScriptArraySpan{holes.data(), 4}),
               "System.ArgumentException");
+
+    // Rows wider than one vector: any nonzero byte reads as 1.
+    Resolution(33);
+    std::vector<uint8_t> row(29);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i % 3 == 0 ? 0 : i * 37);
+    Call<void>("GridData_SetCellMaskRegionDeferred", data, int32_t{2}, int32_t{5}, int32_t{29}, int32_t{1},
+               ScriptArraySpan{row.data(), 29});
+    ScriptObject* wide = runtime->Keep(
+        Call<ScriptObject*>("GridData_GetCellMaskRegion", data, int32_t{2}, int32_t{5}, int32_t{29}, int32_t{1}));
+    for (size_t i = 0; i < row.size(); ++i)
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(ScriptArray_Data(wide))[i], i % 3 == 0 ? 0 : 1) << i;
 }
 
 TEST_F(GridDataCallsTest, BaseListsAreLentAndEditedListsMustMatchThem) {
