@@ -12,6 +12,7 @@
 #include "components/grid/cell_grid.h"
 #include "components/grid/cell_layout.h"
 #include "components/grid/grid_data.h"
+#include "components/grid/layer_range_renderer.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
@@ -112,6 +113,9 @@ std::span<const EngineClass> Components_Classes() {
         {CellLayout_Class(), nullptr},
         {CellGridSettingsComponent_Class(), nullptr},
         {CellShapeComponent_Class(), nullptr},
+        {LayerRangeRenderer_Class(), nullptr},
+        {PendingRequestComponent_Class(), nullptr},
+        {TintComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

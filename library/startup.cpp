@@ -32,6 +32,7 @@
 #include "bindings/script7/grid_data_bindings.h"
 #include "bindings/script7/grid_part_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
+#include "bindings/script7/layer_range_renderer_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_entry_table_bindings.h"
@@ -259,6 +260,7 @@ bool StartCellGridBindings() {
     CellLayoutBindings_RegisterBindings();
     GridRecordListBindings_RegisterBindings();
     GridPartBindings_RegisterBindings();
+    LayerRangeRendererBindings_RegisterBindings();
     return true;
 }
 void StopCellGridBindings() {}

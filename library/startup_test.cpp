@@ -95,6 +95,7 @@
 #include "bindings/script7/grid_data_bindings.h"
 #include "bindings/script7/grid_part_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
+#include "bindings/script7/layer_range_renderer_bindings.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
@@ -258,7 +259,8 @@ std::vector<BindingTable> RegisteredTables() {
             GridDataBindings_Bindings(),
             CellLayoutBindings_Bindings(),
             GridRecordListBindings_Bindings(),
-            GridPartBindings_Bindings()};
+            GridPartBindings_Bindings(),
+            LayerRangeRendererBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
