@@ -13,6 +13,7 @@
 #include "components/grid/cell_layout.h"
 #include "components/grid/grid_data.h"
 #include "components/grid/layer_range_renderer.h"
+#include "components/grid/surface_layer.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
@@ -116,6 +117,8 @@ std::span<const EngineClass> Components_Classes() {
         {LayerRangeRenderer_Class(), nullptr},
         {PendingRequestComponent_Class(), nullptr},
         {TintComponent_Class(), nullptr},
+        {SurfaceLayer_Class(), nullptr},
+        {GridDataUserComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

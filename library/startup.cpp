@@ -33,6 +33,7 @@
 #include "bindings/script7/grid_part_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
 #include "bindings/script7/layer_range_renderer_bindings.h"
+#include "bindings/script7/surface_layer_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_entry_table_bindings.h"
@@ -261,6 +262,7 @@ bool StartCellGridBindings() {
     GridRecordListBindings_RegisterBindings();
     GridPartBindings_RegisterBindings();
     LayerRangeRendererBindings_RegisterBindings();
+    SurfaceLayerBindings_RegisterBindings();
     return true;
 }
 void StopCellGridBindings() {}

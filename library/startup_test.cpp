@@ -96,6 +96,7 @@
 #include "bindings/script7/grid_part_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
 #include "bindings/script7/layer_range_renderer_bindings.h"
+#include "bindings/script7/surface_layer_bindings.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
@@ -260,7 +261,8 @@ std::vector<BindingTable> RegisteredTables() {
             CellLayoutBindings_Bindings(),
             GridRecordListBindings_Bindings(),
             GridPartBindings_Bindings(),
-            LayerRangeRendererBindings_Bindings()};
+            LayerRangeRendererBindings_Bindings(),
+            SurfaceLayerBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

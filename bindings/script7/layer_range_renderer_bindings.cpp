@@ -110,11 +110,7 @@ void ClearRequest(PendingRequestComponent* c) {
     c->requestValue = 0.0f;
 }
 void SetTint(TintComponent* c, const float* tint) {
-    bool same = true;
-    for (int i = 0; i < 4; ++i) same = same && std::fabs(tint[i] - c->tint[i]) <= kLayerRangeEpsilon;
-    if (same) return;
-    std::memcpy(c->tint, tint, sizeof(c->tint));
-    ChangeNotify_Fire(c);
+    if (TintComponent_Store(c->tint, tint)) ChangeNotify_Fire(c);
 }
 
 const BindingEntry kBindings[] = {

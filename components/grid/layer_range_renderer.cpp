@@ -1,5 +1,7 @@
 #include "components/grid/layer_range_renderer.h"
 
+#include <cmath>
+#include <cstring>
 #include <new>
 
 #include "components/grid/grid_data.h"
@@ -79,6 +81,14 @@ EngineObject* LayerRangeRenderer_BuildObject(LayerRangeRenderer* renderer) {
     object->kind = 3 + renderer->mode;
     Object_RegisterNewInstance(object);
     return object;
+}
+
+bool TintComponent_Store(float* tint, const float* value) {
+    bool same = true;
+    for (int i = 0; i < 4; ++i) same = same && std::fabs(value[i] - tint[i]) <= kLayerRangeEpsilon;
+    if (same) return false;
+    std::memcpy(tint, value, 4 * sizeof(float));
+    return true;
 }
 
 bool LayerRangeRenderer_AnyInRange(LayerRange range) {

@@ -95,5 +95,8 @@ public:
     float tint[4] = {1, 1, 1, 1};
 };
 ClassRecord* TintComponent_Class();
+// Stores the four floats into tint unless every one lies within the epsilon
+// of the stored one; true when it stored.
+bool TintComponent_Store(float* tint, const float* value);
 
 }  // namespace orrery
