@@ -225,6 +225,25 @@ TEST_F(GridPartCallsTest, PlacedInstancesKeepTheirPrototypeAndPosition) {
     EXPECT_EQ(log.Entries()[0].line, kGridRetiredOperationLine);
 }
 
+TEST_F(GridPartCallsTest, LayerObjectsComeAndGoAsWrappers) {
+    ScriptObject* a = runtime->Keep(static_cast<ScriptObject*>(host->newObject("SurfaceLayer")));
+    Call<void>("SurfaceLayer_Create", a);
+    ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), 2));
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), a);
+    Call<void>("GridData_SetLayerObjects", data, array);
+    ASSERT_EQ(data->layers.layerObjects.count, 2u);
+    EXPECT_EQ(data->layers.layerObjects.data[0], ManagedWrapper_ToInstanceId(a));
+    EXPECT_EQ(data->layers.layerObjects.data[1], 0);
+    ScriptObject* back = runtime->Keep(Call<ScriptObject*>("GridData_GetLayerObjects", data));
+    ASSERT_EQ(ScriptArray_RawLength(back), 2);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(back, 0), a);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(back, 1), nullptr);
+    ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8("layer"));
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), text);
+    EXPECT_EQ(RaisedClass("GridData_SetLayerObjects", data, array), "System.ArgumentException");
+    EXPECT_EQ(data->layers.layerObjects.data[1], 0) << "unchanged";
+}
+
 TEST_F(GridPartCallsTest, ListedObjectsComeBackAsTheirWrappers) {
     const BuiltinTextureSet& builtins = BuiltinTextures_Get();
     LabeledArray_PushBack(data->objects, static_cast<EngineObject*>(builtins.white));

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "bindings/script7/cell_grid_array_bindings.h"
 #include "components/grid/grid_data.h"
+#include "components/grid/surface_layer.h"
 #include "gfx/textures/builtin_textures.h"
 #include "math/int_rect.h"
 #include "objects/identity/change_notification.h"
@@ -77,6 +79,45 @@ ScriptObject* GetWeightTexture(Data* data, int32_t index) {
         texture = index == 0 ? builtins.white : builtins.clear;
     }
     return ObjectWrapper(texture);
+}
+
+// The layers as wrappers of the surface layer class (null for 0 or an id
+// that no longer resolves).
+ScriptObject* GetLayerObjects(Data* data) {
+    const LabeledArray<int32_t>& ids = data->layers.layerObjects;
+    ScriptClass* klass = ManagedClassCache_ByClassIndex(SurfaceLayer_Class()->classIndex);
+    if (klass == nullptr) klass = ScriptBuiltinClasses->engineObjectClass;
+    if (ids.count > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Layer array", static_cast<int64_t>(ids.count), INT32_MAX);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), klass,
+                                                       static_cast<uint32_t>(ids.count)));
+    for (uint64_t i = 0; i < ids.count; ++i) {
+        ScriptObject* wrapper = nullptr;
+        ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(ids.data[i]));
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+    }
+    return array;
+}
+// The layer list becomes the ids of the array's objects; one the check
+// rejects raises with the list unchanged.
+void GridLayers_SetLayerObjects(Data* data, ScriptObject* const* layers) {
+    LabeledArray<int32_t> ids;
+    LabeledArray_Init(ids, kBindingTempLabel);
+    ScriptError error{};
+    ManagedObjectArray_ToInstanceIds(&ids, layers, &error, &ScriptValue_Validate, &kCellGridObjectElement);
+    if (ScriptError_IsPending(error)) {
+        LabeledArray_FreeAndReset(ids);
+        FatalError(&error);
+    }
+    LabeledArray_AssignRange(data->layers.layerObjects, ids.begin(), ids.end());
+    LabeledArray_FreeAndReset(ids);
+    GridLayers_MarkTiles(&data->layers);
+}
+void SetLayerObjects(Data* data, ScriptObject* layers) {
+    ScriptObject* local = nullptr;
+    ScriptSlot_Store(&local, layers);
+    GridLayers_SetLayerObjects(data, &local);
 }
 
 void MarkDirtyRegion(Data* data, int32_t layer, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -281,6 +322,8 @@ const BindingEntry kBindings[] = {
     Binding("GridData_SetSecondResolution", &SetSecondResolution),
     Binding("GridData_MarkWeightTiles", &MarkWeightTiles),
     Binding("GridData_GetWeightTexture", &GetWeightTexture),
+    Binding("GridData_GetLayerObjects", &GetLayerObjects),
+    Binding("GridData_SetLayerObjects", &SetLayerObjects),
     Binding("GridData_MarkDirtyRegion", &MarkDirtyRegion),
     Binding("GridData_ClearDirty", &ClearDirty),
     Binding("GridData_LayersOperation1", &LayersOperation1),
