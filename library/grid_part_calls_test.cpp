@@ -244,6 +244,20 @@ TEST_F(GridPartCallsTest, LayerObjectsComeAndGoAsWrappers) {
     EXPECT_EQ(data->layers.layerObjects.data[1], 0) << "unchanged";
 }
 
+TEST_F(GridPartCallsTest, ACheckIsPendingWhileAPrototypeIsScaled) {
+    ScriptObject* tree = runtime->Keep(NewEntity(u"tree"));
+    LabeledArray_PushBack(data->instances.prototypes, InstancePrototype{-99998, 1.0f, 0});
+    LabeledArray_PushBack(data->instances.prototypes, InstancePrototype{ManagedWrapper_ToInstanceId(tree), 1.0f, 0});
+    data->instances.checkPending = 1;
+    EXPECT_FALSE(Call<bool>("GridData_CheckPending", data)) << "unit scale";
+    ScriptObject* transform = Call<ScriptObject*>("GameEntity_GetTransform", tree);
+    const float wanted[3] = {2, 1, 1};
+    Call<void>("Transform_SetLocalScale", transform, wanted);
+    EXPECT_TRUE(Call<bool>("GridData_CheckPending", data));
+    data->instances.checkPending = 0;
+    EXPECT_FALSE(Call<bool>("GridData_CheckPending", data)) << "nothing pending";
+}
+
 TEST_F(GridPartCallsTest, ListedObjectsComeBackAsTheirWrappers) {
     const BuiltinTextureSet& builtins = BuiltinTextures_Get();
     LabeledArray_PushBack(data->objects, static_cast<EngineObject*>(builtins.white));

@@ -287,6 +287,7 @@ void SetPlacedInstance(Data* data, int32_t index, const PlacedInstance* record) 
     ChangeNotify_Fire(part.owner);
     GridData_NotifyInstanceChanged(part.owner, index);
 }
+bool CheckPending(Data* data) { return GridInstances_CheckPending(&data->instances); }
 void ClearCheckPending(Data* data) {
     data->instances.checkPending = 0;
     ChangeNotify_Fire(data);
@@ -351,6 +352,7 @@ const BindingEntry kBindings[] = {
     Binding("GridData_SetPlacedInstances", &SetPlacedInstances),
     Binding("GridData_GetPlacedInstance", &GetPlacedInstance),
     Binding("GridData_SetPlacedInstance", &SetPlacedInstance),
+    Binding("GridData_CheckPending", &CheckPending),
     Binding("GridData_ClearCheckPending", &ClearCheckPending),
     Binding("GridData_InstancesOperation", &InstancesOperation),
     Binding("GridData_InstancesOperation2", &InstancesOperation2),

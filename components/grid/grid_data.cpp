@@ -6,6 +6,9 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "math/transform_component.h"
+#include "math/transform_ops.h"
+#include "objects/entities/game_entity.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
@@ -493,6 +496,37 @@ int32_t GridInstances_Operation2(GridInstances* instances, int32_t prototype) {
 }
 
 void GridData_NotifyInstanceChanged(GridData* data, int32_t index) { data->lastInstanceChanged = index; }
+
+GridVector3* Component_GetVector3(Component* transform, GridVector3* out) {
+    *out = kGridPrototypeReferenceVector;
+    if (transform == nullptr) return out;
+    Float4 scale;
+    TransformOps_GetLocalScale(static_cast<TransformComponent*>(transform), &scale);
+    *out = {scale.x, scale.y, scale.z};
+    return out;
+}
+
+bool GridInstances_CheckPending(const GridInstances* instances) {
+    if (instances->checkPending == 0) return false;
+    const ClassRecord* entityClass = GameEntity_Class();
+    const ClassRecord* transformClass = TransformComponent_Class();
+    for (const InstancePrototype& prototype : instances->prototypes) {
+        int32_t id = prototype.prototypeId;
+        EngineObject* object = id != 0 ? ResolveInstanceId(&id) : nullptr;
+        if (object == nullptr) continue;
+        // Only an entity has components to look among.
+        Component* transform = nullptr;
+        if (Object_ClassIndex(object) - entityClass->classIndex < entityClass->descendantCount)
+            transform = GameEntity_FindComponentInClassRange(static_cast<GameEntity*>(object),
+                                                             {transformClass->classIndex, transformClass->descendantCount});
+        GridVector3 v;
+        Component_GetVector3(transform, &v);
+        const GridVector3& r = kGridPrototypeReferenceVector;
+        const float dx = v.x - r.x, dy = v.y - r.y, dz = v.z - r.z;
+        if (dx * dx + dy * dy + dz * dz > kGridPrototypeCheckEpsilon) return true;
+    }
+    return false;
+}
 
 LabeledArray<LayerDesc>* GridLayers_GetLayerDescs(LabeledArray<LayerDesc>* result, const GridData* data) {
     LabeledArray_Init(*result, data->layers.descs.label);

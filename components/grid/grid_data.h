@@ -25,6 +25,7 @@
 #include "components/grid/grid_records.h"
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "objects/entities/component.h"
 #include "objects/identity/engine_object.h"
 
 namespace orrery {
@@ -301,6 +302,14 @@ int32_t GridInstances_Operation(GridInstances* instances, const float* point, fl
 // The number of instances of the prototype (every instance for -1).
 int32_t GridInstances_Operation2(GridInstances* instances, int32_t prototype);
 void GridData_NotifyInstanceChanged(GridData* data, int32_t index);
+// The vector a prototype's placement is checked by: the local scale of a
+// transform component, (1, 1, 1) for none.
+GridVector3* Component_GetVector3(Component* transform, GridVector3* out);
+// A prototype needs a check when its vector lies farther than this (squared) from (1, 1, 1).
+inline constexpr GridVector3 kGridPrototypeReferenceVector = {1, 1, 1};
+inline constexpr float kGridPrototypeCheckEpsilon = 1e-6f;
+// Whether a check is pending and a prototype object's transform calls for it.
+bool GridInstances_CheckPending(const GridInstances* instances);
 
 LabeledArray<LayerDesc>* GridLayers_GetLayerDescs(LabeledArray<LayerDesc>* result, const GridData* data);
 void GridLayers_SetLayerDescs(GridLayers* layers, const LabeledArray<LayerDesc>* descs);
