@@ -11,6 +11,7 @@
 #include "components/gate_box.h"
 #include "components/grid/cell_grid.h"
 #include "components/grid/cell_layout.h"
+#include "components/grid/grid_area.h"
 #include "components/grid/grid_data.h"
 #include "components/grid/layer_range_renderer.h"
 #include "components/grid/surface_layer.h"
@@ -119,6 +120,7 @@ std::span<const EngineClass> Components_Classes() {
         {TintComponent_Class(), nullptr},
         {SurfaceLayer_Class(), nullptr},
         {GridDataUserComponent_Class(), nullptr},
+        {GridAreaComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
     };
     return kClasses;

@@ -29,6 +29,7 @@
 #include "bindings/script7/cell_grid_array_bindings.h"
 #include "bindings/script7/cell_grid_bindings.h"
 #include "bindings/script7/cell_layout_bindings.h"
+#include "bindings/script7/grid_area_bindings.h"
 #include "bindings/script7/grid_data_bindings.h"
 #include "bindings/script7/grid_part_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
@@ -263,6 +264,7 @@ bool StartCellGridBindings() {
     GridPartBindings_RegisterBindings();
     LayerRangeRendererBindings_RegisterBindings();
     SurfaceLayerBindings_RegisterBindings();
+    GridAreaBindings_RegisterBindings();
     return true;
 }
 void StopCellGridBindings() {}

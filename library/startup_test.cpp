@@ -92,6 +92,7 @@
 #include "bindings/script7/cell_grid_array_bindings.h"
 #include "bindings/script7/cell_grid_bindings.h"
 #include "bindings/script7/cell_layout_bindings.h"
+#include "bindings/script7/grid_area_bindings.h"
 #include "bindings/script7/grid_data_bindings.h"
 #include "bindings/script7/grid_part_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
@@ -262,7 +263,8 @@ std::vector<BindingTable> RegisteredTables() {
             GridRecordListBindings_Bindings(),
             GridPartBindings_Bindings(),
             LayerRangeRendererBindings_Bindings(),
-            SurfaceLayerBindings_Bindings()};
+            SurfaceLayerBindings_Bindings(),
+            GridAreaBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
