@@ -192,5 +192,24 @@ TEST_F(GridAreaCallsTest, SamplingReadsTheHeightsUnderThePositionRelativeToTheOw
     EXPECT_EQ(data->changeFlags, 5u);
 }
 
+TEST_F(GridAreaCallsTest, TheManagerAnswersForEveryArea) {
+    EXPECT_EQ(Call<ScriptObject*>("GridAreaManager_GetCurrentObject"), nullptr);
+    GridAreaManager_Get()->current = area;
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("GridAreaManager_GetCurrentObject")), area);
+    Call<void>("GridArea_SetData", area, dataWrapper);
+    uint64_t value = 0;
+    Call<void>("GridAreaManager_GetCountValue", &value);
+    EXPECT_EQ(value, (uint64_t{1} << 32) | 1u);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>(
+                  "GridAreaManager_FindArea", static_cast<uint64_t>(static_cast<uint32_t>(area->instanceId)))),
+              area);
+    EXPECT_EQ(Call<ScriptObject*>("GridAreaManager_FindArea", uint64_t{5}), nullptr);
+    const uint32_t changes = GridAreaManager_Get()->settingsChanges;
+    Call<void>("GridAreaManager_SettingsChanged");
+    Call<void>("GridArea_SetManagerFlag", area, uint8_t{3});
+    Call<void>("GridArea_SetManagerFlag", area, uint8_t{1});
+    EXPECT_EQ(GridAreaManager_Get()->settingsChanges, changes + 2);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -251,7 +251,26 @@ void SetKey(Area* a, const uint32_t* key, uint8_t add) {
     --a->keys.count;
 }
 
+// ---- The manager's static entry points -------------------------------------------------------
+
+ScriptObject* Wrapper(EngineObject* object) {
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, object);
+    return wrapper;
+}
+ScriptObject* ManagerCurrentObject() { return Wrapper(GridAreaManager_Get()->CurrentObject()); }
+void ManagerSettingsChanged() { GridAreaManager_Get()->SettingsChanged(); }
+void ManagerCountValue(uint64_t* out) {
+    uint64_t result = GridAreaManager_Get()->CountValue();
+    *out = result;
+}
+ScriptObject* ManagerFindArea(uint64_t id) { return Wrapper(GridAreaManager_Get()->FindArea(id)); }
+
 const BindingEntry kBindings[] = {
+    Binding("GridAreaManager_GetCurrentObject", &ManagerCurrentObject),
+    Binding("GridAreaManager_SettingsChanged", &ManagerSettingsChanged),
+    Binding("GridAreaManager_GetCountValue", &ManagerCountValue),
+    Binding("GridAreaManager_FindArea", &ManagerFindArea),
     Binding("GridArea_SetA", &SetFloat<&Area::settingA>),
     Binding("GridArea_GetA", &GetFloat<&Area::settingA>),
     Binding("GridArea_SetB", &SetFloat<&Area::settingB>),

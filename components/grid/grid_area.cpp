@@ -12,6 +12,18 @@ namespace orrery {
 // No stored form yet: a copy starts from its defaults.
 ORRERY_ENGINE_CLASS(GridAreaComponent, Component_Class(), 3681, kClassPlain)
 
+uint64_t GridAreaManager::CountValue() const {
+    uint64_t withData = 0;
+    for (const GridAreaComponent* area : instances) withData += GridArea_Data(area) != nullptr ? 1 : 0;
+    return static_cast<uint64_t>(instances.size()) | withData << 32;
+}
+
+EngineObject* GridAreaManager::FindArea(uint64_t id) const {
+    for (GridAreaComponent* area : instances)
+        if (area->instanceId == static_cast<int32_t>(static_cast<uint32_t>(id))) return area;
+    return nullptr;
+}
+
 GridAreaManager* GridAreaManager_Get() {
     static GridAreaManager manager;
     return &manager;
@@ -39,8 +51,10 @@ GridAreaComponent::~GridAreaComponent() {
     GridHeights_RemoveUser(&userNode);
     if (sharedBlock != nullptr) RefCounted_Release(&sharedBlock->refHeader);
     LabeledArray_FreeAndReset(children);
-    std::vector<GridAreaComponent*>& all = GridAreaManager_Get()->instances;
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    GridAreaManager* manager = GridAreaManager_Get();
+    manager->instances.erase(std::remove(manager->instances.begin(), manager->instances.end(), this),
+                             manager->instances.end());
+    if (manager->current == this) manager->current = nullptr;
 }
 
 GridData* GridArea_Data(const GridAreaComponent* area) {

@@ -123,7 +123,14 @@ class GridAreaManager {
 public:
     virtual ~GridAreaManager() = default;
     virtual void SettingsChanged() { ++settingsChanges; }
+    // The area drawn last (null before any).
+    virtual EngineObject* CurrentObject() const { return current; }
+    // How many areas there are and how many have data, as one 8-byte value.
+    virtual uint64_t CountValue() const;
+    // The area with the instance id (the low 32 bits of the argument), or null.
+    virtual EngineObject* FindArea(uint64_t id) const;
     std::vector<GridAreaComponent*> instances;
+    EngineObject* current = nullptr;
     uint32_t settingsChanges = 0;
 };
 GridAreaManager* GridAreaManager_Get();
