@@ -1,7 +1,8 @@
 // Components: the polygon clipping bridge against the library's own clip on
 // prepared integer paths, and its shape offset against the library's own
 // offset of the same paths; the light's property lookup by name against a
-// hash map of strings.
+// hash map of strings; a grid data object's cell mask read into a managed
+// bool array against a memcpy of the same rows.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstddef>
@@ -20,6 +21,9 @@
 #include "components/animation_binding_service.h"
 #include "components/properties/command_recorder.h"
 #include "components/properties/property_lookup.h"
+#include "bindings/script7/grid_data_bindings.h"
+#include "components/grid/grid_data.h"
+#include "scripting/runtime/script_runtime.h"
 
 namespace orrery {
 namespace {
@@ -297,6 +301,57 @@ void RecordFloat(benchmark::State& state) {
 ORRERY_BENCH_PAIR(RecordFloat, CommandRecorder, StdVector, ->Arg(100000));
 
 }  // namespace sheet_bench
+// An n x n region of a grid of n + 1 samples per side whose mask has holes.
+struct MaskedGrid {
+    explicit MaskedGrid(int32_t n) {
+        data = GridData_Construct(MemoryLabel_Allocate(sizeof(GridData), 8, kGridDataLabel, __FILE__, __LINE__),
+                                  kGridDataLabel);
+        GridHeights_Operation2(&data->heights, n + 1);
+        LabeledArray_Resize(data->heights.cellMask, static_cast<uint64_t>(n) * n, true);
+        for (uint64_t i = 0; i < data->heights.cellMask.count; ++i) data->heights.cellMask.data[i] = i % 7 != 0;
+        runtime.SetBarrierRecording(false);
+    }
+    ~MaskedGrid() {
+        data->~GridData();
+        MemoryLabel_Release(data, kGridDataLabel, __FILE__, __LINE__);
+    }
+    StandInRuntime runtime;
+    GridData* data = nullptr;
+};
+struct GridDataOps {
+    using Region = ScriptObject* (*)(GridData*, int32_t, int32_t, int32_t, int32_t);
+    Region region = nullptr;
+    GridDataOps() {
+        for (const BindingEntry& entry : GridDataBindings_Bindings())
+            if (std::strcmp(entry.name, "GridData_GetCellMaskRegion") == 0) region = reinterpret_cast<Region>(entry.function);
+    }
+    void Read(MaskedGrid& grid, int32_t n) {
+        ScriptObject* array = region(grid.data, 0, 0, n, n);
+        benchmark::DoNotOptimize(array);
+        grid.runtime.Collect();
+    }
+};
+struct MemcpyOps {
+    void Read(MaskedGrid& grid, int32_t n) {
+        // The same rows into a bool buffer the runtime makes, as the entry point does.
+        ScriptObject* array = grid.runtime.NewArrayRank(grid.runtime.byteClass(), {static_cast<uint32_t>(n),
+                                                                                  static_cast<uint32_t>(n)});
+        auto* out = reinterpret_cast<uint8_t*>(ScriptArray_Data(array));
+        for (int32_t j = 0; j < n; ++j)
+            std::memcpy(out + static_cast<size_t>(j) * n, grid.data->heights.cellMask.data + static_cast<size_t>(j) * n,
+                        static_cast<size_t>(n));
+        benchmark::DoNotOptimize(array);
+        grid.runtime.Collect();
+    }
+};
+template <class Ops>
+void CellMaskRegion(benchmark::State& state) {
+    const auto n = static_cast<int32_t>(state.range(0));
+    MaskedGrid grid(n);
+    Ops ops;
+    for (auto _ : state) ops.Read(grid, n);
+}
+ORRERY_BENCH_PAIR(CellMaskRegion, GridData, Memcpy, ->Arg(256));
 
 }  // namespace
 }  // namespace orrery

@@ -17,11 +17,14 @@
 #include "components/gate_box.h"
 #include "components/grid/cell_grid.h"
 #include "components/grid/cell_layout.h"
+#include "components/grid/grid_area.h"
 #include "components/grid/grid_data.h"
 #include "components/properties/compact_property_table.h"
 #include "components/properties/pass_manager.h"
 #include "components/properties/property_sheet_asset.h"
 #include "components/properties/usage_flag_object.h"
+#include "components/grid/layer_range_renderer.h"
+#include "components/grid/surface_layer.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
@@ -131,6 +134,12 @@ std::span<const EngineClass> Components_Classes() {
         {ObjectRefComponent_Class(), nullptr},
         {ViewComponent_Class(), nullptr},
         {Vector4Component_Class(), nullptr},
+        {LayerRangeRenderer_Class(), nullptr},
+        {PendingRequestComponent_Class(), nullptr},
+        {TintComponent_Class(), nullptr},
+        {SurfaceLayer_Class(), nullptr},
+        {GridDataUserComponent_Class(), nullptr},
+        {GridAreaComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
         {PropertySheetComponent_Class(), nullptr},
         {PropertySheetAsset_Class(), nullptr},

@@ -33,6 +33,7 @@ foreach(line
     "media: video decoder (found|not found)"
     "shape offset: a 2 x 2 square grown by 0.5 has 4 points"
     "delayed invoke: 'Fire' pending yes, 1 ran in the next frame, pending after: no"
+    "grid data: resolution 33, size \\(256, 50, 256\\)"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

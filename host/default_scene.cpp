@@ -189,6 +189,7 @@ public:
         "ScriptComponent_InvokeDelayed", "ScriptComponent_IsInvokePending",
         "NodeContainer_Create", "NodeContainer_NewNode", "LinkHandle_Allocate", "LinkHandle_Release",
         "Node_AppendChild", "Node_GetSiblingIndex", "NodeContainer_Destroy", "LinkHandle_IsValid",
+        "GridData_Create", "GridData_SetSize", "GridData_GetResolution", "GridData_GetSize",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -364,6 +365,16 @@ public:
     int32_t faceCount() { return Call<int32_t>("FaceService_GetFaceCount"); }
     uint32_t glyphIndex(uint32_t code) { return Call<uint32_t>("FaceService_GetGlyphIndex", uint64_t{code}); }
     int32_t unloadAllFaces() { return Call<int32_t>("FaceService_UnloadAllFaces"); }
+    // Grid data: made for a wrapper the host constructs, then reached as its native object.
+    Managed createGridData() {
+        Managed wrapper = host_.newObject("GridData");
+        Call<void>("GridData_Create", Word(wrapper));
+        return wrapper;
+    }
+    void setGridSize(Managed data, const Vec3* size) { Call<void>("GridData_SetSize", Word(Native(data)), Word(size)); }
+    int32_t gridResolution(Managed data) { return Call<int32_t>("GridData_GetResolution", Word(Native(data))); }
+    void gridSize(Managed data, Vec3* out) { Call<void>("GridData_GetSize", Word(Native(data)), Word(out)); }
+
     void setSpeed(PlaybackRecord* state, float speed) { Call<void>("Playback_SetSpeed", Word(state), Bits(speed)); }
     float speed(PlaybackRecord* state) { return Call<float>("Playback_GetSpeed", Word(state)); }
     void setNormalizedTime(PlaybackRecord* state, float n) {
@@ -1030,6 +1041,21 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         std::fprintf(err, "orrery-host: the delayed invoke did not run once\n");
         return 1;
     }
+
+    // A grid data object made by the script side and sized: 32 cells of 8 x 8 each way.
+    Managed grid = e.createGridData();
+    const Vec3 wanted{256, 50, 256};
+    e.setGridSize(grid, &wanted);
+    Vec3 gridSize{};
+    e.gridSize(grid, &gridSize);
+    const int32_t gridResolution = e.gridResolution(grid);
+    std::fprintf(out, "grid data: resolution %d, size (%g, %g, %g)\n", gridResolution, gridSize.x, gridSize.y,
+                 gridSize.z);
+    if (gridResolution != 33 || gridSize.x != 256.0f || gridSize.y != 50.0f || gridSize.z != 256.0f) {
+        std::fprintf(err, "orrery-host: the grid data did not keep its size\n");
+        return 1;
+    }
+    e.destroyImmediate(grid);
 
     // The scene itself goes the same way before shutdown.
     e.destroyDelayed(root, 0.0f);

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "bindings/script7/grid_data_bindings.h"
+#include "bindings/script7/grid_record_list_bindings.h"
 #include "components/grid/grid_data.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/instance_id_map.h"
@@ -195,6 +197,17 @@ TEST_F(GridDataCallsTest, CellMaskRegionsHolesAndTheRefreshAfterAMaskChange) {
     EXPECT_EQ(RaisedClass("GridData_SetCellMaskRegion", data, int32_t{0}, int32_t{0}, int32_t{-2}, int32_t{-2},
                           ScriptArraySpan{holes.data(), 4}),
               "System.ArgumentException");
+
+    // Rows wider than one vector: any nonzero byte reads as 1.
+    Resolution(33);
+    std::vector<uint8_t> row(29);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i % 3 == 0 ? 0 : i * 37);
+    Call<void>("GridData_SetCellMaskRegionDeferred", data, int32_t{2}, int32_t{5}, int32_t{29}, int32_t{1},
+               ScriptArraySpan{row.data(), 29});
+    ScriptObject* wide = runtime->Keep(
+        Call<ScriptObject*>("GridData_GetCellMaskRegion", data, int32_t{2}, int32_t{5}, int32_t{29}, int32_t{1}));
+    for (size_t i = 0; i < row.size(); ++i)
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(ScriptArray_Data(wide))[i], i % 3 == 0 ? 0 : 1) << i;
 }
 
 TEST_F(GridDataCallsTest, BaseListsAreLentAndEditedListsMustMatchThem) {
@@ -309,6 +322,91 @@ TEST_F(GridDataCallsTest, SlopeNormalBlockQueryAndForwarders) {
     EXPECT_EQ(Call<float>("GridData_HeightsOperation9", data), 20.0f);
     Call<void>("GridData_HeightsOperation8", data, int32_t{0}, int32_t{0}, int32_t{9}, int32_t{9}, uint8_t{2});
     EXPECT_EQ(Call<float>("GridData_HeightsOperation9", data), 0.0f);
+}
+
+TEST_F(GridDataCallsTest, ScriptsCreateGridDataForTheWrapperTheyConstruct) {
+    ScriptObject* wrapper = runtime->Keep(static_cast<ScriptObject*>(host->newObject("GridData")));
+    Call<void>("GridData_Create", wrapper);
+    auto* made = static_cast<GridData*>(ManagedToNativeObject(wrapper));
+    ASSERT_NE(made, nullptr);
+    EXPECT_LT(made->instanceId, 0) << "a run-time instance id";
+    EXPECT_EQ(InstanceId_ToManagedWrapper(made->instanceId), wrapper) << "the wrapper is the object's own";
+    EXPECT_EQ(made->heights.samples.count, 33u * 33u);
+    const GridVector3 size = {256, 50, 256};
+    Call<void>("GridData_SetSize", made, &size);
+    EXPECT_EQ(made->heights.spacing.x, 8.0f);
+    Object_DestroyNow(made);
+}
+
+TEST_F(GridDataCallsTest, LimitsByKindAndTheConstants) {
+    const std::pair<int32_t, int32_t> cases[] = {{-1, 0}, {0, 4097}, {1, 8},  {2, 1000}, {3, 10000}, {4, 16},
+                                                 {5, 16},  {6, 4096}, {7, 16}, {8, 4096}, {9, 255},    {10, 0}};
+    for (const auto& [kind, value] : cases) EXPECT_EQ(Call<int32_t>("GridData_GetLimitByKind", kind), value) << kind;
+    EXPECT_EQ(Call<int32_t>("GridData_GetConstantA"), 75);
+    EXPECT_EQ(Call<int32_t>("GridData_GetConstantB"), 101);
+}
+
+TEST_F(GridDataCallsTest, PrototypeChecksGiveAVerdictAndATextForTheScript) {
+    ScriptClass* instanceClass = runtime->DefineClass("Orrery", "Orrery", kInstancePrototypeClassName,
+                                                      runtime->objectClass());
+    runtime->AddField(instanceClass, "prototype", runtime->engineObjectClass());
+    runtime->AddField(instanceClass, "weight", runtime->singleClass());
+    runtime->AddField(instanceClass, "limit", runtime->int32Class());
+    ScriptClass* scatterClass = runtime->DefineClass("Orrery", "Orrery", kScatterPrototypeClassName,
+                                                     runtime->objectClass());
+    runtime->AddField(scatterClass, "a", runtime->engineObjectClass());
+    runtime->AddField(scatterClass, "b", runtime->engineObjectClass());
+    for (int i = 0; i < 23; ++i) runtime->AddField(scatterClass, "w" + std::to_string(i), runtime->int32Class());
+
+    ScriptObject* tree = runtime->Keep(NewEntity(u"tree"));
+    ScriptObject* prototype = runtime->Keep(runtime->NewObject(instanceClass));
+    auto* fields = static_cast<ScriptInstancePrototype*>(ScriptObject_FirstField(prototype));
+    fields->floatParameter = 1.0f;
+    ScriptStringView text{};
+    EXPECT_FALSE(Call<bool>("GridData_CheckInstancePrototype", prototype, &text)) << "no object";
+    EXPECT_NE(TakeText(&text).find("no object"), std::string::npos);
+    ScriptSlot_Store(&fields->prototype, tree);
+    EXPECT_TRUE(Call<bool>("GridData_CheckInstancePrototype", prototype, &text));
+    EXPECT_EQ(TakeText(&text), "");
+    fields->floatParameter = -2.0f;
+    EXPECT_FALSE(Call<bool>("GridData_CheckInstancePrototype", prototype, &text));
+    EXPECT_NE(TakeText(&text).find("weight"), std::string::npos);
+    ScriptObject* wrong = runtime->Keep(runtime->NewStringFromUtf8("tree"));
+    EXPECT_EQ(RaisedClass<bool>("GridData_CheckInstancePrototype", wrong, &text), "System.ArgumentException");
+    EXPECT_EQ(TakeText(&text), "") << "an empty text on the error path";
+
+    // A null slot checks the default scatter prototype, which has no object.
+    ScriptObject* scatter = nullptr;
+    EXPECT_FALSE(Call<bool>("GridData_CheckScatterPrototype", static_cast<ScriptObject* const*>(&scatter), &text));
+    EXPECT_NE(TakeText(&text).find("no object"), std::string::npos);
+    scatter = runtime->Keep(runtime->NewObject(scatterClass));
+    auto* value = static_cast<ScriptScatterPrototype*>(ScriptObject_FirstField(scatter));
+    ScriptSlot_Store(&value->objectA, tree);
+    const float backwards[4] = {2, 1, 0, 0};
+    std::memcpy(value->vectorC, backwards, sizeof backwards);
+    EXPECT_FALSE(Call<bool>("GridData_CheckScatterPrototype", static_cast<ScriptObject* const*>(&scatter), &text));
+    EXPECT_NE(TakeText(&text).find("backwards"), std::string::npos);
+    value->vectorC[1] = 3;
+    EXPECT_TRUE(Call<bool>("GridData_CheckScatterPrototype", static_cast<ScriptObject* const*>(&scatter), &text));
+    TakeText(&text);
+}
+
+TEST(ScatterPrototypeRecordTest, ACopyOwnsItsListsUnderTheSourceLabels) {
+    ScatterPrototype source;
+    ScatterPrototype_InitDefault(&source);
+    EXPECT_EQ(source.colourA[0], 67.0f / 255.0f);
+    EXPECT_EQ(source.extentQ[1], -kScatterDefaultExtent[1]);
+    LabeledArray_PushBack(source.list4, 7u);
+    LabeledArray_PushBack(source.list5, uint16_t{9});
+    ScatterPrototype copy;
+    ScatterPrototype_CopyConstruct(&copy, source);
+    EXPECT_EQ(copy.list4.label, kScatterListLabel);
+    ASSERT_EQ(copy.list4.count, 1u);
+    EXPECT_NE(copy.list4.data, source.list4.data);
+    EXPECT_EQ(copy.list5.data[0], 9);
+    ScatterPrototype_Destroy(&copy);
+    EXPECT_EQ(source.list4.data[0], 7u) << "the source keeps its lists";
+    ScatterPrototype_Destroy(&source);
 }
 
 }  // namespace

@@ -34,8 +34,12 @@
 #include "bindings/script7/cell_grid_array_bindings.h"
 #include "bindings/script7/cell_grid_bindings.h"
 #include "bindings/script7/cell_layout_bindings.h"
+#include "bindings/script7/grid_area_bindings.h"
 #include "bindings/script7/grid_data_bindings.h"
+#include "bindings/script7/grid_part_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
+#include "bindings/script7/layer_range_renderer_bindings.h"
+#include "bindings/script7/surface_layer_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_entry_table_bindings.h"
@@ -295,6 +299,10 @@ bool StartCellGridBindings() {
     GridDataBindings_RegisterBindings();
     CellLayoutBindings_RegisterBindings();
     GridRecordListBindings_RegisterBindings();
+    GridPartBindings_RegisterBindings();
+    LayerRangeRendererBindings_RegisterBindings();
+    SurfaceLayerBindings_RegisterBindings();
+    GridAreaBindings_RegisterBindings();
     return true;
 }
 void StopCellGridBindings() {}

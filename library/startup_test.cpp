@@ -125,8 +125,12 @@
 #include "bindings/script7/cell_grid_array_bindings.h"
 #include "bindings/script7/cell_grid_bindings.h"
 #include "bindings/script7/cell_layout_bindings.h"
+#include "bindings/script7/grid_area_bindings.h"
 #include "bindings/script7/grid_data_bindings.h"
+#include "bindings/script7/grid_part_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
+#include "bindings/script7/layer_range_renderer_bindings.h"
+#include "bindings/script7/surface_layer_bindings.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
 #include "bindings/script7/capture_bindings.h"
 #include "bindings/script7/cast_queries_2d_script.h"
@@ -340,6 +344,10 @@ std::vector<BindingTable> RegisteredTables() {
             GridDataBindings_Bindings(),
             CellLayoutBindings_Bindings(),
             GridRecordListBindings_Bindings(),
+            GridPartBindings_Bindings(),
+            LayerRangeRendererBindings_Bindings(),
+            SurfaceLayerBindings_Bindings(),
+            GridAreaBindings_Bindings(),
             TransferBindings_Table(),
             PeripheralBindings_Table(),
             StereoDisplayBindings_Table(),

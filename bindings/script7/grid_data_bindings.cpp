@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
+#include <iterator>
 
 #include "components/grid/grid_data.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
+#include "bindings/script7/grid_record_list_bindings.h"
+#include "core/memory/memory_label.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
@@ -14,6 +18,11 @@
 #include "services/platform/crt_math.h"
 
 namespace orrery {
+
+int32_t GridData_LimitByKind(int32_t kind) {
+    static constexpr int32_t kLimits[] = {4097, 8, 1000, 10000, 16, 16, 4096, 16, 4096, 255};
+    return kind >= 0 && kind < static_cast<int32_t>(std::size(kLimits)) ? kLimits[kind] : 0;
+}
 
 int32_t GridData_ValidResolution(int32_t n) {
     const int32_t q = n / 17;
@@ -202,6 +211,17 @@ void SetEditedPairValues(Data* data, ScriptArraySpan span) {
               data->heights.editedPairValues, kGridEditedPairValuesLengthLine, 2 * int64_t{span.count});
 }
 
+// to[i] := from[i] != 0, sixteen bytes at a time (x86-64 always has SSE2).
+void NormaliseBytes(uint8_t* to, const uint8_t* from, int64_t n) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    int64_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_andnot_si128(_mm_cmpeq_epi8(bytes, zero), one));
+    }
+    for (; i < n; ++i) to[i] = from[i] != 0 ? 1 : 0;
+}
+
 ScriptObject* GetCellMaskRegion(Data* data, int32_t x, int32_t y, int32_t width, int32_t height) {
     const GridHeights& h = data->heights;
     RequireCellRegion(h, x, y, width, height);
@@ -212,10 +232,7 @@ ScriptObject* GetCellMaskRegion(Data* data, int32_t x, int32_t y, int32_t width,
         return array;
     }
     const int64_t side = GridHeights_CellsPerSide(&h);
-    for (int64_t j = 0; j < height; ++j) {
-        const uint8_t* row = h.cellMask.data + (y + j) * side + x;
-        for (int64_t i = 0; i < width; ++i) out[j * width + i] = row[i] != 0 ? 1 : 0;
-    }
+    for (int64_t j = 0; j < height; ++j) NormaliseBytes(out + j * width, h.cellMask.data + (y + j) * side + x, width);
     return array;
 }
 
@@ -274,7 +291,90 @@ void Operation8(Data* data, int32_t x, int32_t y, int32_t width, int32_t height,
 }
 float Operation9(Data* data) { return GridHeights_Operation9(&data->heights); }
 
+// ---- Creation, prototype checks and constants ---------------------------------------------
+
+// The managed wrapper a script constructs gets a new grid data object.
+void Create(ScriptObject* wrapper) {
+    ScriptObject* local = nullptr;
+    ScriptSlot_Store(&local, wrapper);
+    void* memory = MemoryLabel_Allocate(sizeof(GridData), 8, kGridDataLabel, __FILE__, kGridDataCreateLine);
+    GridData* data = GridData_Construct(memory, kGridDataLabel);
+    Object_RegisterNewInstance(data);
+    data->SetUp();
+    GridHeights_Operation1(&data->heights, 0);
+    ScriptObject* bound = nullptr;
+    NativeObject_BindWrapper(&bound, local, data);
+    data->SetUpWithMode(4);
+}
+
+// The verdict's text into the script's out record (an empty text on error).
+void WriteText(ScriptStringView* out, const ShortString& text) {
+    Utf16Buffer_FromUtf8(out, ShortString_CStr(text), ShortString_Size(text));
+}
+
+const ScriptArgDescriptor kInstancePrototypeValue = {"prototype", kGridRecordImage, kGridRecordNamespace,
+                                                     kInstancePrototypeClassName};
+
+bool CheckInstancePrototype(ScriptObject* prototype, ScriptStringView* out) {
+    ShortString text;
+    ShortString_InitWithLabel(text, kBindingTempLabel);
+    ScriptError error{};
+    InstancePrototype record = kInstancePrototypeDefault;
+    ScriptObject* local = nullptr;
+    ScriptSlot_Store(&local, prototype);
+    if (local != nullptr && !ScriptValue_Validate(&local, &error, &kInstancePrototypeValue))
+        InstancePrototype_FromScript(&record, &local, &error);
+    if (ScriptError_IsPending(error)) {
+        WriteText(out, text);
+        ShortString_Destroy(text);
+        FatalError(&error);
+    }
+    const bool verdict = InstancePrototype_Validate(&record, &text);
+    WriteText(out, text);
+    ShortString_Destroy(text);
+    return verdict;
+}
+
+const ScriptArgDescriptor kScatterPrototypeValue = {"prototype", kGridRecordImage, kGridRecordNamespace,
+                                                    kScatterPrototypeClassName};
+
+bool CheckScatterPrototype(ScriptObject* const* slot, ScriptStringView* out) {
+    ScatterPrototype record;
+    ScatterPrototype_InitDefault(&record);
+    ShortString text;
+    ShortString_InitWithLabel(text, kBindingTempLabel);
+    ScriptError error{};
+    ScriptObject* local = nullptr;
+    if (slot != nullptr) ScriptSlot_Store(&local, *slot);
+    if (local != nullptr && !ScriptValue_Validate(&local, &error, &kScatterPrototypeValue))
+        ScatterPrototype_FromScript(&record, &local, &error);
+    if (ScriptError_IsPending(error)) {
+        WriteText(out, text);
+        ShortString_Destroy(text);
+        ScatterPrototype_Destroy(&record);
+        FatalError(&error);
+    }
+    ScatterPrototype copy;
+    ScatterPrototype_CopyConstruct(&copy, record);
+    const bool verdict = ScatterPrototype_Validate(&copy, &text);
+    ScatterPrototype_Destroy(&copy);
+    WriteText(out, text);
+    ShortString_Destroy(text);
+    ScatterPrototype_Destroy(&record);
+    return verdict;
+}
+
+int32_t LimitByKind(int32_t kind) { return GridData_LimitByKind(kind); }
+int32_t ConstantA() { return 75; }
+int32_t ConstantB() { return 101; }
+
 const BindingEntry kBindings[] = {
+    Binding("GridData_Create", &Create),
+    Binding("GridData_CheckInstancePrototype", &CheckInstancePrototype),
+    Binding("GridData_CheckScatterPrototype", &CheckScatterPrototype),
+    Binding("GridData_GetLimitByKind", &LimitByKind),
+    Binding("GridData_GetConstantA", &ConstantA),
+    Binding("GridData_GetConstantB", &ConstantB),
     Binding("GridData_GetDerivedObjectA", &GetDerivedObjectA),
     Binding("GridData_GetDerivedObjectB", &GetDerivedObjectB),
     Binding("GridData_GetDerivedObjectC", &GetDerivedObjectC),

@@ -20,6 +20,9 @@ inline constexpr MemoryLabel kGridValueViewLabel = 77;
 // per side takes; inputs whose answer passes 32 bits get the largest one.
 int32_t GridData_ValidResolution(int32_t n);
 
+// The fixed limits scripts ask for by kind (0 for an unknown kind).
+int32_t GridData_LimitByKind(int32_t kind);
+
 BindingTable GridDataBindings_Bindings();
 void GridDataBindings_RegisterBindings();
 

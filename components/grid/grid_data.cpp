@@ -6,7 +6,11 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "math/transform_component.h"
+#include "math/transform_ops.h"
+#include "objects/entities/game_entity.h"
 #include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
 #include "objects/types/class_declaration.h"
 
@@ -84,6 +88,7 @@ GridData::GridData(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(heights.samples, label);
     heights.users = {&heights.users, &heights.users, nullptr};
     LabeledArray_Init(objects, label);
+    Resize(&heights, heights.resolution);
 }
 
 GridData::~GridData() {
@@ -108,6 +113,28 @@ GridData::~GridData() {
 }
 
 GridData* GridData_Construct(void* memory, uint16_t label) { return new (memory) GridData(label); }
+
+namespace {
+bool Refuse(ShortString* text, const char* message) {
+    ShortString_Assign(*text, message, std::strlen(message));
+    return false;
+}
+bool Resolves(int32_t id) { return id != 0 && ResolveInstanceId(&id) != nullptr; }
+}  // namespace
+
+bool InstancePrototype_Validate(const InstancePrototype* prototype, ShortString* text) {
+    if (!Resolves(prototype->prototypeId)) return Refuse(text, "The instance prototype has no object.");
+    if (!(prototype->floatParameter > 0.0f) || !std::isfinite(prototype->floatParameter))
+        return Refuse(text, "The instance prototype's weight must be a positive number.");
+    return true;
+}
+
+bool ScatterPrototype_Validate(const ScatterPrototype* prototype, ShortString* text) {
+    if (!Resolves(prototype->objectAId)) return Refuse(text, "The scatter prototype has no object.");
+    const float* c = prototype->vectorC;
+    if (!(c[0] <= c[1]) || !(c[2] <= c[3])) return Refuse(text, "The scatter prototype's ranges run backwards.");
+    return true;
+}
 
 void GridData_NotifyChanged(GridData* data, uint32_t flags) {
     data->changeFlags |= flags;
@@ -316,6 +343,189 @@ void GridScatter_Refresh(GridScatter* scatter) { ++scatter->refreshes; }
 void GridScatter_Rebuild(GridScatter* scatter) {
     for (GridScatterPatch& patch : scatter->patches) patch.built = 0;
     ++scatter->rebuilds;
+}
+
+// ---- Layer weights -----------------------------------------------------------------------
+
+bool GridLayers_RegionInside(const GridLayers* layers, int32_t x, int32_t y, int32_t width, int32_t height) {
+    return RegionInside(x, y, width, height, layers->weightResolution);
+}
+
+void GridLayers_GetWeights(const GridLayers* layers, int32_t x, int32_t y, int32_t width, int32_t height, float* out) {
+    if (!GridLayers_RegionInside(layers, x, y, width, height)) return;
+    const auto count = static_cast<int32_t>(layers->layerObjects.count);
+    for (int32_t j = 0; j < height; ++j)
+        for (int32_t i = 0; i < width; ++i)
+            for (int32_t l = 0; l < count; ++l) {
+                auto it = layers->weights.find({l, y + j, x + i});
+                out[(int64_t{j} * width + i) * count + l] = it != layers->weights.end() ? it->second : 0.0f;
+            }
+}
+
+void GridLayers_SetWeights(GridLayers* layers, int32_t x, int32_t y, int32_t width, int32_t height,
+                           const float* values) {
+    if (!GridLayers_RegionInside(layers, x, y, width, height)) return;
+    const auto count = static_cast<int32_t>(layers->layerObjects.count);
+    for (int32_t j = 0; j < height; ++j)
+        for (int32_t i = 0; i < width; ++i)
+            for (int32_t l = 0; l < count; ++l)
+                layers->weights[{l, y + j, x + i}] = values[(int64_t{j} * width + i) * count + l];
+    GridLayers_MarkTiles(layers);
+}
+
+void GridLayers_Operation1(GridLayers* layers, int32_t resolution) {
+    layers->weightResolution = std::clamp(resolution, 0, kGridWeightResolutionLimit);
+    layers->weights.clear();
+    const int64_t side = (int64_t{layers->weightResolution} + kGridWeightTileSize - 1) / kGridWeightTileSize;
+    LabeledArray_Resize(layers->tiles, static_cast<uint64_t>(side * side), true);
+    for (GridWeightTile& tile : layers->tiles) tile = {1, {0, 0, 0}, 0};
+}
+
+float GridLayers_Operation2(const GridLayers* layers, int32_t layer) {
+    float sum = 0.0f;
+    for (const auto& [key, weight] : layers->weights)
+        if (std::get<0>(key) == layer) sum += weight;
+    return sum;
+}
+
+void GridLayers_MarkTiles(GridLayers* layers) {
+    for (GridWeightTile& tile : layers->tiles) tile.updateNeeded = 1;
+}
+
+// ---- Scatter ------------------------------------------------------------------------------
+
+int32_t GridScatter_Resolution(const GridScatter* scatter) {
+    return static_cast<int32_t>(static_cast<uint32_t>(scatter->patchCount) *
+                                static_cast<uint32_t>(scatter->resolutionPerPatch));
+}
+
+int32_t GridScatter_ValueLimit(const GridScatter* scatter) { return scatter->mode == 0 ? 255 : 16; }
+
+bool GridScatter_RegionInside(const GridScatter* scatter, int32_t x, int32_t y, int32_t width, int32_t height) {
+    return RegionInside(x, y, width, height, GridScatter_Resolution(scatter));
+}
+
+void GridScatter_ClearPatches(LabeledArray<GridScatterPatch>* patches) { patches->count = 0; }
+
+void GridScatter_ResizePatches(LabeledArray<GridScatterPatch>* patches, int64_t count) {
+    const uint64_t n = count > 0 ? static_cast<uint64_t>(count) : 0;
+    const uint64_t old = patches->count;
+    LabeledArray_Resize(*patches, n, true);
+    for (uint64_t i = old; i < n; ++i) patches->data[i] = {0, {0, 0, 0}};
+}
+
+void GridScatter_GetLayerValues(const GridScatter* scatter, int32_t x, int32_t y, int32_t width, int32_t height,
+                                int32_t layer, int32_t* out) {
+    if (!GridScatter_RegionInside(scatter, x, y, width, height)) return;
+    for (int32_t j = 0; j < height; ++j)
+        for (int32_t i = 0; i < width; ++i) {
+            auto it = scatter->values.find({layer, y + j, x + i});
+            out[int64_t{j} * width + i] = it != scatter->values.end() ? it->second : 0;
+        }
+}
+
+void GridScatter_SetLayerValues(GridScatter* scatter, int32_t x, int32_t y, int32_t width, int32_t height,
+                                int32_t layer, const int32_t* values) {
+    if (!GridScatter_RegionInside(scatter, x, y, width, height)) return;
+    const int32_t limit = GridScatter_ValueLimit(scatter);
+    for (int32_t j = 0; j < height; ++j)
+        for (int32_t i = 0; i < width; ++i) {
+            const int32_t v = std::clamp(values[int64_t{j} * width + i], 0, limit);
+            if (v == 0)
+                scatter->values.erase({layer, y + j, x + i});
+            else
+                scatter->values[{layer, y + j, x + i}] = v;
+        }
+}
+
+int32_t GridScatter_CollectValues(const GridScatter* scatter, int32_t x, int32_t y, int32_t width, int32_t height,
+                                  int32_t* destination) {
+    if (!GridScatter_RegionInside(scatter, x, y, width, height)) return 0;
+    int32_t n = 0;
+    for (const auto& [key, value] : scatter->values) {
+        const auto& [layer, cy, cx] = key;
+        if (cx < x || cy < y || cx - x >= width || cy - y >= height) continue;
+        if (destination != nullptr) destination[n] = value;
+        ++n;
+    }
+    return n;
+}
+
+GridScatterQueryResult* GridScatter_Query(const GridScatter* scatter, GridScatterQueryResult* result,
+                                          LabeledArray<GridScatterHit>* hits, int32_t x, int32_t y, int32_t layer,
+                                          float radius) {
+    *result = {0, x, y, layer, radius, 0};
+    for (const auto& [key, value] : scatter->values) {
+        const auto& [l, cy, cx] = key;
+        if (l != layer) continue;
+        result->total += value;
+        const double dx = static_cast<double>(cx) - x, dy = static_cast<double>(cy) - y;
+        const auto distance = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+        if (!(distance <= radius)) continue;
+        LabeledArray_PushBack(*hits, GridScatterHit{cx, cy, l, value, distance, 0});
+        ++result->matches;
+    }
+    return result;
+}
+
+float ScatterPrototype_Value(const ScatterPrototype* record) { return record->f2; }
+
+// ---- Placed instances ---------------------------------------------------------------------
+
+void GridInstances_AssignInstances(LabeledArray<PlacedInstance>* list, const PlacedInstance* first,
+                                   const PlacedInstance* end) {
+    LabeledArray_AssignRange(*list, first, end);
+}
+
+void GridInstances_Rebuild(GridInstances* instances) { ++instances->rebuilds; }
+
+int32_t GridInstances_Operation(GridInstances* instances, const float* point, float radius, int32_t prototype) {
+    for (const PlacedInstance& instance : instances->instances) {
+        if (prototype >= 0 && instance.prototypeIndex != prototype) continue;
+        const float dx = instance.position[0] - point[0], dz = instance.position[2] - point[1];
+        if (dx * dx + dz * dz <= radius * radius) return 1;
+    }
+    return 0;
+}
+
+int32_t GridInstances_Operation2(GridInstances* instances, int32_t prototype) {
+    int32_t n = 0;
+    for (const PlacedInstance& instance : instances->instances)
+        if (prototype < 0 || instance.prototypeIndex == prototype) ++n;
+    return n;
+}
+
+void GridData_NotifyInstanceChanged(GridData* data, int32_t index) { data->lastInstanceChanged = index; }
+
+GridVector3* Component_GetVector3(Component* transform, GridVector3* out) {
+    *out = kGridPrototypeReferenceVector;
+    if (transform == nullptr) return out;
+    Float4 scale;
+    TransformOps_GetLocalScale(static_cast<TransformComponent*>(transform), &scale);
+    *out = {scale.x, scale.y, scale.z};
+    return out;
+}
+
+bool GridInstances_CheckPending(const GridInstances* instances) {
+    if (instances->checkPending == 0) return false;
+    const ClassRecord* entityClass = GameEntity_Class();
+    const ClassRecord* transformClass = TransformComponent_Class();
+    for (const InstancePrototype& prototype : instances->prototypes) {
+        int32_t id = prototype.prototypeId;
+        EngineObject* object = id != 0 ? ResolveInstanceId(&id) : nullptr;
+        if (object == nullptr) continue;
+        // Only an entity has components to look among.
+        Component* transform = nullptr;
+        if (Object_ClassIndex(object) - entityClass->classIndex < entityClass->descendantCount)
+            transform = GameEntity_FindComponentInClassRange(static_cast<GameEntity*>(object),
+                                                             {transformClass->classIndex, transformClass->descendantCount});
+        GridVector3 v;
+        Component_GetVector3(transform, &v);
+        const GridVector3& r = kGridPrototypeReferenceVector;
+        const float dx = v.x - r.x, dy = v.y - r.y, dz = v.z - r.z;
+        if (dx * dx + dy * dy + dz * dz > kGridPrototypeCheckEpsilon) return true;
+    }
+    return false;
 }
 
 LabeledArray<LayerDesc>* GridLayers_GetLayerDescs(LabeledArray<LayerDesc>* result, const GridData* data) {

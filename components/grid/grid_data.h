@@ -19,9 +19,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <tuple>
 
 #include "components/grid/grid_records.h"
 #include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+#include "objects/entities/component.h"
 #include "objects/identity/engine_object.h"
 
 namespace orrery {
@@ -29,6 +33,8 @@ namespace orrery {
 class GridData;
 
 inline constexpr MemoryLabel kGridDataLabel = 58;
+// A new grid data object starts with the smallest resolution of the valid ones.
+inline constexpr int32_t kGridDataDefaultResolution = 33;
 
 struct GridWeightTile {
     uint8_t updateNeeded;
@@ -46,7 +52,12 @@ struct GridLayers {
     uint32_t dirtyLayerMask = 0;
     LabeledArray<GridWeightTile> tiles;
     LabeledArray<LayerDesc> descs;  // what the layers are built from
+    // The weights of the cells that have one: key (layer, y, x).
+    std::map<std::tuple<int32_t, int32_t, int32_t>, float> weights;
 };
+// The largest weight resolution (samples per side).
+inline constexpr int32_t kGridWeightResolutionLimit = 4097;
+inline constexpr int32_t kGridWeightTileSize = 64;
 
 struct GridInstances {
     GridData* owner = nullptr;
@@ -54,6 +65,7 @@ struct GridInstances {
     LabeledArray<PlacedInstance> instances;
     uint8_t checkPending = 0;
     uint32_t refreshes = 0;
+    uint32_t rebuilds = 0;
 };
 
 struct GridScatterPatch {
@@ -73,7 +85,24 @@ struct GridScatter {
     float settings[3] = {0, 0, 0};
     uint32_t refreshes = 0;
     uint32_t rebuilds = 0;
+    // The per-cell values of the layers that have one: key (layer, y, x).
+    std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> values;
 };
+
+// What a scatter query answers (24 bytes), and the records it lists.
+struct GridScatterQueryResult {
+    int32_t matches;
+    int32_t x, y, layer;
+    float radius;
+    int32_t total;
+};
+static_assert(sizeof(GridScatterQueryResult) == 24);
+struct GridScatterHit {
+    int32_t x, y, layer, value;
+    float distance;
+    int32_t reserved;
+};
+static_assert(sizeof(GridScatterHit) == 24);
 
 // The components that use a GridData hear of changes to it through this.
 class GridDataUser {
@@ -115,7 +144,7 @@ struct GridHeights {
     EngineObject* objectA = nullptr;
     EngineObject* objectB = nullptr;
     EngineObject* objectC = nullptr;
-    int32_t resolution = 0;
+    int32_t resolution = kGridDataDefaultResolution;
     int32_t blockQueryParameter = 16;
     GridVector3 spacing = {1, 1, 1};
     uint8_t derivedFlag = 0;
@@ -139,6 +168,7 @@ public:
     // Every change flag reported since the last read, and how many reports.
     uint32_t changeFlags = 0;
     uint32_t changeReports = 0;
+    int32_t lastInstanceChanged = -1;
 };
 
 ClassRecord* GridData_Class();
@@ -155,6 +185,12 @@ public:
 ClassRecord* GridDerivedObject_Class();
 
 GridData* GridData_Construct(void* memory, uint16_t label);
+// The source line creation allocates with.
+inline constexpr int32_t kGridDataCreateLine = 15;
+// Checks before a prototype is used: true when it can be placed; otherwise
+// the text says what is wrong.
+bool InstancePrototype_Validate(const InstancePrototype* prototype, ShortString* text);
+bool ScatterPrototype_Validate(const ScatterPrototype* prototype, ShortString* text);
 void GridData_NotifyChanged(GridData* data, uint32_t flags);
 
 // ---- The height grid -----------------------------------------------------------------
@@ -219,6 +255,62 @@ void GridScatter_AssignPrototypes(LabeledArray<ScatterPrototype>* list, const Sc
 void GridScatter_Refresh(GridScatter* scatter);
 // Every patch is built again.
 void GridScatter_Rebuild(GridScatter* scatter);
+// ---- Layer weights -----------------------------------------------------------------------
+
+bool GridLayers_RegionInside(const GridLayers* layers, int32_t x, int32_t y, int32_t width, int32_t height);
+// Weights of the region as [height][width][layers].
+void GridLayers_GetWeights(const GridLayers* layers, int32_t x, int32_t y, int32_t width, int32_t height, float* out);
+void GridLayers_SetWeights(GridLayers* layers, int32_t x, int32_t y, int32_t width, int32_t height,
+                           const float* values);
+// New weight resolution (clamped to [0, limit]): weights cleared, tiles remade.
+void GridLayers_Operation1(GridLayers* layers, int32_t resolution);
+// The summed weight of the layer.
+float GridLayers_Operation2(const GridLayers* layers, int32_t layer);
+void GridLayers_MarkTiles(GridLayers* layers);
+
+// ---- Scatter ------------------------------------------------------------------------------
+
+// Patch count x resolution per patch, wrapped to 32 bits.
+int32_t GridScatter_Resolution(const GridScatter* scatter);
+int32_t GridScatter_ValueLimit(const GridScatter* scatter);
+bool GridScatter_RegionInside(const GridScatter* scatter, int32_t x, int32_t y, int32_t width, int32_t height);
+void GridScatter_ClearPatches(LabeledArray<GridScatterPatch>* patches);
+void GridScatter_ResizePatches(LabeledArray<GridScatterPatch>* patches, int64_t count);
+void GridScatter_GetLayerValues(const GridScatter* scatter, int32_t x, int32_t y, int32_t width, int32_t height,
+                                int32_t layer, int32_t* out);
+// Values are clamped to [0, value limit].
+void GridScatter_SetLayerValues(GridScatter* scatter, int32_t x, int32_t y, int32_t width, int32_t height,
+                                int32_t layer, const int32_t* values);
+// The nonzero values of the region, every layer, in key order; a null
+// destination only counts them.
+int32_t GridScatter_CollectValues(const GridScatter* scatter, int32_t x, int32_t y, int32_t width, int32_t height,
+                                  int32_t* destination);
+// The cells of the layer within radius of (x, y), listed into hits.
+GridScatterQueryResult* GridScatter_Query(const GridScatter* scatter, GridScatterQueryResult* result,
+                                          LabeledArray<GridScatterHit>* hits, int32_t x, int32_t y, int32_t layer,
+                                          float radius);
+// The prototype's density.
+float ScatterPrototype_Value(const ScatterPrototype* record);
+
+// ---- Placed instances ---------------------------------------------------------------------
+
+void GridInstances_AssignInstances(LabeledArray<PlacedInstance>* list, const PlacedInstance* first,
+                                   const PlacedInstance* end);
+void GridInstances_Rebuild(GridInstances* instances);
+// Nonzero when an instance lies within the radius of the point (two floats).
+int32_t GridInstances_Operation(GridInstances* instances, const float* point, float radius, int32_t prototype);
+// The number of instances of the prototype (every instance for -1).
+int32_t GridInstances_Operation2(GridInstances* instances, int32_t prototype);
+void GridData_NotifyInstanceChanged(GridData* data, int32_t index);
+// The vector a prototype's placement is checked by: the local scale of a
+// transform component, (1, 1, 1) for none.
+GridVector3* Component_GetVector3(Component* transform, GridVector3* out);
+// A prototype needs a check when its vector lies farther than this (squared) from (1, 1, 1).
+inline constexpr GridVector3 kGridPrototypeReferenceVector = {1, 1, 1};
+inline constexpr float kGridPrototypeCheckEpsilon = 1e-6f;
+// Whether a check is pending and a prototype object's transform calls for it.
+bool GridInstances_CheckPending(const GridInstances* instances);
+
 LabeledArray<LayerDesc>* GridLayers_GetLayerDescs(LabeledArray<LayerDesc>* result, const GridData* data);
 void GridLayers_SetLayerDescs(GridLayers* layers, const LabeledArray<LayerDesc>* descs);
 
