@@ -33,10 +33,4 @@ inline const char* NameId_GetText(const int32_t* id) { return PropertyName_ToStr
 // ids); at most that group's table size names are kept.
 void PropertyName_SetBuiltinTable(int group, const char* const* names, size_t count);
 
-// Name ids are property-name ids: one name table serves both. NameId_FromText
-// sets the id of the text (registering it when new; -1 for a null text),
-// NameId_GetText answers the text of an id.
-inline void NameId_FromText(int32_t* id, const char* text) { *id = PropertyId_FromName(text); }
-inline const char* NameId_GetText(const int32_t* id) { return PropertyName_ToString(id); }
-
 }  // namespace orrery
