@@ -821,18 +821,18 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
 
     // A node container: two links handed out and one given back, and a node
     // moved under another beside a sibling.
-    NodeContainerPointer nodes = e.newNodeContainer();
+    NodeContainerPointer container = e.newNodeContainer();
     VersionedHandle kept{}, released{}, parentNode{}, olderChild{}, child{};
-    e.allocateLink(nodes, &kept);
-    e.allocateLink(nodes, &released);
-    e.releaseLink(nodes, &released);
-    const int32_t liveLinks = int32_t{e.linkValid(nodes, &kept)} + int32_t{e.linkValid(nodes, &released)};
-    e.newNode(nodes, &parentNode);
-    e.newNode(nodes, &olderChild);
-    e.newNode(nodes, &child);
-    const bool moved = e.appendChild(nodes, &parentNode, &olderChild) && e.appendChild(nodes, &parentNode, &child);
-    const int32_t childIndex = e.siblingIndex(nodes, &parentNode, &child);
-    e.destroyNodeContainer(nodes);
+    e.allocateLink(container, &kept);
+    e.allocateLink(container, &released);
+    e.releaseLink(container, &released);
+    const int32_t liveLinks = int32_t{e.linkValid(container, &kept)} + int32_t{e.linkValid(container, &released)};
+    e.newNode(container, &parentNode);
+    e.newNode(container, &olderChild);
+    e.newNode(container, &child);
+    const bool moved = e.appendChild(container, &parentNode, &olderChild) && e.appendChild(container, &parentNode, &child);
+    const int32_t childIndex = e.siblingIndex(container, &parentNode, &child);
+    e.destroyNodeContainer(container);
     std::fprintf(out, "node container: live links %d, the moved node's sibling index %d\n", liveLinks, childIndex);
     if (!moved || liveLinks != 1 || childIndex != 1) {
         std::fprintf(err, "orrery-host: the node container did not keep its links or its re-parented node\n");
