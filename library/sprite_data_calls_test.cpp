@@ -56,6 +56,15 @@ TEST_F(SpriteDataCallsTest, EveryEntryPointIsFoundByName) {
         EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
 }
 
+TEST_F(SpriteDataCallsTest, TheNameComesBackAsAView) {
+    ScriptStringView out{};
+    Call<void>("Sprite_GetNameUtf16", first, &out);
+    EXPECT_EQ(TakeText(&out), "");
+    RefString_Assign(&first->name, "hero_idle", 9, kLabel);
+    Call<void>("Sprite_GetNameUtf16", first, &out);
+    EXPECT_EQ(TakeText(&out), "hero_idle");
+}
+
 TEST_F(SpriteDataCallsTest, WritingIndicesGivesTheSpriteAPrivateBlockOfSixteenBitIndices) {
     Share();
     SharedVertexData* shared = Block(first);

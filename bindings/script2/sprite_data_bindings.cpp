@@ -59,6 +59,10 @@ void ShapeGeometry_OffsetPaths(PolygonClipResult* out, const ScriptArraySpan* po
 
 }  // namespace script
 
+void Sprite_GetNameUtf16(const Sprite* sprite, ScriptStringView* out) {
+    ScriptText_SetResult(out, sprite->name.chars != nullptr ? sprite->name.chars : "");
+}
+
 BindingTable SpriteDataBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(SpriteData_GetVertexCount),
@@ -73,6 +77,7 @@ BindingTable SpriteDataBindings() {
         ORRERY_SCRIPT_ENTRY(SpriteData_SetVertexCount),
         ORRERY_SCRIPT_ENTRY(ShapeGeometry_OffsetPaths),
         ORRERY_ENTRY_POINT(ShapeGeometry_FreeResult),
+        ORRERY_ENTRY_POINT(Sprite_GetNameUtf16),
     };
     return kTable;
 }

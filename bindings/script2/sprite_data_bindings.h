@@ -15,6 +15,7 @@
 #include "components/sprite_draw_data.h"
 #include "scripting/binding_table.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 
@@ -30,6 +31,9 @@ void ShapeGeometry_OffsetPaths(PolygonClipResult* out, const ScriptArraySpan* po
                                int32_t pathCount, float offset, float miterLimit, float arcTolerance,
                                float arcToleranceOverride, float scale, bool round);
 }  // namespace script
+
+// The sprite's name as a UTF-16 view (empty for an unnamed sprite).
+void Sprite_GetNameUtf16(const Sprite* sprite, ScriptStringView* out);
 
 BindingTable SpriteDataBindings();
 
