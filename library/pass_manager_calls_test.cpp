@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ protected:
         g_handled.clear();
     }
     void TearDown() override {
+        counter.reset();
         g_passManager = manager;
         for (PassObjectRecord* record : records) {
             LabeledArray_FreeAndReset(record->subEntries);
@@ -56,6 +58,12 @@ protected:
         return record;
     }
     PassManager* manager = nullptr;
+    // The change notifications of one class from here to the end of the test.
+    ScopedChangeCounter& CountChanges(uint32_t classIndex) {
+        counter.emplace(classIndex);
+        return *counter;
+    }
+    std::optional<ScopedChangeCounter> counter;
     std::vector<PassObjectRecord*> records;
     std::vector<EngineObject*> objects;
 };
@@ -100,7 +108,7 @@ TEST_F(PassManagerCallsTest, AttachmentsTakeOneMaskBitAndTheParametersAlways) {
 }
 
 TEST_F(PassManagerCallsTest, SettingsApplyAndNotifyAsEachOneShould) {
-    ScopedChangeCounter changes(Object_ClassIndex(manager));
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(manager));
     const int32_t applied = manager->applyCount;
     Call<void>("PassManager_SetFloatA", 1.5f);
     Call<void>("PassManager_SetFloatB", 2.5f);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <new>
 #include <string>
 
@@ -32,6 +33,7 @@ protected:
         asset = PropertySheetAsset_New();
     }
     void TearDown() override {
+        counter.reset();
         for (EngineObject* object : made) Object_Destroy(object);
         Object_Destroy(sheet);
         Object_Destroy(asset);
@@ -70,6 +72,12 @@ protected:
     PropertySheetComponent* sheet = nullptr;
     PropertySheetAsset* asset = nullptr;
     std::vector<EngineObject*> made;
+    // The change notifications of one class from here to the end of the test.
+    ScopedChangeCounter& CountChanges(uint32_t classIndex) {
+        counter.emplace(classIndex);
+        return *counter;
+    }
+    std::optional<ScopedChangeCounter> counter;
 };
 
 TEST_F(PropertySheetCallsTest, ValuesRoundTripMarkTheirOverrideAndNotifyOnce) {
@@ -81,7 +89,7 @@ TEST_F(PropertySheetCallsTest, ValuesRoundTripMarkTheirOverrideAndNotifyOnce) {
     const int32_t position = Add("_SheetPosition", SheetPropertyKind::Vector3);
     const int32_t tint = Add("_SheetTint", SheetPropertyKind::Vector4);
     const int32_t frame = Add("_SheetFrame", SheetPropertyKind::Matrix);
-    ScopedChangeCounter changes(Object_ClassIndex(sheet));
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
     LogCapture log;
 
     Call<void>("PropertySheet_SetBool", sheet, flag, uint8_t{2});
@@ -131,7 +139,7 @@ TEST_F(PropertySheetCallsTest, AWrongKindOrAMissingIdLogsAndChangesNothing) {
     const int32_t offset = Add("_SheetOffset", SheetPropertyKind::Vector2);
     const int32_t frame = Add("_SheetFrame", SheetPropertyKind::Matrix);
     const int32_t missing = Id("_SheetNotThere");
-    ScopedChangeCounter changes(Object_ClassIndex(sheet));
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
     LogCapture log;
     Call<void>("PropertySheet_SetFloat", sheet, offset, 9.0f);
     EXPECT_EQ(Words(offset)[0], 0u);
@@ -216,7 +224,7 @@ TEST_F(PropertySheetCallsTest, ResourcesMustReportTheirPropertysDimension) {
     const int32_t cube = Add("_SheetCube", SheetPropertyKind::ResourceCube);
     const int32_t slices = Add("_SheetSlices", SheetPropertyKind::ResourceArray);
     const int32_t flat = Add("_SheetFlat", SheetPropertyKind::Resource2DOrArray);
-    ScopedChangeCounter changes(Object_ClassIndex(sheet));
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
     {
         LogCapture log;
         Call<void>("PropertySheet_SetResource", sheet, cube, Texture(6));
@@ -272,7 +280,7 @@ TEST_F(PropertySheetCallsTest, ResetCopiesTheAssetsDefaultBackThroughATemporaryB
     LabeledArray_PushBack(asset->valueRecords, scaleDefault);
     sheet->assetLink = &asset->link;
 
-    ScopedChangeCounter changes(Object_ClassIndex(sheet));
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
     Call<void>("PropertySheet_SetResource", sheet, slices, Texture(5));
     Call<void>("PropertySheet_SetFloat", sheet, scale, 4.0f);
     changes.Take();
@@ -340,7 +348,7 @@ TEST_F(PropertySheetCallsTest, ABufferBindsOnceAndANullBufferReadsAsNone) {
     const int32_t more = Add("_SheetMore", SheetPropertyKind::Buffer);
     GpuBufferObject* first = GpuBufferObject_New(4, 0, 16, 0);
     GpuBufferObject* second = GpuBufferObject_New(8, 0, 4, 0);
-    ScopedChangeCounter changes(Object_ClassIndex(sheet));
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
     Call<void>("PropertySheet_SetBuffer", sheet, data, first);
     EXPECT_EQ(Words(data)[2], 1u);
     EXPECT_EQ(Words(data)[0], 0u);
@@ -393,7 +401,7 @@ TEST_F(PropertySheetCallsTest, AUsageObjectTakesTheEnginesFlagsWhenItAsksForThem
         object->takeEngineFlags = c.takes;
         object->shared->usageFlags = c.flags;
         object->dirty = c.dirty;
-        ScopedChangeCounter objectChanges(Object_ClassIndex(object));
+        ScopedChangeCounter& objectChanges = CountChanges(Object_ClassIndex(object));
         Call<void>("PropertySheet_SetUsageObject", sheet, usage, object);
         EXPECT_EQ(object->shared->usageFlags, c.expectedFlags);
         EXPECT_EQ(object->dirty, c.expectedDirty);

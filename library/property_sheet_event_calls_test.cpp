@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ protected:
         savedGenerator = g_eventSeedGenerator;
     }
     void TearDown() override {
+        counter.reset();
         g_eventSeedGenerator = savedGenerator;
         Object_Destroy(sheet);
         Object_Destroy(asset);
@@ -49,6 +51,12 @@ protected:
     }
 
     PropertySheetComponent* sheet = nullptr;
+    // The change notifications of one class from here to the end of the test.
+    ScopedChangeCounter& CountChanges(uint32_t classIndex) {
+        counter.emplace(classIndex);
+        return *counter;
+    }
+    std::optional<ScopedChangeCounter> counter;
     PropertySheetAsset* asset = nullptr;
     CompactPropertyTable* table = nullptr;
     CompactPropertyRow row{};
@@ -81,7 +89,7 @@ TEST_F(PropertySheetEventCallsTest, AnEventRecordCarriesTheWholeTableOfItsRow) {
     LabeledArray_PushBack(table->words, 0xB2u);
     LabeledArray_PushBack(table->words, 0xC3u);
     LinkAsset(0);
-    ScopedChangeCounter changes(Object_ClassIndex(sheet));
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
     Call<void>("PropertySheet_SendEvent", sheet, 17, &row);
     EXPECT_EQ(StreamWords(), (std::vector<uint32_t>{1, 17, 3, 0xA1, 0xB2, 0xC3}));
     Call<void>("PropertySheet_SendEvent", sheet, 18, static_cast<CompactPropertyRow*>(nullptr));
@@ -123,7 +131,7 @@ TEST_F(PropertySheetEventCallsTest, AFloatCommandIsTwelveBytesAndSetsOnlyItsFlag
 }
 
 TEST_F(PropertySheetEventCallsTest, TheEventNameComesFromTheOverrideTheAssetOrTheDefault) {
-    ScopedChangeCounter changes(Object_ClassIndex(sheet));
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
     EXPECT_EQ(Call<int32_t>("PropertySheet_GetEventName", sheet), g_sheetDefaultEventNameId);
     ScriptStringView text{nullptr, 0};
     Call<void>("PropertySheet_GetEventNameText", sheet, &text);
@@ -158,7 +166,7 @@ TEST_F(PropertySheetEventCallsTest, TheEventNameComesFromTheOverrideTheAssetOrTh
 }
 
 TEST_F(PropertySheetEventCallsTest, FlagsAndFieldsNotifyOnlyWhereTheyShould) {
-    ScopedChangeCounter changes(Object_ClassIndex(sheet));
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
     Call<void>("PropertySheet_SetFlag4", sheet, uint8_t{2});
     EXPECT_EQ(sheet->flags, kSheetFlagB4);
     EXPECT_TRUE(Call<bool>("PropertySheet_GetFlag4", sheet));
