@@ -17,6 +17,7 @@
 #include "bindings/script1/event_record_entries.h"
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
+#include "bindings/script1/geometry_bindings.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/float_curve_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
@@ -249,6 +250,7 @@ std::vector<BindingTable> RegisteredTables() {
             CameraProperty_Bindings(),
             CameraLens_Bindings(),
             CameraMatrix_Bindings(),
+            Geometry_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
