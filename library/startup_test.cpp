@@ -38,6 +38,7 @@
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
+#include "bindings/script1/sphere_group_script.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -251,6 +252,7 @@ std::vector<BindingTable> RegisteredTables() {
             CameraLens_Bindings(),
             CameraMatrix_Bindings(),
             Geometry_Bindings(),
+            SphereGroup_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

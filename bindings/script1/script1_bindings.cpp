@@ -254,6 +254,7 @@ void BindingsScript1_RegisterBindings() {
     CameraLens_RegisterBindings();
     CameraMatrix_RegisterBindings();
     Geometry_RegisterBindings();
+    SphereGroup_RegisterBindings();
 }
 
 }  // namespace orrery
