@@ -17,6 +17,7 @@
 #include "bindings/script1/event_record_entries.h"
 #include "bindings/script1/event_service_accessors.h"
 #include "bindings/script1/event_service_entries.h"
+#include "bindings/script1/geometry_bindings.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/float_curve_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
@@ -37,6 +38,7 @@
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
+#include "bindings/script1/sphere_group_script.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -249,6 +251,8 @@ std::vector<BindingTable> RegisteredTables() {
             CameraProperty_Bindings(),
             CameraLens_Bindings(),
             CameraMatrix_Bindings(),
+            Geometry_Bindings(),
+            SphereGroup_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

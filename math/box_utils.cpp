@@ -36,6 +36,24 @@ struct CornerFit {
 
 }  // namespace
 
+float Box_SqrDistance(const AABB& box, const Vector3f& point) {
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float d = std::max(std::fabs(At(point, i) - At(box.center, i)) - At(box.extent, i), 0.0f);
+        sum += d * d;
+    }
+    return sum;
+}
+
+uint32_t Planes_MaskForCount(int32_t count) {
+    if (count == 6) return 0x3F;
+    // Bit by bit, so a count of 32 or more gives every bit rather than an
+    // out-of-range shift.
+    uint32_t mask = 0;
+    for (int32_t i = 0; i < count && i < 32; ++i) mask |= 1u << i;
+    return mask;
+}
+
 void AABB_ClosestPoint(const Vector3f& point, const AABB& box, Vector3f* outPoint,
                        float* outDistanceSquared) {
     float dist2 = 0.0f;

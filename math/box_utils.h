@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "math/culling.h"
 #include "math/ray_tests.h"
 #include "math/vector_types.h"
@@ -17,6 +19,20 @@ inline void Box_ClosestPointTo(const Vector3f& point, const AABB& box, Vector3f*
 // Slab test: true when the ray meets the box, with the entry and exit distances.
 inline bool Box_RayIntersection(const AABB& box, const Ray& ray, float* outEntry, float* outExit) {
     return Ray_IntersectAABB(ray, box, outEntry, outExit);
+}
+
+// Squared distance from the point to the box: per axis the distance beyond
+// the face, max(|p - centre| - extent, 0), squared and summed; 0 inside or on
+// the box.
+float Box_SqrDistance(const AABB& box, const Vector3f& point);
+
+// The plane mask of the first `count` planes: bit i set for each plane below
+// the count, at most 32 bits, 0 for a count of 0 or less.
+uint32_t Planes_MaskForCount(int32_t count);
+// Whether the box reaches the inner side of every plane whose bit is set in
+// the mask (normals point inwards).
+inline bool Planes_BoxTest(const AABB& box, const Plane* planes, uint32_t mask) {
+    return AABB_InsidePlanesMasked(box, planes, mask);
 }
 
 // Corner i takes +extent on x when bit 0 is set, on y for bit 1, on z for bit 2.

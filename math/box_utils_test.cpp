@@ -37,6 +37,42 @@ TEST(AABBClosestPoint, OutsideOnTwoAxesSumsTheExcesses) {
     ExpectNear(out, {1, -1, 0.5f});
 }
 
+TEST(BoxSqrDistance, SumsTheSquaredExcessBeyondEachFace) {
+    const AABB box{{1, -2, 0.5f}, {1, 2, 0.5f}};
+    struct Case {
+        Vector3f point;
+        float expected;
+    };
+    const Case cases[] = {
+        {{1, -2, 0.5f}, 0},       // centre
+        {{2, 0, 1}, 0},           // a corner: on the box counts as inside
+        {{5, -2, 0.5f}, 9},       // 3 beyond the +x face
+        {{-3, -2, 0.5f}, 9},      // 3 beyond the -x face
+        {{1, -5, 0.5f}, 1},       // 1 beyond the -y face
+        {{3, 1, 3}, 1 + 1 + 4},   // beyond three faces at once
+        {{1.5f, -2, -4}, 16},     // inside on x and y, 4 beyond -z
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y << ", " << c.point.z);
+        EXPECT_FLOAT_EQ(Box_SqrDistance(box, c.point), c.expected);
+        // Agrees with the closest-point query's distance.
+        Vector3f closest{};
+        float d2 = -1;
+        AABB_ClosestPoint(c.point, box, &closest, &d2);
+        EXPECT_FLOAT_EQ(Box_SqrDistance(box, c.point), d2);
+    }
+}
+
+TEST(PlanesMask, OneBitPerPlaneBelowTheCount) {
+    struct Case {
+        int32_t count;
+        uint32_t mask;
+    };
+    const Case cases[] = {{-3, 0}, {0, 0}, {1, 0x1}, {4, 0xF}, {6, 0x3F}, {7, 0x7F}, {31, 0x7FFFFFFF},
+                          {32, 0xFFFFFFFF}, {40, 0xFFFFFFFF}};
+    for (const Case& c : cases) EXPECT_EQ(Planes_MaskForCount(c.count), c.mask) << c.count;
+}
+
 TEST(AABBCorners, NumberingByBitsAndZeroExtent) {
     Vector3f c[8];
     AABB_Corners(AABB{{0, 0, 0}, {1, 2, 3}}, c);

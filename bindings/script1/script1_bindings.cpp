@@ -9,6 +9,7 @@
 #include "bindings/script1/float_curve_bindings.h"
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
+#include "bindings/script1/geometry_bindings.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/layer_table_bindings.h"
@@ -252,6 +253,8 @@ void BindingsScript1_RegisterBindings() {
     CameraProperty_RegisterBindings();
     CameraLens_RegisterBindings();
     CameraMatrix_RegisterBindings();
+    Geometry_RegisterBindings();
+    SphereGroup_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -7,6 +7,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "render/overlay/sphere_group.h"
+#include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -43,6 +44,10 @@ struct CameraScriptRecord {
 extern LabeledArray<CameraScriptRecord> g_cameraScriptRecords;
 // Erases the first record of the camera (the camera teardown hook).
 void CameraScriptRecords_Erase(int32_t cameraId);
+
+// The groups' entry points under their script names.
+BindingTable SphereGroup_Bindings();
+void SphereGroup_RegisterBindings();
 
 // Sets (and clears) the sphere-group delivery and the camera teardown hook.
 void SphereGroupScript_Install();

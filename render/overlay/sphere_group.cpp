@@ -11,6 +11,7 @@
 #include "core/memory/memory_label.h"
 #include "math/transform_component.h"
 #include "math/transform_ops.h"
+#include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
 #include "services/logging/log_report.h"
 #include "render/culling/occlusion_service.h"
@@ -162,7 +163,7 @@ void SphereGroupRegistry_Destroy() {
 }
 
 SphereGroup* SphereGroup_Create(ScriptObject* managedObject) {
-    void* block = MemoryLabel_Allocate(sizeof(SphereGroup), 8, kSphereGroupLabel, __FILE__, __LINE__);
+    void* block = MemoryLabel_Allocate(sizeof(SphereGroup), 16, kSphereGroupLabel, __FILE__, __LINE__);
     auto* group = new (block) SphereGroup{};
     group->registryIndex = -1;
     LabeledArray_Init(group->states, kSphereGroupArrayLabel);
@@ -188,13 +189,13 @@ void SphereGroup_Destroy(SphereGroup* group) {
 
 void SphereGroup_DestroyUnreleased(SphereGroup* group) {
     if (group == nullptr) return;
-    Log(kLogKindError, __LINE__, "A sphere group was not disposed of; it is released now");
+    Log(kLogKindError, 62, "A sphere group was not disposed of; it is released now");
     SphereGroup_Destroy(group);
 }
 
 void SphereGroup_RemoveSphere(SphereGroup* group, int32_t index) {
     if (index < 0 || static_cast<uint32_t>(index) >= group->sphereCount) {
-        Log(kLogKindError, __LINE__,
+        Log(kLogKindError, 84,
             "Sphere index " + std::to_string(index) + " is out of range (" +
                 std::to_string(group->sphereCount) + " spheres)");
         return;
@@ -268,6 +269,30 @@ void SphereGroup_SetBandDistances(SphereGroup* group, const float* distances, ui
         group->bandDistances[i] =
             SphereBandDistance{{distances[i], distances[i], distances[i], distances[i]}};
     group->lastBandUnbounded = count != 0 && distances[count - 1] >= kSphereBandUnbounded;
+}
+
+void SphereGroup_SetDistanceOriginObject(SphereGroup* group, EngineObject* object) {
+    group->referenceTransformId = object != nullptr ? object->instanceId : 0;
+}
+
+int32_t SphereGroup_CollectIndices(const SphereGroup* group, bool visible, int32_t band, int32_t mode,
+                                   int32_t* result, int32_t resultLength, uint32_t firstIndex) {
+    const uint32_t count = std::min<uint32_t>(group->sphereCount, static_cast<uint32_t>(group->states.count));
+    // In 64 bits, so a huge result length cannot wrap the end below the start.
+    uint64_t end = count;
+    if (result != nullptr)
+        end = std::min<uint64_t>(end, static_cast<uint64_t>(firstIndex) +
+                                          static_cast<uint64_t>(std::max(resultLength, 0)));
+    const uint8_t wantVisible = visible ? kSphereVisibleBit : 0;
+    int32_t n = 0;
+    for (uint64_t i = firstIndex; i < end; ++i) {
+        const uint8_t b = group->states[i];
+        if ((mode & kSphereCollectAnyVisibility) == 0 && (b & kSphereVisibleBit) != wantVisible) continue;
+        if ((mode & kSphereCollectAnyBand) == 0 && (b & 0x7F) != band) continue;
+        if (result != nullptr) result[n] = static_cast<int32_t>(i);
+        ++n;
+    }
+    return n;
 }
 
 void SphereGroup_SetReferencePoint(SphereGroup* group, const float point[3]) {

@@ -18,6 +18,8 @@
 
 namespace orrery {
 
+class EngineObject;
+
 inline constexpr uint16_t kSphereGroupLabel = 68;
 inline constexpr uint16_t kSphereGroupArrayLabel = 77;
 inline constexpr uint8_t kSphereVisibleBit = 0x80;
@@ -114,6 +116,27 @@ void SphereGroup_SetSpheres(SphereGroup* group, ScriptObject* array);
 void SphereGroup_SetSphereCount(SphereGroup* group, uint32_t count);
 void SphereGroup_SetBandDistances(SphereGroup* group, const float* distances, uint64_t count);
 void SphereGroup_SetReferencePoint(SphereGroup* group, const float point[3]);
+// The reference point follows the object's transform (null: the stored point).
+void SphereGroup_SetDistanceOriginObject(SphereGroup* group, EngineObject* object);
+// The same operations under the names the camera's culling side uses.
+inline void SphereGroup_Resize(SphereGroup* group, uint32_t count) { SphereGroup_SetSphereCount(group, count); }
+inline void SphereGroup_StoreBandLimits(SphereGroup* group, const float* limits, uint64_t count) {
+    SphereGroup_SetBandDistances(group, limits, count);
+}
+
+// Queries over the state bytes; the index must be below the sphere count.
+inline bool SphereGroup_IsEnabled(const SphereGroup* group) { return group->registryIndex != -1; }
+inline bool SphereGroup_GetVisibleBit(const SphereGroup* group, uint32_t index) {
+    return (group->deliveredStates[index] & kSphereVisibleBit) != 0;
+}
+inline int32_t SphereGroup_GetBand(const SphereGroup* group, uint32_t index) { return group->states[index] & 0x7F; }
+// Mode bit 0: any visibility; bit 1: any band. Writes the matching indices
+// from firstIndex on into result (at most resultLength of them; a null
+// result only counts) and answers how many matched.
+inline constexpr int32_t kSphereCollectAnyVisibility = 1;
+inline constexpr int32_t kSphereCollectAnyBand = 2;
+int32_t SphereGroup_CollectIndices(const SphereGroup* group, bool visible, int32_t band, int32_t mode,
+                                   int32_t* result, int32_t resultLength, uint32_t firstIndex);
 
 // Per camera cull.
 void SphereGroups_UpdateForCamera(SphereGroupRegistry* registry, const CullingScene* scene, int32_t cameraId,
