@@ -61,6 +61,7 @@
 #include "math/transform_component.h"
 #include "navigation/navigation_module.h"
 #include "net/net_module.h"
+#include "net/result_loader.h"
 #include "nodes/nodes_module.h"
 #include "objects/types/class_registry.h"
 #include "objects/entities/draw_order_group.h"
@@ -130,13 +131,14 @@ bool StartEngineClasses() {
     g_lightComponentClassRange = RangeOf(LightComponent_Class());
     g_multiModuleClassRange = RangeOf(MultiModuleComponent_Class());
     g_moduleCompanionClassRange = RangeOf(ModuleCompanionComponent_Class());
+    g_resultClassRange = RangeOf(ResultObject_Class());
     return true;
 }
 void StopEngineClasses() {
     for (ClassIndexRange* range :
          {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange, &g_componentFamilyB,
           &ChangeTrackedClassRange, &g_lightComponentClassRange, &g_multiModuleClassRange,
-          &g_moduleCompanionClassRange})
+          &g_moduleCompanionClassRange, &g_resultClassRange})
         *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {
