@@ -3,8 +3,14 @@
 // handles, the overridable values, and objects answered as their wrappers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "bindings/script7/stereo_display_bindings.h"
 #include "display/stereo_display.h"
+#include "display/stereo_view_camera.h"
+#include "gfx/commands/command_stream.h"
+#include "gfx/device/recording_device.h"
+#include "math/transform_component.h"
 #include "library/script_call_test_support.h"
 #include "scripting/native_object_wrapper.h"
 
@@ -84,6 +90,80 @@ TEST_F(StereoDisplayCallsTest, ObjectsComeBackAsTheirWrappers) {
     EXPECT_EQ(Call<ScriptObject*>("StereoDisplay_GetPassLinkedObject", display, int32_t{2}), entity);
     EXPECT_EQ(Call<ScriptObject*>("StereoDisplay_GetPassLinkedObject", display, int32_t{4}), nullptr);
     runtime->RemoveRoot(&entity);
+}
+
+TEST_F(StereoDisplayCallsTest, CameraEventsQueueTheCallbackOnlyForThePrimaryTrackedTransform) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    ScriptObject* entity = nullptr;
+    ScriptObject* other = nullptr;
+    runtime->AddRoot(&entity);
+    runtime->AddRoot(&other);
+    entity = NewEntity(u"tracked");
+    other = NewEntity(u"untracked");
+    auto* transform = static_cast<TransformComponent*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_GetTransform", entity)));
+    auto* otherTransform = static_cast<Component*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_GetTransform", other)));
+    Component* component = transform;
+
+    struct EventCase {
+        const char* entryPoint;
+        int32_t slot;  // where the entity's transform is tracked (-1: nowhere)
+        Component* component;
+        bool result;
+        RenderEventCallback queued;  // null: nothing queued
+    };
+    const EventCase cases[] = {
+        {"StereoDisplay_OnCameraEventA", 0, component, true, &StereoDisplay_RenderCallbackA},
+        {"StereoDisplay_OnCameraEventB", 0, component, true, &StereoDisplay_RenderCallbackB},
+        {"StereoDisplay_OnCameraEventA", 1, component, true, nullptr},
+        {"StereoDisplay_OnCameraEventB", 2, component, true, nullptr},
+        {"StereoDisplay_OnCameraEventA", 0, otherTransform, true, nullptr},
+        {"StereoDisplay_OnCameraEventA", 0, nullptr, false, nullptr},
+    };
+    for (const EventCase& c : cases) {
+        for (TransformComponent*& slot : display->trackedTransforms) slot = nullptr;
+        display->trackedTransforms[c.slot] = transform;
+        const size_t before = device->Calls<device_call::QueueRenderCallback>().size();
+        EXPECT_EQ(Call<bool>(c.entryPoint, display, c.component), c.result) << c.entryPoint << " " << c.slot;
+        const auto queued = device->Calls<device_call::QueueRenderCallback>();
+        if (c.queued == nullptr) {
+            EXPECT_EQ(queued.size(), before) << c.entryPoint << " " << c.slot;
+            continue;
+        }
+        ASSERT_EQ(queued.size(), before + 1) << c.entryPoint;
+        EXPECT_EQ(queued.back().callback, reinterpret_cast<uint64_t>(c.queued));
+        EXPECT_EQ(queued.back().eventId, 0);
+        EXPECT_EQ(queued.back().data, reinterpret_cast<uint64_t>(display->renderEventData));
+        EXPECT_EQ(queued.back().dataSize, 0);
+    }
+    for (TransformComponent*& slot : display->trackedTransforms) slot = nullptr;
+    runtime->RemoveRoot(&other);
+    runtime->RemoveRoot(&entity);
+}
+
+TEST_F(StereoDisplayCallsTest, RenderEventsAreRecordedAsCodeAndAlignedPayload) {
+    CommandStream* buffer = CommandStream_Create();
+    ASSERT_NE(buffer, nullptr);
+    const uint8_t lead = 1;  // leaves the stream unaligned
+    std::memcpy(CommandStream_Append(buffer, 1, 1), &lead, 1);
+    for (bool variant : {true, false}) {
+        const uint32_t start = buffer->bytes.size;
+        EXPECT_TRUE(Call<bool>("StereoDisplay_RecordRenderEvent", display, buffer, variant, int32_t{11}));
+        const uint32_t codeAt = (start + 3) & ~3u;
+        const uint32_t payloadAt = (codeAt + 4 + 7) & ~7u;
+        EXPECT_EQ(buffer->bytes.size, payloadAt + 24);
+        uint32_t code = 0;
+        std::memcpy(&code, buffer->bytes.data + codeAt, 4);
+        EXPECT_EQ(code, kStereoRenderEventCommand);
+        StereoRenderEventCommand payload{};
+        std::memcpy(&payload, buffer->bytes.data + payloadAt, sizeof payload);
+        EXPECT_EQ(payload.callback, variant ? &StereoDisplay_RenderCallbackC : &StereoDisplay_RenderCallbackD);
+        EXPECT_EQ(payload.eventId, 11);
+        EXPECT_EQ(payload.data, static_cast<void*>(display->renderEventData));
+    }
+    CommandStream_Release(buffer);
 }
 
 }  // namespace

@@ -394,3 +394,7 @@ ORRERY_DEVICE_CALL(uint32_t, GetJobMinimumItems, Answer, Any)
 // filled first; returns when every job has run. The records stay the
 // caller's.
 ORRERY_DEVICE_CALL(void, RunRenderJobs, Own, Any, (int32_t, jobCount), (RenderJobCallback, callback, optional), (RenderJobRecord* const*, jobs, optional), (void*, userData, optional), (const JobFence*, dependency, optional))
+// Queues callback(eventId, data) for the device's render path; the data
+// (dataSize bytes, 0 for the address alone) stays the caller's and must
+// outlive the frame.
+ORRERY_DEVICE_CALL(void, QueueRenderCallback, Own, Any, (RenderEventCallback, callback), (int32_t, eventId), (void*, data, optional), (int32_t, dataSize))
