@@ -48,6 +48,7 @@ inline constexpr auto& StereoDisplay_SetTrackedTransform = Forward<&orrery::Ster
 inline constexpr auto& StereoDisplay_OnCameraEventA = Forward<&orrery::StereoDisplay_OnCameraEventA>;
 inline constexpr auto& StereoDisplay_OnCameraEventB = Forward<&orrery::StereoDisplay_OnCameraEventB>;
 inline constexpr auto& StereoDisplay_RecordRenderEvent = Forward<&orrery::StereoDisplay_RecordRenderEvent>;
+inline constexpr auto& StereoDisplay_SetupViewCamera = Forward<&orrery::StereoDisplay_SetupViewCamera>;
 inline constexpr auto& StereoDisplay_SetConstantValue = Forward<&orrery::StereoDisplay_SetConstantValue>;
 inline constexpr auto& StereoDisplay_GetOverrideFloat = Forward<&orrery::StereoDisplay_GetOverrideFloat>;
 inline constexpr auto& StereoDisplay_SetTrackedValue = Forward<&orrery::StereoDisplay_SetTrackedValue>;
@@ -96,6 +97,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(StereoDisplay_OnCameraEventA),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_OnCameraEventB),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_RecordRenderEvent),
+    ORRERY_SCRIPT_ENTRY(StereoDisplay_SetupViewCamera),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_SetConstantValue),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_GetOverrideFloat),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_SetTrackedValue),
