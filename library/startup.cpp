@@ -83,6 +83,7 @@
 #include "math/transform_component.h"
 #include "navigation/navigation_module.h"
 #include "net/net_module.h"
+#include "net/result_loader.h"
 #include "nodes/nodes_module.h"
 #include "objects/types/class_registry.h"
 #include "objects/entities/draw_order_group.h"
@@ -154,13 +155,15 @@ bool StartEngineClasses() {
     g_moduleCompanionClassRange = RangeOf(ModuleCompanionComponent_Class());
     g_embeddedInterfaceClassRange = RangeOf(EmbeddedInterfaceComponent_Class());
     g_objectRefTargetClassRange = RangeOf(Component_Class());
+    g_resultClassRange = RangeOf(ResultObject_Class());
     return true;
 }
 void StopEngineClasses() {
     for (ClassIndexRange* range :
          {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange, &g_componentFamilyB,
           &ChangeTrackedClassRange, &g_lightComponentClassRange, &g_multiModuleClassRange,
-          &g_moduleCompanionClassRange, &g_embeddedInterfaceClassRange, &g_objectRefTargetClassRange})
+          &g_moduleCompanionClassRange, &g_embeddedInterfaceClassRange, &g_objectRefTargetClassRange,
+          &g_resultClassRange})
         *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {

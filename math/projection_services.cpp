@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "math/matrix_services.h"
+
 namespace orrery {
 
 bool Matrix4x4_TransformPointProjective(const float* m, const float* p, float* out) {
@@ -83,6 +85,45 @@ void Matrix_SetNearFar(float* m, float nearDistance, float farDistance) {
         m[10] = 2.0f * invDepth;
         m[14] = (farDistance + nearDistance) * invDepth;
     }
+}
+
+void Matrix_ExtractFrustum(const float* m, float* out6) {
+    const float nearDistance = m[14] / (m[10] - 1.0f);
+    const float farDistance = m[14] / (m[10] + 1.0f);
+    out6[0] = nearDistance * (m[8] - 1.0f) / m[0];
+    out6[1] = nearDistance * (m[8] + 1.0f) / m[0];
+    out6[2] = nearDistance * (m[9] - 1.0f) / m[5];
+    out6[3] = nearDistance * (m[9] + 1.0f) / m[5];
+    out6[4] = nearDistance;
+    out6[5] = farDistance;
+}
+
+float* ViewProjection_BuildMatrix(float* out, const float* block17, float nearDistance, float farDistance) {
+    const float blockNear = block17[4];
+    const float scale = blockNear > 0.0f ? nearDistance / blockNear : nearDistance;
+    const float l = block17[0] * scale, r = block17[1] * scale, b = block17[2] * scale, t = block17[3] * scale;
+    std::memset(out, 0, 16 * sizeof(float));
+    out[0] = 2.0f * nearDistance / (r - l);
+    out[5] = 2.0f * nearDistance / (t - b);
+    out[8] = (r + l) / (r - l);
+    out[9] = (t + b) / (t - b);
+    out[10] = -(farDistance + nearDistance) / (farDistance - nearDistance);
+    out[11] = -1.0f;
+    out[14] = -2.0f * farDistance * nearDistance / (farDistance - nearDistance);
+    return out;
+}
+
+float* Pose_ToViewMatrix(float* out, const float* pose8) {
+    static constexpr float kFlipZ[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+    float placement[16];
+    Quaternion_ToMatrix(pose8 + 4, placement);
+    placement[12] = pose8[0];
+    placement[13] = pose8[1];
+    placement[14] = pose8[2];
+    float inverse[16];
+    Matrix_InvertAffine(placement, inverse);
+    Matrix4x4_Multiply(kFlipZ, inverse, out);
+    return out;
 }
 
 }  // namespace orrery

@@ -48,6 +48,19 @@ inline bool Matrix_ProjectPoint(const float* m, const float* p, float* out) {
     return Matrix4x4_TransformPointProjective(m, p, out);
 }
 
+// {left, right, bottom, top, near, far} of a perspective projection (the
+// frustum edges at the near plane).
+void Matrix_ExtractFrustum(const float* m, float* out6);
+// The perspective projection of a view's parameter block (17 floats: the
+// frustum edges at the block's near plane, its near and far distances, the
+// rest unused here), its edges carried to the near distance given and its
+// depth range near..far. A block without a positive near distance gives its
+// edges as tangents (at distance 1). Returns out.
+float* ViewProjection_BuildMatrix(float* out, const float* block17, float nearDistance, float farDistance);
+// The view matrix of a pose {position x, y, z, w; rotation x, y, z, w}: the
+// inverse of its placement, looking down -z. Returns out.
+float* Pose_ToViewMatrix(float* out, const float* pose8);
+
 // Replaces the depth range of a perspective or orthographic projection in
 // place (the depth row is rebuilt for the new near and far, the rest kept).
 void Matrix_SetNearFar(float* m, float nearDistance, float farDistance);

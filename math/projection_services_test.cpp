@@ -78,5 +78,53 @@ TEST(MatrixMultiply, ComposesInOrderAndAllowsAliasing) {
     EXPECT_EQ(t[12], 10.0f);
 }
 
+// Asymmetric blocks, blocks at another near plane and tangent blocks come
+// back as the frustum at the near distance asked for.
+TEST(ViewProjection, BuiltFrustumIsExtractedBack) {
+    struct FrustumCase {
+        float block[17];
+        float nearDistance, farDistance;
+        float expected[6];
+    };
+    const FrustumCase cases[] = {
+        {{-1, 1, -1, 1, 1, 10}, 1, 10, {-1, 1, -1, 1, 1, 10}},
+        {{-2, 1, -0.5f, 3, 2, 50}, 0.5f, 100, {-0.5f, 0.25f, -0.125f, 0.75f, 0.5f, 100}},
+        {{-0.5f, 0.5f, -0.25f, 0.25f, 0, 0}, 0.1f, 20, {-0.05f, 0.05f, -0.025f, 0.025f, 0.1f, 20}},
+    };
+    for (const FrustumCase& c : cases) {
+        float m[16], frustum[6];
+        EXPECT_EQ(ViewProjection_BuildMatrix(m, c.block, c.nearDistance, c.farDistance), m);
+        EXPECT_EQ(m[11], -1.0f);
+        EXPECT_EQ(m[15], 0.0f);
+        Matrix_ExtractFrustum(m, frustum);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(frustum[i], c.expected[i], 1e-4f * std::fabs(c.expected[i]) + 1e-5f) << i;
+    }
+}
+
+// The view of a pose takes the pose's position to the origin and its
+// forward (+z) axis to -z.
+TEST(ViewProjection, PoseViewInvertsThePlacement) {
+    const float half = std::sqrt(0.5f);
+    const float pose[8] = {1, 2, 3, 1, 0, half, 0, half};  // 90 degrees about y
+    float view[16];
+    EXPECT_EQ(Pose_ToViewMatrix(view, pose), view);
+    struct PointCase {
+        float world[3];
+        float expected[3];
+    };
+    const PointCase cases[] = {
+        {{1, 2, 3}, {0, 0, 0}},
+        {{2, 2, 3}, {0, 0, -1}},  // +x of the world is the pose's forward
+        {{1, 3, 3}, {0, 1, 0}},
+    };
+    for (const PointCase& c : cases) {
+        const float p[3] = {c.world[0], c.world[1], c.world[2]};
+        float out[3];
+        for (int r = 0; r < 3; ++r) out[r] = view[r] * p[0] + view[4 + r] * p[1] + view[8 + r] * p[2] + view[12 + r];
+        for (int r = 0; r < 3; ++r) EXPECT_NEAR(out[r], c.expected[r], 1e-5f) << c.world[0] << " " << r;
+    }
+}
+
 }  // namespace
 }  // namespace orrery

@@ -489,4 +489,10 @@ bool Transform_SetWorldPosition(TransformComponent* transform, const float posit
                                           {position[0], position[1], position[2], 0.0f});
 }
 
+void TransformNode_SetPose(const float* pose8, const TransformNodeRef* node) {
+    const TransformHandle handle{node->hierarchy, node->nodeIndex};
+    TransformTree_SetWorldPosition(handle, Float4{pose8[0], pose8[1], pose8[2], pose8[3]});
+    TransformTree_SetWorldRotation(handle, Float4{pose8[4], pose8[5], pose8[6], pose8[7]});
+}
+
 }  // namespace orrery

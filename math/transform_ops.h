@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "math/renderer_type_table.h"
 #include "math/transform_component.h"
 
 namespace orrery {
@@ -156,5 +157,9 @@ float* Transform_GetWorldPosition(TransformComponent* transform, float out[3]);
 // Moves the transform to the world position, its tree settled first; true
 // when the stored position changed. Nothing for a null or unbound transform.
 bool Transform_SetWorldPosition(TransformComponent* transform, const float position[3]);
+
+// Places the node at the pose {position x, y, z, w; rotation x, y, z, w} in
+// world space. The caller has let any pending writer of the tree finish.
+void TransformNode_SetPose(const float* pose8, const TransformNodeRef* node);
 
 }  // namespace orrery

@@ -4,7 +4,9 @@
 
 #include "net/content_item_registry.h"
 #include "net/module_settings.h"
+#include "net/result_loader.h"
 #include "net/tls_session.h"
+#include "serialize/engine_classes.h"
 
 namespace orrery {
 namespace {
@@ -13,9 +15,17 @@ namespace {
 constexpr int kLibraryDebugThreshold = 2;
 // What the install step made; a settings object someone else installed stays theirs.
 ModuleSettings* g_ownSettings = nullptr;
+
+std::span<const EngineClass> Net_Classes() {
+    static const EngineClass kClasses[] = {
+        {ResultObject_Class(), nullptr},
+    };
+    return kClasses;
+}
 }  // namespace
 
 bool Net_Install() {
+    EngineClasses_Register(Net_Classes());
     if (g_contentItemRegistry == nullptr) g_contentItemRegistry = ContentItemRegistry_Create();
     if (g_connectionSettings == nullptr) g_connectionSettings = g_ownSettings = ModuleSettings_Create();
     mbedtls_debug_set_threshold(kLibraryDebugThreshold);
@@ -30,6 +40,7 @@ void Net_Uninstall() {
     if (g_ownSettings != nullptr && g_connectionSettings == g_ownSettings) g_connectionSettings = nullptr;
     ModuleSettings_Destroy(g_ownSettings);
     g_ownSettings = nullptr;
+    EngineClasses_Unregister(Net_Classes());
 }
 
 }  // namespace orrery

@@ -1,6 +1,7 @@
 #include "bindings/script7/stereo_display_bindings.h"
 
 #include "display/stereo_display.h"
+#include "display/stereo_view_camera.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
 
@@ -44,6 +45,10 @@ inline constexpr auto& StereoDisplay_GetSupportedModes = Forward<&orrery::Stereo
 inline constexpr auto& StereoDisplay_GetPassCount = Forward<&orrery::StereoDisplay_GetPassCount>;
 inline constexpr auto& StereoDisplay_GetTrackedValue = Forward<&orrery::StereoDisplay_GetTrackedValue>;
 inline constexpr auto& StereoDisplay_SetTrackedTransform = Forward<&orrery::StereoDisplay_SetTrackedTransform>;
+inline constexpr auto& StereoDisplay_OnCameraEventA = Forward<&orrery::StereoDisplay_OnCameraEventA>;
+inline constexpr auto& StereoDisplay_OnCameraEventB = Forward<&orrery::StereoDisplay_OnCameraEventB>;
+inline constexpr auto& StereoDisplay_RecordRenderEvent = Forward<&orrery::StereoDisplay_RecordRenderEvent>;
+inline constexpr auto& StereoDisplay_SetupViewCamera = Forward<&orrery::StereoDisplay_SetupViewCamera>;
 inline constexpr auto& StereoDisplay_SetConstantValue = Forward<&orrery::StereoDisplay_SetConstantValue>;
 inline constexpr auto& StereoDisplay_GetOverrideFloat = Forward<&orrery::StereoDisplay_GetOverrideFloat>;
 inline constexpr auto& StereoDisplay_SetTrackedValue = Forward<&orrery::StereoDisplay_SetTrackedValue>;
@@ -89,6 +94,10 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(StereoDisplay_GetPassCount),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_GetTrackedValue),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_SetTrackedTransform),
+    ORRERY_SCRIPT_ENTRY(StereoDisplay_OnCameraEventA),
+    ORRERY_SCRIPT_ENTRY(StereoDisplay_OnCameraEventB),
+    ORRERY_SCRIPT_ENTRY(StereoDisplay_RecordRenderEvent),
+    ORRERY_SCRIPT_ENTRY(StereoDisplay_SetupViewCamera),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_SetConstantValue),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_GetOverrideFloat),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_SetTrackedValue),

@@ -424,3 +424,7 @@ ORRERY_DEVICE_CALL(int32_t, GetIntSetting, Answer, Any)
 ORRERY_DEVICE_CALL(int32_t, SetIntSetting, Args, Any, (int32_t, value))
 // Which back end the device is.
 ORRERY_DEVICE_CALL(int32_t, GetBackendKind, Answer, Any)
+// Queues callback(eventId, data) for the device's render path; the data
+// (dataSize bytes, 0 for the address alone) stays the caller's and must
+// outlive the frame.
+ORRERY_DEVICE_CALL(void, QueueRenderCallback, Own, Any, (RenderEventCallback, callback), (int32_t, eventId), (void*, data, optional), (int32_t, dataSize))

@@ -895,6 +895,21 @@ struct RunRenderJobs {
     }
 };
 
+struct QueueRenderCallback {
+    ORRERY_DEVICE_RECORD(QueueRenderCallback);
+    uint64_t callback = 0;  // the function's address
+    int32_t eventId = 0;
+    uint64_t data = 0;
+    int32_t dataSize = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("callback", callback);
+        f("eventId", eventId);
+        f("data", data);
+        f("dataSize", dataSize);
+    }
+};
+
 struct CreateVertexInput {
     ORRERY_DEVICE_RECORD(CreateVertexInput);
     uint32_t channels[kPipelineChannelCount] = {};

@@ -285,6 +285,9 @@ struct RenderJobRecord {
     GraphicsDevice* deviceContext = nullptr;
 };
 using RenderJobCallback = void (*)(RenderJobRecord* job, void* userData);
+// A render event the device runs on its render path with the event id and
+// the data it was queued with.
+using RenderEventCallback = void (*)(int32_t eventId, void* data);
 
 // Work the device runs on its own thread, in the order it was enqueued; it
 // receives the device and its own copy of the payload.
@@ -447,6 +450,10 @@ inline uint8_t Device_GetDrawFlag(GraphicsDevice* d) { return d->GetDrawFlag(); 
 inline void Device_AnnounceDraws(GraphicsDevice* d, uint32_t count) { d->AnnounceDraws(count); }
 inline int32_t Device_GetJobCount(GraphicsDevice* d, uint32_t itemCount, uint32_t sizing = 0) {
     return d->GetJobCount(itemCount, sizing);
+}
+inline void GraphicsDevice_QueueRenderCallback(GraphicsDevice* d, RenderEventCallback callback, int32_t eventId,
+                                               void* data, int32_t dataSize) {
+    d->QueueRenderCallback(callback, eventId, data, dataSize);
 }
 inline void Device_RunRenderJobs(GraphicsDevice* d, int32_t jobCount, RenderJobCallback callback,
                                  RenderJobRecord* const* jobs, void* userData, const JobFence* dependency) {

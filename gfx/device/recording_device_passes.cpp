@@ -186,6 +186,12 @@ uint32_t RecordingGraphicsDevice::Record_GetJobMinimumItems() {
     return std::max<uint32_t>(config_.minItemsPerJob, 1);
 }
 
+void RecordingGraphicsDevice::Record_QueueRenderCallback(RenderEventCallback callback, int32_t eventId, void* data,
+                                                         int32_t dataSize) {
+    Push(device_call::QueueRenderCallback{reinterpret_cast<uint64_t>(callback), eventId,
+                                          reinterpret_cast<uint64_t>(data), dataSize});
+}
+
 void RecordingGraphicsDevice::Record_RunRenderJobs(int32_t jobCount, RenderJobCallback callback,
                                             RenderJobRecord* const* jobs, void* userData,
                                             const JobFence* dependency) {

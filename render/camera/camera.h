@@ -200,6 +200,8 @@ public:
     // Script-visible bytes the renderer does not read yet.
     uint8_t readOnlyFlagJ = 0;
     uint8_t flagK = 0;
+    // Copied into the render-parameter flags of a per-view set-up.
+    uint8_t renderParamsFlag = 0;
 };
 
 // --- lifecycle --------------------------------------------------------------

@@ -96,6 +96,21 @@ extern StereoParameterProvider* g_stereoParameterProvider;
 float Camera_GetViewScalar(const Camera* camera);
 
 CameraRenderParameters* Camera_GetRenderParameters(Camera* camera, CameraRenderParameters* out);
+
+// The record a camera fills for one render of a view (matrices column-major).
+inline constexpr uint32_t kRenderParamsCameraFlag = 1u << 1;  // the camera's render-parameter flag
+inline constexpr uint32_t kRenderParamsViewSetUp = 1u << 4;   // filled by a per-view set-up
+struct CameraRenderParams {
+    uint32_t flags = 0;
+    float viewProjection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float secondView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int32_t viewValue = 0;
+};
+// Fills the matrices from the camera's current view and projection (mode 0:
+// the camera's own); the flags and the view value are left as they are.
+void Camera_FillRenderParams(Camera* camera, int32_t mode, CameraRenderParams* out);
 void Camera_SetupForRender(Camera* camera, GlobalRenderState* state, uint32_t flags);
 // Null parameters reset the device projection.
 void Camera_SetupRenderTarget(Camera* camera, GlobalRenderState* state,

@@ -61,6 +61,13 @@ bool TextureFormat_IsHdrTarget(int32_t format) {
     return TextureFormat_IsFloat(code);
 }
 
+void Camera_FillRenderParams(Camera* c, int32_t, CameraRenderParams* out) {
+    std::memcpy(out->view, Camera_GetWorldToCamera(c), sizeof(out->view));
+    std::memcpy(out->projection, Camera_GetProjection(c), sizeof(out->projection));
+    std::memcpy(out->secondView, out->view, sizeof(out->secondView));
+    Matrix4x4_Multiply(out->projection, out->view, out->viewProjection);
+}
+
 CameraRenderParameters* Camera_GetRenderParameters(Camera* c, CameraRenderParameters* out) {
     std::memcpy(out->worldToCamera, Camera_GetWorldToCamera(c), sizeof(out->worldToCamera));
     std::memcpy(out->projection, Camera_GetProjection(c), sizeof(out->projection));
