@@ -93,8 +93,9 @@ TEST_F(DeviceCallsTest, VertexLayoutsTakeOneRunningOffsetOverEveryDescriptor) {
     EXPECT_EQ(table.channels[3].offset, (18 * size + size + 4 * size) % 256);
     ScriptArraySpan empty{nullptr, 0};
     Call<uint32_t>("VertexLayout_FromDescriptors", &empty);
-    const VertexChannelTable& none = device->Calls<device_call::GetVertexLayout>().back().table;
-    for (const VertexChannel& channel : none.channels) EXPECT_EQ(channel.dimension | channel.offset | channel.stream, 0);
+    const auto emptyCalls = device->Calls<device_call::GetVertexLayout>();
+    ASSERT_EQ(emptyCalls.size(), 2u);
+    for (const VertexChannel& channel : emptyCalls.back().table.channels) EXPECT_EQ(channel.dimension | channel.offset | channel.stream, 0);
 }
 
 TEST_F(DeviceCallsTest, PropertySheetsAreSetSubmittedAndReleased) {

@@ -72,6 +72,7 @@ constexpr Creator kCreators[] = {
     {"EventRecord_Create", "EventRecord_Destroy"},
     {"EventListener_Create", "EventListener_Destroy"},
     {"SphereGroupScript_Create", "SphereGroupScript_Dispose"},
+    {"SphereGroup_Create", "SphereGroup_Destroy"},
     {"AppearanceRecord_Create", "AppearanceRecord_Destroy"},
     {"AppearanceRecord_CreateCopy", "AppearanceRecord_Destroy"},
 };

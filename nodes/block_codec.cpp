@@ -40,7 +40,7 @@ bool PutSequence(uint8_t*& out, const uint8_t* end, const uint8_t* literals, int
     *token = static_cast<uint8_t>((literalCount >= 15 ? 15 : literalCount) << 4);
     if (literalCount >= 15 && !PutLength(out, end, literalCount - 15)) return false;
     if (end - out < literalCount) return false;
-    std::memcpy(out, literals, static_cast<size_t>(literalCount));
+    if (literalCount > 0) std::memcpy(out, literals, static_cast<size_t>(literalCount));
     out += literalCount;
     if (offset == 0) return true;  // the last sequence
     if (end - out < 2) return false;
