@@ -49,6 +49,7 @@
 #include "navigation/navigation_module.h"
 #include "net/net_module.h"
 #include "nodes/nodes_module.h"
+#include "display/display_module.h"
 #include "objects/types/class_registry.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/named_containers/named_container.h"
@@ -377,6 +378,7 @@ constexpr StartupStep kSteps[] = {
     {"audio back end", &StartAudioBackend, &StopAudioBackend},
     {"text module", &Text_Install, &Text_Uninstall},
     {"nodes module", &Nodes_Install, &Nodes_Uninstall},
+    {"display module", &Display_Install, &Display_Uninstall},
     {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},

@@ -73,6 +73,7 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
@@ -230,6 +231,7 @@ std::vector<BindingTable> RegisteredTables() {
             NodeViewBindings_Table(),
             ViewModelFlagBindings_Table(),
             ViewModelQueryBindings_Table(),
+            ChainedComponentBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

@@ -7,6 +7,7 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
@@ -59,6 +60,7 @@ void BindingsScript4_RegisterBindings() {
     NodeViewBindings_Register();
     ViewModelFlagBindings_Register();
     ViewModelQueryBindings_Register();
+    ChainedComponentBindings_Register();
 }
 
 }  // namespace orrery

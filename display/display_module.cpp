@@ -1,0 +1,26 @@
+#include "display/display_module.h"
+
+#include "display/chain_root_list.h"
+#include "display/chained_component.h"
+
+namespace orrery {
+
+std::span<const EngineClass> Display_Classes() {
+    static const EngineClass kClasses[] = {
+        {ChainedComponent_Class(), nullptr},
+    };
+    return kClasses;
+}
+
+bool Display_Install() {
+    EngineClasses_Register(Display_Classes());
+    ChainRootList_Install();
+    return true;
+}
+
+void Display_Uninstall() {
+    ChainRootList_Uninstall();
+    EngineClasses_Unregister(Display_Classes());
+}
+
+}  // namespace orrery

@@ -1,0 +1,15 @@
+// Install and uninstall of the display module: its classes and the root
+// list of outermost chained components.
+#pragma once
+
+#include <span>
+
+#include "serialize/engine_classes.h"
+
+namespace orrery {
+
+std::span<const EngineClass> Display_Classes();
+bool Display_Install();
+void Display_Uninstall();
+
+}  // namespace orrery

@@ -1,0 +1,186 @@
+// The chained display component and generated data sets as scripts call
+// them on a started library: components added to entities through entry
+// points, every call found by name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "bindings/script4/chained_component_bindings.h"
+#include "display/chain_root_list.h"
+#include "display/chained_component.h"
+#include "display/generated_data_set.h"
+#include "library/script_call_test_support.h"
+#include "scripting/native_object_wrapper.h"
+
+namespace orrery {
+namespace {
+
+class DisplayCallsTest : public ScriptCallTest {
+protected:
+    ChainedComponent* Add(const char16_t* name) {
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(name), Type("ChainedComponent"));
+        auto* component = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(wrapper));
+        EXPECT_NE(component, nullptr);
+        return component;
+    }
+};
+
+TEST_F(DisplayCallsTest, EveryEntryPointIsFoundByName) {
+    for (const BindingEntry& entry : ChainedComponentBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+}
+
+TEST_F(DisplayCallsTest, ColourIsClampedScaledAndRoundedToBytes) {
+    ChainedComponent* c = Add(u"coloured");
+    const ScriptColor in{1.2f, 0.5f, -0.1f, 1.0f};
+    Call<void>("ChainedComponent_SetColor", c, &in);
+    EXPECT_EQ(c->color[0], 255);
+    EXPECT_EQ(c->color[1], 128);
+    EXPECT_EQ(c->color[2], 0);
+    EXPECT_EQ(c->color[3], 255);
+    ScriptColor out{};
+    Call<void>("ChainedComponent_GetColor", c, &out);
+    EXPECT_EQ(out.r, 1.0f);
+    EXPECT_EQ(out.g, 128.0f / 255.0f);
+    EXPECT_EQ(out.b, 0.0f);
+    EXPECT_EQ(out.a, 1.0f);
+    // The same bytes again: no engine update.
+    const int32_t updates = c->engineUpdates;
+    const ScriptColor same{1.0f, 0.501f, 0.0f, 2.0f};
+    Call<void>("ChainedComponent_SetColor", c, &same);
+    EXPECT_EQ(c->engineUpdates, updates);
+    EXPECT_EQ(RaisedClass("ChainedComponent_SetColor", static_cast<ChainedComponent*>(nullptr), &in),
+              "System.ArgumentNullException");
+}
+
+TEST_F(DisplayCallsTest, SettersUpdateOnlyOnAChange) {
+    ChainedComponent* c = Add(u"plain");
+    Call<void>("ChainedComponent_SetShortA", c, int16_t{4});
+    EXPECT_EQ(Call<int16_t>("ChainedComponent_GetShortA", c), 4);
+    EXPECT_EQ(c->engineUpdates, 1);
+    Call<void>("ChainedComponent_SetShortA", c, int16_t{4});
+    EXPECT_EQ(c->engineUpdates, 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Call<void>("ChainedComponent_SetFloatA", c, nan);
+    Call<void>("ChainedComponent_SetFloatA", c, nan);
+    EXPECT_EQ(c->engineUpdates, 3);
+    const std::u16string text = u"label";
+    ScriptStringView view = View(text);
+    Call<void>("ChainedComponent_SetText", c, &view);
+    Call<void>("ChainedComponent_SetText", c, &view);
+    EXPECT_EQ(c->engineUpdates, 4);
+    EXPECT_TRUE(ShortString_EqualsCStr(c->text, "label"));
+}
+
+// The walk stops at the first instance that overrides: the parent's 7, not
+// the grandparent's 9.
+TEST_F(DisplayCallsTest, ChainWalksStopWhereTheirRulesSay) {
+    ChainedComponent* grandparent = Add(u"grandparent");
+    ChainedComponent* parent = Add(u"parent");
+    ChainedComponent* child = Add(u"child");
+    ChainedComponent_SetParentLink(parent, grandparent);
+    ChainedComponent_SetParentLink(child, parent);
+    grandparent->overrideValue = 9;
+    grandparent->chainValue = 77;
+    grandparent->rootFloatB = 2.5f;
+    parent->overrides = 1;
+    parent->overrideValue = 7;
+    EXPECT_EQ(ChainedComponent_GetOverrideValue(child), 7);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetOverrideValue", child), 7);
+    uint32_t chain = 0;
+    Call<void>("ChainedComponent_GetChainValue", child, &chain);
+    EXPECT_EQ(chain, 77u);
+    EXPECT_EQ(Call<float>("ChainedComponent_GetRootFloatB", child), 2.5f);
+    EXPECT_FALSE(Call<bool>("ChainedComponent_IsOutermost", child));
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ChainedComponent_GetOutermostObject", child)),
+              grandparent);
+    // Only outermost instances of mode 0 are listed.
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_IndexInRootList", grandparent), 0);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_IndexInRootList", child), 1);
+}
+
+TEST_F(DisplayCallsTest, DisplaySettingsFollowTheOutermostInstance) {
+    ChainedComponent* outer = Add(u"outer");
+    ChainedComponent* inner = Add(u"inner");
+    ChainedComponent_SetParentLink(inner, outer);
+
+    Call<void>("ChainedComponent_SetScale", inner, 4.0f);
+    EXPECT_EQ(outer->rootFloatA, 1.0f);
+    Call<void>("ChainedComponent_SetScale", outer, 0.0f);
+    EXPECT_EQ(outer->rootFloatA, MinScale);
+    Call<void>("ChainedComponent_SetScale", outer, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(outer->rootFloatA, MinScale);
+
+    EXPECT_EQ(Call<float>("ChainedComponent_GetFloatF", inner), FloatFDefault);
+    Call<void>("ChainedComponent_SetFloatFInt", outer, int32_t{3});
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetFloatFInt", inner), 3);
+
+    // Mode 1 with a camera that resolves to nothing counts as mode 0.
+    ChainedComponent_SetPresentMode(outer, 1);
+    outer->chainValue = 123456;
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetPresentMode", inner), 0);
+    Call<void>("ChainedComponent_SetDisplayIndex", outer, int8_t{2});
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetDisplayIndex", inner), 2);
+    Call<void>("ChainedComponent_SetDisplayIndex", inner, int8_t{5});
+    EXPECT_EQ(outer->displayIndex, 2);
+
+    Call<void>("ChainedComponent_SetOverrides", outer, true);
+    EXPECT_EQ(outer->overrides, 0);
+    Call<void>("ChainedComponent_SetFlagB", inner, true);
+    EXPECT_EQ(inner->dirtyFlags, kDirtyFlagsLayout);
+    EXPECT_EQ(RaisedClass<ScriptObject*>("ChainedComponent_GetCamera", static_cast<ChainedComponent*>(nullptr)),
+              "System.ArgumentNullException");
+    EXPECT_EQ(Call<ScriptObject*>("ChainedComponent_GetCamera", inner), nullptr);
+}
+
+TEST_F(DisplayCallsTest, OrderingValuesKeepTheRootListSorted) {
+    ChainedComponent* a = Add(u"a");
+    ChainedComponent* b = Add(u"b");
+    Call<void>("ChainedComponent_SetOverrideValue", a, int16_t{5});
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_IndexInRootList", b), 0);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_IndexInRootList", a), 1);
+    ChainedComponent_SetPresentMode(b, 2);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_IndexInRootList", b), 1);
+}
+
+TEST_F(DisplayCallsTest, DataSetsCountOnlyWhenValidAndCopyByTheEndWriteRule) {
+    auto* set = Call<GeneratedDataSet*>("GeneratedDataSet_Create");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(Call<int32_t>("GeneratedDataSet_CountB", set), 0);
+    const std::u16string description = u"2 3 0 1.5 -2";
+    ScriptStringView view = View(description);
+    Call<void>("GeneratedDataSet_FillFromText", set, &view);
+    EXPECT_EQ(Call<int32_t>("GeneratedDataSet_CountA", set), 2);
+    EXPECT_EQ(Call<int32_t>("GeneratedDataSet_CountB", set), 3);
+    ScriptVector4 extra{};
+    Call<void>("GeneratedDataSet_GetExtra", set, &extra);
+    EXPECT_EQ(extra.z, 1.5f);
+    EXPECT_EQ(extra.w, -2.0f);
+
+    struct Out {
+        void* data;
+        int32_t length;
+        int32_t status;
+    };
+    GeneratedRecordB buffer[4];
+    Out fits{buffer, 4, 0};
+    Call<void>("GeneratedDataSet_CopyB", set, &fits);
+    EXPECT_EQ(fits.data, buffer);
+    EXPECT_EQ(fits.length, 3);
+    EXPECT_EQ(fits.status, 1);
+    Out small{buffer, 1, 0};
+    Call<void>("GeneratedDataSet_CopyB", set, &small);
+    EXPECT_EQ(small.data, set->recordsB.data);
+    EXPECT_EQ(small.status, 2);
+    Out empty{buffer, 4, 0};
+    Call<void>("GeneratedDataSet_CopyC", set, &empty);
+    EXPECT_EQ(empty.status, 4);
+    set->valid = 0;
+    EXPECT_EQ(Call<int32_t>("GeneratedDataSet_CountA", set), 0);
+    Call<void>("GeneratedDataSet_Destroy", set);
+}
+
+}  // namespace
+}  // namespace orrery
