@@ -76,6 +76,7 @@
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
+#include "bindings/script4/graph_command_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
@@ -232,6 +233,7 @@ std::vector<BindingTable> RegisteredTables() {
             ViewModelFlagBindings_Table(),
             ViewModelQueryBindings_Table(),
             ChainedComponentBindings_Table(),
+            GraphCommandBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

@@ -1,5 +1,6 @@
 #include "nodes/nodes_module.h"
 
+#include "nodes/command_graph.h"
 #include "nodes/timed_loop.h"
 
 namespace orrery {
@@ -11,6 +12,6 @@ bool Nodes_Install() {
     return true;
 }
 
-void Nodes_Uninstall() {}
+void Nodes_Uninstall() { GraphTable_DestroyAll(); }
 
 }  // namespace orrery

@@ -1,5 +1,5 @@
-// Install and uninstall of the node-tree module. The module keeps no state
-// of its own between trees yet beyond the lazily made time origin.
+// Install and uninstall of the node-tree module: the time origin of timed
+// runs, and the table of command graphs, which uninstall frees.
 #pragma once
 
 namespace orrery {

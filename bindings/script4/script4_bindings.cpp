@@ -10,6 +10,7 @@
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
+#include "bindings/script4/graph_command_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
@@ -61,6 +62,7 @@ void BindingsScript4_RegisterBindings() {
     ViewModelFlagBindings_Register();
     ViewModelQueryBindings_Register();
     ChainedComponentBindings_Register();
+    GraphCommandBindings_Register();
 }
 
 }  // namespace orrery
