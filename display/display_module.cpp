@@ -2,6 +2,7 @@
 
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
+#include "display/input_state.h"
 
 namespace orrery {
 
@@ -15,10 +16,12 @@ std::span<const EngineClass> Display_Classes() {
 bool Display_Install() {
     EngineClasses_Register(Display_Classes());
     ChainRootList_Install();
+    InputState_Install();
     return true;
 }
 
 void Display_Uninstall() {
+    InputState_Uninstall();
     ChainRootList_Uninstall();
     EngineClasses_Unregister(Display_Classes());
 }

@@ -1,5 +1,5 @@
-// Install and uninstall of the display module: its classes and the root
-// list of outermost chained components.
+// Install and uninstall of the display module: its classes, the root list
+// of outermost chained components and the input state.
 #pragma once
 
 #include <span>

@@ -8,10 +8,13 @@
 #include <limits>
 
 #include "bindings/script4/chained_component_bindings.h"
+#include "bindings/script4/input_bindings.h"
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
 #include "display/generated_data_set.h"
+#include "display/input_state.h"
 #include "library/script_call_test_support.h"
+#include "platform/system_metrics.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {
@@ -180,6 +183,99 @@ TEST_F(DisplayCallsTest, DataSetsCountOnlyWhenValidAndCopyByTheEndWriteRule) {
     set->valid = 0;
     EXPECT_EQ(Call<int32_t>("GeneratedDataSet_CountA", set), 0);
     Call<void>("GeneratedDataSet_Destroy", set);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class InputCallsTest : public ScriptCallTest {
+protected:
+    InputState* state() { return InputState_Get(); }
+};
+
+TEST_F(InputCallsTest, CodesReadTheirBitSetsAndAreValidated) {
+    for (const BindingEntry& entry : InputBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    ASSERT_NE(state(), nullptr);
+    // Code 300 is bit 12 of word 9.
+    state()->codeBitsC[9] = 1u << 12;
+    EXPECT_TRUE(Call<bool>("Input_CodeWentUp", int32_t{300}));
+    EXPECT_FALSE(Call<bool>("Input_IsCodeDown", int32_t{300}));
+    state()->codeBitsB[9] = 1u << 12;
+    EXPECT_TRUE(Call<bool>("Input_IsCodeDown", int32_t{300}));
+    EXPECT_TRUE(Call<bool>("Input_CodeWentDown", int32_t{300}));
+    EXPECT_FALSE(Call<bool>("Input_IsCodeDown", int32_t{0}));
+    EXPECT_FALSE(Call<bool>("Input_IsCodeDown", int32_t{678}));
+    EXPECT_EQ(RaisedClass<bool>("Input_IsCodeDown", int32_t{679}), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass<bool>("Input_IsCodeDown", int32_t{-1}), "System.ArgumentException");
+    InputCode_Set(state()->codeBitsA, 329, true);
+    EXPECT_TRUE(Call<bool>("Input_IsButtonDown", int32_t{6}));
+    EXPECT_EQ(Raised("Input_IsButtonDown", int32_t{7}), "Invalid mouse button 7");
+}
+
+TEST_F(InputCallsTest, NamesFindTheirCodesAndUnknownNamesRaiseWithTheName) {
+    InputCode_Set(state()->codeBitsA, 32, true);
+    const std::u16string space = u"space", bogus = u"no such key";
+    ScriptStringView spaceView = View(space), bogusView = View(bogus);
+    EXPECT_TRUE(Call<bool>("Input_IsNamedCodeDown", &spaceView));
+    EXPECT_EQ(Raised("Input_NamedCodeWentUp", &bogusView), "Input name 'no such key' is not known");
+    ScriptObject* names = nullptr;
+    ScriptSlot_Store(&names, Call<ScriptObject*>("Input_GetNameList"));
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(names), Input_NameCount());
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(names, 4)), "space");
+}
+
+TEST_F(InputCallsTest, ARestrictedModeRefusesEveryQuery) {
+    InputConfig_Get()->inputMode = 1;
+    EXPECT_TRUE(Call<bool>("Input_IsModeRestricted"));
+    EXPECT_EQ(Raised("Input_IsCodeDown", int32_t{5}), InputUnavailableMessage);
+    EXPECT_EQ(Raised("Input_GetBackendCount"), InputUnavailableMessage);
+    InputConfig_Get()->inputMode = 2;
+    EXPECT_FALSE(Call<bool>("Input_IsModeRestricted"));
+}
+
+TEST_F(InputCallsTest, SnapshotAndRecordsComeFromTheBackEnds) {
+    state()->gridX = 3;
+    state()->counter = 9;
+    const PointerSnapshot none = Call<PointerSnapshot>("Input_GetPointerSnapshot");
+    EXPECT_EQ(none.gridX, 0.0f);
+    EXPECT_EQ(none.counter, 0);
+    InputBackendA backend{nullptr, 0, 1, {}};
+    LabeledArray_Init(backend.entries, 1);
+    LabeledArray_PushBack(backend.entries, PointerEntry{7, 8, 0.5f, 0, 0, 0, 0, 2, {0, 0}});
+    Input_SetBackendA(&backend);
+    const PointerSnapshot some = Call<PointerSnapshot>("Input_GetPointerSnapshot");
+    EXPECT_EQ(some.gridX, 3.0f);
+    EXPECT_EQ(some.counter, 9);
+    PointerSnapshot record{};
+    Call<void>("Input_GetPointerRecord", int32_t{0}, &record);
+    EXPECT_EQ(record.gridY, 8.0f);
+    EXPECT_EQ(record.realA, 0.5f);
+    EXPECT_EQ(Raised("Input_GetPointerRecord", int32_t{1}, &record), "Invalid pointer record index 1");
+    EXPECT_TRUE(Call<bool>("Input_IsBackendAEnabled"));
+    backend.lockedFlag = 1;
+    Call<void>("Input_SetBackendAEnabled", false);
+    EXPECT_EQ(backend.enabledFlag, 1);
+    EXPECT_FALSE(Call<bool>("Input_IsBackendAEnabled"));
+    Call<void>("Input_ResetCounter");
+    EXPECT_EQ(state()->counter, 0);
+    Input_SetBackendA(nullptr);
+    LabeledArray_FreeAndReset(backend.entries);
+}
+
+// The digitizer metric is asked for once; bit 6 says multi-input.
+TEST_F(InputCallsTest, TouchCapabilityIsAskedOnceAndCached) {
+    Platform_SetSystemMetric(kSystemMetricDigitizer, 0x40);
+    const uint64_t before = Platform_SystemMetricQueries();
+    EXPECT_TRUE(Call<bool>("Input_IsTouchCapable"));
+    Platform_SetSystemMetric(kSystemMetricDigitizer, 0);
+    EXPECT_TRUE(Call<bool>("Input_IsTouchCapable"));
+    EXPECT_EQ(Platform_SystemMetricQueries(), before + 1);
+    EXPECT_EQ(RaisedClass("Input_Unsupported"), "System.ArgumentException");
 }
 
 }  // namespace

@@ -77,6 +77,7 @@
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/graph_command_bindings.h"
+#include "bindings/script4/input_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
@@ -234,6 +235,7 @@ std::vector<BindingTable> RegisteredTables() {
             ViewModelQueryBindings_Table(),
             ChainedComponentBindings_Table(),
             GraphCommandBindings_Table(),
+            InputBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

@@ -11,6 +11,7 @@
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/graph_command_bindings.h"
+#include "bindings/script4/input_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
@@ -63,6 +64,7 @@ void BindingsScript4_RegisterBindings() {
     ViewModelQueryBindings_Register();
     ChainedComponentBindings_Register();
     GraphCommandBindings_Register();
+    InputBindings_Register();
 }
 
 }  // namespace orrery
