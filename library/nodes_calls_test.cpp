@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bindings/script4/module_log_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
 #include "bindings/script4/node_view_bindings.h"
 #include "bindings/script4/view_model_flag_bindings.h"
 #include "bindings/script4/view_model_query_bindings.h"
 #include "library/script_call_test_support.h"
+#include "nodes/module_log_file.h"
 #include "nodes/node_command_list.h"
 #include "nodes/node_tree.h"
 #include "nodes/node_view_model.h"
@@ -475,6 +480,52 @@ TEST_F(NodeQueryCallsTest, SetComparesAndGetReturnsWhatWasStored) {
     EXPECT_EQ(ScriptArray_RawLength(Field<ScriptObject*>(back, "words")), 0);
     EXPECT_EQ(RaisedClass("ViewModel_SetQuery", model, static_cast<ScriptObject*>(nullptr)),
               "System.ArgumentNullException");
+}
+
+TEST_F(NodesCallsTest, TheModuleLogWritesLinesAndOnlyANewPathClosesTheFile) {
+    for (const BindingEntry& entry : ModuleLogBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    const std::string path = ::testing::TempDir() + "node_module_log.txt";
+    std::remove(path.c_str());
+    const std::u16string path16(path.begin(), path.end());
+    ScriptStringView pathView = View(path16);
+    Call<void>("ModuleLog_Flush");
+    Call<void>("ModuleLog_SetPath", &pathView);
+    const std::u16string line = u"first line";
+    ScriptStringView lineView = View(line);
+    Call<void>("ModuleLog_Write", &lineView);
+    std::FILE* stream = ModuleLogFile_Get()->stream;
+    ASSERT_NE(stream, nullptr);
+    Call<void>("ModuleLog_SetPath", &pathView);
+    EXPECT_EQ(ModuleLogFile_Get()->stream, stream);
+    Call<void>("ModuleLog_Flush");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "first line\n");
+    const std::u16string other = u"";
+    ScriptStringView otherView = View(other);
+    Call<void>("ModuleLog_SetPath", &otherView);
+    EXPECT_EQ(ModuleLogFile_Get()->stream, nullptr);
+    EXPECT_EQ(Raised("ModuleLog_Write", &lineView), "The module log file cannot be written");
+    std::remove(path.c_str());
+}
+
+TEST_F(NodesCallsTest, SmallEntryPoints) {
+    const uintptr_t zero = 0;
+    EXPECT_EQ(Call<ScriptObject*>("ManagedHandle_Get", &zero), nullptr);
+    ScriptObject* cell = nullptr;
+    ScriptSlot_Store(&cell, runtime->NewString(u"held"));
+    const uintptr_t cellWord = reinterpret_cast<uintptr_t>(&cell);
+    EXPECT_EQ(Call<ScriptObject*>("ManagedHandle_Get", &cellWord), cell);
+    IntFieldRecord record{0};
+    Call<void>("Record_SetIntField", &record, int32_t{5});
+    EXPECT_EQ(record.value, 5);
+    Call<void>("Record_SetIntField", static_cast<IntFieldRecord*>(nullptr), int32_t{5});
+    int32_t buffer[2] = {0, 0};
+    ManagedArrayOut out{buffer, 2, 0, 0};
+    Call<void>("Module_GetIntArray", static_cast<EngineObject*>(nullptr), &out);
+    EXPECT_EQ(out.status, kBindingArrayEmpty);
 }
 
 }  // namespace

@@ -79,6 +79,7 @@
 #include "bindings/script4/graph_command_bindings.h"
 #include "bindings/script4/input_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/module_log_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
 #include "bindings/script4/node_view_bindings.h"
@@ -236,6 +237,7 @@ std::vector<BindingTable> RegisteredTables() {
             ChainedComponentBindings_Table(),
             GraphCommandBindings_Table(),
             InputBindings_Table(),
+            ModuleLogBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

@@ -1,5 +1,6 @@
 // Install and uninstall of the node-tree module: the time origin of timed
-// runs, and the table of command graphs, which uninstall frees.
+// runs, the module log file, and the table of command graphs, which
+// uninstall frees.
 #pragma once
 
 namespace orrery {

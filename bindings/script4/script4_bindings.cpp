@@ -13,6 +13,7 @@
 #include "bindings/script4/graph_command_bindings.h"
 #include "bindings/script4/input_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/module_log_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
 #include "bindings/script4/node_view_bindings.h"
@@ -65,6 +66,7 @@ void BindingsScript4_RegisterBindings() {
     ChainedComponentBindings_Register();
     GraphCommandBindings_Register();
     InputBindings_Register();
+    ModuleLogBindings_Register();
 }
 
 }  // namespace orrery
