@@ -22,6 +22,7 @@
 #include "nodes/node_tree.h"
 #include "nodes/node_view_model.h"
 #include "scripting/binding_array.h"
+#include "services/hashing/seeded_hash.h"
 
 namespace orrery {
 namespace {
@@ -526,6 +527,40 @@ TEST_F(NodesCallsTest, SmallEntryPoints) {
     ManagedArrayOut out{buffer, 2, 0, 0};
     Call<void>("Module_GetIntArray", static_cast<EngineObject*>(nullptr), &out);
     EXPECT_EQ(out.status, kBindingArrayEmpty);
+}
+
+TEST_F(NodesCallsTest, NodeTextHashAndChildHandles) {
+    Call<int32_t>("NodeTree_BuildTree", tree, root, int32_t{3}, int32_t{1}, int32_t{0});
+    const TreeNodeHandle a{2, 1}, stale{2, 5};
+    const std::u16string name = u"named node";
+    ScriptStringView nameView = View(name);
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &a), 0u);
+    Call<void>("NodeTree_SetNodeText", tree, &a, &nameView);
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &a), SeededBytesHash("named node", 10, 0x8F37154Bu));
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, root), 0u);
+    ScriptStringView out{nullptr, -7};
+    EXPECT_FALSE(Raised("NodeTree_GetNodeText", tree, &stale, &out).empty());
+    EXPECT_EQ(out.length, -7);
+    Call<void>("NodeTree_GetNodeText", tree, &a, &out);
+    EXPECT_EQ(std::u16string(out.data, out.data + out.length), name);
+    MemoryLabel_Release(const_cast<char16_t*>(out.data), kMemoryLabelTemp, __FILE__, __LINE__);
+
+    TreeNodeHandle buffer[4] = {};
+    ManagedArrayOut handles{buffer, 4, 0, 0};
+    Call<void>("NodeTree_GetChildHandles", tree, root, &handles);
+    EXPECT_EQ(handles.length, 3);
+    EXPECT_EQ(handles.status, kBindingArrayCopied);
+    EXPECT_EQ(buffer[2], (TreeNodeHandle{4, 1}));
+
+    // Recorded text is applied when the list runs.
+    const std::u16string later = u"later";
+    ScriptStringView laterView = View(later);
+    const TreeNodeHandle b{3, 1};
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordNodeText", list, &b, &laterView));
+    EXPECT_EQ(Raised("NodeCommandList_RecordNodeText", list, root, &laterView),
+              "The root node cannot be moved or given properties");
+    Call<void>("NodeCommandList_Execute", list);
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &b), SeededBytesHash("later", 5, 0x8F37154Bu));
 }
 
 }  // namespace

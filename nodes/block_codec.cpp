@@ -40,7 +40,7 @@ bool PutSequence(uint8_t*& out, const uint8_t* end, const uint8_t* literals, int
     *token = static_cast<uint8_t>((literalCount >= 15 ? 15 : literalCount) << 4);
     if (literalCount >= 15 && !PutLength(out, end, literalCount - 15)) return false;
     if (end - out < literalCount) return false;
-    std::memcpy(out, literals, static_cast<size_t>(literalCount));
+    if (literalCount > 0) std::memcpy(out, literals, static_cast<size_t>(literalCount));
     out += literalCount;
     if (offset == 0) return true;  // the last sequence
     if (end - out < 2) return false;
@@ -112,7 +112,7 @@ int32_t BlockDecompress(const void* source, void* destination, int32_t sourceSiz
         int64_t literals = token >> 4;
         if (literals == 15 && !GetLength(in, inEnd, literals)) return -1;
         if (literals > inEnd - in || literals > capacity - produced) return -1;
-        std::memcpy(out + produced, in, static_cast<size_t>(literals));
+        if (literals > 0) std::memcpy(out + produced, in, static_cast<size_t>(literals));
         in += literals;
         produced += literals;
         if (in == inEnd) return static_cast<int32_t>(produced);  // the last sequence has no match

@@ -7,7 +7,11 @@
 #include "nodes/node_tree.h"
 #include "nodes/node_tree_build.h"
 #include "nodes/timed_loop.h"
+#include "scripting/binding_array.h"
+#include "scripting/managed_strings.h"
 #include "scripting/script_errors.h"
+#include "scripting/utf16_text.h"
+#include "services/hashing/seeded_hash.h"
 
 namespace orrery {
 namespace script {
@@ -180,6 +184,61 @@ bool NodeTree_ExecuteFor(NodeTree* tree, double budget) {
     return more;
 }
 
+// A node's text is kept under property key 0.
+constexpr int32_t kNodeTextKey = 0;
+constexpr uint32_t kNodeHashSeed = 0x8F37154Bu;
+
+std::span<const uint8_t> NodeText(NodeTree* tree, TreeNodeHandle node, NodeError* failure) {
+    if (FindChecked(tree, node, failure) == nullptr) return {};
+    return NodeTree_GetProperty(tree, node, kNodeTextKey);
+}
+
+// The out buffer is written only when no error was set.
+void NodeTree_GetNodeText(NodeTree* tree, const TreeNodeHandle* node, ScriptStringView* out) {
+    NodeError failure;
+    const std::span<const uint8_t> text = NodeText(tree, Read(node), &failure);
+    if (!NodeError_IsSet(failure) && out != nullptr)
+        Utf16Buffer_FromUtf8(out, reinterpret_cast<const char*>(text.data()), text.size());
+    NodeError_RaiseIfSet(failure);
+}
+
+void NodeTree_SetNodeText(NodeTree* tree, const TreeNodeHandle* node, ScriptStringView* text) {
+    ScriptStringArg arg;
+    ScriptStringArg_Init(&arg, text);
+    ScriptStringArg_Marshal(&arg);
+    NodeError failure;
+    if (FindChecked(tree, Read(node), &failure) != nullptr)
+        NodeTree_SetProperty(tree, Read(node), kNodeTextKey, ShortString_CStr(arg.text),
+                             static_cast<uint32_t>(ShortString_Size(arg.text)));
+    ShortString_Destroy(arg.text);
+    NodeError_RaiseIfSet(failure);
+}
+
+// The root hashes to 0 without a lookup; a node without text to 0; else
+// the seeded hash of its text.
+uint32_t NodeTree_GetNodeHash(NodeTree* tree, const TreeNodeHandle* node) {
+    if (tree != nullptr && !TreeNodeHandle_IsNull(Read(node)) && Read(node) == tree->root) return 0;
+    NodeError failure;
+    const std::span<const uint8_t> text = NodeText(tree, Read(node), &failure);
+    const uint32_t hash = text.empty() ? 0u : SeededBytesHash(text.data(), text.size(), kNodeHashSeed);
+    NodeError_RaiseIfSet(failure);
+    return NodeError_IsSet(failure) ? 0u : hash;
+}
+
+// Written back as 8-byte elements: 4 empty, 1 length changed, copied when
+// they fit, else handed over in a blob.
+void NodeTree_GetChildHandles(NodeTree* tree, const TreeNodeHandle* node, ManagedArrayOut* out) {
+    Script_RequireObject(out, "result");
+    NodeError failure;
+    LabeledArray<TreeNodeHandle> children;
+    LabeledArray_Init(children, kMemoryLabelTemp);
+    if (FindChecked(tree, Read(node), &failure) != nullptr)
+        for (const TreeNodeHandle child : NodeTree_Children(tree, Read(node))) LabeledArray_PushBack(children, child);
+    if (!NodeError_IsSet(failure)) BindingArray_EndWrite(&children, out, 0);
+    LabeledArray_FreeAndReset(children);
+    NodeError_RaiseIfSet(failure);
+}
+
 }  // namespace
 }  // namespace script
 
@@ -208,6 +267,10 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteCommands),
     ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteStep),
     ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteFor),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeText),
+    ORRERY_SCRIPT_ENTRY(NodeTree_SetNodeText),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeHash),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetChildHandles),
 };
 
 }  // namespace
