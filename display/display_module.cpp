@@ -1,5 +1,6 @@
 #include "display/display_module.h"
 
+#include "display/cell_layout.h"
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
 #include "display/input_state.h"
@@ -9,6 +10,7 @@ namespace orrery {
 std::span<const EngineClass> Display_Classes() {
     static const EngineClass kClasses[] = {
         {ChainedComponent_Class(), nullptr},
+        {CellLayout_Class(), nullptr},
     };
     return kClasses;
 }

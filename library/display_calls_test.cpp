@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "bindings/script4/cell_layout_bindings.h"
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/input_bindings.h"
+#include "display/cell_layout.h"
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
 #include "display/generated_data_set.h"
@@ -276,6 +278,73 @@ TEST_F(InputCallsTest, TouchCapabilityIsAskedOnceAndCached) {
     EXPECT_TRUE(Call<bool>("Input_IsTouchCapable"));
     EXPECT_EQ(Platform_SystemMetricQueries(), before + 1);
     EXPECT_EQ(RaisedClass("Input_Unsupported"), "System.ArgumentException");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class CellLayoutCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"grid"), Type("CellLayout"));
+        layout = dynamic_cast<CellLayout*>(ManagedToNativeObject(wrapper));
+        ASSERT_NE(layout, nullptr);
+    }
+    CellLayout* layout = nullptr;
+};
+
+TEST_F(CellLayoutCallsTest, VectorCIsStoredOnlyWhenFiniteWithNegativesAsZero) {
+    for (const BindingEntry& entry : CellLayoutBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    const ScriptFloat3 value{1.0f, -2.0f, 3.0f};
+    Call<void>("CellLayout_SetVectorC", layout, &value);
+    EXPECT_EQ(layout->vectorC[1], 0.0f);
+    EXPECT_EQ(layout->vectorC[2], 3.0f);
+    EXPECT_EQ(layout->applies, 1);
+    for (const float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        const ScriptFloat3 rejected{bad, 5.0f, 5.0f};
+        Call<void>("CellLayout_SetVectorC", layout, &rejected);
+    }
+    EXPECT_EQ(layout->vectorC[0], 1.0f);
+    EXPECT_EQ(layout->applies, 1);
+}
+
+TEST_F(CellLayoutCallsTest, InverseStrideIsRefinedAndZeroWhereTheStrideIs) {
+    layout->vectorA = CellVector4{{2.0f, 0.0f, 0.5f, 0.0f}};
+    layout->vectorB = CellVector4{{2.0f, 0.0f, 0.0f, 0.0f}};
+    ScriptFloat3 out{};
+    Call<void>("CellLayout_GetInverseStride", layout, &out);
+    EXPECT_NEAR(out.x, 0.25f, 1e-7f);
+    EXPECT_EQ(out.y, 0.0f);
+    EXPECT_NEAR(out.z, 2.0f, 1e-6f);
+}
+
+TEST_F(CellLayoutCallsTest, CellsAndPositionsRoundTrip) {
+    layout->vectorA = CellVector4{{2.0f, 1.0f, 1.0f, 0.0f}};
+    const ScriptInt3 cell{3, -2, 0};
+    ScriptFloat3 position{};
+    Call<void>("CellLayout_CellToWorld", layout, &cell, &position);
+    EXPECT_EQ(position.x, 6.0f);
+    EXPECT_EQ(position.y, -2.0f);
+    ScriptInt3 back{};
+    Call<void>("CellLayout_WorldToCell", layout, &position, &back);
+    EXPECT_EQ(back.x, 3);
+    EXPECT_EQ(back.y, -2);
+    ScriptBounds6 bounds{};
+    Call<void>("CellLayout_GetCellBounds", layout, &cell, &bounds);
+    EXPECT_EQ(bounds.values[0], 7.0f);
+    EXPECT_EQ(bounds.values[3], 1.0f);
+    const ScriptFloat3 in{1.0f, 2.0f, 3.0f};
+    ScriptFloat3 swizzled{}, restored{};
+    Call<void>("CellLayout_Swizzle", int32_t{4}, &in, &swizzled);
+    EXPECT_EQ(swizzled.x, 3.0f);
+    Call<void>("CellLayout_Unswizzle", int32_t{4}, &swizzled, &restored);
+    EXPECT_EQ(restored.z, 3.0f);
+    EXPECT_EQ(restored.x, 1.0f);
 }
 
 }  // namespace

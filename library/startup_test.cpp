@@ -73,6 +73,7 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/cell_layout_bindings.h"
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
@@ -238,6 +239,7 @@ std::vector<BindingTable> RegisteredTables() {
             GraphCommandBindings_Table(),
             InputBindings_Table(),
             ModuleLogBindings_Table(),
+            CellLayoutBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

@@ -7,6 +7,7 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/cell_layout_bindings.h"
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
@@ -67,6 +68,7 @@ void BindingsScript4_RegisterBindings() {
     GraphCommandBindings_Register();
     InputBindings_Register();
     ModuleLogBindings_Register();
+    CellLayoutBindings_Register();
 }
 
 }  // namespace orrery
