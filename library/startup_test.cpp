@@ -89,6 +89,7 @@
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
+#include "bindings/script4/stream_texture_bindings.h"
 #include "bindings/script4/view_model_flag_bindings.h"
 #include "bindings/script4/view_model_query_bindings.h"
 #include "bindings/script4/settings_bindings.h"
@@ -240,6 +241,7 @@ std::vector<BindingTable> RegisteredTables() {
             InputBindings_Table(),
             ModuleLogBindings_Table(),
             CellLayoutBindings_Table(),
+            StreamTextureBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

@@ -23,6 +23,7 @@
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
+#include "bindings/script4/stream_texture_bindings.h"
 #include "bindings/script4/view_model_flag_bindings.h"
 #include "bindings/script4/view_model_query_bindings.h"
 
@@ -69,6 +70,7 @@ void BindingsScript4_RegisterBindings() {
     InputBindings_Register();
     ModuleLogBindings_Register();
     CellLayoutBindings_Register();
+    StreamTextureBindings_Register();
 }
 
 }  // namespace orrery
