@@ -3,6 +3,7 @@
 #include "display/cell_layout.h"
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
+#include "display/draw_element.h"
 #include "display/input_state.h"
 
 namespace orrery {
@@ -11,6 +12,8 @@ std::span<const EngineClass> Display_Classes() {
     static const EngineClass kClasses[] = {
         {ChainedComponent_Class(), nullptr},
         {CellLayout_Class(), nullptr},
+        {DrawElement_Class(), nullptr},
+        {FlagComponent_Class(), nullptr},
     };
     return kClasses;
 }

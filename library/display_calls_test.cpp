@@ -9,10 +9,12 @@
 
 #include "bindings/script4/cell_layout_bindings.h"
 #include "bindings/script4/chained_component_bindings.h"
+#include "bindings/script4/draw_element_bindings.h"
 #include "bindings/script4/input_bindings.h"
 #include "display/cell_layout.h"
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
+#include "display/draw_element.h"
 #include "display/generated_data_set.h"
 #include "display/input_state.h"
 #include "library/script_call_test_support.h"
@@ -345,6 +347,92 @@ TEST_F(CellLayoutCallsTest, CellsAndPositionsRoundTrip) {
     Call<void>("CellLayout_Unswizzle", int32_t{4}, &swizzled, &restored);
     EXPECT_EQ(restored.z, 3.0f);
     EXPECT_EQ(restored.x, 1.0f);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class DrawElementCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        ScriptObject* entity = NewEntity(u"element");
+        auto* ownerWrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ChainedComponent"));
+        owner = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(ownerWrapper));
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"));
+        element = dynamic_cast<DrawElement*>(ManagedToNativeObject(wrapper));
+        ASSERT_NE(owner, nullptr);
+        ASSERT_NE(element, nullptr);
+        element->elementOwner = owner;
+    }
+    ChainedComponent* owner = nullptr;
+    DrawElement* element = nullptr;
+};
+
+struct Vec4 {
+    float x, y, z, w;
+};
+
+TEST_F(DrawElementCallsTest, VectorAAlwaysMarksAndQueuesWhileTheOwnerIsActive) {
+    for (const BindingEntry& entry : DrawElementBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    const Vec4 zero{0, 0, 0, 0};
+    Call<void>("DrawElement_SetVectorA", element, &zero);
+    EXPECT_EQ(element->changeBits, kDrawElementVectorBits);
+    EXPECT_EQ(element->queued, 1);
+    // The pending test looks at the engine's own bits only.
+    EXPECT_FALSE(Call<bool>("DrawElement_HasChangeBits", element));
+    DrawElement_Mark(element, 0x4);
+    EXPECT_TRUE(Call<bool>("DrawElement_HasChangeBits", element));
+    element->changeBits = 0;
+    Call<void>("DrawElement_SetClipValue", element, &zero);
+    EXPECT_EQ(element->clipEnabled, 1);
+    EXPECT_EQ(element->changeBits, kDrawElementClipBits);
+    element->changeBits = 0;
+    Call<void>("DrawElement_SetClipValue", element, &zero);
+    EXPECT_EQ(element->changeBits, 0);
+    Call<void>("DrawElement_DisableClip", element);
+    EXPECT_EQ(element->changeBits, kDrawElementLayoutBit);
+    Call<void>("DrawElement_SetFlagZ", element, true);
+    EXPECT_EQ(owner->dirtyFlags & kDirtyFlagsElement, kDirtyFlagsElement);
+    EXPECT_EQ(Call<int32_t>("DrawElement_GetIdA", element), -1);
+}
+
+TEST_F(DrawElementCallsTest, ListsAndNamedEntriesGrowAndShrink) {
+    Call<void>("DrawElement_SetListACount", element, int32_t{2});
+    EXPECT_EQ(element->changeBits, kDrawElementListBit);
+    element->objectListA.data[1] = owner->instanceId;
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("DrawElement_GetListAObject", element, int32_t{1})), owner);
+    EXPECT_EQ(Call<ScriptObject*>("DrawElement_GetListAObject", element, int32_t{2}), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("DrawElement_GetListAObject", element, int32_t{0}), nullptr);
+
+    Call<void>("DrawElement_SetNamedEntryCount", element, int32_t{3});
+    const std::u16string name = u"a name long enough to live on the heap";
+    ScriptStringView view = View(name);
+    Call<void>("DrawElement_SetEntry", element, int32_t{2}, &view, static_cast<EngineObject*>(owner));
+    EXPECT_EQ(element->namedEntries.data[0].name.label, kMemoryLabelString);
+    ScriptStringView out{};
+    Call<void>("DrawElement_GetEntryName", element, int32_t{2}, &out);
+    EXPECT_EQ(std::u16string(out.data, out.data + out.length), name);
+    MemoryLabel_Release(const_cast<char16_t*>(out.data), kMemoryLabelTemp, __FILE__, __LINE__);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("DrawElement_GetEntryObject", element, int32_t{2})), owner);
+    Call<void>("DrawElement_SetNamedEntryCount", element, int32_t{1});
+    EXPECT_EQ(Call<int32_t>("DrawElement_GetNamedEntryCount", element), 1);
+    Call<void>("DrawElement_GetEntryName", element, int32_t{5}, &out);
+    EXPECT_EQ(out.length, 0);
+}
+
+TEST_F(DrawElementCallsTest, FlagComponentAppliesOnlyOnAChange) {
+    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"flags"), Type("FlagComponent"));
+    auto* flags = dynamic_cast<FlagComponent*>(ManagedToNativeObject(wrapper));
+    ASSERT_NE(flags, nullptr);
+    Call<void>("FlagComponent_SetFlag2", flags, true);
+    Call<void>("FlagComponent_SetFlag2", flags, true);
+    EXPECT_EQ(flags->flag2, 1);
+    EXPECT_EQ(flags->applies, 1);
 }
 
 }  // namespace

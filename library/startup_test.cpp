@@ -77,6 +77,7 @@
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
+#include "bindings/script4/draw_element_bindings.h"
 #include "bindings/script4/graph_command_bindings.h"
 #include "bindings/script4/input_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
@@ -242,6 +243,7 @@ std::vector<BindingTable> RegisteredTables() {
             ModuleLogBindings_Table(),
             CellLayoutBindings_Table(),
             StreamTextureBindings_Table(),
+            DrawElementBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

@@ -11,6 +11,7 @@
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
+#include "bindings/script4/draw_element_bindings.h"
 #include "bindings/script4/graph_command_bindings.h"
 #include "bindings/script4/input_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
@@ -71,6 +72,7 @@ void BindingsScript4_RegisterBindings() {
     ModuleLogBindings_Register();
     CellLayoutBindings_Register();
     StreamTextureBindings_Register();
+    DrawElementBindings_Register();
 }
 
 }  // namespace orrery
