@@ -10,11 +10,13 @@
 #include "bindings/script4/cell_layout_bindings.h"
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/draw_element_bindings.h"
+#include "bindings/script4/element_geometry_bindings.h"
 #include "bindings/script4/input_bindings.h"
 #include "display/cell_layout.h"
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
 #include "display/draw_element.h"
+#include "display/element_geometry.h"
 #include "display/generated_data_set.h"
 #include "display/input_state.h"
 #include "library/script_call_test_support.h"
@@ -433,6 +435,69 @@ TEST_F(DrawElementCallsTest, FlagComponentAppliesOnlyOnAChange) {
     Call<void>("FlagComponent_SetFlag2", flags, true);
     EXPECT_EQ(flags->flag2, 1);
     EXPECT_EQ(flags->applies, 1);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class ElementGeometryCallsTest : public ScriptCallTest {
+protected:
+    // A managed list of count elements of the class, its items filled from data.
+    void MakeList(ScriptObject** slot, ScriptClass* element, const void* data, uint32_t size, uint32_t count) {
+        ScriptSlot_Store(slot, runtime->NewObject(runtime->listClass()));
+        ScriptObject* items = nullptr;
+        ScriptSlot_Store(&items, runtime->NewArray(element, count));
+        if (count > 0) std::memcpy(ScriptArray_Data(items), data, size * count);
+        char* base = reinterpret_cast<char*>(*slot);
+        ScriptSlot_Store(base + kManagedListItemsOffset, items);
+        *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset) = static_cast<int32_t>(count);
+    }
+    ScriptClass* ValueType(const char* name, uint32_t size) {
+        ScriptClass* klass = runtime->FindClass("Test", "Test", name);
+        return klass != nullptr ? klass : runtime->DefineValueType("Test", "Test", name, size, 4);
+    }
+};
+
+TEST_F(ElementGeometryCallsTest, FillIndexListCountsTheArray) {
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, runtime->NewArray(runtime->int32Class(), 5));
+    ScriptObject* list = nullptr;
+    MakeList(&list, runtime->int32Class(), nullptr, 4, 0);
+    Call<void>("ElementGeometry_FillIndexList", array, list);
+    char* base = reinterpret_cast<char*>(list);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(base + kManagedListSizeOffset), 5);
+    ScriptObject* items = *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+    EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(items))[4], 4);
+}
+
+TEST_F(ElementGeometryCallsTest, ExpandedRecordsAndAnIndexOutsideTheLists) {
+    const float positions[2][3] = {{0, 0, 0}, {1, 1, 1}};
+    const uint8_t colors[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    const float four[2][4] = {{0, 0, 0, 0}, {1, 1, 1, 1}};
+    ScriptObject* lists[9] = {};
+    ScriptClass* float3 = ValueType("Float3", 12);
+    ScriptClass* float4 = ValueType("Float4", 16);
+    ScriptClass* color = ValueType("Color4", 4);
+    MakeList(&lists[0], float3, positions, 12, 2);
+    MakeList(&lists[1], color, colors, 4, 2);
+    for (int i = 2; i < 6; ++i) MakeList(&lists[i], float4, four, 16, 2);
+    MakeList(&lists[6], float3, positions, 12, 2);
+    MakeList(&lists[7], float4, four, 16, 2);
+    const int32_t good[3] = {1, 1, 0};
+    MakeList(&lists[8], runtime->int32Class(), good, 4, 3);
+    const int target = 0;
+    Call<void>("ElementGeometry_SetExpanded", static_cast<const void*>(&target), lists[0], lists[1], lists[2],
+               lists[3], lists[4], lists[5], lists[6], lists[7], lists[8]);
+    EXPECT_EQ(ElementGeometry_LastSubmittedCount(), 3u);
+    const int32_t bad[2] = {0, 2};
+    ScriptObject* badIndices = nullptr;
+    MakeList(&badIndices, runtime->int32Class(), bad, 4, 2);
+    EXPECT_EQ(Raised("ElementGeometry_SetExpanded", static_cast<const void*>(&target), lists[0], lists[1], lists[2],
+                     lists[3], lists[4], lists[5], lists[6], lists[7], badIndices),
+              "Vertex index 2 is outside the vertex lists");
 }
 
 }  // namespace

@@ -78,6 +78,7 @@
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/draw_element_bindings.h"
+#include "bindings/script4/element_geometry_bindings.h"
 #include "bindings/script4/graph_command_bindings.h"
 #include "bindings/script4/input_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
@@ -244,6 +245,7 @@ std::vector<BindingTable> RegisteredTables() {
             CellLayoutBindings_Table(),
             StreamTextureBindings_Table(),
             DrawElementBindings_Table(),
+            ElementGeometryBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

@@ -12,6 +12,7 @@
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
 #include "bindings/script4/draw_element_bindings.h"
+#include "bindings/script4/element_geometry_bindings.h"
 #include "bindings/script4/graph_command_bindings.h"
 #include "bindings/script4/input_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
@@ -73,6 +74,7 @@ void BindingsScript4_RegisterBindings() {
     CellLayoutBindings_Register();
     StreamTextureBindings_Register();
     DrawElementBindings_Register();
+    ElementGeometryBindings_Register();
 }
 
 }  // namespace orrery
