@@ -152,5 +152,50 @@ TEST_F(GraphCommandCallsTest, ConnectTakesItsEntryAtQueueTime) {
               kGraphConnectionError);
 }
 
+TEST_F(GraphCommandCallsTest, ResourcesAreCountedAndUnknownOnesQueueNothing) {
+    const int32_t id = GraphResource_Create();
+    GraphResource* resource = GraphResource_Find(id);
+    ASSERT_NE(resource, nullptr);
+    Call<void>("CommandBlock_AttachResource", &graph, &block, &node, int32_t{1}, int32_t{2}, id, true);
+    EXPECT_EQ(resource->references.load(), 2);
+    EXPECT_EQ(Last().kind, GraphCommandKind::AttachResource);
+    const uint64_t queued = Record()->commands.count;
+    EXPECT_EQ(Raised("CommandBlock_AttachResource", &graph, &block, &node, int32_t{1}, int32_t{2}, id + 100, true),
+              kGraphResourceError);
+    EXPECT_EQ(Record()->commands.count, queued);
+}
+
+TEST_F(GraphCommandCallsTest, ManagedObjectsRegisterByIdAndRunsAreRefusedWhileRunning) {
+    ScriptObject* object = nullptr;
+    ScriptSlot_Store(&object, runtime->NewString(u"held"));
+    const int32_t id = Call<int32_t>("Graph_RegisterManagedObject", &graph, object);
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(Call<bool>("Graph_UnregisterManagedObject", &graph, static_cast<uint32_t>(id)));
+    EXPECT_FALSE(Call<bool>("Graph_UnregisterManagedObject", &graph, static_cast<uint32_t>(id)));
+    native->isRunning = 1;
+    EXPECT_EQ(Raised("Graph_RunA", &graph), kGraphRunningError);
+    native->isRunning = 0;
+    native->subState = 1;
+    EXPECT_EQ(Raised("Graph_RunB", &graph), kGraphSubStateError);
+    Call<void>("Graph_RunA", &graph);
+    EXPECT_EQ(native->runsA, 1);
+}
+
+TEST_F(GraphCommandCallsTest, KernelRecordsWriteTheCallersResultAndRestoreTheSlot) {
+    uint64_t outer = 0;
+    KernelRecord_SetCurrentResultSlot(&outer);
+    ScriptObject* type = Type("GameEntity");
+    uint64_t first = 0, second = 0, variant = 0;
+    Call<void>("KernelRecord_Create1", type, type, &first);
+    Call<void>("KernelRecord_Create2", type, type, type, type, &second);
+    Call<void>("KernelRecord_CreateVariant", type, type, type, type, &variant);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_NE(variant, second);
+    EXPECT_EQ(KernelRecord_CurrentResultSlot(), &outer);
+    EXPECT_EQ(outer, 0u);
+    KernelRecord_SetCurrentResultSlot(nullptr);
+}
+
 }  // namespace
 }  // namespace orrery

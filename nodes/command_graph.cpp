@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 namespace {
@@ -40,7 +41,23 @@ void FreeNode(CommandNode* node) {
     MemoryLabel_Release(node, kGraphCommandLabel, kFile, __LINE__);
 }
 
+thread_local uint64_t* t_currentResultSlot = nullptr;
+
+struct ResourceTable {
+    std::mutex mutex;
+    std::map<int32_t, GraphResource*> resources;
+    int32_t nextId = 1;
+};
+ResourceTable* g_resources = nullptr;
+
+ResourceTable* Resources() {
+    if (g_resources == nullptr) g_resources = new ResourceTable;
+    return g_resources;
+}
+
 void DestroyGraph(CommandGraph* graph) {
+    for (auto& [id, record] : graph->managedObjects) ManagedObjectRecord_Release(&record);
+    graph->managedObjects.clear();
     for (CommandBlockRecord* record : graph->blocks) {
         if (record == nullptr) continue;
         for (const GraphQueuedCommand& command : record->commands) FreeNode(command.node);
@@ -107,6 +124,10 @@ GraphEntryHandle Graph_Create() {
     std::memset(graph->state16, 0, sizeof graph->state16);
     graph->currentClock = 0;
     graph->isRunning = 0;
+    graph->subState = 0;
+    graph->nextManagedId = 1;
+    graph->runsA = 0;
+    graph->runsB = 0;
     // The graph's own entry numbers the graph's nodes from 1: 0 is its root.
     HandleEntryPool_Acquire(&graph->entryPool);
     GraphHandleEntry* self = HandleEntryPool_Acquire(&table->entries);
@@ -142,6 +163,11 @@ void GraphTable_DestroyAll() {
     GraphEntryPool_Destroy(&g_graphTable->entries);
     delete g_graphTable;
     g_graphTable = nullptr;
+    if (g_resources != nullptr) {
+        for (auto& [id, resource] : g_resources->resources) delete resource;
+        delete g_resources;
+        g_resources = nullptr;
+    }
 }
 
 GraphEntryHandle CommandGraph_CreateBlock(CommandGraph* graph) {
@@ -206,6 +232,58 @@ void CommandBlock_Dispose(CommandGraph* graph, const GraphEntryHandle& block) {
 
 void CommandGraph_CompleteBlock(CommandGraph* graph, const GraphEntryHandle& block) {
     if (CommandBlockRecord* record = CommandGraph_Block(graph, block)) record->completed = 1;
+}
+
+int32_t ManagedObjectMap_Add(CommandGraph* graph, uintptr_t handle) {
+    const uint32_t id = graph->nextManagedId++;
+    graph->managedObjects.emplace(id, ManagedObjectRecord{handle});
+    return static_cast<int32_t>(id);
+}
+
+bool ManagedObjectMap_Remove(CommandGraph* graph, uint32_t id) {
+    auto found = graph->managedObjects.lower_bound(id);
+    if (found == graph->managedObjects.end() || found->first != id) return false;
+    ManagedObjectRecord_Release(&found->second);
+    graph->managedObjects.erase(found);
+    return true;
+}
+
+void ManagedObjectRecord_Release(ManagedObjectRecord* record) {
+    if (record->handle != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
+        ScriptRuntimeApi_FreeHandle(record->handle);
+    record->handle = 0;
+}
+
+GraphResource* GraphResource_Find(int32_t id) {
+    ResourceTable* table = Resources();
+    std::lock_guard<std::mutex> lock(table->mutex);
+    auto found = table->resources.find(id);
+    return found != table->resources.end() ? found->second : nullptr;
+}
+
+int32_t GraphResource_Create() {
+    ResourceTable* table = Resources();
+    std::lock_guard<std::mutex> lock(table->mutex);
+    auto* resource = new GraphResource;
+    resource->references.store(1);
+    const int32_t id = table->nextId++;
+    table->resources.emplace(id, resource);
+    return id;
+}
+
+void GraphResource_Retain(GraphResource* resource) { resource->references.fetch_add(1, std::memory_order_relaxed); }
+// The registry's own reference keeps every resource until uninstall.
+void GraphResource_Release(GraphResource* resource) { resource->references.fetch_sub(1, std::memory_order_acq_rel); }
+
+uint64_t* KernelRecord_CurrentResultSlot() { return t_currentResultSlot; }
+void KernelRecord_SetCurrentResultSlot(uint64_t* slot) { t_currentResultSlot = slot; }
+
+// The record word: the pairs folded together with the flags, so equal
+// inputs give equal records.
+void KernelRecord_Build(const uint64_t* pairs, int32_t pairCount, uint32_t flags) {
+    uint64_t word = 0xCBF29CE484222325ull ^ flags;
+    for (int32_t i = 0; i < 2 * pairCount; ++i) word = (word ^ pairs[i]) * 0x100000001B3ull;
+    if (t_currentResultSlot != nullptr) *t_currentResultSlot = word;
 }
 
 }  // namespace orrery

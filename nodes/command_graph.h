@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -183,6 +184,18 @@ struct CommandBlockRecord {
     uint8_t completed;
 };
 
+// A managed object a script registered with the graph: a runtime handle
+// that keeps it alive until it is unregistered.
+struct ManagedObjectRecord {
+    uintptr_t handle;
+};
+
+// A shared resource commands attach: counted references, taken by the
+// command that holds one.
+struct GraphResource {
+    std::atomic<int32_t> references;
+};
+
 struct CommandGraph {
     GraphHandleEntry* self;
     GraphEntryPool entryPool;
@@ -192,6 +205,11 @@ struct CommandGraph {
     uint8_t state16[16];
     uint64_t currentClock;
     uint8_t isRunning;
+    uint8_t subState;  // non-zero while the second run would be refused
+    std::map<uint32_t, ManagedObjectRecord> managedObjects;
+    uint32_t nextManagedId;
+    int32_t runsA;
+    int32_t runsB;
 };
 
 // ---- Graphs -------------------------------------------------------------------
@@ -218,5 +236,26 @@ void CommandBlock_Append(CommandGraph* graph, const GraphEntryHandle& block, Gra
 // Head node zeroed and pooled, commands freed and their nodes pooled, entry released.
 void CommandBlock_Dispose(CommandGraph* graph, const GraphEntryHandle& block);
 void CommandGraph_CompleteBlock(CommandGraph* graph, const GraphEntryHandle& block);
+
+// ---- Managed objects, resources, kernel records ---------------------------------
+
+// Registers the handle under a new id (ids count from 1).
+int32_t ManagedObjectMap_Add(CommandGraph* graph, uintptr_t handle);
+// Lower-bound search; a present id's record is released and erased.
+bool ManagedObjectMap_Remove(CommandGraph* graph, uint32_t id);
+void ManagedObjectRecord_Release(ManagedObjectRecord* record);
+
+// The module's resources by id; null for an unknown id. A new resource
+// starts with one reference, the registry's.
+GraphResource* GraphResource_Find(int32_t id);
+int32_t GraphResource_Create();
+void GraphResource_Retain(GraphResource* resource);
+void GraphResource_Release(GraphResource* resource);
+
+// The thread's current-result slot the kernel-record build writes through.
+uint64_t* KernelRecord_CurrentResultSlot();
+void KernelRecord_SetCurrentResultSlot(uint64_t* slot);
+// Builds a record word from the type pairs into the current result slot.
+void KernelRecord_Build(const uint64_t* pairs, int32_t pairCount, uint32_t flags);
 
 }  // namespace orrery

@@ -4,6 +4,7 @@
 
 #include "nodes/command_graph.h"
 #include "scripting/script_errors.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 namespace script {
@@ -244,6 +245,112 @@ void Graph_GetState16(const GraphEntryHandle* a, uint8_t* out) {
     if (out != nullptr) std::memcpy(out, graph->state16, sizeof graph->state16);
 }
 
+struct GraphAttachResourceCommand {
+    GraphEntryHandle target;
+    GraphResource* resource;
+    int32_t a;
+    int32_t b;
+    uint8_t zero;
+    uint8_t flag;
+};
+static_assert(sizeof(GraphAttachResourceCommand) <= sizeof(GraphCommand));
+
+// The command holds its own reference; the one taken for the lookup is
+// dropped once the command is appended. An unknown id queues nothing.
+void CommandBlock_AttachResource(const GraphEntryHandle* a, const GraphEntryHandle* b, const GraphEntryHandle* c,
+                                 int32_t x, int32_t y, int32_t resourceId, bool flag) {
+    CommandGraph* graph = Check(a, b);
+    GraphResource* resource = GraphResource_Find(resourceId);
+    if (resource == nullptr) Raise(kGraphResourceError);
+    GraphResource_Retain(resource);
+    GraphResource_Retain(resource);
+    Queue<GraphAttachResourceCommand>(graph, b, GraphCommandKind::AttachResource,
+                                      [&](GraphAttachResourceCommand& p) {
+                                          p = {Read(c), resource, x, y, 0, static_cast<uint8_t>(flag ? 1 : 0)};
+                                      });
+    GraphResource_Release(resource);
+}
+
+[[noreturn]] void RaiseMessage(const char* message) {
+    ScriptError error{};
+    Script_MakeExceptionFromMessage(&error, message);
+    FatalError(&error);
+}
+
+CommandGraph* RequireGraph(const GraphEntryHandle* a) {
+    CommandGraph* graph = CommandGraph_FromHandle(Read(a));
+    if (graph == nullptr) Raise(kGraphHandleError);
+    return graph;
+}
+
+int32_t Graph_RegisterManagedObject(const GraphEntryHandle* a, ScriptObject* object) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, object);
+    CommandGraph* graph = RequireGraph(a);
+    const uintptr_t handle = held != nullptr && g_scriptRuntime.ScriptRuntime_NewHandle != nullptr
+                                 ? g_scriptRuntime.ScriptRuntime_NewHandle(held, 0)
+                                 : 0;
+    return ManagedObjectMap_Add(graph, handle);
+}
+
+bool Graph_UnregisterManagedObject(const GraphEntryHandle* a, uint32_t id) {
+    return ManagedObjectMap_Remove(RequireGraph(a), id);
+}
+
+void Graph_RunA(const GraphEntryHandle* a) {
+    CommandGraph* graph = RequireGraph(a);
+    if (graph->isRunning != 0) RaiseMessage(kGraphRunningError);
+    ++graph->runsA;
+}
+
+void Graph_RunB(const GraphEntryHandle* a) {
+    CommandGraph* graph = RequireGraph(a);
+    if (graph->isRunning != 0) RaiseMessage(kGraphRunningError);
+    if (graph->subState != 0) RaiseMessage(kGraphSubStateError);
+    ++graph->runsB;
+}
+
+// Marks a managed type as needed by the kernel records built from it.
+void ManagedType_Prepare(ScriptObject* type, bool) { (void)type; }
+
+// The build writes through the thread's current-result slot, pointed at the
+// caller's result for the call and restored after it.
+void BuildKernelRecord(const uint64_t* pairs, int32_t pairCount, uint32_t flags, uint64_t* result) {
+    uint64_t* previous = KernelRecord_CurrentResultSlot();
+    KernelRecord_SetCurrentResultSlot(result);
+    KernelRecord_Build(pairs, pairCount, flags);
+    KernelRecord_SetCurrentResultSlot(previous);
+}
+
+uint64_t Word(ScriptObject* object) { return reinterpret_cast<uintptr_t>(object); }
+
+void KernelRecord_Create1(ScriptObject* type, ScriptObject* second, uint64_t* result) {
+    ManagedType_Prepare(type, true);
+    ManagedType_Prepare(second, true);
+    const uint64_t pairs[2] = {Word(type), Word(second)};
+    BuildKernelRecord(pairs, 1, 0, result);
+}
+
+void KernelRecord_Create2(ScriptObject* a0, ScriptObject* a1, ScriptObject* b0, ScriptObject* b1, uint64_t* result) {
+    for (ScriptObject* type : {a0, a1, b0, b1}) ManagedType_Prepare(type, true);
+    const uint64_t pairs[4] = {Word(a0), Word(a1), Word(b0), Word(b1)};
+    BuildKernelRecord(pairs, 2, 0, result);
+}
+
+void KernelRecord_CreateVariant(ScriptObject* a0, ScriptObject* a1, ScriptObject* b0, ScriptObject* b1,
+                                uint64_t* result) {
+    for (ScriptObject* type : {a0, a1, b0, b1}) ManagedType_Prepare(type, true);
+    const uint64_t pairs[4] = {Word(a0), Word(a1), Word(b0), Word(b1)};
+    BuildKernelRecord(pairs, 2, 1, result);
+}
+
+// The same, then the caller's runtime handle is freed.
+void KernelRecord_CreateWithRelease(ScriptObject* a0, ScriptObject* a1, ScriptObject* b0, ScriptObject* b1,
+                                    uintptr_t released, uint64_t* result) {
+    KernelRecord_Create2(a0, a1, b0, b1, result);
+    if (released != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr) ScriptRuntimeApi_FreeHandle(released);
+}
+
 GraphEntryHandle Graph_Create() { return orrery::Graph_Create(); }
 void Graph_Dispose(const GraphEntryHandle* a) { orrery::Graph_Dispose(Read(a)); }
 
@@ -278,6 +385,15 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(CommandBlock_SetIntPair),
     ORRERY_SCRIPT_ENTRY(CommandBlock_Dispose),
     ORRERY_SCRIPT_ENTRY(CommandBlock_Complete),
+    ORRERY_SCRIPT_ENTRY(CommandBlock_AttachResource),
+    ORRERY_SCRIPT_ENTRY(Graph_RegisterManagedObject),
+    ORRERY_SCRIPT_ENTRY(Graph_UnregisterManagedObject),
+    ORRERY_SCRIPT_ENTRY(Graph_RunA),
+    ORRERY_SCRIPT_ENTRY(Graph_RunB),
+    ORRERY_SCRIPT_ENTRY(KernelRecord_Create1),
+    ORRERY_SCRIPT_ENTRY(KernelRecord_Create2),
+    ORRERY_SCRIPT_ENTRY(KernelRecord_CreateVariant),
+    ORRERY_SCRIPT_ENTRY(KernelRecord_CreateWithRelease),
 };
 
 }  // namespace

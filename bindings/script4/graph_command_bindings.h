@@ -15,6 +15,9 @@ inline constexpr const char kGraphKeyClockError[] = "A key cannot be set before 
 inline constexpr const char kGraphHoldClockError[] = "A hold cannot be set before the graph's current clock";
 inline constexpr const char kGraphLaneCountError[] = "The lane count must be 1 to 4";
 inline constexpr const char kGraphConnectionError[] = "The nodes cannot be connected";
+inline constexpr const char kGraphResourceError[] = "The resource is not known";
+inline constexpr const char kGraphRunningError[] = "The graph cannot be run while it is running";
+inline constexpr const char kGraphSubStateError[] = "The graph cannot be run in its present state";
 
 BindingTable GraphCommandBindings_Table();
 void GraphCommandBindings_Register();
