@@ -20,8 +20,10 @@
 #include "nodes/module_log_file.h"
 #include "nodes/node_command_list.h"
 #include "nodes/node_tree.h"
+#include "nodes/node_tree_extension.h"
 #include "nodes/node_view_model.h"
 #include "scripting/binding_array.h"
+#include "scripting/native_object_wrapper.h"
 #include "services/hashing/seeded_hash.h"
 
 namespace orrery {
@@ -561,6 +563,45 @@ TEST_F(NodesCallsTest, NodeTextHashAndChildHandles) {
               "The root node cannot be moved or given properties");
     Call<void>("NodeCommandList_Execute", list);
     EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &b), SeededBytesHash("later", 5, 0x8F37154Bu));
+}
+
+TEST_F(NodesCallsTest, ExtensionsByTypeWithWrappersAndTheAppliedNotification) {
+    ScriptObject* typeA = Type("GameEntity");
+    ScriptObject* typeB = Type("Camera");
+    ScriptObject* typeC = Type("NodeTreeExtension");
+    for (ScriptObject* type : {typeA, typeB, typeC}) {
+        ASSERT_NE(type, nullptr);
+        Call<void>("ExtensionType_Register", type);
+    }
+    int32_t id = 0;
+    Call<void>("ExtensionType_GetId", static_cast<const void*>(nullptr), typeB, &id);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(Call<ScriptObject*>("NodeTree_GetExtension", tree, typeA), nullptr);
+    for (ScriptObject* type : {typeA, typeB, typeC}) Call<void>("NodeTree_AddExtension", tree, type);
+    ScriptObject* wrapper = Call<ScriptObject*>("NodeTree_GetExtension", tree, typeB);
+    auto* extension = dynamic_cast<NodeTreeExtension*>(ManagedToNativeObject(wrapper));
+    ASSERT_NE(extension, nullptr);
+    EXPECT_EQ(extension->typeId, 2);
+    EXPECT_EQ(Call<ScriptObject*>("NodeTree_GetExtension", tree, wrapper), nullptr);
+
+    ScriptObject* slots[2] = {nullptr, nullptr};
+    struct {
+        ScriptObject** slots;
+        int32_t capacity;
+    } span{slots, 2};
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetExtensions", tree, span), 2);
+    EXPECT_EQ(slots[1], wrapper);
+
+    TreeNodeHandle a{};
+    Call<bool>("NodeCommandList_AddNode", list, root, &a);
+    Call<void>("NodeTree_ExecuteCommands", tree);
+    EXPECT_EQ(extension->commandsApplied, 1);
+    Call<void>("NodeTree_ExecuteCommands", tree);
+    EXPECT_EQ(extension->commandsApplied, 1);
+
+    NodeTree_AttachExtension(tree, a, 2);
+    EXPECT_EQ(Call<ScriptObject*>("NodeTree_GetNodeExtension", tree, &a), wrapper);
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &a), extension->NodeHash(a, 0));
 }
 
 }  // namespace

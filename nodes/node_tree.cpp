@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "nodes/node_tree_extension.h"
+
 namespace orrery {
 namespace {
 
@@ -149,6 +151,7 @@ void NodeTree_Construct(NodeTree* tree) {
     LabeledArray_Init(tree->freeList, kNodeTreeLabel);
     LabeledArray_Init(tree->nodes, kNodeTreeLabel);
     LabeledArray_Init(tree->properties, kNodeTreeLabel);
+    LabeledArray_Init(tree->extensions, kNodeTreeLabel);
     tree->nextIndex = 1;
     tree->commands.tree = tree;
     TreeNodeHandle root{};
@@ -163,6 +166,7 @@ void NodeTree_Construct(NodeTree* tree) {
 }
 
 void NodeTree_Destruct(NodeTree* tree) {
+    NodeTree_DestroyExtensions(tree);
     for (NodeRecord& record : tree->nodes) ChildList_Free(record.children);
     LabeledArray_FreeAndReset(tree->nodes);
     LabeledArray_FreeAndReset(tree->freeList);

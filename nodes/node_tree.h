@@ -50,7 +50,7 @@ struct NodeRecord {
     uint8_t nodeFlags;
     uint8_t reserved[3];
     uint32_t creatorTag;
-    int32_t reserved2;
+    int32_t reserved2;  // the type id of the node's attached extension
 };
 static_assert(sizeof(NodeRecord) == 72);
 static_assert(offsetof(NodeRecord, generation) == 4);
@@ -59,6 +59,14 @@ static_assert(offsetof(NodeRecord, children) == 8);
 inline constexpr int32_t kNodeRecordAlive = 1;
 
 struct NodeTree;
+class NodeTreeExtension;
+
+// A tree's extension of one type (entry id − 1 holds type id).
+struct NodeTreeExtensionEntry {
+    int32_t typeId;
+    NodeTreeExtension* extension;
+};
+static_assert(sizeof(NodeTreeExtensionEntry) == 16);
 
 // The bytes of recorded commands, the offset of the next record to execute,
 // and the tree whose handles the records reserve.
@@ -88,6 +96,7 @@ struct NodeTree {
     TreeNodeHandle root;
     NodeCommandStream commands;
     LabeledArray<NodeProperty> properties;
+    LabeledArray<NodeTreeExtensionEntry> extensions;
 };
 // What a script's tree object is given to hold it.
 inline constexpr uint64_t kNodeTreeObjectSize = 376;

@@ -6,6 +6,8 @@
 #include "nodes/node_command_list.h"
 #include "nodes/node_tree.h"
 #include "nodes/node_tree_build.h"
+#include "nodes/node_tree_extension.h"
+#include "scripting/entry_point_shapes.h"
 #include "nodes/timed_loop.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_strings.h"
@@ -161,10 +163,16 @@ bool NodeTree_IsExecutingCommands(NodeTree* tree) {
     return NodeCommandStream_HasPending(&tree->commands) && static_cast<int32_t>(tree->commands.position) > 0;
 }
 
+// Extensions hear of the applied commands only when a step ran out of
+// work, not when there was nothing pending to begin with.
 void NodeTree_ExecuteCommands(NodeTree* tree) {
     Script_RequireObject(tree, "tree");
-    while (NodeCommandStream_HasPending(&tree->commands))
-        if (!NodeCommandStream_ExecuteStep(&tree->commands, nullptr)) break;
+    while (NodeCommandStream_HasPending(&tree->commands)) {
+        if (!NodeCommandStream_ExecuteStep(&tree->commands, nullptr)) {
+            NodeTree_NotifyCommandsApplied(tree);
+            return;
+        }
+    }
 }
 
 bool NodeTree_ExecuteStep(NodeTree* tree) {
@@ -214,10 +222,12 @@ void NodeTree_SetNodeText(NodeTree* tree, const TreeNodeHandle* node, ScriptStri
     NodeError_RaiseIfSet(failure);
 }
 
-// The root hashes to 0 without a lookup; a node without text to 0; else
-// the seeded hash of its text.
+// The root hashes to 0 without a lookup; a node with an extension by the
+// extension; one without text to 0; else the seeded hash of its text.
 uint32_t NodeTree_GetNodeHash(NodeTree* tree, const TreeNodeHandle* node) {
     if (tree != nullptr && !TreeNodeHandle_IsNull(Read(node)) && Read(node) == tree->root) return 0;
+    if (NodeTreeExtension* extension = orrery::NodeTree_GetNodeExtension(tree, Read(node)))
+        return extension->NodeHash(Read(node), 0);
     NodeError failure;
     const std::span<const uint8_t> text = NodeText(tree, Read(node), &failure);
     const uint32_t hash = text.empty() ? 0u : SeededBytesHash(text.data(), text.size(), kNodeHashSeed);
@@ -237,6 +247,53 @@ void NodeTree_GetChildHandles(NodeTree* tree, const TreeNodeHandle* node, Manage
     if (!NodeError_IsSet(failure)) BindingArray_EndWrite(&children, out, 0);
     LabeledArray_FreeAndReset(children);
     NodeError_RaiseIfSet(failure);
+}
+
+// The native counterpart the registry keys a managed type by.
+const void* TypeKey(ScriptObject* type) {
+    if (type == nullptr) return nullptr;
+    void* native = g_scriptRuntime.ScriptRuntime_ObjectToNative != nullptr
+                       ? g_scriptRuntime.ScriptRuntime_ObjectToNative(type)
+                       : nullptr;
+    return native != nullptr ? native : type;
+}
+
+void ExtensionType_Register(ScriptObject* type) { ExtensionTypeRegistry_Register(TypeKey(type)); }
+
+void ExtensionType_GetId(const void*, ScriptObject* type, int32_t* id) {
+    if (id != nullptr) *id = ExtensionTypeRegistry_Find(TypeKey(type));
+}
+
+void NodeTree_AddExtension(NodeTree* tree, ScriptObject* type) {
+    Script_RequireObject(tree, "tree");
+    orrery::NodeTree_AddExtension(tree, ExtensionTypeRegistry_Find(TypeKey(type)));
+}
+
+ScriptObject* NodeTree_GetExtension(NodeTree* tree, ScriptObject* type) {
+    Script_RequireObject(tree, "tree");
+    return ObjectResult(orrery::NodeTree_GetExtension(tree, ExtensionTypeRegistry_Find(TypeKey(type))));
+}
+
+// The script's span {managed object slots, capacity}.
+struct ExtensionSlots {
+    ScriptObject** slots;
+    int32_t capacity;
+};
+
+int32_t NodeTree_GetExtensions(NodeTree* tree, ExtensionSlots span) {
+    Script_RequireObject(tree, "tree");
+    int32_t written = 0;
+    for (const NodeTreeExtensionEntry& entry : tree->extensions) {
+        if (written >= span.capacity || span.slots == nullptr) break;
+        if (entry.extension == nullptr) continue;
+        ScriptSlot_Store(&span.slots[written++], ObjectResult(entry.extension));
+    }
+    return written;
+}
+
+ScriptObject* NodeTree_GetNodeExtension(NodeTree* tree, const TreeNodeHandle* node) {
+    Script_RequireObject(tree, "tree");
+    return ObjectResult(orrery::NodeTree_GetNodeExtension(tree, Read(node)));
 }
 
 }  // namespace
@@ -271,6 +328,12 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(NodeTree_SetNodeText),
     ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeHash),
     ORRERY_SCRIPT_ENTRY(NodeTree_GetChildHandles),
+    ORRERY_SCRIPT_ENTRY(ExtensionType_Register),
+    ORRERY_SCRIPT_ENTRY(ExtensionType_GetId),
+    ORRERY_SCRIPT_ENTRY(NodeTree_AddExtension),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetExtension),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetExtensions),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeExtension),
 };
 
 }  // namespace
