@@ -61,4 +61,22 @@ float ElementGeometry_SnapCoordinate(float p, float origin, float scale);
 // order), 1 outside; a NaN point is outside.
 int32_t ElementGeometry_PlanarTest(const float point[2], const float corners[4][2]);
 
+// Whether the ray hits the triangle (either face); the distance along the
+// ray when it does.
+bool ElementGeometry_RayHitsTriangle(const float origin[3], const float direction[3], const float a[3],
+                                     const float b[3], const float c[3], float* distance);
+
+class Camera;
+class DrawElement;
+
+// Whether the screen point falls on the element's rectangle (vectorA as x,
+// y, width, height, less the padding left, bottom, right, top) placed by its
+// entity's transform: with a camera by the ray through the point against the
+// two triangles, without one by the planar test. A null element or a NaN
+// point is never inside.
+bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* element, Camera* camera,
+                                         const float padding[4]);
+// How deep layout updates started by screen tests are nested right now.
+int32_t ElementGeometry_LayoutDepth();
+
 }  // namespace orrery

@@ -17,6 +17,8 @@
 #include "display/chained_component.h"
 #include "display/draw_element.h"
 #include "display/element_geometry.h"
+#include "math/culling.h"
+#include "render/camera/camera.h"
 #include "display/generated_data_set.h"
 #include "display/input_state.h"
 #include "library/script_call_test_support.h"
@@ -498,6 +500,71 @@ TEST_F(ElementGeometryCallsTest, ExpandedRecordsAndAnIndexOutsideTheLists) {
     EXPECT_EQ(Raised("ElementGeometry_SetExpanded", static_cast<const void*>(&target), lists[0], lists[1], lists[2],
                      lists[3], lists[4], lists[5], lists[6], lists[7], badIndices),
               "Vertex index 2 is outside the vertex lists");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class ScreenPointCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        auto* cameraWrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
+        camera = dynamic_cast<Camera*>(ManagedToNativeObject(cameraWrapper));
+        ScriptObject* entity = NewEntity(u"panel");
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"));
+        element = dynamic_cast<DrawElement*>(ManagedToNativeObject(wrapper));
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(element, nullptr);
+        const Vector3f position{0.0f, 0.0f, 5.0f};
+        Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
+    }
+    struct Point {
+        float x, y;
+    };
+    struct Pad {
+        float l, b, r, t;
+    };
+    Camera* camera = nullptr;
+    DrawElement* element = nullptr;
+};
+
+// The rectangle is put where the ray through the pixel meets the panel.
+TEST_F(ScreenPointCallsTest, TheCameraRayMeetsTheRectangleOrMissesIt) {
+    Ray ray{};
+    Camera_ScreenPointToRay(camera, &ray, 120.0f, 80.0f, 2);
+    ASSERT_NE(ray.direction.z, 0.0f);
+    const float along = (5.0f - ray.origin.z) / ray.direction.z;
+    const float hx = ray.origin.x + ray.direction.x * along, hy = ray.origin.y + ray.direction.y * along;
+    element->vectorA[0] = hx - 0.5f;
+    element->vectorA[1] = hy - 0.5f;
+    element->vectorA[2] = 1.0f;
+    element->vectorA[3] = 1.0f;
+    const Pad none{0, 0, 0, 0};
+    EXPECT_TRUE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{120.0f, 80.0f}, element, camera, none));
+    // Padding that eats the rectangle's left half leaves the point outside.
+    const Pad left{0.6f, 0, 0, 0};
+    EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{120.0f, 80.0f}, element, camera, left));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{nan, 80.0f}, element, camera, none));
+    EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{1.0f, 1.0f},
+                            static_cast<DrawElement*>(nullptr), camera, none));
+    EXPECT_EQ(ElementGeometry_LayoutDepth(), 0);
+}
+
+TEST_F(ScreenPointCallsTest, WithoutACameraThePlanarTestDecides) {
+    element->vectorA[0] = 0.0f;
+    element->vectorA[1] = 0.0f;
+    element->vectorA[2] = 4.0f;
+    element->vectorA[3] = 2.0f;
+    const Pad none{0, 0, 0, 0};
+    EXPECT_TRUE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{1.0f, 1.0f}, element,
+                           static_cast<Camera*>(nullptr), none));
+    EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{5.0f, 1.0f}, element,
+                            static_cast<Camera*>(nullptr), none));
 }
 
 }  // namespace

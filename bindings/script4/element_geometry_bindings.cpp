@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "display/draw_element.h"
 #include "display/element_geometry.h"
+#include "render/camera/camera.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_errors.h"
@@ -74,6 +76,19 @@ void ElementGeometry_SetExpanded(const void* target, ScriptObject* positions, Sc
     LabeledArray_FreeAndReset(records);
 }
 
+struct ScreenPoint {
+    float x, y;
+};
+struct Padding {
+    float left, bottom, right, top;
+};
+
+bool ElementGeometry_ContainsScreenPoint(ScreenPoint point, DrawElement* element, Camera* camera, Padding padding) {
+    const float screen[2] = {point.x, point.y};
+    const float pad[4] = {padding.left, padding.bottom, padding.right, padding.top};
+    return orrery::ElementGeometry_ContainsScreenPoint(screen, element, camera, pad);
+}
+
 }  // namespace
 }  // namespace script
 
@@ -84,6 +99,7 @@ using namespace script;
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ElementGeometry_FillIndexList),
     ORRERY_SCRIPT_ENTRY(ElementGeometry_SetExpanded),
+    ORRERY_SCRIPT_ENTRY(ElementGeometry_ContainsScreenPoint),
 };
 
 }  // namespace
