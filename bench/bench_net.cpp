@@ -1,12 +1,15 @@
 // The secure connection's send against the library's own write on the same
-// established in-memory session, and the message queue's post against a
-// locked deque of the same payloads.
+// established in-memory session, the message queue's post against a locked
+// deque of the same payloads, and a transfer channel's message exchange
+// against a mutex, deque and condition variable doing the same.
 #include <mbedtls/ssl.h>
 
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_pair.h"
@@ -14,6 +17,7 @@
 #include "net/secure_connection.h"
 #include "net/tls_session.h"
 #include "net/tls_test_peer.h"
+#include "net/transfer_channel.h"
 
 namespace orrery {
 namespace {
@@ -123,6 +127,95 @@ void Post(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 ORRERY_BENCH_PAIR(Post, MessageQueue, MutexDeque, ->Threads(8)->Iterations(200000)->UseRealTime());
+
+// One producer (the timed thread) sends copied messages; one consumer thread
+// takes them off the queue as a channel worker does, sleeping when the queue
+// is empty, and frees each copy. The run ends when the consumer has taken
+// everything.
+struct TransferChannelOps {
+    TransferChannel* channel = TransferChannel_Create(nullptr, nullptr, 0, false);
+    std::atomic<bool> stop{false};
+    std::thread consumer{[this] { Consume(); }};
+    void Consume() {
+        FutexMutex_Lock(&channel->mutex);
+        for (;;) {
+            ChannelMessage message;
+            if (TransferFifo_PopFront(&channel->outbound, &message)) {
+                FutexMutex_Unlock(&channel->mutex);
+                benchmark::DoNotOptimize(static_cast<uint8_t*>(message.data)[0]);
+                MemoryLabel_Release(message.data, kChannelDataLabel, __FILE__, __LINE__);
+                FutexMutex_Lock(&channel->mutex);
+                continue;
+            }
+            if (stop.load(std::memory_order_acquire)) break;
+            WaiterSemaphore_WaitUnlocking(&channel->wake, &channel->mutex);
+            FutexMutex_Lock(&channel->mutex);
+        }
+        FutexMutex_Unlock(&channel->mutex);
+    }
+    void Send(const uint8_t* data, uint32_t n) { TransferChannel_Send(channel, data, n, kChannelSendCopy); }
+    ~TransferChannelOps() {
+        stop.store(true, std::memory_order_release);
+        FutexMutex_Lock(&channel->mutex);
+        WaiterSemaphore_Release(&channel->wake, 1);
+        FutexMutex_Unlock(&channel->mutex);
+        consumer.join();
+        TransferChannel_Destroy(channel);
+    }
+};
+
+struct StdMutexDequeOps {
+    struct Message {
+        uint32_t length;
+        uint8_t* data;
+    };
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<Message> queue;
+    bool stop = false;
+    std::thread consumer{[this] { Consume(); }};
+    void Consume() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            ready.wait(lock, [this] { return stop || !queue.empty(); });
+            if (queue.empty()) break;
+            const Message message = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            benchmark::DoNotOptimize(message.data[0]);
+            std::free(message.data);
+            lock.lock();
+        }
+    }
+    void Send(const uint8_t* data, uint32_t n) {
+        auto* copy = static_cast<uint8_t*>(std::malloc(n));
+        std::memcpy(copy, data, n);
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.push_back({n, copy});
+        ready.notify_one();
+    }
+    ~StdMutexDequeOps() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        ready.notify_one();
+        consumer.join();
+    }
+};
+
+template <class Ops>
+void SendReceive(benchmark::State& state) {
+    Bench_StartOneThread();
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    std::vector<uint8_t> data(n, 0x5A);
+    {
+        Ops ops;
+        for (auto _ : state) ops.Send(data.data(), n);
+    }  // the consumer has drained the queue and left
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+ORRERY_BENCH_PAIR(SendReceive, TransferChannel, StdMutexDeque, ->Arg(1024)->UseRealTime());
 
 }  // namespace
 }  // namespace orrery

@@ -1,6 +1,12 @@
 #include "components/components_module.h"
 
+#include "components/colour_source_component.h"
+#include "components/capture_components.h"
+#include "components/embedded_interface.h"
+#include "components/item_source_component.h"
 #include "components/light_component.h"
+#include "components/media/media_playback_component.h"
+#include "components/media/media_player_registry.h"
 #include "components/material_projection.h"
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
@@ -9,6 +15,16 @@
 #include "components/two_vector_flag_component.h"
 #include "components/named_device_blob.h"
 #include "components/gate_box.h"
+#include "components/grid/cell_grid.h"
+#include "components/grid/cell_layout.h"
+#include "components/grid/grid_area.h"
+#include "components/grid/grid_data.h"
+#include "components/properties/compact_property_table.h"
+#include "components/properties/pass_manager.h"
+#include "components/properties/property_sheet_asset.h"
+#include "components/properties/usage_flag_object.h"
+#include "components/grid/layer_range_renderer.h"
+#include "components/grid/surface_layer.h"
 #include "components/rect_layout.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
@@ -103,13 +119,40 @@ std::span<const EngineClass> Components_Classes() {
         {SpriteAtlas_Class(), nullptr},
         {MultiModuleComponent_Class(), nullptr},
         {ModuleCompanionComponent_Class(), nullptr},
+        {MediaPlaybackComponent_Class(), nullptr},
+        {MediaClip_Class(), nullptr},
+        {CellGridComponent_Class(), nullptr},
+        {GridData_Class(), nullptr},
+        {GridDerivedObject_Class(), nullptr},
+        {CellLayout_Class(), nullptr},
+        {CellGridSettingsComponent_Class(), nullptr},
+        {CellShapeComponent_Class(), nullptr},
+        {ColourSourceComponent_Class(), nullptr},
+        {ItemSourceComponent_Class(), nullptr},
+        {EmbeddedInterfaceComponent_Class(), nullptr},
+        {EmbeddedInterfaceHost_Class(), nullptr},
+        {ObjectRefComponent_Class(), nullptr},
+        {ViewComponent_Class(), nullptr},
+        {Vector4Component_Class(), nullptr},
+        {LayerRangeRenderer_Class(), nullptr},
+        {PendingRequestComponent_Class(), nullptr},
+        {TintComponent_Class(), nullptr},
+        {SurfaceLayer_Class(), nullptr},
+        {GridDataUserComponent_Class(), nullptr},
+        {GridAreaComponent_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
+        {PropertySheetComponent_Class(), nullptr},
+        {PropertySheetAsset_Class(), nullptr},
+        {CompactPropertyTable_Class(), nullptr},
+        {UsageFlagObject_Class(), nullptr},
+        {PassManager_Class(), nullptr},
     };
     return kClasses;
 }
 
 bool Components_Install() {
     EngineClasses_Register(Components_Classes());
+    PropertySheet_InitDefaultEventName();
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
     RenderComponentHooks renderHooks;
@@ -129,10 +172,16 @@ bool Components_Install() {
     // adds to it is optional and none is installed here.
     MultiModuleEngine_InstallHooks({});
     ModuleCompanion_InstallHooks({});
+    // The one registry of media player back ends scripts open; what an
+    // editor adds to the playback component's reactions is optional.
+    MediaPlayerRegistry_Create();
+    MediaPlayback_InstallHooks({});
     return true;
 }
 
 void Components_Uninstall() {
+    MediaPlayerRegistry_Destroy();
+    MediaPlayback_UninstallHooks();
     LightRegistry_Destroy();
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();

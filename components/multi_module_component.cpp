@@ -69,15 +69,21 @@ void FreeFiveLists(ModuleFiveLists& lists) {
     LabeledArray_FreeAndReset(lists.values);
 }
 
-template <class T>
-void AppendValue(MultiModuleComponent* component, uint32_t value) {
-    T* block = MultiModuleComponent_OpenSettingsForWrite<T>(component);
-    if (block->values.count + 1 > block->values.Capacity()) LabeledArray_Grow(block->values);
-    block->values.data[block->values.count++] = value;
-    MultiModuleComponent_RunLiveCheck(component);
+}  // namespace
+
+ModuleElement01::ModuleElement01() {
+    ModuleValue_Init(&e2, kModuleValueConstant, kModuleElementValueA, kModuleElementValueScalar, 0.0f);
 }
 
-}  // namespace
+ModuleElement01::~ModuleElement01() { ModuleValue_Destroy(&e2); }
+
+void* ModuleElement01::operator new(size_t bytes) {
+    return MemoryLabel_Allocate(bytes, alignof(ModuleElement01), kMemoryLabelNewDelete, __FILE__, __LINE__);
+}
+
+void ModuleElement01::operator delete(void* memory) {
+    MemoryLabel_Release(memory, kMemoryLabelNewDelete, __FILE__, __LINE__);
+}
 
 MultiModuleComponent::MultiModuleComponent(uint16_t label) : Component(label), blockLabel(label) {
     elementStore = NewBlock<MultiModuleElementStore>(label);
@@ -87,6 +93,9 @@ MultiModuleComponent::MultiModuleComponent(uint16_t label) : Component(label), b
     LabeledArray_Init(elementStore->elements, label);
     LabeledArray_Init(settings->block03.values, label);
     LabeledArray_Init(settings->block04.values, label);
+    LabeledArray_Init(settings->block04B.records, label);
+    LabeledArray_Init(settings->block05.objects, label);
+    LabeledArray_Init(settings->block17.filterIds, label);
     // A new component wraps nothing: its wrap length is the unit.
     mainBlock->wrapLength = 1.0f;
 }
@@ -99,6 +108,9 @@ MultiModuleComponent::~MultiModuleComponent() {
         for (auto& list : channel) LabeledArray_FreeAndReset(list);
     LabeledArray_FreeAndReset(settings->block03.values);
     LabeledArray_FreeAndReset(settings->block04.values);
+    LabeledArray_FreeAndReset(settings->block04B.records);
+    LabeledArray_FreeAndReset(settings->block05.objects);
+    LabeledArray_FreeAndReset(settings->block17.filterIds);
     DeleteBlock(settings, label);
     DeleteBlock(runtimeState, label);
     DeleteBlock(mainBlock, label);
@@ -162,20 +174,33 @@ void MultiModuleComponent_RunLiveCheck(MultiModuleComponent* component) {
 
 void MultiModuleComponent_Notify(MultiModuleComponent* component) { ChangeNotify_Fire(component); }
 
-void MultiModuleComponent_AppendValue03(MultiModuleComponent* component, uint32_t value) {
-    AppendValue<ModuleBlock03>(component, value);
-}
-void MultiModuleComponent_AppendValue04(MultiModuleComponent* component, uint32_t value) {
-    AppendValue<ModuleBlock04>(component, value);
+template <class Block>
+bool MultiModuleComponent_AppendValue(MultiModuleComponent* component, uint32_t value) {
+    Block* block = MultiModuleComponent_OpenSettingsForWrite<Block>(component);
+    if (!ModuleObjectIdList_Add(block->values, value)) return false;
+    MultiModuleComponent_RunLiveCheck(component);
+    return true;
 }
 
-void MultiModuleComponent_RemoveValue03(MultiModuleComponent* component, uint32_t value) {
-    LabeledArray<uint32_t>& list = MultiModuleComponent_OpenSettingsForWrite<ModuleBlock03>(component)->values;
-    uint64_t kept = 0;
-    for (uint64_t i = 0; i < list.count; ++i)
-        if (list.data[i] != value) list.data[kept++] = list.data[i];
-    list.count = kept;
+template <class Block>
+void MultiModuleComponent_RemoveValue(MultiModuleComponent* component, uint32_t value) {
+    ModuleObjectIdList_Remove(MultiModuleComponent_OpenSettingsForWrite<Block>(component)->values, value);
     MultiModuleComponent_RunLiveCheck(component);
+}
+
+template bool MultiModuleComponent_AppendValue<ModuleBlock03>(MultiModuleComponent*, uint32_t);
+template bool MultiModuleComponent_AppendValue<ModuleBlock04>(MultiModuleComponent*, uint32_t);
+template void MultiModuleComponent_RemoveValue<ModuleBlock03>(MultiModuleComponent*, uint32_t);
+template void MultiModuleComponent_RemoveValue<ModuleBlock04>(MultiModuleComponent*, uint32_t);
+
+bool MultiModuleComponent_AppendValue03(MultiModuleComponent* component, uint32_t value) {
+    return MultiModuleComponent_AppendValue<ModuleBlock03>(component, value);
+}
+bool MultiModuleComponent_AppendValue04(MultiModuleComponent* component, uint32_t value) {
+    return MultiModuleComponent_AppendValue<ModuleBlock04>(component, value);
+}
+void MultiModuleComponent_RemoveValue03(MultiModuleComponent* component, uint32_t value) {
+    MultiModuleComponent_RemoveValue<ModuleBlock03>(component, value);
 }
 
 void MultiModuleComponent_MainValueChanged(MultiModuleComponent* component) {

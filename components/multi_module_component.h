@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "components/multi_module_lists.h"
 #include "core/containers/labeled_array.h"
 #include "objects/entities/component.h"
 #include "objects/identity/change_notification.h"
@@ -165,115 +166,327 @@ static_assert(offsetof(MainModuleBlock, quad) == 72);
 static_assert(offsetof(MainModuleBlock, valueC) == 136);
 static_assert(offsetof(MainModuleBlock, storedVector) == 372);
 
+// One element of block 01's fixed table. Scripts see E3 one lower and E5
+// as its distance below kModuleElementSpan; the table keeps the stored forms.
+inline constexpr float kModuleElementSpan = 1000.0f;  // c
+inline constexpr float kModuleElementE4Lower = 0.0001f;
+inline constexpr float kModuleElementE4Upper = 100.0f;
+inline constexpr float kModuleElementValueA = 0.0f;  // E2's constant A
+inline constexpr float kModuleElementValueScalar = 1.0f;
+
+struct ModuleElement01 {
+    ModuleElement01();
+    virtual ~ModuleElement01();
+    ModuleElement01(const ModuleElement01&) = delete;
+    ModuleElement01& operator=(const ModuleElement01&) = delete;
+    // An element made on its own lives under the new/delete label.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* memory);
+
+    float e1 = 0.0f;  // at least 0.0
+    ModuleValue32 e2;
+    int32_t e3 = 1;        // the script's value plus 1, at least 0
+    float e4 = 0.01f;      // bits 0x3C23D70A
+    float e5 = 1.0f;       // c minus the script's value, within [0, c]
+    uint32_t engineWord = 0;
+};
+static_assert(sizeof(ModuleElement01) == 64);
+
+inline constexpr int32_t kModuleElementCount = 8;
+
 // Each block names the synchronisation argument its writes use.
 struct ModuleBlock01 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 valueA;
+    ModuleValue32 valueB;
+    int32_t count;  // elements in use, 0..8
+    ModuleElement01 elements[kModuleElementCount];
 };
+// Fields are named after the property (in binding order) that reaches them;
+// the engine* fields belong to the module's engine side.
 struct ModuleBlock02 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    int32_t property02;  // 0..20
+    uint32_t engine4[2];
+    float property07;     // L1..H4
+    int32_t property08;   // 0..3
+    float property09;     // 0..H1
+    ModuleValue32 property10;
+    uint32_t engine9[2];
+    float property13;     // 0..H2
+    float property14;     // at least 0
+    float property12;     // 0..H1
+    float property35;     // L1..H4
+    float property15[3];  // each 0..H1
+    uint32_t engine15;
+    float property30;     // 0..H3
+    int32_t property31;   // 0..3
+    float property32;     // 0..H1
+    ModuleValue32 property33;
+    uint32_t engine20[2];
+    float property36[3];
+    float property37[3];
+    float property38[3];
+    int32_t property16;  // 0..2
+    int32_t property23;  // at least 0
+    float property25;
+    uint8_t property22;
+    uint8_t property24;
+    uint32_t engine29;
+    int32_t property26;  // 0..3
+    float property27;    // 0..H1
+    ModuleValue32 property28;
+    uint32_t engine33[2];
+    // Object references as instance ids, in three cache groups: A (17, 18,
+    // 19), B (20, 21) and C (39).
+    int32_t property17;
+    int32_t property18;
+    int32_t property19;
+    int32_t property20;
+    int32_t property21;
+    int32_t property39;
+    int32_t property40;  // 0..3
+    float property41;    // 0..H1
+    uint8_t property42;
+    uint8_t property43;
+    uint8_t property44;
+    int32_t property45;  // 0..7
+    float property03;    // 0..H1
+    float property04;    // 0..H1
+    float property05;    // at least 0
+    uint8_t property06;
     // Derived state, computed while the component runs.
     uint8_t derived[64];
     double derivedValues[6];
     int32_t derivedInt;
+    // What the engine side resolved each group's references to; every
+    // write of one of the group's references clears it.
+    uint64_t cacheA;
+    uint64_t cacheB;
+    uint64_t cacheC;
 };
 struct ModuleBlock03 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
-    LabeledArray<uint32_t> values;
+    int32_t property02;  // 0..1
+    int32_t property03;  // 0..1
+    float property19;    // at least 0
+    uint8_t property20;
+    uint8_t property21;
+    uint8_t property22;
+    ModuleValue32 property04;  // scalar and constant A within 0..H1
+    ModuleValue32 property06;  // within 0..H5
+    ModuleValue32 property08;  // within 0..H1
+    float property10;          // at least 0
+    float property11;          // at least 0
+    float property17;          // L1..H4
+    uint8_t property13;
+    int32_t property14;  // at least 0
+    uint8_t property29;
+    int32_t property12;  // any value
+    int32_t property15;  // 0..2
+    float property16;    // L1..H4
+    uint8_t property18;
+    ModuleObjectIdList values;  // the object list
     uint8_t derived[64];
 };
 struct ModuleBlock04 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
-    LabeledArray<uint32_t> values;
+    int32_t property02;  // 0..2, as the four after it
+    int32_t property03;
+    int32_t property04;
+    int32_t property05;
+    int32_t property06;
+    float property07;           // L1..H4
+    ModuleObjectIdList values;  // the object list
 };
 struct ModuleBlock04B {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleObjectRecordList records;
 };
 struct ModuleBlock05 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    int32_t property02;        // 0..1
+    int32_t property03;        // 0..2
+    float property04;          // within the block's float limits
+    ModuleValue32 property09;  // scalar and constant A within 0..the value limit
+    ModuleValue32 property11;
+    float property17[2];  // each at least 0
+    int32_t property05;   // 1..511
+    int32_t property06;   // 1..511
+    int32_t property07;   // 0..1
+    int32_t property14;
+    float property13;  // scripts see it as an integer; within the float limits
+    int32_t property15;
+    int32_t property08;  // 0..2
+    uint32_t engine16;
+    ModuleObjectIdList objects;
 };
 struct ModuleBlock06 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // group A, bound before their scalars
+    ModuleValue32 property03;
+    ModuleValue32 property04;
+    ModuleValue32 property08;  // group B
+    ModuleValue32 property09;
+    ModuleValue32 property10;
+    ModuleValue32 property14;  // group C
+    ModuleValue32 property15;
+    ModuleValue32 property16;
+    ModuleValue32 property20;
+    ModuleValue32 property22;
+    uint8_t property24;  // 1 for the value 1, else 0
 };
 struct ModuleBlock07 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // scalar and constant A at least 0, as the three after it
+    ModuleValue32 property04;
+    ModuleValue32 property06;
+    ModuleValue32 property08;
+    ModuleValue32 property13;  // within 0..limit D
+    uint8_t property12;  // 1 for the value 1, else 0
+    uint8_t property11;
+    uint8_t property15;
+    uint8_t property16;
+    float property10;  // 0..the block float limit
 };
 struct ModuleBlock08 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    int32_t property02;  // 0..1
+    ModuleValue32 property03;  // within the shared pair
 };
 struct ModuleBlock09 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // within the pair block 08 uses
+    float property04[2];  // each at least 0
 };
 struct ModuleBlock10 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // the group, bound before their scalars
+    ModuleValue32 property03;
+    ModuleValue32 property04;
+    uint8_t property08;  // 1 for the value 1, else 0
+    uint8_t property09;
     uint8_t derived[64];
 };
 struct ModuleBlock11 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    ModuleValueQuad property02;
 };
 struct ModuleBlock12 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    ModuleValueQuad property02;
+    float property03[2];  // each at least 0
 };
 struct ModuleBlock13 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // each value binds beside its scalar
+    ModuleValue32 property04;
+    ModuleValue32 property06;
+    uint8_t property08;
 };
 struct ModuleBlock14 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;  // each value binds beside its scalar
+    ModuleValue32 property04;
+    ModuleValue32 property06;
+    float property09[2];  // each at least 0
+    uint8_t property08;
 };
 struct ModuleBlock15 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;
+    ModuleValue32 property04;
+    ModuleValue32 property06;
+    uint8_t property08;
 };
 struct ModuleBlock16 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property02;
+    ModuleValue32 property04;
+    ModuleValue32 property06;
+    float property09[2];  // each at least 0; before the flag, bound after it
+    uint8_t property08;
 };
 struct ModuleBlock17 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property03;  // scalar and constant A at least 0
+    int32_t filterMode;        // 0: layer mask, 1: id list, 2: either
+    uint32_t layerMask;        // bit n: layer n (mod 32)
+    ModuleObjectIdList filterIds;
 };
 struct ModuleBlock18 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    ModuleValue32 property03;  // A; this and the six clamped after it within limits 5 and 2
+    ModuleValue32 property05;
+    ModuleValue32 property07;
+    float property09;  // limits 1..2
+    uint8_t property02;
+    uint8_t property10;  // read as 1 when non-zero
+    int32_t property11;  // 1..4
+    float property12;  // 0..limit 3
+    float property13;  // limits 3..4
+    int32_t property14;  // 0..2
+    ModuleValue32 property15;
+    ModuleValue32 property18;
+    ModuleValue32 property20;
+    ModuleValue32 property22;
+    uint8_t property17;
+    ModuleValue32 property24;  // unclamped, as the two after it
+    ModuleValue32 property25;
+    ModuleValue32 property26;
     float derived;
 };
 struct ModuleBlock19 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    int32_t property04;  // an instance id, stored without resolving
+    float property02;  // 0..limit 3 of block 18
+    uint8_t property03;
+    uint8_t property05;
+    uint8_t property06;
+    uint8_t property07;
+    ModuleValue32 property08;  // scalar and constant A at least 0, as the next
+    ModuleValue32 property10;
+    int32_t property12;  // at least 0
     uint8_t derived[16];
     float derivedFloat;
 };
@@ -281,12 +494,37 @@ struct ModuleBlock20 {
     static constexpr int kSyncArgument = 1;
     uint64_t word;
     uint8_t enabled;
+    int32_t property02;  // 0..1
+    float property03;  // 0..limit 3 of block 18
+    ModuleValue32 property04;  // within 0..limit 3 of block 18
+    float property06;  // at least 0
+    int32_t property07;  // 0..4
+    float property08[2];  // any values
+    int32_t property19;  // at least 1
+    float property20;  // at least 0
+    uint8_t property09;  // eight flags
+    uint8_t property10;
+    uint8_t property11;
+    uint8_t property12;
+    uint8_t property13;
+    uint8_t property18;
+    uint8_t property21;
+    uint8_t property22;
+    ModuleValueQuad property14;
+    ModuleValue32 property15;  // scalar and constant A at least 0
+    ModuleValueQuad property17;
     double derived;
 };
+inline constexpr int32_t kModuleTableRows = 2;
+inline constexpr int32_t kModuleTableColumns = 4;
 struct ModuleBlock21 {
     static constexpr int kSyncArgument = 0;
     uint64_t word;
     uint8_t enabled;
+    int32_t firstPair[2];   // each 0..2
+    int32_t secondPair[2];  // each 1..4
+    ModuleValue32 values[kModuleTableRows * kModuleTableColumns];  // row by row
+    ModuleValueQuad quads[2];
 };
 
 // The main module's part, then the module blocks in their stored order.
@@ -315,8 +553,7 @@ struct MultiModuleSettings {
     ModuleBlock19 block19;
     ModuleBlock21 block21;
 };
-static_assert(offsetof(MultiModuleSettings, main) == 0);
-static_assert(offsetof(ModuleBlock05, enabled) == 8 && offsetof(ModuleBlock03, values) == 16);
+static_assert(offsetof(ModuleBlock05, enabled) == 8 && offsetof(ModuleBlock03, property02) == 12);
 
 class TransformComponent;
 
@@ -437,11 +674,16 @@ Block* MultiModuleComponent_OpenSettingsForWrite(MultiModuleComponent* component
 }
 
 // The 32-bit lists of module blocks 03 and 04: append the value last
-// (doubling the storage when full); remove every element equal to the value
-// of block 03's list, keeping order and capacity. Both open the block first
-// and end with the live check, also when nothing matched.
-void MultiModuleComponent_AppendValue03(MultiModuleComponent* component, uint32_t value);
-void MultiModuleComponent_AppendValue04(MultiModuleComponent* component, uint32_t value);
+// (doubling the storage when full); remove every element equal to the value,
+// keeping order and capacity. Both open the block first and end with the
+// live check, also when nothing matched; an append the list cannot grow for
+// answers false after the opening and changes nothing else.
+template <class Block>
+bool MultiModuleComponent_AppendValue(MultiModuleComponent* component, uint32_t value);
+template <class Block>
+void MultiModuleComponent_RemoveValue(MultiModuleComponent* component, uint32_t value);
+bool MultiModuleComponent_AppendValue03(MultiModuleComponent* component, uint32_t value);
+bool MultiModuleComponent_AppendValue04(MultiModuleComponent* component, uint32_t value);
 void MultiModuleComponent_RemoveValue03(MultiModuleComponent* component, uint32_t value);
 
 // ---- Component-level operations (plain C++ the entry points call) ----------------

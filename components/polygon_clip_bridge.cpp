@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace orrery {
 
@@ -12,18 +13,16 @@ constexpr double kClipCoordinateLimit = static_cast<double>(ClipperLib::hiRange)
 
 void SetFailure(PolygonClipResult* out) { *out = PolygonClipResult{}; }
 
-// Checks the script-supplied arrays before any of them is read past its
-// first element: counts must be non-negative and fit in the point array.
-bool InputIsSound(const float* points, int32_t totalPointCount, const int32_t* pathCounts,
-                  const ClipPathRecord* pathTypes, int32_t pathCount, const ClipSettings& settings,
-                  double scale) {
+// Counts must be non-negative and fit in the point array, and every point
+// that the counts cover must scale into the library's range.
+bool PointRunsAreSound(const float* points, int32_t totalPointCount, const int32_t* pathCounts,
+                       int32_t pathCount, double scale) {
     if (pathCount < 0 || totalPointCount < 0) return false;
     if (!std::isfinite(scale) || scale == 0.0) return false;
-    if (settings.clipType > 3 || settings.subjectFillType > 3 || settings.clipFillType > 3) return false;
-    if (pathCount > 0 && (pathCounts == nullptr || pathTypes == nullptr)) return false;
+    if (pathCount > 0 && pathCounts == nullptr) return false;
     int64_t used = 0;
     for (int32_t i = 0; i < pathCount; ++i) {
-        if (pathCounts[i] < 0 || pathTypes[i].polygonType > 1) return false;
+        if (pathCounts[i] < 0) return false;
         used += pathCounts[i];
         if (used > totalPointCount) return false;
     }
@@ -31,6 +30,47 @@ bool InputIsSound(const float* points, int32_t totalPointCount, const int32_t* p
     for (int64_t i = 0; i < 2 * used; ++i)
         if (!PolygonClip_CoordinateInRange(points[i], scale)) return false;
     return true;
+}
+
+// Checks the script-supplied arrays before any of them is read past its
+// first element.
+bool InputIsSound(const float* points, int32_t totalPointCount, const int32_t* pathCounts,
+                  const ClipPathRecord* pathTypes, int32_t pathCount, const ClipSettings& settings,
+                  double scale) {
+    if (settings.clipType > 3 || settings.subjectFillType > 3 || settings.clipFillType > 3) return false;
+    if (pathCount > 0 && pathTypes == nullptr) return false;
+    for (int32_t i = 0; i < pathCount; ++i)
+        if (pathTypes[i].polygonType > 1) return false;
+    return PointRunsAreSound(points, totalPointCount, pathCounts, pathCount, scale);
+}
+
+// The library turns every offset point into integers unchecked: a miter
+// reaches at most delta x limit from its point and a square join 1.5 x
+// delta, so bounding delta x limit² / 2 (with the input's range) keeps the
+// conversion defined; the library's own range check refuses what is left.
+// A round join or end takes as many steps per circle as the tolerance asks
+// of the delta, so a huge delta with a fine tolerance is refused too, before
+// it makes millions of points per corner.
+constexpr double kMaxArcStepsPerCircle = 65536.0;
+constexpr double kDefaultArcTolerance = 0.25;  // the library's own
+
+bool OffsetSettingsAreSound(const OffsetSettings& settings, double delta, bool rounds) {
+    if (!std::isfinite(delta) || !std::isfinite(settings.miterLimit) || !std::isfinite(settings.arcTolerance) ||
+        !std::isfinite(settings.arcToleranceOverride))
+        return false;
+    const double limit = settings.miterLimit > 2.0f ? settings.miterLimit : 2.0;
+    const double reach = std::fabs(delta);
+    if (reach * limit * limit / 2.0 > kClipCoordinateLimit) return false;
+    if (!rounds || reach == 0.0) return true;
+    // The library's step count: the tolerance as it clamps it, then the
+    // steps of a full circle.
+    double tolerance = settings.arcToleranceOverride;
+    if (tolerance <= 0.0)
+        tolerance = kDefaultArcTolerance;
+    else if (tolerance > reach * kDefaultArcTolerance)
+        tolerance = reach * kDefaultArcTolerance;
+    const double steps = 3.141592653589793 / std::acos(1.0 - tolerance / reach);
+    return steps <= kMaxArcStepsPerCircle;
 }
 
 }  // namespace
@@ -58,7 +98,7 @@ void PathsFromFloatPoints(ClipperLib::Path& destination, const float* points, in
     }
 }
 
-void PathsToFloatArrays(PolygonClipResult* out, const ClipperLib::Paths& paths, double scale) {
+void PathIndexArrays(PolygonClipResult* out, const ClipperLib::Paths& paths, double scale) {
     *out = PolygonClipResult{};
     if (paths.empty()) return;
     uint64_t total = 0;
@@ -134,15 +174,61 @@ RectF Polygon_Clip(PolygonClipResult* out, const float* points, int32_t totalPoi
         bounds.width = static_cast<float>(static_cast<double>(maxX - minX) * inverse);
         bounds.height = static_cast<float>(static_cast<double>(maxY - minY) * inverse);
     }
-    PathsToFloatArrays(out, solution, wideScale);
+    PathIndexArrays(out, solution, wideScale);
     return bounds;
 }
 
 void PolygonClipResult_Free(PolygonClipResult* result) {
-    if (result->points != nullptr) MemoryLabel_Release(result->points, kPolygonClipLabel, __FILE__, __LINE__);
-    if (result->pathCounts != nullptr)
-        MemoryLabel_Release(result->pathCounts, kPolygonClipLabel, __FILE__, __LINE__);
+    ShapeGeometry_FreeResult(result->points, result->pathCounts);
     *result = PolygonClipResult{};
+}
+
+void ShapeGeometry_FreeResult(void* points, void* pathCounts) {
+    if (points != nullptr) MemoryLabel_Release(points, kPolygonClipLabel, __FILE__, __LINE__);
+    if (pathCounts != nullptr) MemoryLabel_Release(pathCounts, kPolygonClipLabel, __FILE__, __LINE__);
+}
+
+bool ShapeGeometry_OffsetPaths(PolygonClipResult* out, const float* points, int32_t totalPointCount,
+                               const int32_t* pathCounts, const OffsetPathRecord* pathTypes, int32_t pathCount,
+                               const OffsetSettings& settings) {
+    SetFailure(out);
+    const double scale = settings.scale;
+    const double delta = static_cast<double>(settings.delta) * scale;
+    if (!PointRunsAreSound(points, totalPointCount, pathCounts, pathCount, scale)) return false;
+    if (pathCount > 0 && pathTypes == nullptr) return false;
+    bool rounds = false;
+    for (int32_t i = 0; i < pathCount; ++i) {
+        if (pathTypes[i].joinType > ClipperLib::jtMiter || pathTypes[i].endType > ClipperLib::etOpenRound)
+            return false;
+        rounds |= pathTypes[i].joinType == ClipperLib::jtRound || pathTypes[i].endType == ClipperLib::etOpenRound;
+    }
+    if (!OffsetSettingsAreSound(settings, delta, rounds)) return false;
+
+    void* memory = MemoryLabel_Allocate(sizeof(ClipperLib::ClipperOffset), alignof(ClipperLib::ClipperOffset),
+                                        kPolygonClipLabel, __FILE__, __LINE__);
+    auto* offset = new (memory) ClipperLib::ClipperOffset(settings.miterLimit, settings.arcTolerance);
+    offset->ArcTolerance = settings.arcToleranceOverride;
+    ClipperLib::Paths solution;
+    bool done = true;
+    try {
+        ClipperLib::Path path;
+        const float* run = points;
+        for (int32_t i = 0; i < pathCount; ++i) {
+            path.resize(static_cast<size_t>(pathCounts[i]));
+            PathsFromFloatPoints(path, run, pathCounts[i], scale, settings.round != 0);
+            run += 2 * static_cast<int64_t>(pathCounts[i]);
+            offset->AddPath(path, static_cast<ClipperLib::JoinType>(pathTypes[i].joinType),
+                            static_cast<ClipperLib::EndType>(pathTypes[i].endType));
+        }
+        offset->Execute(solution, delta);
+    } catch (const std::exception&) {
+        // A result outside the library's range.
+        done = false;
+    }
+    offset->~ClipperOffset();
+    MemoryLabel_Release(memory, kPolygonClipLabel, __FILE__, __LINE__);
+    if (done) PathIndexArrays(out, solution, scale);
+    return done;
 }
 
 }  // namespace orrery

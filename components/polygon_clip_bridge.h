@@ -67,7 +67,7 @@ bool PolygonClip_CoordinateInRange(float value, double scale);
 
 // Allocates the result arrays and writes every path's count, then every point
 // divided by scale, in path order.
-void PathsToFloatArrays(PolygonClipResult* out, const ClipperLib::Paths& paths, double scale);
+void PathIndexArrays(PolygonClipResult* out, const ClipperLib::Paths& paths, double scale);
 
 // Clips the pathCount runs of points (pathCounts[i] points each, back to back
 // within totalPointCount points) and answers the bounds of the result in float
@@ -78,5 +78,36 @@ RectF Polygon_Clip(PolygonClipResult* out, const float* points, int32_t totalPoi
 
 // Frees both result arrays and zeroes the record.
 void PolygonClipResult_Free(PolygonClipResult* result);
+// Frees each of the two result arrays that is not null.
+void ShapeGeometry_FreeResult(void* points, void* pathCounts);
+
+// Per input path of an offset: the library's join type (0 square, 1 round,
+// 2 miter) and end type (0 closed polygon, 1 closed line, 2 open butt, 3 open
+// square, 4 open round).
+struct OffsetPathRecord {
+    uint32_t joinType;
+    uint32_t endType;
+};
+static_assert(sizeof(OffsetPathRecord) == 8);
+
+struct OffsetSettings {
+    float delta;         // in float units; the library gets delta x scale
+    float miterLimit;    // the offset object is built with these two,
+    float arcTolerance;  // in integer units,
+    float arcToleranceOverride;  // then given this one
+    float scale;
+    uint8_t round;  // rounds the scaled coordinates instead of truncating
+};
+
+// Offsets the pathCount runs of points (pathCounts[i] points each, back to
+// back within totalPointCount points) by the settings' delta; out receives
+// the result arrays in float units. Path count 0 still runs the offset and
+// gives empty results. False with empty results for input the checks above
+// refuse, a join or end type the library does not have, or a delta, miter
+// limit or tolerance that is not finite or could carry a point outside the
+// library's range.
+bool ShapeGeometry_OffsetPaths(PolygonClipResult* out, const float* points, int32_t totalPointCount,
+                               const int32_t* pathCounts, const OffsetPathRecord* pathTypes, int32_t pathCount,
+                               const OffsetSettings& settings);
 
 }  // namespace orrery

@@ -176,3 +176,134 @@ TEST(PolygonClipBridgeTest, RandomInputsStayInBounds) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// Closed paths of float points with their join and end types.
+struct OffsetInput {
+    std::vector<float> points;
+    std::vector<int32_t> counts;
+    std::vector<OffsetPathRecord> types;
+
+    void AddPath(std::initializer_list<float> xy, uint32_t join, uint32_t end) {
+        points.insert(points.end(), xy);
+        counts.push_back(static_cast<int32_t>(xy.size() / 2));
+        types.push_back({join, end});
+    }
+    bool Offset(PolygonClipResult* out, const OffsetSettings& settings) const {
+        return ShapeGeometry_OffsetPaths(out, points.data(), static_cast<int32_t>(points.size() / 2),
+                                         counts.data(), types.data(), static_cast<int32_t>(counts.size()),
+                                         settings);
+    }
+};
+
+constexpr OffsetSettings kOffset{0.5f, 3.0f, 0.25f, 0.25f, 1000.0f, 0};
+
+TEST(ShapeGeometryOffset, GivesTheLibrarysOwnOffsetOfTheSameIntegerPaths) {
+    OffsetInput input;
+    input.AddPath({0, 0, 2, 0, 2, 2, 0, 2}, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    input.AddPath({5, 0, 6.5f, 1.25f, 8, 0}, ClipperLib::jtRound, ClipperLib::etOpenRound);
+    input.AddPath({0, 5, 1, 7, 2, 5}, ClipperLib::jtSquare, ClipperLib::etClosedLine);
+    for (const float delta : {0.5f, -0.25f, 0.0f}) {
+        SCOPED_TRACE(delta);
+        OffsetSettings settings = kOffset;
+        settings.delta = delta;
+        PolygonClipResult out;
+        ASSERT_TRUE(input.Offset(&out, settings));
+
+        // Direct: the same integer paths, miter limit, tolerances and delta.
+        ClipperLib::ClipperOffset direct(settings.miterLimit, settings.arcTolerance);
+        direct.ArcTolerance = settings.arcToleranceOverride;
+        const float* run = input.points.data();
+        for (size_t i = 0; i < input.counts.size(); ++i) {
+            ClipperLib::Path path;
+            for (int32_t p = 0; p < input.counts[i]; ++p, run += 2)
+                path.push_back({static_cast<ClipperLib::cInt>(static_cast<double>(run[0]) * 1000.0),
+                                static_cast<ClipperLib::cInt>(static_cast<double>(run[1]) * 1000.0)});
+            direct.AddPath(path, static_cast<ClipperLib::JoinType>(input.types[i].joinType),
+                           static_cast<ClipperLib::EndType>(input.types[i].endType));
+        }
+        ClipperLib::Paths expected;
+        direct.Execute(expected, static_cast<double>(delta) * 1000.0);
+
+        ASSERT_EQ(out.pathCount, static_cast<int32_t>(expected.size()));
+        const float* point = out.points;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(out.pathCounts[i], static_cast<int32_t>(expected[i].size())) << i;
+            for (const ClipperLib::IntPoint& p : expected[i]) {
+                // Integer units below 2^24 come back exactly once rescaled.
+                EXPECT_EQ(std::lround(static_cast<double>(point[0]) * 1000.0), p.X);
+                EXPECT_EQ(std::lround(static_cast<double>(point[1]) * 1000.0), p.Y);
+                point += 2;
+            }
+        }
+        ShapeGeometry_FreeResult(out.points, out.pathCounts);
+    }
+}
+
+TEST(ShapeGeometryOffset, NoPathsStillRunsAndGivesEmptyResults) {
+    PolygonClipResult out;
+    out.pathCount = 7;
+    EXPECT_TRUE(ShapeGeometry_OffsetPaths(&out, nullptr, 0, nullptr, nullptr, 0, kOffset));
+    EXPECT_EQ(out.points, nullptr);
+    EXPECT_EQ(out.pathCounts, nullptr);
+    EXPECT_EQ(out.pathCount, 0);
+    EXPECT_EQ(out.totalPointCount, 0);
+    ShapeGeometry_FreeResult(nullptr, nullptr);  // nothing to free
+}
+
+TEST(ShapeGeometryOffset, RefusesInputThatWouldReadPastItsArraysOrLeaveTheLibrarysRange) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        void (*change)(OffsetInput&, OffsetSettings&, int32_t& total);
+    };
+    const Case cases[] = {
+        {"counts past the points", [](OffsetInput& in, OffsetSettings&, int32_t&) { in.counts[0] = 5; }},
+        {"a negative count", [](OffsetInput& in, OffsetSettings&, int32_t&) { in.counts[0] = -1; }},
+        {"a negative total", [](OffsetInput&, OffsetSettings&, int32_t& total) { total = -4; }},
+        {"a NaN point", [](OffsetInput& in, OffsetSettings&, int32_t&) { in.points[3] = nan; }},
+        {"a point too far to scale", [](OffsetInput& in, OffsetSettings&, int32_t&) { in.points[0] = 1e30f; }},
+        {"scale 0", [](OffsetInput&, OffsetSettings& s, int32_t&) { s.scale = 0.0f; }},
+        {"an infinite scale", [](OffsetInput&, OffsetSettings& s, int32_t&) { s.scale = inf; }},
+        {"a NaN delta", [](OffsetInput&, OffsetSettings& s, int32_t&) { s.delta = nan; }},
+        {"a huge delta", [](OffsetInput&, OffsetSettings& s, int32_t&) { s.delta = 1e30f; }},
+        {"a huge miter limit", [](OffsetInput&, OffsetSettings& s, int32_t&) { s.miterLimit = 1e20f; }},
+        {"a NaN miter limit", [](OffsetInput&, OffsetSettings& s, int32_t&) { s.miterLimit = nan; }},
+        {"a NaN tolerance", [](OffsetInput&, OffsetSettings& s, int32_t&) { s.arcToleranceOverride = nan; }},
+        {"a round join finer than the step limit",
+         [](OffsetInput& in, OffsetSettings& s, int32_t&) {
+             in.types[0].joinType = ClipperLib::jtRound;
+             s.delta = 1e9f;
+             s.arcToleranceOverride = 1e-3f;
+         }},
+        {"an unknown join", [](OffsetInput& in, OffsetSettings&, int32_t&) { in.types[0].joinType = 3; }},
+        {"an unknown end", [](OffsetInput& in, OffsetSettings&, int32_t&) { in.types[0].endType = 5; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OffsetInput input;
+        input.AddPath({0, 0, 2, 0, 2, 2, 0, 2}, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        OffsetSettings settings = kOffset;
+        int32_t total = 4;
+        c.change(input, settings, total);
+        PolygonClipResult out;
+        EXPECT_FALSE(ShapeGeometry_OffsetPaths(&out, input.points.data(), total, input.counts.data(),
+                                               input.types.data(), 1, settings));
+        EXPECT_EQ(out.points, nullptr);
+        EXPECT_EQ(out.pathCounts, nullptr);
+        EXPECT_EQ(out.pathCount, 0);
+    }
+    // A round join whose steps stay within the limit is fine.
+    OffsetInput input;
+    input.AddPath({0, 0, 2, 0, 2, 2, 0, 2}, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    PolygonClipResult out;
+    EXPECT_TRUE(input.Offset(&out, kOffset));
+    EXPECT_GT(out.totalPointCount, 8);
+    PolygonClipResult_Free(&out);
+}
+
+}  // namespace
+}  // namespace orrery

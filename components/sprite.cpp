@@ -399,6 +399,11 @@ bool Sprite_PrepareForRender(Sprite* sprite, bool upload) {
     return true;
 }
 
+void SpriteShape_RebuildIfDirty(Sprite* sprite, bool force) {
+    if (force) sprite->renderData.meshDirty = 1;
+    if (sprite->renderData.meshDirty != 0) Sprite_PrepareForRender(sprite, false);
+}
+
 uint64_t Sprite_GetGpuMemorySize(const Sprite* sprite) {
     const SpriteDrawData& d = sprite->renderData;
     uint64_t total = d.indexBuffer.IsNull() ? 0 : d.indexBufferBytes;

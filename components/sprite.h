@@ -193,6 +193,10 @@ void Sprite_GetInnerTexCoords(const Sprite* sprite, float out[4]);
 // Texture coordinates (and with `upload` the device buffers) brought up to
 // date; false when there is no texture and flag 8 does not allow that.
 bool Sprite_PrepareForRender(Sprite* sprite, bool upload);
+// The generated texture coordinates brought up to date (no device upload)
+// when the mesh is dirty, or with `force` in any case; a sprite whose
+// coordinates its script wrote keeps them.
+void SpriteShape_RebuildIfDirty(Sprite* sprite, bool force);
 // Bytes of the index buffer and the vertex buffers that exist.
 uint64_t Sprite_GetGpuMemorySize(const Sprite* sprite);
 

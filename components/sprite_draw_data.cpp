@@ -267,4 +267,138 @@ void SpriteDrawData_GetRendererBounds(const Sprite* sprite, RendererBoundsRecord
     AABB_TransformCenterExtent(record->localBounds, record->localToWorld, worldOut);
 }
 
+// ---- the sprite's geometry as scripts read and write it ------------------------
+
+namespace {
+
+bool ChannelInRange(int32_t channel) { return channel >= 0 && channel < kVertexChannelCount; }
+
+// A reference on the block for the length of one read or write.
+class BlockReference {
+public:
+    explicit BlockReference(SharedVertexData* block) : block_(block) {
+        if (block_ != nullptr) SharedVertexData_AddRef(block_);
+    }
+    ~BlockReference() {
+        if (block_ != nullptr) SharedVertexData_Release(block_);
+    }
+    BlockReference(const BlockReference&) = delete;
+    BlockReference& operator=(const BlockReference&) = delete;
+    SharedVertexData* get() const { return block_; }
+
+private:
+    SharedVertexData* block_;
+};
+
+// The write path: private block, the write under a reference, rebuild asked.
+template <class Write>
+void WriteGeometry(Sprite* sprite, Write&& write) {
+    SharedVertexData_Unshare(&sprite->renderData.meshBlock);
+    {
+        const BlockReference block(sprite->renderData.meshBlock);
+        if (block.get() == nullptr) return;
+        write(*block.get());
+    }
+    sprite->geometryDirty[0] = 1;
+    sprite->geometryDirty[1] = 1;
+}
+
+// The block's sub-mesh, made when it has none.
+SubMeshRecord& Descriptor(SharedVertexData& data) {
+    if (data.subMeshes.count == 0) SharedVertexData_SetSingleSubMesh(&data, 0, data.vertexCount);
+    return data.subMeshes.data[0];
+}
+
+}  // namespace
+
+uint32_t SpriteData_GetVertexCount(const Sprite* sprite) {
+    const BlockReference block(sprite->renderData.meshBlock);
+    return block.get() != nullptr ? block.get()->vertexCount : 0;
+}
+
+uint32_t SpriteData_GetStream0ByteSize(const Sprite* sprite) {
+    const BlockReference block(sprite->renderData.meshBlock);
+    if (block.get() == nullptr) return 0;
+    return block.get()->vertexCount * block.get()->channelTable.strides[0];
+}
+
+bool SpriteData_HasChannel(const Sprite* sprite, int32_t channel) {
+    if (!ChannelInRange(channel)) return false;
+    const BlockReference block(sprite->renderData.meshBlock);
+    return block.get() != nullptr && VertexChannel_IsPresent(block.get()->channelTable.channels[channel]);
+}
+
+StridedDataView SpriteData_GetChannelView(Sprite* sprite, int32_t channel) {
+    if (!ChannelInRange(channel)) return StridedDataView{};
+    if (channel == kVertexChannelTexCoord0) SpriteShape_RebuildIfDirty(sprite, true);
+    const BlockReference block(sprite->renderData.meshBlock);
+    if (block.get() == nullptr) return StridedDataView{};
+    const SharedVertexData& data = *block.get();
+    const VertexChannel& c = data.channelTable.channels[channel];
+    const uint32_t stream = c.stream < kVertexStreamCount ? c.stream : 0;
+    StridedDataView view{};
+    view.data = reinterpret_cast<uint64_t>(data.vertexBytes.data);
+    view.count = data.vertexCount;
+    view.offset = c.offset + data.channelTable.streamOffsets[stream];
+    view.stride = data.channelTable.strides[stream];
+    return view;
+}
+
+StridedDataView SpriteData_GetIndexView(const Sprite* sprite) {
+    const BlockReference block(sprite->renderData.meshBlock);
+    if (block.get() == nullptr) return StridedDataView{};
+    const SharedVertexData::IndexBuffer& indices = block.get()->indexBuffer;
+    StridedDataView view{};
+    view.data = reinterpret_cast<uint64_t>(indices.bytes.data);
+    view.count = static_cast<uint32_t>(indices.is32Bit == 1 ? indices.bytes.count >> 2 : indices.bytes.count >> 1);
+    view.stride = kSpriteIndexViewStride;
+    return view;
+}
+
+StridedDataView SpriteData_GetRecordView(const Sprite* sprite) {
+    const BlockReference block(sprite->renderData.meshBlock);
+    if (block.get() == nullptr) return StridedDataView{};
+    StridedDataView view{};
+    view.data = reinterpret_cast<uint64_t>(block.get()->matrices.data);
+    view.count = static_cast<uint32_t>(block.get()->matrices.count);
+    view.stride = kSpriteRecordSize;
+    return view;
+}
+
+void SpriteData_SetChannel(Sprite* sprite, int32_t channel, const void* source) {
+    if (!ChannelInRange(channel)) return;
+    WriteGeometry(sprite, [&](SharedVertexData& data) { Mesh_SetVertexChannel(&data, channel, source); });
+    if (channel == kVertexChannelTexCoord0) sprite->renderData.renderFlags |= kSpriteFlagNoTexCoordUpdate;
+}
+
+void SpriteData_SetIndices(Sprite* sprite, const uint16_t* indices, uint32_t count) {
+    WriteGeometry(sprite, [&](SharedVertexData& data) {
+        LabeledArray<uint8_t>& bytes = data.indexBuffer.bytes;
+        const uint64_t size = 2ull * count;
+        if (size > bytes.Capacity()) LabeledArray_Reserve(bytes, size, true);
+        bytes.count = size;
+        if (size != 0) std::memcpy(bytes.data, indices, size);
+        // What was written is 16-bit, whatever the block held before.
+        data.indexBuffer.is32Bit = 0;
+        Descriptor(data).indexCount = count;
+    });
+}
+
+void SpriteData_SetRecords(Sprite* sprite, const void* records, uint32_t count) {
+    WriteGeometry(sprite, [&](SharedVertexData& data) {
+        if (count > data.matrices.Capacity()) LabeledArray_Realloc64A16(data.matrices, count);
+        data.matrices.count = count;
+        if (count != 0) std::memcpy(static_cast<void*>(data.matrices.data), records, count * size_t{kSpriteRecordSize});
+    });
+}
+
+void SpriteData_SetVertexCount(Sprite* sprite, uint32_t count) {
+    WriteGeometry(sprite, [&](SharedVertexData& data) {
+        SharedVertexData_ResizeVertices(&data, count);
+        SubMeshRecord& descriptor = Descriptor(data);
+        descriptor.vertexCount = count;
+        descriptor.firstVertex = 0;
+    });
+}
+
 }  // namespace orrery

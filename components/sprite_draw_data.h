@@ -14,6 +14,7 @@
 // Main thread; the upload may run on a thread with a device of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
@@ -101,5 +102,49 @@ void SpriteDrawData_GetRendererBounds(const Sprite* sprite, RendererBoundsRecord
 // extents scale by |pivot − ½| + ½. World bounds through the matrix.
 void SpriteDrawData_GetRendererBounds(const AABB& local, const float pivot[2], bool flipX, bool flipY,
                                       const Matrix4x4f& localToWorld, AABB* localOut, AABB* worldOut);
+
+// ---- the sprite's geometry as scripts read and write it ------------------------
+//
+// Every read holds a reference on the sprite's mesh block while it reads.
+// Every write makes the block private to the sprite first (a block shared
+// with another sprite is cloned), writes under a reference, and sets the
+// sprite's rebuild-request pair. Channels are 0..13; any other reads as
+// absent and writes nothing. Counts are the caller's to check.
+
+// A strided run of elements: data, count, the byte offset of the first and
+// the stride.
+struct StridedDataView {
+    uint64_t data;
+    uint32_t count;
+    uint32_t offset;
+    uint32_t stride;
+    uint32_t unused;
+};
+static_assert(sizeof(StridedDataView) == 24 && offsetof(StridedDataView, stride) == 16);
+
+inline constexpr uint32_t kSpriteRecordSize = 64;
+inline constexpr uint32_t kSpriteIndexViewStride = 2;
+
+uint32_t SpriteData_GetVertexCount(const Sprite* sprite);
+// Vertex count x the stride of stream 0.
+uint32_t SpriteData_GetStream0ByteSize(const Sprite* sprite);
+bool SpriteData_HasChannel(const Sprite* sprite, int32_t channel);
+// The channel's elements among the vertex bytes. The first texture
+// coordinates are brought up to date first.
+StridedDataView SpriteData_GetChannelView(Sprite* sprite, int32_t channel);
+// The index bytes as elements of 4 bytes when the format word is 1, else 2.
+StridedDataView SpriteData_GetIndexView(const Sprite* sprite);
+// The 64-byte records.
+StridedDataView SpriteData_GetRecordView(const Sprite* sprite);
+// Mesh_SetVertexChannel on the sprite's private block; writing the first
+// texture coordinates also stops their recomputation from the positions.
+void SpriteData_SetChannel(Sprite* sprite, int32_t channel, const void* source);
+// count 16-bit indices (2 x count bytes, 16-bit format) and the sub-mesh's
+// index count.
+void SpriteData_SetIndices(Sprite* sprite, const uint16_t* indices, uint32_t count);
+void SpriteData_SetRecords(Sprite* sprite, const void* records, uint32_t count);
+// The vertex storage resized to count (kept values stay), the sub-mesh's
+// vertex count set and its first vertex reset.
+void SpriteData_SetVertexCount(Sprite* sprite, uint32_t count);
 
 }  // namespace orrery

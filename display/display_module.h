@@ -1,5 +1,7 @@
-// Install and uninstall of the display module: its classes, the root list
-// of outermost chained components and the input state.
+// Install and uninstall of the display module: its classes, the interface
+// layer's managers for every context slot (shutting down frees them with what
+// they hold), the root list of outermost chained components and the input
+// state.
 #pragma once
 
 #include <span>

@@ -24,7 +24,7 @@ DrawElement::DrawElement(uint16_t label) : BaseComponent(label) {
 }
 
 DrawElement::~DrawElement() {
-    for (NamedEntry& entry : namedEntries) ShortString_Destroy(entry.name);
+    for (DrawNamedEntry& entry : namedEntries) ShortString_Destroy(entry.name);
     LabeledArray_FreeAndReset(namedEntries);
     LabeledArray_FreeAndReset(objectListA);
     LabeledArray_FreeAndReset(objectListB);
@@ -100,7 +100,7 @@ void DrawElement_SetListCount(DrawElement* element, LabeledArray<int32_t>& list,
 
 void DrawElement_SetNamedEntryCount(DrawElement* element, int32_t count) {
     const uint64_t n = count > 0 ? static_cast<uint64_t>(count) : 0;
-    LabeledArray<NamedEntry>& entries = element->namedEntries;
+    LabeledArray<DrawNamedEntry>& entries = element->namedEntries;
     if (n == entries.count) return;
     for (uint64_t i = n; i < entries.count; ++i) ShortString_Destroy(entries.data[i].name);
     if (n > entries.Capacity()) LabeledArray_Reserve(entries, n, true);
@@ -115,7 +115,7 @@ void DrawElement_SetNamedEntryCount(DrawElement* element, int32_t count) {
 
 void DrawElement_SetEntry(DrawElement* element, int32_t index, const ShortString& name, int32_t objectId) {
     if (index < 0 || static_cast<uint64_t>(index) >= element->namedEntries.count) return;
-    NamedEntry& entry = element->namedEntries.data[index];
+    DrawNamedEntry& entry = element->namedEntries.data[index];
     if (ShortString_Equals(entry.name, name) && entry.objectId == objectId) return;
     ShortString_CopyFrom(entry.name, name);
     entry.objectId = objectId;

@@ -15,12 +15,12 @@ namespace orrery {
 
 class ChainedComponent;
 
-struct NamedEntry {
+struct DrawNamedEntry {
     ShortString name;
     int32_t valueA;
     int32_t objectId;
 };
-static_assert(sizeof(NamedEntry) == 48);
+static_assert(sizeof(DrawNamedEntry) == 48);
 
 inline constexpr uint16_t kDrawElementVectorBits = 0x840;
 inline constexpr uint16_t kDrawElementClipBits = 0x810;
@@ -39,7 +39,7 @@ public:
     LabeledArray<int32_t> objectListA;
     LabeledArray<int32_t> objectListB;
     int32_t sourceId = 0;
-    LabeledArray<NamedEntry> namedEntries;
+    LabeledArray<DrawNamedEntry> namedEntries;
     int32_t referenceId = 0;
     float sourceInfo[4] = {0, 0, 0, 0};
     uint8_t sourceFlag = 0;

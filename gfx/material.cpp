@@ -33,6 +33,7 @@ Material::~Material() {
     OwningArray_Destroy(nameListB);
     if (shared) RefCounted_Release(&shared->refHeader);
     if (properties.sheet != nullptr) RefCounted_Release(&properties.sheet->refHeader);
+    ShortString_Destroy(textBlock.textTarget.text);
 }
 
 RefCountedHeader* Material_AcquireShared(Material* material) {
@@ -393,6 +394,10 @@ void ReadFirstValue(const Material* material, int32_t propertyId, int kind, cons
 }  // namespace
 
 Material* MaterialLike_GetSingleton() { return Material_GetEngineDefault(); }
+
+MaterialTextBlock* MaterialLike_GetBlock(Material* material, int32_t selector) {
+    return selector == 3 ? &material->textBlock : nullptr;
+}
 
 void MaterialLike_GetVectorValue(const Material* material, float* out4, int32_t propertyId) {
     ReadFirstValue(material, propertyId, kPropertyKindVector, kPropertyDefaultVector, out4, 16);

@@ -30,6 +30,15 @@ struct MaterialProperties {
     uint8_t dirty = 0;
 };
 
+// A text an object shows, which the engine replaces as a whole.
+struct TextTarget {
+    ShortString text;
+};
+// The part of a material that takes a text.
+struct MaterialTextBlock {
+    TextTarget textTarget;
+};
+
 class Material : public EngineObject {
 public:
     const ClassRecord* ClassDescriptor() const override;
@@ -55,6 +64,7 @@ public:
     // order first set.
     std::vector<std::pair<int32_t, int32_t>> textures;
     uint32_t version = 0;  // raised by every change of the material's shader or properties
+    MaterialTextBlock textBlock;
 };
 
 ClassRecord* Material_Class();
@@ -172,6 +182,8 @@ uint32_t Material_GetTextureProperty(const Material* material, int32_t propertyI
 // material (made on first use, remade when it was destroyed, released with
 // the other defaults). Main thread.
 Material* MaterialLike_GetSingleton();
+// The material's block for the selector; 3, the text block, is the one there is.
+MaterialTextBlock* MaterialLike_GetBlock(Material* material, int32_t selector);
 void MaterialLike_GetVectorValue(const Material* material, float* out4, int32_t propertyId);
 // The texture property's {scale x, scale y, offset x, offset y}, kept as the
 // vector named after the texture with the suffix "_ST".

@@ -101,6 +101,7 @@ struct CapabilityRecord {
     // formats it does not know.
     uint32_t formatCapabilities[152] = {};
     uint64_t maxBufferBytes = uint64_t{1} << 31;  // the largest buffer the device makes
+    uint32_t requiredUsageFlags = 0;  // usage flags objects that take the engine's flags must carry
 };
 extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).

@@ -22,13 +22,18 @@ foreach(line
     "sprite: 64 x 32 made, pixels per unit 64"
     "playback: speed -0.5, normalised time 0.75"
     "font: (status 0, faces in the file 1, glyph of 'A' [1-9][0-9]*|.* is not installed)"
+    "node container: live links 1, the moved node's sibling index 1"
     "rational time: 48000 \\+ 24000 ticks at 48000/1 = 72000 ticks, 1.5 s; float curve at 1.5 = 15"
     "colour gradient: red to blue at 0.5 = \\(0.50, 0.00, 0.50, 0.50\\)"
     "2D world: a ball dropped from \\(0, 10\\) is at \\(0, [0-9.]+\\) after 60 steps, bodies: 1"
-    "multi-module: mode A set to 5 reads 3, value A \\(mode 3\\) reads \\(0, 1000\\), position 4 wrapped by 1.5 reads 4"
+    "multi-module: mode A set to 5 reads 3, value A \\(mode 3\\) reads \\(0, 1000\\), position 4 wrapped by 1.5 reads 4, block 03 lists 1 object"
     "sample provider: 100 stereo frames pushed, 100 of [0-9]+ available; messages: 3 posted, 3 taken \\(17 bytes\\)"
     "node tree: 12 nodes built below the root, 12 counted, 12 flagged, saved state [0-9]+ bytes"
     "camera lens: 50 mm on 36 x 24 gives a field of view of 26.99 degrees"
+    "media: video decoder (found|not found)"
+    "shape offset: a 2 x 2 square grown by 0.5 has 4 points"
+    "delayed invoke: 'Fire' pending yes, 1 ran in the next frame, pending after: no"
+    "grid data: resolution 33, size \\(256, 50, 256\\)"
     "shut down")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the summary lacks '${line}'")

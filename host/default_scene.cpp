@@ -55,6 +55,14 @@ struct ByteView {
     int32_t length;
 };
 
+// A node container (opaque to the host) and its node and link handles:
+// {1-based index, version}.
+using NodeContainerPointer = void*;
+struct VersionedHandle {
+    int32_t index;
+    int32_t version;
+};
+
 // An exact media time: ticks at rate ticks per denominator seconds.
 struct MediaTime {
     int64_t ticks;
@@ -118,6 +126,18 @@ struct ByteArrayOut {
     int32_t size;
 };
 
+// Shape offsets: the per-path {join, end} record and the result arrays
+// {points, point count, per-path counts, path count}.
+struct OffsetPath {
+    uint32_t joinType, endType;
+};
+struct ShapeResult {
+    float* points;
+    int32_t pointCount;
+    int32_t* pathCounts;
+    int32_t pathCount;
+};
+
 // An error an entry point raised, as the runtime handed it back.
 struct RaisedError {
     std::string text;
@@ -155,6 +175,8 @@ public:
         "Orrery.MultiModuleComponent::set_position", "Orrery.MultiModuleComponent::PositionQuery",
         "Orrery.MultiModuleComponent.MainModule::set_wrapAround",
         "Orrery.MultiModuleComponent.MainModule::set_wrapLength",
+        "Orrery.MultiModuleComponent.Module03::AddObject", "Orrery.MultiModuleComponent.Module03::RemoveObject",
+        "Orrery.MultiModuleComponent.Module03::GetObjectCount",
         "SampleProvider_Create", "SampleProvider_PushSamples", "SampleProvider_GetAvailableFrames",
         "SampleProvider_GetCapacityFrames", "SampleProvider_Destroy", "MessageInbox_Create", "MessageQueue_Post",
         "MessageInbox_Receive", "MessageInbox_Destroy",
@@ -163,6 +185,11 @@ public:
         "NodeTree_Create", "NodeTree_BuildTree", "NodeTree_GetCountExcludingRoot", "NodeTree_Destroy",
         "FlatNodeView_Create", "FlatNodeView_Update", "FlatNodeView_Destroy", "ViewModel_Create",
         "ViewModel_Update", "ViewModel_SetFlagsRows", "ViewModel_SaveState", "ViewModel_Destroy",
+        "ShapeGeometry_OffsetPaths", "ShapeGeometry_FreeResult",
+        "ScriptComponent_InvokeDelayed", "ScriptComponent_IsInvokePending",
+        "NodeContainer_Create", "NodeContainer_NewNode", "LinkHandle_Allocate", "LinkHandle_Release",
+        "Node_AppendChild", "Node_GetSiblingIndex", "NodeContainer_Destroy", "LinkHandle_IsValid",
+        "GridData_Create", "GridData_SetSize", "GridData_GetResolution", "GridData_GetSize",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -270,6 +297,7 @@ public:
     }
     void setLensModel(Managed camera, bool on) { Call<void>("Camera_SetLensModel", Word(Native(camera)), uint64_t{on}); }
     float fieldOfView(Managed camera) { return Call<float>("Camera_GetFieldOfView", Word(Native(camera))); }
+    bool decoderFound() { return Call<bool>("MediaDecoderProbe"); }
 
     void* createTree(NodeHandle** root) {
         int32_t* version = nullptr;
@@ -309,18 +337,65 @@ public:
     void saveState(void* model, ByteArrayOut* out) { Call<void>("ViewModel_SaveState", Word(model), Word(out)); }
     void destroyModel(void* model) { Call<void>("ViewModel_Destroy", Word(model)); }
 
+    NodeContainerPointer newNodeContainer() { return Call<NodeContainerPointer>("NodeContainer_Create"); }
+    void newNode(NodeContainerPointer container, VersionedHandle* out) {
+        Call<void>("NodeContainer_NewNode", Word(container), Word(out));
+    }
+    void allocateLink(NodeContainerPointer container, VersionedHandle* out) {
+        Call<void>("LinkHandle_Allocate", Word(container), Word(out));
+    }
+    // A value struct argument crosses as the address of its bytes.
+    void releaseLink(NodeContainerPointer container, const VersionedHandle* link) {
+        Call<void>("LinkHandle_Release", Word(container), Word(link));
+    }
+    bool appendChild(NodeContainerPointer container, const VersionedHandle* parent, const VersionedHandle* child) {
+        return Call<uint8_t>("Node_AppendChild", Word(container), Word(parent), Word(child)) != 0;
+    }
+    int32_t siblingIndex(NodeContainerPointer container, const VersionedHandle* a, const VersionedHandle* b) {
+        return Call<int32_t>("Node_GetSiblingIndex", Word(container), Word(a), Word(b));
+    }
+    bool linkValid(NodeContainerPointer container, const VersionedHandle* link) {
+        return Call<uint8_t>("LinkHandle_IsValid", Word(container), Word(link)) != 0;
+    }
+    void destroyNodeContainer(NodeContainerPointer container) { Call<void>("NodeContainer_Destroy", Word(container)); }
+
     int32_t loadFaceFromBytes(const ByteView* bytes) {
         return Call<int32_t>("FaceService_LoadFaceFromBytes", Word(bytes));
     }
     int32_t faceCount() { return Call<int32_t>("FaceService_GetFaceCount"); }
     uint32_t glyphIndex(uint32_t code) { return Call<uint32_t>("FaceService_GetGlyphIndex", uint64_t{code}); }
     int32_t unloadAllFaces() { return Call<int32_t>("FaceService_UnloadAllFaces"); }
+    // Grid data: made for a wrapper the host constructs, then reached as its native object.
+    Managed createGridData() {
+        Managed wrapper = host_.newObject("GridData");
+        Call<void>("GridData_Create", Word(wrapper));
+        return wrapper;
+    }
+    void setGridSize(Managed data, const Vec3* size) { Call<void>("GridData_SetSize", Word(Native(data)), Word(size)); }
+    int32_t gridResolution(Managed data) { return Call<int32_t>("GridData_GetResolution", Word(Native(data))); }
+    void gridSize(Managed data, Vec3* out) { Call<void>("GridData_GetSize", Word(Native(data)), Word(out)); }
+
     void setSpeed(PlaybackRecord* state, float speed) { Call<void>("Playback_SetSpeed", Word(state), Bits(speed)); }
     float speed(PlaybackRecord* state) { return Call<float>("Playback_GetSpeed", Word(state)); }
     void setNormalizedTime(PlaybackRecord* state, float n) {
         Call<void>("Playback_SetNormalizedTime", Word(state), Bits(n));
     }
     float normalizedTime(PlaybackRecord* state) { return Call<float>("Playback_GetNormalizedTime", Word(state)); }
+    void offsetPaths(ShapeResult* out, const KeyArray* points, const KeyArray* counts, const KeyArray* types,
+                     int32_t pathCount, float delta, float miterLimit, float tolerance, float scale) {
+        Call<void>("ShapeGeometry_OffsetPaths", Word(out), Word(points), Word(counts), Word(types),
+                   static_cast<uint64_t>(int64_t{pathCount}), Bits(delta), Bits(miterLimit), Bits(tolerance),
+                   Bits(tolerance), Bits(scale), uint64_t{0});
+    }
+    void invokeDelayed(Managed self, const TextView* method, float delay, float repeatRate) {
+        Call<void>("ScriptComponent_InvokeDelayed", Word(Native(self)), Word(method), Bits(delay), Bits(repeatRate));
+    }
+    bool isInvokePending(Managed self, const TextView* method) {
+        return Call<bool>("ScriptComponent_IsInvokePending", Word(Native(self)), Word(method));
+    }
+    void freeShapeResult(ShapeResult* result) {
+        Call<void>("ShapeGeometry_FreeResult", Word(result->points), Word(result->pathCounts));
+    }
 
     void addTimes(const MediaTime* a, const MediaTime* b, MediaTime* out) {
         Call<void>("RationalTime_Add", Word(a), Word(b), Word(out));
@@ -399,6 +474,16 @@ public:
     }
     float positionQuery(void* component) {
         return Call<float>("Orrery.MultiModuleComponent::PositionQuery", Word(component));
+    }
+    // Block 03's object list keeps objects by instance id.
+    void addObject03(Managed* accessor, Managed object) {
+        Call<void>("Orrery.MultiModuleComponent.Module03::AddObject", Word(accessor), Word(object));
+    }
+    void removeObject03(Managed* accessor, Managed object) {
+        Call<void>("Orrery.MultiModuleComponent.Module03::RemoveObject", Word(accessor), Word(object));
+    }
+    int32_t objectCount03(Managed* accessor) {
+        return Call<int32_t>("Orrery.MultiModuleComponent.Module03::GetObjectCount", Word(accessor));
     }
 
 private:
@@ -734,6 +819,26 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         }
     }
 
+    // A node container: two links handed out and one given back, and a node
+    // moved under another beside a sibling.
+    NodeContainerPointer container = e.newNodeContainer();
+    VersionedHandle kept{}, released{}, parentNode{}, olderChild{}, child{};
+    e.allocateLink(container, &kept);
+    e.allocateLink(container, &released);
+    e.releaseLink(container, &released);
+    const int32_t liveLinks = int32_t{e.linkValid(container, &kept)} + int32_t{e.linkValid(container, &released)};
+    e.newNode(container, &parentNode);
+    e.newNode(container, &olderChild);
+    e.newNode(container, &child);
+    const bool moved = e.appendChild(container, &parentNode, &olderChild) && e.appendChild(container, &parentNode, &child);
+    const int32_t childIndex = e.siblingIndex(container, &parentNode, &child);
+    e.destroyNodeContainer(container);
+    std::fprintf(out, "node container: live links %d, the moved node's sibling index %d\n", liveLinks, childIndex);
+    if (!moved || liveLinks != 1 || childIndex != 1) {
+        std::fprintf(err, "orrery-host: the node container did not keep its links or its re-parented node\n");
+        return 1;
+    }
+
     // Exact media times: two sample counts at one rate, summed.
     const MediaTime first{48000, 48000, 1}, second{24000, 48000, 1};
     MediaTime sum{};
@@ -814,12 +919,16 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     e.setWrap(&accessor, true, 1.5f);
     e.setPosition(native, 4.0f);
     const float wrappedPosition = e.positionQuery(native);
+    e.addObject03(&accessor, root);
+    e.addObject03(&accessor, arm);
+    e.removeObject03(&accessor, root);
+    const int32_t listed = e.objectCount03(&accessor);
     std::fprintf(out, "multi-module: mode A set to 5 reads %d, value A (mode %d) reads (%g, %g), position 4 "
-                      "wrapped by 1.5 reads %g\n",
-                 modeA, readBack.mode, readBack.constantA, readBack.constantB, wrappedPosition);
+                      "wrapped by 1.5 reads %g, block 03 lists %d object\n",
+                 modeA, readBack.mode, readBack.constantA, readBack.constantB, wrappedPosition, listed);
     if (modeA != 3 || readBack.mode != 3 || readBack.constantA != 0.0f || readBack.constantB != 1000.0f ||
-        wrappedPosition != 4.0f) {
-        std::fprintf(err, "orrery-host: the multi-module component did not clamp or wrap as set\n");
+        wrappedPosition != 4.0f || listed != 1) {
+        std::fprintf(err, "orrery-host: the multi-module component did not clamp, wrap or list as set\n");
         return 1;
     }
 
@@ -899,6 +1008,54 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         std::fprintf(err, "orrery-host: the camera lens did not derive its field of view\n");
         return 1;
     }
+
+    // Whether the platform offers a video decoder the media player can use.
+    std::fprintf(out, "media: video decoder %s\n", e.decoderFound() ? "found" : "not found");
+
+    // A 2 x 2 square grown by half a unit with mitred corners.
+    const float square[8] = {0, 0, 2, 0, 2, 2, 0, 2};
+    const int32_t squareCounts[1] = {4};
+    const OffsetPath squareTypes[1] = {{2, 0}};
+    const KeyArray squarePoints{square, 4}, squareCountView{squareCounts, 1}, squareTypeView{squareTypes, 1};
+    ShapeResult grown{};
+    e.offsetPaths(&grown, &squarePoints, &squareCountView, &squareTypeView, 1, 0.5f, 2.0f, 0.25f, 1000.0f);
+    const int32_t grownPoints = grown.pointCount;
+    e.freeShapeResult(&grown);
+    std::fprintf(out, "shape offset: a 2 x 2 square grown by 0.5 has %d points\n", grownPoints);
+    if (grownPoints != 4) {
+        std::fprintf(err, "orrery-host: the offset square does not have its four corners\n");
+        return 1;
+    }
+
+    // A method invoked by name on the root a quarter of a second from now: one
+    // frame later it has run and is no longer pending.
+    const std::u16string fire = u"Fire";
+    const TextView fireView{fire.data(), static_cast<int32_t>(fire.size())};
+    e.invokeDelayed(root, &fireView, 0.25f, 0.0f);
+    const bool pendingBefore = e.isInvokePending(root, &fireView);
+    const int32_t ran = table.runFrame(kFrameSeconds * 20);
+    const bool pendingAfter = e.isInvokePending(root, &fireView);
+    std::fprintf(out, "delayed invoke: 'Fire' pending %s, %d ran in the next frame, pending after: %s\n",
+                 pendingBefore ? "yes" : "no", ran, pendingAfter ? "yes" : "no");
+    if (!pendingBefore || ran != 1 || pendingAfter) {
+        std::fprintf(err, "orrery-host: the delayed invoke did not run once\n");
+        return 1;
+    }
+
+    // A grid data object made by the script side and sized: 32 cells of 8 x 8 each way.
+    Managed grid = e.createGridData();
+    const Vec3 wanted{256, 50, 256};
+    e.setGridSize(grid, &wanted);
+    Vec3 gridSize{};
+    e.gridSize(grid, &gridSize);
+    const int32_t gridResolution = e.gridResolution(grid);
+    std::fprintf(out, "grid data: resolution %d, size (%g, %g, %g)\n", gridResolution, gridSize.x, gridSize.y,
+                 gridSize.z);
+    if (gridResolution != 33 || gridSize.x != 256.0f || gridSize.y != 50.0f || gridSize.z != 256.0f) {
+        std::fprintf(err, "orrery-host: the grid data did not keep its size\n");
+        return 1;
+    }
+    e.destroyImmediate(grid);
 
     // The scene itself goes the same way before shutdown.
     e.destroyDelayed(root, 0.0f);

@@ -21,6 +21,12 @@ uint64_t ComputeImageByteSize(int32_t width, int32_t height, uint32_t format);
 // levelCount. Level l is max(1, w >> l) by max(1, h >> l).
 uint64_t ComputeImageByteSize3D(int32_t width, int32_t height, uint32_t format, int32_t levelCount);
 uint64_t ImageByteSizeOneLevel(int32_t width, int32_t height, uint32_t format);
+// One image of the format at that size, by the rule the mip chains use;
+// sizes past the signed 32-bit range are 0.
+inline uint64_t TextureFormat_ImageByteSize(uint32_t width, uint32_t height, uint32_t format) {
+    if (width > INT32_MAX || height > INT32_MAX) return 0;
+    return ComputeImageByteSize(static_cast<int32_t>(width), static_cast<int32_t>(height), format);
+}
 // The one-level size the image code sizes its buffers with.
 inline uint64_t ImageByteSize(int32_t width, int32_t height, uint32_t format) {
     return ComputeImageByteSize(width, height, format);

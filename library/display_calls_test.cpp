@@ -3,6 +3,7 @@
 // points, every call found by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,7 +13,7 @@
 #include "bindings/script4/draw_element_bindings.h"
 #include "bindings/script4/element_geometry_bindings.h"
 #include "bindings/script4/input_bindings.h"
-#include "display/cell_layout.h"
+#include "components/grid/cell_layout.h"
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
 #include "display/draw_element.h"
@@ -292,7 +293,7 @@ TEST_F(InputCallsTest, TouchCapabilityIsAskedOnceAndCached) {
 namespace orrery {
 namespace {
 
-class CellLayoutCallsTest : public ScriptCallTest {
+class CellLayoutConversionCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
@@ -303,25 +304,26 @@ protected:
     CellLayout* layout = nullptr;
 };
 
-TEST_F(CellLayoutCallsTest, VectorCIsStoredOnlyWhenFiniteWithNegativesAsZero) {
+TEST_F(CellLayoutConversionCallsTest, VectorCIsStoredOnlyWhenFiniteWithNegativesAsZero) {
     for (const BindingEntry& entry : CellLayoutBindings_Table())
         EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     const ScriptFloat3 value{1.0f, -2.0f, 3.0f};
     Call<void>("CellLayout_SetVectorC", layout, &value);
     EXPECT_EQ(layout->vectorC[1], 0.0f);
     EXPECT_EQ(layout->vectorC[2], 3.0f);
-    EXPECT_EQ(layout->applies, 1);
+    EXPECT_EQ(layout->modeApplications, 1u);
     for (const float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
         const ScriptFloat3 rejected{bad, 5.0f, 5.0f};
         Call<void>("CellLayout_SetVectorC", layout, &rejected);
     }
     EXPECT_EQ(layout->vectorC[0], 1.0f);
-    EXPECT_EQ(layout->applies, 1);
+    EXPECT_EQ(layout->modeApplications, 1u);
 }
 
-TEST_F(CellLayoutCallsTest, InverseStrideIsRefinedAndZeroWhereTheStrideIs) {
-    layout->vectorA = CellVector4{{2.0f, 0.0f, 0.5f, 0.0f}};
-    layout->vectorB = CellVector4{{2.0f, 0.0f, 0.0f, 0.0f}};
+TEST_F(CellLayoutConversionCallsTest, InverseStrideIsRefinedAndZeroWhereTheStrideIs) {
+    const float size[3] = {2.0f, 0.0f, 0.5f}, gap[3] = {2.0f, 0.0f, 0.0f};
+    std::copy(size, size + 3, layout->cellSize);
+    std::copy(gap, gap + 3, layout->cellGap);
     ScriptFloat3 out{};
     Call<void>("CellLayout_GetInverseStride", layout, &out);
     EXPECT_NEAR(out.x, 0.25f, 1e-7f);
@@ -329,8 +331,9 @@ TEST_F(CellLayoutCallsTest, InverseStrideIsRefinedAndZeroWhereTheStrideIs) {
     EXPECT_NEAR(out.z, 2.0f, 1e-6f);
 }
 
-TEST_F(CellLayoutCallsTest, CellsAndPositionsRoundTrip) {
-    layout->vectorA = CellVector4{{2.0f, 1.0f, 1.0f, 0.0f}};
+TEST_F(CellLayoutConversionCallsTest, CellsAndPositionsRoundTrip) {
+    const float size[3] = {2.0f, 1.0f, 1.0f};
+    std::copy(size, size + 3, layout->cellSize);
     const ScriptInt3 cell{3, -2, 0};
     ScriptFloat3 position{};
     Call<void>("CellLayout_CellToWorld", layout, &cell, &position);

@@ -15,7 +15,7 @@
 
 #include "bindings/script6/main_module_bindings.h"
 #include "components/multi_module_component.h"
-#include "library/script_call_test_support.h"
+#include "library/multi_module_call_test_support.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/hooks/change_tracking.h"
@@ -26,76 +26,13 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// What the component's engine side and the change-tracking service saw, in
-// order: "sync0", "dirty", "dispatch", "live", "main", "mode", "apply".
-std::vector<std::string>* g_events = nullptr;
-bool g_live = true;
-MultiModuleComponent* g_applied = nullptr;
-uint32_t g_flags = 0;
-
-void Event(const char* what) { g_events->push_back(what); }
-void RecordSync(MultiModuleComponent*, int32_t argument) { Event(argument == 0 ? "sync0" : "sync1"); }
-bool RecordLive(MultiModuleComponent*) {
-    Event("live");
-    return g_live;
-}
-uint32_t* RecordFlags(void*) { return &g_flags; }
-void RecordDirty(void*, uint32_t) { Event("dirty"); }
-void RecordDispatch(void*, uint32_t) { Event("dispatch"); }
-
 std::string Main(const char* property) { return std::string("Orrery.MultiModuleComponent.MainModule::") + property; }
 
-class MultiModuleCallsTest : public ScriptCallTest {
-protected:
-    void SetUp() override {
-        ScriptCallTest::SetUp();
-        g_events = &events;
-        g_live = true;
-        g_flags = kChangeFlagTracked;
-        MultiModuleEngine& hooks = engine.Edit();
-        hooks.sync = &RecordSync;
-        hooks.checkLive = &RecordLive;
-        hooks.mainValueChanged = [](MultiModuleComponent*) { Event("main"); };
-        hooks.modeHook = [](MultiModuleComponent*) { Event("mode"); };
-        hooks.hierarchyApply = [](MultiModuleComponent* target, bool) {
-            g_applied = target;
-            Event("apply");
-        };
-        tracking.Edit() = {&RecordFlags, &RecordDirty, &RecordDispatch, nullptr, nullptr};
-        ScriptSlot_Store(&accessor.component, Component(NewEntity(u"lamp")));
-    }
-    void TearDown() override {
-        ChangeTrackingEnabled = 0;
-        g_events = nullptr;
-        ScriptSlot_Store(&accessor.component, nullptr);
-        ScriptCallTest::TearDown();
-    }
-
-    ScriptObject* Component(ScriptObject* entity) {
-        return Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("MultiModuleComponent"));
-    }
-    MultiModuleComponent* Native() {
-        return static_cast<MultiModuleComponent*>(ManagedToNativeObject(accessor.component));
-    }
-    // The events of one call, recorded from a clean list.
-    template <class R = void, class... Args>
-    std::vector<std::string> EventsOf(const std::string& name, Args... arguments) {
-        events.clear();
-        Call<R>(name.c_str(), &accessor, arguments...);
-        return events;
-    }
-
-    ScopedHooks<MultiModuleEngine> engine{g_multiModuleEngine, MultiModuleEngine{}};
-    ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
-    std::vector<std::string> events;
-    ModuleAccessor accessor{};
-};
-
-using Events = std::vector<std::string>;
+class MultiModuleCallsTest : public MultiModuleCallTest {};
 
 TEST_F(MultiModuleCallsTest, ClampedValueIsStoredWithItsDerivedFlagAndNotifiedPerOpening) {
     ChangeTrackingEnabled = 1;
-    g_live = false;
+    g_moduleLive = false;
     Native()->settings->main.valueA.flags = 0x8001;  // a stale derived bit, an engine-side bit
     const ManagedModuleValue value{3, 0.0f, nullptr, nullptr, -5.0f, 5000.0f};
     EXPECT_EQ(EventsOf(Main("set_valueA"), &value),
@@ -117,7 +54,7 @@ TEST_F(MultiModuleCallsTest, ClampedValueIsStoredWithItsDerivedFlagAndNotifiedPe
     // Without tracking no notification operation runs, and a true answer of
     // the live check leaves the flag raised.
     ChangeTrackingEnabled = 0;
-    g_live = true;
+    g_moduleLive = true;
     EXPECT_EQ(EventsOf(Main("set_valueAScalar"), 2.0f), (Events{"sync0", "sync0", "live"}));
     EXPECT_EQ(Native()->settings->main.valueA.second, 2.0f);
     EXPECT_EQ(Native()->runtimeState->restart, 1);
@@ -163,7 +100,7 @@ TEST_F(MultiModuleCallsTest, IntegerSettersClampTheirArgument) {
 TEST_F(MultiModuleCallsTest, CompareFirstSettersSkipUnchangedValuesButStillCheckLiveness) {
     ChangeTrackingEnabled = 1;
     Native()->mainBlock->modeC = 2;
-    g_live = false;
+    g_moduleLive = false;
     EXPECT_EQ(EventsOf(Main("set_modeC"), int32_t{2}), (Events{"live"}));
     EXPECT_EQ(Native()->runtimeState->restart, 1);
     // An out-of-range argument whose clamped form is the stored one is
@@ -299,17 +236,17 @@ TEST_F(MultiModuleCallsTest, HierarchyFlagActsOnTheHighestChainedComponent) {
     }
     ModuleAccessor bottom{};
     ScriptSlot_Store(&bottom.component, components[1]);
-    g_applied = nullptr;
+    g_moduleApplied = nullptr;
     events.clear();
     Call<void>(Main("set_hierarchyFlag").c_str(), &bottom, uint32_t{1});
-    EXPECT_EQ(g_applied, ManagedToNativeObject(components[0]));
+    EXPECT_EQ(g_moduleApplied, ManagedToNativeObject(components[0]));
     EXPECT_EQ(events, (Events{"apply", "live"}));
     EXPECT_EQ(static_cast<MultiModuleComponent*>(ManagedToNativeObject(components[0]))->mainBlock->hierarchyFlag,
               1);
 
     // A lone component is its own target.
     Call<void>(Main("set_hierarchyFlag").c_str(), &accessor, uint32_t{0x100});
-    EXPECT_EQ(g_applied, Native());
+    EXPECT_EQ(g_moduleApplied, Native());
     EXPECT_EQ(Native()->mainBlock->hierarchyFlag, 0);
     ScriptSlot_Store(&bottom.component, nullptr);
     for (ScriptObject*& slot : components) ScriptSlot_Store(&slot, nullptr);
@@ -344,53 +281,14 @@ TEST_F(MultiModuleCallsTest, QuadValueCrossesByMode) {
 }
 
 // Every main-module entry point through an accessor that names nothing and
-// through a wrapper that lost its native object: getters answer defaults and
-// leave the accessor null, setters raise once the accessor is rewritten.
+// through a wrapper that lost its native object.
 TEST_F(MultiModuleCallsTest, MissingComponentGettersAnswerDefaultsSettersRaise) {
-    ScriptObject* orphan = nullptr;
-    ScriptSlot_Store(&orphan, static_cast<ScriptObject*>(host->newObject("MultiModuleComponent")));
-    ASSERT_EQ(ManagedToNativeObject(orphan), nullptr);
-    for (ScriptObject* wrapper : {static_cast<ScriptObject*>(nullptr), orphan}) {
-        ModuleAccessor missing{};
-        for (const BindingEntry& entry : MainModuleBindings_Table()) {
-            ScriptSlot_Store(&missing.component, wrapper);
-            alignas(16) unsigned char value[64] = {};
-            std::memset(value, 0x5A, sizeof value);
-            const bool objectArgument = entry.signature->argumentCount > 1 &&
-                                        entry.signature->kinds[1] == BindingArgKind::ManagedObject;
-            const uint64_t arguments[] = {reinterpret_cast<uintptr_t>(&missing),
-                                          objectArgument ? 0 : reinterpret_cast<uintptr_t>(value)};
-            alignas(16) unsigned char result[16] = {};
-            ScriptObject* exception =
-                runtime
-                    ->CallByName(entry.name, std::span<const uint64_t>(arguments, entry.signature->argumentCount),
-                                 result, entry.signature->resultSize)
-                    .exception;
-            const bool setter = std::strstr(entry.name, "::set_") != nullptr;
-            EXPECT_EQ(exception != nullptr, setter) << entry.name;
-            if (exception != nullptr) {
-                EXPECT_EQ(StandInRuntime::ClassName(exception->klass), "System.ArgumentNullException") << entry.name;
-            }
-            EXPECT_EQ(missing.component, nullptr) << entry.name;
-            if (setter) continue;
-            int32_t answer = 0;
-            std::memcpy(&answer, result, sizeof answer);
-            const bool modeB = std::strstr(entry.name, "get_modeB") != nullptr;
-            void* pointer = nullptr;
-            std::memcpy(&pointer, result, sizeof pointer);
-            switch (entry.signature->resultSize) {
-                case 4: EXPECT_EQ(answer, modeB ? 1 : 0) << entry.name; break;
-                case 1: EXPECT_EQ(result[0], 0) << entry.name; break;
-                case 8: EXPECT_EQ(pointer, nullptr) << entry.name; break;
-                default: break;
-            }
-        }
-    }
+    const NullDefault modeB[] = {{"get_modeB", 1}};
+    ExpectNullComponentAnswers(MainModuleBindings_Table(), modeB);
     ManagedModuleValue value{};
     ModuleAccessor missing{};
     Call<void>(Main("get_valueA").c_str(), &missing, &value);
     EXPECT_EQ(value.multiplier, kNullModuleValue.multiplier);
-    ScriptSlot_Store(&orphan, nullptr);
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ constexpr Creator kCreators[] = {
     {"EventRecord_Create", "EventRecord_Destroy"},
     {"EventListener_Create", "EventListener_Destroy"},
     {"SphereGroupScript_Create", "SphereGroupScript_Dispose"},
+    {"AppearanceRecord_Create", "AppearanceRecord_Destroy"},
+    {"AppearanceRecord_CreateCopy", "AppearanceRecord_Destroy"},
 };
 
 // Holders a script makes for native code to take over, with no entry point

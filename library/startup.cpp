@@ -8,10 +8,15 @@
 #include "audio/audio_module.h"
 #include "audio/memory_audio_backend.h"
 #include "components/components_module.h"
+#include "components/capture_components.h"
+#include "components/embedded_interface.h"
 #include "components/light_component.h"
 #include "components/light_registry.h"
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
+#include "display/display_module.h"
+#include "nodes/nodes_module.h"
+#include "components/properties/pass_manager.h"
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/change_notification.h"
@@ -26,6 +31,15 @@
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script5/script5_bindings.h"
 #include "bindings/script6/script6_bindings.h"
+#include "bindings/script7/cell_grid_array_bindings.h"
+#include "bindings/script7/cell_grid_bindings.h"
+#include "bindings/script7/cell_layout_bindings.h"
+#include "bindings/script7/grid_area_bindings.h"
+#include "bindings/script7/grid_data_bindings.h"
+#include "bindings/script7/grid_part_bindings.h"
+#include "bindings/script7/grid_record_list_bindings.h"
+#include "bindings/script7/layer_range_renderer_bindings.h"
+#include "bindings/script7/surface_layer_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "bindings/script7/physics_entry_table_bindings.h"
@@ -35,6 +49,27 @@
 #include "bindings/script7/physics_object_bindings.h"
 #include "bindings/script7/physics_settings_bindings.h"
 #include "bindings/script7/physics_world_bindings.h"
+#include "bindings/script7/media_bindings.h"
+#include "bindings/script7/callback_object_bindings.h"
+#include "bindings/script7/external_sim_element_bindings.h"
+#include "bindings/script7/named_record_bindings.h"
+#include "bindings/script7/peripheral_bindings.h"
+#include "bindings/script7/stereo_display_bindings.h"
+#include "bindings/script7/transfer_bindings.h"
+#include "bindings/script7/item_settings_bindings.h"
+#include "bindings/script7/named_float_bindings.h"
+#include "bindings/script7/batch_record_bindings.h"
+#include "bindings/script7/embedded_interface_bindings.h"
+#include "bindings/script7/image_buffer_set_bindings.h"
+#include "bindings/script7/mesh_data_buffer_bindings.h"
+#include "bindings/script7/capture_bindings.h"
+#include "bindings/script7/by_reference_record_bindings.h"
+#include "bindings/script7/gated_service_bindings.h"
+#include "bindings/script7/pass_manager_bindings.h"
+#include "bindings/script7/property_asset_bindings.h"
+#include "bindings/script7/property_row_bindings.h"
+#include "bindings/script7/property_sheet_bindings.h"
+#include "bindings/script7/property_view_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
@@ -118,13 +153,15 @@ bool StartEngineClasses() {
     g_lightComponentClassRange = RangeOf(LightComponent_Class());
     g_multiModuleClassRange = RangeOf(MultiModuleComponent_Class());
     g_moduleCompanionClassRange = RangeOf(ModuleCompanionComponent_Class());
+    g_embeddedInterfaceClassRange = RangeOf(EmbeddedInterfaceComponent_Class());
+    g_objectRefTargetClassRange = RangeOf(Component_Class());
     return true;
 }
 void StopEngineClasses() {
     for (ClassIndexRange* range :
          {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange, &g_componentFamilyB,
           &ChangeTrackedClassRange, &g_lightComponentClassRange, &g_multiModuleClassRange,
-          &g_moduleCompanionClassRange})
+          &g_moduleCompanionClassRange, &g_embeddedInterfaceClassRange, &g_objectRefTargetClassRange})
         *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {
@@ -165,9 +202,11 @@ void StopNativeCallTable() {
 bool StartBindingModules() {
     BindingsScript1_Install();
     BindingsScript2_Install();
+    BindingsScript5_Install();
     return true;
 }
 void StopBindingModules() {
+    BindingsScript5_Uninstall();
     BindingsScript2_Uninstall();
     BindingsScript1_Uninstall();
 }
@@ -246,6 +285,173 @@ bool StartNavigationBindings() {
     return true;
 }
 void StopNavigationBindings() {}
+
+// The media player entry points; their names leave with the other tables'.
+bool StartMediaBindings() {
+    MediaBindings_RegisterBindings();
+    return true;
+}
+void StopMediaBindings() {}
+
+// The cell grid entry points; their names leave with the other tables'.
+bool StartCellGridBindings() {
+    CellGridArrayBindings_RegisterBindings();
+    CellGridBindings_RegisterBindings();
+    GridDataBindings_RegisterBindings();
+    CellLayoutBindings_RegisterBindings();
+    GridRecordListBindings_RegisterBindings();
+    GridPartBindings_RegisterBindings();
+    LayerRangeRendererBindings_RegisterBindings();
+    SurfaceLayerBindings_RegisterBindings();
+    GridAreaBindings_RegisterBindings();
+    return true;
+}
+void StopCellGridBindings() {}
+
+// The transfer hub and channel entry points.
+bool StartTransferBindings() {
+    TransferBindings_RegisterBindings();
+    return true;
+}
+void StopTransferBindings() {}
+
+// The peripheral entry points.
+bool StartPeripheralBindings() {
+    PeripheralBindings_RegisterBindings();
+    return true;
+}
+void StopPeripheralBindings() {}
+
+// The stereo display entry points.
+bool StartStereoDisplayBindings() {
+    StereoDisplayBindings_RegisterBindings();
+    return true;
+}
+void StopStereoDisplayBindings() {}
+
+// The named record and grouped value entry points.
+bool StartNamedRecordBindings() {
+    NamedRecordBindings_RegisterBindings();
+    return true;
+}
+void StopNamedRecordBindings() {}
+
+// The callback-backed object and object list entry points.
+bool StartCallbackObjectBindings() {
+    CallbackObjectBindings_RegisterBindings();
+    return true;
+}
+void StopCallbackObjectBindings() {}
+
+// The external simulation element entry points.
+bool StartExternalSimElementBindings() {
+    ExternalSimElementBindings_RegisterBindings();
+    return true;
+}
+void StopExternalSimElementBindings() {}
+
+// The item settings entry points; their names leave with the other tables'.
+bool StartItemSettingsBindings() {
+    ItemSettingsBindings_RegisterBindings();
+    return true;
+}
+void StopItemSettingsBindings() {}
+
+// The named float lookups; their names leave with the other tables'.
+bool StartNamedFloatBindings() {
+    NamedFloatBindings_RegisterBindings();
+    return true;
+}
+void StopNamedFloatBindings() {}
+
+// The batch record and text-target entry points; their names leave with the
+// other tables'.
+bool StartBatchRecordBindings() {
+    BatchRecordBindings_RegisterBindings();
+    return true;
+}
+void StopBatchRecordBindings() {}
+
+// The embedded interface forwarders; their names leave with the other
+// tables'.
+bool StartEmbeddedInterfaceBindings() {
+    EmbeddedInterfaceBindings_RegisterBindings();
+    return true;
+}
+void StopEmbeddedInterfaceBindings() {}
+
+// The image buffer set entry points; their names leave with the other
+// tables'.
+bool StartImageBufferSetBindings() {
+    ImageBufferSetBindings_RegisterBindings();
+    return true;
+}
+void StopImageBufferSetBindings() {}
+
+// The mesh data buffer entry points; their names leave with the other
+// tables'.
+bool StartMeshDataBufferBindings() {
+    MeshDataBufferBindings_RegisterBindings();
+    return true;
+}
+void StopMeshDataBufferBindings() {}
+
+// The capture group's entry points; their names leave with the other tables'.
+bool StartCaptureBindings() {
+    CaptureBindings_RegisterBindings();
+    return true;
+}
+void StopCaptureBindings() {}
+
+// The global pass manager, once the engine classes are numbered; gone
+// before they are forgotten.
+bool StartPassManager() {
+    PassManager_CreateGlobal();
+    return true;
+}
+
+// The property sheet entry points; their names leave with the other tables'.
+bool StartPropertySheetBindings() {
+    PropertySheetBindings_RegisterBindings();
+    return true;
+}
+void StopPropertySheetBindings() {}
+
+bool StartGatedServiceBindings() {
+    GatedServiceBindings_RegisterBindings();
+    return true;
+}
+void StopGatedServiceBindings() {}
+
+bool StartPropertyRowBindings() {
+    PropertyRowBindings_RegisterBindings();
+    return true;
+}
+void StopPropertyRowBindings() {}
+
+bool StartPropertyViewBindings() {
+    PropertyViewBindings_RegisterBindings();
+    return true;
+}
+void StopPropertyViewBindings() {}
+
+bool StartPropertyAssetBindings() {
+    PropertyAssetBindings_RegisterBindings();
+    return true;
+}
+void StopPropertyAssetBindings() {}
+
+bool StartPassManagerBindings() {
+    PassManagerBindings_RegisterBindings();
+    return true;
+}
+void StopPassManagerBindings() {}
+
+bool StartByReferenceRecordBindings() {
+    ByReferenceRecordBindings_RegisterBindings();
+    return true;
+}
+void StopByReferenceRecordBindings() {}
 
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
@@ -381,6 +587,7 @@ constexpr StartupStep kSteps[] = {
     {"display module", &Display_Install, &Display_Uninstall},
     {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
+    {"pass manager", &StartPassManager, &PassManager_DestroyGlobal},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
@@ -392,6 +599,28 @@ constexpr StartupStep kSteps[] = {
     {"2D physics world bindings", &StartPhysicsWorldBindings, &StopPhysicsWorldBindings},
     {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
+    {"media bindings", &StartMediaBindings, &StopMediaBindings},
+    {"cell grid bindings", &StartCellGridBindings, &StopCellGridBindings},
+    {"transfer bindings", &StartTransferBindings, &StopTransferBindings},
+    {"peripheral bindings", &StartPeripheralBindings, &StopPeripheralBindings},
+    {"stereo display bindings", &StartStereoDisplayBindings, &StopStereoDisplayBindings},
+    {"named record bindings", &StartNamedRecordBindings, &StopNamedRecordBindings},
+    {"callback object bindings", &StartCallbackObjectBindings, &StopCallbackObjectBindings},
+    {"external simulation element bindings", &StartExternalSimElementBindings, &StopExternalSimElementBindings},
+    {"item settings bindings", &StartItemSettingsBindings, &StopItemSettingsBindings},
+    {"named float bindings", &StartNamedFloatBindings, &StopNamedFloatBindings},
+    {"batch record bindings", &StartBatchRecordBindings, &StopBatchRecordBindings},
+    {"embedded interface bindings", &StartEmbeddedInterfaceBindings, &StopEmbeddedInterfaceBindings},
+    {"image buffer set bindings", &StartImageBufferSetBindings, &StopImageBufferSetBindings},
+    {"mesh data buffer bindings", &StartMeshDataBufferBindings, &StopMeshDataBufferBindings},
+    {"capture bindings", &StartCaptureBindings, &StopCaptureBindings},
+    {"property sheet bindings", &StartPropertySheetBindings, &StopPropertySheetBindings},
+    {"gated service bindings", &StartGatedServiceBindings, &StopGatedServiceBindings},
+    {"property row bindings", &StartPropertyRowBindings, &StopPropertyRowBindings},
+    {"property view bindings", &StartPropertyViewBindings, &StopPropertyViewBindings},
+    {"property asset bindings", &StartPropertyAssetBindings, &StopPropertyAssetBindings},
+    {"pass manager bindings", &StartPassManagerBindings, &StopPassManagerBindings},
+    {"by-reference record bindings", &StartByReferenceRecordBindings, &StopByReferenceRecordBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

@@ -50,14 +50,29 @@
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
+#include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
+#include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
+#include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/script2/tag_layer_bindings.h"
+#include "bindings/script2/time_service_bindings.h"
+#include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
 #include "bindings/script2/transform_access_bindings.h"
 #include "bindings/script2/transform_access_array_bindings.h"
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
+#include "bindings/script6/module_block01_bindings.h"
+#include "bindings/script6/module_block02_bindings.h"
+#include "bindings/script6/module_block04b_bindings.h"
+#include "bindings/script6/module_block05_bindings.h"
+#include "bindings/script6/module_block17_bindings.h"
+#include "bindings/script6/module_block21_bindings.h"
+#include "bindings/script6/module_blocks_03_04_bindings.h"
+#include "bindings/script6/module_blocks_06_to_16_bindings.h"
+#include "bindings/script6/module_blocks_18_to_20_bindings.h"
 #include "bindings/script6/module_companion_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
@@ -97,16 +112,50 @@
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
+#include "bindings/script5/context_manager_bindings.h"
+#include "bindings/script5/context_event_bindings.h"
+#include "bindings/script5/appearance_bindings.h"
+#include "bindings/script5/interface_utility_bindings.h"
+#include "bindings/script5/shape_builder_bindings.h"
+#include "bindings/script5/geometry_bindings.h"
+#include "bindings/script5/query_settings_bindings.h"
+#include "bindings/script5/colour_source_bindings.h"
+#include "bindings/script5/node_bindings.h"
+#include "bindings/script5/device_bindings.h"
 #include "bindings/script5/glyph_bindings.h"
 #include "bindings/script5/layout_table_bindings.h"
+#include "bindings/script7/batch_record_bindings.h"
 #include "bindings/script7/body_component_2d_script.h"
+#include "bindings/script7/embedded_interface_bindings.h"
+#include "bindings/script7/image_buffer_set_bindings.h"
 #include "bindings/script7/body_frames_2d_script.h"
 #include "bindings/script7/body_list_components_2d_script.h"
+#include "bindings/script7/cell_grid_array_bindings.h"
+#include "bindings/script7/cell_grid_bindings.h"
+#include "bindings/script7/cell_layout_bindings.h"
+#include "bindings/script7/grid_area_bindings.h"
+#include "bindings/script7/grid_data_bindings.h"
+#include "bindings/script7/grid_part_bindings.h"
+#include "bindings/script7/grid_record_list_bindings.h"
+#include "bindings/script7/layer_range_renderer_bindings.h"
+#include "bindings/script7/surface_layer_bindings.h"
 #include "bindings/script7/body_shape_queries_2d_script.h"
+#include "bindings/script7/capture_bindings.h"
 #include "bindings/script7/cast_queries_2d_script.h"
 #include "bindings/script7/contact_queries_2d_script.h"
 #include "bindings/script7/joint_components_2d_script.h"
+#include "bindings/script7/item_settings_bindings.h"
+#include "bindings/script7/media_bindings.h"
+#include "bindings/script7/mesh_data_buffer_bindings.h"
+#include "bindings/script7/named_float_bindings.h"
+#include "bindings/script7/by_reference_record_bindings.h"
+#include "bindings/script7/gated_service_bindings.h"
 #include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/pass_manager_bindings.h"
+#include "bindings/script7/property_asset_bindings.h"
+#include "bindings/script7/property_row_bindings.h"
+#include "bindings/script7/property_sheet_bindings.h"
+#include "bindings/script7/property_view_bindings.h"
 #include "bindings/script7/overlap_queries_2d_script.h"
 #include "bindings/script7/physics_settings_2d_script.h"
 #include "bindings/script7/script7_bindings.h"
@@ -119,6 +168,12 @@
 #include "bindings/script7/physics_world_bindings.h"
 #include "bindings/script7/shape_kinds_2d_script.h"
 #include "bindings/script7/surface_material_2d_script.h"
+#include "bindings/script7/callback_object_bindings.h"
+#include "bindings/script7/external_sim_element_bindings.h"
+#include "bindings/script7/named_record_bindings.h"
+#include "bindings/script7/peripheral_bindings.h"
+#include "bindings/script7/stereo_display_bindings.h"
+#include "bindings/script7/transfer_bindings.h"
 #include "components/frustum_projector.h"
 #include "core/strings/ref_string.h"
 #include "library/export_table.h"
@@ -213,6 +268,12 @@ std::vector<BindingTable> RegisteredTables() {
             LayeredTextureBindings(),
             MeshDataBindings(),
             ColorGradientBindings(),
+            PassVariantCollectionBindings(),
+            SpriteDataBindings(),
+            MathValueBindings(),
+            TimedCallbackBindings(),
+            TimeServiceBindings(),
+            TagLayerBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),
@@ -250,9 +311,29 @@ std::vector<BindingTable> RegisteredTables() {
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),
             FontSettingsBindings_Table(),
+            ContextManagerBindings_Table(),
+            ContextEventBindings_Table(),
+            AppearanceBindings_Table(),
+            InterfaceUtilityBindings_Table(),
+            ShapeBuilderBindings_Table(),
+            GeometryBindings_Table(),
+            QuerySettingsBindings_Table(),
+            ColourSourceBindings_Table(),
+            NodeBindings_Table(),
+            DeviceBindings_Table(),
             ComponentOperationsBindings_Table(),
             MainModuleBindings_Table(),
             ModuleCompanionBindings_Table(),
+            Module01Bindings_Table(),
+            Module02Bindings_Table(),
+            Module03Bindings_Table(),
+            Module04Bindings_Table(),
+            Module04BBindings_Table(),
+            Module05Bindings_Table(),
+            Modules06To16Bindings_Table(),
+            Module17Bindings_Table(),
+            Modules18To20Bindings_Table(),
+            Module21Bindings_Table(),
             BindingsScript7_Bindings(),
             BodyComponent2DScript_Bindings(),
             CastQueries2DScript_Bindings(),
@@ -272,7 +353,37 @@ std::vector<BindingTable> RegisteredTables() {
             PhysicsGeometryBindings_Bindings(),
             PhysicsWorldBindings_Bindings(),
             PhysicsEntryTableBindings_Bindings(),
-            NavBindings_Table()};
+            NavBindings_Table(),
+            MediaBindings_Bindings(),
+            CellGridArrayBindings_Bindings(),
+            CellGridBindings_Bindings(),
+            GridDataBindings_Bindings(),
+            CellLayoutBindings_Bindings(),
+            GridRecordListBindings_Bindings(),
+            GridPartBindings_Bindings(),
+            LayerRangeRendererBindings_Bindings(),
+            SurfaceLayerBindings_Bindings(),
+            GridAreaBindings_Bindings(),
+            TransferBindings_Table(),
+            PeripheralBindings_Table(),
+            StereoDisplayBindings_Table(),
+            NamedRecordBindings_Table(),
+            CallbackObjectBindings_Table(),
+            ExternalSimElementBindings_Table(),
+            ItemSettingsBindings_Bindings(),
+            NamedFloatBindings_Bindings(),
+            BatchRecordBindings_Bindings(),
+            EmbeddedInterfaceBindings_Bindings(),
+            ImageBufferSetBindings_Bindings(),
+            MeshDataBufferBindings_Bindings(),
+            CaptureBindings_Bindings(),
+            PropertySheetBindings_Bindings(),
+            GatedServiceBindings_Bindings(),
+            PropertyRowBindings_Bindings(),
+            PropertyViewBindings_Bindings(),
+            PropertyAssetBindings_Bindings(),
+            PassManagerBindings_Bindings(),
+            ByReferenceRecordBindings_Bindings()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

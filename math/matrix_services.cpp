@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "math/quaternion_ops.h"
+
 namespace orrery {
 namespace {
 
@@ -155,9 +157,15 @@ void Quaternion_Multiply(const float a[4], const float b[4], float out[4]) {
 }
 
 void Rotation_FromVector3(float out[4], const float angles[3], int32_t mode) {
-    const float hx = angles[0] * kDegreesToRadians * 0.5f;
-    const float hy = angles[1] * kDegreesToRadians * 0.5f;
-    const float hz = angles[2] * kDegreesToRadians * 0.5f;
+    const float radians[3] = {angles[0] * kDegreesToRadians, angles[1] * kDegreesToRadians,
+                              angles[2] * kDegreesToRadians};
+    Rotation_FromRadians(out, radians, mode);
+}
+
+void Rotation_FromRadians(float out[4], const float radians[3], int32_t mode) {
+    const float hx = radians[0] * 0.5f;
+    const float hy = radians[1] * 0.5f;
+    const float hz = radians[2] * 0.5f;
     const float qx[4] = {std::sin(hx), 0, 0, std::cos(hx)};
     const float qy[4] = {0, std::sin(hy), 0, std::cos(hy)};
     const float qz[4] = {0, 0, std::sin(hz), std::cos(hz)};
@@ -169,6 +177,79 @@ void Rotation_FromVector3(float out[4], const float angles[3], int32_t mode) {
         Quaternion_Multiply(qz, qy, t);
         Quaternion_Multiply(t, qx, out);
     }
+}
+
+void Matrix4x4_Ortho(float l, float r, float b, float t, float n, float f, float* m) {
+    for (int i = 0; i < 16; ++i) m[i] = 0.0f;
+    m[0] = 2.0f / (r - l);
+    m[5] = 2.0f / (t - b);
+    m[10] = -2.0f / (f - n);
+    m[12] = -(r + l) / (r - l);
+    m[13] = -(t + b) / (t - b);
+    m[14] = -(f + n) / (f - n);
+    m[15] = 1.0f;
+}
+
+void Matrix4x4_TRS(const float position[3], const float rotation[4], const float scale[3], float* m) {
+    float r[9];
+    Rotation_ToMatrix3x3(rotation, r);
+    for (int c = 0; c < 3; ++c) {
+        for (int row = 0; row < 3; ++row) m[4 * c + row] = r[3 * c + row] * scale[c];
+        m[4 * c + 3] = 0.0f;
+    }
+    m[12] = position[0];
+    m[13] = position[1];
+    m[14] = position[2];
+    m[15] = 1.0f;
+}
+
+namespace {
+
+float Determinant3x3(const float* m) {
+    return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+           m[8] * (m[1] * m[6] - m[5] * m[2]);
+}
+
+}  // namespace
+
+void Matrix4x4_GetLossyScale(const float* m, float out[3]) {
+    for (int c = 0; c < 3; ++c)
+        out[c] = std::sqrt(m[4 * c] * m[4 * c] + m[4 * c + 1] * m[4 * c + 1] + m[4 * c + 2] * m[4 * c + 2]);
+    if (Determinant3x3(m) < 0.0f) out[0] = -out[0];
+}
+
+void Matrix4x4_GetRotation(const float* m, float out[4]) {
+    Vector3f x{m[0], m[1], m[2]}, y{m[4], m[5], m[6]}, z{m[8], m[9], m[10]};
+    if (Determinant3x3(m) < 0.0f) x = {-x.x, -x.y, -x.z};
+    Vector3_OrthoNormalize(&x, &y, &z);
+    const float basis[9] = {x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z};
+    Quaternionf q;
+    Quaternion_FromMatrix3x3(basis, &q);
+    out[0] = q.x;
+    out[1] = q.y;
+    out[2] = q.z;
+    out[3] = q.w;
+}
+
+void Matrix4x4_DecomposeProjection(const float* m, float out[6]) {
+    float n, f;
+    if (m[15] == 0.0f) {  // perspective
+        n = m[14] / (m[10] - 1.0f);
+        f = m[14] / (m[10] + 1.0f);
+        out[0] = n * (m[8] - 1.0f) / m[0];
+        out[1] = n * (m[8] + 1.0f) / m[0];
+        out[2] = n * (m[9] - 1.0f) / m[5];
+        out[3] = n * (m[9] + 1.0f) / m[5];
+    } else {
+        n = (m[14] + 1.0f) / m[10];
+        f = (m[14] - 1.0f) / m[10];
+        out[0] = -(1.0f + m[12]) / m[0];
+        out[1] = (1.0f - m[12]) / m[0];
+        out[2] = -(1.0f + m[13]) / m[5];
+        out[3] = (1.0f - m[13]) / m[5];
+    }
+    out[4] = n;
+    out[5] = f;
 }
 
 }  // namespace orrery

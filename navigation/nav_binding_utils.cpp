@@ -46,26 +46,10 @@ EngineObject* Nav_ResolveTransform(const int32_t* id) {
     return ResolveInRange(id, TransformComponent_Class());
 }
 
-void LabeledArray_Reserve8(LabeledArray<PolygonRef>* array, uint64_t n, int exact) {
-    LabeledArray_Reserve(*array, n, exact != 0);
-}
-
-void LabeledArray_Realloc8(LabeledArray<PolygonRef>* array, uint64_t capacity) {
-    LabeledArray_SetCapacity(*array, capacity);
-}
-
 void* LabeledArray_Alloc8(const MemoryLabel* label, uint64_t n) {
     if (n == 0) return nullptr;
     return AllocLabeled(LabelledAllocator_Instance(), MemoryLabel_ArrayBytes(n, 8), 8, *label, 0, __FILE__,
                         __LINE__);
-}
-
-Vector3f* Matrix4x4_MultiplyPoint3(const float* m, Vector3f* out, const Vector3f* p) {
-    const float x = p->x, y = p->y, z = p->z;
-    out->x = ((m[4] * y + m[0] * x) + m[8] * z) + m[12];
-    out->y = ((m[5] * y + m[1] * x) + m[9] * z) + m[13];
-    out->z = ((m[6] * y + m[2] * x) + m[10] * z) + m[14];
-    return out;
 }
 
 }  // namespace orrery

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "core/containers/labeled_array_sizes.h"
 #include "core/numeric/numeric_conversions.h"
+#include "math/projective_point.h"  // Matrix4x4_MultiplyPoint3
 #include "navigation/nav_handles.h"
 
 namespace orrery {
@@ -21,13 +23,6 @@ EngineObject* Nav_ResolveDataAsset(const int32_t* id);
 EngineObject* Nav_ResolveAnyObject(const int32_t* id);
 EngineObject* Nav_ResolveTransform(const int32_t* id);
 
-// Grows to n, or to twice the capacity when that is more and exact is 0.
-// Callers call it only when n exceeds the capacity.
-void LabeledArray_Reserve8(LabeledArray<PolygonRef>* array, uint64_t n, int exact);
-void LabeledArray_Realloc8(LabeledArray<PolygonRef>* array, uint64_t capacity);
 void* LabeledArray_Alloc8(const MemoryLabel* label, uint64_t n);
-
-// out = M * (x, y, z, 1) without the fourth row (M column-major).
-Vector3f* Matrix4x4_MultiplyPoint3(const float* matrix, Vector3f* out, const Vector3f* point);
 
 }  // namespace orrery

@@ -35,23 +35,6 @@ TEST(NavBindingUtilsTest, Alloc8GivesNullForZero) {
     MemoryLabel_Release(p, label, __FILE__, __LINE__);
 }
 
-TEST(NavBindingUtilsTest, MultiplyPoint3IsAffine) {
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const Vector3f p{1.5f, -2, 3};
-    Vector3f out;
-    Matrix4x4_MultiplyPoint3(identity, &out, &p);
-    EXPECT_EQ(out.x, 1.5f);
-    EXPECT_EQ(out.y, -2);
-    EXPECT_EQ(out.z, 3);
-    // Columns: x axis (0, 2, 0), y axis (3, 0, 0), z axis (0, 0, 4), translation (1, 2, 3); the fourth row is
-    // ignored.
-    const float m[16] = {0, 2, 0, 9, 3, 0, 0, 9, 0, 0, 4, 9, 1, 2, 3, 9};
-    Matrix4x4_MultiplyPoint3(m, &out, &p);
-    EXPECT_EQ(out.x, -6 + 1);
-    EXPECT_EQ(out.y, 3 + 2);
-    EXPECT_EQ(out.z, 12 + 3);
-}
-
 using testing::NavigationTest;
 
 TEST_F(NavigationTest, LookupsFilterByClass) {

@@ -60,11 +60,11 @@ NodeTreeExtension* NodeTree_GetExtension(const NodeTree* tree, int32_t typeId) {
 }
 
 void NodeTree_AttachExtension(NodeTree* tree, TreeNodeHandle node, int32_t typeId) {
-    if (NodeRecord* record = NodeTree_Find(tree, node)) record->reserved2 = typeId;
+    if (TreeNodeRecord* record = NodeTree_Find(tree, node)) record->reserved2 = typeId;
 }
 
 NodeTreeExtension* NodeTree_GetNodeExtension(const NodeTree* tree, TreeNodeHandle node) {
-    const NodeRecord* record = NodeTree_Find(tree, node);
+    const TreeNodeRecord* record = NodeTree_Find(tree, node);
     return record != nullptr ? NodeTree_GetExtension(tree, record->reserved2) : nullptr;
 }
 

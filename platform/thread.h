@@ -21,11 +21,18 @@ inline uint32_t Platform_CurrentThreadId() {
     return id;
 }
 
+// A small index of the calling thread, handed out in order of first use
+// (0 for the first thread that asks); bits 26 to 30 of the index word are
+// kept for flags and are cleared here.
+int32_t ThreadIndex_Get();
+
 // A spin-wait hint to the processor (PAUSE); no system call.
 inline void Platform_YieldProcessor() { __builtin_ia32_pause(); }
 
 // Gives the rest of the time slice to another ready thread.
 void Platform_ThreadYield();
+// Suspends the calling thread for at least this long.
+void Platform_SleepMilliseconds(uint32_t milliseconds);
 
 // A thread that runs entry(argument) until it returns; joined once.
 struct PlatformThread;

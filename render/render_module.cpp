@@ -38,6 +38,7 @@
 #include "render/camera/engine_render_services.h"
 #include "render/culling/occlusion_service.h"
 #include "render/culling/per_renderer_lists.h"
+#include "render/gated_service.h"
 
 namespace orrery {
 
@@ -166,12 +167,14 @@ bool Render_Install() {
     SphereGroupRegistry_Create();
     EnvironmentProbeManager_Create();
     DrawNodePools_Create(kDrawNodePageSetting);
+    GatedService_CreateGlobal();
     return true;
 }
 
 // The hooks are cleared and the engine's device state goes back to its
 // start-up values.
 void Render_Uninstall() {
+    GatedService_DestroyGlobal();
     PassStateCollection_StopFrameCallback();
     // The cameras still alive leave the list as they go; none of their ids
     // may outlive this start-up in it.

@@ -36,8 +36,10 @@ bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error,
     return Script_CheckElement(address, error, argument);
 }
 
-void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot,
-                                      ScriptError* error) {
+void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot, ScriptError* error,
+                                      ScriptElementCheck check, const ScriptArgDescriptor* element) {
+    if (check == nullptr) check = &ManagedArray_CheckElement;
+    if (element == nullptr) element = &kObjectArrayElement;
     LabeledArray<int32_t> ids;
     LabeledArray_Init(ids, kBindingTempLabel);
     ScriptObject* array = nullptr;
@@ -45,23 +47,18 @@ void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* 
     const uint32_t length = ManagedArray_CheckedLength(array, kScriptReferenceSize);
     if (length != 0) {
         LabeledArray_Reserve(ids, length, true);
-        // Reading an element stores nothing, so the loop reads directly; the
-        // element check (which only rejects null elements here) runs through
-        // ManagedArray_CheckElement when it has something to record.
-        int32_t* out = ids.data;
-        uint32_t converted = 0;
-        for (; converted < length; ++converted) {
-            ScriptObject** element = ScriptArray_ReferenceSlot(array, converted);
-            ScriptObject* wrapper = *element;
-            if (wrapper == nullptr) {
-                if (ManagedArray_CheckElement(element, error, &kObjectArrayElement)) break;
-                out[converted] = 0;
-                continue;
-            }
-            const EngineObject* native = *static_cast<EngineObject* const*>(ScriptObject_FirstField(wrapper));
-            out[converted] = native != nullptr ? native->instanceId : 0;
+        int32_t* converted = ids.data;
+        uint32_t n = 0;
+        for (; n < length; ++n) {
+            ScriptObject** address = ScriptArray_ReferenceSlot(array, n);
+            if (check(address, error, element)) break;
+            ScriptObject* wrapper = nullptr;
+            ScriptSlot_Store(&wrapper, *address);
+            const EngineObject* native =
+                wrapper != nullptr ? *static_cast<EngineObject* const*>(ScriptObject_FirstField(wrapper)) : nullptr;
+            converted[n] = native != nullptr ? native->instanceId : 0;
         }
-        ids.count = converted;
+        ids.count = n;
     }
     LabeledArray_MoveAssign(*out, ids);
     LabeledArray_Free(ids);

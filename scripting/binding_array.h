@@ -59,9 +59,10 @@ using BindingArrayInOutGuard = BindingArray<T>;
 // wanted count is larger the elements move into owned storage of that size
 // (the part past the managed elements zeroed). count := wanted, engaged := 1.
 // A negative length or wanted count is refused with a raised error.
-template <class T>
-void BindingArray_BeginWrite(LabeledArray<T>* array, uint8_t* engaged, void* data, int32_t length,
-                             int32_t wanted) {
+// setCapacity(array, n) is the set-capacity step of the element size.
+template <class T, class SetCapacity>
+void BindingArray_BeginWriteWith(LabeledArray<T>* array, uint8_t* engaged, void* data, int32_t length,
+                                 int32_t wanted, SetCapacity setCapacity) {
     if (length < 0) ManagedArray_RaiseBadLength("Array argument", length, 0);
     if (wanted < 0) ManagedArray_RaiseBadLength("Wanted count", wanted, 0);
     LabeledArray_Init(*array, kBindingTempLabel);
@@ -73,11 +74,17 @@ void BindingArray_BeginWrite(LabeledArray<T>* array, uint8_t* engaged, void* dat
     const auto want = static_cast<uint64_t>(wanted);
     if (want > array->Capacity()) {
         const uint64_t kept = array->count;
-        LabeledArray_SetCapacity(*array, want);
+        setCapacity(array, want);
         std::memset(static_cast<void*>(array->data + kept), 0, (want - kept) * sizeof(T));
     }
     array->count = want;
     *engaged = 1;
+}
+template <class T>
+void BindingArray_BeginWrite(LabeledArray<T>* array, uint8_t* engaged, void* data, int32_t length,
+                             int32_t wanted) {
+    BindingArray_BeginWriteWith(array, engaged, data, length, wanted,
+                                [](LabeledArray<T>* a, uint64_t n) { LabeledArray_SetCapacity(*a, n); });
 }
 
 // The engine reported `reported` elements after writing `written` of them:
@@ -150,7 +157,6 @@ inline void BindingArray_Finish4_b(BindingArrayOutGuard<uint32_t>* g) { BindingA
 inline void BindingArray_EndWrite4b(BindingArrayOutGuard<uint32_t>* g) { BindingArray_FinishB(g); }
 inline void BindingArray_Finish2(BindingArrayOutGuard<uint16_t>* g) { BindingArray_FinishB(g); }
 inline void BindingArray_Finish1(BindingArrayOutGuard<uint8_t>* g) { BindingArray_FinishB(g); }
-inline void BindingArray_Finish16(BindingArrayOutGuard<Record16>* g) { BindingArray_FinishB(g); }
 inline void BindingArray_Finish132(BindingArrayOutGuard<Record132>* g) { BindingArray_FinishB(g); }
 inline void BindingArray_Finish4(BindingArrayInOutGuard<int32_t>* g) { BindingArray_Finish(g); }
 inline void BindingArrayInOut_Finish8(BindingArrayInOutGuard<uint64_t>* g) { BindingArray_Finish(g); }
@@ -217,6 +223,51 @@ void LabeledArray_Realloc24A4_Thunk(LabeledArray<T>* array, uint64_t n) {
     LabeledArray_Realloc24A4(*array, n);
 }
 
+// ---- Lists of 8-, 16-, 24- and 96-byte elements ------------------------------
+// The begin forms of the peripheral, record and callback-object entry points:
+// storage they allocate is label 1 at alignment 8. The 8-byte form reserves
+// exactly through LabeledArray_Reserve8, the 24-byte one goes through the
+// thunk other binding subsystems call as well.
+
+template <class T>
+void LabeledArray_Realloc24_Thunk(LabeledArray<T>* array, uint64_t n) {
+    LabeledArray_Realloc24(array, n);
+}
+
+template <class T>
+void BindingArray_BeginWrite8(BindingArrayB<T>* binding, void* elements, int32_t length, int32_t count) {
+    BindingArray_BeginWriteWith(&binding->array, &binding->written, elements, length, count,
+                                [](LabeledArray<T>* a, uint64_t n) { LabeledArray_Reserve8(a, n, true); });
+}
+template <class T>
+void BindingArray_BeginWrite16(BindingArrayB<T>* binding, void* elements, int32_t length, int32_t count) {
+    BindingArray_BeginWriteWith(&binding->array, &binding->written, elements, length, count,
+                                [](LabeledArray<T>* a, uint64_t n) { LabeledArray_Realloc16_b(*a, n); });
+}
+template <class T>
+void BindingArray_BeginWrite24A8(BindingArrayB<T>* binding, void* elements, int32_t length, int32_t count) {
+    BindingArray_BeginWriteWith(&binding->array, &binding->written, elements, length, count,
+                                [](LabeledArray<T>* a, uint64_t n) { LabeledArray_Realloc24_Thunk(a, n); });
+}
+template <class T>
+void BindingArray_BeginWrite96(BindingArrayB<T>* binding, void* elements, int32_t length, int32_t count) {
+    BindingArray_BeginWriteWith(&binding->array, &binding->written, elements, length, count,
+                                [](LabeledArray<T>* a, uint64_t n) { LabeledArray_Realloc96(a, n); });
+}
+// The 8- and 16-byte ends: write back unless the status is 0 (then the count
+// goes to the buffer's count field), and free storage the array still owns
+// in every case, so a result nobody asked for does not leak.
+template <class T>
+void BindingArray_Finish8(BindingArrayB<T>* binding) {
+    static_assert(sizeof(T) == 8, "8-byte elements");
+    BindingArray_FinishB(binding);
+}
+template <class T>
+void BindingArray_Finish16(BindingArrayB<T>* binding) {
+    static_assert(sizeof(T) == 16, "16-byte elements");
+    BindingArray_FinishB(binding);
+}
+
 // ---- Managed object arrays and instance ids -------------------------------------
 
 // True after recording an error when the element at address cannot be used:
@@ -225,11 +276,17 @@ bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error,
                                const ScriptArgDescriptor* argument);
 
 // Instance ids of the wrappers in the managed array (0 for a null wrapper or
-// a null native object), label 1, reserved exactly. Stops at the first
-// element the check rejects, keeping the ids converted so far; a null array
-// gives an empty result.
-void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot,
-                                      ScriptError* error);
+// a null native object), label 1, capacity reserved to the managed count up
+// front. Every element slot goes through the check first (by default null
+// elements are rejected); the first rejected element ends the conversion,
+// keeping the ids converted so far, and the check may have filled *error for
+// the caller to raise once it has freed what it holds. A null array gives an
+// empty result.
+using ScriptElementCheck = bool (*)(ScriptObject* const* address, ScriptError* error,
+                                    const ScriptArgDescriptor* element);
+void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot, ScriptError* error,
+                                      ScriptElementCheck check = nullptr,
+                                      const ScriptArgDescriptor* element = nullptr);
 
 // Managed array of the wrappers of the objects with these ids (0 and ids
 // that no longer resolve give null elements), stored into the out slot.

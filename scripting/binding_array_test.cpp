@@ -610,5 +610,121 @@ TEST_F(BindingArrayTest, EndWriteBytesCopiesOrHandsOverABlobCopy) {
     LabeledArray_FreeAndReset(bytes);
 }
 
+// The list begins of 8-, 16-, 24- and 96-byte elements, one suite over the
+// sizes: each begins through its own set-capacity step.
+template <size_t N>
+struct alignas(8) Element {
+    uint8_t bytes[N];
+};
+template <size_t N>
+struct SizedBegin;
+template <>
+struct SizedBegin<8> {
+    static void Begin(BindingArrayB<Element<8>>* b, void* e, int32_t l, int32_t c) { BindingArray_BeginWrite8(b, e, l, c); }
+};
+template <>
+struct SizedBegin<16> {
+    static void Begin(BindingArrayB<Element<16>>* b, void* e, int32_t l, int32_t c) { BindingArray_BeginWrite16(b, e, l, c); }
+};
+template <>
+struct SizedBegin<24> {
+    static void Begin(BindingArrayB<Element<24>>* b, void* e, int32_t l, int32_t c) { BindingArray_BeginWrite24A8(b, e, l, c); }
+};
+template <>
+struct SizedBegin<96> {
+    static void Begin(BindingArrayB<Element<96>>* b, void* e, int32_t l, int32_t c) { BindingArray_BeginWrite96(b, e, l, c); }
+};
+
+template <class Size>
+class SizedListBeginTest : public ::testing::Test {};
+using ListSizes = ::testing::Types<std::integral_constant<size_t, 8>, std::integral_constant<size_t, 16>,
+                                   std::integral_constant<size_t, 24>, std::integral_constant<size_t, 96>>;
+TYPED_TEST_SUITE(SizedListBeginTest, ListSizes);
+
+template <size_t N>
+std::vector<Element<N>> Numbered(size_t count) {
+    std::vector<Element<N>> elements(count);
+    for (size_t i = 0; i < count; ++i) std::memset(elements[i].bytes, static_cast<int>(i + 1), N);
+    return elements;
+}
+
+TYPED_TEST(SizedListBeginTest, EqualLengthAndCountBorrowsWithoutAllocating) {
+    constexpr size_t N = TypeParam::value;
+    std::vector<Element<N>> script = Numbered<N>(4);
+    BindingArrayOut buffer{script.data(), 4, 1, 4};
+    BindingArrayB<Element<N>> binding{&buffer, {}, 0};
+    const MemoryLabelStats before = AllocatorHub_LabelStats(kBindingTempLabel);
+    SizedBegin<N>::Begin(&binding, script.data(), 4, 4);
+    EXPECT_EQ(AllocatorHub_LabelStats(kBindingTempLabel).blocks, before.blocks);
+    EXPECT_EQ(binding.array.data, script.data());
+    EXPECT_TRUE(binding.array.IsBorrowed());
+    EXPECT_EQ(binding.array.count, 4u);
+    EXPECT_EQ(binding.array.label, kBindingTempLabel);
+    EXPECT_EQ(binding.written, 1);
+    BindingArray_FinishB(&binding);
+    EXPECT_EQ(buffer.status, 1);
+    EXPECT_EQ(buffer.size, 4);
+}
+
+TYPED_TEST(SizedListBeginTest, LargerCountCopiesIntoOneOwnedBlockAndTheEndFreesIt) {
+    constexpr size_t N = TypeParam::value;
+    std::vector<Element<N>> script = Numbered<N>(2);
+    BindingArrayOut buffer{script.data(), 2, 0, -1};
+    BindingArrayB<Element<N>> binding{&buffer, {}, 0};
+    const MemoryLabelStats before = AllocatorHub_LabelStats(kBindingTempLabel);
+    SizedBegin<N>::Begin(&binding, script.data(), 2, 6);
+    const MemoryLabelStats during = AllocatorHub_LabelStats(kBindingTempLabel);
+    EXPECT_EQ(during.blocks, before.blocks + 1);
+    EXPECT_GE(during.bytes - before.bytes, static_cast<int64_t>(6 * N));
+    EXPECT_FALSE(binding.array.IsBorrowed());
+    EXPECT_EQ(binding.array.Capacity(), 6u);
+    EXPECT_EQ(binding.array.count, 6u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(binding.array.data) % 8, 0u);
+    EXPECT_EQ(std::memcmp(binding.array.data, script.data(), 2 * N), 0);
+    // Status 0: nothing is written back, and the owned block is still freed.
+    BindingArray_FinishB(&binding);
+    EXPECT_EQ(AllocatorHub_LabelStats(kBindingTempLabel).blocks, before.blocks);
+    EXPECT_EQ(buffer.status, 0);
+    EXPECT_EQ(buffer.size, -1);
+    EXPECT_EQ(buffer.data, script.data());
+}
+
+// Owned storage: the capacity word is 2n, the count stays; borrowed storage
+// is replaced by an owned copy of its elements.
+TEST(SizedListCapacityTest, Realloc96AndThe24ByteThunk) {
+    LabeledArray<Element<96>> owned;
+    LabeledArray_Init(owned, kBindingTempLabel);
+    LabeledArray_Realloc96(&owned, 3);
+    owned.count = 2;
+    std::memset(owned.data, 7, 2 * 96);
+    LabeledArray_Realloc96(&owned, 5);
+    EXPECT_EQ(owned.capacityWord, 10u);
+    EXPECT_EQ(owned.count, 2u);
+    EXPECT_EQ(owned.data[1].bytes[95], 7);
+    LabeledArray_Free(owned);
+
+    std::vector<Element<24>> lender = Numbered<24>(3);
+    LabeledArray<Element<24>> borrowed;
+    LabeledArray_Init(borrowed, kBindingTempLabel);
+    borrowed.data = lender.data();
+    borrowed.count = 3;
+    borrowed.capacityWord = 2 * 3 + 1;
+    LabeledArray_Realloc24_Thunk(&borrowed, 4);
+    EXPECT_NE(borrowed.data, lender.data());
+    EXPECT_EQ(borrowed.capacityWord, 8u);
+    EXPECT_EQ(std::memcmp(borrowed.data, lender.data(), 3 * 24), 0);
+    EXPECT_EQ(lender[2].bytes[0], 3);  // the lender's storage is left alone
+    LabeledArray_Free(borrowed);
+
+    LabeledArray<Element<8>> exact;
+    LabeledArray_Init(exact, kBindingTempLabel);
+    LabeledArray_Reserve8(&exact, 4, true);
+    LabeledArray_Reserve8(&exact, 5, true);
+    EXPECT_EQ(exact.Capacity(), 5u);
+    LabeledArray_Reserve8(&exact, 6, false);
+    EXPECT_EQ(exact.Capacity(), 10u);
+    LabeledArray_Free(exact);
+}
+
 }  // namespace
 }  // namespace orrery

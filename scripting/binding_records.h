@@ -17,6 +17,17 @@
 
 namespace orrery {
 
+// A local-switch record converted from the script's 24-byte record {space
+// address; name string; index}: the space address and index copied, the
+// name as a label-1 ShortString (empty for a null name).
+struct LocalSwitchArg {
+    const void* space;
+    ShortString name;
+    int32_t index;
+};
+static_assert(sizeof(LocalSwitchArg) == 56);
+void LabeledArrayElement_Destroy(LocalSwitchArg& element);
+
 template <size_t PlainBytes>
 struct NamedEntryRecord {
     ShortString first;

@@ -21,21 +21,11 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "scripting/binding_records.h"
 #include "scripting/script_errors.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
-
-// A local-switch record converted from the script's 24-byte record {space
-// address; name string; index}: the space address and index copied, the
-// name as a label-1 ShortString (empty for a null name).
-struct LocalSwitchArg {
-    const void* space;
-    ShortString name;
-    int32_t index;
-};
-static_assert(sizeof(LocalSwitchArg) == 56);
-void LabeledArrayElement_Destroy(LocalSwitchArg& element);
 
 // One converted array argument: the engine's array (empty until the
 // conversion succeeded), the script's array (held through the barrier) and

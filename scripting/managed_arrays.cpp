@@ -148,4 +148,29 @@ ScriptObject** NativeToManaged_Store(ScriptObject** slot, const LabeledArray<Eng
     return slot;
 }
 
+void NamedEntryArray_CopyAt(const LabeledArray<KeyTextEntry>* list, int32_t index, KeyTextEntry* out) {
+    const KeyTextEntry& source = list->data[index];
+    KeyTextEntry local;
+    local.key = source.key;
+    ShortString_InitWithLabel(local.text, source.text.label);
+    ShortString_Assign(local.text, ShortString_CStr(source.text), ShortString_Size(source.text));
+    out->key = local.key;
+    ShortString_Assign(out->text, ShortString_CStr(local.text), ShortString_Size(local.text));
+    ShortString_Destroy(local.text);
+}
+
+void ManagedArray_Resize(ManagedListItems* list, ScriptClass* elementClass, uint32_t n) {
+    ScriptObject* items = nullptr;
+    ScriptSlot_Store(&items, list->items);
+    const uint32_t capacity = ManagedArray_CheckedLength(items, kScriptReferenceSize);
+    if (capacity < n) {
+        ScriptSlot_Store(&items, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass, n));
+        ScriptSlot_Store(&list->items, items);
+    } else if (list->size > 0) {
+        const uint32_t old = static_cast<uint32_t>(list->size) < capacity ? static_cast<uint32_t>(list->size) : capacity;
+        for (uint32_t i = n; i < old; ++i) ScriptSlot_Store(ScriptArray_ReferenceSlot(items, i), nullptr);
+    }
+    list->size = static_cast<int32_t>(n);
+}
+
 }  // namespace orrery

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
 #include "core/memory/memory_label.h"
 #include "scripting/script_errors.h"
@@ -428,5 +429,99 @@ void BindingArray_EndWrite8(BindingArray<T>* binding, LabeledArray<T>* native, B
 // A managed array of the objects' wrappers (null elements stay null) into
 // the slot; every store goes through the write barrier.
 ScriptObject** NativeToManaged_Store(ScriptObject** slot, const LabeledArray<EngineObject*>* objects);
+
+// The list argument held in a local slot; a null list raises the
+// null-reference error of the argument before anything changes.
+inline ScriptObject* ManagedList_HoldOrRaise(ScriptObject* list, const ScriptArgDescriptor* argument) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, list);
+    if (held == nullptr) {
+        ScriptError error{};
+        Script_MakeNullReferenceError(&error, argument);
+        FatalError(&error);
+    }
+    return held;
+}
+
+// A 48-byte list element: a managed reference, then 40 bytes of plain data.
+struct ManagedListElement48 {
+    ScriptObject* reference;
+    uint8_t data[40];
+};
+static_assert(sizeof(ManagedListElement48) == 48);
+// Fills a list element from a map bucket's 16-byte entry.
+using HashEntryConverter48 = void (*)(const void* entry, ManagedListElement48* element);
+
+// Rebuilds a managed list of 48-byte structures from the occupied buckets of
+// an engine hash map, in bucket order: a new array of exactly the map's count
+// only when the items are too short (the old elements are not carried
+// over), else the elements past the new size zeroed; each element's
+// reference stored through the barrier. A null list raises before anything.
+template <class Table>
+void ManagedList_AssignFromHashMap48(ScriptObject* list, ScriptClass* elementClass, const Table* map,
+                                     HashEntryConverter48 convert) {
+    using Bucket = typename Table::Bucket;
+    static_assert(sizeof(Bucket) == 24, "a hash word and a 16-byte entry at offset 8");
+    static const ScriptArgDescriptor kList = {"list", nullptr, nullptr, nullptr};
+    ScriptObject* held = ManagedList_HoldOrRaise(list, &kList);
+    char* base = reinterpret_cast<char*>(held);
+    auto* itemsSlot = reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+    auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
+    auto& version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
+    ScriptObject* items = nullptr;
+    ScriptSlot_Store(&items, *itemsSlot);
+    const uint32_t capacity = ManagedArray_CheckedLength(items, sizeof(ManagedListElement48));
+    const uint32_t n = map->count > 0 ? static_cast<uint32_t>(map->count) : 0;
+    if (capacity < n) {
+        ScriptObject* grown = nullptr;
+        ScriptSlot_Store(&grown, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass, n));
+        ScriptSlot_Store(&items, grown);
+        ScriptSlot_Store(itemsSlot, grown);
+    } else if (size > 0 && static_cast<uint32_t>(size) > n) {
+        const uint32_t stale = static_cast<uint32_t>(size) < capacity ? static_cast<uint32_t>(size) : capacity;
+        for (uint32_t i = n; i < stale; ++i) {
+            auto* element = reinterpret_cast<ManagedListElement48*>(ScriptArray_Data(items)) + i;
+            ScriptSlot_Store(&element->reference, nullptr);
+            std::memset(element->data, 0, sizeof element->data);
+        }
+    }
+    size = static_cast<int32_t>(n);
+    uint32_t written = 0;
+    for (const Bucket* bucket = map->buckets; written < n && bucket != map->End(); ++bucket) {
+        if (bucket->hash == kDenseHashEmpty || bucket->hash == kDenseHashDeleted) continue;
+        ManagedListElement48 local{};
+        ScriptSlot_Store(&local.reference, nullptr);
+        convert(reinterpret_cast<const uint8_t*>(bucket) + 8, &local);
+        auto* element = reinterpret_cast<ManagedListElement48*>(ScriptArray_Data(items)) + written++;
+        ScriptSlot_Store(&element->reference, local.reference);
+        std::memcpy(element->data, local.data, sizeof local.data);
+    }
+    ++version;
+}
+
+// An entry of a named entry list: a key and its text.
+struct KeyTextEntry {
+    int32_t key;
+    ShortString text;
+};
+// Copies entry index of the list into out: the key, then the text (out keeps
+// its own label); the temporary's heap text is released. The index must lie
+// in the list.
+void NamedEntryArray_CopyAt(const LabeledArray<KeyTextEntry>* list, int32_t index, KeyTextEntry* out);
+
+// The items and size of a managed list, as they sit after its header.
+struct ManagedListItems {
+    ScriptObject* items;
+    int32_t size;
+};
+static_assert(sizeof(ManagedListItems) == 16);
+inline ManagedListItems* ManagedList_Items(ScriptObject* list) {
+    return reinterpret_cast<ManagedListItems*>(reinterpret_cast<char*>(list) + kManagedListItemsOffset);
+}
+// Items of at least n reference elements: a new array of the class and
+// length n (the old elements are not carried over) when the items are
+// shorter, else the references from n up to the old size cleared; the size
+// becomes n.
+void ManagedArray_Resize(ManagedListItems* list, ScriptClass* elementClass, uint32_t n);
 
 }  // namespace orrery

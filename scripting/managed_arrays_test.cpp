@@ -329,5 +329,118 @@ TEST_F(ManagedArrayTest, RuntimeObjectArraysToRuntimePointers) {
     LabeledArray_FreeAndReset(classes);
 }
 
+// A map of the pass-manager form: an id and a pointer-sized value per bucket.
+using IdValueMap = DenseHashMapU64<uint64_t>;
+
+// The converter of the tests: the entry's value into the plain bytes, and the
+// test's kept object as the element's reference.
+ScriptObject* g_convertReference = nullptr;
+int g_convertCalls = 0;
+void ConvertEntry(const void* entry, ManagedListElement48* element) {
+    ++g_convertCalls;
+    uint64_t key, value;
+    std::memcpy(&key, entry, 8);
+    std::memcpy(&value, static_cast<const char*>(entry) + 8, 8);
+    std::memcpy(element->data, &key, 8);
+    std::memcpy(element->data + 8, &value, 8);
+    ScriptSlot_Store(&element->reference, g_convertReference);
+}
+
+TEST_F(ManagedArrayTest, ListsFromHashMapsTakeTheOccupiedBucketsInOrder) {
+    ScriptClass* element = runtime.DefineValueType("Orrery", "Orrery", "Entry48", 48, 8);
+    runtime.AddFieldAt(element, "reference", runtime.objectClass(), 0);
+    ScriptObject* list = runtime.Keep(runtime.NewObject(runtime.listClass()));
+    char* base = reinterpret_cast<char*>(list);
+    auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
+    auto& version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
+    auto items = [&] { return *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset); };
+    g_convertReference = runtime.Keep(runtime.NewObject(runtime.objectClass()));
+    auto elementAt = [&](int i) { return reinterpret_cast<ManagedListElement48*>(ScriptArray_Data(items())) + i; };
+
+    IdValueMap map(kNativeLabel);
+    for (uint64_t id = 1; id <= 5; ++id) map.FindOrInsert(id * 1000, id);
+    // Capacity 2: a new array of exactly the map's count.
+    ScriptObject* small = runtime.NewArray(element, 2);
+    ScriptSlot_Store(reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset), small);
+    g_convertCalls = 0;
+    ManagedList_AssignFromHashMap48(list, element, &map, &ConvertEntry);
+    ASSERT_NE(items(), small);
+    EXPECT_EQ(ScriptArray_RawLength(items()), 5);
+    EXPECT_EQ(size, 5);
+    EXPECT_EQ(version, 1);
+    EXPECT_EQ(g_convertCalls, 5);
+    std::vector<uint64_t> keys;
+    for (int i = 0; i < 5; ++i) {
+        uint64_t key;
+        std::memcpy(&key, elementAt(i)->data, 8);
+        keys.push_back(key);
+        EXPECT_EQ(elementAt(i)->reference, g_convertReference);
+    }
+    // Bucket order, which deleted buckets do not disturb.
+    std::vector<uint64_t> inBucketOrder;
+    for (const auto* b = map.buckets; b != map.End(); ++b)
+        if (b->hash != kDenseHashEmpty && b->hash != kDenseHashDeleted) inBucketOrder.push_back(b->key);
+    EXPECT_EQ(keys, inBucketOrder);
+    map.Erase(inBucketOrder[1]);
+    map.Erase(inBucketOrder[3]);
+
+    // Capacity 10, size 8, three left: the same array, elements 3 to 7 zeroed.
+    ScriptObject* roomy = runtime.NewArray(element, 10);
+    ScriptSlot_Store(reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset), roomy);
+    for (int i = 0; i < 10; ++i) {
+        std::memset(elementAt(i)->data, 0x5A, 40);
+        ScriptSlot_Store(&elementAt(i)->reference, g_convertReference);
+    }
+    size = 8;
+    ManagedList_AssignFromHashMap48(list, element, &map, &ConvertEntry);
+    EXPECT_EQ(items(), roomy);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(version, 2);
+    uint64_t third;
+    std::memcpy(&third, elementAt(2)->data, 8);
+    EXPECT_EQ(third, inBucketOrder[4]);
+    for (int i = 3; i < 8; ++i) {
+        EXPECT_EQ(elementAt(i)->reference, nullptr) << i;
+        EXPECT_EQ(elementAt(i)->data[39], 0) << i;
+    }
+    EXPECT_EQ(elementAt(8)->data[0], 0x5A);  // past the old size: untouched
+
+    // An empty map converts nothing and zeroes up to the old size.
+    IdValueMap empty(kNativeLabel);
+    g_convertCalls = 0;
+    ManagedList_AssignFromHashMap48(list, element, &empty, &ConvertEntry);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(g_convertCalls, 0);
+    EXPECT_EQ(elementAt(0)->reference, nullptr);
+    EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
+
+    EXPECT_THROW(ManagedList_AssignFromHashMap48(static_cast<ScriptObject*>(nullptr), element, &map, &ConvertEntry),
+                 ScriptUnwind);
+    g_convertReference = nullptr;
+}
+
+TEST_F(ManagedArrayTest, AKeyTextCopyKeepsTheOutTextsLabelAndLeavesNoTemporary) {
+    LabeledArray<KeyTextEntry> list;
+    LabeledArray_Init(list, kNativeLabel);
+    KeyTextEntry entry;
+    entry.key = 31;
+    ShortString_InitWithLabel(entry.text, kNativeLabel);
+    const std::string longText(45, 'q');  // beyond the inline storage
+    ShortString_Assign(entry.text, longText.data(), longText.size());
+    LabeledArray_PushBack(list, entry);
+    KeyTextEntry out;
+    out.key = 0;
+    ShortString_InitWithLabel(out.text, 12);
+    const int64_t before = NativeBlocks();
+    NamedEntryArray_CopyAt(&list, 0, &out);
+    EXPECT_EQ(NativeBlocks(), before);  // the temporary's heap text is gone
+    EXPECT_EQ(out.key, 31);
+    EXPECT_EQ(std::string(ShortString_CStr(out.text)), longText);
+    EXPECT_EQ(out.text.label, 12);
+    ShortString_Destroy(out.text);
+    ShortString_Destroy(list.data[0].text);
+    LabeledArray_FreeAndReset(list);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -125,7 +125,7 @@ void ModuleValue_ClampNonNegative(ModuleValue32* value) {
     ClampTwo(value, 0.0f, std::numeric_limits<float>::infinity());
 }
 
-void Float3_Clamp0ToC(float* values) {
+void Vector3_ClampComponents(float* values) {
     for (int i = 0; i < 3; ++i) values[i] = ClampOne(values[i], 0.0f, kModuleValueLimitC);
 }
 

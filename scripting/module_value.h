@@ -140,6 +140,7 @@ void ModuleValue_ClampRangeB(ModuleValue32* value);
 void ModuleValue_ClampRangeC(ModuleValue32* value);
 void ModuleValue_ClampNonNegative(ModuleValue32* value);
 void ModuleValue_RefreshDerivedFlag(ModuleValue32* value);
-void Float3_Clamp0ToC(float* values);
+// Each of three floats held to [0, limit C]; NaN stays.
+void Vector3_ClampComponents(float* values);
 
 }  // namespace orrery

@@ -68,7 +68,7 @@ TEST(ModuleValueTest, ClampSecondThenFlagThenFirst) {
     EXPECT_TRUE(std::isnan(nan.first));
     EXPECT_TRUE(std::signbit(nan.second));
     float three[3] = {-1.0f, 50.0f, 1e6f};
-    Float3_Clamp0ToC(three);
+    Vector3_ClampComponents(three);
     EXPECT_EQ(three[0], 0.0f);
     EXPECT_EQ(three[1], 50.0f);
     EXPECT_EQ(three[2], kModuleValueLimitC);

@@ -238,6 +238,13 @@ bool Script_CheckElement(ScriptObject* const* address, ScriptError* error,
     return false;
 }
 
+bool ScriptValue_Validate(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* expected) {
+    ScriptObject* value = nullptr;
+    ScriptSlot_Store(&value, *address);
+    if (value == nullptr) return false;
+    return Script_CheckElement(&value, error, expected);
+}
+
 ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source) {
     ScriptSlot_Store(&target->exception, source->exception);
     target->detail = source->detail;

@@ -112,6 +112,11 @@ ScriptError* Script_MakeUnavailableError(ScriptError* out, const char* message);
 bool Script_CheckElement(ScriptObject* const* address, ScriptError* error,
                          const ScriptArgDescriptor* argument);
 
+// True when the managed reference at address cannot be used as the
+// described value; a reference of another class than the descriptor's fills
+// *error. A null reference may be used (it stands for no object).
+bool ScriptValue_Validate(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* expected);
+
 // Copies an error record, the exception through the barrier.
 ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source);
 

@@ -2,6 +2,11 @@
 
 #include "scripting/script_handler.h"
 
+#include <cstring>
+
+#include "core/memory/memory_label.h"
+#include "scripting/native_object_wrapper.h"
+
 namespace orrery {
 
 ScriptMethodTable* ScriptMethods_Get() {
@@ -36,6 +41,32 @@ ScriptObject* ScriptMethod_Invoke(ScriptMethod* method, ScriptObject* target, Sc
         ScriptException_Report(error, 0, 0, 1);
     }
     return result;
+}
+
+int ScriptInvoke_ByNameCallback(EngineObject* target, void* name) {
+    if (target == nullptr || name == nullptr) return 1;
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, target);
+    if (wrapper == nullptr) return 1;
+    ScriptMethod* method =
+        ScriptRuntimeApi_ClassFindMethod(ScriptRuntimeApi_ObjectClass(wrapper), static_cast<const char*>(name));
+    ScriptArguments frame;
+    ScriptArguments_Begin(&frame, method);
+    ScriptObject* exception = nullptr;
+    ScriptMethod_Invoke(method, wrapper, &frame, &exception);
+    return 1;  // a single invoke's name goes with its entry
+}
+
+char* ScriptInvoke_CopyName(const char* name, size_t length) {
+    if (name == nullptr) return nullptr;
+    auto* copy = static_cast<char*>(MemoryLabel_Allocate(length + 1, 1, kMemoryLabelTemp, __FILE__, __LINE__));
+    std::memcpy(copy, name, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+void ScriptInvoke_FreeName(void* name) {
+    if (name != nullptr) MemoryLabel_Release(name, kMemoryLabelTemp, __FILE__, __LINE__);
 }
 
 }  // namespace orrery

@@ -10,6 +10,7 @@
 //   ScriptMethod_Invoke(frame.method, nullptr, &frame, &exception);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "scripting/script_runtime_api.h"
@@ -56,5 +57,16 @@ bool ScriptArguments_Add(ScriptArguments* frame, void* argument, int32_t kind);
 // runtime: nothing runs, null result.
 ScriptObject* ScriptMethod_Invoke(ScriptMethod* method, ScriptObject* target, ScriptArguments* frame,
                                   ScriptObject** exception);
+
+// A script's delayed invoke: the method named by the entry's data (a copy
+// from ScriptInvoke_CopyName) is called on the target's managed object
+// without arguments; a target class without that method, or no name, runs
+// nothing. An exception the method throws is reported. Main thread.
+class EngineObject;
+int ScriptInvoke_ByNameCallback(EngineObject* target, void* name);
+// The copy of the method name an invoke entry keeps (label 1), null for
+// null, and the entry's clean-up that frees it.
+char* ScriptInvoke_CopyName(const char* name, size_t length);
+void ScriptInvoke_FreeName(void* name);
 
 }  // namespace orrery

@@ -35,6 +35,14 @@ struct ScriptStringView {
 };
 static_assert(sizeof(ScriptStringView) == 16);
 static_assert(offsetof(ScriptStringView, length) == 8);
+
+// UTF-8 text handed to the engine by address: {bytes; byte count}, built
+// over a marshalled ShortString for one call.
+struct TextView {
+    const char* data;
+    uint64_t length;
+};
+static_assert(sizeof(TextView) == 16);
 // The name the binding entry points use for the same record: a string
 // argument arrives as a pointer to one (null units: a null string), and a
 // string result is written into one the caller supplies.
@@ -136,6 +144,9 @@ struct ScriptRuntimeApi {
     // Bytes of an instance of the class as a managed object, header included
     // (a value type's boxed size); for a null class, the header alone.
     uint32_t (*ScriptRuntime_ClassInstanceSize)(ScriptClass* klass);
+    // The method of that name the class or one of its bases declares, or
+    // null (an optional entry: without it no method is found by name).
+    ScriptMethod* (*ScriptRuntime_ClassFindMethod)(ScriptClass* klass, const char* name);
 };
 
 // Filled by the runtime at start-up; the engine never writes it afterwards.
@@ -244,6 +255,11 @@ inline ScriptObject* ScriptRuntimeApi_HandleTarget(ManagedHandle handle) {
 }
 inline void ScriptRuntimeApi_FreeHandle(ManagedHandle handle) {
     g_scriptRuntime.ScriptRuntime_FreeHandle(handle);
+}
+inline ScriptMethod* ScriptRuntimeApi_ClassFindMethod(ScriptClass* klass, const char* name) {
+    return g_scriptRuntime.ScriptRuntime_ClassFindMethod != nullptr
+               ? g_scriptRuntime.ScriptRuntime_ClassFindMethod(klass, name)
+               : nullptr;
 }
 inline uint32_t ScriptRuntimeApi_ClassInstanceSize(ScriptClass* klass) {
     return g_scriptRuntime.ScriptRuntime_ClassInstanceSize(klass);

@@ -56,6 +56,28 @@ size_t EncodeUtf16(const char16_t* units, size_t count, char* out) {
 
 const char16_t EmptyUtf16Text[1] = {0};
 
+size_t Utf16_EncodeUtf8Into(const char16_t* units, size_t count, char* out) { return EncodeUtf16(units, count, out); }
+
+size_t Utf16_ConvertInto(ShortStringView text, char16_t* out, size_t capacity) {
+    if (capacity == 0) return 0;
+    size_t written = 0;
+    const char* cursor = text.data;
+    const char* end = text.data + text.length;
+    while (cursor < end) {
+        const uint32_t cp = Utf8DecodeCodePoint(&cursor, end);
+        const size_t need = cp > 0xFFFF ? 2 : 1;
+        if (written + need + 1 > capacity) break;
+        if (need == 2) {
+            out[written++] = static_cast<char16_t>((cp >> 10) - 0x2840);
+            out[written++] = static_cast<char16_t>((cp & 0x3FF) - 0x2400);
+        } else {
+            out[written++] = static_cast<char16_t>(cp);
+        }
+    }
+    out[written] = 0;
+    return written;
+}
+
 void Utf16ToShortString(ShortString* out, const char16_t* units, int32_t count) {
     ShortString_InitWithLabel(*out, kTempLabel);
     if (units == nullptr || count <= 0) return;

@@ -26,4 +26,14 @@ ShortString* ScriptString_ToShortString(ShortString* out, ScriptObject* string);
 // that are not well-formed UTF-8 decode as themselves (Latin-1).
 void Utf16Buffer_FromUtf8(ScriptStringView* view, const char* text, uint64_t byteLength);
 
+// Writes the UTF-8 form of count code units into out (room for 3 bytes a
+// unit) and answers the bytes written; pairs combine, lone surrogates become
+// U+FFFD.
+size_t Utf16_EncodeUtf8Into(const char16_t* units, size_t count, char* out);
+
+// Writes the UTF-16 form of the UTF-8 text into out, at most capacity units
+// including a terminating zero that always ends what was written (capacity
+// 0 writes nothing); answers the units written before the zero.
+size_t Utf16_ConvertInto(ShortStringView text, char16_t* out, size_t capacity);
+
 }  // namespace orrery

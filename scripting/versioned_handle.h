@@ -9,6 +9,7 @@
 // a stale or forged one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/lockfree/handle_entry_pool.h"
@@ -16,10 +17,34 @@
 
 namespace orrery {
 
+// The version rule every handle kind shares: bit 0 is the handle's own.
+inline bool VersionedHandle_VersionMatches(uint32_t slotVersion, uint32_t handleVersion) {
+    return slotVersion == (handleVersion & ~1u);
+}
+
+// A slot of a table of script-held objects, {object, version}, and the
+// handle scripts keep to it: {slot, version}. A slot whose object goes has
+// its version raised.
+struct VersionedRecord {
+    void* object;
+    uint32_t version;
+};
+struct VersionedHandle {
+    VersionedRecord* record;
+    uint32_t version;
+};
+static_assert(sizeof(VersionedHandle) == 16);
+static_assert(offsetof(VersionedRecord, version) == 8);
+// What the runtime passes for a null handle.
+inline constexpr VersionedHandle kNullVersionedHandle{nullptr, 0};
+
 // True for a valid handle. Otherwise fills the error (null reference for the
 // null pair, argument error for the rest) and answers false; a null entry is
 // never read.
 bool VersionedHandle_Check(const NodeHandle* handle, ScriptError* error);
+// The same rule for the handle of a slot record; the object of a valid
+// handle is its record's.
+bool VersionedHandle_Check(const VersionedHandle* handle, ScriptError* error);
 
 // The same rule for a handle type of its own: its null pair and the
 // descriptor its null-reference error names.

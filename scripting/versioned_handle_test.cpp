@@ -16,7 +16,8 @@ protected:
     void SetUp() override { HandleEntryPool_Init(&pool, kPoolLabel); }
     void TearDown() override { HandleEntryPool_Destroy(&pool); }
     // The exception class of the check's error, empty when it passed.
-    std::string Check(NodeHandle handle) {
+    template <class Handle>
+    std::string Check(Handle handle) {
         ScriptError error{};
         const bool valid = VersionedHandle_Check(&handle, &error);
         EXPECT_EQ(valid, error.exception == nullptr);
@@ -43,6 +44,25 @@ TEST_F(VersionedHandleTest, TheVersionWithoutBitZeroDecides) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Check(c.handle), c.expected) << "entry " << c.handle.entry << " version " << c.handle.version;
+}
+
+TEST_F(VersionedHandleTest, SlotRecordHandlesFollowTheSameRule) {
+    int object = 0;
+    VersionedRecord record{&object, 6};
+    struct Case {
+        VersionedHandle handle;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{&record, 6}, ""},
+        {{&record, 7}, ""},
+        {{&record, 8}, "System.ArgumentException"},
+        {{&record, 0}, "System.ArgumentException"},
+        {kNullVersionedHandle, "System.ArgumentNullException"},
+        {{nullptr, 6}, "System.ArgumentException"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Check(c.handle), c.expected) << "record " << c.handle.record << " version " << c.handle.version;
 }
 
 TEST_F(VersionedHandleTest, AReleasedAndReacquiredEntryRefusesItsOldHandles) {

@@ -49,15 +49,11 @@ WrappedNative* SelfObject(ScriptObject* self) {
     return record != nullptr ? record->object : nullptr;
 }
 
+// A live slot whose object has gone counts as stale as well.
 WrappedNative* HandleObject(VersionedHandle handle) {
-    if (handle.record != nullptr && handle.record->object != nullptr &&
-        handle.record->version == (handle.version & ~1u)) {
-        return handle.record->object;
-    }
     ScriptErrorRecord error{};
-    if (handle.record == kNullVersionedHandle.record && handle.version == kNullVersionedHandle.version) {
-        Script_MakeNullReferenceError(&error, &kSelf);
-    } else {
+    if (VersionedHandle_Check(&handle, &error)) {
+        if (handle.record->object != nullptr) return static_cast<WrappedNative*>(handle.record->object);
         Script_MakeArgumentError(&error, kStaleHandleFormat, "object");
     }
     FatalError(&error);

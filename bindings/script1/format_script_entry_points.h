@@ -11,6 +11,7 @@
 #include "objects/identity/engine_object.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_runtime_api.h"
+#include "scripting/versioned_handle.h"
 #include "gfx/render_settings.h"
 #include "services/hooks/hook_registry.h"
 
@@ -36,18 +37,8 @@ struct WrappedRecord {
     WrappedNative* object;
 };
 
-// {record, version}: valid when the record is set and its version equals the
-// handle's version with bit 0 cleared.
-struct VersionedRecord {
-    WrappedNative* object;
-    uint32_t version;
-};
-struct VersionedHandle {
-    VersionedRecord* record;
-    uint32_t version;
-};
-// What the runtime passes for a null handle.
-inline constexpr VersionedHandle kNullVersionedHandle{nullptr, 0};
+// Versioned handles (scripting/versioned_handle.h) name a record whose
+// object is the WrappedNative.
 
 // True when the managed self wraps a live native object; fills error otherwise.
 bool ScriptSelf_Validate(ScriptObject* self, ScriptErrorRecord* error);

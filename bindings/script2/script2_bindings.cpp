@@ -4,9 +4,15 @@
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
+#include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
+#include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/script2/tag_layer_bindings.h"
+#include "bindings/script2/time_service_bindings.h"
+#include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_access_array_bindings.h"
 #include "bindings/script2/transform_access_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -26,6 +32,12 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(LayeredTextureBindings());
     BindingTable_Register(MeshDataBindings());
     BindingTable_Register(ColorGradientBindings());
+    BindingTable_Register(PassVariantCollectionBindings());
+    BindingTable_Register(SpriteDataBindings());
+    BindingTable_Register(MathValueBindings());
+    BindingTable_Register(TimedCallbackBindings());
+    BindingTable_Register(TimeServiceBindings());
+    BindingTable_Register(TagLayerBindings());
 }
 
 }  // namespace orrery

@@ -1,6 +1,6 @@
 #include "bindings/script4/cell_layout_bindings.h"
 
-#include "display/cell_layout.h"
+#include "components/grid/cell_layout.h"
 #include "math/rotation_order.h"
 #include "scripting/script_errors.h"
 

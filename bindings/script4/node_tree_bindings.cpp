@@ -72,7 +72,7 @@ int32_t NodeTree_GetUserValue(NodeTree* tree, const TreeNodeHandle* node) {
 }
 
 // The checks every per-node query makes before it reads the record.
-const NodeRecord* FindChecked(NodeTree* tree, TreeNodeHandle node, NodeError* failure) {
+const TreeNodeRecord* FindChecked(NodeTree* tree, TreeNodeHandle node, NodeError* failure) {
     if (tree == nullptr) {
         NodeError_Set(failure, kNodeErrorNullTree);
         return nullptr;
@@ -81,12 +81,12 @@ const NodeRecord* FindChecked(NodeTree* tree, TreeNodeHandle node, NodeError* fa
 }
 
 // A query that answers 0 for the root without looking at it.
-template <int32_t NodeRecord::*Field>
+template <int32_t TreeNodeRecord::*Field>
 int32_t RootZeroField(NodeTree* tree, TreeNodeHandle node) {
     NodeError failure;
     int32_t value = 0;
     if (tree != nullptr && !TreeNodeHandle_IsNull(node) && node == tree->root) return 0;
-    if (const NodeRecord* record = FindChecked(tree, node, &failure)) value = record->*Field;
+    if (const TreeNodeRecord* record = FindChecked(tree, node, &failure)) value = record->*Field;
     NodeError_RaiseIfSet(failure);
     return value;
 }
@@ -97,7 +97,7 @@ void NodeTree_GetSiblingValue(NodeTree* tree, const TreeNodeHandle* node, int32_
     NodeError failure;
     if (tree != nullptr && !TreeNodeHandle_IsNull(Read(node)) && Read(node) == tree->root) {
         result = 0;
-    } else if (const NodeRecord* record = FindChecked(tree, Read(node), &failure)) {
+    } else if (const TreeNodeRecord* record = FindChecked(tree, Read(node), &failure)) {
         result = record->siblingValue;
     }
     if (value != nullptr) *value = result;
@@ -105,13 +105,13 @@ void NodeTree_GetSiblingValue(NodeTree* tree, const TreeNodeHandle* node, int32_
 }
 
 int32_t NodeTree_GetNodeValueC(NodeTree* tree, const TreeNodeHandle* node) {
-    return RootZeroField<&NodeRecord::nodeValueC>(tree, Read(node));
+    return RootZeroField<&TreeNodeRecord::nodeValueC>(tree, Read(node));
 }
 
 bool NodeTree_GetNodeFlag(NodeTree* tree, const TreeNodeHandle* node) {
     NodeError failure;
     bool flag = false;
-    if (const NodeRecord* record = FindChecked(tree, Read(node), &failure)) flag = (record->nodeFlags & 1u) != 0;
+    if (const TreeNodeRecord* record = FindChecked(tree, Read(node), &failure)) flag = (record->nodeFlags & 1u) != 0;
     NodeError_RaiseIfSet(failure);
     return flag;
 }

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "components/multi_module_component.h"
 #include "scripting/entry_point_shapes.h"
@@ -46,6 +47,19 @@ inline constexpr ScriptArgDescriptor kModuleObjectArgument = {"object", nullptr,
 
 // What struct getters yield for a null component.
 inline constexpr ManagedModuleValue kNullModuleValue = {0, 1.0f, nullptr, nullptr, 0.0f, 0.0f};
+
+// A field of a module block, as a row names it: the block its writes open
+// and the member path inside the settings block.
+#define ORRERY_MODULE_FIELD(Name, BlockType, Type, member)                        \
+    struct Name {                                                                 \
+        using Block = BlockType;                                                  \
+        static Type* In(MultiModuleComponent* c) { return &c->settings->member; } \
+    };
+
+// A property's two table lines, getter first. A shape with several
+// template arguments is written in parentheses.
+#define ORRERY_MODULE_PROPERTY(prefix, name, getter, setter) \
+    Binding(prefix "::get_" name, getter), Binding(prefix "::set_" name, setter)
 
 // ---- The frame ----------------------------------------------------------------
 
@@ -92,6 +106,74 @@ void ModuleFrame_Set(ModuleAccessor* accessor, Body body) {
         ModuleFrame_Raise(&guard, error);
     }
     body(component);
+    ModuleFrame_End(&guard);
+}
+
+// Fixed-size indexed settings check their index first, as an unsigned number
+// against the largest valid index, before the component is looked at (so a
+// null component with a bad index reports the index).
+inline void ModuleFrame_CheckIndex(ScriptSelfRefGuard* guard, const ScriptArgDescriptor* argument, int32_t index,
+                                   int32_t highest) {
+    if (static_cast<uint32_t>(index) <= static_cast<uint32_t>(highest)) return;
+    ScriptError error{};
+    Script_MakeIndexRangeError(&error, argument, index, highest);
+    ModuleFrame_Raise(guard, error);
+}
+
+inline void ModuleFrame_RaiseNullComponent(ScriptSelfRefGuard* guard) {
+    ScriptError error{};
+    Script_MakeNullReferenceError(&error, &kModuleComponentArgument);
+    ModuleFrame_Raise(guard, error);
+}
+
+// An object argument that must resolve: its instance id, or the
+// object-argument error for null, destroyed and never-registered objects.
+inline int32_t ModuleFrame_ResolvedObjectId(ScriptSelfRefGuard* guard, ScriptObject* object) {
+    const int32_t id = ManagedWrapper_ToInstanceId(object);
+    if (ModuleObject_Resolve(id) == nullptr) {
+        ScriptError error{};
+        Script_MakeNullReferenceError(&error, &kModuleObjectArgument);
+        ModuleFrame_Raise(guard, error);
+    }
+    return id;
+}
+
+// A checked list index: within [0, count), else the index error with the
+// highest valid index (count - 1, -1 for an empty list).
+inline constexpr ScriptArgDescriptor kModuleListIndexArgument = {"index", nullptr, nullptr, nullptr};
+inline uint64_t ModuleFrame_CheckListIndex(ScriptSelfRefGuard* guard, uint64_t count, int32_t index) {
+    if (!ModuleObjectIdList_InRange(count, index)) {
+        ScriptError error{};
+        Script_MakeIndexRangeError(&error, &kModuleListIndexArgument, index, static_cast<int64_t>(count) - 1);
+        ModuleFrame_Raise(guard, error);
+    }
+    return static_cast<uint64_t>(index);
+}
+
+// A list growth that cannot be made (past the lists' limit, or refused by
+// the allocator) leaves the list as it was and raises the index error.
+[[noreturn]] inline void ModuleFrame_RaiseListFull(ScriptSelfRefGuard* guard, int64_t index) {
+    ScriptError error{};
+    Script_MakeIndexRangeError(&error, &kModuleListIndexArgument, static_cast<int32_t>(index),
+                               static_cast<int64_t>(kModuleListMaxCount) - 1);
+    ModuleFrame_Raise(guard, error);
+}
+
+inline void ModuleFrame_NoCheck(ScriptSelfRefGuard*) {}
+
+// The setter frame with a check(guard) before the null test (an index of a
+// fixed table, an object argument that must resolve). A body that takes the
+// guard too may raise through it.
+template <class Check, class Body>
+void ModuleFrame_SetChecked(ModuleAccessor* accessor, Check check, Body body) {
+    ScriptSelfRefGuard guard{};
+    MultiModuleComponent* component = ModuleFrame_Begin(&guard, accessor);
+    check(&guard);
+    if (component == nullptr) ModuleFrame_RaiseNullComponent(&guard);
+    if constexpr (std::is_invocable_v<Body, MultiModuleComponent*, ScriptSelfRefGuard*>)
+        body(component, &guard);
+    else
+        body(component);
     ModuleFrame_End(&guard);
 }
 
@@ -273,6 +355,20 @@ void ModuleSet_Vec3(ModuleAccessor* accessor, const float* value) {
 template <class Field>
 void ModuleSet_Vec2Min(ModuleAccessor* accessor, const float* value) {
     ModuleSet_Vec<Field, 2, true>(accessor, value);
+}
+
+// Stored as given, then each float held to [0, limit C] in the same opening.
+template <class Field>
+void ModuleSet_Vec3Clamp(ModuleAccessor* accessor, const float* value) {
+    float values[3] = {};
+    if (value != nullptr) std::memcpy(values, value, sizeof values);
+    ModuleFrame_Set(accessor, [&](MultiModuleComponent* c) {
+        ModuleField_Open<Field>(c);
+        float* field = Field::In(c);
+        std::memcpy(field, values, sizeof values);
+        Vector3_ClampComponents(field);
+        MultiModuleComponent_RunLiveCheck(c);
+    });
 }
 
 template <class Field>

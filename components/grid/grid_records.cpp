@@ -32,6 +32,37 @@ void CopyPlainFields(ScatterPrototype* destination, const ScatterPrototype& sour
 
 }  // namespace
 
+void ScatterPrototype_InitDefault(ScatterPrototype* r) {
+    std::memset(static_cast<void*>(r), 0, sizeof(*r));
+    const float vectorC[4] = {1, 2, 1, 2};
+    std::memcpy(r->vectorC, vectorC, sizeof(vectorC));
+    r->f1 = 0.1f;
+    r->f2 = 1.0f;
+    const float colourA[4] = {67.0f / 255.0f, 249.0f / 255.0f, 42.0f / 255.0f, 1.0f};
+    const float colourB[4] = {205.0f / 255.0f, 188.0f / 255.0f, 26.0f / 255.0f, 1.0f};
+    std::memcpy(r->colourA, colourA, sizeof(colourA));
+    std::memcpy(r->colourB, colourB, sizeof(colourB));
+    r->n2 = 2;
+    r->n5 = 1;
+    r->f5 = 0.33f;
+    r->f6 = 1.0f;
+    LabeledArray_Init(r->list1, kScatterListLabel);
+    LabeledArray_Init(r->list2, kScatterListLabel);
+    LabeledArray_Init(r->list3, kScatterListLabel);
+    LabeledArray_Init(r->list4, kScatterListLabel);
+    LabeledArray_Init(r->list5, kScatterListLabel);
+    for (int i = 0; i < 3; ++i) {
+        r->extentP[i] = kScatterDefaultExtent[i];
+        r->extentQ[i] = -kScatterDefaultExtent[i];
+    }
+}
+
+void ScatterPrototype_CopyConstruct(ScatterPrototype* destination, const ScatterPrototype& source) {
+    LabeledArrayElement_ConstructCopy(destination, source, source.list1.label);
+}
+
+void ScatterPrototype_Destroy(ScatterPrototype* record) { LabeledArrayElement_Destroy(*record); }
+
 void LabeledArrayElement_Destroy(ScatterPrototype& record) {
     LabeledArray_Free(record.list5);
     LabeledArray_Free(record.list4);

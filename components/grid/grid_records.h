@@ -69,6 +69,33 @@ static_assert(offsetof(ScatterPrototype, f6) == 96);
 static_assert(offsetof(ScatterPrototype, list1) == 104);
 static_assert(offsetof(ScatterPrototype, extentP) == 264);
 
+// Defaults of records a script's list adds before filling them in.
+inline constexpr InstancePrototype kInstancePrototypeDefault = {0, 1.0f, 2147483647};
+inline constexpr LayerDesc kLayerDescDefault = {0, 0, {15, 15, 0, 0}, {0, 0, 0, 0}, 0.0f};
+// The label of a scatter prototype's cached lists, and the extent its P
+// starts at (Q at the opposite corner).
+inline constexpr MemoryLabel kScatterListLabel = 70;
+inline constexpr float kScatterDefaultExtent[3] = {0.5f, 0.5f, 0.5f};
+
+// A default record: ids 0, vector C (1, 2, 1, 2), N1 0, F1-F3 (0.1, 1, 0),
+// colours A (67, 249, 42)/255 and B (205, 188, 26)/255 with alpha 1, N2-N5
+// (2, 0, 0, 1), F4-F6 (0, 0.33, 1), five empty lists of label 70, P = G, Q = -G.
+void ScatterPrototype_InitDefault(ScatterPrototype* record);
+// The record with its lists: each list a new array under the source list's
+// label holding copies of its elements.
+void ScatterPrototype_CopyConstruct(ScatterPrototype* destination, const ScatterPrototype& source);
+// Releases the five lists, list 5 first.
+void ScatterPrototype_Destroy(ScatterPrototype* record);
+
+// One placed instance: 40 bytes, copied as bytes.
+struct PlacedInstance {
+    float position[3];
+    uint32_t values[5];
+    int32_t prototypeIndex;
+    uint32_t value;
+};
+static_assert(sizeof(PlacedInstance) == 40 && alignof(PlacedInstance) == 4);
+
 // Record hooks of the owning-array operations (found by argument-dependent
 // lookup): destroy releases the five lists, list 5 first; copy gives each
 // list a new array under the source list's label.

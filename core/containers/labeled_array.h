@@ -113,25 +113,30 @@ void LabeledArray_FreeAndReset(LabeledArray<T>& array) {
 }
 
 // Storage for n elements (the caller guarantees count <= n); borrowed storage
-// is copied into owned storage.
+// is copied into owned storage. The storage is aligned to `alignment`, which
+// may be stricter than the element's own (forms whose callers rely on it).
 template <typename T>
-void LabeledArray_SetCapacity(LabeledArray<T>& array, uint64_t n) {
+void LabeledArray_SetCapacityAligned(LabeledArray<T>& array, uint64_t n, size_t alignment) {
     ORRERY_EXPENSIVE_CHECK(array.count <= n,
                            "the new capacity would cut live elements: count was likely not "
                            "lowered first");
     const size_t bytes = MemoryLabel_ArrayBytes(n, sizeof(T));
     if (!array.IsBorrowed()) {
         array.capacityWord = n * 2;
-        array.data = static_cast<T*>(MemoryLabel_Reallocate(array.data, bytes, alignof(T), array.label,
+        array.data = static_cast<T*>(MemoryLabel_Reallocate(array.data, bytes, alignment, array.label,
                                                             kLabeledArrayFile, kLabeledArrayReallocLine));
         return;
     }
-    T* storage = n > 0 ? static_cast<T*>(MemoryLabel_Allocate(bytes, alignof(T), array.label,
+    T* storage = n > 0 ? static_cast<T*>(MemoryLabel_Allocate(bytes, alignment, array.label,
                                                               kLabeledArrayFile, kLabeledArrayAllocLine))
                        : nullptr;
     labeled_array_detail::CopyElements(storage, array.data, array.count);
     array.capacityWord = n * 2;
     array.data = storage;
+}
+template <typename T>
+void LabeledArray_SetCapacity(LabeledArray<T>& array, uint64_t n) {
+    LabeledArray_SetCapacityAligned(array, n, alignof(T));
 }
 
 // SetCapacity(n), or at least twice the capacity when exact is false. Callers
@@ -195,6 +200,11 @@ void LabeledArray_Realloc120(LabeledArray<T>& array, uint64_t n) {
 template <typename T>
 void LabeledArray_Realloc48(LabeledArray<T>& array, uint64_t n) {
     static_assert(sizeof(T) == 48 && alignof(T) <= 8, "48-byte elements of alignment 8");
+    LabeledArray_SetCapacity(array, n);
+}
+template <typename T>
+void LabeledArray_Realloc56A4(LabeledArray<T>& array, uint64_t n) {
+    static_assert(sizeof(T) == 56 && alignof(T) <= 4, "56-byte elements aligned to 4");
     LabeledArray_SetCapacity(array, n);
 }
 template <typename T>

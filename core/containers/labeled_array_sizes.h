@@ -19,8 +19,34 @@ void LabeledArray_Realloc24A4(LabeledArray<T>& array, uint64_t n) {
 }
 template <typename T>
 void LabeledArray_Realloc16_b(LabeledArray<T>& array, uint64_t n) {
-    static_assert(sizeof(T) == 16 && alignof(T) <= 8, "16-byte elements of alignment 8");
-    LabeledArray_SetCapacity(array, n);
+    static_assert(sizeof(T) == 16 && alignof(T) <= 8, "16-byte elements");
+    LabeledArray_SetCapacityAligned(array, n, 8);
+}
+
+// Set capacity at alignment 8 for 8-, 24- and 96-byte elements, whatever the
+// element type's own alignment: callers in several subsystems share these
+// storage blocks.
+template <typename T>
+void LabeledArray_Realloc8(LabeledArray<T>* array, uint64_t n) {
+    static_assert(sizeof(T) == 8 && alignof(T) <= 8, "8-byte elements");
+    LabeledArray_SetCapacityAligned(*array, n, 8);
+}
+template <typename T>
+void LabeledArray_Realloc24(LabeledArray<T>* array, uint64_t n) {
+    static_assert(sizeof(T) == 24 && alignof(T) <= 8, "24-byte elements");
+    LabeledArray_SetCapacityAligned(*array, n, 8);
+}
+template <typename T>
+void LabeledArray_Realloc96(LabeledArray<T>* array, uint64_t n) {
+    static_assert(sizeof(T) == 96 && alignof(T) <= 8, "96-byte elements");
+    LabeledArray_SetCapacityAligned(*array, n, 8);
+}
+// n, or at least twice the capacity unless exact, through LabeledArray_Realloc8;
+// the count is unchanged.
+template <typename T>
+void LabeledArray_Reserve8(LabeledArray<T>* array, uint64_t n, bool exact) {
+    if (!exact && n < 2 * array->Capacity()) n = 2 * array->Capacity();
+    LabeledArray_Realloc8(array, n);
 }
 
 // Reserve with the exact flag (false: at least twice the capacity).

@@ -14,7 +14,6 @@ constexpr float kByteScale = 255.0f;
 constexpr float kRoundAddend = 0.5f;
 // Taken off a negative left or top edge before truncation, so it rounds down.
 constexpr float kNegativeCorrection = 1.0f;
-constexpr float kNormalizeEpsilon = 1e-5f;
 
 // IEC 61966-2-1.
 constexpr float kSrgbToLinearThreshold = 0.04045f;
@@ -167,7 +166,7 @@ int32_t SortedIndex_FindId1(const SortedIndex* index, int32_t value) { return Fi
 int32_t SortedIndex_FindId2(const SortedIndex* index, int32_t value) { return FindId(index, value, 2); }
 int32_t SortedIndex_FindId3(const SortedIndex* index, int32_t value) { return FindId(index, value, 3); }
 
-bool IdPair_HasAny(const IdPair* pair) { return pair->first < 0xFFFE || pair->second < 0xFFFE; }
+bool IdPair_HasAny(const ShortIdPair* pair) { return pair->first < 0xFFFE || pair->second < 0xFFFE; }
 
 uint32_t Flags_Union(uint32_t a, uint32_t b) { return a | b; }
 

@@ -38,6 +38,8 @@ static_assert(sizeof(ColorRGBA32) == 4 && sizeof(RectInt) == 16 && sizeof(Quater
 // One rule normalises every rotation of the engine: q / sqrt(s) when the
 // squared length s is strictly above NormalizeThreshold, else QuaternionFallback.
 inline constexpr float NormalizeThreshold = 1e-12f;
+// Smallest length of a vector that is still divided by when it is normalised.
+inline constexpr float kNormalizeEpsilon = 1e-5f;
 inline constexpr Quaternionf QuaternionFallback{0.0f, 0.0f, 0.0f, 1.0f};
 
 ColorRGBA32* Color_ToBytesClamped(ColorRGBA32* out, const ColorRGBAf* color);
@@ -92,11 +94,11 @@ int32_t SortedIndex_FindId2(const SortedIndex* index, int32_t value);
 int32_t SortedIndex_FindId3(const SortedIndex* index, int32_t value);
 
 // Two 16-bit ids; 0xFFFE and 0xFFFF both mean none.
-struct IdPair {
+struct ShortIdPair {
     uint16_t first;
     uint16_t second;
 };
-bool IdPair_HasAny(const IdPair* pair);
+bool IdPair_HasAny(const ShortIdPair* pair);
 
 uint32_t Flags_Union(uint32_t a, uint32_t b);
 uint32_t* Word_Clear(uint32_t* word);

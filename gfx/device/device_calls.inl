@@ -343,6 +343,9 @@ ORRERY_DEVICE_CALL(bool, IsRenderPassActive, Answer, Any)
 // before it and before WaitIdle returns. False (nothing runs) for a null
 // callback or a payload too large.
 ORRERY_DEVICE_CALL(bool, EnqueueCallback, Own, Any, (DeviceDeferredCallback, callback, optional), (const void*, payload, optional), (uint32_t, size))
+// The same for work that names its render event: the callback is told the
+// event id with its copy of the payload.
+ORRERY_DEVICE_CALL(bool, EnqueueEventCallback, Own, Any, (DeviceEventCallback, callback, optional), (uint32_t, eventId), (const void*, payload, optional), (uint32_t, size))
 // --- Frame callbacks: each runs at every frame phase, in the order added.
 // False for a null callback, a (callback, context) pair already added, or
 // kDeviceFrameCallbackMax callbacks already there; removal answers whether
@@ -394,3 +397,30 @@ ORRERY_DEVICE_CALL(uint32_t, GetJobMinimumItems, Answer, Any)
 // filled first; returns when every job has run. The records stay the
 // caller's.
 ORRERY_DEVICE_CALL(void, RunRenderJobs, Own, Any, (int32_t, jobCount), (RenderJobCallback, callback, optional), (RenderJobRecord* const*, jobs, optional), (void*, userData, optional), (const JobFence*, dependency, optional))
+// --- Direct device access for scripts.
+// A buffer of `size` bytes described with its element stride, its kind (1 or
+// 2) and three further descriptor values; it starts zeroed.
+ORRERY_DEVICE_CALL(BufferHandle, CreateDescribedBuffer, ArgsResult, Any, (uint64_t, size), (uint32_t, stride), (uint32_t, kind), (uint32_t, alignment), (uint32_t, reservedA), (uint32_t, reservedB))
+// The buffer's first `size` bytes from data, or the whole buffer zeroed when
+// data is null.
+ORRERY_DEVICE_CALL(bool, SetBufferData, Own, Any, (BufferHandle, buffer), (const void*, data, optional), (uint64_t, size))
+// Each region's bytes go to base + its offset; with mode 0 the regions are
+// only checked. False, nothing written, when one leaves the buffer.
+ORRERY_DEVICE_CALL(bool, UpdateBufferRegions, Own, Any, (BufferHandle, buffer), (const DeviceBufferRegion*, regions, optional), (int32_t, count), (int64_t, base), (int64_t, reserved), (int32_t, mode))
+// The layout id of a vertex channel table (equal tables share one id).
+ORRERY_DEVICE_CALL(uint32_t, GetVertexLayout, Own, Any, (const VertexChannelTable&, table))
+// An operation on an object the back end knows by its address; the
+// recording device answers the address.
+ORRERY_DEVICE_CALL(uint64_t, ObjectOperation, Args, Any, (uint64_t, object))
+// The object's state; answers the state it had.
+ORRERY_DEVICE_CALL(int32_t, SetObjectState, Args, Any, (uint64_t, object), (int32_t, state))
+// Hands a property sheet's values to the device; false for none.
+ORRERY_DEVICE_CALL(bool, SubmitPropertySheet, Own, Any, (const PropertySheet*, sheet, optional))
+// Re-reads the device's settings after an outside change.
+ORRERY_DEVICE_CALL(void, Refresh, Plain, Any)
+// The first of the two integer settings (SetSecondIntSetting sets the
+// other); the setter answers the value it replaced.
+ORRERY_DEVICE_CALL(int32_t, GetIntSetting, Answer, Any)
+ORRERY_DEVICE_CALL(int32_t, SetIntSetting, Args, Any, (int32_t, value))
+// Which back end the device is.
+ORRERY_DEVICE_CALL(int32_t, GetBackendKind, Answer, Any)

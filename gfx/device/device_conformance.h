@@ -1129,6 +1129,45 @@ template <class Device>
     return ::testing::AssertionSuccess();
 }
 
+// Buffers made from a descriptor take their data whole or in checked
+// regions; equal vertex channel tables share a layout; the int setting
+// answers what it replaced.
+inline ::testing::AssertionResult CheckDirectScriptCalls(GraphicsDevice& d) {
+    const BufferHandle b = d.CreateDescribedBuffer(36, 12, 2, 4, 0, 0);
+    ORRERY_CHECK(!b.IsNull());
+    const std::vector<uint8_t> pattern = Pattern(36, 3);
+    ORRERY_CHECK(d.SetBufferData(b, pattern.data(), 36));
+    ORRERY_CHECK(ReadBuffer(d, b, 0, 36) == pattern);
+    ORRERY_CHECK(d.SetBufferData(b, nullptr, 0));
+    ORRERY_CHECK(ReadBuffer(d, b, 0, 36) == std::vector<uint8_t>(36, 0));
+    const uint8_t two[2] = {7, 8}, four[4] = {1, 2, 3, 4};
+    const DeviceBufferRegion regions[2] = {{two, 0, 2}, {four, 6, 4}};
+    ORRERY_CHECK(d.UpdateBufferRegions(b, regions, 2, 10, 0, 1));
+    const std::vector<uint8_t> written = ReadBuffer(d, b, 10, 10);
+    ORRERY_CHECK(written[0] == 7 && written[1] == 8 && written[6] == 1 && written[9] == 4);
+    {
+        LogCapture log;
+        const DeviceBufferRegion past[2] = {{two, 0, 2}, {four, 30, 4}};  // the second leaves the buffer
+        ORRERY_CHECK(!d.UpdateBufferRegions(b, past, 2, 4, 0, 1));
+        ORRERY_CHECK(ReadBuffer(d, b, 4, 2) == std::vector<uint8_t>(2, 0));  // nothing written
+        ORRERY_CHECK(log.Contains("UpdateBufferRegions"));
+    }
+    ORRERY_CHECK(d.DestroyBuffer(b));
+
+    VertexChannelTable table{};
+    table.channels[1] = {3, 0, 0, 2};
+    const uint32_t layout = d.GetVertexLayout(table);
+    ORRERY_CHECK(layout != 0 && d.GetVertexLayout(table) == layout);
+    table.channels[2] = {0, 8, 0, 1};
+    ORRERY_CHECK(d.GetVertexLayout(table) != layout);
+
+    const int32_t before = d.GetIntSetting();
+    ORRERY_CHECK(d.SetIntSetting(before + 5) == before && d.GetIntSetting() == before + 5);
+    ORRERY_CHECK(d.SetObjectState(0x1000, 3) == 0 && d.SetObjectState(0x1000, 4) == 3);
+    ORRERY_CHECK(!d.SubmitPropertySheet(nullptr));
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -1210,6 +1249,9 @@ TYPED_TEST_P(DeviceConformance, InstancedSubmissionsAreCheckedBeforeTheyDraw) {
 TYPED_TEST_P(DeviceConformance, RenderJobsRunEachRecordWithItsDeviceContext) {
     EXPECT_TRUE(conformance::CheckRenderJobs(this->device));
 }
+TYPED_TEST_P(DeviceConformance, DirectScriptCallsKeepTheirData) {
+    EXPECT_TRUE(conformance::CheckDirectScriptCalls(this->device));
+}
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             RenderJobsRunEachRecordWithItsDeviceContext, StencilViewsResolvesAndSurfaceQueries,
                             PassStateReadsBackAsSet, EnqueuedCallbacksRunInOrderWithTheirPayload,
@@ -1221,6 +1263,6 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             EachCallTakesZeroArgumentsSafely,
                             CallsOutOfOrderAreReportedByName, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd,
-                            BlockCodedUploadsOfEachFamily);
+                            BlockCodedUploadsOfEachFamily, DirectScriptCallsKeepTheirData);
 
 }  // namespace orrery

@@ -16,6 +16,7 @@
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_texture.h"
+#include "gfx/device/shared_vertex_data.h"
 
 namespace orrery::device_call {
 
@@ -625,6 +626,19 @@ struct EnqueueCallback {
         f("accepted", accepted);
     }
 };
+struct EnqueueEventCallback {
+    ORRERY_DEVICE_RECORD(EnqueueEventCallback);
+    DeviceEventCallback callback = nullptr;
+    uint32_t eventId = 0;
+    std::vector<uint8_t> payload;
+    bool accepted = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("eventId", eventId);
+        f("payload", payload);
+        f("accepted", accepted);
+    }
+};
 struct SetStereoMatrix {
     ORRERY_DEVICE_RECORD(SetStereoMatrix);
     int32_t eye = 0;
@@ -938,6 +952,53 @@ struct SetBuiltinCameraConstants {
         f("depthBufferParams", constants.depthBufferParams);
         f("orthographicParams", constants.orthographicParams);
         f("stereoScalarParams", constants.stereoScalarParams);
+    }
+};
+
+// Direct device access for scripts.
+struct SetBufferData {
+    ORRERY_DEVICE_RECORD(SetBufferData);
+    BufferHandle buffer;
+    uint64_t size = 0;
+    uint8_t zeroed = 0;  // null data: the whole buffer zeroed
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+        f("size", size);
+        f("zeroed", zeroed);
+    }
+};
+struct UpdateBufferRegions {
+    ORRERY_DEVICE_RECORD(UpdateBufferRegions);
+    BufferHandle buffer;
+    int32_t count = 0;
+    int64_t base = 0;
+    int64_t reserved = 0;
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+        f("count", count);
+        f("base", base);
+        f("reserved", reserved);
+        f("mode", mode);
+    }
+};
+struct GetVertexLayout {
+    ORRERY_DEVICE_RECORD(GetVertexLayout);
+    VertexChannelTable table{};
+    uint32_t layout = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("layout", layout);
+    }
+};
+struct SubmitPropertySheet {
+    ORRERY_DEVICE_RECORD(SubmitPropertySheet);
+    uint64_t properties = 0;  // names the sheet held
+    template <class F>
+    void Fields(F&& f) const {
+        f("properties", properties);
     }
 };
 

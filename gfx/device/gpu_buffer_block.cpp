@@ -59,6 +59,8 @@ void GpuBufferBlock_Construct(GpuBufferBlock* block) {
     block->ownsStorage = 1;
 }
 
+void GpuBufferBlock_Unlink(GpuBufferBlock* block) { Unlink(block); }
+
 void GpuBufferBlock_Init(GpuBufferBlock* block, uint64_t size, MemoryLabel label, void* callerStorage) {
     GpuBufferBlock_Release(block);
     block->capacity = size;

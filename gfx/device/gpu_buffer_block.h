@@ -78,6 +78,9 @@ void GpuBufferBlock_Construct(GpuBufferBlock* block);
 void GpuBufferBlock_Init(GpuBufferBlock* block, uint64_t size, MemoryLabel label, void* callerStorage);
 // A pending request is finished first; owned heap storage is freed.
 void GpuBufferBlock_Release(GpuBufferBlock* block);
+// Takes the block out of the global list (the head moves on when it was
+// first); a block in no list is left alone.
+void GpuBufferBlock_Unlink(GpuBufferBlock* block);
 
 // The request's status, or kGpuTransferError (one logged error) for a
 // refused range: no device buffer, an empty range, one past the buffer, no

@@ -32,6 +32,15 @@ namespace orrery {
 
 class PropertySheet;
 struct SharedVertexData;
+struct VertexChannelTable;
+
+// One piece of an update of a buffer's bytes: size bytes from data, at an
+// offset from the update's base.
+struct DeviceBufferRegion {
+    const void* data;
+    uint64_t offset;
+    uint64_t size;
+};
 
 // Pixel rectangle of an eye's viewport: x, y, width, height.
 struct DeviceRect {
@@ -280,6 +289,7 @@ using RenderJobCallback = void (*)(RenderJobRecord* job, void* userData);
 // Work the device runs on its own thread, in the order it was enqueued; it
 // receives the device and its own copy of the payload.
 using DeviceDeferredCallback = void (*)(GraphicsDevice* device, const void* payload, uint32_t size);
+using DeviceEventCallback = void (*)(GraphicsDevice* device, uint32_t eventId, const void* payload, uint32_t size);
 inline constexpr uint32_t kDeviceCallbackPayloadMax = 64;
 // Work run on the device's frame path at each frame phase (0 as a frame
 // ends), with the context it was added with.
@@ -442,6 +452,51 @@ inline void Device_RunRenderJobs(GraphicsDevice* d, int32_t jobCount, RenderJobC
                                  RenderJobRecord* const* jobs, void* userData, const JobFence* dependency) {
     d->RunRenderJobs(jobCount, callback, jobs, userData, dependency);
 }
+
+// The device calls scripts reach, under the names the script side uses.
+struct DeviceBufferDescriptor {
+    int64_t size;
+    int32_t stride;
+    int32_t kind;  // 1 or 2
+    int32_t alignment;
+    int32_t reservedA;
+    int32_t reservedB;
+};
+inline BufferHandle GraphicsDevice_CreateBuffer(GraphicsDevice* d, const DeviceBufferDescriptor* descriptor) {
+    return d->CreateDescribedBuffer(static_cast<uint64_t>(descriptor->size), static_cast<uint32_t>(descriptor->stride),
+                                    static_cast<uint32_t>(descriptor->kind), static_cast<uint32_t>(descriptor->alignment),
+                                    static_cast<uint32_t>(descriptor->reservedA),
+                                    static_cast<uint32_t>(descriptor->reservedB));
+}
+inline bool GraphicsDevice_SetBufferData(GraphicsDevice* d, BufferHandle buffer, const void* data, uint64_t size) {
+    return d->SetBufferData(buffer, data, size);
+}
+inline bool GraphicsDevice_UpdateBufferRegions(GraphicsDevice* d, BufferHandle buffer,
+                                               const DeviceBufferRegion* regions, int32_t count, int64_t base,
+                                               int64_t reserved, int32_t mode) {
+    return d->UpdateBufferRegions(buffer, regions, count, base, reserved, mode);
+}
+inline bool GraphicsDevice_ReleaseBuffer(GraphicsDevice* d, BufferHandle buffer) { return d->DestroyBuffer(buffer); }
+inline uint32_t GraphicsDevice_GetVertexLayout(GraphicsDevice* d, const VertexChannelTable* table) {
+    return d->GetVertexLayout(*table);
+}
+inline uint64_t GraphicsDevice_ObjectOperation(GraphicsDevice* d, const void* object) {
+    return d->ObjectOperation(reinterpret_cast<uintptr_t>(object));
+}
+inline int32_t GraphicsDevice_SetObjectState(GraphicsDevice* d, const void* object, int32_t state) {
+    return d->SetObjectState(reinterpret_cast<uintptr_t>(object), state);
+}
+inline bool GraphicsDevice_SubmitPropertySheet(GraphicsDevice* d, const PropertySheet* sheet) {
+    return d->SubmitPropertySheet(sheet);
+}
+inline void GraphicsDevice_SetScissorRect(GraphicsDevice* d, const DeviceViewport* rect) { d->SetScissorRect(*rect); }
+inline void GraphicsDevice_DisableScissor(GraphicsDevice* d) { d->DisableScissor(); }
+inline bool GraphicsDevice_IsScissorEnabled(GraphicsDevice* d) { return d->IsScissorEnabled(); }
+inline void GraphicsDevice_GetViewport(GraphicsDevice* d, DeviceViewport* out) { *out = d->GetViewport(); }
+inline void GraphicsDevice_Refresh(GraphicsDevice* d) { d->Refresh(); }
+inline int32_t GraphicsDevice_GetIntSetting(GraphicsDevice* d) { return d->GetIntSetting(); }
+inline void GraphicsDevice_SetSecondIntSetting(GraphicsDevice* d, int32_t value) { d->SetSecondIntSetting(value); }
+inline int32_t GraphicsDevice_SetIntSetting(GraphicsDevice* d, int32_t value) { return d->SetIntSetting(value); }
 
 GraphicsDevice* GetGraphicsDevice();
 // The global device's capabilities; the defaults without a device.

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "image/texture_format_table.h"
 #include "math/projection_services.h"
 #include "gfx/device/shared_vertex_data.h"
+#include "gfx/device/vertex_layout_cache.h"
 #include "serialize/properties/property_sheet.h"
 #include "services/logging/log_report.h"
 
@@ -530,16 +532,19 @@ bool RecordingGraphicsDevice::Record_DestroySampler(SamplerHandle sampler) {
 
 // --- Buffers.
 
-BufferHandle RecordingGraphicsDevice::Record_CreateBuffer(uint64_t size, uint32_t usage) {
-    BufferHandle result{};
+BufferHandle RecordingGraphicsDevice::AddBuffer(uint64_t size, uint32_t usage, const char* call) {
     if (size > 0 && size <= kMaxBufferBytes) {
         Buffer b;
         b.usage = usage;
         b.bytes.assign(size, 0);
-        result = buffers_.Add(std::move(b));
-    } else {
-        ReportError("CreateBuffer: invalid buffer size " + std::to_string(size));
+        return buffers_.Add(std::move(b));
     }
+    ReportError(std::string(call) + ": invalid buffer size " + std::to_string(size));
+    return BufferHandle{};
+}
+
+BufferHandle RecordingGraphicsDevice::Record_CreateBuffer(uint64_t size, uint32_t usage) {
+    const BufferHandle result = AddBuffer(size, usage, "CreateBuffer");
     Push(device_call::CreateBuffer{size, usage, result});
     return result;
 }
@@ -1335,6 +1340,21 @@ bool RecordingGraphicsDevice::Record_EnqueueCallback(DeviceDeferredCallback call
     return accepted;
 }
 
+bool RecordingGraphicsDevice::Record_EnqueueEventCallback(DeviceEventCallback callback, uint32_t eventId,
+                                                          const void* payload, uint32_t size) {
+    const bool accepted =
+        callback != nullptr && size <= kDeviceCallbackPayloadMax && (size == 0 || payload != nullptr);
+    device_call::EnqueueEventCallback record{callback, eventId, {}, accepted};
+    if (accepted && size != 0) {
+        const auto* bytes = static_cast<const uint8_t*>(payload);
+        record.payload.assign(bytes, bytes + size);
+    }
+    std::vector<uint8_t> copy = record.payload;
+    Push(std::move(record));
+    if (accepted) callback(this, eventId, copy.empty() ? nullptr : copy.data(), size);
+    return accepted;
+}
+
 // --- Dump.
 
 namespace {
@@ -1441,5 +1461,96 @@ void RecordingGraphicsDevice::PrintFrame(uint64_t frame, std::FILE* out) const {
     std::fputs(("frame " + std::to_string(frame) + "\n").c_str(), out);
     std::fputs(DumpFrame(frame).c_str(), out);
 }
+
+// --- Direct device access for scripts.
+
+BufferHandle RecordingGraphicsDevice::Record_CreateDescribedBuffer(uint64_t size, uint32_t stride, uint32_t kind,
+                                                                   uint32_t alignment, uint32_t reservedA,
+                                                                   uint32_t reservedB) {
+    const BufferHandle result = AddBuffer(size, kind, "CreateDescribedBuffer");
+    Push(device_call::CreateDescribedBuffer{size, stride, kind, alignment, reservedA, reservedB, result});
+    return result;
+}
+
+bool RecordingGraphicsDevice::Record_SetBufferData(BufferHandle buffer, const void* data, uint64_t size) {
+    Push(device_call::SetBufferData{buffer, size, uint8_t{data == nullptr}});
+    Buffer* b = buffers_.Find(buffer);
+    if (b == nullptr) return Invalid("SetBufferData", buffer);
+    if (data == nullptr) {
+        std::fill(b->bytes.begin(), b->bytes.end(), uint8_t{0});
+        return true;
+    }
+    if (size > b->bytes.size()) {
+        ReportError("SetBufferData: " + std::to_string(size) + " bytes for a buffer of " +
+                    std::to_string(b->bytes.size()));
+        return false;
+    }
+    if (size != 0) std::memcpy(b->bytes.data(), data, size);
+    return true;
+}
+
+bool RecordingGraphicsDevice::Record_UpdateBufferRegions(BufferHandle buffer, const DeviceBufferRegion* regions,
+                                                         int32_t count, int64_t base, int64_t reserved,
+                                                         int32_t mode) {
+    Push(device_call::UpdateBufferRegions{buffer, count, base, reserved, mode});
+    Buffer* b = buffers_.Find(buffer);
+    if (b == nullptr) return Invalid("UpdateBufferRegions", buffer);
+    if (count <= 0 || regions == nullptr) return count <= 0;
+    const uint64_t length = b->bytes.size();
+    // Every region is checked before any is written.
+    for (int32_t i = 0; i < count; ++i) {
+        const DeviceBufferRegion& r = regions[i];
+        const bool inside = base >= 0 && static_cast<uint64_t>(base) <= length &&
+                            r.offset <= length - static_cast<uint64_t>(base) &&
+                            r.size <= length - static_cast<uint64_t>(base) - r.offset &&
+                            (r.data != nullptr || r.size == 0);
+        if (!inside) {
+            ReportError("UpdateBufferRegions: region " + std::to_string(i) + " leaves the buffer of " +
+                        std::to_string(length) + " bytes");
+            return false;
+        }
+    }
+    if (mode == 0) return true;
+    for (int32_t i = 0; i < count; ++i)
+        if (regions[i].size != 0)
+            std::memcpy(b->bytes.data() + base + regions[i].offset, regions[i].data, regions[i].size);
+    return true;
+}
+
+uint32_t RecordingGraphicsDevice::Record_GetVertexLayout(const VertexChannelTable& table) {
+    const uint32_t layout = VertexLayoutCache_Get(VertexLayoutCache_Global(), table);
+    device_call::GetVertexLayout record;
+    record.table = table;
+    record.layout = layout;
+    Push(std::move(record));
+    return layout;
+}
+
+uint64_t RecordingGraphicsDevice::Record_ObjectOperation(uint64_t object) {
+    Push(device_call::ObjectOperation{object});
+    return object;
+}
+
+int32_t RecordingGraphicsDevice::Record_SetObjectState(uint64_t object, int32_t state) {
+    Push(device_call::SetObjectState{object, state});
+    for (auto& [key, value] : objectStates_)
+        if (key == object) return std::exchange(value, state);
+    objectStates_.emplace_back(object, state);
+    return 0;
+}
+
+bool RecordingGraphicsDevice::Record_SubmitPropertySheet(const PropertySheet* sheet) {
+    Push(device_call::SubmitPropertySheet{sheet != nullptr ? sheet->names.count : 0});
+    return sheet != nullptr;
+}
+
+int32_t RecordingGraphicsDevice::Record_GetIntSetting() { return intSetting_; }
+
+int32_t RecordingGraphicsDevice::Record_SetIntSetting(int32_t value) {
+    Push(device_call::SetIntSetting{value});
+    return std::exchange(intSetting_, value);
+}
+
+int32_t RecordingGraphicsDevice::Record_GetBackendKind() { return config_.backendKind; }
 
 }  // namespace orrery

@@ -57,6 +57,8 @@ struct RecordingDeviceConfig {
     // last this many finished ones (0: every frame, as tests that read
     // earlier frames keep them).
     uint32_t keptFrames = 0;
+    // The answer of GetBackendKind.
+    int32_t backendKind = 0;
 };
 
 // What the device the library starts keeps: a long-running host must not
@@ -101,6 +103,7 @@ public:
     void SetCapabilities(const DeviceCapabilities& capabilities) { config_.capabilities = capabilities; }
     void SetAnsweredEyeRect(int32_t eye, DeviceRect rect) { config_.eyeRects[eye == 1 ? 1 : 0] = rect; }
     void SetReadyToRender(bool ready) { config_.readyToRender = ready; }
+    void SetBackendKind(int32_t kind) { config_.backendKind = kind; }
     void SetSecondStereoValue(bool wanted) { config_.secondStereoValue = wanted; }
     void SetReadbacksFinished(bool finished) { config_.readbacksFinished = finished; }
     void SetGrantedRenderTextureFormat(int64_t format) { config_.grantedRenderTextureFormat = format; }
@@ -294,6 +297,9 @@ protected:
         uint64_t serial = 0;
     };
     void Deliver(Readback& readback);
+    // A zeroed buffer of the size (a null handle, reported under the call's
+    // name, for a size the device refuses).
+    BufferHandle AddBuffer(uint64_t size, uint32_t usage, const char* call);
 
     DeviceResourceTable<TextureHandle, Texture> textures_;
     DeviceResourceTable<RenderSurfaceHandle, Surface> surfaces_;
@@ -350,6 +356,9 @@ protected:
     };
     PassState pass_;
     DrawState draw_;
+    // The first int setting and the states of objects scripts handed over.
+    int32_t intSetting_ = 0;
+    std::vector<std::pair<uint64_t, int32_t>> objectStates_;
 
 private:
     RecordingDeviceConfig config_;

@@ -19,6 +19,8 @@ void Component_DetachFromOwner(Component* component) {
     }
 }
 
+bool BaseComponent::IsSelectable() const { return Component_IsActiveAndEnabled(this); }
+
 void BaseComponent::OnActivation(int32_t mode) { Component_UpdateActiveState(this, mode); }
 
 void BaseComponent::Disable(int32_t mode) {

@@ -35,6 +35,8 @@ public:
     // renames the owner, a detached one keeps no name.
     const char* GetName() const override;
     void SetName(const char* text) override;
+    // Whether filters that pick objects by their entity may pick this one.
+    virtual bool IsSelectable() const { return true; }
 
     GameEntity* owner = nullptr;  // null while detached
 };
@@ -52,6 +54,8 @@ public:
     void OnActivation(int32_t mode) override;
     // Clears the stored enabled flag and brings the active flag in line.
     void Disable(int32_t mode) override;
+    // Only while enabled and active.
+    bool IsSelectable() const override;
     // The per-frame pass operations that the update pass managers call.
     virtual void PassOne() {}
     virtual void PassTwo() {}

@@ -254,6 +254,7 @@ void GameEntity_UpdateTagList(GameEntity* entity) {
             *slot = static_cast<TagListNode*>(
                 MemoryLabel_Allocate(sizeof(TagListNode), 8, kEntityTablesLabel, __FILE__, 518));
             (*slot)->next = (*slot)->prev = *slot;
+            (*slot)->entity = nullptr;
         }
         head = *slot;
     }

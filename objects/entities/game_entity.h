@@ -26,9 +26,11 @@ struct ComponentEntry {
 };
 static_assert(sizeof(ComponentEntry) == 16);
 
+class GameEntity;
 struct TagListNode {
     TagListNode* next;
     TagListNode* prev;
+    GameEntity* entity = nullptr;  // null in a list head
 };
 
 inline constexpr uint8_t kActiveCacheUnknown = 0xFF;
@@ -56,7 +58,7 @@ public:
     uint32_t componentMask = 0;
     const char* name = "";
     RefString ownedName{nullptr};             // the counted text name points at, when set by SetName
-    TagListNode tagNode{&tagNode, &tagNode};  // self-linked: in no list
+    TagListNode tagNode{&tagNode, &tagNode, this};  // self-linked: in no list
 };
 
 // The class record of GameEntity (class id 1); the registry numbers it.

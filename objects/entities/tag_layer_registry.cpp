@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "objects/entities/game_entity.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -361,6 +362,18 @@ uint32_t TagLayerRegistry_HighestNamedBit(const TagLayerRegistry* r) {
     uint32_t highest = 0;
     TagLayerRegistry_ForEachNamedBit(r, [&](uint32_t i, const ShortString&, uint32_t) { highest = i; });
     return highest;
+}
+
+void Tag_CollectEntities(uint32_t tag, LabeledArray<GameEntity*>* out) {
+    const TagListNode* head = TagListTable_Find(tag);
+    if (head == nullptr) return;
+    for (const TagListNode* node = head->next; node != head; node = node->next)
+        LabeledArray_PushBack(*out, node->entity);
+}
+
+GameEntity* Tag_FirstEntity(uint32_t tag) {
+    const TagListNode* head = TagListTable_Find(tag);
+    return head == nullptr || head->next == head ? nullptr : head->next->entity;
 }
 
 }  // namespace orrery

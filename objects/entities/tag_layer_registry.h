@@ -112,4 +112,11 @@ void TagLayerRegistry_ForEachNamedBit(const TagLayerRegistry* registry, Visit&& 
             visit(static_cast<uint32_t>(i), registry->bitNames[i], 1u << (i % 32));
 }
 
+class GameEntity;
+// The active entities listed under the tag id, in list order, appended to
+// *out; nothing for a tag without a list.
+void Tag_CollectEntities(uint32_t tag, LabeledArray<GameEntity*>* out);
+// The first of them, or null.
+GameEntity* Tag_FirstEntity(uint32_t tag);
+
 }  // namespace orrery

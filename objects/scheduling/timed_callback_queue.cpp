@@ -23,6 +23,9 @@ constexpr double kBaseTimeStart = std::numeric_limits<double>::infinity();
 
 BlockPool g_nodePool{nullptr, 0, kTimedNodePoolLabel, 0};
 
+// Main thread: set once the frame hooks are queued, until the queue shuts down.
+bool g_frameHooksQueued = false;
+
 OrderedTreeLinks* NewNode() {
     return static_cast<OrderedTreeLinks*>(BlockPool_Alloc(&g_nodePool, kTimedNodeSize));
 }
@@ -208,11 +211,100 @@ void TimedQueue_Shutdown(TimedCallbackQueue* queue) {
         if (entry.cleanup != nullptr) entry.cleanup(entry.data);
     }
     ManagerTable_Unregister(queue);
+    g_frameHooksQueued = false;
 }
 
 void TimedQueue_Destroy(TimedCallbackQueue* queue, uint32_t flags) {
     queue->~TimedCallbackQueue();
     if (flags & 1u) MemoryLabel_Release(queue, kMemoryLabelNewDelete, __FILE__, __LINE__);
 }
+
+// ---- waits ---------------------------------------------------------------------
+
+namespace {
+
+// Queues an entry of the kind at the time and frame; no queue: nothing.
+bool QueueWait(TimedCallback callback, TimedCleanup cleanup, void* data, double time, int64_t frame, int32_t kind,
+               uint8_t repeat) {
+    TimedCallbackQueue* queue = TimedQueue_Global();
+    if (queue == nullptr) return false;
+    TimedCallbackEntry entry{};
+    entry.dueTime = time;
+    entry.dueFrame = frame;
+    entry.interval = 0.0f;
+    entry.repeat = repeat;
+    entry.data = data;
+    entry.callback = callback;
+    entry.cleanup = cleanup;
+    entry.targetId = 0;
+    entry.flags = kind;
+    entry.sequence = queue->runCounter;
+    OrderedTreeLinks* position;
+    TimedQueue_Insert(queue, &position, entry);
+    return true;
+}
+
+double SecondClockClamped() {
+    return std::min(RationalTime_Seconds(TimeService_Get()->clock2), kWaitTimeLimit);
+}
+int64_t NextFrame() { return static_cast<int64_t>(TimeService_Get()->frameCounter) + 1; }
+
+// A request with the script's reference and the queue's, queued; the queue's
+// reference goes back when it cannot be queued.
+WaitRequest* NewWait(double time, int64_t frame, int32_t kind) {
+    if (TimedQueue_Global() == nullptr) return nullptr;
+    auto* request = static_cast<WaitRequest*>(
+        MemoryLabel_Allocate(sizeof(WaitRequest), alignof(WaitRequest), kWaitRequestLabel, __FILE__, __LINE__));
+    new (request) WaitRequest{{1}, 0};
+    request->refCount.fetch_add(1, std::memory_order_relaxed);
+    QueueWait(WaitRequest_DoneCallback, WaitRequest_ReleaseCleanup, request, time, frame, kind, 0);
+    return request;
+}
+
+}  // namespace
+
+WaitRequest* WaitRequest_ForNextFrame() { return NewWait(SecondClockClamped(), NextFrame(), kTimedKindWaitNextFrame); }
+
+WaitRequest* WaitRequest_ForSeconds(float seconds) {
+    return NewWait(static_cast<double>(seconds) + SecondClockClamped(), NextFrame(), kTimedKindWaitNextFrame);
+}
+
+WaitRequest* WaitRequest_OnFirstClock() {
+    return NewWait(RationalTime_Seconds(TimeService_Get()->clock1), -1, kTimedKindWaitFirstClock);
+}
+
+WaitRequest* WaitRequest_OnThirdClock() {
+    return NewWait(RationalTime_Seconds(TimeService_Get()->clock3) - kThirdClockWaitOffset, -1,
+                   kTimedKindWaitThirdClock);
+}
+
+void WaitRequest_Release(WaitRequest* request) {
+    if (request == nullptr) return;
+    if (request->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    request->~WaitRequest();
+    MemoryLabel_Release(request, kWaitRequestLabel, __FILE__, __LINE__);
+}
+
+int WaitRequest_DoneCallback(EngineObject*, void* data) {
+    static_cast<WaitRequest*>(data)->done = 1;
+    return 1;  // the queue's reference goes with the entry
+}
+
+void WaitRequest_ReleaseCleanup(void* data) { WaitRequest_Release(static_cast<WaitRequest*>(data)); }
+
+void TimedCallbacks_RegisterFrameHooks() {
+    if (g_frameHooksQueued || TimedQueue_Global() == nullptr) return;
+    g_frameHooksQueued = true;
+    QueueWait(TimedCallbacks_FrameHook, TimedCallbacks_FrameHookCleanup, nullptr, SecondClockClamped(), NextFrame(),
+              kTimedKindWaitNextFrame, 1);
+    QueueWait(TimedCallbacks_LateHook, nullptr, nullptr, RationalTime_Seconds(TimeService_Get()->clock3), -1,
+              kTimedKindLateHook, 1);
+}
+
+// Nothing waits on the hooks yet: they mark the frame's two points in the
+// queue, where resumed work will run.
+int TimedCallbacks_FrameHook(EngineObject*, void*) { return 0; }
+void TimedCallbacks_FrameHookCleanup(void*) {}
+int TimedCallbacks_LateHook(EngineObject*, void*) { return 0; }
 
 }  // namespace orrery

@@ -51,13 +51,13 @@ void Report(const char* message, int32_t instanceId) {
 }  // namespace
 
 ShortString* SwitchString_FromList(ShortString* out, const Shader* shader,
-                                   std::span<const ShaderSwitchEntry> switches) {
+                                   std::span<const NamedVariantRecord> switches) {
     if (shader == nullptr) {
         ShortString_Assign(*out, "", 0);
         return out;
     }
     SwitchBits bits(ShaderSystem_SwitchSpace(*shader));
-    for (const ShaderSwitchEntry& entry : switches) bits.Set(entry.index);
+    for (const NamedVariantRecord& entry : switches) bits.Set(static_cast<uint16_t>(entry.index));
     AssignText(out, ShaderSystem_SwitchText(*shader, bits));
     return out;
 }

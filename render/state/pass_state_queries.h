@@ -13,6 +13,7 @@
 #include "core/strings/short_string.h"
 #include "render/state/pass_description.h"
 #include "render/catalog/pipeline_state_catalog.h"
+#include "render/state/pass_variant_collection.h"
 
 namespace orrery {
 
@@ -38,21 +39,10 @@ bool PassStateCollection_RemoveVariant(PassStateCollection* collection, const Va
 // counters 0); true when the variant existed.
 bool PassStateCollection_ClearVariant(PassStateCollection* collection, const VariantAddress& variant);
 
-// One switch of a script's switch list: the shader's index for it at 48.
-struct ShaderSwitchEntry {
-    const char* name;
-    uint64_t nameLength;
-    uint8_t reserved[32];
-    uint16_t index;
-    uint8_t padding[6];
-};
-static_assert(sizeof(ShaderSwitchEntry) == 56);
-static_assert(offsetof(ShaderSwitchEntry, index) == 48);
-
-// The shader's switch text of the list; indices outside the shader's switch
-// space are ignored. Empty for a null shader.
+// The shader's switch text of the list (each record's index is its low 16
+// bits); indices outside the shader's switch space are ignored. Empty for a null shader.
 ShortString* SwitchString_FromList(ShortString* out, const Shader* shader,
-                                   std::span<const ShaderSwitchEntry> switches);
+                                   std::span<const NamedVariantRecord> switches);
 // The material's variant: its shader (the default shader when the reference
 // does not resolve) with the global switches on and then the material's own.
 ShortString* SwitchString_FromMaterial(ShortString* out, const Material* material);

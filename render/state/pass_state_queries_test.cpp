@@ -116,8 +116,8 @@ TEST(PassStateCollectionSave, OnlyNamesInsideTheProjectFolderReachTheAssetServic
 namespace orrery {
 namespace {
 
-ShaderSwitchEntry Switch(uint16_t index) {
-    ShaderSwitchEntry entry{};
+NamedVariantRecord Switch(uint16_t index) {
+    NamedVariantRecord entry{};
     entry.index = index;
     return entry;
 }
@@ -147,18 +147,18 @@ TEST_F(SwitchStrings, EqualSetsGiveEqualTextAndIndicesPastTheSpaceAreIgnored) {
     const Case cases[] = {
         {{3, 0}, "FOG SHADOW"}, {{0, 3, 0}, "FOG SHADOW"}, {{3, 4, 900}, "SHADOW"}, {{2}, "#2"}, {{}, ""}};
     for (const Case& c : cases) {
-        std::vector<ShaderSwitchEntry> list;
+        std::vector<NamedVariantRecord> list;
         for (uint16_t i : c.indices) list.push_back(Switch(i));
         EXPECT_EQ(Text(*SwitchString_FromList(&text, &shader, list)), c.text);
     }
-    const ShaderSwitchEntry fog[] = {Switch(0)};
+    const NamedVariantRecord fog[] = {Switch(0)};
     EXPECT_EQ(Text(*SwitchString_FromList(&text, nullptr, fog)), "");
 }
 
 TEST_F(SwitchStrings, LargeSwitchSpacesLeaveTheInlineBits) {
     shader.keywordCount = 300;
     shader.keywords.push_back({"LATE", 299});
-    const ShaderSwitchEntry list[] = {Switch(299), Switch(130), Switch(300)};
+    const NamedVariantRecord list[] = {Switch(299), Switch(130), Switch(300)};
     EXPECT_EQ(Text(*SwitchString_FromList(&text, &shader, list)), "#130 LATE");
     EXPECT_TRUE(SwitchBits(128).IsInline());
     EXPECT_FALSE(SwitchBits(129).IsInline());

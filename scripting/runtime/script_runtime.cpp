@@ -323,6 +323,9 @@ struct StandInRuntimeTable {
                    ? static_cast<ScriptMethod*>(entity)
                    : nullptr;
     }
+    static ScriptMethod* ClassFindMethod(ScriptClass* klass, const char* name) {
+        return klass == nullptr || name == nullptr ? nullptr : R().FindMethod(klass, name);
+    }
     static const char* TypeName(ScriptClass* type) { return type == nullptr ? "" : type->name.c_str(); }
     static const char* MethodName(ScriptMethod* method) {
         return method == nullptr ? "" : method->name.c_str();
@@ -373,6 +376,7 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_TypeFromValue = &T::TypeFromValue;
     api.ScriptRuntime_MethodFromHandle = &T::MethodFromHandle;
     api.ScriptRuntime_ClassInstanceSize = &T::ClassInstanceSize;
+    api.ScriptRuntime_ClassFindMethod = &T::ClassFindMethod;
     api.ScriptRuntime_TypeName = &T::TypeName;
     api.ScriptRuntime_MethodName = &T::MethodName;
     api.ScriptRuntime_FieldName = &T::FieldName;

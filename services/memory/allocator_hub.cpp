@@ -310,7 +310,8 @@ bool FreeLabeled(LabelledAllocator* allocator, void* block, MemoryLabel label, c
 }
 
 void CrtFree(void* block) { std::free(block); }
-void MemCopy(void* destination, const void* source, size_t bytes) { std::memcpy(destination, source, bytes); }
+// A memory move: the ranges may overlap (lists close their gaps with it).
+void MemCopy(void* destination, const void* source, size_t bytes) { std::memmove(destination, source, bytes); }
 void MemSet(void* destination, int value, size_t bytes) { std::memset(destination, value, bytes); }
 
 }  // namespace orrery

@@ -25,6 +25,10 @@ void InitGlobalFromLiteral(int32_t* out, const char* text);
 int32_t PropertyId_FromName(const char* text);
 // The text of an id; empty for -1 and for an index beyond its table.
 const char* PropertyName_ToString(const int32_t* id);
+// The same ids under the names the component properties use: a property id
+// is a name id. FromText sets *id (null text: -1); GetText never answers null.
+inline void NameId_FromText(int32_t* id, const char* text) { *id = PropertyId_FromName(text); }
+inline const char* NameId_GetText(const int32_t* id) { return PropertyName_ToString(id); }
 // Installs the names of one built-in group (1, 2 or 3 = the top bits of its
 // ids); at most that group's table size names are kept.
 void PropertyName_SetBuiltinTable(int group, const char* const* names, size_t count);

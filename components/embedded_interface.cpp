@@ -1,0 +1,13 @@
+#include "components/embedded_interface.h"
+
+#include "objects/types/class_declaration.h"
+
+namespace orrery {
+
+// No stored form yet: copies start from their defaults.
+ORRERY_ENGINE_CLASS(EmbeddedInterfaceComponent, BaseComponent_Class(), 3683, kClassPlain)
+ORRERY_ENGINE_CLASS(EmbeddedInterfaceHost, ::orrery::RootClassDescriptor_Get(), 3684, kClassPlain)
+
+ClassIndexRange g_embeddedInterfaceClassRange = {0, 0};
+
+}  // namespace orrery

@@ -1,0 +1,166 @@
+// The external simulation element entry points as scripts call them on a
+// started library, against the recording stand-in simulation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "bindings/script7/external_sim_element_bindings.h"
+#include "library/script_call_test_support.h"
+#include "services/logging/log_report.h"
+#include "simulation/external/external_simulation_standin.h"
+#include "simulation/external_sim_element.h"
+
+namespace orrery {
+namespace {
+
+class ExternalSimElementCallsTest : public ScriptCallTest {
+protected:
+    // Made once the library has installed its own, which it answers in place of.
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        standIn = std::make_unique<ExternalSimStandIn>();
+    }
+    void TearDown() override {
+        standIn.reset();
+        ScriptCallTest::TearDown();
+    }
+    std::unique_ptr<ExternalSimStandIn> standIn;
+    ExternalSimObject owner{7, 9, 0x7FFFFFF0, 0};
+    ExternalSimElement element{&owner, {}, {}, {1, 2, 3}, 4.5f, 0, 3, 77};
+};
+
+TEST_F(ExternalSimElementCallsTest, EveryEntryPointIsFoundByName) {
+    for (const BindingEntry& entry : ExternalSimElementBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+}
+
+TEST_F(ExternalSimElementCallsTest, SetterSendsThenRefreshesTheOwner) {
+    Call<void>("ExternalSimElement_SetValueA", &element, 2.5f);
+    ASSERT_EQ(standIn->Calls().size(), 2u);
+    const ExternalSimCall& set = standIn->Calls()[0];
+    EXPECT_EQ(set.command, 0x20000025u);
+    EXPECT_EQ(set.target, 0x7FFFFFF0u);
+    EXPECT_EQ(set.address.scene, 9u);
+    EXPECT_EQ(set.address.further, 7u);
+    EXPECT_EQ(set.PayloadAs<ElementScalarRecord>().elementIndex, 3);
+    EXPECT_EQ(set.PayloadAs<ElementScalarRecord>().value, 2.5f);
+    const ExternalSimCall& refresh = standIn->Calls()[1];
+    EXPECT_EQ(refresh.command, 0x0C00002Du);
+    EXPECT_EQ(refresh.target, 7u);
+    EXPECT_EQ(refresh.address.scene, 9u);
+    EXPECT_EQ(refresh.address.further, 0u);
+
+    // A negative handle is widened without its sign.
+    owner.simulationHandle = -2;
+    owner.noRefresh = 1;
+    standIn->ClearCalls();
+    Call<void>("ExternalSimElement_SetValueB", &element, 1.0f);
+    ASSERT_EQ(standIn->Calls().size(), 1u);
+    EXPECT_EQ(standIn->Calls()[0].target, 0xFFFFFFFEu);
+}
+
+TEST_F(ExternalSimElementCallsTest, ElementsThatAreNotReadySendNothing) {
+    struct Case {
+        const char* name;
+        int32_t index;
+        bool owned;
+        uint64_t x;
+        uint64_t y;
+        int32_t handle;
+    };
+    const Case cases[] = {
+        {"no index", -1, true, 7, 9, 1},   {"no owner", 3, false, 7, 9, 1}, {"no X", 3, true, 0, 9, 1},
+        {"no Y", 3, true, 7, 0, 1},        {"no handle", 3, true, 7, 9, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExternalSimObject other{c.x, c.y, c.handle, 0};
+        ExternalSimElement idle{c.owned ? &other : nullptr, {}, {}, {}, 0, 0, c.index, 77};
+        LogCapture log;
+        EXPECT_EQ(Call<float>("ExternalSimElement_GetValueA", &idle), 0.0f);
+        EXPECT_FALSE(Call<bool>("ExternalSimElement_GetFlag", &idle));
+        Call<void>("ExternalSimElement_SetScaledC", &idle, 5.0f);
+        Call<void>("ExternalSimElement_Configure", &idle, 1.0f, int32_t{0}, int32_t{5});
+        EXPECT_TRUE(standIn->Calls().empty());
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    EXPECT_EQ(Call<float>("ExternalSimElement_GetScalar", &element), 4.5f);
+}
+
+TEST_F(ExternalSimElementCallsTest, ScaledValuesAreClampedAndConverted) {
+    owner.noRefresh = 1;
+    struct Case {
+        float given;
+        float sent;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {50.0f, 50.0f / kSimElementHigh * 2 * kSimElementK2},
+        {-3.0f, kSimElementLow / kSimElementHigh * 2 * kSimElementK2},
+        {1000.0f, 2 * kSimElementK2},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {inf, 0.0f},
+        {-inf, 0.0f},
+        {1e-9f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        standIn->ClearCalls();
+        Call<void>("ExternalSimElement_SetScaledC", &element, c.given);
+        ASSERT_EQ(standIn->Calls().size(), 1u);
+        EXPECT_EQ(standIn->Calls()[0].command, 0x20000029u);
+        EXPECT_FLOAT_EQ(standIn->Calls()[0].PayloadAs<ElementScalarRecord>().value, c.sent);
+    }
+    standIn->SetAnswer(0x2000002A, ElementScalarRecord{3, 0.25f});
+    EXPECT_FLOAT_EQ(Call<float>("ExternalSimElement_GetScaledC", &element),
+                    0.25f * kSimElementK1 / kSimElementK2 * kSimElementHigh);
+    standIn->SetAnswer(0x20000024, ElementScalarRecord{3, 0.5f});
+    EXPECT_FLOAT_EQ(Call<float>("ExternalSimElement_GetScaledB", &element), 0.5f / kSimElementK3 * kSimElementK4);
+}
+
+TEST_F(ExternalSimElementCallsTest, RecordValueConfigureAndSettings) {
+    Call<void>("ExternalSimElement_SetRecordValue", &element, 6.5f);
+    ASSERT_EQ(standIn->Calls().size(), 3u);
+    EXPECT_EQ(standIn->Calls()[0].command, 0x20000011u);
+    EXPECT_EQ(standIn->Calls()[0].PayloadAs<ElementFlagRecord>().value, 0);
+    EXPECT_EQ(standIn->Calls()[1].command, 0x2000001Fu);
+    EXPECT_EQ(standIn->Calls()[2].command, 0x2000001Eu);
+    EXPECT_EQ(standIn->Calls()[2].PayloadAs<ElementRecordValue>().value, 6.5f);
+    EXPECT_EQ(standIn->Calls()[2].PayloadAs<ElementRecordValue>().elementIndex, 3);
+    EXPECT_EQ(element.cachedRecordValue, 6.5f);
+
+    standIn->ClearCalls();
+    {
+        LogCapture log;
+        Call<void>("ExternalSimElement_Configure", &element, 1.0f, int32_t{0}, int32_t{5});
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].line, 1139);
+    }
+    EXPECT_TRUE(standIn->Calls().empty());
+    Call<void>("ExternalSimElement_Configure", &element, 1.0f, int32_t{2}, int32_t{5});
+    ASSERT_EQ(standIn->Calls().size(), 1u);
+    EXPECT_EQ(standIn->Calls()[0].PayloadAs<ElementTripleRecord>().c, 5);
+
+    EXPECT_FALSE(Call<bool>("ExternalSimElement_HasStateObject", &element));
+    ElementStateRecord state{};
+    state.object = &owner;
+    standIn->SetAnswer(0x20000013, state);
+    EXPECT_TRUE(Call<bool>("ExternalSimElement_HasStateObject", &element));
+
+    ExternalSimSettings* settings = ExternalSimSettings_Get();
+    settings->base.flags = 1u << 5;
+    EXPECT_TRUE(Call<bool>("ExternalSimSettings_GetActiveFlag5"));
+    LabeledArray_PushBack(settings->profiles, ExternalSimSettingsRecord{});
+    settings->currentProfile = 0;
+    EXPECT_FALSE(Call<bool>("ExternalSimSettings_GetActiveFlag5"));
+    settings->currentProfile = 4;  // beyond the profiles: the base record
+    EXPECT_TRUE(Call<bool>("ExternalSimSettings_GetActiveFlag5"));
+    settings->currentProfile = -1;
+    settings->base.flags = 0;
+    settings->profiles.count = 0;
+}
+
+}  // namespace
+}  // namespace orrery

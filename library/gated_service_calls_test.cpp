@@ -1,0 +1,268 @@
+// The gated service's settings as scripts reach them on a started library:
+// the availability gate before everything, exact range checks that store
+// nothing on failure, the size settings handed to the render side through
+// the recording device's event callback, and list write-back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bindings/script7/gated_service_bindings.h"
+#include "gfx/device/recording_device_testing.h"
+#include "gfx/render_settings.h"
+#include "library/script_call_test_support.h"
+#include "render/gated_service.h"
+#include "scripting/managed_arrays.h"
+
+namespace orrery {
+namespace {
+
+class GatedServiceCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+        ASSERT_NE(device, nullptr);
+        ASSERT_NE(g_gatedService, nullptr);
+        service = g_gatedService;
+        savedCaps = g_capabilityRecord;
+    }
+    void TearDown() override {
+        g_capabilityRecord = savedCaps;
+        g_gatedService = service;
+        ScriptCallTest::TearDown();
+    }
+    // The graphics features and bytes under which size settings reach the render side.
+    static void AllowRenderCommands(bool allow) {
+        g_capabilityRecord.graphicsFeatures = allow ? (uint64_t{1} << 10) | (uint64_t{1} << 14) : 0;
+        g_capabilityRecord.supportsMultisampling = 1;
+        g_capabilityRecord.depthTextures = 1;
+        g_capabilityRecord.volumeTextures = 1;
+    }
+    size_t EventCallbacks() const { return device->Calls<device_call::EnqueueEventCallback>().size(); }
+
+    RecordingGraphicsDevice* device = nullptr;
+    GatedService* service = nullptr;
+    CapabilityRecord savedCaps;
+};
+
+TEST_F(GatedServiceCallsTest, EveryGatedEntryPointRaisesWhileTheServiceIsUnavailable) {
+    const std::string message = kGatedServiceNotAvailableMessage;
+    uint8_t bytes[16] = {};
+    const ScriptArraySpan identifier{bytes, 16};
+    const ScriptArraySpan empty{nullptr, 0};
+    BindingArrayOut buffer{nullptr, 0, 1, 0};
+    ScriptStringView name{nullptr, 0};
+    const auto raisesNotAvailable = [&] {
+        EXPECT_EQ(Raised("GatedService_RunAction"), message);
+        EXPECT_EQ(Raised("GatedService_SetIdentifierValue", &identifier, uint64_t{1}), message);
+        EXPECT_EQ(Raised("GatedService_SetIdentifierFloat", &identifier, 1.0f), message);
+        EXPECT_EQ(Raised("GatedService_GetEntryCount"), message);
+        EXPECT_EQ(Raised("GatedService_GetName", &name), message);
+        EXPECT_EQ(Raised("GatedService_GetFlag1"), message);
+        EXPECT_EQ(Raised("GatedService_SetFlag2", uint8_t{1}), message);
+        EXPECT_EQ(Raised("GatedService_GetValue3"), message);
+        EXPECT_EQ(Raised("GatedService_SetSizeSetting1", 5), message);
+        EXPECT_EQ(Raised("GatedService_GetSizeSetting2"), message);
+        EXPECT_EQ(Raised("GatedService_Configure", 1u, 1), message);
+        EXPECT_EQ(Raised("GatedService_SetCapacity", 3), message);
+        EXPECT_EQ(Raised("GatedService_SetList1", &empty), message);
+        EXPECT_EQ(Raised("GatedService_GetList2", &buffer), message);
+    };
+    EXPECT_TRUE(Call<bool>("GatedService_IsAvailable"));
+    // Each of the three parts of the gate closes it.
+    service->available = 0;
+    EXPECT_FALSE(Call<bool>("GatedService_IsAvailable"));
+    raisesNotAvailable();
+    service->available = 1;
+    g_globalSettingsObject->serviceEnabled = 0;
+    EXPECT_FALSE(Call<bool>("GatedService_IsAvailable"));
+    raisesNotAvailable();
+    g_globalSettingsObject->serviceEnabled = 1;
+    g_gatedService = nullptr;
+    EXPECT_FALSE(Call<bool>("GatedService_IsAvailable"));
+    raisesNotAvailable();
+    // The ungated calls need a service object and raise without one.
+    const GatedRequestRecord request{};
+    EXPECT_EQ(Raised("GatedService_PassThrough", uint64_t{4}), message);
+    EXPECT_EQ(Raised("GatedService_Request", uint64_t{1}, uint64_t{2}, 3), message);
+    EXPECT_EQ(Raised("GatedService_Submit", &request), message);
+    g_gatedService = service;
+    EXPECT_EQ(service->sizeSetting1, 1);
+    EXPECT_EQ(service->capacity, 16);
+}
+
+TEST_F(GatedServiceCallsTest, SizeSettingsReachTheRenderSideOnlyWhenItsConditionsHold) {
+    AllowRenderCommands(true);
+    const size_t before = EventCallbacks();
+    Call<void>("GatedService_SetSizeSetting1", 5);
+    ASSERT_EQ(EventCallbacks(), before + 1);
+    const device_call::EnqueueEventCallback queued = ExpectLastCall<device_call::EnqueueEventCallback>(*device);
+    EXPECT_EQ(queued.eventId, g_gatedServiceEventId);
+    ASSERT_EQ(queued.payload.size(), 16u);
+    GatedServiceRenderCommand command;
+    std::memcpy(&command, queued.payload.data(), 16);
+    EXPECT_EQ(command.service, service);
+    EXPECT_EQ(command.value, 5);
+    EXPECT_EQ(command.selector, 0);
+    EXPECT_EQ(service->renderSizes[0], 5);
+    EXPECT_EQ(Call<int32_t>("GatedService_GetSizeSetting1"), 5);
+
+    Call<void>("GatedService_SetSizeSetting2", 7);
+    std::memcpy(&command, ExpectLastCall<device_call::EnqueueEventCallback>(*device).payload.data(), 16);
+    EXPECT_EQ(command.selector, 1);
+    EXPECT_EQ(Call<int32_t>("GatedService_GetSizeSetting2"), 7);
+
+    // The suppression byte, a missing feature or a capability byte of 0
+    // each keep the value on the script side.
+    const struct {
+        const char* what;
+        void (*apply)();
+    } blocked[] = {
+        {"suppressed", [] { g_gatedServiceSuppressRenderCallback = 1; }},
+        {"feature 14", [] { g_capabilityRecord.graphicsFeatures = uint64_t{1} << 10; }},
+        {"depth byte", [] { g_capabilityRecord.depthTextures = 0; }},
+    };
+    for (const auto& b : blocked) {
+        SCOPED_TRACE(b.what);
+        AllowRenderCommands(true);
+        b.apply();
+        const size_t count = EventCallbacks();
+        Call<void>("GatedService_SetSizeSetting1", 9);
+        EXPECT_EQ(EventCallbacks(), count);
+        EXPECT_EQ(service->sizeSetting1, 9);
+        EXPECT_EQ(service->renderSizes[0], 5);
+        g_gatedServiceSuppressRenderCallback = 0;
+    }
+
+    // Checks come before any store.
+    const size_t count = EventCallbacks();
+    for (int32_t bad : {0, -3}) {
+        EXPECT_EQ(RaisedClass("GatedService_SetSizeSetting1", bad), "System.ArgumentException");
+        EXPECT_EQ(RaisedClass("GatedService_SetSizeSetting2", bad), "System.ArgumentException");
+    }
+    service->configurable = 0;
+    EXPECT_NE(RaisedClass("GatedService_SetSizeSetting2", 2), "");
+    EXPECT_NE(RaisedClass("GatedService_SetSizeSetting2", 2), "System.ArgumentException");
+    EXPECT_EQ(service->sizeSetting1, 9);
+    EXPECT_EQ(service->sizeSetting2, 7);
+    EXPECT_EQ(EventCallbacks(), count);
+}
+
+TEST_F(GatedServiceCallsTest, CapacityAndConfigureCheckTheirRangesExactly) {
+    Call<void>("GatedService_SetCapacity", 64);
+    EXPECT_EQ(service->capacity, 64);
+    EXPECT_EQ(service->applyCount, 1);
+    EXPECT_EQ(Call<int32_t>("GatedService_GetCapacity"), 64);
+    for (int32_t bad : {0, 129, -1}) EXPECT_EQ(RaisedClass("GatedService_SetCapacity", bad), "System.ArgumentException");
+    Call<void>("GatedService_SetCapacity", 128);
+    Call<void>("GatedService_SetCapacity", 1);
+    service->configurable = 0;
+    Call<void>("GatedService_SetCapacity", 1);  // its own value passes even when not configurable
+    EXPECT_NE(Raised("GatedService_SetCapacity", 2), "");
+    EXPECT_EQ(service->capacity, 1);
+    EXPECT_EQ(service->applyCount, 3);
+
+    Call<void>("GatedService_Configure", 1024u, 9);
+    EXPECT_EQ(service->configuredA, 1024u);
+    EXPECT_EQ(service->configuredB, 9);
+    const std::string refusal = Raised("GatedService_Configure", 1025u, 1);
+    EXPECT_NE(refusal, "");
+    for (const auto& [a, b] : {std::pair{0u, 10}, {0u, 0}, {0xFFFFFFFFu, 5}}) EXPECT_EQ(Raised("GatedService_Configure", a, b), refusal);
+    EXPECT_EQ(service->configuredA, 1024u);
+
+    uint8_t bytes[17];
+    for (int i = 0; i < 17; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+    const ScriptArraySpan exact{bytes, 16};
+    Call<void>("GatedService_SetIdentifierValue", &exact, uint64_t{0x1122334455667788});
+    EXPECT_EQ(service->identifierValue, 0x1122334455667788u);
+    EXPECT_EQ(service->identifier[15], 16);
+    Call<void>("GatedService_SetIdentifierFloat", &exact, 1.5f);
+    EXPECT_EQ(service->identifierFloat, 1.5f);
+    for (const ScriptArraySpan span : {ScriptArraySpan{bytes, 15}, {bytes, 17}, {bytes, 0}, {nullptr, 16}, {bytes, -16}}) {
+        SCOPED_TRACE(span.count);
+        EXPECT_NE(Raised("GatedService_SetIdentifierValue", &span, uint64_t{1}), "");
+        EXPECT_NE(Raised("GatedService_SetIdentifierFloat", &span, 2.0f), "");
+    }
+    EXPECT_EQ(service->identifierValue, 0x1122334455667788u);
+    EXPECT_EQ(service->identifierFloat, 1.5f);
+}
+
+TEST_F(GatedServiceCallsTest, ListsAreCheckedWholeAndWrittenBackIntoTheScriptsBuffer) {
+    std::vector<GatedServiceListElement> elements = {{3, 1}, {1, 2}, {2, 3}};
+    const ScriptArraySpan span{elements.data(), 3};
+    Call<void>("GatedService_SetList1", &span);
+    ASSERT_EQ(service->list1.count, 3u);
+    EXPECT_EQ(service->list1.data[0].first, 1);  // as the service prepared it
+    EXPECT_EQ(service->applyCount, 1);
+
+    elements[2].second = 0;
+    EXPECT_EQ(RaisedClass("GatedService_SetList1", &span), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("GatedService_SetList2", &span), "System.ArgumentException");
+    EXPECT_EQ(service->list1.count, 3u);
+    EXPECT_EQ(service->list1.data[1].second, 3u);  // the stored list as it was
+    const ScriptArraySpan nowhere{nullptr, 4};
+    EXPECT_EQ(RaisedClass("GatedService_SetList1", &nowhere), "System.ArgumentException");
+
+    elements[2].second = 9;
+    service->configurable = 0;
+    EXPECT_NE(Raised("GatedService_SetList2", &span), "");
+    EXPECT_EQ(service->list2.count, 0u);
+    EXPECT_EQ(service->applyCount, 1);
+    service->configurable = 1;
+    Call<void>("GatedService_SetList2", &span);
+    EXPECT_EQ(service->list2.count, 3u);
+
+    GatedServiceListElement room[4] = {};
+    BindingArrayOut buffer{room, 4, 1, 0};
+    Call<void>("GatedService_GetList1", &buffer);
+    EXPECT_EQ(buffer.length, 3);
+    EXPECT_EQ(buffer.data, room);  // copied in place
+    EXPECT_EQ(room[2].first, 3);
+
+    // A closed gate marks the buffer empty, then raises.
+    service->available = 0;
+    BindingArrayOut closed{room, 4, 1, 0};
+    EXPECT_EQ(Raised("GatedService_GetList2", &closed), kGatedServiceNotAvailableMessage);
+    EXPECT_EQ(closed.length, 0);
+    EXPECT_EQ(closed.status, kBindingArrayEmpty);
+}
+
+TEST_F(GatedServiceCallsTest, NameFlagsAndTheUngatedCalls) {
+    ScriptStringView name{nullptr, 0};
+    Call<void>("GatedService_GetName", &name);
+    EXPECT_EQ(TakeText(&name), "GatedService");
+    Call<void>("GatedService_SetFlag1", uint8_t{2});
+    Call<void>("GatedService_SetFlag3", uint8_t{7});
+    EXPECT_EQ(service->flag1, 1);
+    EXPECT_EQ(service->flag3, 1);
+    EXPECT_TRUE(Call<bool>("GatedService_GetFlag1"));
+    EXPECT_FALSE(Call<bool>("GatedService_GetFlag2"));
+    service->value3 = 12;
+    EXPECT_EQ(Call<int32_t>("GatedService_GetValue3"), 12);
+    EXPECT_EQ(Call<int32_t>("GatedService_GetEntryCount"), 0);
+    Call<void>("GatedService_RunAction");
+    EXPECT_EQ(service->actionCount, 1);
+
+    // Ungated: they run while the gate is closed.
+    service->available = 0;
+    EXPECT_EQ(Call<uint64_t>("GatedService_PassThrough", uint64_t{41}), 41u);
+    Call<void>("GatedService_Request", uint64_t{6}, uint64_t{3}, 0);
+    EXPECT_EQ(service->identifierValue, 5u);
+    EXPECT_EQ(RaisedClass("GatedService_Request", uint64_t{6}, uint64_t{3}, -1), "System.ArgumentException");
+
+    ScriptObject* values = runtime->Keep(static_cast<ScriptObject*>(
+        ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), ScriptBuiltinClasses->int32Class, 3)));
+    auto* data = reinterpret_cast<int32_t*>(ScriptArray_Data(values));
+    data[0] = 100;
+    data[1] = 200;
+    data[2] = 300;
+    GatedRequestRecord request{{1, 2, 3, 4}, values, {5, 6, 7, 8}};
+    EXPECT_EQ(Call<uint64_t>("GatedService_Submit", &request), 636u);
+    request.values = nullptr;  // no array: an empty list
+    EXPECT_EQ(Call<uint64_t>("GatedService_Submit", &request), 36u);
+}
+
+}  // namespace
+}  // namespace orrery
