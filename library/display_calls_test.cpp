@@ -331,6 +331,29 @@ TEST_F(CellLayoutConversionCallsTest, InverseStrideIsRefinedAndZeroWhereTheStrid
     EXPECT_NEAR(out.z, 2.0f, 1e-6f);
 }
 
+// The grid's own setters and the conversions act on one layout: the gap is
+// vector B, and a stored second mode applies the layout mode, not itself.
+TEST_F(CellLayoutConversionCallsTest, TheGridSettersFeedTheConversionsOfTheSameLayout) {
+    const float gap[3] = {1.0f, 3.0f, 0.0f};
+    Call<void>("CellLayout_SetCellGap", layout, gap);
+    ScriptFloat3 b{};
+    Call<void>("CellLayout_GetVectorB", layout, &b);
+    EXPECT_EQ(b.y, 3.0f);
+    ScriptFloat3 inverse{};
+    Call<void>("CellLayout_GetInverseStride", layout, &inverse);
+    EXPECT_NEAR(inverse.x, 0.5f, 1e-7f);
+    EXPECT_NEAR(inverse.y, 0.25f, 1e-7f);
+    CellLayoutBlock own = CellLayoutTable[0];
+    own.m[12] = 7.0f;
+    Call<void>("CellLayout_SetLayoutBlock", layout, &own);
+    Call<void>("CellLayout_SetLayoutMode", layout, int32_t{6});
+    layout->derived = {};
+    Call<void>("CellLayout_SetMode", layout, int32_t{2});
+    EXPECT_EQ(layout->mode, 2);
+    EXPECT_EQ(layout->layoutMode, 6);
+    EXPECT_EQ(layout->derived.v[0], 7.0f);
+}
+
 TEST_F(CellLayoutConversionCallsTest, CellsAndPositionsRoundTrip) {
     const float size[3] = {2.0f, 1.0f, 1.0f};
     std::copy(size, size + 3, layout->cellSize);
