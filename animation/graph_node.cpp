@@ -125,7 +125,7 @@ MixerNode* Node_AsMixer(GraphNode* node) {
     return node->kind == GraphNodeKind::Mixer ? static_cast<MixerNode*>(node) : nullptr;
 }
 
-NodeSlot* Node_SlotAt(GraphNode* node, int32_t index) {
+GraphNodeSlot* Node_SlotAt(GraphNode* node, int32_t index) {
     if (index < 0 || static_cast<uint64_t>(index) >= node->slotCount) return nullptr;
     return &node->slots[index];
 }

@@ -31,11 +31,11 @@ struct NodeInput {
     GraphNode* node;
 };
 
-struct NodeSlot {
+struct GraphNodeSlot {
     uint8_t slotEnabled;
     uint8_t reserved[31];
 };
-static_assert(sizeof(NodeSlot) == 32);
+static_assert(sizeof(GraphNodeSlot) == 32);
 
 // A small list kept inline until it outgrows its buffer.
 struct NodeInlineList {
@@ -62,7 +62,7 @@ struct GraphNode {
     uint8_t flagD;
     Quaternionf rotation;
     uint8_t flagE;
-    NodeSlot* slots;
+    GraphNodeSlot* slots;
     uint64_t slotCount;
     uint32_t flags;
     int32_t pendingCount;
@@ -109,7 +109,7 @@ NodeInput* Node_ConnectedInputAt(const GraphNode* node, int32_t n);
 // The node as a mixer, or null for a node of another kind.
 MixerNode* Node_AsMixer(GraphNode* node);
 // Slot `index`'s enabled byte, or null for an index outside the slots.
-NodeSlot* Node_SlotAt(GraphNode* node, int32_t index);
+GraphNodeSlot* Node_SlotAt(GraphNode* node, int32_t index);
 // Stored as given; read back normalised (a zero rotation gives the fallback).
 void Node_SetRotation(GraphNode* node, const Quaternionf* rotation);
 void Node_GetRotation(const GraphNode* node, Quaternionf* out);

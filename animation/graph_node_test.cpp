@@ -118,7 +118,7 @@ TEST_F(GraphNodeTest, RotationIsStoredAsGivenAndReadNormalised) {
     Node_SetRotation(root, &zero);
     Node_GetRotation(root, &q);
     EXPECT_EQ(q.w, QuaternionFallback.w);
-    NodeSlot slots[2] = {};
+    GraphNodeSlot slots[2] = {};
     root->slots = slots;
     root->slotCount = 2;
     EXPECT_EQ(Node_SlotAt(root, 1), &slots[1]);

@@ -1,18 +1,37 @@
 #include "display/display_module.h"
 
+#include "display/chain_root_list.h"
+#include "display/chained_component.h"
+#include "display/draw_element.h"
+#include "display/input_state.h"
 #include "display/interface_layer/context_event.h"
 #include "display/interface_layer/interface_utilities.h"
 #include "display/interface_layer/per_context_manager.h"
 
 namespace orrery {
 
+std::span<const EngineClass> Display_Classes() {
+    static const EngineClass kClasses[] = {
+        {ChainedComponent_Class(), nullptr},
+        {DrawElement_Class(), nullptr},
+        {FlagComponent_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Display_Install() {
     InterfaceLayer_Start();
     ContextEventQueue_Start(8);
+    EngineClasses_Register(Display_Classes());
+    ChainRootList_Install();
+    InputState_Install();
     return true;
 }
 
 void Display_Uninstall() {
+    InputState_Uninstall();
+    ChainRootList_Uninstall();
+    EngineClasses_Unregister(Display_Classes());
     InterfaceUtilities_Stop();
     ContextEventQueue_Stop();
     InterfaceLayer_Stop();

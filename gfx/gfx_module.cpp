@@ -25,6 +25,7 @@
 #include "gfx/textures/array_texture.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/textures/cube_array_texture.h"
+#include "gfx/textures/stream_texture.h"
 #include "gfx/textures/texture_transfer.h"
 #include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
@@ -68,6 +69,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {TextureBase_Class(), nullptr},
         {ArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<ArrayTexture, ArrayTexture_TransferWrite, ArrayTexture_TransferRead>},
         {CubeArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<CubeArrayTexture, CubeArrayTexture_TransferWrite, CubeArrayTexture_TransferRead>},
+        {StreamTexture_Class(), nullptr},
         {RenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<RenderTargetTexture, RenderTargetTexture_BinaryWrite, RenderTargetTexture_BinaryRead>},
         {UpdatableRenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<UpdatableRenderTargetTexture, UpdatableRenderTargetTexture_BinaryWrite, UpdatableRenderTargetTexture_BinaryRead>},
         {RenderSettingsAsset_Class(), &kCloneEntriesOf<RenderSettingsAsset, RenderSettingsAsset_BinaryWrite, RenderSettingsAsset_BinaryRead, RenderSettingsAsset_RemapTransfer>},

@@ -436,7 +436,7 @@ TEST_F(GraphNodeCallsTest, ModesAndStateThroughAValidHandle) {
     Call<void>("Node_SetRotation", &handle, &doubled);
     Call<void>("Node_GetRotation", &handle, &q);
     EXPECT_EQ(q.w, 1.0f);
-    NodeSlot slots[1] = {};
+    GraphNodeSlot slots[1] = {};
     root->slots = slots;
     root->slotCount = 1;
     Call<void>("Node_SetSlotEnabled", &handle, int32_t{0}, uint8_t{1});

@@ -67,7 +67,7 @@ protected:
     }
     static int32_t Id(ScriptObject* wrapper) { return ManagedWrapper_ToInstanceId(wrapper); }
     int32_t CellObject(CellPosition at) {
-        const GridCellRecord* cell = CellGrid_FindCell(grid, &at);
+        const CellGridEntry* cell = CellGrid_FindCell(grid, &at);
         return cell != nullptr ? CellGrid_CellObjectId(grid, *cell) : -1;
     }
     // A wrapper whose native object is gone.
@@ -111,7 +111,7 @@ TEST_F(CellGridCallsTest, ChangeRecordsArriveFieldForFieldWithTheObjectsIds) {
     ASSERT_EQ(grid->cells.size(), 2u);
     EXPECT_EQ(CellObject(a.position), Id(first));
     EXPECT_EQ(CellObject(b.position), 0);
-    const GridCellRecord* cell = CellGrid_FindCell(grid, &a.position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, &a.position);
     EXPECT_EQ(cell->flags, 0x40000005u);
     ASSERT_LT(cell->matrixIndex, grid->matrixPalette.count);
     EXPECT_EQ(std::memcmp(&grid->matrixPalette.data[cell->matrixIndex].value, a.block, 64), 0);
@@ -438,7 +438,7 @@ TEST_F(CellGridCellCallsTest, ObjectReadsFollowTheCellsLists) {
     EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetObjectAtCell", grid, &at), a);
     EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetObjectAtPosition", grid, &at), a);
     // Bit 29 reads the alternate list, when the index reaches an entry.
-    GridCellRecord* cell = CellGrid_FindCell(grid, &at);
+    CellGridEntry* cell = CellGrid_FindCell(grid, &at);
     LabeledArray_PushBack(grid->alternateObjects, CellObjectUse{1, Id(b)});
     cell->altIndex = 0;
     cell->flags = kCellFlagAlternateList;

@@ -113,8 +113,8 @@ TEST_F(CellLayoutCallsTest, ANewBlockIsAppliedAgainOnlyInTheOwnBlockMode) {
         block.m[13] = static_cast<float>(mode + 1);
         const uint32_t applied = layout->modeApplications;
         Call<void>("CellLayout_SetLayoutBlock", layout, &block);
-        EXPECT_EQ(layout->derived.x, 7.0f);
-        EXPECT_EQ(layout->derived.y, static_cast<float>(mode + 1));
+        EXPECT_EQ(layout->derived.v[0], 7.0f);
+        EXPECT_EQ(layout->derived.v[1], static_cast<float>(mode + 1));
         EXPECT_EQ(layout->modeApplications, applied + (mode == 6 ? 1u : 0u));
         EXPECT_EQ(Heard(), std::vector<std::string>{"notify"});
         // The same block again (within the epsilon): nothing recomputed or applied.
@@ -122,7 +122,7 @@ TEST_F(CellLayoutCallsTest, ANewBlockIsAppliedAgainOnlyInTheOwnBlockMode) {
         same.m[0] += 5e-7f;
         layout->derived = {};
         Call<void>("CellLayout_SetLayoutBlock", layout, &same);
-        EXPECT_EQ(layout->derived.x, 0.0f);
+        EXPECT_EQ(layout->derived.v[0], 0.0f);
         EXPECT_EQ(layout->modeApplications, applied + (mode == 6 ? 1u : 0u));
         EXPECT_TRUE(Heard().empty());
     }

@@ -3,20 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bindings/script4/module_log_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
 #include "bindings/script4/node_view_bindings.h"
 #include "bindings/script4/view_model_flag_bindings.h"
 #include "bindings/script4/view_model_query_bindings.h"
 #include "library/script_call_test_support.h"
+#include "nodes/module_log_file.h"
 #include "nodes/node_command_list.h"
 #include "nodes/node_tree.h"
+#include "nodes/node_tree_extension.h"
 #include "nodes/node_view_model.h"
 #include "scripting/binding_array.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/hashing/seeded_hash.h"
 
 namespace orrery {
 namespace {
@@ -475,6 +483,125 @@ TEST_F(NodeQueryCallsTest, SetComparesAndGetReturnsWhatWasStored) {
     EXPECT_EQ(ScriptArray_RawLength(Field<ScriptObject*>(back, "words")), 0);
     EXPECT_EQ(RaisedClass("ViewModel_SetQuery", model, static_cast<ScriptObject*>(nullptr)),
               "System.ArgumentNullException");
+}
+
+TEST_F(NodesCallsTest, TheModuleLogWritesLinesAndOnlyANewPathClosesTheFile) {
+    for (const BindingEntry& entry : ModuleLogBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    const std::string path = ::testing::TempDir() + "node_module_log.txt";
+    std::remove(path.c_str());
+    const std::u16string path16(path.begin(), path.end());
+    ScriptStringView pathView = View(path16);
+    Call<void>("ModuleLog_Flush");
+    Call<void>("ModuleLog_SetPath", &pathView);
+    const std::u16string line = u"first line";
+    ScriptStringView lineView = View(line);
+    Call<void>("ModuleLog_Write", &lineView);
+    std::FILE* stream = ModuleLogFile_Get()->stream;
+    ASSERT_NE(stream, nullptr);
+    Call<void>("ModuleLog_SetPath", &pathView);
+    EXPECT_EQ(ModuleLogFile_Get()->stream, stream);
+    Call<void>("ModuleLog_Flush");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "first line\n");
+    const std::u16string other = u"";
+    ScriptStringView otherView = View(other);
+    Call<void>("ModuleLog_SetPath", &otherView);
+    EXPECT_EQ(ModuleLogFile_Get()->stream, nullptr);
+    EXPECT_EQ(Raised("ModuleLog_Write", &lineView), "The module log file cannot be written");
+    std::remove(path.c_str());
+}
+
+TEST_F(NodesCallsTest, SmallEntryPoints) {
+    const uintptr_t zero = 0;
+    EXPECT_EQ(Call<ScriptObject*>("ManagedHandle_Get", &zero), nullptr);
+    ScriptObject* cell = nullptr;
+    ScriptSlot_Store(&cell, runtime->NewString(u"held"));
+    const uintptr_t cellWord = reinterpret_cast<uintptr_t>(&cell);
+    EXPECT_EQ(Call<ScriptObject*>("ManagedHandle_Get", &cellWord), cell);
+    IntFieldRecord record{0};
+    Call<void>("Record_SetIntField", &record, int32_t{5});
+    EXPECT_EQ(record.value, 5);
+    Call<void>("Record_SetIntField", static_cast<IntFieldRecord*>(nullptr), int32_t{5});
+    int32_t buffer[2] = {0, 0};
+    ManagedArrayOut out{buffer, 2, 0, 0};
+    Call<void>("Module_GetIntArray", static_cast<EngineObject*>(nullptr), &out);
+    EXPECT_EQ(out.status, kBindingArrayEmpty);
+}
+
+TEST_F(NodesCallsTest, NodeTextHashAndChildHandles) {
+    Call<int32_t>("NodeTree_BuildTree", tree, root, int32_t{3}, int32_t{1}, int32_t{0});
+    const TreeNodeHandle a{2, 1}, stale{2, 5};
+    const std::u16string name = u"named node";
+    ScriptStringView nameView = View(name);
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &a), 0u);
+    Call<void>("NodeTree_SetNodeText", tree, &a, &nameView);
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &a), SeededBytesHash("named node", 10, 0x8F37154Bu));
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, root), 0u);
+    ScriptStringView out{nullptr, -7};
+    EXPECT_FALSE(Raised("NodeTree_GetNodeText", tree, &stale, &out).empty());
+    EXPECT_EQ(out.length, -7);
+    Call<void>("NodeTree_GetNodeText", tree, &a, &out);
+    EXPECT_EQ(std::u16string(out.data, out.data + out.length), name);
+    MemoryLabel_Release(const_cast<char16_t*>(out.data), kMemoryLabelTemp, __FILE__, __LINE__);
+
+    TreeNodeHandle buffer[4] = {};
+    ManagedArrayOut handles{buffer, 4, 0, 0};
+    Call<void>("NodeTree_GetChildHandles", tree, root, &handles);
+    EXPECT_EQ(handles.length, 3);
+    EXPECT_EQ(handles.status, kBindingArrayCopied);
+    EXPECT_EQ(buffer[2], (TreeNodeHandle{4, 1}));
+
+    // Recorded text is applied when the list runs.
+    const std::u16string later = u"later";
+    ScriptStringView laterView = View(later);
+    const TreeNodeHandle b{3, 1};
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordNodeText", list, &b, &laterView));
+    EXPECT_EQ(Raised("NodeCommandList_RecordNodeText", list, root, &laterView),
+              "The root node cannot be moved or given properties");
+    Call<void>("NodeCommandList_Execute", list);
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &b), SeededBytesHash("later", 5, 0x8F37154Bu));
+}
+
+TEST_F(NodesCallsTest, ExtensionsByTypeWithWrappersAndTheAppliedNotification) {
+    ScriptObject* typeA = Type("GameEntity");
+    ScriptObject* typeB = Type("Camera");
+    ScriptObject* typeC = Type("NodeTreeExtension");
+    for (ScriptObject* type : {typeA, typeB, typeC}) {
+        ASSERT_NE(type, nullptr);
+        Call<void>("ExtensionType_Register", type);
+    }
+    int32_t id = 0;
+    Call<void>("ExtensionType_GetId", static_cast<const void*>(nullptr), typeB, &id);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(Call<ScriptObject*>("NodeTree_GetExtension", tree, typeA), nullptr);
+    for (ScriptObject* type : {typeA, typeB, typeC}) Call<void>("NodeTree_AddExtension", tree, type);
+    ScriptObject* wrapper = Call<ScriptObject*>("NodeTree_GetExtension", tree, typeB);
+    auto* extension = dynamic_cast<NodeTreeExtension*>(ManagedToNativeObject(wrapper));
+    ASSERT_NE(extension, nullptr);
+    EXPECT_EQ(extension->typeId, 2);
+    EXPECT_EQ(Call<ScriptObject*>("NodeTree_GetExtension", tree, wrapper), nullptr);
+
+    ScriptObject* slots[2] = {nullptr, nullptr};
+    struct {
+        ScriptObject** slots;
+        int32_t capacity;
+    } span{slots, 2};
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetExtensions", tree, span), 2);
+    EXPECT_EQ(slots[1], wrapper);
+
+    TreeNodeHandle a{};
+    Call<bool>("NodeCommandList_AddNode", list, root, &a);
+    Call<void>("NodeTree_ExecuteCommands", tree);
+    EXPECT_EQ(extension->commandsApplied, 1);
+    Call<void>("NodeTree_ExecuteCommands", tree);
+    EXPECT_EQ(extension->commandsApplied, 1);
+
+    NodeTree_AttachExtension(tree, a, 2);
+    EXPECT_EQ(Call<ScriptObject*>("NodeTree_GetNodeExtension", tree, &a), wrapper);
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &a), extension->NodeHash(a, 0));
 }
 
 }  // namespace

@@ -85,6 +85,7 @@
 #include "net/net_module.h"
 #include "net/result_loader.h"
 #include "nodes/nodes_module.h"
+#include "display/display_module.h"
 #include "objects/types/class_registry.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/named_containers/named_container.h"
@@ -587,7 +588,6 @@ constexpr StartupStep kSteps[] = {
     {"text module", &Text_Install, &Text_Uninstall},
     {"nodes module", &Nodes_Install, &Nodes_Uninstall},
     {"display module", &Display_Install, &Display_Uninstall},
-    {"nodes module", &Nodes_Install, &Nodes_Uninstall},
     {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"pass manager", &StartPassManager, &PassManager_DestroyGlobal},

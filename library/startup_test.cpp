@@ -90,9 +90,16 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/cell_layout_bindings.h"
+#include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
+#include "bindings/script4/draw_element_bindings.h"
+#include "bindings/script4/element_geometry_bindings.h"
+#include "bindings/script4/graph_command_bindings.h"
+#include "bindings/script4/input_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/module_log_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
 #include "bindings/script4/node_view_bindings.h"
@@ -101,6 +108,7 @@
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
+#include "bindings/script4/stream_texture_bindings.h"
 #include "bindings/script4/view_model_flag_bindings.h"
 #include "bindings/script4/view_model_query_bindings.h"
 #include "bindings/script4/settings_bindings.h"
@@ -295,6 +303,14 @@ std::vector<BindingTable> RegisteredTables() {
             NodeViewBindings_Table(),
             ViewModelFlagBindings_Table(),
             ViewModelQueryBindings_Table(),
+            ChainedComponentBindings_Table(),
+            GraphCommandBindings_Table(),
+            InputBindings_Table(),
+            ModuleLogBindings_Table(),
+            CellLayoutBindings_Table(),
+            StreamTextureBindings_Table(),
+            DrawElementBindings_Table(),
+            ElementGeometryBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

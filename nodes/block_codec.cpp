@@ -112,7 +112,7 @@ int32_t BlockDecompress(const void* source, void* destination, int32_t sourceSiz
         int64_t literals = token >> 4;
         if (literals == 15 && !GetLength(in, inEnd, literals)) return -1;
         if (literals > inEnd - in || literals > capacity - produced) return -1;
-        std::memcpy(out + produced, in, static_cast<size_t>(literals));
+        if (literals > 0) std::memcpy(out + produced, in, static_cast<size_t>(literals));
         in += literals;
         produced += literals;
         if (in == inEnd) return static_cast<int32_t>(produced);  // the last sequence has no match

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lz4.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -48,7 +49,7 @@ TEST(BlockCodec, RoundTripsAndAgreesWithTheLz4Library) {
         std::vector<uint8_t> back(input.bytes.size() + 8);
         if (size > 0) {
             EXPECT_EQ(BlockDecompress(packed.data(), back.data(), packedSize, size), size) << input.what;
-            EXPECT_EQ(std::memcmp(back.data(), input.bytes.data(), input.bytes.size()), 0) << input.what;
+            EXPECT_TRUE(std::equal(input.bytes.begin(), input.bytes.end(), back.begin())) << input.what;
         }
         // The library reads ours, and we read the library's.
         std::vector<char> theirs(input.bytes.size() + 8);
@@ -62,7 +63,7 @@ TEST(BlockCodec, RoundTripsAndAgreesWithTheLz4Library) {
         ASSERT_GT(libraryPackedSize, 0) << input.what;
         std::vector<uint8_t> ours(input.bytes.size() + 8);
         EXPECT_EQ(BlockDecompress(libraryPacked.data(), ours.data(), libraryPackedSize, size), size) << input.what;
-        EXPECT_EQ(std::memcmp(ours.data(), input.bytes.data(), input.bytes.size()), 0) << input.what;
+        EXPECT_TRUE(std::equal(input.bytes.begin(), input.bytes.end(), ours.begin())) << input.what;
     }
 }
 

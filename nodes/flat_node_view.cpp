@@ -144,7 +144,7 @@ bool FlatNodeView_UpdateStep(FlatNodeView* view) {
     FlatNodeList& built = view->second;
     for (int32_t done = 0; done < kFlatViewStepItems && !view->pending.empty(); ++done) {
         const FlatBuildEntry entry = view->pending.data[--view->pending.count];
-        const NodeRecord* record = NodeTree_Find(tree, entry.node);
+        const TreeNodeRecord* record = NodeTree_Find(tree, entry.node);
         if (record == nullptr) continue;
         const auto position = static_cast<int32_t>(built.items.count);
         const std::span<const TreeNodeHandle> children = NodeTree_Children(tree, entry.node);

@@ -76,7 +76,7 @@ struct RecordReader {
 
 void ApplyFlag(NodeTree* tree, TreeNodeHandle node, bool set, NodeError* error) {
     if (!NodeTree_CheckNode(tree, node, error)) return;
-    NodeRecord* record = NodeTree_Find(tree, node);
+    TreeNodeRecord* record = NodeTree_Find(tree, node);
     record->nodeFlags = static_cast<uint8_t>(set ? record->nodeFlags | 1u : record->nodeFlags & ~1u);
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "nodes/node_tree_extension.h"
+
 namespace orrery {
 namespace {
 
@@ -51,7 +53,7 @@ void SetCount(ChildList& list, int32_t count) {
     WriteHeap(list, view);
 }
 
-NodeRecord* RecordAt(NodeTree* tree, int32_t index) { return &tree->nodes.data[index - 1]; }
+TreeNodeRecord* RecordAt(NodeTree* tree, int32_t index) { return &tree->nodes.data[index - 1]; }
 
 // Makes the table cover the handle's index; new records are empty.
 void CoverIndex(NodeTree* tree, int32_t index) {
@@ -59,7 +61,7 @@ void CoverIndex(NodeTree* tree, int32_t index) {
     if (needed <= tree->nodes.count) return;
     if (needed > tree->nodes.Capacity()) LabeledArray_Reserve(tree->nodes, needed, false);
     std::memset(static_cast<void*>(tree->nodes.data + tree->nodes.count), 0,
-                (needed - tree->nodes.count) * sizeof(NodeRecord));
+                (needed - tree->nodes.count) * sizeof(TreeNodeRecord));
     tree->nodes.count = needed;
 }
 
@@ -67,7 +69,7 @@ bool IsAncestorOrSelf(const NodeTree* tree, TreeNodeHandle ancestor, TreeNodeHan
     // Bounded by the table size, so a damaged parent chain cannot loop.
     for (uint64_t steps = 0; steps <= tree->nodes.count; ++steps) {
         if (node == ancestor) return true;
-        const NodeRecord* record = NodeTree_Find(tree, node);
+        const TreeNodeRecord* record = NodeTree_Find(tree, node);
         if (record == nullptr || TreeNodeHandle_IsNull(record->parent)) return false;
         node = record->parent;
     }
@@ -149,12 +151,13 @@ void NodeTree_Construct(NodeTree* tree) {
     LabeledArray_Init(tree->freeList, kNodeTreeLabel);
     LabeledArray_Init(tree->nodes, kNodeTreeLabel);
     LabeledArray_Init(tree->properties, kNodeTreeLabel);
+    LabeledArray_Init(tree->extensions, kNodeTreeLabel);
     tree->nextIndex = 1;
     tree->commands.tree = tree;
     TreeNodeHandle root{};
     NodeTree_ReserveHandle(tree, &root);
     CoverIndex(tree, root.index);
-    NodeRecord* record = RecordAt(tree, root.index);
+    TreeNodeRecord* record = RecordAt(tree, root.index);
     record->state = kNodeRecordAlive;
     record->generation = root.generation;
     record->parent = TreeNodeHandle_Null;
@@ -163,7 +166,8 @@ void NodeTree_Construct(NodeTree* tree) {
 }
 
 void NodeTree_Destruct(NodeTree* tree) {
-    for (NodeRecord& record : tree->nodes) ChildList_Free(record.children);
+    NodeTree_DestroyExtensions(tree);
+    for (TreeNodeRecord& record : tree->nodes) ChildList_Free(record.children);
     LabeledArray_FreeAndReset(tree->nodes);
     LabeledArray_FreeAndReset(tree->freeList);
     for (NodeProperty& property : tree->properties) FreeProperty(property);
@@ -174,18 +178,18 @@ void NodeTree_Destruct(NodeTree* tree) {
     tree->nodeCount = 0;
 }
 
-const NodeRecord* NodeTree_Find(const NodeTree* tree, TreeNodeHandle handle) {
+const TreeNodeRecord* NodeTree_Find(const NodeTree* tree, TreeNodeHandle handle) {
     if (tree == nullptr) return nullptr;
     const bool valid = TreeNodeHandle_IsValidIn(handle, tree->nodes.data, tree->nodes.count,
-                                                [](const NodeRecord& record) { return record.generation; });
+                                                [](const TreeNodeRecord& record) { return record.generation; });
     if (!valid) return nullptr;
     // A released record keeps its generation until its handle is reused, so
     // the existence bit is what retires the released handle.
-    const NodeRecord* record = &tree->nodes.data[TreeNodeHandle_Slot(handle)];
+    const TreeNodeRecord* record = &tree->nodes.data[TreeNodeHandle_Slot(handle)];
     return (record->state & kNodeRecordAlive) != 0 ? record : nullptr;
 }
-NodeRecord* NodeTree_Find(NodeTree* tree, TreeNodeHandle handle) {
-    return const_cast<NodeRecord*>(NodeTree_Find(static_cast<const NodeTree*>(tree), handle));
+TreeNodeRecord* NodeTree_Find(NodeTree* tree, TreeNodeHandle handle) {
+    return const_cast<TreeNodeRecord*>(NodeTree_Find(static_cast<const NodeTree*>(tree), handle));
 }
 
 bool NodeTree_IsValid(const NodeTree* tree, TreeNodeHandle handle) { return NodeTree_Find(tree, handle) != nullptr; }
@@ -220,10 +224,10 @@ bool NodeTree_CreateNode(NodeTree* tree, TreeNodeHandle parent, TreeNodeHandle h
         return false;
     }
     CoverIndex(tree, handle.index);
-    NodeRecord* parentRecord = NodeTree_Find(tree, parent);
+    TreeNodeRecord* parentRecord = NodeTree_Find(tree, parent);
     const int32_t position = ChildList_Count(parentRecord->children);
     ChildList_Insert(parentRecord->children, position, handle);
-    NodeRecord* record = RecordAt(tree, handle.index);
+    TreeNodeRecord* record = RecordAt(tree, handle.index);
     std::memset(static_cast<void*>(record), 0, sizeof *record);
     record->state = kNodeRecordAlive;
     record->generation = handle.generation;
@@ -255,7 +259,7 @@ bool NodeTree_ReleaseNode(NodeTree* tree, TreeNodeHandle node, NodeError* error)
         NodeError_Set(error, kNodeErrorRoot);
         return false;
     }
-    NodeRecord* parent = NodeTree_Find(tree, NodeTree_Find(tree, node)->parent);
+    TreeNodeRecord* parent = NodeTree_Find(tree, NodeTree_Find(tree, node)->parent);
     if (parent != nullptr) ChildList_Remove(parent->children, node);
     // The subtree's handles, parents before children, go to the free list.
     LabeledArray<TreeNodeHandle> pending;
@@ -263,7 +267,7 @@ bool NodeTree_ReleaseNode(NodeTree* tree, TreeNodeHandle node, NodeError* error)
     LabeledArray_PushBack(pending, node);
     while (!pending.empty()) {
         const TreeNodeHandle handle = pending.data[--pending.count];
-        NodeRecord* record = NodeTree_Find(tree, handle);
+        TreeNodeRecord* record = NodeTree_Find(tree, handle);
         if (record == nullptr) continue;
         for (const TreeNodeHandle child : NodeTree_Children(tree, handle)) LabeledArray_PushBack(pending, child);
         ChildList_Free(record->children);
@@ -290,9 +294,9 @@ bool NodeTree_SetParent(NodeTree* tree, TreeNodeHandle node, TreeNodeHandle pare
         NodeError_Set(error, kNodeErrorCycle);
         return false;
     }
-    NodeRecord* record = NodeTree_Find(tree, node);
-    if (NodeRecord* old = NodeTree_Find(tree, record->parent); old != nullptr) ChildList_Remove(old->children, node);
-    NodeRecord* target = NodeTree_Find(tree, parent);
+    TreeNodeRecord* record = NodeTree_Find(tree, node);
+    if (TreeNodeRecord* old = NodeTree_Find(tree, record->parent); old != nullptr) ChildList_Remove(old->children, node);
+    TreeNodeRecord* target = NodeTree_Find(tree, parent);
     const int32_t count = ChildList_Count(target->children);
     const int32_t at = position < 0 || position > count ? count : position;
     ChildList_Insert(target->children, at, node);
@@ -330,7 +334,7 @@ void NodeTree_RemoveProperty(NodeTree* tree, TreeNodeHandle node, int32_t key) {
 }
 
 int32_t NodeTree_Depth(const NodeTree* tree, TreeNodeHandle node) {
-    const NodeRecord* record = NodeTree_Find(tree, node);
+    const TreeNodeRecord* record = NodeTree_Find(tree, node);
     if (record == nullptr) return -1;
     int32_t depth = 0;
     while (!TreeNodeHandle_IsNull(record->parent) && static_cast<uint64_t>(depth) <= tree->nodes.count) {
@@ -342,7 +346,7 @@ int32_t NodeTree_Depth(const NodeTree* tree, TreeNodeHandle node) {
 }
 
 std::span<const TreeNodeHandle> NodeTree_Children(const NodeTree* tree, TreeNodeHandle node) {
-    const NodeRecord* record = NodeTree_Find(tree, node);
+    const TreeNodeRecord* record = NodeTree_Find(tree, node);
     if (record == nullptr) return {};
     return {ChildList_Data(record->children), static_cast<size_t>(ChildList_Count(record->children))};
 }

@@ -39,7 +39,7 @@ void ChildList_Insert(ChildList& list, int32_t position, TreeNodeHandle child);
 bool ChildList_Remove(ChildList& list, TreeNodeHandle child);
 void ChildList_Free(ChildList& list);
 
-struct NodeRecord {
+struct TreeNodeRecord {
     int32_t state;  // bit 0: the node exists
     int32_t generation;
     ChildList children;
@@ -50,15 +50,23 @@ struct NodeRecord {
     uint8_t nodeFlags;
     uint8_t reserved[3];
     uint32_t creatorTag;
-    int32_t reserved2;
+    int32_t reserved2;  // the type id of the node's attached extension
 };
-static_assert(sizeof(NodeRecord) == 72);
-static_assert(offsetof(NodeRecord, generation) == 4);
-static_assert(offsetof(NodeRecord, children) == 8);
+static_assert(sizeof(TreeNodeRecord) == 72);
+static_assert(offsetof(TreeNodeRecord, generation) == 4);
+static_assert(offsetof(TreeNodeRecord, children) == 8);
 
 inline constexpr int32_t kNodeRecordAlive = 1;
 
 struct NodeTree;
+class NodeTreeExtension;
+
+// A tree's extension of one type (entry id − 1 holds type id).
+struct NodeTreeExtensionEntry {
+    int32_t typeId;
+    NodeTreeExtension* extension;
+};
+static_assert(sizeof(NodeTreeExtensionEntry) == 16);
 
 // The bytes of recorded commands, the offset of the next record to execute,
 // and the tree whose handles the records reserve.
@@ -83,11 +91,12 @@ struct NodeTree {
     LabeledArray<TreeNodeHandle> freeList;
     int32_t nextIndex;
     int32_t nodeCount;
-    LabeledArray<NodeRecord> nodes;
+    LabeledArray<TreeNodeRecord> nodes;
     int32_t version;
     TreeNodeHandle root;
     NodeCommandStream commands;
     LabeledArray<NodeProperty> properties;
+    LabeledArray<NodeTreeExtensionEntry> extensions;
 };
 // What a script's tree object is given to hold it.
 inline constexpr uint64_t kNodeTreeObjectSize = 376;
@@ -99,8 +108,8 @@ void NodeTree_Construct(NodeTree* tree);
 void NodeTree_Destruct(NodeTree* tree);
 
 // The record of a valid handle, else null.
-NodeRecord* NodeTree_Find(NodeTree* tree, TreeNodeHandle handle);
-const NodeRecord* NodeTree_Find(const NodeTree* tree, TreeNodeHandle handle);
+TreeNodeRecord* NodeTree_Find(NodeTree* tree, TreeNodeHandle handle);
+const TreeNodeRecord* NodeTree_Find(const NodeTree* tree, TreeNodeHandle handle);
 bool NodeTree_IsValid(const NodeTree* tree, TreeNodeHandle handle);
 // Null (nullDescriptor) or invalid (index and generation) fill the error.
 bool NodeTree_CheckNode(const NodeTree* tree, TreeNodeHandle handle, NodeError* error,

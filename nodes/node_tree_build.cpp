@@ -211,12 +211,12 @@ void NodeTree_RenumberChildren(NodeTree* tree, TreeNodeHandle root, int32_t reve
 }
 
 int32_t NodeTree_GetChildCapacity(const NodeTree* tree, TreeNodeHandle node) {
-    const NodeRecord* record = NodeTree_Find(tree, node);
+    const TreeNodeRecord* record = NodeTree_Find(tree, node);
     return record != nullptr ? ChildList_Capacity(record->children) : 0;
 }
 
 int32_t NodeTree_GetUserValue(const NodeTree* tree, TreeNodeHandle node) {
-    const NodeRecord* record = NodeTree_Find(tree, node);
+    const TreeNodeRecord* record = NodeTree_Find(tree, node);
     return record != nullptr ? record->userValue : -1;
 }
 

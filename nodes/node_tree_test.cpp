@@ -88,7 +88,7 @@ TEST_F(NodeTreeTest, ReservationFailsWhenTheIndexSpaceIsUsedUp) {
 TEST_F(NodeTreeTest, ChildListsMoveToTheHeapPastFourAndKeepTheirOrder) {
     const std::vector<TreeNodeHandle> children = AddChildren(tree.root, 6);
     EXPECT_EQ(Children(tree.root), children);
-    const NodeRecord* root = NodeTree_Find(&tree, tree.root);
+    const TreeNodeRecord* root = NodeTree_Find(&tree, tree.root);
     EXPECT_TRUE(ChildList_IsHeap(root->children));
     EXPECT_LT(root->children.slots[2].index, 0);
     EXPECT_GE(ChildList_Capacity(root->children), 6);

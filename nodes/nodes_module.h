@@ -1,10 +1,15 @@
-// Install and uninstall of the node module. Containers and tag tables belong
-// to the scripts that made them; the module keeps only the lazily made time
-// origin of timed runs.
+// Install and uninstall of the node-tree module: the time origin of timed
+// runs, the module log file, the extension class, and the table of command
+// graphs and the extension types, which uninstall frees.
 #pragma once
+
+#include <span>
+
+#include "serialize/engine_classes.h"
 
 namespace orrery {
 
+std::span<const EngineClass> Nodes_Classes();
 bool Nodes_Install();
 void Nodes_Uninstall();
 

@@ -175,4 +175,29 @@ void* LabeledArray8_SizeToManagedArray(LabeledArray<uint64_t>* array, ScriptObje
     return managedArray != nullptr ? ScriptArray_Data(managedArray) : nullptr;
 }
 
+void BindingArray_EndWriteBytes(const LabeledArray<uint8_t>* source, BindingArrayOut* bound, bool readOnly) {
+    if (readOnly) {
+        bound->status = kBindingArrayReadOnlySource;
+        return;
+    }
+    const uint64_t n = source->count;
+    const int32_t oldLength = bound->length;
+    // Checked before anything changes, so a raise leaves the record as it was.
+    if (n > static_cast<uint64_t>(INT32_MAX)) ManagedArray_RaiseBadLength("Byte array result", static_cast<int64_t>(n), INT32_MAX);
+    if (oldLength < 0) ManagedArray_RaiseBadLength("Byte array record", oldLength, 0);
+    bound->length = static_cast<int32_t>(n);
+    if (n == 0) {
+        bound->status = kBindingArrayEmpty;
+        return;
+    }
+    if (static_cast<uint64_t>(oldLength) != n) bound->status = kBindingArrayCopied;
+    if (bound->data == source->data) return;
+    if (bound->data != nullptr && static_cast<uint64_t>(oldLength) >= n) {
+        std::memcpy(bound->data, source->data, n);
+        return;
+    }
+    bound->data = LabeledBlob_CreateCopy(source->data, n, kMemoryLabelTemp);
+    bound->status = kBindingArrayAdopted;
+}
+
 }  // namespace orrery

@@ -103,9 +103,12 @@ void BindingArray_TakeReportedCount(LabeledArray<T>* array, uint64_t written, ui
 inline void BindingArray_EndWrite4(LabeledArray<int32_t>* a, BindingArrayOut* r) {
     BindingArray_EndWrite(a, r, 0);
 }
-inline void BindingArray_EndWriteBytes(LabeledArray<uint8_t>* a, BindingArrayOut* r) {
-    BindingArray_EndWrite(a, r, 0);
-}
+// Bytes into a script's bound byte array: a read-only source gives status 5
+// and nothing is copied; count 0 status 4; a changed length status 1; bytes
+// that fit are copied into the script's storage, otherwise the script gets a
+// label-1 blob holding a copy (status 3), never a pointer into native storage.
+inline constexpr int32_t kBindingArrayReadOnlySource = 5;
+void BindingArray_EndWriteBytes(const LabeledArray<uint8_t>* source, BindingArrayOut* bound, bool readOnly = false);
 inline void BindingArray_EndWrite2(LabeledArray<uint16_t>* a, BindingArrayOut* r, uint8_t forceNative) {
     BindingArray_EndWrite(a, r, forceNative);
 }

@@ -561,6 +561,55 @@ TEST_F(BindingArrayTest, ListGuardsWriteBackAndFreeLastFirst) {
 namespace orrery {
 namespace {
 
+// Bytes never reach a script as a pointer into native storage: a short
+// buffer gets a label-1 blob copy, a read-only source nothing at all.
+TEST_F(BindingArrayTest, EndWriteBytesCopiesOrHandsOverABlobCopy) {
+    LabeledArray<uint8_t> bytes;
+    LabeledArray_Init(bytes, kNativeLabel);
+    for (uint8_t b : {1, 2, 3}) LabeledArray_PushBack(bytes, b);
+    struct Case {
+        int32_t length;
+        bool readOnly;
+        int32_t status;
+        bool blob;
+    };
+    for (const Case& c : {Case{3, false, 0, false}, Case{5, false, kBindingArrayCopied, false},
+                          Case{2, false, kBindingArrayAdopted, true}, Case{0, false, kBindingArrayAdopted, true},
+                          Case{5, true, kBindingArrayReadOnlySource, false}}) {
+        uint8_t managed[5] = {9, 9, 9, 9, 9};
+        BindingArrayOut out{managed, c.length, 0, 0};
+        BindingArray_EndWriteBytes(&bytes, &out, c.readOnly);
+        EXPECT_EQ(out.status, c.status) << c.length;
+        if (c.readOnly) {
+            EXPECT_EQ(managed[0], 9);
+            EXPECT_EQ(out.length, 5);
+            continue;
+        }
+        EXPECT_EQ(out.length, 3);
+        if (c.blob) {
+            auto* blob = static_cast<LabeledBlob*>(out.data);
+            EXPECT_NE(blob->data, bytes.data);
+            EXPECT_EQ(blob->label, 1);
+            EXPECT_EQ(std::memcmp(blob->data, bytes.data, 3), 0);
+            MemoryLabel_Release(blob->data, 1, __FILE__, __LINE__);
+            MemoryLabel_Release(blob, 1, __FILE__, __LINE__);
+        } else {
+            EXPECT_EQ(out.data, managed);
+            EXPECT_EQ(managed[2], 3);
+        }
+    }
+    // The source's own storage keeps its status and copies nothing.
+    BindingArrayOut same{bytes.data, 3, 7, 0};
+    BindingArray_EndWriteBytes(&bytes, &same);
+    EXPECT_EQ(same.status, 7);
+    LabeledArray<uint8_t> empty;
+    LabeledArray_Init(empty, kNativeLabel);
+    BindingArrayOut none{nullptr, 4, 0, 0};
+    BindingArray_EndWriteBytes(&empty, &none);
+    EXPECT_EQ(none.status, kBindingArrayEmpty);
+    LabeledArray_FreeAndReset(bytes);
+}
+
 // The list begins of 8-, 16-, 24- and 96-byte elements, one suite over the
 // sizes: each begins through its own set-capacity step.
 template <size_t N>

@@ -70,13 +70,13 @@ void Node_SetWeightF(const NodeHandle* handle, float value) {
 
 bool Node_GetSlotEnabled(const NodeHandle* handle, int32_t index) {
     return OnNode(handle, false, [&](GraphNode* node) {
-        const NodeSlot* slot = Node_SlotAt(node, index);
+        const GraphNodeSlot* slot = Node_SlotAt(node, index);
         return slot != nullptr && slot->slotEnabled != 0;
     });
 }
 void Node_SetSlotEnabled(const NodeHandle* handle, int32_t index, uint8_t value) {
     OnNode(handle, 0, [&](GraphNode* node) {
-        if (NodeSlot* slot = Node_SlotAt(node, index)) slot->slotEnabled = Script_BoolArgument(value) ? 1 : 0;
+        if (GraphNodeSlot* slot = Node_SlotAt(node, index)) slot->slotEnabled = Script_BoolArgument(value) ? 1 : 0;
         return 0;
     });
 }

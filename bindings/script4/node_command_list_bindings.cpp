@@ -3,6 +3,7 @@
 #include "bindings/script4/node_errors.h"
 #include "nodes/node_command_list.h"
 #include "nodes/node_tree_build.h"
+#include "scripting/managed_strings.h"
 
 namespace orrery {
 namespace script {
@@ -87,6 +88,19 @@ bool NodeCommandList_RecordNodeValue(NodeCommandList* list, const TreeNodeHandle
     });
 }
 
+// The text is marshalled first and destroyed before any error is raised.
+bool NodeCommandList_RecordNodeText(NodeCommandList* list, const TreeNodeHandle* node, ScriptStringView* text) {
+    ScriptStringArg arg;
+    ScriptStringArg_Init(&arg, text);
+    ScriptStringArg_Marshal(&arg);
+    NodeError failure;
+    const bool recorded = orrery::NodeCommandList_RecordNodeText(
+        list, Read(node), ShortString_CStr(arg.text), static_cast<uint32_t>(ShortString_Size(arg.text)), &failure);
+    ShortString_Destroy(arg.text);
+    NodeError_RaiseIfSet(failure);
+    return recorded;
+}
+
 int32_t NodeCommandList_BuildTree(NodeCommandList* list, const TreeNodeHandle* root, int32_t branching,
                                   int32_t depth, int32_t maxCount) {
     NodeError failure;
@@ -146,6 +160,7 @@ const BindingEntry kBindings[] = {
     Binding("NodeCommandList_RecordNodeCode9", &RecordNodeCode<kNodeCommandSetFlag>),
     Binding("NodeCommandList_RecordNodeCode10", &RecordNodeCode<kNodeCommandClearFlag>),
     Binding("NodeCommandList_RecordNodeCode11", &RecordNodeCode<kNodeCommandRenumber>),
+    ORRERY_SCRIPT_ENTRY(NodeCommandList_RecordNodeText),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_BuildTree),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_BuildNodes),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_Execute),

@@ -6,8 +6,14 @@
 #include "nodes/node_command_list.h"
 #include "nodes/node_tree.h"
 #include "nodes/node_tree_build.h"
+#include "nodes/node_tree_extension.h"
+#include "scripting/entry_point_shapes.h"
 #include "nodes/timed_loop.h"
+#include "scripting/binding_array.h"
+#include "scripting/managed_strings.h"
 #include "scripting/script_errors.h"
+#include "scripting/utf16_text.h"
+#include "services/hashing/seeded_hash.h"
 
 namespace orrery {
 namespace script {
@@ -66,7 +72,7 @@ int32_t NodeTree_GetUserValue(NodeTree* tree, const TreeNodeHandle* node) {
 }
 
 // The checks every per-node query makes before it reads the record.
-const NodeRecord* FindChecked(NodeTree* tree, TreeNodeHandle node, NodeError* failure) {
+const TreeNodeRecord* FindChecked(NodeTree* tree, TreeNodeHandle node, NodeError* failure) {
     if (tree == nullptr) {
         NodeError_Set(failure, kNodeErrorNullTree);
         return nullptr;
@@ -75,12 +81,12 @@ const NodeRecord* FindChecked(NodeTree* tree, TreeNodeHandle node, NodeError* fa
 }
 
 // A query that answers 0 for the root without looking at it.
-template <int32_t NodeRecord::*Field>
+template <int32_t TreeNodeRecord::*Field>
 int32_t RootZeroField(NodeTree* tree, TreeNodeHandle node) {
     NodeError failure;
     int32_t value = 0;
     if (tree != nullptr && !TreeNodeHandle_IsNull(node) && node == tree->root) return 0;
-    if (const NodeRecord* record = FindChecked(tree, node, &failure)) value = record->*Field;
+    if (const TreeNodeRecord* record = FindChecked(tree, node, &failure)) value = record->*Field;
     NodeError_RaiseIfSet(failure);
     return value;
 }
@@ -91,7 +97,7 @@ void NodeTree_GetSiblingValue(NodeTree* tree, const TreeNodeHandle* node, int32_
     NodeError failure;
     if (tree != nullptr && !TreeNodeHandle_IsNull(Read(node)) && Read(node) == tree->root) {
         result = 0;
-    } else if (const NodeRecord* record = FindChecked(tree, Read(node), &failure)) {
+    } else if (const TreeNodeRecord* record = FindChecked(tree, Read(node), &failure)) {
         result = record->siblingValue;
     }
     if (value != nullptr) *value = result;
@@ -99,13 +105,13 @@ void NodeTree_GetSiblingValue(NodeTree* tree, const TreeNodeHandle* node, int32_
 }
 
 int32_t NodeTree_GetNodeValueC(NodeTree* tree, const TreeNodeHandle* node) {
-    return RootZeroField<&NodeRecord::nodeValueC>(tree, Read(node));
+    return RootZeroField<&TreeNodeRecord::nodeValueC>(tree, Read(node));
 }
 
 bool NodeTree_GetNodeFlag(NodeTree* tree, const TreeNodeHandle* node) {
     NodeError failure;
     bool flag = false;
-    if (const NodeRecord* record = FindChecked(tree, Read(node), &failure)) flag = (record->nodeFlags & 1u) != 0;
+    if (const TreeNodeRecord* record = FindChecked(tree, Read(node), &failure)) flag = (record->nodeFlags & 1u) != 0;
     NodeError_RaiseIfSet(failure);
     return flag;
 }
@@ -157,10 +163,16 @@ bool NodeTree_IsExecutingCommands(NodeTree* tree) {
     return NodeCommandStream_HasPending(&tree->commands) && static_cast<int32_t>(tree->commands.position) > 0;
 }
 
+// Extensions hear of the applied commands only when a step ran out of
+// work, not when there was nothing pending to begin with.
 void NodeTree_ExecuteCommands(NodeTree* tree) {
     Script_RequireObject(tree, "tree");
-    while (NodeCommandStream_HasPending(&tree->commands))
-        if (!NodeCommandStream_ExecuteStep(&tree->commands, nullptr)) break;
+    while (NodeCommandStream_HasPending(&tree->commands)) {
+        if (!NodeCommandStream_ExecuteStep(&tree->commands, nullptr)) {
+            NodeTree_NotifyCommandsApplied(tree);
+            return;
+        }
+    }
 }
 
 bool NodeTree_ExecuteStep(NodeTree* tree) {
@@ -178,6 +190,110 @@ bool NodeTree_ExecuteFor(NodeTree* tree, double budget) {
         TimedLoop_Run(budget, [&] { return NodeCommandStream_ExecuteStep(&tree->commands, &failure); });
     NodeError_RaiseIfSet(failure);
     return more;
+}
+
+// A node's text is kept under property key 0.
+constexpr int32_t kNodeTextKey = 0;
+constexpr uint32_t kNodeHashSeed = 0x8F37154Bu;
+
+std::span<const uint8_t> NodeText(NodeTree* tree, TreeNodeHandle node, NodeError* failure) {
+    if (FindChecked(tree, node, failure) == nullptr) return {};
+    return NodeTree_GetProperty(tree, node, kNodeTextKey);
+}
+
+// The out buffer is written only when no error was set.
+void NodeTree_GetNodeText(NodeTree* tree, const TreeNodeHandle* node, ScriptStringView* out) {
+    NodeError failure;
+    const std::span<const uint8_t> text = NodeText(tree, Read(node), &failure);
+    if (!NodeError_IsSet(failure) && out != nullptr)
+        Utf16Buffer_FromUtf8(out, reinterpret_cast<const char*>(text.data()), text.size());
+    NodeError_RaiseIfSet(failure);
+}
+
+void NodeTree_SetNodeText(NodeTree* tree, const TreeNodeHandle* node, ScriptStringView* text) {
+    ScriptStringArg arg;
+    ScriptStringArg_Init(&arg, text);
+    ScriptStringArg_Marshal(&arg);
+    NodeError failure;
+    if (FindChecked(tree, Read(node), &failure) != nullptr)
+        NodeTree_SetProperty(tree, Read(node), kNodeTextKey, ShortString_CStr(arg.text),
+                             static_cast<uint32_t>(ShortString_Size(arg.text)));
+    ShortString_Destroy(arg.text);
+    NodeError_RaiseIfSet(failure);
+}
+
+// The root hashes to 0 without a lookup; a node with an extension by the
+// extension; one without text to 0; else the seeded hash of its text.
+uint32_t NodeTree_GetNodeHash(NodeTree* tree, const TreeNodeHandle* node) {
+    if (tree != nullptr && !TreeNodeHandle_IsNull(Read(node)) && Read(node) == tree->root) return 0;
+    if (NodeTreeExtension* extension = orrery::NodeTree_GetNodeExtension(tree, Read(node)))
+        return extension->NodeHash(Read(node), 0);
+    NodeError failure;
+    const std::span<const uint8_t> text = NodeText(tree, Read(node), &failure);
+    const uint32_t hash = text.empty() ? 0u : SeededBytesHash(text.data(), text.size(), kNodeHashSeed);
+    NodeError_RaiseIfSet(failure);
+    return NodeError_IsSet(failure) ? 0u : hash;
+}
+
+// Written back as 8-byte elements: 4 empty, 1 length changed, copied when
+// they fit, else handed over in a blob.
+void NodeTree_GetChildHandles(NodeTree* tree, const TreeNodeHandle* node, ManagedArrayOut* out) {
+    Script_RequireObject(out, "result");
+    NodeError failure;
+    LabeledArray<TreeNodeHandle> children;
+    LabeledArray_Init(children, kMemoryLabelTemp);
+    if (FindChecked(tree, Read(node), &failure) != nullptr)
+        for (const TreeNodeHandle child : NodeTree_Children(tree, Read(node))) LabeledArray_PushBack(children, child);
+    if (!NodeError_IsSet(failure)) BindingArray_EndWrite(&children, out, 0);
+    LabeledArray_FreeAndReset(children);
+    NodeError_RaiseIfSet(failure);
+}
+
+// The native counterpart the registry keys a managed type by.
+const void* TypeKey(ScriptObject* type) {
+    if (type == nullptr) return nullptr;
+    void* native = g_scriptRuntime.ScriptRuntime_ObjectToNative != nullptr
+                       ? g_scriptRuntime.ScriptRuntime_ObjectToNative(type)
+                       : nullptr;
+    return native != nullptr ? native : type;
+}
+
+void ExtensionType_Register(ScriptObject* type) { ExtensionTypeRegistry_Register(TypeKey(type)); }
+
+void ExtensionType_GetId(const void*, ScriptObject* type, int32_t* id) {
+    if (id != nullptr) *id = ExtensionTypeRegistry_Find(TypeKey(type));
+}
+
+void NodeTree_AddExtension(NodeTree* tree, ScriptObject* type) {
+    Script_RequireObject(tree, "tree");
+    orrery::NodeTree_AddExtension(tree, ExtensionTypeRegistry_Find(TypeKey(type)));
+}
+
+ScriptObject* NodeTree_GetExtension(NodeTree* tree, ScriptObject* type) {
+    Script_RequireObject(tree, "tree");
+    return ObjectResult(orrery::NodeTree_GetExtension(tree, ExtensionTypeRegistry_Find(TypeKey(type))));
+}
+
+// The script's span {managed object slots, capacity}.
+struct ExtensionSlots {
+    ScriptObject** slots;
+    int32_t capacity;
+};
+
+int32_t NodeTree_GetExtensions(NodeTree* tree, ExtensionSlots span) {
+    Script_RequireObject(tree, "tree");
+    int32_t written = 0;
+    for (const NodeTreeExtensionEntry& entry : tree->extensions) {
+        if (written >= span.capacity || span.slots == nullptr) break;
+        if (entry.extension == nullptr) continue;
+        ScriptSlot_Store(&span.slots[written++], ObjectResult(entry.extension));
+    }
+    return written;
+}
+
+ScriptObject* NodeTree_GetNodeExtension(NodeTree* tree, const TreeNodeHandle* node) {
+    Script_RequireObject(tree, "tree");
+    return ObjectResult(orrery::NodeTree_GetNodeExtension(tree, Read(node)));
 }
 
 }  // namespace
@@ -208,6 +324,16 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteCommands),
     ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteStep),
     ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteFor),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeText),
+    ORRERY_SCRIPT_ENTRY(NodeTree_SetNodeText),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeHash),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetChildHandles),
+    ORRERY_SCRIPT_ENTRY(ExtensionType_Register),
+    ORRERY_SCRIPT_ENTRY(ExtensionType_GetId),
+    ORRERY_SCRIPT_ENTRY(NodeTree_AddExtension),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetExtension),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetExtensions),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeExtension),
 };
 
 }  // namespace

@@ -7,9 +7,16 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/cell_layout_bindings.h"
+#include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
 #include "bindings/script4/content_module_bindings.h"
+#include "bindings/script4/draw_element_bindings.h"
+#include "bindings/script4/element_geometry_bindings.h"
+#include "bindings/script4/graph_command_bindings.h"
+#include "bindings/script4/input_bindings.h"
 #include "bindings/script4/message_queue_bindings.h"
+#include "bindings/script4/module_log_bindings.h"
 #include "bindings/script4/node_command_list_bindings.h"
 #include "bindings/script4/node_tree_bindings.h"
 #include "bindings/script4/node_view_bindings.h"
@@ -18,6 +25,7 @@
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
+#include "bindings/script4/stream_texture_bindings.h"
 #include "bindings/script4/view_model_flag_bindings.h"
 #include "bindings/script4/view_model_query_bindings.h"
 
@@ -59,6 +67,14 @@ void BindingsScript4_RegisterBindings() {
     NodeViewBindings_Register();
     ViewModelFlagBindings_Register();
     ViewModelQueryBindings_Register();
+    ChainedComponentBindings_Register();
+    GraphCommandBindings_Register();
+    InputBindings_Register();
+    ModuleLogBindings_Register();
+    CellLayoutBindings_Register();
+    StreamTextureBindings_Register();
+    DrawElementBindings_Register();
+    ElementGeometryBindings_Register();
 }
 
 }  // namespace orrery

@@ -24,31 +24,31 @@ InstanceIdRef RefOf(ScriptObject* object) { return {CellGrid_WrapperInstanceId(&
 // ---- Cell reads ----------------------------------------------------------------------
 
 ScriptObject* GetObjectAtCell(Grid* grid, Position position) {
-    const GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, position);
     return ObjectResult(cell != nullptr ? CellGrid_CellObjectId(grid, *cell) : 0);
 }
 ScriptObject* GetThirdObjectAtCell(Grid* grid, Position position) {
-    const GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, position);
     return ObjectResult(cell != nullptr ? CellGrid_ThirdObjectId(grid, *cell) : 0);
 }
 void GetMatrixAtCell(Grid* grid, Position position, CellMatrix* out) {
-    const GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, position);
     *out = cell != nullptr && cell->matrixIndex < grid->matrixPalette.count
                ? grid->matrixPalette.data[cell->matrixIndex].value
                : kCellDefaultMatrix;
 }
 void GetColourAtCell(Grid* grid, Position position, CellColour* out) {
-    const GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, position);
     *out = cell != nullptr && cell->colourIndex < grid->colourPalette.count
                ? grid->colourPalette.data[cell->colourIndex].value
                : kCellDefaultColour;
 }
 uint32_t GetCellFlags(Grid* grid, Position position) {
-    const GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, position);
     return cell != nullptr ? cell->flags & kCellFlagsMask : 0;
 }
 uint32_t GetCellMode(Grid* grid, Position position) {
-    const GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, position);
     return cell != nullptr ? cell->flags >> 30 : 0;
 }
 ScriptObject* GetPlacedObject(Grid* grid, Position position) {
@@ -67,7 +67,7 @@ void RefreshUnlessBatched(Grid* grid, Position position) {
 }
 
 void SetCellMatrix(Grid* grid, Position position, const CellMatrix* value) {
-    GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    CellGridEntry* cell = CellGrid_FindCell(grid, position);
     if (cell == nullptr || (cell->flags & kCellFlagMatrixLocked) != 0) return;
     uint8_t scratch[16];
     if (cell->matrixIndex == CellMatrixPalette_Find(&grid->matrixPalette, value, scratch)) return;
@@ -96,7 +96,7 @@ uint32_t ColourIndexOf(const Grid* grid, const CellColour* value) {
 }
 
 void SetCellColour(Grid* grid, Position position, const CellColour* value) {
-    GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    CellGridEntry* cell = CellGrid_FindCell(grid, position);
     if (cell == nullptr || (cell->flags & kCellFlagColourLocked) != 0) return;
     if (cell->colourIndex == ColourIndexOf(grid, value)) return;
     CellGrid_BeforeCellChange(grid, position, kCellChangeColour);
@@ -107,7 +107,7 @@ void SetCellColour(Grid* grid, Position position, const CellColour* value) {
 }
 
 void SetCellFlags(Grid* grid, Position position, uint32_t value) {
-    GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    CellGridEntry* cell = CellGrid_FindCell(grid, position);
     if (cell == nullptr || (cell->flags & kCellFlagsMask) == value) return;
     CellGrid_BeforeCellChange(grid, position, kCellChangeFlags);
     cell = CellGrid_FindCell(grid, position);
@@ -123,24 +123,24 @@ void SetCellFlags(Grid* grid, Position position, uint32_t value) {
 template <class Store>
 void ChangeCell(Grid* grid, Position position, uint32_t kind, Store&& store) {
     CellGrid_BeforeCellChange(grid, position, kind);
-    if (GridCellRecord* cell = CellGrid_FindCell(grid, position)) cell->flags = store(cell->flags);
+    if (CellGridEntry* cell = CellGrid_FindCell(grid, position)) cell->flags = store(cell->flags);
     ChangeNotify_Fire(grid);
     RefreshUnlessBatched(grid, position);
     CellGrid_AfterCellChange(grid, position, kind);
 }
 
 void AddCellFlags(Grid* grid, Position position, uint32_t mask) {
-    const GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, position);
     if (cell == nullptr || (cell->flags & mask & kCellFlagsMask) == mask) return;
     ChangeCell(grid, position, kCellChangeFlags, [&](uint32_t f) { return f | (mask & kCellScriptFlagsMask); });
 }
 void RemoveCellFlags(Grid* grid, Position position, uint32_t mask) {
-    const GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, position);
     if (cell == nullptr || (cell->flags & mask & kCellFlagsMask) == 0) return;
     ChangeCell(grid, position, kCellChangeFlags, [&](uint32_t f) { return f & ~(mask & kCellScriptFlagsMask); });
 }
 void SetCellMode(Grid* grid, Position position, uint32_t mode) {
-    const GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, position);
     if (cell == nullptr || (cell->flags >> 30) == mode) return;
     ChangeCell(grid, position, kCellChangeMode, [&](uint32_t f) { return (f & kCellFlagsMask) | (mode << 30); });
 }

@@ -25,9 +25,9 @@ bool VectorOperationB(CellLayout* layout, const float* v) {
 void VectorQuery(CellLayout* layout, float* out) {
     CellVector4 result;
     const CellVector4* r = CellLayout_VectorQuery(layout, &result);
-    out[0] = r->x;
-    out[1] = r->y;
-    out[2] = r->z;
+    out[0] = r->v[0];
+    out[1] = r->v[1];
+    out[2] = r->v[2];
 }
 void GetCellSize(CellLayout* layout, float* out) { std::memcpy(out, layout->cellSize, sizeof(layout->cellSize)); }
 void GetCellGap(CellLayout* layout, float* out) { std::memcpy(out, layout->cellGap, sizeof(layout->cellGap)); }

@@ -17,7 +17,7 @@ const GameMessage CellChangedMessage{0x6702, "OnCellChanged"};
 
 namespace {
 
-constexpr GridCellRecord kEmptyCell = {0, kCellNoObject, kCellNoPaletteEntry, kCellNoPaletteEntry,
+constexpr CellGridEntry kEmptyCell = {0, kCellNoObject, kCellNoPaletteEntry, kCellNoPaletteEntry,
                                        kCellNoPaletteEntry, 0, kCellNoObject};
 
 int32_t IdAt(const LabeledArray<CellObjectUse>& list, uint32_t index) {
@@ -58,7 +58,7 @@ void ReleaseFirst(CellGridComponent* grid, int32_t id) {
         }
 }
 
-void SetCellObject(CellGridComponent* grid, GridCellRecord& cell, int32_t id) {
+void SetCellObject(CellGridComponent* grid, CellGridEntry& cell, int32_t id) {
     const bool alternate = (cell.flags & kCellFlagAlternateList) != 0;
     LabeledArray<CellObjectUse>& list = alternate ? grid->alternateObjects : grid->secondObjects;
     uint32_t& index = alternate ? cell.altIndex : cell.objectIndex;
@@ -74,7 +74,7 @@ void SetCellObject(CellGridComponent* grid, GridCellRecord& cell, int32_t id) {
     ++cell.stamp;
 }
 
-GridCellRecord& CellAt(CellGridComponent* grid, const CellPosition& position) {
+CellGridEntry& CellAt(CellGridComponent* grid, const CellPosition& position) {
     return grid->cells.try_emplace(position, kEmptyCell).first->second;
 }
 
@@ -90,7 +90,7 @@ void SendCellMessage(CellGridComponent* grid, const GameMessage& message, const 
     GameEntity_SendMessage(grid->owner, message, &record);
 }
 
-void ApplyRecord(CellGridComponent* grid, GridCellRecord& cell, const CellChangeRecord& record) {
+void ApplyRecord(CellGridComponent* grid, CellGridEntry& cell, const CellChangeRecord& record) {
     cell.flags = record.valueWord;
     SetCellObject(grid, cell, record.instanceId);
     CellMatrix matrix;
@@ -108,7 +108,7 @@ bool InBox(const CellPosition& p, const CellPosition4& a, const CellPosition4& b
            p.y <= std::max(a.y, b.y) && p.z >= std::min(a.z, b.z) && p.z <= std::max(a.z, b.z);
 }
 
-void ReleaseCell(CellGridComponent* grid, GridCellRecord& cell) {
+void ReleaseCell(CellGridComponent* grid, CellGridEntry& cell) {
     const int32_t id = CellGrid_CellObjectId(grid, cell);
     Release(grid->secondObjects, cell.objectIndex);
     Release(grid->alternateObjects, cell.altIndex);
@@ -153,23 +153,23 @@ float* CellGridComponent::ConvertBounds(float* out, const float* origin, const f
 
 // ---- Cells and their objects ---------------------------------------------------
 
-GridCellRecord* CellGrid_FindCell(CellGridComponent* grid, const CellPosition* position) {
+CellGridEntry* CellGrid_FindCell(CellGridComponent* grid, const CellPosition* position) {
     auto it = grid->cells.find(*position);
     return it != grid->cells.end() ? &it->second : nullptr;
 }
 
-int32_t CellGrid_CellObjectId(const CellGridComponent* grid, const GridCellRecord& cell) {
+int32_t CellGrid_CellObjectId(const CellGridComponent* grid, const CellGridEntry& cell) {
     if ((cell.flags & kCellFlagAlternateList) != 0 && cell.altIndex < grid->alternateObjects.count)
         return grid->alternateObjects.data[cell.altIndex].instanceId;
     return IdAt(grid->secondObjects, cell.objectIndex);
 }
 
-int32_t CellGrid_ThirdObjectId(const CellGridComponent* grid, const GridCellRecord& cell) {
+int32_t CellGrid_ThirdObjectId(const CellGridComponent* grid, const CellGridEntry& cell) {
     return IdAt(grid->thirdObjects, cell.thirdIndex);
 }
 
 InstanceIdRef* CellGrid_GetObjectIdAt(CellGridComponent* grid, InstanceIdRef* result, const CellPosition* position) {
-    const GridCellRecord* cell = CellGrid_FindCell(grid, position);
+    const CellGridEntry* cell = CellGrid_FindCell(grid, position);
     result->instanceId = cell != nullptr ? CellGrid_CellObjectId(grid, *cell) : 0;
     return result;
 }
@@ -207,7 +207,7 @@ void CellGrid_ApplyChanges(CellGridComponent* grid, const LabeledArray<CellChang
 
 void CellGrid_ApplyChangesAlt(CellGridComponent* grid, const LabeledArray<CellChangeRecord>* records) {
     for (const CellChangeRecord& record : *records)
-        if (GridCellRecord* cell = CellGrid_FindCell(grid, &record.position)) ApplyRecord(grid, *cell, record);
+        if (CellGridEntry* cell = CellGrid_FindCell(grid, &record.position)) ApplyRecord(grid, *cell, record);
 }
 
 void CellGrid_CollectObjectIds(CellGridComponent* grid, LabeledArray<int32_t>* ids, const CellPosition4* a,
@@ -244,7 +244,7 @@ void CellMatrixPalette_Release(CellMatrixEntry* entry) {
     if (entry->useCount > 0) --entry->useCount;
 }
 
-void CellGrid_SetCellColour(CellGridComponent* grid, GridCellRecord* cell, const CellColour* value) {
+void CellGrid_SetCellColour(CellGridComponent* grid, CellGridEntry* cell, const CellColour* value) {
     LabeledArray<CellColourEntry>& palette = grid->colourPalette;
     if (cell->colourIndex < palette.count && palette.data[cell->colourIndex].useCount > 0)
         --palette.data[cell->colourIndex].useCount;
@@ -288,7 +288,7 @@ void CellGrid_CollectChanges(CellGridComponent* grid, uint8_t* a, uint8_t* b, ui
     *a = 0;
     *b = 0;
     for (const auto& bucket : grid->changedCells) {
-        const GridCellRecord* cell = CellGrid_FindCell(grid, &bucket.key);
+        const CellGridEntry* cell = CellGrid_FindCell(grid, &bucket.key);
         if (cell != nullptr && (cell->flags & kCellFlagAlternateList) != 0)
             *b = 1;
         else
@@ -299,14 +299,14 @@ void CellGrid_CollectChanges(CellGridComponent* grid, uint8_t* a, uint8_t* b, ui
 
 void CellGrid_ApplyChangedCells(CellGridComponent* grid, ChangedCellSet* set) {
     for (const auto& bucket : *set) {
-        const GridCellRecord* cell = CellGrid_FindCell(grid, &bucket.key);
+        const CellGridEntry* cell = CellGrid_FindCell(grid, &bucket.key);
         if (cell == nullptr || (cell->flags & kCellFlagAlternateList) == 0) ++grid->rebuiltCells;
     }
 }
 
 void CellGrid_ApplyChangedCellsB(CellGridComponent* grid, ChangedCellSet* set) {
     for (const auto& bucket : *set) {
-        const GridCellRecord* cell = CellGrid_FindCell(grid, &bucket.key);
+        const CellGridEntry* cell = CellGrid_FindCell(grid, &bucket.key);
         if (cell != nullptr && (cell->flags & kCellFlagAlternateList) != 0) ++grid->rebuiltCells;
     }
 }
@@ -473,7 +473,7 @@ void CellGrid_PlaceObject(CellGridComponent* grid, const CellPosition* position,
 }
 
 void CellGrid_SetThirdObjectAt(CellGridComponent* grid, const CellPosition* position, uint32_t index) {
-    GridCellRecord& cell = CellAt(grid, *position);
+    CellGridEntry& cell = CellAt(grid, *position);
     cell.thirdIndex = index < grid->thirdObjects.count ? static_cast<uint16_t>(index) : kCellNoPaletteEntry;
     ++cell.stamp;
     RefreshUnlessBatched(grid, *position);

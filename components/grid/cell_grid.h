@@ -8,7 +8,7 @@
 //   const CellPosition at{2, 3, 0};
 //   InstanceIdRef tile{object->instanceId};
 //   CellGrid_SetObjectIdAt(grid, &at, &tile);
-//   GridCellRecord* cell = CellGrid_FindCell(grid, &at);
+//   CellGridEntry* cell = CellGrid_FindCell(grid, &at);
 //
 // Cell flags: bits 0 to 27 belong to scripts (bit 0 locks the colour, bit 1
 // the matrix), bit 29 selects the alternate object list, bits 30 and 31 are
@@ -60,7 +60,7 @@ static_assert(sizeof(CellObjectUse) == 8);
 inline constexpr uint32_t kCellNoObject = 0xFFFFFFFFu;
 inline constexpr uint16_t kCellNoPaletteEntry = 0xFFFF;
 
-struct GridCellRecord {
+struct CellGridEntry {
     uint32_t stamp;  // bumped on every change of the cell
     uint32_t objectIndex;
     uint16_t matrixIndex;
@@ -187,7 +187,7 @@ public:
     uint8_t deferralCounter = 0;
     uint8_t refreshSuppression = 0;
 
-    std::map<CellPosition, GridCellRecord, CellPositionLess> cells;
+    std::map<CellPosition, CellGridEntry, CellPositionLess> cells;
     // The regions the last updates covered and how many ran; the count of
     // changed-cell rebuilds.
     uint64_t lastRegion = 0;
@@ -199,11 +199,11 @@ ClassRecord* CellGridComponent_Class();
 
 // ---- Cells and their objects ---------------------------------------------------
 
-GridCellRecord* CellGrid_FindCell(CellGridComponent* grid, const CellPosition* position);
+CellGridEntry* CellGrid_FindCell(CellGridComponent* grid, const CellPosition* position);
 // The cell's object id: from the alternate list when bit 29 is set and its
 // index reaches an entry, else from the second list; 0 when none.
-int32_t CellGrid_CellObjectId(const CellGridComponent* grid, const GridCellRecord& cell);
-int32_t CellGrid_ThirdObjectId(const CellGridComponent* grid, const GridCellRecord& cell);
+int32_t CellGrid_CellObjectId(const CellGridComponent* grid, const CellGridEntry& cell);
+int32_t CellGrid_ThirdObjectId(const CellGridComponent* grid, const CellGridEntry& cell);
 InstanceIdRef* CellGrid_GetObjectIdAt(CellGridComponent* grid, InstanceIdRef* result, const CellPosition* position);
 // Makes the cell (when missing) hold the object; id 0 leaves it without one.
 void CellGrid_SetObjectIdAt(CellGridComponent* grid, const CellPosition* position, const InstanceIdRef* ref);
@@ -230,7 +230,7 @@ uint32_t CellMatrixPalette_Find(const LabeledArray<CellMatrixEntry>* palette, co
                                 void* scratch);
 uint16_t CellMatrixPalette_Acquire(LabeledArray<CellMatrixEntry>* palette, const CellMatrix* value);
 void CellMatrixPalette_Release(CellMatrixEntry* entry);
-void CellGrid_SetCellColour(CellGridComponent* grid, GridCellRecord* cell, const CellColour* value);
+void CellGrid_SetCellColour(CellGridComponent* grid, CellGridEntry* cell, const CellColour* value);
 
 // ---- Change announcements and refresh -----------------------------------------------
 

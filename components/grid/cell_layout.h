@@ -1,8 +1,11 @@
 // The companions of a cell grid:
-//   CellLayout                 places cells in space: a cell size, a gap
-//                              between cells and a 64-byte layout block, one
-//                              of six predefined (CellLayoutTable, modes 0 to
-//                              5) or its own (mode 6);
+//   CellLayout                 places cells in space and converts integer
+//                              cell coordinates to positions and back: a cell
+//                              size, a gap between cells and a 64-byte layout
+//                              block, one of six predefined (CellLayoutTable,
+//                              modes 0 to 5) or its own (mode 6); scripts
+//                              reach the conversions through virtual
+//                              operations in a fixed order;
 //   CellGridSettingsComponent  vector and integer settings stamped with the
 //                              frame in which they changed;
 //   CellShapeComponent         shape settings whose changes invalidate two
@@ -24,8 +27,18 @@ struct CellLayoutBlock {
     float m[16];
 };
 static_assert(sizeof(CellLayoutBlock) == 64);
-struct CellVector4 {
-    float x, y, z, w;
+// The engine's 16-byte vector and its integer twin; scripts pass three lanes.
+struct alignas(16) CellVector4 {
+    float v[4];
+};
+struct alignas(16) CellInt4 {
+    int32_t v[4];
+};
+static_assert(sizeof(CellVector4) == 16 && sizeof(CellInt4) == 16);
+// A box as its centre and half extent.
+struct CellBounds {
+    CellVector4 center;
+    CellVector4 extent;
 };
 
 inline constexpr int32_t kCellLayoutOwnBlockMode = 6;
@@ -49,20 +62,61 @@ void CellLayout_SendChanged(Component* component, uint32_t value);
 // Below these the gap (squared distance) and each block float count as unchanged.
 inline constexpr float kCellLayoutGapEpsilon = 1e-5f;
 inline constexpr float kCellLayoutBlockEpsilon = 1e-6f;
+// A float whose exponent bits are all set is infinite or NaN.
+inline constexpr uint32_t FiniteMask = 0x7F800000u;
+// Below this a stride has no usable reciprocal.
+inline constexpr float ReciprocalEpsilon = 1.0e-20f;
+// The constants of the two Newton steps r <- r * (k - s * r).
+inline constexpr float kReciprocalStepA = 2.0f;
+inline constexpr float kReciprocalStepB = 2.0f;
 
+// The plain grid: a cell spans the cell size plus the gap on each axis, its
+// position is the cell's lower corner, and the layout sits unrotated at the
+// origin of its space.
 class CellLayout : public Component {
 public:
     explicit CellLayout(uint16_t label);
     const ClassRecord* ClassDescriptor() const override;
 
+    // In slot order. Vector A is the cell size, vector B the gap; mode 1 is
+    // the layout mode, mode 2 the mode scripts set with CellLayout_SetMode;
+    // vector D is vectorC.
+    virtual CellVector4 GetVectorA() const;
+    virtual CellVector4 GetVectorB() const;
+    virtual int32_t GetMode1() const;
+    virtual int32_t GetMode2() const;
+    virtual CellVector4 CellToLocal(CellInt4 cell) const;
+    virtual CellVector4 CellToWorld(CellInt4 cell) const;
+    virtual CellInt4 LocalToCell(CellVector4 position) const;
+    virtual CellInt4 WorldToCell(CellVector4 position) const;
+    virtual CellVector4 LocalToWorld(CellVector4 position) const;
+    virtual CellVector4 WorldToLocal(CellVector4 position) const;
+    virtual CellVector4 LocalToInterpolated(CellVector4 position) const;
+    virtual CellVector4 InterpolatedToLocal(CellVector4 position) const;
+    virtual CellBounds RangeBounds(CellVector4 from, CellVector4 to) const;
+    virtual CellBounds CellBoundsOf(CellInt4 cell) const;
+    virtual CellVector4 GetVectorD() const;
+    // After a stored setting: the layout mode is applied again.
+    virtual void Apply();
+
     float cellSize[3] = {1, 1, 1};
     float cellGap[3] = {0, 0, 0};
     int32_t layoutMode = 0;
     CellLayoutBlock ownBlock = CellLayoutTable[0];
-    CellVector4 derived = {0, 0, 0, 1};
+    CellVector4 derived = {{0, 0, 0, 1}};
+    float vectorC[3] = {0, 0, 0};
+    int32_t mode = 0;
     uint32_t modeApplications = 0;
 };
 ClassRecord* CellLayout_Class();
+
+// Stored only when all three are finite; negatives become 0; notified, applied.
+void CellLayout_SetVectorC(CellLayout* layout, const float value[3]);
+// Stores the second mode unchecked; notified, applied.
+void CellLayout_SetMode(CellLayout* layout, int32_t mode);
+// 1 / (A + B) per component: the estimate refined twice, the estimate where
+// that is NaN, 0 where |A + B| is below ReciprocalEpsilon.
+void CellLayout_GetInverseStride(const CellLayout* layout, float out[3]);
 
 // Sets the cell size when it differs; true when it changed.
 bool CellLayout_VectorOperationA(CellLayout* layout, const CellVector4* size);
@@ -94,11 +148,11 @@ ClassRecord* CellGridSettingsComponent_Class();
 void CellGridSettings_ResetToDefaults(CellGridSettingsComponent* settings);
 void CellGridSettings_ClearChanged(CellGridSettingsComponent* settings);
 
-struct ShapeRecord {
+struct CellShapeRecord {
     uint8_t valid;
     uint32_t builds;
 };
-void ShapeRecord_Invalidate(ShapeRecord* record);
+void ShapeRecord_Invalidate(CellShapeRecord* record);
 
 class CellShapeComponent : public Component {
 public:
@@ -111,8 +165,8 @@ public:
     float roundness = 0.0f;
     uint8_t flag = 0;
     uint64_t elementCount = 0;
-    ShapeRecord outline = {0, 0};
-    ShapeRecord fill = {0, 0};
+    CellShapeRecord outline = {0, 0};
+    CellShapeRecord fill = {0, 0};
     uint8_t extraContent = 0;
 };
 ClassRecord* CellShapeComponent_Class();

@@ -166,7 +166,7 @@ int32_t SortedIndex_FindId1(const SortedIndex* index, int32_t value) { return Fi
 int32_t SortedIndex_FindId2(const SortedIndex* index, int32_t value) { return FindId(index, value, 2); }
 int32_t SortedIndex_FindId3(const SortedIndex* index, int32_t value) { return FindId(index, value, 3); }
 
-bool IdPair_HasAny(const IdPair* pair) { return pair->first < 0xFFFE || pair->second < 0xFFFE; }
+bool IdPair_HasAny(const ShortIdPair* pair) { return pair->first < 0xFFFE || pair->second < 0xFFFE; }
 
 uint32_t Flags_Union(uint32_t a, uint32_t b) { return a | b; }
 

@@ -94,11 +94,11 @@ int32_t SortedIndex_FindId2(const SortedIndex* index, int32_t value);
 int32_t SortedIndex_FindId3(const SortedIndex* index, int32_t value);
 
 // Two 16-bit ids; 0xFFFE and 0xFFFF both mean none.
-struct IdPair {
+struct ShortIdPair {
     uint16_t first;
     uint16_t second;
 };
-bool IdPair_HasAny(const IdPair* pair);
+bool IdPair_HasAny(const ShortIdPair* pair);
 
 uint32_t Flags_Union(uint32_t a, uint32_t b);
 uint32_t* Word_Clear(uint32_t* word);

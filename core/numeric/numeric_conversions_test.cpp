@@ -197,9 +197,9 @@ TEST(SortedIndexTest, FindsTheFirstOfEqualValuesPerSection) {
 }
 
 TEST(SmallOperationsTest, WordsFlagsAndIds) {
-    const IdPair none = {0xFFFF, 0xFFFE};
-    const IdPair second = {0xFFFE, 5};
-    const IdPair first = {0, 0xFFFF};
+    const ShortIdPair none = {0xFFFF, 0xFFFE};
+    const ShortIdPair second = {0xFFFE, 5};
+    const ShortIdPair first = {0, 0xFFFF};
     EXPECT_FALSE(IdPair_HasAny(&none));
     EXPECT_TRUE(IdPair_HasAny(&second));
     EXPECT_TRUE(IdPair_HasAny(&first));

@@ -1,0 +1,111 @@
+#include "bindings/script4/element_geometry_bindings.h"
+
+#include <cstring>
+
+#include "display/draw_element.h"
+#include "display/element_geometry.h"
+#include "render/camera/camera.h"
+#include "scripting/binding_array.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/script_errors.h"
+
+namespace orrery {
+namespace script {
+namespace {
+
+// The elements of a managed list: its items' data up to its size (never past
+// the items array); a null list is empty.
+template <class T>
+std::span<const T> ListElements(ScriptObject* list) {
+    if (list == nullptr) return {};
+    char* base = reinterpret_cast<char*>(list);
+    ScriptObject* items = *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+    const int32_t size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
+    const uint32_t capacity = ManagedArray_CheckedLength(items, sizeof(T));
+    const uint32_t count = size < 0 ? 0 : static_cast<uint32_t>(size) < capacity ? static_cast<uint32_t>(size) : capacity;
+    if (items == nullptr || count == 0) return {};
+    return {reinterpret_cast<const T*>(ScriptArray_Data(items)), count};
+}
+
+void ElementGeometry_FillIndexList(ScriptObject* array, ScriptObject* list) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, array);
+    const uint32_t n = ManagedArray_CheckedLength(held, 0);
+    LabeledArray<int32_t> values;
+    LabeledArray_Init(values, kMemoryLabelTemp);
+    if (n > 0) LabeledArray_Reserve(values, n, true);
+    for (uint32_t i = 0; i < n; ++i) values.data[i] = static_cast<int32_t>(i);
+    values.count = n;
+    ScriptClass* int32Class = ManagedClass_Require("mscorlib", "System", "Int32");
+    ManagedList_AssignFromArray4(list, int32Class, &values);
+    LabeledArray_FreeAndReset(values);
+}
+
+// An index outside any list is refused before a record is built.
+void ElementGeometry_SetExpanded(const void* target, ScriptObject* positions, ScriptObject* colors,
+                                 ScriptObject* coords0, ScriptObject* coords1, ScriptObject* coords2,
+                                 ScriptObject* coords3, ScriptObject* normals, ScriptObject* tangents,
+                                 ScriptObject* indices) {
+    const ElementStreams streams{ListElements<ElementFloat3>(positions),
+                                 ListElements<ElementColor32>(colors),
+                                 {ListElements<ElementFloat4>(coords0), ListElements<ElementFloat4>(coords1),
+                                  ListElements<ElementFloat4>(coords2), ListElements<ElementFloat4>(coords3)},
+                                 ListElements<ElementFloat3>(normals),
+                                 ListElements<ElementFloat4>(tangents)};
+    const std::span<const int32_t> order = ListElements<int32_t>(indices);
+    LabeledArray<ElementVertex> records;
+    LabeledArray_Init(records, kMemoryLabelTemp);
+    if (!ElementGeometry_Expand(streams, order, &records)) {
+        LabeledArray_FreeAndReset(records);
+        int32_t bad = 0;
+        for (const int32_t k : order) {
+            const auto index = static_cast<uint64_t>(static_cast<uint32_t>(k));
+            bool inside = k >= 0 && index < streams.positions.size() && index < streams.colors.size() &&
+                          index < streams.normals.size() && index < streams.tangents.size();
+            for (const auto& c : streams.coords) inside = inside && index < c.size();
+            if (!inside) {
+                bad = k;
+                break;
+            }
+        }
+        ScriptError error{};
+        Script_MakeArgumentError(&error, kElementIndexError, bad);
+        FatalError(&error);
+    }
+    ElementGeometry_SubmitRecords(target, records);
+    LabeledArray_FreeAndReset(records);
+}
+
+struct ScreenPoint {
+    float x, y;
+};
+struct Padding {
+    float left, bottom, right, top;
+};
+
+bool ElementGeometry_ContainsScreenPoint(ScreenPoint point, DrawElement* element, Camera* camera, Padding padding) {
+    const float screen[2] = {point.x, point.y};
+    const float pad[4] = {padding.left, padding.bottom, padding.right, padding.top};
+    return orrery::ElementGeometry_ContainsScreenPoint(screen, element, camera, pad);
+}
+
+}  // namespace
+}  // namespace script
+
+namespace {
+
+using namespace script;
+
+const BindingEntry kBindings[] = {
+    ORRERY_SCRIPT_ENTRY(ElementGeometry_FillIndexList),
+    ORRERY_SCRIPT_ENTRY(ElementGeometry_SetExpanded),
+    ORRERY_SCRIPT_ENTRY(ElementGeometry_ContainsScreenPoint),
+};
+
+}  // namespace
+
+BindingTable ElementGeometryBindings_Table() { return kBindings; }
+
+void ElementGeometryBindings_Register() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

@@ -1,0 +1,142 @@
+#include "display/element_geometry.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "display/draw_element.h"
+#include "math/culling.h"
+#include "math/transform_component.h"
+#include "render/camera/camera.h"
+
+namespace orrery {
+namespace {
+
+uint64_t g_lastSubmitted = 0;
+int32_t g_layoutDepth = 0;
+
+void ToWorld(const Matrix4x4f* m, const float local[3], float out[3]) {
+    if (m == nullptr) {
+        std::memcpy(out, local, 3 * sizeof(float));
+        return;
+    }
+    for (int r = 0; r < 3; ++r)
+        out[r] = m->m[r] * local[0] + m->m[4 + r] * local[1] + m->m[8 + r] * local[2] + m->m[12 + r];
+}
+
+template <class T>
+bool Holds(std::span<const T> stream, int32_t index) {
+    return index >= 0 && static_cast<uint64_t>(index) < stream.size();
+}
+
+float Cross(const float a[2], const float b[2], const float p[2]) {
+    return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
+}
+
+}  // namespace
+
+bool ElementGeometry_Expand(const ElementStreams& s, std::span<const int32_t> indices,
+                            LabeledArray<ElementVertex>* records) {
+    for (const int32_t k : indices) {
+        bool inside = Holds(s.positions, k) && Holds(s.colors, k) && Holds(s.normals, k) && Holds(s.tangents, k);
+        for (const auto& coords : s.coords) inside = inside && Holds(coords, k);
+        if (!inside) return false;
+    }
+    records->count = 0;
+    if (indices.size() > records->Capacity()) LabeledArray_Reserve(*records, indices.size(), true);
+    for (const int32_t k : indices) {
+        ElementVertex& v = records->data[records->count++];
+        std::memcpy(v.position, s.positions[k].v, sizeof v.position);
+        std::memcpy(v.normal, s.normals[k].v, sizeof v.normal);
+        std::memcpy(v.tangent, s.tangents[k].v, sizeof v.tangent);
+        std::memcpy(v.color, s.colors[k].v, sizeof v.color);
+        for (int n = 0; n < 4; ++n) std::memcpy(v.coords[n], s.coords[n][k].v, sizeof v.coords[n]);
+    }
+    return true;
+}
+
+void ElementGeometry_SubmitRecords(const void*, const LabeledArray<ElementVertex>& records) {
+    g_lastSubmitted = records.count;
+}
+
+uint64_t ElementGeometry_LastSubmittedCount() { return g_lastSubmitted; }
+
+float ElementGeometry_SnapCoordinate(float p, float origin, float scale) {
+    if (scale == 0.0f) return p;
+    return std::floor((p - origin) * scale + SnapHalf) * (SnapOne / scale) + origin;
+}
+
+int32_t ElementGeometry_PlanarTest(const float point[2], const float corners[4][2]) {
+    if (std::isnan(point[0]) || std::isnan(point[1])) return 1;
+    bool anyPositive = false, anyNegative = false;
+    for (int i = 0; i < 4; ++i) {
+        const float c = Cross(corners[i], corners[(i + 1) % 4], point);
+        anyPositive = anyPositive || c > 0.0f;
+        anyNegative = anyNegative || c < 0.0f;
+    }
+    return anyPositive && anyNegative ? 1 : 0;
+}
+
+bool ElementGeometry_RayHitsTriangle(const float origin[3], const float direction[3], const float a[3],
+                                     const float b[3], const float c[3], float* distance) {
+    constexpr float kParallel = 1.0e-8f;
+    float e1[3], e2[3], p[3], t[3], q[3];
+    for (int i = 0; i < 3; ++i) {
+        e1[i] = b[i] - a[i];
+        e2[i] = c[i] - a[i];
+        t[i] = origin[i] - a[i];
+    }
+    auto cross = [](const float* u, const float* v, float* out) {
+        out[0] = u[1] * v[2] - u[2] * v[1];
+        out[1] = u[2] * v[0] - u[0] * v[2];
+        out[2] = u[0] * v[1] - u[1] * v[0];
+    };
+    auto dot = [](const float* u, const float* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    cross(direction, e2, p);
+    const float determinant = dot(e1, p);
+    if (std::fabs(determinant) < kParallel) return false;
+    const float inverse = 1.0f / determinant;
+    const float u = dot(t, p) * inverse;
+    if (u < 0.0f || u > 1.0f) return false;
+    cross(t, e1, q);
+    const float v = dot(direction, q) * inverse;
+    if (v < 0.0f || u + v > 1.0f) return false;
+    const float along = dot(e2, q) * inverse;
+    if (along < 0.0f) return false;
+    if (distance != nullptr) *distance = along;
+    return true;
+}
+
+int32_t ElementGeometry_LayoutDepth() { return g_layoutDepth; }
+
+bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* element, Camera* camera,
+                                         const float padding[4]) {
+    if (element == nullptr || std::isnan(screen[0]) || std::isnan(screen[1])) return false;
+    ++g_layoutDepth;
+    DrawElement_Refresh(element);
+    --g_layoutDepth;
+    const float x = element->vectorA[0], y = element->vectorA[1], w = element->vectorA[2], h = element->vectorA[3];
+    const float l = padding[0], b = padding[1], r = padding[2], t = padding[3];
+    const float local[4][3] = {{x + l, y + b, 0}, {x + l, y + h - t, 0}, {x + w - r, y + h - t, 0}, {x + w - r, y + b, 0}};
+    Matrix4x4f world;
+    const Matrix4x4f* placement = nullptr;
+    if (element->owner != nullptr)
+        if (TransformComponent* transform = GameEntity_TransformComponent(element->owner))
+            placement = TransformTree_WorldMatrix(transform->transform, &world);
+    float corners[4][3];
+    for (int i = 0; i < 4; ++i) ToWorld(placement, local[i], corners[i]);
+    if (camera != nullptr) {
+        Ray ray{};
+        Camera_ScreenPointToRay(camera, &ray, screen[0], screen[1], 2);
+        const float origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+        const float direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        return ElementGeometry_RayHitsTriangle(origin, direction, corners[0], corners[1], corners[2], nullptr) ||
+               ElementGeometry_RayHitsTriangle(origin, direction, corners[0], corners[2], corners[3], nullptr);
+    }
+    const float flat[4][2] = {{corners[0][0], corners[0][1]},
+                              {corners[1][0], corners[1][1]},
+                              {corners[2][0], corners[2][1]},
+                              {corners[3][0], corners[3][1]}};
+    return ElementGeometry_PlanarTest(screen, flat) == 0;
+}
+
+}  // namespace orrery

@@ -1,0 +1,82 @@
+// Geometry of drawable elements: vertex records expanded from parallel
+// streams by an index list, the pixel snapping of one coordinate, and the
+// planar test of a point against an element's four corners.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/containers/labeled_array.h"
+
+namespace orrery {
+
+struct ElementVertex {
+    float position[3];
+    float normal[3];
+    float tangent[4];
+    uint8_t color[4];
+    float coords[4][4];
+};
+static_assert(sizeof(ElementVertex) == 108);
+static_assert(offsetof(ElementVertex, normal) == 12);
+static_assert(offsetof(ElementVertex, tangent) == 24);
+static_assert(offsetof(ElementVertex, color) == 40);
+static_assert(offsetof(ElementVertex, coords) == 44);
+
+struct ElementFloat3 {
+    float v[3];
+};
+struct ElementFloat4 {
+    float v[4];
+};
+struct ElementColor32 {
+    uint8_t v[4];
+};
+
+struct ElementStreams {
+    std::span<const ElementFloat3> positions;
+    std::span<const ElementColor32> colors;
+    std::span<const ElementFloat4> coords[4];
+    std::span<const ElementFloat3> normals;
+    std::span<const ElementFloat4> tangents;
+};
+
+inline constexpr float SnapOne = 1.0f;
+inline constexpr float SnapHalf = 0.5f;
+
+// One record per index from each stream at that index (label 1). Every index
+// is checked against every stream first: false, and nothing built, when one
+// lies outside.
+bool ElementGeometry_Expand(const ElementStreams& streams, std::span<const int32_t> indices,
+                            LabeledArray<ElementVertex>* records);
+// The engine's mesh target takes the records; how many it last took.
+void ElementGeometry_SubmitRecords(const void* target, const LabeledArray<ElementVertex>& records);
+uint64_t ElementGeometry_LastSubmittedCount();
+
+// floor((p − origin) · scale + SnapHalf) · (SnapOne / scale) + origin; a zero
+// scale leaves p.
+float ElementGeometry_SnapCoordinate(float p, float origin, float scale);
+
+// 0 when the point lies inside or on the convex quad of the corners (in
+// order), 1 outside; a NaN point is outside.
+int32_t ElementGeometry_PlanarTest(const float point[2], const float corners[4][2]);
+
+// Whether the ray hits the triangle (either face); the distance along the
+// ray when it does.
+bool ElementGeometry_RayHitsTriangle(const float origin[3], const float direction[3], const float a[3],
+                                     const float b[3], const float c[3], float* distance);
+
+class Camera;
+class DrawElement;
+
+// Whether the screen point falls on the element's rectangle (vectorA as x,
+// y, width, height, less the padding left, bottom, right, top) placed by its
+// entity's transform: with a camera by the ray through the point against the
+// two triangles, without one by the planar test. A null element or a NaN
+// point is never inside.
+bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* element, Camera* camera,
+                                         const float padding[4]);
+// How deep layout updates started by screen tests are nested right now.
+int32_t ElementGeometry_LayoutDepth();
+
+}  // namespace orrery

@@ -1,0 +1,597 @@
+// The chained display component and generated data sets as scripts call
+// them on a started library: components added to entities through entry
+// points, every call found by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "bindings/script4/cell_layout_bindings.h"
+#include "bindings/script4/chained_component_bindings.h"
+#include "bindings/script4/draw_element_bindings.h"
+#include "bindings/script4/element_geometry_bindings.h"
+#include "bindings/script4/input_bindings.h"
+#include "components/grid/cell_layout.h"
+#include "display/chain_root_list.h"
+#include "display/chained_component.h"
+#include "display/draw_element.h"
+#include "display/element_geometry.h"
+#include "math/culling.h"
+#include "render/camera/camera.h"
+#include "display/generated_data_set.h"
+#include "display/input_state.h"
+#include "library/script_call_test_support.h"
+#include "platform/system_metrics.h"
+#include "scripting/native_object_wrapper.h"
+
+namespace orrery {
+namespace {
+
+class DisplayCallsTest : public ScriptCallTest {
+protected:
+    ChainedComponent* Add(const char16_t* name) {
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(name), Type("ChainedComponent"));
+        auto* component = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(wrapper));
+        EXPECT_NE(component, nullptr);
+        return component;
+    }
+};
+
+TEST_F(DisplayCallsTest, EveryEntryPointIsFoundByName) {
+    for (const BindingEntry& entry : ChainedComponentBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+}
+
+TEST_F(DisplayCallsTest, ColourIsClampedScaledAndRoundedToBytes) {
+    ChainedComponent* c = Add(u"coloured");
+    const ScriptColor in{1.2f, 0.5f, -0.1f, 1.0f};
+    Call<void>("ChainedComponent_SetColor", c, &in);
+    EXPECT_EQ(c->color[0], 255);
+    EXPECT_EQ(c->color[1], 128);
+    EXPECT_EQ(c->color[2], 0);
+    EXPECT_EQ(c->color[3], 255);
+    ScriptColor out{};
+    Call<void>("ChainedComponent_GetColor", c, &out);
+    EXPECT_EQ(out.r, 1.0f);
+    EXPECT_EQ(out.g, 128.0f / 255.0f);
+    EXPECT_EQ(out.b, 0.0f);
+    EXPECT_EQ(out.a, 1.0f);
+    // The same bytes again: no engine update.
+    const int32_t updates = c->engineUpdates;
+    const ScriptColor same{1.0f, 0.501f, 0.0f, 2.0f};
+    Call<void>("ChainedComponent_SetColor", c, &same);
+    EXPECT_EQ(c->engineUpdates, updates);
+    EXPECT_EQ(RaisedClass("ChainedComponent_SetColor", static_cast<ChainedComponent*>(nullptr), &in),
+              "System.ArgumentNullException");
+}
+
+TEST_F(DisplayCallsTest, SettersUpdateOnlyOnAChange) {
+    ChainedComponent* c = Add(u"plain");
+    Call<void>("ChainedComponent_SetShortA", c, int16_t{4});
+    EXPECT_EQ(Call<int16_t>("ChainedComponent_GetShortA", c), 4);
+    EXPECT_EQ(c->engineUpdates, 1);
+    Call<void>("ChainedComponent_SetShortA", c, int16_t{4});
+    EXPECT_EQ(c->engineUpdates, 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Call<void>("ChainedComponent_SetFloatA", c, nan);
+    Call<void>("ChainedComponent_SetFloatA", c, nan);
+    EXPECT_EQ(c->engineUpdates, 3);
+    const std::u16string text = u"label";
+    ScriptStringView view = View(text);
+    Call<void>("ChainedComponent_SetText", c, &view);
+    Call<void>("ChainedComponent_SetText", c, &view);
+    EXPECT_EQ(c->engineUpdates, 4);
+    EXPECT_TRUE(ShortString_EqualsCStr(c->text, "label"));
+}
+
+// The walk stops at the first instance that overrides: the parent's 7, not
+// the grandparent's 9.
+TEST_F(DisplayCallsTest, ChainWalksStopWhereTheirRulesSay) {
+    ChainedComponent* grandparent = Add(u"grandparent");
+    ChainedComponent* parent = Add(u"parent");
+    ChainedComponent* child = Add(u"child");
+    ChainedComponent_SetParentLink(parent, grandparent);
+    ChainedComponent_SetParentLink(child, parent);
+    grandparent->overrideValue = 9;
+    grandparent->chainValue = 77;
+    grandparent->rootFloatB = 2.5f;
+    parent->overrides = 1;
+    parent->overrideValue = 7;
+    EXPECT_EQ(ChainedComponent_GetOverrideValue(child), 7);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetOverrideValue", child), 7);
+    uint32_t chain = 0;
+    Call<void>("ChainedComponent_GetChainValue", child, &chain);
+    EXPECT_EQ(chain, 77u);
+    EXPECT_EQ(Call<float>("ChainedComponent_GetRootFloatB", child), 2.5f);
+    EXPECT_FALSE(Call<bool>("ChainedComponent_IsOutermost", child));
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ChainedComponent_GetOutermostObject", child)),
+              grandparent);
+    // Only outermost instances of mode 0 are listed.
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_IndexInRootList", grandparent), 0);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_IndexInRootList", child), 1);
+}
+
+TEST_F(DisplayCallsTest, DisplaySettingsFollowTheOutermostInstance) {
+    ChainedComponent* outer = Add(u"outer");
+    ChainedComponent* inner = Add(u"inner");
+    ChainedComponent_SetParentLink(inner, outer);
+
+    Call<void>("ChainedComponent_SetScale", inner, 4.0f);
+    EXPECT_EQ(outer->rootFloatA, 1.0f);
+    Call<void>("ChainedComponent_SetScale", outer, 0.0f);
+    EXPECT_EQ(outer->rootFloatA, MinScale);
+    Call<void>("ChainedComponent_SetScale", outer, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(outer->rootFloatA, MinScale);
+
+    EXPECT_EQ(Call<float>("ChainedComponent_GetFloatF", inner), FloatFDefault);
+    Call<void>("ChainedComponent_SetFloatFInt", outer, int32_t{3});
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetFloatFInt", inner), 3);
+
+    // Mode 1 with a camera that resolves to nothing counts as mode 0.
+    ChainedComponent_SetPresentMode(outer, 1);
+    outer->chainValue = 123456;
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetPresentMode", inner), 0);
+    Call<void>("ChainedComponent_SetDisplayIndex", outer, int8_t{2});
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetDisplayIndex", inner), 2);
+    Call<void>("ChainedComponent_SetDisplayIndex", inner, int8_t{5});
+    EXPECT_EQ(outer->displayIndex, 2);
+
+    Call<void>("ChainedComponent_SetOverrides", outer, true);
+    EXPECT_EQ(outer->overrides, 0);
+    Call<void>("ChainedComponent_SetFlagB", inner, true);
+    EXPECT_EQ(inner->dirtyFlags, kDirtyFlagsLayout);
+    EXPECT_EQ(RaisedClass<ScriptObject*>("ChainedComponent_GetCamera", static_cast<ChainedComponent*>(nullptr)),
+              "System.ArgumentNullException");
+    EXPECT_EQ(Call<ScriptObject*>("ChainedComponent_GetCamera", inner), nullptr);
+}
+
+TEST_F(DisplayCallsTest, OrderingValuesKeepTheRootListSorted) {
+    ChainedComponent* a = Add(u"a");
+    ChainedComponent* b = Add(u"b");
+    Call<void>("ChainedComponent_SetOverrideValue", a, int16_t{5});
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_IndexInRootList", b), 0);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_IndexInRootList", a), 1);
+    ChainedComponent_SetPresentMode(b, 2);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_IndexInRootList", b), 1);
+}
+
+TEST_F(DisplayCallsTest, DataSetsCountOnlyWhenValidAndCopyByTheEndWriteRule) {
+    auto* set = Call<GeneratedDataSet*>("GeneratedDataSet_Create");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(Call<int32_t>("GeneratedDataSet_CountB", set), 0);
+    const std::u16string description = u"2 3 0 1.5 -2";
+    ScriptStringView view = View(description);
+    Call<void>("GeneratedDataSet_FillFromText", set, &view);
+    EXPECT_EQ(Call<int32_t>("GeneratedDataSet_CountA", set), 2);
+    EXPECT_EQ(Call<int32_t>("GeneratedDataSet_CountB", set), 3);
+    ScriptVector4 extra{};
+    Call<void>("GeneratedDataSet_GetExtra", set, &extra);
+    EXPECT_EQ(extra.z, 1.5f);
+    EXPECT_EQ(extra.w, -2.0f);
+
+    struct Out {
+        void* data;
+        int32_t length;
+        int32_t status;
+    };
+    GeneratedRecordB buffer[4];
+    Out fits{buffer, 4, 0};
+    Call<void>("GeneratedDataSet_CopyB", set, &fits);
+    EXPECT_EQ(fits.data, buffer);
+    EXPECT_EQ(fits.length, 3);
+    EXPECT_EQ(fits.status, 1);
+    Out small{buffer, 1, 0};
+    Call<void>("GeneratedDataSet_CopyB", set, &small);
+    EXPECT_EQ(small.data, set->recordsB.data);
+    EXPECT_EQ(small.status, 2);
+    Out empty{buffer, 4, 0};
+    Call<void>("GeneratedDataSet_CopyC", set, &empty);
+    EXPECT_EQ(empty.status, 4);
+    set->valid = 0;
+    EXPECT_EQ(Call<int32_t>("GeneratedDataSet_CountA", set), 0);
+    Call<void>("GeneratedDataSet_Destroy", set);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class InputCallsTest : public ScriptCallTest {
+protected:
+    InputState* state() { return InputState_Get(); }
+};
+
+TEST_F(InputCallsTest, CodesReadTheirBitSetsAndAreValidated) {
+    for (const BindingEntry& entry : InputBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    ASSERT_NE(state(), nullptr);
+    // Code 300 is bit 12 of word 9.
+    state()->codeBitsC[9] = 1u << 12;
+    EXPECT_TRUE(Call<bool>("Input_CodeWentUp", int32_t{300}));
+    EXPECT_FALSE(Call<bool>("Input_IsCodeDown", int32_t{300}));
+    state()->codeBitsB[9] = 1u << 12;
+    EXPECT_TRUE(Call<bool>("Input_IsCodeDown", int32_t{300}));
+    EXPECT_TRUE(Call<bool>("Input_CodeWentDown", int32_t{300}));
+    EXPECT_FALSE(Call<bool>("Input_IsCodeDown", int32_t{0}));
+    EXPECT_FALSE(Call<bool>("Input_IsCodeDown", int32_t{678}));
+    EXPECT_EQ(RaisedClass<bool>("Input_IsCodeDown", int32_t{679}), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass<bool>("Input_IsCodeDown", int32_t{-1}), "System.ArgumentException");
+    InputCode_Set(state()->codeBitsA, 329, true);
+    EXPECT_TRUE(Call<bool>("Input_IsButtonDown", int32_t{6}));
+    EXPECT_EQ(Raised("Input_IsButtonDown", int32_t{7}), "Invalid mouse button 7");
+}
+
+TEST_F(InputCallsTest, NamesFindTheirCodesAndUnknownNamesRaiseWithTheName) {
+    InputCode_Set(state()->codeBitsA, 32, true);
+    const std::u16string space = u"space", bogus = u"no such key";
+    ScriptStringView spaceView = View(space), bogusView = View(bogus);
+    EXPECT_TRUE(Call<bool>("Input_IsNamedCodeDown", &spaceView));
+    EXPECT_EQ(Raised("Input_NamedCodeWentUp", &bogusView), "Input name 'no such key' is not known");
+    ScriptObject* names = nullptr;
+    ScriptSlot_Store(&names, Call<ScriptObject*>("Input_GetNameList"));
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(names), Input_NameCount());
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(names, 4)), "space");
+}
+
+TEST_F(InputCallsTest, ARestrictedModeRefusesEveryQuery) {
+    InputConfig_Get()->inputMode = 1;
+    EXPECT_TRUE(Call<bool>("Input_IsModeRestricted"));
+    EXPECT_EQ(Raised("Input_IsCodeDown", int32_t{5}), InputUnavailableMessage);
+    EXPECT_EQ(Raised("Input_GetBackendCount"), InputUnavailableMessage);
+    InputConfig_Get()->inputMode = 2;
+    EXPECT_FALSE(Call<bool>("Input_IsModeRestricted"));
+}
+
+TEST_F(InputCallsTest, SnapshotAndRecordsComeFromTheBackEnds) {
+    state()->gridX = 3;
+    state()->counter = 9;
+    const PointerSnapshot none = Call<PointerSnapshot>("Input_GetPointerSnapshot");
+    EXPECT_EQ(none.gridX, 0.0f);
+    EXPECT_EQ(none.counter, 0);
+    InputBackendA backend{nullptr, 0, 1, {}};
+    LabeledArray_Init(backend.entries, 1);
+    LabeledArray_PushBack(backend.entries, PointerEntry{7, 8, 0.5f, 0, 0, 0, 0, 2, {0, 0}});
+    Input_SetBackendA(&backend);
+    const PointerSnapshot some = Call<PointerSnapshot>("Input_GetPointerSnapshot");
+    EXPECT_EQ(some.gridX, 3.0f);
+    EXPECT_EQ(some.counter, 9);
+    PointerSnapshot record{};
+    Call<void>("Input_GetPointerRecord", int32_t{0}, &record);
+    EXPECT_EQ(record.gridY, 8.0f);
+    EXPECT_EQ(record.realA, 0.5f);
+    EXPECT_EQ(Raised("Input_GetPointerRecord", int32_t{1}, &record), "Invalid pointer record index 1");
+    EXPECT_TRUE(Call<bool>("Input_IsBackendAEnabled"));
+    backend.lockedFlag = 1;
+    Call<void>("Input_SetBackendAEnabled", false);
+    EXPECT_EQ(backend.enabledFlag, 1);
+    EXPECT_FALSE(Call<bool>("Input_IsBackendAEnabled"));
+    Call<void>("Input_ResetCounter");
+    EXPECT_EQ(state()->counter, 0);
+    Input_SetBackendA(nullptr);
+    LabeledArray_FreeAndReset(backend.entries);
+}
+
+// The digitizer metric is asked for once; bit 6 says multi-input.
+TEST_F(InputCallsTest, TouchCapabilityIsAskedOnceAndCached) {
+    Platform_SetSystemMetric(kSystemMetricDigitizer, 0x40);
+    const uint64_t before = Platform_SystemMetricQueries();
+    EXPECT_TRUE(Call<bool>("Input_IsTouchCapable"));
+    Platform_SetSystemMetric(kSystemMetricDigitizer, 0);
+    EXPECT_TRUE(Call<bool>("Input_IsTouchCapable"));
+    EXPECT_EQ(Platform_SystemMetricQueries(), before + 1);
+    EXPECT_EQ(RaisedClass("Input_Unsupported"), "System.ArgumentException");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class CellLayoutConversionCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"grid"), Type("CellLayout"));
+        layout = dynamic_cast<CellLayout*>(ManagedToNativeObject(wrapper));
+        ASSERT_NE(layout, nullptr);
+    }
+    CellLayout* layout = nullptr;
+};
+
+TEST_F(CellLayoutConversionCallsTest, VectorCIsStoredOnlyWhenFiniteWithNegativesAsZero) {
+    for (const BindingEntry& entry : CellLayoutBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    const ScriptFloat3 value{1.0f, -2.0f, 3.0f};
+    Call<void>("CellLayout_SetVectorC", layout, &value);
+    EXPECT_EQ(layout->vectorC[1], 0.0f);
+    EXPECT_EQ(layout->vectorC[2], 3.0f);
+    EXPECT_EQ(layout->modeApplications, 1u);
+    for (const float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        const ScriptFloat3 rejected{bad, 5.0f, 5.0f};
+        Call<void>("CellLayout_SetVectorC", layout, &rejected);
+    }
+    EXPECT_EQ(layout->vectorC[0], 1.0f);
+    EXPECT_EQ(layout->modeApplications, 1u);
+}
+
+TEST_F(CellLayoutConversionCallsTest, InverseStrideIsRefinedAndZeroWhereTheStrideIs) {
+    const float size[3] = {2.0f, 0.0f, 0.5f}, gap[3] = {2.0f, 0.0f, 0.0f};
+    std::copy(size, size + 3, layout->cellSize);
+    std::copy(gap, gap + 3, layout->cellGap);
+    ScriptFloat3 out{};
+    Call<void>("CellLayout_GetInverseStride", layout, &out);
+    EXPECT_NEAR(out.x, 0.25f, 1e-7f);
+    EXPECT_EQ(out.y, 0.0f);
+    EXPECT_NEAR(out.z, 2.0f, 1e-6f);
+}
+
+// The grid's own setters and the conversions act on one layout: the gap is
+// vector B, and a stored second mode applies the layout mode, not itself.
+TEST_F(CellLayoutConversionCallsTest, TheGridSettersFeedTheConversionsOfTheSameLayout) {
+    const float gap[3] = {1.0f, 3.0f, 0.0f};
+    Call<void>("CellLayout_SetCellGap", layout, gap);
+    ScriptFloat3 b{};
+    Call<void>("CellLayout_GetVectorB", layout, &b);
+    EXPECT_EQ(b.y, 3.0f);
+    ScriptFloat3 inverse{};
+    Call<void>("CellLayout_GetInverseStride", layout, &inverse);
+    EXPECT_NEAR(inverse.x, 0.5f, 1e-7f);
+    EXPECT_NEAR(inverse.y, 0.25f, 1e-7f);
+    CellLayoutBlock own = CellLayoutTable[0];
+    own.m[12] = 7.0f;
+    Call<void>("CellLayout_SetLayoutBlock", layout, &own);
+    Call<void>("CellLayout_SetLayoutMode", layout, int32_t{6});
+    layout->derived = {};
+    Call<void>("CellLayout_SetMode", layout, int32_t{2});
+    EXPECT_EQ(layout->mode, 2);
+    EXPECT_EQ(layout->layoutMode, 6);
+    EXPECT_EQ(layout->derived.v[0], 7.0f);
+}
+
+TEST_F(CellLayoutConversionCallsTest, CellsAndPositionsRoundTrip) {
+    const float size[3] = {2.0f, 1.0f, 1.0f};
+    std::copy(size, size + 3, layout->cellSize);
+    const ScriptInt3 cell{3, -2, 0};
+    ScriptFloat3 position{};
+    Call<void>("CellLayout_CellToWorld", layout, &cell, &position);
+    EXPECT_EQ(position.x, 6.0f);
+    EXPECT_EQ(position.y, -2.0f);
+    ScriptInt3 back{};
+    Call<void>("CellLayout_WorldToCell", layout, &position, &back);
+    EXPECT_EQ(back.x, 3);
+    EXPECT_EQ(back.y, -2);
+    ScriptBounds6 bounds{};
+    Call<void>("CellLayout_GetCellBounds", layout, &cell, &bounds);
+    EXPECT_EQ(bounds.values[0], 7.0f);
+    EXPECT_EQ(bounds.values[3], 1.0f);
+    const ScriptFloat3 in{1.0f, 2.0f, 3.0f};
+    ScriptFloat3 swizzled{}, restored{};
+    Call<void>("CellLayout_Swizzle", int32_t{4}, &in, &swizzled);
+    EXPECT_EQ(swizzled.x, 3.0f);
+    Call<void>("CellLayout_Unswizzle", int32_t{4}, &swizzled, &restored);
+    EXPECT_EQ(restored.z, 3.0f);
+    EXPECT_EQ(restored.x, 1.0f);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class DrawElementCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        ScriptObject* entity = NewEntity(u"element");
+        auto* ownerWrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ChainedComponent"));
+        owner = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(ownerWrapper));
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"));
+        element = dynamic_cast<DrawElement*>(ManagedToNativeObject(wrapper));
+        ASSERT_NE(owner, nullptr);
+        ASSERT_NE(element, nullptr);
+        element->elementOwner = owner;
+    }
+    ChainedComponent* owner = nullptr;
+    DrawElement* element = nullptr;
+};
+
+struct Vec4 {
+    float x, y, z, w;
+};
+
+TEST_F(DrawElementCallsTest, VectorAAlwaysMarksAndQueuesWhileTheOwnerIsActive) {
+    for (const BindingEntry& entry : DrawElementBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    const Vec4 zero{0, 0, 0, 0};
+    Call<void>("DrawElement_SetVectorA", element, &zero);
+    EXPECT_EQ(element->changeBits, kDrawElementVectorBits);
+    EXPECT_EQ(element->queued, 1);
+    // The pending test looks at the engine's own bits only.
+    EXPECT_FALSE(Call<bool>("DrawElement_HasChangeBits", element));
+    DrawElement_Mark(element, 0x4);
+    EXPECT_TRUE(Call<bool>("DrawElement_HasChangeBits", element));
+    element->changeBits = 0;
+    Call<void>("DrawElement_SetClipValue", element, &zero);
+    EXPECT_EQ(element->clipEnabled, 1);
+    EXPECT_EQ(element->changeBits, kDrawElementClipBits);
+    element->changeBits = 0;
+    Call<void>("DrawElement_SetClipValue", element, &zero);
+    EXPECT_EQ(element->changeBits, 0);
+    Call<void>("DrawElement_DisableClip", element);
+    EXPECT_EQ(element->changeBits, kDrawElementLayoutBit);
+    Call<void>("DrawElement_SetFlagZ", element, true);
+    EXPECT_EQ(owner->dirtyFlags & kDirtyFlagsElement, kDirtyFlagsElement);
+    EXPECT_EQ(Call<int32_t>("DrawElement_GetIdA", element), -1);
+}
+
+TEST_F(DrawElementCallsTest, ListsAndNamedEntriesGrowAndShrink) {
+    Call<void>("DrawElement_SetListACount", element, int32_t{2});
+    EXPECT_EQ(element->changeBits, kDrawElementListBit);
+    element->objectListA.data[1] = owner->instanceId;
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("DrawElement_GetListAObject", element, int32_t{1})), owner);
+    EXPECT_EQ(Call<ScriptObject*>("DrawElement_GetListAObject", element, int32_t{2}), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("DrawElement_GetListAObject", element, int32_t{0}), nullptr);
+
+    Call<void>("DrawElement_SetNamedEntryCount", element, int32_t{3});
+    const std::u16string name = u"a name long enough to live on the heap";
+    ScriptStringView view = View(name);
+    Call<void>("DrawElement_SetEntry", element, int32_t{2}, &view, static_cast<EngineObject*>(owner));
+    EXPECT_EQ(element->namedEntries.data[0].name.label, kMemoryLabelString);
+    ScriptStringView out{};
+    Call<void>("DrawElement_GetEntryName", element, int32_t{2}, &out);
+    EXPECT_EQ(std::u16string(out.data, out.data + out.length), name);
+    MemoryLabel_Release(const_cast<char16_t*>(out.data), kMemoryLabelTemp, __FILE__, __LINE__);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("DrawElement_GetEntryObject", element, int32_t{2})), owner);
+    Call<void>("DrawElement_SetNamedEntryCount", element, int32_t{1});
+    EXPECT_EQ(Call<int32_t>("DrawElement_GetNamedEntryCount", element), 1);
+    Call<void>("DrawElement_GetEntryName", element, int32_t{5}, &out);
+    EXPECT_EQ(out.length, 0);
+}
+
+TEST_F(DrawElementCallsTest, FlagComponentAppliesOnlyOnAChange) {
+    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"flags"), Type("FlagComponent"));
+    auto* flags = dynamic_cast<FlagComponent*>(ManagedToNativeObject(wrapper));
+    ASSERT_NE(flags, nullptr);
+    Call<void>("FlagComponent_SetFlag2", flags, true);
+    Call<void>("FlagComponent_SetFlag2", flags, true);
+    EXPECT_EQ(flags->flag2, 1);
+    EXPECT_EQ(flags->applies, 1);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class ElementGeometryCallsTest : public ScriptCallTest {
+protected:
+    // A managed list of count elements of the class, its items filled from data.
+    void MakeList(ScriptObject** slot, ScriptClass* element, const void* data, uint32_t size, uint32_t count) {
+        ScriptSlot_Store(slot, runtime->NewObject(runtime->listClass()));
+        ScriptObject* items = nullptr;
+        ScriptSlot_Store(&items, runtime->NewArray(element, count));
+        if (count > 0) std::memcpy(ScriptArray_Data(items), data, size * count);
+        char* base = reinterpret_cast<char*>(*slot);
+        ScriptSlot_Store(base + kManagedListItemsOffset, items);
+        *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset) = static_cast<int32_t>(count);
+    }
+    ScriptClass* ValueType(const char* name, uint32_t size) {
+        ScriptClass* klass = runtime->FindClass("Test", "Test", name);
+        return klass != nullptr ? klass : runtime->DefineValueType("Test", "Test", name, size, 4);
+    }
+};
+
+TEST_F(ElementGeometryCallsTest, FillIndexListCountsTheArray) {
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, runtime->NewArray(runtime->int32Class(), 5));
+    ScriptObject* list = nullptr;
+    MakeList(&list, runtime->int32Class(), nullptr, 4, 0);
+    Call<void>("ElementGeometry_FillIndexList", array, list);
+    char* base = reinterpret_cast<char*>(list);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(base + kManagedListSizeOffset), 5);
+    ScriptObject* items = *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+    EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(items))[4], 4);
+}
+
+TEST_F(ElementGeometryCallsTest, ExpandedRecordsAndAnIndexOutsideTheLists) {
+    const float positions[2][3] = {{0, 0, 0}, {1, 1, 1}};
+    const uint8_t colors[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    const float four[2][4] = {{0, 0, 0, 0}, {1, 1, 1, 1}};
+    ScriptObject* lists[9] = {};
+    ScriptClass* float3 = ValueType("Float3", 12);
+    ScriptClass* float4 = ValueType("Float4", 16);
+    ScriptClass* color = ValueType("Color4", 4);
+    MakeList(&lists[0], float3, positions, 12, 2);
+    MakeList(&lists[1], color, colors, 4, 2);
+    for (int i = 2; i < 6; ++i) MakeList(&lists[i], float4, four, 16, 2);
+    MakeList(&lists[6], float3, positions, 12, 2);
+    MakeList(&lists[7], float4, four, 16, 2);
+    const int32_t good[3] = {1, 1, 0};
+    MakeList(&lists[8], runtime->int32Class(), good, 4, 3);
+    const int target = 0;
+    Call<void>("ElementGeometry_SetExpanded", static_cast<const void*>(&target), lists[0], lists[1], lists[2],
+               lists[3], lists[4], lists[5], lists[6], lists[7], lists[8]);
+    EXPECT_EQ(ElementGeometry_LastSubmittedCount(), 3u);
+    const int32_t bad[2] = {0, 2};
+    ScriptObject* badIndices = nullptr;
+    MakeList(&badIndices, runtime->int32Class(), bad, 4, 2);
+    EXPECT_EQ(Raised("ElementGeometry_SetExpanded", static_cast<const void*>(&target), lists[0], lists[1], lists[2],
+                     lists[3], lists[4], lists[5], lists[6], lists[7], badIndices),
+              "Vertex index 2 is outside the vertex lists");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class ScreenPointCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        auto* cameraWrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
+        camera = dynamic_cast<Camera*>(ManagedToNativeObject(cameraWrapper));
+        ScriptObject* entity = NewEntity(u"panel");
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"));
+        element = dynamic_cast<DrawElement*>(ManagedToNativeObject(wrapper));
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(element, nullptr);
+        const Vector3f position{0.0f, 0.0f, 5.0f};
+        Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
+    }
+    struct Point {
+        float x, y;
+    };
+    struct Pad {
+        float l, b, r, t;
+    };
+    Camera* camera = nullptr;
+    DrawElement* element = nullptr;
+};
+
+// The rectangle is put where the ray through the pixel meets the panel.
+TEST_F(ScreenPointCallsTest, TheCameraRayMeetsTheRectangleOrMissesIt) {
+    Ray ray{};
+    Camera_ScreenPointToRay(camera, &ray, 120.0f, 80.0f, 2);
+    ASSERT_NE(ray.direction.z, 0.0f);
+    const float along = (5.0f - ray.origin.z) / ray.direction.z;
+    const float hx = ray.origin.x + ray.direction.x * along, hy = ray.origin.y + ray.direction.y * along;
+    element->vectorA[0] = hx - 0.5f;
+    element->vectorA[1] = hy - 0.5f;
+    element->vectorA[2] = 1.0f;
+    element->vectorA[3] = 1.0f;
+    const Pad none{0, 0, 0, 0};
+    EXPECT_TRUE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{120.0f, 80.0f}, element, camera, none));
+    // Padding that eats the rectangle's left half leaves the point outside.
+    const Pad left{0.6f, 0, 0, 0};
+    EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{120.0f, 80.0f}, element, camera, left));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{nan, 80.0f}, element, camera, none));
+    EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{1.0f, 1.0f},
+                            static_cast<DrawElement*>(nullptr), camera, none));
+    EXPECT_EQ(ElementGeometry_LayoutDepth(), 0);
+}
+
+TEST_F(ScreenPointCallsTest, WithoutACameraThePlanarTestDecides) {
+    element->vectorA[0] = 0.0f;
+    element->vectorA[1] = 0.0f;
+    element->vectorA[2] = 4.0f;
+    element->vectorA[3] = 2.0f;
+    const Pad none{0, 0, 0, 0};
+    EXPECT_TRUE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{1.0f, 1.0f}, element,
+                           static_cast<Camera*>(nullptr), none));
+    EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{5.0f, 1.0f}, element,
+                            static_cast<Camera*>(nullptr), none));
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,289 @@
+#include "nodes/command_graph.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/memory/memory_label.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+namespace {
+
+constexpr const char kFile[] = "nodes/command_graph.cpp";
+constexpr int32_t kEntriesPerChunk = 64;
+
+GraphHandleEntry g_sentinelEntry{nullptr, -1, -1, 0};
+
+// The graphs by slot, and the entries their handles point at. Made on first
+// use; graphs are created and disposed on the main thread.
+struct GraphTable {
+    GraphEntryPool entries;
+    LabeledArray<CommandGraph*> graphs;
+};
+GraphTable* g_graphTable = nullptr;
+
+GraphTable* Table() {
+    if (g_graphTable == nullptr) {
+        g_graphTable = new GraphTable;
+        GraphEntryPool_Init(&g_graphTable->entries);
+        LabeledArray_Init(g_graphTable->graphs, kGraphCommandLabel);
+    }
+    return g_graphTable;
+}
+
+void ZeroAndPool(CommandGraph* graph, CommandNode* node) {
+    std::memset(node->payload, 0, sizeof(GraphCommand));
+    LockFreeStack_Push(graph->nodePool, node);
+}
+
+void FreeNode(CommandNode* node) {
+    MemoryLabel_Release(node->payload, kGraphCommandLabel, kFile, kGraphCommandPayloadLine);
+    MemoryLabel_Release(node, kGraphCommandLabel, kFile, __LINE__);
+}
+
+thread_local uint64_t* t_currentResultSlot = nullptr;
+
+struct ResourceTable {
+    std::mutex mutex;
+    std::map<int32_t, GraphResource*> resources;
+    int32_t nextId = 1;
+};
+ResourceTable* g_resources = nullptr;
+
+ResourceTable* Resources() {
+    if (g_resources == nullptr) g_resources = new ResourceTable;
+    return g_resources;
+}
+
+void DestroyGraph(CommandGraph* graph) {
+    for (auto& [id, record] : graph->managedObjects) ManagedObjectRecord_Release(&record);
+    graph->managedObjects.clear();
+    for (CommandBlockRecord* record : graph->blocks) {
+        if (record == nullptr) continue;
+        for (const GraphQueuedCommand& command : record->commands) FreeNode(command.node);
+        LabeledArray_FreeAndReset(record->commands);
+        delete record;
+    }
+    LabeledArray_FreeAndReset(graph->blocks);
+    while (auto* node = static_cast<CommandNode*>(LockFreeStack_Pop(graph->nodePool))) FreeNode(node);
+    LockFreeStack_Destroy(graph->nodePool);
+    GraphEntryPool_Destroy(&graph->entryPool);
+    delete graph;
+}
+
+}  // namespace
+
+const GraphEntryHandle EntryHandle_Null{&g_sentinelEntry, -1};
+
+void GraphEntryPool_Init(GraphEntryPool* pool) {
+    pool->free = LockFreeStack_Create();
+    LabeledArray_Init(pool->chunks, kGraphCommandLabel);
+    pool->nextIndex = 0;
+}
+
+void GraphEntryPool_Destroy(GraphEntryPool* pool) {
+    for (GraphHandleEntry* chunk : pool->chunks) MemoryLabel_Release(chunk, kGraphCommandLabel, kFile, __LINE__);
+    LabeledArray_FreeAndReset(pool->chunks);
+    LockFreeStack_Destroy(pool->free);
+    pool->free = nullptr;
+}
+
+GraphHandleEntry* HandleEntryPool_Acquire(GraphEntryPool* pool) {
+    std::lock_guard<std::mutex> lock(pool->chunksMutex);
+    auto* entry = static_cast<GraphHandleEntry*>(LockFreeStack_Pop(pool->free));
+    if (entry == nullptr) {
+        auto* chunk = static_cast<GraphHandleEntry*>(MemoryLabel_Allocate(
+            kEntriesPerChunk * sizeof(GraphHandleEntry), 16, kGraphCommandLabel, kFile, __LINE__));
+        LabeledArray_PushBack(pool->chunks, chunk);
+        // All but the first go onto the free stack, released and unnumbered.
+        for (int32_t i = kEntriesPerChunk - 1; i >= 1; --i) {
+            chunk[i] = GraphHandleEntry{nullptr, -1, 0, 0};
+            LockFreeStack_Push(pool->free, &chunk[i]);
+        }
+        entry = &chunk[0];
+        *entry = GraphHandleEntry{nullptr, -1, 0, 0};
+    }
+    entry->link = nullptr;
+    entry->index = pool->nextIndex++;
+    return entry;
+}
+
+void GraphEntryPool_Release(GraphEntryPool* pool, GraphHandleEntry* entry) {
+    entry->index = -1;
+    ++entry->version;
+    entry->lastWord = 0;
+    LockFreeStack_Push(pool->free, entry);
+}
+
+GraphEntryHandle Graph_Create() {
+    GraphTable* table = Table();
+    auto* graph = new CommandGraph;
+    GraphEntryPool_Init(&graph->entryPool);
+    graph->nodePool = LockFreeStack_Create();
+    LabeledArray_Init(graph->blocks, kGraphCommandLabel);
+    std::memset(graph->state16, 0, sizeof graph->state16);
+    graph->currentClock = 0;
+    graph->isRunning = 0;
+    graph->subState = 0;
+    graph->nextManagedId = 1;
+    graph->runsA = 0;
+    graph->runsB = 0;
+    // The graph's own entry numbers the graph's nodes from 1: 0 is its root.
+    HandleEntryPool_Acquire(&graph->entryPool);
+    GraphHandleEntry* self = HandleEntryPool_Acquire(&table->entries);
+    self->index = static_cast<int32_t>(table->graphs.count);
+    LabeledArray_PushBack(table->graphs, graph);
+    graph->self = self;
+    return {self, self->version};
+}
+
+CommandGraph* CommandGraph_FromHandle(const GraphEntryHandle& handle) {
+    return GraphEntryHandle_IsLive(handle) ? GraphTable_At(handle.entry->index) : nullptr;
+}
+
+CommandGraph* GraphTable_At(int32_t index) {
+    if (g_graphTable == nullptr || index < 0 || static_cast<uint64_t>(index) >= g_graphTable->graphs.count)
+        return nullptr;
+    return g_graphTable->graphs.data[index];
+}
+
+void Graph_Dispose(const GraphEntryHandle& handle) {
+    CommandGraph* graph = CommandGraph_FromHandle(handle);
+    if (graph == nullptr) return;
+    g_graphTable->graphs.data[handle.entry->index] = nullptr;
+    GraphEntryPool_Release(&g_graphTable->entries, handle.entry);
+    DestroyGraph(graph);
+}
+
+void GraphTable_DestroyAll() {
+    if (g_graphTable == nullptr) return;
+    for (CommandGraph* graph : g_graphTable->graphs)
+        if (graph != nullptr) DestroyGraph(graph);
+    LabeledArray_FreeAndReset(g_graphTable->graphs);
+    GraphEntryPool_Destroy(&g_graphTable->entries);
+    delete g_graphTable;
+    g_graphTable = nullptr;
+    if (g_resources != nullptr) {
+        for (auto& [id, resource] : g_resources->resources) delete resource;
+        delete g_resources;
+        g_resources = nullptr;
+    }
+}
+
+GraphEntryHandle CommandGraph_CreateBlock(CommandGraph* graph) {
+    std::lock_guard<std::mutex> lock(graph->blocksMutex);
+    auto* record = new CommandBlockRecord{};
+    record->inUse = 1;
+    LabeledArray_Init(record->commands, kGraphCommandLabel);
+    GraphHandleEntry* entry = HandleEntryPool_Acquire(&graph->entryPool);
+    // A block's entry names its record slot.
+    entry->index = static_cast<int32_t>(graph->blocks.count);
+    record->entry = entry;
+    entry->lastWord = reinterpret_cast<uintptr_t>(record);
+    LabeledArray_PushBack(graph->blocks, record);
+    return {entry, entry->version};
+}
+
+// A block's entry keeps its record in the last word (cleared on release), so
+// appends from script threads find it without the table's lock.
+CommandBlockRecord* CommandGraph_Block(CommandGraph*, const GraphEntryHandle& block) {
+    if (!GraphEntryHandle_IsLive(block)) return nullptr;
+    auto* record = reinterpret_cast<CommandBlockRecord*>(static_cast<uintptr_t>(block.entry->lastWord));
+    return record != nullptr && record->entry == block.entry ? record : nullptr;
+}
+
+CommandNode* CommandGraph_NewCommandNode() {
+    auto* node = static_cast<CommandNode*>(
+        MemoryLabel_Allocate(sizeof(CommandNode), alignof(CommandNode), kGraphCommandLabel, kFile, __LINE__));
+    node->next = nullptr;
+    node->payload = static_cast<GraphCommand*>(
+        MemoryLabel_Allocate(sizeof(GraphCommand), 16, kGraphCommandLabel, kFile, kGraphCommandPayloadLine));
+    std::memset(node->payload, 0, sizeof(GraphCommand));
+    return node;
+}
+
+CommandNode* CommandGraph_TakeNode(CommandGraph* graph) {
+    if (auto* node = static_cast<CommandNode*>(LockFreeStack_Pop(graph->nodePool))) return node;
+    return CommandGraph_NewCommandNode();
+}
+
+void CommandBlock_Append(CommandGraph* graph, const GraphEntryHandle& block, GraphCommandKind kind, CommandNode* node) {
+    CommandBlockRecord* record = CommandGraph_Block(graph, block);
+    if (record == nullptr) {
+        ZeroAndPool(graph, node);
+        return;
+    }
+    LabeledArray_PushBack(record->commands, GraphQueuedCommand{node, kind});
+    if (record->headNode == nullptr) record->headNode = node;
+}
+
+void CommandBlock_Dispose(CommandGraph* graph, const GraphEntryHandle& block) {
+    CommandBlockRecord* record = CommandGraph_Block(graph, block);
+    if (record == nullptr) return;
+    // Every command's node goes back with its payload zeroed, the head first.
+    if (record->headNode != nullptr) ZeroAndPool(graph, record->headNode);
+    for (const GraphQueuedCommand& command : record->commands)
+        if (command.node != record->headNode) ZeroAndPool(graph, command.node);
+    record->headNode = nullptr;
+    LabeledArray_FreeAndReset(record->commands);
+    record->inUse = 0;
+    GraphEntryPool_Release(&graph->entryPool, block.entry);
+}
+
+void CommandGraph_CompleteBlock(CommandGraph* graph, const GraphEntryHandle& block) {
+    if (CommandBlockRecord* record = CommandGraph_Block(graph, block)) record->completed = 1;
+}
+
+int32_t ManagedObjectMap_Add(CommandGraph* graph, uintptr_t handle) {
+    const uint32_t id = graph->nextManagedId++;
+    graph->managedObjects.emplace(id, ManagedObjectRecord{handle});
+    return static_cast<int32_t>(id);
+}
+
+bool ManagedObjectMap_Remove(CommandGraph* graph, uint32_t id) {
+    auto found = graph->managedObjects.lower_bound(id);
+    if (found == graph->managedObjects.end() || found->first != id) return false;
+    ManagedObjectRecord_Release(&found->second);
+    graph->managedObjects.erase(found);
+    return true;
+}
+
+void ManagedObjectRecord_Release(ManagedObjectRecord* record) {
+    if (record->handle != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
+        ScriptRuntimeApi_FreeHandle(record->handle);
+    record->handle = 0;
+}
+
+GraphResource* GraphResource_Find(int32_t id) {
+    ResourceTable* table = Resources();
+    std::lock_guard<std::mutex> lock(table->mutex);
+    auto found = table->resources.find(id);
+    return found != table->resources.end() ? found->second : nullptr;
+}
+
+int32_t GraphResource_Create() {
+    ResourceTable* table = Resources();
+    std::lock_guard<std::mutex> lock(table->mutex);
+    auto* resource = new GraphResource;
+    resource->references.store(1);
+    const int32_t id = table->nextId++;
+    table->resources.emplace(id, resource);
+    return id;
+}
+
+void GraphResource_Retain(GraphResource* resource) { resource->references.fetch_add(1, std::memory_order_relaxed); }
+// The registry's own reference keeps every resource until uninstall.
+void GraphResource_Release(GraphResource* resource) { resource->references.fetch_sub(1, std::memory_order_acq_rel); }
+
+uint64_t* KernelRecord_CurrentResultSlot() { return t_currentResultSlot; }
+void KernelRecord_SetCurrentResultSlot(uint64_t* slot) { t_currentResultSlot = slot; }
+
+// The record word: the pairs folded together with the flags, so equal
+// inputs give equal records.
+void KernelRecord_Build(const uint64_t* pairs, int32_t pairCount, uint32_t flags) {
+    uint64_t word = 0xCBF29CE484222325ull ^ flags;
+    for (int32_t i = 0; i < 2 * pairCount; ++i) word = (word ^ pairs[i]) * 0x100000001B3ull;
+    if (t_currentResultSlot != nullptr) *t_currentResultSlot = word;
+}
+
+}  // namespace orrery
