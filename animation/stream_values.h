@@ -82,13 +82,45 @@ static_assert(offsetof(BindingTables, propertyCount) == 64);
 struct StreamOutput {
     ValueBlock* values;
     WrittenFlags* written;
+    float* rootMotion;
+    uint8_t rootMotionWritten;
+    void* bodyPose;
+    void* mirrorBodyPose;  // may be null
+    uint8_t poseModified;
+};
+
+// The goals a pose job overrides, fields in order.
+struct GoalTable {
+    uint8_t goalOverridden[4];
+    uint8_t hintSet[4];
+    float goalPosition[4][4];
+    Quaternionf goalRotation[4];
+};
+static_assert(offsetof(GoalTable, goalPosition) == 8);
+static_assert(offsetof(GoalTable, goalRotation) == 72);
+
+struct LocalPoseState {
+    void* trsBlock;
+    void* boneMasks;
+    GoalTable* goals;
+    uint8_t rigPrepared;
+    uint8_t rigClean;
+};
+
+// The skeleton a pass animates: its baked rig blob (read only inside
+// blobSize), the root bone and whether it carries a body rig.
+struct SkeletonDescription {
+    const uint8_t* blob;
+    uint64_t blobSize;
+    int32_t rootIndex;  // -1: none
+    uint8_t rigEnabled;
 };
 
 struct StreamContext {
     int32_t stamp;
-    const void* skeleton;
+    const SkeletonDescription* skeleton;
     StreamOutput** output;
-    void* localPose;
+    LocalPoseState* localPose;
     const BindingTables* bindings;
 };
 static_assert(offsetof(StreamContext, bindings) == 32);

@@ -13,11 +13,15 @@
 #include "animation/graph_node.h"
 #include "animation/named_parameters.h"
 #include "animation/playback_state.h"
+#include "animation/rig_blob_test_builder.h"
+#include "animation/rig_description.h"
+#include "animation/rig_tables.h"
 #include "animation/stream_values.h"
 #include "bindings/script3/body_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 #include "core/numeric/numeric_conversions.h"
 #include "library/script_call_test_support.h"
@@ -34,7 +38,8 @@ class AnimationCallsTest : public ScriptCallTest {};
 
 TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
     for (const BindingTable& bindings : {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(),
-                                              GraphNodeBindings_Table(), StreamValueBindings_Table()}) {
+                                              GraphNodeBindings_Table(), StreamValueBindings_Table(),
+                                              RigBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -510,7 +515,9 @@ TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {
     pass.block.header[9] = distance(&pass.block.header[9], pass.ints);
     pass.flags.header[7] = distance(&pass.flags.header[7], pass.floatFlags);
     pass.flags.header[9] = distance(&pass.flags.header[9], pass.intFlags);
-    StreamOutput output{&pass.block, &pass.flags};
+    StreamOutput output{};
+    output.values = &pass.block;
+    output.written = &pass.flags;
     StreamOutput* outputSlot = &output;
     ParamEntry entries[2] = {};
     entries[1].slot = 1;
@@ -539,6 +546,116 @@ TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {
     Call<void>("CachedIndex_Resolve", &stale, &context);
     EXPECT_EQ(stale.slot, 1);
     EXPECT_EQ(Call<int32_t>("ParamRef_GetInt", &stale, &context), 2);
+}
+
+// The root bone (id 0) is record 1, the side bones ids 9 and 10.
+RigBlobSpec RigSpec() {
+    RigBlobSpec spec;
+    spec.bones = {{10, RigBone({}, {}, {}, 0.5f)},
+                  {0, RigBone({0, 0, 0, 3}, {0, 0, 0, 0}, {7, 8, 9}, 2.5f)},
+                  {9, RigBone({}, {}, {}, 1.25f)}};
+    spec.sideIndexA = 9;
+    spec.sideIndexB = 10;
+    spec.rigScale = 0.75f;
+    return spec;
+}
+
+TEST_F(AnimationCallsTest, RigAssetsAreReadInPlaceFromTheirBlob) {
+    std::vector<uint8_t> blob = RigBlob_Build(RigSpec());
+    RigAsset asset(1);
+    EXPECT_FALSE(Call<bool>("RigAsset_HasData", &asset));
+    Quaternionf q{};
+    Call<void>("RigAsset_GetRotationA", &asset, &q);
+    EXPECT_EQ(q.w, kRigDefaultRotation.w);
+
+    asset.rigBlob = blob.data();
+    asset.rigBlobSize = blob.size();
+    EXPECT_TRUE(Call<bool>("RigAsset_HasData", &asset));
+    EXPECT_TRUE(Call<bool>("RigAsset_HasBones", &asset));
+    // The started engine's bone queries read the root bone.
+    EXPECT_EQ(Call<float>("RigAsset_GetBoneValue", &asset), 2.5f);
+    Call<void>("RigAsset_GetRotationA", &asset, &q);
+    EXPECT_EQ(q.w, 1.0f);
+    q = {1, 1, 1, 1};
+    Call<void>("RigAsset_GetRotationB", &asset, &q);  // zero length
+    EXPECT_EQ(q.x + q.y + q.z, 0.0f);
+    EXPECT_EQ(q.w, kRigDefaultRotation.w);
+    Vector3f v{};
+    Call<void>("RigAsset_GetVectorC", &asset, &v);
+    EXPECT_EQ(v.z, 9.0f);
+
+    Call<void>("RigAsset_SetSetting", &asset, 6u, 4.0f);
+    Call<void>("RigAsset_SetSetting", &asset, 7u, 5.0f);
+    uint64_t description = 0;
+    ASSERT_TRUE(RigBlob_Description(blob.data(), blob.size(), &description));
+    float stored[8];
+    std::memcpy(stored, blob.data() + description + kRigDescriptionSettings, sizeof stored);
+    EXPECT_EQ(stored[6], 4.0f);
+    EXPECT_NE(stored[7], 5.0f);
+
+    // A controller reaches its rig asset by instance id, while it lives.
+    ControllerComponent controller(1);
+    Object_RegisterNewInstance(&asset);
+    controller.referencedAvatarId = asset.instanceId;
+    EXPECT_EQ(Call<float>("RigUser_GetSideValueA", &controller), 1.25f);
+    EXPECT_EQ(Call<float>("RigUser_GetSideValueB", &controller), 0.5f);
+    Object_UnregisterInstance(&asset);
+    EXPECT_EQ(Call<float>("RigUser_GetSideValueA", &controller), 0.0f);
+}
+
+TEST_F(AnimationCallsTest, RigStreamsReadScaleAndSidesAndResetTheirPose) {
+    const std::vector<uint8_t> blob = RigBlob_Build(RigSpec());
+    const SkeletonDescription skeleton{blob.data(), blob.size(), 0, 1};
+    StreamOutput output{};
+    StreamOutput* outputSlot = &output;
+    GoalTable goals{};
+    goals.goalOverridden[0] = 1;
+    LocalPoseState pose{};
+    pose.goals = &goals;
+    pose.rigPrepared = 1;
+    StreamContext context{};
+    context.skeleton = &skeleton;
+    context.output = &outputSlot;
+    context.localPose = &pose;
+    EXPECT_EQ(Call<float>("Stream_GetRigScale", &context), 0.75f);
+    EXPECT_EQ(Call<float>("Stream_GetSideValue", &context, uint8_t{1}), 1.25f);
+    EXPECT_EQ(Call<float>("Stream_GetSideValue", &context, uint8_t{0}), 0.5f);
+    Call<void>("Rig_ResetPose", &context);
+    EXPECT_EQ(goals.goalOverridden[0], 0);
+    EXPECT_EQ(output.poseModified, 1);
+    EXPECT_EQ(pose.rigClean, 1);
+    EXPECT_EQ(pose.rigPrepared, 0);
+}
+
+RigDegreeRow g_degreeRow{};
+RigDegreeRow GivenDegreeRow(int32_t) { return g_degreeRow; }
+
+TEST_F(AnimationCallsTest, RigTablesByIndex) {
+    EXPECT_EQ(Call<int32_t>("RigTables_DegreeCount"), 95);
+    EXPECT_EQ(Call<int32_t>("RigTables_EntryCount"), 55);
+    EXPECT_EQ(Call<int32_t>("RigTables_GetEntry", int32_t{55}), -1);
+    EXPECT_EQ(Call<uint8_t>("RigTables_GetFlag", int32_t{25}), 0);
+    EXPECT_EQ(Call<int32_t>("RigTables_GetValueA", int32_t{95}), 0);
+    EXPECT_EQ(Call<float>("RigTables_GetFloat", int32_t{-1}), 0.0f);
+    EXPECT_EQ(Call<float>("RigTables_GetDegreeMax", int32_t{95}), 0.0f);
+    EXPECT_EQ(Call<float>("RigTables_GetDegreeMin", int32_t{-1}), 0.0f);
+
+    {
+        ScopedHooks<RigTableHooks> hooks(g_rigTableHooks, RigTableHooks{&GivenDegreeRow});
+        g_degreeRow = {50, {78, 80, 81}};
+        EXPECT_EQ(Call<float>("RigTables_GetDegreeMax", int32_t{80}), kRigSecondLimits[10].maximum[1]);
+        g_degreeRow = {50, {94, -1, -1}};
+        EXPECT_EQ(Call<float>("RigTables_GetDegreeMax", int32_t{94}), kRigSecondLimits[10].maximum[0]);
+    }
+
+    ScriptObject* bones = runtime->Keep(Call<ScriptObject*>("RigTables_NamesA"));
+    ScriptObject* degrees = runtime->Keep(Call<ScriptObject*>("RigTables_NamesB"));
+    ASSERT_NE(bones, nullptr);
+    ASSERT_NE(degrees, nullptr);
+    ASSERT_EQ(StandInRuntime::ArrayCapacity(bones), 55u);
+    ASSERT_EQ(StandInRuntime::ArrayCapacity(degrees), 95u);
+    EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(bones, 54)), "UpperRibcage");
+    EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(degrees, 55)), "LeftThumb1 Y");
 }
 
 }  // namespace
