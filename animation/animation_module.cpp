@@ -4,6 +4,7 @@
 #include "animation/body_pose.h"
 #include "animation/graph_node.h"
 #include "animation/named_parameters.h"
+#include "animation/pose_stream.h"
 #include "animation/rig_description.h"
 #include "animation/rig_tables.h"
 
@@ -16,10 +17,12 @@ bool Animation_Install() {
     ParameterService_InstallHooks(ParameterService_EngineHooks());
     RigAsset_InstallHooks(RigAsset_EngineHooks());
     RigTables_InstallHooks(RigTables_EngineHooks());
+    PoseStream_InstallHooks(PoseStream_EngineHooks());
     return true;
 }
 
 void Animation_Uninstall() {
+    PoseStream_UninstallHooks();
     RigTables_UninstallHooks();
     RigAsset_UninstallHooks();
     ParameterService_UninstallHooks();

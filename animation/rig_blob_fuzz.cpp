@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sink = sink + (RigAsset_HasBones(&asset) ? 1.0f : 0.0f);
     for (uint32_t kind : {0u, 6u, 7u}) RigAsset_SetSetting(&asset, kind, 1.0f);
 
-    const SkeletonDescription skeleton{asset.rigBlob, size, 0, 1};
+    const SkeletonDescription skeleton{asset.rigBlob, size, 0, 1, 0};
     GoalTable goals{};
     LocalPoseState pose{};
     pose.goals = &goals;

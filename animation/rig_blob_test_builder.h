@@ -19,6 +19,7 @@ struct RigBlobSpec {
     float rigScale = 1.0f;
     float settings[kRigSettingCount]{};
     const RigDefaultPose* defaultPose = nullptr;
+    std::vector<int32_t> mapping;  // per skeleton bone; empty: no mapping
 };
 
 // Where the sections landed, for tests that damage them.
@@ -45,7 +46,8 @@ inline std::vector<uint8_t> RigBlob_Build(const RigBlobSpec& spec, RigBlobLayout
     at.indexArray = at.boneTable + kRigBoneTableSize;
     at.records = at.indexArray + sizeof(RigIndexRecord) * kRigBoneIdCount;
     const uint64_t pose = at.records + sizeof(RigBoneRecord) * spec.bones.size();
-    std::vector<uint8_t> blob(pose + (spec.defaultPose != nullptr ? sizeof(RigDefaultPose) : 0));
+    const uint64_t mapping = pose + (spec.defaultPose != nullptr ? sizeof(RigDefaultPose) : 0);
+    std::vector<uint8_t> blob(mapping + sizeof(int32_t) * spec.mapping.size());
     auto put = [&](uint64_t position, const auto& value) { std::memcpy(blob.data() + position, &value, sizeof value); };
     auto link = [&](uint64_t word, uint64_t target) { put(word, static_cast<int64_t>(target) - static_cast<int64_t>(word)); };
     link(kRigBlobDescriptionWord, at.description);
@@ -66,6 +68,10 @@ inline std::vector<uint8_t> RigBlob_Build(const RigBlobSpec& spec, RigBlobLayout
     for (size_t n = 0; n < spec.bones.size(); ++n) {
         put(at.indexArray + sizeof(RigIndexRecord) * spec.bones[n].first, RigIndexRecord{0, static_cast<int32_t>(n)});
         put(at.records + sizeof(RigBoneRecord) * n, spec.bones[n].second);
+    }
+    if (!spec.mapping.empty()) {
+        link(kRigBlobMappingWord, mapping);
+        std::memcpy(blob.data() + mapping, spec.mapping.data(), sizeof(int32_t) * spec.mapping.size());
     }
     if (layout != nullptr) *layout = at;
     return blob;

@@ -133,6 +133,13 @@ bool RigBlob_Description(const uint8_t* blob, uint64_t blobSize, uint64_t* posit
     return BlobView{blob, blobSize}.Follow(kRigBlobDescriptionWord, kRigDescriptionSize, position);
 }
 
+bool RigBlob_MappingEntry(const uint8_t* blob, uint64_t blobSize, int32_t bone, int32_t* out) {
+    const BlobView view{blob, blobSize};
+    uint64_t mapping = 0;
+    return bone >= 0 && view.Follow(kRigBlobMappingWord, sizeof(int32_t), &mapping) &&
+           view.Read(mapping + sizeof(int32_t) * static_cast<uint64_t>(bone), out);
+}
+
 bool RigBlob_DefaultPose(const uint8_t* blob, uint64_t blobSize, RigDefaultPose* out) {
     const BlobView view{blob, blobSize};
     uint64_t description = 0;

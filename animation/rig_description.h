@@ -100,6 +100,9 @@ RigAssetHooks RigAsset_EngineHooks();
 bool RigBlob_FindBone(const uint8_t* blob, uint64_t blobSize, int32_t boneId, RigBoneRecord* out);
 // The description section's position inside the blob; false when absent.
 bool RigBlob_Description(const uint8_t* blob, uint64_t blobSize, uint64_t* position);
+// The rig mapping entry of skeleton bone `bone`; false when the mapping is
+// absent or the entry lies outside the blob.
+bool RigBlob_MappingEntry(const uint8_t* blob, uint64_t blobSize, int32_t bone, int32_t* out);
 // The default pose, copied out; false when absent.
 bool RigBlob_DefaultPose(const uint8_t* blob, uint64_t blobSize, RigDefaultPose* out);
 

@@ -156,7 +156,7 @@ TEST_F(RigDescriptionTest, StreamsReadTheirSkeletonsBlob) {
     spec.bones = {{3, RigBone({}, {}, {}, 0.25f)}};
     spec.sideIndexA = 5;  // not in the rig
     Attach();
-    const SkeletonDescription skeleton{blob.data(), blob.size(), 0, 1};
+    const SkeletonDescription skeleton{blob.data(), blob.size(), 0, 1, 0};
     StreamContext context{};
     EXPECT_EQ(Stream_GetRigScale(&context), 0.0f);
     EXPECT_EQ(Stream_GetSideValue(&context, true), 0.0f);
@@ -192,7 +192,7 @@ TEST(RigDescriptionEngineTest, ResetCopiesTheDefaultPoseAndClearsOverrides) {
     RigBlobSpec spec;
     spec.defaultPose = &defaults;
     const std::vector<uint8_t> blob = RigBlob_Build(spec);
-    const SkeletonDescription skeleton{blob.data(), blob.size(), 0, 1};
+    const SkeletonDescription skeleton{blob.data(), blob.size(), 0, 1, 0};
     GoalTable goals{};
     goals.goalOverridden[2] = 1;
     goals.hintSet[1] = 1;

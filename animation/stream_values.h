@@ -78,11 +78,19 @@ struct BindingTables {
 static_assert(offsetof(BindingTables, transformCount) == 40);
 static_assert(offsetof(BindingTables, propertyCount) == 64);
 
+// The root's motion over the pass: the step it is scaled by, then the value.
+struct RootMotionRecord {
+    float scale;
+    float reserved[3];
+    float value[4];
+};
+static_assert(sizeof(RootMotionRecord) == 32);
+
 // What the pass writes into: the value block and its flags first.
 struct StreamOutput {
     ValueBlock* values;
     WrittenFlags* written;
-    float* rootMotion;
+    RootMotionRecord* rootMotion;
     uint8_t rootMotionWritten;
     void* bodyPose;
     void* mirrorBodyPose;  // may be null
@@ -114,6 +122,13 @@ struct SkeletonDescription {
     uint64_t blobSize;
     int32_t rootIndex;  // -1: none
     uint8_t rigEnabled;
+    int32_t boneCount;
+};
+
+// What the pass reads: its step value first, and whether it carries root motion.
+struct StreamInput {
+    const float* step;
+    uint8_t hasRootMotion;
 };
 
 struct StreamContext {
@@ -122,6 +137,7 @@ struct StreamContext {
     StreamOutput** output;
     LocalPoseState* localPose;
     const BindingTables* bindings;
+    const StreamInput* input;
 };
 static_assert(offsetof(StreamContext, bindings) == 32);
 

@@ -13,6 +13,7 @@
 #include "animation/graph_node.h"
 #include "animation/named_parameters.h"
 #include "animation/playback_state.h"
+#include "animation/pose_stream.h"
 #include "animation/rig_blob_test_builder.h"
 #include "animation/rig_description.h"
 #include "animation/rig_tables.h"
@@ -21,6 +22,7 @@
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/pose_stream_bindings.h"
 #include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 #include "core/numeric/numeric_conversions.h"
@@ -39,7 +41,7 @@ class AnimationCallsTest : public ScriptCallTest {};
 TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
     for (const BindingTable& bindings : {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(),
                                               GraphNodeBindings_Table(), StreamValueBindings_Table(),
-                                              RigBindings_Table()}) {
+                                              RigBindings_Table(), PoseStreamBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -522,7 +524,7 @@ TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {
     ParamEntry entries[2] = {};
     entries[1].slot = 1;
     const BindingTables tables{entries, 0, 2, nullptr, 0, 0, nullptr, 0, 0};
-    const StreamContext context{40, nullptr, &outputSlot, nullptr, &tables};
+    const StreamContext context{40, nullptr, &outputSlot, nullptr, &tables, nullptr};
 
     ParamRef refs[] = {{40, 0, 0, 5}, {40, 1, 1, 11}, {40, 0, 0, 9}, {0, 0, 0, 5}};
     const float values[] = {1.5f, 2.7f, 3.0f, 4.0f};
@@ -605,7 +607,7 @@ TEST_F(AnimationCallsTest, RigAssetsAreReadInPlaceFromTheirBlob) {
 
 TEST_F(AnimationCallsTest, RigStreamsReadScaleAndSidesAndResetTheirPose) {
     const std::vector<uint8_t> blob = RigBlob_Build(RigSpec());
-    const SkeletonDescription skeleton{blob.data(), blob.size(), 0, 1};
+    const SkeletonDescription skeleton{blob.data(), blob.size(), 0, 1, 0};
     StreamOutput output{};
     StreamOutput* outputSlot = &output;
     GoalTable goals{};
@@ -656,6 +658,49 @@ TEST_F(AnimationCallsTest, RigTablesByIndex) {
     ASSERT_EQ(StandInRuntime::ArrayCapacity(degrees), 95u);
     EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(bones, 54)), "UpperRibcage");
     EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(degrees, 55)), "LeftThumb1 Y");
+}
+
+TEST_F(AnimationCallsTest, AJobWritesBonesInsideTheSkeletonOnly) {
+    RigBlobSpec spec;
+    spec.mapping = {0, 1};
+    const std::vector<uint8_t> blob = RigBlob_Build(spec);
+    const SkeletonDescription skeleton{blob.data(), blob.size(), -1, 1, 2};
+    BoneTRS trs[2]{};
+    BoneTRSBlock block{reinterpret_cast<uint8_t*>(trs) - reinterpret_cast<uint8_t*>(&block)};
+    BoneMask masks[2]{};
+    LocalPoseState pose{&block, masks, nullptr, 1, 0};
+    StreamOutput output{};
+    StreamOutput* outputSlot = &output;
+    StreamContext context{};
+    context.skeleton = &skeleton;
+    context.output = &outputSlot;
+    context.localPose = &pose;
+
+    const BoneRef bone{0, 1};
+    const Quaternionf q{0, 0, 0, 4};
+    Call<void>("Bone_SetLocalRotation", &bone, &context, &q);
+    EXPECT_TRUE(Call<bool>("Bone_IsRotationWritten", &bone, &context));
+    EXPECT_FALSE(Call<bool>("Bone_IsPositionWritten", &bone, &context));
+    EXPECT_EQ(output.poseModified, 1);
+    EXPECT_EQ(pose.rigPrepared, 0);
+    Quaternionf read{};
+    Call<void>("Bone_GetLocalRotation", &bone, &context, &read);
+    EXPECT_EQ(read.w, 1.0f);
+
+    // Indices outside the skeleton are the script's argument error, and
+    // nothing is read or written.
+    const Vector3f v{1, 2, 3};
+    for (int32_t index : {2, -1, 1 << 30}) {
+        const BoneRef outside{0, index};
+        EXPECT_EQ(RaisedClass("Bone_SetLocalPosition", &outside, &context, &v), "System.ArgumentException") << index;
+        EXPECT_EQ(RaisedClass<bool>("Bone_IsScaleWritten", &outside, &context), "System.ArgumentException") << index;
+    }
+    EXPECT_EQ(trs[0].position[0] + trs[1].position[0], 0.0f);
+
+    EXPECT_TRUE(Call<bool>("Stream_HasRig", &context));
+    Vector3f velocity{9, 9, 9};
+    Call<void>("Stream_GetRootVelocity", &context, &velocity);  // no root-motion record: zeros
+    EXPECT_EQ(velocity.x + velocity.y + velocity.z, 0.0f);
 }
 
 }  // namespace

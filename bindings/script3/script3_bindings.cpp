@@ -4,6 +4,7 @@
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/pose_stream_bindings.h"
 #include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 
@@ -16,6 +17,7 @@ void BindingsScript3_RegisterBindings() {
     GraphNodeBindings_Register();
     StreamValueBindings_Register();
     RigBindings_Register();
+    PoseStreamBindings_Register();
 }
 
 }  // namespace orrery

@@ -1,0 +1,189 @@
+#include "animation/pose_stream.h"
+
+#include <cstring>
+
+#include "animation/rig_description.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+
+ORRERY_HOOK_SLOT(PoseStreamHooks, g_poseStreamHooks, PoseStream, ORRERY_HOOK_FIELD(PoseStreamHooks, prepare))
+
+namespace {
+
+constexpr char kNoRootMotionMessage[] =
+    "The animation stream has neither root motion nor a rig: its root velocity cannot be read or written";
+constexpr char kNoRootPositionMessage[] =
+    "The animation stream has neither root motion nor a rig: its root position reads as zero";
+constexpr int kRootArrayWord = 1;
+
+void EnginePrepare(const StreamContext*) {}
+
+BoneTRS* Records(const StreamContext* context) {
+    const LocalPoseState* pose = context->localPose;
+    if (pose == nullptr || pose->trsBlock == nullptr) return nullptr;
+    auto* block = static_cast<BoneTRSBlock*>(pose->trsBlock);
+    if (block->recordsOffset == 0) return nullptr;
+    return reinterpret_cast<BoneTRS*>(reinterpret_cast<uint8_t*>(&block->recordsOffset) + block->recordsOffset);
+}
+
+BoneTRS* Record(const BoneRef* bone, const StreamContext* context) {
+    Stream_Prepare(context);
+    BoneTRS* records = Records(context);
+    return records != nullptr ? &records[bone->index] : nullptr;
+}
+
+BoneMask* Mask(const BoneRef* bone, const StreamContext* context) {
+    const LocalPoseState* pose = context->localPose;
+    return pose != nullptr && pose->boneMasks != nullptr ? &static_cast<BoneMask*>(pose->boneMasks)[bone->index]
+                                                         : nullptr;
+}
+
+// A write to a bone the rig maps invalidates the rig's view of the pose.
+void Propagate(const BoneRef* bone, const StreamContext* context) {
+    const SkeletonDescription* skeleton = context->skeleton;
+    if (skeleton == nullptr || skeleton->rigEnabled == 0) return;
+    int32_t mapped = kRigNoBone;
+    if (!RigBlob_MappingEntry(skeleton->blob, skeleton->blobSize, bone->index, &mapped) || mapped == kRigNoBone) return;
+    if (context->output != nullptr && *context->output != nullptr) (*context->output)->poseModified = 1;
+    if (context->localPose != nullptr) context->localPose->rigPrepared = 0;
+}
+
+void MarkWritten(const BoneRef* bone, const StreamContext* context, int lane) {
+    if (BoneMask* mask = Mask(bone, context)) mask->lanes[lane] = 1;
+    Propagate(bone, context);
+}
+
+bool Written(const BoneRef* bone, const StreamContext* context, int lane) {
+    Stream_Prepare(context);
+    const BoneMask* mask = Mask(bone, context);
+    return mask != nullptr && mask->lanes[lane] != 0;
+}
+
+Vector3f Xyz(const float (&v)[4]) { return {v[0], v[1], v[2]}; }
+void StoreXyz(float (&v)[4], const Vector3f& value) {
+    v[0] = value.x;
+    v[1] = value.y;
+    v[2] = value.z;
+    v[3] = 0.0f;
+}
+
+bool HasRootMotionOrRig(const StreamContext* context) {
+    const bool rootMotion = context->input != nullptr && context->input->hasRootMotion != 0;
+    return rootMotion || Stream_HasRig(context);
+}
+
+RootMotionRecord* RootMotion(const StreamContext* context) {
+    return context->output != nullptr && *context->output != nullptr ? (*context->output)->rootMotion : nullptr;
+}
+
+}  // namespace
+
+PoseStreamHooks PoseStream_EngineHooks() { return {&EnginePrepare}; }
+
+void Stream_Prepare(const StreamContext* context) { g_poseStreamHooks->prepare(context); }
+
+bool PoseStream_HasBone(const StreamContext* context, int32_t index) {
+    const SkeletonDescription* skeleton = context->skeleton;
+    return skeleton != nullptr && index >= 0 && index < skeleton->boneCount && Records(context) != nullptr;
+}
+
+void Bone_GetLocalPosition(const BoneRef* bone, const StreamContext* context, Vector3f* out) {
+    const BoneTRS* record = Record(bone, context);
+    *out = record != nullptr ? Xyz(record->position) : Vector3f{0, 0, 0};
+}
+void Bone_GetLocalScale(const BoneRef* bone, const StreamContext* context, Vector3f* out) {
+    const BoneTRS* record = Record(bone, context);
+    *out = record != nullptr ? Xyz(record->scale) : Vector3f{0, 0, 0};
+}
+void Bone_GetLocalRotation(const BoneRef* bone, const StreamContext* context, Quaternionf* out) {
+    const BoneTRS* record = Record(bone, context);
+    if (record == nullptr) {
+        *out = QuaternionFallback;
+        return;
+    }
+    Quaternion_Normalize(out, &record->rotation);
+}
+void Bone_GetLocalTRS(const BoneRef* bone, const StreamContext* context, Vector3f* position, Quaternionf* rotation,
+                      Vector3f* scale) {
+    Bone_GetLocalPosition(bone, context, position);
+    Bone_GetLocalRotation(bone, context, rotation);
+    Bone_GetLocalScale(bone, context, scale);
+}
+
+void Bone_SetLocalPosition(const BoneRef* bone, const StreamContext* context, const Vector3f* value) {
+    BoneTRS* record = Record(bone, context);
+    if (record == nullptr) return;
+    StoreXyz(record->position, *value);
+    MarkWritten(bone, context, 0);
+}
+void Bone_SetLocalRotation(const BoneRef* bone, const StreamContext* context, const Quaternionf* value) {
+    BoneTRS* record = Record(bone, context);
+    if (record == nullptr) return;
+    record->rotation = *value;
+    MarkWritten(bone, context, 1);
+}
+void Bone_SetLocalScale(const BoneRef* bone, const StreamContext* context, const Vector3f* value) {
+    BoneTRS* record = Record(bone, context);
+    if (record == nullptr) return;
+    StoreXyz(record->scale, *value);
+    MarkWritten(bone, context, 2);
+}
+
+bool Bone_IsPositionWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 0); }
+bool Bone_IsRotationWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 1); }
+bool Bone_IsScaleWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 2); }
+
+float Stream_GetStepValue(const StreamContext* context) {
+    return context->input != nullptr && context->input->step != nullptr ? *context->input->step : 0.0f;
+}
+
+bool Stream_HasRig(const StreamContext* context) {
+    return context->skeleton != nullptr && context->skeleton->rigEnabled != 0;
+}
+
+const StreamContext* Stream_AsRigStream(const StreamContext* context) {
+    return Stream_HasRig(context) ? context : nullptr;
+}
+
+void Stream_GetRootVelocity(const StreamContext* context, Vector3f* out) {
+    *out = {0, 0, 0};
+    if (!HasRootMotionOrRig(context)) {
+        LogReport_Simple(kNoRootMotionMessage, __FILE__, __LINE__);
+        return;
+    }
+    const RootMotionRecord* motion = RootMotion(context);
+    if (motion == nullptr || motion->scale == 0.0f) return;
+    *out = {motion->value[0] / motion->scale, motion->value[1] / motion->scale, motion->value[2] / motion->scale};
+}
+
+void Stream_SetRootVelocity(const StreamContext* context, const Vector3f* value) {
+    if (!HasRootMotionOrRig(context)) {
+        LogReport_Simple(kNoRootMotionMessage, __FILE__, __LINE__);
+        return;
+    }
+    RootMotionRecord* motion = RootMotion(context);
+    if (motion == nullptr) return;
+    const float s = motion->scale;
+    StoreXyz(motion->value, {s * value->x, s * value->y, s * value->z});
+    (*context->output)->rootMotionWritten = 1;
+}
+
+void Stream_GetRootPosition(const StreamContext* context, Vector3f* out) {
+    *out = {0, 0, 0};
+    if (!HasRootMotionOrRig(context)) {
+        LogReport_Simple(kNoRootPositionMessage, __FILE__, __LINE__);
+        return;
+    }
+    const SkeletonDescription* skeleton = context->skeleton;
+    const StreamOutput* output = context->output != nullptr ? *context->output : nullptr;
+    if (skeleton == nullptr || output == nullptr || output->values == nullptr) return;
+    const int32_t root = skeleton->rootIndex;
+    if (root < 0 || root >= skeleton->boneCount) return;
+    const int64_t* word = &output->values->header[kRootArrayWord];
+    if (*word == 0) return;
+    const auto* roots = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(word) + *word);
+    std::memcpy(out, roots + 4 * root, sizeof *out);
+}
+
+}  // namespace orrery

@@ -1,0 +1,79 @@
+// The pose a script job reads and overwrites during an animation pass: each
+// bone's local transform with the lanes that mark what the job wrote, the
+// pass's step value, the root's motion and position. Writes to a bone the
+// body rig maps mark the pose modified and the rig unprepared, so the pass
+// merges them. Bone indices are checked against the skeleton by the callers
+// (the entry points); the job thread holding the context owns it.
+//
+// Making the stream usable before a bone access is an engine service behind
+// g_poseStreamHooks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "animation/stream_values.h"
+#include "core/numeric/numeric_conversions.h"
+#include "services/hooks/hook_registry.h"
+
+namespace orrery {
+
+// A bone reference: its second word is the bone index.
+struct BoneRef {
+    int32_t reserved;
+    int32_t index;
+};
+static_assert(sizeof(BoneRef) == 8);
+
+struct BoneTRS {
+    float position[4];  // w stored 0
+    Quaternionf rotation;
+    float scale[4];  // w stored 0
+};
+static_assert(sizeof(BoneTRS) == 48);
+
+// One per bone: lanes 0 / 1 / 2 mark position / rotation / scale written.
+struct BoneMask {
+    uint32_t lanes[4];
+};
+static_assert(sizeof(BoneMask) == 16);
+
+// The local TRS block: its word 0 is the self-relative offset of the records.
+struct BoneTRSBlock {
+    int64_t recordsOffset;
+};
+
+struct PoseStreamHooks {
+    void (*prepare)(const StreamContext* context) = nullptr;
+};
+extern HookSlot<PoseStreamHooks> g_poseStreamHooks;
+void PoseStream_InstallHooks(const PoseStreamHooks& hooks);
+void PoseStream_UninstallHooks();
+// The engine's own: the pass hands jobs a usable stream already.
+PoseStreamHooks PoseStream_EngineHooks();
+
+void Stream_Prepare(const StreamContext* context);
+// Whether `index` names a bone of the context's skeleton with a local pose.
+bool PoseStream_HasBone(const StreamContext* context, int32_t index);
+
+void Bone_GetLocalPosition(const BoneRef* bone, const StreamContext* context, Vector3f* out);
+void Bone_GetLocalScale(const BoneRef* bone, const StreamContext* context, Vector3f* out);
+void Bone_GetLocalRotation(const BoneRef* bone, const StreamContext* context, Quaternionf* out);
+void Bone_GetLocalTRS(const BoneRef* bone, const StreamContext* context, Vector3f* position, Quaternionf* rotation,
+                      Vector3f* scale);
+void Bone_SetLocalPosition(const BoneRef* bone, const StreamContext* context, const Vector3f* value);
+void Bone_SetLocalRotation(const BoneRef* bone, const StreamContext* context, const Quaternionf* value);
+void Bone_SetLocalScale(const BoneRef* bone, const StreamContext* context, const Vector3f* value);
+bool Bone_IsPositionWritten(const BoneRef* bone, const StreamContext* context);
+bool Bone_IsRotationWritten(const BoneRef* bone, const StreamContext* context);
+bool Bone_IsScaleWritten(const BoneRef* bone, const StreamContext* context);
+
+float Stream_GetStepValue(const StreamContext* context);
+bool Stream_HasRig(const StreamContext* context);
+const StreamContext* Stream_AsRigStream(const StreamContext* context);
+// Usable with root motion or a rig; otherwise logged, and the getter reads zeros.
+void Stream_GetRootVelocity(const StreamContext* context, Vector3f* out);
+void Stream_SetRootVelocity(const StreamContext* context, const Vector3f* value);
+void Stream_GetRootPosition(const StreamContext* context, Vector3f* out);
+
+}  // namespace orrery

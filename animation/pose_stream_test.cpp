@@ -1,0 +1,153 @@
+#include "animation/pose_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "animation/rig_blob_test_builder.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+int g_prepared = 0;
+void CountPrepare(const StreamContext*) { ++g_prepared; }
+
+// Three bones: 0 and 2 mapped by the rig, 1 not.
+class PoseStreamTest : public ::testing::Test {
+protected:
+    PoseStreamTest() : hooks_(g_poseStreamHooks, PoseStreamHooks{&CountPrepare}) {
+        RigBlobSpec spec;
+        spec.mapping = {0, kRigNoBone, 5};
+        blob = RigBlob_Build(spec);
+        skeleton = {blob.data(), blob.size(), 0, 1, 3};
+        block.recordsOffset = reinterpret_cast<uint8_t*>(trs) - reinterpret_cast<uint8_t*>(&block.recordsOffset);
+        for (BoneTRS& r : trs) r = {{1, 2, 3, 0}, {0, 0, 0, 2}, {1, 1, 1, 0}};
+        pose.trsBlock = &block;
+        pose.boneMasks = masks;
+        pose.rigPrepared = 1;
+        context.skeleton = &skeleton;
+        context.output = &outputSlot;
+        context.localPose = &pose;
+        context.input = &input;
+    }
+
+    std::vector<uint8_t> blob;
+    SkeletonDescription skeleton{};
+    BoneTRSBlock block{};
+    BoneTRS trs[3]{};
+    BoneMask masks[3]{};
+    LocalPoseState pose{};
+    ValueBlock values{};
+    RootMotionRecord motion{};
+    StreamOutput output{&values, nullptr, &motion, 0, nullptr, nullptr, 0};
+    StreamOutput* outputSlot = &output;
+    float step = 0.25f;
+    StreamInput input{&step, 0};
+    StreamContext context{};
+    ScopedHooks<PoseStreamHooks> hooks_;
+};
+
+TEST_F(PoseStreamTest, LocalWritesSetTheirLaneAndMarkMappedBones) {
+    struct Case {
+        int32_t bone;
+        int lane;
+        uint8_t poseModified;
+    } cases[] = {{0, 1, 1}, {1, 0, 0}, {2, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bone);
+        output.poseModified = 0;
+        pose.rigPrepared = 1;
+        masks[c.bone] = {{0, 0, 0, 7}};
+        const BoneRef bone{0, c.bone};
+        const Vector3f v{4, 5, 6};
+        const Quaternionf q{0, 0, 1, 0};
+        if (c.lane == 0) Bone_SetLocalPosition(&bone, &context, &v);
+        if (c.lane == 1) Bone_SetLocalRotation(&bone, &context, &q);
+        if (c.lane == 2) Bone_SetLocalScale(&bone, &context, &v);
+        for (int lane = 0; lane < 3; ++lane) EXPECT_EQ(masks[c.bone].lanes[lane], lane == c.lane ? 1u : 0u);
+        EXPECT_EQ(masks[c.bone].lanes[3], 7u);
+        EXPECT_EQ(Bone_IsPositionWritten(&bone, &context), c.lane == 0);
+        EXPECT_EQ(Bone_IsRotationWritten(&bone, &context), c.lane == 1);
+        EXPECT_EQ(Bone_IsScaleWritten(&bone, &context), c.lane == 2);
+        EXPECT_EQ(output.poseModified, c.poseModified);
+        EXPECT_EQ(pose.rigPrepared, c.poseModified ? 0 : 1);
+    }
+    EXPECT_EQ(trs[1].position[2], 6.0f);
+    EXPECT_EQ(trs[2].scale[3], 0.0f);  // w stored 0
+
+    // Without a rig nothing is marked.
+    skeleton.rigEnabled = 0;
+    output.poseModified = 0;
+    const BoneRef bone{0, 0};
+    const Vector3f v{1, 1, 1};
+    Bone_SetLocalPosition(&bone, &context, &v);
+    EXPECT_EQ(output.poseModified, 0);
+}
+
+TEST_F(PoseStreamTest, ReadsPrepareTheStreamAndNormaliseRotations) {
+    g_prepared = 0;
+    const BoneRef bone{0, 2};
+    Vector3f p{}, s{};
+    Quaternionf q{};
+    Bone_GetLocalTRS(&bone, &context, &p, &q, &s);
+    EXPECT_GE(g_prepared, 1);
+    EXPECT_EQ(p.y, 2.0f);
+    EXPECT_EQ(q.w, 1.0f);
+    EXPECT_EQ(s.x, 1.0f);
+    trs[2].rotation = {0, 0, 0, 0};
+    Bone_GetLocalRotation(&bone, &context, &q);
+    EXPECT_EQ(q.w, QuaternionFallback.w);
+    EXPECT_TRUE(PoseStream_HasBone(&context, 2));
+    EXPECT_FALSE(PoseStream_HasBone(&context, 3));
+    EXPECT_FALSE(PoseStream_HasBone(&context, -1));
+}
+
+TEST_F(PoseStreamTest, RootVelocityScalesByTheRecordsFirstFloat) {
+    motion = {2.0f, {}, {4, 6, 8, 0}};
+    Vector3f v{};
+    Stream_GetRootVelocity(&context, &v);  // the rig makes the stream usable
+    EXPECT_EQ(v.x, 2.0f);
+    EXPECT_EQ(v.z, 4.0f);
+    const Vector3f set{1, 2, 3};
+    Stream_SetRootVelocity(&context, &set);
+    EXPECT_EQ(motion.value[1], 4.0f);
+    EXPECT_EQ(motion.value[3], 0.0f);
+    EXPECT_EQ(output.rootMotionWritten, 1);
+    motion.scale = 0.0f;
+    Stream_GetRootVelocity(&context, &v);
+    EXPECT_EQ(v.x + v.y + v.z, 0.0f);
+    EXPECT_EQ(Stream_GetStepValue(&context), 0.25f);
+    EXPECT_EQ(Stream_AsRigStream(&context), &context);
+}
+
+TEST_F(PoseStreamTest, WithoutRootMotionOrRigTheRootIsLoggedAndZero) {
+    skeleton.rigEnabled = 0;
+    motion = {2.0f, {}, {4, 6, 8, 0}};
+    LogCapture log;
+    Vector3f v{9, 9, 9};
+    Stream_GetRootVelocity(&context, &v);
+    EXPECT_EQ(v.x + v.y + v.z, 0.0f);
+    const Vector3f set{1, 2, 3};
+    Stream_SetRootVelocity(&context, &set);
+    EXPECT_EQ(motion.value[0], 4.0f);
+    EXPECT_EQ(output.rootMotionWritten, 0);
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.Contains("neither root motion nor a rig"));
+    EXPECT_EQ(Stream_AsRigStream(&context), nullptr);
+
+    // With root motion the root record is read through the block's word 1.
+    input.hasRootMotion = 1;
+    float roots[8] = {0, 0, 0, 0, 7, 8, 9, 1};
+    values.header[1] = reinterpret_cast<uint8_t*>(roots) - reinterpret_cast<uint8_t*>(&values.header[1]);
+    skeleton.rootIndex = 1;
+    Stream_GetRootPosition(&context, &v);
+    EXPECT_EQ(v.x, 7.0f);
+    EXPECT_EQ(v.z, 9.0f);
+    skeleton.rootIndex = -1;
+    Stream_GetRootPosition(&context, &v);
+    EXPECT_EQ(v.x, 0.0f);
+}
+
+}  // namespace
+}  // namespace orrery
