@@ -18,6 +18,23 @@ constexpr char kNoRootPositionMessage[] =
 constexpr int kRootArrayWord = 1;
 
 void EnginePrepare(const StreamContext*) {}
+void EngineRebuildRig(const StreamContext*) {}
+
+BodyPoseRecord* BodyPose(const StreamContext* rig, bool mirror) {
+    const StreamOutput* output = rig->output != nullptr ? *rig->output : nullptr;
+    if (output == nullptr) return nullptr;
+    return static_cast<BodyPoseRecord*>(mirror ? output->mirrorBodyPose : output->bodyPose);
+}
+
+void EngineGoalPosition(const StreamContext* rig, int32_t goal, Vector3f* out) {
+    const BodyPoseRecord* body = BodyPose(rig, false);
+    *out = body != nullptr ? Vector3f{body->goals[goal].position[0], body->goals[goal].position[1],
+                                      body->goals[goal].position[2]}
+                           : Vector3f{0, 0, 0};
+}
+
+// Where each group's elements start in its array.
+constexpr int32_t kGroupBase[kRigValueGroups] = {0, 4, 8, 12, 16, 20, 0, 4, 8, 12, 16, 0, 4, 8, 12, 16};
 
 BoneTRS* Records(const StreamContext* context) {
     const LocalPoseState* pose = context->localPose;
@@ -77,9 +94,37 @@ RootMotionRecord* RootMotion(const StreamContext* context) {
     return context->output != nullptr && *context->output != nullptr ? (*context->output)->rootMotion : nullptr;
 }
 
+// The value a key selects in `body`, or null outside its array.
+float* GroupValue(BodyPoseRecord* body, const RigValueKey* key) {
+    const int32_t group = key->group;
+    if (body == nullptr || group < 0 || group >= kRigValueGroups) return nullptr;
+    const int64_t index = int64_t{kGroupBase[group]} + key->element;
+    float* values = group < kRigGroupAEnd ? body->groupA : group < kRigGroupBEnd ? body->groupB : body->groupC;
+    const int64_t count = group < kRigGroupAEnd ? kRigGroupAValues : group < kRigGroupBEnd ? kRigGroupBValues
+                                                                                            : kRigGroupCValues;
+    return index >= 0 && index < count ? values + index : nullptr;
+}
+
+void PrepareRig(const StreamContext* rig) {
+    LocalPoseState* pose = rig->localPose;
+    if (pose == nullptr || pose->rigPrepared != 0) return;
+    pose->rigPrepared = 1;
+    g_poseStreamHooks->rebuildRig(rig);
+}
+
+void MarkPoseChanged(const StreamContext* rig) {
+    if (rig->output != nullptr && *rig->output != nullptr) (*rig->output)->poseModified = 1;
+    if (rig->localPose != nullptr) rig->localPose->rigClean = 0;
+}
+
+GoalTable* Goals(const StreamContext* rig, int32_t goal) {
+    if (static_cast<uint32_t>(goal) > 3 || rig->localPose == nullptr) return nullptr;
+    return rig->localPose->goals;
+}
+
 }  // namespace
 
-PoseStreamHooks PoseStream_EngineHooks() { return {&EnginePrepare}; }
+PoseStreamHooks PoseStream_EngineHooks() { return {&EnginePrepare, &EngineRebuildRig, &EngineGoalPosition}; }
 
 void Stream_Prepare(const StreamContext* context) { g_poseStreamHooks->prepare(context); }
 
@@ -184,6 +229,73 @@ void Stream_GetRootPosition(const StreamContext* context, Vector3f* out) {
     if (*word == 0) return;
     const auto* roots = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(word) + *word);
     std::memcpy(out, roots + 4 * root, sizeof *out);
+}
+
+void Rig_SetBodyPosition(const StreamContext* rig, const Vector3f* value) {
+    PrepareRig(rig);
+    for (bool mirror : {false, true})
+        if (BodyPoseRecord* body = BodyPose(rig, mirror)) StoreXyz(body->bodyPosition, *value);
+    MarkPoseChanged(rig);
+}
+
+void Rig_SetBodyRotation(const StreamContext* rig, const Quaternionf* value) {
+    PrepareRig(rig);
+    for (bool mirror : {false, true})
+        if (BodyPoseRecord* body = BodyPose(rig, mirror)) body->bodyRotation = *value;
+    MarkPoseChanged(rig);
+}
+
+float Rig_GetValue(const StreamContext* rig, const RigValueKey* key) {
+    PrepareRig(rig);
+    BodyPoseRecord* mirror = key->group >= 0 && key->group < kRigGroupAEnd ? BodyPose(rig, true) : nullptr;
+    const float* value = GroupValue(mirror != nullptr ? mirror : BodyPose(rig, false), key);
+    return value != nullptr ? *value : 0.0f;
+}
+
+void Rig_SetValue(const StreamContext* rig, const RigValueKey* key, float value) {
+    PrepareRig(rig);
+    float* target = GroupValue(BodyPose(rig, false), key);
+    if (target == nullptr) return;
+    *target = value;
+    if (key->group < kRigGroupAEnd)
+        if (float* mirrored = GroupValue(BodyPose(rig, true), key)) *mirrored = value;
+    MarkPoseChanged(rig);
+}
+
+// Overriding one member of a goal's pair freezes the other at its current
+// value, so both are served from the goal table from then on.
+void Rig_SetGoalPosition(const StreamContext* rig, int32_t goal, const Vector3f* value) {
+    PrepareRig(rig);
+    GoalTable* goals = Goals(rig, goal);
+    if (goals == nullptr) return;
+    if (goals->goalOverridden[goal] == 0) {
+        const BodyPoseRecord* body = BodyPose(rig, false);
+        goals->goalRotation[goal] = body != nullptr ? body->goals[goal].baseline : QuaternionFallback;
+        goals->goalOverridden[goal] = 1;
+    }
+    StoreXyz(goals->goalPosition[goal], *value);
+}
+
+void Rig_SetGoalRotation(const StreamContext* rig, int32_t goal, const Quaternionf* value) {
+    PrepareRig(rig);
+    GoalTable* goals = Goals(rig, goal);
+    if (goals == nullptr) return;
+    if (goals->goalOverridden[goal] == 0) {
+        Vector3f current{};
+        g_poseStreamHooks->goalPosition(rig, goal, &current);
+        StoreXyz(goals->goalPosition[goal], current);
+        goals->goalOverridden[goal] = 1;
+    }
+    goals->goalRotation[goal] = *value;
+}
+
+void Rig_GetGoalRotation(const StreamContext* rig, int32_t goal, Quaternionf* out) {
+    const GoalTable* goals = Goals(rig, goal);
+    const BodyPoseRecord* body = BodyPose(rig, false);
+    Quaternionf q = QuaternionFallback;
+    if (goals != nullptr && goals->goalOverridden[goal] != 0) q = goals->goalRotation[goal];
+    else if (goals != nullptr && body != nullptr) q = body->goals[goal].baseline;
+    Quaternion_Normalize(out, &q);
 }
 
 }  // namespace orrery

@@ -43,13 +43,60 @@ struct BoneTRSBlock {
     int64_t recordsOffset;
 };
 
+// A goal of the body pose record: its baseline rotation first.
+struct RigGoalRecord {
+    Quaternionf baseline;
+    float position[4];
+    float positionWeight;
+    float rotationWeight;
+    float reserved[2];
+    float hint[4];
+    float hintWeight;
+    float tail[7];
+};
+static_assert(sizeof(RigGoalRecord) == 96);
+
+// Per-degree values in three arrays; a group's elements run from its base.
+inline constexpr int32_t kRigValueGroups = 16;
+inline constexpr int32_t kRigGroupAEnd = 6;   // groups 0..5
+inline constexpr int32_t kRigGroupBEnd = 11;  // groups 6..10
+inline constexpr int32_t kRigGroupSize = 4;
+inline constexpr int32_t kRigGroupAValues = kRigGroupAEnd * kRigGroupSize;
+inline constexpr int32_t kRigGroupBValues = (kRigGroupBEnd - kRigGroupAEnd) * kRigGroupSize;
+inline constexpr int32_t kRigGroupCValues = (kRigValueGroups - kRigGroupBEnd) * kRigGroupSize;
+
+struct BodyPoseRecord {
+    float bodyPosition[4];
+    Quaternionf bodyRotation;
+    float further[4];
+    float lookAtPosition[4];
+    float lookAtWeights[4];
+    float reserved[4];
+    RigGoalRecord goals[4];  // goal i at (i + 1) * 96
+    float groupA[kRigGroupAValues];
+    float groupB[kRigGroupBValues];
+    float groupC[kRigGroupCValues];
+};
+static_assert(offsetof(BodyPoseRecord, lookAtWeights) == 64);
+static_assert(offsetof(BodyPoseRecord, goals) == 96);
+
+struct RigValueKey {
+    int32_t group;
+    int32_t element;
+};
+
 struct PoseStreamHooks {
     void (*prepare)(const StreamContext* context) = nullptr;
+    // Rebuilds the rig state from the skeleton, the output and the local pose.
+    void (*rebuildRig)(const StreamContext* context) = nullptr;
+    // The engine's current position of goal `goal` (0..3).
+    void (*goalPosition)(const StreamContext* context, int32_t goal, Vector3f* out) = nullptr;
 };
 extern HookSlot<PoseStreamHooks> g_poseStreamHooks;
 void PoseStream_InstallHooks(const PoseStreamHooks& hooks);
 void PoseStream_UninstallHooks();
-// The engine's own: the pass hands jobs a usable stream already.
+// The engine's own: the pass hands jobs a usable stream already, the rig
+// state is the body pose itself, and a goal stands at its record's position.
 PoseStreamHooks PoseStream_EngineHooks();
 
 void Stream_Prepare(const StreamContext* context);
@@ -75,5 +122,17 @@ const StreamContext* Stream_AsRigStream(const StreamContext* context);
 void Stream_GetRootVelocity(const StreamContext* context, Vector3f* out);
 void Stream_SetRootVelocity(const StreamContext* context, const Vector3f* value);
 void Stream_GetRootPosition(const StreamContext* context, Vector3f* out);
+
+// Rig writes prepare the rig first (once until it is unprepared again) and
+// go to the body pose and, where it has one, the mirror pose. A goal index
+// outside 0..3 and a group or element outside its array read 0 and store
+// nothing.
+void Rig_SetBodyPosition(const StreamContext* rig, const Vector3f* value);
+void Rig_SetBodyRotation(const StreamContext* rig, const Quaternionf* value);
+float Rig_GetValue(const StreamContext* rig, const RigValueKey* key);
+void Rig_SetValue(const StreamContext* rig, const RigValueKey* key, float value);
+void Rig_SetGoalPosition(const StreamContext* rig, int32_t goal, const Vector3f* value);
+void Rig_SetGoalRotation(const StreamContext* rig, int32_t goal, const Quaternionf* value);
+void Rig_GetGoalRotation(const StreamContext* rig, int32_t goal, Quaternionf* out);
 
 }  // namespace orrery

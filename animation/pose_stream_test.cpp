@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "animation/rig_blob_test_builder.h"
@@ -12,11 +13,14 @@ namespace {
 
 int g_prepared = 0;
 void CountPrepare(const StreamContext*) { ++g_prepared; }
+int g_rebuilt = 0;
+void CountRebuild(const StreamContext*) { ++g_rebuilt; }
+void FixedGoalPosition(const StreamContext*, int32_t goal, Vector3f* out) { *out = {float(goal), 5, 6}; }
 
 // Three bones: 0 and 2 mapped by the rig, 1 not.
 class PoseStreamTest : public ::testing::Test {
 protected:
-    PoseStreamTest() : hooks_(g_poseStreamHooks, PoseStreamHooks{&CountPrepare}) {
+    PoseStreamTest() : hooks_(g_poseStreamHooks, PoseStreamHooks{&CountPrepare, &CountRebuild, &FixedGoalPosition}) {
         RigBlobSpec spec;
         spec.mapping = {0, kRigNoBone, 5};
         blob = RigBlob_Build(spec);
@@ -147,6 +151,75 @@ TEST_F(PoseStreamTest, WithoutRootMotionOrRigTheRootIsLoggedAndZero) {
     skeleton.rootIndex = -1;
     Stream_GetRootPosition(&context, &v);
     EXPECT_EQ(v.x, 0.0f);
+}
+
+TEST_F(PoseStreamTest, RigWritesPrepareOnceAndReachTheMirror) {
+    BodyPoseRecord body{};
+    BodyPoseRecord mirror{};
+    output.bodyPose = &body;
+    output.mirrorBodyPose = &mirror;
+    pose.rigPrepared = 0;
+    pose.rigClean = 1;
+    g_rebuilt = 0;
+    const Vector3f p{1, 2, 3};
+    Rig_SetBodyPosition(&context, &p);
+    Rig_SetBodyPosition(&context, &p);
+    EXPECT_EQ(g_rebuilt, 1);
+    EXPECT_EQ(body.bodyPosition[2], 3.0f);
+    EXPECT_EQ(mirror.bodyPosition[2], 3.0f);
+    EXPECT_EQ(output.poseModified, 1);
+    EXPECT_EQ(pose.rigClean, 0);
+
+    // Groups 0..5 read the mirror and write both; the others only the body.
+    const RigValueKey front{3, 1};
+    const RigValueKey middle{7, 2};
+    Rig_SetValue(&context, &front, 0.5f);
+    Rig_SetValue(&context, &middle, 0.75f);
+    EXPECT_EQ(body.groupA[13], 0.5f);
+    EXPECT_EQ(mirror.groupA[13], 0.5f);
+    EXPECT_EQ(body.groupB[6], 0.75f);
+    EXPECT_EQ(mirror.groupB[6], 0.0f);
+    mirror.groupA[13] = 0.25f;
+    mirror.groupB[6] = 9.0f;
+    EXPECT_EQ(Rig_GetValue(&context, &front), 0.25f);
+    EXPECT_EQ(Rig_GetValue(&context, &middle), 0.75f);
+    // Keys outside the arrays read 0 and store nothing.
+    const BodyPoseRecord before = body;
+    for (RigValueKey key : {RigValueKey{16, 0}, RigValueKey{-1, 0}, RigValueKey{15, 4}, RigValueKey{0, -1},
+                            RigValueKey{5, 1 << 30}}) {
+        EXPECT_EQ(Rig_GetValue(&context, &key), 0.0f);
+        Rig_SetValue(&context, &key, 1.0f);
+    }
+    EXPECT_EQ(std::memcmp(&before, &body, sizeof body), 0);
+}
+
+TEST_F(PoseStreamTest, OverridingOneMemberOfAGoalFreezesTheOther) {
+    BodyPoseRecord body{};
+    body.goals[1].baseline = {0, 0, 0, 2};
+    body.goals[2].baseline = {0, 2, 0, 0};
+    output.bodyPose = &body;
+    GoalTable goals{};
+    pose.goals = &goals;
+    const Vector3f p{7, 8, 9};
+    Rig_SetGoalPosition(&context, 1, &p);
+    EXPECT_EQ(goals.goalOverridden[1], 1);
+    body.goals[1].baseline = {0, 0, 1, 0};  // later baseline changes no longer show
+    Quaternionf q{};
+    Rig_GetGoalRotation(&context, 1, &q);
+    EXPECT_EQ(q.w, 1.0f);
+    EXPECT_EQ(goals.goalPosition[1][0], 7.0f);
+
+    const Quaternionf r{0, 0, 0, 3};
+    Rig_SetGoalRotation(&context, 2, &r);
+    EXPECT_EQ(goals.goalPosition[2][0], 2.0f);  // the engine's current position
+    EXPECT_EQ(goals.goalPosition[2][1], 5.0f);
+    Rig_GetGoalRotation(&context, 2, &q);
+    EXPECT_EQ(q.w, 1.0f);
+    Rig_GetGoalRotation(&context, 3, &q);  // never overridden: the baseline, a zero one normalised to the fallback
+    EXPECT_EQ(q.w, QuaternionFallback.w);
+    Rig_SetGoalPosition(&context, 4, &p);
+    Rig_GetGoalRotation(&context, -1, &q);
+    EXPECT_EQ(q.w, QuaternionFallback.w);
 }
 
 }  // namespace

@@ -701,6 +701,26 @@ TEST_F(AnimationCallsTest, AJobWritesBonesInsideTheSkeletonOnly) {
     Vector3f velocity{9, 9, 9};
     Call<void>("Stream_GetRootVelocity", &context, &velocity);  // no root-motion record: zeros
     EXPECT_EQ(velocity.x + velocity.y + velocity.z, 0.0f);
+
+    // The rig stream's grouped values and goals.
+    BodyPoseRecord body{};
+    output.bodyPose = &body;
+    GoalTable goals{};
+    pose.goals = &goals;
+    const StreamContext* rig = Call<const StreamContext*>("Stream_AsRigStream", &context);
+    ASSERT_EQ(rig, &context);
+    const RigValueKey key{12, 3};
+    Call<void>("Rig_SetValue", rig, &key, 0.5f);
+    EXPECT_EQ(body.groupC[7], 0.5f);
+    EXPECT_EQ(Call<float>("Rig_GetValue", rig, &key), 0.5f);
+    const RigValueKey outside{16, 0};
+    EXPECT_EQ(Call<float>("Rig_GetValue", rig, &outside), 0.0f);
+    const Quaternionf turn{0, 0, 0, 2};
+    Call<void>("Rig_SetGoalRotation", rig, int32_t{0}, &turn);
+    Quaternionf goal{};
+    Call<void>("Rig_GetGoalRotation", rig, int32_t{0}, &goal);
+    EXPECT_EQ(goal.w, 1.0f);
+    EXPECT_EQ(goals.goalOverridden[0], 1);
 }
 
 }  // namespace

@@ -78,6 +78,13 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Stream_GetRootVelocity),
     ORRERY_ENTRY_POINT(Stream_SetRootVelocity),
     ORRERY_ENTRY_POINT(Stream_GetRootPosition),
+    ORRERY_ENTRY_POINT(Rig_SetBodyPosition),
+    ORRERY_ENTRY_POINT(Rig_SetBodyRotation),
+    ORRERY_ENTRY_POINT(Rig_GetValue),
+    ORRERY_ENTRY_POINT(Rig_SetValue),
+    ORRERY_ENTRY_POINT(Rig_SetGoalPosition),
+    ORRERY_ENTRY_POINT(Rig_SetGoalRotation),
+    ORRERY_ENTRY_POINT(Rig_GetGoalRotation),
 };
 
 }  // namespace

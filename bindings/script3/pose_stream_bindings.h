@@ -1,6 +1,7 @@
 // Entry points of the pose a script job reads and writes during an
 // animation pass: bones' local transforms and written marks, the step
-// value, the rig test and the root's motion and position.
+// value, the rig test, the root's motion and position, and the body rig's
+// pose, grouped values and goals.
 #pragma once
 
 #include "scripting/binding_table.h"
