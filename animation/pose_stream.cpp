@@ -19,6 +19,7 @@ constexpr int kRootArrayWord = 1;
 
 void EnginePrepare(const StreamContext*) {}
 void EngineRebuildRig(const StreamContext*) {}
+void EngineApplyRig(const StreamContext*) {}
 
 BodyPoseRecord* BodyPose(const StreamContext* rig, bool mirror) {
     const StreamOutput* output = rig->output != nullptr ? *rig->output : nullptr;
@@ -117,6 +118,29 @@ void MarkPoseChanged(const StreamContext* rig) {
     if (rig->localPose != nullptr) rig->localPose->rigClean = 0;
 }
 
+RigGoalRecord* GoalRecord(const StreamContext* rig, int32_t goal) {
+    BodyPoseRecord* body = static_cast<uint32_t>(goal) <= 3 ? BodyPose(rig, false) : nullptr;
+    return body != nullptr ? &body->goals[goal] : nullptr;
+}
+
+void SetGoalFloat(const StreamContext* rig, int32_t goal, float RigGoalRecord::*field, float value) {
+    PrepareRig(rig);
+    if (RigGoalRecord* record = GoalRecord(rig, goal)) record->*field = value;
+}
+
+float GetGoalFloat(const StreamContext* rig, int32_t goal, float RigGoalRecord::*field) {
+    const RigGoalRecord* record = GoalRecord(rig, goal);
+    return record != nullptr ? record->*field : 0.0f;
+}
+
+void SetLookAtLanes(const StreamContext* rig, uint32_t lanes, float value) {
+    PrepareRig(rig);
+    BodyPoseRecord* body = BodyPose(rig, false);
+    if (body == nullptr) return;
+    for (int lane = 0; lane < 4; ++lane)
+        if (lanes & (1u << lane)) body->lookAtWeights[lane] = value;
+}
+
 GoalTable* Goals(const StreamContext* rig, int32_t goal) {
     if (static_cast<uint32_t>(goal) > 3 || rig->localPose == nullptr) return nullptr;
     return rig->localPose->goals;
@@ -124,7 +148,7 @@ GoalTable* Goals(const StreamContext* rig, int32_t goal) {
 
 }  // namespace
 
-PoseStreamHooks PoseStream_EngineHooks() { return {&EnginePrepare, &EngineRebuildRig, &EngineGoalPosition}; }
+PoseStreamHooks PoseStream_EngineHooks() { return {&EnginePrepare, &EngineRebuildRig, &EngineGoalPosition, &EngineApplyRig}; }
 
 void Stream_Prepare(const StreamContext* context) { g_poseStreamHooks->prepare(context); }
 
@@ -296,6 +320,50 @@ void Rig_GetGoalRotation(const StreamContext* rig, int32_t goal, Quaternionf* ou
     if (goals != nullptr && goals->goalOverridden[goal] != 0) q = goals->goalRotation[goal];
     else if (goals != nullptr && body != nullptr) q = body->goals[goal].baseline;
     Quaternion_Normalize(out, &q);
+}
+
+void Rig_SetGoalPositionWeight(const StreamContext* rig, int32_t goal, float value) {
+    SetGoalFloat(rig, goal, &RigGoalRecord::positionWeight, value);
+}
+float Rig_GetGoalPositionWeight(const StreamContext* rig, int32_t goal) {
+    return GetGoalFloat(rig, goal, &RigGoalRecord::positionWeight);
+}
+void Rig_SetGoalRotationWeight(const StreamContext* rig, int32_t goal, float value) {
+    SetGoalFloat(rig, goal, &RigGoalRecord::rotationWeight, value);
+}
+float Rig_GetGoalRotationWeight(const StreamContext* rig, int32_t goal) {
+    return GetGoalFloat(rig, goal, &RigGoalRecord::rotationWeight);
+}
+void Rig_SetHintWeight(const StreamContext* rig, int32_t goal, float value) {
+    SetGoalFloat(rig, goal, &RigGoalRecord::hintWeight, value);
+}
+float Rig_GetHintWeight(const StreamContext* rig, int32_t goal) {
+    return GetGoalFloat(rig, goal, &RigGoalRecord::hintWeight);
+}
+
+void Rig_SetHintPosition(const StreamContext* rig, int32_t goal, const Vector3f* value) {
+    PrepareRig(rig);
+    RigGoalRecord* record = GoalRecord(rig, goal);
+    if (record == nullptr) return;
+    if (GoalTable* goals = Goals(rig, goal)) goals->hintSet[goal] = 1;
+    StoreXyz(record->hint, *value);
+}
+
+void Rig_SetLookAtPosition(const StreamContext* rig, const Vector3f* value) {
+    PrepareRig(rig);
+    if (BodyPoseRecord* body = BodyPose(rig, false)) StoreXyz(body->lookAtPosition, *value);
+}
+
+void Rig_SetLookAtWeight(const StreamContext* rig, float value) { SetLookAtLanes(rig, kLookAtAllLanes, value); }
+void Rig_SetLookAtBodyWeight(const StreamContext* rig, float value) { SetLookAtLanes(rig, kLookAtBodyLanes, value); }
+void Rig_SetLookAtHeadWeight(const StreamContext* rig, float value) { SetLookAtLanes(rig, kLookAtHeadLanes, value); }
+void Rig_SetLookAtHeadEyesWeight(const StreamContext* rig, float value) { SetLookAtLanes(rig, kLookAtHeadEyesLanes, value); }
+
+void Rig_Apply(const StreamContext* rig) {
+    Stream_Prepare(rig);
+    g_poseStreamHooks->applyRig(rig);
+    if (rig->output != nullptr && *rig->output != nullptr) (*rig->output)->poseModified = 1;
+    if (rig->localPose != nullptr) rig->localPose->rigPrepared = 0;
 }
 
 }  // namespace orrery

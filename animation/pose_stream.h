@@ -91,6 +91,8 @@ struct PoseStreamHooks {
     void (*rebuildRig)(const StreamContext* context) = nullptr;
     // The engine's current position of goal `goal` (0..3).
     void (*goalPosition)(const StreamContext* context, int32_t goal, Vector3f* out) = nullptr;
+    // Applies the rig state to the pose.
+    void (*applyRig)(const StreamContext* context) = nullptr;
 };
 extern HookSlot<PoseStreamHooks> g_poseStreamHooks;
 void PoseStream_InstallHooks(const PoseStreamHooks& hooks);
@@ -134,5 +136,25 @@ void Rig_SetValue(const StreamContext* rig, const RigValueKey* key, float value)
 void Rig_SetGoalPosition(const StreamContext* rig, int32_t goal, const Vector3f* value);
 void Rig_SetGoalRotation(const StreamContext* rig, int32_t goal, const Quaternionf* value);
 void Rig_GetGoalRotation(const StreamContext* rig, int32_t goal, Quaternionf* out);
+void Rig_SetGoalPositionWeight(const StreamContext* rig, int32_t goal, float value);
+float Rig_GetGoalPositionWeight(const StreamContext* rig, int32_t goal);
+void Rig_SetGoalRotationWeight(const StreamContext* rig, int32_t goal, float value);
+float Rig_GetGoalRotationWeight(const StreamContext* rig, int32_t goal);
+void Rig_SetHintWeight(const StreamContext* rig, int32_t goal, float value);
+float Rig_GetHintWeight(const StreamContext* rig, int32_t goal);
+void Rig_SetHintPosition(const StreamContext* rig, int32_t goal, const Vector3f* value);
+void Rig_SetLookAtPosition(const StreamContext* rig, const Vector3f* value);
+// The look-at weights' lanes: 0 the whole, 1 the body, 2 the head, 3 the
+// eyes; the variants set all, one, or the head's and the eyes' together.
+inline constexpr uint32_t kLookAtAllLanes = 0xF;
+inline constexpr uint32_t kLookAtBodyLanes = 0x2;
+inline constexpr uint32_t kLookAtHeadLanes = 0x4;
+inline constexpr uint32_t kLookAtHeadEyesLanes = 0xC;
+void Rig_SetLookAtWeight(const StreamContext* rig, float value);
+void Rig_SetLookAtBodyWeight(const StreamContext* rig, float value);
+void Rig_SetLookAtHeadWeight(const StreamContext* rig, float value);
+void Rig_SetLookAtHeadEyesWeight(const StreamContext* rig, float value);
+// Hands the rig state to the engine; the pose is modified, the rig unprepared.
+void Rig_Apply(const StreamContext* rig);
 
 }  // namespace orrery

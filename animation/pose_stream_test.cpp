@@ -13,6 +13,8 @@ namespace {
 
 int g_prepared = 0;
 void CountPrepare(const StreamContext*) { ++g_prepared; }
+int g_applied = 0;
+void CountApply(const StreamContext*) { ++g_applied; }
 int g_rebuilt = 0;
 void CountRebuild(const StreamContext*) { ++g_rebuilt; }
 void FixedGoalPosition(const StreamContext*, int32_t goal, Vector3f* out) { *out = {float(goal), 5, 6}; }
@@ -20,7 +22,7 @@ void FixedGoalPosition(const StreamContext*, int32_t goal, Vector3f* out) { *out
 // Three bones: 0 and 2 mapped by the rig, 1 not.
 class PoseStreamTest : public ::testing::Test {
 protected:
-    PoseStreamTest() : hooks_(g_poseStreamHooks, PoseStreamHooks{&CountPrepare, &CountRebuild, &FixedGoalPosition}) {
+    PoseStreamTest() : hooks_(g_poseStreamHooks, PoseStreamHooks{&CountPrepare, &CountRebuild, &FixedGoalPosition, &CountApply}) {
         RigBlobSpec spec;
         spec.mapping = {0, kRigNoBone, 5};
         blob = RigBlob_Build(spec);
@@ -220,6 +222,49 @@ TEST_F(PoseStreamTest, OverridingOneMemberOfAGoalFreezesTheOther) {
     Rig_SetGoalPosition(&context, 4, &p);
     Rig_GetGoalRotation(&context, -1, &q);
     EXPECT_EQ(q.w, QuaternionFallback.w);
+}
+
+TEST_F(PoseStreamTest, GoalFloatsHintsAndLookAtLanes) {
+    BodyPoseRecord body{};
+    output.bodyPose = &body;
+    GoalTable goals{};
+    pose.goals = &goals;
+    Rig_SetGoalPositionWeight(&context, 0, 0.1f);
+    Rig_SetGoalRotationWeight(&context, 1, 0.2f);
+    Rig_SetHintWeight(&context, 3, 0.3f);
+    EXPECT_EQ(body.goals[0].positionWeight, 0.1f);
+    EXPECT_EQ(Rig_GetGoalRotationWeight(&context, 1), 0.2f);
+    EXPECT_EQ(Rig_GetHintWeight(&context, 3), 0.3f);
+    EXPECT_EQ(Rig_GetGoalPositionWeight(&context, 4), 0.0f);
+    Rig_SetHintWeight(&context, -1, 1.0f);  // outside 0..3: nothing stored
+
+    const Vector3f hint{1, 2, 3};
+    Rig_SetHintPosition(&context, 2, &hint);
+    EXPECT_EQ(goals.hintSet[2], 1);
+    EXPECT_EQ(body.goals[2].hint[1], 2.0f);
+    EXPECT_EQ(body.goals[2].hint[3], 0.0f);
+
+    // Each variant keeps the lanes it does not own.
+    struct Case {
+        void (*set)(const StreamContext*, float);
+        uint32_t lanes;
+    } cases[] = {{&Rig_SetLookAtWeight, kLookAtAllLanes},
+                 {&Rig_SetLookAtBodyWeight, kLookAtBodyLanes},
+                 {&Rig_SetLookAtHeadWeight, kLookAtHeadLanes},
+                 {&Rig_SetLookAtHeadEyesWeight, kLookAtHeadEyesLanes}};
+    for (const Case& c : cases) {
+        for (float& w : body.lookAtWeights) w = -1.0f;
+        c.set(&context, 0.5f);
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_EQ(body.lookAtWeights[lane], (c.lanes >> lane) & 1 ? 0.5f : -1.0f) << c.lanes << " " << lane;
+    }
+
+    g_applied = 0;
+    pose.rigPrepared = 1;
+    Rig_Apply(&context);
+    EXPECT_EQ(g_applied, 1);
+    EXPECT_EQ(output.poseModified, 1);
+    EXPECT_EQ(pose.rigPrepared, 0);
 }
 
 }  // namespace

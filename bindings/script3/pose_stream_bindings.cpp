@@ -85,6 +85,19 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Rig_SetGoalPosition),
     ORRERY_ENTRY_POINT(Rig_SetGoalRotation),
     ORRERY_ENTRY_POINT(Rig_GetGoalRotation),
+    ORRERY_ENTRY_POINT(Rig_SetGoalPositionWeight),
+    ORRERY_ENTRY_POINT(Rig_GetGoalPositionWeight),
+    ORRERY_ENTRY_POINT(Rig_SetGoalRotationWeight),
+    ORRERY_ENTRY_POINT(Rig_GetGoalRotationWeight),
+    ORRERY_ENTRY_POINT(Rig_SetHintWeight),
+    ORRERY_ENTRY_POINT(Rig_GetHintWeight),
+    ORRERY_ENTRY_POINT(Rig_SetHintPosition),
+    ORRERY_ENTRY_POINT(Rig_SetLookAtPosition),
+    ORRERY_ENTRY_POINT(Rig_SetLookAtWeight),
+    ORRERY_ENTRY_POINT(Rig_SetLookAtBodyWeight),
+    ORRERY_ENTRY_POINT(Rig_SetLookAtHeadWeight),
+    ORRERY_ENTRY_POINT(Rig_SetLookAtHeadEyesWeight),
+    ORRERY_ENTRY_POINT(Rig_Apply),
 };
 
 }  // namespace
