@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "animation/rig_description.h"
+#include "math/matrix_services.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -146,9 +147,96 @@ GoalTable* Goals(const StreamContext* rig, int32_t goal) {
     return rig->localPose->goals;
 }
 
+Quaternionf Multiply(const Quaternionf& a, const Quaternionf& b) {
+    const float fa[4] = {a.x, a.y, a.z, a.w};
+    const float fb[4] = {b.x, b.y, b.z, b.w};
+    float out[4];
+    Quaternion_Multiply(fa, fb, out);
+    return {out[0], out[1], out[2], out[3]};
+}
+
+Quaternionf Inverse(const Quaternionf& q) {
+    Quaternionf unit;
+    Quaternion_Normalize(&unit, &q);
+    return {-unit.x, -unit.y, -unit.z, unit.w};
+}
+
+const BoneTRS* LocalRecord(const StreamContext* context, int32_t bone) {
+    const BoneTRS* records = Records(context);
+    const SkeletonDescription* skeleton = context->skeleton;
+    if (records == nullptr || skeleton == nullptr || bone < 0 || bone >= skeleton->boneCount) return nullptr;
+    return &records[bone];
+}
+
+// The parent inside the skeleton, or -1 (a root, or data that names none).
+int32_t Parent(const StreamContext* context, int32_t bone) {
+    const SkeletonDescription* skeleton = context->skeleton;
+    int32_t parent = -1;
+    if (skeleton == nullptr || !RigBlob_ParentOf(skeleton->blob, skeleton->blobSize, bone, &parent)) return -1;
+    return parent >= 0 && parent < skeleton->boneCount ? parent : -1;
+}
+
+// Up the parents, each applying its scale, rotation and translation; the
+// walk stops after boneCount steps, so a cycle in the data ends it.
+void EngineWorldPositionRotation(const StreamContext* context, int32_t bone, Vector3f* position,
+                                 Quaternionf* rotation) {
+    *position = {0, 0, 0};
+    *rotation = QuaternionFallback;
+    const BoneTRS* local = LocalRecord(context, bone);
+    if (local == nullptr) return;
+    Vector3f p{local->position[0], local->position[1], local->position[2]};
+    Quaternionf r = local->rotation;
+    int32_t steps = context->skeleton->boneCount;
+    for (int32_t at = Parent(context, bone); at >= 0 && steps-- > 0; at = Parent(context, at)) {
+        const BoneTRS* parent = LocalRecord(context, at);
+        const Vector3f scaled{p.x * parent->scale[0], p.y * parent->scale[1], p.z * parent->scale[2]};
+        Quaternion_RotateVector(&p, &parent->rotation, &scaled);
+        p = {p.x + parent->position[0], p.y + parent->position[1], p.z + parent->position[2]};
+        r = Multiply(parent->rotation, r);
+    }
+    *position = p;
+    Quaternion_Normalize(rotation, &r);
+}
+
+float Unscale(float value, float scale) { return scale != 0.0f ? value / scale : 0.0f; }
+
+// The world point in the space below `bone`: the root's inverse first.
+Vector3f IntoSpaceOf(const StreamContext* context, int32_t bone, const Vector3f& world, int32_t depth) {
+    const BoneTRS* record = LocalRecord(context, bone);
+    if (record == nullptr || depth <= 0) return world;
+    const Vector3f above = IntoSpaceOf(context, Parent(context, bone), world, depth - 1);
+    const Vector3f moved{above.x - record->position[0], above.y - record->position[1], above.z - record->position[2]};
+    const Quaternionf back = Inverse(record->rotation);
+    Vector3f turned;
+    Quaternion_RotateVector(&turned, &back, &moved);
+    return {Unscale(turned.x, record->scale[0]), Unscale(turned.y, record->scale[1]),
+            Unscale(turned.z, record->scale[2])};
+}
+
+Quaternionf RotationIntoSpaceOf(const StreamContext* context, int32_t bone, const Quaternionf& world, int32_t depth) {
+    const BoneTRS* record = LocalRecord(context, bone);
+    if (record == nullptr || depth <= 0) return world;
+    return Multiply(Inverse(record->rotation), RotationIntoSpaceOf(context, Parent(context, bone), world, depth - 1));
+}
+
+void EngineLocalFromWorldPosition(const StreamContext* context, int32_t bone, const Vector3f* world, Vector3f* local) {
+    *local = IntoSpaceOf(context, Parent(context, bone), *world, context->skeleton->boneCount);
+}
+
+void EngineLocalFromWorldRotation(const StreamContext* context, int32_t bone, const Quaternionf* world,
+                                  Quaternionf* local) {
+    *local = RotationIntoSpaceOf(context, Parent(context, bone), *world, context->skeleton->boneCount);
+}
+
 }  // namespace
 
-PoseStreamHooks PoseStream_EngineHooks() { return {&EnginePrepare, &EngineRebuildRig, &EngineGoalPosition, &EngineApplyRig}; }
+PoseStreamHooks PoseStream_EngineHooks() { return {&EnginePrepare,
+            &EngineRebuildRig,
+            &EngineGoalPosition,
+            &EngineApplyRig,
+            &EngineWorldPositionRotation,
+            &EngineLocalFromWorldPosition,
+            &EngineLocalFromWorldRotation}; }
 
 void Stream_Prepare(const StreamContext* context) { g_poseStreamHooks->prepare(context); }
 
@@ -202,6 +290,38 @@ void Bone_SetLocalScale(const BoneRef* bone, const StreamContext* context, const
 bool Bone_IsPositionWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 0); }
 bool Bone_IsRotationWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 1); }
 bool Bone_IsScaleWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 2); }
+
+void Bone_GetPositionRotation(const BoneRef* bone, const StreamContext* context, Vector3f* position,
+                              Quaternionf* rotation) {
+    Stream_Prepare(context);
+    Quaternionf r;
+    g_poseStreamHooks->worldPositionRotation(context, bone->index, position, &r);
+    Quaternion_Normalize(rotation, &r);
+}
+void Bone_GetPosition(const BoneRef* bone, const StreamContext* context, Vector3f* out) {
+    Quaternionf unused;
+    Bone_GetPositionRotation(bone, context, out, &unused);
+}
+void Bone_GetRotation(const BoneRef* bone, const StreamContext* context, Quaternionf* out) {
+    Vector3f unused;
+    Bone_GetPositionRotation(bone, context, &unused, out);
+}
+
+void Bone_SetPosition(const BoneRef* bone, const StreamContext* context, const Vector3f* value) {
+    BoneTRS* record = Record(bone, context);
+    if (record == nullptr) return;
+    Vector3f local = *value;
+    if (bone->index > 0) g_poseStreamHooks->localFromWorldPosition(context, bone->index, value, &local);
+    StoreXyz(record->position, local);
+    MarkWritten(bone, context, 0);
+}
+
+void Bone_SetRotation(const BoneRef* bone, const StreamContext* context, const Quaternionf* value) {
+    BoneTRS* record = Record(bone, context);
+    if (record == nullptr) return;
+    g_poseStreamHooks->localFromWorldRotation(context, bone->index, value, &record->rotation);
+    MarkWritten(bone, context, 1);
+}
 
 float Stream_GetStepValue(const StreamContext* context) {
     return context->input != nullptr && context->input->step != nullptr ? *context->input->step : 0.0f;

@@ -93,12 +93,21 @@ struct PoseStreamHooks {
     void (*goalPosition)(const StreamContext* context, int32_t goal, Vector3f* out) = nullptr;
     // Applies the rig state to the pose.
     void (*applyRig)(const StreamContext* context) = nullptr;
+    // The bone's world position and rotation from the skeleton and the local pose.
+    void (*worldPositionRotation)(const StreamContext* context, int32_t bone, Vector3f* position,
+                                  Quaternionf* rotation) = nullptr;
+    // The local position / rotation that puts the bone at the world value.
+    void (*localFromWorldPosition)(const StreamContext* context, int32_t bone, const Vector3f* world,
+                                   Vector3f* local) = nullptr;
+    void (*localFromWorldRotation)(const StreamContext* context, int32_t bone, const Quaternionf* world,
+                                   Quaternionf* local) = nullptr;
 };
 extern HookSlot<PoseStreamHooks> g_poseStreamHooks;
 void PoseStream_InstallHooks(const PoseStreamHooks& hooks);
 void PoseStream_UninstallHooks();
 // The engine's own: the pass hands jobs a usable stream already, the rig
-// state is the body pose itself, and a goal stands at its record's position.
+// state is the body pose itself, a goal stands at its record's position, and
+// world values compose the local pose up the skeleton's parents.
 PoseStreamHooks PoseStream_EngineHooks();
 
 void Stream_Prepare(const StreamContext* context);
@@ -116,6 +125,15 @@ void Bone_SetLocalScale(const BoneRef* bone, const StreamContext* context, const
 bool Bone_IsPositionWritten(const BoneRef* bone, const StreamContext* context);
 bool Bone_IsRotationWritten(const BoneRef* bone, const StreamContext* context);
 bool Bone_IsScaleWritten(const BoneRef* bone, const StreamContext* context);
+
+// World space through the skeleton's parents; rotations read normalised.
+void Bone_GetPosition(const BoneRef* bone, const StreamContext* context, Vector3f* out);
+void Bone_GetRotation(const BoneRef* bone, const StreamContext* context, Quaternionf* out);
+void Bone_GetPositionRotation(const BoneRef* bone, const StreamContext* context, Vector3f* position,
+                              Quaternionf* rotation);
+// Stored as the local value that gives the world one, then marked and propagated.
+void Bone_SetPosition(const BoneRef* bone, const StreamContext* context, const Vector3f* value);
+void Bone_SetRotation(const BoneRef* bone, const StreamContext* context, const Quaternionf* value);
 
 float Stream_GetStepValue(const StreamContext* context);
 bool Stream_HasRig(const StreamContext* context);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -19,12 +20,23 @@ int g_rebuilt = 0;
 void CountRebuild(const StreamContext*) { ++g_rebuilt; }
 void FixedGoalPosition(const StreamContext*, int32_t goal, Vector3f* out) { *out = {float(goal), 5, 6}; }
 
-// Three bones: 0 and 2 mapped by the rig, 1 not.
+// The engine's own hooks, the stream services counted.
+PoseStreamHooks CountingHooks() {
+    PoseStreamHooks hooks = PoseStream_EngineHooks();
+    hooks.prepare = &CountPrepare;
+    hooks.rebuildRig = &CountRebuild;
+    hooks.goalPosition = &FixedGoalPosition;
+    hooks.applyRig = &CountApply;
+    return hooks;
+}
+
+// A chain of three bones: 0 and 2 mapped by the rig, 1 not.
 class PoseStreamTest : public ::testing::Test {
 protected:
-    PoseStreamTest() : hooks_(g_poseStreamHooks, PoseStreamHooks{&CountPrepare, &CountRebuild, &FixedGoalPosition, &CountApply}) {
+    PoseStreamTest() : hooks_(g_poseStreamHooks, CountingHooks()) {
         RigBlobSpec spec;
         spec.mapping = {0, kRigNoBone, 5};
+        spec.parents = {-1, 0, 1};
         blob = RigBlob_Build(spec);
         skeleton = {blob.data(), blob.size(), 0, 1, 3};
         block.recordsOffset = reinterpret_cast<uint8_t*>(trs) - reinterpret_cast<uint8_t*>(&block.recordsOffset);
@@ -265,6 +277,48 @@ TEST_F(PoseStreamTest, GoalFloatsHintsAndLookAtLanes) {
     EXPECT_EQ(g_applied, 1);
     EXPECT_EQ(output.poseModified, 1);
     EXPECT_EQ(pose.rigPrepared, 0);
+}
+
+TEST_F(PoseStreamTest, WorldValuesComposeUpTheParentsAndSetBackIntoTheirSpace) {
+    const float h = 0.70710678f;
+    trs[0] = {{1, 0, 0, 0}, {0, 0, h, h}, {2, 2, 2, 0}};
+    trs[1] = {{1, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1, 0}};
+    const BoneRef child{0, 1};
+    Vector3f p{};
+    Quaternionf q{};
+    Bone_GetPositionRotation(&child, &context, &p, &q);
+    EXPECT_NEAR(p.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(p.y, 2.0f, 1e-6f);
+    EXPECT_NEAR(q.z, h, 1e-6f);
+
+    const Vector3f world{1, 4, 0};
+    Bone_SetPosition(&child, &context, &world);
+    EXPECT_NEAR(trs[1].position[0], 2.0f, 1e-6f);
+    EXPECT_NEAR(trs[1].position[1], 0.0f, 1e-6f);
+    EXPECT_EQ(masks[1].lanes[0], 1u);
+    Bone_GetPosition(&child, &context, &p);
+    EXPECT_NEAR(p.y, 4.0f, 1e-6f);
+
+    const Quaternionf identity{0, 0, 0, 1};
+    Bone_SetRotation(&child, &context, &identity);
+    EXPECT_NEAR(trs[1].rotation.z, -h, 1e-6f);
+    EXPECT_NEAR(trs[1].rotation.w, h, 1e-6f);
+    Bone_GetRotation(&child, &context, &q);
+    EXPECT_NEAR(q.w, 1.0f, 1e-6f);
+
+    // The root's world position is stored as it is.
+    const BoneRef root{0, 0};
+    Bone_SetPosition(&root, &context, &world);
+    EXPECT_EQ(trs[0].position[1], 4.0f);
+
+    // A cycle in the parent data ends after boneCount steps.
+    RigBlobSpec cyclic;
+    cyclic.parents = {1, 0, 1};
+    const std::vector<uint8_t> loop = RigBlob_Build(cyclic);
+    skeleton.blob = loop.data();
+    skeleton.blobSize = loop.size();
+    Bone_GetPosition(&child, &context, &p);
+    EXPECT_TRUE(std::isfinite(p.x));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct RigBlobSpec {
     float settings[kRigSettingCount]{};
     const RigDefaultPose* defaultPose = nullptr;
     std::vector<int32_t> mapping;  // per skeleton bone; empty: no mapping
+    std::vector<int32_t> parents;  // per skeleton bone; empty: no skeleton data
 };
 
 // Where the sections landed, for tests that damage them.
@@ -47,7 +48,9 @@ inline std::vector<uint8_t> RigBlob_Build(const RigBlobSpec& spec, RigBlobLayout
     at.records = at.indexArray + sizeof(RigIndexRecord) * kRigBoneIdCount;
     const uint64_t pose = at.records + sizeof(RigBoneRecord) * spec.bones.size();
     const uint64_t mapping = pose + (spec.defaultPose != nullptr ? sizeof(RigDefaultPose) : 0);
-    std::vector<uint8_t> blob(mapping + sizeof(int32_t) * spec.mapping.size());
+    const uint64_t skeleton = mapping + sizeof(int32_t) * spec.mapping.size();
+    const uint64_t skeletonBones = skeleton + 2 * sizeof(int64_t);
+    std::vector<uint8_t> blob(skeletonBones + 2 * sizeof(int32_t) * spec.parents.size());
     auto put = [&](uint64_t position, const auto& value) { std::memcpy(blob.data() + position, &value, sizeof value); };
     auto link = [&](uint64_t word, uint64_t target) { put(word, static_cast<int64_t>(target) - static_cast<int64_t>(word)); };
     link(kRigBlobDescriptionWord, at.description);
@@ -72,6 +75,11 @@ inline std::vector<uint8_t> RigBlob_Build(const RigBlobSpec& spec, RigBlobLayout
     if (!spec.mapping.empty()) {
         link(kRigBlobMappingWord, mapping);
         std::memcpy(blob.data() + mapping, spec.mapping.data(), sizeof(int32_t) * spec.mapping.size());
+    }
+    if (!spec.parents.empty()) {
+        link(kRigBlobSkeletonWord, skeleton);
+        link(skeleton + sizeof(int64_t), skeletonBones);
+        for (size_t n = 0; n < spec.parents.size(); ++n) put(skeletonBones + 8 * n, spec.parents[n]);
     }
     if (layout != nullptr) *layout = at;
     return blob;

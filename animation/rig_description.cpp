@@ -140,6 +140,15 @@ bool RigBlob_MappingEntry(const uint8_t* blob, uint64_t blobSize, int32_t bone, 
            view.Read(mapping + sizeof(int32_t) * static_cast<uint64_t>(bone), out);
 }
 
+bool RigBlob_ParentOf(const uint8_t* blob, uint64_t blobSize, int32_t bone, int32_t* out) {
+    const BlobView view{blob, blobSize};
+    uint64_t skeleton = 0;
+    uint64_t records = 0;
+    return bone >= 0 && view.Follow(kRigBlobSkeletonWord, 2 * sizeof(int64_t), &skeleton) &&
+           view.Follow(skeleton + sizeof(int64_t), 2 * sizeof(int32_t), &records) &&
+           view.Read(records + 2 * sizeof(int32_t) * static_cast<uint64_t>(bone), out);
+}
+
 bool RigBlob_DefaultPose(const uint8_t* blob, uint64_t blobSize, RigDefaultPose* out) {
     const BlobView view{blob, blobSize};
     uint64_t description = 0;

@@ -103,6 +103,9 @@ bool RigBlob_Description(const uint8_t* blob, uint64_t blobSize, uint64_t* posit
 // The rig mapping entry of skeleton bone `bone`; false when the mapping is
 // absent or the entry lies outside the blob.
 bool RigBlob_MappingEntry(const uint8_t* blob, uint64_t blobSize, int32_t bone, int32_t* out);
+// The parent of skeleton bone `bone` from the skeleton data's bone records
+// (-1 for a root); false when absent or outside the blob.
+bool RigBlob_ParentOf(const uint8_t* blob, uint64_t blobSize, int32_t bone, int32_t* out);
 // The default pose, copied out; false when absent.
 bool RigBlob_DefaultPose(const uint8_t* blob, uint64_t blobSize, RigDefaultPose* out);
 

@@ -696,6 +696,15 @@ TEST_F(AnimationCallsTest, AJobWritesBonesInsideTheSkeletonOnly) {
         EXPECT_EQ(RaisedClass<bool>("Bone_IsScaleWritten", &outside, &context), "System.ArgumentException") << index;
     }
     EXPECT_EQ(trs[0].position[0] + trs[1].position[0], 0.0f);
+    const BoneRef past{0, 2};
+    EXPECT_EQ(RaisedClass("Bone_SetRotation", &past, &context, &q), "System.ArgumentException");
+
+    // Without parent data a bone's world values are its local ones.
+    const Vector3f local{4, 5, 6};
+    Call<void>("Bone_SetLocalPosition", &bone, &context, &local);
+    Vector3f world{};
+    Call<void>("Bone_GetPosition", &bone, &context, &world);
+    EXPECT_EQ(world.y, 5.0f);
 
     EXPECT_TRUE(Call<bool>("Stream_HasRig", &context));
     Vector3f velocity{9, 9, 9};

@@ -55,6 +55,21 @@ bool Bone_IsRotationWritten(const BoneRef* b, const StreamContext* c) {
     return BoneCall<&orrery::Bone_IsRotationWritten>(b, c);
 }
 bool Bone_IsScaleWritten(const BoneRef* b, const StreamContext* c) { return BoneCall<&orrery::Bone_IsScaleWritten>(b, c); }
+void Bone_GetPosition(const BoneRef* b, const StreamContext* c, Vector3f* out) {
+    BoneCall<&orrery::Bone_GetPosition>(b, c, out);
+}
+void Bone_GetRotation(const BoneRef* b, const StreamContext* c, Quaternionf* out) {
+    BoneCall<&orrery::Bone_GetRotation>(b, c, out);
+}
+void Bone_GetPositionRotation(const BoneRef* b, const StreamContext* c, Vector3f* position, Quaternionf* rotation) {
+    BoneCall<&orrery::Bone_GetPositionRotation>(b, c, position, rotation);
+}
+void Bone_SetPosition(const BoneRef* b, const StreamContext* c, const Vector3f* value) {
+    BoneCall<&orrery::Bone_SetPosition>(b, c, value);
+}
+void Bone_SetRotation(const BoneRef* b, const StreamContext* c, const Quaternionf* value) {
+    BoneCall<&orrery::Bone_SetRotation>(b, c, value);
+}
 
 }  // namespace
 }  // namespace script
@@ -72,6 +87,11 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Bone_IsPositionWritten),
     ORRERY_SCRIPT_ENTRY(Bone_IsRotationWritten),
     ORRERY_SCRIPT_ENTRY(Bone_IsScaleWritten),
+    ORRERY_SCRIPT_ENTRY(Bone_GetPosition),
+    ORRERY_SCRIPT_ENTRY(Bone_GetRotation),
+    ORRERY_SCRIPT_ENTRY(Bone_GetPositionRotation),
+    ORRERY_SCRIPT_ENTRY(Bone_SetPosition),
+    ORRERY_SCRIPT_ENTRY(Bone_SetRotation),
     ORRERY_ENTRY_POINT(Stream_GetStepValue),
     ORRERY_ENTRY_POINT(Stream_HasRig),
     ORRERY_ENTRY_POINT(Stream_AsRigStream),
