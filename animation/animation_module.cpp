@@ -4,6 +4,9 @@
 #include "animation/body_pose.h"
 #include "animation/graph_node.h"
 #include "animation/named_parameters.h"
+#include "animation/pose_stream.h"
+#include "animation/rig_description.h"
+#include "animation/rig_tables.h"
 
 namespace orrery {
 
@@ -12,10 +15,16 @@ bool Animation_Install() {
     BodyPose_InstallHooks(BodyPose_EngineHooks());
     BodyGoal_InstallHooks(BodyGoal_EngineHooks());
     ParameterService_InstallHooks(ParameterService_EngineHooks());
+    RigAsset_InstallHooks(RigAsset_EngineHooks());
+    RigTables_InstallHooks(RigTables_EngineHooks());
+    PoseStream_InstallHooks(PoseStream_EngineHooks());
     return true;
 }
 
 void Animation_Uninstall() {
+    PoseStream_UninstallHooks();
+    RigTables_UninstallHooks();
+    RigAsset_UninstallHooks();
     ParameterService_UninstallHooks();
     BodyGoal_UninstallHooks();
     BodyPose_UninstallHooks();

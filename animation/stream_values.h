@@ -78,18 +78,66 @@ struct BindingTables {
 static_assert(offsetof(BindingTables, transformCount) == 40);
 static_assert(offsetof(BindingTables, propertyCount) == 64);
 
+// The root's motion over the pass: the step it is scaled by, then the value.
+struct RootMotionRecord {
+    float scale;
+    float reserved[3];
+    float value[4];
+};
+static_assert(sizeof(RootMotionRecord) == 32);
+
 // What the pass writes into: the value block and its flags first.
 struct StreamOutput {
     ValueBlock* values;
     WrittenFlags* written;
+    RootMotionRecord* rootMotion;
+    uint8_t rootMotionWritten;
+    void* bodyPose;
+    void* mirrorBodyPose;  // may be null
+    uint8_t poseModified;
+};
+
+// The goals a pose job overrides, fields in order.
+struct GoalTable {
+    uint8_t goalOverridden[4];
+    uint8_t hintSet[4];
+    float goalPosition[4][4];
+    Quaternionf goalRotation[4];
+};
+static_assert(offsetof(GoalTable, goalPosition) == 8);
+static_assert(offsetof(GoalTable, goalRotation) == 72);
+
+struct LocalPoseState {
+    void* trsBlock;
+    void* boneMasks;
+    GoalTable* goals;
+    uint8_t rigPrepared;
+    uint8_t rigClean;
+};
+
+// The skeleton a pass animates: its baked rig blob (read only inside
+// blobSize), the root bone and whether it carries a body rig.
+struct SkeletonDescription {
+    const uint8_t* blob;
+    uint64_t blobSize;
+    int32_t rootIndex;  // -1: none
+    uint8_t rigEnabled;
+    int32_t boneCount;
+};
+
+// What the pass reads: its step value first, and whether it carries root motion.
+struct StreamInput {
+    const float* step;
+    uint8_t hasRootMotion;
 };
 
 struct StreamContext {
     int32_t stamp;
-    const void* skeleton;
+    const SkeletonDescription* skeleton;
     StreamOutput** output;
-    void* localPose;
+    LocalPoseState* localPose;
     const BindingTables* bindings;
+    const StreamInput* input;
 };
 static_assert(offsetof(StreamContext, bindings) == 32);
 

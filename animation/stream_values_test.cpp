@@ -43,7 +43,7 @@ struct Pass {
     uint8_t floatFlags[3] = {};
     uint8_t intFlags[2] = {};
     uint8_t kind9Flags[2] = {};
-    StreamOutput output{&block, &flags};
+    StreamOutput output{&block, &flags, nullptr, 0, nullptr, nullptr, 0};
     StreamOutput* outputSlot = &output;
     ParamEntry entries[2] = {};
     ScenePropertyBinding properties[2] = {};

@@ -13,11 +13,17 @@
 #include "animation/graph_node.h"
 #include "animation/named_parameters.h"
 #include "animation/playback_state.h"
+#include "animation/pose_stream.h"
+#include "animation/rig_blob_test_builder.h"
+#include "animation/rig_description.h"
+#include "animation/rig_tables.h"
 #include "animation/stream_values.h"
 #include "bindings/script3/body_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/pose_stream_bindings.h"
+#include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 #include "core/numeric/numeric_conversions.h"
 #include "library/script_call_test_support.h"
@@ -34,7 +40,8 @@ class AnimationCallsTest : public ScriptCallTest {};
 
 TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
     for (const BindingTable& bindings : {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(),
-                                              GraphNodeBindings_Table(), StreamValueBindings_Table()}) {
+                                              GraphNodeBindings_Table(), StreamValueBindings_Table(),
+                                              RigBindings_Table(), PoseStreamBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -510,12 +517,14 @@ TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {
     pass.block.header[9] = distance(&pass.block.header[9], pass.ints);
     pass.flags.header[7] = distance(&pass.flags.header[7], pass.floatFlags);
     pass.flags.header[9] = distance(&pass.flags.header[9], pass.intFlags);
-    StreamOutput output{&pass.block, &pass.flags};
+    StreamOutput output{};
+    output.values = &pass.block;
+    output.written = &pass.flags;
     StreamOutput* outputSlot = &output;
     ParamEntry entries[2] = {};
     entries[1].slot = 1;
     const BindingTables tables{entries, 0, 2, nullptr, 0, 0, nullptr, 0, 0};
-    const StreamContext context{40, nullptr, &outputSlot, nullptr, &tables};
+    const StreamContext context{40, nullptr, &outputSlot, nullptr, &tables, nullptr};
 
     ParamRef refs[] = {{40, 0, 0, 5}, {40, 1, 1, 11}, {40, 0, 0, 9}, {0, 0, 0, 5}};
     const float values[] = {1.5f, 2.7f, 3.0f, 4.0f};
@@ -539,6 +548,188 @@ TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {
     Call<void>("CachedIndex_Resolve", &stale, &context);
     EXPECT_EQ(stale.slot, 1);
     EXPECT_EQ(Call<int32_t>("ParamRef_GetInt", &stale, &context), 2);
+}
+
+// The root bone (id 0) is record 1, the side bones ids 9 and 10.
+RigBlobSpec RigSpec() {
+    RigBlobSpec spec;
+    spec.bones = {{10, RigBone({}, {}, {}, 0.5f)},
+                  {0, RigBone({0, 0, 0, 3}, {0, 0, 0, 0}, {7, 8, 9}, 2.5f)},
+                  {9, RigBone({}, {}, {}, 1.25f)}};
+    spec.sideIndexA = 9;
+    spec.sideIndexB = 10;
+    spec.rigScale = 0.75f;
+    return spec;
+}
+
+TEST_F(AnimationCallsTest, RigAssetsAreReadInPlaceFromTheirBlob) {
+    std::vector<uint8_t> blob = RigBlob_Build(RigSpec());
+    RigAsset asset(1);
+    EXPECT_FALSE(Call<bool>("RigAsset_HasData", &asset));
+    Quaternionf q{};
+    Call<void>("RigAsset_GetRotationA", &asset, &q);
+    EXPECT_EQ(q.w, kRigDefaultRotation.w);
+
+    asset.rigBlob = blob.data();
+    asset.rigBlobSize = blob.size();
+    EXPECT_TRUE(Call<bool>("RigAsset_HasData", &asset));
+    EXPECT_TRUE(Call<bool>("RigAsset_HasBones", &asset));
+    // The started engine's bone queries read the root bone.
+    EXPECT_EQ(Call<float>("RigAsset_GetBoneValue", &asset), 2.5f);
+    Call<void>("RigAsset_GetRotationA", &asset, &q);
+    EXPECT_EQ(q.w, 1.0f);
+    q = {1, 1, 1, 1};
+    Call<void>("RigAsset_GetRotationB", &asset, &q);  // zero length
+    EXPECT_EQ(q.x + q.y + q.z, 0.0f);
+    EXPECT_EQ(q.w, kRigDefaultRotation.w);
+    Vector3f v{};
+    Call<void>("RigAsset_GetVectorC", &asset, &v);
+    EXPECT_EQ(v.z, 9.0f);
+
+    Call<void>("RigAsset_SetSetting", &asset, 6u, 4.0f);
+    Call<void>("RigAsset_SetSetting", &asset, 7u, 5.0f);
+    uint64_t description = 0;
+    ASSERT_TRUE(RigBlob_Description(blob.data(), blob.size(), &description));
+    float stored[8];
+    std::memcpy(stored, blob.data() + description + kRigDescriptionSettings, sizeof stored);
+    EXPECT_EQ(stored[6], 4.0f);
+    EXPECT_NE(stored[7], 5.0f);
+
+    // A controller reaches its rig asset by instance id, while it lives.
+    ControllerComponent controller(1);
+    Object_RegisterNewInstance(&asset);
+    controller.referencedAvatarId = asset.instanceId;
+    EXPECT_EQ(Call<float>("RigUser_GetSideValueA", &controller), 1.25f);
+    EXPECT_EQ(Call<float>("RigUser_GetSideValueB", &controller), 0.5f);
+    Object_UnregisterInstance(&asset);
+    EXPECT_EQ(Call<float>("RigUser_GetSideValueA", &controller), 0.0f);
+}
+
+TEST_F(AnimationCallsTest, RigStreamsReadScaleAndSidesAndResetTheirPose) {
+    const std::vector<uint8_t> blob = RigBlob_Build(RigSpec());
+    const SkeletonDescription skeleton{blob.data(), blob.size(), 0, 1, 0};
+    StreamOutput output{};
+    StreamOutput* outputSlot = &output;
+    GoalTable goals{};
+    goals.goalOverridden[0] = 1;
+    LocalPoseState pose{};
+    pose.goals = &goals;
+    pose.rigPrepared = 1;
+    StreamContext context{};
+    context.skeleton = &skeleton;
+    context.output = &outputSlot;
+    context.localPose = &pose;
+    EXPECT_EQ(Call<float>("Stream_GetRigScale", &context), 0.75f);
+    EXPECT_EQ(Call<float>("Stream_GetSideValue", &context, uint8_t{1}), 1.25f);
+    EXPECT_EQ(Call<float>("Stream_GetSideValue", &context, uint8_t{0}), 0.5f);
+    Call<void>("Rig_ResetPose", &context);
+    EXPECT_EQ(goals.goalOverridden[0], 0);
+    EXPECT_EQ(output.poseModified, 1);
+    EXPECT_EQ(pose.rigClean, 1);
+    EXPECT_EQ(pose.rigPrepared, 0);
+}
+
+RigDegreeRow g_degreeRow{};
+RigDegreeRow GivenDegreeRow(int32_t) { return g_degreeRow; }
+
+TEST_F(AnimationCallsTest, RigTablesByIndex) {
+    EXPECT_EQ(Call<int32_t>("RigTables_DegreeCount"), 95);
+    EXPECT_EQ(Call<int32_t>("RigTables_EntryCount"), 55);
+    EXPECT_EQ(Call<int32_t>("RigTables_GetEntry", int32_t{55}), -1);
+    EXPECT_EQ(Call<uint8_t>("RigTables_GetFlag", int32_t{25}), 0);
+    EXPECT_EQ(Call<int32_t>("RigTables_GetValueA", int32_t{95}), 0);
+    EXPECT_EQ(Call<float>("RigTables_GetFloat", int32_t{-1}), 0.0f);
+    EXPECT_EQ(Call<float>("RigTables_GetDegreeMax", int32_t{95}), 0.0f);
+    EXPECT_EQ(Call<float>("RigTables_GetDegreeMin", int32_t{-1}), 0.0f);
+
+    {
+        ScopedHooks<RigTableHooks> hooks(g_rigTableHooks, RigTableHooks{&GivenDegreeRow});
+        g_degreeRow = {50, {78, 80, 81}};
+        EXPECT_EQ(Call<float>("RigTables_GetDegreeMax", int32_t{80}), kRigSecondLimits[10].maximum[1]);
+        g_degreeRow = {50, {94, -1, -1}};
+        EXPECT_EQ(Call<float>("RigTables_GetDegreeMax", int32_t{94}), kRigSecondLimits[10].maximum[0]);
+    }
+
+    ScriptObject* bones = runtime->Keep(Call<ScriptObject*>("RigTables_NamesA"));
+    ScriptObject* degrees = runtime->Keep(Call<ScriptObject*>("RigTables_NamesB"));
+    ASSERT_NE(bones, nullptr);
+    ASSERT_NE(degrees, nullptr);
+    ASSERT_EQ(StandInRuntime::ArrayCapacity(bones), 55u);
+    ASSERT_EQ(StandInRuntime::ArrayCapacity(degrees), 95u);
+    EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(bones, 54)), "UpperRibcage");
+    EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(degrees, 55)), "LeftThumb1 Y");
+}
+
+TEST_F(AnimationCallsTest, AJobWritesBonesInsideTheSkeletonOnly) {
+    RigBlobSpec spec;
+    spec.mapping = {0, 1};
+    const std::vector<uint8_t> blob = RigBlob_Build(spec);
+    const SkeletonDescription skeleton{blob.data(), blob.size(), -1, 1, 2};
+    BoneTRS trs[2]{};
+    BoneTRSBlock block{reinterpret_cast<uint8_t*>(trs) - reinterpret_cast<uint8_t*>(&block)};
+    BoneMask masks[2]{};
+    LocalPoseState pose{&block, masks, nullptr, 1, 0};
+    StreamOutput output{};
+    StreamOutput* outputSlot = &output;
+    StreamContext context{};
+    context.skeleton = &skeleton;
+    context.output = &outputSlot;
+    context.localPose = &pose;
+
+    const BoneRef bone{0, 1};
+    const Quaternionf q{0, 0, 0, 4};
+    Call<void>("Bone_SetLocalRotation", &bone, &context, &q);
+    EXPECT_TRUE(Call<bool>("Bone_IsRotationWritten", &bone, &context));
+    EXPECT_FALSE(Call<bool>("Bone_IsPositionWritten", &bone, &context));
+    EXPECT_EQ(output.poseModified, 1);
+    EXPECT_EQ(pose.rigPrepared, 0);
+    Quaternionf read{};
+    Call<void>("Bone_GetLocalRotation", &bone, &context, &read);
+    EXPECT_EQ(read.w, 1.0f);
+
+    // Indices outside the skeleton are the script's argument error, and
+    // nothing is read or written.
+    const Vector3f v{1, 2, 3};
+    for (int32_t index : {2, -1, 1 << 30}) {
+        const BoneRef outside{0, index};
+        EXPECT_EQ(RaisedClass("Bone_SetLocalPosition", &outside, &context, &v), "System.ArgumentException") << index;
+        EXPECT_EQ(RaisedClass<bool>("Bone_IsScaleWritten", &outside, &context), "System.ArgumentException") << index;
+    }
+    EXPECT_EQ(trs[0].position[0] + trs[1].position[0], 0.0f);
+    const BoneRef past{0, 2};
+    EXPECT_EQ(RaisedClass("Bone_SetRotation", &past, &context, &q), "System.ArgumentException");
+
+    // Without parent data a bone's world values are its local ones.
+    const Vector3f local{4, 5, 6};
+    Call<void>("Bone_SetLocalPosition", &bone, &context, &local);
+    Vector3f world{};
+    Call<void>("Bone_GetPosition", &bone, &context, &world);
+    EXPECT_EQ(world.y, 5.0f);
+
+    EXPECT_TRUE(Call<bool>("Stream_HasRig", &context));
+    Vector3f velocity{9, 9, 9};
+    Call<void>("Stream_GetRootVelocity", &context, &velocity);  // no root-motion record: zeros
+    EXPECT_EQ(velocity.x + velocity.y + velocity.z, 0.0f);
+
+    // The rig stream's grouped values and goals.
+    BodyPoseRecord body{};
+    output.bodyPose = &body;
+    GoalTable goals{};
+    pose.goals = &goals;
+    const StreamContext* rig = Call<const StreamContext*>("Stream_AsRigStream", &context);
+    ASSERT_EQ(rig, &context);
+    const RigValueKey key{12, 3};
+    Call<void>("Rig_SetValue", rig, &key, 0.5f);
+    EXPECT_EQ(body.groupC[7], 0.5f);
+    EXPECT_EQ(Call<float>("Rig_GetValue", rig, &key), 0.5f);
+    const RigValueKey outside{16, 0};
+    EXPECT_EQ(Call<float>("Rig_GetValue", rig, &outside), 0.0f);
+    const Quaternionf turn{0, 0, 0, 2};
+    Call<void>("Rig_SetGoalRotation", rig, int32_t{0}, &turn);
+    Quaternionf goal{};
+    Call<void>("Rig_GetGoalRotation", rig, int32_t{0}, &goal);
+    EXPECT_EQ(goal.w, 1.0f);
+    EXPECT_EQ(goals.goalOverridden[0], 1);
 }
 
 }  // namespace

@@ -82,6 +82,8 @@
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/pose_stream_bindings.h"
+#include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 #include "bindings/script4/audio_capture_bindings.h"
 #include "bindings/script4/audio_component_bindings.h"
@@ -283,6 +285,8 @@ std::vector<BindingTable> RegisteredTables() {
             BodyBindings_Table(),
             GraphNodeBindings_Table(),
             StreamValueBindings_Table(),
+            RigBindings_Table(),
+            PoseStreamBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

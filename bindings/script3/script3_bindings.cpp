@@ -4,6 +4,8 @@
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
+#include "bindings/script3/pose_stream_bindings.h"
+#include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 
 namespace orrery {
@@ -14,6 +16,8 @@ void BindingsScript3_RegisterBindings() {
     BodyBindings_Register();
     GraphNodeBindings_Register();
     StreamValueBindings_Register();
+    RigBindings_Register();
+    PoseStreamBindings_Register();
 }
 
 }  // namespace orrery

@@ -1,0 +1,489 @@
+#include "animation/pose_stream.h"
+
+#include <cstring>
+
+#include "animation/rig_description.h"
+#include "math/matrix_services.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+
+ORRERY_HOOK_SLOT(PoseStreamHooks, g_poseStreamHooks, PoseStream, ORRERY_HOOK_FIELD(PoseStreamHooks, prepare))
+
+namespace {
+
+constexpr char kNoRootMotionMessage[] =
+    "The animation stream has neither root motion nor a rig: its root velocity cannot be read or written";
+constexpr char kNoRootPositionMessage[] =
+    "The animation stream has neither root motion nor a rig: its root position reads as zero";
+constexpr int kRootArrayWord = 1;
+
+void EnginePrepare(const StreamContext*) {}
+void EngineRebuildRig(const StreamContext*) {}
+void EngineApplyRig(const StreamContext*) {}
+
+BodyPoseRecord* BodyPose(const StreamContext* rig, bool mirror) {
+    const StreamOutput* output = rig->output != nullptr ? *rig->output : nullptr;
+    if (output == nullptr) return nullptr;
+    return static_cast<BodyPoseRecord*>(mirror ? output->mirrorBodyPose : output->bodyPose);
+}
+
+void EngineGoalPosition(const StreamContext* rig, int32_t goal, Vector3f* out) {
+    const BodyPoseRecord* body = BodyPose(rig, false);
+    *out = body != nullptr ? Vector3f{body->goals[goal].position[0], body->goals[goal].position[1],
+                                      body->goals[goal].position[2]}
+                           : Vector3f{0, 0, 0};
+}
+
+// Where each group's elements start in its array.
+constexpr int32_t kGroupBase[kRigValueGroups] = {0, 4, 8, 12, 16, 20, 0, 4, 8, 12, 16, 0, 4, 8, 12, 16};
+
+BoneTRS* Records(const StreamContext* context) {
+    const LocalPoseState* pose = context->localPose;
+    if (pose == nullptr || pose->trsBlock == nullptr) return nullptr;
+    auto* block = static_cast<BoneTRSBlock*>(pose->trsBlock);
+    if (block->recordsOffset == 0) return nullptr;
+    return reinterpret_cast<BoneTRS*>(reinterpret_cast<uint8_t*>(&block->recordsOffset) + block->recordsOffset);
+}
+
+BoneTRS* Record(const BoneRef* bone, const StreamContext* context) {
+    Stream_Prepare(context);
+    BoneTRS* records = Records(context);
+    return records != nullptr ? &records[bone->index] : nullptr;
+}
+
+BoneMask* Mask(const BoneRef* bone, const StreamContext* context) {
+    const LocalPoseState* pose = context->localPose;
+    return pose != nullptr && pose->boneMasks != nullptr ? &static_cast<BoneMask*>(pose->boneMasks)[bone->index]
+                                                         : nullptr;
+}
+
+// A write to a bone the rig maps invalidates the rig's view of the pose.
+void Propagate(const BoneRef* bone, const StreamContext* context) {
+    const SkeletonDescription* skeleton = context->skeleton;
+    if (skeleton == nullptr || skeleton->rigEnabled == 0) return;
+    int32_t mapped = kRigNoBone;
+    if (!RigBlob_MappingEntry(skeleton->blob, skeleton->blobSize, bone->index, &mapped) || mapped == kRigNoBone) return;
+    if (context->output != nullptr && *context->output != nullptr) (*context->output)->poseModified = 1;
+    if (context->localPose != nullptr) context->localPose->rigPrepared = 0;
+}
+
+void MarkWritten(const BoneRef* bone, const StreamContext* context, int lane) {
+    if (BoneMask* mask = Mask(bone, context)) mask->lanes[lane] = 1;
+    Propagate(bone, context);
+}
+
+bool Written(const BoneRef* bone, const StreamContext* context, int lane) {
+    Stream_Prepare(context);
+    const BoneMask* mask = Mask(bone, context);
+    return mask != nullptr && mask->lanes[lane] != 0;
+}
+
+Vector3f Xyz(const float (&v)[4]) { return {v[0], v[1], v[2]}; }
+void StoreXyz(float (&v)[4], const Vector3f& value) {
+    v[0] = value.x;
+    v[1] = value.y;
+    v[2] = value.z;
+    v[3] = 0.0f;
+}
+
+bool HasRootMotionOrRig(const StreamContext* context) {
+    const bool rootMotion = context->input != nullptr && context->input->hasRootMotion != 0;
+    return rootMotion || Stream_HasRig(context);
+}
+
+RootMotionRecord* RootMotion(const StreamContext* context) {
+    return context->output != nullptr && *context->output != nullptr ? (*context->output)->rootMotion : nullptr;
+}
+
+// The value a key selects in `body`, or null outside its array.
+float* GroupValue(BodyPoseRecord* body, const RigValueKey* key) {
+    const int32_t group = key->group;
+    if (body == nullptr || group < 0 || group >= kRigValueGroups) return nullptr;
+    const int64_t index = int64_t{kGroupBase[group]} + key->element;
+    float* values = group < kRigGroupAEnd ? body->groupA : group < kRigGroupBEnd ? body->groupB : body->groupC;
+    const int64_t count = group < kRigGroupAEnd ? kRigGroupAValues : group < kRigGroupBEnd ? kRigGroupBValues
+                                                                                            : kRigGroupCValues;
+    return index >= 0 && index < count ? values + index : nullptr;
+}
+
+void PrepareRig(const StreamContext* rig) {
+    LocalPoseState* pose = rig->localPose;
+    if (pose == nullptr || pose->rigPrepared != 0) return;
+    pose->rigPrepared = 1;
+    g_poseStreamHooks->rebuildRig(rig);
+}
+
+void MarkPoseChanged(const StreamContext* rig) {
+    if (rig->output != nullptr && *rig->output != nullptr) (*rig->output)->poseModified = 1;
+    if (rig->localPose != nullptr) rig->localPose->rigClean = 0;
+}
+
+RigGoalRecord* GoalRecord(const StreamContext* rig, int32_t goal) {
+    BodyPoseRecord* body = static_cast<uint32_t>(goal) <= 3 ? BodyPose(rig, false) : nullptr;
+    return body != nullptr ? &body->goals[goal] : nullptr;
+}
+
+void SetGoalFloat(const StreamContext* rig, int32_t goal, float RigGoalRecord::*field, float value) {
+    PrepareRig(rig);
+    if (RigGoalRecord* record = GoalRecord(rig, goal)) record->*field = value;
+}
+
+float GetGoalFloat(const StreamContext* rig, int32_t goal, float RigGoalRecord::*field) {
+    const RigGoalRecord* record = GoalRecord(rig, goal);
+    return record != nullptr ? record->*field : 0.0f;
+}
+
+void SetLookAtLanes(const StreamContext* rig, uint32_t lanes, float value) {
+    PrepareRig(rig);
+    BodyPoseRecord* body = BodyPose(rig, false);
+    if (body == nullptr) return;
+    for (int lane = 0; lane < 4; ++lane)
+        if (lanes & (1u << lane)) body->lookAtWeights[lane] = value;
+}
+
+GoalTable* Goals(const StreamContext* rig, int32_t goal) {
+    if (static_cast<uint32_t>(goal) > 3 || rig->localPose == nullptr) return nullptr;
+    return rig->localPose->goals;
+}
+
+Quaternionf Multiply(const Quaternionf& a, const Quaternionf& b) {
+    const float fa[4] = {a.x, a.y, a.z, a.w};
+    const float fb[4] = {b.x, b.y, b.z, b.w};
+    float out[4];
+    Quaternion_Multiply(fa, fb, out);
+    return {out[0], out[1], out[2], out[3]};
+}
+
+Quaternionf Inverse(const Quaternionf& q) {
+    Quaternionf unit;
+    Quaternion_Normalize(&unit, &q);
+    return {-unit.x, -unit.y, -unit.z, unit.w};
+}
+
+const BoneTRS* LocalRecord(const StreamContext* context, int32_t bone) {
+    const BoneTRS* records = Records(context);
+    const SkeletonDescription* skeleton = context->skeleton;
+    if (records == nullptr || skeleton == nullptr || bone < 0 || bone >= skeleton->boneCount) return nullptr;
+    return &records[bone];
+}
+
+// The parent inside the skeleton, or -1 (a root, or data that names none).
+int32_t Parent(const StreamContext* context, int32_t bone) {
+    const SkeletonDescription* skeleton = context->skeleton;
+    int32_t parent = -1;
+    if (skeleton == nullptr || !RigBlob_ParentOf(skeleton->blob, skeleton->blobSize, bone, &parent)) return -1;
+    return parent >= 0 && parent < skeleton->boneCount ? parent : -1;
+}
+
+// Up the parents, each applying its scale, rotation and translation; the
+// walk stops after boneCount steps, so a cycle in the data ends it.
+void EngineWorldPositionRotation(const StreamContext* context, int32_t bone, Vector3f* position,
+                                 Quaternionf* rotation) {
+    *position = {0, 0, 0};
+    *rotation = QuaternionFallback;
+    const BoneTRS* local = LocalRecord(context, bone);
+    if (local == nullptr) return;
+    Vector3f p{local->position[0], local->position[1], local->position[2]};
+    Quaternionf r = local->rotation;
+    int32_t steps = context->skeleton->boneCount;
+    for (int32_t at = Parent(context, bone); at >= 0 && steps-- > 0; at = Parent(context, at)) {
+        const BoneTRS* parent = LocalRecord(context, at);
+        const Vector3f scaled{p.x * parent->scale[0], p.y * parent->scale[1], p.z * parent->scale[2]};
+        Quaternion_RotateVector(&p, &parent->rotation, &scaled);
+        p = {p.x + parent->position[0], p.y + parent->position[1], p.z + parent->position[2]};
+        r = Multiply(parent->rotation, r);
+    }
+    *position = p;
+    Quaternion_Normalize(rotation, &r);
+}
+
+float Unscale(float value, float scale) { return scale != 0.0f ? value / scale : 0.0f; }
+
+// The world point in the space below `bone`: the root's inverse first.
+Vector3f IntoSpaceOf(const StreamContext* context, int32_t bone, const Vector3f& world, int32_t depth) {
+    const BoneTRS* record = LocalRecord(context, bone);
+    if (record == nullptr || depth <= 0) return world;
+    const Vector3f above = IntoSpaceOf(context, Parent(context, bone), world, depth - 1);
+    const Vector3f moved{above.x - record->position[0], above.y - record->position[1], above.z - record->position[2]};
+    const Quaternionf back = Inverse(record->rotation);
+    Vector3f turned;
+    Quaternion_RotateVector(&turned, &back, &moved);
+    return {Unscale(turned.x, record->scale[0]), Unscale(turned.y, record->scale[1]),
+            Unscale(turned.z, record->scale[2])};
+}
+
+Quaternionf RotationIntoSpaceOf(const StreamContext* context, int32_t bone, const Quaternionf& world, int32_t depth) {
+    const BoneTRS* record = LocalRecord(context, bone);
+    if (record == nullptr || depth <= 0) return world;
+    return Multiply(Inverse(record->rotation), RotationIntoSpaceOf(context, Parent(context, bone), world, depth - 1));
+}
+
+void EngineLocalFromWorldPosition(const StreamContext* context, int32_t bone, const Vector3f* world, Vector3f* local) {
+    *local = IntoSpaceOf(context, Parent(context, bone), *world, context->skeleton->boneCount);
+}
+
+void EngineLocalFromWorldRotation(const StreamContext* context, int32_t bone, const Quaternionf* world,
+                                  Quaternionf* local) {
+    *local = RotationIntoSpaceOf(context, Parent(context, bone), *world, context->skeleton->boneCount);
+}
+
+}  // namespace
+
+PoseStreamHooks PoseStream_EngineHooks() { return {&EnginePrepare,
+            &EngineRebuildRig,
+            &EngineGoalPosition,
+            &EngineApplyRig,
+            &EngineWorldPositionRotation,
+            &EngineLocalFromWorldPosition,
+            &EngineLocalFromWorldRotation}; }
+
+void Stream_Prepare(const StreamContext* context) { g_poseStreamHooks->prepare(context); }
+
+bool PoseStream_HasBone(const StreamContext* context, int32_t index) {
+    const SkeletonDescription* skeleton = context->skeleton;
+    return skeleton != nullptr && index >= 0 && index < skeleton->boneCount && Records(context) != nullptr;
+}
+
+void Bone_GetLocalPosition(const BoneRef* bone, const StreamContext* context, Vector3f* out) {
+    const BoneTRS* record = Record(bone, context);
+    *out = record != nullptr ? Xyz(record->position) : Vector3f{0, 0, 0};
+}
+void Bone_GetLocalScale(const BoneRef* bone, const StreamContext* context, Vector3f* out) {
+    const BoneTRS* record = Record(bone, context);
+    *out = record != nullptr ? Xyz(record->scale) : Vector3f{0, 0, 0};
+}
+void Bone_GetLocalRotation(const BoneRef* bone, const StreamContext* context, Quaternionf* out) {
+    const BoneTRS* record = Record(bone, context);
+    if (record == nullptr) {
+        *out = QuaternionFallback;
+        return;
+    }
+    Quaternion_Normalize(out, &record->rotation);
+}
+void Bone_GetLocalTRS(const BoneRef* bone, const StreamContext* context, Vector3f* position, Quaternionf* rotation,
+                      Vector3f* scale) {
+    Bone_GetLocalPosition(bone, context, position);
+    Bone_GetLocalRotation(bone, context, rotation);
+    Bone_GetLocalScale(bone, context, scale);
+}
+
+void Bone_SetLocalPosition(const BoneRef* bone, const StreamContext* context, const Vector3f* value) {
+    BoneTRS* record = Record(bone, context);
+    if (record == nullptr) return;
+    StoreXyz(record->position, *value);
+    MarkWritten(bone, context, 0);
+}
+void Bone_SetLocalRotation(const BoneRef* bone, const StreamContext* context, const Quaternionf* value) {
+    BoneTRS* record = Record(bone, context);
+    if (record == nullptr) return;
+    record->rotation = *value;
+    MarkWritten(bone, context, 1);
+}
+void Bone_SetLocalScale(const BoneRef* bone, const StreamContext* context, const Vector3f* value) {
+    BoneTRS* record = Record(bone, context);
+    if (record == nullptr) return;
+    StoreXyz(record->scale, *value);
+    MarkWritten(bone, context, 2);
+}
+
+bool Bone_IsPositionWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 0); }
+bool Bone_IsRotationWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 1); }
+bool Bone_IsScaleWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 2); }
+
+void Bone_GetPositionRotation(const BoneRef* bone, const StreamContext* context, Vector3f* position,
+                              Quaternionf* rotation) {
+    Stream_Prepare(context);
+    Quaternionf r;
+    g_poseStreamHooks->worldPositionRotation(context, bone->index, position, &r);
+    Quaternion_Normalize(rotation, &r);
+}
+void Bone_GetPosition(const BoneRef* bone, const StreamContext* context, Vector3f* out) {
+    Quaternionf unused;
+    Bone_GetPositionRotation(bone, context, out, &unused);
+}
+void Bone_GetRotation(const BoneRef* bone, const StreamContext* context, Quaternionf* out) {
+    Vector3f unused;
+    Bone_GetPositionRotation(bone, context, &unused, out);
+}
+
+void Bone_SetPosition(const BoneRef* bone, const StreamContext* context, const Vector3f* value) {
+    BoneTRS* record = Record(bone, context);
+    if (record == nullptr) return;
+    Vector3f local = *value;
+    if (bone->index > 0) g_poseStreamHooks->localFromWorldPosition(context, bone->index, value, &local);
+    StoreXyz(record->position, local);
+    MarkWritten(bone, context, 0);
+}
+
+void Bone_SetRotation(const BoneRef* bone, const StreamContext* context, const Quaternionf* value) {
+    BoneTRS* record = Record(bone, context);
+    if (record == nullptr) return;
+    g_poseStreamHooks->localFromWorldRotation(context, bone->index, value, &record->rotation);
+    MarkWritten(bone, context, 1);
+}
+
+float Stream_GetStepValue(const StreamContext* context) {
+    return context->input != nullptr && context->input->step != nullptr ? *context->input->step : 0.0f;
+}
+
+bool Stream_HasRig(const StreamContext* context) {
+    return context->skeleton != nullptr && context->skeleton->rigEnabled != 0;
+}
+
+const StreamContext* Stream_AsRigStream(const StreamContext* context) {
+    return Stream_HasRig(context) ? context : nullptr;
+}
+
+void Stream_GetRootVelocity(const StreamContext* context, Vector3f* out) {
+    *out = {0, 0, 0};
+    if (!HasRootMotionOrRig(context)) {
+        LogReport_Simple(kNoRootMotionMessage, __FILE__, __LINE__);
+        return;
+    }
+    const RootMotionRecord* motion = RootMotion(context);
+    if (motion == nullptr || motion->scale == 0.0f) return;
+    *out = {motion->value[0] / motion->scale, motion->value[1] / motion->scale, motion->value[2] / motion->scale};
+}
+
+void Stream_SetRootVelocity(const StreamContext* context, const Vector3f* value) {
+    if (!HasRootMotionOrRig(context)) {
+        LogReport_Simple(kNoRootMotionMessage, __FILE__, __LINE__);
+        return;
+    }
+    RootMotionRecord* motion = RootMotion(context);
+    if (motion == nullptr) return;
+    const float s = motion->scale;
+    StoreXyz(motion->value, {s * value->x, s * value->y, s * value->z});
+    (*context->output)->rootMotionWritten = 1;
+}
+
+void Stream_GetRootPosition(const StreamContext* context, Vector3f* out) {
+    *out = {0, 0, 0};
+    if (!HasRootMotionOrRig(context)) {
+        LogReport_Simple(kNoRootPositionMessage, __FILE__, __LINE__);
+        return;
+    }
+    const SkeletonDescription* skeleton = context->skeleton;
+    const StreamOutput* output = context->output != nullptr ? *context->output : nullptr;
+    if (skeleton == nullptr || output == nullptr || output->values == nullptr) return;
+    const int32_t root = skeleton->rootIndex;
+    if (root < 0 || root >= skeleton->boneCount) return;
+    const int64_t* word = &output->values->header[kRootArrayWord];
+    if (*word == 0) return;
+    const auto* roots = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(word) + *word);
+    std::memcpy(out, roots + 4 * root, sizeof *out);
+}
+
+void Rig_SetBodyPosition(const StreamContext* rig, const Vector3f* value) {
+    PrepareRig(rig);
+    for (bool mirror : {false, true})
+        if (BodyPoseRecord* body = BodyPose(rig, mirror)) StoreXyz(body->bodyPosition, *value);
+    MarkPoseChanged(rig);
+}
+
+void Rig_SetBodyRotation(const StreamContext* rig, const Quaternionf* value) {
+    PrepareRig(rig);
+    for (bool mirror : {false, true})
+        if (BodyPoseRecord* body = BodyPose(rig, mirror)) body->bodyRotation = *value;
+    MarkPoseChanged(rig);
+}
+
+float Rig_GetValue(const StreamContext* rig, const RigValueKey* key) {
+    PrepareRig(rig);
+    BodyPoseRecord* mirror = key->group >= 0 && key->group < kRigGroupAEnd ? BodyPose(rig, true) : nullptr;
+    const float* value = GroupValue(mirror != nullptr ? mirror : BodyPose(rig, false), key);
+    return value != nullptr ? *value : 0.0f;
+}
+
+void Rig_SetValue(const StreamContext* rig, const RigValueKey* key, float value) {
+    PrepareRig(rig);
+    float* target = GroupValue(BodyPose(rig, false), key);
+    if (target == nullptr) return;
+    *target = value;
+    if (key->group < kRigGroupAEnd)
+        if (float* mirrored = GroupValue(BodyPose(rig, true), key)) *mirrored = value;
+    MarkPoseChanged(rig);
+}
+
+// Overriding one member of a goal's pair freezes the other at its current
+// value, so both are served from the goal table from then on.
+void Rig_SetGoalPosition(const StreamContext* rig, int32_t goal, const Vector3f* value) {
+    PrepareRig(rig);
+    GoalTable* goals = Goals(rig, goal);
+    if (goals == nullptr) return;
+    if (goals->goalOverridden[goal] == 0) {
+        const BodyPoseRecord* body = BodyPose(rig, false);
+        goals->goalRotation[goal] = body != nullptr ? body->goals[goal].baseline : QuaternionFallback;
+        goals->goalOverridden[goal] = 1;
+    }
+    StoreXyz(goals->goalPosition[goal], *value);
+}
+
+void Rig_SetGoalRotation(const StreamContext* rig, int32_t goal, const Quaternionf* value) {
+    PrepareRig(rig);
+    GoalTable* goals = Goals(rig, goal);
+    if (goals == nullptr) return;
+    if (goals->goalOverridden[goal] == 0) {
+        Vector3f current{};
+        g_poseStreamHooks->goalPosition(rig, goal, &current);
+        StoreXyz(goals->goalPosition[goal], current);
+        goals->goalOverridden[goal] = 1;
+    }
+    goals->goalRotation[goal] = *value;
+}
+
+void Rig_GetGoalRotation(const StreamContext* rig, int32_t goal, Quaternionf* out) {
+    const GoalTable* goals = Goals(rig, goal);
+    const BodyPoseRecord* body = BodyPose(rig, false);
+    Quaternionf q = QuaternionFallback;
+    if (goals != nullptr && goals->goalOverridden[goal] != 0) q = goals->goalRotation[goal];
+    else if (goals != nullptr && body != nullptr) q = body->goals[goal].baseline;
+    Quaternion_Normalize(out, &q);
+}
+
+void Rig_SetGoalPositionWeight(const StreamContext* rig, int32_t goal, float value) {
+    SetGoalFloat(rig, goal, &RigGoalRecord::positionWeight, value);
+}
+float Rig_GetGoalPositionWeight(const StreamContext* rig, int32_t goal) {
+    return GetGoalFloat(rig, goal, &RigGoalRecord::positionWeight);
+}
+void Rig_SetGoalRotationWeight(const StreamContext* rig, int32_t goal, float value) {
+    SetGoalFloat(rig, goal, &RigGoalRecord::rotationWeight, value);
+}
+float Rig_GetGoalRotationWeight(const StreamContext* rig, int32_t goal) {
+    return GetGoalFloat(rig, goal, &RigGoalRecord::rotationWeight);
+}
+void Rig_SetHintWeight(const StreamContext* rig, int32_t goal, float value) {
+    SetGoalFloat(rig, goal, &RigGoalRecord::hintWeight, value);
+}
+float Rig_GetHintWeight(const StreamContext* rig, int32_t goal) {
+    return GetGoalFloat(rig, goal, &RigGoalRecord::hintWeight);
+}
+
+void Rig_SetHintPosition(const StreamContext* rig, int32_t goal, const Vector3f* value) {
+    PrepareRig(rig);
+    RigGoalRecord* record = GoalRecord(rig, goal);
+    if (record == nullptr) return;
+    if (GoalTable* goals = Goals(rig, goal)) goals->hintSet[goal] = 1;
+    StoreXyz(record->hint, *value);
+}
+
+void Rig_SetLookAtPosition(const StreamContext* rig, const Vector3f* value) {
+    PrepareRig(rig);
+    if (BodyPoseRecord* body = BodyPose(rig, false)) StoreXyz(body->lookAtPosition, *value);
+}
+
+void Rig_SetLookAtWeight(const StreamContext* rig, float value) { SetLookAtLanes(rig, kLookAtAllLanes, value); }
+void Rig_SetLookAtBodyWeight(const StreamContext* rig, float value) { SetLookAtLanes(rig, kLookAtBodyLanes, value); }
+void Rig_SetLookAtHeadWeight(const StreamContext* rig, float value) { SetLookAtLanes(rig, kLookAtHeadLanes, value); }
+void Rig_SetLookAtHeadEyesWeight(const StreamContext* rig, float value) { SetLookAtLanes(rig, kLookAtHeadEyesLanes, value); }
+
+void Rig_Apply(const StreamContext* rig) {
+    Stream_Prepare(rig);
+    g_poseStreamHooks->applyRig(rig);
+    if (rig->output != nullptr && *rig->output != nullptr) (*rig->output)->poseModified = 1;
+    if (rig->localPose != nullptr) rig->localPose->rigPrepared = 0;
+}
+
+}  // namespace orrery
