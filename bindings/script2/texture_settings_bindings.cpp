@@ -4,6 +4,7 @@
 
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/textures/sampler_state.h"
+#include "gfx/textures/texture_streaming.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
@@ -101,6 +102,55 @@ void TextureGlobalMode_SetLimits(int32_t minimum, int32_t maximum) {
     TextureGlobalMode_Apply(TextureGlobalMode, true);
 }
 
+int64_t TextureStreaming_TotalMemory() { return TextureStreamingManager_TotalMemory(TextureStreaming_Manager()); }
+int64_t TextureStreaming_NonStreamedMemory() {
+    TextureStreamingManager* m = TextureStreaming_Manager();
+    TextureStreamingManager_Refresh(m);
+    return m->nonStreamedMemory;
+}
+int64_t TextureStreaming_Counter1() { return TextureStreaming_Manager()->counters[0]; }
+int64_t TextureStreaming_Counter2() { return TextureStreaming_Manager()->counters[1]; }
+int64_t TextureStreaming_Counter3() { return TextureStreaming_Manager()->counters[2]; }
+int64_t TextureStreaming_Counter4() { return TextureStreaming_Manager()->counters[3]; }
+int64_t TextureStreaming_Counter5() { return TextureStreaming_Manager()->counters[4]; }
+int64_t TextureStreaming_CountIfActive() {
+    const TextureStreamingManager* m = TextureStreaming_Manager();
+    return TextureStreamingManager_IsEnabledAndActive(m) ? m->registeredCount : 0;
+}
+int64_t TextureStreaming_Count32() {
+    TextureStreamingManager* m = TextureStreaming_Manager();
+    TextureStreamingManager_Refresh(m);
+    return m->count32;
+}
+int64_t TextureStreaming_LockedValue() {
+    TextureStreamingManager* m = TextureStreaming_Manager();
+    TextureStreamingManager_Refresh(m);
+    RecursiveMutexLock hold(&m->valueMutex, kStreamingLockSpins);
+    return m->lockedValue;
+}
+bool TextureStreaming_GetOverride() { return TextureStreaming_Manager()->overrideFlag != 0; }
+void TextureStreaming_SetOverride(bool value) {
+    TextureStreamingManager* m = TextureStreaming_Manager();
+    m->overrideFlag = value ? 1 : 0;
+    if (!value) return;
+    TextureStreamingManager_ResetService(m);
+    m->resetRequests[0] = m->resetRequests[1] = 1;
+}
+bool TextureStreaming_GetFlag() { return TextureStreaming_Manager()->flag != 0; }
+void TextureStreaming_SetFlag(bool value) { TextureStreaming_Manager()->flag = value ? 1 : 0; }
+int32_t TextureStreaming_GetRequestedLevel(TextureBase* texture) {
+    return TextureStreamingManager_GetRequestedLevel(TextureStreaming_Manager(), Required(texture));
+}
+void TextureStreaming_SetRequestedLevel(TextureBase* texture, int32_t level) {
+    TextureStreamingManager_SetRequestedLevel(TextureStreaming_Manager(), Required(texture), level);
+}
+void TextureStreaming_ClearRequestedLevel(TextureBase* texture) {
+    TextureStreamingManager_ClearRequestedLevel(TextureStreaming_Manager(), Required(texture));
+}
+int32_t TextureStreaming_GetLoadedLevelB(TextureBase* texture) {
+    return TextureStreamingManager_GetLoadedLevelB(TextureStreaming_Manager(), Required(texture));
+}
+
 BindingTable TextureSettingsBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(Texture_SetAxisModes),
@@ -129,6 +179,24 @@ BindingTable TextureSettingsBindings() {
         ORRERY_ENTRY_POINT(TextureGlobalMode_Get),
         ORRERY_ENTRY_POINT(TextureGlobalMode_Set),
         ORRERY_ENTRY_POINT(TextureGlobalMode_SetLimits),
+        ORRERY_ENTRY_POINT(TextureStreaming_TotalMemory),
+        ORRERY_ENTRY_POINT(TextureStreaming_NonStreamedMemory),
+        ORRERY_ENTRY_POINT(TextureStreaming_Counter1),
+        ORRERY_ENTRY_POINT(TextureStreaming_Counter2),
+        ORRERY_ENTRY_POINT(TextureStreaming_Counter3),
+        ORRERY_ENTRY_POINT(TextureStreaming_Counter4),
+        ORRERY_ENTRY_POINT(TextureStreaming_Counter5),
+        ORRERY_ENTRY_POINT(TextureStreaming_CountIfActive),
+        ORRERY_ENTRY_POINT(TextureStreaming_Count32),
+        ORRERY_ENTRY_POINT(TextureStreaming_LockedValue),
+        ORRERY_ENTRY_POINT(TextureStreaming_GetOverride),
+        ORRERY_ENTRY_POINT(TextureStreaming_SetOverride),
+        ORRERY_ENTRY_POINT(TextureStreaming_GetFlag),
+        ORRERY_ENTRY_POINT(TextureStreaming_SetFlag),
+        ORRERY_ENTRY_POINT(TextureStreaming_GetRequestedLevel),
+        ORRERY_ENTRY_POINT(TextureStreaming_SetRequestedLevel),
+        ORRERY_ENTRY_POINT(TextureStreaming_ClearRequestedLevel),
+        ORRERY_ENTRY_POINT(TextureStreaming_GetLoadedLevelB),
     };
     return kTable;
 }

@@ -1,7 +1,8 @@
 // Script entry points of the settings every texture shares: the six sampling
 // values (a setter stores only a change, applies it to the device and then
 // notifies), the size and state queries, the six built-in textures scripts
-// can name, and the global anisotropic filtering mode with its level limits.
+// can name, the global anisotropic filtering mode with its level limits, and
+// the texture streaming manager's totals, switches and per-texture levels.
 // Textures arrive as their native objects. Script thread.
 #pragma once
 
@@ -48,6 +49,30 @@ int32_t TextureGlobalMode_Get();
 void TextureGlobalMode_Set(int32_t mode);
 // -1 asks for the defaults: 9 for the minimum, 16 for the maximum.
 void TextureGlobalMode_SetLimits(int32_t minimum, int32_t maximum);
+
+// The texture streaming manager. Totals and counters in bytes or counts;
+// memory totals and the counted values refresh the manager first.
+int64_t TextureStreaming_TotalMemory();
+int64_t TextureStreaming_NonStreamedMemory();
+int64_t TextureStreaming_Counter1();
+int64_t TextureStreaming_Counter2();
+int64_t TextureStreaming_Counter3();
+int64_t TextureStreaming_Counter4();
+int64_t TextureStreaming_Counter5();
+// The textures the manager streams, 0 while streaming is off.
+int64_t TextureStreaming_CountIfActive();
+int64_t TextureStreaming_Count32();
+int64_t TextureStreaming_LockedValue();
+bool TextureStreaming_GetOverride();
+// Turning it on resets the manager and asks for both resets.
+void TextureStreaming_SetOverride(bool value);
+bool TextureStreaming_GetFlag();
+void TextureStreaming_SetFlag(bool value);
+// Per texture: -1 for one that is not streamed.
+int32_t TextureStreaming_GetRequestedLevel(TextureBase* texture);
+void TextureStreaming_SetRequestedLevel(TextureBase* texture, int32_t level);
+void TextureStreaming_ClearRequestedLevel(TextureBase* texture);
+int32_t TextureStreaming_GetLoadedLevelB(TextureBase* texture);
 
 BindingTable TextureSettingsBindings();
 
