@@ -18,6 +18,7 @@
 #include "gfx/registry/settings_profile_table.h"
 #include "gfx/render_settings_asset.h"
 #include "gfx/renderer_component_transfer.h"
+#include "gfx/textures/texture_streaming.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "gfx/targets/updatable_render_target.h"
@@ -108,6 +109,7 @@ void Gfx_Uninstall() {
     HandleRegistry_UnregisterListener();
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
+    TextureStreamingManager_Reset(TextureStreaming_Manager());
     CommandStreamForward_UninstallHooks();
     QueuedDraws().clear();
     MemoryProfiler_Reset();

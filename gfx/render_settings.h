@@ -102,6 +102,7 @@ struct CapabilityRecord {
     uint32_t formatCapabilities[152] = {};
     uint64_t maxBufferBytes = uint64_t{1} << 31;  // the largest buffer the device makes
     uint32_t requiredUsageFlags = 0;  // usage flags objects that take the engine's flags must carry
+    uint8_t textureStreaming = 0;     // textures stream their mip levels
 };
 extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).

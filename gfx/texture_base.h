@@ -76,6 +76,8 @@ public:
     // Raised whenever the texels change from the engine side (a capture
     // copied in), so users can tell a refreshed texture.
     int32_t updateCount = 0;
+    // The texture's record in the streaming manager's tables; -1: not streamed.
+    int32_t streamingIndex = -1;
 };
 // Every texture class derives from this record.
 ClassRecord* TextureBase_Class();

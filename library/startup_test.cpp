@@ -58,6 +58,7 @@
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
+#include "bindings/script2/texture_settings_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -280,6 +281,7 @@ std::vector<BindingTable> RegisteredTables() {
             TimedCallbackBindings(),
             TimeServiceBindings(),
             TagLayerBindings(),
+            TextureSettingsBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

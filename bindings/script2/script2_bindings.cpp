@@ -11,6 +11,7 @@
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
+#include "bindings/script2/texture_settings_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_access_array_bindings.h"
@@ -38,6 +39,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(TimedCallbackBindings());
     BindingTable_Register(TimeServiceBindings());
     BindingTable_Register(TagLayerBindings());
+    BindingTable_Register(TextureSettingsBindings());
 }
 
 }  // namespace orrery

@@ -22,6 +22,13 @@ void SetAnisotropyLimits(int32_t minimum, int32_t maximum) {
     if (maximum > 16) Report(kLogKindError, "The maximum anisotropy level must be at most 16");
 }
 
+int32_t TextureGlobalMode = 1;
+
+void TextureGlobalMode_Apply(int32_t mode, bool force) {
+    if (mode == TextureGlobalMode && !force) return;
+    TextureGlobalMode = mode;
+}
+
 DeviceSamplerDesc Texture_BuildSamplerDesc(const SamplerSettings6& settings, const DeviceCapabilities& caps,
                                            int32_t dimension, uint8_t mipsPresent, int32_t remapSelect,
                                            int32_t extra, uint8_t notPowerOfTwo) {

@@ -29,6 +29,12 @@ extern int32_t AnisotropyMax;
 // Stores both as given, then reports a minimum below 1 and a maximum above 16.
 void SetAnisotropyLimits(int32_t minimum, int32_t maximum);
 
+// The global anisotropic filtering mode: 0 off, 1 per texture, 2 forced on.
+extern int32_t TextureGlobalMode;
+// Makes the mode current; textures take it and the limits up when their
+// sampler is next sent. `force` asks for that even when the mode is the same.
+void TextureGlobalMode_Apply(int32_t mode, bool force);
+
 // The device sampler description of the settings under the device's
 // capabilities: wraps into 0..3, a non-power-of-two 2D texture on a device of
 // support level 1 clamps (1) on every axis, wrap mode 3 without the device's
