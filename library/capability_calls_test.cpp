@@ -220,8 +220,8 @@ TEST_F(CapabilityCallsTest, GraphicsFormatsByDeviceKind) {
     EXPECT_FALSE(Call<bool>("Capability_SupportsGraphicsFormat", int32_t{0}, false));
     r.formatCapabilities[f] = kFormatUsageRenderTarget;
     EXPECT_FALSE(Call<bool>("Capability_SupportsGraphicsFormat", int32_t(f), false));
-    r.formatCapabilities[f] = kFormatUsageRandomWrite;
-    EXPECT_EQ(Call<bool>("Capability_SupportsGraphicsFormat", int32_t(f), false), false);
+    r.formatCapabilities[f] = kFormatUsageRandomWrite;  // and the device offers nothing either
+    EXPECT_FALSE(Call<bool>("Capability_SupportsGraphicsFormat", int32_t(f), false));
 }
 
 TEST_F(CapabilityCallsTest, KindValuesAndLevelBitsStayInsideTheirTables) {
