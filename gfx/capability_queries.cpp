@@ -59,7 +59,7 @@ uint32_t Format_MapCompanion(uint32_t companion, uint32_t, bool) { return compan
 
 bool Capability_EngineQuery(int32_t feature) { return GraphicsFeature_Query(feature); }
 
-bool Capability_QueryFormatKind(int32_t kind, uint32_t usageMask, bool fixedAnswer) {
+bool Capability_QueryFormatKind(int32_t kind, uint32_t usageMask, bool fixedAnswer, uint32_t alsoRecorded) {
     if (kind == kRenderFormatKindDepth || kind == kRenderFormatKindShadowMap) return fixedAnswer;
     const CapabilityRecord* record = &g_capabilityRecord;
     uint32_t format = 0;
@@ -72,7 +72,7 @@ bool Capability_QueryFormatKind(int32_t kind, uint32_t usageMask, bool fixedAnsw
     } else {
         return false;
     }
-    return FormatSupported(record, format, usageMask, usageMask);
+    return FormatSupported(record, format, usageMask, usageMask) && HasAll(UsageWord(record, format), alsoRecorded);
 }
 
 bool Capability_QueryTextureKind(int32_t kind) {

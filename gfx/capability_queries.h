@@ -58,7 +58,8 @@ bool Format_NeedsDeviceQuery(uint32_t format);
 // The render format kind queries: kinds 1 and 3 answer fixedAnswer; other
 // kinds map to a format whose usage word must hold usageMask, or else the
 // device is asked when the format needs it. Kinds outside the table: false.
-bool Capability_QueryFormatKind(int32_t kind, uint32_t usageMask, bool fixedAnswer);
+// The bits of alsoRecorded must then be in the record's usage word as well.
+bool Capability_QueryFormatKind(int32_t kind, uint32_t usageMask, bool fixedAnswer, uint32_t alsoRecorded = 0);
 // The same over the texture kind table with the sampled bit, no fixed kinds.
 bool Capability_QueryTextureKind(int32_t kind);
 // Whether graphics format `format` is usable as a random-write render target;

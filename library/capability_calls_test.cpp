@@ -150,7 +150,10 @@ TEST_F(CapabilityCallsTest, FormatKindQueries) {
         {"kind 3 fixed", 3, 0, 0, 0, true, false, false},
         {"the record offers everything", 7, deviceFormat, all, 0, true, true, true},
         {"render target only", 7, deviceFormat, kFormatUsageRenderTarget, 0, true, false, false},
-        {"the device answers for the format", 7, deviceFormat, 0, 0xFFFFFFFF, true, true, true},
+        // The random-write bit must be in the record's own word: the device answers the rest.
+        {"the device answers for the format", 7, deviceFormat, 0, 0xFFFFFFFF, true, true, false},
+        {"the device answers, the record has the bit", 7, deviceFormat, kFormatUsageRandomWrite, 0xFFFFFFFF, true,
+         true, true},
         {"the device offers nothing", 7, deviceFormat, 0, 0, false, false, false},
         {"a format the device is never asked about", 7, ownFormat, 0, 0xFFFFFFFF, false, false, false},
         {"the bit without the device", 7, deviceFormat, kFormatUsageRandomWrite, 0, false, false, false},
@@ -272,6 +275,9 @@ TEST_F(CapabilityCallsTest, BlockBytesDeviceKindAndForwardedQuery) {
     const uint32_t format = FormatNeedingDevice(true);
     const int32_t bytes = TextureFormatTable_Entry(format).blockBytes;
     EXPECT_EQ(Call<int32_t>("Capability_GetFormatBlockBytes", int32_t(format), int32_t{3}), bytes * 3);
+    // A count no product fits: 32-bit wrap-around, as the script side computes it.
+    EXPECT_EQ(Call<int32_t>("Capability_GetFormatBlockBytes", int32_t(format), INT32_MAX),
+              static_cast<int32_t>(static_cast<uint32_t>(bytes) * 0x7FFFFFFFu));
     const int32_t zeroBytes = TextureFormatTable_Entry(0).blockBytes;
     EXPECT_EQ(Call<int32_t>("Capability_GetFormatBlockBytes", int32_t{200}, int32_t{4}), zeroBytes * 4);
     EXPECT_EQ(Call<int32_t>("Capability_GetFormatBlockBytes", int32_t{-1}, int32_t{4}), zeroBytes * 4);

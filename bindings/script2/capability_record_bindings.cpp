@@ -63,7 +63,7 @@ bool Capability_SupportsRenderFormatFull(int32_t kind) {
     return Capability_QueryFormatKind(kind, kFormatUsageRenderTarget | kFormatUsageBlended, false);
 }
 bool Capability_SupportsRenderFormatAndBit(int32_t kind) {
-    return Capability_QueryFormatKind(kind, kFormatUsageRenderTarget | kFormatUsageRandomWrite, false);
+    return Capability_QueryFormatKind(kind, kFormatUsageRenderTarget, false, kFormatUsageRandomWrite);
 }
 bool Capability_SupportsTextureFormat(int32_t kind) { return Capability_QueryTextureKind(kind); }
 bool Capability_SupportsGraphicsFormat(int32_t format, bool variant) {
@@ -101,7 +101,9 @@ uint64_t Capability_ResolveDescriptor(const ScriptRenderTextureDesc* desc) {
 }
 
 int32_t Capability_GetFormatBlockBytes(int32_t format, int32_t n) {
-    return static_cast<int32_t>(TextureFormatTable_Entry(static_cast<uint32_t>(format)).blockBytes) * n;
+    // Wraps as 32-bit arithmetic does instead of overflowing for huge counts.
+    const uint32_t bytes = TextureFormatTable_Entry(static_cast<uint32_t>(format)).blockBytes;
+    return static_cast<int32_t>(bytes * static_cast<uint32_t>(n));
 }
 
 bool Capability_IsDeviceKindNot14() {
