@@ -22,6 +22,7 @@ struct GraphicsSettingsObject {
     LabeledArray<int32_t> objectsToPrepare;
     uint32_t preparationProgress = 0;  // next index to prepare
     int32_t preparationBudgetMs = 0;   // below 1: no budget
+    uint8_t optionEnabled = 0;         // the project turns the device's optional path on
 };
 
 // Null until the settings exist; Install returns the previous settings.

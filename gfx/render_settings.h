@@ -73,6 +73,9 @@ const RenderSettingsRecord& RenderSettings_Current();
 // Whether the active graphics tier's settings allow HDR rendering.
 bool RenderSettings_TierAllowsHdr();
 
+// Entries of the capability record's per-kind tables.
+inline constexpr int32_t kCapabilityKindCount = 16;
+
 // What the graphics tier can do.
 struct CapabilityRecord {
     uint8_t supportsMultisampling = 1;
@@ -103,6 +106,41 @@ struct CapabilityRecord {
     uint64_t maxBufferBytes = uint64_t{1} << 31;  // the largest buffer the device makes
     uint32_t requiredUsageFlags = 0;  // usage flags objects that take the engine's flags must carry
     uint8_t textureStreaming = 0;     // textures stream their mip levels
+    // What scripts read one value at a time, in the order the capability
+    // queries know them. graphicsFeatures serves as the feature word and
+    // formatCapabilities as the per-format usage words (bits 0x01 sampled,
+    // 0x10 render target, 0x20 blended, 0x400 random write).
+    uint8_t cap01 = 0;
+    uint32_t cap02 = 0, cap03 = 0;
+    uint64_t cap04 = 0;
+    uint32_t cap05 = 0, cap06 = 0, cap07 = 0, cap08 = 0, cap09 = 0, cap10 = 0, cap11 = 0, cap12 = 0, cap13 = 0,
+             cap14 = 0, cap15 = 0, cap16 = 0, cap17 = 0, cap18 = 0, cap19 = 0, cap20 = 0, cap21 = 0, cap22 = 0;
+    uint8_t cap23 = 0, cap24 = 0, cap25 = 0, cap26 = 0, cap27 = 0, cap28 = 0, cap29 = 0, cap30 = 0;
+    uint32_t cap31 = 0;
+    uint32_t flagsB = 0;  // bit 4: the referenced object is in use
+    uint32_t kindValues[kCapabilityKindCount] = {};
+    uint32_t defaultFormatB = 0;  // format id of format kind 9
+    uint32_t defaultFormatA = 0;  // format id of format kind 7
+    uint32_t cap32 = 0;
+    uint8_t cap33 = 0, cap34 = 0, cap35 = 0, cap36 = 0;
+    uint32_t cap37 = 0;
+    uint8_t cap38 = 0;
+    uint8_t cap39 = 0;  // the optional path exists on the device
+    uint8_t cap40 = 0;  // ... and its second form
+    uint8_t cap41 = 0, cap42 = 0, cap43 = 0, cap44 = 0, cap45 = 0, cap46 = 0, cap47 = 0;
+    uint32_t kindBitsets[kCapabilityKindCount] = {};  // bit l - 1: kind supported at level l
+    int32_t cap48 = 0;
+    uint8_t cap49 = 0, cap50 = 0, cap51 = 0, cap52 = 0, cap53 = 0, cap54 = 0, cap55 = 0, cap56 = 0, cap57 = 0;
+    uint32_t cap58 = 0, cap59 = 0, cap60 = 0, cap61 = 0, cap62 = 0;
+    uint8_t cap63 = 0, cap64 = 0;
+    uint32_t cap65 = 0;
+    uint8_t cap66 = 0;
+    // Per format id, what device kinds 2 and 18 answer for graphics formats
+    // (A: kind 2, B: kind 18; 1: with the variant, 2: without).
+    uint8_t formatTableA1[152] = {};
+    uint8_t formatTableA2[152] = {};
+    uint8_t formatTableB1[152] = {};
+    uint8_t formatTableB2[152] = {};
 };
 extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).

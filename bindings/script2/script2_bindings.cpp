@@ -1,5 +1,6 @@
 #include "bindings/script2/script2_bindings.h"
 
+#include "bindings/script2/capability_record_bindings.h"
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
@@ -40,6 +41,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(TimeServiceBindings());
     BindingTable_Register(TagLayerBindings());
     BindingTable_Register(TextureSettingsBindings());
+    BindingTable_Register(CapabilityRecordBindings());
 }
 
 }  // namespace orrery
