@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -353,6 +354,70 @@ TEST_F(GlyphCallsTest, GlyphIdsAndDirectPlacementUseTheCallersLists) {
     EXPECT_EQ(placedCount, 0);
     EXPECT_EQ(placedRecord.status, kBindingArrayEmpty);
     EXPECT_EQ(free2[0].width, 8);
+}
+
+TEST_F(GlyphCallsTest, PlacingOneRectangleKeepsItsPaddingClearAndRefusesWhatCannotFit) {
+    struct Case {
+        const char* what;
+        int32_t width, height, padding;
+        bool placed;
+        PixelRect out;
+        int32_t used;
+    };
+    const Case cases[] = {
+        {"padded on every side", 10, 4, 1, true, {1, 1, 10, 4}, 1},
+        {"exactly the atlas", 32, 16, 0, true, {0, 0, 32, 16}, 1},
+        {"padding pushes it past the atlas", 32, 16, 1, false, {}, 0},
+        {"zero side takes no room", 0, 5, 1, true, {}, 0},
+        {"negative side", -3, 5, 0, false, {}, 0},
+        {"side plus padding past the i32 range", INT32_MAX, 2, 1, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PixelRect> freeRects, usedRects;
+        ScriptArrayRecord freeRecord = Record(freeRects), usedRecord = Record(usedRects);
+        int32_t freeCount = 0, usedCount = 0;
+        PixelRect out{7, 7, 7, 7};
+        EXPECT_EQ(Call<bool>("FaceService_TryPlaceInRects", &out, c.width, c.height, c.padding, 32, 16, &freeRecord,
+                             &freeCount, &usedRecord, &usedCount),
+                  c.placed);
+        EXPECT_EQ(out.x, c.out.x);
+        EXPECT_EQ(out.y, c.out.y);
+        EXPECT_EQ(out.width, c.out.width);
+        EXPECT_EQ(out.height, c.out.height);
+        EXPECT_EQ(usedCount, c.used);
+        EXPECT_EQ(usedRecord.length, c.used);
+        EXPECT_EQ(freeRecord.length, freeCount);
+        if (c.used == 1) {
+            ASSERT_EQ(usedRecord.status, kBindingArrayAdopted);
+            const auto* used = static_cast<const PixelRect*>(static_cast<LabeledBlob*>(usedRecord.data)->data);
+            EXPECT_EQ(used[0].width, c.width + 2 * c.padding);
+            EXPECT_EQ(used[0].height, c.height + 2 * c.padding);
+        }
+        for (ScriptArrayRecord* r : {&freeRecord, &usedRecord})
+            if (r->status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(r->data));
+    }
+
+    // The caller's lists count only their first entries: the stale second
+    // free rectangle would have fitted, the counted one does not.
+    std::vector<PixelRect> freeRects = {{0, 0, 4, 4}, {0, 8, 64, 64}}, usedRects = {{0, 0, 4, 4}};
+    ScriptArrayRecord freeRecord = Record(freeRects), usedRecord = Record(usedRects);
+    int32_t freeCount = 1, usedCount = 1;
+    PixelRect out{};
+    EXPECT_FALSE(Call<bool>("FaceService_TryPlaceInRects", &out, 8, 8, 0, 64, 64, &freeRecord, &freeCount,
+                            &usedRecord, &usedCount));
+    EXPECT_EQ(freeCount, 1);
+    EXPECT_EQ(usedCount, 1);
+    EXPECT_EQ(freeRecord.length, 1);
+    EXPECT_EQ(freeRecord.status, kBindingArrayCopied);
+    ASSERT_TRUE(Call<bool>("FaceService_TryPlaceInRects", &out, 4, 4, 0, 64, 64, &freeRecord, &freeCount,
+                           &usedRecord, &usedCount));
+    EXPECT_EQ(out.x, 0);
+    EXPECT_EQ(out.y, 0);
+    EXPECT_EQ(freeCount, 0);
+    EXPECT_EQ(usedCount, 2);
+    for (ScriptArrayRecord* r : {&freeRecord, &usedRecord})
+        if (r->status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(r->data));
 }
 
 }  // namespace

@@ -26,6 +26,18 @@ void FaceService_GetList8(ScriptArrayRecord* out) {
     LabeledArray_FreeAndReset(pairs);
 }
 
+bool FaceService_TryPlaceInRects(PixelRect* out, int32_t width, int32_t height, int32_t padding, int32_t atlasWidth,
+                                 int32_t atlasHeight, ScriptArrayRecord* freeRecord, int32_t* freeCount,
+                                 ScriptArrayRecord* usedRecord, int32_t* usedCount) {
+    RectArray freeRects(freeRecord, TextScript_Count(freeCount));
+    RectArray usedRects(usedRecord, TextScript_Count(usedCount));
+    const bool result = orrery::FaceService_PlaceInRects(out, width, height, padding, atlasWidth, atlasHeight,
+                                                         freeRects.get(), freeCount, usedRects.get(), usedCount);
+    freeRects.WriteBack();
+    usedRects.WriteBack();
+    return result;
+}
+
 bool FaceService_TryPlaceGlyphs(ScriptArrayRecord* toPlaceRecord, int32_t* toPlaceCount,
                                 ScriptArrayRecord* placedRecord, int32_t* placedCount, int32_t p5, int32_t p6,
                                 int32_t mode, int32_t atlasWidth, int32_t atlasHeight, ScriptArrayRecord* freeRecord,
@@ -144,6 +156,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(FaceService_GetList8),
     ORRERY_TEXT_FORWARD(FaceService_LoadCharGlyph),
     ORRERY_TEXT_FORWARD(FaceService_LoadGlyphRecord),
+    ORRERY_SCRIPT_ENTRY(FaceService_TryPlaceInRects),
     ORRERY_SCRIPT_ENTRY(FaceService_TryPlaceGlyphs),
     ORRERY_SCRIPT_ENTRY(FaceService_TryPlaceGlyphsDirect),
     ORRERY_SCRIPT_ENTRY(FaceService_TryPlaceGlyphIds),
