@@ -235,6 +235,44 @@ TEST_F(GlyphCallsTest, ListRenderSkipsEmptyRectanglesAndLetsTheTargetGo) {
     EXPECT_EQ(PixelDataBlock_RefCount(block), before);
 }
 
+TEST_F(GlyphCallsTest, ListsRenderIntoTheRetainedTargetMovedByAnOriginAndKeepIt) {
+    ImageTexture* texture = BlockTexture(64, 64);
+    PixelDataBlock* block = texture->pixelBlock;
+    const uint32_t before = PixelDataBlock_RefCount(block);
+    std::vector<GlyphRecord> records = {Loaded('H'), Loaded('I')};
+    records[0].rectWidth = records[0].rectHeight = 24;
+    records[1].rectWidth = 0;  // no pixels: skipped
+    ScriptArraySpan view = Span(records);
+    EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyphListToBuffer", &view, 32, 32, 0, 1), kFaceStatusNoTarget);
+
+    Call<void>("FaceService_RetainTarget", texture);
+    EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyphListToBuffer", &view, 32, 32, 0, 1), 0);
+    EXPECT_GT(Inked(block), 0u);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            if (x >= 32 && y >= 32) continue;
+            EXPECT_EQ(block->data.data[y * 64 + x], 0) << x << "," << y;
+        }
+    EXPECT_TRUE(Call<bool>("FaceService_IsIdle"));
+    EXPECT_EQ(g_faceService.retainedTargetBlock, block);
+    EXPECT_EQ(PixelDataBlock_RefCount(block), before + 1);
+
+    // Origins past the block, however far, draw nothing; nor does an unknown mode.
+    struct Case {
+        int32_t originX, originY, mode;
+    };
+    for (const Case& c : {Case{64, 0, 1}, Case{INT32_MAX, INT32_MAX, 1}, Case{INT32_MIN, 0, 1}, Case{0, 0, 0x0F}}) {
+        SCOPED_TRACE(testing::Message() << c.originX << "," << c.originY << " mode " << c.mode);
+        Call<void>("FaceService_ClearTexture", texture);
+        EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyphListToBuffer", &view, c.originX, c.originY, 0, c.mode), 0);
+        EXPECT_EQ(Inked(block), 0u);
+    }
+    // The target stays for the next list render, which lets it go.
+    EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyphList", &view, 2, 0, 1), 0);
+    EXPECT_GT(Inked(block), 0u);
+    EXPECT_EQ(PixelDataBlock_RefCount(block), before);
+}
+
 TEST_F(GlyphCallsTest, ACancelRequestStopsTheListRender) {
     ImageTexture* texture = BlockTexture(32, 32);
     PixelDataBlock* block = texture->pixelBlock;

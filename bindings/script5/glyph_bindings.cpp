@@ -108,6 +108,15 @@ int32_t FaceService_RenderGlyph(const GlyphRecord* record, int32_t extra, int32_
     return orrery::FaceService_RenderGlyph(record, extra, mode, Texture_PixelBlock(texture));
 }
 
+int32_t FaceService_RenderGlyphListToBuffer(const ScriptArraySpan* view, int32_t originX, int32_t originY,
+                                            int32_t padding, int32_t mode) {
+    LabeledArray<GlyphRecord> records;
+    GlyphRecordArray_FromView(view, &records);
+    const int32_t status = orrery::FaceService_RenderGlyphListToBuffer(&records, originX, originY, padding, mode);
+    LabeledArray_FreeAndReset(records);
+    return status;
+}
+
 int32_t FaceService_RenderGlyphListToBytes(const ScriptArraySpan* view, int32_t width, int32_t height,
                                            int32_t padding, ScriptArrayRecord* bytesRecord, int32_t mode) {
     LabeledArray<GlyphRecord> records;
@@ -161,6 +170,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(FaceService_TryPlaceGlyphsDirect),
     ORRERY_SCRIPT_ENTRY(FaceService_TryPlaceGlyphIds),
     ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyph),
+    ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyphListToBuffer),
     ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyphListToBytes),
     ORRERY_SCRIPT_ENTRY(FaceService_RetainTarget),
     ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyphList),
