@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -234,6 +235,44 @@ TEST_F(GlyphCallsTest, ListRenderSkipsEmptyRectanglesAndLetsTheTargetGo) {
     EXPECT_EQ(PixelDataBlock_RefCount(block), before);
 }
 
+TEST_F(GlyphCallsTest, ListsRenderIntoTheRetainedTargetMovedByAnOriginAndKeepIt) {
+    ImageTexture* texture = BlockTexture(64, 64);
+    PixelDataBlock* block = texture->pixelBlock;
+    const uint32_t before = PixelDataBlock_RefCount(block);
+    std::vector<GlyphRecord> records = {Loaded('H'), Loaded('I')};
+    records[0].rectWidth = records[0].rectHeight = 24;
+    records[1].rectWidth = 0;  // no pixels: skipped
+    ScriptArraySpan view = Span(records);
+    EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyphListToBuffer", &view, 32, 32, 0, 1), kFaceStatusNoTarget);
+
+    Call<void>("FaceService_RetainTarget", texture);
+    EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyphListToBuffer", &view, 32, 32, 0, 1), 0);
+    EXPECT_GT(Inked(block), 0u);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            if (x >= 32 && y >= 32) continue;
+            EXPECT_EQ(block->data.data[y * 64 + x], 0) << x << "," << y;
+        }
+    EXPECT_TRUE(Call<bool>("FaceService_IsIdle"));
+    EXPECT_EQ(g_faceService.retainedTargetBlock, block);
+    EXPECT_EQ(PixelDataBlock_RefCount(block), before + 1);
+
+    // Origins past the block, however far, draw nothing; nor does an unknown mode.
+    struct Case {
+        int32_t originX, originY, mode;
+    };
+    for (const Case& c : {Case{64, 0, 1}, Case{INT32_MAX, INT32_MAX, 1}, Case{INT32_MIN, 0, 1}, Case{0, 0, 0x0F}}) {
+        SCOPED_TRACE(testing::Message() << c.originX << "," << c.originY << " mode " << c.mode);
+        Call<void>("FaceService_ClearTexture", texture);
+        EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyphListToBuffer", &view, c.originX, c.originY, 0, c.mode), 0);
+        EXPECT_EQ(Inked(block), 0u);
+    }
+    // The target stays for the next list render, which lets it go.
+    EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyphList", &view, 2, 0, 1), 0);
+    EXPECT_GT(Inked(block), 0u);
+    EXPECT_EQ(PixelDataBlock_RefCount(block), before);
+}
+
 TEST_F(GlyphCallsTest, ACancelRequestStopsTheListRender) {
     ImageTexture* texture = BlockTexture(32, 32);
     PixelDataBlock* block = texture->pixelBlock;
@@ -353,6 +392,70 @@ TEST_F(GlyphCallsTest, GlyphIdsAndDirectPlacementUseTheCallersLists) {
     EXPECT_EQ(placedCount, 0);
     EXPECT_EQ(placedRecord.status, kBindingArrayEmpty);
     EXPECT_EQ(free2[0].width, 8);
+}
+
+TEST_F(GlyphCallsTest, PlacingOneRectangleKeepsItsPaddingClearAndRefusesWhatCannotFit) {
+    struct Case {
+        const char* what;
+        int32_t width, height, padding;
+        bool placed;
+        PixelRect out;
+        int32_t used;
+    };
+    const Case cases[] = {
+        {"padded on every side", 10, 4, 1, true, {1, 1, 10, 4}, 1},
+        {"exactly the atlas", 32, 16, 0, true, {0, 0, 32, 16}, 1},
+        {"padding pushes it past the atlas", 32, 16, 1, false, {}, 0},
+        {"zero side takes no room", 0, 5, 1, true, {}, 0},
+        {"negative side", -3, 5, 0, false, {}, 0},
+        {"side plus padding past the i32 range", INT32_MAX, 2, 1, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PixelRect> freeRects, usedRects;
+        ScriptArrayRecord freeRecord = Record(freeRects), usedRecord = Record(usedRects);
+        int32_t freeCount = 0, usedCount = 0;
+        PixelRect out{7, 7, 7, 7};
+        EXPECT_EQ(Call<bool>("FaceService_TryPlaceInRects", &out, c.width, c.height, c.padding, 32, 16, &freeRecord,
+                             &freeCount, &usedRecord, &usedCount),
+                  c.placed);
+        EXPECT_EQ(out.x, c.out.x);
+        EXPECT_EQ(out.y, c.out.y);
+        EXPECT_EQ(out.width, c.out.width);
+        EXPECT_EQ(out.height, c.out.height);
+        EXPECT_EQ(usedCount, c.used);
+        EXPECT_EQ(usedRecord.length, c.used);
+        EXPECT_EQ(freeRecord.length, freeCount);
+        if (c.used == 1) {
+            ASSERT_EQ(usedRecord.status, kBindingArrayAdopted);
+            const auto* used = static_cast<const PixelRect*>(static_cast<LabeledBlob*>(usedRecord.data)->data);
+            EXPECT_EQ(used[0].width, c.width + 2 * c.padding);
+            EXPECT_EQ(used[0].height, c.height + 2 * c.padding);
+        }
+        for (ScriptArrayRecord* r : {&freeRecord, &usedRecord})
+            if (r->status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(r->data));
+    }
+
+    // The caller's lists count only their first entries: the stale second
+    // free rectangle would have fitted, the counted one does not.
+    std::vector<PixelRect> freeRects = {{0, 0, 4, 4}, {0, 8, 64, 64}}, usedRects = {{0, 0, 4, 4}};
+    ScriptArrayRecord freeRecord = Record(freeRects), usedRecord = Record(usedRects);
+    int32_t freeCount = 1, usedCount = 1;
+    PixelRect out{};
+    EXPECT_FALSE(Call<bool>("FaceService_TryPlaceInRects", &out, 8, 8, 0, 64, 64, &freeRecord, &freeCount,
+                            &usedRecord, &usedCount));
+    EXPECT_EQ(freeCount, 1);
+    EXPECT_EQ(usedCount, 1);
+    EXPECT_EQ(freeRecord.length, 1);
+    EXPECT_EQ(freeRecord.status, kBindingArrayCopied);
+    ASSERT_TRUE(Call<bool>("FaceService_TryPlaceInRects", &out, 4, 4, 0, 64, 64, &freeRecord, &freeCount,
+                           &usedRecord, &usedCount));
+    EXPECT_EQ(out.x, 0);
+    EXPECT_EQ(out.y, 0);
+    EXPECT_EQ(freeCount, 0);
+    EXPECT_EQ(usedCount, 2);
+    for (ScriptArrayRecord* r : {&freeRecord, &usedRecord})
+        if (r->status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(r->data));
 }
 
 }  // namespace

@@ -128,6 +128,31 @@ bool FaceService_PlaceGlyphsDirect(LabeledArray<GlyphRecord>* toPlace, int32_t* 
     return done;
 }
 
+bool FaceService_PlaceInRects(PixelRect* out, int32_t width, int32_t height, int32_t padding, int32_t atlasWidth,
+                              int32_t atlasHeight, LabeledArray<PixelRect>* freeRects, int32_t* freeCount,
+                              LabeledArray<PixelRect>* usedRects, int32_t* usedCount) {
+    TrimToCount(freeRects, freeCount);
+    TrimToCount(usedRects, usedCount);
+    PixelRect at{};
+    bool placed = width >= 0 && height >= 0;
+    if (placed && width > 0 && height > 0) {
+        if (freeRects->count == 0 && usedRects->count == 0) AddFree(*freeRects, 0, 0, atlasWidth, atlasHeight);
+        if (padding < 0) padding = 0;
+        // Widened in 64 bits: a side near the i32 limit plus its padding
+        // cannot fit any atlas and must not wrap into one that does.
+        const int64_t paddedWidth = static_cast<int64_t>(width) + 2 * static_cast<int64_t>(padding);
+        const int64_t paddedHeight = static_cast<int64_t>(height) + 2 * static_cast<int64_t>(padding);
+        GlyphRectLists lists{freeRects, usedRects};
+        placed = paddedWidth <= INT32_MAX && paddedHeight <= INT32_MAX &&
+                 GlyphRects_Place(&lists, static_cast<int32_t>(paddedWidth), static_cast<int32_t>(paddedHeight), &at);
+        if (placed) at = {at.x + padding, at.y + padding, width, height};
+    }
+    if (out != nullptr) *out = placed ? at : PixelRect{};
+    StoreCount(freeCount, freeRects->count);
+    StoreCount(usedCount, usedRects->count);
+    return placed;
+}
+
 bool FaceService_PlaceGlyphIds(const LabeledArray<uint32_t>* glyphIndices, int32_t padding, int32_t reserved,
                                LabeledArray<PixelRect>* freeRects, int32_t* freeCount,
                                LabeledArray<PixelRect>* usedRects, int32_t* usedCount, int32_t mode,

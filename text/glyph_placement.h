@@ -59,6 +59,16 @@ bool FaceService_PlaceGlyphIds(const LabeledArray<uint32_t>* glyphIndices, int32
                                LabeledArray<PixelRect>* usedRects, int32_t* usedCount, int32_t mode,
                                LabeledArray<GlyphRecord>* placed, void* passThrough);
 
+// Places one width × height rectangle, `padding` texels clear on every
+// side, into the free rectangles (the lists taken at most at their counts,
+// the counts set to the sizes after); with both lists empty the whole
+// atlasWidth × atlasHeight atlas is free. *out receives the rectangle
+// inside its padding ({0, 0, 0, 0} for a zero side, which takes no room).
+// False for a negative side or when it does not fit (nothing taken).
+bool FaceService_PlaceInRects(PixelRect* out, int32_t width, int32_t height, int32_t padding, int32_t atlasWidth,
+                              int32_t atlasHeight, LabeledArray<PixelRect>* freeRects, int32_t* freeCount,
+                              LabeledArray<PixelRect>* usedRects, int32_t* usedCount);
+
 // Finds room for one w × h rectangle: its place in *out, the lists updated.
 bool GlyphRects_Place(GlyphRectLists* rects, int32_t width, int32_t height, PixelRect* out);
 

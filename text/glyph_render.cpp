@@ -1,6 +1,7 @@
 #include "text/glyph_render.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "gfx/texture_base.h"
@@ -52,6 +53,27 @@ int32_t Rasterise(const GlyphRecord* record, int32_t padding, int32_t mode, int3
     if (pixels != nullptr && width > 0 && height > 0 && record->rectWidth > 0 && record->rectHeight > 0)
         Blit(face->glyph->bitmap, *record, padding, pixels, width, height);
     return 0;
+}
+
+// Renders every record with both sides non-zero, stopping at the first
+// failing status; that status (or 0) is the module's lastError.
+template <class Render>
+int32_t RenderEach(const LabeledArray<GlyphRecord>* records, Render render) {
+    int32_t status = 0;
+    for (const GlyphRecord& record : *records) {
+        if (record.rectWidth == 0 || record.rectHeight == 0) continue;
+        status = render(record);
+        if (status != 0) break;
+    }
+    g_faceService.lastError = status;
+    return status;
+}
+
+// A coordinate moved by an origin, held at the i32 range: a far-off origin
+// lands outside every block (and is clipped) rather than wrapping into it.
+int32_t ShiftedBy(int32_t coordinate, int32_t origin) {
+    const int64_t shifted = static_cast<int64_t>(coordinate) + origin;
+    return static_cast<int32_t>(std::clamp<int64_t>(shifted, INT32_MIN, INT32_MAX));
 }
 
 void ReleaseRetained() {
@@ -161,14 +183,23 @@ int32_t FaceService_RenderGlyphListToBytes(const LabeledArray<GlyphRecord>* reco
     if (texels > bytes->Capacity()) LabeledArray_SetCapacity(*bytes, texels);
     if (texels > bytes->count) std::memset(bytes->data + bytes->count, 0, texels - bytes->count);
     bytes->count = texels;
-    int32_t status = 0;
-    for (const GlyphRecord& record : *records) {
-        if (record.rectWidth == 0 || record.rectHeight == 0) continue;
-        status = FaceService_RenderGlyphToBytes(&record, padding, mode, loadFlags, bytes->data, width, height);
-        if (status != 0) break;
-    }
-    g_faceService.lastError = status;
-    return status;
+    return RenderEach(records, [&](const GlyphRecord& record) {
+        return FaceService_RenderGlyphToBytes(&record, padding, mode, loadFlags, bytes->data, width, height);
+    });
+}
+
+int32_t FaceService_RenderGlyphListToBuffer(const LabeledArray<GlyphRecord>* records, int32_t originX,
+                                            int32_t originY, int32_t padding, int32_t mode) {
+    PixelDataBlock* block = g_faceService.retainedTargetBlock;
+    if (block == nullptr) return kFaceStatusNoTarget;
+    if (!HaveFace()) return kFaceStatusInvalidLibrary;
+    int32_t loadFlags = 1;
+    if (!FaceService_ModeToLoadFlags(mode, &loadFlags)) return 0;
+    return RenderEach(records, [&](GlyphRecord record) {
+        record.rectX = ShiftedBy(record.rectX, originX);
+        record.rectY = ShiftedBy(record.rectY, originY);
+        return FaceService_RenderGlyphToBlock(&record, padding, mode, loadFlags, block);
+    });
 }
 
 bool FaceService_AddGlyphToBlock(uint32_t glyphIndex, int32_t padding, int32_t, LabeledArray<PixelRect>* freeRects,

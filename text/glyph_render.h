@@ -46,6 +46,12 @@ int32_t FaceService_RenderGlyphList(const LabeledArray<GlyphRecord>* records, in
 int32_t FaceService_RenderGlyphListToBytes(const LabeledArray<GlyphRecord>* records, int32_t width,
                                            int32_t height, int32_t padding, LabeledArray<uint8_t>* bytes,
                                            int32_t mode);
+// The records into the retained block, each moved by (originX, originY),
+// without a job: the block stays retained for further lists and the next
+// list render. 0x65 without a retained block, 0x21 without a face, 0 for
+// an unknown mode; else the first failing render's status, or 0.
+int32_t FaceService_RenderGlyphListToBuffer(const LabeledArray<GlyphRecord>* records, int32_t originX,
+                                            int32_t originY, int32_t padding, int32_t mode);
 // Stops the background operation when one runs (worker state 3 → 2).
 void FaceService_StopWorker();
 

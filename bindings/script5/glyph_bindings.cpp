@@ -26,6 +26,18 @@ void FaceService_GetList8(ScriptArrayRecord* out) {
     LabeledArray_FreeAndReset(pairs);
 }
 
+bool FaceService_TryPlaceInRects(PixelRect* out, int32_t width, int32_t height, int32_t padding, int32_t atlasWidth,
+                                 int32_t atlasHeight, ScriptArrayRecord* freeRecord, int32_t* freeCount,
+                                 ScriptArrayRecord* usedRecord, int32_t* usedCount) {
+    RectArray freeRects(freeRecord, TextScript_Count(freeCount));
+    RectArray usedRects(usedRecord, TextScript_Count(usedCount));
+    const bool result = orrery::FaceService_PlaceInRects(out, width, height, padding, atlasWidth, atlasHeight,
+                                                         freeRects.get(), freeCount, usedRects.get(), usedCount);
+    freeRects.WriteBack();
+    usedRects.WriteBack();
+    return result;
+}
+
 bool FaceService_TryPlaceGlyphs(ScriptArrayRecord* toPlaceRecord, int32_t* toPlaceCount,
                                 ScriptArrayRecord* placedRecord, int32_t* placedCount, int32_t p5, int32_t p6,
                                 int32_t mode, int32_t atlasWidth, int32_t atlasHeight, ScriptArrayRecord* freeRecord,
@@ -96,6 +108,15 @@ int32_t FaceService_RenderGlyph(const GlyphRecord* record, int32_t extra, int32_
     return orrery::FaceService_RenderGlyph(record, extra, mode, Texture_PixelBlock(texture));
 }
 
+int32_t FaceService_RenderGlyphListToBuffer(const ScriptArraySpan* view, int32_t originX, int32_t originY,
+                                            int32_t padding, int32_t mode) {
+    LabeledArray<GlyphRecord> records;
+    GlyphRecordArray_FromView(view, &records);
+    const int32_t status = orrery::FaceService_RenderGlyphListToBuffer(&records, originX, originY, padding, mode);
+    LabeledArray_FreeAndReset(records);
+    return status;
+}
+
 int32_t FaceService_RenderGlyphListToBytes(const ScriptArraySpan* view, int32_t width, int32_t height,
                                            int32_t padding, ScriptArrayRecord* bytesRecord, int32_t mode) {
     LabeledArray<GlyphRecord> records;
@@ -144,10 +165,12 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(FaceService_GetList8),
     ORRERY_TEXT_FORWARD(FaceService_LoadCharGlyph),
     ORRERY_TEXT_FORWARD(FaceService_LoadGlyphRecord),
+    ORRERY_SCRIPT_ENTRY(FaceService_TryPlaceInRects),
     ORRERY_SCRIPT_ENTRY(FaceService_TryPlaceGlyphs),
     ORRERY_SCRIPT_ENTRY(FaceService_TryPlaceGlyphsDirect),
     ORRERY_SCRIPT_ENTRY(FaceService_TryPlaceGlyphIds),
     ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyph),
+    ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyphListToBuffer),
     ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyphListToBytes),
     ORRERY_SCRIPT_ENTRY(FaceService_RetainTarget),
     ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyphList),
