@@ -9,6 +9,7 @@
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
+#include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
@@ -38,6 +39,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(TimedCallbackBindings());
     BindingTable_Register(TimeServiceBindings());
     BindingTable_Register(TagLayerBindings());
+    BindingTable_Register(ResourceViewBindings());
 }
 
 }  // namespace orrery
