@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bindings/script2/resource_view_bindings.h"
 #include "gfx/device/recording_device_testing.h"
+#include "gfx/render_target_texture.h"
 #include "gfx/texture_base.h"
 #include "library/script_call_test_support.h"
+#include "objects/identity/instance_id_map.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -236,6 +239,63 @@ TEST_F(ResourceViewCallsTest, ReleaseGoesThroughTheDeviceForViewsAndLeavesHandle
 TEST_F(ResourceViewCallsTest, DeviceAccessors) {
     EXPECT_FALSE(Call<bool>("GraphicsDevice_QueryFalse"));
     EXPECT_EQ(Call<GraphicsDevice*>("GraphicsDevice_Get"), GetGraphicsDevice());
+    EXPECT_EQ(Call<DeviceSurfaceRecord*>("Surface_GetDefault"), device->GetDefaultColorSurface());
+}
+
+TEST_F(ResourceViewCallsTest, BindWithoutTargetRebindsTheCurrentSurfacesTakingTheirActions) {
+    DeviceSurfaceRecord* color = device->GetCurrentColorSurface();
+    DeviceSurfaceRecord* depth = device->GetCurrentDepthSurface();
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(depth, nullptr);
+    const uint32_t colorFlags = color->flags;
+    const uint32_t depthFlags = depth->flags;
+    struct Case {
+        const char* name;
+        bool transient;
+    };
+    for (const Case& c : {Case{"kept surfaces", false}, Case{"transient surfaces", true}}) {
+        SCOPED_TRACE(c.name);
+        color->flags = c.transient ? (colorFlags | kSurfaceFlagTransient) : (colorFlags & ~kSurfaceFlagTransient);
+        depth->flags = c.transient ? (depthFlags | kSurfaceFlagTransient) : (depthFlags & ~kSurfaceFlagTransient);
+        color->pendingLoadAction = kLoadActionDontCare;
+        color->pendingStoreAction = kStoreActionDontCare;  // what a transient surface can honour
+        depth->pendingLoadAction = kLoadActionDontCare;
+        depth->pendingStoreAction = kStoreActionDontCare;
+        device->ClearRecords();
+        Call<void>("RenderTarget_Bind", static_cast<RenderTargetTexture*>(nullptr));
+        const auto bound = ExpectLastCall<device_call::SetRenderTargets>(*device);
+        EXPECT_EQ(bound.colorCount, 1);
+        EXPECT_EQ(bound.colors[0].loadAction, kLoadActionDontCare);
+        EXPECT_EQ(bound.colors[0].storeAction, kStoreActionDontCare);
+        EXPECT_EQ(bound.depth.storeAction, kStoreActionDontCare);
+        EXPECT_EQ(bound.mip, 0);
+        EXPECT_EQ(device->GetCurrentColorSurface(), color);
+        // The actions are consumed, but a transient surface keeps its own.
+        EXPECT_EQ(color->pendingLoadAction, c.transient ? kLoadActionDontCare : 0);
+        EXPECT_EQ(depth->pendingStoreAction, c.transient ? kStoreActionDontCare : 0);
+    }
+    color->flags = colorFlags;
+    depth->flags = depthFlags;
+    color->pendingLoadAction = color->pendingStoreAction = 0;
+    depth->pendingLoadAction = depth->pendingStoreAction = 0;
+}
+
+TEST_F(ResourceViewCallsTest, BindOfATextureBindsItsOwnSurfaces) {
+    auto texture = std::make_unique<RenderTargetTexture>(kMemoryLabelNewDelete);
+    texture->desc.width = 64;
+    texture->desc.height = 32;
+    Object_RegisterNewInstance(texture.get());
+    device->ClearRecords();
+    Call<void>("RenderTarget_Bind", texture.get());
+    const auto bound = ExpectLastCall<device_call::SetRenderTargets>(*device);
+    EXPECT_EQ(bound.colorCount, 1);
+    ASSERT_NE(device->GetCurrentColorSurface(), nullptr);
+    EXPECT_NE(device->GetCurrentColorSurface(), device->GetDefaultColorSurface());
+    EXPECT_EQ(device->GetCurrentColorSurface()->width, 64);
+    EXPECT_EQ(device->GetViewport(), (DeviceViewport{0, 0, 64, 32}));
+    // The display again, before the texture and its surfaces go.
+    Call<void>("RenderTarget_Bind", static_cast<RenderTargetTexture*>(nullptr));
+    Object_UnregisterInstance(texture.get());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "gfx/device/graphics_device.h"
+#include "gfx/render_target_texture.h"
+#include "gfx/targets/render_target_setup.h"
+#include "gfx/targets/render_texture_target.h"
 #include "gfx/texture_base.h"
 
 namespace orrery {
@@ -119,6 +122,18 @@ bool GraphicsDevice_QueryFalse() {
     return false;
 }
 GraphicsDevice* GraphicsDevice_Get() { return GetGraphicsDevice(); }
+DeviceSurfaceRecord* Surface_GetDefault() {
+    GraphicsDevice* device = GetGraphicsDevice();
+    return device != nullptr ? device->GetDefaultColorSurface() : nullptr;
+}
+void RenderTarget_Bind(RenderTargetTexture* target) {
+    if (target == nullptr) {
+        RenderTargets_BindTargetOrCurrent(nullptr);
+        return;
+    }
+    RenderTextureTarget object(target);
+    RenderTargets_BindTargetOrCurrent(&object);
+}
 
 BindingTable ResourceViewBindings() {
     static const BindingEntry kTable[] = {
@@ -143,6 +158,8 @@ BindingTable ResourceViewBindings() {
         ORRERY_ENTRY_POINT(ResourceViewRegistry_Collect),
         ORRERY_ENTRY_POINT(GraphicsDevice_QueryFalse),
         ORRERY_ENTRY_POINT(GraphicsDevice_Get),
+        ORRERY_ENTRY_POINT(Surface_GetDefault),
+        ORRERY_ENTRY_POINT(RenderTarget_Bind),
     };
     return kTable;
 }

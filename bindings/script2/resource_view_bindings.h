@@ -1,7 +1,8 @@
 // Script entry points on the pooled data blocks and resource views of the
 // resource-view registry (gfx/resource_view_registry.h), reached through
 // BlockHandles that read 0, null or true ("not a view", "none") once stale,
-// and the device accessor pair. Main thread.
+// the device accessor pair, the default surface and the render-target bind.
+// Main thread.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 namespace orrery {
 
 class GraphicsDevice;
+class RenderTargetTexture;
+struct DeviceSurfaceRecord;
 class TextureBase;
 
 void DataBlock_Create(const DataBlockDescriptor* descriptor, const ExternalMemory* external, BlockHandle* out);
@@ -39,6 +42,12 @@ void* BlockHandle_ElementPointer(BlockHandle handle, uint32_t index);
 void ResourceViewRegistry_Collect();
 bool GraphicsDevice_QueryFalse();
 GraphicsDevice* GraphicsDevice_Get();
+// The device's default colour surface (owned by the device; no reference
+// is taken).
+DeviceSurfaceRecord* Surface_GetDefault();
+// The texture's surfaces, created on demand, or with no texture the device's
+// current ones again.
+void RenderTarget_Bind(RenderTargetTexture* target);
 
 BindingTable ResourceViewBindings();
 
