@@ -20,6 +20,7 @@
 #include "gfx/renderer_component_transfer.h"
 #include "gfx/textures/texture_streaming.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/resource_view_registry.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
@@ -115,6 +116,7 @@ void Gfx_Uninstall() {
     MemoryProfiler_Reset();
     RetainedObjectTable_Destroy();
     TextureLoadPools_Shutdown();
+    ResourceViewRegistry_Shutdown(ResourceViewRegistry_Get());
     EngineClasses_Unregister(Gfx_Classes());
 }
 

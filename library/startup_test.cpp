@@ -60,6 +60,7 @@
 #include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
 #include "bindings/script2/texture_settings_bindings.h"
+#include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -284,6 +285,7 @@ std::vector<BindingTable> RegisteredTables() {
             TagLayerBindings(),
             TextureSettingsBindings(),
             CapabilityRecordBindings(),
+            ResourceViewBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

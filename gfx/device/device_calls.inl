@@ -185,6 +185,9 @@ ORRERY_DEVICE_CALL(void, Clear, Own, Any, (uint32_t, mask), (const float*, color
 // the format has no stencil view or the surface is stale.
 ORRERY_DEVICE_CALL(bool, CreateStencilView, Own, Any, (EngineTextureId, textureId), (const DeviceSurfaceRecord&, depth), (int32_t, stencilFormat))
 ORRERY_DEVICE_CALL(void, ReleaseStencilView, Own, Any, (EngineTextureId, textureId), (const DeviceSurfaceRecord&, depth))
+// Drops the device's side of a script resource view (registry id); `keep`
+// 1 leaves the viewed resource's own device copy alone.
+ORRERY_DEVICE_CALL(void, ReleaseResourceView, Plain, Any, (uint32_t, viewId), (int32_t, keep))
 // Resolves a multi-sampled colour surface into its single-sample one.
 ORRERY_DEVICE_CALL(bool, ResolveColor, Own, Any, (const DeviceSurfaceRecord&, source), (const DeviceSurfaceRecord&, destination))
 // Resolves depth into the destination; a null source: the multi-sampled

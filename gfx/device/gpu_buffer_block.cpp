@@ -96,6 +96,7 @@ void GpuBufferBlock_Release(GpuBufferBlock* block) {
     block->storage = nullptr;
     block->layerSize = 0;
     block->capacity = 0;
+    block->usage = 0;
     block->ownsStorage = 1;
 }
 
@@ -104,6 +105,10 @@ uint64_t DataRange_ValidateCount(BufferHandle buffer, uint64_t total, uint64_t c
         ReportError("GPU transfer from a buffer that has no device buffer");
         return 0;
     }
+    return DataRange_CheckCount(total, count, start);
+}
+
+uint64_t DataRange_CheckCount(uint64_t total, uint64_t count, uint64_t start) {
     // Compared without forming start + count, which could wrap.
     if (count == 0 || start > total || count > total - start) {
         ReportError("GPU transfer range of %llu bytes at %llu does not fit the buffer of %llu bytes",
@@ -111,6 +116,23 @@ uint64_t DataRange_ValidateCount(BufferHandle buffer, uint64_t total, uint64_t c
         return 0;
     }
     return count;
+}
+
+bool GpuBufferBlock_SetDataChecked(GpuBufferBlock* block, uint32_t usage, uint64_t byteSize, uint64_t count,
+                                   uint64_t start) {
+    if (DataRange_CheckCount(byteSize, count, start) == 0) return false;
+    if (block->storage == nullptr || byteSize > block->capacity) {
+        ReportError("GPU data of %llu bytes does not fit a block of %llu", U(byteSize), U(block->capacity));
+        return false;
+    }
+    block->region = TransferRegion{};
+    block->region.data = block->storage + start;
+    block->region.x = static_cast<uint32_t>(start);
+    block->region.width = static_cast<uint32_t>(count);
+    block->region.height = 1;
+    block->region.depth = 1;
+    block->usage = usage;
+    return true;
 }
 
 int32_t TextureDimension_TransferKind(int32_t dimension) {

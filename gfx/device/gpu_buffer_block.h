@@ -69,6 +69,7 @@ struct GpuBufferBlock {
     uint8_t ownsStorage;
     uint64_t layerSize;  // bytes per depth layer of the last texture request
     uint64_t capacity;
+    uint32_t usage;  // of the data set by GpuBufferBlock_SetDataChecked
     alignas(16) uint8_t inlineStorage[kGpuBufferBlockInlineBytes];
 };
 
@@ -100,9 +101,27 @@ int32_t GpuBufferBlock_RequestTexture(GpuBufferBlock* block, const GpuTexture* t
 // A pending request is updated once (waiting with `wait`); then its status.
 int32_t GpuBufferBlock_PollStatus(GpuBufferBlock* block, bool wait);
 
+// Marks `count` bytes at `start` of the block's storage as its data after the
+// same range check as DataRange_CheckCount against the block's capacity;
+// `usage` is kept with them. False (one logged error) when refused.
+bool GpuBufferBlock_SetDataChecked(GpuBufferBlock* block, uint32_t usage, uint64_t byteSize, uint64_t count,
+                                   uint64_t start);
+
 // count, or 0 with an error for a null buffer, count 0 or start + count past
 // total (no wrap).
 uint64_t DataRange_ValidateCount(BufferHandle buffer, uint64_t total, uint64_t count, uint64_t start);
+// The same without a device buffer: count, or 0 with one error for count 0
+// or start + count past total.
+uint64_t DataRange_CheckCount(uint64_t total, uint64_t count, uint64_t start);
+
+// How scripts hold an entry of the resource-view registry (gfx/): the entry
+// and the version it had when handed out; any other version is stale.
+struct ResourceViewEntry;
+struct BlockHandle {
+    ResourceViewEntry* entry = nullptr;
+    uint32_t version = 0;
+};
+static_assert(sizeof(BlockHandle) == 16);
 // The region lies inside the mip (sums in 64 bits), has data and a source,
 // format and kind both set or both 0, no block-compressed format, mip below
 // the count.

@@ -224,6 +224,22 @@ void BindTargetObject(RenderTargetObject* target, int32_t mipLevel, int32_t cube
     BindRenderTargets(setup, target, flags);
 }
 
+void RenderTargets_BindTargetOrCurrent(RenderTargetObject* target) {
+    RenderTargetSetup setup;
+    if (target != nullptr && target->ensureCreated()) {
+        target->fillRenderTargetSetup(&setup, 0, -1, 0, 0);
+    } else {
+        if (target != nullptr)
+            Gfx_Report(kLogKindValueWarning, 0,
+                       "Render texture could not create its surfaces; binding the current targets");
+        GraphicsDevice* device = GetGraphicsDevice();
+        DeviceSurfaceRecord* color = device != nullptr ? device->GetCurrentColorSurface() : nullptr;
+        DeviceSurfaceRecord* depth = device != nullptr ? device->GetCurrentDepthSurface() : nullptr;
+        BindRenderTargetsFull(&setup, 1, &color, depth, 0, -1, 0, 0);
+    }
+    BindRenderTargets(setup, target, 0);
+}
+
 void RenderTargets_RebindCurrent() {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;

@@ -81,6 +81,11 @@ RenderTargetSetup* BindRenderTargetsChecked(RenderTargetSetup* setup, RenderTarg
 bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* target, uint32_t flags);
 void BindTargetObject(RenderTargetObject* target, int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
                       uint32_t flags);
+// Binds the target's own set-up (mip 0, no face, slice 0) when it can
+// create its surfaces; otherwise (no target, or one refused with a warning)
+// a set-up over the device's current colour and depth surfaces, taking
+// their pending actions as every bind does.
+void RenderTargets_BindTargetOrCurrent(RenderTargetObject* target);
 // Binds the device's current colour and depth surfaces again. Their pending
 // load and store actions are held back for the rebind (transient surfaces,
 // flag bit 13, keep theirs) and put back afterwards.
