@@ -12,6 +12,9 @@
 
 #include "library/export_table.h"
 #include "net/managed_object_holder.h"
+#include "net/result_loader.h"
+#include "net/script_transfer_request.h"
+#include "net/scripted_handler.h"
 #include "scripting/binding_table.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/names/entry_points.h"
@@ -88,6 +91,12 @@ constexpr NativeTaker kNativeTakers[] = {
      [](uint64_t made) { ManagedObjectHolder_Release(reinterpret_cast<ManagedObjectHolder*>(made)); }},
     {"ManagedObjectHolderLarge_Create",
      [](uint64_t made) { ManagedObjectHolderLarge_Destroy(reinterpret_cast<ManagedObjectHolderLarge*>(made)); }},
+    {"ResultLoader_New", [](uint64_t made) { ResultLoader_Destroy(reinterpret_cast<ResultLoader*>(made)); }},
+    {"ScriptedHandler_New", [](uint64_t made) { DataHandler_Release(reinterpret_cast<ScriptedHandler*>(made)); }},
+    {"ScriptTransferRequest_NewWithText",
+     [](uint64_t made) { ScriptTransferRequest_Destroy(reinterpret_cast<ScriptTransferRequest*>(made)); }},
+    {"ScriptTransferRequest_NewWithTexts",
+     [](uint64_t made) { ScriptTransferRequest_Destroy(reinterpret_cast<ScriptTransferRequest*>(made)); }},
 };
 
 void (*NativeReleaseOf(const char* name))(uint64_t) {
