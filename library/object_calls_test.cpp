@@ -3,6 +3,7 @@
 // of the loaders, names and header fields, and the three destroy paths.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -189,6 +190,50 @@ TEST_F(ObjectCallsTest, ImmediateDestroyOfAnEntityTakesItsComponentsAndRefusesPe
     EXPECT_EQ(InstanceIdMap_Lookup(&transformId), nullptr);
     EXPECT_EQ(Call<ScriptObject*>("InstanceId_ToManaged", &id), nullptr);
     Call<void>("Object_DestroyImmediate", static_cast<ScriptObject*>(nullptr));  // nothing
+}
+
+// Without a delay an entity and everything below it are marked destroyed at
+// once; with one nothing is marked. Either way the queue frees them later,
+// and a delay that is not a number still comes due.
+TEST_F(ObjectCallsTest, DelayedDestroyMarksAtOnceWithoutADelayAndFreesOnTheNextPasses) {
+    struct Case {
+        const char* name;
+        float seconds;
+        bool marked;
+        int framesUntilGone;  // frames of 0.02 s
+    };
+    const Case cases[] = {
+        {"zero", 0.0f, true, 1},
+        {"negative", -1.0f, true, 1},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), false, 1},
+        {"later", 0.05f, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptObject* root = Entity(u"root");
+        ScriptObject* child = Entity(u"child");
+        ScriptObject* grandchild = Entity(u"grandchild");
+        Call<void>("Transform_SetParent", Call<ScriptObject*>("GameEntity_GetTransform", child),
+                   Call<ScriptObject*>("GameEntity_GetTransform", root), false);
+        Call<void>("Transform_SetParent", Call<ScriptObject*>("GameEntity_GetTransform", grandchild),
+                   Call<ScriptObject*>("GameEntity_GetTransform", child), false);
+        ScriptObject* other = Entity(u"bystander");
+        std::vector<int32_t> ids;
+        for (ScriptObject* e : {root, child, grandchild}) ids.push_back(Native(e)->instanceId);
+        const int32_t otherId = Native(other)->instanceId;
+
+        Call<void>("Object_DestroyDelayed", root, c.seconds);
+        for (int32_t id : ids) {
+            auto* entity = static_cast<GameEntity*>(InstanceIdMap_Lookup(&id));
+            ASSERT_NE(entity, nullptr) << id;  // freed only by the queue
+            EXPECT_EQ(entity->destroyMarked, c.marked ? 1 : 0) << id;
+        }
+        for (int frame = 0; frame < c.framesUntilGone; ++frame) table->runFrame(0.02);
+        for (int32_t id : ids) EXPECT_EQ(InstanceIdMap_Lookup(&id), nullptr) << id;
+        auto* bystander = static_cast<GameEntity*>(InstanceIdMap_Lookup(&otherId));
+        ASSERT_NE(bystander, nullptr);
+        EXPECT_EQ(bystander->destroyMarked, 0);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "bindings/script2/object_identity_bindings.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -200,8 +201,14 @@ void Object_DestroyDelayed(ScriptObject* object, float seconds) {
     // Resolved again by id: only a live object is queued.
     int32_t id = native->instanceId;
     EngineObject* live = id != 0 ? ResolveInstanceId(&id) : nullptr;
-    if (live == nullptr || !Object_MayDestroy(live, 0)) return;
-    DestroyQueue_Add(live, seconds > 0.0f ? seconds : 0.0f);
+    if (live == nullptr) return;
+    // No delay: the entity and everything below it count as destroyed from
+    // now on, though the queue takes them only on its next pass.
+    if (seconds <= 0.0f && ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(live)))
+        GameEntity_MarkForDestruction(static_cast<GameEntity*>(live));
+    if (!Object_MayDestroy(live, 0)) return;
+    // A delay that is not a number would break the queue's time order.
+    DestroyQueue_Add(live, std::isnan(seconds) ? 0.0f : seconds);
 }
 
 void Object_DestroyImmediate(ScriptObject* object) { Object_DestroyImmediate(ManagedToNativeObject(object)); }

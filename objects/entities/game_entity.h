@@ -54,6 +54,7 @@ public:
     uint32_t tag = 0;  // 0: untagged
     uint8_t activeSelf = 1;
     uint8_t activeCache = kActiveCacheUnknown;
+    uint8_t destroyMarked = 0;  // 1 once a destruction without delay was asked for
     uint32_t componentFlags = 0;
     uint32_t componentMask = 0;
     const char* name = "";

@@ -146,6 +146,19 @@ void GameEntity_DescendantList(GameEntity* entity, LabeledArray<GameEntity*>* ou
     if (entity != nullptr) CollectDescendants(entity, out);
 }
 
+// The temporary heap: the list lives for one call.
+constexpr MemoryLabel kDescendantListLabel = 1;
+
+void GameEntity_MarkForDestruction(GameEntity* entity) {
+    if (entity == nullptr) return;
+    entity->destroyMarked = 1;
+    LabeledArray<GameEntity*> descendants;
+    LabeledArray_Init(descendants, kDescendantListLabel);
+    GameEntity_DescendantList(entity, &descendants);
+    for (GameEntity* descendant : descendants) descendant->destroyMarked = 1;
+    LabeledArray_Free(descendants);
+}
+
 void DestroyQueue_Add(EngineObject* object, float seconds) { TimedQueue_ScheduleDestroy(object, seconds); }
 
 }  // namespace orrery

@@ -46,6 +46,9 @@ void Object_DestroyImmediateAsset(EngineObject* object);
 void Object_DestroyImmediate(EngineObject* object);
 // The entity's descendant entities, depth first (the entity not included).
 void GameEntity_DescendantList(GameEntity* entity, LabeledArray<GameEntity*>* out);
+// Marks the entity and every entity below it for destruction
+// (destroyMarked); the destruction itself is still queued by the caller.
+void GameEntity_MarkForDestruction(GameEntity* entity);
 // Queues the object's destruction after the delay in seconds.
 void DestroyQueue_Add(EngineObject* object, float seconds);
 
