@@ -219,7 +219,7 @@ void NamedBitset_ListMembersC(LabeledArray<NamedEntry>* out, const NamedBitsetOw
 
 ControllerSelection g_controllerSelection{0, false, 0};
 
-bool ControllerLayer_SelectEntry(const ControllerComponent* component, int32_t index) {
+bool ControllerLayer_SelectEntry(const ControllerTargetRecord* component, int32_t index) {
     auto* target = dynamic_cast<ControllerTarget*>(ResolveInstanceId(&component->targetInstanceId));
     if (target == nullptr || target->layers == nullptr || target->currentLayer < 0 ||
         target->currentLayer >= target->layerCount)

@@ -145,7 +145,9 @@ public:
     int32_t layerCount = 0;
     int32_t currentLayer = 0;
 };
-struct ControllerComponent {
+// What the selection reads of a controller component: scripting sits below
+// the animation module, which holds the component itself.
+struct ControllerTargetRecord {
     int32_t targetInstanceId;
     ShortString name;
 };
@@ -158,7 +160,7 @@ struct ControllerSelection {
 extern ControllerSelection g_controllerSelection;
 // False with a reported error when the index is outside the current layer;
 // a component whose target is gone selects nothing.
-bool ControllerLayer_SelectEntry(const ControllerComponent* component, int32_t index);
+bool ControllerLayer_SelectEntry(const ControllerTargetRecord* component, int32_t index);
 
 // ---- Pooled device resources ------------------------------------------------
 

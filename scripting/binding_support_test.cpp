@@ -174,7 +174,7 @@ TEST_F(BindingSupportTest, ControllerSelectionChecksTheCurrentLayer) {
     target.layerCount = 2;
     target.currentLayer = 1;
     Object_RegisterNewInstance(&target);
-    ControllerComponent component{target.instanceId, {}};
+    ControllerTargetRecord component{target.instanceId, {}};
     ShortString_Assign(component.name, "Walker", 6);
     g_controllerSelection = {};
 
