@@ -1,7 +1,7 @@
 // The gated service's settings as scripts reach them on a started library:
 // the availability gate before everything, exact range checks that store
 // nothing on failure, the size settings handed to the render side through
-// the recording device's event callback, and list write-back.
+// the recording device's queued render callback, and list write-back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,7 +40,7 @@ protected:
         g_capabilityRecord.depthTextures = 1;
         g_capabilityRecord.volumeTextures = 1;
     }
-    size_t EventCallbacks() const { return device->Calls<device_call::EnqueueEventCallback>().size(); }
+    size_t RenderCallbacks() const { return device->Calls<device_call::QueueRenderCallback>().size(); }
 
     RecordingGraphicsDevice* device = nullptr;
     GatedService* service = nullptr;
@@ -95,11 +95,14 @@ TEST_F(GatedServiceCallsTest, EveryGatedEntryPointRaisesWhileTheServiceIsUnavail
 
 TEST_F(GatedServiceCallsTest, SizeSettingsReachTheRenderSideOnlyWhenItsConditionsHold) {
     AllowRenderCommands(true);
-    const size_t before = EventCallbacks();
+    const size_t before = RenderCallbacks();
     Call<void>("GatedService_SetSizeSetting1", 5);
-    ASSERT_EQ(EventCallbacks(), before + 1);
-    const device_call::EnqueueEventCallback queued = ExpectLastCall<device_call::EnqueueEventCallback>(*device);
-    EXPECT_EQ(queued.eventId, g_gatedServiceEventId);
+    ASSERT_EQ(RenderCallbacks(), before + 1);
+    const device_call::QueueRenderCallback queued = ExpectLastCall<device_call::QueueRenderCallback>(*device);
+    EXPECT_EQ(queued.callback, reinterpret_cast<uint64_t>(&GatedService_RenderCallback));
+    EXPECT_EQ(static_cast<uint32_t>(queued.eventId), g_gatedServiceEventId);
+    EXPECT_EQ(queued.dataSize, 16);
+    ASSERT_TRUE(queued.accepted);
     ASSERT_EQ(queued.payload.size(), 16u);
     GatedServiceRenderCommand command;
     std::memcpy(&command, queued.payload.data(), 16);
@@ -110,7 +113,7 @@ TEST_F(GatedServiceCallsTest, SizeSettingsReachTheRenderSideOnlyWhenItsCondition
     EXPECT_EQ(Call<int32_t>("GatedService_GetSizeSetting1"), 5);
 
     Call<void>("GatedService_SetSizeSetting2", 7);
-    std::memcpy(&command, ExpectLastCall<device_call::EnqueueEventCallback>(*device).payload.data(), 16);
+    std::memcpy(&command, ExpectLastCall<device_call::QueueRenderCallback>(*device).payload.data(), 16);
     EXPECT_EQ(command.selector, 1);
     EXPECT_EQ(Call<int32_t>("GatedService_GetSizeSetting2"), 7);
 
@@ -128,16 +131,16 @@ TEST_F(GatedServiceCallsTest, SizeSettingsReachTheRenderSideOnlyWhenItsCondition
         SCOPED_TRACE(b.what);
         AllowRenderCommands(true);
         b.apply();
-        const size_t count = EventCallbacks();
+        const size_t count = RenderCallbacks();
         Call<void>("GatedService_SetSizeSetting1", 9);
-        EXPECT_EQ(EventCallbacks(), count);
+        EXPECT_EQ(RenderCallbacks(), count);
         EXPECT_EQ(service->sizeSetting1, 9);
         EXPECT_EQ(service->renderSizes[0], 5);
         g_gatedServiceSuppressRenderCallback = 0;
     }
 
     // Checks come before any store.
-    const size_t count = EventCallbacks();
+    const size_t count = RenderCallbacks();
     for (int32_t bad : {0, -3}) {
         EXPECT_EQ(RaisedClass("GatedService_SetSizeSetting1", bad), "System.ArgumentException");
         EXPECT_EQ(RaisedClass("GatedService_SetSizeSetting2", bad), "System.ArgumentException");
@@ -147,7 +150,7 @@ TEST_F(GatedServiceCallsTest, SizeSettingsReachTheRenderSideOnlyWhenItsCondition
     EXPECT_NE(RaisedClass("GatedService_SetSizeSetting2", 2), "System.ArgumentException");
     EXPECT_EQ(service->sizeSetting1, 9);
     EXPECT_EQ(service->sizeSetting2, 7);
-    EXPECT_EQ(EventCallbacks(), count);
+    EXPECT_EQ(RenderCallbacks(), count);
 }
 
 TEST_F(GatedServiceCallsTest, CapacityAndConfigureCheckTheirRangesExactly) {

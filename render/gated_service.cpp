@@ -122,14 +122,15 @@ bool GatedService_QueueRenderCommand(GatedService* service, int32_t value, uint8
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return false;
     GatedServiceRenderCommand command{service, value, selector, {0, 0, 0}};
-    return device->EnqueueEventCallback(&GatedService_RenderCallback, g_gatedServiceEventId, &command,
-                                        sizeof command);
+    GraphicsDevice_QueueRenderCallback(device, &GatedService_RenderCallback, static_cast<int32_t>(g_gatedServiceEventId),
+                                       &command, static_cast<int32_t>(sizeof command));
+    return true;
 }
 
-void GatedService_RenderCallback(GraphicsDevice*, uint32_t, const void* payload, uint32_t size) {
-    if (payload == nullptr || size != sizeof(GatedServiceRenderCommand)) return;
+void GatedService_RenderCallback(int32_t, void* data) {
+    if (data == nullptr) return;
     GatedServiceRenderCommand command;
-    std::memcpy(&command, payload, sizeof command);
+    std::memcpy(&command, data, sizeof command);
     if (command.service != nullptr && command.selector < 2) command.service->renderSizes[command.selector] = command.value;
 }
 

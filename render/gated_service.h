@@ -143,7 +143,8 @@ uint64_t GatedService_Submit(GatedService* service, const GatedServiceSubmitReco
 // Hands a stored size setting to the render side when the render conditions
 // hold; false when nothing was queued.
 bool GatedService_QueueRenderCommand(GatedService* service, int32_t value, uint8_t selector);
-void GatedService_RenderCallback(GraphicsDevice* device, uint32_t eventId, const void* payload, uint32_t size);
+// Runs on the render side with the device's copy of a GatedServiceRenderCommand.
+void GatedService_RenderCallback(int32_t eventId, void* data);
 // The size settings as the script side stored them, read under the mutex.
 int32_t GatedService_ReadSizeSetting(GatedService* service, int which);
 

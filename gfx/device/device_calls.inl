@@ -346,9 +346,6 @@ ORRERY_DEVICE_CALL(bool, IsRenderPassActive, Answer, Any)
 // before it and before WaitIdle returns. False (nothing runs) for a null
 // callback or a payload too large.
 ORRERY_DEVICE_CALL(bool, EnqueueCallback, Own, Any, (DeviceDeferredCallback, callback, optional), (const void*, payload, optional), (uint32_t, size))
-// The same for work that names its render event: the callback is told the
-// event id with its copy of the payload.
-ORRERY_DEVICE_CALL(bool, EnqueueEventCallback, Own, Any, (DeviceEventCallback, callback, optional), (uint32_t, eventId), (const void*, payload, optional), (uint32_t, size))
 // --- Frame callbacks: each runs at every frame phase, in the order added.
 // False for a null callback, a (callback, context) pair already added, or
 // kDeviceFrameCallbackMax callbacks already there; removal answers whether
@@ -427,7 +424,10 @@ ORRERY_DEVICE_CALL(int32_t, GetIntSetting, Answer, Any)
 ORRERY_DEVICE_CALL(int32_t, SetIntSetting, Args, Any, (int32_t, value))
 // Which back end the device is.
 ORRERY_DEVICE_CALL(int32_t, GetBackendKind, Answer, Any)
-// Queues callback(eventId, data) for the device's render path; the data
-// (dataSize bytes, 0 for the address alone) stays the caller's and must
-// outlive the frame.
+// Queues callback(eventId, data) for the device's render path. With
+// dataSize 0 the callback gets the address itself, which stays the caller's
+// and must outlive the frame; with a positive dataSize (at most
+// kDeviceCallbackPayloadMax) the device copies that many bytes at once and
+// the callback gets its copy, so the caller's record may go away. A negative
+// or too large size, or null data with a size, queues nothing.
 ORRERY_DEVICE_CALL(void, QueueRenderCallback, Own, Any, (RenderEventCallback, callback), (int32_t, eventId), (void*, data, optional), (int32_t, dataSize))

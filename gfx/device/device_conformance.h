@@ -19,6 +19,7 @@
 #include <thread>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "gfx/device/graphics_device.h"
@@ -697,6 +698,45 @@ inline ::testing::AssertionResult CheckEnqueuedCallbacks(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Render callbacks get the event id with either the caller's address (size
+// 0) or the device's copy of the data (the caller's record may change at
+// once); a negative or oversized size, or null data with a size, queues
+// nothing.
+inline ::testing::AssertionResult CheckQueuedRenderCallbacks(GraphicsDevice& d) {
+    struct Seen {
+        std::vector<std::pair<int32_t, uint32_t>> events;  // event id, first word of the data
+        std::vector<void*> addresses;
+    };
+    static Seen* seen = nullptr;
+    Seen local;
+    seen = &local;
+    const RenderEventCallback record = [](int32_t eventId, void* data) {
+        uint32_t v = 0xFFFFFFFFu;
+        if (data != nullptr) std::memcpy(&v, data, sizeof v);
+        seen->events.emplace_back(eventId, v);
+        seen->addresses.push_back(data);
+    };
+    uint32_t value = 1;
+    d.QueueRenderCallback(record, 7, &value, sizeof value);
+    value = 2;
+    d.QueueRenderCallback(record, -3, &value, 0);
+    value = 99;
+    d.QueueRenderCallback(record, 8, &value, -1);
+    d.QueueRenderCallback(record, 8, nullptr, sizeof value);
+    std::vector<uint8_t> big(kDeviceCallbackPayloadMax + 1);
+    d.QueueRenderCallback(record, 8, big.data(), static_cast<int32_t>(big.size()));
+    value = 5;
+    d.WaitIdle();
+    seen = nullptr;
+    ORRERY_CHECK(local.addresses.size() == 2);
+    ORRERY_CHECK(local.addresses[0] != static_cast<void*>(&value));
+    ORRERY_CHECK(local.addresses[1] == static_cast<void*>(&value));
+    // The copied data keeps the 1 it was queued with.
+    ORRERY_CHECK(local.events[0] == (std::pair<int32_t, uint32_t>{7, 1}));
+    ORRERY_CHECK(local.events[1].first == -3);
+    return ::testing::AssertionSuccess();
+}
+
 // Every device owns one block of built-in values for its whole life; what
 // is written stays until the next write, and the texture slots of the
 // reflection pair and the probe volume demand their dimensions.
@@ -1223,6 +1263,7 @@ TYPED_TEST_P(DeviceConformance, PassStateReadsBackAsSet) {
 }
 TYPED_TEST_P(DeviceConformance, EnqueuedCallbacksRunInOrderWithTheirPayload) {
     EXPECT_TRUE(conformance::CheckEnqueuedCallbacks(this->device));
+    EXPECT_TRUE(conformance::CheckQueuedRenderCallbacks(this->device));
 }
 TYPED_TEST_P(DeviceConformance, BufferDrawsNeedLiveBuffersAndRanges) {
     EXPECT_TRUE(conformance::CheckBufferDraws(this->device));

@@ -626,19 +626,6 @@ struct EnqueueCallback {
         f("accepted", accepted);
     }
 };
-struct EnqueueEventCallback {
-    ORRERY_DEVICE_RECORD(EnqueueEventCallback);
-    DeviceEventCallback callback = nullptr;
-    uint32_t eventId = 0;
-    std::vector<uint8_t> payload;
-    bool accepted = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("eventId", eventId);
-        f("payload", payload);
-        f("accepted", accepted);
-    }
-};
 struct SetStereoMatrix {
     ORRERY_DEVICE_RECORD(SetStereoMatrix);
     int32_t eye = 0;
@@ -901,12 +888,16 @@ struct QueueRenderCallback {
     int32_t eventId = 0;
     uint64_t data = 0;
     int32_t dataSize = 0;
+    std::vector<uint8_t> payload;  // the device's copy of the data
+    bool accepted = false;
     template <class F>
     void Fields(F&& f) const {
         f("callback", callback);
         f("eventId", eventId);
         f("data", data);
         f("dataSize", dataSize);
+        f("payload", payload);
+        f("accepted", accepted);
     }
 };
 

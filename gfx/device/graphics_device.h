@@ -292,7 +292,6 @@ using RenderEventCallback = void (*)(int32_t eventId, void* data);
 // Work the device runs on its own thread, in the order it was enqueued; it
 // receives the device and its own copy of the payload.
 using DeviceDeferredCallback = void (*)(GraphicsDevice* device, const void* payload, uint32_t size);
-using DeviceEventCallback = void (*)(GraphicsDevice* device, uint32_t eventId, const void* payload, uint32_t size);
 inline constexpr uint32_t kDeviceCallbackPayloadMax = 64;
 // Work run on the device's frame path at each frame phase (0 as a frame
 // ends), with the context it was added with.

@@ -1340,21 +1340,6 @@ bool RecordingGraphicsDevice::Record_EnqueueCallback(DeviceDeferredCallback call
     return accepted;
 }
 
-bool RecordingGraphicsDevice::Record_EnqueueEventCallback(DeviceEventCallback callback, uint32_t eventId,
-                                                          const void* payload, uint32_t size) {
-    const bool accepted =
-        callback != nullptr && size <= kDeviceCallbackPayloadMax && (size == 0 || payload != nullptr);
-    device_call::EnqueueEventCallback record{callback, eventId, {}, accepted};
-    if (accepted && size != 0) {
-        const auto* bytes = static_cast<const uint8_t*>(payload);
-        record.payload.assign(bytes, bytes + size);
-    }
-    std::vector<uint8_t> copy = record.payload;
-    Push(std::move(record));
-    if (accepted) callback(this, eventId, copy.empty() ? nullptr : copy.data(), size);
-    return accepted;
-}
-
 // --- Dump.
 
 namespace {

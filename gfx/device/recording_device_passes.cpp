@@ -188,8 +188,19 @@ uint32_t RecordingGraphicsDevice::Record_GetJobMinimumItems() {
 
 void RecordingGraphicsDevice::Record_QueueRenderCallback(RenderEventCallback callback, int32_t eventId, void* data,
                                                          int32_t dataSize) {
-    Push(device_call::QueueRenderCallback{reinterpret_cast<uint64_t>(callback), eventId,
-                                          reinterpret_cast<uint64_t>(data), dataSize});
+    const bool accepted = dataSize >= 0 && static_cast<uint32_t>(dataSize) <= kDeviceCallbackPayloadMax &&
+                          (dataSize == 0 || data != nullptr);
+    device_call::QueueRenderCallback record{reinterpret_cast<uint64_t>(callback), eventId,
+                                            reinterpret_cast<uint64_t>(data), dataSize, {}, accepted};
+    if (accepted && dataSize != 0) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        record.payload.assign(bytes, bytes + dataSize);
+    }
+    // The callback gets the device's copy, not the record's, so what the
+    // render side does to it cannot change what was recorded.
+    std::vector<uint8_t> copy = record.payload;
+    Push(std::move(record));
+    if (accepted) callback(eventId, dataSize == 0 ? data : copy.data());
 }
 
 void RecordingGraphicsDevice::Record_RunRenderJobs(int32_t jobCount, RenderJobCallback callback,
