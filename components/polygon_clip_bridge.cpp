@@ -1,5 +1,7 @@
 #include "components/polygon_clip_bridge.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <limits>
 #include <new>
@@ -7,6 +9,43 @@
 namespace orrery {
 
 namespace {
+
+using OperatorDelete = void (*)(void*);
+
+// The operator delete the clipping library binds to. Inside the loaded engine
+// library our replacement operator new is hidden, so the clipping library
+// allocates with whichever one the process exports; in a program that exports
+// ours, this finds ours.
+OperatorDelete ClipLibraryDelete() {
+    static const OperatorDelete release = [] {
+        void* symbol = dlsym(RTLD_DEFAULT, "_ZdlPv");
+        return symbol != nullptr ? reinterpret_cast<OperatorDelete>(symbol)
+                                 : static_cast<OperatorDelete>(&::operator delete);
+    }();
+    return release;
+}
+
+// A result the clipping library fills. Its buffers are made by the library's
+// operator new, so engine code never runs the container's destructor (which
+// would hand them to ours): they go back through the library's delete.
+class ClipLibraryPaths {
+public:
+    ClipLibraryPaths() { new (m_storage) ClipperLib::Paths(); }
+    ~ClipLibraryPaths() {
+        ClipperLib::Paths& paths = Get();
+        const OperatorDelete release = ClipLibraryDelete();
+        for (ClipperLib::Path& path : paths)
+            if (path.capacity() != 0) release(path.data());
+        if (paths.capacity() != 0) release(paths.data());
+    }
+    ClipLibraryPaths(const ClipLibraryPaths&) = delete;
+    ClipLibraryPaths& operator=(const ClipLibraryPaths&) = delete;
+
+    ClipperLib::Paths& Get() { return *std::launder(reinterpret_cast<ClipperLib::Paths*>(m_storage)); }
+
+private:
+    alignas(ClipperLib::Paths) unsigned char m_storage[sizeof(ClipperLib::Paths)];
+};
 
 // The library rejects coordinates beyond this magnitude by throwing.
 constexpr double kClipCoordinateLimit = static_cast<double>(ClipperLib::hiRange);
@@ -130,29 +169,38 @@ RectF Polygon_Clip(PolygonClipResult* out, const float* points, int32_t totalPoi
     if (!InputIsSound(points, totalPointCount, pathCounts, pathTypes, pathCount, settings, wideScale))
         return bounds;
 
-    ClipperLib::Paths solution;
+    ClipLibraryPaths result;
+    ClipperLib::Paths& solution = result.Get();
+    // The clipper keeps working buffers the library makes; the implicit
+    // destructor a stack object would run here is our copy, so it is destroyed
+    // through its virtual destructor, which resolves to the library's.
+    void* memory = MemoryLabel_Allocate(sizeof(ClipperLib::Clipper), alignof(ClipperLib::Clipper),
+                                        kPolygonClipLabel, __FILE__, __LINE__);
+    auto* clipper = new (memory) ClipperLib::Clipper(static_cast<int>(settings.initOptions));
+    bool done = false;
     try {
-        ClipperLib::Clipper clipper(static_cast<int>(settings.initOptions));
         ClipperLib::Path path;
         const float* run = points;
         for (int32_t i = 0; i < pathCount; ++i) {
             path.resize(static_cast<size_t>(pathCounts[i]));
             PathsFromFloatPoints(path, run, pathCounts[i], wideScale, round);
             run += 2 * static_cast<int64_t>(pathCounts[i]);
-            clipper.AddPath(path, static_cast<ClipperLib::PolyType>(pathTypes[i].polygonType),
-                            pathTypes[i].closed != 0);
+            clipper->AddPath(path, static_cast<ClipperLib::PolyType>(pathTypes[i].polygonType),
+                             pathTypes[i].closed != 0);
         }
-        clipper.ReverseSolution(settings.reverseSolution != 0);
-        clipper.StrictlySimple(settings.strictlySimple != 0);
-        clipper.PreserveCollinear(settings.preserveCollinear != 0);
-        if (!clipper.Execute(static_cast<ClipperLib::ClipType>(settings.clipType), solution,
-                             static_cast<ClipperLib::PolyFillType>(settings.subjectFillType),
-                             static_cast<ClipperLib::PolyFillType>(settings.clipFillType)))
-            return bounds;
+        clipper->ReverseSolution(settings.reverseSolution != 0);
+        clipper->StrictlySimple(settings.strictlySimple != 0);
+        clipper->PreserveCollinear(settings.preserveCollinear != 0);
+        done = clipper->Execute(static_cast<ClipperLib::ClipType>(settings.clipType), solution,
+                                static_cast<ClipperLib::PolyFillType>(settings.subjectFillType),
+                                static_cast<ClipperLib::PolyFillType>(settings.clipFillType));
     } catch (const std::exception&) {
         // Open clip paths, open paths into a flat result, ranges: all failures.
-        return bounds;
+        done = false;
     }
+    static_cast<ClipperLib::ClipperBase*>(clipper)->~ClipperBase();
+    MemoryLabel_Release(memory, kPolygonClipLabel, __FILE__, __LINE__);
+    if (!done) return bounds;
 
     // The bounds are kept in 64 bits: coordinates past 32 bits (large shapes at
     // a fine scale) would otherwise give a wrapped rectangle.
@@ -208,7 +256,8 @@ bool ShapeGeometry_OffsetPaths(PolygonClipResult* out, const float* points, int3
                                         kPolygonClipLabel, __FILE__, __LINE__);
     auto* offset = new (memory) ClipperLib::ClipperOffset(settings.miterLimit, settings.arcTolerance);
     offset->ArcTolerance = settings.arcToleranceOverride;
-    ClipperLib::Paths solution;
+    ClipLibraryPaths result;
+    ClipperLib::Paths& solution = result.Get();
     bool done = true;
     try {
         ClipperLib::Path path;

@@ -31,6 +31,7 @@ foreach(line
     "node tree: 12 nodes built below the root, 12 counted, 12 flagged, saved state [0-9]+ bytes"
     "camera lens: 50 mm on 36 x 24 gives a field of view of 26.99 degrees"
     "media: video decoder (found|not found)"
+    "shape offset: a 2 x 2 square grown by 0.5 has 4 points"
     "delayed invoke: 'Fire' pending yes, 1 ran in the next frame, pending after: no"
     "grid data: resolution 33, size \\(256, 50, 256\\)"
     "shut down")

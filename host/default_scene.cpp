@@ -126,6 +126,18 @@ struct ByteArrayOut {
     int32_t size;
 };
 
+// Shape offsets: the per-path {join, end} record and the result arrays
+// {points, point count, per-path counts, path count}.
+struct OffsetPath {
+    uint32_t joinType, endType;
+};
+struct ShapeResult {
+    float* points;
+    int32_t pointCount;
+    int32_t* pathCounts;
+    int32_t pathCount;
+};
+
 // An error an entry point raised, as the runtime handed it back.
 struct RaisedError {
     std::string text;
@@ -173,6 +185,7 @@ public:
         "NodeTree_Create", "NodeTree_BuildTree", "NodeTree_GetCountExcludingRoot", "NodeTree_Destroy",
         "FlatNodeView_Create", "FlatNodeView_Update", "FlatNodeView_Destroy", "ViewModel_Create",
         "ViewModel_Update", "ViewModel_SetFlagsRows", "ViewModel_SaveState", "ViewModel_Destroy",
+        "ShapeGeometry_OffsetPaths", "ShapeGeometry_FreeResult",
         "ScriptComponent_InvokeDelayed", "ScriptComponent_IsInvokePending",
         "NodeContainer_Create", "NodeContainer_NewNode", "LinkHandle_Allocate", "LinkHandle_Release",
         "Node_AppendChild", "Node_GetSiblingIndex", "NodeContainer_Destroy", "LinkHandle_IsValid",
@@ -368,11 +381,20 @@ public:
         Call<void>("Playback_SetNormalizedTime", Word(state), Bits(n));
     }
     float normalizedTime(PlaybackRecord* state) { return Call<float>("Playback_GetNormalizedTime", Word(state)); }
+    void offsetPaths(ShapeResult* out, const KeyArray* points, const KeyArray* counts, const KeyArray* types,
+                     int32_t pathCount, float delta, float miterLimit, float tolerance, float scale) {
+        Call<void>("ShapeGeometry_OffsetPaths", Word(out), Word(points), Word(counts), Word(types),
+                   static_cast<uint64_t>(int64_t{pathCount}), Bits(delta), Bits(miterLimit), Bits(tolerance),
+                   Bits(tolerance), Bits(scale), uint64_t{0});
+    }
     void invokeDelayed(Managed self, const TextView* method, float delay, float repeatRate) {
         Call<void>("ScriptComponent_InvokeDelayed", Word(Native(self)), Word(method), Bits(delay), Bits(repeatRate));
     }
     bool isInvokePending(Managed self, const TextView* method) {
         return Call<bool>("ScriptComponent_IsInvokePending", Word(Native(self)), Word(method));
+    }
+    void freeShapeResult(ShapeResult* result) {
+        Call<void>("ShapeGeometry_FreeResult", Word(result->points), Word(result->pathCounts));
     }
 
     void addTimes(const MediaTime* a, const MediaTime* b, MediaTime* out) {
@@ -989,6 +1011,21 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
 
     // Whether the platform offers a video decoder the media player can use.
     std::fprintf(out, "media: video decoder %s\n", e.decoderFound() ? "found" : "not found");
+
+    // A 2 x 2 square grown by half a unit with mitred corners.
+    const float square[8] = {0, 0, 2, 0, 2, 2, 0, 2};
+    const int32_t squareCounts[1] = {4};
+    const OffsetPath squareTypes[1] = {{2, 0}};
+    const KeyArray squarePoints{square, 4}, squareCountView{squareCounts, 1}, squareTypeView{squareTypes, 1};
+    ShapeResult grown{};
+    e.offsetPaths(&grown, &squarePoints, &squareCountView, &squareTypeView, 1, 0.5f, 2.0f, 0.25f, 1000.0f);
+    const int32_t grownPoints = grown.pointCount;
+    e.freeShapeResult(&grown);
+    std::fprintf(out, "shape offset: a 2 x 2 square grown by 0.5 has %d points\n", grownPoints);
+    if (grownPoints != 4) {
+        std::fprintf(err, "orrery-host: the offset square does not have its four corners\n");
+        return 1;
+    }
 
     // A method invoked by name on the root a quarter of a second from now: one
     // frame later it has run and is no longer pending.
