@@ -41,7 +41,7 @@ StereoObjectMapBucket* StereoObjectMap_Find(const StereoObjectMap* map, uint32_t
 
 StereoDisplay* StereoDisplay_Create() {
     auto* display = new (MemoryLabel_Allocate(sizeof(StereoDisplay), alignof(StereoDisplay), kStereoLabel,
-                                              __FILE__, __LINE__)) StereoDisplay{};
+                                              __FILE__, __LINE__)) StereoDisplay();
     display->ownSettings = new (MemoryLabel_Allocate(sizeof(StereoDisplaySettings), 8, kStereoLabel, __FILE__,
                                                      __LINE__)) StereoDisplaySettings{};
     display->ownState = new (MemoryLabel_Allocate(sizeof(StereoDisplayState), 8, kStereoLabel, __FILE__,
