@@ -240,12 +240,12 @@ bool Peripheral_SendChannelFloats(uint64_t id, uint32_t channel, float first, fl
     return PeripheralRegistry_SendCommand(id, kPeripheralCommandChannelFloats, &payload, sizeof payload);
 }
 
-struct ByteSpan {
+struct PeripheralByteSpan {
     uint8_t* data;
     int32_t count;
 };
 
-bool Peripheral_SendChannelBytes(uint64_t id, uint32_t channel, const ByteSpan* span) {
+bool Peripheral_SendChannelBytes(uint64_t id, uint32_t channel, const PeripheralByteSpan* span) {
     LabeledArray<uint8_t> view;
     LabeledArray_Init(view, kBindingTempLabel);
     if (span->data != nullptr && span->count > 0) LabeledArray_AssignView(view, span->data, span->data + span->count);
