@@ -4,6 +4,7 @@
 #include "animation/body_pose.h"
 #include "animation/graph_node.h"
 #include "animation/named_parameters.h"
+#include "animation/playback_graph.h"
 #include "animation/pose_stream.h"
 #include "animation/rig_description.h"
 #include "animation/rig_tables.h"
@@ -12,6 +13,7 @@ namespace orrery {
 
 bool Animation_Install() {
     GraphNode_InitPool();
+    playback::PlaybackSystem_Install();
     BodyPose_InstallHooks(BodyPose_EngineHooks());
     BodyGoal_InstallHooks(BodyGoal_EngineHooks());
     ParameterService_InstallHooks(ParameterService_EngineHooks());
@@ -28,6 +30,7 @@ void Animation_Uninstall() {
     ParameterService_UninstallHooks();
     BodyGoal_UninstallHooks();
     BodyPose_UninstallHooks();
+    playback::PlaybackSystem_Uninstall();
     GraphNode_DestroyPool();
 }
 

@@ -60,6 +60,9 @@
 #include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
 #include "bindings/script2/texture_settings_bindings.h"
+#include "bindings/script2/graph_output_bindings.h"
+#include "bindings/script2/playback_graph_bindings.h"
+#include "bindings/script2/playback_node_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
@@ -286,6 +289,9 @@ std::vector<BindingTable> RegisteredTables() {
             TextureSettingsBindings(),
             CapabilityRecordBindings(),
             ResourceViewBindings(),
+            PlaybackGraphBindings(),
+            PlaybackNodeAnimationBindings(),
+            GraphOutputBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -4,11 +4,14 @@
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
+#include "bindings/script2/graph_output_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
+#include "bindings/script2/playback_graph_bindings.h"
+#include "bindings/script2/playback_node_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
@@ -44,6 +47,9 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(TextureSettingsBindings());
     BindingTable_Register(CapabilityRecordBindings());
     BindingTable_Register(ResourceViewBindings());
+    BindingTable_Register(PlaybackGraphBindings());
+    BindingTable_Register(PlaybackNodeAnimationBindings());
+    BindingTable_Register(GraphOutputBindings());
 }
 
 }  // namespace orrery
