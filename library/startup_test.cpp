@@ -51,6 +51,7 @@
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
+#include "bindings/script2/object_group_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
@@ -292,6 +293,7 @@ std::vector<BindingTable> RegisteredTables() {
             PlaybackGraphBindings(),
             PlaybackNodeAnimationBindings(),
             GraphOutputBindings(),
+            ObjectGroupBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -16,6 +16,7 @@
 #include "objects/identity/object_registry.h"
 #include "objects/global_settings_record.h"
 #include "objects/manager_table.h"
+#include "objects/object_group.h"
 #include "objects/request_queue.h"
 #include "objects/scenes/probe_data_build.h"
 #include "objects/scenes/scene_data_registry.h"
@@ -53,6 +54,7 @@ void CreateRegistries() {
     if (TimedQueue_Global() == nullptr)
         g_managerTable[kManagerSlotTimedCallbackQueue] = TimedQueue_Create(kMemoryLabelNewDelete);
     if (g_updatePassManagers[0] == nullptr) UpdatePassManager_CreateAll();
+    ObjectGroupManager_Install();
 }
 
 // Objects still alive at shutdown go with the tables that know them:
@@ -86,6 +88,7 @@ void DestroyRegistries() {
         TimedQueue_Destroy(queue, 1);
     }
     DestroyLiveObjects();
+    ObjectGroupManager_Uninstall();
     UpdatePassManager_DestroyAll();
     RendererRecordTable_Reset();
     if (g_drawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Destroy();

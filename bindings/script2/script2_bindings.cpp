@@ -8,6 +8,7 @@
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
+#include "bindings/script2/object_group_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/playback_graph_bindings.h"
@@ -50,6 +51,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(PlaybackGraphBindings());
     BindingTable_Register(PlaybackNodeAnimationBindings());
     BindingTable_Register(GraphOutputBindings());
+    BindingTable_Register(ObjectGroupBindings());
 }
 
 }  // namespace orrery
