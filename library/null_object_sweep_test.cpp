@@ -61,6 +61,8 @@ constexpr OtherAnswer kOtherAnswers[] = {
     {"Orrery.MarshalTest::MarkObjectArrayOut", "a null array is empty, and the check wants two objects"},
     {"Orrery.MarshalTest::RecordArrayIn", "a null array is empty, and the check wants two records"},
     {"Orrery.MarshalTest::SetMarkerField", "a null object has no marker field to set"},
+    {"ObjectGroupManager_MoveObject", "the group is looked up before the object, and a zero handle names none"},
+    {"ObjectGroupManager_MoveToGroup", "the group is looked up before the object, and a zero handle names none"},
 };
 
 // Constructors that make their native object even for a null wrapper (the

@@ -206,7 +206,7 @@ TEST_F(ObjectGroupCallsTest, MovedObjectsBecomeRootsOfOneGroup) {
               std::string::npos);
     Group(intro)->state = kObjectGroupLoaded;
     EXPECT_EQ(RaisedClass("ObjectGroupManager_MoveObject", static_cast<ScriptObject*>(nullptr), &intro),
-              "System.ArgumentException");
+              "System.ArgumentNullException");
     EXPECT_EQ(Call<int32_t>("ObjectGroup_GetRootCount", &cave), 2);
 
     // The root objects fill a list whose items are too short, growing them.

@@ -48,7 +48,7 @@ void Report(ObjectGroupFault fault, ScriptError* error) {
         case ObjectGroupFault::GroupNotLoaded: Script_MakeArgumentError(error, kNotLoadedFormat, ""); return;
         case ObjectGroupFault::GroupUnloading: Script_MakeArgumentError(error, "%s", kGroupUnloadingMessage); return;
         case ObjectGroupFault::NotUnloadable: Script_MakeArgumentError(error, "%s", kNotUnloadableMessage); return;
-        case ObjectGroupFault::NullObject: Script_MakeArgumentError(error, "%s", kNullObjectMessage); return;
+        case ObjectGroupFault::NullObject: Script_MakeArgumentNullError(error, kNullObjectMessage); return;
         case ObjectGroupFault::NotRootable: Script_MakeArgumentError(error, "%s", kNotRootableMessage); return;
         case ObjectGroupFault::EmptyName: Script_MakeArgumentError(error, "%s", kEmptyNameMessage); return;
         case ObjectGroupFault::NameTaken: Script_MakeArgumentError(error, "%s", kNameTakenMessage); return;
