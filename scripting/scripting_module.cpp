@@ -1,5 +1,7 @@
 #include "scripting/scripting_module.h"
 
+#include "scripting/script_tasks.h"
+
 #include "objects/identity/engine_object.h"
 #include "scripting/global_int_pair_setting.h"
 #include "scripting/script_jobs.h"
@@ -33,6 +35,7 @@ bool Scripting_Install() {
 }
 
 void Scripting_Uninstall() {
+    ScriptTasks_Shutdown();
     EngineObject_UninstallHooks();
     GlobalIntPairCompute_UninstallHooks();
     GlobalIntPairApply_UninstallHooks();

@@ -1,9 +1,16 @@
 #include "bindings/script2/timed_callback_bindings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "objects/entities/component.h"
+#include "objects/entities/game_entity.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_methods.h"
+#include "scripting/script_tasks.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -69,6 +76,95 @@ bool ScriptComponent_IsInvokePending(EngineObject* self, const ScriptStringView*
     return WithInvokes(self, text.c_str(), [queue](auto match) { return TimedQueue_AnyMatching(queue, match); });
 }
 
+namespace {
+
+ScriptObject* TaskResult(ScriptTask* task) { return task != nullptr ? ScriptTask_MakeManaged(task) : nullptr; }
+
+// The task when it is one of self's running tasks, else null.
+ScriptTask* RunningTaskOf(EngineObject* self, ScriptTask* task) {
+    const auto& running = ScriptTasks_Running(OwnerId(self));
+    return std::find(running.begin(), running.end(), task) != running.end() ? task : nullptr;
+}
+
+bool HasActiveOwner(EngineObject* self) {
+    if (self == nullptr || !ClassRecord_Contains(Component_Class(), Object_ClassIndex(self))) return false;
+    GameEntity* owner = static_cast<Component*>(self)->owner;
+    return owner != nullptr && GameEntity_IsActiveCached(owner);
+}
+
+// Removes the task's resume entries, then stops it.
+void StopRunning(EngineObject* self, ScriptTask* task) {
+    ScriptTasks_RemoveEntries(OwnerId(self), [task](const ScriptTask* t) { return t == task; });
+    ScriptTask_Stop(task);
+}
+
+}  // namespace
+
+namespace script {
+namespace {
+
+ScriptObject* ScriptComponent_StartTaskByName(EngineObject* self, const ScriptStringView* method,
+                                              ScriptObject* argument) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, argument);
+    if (method == nullptr) return TaskResult(ScriptTask_StartByName(self, nullptr, held));
+    ScriptTextArg text(method);
+    return TaskResult(ScriptTask_StartByName(self, text.c_str(), held));
+}
+
+ScriptObject* ScriptComponent_StartTask(EngineObject* self, ScriptObject* enumerator) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, enumerator);
+    if (!HasActiveOwner(self)) {
+        std::string message = "Cannot start a task on '";
+        message += self != nullptr ? Object_GetName(self) : "";
+        message += "': the component's entity is not active.";
+        LogRecord record;
+        record.message = message.c_str();
+        record.file = __FILE__;
+        record.line = kStartTaskRefusedLine;
+        record.kind = kLogKindError;
+        record.instanceId = OwnerId(self);
+        LogReport(record);
+        return nullptr;
+    }
+    return TaskResult(ScriptTask_StartFromEnumerator(self, held));
+}
+
+void ScriptComponent_StopTask(EngineObject* self, ScriptTask* task) {
+    task = task != nullptr ? RunningTaskOf(self, task) : nullptr;
+    if (task == nullptr) return;
+    // Also the resumes of tasks waiting on it (they have none while they wait).
+    ScriptTasks_RemoveEntries(OwnerId(self), [task](const ScriptTask* t) {
+        return t == task || (t->waiting != 0 && t->awaited == task);
+    });
+    ScriptTask_Stop(task);
+}
+
+void ScriptComponent_StopTaskManaged(EngineObject* self, ScriptObject* managedTask) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, managedTask);
+    if (ScriptTask* task = RunningTaskOf(self, ScriptTask_FromManaged(held))) StopRunning(self, task);
+}
+
+// Stops the first running task of that name, and only its resumes go.
+void ScriptComponent_StopTaskByName(EngineObject* self, const ScriptStringView* method) {
+    if (method == nullptr) return;
+    ScriptTextArg text(method);
+    const std::string name(text.c_str(), text.size());
+    const std::vector<ScriptTask*> running = ScriptTasks_Running(OwnerId(self));
+    for (ScriptTask* task : running)
+        if (task->methodName != 0 && ScriptTask_MethodName(task) == name) {
+            StopRunning(self, task);
+            return;
+        }
+}
+
+void ScriptComponent_StopAllTasks(EngineObject* self) { ScriptTasks_StopAll(OwnerId(self)); }
+
+}  // namespace
+}  // namespace script
+
 BindingTable TimedCallbackBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_SCRIPT_ENTRY(WaitRequest_ForNextFrame),
@@ -81,6 +177,12 @@ BindingTable TimedCallbackBindings() {
         ORRERY_ENTRY_POINT(ScriptComponent_IsAnyInvokePending),
         ORRERY_ENTRY_POINT(ScriptComponent_CancelInvoke),
         ORRERY_ENTRY_POINT(ScriptComponent_IsInvokePending),
+        ORRERY_SCRIPT_ENTRY(ScriptComponent_StartTaskByName),
+        ORRERY_SCRIPT_ENTRY(ScriptComponent_StartTask),
+        ORRERY_SCRIPT_ENTRY(ScriptComponent_StopTask),
+        ORRERY_SCRIPT_ENTRY(ScriptComponent_StopTaskManaged),
+        ORRERY_SCRIPT_ENTRY(ScriptComponent_StopTaskByName),
+        ORRERY_SCRIPT_ENTRY(ScriptComponent_StopAllTasks),
     };
     return kTable;
 }
