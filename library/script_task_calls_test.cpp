@@ -78,10 +78,15 @@ protected:
             runtime->AddMethod(g_enumeratorClass, "MoveNext", &MoveNext);
             runtime->AddMethod(g_enumeratorClass, "get_Current", &Current);
         }
-        if (runtime->FindClass("Orrery", "Orrery", kScriptTaskClassName) == nullptr)
-            runtime->DefineClass("Orrery", "Orrery", kScriptTaskClassName, runtime->objectClass());
+        // The task and wait classes carry a native pointer as their first field.
+        if (runtime->FindClass("Orrery", "Orrery", kScriptTaskClassName) == nullptr) {
+            ScriptClass* pointer = runtime->DefineValueType("Test", "Test", "NativePointer", 8, 8);
+            runtime->AddField(runtime->DefineClass("Orrery", "Orrery", kScriptTaskClassName, runtime->objectClass()),
+                              "native", pointer);
+            runtime->AddField(runtime->DefineClass("Orrery", "Orrery", kScriptWaitClassName, runtime->objectClass()),
+                              "native", pointer);
+        }
         waitClass = runtime->FindClass("Orrery", "Orrery", kScriptWaitClassName);
-        if (waitClass == nullptr) waitClass = runtime->DefineClass("Orrery", "Orrery", kScriptWaitClassName, runtime->objectClass());
         runtime->AddRoot(&entity);
         entity = NewEntity(u"runner");
         component = Entity_Transform(static_cast<GameEntity*>(ManagedToNativeObject(entity)));

@@ -57,6 +57,14 @@ bool IsOfClass(ScriptObject* object, const char* className) {
            g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(object), klass);
 }
 
+// Whether the object's first field holds `bytes` bytes (a class declared
+// without the field is not read or written through it).
+bool HasFirstField(ScriptObject* object, uint32_t bytes) {
+    return object != nullptr && g_scriptRuntime.ScriptRuntime_ClassInstanceSize != nullptr &&
+           g_scriptRuntime.ScriptRuntime_ClassInstanceSize(ScriptRuntimeApi_ObjectClass(object)) >=
+               kScriptFirstFieldOffset + bytes;
+}
+
 // The managed method's result: its boxed first byte for a bool.
 ScriptObject* Invoke(ScriptObject* target, const char* method, ScriptObject** exception) {
     ScriptMethod* m = ScriptRuntimeApi_ClassFindMethod(ScriptRuntimeApi_ObjectClass(target), method);
@@ -115,7 +123,7 @@ bool Step(ScriptTask* task) {
     ScriptSlot_Store(&enumerator, Target(task->enumerator));
     ScriptObject* exception = nullptr;
     ScriptObject* more = enumerator != nullptr ? Invoke(enumerator, "MoveNext", &exception) : nullptr;
-    bool goesOn = exception == nullptr && more != nullptr &&
+    bool goesOn = exception == nullptr && HasFirstField(more, 1) &&
                   *static_cast<const uint8_t*>(ScriptObject_FirstField(more)) != 0;
     ScriptObject* current = nullptr;
     if (goesOn) ScriptSlot_Store(&current, Invoke(enumerator, "get_Current", &exception));
@@ -131,7 +139,7 @@ bool Step(ScriptTask* task) {
             task->waiting = 1;
             return true;
         }
-    } else if (IsOfClass(current, kScriptWaitClassName)) {
+    } else if (IsOfClass(current, kScriptWaitClassName) && HasFirstField(current, sizeof(WaitRequest*))) {
         auto* wait = *static_cast<WaitRequest**>(ScriptObject_FirstField(current));
         if (wait != nullptr) {
             wait->refCount.fetch_add(1, std::memory_order_relaxed);
@@ -208,7 +216,7 @@ void ScriptTask_Stop(ScriptTask* task) {
 }
 
 ScriptTask* ScriptTask_FromManaged(ScriptObject* managedTask) {
-    if (!IsOfClass(managedTask, kScriptTaskClassName)) return nullptr;
+    if (!IsOfClass(managedTask, kScriptTaskClassName) || !HasFirstField(managedTask, sizeof(ScriptTask*))) return nullptr;
     ScriptTask* task = *static_cast<ScriptTask**>(ScriptObject_FirstField(managedTask));
     return IsRunning(task) ? task : nullptr;
 }
@@ -218,7 +226,7 @@ ScriptObject* ScriptTask_MakeManaged(ScriptTask* task) {
     ScriptClass* klass = ManagedClass_Require(kTaskImage, kTaskNamespace, kScriptTaskClassName);
     ScriptObject* managed = nullptr;
     ScriptSlot_Store(&managed, ScriptRuntimeApi_NewObject(ScriptRuntimeApi_CurrentContext(), klass));
-    if (managed == nullptr) return nullptr;
+    if (!HasFirstField(managed, sizeof(ScriptTask*))) return nullptr;
     task->managedTask = ScriptRuntimeApi_NewUnpinnedHandle(managed);
     *static_cast<ScriptTask**>(ScriptObject_FirstField(managed)) = task;
     return managed;

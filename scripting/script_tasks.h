@@ -58,8 +58,8 @@ int ScriptTask_ResumeCallback(EngineObject* target, void* task);
 void ScriptTask_Stop(ScriptTask* task);
 // The task a managed task object holds, or null.
 ScriptTask* ScriptTask_FromManaged(ScriptObject* managedTask);
-// Makes the managed task object of the record (once); null without the
-// task class.
+// Makes the managed task object of the record (once); null when the task
+// class has no native-pointer field (the class missing raises).
 ScriptObject* ScriptTask_MakeManaged(ScriptTask* task);
 // The running tasks of the owner, in start order (empty for none).
 const std::vector<ScriptTask*>& ScriptTasks_Running(int32_t ownerId);
