@@ -236,6 +236,20 @@ TEST_F(ResourceViewCallsTest, ReleaseGoesThroughTheDeviceForViewsAndLeavesHandle
     Call<void>("BlockHandle_Release", reused);
 }
 
+TEST_F(ResourceViewCallsTest, AnAssignedObjectIsHeldByTheSlotItWasStoredIn) {
+    ScriptObject* slot = nullptr;
+    runtime->AddRoot(&slot);
+    ScriptObject* text = runtime->Keep(runtime->NewString(u"kept"));
+    Call<void>("ScriptObject_Assign", &slot, text);
+    runtime->Collect();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(StandInRuntime::StringUtf8(slot), "kept");
+    Call<void>("ScriptObject_Assign", &slot, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(slot, nullptr);
+    Call<void>("ScriptObject_Assign", static_cast<ScriptObject**>(nullptr), static_cast<ScriptObject*>(nullptr));
+    runtime->RemoveRoot(&slot);
+}
+
 TEST_F(ResourceViewCallsTest, DeviceAccessors) {
     EXPECT_FALSE(Call<bool>("GraphicsDevice_QueryFalse"));
     EXPECT_EQ(Call<GraphicsDevice*>("GraphicsDevice_Get"), GetGraphicsDevice());

@@ -7,6 +7,7 @@
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"
 #include "gfx/texture_base.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 namespace {
@@ -117,6 +118,11 @@ void* BlockHandle_ElementPointer(BlockHandle handle, uint32_t index) {
     return entry->base + uint64_t{index} * entry->stride;
 }
 void ResourceViewRegistry_Collect() { ResourceViewRegistry_Collect_Op(ResourceViewRegistry_Get()); }
+void ScriptObject_Assign(ScriptObject** target, ScriptObject* object) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, object);
+    if (target != nullptr) ScriptSlot_Store(target, held);
+}
 bool GraphicsDevice_QueryFalse() {
     (void)GetGraphicsDevice();
     return false;
@@ -156,6 +162,7 @@ BindingTable ResourceViewBindings() {
         ORRERY_ENTRY_POINT(BlockHandle_SetFlag),
         ORRERY_ENTRY_POINT(BlockHandle_ElementPointer),
         ORRERY_ENTRY_POINT(ResourceViewRegistry_Collect),
+        ORRERY_ENTRY_POINT(ScriptObject_Assign),
         ORRERY_ENTRY_POINT(GraphicsDevice_QueryFalse),
         ORRERY_ENTRY_POINT(GraphicsDevice_Get),
         ORRERY_ENTRY_POINT(Surface_GetDefault),

@@ -40,6 +40,9 @@ bool BlockHandle_GetFlag(BlockHandle handle);
 void BlockHandle_SetFlag(BlockHandle handle, bool value);
 void* BlockHandle_ElementPointer(BlockHandle handle, uint32_t index);
 void ResourceViewRegistry_Collect();
+// Stores the object into the script's slot through the write barrier (a
+// null slot stores nothing).
+void ScriptObject_Assign(ScriptObject** target, ScriptObject* object);
 bool GraphicsDevice_QueryFalse();
 GraphicsDevice* GraphicsDevice_Get();
 // The device's default colour surface (owned by the device; no reference
