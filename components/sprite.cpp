@@ -96,6 +96,7 @@ Sprite* Sprite_CreateForScripts(uint16_t label) {
 }
 
 MemoryLabel g_spriteScriptLabel = kMemoryLabelNewDelete;
+float g_spriteRenderGlobalFloat = 0.0f;
 
 Sprite* Sprite_CreateQuick(MemoryLabel label, const float rect[4], const float pivot[2], float pixelsPerUnit,
                            int32_t texture) {

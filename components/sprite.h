@@ -114,6 +114,9 @@ void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* argum
                               const LabeledArray<NamedObjectRef>* namedRefs);
 // The label scripts' sprites are made with.
 extern MemoryLabel g_spriteScriptLabel;
+// The one float setting of sprite rendering that scripts read and write
+// (nothing in this build's drawing reads it yet).
+extern float g_spriteRenderGlobalFloat;
 // Notifies every listener in order, detaches them, frees the render data
 // and gives the slot back.
 void Sprite_Destroy(Sprite* sprite);

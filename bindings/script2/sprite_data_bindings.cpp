@@ -63,6 +63,10 @@ void Sprite_GetNameUtf16(const Sprite* sprite, ScriptStringView* out) {
     ScriptText_SetResult(out, sprite->name.chars != nullptr ? sprite->name.chars : "");
 }
 
+float SpriteRender_GetGlobalFloat() { return g_spriteRenderGlobalFloat; }
+
+void SpriteRender_SetGlobalFloat(float value) { g_spriteRenderGlobalFloat = value; }
+
 BindingTable SpriteDataBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(SpriteData_GetVertexCount),
@@ -78,6 +82,8 @@ BindingTable SpriteDataBindings() {
         ORRERY_SCRIPT_ENTRY(ShapeGeometry_OffsetPaths),
         ORRERY_ENTRY_POINT(ShapeGeometry_FreeResult),
         ORRERY_ENTRY_POINT(Sprite_GetNameUtf16),
+        ORRERY_ENTRY_POINT(SpriteRender_GetGlobalFloat),
+        ORRERY_ENTRY_POINT(SpriteRender_SetGlobalFloat),
     };
     return kTable;
 }

@@ -35,6 +35,9 @@ void ShapeGeometry_OffsetPaths(PolygonClipResult* out, const ScriptArraySpan* po
 // The sprite's name as a UTF-16 view (empty for an unnamed sprite).
 void Sprite_GetNameUtf16(const Sprite* sprite, ScriptStringView* out);
 
+float SpriteRender_GetGlobalFloat();
+void SpriteRender_SetGlobalFloat(float value);
+
 BindingTable SpriteDataBindings();
 
 }  // namespace orrery
