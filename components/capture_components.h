@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/strings/short_string.h"
+#include "image/image_pixels.h"
 #include "objects/entities/component.h"
 #include "objects/identity/change_notification.h"
 
@@ -53,5 +55,23 @@ public:
     float value[4] = {};
 };
 ClassRecord* Vector4Component_Class();
+
+// Captures read the bytes of a colour target of the graphics device's
+// current bind (the device's ReadTargetBytes): as stored, in the target's
+// texture format, row after row. The mode is the caller's and changes
+// nothing of what is read.
+inline constexpr MemoryLabel kCaptureRecordLabel = 12;
+inline constexpr MemoryLabel kCapturePixelLabel = 12;
+
+// A new record of colour target `target` (0 first), with pixels of its own
+// (label kCapturePixelLabel); null without a device, for a target that keeps
+// no bytes to read, or when the bytes would pass 2^31. The caller frees the
+// pixels (ImagePixels_Free) and the record (label kCaptureRecordLabel).
+LabeledImage* CaptureImage(int32_t target, int32_t mode);
+// Writes colour target 0 as a PNG file at the path, each pixel enlarged to
+// factor × factor (factor ≥ 1). Only targets of 8-bit unsigned normalised
+// channels (one to four) are written; any other target, a missing one, a
+// size past 2^31 bytes or a failed write is logged and writes nothing.
+void CaptureFile(const ShortString* path, int32_t factor, int32_t mode);
 
 }  // namespace orrery

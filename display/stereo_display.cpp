@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "display/stereo_facade.h"
 #include "gfx/render_target_texture.h"
 
 namespace orrery {
@@ -57,6 +58,7 @@ StereoDisplay* StereoDisplay_Create() {
 
 void StereoDisplay_Destroy(StereoDisplay* display) {
     if (display == nullptr) return;
+    StereoDisplayBridge_ReleaseFor(display);
     LabeledArray_Free(display->registry.slots);
     MemoryLabel_Release(display->ownSettings, kStereoLabel, __FILE__, __LINE__);
     MemoryLabel_Release(display->ownState, kStereoLabel, __FILE__, __LINE__);

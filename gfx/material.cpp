@@ -22,6 +22,7 @@ constexpr int kMaterialIntegerKind = 1;
 }  // namespace
 
 Material::Material(uint16_t label) : EngineObject(label) {
+    ShortString_InitWithLabel(name, kMemoryLabelString);
     LabeledArray_Init(nameListA, kMemoryLabelString);
     LabeledArray_Init(nameListB, kMemoryLabelString);
     shared = new (MemoryLabel_Allocate(sizeof(MaterialSharedBlock), alignof(MaterialSharedBlock), label,
@@ -34,7 +35,10 @@ Material::~Material() {
     if (shared) RefCounted_Release(&shared->refHeader);
     if (properties.sheet != nullptr) RefCounted_Release(&properties.sheet->refHeader);
     ShortString_Destroy(textBlock.textTarget.text);
+    ShortString_Destroy(name);
 }
+
+void Material::SetName(const char* text) { ShortString_AssignCString(name, text != nullptr ? text : ""); }
 
 RefCountedHeader* Material_AcquireShared(Material* material) {
     RefCounted_Retain(&material->shared->refHeader);

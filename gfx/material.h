@@ -39,11 +39,15 @@ struct MaterialTextBlock {
     TextTarget textTarget;
 };
 
+struct MaterialDataBlock;
+
 class Material : public EngineObject {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit Material(uint16_t label);
     ~Material() override;
+    const char* GetName() const override { return ShortString_CStr(name); }
+    void SetName(const char* text) override;
     int32_t sortValue = -1;  // the order value; < 0: the shader's default order
     int32_t shaderId = 0;
     int32_t entryCount = 0;
@@ -65,6 +69,13 @@ public:
     std::vector<std::pair<int32_t, int32_t>> textures;
     uint32_t version = 0;  // raised by every change of the material's shader or properties
     MaterialTextBlock textBlock;
+    // What the material's named slots resolve through (see
+    // render/material_slot_lookup.h): the instance id of its definition
+    // object, and the data block the render side built for it (not owned
+    // here; null until built).
+    int32_t definitionId = 0;
+    MaterialDataBlock* dataBlock = nullptr;
+    ShortString name;
 };
 
 ClassRecord* Material_Class();

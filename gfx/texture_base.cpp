@@ -65,8 +65,10 @@ void ImageTexture::UpdateSampler() {
     device->SetTextureSamplerState(deviceTexture, desc);
 }
 
-bool Texture3D_InitStorage(ImageTexture* texture, int32_t width, int32_t height, int32_t depth,
-                           int32_t format, bool flag, int32_t, int32_t, int32_t, bool) {
+namespace {
+
+bool InitStorage(ImageTexture* texture, int32_t width, int32_t height, int32_t depth, int32_t format, bool flag,
+                 bool volume) {
     if (width < 1 || height < 1 || depth < 1 || format < 0) return false;
     const uint32_t texelBytes = TextureFormat_PixelBytes(static_cast<uint32_t>(format));
     const uint64_t bytes = uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) *
@@ -78,9 +80,35 @@ bool Texture3D_InitStorage(ImageTexture* texture, int32_t width, int32_t height,
     texture->height = height;
     texture->depth = depth;
     texture->format = format;
-    texture->isVolume = 1;
+    texture->isVolume = volume ? 1 : 0;
     texture->storageFlag = flag ? 1 : 0;
     return true;
+}
+
+}  // namespace
+
+bool Texture3D_InitStorage(ImageTexture* texture, int32_t width, int32_t height, int32_t depth,
+                           int32_t format, bool flag, int32_t, int32_t, int32_t, bool) {
+    return InitStorage(texture, width, height, depth, format, flag, true);
+}
+
+bool Texture2D_InitStorage(ImageTexture* texture, int32_t width, int32_t height, int32_t format, int32_t,
+                           bool flag, int32_t, int32_t, int32_t) {
+    return InitStorage(texture, width, height, 1, format, flag, false);
+}
+
+void TextureUpload_Pixels(ImageTexture* texture, int32_t level, const uint8_t* pixels, uint64_t pixelCount) {
+    const uint64_t texelBytes = TextureFormat_PixelBytes(static_cast<uint32_t>(texture->format));
+    if (level != 0 || texelBytes == 0) return;
+    const uint64_t fit = texture->pixels.count / texelBytes;
+    TextureUpload_Raw(texture, pixels, (pixelCount < fit ? pixelCount : fit) * texelBytes);
+}
+
+void TextureUpload_Raw(ImageTexture* texture, const uint8_t* data, uint64_t byteCount) {
+    const uint64_t n = byteCount < texture->pixels.count ? byteCount : texture->pixels.count;
+    if (n == 0 || data == nullptr) return;
+    std::memcpy(texture->pixels.data, data, n);
+    ++texture->contentVersion;
 }
 
 uint8_t* Texture_PixelData(ImageTexture* texture, int32_t level) {
@@ -118,6 +146,14 @@ void Texture_ApplyContents(ImageTexture* texture, int32_t, int32_t) {
 EngineObject* ImageTexture_Create(uint16_t label, int /*mode*/) {
     void* memory = MemoryLabel_Allocate(sizeof(ImageTexture), 8, label, __FILE__, 15);
     return new (memory) ImageTexture(label);
+}
+
+ImageTexture* Texture384_Create(int32_t kind, uint16_t label) {
+    auto* texture = static_cast<ImageTexture*>(ImageTexture_Create(label, 0));
+    Object_RegisterNewInstance(texture);
+    texture->SetUp();
+    texture->SetUpWithMode(kind);
+    return texture;
 }
 
 void DeviceBackedObject_Destroy(TextureBase* texture) {

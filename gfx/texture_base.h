@@ -140,6 +140,14 @@ void ImageTexture_AttachPixelBlock(ImageTexture* texture, PixelDataBlock* block)
 bool Texture3D_InitStorage(ImageTexture* texture, int32_t width, int32_t height, int32_t depth,
                            int32_t format, bool flag, int32_t mipOption, int32_t usage, int32_t upload,
                            bool keepCpuCopy);
+// 2-D storage of width × height texels of the format, zeroed, under the same
+// limits; the mip, usage and upload options are passed through as above.
+bool Texture2D_InitStorage(ImageTexture* texture, int32_t width, int32_t height, int32_t format, int32_t mipOption,
+                           bool flag, int32_t usage, int32_t upload, int32_t options);
+// Writes into the first level's texels: pixelCount pixels of the storage's
+// format, or byteCount raw bytes. Only what the storage holds is written.
+void TextureUpload_Pixels(ImageTexture* texture, int32_t level, const uint8_t* pixels, uint64_t pixelCount);
+void TextureUpload_Raw(ImageTexture* texture, const uint8_t* data, uint64_t byteCount);
 // The texels (argument 0: the first level); null without storage.
 uint8_t* Texture_PixelData(ImageTexture* texture, int32_t level);
 // Hands the texels to the current graphics device: the device texture is
@@ -148,6 +156,9 @@ void Texture_ApplyContents(ImageTexture* texture, int32_t mode, int32_t reserved
 
 // The factory: allocates under the label (alignment 8) and constructs.
 EngineObject* ImageTexture_Create(uint16_t label, int mode);
+// An image texture made at run time: constructed, registered as a new
+// instance (it gets a fresh id) and set up with its kind.
+ImageTexture* Texture384_Create(int32_t kind, uint16_t label);
 
 // The base's part of a texture's destruction: its texture id leaves the id
 // map and goes back to the pool; the id is 0 afterwards.

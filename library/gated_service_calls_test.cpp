@@ -9,11 +9,17 @@
 #include <vector>
 
 #include "bindings/script7/gated_service_bindings.h"
+#include "core/memory/memory_label.h"
+#include "gfx/material.h"
+#include "render/material_slot_lookup.h"
+#include "render/state/shader_globals.h"
+#include "services/names/property_names.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/render_settings.h"
 #include "library/script_call_test_support.h"
 #include "render/gated_service.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
 namespace {
@@ -265,6 +271,284 @@ TEST_F(GatedServiceCallsTest, NameFlagsAndTheUngatedCalls) {
     EXPECT_EQ(Call<uint64_t>("GatedService_Submit", &request), 636u);
     request.values = nullptr;  // no array: an empty list
     EXPECT_EQ(Call<uint64_t>("GatedService_Submit", &request), 36u);
+}
+
+// An entry object that describes itself, keeps what it was applied and may
+// refuse.
+class TestEntryObject : public GatedServiceEntryObject {
+public:
+    TestEntryObject(int32_t w, int32_t h) : width(w), height(h) {}
+    int32_t Width() const override { return width; }
+    int32_t Height() const override { return height; }
+    const char* Label() const override { return "a label longer than the thirty-one inline bytes"; }
+    const char* Category() const override { return "beta"; }
+    int32_t Value() const override { return 7; }
+    EngineObject* Owner() const override { return owner; }
+    bool Apply(int32_t mode, uint64_t value, int32_t y, int32_t z) override {
+        return !refuses && GatedServiceEntryObject::Apply(mode, value, y, z);
+    }
+    int32_t width, height;
+    EngineObject* owner = nullptr;
+    bool refuses = false;
+};
+
+// Entries 1..3 in use (2 with a refusing object) and a fourth not in use.
+class GatedServiceEntryCallsTest : public GatedServiceCallsTest {
+protected:
+    void SetUp() override {
+        GatedServiceCallsTest::SetUp();
+        ASSERT_EQ(service->entries.count, 1u);
+        for (TestEntryObject* object : {&one, &two, &three})
+            LabeledArray_PushBack(service->entries, GatedServiceEntry{object, 1, {0, 0, 0}});
+        LabeledArray_PushBack(service->entries, GatedServiceEntry{nullptr, 0, {0, 0, 0}});
+        two.refuses = true;
+        entity = runtime->Keep(NewEntity(u"entry owner"));
+        runtime->AddRoot(&record.text1);
+        runtime->AddRoot(&record.text2);
+        runtime->AddRoot(&record.object);
+    }
+    void TearDown() override {
+        runtime->RemoveRoot(&record.object);
+        runtime->RemoveRoot(&record.text2);
+        runtime->RemoveRoot(&record.text1);
+        service->entries.count = 1;
+        service->available = 1;
+        GatedServiceCallsTest::TearDown();
+    }
+    void Fill(const char* text1) {
+        record = {};
+        record.id = 99;
+        record.value = -5;
+        if (text1 != nullptr) ScriptSlot_Store(&record.text1, runtime->NewStringFromUtf8(text1));
+        ScriptSlot_Store(&record.object, entity);
+    }
+    static std::string Text(ScriptObject* string) {
+        return string != nullptr ? StandInRuntime::StringUtf8(string) : "<null>";
+    }
+    TestEntryObject one{640, 480}, two{2, 2}, three{1920, 1080};
+    ScriptObject* entity = nullptr;
+    ScriptGatedServiceDescriptor record{};
+};
+
+TEST_F(GatedServiceEntryCallsTest, DescribedEntriesAreWrittenBackBeforeAnyRaise) {
+    Fill(nullptr);
+    Call<void>("GatedService_DescribeEntry", &record, int32_t{3});  // handle 4: not in use
+    EXPECT_EQ(record.id, 4);
+    EXPECT_EQ(Text(record.text1), kGatedEntryDefaultText1);
+    EXPECT_EQ(Text(record.text2), kGatedEntryDefaultText2);
+    EXPECT_EQ(record.value, 1);
+    EXPECT_EQ(record.object, entity) << "the script's own object comes back";
+
+    one.owner = ManagedToNativeObject(entity);
+    Fill("stale");
+    record.object = nullptr;
+    Call<void>("GatedService_DescribeEntry", &record, int32_t{0});  // handle 1
+    EXPECT_EQ(record.id, 1);
+    EXPECT_EQ(Text(record.text1), one.Label());
+    EXPECT_EQ(Text(record.text2), "beta");
+    EXPECT_EQ(record.value, 7);
+    EXPECT_EQ(record.object, entity) << "the owner's wrapper";
+
+    // Outside the table, and with the gate closed: the record still comes
+    // back converted, then the error is raised.
+    for (int32_t index : {-2, 4, INT32_MIN, INT32_MAX}) {
+        Fill("kept");
+        EXPECT_EQ(RaisedClass("GatedService_DescribeEntry", &record, index), "System.ArgumentException") << index;
+        EXPECT_EQ(record.id, 99);
+        EXPECT_EQ(record.value, -5);
+        EXPECT_EQ(Text(record.text1), "kept");
+        EXPECT_EQ(Text(record.text2), "") << "a null text comes back empty";
+    }
+    service->available = 0;
+    Fill("closed");
+    EXPECT_EQ(Raised("GatedService_DescribeEntry", &record, int32_t{0}), kGatedServiceNotAvailableMessage);
+    EXPECT_EQ(Text(record.text1), "closed");
+    EXPECT_EQ(record.id, 99);
+}
+
+TEST_F(GatedServiceEntryCallsTest, OperationsByHandleCarryTheirModeAndRaiseRefusals) {
+    struct Case {
+        const char* entryPoint;
+        int32_t mode;
+    };
+    for (const Case& c : {Case{"GatedService_ApplyToEntryA", 0}, Case{"GatedService_ApplyToEntryB", 2},
+                          Case{"GatedService_ApplyToEntryC", 1}}) {
+        Call<void>(c.entryPoint, uint64_t{3}, uint64_t{0x1122334455ull}, int32_t{-6}, int32_t{9});
+        EXPECT_EQ(three.lastApplied.mode, c.mode) << c.entryPoint;
+        EXPECT_EQ(three.lastApplied.value, 0x1122334455ull);
+        EXPECT_EQ(three.lastApplied.y, -6);
+        EXPECT_EQ(three.lastApplied.z, 9);
+        for (uint64_t handle : {uint64_t{0}, uint64_t{2}, uint64_t{4}, uint64_t{5}, ~uint64_t{0}})
+            EXPECT_NE(Raised(c.entryPoint, handle, uint64_t{1}, int32_t{0}, int32_t{0}), "")
+                << c.entryPoint << " " << handle;
+    }
+    service->available = 0;
+    EXPECT_EQ(Raised("GatedService_ApplyToEntryA", uint64_t{1}, uint64_t{1}, int32_t{0}, int32_t{0}),
+              kGatedServiceNotAvailableMessage);
+}
+
+// A material whose slots resolve through a definition and a data block.
+class MaterialSlotCallsTest : public GatedServiceEntryCallsTest {
+protected:
+    void SetUp() override {
+        GatedServiceEntryCallsTest::SetUp();
+        NameId_FromText(&slotName, "_DetailSlot");
+        NameId_FromText(&otherName, "_OtherSlot");
+        definition = New<MaterialDefinition>();
+        blockDefinition = New<MaterialDefinition>();
+        for (MaterialDefinition* d : {definition, blockDefinition}) {
+            LabeledArray_PushBack(d->records, MaterialDefinitionRecord{otherName, {}});
+            LabeledArray_PushBack(d->records, MaterialDefinitionRecord{slotName, {}});
+        }
+        material = Material_CreateFrom(nullptr, 0);
+        material->SetName("Detailed");
+        material->definitionId = definition->instanceId;
+        LabeledArray_Init(block.slots, 1);
+        LabeledArray_PushBack(block.slots, &otherValue);
+        LabeledArray_PushBack(block.slots, &value);
+        block.definition = blockDefinition;
+        block.flags = kMaterialDataBlockBuilt;
+        material->dataBlock = &block;
+    }
+    void TearDown() override {
+        g_defaultMaterialDefinition = nullptr;
+        LabeledArray_Free(block.slots);
+        Object_Destroy(material);
+        Object_Destroy(definition);
+        Object_Destroy(blockDefinition);
+        GatedServiceEntryCallsTest::TearDown();
+    }
+    template <class T>
+    static T* New() {
+        auto* object = new (MemoryLabel_Allocate(sizeof(T), 8, 1, __FILE__, __LINE__)) T(1);
+        Object_RegisterNewInstance(object);
+        return object;
+    }
+    std::string Dimensions(int32_t* width, int32_t* height) {
+        return RaisedClass("GatedService_GetMaterialSlotDimensions", material, slotName, width, height);
+    }
+    int32_t slotName = -1, otherName = -1;
+    MaterialDefinition* definition = nullptr;
+    MaterialDefinition* blockDefinition = nullptr;
+    Material* material = nullptr;
+    MaterialSlotValue value{2}, otherValue{1};
+    MaterialDataBlock block;
+};
+
+TEST_F(MaterialSlotCallsTest, DimensionsOfTheSlotsEntry) {
+    int32_t width = -1, height = -1;
+    ASSERT_EQ(Dimensions(&width, &height), "");
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    value.entryHandle = 3;
+    Call<void>("GatedService_ApplyToMaterialSlot", material, slotName, uint64_t{8}, int32_t{1}, int32_t{2});
+    EXPECT_EQ(three.lastApplied.mode, 0);
+    EXPECT_EQ(three.lastApplied.value, 8u);
+    // Handle 0, the entry count (5) and an entry not in use.
+    for (uint64_t handle : {uint64_t{0}, uint64_t{5}, uint64_t{4}}) {
+        value.entryHandle = handle;
+        width = height = -1;
+        EXPECT_EQ(Dimensions(&width, &height), "System.ArgumentException") << handle;
+        EXPECT_EQ(width, -1);
+    }
+}
+
+TEST_F(MaterialSlotCallsTest, TheCheckChainRaisesInItsOrderAndAStaleBlockDoesNothing) {
+    int32_t width = -1, height = -1;
+    EXPECT_EQ(RaisedClass("GatedService_GetMaterialSlotDimensions", static_cast<Material*>(nullptr), slotName,
+                          &width, &height),
+              "System.ArgumentException");
+
+    // An unresolved reference falls back to the default definition.
+    material->definitionId = 0x7FFFFF00;
+    EXPECT_EQ(Dimensions(&width, &height), "System.ArgumentException");
+    const std::string message = Raised("GatedService_GetMaterialSlotDimensions", material, slotName, &width, &height);
+    EXPECT_NE(message.find("Detailed"), std::string::npos) << message;
+    EXPECT_NE(message.find("_DetailSlot"), std::string::npos) << message;
+    g_defaultMaterialDefinition = definition;
+    EXPECT_EQ(Dimensions(&width, &height), "");
+    EXPECT_EQ(width, 2);
+
+    int32_t unknown = -1;
+    NameId_FromText(&unknown, "_NoSuchSlot");
+    EXPECT_EQ(RaisedClass("GatedService_GetMaterialSlotDimensions", material, unknown, &width, &height),
+              "System.ArgumentException");
+
+    // In the definition but not in the block's: raised while the block is
+    // ready, nothing at all while it is stale or not built.
+    blockDefinition->records.count = 1;
+    width = height = -1;
+    const std::string raised = RaisedClass("GatedService_GetMaterialSlotDimensions", material, slotName, &width,
+                                           &height);
+    EXPECT_NE(raised, "");
+    EXPECT_NE(raised, "System.ArgumentException");
+    for (auto unready : {+[](MaterialDataBlock* b) { b->stale = 1; }, +[](MaterialDataBlock* b) { b->flags = 0; }}) {
+        block.stale = 0;
+        block.flags = kMaterialDataBlockBuilt;
+        unready(&block);
+        EXPECT_EQ(Dimensions(&width, &height), "");
+        EXPECT_EQ(width, -1);
+        EXPECT_EQ(height, -1);
+        three.lastApplied.mode = -1;
+        Call<void>("GatedService_ApplyToMaterialSlot", material, slotName, uint64_t{8}, int32_t{1}, int32_t{2});
+        EXPECT_EQ(three.lastApplied.mode, -1);
+    }
+    block.stale = 0;
+    block.flags = kMaterialDataBlockBuilt;
+    blockDefinition->records.count = 2;
+    block.slots.count = 1;  // the slot list is shorter than the definition
+    EXPECT_NE(Dimensions(&width, &height), "");
+
+    service->available = 0;
+    EXPECT_EQ(Raised("GatedService_GetMaterialSlotDimensions", material, slotName, &width, &height),
+              kGatedServiceNotAvailableMessage);
+}
+
+// Describes its entries for publishing with more layers than a request holds.
+class PublishingService : public GatedService {
+public:
+    bool DescribeForGlobals(uint64_t handle, GatedEntryDescription* out) override {
+        if (handle != 6) return false;
+        out->value = 41;
+        for (int k = 0; k < 4; ++k) out->layerValues[k] = 10 + k;
+        out->layerCount = 9;
+        for (int v = 0; v < 2; ++v)
+            for (int c = 0; c < 4; ++c) out->vectors[v][c] = float(v * 4 + c);
+        return true;
+    }
+};
+
+TEST_F(GatedServiceCallsTest, PublishedEntriesBecomeGlobalPropertiesUnderTheBaseName) {
+    PublishingService publishing;
+    g_gatedService = &publishing;
+    publishing.available = 0;  // publishing has no gate
+    const std::u16string base = u"Glow";
+    const ScriptStringView view = View(base);
+    const auto id = [](const char* text) {
+        int32_t result = -1;
+        NameId_FromText(&result, text);
+        return result;
+    };
+    PropertySheet* sheet = PropertySheet_Global();
+    Call<void>("GatedService_PublishEntry", uint64_t{5}, &view);
+    EXPECT_EQ(PropertySheet_GetArrayCount(sheet, id("GlowVectors"), kPropertyKindVector), 0u)
+        << "an entry the service does not describe publishes nothing";
+
+    Call<void>("GatedService_PublishEntry", uint64_t{6}, &view);
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(GlobalProperty_ReadInteger(ShaderGlobals_Get(), id(("GlowLayer" + std::to_string(k)).c_str())),
+                  10 + k);
+    EXPECT_EQ(GlobalProperty_ReadInteger(ShaderGlobals_Get(), id("GlowLayer4")), 0) << "four layers at most";
+    PropertyValuesView value{};
+    PropertySheet_FindValues(sheet, &value, id("GlowValue"), kPropertyKindVector);
+    ASSERT_NE(value.data, nullptr);
+    EXPECT_EQ(static_cast<const float*>(value.data)[0], 41.0f);
+    float vectors[8] = {};
+    ASSERT_EQ(PropertySheet_CopyValues(sheet, id("GlowVectors"), kPropertyKindVector, vectors, 2), 2u);
+    EXPECT_EQ(vectors[5], 5.0f);
+
+    g_gatedService = nullptr;
+    Call<void>("GatedService_PublishEntry", uint64_t{6}, &view);  // no service object: nothing
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,15 +14,18 @@
 
 #include "bindings/script7/stereo_display_bindings.h"
 #include "display/stereo_display.h"
+#include "display/stereo_facade.h"
 #include "display/stereo_view_camera.h"
 #include "gfx/commands/command_stream.h"
 #include "gfx/device/recording_device.h"
+#include "gfx/stereo/stereo_display_device.h"
 #include "math/projection_services.h"
 #include "math/transform_component.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "library/script_call_test_support.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -292,6 +297,235 @@ TEST_F(StereoViewCameraCallsTest, ALinkedTransformWithoutAParentMovesNothing) {
     EXPECT_EQ(params.viewValue, 77);
     const float* after = Camera_GetWorldToCamera(camera);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], viewBefore[i]) << i;
+}
+
+// The facade's globals are the engine's: each test puts back what it found.
+class StereoFacadeCallsTest : public StereoDisplayCallsTest {
+protected:
+    void SetUp() override {
+        StereoDisplayCallsTest::SetUp();
+        previousDevice = StereoDisplayDevice_Set(nullptr);
+    }
+    void TearDown() override {
+        g_stereoDeviceHook = nullptr;
+        g_secondaryDisplayDevice = nullptr;
+        g_stereoDeviceGate = nullptr;
+        StereoDisplayDevice_Set(previousDevice);
+        StereoDisplayCallsTest::TearDown();
+        EXPECT_EQ(g_stereoDisplayBridge, nullptr) << "a destroyed display leaves no bridge behind";
+    }
+    StereoTextureDescription Description() {
+        StereoTextureDescription out;
+        std::memset(static_cast<void*>(&out), 0xCD, sizeof out);
+        Call<void>("StereoFacade_GetTextureDescription", &out);
+        return out;
+    }
+    std::string DeviceName() {
+        ScriptStringView out{reinterpret_cast<const char16_t*>(1), -1};
+        Call<void>("StereoFacade_GetDeviceName", &out);
+        return TakeText(&out);
+    }
+    ScriptObject* Strings(std::initializer_list<const char*> items) {
+        ScriptObject* array =
+            runtime->Keep(runtime->NewArray(runtime->stringClass(), static_cast<uint32_t>(items.size())));
+        size_t i = 0;
+        for (const char* item : items)
+            *ScriptArray_ReferenceSlot(array, i++) =
+                item != nullptr ? runtime->Keep(runtime->NewStringFromUtf8(item)) : nullptr;
+        return array;
+    }
+    XrDevice device;
+    XrDevice* previousDevice = nullptr;
+};
+
+// Records what reaches it, and answers other than the defaults do.
+class RecordingBridge : public StereoDisplayBridge {
+public:
+    RecordingBridge() : StereoDisplayBridge(nullptr) {}
+    bool Operation1() override { return true; }
+    void Operation6(bool value) override { flag = value ? 2 : 1; }
+    float Operation7() override { return 4.5f; }
+    void Operation8(float value) override { received = value; }
+    const StereoTextureDescription* Operation11(StereoTextureDescription*) override { return &description; }
+    ShortString* Operation20(ShortString* result) override {
+        ShortString_AssignCString(*result, "a device name longer than the inline thirty-one bytes");
+        return result;
+    }
+    bool Operation27(uint64_t value) override { return value == 0x123456789ull; }
+    int flag = 0;
+    float received = 0;
+    StereoTextureDescription description{};
+};
+
+TEST_F(StereoFacadeCallsTest, WithoutABridgeEveryForwarderAnswersItsDefault) {
+    ASSERT_EQ(g_stereoDisplayBridge, nullptr);
+    EXPECT_EQ(Call<float>("StereoBridge_Operation25"), kStereoNeutralValue);
+    EXPECT_EQ(Call<float>("StereoBridge_Operation7"), 0.0f);
+    EXPECT_FALSE(Call<bool>("StereoBridge_Operation1"));
+    EXPECT_EQ(Call<int32_t>("StereoBridge_Operation3"), 0);
+    EXPECT_FALSE(Call<bool>("StereoBridge_Operation28", uint64_t{5}));
+    Call<void>("StereoBridge_Operation8", 2.0f);
+    Call<void>("StereoBridge_Operation23");
+    EXPECT_EQ(Call<float>("StereoFacade_SecondaryOperation3"), 0.0f);
+    EXPECT_EQ(Call<int32_t>("StereoFacade_DeviceOperation117"), 0);
+    EXPECT_FALSE(Call<bool>("StereoFacade_DeviceOperation118", int32_t{3}));
+    Call<void>("StereoFacade_DeviceOperation119", uint64_t{1}, uint8_t{1});
+    EXPECT_TRUE(Call<bool>("StereoDevice_IsAbsent"));
+
+    const StereoTextureDescription d = Description();
+    const int32_t expected[13] = {256, 256, 1, 1, -1, 8, 0, RenderTargetTextureDesc_Default().depthFormat,
+                                  2, 2, 0, 130, 0};
+    int32_t words[13];
+    std::memcpy(words, &d, sizeof words);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(words[i], expected[i]) << i;
+    EXPECT_EQ(DeviceName(), "");
+}
+
+TEST_F(StereoFacadeCallsTest, TheBridgeComesWithADeviceAndGoesWithout) {
+    Call<void>("StereoDisplay_SetBridgeEnabled", display, uint8_t{1});
+    EXPECT_EQ(g_stereoDisplayBridge, nullptr) << "no device: nothing happens";
+    EXPECT_EQ(g_stereoBridgePresent, 0);
+
+    StereoDisplayDevice_Set(&device);
+    EXPECT_FALSE(Call<bool>("StereoDevice_IsAbsent"));
+    Call<void>("StereoDisplay_SetBridgeEnabled", display, uint8_t{2});
+    ASSERT_NE(g_stereoDisplayBridge, nullptr);
+    EXPECT_EQ(g_stereoDisplayBridge->owner, display);
+    EXPECT_EQ(g_stereoBridgePresent, 1);
+    display->overrideActive = 1;
+    display->overrideValue = 0.25f;
+    EXPECT_EQ(Call<float>("StereoBridge_Operation25"), 0.25f) << "the display's override value";
+    Call<void>("StereoDisplay_SetBridgeEnabled", display, uint8_t{1});
+    ASSERT_NE(g_stereoDisplayBridge, nullptr) << "enabling again replaces the bridge";
+    EXPECT_EQ(g_stereoDisplayBridge->owner, display);
+
+    Call<void>("StereoDisplay_SetBridgeEnabled", display, uint8_t{0});
+    EXPECT_NE(g_stereoDisplayBridge, nullptr) << "with a device the bridge stays";
+    StereoDisplayDevice_Set(nullptr);
+    Call<void>("StereoDisplay_SetBridgeEnabled", display, uint8_t{0});
+    EXPECT_EQ(g_stereoDisplayBridge, nullptr);
+    EXPECT_EQ(g_stereoBridgePresent, 0);
+
+    StereoDisplayDevice_Set(&device);
+    Call<void>("StereoDisplay_SetBridgeEnabled", display, uint8_t{1});
+    ASSERT_NE(g_stereoDisplayBridge, nullptr) << "left for the display's destruction to remove";
+}
+
+TEST_F(StereoFacadeCallsTest, ForwardersPassTheScriptsArgumentsToTheBridge) {
+    RecordingBridge bridge;
+    bridge.description.width = 640;
+    bridge.description.height = 3;
+    bridge.description.flags = 7;
+    g_stereoDisplayBridge = &bridge;
+    EXPECT_TRUE(Call<bool>("StereoBridge_Operation1"));
+    EXPECT_EQ(Call<float>("StereoBridge_Operation7"), 4.5f);
+    Call<void>("StereoBridge_Operation8", 1.5f);
+    EXPECT_EQ(bridge.received, 1.5f);
+    Call<void>("StereoBridge_Operation6", uint8_t{0x40});
+    EXPECT_EQ(bridge.flag, 2) << "any nonzero byte arrives as true";
+    Call<void>("StereoBridge_Operation6", uint8_t{0});
+    EXPECT_EQ(bridge.flag, 1);
+    EXPECT_TRUE(Call<bool>("StereoBridge_Operation27", uint64_t{0x123456789ull}));
+    EXPECT_FALSE(Call<bool>("StereoBridge_Operation26", uint64_t{0x123456789ull})) << "the base operation";
+    const StereoTextureDescription d = Description();
+    EXPECT_EQ(d.width, 640);
+    EXPECT_EQ(d.flags, 7u);
+    EXPECT_EQ(d.height, 3);
+    EXPECT_EQ(d.volumeDepth, 1);
+    EXPECT_EQ(DeviceName(), "a device name longer than the inline thirty-one bytes");
+    g_stereoDisplayBridge = nullptr;
+}
+
+TEST_F(StereoFacadeCallsTest, DeviceAndSecondaryForwarders) {
+    struct Secondary : SecondaryDisplayDevice {
+        float Operation3() override { return 59.94f; }
+    } secondary;
+    g_secondaryDisplayDevice = &secondary;
+    EXPECT_EQ(Call<float>("StereoFacade_SecondaryOperation3"), 59.94f);
+    StereoDisplayDevice_Set(&device);
+    device.value117 = 42;
+    device.answer118 = 1;
+    EXPECT_EQ(Call<int32_t>("StereoFacade_DeviceOperation117"), 42);
+    EXPECT_TRUE(Call<bool>("StereoFacade_DeviceOperation118", int32_t{-9}));
+    EXPECT_EQ(device.argument118, -9);
+    Call<void>("StereoFacade_DeviceOperation119", uint64_t{0xFFFF0000FFFFull}, uint8_t{9});
+    EXPECT_EQ(device.argument119, 0xFFFF0000FFFFull);
+    EXPECT_EQ(device.flag119, 1);
+}
+
+struct RecordingHook : StereoDeviceHook {
+    void ApplyNameList(LabeledArray<ShortString>* names) override {
+        ++lists;
+        applied.clear();
+        for (uint64_t i = 0; i < names->count; ++i) applied.emplace_back(ShortString_CStr(names->data[i]));
+    }
+    void SetDeviceFlag(bool value) override { flags.push_back(value); }
+    int lists = 0;
+    std::vector<std::string> applied;
+    std::vector<bool> flags;
+};
+
+TEST_F(StereoFacadeCallsTest, TheDeviceFlagGoesToTheHookOrToADeviceThatAllowsIt) {
+    StereoDisplayDevice_Set(&device);
+    device.refusesDeviceFlag = 1;
+    device.name = "test display";
+    RecordingHook hook;
+    g_stereoDeviceHook = &hook;
+    {
+        LogCapture log;
+        Call<void>("StereoFacade_SetDeviceFlag", uint8_t{3});
+        EXPECT_EQ(hook.flags, std::vector<bool>{true}) << "the hook never consults the device";
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    g_stereoDeviceHook = nullptr;
+    Call<void>("StereoFacade_SetDeviceFlag", uint8_t{1});
+    EXPECT_EQ(device.setDeviceFlagCalls, 0) << "no device gate: nothing";
+
+    g_stereoDeviceGate = &device;
+    {
+        LogCapture log;
+        Call<void>("StereoFacade_SetDeviceFlag", uint8_t{1});
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].line, 586);
+        EXPECT_EQ(log.Entries()[0].kind, 0x200);
+        EXPECT_TRUE(log.Contains("test display"));
+        EXPECT_EQ(device.setDeviceFlagCalls, 0);
+    }
+    device.refusesDeviceFlag = 0;
+    Call<void>("StereoFacade_SetDeviceFlag", uint8_t{1});
+    EXPECT_EQ(device.setDeviceFlagCalls, 1);
+    EXPECT_EQ(device.deviceFlag, 1);
+}
+
+TEST_F(StereoFacadeCallsTest, NameListsReachTheHookOrTheDeviceAndComeBack) {
+    const char* longName = "a name that does not fit the inline buffer";
+    RecordingHook hook;
+    g_stereoDeviceHook = &hook;
+    for (ScriptObject* empty : {static_cast<ScriptObject*>(nullptr), Strings({})}) {
+        hook.applied = {"stale"};
+        Call<void>("StereoFacade_SetNameList", empty);
+        EXPECT_TRUE(hook.applied.empty());
+    }
+    Call<void>("StereoFacade_SetNameList", Strings({"left", nullptr, longName}));
+    EXPECT_EQ(hook.applied, (std::vector<std::string>{"left", "", longName}));
+    EXPECT_EQ(hook.lists, 3);
+
+    g_stereoDeviceHook = nullptr;
+    StereoDisplayDevice_Set(&device);
+    device.nameListFlag = 1;
+    Call<void>("StereoFacade_SetNameList", Strings({nullptr, longName}));
+    EXPECT_EQ(device.names, (std::vector<std::string>{"", longName}));
+    EXPECT_EQ(device.namesApplied[0], 1) << "the device's own flag";
+    EXPECT_EQ(device.namesApplied[1], 1);
+
+    ScriptObject* back = Call<ScriptObject*>("StereoFacade_GetNameList");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(ScriptArray_RawLength(back), 2);
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(back, 1)), longName);
+    StereoDisplayDevice_Set(nullptr);
+    back = Call<ScriptObject*>("StereoFacade_GetNameList");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(back), 0);
 }
 
 }  // namespace

@@ -69,6 +69,30 @@ bool GatedService::DescribeForGlobals(uint64_t handle, GatedEntryDescription* ou
     return true;
 }
 
+GatedServiceEntry* GatedService_EntryInUse(GatedService* service, uint64_t handle) {
+    if (handle == 0 || handle >= service->entries.count) return nullptr;
+    GatedServiceEntry* entry = &service->entries.data[handle];
+    return entry->inUse != 0 && entry->object != nullptr ? entry : nullptr;
+}
+
+void GatedService_DescribeEntry(GatedService* service, GatedServiceDescriptor* out, uint64_t handle) {
+    const GatedServiceEntry* entry = GatedService_EntryInUse(service, handle);
+    if (entry == nullptr) return;
+    out->id = static_cast<int64_t>(handle);
+    ShortString_AssignCString(out->text1, entry->object->Label());
+    ShortString_AssignCString(out->text2, entry->object->Category());
+    out->value = entry->object->Value();
+    out->object = entry->object->Owner();
+}
+
+const char* GatedService_ApplyToEntry(GatedService* service, uint64_t handle, uint64_t value, int32_t y, int32_t z,
+                                      int32_t mode) {
+    GatedServiceEntry* entry = GatedService_EntryInUse(service, handle);
+    if (entry == nullptr) return "There is no entry in use under the handle";
+    if (!entry->object->Apply(mode, value, y, z)) return "The entry refused the operation";
+    return nullptr;
+}
+
 void GatedService_CreateGlobal() {
     if (g_gatedService == nullptr) g_gatedService = new GatedService();
     g_globalSettingsObject = &g_defaultGlobalSettings;

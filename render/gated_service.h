@@ -20,12 +20,31 @@ namespace orrery {
 
 class GraphicsDevice;
 
-// An entry's object: the two dimensions scripts read through material slots.
+class EngineObject;
+
+// An entry's object: the two dimensions scripts read through material
+// slots, what describes the entry to a script, and the operation scripts
+// apply to it (the entry keeps the last one; a refusal is its own).
 class GatedServiceEntryObject {
 public:
     virtual ~GatedServiceEntryObject() = default;
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
+    virtual const char* Label() const { return ""; }
+    virtual const char* Category() const { return ""; }
+    virtual int32_t Value() const { return 0; }
+    virtual EngineObject* Owner() const { return nullptr; }
+    virtual bool Apply(int32_t mode, uint64_t value, int32_t y, int32_t z) {
+        lastApplied = {mode, value, y, z};
+        return true;
+    }
+
+    struct Applied {
+        int32_t mode = -1;
+        uint64_t value = 0;
+        int32_t y = 0;
+        int32_t z = 0;
+    } lastApplied;
 };
 
 struct GatedServiceEntry {
@@ -47,6 +66,16 @@ struct GatedServiceSubmitRecord {
     int32_t lead[4];
     LabeledArray<int32_t> values;
     int32_t trail[4];
+};
+
+// An entry as a script sees it.
+struct GatedServiceDescriptor {
+    int64_t id;
+    ShortString text1;  // label 75
+    ShortString text2;  // label 75
+    int32_t value;
+    EngineObject* object;
+    uint8_t filled;
 };
 
 // An entry's values as global properties publish them.
@@ -145,6 +174,16 @@ uint64_t GatedService_Submit(GatedService* service, const GatedServiceSubmitReco
 bool GatedService_QueueRenderCommand(GatedService* service, int32_t value, uint8_t selector);
 // Runs on the render side with the device's copy of a GatedServiceRenderCommand.
 void GatedService_RenderCallback(int32_t eventId, void* data);
+// Fills id, both texts, value and object of entry `handle` from its object;
+// a handle naming no entry in use leaves the record as it is.
+void GatedService_DescribeEntry(GatedService* service, GatedServiceDescriptor* out, uint64_t handle);
+// Applies the operation of `mode` (0, 1 or 2) to entry `handle`: null when
+// done, else the refusal's message (no entry in use under the handle, or
+// the entry refused).
+const char* GatedService_ApplyToEntry(GatedService* service, uint64_t handle, uint64_t value, int32_t y, int32_t z,
+                                      int32_t mode);
+// The entry under the handle while in use with an object, else null.
+GatedServiceEntry* GatedService_EntryInUse(GatedService* service, uint64_t handle);
 // The size settings as the script side stored them, read under the mutex.
 int32_t GatedService_ReadSizeSetting(GatedService* service, int which);
 

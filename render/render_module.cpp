@@ -8,6 +8,7 @@
 #include "render/overlay/splash_settings.h"
 #include "render/loop/sphere_entry_export.h"
 #include "render/capture/capture_context.h"
+#include "render/material_slot_lookup.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 #include "render/render_module.h"
@@ -128,6 +129,7 @@ std::span<const EngineClass> Render_Classes() {
         {MarkerComponent_Class(), nullptr},
         {SphereEntryComponent_Class(), nullptr},
         {CaptureSourceComponent_Class(), nullptr},
+        {MaterialDefinition_Class(), nullptr},
         {PipelineStateCatalog_Class(),
          &kCloneEntriesOf<PipelineStateCatalog, PipelineStateCatalog_TransferEntries::BinaryWrite,
                           PipelineStateCatalog_TransferEntries::BinaryRead, PassStateCollection_RemapIds>},

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "gfx/targets/screen_manager.h"
+#include "gfx/texture_base.h"
+#include "image/texture_format_table.h"
 #include "objects/identity/instance_id_map.h"
 #include "scripting/entry_point_shapes.h"
 
@@ -11,6 +13,11 @@ namespace orrery {
 namespace {
 
 inline constexpr int32_t kNoViewLine = 0x175;
+inline constexpr int32_t kCaptureFactorLine = 0x14C;
+inline constexpr int32_t kNoCaptureLine = 0x15F;
+inline constexpr int32_t kCaptureTextureKind = 4;
+inline constexpr MemoryLabel kCaptureTextureLabel = 58;  // the textures' label
+inline constexpr int32_t kCaptureRawMode = 4;
 // Added before truncating a screen size, as the physics constants' rounding
 // offset is.
 inline constexpr float kScreenRounding = 0.5f;
@@ -51,6 +58,45 @@ void ViewComponent_FitScreen(ViewComponent* component) {
     component->view.SetPixelRect(0, 0, width, height);
 }
 
+void CaptureToFile(const ScriptStringView* path, int32_t factor, int32_t mode) {
+    ScriptTextArg text(path);
+    if (factor < 1) {
+        Binding_LogError(__FILE__, kCaptureFactorLine, kLogModeLookup, 0,
+                         "The capture factor %d is below 1: nothing is captured.", factor);
+        return;
+    }
+    CaptureFile(text.get(), factor, mode);
+}
+
+ScriptObject* CaptureToTexture(int32_t target, int32_t mode) {
+    LabeledImage* image = CaptureImage(target, mode);
+    if (image == nullptr) {
+        Binding_LogError(__FILE__, kNoCaptureLine, kLogModeLookup, 0, "There is no image to capture into a texture.");
+        return nullptr;
+    }
+    ImageTexture* texture = Texture384_Create(kCaptureTextureKind, kCaptureTextureLabel);
+    const ImageDesc& desc = image->desc;
+    const auto format = static_cast<int32_t>(TextureFormat_StorageCode(desc.format));
+    Texture2D_InitStorage(texture, desc.width, desc.height, format, 4, true, -1, 0, 2);
+    // The capture holds row pitch × height bytes; no upload reads past them
+    // (the storage format's pixels may be wider than the capture's).
+    const uint64_t held = uint64_t(uint32_t(desc.rowPitch)) * uint32_t(desc.height);
+    if (mode == kCaptureRawMode) {
+        TextureUpload_Raw(texture, desc.pixels, held);
+    } else {
+        const uint64_t texelBytes = TextureFormat_PixelBytes(static_cast<uint32_t>(format));
+        const uint64_t pixels = uint64_t(uint32_t(desc.width)) * uint32_t(desc.height);
+        const uint64_t fit = texelBytes != 0 ? held / texelBytes : 0;
+        TextureUpload_Pixels(texture, 0, desc.pixels, pixels < fit ? pixels : fit);
+    }
+    Texture_ApplyContents(texture, 0, 0);
+    ImagePixels_Free(image);
+    MemoryLabel_Release(image, kCaptureRecordLabel, __FILE__, __LINE__);
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, texture);
+    return wrapper;
+}
+
 // An index of 32 or more, or a negative one, would shift out of the word.
 bool MaskBit_TestExcept7(uint32_t mask, int32_t index) {
     return InMaskRange(index) && index != 7 && ((mask >> index) & 1u) != 0;
@@ -76,6 +122,8 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(ObjectRefComponent_SetTarget),
     ORRERY_ENTRY_POINT(ObjectRefComponent_IsTarget),
     ORRERY_ENTRY_POINT(ViewComponent_FitScreen),
+    ORRERY_ENTRY_POINT(CaptureToFile),
+    ORRERY_ENTRY_POINT(CaptureToTexture),
     ORRERY_ENTRY_POINT(MaskBit_TestExcept7),
     ORRERY_ENTRY_POINT(MaskBit_TestExcept3And4),
     ORRERY_ENTRY_POINT(MaskBit_FromIndexExcept7),

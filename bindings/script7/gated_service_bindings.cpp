@@ -1,8 +1,17 @@
 #include "bindings/script7/gated_service_bindings.h"
 
 #include <cstring>
+#include <string>
 
+#include "gfx/material.h"
 #include "render/gated_service.h"
+#include "render/material_slot_lookup.h"
+#include "render/property_id_set.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/managed_strings.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/format_string.h"
+#include "services/names/property_names.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_errors.h"
@@ -89,9 +98,157 @@ void GetList(BindingArrayOut* buffer, bool second) {
     if (!open) RaiseException(kGatedServiceNotAvailableMessage);
 }
 
+inline constexpr MemoryLabel kDescriptorTextLabel = 75;
+
+// Writes the native record back into the script's (when it was read from
+// one) and releases its texts.
+void GatedServiceDescriptor_Finish(ScriptGatedServiceDescriptor* record, GatedServiceDescriptor* native) {
+    if (record != nullptr && native->filled != 0) {
+        record->id = native->id;
+        record->value = native->value;
+        ShortString_ToScriptString(&record->text1, &native->text1);
+        ShortString_ToScriptString(&record->text2, &native->text2);
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, native->object);
+        ScriptSlot_Store(&record->object, wrapper);
+    }
+    ShortString_Destroy(native->text1);
+    ShortString_Destroy(native->text2);
+}
+
+void RaiseApplyRefusal(const char* refusal) {
+    if (refusal == nullptr) return;
+    ScriptError error{};
+    Script_MakeExceptionFromMessage(&error, refusal);
+    FatalError(&error);
+}
+
+// The gate, then the material's named slot; null (after no effect) when the
+// material's data block is not ready yet.
+MaterialSlotValue* MaterialSlotOrRaise(Material* material, int32_t nameId, GatedService** service) {
+    *service = GatedServiceOrRaise();
+    const char* slotName = NameId_GetText(&nameId);
+    MaterialSlotValue* slot = nullptr;
+    ScriptError error{};
+    switch (MaterialSlot_Find(material, nameId, &slot)) {
+    case MaterialSlotLookup::kFound:
+        return slot;
+    case MaterialSlotLookup::kBlockNotReady:
+        return nullptr;
+    case MaterialSlotLookup::kNoMaterial:
+        Script_MakeArgumentError(&error, "There is no material to look up the slot '%s' in", slotName);
+        break;
+    case MaterialSlotLookup::kNoDefinition:
+        Script_MakeArgumentError(&error, "The material '%s' has no definition to look up the slot '%s' in",
+                                 material->GetName(), slotName);
+        break;
+    case MaterialSlotLookup::kNotInDefinition:
+        Script_MakeArgumentError(&error, "The definition of the material '%s' has no slot '%s'",
+                                 material->GetName(), slotName);
+        break;
+    case MaterialSlotLookup::kNotInBlock: {
+        std::string message;
+        FormatString(message, "The material '%s' holds nothing in its slot '%s'", material->GetName(), slotName);
+        Script_MakeExceptionFromMessage(&error, message.c_str());
+        break;
+    }
+    }
+    FatalError(&error);
+}
+
 }  // namespace
 
 namespace script {
+
+void GatedService_DescribeEntry(ScriptGatedServiceDescriptor* record, int32_t index) {
+    GatedServiceDescriptor native{};
+    ShortString_InitWithLabel(native.text1, kDescriptorTextLabel);
+    ShortString_InitWithLabel(native.text2, kDescriptorTextLabel);
+    ScriptObject* object = nullptr;
+    if (record != nullptr) {
+        native.id = record->id;
+        if (record->text1 != nullptr) ShortString_AssignFromScriptString(&native.text1, &record->text1);
+        if (record->text2 != nullptr) ShortString_AssignFromScriptString(&native.text2, &record->text2);
+        native.value = record->value;
+        ScriptSlot_Store(&object, record->object);
+        native.object = object != nullptr ? ManagedToNativeObject(object) : nullptr;
+        native.filled = 1;
+    }
+    ScriptError pending{};
+    if (!::orrery::GatedService_IsAvailable()) {
+        Script_MakeExceptionFromMessage(&pending, kGatedServiceNotAvailableMessage);
+    } else {
+        GatedService* service = g_gatedService;
+        const int64_t handle = int64_t{index} + 1;
+        // Only handles inside the table name an entry; a script's index may
+        // point anywhere.
+        if (handle < 0 || static_cast<uint64_t>(handle) >= service->entries.count) {
+            Script_MakeArgumentError(&pending, "There is no entry %d to describe", index);
+        } else if (service->entries.data[handle].inUse == 0) {
+            native.id = handle;
+            ShortString_AssignCString(native.text1, kGatedEntryDefaultText1);
+            native.value = 1;
+            ShortString_AssignCString(native.text2, kGatedEntryDefaultText2);
+        } else {
+            ::orrery::GatedService_DescribeEntry(service, &native, static_cast<uint64_t>(handle));
+        }
+    }
+    GatedServiceDescriptor_Finish(record, &native);
+    Script_RaiseIfPending(pending);
+}
+
+// The three operations on an entry by handle.
+void GatedService_ApplyToEntryA(uint64_t handle, uint64_t value, int32_t y, int32_t z) {
+    RaiseApplyRefusal(::orrery::GatedService_ApplyToEntry(GatedServiceOrRaise(), handle, value, y, z, 0));
+}
+void GatedService_ApplyToEntryB(uint64_t handle, uint64_t value, int32_t y, int32_t z) {
+    RaiseApplyRefusal(::orrery::GatedService_ApplyToEntry(GatedServiceOrRaise(), handle, value, y, z, 2));
+}
+void GatedService_ApplyToEntryC(uint64_t handle, uint64_t value, int32_t y, int32_t z) {
+    RaiseApplyRefusal(::orrery::GatedService_ApplyToEntry(GatedServiceOrRaise(), handle, value, y, z, 1));
+}
+
+void GatedService_ApplyToMaterialSlot(Material* material, int32_t nameId, uint64_t value, int32_t y, int32_t z) {
+    GatedService* service = nullptr;
+    const MaterialSlotValue* slot = MaterialSlotOrRaise(material, nameId, &service);
+    if (slot == nullptr) return;
+    RaiseApplyRefusal(::orrery::GatedService_ApplyToEntry(service, slot->entryHandle, value, y, z, 0));
+}
+
+void GatedService_GetMaterialSlotDimensions(Material* material, int32_t nameId, int32_t* width, int32_t* height) {
+    GatedService* service = nullptr;
+    const MaterialSlotValue* slot = MaterialSlotOrRaise(material, nameId, &service);
+    if (slot == nullptr) return;
+    const GatedServiceEntry* entry = GatedService_EntryInUse(service, slot->entryHandle);
+    if (entry == nullptr) RaiseArgument("The slot names no entry in use");
+    *width = entry->object->Width();
+    *height = entry->object->Height();
+}
+
+// Ungated; without a service object there is nothing to publish.
+void GatedService_PublishEntry(uint64_t handle, const ScriptStringView* baseName) {
+    ScriptTextArg name(baseName);
+    GatedService* service = g_gatedService;
+    if (service == nullptr) return;
+    GatedEntryDescription description;
+    const float vectors[2][4] = {};
+    std::memcpy(description.vectors, vectors, sizeof vectors);
+    description.value = 0;
+    std::memset(description.layerValues, 0, sizeof description.layerValues);
+    description.layerCount = 0;
+    if (!service->DescribeForGlobals(handle, &description)) return;
+    // The description names its layer count; the request holds four layers.
+    const int32_t layers = description.layerCount < 0 ? 0 : description.layerCount > 4 ? 4 : description.layerCount;
+    PropertyIdRequest request{-1, layers, {-1, -1, -1, -1}, {-1, -1, -1, -1}, -1, -1, -1};
+    const TextView view{name.c_str(), name.size()};
+    PropertyIdSet_Resolve(&request, &view);
+    PropertySheet* sheet = PropertySheet_Global();
+    for (int32_t k = 0; k < layers; ++k)
+        PropertySheet_SetValue(sheet, request.layerIds[k], description.layerValues[k], kPublishedIntegerKind, 0);
+    PropertySheet_SetValue(sheet, request.valueId, description.value, kPublishedVectorKind, 0);
+    PropertySheet_SetArray(sheet, request.vectorArrayId, kPropertyKindVector, description.vectors, 2);
+}
+
 
 bool GatedService_IsAvailable() { return ::orrery::GatedService_IsAvailable(); }
 void GatedService_RunAction() { GatedServiceOrRaise()->RunAction(); }
@@ -223,6 +380,13 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(GatedService_PassThrough),
     ORRERY_SCRIPT_ENTRY(GatedService_Request),
     ORRERY_SCRIPT_ENTRY(GatedService_Submit),
+    ORRERY_SCRIPT_ENTRY(GatedService_DescribeEntry),
+    ORRERY_SCRIPT_ENTRY(GatedService_ApplyToEntryA),
+    ORRERY_SCRIPT_ENTRY(GatedService_ApplyToEntryB),
+    ORRERY_SCRIPT_ENTRY(GatedService_ApplyToEntryC),
+    ORRERY_SCRIPT_ENTRY(GatedService_ApplyToMaterialSlot),
+    ORRERY_SCRIPT_ENTRY(GatedService_GetMaterialSlotDimensions),
+    ORRERY_SCRIPT_ENTRY(GatedService_PublishEntry),
 };
 
 }  // namespace

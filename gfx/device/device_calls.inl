@@ -179,6 +179,13 @@ ORRERY_DEVICE_CALL(void, SetStereoAuxValue, Plain, Any, (bool, value))
 // Reads the rectangle of the surface (clipped to it) back to the CPU;
 // false for a stale handle or nothing inside.
 ORRERY_DEVICE_CALL(bool, ReadSurfaceRegion, Own, Any, (const DeviceSurfaceRecord&, color), (const DeviceSurfaceRecord*, depth, optional), (int32_t, x), (int32_t, y), (int32_t, width), (int32_t, height))
+// The bytes of colour target `index` of the last bind, for a capture: its
+// size, format and row pitch into `out`, and its rows into out->bytes (at
+// most out->capacity bytes) when that is set, so a caller asks once for the
+// size and again with storage. False, with nothing copied, when the target
+// keeps no bytes to hand over (the display, a block-coded target, an index
+// past the bind).
+ORRERY_DEVICE_CALL(bool, ReadTargetBytes, Own, Any, (int32_t, index), (DeviceTargetBytes*, out))
 // Mask bit 0 colour, bit 1 depth, bit 2 stencil.
 ORRERY_DEVICE_CALL(void, Clear, Own, Any, (uint32_t, mask), (const float*, color4, optional), (float, depth), (uint32_t, stencil))
 // A view of the depth surface's stencil under the texture id; false when

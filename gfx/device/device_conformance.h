@@ -772,6 +772,40 @@ inline ::testing::AssertionResult CheckCurrentSurfaces(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// The bytes of a bound colour target come back as uploaded, first their
+// size alone, then into storage, never more than the storage holds; the
+// display and indices past the bind have none to give.
+inline ::testing::AssertionResult CheckTargetBytes(GraphicsDevice& d) {
+    DeviceTargetBytes none;
+    ORRERY_CHECK(!d.ReadTargetBytes(0, &none));
+    const TextureHandle t = d.CreateTexture(TextureDesc(3, 2, 1, 4));
+    const std::vector<uint8_t> texels = Pattern(24, 5);
+    ORRERY_CHECK(d.UpdateTexture(t, {0, 0, 0, 3, 2, 1}, texels.data(), texels.size()));
+    DeviceSurfaceRecord color{};
+    color.nativeHandle = t;
+    ORRERY_CHECK(d.SetRenderTargets(OneColorSetup(d, &color)));
+    DeviceTargetBytes size;
+    ORRERY_CHECK(d.ReadTargetBytes(0, &size));
+    ORRERY_CHECK(size.width == 3 && size.height == 2 && size.format == 8u && size.rowPitch == 12);
+    std::vector<uint8_t> out(30, 0xEE);
+    DeviceTargetBytes read;
+    read.bytes = out.data();
+    read.capacity = 24;
+    ORRERY_CHECK(d.ReadTargetBytes(0, &read));
+    ORRERY_CHECK(std::equal(texels.begin(), texels.end(), out.begin()));
+    ORRERY_CHECK(out[24] == 0xEE);
+    std::fill(out.begin(), out.end(), 0xEE);
+    read.capacity = 5;
+    ORRERY_CHECK(d.ReadTargetBytes(0, &read));
+    ORRERY_CHECK(out[4] == texels[4] && out[5] == 0xEE);
+    for (int32_t index : {1, -1, 8}) ORRERY_CHECK(!d.ReadTargetBytes(index, &none));
+    DeviceSurfaceRecord* display = d.GetDefaultColorSurface();
+    ORRERY_CHECK(d.SetRenderTargets(OneColorSetup(d, display)));
+    ORRERY_CHECK(!d.ReadTargetBytes(0, &none));
+    d.DestroyTexture(t);
+    return ::testing::AssertionSuccess();
+}
+
 // Dynamic geometry: a begin grants writable room for what it was asked,
 // ranges of it draw while they stay inside it, and a request past what the
 // device can take is refused without an open geometry left behind.
@@ -1273,6 +1307,7 @@ TYPED_TEST_P(DeviceConformance, OwnsOneBlockOfBuiltinValues) {
 }
 TYPED_TEST_P(DeviceConformance, CurrentSurfacesAreTheBoundOnes) {
     EXPECT_TRUE(conformance::CheckCurrentSurfaces(this->device));
+    EXPECT_TRUE(conformance::CheckTargetBytes(this->device));
 }
 TYPED_TEST_P(DeviceConformance, FrameCallbacksRunAsEachFrameEnds) {
     EXPECT_TRUE(conformance::CheckFrameCallbacks(this->device));

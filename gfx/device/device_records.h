@@ -242,6 +242,20 @@ struct ReadSurfaceRegion {
         f("read", read);
     }
 };
+struct ReadTargetBytes {
+    ORRERY_DEVICE_RECORD(ReadTargetBytes);
+    int32_t index = 0;
+    TextureHandle texture;
+    uint64_t copied = 0;  // bytes written into the caller's storage
+    bool read = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("index", index);
+        f("texture", texture);
+        f("copied", copied);
+        f("read", read);
+    }
+};
 struct Clear {
     ORRERY_DEVICE_RECORD(Clear);
     uint32_t mask = 0;

@@ -194,6 +194,18 @@ struct ReadbackRegion {
     int32_t x, y, z, width, height, depth, mip, face;
 };
 
+// What ReadTargetBytes answers about a bound colour target: its size in
+// pixels, its texture format code and the bytes from one row to the next;
+// the caller's storage for the rows (capacity bytes, may be null).
+struct DeviceTargetBytes {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t format = 0;
+    int32_t rowPitch = 0;
+    uint8_t* bytes = nullptr;
+    uint64_t capacity = 0;
+};
+
 // How a texture is sampled.
 struct DeviceSamplerDesc {
     int32_t dimension = 2;

@@ -869,6 +869,33 @@ bool RecordingGraphicsDevice::Record_ReadSurfaceRegion(const DeviceSurfaceRecord
     return r.read;
 }
 
+bool RecordingGraphicsDevice::Record_ReadTargetBytes(int32_t index, DeviceTargetBytes* out) {
+    device_call::ReadTargetBytes r;
+    r.index = index;
+    const bool bound = index >= 0 && index < std::min(boundHandles_.colorCount, kMaxColorTargets);
+    if (bound) r.texture = boundHandles_.colors[index].texture;
+    // The display's surfaces and the pool's render surfaces keep no bytes
+    // here; a render texture's colour lives in its device texture.
+    const Texture* t = bound && !r.texture.IsNull() ? textures_.Find(r.texture) : nullptr;
+    if (t != nullptr && t->texels.blockWidth == 1 && t->texels.blockHeight == 1 && t->texels.depth <= 1 &&
+        t->texels.width > 0 && t->texels.height > 0) {
+        const uint64_t row = uint64_t(t->texels.width) * uint64_t(t->texels.bytesPerPixel);
+        if (row <= uint64_t(INT32_MAX)) {
+            out->width = t->texels.width;
+            out->height = t->texels.height;
+            out->format = t->desc.format;
+            out->rowPitch = int32_t(row);
+            if (out->bytes != nullptr) {
+                r.copied = std::min<uint64_t>({out->capacity, row * uint64_t(t->texels.height), t->bytes.size()});
+                std::memcpy(out->bytes, t->bytes.data(), r.copied);
+            }
+            r.read = true;
+        }
+    }
+    Push(r);
+    return r.read;
+}
+
 void RecordingGraphicsDevice::Record_SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix) {
     device_call::SetStereoMatrix r;
     r.eye = eye;

@@ -99,4 +99,22 @@ void XrDevice_SetPass(XrDevice* device, int32_t pass) { device->currentPass = pa
 int32_t XrDevice_GetFirstPass(const XrDevice* device) { return device->firstPass; }
 int32_t XrDevice_GetPassEnd(const XrDevice* device) { return device->passEnd; }
 
+const char* XrDevice_GetName(const XrDevice* device) { return device->name != nullptr ? device->name : ""; }
+bool XrDevice_GetNameListFlag(const XrDevice* device) { return device->nameListFlag != 0; }
+bool XrDevice_RefusesDeviceFlag(const XrDevice* device) { return device->refusesDeviceFlag != 0; }
+void XrDevice_SetDeviceFlag(XrDevice* device, bool value) {
+    device->deviceFlag = value ? 1 : 0;
+    ++device->setDeviceFlagCalls;
+}
+int32_t XrDevice_Query117(const XrDevice* device) { return device->value117; }
+bool XrDevice_Test118(XrDevice* device, int32_t value) {
+    device->argument118 = value;
+    return device->answer118 != 0;
+}
+void XrDevice_Set119(XrDevice* device, uint64_t value, bool flag) {
+    device->argument119 = value;
+    device->flag119 = flag ? 1 : 0;
+    ++device->calls119;
+}
+
 }  // namespace orrery

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace orrery {
 
@@ -83,6 +85,23 @@ struct XrDevice {
     int32_t submitTargetsCalls = 0;
     int32_t finishedCameraId = 0;
     int32_t finishGroupCalls = 0;
+    // What the scripts' stereo facade reaches: the device's name, the flag it
+    // is handed with a name list, the device flag (which the device may
+    // refuse to change), the names last applied, and three operations the
+    // facade forwards without reading them (their last arguments kept).
+    const char* name = "stand-in stereo display";
+    uint8_t nameListFlag = 0;
+    uint8_t refusesDeviceFlag = 0;
+    uint8_t deviceFlag = 0;
+    int32_t setDeviceFlagCalls = 0;
+    std::vector<std::string> names;
+    uint8_t namesApplied[2] = {0, 0};  // the two flags of the last application
+    int32_t value117 = 0;
+    uint8_t answer118 = 0;
+    int32_t argument118 = 0;
+    uint64_t argument119 = 0;
+    uint8_t flag119 = 0;
+    int32_t calls119 = 0;
 };
 
 extern XrDevice* g_xrDevice;
@@ -139,5 +158,14 @@ int32_t XrDevice_GetPassBase(const XrDevice* device);
 void XrDevice_SetPass(XrDevice* device, int32_t pass);
 int32_t XrDevice_GetFirstPass(const XrDevice* device);
 int32_t XrDevice_GetPassEnd(const XrDevice* device);
+
+// The facade's operations on the device.
+const char* XrDevice_GetName(const XrDevice* device);
+bool XrDevice_GetNameListFlag(const XrDevice* device);
+bool XrDevice_RefusesDeviceFlag(const XrDevice* device);
+void XrDevice_SetDeviceFlag(XrDevice* device, bool value);
+int32_t XrDevice_Query117(const XrDevice* device);
+bool XrDevice_Test118(XrDevice* device, int32_t value);
+void XrDevice_Set119(XrDevice* device, uint64_t value, bool flag);
 
 }  // namespace orrery
