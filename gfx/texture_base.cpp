@@ -115,6 +115,9 @@ void Texture_ApplyContents(ImageTexture* texture, int32_t, int32_t) {
     ++texture->updateCount;
 }
 
+void ImageTexture::ApplyWithLevels() { Texture_ApplyContents(this, 1, 0); }
+void ImageTexture::ApplyWithoutLevels() { Texture_ApplyContents(this, 0, 0); }
+
 EngineObject* ImageTexture_Create(uint16_t label, int /*mode*/) {
     void* memory = MemoryLabel_Allocate(sizeof(ImageTexture), 8, label, __FILE__, 15);
     return new (memory) ImageTexture(label);

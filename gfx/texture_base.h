@@ -55,6 +55,13 @@ public:
     // The shared record of the device texture copies work on; null when the
     // texture keeps none.
     virtual DeviceTextureHolder* DeviceRecord() const { return nullptr; }
+    // Lets go of the promise to keep the CPU copy after the next upload;
+    // classes without a readable copy have nothing to clear.
+    virtual void ClearReadable() {}
+    // Hands the CPU copy to the device, with the lower mips rebuilt from
+    // the first or as they stand.
+    virtual void ApplyWithLevels() {}
+    virtual void ApplyWithoutLevels() {}
 
     SamplerSettings6 sampler;
 
@@ -78,6 +85,8 @@ public:
     int32_t updateCount = 0;
     // The texture's record in the streaming manager's tables; -1: not streamed.
     int32_t streamingIndex = -1;
+    // Set by a script's apply, for the upload that follows it.
+    uint8_t applyPending = 0;
 };
 // Every texture class derives from this record.
 ClassRecord* TextureBase_Class();
@@ -126,6 +135,10 @@ public:
     uint8_t cpuCopyDropped = 0;
 
     bool IsReadable() const override { return readableFlag != 0; }
+    void ClearReadable() override { readableFlag = 0; }
+    // The device copy has one level, so both forms upload it whole.
+    void ApplyWithLevels() override;
+    void ApplyWithoutLevels() override;
 };
 
 // The texture's texels become the block's (8-bit alpha, the block's size):

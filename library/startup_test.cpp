@@ -61,6 +61,7 @@
 #include "bindings/script2/tag_layer_bindings.h"
 #include "bindings/script2/texture_settings_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
+#include "bindings/script2/texture_data_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -286,6 +287,7 @@ std::vector<BindingTable> RegisteredTables() {
             TextureSettingsBindings(),
             CapabilityRecordBindings(),
             ResourceViewBindings(),
+            TextureDataBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

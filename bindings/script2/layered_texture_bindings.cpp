@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bindings/script2/script2_native.h"
 #include "gfx/gfx_report.h"
 #include "gfx/textures/array_texture.h"
 #include "gfx/textures/cube_array_texture.h"
@@ -38,11 +39,8 @@ TextureBase* AnyTexture(ScriptObject* wrapper, const char* argument) {
     return Native<TextureBase>(wrapper, argument, "Texture");
 }
 
-// Raises the kind's argument error naming the operation and the texture.
 void RaiseIfInvalid(int32_t kind, const EngineObject* texture, const char* operation) {
-    ValidationError error;
-    if (FormatValidationError(kind, texture, operation, &error) || !error.pending) return;
-    Script_RaiseArgumentError("%s", error.message.c_str());
+    Script2_RaiseIfInvalid(kind, texture, operation);
 }
 void RaiseIfPending(const ValidationError& error) {
     if (error.pending) Script_RaiseArgumentError("%s", error.message.c_str());

@@ -13,6 +13,7 @@
 #include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
+#include "bindings/script2/texture_data_bindings.h"
 #include "bindings/script2/texture_settings_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
@@ -44,6 +45,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(TextureSettingsBindings());
     BindingTable_Register(CapabilityRecordBindings());
     BindingTable_Register(ResourceViewBindings());
+    BindingTable_Register(TextureDataBindings());
 }
 
 }  // namespace orrery

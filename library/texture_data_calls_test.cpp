@@ -1,0 +1,300 @@
+// Texture pixel data as scripts call it on a started library: each check
+// raises its kind's error naming the texture and the operation, in the
+// order the calls make them; reads fill new managed arrays and never come
+// back smaller than one block; writes land where they were asked to and
+// refuse too little data; apply honours the CPU-access lock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bindings/script2/texture_data_bindings.h"
+#include "gfx/texture_base.h"
+#include "gfx/textures/validation.h"
+#include "image/image_size.h"
+#include "image/texture_format_table.h"
+#include "library/script_call_test_support.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr int32_t kRgba8 = 8;  // four bytes per texel, red first
+
+// An image texture whose shape the test chooses: the element count, and a
+// cube (six faces, each a whole chain) when asked.
+class ShapedTexture : public ImageTexture {
+public:
+    ShapedTexture() : ImageTexture(58) {}
+    int32_t TextureDimension() const override { return cube ? 4 : 2; }
+    int32_t ElementCount() const override { return elements; }
+    bool cube = false;
+    int32_t elements = 1;
+};
+
+class TextureDataCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        if (runtime->FindClass("Orrery", "Orrery", "Color") == nullptr)
+            runtime->DefineValueType("Orrery", "Orrery", "Color", 16, 4);
+        if (runtime->FindClass("Orrery", "Orrery", "Color32") == nullptr)
+            runtime->DefineValueType("Orrery", "Orrery", "Color32", 4, 1);
+        Shape(texture, 4, 4, kRgba8, 1, 1);
+        texture.SetName("probe");
+    }
+    // width × height texels of the format over `levels` mips and `faces`
+    // whole chains, zeroed, readable.
+    static void Shape(ShapedTexture& t, int32_t width, int32_t height, int32_t format, int32_t levels,
+                      int32_t faces) {
+        t.width = width;
+        t.height = height;
+        t.format = format;
+        t.mipCount = levels;
+        t.readableFlag = 1;
+        uint64_t chain = 0;
+        for (int32_t level = 0; level < levels; ++level)
+            chain += ComputeImageByteSize(std::max(width >> level, 1), std::max(height >> level, 1), format);
+        LabeledArray_Resize(t.pixels, chain * uint64_t(faces));
+        std::memset(t.pixels.data, 0, size_t(t.pixels.count));
+    }
+    // The error a kind gives for this texture and operation.
+    std::string Expected(int32_t kind, const char* operation) {
+        ValidationError error;
+        FormatValidationError(kind, &texture, operation, &error);
+        return error.message;
+    }
+    TextureBase* Arg() { return &texture; }
+
+    ShapedTexture texture;
+};
+
+TEST_F(TextureDataCallsTest, EveryEntryPointIsFoundByName) {
+    for (const BindingEntry& entry : TextureDataBindings())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+}
+
+TEST_F(TextureDataCallsTest, ChecksRaiseTheFirstFailingKindNamingTheTextureAndOperation) {
+    std::vector<ColorF> colors(16, ColorF{0.5f, 0.25f, 1.0f, 1.0f});
+    const ScriptArraySpan sixteen{colors.data(), 16}, fifteen{colors.data(), 15};
+    std::vector<uint8_t> bytes(64, 7);
+    const ScriptArraySpan raw{bytes.data(), 64}, rawShort{bytes.data(), 63};
+    struct Case {
+        const char* what;
+        std::function<void(ShapedTexture&)> prepare;
+        std::function<std::string()> call;
+        int32_t kind;  // 0: nothing raised
+        const char* operation;
+    };
+    const auto unreadable = [](ShapedTexture& t) { t.readableFlag = 0; };
+    const auto locked = [](ShapedTexture& t) { t.textureFlags |= kTextureFlagNoCpuAccess; };
+    const auto none = [](ShapedTexture&) {};
+    const std::vector<Case> cases = {
+        {"level past the count", none, [&] { return Raised("Texture_GetPixels32", Arg(), int32_t{1}); },
+         kValidationBadMip, "GetPixels32"},
+        {"not readable before the level", unreadable,
+         [&] { return Raised("Texture_GetPixels32", Arg(), int32_t{1}); }, kValidationNoCpuData, "GetPixels32"},
+        {"locked textures are refused by the service", locked,
+         [&] { return Raised("Texture_GetPixels32", Arg(), int32_t{0}); }, kValidationNoCpuAccess, "GetPixels32"},
+        {"a whole level", none, [&] { return Raised("Texture_SetPixelsSpan", Arg(), &sixteen, int32_t{0}); }, 0,
+         ""},
+        {"a negative level", none, [&] { return Raised("Texture_SetPixelsSpan", Arg(), &sixteen, int32_t{-1}); },
+         kValidationBadMip, "SetPixels"},
+        {"raw bytes of a level", none,
+         [&] {
+             return Raised("Texture_SetPixelDataChecked", Arg(), int32_t{0}, int32_t{0}, int32_t{16}, int32_t{4},
+                           &raw, int32_t{0});
+         },
+         0, ""},
+        {"a span below count × size", none,
+         [&] {
+             return Raised("Texture_SetPixelDataChecked", Arg(), int32_t{0}, int32_t{0}, int32_t{16}, int32_t{4},
+                           &rawShort, int32_t{0});
+         },
+         kValidationSourceTooSmall, "SetPixelData"},
+        {"a product past 0x7FFFFFFF", none,
+         [&] {
+             return Raised("Texture_SetPixelDataChecked", Arg(), int32_t{0}, int32_t{0}, int32_t{0x40000000},
+                           int32_t{2}, &raw, int32_t{0});
+         },
+         kValidationSourceTooSmall, "SetPixelData"},
+        {"the level before the size", none,
+         [&] {
+             return Raised("Texture_SetPixelDataChecked", Arg(), int32_t{0}, int32_t{0}, int32_t{16}, int32_t{4},
+                           &rawShort, int32_t{3});
+         },
+         kValidationBadMip, "SetPixelData"},
+        {"fewer colours than the region", none,
+         [&] {
+             return Raised("Texture_SetPixelsRegion", Arg(), int32_t{0}, int32_t{0}, int32_t{4}, int32_t{4},
+                           &fifteen, int32_t{0}, int32_t{0});
+         },
+         kValidationSourceTooSmall, "SetPixels"},
+        {"a region past the level", none,
+         [&] {
+             return Raised("Texture_SetPixelsRegion", Arg(), int32_t{2}, int32_t{2}, int32_t{3}, int32_t{3},
+                           &sixteen, int32_t{0}, int32_t{0});
+         },
+         kValidationOutOfBounds, "SetPixels"},
+        {"an element past the count", none,
+         [&] {
+             return Raised("Texture_SetPixelsRegion", Arg(), int32_t{0}, int32_t{0}, int32_t{1}, int32_t{1},
+                           &sixteen, int32_t{0}, int32_t{1});
+         },
+         kValidationBadElement, "SetPixels"},
+        {"a region read past the level", none,
+         [&] {
+             return Raised("Texture_GetPixelsRegion", Arg(), int32_t{3}, int32_t{0}, int32_t{2}, int32_t{1},
+                           int32_t{0});
+         },
+         kValidationOutOfBounds, "GetPixels"},
+        {"a face of a plain texture is an element", none,
+         [&] { return Raised("Texture_GetPixelsFace", Arg(), int32_t{1}, int32_t{0}); }, kValidationBadElement,
+         "GetPixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        texture.readableFlag = 1;
+        texture.textureFlags = 0;
+        c.prepare(texture);
+        const std::string raised = c.call();
+        if (c.kind == 0) {
+            EXPECT_EQ(raised, "");
+            continue;
+        }
+        EXPECT_EQ(raised, Expected(c.kind, c.operation));
+        EXPECT_NE(raised.find("probe"), std::string::npos);
+        EXPECT_NE(raised.find(c.operation), std::string::npos);
+    }
+}
+
+TEST_F(TextureDataCallsTest, CubeFacesAboveFiveRaiseTheirOwnKind) {
+    texture.cube = true;
+    Shape(texture, 2, 2, kRgba8, 1, 6);
+    std::vector<ColorF> colors(4, ColorF{1.0f, 0.0f, 0.0f, 1.0f});
+    const ScriptArraySpan four{colors.data(), 4};
+    Call<void>("Texture_SetPixelsFace", Arg(), &four, int32_t{5}, int32_t{0});
+    // Face 5 is the last 16 bytes; nothing else was written.
+    EXPECT_EQ(texture.pixels.data[5 * 16], 255);
+    EXPECT_EQ(texture.pixels.data[4 * 16], 0);
+    EXPECT_EQ(Raised("Texture_SetPixelsFace", Arg(), &four, int32_t{6}, int32_t{0}),
+              Expected(kValidationBadCubeFace, "SetPixels"));
+    ScriptObject* face = nullptr;
+    ScriptSlot_Store(&face, Call<ScriptObject*>("Texture_GetPixelsFace", Arg(), int32_t{5}, int32_t{0}));
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(ScriptArray_RawLength(face), 4);
+    EXPECT_EQ(reinterpret_cast<ColorF*>(ScriptArray_Data(face))[3].r, 1.0f);
+    EXPECT_EQ(Raised("Texture_GetPixelsFace", Arg(), int32_t{6}, int32_t{0}),
+              Expected(kValidationBadCubeFace, "GetPixels"));
+}
+
+TEST_F(TextureDataCallsTest, WritesLandWhereAskedAndReadsComeBackInNewArrays) {
+    runtime->SetCollectBeforeEveryAllocation(true);
+    const std::vector<ColorF> red(4, ColorF{1.0f, 0.0f, 0.0f, 1.0f});
+    const ScriptArraySpan two{const_cast<ColorF*>(red.data()), 4};
+    Call<void>("Texture_SetPixelsRegion", Arg(), int32_t{1}, int32_t{2}, int32_t{2}, int32_t{2}, &two, int32_t{0},
+               int32_t{0});
+    ScriptObject* region = nullptr;
+    ScriptSlot_Store(&region, Call<ScriptObject*>("Texture_GetPixelsRegion", Arg(), int32_t{0}, int32_t{2},
+                                                  int32_t{4}, int32_t{1}, int32_t{0}));
+    ASSERT_NE(region, nullptr);
+    ASSERT_EQ(ScriptArray_RawLength(region), 4);
+    const ColorF* row = reinterpret_cast<const ColorF*>(ScriptArray_Data(region));
+    EXPECT_EQ(row[0].r, 0.0f);
+    EXPECT_EQ(row[1].r, 1.0f);
+    EXPECT_EQ(row[2].r, 1.0f);
+    EXPECT_EQ(row[3].r, 0.0f);
+
+    ScriptObject* all = nullptr;
+    ScriptSlot_Store(&all, Call<ScriptObject*>("Texture_GetPixels32", Arg(), int32_t{0}));
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(ScriptArray_RawLength(all), 16);
+    EXPECT_EQ(reinterpret_cast<const Color8*>(ScriptArray_Data(all))[2 * 4 + 1].r, 255);
+
+    ScriptObject* raw = nullptr;
+    ScriptSlot_Store(&raw, Call<ScriptObject*>("Texture_GetRawData", Arg()));
+    ASSERT_NE(raw, nullptr);
+    ASSERT_EQ(ScriptArray_RawLength(raw), 64);
+    EXPECT_EQ(std::memcmp(ScriptArray_Data(raw), texture.pixels.data, 64), 0);
+
+    // A raw write copies from the x-th element of the data on.
+    std::vector<uint8_t> bytes(68);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i);
+    const ScriptArraySpan data{bytes.data(), 68};
+    Call<void>("Texture_SetPixelDataChecked", Arg(), int32_t{1}, int32_t{0}, int32_t{17}, int32_t{4}, &data,
+               int32_t{0});
+    EXPECT_EQ(texture.pixels.data[0], 4);
+    EXPECT_EQ(texture.pixels.data[63], 67);
+
+    ColorF texel{};
+    Call<void>("Texture_GetPixel", Arg(), int32_t{0}, int32_t{0}, int32_t{0}, &texel);
+    EXPECT_FLOAT_EQ(texel.r, 4 / 255.0f);
+    Call<void>("Texture_GetPixel", Arg(), int32_t{0}, int32_t{0}, int32_t{4}, &texel);
+    EXPECT_EQ(texel.r, 1.0f);  // no such level: white
+    EXPECT_EQ(texel.a, 1.0f);
+    Call<void>("Texture_GetPixelFiltered", Arg(), int32_t{0}, int32_t{3}, 0.5f, 0.5f, &texel);
+    EXPECT_EQ(texel.g, 1.0f);  // no such element: white
+}
+
+TEST_F(TextureDataCallsTest, ReadsOfImpossibleSizesMakeNothing) {
+    // w × h past 32 bits: null without an error; w = 0 skips that test.
+    const auto result = runtime->CallInternal<ScriptObject*>("Texture_GetPixelsRegion", Arg(), int32_t{0},
+                                                              int32_t{0}, int32_t{65536}, int32_t{65536}, int32_t{0});
+    EXPECT_EQ(result.exception, nullptr);
+    EXPECT_EQ(result.value, nullptr);
+    const auto negative = runtime->CallInternal<ScriptObject*>("Texture_GetPixelsRegion", Arg(), int32_t{0},
+                                                                int32_t{0}, int32_t{-4}, int32_t{4}, int32_t{0});
+    EXPECT_EQ(negative.exception, nullptr);
+    EXPECT_EQ(negative.value, nullptr);
+
+    // No CPU copy and not readable: logged, null.
+    ShapedTexture empty;
+    LogCapture log;
+    const auto rawResult = runtime->CallInternal<ScriptObject*>("Texture_GetRawData", static_cast<TextureBase*>(&empty));
+    EXPECT_EQ(rawResult.exception, nullptr);
+    EXPECT_EQ(rawResult.value, nullptr);
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(TextureDataCallsTest, BlockCodedLevelsAreNeverReadSmallerThanOneBlock) {
+    uint32_t format = 0;
+    for (uint32_t code = 96; code <= 109 && format == 0; ++code) {
+        const TextureFormatDescriptor& d = TextureFormatTable_Entry(code);
+        if (d.blockWidth == 4 && d.blockHeight == 4) format = code;
+    }
+    ASSERT_NE(format, 0u);
+    Shape(texture, 8, 8, int32_t(format), 3, 1);
+    for (const auto& [level, length] : {std::pair{0, 64}, std::pair{1, 16}, std::pair{2, 16}}) {
+        SCOPED_TRACE(level);
+        ScriptObject* pixels = nullptr;
+        ScriptSlot_Store(&pixels, Call<ScriptObject*>("Texture_GetPixels32", Arg(), int32_t(level)));
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(ScriptArray_RawLength(pixels), length);
+    }
+}
+
+TEST_F(TextureDataCallsTest, ApplyDropsTheCpuCopyWhenAskedAndHonoursTheLock) {
+    const int32_t before = texture.updateCount;
+    Call<void>("Texture_Apply", Arg(), false, true);
+    EXPECT_EQ(texture.readableFlag, 0);
+    EXPECT_EQ(texture.applyPending, 1);
+    EXPECT_EQ(texture.updateCount, before + 1);  // uploaded to the device
+
+    texture.textureFlags |= kTextureFlagNoCpuAccess;
+    texture.readableFlag = 1;
+    LogCapture log;
+    Call<void>("Texture_Apply", Arg(), true, true);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(texture.readableFlag, 1);
+    EXPECT_EQ(texture.updateCount, before + 1);
+    EXPECT_EQ(Call<int32_t>("Texture_NoLevel"), -1);
+    EXPECT_EQ(Call<uint8_t*>("Texture_DataPointer0", Arg()), texture.pixels.data);
+}
+
+}  // namespace
+}  // namespace orrery
