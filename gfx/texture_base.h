@@ -62,6 +62,13 @@ public:
     // the first or as they stand.
     virtual void ApplyWithLevels() {}
     virtual void ApplyWithoutLevels() {}
+    // Makes the CPU copy anew: width × height texels of the format, with a
+    // full mip chain or one level, zeroed, read as sRGB when asked. False,
+    // nothing changed, where the class or the sizes do not allow it.
+    virtual bool Reinitialize(int32_t width, int32_t height, int32_t format, bool srgb, bool mipChain) {
+        (void)width, (void)height, (void)format, (void)srgb, (void)mipChain;
+        return false;
+    }
 
     SamplerSettings6 sampler;
 
@@ -139,7 +146,13 @@ public:
     // The device copy has one level, so both forms upload it whole.
     void ApplyWithLevels() override;
     void ApplyWithoutLevels() override;
+    bool Reinitialize(int32_t width, int32_t height, int32_t format, bool srgb, bool mipChain) override;
 };
+
+// The largest CPU copy an image texture is made with.
+inline constexpr uint64_t kImageTextureMaxBytes = uint64_t{1} << 31;
+// The same size in the texture's own format, with a chain when it has one.
+bool Texture_ReinitKeepFormat(TextureBase* texture, int32_t width, int32_t height);
 
 // The texture's texels become the block's (8-bit alpha, the block's size):
 // the texture takes a reference and lets go of the block it held before;

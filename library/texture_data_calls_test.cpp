@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "image/texture_format_table.h"
 #include "library/script_call_test_support.h"
 #include "scripting/native_object_wrapper.h"
+#include "render/textures/cube_texture.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -69,9 +71,28 @@ protected:
         FormatValidationError(kind, &texture, operation, &error);
         return error.message;
     }
+    void TearDown() override {
+        for (EngineObject* object : made) Object_Destroy(object);
+        ScriptCallTest::TearDown();
+    }
     TextureBase* Arg() { return &texture; }
+    // An empty wrapper for a creation call, rooted for the test.
+    ScriptObject* NewWrapper() { return runtime->Keep(runtime->NewObject(runtime->engineObjectClass())); }
+    // A registered texture of the shape, bound to a new wrapper.
+    ShapedTexture* NewBound(ScriptObject** wrapper) {
+        auto* made_ = new (MemoryLabel_Allocate(sizeof(ShapedTexture), 8, 58, __FILE__, __LINE__)) ShapedTexture();
+        Object_RegisterNewInstance(made_);
+        made_->SetName("bound");
+        Shape(*made_, 4, 4, kRgba8, 1, 1);
+        *wrapper = NewWrapper();
+        ScriptObject* bound = nullptr;
+        NativeObject_BindWrapper(&bound, *wrapper, made_);
+        made.push_back(made_);
+        return made_;
+    }
 
     ShapedTexture texture;
+    std::vector<EngineObject*> made;
 };
 
 TEST_F(TextureDataCallsTest, EveryEntryPointIsFoundByName) {
@@ -294,6 +315,92 @@ TEST_F(TextureDataCallsTest, ApplyDropsTheCpuCopyWhenAskedAndHonoursTheLock) {
     EXPECT_EQ(texture.updateCount, before + 1);
     EXPECT_EQ(Call<int32_t>("Texture_NoLevel"), -1);
     EXPECT_EQ(Call<uint8_t*>("Texture_DataPointer0", Arg()), texture.pixels.data);
+}
+
+TEST_F(TextureDataCallsTest, CreationBindsOnlyAnInitialisedTexture) {
+    runtime->SetCollectBeforeEveryAllocation(true);
+    struct Case {
+        const char* what;
+        bool cube;
+        int32_t width, height;
+        bool created;
+    };
+    for (const Case& c : {Case{"a cube", true, 16, 16, true}, Case{"a cube of oblong faces", true, 16, 8, false},
+                          Case{"an image", false, 8, 4, true}, Case{"an empty image", false, 0, 4, false}}) {
+        SCOPED_TRACE(c.what);
+        ScriptObject* self = NewWrapper();
+        LogCapture log;  // a refused cube says why
+        const bool created =
+            c.cube ? Call<bool>("Texture_CreateCubeLike", self, c.width, c.height, kRgba8, true, int32_t{1})
+                   : Call<bool>("Texture_CreateImage", self, c.width, c.height, kRgba8, true, false);
+        EXPECT_EQ(created, c.created);
+        EngineObject* native = ManagedToNativeObject(self);
+        EXPECT_EQ(native != nullptr, c.created);
+        if (native == nullptr) continue;
+        made.push_back(native);
+        EXPECT_NE(native->instanceId, 0);
+        auto* created_ = dynamic_cast<TextureBase*>(native);
+        ASSERT_NE(created_, nullptr);
+        EXPECT_EQ(created_->DataWidth(), c.width);
+        if (c.cube) {
+            EXPECT_NE(dynamic_cast<CubeTexture*>(native), nullptr);
+            EXPECT_EQ(Object_Label(native), kCubeLikeTextureLabel);
+        } else {
+            EXPECT_EQ(created_->mipCount, 4);  // 8 × 4 down to 1 × 1
+            EXPECT_TRUE(created_->IsReadable());
+        }
+    }
+}
+
+TEST_F(TextureDataCallsTest, ReinitialisingNeedsAReadableTextureAndKeepsTheFormatOnResize) {
+    Shape(texture, 4, 4, kRgba8, 1, 1);
+    EXPECT_TRUE(Call<bool>("Texture_Reinitialize", Arg(), int32_t{8}, int32_t{2}, kRgba8, true));
+    EXPECT_EQ(texture.width, 8);
+    EXPECT_EQ(texture.height, 2);
+    EXPECT_EQ(texture.mipCount, 4);
+    EXPECT_EQ(texture.pixels.count, uint64_t(8 * 2 + 4 * 1 + 2 * 1 + 1 * 1) * 4);
+    EXPECT_TRUE(Call<bool>("Texture_Resize", Arg(), int32_t{2}, int32_t{2}));
+    EXPECT_EQ(texture.format, kRgba8);
+    EXPECT_EQ(texture.mipCount, 2);
+
+    texture.readableFlag = 0;
+    LogCapture log;
+    EXPECT_FALSE(Call<bool>("Texture_Reinitialize", Arg(), int32_t{16}, int32_t{16}, kRgba8, false));
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(texture.width, 2);  // untouched
+    texture.readableFlag = 1;
+    EXPECT_FALSE(Call<bool>("Texture_Reinitialize", Arg(), int32_t{-1}, int32_t{4}, kRgba8, false));
+    EXPECT_FALSE(Call<bool>("Texture_Reinitialize", Arg(), int32_t{65536}, int32_t{65536}, kRgba8, false));
+    EXPECT_EQ(texture.width, 2);
+}
+
+TEST_F(TextureDataCallsTest, ElementCopiesCheckTheSourceFullyBeforeTheDestination) {
+    ScriptObject* sourceWrapper = nullptr;
+    ScriptObject* destinationWrapper = nullptr;
+    ShapedTexture* source = NewBound(&sourceWrapper);
+    ShapedTexture* destination = NewBound(&destinationWrapper);
+    const auto copy = [&](int32_t sourceElement, int32_t sourceMip, int32_t destinationElement,
+                          int32_t destinationMip) {
+        return Raised("TextureCopy_Element", sourceWrapper, sourceElement, sourceMip, destinationWrapper,
+                      destinationElement, destinationMip);
+    };
+    const auto expected = [&](int32_t kind, const EngineObject* object) {
+        ValidationError error;
+        FormatValidationError(kind, object, "CopyTexture", &error);
+        return error.message;
+    };
+    source->elements = 0;
+    EXPECT_EQ(copy(0, 0, 0, 9), expected(kValidationBadElement, source));  // the destination's mip is bad too
+    source->elements = 2;
+    EXPECT_EQ(copy(0, 1, 0, 0), expected(kValidationBadMip, source));
+    EXPECT_EQ(copy(2, 0, 0, 0), expected(kValidationBadElement, source));
+    EXPECT_EQ(copy(-1, 0, 0, 0), expected(kValidationBadMip, source));
+    EXPECT_EQ(copy(1, 0, 1, 0), expected(kValidationBadElement, destination));
+    destination->cube = true;  // six faces count as elements
+    LogCapture log;
+    EXPECT_EQ(copy(1, 0, 5, 0), "");  // past the checks: the engine copy reports its own refusal
+    EXPECT_TRUE(log.Contains("no device texture"));
+    EXPECT_EQ(copy(1, 0, 6, 0), expected(kValidationBadElement, destination));
 }
 
 }  // namespace

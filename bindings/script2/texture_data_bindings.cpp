@@ -9,6 +9,7 @@
 #include "gfx/textures/texture_pixel_data.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
+#include "render/textures/cube_texture.h"
 #include "scripting/script_errors.h"
 #include "services/logging/log_report.h"
 
@@ -67,7 +68,66 @@ const ColorF* Colors(const ScriptArraySpan* span) {
 }
 int64_t Count(const ScriptArraySpan* span) { return span != nullptr && span->data != nullptr ? span->count : 0; }
 
+// The linear variant the format is stored as.
+int32_t LinkedFormat(int32_t format) {
+    return int32_t(TextureFormatTable_Entry(uint32_t(format)).relatedFormatB);
+}
+
+template <class Create, class Init>
+bool CreateForWrapper(ScriptObject* managed, Create&& create, Init&& init) {
+    ScriptObject* self = nullptr;
+    ScriptSlot_Store(&self, managed);
+    Script_RequireObject(self, "self");
+    TextureBase* texture = create();
+    Object_RegisterNewInstance(texture);
+    EngineObject_SetUp(texture);
+    if (!init(texture)) {
+        Object_Destroy(texture);
+        return false;
+    }
+    ScriptObject* bound = nullptr;
+    NativeObject_BindWrapper(&bound, self, texture);
+    EngineObject_SetUpWithMode(texture, kScriptConstructSetUpMode);
+    return true;
+}
+
 }  // namespace
+
+bool Texture_CreateCubeLike(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool linear,
+                            int32_t mipCount) {
+    return CreateForWrapper(
+        self, [] { return CubeTexture_Create(kCubeLikeTextureLabel); },
+        [&](TextureBase* texture) {
+            const CubeTextureCreateDesc desc{width, height, uint32_t(LinkedFormat(format)), linear, mipCount};
+            return CubeTexture_ValidateCreate(static_cast<CubeTexture*>(texture), desc);
+        });
+}
+
+bool Texture_CreateImage(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool mipChain,
+                         bool linear) {
+    return CreateForWrapper(
+        self, [] { return static_cast<TextureBase*>(ImageTexture_Create(kTextureObjectLabel, 0)); },
+        [&](TextureBase* texture) {
+            if (!texture->Reinitialize(width, height, format, !linear, mipChain)) return false;
+            static_cast<ImageTexture*>(texture)->readableFlag = 1;
+            return true;
+        });
+}
+
+bool Texture_Reinitialize(TextureBase* texture, int32_t width, int32_t height, int32_t format, bool mipChain) {
+    Required(texture);
+    if (!texture->IsReadable()) {
+        Gfx_Report(kLogKindError, texture->instanceId,
+                   "Texture " + Gfx_ObjectName(texture) + " is not readable; it cannot be reinitialised");
+        return false;
+    }
+    const bool srgb = (TextureFormatTable_Entry(uint32_t(format)).flags & kFormatFlagSrgbVariant) != 0;
+    return texture->Reinitialize(width, height, LinkedFormat(LinkedFormat(format)), srgb, mipChain);
+}
+
+bool Texture_Resize(TextureBase* texture, int32_t width, int32_t height) {
+    return Texture_ReinitKeepFormat(Required(texture), width, height);
+}
 
 void Texture_SetPixelsSpan(TextureBase* texture, const ScriptArraySpan* colors, int32_t level) {
     constexpr const char* kOperation = "SetPixels";
@@ -215,6 +275,10 @@ uint8_t* Texture_DataPointer0(TextureBase* texture) { return Required(texture)->
 
 BindingTable TextureDataBindings() {
     static const BindingEntry kTable[] = {
+        ORRERY_ENTRY_POINT(Texture_CreateCubeLike),
+        ORRERY_ENTRY_POINT(Texture_CreateImage),
+        ORRERY_ENTRY_POINT(Texture_Reinitialize),
+        ORRERY_ENTRY_POINT(Texture_Resize),
         ORRERY_ENTRY_POINT(Texture_SetPixelsSpan),
         ORRERY_ENTRY_POINT(Texture_SetPixelDataChecked),
         ORRERY_ENTRY_POINT(Texture_SetPixelsRegion),

@@ -30,6 +30,24 @@ namespace orrery {
 
 // The largest data a script may hand over or ask for at once.
 inline constexpr int64_t kTextureDataMaxBytes = 0x7FFFFFFF;
+// The memory label cube textures made by scripts carry.
+inline constexpr uint16_t kCubeLikeTextureLabel = 58;
+
+// Creation for a managed wrapper: the texture is registered and set up,
+// then initialised; only an initialised texture is bound to `self` (true).
+// A refused one is destroyed and false answered. The format goes through
+// its linear variant first (a cube's faces store linear texels; the sRGB
+// reading is the linear argument's business).
+bool Texture_CreateCubeLike(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool linear,
+                            int32_t mipCount);
+bool Texture_CreateImage(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool mipChain,
+                         bool linear);
+// A texture that is not readable logs and answers false without a change.
+// The format is taken as its linear variant; whether the asked one read as
+// sRGB is kept with the texture.
+bool Texture_Reinitialize(TextureBase* texture, int32_t width, int32_t height, int32_t format, bool mipChain);
+// A new size in the texture's own format, keeping whether it has mips.
+bool Texture_Resize(TextureBase* texture, int32_t width, int32_t height);
 
 // Writes: a whole level from colours (four floats each); raw bytes of a
 // level (the span counted in bytes); a region of a level's element; a cube
