@@ -315,6 +315,20 @@ TEST_F(TextureDataCallsTest, ApplyDropsTheCpuCopyWhenAskedAndHonoursTheLock) {
     EXPECT_EQ(texture.updateCount, before + 1);
     EXPECT_EQ(Call<int32_t>("Texture_NoLevel"), -1);
     EXPECT_EQ(Call<uint8_t*>("Texture_DataPointer0", Arg()), texture.pixels.data);
+    EXPECT_EQ(Call<int32_t>("Texture_HeightField", Arg()), 4);
+}
+
+TEST_F(TextureDataCallsTest, ApplyUploadsACubeThroughItsOwnClass) {
+    ScriptObject* self = NewWrapper();
+    ASSERT_TRUE(Call<bool>("Texture_CreateCubeLike", self, int32_t{8}, int32_t{8}, kRgba8, true, int32_t{1}));
+    auto* cube = static_cast<CubeTexture*>(ManagedToNativeObject(self));
+    made.push_back(cube);
+    cube->keepReadable = 1;
+    ASSERT_NE(cube->CpuData(), nullptr);
+    Call<void>("Texture_Apply", static_cast<TextureBase*>(cube), false, true);
+    EXPECT_EQ(cube->keepReadable, 0);
+    EXPECT_EQ(cube->applyPending, 1);
+    EXPECT_EQ(cube->CpuData(), nullptr);  // uploaded, and no longer kept
 }
 
 TEST_F(TextureDataCallsTest, CreationBindsOnlyAnInitialisedTexture) {

@@ -273,6 +273,8 @@ int32_t Texture_NoLevel() { return -1; }
 
 uint8_t* Texture_DataPointer0(TextureBase* texture) { return Required(texture)->CpuData(); }
 
+int32_t Texture_HeightField(TextureBase* texture) { return Required(texture)->DataHeight(); }
+
 BindingTable TextureDataBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(Texture_CreateCubeLike),
@@ -293,6 +295,7 @@ BindingTable TextureDataBindings() {
         ORRERY_ENTRY_POINT(Texture_Apply),
         ORRERY_ENTRY_POINT(Texture_NoLevel),
         ORRERY_ENTRY_POINT(Texture_DataPointer0),
+        ORRERY_ENTRY_POINT(Texture_HeightField),
     };
     return kTable;
 }

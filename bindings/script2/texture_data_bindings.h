@@ -82,6 +82,8 @@ void Texture_Apply(TextureBase* texture, bool updateLevels, bool makeUnreadable)
 int32_t Texture_NoLevel();
 // The first level's CPU pixels, null without a CPU copy.
 uint8_t* Texture_DataPointer0(TextureBase* texture);
+// The height of the texture's data in texels.
+int32_t Texture_HeightField(TextureBase* texture);
 
 BindingTable TextureDataBindings();
 
