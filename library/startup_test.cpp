@@ -62,6 +62,7 @@
 #include "bindings/script2/texture_settings_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/texture_data_bindings.h"
+#include "bindings/script2/render_texture_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -288,6 +289,7 @@ std::vector<BindingTable> RegisteredTables() {
             CapabilityRecordBindings(),
             ResourceViewBindings(),
             TextureDataBindings(),
+            RenderTextureBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -10,6 +10,7 @@
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
+#include "bindings/script2/render_texture_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
@@ -46,6 +47,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(CapabilityRecordBindings());
     BindingTable_Register(ResourceViewBindings());
     BindingTable_Register(TextureDataBindings());
+    BindingTable_Register(RenderTextureBindings());
 }
 
 }  // namespace orrery
