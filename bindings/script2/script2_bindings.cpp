@@ -4,6 +4,7 @@
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
+#include "bindings/script2/keyword_space_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
@@ -48,6 +49,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(ResourceViewBindings());
     BindingTable_Register(TextureDataBindings());
     BindingTable_Register(RenderTextureBindings());
+    BindingTable_Register(KeywordSpaceBindings());
 }
 
 }  // namespace orrery
