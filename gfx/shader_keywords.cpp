@@ -181,4 +181,69 @@ void KeywordStateSet_Clear(KeywordStateSet* set) {
     std::memset(KeywordStateSet_Words(set), 0, size_t(WordCount(set->bitCount)) * sizeof(uint64_t));
 }
 
+namespace {
+
+bool Known(const KeywordSpace* space, uint32_t index, const KeywordStateSet* set) {
+    return index != kKeywordIndexNone && index < KeywordSpace_NameCount(space) && index < set->bitCount;
+}
+
+}  // namespace
+
+void KeywordState_EnableByName(const KeywordSpace* space, SwitchName name, KeywordStateSet* set) {
+    const uint16_t index = KeywordSpace_Find(space, name);
+    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, true);
+}
+
+void KeywordState_DisableByName(const KeywordSpace* space, SwitchName name, KeywordStateSet* set) {
+    const uint16_t index = KeywordSpace_Find(space, name);
+    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, false);
+}
+
+bool KeywordState_IsEnabledByName(const KeywordSpace* space, SwitchName name, const KeywordStateSet* set) {
+    const uint16_t index = KeywordSpace_Find(space, name);
+    return Known(space, index, set) && KeywordStateSet_Test(set, index);
+}
+
+void KeywordState_EnableIndex(const KeywordSpace* space, uint16_t index, KeywordStateSet* set) {
+    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, true);
+}
+
+void KeywordState_EnableGlobalIndex(const KeywordSpace* space, uint32_t globalIndex, KeywordStateSet* set) {
+    const uint16_t index = KeywordSpace_LocalIndexOfGlobal(space, globalIndex);
+    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, true);
+}
+
+void KeywordState_DisableGlobalIndex(const KeywordSpace* space, uint32_t globalIndex, KeywordStateSet* set) {
+    const uint16_t index = KeywordSpace_LocalIndexOfGlobal(space, globalIndex);
+    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, false);
+}
+
+bool KeywordState_IsEnabledGlobalIndex(const KeywordSpace* space, uint32_t globalIndex,
+                                       const KeywordStateSet* set) {
+    const uint16_t index = KeywordSpace_LocalIndexOfGlobal(space, globalIndex);
+    return Known(space, index, set) && KeywordStateSet_Test(set, index);
+}
+
+void KeywordState_SetEnabledByNames(const KeywordSpace* space, const LabeledArray<ShortString>& names,
+                                    KeywordStateSet* set) {
+    KeywordStateSet_Clear(set);
+    for (const ShortString& name : names) KeywordState_EnableByName(space, NameOf(name), set);
+}
+
+void KeywordStateSet_CollectNames(const KeywordStateSet* set, const LabeledArray<ShortString>& names,
+                                  LabeledArray<ShortString>* out) {
+    LabeledArray_Init(*out, kKeywordSpaceLabel);
+    for (uint64_t i = 0; i < names.count && i < set->bitCount; ++i)
+        if (KeywordStateSet_Test(set, i)) LabeledArray_PushBack(*out, CopyOf(names.data[i], kKeywordSpaceLabel));
+}
+
+void KeywordState_ListEnabled(LabeledArray<KeywordRecord>* out, const KeywordSpace* space,
+                              const KeywordStateSet* set) {
+    LabeledArray_Init(*out, kKeywordNameLabel);
+    for (uint64_t i = 0; i < space->names.count && i < set->bitCount; ++i)
+        if (KeywordStateSet_Test(set, i))
+            LabeledArray_PushBack(*out,
+                                  KeywordRecord{space, CopyOf(space->names.data[i], kKeywordNameLabel), int32_t(i)});
+}
+
 }  // namespace orrery

@@ -143,4 +143,28 @@ void KeywordStateSet_Assign(KeywordStateSet* set, uint64_t index, bool on);
 // Every bit off.
 void KeywordStateSet_Clear(KeywordStateSet* set);
 
+// Keyword states of a space's keywords in a set. A name or index the space
+// does not have, or an index at or past the set's bits, changes nothing
+// and tests false.
+void KeywordState_EnableByName(const KeywordSpace* space, SwitchName name, KeywordStateSet* set);
+void KeywordState_DisableByName(const KeywordSpace* space, SwitchName name, KeywordStateSet* set);
+bool KeywordState_IsEnabledByName(const KeywordSpace* space, SwitchName name, const KeywordStateSet* set);
+void KeywordState_EnableIndex(const KeywordSpace* space, uint16_t index, KeywordStateSet* set);
+// Through the global keyword's local index in the space.
+void KeywordState_EnableGlobalIndex(const KeywordSpace* space, uint32_t globalIndex, KeywordStateSet* set);
+void KeywordState_DisableGlobalIndex(const KeywordSpace* space, uint32_t globalIndex, KeywordStateSet* set);
+bool KeywordState_IsEnabledGlobalIndex(const KeywordSpace* space, uint32_t globalIndex,
+                                       const KeywordStateSet* set);
+// The set becomes exactly the named keywords (unknown names are skipped).
+void KeywordState_SetEnabledByNames(const KeywordSpace* space, const LabeledArray<ShortString>& names,
+                                    KeywordStateSet* set);
+// The names of the keywords that are on, in index order, into `out`
+// (initialised here, label 77).
+void KeywordStateSet_CollectNames(const KeywordStateSet* set, const LabeledArray<ShortString>& names,
+                                  LabeledArray<ShortString>* out);
+// One record per keyword that is on, in index order, into `out`
+// (initialised here).
+void KeywordState_ListEnabled(LabeledArray<KeywordRecord>* out, const KeywordSpace* space,
+                              const KeywordStateSet* set);
+
 }  // namespace orrery

@@ -64,6 +64,7 @@
 #include "bindings/script2/texture_data_bindings.h"
 #include "bindings/script2/render_texture_bindings.h"
 #include "bindings/script2/keyword_space_bindings.h"
+#include "bindings/script2/keyword_state_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -292,6 +293,7 @@ std::vector<BindingTable> RegisteredTables() {
             TextureDataBindings(),
             RenderTextureBindings(),
             KeywordSpaceBindings(),
+            KeywordStateBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -144,12 +144,9 @@ void KeywordSpace_GetKeyword(const KeywordSpace* space, const ScriptStringView* 
     ShortString_Destroy(copy);
 }
 
-ScriptObject* KeywordSpace_GetKeywords(const KeywordSpace* space) {
-    Script_RequireObject(space, "space");
-    LabeledArray<KeywordRecord> records;
-    KeywordSpace_ListKeywords(&records, space);
-    ScriptObject* result = nullptr;
-    if (uint8_t* data = NewStructArray(&result, "ShaderKeyword", records.count)) {
+ScriptObject** IdNameArrayToManaged(ScriptObject** out, const LabeledArray<KeywordRecord>& records) {
+    ScriptSlot_Store(out, nullptr);
+    if (uint8_t* data = NewStructArray(out, "ShaderKeyword", records.count)) {
         for (uint64_t i = 0; i < records.count; ++i) {
             auto* element = reinterpret_cast<KeywordValue*>(data + i * sizeof(KeywordValue));
             element->space = records.data[i].space;
@@ -157,6 +154,15 @@ ScriptObject* KeywordSpace_GetKeywords(const KeywordSpace* space) {
             element->index = uint32_t(records.data[i].index);
         }
     }
+    return out;
+}
+
+ScriptObject* KeywordSpace_GetKeywords(const KeywordSpace* space) {
+    Script_RequireObject(space, "space");
+    LabeledArray<KeywordRecord> records;
+    KeywordSpace_ListKeywords(&records, space);
+    ScriptObject* result = nullptr;
+    IdNameArrayToManaged(&result, records);
     OwningArray_Destroy(records);
     return result;
 }

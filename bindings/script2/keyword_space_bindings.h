@@ -37,6 +37,9 @@ struct KeywordDescriptor {
 };
 static_assert(sizeof(KeywordDescriptor) == 16);
 
+// The records as a new managed array of keyword values, into `out`.
+ScriptObject** IdNameArrayToManaged(ScriptObject** out, const LabeledArray<KeywordRecord>& records);
+
 uint64_t GlobalKeyword_Count();
 int32_t GlobalKeyword_FindIndex(const ScriptStringView* name);
 void GlobalKeyword_Register(const ScriptStringView* name);

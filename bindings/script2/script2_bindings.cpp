@@ -5,6 +5,7 @@
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/keyword_space_bindings.h"
+#include "bindings/script2/keyword_state_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
@@ -50,6 +51,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(TextureDataBindings());
     BindingTable_Register(RenderTextureBindings());
     BindingTable_Register(KeywordSpaceBindings());
+    BindingTable_Register(KeywordStateBindings());
 }
 
 }  // namespace orrery
