@@ -186,42 +186,36 @@ namespace {
 bool Known(const KeywordSpace* space, uint32_t index, const KeywordStateSet* set) {
     return index != kKeywordIndexNone && index < KeywordSpace_NameCount(space) && index < set->bitCount;
 }
+void AssignKnown(const KeywordSpace* space, uint16_t index, KeywordStateSet* set, bool on) {
+    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, on);
+}
+bool TestKnown(const KeywordSpace* space, uint16_t index, const KeywordStateSet* set) {
+    return Known(space, index, set) && KeywordStateSet_Test(set, index);
+}
 
 }  // namespace
 
 void KeywordState_EnableByName(const KeywordSpace* space, SwitchName name, KeywordStateSet* set) {
-    const uint16_t index = KeywordSpace_Find(space, name);
-    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, true);
+    AssignKnown(space, KeywordSpace_Find(space, name), set, true);
 }
-
 void KeywordState_DisableByName(const KeywordSpace* space, SwitchName name, KeywordStateSet* set) {
-    const uint16_t index = KeywordSpace_Find(space, name);
-    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, false);
+    AssignKnown(space, KeywordSpace_Find(space, name), set, false);
 }
-
 bool KeywordState_IsEnabledByName(const KeywordSpace* space, SwitchName name, const KeywordStateSet* set) {
-    const uint16_t index = KeywordSpace_Find(space, name);
-    return Known(space, index, set) && KeywordStateSet_Test(set, index);
+    return TestKnown(space, KeywordSpace_Find(space, name), set);
 }
-
 void KeywordState_EnableIndex(const KeywordSpace* space, uint16_t index, KeywordStateSet* set) {
-    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, true);
+    AssignKnown(space, index, set, true);
 }
-
 void KeywordState_EnableGlobalIndex(const KeywordSpace* space, uint32_t globalIndex, KeywordStateSet* set) {
-    const uint16_t index = KeywordSpace_LocalIndexOfGlobal(space, globalIndex);
-    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, true);
+    AssignKnown(space, KeywordSpace_LocalIndexOfGlobal(space, globalIndex), set, true);
 }
-
 void KeywordState_DisableGlobalIndex(const KeywordSpace* space, uint32_t globalIndex, KeywordStateSet* set) {
-    const uint16_t index = KeywordSpace_LocalIndexOfGlobal(space, globalIndex);
-    if (Known(space, index, set)) KeywordStateSet_Assign(set, index, false);
+    AssignKnown(space, KeywordSpace_LocalIndexOfGlobal(space, globalIndex), set, false);
 }
-
 bool KeywordState_IsEnabledGlobalIndex(const KeywordSpace* space, uint32_t globalIndex,
                                        const KeywordStateSet* set) {
-    const uint16_t index = KeywordSpace_LocalIndexOfGlobal(space, globalIndex);
-    return Known(space, index, set) && KeywordStateSet_Test(set, index);
+    return TestKnown(space, KeywordSpace_LocalIndexOfGlobal(space, globalIndex), set);
 }
 
 void KeywordState_SetEnabledByNames(const KeywordSpace* space, const LabeledArray<ShortString>& names,

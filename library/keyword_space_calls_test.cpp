@@ -13,6 +13,7 @@
 #include "gfx/compute_program.h"
 #include "gfx/shader_keywords.h"
 #include "gfx/shader_resource.h"
+#include "library/keyword_test_support.h"
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"
 #include "services/logging/log_report.h"
@@ -24,16 +25,7 @@ class KeywordSpaceCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        // The managed records hold their names where the engine writes them,
-        // so the collector keeps the names alive inside the arrays.
-        if (runtime->FindClass("Orrery", "Orrery", "ShaderKeyword") == nullptr) {
-            ScriptClass* keyword = runtime->DefineValueType("Orrery", "Orrery", "ShaderKeyword", 24, 8);
-            runtime->AddFieldAt(keyword, "name", runtime->stringClass(), offsetof(KeywordValue, name));
-        }
-        if (runtime->FindClass("Orrery", "Orrery", "ShaderKeywordDescriptor") == nullptr) {
-            ScriptClass* descriptor = runtime->DefineValueType("Orrery", "Orrery", "ShaderKeywordDescriptor", 16, 8);
-            runtime->AddFieldAt(descriptor, "name", runtime->stringClass(), offsetof(KeywordDescriptor, name));
-        }
+        DefineKeywordRecordTypes(runtime);
     }
     std::string Text(ScriptStringView* view) {
         const std::u16string units(view->data, view->data + view->length);

@@ -14,6 +14,7 @@
 #include "bindings/script2/keyword_state_bindings.h"
 #include "gfx/compute_program.h"
 #include "gfx/shader_keywords.h"
+#include "library/keyword_test_support.h"
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"
 #include "services/logging/log_report.h"
@@ -27,10 +28,7 @@ class KeywordStateCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        if (runtime->FindClass("Orrery", "Orrery", "ShaderKeyword") == nullptr) {
-            ScriptClass* keyword = runtime->DefineValueType("Orrery", "Orrery", "ShaderKeyword", 24, 8);
-            runtime->AddFieldAt(keyword, "name", runtime->stringClass(), offsetof(KeywordValue, name));
-        }
+        DefineKeywordRecordTypes(runtime);
         for (const char* name : {"ALPHA", "BETA", "GAMMA"}) {
             ComputeProgram_AddKeyword(&compute, Name(name));
             DispatchProgram_AddKeyword(&dispatch, Name(name));
