@@ -65,6 +65,7 @@
 #include "bindings/script2/render_texture_bindings.h"
 #include "bindings/script2/keyword_space_bindings.h"
 #include "bindings/script2/keyword_state_bindings.h"
+#include "bindings/script2/compute_program_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -294,6 +295,7 @@ std::vector<BindingTable> RegisteredTables() {
             RenderTextureBindings(),
             KeywordSpaceBindings(),
             KeywordStateBindings(),
+            ComputeProgramBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

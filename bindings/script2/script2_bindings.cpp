@@ -3,6 +3,7 @@
 #include "bindings/script2/capability_record_bindings.h"
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
+#include "bindings/script2/compute_program_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/keyword_space_bindings.h"
 #include "bindings/script2/keyword_state_bindings.h"
@@ -52,6 +53,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(RenderTextureBindings());
     BindingTable_Register(KeywordSpaceBindings());
     BindingTable_Register(KeywordStateBindings());
+    BindingTable_Register(ComputeProgramBindings());
 }
 
 }  // namespace orrery
