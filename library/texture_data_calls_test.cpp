@@ -417,5 +417,39 @@ TEST_F(TextureDataCallsTest, ElementCopiesCheckTheSourceFullyBeforeTheDestinatio
     EXPECT_EQ(copy(1, 0, 6, 0), expected(kValidationBadElement, destination));
 }
 
+TEST_F(TextureDataCallsTest, MalformedRegionsNeverReachOutsideEitherTexture) {
+    ScriptObject* sourceWrapper = nullptr;
+    ScriptObject* destinationWrapper = nullptr;
+    NewBound(&sourceWrapper);
+    NewBound(&destinationWrapper);
+    std::vector<ColorF> colors(16, ColorF{1.0f, 1.0f, 1.0f, 1.0f});
+    const ScriptArraySpan sixteen{colors.data(), 16};
+    struct Region {
+        int32_t x, y, w, h;
+    };
+    const std::vector<Region> regions = {
+        {-1, 0, 1, 1},         {0, -1, 1, 1},         {0, 0, -1, 4},  {0, 0, 4, -1},           {-4, -4, -4, -4},
+        {INT32_MAX, 0, 1, 1},  {0, INT32_MAX, 1, 1},  {3, 3, 2, 2},   {INT32_MIN, INT32_MIN, 2, 2},
+        {0, 0, INT32_MAX, 2},  {0, 0, 2, INT32_MAX},  {1, 1, INT32_MAX, INT32_MAX},                {0, 0, 0, 0},
+        {2, 2, 2, 2},
+    };
+    for (const Region& r : regions) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+                     std::to_string(r.h));
+        LogCapture log;  // the engine copy reports what it refuses
+        const auto read = runtime->CallInternal<ScriptObject*>("Texture_GetPixelsRegion", Arg(), r.x, r.y, r.w, r.h,
+                                                               int32_t{0});
+        const bool fits = r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && int64_t(r.x) + r.w <= 4 &&
+                          int64_t(r.y) + r.h <= 4;
+        EXPECT_EQ(read.exception == nullptr && read.value != nullptr, fits);
+        const auto write = runtime->CallInternal<void>("Texture_SetPixelsRegion", Arg(), r.x, r.y, r.w, r.h,
+                                                       &sixteen, int32_t{0}, int32_t{0});
+        EXPECT_EQ(write.exception == nullptr, fits);
+        runtime->CallInternal<void>("TextureCopy_Region", sourceWrapper, int32_t{0}, int32_t{0}, r.x, r.y, r.w, r.h,
+                                    destinationWrapper, int32_t{0}, int32_t{0}, r.x, r.y);
+    }
+    EXPECT_EQ(texture.pixels.data[63], 255);  // the last region reached the last texel
+}
+
 }  // namespace
 }  // namespace orrery
