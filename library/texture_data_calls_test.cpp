@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bindings/script2/texture_data_bindings.h"
+#include "gfx/device/recording_device.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/validation.h"
 #include "image/image_size.h"
@@ -415,6 +416,20 @@ TEST_F(TextureDataCallsTest, ElementCopiesCheckTheSourceFullyBeforeTheDestinatio
     EXPECT_EQ(copy(1, 0, 5, 0), "");  // past the checks: the engine copy reports its own refusal
     EXPECT_TRUE(log.Contains("no device texture"));
     EXPECT_EQ(copy(1, 0, 6, 0), expected(kValidationBadElement, destination));
+}
+
+TEST_F(TextureDataCallsTest, ApplyUploadsAnArrayTextureThroughItsOwnClass) {
+    ScriptObject* self = NewWrapper();
+    ASSERT_TRUE(Call<bool>("ArrayTexture_CreateScript", self, int32_t{4}, int32_t{4}, int32_t{2}, kRgba8, int32_t{0},
+                           0u, int32_t{0}, uint8_t{0}));
+    auto* array = dynamic_cast<TextureBase*>(ManagedToNativeObject(self));
+    ASSERT_NE(array, nullptr);
+    made.push_back(array);
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    const size_t before = device->Records().size();
+    Call<void>("Texture_Apply", array, false, false);
+    EXPECT_GT(device->Records().size(), before);  // uploaded again, as an array texture
 }
 
 TEST_F(TextureDataCallsTest, MalformedRegionsNeverReachOutsideEitherTexture) {

@@ -10,6 +10,10 @@
 // that names the texture and the operation, after the call's temporaries
 // are gone. Script thread.
 //
+// Elements follow the generic layout: each element (a cube's face) holds a
+// whole mip chain, one after another; array and cube-array textures keep
+// their own entry points for their slices and faces.
+//
 // Where the services behind them take positions the callers do not
 // explain, these forms hold: the raw data write's x is the first element of
 // the caller's data that is copied and its y the element (cube face) the
