@@ -1,6 +1,7 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/submesh_draw.h"
+#include "gfx/compute_program.h"
 #include "gfx/material.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
@@ -77,6 +78,8 @@ std::span<const EngineClass> Gfx_Classes() {
         {RenderSettingsAsset_Class(), &kCloneEntriesOf<RenderSettingsAsset, RenderSettingsAsset_BinaryWrite, RenderSettingsAsset_BinaryRead, RenderSettingsAsset_RemapTransfer>},
         // The device layer's material and shader objects have no install of their own.
         {Shader_Class(), nullptr},
+        {ComputeProgram_Class(), nullptr},
+        {DispatchProgram_Class(), nullptr},
         {Material_Class(), nullptr},
         {SettingsProfileTable_Class(), nullptr},
     };

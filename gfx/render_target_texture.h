@@ -26,6 +26,7 @@ inline constexpr uint32_t kRtFlagAutoMips = 1u << 1;
 inline constexpr uint32_t kRtFlagSrgb = 1u << 2;
 inline constexpr uint32_t kRtFlagBit3 = 1u << 3;
 inline constexpr uint32_t kRtFlagRandomWrite = 1u << 4;
+inline constexpr uint32_t kRtFlagScriptCreated = 1u << 5;  // made for a script's wrapper
 inline constexpr uint32_t kRtFlagNoColorResolve = 1u << 8;
 inline constexpr uint32_t kRtFlagNoDepthResolve = 1u << 9;
 inline constexpr uint32_t kRtFlagBit10 = 1u << 10;
@@ -175,6 +176,9 @@ ClassRecord* RenderTargetTexture_Class();
 RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label);
 // The factory: allocates under the label (alignment 8) and constructs.
 EngineObject* RenderTargetTexture_Create(uint16_t label, int mode);
+// What a render texture made for a script is allocated as (alignment 8).
+inline constexpr size_t kRenderTextureObjectSize = 456;
+inline constexpr uint16_t kRenderTextureObjectLabel = 58;
 
 // Descriptor editing. Every refusal is one logged report and no change.
 void RenderTargetTexture_SetWidth(RenderTargetTexture* texture, int32_t width);

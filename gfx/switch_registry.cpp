@@ -35,9 +35,15 @@ void SwitchNameEntry::Construct(SwitchRegistryBucket& bucket, const ShortString&
 
 void SwitchNameEntry::Destroy(SwitchRegistryBucket& bucket, uint16_t) { ShortString_Destroy(bucket.key); }
 
-SwitchRegistry::SwitchRegistry() : names(kSwitchRegistryLabel) { LabeledArray_Init(enabledWords, kSwitchRegistryLabel); }
+SwitchRegistry::SwitchRegistry() : names(kSwitchRegistryLabel) {
+    LabeledArray_Init(enabledWords, kSwitchRegistryLabel);
+    LabeledArray_Init(nameList, kSwitchRegistryLabel);
+}
 
-SwitchRegistry::~SwitchRegistry() { LabeledArray_FreeAndReset(enabledWords); }
+SwitchRegistry::~SwitchRegistry() {
+    OwningArray_Destroy(nameList);
+    LabeledArray_FreeAndReset(enabledWords);
+}
 
 SwitchRegistry* SwitchRegistry_Global() {
     static SwitchRegistry* engine = new SwitchRegistry();  // lives for the process
@@ -61,6 +67,10 @@ uint32_t* SwitchRegistry_GetOrCreate(SwitchRegistry* registry, SwitchName name) 
     auto result = registry->names.FindOrInsert(ViewOf(name));
     if (result.inserted) {
         result.bucket->value = static_cast<uint32_t>(registry->count++);
+        ShortString copy;
+        ShortString_ConstructFromBuffer(copy, ShortString_CStr(result.bucket->key), ShortString_Size(result.bucket->key),
+                                        kSwitchRegistryLabel);
+        LabeledArray_PushBack(registry->nameList, copy);  // the element owns the text now
         const uint64_t words = (registry->count + 63) / 64;
         while (registry->enabledWords.count < words) LabeledArray_PushBack(registry->enabledWords, uint64_t{0});
     }

@@ -61,6 +61,7 @@ struct SwitchRegistry {
     uint64_t count = 0;                  // registered switches: valid indices are below it
     SpinRwLock lock;                     // guards names, count and enabledWords
     LabeledArray<uint64_t> enabledWords;  // at least count / 64 rounded up
+    LabeledArray<ShortString> nameList;   // the names by index, count entries
 };
 
 // The engine's registry, made on first use and kept for the process; Set

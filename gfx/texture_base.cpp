@@ -1,9 +1,11 @@
 #include "gfx/texture_base.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "image/image_size.h"
 #include "image/texture_format_table.h"
 #include "gfx/id_pointer_map.h"
 #include "gfx/textures/pixel_data_block.h"
@@ -142,6 +144,43 @@ void Texture_ApplyContents(ImageTexture* texture, int32_t, int32_t) {
     device->UpdateTexture(texture->deviceTexture, box, texture->pixels.data, texture->pixels.count);
     ++texture->updateCount;
 }
+
+bool ImageTexture::Reinitialize(int32_t newWidth, int32_t newHeight, int32_t newFormat, bool srgb, bool mipChain) {
+    if (newWidth < 1 || newHeight < 1 || newFormat < 0 || uint32_t(newFormat) >= kTextureFormatCount) return false;
+    int32_t levels = 1;
+    if (mipChain)
+        while ((std::max(newWidth, newHeight) >> levels) > 0) ++levels;
+    uint64_t bytes = 0;
+    for (int32_t level = 0; level < levels; ++level) {
+        const uint64_t size = ComputeImageByteSize(std::max(newWidth >> level, 1), std::max(newHeight >> level, 1),
+                                                   uint32_t(newFormat));
+        if (size == 0) return false;
+        bytes += size;
+    }
+    if (bytes > kImageTextureMaxBytes) return false;
+    ImageTexture_AttachPixelBlock(this, nullptr);
+    LabeledArray_Resize(pixels, bytes);
+    std::memset(pixels.data, 0, size_t(bytes));
+    width = newWidth;
+    height = newHeight;
+    depth = 1;
+    format = newFormat;
+    isVolume = 0;
+    mipCount = levels;
+    srgbActive = srgb ? 1 : 0;
+    texelSize[0] = 1.0f / float(newWidth);
+    texelSize[1] = 1.0f / float(newHeight);
+    ++contentVersion;
+    return true;
+}
+
+bool Texture_ReinitKeepFormat(TextureBase* texture, int32_t width, int32_t height) {
+    return texture->Reinitialize(width, height, int32_t(texture->StoredFormat()), texture->srgbActive != 0,
+                                 texture->mipCount > 1);
+}
+
+void ImageTexture::ApplyWithLevels() { Texture_ApplyContents(this, 1, 0); }
+void ImageTexture::ApplyWithoutLevels() { Texture_ApplyContents(this, 0, 0); }
 
 EngineObject* ImageTexture_Create(uint16_t label, int /*mode*/) {
     void* memory = MemoryLabel_Allocate(sizeof(ImageTexture), 8, label, __FILE__, 15);

@@ -55,6 +55,20 @@ public:
     // The shared record of the device texture copies work on; null when the
     // texture keeps none.
     virtual DeviceTextureHolder* DeviceRecord() const { return nullptr; }
+    // Lets go of the promise to keep the CPU copy after the next upload;
+    // classes without a readable copy have nothing to clear.
+    virtual void ClearReadable() {}
+    // Hands the CPU copy to the device, with the lower mips rebuilt from
+    // the first or as they stand.
+    virtual void ApplyWithLevels() {}
+    virtual void ApplyWithoutLevels() {}
+    // Makes the CPU copy anew: width × height texels of the format, with a
+    // full mip chain or one level, zeroed, read as sRGB when asked. False,
+    // nothing changed, where the class or the sizes do not allow it.
+    virtual bool Reinitialize(int32_t width, int32_t height, int32_t format, bool srgb, bool mipChain) {
+        (void)width, (void)height, (void)format, (void)srgb, (void)mipChain;
+        return false;
+    }
 
     SamplerSettings6 sampler;
 
@@ -78,6 +92,8 @@ public:
     int32_t updateCount = 0;
     // The texture's record in the streaming manager's tables; -1: not streamed.
     int32_t streamingIndex = -1;
+    // Set by a script's apply, for the upload that follows it.
+    uint8_t applyPending = 0;
 };
 // Every texture class derives from this record.
 ClassRecord* TextureBase_Class();
@@ -126,7 +142,17 @@ public:
     uint8_t cpuCopyDropped = 0;
 
     bool IsReadable() const override { return readableFlag != 0; }
+    void ClearReadable() override { readableFlag = 0; }
+    // The device copy has one level, so both forms upload it whole.
+    void ApplyWithLevels() override;
+    void ApplyWithoutLevels() override;
+    bool Reinitialize(int32_t width, int32_t height, int32_t format, bool srgb, bool mipChain) override;
 };
+
+// The largest CPU copy an image texture is made with.
+inline constexpr uint64_t kImageTextureMaxBytes = uint64_t{1} << 31;
+// The same size in the texture's own format, with a chain when it has one.
+bool Texture_ReinitKeepFormat(TextureBase* texture, int32_t width, int32_t height);
 
 // The texture's texels become the block's (8-bit alpha, the block's size):
 // the texture takes a reference and lets go of the block it held before;

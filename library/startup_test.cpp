@@ -65,6 +65,11 @@
 #include "bindings/script2/playback_graph_bindings.h"
 #include "bindings/script2/playback_node_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
+#include "bindings/script2/texture_data_bindings.h"
+#include "bindings/script2/render_texture_bindings.h"
+#include "bindings/script2/keyword_space_bindings.h"
+#include "bindings/script2/keyword_state_bindings.h"
+#include "bindings/script2/compute_program_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -294,6 +299,11 @@ std::vector<BindingTable> RegisteredTables() {
             PlaybackNodeAnimationBindings(),
             GraphOutputBindings(),
             ObjectGroupBindings(),
+            TextureDataBindings(),
+            RenderTextureBindings(),
+            KeywordSpaceBindings(),
+            KeywordStateBindings(),
+            ComputeProgramBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bindings/script2/script2_native.h"
 #include "gfx/gfx_report.h"
 #include "gfx/textures/array_texture.h"
 #include "gfx/textures/cube_array_texture.h"
@@ -10,6 +11,7 @@
 #include "gfx/textures/validation.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
+#include "render/textures/cube_texture.h"
 #include "scripting/entry_point_shapes.h"
 #include "services/logging/log_report.h"
 
@@ -38,11 +40,8 @@ TextureBase* AnyTexture(ScriptObject* wrapper, const char* argument) {
     return Native<TextureBase>(wrapper, argument, "Texture");
 }
 
-// Raises the kind's argument error naming the operation and the texture.
 void RaiseIfInvalid(int32_t kind, const EngineObject* texture, const char* operation) {
-    ValidationError error;
-    if (FormatValidationError(kind, texture, operation, &error) || !error.pending) return;
-    Script_RaiseArgumentError("%s", error.message.c_str());
+    Script2_RaiseIfInvalid(kind, texture, operation);
 }
 void RaiseIfPending(const ValidationError& error) {
     if (error.pending) Script_RaiseArgumentError("%s", error.message.c_str());
@@ -114,10 +113,19 @@ int32_t WholeCopyCheck(const TextureBase* texture) {
     if (texture->CpuData() == nullptr) return kValidationNoCpuData;
     return kValidationOk;
 }
-// The element copy's checks of one side.
-int32_t ElementCopyCheck(const TextureBase* texture, int32_t mip) {
+// The element copy's checks of one side: the mip, an element count at all,
+// a cube texture that stands for a single flat image (its faces cannot be
+// copied one by one), then the element itself (a cube's faces count as its
+// elements).
+int32_t ElementCopyCheck(const TextureBase* texture, int32_t element, int32_t mip) {
     if (mip < 0 || mip >= texture->mipCount) return kValidationBadMip;
-    if (texture->ElementCount() <= 0) return kValidationBadElement;
+    const int32_t count = texture->ElementCount();
+    if (count <= 0) return kValidationBadElement;
+    const bool cube = dynamic_cast<const CubeTexture*>(texture) != nullptr;
+    if (cube && texture->TextureDimension() == 2 && count == 1) return kValidationElementFormat;
+    const int64_t elements = texture->TextureDimension() == 4 ? int64_t(count) * kCubeFaceCount : count;
+    if (element < 0) return kValidationBadMip;
+    if (element >= elements) return kValidationBadElement;
     return kValidationOk;
 }
 // A rectangle of a mip of one side: the mip (6), then the rectangle (kind).
@@ -249,8 +257,8 @@ void TextureCopy_Element(ScriptObject* sourceWrapper, int32_t sourceElement, int
                          int32_t destinationMip) {
     TextureBase* source = AnyTexture(sourceWrapper, "src");
     TextureBase* destination = AnyTexture(destinationWrapper, "dst");
-    RaiseIfInvalid(ElementCopyCheck(source, sourceMip), source, "CopyTexture");
-    RaiseIfInvalid(ElementCopyCheck(destination, destinationMip), destination, "CopyTexture");
+    RaiseIfInvalid(ElementCopyCheck(source, sourceElement, sourceMip), source, "CopyTexture");
+    RaiseIfInvalid(ElementCopyCheck(destination, destinationElement, destinationMip), destination, "CopyTexture");
     Texture_CopyElementMip(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
 }
 

@@ -3,8 +3,11 @@
 #include "bindings/script2/capability_record_bindings.h"
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
+#include "bindings/script2/compute_program_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/graph_output_bindings.h"
+#include "bindings/script2/keyword_space_bindings.h"
+#include "bindings/script2/keyword_state_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
@@ -14,9 +17,11 @@
 #include "bindings/script2/playback_graph_bindings.h"
 #include "bindings/script2/playback_node_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
+#include "bindings/script2/render_texture_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
+#include "bindings/script2/texture_data_bindings.h"
 #include "bindings/script2/texture_settings_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
 #include "bindings/script2/timed_callback_bindings.h"
@@ -52,6 +57,11 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(PlaybackNodeAnimationBindings());
     BindingTable_Register(GraphOutputBindings());
     BindingTable_Register(ObjectGroupBindings());
+    BindingTable_Register(TextureDataBindings());
+    BindingTable_Register(RenderTextureBindings());
+    BindingTable_Register(KeywordSpaceBindings());
+    BindingTable_Register(KeywordStateBindings());
+    BindingTable_Register(ComputeProgramBindings());
 }
 
 }  // namespace orrery

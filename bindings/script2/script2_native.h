@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "gfx/textures/validation.h"
 #include "math/transform_tree.h"
 #include "objects/types/class_record.h"
 #include "objects/identity/engine_object.h"
@@ -24,6 +25,14 @@ inline ScriptObject* Script2_Wrap(EngineObject* object) {
     ScriptObject* result = nullptr;
     NativeToManagedObject(&result, object);
     return result;
+}
+
+// A non-zero ValidationKind of a texture operation becomes the argument
+// error naming the operation and the texture (never returns then).
+inline void Script2_RaiseIfInvalid(int32_t kind, const EngineObject* texture, const char* operation) {
+    ValidationError error;
+    if (FormatValidationError(kind, texture, operation, &error) || !error.pending) return;
+    Script_RaiseArgumentError("%s", error.message.c_str());
 }
 
 // A world or inverse world matrix into the caller's storage, which carries no

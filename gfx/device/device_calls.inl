@@ -157,6 +157,11 @@ ORRERY_DEVICE_CALL(void, SetBufferCounterRange, Args, Any, (BufferHandle, buffer
 ORRERY_DEVICE_CALL(void, SetBufferCounterStart, Args, Any, (BufferHandle, buffer), (int64_t, value))
 ORRERY_DEVICE_CALL(void, SetBufferCounterValue, Args, Any, (BufferHandle, buffer), (uint32_t, value))
 ORRERY_DEVICE_CALL(void, CopyBufferCounter, Args, Any, (BufferHandle, source), (BufferHandle, destination), (uint32_t, offset))
+// A compute program's kernel (a dispatch program's entry, by its name id)
+// run over x × y × z thread groups, or over the counts an argument buffer
+// holds at a byte offset.
+ORRERY_DEVICE_CALL(void, DispatchCompute, Plain, Any, (uint32_t, program), (int32_t, kernel), (uint32_t, x), (uint32_t, y), (uint32_t, z))
+ORRERY_DEVICE_CALL(void, DispatchComputeIndirect, Args, Any, (uint32_t, program), (int32_t, kernel), (BufferHandle, arguments), (uint32_t, offset))
 
 // --- Render surfaces (the colour targets of render textures). The device
 // may grant another colour format than the one asked for.

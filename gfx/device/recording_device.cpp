@@ -610,6 +610,12 @@ void RecordingGraphicsDevice::Record_SetBufferCounterValue(BufferHandle buffer, 
     if (buffers_.Find(buffer) == nullptr) Invalid("SetBufferCounterValue", buffer);
 }
 
+void RecordingGraphicsDevice::Record_DispatchComputeIndirect(uint32_t program, int32_t kernel, BufferHandle arguments,
+                                                             uint32_t offset) {
+    Push(device_call::DispatchComputeIndirect{program, kernel, arguments, offset});
+    if (buffers_.Find(arguments) == nullptr) Invalid("DispatchComputeIndirect", arguments);
+}
+
 void RecordingGraphicsDevice::Record_CopyBufferCounter(BufferHandle source, BufferHandle destination,
                                                        uint32_t offset) {
     Push(device_call::CopyBufferCounter{source, destination, offset});

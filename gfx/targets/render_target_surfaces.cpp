@@ -612,4 +612,10 @@ ORRERY_HOOK_SLOT(RenderPassServices, g_passServices, RenderPassServices,
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassServices, Blit),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassServices, Texture_NotifyCreated))
 
+uint32_t* RenderTexture_GetSurfaceHandle(const RenderTargetTexture* texture, uint32_t* out, int32_t element) {
+    const bool present = texture->HasSurfaces() && element >= 0 && element < std::max(texture->GetSliceCount(), 1);
+    *out = present ? RenderTargetTexture_GetIdForRole(texture, 0) : 0;
+    return out;
+}
+
 }  // namespace orrery

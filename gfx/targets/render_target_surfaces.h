@@ -33,6 +33,10 @@ void RenderTargetTexture_Release(RenderTargetTexture* texture);
 // Texture ids by role: 0 colour, 1 depth, 2 stencil view, 3 the texture's
 // own; 0 where the role has none.
 uint32_t RenderTargetTexture_GetIdForRole(const RenderTargetTexture* texture, int32_t role);
+// The handle of the surface that stands for one element (slice or face) of
+// the texture, into *out: its colour surface's texture id once created and
+// for an element within its slices, else 0. Answers out.
+uint32_t* RenderTexture_GetSurfaceHandle(const RenderTargetTexture* texture, uint32_t* out, int32_t element);
 // Refused with an error naming the texture without a colour surface, without
 // mips, or with automatic mips; otherwise the device fills the chain.
 void RenderTargetTexture_GenerateMips(RenderTargetTexture* texture);

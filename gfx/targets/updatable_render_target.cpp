@@ -17,6 +17,7 @@
 #include "objects/types/object_factory.h"
 #include "serialize/base_component_transfer.h"
 #include "services/logging/log_report.h"
+#include "services/logging/profiler_scope.h"
 
 namespace orrery {
 
@@ -312,6 +313,13 @@ void UpdatableRenderTargetTexture_Update(UpdatableRenderTargetTexture* t) {
     t->materialVersion = VersionOf(material);
     t->initMaterialVersion = VersionOf(init);
     RebuildDependencies(t, material, init);
+}
+
+void RenderTargetTexture_ProfiledUpdate(UpdatableRenderTargetTexture* texture) {
+    ProfilerScope scope;
+    ProfilerScope_Begin(&scope, 1);
+    UpdatableRenderTargetTexture_Update(texture);
+    ProfilerScope_End(&scope);
 }
 
 std::vector<UpdatableRenderTargetTexture*> UpdatableRenderTargetTexture_UpdateChain(

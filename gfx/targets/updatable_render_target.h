@@ -117,6 +117,11 @@ std::vector<UpdatableRenderTargetTexture*> UpdatableRenderTargetTexture_UpdateCh
     const UpdatableRenderTargetTexture* texture);
 
 ClassRecord* UpdatableRenderTargetTexture_Class();
+// What one made for a script is allocated as (alignment 8).
+inline constexpr size_t kUpdatableRenderTextureObjectSize = 752;
+
+// The update, inside a profiler scope.
+void RenderTargetTexture_ProfiledUpdate(UpdatableRenderTargetTexture* texture);
 
 void UpdatableRenderTargetTexture_SchemaTransfer(UpdatableRenderTargetTexture* texture,
                                                  SchemaTreeWriter* writer);

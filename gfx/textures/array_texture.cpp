@@ -151,6 +151,9 @@ bool ArrayTexture_Init(ArrayTexture* texture, int32_t width, int32_t height, int
     return true;
 }
 
+void ArrayTexture::ApplyWithLevels() { ArrayTexture_Apply(this, true); }
+void ArrayTexture::ApplyWithoutLevels() { ArrayTexture_Apply(this, false); }
+
 void ArrayTexture_Apply(ArrayTexture* texture, bool updateMips) {
     if (updateMips && texture->mipCount != 1 && texture->block != nullptr) {
         if (!TextureFormat_IsCompressed(uint32_t(texture->format))) {

@@ -444,22 +444,39 @@ void BuiltinTextures_CreateAll() {
     RegisterDeviceResources();
 }
 
-void RegisterDeviceResources() {
-    GraphicsDevice* device = GetCurrentGraphicsDevice();
-    if (device == nullptr) return;
+namespace {
+
+// The texture behind built-in record k.
+const GeneratedTexture* RecordTexture(int32_t k) {
     const BuiltinTextureSet& s = g_set;
-    ForEachTexture(s, [](GeneratedTexture* t) {
-        if (t->deviceHolder == nullptr) GeneratedTexture_Upload(t);
-    });
     const GeneratedTexture* const table[kBuiltinTextureRecordCount] = {
         s.white,      s.clear,        s.red,          s.grey,       s.grey,        s.greyLinear,
         s.greyLinear, s.ramp,         s.ramp,         s.flatNormal, s.clearCube,   s.clear,
         s.clear,      s.clear,        s.white,        s.clear,      s.clear,       s.clear,
         s.dither,     s.ditherVolume, s.ditherLevels, s.noise,      s.curveLookup, s.clearCube};
+    return table[k];
+}
+
+}  // namespace
+
+void RegisterDeviceResources() {
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    if (device == nullptr) return;
+    ForEachTexture(g_set, [](GeneratedTexture* t) {
+        if (t->deviceHolder == nullptr) GeneratedTexture_Upload(t);
+    });
     for (int32_t k = 0; k < kBuiltinTextureRecordCount; ++k) {
-        const GeneratedTexture* t = table[k];
+        const GeneratedTexture* t = RecordTexture(k);
         device->SetBuiltinTexture(k, EngineTextureId{IdOf(t)}, t != nullptr ? t->dimension : 0);
     }
+}
+
+bool BuiltinResource_Find(uint32_t builtinId, BuiltinResourceRecord* out) {
+    const uint32_t k = builtinId - kBuiltinTexturePropertyBase;
+    if (builtinId < kBuiltinTexturePropertyBase || k >= uint32_t(kBuiltinTextureRecordCount)) return false;
+    const GeneratedTexture* t = RecordTexture(int32_t(k));
+    *out = BuiltinResourceRecord{IdOf(t), t != nullptr ? uint32_t(t->dimension) : 0};
+    return true;
 }
 
 }  // namespace orrery

@@ -106,6 +106,14 @@ void BuiltinTextures_Reset();
 // Uploads every built-in texture that is not on the current device yet, then
 // registers the 24 built-in ids with it.
 void RegisterDeviceResources();
+// What a built-in id (kBuiltinTexturePropertyBase + record) stands for:
+// the texture's instance id and its dimension (0 and 0 before start-up made
+// the textures); false for an id outside the records.
+struct BuiltinResourceRecord {
+    uint32_t value;
+    uint32_t dimension;
+};
+bool BuiltinResource_Find(uint32_t builtinId, BuiltinResourceRecord* out);
 // Puts the texture's texels into a device texture of the texture's
 // dimension, registered under its instance id (again: the texels replace the
 // previous upload). False without a device or when the device refuses.

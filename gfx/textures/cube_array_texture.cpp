@@ -148,6 +148,9 @@ bool CubeArrayTexture_HasData(const CubeArrayTexture* texture) {
     return texture->block != nullptr || texture->IsPersistentAsset();
 }
 
+void CubeArrayTexture::ApplyWithLevels() { CubeArrayTexture_Apply(this, true); }
+void CubeArrayTexture::ApplyWithoutLevels() { CubeArrayTexture_Apply(this, false); }
+
 void CubeArrayTexture_Apply(CubeArrayTexture* texture, bool updateMips) {
     if (updateMips && texture->mipCount != 1 && texture->block != nullptr) {
         if ((CubeArrayTexture_FormatFlags(texture) & kFormatFlagCompressed) != 0) {

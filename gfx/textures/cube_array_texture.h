@@ -43,6 +43,9 @@ public:
     uint8_t* CpuData() const override { return block; }
     uint64_t CpuDataSize() const override { return totalBytes; }
     bool IsReadable() const override { return readable != 0; }
+    void ClearReadable() override { readable = 0; }
+    void ApplyWithLevels() override;
+    void ApplyWithoutLevels() override;
     uint32_t StoredFormat() const override { return uint32_t(format); }
     DeviceTextureHolder* DeviceRecord() const override { return deviceRecord; }
     int32_t ElementCount() const override { return cubeCount; }

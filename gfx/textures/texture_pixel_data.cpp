@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gfx/gfx_report.h"
 #include "gfx/texture_base.h"
@@ -370,6 +371,122 @@ ColorF* CubeArrayTexture_GetPixelsF(const CubeArrayTexture* texture, int32_t fac
 Color8* CubeArrayTexture_GetPixels8(const CubeArrayTexture* texture, int32_t face, int32_t cubeIndex,
                                     int32_t mip, ColorArrayMaker<Color8> maker, ValidationError* error) {
     return ReadCubeFace(texture, face, cubeIndex, mip, maker, error);
+}
+
+namespace {
+
+constexpr ColorF kMissingTexel{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr int32_t kCubeDimension = 4;
+constexpr int32_t kCubeFaceLast = 5;
+
+// One mip of one element as an image inside the CPU copy.
+struct LevelImage {
+    uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 1;
+    uint32_t format = 0;
+};
+
+int32_t ElementKind(const TextureBase* texture, int32_t element) {
+    if (texture->TextureDimension() == kCubeDimension) {
+        if (element > kCubeFaceLast) return kValidationBadCubeFace;
+        return element < 0 ? kValidationBadElement : kValidationOk;
+    }
+    return element >= 0 && element < texture->ElementCount() ? kValidationOk : int32_t(kValidationBadElement);
+}
+
+int32_t LocateLevel(const TextureBase* texture, int32_t mip, int32_t element, LevelImage* out) {
+    if ((texture->textureFlags & kTextureFlagNoCpuAccess) != 0) return kValidationNoCpuAccess;
+    if (!texture->CheckCpuData() || texture->CpuData() == nullptr) return kValidationNoCpuData;
+    if (!MipInRange(mip, texture->mipCount)) return kValidationBadMip;
+    if (const int32_t kind = ElementKind(texture, element); kind != kValidationOk) return kind;
+    const MipSpan span = Texture_MipSpan(texture, mip);
+    const unsigned __int128 at = (unsigned __int128)uint64_t(element) * Texture_ChainBytes(texture) + span.offset;
+    if (at > texture->CpuDataSize() || !Inside(uint64_t(at), span.size, texture->CpuDataSize()))
+        return kValidationOutOfBounds;
+    out->pixels = texture->CpuData() + uint64_t(at);
+    out->width = Level(texture->DataWidth(), mip);
+    out->height = Level(texture->DataHeight(), mip);
+    out->depth = Level(texture->DataDepth(), mip);
+    out->format = texture->StoredFormat();
+    return kValidationOk;
+}
+
+bool ClampAxis(int32_t addressMode) { return addressMode == 1; }
+
+}  // namespace
+
+int32_t Texture_ReadRegionF(const TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                            int32_t mip, ColorF* out, int32_t element) {
+    LevelImage level;
+    if (const int32_t kind = LocateLevel(texture, mip, element, &level); kind != kValidationOk) return kind;
+    return Image_ReadRegionFloat(level.pixels, level.width, level.height, level.format, x, y, width, height, out);
+}
+
+int32_t Texture_WriteRegionF(TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                             int64_t colorCount, const ColorF* colors, int32_t mip, int32_t element) {
+    LevelImage level;
+    if (const int32_t kind = LocateLevel(texture, mip, element, &level); kind != kValidationOk) return kind;
+    if (colors == nullptr) colorCount = 0;
+    const int32_t kind = ValidatePixelRegion(level.pixels, level.width, level.height, level.format, x, y, width,
+                                             height, colorCount, colors);
+    if (kind == kValidationOk) ++texture->contentVersion;
+    return kind;
+}
+
+int32_t Texture_ReadLevel8(const TextureBase* texture, int32_t mip, Color8* out, int64_t count) {
+    LevelImage level;
+    if (const int32_t kind = LocateLevel(texture, mip, 0, &level); kind != kValidationOk) return kind;
+    const TextureFormatDescriptor& d = TextureFormatTable_Entry(level.format);
+    const int32_t block = std::max<int32_t>(std::min(d.blockWidth, d.blockHeight), 1);
+    const int32_t w = std::max(level.width, block), h = std::max(level.height, block);
+    if (count < int64_t(w) * h) return kValidationSourceTooSmall;
+    if (w == level.width && h == level.height)
+        return Image_ReadRegionRGBA8(level.pixels, w, h, level.format, 0, 0, w, h, out);
+    // The level is smaller than one block: read what it holds into the
+    // top-left corner of the block-sized result.
+    std::vector<Color8> small(size_t(level.width) * size_t(level.height));
+    const int32_t kind = Image_ReadRegionRGBA8(level.pixels, level.width, level.height, level.format, 0, 0,
+                                               level.width, level.height, small.data());
+    if (kind != kValidationOk) return kind;
+    std::memset(static_cast<void*>(out), 0, size_t(w) * size_t(h) * sizeof(Color8));
+    for (int32_t row = 0; row < level.height; ++row)
+        std::memcpy(static_cast<void*>(out + size_t(row) * size_t(w)), small.data() + size_t(row) * size_t(level.width),
+                    size_t(level.width) * sizeof(Color8));
+    return kValidationOk;
+}
+
+int32_t Texture_ReadVolumeF(const TextureBase* texture, int32_t mip, ColorF* out, int64_t count) {
+    LevelImage level;
+    if (const int32_t kind = LocateLevel(texture, mip, 0, &level); kind != kValidationOk) return kind;
+    const uint64_t slice = ComputeImageByteSize(level.width, level.height, level.format);
+    const int64_t pixels = int64_t(level.width) * level.height;
+    if (count < pixels * level.depth) return kValidationSourceTooSmall;
+    for (int32_t z = 0; z < level.depth; ++z) {
+        const int32_t kind = Image_ReadRegionFloat(level.pixels + uint64_t(z) * slice, level.width, level.height,
+                                                   level.format, 0, 0, level.width, level.height, out + z * pixels);
+        if (kind != kValidationOk) return kind;
+    }
+    return kValidationOk;
+}
+
+ColorF Texture_ReadPixel(const TextureBase* texture, int32_t x, int32_t y, int32_t mip, int32_t element) {
+    LevelImage level;
+    if (LocateLevel(texture, mip, element, &level) != kValidationOk) return kMissingTexel;
+    ColorF color{};
+    Image_GetPixel(&color, level.pixels, level.width, level.height, level.format,
+                   ClampAxis(texture->sampler.addressModeU), ClampAxis(texture->sampler.addressModeV), x, y);
+    return color;
+}
+
+ColorF Texture_SamplePixel(const TextureBase* texture, float u, float v, int32_t mip, int32_t element) {
+    LevelImage level;
+    if (LocateLevel(texture, mip, element, &level) != kValidationOk) return kMissingTexel;
+    ColorF color{};
+    Image_SampleBilinear(&color, level.pixels, level.width, level.height, level.format,
+                         ClampAxis(texture->sampler.addressModeU), ClampAxis(texture->sampler.addressModeV), u, v);
+    return color;
 }
 
 }  // namespace orrery

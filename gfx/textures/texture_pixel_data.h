@@ -68,6 +68,30 @@ ColorF* CubeArrayTexture_GetPixelsF(const CubeArrayTexture* texture, int32_t fac
 Color8* CubeArrayTexture_GetPixels8(const CubeArrayTexture* texture, int32_t face, int32_t cubeIndex,
                                     int32_t mip, ColorArrayMaker<Color8> maker, ValidationError* error);
 
+// Region services of the generic layout, each answering its
+// ValidationKind and never reading or writing outside the CPU copy. An
+// element is a cube face (0..5, kind 8 above) of a cube texture and an
+// element of the others (kind 9 outside their count); each element holds
+// a whole mip chain, one after another. Checks, in order: CPU access (14),
+// CPU data (1), the mip (6), the element, the region (2..5 as the image
+// layer answers them). Writes raise the content version.
+int32_t Texture_ReadRegionF(const TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                            int32_t mip, ColorF* out, int32_t element);
+int32_t Texture_WriteRegionF(TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                             int64_t colorCount, const ColorF* colors, int32_t mip, int32_t element);
+// A mip as `count` Color8 pixels of max(size >> mip, block) in each
+// direction: block-coded levels smaller than their block are read at their
+// own size and padded with zeros; count must hold them (kind 2).
+int32_t Texture_ReadLevel8(const TextureBase* texture, int32_t mip, Color8* out, int64_t count);
+// Every depth slice of a volume mip as w × h × d colours; count must hold
+// them (kind 2).
+int32_t Texture_ReadVolumeF(const TextureBase* texture, int32_t mip, ColorF* out, int64_t count);
+// One texel (wrapped by the sampler's axis modes) or a bilinear sample at
+// texture coordinates; white when the texture has no such level or
+// element, or no CPU pixels.
+ColorF Texture_ReadPixel(const TextureBase* texture, int32_t x, int32_t y, int32_t mip, int32_t element);
+ColorF Texture_SamplePixel(const TextureBase* texture, float u, float v, int32_t mip, int32_t element);
+
 // The shared checks.
 int32_t ArrayTexture_CheckAccess(const ArrayTexture* texture, int64_t count, const void* data, int32_t slice,
                                  int32_t mip);

@@ -379,6 +379,12 @@ void CubeTexture_FillUploadDesc(const CubeTexture* texture, CubeTextureUploadDes
     FillUploadDescFor(texture, texture->format, int32_t(kCubeFaceCount), texture->mipCount, desc);
 }
 
+void CubeTexture::ApplyWithLevels() {
+    if (!CubeTexture_IsMipRebuildRefused(format)) CubeTexture_RebuildFaceMips(this);
+    CubeTexture_Upload(this, false);
+}
+void CubeTexture::ApplyWithoutLevels() { CubeTexture_Upload(this, false); }
+
 bool CubeTexture_Upload(CubeTexture* t, bool keepCpuCopy) {
     const int32_t id = t->instanceId;
     if (t->uploadable == 0) {

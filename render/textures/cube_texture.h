@@ -70,6 +70,11 @@ public:
     DeviceTextureHolder* DeviceRecord() const override { return deviceRecord; }
     const char* GetName() const override { return name.c_str(); }
     void SetName(const char* text) override { name = text != nullptr ? text : ""; }
+    void ClearReadable() override { keepReadable = 0; }
+    // Each face's chain rebuilt from its first level (where the format
+    // allows), then all six uploaded; without levels only the upload.
+    void ApplyWithLevels() override;
+    void ApplyWithoutLevels() override;
 
     // Instance ids of the face source textures, six entries, all 0 at first.
     LabeledArray<int32_t> sources;

@@ -1,0 +1,127 @@
+// Script entry points of render textures and of the render texture a
+// material keeps updated: creation for a managed wrapper, the descriptor
+// (editable only while no surfaces exist; afterwards a change is refused
+// with an error naming the texture), the surfaces, the active target, and
+// the updated texture's own settings. Textures arrive as their native
+// objects. Script thread.
+//
+// The updated texture's settings as scripts number them: reference 1 its
+// material, 2 the material it is initialised from, 3 the texture it is
+// initialised from (instance ids, 0 for none); the dirty marker is the
+// snapshot of the initialising material's version, whose clearing makes the
+// next update take a new one; the 16-byte value is the initialisation
+// colour; values 1 to 6 are the initialisation source, the update mode,
+// the initialisation mode, the shader pass, the zone space (with the zones
+// marked for regeneration) and the reserved value; bytes 1 and 2 double
+// buffering and zone wrapping; the float the update period; the records
+// its update zones; the attached object its second buffer. Descriptor value
+// A is the volume depth, value B the usage mode.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/render_target_texture.h"
+#include "gfx/targets/updatable_render_target.h"
+#include "scripting/binding_table.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+// Creation: the texture is made, registered, marked as made by a script
+// (descriptor flag 0x20), set up and bound to `self`.
+void RenderTexture_Create(ScriptObject* self);
+void RenderTexture_CreateDerived(ScriptObject* self);
+
+int32_t RenderTexture_GetWidthField(RenderTargetTexture* texture);
+int32_t RenderTexture_GetHeightField(RenderTargetTexture* texture);
+// Width and height each have at most one bit set (0 counts).
+bool RenderTexture_IsPowerOfTwo(RenderTargetTexture* texture);
+bool RenderTexture_GetFlagBit0(RenderTargetTexture* texture);
+bool RenderTexture_GetFlagBit1(RenderTargetTexture* texture);
+bool RenderTexture_GetFlagBit4(RenderTargetTexture* texture);
+bool RenderTexture_GetFlagBit11(RenderTargetTexture* texture);
+bool RenderTexture_GetFlagBit14(RenderTargetTexture* texture);
+// Flag bit 2 (sRGB reading) of the depth format's descriptor.
+bool RenderTexture_DepthFormatHasFlag2(RenderTargetTexture* texture);
+// Flag bit 9 (stencil) of the texture's resolved depth format, or of the
+// device's default depth format for null.
+bool RenderTexture_FormatSupportsFlag9(RenderTargetTexture* texture);
+int32_t RenderTexture_GetValueA(RenderTargetTexture* texture);
+int32_t RenderTexture_GetValueB(RenderTargetTexture* texture);
+void RenderTexture_GetDescriptor(RenderTargetTexture* texture, RenderTargetTextureDesc* out);
+void RenderTexture_SetValueA(RenderTargetTexture* texture, int32_t value);
+
+// The descriptor setters; each refuses a change once surfaces exist.
+void RenderTexture_SetWidth(RenderTargetTexture* texture, int32_t value);
+void RenderTexture_SetHeight(RenderTargetTexture* texture, int32_t value);
+void RenderTexture_SetMipCount(RenderTargetTexture* texture, int32_t value);
+void RenderTexture_SetMipmapped(RenderTargetTexture* texture, bool value);
+void RenderTexture_SetSampleCount(RenderTargetTexture* texture, int32_t value);
+void RenderTexture_SetColorFormat(RenderTargetTexture* texture, int32_t value);
+void RenderTexture_SetDepthFormat(RenderTargetTexture* texture, int32_t value);
+void RenderTexture_SetDimension(RenderTargetTexture* texture, int32_t value);
+void RenderTexture_SetDepthSamplingMode(RenderTargetTexture* texture, int32_t value);
+void RenderTexture_SetUsageMode(RenderTargetTexture* texture, int32_t value);
+void RenderTexture_SetSurfaceHintMask(RenderTargetTexture* texture, uint32_t value);
+void RenderTexture_SetDescFlagBit1(RenderTargetTexture* texture, bool value);
+void RenderTexture_SetDescFlagBit2(RenderTargetTexture* texture, bool value);
+void RenderTexture_SetRandomWrite(RenderTargetTexture* texture, bool value);
+void RenderTexture_SetFlagBit10(RenderTargetTexture* texture, bool value);
+void RenderTexture_SetBindMultisampled(RenderTargetTexture* texture, bool value);
+void RenderTexture_SetFlagBit14(RenderTargetTexture* texture, bool value);
+void RenderTexture_SetFlagBit16(RenderTargetTexture* texture, bool value);
+void RenderTexture_SetFlagBit17(RenderTargetTexture* texture, bool value);
+void RenderTexture_SetDescriptor(RenderTargetTexture* texture, const RenderTargetTextureDesc* desc);
+
+bool RenderTexture_CreateSurfaces(RenderTargetTexture* texture);
+bool RenderTexture_IsCreated(RenderTargetTexture* texture);
+// Takes the surfaces down when there are any.
+void RenderTexture_Release(RenderTargetTexture* texture);
+// The owner of the device's current colour (else depth) target; null when
+// that is no engine object.
+ScriptObject* RenderTexture_GetActive();
+// Binds the texture (mip 0, no face), or the device's own surfaces for null.
+void RenderTexture_SetActive(RenderTargetTexture* texture);
+void RenderTexture_Resolve(RenderTargetTexture* texture);
+
+ScriptObject* DerivedRT_GetReference1(UpdatableRenderTargetTexture* texture);
+ScriptObject* DerivedRT_GetReference2(UpdatableRenderTargetTexture* texture);
+ScriptObject* DerivedRT_GetReference3(UpdatableRenderTargetTexture* texture);
+// A change runs the profiled update.
+void DerivedRT_SetReference1(UpdatableRenderTargetTexture* texture, ScriptObject* object);
+// A change clears reference 3 and the dirty marker, resets the colour,
+// re-registers the texture with the engine's lists, then runs the
+// profiled update.
+void DerivedRT_SetReference2(UpdatableRenderTargetTexture* texture, ScriptObject* object);
+// A change clears the dirty marker.
+void DerivedRT_SetReference3(UpdatableRenderTargetTexture* texture, ScriptObject* object);
+void DerivedRT_SetValue1(UpdatableRenderTargetTexture* texture, int32_t value);
+void DerivedRT_SetValue2(UpdatableRenderTargetTexture* texture, int32_t value);
+void DerivedRT_SetValue3(UpdatableRenderTargetTexture* texture, int32_t value);
+void DerivedRT_SetValue4(UpdatableRenderTargetTexture* texture, int32_t value);
+// A change regenerates the zones and notifies.
+void DerivedRT_SetValue5(UpdatableRenderTargetTexture* texture, int32_t value);
+int32_t DerivedRT_GetValue1(UpdatableRenderTargetTexture* texture);
+int32_t DerivedRT_GetValue2(UpdatableRenderTargetTexture* texture);
+int32_t DerivedRT_GetValue3(UpdatableRenderTargetTexture* texture);
+int32_t DerivedRT_GetValue4(UpdatableRenderTargetTexture* texture);
+int32_t DerivedRT_GetValue5(UpdatableRenderTargetTexture* texture);
+int32_t DerivedRT_GetValue6(UpdatableRenderTargetTexture* texture);
+bool DerivedRT_GetByte1(UpdatableRenderTargetTexture* texture);
+bool DerivedRT_GetByte2(UpdatableRenderTargetTexture* texture);
+void DerivedRT_SetByte1(UpdatableRenderTargetTexture* texture, bool value);
+void DerivedRT_SetByte2(UpdatableRenderTargetTexture* texture, bool value);
+float DerivedRT_GetFloat(UpdatableRenderTargetTexture* texture);
+// Stores max(value, 0); NaN stores 0.
+void DerivedRT_SetFloat(UpdatableRenderTargetTexture* texture, float value);
+void DerivedRT_GetVector(UpdatableRenderTargetTexture* texture, float* out);
+// The update zones as a new managed array of 36-byte records, and their
+// replacement by the caller's (the zones are generated anew).
+ScriptObject* DerivedRT_GetRecordArray(UpdatableRenderTargetTexture* texture);
+void DerivedRT_SetRecordArray(UpdatableRenderTargetTexture* texture, const ScriptArraySpan* records);
+ScriptObject* DerivedRT_GetAttachedObject(UpdatableRenderTargetTexture* texture);
+
+BindingTable RenderTextureBindings();
+
+}  // namespace orrery

@@ -1,0 +1,303 @@
+#include "bindings/script2/texture_data_bindings.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bindings/script2/script2_native.h"
+#include "gfx/gfx_report.h"
+#include "gfx/textures/cube_array_texture.h"
+#include "gfx/textures/texture_pixel_data.h"
+#include "image/texture_format_table.h"
+#include "objects/identity/change_notification.h"
+#include "render/textures/cube_texture.h"
+#include "scripting/script_errors.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr int32_t kCubeDimension = 4;
+
+TextureBase* Required(TextureBase* texture) {
+    Script_RequireObject(texture, "texture");
+    return texture;
+}
+
+// Readable: the texture keeps its CPU copy, has one, and it can be used now.
+int32_t ReadableKind(const TextureBase* texture) {
+    if (!texture->IsReadable() || texture->CpuData() == nullptr || !texture->CheckCpuData())
+        return kValidationNoCpuData;
+    return kValidationOk;
+}
+int32_t LevelKind(const TextureBase* texture, int32_t level) {
+    return level >= 0 && level < texture->mipCount ? kValidationOk : int32_t(kValidationBadMip);
+}
+// The first failing kind of the checks, in their order.
+int32_t FirstFailing(std::initializer_list<int32_t> kinds) {
+    for (const int32_t kind : kinds)
+        if (kind != kValidationOk) return kind;
+    return kValidationOk;
+}
+
+int32_t LevelSize(int32_t size, int32_t level) { return std::max(size >> std::clamp(level, 0, 30), 1); }
+
+// A new managed array of `length` elements of the class, rooted in `slot`;
+// null when the length is no 32-bit count or the runtime made none.
+template <class T>
+T* NewArray(ScriptObject** slot, ScriptClass* klass, int64_t length) {
+    if (length < 0 || length > INT32_MAX) return nullptr;
+    ScriptSlot_Store(slot, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), klass, uint32_t(length)));
+    return *slot != nullptr ? reinterpret_cast<T*>(ScriptArray_Data(*slot)) : nullptr;
+}
+ScriptClass* ColorClass() { return ManagedClass_Require("Orrery", "Orrery", "Color"); }
+ScriptClass* Color32Class() { return ManagedClass_Require("Orrery", "Orrery", "Color32"); }
+
+// The colours of a read: made first (15 when they cannot be), then filled
+// by the service, whose kind is raised.
+template <class Color, class Fill>
+ScriptObject* ReadInto(TextureBase* texture, ScriptClass* klass, int64_t length, const char* operation,
+                       Fill&& fill) {
+    ScriptObject* result = nullptr;
+    Color* data = NewArray<Color>(&result, klass, length);
+    Script2_RaiseIfInvalid(data == nullptr ? int32_t(kValidationResultArray) : fill(data), texture, operation);
+    return result;
+}
+
+const ColorF* Colors(const ScriptArraySpan* span) {
+    return span != nullptr ? static_cast<const ColorF*>(span->data) : nullptr;
+}
+int64_t Count(const ScriptArraySpan* span) { return span != nullptr && span->data != nullptr ? span->count : 0; }
+
+// The linear variant the format is stored as.
+int32_t LinkedFormat(int32_t format) {
+    return int32_t(TextureFormatTable_Entry(uint32_t(format)).relatedFormatB);
+}
+
+template <class Create, class Init>
+bool CreateForWrapper(ScriptObject* managed, Create&& create, Init&& init) {
+    ScriptObject* self = nullptr;
+    ScriptSlot_Store(&self, managed);
+    Script_RequireObject(self, "self");
+    TextureBase* texture = create();
+    Object_RegisterNewInstance(texture);
+    EngineObject_SetUp(texture);
+    if (!init(texture)) {
+        Object_Destroy(texture);
+        return false;
+    }
+    ScriptObject* bound = nullptr;
+    NativeObject_BindWrapper(&bound, self, texture);
+    EngineObject_SetUpWithMode(texture, kScriptConstructSetUpMode);
+    return true;
+}
+
+}  // namespace
+
+bool Texture_CreateCubeLike(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool linear,
+                            int32_t mipCount) {
+    return CreateForWrapper(
+        self, [] { return CubeTexture_Create(kCubeLikeTextureLabel); },
+        [&](TextureBase* texture) {
+            const CubeTextureCreateDesc desc{width, height, uint32_t(LinkedFormat(format)), linear, mipCount};
+            return CubeTexture_ValidateCreate(static_cast<CubeTexture*>(texture), desc);
+        });
+}
+
+bool Texture_CreateImage(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool mipChain,
+                         bool linear) {
+    return CreateForWrapper(
+        self, [] { return static_cast<TextureBase*>(ImageTexture_Create(kTextureObjectLabel, 0)); },
+        [&](TextureBase* texture) {
+            if (!texture->Reinitialize(width, height, format, !linear, mipChain)) return false;
+            static_cast<ImageTexture*>(texture)->readableFlag = 1;
+            return true;
+        });
+}
+
+bool Texture_Reinitialize(TextureBase* texture, int32_t width, int32_t height, int32_t format, bool mipChain) {
+    Required(texture);
+    if (!texture->IsReadable()) {
+        Gfx_Report(kLogKindError, texture->instanceId,
+                   "Texture " + Gfx_ObjectName(texture) + " is not readable; it cannot be reinitialised");
+        return false;
+    }
+    const bool srgb = (TextureFormatTable_Entry(uint32_t(format)).flags & kFormatFlagSrgbVariant) != 0;
+    return texture->Reinitialize(width, height, LinkedFormat(LinkedFormat(format)), srgb, mipChain);
+}
+
+bool Texture_Resize(TextureBase* texture, int32_t width, int32_t height) {
+    return Texture_ReinitKeepFormat(Required(texture), width, height);
+}
+
+void Texture_SetPixelsSpan(TextureBase* texture, const ScriptArraySpan* colors, int32_t level) {
+    constexpr const char* kOperation = "SetPixels";
+    Required(texture);
+    Script2_RaiseIfInvalid(FirstFailing({ReadableKind(texture), LevelKind(texture, level)}), texture, kOperation);
+    ValidationError error;
+    Texture_SetPixelsF(texture, Colors(colors), Count(colors), level, &error);
+    if (error.pending) Script_RaiseArgumentError("%s", error.message.c_str());
+}
+
+void Texture_SetPixelDataChecked(TextureBase* texture, int32_t x, int32_t y, int32_t count, int32_t elementSize,
+                                 const ScriptArraySpan* data, int32_t level) {
+    constexpr const char* kOperation = "SetPixelData";
+    Required(texture);
+    const int64_t bytes = int64_t(count) * elementSize;
+    const bool sized = count >= 0 && elementSize >= 0 && Count(data) >= bytes && bytes <= kTextureDataMaxBytes;
+    Script2_RaiseIfInvalid(FirstFailing({ReadableKind(texture), LevelKind(texture, level),
+                                         sized ? int32_t(kValidationOk) : int32_t(kValidationSourceTooSmall)}),
+                           texture, kOperation);
+    ValidationError error;
+    const void* source = data != nullptr ? data->data : nullptr;
+    if (texture->TextureDimension() == kCubeDimension)
+        CubeTexture_SetRawFaceData(texture, source, level, y, elementSize, count, x, &error);
+    else if (y != 0)
+        FormatValidationError(kValidationBadElement, texture, kOperation, &error);
+    else
+        Texture_SetRawMipData(texture, source, level, elementSize, count, x, &error);
+    if (error.pending) Script_RaiseArgumentError("%s", error.message.c_str());
+}
+
+void Texture_SetPixelsRegion(TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                             const ScriptArraySpan* colors, int32_t level, int32_t element) {
+    constexpr const char* kOperation = "SetPixels";
+    Required(texture);
+    Script2_RaiseIfInvalid(ReadableKind(texture), texture, kOperation);
+    // The caller's count goes through: the service refuses fewer colours
+    // than the region holds.
+    Script2_RaiseIfInvalid(
+        Texture_WriteRegionF(texture, x, y, width, height, Count(colors), Colors(colors), level, element), texture,
+        kOperation);
+}
+
+void Texture_SetPixelsFace(TextureBase* texture, const ScriptArraySpan* colors, int32_t face, int32_t level) {
+    constexpr const char* kOperation = "SetPixels";
+    Required(texture);
+    Script2_RaiseIfInvalid(ReadableKind(texture), texture, kOperation);
+    const int32_t size = LevelSize(texture->DataWidth(), level);
+    Script2_RaiseIfInvalid(
+        Texture_WriteRegionF(texture, 0, 0, size, size, Count(colors), Colors(colors), level, face), texture,
+        kOperation);
+}
+
+ScriptObject* Texture_GetRawData(TextureBase* texture) {
+    constexpr const char* kOperation = "GetRawTextureData";
+    Required(texture);
+    const uint8_t* data = texture->CpuData();
+    if (data == nullptr && !texture->IsReadable()) {
+        Gfx_Report(kLogKindError, texture->instanceId,
+                   "Texture " + Gfx_ObjectName(texture) + " is not readable; its raw data cannot be read");
+        return nullptr;
+    }
+    const uint64_t size = data != nullptr ? texture->CpuDataSize() : 0;
+    if (size > uint64_t(kTextureDataMaxBytes)) Script2_RaiseIfInvalid(kValidationResultArray, texture, kOperation);
+    ScriptObject* result = nullptr;
+    uint8_t* bytes = NewArray<uint8_t>(&result, ScriptBuiltinClasses->byteClass, int64_t(size));
+    if (bytes == nullptr) Script2_RaiseIfInvalid(kValidationResultArray, texture, kOperation);
+    if (size != 0) std::memcpy(bytes, data, size_t(size));
+    return result;
+}
+
+ScriptObject* Texture_GetPixelsRegion(TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                                      int32_t level) {
+    constexpr const char* kOperation = "GetPixels";
+    Required(texture);
+    Script2_RaiseIfInvalid(ReadableKind(texture), texture, kOperation);
+    const int64_t length = int64_t(width) * height;
+    if (width != 0 && (length < 0 || length > INT32_MAX)) return nullptr;
+    return ReadInto<ColorF>(texture, ColorClass(), length, kOperation, [&](ColorF* out) {
+        return Texture_ReadRegionF(texture, x, y, width, height, level, out, 0);
+    });
+}
+
+ScriptObject* Texture_GetPixels32(TextureBase* texture, int32_t level) {
+    constexpr const char* kOperation = "GetPixels32";
+    Required(texture);
+    Script2_RaiseIfInvalid(FirstFailing({ReadableKind(texture), LevelKind(texture, level)}), texture, kOperation);
+    const TextureFormatDescriptor& format = TextureFormatTable_Entry(texture->StoredFormat());
+    const int32_t block = std::max<int32_t>(std::min(format.blockWidth, format.blockHeight), 1);
+    const int64_t w = std::max(texture->DataWidth() >> std::min(level, 30), block);
+    const int64_t h = std::max(texture->DataHeight() >> std::min(level, 30), block);
+    return ReadInto<Color8>(texture, Color32Class(), w * h, kOperation,
+                            [&](Color8* out) { return Texture_ReadLevel8(texture, level, out, w * h); });
+}
+
+ScriptObject* Texture_GetPixelsFace(TextureBase* texture, int32_t face, int32_t level) {
+    constexpr const char* kOperation = "GetPixels";
+    Required(texture);
+    Script2_RaiseIfInvalid(ReadableKind(texture), texture, kOperation);
+    const int32_t size = LevelSize(texture->DataWidth(), level);
+    return ReadInto<ColorF>(texture, ColorClass(), int64_t(size) * size, kOperation, [&](ColorF* out) {
+        return Texture_ReadRegionF(texture, 0, 0, size, size, level, out, face);
+    });
+}
+
+ScriptObject* Texture_GetPixelsVolume(TextureBase* texture, int32_t level) {
+    constexpr const char* kOperation = "GetPixels";
+    Required(texture);
+    Script2_RaiseIfInvalid(ReadableKind(texture), texture, kOperation);
+    const int64_t length = int64_t(LevelSize(texture->DataWidth(), level)) * LevelSize(texture->DataHeight(), level) *
+                           LevelSize(texture->DataDepth(), level);
+    return ReadInto<ColorF>(texture, ColorClass(), length, kOperation,
+                            [&](ColorF* out) { return Texture_ReadVolumeF(texture, level, out, length); });
+}
+
+void Texture_GetPixel(TextureBase* texture, int32_t x, int32_t y, int32_t level, ColorF* out) {
+    *out = Texture_ReadPixel(Required(texture), x, y, level, 0);
+}
+
+void Texture_GetPixelFiltered(TextureBase* texture, int32_t level, int32_t element, float u, float v,
+                              ColorF* out) {
+    *out = Texture_SamplePixel(Required(texture), u, v, level, element);
+}
+
+void Texture_Apply(TextureBase* texture, bool updateLevels, bool makeUnreadable) {
+    Required(texture);
+    if ((texture->textureFlags & kTextureFlagNoCpuAccess) != 0) {
+        Gfx_Report(kLogKindError, texture->instanceId,
+                   "Texture " + Gfx_ObjectName(texture) + " does not allow CPU access and cannot be applied");
+        return;
+    }
+    if (makeUnreadable && texture->IsReadable()) {
+        texture->ClearReadable();
+        if (texture->instanceId != 0 && ChangeTrackingEnabled != 0) ChangeNotify_Fire(texture);
+    }
+    texture->applyPending = 1;
+    if (updateLevels)
+        texture->ApplyWithLevels();
+    else
+        texture->ApplyWithoutLevels();
+}
+
+int32_t Texture_NoLevel() { return -1; }
+
+uint8_t* Texture_DataPointer0(TextureBase* texture) { return Required(texture)->CpuData(); }
+
+int32_t Texture_HeightField(TextureBase* texture) { return Required(texture)->DataHeight(); }
+
+BindingTable TextureDataBindings() {
+    static const BindingEntry kTable[] = {
+        ORRERY_ENTRY_POINT(Texture_CreateCubeLike),
+        ORRERY_ENTRY_POINT(Texture_CreateImage),
+        ORRERY_ENTRY_POINT(Texture_Reinitialize),
+        ORRERY_ENTRY_POINT(Texture_Resize),
+        ORRERY_ENTRY_POINT(Texture_SetPixelsSpan),
+        ORRERY_ENTRY_POINT(Texture_SetPixelDataChecked),
+        ORRERY_ENTRY_POINT(Texture_SetPixelsRegion),
+        ORRERY_ENTRY_POINT(Texture_SetPixelsFace),
+        ORRERY_ENTRY_POINT(Texture_GetRawData),
+        ORRERY_ENTRY_POINT(Texture_GetPixelsRegion),
+        ORRERY_ENTRY_POINT(Texture_GetPixels32),
+        ORRERY_ENTRY_POINT(Texture_GetPixelsFace),
+        ORRERY_ENTRY_POINT(Texture_GetPixelsVolume),
+        ORRERY_ENTRY_POINT(Texture_GetPixel),
+        ORRERY_ENTRY_POINT(Texture_GetPixelFiltered),
+        ORRERY_ENTRY_POINT(Texture_Apply),
+        ORRERY_ENTRY_POINT(Texture_NoLevel),
+        ORRERY_ENTRY_POINT(Texture_DataPointer0),
+        ORRERY_ENTRY_POINT(Texture_HeightField),
+    };
+    return kTable;
+}
+
+}  // namespace orrery

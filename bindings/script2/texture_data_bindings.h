@@ -1,0 +1,94 @@
+// Script entry points on the CPU pixels of any texture: whole levels,
+// regions, cube faces, volumes, raw bytes and single texels read into new
+// managed arrays or written from the caller's spans, and the upload of the
+// CPU copy to the device. Textures arrive as their native objects.
+//
+// Each entry point runs its own checks first, in a fixed order, then the
+// engine's; the first failing ValidationKind (1 not readable, 2 a data size
+// that does not match, 6 a bad mip, 8 a cube face above 5, 9 a bad element,
+// 14 script-locked, 15 no result array) is raised as the argument error
+// that names the texture and the operation, after the call's temporaries
+// are gone. Script thread.
+//
+// Elements follow the generic layout: each element (a cube's face) holds a
+// whole mip chain, one after another; array and cube-array textures keep
+// their own entry points for their slices and faces.
+//
+// Where the services behind them take positions the callers do not
+// explain, these forms hold: the raw data write's x is the first element of
+// the caller's data that is copied and its y the element (cube face) the
+// level belongs to; the texel reads take (x, y, level) and
+// (level, element, u, v), wrap by the sampler's axis modes (1 clamps) and
+// answer white where the texture has no such texel.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/texture_base.h"
+#include "image/pixel_codec.h"
+#include "scripting/binding_table.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+// The largest data a script may hand over or ask for at once.
+inline constexpr int64_t kTextureDataMaxBytes = 0x7FFFFFFF;
+// The memory label cube textures made by scripts carry.
+inline constexpr uint16_t kCubeLikeTextureLabel = 58;
+
+// Creation for a managed wrapper: the texture is registered and set up,
+// then initialised; only an initialised texture is bound to `self` (true).
+// A refused one is destroyed and false answered. The format goes through
+// its linear variant first (a cube's faces store linear texels; the sRGB
+// reading is the linear argument's business).
+bool Texture_CreateCubeLike(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool linear,
+                            int32_t mipCount);
+bool Texture_CreateImage(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool mipChain,
+                         bool linear);
+// A texture that is not readable logs and answers false without a change.
+// The format is taken as its linear variant; whether the asked one read as
+// sRGB is kept with the texture.
+bool Texture_Reinitialize(TextureBase* texture, int32_t width, int32_t height, int32_t format, bool mipChain);
+// A new size in the texture's own format, keeping whether it has mips.
+bool Texture_Resize(TextureBase* texture, int32_t width, int32_t height);
+
+// Writes: a whole level from colours (four floats each); raw bytes of a
+// level (the span counted in bytes); a region of a level's element; a cube
+// face's level.
+void Texture_SetPixelsSpan(TextureBase* texture, const ScriptArraySpan* colors, int32_t level);
+void Texture_SetPixelDataChecked(TextureBase* texture, int32_t x, int32_t y, int32_t count, int32_t elementSize,
+                                 const ScriptArraySpan* data, int32_t level);
+void Texture_SetPixelsRegion(TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                             const ScriptArraySpan* colors, int32_t level, int32_t element);
+void Texture_SetPixelsFace(TextureBase* texture, const ScriptArraySpan* colors, int32_t face, int32_t level);
+
+// Reads into new managed arrays. GetRawData answers null (logged) for a
+// texture without a CPU copy that is not readable; GetPixelsRegion answers
+// null, raising nothing, when width × height is not a 32-bit count.
+ScriptObject* Texture_GetRawData(TextureBase* texture);
+ScriptObject* Texture_GetPixelsRegion(TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                                      int32_t level);
+// Never smaller than one block of the format in each direction.
+ScriptObject* Texture_GetPixels32(TextureBase* texture, int32_t level);
+ScriptObject* Texture_GetPixelsFace(TextureBase* texture, int32_t face, int32_t level);
+ScriptObject* Texture_GetPixelsVolume(TextureBase* texture, int32_t level);
+void Texture_GetPixel(TextureBase* texture, int32_t x, int32_t y, int32_t level, ColorF* out);
+void Texture_GetPixelFiltered(TextureBase* texture, int32_t level, int32_t element, float u, float v,
+                              ColorF* out);
+
+// Uploads the CPU copy, rebuilding the lower levels when asked; with
+// makeUnreadable the texture stops keeping its CPU copy (listeners hear of
+// it). A script-locked texture logs and uploads nothing.
+void Texture_Apply(TextureBase* texture, bool updateLevels, bool makeUnreadable);
+
+// The level argument that names no level.
+int32_t Texture_NoLevel();
+// The first level's CPU pixels, null without a CPU copy.
+uint8_t* Texture_DataPointer0(TextureBase* texture);
+// The height of the texture's data in texels.
+int32_t Texture_HeightField(TextureBase* texture);
+
+BindingTable TextureDataBindings();
+
+}  // namespace orrery

@@ -1,0 +1,234 @@
+// Render textures as scripts call them on a started library: made for their
+// wrappers and marked as a script's, their descriptor read and edited only
+// until surfaces exist, bound as the active target, and the updated render
+// texture's references and settings with the reactions each change runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "bindings/script2/render_texture_bindings.h"
+#include "gfx/render_target_texture.h"
+#include "gfx/targets/updatable_render_target.h"
+#include "image/texture_format_table.h"
+#include "library/script_call_test_support.h"
+#include "objects/identity/engine_object.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+#include "services/logging/profiler_scope.h"
+
+namespace orrery {
+namespace {
+
+class RenderTextureCallsTest : public ScriptCallTest {
+protected:
+    void TearDown() override {
+        for (EngineObject* object : made) Object_Destroy(object);
+        ScriptCallTest::TearDown();
+    }
+    // A render texture made through the entry point, with its wrapper.
+    template <class T = RenderTargetTexture>
+    T* Create(const char* entry, ScriptObject** wrapper) {
+        *wrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>(entry, *wrapper);
+        auto* texture = dynamic_cast<T*>(ManagedToNativeObject(*wrapper));
+        EXPECT_NE(texture, nullptr);
+        if (texture != nullptr) made.push_back(texture);
+        return texture;
+    }
+    std::vector<EngineObject*> made;
+};
+
+TEST_F(RenderTextureCallsTest, ScriptsMakeRenderTexturesMarkedAsTheirs) {
+    for (const BindingEntry& entry : RenderTextureBindings())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    runtime->SetCollectBeforeEveryAllocation(true);
+    ScriptObject* plainWrapper = nullptr;
+    ScriptObject* updatedWrapper = nullptr;
+    RenderTargetTexture* plain = Create("RenderTexture_Create", &plainWrapper);
+    auto* updated = Create<UpdatableRenderTargetTexture>("RenderTexture_CreateDerived", &updatedWrapper);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(updated, nullptr);
+    for (RenderTargetTexture* texture : {plain, static_cast<RenderTargetTexture*>(updated)}) {
+        EXPECT_NE(texture->desc.flags & kRtFlagScriptCreated, 0u);
+        EXPECT_NE(texture->instanceId, 0);
+        EXPECT_EQ(Object_Label(texture), kRenderTextureObjectLabel);
+    }
+}
+
+TEST_F(RenderTextureCallsTest, DescriptorQueriesReadTheFieldsAndTheFormatTable) {
+    ScriptObject* wrapper = nullptr;
+    RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    struct Size {
+        int32_t width, height;
+        bool powerOfTwo;
+    };
+    for (const Size& s : {Size{256, 256, true}, Size{0, 0, true}, Size{300, 256, false}, Size{256, 3, false}}) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        texture->desc.width = s.width;
+        texture->desc.height = s.height;
+        EXPECT_EQ(Call<bool>("RenderTexture_IsPowerOfTwo", texture), s.powerOfTwo);
+        EXPECT_EQ(Call<int32_t>("RenderTexture_GetWidthField", texture), s.width);
+        EXPECT_EQ(Call<int32_t>("RenderTexture_GetHeightField", texture), s.height);
+    }
+    struct Bit {
+        const char* entry;
+        uint32_t bit;
+    };
+    for (const Bit& b : {Bit{"RenderTexture_GetFlagBit0", 1u << 0}, Bit{"RenderTexture_GetFlagBit1", 1u << 1},
+                         Bit{"RenderTexture_GetFlagBit4", 1u << 4}, Bit{"RenderTexture_GetFlagBit11", 1u << 11},
+                         Bit{"RenderTexture_GetFlagBit14", 1u << 14}}) {
+        SCOPED_TRACE(b.entry);
+        texture->desc.flags = ~b.bit;
+        EXPECT_FALSE(Call<bool>(b.entry, texture));
+        texture->desc.flags = b.bit;
+        EXPECT_TRUE(Call<bool>(b.entry, texture));
+    }
+    texture->desc.volumeDepth = 3;
+    texture->desc.usageMode = 2;
+    EXPECT_EQ(Call<int32_t>("RenderTexture_GetValueA", texture), 3);
+    EXPECT_EQ(Call<int32_t>("RenderTexture_GetValueB", texture), 2);
+    RenderTargetTextureDesc out{};
+    Call<void>("RenderTexture_GetDescriptor", texture, &out);
+    EXPECT_EQ(std::memcmp(&out, &texture->desc, sizeof(out)), 0);
+
+    // A format id past the table reads descriptor 0.
+    texture->desc.depthFormat = 400;
+    EXPECT_EQ(Call<bool>("RenderTexture_DepthFormatHasFlag2", texture),
+              (TextureFormatTable_Entry(0).flags & kFormatFlagSrgbVariant) != 0);
+    const uint32_t fallback = GetGraphicsDeviceCapabilities().defaultDepthFormat;
+    EXPECT_EQ(Call<bool>("RenderTexture_FormatSupportsFlag9", static_cast<RenderTargetTexture*>(nullptr)),
+              (TextureFormatTable_Entry(fallback).flags & kFormatFlagStencil) != 0);
+}
+
+TEST_F(RenderTextureCallsTest, TheDescriptorIsEditableOnlyUntilSurfacesExist) {
+    ScriptObject* wrapper = nullptr;
+    RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    Call<void>("RenderTexture_SetValueA", texture, int32_t{2});
+    Call<void>("RenderTexture_SetWidth", texture, int32_t{64});
+    Call<void>("RenderTexture_SetHeight", texture, int32_t{32});
+    EXPECT_EQ(texture->desc.volumeDepth, 2);
+    EXPECT_EQ(texture->desc.width, 64);
+    Call<void>("RenderTexture_SetValueA", texture, int32_t{1});
+    EXPECT_FALSE(Call<bool>("RenderTexture_IsCreated", texture));
+    ASSERT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", texture));
+    EXPECT_TRUE(Call<bool>("RenderTexture_IsCreated", texture));
+
+    LogCapture log;
+    Call<void>("RenderTexture_SetValueA", texture, int32_t{4});
+    Call<void>("RenderTexture_SetWidth", texture, int32_t{128});
+    RenderTargetTextureDesc other = texture->desc;
+    other.height = 8;
+    Call<void>("RenderTexture_SetDescriptor", texture, static_cast<const RenderTargetTextureDesc*>(&other));
+    EXPECT_EQ(log.Count(), 3u);
+    EXPECT_EQ(texture->desc.volumeDepth, 1);
+    EXPECT_EQ(texture->desc.width, 64);
+    EXPECT_EQ(texture->desc.height, 32);
+
+    Call<void>("RenderTexture_Release", texture);
+    EXPECT_FALSE(Call<bool>("RenderTexture_IsCreated", texture));
+    Call<void>("RenderTexture_SetValueA", texture, int32_t{4});
+    EXPECT_EQ(texture->desc.volumeDepth, 4);
+}
+
+TEST_F(RenderTextureCallsTest, TheActiveTargetIsTheBoundTexture) {
+    ScriptObject* wrapper = nullptr;
+    RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    Call<void>("RenderTexture_SetActive", texture);
+    EXPECT_TRUE(texture->HasSurfaces());  // created for the bind
+    EXPECT_EQ(Call<ScriptObject*>("RenderTexture_GetActive"), wrapper);
+    Call<void>("RenderTexture_SetActive", static_cast<RenderTargetTexture*>(nullptr));
+    EXPECT_NE(Call<ScriptObject*>("RenderTexture_GetActive"), wrapper);
+}
+
+TEST_F(RenderTextureCallsTest, UpdatedTextureReferencesRunTheirReactionsOnlyOnAChange) {
+    ScriptObject* wrapper = nullptr;
+    auto* texture = Create<UpdatableRenderTargetTexture>("RenderTexture_CreateDerived", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    ScriptObject* objectWrapper = nullptr;
+    RenderTargetTexture* object = Create("RenderTexture_Create", &objectWrapper);
+    ASSERT_NE(object, nullptr);
+    const auto updates = [] { return ProfilerScope_Totals().begun; };
+
+    texture->initTextureRef = object->instanceId;
+    texture->initMaterialVersion = 5;
+    texture->initColor[0] = 0.25f;
+    uint64_t before = updates();
+    Call<void>("DerivedRT_SetReference2", texture, objectWrapper);
+    EXPECT_EQ(updates(), before + 1);
+    EXPECT_EQ(texture->initMaterialRef, object->instanceId);
+    EXPECT_EQ(texture->initTextureRef, 0);
+    EXPECT_EQ(texture->initMaterialVersion, 0);
+    EXPECT_EQ(texture->initColor[0], 1.0f);
+    EXPECT_EQ(Call<ScriptObject*>("DerivedRT_GetReference2", texture), objectWrapper);
+    EXPECT_EQ(Call<ScriptObject*>("DerivedRT_GetReference3", texture), nullptr);
+
+    texture->initTextureRef = 77;
+    before = updates();
+    Call<void>("DerivedRT_SetReference2", texture, objectWrapper);  // the same object: nothing
+    EXPECT_EQ(updates(), before);
+    EXPECT_EQ(texture->initTextureRef, 77);
+
+    Call<void>("DerivedRT_SetReference1", texture, objectWrapper);
+    EXPECT_EQ(updates(), before + 1);
+    Call<void>("DerivedRT_SetReference1", texture, objectWrapper);
+    EXPECT_EQ(updates(), before + 1);
+
+    texture->initMaterialVersion = 9;
+    Call<void>("DerivedRT_SetReference3", texture, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(texture->initTextureRef, 0);
+    EXPECT_EQ(texture->initMaterialVersion, 0);
+    EXPECT_EQ(updates(), before + 1);
+    // An id nothing answers to reads as null.
+    texture->materialRef = 123457;
+    EXPECT_EQ(Call<ScriptObject*>("DerivedRT_GetReference1", texture), nullptr);
+}
+
+TEST_F(RenderTextureCallsTest, UpdatedTextureSettingsStoreAndReact) {
+    ScriptObject* wrapper = nullptr;
+    auto* texture = Create<UpdatableRenderTargetTexture>("RenderTexture_CreateDerived", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    for (const auto& [value, stored] : {std::pair{-5.0f, 0.0f}, std::pair{std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                                        std::pair{2.5f, 2.5f}}) {
+        SCOPED_TRACE(value);
+        Call<void>("DerivedRT_SetFloat", texture, value);
+        EXPECT_EQ(Call<float>("DerivedRT_GetFloat", texture), stored);
+    }
+    const uint64_t before = ProfilerScope_Totals().begun;
+    Call<void>("DerivedRT_SetValue2", texture, texture->updateMode);
+    EXPECT_EQ(ProfilerScope_Totals().begun, before);
+    Call<void>("DerivedRT_SetValue2", texture, int32_t{0});
+    EXPECT_EQ(ProfilerScope_Totals().begun, before + 1);
+    EXPECT_EQ(Call<int32_t>("DerivedRT_GetValue2", texture), 0);
+    texture->initMaterialVersion = 3;
+    Call<void>("DerivedRT_SetValue1", texture, int32_t{1});
+    EXPECT_EQ(texture->initMaterialVersion, 0);
+    EXPECT_EQ(Call<int32_t>("DerivedRT_GetValue1", texture), 1);
+    Call<void>("DerivedRT_SetByte1", texture, true);
+    EXPECT_TRUE(Call<bool>("DerivedRT_GetByte1", texture));
+    float color[4] = {};
+    Call<void>("DerivedRT_GetVector", texture, color);
+    EXPECT_EQ(color[3], texture->initColor[3]);
+
+    if (runtime->FindClass("Orrery", "Orrery", "UpdateZone") == nullptr)
+        runtime->DefineValueType("Orrery", "Orrery", "UpdateZone", 36, 4);
+    UpdateZone zones[2] = {};
+    zones[1].pass = 3;
+    const ScriptArraySpan span{zones, 2};
+    Call<void>("DerivedRT_SetRecordArray", texture, &span);
+    EXPECT_EQ(texture->zonesDirty, 1);
+    ScriptObject* records = nullptr;
+    ScriptSlot_Store(&records, Call<ScriptObject*>("DerivedRT_GetRecordArray", texture));
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(ScriptArray_RawLength(records), 2);
+    EXPECT_EQ(reinterpret_cast<const UpdateZone*>(ScriptArray_Data(records))[1].pass, 3);
+}
+
+}  // namespace
+}  // namespace orrery
