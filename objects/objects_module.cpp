@@ -15,6 +15,7 @@
 #include "objects/identity/object_id_queries.h"
 #include "objects/identity/object_registry.h"
 #include "objects/global_settings_record.h"
+#include "objects/id_registries.h"
 #include "objects/manager_table.h"
 #include "objects/request_queue.h"
 #include "objects/scenes/probe_data_build.h"
@@ -101,6 +102,8 @@ void Objects_Install() {
     ClearHooks();
     CreateRegistries();
     GlobalSettingsRecord_CreateGlobal();
+    EntryRegistry_CreateGlobal();
+    NameRegistry_CreateGlobal();
     InstanceIdResolve_InstallHooks({});  // nothing resolves ids ahead of the loader yet
     ChangeTracking_InstallHooks({});     // change tracking is a host's or an editor's
     // Nothing in the library listens for destroyed ids or activations.
@@ -113,6 +116,9 @@ void Objects_Install() {
 void Objects_Uninstall() {
     // Requests still queued complete before the engine they run in goes.
     RequestQueue_Shutdown();
+    // Entries still being released are freed by their jobs first.
+    EntryRegistry_DestroyGlobal();
+    NameRegistry_DestroyGlobal();
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();

@@ -15,6 +15,7 @@
 #include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/job_bindings.h"
 #include "bindings/script1/gpu_buffer_object_bindings.h"
+#include "bindings/script1/id_registry_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/multi_module_bindings.h"
 #include "bindings/script1/native_memory_bindings.h"
@@ -244,6 +245,7 @@ void BindingsScript1_RegisterBindings() {
     Job_RegisterBindings();
     RationalTime_RegisterBindings();
     Request_RegisterBindings();
+    IdRegistry_RegisterBindings();
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
     FloatCurve_RegisterBindings();
