@@ -17,6 +17,7 @@
 #include "objects/global_settings_record.h"
 #include "objects/id_registries.h"
 #include "objects/manager_table.h"
+#include "objects/name_service.h"
 #include "objects/request_queue.h"
 #include "objects/scenes/probe_data_build.h"
 #include "objects/scenes/scene_data_registry.h"
@@ -104,6 +105,9 @@ void Objects_Install() {
     GlobalSettingsRecord_CreateGlobal();
     EntryRegistry_CreateGlobal();
     NameRegistry_CreateGlobal();
+    NameService_CreateGlobal();
+    NamedTable_CreateGlobal();
+    ScriptThreadValue_CreateSlot();
     InstanceIdResolve_InstallHooks({});  // nothing resolves ids ahead of the loader yet
     ChangeTracking_InstallHooks({});     // change tracking is a host's or an editor's
     // Nothing in the library listens for destroyed ids or activations.
@@ -119,6 +123,9 @@ void Objects_Uninstall() {
     // Entries still being released are freed by their jobs first.
     EntryRegistry_DestroyGlobal();
     NameRegistry_DestroyGlobal();
+    NameService_DestroyGlobal();
+    NamedTable_DestroyGlobal();
+    ScriptThreadValue_DestroySlot();
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();
