@@ -18,6 +18,7 @@
 #include "objects/id_registries.h"
 #include "objects/manager_table.h"
 #include "objects/name_service.h"
+#include "objects/trace_manager.h"
 #include "objects/request_queue.h"
 #include "objects/scenes/probe_data_build.h"
 #include "objects/scenes/scene_data_registry.h"
@@ -108,6 +109,7 @@ void Objects_Install() {
     NameService_CreateGlobal();
     NamedTable_CreateGlobal();
     ScriptThreadValue_CreateSlot();
+    TraceManager_CreateGlobal();
     InstanceIdResolve_InstallHooks({});  // nothing resolves ids ahead of the loader yet
     ChangeTracking_InstallHooks({});     // change tracking is a host's or an editor's
     // Nothing in the library listens for destroyed ids or activations.
@@ -126,6 +128,7 @@ void Objects_Uninstall() {
     NameService_DestroyGlobal();
     NamedTable_DestroyGlobal();
     ScriptThreadValue_DestroySlot();
+    TraceManager_DestroyGlobal();
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();

@@ -40,6 +40,7 @@
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
+#include "bindings/script1/trace_marker_bindings.h"
 #include "bindings/script1/type_query_bindings.h"
 
 namespace orrery {
@@ -248,6 +249,7 @@ void BindingsScript1_RegisterBindings() {
     Request_RegisterBindings();
     IdRegistry_RegisterBindings();
     TypeQuery_RegisterBindings();
+    TraceMarker_RegisterBindings();
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
     FloatCurve_RegisterBindings();
