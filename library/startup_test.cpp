@@ -32,6 +32,7 @@
 #include "bindings/script1/id_registry_bindings.h"
 #include "bindings/script1/type_query_bindings.h"
 #include "bindings/script1/trace_marker_bindings.h"
+#include "bindings/script1/sample_recorder_bindings.h"
 #include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/gpu_buffer_object_bindings.h"
@@ -261,6 +262,7 @@ std::vector<BindingTable> RegisteredTables() {
             IdRegistry_Bindings(),
             TypeQuery_Bindings(),
             TraceMarker_Bindings(),
+            SampleRecorder_Bindings(),
             NativeMemory_Bindings(),
             ScriptLog_Bindings(),
             FloatCurve_Bindings(),

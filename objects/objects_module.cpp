@@ -18,6 +18,7 @@
 #include "objects/id_registries.h"
 #include "objects/manager_table.h"
 #include "objects/name_service.h"
+#include "objects/sample_recorder.h"
 #include "objects/trace_manager.h"
 #include "objects/request_queue.h"
 #include "objects/scenes/probe_data_build.h"
@@ -128,6 +129,7 @@ void Objects_Uninstall() {
     NameService_DestroyGlobal();
     NamedTable_DestroyGlobal();
     ScriptThreadValue_DestroySlot();
+    SampleRecorder_ReleaseAll(TraceManager_Get());
     TraceManager_DestroyGlobal();
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();

@@ -22,6 +22,7 @@
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/rational_time_bindings.h"
+#include "bindings/script1/sample_recorder_bindings.h"
 #include "bindings/script1/request_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
@@ -250,6 +251,7 @@ void BindingsScript1_RegisterBindings() {
     IdRegistry_RegisterBindings();
     TypeQuery_RegisterBindings();
     TraceMarker_RegisterBindings();
+    SampleRecorder_RegisterBindings();
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
     FloatCurve_RegisterBindings();
