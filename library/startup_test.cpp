@@ -33,6 +33,7 @@
 #include "bindings/script1/type_query_bindings.h"
 #include "bindings/script1/trace_marker_bindings.h"
 #include "bindings/script1/sample_recorder_bindings.h"
+#include "bindings/script1/app_info_bindings.h"
 #include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/gpu_buffer_object_bindings.h"
@@ -263,6 +264,7 @@ std::vector<BindingTable> RegisteredTables() {
             TypeQuery_Bindings(),
             TraceMarker_Bindings(),
             SampleRecorder_Bindings(),
+            AppInfo_Bindings(),
             NativeMemory_Bindings(),
             ScriptLog_Bindings(),
             FloatCurve_Bindings(),

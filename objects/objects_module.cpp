@@ -14,6 +14,7 @@
 #include "objects/identity/loader_queries.h"
 #include "objects/identity/object_id_queries.h"
 #include "objects/identity/object_registry.h"
+#include "objects/app_globals.h"
 #include "objects/global_settings_record.h"
 #include "objects/id_registries.h"
 #include "objects/manager_table.h"
@@ -111,6 +112,7 @@ void Objects_Install() {
     NamedTable_CreateGlobal();
     ScriptThreadValue_CreateSlot();
     TraceManager_CreateGlobal();
+    AppGlobals_Reset();
     InstanceIdResolve_InstallHooks({});  // nothing resolves ids ahead of the loader yet
     ChangeTracking_InstallHooks({});     // change tracking is a host's or an editor's
     // Nothing in the library listens for destroyed ids or activations.

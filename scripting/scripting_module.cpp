@@ -1,6 +1,7 @@
 #include "scripting/scripting_module.h"
 
 #include "objects/identity/engine_object.h"
+#include "scripting/deferred_object_queue.h"
 #include "scripting/global_int_pair_setting.h"
 #include "scripting/script_jobs.h"
 #include "scripting/script_runtime_api.h"
@@ -33,6 +34,8 @@ bool Scripting_Install() {
 }
 
 void Scripting_Uninstall() {
+    // Objects still queued are let go (with their handles, while the runtime is there).
+    DeferredObjectQueue_Clear(DeferredObjectQueue_Get());
     EngineObject_UninstallHooks();
     GlobalIntPairCompute_UninstallHooks();
     GlobalIntPairApply_UninstallHooks();

@@ -1,5 +1,6 @@
 #include "bindings/script1/script1_bindings.h"
 
+#include "bindings/script1/app_info_bindings.h"
 #include "bindings/script1/array_argument_bindings.h"
 #include "bindings/script1/camera_lens_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
@@ -252,6 +253,7 @@ void BindingsScript1_RegisterBindings() {
     TypeQuery_RegisterBindings();
     TraceMarker_RegisterBindings();
     SampleRecorder_RegisterBindings();
+    AppInfo_RegisterBindings();
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
     FloatCurve_RegisterBindings();
