@@ -34,6 +34,7 @@
 #include "bindings/script1/trace_marker_bindings.h"
 #include "bindings/script1/sample_recorder_bindings.h"
 #include "bindings/script1/app_info_bindings.h"
+#include "bindings/script1/data_object_bindings.h"
 #include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/gpu_buffer_object_bindings.h"
@@ -265,6 +266,7 @@ std::vector<BindingTable> RegisteredTables() {
             TraceMarker_Bindings(),
             SampleRecorder_Bindings(),
             AppInfo_Bindings(),
+            DataObject_Bindings(),
             NativeMemory_Bindings(),
             ScriptLog_Bindings(),
             FloatCurve_Bindings(),

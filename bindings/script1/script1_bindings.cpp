@@ -3,6 +3,7 @@
 #include "bindings/script1/app_info_bindings.h"
 #include "bindings/script1/array_argument_bindings.h"
 #include "bindings/script1/camera_lens_bindings.h"
+#include "bindings/script1/data_object_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
@@ -254,6 +255,7 @@ void BindingsScript1_RegisterBindings() {
     TraceMarker_RegisterBindings();
     SampleRecorder_RegisterBindings();
     AppInfo_RegisterBindings();
+    DataObject_RegisterBindings();
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
     FloatCurve_RegisterBindings();
