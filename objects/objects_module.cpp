@@ -23,6 +23,7 @@
 #include "objects/trace_manager.h"
 #include "objects/request_queue.h"
 #include "objects/scenes/probe_data_build.h"
+#include "objects/storage_manager.h"
 #include "objects/scenes/scene_data_registry.h"
 #include "objects/entities/tag_layer_registry.h"
 #include "objects/scheduling/timed_callback_queue.h"
@@ -113,6 +114,7 @@ void Objects_Install() {
     ScriptThreadValue_CreateSlot();
     TraceManager_CreateGlobal();
     AppGlobals_Reset();
+    StorageManager_CreateGlobal();
     InstanceIdResolve_InstallHooks({});  // nothing resolves ids ahead of the loader yet
     ChangeTracking_InstallHooks({});     // change tracking is a host's or an editor's
     // Nothing in the library listens for destroyed ids or activations.
@@ -133,6 +135,7 @@ void Objects_Uninstall() {
     ScriptThreadValue_DestroySlot();
     SampleRecorder_ReleaseAll(TraceManager_Get());
     TraceManager_DestroyGlobal();
+    StorageManager_DestroyGlobal();
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();

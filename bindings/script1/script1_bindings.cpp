@@ -43,6 +43,7 @@
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
+#include "bindings/script1/storage_bindings.h"
 #include "bindings/script1/trace_marker_bindings.h"
 #include "bindings/script1/type_query_bindings.h"
 
@@ -256,6 +257,7 @@ void BindingsScript1_RegisterBindings() {
     SampleRecorder_RegisterBindings();
     AppInfo_RegisterBindings();
     DataObject_RegisterBindings();
+    Storage_RegisterBindings();
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
     FloatCurve_RegisterBindings();
