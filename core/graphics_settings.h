@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 
 namespace orrery {
 
@@ -23,6 +24,10 @@ struct GraphicsSettingsObject {
     uint32_t preparationProgress = 0;  // next index to prepare
     int32_t preparationBudgetMs = 0;   // below 1: no budget
     uint8_t optionEnabled = 0;         // the project turns the device's optional path on
+    // Names the render code reads, and the flag scripts read beside them;
+    // the names belong to whoever fills them.
+    LabeledArray<ShortString> names;
+    uint8_t namesByte = 0;
 };
 
 // Null until the settings exist; Install returns the previous settings.

@@ -33,10 +33,21 @@
 #include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
 #include "objects/async/async_worker.h"
+#include "objects/trace_manager.h"
 
 namespace orrery {
 
 namespace {
+
+// GPU samples of trace markers go to the device of the calling thread.
+void BeginTraceSample(const TraceMarker* marker, int32_t mode) {
+    if (GraphicsDevice* device = GetGraphicsDevice())
+        device->BeginGpuSample(reinterpret_cast<uintptr_t>(marker), mode);
+}
+void EndTraceSample(const TraceMarker* marker) {
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->EndGpuSample(reinterpret_cast<uintptr_t>(marker));
+}
+
 // The built-in textures register with the device being set up, even when
 // the calling thread has a device of its own.
 void CreateBuiltinsOnDevice(GraphicsDevice* device) {
@@ -98,9 +109,11 @@ bool Gfx_Install() {
     // Nor does any engine class give the handle registries its sources' resources.
     HandleRegistrySource_InstallHooks({});
     SettingsProfileTable_CreateGlobal();
+    TraceGpu_InstallHooks({&BeginTraceSample, &EndTraceSample});
     return true;
 }
 void Gfx_Uninstall() {
+    TraceGpu_UninstallHooks();
     Material_ReleaseDefaults();
     SettingsProfileTable_DestroyGlobal();
     DirectDrawable_UninstallHooks();

@@ -29,6 +29,13 @@
 #include "bindings/script1/rational_time_bindings.h"
 #include "bindings/script1/native_memory_bindings.h"
 #include "bindings/script1/request_bindings.h"
+#include "bindings/script1/id_registry_bindings.h"
+#include "bindings/script1/type_query_bindings.h"
+#include "bindings/script1/trace_marker_bindings.h"
+#include "bindings/script1/sample_recorder_bindings.h"
+#include "bindings/script1/app_info_bindings.h"
+#include "bindings/script1/data_object_bindings.h"
+#include "bindings/script1/storage_bindings.h"
 #include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/gpu_buffer_object_bindings.h"
@@ -264,6 +271,13 @@ std::vector<BindingTable> RegisteredTables() {
             Job_Bindings(),
             RationalTime_Bindings(),
             Request_Bindings(),
+            IdRegistry_Bindings(),
+            TypeQuery_Bindings(),
+            TraceMarker_Bindings(),
+            SampleRecorder_Bindings(),
+            AppInfo_Bindings(),
+            DataObject_Bindings(),
+            Storage_Bindings(),
             NativeMemory_Bindings(),
             ScriptLog_Bindings(),
             FloatCurve_Bindings(),

@@ -26,10 +26,14 @@ void GlobalSettingsRecord_Init(GlobalSettingsRecord* record) {
     record->preferredDisplayMode = 1;
     record->displayFlag = 0;
     record->displayValue = 0;
+    for (ShortString& text : record->appTexts) ShortString_InitWithLabel(text, kGlobalSettingsTextLabel);
+    record->appByteA = 0;
+    record->appByteB = 0;
 }
 
 void GlobalSettingsRecord_Destroy(GlobalSettingsRecord* record) {
     ShortString_Destroy(record->text);
+    for (ShortString& text : record->appTexts) ShortString_Destroy(text);
     record->metadata.clear();
     record->namedValues.clear();
 }

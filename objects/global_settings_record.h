@@ -27,6 +27,10 @@ struct GlobalSettingsRecord {
     int32_t preferredDisplayMode = 1;
     uint8_t displayFlag = 0;
     int32_t displayValue = 0;
+    // The application texts and bytes scripts read (texts A to E, bytes A, B).
+    ShortString appTexts[5];
+    uint8_t appByteA = 0;
+    uint8_t appByteB = 0;
 };
 
 // A second record, which may be absent: a text the engine refreshes before

@@ -245,6 +245,10 @@ bool NativeCall_LoadModule(NativeCallTable* table, const char* path) {
     return true;
 }
 
+bool NativeModuleRegistry_Load(NativeCallTable* table, const char* name) {
+    return table != nullptr && name != nullptr && NativeCall_LoadModuleByName(table, name);
+}
+
 bool NativeCall_LoadModuleByName(NativeCallTable* table, const char* name) {
     const std::string path = DynamicModule_PathForName(name);
     if (path.empty() || path == name) return false;

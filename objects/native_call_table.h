@@ -104,6 +104,9 @@ void* NativeCall_Resolve(const char* name);
 bool NativeCall_LoadModule(NativeCallTable* table, const char* path);
 // Only names inside the configured module directories; see DynamicModule_PathForName.
 bool NativeCall_LoadModuleByName(NativeCallTable* table, const char* name);
+// The engine's module registry is the native function table: a module loaded
+// by name from the configured directories; false for a null name.
+bool NativeModuleRegistry_Load(NativeCallTable* table, const char* name);
 
 // Loads the base module and the numbered modules once (stops a round at the
 // first missing number). Answers whether any module is loaded.

@@ -14,11 +14,17 @@
 #include "objects/identity/loader_queries.h"
 #include "objects/identity/object_id_queries.h"
 #include "objects/identity/object_registry.h"
+#include "objects/app_globals.h"
 #include "objects/global_settings_record.h"
+#include "objects/id_registries.h"
 #include "objects/manager_table.h"
 #include "objects/object_group.h"
+#include "objects/name_service.h"
+#include "objects/sample_recorder.h"
+#include "objects/trace_manager.h"
 #include "objects/request_queue.h"
 #include "objects/scenes/probe_data_build.h"
+#include "objects/storage_manager.h"
 #include "objects/scenes/scene_data_registry.h"
 #include "objects/entities/tag_layer_registry.h"
 #include "objects/scheduling/timed_callback_queue.h"
@@ -104,6 +110,14 @@ void Objects_Install() {
     ClearHooks();
     CreateRegistries();
     GlobalSettingsRecord_CreateGlobal();
+    EntryRegistry_CreateGlobal();
+    NameRegistry_CreateGlobal();
+    NameService_CreateGlobal();
+    NamedTable_CreateGlobal();
+    ScriptThreadValue_CreateSlot();
+    TraceManager_CreateGlobal();
+    AppGlobals_Reset();
+    StorageManager_CreateGlobal();
     InstanceIdResolve_InstallHooks({});  // nothing resolves ids ahead of the loader yet
     ChangeTracking_InstallHooks({});     // change tracking is a host's or an editor's
     // Nothing in the library listens for destroyed ids or activations.
@@ -116,6 +130,15 @@ void Objects_Install() {
 void Objects_Uninstall() {
     // Requests still queued complete before the engine they run in goes.
     RequestQueue_Shutdown();
+    // Entries still being released are freed by their jobs first.
+    EntryRegistry_DestroyGlobal();
+    NameRegistry_DestroyGlobal();
+    NameService_DestroyGlobal();
+    NamedTable_DestroyGlobal();
+    ScriptThreadValue_DestroySlot();
+    SampleRecorder_ReleaseAll(TraceManager_Get());
+    TraceManager_DestroyGlobal();
+    StorageManager_DestroyGlobal();
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();

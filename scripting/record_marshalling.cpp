@@ -69,4 +69,15 @@ void MappedTableRecord_ToManaged(ManagedMappedTableRecord* out, const MappedTabl
     ArrayToManaged(&out->entries, record->entries, kMappedEntryClassName);
 }
 
+ScriptObject** NativeRecord_ToManaged(ScriptObject** slot, const NativeDefaultRecord* record) {
+    ScriptClass* klass = ManagedClass_Require(kRecordClassImage, "Orrery", kDefaultRecordClassName);
+    ScriptSlot_Store(slot, nullptr);
+    ScriptSlot_Store(slot, ScriptRuntimeApi_NewObject(ScriptRuntimeApi_CurrentContext(), klass));
+    if (*slot == nullptr) return slot;
+    const uint32_t size = ScriptRuntimeApi_ClassInstanceSize(klass);
+    const size_t room = size > kScriptFirstFieldOffset ? size - kScriptFirstFieldOffset : 0;
+    std::memcpy(ScriptObject_FirstField(*slot), record, room < sizeof(*record) ? room : sizeof(*record));
+    return slot;
+}
+
 }  // namespace orrery

@@ -85,4 +85,17 @@ void MappedTableRecord_ToManaged(ManagedMappedTableRecord* out, const MappedTabl
 ScriptObject** MappedTableRecord_FirstPartToManaged(ScriptObject** outSlot, const ShortString* part);
 ScriptObject** MappedTableRecord_SecondPartToManaged(ScriptObject** outSlot, const LabeledArray<ShortString>* part);
 
+// The engine's default record: 96 bytes of plain values and one pointer
+// field, copied as they are into a new managed object of the class named
+// kDefaultRecordClassName (as many bytes as the class's fields hold).
+struct NativeDefaultRecord {
+    uint8_t values[96];
+    void* pointer;
+};
+static_assert(sizeof(NativeDefaultRecord) == 104);
+inline constexpr const char kDefaultRecordClassName[] = "DefaultRecord";
+// Stores the new object in the slot and returns the slot; a class the
+// runtime does not know raises an argument error.
+ScriptObject** NativeRecord_ToManaged(ScriptObject** slot, const NativeDefaultRecord* record);
+
 }  // namespace orrery

@@ -119,6 +119,10 @@ ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* messa
     return MakeOfKind(out, kPlainErrorKind, message);
 }
 
+ScriptError* Script_MakeProtectedObjectError(ScriptError* out) {
+    return MakeOfKind(out, kPlainErrorKind, kProtectedObjectMessage);
+}
+
 ScriptError* Script_MakeArgumentNullError(ScriptError* out, const char* message) {
     return MakeOfKind(out, kArgumentNullErrorKind, message);
 }

@@ -40,6 +40,9 @@ ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDesc
 ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* message);
+// The error of a script changing an object the engine protects.
+inline constexpr char kProtectedObjectMessage[] = "The object is protected and cannot be changed";
+ScriptError* Script_MakeProtectedObjectError(ScriptError* out);
 // An error whose exception is made from the zero-terminated text.
 ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text);
 

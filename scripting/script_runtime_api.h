@@ -147,6 +147,13 @@ struct ScriptRuntimeApi {
     // The method of that name the class or one of its bases declares, or
     // null (an optional entry: without it no method is found by name).
     ScriptMethod* (*ScriptRuntime_ClassFindMethod)(ScriptClass* klass, const char* name);
+    // Optional type queries; a runtime type is named by its class here.
+    // Non-zero for a value type.
+    int32_t (*ScriptRuntime_ClassIsValueType)(ScriptClass* klass);
+    // The type's kind code (the runtime's own numbering).
+    int32_t (*ScriptRuntime_TypeKind)(ScriptClass* type);
+    // Bytes a value of the type takes as a field or array element.
+    uint32_t (*ScriptRuntime_TypeSlotSize)(ScriptClass* type);
 };
 
 // Filled by the runtime at start-up; the engine never writes it afterwards.
@@ -263,6 +270,24 @@ inline ScriptMethod* ScriptRuntimeApi_ClassFindMethod(ScriptClass* klass, const 
 }
 inline uint32_t ScriptRuntimeApi_ClassInstanceSize(ScriptClass* klass) {
     return g_scriptRuntime.ScriptRuntime_ClassInstanceSize(klass);
+}
+// The type queries answer 0 from a runtime without them.
+inline int32_t ScriptRuntimeApi_ClassTest(ScriptClass* klass) {
+    return g_scriptRuntime.ScriptRuntime_ClassIsValueType != nullptr
+               ? g_scriptRuntime.ScriptRuntime_ClassIsValueType(klass)
+               : 0;
+}
+// The runtime's type of a class: the class itself in this interface.
+inline ScriptClass* ScriptRuntimeApi_ClassType(ScriptClass* klass) { return klass; }
+// The type service: a type's kind code, and its description, the bytes it
+// takes as a field.
+inline int32_t TypeService_Kind(ScriptClass* type) {
+    return g_scriptRuntime.ScriptRuntime_TypeKind != nullptr ? g_scriptRuntime.ScriptRuntime_TypeKind(type) : 0;
+}
+inline int32_t TypeService_Describe(ScriptClass* type) {
+    return g_scriptRuntime.ScriptRuntime_TypeSlotSize != nullptr
+               ? static_cast<int32_t>(g_scriptRuntime.ScriptRuntime_TypeSlotSize(type))
+               : 0;
 }
 // Garbage-collector handles the engine keeps for managed owners: not pinned,
 // so the collector may move what they name.

@@ -3,6 +3,7 @@
 #include "scripting/script_tasks.h"
 
 #include "objects/identity/engine_object.h"
+#include "scripting/deferred_object_queue.h"
 #include "scripting/global_int_pair_setting.h"
 #include "scripting/script_jobs.h"
 #include "scripting/script_runtime_api.h"
@@ -36,6 +37,8 @@ bool Scripting_Install() {
 
 void Scripting_Uninstall() {
     ScriptTasks_Shutdown();
+    // Objects still queued are let go (with their handles, while the runtime is there).
+    DeferredObjectQueue_Clear(DeferredObjectQueue_Get());
     EngineObject_UninstallHooks();
     GlobalIntPairCompute_UninstallHooks();
     GlobalIntPairApply_UninstallHooks();

@@ -1,5 +1,6 @@
 #include "serialize/serialize_module.h"
 
+#include "objects/shared_data_object.h"
 #include "objects/entities/component.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/named_containers/named_container.h"
@@ -20,6 +21,9 @@ std::span<const EngineClass> Serialize_Classes() {
     static const EngineClass kClasses[] = {
         {Component_Class(), nullptr},
         {BaseComponent_Class(), nullptr},
+        {PlainDataObject_Class(), nullptr},
+        {SharedDataObject_Class(), nullptr},
+        {ProtectedFlagsObject_Class(), nullptr},
         {DrawOrderGroup_Class(), &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
                                                    DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},
         {NamedContainer_Class(), &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,

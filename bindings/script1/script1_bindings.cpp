@@ -1,7 +1,9 @@
 #include "bindings/script1/script1_bindings.h"
 
+#include "bindings/script1/app_info_bindings.h"
 #include "bindings/script1/array_argument_bindings.h"
 #include "bindings/script1/camera_lens_bindings.h"
+#include "bindings/script1/data_object_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
@@ -15,12 +17,14 @@
 #include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/job_bindings.h"
 #include "bindings/script1/gpu_buffer_object_bindings.h"
+#include "bindings/script1/id_registry_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/multi_module_bindings.h"
 #include "bindings/script1/native_memory_bindings.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/probe_query_bindings.h"
 #include "bindings/script1/rational_time_bindings.h"
+#include "bindings/script1/sample_recorder_bindings.h"
 #include "bindings/script1/request_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
@@ -39,6 +43,9 @@
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
+#include "bindings/script1/storage_bindings.h"
+#include "bindings/script1/trace_marker_bindings.h"
+#include "bindings/script1/type_query_bindings.h"
 
 namespace orrery {
 namespace {
@@ -244,6 +251,13 @@ void BindingsScript1_RegisterBindings() {
     Job_RegisterBindings();
     RationalTime_RegisterBindings();
     Request_RegisterBindings();
+    IdRegistry_RegisterBindings();
+    TypeQuery_RegisterBindings();
+    TraceMarker_RegisterBindings();
+    SampleRecorder_RegisterBindings();
+    AppInfo_RegisterBindings();
+    DataObject_RegisterBindings();
+    Storage_RegisterBindings();
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
     FloatCurve_RegisterBindings();

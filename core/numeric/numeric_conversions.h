@@ -106,4 +106,43 @@ bool Word_IsSet(const uint32_t* word);
 bool FlagArray_Test(const uint32_t* words, int32_t index);
 void StridedCall(void* address, ptrdiff_t stride, size_t count, void (*function)(void*));
 
+// A raw 8-byte trace value as a signed 64-bit integer by its data type: 1
+// and 2 signed 32-bit, 3 unsigned 32-bit, 4 and 5 the 64-bit value, 6 a
+// 32-bit and 7 a 64-bit float truncated toward zero (saturated, NaN as 0);
+// any other type 0.
+inline int64_t TraceValue_ToInt64(const void* raw, uint8_t dataType) {
+    int32_t i32;
+    uint32_t u32;
+    int64_t i64;
+    float f32;
+    double f64;
+    auto truncate = [](double v) -> int64_t {
+        if (!(v == v)) return 0;
+        if (v >= 9223372036854775807.0) return INT64_MAX;
+        if (v <= -9223372036854775808.0) return INT64_MIN;
+        return static_cast<int64_t>(v);
+    };
+    switch (dataType) {
+        case 1:
+        case 2:
+            __builtin_memcpy(&i32, raw, 4);
+            return i32;
+        case 3:
+            __builtin_memcpy(&u32, raw, 4);
+            return u32;
+        case 4:
+        case 5:
+            __builtin_memcpy(&i64, raw, 8);
+            return i64;
+        case 6:
+            __builtin_memcpy(&f32, raw, 4);
+            return truncate(f32);
+        case 7:
+            __builtin_memcpy(&f64, raw, 8);
+            return truncate(f64);
+        default:
+            return 0;
+    }
+}
+
 }  // namespace orrery

@@ -428,6 +428,10 @@ ORRERY_DEVICE_CALL(uint64_t, ObjectOperation, Args, Any, (uint64_t, object))
 ORRERY_DEVICE_CALL(int32_t, SetObjectState, Args, Any, (uint64_t, object), (int32_t, state))
 // Hands a property sheet's values to the device; false for none.
 ORRERY_DEVICE_CALL(bool, SubmitPropertySheet, Own, Any, (const PropertySheet*, sheet, optional))
+// A GPU sample of a trace marker (its address) opens (mode 0: plain) and
+// closes around the work submitted between the two calls.
+ORRERY_DEVICE_CALL(void, BeginGpuSample, Plain, Any, (uint64_t, marker), (int32_t, mode))
+ORRERY_DEVICE_CALL(void, EndGpuSample, Plain, Any, (uint64_t, marker))
 // Re-reads the device's settings after an outside change.
 ORRERY_DEVICE_CALL(void, Refresh, Plain, Any)
 // The first of the two integer settings (SetSecondIntSetting sets the

@@ -71,7 +71,7 @@ int32_t ReadRanges(AsyncFileReader* service, FileReadRequest* request) {
 }
 
 int32_t CloseId(AsyncFileReader* service, uint64_t fileId) {
-    Id64Map::Bucket* bucket = Id64Map_Find(&service->registry, &fileId);
+    Id64Map<FileHandle>::Bucket* bucket = Id64Map_Find(&service->registry, &fileId);
     if (bucket == service->registry.End()) return kFileReadComplete;
     FileHandle* handle = bucket->value;
     if (!FileHandle_Close(handle)) {
@@ -208,12 +208,6 @@ void FileHandleCache_Destroy(FileHandleCache* cache) {
     for (ShortString& path : cache->paths) ShortString_Destroy(path);
 }
 
-Id64Map::Bucket* Id64Map_Find(Id64Map* map, const uint64_t* key) { return map->Find(*key); }
-
-Id64Map::Result Id64Map_Insert(Id64Map* map, const uint64_t* key, FileHandle* const* value) {
-    return map->FindOrInsert(*key, *value);
-}
-
 void AsyncFileReader_Construct(AsyncFileReader* service, uint16_t label) {
     new (service) AsyncFileReader();
     LabeledArray_Init(service->pending, label);
@@ -250,7 +244,7 @@ void AsyncFileReader_Shutdown(AsyncFileReader* service) {
 void AsyncFileReader_Destroy(AsyncFileReader* service) {
     FileHandleCache_Destroy(&service->cacheA);
     FileHandleCache_Destroy(&service->cacheB);
-    for (Id64Map::Bucket& bucket : service->registry) {
+    for (Id64Map<FileHandle>::Bucket& bucket : service->registry) {
         FileHandle_Close(bucket.value);
         MemoryLabel_Release(bucket.value, kFileReaderRecordLabel, __FILE__, __LINE__);
     }
@@ -359,7 +353,7 @@ FileHandle* FileRegistry_Open(AsyncFileReader* service, uint64_t fileId, const S
 }
 
 FileHandle* FileRegistry_Find(AsyncFileReader* service, uint64_t fileId) {
-    Id64Map::Bucket* bucket = Id64Map_Find(&service->registry, &fileId);
+    Id64Map<FileHandle>::Bucket* bucket = Id64Map_Find(&service->registry, &fileId);
     return bucket == service->registry.End() ? nullptr : bucket->value;
 }
 

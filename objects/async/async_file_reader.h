@@ -21,11 +21,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/containers/dense_hash.h"
 #include "core/threading/fast_semaphore.h"
 #include "core/containers/labeled_array.h"
 #include "core/threading/recursive_mutex.h"
 #include "core/strings/short_string.h"
+#include "objects/id64_map.h"
 #include "platform/thread.h"
 #include "services/platform/file_service.h"
 #include "services/jobs/job_fence.h"
@@ -103,20 +103,6 @@ void FileHandleCache_ClosePath(FileHandleCache* cache, const ShortString& path);
 void FileHandleCache_CloseAll(FileHandleCache* cache);
 void FileHandleCache_Destroy(FileHandleCache* cache);
 
-// Robert Jenkins' 32-bit hash of each half, combined by XOR.
-inline uint32_t Jenkins32_Hash64(const uint64_t* key) {
-    return Jenkins32_Hash(static_cast<uint32_t>(*key)) ^ Jenkins32_Hash(static_cast<uint32_t>(*key >> 32));
-}
-struct Jenkins64KeyHash {
-    static uint32_t Hash(uint64_t key) { return Jenkins32_Hash64(&key); }
-};
-using Id64Map =
-    DenseHashTable<DenseHashTraits<DenseMapBucket<uint64_t, FileHandle*>, 8, Jenkins64KeyHash, Key8Equal>>;
-static_assert(sizeof(Id64Map::Bucket) == 24);
-
-Id64Map::Bucket* Id64Map_Find(Id64Map* map, const uint64_t* key);
-Id64Map::Result Id64Map_Insert(Id64Map* map, const uint64_t* key, FileHandle* const* value);
-
 inline constexpr uint16_t kFileReaderRecordLabel = 62;
 inline constexpr uint32_t kFileReaderSpin = 200;
 
@@ -133,7 +119,7 @@ struct AsyncFileReader {
     FileHandleCache cacheA;  // the worker's
     RecursiveMutex cacheBLock;
     FileHandleCache cacheB;  // synchronous reads'
-    Id64Map registry;
+    Id64Map<FileHandle> registry;
     uint16_t label;
     PlatformThread* worker;
 };

@@ -42,14 +42,14 @@ TEST(Jenkins32, MatchesThePublishedHashAndCombinesHalves) {
     const uint64_t same = 0x1234567812345678ull;
     EXPECT_EQ(Jenkins32_Hash64(&same), 0u);
 
-    Id64Map map(kLabel);
+    Id64Map<FileHandle> map(kLabel);
     FileHandle* value = nullptr;
     Id64Map_Insert(&map, &key, &value);
     EXPECT_EQ(Id64Map_Find(&map, &key)->hash, 0x56E139FAu & ~3u);
 }
 
 TEST(Id64Map, GrowsBeyondSixtyFourBucketsAndFindsEveryId) {
-    Id64Map map(kLabel);
+    Id64Map<FileHandle> map(kLabel);
     std::vector<FileHandle> handles(200);
     for (uint64_t i = 0; i < 200; ++i) {
         const uint64_t id = (i << 32) | (i * 7 + 1);
@@ -59,7 +59,7 @@ TEST(Id64Map, GrowsBeyondSixtyFourBucketsAndFindsEveryId) {
     EXPECT_GE(map.BucketCount(), 256u);
     for (uint64_t i = 0; i < 200; ++i) {
         const uint64_t id = (i << 32) | (i * 7 + 1);
-        Id64Map::Bucket* b = Id64Map_Find(&map, &id);
+        Id64Map<FileHandle>::Bucket* b = Id64Map_Find(&map, &id);
         ASSERT_NE(b, map.End());
         EXPECT_EQ(b->value, &handles[i]);
     }

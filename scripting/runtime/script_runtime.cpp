@@ -327,6 +327,12 @@ struct StandInRuntimeTable {
         return klass == nullptr || name == nullptr ? nullptr : R().FindMethod(klass, name);
     }
     static const char* TypeName(ScriptClass* type) { return type == nullptr ? "" : type->name.c_str(); }
+    static int32_t ClassIsValueType(ScriptClass* klass) { return klass != nullptr && !klass->IsReference() ? 1 : 0; }
+    // Reference 0, value 1, string 2, array 3; a null type reads as a reference.
+    static int32_t TypeKind(ScriptClass* type) { return type == nullptr ? 0 : static_cast<int32_t>(type->kind); }
+    static uint32_t TypeSlotSize(ScriptClass* type) {
+        return type == nullptr ? static_cast<uint32_t>(kScriptReferenceSize) : type->SlotSize();
+    }
     static const char* MethodName(ScriptMethod* method) {
         return method == nullptr ? "" : method->name.c_str();
     }
@@ -378,6 +384,9 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_ClassInstanceSize = &T::ClassInstanceSize;
     api.ScriptRuntime_ClassFindMethod = &T::ClassFindMethod;
     api.ScriptRuntime_TypeName = &T::TypeName;
+    api.ScriptRuntime_ClassIsValueType = &T::ClassIsValueType;
+    api.ScriptRuntime_TypeKind = &T::TypeKind;
+    api.ScriptRuntime_TypeSlotSize = &T::TypeSlotSize;
     api.ScriptRuntime_MethodName = &T::MethodName;
     api.ScriptRuntime_FieldName = &T::FieldName;
     api.ScriptRuntime_ApplyIntOption = &T::ApplyIntOption;

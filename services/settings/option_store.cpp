@@ -27,6 +27,35 @@ void OptionStore_Set(OptionStore* store, const char* key, const char* value) {
     *SlotFor(store, key) = entry.get();
 }
 
+void OptionStore_AddKey(OptionStore* store, const char* key) {
+    std::lock_guard lock(store->mutex);
+    std::unique_ptr<OptionStoreEntry>& entry = store->entries[key];
+    if (!entry) entry = std::make_unique<OptionStoreEntry>();
+    *SlotFor(store, key) = entry.get();
+}
+
+void ArgumentStore_SetValue(ArgumentStore* store, const char* name, const char* value) {
+    if (name == nullptr) return;
+    if (value == nullptr) {
+        OptionStore_Remove(store, name);
+        return;
+    }
+    std::lock_guard lock(store->mutex);
+    std::unique_ptr<OptionStoreEntry>& entry = store->entries[name];
+    if (!entry) entry = std::make_unique<OptionStoreEntry>();
+    entry->values.clear();
+    entry->values.emplace_back(value);
+    *SlotFor(store, name) = entry.get();
+}
+
+const char* ArgumentStore_GetValueAt(ArgumentStore* store, const char* name, int32_t index) {
+    if (name == nullptr || index < 0) return nullptr;
+    std::lock_guard lock(store->mutex);
+    auto it = store->entries.find(name);
+    if (it == store->entries.end() || static_cast<size_t>(index) >= it->second->values.size()) return nullptr;
+    return it->second->values[static_cast<size_t>(index)].c_str();
+}
+
 void OptionStore_Remove(OptionStore* store, const char* key) {
     std::lock_guard lock(store->mutex);
     *SlotFor(store, key) = nullptr;

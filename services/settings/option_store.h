@@ -45,6 +45,18 @@ OptionStoreEntry* const* OptionStore_Find(OptionStore* store, const char* key, s
 // The key's first value, or null. flags: 0.
 const char* OptionStore_FirstValue(OptionStore* store, const char* key, uint32_t flags);
 
+// The key with no values, when it is not there yet.
+void OptionStore_AddKey(OptionStore* store, const char* key);
+
+// The store scripts edit as an argument store: option names, each with its
+// list of texts.
+using ArgumentStore = OptionStore;
+// The option's values become the one value; a null value removes the
+// option, a null name changes nothing.
+void ArgumentStore_SetValue(ArgumentStore* store, const char* name, const char* value);
+// Value index of the option (a copy kept by the store), or null.
+const char* ArgumentStore_GetValueAt(ArgumentStore* store, const char* name, int32_t index);
+
 // sscanf of one 64-bit value (format such as "%" SCNu64); returns the number
 // of values converted.
 int ScanFormatted(const char* text, const char* format, uint64_t* out);
