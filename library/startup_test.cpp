@@ -51,6 +51,7 @@
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
+#include "bindings/script2/handle_registry_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
@@ -286,6 +287,7 @@ std::vector<BindingTable> RegisteredTables() {
             TextureSettingsBindings(),
             CapabilityRecordBindings(),
             ResourceViewBindings(),
+            HandleRegistryBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

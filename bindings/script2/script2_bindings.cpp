@@ -4,6 +4,7 @@
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
+#include "bindings/script2/handle_registry_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
@@ -44,6 +45,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(TextureSettingsBindings());
     BindingTable_Register(CapabilityRecordBindings());
     BindingTable_Register(ResourceViewBindings());
+    BindingTable_Register(HandleRegistryBindings());
 }
 
 }  // namespace orrery
