@@ -56,6 +56,7 @@
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
+#include "bindings/script2/named_request_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
@@ -288,6 +289,7 @@ std::vector<BindingTable> RegisteredTables() {
             CapabilityRecordBindings(),
             ResourceViewBindings(),
             HandleRegistryBindings(),
+            NamedRequestBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -16,6 +16,7 @@
 #include "objects/identity/object_registry.h"
 #include "objects/global_settings_record.h"
 #include "objects/manager_table.h"
+#include "objects/named_request.h"
 #include "objects/request_queue.h"
 #include "objects/scenes/probe_data_build.h"
 #include "objects/scenes/scene_data_registry.h"
@@ -113,6 +114,7 @@ void Objects_Install() {
 void Objects_Uninstall() {
     // Requests still queued complete before the engine they run in goes.
     RequestQueue_Shutdown();
+    RequestManager_Reset(RequestManager_Get());
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();

@@ -8,6 +8,7 @@
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
+#include "bindings/script2/named_request_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
@@ -46,6 +47,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(CapabilityRecordBindings());
     BindingTable_Register(ResourceViewBindings());
     BindingTable_Register(HandleRegistryBindings());
+    BindingTable_Register(NamedRequestBindings());
 }
 
 }  // namespace orrery
