@@ -47,6 +47,7 @@
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
+#include "bindings/script2/async_request_bindings.h"
 #include "bindings/script2/capability_record_bindings.h"
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
@@ -290,6 +291,7 @@ std::vector<BindingTable> RegisteredTables() {
             ResourceViewBindings(),
             HandleRegistryBindings(),
             NamedRequestBindings(),
+            AsyncRequestBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

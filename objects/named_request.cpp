@@ -154,4 +154,12 @@ void RequestManager_Reset(RequestManager* manager) {
     manager->lastCall = {};
 }
 
+void SharedHandleHolder_Lock(SharedHandleHolder* holder) { SpinRwLock_AcquireWrite(&holder->lockWord); }
+
+void SharedHandleHolder_Unlock(SharedHandleHolder* holder) { SpinRwLock_ReleaseWrite(&holder->lockWord); }
+
+void SharedHandleHolder_DropReference(SharedHandleHolder* holder) {
+    if (holder->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) holder->Destroy();
+}
+
 }  // namespace orrery

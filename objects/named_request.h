@@ -22,6 +22,7 @@
 #include "core/strings/short_string.h"
 #include "core/threading/futex_mutex.h"
 #include "core/threading/recursive_mutex.h"
+#include "core/threading/spin_rw_lock.h"
 
 namespace orrery {
 
@@ -105,5 +106,28 @@ int32_t RequestManager_RegisterChannel(RequestManager* manager, void* owner, uin
 void RequestManager_Call(RequestManager* manager, const RequestManagerCall& call);
 // Drops every entry, channel and queued pointer (start-up's uninstall).
 void RequestManager_Reset(RequestManager* manager);
+
+// A counted native object scripts share, holding one runtime handle that
+// several threads set and release: the handle slot is written only under the
+// holder's spin lock. Each kind of holder says how it is destroyed.
+inline constexpr uint64_t kSharedHandleHeld = kSpinRwLockWriter;
+
+class SharedHandleHolder {
+public:
+    virtual ~SharedHandleHolder() = default;
+    // Called by the release that drops the last reference, after unlocking.
+    virtual void Destroy() = 0;
+
+    SpinRwLock lockWord;  // held as its writer
+    uintptr_t managedHandle = 0;  // 0: none
+    std::atomic<int32_t> refCount{1};
+};
+
+// Compare-and-swap from 0, a pause after each failure and a yield after
+// every 100 of them (the spin lock's writer side).
+void SharedHandleHolder_Lock(SharedHandleHolder* holder);
+void SharedHandleHolder_Unlock(SharedHandleHolder* holder);
+// Drops one reference (after the caller has unlocked); the last destroys.
+void SharedHandleHolder_DropReference(SharedHandleHolder* holder);
 
 }  // namespace orrery

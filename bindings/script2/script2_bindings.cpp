@@ -1,5 +1,6 @@
 #include "bindings/script2/script2_bindings.h"
 
+#include "bindings/script2/async_request_bindings.h"
 #include "bindings/script2/capability_record_bindings.h"
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
@@ -48,6 +49,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(ResourceViewBindings());
     BindingTable_Register(HandleRegistryBindings());
     BindingTable_Register(NamedRequestBindings());
+    BindingTable_Register(AsyncRequestBindings());
 }
 
 }  // namespace orrery
