@@ -56,21 +56,7 @@ protected:
         Call<void>("HandleRegistry_Destroy", registry);
         std::erase(registries, registry);
     }
-    ScriptObject* NewWrapped() {
-        auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), alignof(EngineObject), kLabel, __FILE__,
-                                                 __LINE__)) EngineObject(kLabel);
-        Object_RegisterNewInstance(object);
-        made.push_back(object);
-        ScriptObject* wrapper = nullptr;
-        NativeToManagedObject(&wrapper, object);
-        return runtime->Keep(wrapper);
-    }
-    ScriptObject* ObjectArray(const std::vector<ScriptObject*>& elements) {
-        ScriptObject* array =
-            runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
-        for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
-        return array;
-    }
+    ScriptObject* NewWrapped() { return NewWrappedObject(made, kLabel); }
     ScriptObject* HandleArray(std::vector<uint32_t> values) {
         ScriptObject* array =
             runtime->Keep(runtime->NewArray(runtime->int32Class(), static_cast<uint32_t>(values.size())));

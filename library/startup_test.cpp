@@ -39,6 +39,7 @@
 #include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/sphere_group_script.h"
+#include "bindings/script1/weighted_renderer_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -269,6 +270,7 @@ std::vector<BindingTable> RegisteredTables() {
             CameraMatrix_Bindings(),
             Geometry_Bindings(),
             SphereGroup_Bindings(),
+            WeightedRenderer_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
