@@ -40,6 +40,7 @@
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/sphere_group_script.h"
 #include "bindings/script1/weighted_renderer_bindings.h"
+#include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -271,6 +272,7 @@ std::vector<BindingTable> RegisteredTables() {
             Geometry_Bindings(),
             SphereGroup_Bindings(),
             WeightedRenderer_Bindings(),
+            ComponentAccessor_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

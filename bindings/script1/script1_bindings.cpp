@@ -37,6 +37,7 @@
 #include "bindings/script1/shared_settings392.h"
 #include "bindings/script1/sphere_group_script.h"
 #include "bindings/script1/weighted_renderer_bindings.h"
+#include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -257,6 +258,7 @@ void BindingsScript1_RegisterBindings() {
     Geometry_RegisterBindings();
     SphereGroup_RegisterBindings();
     WeightedRenderer_RegisterBindings();
+    ComponentAccessor_RegisterBindings();
 }
 
 }  // namespace orrery
