@@ -6,6 +6,27 @@
 namespace orrery {
 
 float g_accessorGlobalScalar = 0.0f;
+ComponentManager g_componentManager;
+ExternalManager g_externalManager;
+
+void RenderRecord_Update(RenderHandleComponent* component) { ++component->recordUpdates; }
+void TransformLike_Update(TransformBackedComponent* component) { ++component->transformUpdates; }
+
+void ComponentManager_Reregister(ComponentManager* manager, int32_t slot, RegisteredComponent* component,
+                                 uint32_t key, int32_t priority) {
+    ++manager->reregistrations;
+    manager->lastSlot = slot;
+    manager->lastComponent = component;
+    manager->lastKey = key;
+    manager->lastPriority = priority;
+}
+
+void ExternalManager_SetFlag(ExternalManager* manager, uint64_t /*handleA*/, uint64_t /*handleB*/,
+                             int32_t componentHandle, uint8_t effective) {
+    ++manager->calls;
+    manager->lastComponentHandle = componentHandle;
+    manager->lastEffective = effective;
+}
 
 uint8_t Colour_ChannelToByte(float channel) {
     // NaN clamps to 0 with the comparisons written this way round.

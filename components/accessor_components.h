@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
 #include "objects/entities/component.h"
 
@@ -91,6 +92,109 @@ public:
 static_assert(sizeof(ScriptConstructedRecord) == kScriptConstructedRecordBytes);
 // Builds the 440-byte object in memory of that size.
 ScriptConstructedRecord* NativeObject_Construct(void* memory, uint16_t label);
+
+// A component holding one object reference (its instance id).
+class ReferencingComponent : public BaseComponent {
+public:
+    explicit ReferencingComponent(uint16_t label) : BaseComponent(label) {}
+    int32_t reference = 0;
+};
+
+// A component with a render record: its settings changes reach the record.
+class RenderHandleComponent : public BaseComponent {
+public:
+    explicit RenderHandleComponent(uint16_t label) : BaseComponent(label) {}
+    float scalarA = 0.0f, scalarB = 0.0f;
+    uint8_t record[16] = {};
+    int32_t reference = 0;
+    int32_t renderHandle = -1;  // -1: no render record
+    uint64_t recordUpdates = 0;
+};
+void RenderRecord_Update(RenderHandleComponent* component);
+
+// A component whose settings are applied by its own operation after a store.
+class AppliedSettingsComponent : public BaseComponent {
+public:
+    explicit AppliedSettingsComponent(uint16_t label) : BaseComponent(label) {}
+    virtual void ApplySettings() { ++applied; }
+    float scalars[5] = {};
+    uint8_t flag = 0;
+    uint32_t word = 0;
+    int32_t applied = 0;
+};
+
+// A component whose transform follows its vector and scalar.
+class TransformBackedComponent : public BaseComponent {
+public:
+    explicit TransformBackedComponent(uint16_t label) : BaseComponent(label) {}
+    Vector3f vector{};
+    float scalar = 0.0f;
+    uint64_t transformUpdates = 0;
+};
+void TransformLike_Update(TransformBackedComponent* component);
+
+// The manager registered components are kept in by key and priority.
+struct ComponentManager {
+    uint64_t reregistrations = 0;
+    int32_t lastSlot = -1;
+    const void* lastComponent = nullptr;
+    uint32_t lastKey = 0;
+    int32_t lastPriority = 0;
+};
+extern ComponentManager g_componentManager;
+class RegisteredComponent : public BaseComponent {
+public:
+    explicit RegisteredComponent(uint16_t label) : BaseComponent(label) {}
+    uint8_t flag = 0;
+    uint32_t word = 0;
+    uint8_t dirty = 0;
+    int32_t managerSlot = -1;  // -1: not registered
+    uint32_t key = 0;
+    int32_t priority = 0;
+};
+void ComponentManager_Reregister(ComponentManager* manager, int32_t slot, RegisteredComponent* component,
+                                 uint32_t key, int32_t priority);
+
+// A component whose flag an external simulation keeps a copy of.
+class ForwardedFlagComponent : public BaseComponent {
+public:
+    explicit ForwardedFlagComponent(uint16_t label) : BaseComponent(label) {}
+    uint8_t flag = 0;
+    int32_t handle = -1;  // -1: not known to the external manager
+};
+struct ExternalManager {
+    uint64_t handles[2] = {1, 2};  // the two global handles the manager is reached with
+    int32_t lastComponentHandle = -1;
+    uint8_t lastEffective = 0;
+    uint64_t calls = 0;
+};
+extern ExternalManager g_externalManager;
+void ExternalManager_SetFlag(ExternalManager* manager, uint64_t handleA, uint64_t handleB, int32_t componentHandle,
+                             uint8_t effective);
+
+// A component that reloads what its reference names when the reference
+// changes while it is attached.
+class ReloadingReferenceComponent : public BaseComponent {
+public:
+    explicit ReloadingReferenceComponent(uint16_t label) : BaseComponent(label) {}
+    virtual void Unload() { ++unloads; }
+    virtual void Reload() { ++reloads; }
+    int32_t reference = 0;
+    uint8_t added = 0;
+    int32_t unloads = 0;
+    int32_t reloads = 0;
+};
+
+struct Record32 {
+    uint8_t bytes[32];
+};
+class RecordArrayComponent : public BaseComponent {
+public:
+    explicit RecordArrayComponent(uint16_t label) : BaseComponent(label) { LabeledArray_Init(records, kLabel); }
+    ~RecordArrayComponent() override { LabeledArray_FreeAndReset(records); }
+    static constexpr MemoryLabel kLabel = 2;
+    LabeledArray<Record32> records;
+};
 
 // A scalar scripts share.
 extern float g_accessorGlobalScalar;

@@ -159,6 +159,130 @@ TEST_F(ComponentAccessorCallsTest, VectorsFlagsAndTheRecord) {
     EXPECT_EQ(record[24], 0xEE);
 }
 
+TEST_F(ComponentAccessorCallsTest, RenderRecordsFollowTheirComponentsSettings) {
+    ScriptObject* target = NewWrappedObject(made, kLabel);
+    ReferencingComponent referencing(kLabel);
+    Call<void>("Referencing_SetObject", &referencing, target);
+    EXPECT_EQ(Call<ScriptObject*>("Referencing_GetObject", &referencing), target);
+    Call<void>("Referencing_SetObject", &referencing, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(referencing.reference, 0);
+
+    RenderHandleComponent component(kLabel);
+    Call<void>("RenderHandle_SetScalarA", &component, 2.0f);
+    EXPECT_EQ(component.recordUpdates, 0u);  // no render record yet
+    component.renderHandle = 3;
+    Call<void>("RenderHandle_SetScalarB", &component, 4.0f);
+    const uint8_t record[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    Call<void>("RenderHandle_SetRecord", &component, record);
+    Call<void>("RenderHandle_SetObject", &component, target);
+    EXPECT_EQ(component.recordUpdates, 3u);
+    EXPECT_EQ(Call<float>("RenderHandle_GetScalarA", &component), 2.0f);
+    EXPECT_EQ(Call<float>("RenderHandle_GetScalarB", &component), 4.0f);
+    uint8_t back[16] = {};
+    Call<void>("RenderHandle_GetRecord", &component, back);
+    EXPECT_EQ(back[15], 16);
+    EXPECT_EQ(Call<ScriptObject*>("RenderHandle_GetObject", &component), target);
+}
+
+TEST_F(ComponentAccessorCallsTest, StoresReachTheirComponentsOwnFollowUps) {
+    AppliedSettingsComponent applied(kLabel);
+    Call<void>("AppliedSettings_SetScalar", &applied, 4, 1.5f);
+    Call<void>("AppliedSettings_SetFlag", &applied, true);
+    EXPECT_EQ(applied.applied, 2);
+    EXPECT_EQ(Call<float>("AppliedSettings_GetScalar", &applied, 4), 1.5f);
+    EXPECT_TRUE(Call<bool>("AppliedSettings_GetFlag", &applied));
+    for (const int32_t outside : {-1, 5}) {
+        Call<void>("AppliedSettings_SetScalar", &applied, outside, 9.0f);
+        EXPECT_EQ(Call<float>("AppliedSettings_GetScalar", &applied, outside), 0.0f);
+    }
+    EXPECT_EQ(applied.applied, 2);
+    Call<void>("AppliedSettings_SetWord", &applied, 6u);
+    EXPECT_EQ(Call<uint32_t>("AppliedSettings_GetWord", &applied), 6u);
+    EXPECT_EQ(applied.applied, 2);  // the word is only stored and notified
+
+    TransformBackedComponent backed(kLabel);
+    const Vector3f v{1, 2, 3};
+    Call<void>("TransformBacked_SetVector", &backed, &v);
+    Call<void>("TransformBacked_SetScalar", &backed, 0.25f);
+    EXPECT_EQ(backed.transformUpdates, 2u);
+    Vector3f read{};
+    Call<void>("TransformBacked_GetVector", &backed, &read);
+    EXPECT_EQ(read.y, 2.0f);
+    EXPECT_EQ(Call<float>("TransformBacked_GetScalar", &backed), 0.25f);
+
+    RegisteredComponent registered(kLabel);
+    const uint64_t reregistrations = g_componentManager.reregistrations;
+    Call<void>("Registered_SetWord", &registered, 5u);
+    EXPECT_EQ(registered.dirty, 1);
+    EXPECT_EQ(g_componentManager.reregistrations, reregistrations);  // not registered
+    registered.managerSlot = 2;
+    registered.key = 11;
+    registered.priority = -4;
+    registered.dirty = 0;
+    Call<void>("Registered_SetWord", &registered, 5u);  // unchanged: nothing at all
+    EXPECT_EQ(registered.dirty, 0);
+    Call<void>("Registered_SetFlag", &registered, true);
+    EXPECT_EQ(registered.dirty, 1);
+    EXPECT_EQ(g_componentManager.reregistrations, reregistrations + 1);
+    EXPECT_EQ(g_componentManager.lastSlot, 2);
+    EXPECT_EQ(g_componentManager.lastKey, 11u);
+    EXPECT_EQ(g_componentManager.lastPriority, -4);
+    EXPECT_TRUE(Call<bool>("Registered_GetFlag", &registered));
+    EXPECT_EQ(Call<uint32_t>("Registered_GetWord", &registered), 5u);
+}
+
+TEST_F(ComponentAccessorCallsTest, TheForwardedFlagAndTheReloadingReference) {
+    ForwardedFlagComponent flag(kLabel);
+    const uint64_t calls = g_externalManager.calls;
+    Call<void>("ForwardedFlag_Set", &flag, true);
+    EXPECT_EQ(g_externalManager.calls, calls);  // not known to the simulation
+    flag.handle = 9;
+    Call<void>("ForwardedFlag_Set", &flag, false);
+    EXPECT_EQ(g_externalManager.calls, calls + 1);
+    EXPECT_EQ(g_externalManager.lastComponentHandle, 9);
+    EXPECT_EQ(g_externalManager.lastEffective, 1);  // no active owner: the simulation keeps it on
+    EXPECT_FALSE(Call<bool>("ForwardedFlag_Get", &flag));
+
+    ScriptObject* a = NewWrappedObject(made, kLabel);
+    ScriptObject* b = NewWrappedObject(made, kLabel);
+    ReloadingReferenceComponent reloading(kLabel);
+    Call<void>("ReloadingReference_Set", &reloading, a);
+    EXPECT_EQ(reloading.reloads, 0);  // not added yet
+    reloading.added = 1;
+    Call<void>("ReloadingReference_Set", &reloading, a);  // unchanged
+    EXPECT_EQ(reloading.reloads, 0);
+    Call<void>("ReloadingReference_Set", &reloading, b);
+    EXPECT_EQ(reloading.unloads, 1);
+    EXPECT_EQ(reloading.reloads, 1);
+    EXPECT_EQ(Call<ScriptObject*>("ReloadingReference_Get", &reloading), b);
+}
+
+TEST_F(ComponentAccessorCallsTest, RecordArraysAreCopiedInAndPointedAtOut) {
+    RecordArrayComponent component(kLabel);
+    std::vector<Record32> records(3);
+    for (size_t i = 0; i < records.size(); ++i) records[i].bytes[31] = static_cast<uint8_t>(i + 1);
+    const ScriptArraySpan in{records.data(), 3};
+    Call<void>("RecordArray_Set", &component, &in);
+    ASSERT_EQ(component.records.count, 3u);
+    EXPECT_NE(component.records.data, records.data());  // copied, not borrowed
+    EXPECT_EQ(component.records.data[2].bytes[31], 3);
+
+    std::vector<Record32> room(3);
+    ScriptArrayRecord fits{room.data(), 3, 0};
+    Call<void>("RecordArray_Get", &component, &fits);
+    EXPECT_EQ(room[1].bytes[31], 2);
+    ScriptArrayRecord tooShort{room.data(), 1, 0};
+    Call<void>("RecordArray_Get", &component, &tooShort);
+    EXPECT_EQ(tooShort.status, kBindingArrayNative);
+    EXPECT_EQ(tooShort.data, component.records.data);
+    EXPECT_EQ(tooShort.length, 3);
+
+    LevelMaskComponent detached(kLabel);
+    Vector3f position{9, 9, 9};
+    Call<void>("Component_GetOwnerWorldPosition", static_cast<Component*>(&detached), &position);
+    EXPECT_EQ(position.x, 0.0f);  // no owner: the origin
+}
+
 TEST_F(ComponentAccessorCallsTest, ConstructorsBindTheirObjectBeforeOrAfterThePostCreateStep) {
     ScriptObject* first = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
     Call<void>("ScriptConstructed_Create", first);

@@ -7,6 +7,9 @@
 #include "objects/entities/game_entity.h"
 #include "core/memory/memory_label.h"
 #include "math/point_list_simplify.h"
+#include "math/transform_component.h"
+#include "math/transform_ops.h"
+#include "objects/entities/entity_hierarchy.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
@@ -97,6 +100,132 @@ void FlagWord_SetWord(FlagWordComponent* c, uint32_t value) { c->word = value; }
 bool FlagWord_GetFlagTwo(const FlagWordComponent* c) { return c->flagTwo != 0; }
 void FlagWord_SetFlagTwo(FlagWordComponent* c, bool on) { c->flagTwo = on ? 1 : 0; }
 void FlagWord_GetRecord24(const FlagWordComponent* c, uint8_t* out) { std::memcpy(out, c->record24, 24); }
+
+// --- Referencing and render-handle components -----------------------------------------
+
+ScriptObject* Referencing_GetObject(const ReferencingComponent* c) { return ObjectResult(InstanceIdRef{c->reference}); }
+void Referencing_SetObject(ReferencingComponent* c, ScriptObject* object) {
+    c->reference = ManagedWrapper_ToInstanceId(object);
+}
+
+// Store, notify, then the render record when there is one.
+template <class T, class V>
+void StoreAndUpdateRecord(RenderHandleComponent* c, T& field, V value) {
+    Script_StoreTracked(c, field, value);
+    if (c->renderHandle != -1) RenderRecord_Update(c);
+}
+float RenderHandle_GetScalarA(const RenderHandleComponent* c) { return c->scalarA; }
+float RenderHandle_GetScalarB(const RenderHandleComponent* c) { return c->scalarB; }
+void RenderHandle_SetScalarA(RenderHandleComponent* c, float value) { StoreAndUpdateRecord(c, c->scalarA, value); }
+void RenderHandle_SetScalarB(RenderHandleComponent* c, float value) { StoreAndUpdateRecord(c, c->scalarB, value); }
+void RenderHandle_GetRecord(const RenderHandleComponent* c, uint8_t* out) { std::memcpy(out, c->record, 16); }
+void RenderHandle_SetRecord(RenderHandleComponent* c, const uint8_t* record) {
+    std::memcpy(c->record, record, 16);
+    ChangeNotify_Fire(c);
+    if (c->renderHandle != -1) RenderRecord_Update(c);
+}
+ScriptObject* RenderHandle_GetObject(const RenderHandleComponent* c) { return ObjectResult(InstanceIdRef{c->reference}); }
+void RenderHandle_SetObject(RenderHandleComponent* c, ScriptObject* object) {
+    StoreAndUpdateRecord(c, c->reference, ManagedWrapper_ToInstanceId(object));
+}
+
+// --- Applied-settings, transform-backed and registered components ----------------------
+
+// Positions outside the five read 0 and are not stored.
+float AppliedSettings_GetScalar(const AppliedSettingsComponent* c, int32_t position) {
+    return position >= 0 && position < 5 ? c->scalars[position] : 0.0f;
+}
+void AppliedSettings_SetScalar(AppliedSettingsComponent* c, int32_t position, float value) {
+    if (position < 0 || position >= 5) return;
+    c->scalars[position] = value;
+    c->ApplySettings();
+    ChangeNotify_Fire(c);
+}
+bool AppliedSettings_GetFlag(const AppliedSettingsComponent* c) { return c->flag != 0; }
+void AppliedSettings_SetFlag(AppliedSettingsComponent* c, bool on) {
+    c->flag = on ? 1 : 0;
+    c->ApplySettings();
+    ChangeNotify_Fire(c);
+}
+uint32_t AppliedSettings_GetWord(const AppliedSettingsComponent* c) { return c->word; }
+void AppliedSettings_SetWord(AppliedSettingsComponent* c, uint32_t value) { Script_StoreTracked(c, c->word, value); }
+
+void TransformBacked_GetVector(const TransformBackedComponent* c, Vector3f* out) { *out = c->vector; }
+void TransformBacked_SetVector(TransformBackedComponent* c, const Vector3f* v) {
+    c->vector = *v;
+    TransformLike_Update(c);
+    ChangeNotify_Fire(c);
+}
+float TransformBacked_GetScalar(const TransformBackedComponent* c) { return c->scalar; }
+void TransformBacked_SetScalar(TransformBackedComponent* c, float value) {
+    c->scalar = value;
+    TransformLike_Update(c);
+    ChangeNotify_Fire(c);
+}
+
+// A change only: marked, notified and, while registered, filed again.
+template <class T>
+void StoreRegistered(RegisteredComponent* c, T& field, T value) {
+    if (field == value) return;
+    field = value;
+    c->dirty = 1;
+    ChangeNotify_Fire(c);
+    if (c->managerSlot != -1) ComponentManager_Reregister(&g_componentManager, c->managerSlot, c, c->key, c->priority);
+}
+bool Registered_GetFlag(const RegisteredComponent* c) { return c->flag != 0; }
+void Registered_SetFlag(RegisteredComponent* c, bool on) { StoreRegistered<uint8_t>(c, c->flag, on ? 1 : 0); }
+uint32_t Registered_GetWord(const RegisteredComponent* c) { return c->word; }
+void Registered_SetWord(RegisteredComponent* c, uint32_t value) { StoreRegistered(c, c->word, value); }
+
+// --- Forwarded flag and reloading reference ------------------------------------------------
+
+bool ForwardedFlag_Get(const ForwardedFlagComponent* c) { return c->flag != 0; }
+// The simulation sees the flag while the owner is active, and 1 otherwise.
+void ForwardedFlag_Set(ForwardedFlagComponent* c, bool on) {
+    c->flag = on ? 1 : 0;
+    if (c->handle == -1) return;
+    const bool ownerActive = c->owner != nullptr && GameEntity_IsActiveCached(c->owner);
+    const uint8_t effective = ownerActive ? c->flag : 1;
+    ExternalManager_SetFlag(&g_externalManager, g_externalManager.handles[0], g_externalManager.handles[1], c->handle,
+                            effective);
+}
+
+ScriptObject* ReloadingReference_Get(const ReloadingReferenceComponent* c) {
+    return ObjectResult(InstanceIdRef{c->reference});
+}
+void ReloadingReference_Set(ReloadingReferenceComponent* c, ScriptObject* object) {
+    const int32_t id = ManagedWrapper_ToInstanceId(object);
+    if (id == c->reference) return;
+    c->reference = id;
+    if (c->added == 0) return;
+    c->Unload();
+    c->Reload();
+}
+
+// --- Record arrays -------------------------------------------------------------------------
+
+// The component keeps its storage: a managed buffer too short is pointed at
+// the records (status 2), never handed them.
+void RecordArray_Get(const RecordArrayComponent* c, ScriptArrayRecord* out) {
+    const ScriptArraySpan span{c->records.data, static_cast<int32_t>(c->records.count)};
+    LabeledArray<Record32> view;
+    LabeledArray_InitView(&span, &view);
+    BindingArray_EndWrite(&view, out, 1);
+}
+void RecordArray_Set(RecordArrayComponent* c, const ScriptArraySpan* records) {
+    LabeledArray<Record32> view;
+    LabeledArray_InitView(records, &view);
+    LabeledArray_AssignRange(c->records, view.data, view.data + view.count);
+}
+
+// The world position of the owner's transform; the origin without one.
+void Component_GetOwnerWorldPosition(Component* component, Vector3f* out) {
+    *out = {0, 0, 0};
+    Component* transform = component->owner != nullptr ? Entity_Transform(component->owner) : nullptr;
+    if (transform == nullptr) return;
+    const Float4 position = TransformOps_GetPosition(static_cast<TransformComponent*>(transform));
+    *out = {position.x, position.y, position.z};
+}
 
 // --- Constructors ------------------------------------------------------------------
 
@@ -229,6 +358,37 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(FlagWord_GetFlagTwo),
     ORRERY_ENTRY_POINT(FlagWord_SetFlagTwo),
     ORRERY_ENTRY_POINT(FlagWord_GetRecord24),
+    ORRERY_ENTRY_POINT(Referencing_GetObject),
+    ORRERY_ENTRY_POINT(Referencing_SetObject),
+    ORRERY_ENTRY_POINT(RenderHandle_GetScalarA),
+    ORRERY_ENTRY_POINT(RenderHandle_GetScalarB),
+    ORRERY_ENTRY_POINT(RenderHandle_SetScalarA),
+    ORRERY_ENTRY_POINT(RenderHandle_SetScalarB),
+    ORRERY_ENTRY_POINT(RenderHandle_GetRecord),
+    ORRERY_ENTRY_POINT(RenderHandle_SetRecord),
+    ORRERY_ENTRY_POINT(RenderHandle_GetObject),
+    ORRERY_ENTRY_POINT(RenderHandle_SetObject),
+    ORRERY_ENTRY_POINT(AppliedSettings_GetScalar),
+    ORRERY_ENTRY_POINT(AppliedSettings_SetScalar),
+    ORRERY_ENTRY_POINT(AppliedSettings_GetFlag),
+    ORRERY_ENTRY_POINT(AppliedSettings_SetFlag),
+    ORRERY_ENTRY_POINT(AppliedSettings_GetWord),
+    ORRERY_ENTRY_POINT(AppliedSettings_SetWord),
+    ORRERY_ENTRY_POINT(TransformBacked_GetVector),
+    ORRERY_ENTRY_POINT(TransformBacked_SetVector),
+    ORRERY_ENTRY_POINT(TransformBacked_GetScalar),
+    ORRERY_ENTRY_POINT(TransformBacked_SetScalar),
+    ORRERY_ENTRY_POINT(Registered_GetFlag),
+    ORRERY_ENTRY_POINT(Registered_SetFlag),
+    ORRERY_ENTRY_POINT(Registered_GetWord),
+    ORRERY_ENTRY_POINT(Registered_SetWord),
+    ORRERY_ENTRY_POINT(ForwardedFlag_Get),
+    ORRERY_ENTRY_POINT(ForwardedFlag_Set),
+    ORRERY_ENTRY_POINT(ReloadingReference_Get),
+    ORRERY_ENTRY_POINT(ReloadingReference_Set),
+    ORRERY_ENTRY_POINT(RecordArray_Get),
+    ORRERY_ENTRY_POINT(RecordArray_Set),
+    ORRERY_ENTRY_POINT(Component_GetOwnerWorldPosition),
     ORRERY_ENTRY_POINT(ScriptConstructed_Create),
     ORRERY_ENTRY_POINT(ScriptConstructedRecord_Create),
     ORRERY_ENTRY_POINT(Object_FromInstanceId),
