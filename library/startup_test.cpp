@@ -60,6 +60,7 @@
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/named_request_bindings.h"
+#include "bindings/script2/pass_state_desc_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
@@ -296,6 +297,7 @@ std::vector<BindingTable> RegisteredTables() {
             HandleRegistryBindings(),
             NamedRequestBindings(),
             AsyncRequestBindings(),
+            PassStateDescBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

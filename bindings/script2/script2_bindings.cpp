@@ -11,6 +11,7 @@
 #include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/named_request_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/pass_state_desc_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
@@ -50,6 +51,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(HandleRegistryBindings());
     BindingTable_Register(NamedRequestBindings());
     BindingTable_Register(AsyncRequestBindings());
+    BindingTable_Register(PassStateDescBindings());
 }
 
 }  // namespace orrery
