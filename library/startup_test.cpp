@@ -62,6 +62,7 @@
 #include "bindings/script2/named_request_bindings.h"
 #include "bindings/script2/pass_state_desc_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
+#include "bindings/script2/rect_layout_transform_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
@@ -298,6 +299,7 @@ std::vector<BindingTable> RegisteredTables() {
             NamedRequestBindings(),
             AsyncRequestBindings(),
             PassStateDescBindings(),
+            RectLayoutTransformBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -13,6 +13,7 @@
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/pass_state_desc_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
+#include "bindings/script2/rect_layout_transform_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
@@ -52,6 +53,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(NamedRequestBindings());
     BindingTable_Register(AsyncRequestBindings());
     BindingTable_Register(PassStateDescBindings());
+    BindingTable_Register(RectLayoutTransformBindings());
 }
 
 }  // namespace orrery
