@@ -149,6 +149,10 @@ struct CapabilityRecord {
     int32_t summaryList[16] = {};
     uint32_t summaryListCount = 0;  // at most 16
     int32_t summaryCount = 0;
+    // What the system information bindings read of the device.
+    float infoFloat = 0.0f;
+    uint32_t infoValue1 = 0, infoValue2 = 0;
+    uint8_t infoByteA = 0, infoByteB = 0;
 };
 extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).

@@ -65,6 +65,7 @@
 #include "bindings/script2/rect_layout_transform_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/script2/system_info_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
 #include "bindings/script2/texture_settings_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
@@ -300,6 +301,7 @@ std::vector<BindingTable> RegisteredTables() {
             AsyncRequestBindings(),
             PassStateDescBindings(),
             RectLayoutTransformBindings(),
+            SystemInfoBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -17,6 +17,7 @@
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/script2/system_info_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
 #include "bindings/script2/texture_settings_bindings.h"
 #include "bindings/script2/time_service_bindings.h"
@@ -54,6 +55,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(AsyncRequestBindings());
     BindingTable_Register(PassStateDescBindings());
     BindingTable_Register(RectLayoutTransformBindings());
+    BindingTable_Register(SystemInfoBindings());
 }
 
 }  // namespace orrery
