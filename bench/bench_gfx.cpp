@@ -353,6 +353,53 @@ void LookupLive(benchmark::State& state) {
 }
 ORRERY_BENCH_PAIR(LookupLive, HandleRegistry, StdUnorderedMap, ->Arg(100000));
 
+// Asking again for the handle of an object that holds one already (the
+// script's get-or-create): the registry's instance-id map and paged table
+// beside an unordered map from the same ids to the same handles and entries.
+// The objects are those of the lookup fixture.
+struct BackendHandleOps {
+    LookupFixture& f;
+    uint32_t GetOrCreate(EngineObject* source) {
+        uint32_t handle = 0;
+        HandleRegistry_RegisterResource(f.registry, &handle, source);
+        return handle;
+    }
+};
+
+struct StdUnorderedMapFindOps {
+    LookupFixture& f;
+    std::unordered_map<int32_t, std::pair<uint32_t, ResourceRefEntry*>> map;
+    explicit StdUnorderedMapFindOps(LookupFixture& fixture) : f(fixture) {
+        for (EngineObject* source : f.sources) {
+            const uint32_t* handle = IntHashTable_Find(f.registry->resourceMap, static_cast<uint32_t>(source->instanceId));
+            map[source->instanceId] = {*handle, HandleRegistry_LookupLive(f.registry, *handle)};
+        }
+    }
+    uint32_t GetOrCreate(EngineObject* source) {
+        if (source == nullptr) return 0;
+        auto it = map.find(source->instanceId);
+        if (it == map.end()) return 0;
+        if (it->second.second != nullptr) ++it->second.second->registrationCount;
+        return it->second.first;
+    }
+};
+
+template <class Ops>
+void FindHit(benchmark::State& state) {
+    LookupFixture fixture(state.range(0));
+    Ops ops{fixture};
+    std::vector<EngineObject*> order = fixture.sources;
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[(i * 2654435761u) % i]);
+    for (auto _ : state) {
+        for (EngineObject* source : order) benchmark::DoNotOptimize(ops.GetOrCreate(source));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(order.size()));
+}
+void BM_BackendHandle_FindHit(benchmark::State& state) { FindHit<BackendHandleOps>(state); }
+void BM_StdUnorderedMap_FindHit(benchmark::State& state) { FindHit<StdUnorderedMapFindOps>(state); }
+BENCHMARK(BM_BackendHandle_FindHit)->Arg(10000);
+BENCHMARK(BM_StdUnorderedMap_FindHit)->Arg(10000);
+
 // Remapping the references of a copy: the remapper's bounds test and binary
 // search beside std::lower_bound over the same sorted pairs, with the same
 // id arithmetic on a hit.

@@ -26,6 +26,7 @@
 #include "components/grid/layer_range_renderer.h"
 #include "components/grid/surface_layer.h"
 #include "components/rect_layout.h"
+#include "components/weighted_renderer.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
 #include "serialize/class_transfer_table.h"
@@ -113,6 +114,7 @@ std::span<const EngineClass> Components_Classes() {
         {const_cast<ClassRecord*>(ObjectReferenceSet_Class()), &kCloneEntriesOf<ObjectReferenceSet, ObjectReferenceSet_BinaryWriteTransfer, ObjectReferenceSet_BinaryReadTransfer, RemapTransfer_Run<ObjectReferenceSet, ObjectReferenceSet_Transfer>>},
         {const_cast<ClassRecord*>(TwoVectorFlagComponent_GetTypeDescriptor()), &kCloneEntriesWithoutRemapOf<TwoVectorFlagComponent, TwoVectorFlagComponent_TransferWrite, TwoVectorFlagComponent_TransferRead>},
         {RectLayoutComponent_Class(), nullptr},
+        {WeightedRenderer_Class(), nullptr},
         {const_cast<ClassRecord*>(GateBox_StaticType()), &kCloneEntriesWithoutRemapOf<GateBox, GateBox_BinaryWrite, GateBox_BinaryRead>},
         {const_cast<ClassRecord*>(ForwardedTransferClass_Class()), &kCloneEntriesWithoutRemapOf<ForwardedTransferClass, ForwardedTransferClass_BinaryWriteTransfer, ForwardedTransferClass_BinaryReadTransfer>},
         {Sprite_Class(), &kCloneEntriesOf<Sprite, Sprite_BinaryWriteEntry, Sprite_BinaryReadEntry, Sprite_RemapTransfer>},

@@ -6,11 +6,11 @@ ORRERY_HOOK_SLOT(RectLayoutServiceHooks, g_rectLayoutServiceHooks, RectLayoutSer
                  ORRERY_OPTIONAL_HOOK_FIELD(RectLayoutServiceHooks, refresh),
                  ORRERY_OPTIONAL_HOOK_FIELD(RectLayoutServiceHooks, recompute))
 
-void RectLayout_Refresh(RectLayoutComponent* component, bool full) {
+void RectLayout_Update(RectLayoutComponent* component, bool full) {
     g_rectLayoutServiceHooks.Call(&RectLayoutServiceHooks::refresh, component, full);
 }
 
-void RectLayout_Recompute(RectLayoutComponent* component, bool notify, bool propagate) {
+void RectLayout_MarkChanged(RectLayoutComponent* component, bool notify, bool propagate) {
     g_rectLayoutServiceHooks.Call(&RectLayoutServiceHooks::recompute, component, notify, propagate);
 }
 

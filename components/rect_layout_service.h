@@ -4,11 +4,11 @@
 // installs its routines here; until it is built the components module
 // installs none, so both are optional and the calls then do nothing.
 //
-//   ++rectLayoutAccessDepth;
-//   RectLayout_Refresh(component, true);
+//   ++g_rectLayoutNesting;
+//   RectLayout_Update(component, true);
 //   ...store a pair...
-//   RectLayout_Recompute(component, true);
-//   --rectLayoutAccessDepth;
+//   RectLayout_MarkChanged(component, true);
+//   --g_rectLayoutNesting;
 #pragma once
 
 #include "services/hooks/hook_registry.h"
@@ -26,9 +26,9 @@ void RectLayoutService_InstallHooks(const RectLayoutServiceHooks& hooks);
 void RectLayoutService_UninstallHooks();
 
 // Afterwards the component's stored values are current.
-void RectLayout_Refresh(RectLayoutComponent* component, bool full);
+void RectLayout_Update(RectLayoutComponent* component, bool full);
 // Recomputes the rectangle from the layout pairs. Setters pass notify true;
 // readers of a dirty rectangle pass (false, false).
-void RectLayout_Recompute(RectLayoutComponent* component, bool notify, bool propagate = true);
+void RectLayout_MarkChanged(RectLayoutComponent* component, bool notify, bool propagate = true);
 
 }  // namespace orrery

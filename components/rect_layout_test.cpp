@@ -35,7 +35,7 @@ protected:
         RectLayoutServiceHooks& hooks = layoutHooks_.Edit();
         hooks.refresh = [](RectLayoutComponent*, bool full) {
             ++g_calls.refresh;
-            g_calls.depthAtRefresh = full ? rectLayoutAccessDepth : -1;
+            g_calls.depthAtRefresh = full ? g_rectLayoutNesting : -1;
         };
         hooks.recompute = [](RectLayoutComponent*, bool notify, bool) {
             ++g_calls.recompute;
@@ -63,7 +63,7 @@ TEST_F(RectLayoutTest, ChangedPairIsStoredRecomputedAndNotified) {
     ChangeTrackingEnabled = 1;
     ChangeTrackedClassRange = {Object_ClassIndex(&component_), 1};
     const float value[2] = {3, 4};
-    EXPECT_TRUE(RectLayout_SetPair<1>(&component_, value));
+    EXPECT_TRUE(RectLayout_SetVector<1>(&component_, value));
     EXPECT_EQ(component_.pairs[1].x, 3.0f);
     EXPECT_EQ(component_.pairs[1].y, 4.0f);
     EXPECT_EQ(g_calls.refresh, 1);
@@ -72,7 +72,7 @@ TEST_F(RectLayoutTest, ChangedPairIsStoredRecomputedAndNotified) {
     EXPECT_TRUE(g_calls.recomputeNotify);
     EXPECT_EQ(g_calls.dirty, 1);
     EXPECT_EQ(g_calls.dispatched, 1);
-    EXPECT_EQ(rectLayoutAccessDepth, 0);
+    EXPECT_EQ(g_rectLayoutNesting, 0);
 }
 
 TEST_F(RectLayoutTest, ValuesWithinTenUlpsAreUnchanged) {
@@ -88,10 +88,10 @@ TEST_F(RectLayoutTest, ValuesWithinTenUlpsAreUnchanged) {
         g_calls = {};
         component_.pairs[3] = {1.0f, 0.0f};
         const float value[2] = {c.x, c.y};
-        EXPECT_EQ(RectLayout_SetPair<3>(&component_, value), c.changed) << c.x << " " << c.y;
+        EXPECT_EQ(RectLayout_SetVector<3>(&component_, value), c.changed) << c.x << " " << c.y;
         EXPECT_EQ(g_calls.recompute, c.changed ? 1 : 0);
         EXPECT_EQ(g_calls.refresh, 1);
-        EXPECT_EQ(rectLayoutAccessDepth, 0);
+        EXPECT_EQ(g_rectLayoutNesting, 0);
     }
     // Tracking off: stored and recomputed, nobody notified.
     EXPECT_EQ(g_calls.dirty + g_calls.dispatched, 0);
@@ -102,7 +102,7 @@ TEST_F(RectLayoutTest, PairTwoReadsThroughARefresh) {
     Vector2f* pair = RectLayout_GetPair2(&component_);
     EXPECT_EQ(pair, &component_.pairs[2]);
     EXPECT_EQ(g_calls.refresh, 1);
-    EXPECT_EQ(rectLayoutAccessDepth, 0);
+    EXPECT_EQ(g_rectLayoutNesting, 0);
 }
 
 }  // namespace

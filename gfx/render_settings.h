@@ -141,6 +141,18 @@ struct CapabilityRecord {
     uint8_t formatTableA2[152] = {};
     uint8_t formatTableB1[152] = {};
     uint8_t formatTableB2[152] = {};
+    // The device's summary as the handle bindings read it: its level, nine
+    // capability bytes, a size pair, a list of values and a count.
+    int32_t summaryLevel = 0;
+    uint8_t summaryBytes[9] = {};
+    uint16_t summarySizeA = 0, summarySizeB = 0;
+    int32_t summaryList[16] = {};
+    uint32_t summaryListCount = 0;  // at most 16
+    int32_t summaryCount = 0;
+    // What the system information bindings read of the device.
+    float infoFloat = 0.0f;
+    uint32_t infoValue1 = 0, infoValue2 = 0;
+    uint8_t infoByteA = 0, infoByteB = 0;
 };
 extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).

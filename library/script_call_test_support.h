@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <type_traits>
+#include <vector>
 
+#include "core/memory/memory_label.h"
 #include "library/export_table.h"
+#include "objects/identity/engine_object.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace orrery {
@@ -65,6 +71,24 @@ protected:
         const ScriptStringView view = View(text);
         Call<void>("GameEntity_CreateWithName", entity, &view);
         return entity;
+    }
+    // A plain engine object, registered and kept in `made` (for the test to
+    // destroy), and its wrapper, rooted for the test.
+    ScriptObject* NewWrappedObject(std::vector<EngineObject*>& made, uint16_t label) {
+        auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), alignof(EngineObject), label, __FILE__,
+                                                 __LINE__)) EngineObject(label);
+        Object_RegisterNewInstance(object);
+        made.push_back(object);
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, object);
+        return runtime->Keep(wrapper);
+    }
+    // A managed array of the given engine-object wrappers, rooted for the test.
+    ScriptObject* ObjectArray(const std::vector<ScriptObject*>& elements) {
+        ScriptObject* array =
+            runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
+        for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
+        return array;
     }
     // The managed type of the engine class with this name.
     ScriptObject* Type(const char* name) { return static_cast<ScriptObject*>(host->typeOf(name)); }

@@ -46,6 +46,8 @@
 #include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/sphere_group_script.h"
+#include "bindings/script1/weighted_renderer_bindings.h"
+#include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -54,18 +56,24 @@
 #include "bindings/script1/settings_profile_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
+#include "bindings/script2/async_request_bindings.h"
 #include "bindings/script2/capability_record_bindings.h"
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_group_bindings.h"
+#include "bindings/script2/handle_registry_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
+#include "bindings/script2/named_request_bindings.h"
+#include "bindings/script2/pass_state_desc_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
+#include "bindings/script2/rect_layout_transform_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/script2/system_info_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
 #include "bindings/script2/texture_settings_bindings.h"
 #include "bindings/script2/graph_output_bindings.h"
@@ -289,6 +297,8 @@ std::vector<BindingTable> RegisteredTables() {
             CameraMatrix_Bindings(),
             Geometry_Bindings(),
             SphereGroup_Bindings(),
+            WeightedRenderer_Bindings(),
+            ComponentAccessor_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
@@ -318,6 +328,12 @@ std::vector<BindingTable> RegisteredTables() {
             KeywordSpaceBindings(),
             KeywordStateBindings(),
             ComputeProgramBindings(),
+            HandleRegistryBindings(),
+            NamedRequestBindings(),
+            AsyncRequestBindings(),
+            PassStateDescBindings(),
+            RectLayoutTransformBindings(),
+            SystemInfoBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

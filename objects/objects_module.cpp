@@ -22,6 +22,7 @@
 #include "objects/name_service.h"
 #include "objects/sample_recorder.h"
 #include "objects/trace_manager.h"
+#include "objects/named_request.h"
 #include "objects/request_queue.h"
 #include "objects/scenes/probe_data_build.h"
 #include "objects/storage_manager.h"
@@ -139,6 +140,7 @@ void Objects_Uninstall() {
     SampleRecorder_ReleaseAll(TraceManager_Get());
     TraceManager_DestroyGlobal();
     StorageManager_DestroyGlobal();
+    RequestManager_Reset(RequestManager_Get());
     ClearHooks();
     GlobalSettingsRecord_DestroyGlobal();
     DestroyRegistries();

@@ -55,13 +55,6 @@ bool ManagedOwner_IsCancelled(ManagedHandle owner) {
     return boxed != nullptr && reinterpret_cast<const uint8_t*>(boxed)[kScriptFirstFieldOffset] != 0;
 }
 
-ScriptError* AsyncOperation_GetError(const AsyncOperation* operation, ScriptError* out) {
-    *out = ScriptError{nullptr, 0};
-    if (operation->completionHook != nullptr && AsyncOperation_IsCancelled(operation))
-        Script_MakeExceptionFromMessage(out, "The operation was cancelled.");
-    return out;
-}
-
 void AsyncOperationScript_Install() {
     AsyncOperationOwner_InstallHooks({&ManagedOwner_IsCancelled, &DeliverResults, &ReleaseOwner});
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "objects/async/async_operation.h"
+#include "scripting/async_operation_errors.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -17,9 +18,6 @@ extern AsyncOperationManagedMethods g_asyncOperationManaged;
 
 // Asks the managed owner whether it was cancelled.
 bool ManagedOwner_IsCancelled(ManagedHandle owner);
-// The operation's pending error: a cancelled operation that expects a
-// completion result reports that it was cancelled.
-ScriptError* AsyncOperation_GetError(const AsyncOperation* operation, ScriptError* out);
 
 // Sets (and clears) the operation's owner hooks.
 void AsyncOperationScript_Install();

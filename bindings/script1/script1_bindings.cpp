@@ -40,6 +40,8 @@
 #include "bindings/script1/shader_resource_bindings.h"
 #include "bindings/script1/shared_settings392.h"
 #include "bindings/script1/sphere_group_script.h"
+#include "bindings/script1/weighted_renderer_bindings.h"
+#include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -269,6 +271,8 @@ void BindingsScript1_RegisterBindings() {
     CameraMatrix_RegisterBindings();
     Geometry_RegisterBindings();
     SphereGroup_RegisterBindings();
+    WeightedRenderer_RegisterBindings();
+    ComponentAccessor_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -1,5 +1,6 @@
 #include "bindings/script2/script2_bindings.h"
 
+#include "bindings/script2/async_request_bindings.h"
 #include "bindings/script2/capability_record_bindings.h"
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
@@ -12,14 +13,19 @@
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
 #include "bindings/script2/object_group_bindings.h"
+#include "bindings/script2/handle_registry_bindings.h"
+#include "bindings/script2/named_request_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/pass_state_desc_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/playback_graph_bindings.h"
 #include "bindings/script2/playback_node_bindings.h"
+#include "bindings/script2/rect_layout_transform_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/render_texture_bindings.h"
 #include "bindings/script2/resource_view_bindings.h"
 #include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/script2/system_info_bindings.h"
 #include "bindings/script2/tag_layer_bindings.h"
 #include "bindings/script2/texture_data_bindings.h"
 #include "bindings/script2/texture_settings_bindings.h"
@@ -62,6 +68,12 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(KeywordSpaceBindings());
     BindingTable_Register(KeywordStateBindings());
     BindingTable_Register(ComputeProgramBindings());
+    BindingTable_Register(HandleRegistryBindings());
+    BindingTable_Register(NamedRequestBindings());
+    BindingTable_Register(AsyncRequestBindings());
+    BindingTable_Register(PassStateDescBindings());
+    BindingTable_Register(RectLayoutTransformBindings());
+    BindingTable_Register(SystemInfoBindings());
 }
 
 }  // namespace orrery

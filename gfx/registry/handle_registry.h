@@ -16,6 +16,7 @@
 // batch sets and the removed range are touched only under the batch lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/containers/dense_hash.h"
@@ -35,6 +36,8 @@ inline constexpr uint16_t kHandleRegistryLabel = 60;
 inline constexpr uint16_t kHandleRegistryAddedSetLabel = 78;
 inline constexpr uint32_t kSourceAttributeNone = 0xFFFFFFFFu;
 
+// Scripts hold these as backend handles: the count is what they hold, the
+// attribute the source's change stamp when the entry was made.
 struct ResourceRefEntry {
     int32_t registrationCount;
     uint32_t sourceId;
@@ -42,6 +45,10 @@ struct ResourceRefEntry {
     RefCountedHeader* resource;  // null after release
     uint32_t sourceAttribute;    // kSourceAttributeNone before set and after release
 };
+using BackendHandleRecord = ResourceRefEntry;
+static_assert(sizeof(BackendHandleRecord) == 32);
+static_assert(offsetof(BackendHandleRecord, resource) == 16);
+static_assert(offsetof(BackendHandleRecord, sourceAttribute) == 24);
 
 struct GeometryRefEntry {
     int32_t registrationCount;
@@ -201,17 +208,27 @@ void HandleRegistry_DestroyHandleSpaces(HandleRegistry* registry);
 struct ScriptObject;
 inline constexpr uint16_t kFrameRecordLabel = 2;
 inline constexpr uint32_t kRegistryDefaultPassMask = 0xFFFFFFFFu;
+// Every registry takes one block of this size, whatever its members need.
+inline constexpr size_t kHandleRegistryBlockBytes = 26880;
+inline constexpr size_t kHandleRegistryBlockAlignment = 64;
 
 // Builds a registry in `memory` (sizeof(HandleRegistry), its alignment) for
 // the owning script object (may be null) and the user value: its tables, a
 // new registry id, its batch cache and a first frame record. It is not yet
 // in the registry list, so no end-of-frame walk sees it.
 HandleRegistry* HandleRegistry_Construct(void* memory, ScriptObject* owner, uint64_t userValue);
-// Allocates and constructs a registry and enters it in the registry list.
+// Allocates and constructs a registry, enters it in the lowest free place of
+// the registry list (appending one when none is free) and fixes the device
+// kind class.
 HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue);
 // Destroys the registry's contents in order (waiting for the device's fence),
-// leaves the registry list and frees the registry. Null does nothing.
+// leaves the registry list and frees the registry; the last registry to go
+// releases the shared draw constants. Null does nothing; a registry the list
+// does not hold (destroyed already) is logged and nothing is freed.
 void HandleRegistry_Destroy(HandleRegistry* registry);
+// 2 when the graphics device's kind was 11 or 17 at the first call, else 1;
+// fixed for the process from then on, whatever device comes later.
+int32_t HandleRegistry_DeviceKindClass();
 void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry);
 void HandleRegistry_PushFrameRecord(HandleRegistry* registry);
 // The end-of-frame callback on the graphics device's frame callbacks (added

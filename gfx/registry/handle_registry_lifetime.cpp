@@ -133,9 +133,12 @@ HandleRegistry* HandleRegistry_Construct(void* memory, ScriptObject* owner, uint
     return registry;
 }
 
+static_assert(sizeof(HandleRegistry) <= kHandleRegistryBlockBytes);
+static_assert(alignof(HandleRegistry) <= kHandleRegistryBlockAlignment);
+
 HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
-    void* memory = MemoryLabel_Allocate(sizeof(HandleRegistry), alignof(HandleRegistry), kHandleRegistryLabel,
-                                        __FILE__, __LINE__);
+    void* memory = MemoryLabel_Allocate(kHandleRegistryBlockBytes, kHandleRegistryBlockAlignment,
+                                        kHandleRegistryLabel, __FILE__, __LINE__);
     HandleRegistry* registry = HandleRegistry_Construct(memory, owner, userValue);
 
     RegistryList& list = List();
@@ -155,7 +158,13 @@ HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
         if (device != nullptr && device->AddFrameCallback(&HandleRegistry_OnEndOfFrame, nullptr))
             list.hookedDevice = device;
     }
+    HandleRegistry_DeviceKindClass();
     return registry;
+}
+
+int32_t HandleRegistry_DeviceKindClass() {
+    static const int32_t deviceKindClass = HandleRegistry_BatchMode();
+    return deviceKindClass;
 }
 
 void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry) {
@@ -202,14 +211,23 @@ void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry) {
 void HandleRegistry_Destroy(HandleRegistry* registry) {
     if (registry == nullptr) return;
     RegistryList& list = List();
+    bool held = false;
     bool lastOne = false;
     {
+        // Found by pointer, not by the registry's own place index: a block
+        // freed already cannot be trusted to tell where it was.
         FutexMutexLock lock(list.lock);
-        if (registry->placeIndex >= 0 && static_cast<size_t>(registry->placeIndex) < list.places.size() &&
-            list.places[registry->placeIndex] == registry) {
-            list.places[registry->placeIndex] = nullptr;
+        for (size_t place = 0; place < list.places.size(); ++place) {
+            if (list.places[place] != registry) continue;
+            list.places[place] = nullptr;
+            held = true;
             lastOne = --list.liveCount == 0;
+            break;
         }
+    }
+    if (!held) {
+        Gfx_Report(kLogKindError, 0, "destruction of a handle registry that is not live (destroyed already?)");
+        return;
     }
     if (lastOne && list.hookedDevice != nullptr) {
         list.hookedDevice->RemoveFrameCallback(&HandleRegistry_OnEndOfFrame, nullptr);
@@ -218,6 +236,8 @@ void HandleRegistry_Destroy(HandleRegistry* registry) {
     HandleRegistry_ReleaseNativeObjects(registry);
     registry->~HandleRegistry();
     MemoryLabel_Release(registry, kHandleRegistryLabel, __FILE__, __LINE__);
+    // The next registry draw makes the buffer again.
+    if (lastOne) SharedDrawConstants_Reset();
 }
 
 void HandleRegistry_ProcessReleases(HandleRegistry* registry) {

@@ -164,6 +164,31 @@ MemoryLabelStats AllocatorHub_LabelStats(MemoryLabel label) {
             g_labelBlocks[slot].load(std::memory_order_relaxed)};
 }
 
+uint64_t AllocatorHub_StatA(const LabelledAllocator* /*hub*/) {
+    uint64_t bytes = 0;
+    // The last slot is the one the labels beyond the tables share.
+    for (uint32_t label = 0; label <= kMemoryLabelCount; ++label) {
+        const int64_t live = AllocatorHub_LabelStats(static_cast<MemoryLabel>(label)).bytes;
+        if (live > 0) bytes += static_cast<uint64_t>(live);
+    }
+    return bytes;
+}
+
+uint64_t AllocatorHub_StatB(const LabelledAllocator* hub) {
+    const TempAllocator* temp = TempAllocator_ForCurrentThread();
+    return AllocatorHub_StatA(hub) + (temp != nullptr ? temp->committed : 0);
+}
+
+uint64_t AllocatorHub_StatForLabel(const LabelledAllocator* /*hub*/, int64_t* blocks, int32_t label) {
+    if (label < 0 || label >= static_cast<int32_t>(kMemoryLabelCount)) {
+        if (blocks != nullptr) *blocks = 0;
+        return 0;
+    }
+    const MemoryLabelStats stats = AllocatorHub_LabelStats(static_cast<MemoryLabel>(label));
+    if (blocks != nullptr) *blocks = stats.blocks;
+    return stats.bytes > 0 ? static_cast<uint64_t>(stats.bytes) : 0;
+}
+
 size_t AllocatorHub_BlockSize(const void* block) {
     if (InCurrentTempRegion(block)) return TempAllocator_BlockSize(block);
     return HeapOwner(block) >= 0 ? HeaderOf(block)->size : 0;

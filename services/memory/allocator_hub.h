@@ -128,6 +128,12 @@ struct MemoryLabelStats {
     int64_t blocks;
 };
 MemoryLabelStats AllocatorHub_LabelStats(MemoryLabel label);
+// Live bytes under every label.
+uint64_t AllocatorHub_StatA(const LabelledAllocator* hub);
+// Those and the bytes the calling thread's temporary region holds ready.
+uint64_t AllocatorHub_StatB(const LabelledAllocator* hub);
+// Live bytes under one label; its live block count goes to *blocks when given.
+uint64_t AllocatorHub_StatForLabel(const LabelledAllocator* hub, int64_t* blocks, int32_t label);
 // Adds to a label's live counts (used by the allocator objects themselves).
 void AllocatorHub_AccountBlock(MemoryLabel label, int64_t bytes, int64_t blocks);
 // Size the block was allocated with (0 for a pointer no allocator owns).

@@ -136,4 +136,14 @@ void* TempAllocator_Reallocate(TempAllocator* temp, void* block, size_t n) {
     return moved;
 }
 
+uint32_t g_tempAllocatorConfiguredBlockSize = kTempAllocatorDefaultBlockSize;
+
+namespace {
+TempAllocatorSizeRecord g_tempAllocatorSize{kTempAllocatorDefaultBlockSize};
+}  // namespace
+
+void TempAllocator_SetBlockSize(uint32_t size) { g_tempAllocatorSize.blockSize = size; }
+
+const TempAllocatorSizeRecord* TempAllocator_SizeRecord() { return &g_tempAllocatorSize; }
+
 }  // namespace orrery

@@ -71,4 +71,14 @@ bool TempAllocator_ExtendCommit(TempAllocator* temp, size_t end);
 // full, to the heap under label 1). Null only when no memory is left.
 void* TempAllocator_Reallocate(TempAllocator* temp, void* block, size_t n);
 
+// The size scripts set for the temporary allocator's blocks: never below the
+// configured size (the engine's setting, else kTempAllocatorDefaultBlockSize).
+inline constexpr uint32_t kTempAllocatorDefaultBlockSize = 256u << 10;
+struct TempAllocatorSizeRecord {
+    uint32_t blockSize;
+};
+extern uint32_t g_tempAllocatorConfiguredBlockSize;
+void TempAllocator_SetBlockSize(uint32_t size);
+const TempAllocatorSizeRecord* TempAllocator_SizeRecord();
+
 }  // namespace orrery
