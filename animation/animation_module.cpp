@@ -7,6 +7,7 @@
 #include "animation/pose_stream.h"
 #include "animation/rig_description.h"
 #include "animation/rig_tables.h"
+#include "animation/stream_values.h"
 
 namespace orrery {
 
@@ -18,10 +19,12 @@ bool Animation_Install() {
     RigAsset_InstallHooks(RigAsset_EngineHooks());
     RigTables_InstallHooks(RigTables_EngineHooks());
     PoseStream_InstallHooks(PoseStream_EngineHooks());
+    SceneProperty_InstallHooks(SceneProperty_EngineHooks());
     return true;
 }
 
 void Animation_Uninstall() {
+    SceneProperty_UninstallHooks();
     PoseStream_UninstallHooks();
     RigTables_UninstallHooks();
     RigAsset_UninstallHooks();

@@ -550,6 +550,20 @@ TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {
     EXPECT_EQ(Call<int32_t>("ParamRef_GetInt", &stale, &context), 2);
 }
 
+TEST_F(AnimationCallsTest, AJobResolvesABoundSceneProperty) {
+    int key = 0;
+    ScenePropertyBinding properties[2] = {};
+    properties[0].boundKey = &key;
+    const BindingTables tables{nullptr, 0, 0, nullptr, 0, 0, properties, 0, 2};
+    const StreamContext context{40, nullptr, nullptr, nullptr, &tables, nullptr};
+    const SceneRef bound{1, {}, 0}, unbound{1, {}, 1};
+    EXPECT_FALSE(Call<bool>("SceneProperty_IsResolved", &bound, &context));
+    Call<void>("SceneProperty_Resolve", &bound, &context);
+    Call<void>("SceneProperty_Resolve", &unbound, &context);
+    EXPECT_TRUE(Call<bool>("SceneProperty_IsResolved", &bound, &context));
+    EXPECT_FALSE(Call<bool>("SceneProperty_IsResolved", &unbound, &context));
+}
+
 // The root bone (id 0) is record 1, the side bones ids 9 and 10.
 RigBlobSpec RigSpec() {
     RigBlobSpec spec;
