@@ -746,5 +746,52 @@ TEST_F(AnimationCallsTest, AJobWritesBonesInsideTheSkeletonOnly) {
     EXPECT_EQ(goals.goalOverridden[0], 1);
 }
 
+TEST_F(AnimationCallsTest, AJobWritesWholeTransformsAndReadsTheRigFrame) {
+    RigBlobSpec spec;
+    spec.mapping = {0, 1};
+    spec.parents = {-1, 0};
+    const std::vector<uint8_t> blob = RigBlob_Build(spec);
+    const SkeletonDescription skeleton{blob.data(), blob.size(), 0, 1, 2};
+    BoneTRS trs[2]{};
+    trs[0] = {{1, 0, 0, 0}, {0, 0, kH, kH}, {1, 1, 1, 0}};
+    BoneTRSBlock block{reinterpret_cast<uint8_t*>(trs) - reinterpret_cast<uint8_t*>(&block)};
+    BoneMask masks[2]{};
+    LocalPoseState pose{&block, masks, nullptr, 1, 0};
+    BodyPoseRecord body{};
+    body.bodyPosition[0] = 1;
+    body.bodyPosition[1] = 1;
+    StreamOutput output{};
+    output.bodyPose = &body;
+    StreamOutput* outputSlot = &output;
+    StreamContext context{};
+    context.skeleton = &skeleton;
+    context.output = &outputSlot;
+    context.localPose = &pose;
+
+    const BoneRef child{0, 1};
+    const Vector3f position{2, 0, 0}, scale{3, 3, 3};
+    const Quaternionf rotation{0, 0, 0, 1};
+    Call<void>("Bone_SetLocalTRS", &child, &context, &position, &rotation, &scale, uint8_t{1});
+    EXPECT_EQ(trs[1].scale[0], 3.0f);
+    EXPECT_EQ(masks[1].lanes[0] & masks[1].lanes[1] & masks[1].lanes[2], 1u);
+    EXPECT_EQ(output.poseModified, 1);
+    float world[16];
+    Call<void>("Bone_GetWorldMatrix", &child, &context, world);
+    EXPECT_NEAR(world[12], 1.0f, 1e-6f);  // (2, 0, 0) turned a quarter about z, then moved by (1, 0, 0)
+    EXPECT_NEAR(world[13], 2.0f, 1e-6f);
+    const BoneRef outside{0, 2};
+    EXPECT_EQ(RaisedClass("Bone_GetLocalMatrix", &outside, &context, world), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("Bone_SetPositionRotation", &outside, &context, &position, &rotation, uint8_t{0}),
+              "System.ArgumentException");
+
+    Vector3f local{};
+    Call<void>("Rig_GetBodyLocalPosition", &context, &local);
+    EXPECT_NEAR(local.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(local.y, 0.0f, 1e-6f);
+    Vector3f goal{5, 5, 5};
+    Call<void>("Rig_GetGoalPosition", &context, int32_t{4}, &goal);
+    EXPECT_EQ(goal.x + goal.y + goal.z, 0.0f);
+}
+
 }  // namespace
 }  // namespace orrery
