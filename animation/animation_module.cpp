@@ -13,6 +13,7 @@ namespace orrery {
 
 bool Animation_Install() {
     GraphNode_InitPool();
+    GraphNode_InstallHooks(GraphNode_EngineHooks());
     BodyPose_InstallHooks(BodyPose_EngineHooks());
     BodyGoal_InstallHooks(BodyGoal_EngineHooks());
     ParameterService_InstallHooks(ParameterService_EngineHooks());
@@ -31,6 +32,7 @@ void Animation_Uninstall() {
     ParameterService_UninstallHooks();
     BodyGoal_UninstallHooks();
     BodyPose_UninstallHooks();
+    GraphNode_UninstallHooks();
     GraphNode_DestroyPool();
 }
 

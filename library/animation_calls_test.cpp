@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "animation/body_goals.h"
 #include "animation/body_pose.h"
+#include "animation/controller_component.h"
 #include "animation/graph_node.h"
 #include "animation/named_parameters.h"
 #include "animation/playback_state.h"
@@ -25,9 +27,12 @@
 #include "bindings/script3/pose_stream_bindings.h"
 #include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
+#include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_tree.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
 
@@ -498,6 +503,94 @@ TEST_F(GraphNodeCallsTest, BadHandlesRaiseAndStoreNothing) {
     EXPECT_EQ(root->playMode, 1);
     EXPECT_EQ(root->flagA, 0);
     EXPECT_EQ(root->childCount, 0);
+}
+
+// Objects a node can reference, registered and wrapped for the script.
+class GraphNodeObjectCallsTest : public GraphNodeCallsTest {
+protected:
+    void TearDown() override {
+        Node_SetReferencedObject(root, nullptr);  // the root lets go before its objects do
+        Node_SetSource(root, nullptr);
+        for (EngineObject* object : made) Object_Destroy(object);
+        GraphNodeCallsTest::TearDown();
+    }
+    template <class T>
+    T* New() {
+        auto* object = new (MemoryLabel_Allocate(sizeof(T), alignof(T), 58, __FILE__, __LINE__)) T(58);
+        Object_RegisterNewInstance(object);
+        made.push_back(object);
+        return object;
+    }
+    ScriptObject* Wrap(EngineObject* object) {
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, object);
+        return runtime->Keep(wrapper);
+    }
+    std::vector<EngineObject*> made;
+};
+
+TEST_F(GraphNodeObjectCallsTest, ReferencedObjectsAndSourcesThroughTheScriptsWrappers) {
+    GraphSource* source = New<GraphSource>();
+    ControllerComponent* clipObject = New<ControllerComponent>();
+    ScriptObject* sourceWrapper = Wrap(source);
+    ScriptObject* clipWrapper = Wrap(clipObject);
+
+    NodeHandle out{};
+    for (int i = 0; i < 2; ++i) {  // the same object twice keeps one counted reference
+        ASSERT_TRUE(Call<bool>("Node_SetReferencedObject", &handle, clipWrapper, &out));
+        EXPECT_EQ(InstanceReference_Count(clipObject->instanceId), 1);
+    }
+    EXPECT_EQ(out.entry, handle.entry);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Node_GetReferencedObject", &handle)), clipObject);
+    EXPECT_EQ(Call<ScriptObject*>("Node_GetBoundAsset", &handle), nullptr);
+
+    Call<void>("Node_SetSource", &handle, sourceWrapper);
+    EXPECT_EQ(Call<ScriptObject*>("Node_GetSource", &handle), sourceWrapper);
+    EXPECT_EQ(source->attachedNodes, 1);
+    EXPECT_EQ(RaisedClass("Node_SetSource", &handle, clipWrapper), "System.ArgumentException");
+    EXPECT_EQ(source->attachedNodes, 1);
+
+    // The source by its own handle.
+    NodeHandle sourceHandle{};
+    ASSERT_TRUE(Call<bool>("Node_GetOwnerSourceHandle", &handle, &sourceHandle));
+    Call<void>("Source_SetValueA", &sourceHandle, int32_t{7});
+    Call<void>("Source_SetValueB", &sourceHandle, int32_t{-3});
+    EXPECT_EQ(source->valueA, 7);
+    EXPECT_EQ(Call<int32_t>("Source_GetValueB", &sourceHandle), -3);
+    const NodeHandle nullSource{nullptr, 0}, staleSource{sourceHandle.entry, sourceHandle.version + 2};
+    EXPECT_EQ(RaisedClass<int32_t>("Source_GetValueA", &nullSource), "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass("Source_SetValueA", &staleSource, int32_t{1}), "System.ArgumentException");
+    EXPECT_EQ(source->valueA, 7);
+
+    // A child's owner is its parent; the root has none.
+    NodeHandle child{}, owner{};
+    ASSERT_TRUE(Call<bool>("Node_CreateLayerMixerChild", &handle, &child));
+    EXPECT_EQ(Node_FromHandle(child)->kind, GraphNodeKind::LayerMixer);
+    ASSERT_TRUE(Call<bool>("Node_GetOwnerHandle", &child, &owner));
+    EXPECT_EQ(owner.entry, handle.entry);
+    EXPECT_FALSE(Call<bool>("Node_GetOwnerHandle", &handle, &owner));
+
+    // A source object goes to a clip node, which it enables.
+    EXPECT_EQ(RaisedClass<bool>("Node_SetSourceObject", &handle, clipWrapper, &out), "System.ArgumentException");
+    NodeHandle clip{};
+    ASSERT_TRUE(Call<bool>("Node_CreateClipChild", &handle, &clip));
+    ASSERT_TRUE(Call<bool>("Node_SetSourceObject", &clip, clipWrapper, &out));
+    EXPECT_EQ(Node_FromHandle(clip)->enabled, 1);
+    EXPECT_EQ(InstanceReference_Count(clipObject->instanceId), 2);  // the root's and the clip's
+    Call<bool>("Node_SetSourceObject", &clip, static_cast<ScriptObject*>(nullptr), &out);
+    EXPECT_EQ(Node_FromHandle(clip)->enabled, 0);
+
+    // An entity marked for destruction is refused; the node keeps its object.
+    ScriptObject* entity = runtime->Keep(static_cast<ScriptObject*>(host->newObject("GameEntity")));
+    const std::u16string name = u"leaving";
+    const ScriptStringView view = View(name);
+    Call<void>("GameEntity_CreateWithName", entity, &view);
+    auto* native = dynamic_cast<GameEntity*>(ManagedToNativeObject(entity));
+    ASSERT_NE(native, nullptr);
+    native->destroyMarked = 1;
+    EXPECT_EQ(RaisedClass<bool>("Node_SetReferencedObject", &handle, entity, &out), "System.ArgumentException");
+    EXPECT_EQ(root->referencedObject, clipObject);
+    native->destroyMarked = 0;
 }
 
 TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {

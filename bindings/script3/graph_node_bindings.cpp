@@ -4,6 +4,7 @@
 
 #include "animation/graph_node.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/versioned_handle.h"
 
 namespace orrery {
@@ -15,6 +16,21 @@ GraphNode* Target(const NodeHandle* handle, ScriptError* error) {
     const NodeHandle h = handle != nullptr ? *handle : kNullNodeHandle;
     if (!VersionedHandle_Check(&h, error)) return nullptr;
     return Node_FromHandle(h);
+}
+
+// Sources have a handle type of their own: its null pair and the name its
+// null-reference error gives.
+constexpr NodeHandle kNullSourceHandle{nullptr, 0};
+const ScriptArgDescriptor kSourceHandle = {"source handle", nullptr, nullptr, nullptr};
+
+template <class R, class Body>
+R OnSource(const NodeHandle* handle, R fallback, Body&& body) {
+    return Script_CallWithErrorPair([&](ScriptError* error) -> R {
+        const NodeHandle h = handle != nullptr ? *handle : kNullSourceHandle;
+        if (!VersionedHandle_CheckParts(h.entry, h.version, kNullSourceHandle, &kSourceHandle, error)) return fallback;
+        GraphSource* source = Source_FromHandle(h);
+        return source != nullptr ? body(source) : fallback;
+    });
 }
 
 // body(node) runs only on the node of a valid handle; the error is raised
@@ -76,8 +92,90 @@ bool Node_GetSlotEnabled(const NodeHandle* handle, int32_t index) {
 }
 void Node_SetSlotEnabled(const NodeHandle* handle, int32_t index, uint8_t value) {
     OnNode(handle, 0, [&](GraphNode* node) {
-        if (GraphNodeSlot* slot = Node_SlotAt(node, index)) slot->slotEnabled = Script_BoolArgument(value) ? 1 : 0;
+        orrery::Node_SetSlotEnabled(node, index, Script_BoolArgument(value));
         return 0;
+    });
+}
+
+template <int32_t GraphSource::*Field>
+int32_t GetSourceValue(const NodeHandle* handle) {
+    return OnSource(handle, 0, [](GraphSource* source) { return source->*Field; });
+}
+template <int32_t GraphSource::*Field>
+void SetSourceValue(const NodeHandle* handle, int32_t value) {
+    OnSource(handle, 0, [&](GraphSource* source) { return source->*Field = value; });
+}
+
+// A node's object fields come back as the objects' wrappers; a destroyed
+// object reads as null.
+ScriptObject* Node_GetSource(const NodeHandle* handle) {
+    return OnNode(handle, static_cast<ScriptObject*>(nullptr),
+                  [](GraphNode* node) { return ObjectResult(orrery::Node_Source(node)); });
+}
+ScriptObject* Node_GetReferencedObject(const NodeHandle* handle) {
+    return OnNode(handle, static_cast<ScriptObject*>(nullptr),
+                  [](GraphNode* node) { return ObjectResult(orrery::Node_ReferencedObject(node)); });
+}
+ScriptObject* Node_GetBoundAsset(const NodeHandle* handle) {
+    return OnNode(handle, static_cast<ScriptObject*>(nullptr),
+                  [](GraphNode* node) { return ObjectResult(orrery::Node_BoundAsset(node)); });
+}
+
+constexpr char kNotASource[] = "The object is not a graph source";
+void Node_SetSource(const NodeHandle* handle, ScriptObject* source) {
+    Script_CallWithErrorPair([&](ScriptError* error) {
+        GraphNode* node = Target(handle, error);
+        if (node == nullptr) return;
+        EngineObject* object = ManagedToNativeObject(source);
+        GraphSource* graphSource = dynamic_cast<GraphSource*>(object);
+        if (object != nullptr && graphSource == nullptr) {
+            Script_MakeArgumentError(error, "%s", kNotASource);
+            return;
+        }
+        orrery::Node_SetSource(node, graphSource);
+    });
+}
+
+// An object being destroyed is refused as the argument error, and the node
+// keeps what it referenced: storing it would leave the node pointing at a
+// freed object.
+constexpr char kObjectBeingDestroyed[] = "The object is being destroyed and cannot be referenced by a graph node";
+constexpr char kNotAClip[] = "The node is not a clip node";
+template <bool (*Set)(GraphNode*, EngineObject*), bool ClipOnly>
+bool SetObject(const NodeHandle* handle, ScriptObject* object, NodeHandle* out) {
+    return Script_CallWithErrorPair([&](ScriptError* error) {
+        GraphNode* node = Target(handle, error);
+        if (node == nullptr) return false;
+        if (ClipOnly && node->kind != GraphNodeKind::Clip) {
+            Script_MakeArgumentError(error, "%s", kNotAClip);
+            return false;
+        }
+        if (!Set(node, ManagedToNativeObject(object))) {
+            Script_MakeArgumentError(error, "%s", kObjectBeingDestroyed);
+            return false;
+        }
+        NodeHandle wrapped{};
+        Node_WrapHandle(node, &wrapped);
+        if (out != nullptr) *out = wrapped;
+        return true;
+    });
+}
+
+// The engine's owners of the node, as handles; false when there is none.
+bool Node_GetOwnerHandle(const NodeHandle* handle, NodeHandle* out) {
+    return OnNode(handle, false, [&](GraphNode* node) {
+        NodeHandle wrapped{};
+        if (!Node_WrapHandle(g_graphNodeHooks->ownerNode(node), &wrapped)) return false;
+        if (out != nullptr) *out = wrapped;
+        return true;
+    });
+}
+bool Node_GetOwnerSourceHandle(const NodeHandle* handle, NodeHandle* out) {
+    return OnNode(handle, false, [&](GraphNode* node) {
+        NodeHandle wrapped{};
+        if (!Source_WrapHandle(g_graphNodeHooks->ownerSource(node), &wrapped)) return false;
+        if (out != nullptr) *out = wrapped;
+        return true;
     });
 }
 
@@ -180,6 +278,19 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Node_GetConnectedInput),
     Binding("Node_CreateMixerChild", &script::CreateChild<GraphNodeKind::Mixer>),
     Binding("Node_CreateClipChild", &script::CreateChild<GraphNodeKind::Clip>),
+    Binding("Node_CreateLayerMixerChild", &script::CreateChild<GraphNodeKind::LayerMixer>),
+    Binding("Source_GetValueA", &script::GetSourceValue<&GraphSource::valueA>),
+    Binding("Source_SetValueA", &script::SetSourceValue<&GraphSource::valueA>),
+    Binding("Source_GetValueB", &script::GetSourceValue<&GraphSource::valueB>),
+    Binding("Source_SetValueB", &script::SetSourceValue<&GraphSource::valueB>),
+    ORRERY_SCRIPT_ENTRY(Node_GetSource),
+    ORRERY_SCRIPT_ENTRY(Node_GetReferencedObject),
+    ORRERY_SCRIPT_ENTRY(Node_GetBoundAsset),
+    ORRERY_SCRIPT_ENTRY(Node_SetSource),
+    Binding("Node_SetReferencedObject", &script::SetObject<&orrery::Node_SetReferencedObject, false>),
+    Binding("Node_SetSourceObject", &script::SetObject<&orrery::Node_SetSourceObject, true>),
+    ORRERY_SCRIPT_ENTRY(Node_GetOwnerHandle),
+    ORRERY_SCRIPT_ENTRY(Node_GetOwnerSourceHandle),
 };
 
 }  // namespace
