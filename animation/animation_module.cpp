@@ -2,6 +2,7 @@
 
 #include "animation/body_goals.h"
 #include "animation/body_pose.h"
+#include "animation/controller_component.h"
 #include "animation/graph_node.h"
 #include "animation/named_parameters.h"
 #include "animation/pose_stream.h"
@@ -21,10 +22,12 @@ bool Animation_Install() {
     RigTables_InstallHooks(RigTables_EngineHooks());
     PoseStream_InstallHooks(PoseStream_EngineHooks());
     SceneProperty_InstallHooks(SceneProperty_EngineHooks());
+    ControllerLayer_InstallHooks(ControllerLayer_EngineHooks());
     return true;
 }
 
 void Animation_Uninstall() {
+    ControllerLayer_UninstallHooks();
     SceneProperty_UninstallHooks();
     PoseStream_UninstallHooks();
     RigTables_UninstallHooks();

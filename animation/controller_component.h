@@ -1,18 +1,170 @@
-// The animation controller component: what scripts reach of it. So far the
-// rig asset it animates with, named by instance id. Main thread.
+// The animation controller component: what scripts reach of it. It runs
+// its graph through controllers named by versioned handles (the first live
+// one answers the layer queries, a weight goes to every live one that has
+// the layer), keeps its speed with a direction rule, a root transform and a
+// pending target, and names the rig asset it animates with by instance id.
+// Main thread.
+//
+// The layers of a running controller are the engine's, behind
+// g_controllerLayerHooks (Animation_Install puts the engine's own in place
+// over LayeredController).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "animation/named_parameters.h"
+#include "core/containers/labeled_array.h"
+#include "core/lockfree/handle_entry_pool.h"
+#include "core/numeric/numeric_conversions.h"
 #include "objects/identity/engine_object.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
+
+// What the controller plays through: the direction the speed gives and
+// where the speed's value is written, and the playback flag last set.
+struct PlayableState {
+    uint8_t reverse;
+    float* speedValue;
+    int32_t playbackSelector;
+    uint8_t playbackValue;
+};
+
+inline constexpr int32_t kSpeedModeUnsigned = 0;  // negative speeds stop
+inline constexpr int32_t kSpeedModeSigned = 1;
+inline constexpr int32_t kSpeedModeReversible = 2;  // negative speeds play backwards
+inline constexpr int32_t kPlaybackSelectorCount = 6;
+
+// A target the controller turns the root towards: composed only while its
+// count lies in 2..5.
+struct ControllerTarget {
+    int32_t count;
+    Quaternionf rotation;
+};
 
 class ControllerComponent : public EngineObject {
 public:
     explicit ControllerComponent(uint16_t label) : EngineObject(label) {}
 
+    uintptr_t playable = 0;  // non-zero with an active playable
+    const NodeHandle* controllerHandles = nullptr;
+    int32_t controllerHandleCount = 0;
+    float speed = 1.0f;
+    int32_t speedMode = kSpeedModeUnsigned;
+    const ControllerTarget* activeState = nullptr;
+    Quaternionf rootRotation{0, 0, 0, 1};
+    float rootPosition[4] = {};
+    uint8_t flags[4] = {};
+    NodeHandle pendingTarget{};
     int32_t referencedAvatarId = 0;  // the rig asset's instance id, 0 for none
+    int32_t layerCount = 0;
+    PlayableState* playableState = nullptr;
 };
+
+// The component as the named-parameter operations see it: its first
+// controller handle and the counts that gate it.
+ParameterComponent ControllerComponent_Parameters(const ControllerComponent* component);
+
+// A layer's state as the engine reports it (current or next).
+struct LayerStateInfo {
+    int32_t nameHash;
+    int32_t pathHash;
+    float normalizedTime;
+    float length;
+    float speed;
+    float speedMultiplier;
+    int32_t tagHash;
+    uint8_t loop;
+    uint8_t reserved[3];
+    int32_t layer;
+};
+static_assert(sizeof(LayerStateInfo) == 36);
+
+struct LayerTransitionInfo {
+    int32_t nameHash;
+    int32_t userNameHash;
+    float normalizedTime;
+    float duration;
+    uint8_t anyState;
+    uint8_t reserved[3];
+    int32_t durationUnit;
+    int32_t pad[2];
+};
+static_assert(sizeof(LayerTransitionInfo) == 32);
+
+struct ControllerLayerHooks {
+    // The engine's index check: whether the controller has layer i.
+    bool (*acceptsLayer)(AnimationController* controller, int32_t layer) = nullptr;
+    // The controller's layer weights (null for none).
+    float* (*layerWeights)(AnimationController* controller) = nullptr;
+    float (*layerWeight)(AnimationController* controller, int32_t layer) = nullptr;
+    void (*stateInfo)(AnimationController* controller, int32_t layer, bool next, LayerStateInfo* out) = nullptr;
+    void (*transitionInfo)(AnimationController* controller, int32_t layer, LayerTransitionInfo* out) = nullptr;
+    int32_t (*transitionFlag)(AnimationController* controller, int32_t layer, bool next) = nullptr;
+};
+extern HookSlot<ControllerLayerHooks> g_controllerLayerHooks;
+void ControllerLayer_InstallHooks(const ControllerLayerHooks& hooks);
+void ControllerLayer_UninstallHooks();
+// The engine's own, over LayeredController: other controllers have no
+// layers. A layer outside reads as zeros; the transition flag is 1 while
+// the layer's transition (next: its next state) names one.
+ControllerLayerHooks ControllerLayer_EngineHooks();
+
+// The engine's least controller with layers: parameters, and per layer a
+// weight, its current and next state and its transition.
+class LayeredController : public ParameterController {
+public:
+    explicit LayeredController(uint16_t label, int32_t layers);
+    ~LayeredController() override;
+
+    struct Layer {
+        LayerStateInfo current;
+        LayerStateInfo next;
+        LayerTransitionInfo transition;
+    };
+    LabeledArray<Layer> layers;
+    LabeledArray<float> weights;
+};
+
+// What the getters answer without a live controller.
+inline constexpr float kDefaultLayerWeight = 0.0f;
+
+// The controller of the first valid handle, or null.
+AnimationController* ControllerComponent_FirstController(const ControllerComponent* component);
+
+// The layer operations on one controller (the handle forms) ...
+float Controller_LayerWeight(AnimationController* controller, int32_t layer);
+// Stored when the controller has the layer; answers whether it had.
+bool Controller_StoreLayerWeight(AnimationController* controller, int32_t layer, float weight);
+void Controller_StateInfo(AnimationController* controller, int32_t layer, bool next, LayerStateInfo* out);
+void Controller_TransitionInfo(AnimationController* controller, int32_t layer, LayerTransitionInfo* out);
+int32_t Controller_TransitionFlag(AnimationController* controller, int32_t layer, bool next);
+
+// ... and their component forms: the first valid handle answers (nothing
+// written, or the default, without one); a weight goes to every valid
+// handle whose controller has the layer, and only with an active playable.
+float Controller_GetLayerWeight(const ControllerComponent* component, int32_t layer);
+void Controller_SetLayerWeight(const ControllerComponent* component, int32_t layer, float weight);
+void Controller_GetStateInfo(const ControllerComponent* component, int32_t layer, LayerStateInfo* out);
+void Controller_GetNextStateInfo(const ControllerComponent* component, int32_t layer, LayerStateInfo* out);
+void Controller_GetTransitionInfo(const ControllerComponent* component, int32_t layer, LayerTransitionInfo* out);
+int32_t Controller_GetTransitionFlag(const ControllerComponent* component, int32_t layer, bool next);
+
+// x = value when the mode is signed or reversible or the value positive,
+// else 0; with an active playable the playable's direction and speed follow.
+void Controller_SetSpeed(ControllerComponent* component, float value);
+// Mode 2 stays; otherwise mode 1 (the first form) or mode 0 with the speed
+// clamped to >= 0 (the second); then the playable's direction follows.
+void Controller_SetSpeedMode(ControllerComponent* component);
+void Controller_SetSpeedModeUnsigned(ControllerComponent* component);
+// The root rotation, turned by the active target's normalised rotation
+// while that target's count lies in 2..5.
+void Controller_GetTargetRotation(const ControllerComponent* component, Quaternionf* out);
+// The pending target while its handle is valid, else zeros.
+void Controller_GetPendingTarget(const ControllerComponent* component, NodeHandle* out);
+// With an active playable, a selector in 0..5 and its value are stored;
+// anything else stores nothing.
+void Controller_SetPlaybackFlag(ControllerComponent* component, int32_t selector, bool value);
 
 }  // namespace orrery

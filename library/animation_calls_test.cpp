@@ -21,6 +21,7 @@
 #include "animation/rig_tables.h"
 #include "animation/stream_values.h"
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
@@ -44,9 +45,9 @@ constexpr float kH = 0.70710678f;
 class AnimationCallsTest : public ScriptCallTest {};
 
 TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
-    for (const BindingTable& bindings : {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(),
-                                              GraphNodeBindings_Table(), StreamValueBindings_Table(),
-                                              RigBindings_Table(), PoseStreamBindings_Table()}) {
+    for (const BindingTable& bindings :
+         {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(), GraphNodeBindings_Table(),
+          StreamValueBindings_Table(), RigBindings_Table(), PoseStreamBindings_Table(), ControllerBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -326,6 +327,97 @@ TEST_F(ParameterCallsTest, NamedParametersAreSetAndReadByTheScriptsNames) {
     handle.version += 2;
     EXPECT_EQ(Call<float>("Parameter_GetFloat", &component, &speedName), 0.0f);
     EXPECT_FALSE(Call<bool>("Parameter_Query", &component, &leanName));
+}
+
+// A controller component over two layered controllers by handle, the
+// first released (stale).
+class ControllerCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        HandleEntryPool_Init(&pool, 1);
+        for (int i = 0; i < 2; ++i) {
+            HandleEntry* entry = HandleEntryPool_Acquire(&pool);
+            entry->target.store(static_cast<AnimationController*>(&controllers[i]));
+            handles[i] = NodeHandle_FromEntry(entry);
+        }
+        stale = handles[0];
+        HandleEntryPool_Release(&pool, handles[0].entry);
+        component.controllerHandles = handles;
+        component.controllerHandleCount = 2;
+        component.layerCount = 2;
+        component.playable = 1;
+    }
+    void TearDown() override {
+        HandleEntryPool_Destroy(&pool);
+        AnimationCallsTest::TearDown();
+    }
+
+    LayeredController controllers[2] = {LayeredController(1, 2), LayeredController(1, 2)};
+    HandleEntryPool pool{};
+    NodeHandle handles[2]{};
+    NodeHandle stale{};
+    ControllerComponent component{1};
+};
+
+TEST_F(ControllerCallsTest, LayersSpeedAndParametersThroughTheComponent) {
+    Call<void>("Controller_SetLayerWeight", &component, int32_t{1}, 0.75f);
+    EXPECT_EQ(controllers[0].weights.data[1], 0.0f);
+    EXPECT_EQ(controllers[1].weights.data[1], 0.75f);
+    EXPECT_EQ(Call<float>("Controller_GetLayerWeight", &component, int32_t{1}), kDefaultLayerWeight);  // stale first
+    controllers[1].layers.data[0].current.nameHash = 21;
+    LayerStateInfo state{};
+    Call<void>("Controller_GetStateInfo", &component, int32_t{0}, &state);
+    EXPECT_EQ(state.nameHash, 21);
+
+    float written = 0.0f;
+    PlayableState playable{0, &written, 0, 0};
+    component.playableState = &playable;
+    component.speedMode = kSpeedModeReversible;
+    Call<void>("Controller_SetSpeed", &component, -1.5f);
+    EXPECT_EQ(written, -1.5f);
+    EXPECT_EQ(playable.reverse, 1);
+    Call<void>("Controller_SetPlaybackFlag", &component, int32_t{6}, uint8_t{1});
+    EXPECT_EQ(playable.playbackValue, 0);
+    Call<void>("Controller_SetPlaybackFlag", &component, int32_t{3}, uint8_t{2});
+    EXPECT_EQ(playable.playbackValue, 1);
+
+    // Named parameters go to the first handle's controller: a stale one answers 0.
+    controllers[1].Add("Speed", ParameterType::Float);
+    const std::u16string speed = u"Speed";
+    const ScriptStringView name = View(speed);
+    component.controllerHandles = &handles[1];
+    component.controllerHandleCount = 1;
+    Call<void>("Controller_SetFloat", &component, &name, 2.5f);
+    EXPECT_EQ(Call<float>("Controller_GetFloat", &component, &name), 2.5f);
+    component.controllerHandles = handles;
+    EXPECT_EQ(Call<float>("Controller_GetFloat", &component, &name), 0.0f);
+}
+
+TEST_F(ControllerCallsTest, HandleFormsCheckTheHandleFirst) {
+    Call<void>("ControllerHandle_SetLayerWeight", &handles[1], int32_t{0}, 0.5f);
+    EXPECT_EQ(controllers[1].weights.data[0], 0.5f);
+    EXPECT_EQ(Call<float>("ControllerHandle_GetLayerWeight", &handles[1], int32_t{0}), 0.5f);
+    controllers[1].layers.data[1].next.nameHash = 8;
+    LayerStateInfo state{};
+    Call<void>("ControllerHandle_GetNextStateInfo", &handles[1], int32_t{1}, &state);
+    EXPECT_EQ(state.nameHash, 8);
+    EXPECT_EQ(Call<int32_t>("ControllerHandle_GetTransitionFlag", &handles[1], int32_t{1}, uint8_t{1}), 1);
+
+    const NodeHandle null{nullptr, 0};
+    struct Case {
+        const NodeHandle* handle;
+        const char* exception;
+    } cases[] = {{&stale, "System.ArgumentException"}, {&null, "System.ArgumentNullException"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exception);
+        EXPECT_EQ(RaisedClass("ControllerHandle_SetLayerWeight", c.handle, int32_t{0}, 0.25f), c.exception);
+        EXPECT_EQ(RaisedClass<float>("ControllerHandle_GetLayerWeight", c.handle, int32_t{0}), c.exception);
+        LayerTransitionInfo transition{};
+        EXPECT_EQ(RaisedClass("ControllerHandle_GetTransitionInfo", c.handle, int32_t{0}, &transition), c.exception);
+        EXPECT_EQ(RaisedClass("ControllerHandle_GetStateInfo", c.handle, int32_t{0}, &state), c.exception);
+    }
+    EXPECT_EQ(controllers[0].weights.data[0], 0.0f);
 }
 
 // A present body with a root, a blob with bones and a goal block.

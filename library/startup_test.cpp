@@ -82,6 +82,7 @@
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
@@ -293,6 +294,7 @@ std::vector<BindingTable> RegisteredTables() {
             StreamValueBindings_Table(),
             RigBindings_Table(),
             PoseStreamBindings_Table(),
+            ControllerBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

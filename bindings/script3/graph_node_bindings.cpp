@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "animation/controller_component.h"
 #include "animation/graph_node.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
@@ -226,6 +227,43 @@ bool Node_GetConnectedInput(const NodeHandle* handle, int32_t n, NodeHandle* out
     });
 }
 
+// A controller held by handle: the same layer operations as the component's,
+// on the controller the handle names.
+template <class R, class Body>
+R OnController(const NodeHandle* handle, R fallback, Body&& body) {
+    return Script_CallWithErrorPair([&](ScriptError* error) -> R {
+        const NodeHandle h = handle != nullptr ? *handle : kNullNodeHandle;
+        if (!VersionedHandle_Check(&h, error)) return fallback;
+        auto* controller = static_cast<AnimationController*>(h.entry->target.load(std::memory_order_acquire));
+        return controller != nullptr ? body(controller) : fallback;
+    });
+}
+float ControllerHandle_GetLayerWeight(const NodeHandle* handle, int32_t layer) {
+    return OnController(handle, kDefaultLayerWeight,
+                        [&](AnimationController* c) { return Controller_LayerWeight(c, layer); });
+}
+void ControllerHandle_SetLayerWeight(const NodeHandle* handle, int32_t layer, float weight) {
+    OnController(handle, false, [&](AnimationController* c) { return Controller_StoreLayerWeight(c, layer, weight); });
+}
+template <bool Next>
+void StateInfo(const NodeHandle* handle, int32_t layer, LayerStateInfo* out) {
+    OnController(handle, 0, [&](AnimationController* c) {
+        Controller_StateInfo(c, layer, Next, out);
+        return 0;
+    });
+}
+void ControllerHandle_GetTransitionInfo(const NodeHandle* handle, int32_t layer, LayerTransitionInfo* out) {
+    OnController(handle, 0, [&](AnimationController* c) {
+        Controller_TransitionInfo(c, layer, out);
+        return 0;
+    });
+}
+int32_t ControllerHandle_GetTransitionFlag(const NodeHandle* handle, int32_t layer, uint8_t next) {
+    return OnController(handle, 0, [&](AnimationController* c) {
+        return Controller_TransitionFlag(c, layer, Script_BoolArgument(next));
+    });
+}
+
 template <GraphNodeKind Kind>
 bool CreateChild(const NodeHandle* parent, NodeHandle* out) {
     return OnNode(parent, false, [&](GraphNode* node) {
@@ -291,6 +329,12 @@ const BindingEntry kBindings[] = {
     Binding("Node_SetSourceObject", &script::SetObject<&orrery::Node_SetSourceObject, true>),
     ORRERY_SCRIPT_ENTRY(Node_GetOwnerHandle),
     ORRERY_SCRIPT_ENTRY(Node_GetOwnerSourceHandle),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetLayerWeight),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_SetLayerWeight),
+    Binding("ControllerHandle_GetStateInfo", &script::StateInfo<false>),
+    Binding("ControllerHandle_GetNextStateInfo", &script::StateInfo<true>),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetTransitionInfo),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetTransitionFlag),
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "bindings/script3/script3_bindings.h"
 
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
@@ -18,6 +19,7 @@ void BindingsScript3_RegisterBindings() {
     StreamValueBindings_Register();
     RigBindings_Register();
     PoseStreamBindings_Register();
+    ControllerBindings_Register();
 }
 
 }  // namespace orrery

@@ -1,0 +1,194 @@
+#include "animation/controller_component.h"
+
+#include <cstring>
+
+#include "math/matrix_services.h"
+
+namespace orrery {
+
+ORRERY_HOOK_SLOT(ControllerLayerHooks, g_controllerLayerHooks, ControllerLayer,
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, acceptsLayer),
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, layerWeights),
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, layerWeight), ORRERY_HOOK_FIELD(ControllerLayerHooks, stateInfo),
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, transitionInfo),
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, transitionFlag))
+
+namespace {
+
+// The layer of a layered controller, or null.
+LayeredController::Layer* LayerOf(AnimationController* controller, int32_t layer) {
+    auto* layered = dynamic_cast<LayeredController*>(controller);
+    if (layered == nullptr || layer < 0 || static_cast<uint64_t>(layer) >= layered->layers.count) return nullptr;
+    return &layered->layers.data[layer];
+}
+
+bool EngineAcceptsLayer(AnimationController* controller, int32_t layer) {
+    return LayerOf(controller, layer) != nullptr;
+}
+float* EngineLayerWeights(AnimationController* controller) {
+    auto* layered = dynamic_cast<LayeredController*>(controller);
+    return layered != nullptr ? layered->weights.data : nullptr;
+}
+float EngineLayerWeight(AnimationController* controller, int32_t layer) {
+    return LayerOf(controller, layer) != nullptr ? EngineLayerWeights(controller)[layer] : kDefaultLayerWeight;
+}
+void EngineStateInfo(AnimationController* controller, int32_t layer, bool next, LayerStateInfo* out) {
+    const LayeredController::Layer* found = LayerOf(controller, layer);
+    *out = found != nullptr ? (next ? found->next : found->current) : LayerStateInfo{};
+}
+void EngineTransitionInfo(AnimationController* controller, int32_t layer, LayerTransitionInfo* out) {
+    const LayeredController::Layer* found = LayerOf(controller, layer);
+    *out = found != nullptr ? found->transition : LayerTransitionInfo{};
+}
+int32_t EngineTransitionFlag(AnimationController* controller, int32_t layer, bool next) {
+    const LayeredController::Layer* found = LayerOf(controller, layer);
+    if (found == nullptr) return 0;
+    return (next ? found->next.nameHash : found->transition.nameHash) != 0 ? 1 : 0;
+}
+
+AnimationController* ControllerOf(const NodeHandle& handle) {
+    if (!NodeHandle_IsValid(handle)) return nullptr;
+    return static_cast<AnimationController*>(handle.entry->target.load(std::memory_order_acquire));
+}
+
+bool Active(const ControllerComponent* component) { return component->playable != 0; }
+
+void UpdateReverse(ControllerComponent* component) {
+    if (component->playableState == nullptr) return;
+    component->playableState->reverse =
+        component->speedMode == kSpeedModeReversible && component->speed < 0.0f ? 1 : 0;
+}
+
+}  // namespace
+
+ControllerLayerHooks ControllerLayer_EngineHooks() {
+    return {&EngineAcceptsLayer,   &EngineLayerWeights,     &EngineLayerWeight,
+            &EngineStateInfo,      &EngineTransitionInfo,   &EngineTransitionFlag};
+}
+
+LayeredController::LayeredController(uint16_t label, int32_t layerCount) : ParameterController(label) {
+    LabeledArray_Init(layers, label);
+    LabeledArray_Init(weights, label);
+    const uint64_t n = layerCount > 0 ? static_cast<uint64_t>(layerCount) : 0;
+    LabeledArray_ResizeFill(layers, n, Layer{});
+    LabeledArray_ResizeFill(weights, n, 0.0f);
+}
+
+LayeredController::~LayeredController() {
+    LabeledArray_FreeAndReset(layers);
+    LabeledArray_FreeAndReset(weights);
+}
+
+ParameterComponent ControllerComponent_Parameters(const ControllerComponent* component) {
+    return {component->controllerHandleCount, component->layerCount,
+            component->controllerHandleCount > 0 ? component->controllerHandles : nullptr};
+}
+
+AnimationController* ControllerComponent_FirstController(const ControllerComponent* component) {
+    for (int32_t i = 0; i < component->controllerHandleCount; ++i) {
+        if (AnimationController* controller = ControllerOf(component->controllerHandles[i])) return controller;
+    }
+    return nullptr;
+}
+
+float Controller_LayerWeight(AnimationController* controller, int32_t layer) {
+    return g_controllerLayerHooks->layerWeight(controller, layer);
+}
+bool Controller_StoreLayerWeight(AnimationController* controller, int32_t layer, float weight) {
+    if (!g_controllerLayerHooks->acceptsLayer(controller, layer)) return false;
+    float* weights = g_controllerLayerHooks->layerWeights(controller);
+    if (weights == nullptr) return false;
+    weights[layer] = weight;
+    return true;
+}
+void Controller_StateInfo(AnimationController* controller, int32_t layer, bool next, LayerStateInfo* out) {
+    g_controllerLayerHooks->stateInfo(controller, layer, next, out);
+}
+void Controller_TransitionInfo(AnimationController* controller, int32_t layer, LayerTransitionInfo* out) {
+    g_controllerLayerHooks->transitionInfo(controller, layer, out);
+}
+int32_t Controller_TransitionFlag(AnimationController* controller, int32_t layer, bool next) {
+    return g_controllerLayerHooks->transitionFlag(controller, layer, next);
+}
+
+float Controller_GetLayerWeight(const ControllerComponent* component, int32_t layer) {
+    if (!Active(component) || component->controllerHandleCount == 0) return kDefaultLayerWeight;
+    AnimationController* first = ControllerOf(component->controllerHandles[0]);
+    return first != nullptr ? Controller_LayerWeight(first, layer) : kDefaultLayerWeight;
+}
+
+void Controller_SetLayerWeight(const ControllerComponent* component, int32_t layer, float weight) {
+    if (!Active(component)) return;
+    for (int32_t i = 0; i < component->controllerHandleCount; ++i) {
+        if (AnimationController* controller = ControllerOf(component->controllerHandles[i]))
+            Controller_StoreLayerWeight(controller, layer, weight);
+    }
+}
+
+void Controller_GetStateInfo(const ControllerComponent* component, int32_t layer, LayerStateInfo* out) {
+    if (AnimationController* controller = ControllerComponent_FirstController(component))
+        Controller_StateInfo(controller, layer, false, out);
+}
+void Controller_GetNextStateInfo(const ControllerComponent* component, int32_t layer, LayerStateInfo* out) {
+    if (AnimationController* controller = ControllerComponent_FirstController(component))
+        Controller_StateInfo(controller, layer, true, out);
+}
+void Controller_GetTransitionInfo(const ControllerComponent* component, int32_t layer, LayerTransitionInfo* out) {
+    if (AnimationController* controller = ControllerComponent_FirstController(component))
+        Controller_TransitionInfo(controller, layer, out);
+}
+int32_t Controller_GetTransitionFlag(const ControllerComponent* component, int32_t layer, bool next) {
+    AnimationController* controller = ControllerComponent_FirstController(component);
+    return controller != nullptr ? Controller_TransitionFlag(controller, layer, next) : 0;
+}
+
+void Controller_SetSpeed(ControllerComponent* component, float value) {
+    const float x = component->speedMode != kSpeedModeUnsigned || value > 0.0f ? value : 0.0f;
+    component->speed = x;
+    PlayableState* state = component->playableState;
+    if (!Active(component) || state == nullptr) return;
+    state->reverse = component->speedMode == kSpeedModeReversible && x < 0.0f ? 1 : 0;
+    if (state->speedValue != nullptr) *state->speedValue = x;
+}
+
+void Controller_SetSpeedMode(ControllerComponent* component) {
+    if (component->speedMode == kSpeedModeReversible) return;
+    component->speedMode = kSpeedModeSigned;
+    UpdateReverse(component);
+}
+
+void Controller_SetSpeedModeUnsigned(ControllerComponent* component) {
+    if (component->speedMode == kSpeedModeReversible) return;
+    component->speedMode = kSpeedModeUnsigned;
+    if (component->speed < 0.0f) component->speed = 0.0f;
+    UpdateReverse(component);
+}
+
+void Controller_GetTargetRotation(const ControllerComponent* component, Quaternionf* out) {
+    const ControllerTarget* target = component->activeState;
+    if (target == nullptr || target->count <= 1 || target->count > 5) {
+        *out = component->rootRotation;
+        return;
+    }
+    Quaternionf unit;
+    Quaternion_Normalize(&unit, &target->rotation);
+    const float a[4] = {component->rootRotation.x, component->rootRotation.y, component->rootRotation.z,
+                        component->rootRotation.w};
+    const float b[4] = {unit.x, unit.y, unit.z, unit.w};
+    float product[4];
+    Quaternion_Multiply(a, b, product);
+    *out = {product[0], product[1], product[2], product[3]};
+}
+
+void Controller_GetPendingTarget(const ControllerComponent* component, NodeHandle* out) {
+    *out = NodeHandle_IsValid(component->pendingTarget) ? component->pendingTarget : NodeHandle{};
+}
+
+void Controller_SetPlaybackFlag(ControllerComponent* component, int32_t selector, bool value) {
+    if (!Active(component) || component->playableState == nullptr) return;
+    if (selector < 0 || selector >= kPlaybackSelectorCount) return;
+    component->playableState->playbackSelector = selector;
+    component->playableState->playbackValue = value ? 1 : 0;
+}
+
+}  // namespace orrery
