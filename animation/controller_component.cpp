@@ -11,7 +11,8 @@ ORRERY_HOOK_SLOT(ControllerLayerHooks, g_controllerLayerHooks, ControllerLayer,
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, layerWeights),
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, layerWeight), ORRERY_HOOK_FIELD(ControllerLayerHooks, stateInfo),
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, transitionInfo),
-                 ORRERY_HOOK_FIELD(ControllerLayerHooks, transitionFlag))
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, transitionFlag),
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, clipInfos))
 
 namespace {
 
@@ -46,6 +47,13 @@ int32_t EngineTransitionFlag(AnimationController* controller, int32_t layer, boo
     return (next ? found->next.nameHash : found->transition.nameHash) != 0 ? 1 : 0;
 }
 
+void EngineClipInfos(AnimationController* controller, int32_t layer, bool next, LabeledArray<ClipInfoRecord>* out) {
+    const LayeredController::Layer* found = LayerOf(controller, layer);
+    if (found == nullptr) return;
+    const int32_t count = found->clipCounts[next ? 1 : 0];
+    for (int32_t i = 0; i < count && i < kLayerClipSlots; ++i) LabeledArray_PushBack(*out, found->clips[next ? 1 : 0][i]);
+}
+
 AnimationController* ControllerOf(const NodeHandle& handle) {
     if (!NodeHandle_IsValid(handle)) return nullptr;
     return static_cast<AnimationController*>(handle.entry->target.load(std::memory_order_acquire));
@@ -62,8 +70,8 @@ void UpdateReverse(ControllerComponent* component) {
 }  // namespace
 
 ControllerLayerHooks ControllerLayer_EngineHooks() {
-    return {&EngineAcceptsLayer,   &EngineLayerWeights,     &EngineLayerWeight,
-            &EngineStateInfo,      &EngineTransitionInfo,   &EngineTransitionFlag};
+    return {&EngineAcceptsLayer,   &EngineLayerWeights,   &EngineLayerWeight, &EngineStateInfo,
+            &EngineTransitionInfo, &EngineTransitionFlag, &EngineClipInfos};
 }
 
 LayeredController::LayeredController(uint16_t label, int32_t layerCount) : ParameterController(label) {
@@ -109,6 +117,16 @@ void Controller_TransitionInfo(AnimationController* controller, int32_t layer, L
 }
 int32_t Controller_TransitionFlag(AnimationController* controller, int32_t layer, bool next) {
     return g_controllerLayerHooks->transitionFlag(controller, layer, next);
+}
+
+void Controller_ClipInfos(AnimationController* controller, int32_t layer, bool next,
+                          LabeledArray<ClipInfoRecord>* out) {
+    g_controllerLayerHooks->clipInfos(controller, layer, next, out);
+}
+void Controller_GetClipInfos(const ControllerComponent* component, int32_t layer, bool next,
+                             LabeledArray<ClipInfoRecord>* out) {
+    if (AnimationController* controller = ControllerComponent_FirstController(component))
+        Controller_ClipInfos(controller, layer, next, out);
 }
 
 float Controller_GetLayerWeight(const ControllerComponent* component, int32_t layer) {

@@ -93,6 +93,14 @@ struct LayerTransitionInfo {
 };
 static_assert(sizeof(LayerTransitionInfo) == 32);
 
+// A clip playing in a layer, by instance id, and its weight.
+struct ClipInfoRecord {
+    int32_t clipInstanceId;
+    float weight;
+};
+static_assert(sizeof(ClipInfoRecord) == 8);
+inline constexpr int32_t kLayerClipSlots = 4;
+
 struct ControllerLayerHooks {
     // The engine's index check: whether the controller has layer i.
     bool (*acceptsLayer)(AnimationController* controller, int32_t layer) = nullptr;
@@ -102,6 +110,9 @@ struct ControllerLayerHooks {
     void (*stateInfo)(AnimationController* controller, int32_t layer, bool next, LayerStateInfo* out) = nullptr;
     void (*transitionInfo)(AnimationController* controller, int32_t layer, LayerTransitionInfo* out) = nullptr;
     int32_t (*transitionFlag)(AnimationController* controller, int32_t layer, bool next) = nullptr;
+    // Appends the layer's clips (current or next state) to out.
+    void (*clipInfos)(AnimationController* controller, int32_t layer, bool next,
+                      LabeledArray<ClipInfoRecord>* out) = nullptr;
 };
 extern HookSlot<ControllerLayerHooks> g_controllerLayerHooks;
 void ControllerLayer_InstallHooks(const ControllerLayerHooks& hooks);
@@ -122,6 +133,8 @@ public:
         LayerStateInfo current;
         LayerStateInfo next;
         LayerTransitionInfo transition;
+        ClipInfoRecord clips[2][kLayerClipSlots];  // current, next
+        int32_t clipCounts[2];
     };
     LabeledArray<Layer> layers;
     LabeledArray<float> weights;
@@ -140,6 +153,8 @@ bool Controller_StoreLayerWeight(AnimationController* controller, int32_t layer,
 void Controller_StateInfo(AnimationController* controller, int32_t layer, bool next, LayerStateInfo* out);
 void Controller_TransitionInfo(AnimationController* controller, int32_t layer, LayerTransitionInfo* out);
 int32_t Controller_TransitionFlag(AnimationController* controller, int32_t layer, bool next);
+void Controller_ClipInfos(AnimationController* controller, int32_t layer, bool next,
+                          LabeledArray<ClipInfoRecord>* out);
 
 // ... and their component forms: the first valid handle answers (nothing
 // written, or the default, without one); a weight goes to every valid
@@ -150,6 +165,9 @@ void Controller_GetStateInfo(const ControllerComponent* component, int32_t layer
 void Controller_GetNextStateInfo(const ControllerComponent* component, int32_t layer, LayerStateInfo* out);
 void Controller_GetTransitionInfo(const ControllerComponent* component, int32_t layer, LayerTransitionInfo* out);
 int32_t Controller_GetTransitionFlag(const ControllerComponent* component, int32_t layer, bool next);
+// Nothing appended without a live controller.
+void Controller_GetClipInfos(const ControllerComponent* component, int32_t layer, bool next,
+                             LabeledArray<ClipInfoRecord>* out);
 
 // x = value when the mode is signed or reversible or the value positive,
 // else 0; with an active playable the playable's direction and speed follow.

@@ -420,6 +420,42 @@ TEST_F(ControllerCallsTest, HandleFormsCheckTheHandleFirst) {
     EXPECT_EQ(controllers[0].weights.data[0], 0.0f);
 }
 
+TEST_F(ControllerCallsTest, ClipListsComeBackAsManagedRecordsWithTheirClipsWrapped) {
+    ScriptClass* clipInfo = runtime->DefineValueType("Orrery", "Orrery.Animation", "ClipInfo", 16, 8);
+    runtime->AddFieldAt(clipInfo, "clip", runtime->engineObjectClass(), 0);
+    ControllerComponent clip(1);
+    Object_RegisterNewInstance(&clip);
+    LayeredController::Layer& layer = controllers[1].layers.data[1];
+    layer.clips[1][0] = {clip.instanceId, 0.25f};
+    layer.clips[1][1] = {424242, 0.75f};  // names nothing live
+    layer.clipCounts[1] = 2;
+
+    for (const char* form : {"Controller_GetNextClipInfo", "Controller_GetClipInfo", "ControllerHandle_GetNextClipInfo",
+                             "ControllerHandle_GetClipInfo"}) {
+        SCOPED_TRACE(form);
+        const bool byHandle = std::string(form).rfind("ControllerHandle_", 0) == 0;
+        const bool byFlag = std::string(form).find("GetClipInfo") != std::string::npos;
+        const void* target = byHandle ? static_cast<const void*>(&handles[1]) : &component;
+        ScriptObject* array = runtime->Keep(byFlag ? Call<ScriptObject*>(form, target, int32_t{1}, uint8_t{1})
+                                                   : Call<ScriptObject*>(form, target, int32_t{1}));
+        ASSERT_NE(array, nullptr);
+        ASSERT_EQ(ScriptArray_RawLength(array), 2);
+        EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, 0)), &clip);
+        EXPECT_EQ(*ScriptArray_ReferenceSlot(array, 2), nullptr);
+        float weights[2];
+        std::memcpy(&weights[0], ScriptArray_Data(array) + 8, 4);
+        std::memcpy(&weights[1], ScriptArray_Data(array) + 24, 4);
+        EXPECT_EQ(weights[0], 0.25f);
+        EXPECT_EQ(weights[1], 0.75f);
+    }
+    // The current state has none; a stale handle raises.
+    ScriptObject* none = runtime->Keep(Call<ScriptObject*>("Controller_GetCurrentClipInfo", &component, int32_t{1}));
+    EXPECT_EQ(ScriptArray_RawLength(none), 0);
+    EXPECT_EQ(RaisedClass<ScriptObject*>("ControllerHandle_GetCurrentClipInfo", &stale, int32_t{1}),
+              "System.ArgumentException");
+    Object_UnregisterInstance(&clip);
+}
+
 // A present body with a root, a blob with bones and a goal block.
 class BodyGoalCallsTest : public AnimationCallsTest {
 protected:

@@ -1,12 +1,61 @@
 #include "bindings/script3/controller_bindings.h"
 
+#include <cstring>
+
 #include "animation/controller_component.h"
 #include "animation/named_parameters.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
+
+ScriptClass* ClipInfo_Class() {
+    return ManagedClass_Require(kAnimationClassImage, kAnimationClassNamespace, kClipInfoClassName);
+}
+
+ScriptObject* ClipInfos_ToManaged(ScriptClass* klass, const LabeledArray<ClipInfoRecord>& clips) {
+    if (clips.count > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Clip info array", static_cast<int64_t>(clips.count), INT32_MAX);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), klass,
+                                                       static_cast<uint32_t>(clips.count)));
+    const uint32_t length = ManagedArray_CheckedLength(array, kManagedClipInfoBytes);
+    for (uint32_t i = 0; i < length && i < clips.count; ++i) {
+        ScriptObject* wrapper = nullptr;
+        ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(clips.data[i].clipInstanceId));
+        char* element = ScriptArray_Data(array) + static_cast<size_t>(kManagedClipInfoBytes) * i;
+        ScriptSlot_Store(reinterpret_cast<ScriptObject**>(element), wrapper);
+        std::memcpy(element + kScriptReferenceSize, &clips.data[i].weight, sizeof(float));
+    }
+    return array;
+}
+
 namespace script {
 namespace {
+
+// The engine's list (label 1) for the call, converted and freed.
+template <class Fill>
+ScriptObject* ClipInfoArray(Fill&& fill) {
+    ScriptClass* klass = ClipInfo_Class();
+    LabeledArray<ClipInfoRecord> clips;
+    LabeledArray_Init(clips, kBindingTempLabel);
+    fill(&clips);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, ClipInfos_ToManaged(klass, clips));
+    LabeledArray_FreeAndReset(clips);
+    return array;
+}
+ScriptObject* Controller_GetCurrentClipInfo(const ControllerComponent* component, int32_t layer) {
+    return ClipInfoArray([&](LabeledArray<ClipInfoRecord>* out) { Controller_GetClipInfos(component, layer, false, out); });
+}
+ScriptObject* Controller_GetNextClipInfo(const ControllerComponent* component, int32_t layer) {
+    return ClipInfoArray([&](LabeledArray<ClipInfoRecord>* out) { Controller_GetClipInfos(component, layer, true, out); });
+}
+ScriptObject* Controller_GetClipInfo(const ControllerComponent* component, int32_t layer, uint8_t next) {
+    return ClipInfoArray([&](LabeledArray<ClipInfoRecord>* out) {
+        Controller_GetClipInfos(component, layer, Script_BoolArgument(next), out);
+    });
+}
 
 int32_t Controller_GetTransitionFlag(const ControllerComponent* component, int32_t layer, uint8_t next) {
     return orrery::Controller_GetTransitionFlag(component, layer, Script_BoolArgument(next));
@@ -67,6 +116,9 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Controller_GetNextStateInfo),
     ORRERY_ENTRY_POINT(Controller_GetTransitionInfo),
     ORRERY_SCRIPT_ENTRY(Controller_GetTransitionFlag),
+    ORRERY_SCRIPT_ENTRY(Controller_GetCurrentClipInfo),
+    ORRERY_SCRIPT_ENTRY(Controller_GetNextClipInfo),
+    ORRERY_SCRIPT_ENTRY(Controller_GetClipInfo),
     ORRERY_ENTRY_POINT(Controller_SetSpeed),
     ORRERY_ENTRY_POINT(Controller_SetSpeedMode),
     ORRERY_ENTRY_POINT(Controller_SetSpeedModeUnsigned),

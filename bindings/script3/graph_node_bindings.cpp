@@ -4,6 +4,7 @@
 
 #include "animation/controller_component.h"
 #include "animation/graph_node.h"
+#include "bindings/script3/controller_bindings.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/versioned_handle.h"
@@ -264,6 +265,33 @@ int32_t ControllerHandle_GetTransitionFlag(const NodeHandle* handle, int32_t lay
     });
 }
 
+// The clip lists of a handle's controller, as the component forms give them.
+ScriptObject* HandleClipInfo(const NodeHandle* handle, int32_t layer, bool next) {
+    ScriptClass* klass = ClipInfo_Class();
+    LabeledArray<ClipInfoRecord> clips;
+    LabeledArray_Init(clips, kBindingTempLabel);
+    ScriptError error{};
+    const NodeHandle h = handle != nullptr ? *handle : kNullNodeHandle;
+    ScriptObject* array = nullptr;
+    if (VersionedHandle_Check(&h, &error)) {
+        if (auto* controller = static_cast<AnimationController*>(h.entry->target.load(std::memory_order_acquire)))
+            Controller_ClipInfos(controller, layer, next, &clips);
+        ScriptSlot_Store(&array, ClipInfos_ToManaged(klass, clips));
+    }
+    LabeledArray_FreeAndReset(clips);
+    Script_RaiseIfPending(error);
+    return array;
+}
+ScriptObject* ControllerHandle_GetCurrentClipInfo(const NodeHandle* handle, int32_t layer) {
+    return HandleClipInfo(handle, layer, false);
+}
+ScriptObject* ControllerHandle_GetNextClipInfo(const NodeHandle* handle, int32_t layer) {
+    return HandleClipInfo(handle, layer, true);
+}
+ScriptObject* ControllerHandle_GetClipInfo(const NodeHandle* handle, int32_t layer, uint8_t next) {
+    return HandleClipInfo(handle, layer, Script_BoolArgument(next));
+}
+
 template <GraphNodeKind Kind>
 bool CreateChild(const NodeHandle* parent, NodeHandle* out) {
     return OnNode(parent, false, [&](GraphNode* node) {
@@ -335,6 +363,9 @@ const BindingEntry kBindings[] = {
     Binding("ControllerHandle_GetNextStateInfo", &script::StateInfo<true>),
     ORRERY_SCRIPT_ENTRY(ControllerHandle_GetTransitionInfo),
     ORRERY_SCRIPT_ENTRY(ControllerHandle_GetTransitionFlag),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetCurrentClipInfo),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetNextClipInfo),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetClipInfo),
 };
 
 }  // namespace
