@@ -1,6 +1,7 @@
 #include "animation/graph_node.h"
 
 #include <new>
+#include <string>
 #include <unordered_map>
 
 #include "objects/entities/component.h"
@@ -17,7 +18,12 @@ ORRERY_HOOK_SLOT(GraphNodeHooks, g_graphNodeHooks, GraphNode, ORRERY_HOOK_FIELD(
                  ORRERY_HOOK_FIELD(GraphNodeHooks, bindObject), ORRERY_HOOK_FIELD(GraphNodeHooks, detachSource),
                  ORRERY_HOOK_FIELD(GraphNodeHooks, attachSource), ORRERY_HOOK_FIELD(GraphNodeHooks, ownerNode),
                  ORRERY_HOOK_FIELD(GraphNodeHooks, ownerSource), ORRERY_HOOK_FIELD(GraphNodeHooks, updateFromObject),
-                 ORRERY_HOOK_FIELD(GraphNodeHooks, updateSlots))
+                 ORRERY_HOOK_FIELD(GraphNodeHooks, updateSlots), ORRERY_HOOK_FIELD(GraphNodeHooks, setDone),
+                 ORRERY_HOOK_FIELD(GraphNodeHooks, setCallback), ORRERY_HOOK_FIELD(GraphNodeHooks, isReady),
+                 ORRERY_HOOK_FIELD(GraphNodeHooks, storeAsset), ORRERY_HOOK_FIELD(GraphNodeHooks, name),
+                 ORRERY_HOOK_FIELD(GraphNodeHooks, setName), ORRERY_HOOK_FIELD(GraphNodeHooks, kindName),
+                 ORRERY_HOOK_FIELD(GraphNodeHooks, play), ORRERY_HOOK_FIELD(GraphNodeHooks, pause),
+                 ORRERY_HOOK_FIELD(GraphNodeHooks, prepare), ORRERY_HOOK_FIELD(GraphNodeHooks, destroy))
 
 namespace {
 
@@ -26,6 +32,12 @@ bool g_nodePoolReady = false;
 
 // The engine's counted references, by instance id (main thread).
 std::unordered_map<int32_t, int32_t> g_instanceReferences;
+// What the engine keeps of a node beside its record.
+struct NodeEngineState {
+    std::string name;
+    NodeCallbackRecord callbacks[kNodeCallbackSlots]{};
+};
+std::unordered_map<const GraphNode*, NodeEngineState> g_nodeEngineState;
 
 bool EngineDestructionPending(EngineObject* object) {
     if (object == nullptr) return false;
@@ -56,6 +68,45 @@ void EngineUpdateFromObject(GraphNode* node, EngineObject* object) {
     node->enabled = object != nullptr && !EngineDestructionPending(object) ? 1 : 0;
 }
 void EngineUpdateSlots(GraphNode* node) { ++node->slotUpdates; }
+void EngineSetDone(GraphNode* node, bool done) { node->done = done ? 1 : 0; }
+void EngineSetCallback(GraphNode* node, const NodeCallbackRecord* record, int32_t index) {
+    if (index < 0 || index >= kNodeCallbackSlots) return;
+    g_nodeEngineState[node].callbacks[index] = record != nullptr ? *record : NodeCallbackRecord{};
+}
+const char* EngineName(const GraphNode* node) {
+    const auto it = g_nodeEngineState.find(node);
+    return it != g_nodeEngineState.end() ? it->second.name.c_str() : "";
+}
+void EngineSetName(GraphNode* node, const char* text, size_t length) { g_nodeEngineState[node].name.assign(text, length); }
+bool EngineIsReady(const GraphNode* node) { return node->data != nullptr; }
+void EngineStoreAsset(GraphNode* node, EngineObject* asset) {
+    node->boundAsset = asset;
+    node->boundAssetId = asset != nullptr ? asset->instanceId : 0;
+}
+const char* EngineKindName(const GraphNode* node) {
+    switch (node->kind) {
+        case GraphNodeKind::Mixer: return "Mixer";
+        case GraphNodeKind::Clip: return "Clip";
+        case GraphNodeKind::LayerMixer: return "LayerMixer";
+    }
+    return "";
+}
+const char* EnginePlay(GraphNode* node) {
+    node->playing = 1;
+    return nullptr;
+}
+const char* EnginePause(GraphNode* node) {
+    node->playing = 0;
+    return nullptr;
+}
+const char* EnginePrepare(GraphNode* node) {
+    ++node->prepareCount;
+    return nullptr;
+}
+const char* EngineDestroy(GraphNode* node) {
+    Node_Destroy(node);
+    return nullptr;
+}
 
 // The stored object while the instance map still names it under its id.
 EngineObject* Live(EngineObject* object, int32_t instanceId) {
@@ -107,7 +158,16 @@ void PrepareParent(GraphNode* parent) { ++parent->prepareCount; }
 GraphNodeHooks GraphNode_EngineHooks() {
     return {&EngineDestructionPending, &EngineAddReference, &EngineReleaseReference, &EnginePlayableList,
             &EngineNodeChanged,        &EngineBindObject,   &EngineDetachSource,     &EngineAttachSource,
-            &EngineOwnerNode,          &EngineOwnerSource,  &EngineUpdateFromObject, &EngineUpdateSlots};
+            &EngineOwnerNode,          &EngineOwnerSource,  &EngineUpdateFromObject, &EngineUpdateSlots,
+            &EngineSetDone,            &EngineSetCallback,  &EngineIsReady,          &EngineStoreAsset,
+            &EngineName,               &EngineSetName,      &EngineKindName,         &EnginePlay,
+            &EnginePause,              &EnginePrepare,      &EngineDestroy};
+}
+
+NodeCallbackRecord GraphNode_EngineCallback(const GraphNode* node, int32_t index) {
+    const auto it = g_nodeEngineState.find(node);
+    if (it == g_nodeEngineState.end() || index < 0 || index >= kNodeCallbackSlots) return {};
+    return it->second.callbacks[index];
 }
 
 int32_t InstanceReference_Count(int32_t instanceId) {
@@ -129,6 +189,7 @@ void GraphNode_DestroyPool() {
     HandleEntryPool_Destroy(&g_nodeEntryPool);
     g_nodePoolReady = false;
     g_instanceReferences.clear();
+    g_nodeEngineState.clear();
 }
 
 GraphNode* Node_Create(GraphNodeKind kind) { return Allocate(kind); }
@@ -141,6 +202,7 @@ void Node_Destroy(GraphNode* node) {
     if (node->sourceInstanceId != 0) g_graphNodeHooks->releaseInstanceReference(node->sourceInstanceId);
     if (node->source != nullptr) g_graphNodeHooks->detachSource(node, Node_Source(node));
     if (node->handleEntry != nullptr && g_nodePoolReady) HandleEntryPool_Release(&g_nodeEntryPool, node->handleEntry);
+    g_nodeEngineState.erase(node);
     node->~GraphNode();
     MemoryLabel_Release(node, kGraphNodeLabel, __FILE__, __LINE__);
 }
@@ -250,6 +312,11 @@ GraphSource* Node_Source(const GraphNode* node) {
     return static_cast<GraphSource*>(Live(node->source, node->sourceObjectId));
 }
 EngineObject* Node_BoundAsset(const GraphNode* node) { return Live(node->boundAsset, node->boundAssetId); }
+
+uint32_t Node_DataCount(const GraphNode* node) {
+    if (!g_graphNodeHooks->isReady(node) || node->data == nullptr) return 0;
+    return node->data[0];
+}
 
 void Node_SetSource(GraphNode* node, GraphSource* source) {
     g_graphNodeHooks->detachSource(node, Node_Source(node));

@@ -61,6 +61,13 @@ struct GraphNodeSlot {
 };
 static_assert(sizeof(GraphNodeSlot) == 32);
 
+// What a script hands the engine to be called back from a node.
+struct NodeCallbackRecord {
+    void* function;
+    void* userData;
+};
+inline constexpr int32_t kNodeCallbackSlots = 2;
+
 // A small list kept inline until it outgrows its buffer.
 struct NodeInlineList {
     uint32_t count;
@@ -89,14 +96,17 @@ struct GraphNode {
     uint8_t flagD;
     Quaternionf rotation;
     uint8_t flagE;
+    uint8_t enabled;  // set from the source object by the engine
+    uint8_t done;
+    uint8_t playing;
     GraphNodeSlot* slots;
     uint64_t slotCount;
     EngineObject* referencedObject;
     EngineObject* boundAsset;
     int32_t boundAssetId;
-    uint8_t enabled;        // set from the source object by the engine
-    uint32_t changeCount;   // times the engine was told the node changed
-    uint32_t slotUpdates;   // times the engine made the slot array current
+    uint32_t changeCount;  // times the engine was told the node changed
+    uint32_t slotUpdates;  // times the engine made the slot array current
+    const uint32_t* data;  // the node's data once ready: a count first
     uint32_t flags;
     int32_t pendingCount;
     uint32_t prepareCount;  // times the engine prepared it for a new child
@@ -135,6 +145,19 @@ struct GraphNodeHooks {
     GraphSource* (*ownerSource)(GraphNode* node) = nullptr;
     void (*updateFromObject)(GraphNode* node, EngineObject* object) = nullptr;
     void (*updateSlots)(GraphNode* node) = nullptr;
+    void (*setDone)(GraphNode* node, bool done) = nullptr;
+    void (*setCallback)(GraphNode* node, const NodeCallbackRecord* record, int32_t index) = nullptr;
+    bool (*isReady)(const GraphNode* node) = nullptr;
+    void (*storeAsset)(GraphNode* node, EngineObject* asset) = nullptr;
+    // The engine's texts of the node: its name (zero-terminated) and its kind's.
+    const char* (*name)(const GraphNode* node) = nullptr;
+    void (*setName)(GraphNode* node, const char* text, size_t length) = nullptr;
+    const char* (*kindName)(const GraphNode* node) = nullptr;
+    // The plain operations; each answers null, or the text of its failure.
+    const char* (*play)(GraphNode* node) = nullptr;
+    const char* (*pause)(GraphNode* node) = nullptr;
+    const char* (*prepare)(GraphNode* node) = nullptr;
+    const char* (*destroy)(GraphNode* node) = nullptr;
 };
 extern HookSlot<GraphNodeHooks> g_graphNodeHooks;
 void GraphNode_InstallHooks(const GraphNodeHooks& hooks);
@@ -146,8 +169,15 @@ void GraphNode_UninstallHooks();
 // node's fields; attaching counts the source's nodes; a node is owned by
 // its parent node and by the source it reads from; a source object enables
 // the node while it lives and is not being destroyed; making the slot array
-// current counts the update.
+// current counts the update; the done flag and the bound asset are the
+// node's fields; names and callbacks (two slots, an index outside them
+// ignored) are kept in a table of the module beside the nodes, dropped with
+// the node; a node is ready once it has data; kinds are named "Mixer",
+// "Clip" and "LayerMixer"; play and pause set the playing flag, prepare
+// counts, and destroy destroys the node with its children (none fails).
 GraphNodeHooks GraphNode_EngineHooks();
+// The engine table's callback of the node at index ({} when none).
+NodeCallbackRecord GraphNode_EngineCallback(const GraphNode* node, int32_t index);
 // The engine table's count for the id (0 when it holds none).
 int32_t InstanceReference_Count(int32_t instanceId);
 
@@ -195,6 +225,9 @@ GraphSource* Source_FromHandle(const NodeHandle& handle);
 EngineObject* Node_ReferencedObject(const GraphNode* node);
 GraphSource* Node_Source(const GraphNode* node);
 EngineObject* Node_BoundAsset(const GraphNode* node);
+
+// The count at the start of the node's data, 0 while it is not ready.
+uint32_t Node_DataCount(const GraphNode* node);
 
 // Detaches the node from its old source, stores the new one and attaches it.
 void Node_SetSource(GraphNode* node, GraphSource* source);

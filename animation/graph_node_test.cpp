@@ -267,5 +267,30 @@ TEST_F(GraphNodeObjectsTest, ASourceObjectEnablesTheNodeWhileItLives) {
     EXPECT_EQ(root->slotUpdates, 2u);  // made current before every store, even one outside
 }
 
+TEST_F(GraphNodeObjectsTest, TheEngineKeepsNamesAndCallbacksBesideTheNodeUntilItGoes) {
+    GraphNode* clip = Node_Create(GraphNodeKind::Clip);
+    g_graphNodeHooks->setName(clip, "walk cycle", 10);
+    int userData = 0;
+    const NodeCallbackRecord record{&userData, &userData};
+    g_graphNodeHooks->setCallback(clip, &record, 1);
+    g_graphNodeHooks->setCallback(clip, &record, kNodeCallbackSlots);  // outside the slots: ignored
+    EXPECT_STREQ(g_graphNodeHooks->name(clip), "walk cycle");
+    EXPECT_EQ(GraphNode_EngineCallback(clip, 1).userData, &userData);
+    EXPECT_EQ(GraphNode_EngineCallback(clip, 0).userData, nullptr);
+    EXPECT_STREQ(g_graphNodeHooks->kindName(clip), "Clip");
+
+    // Data counts once the node is ready.
+    EXPECT_EQ(Node_DataCount(clip), 0u);
+    const uint32_t data[] = {3, 9, 9, 9};
+    clip->data = data;
+    EXPECT_EQ(Node_DataCount(clip), 3u);
+
+    Node_Destroy(clip);
+    GraphNode* next = Node_Create(GraphNodeKind::Clip);  // may reuse the address
+    EXPECT_STREQ(g_graphNodeHooks->name(next), "");
+    EXPECT_EQ(GraphNode_EngineCallback(next, 1).userData, nullptr);
+    Node_Destroy(next);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -721,6 +721,47 @@ TEST_F(GraphNodeObjectCallsTest, ReferencedObjectsAndSourcesThroughTheScriptsWra
     native->destroyMarked = 0;
 }
 
+TEST_F(GraphNodeObjectCallsTest, FurtherNodeCallsReachTheEngine) {
+    Call<void>("GraphNode_SetDone", &handle, uint8_t{4});
+    EXPECT_EQ(root->done, 1);
+    int userData = 0;
+    const NodeCallbackRecord record{nullptr, &userData};
+    Call<void>("GraphNode_SetCallback", &handle, &record, int32_t{0});
+    EXPECT_EQ(GraphNode_EngineCallback(root, 0).userData, &userData);
+    EXPECT_EQ(Call<uint32_t>("GraphNode_GetDataCount", &handle), 0u);
+    const uint32_t data[] = {5};
+    root->data = data;
+    EXPECT_EQ(Call<uint32_t>("GraphNode_GetDataCount", &handle), 5u);
+
+    GraphSource* asset = New<GraphSource>();
+    Call<void>("GraphNode_SetBoundAsset", &handle, Wrap(asset));
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Node_GetBoundAsset", &handle)), asset);
+
+    const std::u16string name = u"upper body";
+    const ScriptStringView view = View(name);
+    Call<void>("GraphNode_SetName", &handle, &view);
+    EXPECT_EQ(StandInRuntime::StringUtf8(Call<ScriptObject*>("GraphNode_GetName", &handle)), "upper body");
+    EXPECT_EQ(StandInRuntime::StringUtf8(Call<ScriptObject*>("GraphNode_GetKindName", &handle)), "Mixer");
+
+    Call<void>("GraphNode_Play", &handle);
+    EXPECT_EQ(root->playing, 1);
+    Call<void>("GraphNode_Pause", &handle);
+    EXPECT_EQ(root->playing, 0);
+    const uint32_t prepared = root->prepareCount;
+    Call<void>("GraphNode_Prepare", &handle);
+    EXPECT_EQ(root->prepareCount, prepared + 1);
+    NodeHandle child{};
+    ASSERT_TRUE(Call<bool>("Node_CreateClipChild", &handle, &child));
+    Call<void>("GraphNode_Destroy", &child);
+    EXPECT_EQ(root->childCount, 0);
+    EXPECT_EQ(RaisedClass("GraphNode_Play", &child), "System.ArgumentException");  // destroyed: stale
+
+    // An engine failure is the script's argument error.
+    ScopedHooks<GraphNodeHooks> failing(g_graphNodeHooks);
+    failing.Edit().pause = [](GraphNode*) -> const char* { return "The node cannot pause now"; };
+    EXPECT_EQ(Raised("GraphNode_Pause", &handle), "The node cannot pause now");
+}
+
 TEST_F(AnimationCallsTest, AScriptJobWritesThePassThroughItsReferences) {
     // Floats [0.5, 2.0, 7.25] and integers [4, 9] behind header words 7 and 9; flags likewise.
     struct Pass {

@@ -228,6 +228,65 @@ bool Node_GetConnectedInput(const NodeHandle* handle, int32_t n, NodeHandle* out
     });
 }
 
+void GraphNode_SetDone(const NodeHandle* handle, uint8_t done) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        g_graphNodeHooks->setDone(node, Script_BoolArgument(done));
+        return 0;
+    });
+}
+void GraphNode_SetCallback(const NodeHandle* handle, const NodeCallbackRecord* record, int32_t index) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        g_graphNodeHooks->setCallback(node, record, index);
+        return 0;
+    });
+}
+uint32_t GraphNode_GetDataCount(const NodeHandle* handle) {
+    return OnNode(handle, 0u, [](GraphNode* node) { return Node_DataCount(node); });
+}
+void GraphNode_SetBoundAsset(const NodeHandle* handle, ScriptObject* asset) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        g_graphNodeHooks->storeAsset(node, ManagedToNativeObject(asset));
+        return 0;
+    });
+}
+
+// The engine's texts cross as managed strings (copied through a label-1
+// temporary).
+ScriptObject* EngineText(const char* engineText) {
+    ShortString copy;
+    ShortString_InitWithLabel(copy, kBindingTempLabel);
+    ShortString_AssignCString(copy, engineText != nullptr ? engineText : "");
+    ScriptObject* text = nullptr;
+    StringResult(&text, copy);
+    ShortString_Destroy(copy);
+    return text;
+}
+ScriptObject* GraphNode_GetName(const NodeHandle* handle) {
+    return OnNode(handle, static_cast<ScriptObject*>(nullptr),
+                  [](GraphNode* node) { return EngineText(g_graphNodeHooks->name(node)); });
+}
+ScriptObject* GraphNode_GetKindName(const NodeHandle* handle) {
+    return OnNode(handle, static_cast<ScriptObject*>(nullptr),
+                  [](GraphNode* node) { return EngineText(g_graphNodeHooks->kindName(node)); });
+}
+void GraphNode_SetName(const NodeHandle* handle, const ScriptStringView* name) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        ScriptTextArg text(name);
+        g_graphNodeHooks->setName(node, text.c_str(), text.size());
+        return 0;
+    });
+}
+
+// The plain operations: a failure the engine reports is the argument error.
+template <const char* (*GraphNodeHooks::*Operation)(GraphNode*)>
+void PlainCall(const NodeHandle* handle) {
+    Script_CallWithErrorPair([&](ScriptError* error) {
+        GraphNode* node = Target(handle, error);
+        if (node == nullptr) return;
+        if (const char* failure = (g_graphNodeHooks.operator->()->*Operation)(node)) Script_MakeArgumentError(error, "%s", failure);
+    });
+}
+
 // A controller held by handle: the same layer operations as the component's,
 // on the controller the handle names.
 template <class R, class Body>
@@ -357,6 +416,17 @@ const BindingEntry kBindings[] = {
     Binding("Node_SetSourceObject", &script::SetObject<&orrery::Node_SetSourceObject, true>),
     ORRERY_SCRIPT_ENTRY(Node_GetOwnerHandle),
     ORRERY_SCRIPT_ENTRY(Node_GetOwnerSourceHandle),
+    ORRERY_SCRIPT_ENTRY(GraphNode_SetDone),
+    ORRERY_SCRIPT_ENTRY(GraphNode_SetCallback),
+    ORRERY_SCRIPT_ENTRY(GraphNode_GetDataCount),
+    ORRERY_SCRIPT_ENTRY(GraphNode_SetBoundAsset),
+    ORRERY_SCRIPT_ENTRY(GraphNode_GetName),
+    ORRERY_SCRIPT_ENTRY(GraphNode_GetKindName),
+    ORRERY_SCRIPT_ENTRY(GraphNode_SetName),
+    Binding("GraphNode_Play", &script::PlainCall<&GraphNodeHooks::play>),
+    Binding("GraphNode_Pause", &script::PlainCall<&GraphNodeHooks::pause>),
+    Binding("GraphNode_Prepare", &script::PlainCall<&GraphNodeHooks::prepare>),
+    Binding("GraphNode_Destroy", &script::PlainCall<&GraphNodeHooks::destroy>),
     ORRERY_SCRIPT_ENTRY(ControllerHandle_GetLayerWeight),
     ORRERY_SCRIPT_ENTRY(ControllerHandle_SetLayerWeight),
     Binding("ControllerHandle_GetStateInfo", &script::StateInfo<false>),
