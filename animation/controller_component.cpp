@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "math/matrix_services.h"
+#include "objects/identity/change_notification.h"
 
 namespace orrery {
 
@@ -12,7 +13,8 @@ ORRERY_HOOK_SLOT(ControllerLayerHooks, g_controllerLayerHooks, ControllerLayer,
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, layerWeight), ORRERY_HOOK_FIELD(ControllerLayerHooks, stateInfo),
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, transitionInfo),
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, transitionFlag),
-                 ORRERY_HOOK_FIELD(ControllerLayerHooks, clipInfos))
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, clipInfos),
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, parameters))
 
 namespace {
 
@@ -54,6 +56,24 @@ void EngineClipInfos(AnimationController* controller, int32_t layer, bool next, 
     for (int32_t i = 0; i < count && i < kLayerClipSlots; ++i) LabeledArray_PushBack(*out, found->clips[next ? 1 : 0][i]);
 }
 
+void EngineParameters(AnimationController* controller, LabeledArray<ControllerParameterRecord>* out) {
+    auto* parameters = dynamic_cast<ParameterController*>(controller);
+    if (parameters == nullptr) return;
+    for (uint64_t i = 0; i < parameters->slots.count; ++i) {
+        const ParameterSlot& slot = parameters->slots.data[i];
+        ControllerParameterRecord record{};
+        ShortString_InitWithLabel(record.name, out->label);
+        if (i < parameters->names.size())
+            ShortString_Assign(record.name, parameters->names[i].data(), parameters->names[i].size());
+        record.nameHash = slot.id;
+        record.type = static_cast<int32_t>(slot.type);
+        record.defaultFloat = slot.floatValue;
+        record.defaultInt = slot.intValue;
+        record.defaultBool = slot.intValue != 0 ? 1 : 0;
+        LabeledArray_PushBack(*out, record);
+    }
+}
+
 AnimationController* ControllerOf(const NodeHandle& handle) {
     if (!NodeHandle_IsValid(handle)) return nullptr;
     return static_cast<AnimationController*>(handle.entry->target.load(std::memory_order_acquire));
@@ -71,7 +91,7 @@ void UpdateReverse(ControllerComponent* component) {
 
 ControllerLayerHooks ControllerLayer_EngineHooks() {
     return {&EngineAcceptsLayer,   &EngineLayerWeights,   &EngineLayerWeight, &EngineStateInfo,
-            &EngineTransitionInfo, &EngineTransitionFlag, &EngineClipInfos};
+            &EngineTransitionInfo, &EngineTransitionFlag, &EngineClipInfos,   &EngineParameters};
 }
 
 LayeredController::LayeredController(uint16_t label, int32_t layerCount) : ParameterController(label) {
@@ -207,6 +227,86 @@ void Controller_SetPlaybackFlag(ControllerComponent* component, int32_t selector
     if (selector < 0 || selector >= kPlaybackSelectorCount) return;
     component->playableState->playbackSelector = selector;
     component->playableState->playbackValue = value ? 1 : 0;
+}
+
+void Controller_GetParameterRecords(const ControllerComponent* component,
+                                    LabeledArray<ControllerParameterRecord>* out) {
+    if (AnimationController* controller = ControllerComponent_FirstController(component))
+        g_controllerLayerHooks->parameters(controller, out);
+}
+
+void ControllerParameters_Free(LabeledArray<ControllerParameterRecord>* records) {
+    for (uint64_t i = 0; i < records->count; ++i) ShortString_Destroy(records->data[i].name);
+    LabeledArray_FreeAndReset(*records);
+}
+
+ControllerComponent::~ControllerComponent() {
+    LabeledArray_FreeAndReset(targetPointers);
+    LabeledArray_FreeAndReset(targetEntries);
+}
+
+bool Controller_HasTarget(const ControllerComponent* component, const void* target, bool byEntry) {
+    if (byEntry) {
+        for (uint64_t i = 0; i < component->targetEntries.count; ++i) {
+            const ControllerTargetEntry& entry = component->targetEntries.data[i];
+            if (entry.target == target && entry.slot != -1) return true;
+        }
+        return false;
+    }
+    for (uint64_t i = 0; i < component->targetPointers.count; ++i)
+        if (component->targetPointers.data[i] == target) return true;
+    return false;
+}
+
+void Controller_SetRootPosition(ControllerComponent* component, const Vector3f* value) {
+    component->rootPosition[0] = value->x;
+    component->rootPosition[1] = value->y;
+    component->rootPosition[2] = value->z;
+    ChangeNotify_Fire(component);
+}
+void Controller_SetFlagBits(ControllerComponent* component, uint8_t bits) {
+    component->flags[0] = static_cast<uint8_t>((component->flags[0] & ~kControllerFlagBits) | (bits & kControllerFlagBits));
+    ChangeNotify_Fire(component);
+}
+void Controller_SetAvatarId(ControllerComponent* component, int32_t instanceId) {
+    component->referencedAvatarId = instanceId;
+    ChangeNotify_Fire(component);
+}
+void Controller_SetLayerCount(ControllerComponent* component, int32_t count) {
+    component->layerCount = count;
+    ChangeNotify_Fire(component);
+}
+
+WeightedListComponent::WeightedListComponent(uint16_t label) : EngineObject(label) { LabeledArray_Init(entries, label); }
+
+WeightedListComponent::~WeightedListComponent() {
+    for (uint64_t i = 0; i < entries.count; ++i) ShortString_Destroy(entries.data[i].name);
+    LabeledArray_FreeAndReset(entries);
+}
+
+WeightedEntry* WeightedList_Entry(WeightedListComponent* component, int32_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= component->entries.count) return nullptr;
+    return &component->entries.data[index];
+}
+
+float WeightedList_GetWeight(WeightedListComponent* component, int32_t index) {
+    const WeightedEntry* entry = WeightedList_Entry(component, index);
+    return entry != nullptr ? entry->weight : 0.0f;
+}
+
+void WeightedList_SetWeight(WeightedListComponent* component, int32_t index, float weight) {
+    WeightedEntry* entry = WeightedList_Entry(component, index);
+    if (entry == nullptr || entry->weight == weight) return;
+    entry->weight = weight;
+    ChangeNotify_Fire(component);
+}
+
+void WeightedList_SetName(WeightedListComponent* component, int32_t index, const char* text, size_t length) {
+    WeightedEntry* entry = WeightedList_Entry(component, index);
+    if (entry == nullptr) return;
+    if (ShortString_Size(entry->name) == length && std::memcmp(ShortString_CStr(entry->name), text, length) == 0) return;
+    ShortString_Assign(entry->name, text, length);
+    ChangeNotify_Fire(component);
 }
 
 }  // namespace orrery

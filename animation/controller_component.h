@@ -17,6 +17,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/lockfree/handle_entry_pool.h"
 #include "core/numeric/numeric_conversions.h"
+#include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
 #include "services/hooks/hook_registry.h"
 
@@ -43,9 +44,18 @@ struct ControllerTarget {
     Quaternionf rotation;
 };
 
+// A target entry of the component's list: the target, and the slot it
+// takes (-1 while it takes none).
+struct ControllerTargetEntry {
+    const void* target;
+    int32_t slot;
+};
+static_assert(sizeof(ControllerTargetEntry) == 16);
+
 class ControllerComponent : public EngineObject {
 public:
     explicit ControllerComponent(uint16_t label) : EngineObject(label) {}
+    ~ControllerComponent() override;
 
     uintptr_t playable = 0;  // non-zero with an active playable
     const NodeHandle* controllerHandles = nullptr;
@@ -60,7 +70,48 @@ public:
     int32_t referencedAvatarId = 0;  // the rig asset's instance id, 0 for none
     int32_t layerCount = 0;
     PlayableState* playableState = nullptr;
+    // The targets the component follows, as plain pointers or as entries.
+    LabeledArray<const void*> targetPointers{};
+    LabeledArray<ControllerTargetEntry> targetEntries{};
 };
+
+// Whether the target is among the component's pointers, or (byEntry) among
+// its entries that take a slot.
+bool Controller_HasTarget(const ControllerComponent* component, const void* target, bool byEntry);
+
+// A second component's list of named, weighted entries (48 bytes each).
+struct WeightedEntry {
+    ShortString name;
+    float weight;
+};
+static_assert(sizeof(WeightedEntry) == 48);
+
+class WeightedListComponent : public EngineObject {
+public:
+    explicit WeightedListComponent(uint16_t label);
+    ~WeightedListComponent() override;
+    LabeledArray<WeightedEntry> entries;
+};
+WeightedEntry* WeightedList_Entry(WeightedListComponent* component, int32_t index);
+float WeightedList_GetWeight(WeightedListComponent* component, int32_t index);
+// Stored after the index check; the change notification runs only when the
+// value changes.
+void WeightedList_SetWeight(WeightedListComponent* component, int32_t index, float weight);
+// Stored (and notified) only when the text differs byte for byte.
+void WeightedList_SetName(WeightedListComponent* component, int32_t index, const char* text, size_t length);
+
+// A parameter of a running controller as the engine lists it.
+struct ControllerParameterRecord {
+    ShortString name;
+    int32_t nameHash;
+    int32_t type;
+    float defaultFloat;
+    int32_t defaultInt;
+    uint8_t defaultBool;
+};
+static_assert(sizeof(ControllerParameterRecord) == 64);
+// Frees the records' names, then the list.
+void ControllerParameters_Free(LabeledArray<ControllerParameterRecord>* records);
 
 // The component as the named-parameter operations see it: its first
 // controller handle and the counts that gate it.
@@ -113,6 +164,8 @@ struct ControllerLayerHooks {
     // Appends the layer's clips (current or next state) to out.
     void (*clipInfos)(AnimationController* controller, int32_t layer, bool next,
                       LabeledArray<ClipInfoRecord>* out) = nullptr;
+    // Appends the controller's parameters (names under the list's label).
+    void (*parameters)(AnimationController* controller, LabeledArray<ControllerParameterRecord>* out) = nullptr;
 };
 extern HookSlot<ControllerLayerHooks> g_controllerLayerHooks;
 void ControllerLayer_InstallHooks(const ControllerLayerHooks& hooks);
@@ -165,6 +218,9 @@ void Controller_GetStateInfo(const ControllerComponent* component, int32_t layer
 void Controller_GetNextStateInfo(const ControllerComponent* component, int32_t layer, LayerStateInfo* out);
 void Controller_GetTransitionInfo(const ControllerComponent* component, int32_t layer, LayerTransitionInfo* out);
 int32_t Controller_GetTransitionFlag(const ControllerComponent* component, int32_t layer, bool next);
+// The first live controller's parameters; nothing appended without one.
+void Controller_GetParameterRecords(const ControllerComponent* component,
+                                    LabeledArray<ControllerParameterRecord>* out);
 // Nothing appended without a live controller.
 void Controller_GetClipInfos(const ControllerComponent* component, int32_t layer, bool next,
                              LabeledArray<ClipInfoRecord>* out);
@@ -176,6 +232,14 @@ void Controller_SetSpeed(ControllerComponent* component, float value);
 // clamped to >= 0 (the second); then the playable's direction follows.
 void Controller_SetSpeedMode(ControllerComponent* component);
 void Controller_SetSpeedModeUnsigned(ControllerComponent* component);
+// Tracked setters: stored, then the change notification.
+void Controller_SetRootPosition(ControllerComponent* component, const Vector3f* value);
+// Bits 0..2 of the first flags byte; the other bits are kept.
+void Controller_SetFlagBits(ControllerComponent* component, uint8_t bits);
+void Controller_SetAvatarId(ControllerComponent* component, int32_t instanceId);
+void Controller_SetLayerCount(ControllerComponent* component, int32_t count);
+inline constexpr uint8_t kControllerFlagBits = 0x7;
+
 // The root rotation, turned by the active target's normalised rotation
 // while that target's count lies in 2..5.
 void Controller_GetTargetRotation(const ControllerComponent* component, Quaternionf* out);

@@ -30,6 +30,7 @@
 #include "bindings/script3/stream_value_bindings.h"
 #include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_tree.h"
 #include "objects/entities/game_entity.h"
@@ -454,6 +455,68 @@ TEST_F(ControllerCallsTest, ClipListsComeBackAsManagedRecordsWithTheirClipsWrapp
     EXPECT_EQ(RaisedClass<ScriptObject*>("ControllerHandle_GetCurrentClipInfo", &stale, int32_t{1}),
               "System.ArgumentException");
     Object_UnregisterInstance(&clip);
+}
+
+TEST_F(ControllerCallsTest, ParametersTargetsFieldsAndWeightedEntries) {
+    ScriptClass* parameterClass = runtime->DefineValueType("Orrery", "Orrery.Animation", "ControllerParameter", 32, 8);
+    runtime->AddFieldAt(parameterClass, "name", runtime->stringClass(), 0);
+    controllers[1].Add("Speed", ParameterType::Float)->floatValue = 1.5f;
+    controllers[1].Add("Grounded", ParameterType::Bool)->intValue = 1;
+    ScriptObject* parameters = runtime->Keep(Call<ScriptObject*>("Controller_GetParameters", &component));
+    ASSERT_EQ(ScriptArray_RawLength(parameters), 2);
+    const char* element = ScriptArray_Data(parameters);
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(parameters, 0)), "Speed");
+    EXPECT_EQ(StandInRuntime::StringUtf8(*reinterpret_cast<ScriptObject* const*>(element + 32)), "Grounded");
+    int32_t type = 0;
+    float value = 0;
+    std::memcpy(&type, element + 12, 4);
+    std::memcpy(&value, element + 16, 4);
+    EXPECT_EQ(type, static_cast<int32_t>(ParameterType::Float));
+    EXPECT_EQ(value, 1.5f);
+    EXPECT_EQ(static_cast<uint8_t>(element[32 + 24]), 1);
+
+    // Targets: plain pointers, or entries that take a slot.
+    ControllerComponent target(1);
+    Object_RegisterNewInstance(&target);
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, &target);
+    runtime->Keep(wrapper);
+    LabeledArray_PushBack(component.targetEntries, ControllerTargetEntry{&target, -1});
+    EXPECT_FALSE(Call<bool>("Controller_HasTarget", &component, wrapper, uint8_t{1}));
+    component.targetEntries.data[0].slot = 2;
+    EXPECT_TRUE(Call<bool>("Controller_HasTarget", &component, wrapper, uint8_t{1}));
+    EXPECT_FALSE(Call<bool>("Controller_HasTarget", &component, wrapper, uint8_t{0}));
+
+    // Tracked fields notify; the avatar is kept as an instance id.
+    ScopedChangeCounter changes(Object_ClassIndex(&component));
+    Call<void>("Controller_SetAvatar", &component, wrapper);
+    EXPECT_EQ(component.referencedAvatarId, target.instanceId);
+    EXPECT_EQ(Call<ScriptObject*>("Controller_GetAvatar", &component), wrapper);
+    component.flags[0] = 0xF0;
+    Call<void>("Controller_SetFlagBits", &component, uint8_t{0xFF});
+    EXPECT_EQ(component.flags[0], 0xF7);
+    const Vector3f at{1, 2, 3};
+    Call<void>("Controller_SetRootPosition", &component, &at);
+    EXPECT_EQ(component.rootPosition[2], 3.0f);
+    EXPECT_EQ(changes.Take(), 3);
+
+    WeightedListComponent list(1);
+    WeightedEntry entry{};
+    ShortString_InitWithLabel(entry.name, 1);
+    entry.weight = 0.5f;
+    LabeledArray_PushBack(list.entries, entry);
+    Call<void>("WeightedList_SetWeight", &list, int32_t{0}, 0.5f);  // unchanged: no notification
+    Call<void>("WeightedList_SetWeight", &list, int32_t{1}, 0.9f);  // outside: nothing
+    EXPECT_EQ(changes.Take(), 0);
+    Call<void>("WeightedList_SetWeight", &list, int32_t{0}, 0.25f);
+    EXPECT_EQ(Call<float>("WeightedList_GetWeight", &list, int32_t{0}), 0.25f);
+    const std::u16string name = u"arms";
+    const ScriptStringView view = View(name);
+    Call<void>("WeightedList_SetName", &list, int32_t{0}, &view);
+    Call<void>("WeightedList_SetName", &list, int32_t{0}, &view);  // the same bytes: no notification
+    EXPECT_TRUE(ShortString_EqualsCStr(list.entries.data[0].name, "arms"));
+    EXPECT_EQ(changes.Take(), 2);
+    Object_UnregisterInstance(&target);
 }
 
 // A present body with a root, a blob with bones and a goal block.

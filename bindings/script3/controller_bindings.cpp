@@ -33,6 +33,64 @@ ScriptObject* ClipInfos_ToManaged(ScriptClass* klass, const LabeledArray<ClipInf
 namespace script {
 namespace {
 
+// The engine's parameter list (label 1) converted element by element: each
+// name through the barrier, the values copied.
+struct ManagedControllerParameter {
+    ScriptObject* name;
+    int32_t nameHash;
+    int32_t type;
+    float defaultFloat;
+    int32_t defaultInt;
+    uint8_t defaultBool;
+};
+static_assert(sizeof(ManagedControllerParameter) == kManagedControllerParameterBytes);
+
+ScriptObject* Controller_GetParameters(const ControllerComponent* component) {
+    ScriptClass* klass =
+        ManagedClass_Require(kAnimationClassImage, kAnimationClassNamespace, kControllerParameterClassName);
+    LabeledArray<ControllerParameterRecord> records;
+    LabeledArray_Init(records, kBindingTempLabel);
+    Controller_GetParameterRecords(component, &records);
+    ScriptObject* array = nullptr;
+    if (records.count <= static_cast<uint64_t>(INT32_MAX)) {
+        ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), klass,
+                                                           static_cast<uint32_t>(records.count)));
+        const uint32_t length = ManagedArray_CheckedLength(array, kManagedControllerParameterBytes);
+        for (uint32_t i = 0; i < length && i < records.count; ++i) {
+            const ControllerParameterRecord& record = records.data[i];
+            ScriptObject* name = nullptr;
+            ShortString_ToScriptString(&name, &record.name);
+            auto* element = reinterpret_cast<ManagedControllerParameter*>(ScriptArray_Data(array)) + i;
+            ScriptSlot_Store(&element->name, name);
+            element->nameHash = record.nameHash;
+            element->type = record.type;
+            element->defaultFloat = record.defaultFloat;
+            element->defaultInt = record.defaultInt;
+            element->defaultBool = record.defaultBool;
+        }
+    }
+    const uint64_t count = records.count;
+    ControllerParameters_Free(&records);
+    if (count > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Controller parameter array", static_cast<int64_t>(count), INT32_MAX);
+    return array;
+}
+
+bool Controller_HasTarget(const ControllerComponent* component, ScriptObject* target, uint8_t byEntry) {
+    return orrery::Controller_HasTarget(component, ManagedToNativeObject(target), Script_BoolArgument(byEntry));
+}
+// The rig asset the component names, as its wrapper (null for none).
+ScriptObject* Controller_GetAvatar(const ControllerComponent* component) {
+    return Script_ObjectFromId(component->referencedAvatarId);
+}
+void Controller_SetAvatar(ControllerComponent* component, ScriptObject* avatar) {
+    Controller_SetAvatarId(component, ManagedWrapper_ToInstanceId(avatar));
+}
+void WeightedList_SetName(WeightedListComponent* component, int32_t index, const ScriptStringView* name) {
+    ScriptTextArg text(name);
+    orrery::WeightedList_SetName(component, index, text.c_str(), text.size());
+}
+
 // The engine's list (label 1) for the call, converted and freed.
 template <class Fill>
 ScriptObject* ClipInfoArray(Fill&& fill) {
@@ -135,6 +193,16 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Controller_GetInteger),
     ORRERY_SCRIPT_ENTRY(Controller_GetBool),
     ORRERY_SCRIPT_ENTRY(Controller_IsParameterDriven),
+    ORRERY_SCRIPT_ENTRY(Controller_GetParameters),
+    ORRERY_SCRIPT_ENTRY(Controller_HasTarget),
+    ORRERY_SCRIPT_ENTRY(Controller_GetAvatar),
+    ORRERY_SCRIPT_ENTRY(Controller_SetAvatar),
+    ORRERY_ENTRY_POINT(Controller_SetRootPosition),
+    ORRERY_ENTRY_POINT(Controller_SetFlagBits),
+    ORRERY_ENTRY_POINT(Controller_SetLayerCount),
+    ORRERY_ENTRY_POINT(WeightedList_GetWeight),
+    ORRERY_ENTRY_POINT(WeightedList_SetWeight),
+    ORRERY_SCRIPT_ENTRY(WeightedList_SetName),
 };
 
 }  // namespace

@@ -24,6 +24,10 @@ inline constexpr uint32_t kManagedClipInfoBytes = 16;
 ScriptClass* ClipInfo_Class();
 ScriptObject* ClipInfos_ToManaged(ScriptClass* klass, const LabeledArray<ClipInfoRecord>& clips);
 
+// The managed parameter record {name, hash, type, float, int, bool}.
+inline constexpr char kControllerParameterClassName[] = "ControllerParameter";
+inline constexpr uint32_t kManagedControllerParameterBytes = 32;
+
 BindingTable ControllerBindings_Table();
 void ControllerBindings_Register();
 
