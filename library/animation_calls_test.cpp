@@ -35,6 +35,7 @@
 #include "math/transform_tree.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
 
@@ -517,6 +518,35 @@ TEST_F(ControllerCallsTest, ParametersTargetsFieldsAndWeightedEntries) {
     EXPECT_TRUE(ShortString_EqualsCStr(list.entries.data[0].name, "arms"));
     EXPECT_EQ(changes.Take(), 2);
     Object_UnregisterInstance(&target);
+}
+
+TEST_F(AnimationCallsTest, ScriptsCreateAndDestroyTheCompanionObjects) {
+    struct Case {
+        const char* create;
+        bool (*isKind)(EngineObject*);
+    } cases[] = {
+        {"Controller_Create", [](EngineObject* o) { return dynamic_cast<ControllerComponent*>(o) != nullptr; }},
+        {"GraphSource_Create", [](EngineObject* o) { return dynamic_cast<GraphSource*>(o) != nullptr; }},
+        {"WeightedList_Create", [](EngineObject* o) { return dynamic_cast<WeightedListComponent*>(o) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.create);
+        ScriptObject* self = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>(c.create, self);
+        EngineObject* made = ManagedToNativeObject(self);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(c.isKind(made));
+        const int32_t id = made->instanceId;
+        EXPECT_NE(id, 0);
+        EXPECT_EQ(InstanceIdMap_Lookup(&id), made);
+        EXPECT_EQ(InstanceId_ToManagedWrapper(id), self);
+
+        Call<void>("AnimationObject_Destroy", self);
+        EXPECT_EQ(InstanceIdMap_Lookup(&id), nullptr);
+        EXPECT_EQ(ManagedToNativeObject(self), nullptr);
+        Call<void>("AnimationObject_Destroy", self);  // already gone: nothing
+    }
+    EXPECT_EQ(RaisedClass("Controller_Create", static_cast<ScriptObject*>(nullptr)), "System.ArgumentNullException");
 }
 
 // A present body with a root, a blob with bones and a goal block.

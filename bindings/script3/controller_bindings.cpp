@@ -1,8 +1,10 @@
 #include "bindings/script3/controller_bindings.h"
 
 #include <cstring>
+#include <new>
 
 #include "animation/controller_component.h"
+#include "animation/graph_node.h"
 #include "animation/named_parameters.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
@@ -74,6 +76,47 @@ ScriptObject* Controller_GetParameters(const ControllerComponent* component) {
     if (count > static_cast<uint64_t>(INT32_MAX))
         ManagedArray_RaiseBadLength("Controller parameter array", static_cast<int64_t>(count), INT32_MAX);
     return array;
+}
+
+// Objects scripts create: allocated under label 58 at the size the engine
+// gives each class, registered as a new instance and bound to the managed
+// object being constructed.
+constexpr MemoryLabel kScriptCreateLabel = 58;
+constexpr MemoryLabel kScriptDestroyLabel = 30;
+constexpr size_t kWeightedListBytes = 184;
+constexpr size_t kGraphSourceBytes = 304;
+constexpr size_t kControllerBytes = 312;
+static_assert(sizeof(WeightedListComponent) <= kWeightedListBytes && sizeof(GraphSource) <= kGraphSourceBytes &&
+              sizeof(ControllerComponent) <= kControllerBytes);
+
+template <class T, size_t Bytes>
+void Create(ScriptObject* managed) {
+    ScriptObject* self = nullptr;
+    ScriptSlot_Store(&self, managed);
+    Script_RequireObject(self, "self");
+    void* memory = MemoryLabel_Allocate(Bytes, 8, kScriptCreateLabel, __FILE__, __LINE__);
+    T* object = new (memory) T(kScriptCreateLabel);
+    Object_RegisterNewInstance(object);
+    ScriptObject* bound = nullptr;
+    NativeObject_BindWrapper(&bound, self, object);
+}
+
+// The object leaves the instance map and its wrapper before its destructor
+// runs, so neither the map nor the script can reach freed memory; then it
+// is freed under label 30.
+void AnimationObject_Destroy(ScriptObject* wrapper) {
+    ScriptObject* self = nullptr;
+    ScriptSlot_Store(&self, wrapper);
+    EngineObject* object = ManagedToNativeObject(self);
+    if (object == nullptr) return;
+    Object_UnregisterInstance(object);
+    *static_cast<EngineObject**>(ScriptObject_FirstField(self)) = nullptr;
+    if (object->managedHandle != 0) {
+        ScriptRuntimeApi_FreeHandle(object->managedHandle);
+        object->managedHandle = 0;
+    }
+    object->~EngineObject();
+    MemoryLabel_Release(object, kScriptDestroyLabel, __FILE__, __LINE__);
 }
 
 bool Controller_HasTarget(const ControllerComponent* component, ScriptObject* target, uint8_t byEntry) {
@@ -203,6 +246,10 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(WeightedList_GetWeight),
     ORRERY_ENTRY_POINT(WeightedList_SetWeight),
     ORRERY_SCRIPT_ENTRY(WeightedList_SetName),
+    Binding("WeightedList_Create", &script::Create<WeightedListComponent, script::kWeightedListBytes>),
+    Binding("GraphSource_Create", &script::Create<GraphSource, script::kGraphSourceBytes>),
+    Binding("Controller_Create", &script::Create<ControllerComponent, script::kControllerBytes>),
+    ORRERY_SCRIPT_ENTRY(AnimationObject_Destroy),
 };
 
 }  // namespace
