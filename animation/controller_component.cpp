@@ -1,6 +1,7 @@
 #include "animation/controller_component.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "math/matrix_services.h"
 #include "objects/identity/change_notification.h"
@@ -13,6 +14,9 @@ ORRERY_HOOK_SLOT(ControllerLayerHooks, g_controllerLayerHooks, ControllerLayer,
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, layerWeight), ORRERY_HOOK_FIELD(ControllerLayerHooks, stateInfo),
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, transitionInfo),
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, transitionFlag),
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, layerCount), ORRERY_HOOK_FIELD(ControllerLayerHooks, layerName),
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, layerIndex),
+                 ORRERY_HOOK_FIELD(ControllerLayerHooks, inTransition),
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, clipInfos),
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, parameters))
 
@@ -56,6 +60,27 @@ void EngineClipInfos(AnimationController* controller, int32_t layer, bool next, 
     for (int32_t i = 0; i < count && i < kLayerClipSlots; ++i) LabeledArray_PushBack(*out, found->clips[next ? 1 : 0][i]);
 }
 
+int32_t EngineLayerCount(AnimationController* controller) {
+    auto* layered = dynamic_cast<LayeredController*>(controller);
+    return layered != nullptr ? static_cast<int32_t>(layered->layers.count) : 0;
+}
+const char* EngineLayerName(AnimationController* controller, int32_t layer) {
+    auto* layered = dynamic_cast<LayeredController*>(controller);
+    if (LayerOf(controller, layer) == nullptr || static_cast<size_t>(layer) >= layered->layerNames.size()) return "";
+    return layered->layerNames[layer].c_str();
+}
+int32_t EngineLayerIndex(AnimationController* controller, const char* name, size_t length) {
+    auto* layered = dynamic_cast<LayeredController*>(controller);
+    if (layered == nullptr) return -1;
+    const std::string_view wanted(name, length);
+    for (size_t i = 0; i < layered->layerNames.size() && i < layered->layers.count; ++i)
+        if (layered->layerNames[i] == wanted) return static_cast<int32_t>(i);
+    return -1;
+}
+bool EngineInTransition(AnimationController* controller, int32_t layer) {
+    return EngineTransitionFlag(controller, layer, false) != 0;
+}
+
 void EngineParameters(AnimationController* controller, LabeledArray<ControllerParameterRecord>* out) {
     auto* parameters = dynamic_cast<ParameterController*>(controller);
     if (parameters == nullptr) return;
@@ -91,7 +116,8 @@ void UpdateReverse(ControllerComponent* component) {
 
 ControllerLayerHooks ControllerLayer_EngineHooks() {
     return {&EngineAcceptsLayer,   &EngineLayerWeights,   &EngineLayerWeight, &EngineStateInfo,
-            &EngineTransitionInfo, &EngineTransitionFlag, &EngineClipInfos,   &EngineParameters};
+            &EngineTransitionInfo, &EngineTransitionFlag, &EngineLayerCount,  &EngineLayerName,
+            &EngineLayerIndex,     &EngineInTransition,   &EngineClipInfos,   &EngineParameters};
 }
 
 LayeredController::LayeredController(uint16_t label, int32_t layerCount) : ParameterController(label) {
@@ -227,6 +253,24 @@ void Controller_SetPlaybackFlag(ControllerComponent* component, int32_t selector
     if (selector < 0 || selector >= kPlaybackSelectorCount) return;
     component->playableState->playbackSelector = selector;
     component->playableState->playbackValue = value ? 1 : 0;
+}
+
+int32_t Controller_GetLayerCount(const ControllerComponent* component) {
+    AnimationController* controller = ControllerComponent_FirstController(component);
+    return controller != nullptr ? g_controllerLayerHooks->layerCount(controller) : 0;
+}
+const char* Controller_LayerName(const ControllerComponent* component, int32_t layer) {
+    AnimationController* controller = ControllerComponent_FirstController(component);
+    const char* name = controller != nullptr ? g_controllerLayerHooks->layerName(controller, layer) : nullptr;
+    return name != nullptr ? name : "";
+}
+int32_t Controller_LayerIndex(const ControllerComponent* component, const char* name, size_t length) {
+    AnimationController* controller = ControllerComponent_FirstController(component);
+    return controller != nullptr ? g_controllerLayerHooks->layerIndex(controller, name, length) : -1;
+}
+bool Controller_IsInTransition(const ControllerComponent* component, int32_t layer) {
+    AnimationController* controller = ControllerComponent_FirstController(component);
+    return controller != nullptr && g_controllerLayerHooks->inTransition(controller, layer);
 }
 
 void Controller_GetParameterRecords(const ControllerComponent* component,

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "animation/named_parameters.h"
 #include "core/containers/labeled_array.h"
@@ -161,6 +163,11 @@ struct ControllerLayerHooks {
     void (*stateInfo)(AnimationController* controller, int32_t layer, bool next, LayerStateInfo* out) = nullptr;
     void (*transitionInfo)(AnimationController* controller, int32_t layer, LayerTransitionInfo* out) = nullptr;
     int32_t (*transitionFlag)(AnimationController* controller, int32_t layer, bool next) = nullptr;
+    int32_t (*layerCount)(AnimationController* controller) = nullptr;
+    // The layer's name ("" outside), and the layer of a name (-1 for none).
+    const char* (*layerName)(AnimationController* controller, int32_t layer) = nullptr;
+    int32_t (*layerIndex)(AnimationController* controller, const char* name, size_t length) = nullptr;
+    bool (*inTransition)(AnimationController* controller, int32_t layer) = nullptr;
     // Appends the layer's clips (current or next state) to out.
     void (*clipInfos)(AnimationController* controller, int32_t layer, bool next,
                       LabeledArray<ClipInfoRecord>* out) = nullptr;
@@ -191,6 +198,7 @@ public:
     };
     LabeledArray<Layer> layers;
     LabeledArray<float> weights;
+    std::vector<std::string> layerNames;  // one per layer, "" when unnamed
 };
 
 // What the getters answer without a live controller.
@@ -218,6 +226,13 @@ void Controller_GetStateInfo(const ControllerComponent* component, int32_t layer
 void Controller_GetNextStateInfo(const ControllerComponent* component, int32_t layer, LayerStateInfo* out);
 void Controller_GetTransitionInfo(const ControllerComponent* component, int32_t layer, LayerTransitionInfo* out);
 int32_t Controller_GetTransitionFlag(const ControllerComponent* component, int32_t layer, bool next);
+// Further layer queries of the first live controller; without one: 0, "",
+// -1 and false.
+int32_t Controller_GetLayerCount(const ControllerComponent* component);
+const char* Controller_LayerName(const ControllerComponent* component, int32_t layer);
+int32_t Controller_LayerIndex(const ControllerComponent* component, const char* name, size_t length);
+bool Controller_IsInTransition(const ControllerComponent* component, int32_t layer);
+
 // The first live controller's parameters; nothing appended without one.
 void Controller_GetParameterRecords(const ControllerComponent* component,
                                     LabeledArray<ControllerParameterRecord>* out);

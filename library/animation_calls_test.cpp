@@ -422,6 +422,39 @@ TEST_F(ControllerCallsTest, HandleFormsCheckTheHandleFirst) {
     EXPECT_EQ(controllers[0].weights.data[0], 0.0f);
 }
 
+TEST_F(ControllerCallsTest, FurtherLayerQueriesAndFieldsThroughTheComponent) {
+    controllers[1].layerNames = {"Base", "Upper"};
+    controllers[1].layers.data[1].transition.nameHash = 5;
+    EXPECT_EQ(Call<int32_t>("Controller_GetLayerCount", &component), 2);
+    EXPECT_EQ(StandInRuntime::StringUtf8(Call<ScriptObject*>("Controller_GetLayerName", &component, int32_t{1})),
+              "Upper");
+    EXPECT_EQ(StandInRuntime::StringUtf8(Call<ScriptObject*>("Controller_GetLayerName", &component, int32_t{7})), "");
+    const std::u16string upper = u"Upper", missing = u"Legs";
+    const ScriptStringView upperName = View(upper), missingName = View(missing);
+    EXPECT_EQ(Call<int32_t>("Controller_GetLayerIndex", &component, &upperName), 1);
+    EXPECT_EQ(Call<int32_t>("Controller_GetLayerIndex", &component, &missingName), -1);
+    EXPECT_TRUE(Call<bool>("Controller_IsInTransition", &component, int32_t{1}));
+    EXPECT_FALSE(Call<bool>("Controller_IsInTransition", &component, int32_t{0}));
+    component.controllerHandleCount = 1;  // the stale handle only: the defaults
+    EXPECT_EQ(Call<int32_t>("Controller_GetLayerCount", &component), 0);
+    EXPECT_EQ(Call<int32_t>("Controller_GetLayerIndex", &component, &upperName), -1);
+
+    component.speed = 0.5f;
+    component.flags[0] = 0xFD;
+    EXPECT_EQ(Call<float>("Controller_GetSpeed", &component), 0.5f);
+    EXPECT_EQ(Call<uint8_t>("Controller_GetFlagBits", &component), 5);
+    Call<void>("Controller_SetFlagC", &component, uint8_t{0x40});
+    EXPECT_EQ(component.flags[2], 1);
+    EXPECT_TRUE(Call<bool>("Controller_GetFlagC", &component));
+    const Quaternionf turn{0, 1, 0, 0};
+    Call<void>("Controller_SetRootRotation", &component, &turn);
+    Quaternionf back{};
+    Call<void>("Controller_GetRootRotation", &component, &back);
+    EXPECT_EQ(back.y, 1.0f);
+    EXPECT_EQ(RaisedClass<float>("Controller_GetSpeed", static_cast<ControllerComponent*>(nullptr)),
+              "System.ArgumentNullException");
+}
+
 TEST_F(ControllerCallsTest, ClipListsComeBackAsManagedRecordsWithTheirClipsWrapped) {
     ScriptClass* clipInfo = runtime->DefineValueType("Orrery", "Orrery.Animation", "ClipInfo", 16, 8);
     runtime->AddFieldAt(clipInfo, "clip", runtime->engineObjectClass(), 0);

@@ -119,6 +119,53 @@ void AnimationObject_Destroy(ScriptObject* wrapper) {
     MemoryLabel_Release(object, kScriptDestroyLabel, __FILE__, __LINE__);
 }
 
+ScriptObject* Controller_GetLayerName(const ControllerComponent* component, int32_t layer) {
+    ShortString copy;
+    ShortString_InitWithLabel(copy, kBindingTempLabel);
+    ShortString_AssignCString(copy, orrery::Controller_LayerName(component, layer));
+    ScriptObject* text = nullptr;
+    StringResult(&text, copy);
+    ShortString_Destroy(copy);
+    return text;
+}
+int32_t Controller_GetLayerIndex(const ControllerComponent* component, const ScriptStringView* name) {
+    ScriptTextArg text(name);
+    return Controller_LayerIndex(component, text.c_str(), text.size());
+}
+
+// One field each: the speed and its mode, the root transform, the flag
+// bytes, the controllers and the rig asset's id.
+bool Controller_HasPlayable(const ControllerComponent* component) {
+    Script_RequireObject(component, "self");
+    return component->playable != 0;
+}
+uint8_t Controller_GetFlagBits(const ControllerComponent* component) {
+    Script_RequireObject(component, "self");
+    return component->flags[0] & kControllerFlagBits;
+}
+template <int Index>
+bool GetFlagByte(const ControllerComponent* component) {
+    Script_RequireObject(component, "self");
+    return component->flags[Index] != 0;
+}
+template <int Index>
+void SetFlagByte(ControllerComponent* component, uint8_t value) {
+    Script_RequireObject(component, "self");
+    component->flags[Index] = Script_BoolArgument(value) ? 1 : 0;
+}
+void Controller_GetRootRotation(const ControllerComponent* component, Quaternionf* out) {
+    Script_RequireObject(component, "self");
+    *out = component->rootRotation;
+}
+void Controller_SetRootRotation(ControllerComponent* component, const Quaternionf* value) {
+    Script_RequireObject(component, "self");
+    component->rootRotation = *value;
+}
+void Controller_GetRootPosition(const ControllerComponent* component, Vector3f* out) {
+    Script_RequireObject(component, "self");
+    *out = {component->rootPosition[0], component->rootPosition[1], component->rootPosition[2]};
+}
+
 bool Controller_HasTarget(const ControllerComponent* component, ScriptObject* target, uint8_t byEntry) {
     return orrery::Controller_HasTarget(component, ManagedToNativeObject(target), Script_BoolArgument(byEntry));
 }
@@ -237,6 +284,23 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Controller_GetBool),
     ORRERY_SCRIPT_ENTRY(Controller_IsParameterDriven),
     ORRERY_SCRIPT_ENTRY(Controller_GetParameters),
+    ORRERY_ENTRY_POINT(Controller_GetLayerCount),
+    ORRERY_SCRIPT_ENTRY(Controller_GetLayerName),
+    ORRERY_SCRIPT_ENTRY(Controller_GetLayerIndex),
+    ORRERY_ENTRY_POINT(Controller_IsInTransition),
+    Binding("Controller_GetSpeed", &Script_GetSelfField<&ControllerComponent::speed>),
+    Binding("Controller_GetSpeedMode", &Script_GetSelfField<&ControllerComponent::speedMode>),
+    ORRERY_SCRIPT_ENTRY(Controller_GetRootRotation),
+    ORRERY_SCRIPT_ENTRY(Controller_SetRootRotation),
+    Binding("Controller_GetControllerCount", &Script_GetSelfField<&ControllerComponent::controllerHandleCount>),
+    Binding("Controller_GetAvatarId", &Script_GetSelfField<&ControllerComponent::referencedAvatarId>),
+    ORRERY_SCRIPT_ENTRY(Controller_HasPlayable),
+    ORRERY_SCRIPT_ENTRY(Controller_GetFlagBits),
+    ORRERY_SCRIPT_ENTRY(Controller_GetRootPosition),
+    Binding("Controller_GetFlagB", &script::GetFlagByte<1>),
+    Binding("Controller_SetFlagB", &script::SetFlagByte<1>),
+    Binding("Controller_GetFlagC", &script::GetFlagByte<2>),
+    Binding("Controller_SetFlagC", &script::SetFlagByte<2>),
     ORRERY_SCRIPT_ENTRY(Controller_HasTarget),
     ORRERY_SCRIPT_ENTRY(Controller_GetAvatar),
     ORRERY_SCRIPT_ENTRY(Controller_SetAvatar),
