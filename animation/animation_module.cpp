@@ -4,6 +4,7 @@
 #include "animation/body_pose.h"
 #include "animation/controller_component.h"
 #include "animation/graph_node.h"
+#include "animation/handle_parameters.h"
 #include "animation/named_parameters.h"
 #include "animation/pose_stream.h"
 #include "animation/rig_description.h"
@@ -23,10 +24,12 @@ bool Animation_Install() {
     PoseStream_InstallHooks(PoseStream_EngineHooks());
     SceneProperty_InstallHooks(SceneProperty_EngineHooks());
     ControllerLayer_InstallHooks(ControllerLayer_EngineHooks());
+    HandleParameter_InstallHooks(HandleParameter_EngineHooks());
     return true;
 }
 
 void Animation_Uninstall() {
+    HandleParameter_UninstallHooks();
     ControllerLayer_UninstallHooks();
     SceneProperty_UninstallHooks();
     PoseStream_UninstallHooks();

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animation/body_goals.h"
 #include "animation/body_pose.h"
 #include "animation/controller_component.h"
 #include "animation/graph_node.h"
+#include "animation/handle_parameters.h"
 #include "animation/named_parameters.h"
 #include "animation/playback_state.h"
 #include "animation/pose_stream.h"
@@ -23,11 +25,13 @@
 #include "bindings/script3/body_bindings.h"
 #include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
+#include "bindings/script3/handle_parameter_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
 #include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
+#include "core/hashing/crc32.h"
 #include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
 #include "library/change_count_test_support.h"
@@ -36,6 +40,7 @@
 #include "objects/entities/game_entity.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
+#include "scripting/binding_records.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
 
@@ -49,7 +54,8 @@ class AnimationCallsTest : public ScriptCallTest {};
 TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
     for (const BindingTable& bindings :
          {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(), GraphNodeBindings_Table(),
-          StreamValueBindings_Table(), RigBindings_Table(), PoseStreamBindings_Table(), ControllerBindings_Table()}) {
+          StreamValueBindings_Table(), RigBindings_Table(), PoseStreamBindings_Table(), ControllerBindings_Table(),
+          HandleParameterBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -580,6 +586,155 @@ TEST_F(AnimationCallsTest, ScriptsCreateAndDestroyTheCompanionObjects) {
         Call<void>("AnimationObject_Destroy", self);  // already gone: nothing
     }
     EXPECT_EQ(RaisedClass("Controller_Create", static_cast<ScriptObject*>(nullptr)), "System.ArgumentNullException");
+}
+
+// A parameter table reached by a handle of its own pool.
+class HandleParameterCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        HandleEntryPool_Init(&pool, 1);
+        HandleEntry* entry = HandleEntryPool_Acquire(&pool);
+        entry->target.store(static_cast<HandleParameterTarget*>(&table));
+        handle = NodeHandle_FromEntry(entry);
+        stale = {entry, handle.version + 2};
+        for (const auto& [name, type] : {std::pair{"Speed", ParameterType::Float}, std::pair{"Steps", ParameterType::Integer},
+                                         std::pair{"Grounded", ParameterType::Bool},
+                                         std::pair{"Jump", ParameterType::Trigger}, std::pair{"Lean", ParameterType::Float}})
+            table.parameters.Add(name, type);
+        table.parameters.slots.data[4].driven = 1;
+        reports.clear();
+    }
+    void TearDown() override {
+        HandleEntryPool_Destroy(&pool);
+        AnimationCallsTest::TearDown();
+    }
+    static int32_t Id(const char* name) { return static_cast<int32_t>(Crc32_Hash(name, std::strlen(name))); }
+    static inline std::vector<std::pair<int32_t, int32_t>> reports;  // {status, id}
+    static void Record(HandleParameterTarget*, ParameterStatus status, int32_t id) { reports.push_back({status, id}); }
+
+    HandleParameterTable table{1};
+    HandleEntryPool pool{};
+    NodeHandle handle{};
+    NodeHandle stale{};
+};
+
+TEST_F(HandleParameterCallsTest, ByIdOperationsReportEveryFailedStatus) {
+    ScopedHooks<HandleParameterHooks> hooks(g_handleParameterHooks);
+    hooks.Edit().reportStatus = &Record;
+    Call<void>("HandleParam_SetFloat", &handle, Id("Speed"), 2.0f);
+    Call<void>("HandleParam_SetInt", &handle, Id("Steps"), int32_t{-3});
+    Call<void>("HandleParam_SetBool", &handle, Id("Grounded"), uint8_t{0x80});
+    Call<void>("HandleParam_SignalA", &handle, Id("Jump"));
+    EXPECT_EQ(Call<float>("HandleParam_GetFloat", &handle, Id("Speed")), 2.0f);
+    EXPECT_EQ(Call<int32_t>("HandleParam_GetInt", &handle, Id("Steps")), -3);
+    EXPECT_TRUE(Call<bool>("HandleParam_GetBool", &handle, Id("Grounded")));
+    EXPECT_TRUE(Call<bool>("HandleParam_GetBool", &handle, Id("Jump")));
+    Call<void>("HandleParam_SignalB", &handle, Id("Jump"));
+    EXPECT_FALSE(Call<bool>("HandleParam_GetBool", &handle, Id("Jump")));
+    EXPECT_TRUE(reports.empty());
+
+    // Refusals are reported with the object, the status and the id, never raised.
+    Call<void>("HandleParam_SetFloat", &handle, Id("Lean"), 1.0f);
+    EXPECT_EQ(Call<int32_t>("HandleParam_GetInt", &handle, Id("Speed")), 0);
+    EXPECT_TRUE(Call<bool>("HandleParam_IsDriven", &handle, Id("Lean")));
+    EXPECT_FALSE(Call<bool>("HandleParam_IsDriven", &handle, Id("Speed")));
+    EXPECT_FALSE(Call<bool>("HandleParam_IsDriven", &handle, Id("Missing")));
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {kParameterDriven, Id("Lean")}, {kParameterWrongType, Id("Speed")}, {kParameterNotFound, Id("Missing")}};
+    EXPECT_EQ(reports, expected);
+
+    // A bad handle raises and stores nothing.
+    EXPECT_EQ(RaisedClass("HandleParam_SetFloat", &stale, Id("Speed"), 9.0f), "System.ArgumentException");
+    const NodeHandle null{nullptr, 0};
+    EXPECT_EQ(RaisedClass<float>("HandleParam_GetFloat", &null, Id("Speed")), "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass<int32_t>("HandleQuery_Count", &stale), "System.ArgumentException");
+    EXPECT_EQ(table.parameters.slots.data[0].floatValue, 2.0f);
+}
+
+// What a by-name entry point handed the engine.
+struct ByNameCall {
+    const NodeHandle* handle = nullptr;
+    const ScriptStringView* view = nullptr;
+    size_t textLength = 99;
+    MemoryLabel label = 0;
+    bool value = false;
+};
+ByNameCall g_byName;
+void RecordSetBool(const NodeHandle* handle, ScriptStringArg* name, bool value, ScriptError*) {
+    g_byName = {handle, name->view, ShortString_Size(name->text), name->text.label, value};
+}
+
+TEST_F(HandleParameterCallsTest, ByNameOperationsHandTheEngineTheUnmarshalledName) {
+    const std::u16string grounded = u"Grounded", speed = u"Speed";
+    const ScriptStringView groundedName = View(grounded), speedName = View(speed);
+    {
+        ScopedHooks<HandleParameterByNameHooks> hooks(g_handleParameterByNameHooks);
+        hooks.Edit().setBool = &RecordSetBool;
+        Call<void>("HandleParam_SetBoolByName", &stale, &groundedName, uint8_t{0x10});
+        EXPECT_EQ(g_byName.handle, &stale);  // untouched: the engine checks it
+        EXPECT_EQ(g_byName.view, &groundedName);
+        EXPECT_EQ(g_byName.textLength, 0u);
+        EXPECT_EQ(g_byName.label, 1);
+        EXPECT_TRUE(g_byName.value);
+    }
+    // The engine's own: the handle checked, the name made an id.
+    Call<void>("HandleParam_SetFloatByName", &handle, &speedName, 3.5f);
+    EXPECT_EQ(Call<float>("HandleParam_GetFloatByName", &handle, &speedName), 3.5f);
+    Call<void>("HandleParam_SetBoolByName", &handle, &groundedName, uint8_t{1});
+    EXPECT_TRUE(Call<bool>("HandleParam_GetBoolByName", &handle, &groundedName));
+    EXPECT_FALSE(Call<bool>("HandleParam_IsDrivenByName", &handle, &speedName));
+    EXPECT_EQ(RaisedClass("HandleParam_SetFloatByName", &stale, &speedName, 1.0f), "System.ArgumentException");
+    EXPECT_EQ(table.parameters.slots.data[0].floatValue, 3.5f);
+}
+
+TEST_F(HandleParameterCallsTest, QueriesTransitionsAndTheSwitch) {
+    EXPECT_EQ(Call<int32_t>("HandleQuery_Count", &handle), 5);
+    EXPECT_TRUE(Call<bool>("HandleQuery_ByIndex", &handle, int32_t{4}));
+    EXPECT_FALSE(Call<bool>("HandleQuery_ByIndex", &handle, int32_t{5}));
+    EXPECT_TRUE(Call<bool>("HandleQuery_Pair", &handle, int32_t{0}, int32_t{4}));  // two floats
+    EXPECT_FALSE(Call<bool>("HandleQuery_Pair", &handle, int32_t{0}, int32_t{1}));
+
+    ScriptClass* namedValue = runtime->DefineClass(kBindingRecordsImage, kBindingRecordsNamespace, kNamedValueClass,
+                                                   runtime->objectClass());
+    runtime->AddField(namedValue, "name", runtime->stringClass());
+    runtime->AddField(namedValue, "first", runtime->int32Class());
+    runtime->AddField(namedValue, "second", runtime->singleClass());
+    runtime->AddField(namedValue, "third", runtime->int32Class());
+    runtime->AddField(namedValue, "flag", runtime->byteClass());
+    ScriptObject* lean = runtime->Keep(Call<ScriptObject*>("HandleQuery_NameByIndex", &handle, int32_t{4}));
+    ASSERT_NE(lean, nullptr);
+    const char* bytes = reinterpret_cast<const char*>(lean);
+    EXPECT_EQ(StandInRuntime::StringUtf8(*reinterpret_cast<ScriptObject* const*>(bytes + kNamedValueNameOffset)), "Lean");
+    int32_t id = 0;
+    std::memcpy(&id, bytes + kNamedValueFirstOffset, 4);
+    EXPECT_EQ(id, Id("Lean"));
+    EXPECT_EQ(static_cast<uint8_t>(bytes[kNamedValueFlagOffset]), 1);
+
+    struct Case {
+        const char* name;
+        bool fourFloats;
+        TransitionRequest expected;
+    } cases[] = {{"HandleTransition_A", true, {2, 1, 4.0f, 3.0f, 0.0f, true}},
+                 {"HandleTransition_B", true, {2, 1, 4.0f, 3.0f, 0.0f, false}},
+                 {"HandleTransition_C", false, {2, 1, 3.0f, 0.0f, 0.0f, true}},
+                 {"HandleTransition_D", false, {2, 1, 3.0f, 0.0f, 0.0f, false}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fourFloats) Call<void>(c.name, &handle, int32_t{1}, int32_t{2}, 3.0f, 4.0f);
+        else Call<void>(c.name, &handle, int32_t{1}, int32_t{2}, 3.0f);
+        const TransitionRequest& got = table.lastTransition;
+        EXPECT_EQ(got.first, c.expected.first);
+        EXPECT_EQ(got.second, c.expected.second);
+        EXPECT_EQ(got.a, c.expected.a);
+        EXPECT_EQ(got.b, c.expected.b);
+        EXPECT_EQ(got.c, c.expected.c);
+        EXPECT_EQ(got.flag, c.expected.flag);
+    }
+    Call<void>("HandleSwitch_Set", &handle, uint8_t{0x20});
+    EXPECT_TRUE(table.switchOn);
+    EXPECT_EQ(RaisedClass("HandleTransition_A", &stale, int32_t{1}, int32_t{2}, 3.0f, 4.0f), "System.ArgumentException");
+    EXPECT_EQ(table.transitions, 4);
 }
 
 // A present body with a root, a blob with bones and a goal block.

@@ -3,6 +3,7 @@
 #include "bindings/script3/body_bindings.h"
 #include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
+#include "bindings/script3/handle_parameter_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
@@ -20,6 +21,14 @@ void BindingsScript3_RegisterBindings() {
     RigBindings_Register();
     PoseStreamBindings_Register();
     ControllerBindings_Register();
+    HandleParameterBindings_Register();
 }
+
+bool BindingsScript3_Install() {
+    HandleParameterByName_InstallHooks(HandleParameterByName_EngineHooks());
+    return true;
+}
+
+void BindingsScript3_Uninstall() { HandleParameterByName_UninstallHooks(); }
 
 }  // namespace orrery
