@@ -4,6 +4,7 @@
 #include "animation/body_pose.h"
 #include "animation/controller_component.h"
 #include "animation/graph_node.h"
+#include "animation/guarded_object.h"
 #include "animation/handle_parameters.h"
 #include "animation/named_parameters.h"
 #include "animation/pose_stream.h"
@@ -25,10 +26,12 @@ bool Animation_Install() {
     SceneProperty_InstallHooks(SceneProperty_EngineHooks());
     ControllerLayer_InstallHooks(ControllerLayer_EngineHooks());
     HandleParameter_InstallHooks(HandleParameter_EngineHooks());
+    GuardedObject_InstallHooks(GuardedObject_EngineHooks());
     return true;
 }
 
 void Animation_Uninstall() {
+    GuardedObject_UninstallHooks();
     HandleParameter_UninstallHooks();
     ControllerLayer_UninstallHooks();
     SceneProperty_UninstallHooks();

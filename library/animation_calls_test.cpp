@@ -14,6 +14,7 @@
 #include "animation/body_pose.h"
 #include "animation/controller_component.h"
 #include "animation/graph_node.h"
+#include "animation/guarded_object.h"
 #include "animation/handle_parameters.h"
 #include "animation/named_parameters.h"
 #include "animation/playback_state.h"
@@ -25,6 +26,7 @@
 #include "bindings/script3/body_bindings.h"
 #include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
+#include "bindings/script3/guarded_object_bindings.h"
 #include "bindings/script3/handle_parameter_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
@@ -55,7 +57,7 @@ TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
     for (const BindingTable& bindings :
          {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(), GraphNodeBindings_Table(),
           StreamValueBindings_Table(), RigBindings_Table(), PoseStreamBindings_Table(), ControllerBindings_Table(),
-          HandleParameterBindings_Table()}) {
+          HandleParameterBindings_Table(), GuardedObjectBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -735,6 +737,161 @@ TEST_F(HandleParameterCallsTest, QueriesTransitionsAndTheSwitch) {
     EXPECT_TRUE(table.switchOn);
     EXPECT_EQ(RaisedClass("HandleTransition_A", &stale, int32_t{1}, int32_t{2}, 3.0f, 4.0f), "System.ArgumentException");
     EXPECT_EQ(table.transitions, 4);
+}
+
+// A guarded object made by its script constructor, with a sub-object.
+class GuardedObjectCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        self = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>("ScriptObject_Create58_Guarded", self);
+        object = dynamic_cast<GuardedObject*>(ManagedToNativeObject(self));
+        ASSERT_NE(object, nullptr);
+        object->target = &target;
+    }
+    void TearDown() override {
+        Object_Destroy(object);
+        AnimationCallsTest::TearDown();
+    }
+    ScriptObject* self = nullptr;
+    GuardedObject* object = nullptr;
+    GuardedTarget target{};
+};
+
+TEST_F(GuardedObjectCallsTest, ARefusingObjectAnswersTheDefaultsAndLogsItsLine) {
+    const std::u16string name = u"grip";
+    const ScriptStringView view = View(name);
+    object->status = kGuardedRefusal | 0x1;
+    object->active = 1;
+    LogCapture log;
+    GuardedOpResult three{7, 7, 7};
+    GuardedOpResult4 four{7, 7, 7, 7};
+    Call<void>("GuardedOp_Query", object, int32_t{3}, &three);
+    EXPECT_EQ(three.status, 1);
+    EXPECT_EQ(three.firstId, -1);
+    EXPECT_EQ(three.secondId, -1);
+    Call<void>("GuardedOp_ByName", object, int32_t{3}, self, &view, uint8_t{1}, &four);
+    EXPECT_EQ(four.trailing, 0);
+    EXPECT_EQ(four.firstId, -1);
+    four = {7, 7, 7, 7};
+    Call<void>("GuardedOp_ByNameInt", object, &view, int32_t{5}, &four);
+    EXPECT_EQ(four.status, 1);
+    Call<void>("GuardedOp_RunA", object);
+    Call<void>("GuardedOp_RunB", object);
+    EXPECT_EQ(target.calls, 0);
+    EXPECT_EQ(object->completions, 0);
+    const std::vector<LogCapture::Entry> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 5u);
+    const int32_t lines[] = {kGuardedQueryLine, kGuardedByNameLine, kGuardedByNameIntLine, kGuardedRunALine,
+                             kGuardedRunBLine};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(entries[i].line, lines[i]);
+        EXPECT_EQ(entries[i].mode, static_cast<uint32_t>(-1));
+        EXPECT_EQ(entries[i].instanceId, object->instanceId);
+        EXPECT_EQ(entries[i].message, i < 3 ? kGuardedQueryRefusedMessage : kGuardedRunRefusedMessage);
+    }
+
+    // Accepted, the work reaches the sub-object and completes.
+    object->status = 0x1;
+    Call<void>("GuardedOp_Query", object, int32_t{3}, &three);
+    EXPECT_EQ(three.status, 0);
+    EXPECT_EQ(three.firstId, 3);
+    EXPECT_EQ(three.secondId, object->instanceId);  // the value the engine derives
+    Call<void>("GuardedOp_ByName", object, int32_t{4}, self, &view, uint8_t{1}, &four);
+    EXPECT_EQ(four.secondId, object->instanceId);    // the unwrapped object
+    EXPECT_EQ(four.trailing, 4);                     // the marshalled name's length
+    Call<void>("GuardedOp_RunA", object);
+    EXPECT_EQ(target.calls, 3);
+    EXPECT_EQ(object->completions, 3);
+    object->active = 0;
+    Call<void>("GuardedOp_RunB", object);  // inactive: nothing
+    Call<void>("GuardedOp_ApplyIfActive", object);
+    EXPECT_EQ(target.calls, 3);
+    object->active = 1;
+    int block = 0;
+    object->argumentBlock = &block;
+    Call<void>("GuardedOp_ApplyIfActive", object);
+    EXPECT_EQ(target.lastBlock, &block);
+    uint64_t word = 0;
+    Call<void>("GuardedOp_Fetch8", object, int32_t{9}, &word);
+    EXPECT_EQ(word, 9u);
+}
+
+// A holder that records what it takes back.
+class RecordingHolder : public GuardedSlotHolder {
+public:
+    void Release(void* slot) override { released.push_back(slot); }
+    std::vector<void*> released;
+};
+
+TEST_F(GuardedObjectCallsTest, ReleasingSlotsGivesEachBackAndClearsBoth) {
+    RecordingHolder holder;
+    object->slotHolder = &holder;
+    int first = 0, pointee = 0;
+    void* second = &pointee;
+    GuardedSlots slots{&first, &second};
+    Call<void>("GuardedOp_ReleaseSlots", object, &slots);
+    EXPECT_EQ(holder.released, (std::vector<void*>{&first, &pointee, &second}));
+    EXPECT_EQ(slots.first, nullptr);
+    EXPECT_EQ(slots.second, nullptr);
+    Call<void>("GuardedOp_ReleaseSlots", object, &slots);  // nothing left to give back
+    EXPECT_EQ(holder.released.size(), 3u);
+}
+
+TEST_F(AnimationCallsTest, ScriptConstructedObjectsKeepTheirFlagsVectorsAndSamples) {
+    const auto make = [&](const char* name) {
+        ScriptObject* self = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>(name, self);
+        EngineObject* made = ManagedToNativeObject(self);
+        EXPECT_NE(made, nullptr) << name;
+        EXPECT_NE(made->instanceId, 0) << name;
+        return made;
+    };
+    auto* flags = dynamic_cast<DualFlagsObject*>(make("ScriptObject_Create58_DualFlags"));
+    auto* vectors = dynamic_cast<VectorFieldObject*>(make("ScriptObject_Create58_VectorField"));
+    auto* samples = dynamic_cast<SampleListObject*>(make("ScriptObject_Create58_SampleList"));
+    auto* packed = dynamic_cast<PackedFlagsObject*>(make("ScriptObject_Create58_PackedFlags"));
+    ASSERT_TRUE(flags != nullptr && vectors != nullptr && samples != nullptr && packed != nullptr);
+
+    ScopedChangeCounter changes(Object_ClassIndex(flags));
+    flags->flags = 0xC0;
+    Call<void>("PackedFlags3_Set", flags, int32_t{0x0D});  // only bits 0..2 of the value
+    EXPECT_EQ(flags->flags, 0xC5);
+    EXPECT_EQ(Call<int32_t>("PackedFlags3_Get", flags), 5);
+    Call<void>("PackedFlags3_SetHigh", flags, int32_t{6});
+    EXPECT_EQ(flags->flags, 0xF5);
+    EXPECT_EQ(Call<int32_t>("PackedFlags3_GetHigh", flags), 6);
+
+    const Vector3f point{1, 2, 3};
+    Call<void>("Vector3Array_SetB", vectors, int32_t{kVectorArrayBLength - 1}, &point);
+    Vector3f read{};
+    Call<void>("Vector3Array_GetB", vectors, int32_t{kVectorArrayBLength - 1}, &read);
+    EXPECT_EQ(read.z, 3.0f);
+    for (int32_t index : {-1, kVectorArrayALength, 1 << 30}) {
+        EXPECT_EQ(RaisedClass("Vector3Array_SetA", vectors, index, &point), "System.ArgumentException") << index;
+        EXPECT_EQ(RaisedClass("Vector3Array_GetA", vectors, index, &read), "System.ArgumentException") << index;
+    }
+    vectors->vector[1] = 8.0f;
+    Call<void>("Vector3Field_Get", vectors, &read);
+    EXPECT_EQ(read.y, 8.0f);
+    vectors->referencedId = 12;
+    Call<void>("ObjectIdField_Set", vectors, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(vectors->referencedId, 0);
+    Call<void>("BoolField_Set", vectors, uint8_t{0x40});
+    EXPECT_EQ(vectors->enabled, 1);
+    EXPECT_EQ(changes.Take(), 5);
+
+    // A full list grows, then takes the record at its end.
+    for (uint8_t i = 0; i < 3; ++i) {
+        Sample16 record{};
+        record.bytes[0] = i + 1;
+        Call<void>("SampleList_Append16", samples, &record);
+    }
+    ASSERT_EQ(samples->samples.count, 3u);
+    EXPECT_GE(samples->samples.Capacity(), 3u);
+    EXPECT_EQ(samples->samples.data[2].bytes[0], 3);
+    for (EngineObject* made : std::initializer_list<EngineObject*>{flags, vectors, samples, packed}) Object_Destroy(made);
 }
 
 // A present body with a root, a blob with bones and a goal block.

@@ -84,6 +84,7 @@
 #include "bindings/script3/body_bindings.h"
 #include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
+#include "bindings/script3/guarded_object_bindings.h"
 #include "bindings/script3/handle_parameter_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
@@ -297,6 +298,7 @@ std::vector<BindingTable> RegisteredTables() {
             PoseStreamBindings_Table(),
             ControllerBindings_Table(),
             HandleParameterBindings_Table(),
+            GuardedObjectBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

@@ -3,6 +3,7 @@
 #include "bindings/script3/body_bindings.h"
 #include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
+#include "bindings/script3/guarded_object_bindings.h"
 #include "bindings/script3/handle_parameter_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
@@ -22,6 +23,7 @@ void BindingsScript3_RegisterBindings() {
     PoseStreamBindings_Register();
     ControllerBindings_Register();
     HandleParameterBindings_Register();
+    GuardedObjectBindings_Register();
 }
 
 bool BindingsScript3_Install() {
