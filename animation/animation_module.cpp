@@ -11,6 +11,7 @@
 #include "animation/rig_description.h"
 #include "animation/rig_tables.h"
 #include "animation/stream_values.h"
+#include "animation/value_handles.h"
 
 namespace orrery {
 
@@ -27,10 +28,12 @@ bool Animation_Install() {
     ControllerLayer_InstallHooks(ControllerLayer_EngineHooks());
     HandleParameter_InstallHooks(HandleParameter_EngineHooks());
     GuardedObject_InstallHooks(GuardedObject_EngineHooks());
+    ValueHandle_InstallHooks(ValueHandle_EngineHooks());
     return true;
 }
 
 void Animation_Uninstall() {
+    ValueHandle_UninstallHooks();
     GuardedObject_UninstallHooks();
     HandleParameter_UninstallHooks();
     ControllerLayer_UninstallHooks();

@@ -74,6 +74,15 @@ void SampleList_Append16(SampleListObject* object, const Sample16* record) {
     LabeledArray_PushBack(object->samples, *record);
 }
 
+PointListObject::PointListObject(uint16_t label) : EngineObject(label) {
+    LabeledArray_Init(pointsA, label);
+    LabeledArray_Init(pointsB, label);
+}
+PointListObject::~PointListObject() {
+    LabeledArray_FreeAndReset(pointsA);
+    LabeledArray_FreeAndReset(pointsB);
+}
+
 int32_t PackedFlags3_Get(const PackedFlagsObject* object) { return object->flags & kLowBits; }
 
 void PackedFlags3_Set(PackedFlagsObject* object, int32_t value) {

@@ -115,6 +115,15 @@ public:
     Vector3f storageB[kVectorArrayBLength] = {};
 };
 
+// Two lists of points scripts replace and copy out whole.
+class PointListObject : public EngineObject {
+public:
+    explicit PointListObject(uint16_t label);
+    ~PointListObject() override;
+    LabeledArray<Vector3f> pointsA;
+    LabeledArray<Vector3f> pointsB;
+};
+
 struct GuardedObjectHooks {
     int32_t (*derive)(GuardedObject* object) = nullptr;
     GuardedOpResult (*query)(GuardedTarget* target, int32_t argument, int32_t derived) = nullptr;

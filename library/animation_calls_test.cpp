@@ -23,6 +23,7 @@
 #include "animation/rig_description.h"
 #include "animation/rig_tables.h"
 #include "animation/stream_values.h"
+#include "animation/value_handles.h"
 #include "bindings/script3/body_bindings.h"
 #include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
@@ -33,15 +34,18 @@
 #include "bindings/script3/pose_stream_bindings.h"
 #include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
+#include "bindings/script3/value_handle_bindings.h"
 #include "core/hashing/crc32.h"
 #include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
 #include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_tree.h"
+#include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
+#include "scripting/binding_array.h"
 #include "scripting/binding_records.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
@@ -57,7 +61,7 @@ TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
     for (const BindingTable& bindings :
          {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(), GraphNodeBindings_Table(),
           StreamValueBindings_Table(), RigBindings_Table(), PoseStreamBindings_Table(), ControllerBindings_Table(),
-          HandleParameterBindings_Table(), GuardedObjectBindings_Table()}) {
+          HandleParameterBindings_Table(), GuardedObjectBindings_Table(), ValueHandleBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -892,6 +896,177 @@ TEST_F(AnimationCallsTest, ScriptConstructedObjectsKeepTheirFlagsVectorsAndSampl
     EXPECT_GE(samples->samples.Capacity(), 3u);
     EXPECT_EQ(samples->samples.data[2].bytes[0], 3);
     for (EngineObject* made : std::initializer_list<EngineObject*>{flags, vectors, samples, packed}) Object_Destroy(made);
+}
+
+// An accessor that answers fixed values and records the ids written.
+class FixedAccessor : public ValueAccessor {
+public:
+    float ReadFloat(const ValueHandleEntry&) override { return 6.5f; }
+    void WriteId(const ValueHandleEntry&, int32_t id) override { written = id; }
+    void ReadInt(int32_t* out, const ValueHandleEntry&) override { *out = 42; }
+    int32_t written = 0;
+};
+
+// A hand-built value table of seven slots, handles to each at version 3.
+class ValueHandleCallsTest : public AnimationCallsTest {
+protected:
+    void SetUp() override {
+        AnimationCallsTest::SetUp();
+        saved = g_valueHandleTable;
+        const float bits = 2.5f;
+        std::memcpy(&bits32, &bits, sizeof bits);
+        component.enabled = 0;
+        entries[0] = {&f, kValueKindFloat, nullptr, nullptr};
+        entries[1] = {&b, kValueKindBool, nullptr, nullptr};
+        entries[2] = {&i, kValueKindIntAsFloat, nullptr, nullptr};
+        entries[3] = {&bits32, kValueKindBits32, nullptr, nullptr};
+        entries[4] = {nullptr, kValueKindComponentBool, &component, nullptr};
+        entries[5] = {&object, kValueKindObject, nullptr, nullptr};
+        entries[6] = {nullptr, 3, nullptr, accessor};
+        for (uint32_t& v : versions) v = 3;
+        g_valueHandleTable = {versions, 7, entries};
+        for (int32_t k = 0; k < 7; ++k) handles[k] = {k, 3};
+    }
+    void TearDown() override {
+        g_valueHandleTable = saved;
+        delete accessor;
+        AnimationCallsTest::TearDown();
+    }
+    ValueHandleTable saved{};
+    float f = 1.25f;
+    uint8_t b = 3;
+    int32_t i = 7;
+    int32_t bits32 = 0;
+    BaseComponent component{1};
+    ScriptObject* object = nullptr;
+    FixedAccessor* accessor = new FixedAccessor;
+    uint32_t versions[7]{};
+    ValueHandleEntry entries[7]{};
+    ValueHandle handles[7]{};
+};
+
+TEST_F(ValueHandleCallsTest, FloatsAreReadByKindAndBadHandlesLeaveTheirValue) {
+    const ValueHandle batch[] = {handles[0], handles[1], handles[2], handles[3], handles[4], {-1, 3}, handles[6]};
+    float out[7] = {-9, -9, -9, -9, -9, -9, -9};
+    Call<void>("ValueHandles_GetFloats", batch, int32_t{7}, out);
+    const float expected[] = {1.25f, kParamTrueValue, 7.0f, 2.5f, 0.0f, -9.0f, 6.5f};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(out[k], expected[k]) << k;
+
+    int32_t ints[3] = {-9, -9, -9};
+    Call<void>("ValueHandles_GetInts", batch, int32_t{3}, ints);  // not kind 11: 0
+    EXPECT_EQ(ints[0], 0);
+    Call<void>("ValueHandles_GetInts", &handles[3], int32_t{1}, ints);
+    EXPECT_EQ(ints[0], bits32);
+    Call<void>("ValueHandles_GetInts", batch, int32_t{0}, ints);  // count 0: nothing
+    EXPECT_EQ(ints[1], 0);
+
+    // Indexed: element k goes to indices[k]; an index outside is skipped.
+    const int32_t indices[] = {2, 0, 7};
+    float placed[3] = {-1, -1, -1};
+    Call<void>("ValueHandles_GetFloatsIndexed", handles, int32_t{3}, indices, placed);
+    EXPECT_EQ(placed[2], 1.25f);
+    EXPECT_EQ(placed[0], kParamTrueValue);
+    EXPECT_EQ(placed[1], -1.0f);
+
+    // Writes: the engine's float write by kind, integers only to kind 11.
+    const float values[] = {0.5f, 0.0f, -3.7f};
+    Call<void>("ValueHandles_SetFloats", handles, int32_t{3}, values);
+    EXPECT_EQ(f, 0.5f);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(i, -3);
+    const int32_t intValues[] = {11, 12, 13, 14};
+    Call<void>("ValueHandles_SetInts", handles, int32_t{4}, intValues);
+    EXPECT_EQ(bits32, 14);
+    EXPECT_EQ(i, -3);
+
+    // A released slot has version 0: its handle is skipped from then on.
+    Call<void>("ValueHandles_Release", &handles[0], int32_t{1});
+    EXPECT_EQ(versions[0], 0u);
+    EXPECT_TRUE(ValueHandleEntry_IsEmpty(entries[0]));
+    out[0] = -9;
+    Call<void>("ValueHandles_GetFloats", handles, int32_t{1}, out);
+    EXPECT_EQ(out[0], -9.0f);
+}
+
+TEST_F(ValueHandleCallsTest, ObjectsAreStoredAsWrappersOrHandedToTheAccessor) {
+    ControllerComponent target(1);
+    Object_RegisterNewInstance(&target);
+    const ValueHandle batch[] = {handles[5], handles[6]};
+    const int32_t ids[] = {target.instanceId, 77};
+    Call<void>("ValueHandles_SetObjects", batch, int32_t{2}, ids);
+    EXPECT_EQ(ManagedToNativeObject(object), &target);
+    EXPECT_EQ(accessor->written, 77);
+    int32_t got[2] = {};
+    Call<void>("ValueHandles_GetObjectIds", batch, int32_t{2}, got);
+    EXPECT_EQ(got[0], target.instanceId);
+    EXPECT_EQ(got[1], 42);
+
+    // Releasing an accessor's slot gives the accessor back to the engine.
+    Call<void>("ValueHandles_Release", &handles[6], int32_t{1});
+    EXPECT_EQ(entries[6].accessor, nullptr);
+    accessor = nullptr;  // the engine's release callback deleted it
+    object = nullptr;
+    Object_UnregisterInstance(&target);
+}
+
+TEST_F(AnimationCallsTest, TheManagerTakesNamesIdsAndArrays) {
+    const std::u16string name = u"blend";
+    const ScriptStringView view = View(name);
+    EXPECT_EQ(Call<int32_t>("Manager_CallByNameInt", &view, int32_t{5}), 5);
+    EXPECT_EQ(Call<int32_t>("Manager_CallByName", &view), 5);
+    EXPECT_EQ(Call<int32_t>("Manager_CallWithObjectId", static_cast<ScriptObject*>(nullptr), int32_t{9}), 0);
+    EXPECT_EQ(g_bindingManager.lastArgument, 9);
+
+    runtime->DefineValueType(kBindingRecordsImage, kBindingRecordsNamespace, kFlagRecordClass,
+                             sizeof(FlagRecordManaged), 4);
+    ControllerComponent a(1);
+    Object_RegisterNewInstance(&a);
+    ScriptObject* records = runtime->Keep(Call<ScriptObject*>("Manager_QueryFlagRecordsOfForm", a.instanceId,
+                                                              int32_t{123456}, int32_t{2}));
+    ASSERT_EQ(ScriptArray_RawLength(records), 1);  // the second id names nothing
+    const auto* first = reinterpret_cast<const FlagRecordManaged*>(ScriptArray_Data(records));
+    EXPECT_EQ(first->values[0], a.instanceId);
+    EXPECT_EQ(first->kind, 2);
+    Object_UnregisterInstance(&a);
+
+    g_bindingManager.array8 = {7, 8, 9};
+    uint64_t managed[4] = {0, 0, 0, 0};
+    BindingArrayOut out{managed, 4, 0, 0};
+    Call<void>("Manager_GetArray8", &out);
+    EXPECT_EQ(out.length, 3);
+    EXPECT_EQ(out.status, kBindingArrayCopied);
+    EXPECT_EQ(managed[2], 9u);
+    g_bindingManager.array8.clear();
+    BindingArrayOut empty{managed, 4, 0, 0};
+    Call<void>("Manager_GetArray8", &empty);
+    EXPECT_EQ(empty.status, 4);
+
+    g_bindingManager.text = "ready";
+    ScriptStringView text{};
+    Call<void>("Manager_GetString", &text);
+    EXPECT_EQ(TakeText(&text), "ready");
+    g_bindingManager = {};
+}
+
+TEST_F(AnimationCallsTest, PointListsAreReplacedFromAndCopiedToTheScript) {
+    PointListObject list(1);
+    ScriptClass* vectorClass = runtime->DefineValueType("Orrery", "Orrery", "PointTriple", 12, 4);
+    ScriptObject* points = runtime->Keep(runtime->NewArray(vectorClass, 3));
+    const Vector3f source[3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    std::memcpy(ScriptArray_Data(points), source, sizeof source);
+    ScopedChangeCounter changes(Object_ClassIndex(&list));
+    Call<void>("Vector3List_SetB", &list, points);
+    EXPECT_EQ(changes.Take(), 1);
+    ASSERT_EQ(list.pointsB.count, 3u);
+    EXPECT_NE(list.pointsB.data, reinterpret_cast<Vector3f*>(ScriptArray_Data(points)));  // owned, not the view
+    Vector3f buffer[2]{};
+    EXPECT_EQ(Call<int32_t>("Vector3List_GetB", &list, buffer, int32_t{2}), 2);  // no more than the buffer holds
+    EXPECT_EQ(buffer[1].z, 6.0f);
+    EXPECT_EQ(Call<int32_t>("Vector3List_GetA", &list, buffer, int32_t{2}), 0);
+
+    VectorFieldObject field(1);
+    field.referencedId = 0;
+    EXPECT_EQ(Call<ScriptObject*>("ObjectIdField_GetObject", &field), nullptr);
 }
 
 // A present body with a root, a blob with bones and a goal block.

@@ -91,6 +91,7 @@
 #include "bindings/script3/pose_stream_bindings.h"
 #include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
+#include "bindings/script3/value_handle_bindings.h"
 #include "bindings/script4/audio_capture_bindings.h"
 #include "bindings/script4/audio_component_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
@@ -299,6 +300,7 @@ std::vector<BindingTable> RegisteredTables() {
             ControllerBindings_Table(),
             HandleParameterBindings_Table(),
             GuardedObjectBindings_Table(),
+            ValueHandleBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

@@ -10,6 +10,7 @@
 #include "bindings/script3/pose_stream_bindings.h"
 #include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
+#include "bindings/script3/value_handle_bindings.h"
 
 namespace orrery {
 
@@ -24,13 +25,18 @@ void BindingsScript3_RegisterBindings() {
     ControllerBindings_Register();
     HandleParameterBindings_Register();
     GuardedObjectBindings_Register();
+    ValueHandleBindings_Register();
 }
 
 bool BindingsScript3_Install() {
     HandleParameterByName_InstallHooks(HandleParameterByName_EngineHooks());
+    BindingManager_InstallHooks(BindingManager_EngineHooks());
     return true;
 }
 
-void BindingsScript3_Uninstall() { HandleParameterByName_UninstallHooks(); }
+void BindingsScript3_Uninstall() {
+    BindingManager_UninstallHooks();
+    HandleParameterByName_UninstallHooks();
+}
 
 }  // namespace orrery
