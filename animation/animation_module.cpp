@@ -3,6 +3,7 @@
 #include "animation/body_goals.h"
 #include "animation/body_pose.h"
 #include "animation/controller_component.h"
+#include "animation/engine_requests.h"
 #include "animation/graph_node.h"
 #include "animation/guarded_object.h"
 #include "animation/handle_parameters.h"
@@ -29,10 +30,13 @@ bool Animation_Install() {
     HandleParameter_InstallHooks(HandleParameter_EngineHooks());
     GuardedObject_InstallHooks(GuardedObject_EngineHooks());
     ValueHandle_InstallHooks(ValueHandle_EngineHooks());
+    EngineRequest_InstallHooks(EngineRequest_EngineHooks());
     return true;
 }
 
 void Animation_Uninstall() {
+    EngineRequest_UninstallHooks();
+    EngineRequests_Reset();
     ValueHandle_UninstallHooks();
     GuardedObject_UninstallHooks();
     HandleParameter_UninstallHooks();

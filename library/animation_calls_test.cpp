@@ -13,6 +13,7 @@
 #include "animation/body_goals.h"
 #include "animation/body_pose.h"
 #include "animation/controller_component.h"
+#include "animation/engine_requests.h"
 #include "animation/graph_node.h"
 #include "animation/guarded_object.h"
 #include "animation/handle_parameters.h"
@@ -32,6 +33,7 @@
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
+#include "bindings/script3/request_bindings.h"
 #include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 #include "bindings/script3/value_handle_bindings.h"
@@ -61,7 +63,8 @@ TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
     for (const BindingTable& bindings :
          {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(), GraphNodeBindings_Table(),
           StreamValueBindings_Table(), RigBindings_Table(), PoseStreamBindings_Table(), ControllerBindings_Table(),
-          HandleParameterBindings_Table(), GuardedObjectBindings_Table(), ValueHandleBindings_Table()}) {
+          HandleParameterBindings_Table(), GuardedObjectBindings_Table(), ValueHandleBindings_Table(),
+          RequestBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -1067,6 +1070,112 @@ TEST_F(AnimationCallsTest, PointListsAreReplacedFromAndCopiedToTheScript) {
     VectorFieldObject field(1);
     field.referencedId = 0;
     EXPECT_EQ(Call<ScriptObject*>("ObjectIdField_GetObject", &field), nullptr);
+}
+
+int g_steps = 0;
+int g_yields = 0;
+void CountedStep() {
+    ++g_steps;
+    EngineRequest_EngineHooks().schedulerStep();
+}
+void CountedYield() { ++g_yields; }
+
+TEST_F(AnimationCallsTest, ARequestIsDrivenToItsResultAndStartsOnce) {
+    ScopedHooks<EngineRequestHooks> hooks(g_engineRequestHooks);
+    hooks.Edit().schedulerStep = &CountedStep;
+    hooks.Edit().yield = &CountedYield;
+    ControllerComponent result(1);
+    Object_RegisterNewInstance(&result);
+    CountdownRequest request(1, 3);
+    request.resultInstanceId = result.instanceId;
+    request.names = {"idle", "walk"};
+    EXPECT_FALSE(Call<bool>("EngineRequest_Succeeded", &request));  // code 0, but not done
+
+    ScriptObject* names = runtime->Keep(Call<ScriptObject*>("EngineRequest_GetNames", &request));
+    ASSERT_EQ(ScriptArray_RawLength(names), 2);
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(names, 1)), "walk");
+
+    g_steps = g_yields = 0;
+    ScriptObject* wrapper = Call<ScriptObject*>("EngineRequest_GetResult", &request);
+    EXPECT_EQ(ManagedToNativeObject(wrapper), &result);
+    EXPECT_EQ(g_steps, 3);
+    EXPECT_EQ(g_yields, 3);
+    EXPECT_TRUE(Call<bool>("EngineRequest_Succeeded", &request));
+    request.resultCode = 5;
+    EXPECT_FALSE(Call<bool>("EngineRequest_Succeeded", &request));
+    EXPECT_EQ(Call<int32_t>("EngineRequest_GetResultCode", &request), 5);
+
+    // State 2 drives the scheduler without yielding.
+    CountdownRequest eager(1, 2);
+    eager.state = kRequestStateNoYield;
+    g_steps = g_yields = 0;
+    EXPECT_EQ(Call<ScriptObject*>("EngineRequest_GetResult", &eager), nullptr);  // no result object
+    EXPECT_EQ(g_steps, 2);
+    EXPECT_EQ(g_yields, 0);
+
+    Call<void>("EngineRequest_Start", &request, uint8_t{1});
+    EXPECT_EQ(request.status, 2);
+    ScriptObject* current = Call<ScriptObject*>("RequestManager_GetCurrent");
+    EXPECT_EQ(ManagedToNativeObject(current), &request);
+    request.status = 9;
+    EXPECT_EQ(Raised("EngineRequest_Start", &request, uint8_t{0}), kRequestStartedTwiceMessage);
+    EXPECT_EQ(request.status, 9);
+    EXPECT_EQ(Call<uint8_t>("EngineRequest_GetStatusByte", &request), 9);
+    ScriptObject* none = runtime->Keep(Call<ScriptObject*>("EngineRequest_GetNames", &request));
+    EXPECT_EQ(ScriptArray_RawLength(none), 0);  // started: no names
+    Call<void>("EngineRequest_SetOption", &request, uint8_t{0x30});
+    EXPECT_EQ(request.option, 1);
+    Object_UnregisterInstance(&result);
+}
+
+TEST_F(AnimationCallsTest, SettingsReadTheirDefaultsUntilTheRecordExists) {
+    EXPECT_EQ(Call<int32_t>("Settings_GetSecond"), 146);
+    EXPECT_EQ(Call<int32_t>("Settings_GetThird"), 7168);
+    EXPECT_EQ(Call<int32_t>("Settings_GetFirst"), 0);
+    Call<void>("Settings_SetSecond", int32_t{146});  // made, but unchanged: not applied
+    EXPECT_EQ(g_requestManager.applied, 0);
+    Call<void>("Settings_SetSecond", int32_t{300});
+    EXPECT_EQ(Call<int32_t>("Settings_GetSecond"), 300);
+    EXPECT_EQ(g_requestManager.applied, 1);
+    Call<void>("Settings_SetFirst", int32_t{9});
+    EXPECT_EQ(Call<int32_t>("Settings_GetFirst"), 9);
+    EXPECT_EQ(Call<int32_t>("Settings_GetThird"), 7168);
+
+    // Held already by this thread: the store nests and leaves the outer hold.
+    RecursiveMutex_Lock(&g_requestSettingsMutex, kSettingsMutexSpins);
+    Call<void>("Settings_SetSecond", int32_t{301});
+    EXPECT_EQ(g_requestSettingsMutex.recursionCount.load(), 0);
+    EXPECT_NE(g_requestSettingsMutex.owner.load(), 0u);
+    RecursiveMutex_Unlock(&g_requestSettingsMutex);
+    EXPECT_EQ(g_requestSettingsMutex.lockWord.load(), 0u);
+    EXPECT_EQ(g_requestSettingsMutex.owner.load(), 0u);
+    EXPECT_EQ(g_requestManager.applied, 2);
+}
+
+TEST_F(AnimationCallsTest, WordArraysResizeAndCheckedCallsRefuseANullObject) {
+    LabeledArray<Word8> words;
+    LabeledArray_Init(words, 1);
+    LabeledArray_PushBack(words, Word8{5, 6});
+    Call<void>("WordArray_Resize", &words, int32_t{4});
+    ASSERT_EQ(words.count, 4u);
+    EXPECT_EQ(words.data[0].low, 5u);
+    EXPECT_EQ(words.data[3].low | words.data[3].high, 0u);
+    const Word8* storage = words.data;
+    Call<void>("WordArray_Resize", &words, int32_t{1});
+    EXPECT_EQ(words.count, 1u);
+    EXPECT_EQ(words.data, storage);
+    EXPECT_EQ(RaisedClass("WordArray_Resize", &words, int32_t{-1}), "System.ArgumentException");
+    LabeledArray_FreeAndReset(words);
+
+    const int32_t values[] = {1, 2, 3};
+    EXPECT_EQ(RaisedClass("Checked_CallWithArray", static_cast<ScriptObject*>(nullptr), values, int32_t{3}),
+              "System.ArgumentNullException");
+    ControllerComponent target(1);
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, &target);
+    Call<void>("Checked_CallWithArray", runtime->Keep(wrapper), values, int32_t{3});
+    EXPECT_EQ(g_requestManager.lastObject, &target);
+    EXPECT_EQ(g_requestManager.lastCount, 3);
 }
 
 // A present body with a root, a blob with bones and a goal block.

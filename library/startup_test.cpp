@@ -89,6 +89,7 @@
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
+#include "bindings/script3/request_bindings.h"
 #include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 #include "bindings/script3/value_handle_bindings.h"
@@ -301,6 +302,7 @@ std::vector<BindingTable> RegisteredTables() {
             HandleParameterBindings_Table(),
             GuardedObjectBindings_Table(),
             ValueHandleBindings_Table(),
+            RequestBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

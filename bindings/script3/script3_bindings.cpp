@@ -8,6 +8,7 @@
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
+#include "bindings/script3/request_bindings.h"
 #include "bindings/script3/rig_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 #include "bindings/script3/value_handle_bindings.h"
@@ -26,6 +27,7 @@ void BindingsScript3_RegisterBindings() {
     HandleParameterBindings_Register();
     GuardedObjectBindings_Register();
     ValueHandleBindings_Register();
+    RequestBindings_Register();
 }
 
 bool BindingsScript3_Install() {
