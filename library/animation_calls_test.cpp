@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "animation/body_description.h"
 #include "animation/body_goals.h"
 #include "animation/body_pose.h"
 #include "animation/controller_component.h"
@@ -26,6 +27,7 @@
 #include "animation/stream_values.h"
 #include "animation/value_handles.h"
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/body_description_bindings.h"
 #include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/guarded_object_bindings.h"
@@ -64,7 +66,7 @@ TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
          {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(), GraphNodeBindings_Table(),
           StreamValueBindings_Table(), RigBindings_Table(), PoseStreamBindings_Table(), ControllerBindings_Table(),
           HandleParameterBindings_Table(), GuardedObjectBindings_Table(), ValueHandleBindings_Table(),
-          RequestBindings_Table()}) {
+          RequestBindings_Table(), BodyDescriptionBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -1176,6 +1178,61 @@ TEST_F(AnimationCallsTest, WordArraysResizeAndCheckedCallsRefuseANullObject) {
     Call<void>("Checked_CallWithArray", runtime->Keep(wrapper), values, int32_t{3});
     EXPECT_EQ(g_requestManager.lastObject, &target);
     EXPECT_EQ(g_requestManager.lastCount, 3);
+}
+
+TEST_F(AnimationCallsTest, ABodyDescriptionReachesTheScriptAsItsManagedStruct) {
+    ScriptClass* mappingClass = runtime->DefineValueType("Orrery", "Orrery.Animation", "BodyMapping", 64, 8);
+    runtime->AddFieldAt(mappingClass, "boneName", runtime->stringClass(), 0);
+    runtime->AddFieldAt(mappingClass, "partName", runtime->stringClass(), 8);
+    ScriptClass* boneClass = runtime->DefineValueType("Orrery", "Orrery.Animation", "BodyBone", 56, 8);
+    runtime->AddFieldAt(boneClass, "name", runtime->stringClass(), 0);
+    runtime->AddFieldAt(boneClass, "parentName", runtime->stringClass(), 8);
+    ScriptClass* descriptionClass =
+        runtime->DefineValueType("Orrery", "Orrery.Animation", "BodyDescription", sizeof(ManagedBodyDescription), 8);
+    runtime->AddFieldAt(descriptionClass, "mappings", runtime->objectClass(), 0);
+    runtime->AddFieldAt(descriptionClass, "bones", runtime->objectClass(), 8);
+    runtime->AddFieldAt(descriptionClass, "rootName", runtime->stringClass(), 48);
+
+    BodyDescription description;
+    BodyDescription_Init(&description, 1);
+    ShortString_AssignCString(description.rootName, "Root");
+    description.flagB = 7;
+    BoneEntry bone{};
+    ShortString_InitWithLabel(bone.name, 1);
+    ShortString_InitWithLabel(bone.parentName, 1);
+    ShortString_AssignCString(bone.name, "Spine");
+    bone.rotation = {0, 0, 0.5f, 1};
+    BodyDescription_AddBone(&description, &bone);
+    BodyDescription_AddBone(&description, &bone);
+    ShortString_Destroy(bone.name);
+    ShortString_Destroy(bone.parentName);
+    BodyMappingItem mapping{};
+    ShortString_InitWithLabel(mapping.boneName, 1);
+    ShortString_InitWithLabel(mapping.partName, 1);
+    ShortString_AssignCString(mapping.partName, "LeftHand");
+    mapping.limits[11] = 4.0f;
+    BodyDescription_AddMapping(&description, &mapping);
+    ShortString_Destroy(mapping.boneName);
+    ShortString_Destroy(mapping.partName);
+
+    // The struct as the runtime holds one: an element of a one-element array.
+    ScriptObject* holder = runtime->Keep(runtime->NewArray(descriptionClass, 1));
+    auto* managed = reinterpret_cast<ManagedBodyDescription*>(ScriptArray_Data(holder));
+    Call<void>("BodyDescription_ToManaged", &description, managed);
+    EXPECT_EQ(StandInRuntime::StringUtf8(managed->rootName), "Root");
+    EXPECT_EQ(managed->weights[4], 0.05f);
+    EXPECT_EQ(managed->flagA, 0);
+    EXPECT_EQ(managed->flagB, 1);  // as a bool
+    EXPECT_EQ(managed->flagC, 1);
+    ASSERT_EQ(ScriptArray_RawLength(managed->bones), 2);
+    const auto* bones = reinterpret_cast<const ManagedBodyBone*>(ScriptArray_Data(managed->bones));
+    EXPECT_EQ(StandInRuntime::StringUtf8(bones[1].name), "Spine");
+    EXPECT_EQ(bones[1].rotation[2], 0.5f);
+    ASSERT_EQ(ScriptArray_RawLength(managed->mappings), 1);
+    const auto* mappings = reinterpret_cast<const ManagedBodyMapping*>(ScriptArray_Data(managed->mappings));
+    EXPECT_EQ(StandInRuntime::StringUtf8(mappings[0].partName), "LeftHand");
+    EXPECT_EQ(mappings[0].limits[11], 4.0f);
+    BodyDescription_Destroy(&description);
 }
 
 // A present body with a root, a blob with bones and a goal block.

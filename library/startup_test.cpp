@@ -82,6 +82,7 @@
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/body_description_bindings.h"
 #include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/guarded_object_bindings.h"
@@ -303,6 +304,7 @@ std::vector<BindingTable> RegisteredTables() {
             GuardedObjectBindings_Table(),
             ValueHandleBindings_Table(),
             RequestBindings_Table(),
+            BodyDescriptionBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

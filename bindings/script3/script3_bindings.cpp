@@ -1,6 +1,7 @@
 #include "bindings/script3/script3_bindings.h"
 
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/body_description_bindings.h"
 #include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/guarded_object_bindings.h"
@@ -28,6 +29,7 @@ void BindingsScript3_RegisterBindings() {
     GuardedObjectBindings_Register();
     ValueHandleBindings_Register();
     RequestBindings_Register();
+    BodyDescriptionBindings_Register();
 }
 
 bool BindingsScript3_Install() {
