@@ -7,6 +7,7 @@
 #include "animation/graph_node.h"
 #include "animation/guarded_object.h"
 #include "animation/handle_parameters.h"
+#include "animation/module_globals.h"
 #include "animation/named_parameters.h"
 #include "animation/pose_stream.h"
 #include "animation/rig_description.h"
@@ -31,10 +32,13 @@ bool Animation_Install() {
     GuardedObject_InstallHooks(GuardedObject_EngineHooks());
     ValueHandle_InstallHooks(ValueHandle_EngineHooks());
     EngineRequest_InstallHooks(EngineRequest_EngineHooks());
+    ModuleGlobals_InstallHooks(ModuleGlobals_EngineHooks());
     return true;
 }
 
 void Animation_Uninstall() {
+    ModuleGlobals_UninstallHooks();
+    InterfaceProviderRegistry_Clear();
     EngineRequest_UninstallHooks();
     EngineRequests_Reset();
     ValueHandle_UninstallHooks();

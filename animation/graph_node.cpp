@@ -72,12 +72,16 @@ void EngineSetDone(GraphNode* node, bool done) { node->done = done ? 1 : 0; }
 void EngineSetCallback(GraphNode* node, const NodeCallbackRecord* record, int32_t index) {
     if (index < 0 || index >= kNodeCallbackSlots) return;
     g_nodeEngineState[node].callbacks[index] = record != nullptr ? *record : NodeCallbackRecord{};
+    node->keptByEngine = 1;
 }
 const char* EngineName(const GraphNode* node) {
     const auto it = g_nodeEngineState.find(node);
     return it != g_nodeEngineState.end() ? it->second.name.c_str() : "";
 }
-void EngineSetName(GraphNode* node, const char* text, size_t length) { g_nodeEngineState[node].name.assign(text, length); }
+void EngineSetName(GraphNode* node, const char* text, size_t length) {
+    g_nodeEngineState[node].name.assign(text, length);
+    node->keptByEngine = 1;
+}
 bool EngineIsReady(const GraphNode* node) { return node->data != nullptr; }
 void EngineStoreAsset(GraphNode* node, EngineObject* asset) {
     node->boundAsset = asset;
@@ -202,7 +206,7 @@ void Node_Destroy(GraphNode* node) {
     if (node->sourceInstanceId != 0) g_graphNodeHooks->releaseInstanceReference(node->sourceInstanceId);
     if (node->source != nullptr) g_graphNodeHooks->detachSource(node, Node_Source(node));
     if (node->handleEntry != nullptr && g_nodePoolReady) HandleEntryPool_Release(&g_nodeEntryPool, node->handleEntry);
-    g_nodeEngineState.erase(node);
+    if (node->keptByEngine != 0) g_nodeEngineState.erase(node);
     node->~GraphNode();
     MemoryLabel_Release(node, kGraphNodeLabel, __FILE__, __LINE__);
 }

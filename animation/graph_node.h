@@ -3,8 +3,9 @@
 // A node takes its handle entry from the module's pool on first use and
 // gives it back (its version stepped) when destroyed. Graph sources, the
 // objects nodes read from, are held the same way by handles of their own.
-// Nodes, sources, their state and their children belong to the main thread;
-// the pool is lock-free.
+// Nodes, sources, their state and their children belong to the thread that
+// made them (the main thread, in the engine); the module table beside them
+// is touched only for nodes given a name or callbacks; the pool is lock-free.
 //
 // What the graph asks of the rest of the engine goes through g_graphNodeHooks
 // (Animation_Install puts the engine's own in place): whether an object is
@@ -99,6 +100,7 @@ struct GraphNode {
     uint8_t enabled;  // set from the source object by the engine
     uint8_t done;
     uint8_t playing;
+    uint8_t keptByEngine;  // the engine keeps a name or callbacks beside the node
     GraphNodeSlot* slots;
     uint64_t slotCount;
     EngineObject* referencedObject;

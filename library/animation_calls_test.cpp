@@ -18,12 +18,14 @@
 #include "animation/graph_node.h"
 #include "animation/guarded_object.h"
 #include "animation/handle_parameters.h"
+#include "animation/module_globals.h"
 #include "animation/named_parameters.h"
 #include "animation/playback_state.h"
 #include "animation/pose_stream.h"
 #include "animation/rig_blob_test_builder.h"
 #include "animation/rig_description.h"
 #include "animation/rig_tables.h"
+#include "animation/sample_record.h"
 #include "animation/stream_values.h"
 #include "animation/value_handles.h"
 #include "bindings/script3/body_bindings.h"
@@ -37,6 +39,7 @@
 #include "bindings/script3/pose_stream_bindings.h"
 #include "bindings/script3/request_bindings.h"
 #include "bindings/script3/rig_bindings.h"
+#include "bindings/script3/sample_record_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 #include "bindings/script3/value_handle_bindings.h"
 #include "core/hashing/crc32.h"
@@ -66,7 +69,7 @@ TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
          {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(), GraphNodeBindings_Table(),
           StreamValueBindings_Table(), RigBindings_Table(), PoseStreamBindings_Table(), ControllerBindings_Table(),
           HandleParameterBindings_Table(), GuardedObjectBindings_Table(), ValueHandleBindings_Table(),
-          RequestBindings_Table(), BodyDescriptionBindings_Table()}) {
+          RequestBindings_Table(), BodyDescriptionBindings_Table(), SampleRecordBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -1233,6 +1236,66 @@ TEST_F(AnimationCallsTest, ABodyDescriptionReachesTheScriptAsItsManagedStruct) {
     EXPECT_EQ(StandInRuntime::StringUtf8(mappings[0].partName), "LeftHand");
     EXPECT_EQ(mappings[0].limits[11], 4.0f);
     BodyDescription_Destroy(&description);
+}
+
+TEST_F(AnimationCallsTest, TheSampleRecordTravelsByReferenceAndRegistersProviders) {
+    ScriptClass* recordClass = runtime->DefineValueType("Orrery", "Orrery.Animation", "SampleRecord",
+                                                        sizeof(ManagedSampleRecord), 8);
+    runtime->AddFieldAt(recordClass, "values", runtime->objectClass(), 0);
+    runtime->AddFieldAt(recordClass, "textA", runtime->stringClass(), 8);
+    runtime->AddFieldAt(recordClass, "textB", runtime->stringClass(), 16);
+    runtime->AddFieldAt(recordClass, "textC", runtime->stringClass(), 24);
+    ScriptObject* holder = runtime->Keep(runtime->NewArray(recordClass, 1));
+    auto* managed = reinterpret_cast<ManagedSampleRecord*>(ScriptArray_Data(holder));
+    Call<void>("SampleRecord_FillSample", managed);
+    ASSERT_EQ(ScriptArray_RawLength(managed->values), 3);
+    EXPECT_EQ(reinterpret_cast<const int32_t*>(ScriptArray_Data(managed->values))[2], 3);
+    EXPECT_EQ(StandInRuntime::StringUtf8(managed->textB), kSampleTextB);
+    EXPECT_EQ(StandInRuntime::StringUtf8(managed->textC), kSampleTextC);
+    EXPECT_EQ(managed->floats[3], 200.0f);
+    EXPECT_EQ(managed->idA, 4);
+    EXPECT_EQ(managed->idB, 5);
+    const uint8_t bytes[7] = {1, 2, 1, 1, 1, 1, 1};
+    EXPECT_EQ(std::memcmp(managed->bytes, bytes, 7), 0);
+
+    Call<void>("SampleRecord_Consume", managed);
+    EXPECT_EQ(g_lastConsumedId, 4);
+    EXPECT_TRUE(Call<bool>("InterfaceProviderRegistry_Register", managed));
+    EXPECT_FALSE(Call<bool>("InterfaceProviderRegistry_Register", managed));  // id 4 taken
+    Call<void>("InterfaceProviderRegistry_Remove", int32_t{4});
+    EXPECT_TRUE(Call<bool>("InterfaceProviderRegistry_Register", managed));
+    managed->idA = -1;
+    EXPECT_FALSE(Call<bool>("InterfaceProviderRegistry_Register", managed));
+    EXPECT_TRUE(Call<bool>("InterfaceProviderRegistry_IsCurrent", int32_t{-1}));
+    Call<void>("InterfaceProviderRegistry_Compact", int32_t{-1});
+    EXPECT_EQ(g_lastCompactedId, -2);
+}
+
+TEST_F(AnimationCallsTest, ModuleLockCounterAndSettings) {
+    Call<void>("ModuleLock_Lock");
+    Call<void>("ModuleLock_Lock");
+    EXPECT_EQ(g_moduleLock.recursionCount.load(), 1);
+    Call<void>("ModuleLock_Unlock");
+    Call<void>("ModuleLock_Unlock");
+    EXPECT_EQ(g_moduleLock.lockWord.load(), 0u);
+    EXPECT_EQ(g_moduleLock.owner.load(), 0u);
+
+    g_moduleState.counter = kModuleCounterLimit;
+    EXPECT_EQ(Call<int32_t>("ModuleState_NextCounter"), 0);
+    g_moduleState.counter = 0;
+    EXPECT_EQ(Call<int32_t>("ModuleState_NextCounter"), 1);
+    EXPECT_EQ(Call<int32_t>("ModuleState_Dispatch", int32_t{3}, int32_t{1}, int32_t{2}, int32_t{3}), -1);
+
+    Call<void>("ModuleSettings_SetFloat", 0.25f);
+    EXPECT_EQ(Call<float>("ModuleSettings_EffectiveFloat"), 0.25f);
+    Call<void>("ModuleSettings_SetUseUnit", uint8_t{2});
+    EXPECT_TRUE(Call<bool>("ModuleSettings_GetUseUnit"));
+    EXPECT_EQ(Call<float>("ModuleSettings_EffectiveFloat"), 1.0f);
+    EXPECT_EQ(Call<float>("ModuleSettings_GetFloat"), 0.25f);
+    EXPECT_EQ(Call<int32_t>("ModuleSettings_GetConstant"), 32768);
+    EXPECT_GE(Call<double>("Time_SecondsSinceStart"), 0.0);
+    g_moduleSettings = {};
+    g_moduleState.counter = 0;
 }
 
 // A present body with a root, a blob with bones and a goal block.

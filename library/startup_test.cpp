@@ -92,6 +92,7 @@
 #include "bindings/script3/pose_stream_bindings.h"
 #include "bindings/script3/request_bindings.h"
 #include "bindings/script3/rig_bindings.h"
+#include "bindings/script3/sample_record_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 #include "bindings/script3/value_handle_bindings.h"
 #include "bindings/script4/audio_capture_bindings.h"
@@ -305,6 +306,7 @@ std::vector<BindingTable> RegisteredTables() {
             ValueHandleBindings_Table(),
             RequestBindings_Table(),
             BodyDescriptionBindings_Table(),
+            SampleRecordBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

@@ -11,6 +11,7 @@
 #include "bindings/script3/pose_stream_bindings.h"
 #include "bindings/script3/request_bindings.h"
 #include "bindings/script3/rig_bindings.h"
+#include "bindings/script3/sample_record_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
 #include "bindings/script3/value_handle_bindings.h"
 
@@ -30,15 +31,18 @@ void BindingsScript3_RegisterBindings() {
     ValueHandleBindings_Register();
     RequestBindings_Register();
     BodyDescriptionBindings_Register();
+    SampleRecordBindings_Register();
 }
 
 bool BindingsScript3_Install() {
     HandleParameterByName_InstallHooks(HandleParameterByName_EngineHooks());
     BindingManager_InstallHooks(BindingManager_EngineHooks());
+    SampleRecord_InstallHooks(SampleRecord_EngineHooks());
     return true;
 }
 
 void BindingsScript3_Uninstall() {
+    SampleRecord_UninstallHooks();
     BindingManager_UninstallHooks();
     HandleParameterByName_UninstallHooks();
 }
