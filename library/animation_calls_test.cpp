@@ -1713,6 +1713,17 @@ TEST_F(AnimationCallsTest, RigAssetsAreReadInPlaceFromTheirBlob) {
     EXPECT_EQ(stored[6], 4.0f);
     EXPECT_NE(stored[7], 5.0f);
 
+    // The bone queries by rig bone id copy the engine's answers as stored.
+    EXPECT_EQ(Call<float>("RigAsset_QueryValue", &asset, int32_t{9}), 1.25f);
+    EXPECT_EQ(Call<float>("RigAsset_QueryValue", &asset, int32_t{54}), 0.0f);  // no such bone in the blob
+    Quaternionf answer{};
+    Call<void>("RigAsset_QueryRotationA", &asset, int32_t{0}, &answer);
+    EXPECT_EQ(answer.w, 3.0f);
+    Call<void>("RigAsset_QueryRotationB", &asset, int32_t{0}, &answer);
+    EXPECT_EQ(answer.w, 0.0f);
+    Call<void>("RigAsset_QueryRotationA", &asset, int32_t{-5}, &answer);
+    EXPECT_EQ(answer.w, kRigDefaultRotation.w);
+
     // A controller reaches its rig asset by instance id, while it lives.
     ControllerComponent controller(1);
     Object_RegisterNewInstance(&asset);
