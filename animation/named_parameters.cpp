@@ -192,6 +192,7 @@ ParameterSlot* ParameterController::Add(const char* name, ParameterType type) {
     ParameterSlot slot{};
     slot.id = static_cast<int32_t>(Crc32_Hash(name, std::strlen(name)));
     slot.type = type;
+    names.emplace_back(name);
     return &LabeledArray_PushBack(slots, slot);
 }
 

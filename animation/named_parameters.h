@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/containers/labeled_array.h"
 #include "core/lockfree/handle_entry_pool.h"
@@ -118,6 +120,7 @@ public:
     ParameterStatus GetBool(int32_t id, uint8_t* out) override;
 
     LabeledArray<ParameterSlot> slots;
+    std::vector<std::string> names;  // the name of each slot, in slot order
 };
 
 }  // namespace orrery

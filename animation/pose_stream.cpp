@@ -4,11 +4,15 @@
 
 #include "animation/rig_description.h"
 #include "math/matrix_services.h"
+#include "math/projection_services.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
 
-ORRERY_HOOK_SLOT(PoseStreamHooks, g_poseStreamHooks, PoseStream, ORRERY_HOOK_FIELD(PoseStreamHooks, prepare))
+ORRERY_HOOK_SLOT(PoseStreamHooks, g_poseStreamHooks, PoseStream, ORRERY_HOOK_FIELD(PoseStreamHooks, prepare),
+                 ORRERY_HOOK_FIELD(PoseStreamHooks, setLocalTRS), ORRERY_HOOK_FIELD(PoseStreamHooks, setPositionRotation),
+                 ORRERY_HOOK_FIELD(PoseStreamHooks, localMatrix), ORRERY_HOOK_FIELD(PoseStreamHooks, worldMatrix),
+                 ORRERY_HOOK_FIELD(PoseStreamHooks, rigQuery))
 
 namespace {
 
@@ -228,6 +232,153 @@ void EngineLocalFromWorldRotation(const StreamContext* context, int32_t bone, co
     *local = RotationIntoSpaceOf(context, Parent(context, bone), *world, context->skeleton->boneCount);
 }
 
+void StoreMarked(const StreamContext* context, int32_t bone, const Vector3f* position, const Quaternionf* rotation,
+                 const Vector3f* scale) {
+    const BoneRef ref{0, bone};
+    BoneTRS* record = Record(&ref, context);
+    if (record == nullptr) return;
+    if (position != nullptr) {
+        StoreXyz(record->position, *position);
+        MarkWritten(&ref, context, 0);
+    }
+    if (rotation != nullptr) {
+        record->rotation = *rotation;
+        MarkWritten(&ref, context, 1);
+    }
+    if (scale != nullptr) {
+        StoreXyz(record->scale, *scale);
+        MarkWritten(&ref, context, 2);
+    }
+}
+
+void EngineSetLocalTRS(const StreamContext* context, int32_t bone, const Vector3f* position,
+                       const Quaternionf* rotation, const Vector3f* scale, bool) {
+    StoreMarked(context, bone, position, rotation, scale);
+}
+
+void EngineSetPositionRotation(const StreamContext* context, int32_t bone, const Vector3f* position,
+                               const Quaternionf* rotation, bool) {
+    Vector3f local = *position;
+    if (bone > 0) EngineLocalFromWorldPosition(context, bone, position, &local);
+    Quaternionf localRotation;
+    EngineLocalFromWorldRotation(context, bone, rotation, &localRotation);
+    StoreMarked(context, bone, &local, &localRotation, nullptr);
+}
+
+void LocalMatrix(const BoneTRS& record, float* out16) {
+    Quaternionf unit;
+    Quaternion_Normalize(&unit, &record.rotation);
+    const float rotation[4] = {unit.x, unit.y, unit.z, unit.w};
+    Matrix4x4_TRS(record.position, rotation, record.scale, out16);
+}
+
+constexpr float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+void EngineLocalMatrix(const StreamContext* context, int32_t bone, float* out16) {
+    const BoneTRS* record = LocalRecord(context, bone);
+    if (record == nullptr) {
+        std::memcpy(out16, kIdentityMatrix, sizeof kIdentityMatrix);
+        return;
+    }
+    LocalMatrix(*record, out16);
+}
+
+// Parent matrices applied from the bone upwards, bounded like the other walks.
+void EngineWorldMatrix(const StreamContext* context, int32_t bone, float* out16) {
+    EngineLocalMatrix(context, bone, out16);
+    if (LocalRecord(context, bone) == nullptr) return;
+    int32_t steps = context->skeleton->boneCount;
+    for (int32_t at = Parent(context, bone); at >= 0 && steps-- > 0; at = Parent(context, at)) {
+        float parent[16], product[16];
+        LocalMatrix(*LocalRecord(context, at), parent);
+        Matrix4x4_Multiply(parent, out16, product);
+        std::memcpy(out16, product, sizeof product);
+    }
+}
+
+// The rig's frame: the root bone's world position and rotation.
+void RigFrame(const StreamContext* rig, Vector3f* position, Quaternionf* rotation) {
+    *position = {0, 0, 0};
+    *rotation = QuaternionFallback;
+    if (rig->skeleton != nullptr && rig->skeleton->rootIndex >= 0)
+        EngineWorldPositionRotation(rig, rig->skeleton->rootIndex, position, rotation);
+}
+
+Vector3f RigToWorld(const StreamContext* rig, const Vector3f& v) {
+    Vector3f p, turned;
+    Quaternionf r;
+    RigFrame(rig, &p, &r);
+    Quaternion_RotateVector(&turned, &r, &v);
+    return {turned.x + p.x, turned.y + p.y, turned.z + p.z};
+}
+Vector3f WorldToRig(const StreamContext* rig, const Vector3f& v) {
+    Vector3f p, turned;
+    Quaternionf r;
+    RigFrame(rig, &p, &r);
+    const Vector3f moved{v.x - p.x, v.y - p.y, v.z - p.z};
+    const Quaternionf back = Inverse(r);
+    Quaternion_RotateVector(&turned, &back, &moved);
+    return turned;
+}
+Quaternionf RigToWorld(const StreamContext* rig, const Quaternionf& q) {
+    Vector3f p;
+    Quaternionf r;
+    RigFrame(rig, &p, &r);
+    return Multiply(r, q);
+}
+Quaternionf WorldToRig(const StreamContext* rig, const Quaternionf& q) {
+    Vector3f p;
+    Quaternionf r;
+    RigFrame(rig, &p, &r);
+    return Multiply(Inverse(r), q);
+}
+
+// The goal as the job sees it: from the goal table once overridden.
+Vector3f JobGoalPosition(const StreamContext* rig, int32_t goal) {
+    const GoalTable* goals = Goals(rig, goal);
+    if (goals != nullptr && goals->goalOverridden[goal] != 0) return Xyz(goals->goalPosition[goal]);
+    Vector3f current{};
+    g_poseStreamHooks->goalPosition(rig, goal, &current);
+    return current;
+}
+Quaternionf JobGoalRotation(const StreamContext* rig, int32_t goal) {
+    const GoalTable* goals = Goals(rig, goal);
+    if (goals != nullptr && goals->goalOverridden[goal] != 0) return goals->goalRotation[goal];
+    const BodyPoseRecord* body = BodyPose(rig, false);
+    return goals != nullptr && body != nullptr ? body->goals[goal].baseline : QuaternionFallback;
+}
+
+void EngineRigQuery(const StreamContext* rig, RigQuery query, int32_t goal, const float* in, float* out) {
+    const BodyPoseRecord* body = BodyPose(rig, false);
+    const RigGoalRecord* record = body != nullptr && static_cast<uint32_t>(goal) <= 3 ? &body->goals[goal] : nullptr;
+    const Vector3f bodyPosition = body != nullptr ? Xyz(body->bodyPosition) : Vector3f{0, 0, 0};
+    const Quaternionf bodyRotation = body != nullptr ? body->bodyRotation : QuaternionFallback;
+    const auto point = [&](const Vector3f& v) { std::memcpy(out, &v, sizeof v); };
+    const auto turn = [&](const Quaternionf& q) { std::memcpy(out, &q, sizeof q); };
+    Vector3f inPoint{};
+    Quaternionf inTurn = QuaternionFallback;
+    if (in != nullptr) {
+        std::memcpy(&inPoint, in, sizeof inPoint);
+        std::memcpy(&inTurn, in, sizeof inTurn);
+    }
+    switch (query) {
+        case RigQuery::BodyPosition: return point(bodyPosition);
+        case RigQuery::BodyRotation: return turn(bodyRotation);
+        case RigQuery::BodyLocalPosition: return point(WorldToRig(rig, bodyPosition));
+        case RigQuery::BodyLocalRotation: return turn(WorldToRig(rig, bodyRotation));
+        case RigQuery::GoalPosition: return point(JobGoalPosition(rig, goal));
+        case RigQuery::GoalLocalPosition: return point(WorldToRig(rig, JobGoalPosition(rig, goal)));
+        case RigQuery::GoalLocalRotation: return turn(WorldToRig(rig, JobGoalRotation(rig, goal)));
+        case RigQuery::GoalPositionFromPose: return point(record != nullptr ? Xyz(record->position) : Vector3f{0, 0, 0});
+        case RigQuery::GoalRotationFromPose: return turn(record != nullptr ? record->baseline : QuaternionFallback);
+        case RigQuery::HintPosition: return point(record != nullptr ? Xyz(record->hint) : Vector3f{0, 0, 0});
+        case RigQuery::RigToWorldPosition: return point(RigToWorld(rig, inPoint));
+        case RigQuery::WorldToRigPosition: return point(WorldToRig(rig, inPoint));
+        case RigQuery::RigToWorldRotation: return turn(RigToWorld(rig, inTurn));
+        case RigQuery::WorldToRigRotation: return turn(WorldToRig(rig, inTurn));
+    }
+}
+
 }  // namespace
 
 PoseStreamHooks PoseStream_EngineHooks() { return {&EnginePrepare,
@@ -236,7 +387,12 @@ PoseStreamHooks PoseStream_EngineHooks() { return {&EnginePrepare,
             &EngineApplyRig,
             &EngineWorldPositionRotation,
             &EngineLocalFromWorldPosition,
-            &EngineLocalFromWorldRotation}; }
+            &EngineLocalFromWorldRotation,
+            &EngineSetLocalTRS,
+            &EngineSetPositionRotation,
+            &EngineLocalMatrix,
+            &EngineWorldMatrix,
+            &EngineRigQuery}; }
 
 void Stream_Prepare(const StreamContext* context) { g_poseStreamHooks->prepare(context); }
 
@@ -287,6 +443,12 @@ void Bone_SetLocalScale(const BoneRef* bone, const StreamContext* context, const
     MarkWritten(bone, context, 2);
 }
 
+void Bone_SetLocalTRS(const BoneRef* bone, const StreamContext* context, const Vector3f* position,
+                      const Quaternionf* rotation, const Vector3f* scale, bool flag) {
+    Stream_Prepare(context);
+    g_poseStreamHooks->setLocalTRS(context, bone->index, position, rotation, scale, flag);
+}
+
 bool Bone_IsPositionWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 0); }
 bool Bone_IsRotationWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 1); }
 bool Bone_IsScaleWritten(const BoneRef* bone, const StreamContext* context) { return Written(bone, context, 2); }
@@ -314,6 +476,20 @@ void Bone_SetPosition(const BoneRef* bone, const StreamContext* context, const V
     if (bone->index > 0) g_poseStreamHooks->localFromWorldPosition(context, bone->index, value, &local);
     StoreXyz(record->position, local);
     MarkWritten(bone, context, 0);
+}
+
+void Bone_SetPositionRotation(const BoneRef* bone, const StreamContext* context, const Vector3f* position,
+                              const Quaternionf* rotation, bool flag) {
+    Stream_Prepare(context);
+    g_poseStreamHooks->setPositionRotation(context, bone->index, position, rotation, flag);
+}
+void Bone_GetLocalMatrix(const BoneRef* bone, const StreamContext* context, float* out16) {
+    Stream_Prepare(context);
+    g_poseStreamHooks->localMatrix(context, bone->index, out16);
+}
+void Bone_GetWorldMatrix(const BoneRef* bone, const StreamContext* context, float* out16) {
+    Stream_Prepare(context);
+    g_poseStreamHooks->worldMatrix(context, bone->index, out16);
 }
 
 void Bone_SetRotation(const BoneRef* bone, const StreamContext* context, const Quaternionf* value) {
@@ -434,11 +610,7 @@ void Rig_SetGoalRotation(const StreamContext* rig, int32_t goal, const Quaternio
 }
 
 void Rig_GetGoalRotation(const StreamContext* rig, int32_t goal, Quaternionf* out) {
-    const GoalTable* goals = Goals(rig, goal);
-    const BodyPoseRecord* body = BodyPose(rig, false);
-    Quaternionf q = QuaternionFallback;
-    if (goals != nullptr && goals->goalOverridden[goal] != 0) q = goals->goalRotation[goal];
-    else if (goals != nullptr && body != nullptr) q = body->goals[goal].baseline;
+    const Quaternionf q = JobGoalRotation(rig, goal);
     Quaternion_Normalize(out, &q);
 }
 
@@ -484,6 +656,87 @@ void Rig_Apply(const StreamContext* rig) {
     g_poseStreamHooks->applyRig(rig);
     if (rig->output != nullptr && *rig->output != nullptr) (*rig->output)->poseModified = 1;
     if (rig->localPose != nullptr) rig->localPose->rigPrepared = 0;
+}
+
+namespace {
+
+constexpr Vector3f kNoPoint{0, 0, 0};
+
+bool HasGoal(int32_t goal) { return static_cast<uint32_t>(goal) <= 3; }
+
+void QueryPoint(const StreamContext* rig, RigQuery query, int32_t goal, const float* in, Vector3f* out) {
+    float answer[4] = {};
+    g_poseStreamHooks->rigQuery(rig, query, goal, in, answer);
+    *out = {answer[0], answer[1], answer[2]};
+}
+void QueryRotation(const StreamContext* rig, RigQuery query, int32_t goal, const float* in, Quaternionf* out) {
+    float answer[4] = {};
+    g_poseStreamHooks->rigQuery(rig, query, goal, in, answer);
+    const Quaternionf raw{answer[0], answer[1], answer[2], answer[3]};
+    Quaternion_Normalize(out, &raw);
+}
+void GoalPoint(const StreamContext* rig, RigQuery query, int32_t goal, Vector3f* out) {
+    if (!HasGoal(goal)) {
+        *out = kNoPoint;
+        return;
+    }
+    QueryPoint(rig, query, goal, nullptr, out);
+}
+void GoalRotation(const StreamContext* rig, RigQuery query, int32_t goal, Quaternionf* out) {
+    if (!HasGoal(goal)) {
+        *out = QuaternionFallback;
+        return;
+    }
+    QueryRotation(rig, query, goal, nullptr, out);
+}
+
+}  // namespace
+
+void Rig_GetBodyPosition(const StreamContext* rig, Vector3f* out) {
+    QueryPoint(rig, RigQuery::BodyPosition, -1, nullptr, out);
+}
+void Rig_GetBodyRotation(const StreamContext* rig, Quaternionf* out) {
+    QueryRotation(rig, RigQuery::BodyRotation, -1, nullptr, out);
+}
+void Rig_GetBodyLocalPosition(const StreamContext* rig, Vector3f* out) {
+    QueryPoint(rig, RigQuery::BodyLocalPosition, -1, nullptr, out);
+}
+void Rig_GetBodyLocalRotation(const StreamContext* rig, Quaternionf* out) {
+    QueryRotation(rig, RigQuery::BodyLocalRotation, -1, nullptr, out);
+}
+void Rig_GetGoalPosition(const StreamContext* rig, int32_t goal, Vector3f* out) {
+    GoalPoint(rig, RigQuery::GoalPosition, goal, out);
+}
+void Rig_GetGoalLocalPosition(const StreamContext* rig, int32_t goal, Vector3f* out) {
+    GoalPoint(rig, RigQuery::GoalLocalPosition, goal, out);
+}
+void Rig_GetGoalLocalRotation(const StreamContext* rig, int32_t goal, Quaternionf* out) {
+    GoalRotation(rig, RigQuery::GoalLocalRotation, goal, out);
+}
+void Rig_GetGoalPositionFromPose(const StreamContext* rig, int32_t goal, Vector3f* out) {
+    GoalPoint(rig, RigQuery::GoalPositionFromPose, goal, out);
+}
+void Rig_GetGoalRotationFromPose(const StreamContext* rig, int32_t goal, Quaternionf* out) {
+    GoalRotation(rig, RigQuery::GoalRotationFromPose, goal, out);
+}
+void Rig_GetHintPosition(const StreamContext* rig, int32_t goal, Vector3f* out) {
+    GoalPoint(rig, RigQuery::HintPosition, goal, out);
+}
+void Rig_RigToWorldPosition(const StreamContext* rig, const Vector3f* value, Vector3f* out) {
+    const float in[4] = {value->x, value->y, value->z, 0.0f};
+    QueryPoint(rig, RigQuery::RigToWorldPosition, -1, in, out);
+}
+void Rig_WorldToRigPosition(const StreamContext* rig, const Vector3f* value, Vector3f* out) {
+    const float in[4] = {value->x, value->y, value->z, 0.0f};
+    QueryPoint(rig, RigQuery::WorldToRigPosition, -1, in, out);
+}
+void Rig_RigToWorldRotation(const StreamContext* rig, const Quaternionf* value, Quaternionf* out) {
+    const float in[4] = {value->x, value->y, value->z, value->w};
+    QueryRotation(rig, RigQuery::RigToWorldRotation, -1, in, out);
+}
+void Rig_WorldToRigRotation(const StreamContext* rig, const Quaternionf* value, Quaternionf* out) {
+    const float in[4] = {value->x, value->y, value->z, value->w};
+    QueryRotation(rig, RigQuery::WorldToRigRotation, -1, in, out);
 }
 
 }  // namespace orrery

@@ -85,6 +85,26 @@ struct RigValueKey {
     int32_t element;
 };
 
+// What a rig getter asks the engine; goal queries name their goal (0..3),
+// conversions take a point or rotation. Rig space is the frame of the
+// skeleton's root bone in the world (the identity without a root).
+enum class RigQuery : int32_t {
+    BodyPosition,
+    BodyRotation,
+    BodyLocalPosition,  // in rig space
+    BodyLocalRotation,
+    GoalPosition,  // the goal as the job sees it: overridden or the engine's
+    GoalLocalPosition,
+    GoalLocalRotation,
+    GoalPositionFromPose,  // the pose's own, whatever the job overrode
+    GoalRotationFromPose,
+    HintPosition,
+    RigToWorldPosition,
+    WorldToRigPosition,
+    RigToWorldRotation,
+    WorldToRigRotation,
+};
+
 struct PoseStreamHooks {
     void (*prepare)(const StreamContext* context) = nullptr;
     // Rebuilds the rig state from the skeleton, the output and the local pose.
@@ -101,13 +121,26 @@ struct PoseStreamHooks {
                                    Vector3f* local) = nullptr;
     void (*localFromWorldRotation)(const StreamContext* context, int32_t bone, const Quaternionf* world,
                                    Quaternionf* local) = nullptr;
+    // Writes of several members at once, handed over as the job passed
+    // them. The engine's own stores what it is given as the single-member
+    // writes do (lanes set, the rig told); it has no use for the flag yet.
+    void (*setLocalTRS)(const StreamContext* context, int32_t bone, const Vector3f* position,
+                        const Quaternionf* rotation, const Vector3f* scale, bool flag) = nullptr;
+    void (*setPositionRotation)(const StreamContext* context, int32_t bone, const Vector3f* position,
+                                const Quaternionf* rotation, bool flag) = nullptr;
+    // Column-major 4x4: the bone's own TRS, and that composed up its parents.
+    void (*localMatrix)(const StreamContext* context, int32_t bone, float* out16) = nullptr;
+    void (*worldMatrix)(const StreamContext* context, int32_t bone, float* out16) = nullptr;
+    // A rig getter's answer into out (x, y, z[, w]); `in` is the converted value.
+    void (*rigQuery)(const StreamContext* rig, RigQuery query, int32_t goal, const float* in, float* out) = nullptr;
 };
 extern HookSlot<PoseStreamHooks> g_poseStreamHooks;
 void PoseStream_InstallHooks(const PoseStreamHooks& hooks);
 void PoseStream_UninstallHooks();
 // The engine's own: the pass hands jobs a usable stream already, the rig
 // state is the body pose itself, a goal stands at its record's position, and
-// world values compose the local pose up the skeleton's parents.
+// world values compose the local pose up the skeleton's parents; rig
+// getters read the body pose and the goal table.
 PoseStreamHooks PoseStream_EngineHooks();
 
 void Stream_Prepare(const StreamContext* context);
@@ -122,6 +155,9 @@ void Bone_GetLocalTRS(const BoneRef* bone, const StreamContext* context, Vector3
 void Bone_SetLocalPosition(const BoneRef* bone, const StreamContext* context, const Vector3f* value);
 void Bone_SetLocalRotation(const BoneRef* bone, const StreamContext* context, const Quaternionf* value);
 void Bone_SetLocalScale(const BoneRef* bone, const StreamContext* context, const Vector3f* value);
+// Forwarded to the engine with every value as given.
+void Bone_SetLocalTRS(const BoneRef* bone, const StreamContext* context, const Vector3f* position,
+                      const Quaternionf* rotation, const Vector3f* scale, bool flag);
 bool Bone_IsPositionWritten(const BoneRef* bone, const StreamContext* context);
 bool Bone_IsRotationWritten(const BoneRef* bone, const StreamContext* context);
 bool Bone_IsScaleWritten(const BoneRef* bone, const StreamContext* context);
@@ -134,6 +170,10 @@ void Bone_GetPositionRotation(const BoneRef* bone, const StreamContext* context,
 // Stored as the local value that gives the world one, then marked and propagated.
 void Bone_SetPosition(const BoneRef* bone, const StreamContext* context, const Vector3f* value);
 void Bone_SetRotation(const BoneRef* bone, const StreamContext* context, const Quaternionf* value);
+void Bone_SetPositionRotation(const BoneRef* bone, const StreamContext* context, const Vector3f* position,
+                              const Quaternionf* rotation, bool flag);
+void Bone_GetLocalMatrix(const BoneRef* bone, const StreamContext* context, float* out16);
+void Bone_GetWorldMatrix(const BoneRef* bone, const StreamContext* context, float* out16);
 
 float Stream_GetStepValue(const StreamContext* context);
 bool Stream_HasRig(const StreamContext* context);
@@ -174,5 +214,23 @@ void Rig_SetLookAtHeadWeight(const StreamContext* rig, float value);
 void Rig_SetLookAtHeadEyesWeight(const StreamContext* rig, float value);
 // Hands the rig state to the engine; the pose is modified, the rig unprepared.
 void Rig_Apply(const StreamContext* rig);
+
+// Engine queries of the rig: positions copied, rotations normalised. A goal
+// index outside 0..3 reads zeros (rotations QuaternionFallback) without
+// asking the engine.
+void Rig_GetBodyPosition(const StreamContext* rig, Vector3f* out);
+void Rig_GetBodyRotation(const StreamContext* rig, Quaternionf* out);
+void Rig_GetBodyLocalPosition(const StreamContext* rig, Vector3f* out);
+void Rig_GetBodyLocalRotation(const StreamContext* rig, Quaternionf* out);
+void Rig_GetGoalPosition(const StreamContext* rig, int32_t goal, Vector3f* out);
+void Rig_GetGoalLocalPosition(const StreamContext* rig, int32_t goal, Vector3f* out);
+void Rig_GetGoalLocalRotation(const StreamContext* rig, int32_t goal, Quaternionf* out);
+void Rig_GetGoalPositionFromPose(const StreamContext* rig, int32_t goal, Vector3f* out);
+void Rig_GetGoalRotationFromPose(const StreamContext* rig, int32_t goal, Quaternionf* out);
+void Rig_GetHintPosition(const StreamContext* rig, int32_t goal, Vector3f* out);
+void Rig_RigToWorldPosition(const StreamContext* rig, const Vector3f* value, Vector3f* out);
+void Rig_WorldToRigPosition(const StreamContext* rig, const Vector3f* value, Vector3f* out);
+void Rig_RigToWorldRotation(const StreamContext* rig, const Quaternionf* value, Quaternionf* out);
+void Rig_WorldToRigRotation(const StreamContext* rig, const Quaternionf* value, Quaternionf* out);
 
 }  // namespace orrery

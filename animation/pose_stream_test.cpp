@@ -321,5 +321,193 @@ TEST_F(PoseStreamTest, WorldValuesComposeUpTheParentsAndSetBackIntoTheirSpace) {
     EXPECT_TRUE(std::isfinite(p.x));
 }
 
+// What the engine was handed for a multi-member write or a rig query.
+struct ForwardedCall {
+    int32_t bone = -2;
+    Vector3f position{}, scale{};
+    Quaternionf rotation{};
+    bool flag = false;
+    RigQuery query{};
+    int32_t goal = -2;
+    float in[4] = {};
+    int calls = 0;
+};
+ForwardedCall g_forwarded;
+void RecordSetLocalTRS(const StreamContext*, int32_t bone, const Vector3f* p, const Quaternionf* r, const Vector3f* s,
+                       bool flag) {
+    g_forwarded = {bone, *p, *s, *r, flag, {}, -2, {}, g_forwarded.calls + 1};
+}
+void RecordSetPositionRotation(const StreamContext*, int32_t bone, const Vector3f* p, const Quaternionf* r,
+                               bool flag) {
+    g_forwarded = {bone, *p, {}, *r, flag, {}, -2, {}, g_forwarded.calls + 1};
+}
+// Answers (1, 2, 3, 2): a rotation the getter has to normalise.
+void RecordRigQuery(const StreamContext*, RigQuery query, int32_t goal, const float* in, float* out) {
+    ++g_forwarded.calls;
+    g_forwarded.query = query;
+    g_forwarded.goal = goal;
+    if (in != nullptr) std::memcpy(g_forwarded.in, in, sizeof g_forwarded.in);
+    const float answer[4] = {1, 2, 3, 2};
+    std::memcpy(out, answer, sizeof answer);
+}
+
+TEST_F(PoseStreamTest, MultiMemberWritesReachTheEngineAsTheJobPassedThem) {
+    {
+        ScopedHooks<PoseStreamHooks> recording(g_poseStreamHooks, CountingHooks());
+        recording.Edit().setLocalTRS = &RecordSetLocalTRS;
+        recording.Edit().setPositionRotation = &RecordSetPositionRotation;
+        g_forwarded = {};
+        g_prepared = 0;
+        const BoneRef bone{0, 2};
+        const Vector3f p{1, 2, 3}, sc{4, 5, 6};
+        const Quaternionf r{0, 0, 0, 3};  // not normalised on the way
+        Bone_SetLocalTRS(&bone, &context, &p, &r, &sc, true);
+        EXPECT_EQ(g_forwarded.calls, 1);
+        EXPECT_EQ(g_forwarded.bone, 2);
+        EXPECT_EQ(g_forwarded.position.z, 3.0f);
+        EXPECT_EQ(g_forwarded.scale.x, 4.0f);
+        EXPECT_EQ(g_forwarded.rotation.w, 3.0f);
+        EXPECT_TRUE(g_forwarded.flag);
+        Bone_SetPositionRotation(&bone, &context, &sc, &r, false);
+        EXPECT_EQ(g_forwarded.calls, 2);
+        EXPECT_EQ(g_forwarded.position.y, 5.0f);
+        EXPECT_FALSE(g_forwarded.flag);
+        EXPECT_EQ(g_prepared, 2);
+        EXPECT_EQ(masks[2].lanes[0] | masks[2].lanes[1] | masks[2].lanes[2], 0u);  // the engine writes, not the call
+    }
+
+    // The engine's own stores all three with their lanes and tells the rig.
+    const float h = 0.70710678f;
+    trs[0] = {{1, 0, 0, 0}, {0, 0, h, h}, {1, 1, 1, 0}};
+    const BoneRef mapped{0, 2};
+    const Vector3f p{1, 2, 3}, sc{4, 5, 6};
+    const Quaternionf r{0, 0, 0, 3};
+    masks[2] = {{0, 0, 0, 9}};
+    Bone_SetLocalTRS(&mapped, &context, &p, &r, &sc, false);
+    EXPECT_EQ(trs[2].position[2], 3.0f);
+    EXPECT_EQ(trs[2].scale[1], 5.0f);
+    EXPECT_EQ(trs[2].scale[3], 0.0f);
+    EXPECT_EQ(trs[2].rotation.w, 3.0f);
+    const uint32_t lanes[] = {1, 1, 1, 9};
+    EXPECT_EQ(std::memcmp(masks[2].lanes, lanes, sizeof lanes), 0);
+    EXPECT_EQ(output.poseModified, 1);
+    EXPECT_EQ(pose.rigPrepared, 0);
+
+    // A world position and rotation put back into the parent's space read back as given.
+    const BoneRef child{0, 1};
+    const Vector3f world{1, 4, 0};
+    const Quaternionf turn{0, 0, h, h};
+    Bone_SetPositionRotation(&child, &context, &world, &turn, false);
+    EXPECT_NEAR(trs[1].position[0], 4.0f, 1e-6f);
+    EXPECT_NEAR(trs[1].rotation.w, 1.0f, 1e-6f);
+    Vector3f back{};
+    Quaternionf backTurn{};
+    Bone_GetPositionRotation(&child, &context, &back, &backTurn);
+    EXPECT_NEAR(back.y, 4.0f, 1e-6f);
+    EXPECT_NEAR(backTurn.z, h, 1e-6f);
+}
+
+TEST_F(PoseStreamTest, WorldMatrixComposesTheParentsLikeTheWorldPosition) {
+    const float h = 0.70710678f;
+    trs[0] = {{1, 0, 0, 0}, {0, 0, h, h}, {2, 2, 2, 0}};
+    trs[1] = {{1, 0, 0, 0}, {0, 0, 0, 4}, {1, 1, 1, 0}};  // read normalised
+    trs[2] = {{0, 1, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 0}};  // a zero rotation reads as the fallback
+    for (int32_t index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        const BoneRef bone{0, index};
+        float m[16];
+        Bone_GetWorldMatrix(&bone, &context, m);
+        Vector3f p{};
+        Bone_GetPosition(&bone, &context, &p);
+        EXPECT_NEAR(m[12], p.x, 1e-5f);
+        EXPECT_NEAR(m[13], p.y, 1e-5f);
+        EXPECT_NEAR(m[14], p.z, 1e-5f);
+        EXPECT_EQ(m[15], 1.0f);
+    }
+    const BoneRef child{0, 1};
+    float local[16];
+    Bone_GetLocalMatrix(&child, &context, local);
+    const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(local[i], expected[i], 1e-6f) << i;
+}
+
+TEST_F(PoseStreamTest, RigGettersAskTheEngineAndNormaliseRotations) {
+    ScopedHooks<PoseStreamHooks> recording(g_poseStreamHooks, CountingHooks());
+    recording.Edit().rigQuery = &RecordRigQuery;
+    g_forwarded = {};
+    Quaternionf q{};
+    Rig_GetBodyRotation(&context, &q);
+    EXPECT_EQ(g_forwarded.query, RigQuery::BodyRotation);
+    EXPECT_NEAR(q.w, 2.0f / std::sqrt(18.0f), 1e-6f);
+    Vector3f v{};
+    Rig_GetGoalLocalPosition(&context, 3, &v);
+    EXPECT_EQ(g_forwarded.query, RigQuery::GoalLocalPosition);
+    EXPECT_EQ(g_forwarded.goal, 3);
+    EXPECT_EQ(v.z, 3.0f);
+    const Vector3f point{7, 8, 9};
+    Rig_WorldToRigPosition(&context, &point, &v);
+    EXPECT_EQ(g_forwarded.query, RigQuery::WorldToRigPosition);
+    EXPECT_EQ(g_forwarded.in[1], 8.0f);
+
+    // A goal outside 0..3 never reaches the engine.
+    const int before = g_forwarded.calls;
+    for (int32_t goal : {4, -1}) {
+        Rig_GetHintPosition(&context, goal, &v);
+        EXPECT_EQ(v.x + v.y + v.z, 0.0f);
+        Rig_GetGoalRotationFromPose(&context, goal, &q);
+        EXPECT_EQ(q.w, QuaternionFallback.w);
+    }
+    EXPECT_EQ(g_forwarded.calls, before);
+}
+
+TEST_F(PoseStreamTest, RigSpaceIsTheRootBonesFrame) {
+    const float h = 0.70710678f;
+    trs[0] = {{1, 0, 0, 0}, {0, 0, h, h}, {1, 1, 1, 0}};  // root: a quarter turn about z at (1, 0, 0)
+    BodyPoseRecord body{};
+    body.bodyPosition[1] = 1;
+    body.bodyPosition[0] = 1;
+    body.bodyRotation = {0, 0, h, h};
+    body.goals[1].position[2] = 6;
+    body.goals[1].hint[0] = 2;
+    output.bodyPose = &body;
+    GoalTable goals{};
+    pose.goals = &goals;
+
+    Vector3f v{};
+    Rig_GetBodyLocalPosition(&context, &v);
+    EXPECT_NEAR(v.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(v.y, 0.0f, 1e-6f);
+    Quaternionf q{};
+    Rig_GetBodyLocalRotation(&context, &q);
+    EXPECT_NEAR(q.w, 1.0f, 1e-6f);
+    const Vector3f point{3, -2, 5};
+    Vector3f rig{}, back{};
+    Rig_WorldToRigPosition(&context, &point, &rig);
+    Rig_RigToWorldPosition(&context, &rig, &back);
+    EXPECT_NEAR(back.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(back.y, -2.0f, 1e-5f);
+    EXPECT_NEAR(back.z, 5.0f, 1e-5f);
+    const Quaternionf turn{0, h, 0, h};
+    Quaternionf rigTurn{}, backTurn{};
+    Rig_WorldToRigRotation(&context, &turn, &rigTurn);
+    Rig_RigToWorldRotation(&context, &rigTurn, &backTurn);
+    EXPECT_NEAR(backTurn.y, h, 1e-6f);
+    EXPECT_NEAR(backTurn.w, h, 1e-6f);
+
+    // The goal as the job sees it: the engine's until overridden; the pose's own stays.
+    Rig_GetGoalPosition(&context, 1, &v);
+    EXPECT_EQ(v.x, 1.0f);  // the counting hooks' engine position {goal, 5, 6}
+    const Vector3f moved{9, 9, 9};
+    Rig_SetGoalPosition(&context, 1, &moved);
+    Rig_GetGoalPosition(&context, 1, &v);
+    EXPECT_EQ(v.x, 9.0f);
+    Rig_GetGoalPositionFromPose(&context, 1, &v);
+    EXPECT_EQ(v.z, 6.0f);
+    Rig_GetHintPosition(&context, 1, &v);
+    EXPECT_EQ(v.x, 2.0f);
+    Rig_GetBodyPosition(&context, &v);
+    EXPECT_EQ(v.x, 1.0f);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -20,7 +20,9 @@ int32_t FuzzedBone(const RigAsset*) { return g_boneId; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool installed = [] {
-        RigAsset_InstallHooks(RigAssetHooks{&FuzzedBone, RigAsset_EngineHooks().resetPose});
+        RigAssetHooks hooks = RigAsset_EngineHooks();
+        hooks.lookupBoneId = &FuzzedBone;
+        RigAsset_InstallHooks(hooks);
         return true;
     }();
     (void)installed;
@@ -38,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Vector3f v{};
         RigAsset_GetVectorC(&asset, &v);
         sink = sink + q.w + v.x;
+        RigAsset_QueryRotationA(&asset, bone, &q);
+        RigAsset_QueryRotationB(&asset, bone, &q);
+        sink = sink + q.w + RigAsset_QueryValue(&asset, bone);
     }
     sink = sink + (RigAsset_HasBones(&asset) ? 1.0f : 0.0f);
     for (uint32_t kind : {0u, 6u, 7u}) RigAsset_SetSetting(&asset, kind, 1.0f);

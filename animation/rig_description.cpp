@@ -7,7 +7,8 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(RigAssetHooks, g_rigAssetHooks, RigAsset, ORRERY_HOOK_FIELD(RigAssetHooks, lookupBoneId),
-                 ORRERY_HOOK_FIELD(RigAssetHooks, resetPose))
+                 ORRERY_HOOK_FIELD(RigAssetHooks, resetPose), ORRERY_HOOK_FIELD(RigAssetHooks, boneRotation),
+                 ORRERY_HOOK_FIELD(RigAssetHooks, boneValue))
 
 namespace {
 
@@ -121,9 +122,36 @@ void EngineResetPose(StreamContext* context) {
     std::memset(goals->hintSet, 0, sizeof goals->hintSet);
 }
 
+void EngineBoneRotation(const RigAsset* asset, int32_t boneId, int32_t which, Quaternionf* out) {
+    RigBoneRecord record;
+    if (!FindBone(AssetBlob(asset), boneId, &record)) {
+        *out = kRigDefaultRotation;
+        return;
+    }
+    *out = which == 0 ? record.rotationA : record.rotationB;
+}
+float EngineBoneValue(const RigAsset* asset, int32_t boneId) {
+    RigBoneRecord record;
+    return FindBone(AssetBlob(asset), boneId, &record) ? record.valueD : 0.0f;
+}
+
 }  // namespace
 
-RigAssetHooks RigAsset_EngineHooks() { return {&EngineLookupBoneId, &EngineResetPose}; }
+RigAssetHooks RigAsset_EngineHooks() {
+    return {&EngineLookupBoneId, &EngineResetPose, &EngineBoneRotation, &EngineBoneValue};
+}
+
+void RigAsset_QueryRotationA(const RigAsset* asset, int32_t boneId, Quaternionf* out) {
+    Quaternionf answer;
+    g_rigAssetHooks->boneRotation(asset, boneId, 0, &answer);
+    std::memcpy(out, &answer, sizeof answer);
+}
+void RigAsset_QueryRotationB(const RigAsset* asset, int32_t boneId, Quaternionf* out) {
+    Quaternionf answer;
+    g_rigAssetHooks->boneRotation(asset, boneId, 1, &answer);
+    std::memcpy(out, &answer, sizeof answer);
+}
+float RigAsset_QueryValue(const RigAsset* asset, int32_t boneId) { return g_rigAssetHooks->boneValue(asset, boneId); }
 
 bool RigBlob_FindBone(const uint8_t* blob, uint64_t blobSize, int32_t boneId, RigBoneRecord* out) {
     return FindBone({blob, blobSize}, boneId, out);

@@ -86,12 +86,18 @@ struct RigAssetHooks {
     // Copies the blob's default pose into the stream's goal table and
     // recomputes the rig state from it.
     void (*resetPose)(StreamContext* context) = nullptr;
+    // Queries of a bone of the asset by rig bone id: its two rotations
+    // (16 bytes each, which 0 or 1) and its value.
+    void (*boneRotation)(const RigAsset* asset, int32_t boneId, int32_t which, Quaternionf* out) = nullptr;
+    float (*boneValue)(const RigAsset* asset, int32_t boneId) = nullptr;
 };
 extern HookSlot<RigAssetHooks> g_rigAssetHooks;
 void RigAsset_InstallHooks(const RigAssetHooks& hooks);
 void RigAsset_UninstallHooks();
 // The engine's own: the queries read the rig's root bone (id 0); a reset
-// copies the default pose when the blob has one and clears the overrides.
+// copies the default pose when the blob has one and clears the overrides;
+// the bone queries read the bone's record (rotations copied as stored),
+// the default rotation and 0 for a bone the blob does not hold.
 RigAssetHooks RigAsset_EngineHooks();
 
 // The record of a rig bone id, copied out; false when any step of the way
@@ -116,6 +122,10 @@ float RigAsset_GetBoneValue(const RigAsset* asset);
 void RigAsset_GetRotationA(const RigAsset* asset, Quaternionf* out);
 void RigAsset_GetRotationB(const RigAsset* asset, Quaternionf* out);
 void RigAsset_GetVectorC(const RigAsset* asset, Vector3f* out);
+// The engine's answers for a bone by rig bone id, copied out.
+void RigAsset_QueryRotationA(const RigAsset* asset, int32_t boneId, Quaternionf* out);
+void RigAsset_QueryRotationB(const RigAsset* asset, int32_t boneId, Quaternionf* out);
+float RigAsset_QueryValue(const RigAsset* asset, int32_t boneId);
 
 // The side bones' values of the rig asset a component names by instance id;
 // 0 when the asset is gone or its blob has no bones.

@@ -3,7 +3,19 @@
 #include <cstring>
 
 namespace orrery {
+
+ORRERY_HOOK_SLOT(ScenePropertyHooks, g_scenePropertyHooks, SceneProperty,
+                 ORRERY_HOOK_FIELD(ScenePropertyHooks, resolve), ORRERY_HOOK_FIELD(ScenePropertyHooks, finalise))
+
 namespace {
+
+void EngineResolve(const void* boundKey, ScenePropertyBinding* binding) {
+    binding->targetA = const_cast<void*>(boundKey);
+    binding->targetB = 0;
+    binding->targetC = nullptr;
+    binding->targetD = nullptr;
+}
+void EngineFinalise(ScenePropertyBinding*, const BindingTables*) {}
 
 // The array a self-relative header word points at, or null for offset 0.
 template <class T>
@@ -94,7 +106,7 @@ T Read(const T* values, int32_t slot) {
     return values != nullptr ? values[slot] : T{};
 }
 
-const ScenePropertyBinding* Property(const SceneRef* ref, const StreamContext* context) {
+ScenePropertyBinding* Property(const SceneRef* ref, const StreamContext* context) {
     const BindingTables* tables = context->bindings;
     const auto index = static_cast<uint32_t>(ref->index);
     return index < tables->propertyCount ? &tables->propertyBindings[index] : nullptr;
@@ -135,6 +147,8 @@ Quaternionf Normalised(const Float4& q) {
 constexpr Vector3f kZero{0, 0, 0};
 
 }  // namespace
+
+ScenePropertyHooks SceneProperty_EngineHooks() { return {&EngineResolve, &EngineFinalise}; }
 
 bool SceneTransform_IsBound(const SceneRef* ref, const StreamContext* context) {
     const BindingTables* tables = context->bindings;
@@ -277,6 +291,12 @@ bool SceneProperty_IsBound(const SceneRef* ref, const StreamContext* context) {
 bool SceneProperty_IsResolved(const SceneRef* ref, const StreamContext* context) {
     const ScenePropertyBinding* b = Property(ref, context);
     return b != nullptr && (b->targetA != nullptr || b->targetB != 0 || b->targetC != nullptr || b->targetD != nullptr);
+}
+void SceneProperty_Resolve(const SceneRef* ref, const StreamContext* context) {
+    ScenePropertyBinding* binding = Property(ref, context);
+    if (binding == nullptr) return;
+    if (binding->boundKey != nullptr) g_scenePropertyHooks->resolve(binding->boundKey, binding);
+    g_scenePropertyHooks->finalise(binding, context->bindings);
 }
 float SceneProperty_GetFloat(const SceneRef* ref, const StreamContext* context) {
     const ScenePropertyBinding* binding = Property(ref, context);

@@ -12,6 +12,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "math/transform_tree.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -205,10 +206,28 @@ void SceneTransform_GetWorldPositionRotation(const SceneRef* ref, const StreamCo
                                              Quaternionf* rotation);
 void SceneTransform_GetWorldMatrix(const SceneRef* ref, const StreamContext* context, float* out);
 
+// Resolving a bound scene property is the engine's: the resolver fills the
+// binding's four target words from its key, the finaliser then settles the
+// target against the tables. The engine's own resolver takes the key itself
+// as the target object (targetA; the other words cleared) and its finaliser
+// keeps that target: the key is the property's holder until a pass binds
+// something richer.
+struct ScenePropertyHooks {
+    void (*resolve)(const void* boundKey, ScenePropertyBinding* binding) = nullptr;
+    void (*finalise)(ScenePropertyBinding* binding, const BindingTables* tables) = nullptr;
+};
+extern HookSlot<ScenePropertyHooks> g_scenePropertyHooks;
+void SceneProperty_InstallHooks(const ScenePropertyHooks& hooks);
+void SceneProperty_UninstallHooks();
+ScenePropertyHooks SceneProperty_EngineHooks();
+
 // Scene properties: the reference's second word is the table index,
 // checked against propertyCount (unsigned) by every reader.
 bool SceneProperty_IsBound(const SceneRef* ref, const StreamContext* context);
 bool SceneProperty_IsResolved(const SceneRef* ref, const StreamContext* context);
+// A bound property is resolved from its key; every property inside the table
+// is then finalised. An index outside the table does nothing.
+void SceneProperty_Resolve(const SceneRef* ref, const StreamContext* context);
 float SceneProperty_GetFloat(const SceneRef* ref, const StreamContext* context);
 int32_t SceneProperty_GetInt(const SceneRef* ref, const StreamContext* context);
 int32_t SceneProperty_GetIntRaw(const SceneRef* ref, const StreamContext* context);

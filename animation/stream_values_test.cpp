@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace orrery {
 namespace {
@@ -298,6 +299,66 @@ TEST(StreamValuesTest, SceneTransformsReadBoundNodesOfTheirHierarchy) {
         EXPECT_EQ(m[12] + m[13] + m[14], 0.0f);
     }
     TransformTree_Destroy(tree);
+}
+
+// What the engine's resolver and finaliser were handed, in order.
+struct ResolveCall {
+    char step;
+    const void* key;
+    const ScenePropertyBinding* binding;
+    const BindingTables* tables;
+};
+std::vector<ResolveCall> g_resolveCalls;
+int g_resolvedTarget = 0;
+void RecordResolve(const void* key, ScenePropertyBinding* binding) {
+    g_resolveCalls.push_back({'r', key, binding, nullptr});
+    binding->targetC = &g_resolvedTarget;
+}
+void RecordFinalise(ScenePropertyBinding* binding, const BindingTables* tables) {
+    g_resolveCalls.push_back({'f', nullptr, binding, tables});
+}
+
+TEST(StreamValuesTest, ResolvingAPropertyAsksTheResolverOnlyForABoundKey) {
+    ScopedHooks<ScenePropertyHooks> hooks(g_scenePropertyHooks, {&RecordResolve, &RecordFinalise});
+    Pass pass;
+    int key = 0;
+    pass.properties[0].boundKey = &key;
+    g_resolveCalls.clear();
+
+    const SceneRef bound{1, {}, 0}, unbound{1, {}, 1}, outside{1, {}, 2}, negative{1, {}, -1};
+    SceneProperty_Resolve(&bound, &pass.context);
+    ASSERT_EQ(g_resolveCalls.size(), 2u);
+    EXPECT_EQ(g_resolveCalls[0].step, 'r');
+    EXPECT_EQ(g_resolveCalls[0].key, &key);
+    EXPECT_EQ(g_resolveCalls[0].binding, &pass.properties[0]);
+    EXPECT_EQ(g_resolveCalls[1].step, 'f');
+    EXPECT_EQ(g_resolveCalls[1].binding, &pass.properties[0]);
+    EXPECT_EQ(g_resolveCalls[1].tables, &pass.tables);
+    EXPECT_TRUE(SceneProperty_IsResolved(&bound, &pass.context));
+
+    // Without a key only the finaliser runs; outside the table nothing does.
+    g_resolveCalls.clear();
+    SceneProperty_Resolve(&unbound, &pass.context);
+    ASSERT_EQ(g_resolveCalls.size(), 1u);
+    EXPECT_EQ(g_resolveCalls[0].step, 'f');
+    EXPECT_FALSE(SceneProperty_IsResolved(&unbound, &pass.context));
+    g_resolveCalls.clear();
+    SceneProperty_Resolve(&outside, &pass.context);
+    SceneProperty_Resolve(&negative, &pass.context);
+    EXPECT_TRUE(g_resolveCalls.empty());
+}
+
+TEST(StreamValuesTest, TheEnginesResolverTargetsTheKeysHolder) {
+    ScopedHooks<ScenePropertyHooks> hooks(g_scenePropertyHooks, SceneProperty_EngineHooks());
+    Pass pass;
+    int key = 0;
+    pass.properties[0].boundKey = &key;
+    pass.properties[0].targetB = 5;  // left from an earlier binding
+    const SceneRef bound{1, {}, 0};
+    SceneProperty_Resolve(&bound, &pass.context);
+    EXPECT_EQ(pass.properties[0].targetA, &key);
+    EXPECT_EQ(pass.properties[0].targetB, 0);
+    EXPECT_TRUE(SceneProperty_IsResolved(&bound, &pass.context));
 }
 
 }  // namespace

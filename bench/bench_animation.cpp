@@ -1,5 +1,6 @@
 // The engine's quaternion normalisation beside glm's over the same table of
-// unit and non-unit quaternions.
+// unit and non-unit quaternions; the bulk read of a pass's values through
+// parameter references beside a plain gather of the same slots.
 #include <benchmark/benchmark.h>
 
 #include <glm/glm.hpp>
@@ -7,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "animation/stream_values.h"
 #include "core/numeric/numeric_conversions.h"
 
 namespace {
@@ -47,5 +49,71 @@ void BM_GlmQuat_Normalize(benchmark::State& state) {
 
 BENCHMARK(BM_Quaternion_Normalize)->Arg(1024);
 BENCHMARK(BM_GlmQuat_Normalize)->Arg(1024);
+
+// A pass of n float and n integer slots, every reference current, kinds 5 /
+// 10 / 11 in turn, slots scattered over the arrays.
+struct GatherPass {
+    explicit GatherPass(size_t n) : floats(n), ints(n), floatFlags(n), intFlags(n), refs(n), slots(n) {
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int32_t> slot(0, static_cast<int32_t>(n) - 1);
+        for (size_t i = 0; i < n; ++i) {
+            floats[i] = static_cast<float>(i) * 0.5f;
+            ints[i] = static_cast<int32_t>(i);
+            slots[i] = slot(rng);
+            const int32_t kinds[] = {5, 10, 11};
+            refs[i] = {kStamp, static_cast<int32_t>(i), slots[i], kinds[i % 3]};
+        }
+        const auto distance = [](const void* from, const void* to) {
+            return static_cast<int64_t>(static_cast<const char*>(to) - static_cast<const char*>(from));
+        };
+        block.header[kValueBlockFloatWord] = distance(&block.header[kValueBlockFloatWord], floats.data());
+        block.header[kValueBlockIntWord] = distance(&block.header[kValueBlockIntWord], ints.data());
+        flags.header[kWrittenFlagsFloatWord] = distance(&flags.header[kWrittenFlagsFloatWord], floatFlags.data());
+        flags.header[kWrittenFlagsIntWord] = distance(&flags.header[kWrittenFlagsIntWord], intFlags.data());
+        output.values = &block;
+        output.written = &flags;
+        tables.paramCount = n;
+        context.stamp = kStamp;
+        context.output = &outputSlot;
+        context.bindings = &tables;
+    }
+    static constexpr int32_t kStamp = 40;
+    ValueBlock block{};
+    WrittenFlags flags{};
+    std::vector<float> floats;
+    std::vector<int32_t> ints;
+    std::vector<uint8_t> floatFlags, intFlags;
+    std::vector<ParamRef> refs;
+    std::vector<int32_t> slots;
+    StreamOutput output{};
+    StreamOutput* outputSlot = &output;
+    BindingTables tables{};
+    StreamContext context{};
+};
+
+void BM_ParamRefs_GetFloats(benchmark::State& state) {
+    GatherPass pass(static_cast<size_t>(state.range(0)));
+    std::vector<float> out(pass.refs.size());
+    for (auto _ : state) {
+        ParamRefs_GetFloats(&pass.context, pass.refs.data(), out.data(), static_cast<int32_t>(out.size()));
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PlainGather_GetFloats(benchmark::State& state) {
+    GatherPass pass(static_cast<size_t>(state.range(0)));
+    std::vector<float> out(pass.refs.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < out.size(); ++i) out[i] = pass.floats[pass.slots[i]];
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_ParamRefs_GetFloats)->Arg(4096);
+BENCHMARK(BM_PlainGather_GetFloats)->Arg(4096);
 
 }  // namespace

@@ -206,9 +206,11 @@ bool StartBindingModules() {
     BindingsScript1_Install();
     BindingsScript2_Install();
     BindingsScript5_Install();
+    BindingsScript3_Install();
     return true;
 }
 void StopBindingModules() {
+    BindingsScript3_Uninstall();
     BindingsScript5_Uninstall();
     BindingsScript2_Uninstall();
     BindingsScript1_Uninstall();

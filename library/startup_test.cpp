@@ -106,12 +106,19 @@
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
 #include "bindings/script3/body_bindings.h"
+#include "bindings/script3/body_description_bindings.h"
+#include "bindings/script3/controller_bindings.h"
 #include "bindings/script3/graph_node_bindings.h"
+#include "bindings/script3/guarded_object_bindings.h"
+#include "bindings/script3/handle_parameter_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
+#include "bindings/script3/request_bindings.h"
 #include "bindings/script3/rig_bindings.h"
+#include "bindings/script3/sample_record_bindings.h"
 #include "bindings/script3/stream_value_bindings.h"
+#include "bindings/script3/value_handle_bindings.h"
 #include "bindings/script4/audio_capture_bindings.h"
 #include "bindings/script4/audio_component_bindings.h"
 #include "bindings/script4/audio_context_bindings.h"
@@ -341,6 +348,13 @@ std::vector<BindingTable> RegisteredTables() {
             StreamValueBindings_Table(),
             RigBindings_Table(),
             PoseStreamBindings_Table(),
+            ControllerBindings_Table(),
+            HandleParameterBindings_Table(),
+            GuardedObjectBindings_Table(),
+            ValueHandleBindings_Table(),
+            RequestBindings_Table(),
+            BodyDescriptionBindings_Table(),
+            SampleRecordBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "animation/controller_component.h"
 #include "animation/graph_node.h"
+#include "bindings/script3/controller_bindings.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/versioned_handle.h"
 
 namespace orrery {
@@ -15,6 +18,21 @@ GraphNode* Target(const NodeHandle* handle, ScriptError* error) {
     const NodeHandle h = handle != nullptr ? *handle : kNullNodeHandle;
     if (!VersionedHandle_Check(&h, error)) return nullptr;
     return Node_FromHandle(h);
+}
+
+// Sources have a handle type of their own: its null pair and the name its
+// null-reference error gives.
+constexpr NodeHandle kNullSourceHandle{nullptr, 0};
+const ScriptArgDescriptor kSourceHandle = {"source handle", nullptr, nullptr, nullptr};
+
+template <class R, class Body>
+R OnSource(const NodeHandle* handle, R fallback, Body&& body) {
+    return Script_CallWithErrorPair([&](ScriptError* error) -> R {
+        const NodeHandle h = handle != nullptr ? *handle : kNullSourceHandle;
+        if (!VersionedHandle_CheckParts(h.entry, h.version, kNullSourceHandle, &kSourceHandle, error)) return fallback;
+        GraphSource* source = Source_FromHandle(h);
+        return source != nullptr ? body(source) : fallback;
+    });
 }
 
 // body(node) runs only on the node of a valid handle; the error is raised
@@ -76,8 +94,90 @@ bool Node_GetSlotEnabled(const NodeHandle* handle, int32_t index) {
 }
 void Node_SetSlotEnabled(const NodeHandle* handle, int32_t index, uint8_t value) {
     OnNode(handle, 0, [&](GraphNode* node) {
-        if (GraphNodeSlot* slot = Node_SlotAt(node, index)) slot->slotEnabled = Script_BoolArgument(value) ? 1 : 0;
+        orrery::Node_SetSlotEnabled(node, index, Script_BoolArgument(value));
         return 0;
+    });
+}
+
+template <int32_t GraphSource::*Field>
+int32_t GetSourceValue(const NodeHandle* handle) {
+    return OnSource(handle, 0, [](GraphSource* source) { return source->*Field; });
+}
+template <int32_t GraphSource::*Field>
+void SetSourceValue(const NodeHandle* handle, int32_t value) {
+    OnSource(handle, 0, [&](GraphSource* source) { return source->*Field = value; });
+}
+
+// A node's object fields come back as the objects' wrappers; a destroyed
+// object reads as null.
+ScriptObject* Node_GetSource(const NodeHandle* handle) {
+    return OnNode(handle, static_cast<ScriptObject*>(nullptr),
+                  [](GraphNode* node) { return ObjectResult(orrery::Node_Source(node)); });
+}
+ScriptObject* Node_GetReferencedObject(const NodeHandle* handle) {
+    return OnNode(handle, static_cast<ScriptObject*>(nullptr),
+                  [](GraphNode* node) { return ObjectResult(orrery::Node_ReferencedObject(node)); });
+}
+ScriptObject* Node_GetBoundAsset(const NodeHandle* handle) {
+    return OnNode(handle, static_cast<ScriptObject*>(nullptr),
+                  [](GraphNode* node) { return ObjectResult(orrery::Node_BoundAsset(node)); });
+}
+
+constexpr char kNotASource[] = "The object is not a graph source";
+void Node_SetSource(const NodeHandle* handle, ScriptObject* source) {
+    Script_CallWithErrorPair([&](ScriptError* error) {
+        GraphNode* node = Target(handle, error);
+        if (node == nullptr) return;
+        EngineObject* object = ManagedToNativeObject(source);
+        GraphSource* graphSource = dynamic_cast<GraphSource*>(object);
+        if (object != nullptr && graphSource == nullptr) {
+            Script_MakeArgumentError(error, "%s", kNotASource);
+            return;
+        }
+        orrery::Node_SetSource(node, graphSource);
+    });
+}
+
+// An object being destroyed is refused as the argument error, and the node
+// keeps what it referenced: storing it would leave the node pointing at a
+// freed object.
+constexpr char kObjectBeingDestroyed[] = "The object is being destroyed and cannot be referenced by a graph node";
+constexpr char kNotAClip[] = "The node is not a clip node";
+template <bool (*Set)(GraphNode*, EngineObject*), bool ClipOnly>
+bool SetObject(const NodeHandle* handle, ScriptObject* object, NodeHandle* out) {
+    return Script_CallWithErrorPair([&](ScriptError* error) {
+        GraphNode* node = Target(handle, error);
+        if (node == nullptr) return false;
+        if (ClipOnly && node->kind != GraphNodeKind::Clip) {
+            Script_MakeArgumentError(error, "%s", kNotAClip);
+            return false;
+        }
+        if (!Set(node, ManagedToNativeObject(object))) {
+            Script_MakeArgumentError(error, "%s", kObjectBeingDestroyed);
+            return false;
+        }
+        NodeHandle wrapped{};
+        Node_WrapHandle(node, &wrapped);
+        if (out != nullptr) *out = wrapped;
+        return true;
+    });
+}
+
+// The engine's owners of the node, as handles; false when there is none.
+bool Node_GetOwnerHandle(const NodeHandle* handle, NodeHandle* out) {
+    return OnNode(handle, false, [&](GraphNode* node) {
+        NodeHandle wrapped{};
+        if (!Node_WrapHandle(g_graphNodeHooks->ownerNode(node), &wrapped)) return false;
+        if (out != nullptr) *out = wrapped;
+        return true;
+    });
+}
+bool Node_GetOwnerSourceHandle(const NodeHandle* handle, NodeHandle* out) {
+    return OnNode(handle, false, [&](GraphNode* node) {
+        NodeHandle wrapped{};
+        if (!Source_WrapHandle(g_graphNodeHooks->ownerSource(node), &wrapped)) return false;
+        if (out != nullptr) *out = wrapped;
+        return true;
     });
 }
 
@@ -126,6 +226,129 @@ bool Node_GetConnectedInput(const NodeHandle* handle, int32_t n, NodeHandle* out
         if (out != nullptr) *out = wrapped;
         return true;
     });
+}
+
+void GraphNode_SetDone(const NodeHandle* handle, uint8_t done) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        g_graphNodeHooks->setDone(node, Script_BoolArgument(done));
+        return 0;
+    });
+}
+void GraphNode_SetCallback(const NodeHandle* handle, const NodeCallbackRecord* record, int32_t index) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        g_graphNodeHooks->setCallback(node, record, index);
+        return 0;
+    });
+}
+uint32_t GraphNode_GetDataCount(const NodeHandle* handle) {
+    return OnNode(handle, 0u, [](GraphNode* node) { return Node_DataCount(node); });
+}
+void GraphNode_SetBoundAsset(const NodeHandle* handle, ScriptObject* asset) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        g_graphNodeHooks->storeAsset(node, ManagedToNativeObject(asset));
+        return 0;
+    });
+}
+
+// The engine's texts cross as managed strings (copied through a label-1
+// temporary).
+ScriptObject* EngineText(const char* engineText) {
+    ShortString copy;
+    ShortString_InitWithLabel(copy, kBindingTempLabel);
+    ShortString_AssignCString(copy, engineText != nullptr ? engineText : "");
+    ScriptObject* text = nullptr;
+    StringResult(&text, copy);
+    ShortString_Destroy(copy);
+    return text;
+}
+ScriptObject* GraphNode_GetName(const NodeHandle* handle) {
+    return OnNode(handle, static_cast<ScriptObject*>(nullptr),
+                  [](GraphNode* node) { return EngineText(g_graphNodeHooks->name(node)); });
+}
+ScriptObject* GraphNode_GetKindName(const NodeHandle* handle) {
+    return OnNode(handle, static_cast<ScriptObject*>(nullptr),
+                  [](GraphNode* node) { return EngineText(g_graphNodeHooks->kindName(node)); });
+}
+void GraphNode_SetName(const NodeHandle* handle, const ScriptStringView* name) {
+    OnNode(handle, 0, [&](GraphNode* node) {
+        ScriptTextArg text(name);
+        g_graphNodeHooks->setName(node, text.c_str(), text.size());
+        return 0;
+    });
+}
+
+// The plain operations: a failure the engine reports is the argument error.
+template <const char* (*GraphNodeHooks::*Operation)(GraphNode*)>
+void PlainCall(const NodeHandle* handle) {
+    Script_CallWithErrorPair([&](ScriptError* error) {
+        GraphNode* node = Target(handle, error);
+        if (node == nullptr) return;
+        if (const char* failure = (g_graphNodeHooks.operator->()->*Operation)(node)) Script_MakeArgumentError(error, "%s", failure);
+    });
+}
+
+// A controller held by handle: the same layer operations as the component's,
+// on the controller the handle names.
+template <class R, class Body>
+R OnController(const NodeHandle* handle, R fallback, Body&& body) {
+    return Script_CallWithErrorPair([&](ScriptError* error) -> R {
+        const NodeHandle h = handle != nullptr ? *handle : kNullNodeHandle;
+        if (!VersionedHandle_Check(&h, error)) return fallback;
+        auto* controller = static_cast<AnimationController*>(h.entry->target.load(std::memory_order_acquire));
+        return controller != nullptr ? body(controller) : fallback;
+    });
+}
+float ControllerHandle_GetLayerWeight(const NodeHandle* handle, int32_t layer) {
+    return OnController(handle, kDefaultLayerWeight,
+                        [&](AnimationController* c) { return Controller_LayerWeight(c, layer); });
+}
+void ControllerHandle_SetLayerWeight(const NodeHandle* handle, int32_t layer, float weight) {
+    OnController(handle, false, [&](AnimationController* c) { return Controller_StoreLayerWeight(c, layer, weight); });
+}
+template <bool Next>
+void StateInfo(const NodeHandle* handle, int32_t layer, LayerStateInfo* out) {
+    OnController(handle, 0, [&](AnimationController* c) {
+        Controller_StateInfo(c, layer, Next, out);
+        return 0;
+    });
+}
+void ControllerHandle_GetTransitionInfo(const NodeHandle* handle, int32_t layer, LayerTransitionInfo* out) {
+    OnController(handle, 0, [&](AnimationController* c) {
+        Controller_TransitionInfo(c, layer, out);
+        return 0;
+    });
+}
+int32_t ControllerHandle_GetTransitionFlag(const NodeHandle* handle, int32_t layer, uint8_t next) {
+    return OnController(handle, 0, [&](AnimationController* c) {
+        return Controller_TransitionFlag(c, layer, Script_BoolArgument(next));
+    });
+}
+
+// The clip lists of a handle's controller, as the component forms give them.
+ScriptObject* HandleClipInfo(const NodeHandle* handle, int32_t layer, bool next) {
+    ScriptClass* klass = ClipInfo_Class();
+    LabeledArray<ClipInfoRecord> clips;
+    LabeledArray_Init(clips, kBindingTempLabel);
+    ScriptError error{};
+    const NodeHandle h = handle != nullptr ? *handle : kNullNodeHandle;
+    ScriptObject* array = nullptr;
+    if (VersionedHandle_Check(&h, &error)) {
+        if (auto* controller = static_cast<AnimationController*>(h.entry->target.load(std::memory_order_acquire)))
+            Controller_ClipInfos(controller, layer, next, &clips);
+        ScriptSlot_Store(&array, ClipInfos_ToManaged(klass, clips));
+    }
+    LabeledArray_FreeAndReset(clips);
+    Script_RaiseIfPending(error);
+    return array;
+}
+ScriptObject* ControllerHandle_GetCurrentClipInfo(const NodeHandle* handle, int32_t layer) {
+    return HandleClipInfo(handle, layer, false);
+}
+ScriptObject* ControllerHandle_GetNextClipInfo(const NodeHandle* handle, int32_t layer) {
+    return HandleClipInfo(handle, layer, true);
+}
+ScriptObject* ControllerHandle_GetClipInfo(const NodeHandle* handle, int32_t layer, uint8_t next) {
+    return HandleClipInfo(handle, layer, Script_BoolArgument(next));
 }
 
 template <GraphNodeKind Kind>
@@ -180,6 +403,39 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Node_GetConnectedInput),
     Binding("Node_CreateMixerChild", &script::CreateChild<GraphNodeKind::Mixer>),
     Binding("Node_CreateClipChild", &script::CreateChild<GraphNodeKind::Clip>),
+    Binding("Node_CreateLayerMixerChild", &script::CreateChild<GraphNodeKind::LayerMixer>),
+    Binding("Source_GetValueA", &script::GetSourceValue<&GraphSource::valueA>),
+    Binding("Source_SetValueA", &script::SetSourceValue<&GraphSource::valueA>),
+    Binding("Source_GetValueB", &script::GetSourceValue<&GraphSource::valueB>),
+    Binding("Source_SetValueB", &script::SetSourceValue<&GraphSource::valueB>),
+    ORRERY_SCRIPT_ENTRY(Node_GetSource),
+    ORRERY_SCRIPT_ENTRY(Node_GetReferencedObject),
+    ORRERY_SCRIPT_ENTRY(Node_GetBoundAsset),
+    ORRERY_SCRIPT_ENTRY(Node_SetSource),
+    Binding("Node_SetReferencedObject", &script::SetObject<&orrery::Node_SetReferencedObject, false>),
+    Binding("Node_SetSourceObject", &script::SetObject<&orrery::Node_SetSourceObject, true>),
+    ORRERY_SCRIPT_ENTRY(Node_GetOwnerHandle),
+    ORRERY_SCRIPT_ENTRY(Node_GetOwnerSourceHandle),
+    ORRERY_SCRIPT_ENTRY(GraphNode_SetDone),
+    ORRERY_SCRIPT_ENTRY(GraphNode_SetCallback),
+    ORRERY_SCRIPT_ENTRY(GraphNode_GetDataCount),
+    ORRERY_SCRIPT_ENTRY(GraphNode_SetBoundAsset),
+    ORRERY_SCRIPT_ENTRY(GraphNode_GetName),
+    ORRERY_SCRIPT_ENTRY(GraphNode_GetKindName),
+    ORRERY_SCRIPT_ENTRY(GraphNode_SetName),
+    Binding("GraphNode_Play", &script::PlainCall<&GraphNodeHooks::play>),
+    Binding("GraphNode_Pause", &script::PlainCall<&GraphNodeHooks::pause>),
+    Binding("GraphNode_Prepare", &script::PlainCall<&GraphNodeHooks::prepare>),
+    Binding("GraphNode_Destroy", &script::PlainCall<&GraphNodeHooks::destroy>),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetLayerWeight),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_SetLayerWeight),
+    Binding("ControllerHandle_GetStateInfo", &script::StateInfo<false>),
+    Binding("ControllerHandle_GetNextStateInfo", &script::StateInfo<true>),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetTransitionInfo),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetTransitionFlag),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetCurrentClipInfo),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetNextClipInfo),
+    ORRERY_SCRIPT_ENTRY(ControllerHandle_GetClipInfo),
 };
 
 }  // namespace

@@ -70,6 +70,20 @@ void Bone_SetPosition(const BoneRef* b, const StreamContext* c, const Vector3f* 
 void Bone_SetRotation(const BoneRef* b, const StreamContext* c, const Quaternionf* value) {
     BoneCall<&orrery::Bone_SetRotation>(b, c, value);
 }
+void Bone_SetLocalTRS(const BoneRef* b, const StreamContext* c, const Vector3f* position, const Quaternionf* rotation,
+                      const Vector3f* scale, uint8_t flag) {
+    BoneCall<&orrery::Bone_SetLocalTRS>(b, c, position, rotation, scale, Script_BoolArgument(flag));
+}
+void Bone_SetPositionRotation(const BoneRef* b, const StreamContext* c, const Vector3f* position,
+                              const Quaternionf* rotation, uint8_t flag) {
+    BoneCall<&orrery::Bone_SetPositionRotation>(b, c, position, rotation, Script_BoolArgument(flag));
+}
+void Bone_GetLocalMatrix(const BoneRef* b, const StreamContext* c, float* out16) {
+    BoneCall<&orrery::Bone_GetLocalMatrix>(b, c, out16);
+}
+void Bone_GetWorldMatrix(const BoneRef* b, const StreamContext* c, float* out16) {
+    BoneCall<&orrery::Bone_GetWorldMatrix>(b, c, out16);
+}
 
 }  // namespace
 }  // namespace script
@@ -92,6 +106,10 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Bone_GetPositionRotation),
     ORRERY_SCRIPT_ENTRY(Bone_SetPosition),
     ORRERY_SCRIPT_ENTRY(Bone_SetRotation),
+    ORRERY_SCRIPT_ENTRY(Bone_SetLocalTRS),
+    ORRERY_SCRIPT_ENTRY(Bone_SetPositionRotation),
+    ORRERY_SCRIPT_ENTRY(Bone_GetLocalMatrix),
+    ORRERY_SCRIPT_ENTRY(Bone_GetWorldMatrix),
     ORRERY_ENTRY_POINT(Stream_GetStepValue),
     ORRERY_ENTRY_POINT(Stream_HasRig),
     ORRERY_ENTRY_POINT(Stream_AsRigStream),
@@ -118,6 +136,20 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Rig_SetLookAtHeadWeight),
     ORRERY_ENTRY_POINT(Rig_SetLookAtHeadEyesWeight),
     ORRERY_ENTRY_POINT(Rig_Apply),
+    ORRERY_ENTRY_POINT(Rig_GetBodyPosition),
+    ORRERY_ENTRY_POINT(Rig_GetBodyRotation),
+    ORRERY_ENTRY_POINT(Rig_GetBodyLocalPosition),
+    ORRERY_ENTRY_POINT(Rig_GetBodyLocalRotation),
+    ORRERY_ENTRY_POINT(Rig_GetGoalPosition),
+    ORRERY_ENTRY_POINT(Rig_GetGoalLocalPosition),
+    ORRERY_ENTRY_POINT(Rig_GetGoalLocalRotation),
+    ORRERY_ENTRY_POINT(Rig_GetGoalPositionFromPose),
+    ORRERY_ENTRY_POINT(Rig_GetGoalRotationFromPose),
+    ORRERY_ENTRY_POINT(Rig_GetHintPosition),
+    ORRERY_ENTRY_POINT(Rig_RigToWorldPosition),
+    ORRERY_ENTRY_POINT(Rig_WorldToRigPosition),
+    ORRERY_ENTRY_POINT(Rig_RigToWorldRotation),
+    ORRERY_ENTRY_POINT(Rig_WorldToRigRotation),
 };
 
 }  // namespace

@@ -5,5 +5,8 @@ namespace orrery {
 
 // Every table of the folder, in file order.
 void BindingsScript3_RegisterBindings();
+// The engine services the folder's entry points hand their work to.
+bool BindingsScript3_Install();
+void BindingsScript3_Uninstall();
 
 }  // namespace orrery

@@ -60,6 +60,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(SceneTransform_GetWorldMatrix),
     ORRERY_ENTRY_POINT(SceneProperty_IsBound),
     ORRERY_ENTRY_POINT(SceneProperty_IsResolved),
+    ORRERY_ENTRY_POINT(SceneProperty_Resolve),
     ORRERY_ENTRY_POINT(SceneProperty_GetFloat),
     ORRERY_ENTRY_POINT(SceneProperty_GetInt),
     ORRERY_ENTRY_POINT(SceneProperty_GetIntRaw),
