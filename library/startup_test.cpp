@@ -11,6 +11,7 @@
 #include "audio/audio_context.h"
 #include "bindings/script1/camera_lens_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
+#include "bindings/script1/camera_render_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
@@ -266,6 +267,7 @@ std::vector<BindingTable> RegisteredTables() {
             CameraMatrix_Bindings(),
             Geometry_Bindings(),
             SphereGroup_Bindings(),
+            CameraRender_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

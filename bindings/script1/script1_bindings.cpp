@@ -4,6 +4,7 @@
 #include "bindings/script1/camera_lens_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
+#include "bindings/script1/camera_render_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/float_curve_bindings.h"
@@ -255,6 +256,7 @@ void BindingsScript1_RegisterBindings() {
     CameraMatrix_RegisterBindings();
     Geometry_RegisterBindings();
     SphereGroup_RegisterBindings();
+    CameraRender_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -47,7 +47,7 @@ void RenderNow(Camera* camera, uint32_t flags, int32_t context) {
     GlobalRenderSettings_ApplyPending();
     ShortString tag;
     ShortString_InitDefault(tag);
-    Camera_RenderWithReplacement(camera, flags, nullptr, tag, context);
+    Camera_RenderWithMode(camera, flags, nullptr, tag, context);
     ShortString_Destroy(tag);
     GlobalRenderSettings_Update();
 }
@@ -196,6 +196,12 @@ void Camera_RenderNowWithContext(Camera* camera, int32_t context) {
     RenderNow(camera, kRenderNowFlags, context);
 }
 void Camera_RenderNowFlagged(Camera* camera) { RenderNow(camera, kRenderNowKeepStateFlags, 0); }
+void Camera_RenderWithModeC(Camera* camera, void*) { RenderNow(camera, kRenderNowFlags, 0); }
+
+void Camera_Submit(Camera* camera, bool keepDeviceState, CameraRenderRequest* request) {
+    if (request == nullptr) return;
+    RenderNow(camera, keepDeviceState ? kRenderNowKeepStateFlags : kRenderNowFlags, 0);
+}
 
 bool Camera_UsesResolutionScaling(const Camera* camera) {
     return camera->allowDynamicResolution != 0 && g_capabilityRecord.supportsDynamicResolution != 0;

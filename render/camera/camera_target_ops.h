@@ -64,5 +64,21 @@ bool Camera_TargetMatchesScreen(Camera* camera);
 void Camera_RenderNow(Camera* camera);
 void Camera_RenderNowWithContext(Camera* camera, int32_t context);
 void Camera_RenderNowFlagged(Camera* camera);
+// The immediate render with the caller's context argument.
+inline void Camera_RenderWithModeB(Camera* camera, int32_t context) { Camera_RenderNowWithContext(camera, context); }
+// The immediate render on behalf of a managed object the script hands over;
+// the caller keeps the object rooted, the render does not read it.
+void Camera_RenderWithModeC(Camera* camera, void* managedObject);
+
+// A script's render request. Bit 1 of its flag word asks for the culling
+// variant (the camera's flag E); no render step reads it yet.
+struct CameraRenderRequest {
+    uint32_t flags;
+};
+inline constexpr uint32_t kRenderRequestCullingVariant = 0x2;
+// Renders the camera now for the request, as Camera_RenderNow does; with
+// `keepDeviceState` the device state is not saved and restored around it
+// (Camera_RenderNowFlagged). A null request renders nothing.
+void Camera_Submit(Camera* camera, bool keepDeviceState, CameraRenderRequest* request);
 
 }  // namespace orrery
