@@ -359,6 +359,16 @@ void Camera_SetEyeProjection(Camera* camera, int32_t eye, const float* matrix);
 const float* Camera_GetEyeViewProjection(Camera* camera, int32_t eye);
 void Camera_SetAlternateProjection(Camera* camera, int32_t eye, const float* matrix);
 const float* Camera_GetAlternateProjection(Camera* camera, int32_t eye);
+// A per-eye query outside a single-pass render switches the stereo device to
+// the eye for its duration (the device's eye is its pass): Switch before the
+// query, Restore after it. Without a device, or in single pass, nothing is
+// switched.
+struct CameraDeviceEyeSwitch {
+    int32_t savedEye;
+    bool switched;
+};
+CameraDeviceEyeSwitch Camera_SwitchDeviceEye(int32_t eye);
+void Camera_RestoreDeviceEye(const CameraDeviceEyeSwitch& eyeSwitch);
 void Camera_ResetMotionMatrices(Camera* camera);
 void Camera_AdvanceMotionMatrices(Camera* camera);
 

@@ -34,19 +34,28 @@ float* CameraViewState_ProjectPoint(const CameraViewState* state, float* out, co
 // rebuilt from the camera's settings.
 float* Camera_CalculateObliqueProjection(float* out, Camera* camera, const float* plane);
 
-// An explicit target buffer: the texture's instance id (0 for none) and its
-// surface (null for the device's default surface).
+// An explicit target buffer, the surface record scripts name surfaces by:
+// the owning render texture's instance id (0 for the window's own surfaces),
+// 4 bytes that are not set, and the surface (null for the device's default).
 struct CameraBufferRef {
     uint32_t textureId;
     RenderSurface* surface;
 };
+static_assert(sizeof(CameraBufferRef) == 16);
 
 // Installs explicit colour and depth buffers after checking them: a count in
 // 1..8, all colour textures present or all absent, the depth texture
 // likewise, non-zero sizes, and every surface the size of colour surface 0.
 // A failed check is logged and changes nothing.
-void Camera_SetTargetBuffersChecked(Camera* camera, int32_t count, const CameraBufferRef* colors,
-                                    CameraBufferRef depth);
+void Camera_SetTargetSurfaces(Camera* camera, int32_t count, const CameraBufferRef* colors,
+                              CameraBufferRef depth);
+
+// The first component of the owner's list in the sibling effect class range
+// (g_cameraHooks), or null.
+Component* Camera_FindSiblingComponent(const Camera* camera);
+// The camera the registry answers for scripts: the first constructed that is
+// active and enabled, or null.
+Camera* CameraRegistry_Get();
 
 // Whether the camera's target is sized with the screen or by the size
 // scaler (surface flags 0x100100): an explicit target answers for itself,
