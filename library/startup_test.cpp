@@ -12,6 +12,8 @@
 #include "bindings/script1/camera_lens_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
 #include "bindings/script1/camera_render_bindings.h"
+#include "bindings/script1/render_target_bindings.h"
+#include "bindings/script1/texture_copy_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
@@ -268,6 +270,8 @@ std::vector<BindingTable> RegisteredTables() {
             Geometry_Bindings(),
             SphereGroup_Bindings(),
             CameraRender_Bindings(),
+            RenderTarget_Bindings(),
+            TextureCopy_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -25,6 +25,7 @@
 #include "bindings/script1/request_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
+#include "bindings/script1/render_target_bindings.h"
 #include "bindings/script1/renderer_slot_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/material_bindings.h"
@@ -40,6 +41,7 @@
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
+#include "bindings/script1/texture_copy_bindings.h"
 
 namespace orrery {
 namespace {
@@ -257,6 +259,8 @@ void BindingsScript1_RegisterBindings() {
     Geometry_RegisterBindings();
     SphereGroup_RegisterBindings();
     CameraRender_RegisterBindings();
+    RenderTarget_RegisterBindings();
+    TextureCopy_RegisterBindings();
 }
 
 }  // namespace orrery

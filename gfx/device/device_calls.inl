@@ -172,6 +172,12 @@ ORRERY_DEVICE_CALL(DeviceSurfaceRecord*, GetDefaultDepthSurface, Answer, Any)
 ORRERY_DEVICE_CALL(int32_t, GetColorTargetCount, Answer, Any)
 ORRERY_DEVICE_CALL(const DeviceSurfaceRecord*, GetColorTarget, Answer, Any, (int32_t, index))
 ORRERY_DEVICE_CALL(const DeviceSurfaceRecord*, GetDepthTarget, Answer, Any)
+// Unordered-write targets: a texture or a buffer bound at an index for
+// writes from any shader stage (a null handle unbinds the index), and every
+// index unbound.
+ORRERY_DEVICE_CALL(void, SetRandomWriteTexture, Args, Any, (int32_t, index), (TextureHandle, texture))
+ORRERY_DEVICE_CALL(void, SetRandomWriteBuffer, Args, Any, (int32_t, index), (BufferHandle, buffer))
+ORRERY_DEVICE_CALL(void, ClearRandomWriteTargets, Plain, Any)
 ORRERY_DEVICE_CALL(void, SetViewport, Args, Any, (const DeviceViewport&, viewport))
 ORRERY_DEVICE_CALL(void, SetEyeViewport, Plain, Any, (int32_t, eye), (const DeviceViewport&, viewport))
 // Whether the bound target asks for its special orientation.
