@@ -14,6 +14,7 @@
 #include "bindings/script1/camera_render_bindings.h"
 #include "bindings/script1/render_target_bindings.h"
 #include "bindings/script1/texture_copy_bindings.h"
+#include "bindings/script1/display_state_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
@@ -272,6 +273,7 @@ std::vector<BindingTable> RegisteredTables() {
             CameraRender_Bindings(),
             RenderTarget_Bindings(),
             TextureCopy_Bindings(),
+            DisplayState_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -27,6 +27,10 @@ struct GlobalSettingsRecord {
     int32_t preferredDisplayMode = 1;
     uint8_t displayFlag = 0;
     int32_t displayValue = 0;
+    // Both set: a refused display index is reported with the second of the
+    // two messages.
+    uint8_t messageChoiceA = 0;
+    uint8_t messageChoiceB = 0;
 };
 
 // A second record, which may be absent: a text the engine refreshes before

@@ -6,6 +6,7 @@
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/camera_render_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
+#include "bindings/script1/display_state_bindings.h"
 #include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/float_curve_bindings.h"
 #include "bindings/script1/format_name_script.h"
@@ -261,6 +262,7 @@ void BindingsScript1_RegisterBindings() {
     CameraRender_RegisterBindings();
     RenderTarget_RegisterBindings();
     TextureCopy_RegisterBindings();
+    DisplayState_RegisterBindings();
 }
 
 }  // namespace orrery

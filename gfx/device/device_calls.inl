@@ -378,6 +378,8 @@ ORRERY_DEVICE_CALL(void, ResolveSurface, Own, Any, (const DeviceSurfaceRecord&, 
 ORRERY_DEVICE_CALL(void, SetDepthBias, Args, Any, (float, constant), (float, slopeScaled))
 // -1: each draw's own culling; 0: culling off.
 ORRERY_DEVICE_CALL(void, SetCullOverride, Args, Any, (int32_t, mode))
+// The device's level (-1 to 10), as scripts set it.
+ORRERY_DEVICE_CALL(void, SetLevel, Plain, Any, (int32_t, level))
 // The second of the device's two integer settings scripts set.
 ORRERY_DEVICE_CALL(void, SetSecondIntSetting, Plain, Any, (int32_t, value))
 // Stereo view mode 0..3 the draws are made in (0: one view).
