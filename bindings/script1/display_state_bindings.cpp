@@ -72,6 +72,17 @@ T CheckedRead(int32_t index, T DisplayStateRecord::*field) {
     return value;
 }
 
+// A field store after the index check; stored also when the index was
+// refused, which is raised afterwards.
+template <class T>
+void CheckedStore(int32_t index, T DisplayStateRecord::*field, T value) {
+    DisplayStateRecord* record = RequireRecord(index);
+    ScriptError slot{};
+    CheckIndex(index, &slot);
+    record->*field = value;
+    Script_RaiseIfPending(slot);
+}
+
 void LogRefusal(const char* message, int32_t line) {
     LogRecord record;
     record.message = message;
@@ -97,22 +108,12 @@ void DisplayState_SetFlagC(int32_t index, uint8_t flag) {
         LogRefusal("This device cannot change the display's flag", kFlagCRefusedLine);
         return;
     }
-    DisplayStateRecord* record = RequireRecord(index);
-    ScriptError slot{};
-    CheckIndex(index, &slot);
-    record->flagC = on;
-    Script_RaiseIfPending(slot);
+    CheckedStore(index, &DisplayStateRecord::flagC, on);
 }
 int32_t DisplayState_GetValueC(int32_t index) { return CheckedRead(index, &DisplayStateRecord::valueC); }
 int32_t DisplayState_GetValueD(int32_t index) { return CheckedRead(index, &DisplayStateRecord::valueD); }
 float DisplayState_GetScale(int32_t index) { return CheckedRead(index, &DisplayStateRecord::scale); }
-void DisplayState_SetScale(int32_t index, float scale) {
-    DisplayStateRecord* record = RequireRecord(index);
-    ScriptError slot{};
-    CheckIndex(index, &slot);
-    record->scale = scale;
-    Script_RaiseIfPending(slot);
-}
+void DisplayState_SetScale(int32_t index, float scale) { CheckedStore(index, &DisplayStateRecord::scale, scale); }
 int32_t DisplayState_GetValueE(int32_t index) { return CheckedRead(index, &DisplayStateRecord::valueE); }
 int32_t DisplayState_GetValueF(int32_t index) { return CheckedRead(index, &DisplayStateRecord::valueF); }
 int32_t DisplayState_GetValueG(int32_t index) { return CheckedRead(index, &DisplayStateRecord::valueG); }
