@@ -15,6 +15,7 @@
 #include "bindings/script1/render_target_bindings.h"
 #include "bindings/script1/texture_copy_bindings.h"
 #include "bindings/script1/display_state_bindings.h"
+#include "bindings/script1/box_probe_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
@@ -274,6 +275,7 @@ std::vector<BindingTable> RegisteredTables() {
             RenderTarget_Bindings(),
             TextureCopy_Bindings(),
             DisplayState_Bindings(),
+            BoxProbe_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -1,6 +1,7 @@
 #include "bindings/script1/script1_bindings.h"
 
 #include "bindings/script1/array_argument_bindings.h"
+#include "bindings/script1/box_probe_bindings.h"
 #include "bindings/script1/camera_lens_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
@@ -263,6 +264,7 @@ void BindingsScript1_RegisterBindings() {
     RenderTarget_RegisterBindings();
     TextureCopy_RegisterBindings();
     DisplayState_RegisterBindings();
+    BoxProbe_RegisterBindings();
 }
 
 }  // namespace orrery
