@@ -31,6 +31,21 @@ DisplayObject* DisplayObject_Get() {
     return &display;
 }
 
+DisplayRecordProvider* g_displayRecordProvider = nullptr;
+
+DisplayStateRecord* DisplayState_RecordFor(int32_t index) {
+    if (index == -1) return g_displayRecordProvider != nullptr ? g_displayRecordProvider->GetRecord() : nullptr;
+    return &DisplayObject_Get()->state;
+}
+
+bool DisplayState_CheckIndex(int32_t index) {
+    if (index == -1) return true;
+    const int32_t count = g_displayTable.count > 0 ? g_displayTable.count : 1;
+    return index >= 0 && index < count && index < kMaxDisplays;
+}
+
+bool DisplayState_QueryFlagB(const DisplayStateRecord* record) { return record->flagB != 0; }
+
 void DisplayObject_SetModeFamilyA(DisplayObject* display, bool on, int32_t preferredMode) {
     int32_t current = display->requestedMode;
     if (current == kDisplayModeNone) current = display->CurrentMode();

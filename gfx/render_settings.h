@@ -117,7 +117,7 @@ struct CapabilityRecord {
              cap14 = 0, cap15 = 0, cap16 = 0, cap17 = 0, cap18 = 0, cap19 = 0, cap20 = 0, cap21 = 0, cap22 = 0;
     uint8_t cap23 = 0, cap24 = 0, cap25 = 0, cap26 = 0, cap27 = 0, cap28 = 0, cap29 = 0, cap30 = 0;
     uint32_t cap31 = 0;
-    uint32_t flagsB = 0;  // bit 4: the referenced object is in use
+    uint32_t flagsB = 0;  // bit 4: the referenced object is in use; bits 1 and 2 below
     uint32_t kindValues[kCapabilityKindCount] = {};
     uint32_t defaultFormatB = 0;  // format id of format kind 9
     uint32_t defaultFormatA = 0;  // format id of format kind 7
@@ -206,6 +206,38 @@ static_assert(sizeof(DisplayRefreshRecord) == 8);
 
 // The main window's display settings: what the engine shows at and what a
 // script asked for, which the engine applies at the end of the frame.
+// Bits of the capability record's flagsB that the display state requests
+// need: a request for flag A, and turning flag C on.
+inline constexpr uint32_t kCapabilityRequestFlagAllowed = 1u << 1;
+inline constexpr uint32_t kCapabilityFlagCAllowed = 1u << 2;
+
+// One display's state as scripts read it; the display object holds the
+// main display's. What the fields mean belongs to the platform layer that
+// fills them.
+struct DisplayStateRecord {
+    uint8_t flagA = 0;
+    uint8_t flagB = 0;
+    uint8_t flagC = 0;
+    int32_t valueC = 0;
+    int32_t valueD = 0;
+    float scale = 1.0f;
+    int32_t valueE = -1;
+    int32_t valueF = -1;
+    int32_t valueG = -1;
+    uint8_t changePending = 0;   // a request for flag A waits to be applied
+    uint8_t requestedFlagA = 0;  // 0 or 1
+};
+
+// What supplies the record of display index -1 (a second display surface);
+// null unless a platform layer installs one.
+class DisplayRecordProvider {
+public:
+    virtual ~DisplayRecordProvider() = default;
+    // The record, or null when it has none now.
+    virtual DisplayStateRecord* GetRecord() = 0;
+};
+extern DisplayRecordProvider* g_displayRecordProvider;
+
 inline constexpr int32_t kDisplayModeNone = -1;
 inline constexpr int32_t kDisplayTimeoutNever = -1;
 inline constexpr int32_t kDisplayTimeoutSystem = -2;
@@ -230,9 +262,19 @@ public:
     int32_t overrideValue = 0;  // 0: none
     int32_t reportedMode = 1;
     int32_t timeout = kDisplayTimeoutSystem;
+    DisplayStateRecord state;
+    int32_t requestedFlagValue = 0;  // what a request for flag A asked for
 };
 // The engine's display object (never null).
 DisplayObject* DisplayObject_Get();
+// The record of a display index: -1 the provider's (null without a provider
+// or when it has none), any other index the display object's.
+DisplayStateRecord* DisplayState_RecordFor(int32_t index);
+// Whether scripts may name the display: -1, or an index of the display table
+// (index 0 also while the table is empty: the main display).
+bool DisplayState_CheckIndex(int32_t index);
+// Flag B of a record that is not the provider's.
+bool DisplayState_QueryFlagB(const DisplayStateRecord* record);
 // Requests mode 3 (false) or the preferred mode of family A (true) unless
 // the mode already is in the asked-for family; preferredMode is used when
 // it is 0 or 1, else 1.

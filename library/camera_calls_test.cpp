@@ -19,6 +19,8 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/stereo/xr_device.h"
+#include "gfx/targets/size_scaler.h"
 #include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/component.h"
@@ -27,7 +29,11 @@
 #include "objects/identity/object_lifetime.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "render/camera/camera_target_ops.h"
 #include "render/camera/ordered_camera_list.h"
+#include "render/device/render_device_state.h"
+#include "math/matrix_services.h"
+#include "math/projection_services.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "serialize/object_cloning.h"
@@ -615,6 +621,177 @@ TEST_F(CameraCallsTest, EyeMatricesTouchOnlyTheirTwoSlots) {
         EXPECT_EQ(untouched, std::vector<float>(16, -7.0f));
     }
     EXPECT_EQ(camera->eyeViewSource, 0);
+}
+
+// Without a target texture the viewport goes through the resolution-scaling
+// service, and only while the camera and the device both use it; with one,
+// the target's own scaling applies.
+TEST_F(CameraRectCallsTest, ResolutionScaledSizesFollowTheScalingService) {
+    const float viewport[4] = {0, 0, 1, 1};
+    Call<void>("Camera_SetNormalizedViewport", camera, viewport);
+    const int32_t width = Call<int32_t>("Camera_GetViewportWidth", camera);
+    const int32_t height = Call<int32_t>("Camera_GetViewportHeight", camera);
+    ASSERT_GT(width, 1);
+    const SizeScaler scaler{nullptr, {0.5f, 0.25f}};
+    SizeScaler_Install(&scaler);
+    const uint8_t savedSupport = g_capabilityRecord.supportsDynamicResolution;
+    struct Case {
+        uint8_t camera, device;
+        bool scaled;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 0, false}, {0, 1, false}, {1, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.camera * 2 + c.device);
+        Call<void>("Camera_SetResolutionScaling", camera, c.camera);
+        g_capabilityRecord.supportsDynamicResolution = c.device;
+        EXPECT_EQ(Call<int32_t>("Camera_GetResolutionScaledWidth", camera),
+                  c.scaled ? (width + 1) / 2 : width);
+        EXPECT_EQ(Call<int32_t>("Camera_GetResolutionScaledHeight", camera),
+                  c.scaled ? (height + 3) / 4 : height);
+    }
+    Target(64, 32);
+    RectInt scaled;
+    EXPECT_EQ(Call<int32_t>("Camera_GetResolutionScaledWidth", camera),
+              Camera_GetViewportRect(camera, &scaled, true)->width);
+    EXPECT_EQ(Call<int32_t>("Camera_GetResolutionScaledHeight", camera), scaled.height);
+    g_capabilityRecord.supportsDynamicResolution = savedSupport;
+    SizeScaler_Install(nullptr);
+}
+
+// The four corners come back in the script's array, whatever its length.
+TEST_F(CameraRectCallsTest, FrustumCornersFillTheScriptsArray) {
+    Target(100, 50);
+    const float rect[4] = {0, 0, 1, 1};
+    float expected[4][3];
+    Camera_CalculateFrustumCorners(camera, rect, 10.0f, 2, expected);
+    for (int32_t length : {4, 2, 0}) {
+        SCOPED_TRACE(length);
+        std::vector<float> buffer(12, -1.0f);
+        ScriptOutArray out{buffer.data(), length, 0};
+        Call<void>("Camera_FrustumCornersAtDepth", camera, rect, 10.0f, int32_t{2}, &out);
+        ASSERT_EQ(out.length, 4);
+        // A short array gets the corners in a buffer handed over to it.
+        auto* blob = length == 4 ? nullptr : static_cast<LabeledBlob*>(out.data);
+        if (blob != nullptr) {
+            EXPECT_EQ(out.status, kBindingArrayAdopted);
+        }
+        const float* written = blob != nullptr ? static_cast<const float*>(blob->data) : buffer.data();
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(written[i], expected[i / 3][i % 3]) << i;
+        if (blob != nullptr) LabeledBlob_Release(blob);
+    }
+}
+
+// What scripts only read: the view's derived matrix (the camera-to-world
+// inverse of the view), the read-only matrix, the attached object, the
+// sibling effect component and the registry's camera.
+TEST_F(CameraCallsTest, ReadOnlyMatricesAndObjectsAsScriptsSeeThem) {
+    float view[16], derived[16], product[16];
+    Call<void>("Camera_GetViewMatrix", camera, view);
+    Call<void>("Camera_GetViewMatrixDerived", camera, derived);
+    Matrix4x4_Multiply(view, derived, product);
+    EXPECT_TRUE(Matrix4x4_IsIdentity(product, 1e-5f));
+    for (int i = 0; i < 16; ++i) camera->previousDeviceViewProjection[i] = static_cast<float>(i) - 3.0f;
+    float readOnly[16];
+    Call<void>("Camera_GetReadOnlyMatrix", camera, readOnly);
+    EXPECT_EQ(std::memcmp(readOnly, camera->previousDeviceViewProjection, sizeof readOnly), 0);
+
+    EXPECT_EQ(Call<ScriptObject*>("Camera_GetAttachedObject", camera), nullptr);
+    camera->sceneMaskSource = camera->owner;
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Camera_GetAttachedObject", camera)), camera->owner);
+    camera->sceneMaskSource = nullptr;
+
+    EXPECT_EQ(Call<ScriptObject*>("Camera_GetSiblingComponent", camera), nullptr) << "no effect range";
+    const CameraHooks saved = g_cameraHooks;
+    g_cameraHooks.effectClassFirst = Object_ClassIndex(camera);
+    g_cameraHooks.effectClassCount = 1;
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Camera_GetSiblingComponent", camera)), camera);
+    g_cameraHooks = saved;
+
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Camera_GetRegisteredCamera")), camera);
+    BaseComponent_SetEnabled(camera, false);
+    EXPECT_EQ(Call<ScriptObject*>("Camera_GetRegisteredCamera"), nullptr);
+}
+
+// A camera made current is the current camera and its view is on the
+// device; none clears it again.
+TEST_F(CameraCallsTest, MakingACameraCurrentLoadsItOntoTheDevice) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    float view[16];
+    Call<void>("Camera_GetViewMatrix", camera, view);
+    view[12] = 4.0f;
+    Call<void>("Camera_SetViewMatrix", camera, view);
+    Call<void>("Camera_SetCurrent", camera);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Camera_GetCurrent")), camera);
+    EXPECT_EQ(std::memcmp(RenderDeviceState_Get()->matrices.currentView, view, sizeof view), 0);
+    Call<void>("Camera_SetCurrent", static_cast<Camera*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("Camera_GetCurrent"), nullptr);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// Explicit target surfaces from script records: one, an array, or none
+// (refused with a log, nothing changes).
+TEST_F(CameraCallsTest, TargetSurfacesComeFromScriptRecords) {
+    const CameraBufferRef window{0, nullptr};
+    Call<void>("Camera_SetTargetSurface", camera, &window, &window);
+    EXPECT_EQ(camera->explicitTargetBuffers, 1);
+    EXPECT_EQ(camera->colorSurfaceCount, 1);
+    CameraBufferRef colors[3] = {window, window, window};
+    const ScriptArraySpan three{colors, 3};
+    Call<void>("Camera_SetTargetSurfaceArray", camera, &three, &window);
+    EXPECT_EQ(camera->colorSurfaceCount, 3);
+    LogCapture log;
+    const ScriptArraySpan empty{nullptr, 0};
+    Call<void>("Camera_SetTargetSurfaceArray", camera, &empty, &window);
+    Call<void>("Camera_SetTargetSurfaceArray", camera, static_cast<const ScriptArraySpan*>(nullptr), &window);
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_EQ(camera->colorSurfaceCount, 3);
+}
+
+// With a stereo device, per-eye queries switch it to the eye and back, the
+// eye projection can be taken over from it, and a projection it never gave
+// is answered with a warning.
+TEST_F(CameraCallsTest, PerEyeQueriesBracketTheStereoDevicesEye) {
+    XrDevice device;
+    for (int e = 0; e < 2; ++e)
+        for (int i = 0; i < 16; ++i) {
+            device.eyeWorldToCamera[e][i] = static_cast<float>(10 * e + i);
+            device.eyeProjection[e][i] = static_cast<float>(100 * e - i);
+        }
+    device.currentPass = 7;
+    XrDevice* const saved = g_xrDevice;
+    g_xrDevice = &device;
+    camera->cameraKind = kCameraKindStereo;
+    ASSERT_TRUE(Camera_IsRenderable(camera, false));
+    float out[16];
+    Call<void>("Camera_GetEyeView", camera, int32_t{1}, out);
+    EXPECT_EQ(std::memcmp(out, device.eyeWorldToCamera[1], sizeof out), 0);
+    EXPECT_EQ(device.currentPass, 7) << "switched back";
+
+    Call<void>("Camera_ResetEyeProjectionFromDevice", camera, int32_t{0});
+    EXPECT_EQ(camera->hasAlternateEyeProjection[0], 1);
+    Call<void>("Camera_GetEyeProjection", camera, int32_t{0}, out);
+    EXPECT_EQ(std::memcmp(out, device.eyeProjection[0], sizeof out), 0);
+
+    camera->eyeProjectionIsImplicit = 0;  // the device's projections are no longer fetched
+    camera->eyeProjectionValid[1] = 0;
+    {
+        LogCapture log;
+        Call<void>("Camera_GetStereoAlternateProjection", camera, int32_t{1}, out);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].line, 5582);
+        EXPECT_EQ(log.Entries()[0].kind, kLogKindValueWarning);
+        EXPECT_EQ(std::memcmp(out, camera->eyeProjection[1], sizeof out), 0);
+        EXPECT_EQ(device.currentPass, 7);
+    }
+    // Other eyes touch nothing.
+    std::vector<float> untouched(16, -7.0f);
+    for (int32_t eye : {-1, 2, 1 << 30}) {
+        Call<void>("Camera_ResetEyeProjectionFromDevice", camera, eye);
+        Call<void>("Camera_GetStereoAlternateProjection", camera, eye, untouched.data());
+    }
+    EXPECT_EQ(untouched, std::vector<float>(16, -7.0f));
+    g_xrDevice = saved;
 }
 
 // A camera whose settings come only from script calls renders in the host's

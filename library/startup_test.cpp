@@ -11,6 +11,11 @@
 #include "audio/audio_context.h"
 #include "bindings/script1/camera_lens_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
+#include "bindings/script1/camera_render_bindings.h"
+#include "bindings/script1/render_target_bindings.h"
+#include "bindings/script1/texture_copy_bindings.h"
+#include "bindings/script1/display_state_bindings.h"
+#include "bindings/script1/box_probe_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
@@ -306,6 +311,11 @@ std::vector<BindingTable> RegisteredTables() {
             SphereGroup_Bindings(),
             WeightedRenderer_Bindings(),
             ComponentAccessor_Bindings(),
+            CameraRender_Bindings(),
+            RenderTarget_Bindings(),
+            TextureCopy_Bindings(),
+            DisplayState_Bindings(),
+            BoxProbe_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -12,6 +12,9 @@ namespace orrery {
 // returns false.
 bool Matrix4x4_Invert(const float* src, float* dst);
 inline bool Matrix_Invert(const float* src, float* dst) { return Matrix4x4_Invert(src, dst); }
+// What a view (world-to-camera) matrix gives scripts as its derived matrix:
+// the camera-to-world matrix, its inverse (all zeros for a singular view).
+inline void Matrix4_DeriveFromView(const float* view, float* out) { Matrix4x4_Invert(view, out); }
 // Inverse of a rigid or scaled affine matrix (fourth row 0, 0, 0, 1): the
 // 3x3 part inverted, the translation brought back through it.
 void Matrix_InvertAffine(const float* src, float* dst);

@@ -31,6 +31,10 @@ struct GlobalSettingsRecord {
     ShortString appTexts[5];
     uint8_t appByteA = 0;
     uint8_t appByteB = 0;
+    // Both set: a refused display index is reported with the second of the
+    // two messages.
+    uint8_t messageChoiceA = 0;
+    uint8_t messageChoiceB = 0;
 };
 
 // A second record, which may be absent: a text the engine refreshes before

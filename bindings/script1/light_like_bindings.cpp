@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bindings/script1/command_buffer_wrappers.h"
 #include "components/light_registry.h"
 #include "components/light_settings.h"
 #include "gfx/commands/command_stream.h"
@@ -203,21 +204,7 @@ int32_t LightLike_GetCommandBufferCount(LightComponent* light) {
 ScriptObject* LightLike_GetCommandBuffers(LightComponent* light, int32_t slot) {
     RequireSlot(slot);
     const std::span<const LightSlotItem> items = LightSettings_SlotItems(light->settings, slot);
-    ScriptClass* itemClass = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->commandBufferClass : nullptr;
-    ScriptObject* array = nullptr;
-    ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), itemClass,
-                                                       static_cast<uint32_t>(items.size())));
-    if (array == nullptr) return nullptr;
-    for (size_t i = 0; i < items.size(); ++i) {
-        ScriptObject* wrapper = nullptr;
-        ScriptSlot_Store(&wrapper, ScriptRuntimeApi_NewObject(ScriptRuntimeApi_CurrentContext(), itemClass));
-        if (wrapper == nullptr) continue;
-        *static_cast<CommandStream**>(ScriptObject_FirstField(wrapper)) = items[i].item;
-        CommandStream_Retain(items[i].item);
-        auto** elements = reinterpret_cast<ScriptObject**>(ScriptArray_Data(array));
-        GcWriteBarrier(array, elements + i, wrapper);
-    }
-    return array;
+    return CommandBufferWrappers_ToManaged(items.size(), [&items](size_t i) { return items[i].item; });
 }
 
 // The active lights of a kind that reach the layer, in the set's order.

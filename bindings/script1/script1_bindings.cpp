@@ -2,11 +2,14 @@
 
 #include "bindings/script1/app_info_bindings.h"
 #include "bindings/script1/array_argument_bindings.h"
+#include "bindings/script1/box_probe_bindings.h"
 #include "bindings/script1/camera_lens_bindings.h"
 #include "bindings/script1/data_object_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
+#include "bindings/script1/camera_render_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
+#include "bindings/script1/display_state_bindings.h"
 #include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/float_curve_bindings.h"
 #include "bindings/script1/format_name_script.h"
@@ -28,6 +31,7 @@
 #include "bindings/script1/request_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
+#include "bindings/script1/render_target_bindings.h"
 #include "bindings/script1/renderer_slot_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/material_bindings.h"
@@ -48,6 +52,7 @@
 #include "bindings/script1/storage_bindings.h"
 #include "bindings/script1/trace_marker_bindings.h"
 #include "bindings/script1/type_query_bindings.h"
+#include "bindings/script1/texture_copy_bindings.h"
 
 namespace orrery {
 namespace {
@@ -273,6 +278,11 @@ void BindingsScript1_RegisterBindings() {
     SphereGroup_RegisterBindings();
     WeightedRenderer_RegisterBindings();
     ComponentAccessor_RegisterBindings();
+    CameraRender_RegisterBindings();
+    RenderTarget_RegisterBindings();
+    TextureCopy_RegisterBindings();
+    DisplayState_RegisterBindings();
+    BoxProbe_RegisterBindings();
 }
 
 }  // namespace orrery

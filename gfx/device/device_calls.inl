@@ -177,6 +177,12 @@ ORRERY_DEVICE_CALL(DeviceSurfaceRecord*, GetDefaultDepthSurface, Answer, Any)
 ORRERY_DEVICE_CALL(int32_t, GetColorTargetCount, Answer, Any)
 ORRERY_DEVICE_CALL(const DeviceSurfaceRecord*, GetColorTarget, Answer, Any, (int32_t, index))
 ORRERY_DEVICE_CALL(const DeviceSurfaceRecord*, GetDepthTarget, Answer, Any)
+// Unordered-write targets: a texture or a buffer bound at an index for
+// writes from any shader stage (a null handle unbinds the index), and every
+// index unbound.
+ORRERY_DEVICE_CALL(void, SetRandomWriteTexture, Args, Any, (int32_t, index), (TextureHandle, texture))
+ORRERY_DEVICE_CALL(void, SetRandomWriteBuffer, Args, Any, (int32_t, index), (BufferHandle, buffer))
+ORRERY_DEVICE_CALL(void, ClearRandomWriteTargets, Plain, Any)
 ORRERY_DEVICE_CALL(void, SetViewport, Args, Any, (const DeviceViewport&, viewport))
 ORRERY_DEVICE_CALL(void, SetEyeViewport, Plain, Any, (int32_t, eye), (const DeviceViewport&, viewport))
 // Whether the bound target asks for its special orientation.
@@ -384,6 +390,8 @@ ORRERY_DEVICE_CALL(void, ResolveSurface, Own, Any, (const DeviceSurfaceRecord&, 
 ORRERY_DEVICE_CALL(void, SetDepthBias, Args, Any, (float, constant), (float, slopeScaled))
 // -1: each draw's own culling; 0: culling off.
 ORRERY_DEVICE_CALL(void, SetCullOverride, Args, Any, (int32_t, mode))
+// The device's level (-1 to 10), as scripts set it.
+ORRERY_DEVICE_CALL(void, SetLevel, Plain, Any, (int32_t, level))
 // The second of the device's two integer settings scripts set.
 ORRERY_DEVICE_CALL(void, SetSecondIntSetting, Plain, Any, (int32_t, value))
 // Stereo view mode 0..3 the draws are made in (0: one view).

@@ -616,6 +616,17 @@ void RecordingGraphicsDevice::Record_DispatchComputeIndirect(uint32_t program, i
     if (buffers_.Find(arguments) == nullptr) Invalid("DispatchComputeIndirect", arguments);
 }
 
+// A null handle unbinds the index; any other must be live.
+void RecordingGraphicsDevice::Record_SetRandomWriteTexture(int32_t index, TextureHandle texture) {
+    Push(device_call::SetRandomWriteTexture{index, texture});
+    if (!texture.IsNull() && textures_.Find(texture) == nullptr) Invalid("SetRandomWriteTexture", texture);
+}
+
+void RecordingGraphicsDevice::Record_SetRandomWriteBuffer(int32_t index, BufferHandle buffer) {
+    Push(device_call::SetRandomWriteBuffer{index, buffer});
+    if (!buffer.IsNull() && buffers_.Find(buffer) == nullptr) Invalid("SetRandomWriteBuffer", buffer);
+}
+
 void RecordingGraphicsDevice::Record_CopyBufferCounter(BufferHandle source, BufferHandle destination,
                                                        uint32_t offset) {
     Push(device_call::CopyBufferCounter{source, destination, offset});

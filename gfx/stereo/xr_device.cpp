@@ -96,6 +96,7 @@ float XrDevice_GetAspect(const XrDevice* device, const float*, int32_t pass, int
 }
 int32_t XrDevice_GetPassBase(const XrDevice* device) { return device->passBase; }
 void XrDevice_SetPass(XrDevice* device, int32_t pass) { device->currentPass = pass; }
+int32_t XrDevice_GetPass(const XrDevice* device) { return device->currentPass; }
 int32_t XrDevice_GetFirstPass(const XrDevice* device) { return device->firstPass; }
 int32_t XrDevice_GetPassEnd(const XrDevice* device) { return device->passEnd; }
 

@@ -156,6 +156,8 @@ float XrDevice_GetAspect(const XrDevice* device, const float* normalizedViewport
                          int32_t method);
 int32_t XrDevice_GetPassBase(const XrDevice* device);
 void XrDevice_SetPass(XrDevice* device, int32_t pass);
+// The pass the device is on: in multi-pass stereo, the eye it renders.
+int32_t XrDevice_GetPass(const XrDevice* device);
 int32_t XrDevice_GetFirstPass(const XrDevice* device);
 int32_t XrDevice_GetPassEnd(const XrDevice* device);
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "gfx/device/graphics_device.h"
+#include "gfx/gpu_buffer_object.h"
 #include "gfx/targets/render_texture_target.h"
 #include "gfx/texture_base.h"
 #include "gfx/gfx_report.h"
@@ -361,6 +362,33 @@ bool Refuse(TargetArgumentError* error, int32_t index, std::string message) {
 
 // A script may name only a live surface of the texture it names, or the
 // display's own surfaces.
+// Takes the surface's pending actions and clears them on it.
+void TakeAndClearActions(DeviceSurfaceRecord* s, uint8_t* load, uint8_t* store) {
+    *load = s->pendingLoadAction;
+    *store = s->pendingStoreAction;
+    s->pendingLoadAction = s->pendingStoreAction = 0;
+}
+
+// Binds the set-up with the surface holder of the record's render texture,
+// or with none when the id names no render texture.
+void BindWithHolderOf(const RenderTargetSetup& setup, const ScriptTargetBuffer& record) {
+    auto* texture = dynamic_cast<RenderTargetTexture*>(ResolveInstanceId(&record.instanceId));
+    if (texture == nullptr) {
+        BindRenderTargets(setup, nullptr, 0);
+        return;
+    }
+    RenderTextureTarget target(texture);
+    BindRenderTargets(setup, &target, 0);
+}
+
+// A record of the surface: the owning texture's id when it has one.
+ScriptTargetBuffer RecordOf(EngineObject* owner, const DeviceSurfaceRecord* surface) {
+    ScriptTargetBuffer record;
+    record.instanceId = dynamic_cast<TextureBase*>(owner) != nullptr ? owner->instanceId : 0;
+    record.surface = const_cast<DeviceSurfaceRecord*>(surface);
+    return record;
+}
+
 bool IsKnownSurface(const ScriptTargetBuffer& buffer) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device != nullptr && (buffer.surface == device->GetDefaultColorSurface() ||
@@ -372,8 +400,8 @@ bool IsKnownSurface(const ScriptTargetBuffer& buffer) {
 
 }  // namespace
 
-bool ValidateScriptTargetBuffers(int32_t colorCount, const ScriptTargetBuffer* colors,
-                                 const ScriptTargetBuffer* depth, TargetArgumentError* error) {
+bool RenderTargetSetup_Validate(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                const ScriptTargetBuffer* depth, TargetArgumentError* error) {
     if (colorCount <= 0 || colors == nullptr) return Refuse(error, -1, "No colour buffers given");
     colorCount = std::min(colorCount, kMaxColorTargets);
     if (depth == nullptr || depth->surface == nullptr) return Refuse(error, -1, "No depth buffer given");
@@ -397,12 +425,12 @@ bool ValidateScriptTargetBuffers(int32_t colorCount, const ScriptTargetBuffer* c
     return true;
 }
 
-bool SetRenderTargetsFromScript(int32_t colorCount, const ScriptTargetBuffer* colors,
-                                const ScriptTargetBuffer& depth, int32_t mipLevel, int32_t cubeFace,
-                                int32_t depthSlice, const uint8_t* colorLoadActions,
-                                const uint8_t* colorStoreActions, uint8_t depthLoadAction,
-                                uint8_t depthStoreAction, TargetArgumentError* error) {
-    if (!ValidateScriptTargetBuffers(colorCount, colors, &depth, error)) return false;
+bool RenderTargetSetup_BindArrayWithActions(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                            const ScriptTargetBuffer& depth, int32_t mipLevel, int32_t cubeFace,
+                                            int32_t depthSlice, const uint8_t* colorLoadActions,
+                                            const uint8_t* colorStoreActions, uint8_t depthLoadAction,
+                                            uint8_t depthStoreAction, TargetArgumentError* error) {
+    if (!RenderTargetSetup_Validate(colorCount, colors, &depth, error)) return false;
     const int32_t count = std::clamp(colorCount, 0, kMaxColorTargets);
     const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
     for (int32_t i = 0; i < count; ++i) {
@@ -434,14 +462,92 @@ bool SetRenderTargetsFromScript(int32_t colorCount, const ScriptTargetBuffer* co
     setup.depthSlice = depthSlice;
     setup.depthLoadAction = depthLoadAction;
     setup.depthStoreAction = depthStoreAction;
-    auto* texture = dynamic_cast<RenderTargetTexture*>(ResolveInstanceId(&colors[0].instanceId));
-    if (texture == nullptr) {
-        BindRenderTargets(setup, nullptr, 0);
-        return true;
-    }
-    RenderTextureTarget target(texture);
-    BindRenderTargets(setup, &target, 0);
+    BindWithHolderOf(setup, colors[0]);
     return true;
+}
+
+bool RenderTargetSetup_BindArray(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                 const ScriptTargetBuffer& depth, int32_t mipLevel, int32_t cubeFace,
+                                 int32_t depthSlice, TargetArgumentError* error) {
+    if (!RenderTargetSetup_Validate(colorCount, colors, &depth, error)) return false;
+    const int32_t count = std::min(colorCount, kMaxColorTargets);
+    uint8_t loads[kMaxColorTargets] = {};
+    uint8_t stores[kMaxColorTargets] = {};
+    for (int32_t i = 0; i < count; ++i) TakeAndClearActions(colors[i].surface, &loads[i], &stores[i]);
+    uint8_t depthLoad = 0, depthStore = 0;
+    TakeAndClearActions(depth.surface, &depthLoad, &depthStore);
+    return RenderTargetSetup_BindArrayWithActions(count, colors, depth, mipLevel, cubeFace, depthSlice, loads,
+                                                  stores, depthLoad, depthStore, error);
+}
+
+bool RenderTargetSetup_BindSingle(const ScriptTargetBuffer& color, const ScriptTargetBuffer& depth,
+                                  int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
+                                  TargetArgumentError* error) {
+    DeviceSurfaceRecord* c = color.surface;
+    DeviceSurfaceRecord* d = depth.surface;
+    if (d == nullptr) return Refuse(error, -1, "The depth surface is missing");
+    const uint8_t reference = c != nullptr && c->isDisplaySurface != 0 ? 1 : 0;
+    if (c == nullptr) return Refuse(error, 0, "The colour surface is missing");
+    if (c->isDisplaySurface != reference)
+        return Refuse(error, 0, "The colour surfaces mix the window's surfaces with render textures'");
+    if (c->isDisplaySurface != d->isDisplaySurface)
+        return Refuse(error, 0,
+                      c->isDisplaySurface != 0
+                          ? "The colour surface is the window's own but the depth surface is not"
+                          : "The depth surface is the window's own but the colour surface is not");
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    setup.colorSurfaces[0] = c;
+    setup.depthSurface = d;
+    TakeAndClearActions(c, &setup.colorLoadActions[0], &setup.colorStoreActions[0]);
+    TakeAndClearActions(d, &setup.depthLoadAction, &setup.depthStoreAction);
+    if ((c->flags & kSurfaceFlagTransient) != 0) {
+        const bool loadOnly = c->sampleCount > 1 && GetGraphicsDeviceCapabilities().transientResolve != 0;
+        if (setup.colorLoadActions[0] == kLoadActionLoad ||
+            (!loadOnly && setup.colorStoreActions[0] == kStoreActionStore))
+            return Refuse(error, 0, "Memoryless colour surface 0 cannot load or store its contents");
+    }
+    if ((d->flags & kSurfaceFlagTransient) != 0 &&
+        (setup.depthLoadAction == kLoadActionLoad || setup.depthStoreAction == kStoreActionStore))
+        return Refuse(error, -1, "The memoryless depth surface cannot load or store its contents");
+    const int32_t highestMip =
+        c->isDisplaySurface != 0 ? 0 : std::max({FloorLog2(c->width), FloorLog2(c->height), 0});
+    setup.mipLevel = mipLevel < 0 ? 0 : std::min(mipLevel, highestMip);
+    setup.cubeFace = cubeFace;
+    setup.depthSlice = depthSlice;
+    BindWithHolderOf(setup, color);
+    return true;
+}
+
+void RenderTargetSetup_ListActive(LabeledArray<ScriptTargetBuffer>* out) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return;
+    const int32_t count = device->GetColorTargetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const DeviceSurfaceRecord* surface = device->GetColorTarget(i);
+        if (surface == nullptr) continue;
+        LabeledArray_PushBack(*out, RecordOf(SurfaceOwnerMap_Find(surface), surface));
+    }
+}
+
+ScriptTargetBuffer RenderTargetSetup_ActiveColorRecord() {
+    GraphicsDevice* device = GetGraphicsDevice();
+    return RecordOf(GetSurfaceForId(0), device != nullptr ? device->GetCurrentColorSurface() : nullptr);
+}
+
+ScriptTargetBuffer RenderTargetSetup_ActiveDepthRecord() {
+    GraphicsDevice* device = GetGraphicsDevice();
+    return RecordOf(GetActiveDepthSurfaceOwner(), device != nullptr ? device->GetCurrentDepthSurface() : nullptr);
+}
+
+void UnorderedWrite_SetBuffer(int32_t index, GpuBufferObject* buffer, bool preserveCounter) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return;
+    const BufferHandle handle =
+        buffer != nullptr && buffer->device != nullptr ? buffer->device->handle : BufferHandle{};
+    if (!preserveCounter && !handle.IsNull() && (buffer->usage & kGpuBufferUsageCounters) != 0)
+        device->SetBufferCounterValue(handle, 0);
+    device->SetRandomWriteBuffer(index, handle);
 }
 
 }  // namespace orrery

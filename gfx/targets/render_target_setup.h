@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/containers/labeled_array.h"
 #include "gfx/device/device_surface_record.h"
 
 namespace orrery {
 
 class EngineObject;
+struct GpuBufferObject;
 
 // What a bind asks of the object whose surfaces it binds.
 class RenderTargetObject {
@@ -114,11 +116,14 @@ EngineObject* GetActiveDepthSurfaceOwner();
 // ready or unshareable.
 bool ActiveTargetsAreReady();
 
-// A colour or depth buffer as scripts pass it.
+// A colour or depth buffer as scripts pass it, the surface record: the
+// owning render texture's instance id (0 for the window's own surfaces), 4
+// bytes that are not set, and the device surface.
 struct ScriptTargetBuffer {
     int32_t instanceId = 0;  // of the owning render texture
     DeviceSurfaceRecord* surface = nullptr;
 };
+static_assert(sizeof(ScriptTargetBuffer) == 16);
 // Why script-supplied buffers were refused; the binding raises it as an
 // argument error.
 struct TargetArgumentError {
@@ -127,15 +132,45 @@ struct TargetArgumentError {
     std::string message;
 };
 // Every failure fills `error` and answers false; nothing is bound.
-bool ValidateScriptTargetBuffers(int32_t colorCount, const ScriptTargetBuffer* colors,
-                                 const ScriptTargetBuffer* depth, TargetArgumentError* error);
+bool RenderTargetSetup_Validate(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                const ScriptTargetBuffer* depth, TargetArgumentError* error);
 // Checks the transient surfaces' actions, builds the set-up from the buffers
 // as given and binds it; false with `error` filled when refused.
-bool SetRenderTargetsFromScript(int32_t colorCount, const ScriptTargetBuffer* colors,
-                                const ScriptTargetBuffer& depth, int32_t mipLevel, int32_t cubeFace,
-                                int32_t depthSlice, const uint8_t* colorLoadActions,
-                                const uint8_t* colorStoreActions, uint8_t depthLoadAction,
-                                uint8_t depthStoreAction, TargetArgumentError* error);
+bool RenderTargetSetup_BindArrayWithActions(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                            const ScriptTargetBuffer& depth, int32_t mipLevel, int32_t cubeFace,
+                                            int32_t depthSlice, const uint8_t* colorLoadActions,
+                                            const uint8_t* colorStoreActions, uint8_t depthLoadAction,
+                                            uint8_t depthStoreAction, TargetArgumentError* error);
+// The same with each surface's pending load and store actions, taken (and
+// cleared on the surfaces) once the buffers passed the checks.
+bool RenderTargetSetup_BindArray(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                 const ScriptTargetBuffer& depth, int32_t mipLevel, int32_t cubeFace,
+                                 int32_t depthSlice, TargetArgumentError* error);
+
+// One colour and one depth record. Checked in this order, each refusal its
+// own message: a missing depth surface; a missing colour surface; a colour
+// surface of the other kind than the reference (the window's own or a
+// render texture's); colour and depth of different kinds (two messages).
+// Then both surfaces' pending actions are taken and cleared, memoryless
+// surfaces refuse actions that would need their contents outside the pass
+// (a multisampled colour surface on a device that resolves memoryless
+// surfaces only a load), the mip level is clamped to the surface's largest
+// (0 for the window's surfaces) and the set-up is bound with the surface
+// holder of the colour record's render texture.
+bool RenderTargetSetup_BindSingle(const ScriptTargetBuffer& color, const ScriptTargetBuffer& depth,
+                                  int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
+                                  TargetArgumentError* error);
+// The bound colour targets as surface records, in index order (the owning
+// render texture's id, 0 when the surface has none).
+void RenderTargetSetup_ListActive(LabeledArray<ScriptTargetBuffer>* out);
+// A surface record of the device's current colour (or depth) surface.
+ScriptTargetBuffer RenderTargetSetup_ActiveColorRecord();
+ScriptTargetBuffer RenderTargetSetup_ActiveDepthRecord();
+
+// Binds the buffer for unordered writes at the index. Unless the counter is
+// preserved, a buffer with a hidden counter (append and counter usage) has
+// it reset to 0 first. A buffer without a device buffer binds no buffer.
+void UnorderedWrite_SetBuffer(int32_t index, GpuBufferObject* buffer, bool preserveCounter);
 
 // Surface -> owning object, shared between threads under one spin lock.
 void SurfaceOwnerMap_Set(const DeviceSurfaceRecord* surface, EngineObject* owner);

@@ -62,7 +62,7 @@ TEST_F(ScriptTargetBuffersTest, BadBuffersAreRefusedBeforeAnythingIsBound) {
     for (const Case& c : cases) {
         TargetArgumentError error;
         EXPECT_FALSE(
-            SetRenderTargetsFromScript(c.count, &c.color, c.depth, 0, 0, 0, load, store, 0, 0, &error))
+            RenderTargetSetup_BindArrayWithActions(c.count, &c.color, c.depth, 0, 0, 0, load, store, 0, 0, &error))
             << c.name;
         EXPECT_TRUE(error.failed) << c.name;
         EXPECT_EQ(error.index, c.index) << c.name << ": " << error.message;
@@ -76,10 +76,10 @@ TEST_F(ScriptTargetBuffersTest, TransientBuffersNeedActionsTheyCanHonour) {
     const ScriptTargetBuffer color = Color(texture);
     uint8_t load[8] = {0}, store[8] = {1};
     TargetArgumentError error;
-    EXPECT_FALSE(SetRenderTargetsFromScript(1, &color, Depth(texture), 0, 0, 0, load, store, 0, 0, &error));
+    EXPECT_FALSE(RenderTargetSetup_BindArrayWithActions(1, &color, Depth(texture), 0, 0, 0, load, store, 0, 0, &error));
     EXPECT_EQ(error.index, 0);
     load[0] = 2;
-    EXPECT_TRUE(SetRenderTargetsFromScript(1, &color, Depth(texture), 20, 0, 0, load, store, 0, 0, &error));
+    EXPECT_TRUE(RenderTargetSetup_BindArrayWithActions(1, &color, Depth(texture), 20, 0, 0, load, store, 0, 0, &error));
     const auto bind = ExpectCall<SetRenderTargets>(device);
     EXPECT_EQ(bind.colors[0].texture, texture->colorSurface->nativeHandle);
     EXPECT_EQ(bind.colors[0].loadAction, 2);
@@ -91,7 +91,7 @@ TEST_F(ScriptTargetBuffersTest, OwnersOfTheBoundTargets) {
     const ScriptTargetBuffer color = Color(texture);
     const uint8_t actions[8] = {};
     ASSERT_TRUE(
-        SetRenderTargetsFromScript(1, &color, Depth(other), 0, 0, 0, actions, actions, 0, 0, nullptr));
+        RenderTargetSetup_BindArrayWithActions(1, &color, Depth(other), 0, 0, 0, actions, actions, 0, 0, nullptr));
     EXPECT_EQ(GetSurfaceForId(0), texture);
     EXPECT_EQ(GetSurfaceForId(1), other);  // no second colour target: the depth target's owner
     EXPECT_EQ(GetActiveDepthSurfaceOwner(), other);
@@ -106,7 +106,7 @@ TEST_F(ScriptTargetBuffersTest, ScriptBindTellsTheViewportOfTheNamedTexture) {
     const ScriptTargetBuffer color = Color(texture);
     const uint8_t actions[8] = {};
     ASSERT_TRUE(
-        SetRenderTargetsFromScript(1, &color, Depth(texture), 1, 0, 0, actions, actions, 0, 0, nullptr));
+        RenderTargetSetup_BindArrayWithActions(1, &color, Depth(texture), 1, 0, 0, actions, actions, 0, 0, nullptr));
     // Under stereo without a rendering camera: the texture's own size, not mip 1's.
     EXPECT_EQ(ExpectLastCall<device_call::SetViewport>(device).viewport, (DeviceViewport{0, 0, 256, 256}));
 }

@@ -19,4 +19,15 @@ void SizeScaler_Install(const SizeScaler* scaler);
 // for a positive size.
 int32_t SizeScaler_Apply(const void* texture, int32_t size, int axis);
 
+// The resolution-scaling service cameras without a target texture size
+// their viewport through: the installed scaler, else one made on first use
+// whose factors are 1 (its first and second 32-bit fields are the width and
+// height factors).
+const SizeScaler* ResolutionScaling_Service();
+// value × factor rounded up (at least 1 for a positive value) while
+// `enabled`; the value unchanged otherwise, or when the product is NaN or out
+// of range.
+int32_t ResolutionScaling_ScaleWidth(const SizeScaler* service, int32_t value, float factor, bool enabled);
+int32_t ResolutionScaling_ScaleHeight(const SizeScaler* service, int32_t value, float factor, bool enabled);
+
 }  // namespace orrery

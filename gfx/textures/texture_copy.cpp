@@ -27,6 +27,19 @@ bool Fail(const std::string& message) {
     return false;
 }
 
+// A refused object-level copy, filed under its own source line and naming
+// the texture it concerns.
+bool FailAt(int32_t line, const TextureBase* named, const std::string& message) {
+    LogRecord record;
+    record.message = message.c_str();
+    record.file = __FILE__;
+    record.line = line;
+    record.kind = kLogKindError;
+    record.instanceId = named != nullptr ? named->instanceId : 0;
+    LogReport(record);
+    return false;
+}
+
 std::string FormatText(uint32_t format) {
     return std::string(TextureFormatName(format)) + " (" + to_string(format) + ")";
 }
@@ -73,16 +86,21 @@ struct RecordPair {
 };
 
 bool BothPresent(const TextureBase* source, const TextureBase* destination, const char* operation) {
-    if (source == nullptr) return Fail(std::string(operation) + ": the source texture is null");
-    if (destination == nullptr) return Fail(std::string(operation) + ": the destination texture is null");
+    if (source == nullptr)
+        return FailAt(kTextureCopyNullSourceLine, nullptr, std::string(operation) + ": the source texture is null");
+    if (destination == nullptr)
+        return FailAt(kTextureCopyNullDestinationLine, nullptr,
+                      std::string(operation) + ": the destination texture is null");
     return true;
 }
 
-bool SameDroppedMips(const TextureBase* source, const TextureBase* destination, const char* operation) {
+bool SameDroppedMips(const TextureBase* source, const TextureBase* destination, const char* operation,
+                     int32_t line) {
     if (source->DroppedMipCount() == destination->DroppedMipCount()) return true;
-    return Fail(std::string(operation) + ": the textures drop different numbers of top mips (" +
-                to_string(source->DroppedMipCount()) + " and " + to_string(destination->DroppedMipCount()) +
-                ")");
+    return FailAt(line, source,
+                  std::string(operation) + ": the textures drop different numbers of top mips (" +
+                      to_string(source->DroppedMipCount()) + " and " + to_string(destination->DroppedMipCount()) +
+                      ")");
 }
 
 bool Is3D(const DeviceTextureHolder* t) { return Desc(t).dimension == 3; }
@@ -259,6 +277,20 @@ bool DeviceTexture_CopyElementMip(const DeviceTextureHolder* source, int32_t sou
     return true;
 }
 
+bool DeviceTexture_CopyElementAllMips(const DeviceTextureHolder* source, int32_t sourceElement,
+                                      const DeviceTextureHolder* destination, int32_t destinationElement) {
+    if (!DeviceTexture_CheckCopyIndices(source, sourceElement, 0, destination, destinationElement, 0)) return false;
+    const int32_t count = Desc(source).mipCount;
+    if (count != Desc(destination).mipCount)
+        return FailAt(kTextureCopyHolderMipCountsLine, nullptr,
+                      "Texture copy: mip counts differ (" + to_string(count) + " and " +
+                          to_string(Desc(destination).mipCount) + ")");
+    for (int32_t mip = 0; mip < count; ++mip)
+        if (!DeviceTexture_CopyElementMip(source, sourceElement, mip, destination, destinationElement, mip))
+            return false;
+    return true;
+}
+
 bool DeviceTexture_CopyRegion(const DeviceTextureHolder* source, int32_t sourceElement, int32_t sourceMip,
                               int32_t x, int32_t y, int32_t width, int32_t height,
                               const DeviceTextureHolder* destination, int32_t destinationElement,
@@ -318,7 +350,7 @@ bool DeviceTexture_CopyRegion(const DeviceTextureHolder* source, int32_t sourceE
 
 bool Texture_CopyWhole(TextureBase* source, TextureBase* destination) {
     if (!BothPresent(source, destination, "CopyTexture") ||
-        !SameDroppedMips(source, destination, "CopyTexture"))
+        !SameDroppedMips(source, destination, "CopyTexture", kTextureCopyWholeDroppedMipsLine))
         return false;
     const RecordPair records(source, destination);
     const bool done = Texture_CopyWholeIfCompatible(records.source, records.destination);
@@ -330,8 +362,9 @@ bool Texture_CopyElementAllMips(TextureBase* source, int32_t sourceElement, Text
                                 int32_t destinationElement) {
     if (!BothPresent(source, destination, "CopyTexture")) return false;
     if (source->mipCount != destination->mipCount)
-        return Fail("CopyTexture: mip counts differ (" + to_string(source->mipCount) + " and " +
-                    to_string(destination->mipCount) + ")");
+        return FailAt(kTextureCopyMipCountsLine, source,
+                      "CopyTexture: mip counts differ (" + to_string(source->mipCount) + " and " +
+                          to_string(destination->mipCount) + ")");
     for (int32_t mip = 0; mip < source->mipCount - source->DroppedMipCount(); ++mip)
         Texture_CopyElementMip(source, sourceElement, mip, destination, destinationElement, mip);
     return true;
@@ -340,7 +373,7 @@ bool Texture_CopyElementAllMips(TextureBase* source, int32_t sourceElement, Text
 bool Texture_CopyElementMip(TextureBase* source, int32_t sourceElement, int32_t sourceMip,
                             TextureBase* destination, int32_t destinationElement, int32_t destinationMip) {
     if (!BothPresent(source, destination, "CopyTexture") ||
-        !SameDroppedMips(source, destination, "CopyTexture"))
+        !SameDroppedMips(source, destination, "CopyTexture", kTextureCopyElementDroppedMipsLine))
         return false;
     const RecordPair records(source, destination);
     const bool done = DeviceTexture_CopyElementMip(records.source, sourceElement, sourceMip,
@@ -356,11 +389,14 @@ bool Texture_CopyRegion(TextureBase* source, int32_t sourceElement, int32_t sour
                         int32_t destinationMip, int32_t dx, int32_t dy) {
     if (!BothPresent(source, destination, "CopyTexture")) return false;
     if (width < 0 || height < 0)
-        return Fail("CopyTexture: negative region size " + to_string(width) + "x" + to_string(height));
+        return FailAt(kTextureCopyNegativeSizeLine, source,
+                      "CopyTexture: negative region size " + to_string(width) + "x" + to_string(height));
     if (x < 0 || y < 0)
-        return Fail("CopyTexture: negative region origin (" + to_string(x) + ", " + to_string(y) + ")");
+        return FailAt(kTextureCopyNegativeOriginLine, source,
+                      "CopyTexture: negative region origin (" + to_string(x) + ", " + to_string(y) + ")");
     if (dx < 0 || dy < 0)
-        return Fail("CopyTexture: negative destination (" + to_string(dx) + ", " + to_string(dy) + ")");
+        return FailAt(kTextureCopyNegativeDestinationLine, destination,
+                      "CopyTexture: negative destination (" + to_string(dx) + ", " + to_string(dy) + ")");
     const int32_t sd = std::clamp(source->DroppedMipCount(), 0, 30);
     const int32_t dd = std::clamp(destination->DroppedMipCount(), 0, 30);
     const RecordPair records(source, destination);

@@ -13,7 +13,27 @@ namespace orrery {
 class TextureBase;
 class DeviceTextureHolder;
 
-// Engine level: null textures and bad arguments are errors (false).
+// The source lines the object-level refusals are filed under (the named
+// texture in brackets): a null source or destination; textures that drop
+// different numbers of top mips, for whole copies and for one mip [source];
+// different mip counts for element copies [source]; a negative region size
+// or origin [source], or destination position [destination]; and holders
+// whose mip counts differ for an element copy of every mip.
+inline constexpr int32_t kTextureCopyNullSourceLine = 26;
+inline constexpr int32_t kTextureCopyNullDestinationLine = 31;
+inline constexpr int32_t kTextureCopyWholeDroppedMipsLine = 371;
+inline constexpr int32_t kTextureCopyHolderMipCountsLine = 397;
+inline constexpr int32_t kTextureCopyMipCountsLine = 420;
+inline constexpr int32_t kTextureCopyElementDroppedMipsLine = 474;
+inline constexpr int32_t kTextureCopyNegativeSizeLine = 624;
+inline constexpr int32_t kTextureCopyNegativeOriginLine = 630;
+inline constexpr int32_t kTextureCopyNegativeDestinationLine = 636;
+
+// Engine level: null textures and bad arguments are errors (false). Each
+// takes a reference on both device records for the device copy, and
+// repeats a successful one on the CPU copies. An element copy goes through
+// every mip the textures hold (a mip refused for its dropped mips is
+// skipped, the others are copied).
 bool Texture_CopyWhole(TextureBase* source, TextureBase* destination);
 bool Texture_CopyElementAllMips(TextureBase* source, int32_t sourceElement, TextureBase* destination,
                                 int32_t destinationElement);
@@ -39,6 +59,10 @@ bool Texture_CopyWholeIfCompatible(const DeviceTextureHolder* source, const Devi
 bool DeviceTexture_CopyElementMip(const DeviceTextureHolder* source, int32_t sourceElement, int32_t sourceMip,
                                   const DeviceTextureHolder* destination, int32_t destinationElement,
                                   int32_t destinationMip);
+// Every mip of one element: the indices checked at mip 0, the mip counts
+// compared (logged), then mip by mip, stopping at the first refusal.
+bool DeviceTexture_CopyElementAllMips(const DeviceTextureHolder* source, int32_t sourceElement,
+                                      const DeviceTextureHolder* destination, int32_t destinationElement);
 bool DeviceTexture_CopyRegion(const DeviceTextureHolder* source, int32_t sourceElement, int32_t sourceMip,
                               int32_t x, int32_t y, int32_t width, int32_t height,
                               const DeviceTextureHolder* destination, int32_t destinationElement,

@@ -138,7 +138,7 @@ Camera::Camera(uint16_t label) : BaseComponent(label), CameraState() {
     CameraState_Init(this);
     LabeledArray_Init(commandBufferLists, label);
     for (int i = 0; i < kCameraEventCount; ++i) {
-        LabeledArray<void*> list;
+        CameraEventList list;
         LabeledArray_Init(list, label);
         LabeledArray_PushBack(commandBufferLists, list);
     }
@@ -296,7 +296,8 @@ void Camera_ReleaseRenderTemporaries(Camera* c) {
 
 void Camera_Teardown(Camera* c) {
     if (c->commandBufferLists.data) {
-        for (LabeledArray<void*>& list : c->commandBufferLists) LabeledArray_FreeAndReset(list);
+        CameraEvents_RemoveAll(&c->commandBufferLists);
+        for (CameraEventList& list : c->commandBufferLists) LabeledArray_FreeAndReset(list);
         LabeledArray_FreeAndReset(c->commandBufferLists);
     }
     if (c->targetTextureId != 0 && g_cameraHooks.releaseTargetTexture) {

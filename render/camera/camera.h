@@ -22,6 +22,7 @@
 #include "math/culling.h"
 #include "math/screen_to_world_point.h"
 #include "objects/entities/component.h"
+#include "render/camera/camera_events.h"
 #include "render/camera/camera_lens.h"
 
 namespace orrery {
@@ -82,7 +83,7 @@ struct CameraMatrixState {
     uint8_t nonObliqueIsImplicit;
 };
 
-// The settings block: stored, copied with Camera_CopyFrom, in this order,
+// The settings block: stored, copied with Camera_CopySettings, in this order,
 // the lens first.
 struct CameraState : CameraLens {
     uint32_t reserved0;
@@ -172,7 +173,7 @@ public:
     uint8_t explicitTargetBuffers = 0;
     CameraRenderPassState* renderPassState = nullptr;
     std::map<int32_t, RenderTargetTexture*>* temporaries = nullptr;
-    LabeledArray<LabeledArray<void*>> commandBufferLists;
+    CameraEventLists commandBufferLists;  // see camera_events.h
     RenderTargetTexture* targetTexture = nullptr;
     // The depth, depth-normals and feature textures of the current render.
     RenderTargetTexture* pooledTextures[3] = {nullptr, nullptr, nullptr};
@@ -358,6 +359,16 @@ void Camera_SetEyeProjection(Camera* camera, int32_t eye, const float* matrix);
 const float* Camera_GetEyeViewProjection(Camera* camera, int32_t eye);
 void Camera_SetAlternateProjection(Camera* camera, int32_t eye, const float* matrix);
 const float* Camera_GetAlternateProjection(Camera* camera, int32_t eye);
+// A per-eye query outside a single-pass render switches the stereo device to
+// the eye for its duration (the device's eye is its pass): Switch before the
+// query, Restore after it. Without a device, or in single pass, nothing is
+// switched.
+struct CameraDeviceEyeSwitch {
+    int32_t savedEye;
+    bool switched;
+};
+CameraDeviceEyeSwitch Camera_SwitchDeviceEye(int32_t eye);
+void Camera_RestoreDeviceEye(const CameraDeviceEyeSwitch& eyeSwitch);
 void Camera_ResetMotionMatrices(Camera* camera);
 void Camera_AdvanceMotionMatrices(Camera* camera);
 
@@ -393,8 +404,8 @@ void Camera_RefreshAutomaticAspect(Camera* camera);
 bool Camera_UsesResolutionScaling(const Camera* camera);
 // Stores the event bits a script asks for.
 void Camera_ApplyEventFlags(Camera* camera, uint32_t flags);
-void Camera_CopyFrom(Camera* camera, const Camera* source);
+void Camera_CopySettings(Camera* camera, const Camera* source);
 // Appends the configuration warnings to out (label 77 when it is empty).
-LabeledArray<ShortString>* Camera_CollectWarnings(Camera* camera, LabeledArray<ShortString>* out);
+LabeledArray<ShortString>* Camera_ListStateEntries(Camera* camera, LabeledArray<ShortString>* out);
 
 }  // namespace orrery

@@ -73,6 +73,17 @@ const float* Camera_GetAlternateProjection(Camera* c, int32_t eye) {
     return c->hasAlternateEyeProjection[e] ? c->alternateEyeProjection[e] : Camera_GetEyeProjection(c, e);
 }
 
+CameraDeviceEyeSwitch Camera_SwitchDeviceEye(int32_t eye) {
+    if (g_xrDevice == nullptr || XrDevice_GetStereoRenderingMode(g_xrDevice) != 0) return {0, false};
+    const CameraDeviceEyeSwitch eyeSwitch{XrDevice_GetPass(g_xrDevice), true};
+    XrDevice_SetPass(g_xrDevice, eye);
+    return eyeSwitch;
+}
+
+void Camera_RestoreDeviceEye(const CameraDeviceEyeSwitch& eyeSwitch) {
+    if (eyeSwitch.switched && g_xrDevice != nullptr) XrDevice_SetPass(g_xrDevice, eyeSwitch.savedEye);
+}
+
 void Camera_ResetMotionMatrices(Camera* c) {
     float device[16];
     std::memcpy(device, Camera_GetProjection(c), sizeof(device));

@@ -96,7 +96,7 @@ void CameraCommandBuffers_Execute(Camera* c, int32_t event, int32_t eye, GlobalR
     if (g_cameraCommandBufferRunner == nullptr || event < 0 ||
         static_cast<uint64_t>(event) >= c->commandBufferLists.count)
         return;
-    for (void* buffer : c->commandBufferLists[event])
+    for (CommandStream* buffer : c->commandBufferLists[event])
         g_cameraCommandBufferRunner(c, event, buffer, eye, state, list);
 }
 

@@ -244,8 +244,10 @@ extern CameraScriptRenderHooks g_cameraScriptRenderHooks;
 
 // Whether the current context scope lets scripts render now.
 bool Camera_ScriptRenderAllowed();
-void Camera_RenderWithReplacement(Camera* camera, uint32_t flags, Shader* replacement, const ShortString& tag,
-                                  int32_t argument);
+// A render on demand with render flags, a replacement shader (or null) and
+// its tag, and the caller's argument (the reduced render's context).
+void Camera_RenderWithMode(Camera* camera, uint32_t flags, Shader* replacement, const ShortString& tag,
+                           int32_t argument);
 void Camera_RenderFromScript(Camera* camera, uint32_t flags, Shader* replacement, const ShortString& tag,
                              SceneRenderer* renderer, int32_t argument);
 
@@ -269,10 +271,11 @@ void Camera_RestoreDeviceState(const DeviceStateRecord* record, GlobalRenderStat
 // bit is set, in order 0..5. False, with an error, before anything changes
 // when the render is not allowed, the target is missing or not a cube, or no
 // temporary texture is had.
-bool Camera_RenderWithFaceMask(Camera* camera, EngineObject* target, uint32_t faceMask,
-                               void (*cullCallback)(void*), int32_t ignored0, int32_t ignored1,
-                               int32_t faceRenderMode);
-bool Camera_RenderWithFaceMode(Camera* camera, EngineObject* target, uint32_t faceMask,
-                               int32_t faceRenderMode);
+bool Camera_RenderToTexture(Camera* camera, EngineObject* target, uint32_t faceMask,
+                            void (*cullCallback)(void*), int32_t ignored0, int32_t ignored1,
+                            int32_t faceRenderMode);
+// The older cube-face render: face modes 0 and 1 warn once; it renders
+// through Camera_RenderToTexture.
+bool Camera_RenderWithModeA(Camera* camera, EngineObject* target, uint32_t faceMask, int32_t faceRenderMode);
 
 }  // namespace orrery

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/commands/command_stream.h"
 #include "gfx/device/recording_device.h"
 #include "render/camera/camera_render_path.h"
 #include "render/loop/render_loop_test_support.h"
@@ -50,8 +51,9 @@ protected:
             instance->Trace("event " + std::to_string(event));
         };
         // One command buffer on every event, so each event shows in the trace.
-        for (LabeledArray<void*>& list : camera->commandBufferLists)
-            LabeledArray_PushBack(list, static_cast<void*>(&commandBuffer_));
+        commandBuffer_ = CommandStream_Create();
+        for (int32_t event = 0; event < kCameraEventCount; ++event)
+            CameraEvents_Add(&camera->commandBufferLists, event, commandBuffer_, kCameraEventAppend);
         RenderFrameScratch_Init(&scratch);
         scratch.cullingDone = 1;
     }
@@ -66,6 +68,7 @@ protected:
         instance = nullptr;
         Object_UnregisterInstance(entity.get());
         RenderLoopFixture::TearDown();
+        CommandStream_Release(commandBuffer_);
     }
 
 public:
@@ -96,7 +99,7 @@ protected:
 
 private:
     GraphicsDevice* previousDevice_ = nullptr;
-    int commandBuffer_ = 0;
+    CommandStream* commandBuffer_ = nullptr;
 };
 
 }  // namespace orrery::testing

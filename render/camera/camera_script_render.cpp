@@ -82,7 +82,7 @@ TextureHandle ColorTexture(const RenderTargetTexture* t) {
 
 bool Camera_ScriptRenderAllowed() { return ContextScope_AllowsRender(ContextScope_Current()); }
 
-void Camera_RenderWithReplacement(Camera* c, uint32_t flags, Shader* replacement, const ShortString& tag,
+void Camera_RenderWithMode(Camera* c, uint32_t flags, Shader* replacement, const ShortString& tag,
                                   int32_t argument) {
     if (!Camera_ScriptRenderAllowed()) {
         ReportError(c->instanceId, "Cameras cannot be rendered from scripts at this point of the frame");
@@ -201,7 +201,7 @@ void Camera_RestoreDeviceState(const DeviceStateRecord* record, GlobalRenderStat
     std::memcpy(device->camera.shaderState, record->shaderState, sizeof(record->shaderState));
 }
 
-bool Camera_RenderWithFaceMode(Camera* c, EngineObject* target, uint32_t faceMask, int32_t faceRenderMode) {
+bool Camera_RenderWithModeA(Camera* c, EngineObject* target, uint32_t faceMask, int32_t faceRenderMode) {
     if ((faceRenderMode == 0 || faceRenderMode == 1) && !g_faceModeWarned.exchange(true)) {
         LogRecord record;
         record.message = "Old face modes.";  // fifteen characters
@@ -211,13 +211,13 @@ bool Camera_RenderWithFaceMode(Camera* c, EngineObject* target, uint32_t faceMas
         LogReport(record);
     }
     // The older entry renders into cube textures only; render textures go
-    // through Camera_RenderWithFaceMask. No cube-texture class keeps its
+    // through Camera_RenderToTexture. No cube-texture class keeps its
     // pixels here, so nothing passes.
     (void)target;
-    return Camera_RenderWithFaceMask(c, nullptr, faceMask, nullptr, 0, 1, faceRenderMode);
+    return Camera_RenderToTexture(c, nullptr, faceMask, nullptr, 0, 1, faceRenderMode);
 }
 
-bool Camera_RenderWithFaceMask(Camera* c, EngineObject* target, uint32_t faceMask,
+bool Camera_RenderToTexture(Camera* c, EngineObject* target, uint32_t faceMask,
                                void (*cullCallback)(void*), int32_t, int32_t, int32_t faceRenderMode) {
     if (!Camera_ScriptRenderAllowed()) {
         ReportError(-1, "Cameras cannot be rendered from scripts at this point of the frame");

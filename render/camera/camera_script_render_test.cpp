@@ -43,7 +43,7 @@ TEST_F(CameraScriptRender, RendersOnceInsideAFrameOfItsOwnAndRestoresTheLoop) {
     RenderLoopContext_Init(&outer);
     RenderLoopCurrent = {99, &outer, nullptr};
     camera->enabled = 0;  // a script render draws a disabled camera too
-    Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
+    Camera_RenderWithMode(camera, 0, nullptr, tag, 0);
     EXPECT_EQ(Scenes(), 1u);
     EXPECT_EQ(TraceIndex("event 20") >= 0, true);
     ExpectCallCount<device_call::BeginFrame>(device, 1);
@@ -54,7 +54,7 @@ TEST_F(CameraScriptRender, RendersOnceInsideAFrameOfItsOwnAndRestoresTheLoop) {
 
     RenderDevice_BeginFrame();
     device.ClearRecords();
-    Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
+    Camera_RenderWithMode(camera, 0, nullptr, tag, 0);
     ExpectCallCount<device_call::EndFrame>(device, 0);  // a render inside a frame leaves it open
     RenderDevice_EndFrame();
 }
@@ -63,11 +63,11 @@ TEST_F(CameraScriptRender, RefusedOutsideTheAllowedScopesAndInsideItsOwnScriptRe
     ContextScope* scope = ContextScope_Current();
     ContextScope_Push(scope, 0);  // phase 0 without the render flag
     LogCapture log;
-    Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
+    Camera_RenderWithMode(camera, 0, nullptr, tag, 0);
     EXPECT_EQ(Scenes(), 0u);
     EXPECT_EQ(log.Count(), 1u);
     scope->renderAllowed = 1;
-    Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
+    Camera_RenderWithMode(camera, 0, nullptr, tag, 0);
     EXPECT_EQ(Scenes(), 1u) << "phase 0 with the flag set allows it";
     ContextScope_Pop(scope, 0);
 
@@ -90,10 +90,10 @@ TEST_F(CameraScriptRender, AReplacementShaderSkipsTheManagedHooks) {
     scriptHooks.Edit().runHook = [](Camera*, CameraScriptHook) { ++hooks; };
     Shader* replacement = reinterpret_cast<Shader*>(&hooks);  // only compared with null
     ShortString_Assign(tag, "RenderType", 10);
-    Camera_RenderWithReplacement(camera, 0, replacement, tag, 0);
+    Camera_RenderWithMode(camera, 0, replacement, tag, 0);
     EXPECT_EQ(Scenes(), 1u);
     EXPECT_EQ(hooks, 0);
-    Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
+    Camera_RenderWithMode(camera, 0, nullptr, tag, 0);
     EXPECT_EQ(hooks, 2) << "pre-render and post-render";
 }
 
@@ -106,7 +106,7 @@ TEST_F(CameraScriptRender, FaceMaskRendersTheMarkedFacesInOrderAndRestoresTheCam
     camera->aspect = 1.5f;
     camera->aspectIsAutomatic = 1;
     camera->renderingPath = 0;
-    ASSERT_TRUE(Camera_RenderWithFaceMask(camera, cube, 0b100100, nullptr, 0, 1, 2));
+    ASSERT_TRUE(Camera_RenderToTexture(camera, cube, 0b100100, nullptr, 0, 1, 2));
     ASSERT_EQ(views.size(), 2u);
     for (const FaceView& v : views) {
         EXPECT_EQ(v.fieldOfView, 90.0f);
@@ -153,14 +153,14 @@ TEST_F(CameraScriptRender, FaceMaskFailuresChangeNothing) {
         pool.fail = c.poolFails;
         LogCapture log;
         camera->fieldOfView = 50.0f;
-        EXPECT_FALSE(Camera_RenderWithFaceMask(camera, c.target, 0x3F, nullptr, 0, 1, 2));
+        EXPECT_FALSE(Camera_RenderToTexture(camera, c.target, 0x3F, nullptr, 0, 1, 2));
         EXPECT_EQ(log.Count(), 1u);
         EXPECT_EQ(camera->fieldOfView, 50.0f);
         EXPECT_EQ(Scenes(), 0u);
     }
     pool.fail = false;
     const uint32_t zeroMask = 0;
-    EXPECT_TRUE(Camera_RenderWithFaceMask(camera, cube, zeroMask, nullptr, 0, 1, 2));
+    EXPECT_TRUE(Camera_RenderToTexture(camera, cube, zeroMask, nullptr, 0, 1, 2));
     EXPECT_EQ(pool.returned.size(), 1u) << "an empty mask still takes and returns the temporary";
 }
 

@@ -97,7 +97,7 @@ void Camera_RefreshAutomaticAspect(Camera* c) {
     if (c->projectionMode == kProjectionPhysical) Camera_ApplyLensFit(c);
 }
 
-void Camera_CopyFrom(Camera* c, const Camera* source) {
+void Camera_CopySettings(Camera* c, const Camera* source) {
     TransformComponent* to = TransformOf(c);
     TransformComponent* from = TransformOf(source);
     if (to && from && to->transform.tree && from->transform.tree) {
@@ -122,7 +122,7 @@ void Camera_CopyFrom(Camera* c, const Camera* source) {
     ChangeNotify_Fire(c);
 }
 
-LabeledArray<ShortString>* Camera_CollectWarnings(Camera* c, LabeledArray<ShortString>* out) {
+LabeledArray<ShortString>* Camera_ListStateEntries(Camera* c, LabeledArray<ShortString>* out) {
     if (out->data == nullptr && out->count == 0) LabeledArray_Init(*out, kWarningListLabel);
     const int32_t path = Camera_ResolveMode(c);
     if (g_screenState.sampleCountOverride == 0 && QualityLevels_Current().multisampleCount == 0 &&

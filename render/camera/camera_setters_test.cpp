@@ -114,7 +114,7 @@ TEST_F(CameraSetters, CopyFromTakesPlaceLayerAndSettings) {
     testing::CameraNotificationCounter notifications;
     TransformChangeService* dispatcher = TransformChangeService_Get();
     TransformChangeService_Reset(dispatcher);
-    Camera_CopyFrom(camera, &source);
+    Camera_CopySettings(camera, &source);
     ASSERT_EQ(dispatcher->queued.count, 1u) << "the turned hierarchy goes to the change dispatcher";
     EXPECT_EQ(dispatcher->queued[0], &tree.tree);
     EXPECT_EQ(tree.local.position.x, 7.0f);
@@ -126,7 +126,7 @@ TEST_F(CameraSetters, CopyFromTakesPlaceLayerAndSettings) {
     EXPECT_GE(notifications.count, 1);
     const int before = notifications.count;
     TransformChangeService_Reset(dispatcher);
-    Camera_CopyFrom(camera, camera);
+    Camera_CopySettings(camera, camera);
     EXPECT_EQ(notifications.count, before + 1) << "a copy onto itself still notifies";
     EXPECT_EQ(dispatcher->queued.count, 0u) << "an unchanged rotation tells the dispatcher nothing";
     EXPECT_EQ(camera->fieldOfView, 20.0f);
@@ -137,7 +137,7 @@ TEST_F(CameraSetters, Warnings) {
     g_qualityLevels.levels[0].multisampleCount = 0;
     camera->renderingPath = 3;
     LabeledArray<ShortString> out;
-    Camera_CollectWarnings(camera, &out);
+    Camera_ListStateEntries(camera, &out);
     EXPECT_EQ(out.label, 77);
     ASSERT_EQ(out.count, 3u) << "1, 2 and 3 (the default colour format is not HDR)";
     EXPECT_NE(std::string(ShortString_CStr(out[1])).find("deferred"), std::string::npos);
@@ -150,7 +150,7 @@ TEST_F(CameraSetters, Warnings) {
     camera->targetTextureId = texture.instanceId;
     camera->allowMultisampling = 0;
     LabeledArray<ShortString> second;
-    Camera_CollectWarnings(camera, &second);
+    Camera_ListStateEntries(camera, &second);
     ASSERT_EQ(second.count, 2u) << "3 and 5";
     EXPECT_NE(std::string(ShortString_CStr(second[1])).find("does not allow"), std::string::npos);
     EXPECT_EQ(second[1].label, 77);

@@ -7,6 +7,7 @@
 #include "gfx/render_target_texture.h"
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
+#include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_render_path.h"
 #include "services/logging/log_report.h"
@@ -47,7 +48,7 @@ void RenderNow(Camera* camera, uint32_t flags, int32_t context) {
     GlobalRenderSettings_ApplyPending();
     ShortString tag;
     ShortString_InitDefault(tag);
-    Camera_RenderWithReplacement(camera, flags, nullptr, tag, context);
+    Camera_RenderWithMode(camera, flags, nullptr, tag, context);
     ShortString_Destroy(tag);
     GlobalRenderSettings_Update();
 }
@@ -88,8 +89,8 @@ float* CameraViewState_ProjectPoint(const CameraViewState* state, float* out, co
     return out;
 }
 
-void Camera_SetTargetBuffersChecked(Camera* camera, int32_t count, const CameraBufferRef* colors,
-                                    CameraBufferRef depth) {
+void Camera_SetTargetSurfaces(Camera* camera, int32_t count, const CameraBufferRef* colors,
+                              CameraBufferRef depth) {
     if (count < 1 || count > kCameraMaxColorSurfaces) {
         LogReport_Simple("Camera target buffers: the colour buffer count must be between 1 and 8", __FILE__,
                          __LINE__, camera->instanceId);
@@ -196,6 +197,32 @@ void Camera_RenderNowWithContext(Camera* camera, int32_t context) {
     RenderNow(camera, kRenderNowFlags, context);
 }
 void Camera_RenderNowFlagged(Camera* camera) { RenderNow(camera, kRenderNowKeepStateFlags, 0); }
+void Camera_RenderWithModeC(Camera* camera, void*) { RenderNow(camera, kRenderNowFlags, 0); }
+
+void Camera_Submit(Camera* camera, bool keepDeviceState, CameraRenderRequest* request) {
+    if (request == nullptr) return;
+    RenderNow(camera, keepDeviceState ? kRenderNowKeepStateFlags : kRenderNowFlags, 0);
+}
+
+Component* Camera_FindSiblingComponent(const Camera* camera) {
+    if (camera->owner == nullptr) return nullptr;
+    for (const ComponentEntry& entry : camera->owner->components)
+        if (entry.classIndex - g_cameraHooks.effectClassFirst < g_cameraHooks.effectClassCount)
+            return entry.component;
+    return nullptr;
+}
+
+Camera* CameraRegistry_Get() {
+    Camera* found = nullptr;
+    CameraRegistryLock_Enter();
+    for (Camera* camera : CameraRegistry)
+        if (Component_IsActiveAndEnabled(camera)) {
+            found = camera;
+            break;
+        }
+    CameraRegistryLock_Leave();
+    return found;
+}
 
 bool Camera_UsesResolutionScaling(const Camera* camera) {
     return camera->allowDynamicResolution != 0 && g_capabilityRecord.supportsDynamicResolution != 0;

@@ -34,19 +34,28 @@ float* CameraViewState_ProjectPoint(const CameraViewState* state, float* out, co
 // rebuilt from the camera's settings.
 float* Camera_CalculateObliqueProjection(float* out, Camera* camera, const float* plane);
 
-// An explicit target buffer: the texture's instance id (0 for none) and its
-// surface (null for the device's default surface).
+// An explicit target buffer, the surface record scripts name surfaces by:
+// the owning render texture's instance id (0 for the window's own surfaces),
+// 4 bytes that are not set, and the surface (null for the device's default).
 struct CameraBufferRef {
     uint32_t textureId;
     RenderSurface* surface;
 };
+static_assert(sizeof(CameraBufferRef) == 16);
 
 // Installs explicit colour and depth buffers after checking them: a count in
 // 1..8, all colour textures present or all absent, the depth texture
 // likewise, non-zero sizes, and every surface the size of colour surface 0.
 // A failed check is logged and changes nothing.
-void Camera_SetTargetBuffersChecked(Camera* camera, int32_t count, const CameraBufferRef* colors,
-                                    CameraBufferRef depth);
+void Camera_SetTargetSurfaces(Camera* camera, int32_t count, const CameraBufferRef* colors,
+                              CameraBufferRef depth);
+
+// The first component of the owner's list in the sibling effect class range
+// (g_cameraHooks), or null.
+Component* Camera_FindSiblingComponent(const Camera* camera);
+// The camera the registry answers for scripts: the first constructed that is
+// active and enabled, or null.
+Camera* CameraRegistry_Get();
 
 // Whether the camera's target is sized with the screen or by the size
 // scaler (surface flags 0x100100): an explicit target answers for itself,
@@ -64,5 +73,21 @@ bool Camera_TargetMatchesScreen(Camera* camera);
 void Camera_RenderNow(Camera* camera);
 void Camera_RenderNowWithContext(Camera* camera, int32_t context);
 void Camera_RenderNowFlagged(Camera* camera);
+// The immediate render with the caller's context argument.
+inline void Camera_RenderWithModeB(Camera* camera, int32_t context) { Camera_RenderNowWithContext(camera, context); }
+// The immediate render on behalf of a managed object the script hands over;
+// the caller keeps the object rooted, the render does not read it.
+void Camera_RenderWithModeC(Camera* camera, void* managedObject);
+
+// A script's render request. Bit 1 of its flag word asks for the culling
+// variant (the camera's flag E); no render step reads it yet.
+struct CameraRenderRequest {
+    uint32_t flags;
+};
+inline constexpr uint32_t kRenderRequestCullingVariant = 0x2;
+// Renders the camera now for the request, as Camera_RenderNow does; with
+// `keepDeviceState` the device state is not saved and restored around it
+// (Camera_RenderNowFlagged). A null request renders nothing.
+void Camera_Submit(Camera* camera, bool keepDeviceState, CameraRenderRequest* request);
 
 }  // namespace orrery

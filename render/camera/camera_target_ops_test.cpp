@@ -181,7 +181,7 @@ TEST_F(CameraTargetOps, TargetBuffersAreInstalledOnlyWhenEveryCheckPasses) {
         const CameraBufferRef depth{c.depthTexture ? static_cast<uint32_t>(texture->instanceId) : 0u,
                                     &depthSurface};
         LogCapture logs;
-        Camera_SetTargetBuffersChecked(camera, c.count, colors, depth);
+        Camera_SetTargetSurfaces(camera, c.count, colors, depth);
         EXPECT_EQ(logs.Count(), c.accepted ? 0u : 1u);
         EXPECT_EQ(camera->explicitTargetBuffers, c.accepted ? 1 : 0);
         EXPECT_EQ(camera->colorSurfaceCount, c.accepted ? c.count : 1);
@@ -204,10 +204,10 @@ TEST_F(CameraTargetOps, NullSurfacesAreCheckedAtTheDefaultSurfaceSize) {
     small.height = 32;
     const CameraBufferRef defaults[1] = {{0, nullptr}};
     LogCapture logs;
-    Camera_SetTargetBuffersChecked(camera, 1, defaults, {0, &small});  // depth smaller than the default
+    Camera_SetTargetSurfaces(camera, 1, defaults, {0, &small});  // depth smaller than the default
     EXPECT_EQ(logs.Count(), 1u);
     EXPECT_EQ(camera->explicitTargetBuffers, 0);
-    Camera_SetTargetBuffersChecked(camera, 1, defaults, {0, nullptr});
+    Camera_SetTargetSurfaces(camera, 1, defaults, {0, nullptr});
     EXPECT_EQ(logs.Count(), 1u);
     EXPECT_EQ(camera->explicitTargetBuffers, 1);
     Camera_SetTargetTexture(camera, nullptr);

@@ -8,7 +8,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/loop/render_texture_pool.h"
-#include "render/camera/camera_command_buffer.h"
+#include "gfx/commands/command_stream.h"
 #include "gfx/render_settings.h"
 #include "gfx/stereo/xr_device.h"
 
@@ -44,10 +44,9 @@ bool CommandBuffersBlockDirectTarget(const LabeledArray<int32_t>& cameraIds) {
     for (int32_t id : cameraIds) {
         Camera* camera = CameraOf(id);
         if (camera == nullptr || camera->commandBufferLists.data == nullptr) continue;
-        for (const LabeledArray<void*>& list : camera->commandBufferLists)
-            for (void* buffer : list)
-                if (buffer && static_cast<const CameraCommandBuffer*>(buffer)->blocksDirectTarget)
-                    return true;
+        for (const CameraEventList& list : camera->commandBufferLists)
+            for (const CommandStream* buffer : list)
+                if (buffer && buffer->specialTargetMark) return true;
     }
     return false;
 }
@@ -72,10 +71,7 @@ bool Camera_NeedsTargetCopy(const Camera* camera) {
 }
 
 bool Camera_HasCommandBuffers(const Camera* camera) {
-    uint64_t total = 0;
-    if (camera->commandBufferLists.data)
-        for (const LabeledArray<void*>& list : camera->commandBufferLists) total += list.count;
-    return total > 0;
+    return camera->commandBufferLists.data != nullptr && CameraEvents_Count(&camera->commandBufferLists) > 0;
 }
 
 void RenderLoopContext_Init(RenderLoopContext* context) {

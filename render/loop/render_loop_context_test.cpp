@@ -7,7 +7,7 @@
 #include "gfx/targets/render_target_validate.h"
 #include "image/texture_format_table.h"
 #include "render/loop/render_loop_test_support.h"
-#include "render/camera/camera_command_buffer.h"
+#include "gfx/commands/command_stream.h"
 #include "services/logging/log_report.h"
 #include "gfx/render_settings.h"
 #include "gfx/stereo/xr_device.h"
@@ -157,16 +157,18 @@ TEST_F(RenderLoopContextTest, CommandBuffersThatNeedAnIntermediateBlockTheEyeTex
     FullViewport();
     context.msaa = 1;
     device.textureLayout = 0;
-    CameraCommandBuffer buffer{3, 1};
-    LabeledArray_PushBack(camera->commandBufferLists[7], static_cast<void*>(&buffer));
+    CommandStream* buffer = CommandStream_Create();
+    buffer->specialTargetMark = 1;
+    CameraEvents_Add(&camera->commandBufferLists, 7, buffer, kCameraEventAppend);
     LabeledArray<int32_t> ids;
     LabeledArray_Init(ids, 1);
     LabeledArray_PushBack(ids, camera->instanceId);
     EXPECT_EQ(RenderLoopContext_ChooseStereoTargetMode(&context, ids), kTargetModeStereoIntermediate);
-    buffer.blocksDirectTarget = 0;
+    buffer->specialTargetMark = 0;
     EXPECT_EQ(RenderLoopContext_ChooseStereoTargetMode(&context, ids), kTargetModeStereoEyeTexture);
     LabeledArray_FreeAndReset(ids);
-    LabeledArray_FreeAndReset(camera->commandBufferLists[7]);
+    CameraEvents_RemoveEvent(&camera->commandBufferLists, 7);
+    CommandStream_Release(buffer);
 }
 
 TEST_F(RenderLoopContextTest, StereoKeyWithoutADeviceUsesTheMonoRules) {

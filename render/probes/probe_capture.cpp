@@ -100,7 +100,7 @@ int32_t EnvironmentProbe_RequestCapture(EnvironmentProbe* probe, int32_t slicing
     EnvironmentProbeManager* m = EnvironmentProbeManager_Get();
     if (!IsRegistered(m, probe))
         Warn("Environment probe " + ProbeName(probe) + " is not enabled; its capture request is dropped",
-             probe, __LINE__);
+             probe, kProbeNotEnabledLine);
     if (probe->capturePending) return probe->captureRequestFrame;
     probe->capturePending = false;
     probe->captureContext = nullptr;

@@ -21,6 +21,9 @@ inline constexpr uint16_t kProbeCaptureTextureLabel = 58;
 inline constexpr float kProbeCaptureDecodeValues[4] = {1.0f, 1.0f, 0.0f, 0.0f};
 
 void EnvironmentProbe_OnActivated(EnvironmentProbe* probe);
+// The source line of the warning about a request for a probe the manager
+// does not hold.
+inline constexpr int32_t kProbeNotEnabledLine = 391;
 // Returns the frame count of the request (of the pending one while a capture
 // is pending).
 int32_t EnvironmentProbe_RequestCapture(EnvironmentProbe* probe, int32_t timeSlicingMode,

@@ -165,12 +165,12 @@ void ProbeCapture_RenderCubeFaces(EnvironmentProbe* probe, RenderTargetTexture* 
         CaptureShadowDistance shadow(probe);
         DressFromProbe(camera, probe);
         SquareAspect(camera, 1.0f);
-        Camera_RenderWithFaceMask(camera, target, faceMask, nullptr, 0, 1, 2);
+        Camera_RenderToTexture(camera, target, faceMask, nullptr, 0, 1, 2);
     } else {
         SetCameraPosition(camera, kCaptureOrigin);
         Camera_SetClearFlags(camera, 1);
         SquareAspect(camera, 1.0f);
-        Camera_RenderWithFaceMask(camera, target, faceMask, &CaptureCallback_ClearResult, 0, 1, 2);
+        Camera_RenderToTexture(camera, target, faceMask, &CaptureCallback_ClearResult, 0, 1, 2);
     }
     --g_captureInProgressCount;
 }
@@ -224,7 +224,7 @@ void ProbeCapture_RenderOrthographic(EnvironmentProbe* probe, RenderTargetTextur
     Camera_SetTargetTexture(camera, target);
     ShortString tag;
     ShortString_InitEmptyLabel75(tag);
-    Camera_RenderWithReplacement(camera, kRenderFlagPerFrame, nullptr, tag, 0);
+    Camera_RenderWithMode(camera, kRenderFlagPerFrame, nullptr, tag, 0);
     ShortString_Destroy(tag);
 }
 

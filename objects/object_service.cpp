@@ -1,0 +1,7 @@
+#include "objects/object_service.h"
+
+namespace orrery {
+
+ObjectService* g_objectService = nullptr;
+
+}  // namespace orrery
