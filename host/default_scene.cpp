@@ -190,6 +190,7 @@ public:
         "NodeContainer_Create", "NodeContainer_NewNode", "LinkHandle_Allocate", "LinkHandle_Release",
         "Node_AppendChild", "Node_GetSiblingIndex", "NodeContainer_Destroy", "LinkHandle_IsValid",
         "GridData_Create", "GridData_SetSize", "GridData_GetResolution", "GridData_GetSize",
+        "Camera_SetClearMode", "Camera_SetBackgroundColor",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -297,6 +298,12 @@ public:
     }
     void setLensModel(Managed camera, bool on) { Call<void>("Camera_SetLensModel", Word(Native(camera)), uint64_t{on}); }
     float fieldOfView(Managed camera) { return Call<float>("Camera_GetFieldOfView", Word(Native(camera))); }
+    void setClearMode(Managed camera, int32_t mode) {
+        Call<void>("Camera_SetClearMode", Word(Native(camera)), static_cast<uint64_t>(int64_t{mode}));
+    }
+    void setBackgroundColor(Managed camera, const float rgba[4]) {
+        Call<void>("Camera_SetBackgroundColor", Word(Native(camera)), Word(rgba));
+    }
     bool decoderFound() { return Call<bool>("MediaDecoderProbe"); }
 
     void* createTree(NodeHandle** root) {
@@ -722,6 +729,18 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         return 1;
     }
 
+    // The scene's eye: a camera ten units back, looking along +z at the
+    // hierarchy, that clears to a solid colour.
+    Managed eye = scene.NewEntity("eye", {0, 0, -10}, nullptr);
+    Managed eyeCamera = e.addComponent(eye, host.typeOf("Camera"));
+    if (eyeCamera == nullptr) {
+        std::fprintf(err, "orrery-host: no camera could be added\n");
+        return 1;
+    }
+    constexpr float kBackground[4] = {0.1f, 0.2f, 0.3f, 1.0f};
+    e.setClearMode(eyeCamera, 2);
+    e.setBackgroundColor(eyeCamera, kBackground);
+
     // Frames: the copies go after a delay, through the timed callback queue.
     constexpr float kDelays[2] = {0.05f, 0.1f};
     e.destroyDelayed(armCopy, kDelays[0]);
@@ -735,8 +754,8 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         table.lastFrameStats(&stats);
         std::fprintf(out, "frame %d: %d cameras rendered, %d draw calls\n", frame, stats.camerasRendered,
                      stats.drawCalls);
-        // The scene holds no camera that renders yet: nothing is drawn.
-        if (stats.camerasRendered != 0 || stats.drawCalls != 0) {
+        // The eye renders every frame; the scene holds no renderer that draws.
+        if (stats.camerasRendered != 1 || stats.drawCalls != 0) {
             std::fprintf(err, "orrery-host: frame %d drew what the scene does not hold\n", frame);
             return 1;
         }

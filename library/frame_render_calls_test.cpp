@@ -77,9 +77,6 @@ protected:
         auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
         EXPECT_NE(camera, nullptr);
         if (camera == nullptr) return nullptr;
-        // A new component holds its construction values; the settings a
-        // camera starts a scene with (the whole viewport) are its reset ones.
-        Camera_Reset(camera);
         camera->orderValue = depth;
         return camera;
     }
