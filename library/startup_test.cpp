@@ -39,6 +39,7 @@
 #include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/renderer_state_bindings.h"
 #include "bindings/script1/sphere_group_script.h"
+#include "bindings/script1/sprite_draw_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -266,6 +267,7 @@ std::vector<BindingTable> RegisteredTables() {
             CameraMatrix_Bindings(),
             Geometry_Bindings(),
             SphereGroup_Bindings(),
+            SpriteDraw_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -36,6 +36,7 @@
 #include "bindings/script1/shader_resource_bindings.h"
 #include "bindings/script1/shared_settings392.h"
 #include "bindings/script1/sphere_group_script.h"
+#include "bindings/script1/sprite_draw_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -255,6 +256,7 @@ void BindingsScript1_RegisterBindings() {
     CameraMatrix_RegisterBindings();
     Geometry_RegisterBindings();
     SphereGroup_RegisterBindings();
+    SpriteDraw_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -13,6 +13,9 @@ class Camera;
 struct RenderFrameScratch;
 
 void ScenePass_RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
+// The scene's draw sources the camera's culling left visible, as draw items
+// of one main pass: sorted, drawn, released again. Returns the draws made.
+uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch);
 // Culls the renderer groups of a camera's culling results into their visible
 // lists on the shared job pool and waits for them.
 void ScenePass_CullRenderers(RenderFrameScratch* scratch);
