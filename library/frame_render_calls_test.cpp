@@ -20,6 +20,8 @@
 #include "objects/identity/object_lifetime.h"
 #include "objects/types/object_factory.h"
 #include "components/sprite_draw_component.h"
+#include "gfx/material.h"
+#include "gfx/render_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/ordered_camera_list.h"
@@ -714,6 +716,48 @@ TEST_F(SceneRendererDrawTest, ARendererWithoutItsSpriteDrawsNothing) {
     table->runFrame(0.02);
     EXPECT_TRUE(DrawDepths(frame).empty());
     EXPECT_EQ(device->CurrentFrame(), frame + 1);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The scene's markers are drawn once a camera, after its renderers: a marker
+// the camera sees makes one chunk of vertices and one draw, one behind it
+// none.
+TEST_F(SceneRendererDrawTest, MarkersAreDrawnOverTheCamerasScene) {
+    Material material(kCloneObjectLabel);
+    Object_RegisterNewInstance(&material);
+    RenderSettingsRecord settings = RenderSettings_Current();
+    settings.markerMaterialId = material.instanceId;
+    RenderSettingsRecord* previous = g_globalRenderSettings;
+    g_globalRenderSettings = &settings;  // scripts cannot name the marker material yet
+
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    NewRenderer(u"tile", 10.0f);
+    for (const float z : {8.0f, -8.0f}) {
+        ScriptObject* entity = NewEntity(u"marked");
+        const Vector3f position{0.0f, 0.0f, z};
+        Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
+        ASSERT_NE(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("MarkerComponent")), nullptr);
+    }
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    const std::vector<std::string> calls = FrameCalls(frame);
+    const auto quad = std::find(calls.begin(), calls.end(), "DrawDynamicQuad");
+    ASSERT_NE(quad, calls.end());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicQuad"), 1);
+    EXPECT_NE(std::find(calls.begin(), quad, "DrawDynamicGeometry"), quad) << "the renderer is drawn first";
+    const auto unlocks = device->Calls<device_call::UnlockDynamicVertices>(static_cast<int64_t>(frame));
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_EQ(unlocks[0].written, 21u);  // one marker
+
+    g_globalRenderSettings = previous;
+    Object_UnregisterInstance(&material);
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

@@ -168,6 +168,19 @@ MarkerShape MarkerShape_BuildViewSpace(const float viewPosition[3], float size) 
 
 MarkerComponent::MarkerComponent(uint16_t label) : BaseComponent(label) {}
 
+// A component destroyed while registered leaves no entry pointing at it.
+MarkerComponent::~MarkerComponent() {
+    if (entryId != 0) MarkerComponent_OnDisable(this);
+}
+
+void MarkerComponent::Activate() {
+    if (entryId == 0) MarkerComponent_OnEnable(this);
+}
+
+void MarkerComponent::Deactivate() {
+    if (entryId != 0) MarkerComponent_OnDisable(this);
+}
+
 ORRERY_ENGINE_CLASS(MarkerComponent, BaseComponent_Class(), 3033, kClassPlain)
 const ClassRecord* MarkerComponent_GetTypeRecord() { return MarkerComponent_Class(); }
 

@@ -29,7 +29,12 @@ inline constexpr const char* kMarkerComponentTypeName = "MarkerComponent";
 class MarkerComponent : public BaseComponent {
 public:
     explicit MarkerComponent(uint16_t label);
+    ~MarkerComponent() override;
     const ClassRecord* ClassDescriptor() const override;
+    // The entry exists while the component is active: activation enables it,
+    // losing activity disables it.
+    void Activate() override;
+    void Deactivate() override;
 
     uint32_t color = kMarkerDefaultColor;  // one byte per channel, alpha on top
     float size = kMarkerDefaultSize;

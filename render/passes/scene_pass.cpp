@@ -8,6 +8,7 @@
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/scene_draw_sources.h"
+#include "render/overlay/marker_component.h"
 #include "render/passes/main_pass.h"
 #include "render/passes/mesh_draw_callbacks.h"
 #include "render/passes/renderer_cull_jobs.h"
@@ -37,6 +38,8 @@ void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch* scratch
     Camera_Clear(camera, Camera_GetClearColor(camera, colour), false);
     Camera_DrawBackground(camera);
     ScenePass_DrawVisible(camera, scratch);
+    // The scene's markers, over what the camera drew.
+    MarkerList_Draw(MarkerList_Get(), nullptr, 0, Camera_GetWorldToCamera(camera));
 }
 
 uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch) {

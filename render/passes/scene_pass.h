@@ -2,7 +2,8 @@
 // and the renderer culling that fills what it draws from:
 // the camera's target, already bound by its set-up, is cleared the way the
 // camera's clear flags say (or its background object drawn in place of the
-// colour clear), then what the camera sees is drawn. Main thread.
+// colour clear), then what the camera sees is drawn, then the scene's
+// markers. Main thread.
 #pragma once
 
 #include <cstdint>
