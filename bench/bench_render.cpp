@@ -8,6 +8,9 @@
 // the renderers it culls.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <type_traits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -33,6 +36,7 @@
 #include "render/passes/renderer_cull_jobs.h"
 #include "services/jobs/job_system.h"
 #include "library/export_table.h"
+#include "scripting/native_object_wrapper.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_cull.h"
 #include "objects/identity/instance_id_map.h"
@@ -790,10 +794,40 @@ ORRERY_BENCH_PAIR(SortRecords, MovedItemPass, StdSort, ->Arg(100000));
 
 namespace frame {
 
+// Entry points as a script calls them: one word per argument.
+template <class R = void*>
+R CallEntry(const OrreryScriptHost* host, const char* name, std::initializer_list<uint64_t> arguments) {
+    const std::vector<uint64_t> words(arguments);
+    if constexpr (std::is_void_v<R>) {
+        host->callEntryPoint(name, words.data(), words.size(), nullptr, 0);
+    } else {
+        R result{};
+        host->callEntryPoint(name, words.data(), words.size(), &result, sizeof result);
+        return result;
+    }
+}
+template <class T>
+uint64_t Word(T* pointer) {
+    return reinterpret_cast<uint64_t>(pointer);
+}
+
+// A named entity at the position, made through the entry points.
+void* NewEntity(const OrreryScriptHost* host, const std::u16string& name, const float position[3]) {
+    void* entity = host->newObject("GameEntity");
+    const struct {
+        const char16_t* data;
+        int32_t length;
+    } text{name.data(), static_cast<int32_t>(name.size())};
+    CallEntry<void>(host, "GameEntity_CreateWithName", {Word(entity), Word(&text)});
+    void* transform = CallEntry(host, "GameEntity_GetTransform", {Word(entity)});
+    CallEntry<void>(host, "Transform_SetLocalPosition", {Word(transform), Word(position)});
+    return entity;
+}
+
 // One frame of the started library on its recording device (keeping its
-// last two frames, as shipped) for one camera over N renderers, a tenth of
-// them behind it. Nothing is drawn beyond the camera's clear yet, so the
-// frame's cost per renderer is its culling.
+// last two frames, as shipped) for one camera over N sprite renderers made
+// through the entry points, a tenth of them behind it: the renderers are
+// culled, and those in view drawn as the items of the camera's main pass.
 void BM_Frame_Render(benchmark::State& state) {
     const OrreryExportTable* table = orrery_GetExportTable();
     if (table->initialise(nullptr) != ORRERY_OK) {
@@ -801,40 +835,44 @@ void BM_Frame_Render(benchmark::State& state) {
         return;
     }
     const OrreryScriptHost* host = table->attachScriptRuntime();
-    void* entity = host->newObject("GameEntity");
-    const std::u16string name = u"camera";
-    const struct {
-        const char16_t* data;
-        int32_t length;
-    } text{name.data(), static_cast<int32_t>(name.size())};
-    uint64_t words[2] = {reinterpret_cast<uint64_t>(entity), reinterpret_cast<uint64_t>(&text)};
-    host->callEntryPoint("GameEntity_CreateWithName", words, 2, nullptr, 0);
-    words[1] = reinterpret_cast<uint64_t>(host->typeOf("Camera"));
-    void* wrapper = nullptr;
-    host->callEntryPoint("GameEntity_AddComponent", words, 2, &wrapper, sizeof wrapper);
-    // The new camera is the one the render loop lists.
-    const LabeledArray<int32_t>& ids = g_renderLoopRecord.orderedCameraIds;
-    auto* camera = ids.count == 1 ? dynamic_cast<Camera*>(ResolveInstanceId(&ids[0])) : nullptr;
-    if (camera == nullptr) {
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    void* eye = NewEntity(host, u"camera", origin);
+    if (CallEntry(host, "GameEntity_AddComponent", {Word(eye), Word(host->typeOf("Camera"))}) == nullptr) {
         state.SkipWithError("no camera");
         table->shutdown();
         return;
     }
-    Camera_Reset(camera);
+    const float rect[4] = {0, 0, 64, 64}, pivot[2] = {0.5f, 0.5f};
+    const float pixelsPerUnit = 64.0f;
+    uint32_t ppu = 0;
+    std::memcpy(&ppu, &pixelsPerUnit, sizeof ppu);
+    void* sprite = CallEntry(host, "Sprite_CreateQuick", {Word(rect), Word(pivot), uint64_t{ppu}, 0});
+    const float corners[4][2] = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
+    const uint16_t triangles[6] = {0, 1, 2, 1, 3, 2};
+    const struct {
+        const void* data;
+        int32_t count;
+    } vertices{corners, 4}, indices{triangles, 6};
+    EngineObject* native = ManagedToNativeObject(static_cast<ScriptObject*>(sprite));
+    if (!CallEntry<bool>(host, "Sprite_ReplaceGeometry", {Word(native), Word(&vertices), Word(&indices)})) {
+        state.SkipWithError("no sprite");
+        table->shutdown();
+        return;
+    }
     const size_t n = static_cast<size_t>(state.range(0));
-    std::vector<CullingRecord> records(n);
-    std::vector<CenterExtentBox> bounds(n);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> across(-50.0f, 50.0f), ahead(5.0f, 500.0f);
+    void* rendererType = host->typeOf("SpriteDrawComponent");
     for (size_t i = 0; i < n; ++i) {
-        records[i] = {&records[i], 0, 0, 0, 0, 0, kCullingVisibleMin};
         const float z = i % 10 == 0 ? -ahead(random) : ahead(random);
-        bounds[i] = {{across(random), across(random), z}, {0.5f, 0.5f, 0.5f}};
+        const float at[3] = {across(random), across(random), z};
+        void* entity = NewEntity(host, u"tile", at);
+        void* renderer = CallEntry(host, "GameEntity_AddComponent", {Word(entity), Word(rendererType)});
+        CallEntry<void>(host, "SpriteDraw_SetSprite",
+                           {Word(ManagedToNativeObject(static_cast<ScriptObject*>(renderer))), Word(sprite)});
     }
-    g_sceneRenderers = {records.data(), bounds.data(), n, 0, nullptr, nullptr};
     for (auto _ : state) benchmark::DoNotOptimize(table->runFrame(1.0 / 60.0));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
-    g_sceneRenderers = {};
     table->shutdown();
 }
 BENCHMARK(BM_Frame_Render)->Arg(1000)->Arg(10000)->Arg(100000);

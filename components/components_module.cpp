@@ -29,6 +29,7 @@
 #include "components/weighted_renderer.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
+#include "components/sprite_draw_component.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/transfer.h"
 #include "serialize/engine_classes.h"
@@ -148,6 +149,7 @@ std::span<const EngineClass> Components_Classes() {
         {CompactPropertyTable_Class(), nullptr},
         {UsageFlagObject_Class(), nullptr},
         {PassManager_Class(), nullptr},
+        {SpriteDrawComponent_Class(), nullptr},
     };
     return kClasses;
 }

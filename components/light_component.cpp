@@ -43,6 +43,8 @@ void LightComponent::OnActivation(int32_t mode) { LightComponent_OnActivate(this
 
 void LightComponent::Deactivate() { LightComponent_OnDeactivate(this); }
 
+void LightComponent::SetUp() { LightSettings_Reset(this); }
+
 void LightComponent_OnActivate(LightComponent* light, int32_t flags) {
     Component_UpdateActiveState(light, flags);
     if (!SharedSettings_MakeUnique(light)) return;

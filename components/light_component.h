@@ -38,6 +38,9 @@ public:
     // LightComponent_OnDeactivate.
     void OnActivation(int32_t mode) override;
     void Deactivate() override;
+    // A light made by a script starts from the reset settings: construction
+    // leaves its range, intensity and type zero.
+    void SetUp() override;
 
     void* listLink[2] = {nullptr, nullptr};  // {next, prev}: linked into the active-light set
     int32_t linkedObject = 0;                // instance id

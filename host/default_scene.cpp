@@ -190,6 +190,8 @@ public:
         "NodeContainer_Create", "NodeContainer_NewNode", "LinkHandle_Allocate", "LinkHandle_Release",
         "Node_AppendChild", "Node_GetSiblingIndex", "NodeContainer_Destroy", "LinkHandle_IsValid",
         "GridData_Create", "GridData_SetSize", "GridData_GetResolution", "GridData_GetSize",
+        "Camera_SetClearMode", "Camera_SetBackgroundColor", "Camera_SetIntegerA", "Sprite_ReplaceGeometry",
+        "SpriteDraw_SetSprite", "GameEntity_SetLayer",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -297,6 +299,25 @@ public:
     }
     void setLensModel(Managed camera, bool on) { Call<void>("Camera_SetLensModel", Word(Native(camera)), uint64_t{on}); }
     float fieldOfView(Managed camera) { return Call<float>("Camera_GetFieldOfView", Word(Native(camera))); }
+    void setClearMode(Managed camera, int32_t mode) {
+        Call<void>("Camera_SetClearMode", Word(Native(camera)), static_cast<uint64_t>(int64_t{mode}));
+    }
+    void setBackgroundColor(Managed camera, const float rgba[4]) {
+        Call<void>("Camera_SetBackgroundColor", Word(Native(camera)), Word(rgba));
+    }
+    void setCullingMask(Managed camera, uint32_t mask) {
+        Call<void>("Camera_SetIntegerA", Word(Native(camera)), uint64_t{mask});
+    }
+    // The sprite's mesh from points in its pixel rectangle and 16-bit indices.
+    bool replaceGeometry(Managed sprite, const ByteView* vertices, const ByteView* indices) {
+        return Call<bool>("Sprite_ReplaceGeometry", Word(Native(sprite)), Word(vertices), Word(indices));
+    }
+    void setSprite(Managed renderer, Managed sprite) {
+        Call<void>("SpriteDraw_SetSprite", Word(Native(renderer)), Word(sprite));
+    }
+    void setLayer(Managed entity, int32_t layer) {
+        Call<void>("GameEntity_SetLayer", Word(Native(entity)), static_cast<uint64_t>(int64_t{layer}));
+    }
     bool decoderFound() { return Call<bool>("MediaDecoderProbe"); }
 
     void* createTree(NodeHandle** root) {
@@ -722,6 +743,51 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         return 1;
     }
 
+    // The scene's eye: a camera ten units back, looking along +z at the
+    // hierarchy, that clears to a solid colour.
+    Managed eye = scene.NewEntity("eye", {0, 0, -10}, nullptr);
+    Managed eyeCamera = e.addComponent(eye, host.typeOf("Camera"));
+    if (eyeCamera == nullptr) {
+        std::fprintf(err, "orrery-host: no camera could be added\n");
+        return 1;
+    }
+    constexpr float kBackground[4] = {0.1f, 0.2f, 0.3f, 1.0f};
+    e.setClearMode(eyeCamera, 2);
+    e.setBackgroundColor(eyeCamera, kBackground);
+
+    // Four renderers of one square sprite: two the eye sees, one behind it
+    // and one on a layer its culling mask leaves out.
+    constexpr int32_t kHiddenLayer = 9;
+    e.setCullingMask(eyeCamera, ~(1u << kHiddenLayer));
+    const float tileRect[4] = {0, 0, 64, 64}, tilePivot[2] = {0.5f, 0.5f};
+    Managed tile = e.createSprite(tileRect, tilePivot, 64.0f);
+    const float corners[4][2] = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
+    const uint16_t triangles[6] = {0, 1, 2, 1, 3, 2};
+    const ByteView tileVertices{corners, 4}, tileIndices{triangles, 6};
+    if (tile == nullptr || !e.replaceGeometry(tile, &tileVertices, &tileIndices)) {
+        std::fprintf(err, "orrery-host: the tile sprite could not be made\n");
+        return 1;
+    }
+    const struct {
+        const char* name;
+        Vec3 at;
+        int32_t layer;
+    } kTiles[] = {{"tile near", {0, 0, 0}, 0},
+                  {"tile far", {2, 1, 5}, 0},
+                  {"tile behind", {0, 0, -20}, 0},
+                  {"tile hidden", {-2, 0, 4}, kHiddenLayer}};
+    constexpr int kVisibleTiles = 2;
+    for (const auto& t : kTiles) {
+        Managed entity = scene.NewEntity(t.name, t.at, nullptr);
+        if (t.layer != 0) e.setLayer(entity, t.layer);
+        Managed renderer = e.addComponent(entity, host.typeOf("SpriteDrawComponent"));
+        if (renderer == nullptr) {
+            std::fprintf(err, "orrery-host: no sprite renderer could be added\n");
+            return 1;
+        }
+        e.setSprite(renderer, tile);
+    }
+
     // Frames: the copies go after a delay, through the timed callback queue.
     constexpr float kDelays[2] = {0.05f, 0.1f};
     e.destroyDelayed(armCopy, kDelays[0]);
@@ -735,8 +801,8 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         table.lastFrameStats(&stats);
         std::fprintf(out, "frame %d: %d cameras rendered, %d draw calls\n", frame, stats.camerasRendered,
                      stats.drawCalls);
-        // The scene holds no camera that renders yet: nothing is drawn.
-        if (stats.camerasRendered != 0 || stats.drawCalls != 0) {
+        // The eye renders every frame, and draws the tiles it sees.
+        if (stats.camerasRendered != 1 || stats.drawCalls != kVisibleTiles) {
             std::fprintf(err, "orrery-host: frame %d drew what the scene does not hold\n", frame);
             return 1;
         }

@@ -565,12 +565,15 @@ TEST_F(ScreenPointCallsTest, TheCameraRayMeetsTheRectangleOrMissesIt) {
     ASSERT_NE(ray.direction.z, 0.0f);
     const float along = (5.0f - ray.origin.z) / ray.direction.z;
     const float hx = ray.origin.x + ray.direction.x * along, hy = ray.origin.y + ray.direction.y * along;
-    element->vectorA[0] = hx - 0.5f;
+    // The hit lies off the diagonal the two triangles share, where rounding
+    // may put it outside both.
+    element->vectorA[0] = hx - 0.25f;
     element->vectorA[1] = hy - 0.5f;
     element->vectorA[2] = 1.0f;
     element->vectorA[3] = 1.0f;
     const Pad none{0, 0, 0, 0};
     EXPECT_TRUE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{120.0f, 80.0f}, element, camera, none));
+
     // Padding that eats the rectangle's left half leaves the point outside.
     const Pad left{0.6f, 0, 0, 0};
     EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{120.0f, 80.0f}, element, camera, left));

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "components/light_component.h"
+#include "components/light_settings.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_component.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/change_notification.h"
+#include "render/camera/camera.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/hooks/change_tracking.h"
@@ -215,6 +218,33 @@ TEST_F(EntityCallsTest, SetActiveFollowsItsThreeBranches) {
     EXPECT_FALSE(Call<bool>("GameEntity_IsActiveInHierarchy", child));
     Call<void>("GameEntity_SetActiveByIds", ids, int32_t{4}, true);
     EXPECT_TRUE(Call<bool>("GameEntity_IsActiveInHierarchy", child));
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A component a script adds starts from its reset settings, not from its
+// construction values: a camera sees the whole viewport with a perspective
+// view and renders, a light has a range and an intensity.
+TEST_F(EntityCallsTest, AddedComponentsStartFromTheirResetSettings) {
+    auto* camera = dynamic_cast<Camera*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"))));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(std::vector<float>(camera->normalizedViewport, camera->normalizedViewport + 4),
+              (std::vector<float>{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(camera->fieldOfView, 60.0f);
+    EXPECT_EQ(camera->clearFlags, 1);
+    EXPECT_TRUE(camera->active);
+
+    auto* light = dynamic_cast<LightComponent*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"lamp"), Type("LightComponent"))));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->settings->type, kLightTypeSpot);
+    EXPECT_EQ(light->settings->range, 10.0f);
+    EXPECT_EQ(light->settings->intensity, 1.0f);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
 #include "objects/types/object_factory.h"
+#include "components/sprite_draw_component.h"
+#include "gfx/material.h"
+#include "gfx/render_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/ordered_camera_list.h"
@@ -29,6 +32,7 @@
 #include "render/loop/frame_render_loop.h"
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/render_loop_context.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "serialize/object_cloning.h"
 #include "services/logging/log_report.h"
@@ -77,9 +81,6 @@ protected:
         auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
         EXPECT_NE(camera, nullptr);
         if (camera == nullptr) return nullptr;
-        // A new component holds its construction values; the settings a
-        // camera starts a scene with (the whole viewport) are its reset ones.
-        Camera_Reset(camera);
         camera->orderValue = depth;
         return camera;
     }
@@ -604,6 +605,160 @@ TEST_F(FrameRenderTest, StereoGroupsHandTheirTargetsToTheDevice) {
     table->runFrame(0.02);
     EXPECT_EQ(xr.submitTargetsCalls, 1);
     EXPECT_EQ(xr.beginCameraCalls, 1);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The scene's sprite renderers, made through the entry points, drawn by the
+// started library: one draw per renderer the camera sees, each with its own
+// transform, and none for a renderer behind the camera or on a layer its
+// culling mask leaves out.
+class SceneRendererDrawTest : public SceneDrawTest {
+protected:
+    void SetUp() override {
+        SceneDrawTest::SetUp();
+        // A one-unit square about its centre, made without a texture.
+        const float rect[4] = {0, 0, 64, 64}, pivot[2] = {0.5f, 0.5f};
+        sprite = dynamic_cast<Sprite*>(ManagedToNativeObject(
+            Call<ScriptObject*>("Sprite_CreateQuick", rect, pivot, 64.0f, static_cast<EngineObject*>(nullptr))));
+        ASSERT_NE(sprite, nullptr);
+        SpritePoint corners[4] = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
+        uint16_t triangles[6] = {0, 1, 2, 1, 3, 2};
+        ScriptArraySpan vertices{corners, 4}, indices{triangles, 6};
+        ASSERT_TRUE(Call<bool>("Sprite_ReplaceGeometry", sprite, &vertices, &indices));
+    }
+    SpriteDrawComponent* NewRenderer(const char16_t* name, float z, int32_t layer = 0) {
+        ScriptObject* entity = NewEntity(name);
+        const Vector3f position{0.0f, 0.0f, z};
+        Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
+        if (layer != 0) Call<void>("GameEntity_SetLayer", ManagedToNativeObject(entity), layer);
+        auto* renderer = dynamic_cast<SpriteDrawComponent*>(ManagedToNativeObject(
+            Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("SpriteDrawComponent"))));
+        EXPECT_NE(renderer, nullptr);
+        if (renderer != nullptr) Call<void>("SpriteDraw_SetSprite", renderer, Wrapper(sprite));
+        return renderer;
+    }
+    // The depth of every draw of the frame, from the item transform set
+    // before it.
+    std::vector<float> DrawDepths(uint64_t frame) const {
+        std::vector<float> depths;
+        float z = 0.0f;
+        for (const DeviceRecordEntry& entry : device->Records()) {
+            if (entry.frame != frame) continue;
+            const std::string name = DeviceRecord_Name(entry.call);
+            if (const auto* set = std::get_if<device_call::SetItemTransform>(&entry.call)) z = set->matrix[14];
+            if (name.rfind("Draw", 0) == 0) depths.push_back(z);
+        }
+        return depths;
+    }
+
+    // The object's wrapper, for a call made at once (the wrapper is not held).
+    static ScriptObject* Wrapper(EngineObject* object) { return InstanceId_ToManagedWrapper(object->instanceId); }
+
+    Sprite* sprite = nullptr;
+};
+
+TEST_F(SceneRendererDrawTest, EachVisibleRendererIsDrawnOnceAFrame) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    camera->clearFlags = 2;
+    constexpr int32_t kHiddenLayer = 9;
+    camera->cullingMask = ~(1u << kHiddenLayer);
+    SpriteDrawComponent* near = NewRenderer(u"near", 10.0f);
+    SpriteDrawComponent* far = NewRenderer(u"far", 20.0f);
+    NewRenderer(u"behind", -10.0f);
+    NewRenderer(u"hidden", 15.0f, kHiddenLayer);
+    table->runFrame(0.02);
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(DrawDepths(frame), (std::vector<float>{20.0f, 10.0f}));
+    OrreryFrameStats stats{};
+    stats.size = sizeof stats;
+    table->lastFrameStats(&stats);
+    EXPECT_EQ(stats.drawCalls, 2);
+    // The clear comes first, the draws after it.
+    const std::vector<std::string> calls = FrameCalls(frame);
+    const auto clear = std::find(calls.begin(), calls.end(), "Clear");
+    EXPECT_EQ(std::find(calls.begin(), clear, "DrawDynamicGeometry"), clear);
+
+    // A renderer switched off, or moved out of view, leaves the next frame.
+    BaseComponent_SetEnabled(far, false);
+    uint64_t next = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(DrawDepths(next), std::vector<float>{10.0f});
+    const Vector3f behind{0.0f, 0.0f, -30.0f};
+    Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", Wrapper(near->owner)),
+               &behind);
+    next = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_TRUE(DrawDepths(next).empty());
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// A renderer with no sprite, or whose sprite was destroyed, draws nothing;
+// the frame draws the others and completes.
+TEST_F(SceneRendererDrawTest, ARendererWithoutItsSpriteDrawsNothing) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    NewRenderer(u"drawn", 10.0f);
+    SpriteDrawComponent* empty = NewRenderer(u"empty", 12.0f);
+    Call<void>("SpriteDraw_SetSprite", empty, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("SpriteDraw_GetSprite", empty), nullptr);
+    uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(DrawDepths(frame), std::vector<float>{10.0f});
+    Object_DestroyImmediate(sprite);
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_TRUE(DrawDepths(frame).empty());
+    EXPECT_EQ(device->CurrentFrame(), frame + 1);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The scene's markers are drawn once a camera, after its renderers: a marker
+// the camera sees makes one chunk of vertices and one draw, one behind it
+// none.
+TEST_F(SceneRendererDrawTest, MarkersAreDrawnOverTheCamerasScene) {
+    Material material(kCloneObjectLabel);
+    Object_RegisterNewInstance(&material);
+    RenderSettingsRecord settings = RenderSettings_Current();
+    settings.markerMaterialId = material.instanceId;
+    RenderSettingsRecord* previous = g_globalRenderSettings;
+    g_globalRenderSettings = &settings;  // scripts cannot name the marker material yet
+
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    NewRenderer(u"tile", 10.0f);
+    for (const float z : {8.0f, -8.0f}) {
+        ScriptObject* entity = NewEntity(u"marked");
+        const Vector3f position{0.0f, 0.0f, z};
+        Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
+        ASSERT_NE(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("MarkerComponent")), nullptr);
+    }
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    const std::vector<std::string> calls = FrameCalls(frame);
+    const auto quad = std::find(calls.begin(), calls.end(), "DrawDynamicQuad");
+    ASSERT_NE(quad, calls.end());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicQuad"), 1);
+    EXPECT_NE(std::find(calls.begin(), quad, "DrawDynamicGeometry"), quad) << "the renderer is drawn first";
+    const auto unlocks = device->Calls<device_call::UnlockDynamicVertices>(static_cast<int64_t>(frame));
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_EQ(unlocks[0].written, 21u);  // one marker
+
+    g_globalRenderSettings = previous;
+    Object_UnregisterInstance(&material);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@
 #include "bindings/script1/sphere_group_script.h"
 #include "bindings/script1/weighted_renderer_bindings.h"
 #include "bindings/script1/component_accessor_bindings.h"
+#include "bindings/script1/sprite_draw_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -316,6 +317,7 @@ std::vector<BindingTable> RegisteredTables() {
             TextureCopy_Bindings(),
             DisplayState_Bindings(),
             BoxProbe_Bindings(),
+            SpriteDraw_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -24,6 +24,7 @@
 #include "render/camera/scene_renderer.h"
 #include "render/loop/builtin_render_texture.h"
 #include "render/loop/draw_nodes.h"
+#include "render/loop/scene_draw_sources.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/device/render_device_state.h"
@@ -181,6 +182,7 @@ void Render_Uninstall() {
     // The cameras still alive leave the list as they go; none of their ids
     // may outlive this start-up in it.
     CameraList_Clear(&g_renderLoopRecord);
+    SceneDrawSources_Reset();
     DrawNodeList_Clear(DrawNodeLists_Default());
     DrawNodePools_Destroy();
     EnvironmentProbeManager_Destroy();

@@ -46,6 +46,7 @@
 #include "bindings/script1/sphere_group_script.h"
 #include "bindings/script1/weighted_renderer_bindings.h"
 #include "bindings/script1/component_accessor_bindings.h"
+#include "bindings/script1/sprite_draw_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -283,6 +284,7 @@ void BindingsScript1_RegisterBindings() {
     TextureCopy_RegisterBindings();
     DisplayState_RegisterBindings();
     BoxProbe_RegisterBindings();
+    SpriteDraw_RegisterBindings();
 }
 
 }  // namespace orrery

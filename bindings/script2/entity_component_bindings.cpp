@@ -169,6 +169,9 @@ ScriptObject* GameEntity_AddComponent(ScriptObject* entityWrapper, ScriptObject*
         Script_RaiseArgumentError(kAddComponentUnknownTypeMessage, record->name);
     }
     Object_RegisterNewInstance(component);
+    // A component a script adds starts from its reset settings, as one made
+    // in the editor would, before its owner activates it.
+    component->SetUp();
     GameEntity_AddComponent(entity, component);
     return Script2_Wrap(component);
 }

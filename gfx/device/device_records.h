@@ -892,7 +892,9 @@ struct RunRenderJobs {
     template <class F>
     void Fields(F&& f) const {
         f("jobCount", jobCount);
-        f("userData", userData);
+        // Whether the jobs were handed data: its address would differ from
+        // run to run and make frame dumps impossible to compare.
+        f("userData", userData != 0);
     }
 };
 

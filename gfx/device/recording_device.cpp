@@ -357,7 +357,10 @@ bool RecordingGraphicsDevice::Record_SubmitInstanced(const InstancedSubmissionRe
 // no table beyond the records.
 uint32_t RecordingGraphicsDevice::Record_GetVertexFormat(uint32_t layoutKey, uint32_t channelMask,
                                                   uint32_t defaultedMask, int32_t kind) {
-    const uint32_t format = static_cast<uint32_t>(Calls<device_call::GetVertexFormat>().size()) + 1;
+    const std::array<uint32_t, 4> request{layoutKey, channelMask, defaultedMask, static_cast<uint32_t>(kind)};
+    auto known = std::find(vertexFormats_.begin(), vertexFormats_.end(), request);
+    if (known == vertexFormats_.end()) known = vertexFormats_.insert(vertexFormats_.end(), request);
+    const auto format = static_cast<uint32_t>(known - vertexFormats_.begin()) + 1;
     Push(device_call::GetVertexFormat{layoutKey, channelMask, defaultedMask, kind, format});
     return format;
 }

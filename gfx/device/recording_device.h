@@ -319,6 +319,10 @@ protected:
     DeviceResourceTable<VertexInputHandle, VertexInput> vertexInputs_;
     // Stencil states by their 12 bytes: the same bytes answer the same object.
     std::vector<std::pair<std::array<uint8_t, 12>, StateObjectHandle>> stencilStates_;
+    // Vertex formats by their request {layout key, channels, defaulted
+    // channels, kind}: the same request answers the same format, numbered
+    // from 1 in order of first request.
+    std::vector<std::array<uint32_t, 4>> vertexFormats_;
     GlobalConstantBlock globalConstants_{};
     std::vector<uint8_t> dynamicVertices_;
     std::vector<uint16_t> dynamicIndices_;

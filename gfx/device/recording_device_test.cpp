@@ -100,6 +100,25 @@ TEST(RecordingDevice, ShippedSettingKeepsTheLastTwoFramesOfAHundred) {
     EXPECT_EQ(device.InvalidCallCount(), 0u);
 }
 
+// A vertex format is the device's answer to one request: asked again, in
+// this frame or a later one (whatever the device still keeps), it is the
+// same; another request gets the next one.
+TEST(RecordingDevice, TheSameVertexFormatRequestAnswersTheSameFormat) {
+    RecordingDeviceConfig configuration;
+    configuration.keptFrames = kRecordingDeviceShippedKeptFrames;
+    RecordingGraphicsDevice device(configuration);
+    std::vector<uint32_t> formats;
+    for (int frame = 0; frame < 4; ++frame) {
+        device.BeginFrame();
+        formats.push_back(device.GetVertexFormat(0x100, 0x11, 0, 2));
+        formats.push_back(device.GetVertexFormat(0x100, 0x11, 0, 2));
+        formats.push_back(device.GetVertexFormat(0x152, 0x3, 0xC, 2));
+        device.EndFrame();
+    }
+    EXPECT_EQ(formats, (std::vector<uint32_t>{1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2}));
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
+}
+
 TEST(RecordingDevice, KeepsEveryFrameUnlessToldOtherwise) {
     RecordingGraphicsDevice device;
     for (int frame = 0; frame < 5; ++frame) {

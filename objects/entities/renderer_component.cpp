@@ -262,6 +262,8 @@ const char* RendererComponent::DisplayName() const { return ClassDescriptor()->n
 
 void RendererComponent::OnSortingChanged(int32_t /*reason*/) { RendererComponent_SetSortKey(this, false); }
 
+void RendererComponent::SetUp() { RendererComponent_Reset(this); }
+
 void Renderer_OnSortingChanged(Renderer* r, int32_t reason) { r->OnSortingChanged(reason); }
 
 void Renderer_SetLayerId(Renderer* r, int32_t id) {

@@ -60,6 +60,8 @@ public:
     // The layer or the order within it changed (argument 0 from scripts):
     // the base rebuilds the packed sort key.
     virtual void OnSortingChanged(int32_t reason);
+    // A renderer made by a script starts from its reset settings.
+    void SetUp() override;
 
     float bounds[2][6] = {};  // two cached bounds blocks (centre, extent)
     uint16_t sortingValue = 0xFFFF;

@@ -179,6 +179,7 @@ const ClassRecord* Camera::ClassDescriptor() const { return Camera_Class(); }
 
 void Camera::Activate() { Camera_OnActivate(this); }
 void Camera::Deactivate() { Camera_OnDeactivate(this); }
+void Camera::SetUp() { Camera_Reset(this); }
 
 Camera* Camera_Create(uint16_t label) {
     void* memory = MemoryLabel_Allocate(sizeof(Camera), 8, label, __FILE__, __LINE__);

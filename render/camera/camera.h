@@ -160,6 +160,9 @@ public:
 
     void Activate() override;
     void Deactivate() override;
+    // A camera made by a script starts from the reset settings (the whole
+    // viewport, a perspective view), not the construction values.
+    void SetUp() override;
 
     // Runtime part: never copied with the state block.
     uint8_t renderInProgress = 0;

@@ -19,6 +19,7 @@
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/render_loop_context.h"
 #include "render/loop/render_texture_pool.h"
+#include "render/loop/scene_draw_sources.h"
 
 namespace orrery {
 namespace {
@@ -131,6 +132,8 @@ void FrameRenderLoop_SortCameraIds(LabeledArray<int32_t>& ids) {
 
 FrameRenderSummary FrameRenderLoop_RenderCameras(SceneRenderer* renderer) {
     if (renderer == nullptr) renderer = LocalStatic_GetOrCreate();
+    // Every camera of the frame culls the scene's renderers as they stand now.
+    SceneDrawSources_Publish();
     FrameRenderSummary summary;
     LabeledArray<int32_t> ids;
     LabeledArray_Init(ids, kCameraGroupLabel);

@@ -168,6 +168,21 @@ MarkerShape MarkerShape_BuildViewSpace(const float viewPosition[3], float size) 
 
 MarkerComponent::MarkerComponent(uint16_t label) : BaseComponent(label) {}
 
+// A component destroyed while registered (a shutdown frees objects without
+// deactivating them, its target possibly first) leaves no entry behind; the
+// target is not touched.
+MarkerComponent::~MarkerComponent() {
+    if (entryId != 0) MarkerList_Forget(MarkerList_Get(), entryId);
+}
+
+void MarkerComponent::Activate() {
+    if (entryId == 0) MarkerComponent_OnEnable(this);
+}
+
+void MarkerComponent::Deactivate() {
+    if (entryId != 0) MarkerComponent_OnDisable(this);
+}
+
 ORRERY_ENGINE_CLASS(MarkerComponent, BaseComponent_Class(), 3033, kClassPlain)
 const ClassRecord* MarkerComponent_GetTypeRecord() { return MarkerComponent_Class(); }
 
@@ -269,14 +284,26 @@ void MarkerList_Set(MarkerList* list, uint32_t id, TransformComponent* target, u
     e->layerMask = layerMask;
 }
 
-void MarkerList_Remove(MarkerList* list, uint32_t id) {
-    MarkerEntry* e = Find(list, id);
-    if (e == nullptr) return;
-    SetMarkerBit(e->target, e->kind, false);
+namespace {
+
+void EraseEntry(MarkerList* list, MarkerEntry* e) {
     const uint64_t at = static_cast<uint64_t>(e - list->entries.data);
     std::memmove(list->entries.data + at, list->entries.data + at + 1,
                  (list->entries.count - at - 1) * sizeof(MarkerEntry));
     --list->entries.count;
+}
+
+}  // namespace
+
+void MarkerList_Remove(MarkerList* list, uint32_t id) {
+    MarkerEntry* e = Find(list, id);
+    if (e == nullptr) return;
+    SetMarkerBit(e->target, e->kind, false);
+    EraseEntry(list, e);
+}
+
+void MarkerList_Forget(MarkerList* list, uint32_t id) {
+    if (MarkerEntry* e = Find(list, id)) EraseEntry(list, e);
 }
 
 void MarkerList_RetargetTransforms(const TransformNodeRecord* records, uint32_t count) {

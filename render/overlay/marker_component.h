@@ -29,7 +29,12 @@ inline constexpr const char* kMarkerComponentTypeName = "MarkerComponent";
 class MarkerComponent : public BaseComponent {
 public:
     explicit MarkerComponent(uint16_t label);
+    ~MarkerComponent() override;
     const ClassRecord* ClassDescriptor() const override;
+    // The entry exists while the component is active: activation enables it,
+    // losing activity disables it.
+    void Activate() override;
+    void Deactivate() override;
 
     uint32_t color = kMarkerDefaultColor;  // one byte per channel, alpha on top
     float size = kMarkerDefaultSize;
@@ -84,6 +89,8 @@ uint32_t MarkerList_Add(MarkerList* list, uint32_t kind);
 void MarkerList_Set(MarkerList* list, uint32_t id, TransformComponent* target, uint32_t color, float size,
                     uint32_t layerMask);
 void MarkerList_Remove(MarkerList* list, uint32_t id);
+// Erases the entry without touching its target (which may be gone).
+void MarkerList_Forget(MarkerList* list, uint32_t id);
 // The first entry with the id, or null.
 const MarkerEntry* MarkerList_Find(const MarkerList* list, uint32_t id);
 // Entries whose owner's marker or light component names them follow the

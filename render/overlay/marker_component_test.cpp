@@ -49,8 +49,8 @@ protected:
         TransformComponent_BindNode(transforms.back().get(), {tree, node});
         GameEntity_AddComponent(entities.back().get(), transforms.back().get());
         markers.push_back(std::make_unique<MarkerComponent>(310));
+        // Joining the active entity activates the marker, which takes its entry.
         GameEntity_AddComponent(entities.back().get(), markers.back().get());
-        MarkerComponent_OnEnable(markers.back().get());
         return markers.back().get();
     }
     TransformTree* tree = nullptr;
@@ -114,8 +114,7 @@ TEST_F(MarkerTest, AddPastTheLastIdAddsNoEntry) {
 TEST_F(MarkerTest, ComponentWithoutTransformHasAnEntryWithoutTarget) {
     GameEntity bare(310);
     MarkerComponent m(310);
-    GameEntity_AddComponent(&bare, &m);
-    MarkerComponent_OnEnable(&m);
+    GameEntity_AddComponent(&bare, &m);  // activates it
     ASSERT_EQ(MarkerList_Get()->entries.count, 1u);
     EXPECT_EQ(MarkerList_Get()->entries.data[0].target, nullptr);
     EXPECT_EQ(MarkerList_Get()->entries.data[0].color, kMarkerDefaultColor);

@@ -1,19 +1,97 @@
 #include "render/passes/scene_pass.h"
 
+#include <vector>
+
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "render/device/global_render_state.h"
+#include "render/loop/draw_item_list.h"
 #include "render/loop/render_frame_scratch.h"
+#include "render/loop/scene_draw_sources.h"
+#include "render/overlay/marker_component.h"
+#include "render/passes/main_pass.h"
+#include "render/passes/mesh_draw_callbacks.h"
 #include "render/passes/renderer_cull_jobs.h"
 #include "services/jobs/job_queue.h"
 #include "services/jobs/job_system.h"
 
 namespace orrery {
 
-void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch*) {
+namespace {
+
+// Per-frame items of one camera.
+constexpr MemoryLabel kScenePassItemLabel = 1;
+// The render queue of ordinary geometry.
+constexpr uint32_t kGeometryQueue = 2000;
+
+// Distance of the point from the camera along its view axis.
+float ViewDepth(const float* worldToCamera, const float* point) {
+    return -(worldToCamera[2] * point[0] + worldToCamera[6] * point[1] + worldToCamera[10] * point[2] +
+             worldToCamera[14]);
+}
+
+}  // namespace
+
+void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch* scratch) {
     if (camera == nullptr) return;
     float colour[4];
     Camera_Clear(camera, Camera_GetClearColor(camera, colour), false);
     Camera_DrawBackground(camera);
+    ScenePass_DrawVisible(camera, scratch);
+    // The scene's markers, over what the camera drew.
+    MarkerList_Draw(MarkerList_Get(), nullptr, 0, Camera_GetWorldToCamera(camera));
+}
+
+uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch) {
+    if (camera == nullptr || scratch == nullptr || scratch->visibleLists.count == 0) return 0;
+    const VisibleIndexList& visible = scratch->visibleLists[0];
+    if (visible.indices == nullptr || visible.count <= 0) return 0;
+    std::vector<MeshRendererRecord> renderers;
+    renderers.reserve(static_cast<size_t>(visible.count));
+    for (int32_t i = 0; i < visible.count; ++i) {
+        if (visible.indices[i] < 0) continue;
+        SceneDrawSource* source = SceneDrawSources_RecordSource(static_cast<uint64_t>(visible.indices[i]));
+        SharedVertexData* mesh = source != nullptr ? source->SceneDrawSource_Mesh() : nullptr;
+        if (mesh == nullptr) continue;
+        MeshRendererRecord record{};
+        record.source = source;
+        record.kindWord = kRendererKindMesh;
+        record.mesh = mesh;
+        record.slotMask[0] = record.slotMask[1] = ~0ull;
+        renderers.push_back(record);
+    }
+    if (renderers.empty()) return 0;
+
+    DrawItemList list;
+    LabeledArray_Init(list.items, kScenePassItemLabel);
+    FrameSideBuffer side;
+    MeshRenderer_AddItems(renderers.data(), static_cast<uint32_t>(renderers.size()), 0, &list, &side);
+    for (uint64_t i = 0; i < list.items.count; ++i) {
+        DrawItem& item = list.items.data[i];
+        if (item.source != nullptr)
+            item.sourceInstanceId = static_cast<const SceneDrawSource*>(item.source)->SceneDrawSource_InstanceId();
+    }
+
+    const float* worldToCamera = Camera_GetWorldToCamera(camera);
+    std::vector<PassDrawRecord> records;
+    records.reserve(list.items.count);
+    for (uint64_t i = 0; i < list.items.count; ++i) {
+        const DrawItem& item = list.items.data[i];
+        records.push_back({static_cast<int32_t>(i), 0, ViewDepth(worldToCamera, item.nodeData.worldBox.center), 0,
+                           kGeometryQueue});
+    }
+    MainPassInput input;
+    input.owner = camera;
+    input.list = &list;
+    input.records = records.data();
+    input.recordCount = static_cast<uint32_t>(records.size());
+    input.flags = kMainPassOneJob;
+    input.renderState = GlobalRenderState_Get();
+    MainPassRecord* pass = MainPass_Prepare(input);
+    const uint32_t drawn = pass != nullptr ? static_cast<uint32_t>(records.size()) - pass->undrawn : 0;
+    MainPass_Release(pass);
+    DrawItemList_Clear(&list, false);
+    return drawn;
 }
 
 void ScenePass_CullRenderers(RenderFrameScratch* scratch) {

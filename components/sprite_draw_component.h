@@ -1,0 +1,94 @@
+// SpriteDrawComponent: the renderer component that draws a Sprite. It names
+// its sprite by instance id (the cache holds the sprite last resolved) and
+// keeps the draw settings scripts reach: a colour, two flags, integer
+// settings, a size, a deformation mode with its threshold and a flags word.
+// While active it is one of the scene's draw sources: each frame it gives
+// culling its owner's world matrix, the world box of its sprite's mesh and
+// the owner's layer, and the scene pass draws the sprite's mesh.
+//
+//   auto* r = static_cast<SpriteDrawComponent*>(GameEntity_AddComponent...);
+//   SpriteDraw_AssignSprite(r, &sprite->instanceId);
+//
+// Main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "components/sprite.h"
+#include "objects/entities/renderer_component.h"
+#include "render/loop/scene_draw_sources.h"
+
+namespace orrery {
+
+inline constexpr const char* kSpriteDrawComponentTypeName = "SpriteDrawComponent";
+// Bit 4 of the flags word: a plain switch scripts read and write.
+inline constexpr uint32_t kSpriteDrawSwitchBit = 1u << 4;
+
+class SpriteDrawComponent;
+
+// What the scene sees of the component.
+class SpriteDrawNode final : public SceneDrawSource {
+public:
+    explicit SpriteDrawNode(SpriteDrawComponent* owner) : owner_(owner) {}
+    bool SceneDrawSource_Update() override;
+    SharedVertexData* SceneDrawSource_Mesh() const override;
+    int32_t SceneDrawSource_InstanceId() const override;
+
+private:
+    SpriteDrawComponent* owner_;
+};
+
+// A finished job of the component's: no group.
+struct SpriteDrawJob {
+    void* group = nullptr;
+    uint32_t version = 0;
+};
+
+class SpriteDrawComponent : public RendererComponent {
+public:
+    explicit SpriteDrawComponent(uint16_t label);
+    ~SpriteDrawComponent() override;
+    const ClassRecord* ClassDescriptor() const override;
+
+    // Joins the scene's draw sources while active.
+    void Activate() override;
+    void Deactivate() override;
+    // Integer setting A changed (its setter calls this with the new value).
+    virtual void OnIntegerAChanged(int32_t value) { (void)value; }
+
+    Sprite* spriteCache = nullptr;  // the sprite last resolved from spriteId
+    int32_t spriteId = 0;           // 0: none
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint8_t flagA = 0;
+    uint8_t flagB = 0;
+    int32_t integerB = 0;
+    EngineObject* attached = nullptr;
+    SpriteDrawJob pendingJob;
+    float size[2] = {1.0f, 1.0f};
+    int32_t mode = 0;  // 0: no deformation before the mesh is handed out
+    float threshold = 0.5f;
+    int32_t integerC = 0;
+    uint32_t flagsWord = 0;
+    SpriteDrawNode node{this};
+};
+ClassRecord* SpriteDrawComponent_Class();
+
+// The sprite the id names (0 or an id that is no sprite: none), kept in the
+// cache; the change is notified.
+void SpriteDraw_AssignSprite(SpriteDrawComponent* component, const int32_t* spriteId);
+// The sprite of the component, resolved again (the cache follows).
+Sprite* SpriteDraw_ResolveSprite(SpriteDrawComponent* component);
+// What the flags and the size settings feed: the component draws its
+// sprite's own mesh, so there is nothing derived to rebuild.
+void SpriteDraw_RefreshFlags(SpriteDrawComponent* component);
+void SpriteDraw_RefreshSize(SpriteDrawComponent* component);
+// The deformation a non-zero mode asks for before the mesh is handed out:
+// the component draws its sprite's mesh as it is, so none runs.
+void SpriteDraw_Deform(SpriteDrawComponent* component);
+// The component schedules no job of its own; a handle left pending is
+// cleared (group and version 0).
+void SpriteDraw_FinishPendingJob(SpriteDrawComponent* component);
+// The render data of the drawn sprite, or null.
+SpriteDrawData* SpriteDraw_GetRenderData(SpriteDrawComponent* component);
+
+}  // namespace orrery

@@ -1,0 +1,149 @@
+// The sprite draw component's entry points as scripts call them on a started
+// library: setters that compare, store, notify and apply as their shapes
+// say, the sprite reference, and the mesh handed out with a reference.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "components/sprite_draw_component.h"
+#include "library/script_call_test_support.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/object_lifetime.h"
+#include "objects/identity/change_notification.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/hooks/change_tracking.h"
+
+namespace orrery {
+namespace {
+
+int g_notified = 0;
+uint32_t g_flags = kChangeFlagTracked;
+
+class SpriteDrawCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        ChangeTrackingEnabled = 1;
+        tracking.Edit() = {[](void*) { return &g_flags; }, [](void*, uint32_t) { ++g_notified; },
+                           [](void*, uint32_t) {}, nullptr, nullptr};
+        renderer = dynamic_cast<SpriteDrawComponent*>(ManagedToNativeObject(
+            Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"tile"), Type("SpriteDrawComponent"))));
+        ASSERT_NE(renderer, nullptr);
+        g_notified = 0;
+    }
+    void TearDown() override {
+        ChangeTrackingEnabled = 0;
+        ScriptCallTest::TearDown();
+    }
+    Sprite* NewSprite() {
+        const float rect[4] = {0, 0, 8, 8}, pivot[2] = {0.5f, 0.5f};
+        return dynamic_cast<Sprite*>(ManagedToNativeObject(
+            Call<ScriptObject*>("Sprite_CreateQuick", rect, pivot, 8.0f, static_cast<EngineObject*>(nullptr))));
+    }
+
+    ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
+    SpriteDrawComponent* renderer = nullptr;
+};
+
+// Each setter called twice with the same value: the comparing ones notify
+// once, the others every time; booleans are stored as 0 or 1.
+TEST_F(SpriteDrawCallsTest, SettersNotifyAsTheirShapesSay) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        bool (*stored)(const SpriteDrawComponent*);
+        int notifiedTwice;
+    };
+    const Case cases[] = {
+        {"integer A", [this] { Call<void>("SpriteDraw_SetIntegerA", renderer, 7); },
+         [](const SpriteDrawComponent* r) { return r->settings[0] == 7; }, 1},
+        {"flag A", [this] { Call<void>("SpriteDraw_SetFlagA", renderer, uint8_t{0x40}); },
+         [](const SpriteDrawComponent* r) { return r->flagA == 1; }, 1},
+        {"flag B", [this] { Call<void>("SpriteDraw_SetFlagB", renderer, uint8_t{2}); },
+         [](const SpriteDrawComponent* r) { return r->flagB == 1; }, 1},
+        {"integer B", [this] { Call<void>("SpriteDraw_SetIntegerB", renderer, -3); },
+         [](const SpriteDrawComponent* r) { return r->integerB == -3; }, 2},
+        {"integer C", [this] { Call<void>("SpriteDraw_SetIntegerC", renderer, 9); },
+         [](const SpriteDrawComponent* r) { return r->integerC == 9; }, 1},
+        {"threshold", [this] { Call<void>("SpriteDraw_SetThreshold", renderer, 0.75f); },
+         [](const SpriteDrawComponent* r) { return r->threshold == 0.75f; }, 1},
+        {"colour", [this] {
+             const float rgba[4] = {0.5f, 0.25f, 1.0f, 0.5f};
+             Call<void>("SpriteDraw_SetColor", renderer, rgba);
+         },
+         [](const SpriteDrawComponent* r) { return r->colour[1] == 0.25f && r->colour[3] == 0.5f; }, 2},
+        {"size", [this] {
+             const float size[2] = {3.0f, 4.0f};
+             Call<void>("SpriteDraw_SetSize", renderer, size);
+         },
+         [](const SpriteDrawComponent* r) { return r->size[0] == 3.0f && r->size[1] == 4.0f; }, 2},
+        {"switch (no notification)",
+         [this] { Call<void>("SpriteDraw_SetSwitch", renderer, uint8_t{1}); },
+         [](const SpriteDrawComponent* r) { return r->flagsWord == kSpriteDrawSwitchBit; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_notified = 0;
+        c.set();
+        c.set();
+        EXPECT_TRUE(c.stored(renderer));
+        EXPECT_EQ(g_notified, c.notifiedTwice);
+    }
+    // A threshold within the epsilon is no change; a NaN always is.
+    g_notified = 0;
+    Call<void>("SpriteDraw_SetThreshold", renderer, 0.75f + 1e-7f);
+    EXPECT_EQ(g_notified, 0);
+    Call<void>("SpriteDraw_SetThreshold", renderer, nan);
+    Call<void>("SpriteDraw_SetThreshold", renderer, nan);
+    EXPECT_TRUE(std::isnan(renderer->threshold));
+    EXPECT_EQ(g_notified, 2);
+    // The getters read back what was stored.
+    float size[2] = {};
+    Call<void>("SpriteDraw_GetSize", renderer, size);
+    EXPECT_EQ(size[1], 4.0f);
+    EXPECT_TRUE(Call<bool>("SpriteDraw_GetSwitch", renderer));
+    Call<void>("SpriteDraw_SetSwitch", renderer, uint8_t{0});
+    EXPECT_FALSE(Call<bool>("SpriteDraw_GetSwitch", renderer));
+    EXPECT_EQ(Call<int32_t>("SpriteDraw_GetMode", renderer), 0);
+}
+
+// The sprite goes in by wrapper and comes back as the same wrapper; an
+// object that is no sprite, a null one or a sprite since destroyed reads as
+// none. The mesh is handed out with a reference the caller gives back.
+TEST_F(SpriteDrawCallsTest, TheSpriteAndItsMesh) {
+    EXPECT_EQ(Call<ScriptObject*>("SpriteDraw_GetSprite", renderer), nullptr);
+    EXPECT_EQ(Call<SharedVertexData*>("SpriteDraw_AcquireMeshData", renderer), nullptr);
+    EXPECT_TRUE(Call<bool>("SpriteDraw_UsesAuthoredGeometry", renderer));
+
+    Sprite* sprite = NewSprite();
+    ASSERT_NE(sprite, nullptr);
+    ScriptObject* wrapper = InstanceId_ToManagedWrapper(sprite->instanceId);
+    g_notified = 0;
+    Call<void>("SpriteDraw_SetSprite", renderer, wrapper);
+    EXPECT_EQ(g_notified, 1);
+    EXPECT_EQ(renderer->spriteId, sprite->instanceId);
+    EXPECT_EQ(Call<ScriptObject*>("SpriteDraw_GetSprite", renderer), InstanceId_ToManagedWrapper(sprite->instanceId));
+    // A quick sprite's geometry is its own, made at run time.
+    EXPECT_FALSE(Call<bool>("SpriteDraw_UsesAuthoredGeometry", renderer));
+
+    SharedVertexData* mesh = Call<SharedVertexData*>("SpriteDraw_AcquireMeshData", renderer);
+    ASSERT_EQ(mesh, sprite->renderData.meshBlock);
+    const int32_t held = mesh->refCount.load();
+    SharedVertexData_Release(mesh);
+    EXPECT_EQ(sprite->renderData.meshBlock->refCount.load(), held - 1);
+
+    Call<void>("SpriteDraw_SetSprite", renderer, InstanceId_ToManagedWrapper(renderer->owner->instanceId));
+    EXPECT_EQ(renderer->spriteId, 0) << "an entity is no sprite";
+    Call<void>("SpriteDraw_SetSprite", renderer, InstanceId_ToManagedWrapper(sprite->instanceId));
+    Object_DestroyImmediate(sprite);
+    EXPECT_EQ(Call<SharedVertexData*>("SpriteDraw_AcquireMeshData", renderer), nullptr);
+    EXPECT_TRUE(Call<bool>("SpriteDraw_UsesAuthoredGeometry", renderer));
+}
+
+}  // namespace
+}  // namespace orrery
