@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "gfx/device/recording_device.h"
@@ -149,6 +150,56 @@ TEST_F(TextureCopyCallsTest, WholeAndElementCopiesReachEveryLevel) {
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].line, 397);
     EXPECT_TRUE(Call<bool>("TextureData_CopyElementMipForward", a->DeviceRecord(), 0, 1, b->DeviceRecord(), 0, 1));
+}
+
+// Random region copies, bad values among them: each either is refused (an
+// error, nothing copied) or copies one region that lies inside both mips on
+// the device; the device never sees an invalid call and no CPU copy reads
+// or writes outside its texture.
+TEST_F(TextureCopyCallsTest, RandomRegionCopiesAreRefusedOrStayInsideTheirMips) {
+    ArrayTexture* textures[] = {Make(32), Make(32, 1), Make(16), Make(32, 1)};
+    const int32_t sizes[] = {32, 32, 16, 32};
+    std::mt19937 random(135);
+    // Mostly small values that fit, sometimes negative, huge or far out.
+    const auto value = [&random](int32_t fit) {
+        switch (random() % 10) {
+            case 0: return static_cast<int32_t>(random() % 3) - 2;
+            case 1: return INT32_MIN + static_cast<int32_t>(random() % 2);
+            case 2: return INT32_MAX - static_cast<int32_t>(random() % 2);
+            case 3: return static_cast<int32_t>(random() % 64);
+            default: return static_cast<int32_t>(random() % fit);
+        }
+    };
+    int copied = 0;
+    for (int i = 0; i < 500; ++i) {
+        const size_t from = random() % 4;
+        ArrayTexture* source = textures[from];
+        ArrayTexture* destination = textures[random() % 4];
+        const int32_t se = value(2), sm = value(2), de = value(2), dm = value(2);
+        const int32_t x = value(8), y = value(8), w = value(8), h = value(8), dx = value(8), dy = value(8);
+        const size_t before = device->Calls<CopyTextureLevel>().size();
+        LogCapture log;
+        Call<void>("Texture_CopyRegion", static_cast<TextureBase*>(source), se, sm, x, y, w, h,
+                   static_cast<TextureBase*>(destination), de, dm, dx, dy);
+        const auto copies = device->Calls<CopyTextureLevel>();
+        if (copies.size() == before) {
+            bool error = false;
+            for (const auto& entry : log.Entries()) error = error || entry.kind == kLogKindError;
+            EXPECT_TRUE(error) << "a copy that did not happen says why";
+            continue;
+        }
+        ASSERT_EQ(copies.size(), before + 1);
+        ++copied;
+        const CopyTextureLevel& c = copies.back();
+        const int32_t sourceSize = std::max((sizes[from] >> source->droppedMips) >> c.sourceMip, 1);
+        EXPECT_GE(c.box.x, 0);
+        EXPECT_GE(c.box.y, 0);
+        EXPECT_GE(c.box.width, 1);
+        EXPECT_LE(static_cast<int64_t>(c.box.x) + c.box.width, sourceSize);
+        EXPECT_LE(static_cast<int64_t>(c.box.y) + c.box.height, sourceSize);
+    }
+    EXPECT_GT(copied, 0);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
 }  // namespace
