@@ -12,6 +12,7 @@
 #include "components/grid/grid_data.h"
 #include "core/containers/dense_hash.h"
 #include "core/memory/ref_counted.h"
+#include "math/culling.h"
 #include "objects/entities/component.h"
 #include "objects/identity/instance_id_ref.h"
 
@@ -117,6 +118,15 @@ void GridArea_Update(GridAreaComponent* area, int32_t state);
 void GridArea_VectorChanged(GridAreaComponent* area, int32_t which);
 void GridArea_SetIndexPair(GridAreaComponent* area, uint32_t pair);
 void GridArea_NeighboursChanged(GridAreaComponent* area);
+// The world position of the owner's transform (the origin without one).
+void GridArea_OwnerPosition(const GridAreaComponent* area, float out[3]);
+// The box the area covers, into scratch: from the owner's position over the
+// data's size ((resolution - 1) x spacing across, spacing.y high); a point at
+// the owner's position without data.
+const AABB* GridArea_GetWorldBounds(const GridAreaComponent* area, AABB* scratch);
+// What the keyed entry point continues into: whether the area's key set
+// holds the key.
+bool GridArea_KeyedOperation(GridAreaComponent* area, uint32_t key);
 
 // Every grid area, in the order they were made.
 class GridAreaManager {
@@ -129,6 +139,10 @@ public:
     virtual uint64_t CountValue() const;
     // The area with the instance id (the low 32 bits of the argument), or null.
     virtual EngineObject* FindArea(uint64_t id) const;
+    // A script names the current area by its managed object; the manager
+    // gets that object's native one (never the managed reference): a grid
+    // area becomes current, anything else (null included) leaves none.
+    virtual void SetCurrent(EngineObject* object);
     std::vector<GridAreaComponent*> instances;
     EngineObject* current = nullptr;
     uint32_t settingsChanges = 0;
