@@ -141,6 +141,9 @@ struct CapabilityRecord {
     uint8_t formatTableA2[152] = {};
     uint8_t formatTableB1[152] = {};
     uint8_t formatTableB2[152] = {};
+    // The device's capability bits; with all of 0x211 the grid module's
+    // script constant is 5, else 8.
+    uint32_t capabilityWord = 0;
 };
 extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).
