@@ -1,5 +1,7 @@
 // GridAreaComponent: a component that draws and queries a grid data object
-// referenced by instance id. It keeps two levels whose sum stays within the
+// referenced by instance id. Eight of its settings read the current settings
+// profile's overrides (SettingsProfileTable::overrides) unless it ignores the
+// profile. It keeps two levels whose sum stays within the
 // data's block query parameter, four neighbour references, child entries
 // that mirror its spread and shared settings, a copy-on-write block of
 // shared settings, and a set of 32-bit keys. GridAreaManager tracks every
