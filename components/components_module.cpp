@@ -143,6 +143,8 @@ std::span<const EngineClass> Components_Classes() {
         {SurfaceLayer_Class(), nullptr},
         {GridDataUserComponent_Class(), nullptr},
         {GridAreaComponent_Class(), nullptr},
+        {RegisteredRefComponent_Class(), nullptr},
+        {GridScatterResource_Class(), nullptr},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
         {PropertySheetComponent_Class(), nullptr},
         {PropertySheetAsset_Class(), nullptr},

@@ -153,6 +153,9 @@ struct CapabilityRecord {
     float infoFloat = 0.0f;
     uint32_t infoValue1 = 0, infoValue2 = 0;
     uint8_t infoByteA = 0, infoByteB = 0;
+    // The device's capability bits; with all of 0x211 the grid module's
+    // script constant is 5, else 8.
+    uint32_t capabilityWord = 0;
 };
 extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).

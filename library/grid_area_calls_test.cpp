@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
 
 #include "components/grid/grid_area.h"
 #include "components/grid/grid_data.h"
+#include "gfx/registry/settings_profile_table.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/object_lifetime.h"
+#include "render/culling/bounds_query.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
 
@@ -23,9 +27,9 @@ protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
         owner = runtime->Keep(NewEntity(u"area"));
-        ScriptObject* wrapper =
+        areaWrapper =
             runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", owner, Type("GridAreaComponent")));
-        area = static_cast<GridAreaComponent*>(ManagedToNativeObject(wrapper));
+        area = static_cast<GridAreaComponent*>(ManagedToNativeObject(areaWrapper));
         dataWrapper = runtime->Keep(static_cast<ScriptObject*>(host->newObject("GridData")));
         Call<void>("GridData_Create", dataWrapper);
         data = static_cast<GridData*>(ManagedToNativeObject(dataWrapper));
@@ -44,6 +48,7 @@ protected:
     }
 
     ScriptObject* owner = nullptr;
+    ScriptObject* areaWrapper = nullptr;
     GridAreaComponent* area = nullptr;
     ScriptObject* dataWrapper = nullptr;
     GridData* data = nullptr;
@@ -209,6 +214,117 @@ TEST_F(GridAreaCallsTest, TheManagerAnswersForEveryArea) {
     Call<void>("GridArea_SetManagerFlag", area, uint8_t{3});
     Call<void>("GridArea_SetManagerFlag", area, uint8_t{1});
     EXPECT_EQ(GridAreaManager_Get()->settingsChanges, changes + 2);
+}
+
+TEST_F(GridAreaCallsTest, TheCurrentProfileOverridesTheSettingsItsMaskSelects) {
+    SettingsProfileTable* table = SettingsProfileTable_Global();
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(SettingsProfileTable_Current(table), nullptr);
+    area->settingA = 1, area->settingB = 2, area->settingC = 3, area->settingD = 4;
+    area->settingE = 5, area->settingF = 6, area->settingG = 7, area->settingH = 8;
+    // Every setting overridden by a value of its own, in the record's order C, A, D, E, B, F, G, H.
+    SettingsProfileOverrides overrides{};
+    overrides.c = 30, overrides.a = 10, overrides.d = 40, overrides.e = 50;
+    overrides.b = 20, overrides.f = 60, overrides.g = 70, overrides.h = 80;
+    struct Case {
+        const char* getter;
+        uint8_t bit;
+        float own, overridden;
+    };
+    const Case cases[] = {{"GridArea_GetA", 0x01, 1, 10}, {"GridArea_GetB", 0x02, 2, 20},
+                          {"GridArea_GetC", 0x04, 3, 30}, {"GridArea_GetD", 0x08, 4, 40},
+                          {"GridArea_GetE", 0x10, 5, 50}, {"GridArea_GetF", 0x20, 6, 60},
+                          {"GridArea_GetG", 0x40, 7, 70}, {"GridArea_GetH", 0x80, 8, 80}};
+    auto read = [&](const Case& c) {
+        return c.bit == 0x80 ? static_cast<float>(Call<int32_t>(c.getter, area)) : Call<float>(c.getter, area);
+    };
+    // A profile without a record overrides nothing.
+    for (const Case& c : cases) EXPECT_EQ(read(c), c.own) << c.getter;
+    LabeledArray_ResizeFill(table->overrides, static_cast<uint64_t>(table->currentIndex) + 1, overrides);
+    for (const Case& c : cases) {
+        table->overrides.data[table->currentIndex].mask = c.bit;
+        for (const Case& other : cases)
+            EXPECT_EQ(read(other), other.bit == c.bit ? other.overridden : other.own) << c.getter << " " << other.getter;
+        Call<void>("GridArea_SetIgnoreProfile", area, uint8_t{2});
+        EXPECT_EQ(read(c), c.own) << c.getter << " ignoring the profile";
+        Call<void>("GridArea_SetIgnoreProfile", area, uint8_t{0});
+    }
+    LabeledArray_FreeAndReset(table->overrides);
+}
+
+class GridAreaNearbyTest : public GridAreaCallsTest {
+protected:
+    void SetUp() override {
+        GridAreaCallsTest::SetUp();
+        runtime->DefineValueType("Orrery", "Orrery", "GridAreaNearbyRecord", 16, 4);
+        ScriptSlot_Store(&list, runtime->NewObject(runtime->listClass()));
+        runtime->Keep(list);
+    }
+    void TearDown() override {
+        LabeledArray_FreeAndReset(BoundsQuery_Global()->entries);
+        GridAreaCallsTest::TearDown();
+    }
+    static void Enter(Vector3f center, Vector3f extent, int32_t tag) {
+        LabeledArray_PushBack(BoundsQuery_Global()->entries,
+                              BoundsQueryEntry{{center, extent}, {{tag, tag + 1, tag + 2, tag + 3}}});
+    }
+    std::vector<int32_t> FirstWords() const {
+        char* base = reinterpret_cast<char*>(list);
+        const int32_t size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
+        ScriptObject* items = *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < size; ++i) {
+            BoundsQueryRecord record;
+            std::memcpy(&record, ScriptArray_Data(items) + i * sizeof(record), sizeof(record));
+            EXPECT_EQ(record.words[3], record.words[0] + 3) << "records are copied whole";
+            out.push_back(record.words[0]);
+        }
+        return out;
+    }
+    ScriptObject* list = nullptr;
+};
+
+TEST_F(GridAreaNearbyTest, NearbyRecordsAreThoseOfTheEntriesTheAreaOverlapsUpToTheLimit) {
+    Call<void>("GridArea_SetData", area, dataWrapper);
+    const GridVector3 size = GridHeights_Size(&data->heights);
+    ASSERT_GT(size.x, 1.0f);
+    Enter({1, 0, 1}, {0.5f, 0.5f, 0.5f}, 10);                   // inside
+    Enter({size.x + 1000, 0, 0}, {1, 1, 1}, 20);                 // far outside
+    Enter({size.x + 0.5f, 0, size.z * 0.5f}, {0.5f, 0.5f, 0.5f}, 30);  // touches the far edge
+    area->queryLimit = 8;
+    Call<void>("GridArea_NearbyRecords", area, list);
+    EXPECT_EQ(FirstWords(), (std::vector<int32_t>{10, 30}));
+    area->queryLimit = 1;
+    Call<void>("GridArea_NearbyRecords", area, list);
+    EXPECT_EQ(FirstWords(), (std::vector<int32_t>{10})) << "the list shrinks to what was found";
+    area->queryLimit = 0;
+    Call<void>("GridArea_NearbyRecords", area, list);
+    EXPECT_TRUE(FirstWords().empty());
+
+    // Without data the area is a point at its owner's position.
+    Call<void>("GridArea_SetData", area, static_cast<ScriptObject*>(nullptr));
+    area->queryLimit = 8;
+    Call<void>("GridArea_NearbyRecords", area, list);
+    EXPECT_TRUE(FirstWords().empty());
+
+    EXPECT_EQ(RaisedClass("GridArea_NearbyRecords", area, static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
+}
+
+TEST_F(GridAreaCallsTest, KeyedOperationAsksTheKeySetAndTheManagerTakesItsCurrentAreaFromScripts) {
+    const uint32_t key = 42, other = 43;
+    Call<void>("GridArea_SetKey", area, &key, uint8_t{1});
+    EXPECT_TRUE(Call<bool>("GridArea_KeyedOperation", area, &key));
+    EXPECT_FALSE(Call<bool>("GridArea_KeyedOperation", area, &other));
+
+    Call<void>("GridAreaManager_SetCurrent", areaWrapper);
+    EXPECT_EQ(Call<ScriptObject*>("GridAreaManager_GetCurrentObject"), areaWrapper);
+    // Only a grid area can be current.
+    Call<void>("GridAreaManager_SetCurrent", owner);
+    EXPECT_EQ(Call<ScriptObject*>("GridAreaManager_GetCurrentObject"), nullptr);
+    Call<void>("GridAreaManager_SetCurrent", areaWrapper);
+    Call<void>("GridAreaManager_SetCurrent", static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(GridAreaManager_Get()->current, nullptr);
 }
 
 }  // namespace

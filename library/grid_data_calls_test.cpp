@@ -12,11 +12,15 @@
 #include "bindings/script7/grid_data_bindings.h"
 #include "bindings/script7/grid_record_list_bindings.h"
 #include "components/grid/grid_data.h"
+#include "components/grid/surface_layer.h"
+#include "gfx/render_settings.h"
 #include "library/script_call_test_support.h"
+#include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/hooks/change_tracking.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -407,6 +411,131 @@ TEST(ScatterPrototypeRecordTest, ACopyOwnsItsListsUnderTheSourceLabels) {
     ScatterPrototype_Destroy(&copy);
     EXPECT_EQ(source.list4.data[0], 7u) << "the source keeps its lists";
     ScatterPrototype_Destroy(&source);
+}
+
+TEST_F(GridDataCallsTest, TheCapabilityConstantNeedsEveryBitOfItsMask) {
+    const uint32_t saved = g_capabilityRecord.capabilityWord;
+    const std::pair<uint32_t, int32_t> cases[] = {
+        {0, 8}, {0x211, 5}, {0x210, 8}, {0x011, 8}, {0x201, 8}, {0xFFFFFFFFu, 5}};
+    for (const auto& [word, value] : cases) {
+        g_capabilityRecord.capabilityWord = word;
+        EXPECT_EQ(Call<int32_t>("GridData_GetCapabilityConstant"), value) << std::hex << word;
+    }
+    g_capabilityRecord.capabilityWord = saved;
+}
+
+TEST_F(GridDataCallsTest, TheGlobalServiceGetsTheValueAndArgumentWhileItExists) {
+    GridGlobalService* service = GridGlobalService_Get();
+    ASSERT_NE(service, nullptr) << "start-up installs the service";
+    const int32_t value = -7;
+    const uint64_t argument = 0x123456789ABCull;
+    Call<void>("GridData_GlobalServiceCall", &value, argument);
+    EXPECT_EQ(service->lastValue, -7);
+    EXPECT_EQ(service->lastArgument, argument);
+    EXPECT_EQ(service->requests, 1u);
+    GridGlobalService_Set(nullptr);
+    Call<void>("GridData_GlobalServiceCall", &value, uint64_t{1});
+    GridGlobalService_Set(service);
+    EXPECT_EQ(service->requests, 1u);
+}
+
+TEST_F(GridDataCallsTest, TheManagedValueOperationNeedsALiveObject) {
+    ScriptObject* entity = runtime->Keep(NewEntity(u"holder"));
+    const float vector[3] = {1, 2, 3};
+    Call<void>("GridData_ManagedValueOperation", entity, int32_t{4}, vector);
+    EXPECT_EQ(g_gridManagedValue.objectId, ManagedToNativeObject(entity)->instanceId);
+    EXPECT_EQ(g_gridManagedValue.value, 4);
+    EXPECT_EQ(g_gridManagedValue.vector[2], 3.0f);
+    const GridManagedValue before = g_gridManagedValue;
+    EXPECT_EQ(RaisedClass("GridData_ManagedValueOperation", static_cast<ScriptObject*>(nullptr), int32_t{5}, vector),
+              "System.ArgumentNullException");
+    Object_DestroyNow(ManagedToNativeObject(entity));
+    EXPECT_EQ(RaisedClass("GridData_ManagedValueOperation", entity, int32_t{5}, vector),
+              "System.ArgumentNullException")
+        << "a wrapper whose object is gone";
+    EXPECT_EQ(g_gridManagedValue.value, before.value);
+}
+
+uint32_t g_trackedFlags = kChangeFlagTracked;
+std::vector<EngineObject*>* g_notified = nullptr;
+
+class RegisteredRefCallsTest : public GridDataCallsTest {
+protected:
+    void SetUp() override {
+        GridDataCallsTest::SetUp();
+        ScriptObject* owner = runtime->Keep(NewEntity(u"owner"));
+        component = Add<RegisteredRefComponent>(owner, "RegisteredRefComponent");
+        user = Add<GridDataUserComponent>(owner, "GridDataUserComponent");
+        for (ScriptObject*& layer : layers) {
+            layer = runtime->Keep(static_cast<ScriptObject*>(host->newObject("SurfaceLayer")));
+            Call<void>("SurfaceLayer_Create", layer);
+        }
+        static_cast<SurfaceLayer*>(ManagedToNativeObject(layers[1]))->registryKind = 1;
+        g_notified = &notified;
+        tracking.Edit() = {[](void*) { return &g_trackedFlags; },
+                           [](void* object, uint32_t) { g_notified->push_back(static_cast<EngineObject*>(object)); },
+                           nullptr, nullptr, nullptr};
+        ChangeTrackingEnabled = 1;
+    }
+    void TearDown() override {
+        ChangeTrackingEnabled = 0;
+        g_notified = nullptr;
+        for (ScriptObject* layer : layers) Object_DestroyNow(ManagedToNativeObject(layer));
+        GridDataCallsTest::TearDown();
+    }
+    template <class T>
+    T* Add(ScriptObject* owner, const char* type) {
+        ScriptObject* wrapper = runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", owner, Type(type)));
+        return static_cast<T*>(ManagedToNativeObject(wrapper));
+    }
+    static int32_t IdOf(ScriptObject* wrapper) { return ManagedToNativeObject(wrapper)->instanceId; }
+
+    RegisteredRefComponent* component = nullptr;
+    GridDataUserComponent* user = nullptr;
+    ScriptObject* layers[2] = {nullptr, nullptr};
+    std::vector<EngineObject*> notified;
+    ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
+};
+
+TEST_F(RegisteredRefCallsTest, ANewObjectDropsTheRegistrationAndTakesTheObjectKind) {
+    EXPECT_FALSE(Call<bool>("RegisteredRefComponent_HasObject", component));
+    Call<void>("RegisteredRefComponent_SetObject", component, layers[0]);
+    EXPECT_TRUE(Call<bool>("RegisteredRefComponent_HasObject", component));
+    EXPECT_EQ(component->kind, 0);
+    ASSERT_EQ(notified, (std::vector<EngineObject*>{component}));
+
+    // Registered in A: the same object again changes nothing.
+    RegisteredRefRegistry* a = RegisteredRefRegistry_ForKind(0);
+    const int32_t handle = HandleRegistry_Register(a, IdOf(layers[0]));
+    component->handle = handle;
+    Call<void>("RegisteredRefComponent_SetObject", component, layers[0]);
+    EXPECT_EQ(component->handle, handle);
+    EXPECT_EQ(notified.size(), 1u);
+
+    Call<void>("RegisteredRefComponent_SetObject", component, layers[1]);
+    EXPECT_EQ(component->handle, -1);
+    EXPECT_FALSE(IdAllocator_IsLive(a->slots, static_cast<uint32_t>(handle))) << "the slot is free again";
+    EXPECT_EQ(a->objectIds[handle], 0);
+    EXPECT_EQ(component->object.instanceId, IdOf(layers[1]));
+    EXPECT_EQ(component->kind, 1) << "the new object's kind";
+
+    // Kind 1 registers in B; clearing the object frees that slot and keeps the kind.
+    RegisteredRefRegistry* b = RegisteredRefRegistry_ForKind(1);
+    component->handle = HandleRegistry_Register(b, IdOf(layers[1]));
+    const auto inB = static_cast<uint32_t>(component->handle);
+    Call<void>("RegisteredRefComponent_SetObject", component, static_cast<ScriptObject*>(nullptr));
+    EXPECT_FALSE(IdAllocator_IsLive(b->slots, inB));
+    EXPECT_FALSE(Call<bool>("RegisteredRefComponent_HasObject", component));
+    EXPECT_EQ(component->kind, 1);
+    EXPECT_EQ(notified.size(), 3u);
+}
+
+TEST_F(RegisteredRefCallsTest, TheUserSettingNotifiesOnlyWhenItChanges) {
+    Call<void>("GridDataUserComponent_SetSetting", user, int32_t{0});
+    EXPECT_TRUE(notified.empty());
+    Call<void>("GridDataUserComponent_SetSetting", user, int32_t{-3});
+    EXPECT_EQ(user->setting, -3);
+    EXPECT_EQ(notified, (std::vector<EngineObject*>{user}));
 }
 
 }  // namespace

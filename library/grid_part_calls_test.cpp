@@ -3,6 +3,7 @@
 // the scatter grid and its values, and placed instances.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -266,6 +267,19 @@ TEST_F(GridPartCallsTest, ListedObjectsComeBackAsTheirWrappers) {
     ASSERT_EQ(ScriptArray_RawLength(listed), 2);
     EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(listed, 0)), builtins.white);
     EXPECT_EQ(*ScriptArray_ReferenceSlot(listed, 1), nullptr);
+}
+
+TEST_F(GridPartCallsTest, TheScatterResourceValueIsItsVariantsUpToTheLimit) {
+    EXPECT_EQ(Call<int32_t>("GridData_GetScatterResourceValue", data), 0) << "no resource";
+    GridScatterResource resource(kGridDataLabel);
+    data->scatter.resource = &resource;
+    const std::array<std::array<int32_t, 3>, 4> cases = {{{5, 3, 3}, {2, 8, 2}, {-2, 4, 0}, {6, -1, 0}}};
+    for (const auto& [count, limit, value] : cases) {
+        resource.variantCount = count;
+        resource.variantLimit = limit;
+        EXPECT_EQ(Call<int32_t>("GridData_GetScatterResourceValue", data), value) << count << " " << limit;
+    }
+    data->scatter.resource = nullptr;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "components/components_module.h"
 #include "components/capture_components.h"
 #include "components/embedded_interface.h"
+#include "components/grid/grid_data.h"
 #include "components/light_component.h"
 #include "components/light_registry.h"
 #include "components/module_companion_component.h"
@@ -309,9 +310,10 @@ bool StartCellGridBindings() {
     LayerRangeRendererBindings_RegisterBindings();
     SurfaceLayerBindings_RegisterBindings();
     GridAreaBindings_RegisterBindings();
+    GridGlobalService_Install();
     return true;
 }
-void StopCellGridBindings() {}
+void StopCellGridBindings() { GridGlobalService_Uninstall(); }
 
 // The transfer hub and channel entry points.
 bool StartTransferBindings() {

@@ -6,13 +6,14 @@
 #include "bindings/script7/cell_grid_array_bindings.h"
 #include "components/grid/grid_area.h"
 #include "core/memory/memory_label.h"
-#include "math/transform_component.h"
-#include "math/transform_ops.h"
-#include "objects/entities/game_entity.h"
+#include "gfx/registry/settings_profile_table.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_ref.h"
+#include "render/culling/bounds_query.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
 #include "services/logging/u16_pair.h"
 
 namespace orrery {
@@ -25,10 +26,6 @@ using Area = GridAreaComponent;
 template <auto Field>
 void SetFloat(Area* a, float v) {
     a->*Field = v;
-}
-template <auto Field>
-float GetFloat(Area* a) {
-    return a->*Field;
 }
 template <auto Field>
 void SetInt(Area* a, int32_t v) {
@@ -46,6 +43,15 @@ template <auto Field>
 bool GetFlag(Area* a) {
     return a->*Field != 0;
 }
+// The current profile's value when it overrides the setting and the area
+// does not ignore the profile; else the area's own.
+template <auto Field, uint8_t Bit, auto Override>
+auto GetOverridable(Area* a) {
+    const SettingsProfileOverrides* overrides =
+        a->ignoreProfile == 0 ? SettingsProfileTable_CurrentOverrides(SettingsProfileTable_Global()) : nullptr;
+    return overrides != nullptr && (overrides->mask & Bit) != 0 ? overrides->*Override : a->*Field;
+}
+
 bool GetEnabledViewInverted(Area* a) { return a->enabledView == 0; }
 void SetEnabledViewInverted(Area* a, uint8_t v) { a->enabledView = v != 0 ? 0 : 1; }
 
@@ -149,14 +155,7 @@ void SetDataVector(Area* a, const GridVector3* v) {
 
 // ---- Positions and sampling --------------------------------------------------------------
 
-void GetOwnerPosition(Area* a, float* out) {
-    Component* transform = nullptr;
-    if (a->owner != nullptr) {
-        const ClassRecord* klass = TransformComponent_Class();
-        transform = GameEntity_FindComponentInClassRange(a->owner, {klass->classIndex, klass->descendantCount});
-    }
-    Transform_GetWorldPosition(static_cast<TransformComponent*>(transform), out);
-}
+void GetOwnerPosition(Area* a, float* out) { GridArea_OwnerPosition(a, out); }
 float Sample(Area* a, const float* p) {
     GridData* data = GridArea_Data(a);
     if (data == nullptr) {
@@ -250,6 +249,31 @@ void SetKey(Area* a, const uint32_t* key, uint8_t add) {
     bucket->hash = kDenseHashDeleted;
     --a->keys.count;
 }
+bool KeyedOperation(Area* a, const uint32_t* key) { return GridArea_KeyedOperation(a, *key); }
+
+// The element class scripts declare for the records of a nearby query.
+constexpr char kNearbyRecordImage[] = "Orrery";
+constexpr char kNearbyRecordNamespace[] = "Orrery";
+constexpr char kNearbyRecordClass[] = "GridAreaNearbyRecord";
+
+void NearbyRecords(Area* a, ScriptObject* list) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, list);
+    LabeledArray<BoundsQueryRecord> records;
+    LabeledArray_Init(records, kMemoryLabelTemp);
+    AABB scratch;
+    const AABB* bounds = GridArea_GetWorldBounds(a, &scratch);
+    BoundsQuery_Collect(BoundsQuery_Global(), bounds, nullptr, a->queryLimit, &records);
+    // A raised error unwinds past this frame: the records go first.
+    struct Release {
+        LabeledArray<BoundsQueryRecord>& records;
+        ~Release() { LabeledArray_FreeAndReset(records); }
+    } release{records};
+    ScriptClass* klass = held != nullptr ? ManagedClass_Require(kNearbyRecordImage, kNearbyRecordNamespace,
+                                                                kNearbyRecordClass)
+                                         : nullptr;
+    ManagedList_AssignFromArray(held, klass, &records);
+}
 
 // ---- The manager's static entry points -------------------------------------------------------
 
@@ -265,27 +289,33 @@ void ManagerCountValue(uint64_t* out) {
     *out = result;
 }
 ScriptObject* ManagerFindArea(uint64_t id) { return Wrapper(GridAreaManager_Get()->FindArea(id)); }
+void ManagerSetCurrent(ScriptObject* reference) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, reference);
+    GridAreaManager_Get()->SetCurrent(held != nullptr ? ManagedToNativeObject(held) : nullptr);
+}
 
 const BindingEntry kBindings[] = {
     Binding("GridAreaManager_GetCurrentObject", &ManagerCurrentObject),
     Binding("GridAreaManager_SettingsChanged", &ManagerSettingsChanged),
     Binding("GridAreaManager_GetCountValue", &ManagerCountValue),
     Binding("GridAreaManager_FindArea", &ManagerFindArea),
+    Binding("GridAreaManager_SetCurrent", &ManagerSetCurrent),
     Binding("GridArea_SetA", &SetFloat<&Area::settingA>),
-    Binding("GridArea_GetA", &GetFloat<&Area::settingA>),
+    Binding("GridArea_GetA", &GetOverridable<&Area::settingA, 0x01, &SettingsProfileOverrides::a>),
     Binding("GridArea_SetB", &SetFloat<&Area::settingB>),
-    Binding("GridArea_GetB", &GetFloat<&Area::settingB>),
+    Binding("GridArea_GetB", &GetOverridable<&Area::settingB, 0x02, &SettingsProfileOverrides::b>),
     Binding("GridArea_SetC", &SetC),
-    Binding("GridArea_GetC", &GetFloat<&Area::settingC>),
-    Binding("GridArea_GetD", &GetFloat<&Area::settingD>),
+    Binding("GridArea_GetC", &GetOverridable<&Area::settingC, 0x04, &SettingsProfileOverrides::c>),
+    Binding("GridArea_GetD", &GetOverridable<&Area::settingD, 0x08, &SettingsProfileOverrides::d>),
     Binding("GridArea_SetE", &SetFloat<&Area::settingE>),
-    Binding("GridArea_GetE", &GetFloat<&Area::settingE>),
+    Binding("GridArea_GetE", &GetOverridable<&Area::settingE, 0x10, &SettingsProfileOverrides::e>),
     Binding("GridArea_SetF", &SetFloat<&Area::settingF>),
-    Binding("GridArea_GetF", &GetFloat<&Area::settingF>),
+    Binding("GridArea_GetF", &GetOverridable<&Area::settingF, 0x20, &SettingsProfileOverrides::f>),
     Binding("GridArea_SetG", &SetFloat<&Area::settingG>),
-    Binding("GridArea_GetG", &GetFloat<&Area::settingG>),
+    Binding("GridArea_GetG", &GetOverridable<&Area::settingG, 0x40, &SettingsProfileOverrides::g>),
     Binding("GridArea_SetH", &SetInt<&Area::settingH>),
-    Binding("GridArea_GetH", &GetInt<&Area::settingH>),
+    Binding("GridArea_GetH", &GetOverridable<&Area::settingH, 0x80, &SettingsProfileOverrides::h>),
     Binding("GridArea_SetInteger1", &SetInt<&Area::integer1>),
     Binding("GridArea_SetInteger2", &SetInt<&Area::integer2>),
     Binding("GridArea_GetInteger2", &GetInt<&Area::integer2>),
@@ -334,6 +364,8 @@ const BindingEntry kBindings[] = {
     Binding("GridArea_SetSharedSettings", &SetSharedSettings),
     Binding("GridArea_GetSharedSettings", &GetSharedSettings),
     Binding("GridArea_SetKey", &SetKey),
+    Binding("GridArea_KeyedOperation", &KeyedOperation),
+    Binding("GridArea_NearbyRecords", &NearbyRecords),
 };
 
 }  // namespace

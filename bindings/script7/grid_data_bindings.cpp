@@ -5,12 +5,15 @@
 #include <emmintrin.h>
 #include <iterator>
 
+#include "bindings/script7/cell_grid_array_bindings.h"
+#include "bindings/script7/grid_record_list_bindings.h"
 #include "components/grid/grid_data.h"
+#include "components/grid/surface_layer.h"
+#include "core/memory/memory_label.h"
+#include "gfx/render_settings.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
-#include "bindings/script7/grid_record_list_bindings.h"
-#include "core/memory/memory_label.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
@@ -22,6 +25,18 @@ namespace orrery {
 int32_t GridData_LimitByKind(int32_t kind) {
     static constexpr int32_t kLimits[] = {4097, 8, 1000, 10000, 16, 16, 4096, 16, 4096, 255};
     return kind >= 0 && kind < static_cast<int32_t>(std::size(kLimits)) ? kLimits[kind] : 0;
+}
+
+GridManagedValue g_gridManagedValue = {0, 0, {0, 0, 0}};
+
+void ManagedValueOperation(ScriptObject* object, int32_t value, const float* vector, ScriptError* error) {
+    static const ScriptArgDescriptor kObject = {"object", nullptr, nullptr, nullptr};
+    EngineObject* native = object != nullptr ? ManagedToNativeObject(object) : nullptr;
+    if (native == nullptr) {
+        Script_MakeNullReferenceError(error, &kObject);
+        return;
+    }
+    g_gridManagedValue = {native->instanceId, value, {vector[0], vector[1], vector[2]}};
 }
 
 int32_t GridData_ValidResolution(int32_t n) {
@@ -367,6 +382,34 @@ bool CheckScatterPrototype(ScriptObject* const* slot, ScriptStringView* out) {
 int32_t LimitByKind(int32_t kind) { return GridData_LimitByKind(kind); }
 int32_t ConstantA() { return 75; }
 int32_t ConstantB() { return 101; }
+int32_t CapabilityConstant() {
+    constexpr uint32_t kBits = 0x211;
+    return (g_capabilityRecord.capabilityWord & kBits) == kBits ? 5 : 8;
+}
+void GlobalServiceCall(const int32_t* value, uint64_t argument) {
+    GridGlobalService* service = GridGlobalService_Get();
+    if (service == nullptr) return;
+    service->Operation(*value, argument);
+}
+
+bool RegisteredRefHasObject(RegisteredRefComponent* component) { return component->object.instanceId != 0; }
+void RegisteredRefSetObject(RegisteredRefComponent* component, ScriptObject* object) {
+    RegisteredRefComponent_SetObject(component, CellGrid_WrapperInstanceId(&object));
+}
+void GridDataUserSetSetting(GridDataUserComponent* component, int32_t value) {
+    if (component->setting == value) return;
+    component->setting = value;
+    ChangeNotify_Fire(component);
+}
+
+void ManagedValue(ScriptObject* object, int32_t value, const float* vector) {
+    ScriptObject* local = nullptr;
+    ScriptSlot_Store(&local, object);
+    const float copy[3] = {vector[0], vector[1], vector[2]};
+    ScriptError error{};
+    ManagedValueOperation(local, value, copy, &error);
+    if (ScriptError_IsPending(error)) FatalError(&error);
+}
 
 const BindingEntry kBindings[] = {
     Binding("GridData_Create", &Create),
@@ -375,6 +418,12 @@ const BindingEntry kBindings[] = {
     Binding("GridData_GetLimitByKind", &LimitByKind),
     Binding("GridData_GetConstantA", &ConstantA),
     Binding("GridData_GetConstantB", &ConstantB),
+    Binding("GridData_GetCapabilityConstant", &CapabilityConstant),
+    Binding("GridData_GlobalServiceCall", &GlobalServiceCall),
+    Binding("GridData_ManagedValueOperation", &ManagedValue),
+    Binding("RegisteredRefComponent_HasObject", &RegisteredRefHasObject),
+    Binding("RegisteredRefComponent_SetObject", &RegisteredRefSetObject),
+    Binding("GridDataUserComponent_SetSetting", &GridDataUserSetSetting),
     Binding("GridData_GetDerivedObjectA", &GetDerivedObjectA),
     Binding("GridData_GetDerivedObjectB", &GetDerivedObjectB),
     Binding("GridData_GetDerivedObjectC", &GetDerivedObjectC),

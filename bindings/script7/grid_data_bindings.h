@@ -9,6 +9,7 @@
 
 #include "core/memory/memory_label.h"
 #include "scripting/binding_table.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 
@@ -22,6 +23,19 @@ int32_t GridData_ValidResolution(int32_t n);
 
 // The fixed limits scripts ask for by kind (0 for an unknown kind).
 int32_t GridData_LimitByKind(int32_t kind);
+
+// What the managed value operation leaves: for the engine object a script
+// names, the 32-bit value and 12-byte value it handed over last (the
+// operation that uses them is not built yet).
+struct GridManagedValue {
+    int32_t objectId;
+    int32_t value;
+    float vector[3];
+};
+extern GridManagedValue g_gridManagedValue;
+// A null object, or a wrapper whose native object is gone, fills the error
+// record with a null-reference error and changes nothing.
+void ManagedValueOperation(ScriptObject* object, int32_t value, const float* vector, ScriptError* error);
 
 BindingTable GridDataBindings_Bindings();
 void GridDataBindings_RegisterBindings();

@@ -236,6 +236,11 @@ float GetPrototypeValue(Data* data, int32_t index) {
     return ScatterPrototype_Value(&scatter.prototypes.data[index]);
 }
 void PrototypeRemovalStep(Data*) { GridScatter_OnPrototypeRemoved(); }
+int32_t ResourceValue(Data* data) {
+    const GridScatterResource* resource = data->scatter.resource;
+    if (resource == nullptr) return 0;
+    return GridScatter_ResourceValue(resource->VariantCount(), resource->variantLimit);
+}
 
 // ---- Placed instances -----------------------------------------------------------------
 
@@ -348,6 +353,7 @@ const BindingEntry kBindings[] = {
     Binding("GridData_QueryScatterWithList", &QueryWithList),
     Binding("GridData_GetScatterPrototypeValue", &GetPrototypeValue),
     Binding("GridData_ScatterPrototypeRemovalStep", &PrototypeRemovalStep),
+    Binding("GridData_GetScatterResourceValue", &ResourceValue),
     Binding("GridData_GetPlacedInstances", &GetPlacedInstances),
     Binding("GridData_SetPlacedInstances", &SetPlacedInstances),
     Binding("GridData_GetPlacedInstance", &GetPlacedInstance),

@@ -1,9 +1,13 @@
 #include "components/grid/grid_area.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
+#include "math/transform_component.h"
+#include "math/transform_ops.h"
+#include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 
@@ -22,6 +26,12 @@ EngineObject* GridAreaManager::FindArea(uint64_t id) const {
     for (GridAreaComponent* area : instances)
         if (area->instanceId == static_cast<int32_t>(static_cast<uint32_t>(id))) return area;
     return nullptr;
+}
+
+void GridAreaManager::SetCurrent(EngineObject* object) {
+    const ClassRecord* klass = GridAreaComponent_Class();
+    current = object != nullptr && Object_ClassIndex(object) - klass->classIndex < klass->descendantCount ? object
+                                                                                                       : nullptr;
 }
 
 GridAreaManager* GridAreaManager_Get() {
@@ -80,5 +90,29 @@ void GridArea_Update(GridAreaComponent*, int32_t) {}
 void GridArea_VectorChanged(GridAreaComponent* area, int32_t which) { ++area->vectorChanges[which != 0 ? 1 : 0]; }
 void GridArea_SetIndexPair(GridAreaComponent* area, uint32_t pair) { area->indexPairWord = pair; }
 void GridArea_NeighboursChanged(GridAreaComponent* area) { ++area->neighbourChanges; }
+
+void GridArea_OwnerPosition(const GridAreaComponent* area, float out[3]) {
+    Component* transform = nullptr;
+    if (area->owner != nullptr) {
+        const ClassRecord* klass = TransformComponent_Class();
+        transform = GameEntity_FindComponentInClassRange(area->owner, {klass->classIndex, klass->descendantCount});
+    }
+    Transform_GetWorldPosition(static_cast<TransformComponent*>(transform), out);
+}
+
+const AABB* GridArea_GetWorldBounds(const GridAreaComponent* area, AABB* scratch) {
+    float origin[3];
+    GridArea_OwnerPosition(area, origin);
+    const GridData* data = GridArea_Data(area);
+    const GridVector3 size = data != nullptr ? GridHeights_Size(&data->heights) : GridVector3{0, 0, 0};
+    const float half[3] = {size.x * 0.5f, size.y * 0.5f, size.z * 0.5f};
+    scratch->center = {origin[0] + half[0], origin[1] + half[1], origin[2] + half[2]};
+    scratch->extent = {std::fabs(half[0]), std::fabs(half[1]), std::fabs(half[2])};
+    return scratch;
+}
+
+bool GridArea_KeyedOperation(GridAreaComponent* area, uint32_t key) {
+    return DenseHashSetU32_Find(area->keys, key) != area->keys.End();
+}
 
 }  // namespace orrery

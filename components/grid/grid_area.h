@@ -1,5 +1,7 @@
 // GridAreaComponent: a component that draws and queries a grid data object
-// referenced by instance id. It keeps two levels whose sum stays within the
+// referenced by instance id. Eight of its settings read the current settings
+// profile's overrides (SettingsProfileTable::overrides) unless it ignores the
+// profile. It keeps two levels whose sum stays within the
 // data's block query parameter, four neighbour references, child entries
 // that mirror its spread and shared settings, a copy-on-write block of
 // shared settings, and a set of 32-bit keys. GridAreaManager tracks every
@@ -12,6 +14,7 @@
 #include "components/grid/grid_data.h"
 #include "core/containers/dense_hash.h"
 #include "core/memory/ref_counted.h"
+#include "math/culling.h"
 #include "objects/entities/component.h"
 #include "objects/identity/instance_id_ref.h"
 
@@ -117,6 +120,15 @@ void GridArea_Update(GridAreaComponent* area, int32_t state);
 void GridArea_VectorChanged(GridAreaComponent* area, int32_t which);
 void GridArea_SetIndexPair(GridAreaComponent* area, uint32_t pair);
 void GridArea_NeighboursChanged(GridAreaComponent* area);
+// The world position of the owner's transform (the origin without one).
+void GridArea_OwnerPosition(const GridAreaComponent* area, float out[3]);
+// The box the area covers, into scratch: from the owner's position over the
+// data's size ((resolution - 1) x spacing across, spacing.y high); a point at
+// the owner's position without data.
+const AABB* GridArea_GetWorldBounds(const GridAreaComponent* area, AABB* scratch);
+// What the keyed entry point continues into: whether the area's key set
+// holds the key.
+bool GridArea_KeyedOperation(GridAreaComponent* area, uint32_t key);
 
 // Every grid area, in the order they were made.
 class GridAreaManager {
@@ -129,6 +141,10 @@ public:
     virtual uint64_t CountValue() const;
     // The area with the instance id (the low 32 bits of the argument), or null.
     virtual EngineObject* FindArea(uint64_t id) const;
+    // A script names the current area by its managed object; the manager
+    // gets that object's native one (never the managed reference): a grid
+    // area becomes current, anything else (null included) leaves none.
+    virtual void SetCurrent(EngineObject* object);
     std::vector<GridAreaComponent*> instances;
     EngineObject* current = nullptr;
     uint32_t settingsChanges = 0;

@@ -19,6 +19,7 @@ namespace orrery {
 // No stored form yet: a copy of a grid data object starts from its defaults.
 ORRERY_ENGINE_CLASS(GridData, ::orrery::RootClassDescriptor_Get(), 3671, kClassPlain)
 ORRERY_ENGINE_CLASS(GridDerivedObject, ::orrery::RootClassDescriptor_Get(), 3672, kClassPlain)
+ORRERY_ENGINE_CLASS(GridScatterResource, ::orrery::RootClassDescriptor_Get(), 3689, kClassPlain)
 
 namespace {
 
@@ -469,6 +470,20 @@ GridScatterQueryResult* GridScatter_Query(const GridScatter* scatter, GridScatte
 }
 
 float ScatterPrototype_Value(const ScatterPrototype* record) { return record->f2; }
+
+int32_t GridScatter_ResourceValue(int32_t count, int32_t limit) { return std::max(0, std::min(count, limit)); }
+
+namespace {
+GridGlobalService* g_gridGlobalService = nullptr;
+}  // namespace
+GridGlobalService* GridGlobalService_Get() { return g_gridGlobalService; }
+GridGlobalService* GridGlobalService_Set(GridGlobalService* service) {
+    GridGlobalService* previous = g_gridGlobalService;
+    g_gridGlobalService = service;
+    return previous;
+}
+void GridGlobalService_Install() { delete GridGlobalService_Set(new GridGlobalService); }
+void GridGlobalService_Uninstall() { delete GridGlobalService_Set(nullptr); }
 
 // ---- Placed instances ---------------------------------------------------------------------
 

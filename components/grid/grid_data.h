@@ -73,13 +73,25 @@ struct GridScatterPatch {
     uint8_t reserved[3];
 };
 
+// What a scatter part draws its scattered objects from: a set of variants,
+// of which at most variantLimit are used.
+class GridScatterResource : public EngineObject {
+public:
+    explicit GridScatterResource(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
+    virtual int32_t VariantCount() const { return variantCount; }
+    int32_t variantCount = 0;
+    int32_t variantLimit = 0;
+};
+ClassRecord* GridScatterResource_Class();
+
 struct GridScatter {
     LabeledArray<GridScatterPatch> patches;
     LabeledArray<ScatterPrototype> prototypes;
     GridData* owner = nullptr;
     int32_t patchCount = 0;
     int32_t resolutionPerPatch = 0;
-    EngineObject* resource = nullptr;
+    GridScatterResource* resource = nullptr;
     int32_t mode = 0;
     float tint[4] = {1, 1, 1, 1};
     float settings[3] = {0, 0, 0};
@@ -152,6 +164,28 @@ struct GridHeights {
     LabeledArray<float> samples;
     uint32_t recomputes = 0;
 };
+
+// The grid module's global service: the requests scripts hand it, each a
+// 32-bit value with a 64-bit argument. Start-up installs one; it keeps the
+// last request and counts them (what serves them is not built yet).
+class GridGlobalService {
+public:
+    virtual ~GridGlobalService() = default;
+    virtual void Operation(int32_t value, uint64_t argument) {
+        lastValue = value;
+        lastArgument = argument;
+        ++requests;
+    }
+    int32_t lastValue = 0;
+    uint64_t lastArgument = 0;
+    uint32_t requests = 0;
+};
+// Null until start-up installed one; Set returns the previous service.
+GridGlobalService* GridGlobalService_Get();
+GridGlobalService* GridGlobalService_Set(GridGlobalService* service);
+// Start-up's service, made fresh; Uninstall destroys it (nothing when none).
+void GridGlobalService_Install();
+void GridGlobalService_Uninstall();
 
 class GridData : public EngineObject {
 public:
@@ -291,6 +325,9 @@ GridScatterQueryResult* GridScatter_Query(const GridScatter* scatter, GridScatte
                                           float radius);
 // The prototype's density.
 float ScatterPrototype_Value(const ScatterPrototype* record);
+// The variants a scatter uses of a resource offering count of them, at most
+// limit: min(count, limit), never below 0.
+int32_t GridScatter_ResourceValue(int32_t count, int32_t limit);
 
 // ---- Placed instances ---------------------------------------------------------------------
 

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 #include "objects/types/class_instance_table.h"
 
@@ -12,6 +14,7 @@ namespace orrery {
 // No stored form yet: copies start from their defaults.
 ORRERY_ENGINE_CLASS(SurfaceLayer, ::orrery::RootClassDescriptor_Get(), 3679, kClassPlain)
 ORRERY_ENGINE_CLASS(GridDataUserComponent, Component_Class(), 3680, kClassPlain)
+ORRERY_ENGINE_CLASS(RegisteredRefComponent, Component_Class(), 3688, kClassPlain)
 
 uint8_t g_surfaceLayerListWithItems = 0;
 
@@ -34,6 +37,44 @@ SurfaceLayer* GridModule_CreateObject(uint16_t label) {
 }
 
 void GridDataUserComponent::GridDataChanged(int32_t) { ++dataChanges; }
+
+RegisteredRefRegistry* RegisteredRefRegistry_ForKind(int32_t kind) {
+    static RegisteredRefRegistry registries[2];
+    return kind == 0 || kind == 1 ? &registries[kind] : nullptr;
+}
+
+int32_t HandleRegistry_Register(RegisteredRefRegistry* registry, int32_t objectId) {
+    const uint32_t handle = IdAllocator_Acquire(registry->slots);
+    if (handle >= registry->objectIds.size()) registry->objectIds.resize(handle + 1, 0);
+    registry->objectIds[handle] = objectId;
+    return static_cast<int32_t>(handle);
+}
+
+void HandleRegistry_Unregister(RegisteredRefRegistry* registry, int32_t handle) {
+    if (handle >= 0 && static_cast<size_t>(handle) < registry->objectIds.size()) registry->objectIds[handle] = 0;
+}
+
+void SlotAllocator_Free(IdAllocator* slots, int32_t handle) {
+    if (handle >= 0) IdAllocator_Release(*slots, static_cast<uint32_t>(handle));
+}
+
+void RegisteredRefComponent_SetObject(RegisteredRefComponent* component, int32_t objectId) {
+    if (component->object.instanceId == objectId) return;
+    if (component->handle != -1) {
+        if (RegisteredRefRegistry* registry = RegisteredRefRegistry_ForKind(component->kind)) {
+            HandleRegistry_Unregister(registry, component->handle);
+            SlotAllocator_Free(&registry->slots, component->handle);
+        }
+        component->handle = -1;
+    }
+    component->object.instanceId = objectId;
+    int32_t id = objectId;
+    EngineObject* object = id != 0 ? ResolveInstanceId(&id) : nullptr;
+    const ClassRecord* klass = SurfaceLayer_Class();
+    if (object != nullptr && Object_ClassIndex(object) - klass->classIndex < klass->descendantCount)
+        component->kind = static_cast<SurfaceLayer*>(object)->registryKind;
+    ChangeNotify_Fire(component);
+}
 
 void StaticListOperation(int32_t, LabeledArray<int32_t>* result, const SurfaceLayerQuery* query) {
     ForEachLayer([&](SurfaceLayer* layer) {

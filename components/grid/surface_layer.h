@@ -1,13 +1,17 @@
 // SurfaceLayer: one surface layer of a grid data object (whose layer list
 // holds layer instance ids): two object references, two 2-D vectors and the
 // layer's colour-like values. GridDataUserComponent: a component that uses a
-// grid data object and hears of its changes. Main thread.
+// grid data object and hears of its changes. RegisteredRefComponent: a
+// component whose referenced object is registered by handle. Main thread.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "components/grid/grid_data.h"
 #include "objects/entities/component.h"
+#include "objects/identity/instance_id_ref.h"
+#include "services/memory/id_allocator.h"
 
 namespace orrery {
 
@@ -33,6 +37,9 @@ public:
     float h[4] = {0, 0, 0, 0};
     int32_t i = 0;
     uint8_t setUpSteps = 0;
+    // Which registry a component that refers to the layer registers it in
+    // (0: A, 1: B).
+    int32_t registryKind = 0;
 };
 ClassRecord* SurfaceLayer_Class();
 
@@ -46,9 +53,41 @@ public:
     void GridDataChanged(int32_t mode) override;
 
     int32_t referenceId = 0;
+    int32_t setting = 0;  // a 32-bit setting scripts store (change notified)
     uint32_t dataChanges = 0;
 };
 ClassRecord* GridDataUserComponent_Class();
+
+// The two registries in which components register the objects they refer
+// to: each hands out slot handles from 0 and keeps the object id per slot.
+struct RegisteredRefRegistry {
+    IdAllocator slots;
+    std::vector<int32_t> objectIds;  // by handle; 0 once the slot is free
+};
+// Registry A for kind 0, B for kind 1; null for any other kind.
+RegisteredRefRegistry* RegisteredRefRegistry_ForKind(int32_t kind);
+// A new handle for the object id.
+int32_t HandleRegistry_Register(RegisteredRefRegistry* registry, int32_t objectId);
+// The handle's slot no longer names an object (the slot stays taken until freed).
+void HandleRegistry_Unregister(RegisteredRefRegistry* registry, int32_t handle);
+void SlotAllocator_Free(IdAllocator* slots, int32_t handle);
+
+// A component that refers to one object, registered under a handle in the
+// registry its kind names while registered.
+class RegisteredRefComponent : public Component {
+public:
+    explicit RegisteredRefComponent(uint16_t label) : Component(label) {}
+    const ClassRecord* ClassDescriptor() const override;
+
+    InstanceIdRef object = {0};
+    int32_t kind = 0;     // 0 or 1
+    int32_t handle = -1;  // -1: not registered
+};
+ClassRecord* RegisteredRefComponent_Class();
+// A new object: the old registration (if any) is dropped from its registry
+// (a kind with no registry only forgets the handle); the kind becomes that of
+// the new object when it is a surface layer; change notification.
+void RegisteredRefComponent_SetObject(RegisteredRefComponent* component, int32_t objectId);
 
 // The queries over every surface layer. The list operation writes the ids of
 // the layers whose integer I matches the query's into the list (with items:

@@ -58,11 +58,13 @@ void SettingsProfileEntry_InitDefault(SettingsProfileEntry* entry, const char* n
 SettingsProfileTable::SettingsProfileTable(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(profiles, kSettingsProfileLabel);
     LabeledArray_Init(pairKeys, kSettingsProfileLabel);
+    LabeledArray_Init(overrides, kSettingsProfileLabel);
 }
 
 SettingsProfileTable::~SettingsProfileTable() {
     OwningArray_Destroy(profiles);
     OwningArray_Destroy(pairKeys);
+    LabeledArray_FreeAndReset(overrides);
 }
 
 SettingsProfileTable* SettingsProfileTable_Global() { return g_profileTable; }
@@ -98,6 +100,14 @@ SettingsProfileEntry* SettingsProfileTable_Current(SettingsProfileTable* table) 
         static_cast<uint64_t>(table->currentIndex) >= table->profiles.count)
         return nullptr;
     return &table->profiles.data[table->currentIndex];
+}
+
+const SettingsProfileOverrides* SettingsProfileTable_CurrentOverrides(const SettingsProfileTable* table) {
+    if (table == nullptr || table->currentIndex < 0 ||
+        static_cast<uint64_t>(table->currentIndex) >= table->profiles.count ||
+        static_cast<uint64_t>(table->currentIndex) >= table->overrides.count)
+        return nullptr;
+    return &table->overrides.data[table->currentIndex];
 }
 
 SettingsProfileEntry* SettingsProfileTable_AddProfile(SettingsProfileTable* table, const char* name) {

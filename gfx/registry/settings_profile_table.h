@@ -112,6 +112,19 @@ void SettingsProfileEntry_Copy(SettingsProfileEntry* destination, const Settings
 void SettingsProfileEntry_InitDefault(SettingsProfileEntry* entry, const char* name, size_t pairCount,
                                       MemoryLabel label);
 
+// What a profile overrides of a grid area's quality settings, one record per
+// profile index beside the profiles (the entries keep their 264-byte form).
+// Bit i of mask selects the setting of that bit (A 0x01, B 0x02, C 0x04,
+// D 0x08, E 0x10, F 0x20, G 0x40, H 0x80); the values come in the order
+// C, A, D, E, B, F, G, H.
+struct SettingsProfileOverrides {
+    uint8_t mask;
+    uint8_t alignment[3];
+    float c, a, d, e, b, f, g;
+    int32_t h;
+};
+static_assert(sizeof(SettingsProfileOverrides) == 36);
+
 class SettingsProfileTable : public EngineObject {
 public:
     const ClassRecord* ClassDescriptor() const override;
@@ -122,6 +135,8 @@ public:
 
     LabeledArray<SettingsProfileEntry> profiles;
     LabeledArray<ShortString> pairKeys;  // the name of each profile's pair k
+    // By profile index; a profile at or past its end overrides nothing.
+    LabeledArray<SettingsProfileOverrides> overrides;
     int32_t tableInt = 0;
     int32_t currentIndex = 0;
     int32_t derivedInt = 0;  // what QueryInt answers; SetDerivedInt stores it
@@ -141,6 +156,9 @@ void SettingsProfileTable_DestroyGlobal();
 // The current profile; null without a table or while currentIndex lies
 // outside the profiles, so no reader goes past them.
 SettingsProfileEntry* SettingsProfileTable_Current(SettingsProfileTable* table);
+// The current profile's overrides; null without a table, without a current
+// profile or without a record for it.
+const SettingsProfileOverrides* SettingsProfileTable_CurrentOverrides(const SettingsProfileTable* table);
 // Appends a default profile (the table's pair count of pairs) and returns it.
 SettingsProfileEntry* SettingsProfileTable_AddProfile(SettingsProfileTable* table, const char* name);
 // Adds a pair name: every profile gains a {0, 0} pair for it.
