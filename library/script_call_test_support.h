@@ -90,6 +90,14 @@ protected:
         for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
         return array;
     }
+    // The colour value types pixel reads make arrays of (four floats, four
+    // bytes), defined once for the runtime.
+    void DefineColorTypes() {
+        if (runtime->FindClass("Orrery", "Orrery", "Color") == nullptr)
+            runtime->DefineValueType("Orrery", "Orrery", "Color", 16, 4);
+        if (runtime->FindClass("Orrery", "Orrery", "Color32") == nullptr)
+            runtime->DefineValueType("Orrery", "Orrery", "Color32", 4, 1);
+    }
     // The managed type of the engine class with this name.
     ScriptObject* Type(const char* name) { return static_cast<ScriptObject*>(host->typeOf(name)); }
 

@@ -17,10 +17,7 @@ class StreamTextureCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        if (runtime->FindClass("Orrery", "Orrery", "Color") == nullptr)
-            runtime->DefineValueType("Orrery", "Orrery", "Color", 16, 4);
-        if (runtime->FindClass("Orrery", "Orrery", "Color32") == nullptr)
-            runtime->DefineValueType("Orrery", "Orrery", "Color32", 4, 1);
+        DefineColorTypes();
         ScriptSlot_Store(&wrapper, static_cast<ScriptObject*>(host->newObject("StreamTexture")));
         ASSERT_NE(wrapper, nullptr);
         const std::u16string name = u"camera feed";

@@ -44,10 +44,7 @@ class TextureDataCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        if (runtime->FindClass("Orrery", "Orrery", "Color") == nullptr)
-            runtime->DefineValueType("Orrery", "Orrery", "Color", 16, 4);
-        if (runtime->FindClass("Orrery", "Orrery", "Color32") == nullptr)
-            runtime->DefineValueType("Orrery", "Orrery", "Color32", 4, 1);
+        DefineColorTypes();
         Shape(texture, 4, 4, kRgba8, 1, 1);
         texture.SetName("probe");
     }
