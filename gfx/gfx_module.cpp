@@ -2,6 +2,7 @@
 
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/material.h"
+#include "gfx/mesh_like.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
@@ -78,6 +79,7 @@ std::span<const EngineClass> Gfx_Classes() {
         // The device layer's material and shader objects have no install of their own.
         {Shader_Class(), nullptr},
         {Material_Class(), nullptr},
+        {MeshLike_Class(), nullptr},
         {SettingsProfileTable_Class(), nullptr},
     };
     return kClasses;
