@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "gfx/textures/builtin_resources.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
@@ -115,6 +116,69 @@ TEST_F(ObjectCallsTest, ClassQueriesNamesAndHeaderFields) {
     const std::u16string path = u"Assets\\deep\\queried";
     const ScriptStringView pathView = View(path);
     EXPECT_TRUE(isQueried(Call<ScriptObject*>("Object_LoadNormalizedPath", &pathView, Type("GameEntity"))));
+}
+
+TEST_F(ObjectCallsTest, LoadersFindObjectsOfTheClassNamedByThePathsLastPart) {
+    ScriptObject* first = Entity(u"loaded");
+    ScriptObject* second = Entity(u"loaded");
+    Entity(u"loaded too");
+    if (Native(second)->instanceId < Native(first)->instanceId) std::swap(first, second);
+    auto call = [&](const char* name, const char16_t* path, const char* type) {
+        const std::u16string text(path);
+        const ScriptStringView view = View(text);
+        return Call<ScriptObject*>(name, &view, Type(type));
+    };
+    EXPECT_EQ(call("Object_LoadAtPath", u"Assets\\deep/loaded", "GameEntity"), first);
+    EXPECT_EQ(call("Object_LoadAtPath", u"loaded/", "GameEntity"), nullptr);  // names no object
+    EXPECT_EQ(call("Object_LoadAtPath", u"", "GameEntity"), nullptr);
+    EXPECT_EQ(call("Object_LoadAtPath", u"loaded", "Mesh"), nullptr);  // of another class
+
+    ScriptObject* all = call("Object_LoadAllAtPath", u"Assets/loaded", "GameEntity");
+    ASSERT_EQ(ManagedArray_CheckedLength(all, kScriptReferenceSize), 2u);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(all, 0), first);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(all, 1), second);
+    // No name: every live object of the class.
+    const uint32_t every = ManagedArray_CheckedLength(Call<ScriptObject*>("Object_FindOfClassAll", Type("GameEntity")), 0);
+    EXPECT_EQ(ManagedArray_CheckedLength(Call<ScriptObject*>("Object_LoadAllAtPath", static_cast<ScriptStringView*>(nullptr),
+                                                             Type("GameEntity")),
+                                         0),
+              every);
+    const std::u16string path = u"x\\loaded";
+    const ScriptStringView view = View(path);
+    EXPECT_EQ(RaisedClass<ScriptObject*>("Object_LoadAtPath", &view, static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
+
+    // The resource manager's built-ins by name, of the class asked for only.
+    BuiltinResources_Register("builtin thing", Native(first));
+    EXPECT_EQ(call("Object_LoadFromManager", u"builtin thing", "GameEntity"), first);
+    EXPECT_EQ(call("Object_LoadFromManager", u"builtin thing", "Mesh"), nullptr);
+    EXPECT_EQ(call("Object_LoadFromManager", u"loaded", "GameEntity"), nullptr);
+    BuiltinResources_Unregister("builtin thing");
+
+    EXPECT_NE(Call<ScriptObject*>("Object_FindByPathName", &view), nullptr);
+    const std::u16string nothing = u"deep/nothing";
+    const ScriptStringView nothingView = View(nothing);
+    EXPECT_EQ(Call<ScriptObject*>("Object_FindByPathName", &nothingView), nullptr);
+}
+
+TEST_F(ObjectCallsTest, TextsOfAnObjectComeBackAsViews) {
+    ScriptObject* entity = Entity(u"shown");
+    const std::string id = std::to_string(Native(entity)->instanceId);
+    const struct {
+        const char* entryPoint;
+        std::string text;
+    } kCases[] = {
+        {"Object_DescribeToView", "GameEntity 'shown', instance id " + id},
+        {"Object_ToStringView", "shown (GameEntity)"},
+        {"Object_FieldToStringView", "shown"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.entryPoint);
+        ScriptStringView out{nullptr, 0};
+        Call<void>(c.entryPoint, entity, &out);
+        EXPECT_EQ(TakeText(&out), c.text);
+        EXPECT_EQ(RaisedClass(c.entryPoint, static_cast<ScriptObject*>(nullptr), &out), "System.ArgumentNullException");
+    }
 }
 
 TEST_F(ObjectCallsTest, AssetDestroyRefusesObjectsTheLoaderDoesNotKnowAndEntities) {

@@ -7,6 +7,7 @@
 
 #include "bindings/script2/script2_native.h"
 #include "core/threading/instance_id_lock.h"
+#include "gfx/textures/builtin_resources.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
@@ -163,10 +164,41 @@ ScriptObject* Object_FindOfClassAll(ScriptObject* type) { return QueryArray(type
 
 ScriptObject* Object_LoadNormalizedPath(const ScriptStringView* path, ScriptObject* type) {
     ClassOfType(type);  // resolved, not used: any object of the name is the answer
+    return Object_FindByPathName(path);
+}
+
+ScriptObject* Object_LoadAtPath(const ScriptStringView* path, ScriptObject* type) {
+    const ClassRecord* record = RequiredClassOfType(type);
     ScriptTextArg text(path);
-    const std::string normalized = ObjectPath_Normalize(text.c_str(), text.size());
-    const size_t slash = normalized.rfind('/');
-    const std::string name = slash == std::string::npos ? normalized : normalized.substr(slash + 1);
+    return Script2_Wrap(Object_LoadAtPath(text.c_str(), text.size(), record));
+}
+
+ScriptObject* Object_LoadAllAtPath(const ScriptStringView* path, ScriptObject* type) {
+    const ClassRecord* record = RequiredClassOfType(type);
+    struct Ids {
+        LabeledArray<int32_t> array;
+        Ids() { LabeledArray_Init(array, kBindingTempLabel); }
+        ~Ids() { LabeledArray_Free(array); }
+    } ids;
+    {
+        ScriptTextArg text(path);
+        Object_LoadAllAtPath(text.c_str(), text.size(), record, &ids.array);
+    }
+    ScriptObject* result = nullptr;
+    InstanceIdArray_ToManagedObjects_C(&result, &ids.array);
+    return result;
+}
+
+ScriptObject* Object_LoadFromManager(const ScriptStringView* path, ScriptObject* type) {
+    const ClassRecord* record = RequiredClassOfType(type);
+    ScriptTextArg text(path);
+    auto* found = static_cast<EngineObject*>(BuiltinResources_Load(text.c_str(), text.size()));
+    return Script2_Wrap(found != nullptr && ClassRecord_Contains(record, Object_ClassIndex(found)) ? found : nullptr);
+}
+
+ScriptObject* Object_FindByPathName(const ScriptStringView* path) {
+    ScriptTextArg text(path);
+    const std::string name = ObjectPath_LastPart(text.c_str(), text.size());
     return Script2_Wrap(Object_FindByName(name.data(), name.size()));
 }
 
@@ -189,6 +221,23 @@ void NamedObject_CreateForManagedRaw(ScriptObject* self, ScriptRawText name) {
     const std::string text = name.text != nullptr && name.length > 0 ? std::string(name.text, static_cast<size_t>(name.length))
                                                                     : std::string();
     CreateForManaged(self, text.c_str());
+}
+
+void Object_DescribeToView(ScriptObject* object, ScriptStringView* out) {
+    Script_RequireObject(out, "out");
+    const std::string text = Object_Describe(NativeOf(object, "obj"));
+    ScriptText_SetResult(out, text.c_str());
+}
+
+void Object_ToStringView(ScriptObject* object, ScriptStringView* out) {
+    Script_RequireObject(out, "out");
+    const std::string text = Object_MakeString(NativeOf(object, "obj"));
+    ScriptText_SetResult(out, text.c_str());
+}
+
+void Object_FieldToStringView(ScriptObject* object, ScriptStringView* out) {
+    Script_RequireObject(out, "out");
+    ScriptText_SetResult(out, NativeOf(object, "obj")->GetName());
 }
 
 ScriptObject* Object_Instantiate(ScriptObject* original) {
@@ -232,11 +281,20 @@ BindingTable ObjectIdentityBindings() {
         ORRERY_ENTRY_POINT(Object_FindOfClassArgs),
         ORRERY_ENTRY_POINT(Object_FindOfClassAll),
         ORRERY_ENTRY_POINT(Object_LoadNormalizedPath),
+        Binding("Object_LoadAtPath",
+                static_cast<ScriptObject* (*)(const ScriptStringView*, ScriptObject*)>(&Object_LoadAtPath)),
+        Binding("Object_LoadAllAtPath",
+                static_cast<ScriptObject* (*)(const ScriptStringView*, ScriptObject*)>(&Object_LoadAllAtPath)),
+        ORRERY_ENTRY_POINT(Object_LoadFromManager),
+        ORRERY_ENTRY_POINT(Object_FindByPathName),
         ORRERY_ENTRY_POINT(Object_GetNameText),
         ORRERY_ENTRY_POINT(Object_GetNameLength),
         ORRERY_ENTRY_POINT(Object_GetHeaderField),
         ORRERY_ENTRY_POINT(NamedObject_CreateForManaged),
         ORRERY_ENTRY_POINT(NamedObject_CreateForManagedRaw),
+        ORRERY_ENTRY_POINT(Object_DescribeToView),
+        ORRERY_ENTRY_POINT(Object_ToStringView),
+        ORRERY_ENTRY_POINT(Object_FieldToStringView),
         ORRERY_ENTRY_POINT(Object_Instantiate),
         ORRERY_ENTRY_POINT(Object_DestroyDelayed),
         Binding("Object_DestroyImmediate", static_cast<ObjectCall>(&Object_DestroyImmediate)),

@@ -39,6 +39,16 @@ ScriptObject* Object_FindOfClassAll(ScriptObject* type);
 // The object of the class whose name is the last part of the normalised path
 // (see ObjectPath_Normalize); its wrapper, or null.
 ScriptObject* Object_LoadNormalizedPath(const ScriptStringView* path, ScriptObject* type);
+// The first object of the class at the path (Object_LoadAtPath: named by
+// the path's last part), or null; every one as an array (a null or empty
+// path: every live object of the class). A type that is not an engine class
+// raises the argument error.
+ScriptObject* Object_LoadAtPath(const ScriptStringView* path, ScriptObject* type);
+ScriptObject* Object_LoadAllAtPath(const ScriptStringView* path, ScriptObject* type);
+// The built-in resource of the name when it is of the class, or null.
+ScriptObject* Object_LoadFromManager(const ScriptStringView* path, ScriptObject* type);
+// The first object of any class named by the path's last part, or null.
+ScriptObject* Object_FindByPathName(const ScriptStringView* path);
 
 // Name text and length of the object's name; bits 13-19 of its header.
 const char* Object_GetNameText(ScriptObject* object);
@@ -53,6 +63,13 @@ struct ScriptRawText {
 };
 static_assert(sizeof(ScriptRawText) == 16);
 void NamedObject_CreateForManagedRaw(ScriptObject* self, ScriptRawText name);
+
+// Texts of the object as UTF-16 results: its description ("Class 'name',
+// instance id N"), the text it shows as itself ("name (Class)") and its
+// name field.
+void Object_DescribeToView(ScriptObject* object, ScriptStringView* out);
+void Object_ToStringView(ScriptObject* object, ScriptStringView* out);
+void Object_FieldToStringView(ScriptObject* object, ScriptStringView* out);
 
 // The copy of the original's object graph (an entity with everything below
 // it), as a root of its own; its wrapper.
