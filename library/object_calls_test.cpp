@@ -17,6 +17,7 @@
 #include "objects/identity/object_lifetime.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/scripted_object.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -179,6 +180,36 @@ TEST_F(ObjectCallsTest, TextsOfAnObjectComeBackAsViews) {
         EXPECT_EQ(TakeText(&out), c.text);
         EXPECT_EQ(RaisedClass(c.entryPoint, static_cast<ScriptObject*>(nullptr), &out), "System.ArgumentNullException");
     }
+}
+
+TEST_F(ObjectCallsTest, ScriptedObjectsAreMadeAsInstancesOfTheirScriptClass) {
+    ScriptClass* family = ScriptedObject_WrapperClass();
+    ASSERT_NE(family, nullptr);
+    ScriptClass* settings = runtime->DefineClass("Orrery", "Game", "GameSettings", family);
+    ScriptObject* type = runtime->Keep(runtime->ReflectionObject(settings));
+    for (bool initialise : {true, false}) {
+        SCOPED_TRACE(initialise);
+        ScriptObject* made = Call<ScriptObject*>("ScriptObject_CreateInstance", type, initialise);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(ScriptRuntimeApi_ObjectClass(made), settings);
+        EngineObject* native = Native(made);
+        ASSERT_NE(native, nullptr);
+        EXPECT_TRUE(ClassRecord_Contains(ScriptedObject_Class(), Object_ClassIndex(native)));
+        EXPECT_EQ(InstanceIdMap_Lookup(&native->instanceId), native);
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, native);
+        EXPECT_EQ(wrapper, made);  // the instance is the object's own wrapper
+        Call<void>("ScriptObject_Reset", made);
+    }
+    // No type, or a type of another family: nothing is made.
+    auto scripted = [&] {
+        return ManagedArray_CheckedLength(Call<ScriptObject*>("Object_FindOfClassAll", Type("ScriptedObject")), 0);
+    };
+    EXPECT_EQ(scripted(), 2u);
+    EXPECT_EQ(Call<ScriptObject*>("ScriptObject_CreateInstance", static_cast<ScriptObject*>(nullptr), true), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("ScriptObject_CreateInstance", Type("GameEntity"), true), nullptr);
+    EXPECT_EQ(scripted(), 2u);
+    Call<void>("ScriptObject_Reset", Entity(u"not scripted"));  // left alone
 }
 
 TEST_F(ObjectCallsTest, AssetDestroyRefusesObjectsTheLoaderDoesNotKnowAndEntities) {

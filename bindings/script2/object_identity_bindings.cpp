@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bindings/script2/script2_native.h"
+#include "core/memory/memory_label.h"
 #include "core/threading/instance_id_lock.h"
 #include "gfx/textures/builtin_resources.h"
 #include "objects/entities/game_entity.h"
@@ -15,6 +16,8 @@
 #include "objects/types/class_registry.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/scripted_object.h"
+#include "services/hooks/change_tracking.h"
 #include "serialize/object_cloning.h"
 
 namespace orrery {
@@ -240,6 +243,37 @@ void Object_FieldToStringView(ScriptObject* object, ScriptStringView* out) {
     ScriptText_SetResult(out, NativeOf(object, "obj")->GetName());
 }
 
+ScriptObject* ScriptObject_CreateInstance(ScriptObject* type, bool initialise) {
+    if (type == nullptr || g_scriptRuntime.ScriptRuntime_ObjectToNative == nullptr) return nullptr;
+    auto* klass = static_cast<ScriptClass*>(g_scriptRuntime.ScriptRuntime_ObjectToNative(type));
+    ScriptClass* family = ScriptedObject_WrapperClass();
+    if (klass == nullptr || family == nullptr || !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(klass, family))
+        return nullptr;
+    void* memory = MemoryLabel_Allocate(kScriptedObjectSize, 8, kScriptedObjectLabel, __FILE__, 15);
+    auto* made = new (memory) ScriptedObject(kScriptedObjectLabel);
+    Object_RegisterNewInstance(made);
+    made->binding.SetClass(klass, 0);
+    if (made->binding.Managed() != nullptr && ChangeTrackingEnabled != 0) {
+        const uint32_t flags = ChangeNotify_GetFlags(made);
+        if ((flags & 0x10000u) != 0) ChangeNotify_MarkDirty(made, flags);
+    }
+    if (Script_NormaliseBool(initialise) != 0) {
+        made->SetUp();
+        made->ResetFields();
+        made->SetUpWithMode(4);
+    }
+    return Script2_Wrap(made);
+}
+
+void ScriptObject_Reset(ScriptObject* object) {
+    EngineObject* native = ManagedToNativeObject(object);
+    if (native == nullptr || !ClassRecord_Contains(ScriptedObject_Class(), Object_ClassIndex(native))) return;
+    auto* scripted = static_cast<ScriptedObject*>(native);
+    scripted->SetUp();
+    scripted->ResetFields();
+    scripted->SetUpWithMode(4);
+}
+
 ScriptObject* Object_Instantiate(ScriptObject* original) {
     EngineObject* native = Script2_Native<EngineObject>(original, RootClassDescriptor_Get(), "original");
     return Script2_Wrap(ObjectGraph_Instantiate(native));
@@ -295,6 +329,8 @@ BindingTable ObjectIdentityBindings() {
         ORRERY_ENTRY_POINT(Object_DescribeToView),
         ORRERY_ENTRY_POINT(Object_ToStringView),
         ORRERY_ENTRY_POINT(Object_FieldToStringView),
+        ORRERY_ENTRY_POINT(ScriptObject_CreateInstance),
+        ORRERY_ENTRY_POINT(ScriptObject_Reset),
         ORRERY_ENTRY_POINT(Object_Instantiate),
         ORRERY_ENTRY_POINT(Object_DestroyDelayed),
         Binding("Object_DestroyImmediate", static_cast<ObjectCall>(&Object_DestroyImmediate)),

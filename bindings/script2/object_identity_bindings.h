@@ -71,6 +71,15 @@ void Object_DescribeToView(ScriptObject* object, ScriptStringView* out);
 void Object_ToStringView(ScriptObject* object, ScriptStringView* out);
 void Object_FieldToStringView(ScriptObject* object, ScriptStringView* out);
 
+// A new scripted object whose managed instance is of the type (a script
+// class derived from the scripted object's wrapper class), registered, bound
+// and, with initialise, set up; null for a null type or one of another
+// family. Its instance is returned.
+ScriptObject* ScriptObject_CreateInstance(ScriptObject* type, bool initialise);
+// A scripted object is set up again (set-up, field reset, set-up with mode
+// 4); other objects are left alone.
+void ScriptObject_Reset(ScriptObject* object);
+
 // The copy of the original's object graph (an entity with everything below
 // it), as a root of its own; its wrapper.
 ScriptObject* Object_Instantiate(ScriptObject* original);
