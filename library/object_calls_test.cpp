@@ -3,12 +3,15 @@
 // of the loaders, names and header fields, and the three destroy paths.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/textures/builtin_resources.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/component.h"
@@ -210,6 +213,67 @@ TEST_F(ObjectCallsTest, ScriptedObjectsAreMadeAsInstancesOfTheirScriptClass) {
     EXPECT_EQ(Call<ScriptObject*>("ScriptObject_CreateInstance", Type("GameEntity"), true), nullptr);
     EXPECT_EQ(scripted(), 2u);
     Call<void>("ScriptObject_Reset", Entity(u"not scripted"));  // left alone
+}
+
+TEST_F(ObjectCallsTest, CopiesGoUnderTheirParentAtTheirPose) {
+    ScriptObject* source = Entity(u"source");
+    ScriptObject* parentEntity = Entity(u"parent");
+    auto transformOf = [&](ScriptObject* entity) {
+        return Call<ScriptObject*>("GameEntity_GetTransform", entity);
+    };
+    ScriptObject* parent = transformOf(parentEntity);
+    const Vector3f at{1, 2, 3};
+    const Vector3f parentAt{10, 0, 0};
+    const Vector3f there{5, 5, 5};
+    const Quaternionf still{0, 0, 0, 1};
+    Call<void>("Transform_SetPosition", transformOf(source), &at);
+    Call<void>("Transform_SetPosition", parent, &parentAt);
+
+    const struct {
+        const char* name;
+        std::function<ScriptObject*()> copy;
+        bool underParent;
+        std::optional<Vector3f> position;
+    } kCases[] = {
+        // Which pose survives the re-parenting after the copy is the hierarchy's.
+        {"with parent", [&] { return Call<ScriptObject*>("Object_InstantiateWithParent", source, parent); },
+         true, std::nullopt},
+        {"in parent, world pose kept",
+         [&] { return Call<ScriptObject*>("Object_InstantiateInParent", source, parent, true); }, true,
+         Vector3f{1, 2, 3}},
+        {"at a pose", [&] { return Call<ScriptObject*>("Object_InstantiateAt", source, &there, &still); },
+         false, Vector3f{5, 5, 5}},
+        {"at a pose in parent",
+         [&] { return Call<ScriptObject*>("Object_InstantiateAtInParent", source, &there, &still, parent); },
+         true, Vector3f{5, 5, 5}},
+        {"no scene, world pose kept",
+         [&] { return Call<ScriptObject*>("Object_InstantiateWithPoseA", source, int32_t{0}); }, false,
+         Vector3f{1, 2, 3}},
+        {"no scene, at a pose",
+         [&] {
+             return Call<ScriptObject*>("Object_InstantiateWithPoseB", source, int32_t{0}, &there, &still);
+         },
+         false, Vector3f{5, 5, 5}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ScriptObject* copy = runtime->Keep(c.copy());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(Native(copy), Native(source));
+        ScriptObject* transform = transformOf(copy);
+        EXPECT_EQ(Call<ScriptObject*>("Transform_GetParent", transform), c.underParent ? parent : nullptr);
+        if (!c.position) continue;
+        Vector3f position{};
+        Call<void>("Transform_GetPosition", transform, &position);
+        EXPECT_NEAR(position.x, c.position->x, 1e-5f);
+        EXPECT_NEAR(position.y, c.position->y, 1e-5f);
+        EXPECT_NEAR(position.z, c.position->z, 1e-5f);
+    }
+    EXPECT_EQ(RaisedClass<ScriptObject*>("Object_InstantiateWithParent", source, parentEntity),
+              "System.ArgumentException");  // not a transform
+    EXPECT_EQ(
+        RaisedClass<ScriptObject*>("Object_InstantiateAt", source, static_cast<Vector3f*>(nullptr), &still),
+        "System.ArgumentNullException");
 }
 
 TEST_F(ObjectCallsTest, AssetDestroyRefusesObjectsTheLoaderDoesNotKnowAndEntities) {

@@ -9,6 +9,8 @@
 #include "core/memory/memory_label.h"
 #include "core/threading/instance_id_lock.h"
 #include "gfx/textures/builtin_resources.h"
+#include "math/transform_component.h"
+#include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
@@ -274,9 +276,72 @@ void ScriptObject_Reset(ScriptObject* object) {
     scripted->SetUpWithMode(4);
 }
 
+namespace {
+
+EngineObject* OriginalOf(ScriptObject* original) {
+    return Script2_Native<EngineObject>(original, RootClassDescriptor_Get(), "original");
+}
+// A parent transform, or null for none.
+Component* ParentOf(ScriptObject* parent) {
+    return parent != nullptr ? Script2_Native<Component>(parent, TransformComponent_Class(), "parent") : nullptr;
+}
+// A pose as the copies take it: {x, y, z, unused} and {x, y, z, w}.
+struct Pose {
+    float position[4] = {};
+    float rotation[4] = {0, 0, 0, 1};
+    Pose(const Vector3f* p, const Quaternionf* r) {
+        Script_RequireObject(p, "position");
+        Script_RequireObject(r, "rotation");
+        position[0] = p->x, position[1] = p->y, position[2] = p->z;
+        rotation[0] = r->x, rotation[1] = r->y, rotation[2] = r->z, rotation[3] = r->w;
+    }
+};
+constexpr uint8_t kPoseInWorld = 1;
+
+}  // namespace
+
 ScriptObject* Object_Instantiate(ScriptObject* original) {
-    EngineObject* native = Script2_Native<EngineObject>(original, RootClassDescriptor_Get(), "original");
-    return Script2_Wrap(ObjectGraph_Instantiate(native));
+    return Script2_Wrap(ObjectGraph_Instantiate(OriginalOf(original)));
+}
+
+ScriptObject* Object_InstantiateWithParent(ScriptObject* original, ScriptObject* parent) {
+    EngineObject* source = OriginalOf(original);
+    return Script2_Wrap(ObjectGraph_InstantiateWithParent(source, ParentOf(parent)));
+}
+
+ScriptObject* Object_InstantiateInParent(ScriptObject* original, ScriptObject* parent, bool keepWorld) {
+    EngineObject* source = OriginalOf(original);
+    return Script2_Wrap(
+        ObjectGraph_InstantiateInParent(source, ParentOf(parent), Script_NormaliseBool(keepWorld) != 0));
+}
+
+ScriptObject* Object_InstantiateAt(ScriptObject* original, const Vector3f* position, const Quaternionf* rotation) {
+    EngineObject* source = OriginalOf(original);
+    const Pose pose(position, rotation);
+    return Script2_Wrap(ObjectGraph_InstantiateAtAndAwake(source, pose.position, pose.rotation, kPoseInWorld));
+}
+
+ScriptObject* Object_InstantiateAtInParent(ScriptObject* original, const Vector3f* position,
+                                           const Quaternionf* rotation, ScriptObject* parent) {
+    EngineObject* source = OriginalOf(original);
+    Component* transform = ParentOf(parent);
+    const Pose pose(position, rotation);
+    return Script2_Wrap(
+        ObjectGraph_InstantiateAtInParent(source, transform, pose.position, pose.rotation, kPoseInWorld));
+}
+
+ScriptObject* Object_InstantiateWithPoseA(ScriptObject* original, int32_t sceneId) {
+    EngineObject* source = OriginalOf(original);
+    const SceneHandle scene{nullptr, sceneId};
+    return Script2_Wrap(ObjectGraph_InstantiateWithPoseA(source, &scene));
+}
+
+ScriptObject* Object_InstantiateWithPoseB(ScriptObject* original, int32_t sceneId, const Vector3f* position,
+                                          const Quaternionf* rotation) {
+    EngineObject* source = OriginalOf(original);
+    const SceneHandle scene{nullptr, sceneId};
+    const Pose pose(position, rotation);
+    return Script2_Wrap(ObjectGraph_InstantiateWithPoseB(source, &scene, pose.position, pose.rotation, kPoseInWorld));
 }
 
 void Object_DestroyDelayed(ScriptObject* object, float seconds) {
@@ -332,6 +397,12 @@ BindingTable ObjectIdentityBindings() {
         ORRERY_ENTRY_POINT(ScriptObject_CreateInstance),
         ORRERY_ENTRY_POINT(ScriptObject_Reset),
         ORRERY_ENTRY_POINT(Object_Instantiate),
+        ORRERY_ENTRY_POINT(Object_InstantiateWithParent),
+        ORRERY_ENTRY_POINT(Object_InstantiateInParent),
+        ORRERY_ENTRY_POINT(Object_InstantiateAt),
+        ORRERY_ENTRY_POINT(Object_InstantiateAtInParent),
+        ORRERY_ENTRY_POINT(Object_InstantiateWithPoseA),
+        ORRERY_ENTRY_POINT(Object_InstantiateWithPoseB),
         ORRERY_ENTRY_POINT(Object_DestroyDelayed),
         Binding("Object_DestroyImmediate", static_cast<ObjectCall>(&Object_DestroyImmediate)),
         Binding("Object_DestroyImmediateAsset", static_cast<ObjectCall>(&Object_DestroyImmediateAsset)),

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/numeric/numeric_conversions.h"
+
 #include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
 
@@ -83,6 +85,21 @@ void ScriptObject_Reset(ScriptObject* object);
 // The copy of the original's object graph (an entity with everything below
 // it), as a root of its own; its wrapper.
 ScriptObject* Object_Instantiate(ScriptObject* original);
+// The copy under a parent transform (null: none): attached after the copy
+// keeping its local pose; made in the parent, keeping the source's world
+// pose with keepWorld. A parent the loader holds is refused with a logged
+// error and the copy is made without one.
+ScriptObject* Object_InstantiateWithParent(ScriptObject* original, ScriptObject* parent);
+ScriptObject* Object_InstantiateInParent(ScriptObject* original, ScriptObject* parent, bool keepWorld);
+// The copy at a world position and rotation, without a parent or under one.
+ScriptObject* Object_InstantiateAt(ScriptObject* original, const Vector3f* position, const Quaternionf* rotation);
+ScriptObject* Object_InstantiateAtInParent(ScriptObject* original, const Vector3f* position,
+                                           const Quaternionf* rotation, ScriptObject* parent);
+// The copy into the scene of the id (0: none), keeping the source's world
+// pose (A) or at the given one (B). Scripts name scenes by id only.
+ScriptObject* Object_InstantiateWithPoseA(ScriptObject* original, int32_t sceneId);
+ScriptObject* Object_InstantiateWithPoseB(ScriptObject* original, int32_t sceneId, const Vector3f* position,
+                                          const Quaternionf* rotation);
 // Seconds 0 or less: an entity and everything below it at the next run of
 // the destroy queue; otherwise after the delay. An object that is gone
 // already is left alone.
