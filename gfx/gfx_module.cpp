@@ -3,6 +3,7 @@
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/compute_program.h"
 #include "gfx/material.h"
+#include "gfx/mesh_like.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
@@ -92,6 +93,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {ComputeProgram_Class(), nullptr},
         {DispatchProgram_Class(), nullptr},
         {Material_Class(), nullptr},
+        {MeshLike_Class(), nullptr},
         {SettingsProfileTable_Class(), nullptr},
     };
     return kClasses;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gfx/device/shared_vertex_data.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 
@@ -48,5 +49,59 @@ uint32_t MeshData_CopyIndices32(const SharedVertexData* block, void* out, int32_
 void MeshData_CopyVertices(uint32_t count, uint32_t mask, const VertexChannelTable& sourceLayout,
                            const uint8_t* source, uint64_t sourceBytes, const VertexChannelTable& targetLayout,
                            uint8_t* target, uint64_t targetBytes);
+
+
+// ---- Handing blocks to meshes, and combining meshes ----------------------
+
+class MeshLike;
+
+inline constexpr const char kMeshDataApplyNullMessage[] = "No vertex data block was given to the mesh";
+inline constexpr const char kMeshDataApplyLayoutMessage[] =
+    "The block's vertex data holds %llu bytes where its layout needs %lld for %u vertices";
+inline constexpr const char kMeshDataApplySubmeshMessage[] =
+    "Submesh %u of the block runs past the %llu bytes of its index buffer";
+
+// The mesh's geometry becomes a private copy of the block; the block and
+// the caller's reference to it stay as they were, so later writes to it do
+// not reach the mesh. A null block, a layout its vertex data does not fill
+// or a submesh outside the index buffer answers false with the message in
+// *error and leaves the mesh unchanged. No flag is defined yet; flags are
+// accepted for callers that pass them.
+bool MeshData_ApplyBlock(MeshLike* mesh, const SharedVertexData* block, int32_t flags, std::string* error);
+
+// One part of a combined mesh: a submesh of a mesh placed by a matrix
+// (columns first), with two vectors that travel with it.
+struct alignas(16) MeshCombineEntry {
+    EngineObject* mesh = nullptr;  // resolved from the caller's id; null when gone
+    uint32_t submesh = 0;
+    uint32_t reserved = 0;
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float vectorA[4] = {};
+    float vectorB[4] = {};
+    uint8_t reserved2[16] = {};
+};
+static_assert(sizeof(MeshCombineEntry) == 128);
+
+inline constexpr const char kMeshCombineNoMeshMessage[] = "Combined part %llu has no mesh";
+inline constexpr const char kMeshCombineSubmeshMessage[] =
+    "Combined part %llu names submesh %u of a mesh with %llu submeshes";
+inline constexpr const char kMeshCombineTopologyMessage[] =
+    "Combined part %llu draws with topology %u where the merged submesh draws with %u";
+inline constexpr const char kMeshCombineTooLargeMessage[] =
+    "The combined mesh would hold more than %u bytes of vertices or of indices";
+
+// The target's geometry becomes the parts one after another: the vertex
+// layout of the first part's mesh (a channel another mesh lacks or holds in
+// another format is zero there), every vertex of each part's mesh with its
+// positions moved by the part's matrix when useMatrices is set, and 32-bit
+// indices of each part's submesh shifted to its vertices. mergeSubmeshes
+// puts every part into one submesh (their topologies must agree); else each
+// part is a submesh of its own. Submesh bounds enclose the positions their
+// indices reach. The two vectors are carried, not used. A part without a
+// mesh or with a submesh its mesh lacks answers false with the message in
+// *error and the target is left unchanged; the target may be one of the
+// parts.
+bool MeshData_Combine(const LabeledArray<MeshCombineEntry>& entries, MeshLike* target, bool mergeSubmeshes,
+                      bool useMatrices, std::string* error);
 
 }  // namespace orrery

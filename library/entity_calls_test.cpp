@@ -1,10 +1,11 @@
 // Entity and component entry points as scripts call them on a started
 // library: the component searches over the hierarchy, fetches into a
 // caller's slot, transform accesses, lookups by id and name, and the
-// entity's active state.
+// entity's active state, and calls by method name on its script objects.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/light_component.h"
@@ -34,6 +35,20 @@ protected:
     ScriptObject* Group(ScriptObject* entity) {
         return Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawOrderGroup"));
     }
+    // root -> middle -> leaf, a draw-order group on each.
+    struct GroupChain {
+        ScriptObject *root, *middle, *leaf, *rootGroup, *middleGroup, *leafGroup;
+    };
+    GroupChain Chain() {
+        GroupChain c{};
+        c.root = Entity(u"root");
+        c.middle = Entity(u"middle", c.root);
+        c.leaf = Entity(u"leaf", c.middle);
+        c.rootGroup = Group(c.root);
+        c.middleGroup = Group(c.middle);
+        c.leafGroup = Group(c.leaf);
+        return c;
+    }
     static GameEntity* Native(ScriptObject* entity) { return static_cast<GameEntity*>(ManagedToNativeObject(entity)); }
     ScriptObject* NewList() {
         ScriptObject* list = nullptr;
@@ -50,14 +65,20 @@ protected:
     }
 };
 
+// The receivers of the last named calls, with the argument each got.
+std::vector<std::pair<ScriptObject*, ScriptObject*>> g_namedCalls;
+bool g_namedCallThrows = false;
+ScriptObject* OnPing(ScriptObject* receiver, void** arguments) {
+    g_namedCalls.emplace_back(receiver, static_cast<ScriptObject*>(arguments[0]));
+    if (g_namedCallThrows)
+        StandInRuntime::Current()->Raise(
+            StandInRuntime::Current()->NewException("System", "InvalidOperationException", "ping failed"));
+    return nullptr;
+}
+
 // root (group) -> middle (group, inactive) -> leaf (group)
 TEST_F(EntityCallsTest, SearchesWalkDownAndUpWithTheirOwnRules) {
-    ScriptObject* root = Entity(u"root");
-    ScriptObject* middle = Entity(u"middle", root);
-    ScriptObject* leaf = Entity(u"leaf", middle);
-    ScriptObject* rootGroup = Group(root);
-    ScriptObject* middleGroup = Group(middle);
-    ScriptObject* leafGroup = Group(leaf);
+    const auto [root, middle, leaf, rootGroup, middleGroup, leafGroup] = Chain();
     Call<void>("GameEntity_SetActive", middle, false);
     ScriptObject* type = Type("DrawOrderGroup");
 
@@ -218,6 +239,52 @@ TEST_F(EntityCallsTest, SetActiveFollowsItsThreeBranches) {
     EXPECT_FALSE(Call<bool>("GameEntity_IsActiveInHierarchy", child));
     Call<void>("GameEntity_SetActiveByIds", ids, int32_t{4}, true);
     EXPECT_TRUE(Call<bool>("GameEntity_IsActiveInHierarchy", child));
+}
+
+// root -> middle -> leaf, a group on each whose script class answers OnPing.
+TEST_F(EntityCallsTest, NamedCallsReachTheEntityItsAncestorsOrItsDescendants) {
+    const auto [root, middle, leaf, rootGroup, middleGroup, leafGroup] = Chain();
+    runtime->AddMethod(ScriptRuntimeApi_ObjectClass(rootGroup), "OnPing", &OnPing);
+    const std::u16string name = u"OnPing";
+    const ScriptStringView view = View(name);
+    ScriptObject* argument = root;
+
+    const struct {
+        const char* entryPoint;
+        ScriptObject* self;
+        std::vector<ScriptObject*> receivers;
+    } kCases[] = {
+        {"GameEntity_NamedCallA", middle, {middleGroup}},
+        {"GameEntity_NamedCallB", middle, {middleGroup, rootGroup}},
+        {"GameEntity_NamedCallC", middle, {middleGroup, leafGroup}},
+        {"Component_NamedCallA", leafGroup, {leafGroup}},
+        {"Component_NamedCallB", leafGroup, {leafGroup, middleGroup, rootGroup}},
+        {"Component_NamedCallC", rootGroup, {rootGroup, middleGroup, leafGroup}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.entryPoint);
+        g_namedCalls.clear();
+        Call<void>(c.entryPoint, c.self, &view, argument);
+        std::vector<ScriptObject*> receivers;
+        for (const auto& [receiver, got] : g_namedCalls) {
+            receivers.push_back(receiver);
+            EXPECT_EQ(got, argument);
+        }
+        EXPECT_EQ(receivers, c.receivers);
+    }
+
+    // A name no class answers reaches nobody; a receiver's exception stops the calls and reaches the caller.
+    g_namedCalls.clear();
+    const std::u16string other = u"OnNothing";
+    const ScriptStringView otherView = View(other);
+    Call<void>("GameEntity_NamedCallC", root, &otherView, argument);
+    EXPECT_TRUE(g_namedCalls.empty());
+    g_namedCallThrows = true;
+    EXPECT_EQ(RaisedClass("GameEntity_NamedCallC", root, &view, argument), "System.InvalidOperationException");
+    g_namedCallThrows = false;
+    EXPECT_EQ(g_namedCalls.size(), 1u);
+    EXPECT_EQ(RaisedClass("GameEntity_NamedCallA", static_cast<ScriptObject*>(nullptr), &view, argument),
+              "System.ArgumentNullException");
 }
 
 }  // namespace

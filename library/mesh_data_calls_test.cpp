@@ -1,7 +1,9 @@
 // Shared vertex data blocks as scripts read and write them through a
 // started library: layout answers for absent and out-of-table channels and
 // streams, submesh descriptors, index buffer sizes against the device's
-// largest buffer, and new blocks with their release.
+// largest buffer, new blocks with their release, and meshes: their blocks
+// acquired, copied and applied, their submeshes' topology, and meshes
+// combined into one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,8 +13,11 @@
 
 #include "bindings/script2/mesh_data_bindings.h"
 #include "gfx/device/shared_vertex_data.h"
+#include "gfx/mesh_like.h"
 #include "gfx/render_settings.h"
 #include "library/script_call_test_support.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
 namespace {
@@ -263,6 +268,209 @@ TEST_F(MeshDataCallsTest, NewBlocksAreAllocatedAndReleased) {
     Call<void>("MeshData_ReleaseArray", blocks, int32_t{2});
     EXPECT_EQ(blocks[1]->refCount.load(), 1);  // still held once
     SharedVertexData_Release(blocks[1]);
+}
+
+// Meshes made the way scripts make them, each a triangle whose positions
+// start at a given x, in 16-bit indices, with one submesh.
+class MeshCallsTest : public ScriptCallTest {
+protected:
+    MeshLike* NewMesh(float x, ScriptObject** wrapper = nullptr) {
+        auto* managed = static_cast<ScriptObject*>(host->newObject("Mesh"));
+        const std::u16string name(u"mesh");
+        const ScriptStringView view = View(name);
+        Call<void>("NamedObject_CreateForManaged", managed, &view);
+        auto* mesh = static_cast<MeshLike*>(ManagedToNativeObject(managed));
+        Fill(mesh->data, x);
+        if (wrapper != nullptr) *wrapper = managed;
+        return mesh;
+    }
+    static void Fill(SharedVertexData* data, float x) {
+        SharedVertexData_SetVertexCount(data, 3);  // position and first texture coordinate, 20 bytes a vertex
+        for (uint32_t v = 0; v < 3; ++v) {
+            const float position[3] = {x + static_cast<float>(v), static_cast<float>(v), 0.0f};
+            std::memcpy(data->vertexBytes.data + 20 * v, position, sizeof position);
+        }
+        FloatPairArray_Resize(data, 3);
+        const uint16_t indices[3] = {0, 1, 2};
+        std::memcpy(data->indexBuffer.bytes.data, indices, sizeof indices);
+        SharedVertexData_SetSingleSubMesh(data, 3, 3);
+    }
+    static float PositionX(const SharedVertexData* data, uint32_t v) {
+        float x = 0;
+        std::memcpy(&x, data->vertexBytes.data + uint64_t{data->channelTable.strides[0]} * v, sizeof x);
+        return x;
+    }
+    ScriptObject* Array(std::initializer_list<ScriptObject*> elements) {
+        ScriptObject* array = nullptr;
+        ScriptSlot_Store(&array, runtime->NewArray(runtime->objectClass(), static_cast<uint32_t>(elements.size())));
+        uint32_t i = 0;
+        for (ScriptObject* element : elements) ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i++), element);
+        return runtime->Keep(array);
+    }
+};
+
+TEST_F(MeshCallsTest, BlocksAreSharedOrCopiedAndGivenBack) {
+    MeshLike* mesh = NewMesh(0);
+    SharedVertexData* shared = nullptr;
+    Call<void>("MeshData_Acquire", mesh, &shared);
+    EXPECT_EQ(shared, mesh->data);
+    EXPECT_EQ(shared->refCount.load(), 2);
+
+    SharedVertexData* copy = nullptr;
+    Call<void>("MeshData_AcquireWritableCopy", mesh, &copy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, mesh->data);
+    EXPECT_EQ(copy->refCount.load(), 1);
+    EXPECT_EQ(mesh->data->refCount.load(), 2);  // the copy's own reference was given back
+    EXPECT_EQ(copy->label, Object_Label(mesh));
+    EXPECT_EQ(PositionX(copy, 2), 2.0f);
+    const float moved = 40.0f;
+    std::memcpy(copy->vertexBytes.data, &moved, sizeof moved);
+    EXPECT_EQ(PositionX(mesh->data, 0), 0.0f);  // the copy is private
+
+    SharedVertexData* blocks[2] = {shared, copy};
+    Call<void>("MeshData_ReleaseArray", blocks, int32_t{2});
+    EXPECT_EQ(mesh->data->refCount.load(), 1);
+    EXPECT_EQ(RaisedClass("MeshData_Acquire", static_cast<MeshLike*>(nullptr), &shared),
+              "System.ArgumentNullException");
+}
+
+TEST_F(MeshCallsTest, MeshArraysAreCheckedBeforeAnyReferenceIsTaken) {
+    ScriptObject* a = nullptr;
+    ScriptObject* b = nullptr;
+    MeshLike* first = NewMesh(0, &a);
+    MeshLike* second = NewMesh(10, &b);
+    ScriptObject* entity = NewEntity(u"not a mesh");
+    SharedVertexData* out[3] = {};
+    Call<void>("MeshData_AcquireArray", Array({a, b}), out, int32_t{2});
+    EXPECT_EQ(out[0], first->data);
+    EXPECT_EQ(out[1], second->data);
+    Call<void>("MeshData_ReleaseArray", out, int32_t{2});
+
+    const struct {
+        const char* name;
+        std::vector<ScriptObject*> elements;
+        int32_t count;
+        const char* raised;
+    } kCases[] = {
+        {"count past the array", {a, b}, 3, "System.ArgumentException"},
+        {"null mesh in the count", {a, nullptr}, 2, "System.ArgumentNullException"},
+        {"another class", {a, entity}, 2, "System.ArgumentException"},
+        {"another class past the count", {a, entity}, 1, "System.ArgumentException"},
+        {"null array with a count", {}, 1, "System.ArgumentException"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ScriptObject* array = nullptr;
+        if (!c.elements.empty()) {
+            ScriptSlot_Store(&array, runtime->NewArray(runtime->objectClass(), static_cast<uint32_t>(c.elements.size())));
+            for (uint32_t i = 0; i < c.elements.size(); ++i)
+                ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), c.elements[i]);
+            runtime->Keep(array);
+        }
+        out[0] = nullptr;
+        EXPECT_EQ(RaisedClass("MeshData_AcquireArray", array, out, c.count), c.raised);
+        EXPECT_EQ(out[0], nullptr);
+        EXPECT_EQ(first->data->refCount.load(), 1);
+        SharedVertexData* blocks[2] = {first->data, second->data};
+        EXPECT_EQ(RaisedClass("MeshData_ApplyEach", array, blocks, c.count, int32_t{0}), c.raised);
+    }
+    Call<void>("MeshData_AcquireArray", Array({a, nullptr}), out, int32_t{0});  // nothing for no count
+}
+
+TEST_F(MeshCallsTest, AppliedBlocksAreCopiedAndBrokenOnesRefused) {
+    ScriptObject* a = nullptr;
+    ScriptObject* b = nullptr;
+    MeshLike* mesh = NewMesh(0, &a);
+    MeshLike* other = NewMesh(0, &b);
+    SharedVertexData* block = SharedVertexData_New(kMeshDataBlockLabel);
+    Fill(block, 5.0f);
+    Call<void>("MeshData_Apply", mesh, block, int32_t{0});
+    EXPECT_NE(mesh->data, block);
+    EXPECT_EQ(block->refCount.load(), 1);  // the script's reference stays its own
+    EXPECT_EQ(PositionX(mesh->data, 0), 5.0f);
+    const float moved = 40.0f;
+    std::memcpy(block->vertexBytes.data, &moved, sizeof moved);
+    EXPECT_EQ(PositionX(mesh->data, 0), 5.0f);
+
+    // A submesh past the index buffer, vertex data short of its layout, no block.
+    SharedVertexData* pastIndices = SharedVertexData_New(kMeshDataBlockLabel);
+    Fill(pastIndices, 7.0f);
+    pastIndices->subMeshes[0].indexCount = 4;
+    SharedVertexData* shortVertices = SharedVertexData_New(kMeshDataBlockLabel);
+    Fill(shortVertices, 7.0f);
+    shortVertices->vertexCount = 4;
+    for (const SharedVertexData* broken : {pastIndices, shortVertices, static_cast<SharedVertexData*>(nullptr)}) {
+        const SharedVertexData* before = mesh->data;
+        EXPECT_EQ(RaisedClass("MeshData_Apply", mesh, broken, int32_t{0}), "System.ArgumentException");
+        EXPECT_EQ(mesh->data, before);
+    }
+    // Each mesh takes its block; the first error is raised after them all.
+    SharedVertexData* blocks[2] = {pastIndices, block};
+    const std::string message = Raised("MeshData_ApplyEach", Array({a, b}), blocks, int32_t{2}, int32_t{0});
+    EXPECT_NE(message.find("Submesh 0"), std::string::npos) << message;
+    EXPECT_EQ(PositionX(other->data, 0), 40.0f);
+    SharedVertexData* release[3] = {block, pastIndices, shortVertices};
+    Call<void>("MeshData_ReleaseArray", release, int32_t{3});
+}
+
+TEST_F(MeshCallsTest, SubmeshTopologyIsReadWithinTheSubmeshes) {
+    MeshLike* mesh = NewMesh(0);
+    mesh->data->subMeshes[0].topology = 2;
+    EXPECT_EQ(Call<uint32_t>("Mesh_SubmeshTopology", mesh, int32_t{0}), 2u);
+    for (int32_t submesh : {-1, 1})
+        EXPECT_EQ(RaisedClass<uint32_t>("Mesh_SubmeshTopology", mesh, submesh), "System.ArgumentException") << submesh;
+}
+
+TEST_F(MeshCallsTest, CombinedMeshesHoldEachPartMovedByItsMatrix) {
+    MeshLike* a = NewMesh(0);
+    MeshLike* b = NewMesh(10);
+    MeshLike* target = NewMesh(100);
+    MeshCombineInput parts[2] = {};
+    parts[0].meshId = a->instanceId;
+    parts[1].meshId = b->instanceId;
+    for (MeshCombineInput& part : parts)
+        for (int k = 0; k < 4; ++k) part.matrix[5 * k] = 1.0f;
+    parts[1].matrix[12] = 1000.0f;  // moved along x
+    parts[1].vectorA[0] = 3.0f;
+
+    for (bool merge : {false, true}) {
+        SCOPED_TRACE(merge);
+        Call<void>("Mesh_Combine", target, MeshCombineSpan{parts, 2}, merge, true, true);
+        const SharedVertexData* data = target->data;
+        ASSERT_EQ(data->vertexCount, 6u);
+        EXPECT_EQ(PositionX(data, 0), 0.0f);
+        EXPECT_EQ(PositionX(data, 3), 1010.0f);
+        EXPECT_EQ(data->indexBuffer.is32Bit, 1u);
+        ASSERT_EQ(data->indexBuffer.bytes.count, 24u);
+        uint32_t indices[6];
+        std::memcpy(indices, data->indexBuffer.bytes.data, sizeof indices);
+        EXPECT_EQ(std::vector<uint32_t>(indices, indices + 6), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+        ASSERT_EQ(data->subMeshes.count, merge ? 1u : 2u);
+        const SubMeshRecord& last = data->subMeshes[data->subMeshes.count - 1];
+        EXPECT_EQ(last.firstIndex, merge ? 0u : 12u);  // bytes
+        EXPECT_EQ(last.indexCount, merge ? 6u : 3u);
+        EXPECT_EQ(last.boundsCenter[0], merge ? 506.0f : 1011.0f);
+    }
+    // Without the matrices the parts stay where they are; the target may be a part.
+    parts[1].meshId = target->instanceId;
+    Call<void>("Mesh_Combine", target, MeshCombineSpan{parts, 2}, false, false, false);
+    EXPECT_EQ(target->data->vertexCount, 9u);
+    EXPECT_EQ(PositionX(target->data, 3), 0.0f);  // the target's own first part, unmoved
+
+    // A part without a mesh or with a submesh its mesh lacks changes nothing.
+    const SharedVertexData* before = target->data;
+    MeshCombineInput bad[2] = {parts[0], parts[0]};
+    bad[1].meshId = 0;
+    EXPECT_EQ(RaisedClass("Mesh_Combine", target, MeshCombineSpan{bad, 2}, false, true, false),
+              "System.ArgumentException");
+    bad[1] = parts[0];
+    bad[1].submesh = 1;
+    EXPECT_EQ(RaisedClass("Mesh_Combine", target, MeshCombineSpan{bad, 2}, false, true, false),
+              "System.ArgumentException");
+    EXPECT_EQ(target->data, before);
+    Call<void>("Mesh_Combine", target, MeshCombineSpan{bad, -1}, false, true, false);
+    EXPECT_EQ(target->data->vertexCount, 0u);  // no parts: empty
 }
 
 }  // namespace

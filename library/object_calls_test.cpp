@@ -3,12 +3,16 @@
 // of the loaders, names and header fields, and the three destroy paths.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
+#include "gfx/textures/builtin_resources.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
@@ -16,6 +20,7 @@
 #include "objects/identity/object_lifetime.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/scripted_object.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -115,6 +120,160 @@ TEST_F(ObjectCallsTest, ClassQueriesNamesAndHeaderFields) {
     const std::u16string path = u"Assets\\deep\\queried";
     const ScriptStringView pathView = View(path);
     EXPECT_TRUE(isQueried(Call<ScriptObject*>("Object_LoadNormalizedPath", &pathView, Type("GameEntity"))));
+}
+
+TEST_F(ObjectCallsTest, LoadersFindObjectsOfTheClassNamedByThePathsLastPart) {
+    ScriptObject* first = Entity(u"loaded");
+    ScriptObject* second = Entity(u"loaded");
+    Entity(u"loaded too");
+    if (Native(second)->instanceId < Native(first)->instanceId) std::swap(first, second);
+    auto call = [&](const char* name, const char16_t* path, const char* type) {
+        const std::u16string text(path);
+        const ScriptStringView view = View(text);
+        return Call<ScriptObject*>(name, &view, Type(type));
+    };
+    EXPECT_EQ(call("Object_LoadAtPath", u"Assets\\deep/loaded", "GameEntity"), first);
+    EXPECT_EQ(call("Object_LoadAtPath", u"loaded/", "GameEntity"), nullptr);  // names no object
+    EXPECT_EQ(call("Object_LoadAtPath", u"", "GameEntity"), nullptr);
+    EXPECT_EQ(call("Object_LoadAtPath", u"loaded", "Mesh"), nullptr);  // of another class
+
+    ScriptObject* all = call("Object_LoadAllAtPath", u"Assets/loaded", "GameEntity");
+    ASSERT_EQ(ManagedArray_CheckedLength(all, kScriptReferenceSize), 2u);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(all, 0), first);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(all, 1), second);
+    // No name: every live object of the class.
+    const uint32_t every = ManagedArray_CheckedLength(Call<ScriptObject*>("Object_FindOfClassAll", Type("GameEntity")), 0);
+    EXPECT_EQ(ManagedArray_CheckedLength(Call<ScriptObject*>("Object_LoadAllAtPath", static_cast<ScriptStringView*>(nullptr),
+                                                             Type("GameEntity")),
+                                         0),
+              every);
+    const std::u16string path = u"x\\loaded";
+    const ScriptStringView view = View(path);
+    EXPECT_EQ(RaisedClass<ScriptObject*>("Object_LoadAtPath", &view, static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
+
+    // The resource manager's built-ins by name, of the class asked for only.
+    BuiltinResources_Register("builtin thing", Native(first));
+    EXPECT_EQ(call("Object_LoadFromManager", u"builtin thing", "GameEntity"), first);
+    EXPECT_EQ(call("Object_LoadFromManager", u"builtin thing", "Mesh"), nullptr);
+    EXPECT_EQ(call("Object_LoadFromManager", u"loaded", "GameEntity"), nullptr);
+    BuiltinResources_Unregister("builtin thing");
+
+    EXPECT_NE(Call<ScriptObject*>("Object_FindByPathName", &view), nullptr);
+    const std::u16string nothing = u"deep/nothing";
+    const ScriptStringView nothingView = View(nothing);
+    EXPECT_EQ(Call<ScriptObject*>("Object_FindByPathName", &nothingView), nullptr);
+}
+
+TEST_F(ObjectCallsTest, TextsOfAnObjectComeBackAsViews) {
+    ScriptObject* entity = Entity(u"shown");
+    const std::string id = std::to_string(Native(entity)->instanceId);
+    const struct {
+        const char* entryPoint;
+        std::string text;
+    } kCases[] = {
+        {"Object_DescribeToView", "GameEntity 'shown', instance id " + id},
+        {"Object_ToStringView", "shown (GameEntity)"},
+        {"Object_FieldToStringView", "shown"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.entryPoint);
+        ScriptStringView out{nullptr, 0};
+        Call<void>(c.entryPoint, entity, &out);
+        EXPECT_EQ(TakeText(&out), c.text);
+        EXPECT_EQ(RaisedClass(c.entryPoint, static_cast<ScriptObject*>(nullptr), &out), "System.ArgumentNullException");
+    }
+}
+
+TEST_F(ObjectCallsTest, ScriptedObjectsAreMadeAsInstancesOfTheirScriptClass) {
+    ScriptClass* family = ScriptedObject_WrapperClass();
+    ASSERT_NE(family, nullptr);
+    ScriptClass* settings = runtime->DefineClass("Orrery", "Game", "GameSettings", family);
+    ScriptObject* type = runtime->Keep(runtime->ReflectionObject(settings));
+    for (bool initialise : {true, false}) {
+        SCOPED_TRACE(initialise);
+        ScriptObject* made = Call<ScriptObject*>("ScriptObject_CreateInstance", type, initialise);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(ScriptRuntimeApi_ObjectClass(made), settings);
+        EngineObject* native = Native(made);
+        ASSERT_NE(native, nullptr);
+        EXPECT_TRUE(ClassRecord_Contains(ScriptedObject_Class(), Object_ClassIndex(native)));
+        EXPECT_EQ(InstanceIdMap_Lookup(&native->instanceId), native);
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, native);
+        EXPECT_EQ(wrapper, made);  // the instance is the object's own wrapper
+        Call<void>("ScriptObject_Reset", made);
+    }
+    // No type, or a type of another family: nothing is made.
+    auto scripted = [&] {
+        return ManagedArray_CheckedLength(Call<ScriptObject*>("Object_FindOfClassAll", Type("ScriptedObject")), 0);
+    };
+    EXPECT_EQ(scripted(), 2u);
+    EXPECT_EQ(Call<ScriptObject*>("ScriptObject_CreateInstance", static_cast<ScriptObject*>(nullptr), true), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("ScriptObject_CreateInstance", Type("GameEntity"), true), nullptr);
+    EXPECT_EQ(scripted(), 2u);
+    Call<void>("ScriptObject_Reset", Entity(u"not scripted"));  // left alone
+}
+
+TEST_F(ObjectCallsTest, CopiesGoUnderTheirParentAtTheirPose) {
+    ScriptObject* source = Entity(u"source");
+    ScriptObject* parentEntity = Entity(u"parent");
+    auto transformOf = [&](ScriptObject* entity) {
+        return Call<ScriptObject*>("GameEntity_GetTransform", entity);
+    };
+    ScriptObject* parent = transformOf(parentEntity);
+    const Vector3f at{1, 2, 3};
+    const Vector3f parentAt{10, 0, 0};
+    const Vector3f there{5, 5, 5};
+    const Quaternionf still{0, 0, 0, 1};
+    Call<void>("Transform_SetPosition", transformOf(source), &at);
+    Call<void>("Transform_SetPosition", parent, &parentAt);
+
+    const struct {
+        const char* name;
+        std::function<ScriptObject*()> copy;
+        bool underParent;
+        std::optional<Vector3f> position;
+    } kCases[] = {
+        // Which pose survives the re-parenting after the copy is the hierarchy's.
+        {"with parent", [&] { return Call<ScriptObject*>("Object_InstantiateWithParent", source, parent); },
+         true, std::nullopt},
+        {"in parent, world pose kept",
+         [&] { return Call<ScriptObject*>("Object_InstantiateInParent", source, parent, true); }, true,
+         Vector3f{1, 2, 3}},
+        {"at a pose", [&] { return Call<ScriptObject*>("Object_InstantiateAt", source, &there, &still); },
+         false, Vector3f{5, 5, 5}},
+        {"at a pose in parent",
+         [&] { return Call<ScriptObject*>("Object_InstantiateAtInParent", source, &there, &still, parent); },
+         true, Vector3f{5, 5, 5}},
+        {"no scene, world pose kept",
+         [&] { return Call<ScriptObject*>("Object_InstantiateWithPoseA", source, int32_t{0}); }, false,
+         Vector3f{1, 2, 3}},
+        {"no scene, at a pose",
+         [&] {
+             return Call<ScriptObject*>("Object_InstantiateWithPoseB", source, int32_t{0}, &there, &still);
+         },
+         false, Vector3f{5, 5, 5}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ScriptObject* copy = runtime->Keep(c.copy());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(Native(copy), Native(source));
+        ScriptObject* transform = transformOf(copy);
+        EXPECT_EQ(Call<ScriptObject*>("Transform_GetParent", transform), c.underParent ? parent : nullptr);
+        if (!c.position) continue;
+        Vector3f position{};
+        Call<void>("Transform_GetPosition", transform, &position);
+        EXPECT_NEAR(position.x, c.position->x, 1e-5f);
+        EXPECT_NEAR(position.y, c.position->y, 1e-5f);
+        EXPECT_NEAR(position.z, c.position->z, 1e-5f);
+    }
+    EXPECT_EQ(RaisedClass<ScriptObject*>("Object_InstantiateWithParent", source, parentEntity),
+              "System.ArgumentException");  // not a transform
+    EXPECT_EQ(
+        RaisedClass<ScriptObject*>("Object_InstantiateAt", source, static_cast<Vector3f*>(nullptr), &still),
+        "System.ArgumentNullException");
 }
 
 TEST_F(ObjectCallsTest, AssetDestroyRefusesObjectsTheLoaderDoesNotKnowAndEntities) {

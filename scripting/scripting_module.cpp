@@ -2,11 +2,15 @@
 
 #include "scripting/script_tasks.h"
 
+#include <span>
+
 #include "objects/identity/engine_object.h"
 #include "scripting/deferred_object_queue.h"
 #include "scripting/global_int_pair_setting.h"
 #include "scripting/script_jobs.h"
 #include "scripting/script_runtime_api.h"
+#include "scripting/scripted_object.h"
+#include "serialize/engine_classes.h"
 
 namespace orrery {
 namespace {
@@ -27,9 +31,15 @@ void ReleaseManagedWrapper(EngineObject* object) {
     ScriptRuntimeApi_FreeHandle(handle);
 }
 
+std::span<const EngineClass> Scripting_Classes() {
+    static const EngineClass kClasses[] = {{ScriptedObject_Class(), nullptr}};
+    return kClasses;
+}
+
 }  // namespace
 
 bool Scripting_Install() {
+    EngineClasses_Register(Scripting_Classes());
     EngineObject_InstallHooks({&ReleaseManagedWrapper});
     GlobalIntPairSetting_InstallDefaults();
     return true;
@@ -43,6 +53,7 @@ void Scripting_Uninstall() {
     GlobalIntPairCompute_UninstallHooks();
     GlobalIntPairApply_UninstallHooks();
     JobSystem_ReleaseTypeInfos();
+    EngineClasses_Unregister(Scripting_Classes());
 }
 
 }  // namespace orrery

@@ -13,6 +13,7 @@
 #include "services/hooks/change_tracking.h"
 #include "objects/types/class_registry.h"
 #include "scripting/binding_array.h"
+#include "scripting/named_calls.h"
 
 namespace orrery {
 namespace {
@@ -394,6 +395,47 @@ int32_t GameEntity_IndexOfComponent(ScriptObject* entityWrapper, ScriptObject* c
     return component != nullptr ? IndexIn(entity, component) : -1;
 }
 
+namespace {
+
+enum class NamedCallKind { Own, Upwards, Downwards };
+
+void NamedCall(GameEntity* entity, const ScriptStringView* name, ScriptObject* argument, NamedCallKind kind) {
+    ScriptObject* raised = nullptr;
+    {
+        ScriptObject* held = nullptr;
+        ScriptSlot_Store(&held, argument);
+        ScriptTextArg text(name);
+        ScriptObject* thrown = kind == NamedCallKind::Own ? GameEntity_SendNamedCall(entity, text.text(), held)
+                               : kind == NamedCallKind::Upwards
+                                   ? GameEntity_SendNamedCallUpwards(entity, text.c_str(), held)
+                                   : GameEntity_BroadcastNamedCall(entity, text.c_str(), held);
+        ScriptSlot_Store(&raised, thrown);
+    }
+    // Raised after the name is freed.
+    if (raised != nullptr) g_scriptRuntime.ScriptRuntime_RaiseException(raised);
+}
+
+}  // namespace
+
+void GameEntity_NamedCallA(ScriptObject* entity, const ScriptStringView* name, ScriptObject* argument) {
+    NamedCall(EntityOf(entity), name, argument, NamedCallKind::Own);
+}
+void GameEntity_NamedCallB(ScriptObject* entity, const ScriptStringView* name, ScriptObject* argument) {
+    NamedCall(EntityOf(entity), name, argument, NamedCallKind::Upwards);
+}
+void GameEntity_NamedCallC(ScriptObject* entity, const ScriptStringView* name, ScriptObject* argument) {
+    NamedCall(EntityOf(entity), name, argument, NamedCallKind::Downwards);
+}
+void Component_NamedCallA(ScriptObject* component, const ScriptStringView* name, ScriptObject* argument) {
+    NamedCall(OwnerOf(ComponentOf(component)), name, argument, NamedCallKind::Own);
+}
+void Component_NamedCallB(ScriptObject* component, const ScriptStringView* name, ScriptObject* argument) {
+    NamedCall(OwnerOf(ComponentOf(component)), name, argument, NamedCallKind::Upwards);
+}
+void Component_NamedCallC(ScriptObject* component, const ScriptStringView* name, ScriptObject* argument) {
+    NamedCall(OwnerOf(ComponentOf(component)), name, argument, NamedCallKind::Downwards);
+}
+
 BindingTable EntityComponentBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(GameEntity_CreateWithName),
@@ -401,6 +443,12 @@ BindingTable EntityComponentBindings() {
         Binding("GameEntity_AddComponent",
                 static_cast<ScriptObject* (*)(ScriptObject*, ScriptObject*)>(&GameEntity_AddComponent)),
         ORRERY_ENTRY_POINT(GameEntity_GetComponent),
+        ORRERY_ENTRY_POINT(GameEntity_NamedCallA),
+        ORRERY_ENTRY_POINT(GameEntity_NamedCallB),
+        ORRERY_ENTRY_POINT(GameEntity_NamedCallC),
+        ORRERY_ENTRY_POINT(Component_NamedCallA),
+        ORRERY_ENTRY_POINT(Component_NamedCallB),
+        ORRERY_ENTRY_POINT(Component_NamedCallC),
         ORRERY_ENTRY_POINT(GameEntity_GetTransform),
         ORRERY_ENTRY_POINT(Component_GetOwner),
         ORRERY_ENTRY_POINT(GameEntity_ComponentAt),

@@ -87,6 +87,18 @@ ScriptObject* GameEntity_CreateNamed(ScriptObject* entity, const ScriptStringVie
 // none matches.
 ScriptObject* GameEntity_FindByPath(const ScriptStringView* path);
 
+// Calls by method name with the argument on the script objects of the
+// entity's components (see scripting/named_calls.h): A the entity's own, B
+// the entity's and its ancestors', C the entity's and its descendants'. A
+// receiver's exception is raised into the caller after the calls stop. The
+// component forms call on the component's owner.
+void GameEntity_NamedCallA(ScriptObject* entity, const ScriptStringView* name, ScriptObject* argument);
+void GameEntity_NamedCallB(ScriptObject* entity, const ScriptStringView* name, ScriptObject* argument);
+void GameEntity_NamedCallC(ScriptObject* entity, const ScriptStringView* name, ScriptObject* argument);
+void Component_NamedCallA(ScriptObject* component, const ScriptStringView* name, ScriptObject* argument);
+void Component_NamedCallB(ScriptObject* component, const ScriptStringView* name, ScriptObject* argument);
+void Component_NamedCallC(ScriptObject* component, const ScriptStringView* name, ScriptObject* argument);
+
 bool GameEntity_IsActiveInHierarchy(ScriptObject* entity);
 bool GameEntity_GetActiveSelf(ScriptObject* entity);
 void GameEntity_SetActive(ScriptObject* entity, bool active);

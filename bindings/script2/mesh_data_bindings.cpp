@@ -1,9 +1,16 @@
 #include "bindings/script2/mesh_data_bindings.h"
 
+#include <cstring>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gfx/mesh_data.h"
+#include "gfx/mesh_like.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
 
 namespace orrery {
 namespace {
@@ -35,6 +42,39 @@ uint32_t SubmeshIndexCount(const SharedVertexData* block, int32_t submesh) {
 
 [[noreturn]] void RaiseArgument(const ScriptError& error) {
     FatalError(&error);
+}
+
+// The first count meshes of the managed array. Every element is checked
+// before anything is used: a mesh or null, and among the first count not
+// null nor destroyed; count must lie within the array.
+std::vector<MeshLike*> MeshesOf(ScriptObject* meshes, int32_t count) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, meshes);
+    const uint32_t length = held != nullptr ? ManagedArray_CheckedLength(held, kScriptReferenceSize) : 0;
+    const uint32_t used = count > 0 ? static_cast<uint32_t>(count) : 0;
+    if (used > length) Script_RaiseArgumentError(kMeshDataCountMessage, count, length);
+    std::vector<MeshLike*> found;
+    found.reserve(used);
+    for (uint32_t i = 0; i < length; ++i) {
+        ScriptObject* element = *ScriptArray_ReferenceSlot(held, i);
+        if (i >= used && element == nullptr) continue;
+        const std::string argument = "meshes[" + std::to_string(i) + "]";
+        MeshLike* mesh = Script_NativeOfClass<MeshLike>(element, MeshLike_Class(), argument.c_str());
+        if (i < used) found.push_back(mesh);
+    }
+    return found;
+}
+
+// Runs the service (false: its message is the error) and raises the
+// argument error after the message is freed.
+template <class Service>
+void RaiseIfRefused(Service&& service) {
+    ScriptError error{};
+    {
+        std::string message;
+        if (!std::forward<Service>(service)(&message)) Script_MakeArgumentError(&error, "%s", message.c_str());
+    }
+    Script_RaiseIfPending(error);
 }
 
 }  // namespace
@@ -230,6 +270,93 @@ void MeshData_CopyChannel(const SharedVertexData* block, int32_t channel, uint8_
                           block->vertexBytes.count, packed, static_cast<uint8_t*>(data), bytes);
 }
 
+void MeshData_Acquire(MeshLike* mesh, SharedVertexData** out) {
+    Script_RequireObject(mesh, "mesh");
+    Script_RequireObject(out, "out");
+    SharedVertexData_AddRef(mesh->data);
+    *out = mesh->data;
+}
+
+void MeshData_AcquireArray(ScriptObject* meshes, SharedVertexData** out, int32_t count) {
+    const std::vector<MeshLike*> found = MeshesOf(meshes, count);
+    if (found.empty()) return;
+    Script_RequireObject(out, "out");
+    for (size_t i = 0; i < found.size(); ++i) {
+        SharedVertexData_AddRef(found[i]->data);
+        out[i] = found[i]->data;
+    }
+}
+
+void MeshData_AcquireWritableCopy(MeshLike* mesh, SharedVertexData** out) {
+    Script_RequireObject(mesh, "mesh");
+    Script_RequireObject(out, "out");
+    SharedVertexData* source = mesh->data;
+    SharedVertexData_AddRef(source);
+    void* memory = MemoryLabel_Allocate(sizeof(SharedVertexData), 8, Object_Label(mesh), __FILE__, __LINE__);
+    SharedVertexData* copy = SharedVertexData_CopyConstruct(memory, source);
+    copy->label = Object_Label(mesh);  // freed with the label it was allocated with
+    *out = copy;
+    SharedVertexData_Release(source);
+}
+
+void MeshData_Apply(MeshLike* mesh, const SharedVertexData* block, int32_t flags) {
+    Script_RequireObject(mesh, "mesh");
+    RaiseIfRefused([&](std::string* message) { return MeshData_ApplyBlock(mesh, block, flags, message); });
+}
+
+void MeshData_ApplyEach(ScriptObject* meshes, SharedVertexData* const* blocks, int32_t count, int32_t flags) {
+    const std::vector<MeshLike*> found = MeshesOf(meshes, count);
+    if (found.empty()) return;
+    Script_RequireObject(blocks, "blocks");
+    RaiseIfRefused([&](std::string* first) {
+        // The first error is the one raised; the other meshes still take their blocks.
+        bool applied = true;
+        for (size_t i = 0; i < found.size(); ++i) {
+            std::string message;
+            if (!MeshData_ApplyBlock(found[i], blocks[i], flags, &message) && applied) {
+                *first = message;
+                applied = false;
+            }
+        }
+        return applied;
+    });
+}
+
+uint32_t Mesh_SubmeshTopology(MeshLike* mesh, int32_t submesh) {
+    Script_RequireObject(mesh, "mesh");
+    const SharedVertexData* data = mesh->data;
+    if (submesh < 0 || static_cast<uint64_t>(submesh) >= data->subMeshes.count)
+        Script_RaiseArgumentError(kMeshSubmeshTopologyMessage, submesh, static_cast<uint32_t>(data->subMeshes.count));
+    return data->subMeshes[static_cast<uint64_t>(submesh)].topology;
+}
+
+void Mesh_Combine(MeshLike* target, MeshCombineSpan parts, bool a, bool b, bool copyVectors) {
+    Script_RequireObject(target, "target");
+    const uint64_t n = parts.count > 0 ? static_cast<uint64_t>(parts.count) : 0;
+    if (n != 0) Script_RequireObject(parts.data, "parts");
+    RaiseIfRefused([&](std::string* message) {
+        LabeledArray<MeshCombineEntry> entries;
+        LabeledArray_Init(entries, kBindingTempLabel);
+        LabeledArray_Resize(entries, n);
+        for (uint64_t i = 0; i < n; ++i) {
+            const MeshCombineInput& input = parts.data[i];
+            MeshCombineEntry& entry = *new (&entries.data[i]) MeshCombineEntry{};
+            int32_t id = input.meshId;
+            entry.mesh = id != 0 ? ResolveInstanceId(&id) : nullptr;
+            entry.submesh = input.submesh;
+            std::memcpy(entry.matrix, input.matrix, sizeof entry.matrix);
+            if (copyVectors) {
+                std::memcpy(entry.vectorA, input.vectorA, sizeof entry.vectorA);
+                std::memcpy(entry.vectorB, input.vectorB, sizeof entry.vectorB);
+            }
+        }
+        const bool combined =
+            MeshData_Combine(entries, target, Script_NormaliseBool(a) != 0, Script_NormaliseBool(b) != 0, message);
+        LabeledArray_Free(entries);
+        return combined;
+    });
+}
+
 BindingTable MeshDataBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(VertexLayout_HasChannel),
@@ -258,6 +385,13 @@ BindingTable MeshDataBindings() {
         ORRERY_ENTRY_POINT(MeshData_ReleaseArray),
         ORRERY_ENTRY_POINT(MeshData_IndicesBySize),
         ORRERY_ENTRY_POINT(MeshData_CopyChannel),
+        ORRERY_ENTRY_POINT(MeshData_Acquire),
+        ORRERY_ENTRY_POINT(MeshData_AcquireArray),
+        ORRERY_ENTRY_POINT(MeshData_AcquireWritableCopy),
+        ORRERY_ENTRY_POINT(MeshData_Apply),
+        ORRERY_ENTRY_POINT(MeshData_ApplyEach),
+        ORRERY_ENTRY_POINT(Mesh_SubmeshTopology),
+        ORRERY_ENTRY_POINT(Mesh_Combine),
     };
     return kTable;
 }

@@ -9,6 +9,7 @@
 
 #include "gfx/device/shared_vertex_data.h"
 #include "scripting/binding_table.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 
@@ -90,6 +91,52 @@ void MeshData_IndicesBySize(const SharedVertexData* block, int32_t submesh, int3
 // per vertex (MeshData_CopyVertices).
 void MeshData_CopyChannel(const SharedVertexData* block, int32_t channel, uint8_t format, uint8_t dimension,
                           void* data);
+
+// ---- Blocks of meshes, and meshes -------------------------------------------
+class MeshLike;
+
+inline constexpr const char kMeshDataCountMessage[] = "Count %d is outside the %u meshes of the array";
+
+// The mesh's own block with one more reference into *out.
+void MeshData_Acquire(MeshLike* mesh, SharedVertexData** out);
+// The same for the first count meshes of the managed array. Every element
+// is checked (a mesh, not null nor destroyed among the first count) and
+// count against the array's length before any reference is taken; nothing
+// for count <= 0.
+void MeshData_AcquireArray(ScriptObject* meshes, SharedVertexData** out, int32_t count);
+// A private copy of the mesh's block (allocated with the mesh's label) with
+// one reference into *out.
+void MeshData_AcquireWritableCopy(MeshLike* mesh, SharedVertexData** out);
+// The mesh takes a copy of the block (MeshData_ApplyBlock); its error is
+// raised.
+void MeshData_Apply(MeshLike* mesh, const SharedVertexData* block, int32_t flags);
+// Mesh i takes block i for the first count meshes, checked as
+// MeshData_AcquireArray checks; the first error is raised after the loop.
+void MeshData_ApplyEach(ScriptObject* meshes, SharedVertexData* const* blocks, int32_t count, int32_t flags);
+
+inline constexpr const char kMeshSubmeshTopologyMessage[] = "Submesh index %d is outside the mesh's %u submeshes";
+// The topology of the mesh's submesh; an index outside the submeshes raises
+// the argument error.
+uint32_t Mesh_SubmeshTopology(MeshLike* mesh, int32_t submesh);
+
+// One part to combine as scripts hand it in: a mesh by instance id, its
+// submesh, where it goes and two vectors.
+struct MeshCombineInput {
+    int32_t meshId;
+    uint32_t submesh;
+    float matrix[16];
+    float vectorA[4];
+    float vectorB[4];
+};
+static_assert(sizeof(MeshCombineInput) == 104);
+struct MeshCombineSpan {
+    const MeshCombineInput* data;
+    int32_t count;
+};
+// The target becomes the parts (MeshData_Combine with a as the merge of the
+// submeshes and b as the use of the matrices); the vectors are carried only
+// with copyVectors. A negative count combines nothing.
+void Mesh_Combine(MeshLike* target, MeshCombineSpan parts, bool a, bool b, bool copyVectors);
 
 BindingTable MeshDataBindings();
 

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "bindings/script2/script2_native.h"
+#include "core/memory/memory_label.h"
 #include "core/threading/instance_id_lock.h"
+#include "gfx/textures/builtin_resources.h"
+#include "math/transform_component.h"
+#include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
@@ -14,6 +18,8 @@
 #include "objects/types/class_registry.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/scripted_object.h"
+#include "services/hooks/change_tracking.h"
 #include "serialize/object_cloning.h"
 
 namespace orrery {
@@ -163,10 +169,41 @@ ScriptObject* Object_FindOfClassAll(ScriptObject* type) { return QueryArray(type
 
 ScriptObject* Object_LoadNormalizedPath(const ScriptStringView* path, ScriptObject* type) {
     ClassOfType(type);  // resolved, not used: any object of the name is the answer
+    return Object_FindByPathName(path);
+}
+
+ScriptObject* Object_LoadAtPath(const ScriptStringView* path, ScriptObject* type) {
+    const ClassRecord* record = RequiredClassOfType(type);
     ScriptTextArg text(path);
-    const std::string normalized = ObjectPath_Normalize(text.c_str(), text.size());
-    const size_t slash = normalized.rfind('/');
-    const std::string name = slash == std::string::npos ? normalized : normalized.substr(slash + 1);
+    return Script2_Wrap(Object_LoadAtPath(text.c_str(), text.size(), record));
+}
+
+ScriptObject* Object_LoadAllAtPath(const ScriptStringView* path, ScriptObject* type) {
+    const ClassRecord* record = RequiredClassOfType(type);
+    struct Ids {
+        LabeledArray<int32_t> array;
+        Ids() { LabeledArray_Init(array, kBindingTempLabel); }
+        ~Ids() { LabeledArray_Free(array); }
+    } ids;
+    {
+        ScriptTextArg text(path);
+        Object_LoadAllAtPath(text.c_str(), text.size(), record, &ids.array);
+    }
+    ScriptObject* result = nullptr;
+    InstanceIdArray_ToManagedObjects_C(&result, &ids.array);
+    return result;
+}
+
+ScriptObject* Object_LoadFromManager(const ScriptStringView* path, ScriptObject* type) {
+    const ClassRecord* record = RequiredClassOfType(type);
+    ScriptTextArg text(path);
+    auto* found = static_cast<EngineObject*>(BuiltinResources_Load(text.c_str(), text.size()));
+    return Script2_Wrap(found != nullptr && ClassRecord_Contains(record, Object_ClassIndex(found)) ? found : nullptr);
+}
+
+ScriptObject* Object_FindByPathName(const ScriptStringView* path) {
+    ScriptTextArg text(path);
+    const std::string name = ObjectPath_LastPart(text.c_str(), text.size());
     return Script2_Wrap(Object_FindByName(name.data(), name.size()));
 }
 
@@ -191,9 +228,120 @@ void NamedObject_CreateForManagedRaw(ScriptObject* self, ScriptRawText name) {
     CreateForManaged(self, text.c_str());
 }
 
+void Object_DescribeToView(ScriptObject* object, ScriptStringView* out) {
+    Script_RequireObject(out, "out");
+    const std::string text = Object_Describe(NativeOf(object, "obj"));
+    ScriptText_SetResult(out, text.c_str());
+}
+
+void Object_ToStringView(ScriptObject* object, ScriptStringView* out) {
+    Script_RequireObject(out, "out");
+    const std::string text = Object_MakeString(NativeOf(object, "obj"));
+    ScriptText_SetResult(out, text.c_str());
+}
+
+void Object_FieldToStringView(ScriptObject* object, ScriptStringView* out) {
+    Script_RequireObject(out, "out");
+    ScriptText_SetResult(out, NativeOf(object, "obj")->GetName());
+}
+
+ScriptObject* ScriptObject_CreateInstance(ScriptObject* type, bool initialise) {
+    if (type == nullptr || g_scriptRuntime.ScriptRuntime_ObjectToNative == nullptr) return nullptr;
+    auto* klass = static_cast<ScriptClass*>(g_scriptRuntime.ScriptRuntime_ObjectToNative(type));
+    ScriptClass* family = ScriptedObject_WrapperClass();
+    if (klass == nullptr || family == nullptr || !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(klass, family))
+        return nullptr;
+    void* memory = MemoryLabel_Allocate(kScriptedObjectSize, 8, kScriptedObjectLabel, __FILE__, 15);
+    auto* made = new (memory) ScriptedObject(kScriptedObjectLabel);
+    Object_RegisterNewInstance(made);
+    made->binding.SetClass(klass, 0);
+    if (made->binding.Managed() != nullptr && ChangeTrackingEnabled != 0) {
+        const uint32_t flags = ChangeNotify_GetFlags(made);
+        if ((flags & 0x10000u) != 0) ChangeNotify_MarkDirty(made, flags);
+    }
+    if (Script_NormaliseBool(initialise) != 0) {
+        made->SetUp();
+        made->ResetFields();
+        made->SetUpWithMode(4);
+    }
+    return Script2_Wrap(made);
+}
+
+void ScriptObject_Reset(ScriptObject* object) {
+    EngineObject* native = ManagedToNativeObject(object);
+    if (native == nullptr || !ClassRecord_Contains(ScriptedObject_Class(), Object_ClassIndex(native))) return;
+    auto* scripted = static_cast<ScriptedObject*>(native);
+    scripted->SetUp();
+    scripted->ResetFields();
+    scripted->SetUpWithMode(4);
+}
+
+namespace {
+
+EngineObject* OriginalOf(ScriptObject* original) {
+    return Script2_Native<EngineObject>(original, RootClassDescriptor_Get(), "original");
+}
+// A parent transform, or null for none.
+Component* ParentOf(ScriptObject* parent) {
+    return parent != nullptr ? Script2_Native<Component>(parent, TransformComponent_Class(), "parent") : nullptr;
+}
+// A pose as the copies take it: {x, y, z, unused} and {x, y, z, w}.
+struct Pose {
+    float position[4] = {};
+    float rotation[4] = {0, 0, 0, 1};
+    Pose(const Vector3f* p, const Quaternionf* r) {
+        Script_RequireObject(p, "position");
+        Script_RequireObject(r, "rotation");
+        position[0] = p->x, position[1] = p->y, position[2] = p->z;
+        rotation[0] = r->x, rotation[1] = r->y, rotation[2] = r->z, rotation[3] = r->w;
+    }
+};
+constexpr uint8_t kPoseInWorld = 1;
+
+}  // namespace
+
 ScriptObject* Object_Instantiate(ScriptObject* original) {
-    EngineObject* native = Script2_Native<EngineObject>(original, RootClassDescriptor_Get(), "original");
-    return Script2_Wrap(ObjectGraph_Instantiate(native));
+    return Script2_Wrap(ObjectGraph_Instantiate(OriginalOf(original)));
+}
+
+ScriptObject* Object_InstantiateWithParent(ScriptObject* original, ScriptObject* parent) {
+    EngineObject* source = OriginalOf(original);
+    return Script2_Wrap(ObjectGraph_InstantiateWithParent(source, ParentOf(parent)));
+}
+
+ScriptObject* Object_InstantiateInParent(ScriptObject* original, ScriptObject* parent, bool keepWorld) {
+    EngineObject* source = OriginalOf(original);
+    return Script2_Wrap(
+        ObjectGraph_InstantiateInParent(source, ParentOf(parent), Script_NormaliseBool(keepWorld) != 0));
+}
+
+ScriptObject* Object_InstantiateAt(ScriptObject* original, const Vector3f* position, const Quaternionf* rotation) {
+    EngineObject* source = OriginalOf(original);
+    const Pose pose(position, rotation);
+    return Script2_Wrap(ObjectGraph_InstantiateAtAndAwake(source, pose.position, pose.rotation, kPoseInWorld));
+}
+
+ScriptObject* Object_InstantiateAtInParent(ScriptObject* original, const Vector3f* position,
+                                           const Quaternionf* rotation, ScriptObject* parent) {
+    EngineObject* source = OriginalOf(original);
+    Component* transform = ParentOf(parent);
+    const Pose pose(position, rotation);
+    return Script2_Wrap(
+        ObjectGraph_InstantiateAtInParent(source, transform, pose.position, pose.rotation, kPoseInWorld));
+}
+
+ScriptObject* Object_InstantiateWithPoseA(ScriptObject* original, int32_t sceneId) {
+    EngineObject* source = OriginalOf(original);
+    const SceneHandle scene{nullptr, sceneId};
+    return Script2_Wrap(ObjectGraph_InstantiateWithPoseA(source, &scene));
+}
+
+ScriptObject* Object_InstantiateWithPoseB(ScriptObject* original, int32_t sceneId, const Vector3f* position,
+                                          const Quaternionf* rotation) {
+    EngineObject* source = OriginalOf(original);
+    const SceneHandle scene{nullptr, sceneId};
+    const Pose pose(position, rotation);
+    return Script2_Wrap(ObjectGraph_InstantiateWithPoseB(source, &scene, pose.position, pose.rotation, kPoseInWorld));
 }
 
 void Object_DestroyDelayed(ScriptObject* object, float seconds) {
@@ -232,12 +380,29 @@ BindingTable ObjectIdentityBindings() {
         ORRERY_ENTRY_POINT(Object_FindOfClassArgs),
         ORRERY_ENTRY_POINT(Object_FindOfClassAll),
         ORRERY_ENTRY_POINT(Object_LoadNormalizedPath),
+        Binding("Object_LoadAtPath",
+                static_cast<ScriptObject* (*)(const ScriptStringView*, ScriptObject*)>(&Object_LoadAtPath)),
+        Binding("Object_LoadAllAtPath",
+                static_cast<ScriptObject* (*)(const ScriptStringView*, ScriptObject*)>(&Object_LoadAllAtPath)),
+        ORRERY_ENTRY_POINT(Object_LoadFromManager),
+        ORRERY_ENTRY_POINT(Object_FindByPathName),
         ORRERY_ENTRY_POINT(Object_GetNameText),
         ORRERY_ENTRY_POINT(Object_GetNameLength),
         ORRERY_ENTRY_POINT(Object_GetHeaderField),
         ORRERY_ENTRY_POINT(NamedObject_CreateForManaged),
         ORRERY_ENTRY_POINT(NamedObject_CreateForManagedRaw),
+        ORRERY_ENTRY_POINT(Object_DescribeToView),
+        ORRERY_ENTRY_POINT(Object_ToStringView),
+        ORRERY_ENTRY_POINT(Object_FieldToStringView),
+        ORRERY_ENTRY_POINT(ScriptObject_CreateInstance),
+        ORRERY_ENTRY_POINT(ScriptObject_Reset),
         ORRERY_ENTRY_POINT(Object_Instantiate),
+        ORRERY_ENTRY_POINT(Object_InstantiateWithParent),
+        ORRERY_ENTRY_POINT(Object_InstantiateInParent),
+        ORRERY_ENTRY_POINT(Object_InstantiateAt),
+        ORRERY_ENTRY_POINT(Object_InstantiateAtInParent),
+        ORRERY_ENTRY_POINT(Object_InstantiateWithPoseA),
+        ORRERY_ENTRY_POINT(Object_InstantiateWithPoseB),
         ORRERY_ENTRY_POINT(Object_DestroyDelayed),
         Binding("Object_DestroyImmediate", static_cast<ObjectCall>(&Object_DestroyImmediate)),
         Binding("Object_DestroyImmediateAsset", static_cast<ObjectCall>(&Object_DestroyImmediateAsset)),

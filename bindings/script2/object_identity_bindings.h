@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/numeric/numeric_conversions.h"
+
 #include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
 
@@ -39,6 +41,16 @@ ScriptObject* Object_FindOfClassAll(ScriptObject* type);
 // The object of the class whose name is the last part of the normalised path
 // (see ObjectPath_Normalize); its wrapper, or null.
 ScriptObject* Object_LoadNormalizedPath(const ScriptStringView* path, ScriptObject* type);
+// The first object of the class at the path (Object_LoadAtPath: named by
+// the path's last part), or null; every one as an array (a null or empty
+// path: every live object of the class). A type that is not an engine class
+// raises the argument error.
+ScriptObject* Object_LoadAtPath(const ScriptStringView* path, ScriptObject* type);
+ScriptObject* Object_LoadAllAtPath(const ScriptStringView* path, ScriptObject* type);
+// The built-in resource of the name when it is of the class, or null.
+ScriptObject* Object_LoadFromManager(const ScriptStringView* path, ScriptObject* type);
+// The first object of any class named by the path's last part, or null.
+ScriptObject* Object_FindByPathName(const ScriptStringView* path);
 
 // Name text and length of the object's name; bits 13-19 of its header.
 const char* Object_GetNameText(ScriptObject* object);
@@ -54,9 +66,40 @@ struct ScriptRawText {
 static_assert(sizeof(ScriptRawText) == 16);
 void NamedObject_CreateForManagedRaw(ScriptObject* self, ScriptRawText name);
 
+// Texts of the object as UTF-16 results: its description ("Class 'name',
+// instance id N"), the text it shows as itself ("name (Class)") and its
+// name field.
+void Object_DescribeToView(ScriptObject* object, ScriptStringView* out);
+void Object_ToStringView(ScriptObject* object, ScriptStringView* out);
+void Object_FieldToStringView(ScriptObject* object, ScriptStringView* out);
+
+// A new scripted object whose managed instance is of the type (a script
+// class derived from the scripted object's wrapper class), registered, bound
+// and, with initialise, set up; null for a null type or one of another
+// family. Its instance is returned.
+ScriptObject* ScriptObject_CreateInstance(ScriptObject* type, bool initialise);
+// A scripted object is set up again (set-up, field reset, set-up with mode
+// 4); other objects are left alone.
+void ScriptObject_Reset(ScriptObject* object);
+
 // The copy of the original's object graph (an entity with everything below
 // it), as a root of its own; its wrapper.
 ScriptObject* Object_Instantiate(ScriptObject* original);
+// The copy under a parent transform (null: none): attached after the copy
+// keeping its local pose; made in the parent, keeping the source's world
+// pose with keepWorld. A parent the loader holds is refused with a logged
+// error and the copy is made without one.
+ScriptObject* Object_InstantiateWithParent(ScriptObject* original, ScriptObject* parent);
+ScriptObject* Object_InstantiateInParent(ScriptObject* original, ScriptObject* parent, bool keepWorld);
+// The copy at a world position and rotation, without a parent or under one.
+ScriptObject* Object_InstantiateAt(ScriptObject* original, const Vector3f* position, const Quaternionf* rotation);
+ScriptObject* Object_InstantiateAtInParent(ScriptObject* original, const Vector3f* position,
+                                           const Quaternionf* rotation, ScriptObject* parent);
+// The copy into the scene of the id (0: none), keeping the source's world
+// pose (A) or at the given one (B). Scripts name scenes by id only.
+ScriptObject* Object_InstantiateWithPoseA(ScriptObject* original, int32_t sceneId);
+ScriptObject* Object_InstantiateWithPoseB(ScriptObject* original, int32_t sceneId, const Vector3f* position,
+                                          const Quaternionf* rotation);
 // Seconds 0 or less: an entity and everything below it at the next run of
 // the destroy queue; otherwise after the delay. An object that is gone
 // already is left alone.

@@ -8,6 +8,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/loader_queries.h"
 #include "objects/types/class_instance_table.h"
+#include "services/logging/format_string.h"
 
 namespace orrery {
 namespace {
@@ -76,6 +77,70 @@ std::string ObjectPath_Normalize(const char* path, size_t length) {
     }
     std::replace(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), '\\', '/');
     return text;
+}
+
+namespace {
+const char* ClassNameOf(const EngineObject* object) {
+    const ClassRecord* record = object->ClassDescriptor();
+    return record != nullptr && record->name != nullptr ? record->name : "";
+}
+const char* NameOf(const EngineObject* object) {
+    const char* name = object->GetName();
+    return name != nullptr ? name : "";
+}
+}  // namespace
+
+std::string Object_MakeString(const EngineObject* object) {
+    return std::string(NameOf(object)) + " (" + ClassNameOf(object) + ")";
+}
+
+std::string Object_Describe(const EngineObject* object) {
+    std::string text;
+    return FormatString(text, "%s '%s', instance id %d", ClassNameOf(object), NameOf(object), object->instanceId);
+}
+
+std::string ObjectPath_LastPart(const char* path, size_t length) {
+    const std::string normalized = ObjectPath_Normalize(path, length);
+    const size_t slash = normalized.rfind('/');
+    return slash == std::string::npos ? normalized : normalized.substr(slash + 1);
+}
+
+namespace {
+
+// The class's live objects named `name` (every one for an empty name when
+// `anyForEmpty`), by instance id.
+void CollectNamed(const std::string& name, bool anyForEmpty, const ClassRecord* record,
+                  LabeledArray<EngineObject*>* out) {
+    if (record == nullptr || ClassInstanceTables_Get() == nullptr || (name.empty() && !anyForEmpty)) return;
+    LabeledArray<EngineObject*> all;
+    LabeledArray_Init(all, out->label);
+    ClassInstances_CollectAll(record, all);
+    std::sort(all.begin(), all.end(),
+              [](const EngineObject* a, const EngineObject* b) { return a->instanceId < b->instanceId; });
+    for (EngineObject* object : all) {
+        const char* own = object->GetName();
+        if (name.empty() || (own != nullptr && name == own)) LabeledArray_PushBack(*out, object);
+    }
+    LabeledArray_Free(all);
+}
+
+}  // namespace
+
+EngineObject* Object_LoadAtPath(const char* path, size_t length, const ClassRecord* record) {
+    LabeledArray<EngineObject*> found;
+    LabeledArray_Init(found, kMemoryLabelTemp);
+    CollectNamed(ObjectPath_LastPart(path, length), false, record, &found);
+    EngineObject* first = found.count != 0 ? found[0] : nullptr;
+    LabeledArray_Free(found);
+    return first;
+}
+
+void Object_LoadAllAtPath(const char* path, size_t length, const ClassRecord* record, LabeledArray<int32_t>* ids) {
+    LabeledArray<EngineObject*> found;
+    LabeledArray_Init(found, kMemoryLabelTemp);
+    CollectNamed(ObjectPath_LastPart(path, length), true, record, &found);
+    for (EngineObject* object : found) LabeledArray_PushBack(*ids, object->instanceId);
+    LabeledArray_Free(found);
 }
 
 }  // namespace orrery

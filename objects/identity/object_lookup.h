@@ -1,5 +1,6 @@
 // Finding objects for scripts: whether an id names a live or loadable
-// object, objects by name and by class, and the path form the loaders take.
+// object, objects by name and by class, the path form the loaders take, and
+// the texts that show an object.
 //
 //   if (InstanceId_IsAliveOrLoadableCore(id)) ...      // read lock held
 //   std::string path = ObjectPath_Normalize("Assets\\a.tex", 12);
@@ -37,5 +38,21 @@ void Object_ListQuery(const ClassRecord* record, int32_t mode, int32_t includeIn
 // a path without a further backslash, and any path shorter than 3
 // characters, comes back unchanged.
 std::string ObjectPath_Normalize(const char* path, size_t length);
+// The part of the normalised path after its last forward slash (all of it
+// without one).
+std::string ObjectPath_LastPart(const char* path, size_t length);
+
+// "name (Class)": the text an object shows as itself.
+std::string Object_MakeString(const EngineObject* object);
+// "Class 'name', instance id N": the description of an object.
+std::string Object_Describe(const EngineObject* object);
+
+// The engine keeps no folders of stored objects: the objects "at" a path
+// are the live objects of the class and its descendants whose name is the
+// path's last part, in instance-id order; an empty path (or one ending in a
+// slash) names every live object of the class for Object_LoadAllAtPath and
+// none for Object_LoadAtPath, which answers the first or null.
+EngineObject* Object_LoadAtPath(const char* path, size_t length, const ClassRecord* record);
+void Object_LoadAllAtPath(const char* path, size_t length, const ClassRecord* record, LabeledArray<int32_t>* ids);
 
 }  // namespace orrery
