@@ -104,13 +104,11 @@ TEST_F(AsyncRequestCallsTest, AHolderSwapsItsHandleUnderItsLockAndTheLastRelease
 }
 
 TEST_F(AsyncRequestCallsTest, GlobalsAndTheMainThreadTest) {
-    const uint64_t savedMainThread = MainThreadId.load();
-    MainThread_Record();
+    // The fixture's thread started the library: it is the main thread.
     EXPECT_TRUE(Call<bool>("Engine_IsMainThread"));
     bool elsewhere = true;
-    std::thread([&] { elsewhere = MainThread_IsCurrent(); }).join();
+    std::thread([&] { elsewhere = Call<bool>("Engine_IsMainThread"); }).join();
     EXPECT_FALSE(elsewhere);
-    MainThreadId.store(savedMainThread);
 
     EXPECT_EQ(Call<uint32_t>("Engine_GetGlobalCounter"), 0u);
     const uint32_t counter = 41;

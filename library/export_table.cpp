@@ -11,6 +11,7 @@
 #include "library/frame_loop.h"
 #include "library/script_host.h"
 #include "library/startup.h"
+#include "services/jobs/main_thread.h"
 #include "services/names/entry_points.h"
 
 namespace orrery {
@@ -34,6 +35,9 @@ int Initialise(const OrreryConfiguration* configuration) {
     std::lock_guard lock(g_lifecycleMutex);
     if (g_initialised) return ORRERY_ALREADY_INITIALISED;
     Library_SetConfiguration(configuration);
+    // The thread that starts the library runs its frames and scripts: the
+    // main thread every main-thread test and label choice compares against.
+    MainThread_Record();
     auto steps = Library_StartupSteps();
     for (g_stepsStarted = 0; g_stepsStarted < steps.size(); ++g_stepsStarted) {
         const StartupStep& step = steps[g_stepsStarted];
