@@ -4,6 +4,7 @@
 #include "bindings/script1/array_argument_bindings.h"
 #include "bindings/script1/camera_lens_bindings.h"
 #include "bindings/script1/data_object_bindings.h"
+#include "bindings/script1/diagnostics_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
@@ -258,6 +259,7 @@ void BindingsScript1_RegisterBindings() {
     AppInfo_RegisterBindings();
     DataObject_RegisterBindings();
     Storage_RegisterBindings();
+    Diagnostics_RegisterBindings();
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
     FloatCurve_RegisterBindings();
