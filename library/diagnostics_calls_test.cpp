@@ -60,6 +60,16 @@ TEST_F(DiagnosticsCallsTest, MessagesNameTheirContextOnlyOnTheMainThread) {
     MainThreadId.store(savedMainThread);
 }
 
+TEST_F(DiagnosticsCallsTest, ATextCallReachesTheRuntimeWithTheClassRecord) {
+    const std::u16string text = u"caf\u00e9";
+    const ScriptStringView view = View(text);
+    ScriptObject* target = runtime->Keep(NewEntity(u"target"));
+    g_scriptClassRecord.value = 100;
+    EXPECT_EQ(Call<int32_t>("ScriptRuntime_CallWithText", target, int32_t{3}, &view), 3 + 5 + 100);
+    EXPECT_EQ(runtime->lastCallText(), "caf\xc3\xa9");
+    g_scriptClassRecord.value = 0;
+}
+
 TEST_F(DiagnosticsCallsTest, EmptyResultsAndOutputs) {
     ScriptObject* strings = Call<ScriptObject*>("ScriptRuntime_EmptyStringArray");
     ASSERT_NE(strings, nullptr);

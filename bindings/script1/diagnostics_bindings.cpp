@@ -53,6 +53,16 @@ void ScriptLog_Exception(ScriptObject* exception, const EngineObject* context) {
     ScriptLog_ReportException(error, ContextId(context), 0, 1);
 }
 
+int32_t ScriptRuntime_CallWithText(ScriptObject* object, int32_t value, const ScriptStringView* text) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, object);
+    ScriptTextArg converted(text);
+    if (g_scriptRuntime.ScriptRuntime_CallWithText == nullptr) return 0;
+    const ScriptTextCallRecord record{converted.c_str(), converted.size(), g_scriptClassRecord.value,
+                                      g_scriptClassRecord.pointer};
+    return g_scriptRuntime.ScriptRuntime_CallWithText(held, value, &record);
+}
+
 ScriptObject* ScriptRuntime_EmptyStringArray() {
     LabeledArray<ShortString> none;
     LabeledArray_Init(none, kMemoryLabelTemp);
@@ -160,6 +170,7 @@ namespace {
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ScriptLog_Message),
     ORRERY_SCRIPT_ENTRY(ScriptLog_Exception),
+    ORRERY_SCRIPT_ENTRY(ScriptRuntime_CallWithText),
     ORRERY_SCRIPT_ENTRY(ScriptRuntime_EmptyStringArray),
     ORRERY_SCRIPT_ENTRY(ScriptRuntime_ClearOutputs),
     ORRERY_SCRIPT_ENTRY(ScriptRuntime_ErrorOrEmptyArray),
