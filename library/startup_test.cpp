@@ -41,6 +41,7 @@
 #include "bindings/script1/app_info_bindings.h"
 #include "bindings/script1/data_object_bindings.h"
 #include "bindings/script1/storage_bindings.h"
+#include "bindings/script1/diagnostics_bindings.h"
 #include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/gpu_buffer_object_bindings.h"
@@ -299,6 +300,7 @@ std::vector<BindingTable> RegisteredTables() {
             AppInfo_Bindings(),
             DataObject_Bindings(),
             Storage_Bindings(),
+            Diagnostics_Bindings(),
             NativeMemory_Bindings(),
             ScriptLog_Bindings(),
             FloatCurve_Bindings(),

@@ -2,6 +2,8 @@
 
 namespace orrery {
 
+ScriptClassRecord g_scriptClassRecord{0, nullptr};
+
 ScriptRuntimeApi g_scriptRuntime{};
 GcWriteBarrierFn GcWriteBarrier = nullptr;
 ScriptBuiltinClassTable* ScriptBuiltinClasses = nullptr;

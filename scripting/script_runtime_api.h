@@ -154,7 +154,25 @@ struct ScriptRuntimeApi {
     int32_t (*ScriptRuntime_TypeKind)(ScriptClass* type);
     // Bytes a value of the type takes as a field or array element.
     uint32_t (*ScriptRuntime_TypeSlotSize)(ScriptClass* type);
+    // Optional: a call on a managed object with a value and a text record;
+    // answers the runtime's 32-bit result.
+    int32_t (*ScriptRuntime_CallWithText)(ScriptObject* object, int32_t value, const struct ScriptTextCallRecord* record);
 };
+
+// The text a runtime call receives, with the value and the pointer of the
+// engine's script-class record.
+struct ScriptTextCallRecord {
+    const char* text;  // UTF-8, NUL-terminated
+    uint64_t length;
+    int32_t classValue;
+    const void* classPointer;
+};
+// The engine's script-class record whose value and pointer go with such calls.
+struct ScriptClassRecord {
+    int32_t value;
+    const void* pointer;
+};
+extern ScriptClassRecord g_scriptClassRecord;
 
 // Filled by the runtime at start-up; the engine never writes it afterwards.
 extern ScriptRuntimeApi g_scriptRuntime;

@@ -6,6 +6,7 @@
 
 #include "objects/identity/engine_object.h"
 #include "scripting/deferred_object_queue.h"
+#include "scripting/script_diagnostics.h"
 #include "scripting/global_int_pair_setting.h"
 #include "scripting/script_jobs.h"
 #include "scripting/script_runtime_api.h"
@@ -49,6 +50,9 @@ void Scripting_Uninstall() {
     ScriptTasks_Shutdown();
     // Objects still queued are let go (with their handles, while the runtime is there).
     DeferredObjectQueue_Clear(DeferredObjectQueue_Get());
+    NamedRecords_Clear();
+    g_scriptEngineError = nullptr;
+    g_scriptRuntimeForward = nullptr;
     EngineObject_UninstallHooks();
     GlobalIntPairCompute_UninstallHooks();
     GlobalIntPairApply_UninstallHooks();

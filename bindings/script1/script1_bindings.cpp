@@ -5,6 +5,7 @@
 #include "bindings/script1/box_probe_bindings.h"
 #include "bindings/script1/camera_lens_bindings.h"
 #include "bindings/script1/data_object_bindings.h"
+#include "bindings/script1/diagnostics_bindings.h"
 #include "bindings/script1/camera_matrix_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/camera_render_bindings.h"
@@ -266,6 +267,7 @@ void BindingsScript1_RegisterBindings() {
     AppInfo_RegisterBindings();
     DataObject_RegisterBindings();
     Storage_RegisterBindings();
+    Diagnostics_RegisterBindings();
     NativeMemory_RegisterBindings();
     ScriptLog_RegisterBindings();
     FloatCurve_RegisterBindings();

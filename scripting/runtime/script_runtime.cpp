@@ -330,6 +330,13 @@ struct StandInRuntimeTable {
     static int32_t ClassIsValueType(ScriptClass* klass) { return klass != nullptr && !klass->IsReference() ? 1 : 0; }
     // Reference 0, value 1, string 2, array 3; a null type reads as a reference.
     static int32_t TypeKind(ScriptClass* type) { return type == nullptr ? 0 : static_cast<int32_t>(type->kind); }
+    // Answers the text's length plus the value (the class record's value is
+    // added too), and keeps the record's text for the caller to read.
+    static int32_t CallWithText(ScriptObject*, int32_t value, const ScriptTextCallRecord* record) {
+        R().lastCallText_ = record != nullptr && record->text != nullptr ? record->text : "";
+        return record == nullptr ? value
+                                 : value + static_cast<int32_t>(record->length) + record->classValue;
+    }
     static uint32_t TypeSlotSize(ScriptClass* type) {
         return type == nullptr ? static_cast<uint32_t>(kScriptReferenceSize) : type->SlotSize();
     }
@@ -387,6 +394,7 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_ClassIsValueType = &T::ClassIsValueType;
     api.ScriptRuntime_TypeKind = &T::TypeKind;
     api.ScriptRuntime_TypeSlotSize = &T::TypeSlotSize;
+    api.ScriptRuntime_CallWithText = &T::CallWithText;
     api.ScriptRuntime_MethodName = &T::MethodName;
     api.ScriptRuntime_FieldName = &T::FieldName;
     api.ScriptRuntime_ApplyIntOption = &T::ApplyIntOption;

@@ -308,6 +308,8 @@ public:
     uint32_t ContextRequests() const { return contextRequests_; }
 
     int32_t option() const { return option_; }
+    // The text of the last call with a text record.
+    const std::string& lastCallText() const { return lastCallText_; }
 
 private:
     struct FrameRoots {
@@ -379,6 +381,7 @@ private:
     bool recordBarrier_ = true;
     uint32_t contextRequests_ = 0;
     int32_t option_ = 0;
+    std::string lastCallText_;
     ScriptContext context_{1};
     ScriptBuiltinClassTable builtins_{};
 
