@@ -5,6 +5,7 @@
 // found by name and checked against what the recording device kept.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "gfx/device/recording_device.h"
+#include "gfx/passes/slot_record_pool.h"
 #include "gfx/render_settings.h"
 #include "library/script_call_test_support.h"
 #include "math/projection_services.h"
@@ -285,6 +287,42 @@ TEST_F(DeviceStateCallsTest, TargetClearsMapTheirFlags) {
         EXPECT_EQ(clears[0].slice, -1);
         EXPECT_FLOAT_EQ(clears[0].color[2], 0.3f);
     }
+}
+
+// A released record goes back to its slot and is handed out again; a record
+// in use is not; indices outside the table, null and unknown records are
+// refused without a crash.
+TEST_F(DeviceStateCallsTest, SlotRecordsComeBackToTheirSlot) {
+    ASSERT_NE(g_slotRecordTable, nullptr) << "start-up makes the table";
+    auto* first = Call<SlotRecord*>("DeviceSlot_Acquire", 3, 11);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->index, 3);
+    EXPECT_EQ(first->value, 11);
+    EXPECT_EQ(first->useCount.load(), 1u);
+    auto* second = Call<SlotRecord*>("DeviceSlot_Acquire", 3, 12);
+    EXPECT_NE(second, first);
+    Call<void>("DeviceSlot_Release", first, 0);
+    EXPECT_EQ(Call<SlotRecord*>("DeviceSlot_Acquire", 3, 13), first);
+    EXPECT_NE(Call<SlotRecord*>("DeviceSlot_Acquire", 4, 13), first) << "another slot's list";
+
+    for (int32_t index : {-1, kSlotRecordIndexCount, INT32_MIN}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(Call<SlotRecord*>("DeviceSlot_Acquire", index, 0), nullptr);
+    }
+    SlotRecord stranger;
+    stranger.useCount = 1;
+    stranger.index = 3;
+    Call<void>("DeviceSlot_Release", &stranger, 5);
+    Call<void>("DeviceSlot_Release", static_cast<SlotRecord*>(nullptr), 5);
+    EXPECT_EQ(stranger.useCount.load(), 1u);
+    EXPECT_EQ(stranger.value, 0);
+    EXPECT_NE(Call<SlotRecord*>("DeviceSlot_Acquire", 3, 0), &stranger);
+
+    // Without the table nothing is handed out.
+    SlotRecordTable* table = g_slotRecordTable;
+    g_slotRecordTable = nullptr;
+    EXPECT_EQ(Call<SlotRecord*>("DeviceSlot_Acquire", 3, 0), nullptr);
+    g_slotRecordTable = table;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "bindings/script1/display_state_bindings.h"
 #include "bindings/script1/box_probe_bindings.h"
 #include "bindings/script1/device_state_bindings.h"
+#include "bindings/script1/camera_draw_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
@@ -320,6 +321,7 @@ std::vector<BindingTable> RegisteredTables() {
             BoxProbe_Bindings(),
             SpriteDraw_Bindings(),
             DeviceState_Bindings(),
+            CameraDraw_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -7,6 +7,7 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/passes/immediate_drawing.h"
 #include "gfx/passes/matrix_stacks.h"
+#include "gfx/passes/slot_record_pool.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "gfx/render_settings.h"
 #include "gfx/targets/target_clear.h"
@@ -196,6 +197,17 @@ void Device_ClearTarget(uint8_t depth, uint8_t color, const float* color4, float
     Target_Clear(flags, copy, 1, -1, depthValue, 0);
 }
 
+SlotRecord* DeviceSlot_Acquire(int32_t index, int32_t value) {
+    if (g_slotRecordTable == nullptr) return nullptr;
+    SlotRecord* record = SlotRecordPool_Acquire(g_slotRecordTable, index);
+    if (record == nullptr) return nullptr;
+    Device_RegisterSlotRecord(GetGraphicsDevice(), record, index, value);
+    return record;
+}
+void DeviceSlot_Release(SlotRecord* record, int32_t value) {
+    if (record != nullptr) Device_ReleaseSlotRecord(GetGraphicsDevice(), record, value);
+}
+
 }  // namespace script
 
 namespace {
@@ -231,6 +243,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Device_InvokeBetweenPushAndPop),
     ORRERY_SCRIPT_ENTRY(Device_SetViewportRect),
     ORRERY_SCRIPT_ENTRY(Device_ClearTarget),
+    ORRERY_SCRIPT_ENTRY(DeviceSlot_Acquire),
+    ORRERY_SCRIPT_ENTRY(DeviceSlot_Release),
 };
 
 }  // namespace
