@@ -13,6 +13,8 @@
 #include "gfx/commands/command_stream_forward.h"
 #include "gfx/commands/indirect_draw.h"
 #include "gfx/passes/blit_variants.h"
+#include "gfx/passes/device_adjustment.h"
+#include "gfx/passes/slot_record_pool.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/pooled_buffer_pool.h"
 #include "gfx/registry/instantiation_request.h"
@@ -111,6 +113,8 @@ bool Gfx_Install() {
     // Nor does any engine class give the handle registries its sources' resources.
     HandleRegistrySource_InstallHooks({});
     SettingsProfileTable_CreateGlobal();
+    SlotRecordTable_CreateGlobal();
+    DeviceAdjustment_CreateGlobal();
     TraceGpu_InstallHooks({&BeginTraceSample, &EndTraceSample});
     return true;
 }
@@ -118,6 +122,8 @@ void Gfx_Uninstall() {
     TraceGpu_UninstallHooks();
     Material_ReleaseDefaults();
     SettingsProfileTable_DestroyGlobal();
+    SlotRecordTable_DestroyGlobal();
+    DeviceAdjustment_DestroyGlobal();
     DirectDrawable_UninstallHooks();
     HandleRegistrySource_UninstallHooks();
     InstantiationHierarchy_UninstallHooks();

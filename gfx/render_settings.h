@@ -106,6 +106,9 @@ struct CapabilityRecord {
     uint64_t maxBufferBytes = uint64_t{1} << 31;  // the largest buffer the device makes
     uint32_t requiredUsageFlags = 0;  // usage flags objects that take the engine's flags must carry
     uint8_t textureStreaming = 0;     // textures stream their mip levels
+    // Render textures are stored the same way up as the screen, so a
+    // projection drawing into one needs no vertical flip.
+    uint8_t textureTargetsUpright = 0;
     // What scripts read one value at a time, in the order the capability
     // queries know them. graphicsFeatures serves as the feature word and
     // formatCapabilities as the per-format usage words (bits 0x01 sampled,

@@ -154,6 +154,16 @@ TEST_F(DisplayStateCallsTest, SmallAccessorsReachTheirGlobals) {
     EXPECT_EQ(levels[2].level, 3);
     EXPECT_EQ(Call<int32_t>("Device_GetSettingInt"), device->GetIntSetting());
 
+    // The settings record's integer as it stands; none installed reads 0.
+    GlobalSettingsRecord* settings = GlobalSettingsRecord_Get();
+    ASSERT_NE(settings, nullptr);
+    settings->displayStateSetting = -42;
+    EXPECT_EQ(Call<int32_t>("GlobalSettings_GetInt"), -42);
+    settings->displayStateSetting = 0;
+    GlobalSettingsRecord_Install(nullptr);
+    EXPECT_EQ(Call<int32_t>("GlobalSettings_GetInt"), 0);
+    GlobalSettingsRecord_Install(settings);
+
     struct Service final : ObjectService {
         void HandleObject(int32_t id) override { handled.push_back(id); }
         std::vector<int32_t> handled;

@@ -16,6 +16,8 @@
 #include "bindings/script1/texture_copy_bindings.h"
 #include "bindings/script1/display_state_bindings.h"
 #include "bindings/script1/box_probe_bindings.h"
+#include "bindings/script1/device_state_bindings.h"
+#include "bindings/script1/camera_draw_bindings.h"
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
 #include "bindings/script1/environment_bindings.h"
@@ -320,6 +322,8 @@ std::vector<BindingTable> RegisteredTables() {
             DisplayState_Bindings(),
             BoxProbe_Bindings(),
             SpriteDraw_Bindings(),
+            DeviceState_Bindings(),
+            CameraDraw_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -38,10 +38,11 @@ TEST(ProjectionReference, PerspectiveMatchesGlm) {
 TEST(ProjectionReference, OrthographicMatchesGlm) {
     struct Box {
         float left, right, bottom, top, nearClip, farClip;
-    } const boxes[] = {{-8, 8, -4.5f, 4.5f, 0.3f, 1000}, {0, 1920, 0, 1080, -1, 1}, {-1, 3, -2, 5, 2, 9}};
+    } const boxes[] = {{-8, 8, -4.5f, 4.5f, 0.3f, 1000}, {0, 1920, 0, 1080, -1, 1}, {-1, 3, -2, 5, 2, 9},
+                       {0, 1, 0, 1, -1, 100}, {960, 1920, 270, 810, -1, 100}};
     for (const Box& b : boxes) {
         float m[16];
-        Matrix_Orthographic(m, b.left, b.right, b.bottom, b.top, b.nearClip, b.farClip);
+        Matrix_Ortho(m, b.left, b.right, b.bottom, b.top, b.nearClip, b.farClip);
         ExpectNear(m, glm::orthoRH_NO(b.left, b.right, b.bottom, b.top, b.nearClip, b.farClip), 1e-6f,
                    "orthographic");
     }

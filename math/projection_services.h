@@ -44,6 +44,12 @@ inline void Matrix_Orthographic(float* out, float left, float right, float botto
                                 float nearDistance, float farDistance) {
     Matrix4x4_SetOrthographic(out, left, right, bottom, top, nearDistance, farDistance);
 }
+// The orthographic projection of the box (left, right, bottom, top, near,
+// far) into clip space; the name the device loads use.
+inline void Matrix_Ortho(float* out, float left, float right, float bottom, float top, float nearDistance,
+                         float farDistance) {
+    Matrix4x4_SetOrthographic(out, left, right, bottom, top, nearDistance, farDistance);
+}
 inline bool Matrix_ProjectPoint(const float* m, const float* p, float* out) {
     return Matrix4x4_TransformPointProjective(m, p, out);
 }

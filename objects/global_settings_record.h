@@ -35,6 +35,10 @@ struct GlobalSettingsRecord {
     // two messages.
     uint8_t messageChoiceA = 0;
     uint8_t messageChoiceB = 0;
+    // The integer setting the display-state accessors hand scripts as it stands.
+    int32_t displayStateSetting = 0;
+    // The switch scripts read beside the camera draw set-up.
+    uint8_t switchE = 0;
 };
 
 // A second record, which may be absent: a text the engine refreshes before

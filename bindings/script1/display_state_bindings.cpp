@@ -157,6 +157,11 @@ int32_t ModeClass_Kind(int32_t mode) {
 // and the object service.
 int32_t Device_GetSettingInt() { return GetGraphicsDevice()->GetIntSetting(); }
 void Device_SetClampedLevel(int32_t level) { GetGraphicsDevice()->SetLevel(std::clamp(level, kLevelMin, kLevelMax)); }
+// No settings record yet: 0, as the record starts.
+int32_t GlobalSettings_GetInt() {
+    const GlobalSettingsRecord* settings = GlobalSettingsRecord_Get();
+    return settings != nullptr ? settings->displayStateSetting : 0;
+}
 void ObjectService_Forward(EngineObject* object) {
     if (object != nullptr && g_objectService != nullptr) ObjectService_HandleObject(g_objectService, object->instanceId);
 }
@@ -184,6 +189,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ModeClass_Kind),
     ORRERY_SCRIPT_ENTRY(Device_GetSettingInt),
     ORRERY_SCRIPT_ENTRY(Device_SetClampedLevel),
+    ORRERY_SCRIPT_ENTRY(GlobalSettings_GetInt),
     ORRERY_SCRIPT_ENTRY(ObjectService_Forward),
 };
 

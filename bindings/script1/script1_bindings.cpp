@@ -10,6 +10,8 @@
 #include "bindings/script1/camera_property_bindings.h"
 #include "bindings/script1/camera_render_bindings.h"
 #include "bindings/script1/display_settings_bindings.h"
+#include "bindings/script1/camera_draw_bindings.h"
+#include "bindings/script1/device_state_bindings.h"
 #include "bindings/script1/display_state_bindings.h"
 #include "bindings/script1/environment_bindings.h"
 #include "bindings/script1/float_curve_bindings.h"
@@ -287,6 +289,8 @@ void BindingsScript1_RegisterBindings() {
     DisplayState_RegisterBindings();
     BoxProbe_RegisterBindings();
     SpriteDraw_RegisterBindings();
+    DeviceState_RegisterBindings();
+    CameraDraw_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -206,7 +206,7 @@ int32_t SettingsStore_ParameterlessOp(SettingsStore* store) {
     return store != nullptr ? SettingsStore_ParameterlessOpImpl(store) : 0;
 }
 
-int32_t GlobalSettings_GetInt(const ScriptStringView* key, int32_t d) {
+int32_t GlobalSettings_GetKeyedInt(const ScriptStringView* key, int32_t d) {
     return SettingsStore_GetInt(GlobalStore(), key, d);
 }
 int64_t GlobalSettings_GetInt64(const ScriptStringView* key, int64_t d) {
@@ -257,7 +257,7 @@ BindingTable TypedValueEntries_Bindings() {
         ORRERY_ENTRY_POINT(SettingsStore_GetObject),
         ORRERY_ENTRY_POINT(SettingsStore_GetKeys),
         ORRERY_ENTRY_POINT(SettingsStore_ParameterlessOp),
-        ORRERY_ENTRY_POINT(GlobalSettings_GetInt),
+        ORRERY_ENTRY_POINT(GlobalSettings_GetKeyedInt),
         ORRERY_ENTRY_POINT(GlobalSettings_GetInt64),
         ORRERY_ENTRY_POINT(GlobalSettings_GetFloat),
         ORRERY_ENTRY_POINT(GlobalSettings_GetBool),

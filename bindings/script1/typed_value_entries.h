@@ -51,7 +51,7 @@ ScriptObject* SettingsStore_GetKeys(SettingsStore* store);
 int32_t SettingsStore_ParameterlessOp(SettingsStore* store);
 
 // The same on the service's own store.
-int32_t GlobalSettings_GetInt(const ScriptStringView* key, int32_t defaultValue);
+int32_t GlobalSettings_GetKeyedInt(const ScriptStringView* key, int32_t defaultValue);
 int64_t GlobalSettings_GetInt64(const ScriptStringView* key, int64_t defaultValue);
 float GlobalSettings_GetFloat(const ScriptStringView* key, float defaultValue);
 bool GlobalSettings_GetBool(const ScriptStringView* key, uint8_t defaultValue);

@@ -123,14 +123,14 @@ TEST_F(TypedValueEntries, DictionaryKeysAndIntegersInKeyOrder) {
 
 TEST_F(TypedValueEntries, SettingsStoreInBothForms) {
     const ScriptStringView key = View(u"volume"), missing = View(u"missing");
-    EXPECT_EQ(GlobalSettings_GetInt(&key, 3), 3);  // no service: the default
+    EXPECT_EQ(GlobalSettings_GetKeyedInt(&key, 3), 3);  // no service: the default
     EXPECT_EQ(GetGlobalSettingsStore(), nullptr);
 
     EventService service;
     g_eventService = &service;
     TypedValue_SetInt(*TypedValueMap_Insert(service.settingsStore.values, "volume"), 8);
     EXPECT_EQ(GetGlobalSettingsStore(), &service.settingsStore);
-    EXPECT_EQ(GlobalSettings_GetInt(&key, 3), 8);
+    EXPECT_EQ(GlobalSettings_GetKeyedInt(&key, 3), 8);
     EXPECT_EQ(SettingsStore_GetInt64(&service.settingsStore, &key, 3), 8);
     EXPECT_TRUE(GlobalSettings_HasKey(&key));
     EXPECT_FALSE(GlobalSettings_HasKey(&missing));

@@ -77,6 +77,55 @@ void Device_GetDeviceProjectionMatrix(GraphicsDevice* device, float* out) {
         Matrix4x4_AdjustProjection(out, 0, 0);
 }
 
+void Device_LoadProjection(GraphicsDevice* device, const float* matrix) {
+    RenderDevice_SetProjectionMatrix(device, matrix);
+}
+
+void Device_LoadViewMatrix(GraphicsDevice* device, const float* matrix) { RenderDevice_SetViewMatrix(device, matrix); }
+
+void Device_LoadWorldMatrix(GraphicsDevice* device, const float* matrix) {
+    RenderDevice_SetWorldMatrix(device, matrix, 0);
+}
+
+void Device_ResetView(GraphicsDevice* device) {
+    float view[16];
+    Device_GetViewMatrix(view);
+    RenderDevice_SetViewMatrix(device, view);
+}
+
+void Device_SetEyeMatrix(GraphicsDevice* device, int32_t eye, int32_t kind, const float* matrix) {
+    if (device != nullptr) device->SetEyeMatrix(eye, kind, matrix);
+}
+
+void Device_ResetEyeView(GraphicsDevice* device, int32_t eye) {
+    if (device == nullptr) return;
+    float view[16];
+    device->GetEyeMatrix(eye, 1, view);
+    device->SetEyeMatrix(eye, 1, view);
+}
+
+bool Device_IsPerEyeMode(GraphicsDevice* device) {
+    return device != nullptr && device->GetCapabilities().eyeViewportMode != 0;
+}
+
+const float* Device_GetMatrixRecordA(GraphicsDevice* device) {
+    thread_local float t_world[16];
+    if (device != nullptr)
+        device->GetWorldMatrix(t_world);
+    else
+        Device_GetWorldMatrix(t_world);
+    return t_world;
+}
+
+void Device_AdjustProjection(GraphicsDevice* device, float* m, uint8_t targetsUpright, uint8_t rendersIntoTexture) {
+    if (device != nullptr)
+        device->AdjustProjection(m);
+    else
+        Matrix4x4_AdjustProjection(m, 0, 0);
+    if (rendersIntoTexture != 0 && targetsUpright == 0)
+        for (int c = 0; c < 4; ++c) m[4 * c + 1] = -m[4 * c + 1];
+}
+
 void Device_CombineViewProjection(GraphicsDevice* device) {
     float view[16];
     float projection[16];

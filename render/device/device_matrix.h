@@ -57,6 +57,26 @@ void Device_CombineViewProjection(GraphicsDevice* device);
 // Hands the global constants to the device's constant block `target`.
 void Device_ForwardGlobalConstants(GraphicsDevice* device, uint64_t target);
 
+// Matrix loads scripts drive, on the given device (null: only the engine's
+// state). A view reset loads the current view again, so what the device
+// derives from view and projection follows a projection just loaded; an
+// eye's view reset does the same with the eye's view (kind 1).
+void Device_LoadProjection(GraphicsDevice* device, const float* matrix16);
+void Device_LoadViewMatrix(GraphicsDevice* device, const float* matrix16);
+void Device_LoadWorldMatrix(GraphicsDevice* device, const float* matrix16);
+void Device_ResetView(GraphicsDevice* device);
+void Device_SetEyeMatrix(GraphicsDevice* device, int32_t eye, int32_t kind, const float* matrix16);
+void Device_ResetEyeView(GraphicsDevice* device, int32_t eye);
+// Whether the device keeps separate matrices for two eyes.
+bool Device_IsPerEyeMode(GraphicsDevice* device);
+// The device's world matrix, in a record that stays valid until the next
+// call on this thread.
+const float* Device_GetMatrixRecordA(GraphicsDevice* device);
+// The device's adjustment of a projection, in place; drawing into a render
+// texture that is not stored upright also flips it vertically.
+void Device_AdjustProjection(GraphicsDevice* device, float* matrix16, uint8_t targetsUpright,
+                             uint8_t rendersIntoTexture);
+
 // The matrices as last given to the device, and the projection as the device
 // applies it.
 void Device_GetWorldMatrix(float* out16);
