@@ -54,6 +54,7 @@
 #include "bindings/script1/weighted_renderer_bindings.h"
 #include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_draw_bindings.h"
+#include "bindings/script1/strip_renderer_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -318,6 +319,7 @@ std::vector<BindingTable> RegisteredTables() {
             DisplayState_Bindings(),
             BoxProbe_Bindings(),
             SpriteDraw_Bindings(),
+            StripRenderer_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

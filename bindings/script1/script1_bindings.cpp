@@ -47,6 +47,7 @@
 #include "bindings/script1/weighted_renderer_bindings.h"
 #include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_draw_bindings.h"
+#include "bindings/script1/strip_renderer_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -285,6 +286,7 @@ void BindingsScript1_RegisterBindings() {
     DisplayState_RegisterBindings();
     BoxProbe_RegisterBindings();
     SpriteDraw_RegisterBindings();
+    StripRenderer_RegisterBindings();
 }
 
 }  // namespace orrery
