@@ -30,6 +30,8 @@
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
 #include "components/sprite_draw_component.h"
+#include "components/point_strip.h"
+#include "components/ring_strip.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/transfer.h"
 #include "serialize/engine_classes.h"
@@ -152,6 +154,8 @@ std::span<const EngineClass> Components_Classes() {
         {UsageFlagObject_Class(), nullptr},
         {PassManager_Class(), nullptr},
         {SpriteDrawComponent_Class(), nullptr},
+        {RingStrip_Class(), nullptr},
+        {PointStrip_Class(), nullptr},
     };
     return kClasses;
 }

@@ -131,7 +131,18 @@ void SpriteDraw_RefreshSize(SpriteDrawComponent*) {}
 
 void SpriteDraw_Deform(SpriteDrawComponent*) {}
 
-void SpriteDraw_FinishPendingJob(SpriteDrawComponent* component) { component->pendingJob = SpriteDrawJob{}; }
+void SpriteDraw_FinishPendingJob(SpriteDrawComponent* component) {
+    if (component->pendingJob.job != nullptr) JobFence_Wait(JobSystem_Global(), component->pendingJob, 1);
+    component->pendingJob = JobHandle{};
+}
+
+void SpriteDraw_ComputeRecord(SpriteDrawComponent* component, CenterExtentBox* out, int32_t /*argument*/) {
+    *out = CenterExtentBox{};
+    Sprite* sprite = SpriteDraw_ResolveSprite(component);
+    CenterExtentBox box{};
+    if (sprite != nullptr && sprite->renderData.meshBlock != nullptr && MeshLocalBox(sprite->renderData.meshBlock, &box))
+        *out = box;
+}
 
 SpriteDrawData* SpriteDraw_GetRenderData(SpriteDrawComponent* component) {
     Sprite* sprite = SpriteDraw_ResolveSprite(component);

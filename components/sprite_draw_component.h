@@ -17,6 +17,8 @@
 #include "components/sprite.h"
 #include "objects/entities/renderer_component.h"
 #include "render/loop/scene_draw_sources.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 
@@ -38,12 +40,6 @@ private:
     SpriteDrawComponent* owner_;
 };
 
-// A finished job of the component's: no group.
-struct SpriteDrawJob {
-    void* group = nullptr;
-    uint32_t version = 0;
-};
-
 class SpriteDrawComponent : public RendererComponent {
 public:
     explicit SpriteDrawComponent(uint16_t label);
@@ -62,8 +58,10 @@ public:
     uint8_t flagA = 0;
     uint8_t flagB = 0;
     int32_t integerB = 0;
-    EngineObject* attached = nullptr;
-    SpriteDrawJob pendingJob;
+    // The property sheet the component draws with, or null; scripts copy it
+    // out (SpriteDraw_FillFromAttached). Not owned.
+    PropertySheet* attached = nullptr;
+    JobHandle pendingJob;  // a job still writing the mesh; null job: none
     float size[2] = {1.0f, 1.0f};
     int32_t mode = 0;  // 0: no deformation before the mesh is handed out
     float threshold = 0.5f;
@@ -85,9 +83,14 @@ void SpriteDraw_RefreshSize(SpriteDrawComponent* component);
 // The deformation a non-zero mode asks for before the mesh is handed out:
 // the component draws its sprite's mesh as it is, so none runs.
 void SpriteDraw_Deform(SpriteDrawComponent* component);
-// The component schedules no job of its own; a handle left pending is
-// cleared (group and version 0).
+// Waits on the global job system for the job the pending handle names, then
+// clears the handle (job and version 0). A null job returns at once.
 void SpriteDraw_FinishPendingJob(SpriteDrawComponent* component);
+// The 24-byte record scripts query: the box of the drawn sprite's mesh in
+// its own frame, centre then extent (three floats each), all zero without a
+// sprite or a mesh with positions. The component has a single box, so the
+// argument, which would choose among several, selects nothing here.
+void SpriteDraw_ComputeRecord(SpriteDrawComponent* component, CenterExtentBox* out, int32_t argument);
 // The render data of the drawn sprite, or null.
 SpriteDrawData* SpriteDraw_GetRenderData(SpriteDrawComponent* component);
 

@@ -232,6 +232,10 @@ void Material_GetNamesOfKind(const Material* material, LabeledArray<ShortString>
     }
 }
 
+void Material_AssignNameList(Material* material, const LabeledArray<ShortString>& names) {
+    OwningArray_AssignRange(material->nameListA, names.begin(), names.end());
+}
+
 const char* Material_GetTextAt(const Material* material, int32_t value) {
     for (const auto& [key, text] : Material_Shader(material)->entryTexts.texts)
         if (key == value) return text.c_str();

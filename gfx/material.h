@@ -124,6 +124,9 @@ void Material_CollectLocalSwitches(LabeledArray<LocalSwitchRecord>* out, const M
 // The names of the material's properties of the kind, in the sheet's order;
 // none for a kind outside the sheet's kinds.
 void Material_GetNamesOfKind(const Material* material, LabeledArray<ShortString>* out, int32_t kind);
+// Scripts set the material's first name list: it becomes copies of the
+// names, in order. The second list is the engine's own and is kept.
+void Material_AssignNameList(Material* material, const LabeledArray<ShortString>& names);
 // The text the material's shader (the fallback when it does not resolve)
 // answers for the value, null when it has none; valid while the shader lives.
 const char* Material_GetTextAt(const Material* material, int32_t value);

@@ -281,5 +281,35 @@ TEST_F(ArrayArgumentCallsTest, PropertyNamesOfAKindOverwriteTheFirstElementsAndT
     Call<void>("GlobalProperty_GetNamesOfKind", kPropertyKindFloat, static_cast<ScriptObject*>(nullptr));
 }
 
+// The script's names, null ones as empty names, replace the material's
+// first name list and leave the second; no array empties the first list.
+TEST_F(ArrayArgumentCallsTest, NameListTakesTheScriptsNamesInOrder) {
+    Shader* shader = New<Shader>();
+    Material* material = Material_CreateFrom(shader, 0);
+    made.push_back(material);
+    auto listed = [](const LabeledArray<ShortString>& list) {
+        std::vector<std::string> out;
+        for (const ShortString& name : list) out.push_back(ShortString_CStr(name));
+        return out;
+    };
+    ShortString engineName;
+    ShortString_InitDefault(engineName);
+    ShortString_AssignCString(engineName, "engine");
+    LabeledArray_PushBack(material->nameListB, engineName);
+
+    ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->stringClass(), 3));
+    *ScriptArray_ReferenceSlot(array, 0) = runtime->Keep(runtime->NewStringFromUtf8("first"));
+    *ScriptArray_ReferenceSlot(array, 2) = runtime->Keep(runtime->NewStringFromUtf8("a name longer than the inline text"));
+    Call<void>("Material_SetNameList", material, array);
+    EXPECT_EQ(listed(material->nameListA),
+              (std::vector<std::string>{"first", "", "a name longer than the inline text"}));
+    EXPECT_EQ(listed(material->nameListB), std::vector<std::string>{"engine"});
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(array, 0)), "first") << "input only";
+
+    Call<void>("Material_SetNameList", material, static_cast<ScriptObject*>(nullptr));
+    EXPECT_TRUE(listed(material->nameListA).empty());
+    EXPECT_EQ(listed(material->nameListB).size(), 1u);
+}
+
 }  // namespace
 }  // namespace orrery

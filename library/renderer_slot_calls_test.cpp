@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "gfx/property_block.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "math/vector_types.h"
 #include "objects/entities/game_entity.h"
 #include "objects/entities/renderer_component.h"
 #include "scripting/native_object_wrapper.h"
+#include "serialize/properties/property_sheet.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -103,6 +106,94 @@ TEST_F(RendererSlotCallsTest, BoundsAndMatricesComeFromTheOwnersTransform) {
     renderer->owner = nullptr;
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     EXPECT_EQ(Matrix("Renderer_GetLocalToWorldMatrix"), identity);
+}
+
+// The first float of the sheet's property, or -1 when it has none.
+float FloatOf(const PropertySheet* sheet, int32_t id) {
+    if (PropertySheet_CountFloats(sheet, id) == 0) return -1.0f;
+    float value = 0;
+    PropertySheet_CopyFloats(&value, sheet, id);
+    return value;
+}
+
+constexpr int32_t kTint = 71, kScale = 72;
+
+// The renderer keeps a private copy of the script's sheet and hands copies
+// back; a null sheet drops its own without notifying, and reading a
+// renderer without one empties the script's sheet.
+TEST_F(RendererSlotCallsTest, TheRenderersOwnSheetIsCopiedInAndOut) {
+    PropertySheet given(kPropertyBlockLabel), out(kPropertyBlockLabel);
+    PropertySheet_SetFloat(&given, kScale, 2.0f, 0);
+    PropertySheet_SetFloat(&out, kTint, 5.0f, 0);
+    ScopedChangeCounter changes(Object_ClassIndex(renderer));
+
+    Call<void>("Renderer_SetPropertySheet", renderer, &given);
+    EXPECT_EQ(changes.Take(), 1);
+    ASSERT_NE(renderer->propertyBlock, nullptr);
+    EXPECT_NE(renderer->propertyBlock, &given);
+    PropertySheet_SetFloat(&given, kScale, 3.0f, 0);  // the renderer's copy stays
+    Call<void>("Renderer_GetPropertySheet", renderer, &out);
+    EXPECT_EQ(FloatOf(&out, kScale), 2.0f);
+    EXPECT_EQ(FloatOf(&out, kTint), -1.0f);
+    EXPECT_TRUE(Call<bool>("Renderer_HasPropertySheet", renderer));
+
+    Call<void>("Renderer_SetPropertySheet", renderer, static_cast<PropertySheet*>(nullptr));
+    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(renderer->propertyBlock, nullptr);
+    EXPECT_FALSE(Call<bool>("Renderer_HasPropertySheet", renderer));
+    const void* storage = out.data.data;
+    Call<void>("Renderer_GetPropertySheet", renderer, &out);
+    EXPECT_EQ(FloatOf(&out, kScale), -1.0f);
+    EXPECT_EQ(out.data.data, storage) << "emptied in place, storage kept";
+}
+
+// Per-slot sheets: indices outside the slots are logged on their lines and
+// change nothing; the list is sized on first use and emptied when its last
+// sheet is cleared.
+TEST_F(RendererSlotCallsTest, SlotSheetsByIndex) {
+    RendererComponent_SetMaterialCount(renderer, 3);
+    LabeledArray_Resize(renderer->materialRefs, 0);  // no per-slot sheet yet
+    PropertySheet given(kPropertyBlockLabel), out(kPropertyBlockLabel);
+    PropertySheet_SetFloat(&given, kTint, 4.0f, 0);
+    PropertySheet_SetFloat(&out, kScale, 9.0f, 0);
+    ScopedChangeCounter changes(Object_ClassIndex(renderer));
+
+    struct Case {
+        const char* entry;
+        int32_t index;
+        int32_t line;
+    };
+    for (const Case& c : {Case{"Renderer_SetSlotPropertySheet", -1, 1106},
+                          Case{"Renderer_SetSlotPropertySheet", 3, 1106},
+                          Case{"Renderer_GetSlotPropertySheet", 3, 1122}}) {
+        SCOPED_TRACE(c.index);
+        LogCapture log;
+        if (c.line == 1106)
+            Call<void>(c.entry, renderer, &given, c.index);
+        else
+            Call<void>(c.entry, renderer, &out, c.index);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].line, c.line);
+    }
+    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(renderer->materialRefs.count, 0u);
+    EXPECT_EQ(FloatOf(&out, kScale), 9.0f) << "an index outside the slots leaves the out sheet";
+
+    Call<void>("Renderer_SetSlotPropertySheet", renderer, &given, 1);
+    EXPECT_EQ(changes.Take(), 1);
+    ASSERT_EQ(renderer->materialRefs.count, 3u);
+    EXPECT_EQ(renderer->materialRefs[0], nullptr);
+    EXPECT_TRUE(Call<bool>("Renderer_HasPropertySheet", renderer));
+    Call<void>("Renderer_GetSlotPropertySheet", renderer, &out, 1);
+    EXPECT_EQ(FloatOf(&out, kTint), 4.0f);
+    Call<void>("Renderer_GetSlotPropertySheet", renderer, &out, 0);
+    EXPECT_EQ(FloatOf(&out, kTint), -1.0f) << "a slot without a sheet empties the out sheet";
+
+    Call<void>("Renderer_SetSlotPropertySheet", renderer, static_cast<PropertySheet*>(nullptr), 1);
+    EXPECT_EQ(renderer->materialRefs.count, 0u);
+    EXPECT_FALSE(Call<bool>("Renderer_HasPropertySheet", renderer));
+    Call<void>("Renderer_SetSlotPropertySheet", renderer, static_cast<PropertySheet*>(nullptr), 2);
+    EXPECT_EQ(changes.Take(), 2) << "clearing notifies, also with the list empty";
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // say, the sprite reference, and the mesh handed out with a reference.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <limits>
 #include <vector>
 
@@ -15,7 +18,9 @@
 #include "objects/identity/change_notification.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "serialize/properties/property_sheet.h"
 #include "services/hooks/change_tracking.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {
@@ -143,6 +148,83 @@ TEST_F(SpriteDrawCallsTest, TheSpriteAndItsMesh) {
     Object_DestroyImmediate(sprite);
     EXPECT_EQ(Call<SharedVertexData*>("SpriteDraw_AcquireMeshData", renderer), nullptr);
     EXPECT_TRUE(Call<bool>("SpriteDraw_UsesAuthoredGeometry", renderer));
+}
+
+// A job still writing the mesh is waited for before the mesh is handed
+// out, and the handle is cleared; without a sprite nothing is handed out
+// and the wait still happens.
+TEST_F(SpriteDrawCallsTest, TheMeshIsHandedOutOnlyAfterThePendingJob) {
+    static std::atomic<bool> done{false};
+    for (bool withSprite : {false, true}) {
+        SCOPED_TRACE(withSprite ? "with a sprite" : "without a sprite");
+        Sprite* sprite = withSprite ? NewSprite() : nullptr;
+        const int32_t id = sprite != nullptr ? sprite->instanceId : 0;
+        ::orrery::SpriteDraw_AssignSprite(renderer, &id);
+        done = false;
+        renderer->pendingJob = JobQueue_Schedule(
+            JobSystem_Global(),
+            {[](void*) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                done = true;
+            }},
+            nullptr, nullptr);
+        ASSERT_NE(renderer->pendingJob.job, nullptr);
+        SharedVertexData* mesh = Call<SharedVertexData*>("SpriteDraw_AcquireMeshData", renderer);
+        EXPECT_TRUE(done.load());
+        EXPECT_EQ(renderer->pendingJob.job, nullptr);
+        EXPECT_EQ(renderer->pendingJob.id, 0u);
+        EXPECT_EQ(mesh != nullptr, withSprite);
+        if (mesh != nullptr) SharedVertexData_Release(mesh);
+    }
+}
+
+// The script's sheet receives a copy of the component's sheet, or is emptied
+// when the component has none; a null out address is left alone.
+TEST_F(SpriteDrawCallsTest, FillFromAttachedCopiesOrEmptiesTheScriptsSheet) {
+    constexpr int32_t kTint = 41, kScale = 42;
+    PropertySheet attached(1), out(1);
+    PropertySheet_SetFloat(&attached, kScale, 2.5f, 0);
+    PropertySheet_SetFloat(&out, kTint, 9.0f, 0);
+
+    Call<void>("SpriteDraw_FillFromAttached", renderer, &out);
+    EXPECT_EQ(PropertySheet_CountFloats(&out, kTint), 0u) << "no sheet attached: the script's sheet is emptied";
+
+    renderer->attached = &attached;
+    PropertySheet_SetFloat(&out, kTint, 9.0f, 0);
+    Call<void>("SpriteDraw_FillFromAttached", renderer, &out);
+    EXPECT_EQ(PropertySheet_CountFloats(&out, kTint), 0u);
+    ASSERT_EQ(PropertySheet_CountFloats(&out, kScale), 1u);
+    float scale = 0;
+    PropertySheet_CopyFloats(&scale, &out, kScale);
+    EXPECT_EQ(scale, 2.5f);
+    EXPECT_EQ(out.refHeader.count.load(), 1) << "the script's sheet keeps its own references";
+
+    Call<void>("SpriteDraw_FillFromAttached", renderer, static_cast<PropertySheet*>(nullptr));
+    renderer->attached = nullptr;
+}
+
+// The query answers the box of the drawn sprite's mesh in its own frame;
+// without a sprite every byte of the record is zero.
+TEST_F(SpriteDrawCallsTest, QueryAnswersTheMeshBox) {
+    CenterExtentBox record;
+    std::memset(&record, 0xAB, sizeof record);
+    Call<void>("SpriteDraw_Query", renderer, 0, &record);
+    const CenterExtentBox zero{};
+    EXPECT_EQ(std::memcmp(&record, &zero, sizeof record), 0);
+
+    Sprite* sprite = NewSprite();  // 8 x 8 pixels at 8 per unit, pivot in the middle
+    ASSERT_NE(sprite, nullptr);
+    SpritePoint corners[4] = {{0, 0}, {8, 0}, {0, 8}, {8, 8}};
+    uint16_t triangles[6] = {0, 1, 2, 1, 3, 2};
+    ScriptArraySpan vertices{corners, 4}, indices{triangles, 6};
+    ASSERT_TRUE(Call<bool>("Sprite_ReplaceGeometry", sprite, &vertices, &indices));
+    ::orrery::SpriteDraw_AssignSprite(renderer, &sprite->instanceId);
+    Call<void>("SpriteDraw_Query", renderer, 3, &record);
+    for (int a = 0; a < 2; ++a) {
+        EXPECT_NEAR(record.center[a], 0.0f, 1e-6f);
+        EXPECT_NEAR(record.extent[a], 0.5f, 1e-6f);
+    }
+    EXPECT_EQ(record.extent[2], 0.0f);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@
 #include "bindings/script1/weighted_renderer_bindings.h"
 #include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_draw_bindings.h"
+#include "bindings/script1/strip_renderer_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -324,6 +325,7 @@ std::vector<BindingTable> RegisteredTables() {
             SpriteDraw_Bindings(),
             DeviceState_Bindings(),
             CameraDraw_Bindings(),
+            StripRenderer_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

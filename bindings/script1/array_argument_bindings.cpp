@@ -74,9 +74,18 @@ void GlobalProperty_GetNamesOfKind(int32_t kind, ScriptObject* names) {
     });
 }
 
+// The script's names become the material's first name list; a null string
+// element is an empty name.
+void Material_SetNameList(Material* material, ScriptObject* names) {
+    ArrayArgCall<ShortString>(names, ArrayArgWriteBack::None, [material](LabeledArray<ShortString>& texts) {
+        Material_AssignNameList(material, texts);
+    });
+}
+
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(GlobalProperty_GetNamesOfKind),
     ORRERY_ENTRY_POINT(Material_SetEnabledLocalSwitches),
+    ORRERY_ENTRY_POINT(Material_SetNameList),
     ORRERY_ENTRY_POINT(Renderer_GetSlotObjects),
     ORRERY_ENTRY_POINT(Renderer_SetSlotObjects),
 };

@@ -4,8 +4,13 @@
 
 #include <cstring>
 
+#include "gfx/property_block.h"
 #include "math/renderer_type_table.h"
 #include "objects/entities/renderer_component.h"
+#include "objects/identity/change_notification.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
 
@@ -31,6 +36,76 @@ ScriptObject* Renderer_GetSlotObjectArray(const Renderer* r) {
 }
 
 inline constexpr auto& Renderer_HasPropertySheet = ::orrery::Renderer_HasAnyPropertySheet;
+
+// The lines scripts know the slot-sheet index reports by.
+constexpr int32_t kSetSlotSheetLine = 1106;
+constexpr int32_t kGetSlotSheetLine = 1122;
+
+// Sheets carry no content key: a sheet holds the same values as another only
+// when it is that sheet, so every other sheet is copied. Sheets keep their
+// values directly and need no preparation before they are read.
+PropertySheet* SheetAt(RefCountedObject* const& holder) { return static_cast<PropertySheet*>(holder); }
+
+// Copies sheet into the holder's sheet, made private (or made) first.
+void AssignInto(RefCountedObject*& holder, const PropertySheet* sheet) {
+    if (SheetAt(holder) == sheet) return;
+    PropertySheet* own = SheetAt(holder);
+    PropertySheet_MakeUnique(&own, kPropertyBlockLabel);
+    holder = own;
+    if (own != nullptr) PropertySheet_Assign(own, sheet);
+}
+
+// The sheet emptied in place, storage kept.
+void ClearOut(PropertySheet* out) {
+    PropertySheet_Clear(out);
+    out->reserved = 0;
+}
+
+bool SlotIndexFits(const Renderer* r, int32_t index, int32_t line) {
+    if (index >= 0 && index < RendererComponent_GetMaterialCount(r)) return true;
+    std::string text;
+    FormatString(text, "Slot index %d is out of bounds", index);
+    LogReport_Simple(text.c_str(), __FILE__, line, r->instanceId);
+    return false;
+}
+
+// A null sheet drops the renderer's own sheet without notifying.
+void Renderer_SetPropertySheet(Renderer* r, const PropertySheet* sheet) {
+    if (sheet == nullptr) {
+        Renderer_ClearPropertySheet(r);
+        return;
+    }
+    AssignInto(r->propertyBlock, sheet);
+    ChangeNotify_Fire(r);
+}
+
+void Renderer_GetPropertySheet(const Renderer* r, PropertySheet* out) {
+    if (r->propertyBlock == nullptr)
+        ClearOut(out);
+    else
+        PropertySheet_Assign(out, SheetAt(r->propertyBlock));
+}
+
+void Renderer_SetSlotPropertySheet(Renderer* r, const PropertySheet* sheet, int32_t index) {
+    if (!SlotIndexFits(r, index, kSetSlotSheetLine)) return;
+    if (sheet == nullptr) {
+        Renderer_ClearSlotPropertySheet(r, index);
+        return;
+    }
+    Renderer_EnsureSlotPropertySheets(r);
+    AssignInto(r->materialRefs[static_cast<uint64_t>(index)], sheet);
+    ChangeNotify_Fire(r);
+}
+
+// An index without an entry reads as a null entry: the out sheet is emptied.
+void Renderer_GetSlotPropertySheet(const Renderer* r, PropertySheet* out, int32_t index) {
+    if (!SlotIndexFits(r, index, kGetSlotSheetLine)) return;
+    const uint64_t at = static_cast<uint64_t>(index);
+    if (at < r->materialRefs.count && r->materialRefs[at] != nullptr)
+        PropertySheet_Assign(out, SheetAt(r->materialRefs[at]));
+    else
+        ClearOut(out);
+}
 
 // Bounds records {centre, extent}. A null renderer, or one whose transform
 // has no hierarchy (logged), answers the default record, so the script never
@@ -71,6 +146,10 @@ const BindingEntry kBindings[] = {
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_SetFirstSlotObject),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetSlotObjectArray),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_HasPropertySheet),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_SetPropertySheet),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetPropertySheet),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_SetSlotPropertySheet),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetSlotPropertySheet),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetBoundsA),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetBoundsB),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetLocalToWorldMatrix),

@@ -50,6 +50,7 @@
 #include "bindings/script1/weighted_renderer_bindings.h"
 #include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_draw_bindings.h"
+#include "bindings/script1/strip_renderer_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
 #include "bindings/script1/sprite_outline_bindings.h"
@@ -291,6 +292,7 @@ void BindingsScript1_RegisterBindings() {
     SpriteDraw_RegisterBindings();
     DeviceState_RegisterBindings();
     CameraDraw_RegisterBindings();
+    StripRenderer_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -95,11 +95,28 @@ void SpriteDraw_SetSwitch(SpriteDrawComponent* c, uint8_t on) {
     if (on != 0) c->flagsWord |= kSpriteDrawSwitchBit;
 }
 
+// The component's property sheet copied into the script's sheet; without
+// one the script's sheet is emptied.
+void SpriteDraw_FillFromAttached(SpriteDrawComponent* c, PropertySheet* out) {
+    if (out == nullptr) return;
+    if (c->attached == nullptr) {
+        PropertySheet_Clear(out);
+        return;
+    }
+    PropertySheet_Assign(out, c->attached);
+}
+
+void SpriteDraw_Query(SpriteDrawComponent* c, int32_t argument, CenterExtentBox* out) {
+    CenterExtentBox record;
+    ::orrery::SpriteDraw_ComputeRecord(c, &record, argument);
+    std::memcpy(out, &record, sizeof record);
+}
+
 // The mesh the component draws, with one reference for the caller, once
 // the component's pending job is done; null without a sprite.
 SharedVertexData* SpriteDraw_AcquireMeshData(SpriteDrawComponent* c) {
     if (c->mode != 0) ::orrery::SpriteDraw_Deform(c);
-    if (c->pendingJob.group != nullptr) ::orrery::SpriteDraw_FinishPendingJob(c);
+    if (c->pendingJob.job != nullptr) ::orrery::SpriteDraw_FinishPendingJob(c);
     SpriteDrawData* data = ::orrery::SpriteDraw_GetRenderData(c);
     if (data == nullptr || data->meshBlock == nullptr) return nullptr;
     SharedVertexData_AddRef(data->meshBlock);
@@ -118,6 +135,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(SpriteDraw_GetFlagA),       ORRERY_SCRIPT_ENTRY(SpriteDraw_SetFlagA),
     ORRERY_SCRIPT_ENTRY(SpriteDraw_GetFlagB),       ORRERY_SCRIPT_ENTRY(SpriteDraw_SetFlagB),
     ORRERY_SCRIPT_ENTRY(SpriteDraw_GetIntegerB),    ORRERY_SCRIPT_ENTRY(SpriteDraw_SetIntegerB),
+    ORRERY_SCRIPT_ENTRY(SpriteDraw_FillFromAttached), ORRERY_SCRIPT_ENTRY(SpriteDraw_Query),
     ORRERY_SCRIPT_ENTRY(SpriteDraw_GetSize),        ORRERY_SCRIPT_ENTRY(SpriteDraw_SetSize),
     ORRERY_SCRIPT_ENTRY(SpriteDraw_GetMode),
     ORRERY_SCRIPT_ENTRY(SpriteDraw_GetThreshold),   ORRERY_SCRIPT_ENTRY(SpriteDraw_SetThreshold),

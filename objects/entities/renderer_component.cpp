@@ -309,6 +309,22 @@ bool Renderer_IsActiveInScene(const Renderer* r) {
     return r->recordIndex != -1 && ((r->rendererFlags2 & 6) != 0 || (r->rendererFlags & kRendererFlagL) != 0);
 }
 
+void Renderer_ClearPropertySheet(Renderer* r) { Release(r->propertyBlock); }
+
+void Renderer_ClearSlotPropertySheet(Renderer* r, int32_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= r->materialRefs.count) {
+        Notify(r);
+        return;
+    }
+    RendererComponent_ReleaseMaterialRef(r, index);
+}
+
+void Renderer_EnsureSlotPropertySheets(Renderer* r) {
+    if (r->materialRefs.count != 0) return;
+    LabeledArray_Resize(r->materialRefs, r->materialIds.count);
+    for (RefCountedObject*& entry : r->materialRefs) entry = nullptr;
+}
+
 bool Renderer_HasAnyPropertySheet(const Renderer* r) {
     if (r->propertyBlock != nullptr) return true;
     for (int64_t i = 0; i < RendererComponent_GetMaterialCount(r); ++i)

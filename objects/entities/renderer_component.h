@@ -177,6 +177,15 @@ bool Renderer_IsActiveInScene(const Renderer* r);
 // The renderer's own property sheet, or a per-slot sheet of a slot below
 // the slot count (the per-slot list may be shorter than the slots).
 bool Renderer_HasAnyPropertySheet(const Renderer* r);
+// The renderer's own property sheet (propertyBlock) dropped, without
+// notifying.
+void Renderer_ClearPropertySheet(Renderer* r);
+// The per-slot sheets (materialRefs) are null or shared references: entry
+// index released; when none is left the list is emptied; then the change
+// is notified, also when the list was empty.
+void Renderer_ClearSlotPropertySheet(Renderer* r, int32_t index);
+// An empty per-slot list sized to the slot count, every entry null.
+void Renderer_EnsureSlotPropertySheets(Renderer* r);
 // No group: true; a group without id lists: false; else whether the first
 // list holds the renderer's id.
 bool Renderer_IsInFirstGroupEntry(const Renderer* r);

@@ -95,6 +95,12 @@ static_assert(offsetof(SharedBlock320, curveScale) == 8);
 static_assert(offsetof(SharedBlock320, gradient) == 120);
 static_assert(offsetof(SharedBlock320, flag) == 312);
 
+// The strip renderers' drawing style is this block: width scale, width
+// curve, colour gradient, the four style integers, the pair, the float and
+// the flag, shared copy-on-write between the strips that use it.
+using StripStyle = SharedBlock320;
+inline constexpr MemoryLabel kStripStyleLabel = 94;
+
 // Scale between colour bytes and gradient floats.
 inline constexpr float kColorByteScale = 255.0f;
 
@@ -107,6 +113,12 @@ void SharedBlock320_Release(SharedBlock320* block);
 
 void SharedBlock320_SetCurveEndValue(SharedBlock320* block, float value);
 void SharedBlock320_SetGradientEndColor(SharedBlock320* block, const uint8_t color[4]);
+// The end-of-strip writes: the last width key (a key at time 1 added when
+// the curve has fewer than two) and the last colour and alpha keys.
+inline void StripStyle_SetEndWidthValue(StripStyle* style, float value) { SharedBlock320_SetCurveEndValue(style, value); }
+inline void StripStyle_SetEndColor(StripStyle* style, const uint8_t color[4]) {
+    SharedBlock320_SetGradientEndColor(style, color);
+}
 // A holder's curve-scale setter: exact compare, make unique, store, notify.
 void SharedBlock320Holder_SetCurveScale(EngineObject* holder, SharedBlock320** block, float value);
 

@@ -125,6 +125,17 @@ void PropertySheet_CopyConstruct(void* memory, uint16_t label, const PropertyShe
     new (memory) PropertySheet(*source, label);
 }
 
+void PropertySheet_Assign(PropertySheet* destination, const PropertySheet* source) {
+    if (destination == source) return;
+    LabeledArray_AssignRange(destination->names, source->names.begin(), source->names.end());
+    LabeledArray_AssignRange(destination->entries, source->entries.begin(), source->entries.end());
+    LabeledArray_AssignRange(destination->data, source->data.begin(), source->data.end());
+    std::memcpy(destination->kindStart, source->kindStart, sizeof(destination->kindStart));
+    std::memcpy(destination->dataStart, source->dataStart, sizeof(destination->dataStart));
+    destination->reserved = source->reserved;
+    destination->enabled = source->enabled;
+}
+
 PropertySheet* PropertySheet_MakeUnique(PropertySheet** holder, uint16_t label) {
     PropertySheet* sheet = *holder;
     if (sheet != nullptr && sheet->refHeader.count.load(std::memory_order_acquire) == 1) return sheet;

@@ -81,6 +81,9 @@ void PropertySheet_CopyConstruct(void* memory, uint16_t label, const PropertyShe
 // gets an empty sheet, a shared one is replaced by a copy (one reference of
 // the old one dropped). Null only when the allocation failed.
 PropertySheet* PropertySheet_MakeUnique(PropertySheet** holder, uint16_t label);
+// Copy-assignment: the destination holds the source's values (its own
+// storage, label and references kept). Assigning a sheet to itself is a no-op.
+void PropertySheet_Assign(PropertySheet* destination, const PropertySheet* source);
 
 // Index of the name in kind's group, -1 when missing.
 int64_t SortedIndexRange_Find(const PropertySheet* sheet, int32_t nameId, int kind);
