@@ -15,6 +15,7 @@
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/stereo/xr_device.h"
 #include "gfx/textures/texture_load.h"
+#include "math/renderer_type_table.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
@@ -34,6 +35,7 @@
 #include "render/loop/frame_render_loop.h"
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/render_loop_context.h"
+#include "render/passes/scene_pass.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "serialize/object_cloning.h"
@@ -855,6 +857,63 @@ TEST_F(SceneLightsDrawTest, LightsReachTheDrawsTheyLight) {
     const float* colour = made[0]->settings->shaderRecord.colour;
     EXPECT_EQ(Slot(kSlotMainLightColor), (std::vector<float>{colour[0], colour[1], colour[2], colour[3]}));
     EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// Each frame asks the started library's renderer type table for the
+// refreshes its renderer kinds have pending before any camera culls: a
+// renderer marked dirty is handed to its kind's refresh once, in the next
+// frame, and a frame with nothing pending refreshes nothing.
+uint32_t g_refreshCalls = 0;
+uint64_t g_refreshedEntries = 0;
+uint32_t g_refreshesBeforeCulling = 0;
+void CountRefresh(void*, ChangedTransformEntry* entries, uint64_t count) {
+    ++g_refreshCalls;
+    g_refreshedEntries += count;
+    // As a renderer kind does: the node keeps its kind's interest bit.
+    for (uint64_t i = 0; i < count; ++i)
+        if (entries[i].hierarchy != nullptr) entries[i].hierarchy->interestMasks[entries[i].nodeIndex] |= entries[i].bits;
+}
+void NoteCulling(RenderFrameScratch* scratch) {
+    if (g_refreshesBeforeCulling == ~0u) g_refreshesBeforeCulling = g_refreshCalls;
+    ScenePass_CullRenderers(scratch);
+}
+
+TEST_F(FrameRenderTest, DirtyRenderersAreRefreshedOnceAFrameBeforeCulling) {
+    ASSERT_NE(g_rendererTypeTable, nullptr) << "start-up makes the table";
+    trace.reset();
+    ScopedHooks<RenderPassSteps> culling(g_renderPassSteps);
+    culling.Edit().cullRenderers = &NoteCulling;
+    NewCamera(u"eye", 0.0f);
+    auto* renderer = dynamic_cast<SpriteDrawComponent*>(ManagedToNativeObject(
+        Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"tile"), Type("SpriteDrawComponent"))));
+    ASSERT_NE(renderer, nullptr);
+    RendererTypeTable_RegisterTypeDefault(g_rendererTypeTable, renderer->rendererFlags & 0x3Fu, 0, &CountRefresh);
+    RendererUpdateContext context{nullptr};
+    RendererTypeTable_Register(g_rendererTypeTable, renderer, &context);
+    table->runFrame(0.02);  // what registration left pending
+
+    const struct {
+        const char* name;
+        bool dirty;
+        uint32_t calls;
+    } cases[] = {{"marked dirty", true, 1}, {"nothing pending", false, 0}, {"marked again", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dirty) RendererTypeTable_MarkTransformDirty(g_rendererTypeTable, renderer);
+        g_refreshCalls = 0;
+        g_refreshedEntries = 0;
+        g_refreshesBeforeCulling = ~0u;
+        table->runFrame(0.02);
+        EXPECT_EQ(g_refreshCalls, c.calls);
+        EXPECT_EQ(g_refreshedEntries, c.calls);
+        EXPECT_EQ(g_refreshesBeforeCulling, c.calls) << "refreshed before the camera culls";
+    }
 }
 
 }  // namespace
