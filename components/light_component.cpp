@@ -41,6 +41,14 @@ LightComponent::~LightComponent() {
 
 void LightComponent::OnActivation(int32_t mode) { LightComponent_OnActivate(this, mode); }
 
+// Becoming active (added to an active entity, switched on again, its owner
+// activated) is when a light joins the registry that frames collect lights
+// from; waiting for its first move would leave a light that never moves out
+// of every frame.
+void LightComponent::Activate() {
+    if (g_lightRegistry != nullptr && !ActiveSet_IsLinked(this)) LightRegistry_Add(g_lightRegistry, this);
+}
+
 void LightComponent::Deactivate() { LightComponent_OnDeactivate(this); }
 
 void LightComponent::SetUp() { LightSettings_Reset(this); }

@@ -34,9 +34,10 @@ public:
     explicit LightComponent(uint16_t label);
     ~LightComponent() override;
 
-    // Activity changes: LightComponent_OnActivate; losing activity runs
-    // LightComponent_OnDeactivate.
+    // Activity changes: LightComponent_OnActivate; becoming active joins the
+    // light registry, losing activity runs LightComponent_OnDeactivate.
     void OnActivation(int32_t mode) override;
+    void Activate() override;
     void Deactivate() override;
     // A light made by a script starts from the reset settings: construction
     // leaves its range, intensity and type zero.

@@ -15,10 +15,12 @@
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/stereo/xr_device.h"
 #include "gfx/textures/texture_load.h"
+#include "math/renderer_type_table.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
 #include "objects/types/object_factory.h"
+#include "components/light_component.h"
 #include "components/sprite_draw_component.h"
 #include "gfx/material.h"
 #include "gfx/render_settings.h"
@@ -29,9 +31,11 @@
 #include "render/camera/scene_renderer.h"
 #include "render/camera/camera_cull.h"
 #include "render/culling/culling_record.h"
+#include "render/lighting/light_settings.h"
 #include "render/loop/frame_render_loop.h"
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/render_loop_context.h"
+#include "render/passes/scene_pass.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "serialize/object_cloning.h"
@@ -759,6 +763,157 @@ TEST_F(SceneRendererDrawTest, MarkersAreDrawnOverTheCamerasScene) {
     g_globalRenderSettings = previous;
     Object_UnregisterInstance(&material);
     EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The scene's lights take part in the main pass: a directional light lights
+// every draw as the main light, a point light lights a renderer within its
+// range as a vertex light, and a light whose range misses the renderer,
+// whose culling mask leaves the renderer's layer out or which is switched
+// off lights nothing until it is switched on again. Scripts cannot set a
+// light's kind and range yet, so the fields are set on the component.
+class SceneLightsDrawTest : public SceneRendererDrawTest {
+protected:
+    LightComponent* NewLight(const char16_t* name, int32_t type, const Vector3f& position, float range,
+                             uint32_t cullingMask = ~0u) {
+        ScriptObject* entity = NewEntity(name);
+        Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
+        auto* light = dynamic_cast<LightComponent*>(
+            ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("LightComponent"))));
+        EXPECT_NE(light, nullptr);
+        if (light == nullptr) return nullptr;
+        light->settings->type = type;
+        light->settings->range = range;
+        light->settings->auxIndex = cullingMask;
+        return light;
+    }
+    // The light constants the frame's last draw was made with.
+    std::vector<float> Slot(int slot) const {
+        const float* v = device->GetGlobalConstantBlock()->words[slot];
+        return {v[0], v[1], v[2], v[3]};
+    }
+    void RunFrameFromCleanConstants() {
+        std::memset(device->GetGlobalConstantBlock()->words, 0, sizeof device->GetGlobalConstantBlock()->words);
+        const uint64_t frame = device->CurrentFrame();
+        table->runFrame(0.02);
+        draws = device->Calls<device_call::DrawDynamicGeometry>(static_cast<int64_t>(frame)).size();
+    }
+    size_t draws = 0;  // of the last frame
+};
+
+TEST_F(SceneLightsDrawTest, LightsReachTheDrawsTheyLight) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    NewRenderer(u"tile", 10.0f);
+    constexpr int32_t kUnlitLayer = 5;
+    struct Case {
+        const char* name;
+        int32_t type;
+        Vector3f position;
+        float range;
+        uint32_t cullingMask;
+        bool main;    // lights the draw as the main light
+        bool vertex;  // lights the draw as a vertex light
+    };
+    const Case cases[] = {
+        {"directional", 1, {0.0f, 0.0f, 0.0f}, 10.0f, ~0u, true, false},
+        {"point light reaching the renderer", 2, {1.0f, 0.0f, 9.0f}, 5.0f, ~0u, false, true},
+        {"point light out of reach", 2, {1.0f, 0.0f, 30.0f}, 5.0f, ~0u, false, false},
+        {"point light leaving the layer out", 2, {1.0f, 0.0f, 9.0f}, 5.0f, ~0u & ~1u, false, false},
+        {"directional leaving the layer out", 1, {0.0f, 0.0f, 0.0f}, 10.0f, 1u << kUnlitLayer, false, false},
+    };
+    std::vector<LightComponent*> made;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LightComponent* light = NewLight(u"light", c.type, c.position, c.range, c.cullingMask);
+        ASSERT_NE(light, nullptr);
+        made.push_back(light);
+        RunFrameFromCleanConstants();
+        ASSERT_EQ(draws, 1u) << "one tile drawn";
+        const float* colour = light->settings->shaderRecord.colour;
+        const std::vector<float> lit{colour[0], colour[1], colour[2], colour[3]};
+        const std::vector<float> none{0.0f, 0.0f, 0.0f, 0.0f};
+        EXPECT_EQ(Slot(kSlotMainLightColor), c.main ? lit : none);
+        if (c.main) {
+            EXPECT_EQ(Slot(kSlotMainLightDirection), (std::vector<float>{-0.0f, -0.0f, -1.0f, 0.0f}));
+        }
+        EXPECT_EQ(Slot(kSlotVertexLightColor), c.vertex ? lit : none);
+        EXPECT_EQ(Slot(kSlotFourLightX)[0], c.vertex ? c.position.x : 0.0f);
+
+        // Switched off, the light is gone from the next frame.
+        BaseComponent_SetEnabled(light, false);
+        RunFrameFromCleanConstants();
+        EXPECT_EQ(Slot(kSlotMainLightColor), none);
+        EXPECT_EQ(Slot(kSlotVertexLightColor), none);
+    }
+    // Switched on again without having moved, the directional light is back.
+    BaseComponent_SetEnabled(made[0], true);
+    RunFrameFromCleanConstants();
+    const float* colour = made[0]->settings->shaderRecord.colour;
+    EXPECT_EQ(Slot(kSlotMainLightColor), (std::vector<float>{colour[0], colour[1], colour[2], colour[3]}));
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// Each frame asks the started library's renderer type table for the
+// refreshes its renderer kinds have pending before any camera culls: a
+// renderer marked dirty is handed to its kind's refresh once, in the next
+// frame, and a frame with nothing pending refreshes nothing.
+uint32_t g_refreshCalls = 0;
+uint64_t g_refreshedEntries = 0;
+uint32_t g_refreshesBeforeCulling = 0;
+void CountRefresh(void*, ChangedTransformEntry* entries, uint64_t count) {
+    ++g_refreshCalls;
+    g_refreshedEntries += count;
+    // As a renderer kind does: the node keeps its kind's interest bit.
+    for (uint64_t i = 0; i < count; ++i)
+        if (entries[i].hierarchy != nullptr) entries[i].hierarchy->interestMasks[entries[i].nodeIndex] |= entries[i].bits;
+}
+void NoteCulling(RenderFrameScratch* scratch) {
+    if (g_refreshesBeforeCulling == ~0u) g_refreshesBeforeCulling = g_refreshCalls;
+    ScenePass_CullRenderers(scratch);
+}
+
+TEST_F(FrameRenderTest, DirtyRenderersAreRefreshedOnceAFrameBeforeCulling) {
+    ASSERT_NE(g_rendererTypeTable, nullptr) << "start-up makes the table";
+    trace.reset();
+    ScopedHooks<RenderPassSteps> culling(g_renderPassSteps);
+    culling.Edit().cullRenderers = &NoteCulling;
+    NewCamera(u"eye", 0.0f);
+    auto* renderer = dynamic_cast<SpriteDrawComponent*>(ManagedToNativeObject(
+        Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"tile"), Type("SpriteDrawComponent"))));
+    ASSERT_NE(renderer, nullptr);
+    RendererTypeTable_RegisterTypeDefault(g_rendererTypeTable, renderer->rendererFlags & 0x3Fu, 0, &CountRefresh);
+    RendererUpdateContext context{nullptr};
+    RendererTypeTable_Register(g_rendererTypeTable, renderer, &context);
+    table->runFrame(0.02);  // what registration left pending
+
+    const struct {
+        const char* name;
+        bool dirty;
+        uint32_t calls;
+    } cases[] = {{"marked dirty", true, 1}, {"nothing pending", false, 0}, {"marked again", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dirty) RendererTypeTable_MarkTransformDirty(g_rendererTypeTable, renderer);
+        g_refreshCalls = 0;
+        g_refreshedEntries = 0;
+        g_refreshesBeforeCulling = ~0u;
+        table->runFrame(0.02);
+        EXPECT_EQ(g_refreshCalls, c.calls);
+        EXPECT_EQ(g_refreshedEntries, c.calls);
+        EXPECT_EQ(g_refreshesBeforeCulling, c.calls) << "refreshed before the camera culls";
+    }
 }
 
 }  // namespace

@@ -37,9 +37,13 @@ void Math_Install() {
     TransformComponent_InstallHierarchyAccess();
     TransformNode_InstallHooks({&NodeOfTransform});
     TetraMesh_InstallHooks({&TetraMesh_BuildCombinedSet});
+    // The renderer kinds register with the table as they start; the frame
+    // asks it for their pending refreshes before cameras cull.
+    if (g_rendererTypeTable == nullptr) RendererTypeTable_Create();
 }
 
 void Math_Uninstall() {
+    RendererTypeTable_Destroy();
     RendererTransformDirty_UninstallHooks();
     RendererJobScheduler_UninstallHooks();
     TetraMesh_UninstallHooks();

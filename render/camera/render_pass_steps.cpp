@@ -1,5 +1,7 @@
 #include "render/camera/render_pass_steps.h"
 
+#include "math/renderer_type_table.h"
+
 #include <new>
 
 #include "core/memory/memory_label.h"
@@ -59,5 +61,11 @@ void ReplacementTagRender(void* work, Shader* shader, const char* tag, GlobalRen
 }
 
 void RendererTypes_UpdateAll() { g_renderPassSteps.Call(&RenderPassSteps::updateRendererTypes); }
+
+void RendererTypes_SchedulePending() {
+    if (g_rendererTypeTable == nullptr) return;
+    RendererUpdateContext context{nullptr};
+    RendererTypeTable_ScheduleUpdates(g_rendererTypeTable, &context);
+}
 
 }  // namespace orrery

@@ -90,5 +90,9 @@ void RenderPass_Release(PreparedRenderPass* pass);
 void DepthPass_Render(void* work, Shader* replacement, GlobalRenderState* state);
 void ReplacementTagRender(void* work, Shader* shader, const char* tag, GlobalRenderState* state);
 void RendererTypes_UpdateAll();
+// Schedules the refresh jobs of every renderer type whose renderers'
+// transforms changed since the last call and waits for them; nothing
+// without the renderer type table.
+void RendererTypes_SchedulePending();
 
 }  // namespace orrery

@@ -12,6 +12,7 @@
 #include "render/camera/camera_rendered_registry.h"
 #include "render/camera/camera_stereo_render.h"
 #include "render/camera/ordered_camera_list.h"
+#include "render/camera/render_pass_steps.h"
 #include "render/camera/scene_renderer.h"
 #include "render/device/global_render_state.h"
 #include "render/device/render_device_state.h"
@@ -132,6 +133,8 @@ void FrameRenderLoop_SortCameraIds(LabeledArray<int32_t>& ids) {
 
 FrameRenderSummary FrameRenderLoop_RenderCameras(SceneRenderer* renderer) {
     if (renderer == nullptr) renderer = LocalStatic_GetOrCreate();
+    // Renderers whose transforms moved refresh what culling reads of them.
+    RendererTypes_SchedulePending();
     // Every camera of the frame culls the scene's renderers as they stand now.
     SceneDrawSources_Publish();
     FrameRenderSummary summary;

@@ -28,12 +28,13 @@ bool Passes_Install() {
     CameraPass_InstallHooks({&RunCameraPassPipeline});
     RenderPassServices_InstallHooks({});  // no pass blits into surfaces yet
     CameraFirstPass_InstallHooks({});
-    // The scene draw and the renderer culling are the passes'; the prepared
-    // pass, the depth and tag renders and the renderer types' update have no
-    // pass of their own yet.
+    // The scene draw, the renderer culling and the renderer types' update
+    // before a camera draws are the passes'; the prepared pass and the depth
+    // and tag renders have no pass of their own yet.
     RenderPassSteps steps{};
     steps.renderScene = &ScenePass_RenderCamera;
     steps.cullRenderers = &ScenePass_CullRenderers;
+    steps.updateRendererTypes = &RendererTypes_SchedulePending;
     RenderPassSteps_InstallHooks(steps);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "render/passes/main_pass.h"
 #include "render/passes/mesh_draw_callbacks.h"
 #include "render/passes/renderer_cull_jobs.h"
+#include "render/passes/scene_lights.h"
 #include "services/jobs/job_queue.h"
 #include "services/jobs/job_system.h"
 
@@ -80,6 +81,10 @@ uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch) {
         records.push_back({static_cast<int32_t>(i), 0, ViewDepth(worldToCamera, item.nodeData.worldBox.center), 0,
                            kGeometryQueue});
     }
+    SceneLightSet lights;
+    SceneLights_Prepare(camera, scratch, &lights);
+    lights.list = &list;
+
     MainPassInput input;
     input.owner = camera;
     input.list = &list;
@@ -87,9 +92,15 @@ uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch) {
     input.recordCount = static_cast<uint32_t>(records.size());
     input.flags = kMainPassOneJob;
     input.renderState = GlobalRenderState_Get();
+    input.lights = lights.passLights.data();
+    input.lightCount = static_cast<int32_t>(lights.passLights.size());
+    input.hasMainLight = lights.setup.mainLightPresent;
+    input.services.assignLights = &SceneLights_Assign;
+    input.services.user = &lights;
     MainPassRecord* pass = MainPass_Prepare(input);
     const uint32_t drawn = pass != nullptr ? static_cast<uint32_t>(records.size()) - pass->undrawn : 0;
     MainPass_Release(pass);
+    SceneLights_Release(&lights);
     DrawItemList_Clear(&list, false);
     return drawn;
 }
