@@ -12,6 +12,7 @@
 #include "bindings/script1/script1_module.h"
 #include "components/light_component.h"
 #include "components/components_module.h"
+#include "display/display_module.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
 #include "library/export_table.h"
@@ -19,6 +20,8 @@
 #include "math/transform_component.h"
 #include "objects/entities/draw_order_group.h"
 #include "navigation/navigation_module.h"
+#include "net/net_module.h"
+#include "nodes/nodes_module.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/entities/renderer_component.h"
@@ -42,6 +45,7 @@
 #include "serialize/stream_test_support.h"
 #include "serialize/serialize_module.h"
 #include "simulation/simulation_module.h"
+#include "text/text_module.h"
 
 namespace orrery {
 namespace {
@@ -50,6 +54,7 @@ std::vector<std::span<const EngineClass>> ModuleClassLists() {
     return {Serialize_Classes(),  Math_Classes(),       Image_Classes(),     Gfx_Classes(),
             Render_Classes(),     Lighting_Classes(),   Textures_Classes(),  Components_Classes(),
             Physics2D_Classes(),  Navigation_Classes(), Simulation_Classes(), Audio_Classes(),
+            Net_Classes(),        Text_Classes(),       Nodes_Classes(),     Display_Classes(),
             BindingsScript1_Classes(), JointComponents2D_Classes()};
 }
 
