@@ -227,6 +227,9 @@ TEST_F(EngineClassesScriptTest, CopyKeepsTheLightAndTheBodyWithTheirValues) {
     ASSERT_NE(body, nullptr);
     body->maskA = 0x30;
     body->maskB = 0x4;
+    body->linearDamping = 0.75f;
+    body->mode = BodyMode2D::Static;
+    body->customCenter = {1.0f, 2.0f};
 
     ScriptObject* copy = Call<ScriptObject*>("Object_Instantiate", entity);
     auto* native = dynamic_cast<GameEntity*>(ManagedToNativeObject(copy));
@@ -246,6 +249,9 @@ TEST_F(EngineClassesScriptTest, CopyKeepsTheLightAndTheBodyWithTheirValues) {
     EXPECT_NE(copiedBody, body);
     EXPECT_EQ(copiedBody->maskA, 0x30u);
     EXPECT_EQ(copiedBody->maskB, 0x4u);
+    EXPECT_EQ(copiedBody->linearDamping, 0.75f);
+    EXPECT_EQ(copiedBody->mode, BodyMode2D::Static);
+    EXPECT_EQ(copiedBody->customCenter.y, 2.0f);
     EXPECT_EQ(copiedBody->owner, native);
 }
 
