@@ -21,6 +21,7 @@
 #include "gfx/renderer_component_transfer.h"
 #include "gfx/textures/texture_streaming.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/resource_object.h"
 #include "gfx/resource_view_registry.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "gfx/targets/updatable_render_target.h"
@@ -85,6 +86,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {ImageTexture_Class(), nullptr},
         {GeneratedTexture_Class(), nullptr},
         {TextureClassC_Class(), nullptr},
+        {ResourceObject_Class(), nullptr},
         {ArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<ArrayTexture, ArrayTexture_TransferWrite, ArrayTexture_TransferRead>},
         {CubeArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<CubeArrayTexture, CubeArrayTexture_TransferWrite, CubeArrayTexture_TransferRead>},
         {StreamTexture_Class(), nullptr},

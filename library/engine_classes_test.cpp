@@ -38,6 +38,7 @@
 #include "scripting/component_lookup.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
+#include "scripting/scripting_module.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/classes/probe_set_asset.h"
 #include "serialize/object_cloning.h"
@@ -54,7 +55,7 @@ std::vector<std::span<const EngineClass>> ModuleClassLists() {
     return {Serialize_Classes(),  Math_Classes(),       Image_Classes(),     Gfx_Classes(),
             Render_Classes(),     Lighting_Classes(),   Textures_Classes(),  Components_Classes(),
             Physics2D_Classes(),  Navigation_Classes(), Simulation_Classes(), Audio_Classes(),
-            Net_Classes(),        Text_Classes(),       Nodes_Classes(),     Display_Classes(),
+            Scripting_Classes(),  Net_Classes(),        Text_Classes(),       Nodes_Classes(),     Display_Classes(),
             BindingsScript1_Classes(), JointComponents2D_Classes()};
 }
 

@@ -3,6 +3,7 @@
 #include "scripting/script_tasks.h"
 
 #include "objects/identity/engine_object.h"
+#include "scripting/binding_support.h"
 #include "scripting/deferred_object_queue.h"
 #include "scripting/global_int_pair_setting.h"
 #include "scripting/script_jobs.h"
@@ -29,7 +30,16 @@ void ReleaseManagedWrapper(EngineObject* object) {
 
 }  // namespace
 
+std::span<const EngineClass> Scripting_Classes() {
+    static const EngineClass kClasses[] = {
+        {NamedBitsetObject_Class(), nullptr},
+        {ControllerTarget_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Scripting_Install() {
+    EngineClasses_Register(Scripting_Classes());
     EngineObject_InstallHooks({&ReleaseManagedWrapper});
     GlobalIntPairSetting_InstallDefaults();
     return true;
@@ -43,6 +53,7 @@ void Scripting_Uninstall() {
     GlobalIntPairCompute_UninstallHooks();
     GlobalIntPairApply_UninstallHooks();
     JobSystem_ReleaseTypeInfos();
+    EngineClasses_Unregister(Scripting_Classes());
 }
 
 }  // namespace orrery
