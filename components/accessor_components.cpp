@@ -3,7 +3,25 @@
 #include <algorithm>
 #include <new>
 
+#include "objects/types/class_declaration.h"
+
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(LevelMaskComponent, BaseComponent_Class(), 3720, kClassPlain)
+ORRERY_ENGINE_CLASS(ColourComponent, BaseComponent_Class(), 3721, kClassPlain)
+ORRERY_ENGINE_CLASS(DirtyTrackedComponent, BaseComponent_Class(), 3722, kClassPlain)
+ORRERY_ENGINE_CLASS(VectorPairComponent, BaseComponent_Class(), 3723, kClassPlain)
+ORRERY_ENGINE_CLASS(FlagWordComponent, BaseComponent_Class(), 3724, kClassPlain)
+ORRERY_ENGINE_CLASS(ReferencingComponent, BaseComponent_Class(), 3725, kClassPlain)
+ORRERY_ENGINE_CLASS(RenderHandleComponent, BaseComponent_Class(), 3726, kClassPlain)
+ORRERY_ENGINE_CLASS(AppliedSettingsComponent, BaseComponent_Class(), 3727, kClassPlain)
+ORRERY_ENGINE_CLASS(TransformBackedComponent, BaseComponent_Class(), 3728, kClassPlain)
+ORRERY_ENGINE_CLASS(RegisteredComponent, BaseComponent_Class(), 3729, kClassPlain)
+ORRERY_ENGINE_CLASS(ForwardedFlagComponent, BaseComponent_Class(), 3730, kClassPlain)
+ORRERY_ENGINE_CLASS(ReloadingReferenceComponent, BaseComponent_Class(), 3731, kClassPlain)
+ORRERY_ENGINE_CLASS(RecordArrayComponent, BaseComponent_Class(), 3732, kClassPlain)
+ORRERY_ENGINE_CLASS(ScriptConstructedObject, RootClassDescriptor_Get(), 3733, kClassPlain)
+ORRERY_ENGINE_CLASS(ScriptConstructedRecord, ScriptConstructedObject_Class(), 3734, kClassPlain)
 
 float g_accessorGlobalScalar = 0.0f;
 ComponentManager g_componentManager;

@@ -21,6 +21,7 @@ inline uint8_t LevelMask_FromLevel(int32_t level) {
 class LevelMaskComponent : public BaseComponent {
 public:
     explicit LevelMaskComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     int32_t registration = -1;  // -1: not registered with its manager
     uint8_t mask = 0;
 };
@@ -34,6 +35,7 @@ uint8_t Colour_ChannelToByte(float channel);
 class ColourComponent : public BaseComponent {
 public:
     explicit ColourComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     ColorRGBA32 colour{255, 255, 255, 255};
     int32_t renderHandle = 0;  // 0: not in a render list
     uint64_t renderUpdates = 0;
@@ -42,6 +44,7 @@ public:
 class DirtyTrackedComponent : public BaseComponent {
 public:
     explicit DirtyTrackedComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     Vector3f vectorA{}, vectorB{};
     float scalar = 0.0f;
     uint32_t words[9] = {};
@@ -53,12 +56,14 @@ bool DirtyTracked_Differs(float stored, float value);
 class VectorPairComponent : public BaseComponent {
 public:
     explicit VectorPairComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     Vector3f vectorA{}, vectorB{};
 };
 
 class FlagWordComponent : public BaseComponent {
 public:
     explicit FlagWordComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     uint8_t flag = 0;
     uint32_t word = 0;
     uint8_t flagTwo = 0;
@@ -74,6 +79,7 @@ inline constexpr uint16_t kScriptConstructedLabel = 0x3A;
 class ScriptConstructedObject : public EngineObject {
 public:
     explicit ScriptConstructedObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     void SetUp() override { ++setUps; }
     void SetUpWithMode(int32_t mode) override {
         postCreateMode = mode;
@@ -87,6 +93,7 @@ inline constexpr size_t kScriptConstructedRecordBytes = 440;
 class ScriptConstructedRecord : public ScriptConstructedObject {
 public:
     explicit ScriptConstructedRecord(uint16_t label) : ScriptConstructedObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     uint8_t body[kScriptConstructedRecordBytes - sizeof(ScriptConstructedObject)] = {};
 };
 static_assert(sizeof(ScriptConstructedRecord) == kScriptConstructedRecordBytes);
@@ -97,6 +104,7 @@ ScriptConstructedRecord* NativeObject_Construct(void* memory, uint16_t label);
 class ReferencingComponent : public BaseComponent {
 public:
     explicit ReferencingComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     int32_t reference = 0;
 };
 
@@ -104,6 +112,7 @@ public:
 class RenderHandleComponent : public BaseComponent {
 public:
     explicit RenderHandleComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     float scalarA = 0.0f, scalarB = 0.0f;
     uint8_t record[16] = {};
     int32_t reference = 0;
@@ -116,6 +125,7 @@ void RenderRecord_Update(RenderHandleComponent* component);
 class AppliedSettingsComponent : public BaseComponent {
 public:
     explicit AppliedSettingsComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     virtual void ApplySettings() { ++applied; }
     float scalars[5] = {};
     uint8_t flag = 0;
@@ -127,6 +137,7 @@ public:
 class TransformBackedComponent : public BaseComponent {
 public:
     explicit TransformBackedComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     Vector3f vector{};
     float scalar = 0.0f;
     uint64_t transformUpdates = 0;
@@ -145,6 +156,7 @@ extern ComponentManager g_componentManager;
 class RegisteredComponent : public BaseComponent {
 public:
     explicit RegisteredComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     uint8_t flag = 0;
     uint32_t word = 0;
     uint8_t dirty = 0;
@@ -159,6 +171,7 @@ void ComponentManager_Reregister(ComponentManager* manager, int32_t slot, Regist
 class ForwardedFlagComponent : public BaseComponent {
 public:
     explicit ForwardedFlagComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     uint8_t flag = 0;
     int32_t handle = -1;  // -1: not known to the external manager
 };
@@ -177,6 +190,7 @@ void ExternalManager_SetFlag(ExternalManager* manager, uint64_t handleA, uint64_
 class ReloadingReferenceComponent : public BaseComponent {
 public:
     explicit ReloadingReferenceComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     virtual void Unload() { ++unloads; }
     virtual void Reload() { ++reloads; }
     int32_t reference = 0;
@@ -192,9 +206,27 @@ class RecordArrayComponent : public BaseComponent {
 public:
     explicit RecordArrayComponent(uint16_t label) : BaseComponent(label) { LabeledArray_Init(records, kLabel); }
     ~RecordArrayComponent() override { LabeledArray_FreeAndReset(records); }
+    const ClassRecord* ClassDescriptor() const override;
     static constexpr MemoryLabel kLabel = 2;
     LabeledArray<Record32> records;
 };
+
+// Their records; none has a stored form.
+ClassRecord* LevelMaskComponent_Class();
+ClassRecord* ColourComponent_Class();
+ClassRecord* DirtyTrackedComponent_Class();
+ClassRecord* VectorPairComponent_Class();
+ClassRecord* FlagWordComponent_Class();
+ClassRecord* ReferencingComponent_Class();
+ClassRecord* RenderHandleComponent_Class();
+ClassRecord* AppliedSettingsComponent_Class();
+ClassRecord* TransformBackedComponent_Class();
+ClassRecord* RegisteredComponent_Class();
+ClassRecord* ForwardedFlagComponent_Class();
+ClassRecord* ReloadingReferenceComponent_Class();
+ClassRecord* RecordArrayComponent_Class();
+ClassRecord* ScriptConstructedObject_Class();
+ClassRecord* ScriptConstructedRecord_Class();
 
 // A scalar scripts share.
 extern float g_accessorGlobalScalar;

@@ -1,5 +1,6 @@
 #include "components/components_module.h"
 
+#include "components/accessor_components.h"
 #include "components/colour_source_component.h"
 #include "components/capture_components.h"
 #include "components/embedded_interface.h"
@@ -156,6 +157,21 @@ std::span<const EngineClass> Components_Classes() {
         {SpriteDrawComponent_Class(), nullptr},
         {RingStrip_Class(), nullptr},
         {PointStrip_Class(), nullptr},
+        {LevelMaskComponent_Class(), nullptr},
+        {ColourComponent_Class(), nullptr},
+        {DirtyTrackedComponent_Class(), nullptr},
+        {VectorPairComponent_Class(), nullptr},
+        {FlagWordComponent_Class(), nullptr},
+        {ReferencingComponent_Class(), nullptr},
+        {RenderHandleComponent_Class(), nullptr},
+        {AppliedSettingsComponent_Class(), nullptr},
+        {TransformBackedComponent_Class(), nullptr},
+        {RegisteredComponent_Class(), nullptr},
+        {ForwardedFlagComponent_Class(), nullptr},
+        {ReloadingReferenceComponent_Class(), nullptr},
+        {RecordArrayComponent_Class(), nullptr},
+        {ScriptConstructedObject_Class(), nullptr},
+        {ScriptConstructedRecord_Class(), nullptr},
     };
     return kClasses;
 }

@@ -24,6 +24,7 @@
 #include "gfx/renderer_component_transfer.h"
 #include "gfx/textures/texture_streaming.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/resource_object.h"
 #include "gfx/resource_view_registry.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "gfx/targets/updatable_render_target.h"
@@ -32,6 +33,7 @@
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/textures/cube_array_texture.h"
 #include "gfx/textures/stream_texture.h"
+#include "gfx/textures/texture_class_c.h"
 #include "gfx/textures/texture_transfer.h"
 #include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
@@ -84,6 +86,10 @@ std::span<const EngineClass> Gfx_Classes() {
         // The renderer base's record lies with the object model, its stored form here.
         {RendererComponent_Class(), &kCloneEntriesWithoutRemapOf<RendererComponent, RendererComponent_BinaryWriteTransfer, RendererComponent_BinaryReadTransfer>},
         {TextureBase_Class(), nullptr},
+        {ImageTexture_Class(), nullptr},
+        {GeneratedTexture_Class(), nullptr},
+        {TextureClassC_Class(), nullptr},
+        {ResourceObject_Class(), nullptr},
         {ArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<ArrayTexture, ArrayTexture_TransferWrite, ArrayTexture_TransferRead>},
         {CubeArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<CubeArrayTexture, CubeArrayTexture_TransferWrite, CubeArrayTexture_TransferRead>},
         {StreamTexture_Class(), nullptr},

@@ -2,8 +2,11 @@
 
 #include "gfx/device/graphics_device.h"
 #include "image/texture_format_table.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(ResourceObject, RootClassDescriptor_Get(), 3079, kClassPlain)
 
 const int32_t* g_resourceQualitySetting = nullptr;
 

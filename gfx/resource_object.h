@@ -41,6 +41,7 @@ class ResourceObject : public EngineObject {
 public:
     explicit ResourceObject(uint16_t label);
     ~ResourceObject() override;
+    const ClassRecord* ClassDescriptor() const override;
 
     // The format the object reports (a texture format code).
     virtual uint32_t Format() const { return format; }
@@ -61,6 +62,7 @@ public:
     LabeledArray<uint8_t> data;
     LabeledArray<uint32_t> levelOffsets;
 };
+ClassRecord* ResourceObject_Class();
 
 uint64_t ResourceObject_OffsetOf(const ResourceObject* object, uint64_t value);
 void* ResourceObject_BackingRecord(const ResourceObject* object);

@@ -15,6 +15,7 @@
 namespace orrery {
 
 ORRERY_ENGINE_CLASS(TextureBase, ::orrery::RootClassDescriptor_Get(), 3070, kClassPlain)
+ORRERY_ENGINE_CLASS(ImageTexture, TextureBase_Class(), 3076, kClassPlain)
 
 ImageTexture::ImageTexture(uint16_t label) : TextureBase(label) {
     LabeledArray_Init(pixels, label);

@@ -102,6 +102,7 @@ class ImageTexture : public TextureBase {
 public:
     explicit ImageTexture(uint16_t label);
     ~ImageTexture() override;
+    const ClassRecord* ClassDescriptor() const override;
 
     int32_t DataWidth() const override { return width; }
     int32_t DataHeight() const override { return height; }
@@ -148,6 +149,7 @@ public:
     void ApplyWithoutLevels() override;
     bool Reinitialize(int32_t width, int32_t height, int32_t format, bool srgb, bool mipChain) override;
 };
+ClassRecord* ImageTexture_Class();
 
 // The largest CPU copy an image texture is made with.
 inline constexpr uint64_t kImageTextureMaxBytes = uint64_t{1} << 31;

@@ -12,6 +12,7 @@
 #include "bindings/script1/script1_module.h"
 #include "components/light_component.h"
 #include "components/components_module.h"
+#include "display/display_module.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
 #include "library/export_table.h"
@@ -19,6 +20,8 @@
 #include "math/transform_component.h"
 #include "objects/entities/draw_order_group.h"
 #include "navigation/navigation_module.h"
+#include "net/net_module.h"
+#include "nodes/nodes_module.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/entities/renderer_component.h"
@@ -35,6 +38,7 @@
 #include "scripting/component_lookup.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
+#include "scripting/scripting_module.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/classes/probe_set_asset.h"
 #include "serialize/object_cloning.h"
@@ -42,6 +46,7 @@
 #include "serialize/stream_test_support.h"
 #include "serialize/serialize_module.h"
 #include "simulation/simulation_module.h"
+#include "text/text_module.h"
 
 namespace orrery {
 namespace {
@@ -50,6 +55,7 @@ std::vector<std::span<const EngineClass>> ModuleClassLists() {
     return {Serialize_Classes(),  Math_Classes(),       Image_Classes(),     Gfx_Classes(),
             Render_Classes(),     Lighting_Classes(),   Textures_Classes(),  Components_Classes(),
             Physics2D_Classes(),  Navigation_Classes(), Simulation_Classes(), Audio_Classes(),
+            Scripting_Classes(),  Net_Classes(),        Text_Classes(),       Nodes_Classes(),     Display_Classes(),
             BindingsScript1_Classes(), JointComponents2D_Classes()};
 }
 
@@ -222,6 +228,9 @@ TEST_F(EngineClassesScriptTest, CopyKeepsTheLightAndTheBodyWithTheirValues) {
     ASSERT_NE(body, nullptr);
     body->maskA = 0x30;
     body->maskB = 0x4;
+    body->linearDamping = 0.75f;
+    body->mode = BodyMode2D::Static;
+    body->customCenter = {1.0f, 2.0f};
 
     ScriptObject* copy = Call<ScriptObject*>("Object_Instantiate", entity);
     auto* native = dynamic_cast<GameEntity*>(ManagedToNativeObject(copy));
@@ -241,6 +250,9 @@ TEST_F(EngineClassesScriptTest, CopyKeepsTheLightAndTheBodyWithTheirValues) {
     EXPECT_NE(copiedBody, body);
     EXPECT_EQ(copiedBody->maskA, 0x30u);
     EXPECT_EQ(copiedBody->maskB, 0x4u);
+    EXPECT_EQ(copiedBody->linearDamping, 0.75f);
+    EXPECT_EQ(copiedBody->mode, BodyMode2D::Static);
+    EXPECT_EQ(copiedBody->customCenter.y, 2.0f);
     EXPECT_EQ(copiedBody->owner, native);
 }
 

@@ -16,13 +16,14 @@ constexpr int kLibraryDebugThreshold = 2;
 // What the install step made; a settings object someone else installed stays theirs.
 ModuleSettings* g_ownSettings = nullptr;
 
+}  // namespace
+
 std::span<const EngineClass> Net_Classes() {
     static const EngineClass kClasses[] = {
         {ResultObject_Class(), nullptr},
     };
     return kClasses;
 }
-}  // namespace
 
 bool Net_Install() {
     EngineClasses_Register(Net_Classes());

@@ -4,8 +4,13 @@
 // reach each session's log. Uninstall frees both objects; harmless twice.
 #pragma once
 
+#include <span>
+
+#include "serialize/engine_classes.h"
+
 namespace orrery {
 
+std::span<const EngineClass> Net_Classes();
 bool Net_Install();
 void Net_Uninstall();
 

@@ -1,6 +1,10 @@
 #include "objects/engine_forwarding.h"
 
+#include "objects/types/class_declaration.h"
+
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(ForwardedObject, RootClassDescriptor_Get(), 3739, kClassPlain)
 
 const uint32_t* g_engineGlobalCounter = nullptr;
 uint8_t g_engineGlobalFlag = 0;

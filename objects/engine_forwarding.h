@@ -29,6 +29,7 @@ bool Object_IsInScriptClassRange(const EngineObject* object);
 class ForwardedObject : public EngineObject {
 public:
     explicit ForwardedObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     virtual bool Operation0();
     virtual void Operation2(uint64_t a, uint64_t b);
     virtual void Operation3(uint64_t a, uint64_t b);
@@ -45,6 +46,7 @@ public:
     bool answer0 = false;
     intptr_t answer21 = 0;
 };
+ClassRecord* ForwardedObject_Class();
 
 // Small records' byte flags.
 struct ByteFlagRecord {

@@ -44,11 +44,44 @@ void Wake(b2Body* body) { body->SetAwake(true); }  // awake flag set, sleep time
 
 constexpr const char* kBodyComponent2DTypeName = "BodyComponent2D";
 
+// A stored mode the body does not know reads as dynamic, the mode the
+// library body would get for it anyway.
+BodyMode2D BodyMode2D_FromStored(int32_t stored) {
+    switch (stored) {
+        case static_cast<int32_t>(BodyMode2D::Kinematic):
+            return BodyMode2D::Kinematic;
+        case static_cast<int32_t>(BodyMode2D::Static):
+            return BodyMode2D::Static;
+        default:
+            return BodyMode2D::Dynamic;
+    }
+}
+
+// The settings scripts give the body, in field order; the library body,
+// its record and the space it lives in are made again when the copy joins
+// a space.
 template <class T>
 void BodyComponent2D_Transfer(BodyComponent2D& body, T& t) {
     t.template With<OwnerRefCodec>("", body.owner);
+    t.Field("linearDamping", body.linearDamping);
+    t.Field("angularDamping", body.angularDamping);
+    t.Bool("massFlag", body.massFlag);
+    t.Bool("shapeRebuildFlag", body.shapeRebuildFlag);
+    t.Align();
+    t.Field("optionBits", body.optionBits);
+    t.Field("intOption", body.intOption);
+    int32_t mode = static_cast<int32_t>(body.mode);
+    t.Field("mode", mode);
+    body.mode = BodyMode2D_FromStored(mode);
+    t.Field("linkedObjectId", body.linkedObjectId);
     t.Field("maskA", body.maskA);
     t.Field("maskB", body.maskB);
+    t.Bool("customCenterSet", body.customCenterSet);
+    t.Bool("customInertiaSet", body.customInertiaSet);
+    t.Align();
+    t.Field("customCenterX", body.customCenter.x);
+    t.Field("customCenterY", body.customCenter.y);
+    t.Field("customInertia", body.customInertia);
 }
 
 }  // namespace

@@ -11,10 +11,15 @@
 #include "core/lockfree/lock_free_stack.h"
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/class_declaration.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(NamedBitsetObject, RootClassDescriptor_Get(), 3735, kClassPlain)
+ORRERY_ENGINE_CLASS(ControllerTarget, RootClassDescriptor_Get(), 3736, kClassPlain)
+
 namespace {
 
 void Report(const std::string& message) { LogReport_Simple(message.c_str(), __FILE__, __LINE__); }

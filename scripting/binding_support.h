@@ -114,8 +114,10 @@ struct NamedBitsetOwner {
 class NamedBitsetObject : public EngineObject {
 public:
     using EngineObject::EngineObject;
+    const ClassRecord* ClassDescriptor() const override;
     NamedBitsetOwner bits{};
 };
+ClassRecord* NamedBitsetObject_Class();
 void NamedBitset_ListMembersOf(LabeledArray<NamedEntry>* out, const void* owner, const NamedBitset& bits,
                                const ShortString* names, uint64_t nameCount);
 // Resolves the object by instance id and lists a copy of its first bitset;
@@ -137,6 +139,7 @@ struct ControllerLayer {
 class ControllerTarget : public EngineObject {
 public:
     using EngineObject::EngineObject;
+    const ClassRecord* ClassDescriptor() const override;
     virtual bool AcceptEntryIndex(int32_t index) = 0;
     // Starts the entry; the upper 16 bits of the result are 0xFFFF when
     // nothing started.
@@ -145,6 +148,7 @@ public:
     int32_t layerCount = 0;
     int32_t currentLayer = 0;
 };
+ClassRecord* ControllerTarget_Class();
 // What the selection reads of a controller component: scripting sits below
 // the animation module, which holds the component itself.
 struct ControllerTargetRecord {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "objects/identity/engine_object.h"
+#include "scripting/binding_support.h"
 #include "scripting/deferred_object_queue.h"
 #include "scripting/script_diagnostics.h"
 #include "scripting/global_int_pair_setting.h"
@@ -38,6 +39,14 @@ std::span<const EngineClass> Scripting_Classes() {
 }
 
 }  // namespace
+
+std::span<const EngineClass> Scripting_Classes() {
+    static const EngineClass kClasses[] = {
+        {NamedBitsetObject_Class(), nullptr},
+        {ControllerTarget_Class(), nullptr},
+    };
+    return kClasses;
+}
 
 bool Scripting_Install() {
     EngineClasses_Register(Scripting_Classes());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "objects/identity/instance_id_map.h"
+
 namespace orrery {
 namespace {
 
@@ -34,8 +36,12 @@ const int32_t* LoaderTable_IdForReference(const LoaderIdMap* map, int32_t* scrat
 }
 
 void* LoaderTable_RequestLoad(LoaderTable* table, int32_t instanceId, int /*flags*/) {
-    if (table == nullptr || instanceId == 0 || table->loadObject == nullptr) return nullptr;
-    return table->loadObject(instanceId, table->loadUserData);
+    if (table == nullptr || instanceId == 0) return nullptr;
+    if (table->loadObject != nullptr) return table->loadObject(instanceId, table->loadUserData);
+    // A table without a loader of its own (the default one among them) asks
+    // the object model, which loads a stored id through the loader installed
+    // at start-up.
+    return ResolveInstanceId(&instanceId);
 }
 
 void LoaderTable_AddReference(LoaderTable* table, int32_t globalFileIndex, int64_t pathId,

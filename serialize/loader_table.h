@@ -48,7 +48,8 @@ struct LoaderTable {
     int32_t currentFileIndex = 0;  // file whose local file ids are being resolved
     RecursiveMutex loaderMutex;
     uint8_t immediateLoad = 0;  // request resolved objects at once
-    // Loads the object of an id on request; null until a loader installs one.
+    // Loads the object of an id on request; without one, the object model
+    // resolves the id (LoaderTable_RequestLoad).
     void* (*loadObject)(int32_t instanceId, void* userData) = nullptr;
     void* loadUserData = nullptr;
 };

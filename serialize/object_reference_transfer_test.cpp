@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
 #include "platform/platform.h"
 #include "serialize/loader_table.h"
 #include "serialize/stream_test_support.h"
@@ -81,6 +83,21 @@ TEST_F(LoaderTableTest, PersistentReferencesResolveThroughTheCurrentFile) {
     }
     EXPECT_TRUE(requested_.empty());
     EXPECT_EQ(table_.loaderMutex.lockWord.load(), 0u);
+}
+
+// A table with no loader of its own still hands out the object of a live
+// id, so a field read for immediate loading gets the object rather than null.
+TEST(LoaderTableRequestTest, WithoutItsOwnLoaderTheObjectModelAnswers) {
+    IdentityTables_Init();
+    LoaderTable table;
+    EngineObject object(58);
+    Object_RegisterNewInstance(&object);
+    EXPECT_EQ(LoaderTable_RequestLoad(&table, object.instanceId, 0), &object);
+    EXPECT_EQ(LoaderTable_RequestLoad(&table, 0, 0), nullptr);
+    const int32_t id = object.instanceId;
+    Object_UnregisterInstance(&object);
+    EXPECT_EQ(LoaderTable_RequestLoad(&table, id, 0), nullptr);
+    IdentityTables_Shutdown();
 }
 
 TEST_F(LoaderTableTest, RawReferenceIgnoresItsPathIdBytes) {

@@ -1,5 +1,6 @@
 #include "serialize/serialize_module.h"
 
+#include "objects/engine_forwarding.h"
 #include "objects/shared_data_object.h"
 #include "objects/entities/component.h"
 #include "objects/entities/draw_order_group.h"
@@ -26,6 +27,9 @@ std::span<const EngineClass> Serialize_Classes() {
         {ProtectedFlagsObject_Class(), nullptr},
         {DrawOrderGroup_Class(), &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
                                                    DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},
+        {NamedContainerBase_Class(), nullptr},
+        {NamedContainerClient_Class(), nullptr},
+        {ForwardedObject_Class(), nullptr},
         {NamedContainer_Class(), &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
                                                   NamedContainer_BinaryReadTransfer,
                                                   RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>>},

@@ -6,9 +6,12 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "core/memory/memory_label.h"
+#include "objects/types/class_declaration.h"
 #include "text/layout_tables.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(FontObject, RootClassDescriptor_Get(), 3710, kClassPlain)
 
 FaceServiceState g_faceService;
 

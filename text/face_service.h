@@ -68,8 +68,10 @@ struct FontData {
 class FontObject : public EngineObject {
 public:
     explicit FontObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     FontData* fontData = nullptr;
 };
+ClassRecord* FontObject_Class();
 
 struct FaceCacheEntry {
     FT_Face face;

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "core/memory/memory_label.h"
+#include "objects/types/class_declaration.h"
 #include "text/face_service.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(FaceSettings, RootClassDescriptor_Get(), 3711, kClassPlain)
 namespace {
 
 void* g_sharedFontObject = nullptr;

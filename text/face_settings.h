@@ -81,6 +81,7 @@ class FaceSettings : public EngineObject {
 public:
     explicit FaceSettings(uint16_t label);
     ~FaceSettings() override;
+    const ClassRecord* ClassDescriptor() const override;
     LabeledArray<IntPair> pairsA;
     LabeledArray<IntPair> pairsB;
     LabeledArray<IntPair> pairsC;
@@ -90,6 +91,7 @@ public:
     int32_t int1 = 0;
     FaceInfoRecord info;
 };
+ClassRecord* FaceSettings_Class();
 // target := copy of the pairs (target null, or the view itself: nothing).
 void PairArray_AssignFromView(LabeledArray<IntPair>* target, const IntPair* data, int64_t count);
 void FaceSettings_SetPairArrayA(FaceSettings* settings, const IntPair* data, int64_t count);

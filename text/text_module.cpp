@@ -8,7 +8,16 @@
 
 namespace orrery {
 
+std::span<const EngineClass> Text_Classes() {
+    static const EngineClass kClasses[] = {
+        {FontObject_Class(), nullptr},
+        {FaceSettings_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Text_Install() {
+    EngineClasses_Register(Text_Classes());
     LookupContainers_A();
     LookupContainers_B();
     FaceService_SetJob(0, 0.0f);
@@ -21,6 +30,7 @@ void Text_Uninstall() {
     FaceService_ReleaseSharedFontObject();
     FaceService_ReleaseGenerationSettings();
     FaceService_Shutdown();
+    EngineClasses_Unregister(Text_Classes());
 }
 
 }  // namespace orrery

@@ -3,8 +3,15 @@
 // every face and frees the module's tables and layouts.
 #pragma once
 
+#include <span>
+
+#include "serialize/engine_classes.h"
+
 namespace orrery {
 
+// The shared font object and the native face settings: script objects with
+// no stored form.
+std::span<const EngineClass> Text_Classes();
 bool Text_Install();
 void Text_Uninstall();
 

@@ -13,10 +13,13 @@
 #include "gfx/device/texture_service.h"
 #include "gfx/gfx_report.h"
 #include "image/texture_format_table.h"
+#include "objects/types/class_declaration.h"
 #include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(GeneratedTexture, ImageTexture_Class(), 3077, kClassPlain)
 
 TargetModePair DimensionDefaultTable[7];
 const uint8_t kDitherMatrix[16] = {0, 12, 3, 15, 8, 4, 11, 7, 2, 14, 1, 13, 10, 6, 9, 5};

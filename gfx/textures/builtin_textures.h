@@ -36,6 +36,7 @@ class GraphicsDevice;
 class GeneratedTexture : public ImageTexture {
 public:
     explicit GeneratedTexture(uint16_t label) : ImageTexture(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     int32_t DataWidth() const override { return width; }
     int32_t DataHeight() const override { return height; }
     int32_t TextureDimension() const override { return dimension; }
@@ -63,6 +64,7 @@ public:
     std::string name;
     std::vector<uint8_t> pixels;
 };
+ClassRecord* GeneratedTexture_Class();
 
 // Writes one texel.
 using TexturePixelGenerator = void (*)(GeneratedTexture* texture, uint8_t* texel, int32_t x, int32_t y,

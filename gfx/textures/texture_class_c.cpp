@@ -3,8 +3,11 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(TextureClassC, TextureBase_Class(), 3078, kClassPlain)
 
 TextureClassC::~TextureClassC() {
     if (block != nullptr) MemoryLabel_Release(block, Object_Label(this), __FILE__, __LINE__);

@@ -13,6 +13,7 @@ class TextureClassC : public TextureBase {
 public:
     explicit TextureClassC(uint16_t label) : TextureBase(label) {}
     ~TextureClassC() override;
+    const ClassRecord* ClassDescriptor() const override;
 
     uint8_t* CpuData() const override { return block; }
     uint64_t CpuDataSize() const override { return blockBytes; }
@@ -22,6 +23,7 @@ public:
     int32_t sizeA = 1;
     int32_t sizeB = 1;
 };
+ClassRecord* TextureClassC_Class();
 
 // Allocates the texture under the label (alignment 8) with its defaults.
 EngineObject* TextureClassC_Create(uint16_t label, int mode);

@@ -9,7 +9,7 @@ namespace {
 constexpr MemoryLabel kListsLabel = 77;
 }  // namespace
 
-ORRERY_ENGINE_CLASS(NamedContainer, RootClassDescriptor_Get(), 240, kClassStored)
+ORRERY_ENGINE_CLASS(NamedContainer, NamedContainerBase_Class(), 240, kClassStored)
 
 NamedContainer::NamedContainer(uint16_t label) : NamedContainerBase(label) {
     LabeledArray_Init(references, kListsLabel);

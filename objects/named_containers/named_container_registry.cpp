@@ -4,11 +4,15 @@
 #include <string>
 
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/class_declaration.h"
 #include "services/logging/format_string.h"
 #include "services/memory/lazy_global.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(NamedContainerBase, RootClassDescriptor_Get(), 3737, kClassPlain)
+ORRERY_ENGINE_CLASS(NamedContainerClient, RootClassDescriptor_Get(), 3738, kClassPlain)
 namespace {
 
 void* g_namedContainerRegistry = nullptr;

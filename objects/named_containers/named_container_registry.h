@@ -27,15 +27,18 @@ public:
         ShortString_InitWithLabel(tag, kMemoryLabelString);
     }
     ~NamedContainerBase() override { ShortString_Destroy(tag); }
+    const ClassRecord* ClassDescriptor() const override;
 
     ShortString tag;  // label 75
 };
+ClassRecord* NamedContainerBase_Class();
 
 // An object that wants the container registered under any of its names.
 class NamedContainerClient : public EngineObject {
 public:
     explicit NamedContainerClient(uint16_t label) : EngineObject(label) { LabeledArray_Init(names, 77); }
     ~NamedContainerClient() override { OwningArray_Reset(names); }
+    const ClassRecord* ClassDescriptor() const override;
 
     // Called after the registry handed the client a container: the client
     // refreshes itself and the objects that depend on it.
@@ -44,6 +47,7 @@ public:
     LabeledArray<ShortString> names;
     int32_t containerId = 0;
 };
+ClassRecord* NamedContainerClient_Class();
 
 struct NamedContainerRegistry {
     NameToIdsMap containersByName{kNameToIdsLabel};
