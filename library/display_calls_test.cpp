@@ -22,6 +22,8 @@
 #include "render/camera/camera.h"
 #include "display/generated_data_set.h"
 #include "display/input_state.h"
+#include "gfx/render_target_texture.h"
+#include "objects/identity/object_lifetime.h"
 #include "library/script_call_test_support.h"
 #include "platform/system_metrics.h"
 #include "scripting/native_object_wrapper.h"
@@ -453,6 +455,53 @@ TEST_F(DrawElementCallsTest, ListsAndNamedEntriesGrowAndShrink) {
     EXPECT_EQ(Call<int32_t>("DrawElement_GetNamedEntryCount", element), 1);
     Call<void>("DrawElement_GetEntryName", element, int32_t{5}, &out);
     EXPECT_EQ(out.length, 0);
+}
+
+TEST_F(DrawElementCallsTest, SourceTakesItsSizeAndFlagAndMarksOnlyForANewIdOrFlag) {
+    auto newTarget = [](int32_t format) {
+        auto* target = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+        target->desc.width = 64;
+        target->desc.height = 32;
+        target->desc.colorFormat = format;
+        target->texelSize[0] = 1.0f / 64;
+        target->texelSize[1] = 1.0f / 32;
+        Object_RegisterNewInstance(target);
+        return target;
+    };
+    RenderTargetTexture* flagged = newTarget(kDrawElementSourceFormat);
+    RenderTargetTexture* plain = newTarget(8);
+    struct Case {
+        const char* what;
+        EngineObject* source;
+        float info[4];
+        uint8_t flag;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"flagged render texture", flagged, {64, 32, 1.0f / 64, 1.0f / 32}, 1, true},
+        {"same source again", flagged, {64, 32, 1.0f / 64, 1.0f / 32}, 1, false},
+        {"other format: the flag changes", plain, {64, 32, 1.0f / 64, 1.0f / 32}, 0, true},
+        {"not a texture", owner, {0, 0, 0, 0}, 0, true},
+        {"none", nullptr, {0, 0, 0, 0}, 0, true},
+        {"none again", nullptr, {0, 0, 0, 0}, 0, false},
+    };
+    for (const Case& c : cases) {
+        element->changeBits = 0;
+        Call<void>("DrawElement_SetSource", element, c.source);
+        EXPECT_EQ(element->sourceId, c.source != nullptr ? c.source->instanceId : 0) << c.what;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(element->sourceInfo[i], c.info[i]) << c.what << " lane " << i;
+        EXPECT_EQ(element->sourceFlag, c.flag) << c.what;
+        EXPECT_EQ(element->changeBits, c.marks ? kDrawElementListBit : 0) << c.what;
+    }
+    // Only the size changing is no new source.
+    Call<void>("DrawElement_SetSource", element, static_cast<EngineObject*>(plain));
+    element->changeBits = 0;
+    plain->desc.width = 128;
+    Call<void>("DrawElement_SetSource", element, static_cast<EngineObject*>(plain));
+    EXPECT_EQ(element->sourceInfo[0], 128.0f);
+    EXPECT_EQ(element->changeBits, 0);
+    Object_DestroyNow(flagged);
+    Object_DestroyNow(plain);
 }
 
 TEST_F(DrawElementCallsTest, FlagComponentAppliesOnlyOnAChange) {
