@@ -13,6 +13,8 @@ namespace {
 
 uint64_t g_lastSubmitted = 0;
 int32_t g_layoutDepth = 0;
+// The screen-point test asks for no particular eye.
+constexpr int32_t kMonoEye = 2;
 
 void ToWorld(const Matrix4x4f* m, const float local[3], float out[3]) {
     if (m == nullptr) {
@@ -125,10 +127,10 @@ bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* ele
     float corners[4][3];
     for (int i = 0; i < 4; ++i) ToWorld(placement, local[i], corners[i]);
     if (camera != nullptr) {
-        Ray ray{};
-        Camera_ScreenPointToRay(camera, &ray, screen[0], screen[1], 2);
-        const float origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-        const float direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        float frame[16];
+        Camera_GetEyeMatrix(camera, frame, screen, kMonoEye);
+        const float* direction = frame + 8;
+        const float* origin = frame + 12;
         return ElementGeometry_RayHitsTriangle(origin, direction, corners[0], corners[1], corners[2], nullptr) ||
                ElementGeometry_RayHitsTriangle(origin, direction, corners[0], corners[2], corners[3], nullptr);
     }
