@@ -19,6 +19,7 @@
 #include "display/draw_element.h"
 #include "display/element_geometry.h"
 #include "math/culling.h"
+#include "math/transform_component.h"
 #include "render/camera/camera.h"
 #include "display/generated_data_set.h"
 #include "display/input_state.h"
@@ -90,6 +91,78 @@ TEST_F(DisplayCallsTest, SettersUpdateOnlyOnAChange) {
 
 // The walk stops at the first instance that overrides: the parent's 7, not
 // the grandparent's 9.
+TEST_F(DisplayCallsTest, SnapPointMovesOntoThePixelGridOfTheSnappingRoot) {
+    struct Placed {
+        ChainedComponent* component;
+        TransformComponent* transform;
+    };
+    auto place = [&](const char16_t* name, float x) {
+        ScriptObject* entity = NewEntity(name);
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ChainedComponent"));
+        ScriptObject* transform = Call<ScriptObject*>("GameEntity_GetTransform", entity);
+        const Vector3f position{x, 0.0f, 0.0f};
+        Call<void>("Transform_SetLocalPosition", transform, &position);
+        return Placed{dynamic_cast<ChainedComponent*>(ManagedToNativeObject(wrapper)),
+                      dynamic_cast<TransformComponent*>(ManagedToNativeObject(transform))};
+    };
+    const Placed outer = place(u"outer", 0.0f);
+    const Placed middle = place(u"middle", 0.0f);
+    const Placed inner = place(u"inner", 0.1f);
+    ASSERT_NE(inner.transform, nullptr);
+    ChainedComponent_SetParentLink(middle.component, outer.component);
+    ChainedComponent_SetParentLink(inner.component, middle.component);
+    Call<void>("ChainedComponent_SetScale", outer.component, 2.0f);
+    outer.component->snapPixels = 1;
+
+    struct Point {
+        float x, y;
+    };
+    auto snap = [&](TransformComponent* transform, ChainedComponent* component) {
+        Point out{-1.0f, -1.0f};
+        Call<void>("ElementGeometry_SnapPoint", Point{10.3f, 4.1f}, transform, component, &out);
+        return out;
+    };
+    // The whole chain snaps: the outermost is the root.
+    Point out = snap(outer.transform, outer.component);
+    EXPECT_FLOAT_EQ(out.x, 10.5f);
+    EXPECT_FLOAT_EQ(out.y, 4.0f);
+    // The element sits 0.1 to the right of the root: the grid is the root's.
+    out = snap(inner.transform, inner.component);
+    EXPECT_FLOAT_EQ(out.x, 10.4f);
+    EXPECT_FLOAT_EQ(out.y, 4.0f);
+    // The outermost stops snapping while the two inner instances keep it for
+    // themselves: the middle one is the root, with its own pixel origin.
+    outer.component->snapPixels = 0;
+    outer.component->pixelOrigin[0] = 0.7f;
+    for (ChainedComponent* c : {middle.component, inner.component}) c->snapOverrides = c->snapPixels = 1;
+    middle.component->pixelOrigin[0] = 0.2f;
+    out = snap(outer.transform, inner.component);
+    EXPECT_FLOAT_EQ(out.x, 10.2f);
+
+    struct Unchanged {
+        const char* what;
+        TransformComponent* transform;
+        ChainedComponent* component;
+    };
+    inner.component->snapOverrides = 0;  // takes the outermost's: off
+    const Unchanged cases[] = {
+        {"snapping off", inner.transform, inner.component},
+        {"no transform", nullptr, middle.component},
+        {"no component", inner.transform, nullptr},
+    };
+    for (const Unchanged& c : cases) {
+        out = snap(c.transform, c.component);
+        EXPECT_FLOAT_EQ(out.x, 10.3f) << c.what;
+        EXPECT_FLOAT_EQ(out.y, 4.1f) << c.what;
+    }
+    outer.component->snapPixels = 1;
+    outer.component->rootFloatA = 0.0f;
+    EXPECT_FLOAT_EQ(snap(outer.transform, outer.component).x, 10.3f) << "scale 0";
+    outer.component->rootFloatA = 2.0f;
+    outer.component->presentMode = 2;
+    EXPECT_FLOAT_EQ(snap(outer.transform, outer.component).x, 10.3f) << "mode 2";
+}
+
 TEST_F(DisplayCallsTest, ChainWalksStopWhereTheirRulesSay) {
     ChainedComponent* grandparent = Add(u"grandparent");
     ChainedComponent* parent = Add(u"parent");

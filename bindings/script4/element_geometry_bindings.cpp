@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "display/chained_component.h"
 #include "display/draw_element.h"
 #include "display/element_geometry.h"
+#include "math/transform_component.h"
 #include "render/camera/camera.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
@@ -89,6 +91,14 @@ bool ElementGeometry_ContainsScreenPoint(ScreenPoint point, DrawElement* element
     return orrery::ElementGeometry_ContainsScreenPoint(screen, element, camera, pad);
 }
 
+void ElementGeometry_SnapPoint(ScreenPoint point, TransformComponent* transform, ChainedComponent* component,
+                               ScreenPoint* out) {
+    const float in[2] = {point.x, point.y};
+    float snapped[2];
+    orrery::ElementGeometry_SnapPoint(in, transform, component, snapped);
+    if (out != nullptr) *out = {snapped[0], snapped[1]};
+}
+
 }  // namespace
 }  // namespace script
 
@@ -100,6 +110,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ElementGeometry_FillIndexList),
     ORRERY_SCRIPT_ENTRY(ElementGeometry_SetExpanded),
     ORRERY_SCRIPT_ENTRY(ElementGeometry_ContainsScreenPoint),
+    ORRERY_SCRIPT_ENTRY(ElementGeometry_SnapPoint),
 };
 
 }  // namespace
