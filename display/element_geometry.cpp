@@ -5,18 +5,25 @@
 
 #include "display/chained_component.h"
 #include "display/draw_element.h"
+#include "gfx/material.h"
+#include "gfx/registry/profile_overrides.h"
+#include "gfx/shader_resource.h"
+#include "gfx/textures/builtin_resources.h"
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
 #include "math/transform_tree.h"
 #include "math/culling.h"
 #include "math/transform_component.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
 
 uint64_t g_lastSubmitted = 0;
 int32_t g_layoutDepth = 0;
+int32_t g_moduleObjectId = 0;
 // The screen-point test asks for no particular eye.
 constexpr int32_t kMonoEye = 2;
 
@@ -195,6 +202,27 @@ bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* ele
                               {corners[2][0], corners[2][1]},
                               {corners[3][0], corners[3][1]}};
     return ElementGeometry_PlanarTest(screen, flat) == 0;
+}
+
+EngineObject* ModuleObject_Get() {
+    if (EngineObject* standIn = ProfileOverrideObject_Find(kModuleObjectProfileSlot)) return standIn;
+    if (g_moduleObjectId != 0)
+        if (EngineObject* kept = ResolveInstanceId(&g_moduleObjectId)) return kept;
+    auto* shader = dynamic_cast<Shader*>(static_cast<EngineObject*>(
+        BuiltinResources_Find(kModuleObjectResourceName, sizeof(kModuleObjectResourceName) - 1)));
+    if (shader == nullptr) {
+        LogRecord record;
+        record.message = "The built-in shader Display/Default of the display module object is missing";
+        record.file = __FILE__;
+        record.line = __LINE__;
+        record.kind = kLogKindError;
+        LogReport(record);
+        return nullptr;
+    }
+    Material* made = Material_CreateFrom(shader, kMaterialBuiltinDefaultFlags);
+    made->SetName(kModuleObjectName);
+    g_moduleObjectId = made->instanceId;
+    return made;
 }
 
 }  // namespace orrery

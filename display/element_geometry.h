@@ -103,4 +103,21 @@ bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* ele
 // How deep layout updates started by screen tests are nested right now.
 int32_t ElementGeometry_LayoutDepth();
 
+class EngineObject;
+
+// The settings-profile slot whose override object stands in for the module
+// object, and what the module object is made of otherwise: a material of
+// the built-in shader of this name with the built-in default flags, named
+// kModuleObjectName.
+inline constexpr int32_t kModuleObjectProfileSlot = 8;
+inline constexpr char kModuleObjectResourceName[] = "Display/Default";
+inline constexpr char kModuleObjectName[] = "Default Display Material";
+static_assert(sizeof(kModuleObjectResourceName) - 1 <= 15);
+
+// The override object of the profile slot when there is one; else the
+// module's own object, made on first need and kept while it lives. A
+// missing built-in shader is logged as an error and gives null (nothing is
+// kept, so a later call tries again).
+EngineObject* ModuleObject_Get();
+
 }  // namespace orrery

@@ -23,7 +23,13 @@
 #include "render/camera/camera.h"
 #include "display/generated_data_set.h"
 #include "display/input_state.h"
+#include "bindings/script1/profile_override_script.h"
+#include "gfx/material.h"
+#include "gfx/registry/profile_overrides.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/shader_resource.h"
+#include "gfx/textures/builtin_resources.h"
+#include "services/logging/log_report.h"
 #include "objects/identity/object_lifetime.h"
 #include "library/script_call_test_support.h"
 #include "platform/system_metrics.h"
@@ -655,6 +661,45 @@ TEST_F(ElementGeometryCallsTest, ExpandedRecordsAndAnIndexOutsideTheLists) {
 
 namespace orrery {
 namespace {
+
+EngineObject* g_standIn = nullptr;
+EngineObject* StandInForSlot8(int32_t slot) { return slot == 8 ? g_standIn : nullptr; }
+
+TEST_F(ElementGeometryCallsTest, ModuleObjectIsTheProfileOverrideElseAMaterialMadeOnce) {
+    // Start-up hands the profile lookup the script call; without graphics
+    // settings or a method it finds nothing.
+    EXPECT_EQ(ProfileOverrideObject_Hook(), &ScriptCall_WithProfileOverrideObject);
+    {
+        LogCapture log;
+        EXPECT_EQ(Call<ScriptObject*>("ModuleObject_Get"), nullptr);
+        EXPECT_TRUE(log.Contains("Display/Default"));
+    }
+    auto* shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, 58, __FILE__, __LINE__)) Shader(58);
+    Object_RegisterNewInstance(shader);
+    BuiltinResources_Register(kModuleObjectResourceName, static_cast<EngineObject*>(shader));
+    ScriptObject* first = Call<ScriptObject*>("ModuleObject_Get");
+    auto* made = dynamic_cast<Material*>(ManagedToNativeObject(first));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Material_Shader(made), shader);
+    EXPECT_STREQ(made->GetName(), kModuleObjectName);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")), made);
+
+    // An override object of slot 8 stands in while it is there.
+    const ProfileOverrideObjectHook installed = ProfileOverrideObject_Hook();
+    g_standIn = shader;
+    ProfileOverrideObject_SetHook(&StandInForSlot8);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")), shader);
+    ProfileOverrideObject_SetHook(installed);
+
+    // Destroyed by a script: the next call makes another.
+    Object_DestroyNow(made);
+    auto* again = dynamic_cast<Material*>(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Material_Shader(again), shader);
+    Object_DestroyNow(again);
+    BuiltinResources_Unregister(kModuleObjectResourceName);
+    Object_DestroyNow(shader);
+}
 
 class ScreenPointCallsTest : public ScriptCallTest {
 protected:

@@ -9,6 +9,7 @@
 #include "render/camera/camera.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -99,6 +100,12 @@ void ElementGeometry_SnapPoint(ScreenPoint point, TransformComponent* transform,
     if (out != nullptr) *out = {snapped[0], snapped[1]};
 }
 
+ScriptObject* ModuleObject_Get() {
+    ScriptObject* wrapper = nullptr;
+    if (EngineObject* object = orrery::ModuleObject_Get()) NativeToManagedObject(&wrapper, object);
+    return wrapper;
+}
+
 }  // namespace
 }  // namespace script
 
@@ -111,6 +118,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ElementGeometry_SetExpanded),
     ORRERY_SCRIPT_ENTRY(ElementGeometry_ContainsScreenPoint),
     ORRERY_SCRIPT_ENTRY(ElementGeometry_SnapPoint),
+    ORRERY_SCRIPT_ENTRY(ModuleObject_Get),
 };
 
 }  // namespace
