@@ -64,6 +64,8 @@ public:
     int32_t engineUpdates = 0;
     int32_t scaleUpdates = 0;
     int32_t relayouts = 0;
+    // Engine side: where the instance's pixel grid starts, in its local space.
+    float pixelOrigin[2] = {0.0f, 0.0f};
 };
 ClassRecord* ChainedComponent_Class();
 

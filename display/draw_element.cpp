@@ -4,6 +4,7 @@
 
 #include "core/containers/labeled_array_ranges.h"
 #include "display/chained_component.h"
+#include "gfx/render_target_texture.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/change_notification.h"
 #include "objects/types/class_declaration.h"
@@ -126,6 +127,33 @@ void DrawElement_SetReference(DrawElement* element, int32_t id) {
     if (element->referenceId == id) return;
     element->referenceId = id;
     DrawElement_Mark(element, kDrawElementListBit);
+}
+
+void DrawElement_SetSource(DrawElement* element, const EngineObject* source) {
+    int32_t id = 0;
+    float info[4] = {0, 0, 0, 0};
+    uint8_t flag = 0;
+    if (source != nullptr) {
+        id = source->instanceId;
+        if (const auto* target = dynamic_cast<const RenderTargetTexture*>(source);
+            target != nullptr && target->ClassDescriptor() == RenderTargetTexture_Class()) {
+            info[0] = static_cast<float>(target->GetWidth());
+            info[1] = static_cast<float>(target->GetHeight());
+            flag = target->GetMainFormat() == kDrawElementSourceFormat ? 1 : 0;
+        } else if (const auto* texture = dynamic_cast<const TextureBase*>(source)) {
+            info[0] = static_cast<float>(texture->DataWidth());
+            info[1] = static_cast<float>(texture->DataHeight());
+        }
+        if (const auto* texture = dynamic_cast<const TextureBase*>(source)) {
+            info[2] = texture->texelSize[0];
+            info[3] = texture->texelSize[1];
+        }
+    }
+    const bool changed = id != element->sourceId || flag != element->sourceFlag;
+    element->sourceId = id;
+    std::memcpy(element->sourceInfo, info, sizeof info);
+    element->sourceFlag = flag;
+    if (changed) DrawElement_Mark(element, kDrawElementListBit);
 }
 
 bool DrawElement_HasChangeBits(DrawElement* element) {

@@ -77,6 +77,14 @@ void DrawElement_SetListCount(DrawElement* element, LabeledArray<int32_t>& list,
 void DrawElement_SetNamedEntryCount(DrawElement* element, int32_t count);
 void DrawElement_SetEntry(DrawElement* element, int32_t index, const ShortString& name, int32_t objectId);
 void DrawElement_SetReference(DrawElement* element, int32_t id);
+// The render-target format that makes a source count as flagged.
+inline constexpr int32_t kDrawElementSourceFormat = 54;
+// Takes the source's instance id, its size in texels with its texel size as
+// sourceInfo, and whether it is a render texture of the flagged format; a
+// null source clears all three. Render textures give the size they render
+// at, other textures the size of their data; an object that is no texture
+// is a source of no size. Marks 8 only when the id or the flag changed.
+void DrawElement_SetSource(DrawElement* element, const EngineObject* source);
 bool DrawElement_HasChangeBits(DrawElement* element);
 
 class FlagComponent : public BaseComponent {

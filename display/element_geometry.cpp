@@ -3,16 +3,29 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/chained_component.h"
 #include "display/draw_element.h"
+#include "gfx/material.h"
+#include "gfx/registry/profile_overrides.h"
+#include "gfx/shader_resource.h"
+#include "gfx/textures/builtin_resources.h"
+#include "math/matrix_services.h"
+#include "math/projection_services.h"
+#include "math/transform_tree.h"
 #include "math/culling.h"
 #include "math/transform_component.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
 
 uint64_t g_lastSubmitted = 0;
 int32_t g_layoutDepth = 0;
+int32_t g_moduleObjectId = 0;
+// The screen-point test asks for no particular eye.
+constexpr int32_t kMonoEye = 2;
 
 void ToWorld(const Matrix4x4f* m, const float local[3], float out[3]) {
     if (m == nullptr) {
@@ -63,6 +76,58 @@ uint64_t ElementGeometry_LastSubmittedCount() { return g_lastSubmitted; }
 float ElementGeometry_SnapCoordinate(float p, float origin, float scale) {
     if (scale == 0.0f) return p;
     return std::floor((p - origin) * scale + SnapHalf) * (SnapOne / scale) + origin;
+}
+
+namespace {
+
+Matrix4x4f Masked(const Matrix4x4f& source) {
+    Matrix4x4f masked = source;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if ((kSnapLaneMask >> row) & 1u) masked.m[4 * column + row] = column < 3 ? 0.0f : SnapOne;
+    return masked;
+}
+
+void Transform(const Matrix4x4f& m, const float in[4], float out[4]) {
+    for (int r = 0; r < 4; ++r)
+        out[r] = m.m[r] * in[0] + m.m[4 + r] * in[1] + m.m[8 + r] * in[2] + m.m[12 + r] * in[3];
+}
+
+}  // namespace
+
+bool ElementGeometry_SnapMatrices(const Matrix4x4f& rootWorldToLocal, const Matrix4x4f& elementWorld, Matrix4x4f* m,
+                                  Matrix4x4f* inverse) {
+    const Matrix4x4f a = Masked(rootWorldToLocal), b = Masked(elementWorld);
+    Matrix4x4_Multiply(a.m, b.m, m->m);
+    return Matrix_Invert(m->m, inverse->m);
+}
+
+void ElementGeometry_SnapPoint(const float point[2], TransformComponent* transform, ChainedComponent* component,
+                               float out[2]) {
+    out[0] = point[0];
+    out[1] = point[1];
+    if (component == nullptr || transform == nullptr) return;
+    const float scale = ChainedComponent_GetOutermost(component)->rootFloatA;
+    if (ChainedComponent_GetPresentMode(component) == 2 || scale == 0.0f || !ChainedComponent_GetSnapPixels(component))
+        return;
+    ChainedComponent* root = component;
+    for (ChainedComponent* at = component; at != nullptr && ChainedComponent_GetSnapPixels(at); at = at->parentLink)
+        root = at;
+    TransformComponent* rootTransform = root->owner != nullptr ? GameEntity_TransformComponent(root->owner) : nullptr;
+    if (rootTransform == nullptr) return;
+    Matrix4x4f worldToLocal, world, m, inverse;
+    TransformTree_WorldToLocalMatrix(rootTransform->transform, &worldToLocal);
+    TransformTree_WorldMatrix(transform->transform, &world);
+    if (!ElementGeometry_SnapMatrices(worldToLocal, world, &m, &inverse)) return;
+    const float local[4] = {point[0], point[1], 0.0f, 1.0f};
+    float p[4];
+    Transform(m, local, p);
+    p[0] = ElementGeometry_SnapCoordinate(p[0], root->pixelOrigin[0], scale);
+    p[1] = ElementGeometry_SnapCoordinate(p[1], root->pixelOrigin[1], scale);
+    float back[4];
+    Transform(inverse, p, back);
+    out[0] = back[0];
+    out[1] = back[1];
 }
 
 int32_t ElementGeometry_PlanarTest(const float point[2], const float corners[4][2]) {
@@ -125,10 +190,10 @@ bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* ele
     float corners[4][3];
     for (int i = 0; i < 4; ++i) ToWorld(placement, local[i], corners[i]);
     if (camera != nullptr) {
-        Ray ray{};
-        Camera_ScreenPointToRay(camera, &ray, screen[0], screen[1], 2);
-        const float origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-        const float direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        float frame[16];
+        Camera_GetEyeMatrix(camera, frame, screen, kMonoEye);
+        const float* direction = frame + 8;
+        const float* origin = frame + 12;
         return ElementGeometry_RayHitsTriangle(origin, direction, corners[0], corners[1], corners[2], nullptr) ||
                ElementGeometry_RayHitsTriangle(origin, direction, corners[0], corners[2], corners[3], nullptr);
     }
@@ -137,6 +202,27 @@ bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* ele
                               {corners[2][0], corners[2][1]},
                               {corners[3][0], corners[3][1]}};
     return ElementGeometry_PlanarTest(screen, flat) == 0;
+}
+
+EngineObject* ModuleObject_Get() {
+    if (EngineObject* standIn = ProfileOverrideObject_Find(kModuleObjectProfileSlot)) return standIn;
+    if (g_moduleObjectId != 0)
+        if (EngineObject* kept = ResolveInstanceId(&g_moduleObjectId)) return kept;
+    auto* shader = dynamic_cast<Shader*>(static_cast<EngineObject*>(
+        BuiltinResources_Find(kModuleObjectResourceName, sizeof(kModuleObjectResourceName) - 1)));
+    if (shader == nullptr) {
+        LogRecord record;
+        record.message = "The built-in shader Display/Default of the display module object is missing";
+        record.file = __FILE__;
+        record.line = __LINE__;
+        record.kind = kLogKindError;
+        LogReport(record);
+        return nullptr;
+    }
+    Material* made = Material_CreateFrom(shader, kMaterialBuiltinDefaultFlags);
+    made->SetName(kModuleObjectName);
+    g_moduleObjectId = made->instanceId;
+    return made;
 }
 
 }  // namespace orrery

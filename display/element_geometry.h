@@ -1,12 +1,13 @@
 // Geometry of drawable elements: vertex records expanded from parallel
-// streams by an index list, the pixel snapping of one coordinate, and the
-// planar test of a point against an element's four corners.
+// streams by an index list, the pixel snapping of a coordinate and of a
+// point, and the planar test of a point against an element's four corners.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "core/containers/labeled_array.h"
+#include "math/vector_types.h"
 
 namespace orrery {
 
@@ -57,6 +58,29 @@ uint64_t ElementGeometry_LastSubmittedCount();
 // scale leaves p.
 float ElementGeometry_SnapCoordinate(float p, float origin, float scale);
 
+// Which rows of every matrix column the snapping resets before it combines
+// the two transforms (bit r: row r), rows 0-2 to 0 and row 3 to SnapOne.
+// Row 3 alone: both transforms become affine, so a projective row left in a
+// transform cannot tip the pixel grid.
+inline constexpr uint32_t kSnapLaneMask = 0x8;
+
+// The masked product rootWorldToLocal · elementWorld into m and its inverse
+// into inverse; false when the product has no inverse.
+bool ElementGeometry_SnapMatrices(const Matrix4x4f& rootWorldToLocal, const Matrix4x4f& elementWorld, Matrix4x4f* m,
+                                  Matrix4x4f* inverse);
+
+class ChainedComponent;
+class TransformComponent;
+
+// The point (in the element transform's space) moved onto the pixel grid of
+// the snapping root: the outermost of the instances upward from component
+// that snap, through the root's pixel origin and the effective scale. Left
+// as it is without a component or transform, in presentation mode 2, at
+// scale 0, with snapping off, when the root has no transform or the
+// combined transform has no inverse.
+void ElementGeometry_SnapPoint(const float point[2], TransformComponent* transform, ChainedComponent* component,
+                               float out[2]);
+
 // 0 when the point lies inside or on the convex quad of the corners (in
 // order), 1 outside; a NaN point is outside.
 int32_t ElementGeometry_PlanarTest(const float point[2], const float corners[4][2]);
@@ -78,5 +102,22 @@ bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* ele
                                          const float padding[4]);
 // How deep layout updates started by screen tests are nested right now.
 int32_t ElementGeometry_LayoutDepth();
+
+class EngineObject;
+
+// The settings-profile slot whose override object stands in for the module
+// object, and what the module object is made of otherwise: a material of
+// the built-in shader of this name with the built-in default flags, named
+// kModuleObjectName.
+inline constexpr int32_t kModuleObjectProfileSlot = 8;
+inline constexpr char kModuleObjectResourceName[] = "Display/Default";
+inline constexpr char kModuleObjectName[] = "Default Display Material";
+static_assert(sizeof(kModuleObjectResourceName) - 1 <= 15);
+
+// The override object of the profile slot when there is one; else the
+// module's own object, made on first need and kept while it lives. A
+// missing built-in shader is logged as an error and gives null (nothing is
+// kept, so a later call tries again).
+EngineObject* ModuleObject_Get();
 
 }  // namespace orrery

@@ -2,13 +2,56 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/intersect.hpp>
 
 #include "display/element_geometry.h"
 
 namespace orrery {
 namespace {
+
+// Column-major like glm: the product and inverse of the masked matrices
+// against glm's, where a projective bottom row in either input is masked off.
+TEST(ElementScreen, SnapMatricesAgreeWithGlm) {
+    struct Case {
+        const char* what;
+        glm::mat4 rootWorldToLocal;
+        glm::mat4 elementWorld;
+    };
+    glm::mat4 projective(1.0f);
+    projective[0][3] = 0.3f;  // column 0, row 3
+    projective[3][3] = 2.0f;
+    const glm::mat4 turned = glm::mat4(glm::vec4(0.8f, 0.6f, 0, 0), glm::vec4(-0.6f, 0.8f, 0, 0),
+                                       glm::vec4(0, 0, 1, 0), glm::vec4(3, -2, 1, 1));
+    const glm::mat4 scaled = glm::mat4(glm::vec4(2, 0, 0, 0), glm::vec4(0, 0.5f, 0, 0), glm::vec4(0, 0, 4, 0),
+                                       glm::vec4(-1, 7, 0.25f, 1));
+    const Case cases[] = {
+        {"identity", glm::mat4(1.0f), glm::mat4(1.0f)},
+        {"turned and moved", glm::inverse(turned), scaled},
+        {"projective rows", projective * turned, scaled * projective},
+    };
+    auto masked = [](glm::mat4 m) {
+        for (int column = 0; column < 4; ++column) m[column][3] = column < 3 ? 0.0f : SnapOne;
+        return m;
+    };
+    for (const Case& c : cases) {
+        Matrix4x4f a, b, m, inverse;
+        std::memcpy(a.m, glm::value_ptr(c.rootWorldToLocal), sizeof a.m);
+        std::memcpy(b.m, glm::value_ptr(c.elementWorld), sizeof b.m);
+        ASSERT_TRUE(ElementGeometry_SnapMatrices(a, b, &m, &inverse)) << c.what;
+        const glm::mat4 product = masked(c.rootWorldToLocal) * masked(c.elementWorld);
+        const glm::mat4 theirs = glm::inverse(product);
+        const float* expectedProduct = glm::value_ptr(product);
+        const float* expectedInverse = glm::value_ptr(theirs);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_NEAR(m.m[i], expectedProduct[i], 1e-5f) << c.what << " product " << i;
+            EXPECT_NEAR(inverse.m[i], expectedInverse[i], 1e-4f) << c.what << " inverse " << i;
+        }
+    }
+}
 
 TEST(ElementScreen, RayTriangleAgreesWithGlm) {
     struct Case {

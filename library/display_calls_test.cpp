@@ -19,9 +19,18 @@
 #include "display/draw_element.h"
 #include "display/element_geometry.h"
 #include "math/culling.h"
+#include "math/transform_component.h"
 #include "render/camera/camera.h"
 #include "display/generated_data_set.h"
 #include "display/input_state.h"
+#include "bindings/script1/profile_override_script.h"
+#include "gfx/material.h"
+#include "gfx/registry/profile_overrides.h"
+#include "gfx/render_target_texture.h"
+#include "gfx/shader_resource.h"
+#include "gfx/textures/builtin_resources.h"
+#include "services/logging/log_report.h"
+#include "objects/identity/object_lifetime.h"
 #include "library/script_call_test_support.h"
 #include "platform/system_metrics.h"
 #include "scripting/native_object_wrapper.h"
@@ -88,6 +97,78 @@ TEST_F(DisplayCallsTest, SettersUpdateOnlyOnAChange) {
 
 // The walk stops at the first instance that overrides: the parent's 7, not
 // the grandparent's 9.
+TEST_F(DisplayCallsTest, SnapPointMovesOntoThePixelGridOfTheSnappingRoot) {
+    struct Placed {
+        ChainedComponent* component;
+        TransformComponent* transform;
+    };
+    auto place = [&](const char16_t* name, float x) {
+        ScriptObject* entity = NewEntity(name);
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ChainedComponent"));
+        ScriptObject* transform = Call<ScriptObject*>("GameEntity_GetTransform", entity);
+        const Vector3f position{x, 0.0f, 0.0f};
+        Call<void>("Transform_SetLocalPosition", transform, &position);
+        return Placed{dynamic_cast<ChainedComponent*>(ManagedToNativeObject(wrapper)),
+                      dynamic_cast<TransformComponent*>(ManagedToNativeObject(transform))};
+    };
+    const Placed outer = place(u"outer", 0.0f);
+    const Placed middle = place(u"middle", 0.0f);
+    const Placed inner = place(u"inner", 0.1f);
+    ASSERT_NE(inner.transform, nullptr);
+    ChainedComponent_SetParentLink(middle.component, outer.component);
+    ChainedComponent_SetParentLink(inner.component, middle.component);
+    Call<void>("ChainedComponent_SetScale", outer.component, 2.0f);
+    outer.component->snapPixels = 1;
+
+    struct Point {
+        float x, y;
+    };
+    auto snap = [&](TransformComponent* transform, ChainedComponent* component) {
+        Point out{-1.0f, -1.0f};
+        Call<void>("ElementGeometry_SnapPoint", Point{10.3f, 4.1f}, transform, component, &out);
+        return out;
+    };
+    // The whole chain snaps: the outermost is the root.
+    Point out = snap(outer.transform, outer.component);
+    EXPECT_FLOAT_EQ(out.x, 10.5f);
+    EXPECT_FLOAT_EQ(out.y, 4.0f);
+    // The element sits 0.1 to the right of the root: the grid is the root's.
+    out = snap(inner.transform, inner.component);
+    EXPECT_FLOAT_EQ(out.x, 10.4f);
+    EXPECT_FLOAT_EQ(out.y, 4.0f);
+    // The outermost stops snapping while the two inner instances keep it for
+    // themselves: the middle one is the root, with its own pixel origin.
+    outer.component->snapPixels = 0;
+    outer.component->pixelOrigin[0] = 0.7f;
+    for (ChainedComponent* c : {middle.component, inner.component}) c->snapOverrides = c->snapPixels = 1;
+    middle.component->pixelOrigin[0] = 0.2f;
+    out = snap(outer.transform, inner.component);
+    EXPECT_FLOAT_EQ(out.x, 10.2f);
+
+    struct Unchanged {
+        const char* what;
+        TransformComponent* transform;
+        ChainedComponent* component;
+    };
+    inner.component->snapOverrides = 0;  // takes the outermost's: off
+    const Unchanged cases[] = {
+        {"snapping off", inner.transform, inner.component},
+        {"no transform", nullptr, middle.component},
+        {"no component", inner.transform, nullptr},
+    };
+    for (const Unchanged& c : cases) {
+        out = snap(c.transform, c.component);
+        EXPECT_FLOAT_EQ(out.x, 10.3f) << c.what;
+        EXPECT_FLOAT_EQ(out.y, 4.1f) << c.what;
+    }
+    outer.component->snapPixels = 1;
+    outer.component->rootFloatA = 0.0f;
+    EXPECT_FLOAT_EQ(snap(outer.transform, outer.component).x, 10.3f) << "scale 0";
+    outer.component->rootFloatA = 2.0f;
+    outer.component->presentMode = 2;
+    EXPECT_FLOAT_EQ(snap(outer.transform, outer.component).x, 10.3f) << "mode 2";
+}
+
 TEST_F(DisplayCallsTest, ChainWalksStopWhereTheirRulesSay) {
     ChainedComponent* grandparent = Add(u"grandparent");
     ChainedComponent* parent = Add(u"parent");
@@ -455,6 +536,53 @@ TEST_F(DrawElementCallsTest, ListsAndNamedEntriesGrowAndShrink) {
     EXPECT_EQ(out.length, 0);
 }
 
+TEST_F(DrawElementCallsTest, SourceTakesItsSizeAndFlagAndMarksOnlyForANewIdOrFlag) {
+    auto newTarget = [](int32_t format) {
+        auto* target = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+        target->desc.width = 64;
+        target->desc.height = 32;
+        target->desc.colorFormat = format;
+        target->texelSize[0] = 1.0f / 64;
+        target->texelSize[1] = 1.0f / 32;
+        Object_RegisterNewInstance(target);
+        return target;
+    };
+    RenderTargetTexture* flagged = newTarget(kDrawElementSourceFormat);
+    RenderTargetTexture* plain = newTarget(8);
+    struct Case {
+        const char* what;
+        EngineObject* source;
+        float info[4];
+        uint8_t flag;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"flagged render texture", flagged, {64, 32, 1.0f / 64, 1.0f / 32}, 1, true},
+        {"same source again", flagged, {64, 32, 1.0f / 64, 1.0f / 32}, 1, false},
+        {"other format: the flag changes", plain, {64, 32, 1.0f / 64, 1.0f / 32}, 0, true},
+        {"not a texture", owner, {0, 0, 0, 0}, 0, true},
+        {"none", nullptr, {0, 0, 0, 0}, 0, true},
+        {"none again", nullptr, {0, 0, 0, 0}, 0, false},
+    };
+    for (const Case& c : cases) {
+        element->changeBits = 0;
+        Call<void>("DrawElement_SetSource", element, c.source);
+        EXPECT_EQ(element->sourceId, c.source != nullptr ? c.source->instanceId : 0) << c.what;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(element->sourceInfo[i], c.info[i]) << c.what << " lane " << i;
+        EXPECT_EQ(element->sourceFlag, c.flag) << c.what;
+        EXPECT_EQ(element->changeBits, c.marks ? kDrawElementListBit : 0) << c.what;
+    }
+    // Only the size changing is no new source.
+    Call<void>("DrawElement_SetSource", element, static_cast<EngineObject*>(plain));
+    element->changeBits = 0;
+    plain->desc.width = 128;
+    Call<void>("DrawElement_SetSource", element, static_cast<EngineObject*>(plain));
+    EXPECT_EQ(element->sourceInfo[0], 128.0f);
+    EXPECT_EQ(element->changeBits, 0);
+    Object_DestroyNow(flagged);
+    Object_DestroyNow(plain);
+}
+
 TEST_F(DrawElementCallsTest, FlagComponentAppliesOnlyOnAChange) {
     auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"flags"), Type("FlagComponent"));
     auto* flags = dynamic_cast<FlagComponent*>(ManagedToNativeObject(wrapper));
@@ -533,6 +661,45 @@ TEST_F(ElementGeometryCallsTest, ExpandedRecordsAndAnIndexOutsideTheLists) {
 
 namespace orrery {
 namespace {
+
+EngineObject* g_standIn = nullptr;
+EngineObject* StandInForSlot8(int32_t slot) { return slot == 8 ? g_standIn : nullptr; }
+
+TEST_F(ElementGeometryCallsTest, ModuleObjectIsTheProfileOverrideElseAMaterialMadeOnce) {
+    // Start-up hands the profile lookup the script call; without graphics
+    // settings or a method it finds nothing.
+    EXPECT_EQ(ProfileOverrideObject_Hook(), &ScriptCall_WithProfileOverrideObject);
+    {
+        LogCapture log;
+        EXPECT_EQ(Call<ScriptObject*>("ModuleObject_Get"), nullptr);
+        EXPECT_TRUE(log.Contains("Display/Default"));
+    }
+    auto* shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, 58, __FILE__, __LINE__)) Shader(58);
+    Object_RegisterNewInstance(shader);
+    BuiltinResources_Register(kModuleObjectResourceName, static_cast<EngineObject*>(shader));
+    ScriptObject* first = Call<ScriptObject*>("ModuleObject_Get");
+    auto* made = dynamic_cast<Material*>(ManagedToNativeObject(first));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Material_Shader(made), shader);
+    EXPECT_STREQ(made->GetName(), kModuleObjectName);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")), made);
+
+    // An override object of slot 8 stands in while it is there.
+    const ProfileOverrideObjectHook installed = ProfileOverrideObject_Hook();
+    g_standIn = shader;
+    ProfileOverrideObject_SetHook(&StandInForSlot8);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")), shader);
+    ProfileOverrideObject_SetHook(installed);
+
+    // Destroyed by a script: the next call makes another.
+    Object_DestroyNow(made);
+    auto* again = dynamic_cast<Material*>(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Material_Shader(again), shader);
+    Object_DestroyNow(again);
+    BuiltinResources_Unregister(kModuleObjectResourceName);
+    Object_DestroyNow(shader);
+}
 
 class ScreenPointCallsTest : public ScriptCallTest {
 protected:

@@ -187,6 +187,8 @@ TEST_F(NodesCallsTest, RecordingChecksRaiseAndAppendNothing) {
     const TreeNodeHandle node{2, 1};
     const int32_t key = 3, noKey = 0;
     const uint8_t byte = 1;
+    const std::u16string text = u"text";
+    ScriptStringView textView = View(text);
     struct Case {
         const char* what;
         std::string raised;
@@ -206,6 +208,9 @@ TEST_F(NodesCallsTest, RecordingChecksRaiseAndAppendNothing) {
         {"negative count", Raised("NodeCommandList_RecordCount", list, int32_t{-3})},
         {"release the root", Raised("NodeCommandList_RecordNodeCode4", list, root)},
         {"null list", Raised("NodeCommandList_RecordCode16", static_cast<NodeCommandList*>(nullptr))},
+        {"text under key 0", Raised("NodeCommandList_RecordText", list, &noKey, &null, &textView)},
+        {"text on a null node", Raised("NodeCommandList_RecordText", list, &key, &null, &textView)},
+        {"text on the root", Raised("NodeCommandList_RecordText", list, &key, root, &textView)},
     };
     const char* expected[] = {"The parent node handle is null",
                               "The root node cannot be moved or given properties",
@@ -217,7 +222,10 @@ TEST_F(NodesCallsTest, RecordingChecksRaiseAndAppendNothing) {
                               "Node count 0 is out of range",
                               "Node count -3 is out of range",
                               "The root node cannot be moved or given properties",
-                              "The node command list is null"};
+                              "The node command list is null",
+                              "The property key is 0",
+                              "The node handle is null",
+                              "The root node cannot be moved or given properties"};
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].raised, expected[i]) << cases[i].what;
     EXPECT_EQ(tree->commands.size, 0u);
     EXPECT_TRUE(Call<bool>("NodeCommandList_RecordCount", list, int32_t{0}));
@@ -563,6 +571,60 @@ TEST_F(NodesCallsTest, NodeTextHashAndChildHandles) {
               "The root node cannot be moved or given properties");
     Call<void>("NodeCommandList_Execute", list);
     EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &b), SeededBytesHash("later", 5, 0x8F37154Bu));
+}
+
+TEST_F(NodesCallsTest, RecordedTextIsStoredUnderItsKeyWhenTheListRuns) {
+    Call<int32_t>("NodeTree_BuildTree", tree, root, int32_t{1}, int32_t{1}, int32_t{0});
+    const TreeNodeHandle node{2, 1};
+    const int32_t key = 7;
+    const std::u16string text = u"caf\u00e9 du coin";  // 13 UTF-8 bytes: two payload slots
+    const std::u16string empty;
+    ScriptStringView textView = View(text), emptyView = View(empty);
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordText", list, &key, &node, &textView));
+    ASSERT_EQ(tree->commands.size, 48u);
+    EXPECT_EQ(tree->commands.data[0], 13);
+    EXPECT_EQ(Word(8), 7u);
+    EXPECT_EQ(Word(16), 2u);
+    EXPECT_EQ(Word(20), 1u);
+    EXPECT_EQ(Word(24), 13u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tree->commands.data + 32), 13), "caf\xc3\xa9 du coin");
+
+    // A later empty text under another key is kept as an empty value, and
+    // the node's own text (key 0) is untouched.
+    const int32_t otherKey = 8;
+    const uint8_t bytes[] = {9, 9};
+    EXPECT_TRUE(Call<bool>("NodeCommandList_SetPropertyBytes", list, &otherKey, &node, static_cast<const void*>(bytes),
+                           int32_t{2}));
+    EXPECT_TRUE(Call<bool>("NodeCommandList_RecordText", list, &otherKey, &node, &emptyView));
+    Call<void>("NodeCommandList_Execute", list);
+    const auto stored = NodeTree_GetProperty(tree, node, key);
+    EXPECT_EQ(std::string(stored.begin(), stored.end()), "caf\xc3\xa9 du coin");
+    EXPECT_TRUE(NodeTree_GetProperty(tree, node, otherKey).empty());
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetNodeHash", tree, &node), 0u);
+}
+
+TEST_F(NodesCallsTest, TreeNameAndNodeTextCopyReachTheScriptAsUtf16) {
+    const ScriptStringView unnamed = Call<ScriptStringView>("NodeTree_GetName", tree);
+    EXPECT_EQ(unnamed.length, 0);
+    const std::u16string name = u"sc\u00e8ne principale, assez longue pour le tas";
+    ScriptStringView nameView = View(name);
+    Call<void>("NodeTree_SetName", tree, &nameView);
+    const ScriptStringView named = Call<ScriptStringView>("NodeTree_GetName", tree);
+    EXPECT_EQ(std::u16string(named.data, named.data + named.length), name);
+    MemoryLabel_Release(const_cast<char16_t*>(named.data), kMemoryLabelTemp, __FILE__, __LINE__);
+    EXPECT_FALSE(Raised("NodeTree_GetName", static_cast<NodeTree*>(nullptr)).empty());
+
+    Call<int32_t>("NodeTree_BuildTree", tree, root, int32_t{1}, int32_t{1}, int32_t{0});
+    const TreeNodeHandle node{2, 1}, stale{2, 4};
+    const std::u16string text = u"n\u0153ud";
+    ScriptStringView textView = View(text);
+    Call<void>("NodeTree_SetNodeText", tree, &node, &textView);
+    ScriptStringView out{nullptr, -7};
+    EXPECT_EQ(Raised("NodeTree_GetNodeTextCopy", tree, &stale, &out).empty(), false);
+    EXPECT_EQ(out.length, -7);
+    Call<void>("NodeTree_GetNodeTextCopy", tree, &node, &out);
+    EXPECT_EQ(std::u16string(out.data, out.data + out.length), text);
+    MemoryLabel_Release(const_cast<char16_t*>(out.data), kMemoryLabelTemp, __FILE__, __LINE__);
 }
 
 TEST_F(NodesCallsTest, ExtensionsByTypeWithWrappersAndTheAppliedNotification) {

@@ -101,6 +101,21 @@ void NodeCommandStream_WritePayload(NodeCommandStream* stream, const void* data,
     }
 }
 
+namespace {
+
+// Property bytes and property text share one layout: key, node, byte count,
+// then the bytes.
+void WriteKeyedPayload(NodeCommandStream* stream, uint8_t code, int32_t key, TreeNodeHandle node, const void* data,
+                       uint32_t count) {
+    NodeCommandStream_WriteCode(stream, code);
+    NodeCommandStream_WriteInt(stream, static_cast<uint32_t>(key));
+    NodeCommandStream_WriteHandle(stream, node);
+    NodeCommandStream_WriteInt(stream, count);
+    NodeCommandStream_WritePayload(stream, data, count);
+}
+
+}  // namespace
+
 bool NodeCommandStream_HasPending(const NodeCommandStream* stream) { return stream->size != stream->position; }
 
 bool NodeCommandStream_ExecuteStep(NodeCommandStream* stream, NodeError* error) {
@@ -178,8 +193,9 @@ bool NodeCommandStream_ExecuteStep(NodeCommandStream* stream, NodeError* error) 
         break;
     }
     case kNodeCommandSetProperty:
+    case kNodeCommandSetPropertyText:
     case kNodeCommandSetText: {
-        const int32_t key = code == kNodeCommandSetProperty ? in.Int() : 0;
+        const int32_t key = code != kNodeCommandSetText ? in.Int() : 0;
         const TreeNodeHandle node = in.Handle();
         const int32_t count = in.Int();
         const uint8_t* payload = in.Payload(count);
@@ -319,11 +335,7 @@ bool NodeCommandList_SetPropertyBytes(NodeCommandList* list, int32_t key, TreeNo
         NodeError_SetWithValue(error, kNodeErrorCount, count);
         return false;
     }
-    NodeCommandStream_WriteCode(stream, kNodeCommandSetProperty);
-    NodeCommandStream_WriteInt(stream, static_cast<uint32_t>(key));
-    NodeCommandStream_WriteHandle(stream, node);
-    NodeCommandStream_WriteInt(stream, static_cast<uint32_t>(count));
-    NodeCommandStream_WritePayload(stream, data, static_cast<uint32_t>(count));
+    WriteKeyedPayload(stream, kNodeCommandSetProperty, key, node, data, static_cast<uint32_t>(count));
     return true;
 }
 
@@ -376,6 +388,19 @@ bool NodeCommandList_RecordNodeValue(NodeCommandList* list, TreeNodeHandle node,
     NodeCommandStream_WriteCode(stream, kNodeCommandSetUserValue);
     NodeCommandStream_WriteHandle(stream, node);
     NodeCommandStream_WriteInt(stream, static_cast<uint32_t>(value));
+    return true;
+}
+
+bool NodeCommandList_RecordText(NodeCommandList* list, int32_t key, TreeNodeHandle node, const char* text,
+                                uint32_t length, NodeError* error) {
+    NodeCommandStream* stream = StreamOf(list, error);
+    if (stream == nullptr) return false;
+    if (key == 0) {
+        NodeError_Set(error, kNodeErrorKey);
+        return false;
+    }
+    if (!RequireNode(node, error) || !RequireNotRoot(stream, node, error)) return false;
+    WriteKeyedPayload(stream, kNodeCommandSetPropertyText, key, node, text, length);
     return true;
 }
 

@@ -31,6 +31,7 @@ enum NodeCommandCode : uint8_t {
     kNodeCommandClearFlag = 10,      // node: nodeFlags bit 0 cleared
     kNodeCommandRenumber = 11,       // node: children numbered by slot
     kNodeCommandSetProperty = 12,    // key, node, byte count, payload
+    kNodeCommandSetPropertyText = 13, // key, node, byte length, payload
     kNodeCommandRemoveProperty = 14, // key, node
     kNodeCommandSetText = 15,        // node, byte length, payload
     kNodeCommandBumpVersion = 16,    // none
@@ -121,6 +122,11 @@ bool NodeCommandList_RecordCount(NodeCommandList* list, int32_t count, NodeError
 // Codes 4, 5 and 8 to 11: a node (and for 8 a value); 4 and 8 refuse the root.
 bool NodeCommandList_RecordNode(NodeCommandList* list, uint8_t code, TreeNodeHandle node, NodeError* error);
 bool NodeCommandList_RecordNodeValue(NodeCommandList* list, TreeNodeHandle node, int32_t value, NodeError* error);
+// A text stored under a property key when the record runs: key 0, a null
+// node and the root are refused as for property bytes, and an empty text is
+// kept as an empty value.
+bool NodeCommandList_RecordText(NodeCommandList* list, int32_t key, TreeNodeHandle node, const char* text,
+                                uint32_t length, NodeError* error);
 bool NodeCommandList_RecordNodeText(NodeCommandList* list, TreeNodeHandle node, const char* text, uint32_t length,
                                     NodeError* error);
 

@@ -152,6 +152,7 @@ void NodeTree_Construct(NodeTree* tree) {
     LabeledArray_Init(tree->nodes, kNodeTreeLabel);
     LabeledArray_Init(tree->properties, kNodeTreeLabel);
     LabeledArray_Init(tree->extensions, kNodeTreeLabel);
+    ShortString_InitWithLabel(tree->name, kNodeTreeLabel);
     tree->nextIndex = 1;
     tree->commands.tree = tree;
     TreeNodeHandle root{};
@@ -175,7 +176,15 @@ void NodeTree_Destruct(NodeTree* tree) {
     if (tree->commands.data != nullptr)
         MemoryLabel_Release(tree->commands.data, kNodeTreeLabel, kFile, __LINE__);
     tree->commands = NodeCommandStream{nullptr, 0, 0, 0, tree};
+    ShortString_Destroy(tree->name);
+    ShortString_InitWithLabel(tree->name, kNodeTreeLabel);
     tree->nodeCount = 0;
+}
+
+void NodeTree_SetName(NodeTree* tree, const char* text, size_t length) { ShortString_Assign(tree->name, text, length); }
+
+void NodeTree_CopyName(const NodeTree* tree, ShortString* out) {
+    ShortString_Assign(*out, ShortString_CStr(tree->name), ShortString_Size(tree->name));
 }
 
 const TreeNodeRecord* NodeTree_Find(const NodeTree* tree, TreeNodeHandle handle) {

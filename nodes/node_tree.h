@@ -9,6 +9,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/memory/memory_label.h"
+#include "core/strings/short_string.h"
 #include "nodes/node_error.h"
 #include "nodes/tree_node_handle.h"
 
@@ -97,6 +98,7 @@ struct NodeTree {
     NodeCommandStream commands;
     LabeledArray<NodeProperty> properties;
     LabeledArray<NodeTreeExtensionEntry> extensions;
+    ShortString name;  // the tree's own text, empty until a script names it
 };
 // What a script's tree object is given to hold it.
 inline constexpr uint64_t kNodeTreeObjectSize = 376;
@@ -152,6 +154,10 @@ bool NodeTree_SetChildPosition(NodeTree* tree, TreeNodeHandle child, int32_t pos
 // removing an absent key does nothing.
 void NodeTree_SetProperty(NodeTree* tree, TreeNodeHandle node, int32_t key, const void* bytes, uint32_t size);
 void NodeTree_RemoveProperty(NodeTree* tree, TreeNodeHandle node, int32_t key);
+
+// The tree's name; copying leaves out a string made with the out's label.
+void NodeTree_SetName(NodeTree* tree, const char* text, size_t length);
+void NodeTree_CopyName(const NodeTree* tree, ShortString* out);
 
 // Ancestors of a valid node (0 for the root), −1 for an invalid one.
 int32_t NodeTree_Depth(const NodeTree* tree, TreeNodeHandle node);

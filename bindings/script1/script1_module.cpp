@@ -4,9 +4,11 @@
 #include "bindings/script1/camera_script_hooks.h"
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/platform_service_bindings.h"
+#include "bindings/script1/profile_override_script.h"
 #include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/sphere_group_script.h"
+#include "gfx/registry/profile_overrides.h"
 #include "render/passes/render_registrations.h"
 #include "serialize/json/object_json_transfer.h"
 
@@ -19,6 +21,7 @@ void BindingsScript1_Install() {
     AsyncOperationScript_Install();
     CameraScriptHooks_Install();
     SphereGroupScript_Install();
+    ProfileOverrideObject_SetHook(&ScriptCall_WithProfileOverrideObject);
     NamedCallbackOwner_InstallHooks({});  // the bindings keep no named-callback registry yet
     // The engine routines behind these bindings' forwarders and queries: no
     // module of the library provides them yet, so every one is optional and
@@ -46,6 +49,7 @@ void BindingsScript1_Uninstall() {
     ManagedRefRoutines_UninstallHooks();
     PlatformServiceRoutines_UninstallHooks();
     NamedCallbackOwner_UninstallHooks();
+    ProfileOverrideObject_SetHook(nullptr);
     CameraScriptHooks_Uninstall();
     SphereGroupScript_Uninstall();
     AsyncOperationScript_Uninstall();

@@ -105,6 +105,7 @@ void DrawElement_SetEntry(E* e, int32_t index, ScriptStringView* name, EngineObj
 void DrawElement_SetReference(E* e, EngineObject* object) {
     orrery::DrawElement_SetReference(Require(e), object != nullptr ? object->instanceId : 0);
 }
+void DrawElement_SetSource(E* e, EngineObject* source) { orrery::DrawElement_SetSource(Require(e), source); }
 int32_t DrawElement_GetIdA(E* e) { return Require(e)->idPair != nullptr ? e->idPair[0] : -1; }
 int32_t DrawElement_GetIdB(E* e) { return Require(e)->idPair != nullptr ? e->idPair[1] : -1; }
 bool DrawElement_HasChangeBits(E* e) { return orrery::DrawElement_HasChangeBits(Require(e)); }
@@ -145,6 +146,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(DrawElement_GetEntryObject),
     ORRERY_SCRIPT_ENTRY(DrawElement_SetEntry),
     ORRERY_SCRIPT_ENTRY(DrawElement_SetReference),
+    ORRERY_SCRIPT_ENTRY(DrawElement_SetSource),
     ORRERY_SCRIPT_ENTRY(DrawElement_GetIdA),
     ORRERY_SCRIPT_ENTRY(DrawElement_GetIdB),
     ORRERY_SCRIPT_ENTRY(DrawElement_HasChangeBits),

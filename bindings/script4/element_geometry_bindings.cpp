@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "display/chained_component.h"
 #include "display/draw_element.h"
 #include "display/element_geometry.h"
+#include "math/transform_component.h"
 #include "render/camera/camera.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -89,6 +92,20 @@ bool ElementGeometry_ContainsScreenPoint(ScreenPoint point, DrawElement* element
     return orrery::ElementGeometry_ContainsScreenPoint(screen, element, camera, pad);
 }
 
+void ElementGeometry_SnapPoint(ScreenPoint point, TransformComponent* transform, ChainedComponent* component,
+                               ScreenPoint* out) {
+    const float in[2] = {point.x, point.y};
+    float snapped[2];
+    orrery::ElementGeometry_SnapPoint(in, transform, component, snapped);
+    if (out != nullptr) *out = {snapped[0], snapped[1]};
+}
+
+ScriptObject* ModuleObject_Get() {
+    ScriptObject* wrapper = nullptr;
+    if (EngineObject* object = orrery::ModuleObject_Get()) NativeToManagedObject(&wrapper, object);
+    return wrapper;
+}
+
 }  // namespace
 }  // namespace script
 
@@ -100,6 +117,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ElementGeometry_FillIndexList),
     ORRERY_SCRIPT_ENTRY(ElementGeometry_SetExpanded),
     ORRERY_SCRIPT_ENTRY(ElementGeometry_ContainsScreenPoint),
+    ORRERY_SCRIPT_ENTRY(ElementGeometry_SnapPoint),
+    ORRERY_SCRIPT_ENTRY(ModuleObject_Get),
 };
 
 }  // namespace

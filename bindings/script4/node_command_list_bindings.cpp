@@ -89,16 +89,32 @@ bool NodeCommandList_RecordNodeValue(NodeCommandList* list, const TreeNodeHandle
 }
 
 // The text is marshalled first and destroyed before any error is raised.
-bool NodeCommandList_RecordNodeText(NodeCommandList* list, const TreeNodeHandle* node, ScriptStringView* text) {
+template <class Operation>
+bool RecordWithText(ScriptStringView* text, Operation&& operation) {
     ScriptStringArg arg;
     ScriptStringArg_Init(&arg, text);
     ScriptStringArg_Marshal(&arg);
     NodeError failure;
-    const bool recorded = orrery::NodeCommandList_RecordNodeText(
-        list, Read(node), ShortString_CStr(arg.text), static_cast<uint32_t>(ShortString_Size(arg.text)), &failure);
+    const bool recorded =
+        operation(ShortString_CStr(arg.text), static_cast<uint32_t>(ShortString_Size(arg.text)), &failure);
     ShortString_Destroy(arg.text);
     NodeError_RaiseIfSet(failure);
     return recorded;
+}
+
+bool NodeCommandList_RecordNodeText(NodeCommandList* list, const TreeNodeHandle* node, ScriptStringView* text) {
+    return RecordWithText(text, [&](const char* bytes, uint32_t length, NodeError* failure) {
+        return orrery::NodeCommandList_RecordNodeText(list, Read(node), bytes, length, failure);
+    });
+}
+
+// The two by-reference arguments reach the recorder as they came: the
+// property key and the node, as for property bytes.
+bool NodeCommandList_RecordText(NodeCommandList* list, const int32_t* key, const TreeNodeHandle* node,
+                                ScriptStringView* text) {
+    return RecordWithText(text, [&](const char* bytes, uint32_t length, NodeError* failure) {
+        return orrery::NodeCommandList_RecordText(list, ReadKey(key), Read(node), bytes, length, failure);
+    });
 }
 
 int32_t NodeCommandList_BuildTree(NodeCommandList* list, const TreeNodeHandle* root, int32_t branching,
@@ -161,6 +177,7 @@ const BindingEntry kBindings[] = {
     Binding("NodeCommandList_RecordNodeCode10", &RecordNodeCode<kNodeCommandClearFlag>),
     Binding("NodeCommandList_RecordNodeCode11", &RecordNodeCode<kNodeCommandRenumber>),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_RecordNodeText),
+    ORRERY_SCRIPT_ENTRY(NodeCommandList_RecordText),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_BuildTree),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_BuildNodes),
     ORRERY_SCRIPT_ENTRY(NodeCommandList_Execute),

@@ -210,16 +210,56 @@ void NodeTree_GetNodeText(NodeTree* tree, const TreeNodeHandle* node, ScriptStri
     NodeError_RaiseIfSet(failure);
 }
 
-void NodeTree_SetNodeText(NodeTree* tree, const TreeNodeHandle* node, ScriptStringView* text) {
+// The same, from a copy the engine hands over and that is destroyed after
+// the conversion.
+void NodeTree_GetNodeTextCopy(NodeTree* tree, const TreeNodeHandle* node, ScriptStringView* out) {
+    NodeError failure;
+    const std::span<const uint8_t> text = NodeText(tree, Read(node), &failure);
+    ShortString copy;
+    ShortString_ConstructFromBuffer(copy, reinterpret_cast<const char*>(text.data()), text.size(), kNodeTreeLabel);
+    if (!NodeError_IsSet(failure) && out != nullptr)
+        Utf16Buffer_FromUtf8(out, ShortString_CStr(copy), ShortString_Size(copy));
+    ShortString_Destroy(copy);
+    NodeError_RaiseIfSet(failure);
+}
+
+// Marshals the script's string for operation and destroys it before any
+// error is raised.
+template <class Operation>
+void WithMarshalledText(ScriptStringView* text, Operation&& operation) {
     ScriptStringArg arg;
     ScriptStringArg_Init(&arg, text);
     ScriptStringArg_Marshal(&arg);
     NodeError failure;
-    if (FindChecked(tree, Read(node), &failure) != nullptr)
-        NodeTree_SetProperty(tree, Read(node), kNodeTextKey, ShortString_CStr(arg.text),
-                             static_cast<uint32_t>(ShortString_Size(arg.text)));
+    operation(ShortString_CStr(arg.text), ShortString_Size(arg.text), &failure);
     ShortString_Destroy(arg.text);
     NodeError_RaiseIfSet(failure);
+}
+
+void NodeTree_SetNodeText(NodeTree* tree, const TreeNodeHandle* node, ScriptStringView* text) {
+    WithMarshalledText(text, [&](const char* bytes, size_t length, NodeError* failure) {
+        if (FindChecked(tree, Read(node), failure) != nullptr)
+            NodeTree_SetProperty(tree, Read(node), kNodeTextKey, bytes, static_cast<uint32_t>(length));
+    });
+}
+
+ScriptStringView NodeTree_GetName(NodeTree* tree) {
+    Script_RequireObject(tree, "tree");
+    ShortString name;
+    ShortString_InitWithLabel(name, kNodeTreeLabel);
+    NodeTree_CopyName(tree, &name);
+    ScriptStringView result{nullptr, 0};
+    Utf16Buffer_FromUtf8(&result, ShortString_CStr(name), ShortString_Size(name));
+    ShortString_Destroy(name);
+    return result;
+}
+
+// The tree-level text setter: the name NodeTree_GetName reads back.
+void NodeTree_SetName(NodeTree* tree, ScriptStringView* text) {
+    Script_RequireObject(tree, "tree");
+    WithMarshalledText(text, [&](const char* bytes, size_t length, NodeError*) {
+        orrery::NodeTree_SetName(tree, bytes, length);
+    });
 }
 
 // The root hashes to 0 without a lookup; a node with an extension by the
@@ -325,7 +365,10 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteStep),
     ORRERY_SCRIPT_ENTRY(NodeTree_ExecuteFor),
     ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeText),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeTextCopy),
     ORRERY_SCRIPT_ENTRY(NodeTree_SetNodeText),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetName),
+    ORRERY_SCRIPT_ENTRY(NodeTree_SetName),
     ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeHash),
     ORRERY_SCRIPT_ENTRY(NodeTree_GetChildHandles),
     ORRERY_SCRIPT_ENTRY(ExtensionType_Register),

@@ -67,4 +67,16 @@ void SettingsObjects_PrepareSliced(GraphicsSettingsObject* settings) {
     LabeledArray_FreeAndReset(ids);
 }
 
+namespace {
+ProfileOverrideObjectHook g_profileOverrideObjectHook = nullptr;
+}  // namespace
+
+void ProfileOverrideObject_SetHook(ProfileOverrideObjectHook hook) { g_profileOverrideObjectHook = hook; }
+
+ProfileOverrideObjectHook ProfileOverrideObject_Hook() { return g_profileOverrideObjectHook; }
+
+EngineObject* ProfileOverrideObject_Find(int32_t slot) {
+    return g_profileOverrideObjectHook != nullptr ? g_profileOverrideObjectHook(slot) : nullptr;
+}
+
 }  // namespace orrery

@@ -47,4 +47,13 @@ LabeledArray<int32_t>* ProfileObjects_CollectMatching(LabeledArray<int32_t>* out
 // the end of the list.
 void SettingsObjects_PrepareSliced(GraphicsSettingsObject* settings);
 
+// The override object of a settings-profile slot comes from a managed call
+// that the script bindings make; they sit above this module and install the
+// call at start-up. Null uninstalls; with no call installed there is no
+// override object.
+using ProfileOverrideObjectHook = EngineObject* (*)(int32_t slot);
+void ProfileOverrideObject_SetHook(ProfileOverrideObjectHook hook);
+ProfileOverrideObjectHook ProfileOverrideObject_Hook();
+EngineObject* ProfileOverrideObject_Find(int32_t slot);
+
 }  // namespace orrery

@@ -360,6 +360,13 @@ const float* Camera_GetEyeProjection(Camera* camera, int32_t eye);
 // Refused (logged) while the stereo device renders single pass.
 void Camera_SetEyeProjection(Camera* camera, int32_t eye, const float* matrix);
 const float* Camera_GetEyeViewProjection(Camera* camera, int32_t eye);
+// The frame of the ray through a screen pixel for an eye (2: the mono
+// camera), column-major: the eye's right and up axes in columns 0 and 1, the
+// unit ray direction in column 2 and the ray's origin on the near plane in
+// column 3, so callers picking against the scene read the ray from the
+// matrix and may carry other points in that frame. Built from the camera's
+// viewport and projection as Camera_ScreenPointToRay is; returns out.
+float* Camera_GetEyeMatrix(Camera* camera, float* out, const float* screenPoint, int32_t eye);
 void Camera_SetAlternateProjection(Camera* camera, int32_t eye, const float* matrix);
 const float* Camera_GetAlternateProjection(Camera* camera, int32_t eye);
 // A per-eye query outside a single-pass render switches the stereo device to

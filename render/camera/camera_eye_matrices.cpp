@@ -3,6 +3,8 @@
 // motion history.
 #include <cstring>
 
+#include "math/culling.h"
+#include "math/matrix_services.h"
 #include "math/projection_services.h"
 #include "render/camera/camera.h"
 #include "services/logging/log_report.h"
@@ -54,6 +56,20 @@ const float* Camera_GetEyeViewProjection(Camera* c, int32_t eye) {
     const float* view = Camera_GetEyeWorldToCamera(c, e);
     Matrix4x4_Multiply(Camera_GetEyeProjection(c, e), view, c->eyeViewProjection[e]);
     return c->eyeViewProjection[e];
+}
+
+float* Camera_GetEyeMatrix(Camera* c, float* out, const float* screenPoint, int32_t eye) {
+    Ray ray{};
+    Camera_ScreenPointToRay(c, &ray, screenPoint[0], screenPoint[1], eye);
+    float cameraToWorld[16];
+    Matrix_InvertAffine(eye == 0 || eye == 1 ? Camera_GetEyeWorldToCamera(c, eye) : Camera_GetWorldToCamera(c),
+                        cameraToWorld);
+    const float frame[16] = {cameraToWorld[0], cameraToWorld[1], cameraToWorld[2], 0.0f,
+                             cameraToWorld[4], cameraToWorld[5], cameraToWorld[6], 0.0f,
+                             ray.direction.x,  ray.direction.y,  ray.direction.z,  0.0f,
+                             ray.origin.x,     ray.origin.y,     ray.origin.z,     1.0f};
+    std::memcpy(out, frame, sizeof frame);
+    return out;
 }
 
 void Camera_SetAlternateProjection(Camera* c, int32_t eye, const float* matrix) {

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "gfx/device/recording_device.h"
+#include "math/culling.h"
+#include "math/matrix_services.h"
 #include "math/projection_services.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_test_support.h"
@@ -23,6 +25,25 @@ protected:
     }
     XrDevice device;
 };
+
+TEST_F(CameraEyes, TheEyeMatrixCarriesTheRayThroughThePixelAndTheCameraAxes) {
+    Place(4, 5, 6);
+    float cameraToWorld[16];
+    Matrix_InvertAffine(Camera_GetWorldToCamera(camera), cameraToWorld);
+    const float pixels[][2] = {{100, 50}, {0, 0}, {180, 90}};
+    for (const auto& pixel : pixels) {
+        Ray ray{};
+        Camera_ScreenPointToRay(camera, &ray, pixel[0], pixel[1], 2);
+        float frame[16];
+        EXPECT_EQ(Camera_GetEyeMatrix(camera, frame, pixel, 2), frame);
+        const float expected[16] = {cameraToWorld[0], cameraToWorld[1], cameraToWorld[2], 0,
+                                    cameraToWorld[4], cameraToWorld[5], cameraToWorld[6], 0,
+                                    ray.direction.x,  ray.direction.y,  ray.direction.z,  0,
+                                    ray.origin.x,     ray.origin.y,     ray.origin.z,     1};
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(frame[i], expected[i]) << pixel[0] << "," << pixel[1] << " " << i;
+        EXPECT_NEAR(frame[8] * frame[8] + frame[9] * frame[9] + frame[10] * frame[10], 1.0f, 1e-5f);
+    }
+}
 
 TEST_F(CameraEyes, WithoutADeviceTheStoredMatricesAreReturned) {
     camera->eyeWorldToCamera[0][12] = 7;
