@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/numeric/triangle_strip.h"
+#include "gfx/mesh_data.h"
 #include "objects/types/class_declaration.h"
 
 namespace orrery {
@@ -132,6 +133,58 @@ uint32_t MeshLike_MaxInfluences(const SharedVertexData* data, bool* inconsistent
         return 0;
     }
     return weights.dimension & 0x0Fu;
+}
+
+void MeshLike_CopyIndices(const SharedVertexData* data, uint32_t submesh, bool addBaseVertex, int32_t lod,
+                          LabeledArray<uint32_t>* out) {
+    LabeledArray_Resize(*out, MeshLike_IndexCount(data, submesh, lod));
+    out->count = MeshData_CopyIndices32(data, out->data, static_cast<int32_t>(submesh), addBaseVertex, lod);
+}
+
+void MeshLike_CopyAllIndices(const SharedVertexData* data, bool addBaseVertex, int32_t lod,
+                             LabeledArray<uint32_t>* out) {
+    out->count = 0;
+    LabeledArray<uint32_t> part;
+    for (uint32_t s = 0; s < data->subMeshes.count; ++s) {
+        MeshLike_CopyIndices(data, s, addBaseVertex, lod, &part);
+        const uint64_t at = out->count;
+        LabeledArray_Resize(*out, at + part.count);
+        if (part.count != 0) std::memcpy(out->data + at, part.data, part.count * sizeof(uint32_t));
+    }
+    LabeledArray_FreeAndReset(part);
+}
+
+void MeshLike_CopyTriangles(const SharedVertexData* data, uint32_t submesh, bool addBaseVertex, int32_t lod,
+                            LabeledArray<uint32_t>* out) {
+    LabeledArray<uint32_t> indices;
+    MeshLike_CopyIndices(data, submesh, addBaseVertex, lod, &indices);
+    const uint32_t topology = MeshLike_UsesLevels(data, lod) ? kTopologyTriangles : data->subMeshes[submesh].topology;
+    const auto count = static_cast<uint32_t>(indices.count);
+    out->count = 0;
+    if (topology == kTopologyTriangles) {
+        LabeledArray_Resize(*out, count - count % 3);
+        if (out->count != 0) std::memcpy(out->data, indices.data, out->count * sizeof(uint32_t));
+    } else if (topology == kTopologyStrip) {
+        LabeledArray_Resize(*out, 3 * uint64_t{TriangleStrip_CountTriangles32(indices.data, count)});
+        if (out->count != 0) TriangleStrip_ToList32(indices.data, count, out->data);
+    } else if (topology == kTopologyQuads) {
+        LabeledArray_Resize(*out, 6 * uint64_t{count / 4});
+        for (uint32_t q = 0; q < count / 4; ++q) {
+            const uint32_t* a = indices.data + 4 * q;
+            const uint32_t triangles[6] = {a[0], a[1], a[2], a[0], a[2], a[3]};
+            std::memcpy(out->data + 6 * q, triangles, sizeof triangles);
+        }
+    }
+    LabeledArray_FreeAndReset(indices);
+}
+
+int32_t MeshLike_FindBlendShape(const SharedVertexData* data, const char* name, uint64_t length) {
+    for (uint64_t i = 0; i < data->namedValues.count; ++i) {
+        const ShortString& shape = data->namedValues[i].name;
+        if (ShortString_Size(shape) == length && std::memcmp(ShortString_CStr(shape), name, length) == 0)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
 }
 
 ORRERY_ENGINE_CLASS_NAMED(MeshLike, "Mesh", ::orrery::RootClassDescriptor_Get(), 3520, kClassPlain)

@@ -92,4 +92,25 @@ void MeshLike_SetSubmeshCount(MeshLike* mesh, uint32_t count);
 // table, element beyond the stream's stride) gives 0 and sets *inconsistent.
 uint32_t MeshLike_MaxInfluences(const SharedVertexData* data, bool* inconsistent);
 
+// ---- Indices and blend shapes ---------------------------------------------
+
+// A submesh's indices as 32-bit values (at the level, as for
+// MeshLike_UsesLevels), its base vertex added when asked; a range running
+// past the index buffer is cut there. `out` is resized to what was copied.
+void MeshLike_CopyIndices(const SharedVertexData* data, uint32_t submesh, bool addBaseVertex, int32_t lod,
+                          LabeledArray<uint32_t>* out);
+// Every submesh's indices, one submesh after another.
+void MeshLike_CopyAllIndices(const SharedVertexData* data, bool addBaseVertex, int32_t lod,
+                             LabeledArray<uint32_t>* out);
+// A submesh's indices as a triangle list: lists (and any level) as they are
+// cut to whole triangles, strips unrolled without their degenerate
+// triangles, each quad a b c d as a b c and a c d; lines and points give
+// none.
+void MeshLike_CopyTriangles(const SharedVertexData* data, uint32_t submesh, bool addBaseVertex, int32_t lod,
+                            LabeledArray<uint32_t>* out);
+
+// Blend shapes are the block's named values: each shape's name with its
+// first frame index. The shape of that name, or -1.
+int32_t MeshLike_FindBlendShape(const SharedVertexData* data, const char* name, uint64_t length);
+
 }  // namespace orrery

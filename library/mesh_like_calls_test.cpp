@@ -253,5 +253,97 @@ TEST_F(MeshLikeCallsTest, SubmeshCountLevelFactorsAndInfluences) {
     EXPECT_EQ(log.Entries()[0].instanceId, mesh->instanceId);
 }
 
+TEST_F(MeshLikeCallsTest, IndicesAndTrianglesReachTheScriptsStorage) {
+    // Submeshes: a list with base vertex 10, a strip, two quads, an empty range.
+    const std::vector<uint32_t> indices = {2, 1, 3, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7};
+    SetIndices(indices, false, {{0, 3, 0, 10}, {3, 4, 1, 0}, {7, 8, 2, 0}, {0, 0, 0, 0}});
+    uint32_t storage[16] = {};
+    ScriptOutArray out{storage, 3, 0};
+    Call<void>("MeshLike_GetIndices", mesh, int32_t{0}, uint8_t{1}, int32_t{-1}, &out);
+    EXPECT_EQ(std::vector<uint32_t>(storage, storage + 3), (std::vector<uint32_t>{12, 11, 13}));
+    EXPECT_EQ(out.status, 0);  // same length, copied in place
+    out = {storage, 16, 0};
+    Call<void>("MeshLike_GetIndices", mesh, int32_t{-1}, uint8_t{0}, int32_t{-1}, &out);
+    EXPECT_EQ(out.length, 15);  // every submesh in turn
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(std::vector<uint32_t>(storage, storage + 15), indices);
+
+    struct Case {
+        int32_t submesh;
+        std::vector<uint32_t> triangles;
+    };
+    const Case cases[] = {{0, {2, 1, 3}},
+                          {1, {0, 1, 2, 2, 1, 3}},  // the odd triangle keeps the first one's winding
+                          {2, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.submesh);
+        out = {storage, 16, 0};
+        Call<void>("MeshLike_GetTriangles", mesh, c.submesh, uint8_t{0}, int32_t{-1}, &out);
+        ASSERT_EQ(out.length, static_cast<int32_t>(c.triangles.size()));
+        EXPECT_EQ(std::vector<uint32_t>(storage, storage + out.length), c.triangles);
+    }
+    out = {storage, 16, 0};
+    Call<void>("MeshLike_GetTriangles", mesh, int32_t{3}, uint8_t{0}, int32_t{-1}, &out);
+    EXPECT_EQ(out.status, 4);
+    for (const char* name : {"MeshLike_GetIndices", "MeshLike_GetTriangles"})
+        EXPECT_EQ(RaisedClass(name, mesh, int32_t{4}, uint8_t{0}, int32_t{-1}, &out), "System.ArgumentException")
+            << name;
+}
+
+TEST_F(MeshLikeCallsTest, FilledListsNeverGrowPastTheirStorage) {
+    SetIndices({70000, 1, 2}, true, {{0, 3, 0, 0}, {0, 0, 0, 0}});
+    uint16_t narrow[4] = {9, 9, 9, 9};
+    ScriptListRecord list{narrow, 2, 0, 0};  // room for two of the three
+    Call<void>("MeshLike_FillIndices16", mesh, &list, int32_t{0}, uint8_t{0}, int32_t{-1});
+    EXPECT_EQ(list.size, 2);
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(narrow[0], 70000 % 65536);
+    EXPECT_EQ(narrow[1], 1);
+    EXPECT_EQ(narrow[2], 9);  // past the storage: untouched
+
+    uint32_t wide[4] = {};
+    list = {wide, 4, 0, 0};
+    Call<void>("MeshLike_FillIndices32", mesh, &list, int32_t{0}, uint8_t{0}, int32_t{-1});
+    EXPECT_EQ(list.size, 3);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(std::vector<uint32_t>(wide, wide + 3), (std::vector<uint32_t>{70000, 1, 2}));
+    list = {wide, 4, 0, 0};
+    Call<void>("MeshLike_FillIndices32", mesh, &list, int32_t{1}, uint8_t{0}, int32_t{-1});
+    EXPECT_EQ(list.status, 4);
+    list = {nullptr, 5, 0, 0};  // no storage at all
+    Call<void>("MeshLike_FillIndices32", mesh, &list, int32_t{0}, uint8_t{0}, int32_t{-1});
+    EXPECT_EQ(list.size, 0);
+    list = {wide, -1, 0, 0};
+    EXPECT_EQ(RaisedClass("MeshLike_FillIndices32", mesh, &list, int32_t{0}, uint8_t{0}, int32_t{-1}),
+              "System.ArgumentException");
+}
+
+TEST_F(MeshLikeCallsTest, BlendShapesAreFoundByNameAndIndexChecked) {
+    const ScriptStringView none{nullptr, 0};
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &none), -1);  // no shapes: no check
+    const char* names[2] = {"smile", "blink"};
+    NamedMeshValue shapes[2]{};
+    for (int i = 0; i < 2; ++i) {
+        ShortString_InitWithLabel(shapes[i].name, mesh->data->label);
+        ShortString_Assign(shapes[i].name, names[i], std::strlen(names[i]));
+    }
+    StringIntArray_AssignRange48(mesh->data->namedValues, shapes, shapes + 2);
+    for (NamedMeshValue& shape : shapes) ShortString_Destroy(shape.name);
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetBlendShapeCount", mesh), 2u);
+    const std::u16string blink(u"blink"), missing(u"frown");
+    ScriptStringView name = View(blink);
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &name), 1);
+    name = View(missing);
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &name), -1);
+    EXPECT_EQ(RaisedClass<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &none), "System.ArgumentNullException");
+    EXPECT_NE(Raised("MeshLike_GetBlendShapeIndex", mesh, &none).find("blendShapeName"), std::string::npos);
+
+    ScriptStringView text{};
+    Call<void>("MeshLike_GetBlendShapeName", mesh, int32_t{0}, &text);
+    EXPECT_EQ(TakeText(&text), "smile");
+    for (int32_t bad : {-1, 2})
+        EXPECT_EQ(RaisedClass("MeshLike_GetBlendShapeName", mesh, bad, &text), "System.ArgumentException");
+}
+
 }  // namespace
 }  // namespace orrery

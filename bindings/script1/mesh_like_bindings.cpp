@@ -1,11 +1,13 @@
 #include "bindings/script1/mesh_like_bindings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "gfx/mesh_like.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -59,14 +61,17 @@ int32_t MeshLike_GetStreamStride(MeshLike* mesh, int32_t stream) {
 // Submesh and level indices from scripts are checked before any table is
 // read: a submesh the block lacks, or a level beyond its level count when
 // levels are used, raises.
+const SharedVertexData* Level(const SharedVertexData* data, int32_t lod) {
+    if (MeshLike_UsesLevels(data, lod) && static_cast<uint32_t>(lod) >= data->lodCount)
+        Script_RaiseArgumentError("Level %d is out of range: the mesh has %u levels", lod, data->lodCount);
+    return data;
+}
 const SharedVertexData* Submesh(MeshLike* mesh, int32_t submesh, int32_t lod) {
     const SharedVertexData* data = Data(mesh);
     if (submesh < 0 || static_cast<uint64_t>(submesh) >= data->subMeshes.count)
         Script_RaiseArgumentError("Submesh %d is out of range: the mesh has %llu submeshes", submesh,
                                   static_cast<unsigned long long>(data->subMeshes.count));
-    if (MeshLike_UsesLevels(data, lod) && static_cast<uint32_t>(lod) >= data->lodCount)
-        Script_RaiseArgumentError("Level %d is out of range: the mesh has %u levels", lod, data->lodCount);
-    return data;
+    return Level(data, lod);
 }
 
 uint32_t MeshLike_GetIndexStart(MeshLike* mesh, int32_t submesh, int32_t lod) {
@@ -146,6 +151,98 @@ uint32_t MeshLike_GetMaxInfluences(MeshLike* mesh) {
     return influences;
 }
 
+// ---- Indices ----------------------------------------------------------------
+
+// Submesh -1 stands for every submesh; the level is checked all the same.
+const SharedVertexData* IndexSource(MeshLike* mesh, int32_t submesh, int32_t lod) {
+    return submesh == -1 ? Level(Data(mesh), lod) : Submesh(mesh, submesh, lod);
+}
+
+// The submesh's indices, or every submesh's for -1, as 32-bit values.
+void CopyIndices(const SharedVertexData* data, int32_t submesh, uint8_t applyBaseVertex, int32_t lod,
+                 LabeledArray<uint32_t>* out) {
+    const bool add = Script_NormaliseBool(applyBaseVertex) != 0;
+    if (submesh == -1)
+        MeshLike_CopyAllIndices(data, add, lod, out);
+    else
+        MeshLike_CopyIndices(data, static_cast<uint32_t>(submesh), add, lod, out);
+}
+
+void MeshLike_GetIndices(MeshLike* mesh, int32_t submesh, uint8_t applyBaseVertex, int32_t lod,
+                         ScriptOutArray* out) {
+    const SharedVertexData* data = IndexSource(mesh, submesh, lod);
+    Script_RequireObject(out, "out");
+    LabeledArray<uint32_t> indices;
+    LabeledArray_Init(indices, kBindingTempLabel);
+    CopyIndices(data, submesh, applyBaseVertex, lod, &indices);
+    OutArrayWriteBack(&indices, out);
+}
+
+void MeshLike_GetTriangles(MeshLike* mesh, int32_t submesh, uint8_t applyBaseVertex, int32_t lod,
+                           ScriptOutArray* out) {
+    const SharedVertexData* data = Submesh(mesh, submesh, lod);
+    Script_RequireObject(out, "out");
+    LabeledArray<uint32_t> triangles;
+    LabeledArray_Init(triangles, kBindingTempLabel);
+    MeshLike_CopyTriangles(data, static_cast<uint32_t>(submesh), Script_NormaliseBool(applyBaseVertex) != 0, lod,
+                           &triangles);
+    OutArrayWriteBack(&triangles, out);
+}
+
+// Into the caller's bound list: never more than its storage holds. The
+// list's size becomes the count copied; status 4 when nothing was, 1 when
+// the storage was too small for the whole result.
+template <class T>
+void FillIndices(MeshLike* mesh, ScriptListRecord* list, int32_t submesh, uint8_t applyBaseVertex, int32_t lod) {
+    const SharedVertexData* data = IndexSource(mesh, submesh, lod);
+    Script_RequireObject(list, "indices");
+    if (list->length < 0) ManagedArray_RaiseBadLength("Index list", list->length, 0);
+    LabeledArray<uint32_t> indices;
+    LabeledArray_Init(indices, kBindingTempLabel);
+    CopyIndices(data, submesh, applyBaseVertex, lod, &indices);
+    const uint64_t room = list->data != nullptr ? static_cast<uint64_t>(list->length) : 0;
+    const uint64_t copied = std::min<uint64_t>(indices.count, room);
+    auto* target = static_cast<T*>(list->data);
+    for (uint64_t i = 0; i < copied; ++i) target[i] = static_cast<T>(indices.data[i]);  // 16 bits: modulo 65536
+    list->size = static_cast<int32_t>(copied);
+    if (copied == 0)
+        list->status = kBindingArrayEmpty;
+    else if (copied != indices.count)
+        list->status = kBindingArrayCopied;
+    LabeledArray_FreeAndReset(indices);
+}
+void MeshLike_FillIndices32(MeshLike* mesh, ScriptListRecord* list, int32_t submesh, uint8_t applyBaseVertex,
+                            int32_t lod) {
+    FillIndices<uint32_t>(mesh, list, submesh, applyBaseVertex, lod);
+}
+void MeshLike_FillIndices16(MeshLike* mesh, ScriptListRecord* list, int32_t submesh, uint8_t applyBaseVertex,
+                            int32_t lod) {
+    FillIndices<uint16_t>(mesh, list, submesh, applyBaseVertex, lod);
+}
+
+// ---- Blend shapes -------------------------------------------------------------
+
+const NamedMeshValue& Shape(MeshLike* mesh, int32_t shape) {
+    const SharedVertexData* data = Data(mesh);
+    if (shape < 0 || static_cast<uint64_t>(shape) >= data->namedValues.count)
+        Script_RaiseArgumentError("Blend shape %d is out of range: the mesh has %llu blend shapes", shape,
+                                  static_cast<unsigned long long>(data->namedValues.count));
+    return data->namedValues[static_cast<uint64_t>(shape)];
+}
+
+uint32_t MeshLike_GetBlendShapeCount(MeshLike* mesh) { return static_cast<uint32_t>(Data(mesh)->namedValues.count); }
+void MeshLike_GetBlendShapeName(MeshLike* mesh, int32_t shape, ScriptStringView* out) {
+    const NamedMeshValue& entry = Shape(mesh, shape);
+    Script_RequireObject(out, "out");
+    Utf16Result(out, entry.name);
+}
+int32_t MeshLike_GetBlendShapeIndex(MeshLike* mesh, const ScriptStringView* name) {
+    if (Data(mesh)->namedValues.count == 0) return -1;
+    if (name == nullptr || name->data == nullptr) Script_RaiseNullObject("blendShapeName");
+    StringArgCall text(name);
+    return MeshLike_FindBlendShape(mesh->data, text.c_str(), text.size());
+}
+
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(MeshLike_GetChannelInfo),
     ORRERY_ENTRY_POINT(MeshLike_HasChannel),
@@ -172,6 +269,13 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(MeshLike_GetIndexBufferUsage),
     ORRERY_ENTRY_POINT(MeshLike_HasSkinData),
     ORRERY_ENTRY_POINT(MeshLike_GetMaxInfluences),
+    ORRERY_ENTRY_POINT(MeshLike_GetIndices),
+    ORRERY_ENTRY_POINT(MeshLike_GetTriangles),
+    ORRERY_ENTRY_POINT(MeshLike_FillIndices32),
+    ORRERY_ENTRY_POINT(MeshLike_FillIndices16),
+    ORRERY_ENTRY_POINT(MeshLike_GetBlendShapeCount),
+    ORRERY_ENTRY_POINT(MeshLike_GetBlendShapeName),
+    ORRERY_ENTRY_POINT(MeshLike_GetBlendShapeIndex),
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The mesh's entry points: vertex channels and streams, submesh index
-// ranges per level of detail, buffer usage words, level factors and the
-// skin layout. They receive the native mesh; a null one raises the
-// argument-null error.
+// ranges per level of detail, indices and triangles copied out, buffer
+// usage words, level factors, the skin layout and blend shapes by name.
+// They receive the native mesh; a null one raises the argument-null error.
 #pragma once
 
 #include "scripting/binding_table.h"
