@@ -345,5 +345,40 @@ TEST_F(MeshLikeCallsTest, BlendShapesAreFoundByNameAndIndexChecked) {
         EXPECT_EQ(RaisedClass("MeshLike_GetBlendShapeName", mesh, bad, &text), "System.ArgumentException");
 }
 
+TEST_F(MeshLikeCallsTest, LevelIndicesCheckBothIndicesAgainstTheirLimits) {
+    SetIndices({0, 1, 2, 2, 1, 3, 3, 1, 0}, false, {{0, 9, 0, 100}});
+    SharedVertexData* data = mesh->data;
+    data->lodCount = 2;
+    LabeledArrayOfArrays_Resize(data->lodRanges, 1);
+    LabeledArray_ResizeFill(data->lodRanges[0], 4, 0);
+    const int32_t levels[] = {0, 9, 3, 3};  // level 1: the second triangle
+    std::memcpy(data->lodRanges[0].data, levels, sizeof levels);
+
+    uint32_t wide[9] = {};
+    ScriptOutArray out{wide, 9, 0};
+    Call<void>("MeshLike_GetLevelIndices32", mesh, int32_t{0}, int32_t{1}, uint8_t{1}, &out);
+    EXPECT_EQ(out.length, 3);
+    EXPECT_EQ(std::vector<uint32_t>(wide, wide + 3), (std::vector<uint32_t>{102, 101, 103}));
+    uint16_t narrow[9] = {};
+    out = {narrow, 9, 0};
+    Call<void>("MeshLike_GetLevelIndices16", mesh, int32_t{0}, int32_t{0}, uint8_t{0}, &out);
+    EXPECT_EQ(out.length, 9);
+    EXPECT_EQ(narrow[8], 0);
+    EXPECT_EQ(narrow[5], 3);
+
+    struct Bad {
+        int32_t submesh, level;
+        const char* quoted;  // the index the message quotes
+    };
+    for (const Bad& b : {Bad{1, 0, "Submesh index 1"}, Bad{-1, 0, "Submesh index -1"}, Bad{0, 2, "Level index 2"},
+                         Bad{0, -1, "Level index -1"}}) {
+        SCOPED_TRACE(b.quoted);
+        for (const char* name : {"MeshLike_GetLevelIndices32", "MeshLike_GetLevelIndices16"}) {
+            EXPECT_EQ(RaisedClass(name, mesh, b.submesh, b.level, uint8_t{0}, &out), "System.ArgumentException");
+            EXPECT_NE(Raised(name, mesh, b.submesh, b.level, uint8_t{0}, &out).find(b.quoted), std::string::npos);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orrery

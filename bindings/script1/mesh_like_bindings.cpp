@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "gfx/mesh_data.h"
 #include "gfx/mesh_like.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/entry_point_shapes.h"
@@ -220,6 +221,38 @@ void MeshLike_FillIndices16(MeshLike* mesh, ScriptListRecord* list, int32_t subm
     FillIndices<uint16_t>(mesh, list, submesh, applyBaseVertex, lod);
 }
 
+// ---- Level-of-detail indices ---------------------------------------------------
+
+// A level's indices: the submesh and the level each checked against their
+// own limit, then copied out in the width asked for.
+template <class T>
+void GetLevelIndices(MeshLike* mesh, int32_t submesh, int32_t level, uint8_t applyBaseVertex, ScriptOutArray* out) {
+    const SharedVertexData* data = Data(mesh);
+    if (submesh < 0 || static_cast<uint64_t>(submesh) >= data->subMeshes.count)
+        Script_RaiseArgumentError("Submesh index %d is out of range [0, %llu)", submesh,
+                                  static_cast<unsigned long long>(data->subMeshes.count));
+    if (level < 0 || static_cast<uint32_t>(level) >= data->lodCount)
+        Script_RaiseArgumentError("Level index %d is out of range [0, %u)", level, data->lodCount);
+    Script_RequireObject(out, "out");
+    const bool add = Script_NormaliseBool(applyBaseVertex) != 0;
+    LabeledArray<T> indices;
+    LabeledArray_Init(indices, kBindingTempLabel);
+    LabeledArray_Resize(indices, MeshLike_IndexCount(data, static_cast<uint32_t>(submesh), level));
+    if constexpr (sizeof(T) == 4)
+        indices.count = MeshData_CopyIndices32(data, indices.data, submesh, add, level);
+    else
+        indices.count = MeshData_CopyIndices16(data, indices.data, submesh, add, level);
+    OutArrayWriteBack(&indices, out);
+}
+void MeshLike_GetLevelIndices32(MeshLike* mesh, int32_t submesh, int32_t level, uint8_t applyBaseVertex,
+                                ScriptOutArray* out) {
+    GetLevelIndices<uint32_t>(mesh, submesh, level, applyBaseVertex, out);
+}
+void MeshLike_GetLevelIndices16(MeshLike* mesh, int32_t submesh, int32_t level, uint8_t applyBaseVertex,
+                                ScriptOutArray* out) {
+    GetLevelIndices<uint16_t>(mesh, submesh, level, applyBaseVertex, out);
+}
+
 // ---- Blend shapes -------------------------------------------------------------
 
 const NamedMeshValue& Shape(MeshLike* mesh, int32_t shape) {
@@ -273,6 +306,8 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(MeshLike_GetTriangles),
     ORRERY_ENTRY_POINT(MeshLike_FillIndices32),
     ORRERY_ENTRY_POINT(MeshLike_FillIndices16),
+    ORRERY_ENTRY_POINT(MeshLike_GetLevelIndices32),
+    ORRERY_ENTRY_POINT(MeshLike_GetLevelIndices16),
     ORRERY_ENTRY_POINT(MeshLike_GetBlendShapeCount),
     ORRERY_ENTRY_POINT(MeshLike_GetBlendShapeName),
     ORRERY_ENTRY_POINT(MeshLike_GetBlendShapeIndex),
