@@ -47,6 +47,7 @@
 #include "bindings/script1/script_log_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/gpu_buffer_object_bindings.h"
+#include "bindings/script1/mesh_like_bindings.h"
 #include "bindings/script1/property_block_bindings.h"
 #include "bindings/script1/render_settings_bindings.h"
 #include "bindings/script1/shader_resource_bindings.h"
@@ -309,6 +310,7 @@ std::vector<BindingTable> RegisteredTables() {
             FloatCurve_Bindings(),
             LightLike_Bindings(),
             GpuBufferObject_Bindings(),
+            MeshLike_Bindings(),
             MaterialLike_Bindings(),
             CameraProperty_Bindings(),
             CameraLens_Bindings(),

@@ -23,6 +23,7 @@
 #include "bindings/script1/layer_table_bindings.h"
 #include "bindings/script1/job_bindings.h"
 #include "bindings/script1/gpu_buffer_object_bindings.h"
+#include "bindings/script1/mesh_like_bindings.h"
 #include "bindings/script1/id_registry_bindings.h"
 #include "bindings/script1/light_like_bindings.h"
 #include "bindings/script1/multi_module_bindings.h"
@@ -276,6 +277,7 @@ void BindingsScript1_RegisterBindings() {
     FloatCurve_RegisterBindings();
     LightLike_RegisterBindings();
     GpuBufferObject_RegisterBindings();
+    MeshLike_RegisterBindings();
     MaterialLike_RegisterBindings();
     CameraProperty_RegisterBindings();
     CameraLens_RegisterBindings();

@@ -68,6 +68,8 @@ SharedVertexData* SharedVertexData_CopyConstruct(void* memory, const SharedVerte
     copy->floatPair[0] = source->floatPair[0];
     copy->floatPair[1] = source->floatPair[1];
     copy->lodCount = source->lodCount;
+    copy->vertexBufferUsage = source->vertexBufferUsage;
+    copy->indexBufferUsage = source->indexBufferUsage;
     copy->lodRanges.label = source->lodRanges.label;
     OwningArray_AssignRange(copy->lodRanges, source->lodRanges.begin(), source->lodRanges.end());
     return copy;

@@ -113,6 +113,10 @@ struct SharedVertexData {
     // Per submesh, the index range of each level as {first index, index
     // count} (two values per level).
     LabeledArray<LabeledArray<int32_t>> lodRanges;
+    // How the device buffers of the vertices and of the indices are used;
+    // meshes mark in their own flags which of them changed since the upload.
+    uint32_t vertexBufferUsage = 0;
+    uint32_t indexBufferUsage = 0;
 };
 inline constexpr float kMeshFloatPairLowerBound = 0.0f;
 

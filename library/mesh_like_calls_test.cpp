@@ -1,0 +1,384 @@
+// The mesh's entry points as scripts call them on a started library:
+// present channels counted in table order, submesh ranges per topology and
+// level, usage words that copy a shared block before they change it, and
+// the checks on every index a script passes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/device/shared_vertex_data.h"
+#include "gfx/mesh_like.h"
+#include "library/script_call_test_support.h"
+#include "objects/identity/change_notification.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/hooks/change_tracking.h"
+#include "services/hooks/hook_registry.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+uint32_t g_trackedFlags = 0;
+int g_notifications = 0;
+
+class MeshLikeCallsTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        auto* managed = static_cast<ScriptObject*>(host->newObject("Mesh"));
+        const std::u16string name(u"mesh");
+        const ScriptStringView view = View(name);
+        Call<void>("NamedObject_CreateForManaged", managed, &view);
+        mesh = static_cast<MeshLike*>(ManagedToNativeObject(managed));
+        ASSERT_NE(mesh, nullptr);
+    }
+    void TearDown() override {
+        if (tracking) {
+            ChangeTrackingEnabled = 0;
+            ChangeTrackedClassRange = savedRange;
+            tracking.reset();
+        }
+        ScriptCallTest::TearDown();
+    }
+    // Counts change notifications of any object.
+    void Watch() {
+        ChangeTrackingHooks hooks;
+        hooks.flags = [](void*) { return &g_trackedFlags; };
+        hooks.dispatch = [](void*, uint32_t) { ++g_notifications; };
+        tracking.emplace(g_changeTrackingHooks, hooks);
+        savedRange = ChangeTrackedClassRange;
+        ChangeTrackedClassRange = {0, 0xFFFFFFFFu};
+        ChangeTrackingEnabled = 1;
+        g_notifications = 0;
+    }
+    void SetChannel(int channel, uint8_t stream, uint8_t offset, uint8_t format, uint8_t dimension) {
+        mesh->data->channelTable.channels[channel] = {stream, offset, format, dimension};
+    }
+    // Indices of the given width, one submesh per {first index, count, topology, base vertex}.
+    struct Range {
+        uint32_t first, count, topology, baseVertex;
+    };
+    void SetIndices(const std::vector<uint32_t>& indices, bool wide, const std::vector<Range>& ranges) {
+        SharedVertexData* data = mesh->data;
+        const uint32_t size = wide ? 4 : 2;
+        data->indexBuffer.is32Bit = wide ? 1 : 0;
+        LabeledArray_Resize(data->indexBuffer.bytes, indices.size() * size);
+        for (size_t i = 0; i < indices.size(); ++i) {
+            const uint16_t narrow = static_cast<uint16_t>(indices[i]);
+            std::memcpy(data->indexBuffer.bytes.data + i * size, wide ? static_cast<const void*>(&indices[i]) : &narrow,
+                        size);
+        }
+        data->subMeshes.count = 0;
+        for (const Range& r : ranges) {
+            SubMeshRecord record{};
+            record.firstIndex = r.first * size;
+            record.indexCount = r.count;
+            record.topology = r.topology;
+            record.baseVertex = r.baseVertex;
+            LabeledArray_PushBack56A4(data->subMeshes, record);
+        }
+    }
+
+    MeshLike* mesh = nullptr;
+    std::optional<ScopedHooks<ChangeTrackingHooks>> tracking;
+    ClassIndexRange savedRange{};
+};
+
+TEST_F(MeshLikeCallsTest, ChannelsAreCountedAmongThePresentOnes) {
+    SetChannel(0, 0, 0, 0, 3);
+    SetChannel(3, 0, 12, 0, 4);
+    SetChannel(7, 1, 0, 0, 2);
+    MeshChannelInfo info;
+    Call<void>("MeshLike_GetChannelInfo", mesh, int32_t{1}, &info);
+    EXPECT_EQ(info.channel, 3);
+    for (int32_t n : {3, -1, 14}) {
+        SCOPED_TRACE(n);
+        info = {7, 7, 7, 7};
+        EXPECT_EQ(RaisedClass("MeshLike_GetChannelInfo", mesh, n, &info), "System.ArgumentException");
+        const MeshChannelInfo fresh{};
+        EXPECT_EQ(std::memcmp(&info, &fresh, sizeof info), 0);  // the default descriptor
+    }
+
+    // Channels 2 and 5 only: the second present one is 5, in the stream that
+    // carries it.
+    mesh->data->channelTable = {};
+    SetChannel(2, 0, 0, 1, 4);
+    SetChannel(5, 2, 8, 2, 0x12);  // dimension in the low 4 bits
+    mesh->data->channelTable.strides[2] = 20;
+    Call<void>("MeshLike_GetChannelInfo", mesh, int32_t{1}, &info);
+    EXPECT_EQ(info.channel, 5);
+    EXPECT_EQ(info.format, 2);
+    EXPECT_EQ(info.dimension, 2);
+    EXPECT_EQ(info.stream, 2);
+
+    struct Case {
+        int32_t channel;
+        bool has;
+        int32_t dimension, format, stream, offset;
+    };
+    const Case cases[] = {{5, true, 2, 2, 2, 8},    {2, true, 4, 1, 0, 0},      {3, false, 0, 0, -1, -1},
+                          {-1, false, 0, 0, -1, -1}, {14, false, 0, 0, -1, -1}, {1000, false, 0, 0, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        EXPECT_EQ(Call<bool>("MeshLike_HasChannel", mesh, c.channel), c.has);
+        EXPECT_EQ(Call<int32_t>("MeshLike_GetChannelDimension", mesh, c.channel), c.dimension);
+        EXPECT_EQ(Call<int32_t>("MeshLike_GetChannelFormat", mesh, c.channel), c.format);
+        EXPECT_EQ(Call<int32_t>("MeshLike_GetChannelStream", mesh, c.channel), c.stream);
+        EXPECT_EQ(Call<int32_t>("MeshLike_GetChannelOffset", mesh, c.channel), c.offset);
+    }
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetStreamStride", mesh, int32_t{2}), 20);
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetStreamStride", mesh, int32_t{4}), 0);
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetStreamStride", mesh, int32_t{-1}), 0);
+    EXPECT_EQ(RaisedClass("MeshLike_HasChannel", static_cast<MeshLike*>(nullptr), int32_t{0}),
+              "System.ArgumentNullException");
+}
+
+TEST_F(MeshLikeCallsTest, SubmeshRangesFollowTheirTopologyAndIndexWidth) {
+    // A strip 0 1 2 2 3 4: of its four triangles the two holding the repeated 2 are dropped.
+    const std::vector<uint32_t> indices = {0, 1, 2, 0, 2, 3, 0, 1, 2, 2, 3, 4, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 70000};
+    const std::vector<Range> ranges = {{0, 6, 0, 0}, {6, 6, 1, 5}, {12, 10, 2, 0}, {0, 6, 3, 0}, {20, 6, 1, 0}};
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        SetIndices(indices, wide, ranges);
+        EXPECT_EQ(Call<int32_t>("MeshLike_GetIndexFormat", mesh), wide ? 1 : 0);
+        EXPECT_EQ(Call<uint32_t>("MeshLike_GetTotalIndexCount", mesh), 23u);
+        EXPECT_EQ(Call<uint32_t>("MeshLike_GetSubmeshCount", mesh), 5u);
+        const uint32_t triangles[] = {2, 2, 4, 0, 1};  // the last strip is cut at the buffer's end
+        for (int32_t s = 0; s < 5; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(Call<uint32_t>("MeshLike_GetTriangleCount", mesh, s, int32_t{-1}), triangles[s]);
+            EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexStart", mesh, s, int32_t{-1}), ranges[s].first);
+            EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexCount", mesh, s, int32_t{-1}), ranges[s].count);
+        }
+        EXPECT_EQ(Call<uint32_t>("MeshLike_GetBaseVertex", mesh, int32_t{1}), 5u);
+    }
+
+    // Levels: each submesh's entries relative to its first index; a level is
+    // only read with more than one level and lod >= 0.
+    SharedVertexData* data = mesh->data;
+    data->lodCount = 2;
+    LabeledArrayOfArrays_Resize(data->lodRanges, 2);
+    for (int i = 0; i < 2; ++i) LabeledArray_ResizeFill(data->lodRanges[static_cast<uint64_t>(i)], 4, 0);
+    const int32_t levels1[] = {0, 6, 3, 3};
+    std::memcpy(data->lodRanges[1].data, levels1, sizeof levels1);
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexStart", mesh, int32_t{1}, int32_t{1}), 9u);
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexCount", mesh, int32_t{1}, int32_t{1}), 3u);
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetTriangleCount", mesh, int32_t{1}, int32_t{1}), 1u);  // count / 3, whatever the topology
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetTriangleCount", mesh, int32_t{1}, int32_t{-1}), 2u);
+
+    struct Bad {
+        int32_t submesh, lod;
+    };
+    for (const Bad& b : {Bad{5, -1}, Bad{-1, -1}, Bad{0, 2}, Bad{0, 1000}}) {
+        SCOPED_TRACE(std::to_string(b.submesh) + "/" + std::to_string(b.lod));
+        for (const char* name : {"MeshLike_GetIndexStart", "MeshLike_GetIndexCount", "MeshLike_GetTriangleCount"})
+            EXPECT_EQ(RaisedClass<uint32_t>(name, mesh, b.submesh, b.lod), "System.ArgumentException") << name;
+    }
+    EXPECT_EQ(RaisedClass<uint32_t>("MeshLike_GetBaseVertex", mesh, int32_t{5}), "System.ArgumentException");
+}
+
+TEST_F(MeshLikeCallsTest, UsageWordsCopyASharedBlockAndNotifyOnChange) {
+    Watch();
+    mesh->data->vertexBufferUsage = 4;
+    SharedVertexData* shared = mesh->data;
+    SharedVertexData_AddRef(shared);  // a renderer's reference
+
+    Call<void>("MeshLike_SetVertexBufferUsage", mesh, uint32_t{0});
+    EXPECT_NE(mesh->data, shared);                 // written into a copy of its own
+    EXPECT_EQ(shared->vertexBufferUsage, 4u);      // the other holder keeps its word
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetVertexBufferUsage", mesh), 1u);
+    EXPECT_EQ(mesh->uploadFlags, kMeshVertexUsageChanged);
+    EXPECT_EQ(g_notifications, 1);
+    Call<void>("MeshLike_SetVertexBufferUsage", mesh, uint32_t{1});  // the stored word: nothing
+    EXPECT_EQ(g_notifications, 1);
+    SharedVertexData_Release(shared);
+
+    Call<void>("MeshLike_SetIndexBufferUsage", mesh, uint32_t{0});  // the stored word: nothing
+    EXPECT_EQ(g_notifications, 1);
+    mesh->data->indexBufferUsage = 4;
+    Call<void>("MeshLike_SetIndexBufferUsage", mesh, uint32_t{0});
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexBufferUsage", mesh), 2u);
+    EXPECT_EQ(mesh->uploadFlags, kMeshVertexUsageChanged | kMeshIndexUsageChanged);
+    EXPECT_EQ(g_notifications, 2);
+
+    mesh->uploadFlags |= kMeshQuietChanges;
+    Call<void>("MeshLike_SetIndexBufferUsage", mesh, uint32_t{8});
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexBufferUsage", mesh), 10u);
+    EXPECT_EQ(g_notifications, 2);
+}
+
+TEST_F(MeshLikeCallsTest, SubmeshCountLevelFactorsAndInfluences) {
+    SetIndices({0, 1, 2, 0, 2, 3}, false, {{0, 3, 0, 0}, {3, 3, 0, 0}});
+    {
+        LogCapture log;
+        Call<void>("MeshLike_SetSubmeshCount", mesh, int32_t{-1});
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].line, 495);
+        EXPECT_EQ(Call<uint32_t>("MeshLike_GetSubmeshCount", mesh), 2u);
+    }
+    Call<void>("MeshLike_SetSubmeshCount", mesh, int32_t{4});
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetSubmeshCount", mesh), 4u);
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexCount", mesh, int32_t{3}, int32_t{-1}), 0u);
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexCount", mesh, int32_t{1}, int32_t{-1}), 3u);
+    Call<void>("MeshLike_SetSubmeshCount", mesh, int32_t{1});
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetSubmeshCount", mesh), 1u);
+
+    Call<void>("MeshLike_SetLevelFactors", mesh, 2.5f, 0.25f);
+    float factors[2] = {};
+    Call<void>("MeshLike_GetLevelFactors", mesh, factors);
+    EXPECT_EQ(factors[0], 2.5f);
+    EXPECT_EQ(factors[1], 0.25f);
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_EQ(RaisedClass("MeshLike_SetLevelFactors", mesh, bad, 1.0f), "System.ArgumentException");
+        Call<void>("MeshLike_GetLevelFactors", mesh, factors);
+        EXPECT_EQ(factors[0], 2.5f);
+    }
+
+    EXPECT_FALSE(Call<bool>("MeshLike_HasSkinData", mesh));
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetMaxInfluences", mesh), 0u);
+    SetChannel(kVertexChannelSkinWeights, 1, 0, 0, 4);  // four floats
+    mesh->data->channelTable.strides[1] = 32;
+    EXPECT_TRUE(Call<bool>("MeshLike_HasSkinData", mesh));
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetMaxInfluences", mesh), 4u);
+    mesh->data->channelTable.strides[1] = 8;  // the weights no longer fit their stream
+    LogCapture log;
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetMaxInfluences", mesh), 0u);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].line, 3037);
+    EXPECT_EQ(log.Entries()[0].instanceId, mesh->instanceId);
+}
+
+TEST_F(MeshLikeCallsTest, IndicesAndTrianglesReachTheScriptsStorage) {
+    // Submeshes: a list with base vertex 10, a strip, two quads, an empty range.
+    const std::vector<uint32_t> indices = {2, 1, 3, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7};
+    SetIndices(indices, false, {{0, 3, 0, 10}, {3, 4, 1, 0}, {7, 8, 2, 0}, {0, 0, 0, 0}});
+    uint32_t storage[16] = {};
+    ScriptOutArray out{storage, 3, 0};
+    Call<void>("MeshLike_GetIndices", mesh, int32_t{0}, uint8_t{1}, int32_t{-1}, &out);
+    EXPECT_EQ(std::vector<uint32_t>(storage, storage + 3), (std::vector<uint32_t>{12, 11, 13}));
+    EXPECT_EQ(out.status, 0);  // same length, copied in place
+    out = {storage, 16, 0};
+    Call<void>("MeshLike_GetIndices", mesh, int32_t{-1}, uint8_t{0}, int32_t{-1}, &out);
+    EXPECT_EQ(out.length, 15);  // every submesh in turn
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(std::vector<uint32_t>(storage, storage + 15), indices);
+
+    struct Case {
+        int32_t submesh;
+        std::vector<uint32_t> triangles;
+    };
+    const Case cases[] = {{0, {2, 1, 3}},
+                          {1, {0, 1, 2, 2, 1, 3}},  // the odd triangle keeps the first one's winding
+                          {2, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.submesh);
+        out = {storage, 16, 0};
+        Call<void>("MeshLike_GetTriangles", mesh, c.submesh, uint8_t{0}, int32_t{-1}, &out);
+        ASSERT_EQ(out.length, static_cast<int32_t>(c.triangles.size()));
+        EXPECT_EQ(std::vector<uint32_t>(storage, storage + out.length), c.triangles);
+    }
+    out = {storage, 16, 0};
+    Call<void>("MeshLike_GetTriangles", mesh, int32_t{3}, uint8_t{0}, int32_t{-1}, &out);
+    EXPECT_EQ(out.status, 4);
+    for (const char* name : {"MeshLike_GetIndices", "MeshLike_GetTriangles"})
+        EXPECT_EQ(RaisedClass(name, mesh, int32_t{4}, uint8_t{0}, int32_t{-1}, &out), "System.ArgumentException")
+            << name;
+}
+
+TEST_F(MeshLikeCallsTest, FilledListsNeverGrowPastTheirStorage) {
+    SetIndices({70000, 1, 2}, true, {{0, 3, 0, 0}, {0, 0, 0, 0}});
+    uint16_t narrow[4] = {9, 9, 9, 9};
+    ScriptListRecord list{narrow, 2, 0, 0};  // room for two of the three
+    Call<void>("MeshLike_FillIndices16", mesh, &list, int32_t{0}, uint8_t{0}, int32_t{-1});
+    EXPECT_EQ(list.size, 2);
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(narrow[0], 70000 % 65536);
+    EXPECT_EQ(narrow[1], 1);
+    EXPECT_EQ(narrow[2], 9);  // past the storage: untouched
+
+    uint32_t wide[4] = {};
+    list = {wide, 4, 0, 0};
+    Call<void>("MeshLike_FillIndices32", mesh, &list, int32_t{0}, uint8_t{0}, int32_t{-1});
+    EXPECT_EQ(list.size, 3);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(std::vector<uint32_t>(wide, wide + 3), (std::vector<uint32_t>{70000, 1, 2}));
+    list = {wide, 4, 0, 0};
+    Call<void>("MeshLike_FillIndices32", mesh, &list, int32_t{1}, uint8_t{0}, int32_t{-1});
+    EXPECT_EQ(list.status, 4);
+    list = {nullptr, 5, 0, 0};  // no storage at all
+    Call<void>("MeshLike_FillIndices32", mesh, &list, int32_t{0}, uint8_t{0}, int32_t{-1});
+    EXPECT_EQ(list.size, 0);
+    list = {wide, -1, 0, 0};
+    EXPECT_EQ(RaisedClass("MeshLike_FillIndices32", mesh, &list, int32_t{0}, uint8_t{0}, int32_t{-1}),
+              "System.ArgumentException");
+}
+
+TEST_F(MeshLikeCallsTest, BlendShapesAreFoundByNameAndIndexChecked) {
+    const ScriptStringView none{nullptr, 0};
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &none), -1);  // no shapes: no check
+    const char* names[2] = {"smile", "blink"};
+    NamedMeshValue shapes[2]{};
+    for (int i = 0; i < 2; ++i) {
+        ShortString_InitWithLabel(shapes[i].name, mesh->data->label);
+        ShortString_Assign(shapes[i].name, names[i], std::strlen(names[i]));
+    }
+    StringIntArray_AssignRange48(mesh->data->namedValues, shapes, shapes + 2);
+    for (NamedMeshValue& shape : shapes) ShortString_Destroy(shape.name);
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetBlendShapeCount", mesh), 2u);
+    const std::u16string blink(u"blink"), missing(u"frown");
+    ScriptStringView name = View(blink);
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &name), 1);
+    name = View(missing);
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &name), -1);
+    EXPECT_EQ(RaisedClass<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &none), "System.ArgumentNullException");
+    EXPECT_NE(Raised("MeshLike_GetBlendShapeIndex", mesh, &none).find("blendShapeName"), std::string::npos);
+
+    ScriptStringView text{};
+    Call<void>("MeshLike_GetBlendShapeName", mesh, int32_t{0}, &text);
+    EXPECT_EQ(TakeText(&text), "smile");
+    for (int32_t bad : {-1, 2})
+        EXPECT_EQ(RaisedClass("MeshLike_GetBlendShapeName", mesh, bad, &text), "System.ArgumentException");
+}
+
+TEST_F(MeshLikeCallsTest, LevelIndicesCheckBothIndicesAgainstTheirLimits) {
+    SetIndices({0, 1, 2, 2, 1, 3, 3, 1, 0}, false, {{0, 9, 0, 100}});
+    SharedVertexData* data = mesh->data;
+    data->lodCount = 2;
+    LabeledArrayOfArrays_Resize(data->lodRanges, 1);
+    LabeledArray_ResizeFill(data->lodRanges[0], 4, 0);
+    const int32_t levels[] = {0, 9, 3, 3};  // level 1: the second triangle
+    std::memcpy(data->lodRanges[0].data, levels, sizeof levels);
+
+    uint32_t wide[9] = {};
+    ScriptOutArray out{wide, 9, 0};
+    Call<void>("MeshLike_GetLevelIndices32", mesh, int32_t{0}, int32_t{1}, uint8_t{1}, &out);
+    EXPECT_EQ(out.length, 3);
+    EXPECT_EQ(std::vector<uint32_t>(wide, wide + 3), (std::vector<uint32_t>{102, 101, 103}));
+    uint16_t narrow[9] = {};
+    out = {narrow, 9, 0};
+    Call<void>("MeshLike_GetLevelIndices16", mesh, int32_t{0}, int32_t{0}, uint8_t{0}, &out);
+    EXPECT_EQ(out.length, 9);
+    EXPECT_EQ(narrow[8], 0);
+    EXPECT_EQ(narrow[5], 3);
+
+    struct Bad {
+        int32_t submesh, level;
+        const char* quoted;  // the index the message quotes
+    };
+    for (const Bad& b : {Bad{1, 0, "Submesh index 1"}, Bad{-1, 0, "Submesh index -1"}, Bad{0, 2, "Level index 2"},
+                         Bad{0, -1, "Level index -1"}}) {
+        SCOPED_TRACE(b.quoted);
+        for (const char* name : {"MeshLike_GetLevelIndices32", "MeshLike_GetLevelIndices16"}) {
+            EXPECT_EQ(RaisedClass(name, mesh, b.submesh, b.level, uint8_t{0}, &out), "System.ArgumentException");
+            EXPECT_NE(Raised(name, mesh, b.submesh, b.level, uint8_t{0}, &out).find(b.quoted), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orrery
