@@ -9,6 +9,7 @@
 #include "bindings/script2/graph_output_bindings.h"
 #include "bindings/script2/keyword_space_bindings.h"
 #include "bindings/script2/keyword_state_bindings.h"
+#include "bindings/script2/named_list_object_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
@@ -74,6 +75,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(PassStateDescBindings());
     BindingTable_Register(RectLayoutTransformBindings());
     BindingTable_Register(SystemInfoBindings());
+    BindingTable_Register(NamedListObjectBindings());
 }
 
 }  // namespace orrery
