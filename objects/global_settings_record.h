@@ -35,6 +35,8 @@ struct GlobalSettingsRecord {
     // two messages.
     uint8_t messageChoiceA = 0;
     uint8_t messageChoiceB = 0;
+    // The scene flag scripts read and set (0 or 1).
+    uint8_t sceneFlag = 0;
 };
 
 // A second record, which may be absent: a text the engine refreshes before

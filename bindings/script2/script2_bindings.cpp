@@ -8,6 +8,7 @@
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/graph_output_bindings.h"
 #include "bindings/script2/keyword_space_bindings.h"
+#include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/keyword_state_bindings.h"
 #include "bindings/script2/named_list_object_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
@@ -76,6 +77,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(RectLayoutTransformBindings());
     BindingTable_Register(SystemInfoBindings());
     BindingTable_Register(NamedListObjectBindings());
+    BindingTable_Register(EngineObjectNameBindings());
 }
 
 }  // namespace orrery
