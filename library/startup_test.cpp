@@ -99,6 +99,7 @@
 #include "bindings/script2/transform_access_array_bindings.h"
 #include "bindings/script2/named_list_object_bindings.h"
 #include "bindings/script2/engine_object_name_bindings.h"
+#include "bindings/script2/renderer_sorting_bindings.h"
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
 #include "bindings/script6/module_block01_bindings.h"
@@ -357,6 +358,7 @@ std::vector<BindingTable> RegisteredTables() {
             SystemInfoBindings(),
             NamedListObjectBindings(),
             EngineObjectNameBindings(),
+            RendererSortingBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -11,6 +11,7 @@
 #include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/keyword_state_bindings.h"
 #include "bindings/script2/named_list_object_bindings.h"
+#include "bindings/script2/renderer_sorting_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
@@ -78,6 +79,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(SystemInfoBindings());
     BindingTable_Register(NamedListObjectBindings());
     BindingTable_Register(EngineObjectNameBindings());
+    BindingTable_Register(RendererSortingBindings());
 }
 
 }  // namespace orrery
