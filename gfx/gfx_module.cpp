@@ -4,6 +4,7 @@
 #include "gfx/compute_program.h"
 #include "gfx/material.h"
 #include "gfx/mesh_like.h"
+#include "gfx/named_list_object.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
@@ -100,6 +101,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {Shader_Class(), nullptr},
         {ComputeProgram_Class(), nullptr},
         {DispatchProgram_Class(), nullptr},
+        {NamedListObject_Class(), nullptr},
         {Material_Class(), nullptr},
         {MeshLike_Class(), nullptr},
         {SettingsProfileTable_Class(), nullptr},

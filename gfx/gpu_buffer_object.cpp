@@ -6,6 +6,7 @@
 
 #include "gfx/device/graphics_device.h"
 #include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 #include "services/memory/allocator_hub.h"
 
 namespace orrery {
@@ -107,6 +108,52 @@ void GpuBufferObject_AddListener(GpuBufferObject* buffer, GpuBufferListenerNode*
 
 void GpuBufferObject_ReleaseId(uint32_t id) { (void)id; }
 
+uint32_t GpuBufferUsage_FromScriptFlags(uint32_t flags) {
+    static constexpr struct {
+        uint32_t bit;
+        uint32_t usage;
+    } kMap[] = {{0x1, 0x20}, {0x2, 0x40}, {0x4, 0x80}, {0x8, 0x200}, {0x10, 0x10}, {0x100, 0x100}};
+    uint32_t usage = 0;
+    for (const auto& entry : kMap)
+        if ((flags & entry.bit) != 0) usage |= entry.usage;
+    if ((usage & 0x320) == 0) usage |= kGpuBufferUsageDynamic;
+    return usage;
+}
+
+GpuBufferObject* GpuBufferObject_CreateMapped(int32_t count, int32_t stride, uint32_t flags, int32_t mode) {
+    if (count < 0 || stride < 0 || uint64_t(count) * uint64_t(stride) > kMaxRangeBytes) return nullptr;
+    GpuBufferObject* buffer = Allocate();
+    if (buffer == nullptr) return nullptr;
+    GpuBufferObject_Construct(buffer, kGpuBufferObjectLabel, uint64_t(count), uint64_t(stride),
+                              GpuBufferUsage_FromScriptFlags(flags), mode == 3 ? 0 : uint32_t(mode));
+    return buffer;
+}
+
+void GpuBufferObject_ReleaseDeviceBuffer(GpuBufferObject* buffer) {
+    if (buffer == nullptr || buffer->owner != nullptr || buffer->external != 0 || buffer->device == nullptr) return;
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyBuffer(buffer->device->handle);
+    // Objects that own their device buffer are made with this label.
+    MemoryLabel_Release(buffer->device, kGpuBufferObjectLabel, __FILE__, __LINE__);
+    buffer->device = nullptr;
+}
+
+void GpuBufferObject_CopyCount(GpuBufferObject* source, GpuBufferObject* destination, uint32_t offset) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || !GpuBufferObject_IsValid(source) || !GpuBufferObject_IsValidTarget(destination)) return;
+    if ((offset & 3) != 0) {
+        std::string message;
+        FormatString(message, "The counter copy offset %d is not a multiple of 4", int32_t(offset));
+        LogRecord record;
+        record.message = message.c_str();
+        record.file = __FILE__;
+        record.line = kGpuBufferMisalignedCopyLine;
+        record.kind = kLogKindValueWarning;
+        LogReport(record);
+    }
+    if ((source->usage & kGpuBufferUsageCounters) != 0)
+        device->CopyBufferCounter(source->device->handle, destination->device->handle, offset);
+}
+
 void GpuBufferObject_Release(GpuBufferObject* buffer) {
     if (buffer == nullptr) return;
     for (GpuBufferListenerNode* node = buffer->listeners.next; node != &buffer->listeners;) {
@@ -120,12 +167,7 @@ void GpuBufferObject_Release(GpuBufferObject* buffer) {
         FactoryObject_Release(buffer->owner);
         buffer->owner = nullptr;
     } else if (buffer->external == 0) {
-        if (buffer->device != nullptr) {
-            if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyBuffer(buffer->device->handle);
-            // Objects that own their device buffer are made with this label.
-            MemoryLabel_Release(buffer->device, kGpuBufferObjectLabel, __FILE__, __LINE__);
-            buffer->device = nullptr;
-        }
+        GpuBufferObject_ReleaseDeviceBuffer(buffer);
         GpuBufferObject_ReleaseId(buffer->id);
     }
     Unlink(buffer);

@@ -94,6 +94,22 @@ void GpuBufferObject_AddListener(GpuBufferObject* buffer, GpuBufferListenerNode*
                                  GpuBufferObjectListener* listener);
 void GpuBufferObject_ReleaseId(uint32_t id);
 
+// The usage bits of a script's buffer flags: bit 0 → 0x20, 1 → 0x40, 2 →
+// 0x80, 3 → 0x200, 4 → 0x10, 8 → 0x100, and 0x10 when none of 0x320 came.
+uint32_t GpuBufferUsage_FromScriptFlags(uint32_t flags);
+// A buffer object of count × stride bytes with the script flags' usage and
+// the mode (3 is made as 0). Null for a negative count or stride, more than
+// 0x7FFFFFFF bytes, or when the object cannot be allocated.
+GpuBufferObject* GpuBufferObject_CreateMapped(int32_t count, int32_t stride, uint32_t flags, int32_t mode);
+// Releases the device buffer the object owns (not an owner's, not an
+// external one) and forgets it, so the object's own release does not
+// release it twice; the object then holds no device buffer.
+void GpuBufferObject_ReleaseDeviceBuffer(GpuBufferObject* buffer);
+// Copies the hidden counter of a valid source with counters into the valid
+// destination at the byte offset; an offset that is not a multiple of 4 is
+// reported and the copy still runs. Anything else does nothing.
+void GpuBufferObject_CopyCount(GpuBufferObject* source, GpuBufferObject* destination, uint32_t offset);
+
 // Exists, has a device buffer, needs no capability the device lacks, and its
 // owner has not marked it unavailable.
 bool GpuBufferObject_IsValid(const GpuBufferObject* buffer);

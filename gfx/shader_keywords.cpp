@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/memory/memory_label.h"
 #include "services/logging/log_report.h"
@@ -238,6 +239,18 @@ void KeywordState_ListEnabled(LabeledArray<KeywordRecord>* out, const KeywordSpa
         if (KeywordStateSet_Test(set, i))
             LabeledArray_PushBack(*out,
                                   KeywordRecord{space, CopyOf(space->names.data[i], kKeywordNameLabel), int32_t(i)});
+}
+
+uint16_t KeywordSpace_AddKeepingSet(KeywordSpace* space, KeywordStateSet* set, SwitchName name) {
+    const uint16_t index = KeywordSpace_Add(space, name);
+    const uint64_t count = KeywordSpace_NameCount(space);
+    if (set->bitCount >= count) return index;
+    std::vector<uint64_t> on;
+    for (uint64_t i = 0; i < set->bitCount; ++i)
+        if (KeywordStateSet_Test(set, i)) on.push_back(i);
+    KeywordStateSet_Resize(set, count);
+    for (const uint64_t i : on) KeywordStateSet_Assign(set, i, true);
+    return index;
 }
 
 }  // namespace orrery

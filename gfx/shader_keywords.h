@@ -162,6 +162,9 @@ void KeywordState_SetEnabledByNames(const KeywordSpace* space, const LabeledArra
 // (initialised here, label 77).
 void KeywordStateSet_CollectNames(const KeywordStateSet* set, const LabeledArray<ShortString>& names,
                                   LabeledArray<ShortString>* out);
+// Adds the name to the space (KeywordSpace_Add) and grows the set to the
+// space's count, the keywords already on staying on.
+uint16_t KeywordSpace_AddKeepingSet(KeywordSpace* space, KeywordStateSet* set, SwitchName name);
 // One record per keyword that is on, in index order, into `out`
 // (initialised here).
 void KeywordState_ListEnabled(LabeledArray<KeywordRecord>* out, const KeywordSpace* space,

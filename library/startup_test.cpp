@@ -102,6 +102,10 @@
 #include "bindings/script2/transform_node_ref_bindings.h"
 #include "bindings/script2/transform_access_bindings.h"
 #include "bindings/script2/transform_access_array_bindings.h"
+#include "bindings/script2/named_list_object_bindings.h"
+#include "bindings/script2/engine_object_name_bindings.h"
+#include "bindings/script2/renderer_sorting_bindings.h"
+#include "bindings/script2/runtime_service_bindings.h"
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
 #include "bindings/script6/module_block01_bindings.h"
@@ -363,6 +367,10 @@ std::vector<BindingTable> RegisteredTables() {
             PassStateDescBindings(),
             RectLayoutTransformBindings(),
             SystemInfoBindings(),
+            NamedListObjectBindings(),
+            EngineObjectNameBindings(),
+            RendererSortingBindings(),
+            RuntimeServiceBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

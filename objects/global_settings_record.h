@@ -39,6 +39,8 @@ struct GlobalSettingsRecord {
     int32_t displayStateSetting = 0;
     // The switch scripts read beside the camera draw set-up.
     uint8_t switchE = 0;
+    // The scene flag scripts read and set (0 or 1).
+    uint8_t sceneFlag = 0;
 };
 
 // A second record, which may be absent: a text the engine refreshes before

@@ -117,17 +117,16 @@ void GpuBufferObject_SetCounterValue(GpuBufferObject* buffer, uint32_t value) {
     device->SetBufferCounterValue(buffer->device->handle, value);
 }
 
+}  // namespace
+
+namespace script {
 // A misaligned offset is reported, and the copy still goes to the device.
 void GpuBufferObject_CopyCount(GpuBufferObject* source, GpuBufferObject* destination, int32_t offset) {
-    GraphicsDevice* device = DeviceFor(source);
-    if (device == nullptr || destination == nullptr || (source->usage & kGpuBufferUsageCounters) == 0 ||
-        !GpuBufferObject_IsValid(source) || !GpuBufferObject_IsValidTarget(destination))
-        return;
-    if (offset % 4 != 0)
-        Binding_LogError(__FILE__, kGpuBufferMisalignedCopyLine, static_cast<int32_t>(kLogKindValueWarning), 0,
-                         "The counter copy offset %d is not a multiple of 4", offset);
-    device->CopyBufferCounter(source->device->handle, destination->device->handle, static_cast<uint32_t>(offset));
+    ::orrery::GpuBufferObject_CopyCount(source, destination, static_cast<uint32_t>(offset));
 }
+}  // namespace script
+
+namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(GpuBufferObject_Create),
@@ -144,7 +143,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(GpuBufferObject_SetCounterA),
     ORRERY_ENTRY_POINT(GpuBufferObject_SetName),
     ORRERY_ENTRY_POINT(GpuBufferObject_SetCounterValue),
-    ORRERY_ENTRY_POINT(GpuBufferObject_CopyCount),
+    ORRERY_SCRIPT_ENTRY(GpuBufferObject_CopyCount),
 };
 
 }  // namespace

@@ -87,39 +87,35 @@ void DispatchProgram_DisableKeyword(DispatchProgram* p, const KeywordValue* k) {
 void DispatchProgram_SetKeyword(DispatchProgram* p, const KeywordValue* k, bool on) { Assign(p, k, on); }
 bool DispatchProgram_IsKeywordEnabled(DispatchProgram* p, const KeywordValue* k) { return Test(p, k); }
 
-ScriptObject* DispatchProgram_GetEnabledKeywordNames(DispatchProgram* program) {
-    Required(program);
+ScriptObject* KeywordList_GetEnabledNames(const KeywordSpace* space, const KeywordStateSet* set) {
     LabeledArray<ShortString> names;
-    KeywordStateSet_CollectNames(&program->enabledKeywords, program->keywords.names, &names);
+    KeywordStateSet_CollectNames(set, space->names, &names);
     ScriptObject* result = nullptr;
     StringArrayToManaged(&result, &names);
     OwningArray_Destroy(names);
     return result;
 }
 
-void DispatchProgram_SetEnabledKeywordNames(DispatchProgram* program, ScriptObject* managed) {
-    Required(program);
+void KeywordList_SetEnabledNames(const KeywordSpace* space, KeywordStateSet* set, ScriptObject* managed) {
     ScriptObject* array = nullptr;
     ScriptSlot_Store(&array, managed);
     LabeledArray<ShortString> names;
     LabeledArray_Init(names, kMemoryLabelTemp);
     if (array != nullptr) StringArrayFromManaged(&names, &array);
-    KeywordState_SetEnabledByNames(&program->keywords, names, &program->enabledKeywords);
+    KeywordState_SetEnabledByNames(space, names, set);
     OwningArray_Destroy(names);
 }
 
-ScriptObject* DispatchProgram_GetEnabledKeywords(DispatchProgram* program) {
-    Required(program);
+ScriptObject* KeywordList_GetEnabled(const KeywordSpace* space, const KeywordStateSet* set) {
     LabeledArray<KeywordRecord> records;
-    KeywordState_ListEnabled(&records, &program->keywords, &program->enabledKeywords);
+    KeywordState_ListEnabled(&records, space, set);
     ScriptObject* result = nullptr;
     IdNameArrayToManaged(&result, records);
     OwningArray_Destroy(records);
     return result;
 }
 
-void DispatchProgram_SetEnabledKeywords(DispatchProgram* program, ScriptObject* managed) {
-    Required(program);
+void KeywordList_SetEnabled(const KeywordSpace* space, KeywordStateSet* set, ScriptObject* managed) {
     ScriptObject* array = nullptr;
     ScriptSlot_Store(&array, managed);
     const uint32_t length = array != nullptr ? ManagedArray_CheckedLength(array, sizeof(KeywordValue)) : 0;
@@ -127,10 +123,28 @@ void DispatchProgram_SetEnabledKeywords(DispatchProgram* program, ScriptObject* 
     for (uint32_t i = 0; i < length; ++i)
         if (elements[i].space == nullptr)
             Script_RaiseArgumentError("Keyword %u of the array has no keyword space", i);
-    KeywordStateSet_Clear(&program->enabledKeywords);
-    for (uint32_t i = 0; i < length; ++i)
-        KeywordState_EnableIndex(&program->keywords, uint16_t(elements[i].index & 0xFFFF),
-                                 &program->enabledKeywords);
+    KeywordStateSet_Clear(set);
+    for (uint32_t i = 0; i < length; ++i) KeywordState_EnableIndex(space, uint16_t(elements[i].index & 0xFFFF), set);
+}
+
+ScriptObject* DispatchProgram_GetEnabledKeywordNames(DispatchProgram* program) {
+    Required(program);
+    return KeywordList_GetEnabledNames(&program->keywords, &program->enabledKeywords);
+}
+
+void DispatchProgram_SetEnabledKeywordNames(DispatchProgram* program, ScriptObject* managed) {
+    Required(program);
+    KeywordList_SetEnabledNames(&program->keywords, &program->enabledKeywords, managed);
+}
+
+ScriptObject* DispatchProgram_GetEnabledKeywords(DispatchProgram* program) {
+    Required(program);
+    return KeywordList_GetEnabled(&program->keywords, &program->enabledKeywords);
+}
+
+void DispatchProgram_SetEnabledKeywords(DispatchProgram* program, ScriptObject* managed) {
+    Required(program);
+    KeywordList_SetEnabled(&program->keywords, &program->enabledKeywords, managed);
 }
 
 bool GlobalKeyword_IsEnabled(const KeywordValue* keyword) {

@@ -44,6 +44,16 @@ void DispatchProgram_DisableKeyword(DispatchProgram* program, const KeywordValue
 void DispatchProgram_SetKeyword(DispatchProgram* program, const KeywordValue* keyword, bool on);
 bool DispatchProgram_IsKeywordEnabled(DispatchProgram* program, const KeywordValue* keyword);
 
+// The enabled keywords of a space's set moved to and from managed arrays,
+// for every owner that embeds a space and a set: the names (a managed
+// string array), and the keyword values (each element checked first, a
+// keyword without a space raising with nothing changed, then the set
+// cleared and each keyword turned on). A null array is empty.
+ScriptObject* KeywordList_GetEnabledNames(const KeywordSpace* space, const KeywordStateSet* set);
+void KeywordList_SetEnabledNames(const KeywordSpace* space, KeywordStateSet* set, ScriptObject* names);
+ScriptObject* KeywordList_GetEnabled(const KeywordSpace* space, const KeywordStateSet* set);
+void KeywordList_SetEnabled(const KeywordSpace* space, KeywordStateSet* set, ScriptObject* keywords);
+
 ScriptObject* DispatchProgram_GetEnabledKeywordNames(DispatchProgram* program);
 // Exactly the named keywords on afterwards; a null array turns all off.
 void DispatchProgram_SetEnabledKeywordNames(DispatchProgram* program, ScriptObject* names);

@@ -31,17 +31,9 @@ EngineObject* NativeOf(ScriptObject* object, const char* argument) {
     return native;
 }
 
-// The engine class of a managed type: the registered class of its name.
-const ClassRecord* ClassOfType(ScriptObject* type) {
-    if (type == nullptr || g_scriptRuntime.ScriptRuntime_ObjectToNative == nullptr) return nullptr;
-    auto* klass = static_cast<ScriptClass*>(g_scriptRuntime.ScriptRuntime_ObjectToNative(type));
-    if (klass == nullptr || RuntimeTypeRegistry_Get() == nullptr) return nullptr;
-    return RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), ScriptRuntimeApi_TypeName(klass));
-}
-
 const ClassRecord* RequiredClassOfType(ScriptObject* type) {
     Script_RequireObject(type, "type");
-    const ClassRecord* record = ClassOfType(type);
+    const ClassRecord* record = Script2_ClassOfType(type);
     if (record == nullptr) {
         auto* klass = static_cast<ScriptClass*>(g_scriptRuntime.ScriptRuntime_ObjectToNative(type));
         Script_RaiseArgumentError(kObjectUnknownClassMessage, klass != nullptr ? ScriptRuntimeApi_TypeName(klass) : "");
@@ -90,6 +82,13 @@ void CreateForManaged(ScriptObject* self, const char* name) {
 }
 
 }  // namespace
+
+const ClassRecord* Script2_ClassOfType(ScriptObject* type) {
+    if (type == nullptr || g_scriptRuntime.ScriptRuntime_ObjectToNative == nullptr) return nullptr;
+    auto* klass = static_cast<ScriptClass*>(g_scriptRuntime.ScriptRuntime_ObjectToNative(type));
+    if (klass == nullptr || RuntimeTypeRegistry_Get() == nullptr) return nullptr;
+    return RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), ScriptRuntimeApi_TypeName(klass));
+}
 
 ScriptObject* InstanceId_ToManaged(const int32_t* id) {
     Script_RequireObject(id, "id");
@@ -168,7 +167,7 @@ ScriptObject* Object_FindOfClassArgs(ScriptObject* type, int32_t includeInactive
 ScriptObject* Object_FindOfClassAll(ScriptObject* type) { return QueryArray(type, kObjectListAll, 0, 1); }
 
 ScriptObject* Object_LoadNormalizedPath(const ScriptStringView* path, ScriptObject* type) {
-    ClassOfType(type);  // resolved, not used: any object of the name is the answer
+    Script2_ClassOfType(type);  // resolved, not used: any object of the name is the answer
     return Object_FindByPathName(path);
 }
 

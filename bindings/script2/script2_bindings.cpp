@@ -8,7 +8,11 @@
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/graph_output_bindings.h"
 #include "bindings/script2/keyword_space_bindings.h"
+#include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/keyword_state_bindings.h"
+#include "bindings/script2/named_list_object_bindings.h"
+#include "bindings/script2/renderer_sorting_bindings.h"
+#include "bindings/script2/runtime_service_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
@@ -74,6 +78,10 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(PassStateDescBindings());
     BindingTable_Register(RectLayoutTransformBindings());
     BindingTable_Register(SystemInfoBindings());
+    BindingTable_Register(NamedListObjectBindings());
+    BindingTable_Register(EngineObjectNameBindings());
+    BindingTable_Register(RendererSortingBindings());
+    BindingTable_Register(RuntimeServiceBindings());
 }
 
 }  // namespace orrery

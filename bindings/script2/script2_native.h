@@ -20,6 +20,10 @@ T* Script2_Native(ScriptObject* wrapper, const ClassRecord* record, const char* 
     return Script_NativeOfClass<T>(wrapper, record, argument);
 }
 
+// The engine class of a managed type: the registered class of its name;
+// null for a null type or a name no engine class has.
+const ClassRecord* Script2_ClassOfType(ScriptObject* type);
+
 // The wrapper of a native result (null for null).
 inline ScriptObject* Script2_Wrap(EngineObject* object) {
     ScriptObject* result = nullptr;
