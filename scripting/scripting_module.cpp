@@ -33,15 +33,11 @@ void ReleaseManagedWrapper(EngineObject* object) {
     ScriptRuntimeApi_FreeHandle(handle);
 }
 
-std::span<const EngineClass> Scripting_Classes() {
-    static const EngineClass kClasses[] = {{ScriptedObject_Class(), nullptr}};
-    return kClasses;
-}
-
 }  // namespace
 
 std::span<const EngineClass> Scripting_Classes() {
     static const EngineClass kClasses[] = {
+        {ScriptedObject_Class(), nullptr},
         {NamedBitsetObject_Class(), nullptr},
         {ControllerTarget_Class(), nullptr},
     };
