@@ -16,6 +16,7 @@
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/device_adjustment.h"
 #include "gfx/passes/slot_record_pool.h"
+#include "gfx/passes/mesh_record_draw.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/pooled_buffer_pool.h"
 #include "gfx/registry/instantiation_request.h"
@@ -91,6 +92,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {GeneratedTexture_Class(), nullptr},
         {TextureClassC_Class(), nullptr},
         {ResourceObject_Class(), nullptr},
+        {PackedSlotObject_Class(), nullptr},
         {ArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<ArrayTexture, ArrayTexture_TransferWrite, ArrayTexture_TransferRead>},
         {CubeArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<CubeArrayTexture, CubeArrayTexture_TransferWrite, CubeArrayTexture_TransferRead>},
         {StreamTexture_Class(), nullptr},

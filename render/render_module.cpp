@@ -130,6 +130,7 @@ std::span<const EngineClass> Render_Classes() {
         {MarkerComponent_Class(), nullptr},
         {SphereEntryComponent_Class(), nullptr},
         {CaptureSourceComponent_Class(), nullptr},
+        {RenderPathSettings_Class(), nullptr},
         {MaterialDefinition_Class(), nullptr},
         {PipelineStateCatalog_Class(),
          &kCloneEntriesOf<PipelineStateCatalog, PipelineStateCatalog_TransferEntries::BinaryWrite,

@@ -7,8 +7,11 @@
 #include "core/memory/memory_label.h"
 #include "gfx/device/vertex_layout_cache.h"
 #include "objects/identity/change_notification.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(PackedSlotObject, RootClassDescriptor_Get(), 3741, kClassPlain)
 
 MeshDrawStateObject g_meshRecordStateA;
 MeshDrawStateObject g_meshRecordStateB;

@@ -102,8 +102,10 @@ uint64_t MeshRecord_HeapRangeArrays();
 class PackedSlotObject : public EngineObject {
 public:
     explicit PackedSlotObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     uint16_t slotIndices[2] = {0xFFFF, 0xFFFF};
 };
+ClassRecord* PackedSlotObject_Class();
 
 // Slot indices at or above their threshold (below the reserved 0xFFFE and
 // 0xFFFF) move by their delta, wrapping at 16 bits; a changed object runs

@@ -75,5 +75,6 @@ CachedComponentLookup* CaptureReference_Lookup() {
 }
 
 ORRERY_ENGINE_CLASS(CaptureSourceComponent, BaseComponent_Class(), 3031, kClassPlain)
+ORRERY_ENGINE_CLASS(RenderPathSettings, RootClassDescriptor_Get(), 3740, kClassPlain)
 
 }  // namespace orrery

@@ -29,10 +29,12 @@ inline constexpr int32_t kRenderPathPerPass = 6;
 class RenderPathSettings : public EngineObject {
 public:
     explicit RenderPathSettings(uint16_t label);
-    ~RenderPathSettings();
+    ~RenderPathSettings() override;
+    const ClassRecord* ClassDescriptor() const override;
     LabeledArray<int32_t> renderPaths;
     int32_t currentIndex = 0;
 };
+ClassRecord* RenderPathSettings_Class();
 
 // The settings used when a capture's settings object cannot be resolved.
 RenderPathSettings* RenderPathSettings_Fallback();
