@@ -90,6 +90,7 @@ TEST_F(DeviceStateCallsTest, ImmediatePrimitivesBeginWithTheDeviceCode) {
         Call<void>("Immediate_TexCoord3", 0.5f, 1.0f, 0.0f);
         Call<void>("Immediate_MultiTexCoord3", 2, 0.125f, 0.25f, 0.375f);
         Call<void>("Immediate_Vertex3", 1.0f, 2.0f, 3.0f);
+        Call<void>("Immediate_Forward4", uint64_t{1} << 40, uint64_t{2}, ~uint64_t{0}, -3);
         Call<void>("Immediate_End");
         const auto begins = device->Calls<device_call::ImmBegin>();
         ASSERT_EQ(begins.size(), 1u);
@@ -101,6 +102,11 @@ TEST_F(DeviceStateCallsTest, ImmediatePrimitivesBeginWithTheDeviceCode) {
         EXPECT_FLOAT_EQ(coords[1].coord[2], 0.375f);
         ASSERT_EQ(device->Calls<device_call::ImmVertex3>().size(), 1u);
         EXPECT_EQ(device->Calls<device_call::ImmEnd>().size(), 1u);
+        const auto forwarded = device->Calls<device_call::ImmOperation4>();
+        ASSERT_EQ(forwarded.size(), 1u);
+        EXPECT_EQ(forwarded[0].a, uint64_t{1} << 40);
+        EXPECT_EQ(forwarded[0].c, ~uint64_t{0});
+        EXPECT_EQ(forwarded[0].d, -3);
     }
     device->ClearRecords();
     for (int32_t mode : {0, 3, 6, 8, -1}) {
@@ -155,6 +161,12 @@ TEST_F(DeviceStateCallsTest, MatrixLoadsSetBothEyesInPerEyeMode) {
     Call<void>("Device_SetViewMatrix", view);
     Call<void>("Device_LoadProjectionMatrix", m);
     EXPECT_EQ(std::memcmp(device->Calls<device_call::SetViewMatrix>().back().matrix, view, sizeof view), 0);
+    // ... also the identity view an orthographic load left.
+    Call<void>("Device_LoadOrthoUnit");
+    Call<void>("Device_LoadProjectionMatrix", m);
+    EXPECT_EQ(std::memcmp(device->Calls<device_call::SetViewMatrix>().back().matrix, kIdentityMatrix16,
+                          sizeof kIdentityMatrix16),
+              0);
 }
 
 TEST_F(DeviceStateCallsTest, OrthographicLoadsUseTheirRectangles) {
@@ -317,6 +329,20 @@ TEST_F(DeviceStateCallsTest, SlotRecordsComeBackToTheirSlot) {
     EXPECT_EQ(stranger.useCount.load(), 1u);
     EXPECT_EQ(stranger.value, 0);
     EXPECT_NE(Call<SlotRecord*>("DeviceSlot_Acquire", 3, 0), &stranger);
+
+    // Records run on the device in their mode; others do not run.
+    device->ClearRecords();
+    Call<void>("DeviceRecord_ExecuteMode3", first);
+    Call<void>("DeviceRecord_ExecuteWithMode", first, 7);
+    Call<void>("DeviceRecord_ExecuteWithMode", &stranger, 7);
+    Call<void>("DeviceRecord_ExecuteWithMode", static_cast<SlotRecord*>(nullptr), 7);
+    const auto runs = device->Calls<device_call::ExecuteSlotRecord>();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].record, reinterpret_cast<uint64_t>(first));
+    EXPECT_EQ(runs[0].index, 3);
+    EXPECT_EQ(runs[0].value, 13);
+    EXPECT_EQ(runs[0].mode, 3);
+    EXPECT_EQ(runs[1].mode, 7);
 
     // Without the table nothing is handed out.
     SlotRecordTable* table = g_slotRecordTable;

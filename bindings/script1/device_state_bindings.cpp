@@ -82,6 +82,9 @@ void Immediate_MultiTexCoord3(int32_t unit, float x, float y, float z) {
 void Immediate_Color4(float r, float g, float b, float a) {
     if (GraphicsDevice* device = GetGraphicsDevice()) device->ImmColor4(r, g, b, a);
 }
+void Immediate_Forward4(uint64_t a, uint64_t b, uint64_t c, int32_t d) {
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->ImmOperation4(a, b, c, d);
+}
 void Immediate_End() {
     if (GraphicsDevice* device = GetGraphicsDevice()) device->ImmEnd();
 }
@@ -208,6 +211,11 @@ void DeviceSlot_Release(SlotRecord* record, int32_t value) {
     if (record != nullptr) Device_ReleaseSlotRecord(GetGraphicsDevice(), record, value);
 }
 
+void DeviceRecord_ExecuteMode3(SlotRecord* record) { DeviceRecord_Execute(GetGraphicsDevice(), record, 3); }
+void DeviceRecord_ExecuteWithMode(SlotRecord* record, int32_t mode) {
+    DeviceRecord_Execute(GetGraphicsDevice(), record, mode);
+}
+
 }  // namespace script
 
 namespace {
@@ -218,6 +226,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Immediate_TexCoord3),
     ORRERY_SCRIPT_ENTRY(Immediate_MultiTexCoord3),
     ORRERY_SCRIPT_ENTRY(Immediate_Color4),
+    ORRERY_SCRIPT_ENTRY(Immediate_Forward4),
     ORRERY_SCRIPT_ENTRY(Immediate_End),
     ORRERY_SCRIPT_ENTRY(Device_GetSwitchA),
     ORRERY_SCRIPT_ENTRY(Device_SetSwitchA),
@@ -245,6 +254,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Device_ClearTarget),
     ORRERY_SCRIPT_ENTRY(DeviceSlot_Acquire),
     ORRERY_SCRIPT_ENTRY(DeviceSlot_Release),
+    ORRERY_SCRIPT_ENTRY(DeviceRecord_ExecuteMode3),
+    ORRERY_SCRIPT_ENTRY(DeviceRecord_ExecuteWithMode),
 };
 
 }  // namespace

@@ -13,7 +13,8 @@
 // in the command stream (AnnotateEvent); the address-and-value forward
 // queues the address as a render callback with the value as its event id
 // (a null address queues nothing). Matrix A is the device's world matrix.
-// Slot records come from the slot-record table start-up makes.
+// Slot records come from the slot-record table start-up makes and run on
+// the device in the mode given (3 unless said).
 #pragma once
 
 #include "scripting/binding_table.h"

@@ -345,6 +345,9 @@ ORRERY_DEVICE_CALL(void, ImmColor4, Own, InImmediate, (float, r), (float, g), (f
 ORRERY_DEVICE_CALL(void, ImmTexCoord3, Own, InImmediate, (int32_t, unit), (float, u), (float, v), (float, w))
 ORRERY_DEVICE_CALL(void, ImmVertex3, Own, InImmediate, (float, x), (float, y), (float, z))
 ORRERY_DEVICE_CALL(bool, ImmEnd, Args, EndsImmediate)
+// The back end's own immediate-mode operation on three 64-bit values and a
+// 32-bit one, passed through as scripts give them.
+ORRERY_DEVICE_CALL(void, ImmOperation4, Plain, Any, (uint64_t, a), (uint64_t, b), (uint64_t, c), (int32_t, d))
 // The dynamic vertex buffer: space for `count` vertices of `stride`
 // bytes (null when refused), given back with the count written, drawn
 // as one quad with a program.
@@ -442,6 +445,8 @@ ORRERY_DEVICE_CALL(void, BeginGpuSample, Plain, Any, (uint64_t, marker), (int32_
 ORRERY_DEVICE_CALL(void, EndGpuSample, Plain, Any, (uint64_t, marker))
 // Re-reads the device's settings after an outside change.
 ORRERY_DEVICE_CALL(void, Refresh, Plain, Any)
+// Runs a slot record (its address, slot index and value) in the given mode.
+ORRERY_DEVICE_CALL(void, ExecuteSlotRecord, Plain, Any, (uint64_t, record), (int32_t, index), (int32_t, value), (int32_t, mode))
 // The first of the two integer settings (SetSecondIntSetting sets the
 // other); the setter answers the value it replaced.
 ORRERY_DEVICE_CALL(int32_t, GetIntSetting, Answer, Any)

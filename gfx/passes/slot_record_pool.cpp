@@ -48,20 +48,41 @@ void Device_RegisterSlotRecord(GraphicsDevice*, SlotRecord* record, int32_t inde
     record->value = value;
 }
 
+namespace {
+
+// Only records the table made are touched: scripts hand the address back.
+bool IsKnown(const SlotRecordTable* table, const SlotRecord* record) {
+    const SlotRecord* known = table->shared;
+    while (known != nullptr && known != record) known = known->nextShared;
+    return known != nullptr;
+}
+
+}  // namespace
+
 void Device_ReleaseSlotRecord(GraphicsDevice*, SlotRecord* record, int32_t value) {
     SlotRecordTable* table = g_slotRecordTable;
     if (table == nullptr) return;
     std::lock_guard<std::mutex> guard(table->lock);
-    // Only records the table made are touched: scripts hand the address back.
-    SlotRecord* known = table->shared;
-    while (known != nullptr && known != record) known = known->nextShared;
-    if (known == nullptr) return;
+    if (!IsKnown(table, record)) return;
     record->value = value;
     // A record already back on its list has no use left to release.
     if (record->useCount.load(std::memory_order_acquire) == 0) return;
     if (record->useCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     record->nextFree = table->freeLists[record->index];
     table->freeLists[record->index] = record;
+}
+
+void DeviceRecord_Execute(GraphicsDevice* device, SlotRecord* record, int32_t mode) {
+    SlotRecordTable* table = g_slotRecordTable;
+    if (device == nullptr || table == nullptr) return;
+    int32_t index = 0, value = 0;
+    {
+        std::lock_guard<std::mutex> guard(table->lock);
+        if (!IsKnown(table, record)) return;
+        index = record->index;
+        value = record->value;
+    }
+    device->ExecuteSlotRecord(reinterpret_cast<uint64_t>(record), index, value, mode);
 }
 
 }  // namespace orrery

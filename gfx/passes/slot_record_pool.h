@@ -50,5 +50,8 @@ SlotRecord* SlotRecordPool_Acquire(SlotRecordTable* table, int32_t index);
 // A record the table did not make is left alone.
 void Device_RegisterSlotRecord(GraphicsDevice* device, SlotRecord* record, int32_t index, int32_t value);
 void Device_ReleaseSlotRecord(GraphicsDevice* device, SlotRecord* record, int32_t value);
+// Runs the record on the device in the mode; a record the table did not
+// make is not run.
+void DeviceRecord_Execute(GraphicsDevice* device, SlotRecord* record, int32_t mode);
 
 }  // namespace orrery

@@ -87,9 +87,12 @@ void Device_LoadWorldMatrix(GraphicsDevice* device, const float* matrix) {
     RenderDevice_SetWorldMatrix(device, matrix, 0);
 }
 
+// The device's own answer: the orthographic loads and the matrix stacks set
+// the device without the engine's copy.
 void Device_ResetView(GraphicsDevice* device) {
+    if (device == nullptr) return;
     float view[16];
-    Device_GetViewMatrix(view);
+    device->GetViewMatrix(view);
     RenderDevice_SetViewMatrix(device, view);
 }
 
