@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "objects/identity/change_notification.h"
@@ -16,16 +15,10 @@ class ScopedChangeCounter {
 public:
     // onNotify, when given, runs at each notification with the object.
     explicit ScopedChangeCounter(uint32_t classIndex, void (*onNotify)(void* object) = nullptr)
-        : savedRange_(ChangeTrackedClassRange), savedEnabled_(ChangeTrackingEnabled) {
+        : savedRange_(ChangeTrackedClassRange), savedEnabled_(ChangeTrackingEnabled),
+          swap_(g_changeTrackingHooks, CountingHooks()) {
         t_count = 0;
         t_onNotify = onNotify;
-        ChangeTrackingHooks hooks;
-        hooks.flags = [](void*) { return &t_flags; };
-        hooks.dispatch = [](void* object, uint32_t) {
-            ++t_count;
-            if (t_onNotify != nullptr) t_onNotify(object);
-        };
-        swap_.emplace(g_changeTrackingHooks, hooks);
         ChangeTrackedClassRange = {classIndex, 1};
         ChangeTrackingEnabled = 1;
     }
@@ -40,12 +33,21 @@ public:
     int Take() { return std::exchange(t_count, 0); }
 
 private:
+    static ChangeTrackingHooks CountingHooks() {
+        ChangeTrackingHooks hooks;
+        hooks.flags = [](void*) { return &t_flags; };
+        hooks.dispatch = [](void* object, uint32_t) {
+            ++t_count;
+            if (t_onNotify != nullptr) t_onNotify(object);
+        };
+        return hooks;
+    }
     static inline int t_count = 0;
     static inline uint32_t t_flags = 0;
     static inline void (*t_onNotify)(void*) = nullptr;
     ClassIndexRange savedRange_;
     uint8_t savedEnabled_;
-    std::optional<ScopedHooks<ChangeTrackingHooks>> swap_;
+    ScopedHooks<ChangeTrackingHooks> swap_;
 };
 
 }  // namespace orrery
