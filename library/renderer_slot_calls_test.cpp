@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ protected:
         Object_RegisterNewInstance(renderer);
     }
     void TearDown() override {
+        counter.reset();
         renderer->owner = nullptr;  // hung on one side only
         Object_Destroy(renderer);
         ScriptCallTest::TearDown();
@@ -52,6 +54,13 @@ protected:
         return m;
     }
 
+    // Notifications of the renderer's class from here on.
+    ScopedChangeCounter& CountChanges() {
+        counter.emplace(Object_ClassIndex(renderer));
+        return *counter;
+    }
+
+    std::optional<ScopedChangeCounter> counter;
     RendererComponent* renderer = nullptr;
     ScriptObject* entity = nullptr;
 };
@@ -125,7 +134,7 @@ TEST_F(RendererSlotCallsTest, TheRenderersOwnSheetIsCopiedInAndOut) {
     PropertySheet given(kPropertyBlockLabel), out(kPropertyBlockLabel);
     PropertySheet_SetFloat(&given, kScale, 2.0f, 0);
     PropertySheet_SetFloat(&out, kTint, 5.0f, 0);
-    ScopedChangeCounter changes(Object_ClassIndex(renderer));
+    ScopedChangeCounter& changes = CountChanges();
 
     Call<void>("Renderer_SetPropertySheet", renderer, &given);
     EXPECT_EQ(changes.Take(), 1);
@@ -156,7 +165,7 @@ TEST_F(RendererSlotCallsTest, SlotSheetsByIndex) {
     PropertySheet given(kPropertyBlockLabel), out(kPropertyBlockLabel);
     PropertySheet_SetFloat(&given, kTint, 4.0f, 0);
     PropertySheet_SetFloat(&out, kScale, 9.0f, 0);
-    ScopedChangeCounter changes(Object_ClassIndex(renderer));
+    ScopedChangeCounter& changes = CountChanges();
 
     struct Case {
         const char* entry;
