@@ -18,7 +18,28 @@
 
 namespace orrery {
 
+std::span<const EngineClass> Animation_Classes() {
+    static const EngineClass kClasses[] = {
+        {RigAsset_Class(), nullptr},
+        {ControllerComponent_Class(), nullptr},
+        {WeightedListComponent_Class(), nullptr},
+        {GraphSource_Class(), nullptr},
+        {BodyComponent_Class(), nullptr},
+        {AngleDirectionComponent_Class(), nullptr},
+        {EngineRequest_Class(), nullptr},
+        {CountdownRequest_Class(), nullptr},
+        {GuardedObject_Class(), nullptr},
+        {SampleListObject_Class(), nullptr},
+        {PackedFlagsObject_Class(), nullptr},
+        {DualFlagsObject_Class(), nullptr},
+        {VectorFieldObject_Class(), nullptr},
+        {PointListObject_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Animation_Install() {
+    EngineClasses_Register(Animation_Classes());
     GraphNode_InitPool();
     playback::PlaybackSystem_Install();
     GraphNode_InstallHooks(GraphNode_EngineHooks());
@@ -57,6 +78,7 @@ void Animation_Uninstall() {
     playback::PlaybackSystem_Uninstall();
     GraphNode_UninstallHooks();
     GraphNode_DestroyPool();
+    EngineClasses_Unregister(Animation_Classes());
 }
 
 }  // namespace orrery

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "objects/types/class_declaration.h"
+
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(BodyComponent, RootClassDescriptor_Get(), 3754, kClassPlain)
 
 ORRERY_HOOK_SLOT(BodyGoalHooks, g_bodyGoalHooks, BodyGoal, ORRERY_HOOK_FIELD(BodyGoalHooks, askMapped),
                  ORRERY_HOOK_FIELD(BodyGoalHooks, refreshSubObjects))

@@ -80,6 +80,7 @@ struct BodyBoneSection {
 class BodyComponent : public EngineObject {
 public:
     explicit BodyComponent(uint16_t label);
+    const ClassRecord* ClassDescriptor() const override;
     ~BodyComponent() override;
 
     // The engine's operations scripts forward to; these keep what they got.
@@ -104,6 +105,7 @@ public:
     uint8_t evaluationEnabled = 0;
     uint8_t settled = 1;
 };
+ClassRecord* BodyComponent_Class();
 
 struct BodyGoalHooks {
     // Whether the engine counts an unmapped body as mapped after all.

@@ -4,9 +4,13 @@
 
 #include "math/matrix_services.h"
 #include "objects/identity/change_notification.h"
+#include "objects/types/class_declaration.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(AngleDirectionComponent, RootClassDescriptor_Get(), 3755, kClassPlain)
+
 namespace {
 
 constexpr float kHalfSqrt2 = 0.70710678f;

@@ -77,10 +77,12 @@ Quaternionf* BodyPose_BlobRotation(Quaternionf* out, const BodyContext* body);
 class AngleDirectionComponent : public EngineObject {
 public:
     explicit AngleDirectionComponent(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
 
     float angle = 0.0f;  // radians
     Vector3f direction{1.0f, 0.0f, 0.0f};
 };
+ClassRecord* AngleDirectionComponent_Class();
 
 // Stores the angle and the reference direction turned by it about z, then
 // runs the change notification.

@@ -5,8 +5,12 @@
 
 #include "math/matrix_services.h"
 #include "objects/identity/change_notification.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(ControllerComponent, RootClassDescriptor_Get(), 3751, kClassPlain)
+ORRERY_ENGINE_CLASS(WeightedListComponent, RootClassDescriptor_Get(), 3752, kClassPlain)
 
 ORRERY_HOOK_SLOT(ControllerLayerHooks, g_controllerLayerHooks, ControllerLayer,
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, acceptsLayer),

@@ -57,6 +57,7 @@ static_assert(sizeof(ControllerTargetEntry) == 16);
 class ControllerComponent : public EngineObject {
 public:
     explicit ControllerComponent(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     ~ControllerComponent() override;
 
     uintptr_t playable = 0;  // non-zero with an active playable
@@ -76,6 +77,7 @@ public:
     LabeledArray<const void*> targetPointers{};
     LabeledArray<ControllerTargetEntry> targetEntries{};
 };
+ClassRecord* ControllerComponent_Class();
 
 // Whether the target is among the component's pointers, or (byEntry) among
 // its entries that take a slot.
@@ -91,9 +93,11 @@ static_assert(sizeof(WeightedEntry) == 48);
 class WeightedListComponent : public EngineObject {
 public:
     explicit WeightedListComponent(uint16_t label);
+    const ClassRecord* ClassDescriptor() const override;
     ~WeightedListComponent() override;
     LabeledArray<WeightedEntry> entries;
 };
+ClassRecord* WeightedListComponent_Class();
 WeightedEntry* WeightedList_Entry(WeightedListComponent* component, int32_t index);
 float WeightedList_GetWeight(WeightedListComponent* component, int32_t index);
 // Stored after the index check; the change notification runs only when the

@@ -4,7 +4,12 @@
 #include <cstring>
 #include <thread>
 
+#include "objects/types/class_declaration.h"
+
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(EngineRequest, RootClassDescriptor_Get(), 3756, kClassPlain)
+ORRERY_ENGINE_CLASS(CountdownRequest, EngineRequest_Class(), 3757, kClassPlain)
 
 ORRERY_HOOK_SLOT(EngineRequestHooks, g_engineRequestHooks, EngineRequest,
                  ORRERY_HOOK_FIELD(EngineRequestHooks, schedulerStep), ORRERY_HOOK_FIELD(EngineRequestHooks, yield),

@@ -28,6 +28,7 @@ inline constexpr MemoryLabel kRequestNamesLabel = 77;
 class EngineRequest : public EngineObject {
 public:
     explicit EngineRequest(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     virtual bool IsDone() const = 0;
 
     int32_t state = 0;
@@ -37,18 +38,21 @@ public:
     uint8_t option = 0;
     uint8_t status = 0;
 };
+ClassRecord* EngineRequest_Class();
 
 // The engine's least request: done after a number of scheduler steps, with
 // the names it lists before it starts.
 class CountdownRequest : public EngineRequest {
 public:
     CountdownRequest(uint16_t label, int32_t steps);
+    const ClassRecord* ClassDescriptor() const override;
     ~CountdownRequest() override;
     bool IsDone() const override { return stepsLeft <= 0; }
 
     int32_t stepsLeft;
     std::vector<std::string> names;
 };
+ClassRecord* CountdownRequest_Class();
 
 // The settings the requests read: no record until one is asked for.
 struct RequestSettingsRecord {

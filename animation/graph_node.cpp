@@ -7,9 +7,12 @@
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(GraphSource, RootClassDescriptor_Get(), 3753, kClassPlain)
 
 ORRERY_HOOK_SLOT(GraphNodeHooks, g_graphNodeHooks, GraphNode, ORRERY_HOOK_FIELD(GraphNodeHooks, destructionPending),
                  ORRERY_HOOK_FIELD(GraphNodeHooks, addInstanceReference),

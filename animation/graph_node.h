@@ -40,6 +40,7 @@ enum class GraphNodeKind : uint8_t { Mixer, Clip, LayerMixer };
 class GraphSource : public EngineObject {
 public:
     explicit GraphSource(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     ~GraphSource() override;
 
     HandleEntry* handleEntry = nullptr;
@@ -47,6 +48,7 @@ public:
     int32_t valueB = 0;
     int32_t attachedNodes = 0;  // nodes that read from it now
 };
+ClassRecord* GraphSource_Class();
 
 // An input of a node; kind 0 is a connected slot. Circular, with a sentinel.
 struct NodeInput {

@@ -1,8 +1,16 @@
 #include "animation/guarded_object.h"
 
 #include "objects/identity/change_notification.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(GuardedObject, RootClassDescriptor_Get(), 3758, kClassPlain)
+ORRERY_ENGINE_CLASS(SampleListObject, RootClassDescriptor_Get(), 3759, kClassPlain)
+ORRERY_ENGINE_CLASS(PackedFlagsObject, RootClassDescriptor_Get(), 3760, kClassPlain)
+ORRERY_ENGINE_CLASS(DualFlagsObject, PackedFlagsObject_Class(), 3761, kClassPlain)
+ORRERY_ENGINE_CLASS(VectorFieldObject, RootClassDescriptor_Get(), 3762, kClassPlain)
+ORRERY_ENGINE_CLASS(PointListObject, RootClassDescriptor_Get(), 3763, kClassPlain)
 
 ORRERY_HOOK_SLOT(GuardedObjectHooks, g_guardedObjectHooks, GuardedObject,
                  ORRERY_HOOK_FIELD(GuardedObjectHooks, derive), ORRERY_HOOK_FIELD(GuardedObjectHooks, query),

@@ -60,6 +60,7 @@ struct GuardedTarget {
 class GuardedObject : public EngineObject {
 public:
     explicit GuardedObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
 
     GuardedTarget* target = nullptr;
     void* argumentBlock = nullptr;
@@ -68,6 +69,7 @@ public:
     GuardedSlotHolder* slotHolder = nullptr;
     int32_t completions = 0;  // the engine's completion calls
 };
+ClassRecord* GuardedObject_Class();
 
 // A record of an object's 16-byte sample list.
 struct Sample16 {
@@ -78,9 +80,11 @@ static_assert(sizeof(Sample16) == 16);
 class SampleListObject : public EngineObject {
 public:
     explicit SampleListObject(uint16_t label);
+    const ClassRecord* ClassDescriptor() const override;
     ~SampleListObject() override;
     LabeledArray<Sample16> samples;
 };
+ClassRecord* SampleListObject_Class();
 // Grows the list when full, then stores the record at the end.
 void SampleList_Append16(SampleListObject* object, const Sample16* record);
 
@@ -89,12 +93,16 @@ void SampleList_Append16(SampleListObject* object, const Sample16* record);
 class PackedFlagsObject : public EngineObject {
 public:
     explicit PackedFlagsObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     uint8_t flags = 0;
 };
+ClassRecord* PackedFlagsObject_Class();
 class DualFlagsObject : public PackedFlagsObject {
 public:
     explicit DualFlagsObject(uint16_t label) : PackedFlagsObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
 };
+ClassRecord* DualFlagsObject_Class();
 int32_t PackedFlags3_Get(const PackedFlagsObject* object);
 // Bits 0..2 of the byte := the value's bits 0..2, the others kept; notified.
 void PackedFlags3_Set(PackedFlagsObject* object, int32_t value);
@@ -106,6 +114,7 @@ inline constexpr int32_t kVectorArrayBLength = 6;
 class VectorFieldObject : public EngineObject {
 public:
     explicit VectorFieldObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     float vector[3] = {};
     Vector3f* pointsA = storageA;
     Vector3f* pointsB = storageB;
@@ -114,15 +123,18 @@ public:
     Vector3f storageA[kVectorArrayALength] = {};
     Vector3f storageB[kVectorArrayBLength] = {};
 };
+ClassRecord* VectorFieldObject_Class();
 
 // Two lists of points scripts replace and copy out whole.
 class PointListObject : public EngineObject {
 public:
     explicit PointListObject(uint16_t label);
+    const ClassRecord* ClassDescriptor() const override;
     ~PointListObject() override;
     LabeledArray<Vector3f> pointsA;
     LabeledArray<Vector3f> pointsB;
 };
+ClassRecord* PointListObject_Class();
 
 struct GuardedObjectHooks {
     int32_t (*derive)(GuardedObject* object) = nullptr;

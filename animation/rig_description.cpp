@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "objects/identity/instance_id_ref.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(RigAsset, RootClassDescriptor_Get(), 3750, kClassPlain)
 
 ORRERY_HOOK_SLOT(RigAssetHooks, g_rigAssetHooks, RigAsset, ORRERY_HOOK_FIELD(RigAssetHooks, lookupBoneId),
                  ORRERY_HOOK_FIELD(RigAssetHooks, resetPose), ORRERY_HOOK_FIELD(RigAssetHooks, boneRotation),

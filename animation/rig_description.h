@@ -75,10 +75,12 @@ inline constexpr Vector3f kRigDefaultVector{0.0f, 0.0f, 0.0f};
 class RigAsset : public EngineObject {
 public:
     explicit RigAsset(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
 
     uint8_t* rigBlob = nullptr;  // null while the asset has no data
     uint64_t rigBlobSize = 0;
 };
+ClassRecord* RigAsset_Class();
 
 struct RigAssetHooks {
     // The rig bone id the asset's bone queries read (-1: none).

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "animation/animation_module.h"
+#include "animation/engine_requests.h"
+#include "animation/guarded_object.h"
 #include "audio/audio_module.h"
 #include "bindings/script1/script1_module.h"
 #include "components/light_component.h"
@@ -33,7 +36,10 @@
 #include "physics2d/joint_kinds_2d.h"
 #include "physics2d/shape_component_2d.h"
 #include "render/lighting/lighting_module.h"
+#include "render/passes/passes_module.h"
 #include "render/render_module.h"
+#include "render/shadows/render_callback_list.h"
+#include "render/state/view_settings_record.h"
 #include "render/textures/textures_module.h"
 #include "scripting/component_lookup.h"
 #include "scripting/native_object_wrapper.h"
@@ -56,7 +62,8 @@ std::vector<std::span<const EngineClass>> ModuleClassLists() {
             Render_Classes(),     Lighting_Classes(),   Textures_Classes(),  Components_Classes(),
             Physics2D_Classes(),  Navigation_Classes(), Simulation_Classes(), Audio_Classes(),
             Scripting_Classes(),  Net_Classes(),        Text_Classes(),       Nodes_Classes(),     Display_Classes(),
-            BindingsScript1_Classes(), JointComponents2D_Classes()};
+            BindingsScript1_Classes(), JointComponents2D_Classes(), Animation_Classes(),
+            Passes_Classes()};
 }
 
 class EngineClassesTest : public ::testing::Test {
@@ -172,6 +179,40 @@ TEST_F(EngineClassesTest, RegisteringAModulesClassesAgainStops) {
         if (list.empty()) continue;
         SCOPED_TRACE(list.front().record->name);
         EXPECT_DEATH(EngineClasses_Register(list), "registered twice");
+    }
+}
+
+// Objects the modules make through their own creators, not a class factory,
+// take their class's number when they enter the object model; a derived
+// class numbers inside its parent's range.
+TEST_F(EngineClassesTest, CreatorMadeObjectsReportTheirOwnClass) {
+    struct Case {
+        EngineObject* (*make)();
+        const ClassRecord* record;
+        const ClassRecord* parent;
+    };
+    const Case cases[] = {
+        {[]() -> EngineObject* {
+             void* memory = MemoryLabel_Allocate(sizeof(CountdownRequest), 8, 1, __FILE__, __LINE__);
+             return new (memory) CountdownRequest(1, 2);
+         },
+         CountdownRequest_Class(), EngineRequest_Class()},
+        {[] { return ObjectFactory_CreateByClass<DualFlagsObject>(1); }, DualFlagsObject_Class(),
+         PackedFlagsObject_Class()},
+        {[]() -> EngineObject* { return RenderObject432_Create(1); }, RenderObject432_Class(), nullptr},
+        {[]() -> EngineObject* { return SmallObjectA_Create(1); }, SmallObjectA_Class(), nullptr},
+        {[]() -> EngineObject* { return SmallObjectB_Create(1); }, SmallObjectB_Class(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record->name);
+        EngineObject* made = c.make();
+        EXPECT_EQ(made->ClassDescriptor(), c.record);
+        Object_RegisterNewInstance(made);
+        EXPECT_EQ(Object_ClassIndex(made), c.record->classIndex);
+        if (c.parent != nullptr) {
+            EXPECT_TRUE(ClassRecord_Contains(c.parent, c.record->classIndex));
+        }
+        Object_Destroy(made);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "render/loop/scene_draw_sources.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
+#include "render/device/device_bound_object.h"
 #include "render/device/render_device_state.h"
 #include "render/device/render_profile_state.h"
 #include "render/sky/sky_background.h"
@@ -135,6 +136,7 @@ std::span<const EngineClass> Render_Classes() {
         {PipelineStateCatalog_Class(),
          &kCloneEntriesOf<PipelineStateCatalog, PipelineStateCatalog_TransferEntries::BinaryWrite,
                           PipelineStateCatalog_TransferEntries::BinaryRead, PassStateCollection_RemapIds>},
+        {DeviceBoundObject_Class(), nullptr},
     };
     return kClasses;
 }

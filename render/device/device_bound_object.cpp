@@ -1,8 +1,11 @@
 #include "render/device/device_bound_object.h"
 
 #include "core/memory/memory_label.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(DeviceBoundObject, RootClassDescriptor_Get(), 3764, kClassPlain)
 
 void DeviceBoundMember_Destroy(DeviceResourceMember* member) {
     if (!member->handle.IsNull()) DeviceMember_ReleaseOnDevice(member, false);

@@ -24,12 +24,14 @@ public:
 class DeviceBoundObject : public EngineObject, public DeviceBoundInterface {
 public:
     explicit DeviceBoundObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     ~DeviceBoundObject() override;
 
     AsyncOperation* pendingRequest = nullptr;  // released on destruction
     DeviceResourceMember resource;             // first member
     DeviceStateMember state;                   // second member
 };
+ClassRecord* DeviceBoundObject_Class();
 
 // Destroys the object's first member: any handle still held goes back to
 // the device.

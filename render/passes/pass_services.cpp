@@ -5,13 +5,16 @@
 #include <new>
 #include <vector>
 
-#include "gfx/device/device_use_state.h"
 #include "core/memory/memory_label.h"
+#include "gfx/device/device_use_state.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/class_declaration.h"
 #include "render/materials/material_pass_services.h"
 #include "render/passes/fullscreen_view_ray_quad.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(LightVolumeMesh, RootClassDescriptor_Get(), 3765, kClassPlain)
 
 // Column-major: x → 2x − 1, y → 2y − 1, z and w kept.
 const float kScreenQuadEyeProjection[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};

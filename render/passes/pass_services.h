@@ -41,6 +41,7 @@ void ScreenQuad_DrawEyes(GraphicsDevice* device, Camera* camera, const RectF& re
 class LightVolumeMesh : public EngineObject {
 public:
     explicit LightVolumeMesh(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     ~LightVolumeMesh() override;
     BufferHandle vertices{};
     // Sub-meshes as {first vertex, vertex count}.
@@ -50,6 +51,7 @@ public:
     };
     LabeledArray<Range> subMeshes{};
 };
+ClassRecord* LightVolumeMesh_Class();
 
 enum LightMeshKind : int { kLightMeshSphere = 0, kLightMeshSphereInside = 1, kLightMeshCone = 2 };
 inline constexpr int kLightMeshCount = 3;

@@ -2,8 +2,11 @@
 
 #include "render/passes/camera_first_pass.h"
 #include "render/passes/camera_pass_pipeline.h"
+#include "render/passes/pass_services.h"
 #include "render/passes/render_registrations.h"
 #include "render/passes/scene_pass.h"
+#include "render/shadows/render_callback_list.h"
+#include "render/state/view_settings_record.h"
 #include "render/camera/render_pass_steps.h"
 #include "gfx/targets/render_target_surfaces.h"
 
@@ -24,7 +27,16 @@ void RunCameraPassPipeline(void* pipeline, int32_t mode, void* target, void*) {
 
 }  // namespace
 
+std::span<const EngineClass> Passes_Classes() {
+    static const EngineClass kClasses[] = {
+        {LightVolumeMesh_Class(), nullptr}, {RenderObject432_Class(), nullptr}, {ViewObject_Class(), nullptr},
+        {SmallObjectA_Class(), nullptr},    {SmallObjectB_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Passes_Install() {
+    EngineClasses_Register(Passes_Classes());
     CameraPass_InstallHooks({&RunCameraPassPipeline});
     RenderPassServices_InstallHooks({});  // no pass blits into surfaces yet
     CameraFirstPass_InstallHooks({});
@@ -44,6 +56,7 @@ void Passes_Uninstall() {
     CameraFirstPass_UninstallHooks();
     RenderPassSteps_UninstallHooks();
     CameraPass_UninstallHooks();
+    EngineClasses_Unregister(Passes_Classes());
 }
 
 }  // namespace orrery

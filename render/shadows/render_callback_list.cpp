@@ -4,11 +4,14 @@
 #include <string>
 
 #include "core/memory/memory_label.h"
+#include "objects/types/class_declaration.h"
 
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(RenderObject432, RootClassDescriptor_Get(), 3766, kClassPlain)
 namespace {
 
 constexpr int kFullListLine = 64;

@@ -37,8 +37,10 @@ uint32_t NearestPowerOfTwo(uint32_t a);
 class RenderObject432 : public EngineObject {
 public:
     explicit RenderObject432(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     uint64_t words[50] = {};
 };
+ClassRecord* RenderObject432_Class();
 static_assert(sizeof(RenderObject432) == 432);
 
 // 432 bytes at alignment 8 under the label; header word 0xFFE00000 | label,

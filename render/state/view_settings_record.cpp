@@ -4,10 +4,15 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "objects/types/class_declaration.h"
 
 #include "gfx/render_settings.h"
 
 namespace orrery {
+
+ORRERY_ENGINE_CLASS(ViewObject, RootClassDescriptor_Get(), 3767, kClassPlain)
+ORRERY_ENGINE_CLASS(SmallObjectA, RootClassDescriptor_Get(), 3768, kClassPlain)
+ORRERY_ENGINE_CLASS(SmallObjectB, RootClassDescriptor_Get(), 3769, kClassPlain)
 
 const float kViewSettingsMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 

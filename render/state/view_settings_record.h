@@ -58,6 +58,7 @@ int32_t ViewSettings_Reset(ViewSettingsRecord* record);
 class ViewObject : public EngineObject {
 public:
     explicit ViewObject(uint16_t label);
+    const ClassRecord* ClassDescriptor() const override;
     ~ViewObject() override;
 
     ViewSettingsRecord settings;
@@ -65,6 +66,7 @@ public:
     uint8_t enabled = 1;
     LabeledArray<int32_t> items;  // capacity 25 under the object's label
 };
+ClassRecord* ViewObject_Class();
 
 ViewObject* ViewObject_Construct(void* memory, uint16_t label);
 void ViewObject_Reset(ViewObject* object);
@@ -74,19 +76,23 @@ void ViewObject_Reset(ViewObject* object);
 class SmallObjectA : public EngineObject {
 public:
     explicit SmallObjectA(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     uint16_t referenceCount = 1;
     uint8_t reserved[14] = {};
 };
+ClassRecord* SmallObjectA_Class();
 static_assert(sizeof(SmallObjectA) == 48);
 
 class SmallObjectB : public EngineObject {
 public:
     explicit SmallObjectB(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     uint16_t referenceCount = 1;
     int32_t value = 0;
     float factor = 3.0f;
     int32_t targetId = -1;  // none
 };
+ClassRecord* SmallObjectB_Class();
 static_assert(sizeof(SmallObjectB) == 48);
 
 SmallObjectA* SmallObjectA_Create(uint16_t label);
