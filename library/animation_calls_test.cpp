@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -866,7 +867,8 @@ TEST_F(AnimationCallsTest, ScriptConstructedObjectsKeepTheirFlagsVectorsAndSampl
     auto* packed = dynamic_cast<PackedFlagsObject*>(make("ScriptObject_Create58_PackedFlags"));
     ASSERT_TRUE(flags != nullptr && vectors != nullptr && samples != nullptr && packed != nullptr);
 
-    ScopedChangeCounter changes(Object_ClassIndex(flags));
+    // Each object is counted under its own class.
+    std::optional<ScopedChangeCounter> changes(std::in_place, Object_ClassIndex(flags));
     flags->flags = 0xC0;
     Call<void>("PackedFlags3_Set", flags, int32_t{0x0D});  // only bits 0..2 of the value
     EXPECT_EQ(flags->flags, 0xC5);
@@ -874,6 +876,9 @@ TEST_F(AnimationCallsTest, ScriptConstructedObjectsKeepTheirFlagsVectorsAndSampl
     Call<void>("PackedFlags3_SetHigh", flags, int32_t{6});
     EXPECT_EQ(flags->flags, 0xF5);
     EXPECT_EQ(Call<int32_t>("PackedFlags3_GetHigh", flags), 6);
+    EXPECT_EQ(changes->Take(), 2);
+    changes.reset();
+    changes.emplace(Object_ClassIndex(vectors));
 
     const Vector3f point{1, 2, 3};
     Call<void>("Vector3Array_SetB", vectors, int32_t{kVectorArrayBLength - 1}, &point);
@@ -892,7 +897,7 @@ TEST_F(AnimationCallsTest, ScriptConstructedObjectsKeepTheirFlagsVectorsAndSampl
     EXPECT_EQ(vectors->referencedId, 0);
     Call<void>("BoolField_Set", vectors, uint8_t{0x40});
     EXPECT_EQ(vectors->enabled, 1);
-    EXPECT_EQ(changes.Take(), 5);
+    EXPECT_EQ(changes->Take(), 3);
 
     // A full list grows, then takes the record at its end.
     for (uint8_t i = 0; i < 3; ++i) {
