@@ -181,6 +181,37 @@ TEST_F(GraphCommandCallsTest, ManagedObjectsRegisterByIdAndRunsAreRefusedWhileRu
     EXPECT_EQ(native->runsA, 1);
 }
 
+TEST_F(GraphCommandCallsTest, ChildrenAreQueuedBelowAUsableParentAndKeepTheirObject) {
+    GraphHandleEntry rootEntry{nullptr, 0, 0, 0};
+    const GraphEntryHandle rootNode{&rootEntry, 0};
+    ScriptObject* object = nullptr;
+    ScriptSlot_Store(&object, runtime->NewString(u"child"));
+    EXPECT_EQ(Raised("CommandBlock_CreateChild", &graph, &block, &rootNode, object, uint64_t{0}, uint64_t{0},
+                     uint64_t{0}),
+              kGraphRootNodeError);
+    EXPECT_EQ(Record()->commands.count, 1u);
+
+    const auto child = Call<GraphEntryHandle>("CommandBlock_CreateChild", &graph, &block, &node, object, uint64_t{7},
+                                              uint64_t{8}, uint64_t{9});
+    EXPECT_TRUE(GraphEntryHandle_IsLive(child));
+    EXPECT_NE(child.entry, node.entry);
+    ASSERT_EQ(Record()->commands.count, 2u);
+    EXPECT_EQ(Last().kind, GraphCommandKind::CreateChild);
+    GraphCreateChildCommand made;
+    std::memcpy(&made, Last().node->payload, sizeof made);
+    EXPECT_EQ(made.child.entry, child.entry);
+    EXPECT_EQ(made.parent.entry, node.entry);
+    EXPECT_EQ(made.words[0], 7u);
+    EXPECT_EQ(made.words[2], 9u);
+    // The object stays registered with the graph until it goes.
+    ASSERT_GT(made.managedId, 0);
+    EXPECT_TRUE(Call<bool>("Graph_UnregisterManagedObject", &graph, static_cast<uint32_t>(made.managedId)));
+
+    // Later commands of the block may name the child.
+    Call<void>("CommandBlock_ReleaseNode", &graph, &block, &child);
+    EXPECT_EQ(Record()->commands.count, 3u);
+}
+
 TEST_F(GraphCommandCallsTest, KernelRecordsWriteTheCallersResultAndRestoreTheSlot) {
     uint64_t outer = 0;
     KernelRecord_SetCurrentResultSlot(&outer);

@@ -283,14 +283,27 @@ CommandGraph* RequireGraph(const GraphEntryHandle* a) {
     return graph;
 }
 
+// A runtime handle keeping the object alive for the graph; 0 for none.
+uintptr_t KeepingHandle(ScriptObject* held) {
+    return held != nullptr && g_scriptRuntime.ScriptRuntime_NewHandle != nullptr
+               ? g_scriptRuntime.ScriptRuntime_NewHandle(held, 0)
+               : 0;
+}
+
 int32_t Graph_RegisterManagedObject(const GraphEntryHandle* a, ScriptObject* object) {
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, object);
     CommandGraph* graph = RequireGraph(a);
-    const uintptr_t handle = held != nullptr && g_scriptRuntime.ScriptRuntime_NewHandle != nullptr
-                                 ? g_scriptRuntime.ScriptRuntime_NewHandle(held, 0)
-                                 : 0;
-    return ManagedObjectMap_Add(graph, handle);
+    return ManagedObjectMap_Add(graph, KeepingHandle(held));
+}
+
+GraphEntryHandle CommandBlock_CreateChild(const GraphEntryHandle* a, const GraphEntryHandle* b,
+                                         const GraphEntryHandle* c, ScriptObject* object, uint64_t wordA,
+                                         uint64_t wordB, uint64_t wordC) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, object);
+    CommandGraph* graph = Check(a, b, c, Target::Usable);
+    return CommandGraph_CreateChild(graph, *b, *c, KeepingHandle(held), wordA, wordB, wordC);
 }
 
 bool Graph_UnregisterManagedObject(const GraphEntryHandle* a, uint32_t id) {
@@ -387,6 +400,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(CommandBlock_Complete),
     ORRERY_SCRIPT_ENTRY(CommandBlock_AttachResource),
     ORRERY_SCRIPT_ENTRY(Graph_RegisterManagedObject),
+    ORRERY_SCRIPT_ENTRY(CommandBlock_CreateChild),
     ORRERY_SCRIPT_ENTRY(Graph_UnregisterManagedObject),
     ORRERY_SCRIPT_ENTRY(Graph_RunA),
     ORRERY_SCRIPT_ENTRY(Graph_RunB),
