@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bindings/script4/graph_command_bindings.h"
+#include "gfx/pooled_buffer_pool.h"
 #include "library/script_call_test_support.h"
 #include "nodes/command_graph.h"
 
@@ -210,6 +211,22 @@ TEST_F(GraphCommandCallsTest, ChildrenAreQueuedBelowAUsableParentAndKeepTheirObj
     // Later commands of the block may name the child.
     Call<void>("CommandBlock_ReleaseNode", &graph, &block, &child);
     EXPECT_EQ(Record()->commands.count, 3u);
+}
+
+TEST_F(GraphCommandCallsTest, PooledBlocksGoBackToTheBufferPoolOnce) {
+    PooledBufferPool* pool = PooledBufferPool_Global();
+    PooledBufferHandle handle = PooledBuffer_Acquire(pool, 64);
+    ASSERT_TRUE(PooledBuffer_IsValid(pool, handle));
+    const PooledBufferHandle copy = handle;
+    Call<void>("PooledBlock_Release", &handle);
+    EXPECT_TRUE(PooledBuffer_IsNone(handle));
+    EXPECT_FALSE(PooledBuffer_IsValid(pool, copy));
+    // A cleared handle and a null argument release nothing.
+    Call<void>("PooledBlock_Release", &handle);
+    Call<void>("PooledBlock_Release", static_cast<PooledBufferHandle*>(nullptr));
+    PooledBufferHandle next = PooledBuffer_Acquire(pool, 64);
+    EXPECT_TRUE(PooledBuffer_IsValid(pool, next));
+    Call<void>("PooledBlock_Release", &next);
 }
 
 TEST_F(GraphCommandCallsTest, KernelRecordsWriteTheCallersResultAndRestoreTheSlot) {

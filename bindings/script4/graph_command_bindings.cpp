@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gfx/pooled_buffer_pool.h"
 #include "nodes/command_graph.h"
 #include "scripting/script_errors.h"
 #include "scripting/script_runtime_api.h"
@@ -364,6 +365,12 @@ void KernelRecord_CreateWithRelease(ScriptObject* a0, ScriptObject* a1, ScriptOb
     if (released != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr) ScriptRuntimeApi_FreeHandle(released);
 }
 
+// A buffer a kernel record was handed goes back to the buffer manager's
+// pool, which clears the handle; a handle naming none is left alone.
+void PooledBlock_Release(PooledBufferHandle* handle) {
+    if (handle != nullptr && !PooledBuffer_IsNone(*handle)) PooledBuffer_Release(PooledBufferPool_Global(), handle, 1);
+}
+
 GraphEntryHandle Graph_Create() { return orrery::Graph_Create(); }
 void Graph_Dispose(const GraphEntryHandle* a) { orrery::Graph_Dispose(Read(a)); }
 
@@ -408,6 +415,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(KernelRecord_Create2),
     ORRERY_SCRIPT_ENTRY(KernelRecord_CreateVariant),
     ORRERY_SCRIPT_ENTRY(KernelRecord_CreateWithRelease),
+    ORRERY_SCRIPT_ENTRY(PooledBlock_Release),
 };
 
 }  // namespace
