@@ -1,12 +1,16 @@
 #include "display/draw_element.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/containers/labeled_array_ranges.h"
 #include "display/chained_component.h"
+#include "gfx/device/shared_vertex_data.h"
+#include "gfx/mesh_like.h"
 #include "gfx/render_target_texture.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
 
 namespace orrery {
@@ -25,6 +29,7 @@ DrawElement::DrawElement(uint16_t label) : BaseComponent(label) {
 }
 
 DrawElement::~DrawElement() {
+    if (vertexData != nullptr) SharedVertexData_Release(vertexData);
     for (DrawNamedEntry& entry : namedEntries) ShortString_Destroy(entry.name);
     LabeledArray_FreeAndReset(namedEntries);
     LabeledArray_FreeAndReset(objectListA);
@@ -167,6 +172,22 @@ void FlagComponent_SetFlag(FlagComponent* component, uint8_t FlagComponent::*fla
     component->*flag = stored;
     ChangeNotify_Fire(component);
     if (component->IsAvailable()) component->Apply();
+}
+
+MeshLike* DrawElement_GetMesh(DrawElement* element) {
+    if (element->vertexData == nullptr) return nullptr;
+    if (auto* kept = dynamic_cast<MeshLike*>(ResolveInstanceId(&element->meshId))) return kept;
+    void* memory = MemoryLabel_Allocate(sizeof(MeshLike), 8, kDrawElementMeshLabel, __FILE__, __LINE__);
+    auto* mesh = new (memory) MeshLike(kDrawElementMeshLabel);
+    Object_RegisterNewInstance(mesh);
+    element->meshId = mesh->instanceId;
+    EngineObject_SetUp(mesh);
+    EngineObject_SetUpWithMode(mesh, kDrawElementMeshSetUpMode);
+    MeshLike_SetData(mesh, element->vertexData);
+    // The block is new to the mesh: its buffers are owed to the device.
+    mesh->pendingVertexUpload = 1;
+    mesh->pendingIndexUpload = 1;
+    return mesh;
 }
 
 }  // namespace orrery

@@ -14,6 +14,8 @@
 namespace orrery {
 
 class ChainedComponent;
+class MeshLike;
+struct SharedVertexData;
 
 struct DrawNamedEntry {
     ShortString name;
@@ -53,6 +55,8 @@ public:
     ChainedComponent* elementOwner = nullptr;
     int32_t meshId = 0;
     const int32_t* idPair = nullptr;
+    // Shared with the mesh made from it; one reference held, null for none.
+    SharedVertexData* vertexData = nullptr;
 
     // Engine side: how often the element was queued for update and refreshed.
     int32_t queued = 0;
@@ -86,6 +90,14 @@ inline constexpr int32_t kDrawElementSourceFormat = 54;
 // is a source of no size. Marks 8 only when the id or the flag changed.
 void DrawElement_SetSource(DrawElement* element, const EngineObject* source);
 bool DrawElement_HasChangeBits(DrawElement* element);
+// Memory label and set-up mode of the mesh an element makes of its vertex
+// data.
+inline constexpr uint16_t kDrawElementMeshLabel = 58;
+inline constexpr int32_t kDrawElementMeshSetUpMode = 4;
+// The mesh drawing the element's vertex data, made (and registered) the
+// first time it is asked for or after it was destroyed; it shares the
+// element's block. Null while the element holds no vertex data.
+MeshLike* DrawElement_GetMesh(DrawElement* element);
 
 class FlagComponent : public BaseComponent {
 public:

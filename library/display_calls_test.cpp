@@ -25,6 +25,8 @@
 #include "display/input_state.h"
 #include "bindings/script1/profile_override_script.h"
 #include "gfx/material.h"
+#include "gfx/mesh_like.h"
+#include "gfx/device/shared_vertex_data.h"
 #include "gfx/registry/profile_overrides.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/shader_resource.h"
@@ -581,6 +583,34 @@ TEST_F(DrawElementCallsTest, SourceTakesItsSizeAndFlagAndMarksOnlyForANewIdOrFla
     EXPECT_EQ(element->changeBits, 0);
     Object_DestroyNow(flagged);
     Object_DestroyNow(plain);
+}
+
+TEST_F(DrawElementCallsTest, MeshIsMadeOnceFromTheSharedVertexDataAndAgainWhenDestroyed) {
+    EXPECT_EQ(Call<ScriptObject*>("DrawElement_GetMesh", element), nullptr);
+    EXPECT_EQ(element->meshId, 0);
+
+    SharedVertexData* block = SharedVertexData_New(kDrawElementMeshLabel);
+    element->vertexData = block;
+    auto* mesh = dynamic_cast<MeshLike*>(ManagedToNativeObject(Call<ScriptObject*>("DrawElement_GetMesh", element)));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(Object_Label(mesh), kDrawElementMeshLabel);
+    EXPECT_EQ(element->meshId, mesh->instanceId);
+    EXPECT_EQ(mesh->data, block);
+    EXPECT_EQ(block->refCount.load(), 2);
+    EXPECT_EQ(mesh->pendingVertexUpload, 1);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("DrawElement_GetMesh", element)), mesh);
+    EXPECT_EQ(block->refCount.load(), 2);
+
+    // A destroyed mesh gives its reference back and is made anew.
+    const int32_t firstId = mesh->instanceId;
+    Object_DestroyNow(mesh);
+    EXPECT_EQ(block->refCount.load(), 1);
+    auto* again = dynamic_cast<MeshLike*>(ManagedToNativeObject(Call<ScriptObject*>("DrawElement_GetMesh", element)));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->instanceId, firstId);
+    EXPECT_EQ(again->data, block);
+    EXPECT_EQ(block->refCount.load(), 2);
+    Object_DestroyNow(again);
 }
 
 TEST_F(DrawElementCallsTest, FlagComponentAppliesOnlyOnAChange) {

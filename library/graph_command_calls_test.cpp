@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bindings/script4/graph_command_bindings.h"
+#include "gfx/pooled_buffer_pool.h"
 #include "library/script_call_test_support.h"
 #include "nodes/command_graph.h"
 
@@ -179,6 +180,53 @@ TEST_F(GraphCommandCallsTest, ManagedObjectsRegisterByIdAndRunsAreRefusedWhileRu
     EXPECT_EQ(Raised("Graph_RunB", &graph), kGraphSubStateError);
     Call<void>("Graph_RunA", &graph);
     EXPECT_EQ(native->runsA, 1);
+}
+
+TEST_F(GraphCommandCallsTest, ChildrenAreQueuedBelowAUsableParentAndKeepTheirObject) {
+    GraphHandleEntry rootEntry{nullptr, 0, 0, 0};
+    const GraphEntryHandle rootNode{&rootEntry, 0};
+    ScriptObject* object = nullptr;
+    ScriptSlot_Store(&object, runtime->NewString(u"child"));
+    EXPECT_EQ(Raised("CommandBlock_CreateChild", &graph, &block, &rootNode, object, uint64_t{0}, uint64_t{0},
+                     uint64_t{0}),
+              kGraphRootNodeError);
+    EXPECT_EQ(Record()->commands.count, 1u);
+
+    const auto child = Call<GraphEntryHandle>("CommandBlock_CreateChild", &graph, &block, &node, object, uint64_t{7},
+                                              uint64_t{8}, uint64_t{9});
+    EXPECT_TRUE(GraphEntryHandle_IsLive(child));
+    EXPECT_NE(child.entry, node.entry);
+    ASSERT_EQ(Record()->commands.count, 2u);
+    EXPECT_EQ(Last().kind, GraphCommandKind::CreateChild);
+    GraphCreateChildCommand made;
+    std::memcpy(&made, Last().node->payload, sizeof made);
+    EXPECT_EQ(made.child.entry, child.entry);
+    EXPECT_EQ(made.parent.entry, node.entry);
+    EXPECT_EQ(made.words[0], 7u);
+    EXPECT_EQ(made.words[2], 9u);
+    // The object stays registered with the graph until it goes.
+    ASSERT_GT(made.managedId, 0);
+    EXPECT_TRUE(Call<bool>("Graph_UnregisterManagedObject", &graph, static_cast<uint32_t>(made.managedId)));
+
+    // Later commands of the block may name the child.
+    Call<void>("CommandBlock_ReleaseNode", &graph, &block, &child);
+    EXPECT_EQ(Record()->commands.count, 3u);
+}
+
+TEST_F(GraphCommandCallsTest, PooledBlocksGoBackToTheBufferPoolOnce) {
+    PooledBufferPool* pool = PooledBufferPool_Global();
+    PooledBufferHandle handle = PooledBuffer_Acquire(pool, 64);
+    ASSERT_TRUE(PooledBuffer_IsValid(pool, handle));
+    const PooledBufferHandle copy = handle;
+    Call<void>("PooledBlock_Release", &handle);
+    EXPECT_TRUE(PooledBuffer_IsNone(handle));
+    EXPECT_FALSE(PooledBuffer_IsValid(pool, copy));
+    // A cleared handle and a null argument release nothing.
+    Call<void>("PooledBlock_Release", &handle);
+    Call<void>("PooledBlock_Release", static_cast<PooledBufferHandle*>(nullptr));
+    PooledBufferHandle next = PooledBuffer_Acquire(pool, 64);
+    EXPECT_TRUE(PooledBuffer_IsValid(pool, next));
+    Call<void>("PooledBlock_Release", &next);
 }
 
 TEST_F(GraphCommandCallsTest, KernelRecordsWriteTheCallersResultAndRestoreTheSlot) {

@@ -234,6 +234,24 @@ void CommandGraph_CompleteBlock(CommandGraph* graph, const GraphEntryHandle& blo
     if (CommandBlockRecord* record = CommandGraph_Block(graph, block)) record->completed = 1;
 }
 
+GraphEntryHandle CommandGraph_CreateChild(CommandGraph* graph, const GraphEntryHandle& block,
+                                          const GraphEntryHandle& parent, uintptr_t managedHandle, uint64_t wordA,
+                                          uint64_t wordB, uint64_t wordC) {
+    GraphHandleEntry* entry = HandleEntryPool_Acquire(&graph->entryPool);
+    const GraphEntryHandle child{entry, entry->version};
+    GraphCreateChildCommand command{};
+    command.child = child;
+    command.parent = parent;
+    command.managedId = managedHandle != 0 ? ManagedObjectMap_Add(graph, managedHandle) : 0;
+    command.words[0] = wordA;
+    command.words[1] = wordB;
+    command.words[2] = wordC;
+    CommandNode* node = CommandGraph_TakeNode(graph);
+    std::memcpy(node->payload, &command, sizeof command);
+    CommandBlock_Append(graph, block, GraphCommandKind::CreateChild, node);
+    return child;
+}
+
 int32_t ManagedObjectMap_Add(CommandGraph* graph, uintptr_t handle) {
     const uint32_t id = graph->nextManagedId++;
     graph->managedObjects.emplace(id, ManagedObjectRecord{handle});

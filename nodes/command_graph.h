@@ -76,6 +76,7 @@ enum class GraphCommandKind : uint8_t {
     ReleaseNode = 9,
     IntPair = 10,
     AttachResource = 11,
+    CreateChild = 12,
     SetIntPair = 13,
 };
 
@@ -152,6 +153,14 @@ struct GraphSetIntPairCommand {
     GraphEntryHandle node;
     int32_t a;
     int32_t b;
+};
+// A child node made below a parent, holding a managed object the graph
+// keeps registered under managedId (0 for none).
+struct GraphCreateChildCommand {
+    GraphEntryHandle child;
+    GraphEntryHandle parent;
+    int32_t managedId;
+    uint64_t words[3];
 };
 static_assert(offsetof(GraphCreateNodeCommand, kernelRecord) == 64);
 static_assert(offsetof(GraphSetParameterCommand, interpolation) == 32);
@@ -236,6 +245,13 @@ void CommandBlock_Append(CommandGraph* graph, const GraphEntryHandle& block, Gra
 // Head node zeroed and pooled, commands freed and their nodes pooled, entry released.
 void CommandBlock_Dispose(CommandGraph* graph, const GraphEntryHandle& block);
 void CommandGraph_CompleteBlock(CommandGraph* graph, const GraphEntryHandle& block);
+// Queues the making of a child below `parent` on the block and answers the
+// child's handle, its entry taken now so later commands can name it. A
+// non-zero managed handle is registered with the graph, which releases it
+// with the graph's other managed objects.
+GraphEntryHandle CommandGraph_CreateChild(CommandGraph* graph, const GraphEntryHandle& block,
+                                          const GraphEntryHandle& parent, uintptr_t managedHandle, uint64_t wordA,
+                                          uint64_t wordB, uint64_t wordC);
 
 // ---- Managed objects, resources, kernel records ---------------------------------
 

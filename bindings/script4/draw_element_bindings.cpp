@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/draw_element.h"
+#include "gfx/mesh_like.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
 #include "scripting/entry_point_shapes.h"
@@ -109,6 +110,7 @@ void DrawElement_SetSource(E* e, EngineObject* source) { orrery::DrawElement_Set
 int32_t DrawElement_GetIdA(E* e) { return Require(e)->idPair != nullptr ? e->idPair[0] : -1; }
 int32_t DrawElement_GetIdB(E* e) { return Require(e)->idPair != nullptr ? e->idPair[1] : -1; }
 bool DrawElement_HasChangeBits(E* e) { return orrery::DrawElement_HasChangeBits(Require(e)); }
+ScriptObject* DrawElement_GetMesh(E* e) { return ObjectResult(orrery::DrawElement_GetMesh(Require(e))); }
 
 template <uint8_t FlagComponent::*Flag>
 void SetFlagComponentFlag(FlagComponent* component, bool value) {
@@ -150,6 +152,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(DrawElement_GetIdA),
     ORRERY_SCRIPT_ENTRY(DrawElement_GetIdB),
     ORRERY_SCRIPT_ENTRY(DrawElement_HasChangeBits),
+    ORRERY_SCRIPT_ENTRY(DrawElement_GetMesh),
     Binding("FlagComponent_SetFlag1", &SetFlagComponentFlag<&FlagComponent::flag1>),
     Binding("FlagComponent_SetFlag2", &SetFlagComponentFlag<&FlagComponent::flag2>),
     Binding("FlagComponent_SetFlag3", &SetFlagComponentFlag<&FlagComponent::flag3>),

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gfx/pooled_buffer_pool.h"
 #include "nodes/command_graph.h"
 #include "scripting/script_errors.h"
 #include "scripting/script_runtime_api.h"
@@ -283,14 +284,27 @@ CommandGraph* RequireGraph(const GraphEntryHandle* a) {
     return graph;
 }
 
+// A runtime handle keeping the object alive for the graph; 0 for none.
+uintptr_t KeepingHandle(ScriptObject* held) {
+    return held != nullptr && g_scriptRuntime.ScriptRuntime_NewHandle != nullptr
+               ? g_scriptRuntime.ScriptRuntime_NewHandle(held, 0)
+               : 0;
+}
+
 int32_t Graph_RegisterManagedObject(const GraphEntryHandle* a, ScriptObject* object) {
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, object);
     CommandGraph* graph = RequireGraph(a);
-    const uintptr_t handle = held != nullptr && g_scriptRuntime.ScriptRuntime_NewHandle != nullptr
-                                 ? g_scriptRuntime.ScriptRuntime_NewHandle(held, 0)
-                                 : 0;
-    return ManagedObjectMap_Add(graph, handle);
+    return ManagedObjectMap_Add(graph, KeepingHandle(held));
+}
+
+GraphEntryHandle CommandBlock_CreateChild(const GraphEntryHandle* a, const GraphEntryHandle* b,
+                                         const GraphEntryHandle* c, ScriptObject* object, uint64_t wordA,
+                                         uint64_t wordB, uint64_t wordC) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, object);
+    CommandGraph* graph = Check(a, b, c, Target::Usable);
+    return CommandGraph_CreateChild(graph, *b, *c, KeepingHandle(held), wordA, wordB, wordC);
 }
 
 bool Graph_UnregisterManagedObject(const GraphEntryHandle* a, uint32_t id) {
@@ -351,6 +365,12 @@ void KernelRecord_CreateWithRelease(ScriptObject* a0, ScriptObject* a1, ScriptOb
     if (released != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr) ScriptRuntimeApi_FreeHandle(released);
 }
 
+// A buffer a kernel record was handed goes back to the buffer manager's
+// pool, which clears the handle; a handle naming none is left alone.
+void PooledBlock_Release(PooledBufferHandle* handle) {
+    if (handle != nullptr && !PooledBuffer_IsNone(*handle)) PooledBuffer_Release(PooledBufferPool_Global(), handle, 1);
+}
+
 GraphEntryHandle Graph_Create() { return orrery::Graph_Create(); }
 void Graph_Dispose(const GraphEntryHandle* a) { orrery::Graph_Dispose(Read(a)); }
 
@@ -387,6 +407,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(CommandBlock_Complete),
     ORRERY_SCRIPT_ENTRY(CommandBlock_AttachResource),
     ORRERY_SCRIPT_ENTRY(Graph_RegisterManagedObject),
+    ORRERY_SCRIPT_ENTRY(CommandBlock_CreateChild),
     ORRERY_SCRIPT_ENTRY(Graph_UnregisterManagedObject),
     ORRERY_SCRIPT_ENTRY(Graph_RunA),
     ORRERY_SCRIPT_ENTRY(Graph_RunB),
@@ -394,6 +415,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(KernelRecord_Create2),
     ORRERY_SCRIPT_ENTRY(KernelRecord_CreateVariant),
     ORRERY_SCRIPT_ENTRY(KernelRecord_CreateWithRelease),
+    ORRERY_SCRIPT_ENTRY(PooledBlock_Release),
 };
 
 }  // namespace
