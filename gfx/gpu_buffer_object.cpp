@@ -175,12 +175,15 @@ void GpuBufferObject_Release(GpuBufferObject* buffer) {
 }
 
 bool GpuBufferObject_IsValid(const GpuBufferObject* buffer) {
-    if (buffer == nullptr || buffer->device == nullptr || buffer->device->handle.IsNull()) return false;
+    if (buffer == nullptr) return false;
+    // An owner that let its buffer go is asked first: the device buffer may be freed.
+    if (buffer->owner != nullptr && buffer->owner->state == kGpuBufferOwnerUnavailable) return false;
+    if (buffer->device == nullptr || buffer->device->handle.IsNull()) return false;
     if ((buffer->usage & kGpuBufferUsageNeedsCapability) != 0) {
         GraphicsDevice* device = GetGraphicsDevice();
         if (device == nullptr || !GfxDevice_HasCapability(device, kGpuBufferCapabilityBit)) return false;
     }
-    return buffer->owner == nullptr || buffer->owner->state != kGpuBufferOwnerUnavailable;
+    return true;
 }
 
 bool GpuBufferObject_IsValidTarget(const GpuBufferObject* buffer) { return GpuBufferObject_IsValid(buffer); }

@@ -203,7 +203,8 @@ TEST_F(DeviceStateCallsTest, CameraPixelOrthoCutsTheViewportToTheTarget) {
     const float left[4] = {-2.0f, 0.0f, 1.0f, 1.0f};
     std::memcpy(camera->normalizedViewport, left, sizeof left);
     Call<void>("Device_LoadCameraPixelOrtho");
-    const float* m = device->Calls<device_call::SetProjectionMatrix>().back().matrix;
+    const auto projections = device->Calls<device_call::SetProjectionMatrix>();
+    const float* m = projections.back().matrix;
     EXPECT_TRUE(std::isinf(m[0])) << "zero width";
     EXPECT_FLOAT_EQ(m[5], 2.0f / target.height);
 }

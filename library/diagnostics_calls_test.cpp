@@ -22,7 +22,7 @@ class DiagnosticsCallsTest : public ScriptCallTest {};
 
 TEST_F(DiagnosticsCallsTest, MessagesNameTheirContextOnlyOnTheMainThread) {
     ScriptObject* wrapper = runtime->Keep(NewEntity(u"context"));
-    EngineObject* context = ManagedToNativeObject(wrapper);
+    const EngineObject* context = ManagedToNativeObject(wrapper);
     // The test's thread plays the main thread for this test.
     const uint64_t savedMainThread = MainThreadId.load();
     MainThread_Record();
@@ -34,7 +34,7 @@ TEST_F(DiagnosticsCallsTest, MessagesNameTheirContextOnlyOnTheMainThread) {
     };
     for (const Case& c : {Case{0, 0x804400}, Case{1, 0x805000}, Case{2, 0x804800}, Case{3, 0x804000}}) {
         LogCapture log;
-        Call<void>("ScriptLog_Message", c.type, int32_t{9}, &view, context);
+        Call<void>("ScriptLog_Message", c.type, int32_t{9}, &view, wrapper);
         ASSERT_EQ(log.Count(), 1u);
         const LogCapture::Entry entry = log.Entries()[0];
         EXPECT_EQ(entry.message, "hello");
@@ -43,17 +43,17 @@ TEST_F(DiagnosticsCallsTest, MessagesNameTheirContextOnlyOnTheMainThread) {
         EXPECT_EQ(entry.instanceId, context->instanceId);
     }
     LogCapture log;
-    using Message = void (*)(int32_t, int32_t, const ScriptStringView*, const EngineObject*);
+    using Message = void (*)(int32_t, int32_t, const ScriptStringView*, ScriptObject*);
     auto* message = reinterpret_cast<Message>(table->findEntryPoint("ScriptLog_Message"));
     ASSERT_NE(message, nullptr);
-    std::thread worker([&] { message(0, 0, &view, context); });
+    std::thread worker([&] { message(0, 0, &view, wrapper); });
     worker.join();
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].instanceId, 0) << "a worker never names its context";
 
     LogCapture exceptions;
     ScriptObject* exception = runtime->Keep(ScriptRuntimeApi_ArgumentNullException("x"));
-    Call<void>("ScriptLog_Exception", exception, context);
+    Call<void>("ScriptLog_Exception", exception, wrapper);
     ASSERT_EQ(exceptions.Count(), 1u);
     EXPECT_EQ(exceptions.Entries()[0].instanceId, context->instanceId);
     EXPECT_TRUE(exceptions.Contains("ArgumentNullException"));

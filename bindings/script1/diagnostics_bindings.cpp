@@ -24,9 +24,12 @@ struct ScriptNamedRecordElement {
 };
 static_assert(sizeof(ScriptNamedRecordElement) == 24);
 
-// A context object is named only on the main thread.
-int32_t ContextId(const EngineObject* context) {
-    return context != nullptr && MainThread_IsCurrent() ? context->instanceId : 0;
+// A context object (the script's wrapper of an engine object) is named only
+// on the main thread; a wrapper whose object is gone names none.
+int32_t ContextId(ScriptObject* context) {
+    if (!MainThread_IsCurrent()) return 0;
+    const EngineObject* native = ManagedToNativeObject(context);
+    return native != nullptr ? native->instanceId : 0;
 }
 
 void WriteText(ScriptStringView* out, const char* text) {
@@ -37,7 +40,7 @@ void WriteText(ScriptStringView* out, const char* text) {
     Utf16Buffer_FromUtf8(out, text, std::strlen(text));
 }
 
-void ScriptLog_Message(int32_t type, int32_t value, const ScriptStringView* text, const EngineObject* context) {
+void ScriptLog_Message(int32_t type, int32_t value, const ScriptStringView* text, ScriptObject* context) {
     ScriptTextArg message(text);
     LogRecord record;
     record.message = message.c_str();
@@ -47,7 +50,7 @@ void ScriptLog_Message(int32_t type, int32_t value, const ScriptStringView* text
     LogReport(record);
 }
 
-void ScriptLog_Exception(ScriptObject* exception, const EngineObject* context) {
+void ScriptLog_Exception(ScriptObject* exception, ScriptObject* context) {
     ScriptError error{};
     ScriptSlot_Store(&error.exception, exception);
     ScriptLog_ReportException(error, ContextId(context), 0, 1);
