@@ -146,6 +146,33 @@ TEST_F(ShapeDataCallsTest, WriteBackStatusesOfTheArrayReaders) {
     EXPECT_EQ(shape->records36.count, 3u);
 }
 
+TEST_F(ShapeDataCallsTest, ListAndRecordSettersReplaceTheObjectsArrays) {
+    ShapeObject* shape = NewShape({{1, 1, 1}}, 1);
+    struct Case {
+        int points;
+        bool raise;
+        bool resized;
+        int raised;
+    };
+    const Case cases[] = {{1, false, false, 0}, {3, true, true, 1}, {3, false, false, 1}, {0, true, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        std::vector<ShapePoint> points(c.points, ShapePoint{2, 3, 4});
+        ScriptArraySpan span = Span(points);
+        EXPECT_EQ(Call<bool>("ShapeData_SetFromList", shape, &span, c.raise), c.resized);
+        EXPECT_EQ(shape->points.count, static_cast<uint64_t>(c.points));
+        EXPECT_EQ(g_raised, c.raised);
+    }
+    std::vector<ShapeRecord36> records(2);
+    records[1].bytes[35] = 9;
+    ScriptArraySpan span{records.data(), 2};
+    Call<void>("ShapeData_SetRecords36", shape, &span);
+    ASSERT_EQ(shape->records36.count, 2u);
+    EXPECT_NE(shape->records36.data, records.data());  // a copy, not the script's buffer
+    EXPECT_EQ(shape->records36.data[1].bytes[35], 9);
+    EXPECT_EQ(g_raised, 2);  // this setter raises nothing
+}
+
 TEST_F(ShapeDataCallsTest, RecordsOfTheActiveObjectReplaceTheDefaultUpToItsCount) {
     ShapeObject* shape = NewShape({{1, 1, 1}}, 1);
     std::vector<ShapeRecord108> two(2);

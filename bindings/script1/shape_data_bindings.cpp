@@ -149,6 +149,19 @@ ShapeData ShapeData_Summarise(const ShapeObject* object, uint64_t totals[3]) {
     return data;
 }
 
+bool ShapeData_ApplyPointList(ShapeObject* object, const LabeledArray<ShapePoint>& points, bool raise) {
+    const bool resized = object->points.count != points.count;
+    if (points.data != object->points.data)
+        LabeledArray_AssignRange(object->points, points.data, points.data + points.count);
+    if (raise) GlobalEvent_RaiseWithScriptCallback();
+    return resized;
+}
+
+void ShapeData_ApplyRecords(ShapeObject* object, const LabeledArray<ShapeRecord36>& records) {
+    if (records.data == object->records36.data) return;
+    LabeledArray_AssignRange(object->records36, records.data, records.data + records.count);
+}
+
 namespace script {
 
 void ShapeContext_SetActiveObject(ShapeObject* object) {
@@ -246,6 +259,18 @@ void ShapeData_SetRecords36B(ShapeObject* target, const ScriptArraySpan* source)
     GlobalEvent_RaiseWithScriptCallback();
 }
 
+void ShapeData_SetRecords36(ShapeObject* target, const ScriptArraySpan* source) {
+    LabeledArray<ShapeRecord36> view;
+    LabeledArray_InitView(source, &view);
+    ShapeData_ApplyRecords(target, view);
+}
+
+bool ShapeData_SetFromList(ShapeObject* target, const ScriptArraySpan* source, bool raise) {
+    LabeledArray<ShapePoint> view;
+    LabeledArray_InitView(source, &view);
+    return ShapeData_ApplyPointList(target, view, raise);
+}
+
 void ShapeData_GetRecords24(ShapeObject* target, ScriptOutArray* out) {
     WriteBackView(target->records24.data, target->records24.count, target->records24.label, out);
 }
@@ -302,6 +327,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ShapeData_GetSpan24),
     ORRERY_SCRIPT_ENTRY(ShapeData_GetRecords36),
     ORRERY_SCRIPT_ENTRY(ShapeData_SetRecords36B),
+    ORRERY_SCRIPT_ENTRY(ShapeData_SetRecords36),
+    ORRERY_SCRIPT_ENTRY(ShapeData_SetFromList),
     ORRERY_SCRIPT_ENTRY(ShapeData_GetRecords24),
     ORRERY_SCRIPT_ENTRY(ShapeData_SetRecords24),
     ORRERY_SCRIPT_ENTRY(ShapeData_GetRecords84),

@@ -17,6 +17,10 @@
 //   mode 1 "derived data" there is none to rebuild yet; mode 1 only commits.
 //   ShapeContext_Prepare / ShapeContext_Finish  virtual, doing nothing; Finish
 //                         answers 0.
+//   ShapeData_ApplyPointList  the list replaces the object's points; the
+//                         boolean asks for the change event; answers whether
+//                         the point count changed.
+//   ShapeData_ApplyRecords  the script's array replaces the 36-byte records.
 //   change tracking of the active id: the context is not a saved object, so
 //                         there is no change notification to run.
 //
@@ -124,6 +128,8 @@ void ShapeDataHolder_Clear(ShapeDataHolder* holder);
 int32_t ShapeDataHolder_CountOf(int32_t id, const ShapeDataHolder* holder);
 void ShapeDataHolder_Commit(ShapeDataHolder* holder);
 ShapeData ShapeData_Summarise(const ShapeObject* object, uint64_t totals[3]);
+bool ShapeData_ApplyPointList(ShapeObject* object, const LabeledArray<ShapePoint>& points, bool raise);
+void ShapeData_ApplyRecords(ShapeObject* object, const LabeledArray<ShapeRecord36>& records);
 // Frees the context and holder (the library's shutdown).
 void ShapeContext_Reset();
 
