@@ -10,6 +10,8 @@
 #include "bindings/script1/shape_data_bindings.h"
 #include "core/memory/memory_label.h"
 #include "library/script_call_test_support.h"
+#include "render/lighting/global_render_settings.h"
+#include "render/lighting/probe_query.h"
 #include "scripting/managed_arrays.h"
 #include "serialize/classes/probe_change_event.h"
 #include "services/logging/log_report.h"
@@ -171,6 +173,22 @@ TEST_F(ShapeDataCallsTest, ListAndRecordSettersReplaceTheObjectsArrays) {
     EXPECT_NE(shape->records36.data, records.data());  // a copy, not the script's buffer
     EXPECT_EQ(shape->records36.data[1].bytes[35], 9);
     EXPECT_EQ(g_raised, 2);  // this setter raises nothing
+}
+
+TEST_F(ShapeDataCallsTest, ProbeSampleWithoutProbeDataIsTheAmbientSet) {
+    GlobalRenderSettings* settings = g_currentGlobalRenderSettings;
+    ASSERT_NE(settings, nullptr);
+    for (int i = 0; i < kProbeCoefficientCount; ++i)
+        settings->ambientCoefficients[i] = 0.5f + static_cast<float>(i);
+    ShapeObject* shape = NewShape({}, 0);
+    shape->probeIndex = 3;
+    const float position[3] = {1, 2, 3};
+    for (ShapeObject* object : {shape, static_cast<ShapeObject*>(nullptr)}) {
+        float out[kProbeCoefficientCount];
+        std::memset(out, 0xFF, sizeof out);
+        Call<void>("ShapeContext_SampleProbes", position, object, out);
+        EXPECT_EQ(std::memcmp(out, settings->ambientCoefficients, sizeof out), 0);
+    }
 }
 
 TEST_F(ShapeDataCallsTest, RecordsOfTheActiveObjectReplaceTheDefaultUpToItsCount) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bindings/script1/probe_query_bindings.h"
 #include "objects/identity/instance_id_map.h"
+#include "render/lighting/probe_query.h"
 #include "scripting/managed_arrays.h"
 #include "serialize/classes/probe_change_event.h"
 #include "services/logging/log_report.h"
@@ -194,6 +196,18 @@ int32_t ShapeContext_Run(int32_t a, int32_t b, int32_t c) {
     return context->Finish(0);
 }
 
+struct ShapeProbeSample {
+    float coefficients[kProbeCoefficientCount];
+};
+static_assert(sizeof(ShapeProbeSample) == 108);
+void ShapeContext_SampleProbes(const float* position, const ShapeObject* object, ShapeProbeSample* out) {
+    ProbeQuery query;
+    ProbeQuery_SetupForScript(&query);
+    int32_t hint = object ? object->probeIndex : -1;
+    float occlusion[4];
+    ProbeQuery_SampleOne(&query, position, &hint, out->coefficients, occlusion);
+}
+
 void ShapeContext_RaiseChanged() { GlobalEvent_RaiseWithScriptCallback(); }
 
 int32_t ShapeData_GetDefaultCount() { return ShapeDataHolder_Get()->defaults.count; }
@@ -316,6 +330,7 @@ namespace {
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ShapeContext_SetActiveObject),
     ORRERY_SCRIPT_ENTRY(ShapeContext_Run),
+    ORRERY_SCRIPT_ENTRY(ShapeContext_SampleProbes),
     ORRERY_SCRIPT_ENTRY(ShapeContext_RaiseChanged),
     ORRERY_SCRIPT_ENTRY(ShapeData_GetDefaultCount),
     ORRERY_SCRIPT_ENTRY(ShapeData_GetPoints),

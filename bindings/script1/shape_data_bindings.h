@@ -21,6 +21,10 @@
 //                         boolean asks for the change event; answers whether
 //                         the point count changed.
 //   ShapeData_ApplyRecords  the script's array replaces the 36-byte records.
+//   ShapeContext_SampleProbes  the probe settings are the current render
+//                         settings' ambient set over the current probe data
+//                         (as a script's own probe query); the 108-byte result
+//                         is the 27 blended coefficients.
 //   change tracking of the active id: the context is not a saved object, so
 //                         there is no change notification to run.
 //
@@ -83,6 +87,7 @@ public:
     int32_t countB = 0;
     ShapeBounds bounds{};
     int32_t boundsValue = 0;
+    int32_t probeIndex = -1;     // the probe cell the object's samples start from
     uint8_t pendingSummary = 0;  // cleared when the object's summary is taken
 };
 
