@@ -58,6 +58,7 @@
 #include "bindings/script1/weighted_renderer_bindings.h"
 #include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_draw_bindings.h"
+#include "bindings/script1/shape_data_bindings.h"
 #include "bindings/script1/strip_renderer_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
@@ -332,6 +333,7 @@ std::vector<BindingTable> RegisteredTables() {
             DeviceState_Bindings(),
             CameraDraw_Bindings(),
             StripRenderer_Bindings(),
+            ShapeData_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

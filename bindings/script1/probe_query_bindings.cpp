@@ -25,10 +25,7 @@ ProbeQuery* ProbeQuery_Create() {
                                         __FILE__, kProbeQueryCreateLine);
     if (memory == nullptr) return nullptr;
     auto* query = new (memory) ProbeQuery();
-    float ambient[kProbeCoefficientCount] = {};
-    if (const GlobalRenderSettings* settings = g_currentGlobalRenderSettings)
-        std::memcpy(ambient, settings->ambientCoefficients, sizeof(ambient));
-    ProbeQuery_Setup(query, ambient, 0.0f);
+    ProbeQuery_SetupForScript(query);
     return query;
 }
 
@@ -38,28 +35,17 @@ void ProbeQuery_Destroy(ProbeQuery* query) {
     MemoryLabel_Release(query, kScriptProbeQueryLabel, __FILE__, __LINE__);
 }
 
-void SampleOne(ProbeQuery* query, const float* position, int32_t* hint, float* coefficients, float* blend) {
-    ProbeCellWeights weights{};
-    ProbeData_FindCell(query, position, hint, &weights);
-    if (query->data != nullptr && (query->flags & kProbeQueryHasProbes) != 0)
-        ProbeData_BlendCoefficients(query, &weights, kScriptBlendMode, coefficients);
-    else
-        std::memcpy(coefficients, query->ambient, sizeof(query->ambient));
-    ProbeData_BlendOcclusion(blend, query, &weights);
-    *hint = weights.index;
-}
-
 void ProbeQuery_Sample(ProbeQuery* query, const float* position, int32_t* hint, float* coefficients,
                        float* blend) {
     if (query == nullptr) return;
-    SampleOne(query, position, hint, coefficients, blend);
+    ProbeQuery_SampleOne(query, position, hint, coefficients, blend);
 }
 
 void ProbeQuery_SampleBatch(ProbeQuery* query, const float* positions, int32_t* hints, float* coefficients,
                             float* blends, int32_t count) {
     if (query == nullptr) return;
     for (int32_t i = 0; i < count; ++i)
-        SampleOne(query, positions + 3 * i, hints + i, coefficients + kProbeCoefficientCount * i,
+        ProbeQuery_SampleOne(query, positions + 3 * i, hints + i, coefficients + kProbeCoefficientCount * i,
                   blends + 4 * i);
 }
 
@@ -71,6 +57,25 @@ const BindingEntry kBindings[] = {
 };
 
 }  // namespace
+
+void ProbeQuery_SetupForScript(ProbeQuery* query) {
+    float ambient[kProbeCoefficientCount] = {};
+    if (const GlobalRenderSettings* settings = g_currentGlobalRenderSettings)
+        std::memcpy(ambient, settings->ambientCoefficients, sizeof(ambient));
+    ProbeQuery_Setup(query, ambient, 0.0f);
+}
+
+void ProbeQuery_SampleOne(ProbeQuery* query, const float* position, int32_t* hint, float* coefficients,
+                          float* blend) {
+    ProbeCellWeights weights{};
+    ProbeData_FindCell(query, position, hint, &weights);
+    if (query->data != nullptr && (query->flags & kProbeQueryHasProbes) != 0)
+        ProbeData_BlendCoefficients(query, &weights, kScriptBlendMode, coefficients);
+    else
+        std::memcpy(coefficients, query->ambient, sizeof(query->ambient));
+    ProbeData_BlendOcclusion(blend, query, &weights);
+    *hint = weights.index;
+}
 
 BindingTable ProbeQueryScript_Bindings() { return kBindings; }
 

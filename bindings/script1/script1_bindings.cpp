@@ -51,6 +51,7 @@
 #include "bindings/script1/weighted_renderer_bindings.h"
 #include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_draw_bindings.h"
+#include "bindings/script1/shape_data_bindings.h"
 #include "bindings/script1/strip_renderer_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
@@ -295,6 +296,7 @@ void BindingsScript1_RegisterBindings() {
     DeviceState_RegisterBindings();
     CameraDraw_RegisterBindings();
     StripRenderer_RegisterBindings();
+    ShapeData_RegisterBindings();
 }
 
 }  // namespace orrery

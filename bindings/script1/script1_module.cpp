@@ -6,6 +6,7 @@
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/profile_override_script.h"
 #include "bindings/script1/script_record_converters.h"
+#include "bindings/script1/shape_data_bindings.h"
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/sphere_group_script.h"
 #include "gfx/registry/profile_overrides.h"
@@ -53,6 +54,7 @@ void BindingsScript1_Uninstall() {
     CameraScriptHooks_Uninstall();
     SphereGroupScript_Uninstall();
     AsyncOperationScript_Uninstall();
+    ShapeContext_Reset();
 }
 
 // The folder declares no class of its own: the components it binds are
