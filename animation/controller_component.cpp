@@ -233,7 +233,7 @@ void Controller_SetSpeedModeUnsigned(ControllerComponent* component) {
 }
 
 void Controller_GetTargetRotation(const ControllerComponent* component, Quaternionf* out) {
-    const ControllerTarget* target = component->activeState;
+    const ControllerRootTarget* target = component->activeState;
     if (target == nullptr || target->count <= 1 || target->count > 5) {
         *out = component->rootRotation;
         return;

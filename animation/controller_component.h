@@ -41,7 +41,7 @@ inline constexpr int32_t kPlaybackSelectorCount = 6;
 
 // A target the controller turns the root towards: composed only while its
 // count lies in 2..5.
-struct ControllerTarget {
+struct ControllerRootTarget {
     int32_t count;
     Quaternionf rotation;
 };
@@ -65,7 +65,7 @@ public:
     int32_t controllerHandleCount = 0;
     float speed = 1.0f;
     int32_t speedMode = kSpeedModeUnsigned;
-    const ControllerTarget* activeState = nullptr;
+    const ControllerRootTarget* activeState = nullptr;
     Quaternionf rootRotation{0, 0, 0, 1};
     float rootPosition[4] = {};
     uint8_t flags[4] = {};

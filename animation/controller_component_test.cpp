@@ -132,7 +132,7 @@ TEST_F(ControllerComponentTest, TargetRotationPendingTargetAndPlaybackFlag) {
     component.rootRotation = {0, 0, h, h};
     for (int32_t count : {1, 2, 5, 6}) {
         SCOPED_TRACE(count);
-        const ControllerTarget target{count, {0, 0, 2, 2}};  // a quarter turn, normalised on the way
+        const ControllerRootTarget target{count, {0, 0, 2, 2}};  // a quarter turn, normalised on the way
         component.activeState = &target;
         Quaternionf q{};
         Controller_GetTargetRotation(&component, &q);

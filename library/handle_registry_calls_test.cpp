@@ -81,7 +81,7 @@ protected:
     std::vector<HandleRegistry*> registries;
     std::vector<EngineObject*> made;
     CapabilityRecord savedCaps;
-    RenderLoopState savedLoop;
+    RenderLoopServiceState savedLoop;
 };
 
 TEST_F(HandleRegistryCallsTest, AnObjectKeepsOneHandleWhoseCountRisesWithEveryRequest) {

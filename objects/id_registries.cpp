@@ -31,7 +31,7 @@ void ReleaseJob(void* data) {
     FreeEntry(entry);
 }
 
-void FreeNamedEntry(NamedEntry* entry, MemoryLabel label) {
+void FreeNamedEntry(IdNamedEntry* entry, MemoryLabel label) {
     ShortString_Destroy(entry->name);
     MemoryLabel_Release(entry, label, __FILE__, __LINE__);
 }
@@ -169,14 +169,14 @@ void NameRegistry_DestroyGlobal() {
 uint64_t NameRegistry_Add(NameRegistry* registry, const ShortString& name) {
     const size_t size = ShortString_Size(name);
     for (const auto& bucket : registry->entries) {
-        const NamedEntry* entry = bucket.value;
+        const IdNamedEntry* entry = bucket.value;
         if (entry != nullptr && ShortString_Size(entry->name) == size &&
             std::memcmp(ShortString_CStr(entry->name), ShortString_CStr(name), size) == 0)
             return entry->id;
     }
-    void* memory = MemoryLabel_Allocate(sizeof(NamedEntry), alignof(NamedEntry), registry->label, __FILE__, __LINE__);
-    std::memset(memory, 0, sizeof(NamedEntry));
-    auto* entry = static_cast<NamedEntry*>(memory);
+    void* memory = MemoryLabel_Allocate(sizeof(IdNamedEntry), alignof(IdNamedEntry), registry->label, __FILE__, __LINE__);
+    std::memset(memory, 0, sizeof(IdNamedEntry));
+    auto* entry = static_cast<IdNamedEntry*>(memory);
     entry->id = ++registry->lastId;
     entry->nameLabel = registry->label;
     ShortString_CopyConstructWithLabel(entry->name, name, entry->nameLabel);
@@ -188,13 +188,13 @@ void NameRegistry_CollectIds(const NameRegistry* registry, LabeledArray<uint64_t
     Id64Map_CollectIds(&registry->entries, out);
 }
 
-NamedEntry** NameRegistry_Slot(NameRegistry* registry, uint64_t id) {
+IdNamedEntry** NameRegistry_Slot(NameRegistry* registry, uint64_t id) {
     auto* bucket = Id64Map_Find(&registry->entries, &id);
     return bucket != registry->entries.End() ? &bucket->value : nullptr;
 }
 
 void NameRegistry_Remove(NameRegistry* registry, uint64_t id) {
-    if (NamedEntry** slot = NameRegistry_Slot(registry, id)) {
+    if (IdNamedEntry** slot = NameRegistry_Slot(registry, id)) {
         if (*slot != nullptr) FreeNamedEntry(*slot, registry->label);
         *slot = nullptr;
     }

@@ -108,14 +108,14 @@ void EntryRegistry_FormatPath(const RegistryEntry* entry, ShortString* out);
 void EntryRegistry_Operation(EntryRegistry* registry, uint64_t id);
 void EntryObject_Operation(EngineObject* object);
 
-struct NamedEntry {
+struct IdNamedEntry {
     uint64_t id;
     ShortString name;
     MemoryLabel nameLabel;
 };
 
 struct NameRegistry {
-    Id64Map<NamedEntry> entries{kIdRegistryLabel};
+    Id64Map<IdNamedEntry> entries{kIdRegistryLabel};
     MemoryLabel label = kIdRegistryLabel;
     uint64_t lastId = 0;
 };
@@ -129,7 +129,7 @@ uint64_t NameRegistry_Add(NameRegistry* registry, const ShortString& name);
 void NameRegistry_CollectIds(const NameRegistry* registry, LabeledArray<uint64_t>* out);
 // The address of the id's entry pointer in the map; null when the id is not
 // in it.
-NamedEntry** NameRegistry_Slot(NameRegistry* registry, uint64_t id);
+IdNamedEntry** NameRegistry_Slot(NameRegistry* registry, uint64_t id);
 // Frees the id's entry (when its slot holds one) and takes the id out of
 // the map.
 void NameRegistry_Remove(NameRegistry* registry, uint64_t id);

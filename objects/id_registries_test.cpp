@@ -17,9 +17,9 @@ TEST(NameRegistryTest, RemovingAnIdWithAnEmptySlotStillTakesItOutOfTheMap) {
     const uint64_t emptied = NameRegistry_Add(&registry, name);
     ShortString_Destroy(name);
 
-    NamedEntry** slot = NameRegistry_Slot(&registry, emptied);
+    IdNamedEntry** slot = NameRegistry_Slot(&registry, emptied);
     ASSERT_NE(slot, nullptr);
-    NamedEntry* entry = *slot;
+    IdNamedEntry* entry = *slot;
     *slot = nullptr;
     NameRegistry_Remove(&registry, emptied);
     EXPECT_FALSE(NameRegistry_Contains(&registry, emptied));

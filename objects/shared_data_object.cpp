@@ -16,9 +16,9 @@ namespace {
 
 EngineObject* g_engineQueryObject = nullptr;
 
-SharedDataBlock* NewBlock(MemoryLabel label) {
-    void* memory = MemoryLabel_Allocate(sizeof(SharedDataBlock), alignof(SharedDataBlock), label, __FILE__, __LINE__);
-    auto* block = new (memory) SharedDataBlock{};
+SharedDataObjectBlock* NewBlock(MemoryLabel label) {
+    void* memory = MemoryLabel_Allocate(sizeof(SharedDataObjectBlock), alignof(SharedDataObjectBlock), label, __FILE__, __LINE__);
+    auto* block = new (memory) SharedDataObjectBlock{};
     block->label = label;
     block->count = 1;
     LabeledArray_Init(block->arrayA, label);
@@ -27,13 +27,13 @@ SharedDataBlock* NewBlock(MemoryLabel label) {
     return block;
 }
 
-void ReleaseBlock(SharedDataBlock* block) {
+void ReleaseBlock(SharedDataObjectBlock* block) {
     if (block->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     LabeledArray_FreeAndReset(block->arrayA);
     LabeledArray_FreeAndReset(block->arrayB);
     LabeledArray_FreeAndReset(block->arrayC);
     const MemoryLabel label = block->label;
-    block->~SharedDataBlock();
+    block->~SharedDataObjectBlock();
     MemoryLabel_Release(block, label, __FILE__, __LINE__);
 }
 
@@ -63,9 +63,9 @@ SharedDataObject* SharedDataObject_Construct(void* memory, MemoryLabel label) {
 }
 
 void SharedData_MakeUnique(SharedDataObject* object) {
-    SharedDataBlock* shared = object->block;
+    SharedDataObjectBlock* shared = object->block;
     if (shared->count.load(std::memory_order_acquire) == 1) return;
-    SharedDataBlock* copy = NewBlock(shared->label);
+    SharedDataObjectBlock* copy = NewBlock(shared->label);
     std::memcpy(copy->values, shared->values, sizeof copy->values);
     AssignArray(copy->arrayA, shared->arrayA.data, shared->arrayA.count);
     AssignArray(copy->arrayB, shared->arrayB.data, shared->arrayB.count);
@@ -91,7 +91,7 @@ void SharedData_SetArrayC(SharedDataObject* object, const uint8_t* bytes, uint64
     AssignArray(object->block->arrayC, bytes, count);
 }
 
-uint64_t SharedData_Operation(SharedDataObject*, SharedDataBlock* block) {
+uint64_t SharedData_Operation(SharedDataObject*, SharedDataObjectBlock* block) {
     return block->arrayA.count + block->arrayB.count + block->arrayC.count;
 }
 

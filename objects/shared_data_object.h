@@ -37,7 +37,7 @@ struct DataElement16 {
 };
 static_assert(sizeof(DataElement16) == 16);
 
-struct SharedDataBlock {
+struct SharedDataObjectBlock {
     uint16_t label;
     std::atomic<uint32_t> count;
     float values[3];  // X, Y, Z
@@ -66,7 +66,7 @@ public:
     ~SharedDataObject() override;
     const ClassRecord* ClassDescriptor() const override;
 
-    SharedDataBlock* block;
+    SharedDataObjectBlock* block;
     int32_t idA = 0;
     DataListenerNode listeners;  // the ring's head
     int32_t idB = 0;
@@ -81,7 +81,7 @@ void SharedData_MakeUnique(SharedDataObject* object);
 void SharedData_Share(SharedDataObject* target, const SharedDataObject* source);
 void SharedData_SetArrayA(SharedDataObject* object, const DataElement16* elements, uint64_t count);
 void SharedData_SetArrayC(SharedDataObject* object, const uint8_t* bytes, uint64_t count);
-uint64_t SharedData_Operation(SharedDataObject* object, SharedDataBlock* block);
+uint64_t SharedData_Operation(SharedDataObject* object, SharedDataObjectBlock* block);
 void SharedDataObject_OnIdB(SharedDataObject* object);
 void SharedDataObject_AddListener(SharedDataObject* object, DataObjectListener* listener);
 // Calls every listener from the first node round to the head.

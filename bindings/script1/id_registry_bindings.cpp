@@ -113,7 +113,7 @@ void NameRegistry_ListIds(ScriptOutArray* out) {
 void NameRegistry_Remove(const uint64_t* id) { ::orrery::NameRegistry_Remove(NameRegistry_Get(), *id); }
 
 void NameRegistry_GetName(const uint64_t* id, ScriptStringView* out) {
-    NamedEntry** slot = NameRegistry_Slot(NameRegistry_Get(), *id);
+    IdNamedEntry** slot = NameRegistry_Slot(NameRegistry_Get(), *id);
     if (slot == nullptr || *slot == nullptr) {
         Utf16Buffer_FromUtf8(out, "", 0);
         return;

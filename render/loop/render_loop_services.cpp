@@ -6,7 +6,7 @@
 
 namespace orrery {
 
-RenderLoopState g_renderLoopState;
+RenderLoopServiceState g_renderLoopState;
 RenderLoopSettings g_renderLoopSettings;
 uint8_t g_graphicsSwitch = 0;
 InstanceIdSet g_sceneInstanceIdSet;
@@ -34,7 +34,7 @@ void RenderLoop_SetLowMode(bool lowMode) { g_renderLoopState.lowMode = lowMode ?
 bool RenderLoop_IsRunning() { return g_renderLoopState.running != 0; }
 
 void RenderLoop_AdvanceTime(float dt) {
-    RenderLoopState& state = g_renderLoopState;
+    RenderLoopServiceState& state = g_renderLoopState;
     RenderLoop_BeginAdvance(1);
     state.firstTime = Time_SecondsSinceStart() - static_cast<double>(dt);
     if (!(dt >= 0.0f)) return;

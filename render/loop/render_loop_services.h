@@ -25,7 +25,7 @@ inline constexpr size_t kGraphicsModeListIndex = 48;
 inline constexpr float kRenderLoopDefaultStep = 0.02f;
 inline constexpr MemoryLabel kInstanceIdSetLabel = 2;
 
-struct RenderLoopState {
+struct RenderLoopServiceState {
     int32_t mode = 0;
     double firstTime = 0.0;   // seconds since start at the last advance, less its delta
     double secondTime = 0.0;  // seconds since start when an advance ended, less the time left over
@@ -43,7 +43,7 @@ struct RenderLoopState {
     uint64_t lastListCount = 0;
     uint64_t listedNotified = 0;
 };
-extern RenderLoopState g_renderLoopState;
+extern RenderLoopServiceState g_renderLoopState;
 
 // Five switches, any of which keeps the loop active while no frame runs.
 struct RenderLoopSettings {
