@@ -15,7 +15,7 @@ namespace orrery {
 namespace {
 
 const ShortString& Empty() {
-    static const ShortString kEmpty;
+    static const ShortString kEmpty{};
     return kEmpty;
 }
 

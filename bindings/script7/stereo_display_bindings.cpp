@@ -114,7 +114,10 @@ inline constexpr auto& StereoBridge_Operation21 = Bridge<&StereoDisplayBridge::O
 inline constexpr auto& StereoBridge_Operation22 = Bridge<&StereoDisplayBridge::Operation22>;
 inline constexpr auto& StereoBridge_Operation23 = Bridge<&StereoDisplayBridge::Operation23>;
 inline constexpr auto& StereoBridge_Operation24 = Bridge<&StereoDisplayBridge::Operation24>;
-inline constexpr auto& StereoBridge_Operation25 = Bridge<&StereoDisplayBridge::Operation25, kStereoNeutralValue>;
+// The neutral value is 1: passed as an integer, since not every compiler takes a
+// float as a template argument.
+static_assert(kStereoNeutralValue == 1.0f);
+inline constexpr auto& StereoBridge_Operation25 = Bridge<&StereoDisplayBridge::Operation25, 1>;
 inline constexpr auto& StereoBridge_Operation26 = Bridge<&StereoDisplayBridge::Operation26>;
 inline constexpr auto& StereoBridge_Operation27 = Bridge<&StereoDisplayBridge::Operation27>;
 inline constexpr auto& StereoBridge_Operation28 = Bridge<&StereoDisplayBridge::Operation28>;
