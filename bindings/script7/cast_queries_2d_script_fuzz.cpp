@@ -101,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (result.exception != nullptr || record.length < 0 || record.length > 4) std::abort();
-    if (record.status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(record.data));
+    // A status the caller passed in stays when the hits fit its buffer, so only
+    // a record whose data was replaced holds a blob of ours.
+    const bool replaced = record.data != (withData ? buffer.data() : nullptr);
+    if (replaced && record.status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(record.data));
     return 0;
 }
