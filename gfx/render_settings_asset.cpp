@@ -13,6 +13,7 @@ namespace orrery {
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(sizeof(RenderSettingsAsset) == 328);
 static_assert(offsetof(RenderSettingsAsset, modeRefs) == 32);
+static_assert(offsetof(RenderSettingsAsset, defaultMode) == 0x58);
 #pragma GCC diagnostic pop
 
 namespace {
@@ -40,7 +41,11 @@ RenderSettingsAsset::RenderSettingsAsset(uint16_t label)
       modeC(1),
       flagH(0),
       flagI(0),
-      runtimeState{} {
+      switchF(0),
+      switchG(0),
+      switchH(0),
+      bitTable{},
+      notifiedValue(0) {
     for (TypedObjectRef& r : modeRefs) r = {0, 1};
     LabeledArray_Init(objectList, label);
     LabeledArray_Init(extraList, label);
@@ -73,6 +78,22 @@ void RenderSettingsAsset_SetFlagApply(RenderSettingsAsset* asset, uint8_t value)
     asset->flagApply = value;
     if (ChangeTrackingEnabled) ChangeNotify_Fire(asset);
     ClassInstances_ForEachApply(value);
+}
+
+bool RenderSettingsAsset_GetBit(const RenderSettingsAsset* asset, int32_t row, int32_t column) {
+    if (row < 0 || row >= kRenderSettingsBitRows || column < 0 || column >= kRenderSettingsBitColumns) return false;
+    const uint32_t word = asset->bitTable[column / 32 + 2 * row];
+    return (word >> (column % 32) & 1u) != 0;
+}
+
+TypedObjectRef* SettingsEntry_At(RenderSettingsAsset* asset, int32_t index) {
+    if (index < 0 || index >= kRenderSettingsEntryCount) return nullptr;
+    return &asset->modeRefs[index];
+}
+
+void SettingsList_Collect(const RenderSettingsAsset* asset, LabeledArray<int32_t>* out, uint16_t label) {
+    LabeledArray_Init(*out, label);
+    for (int32_t id : asset->objectList) LabeledArray_PushBack(*out, id);
 }
 
 }  // namespace orrery

@@ -49,6 +49,15 @@ struct MaskSetEntry {
 };
 static_assert(sizeof(MaskSetEntry) == 28);
 
+// Scripts reach the one live settings object (g_renderSettings) by its own
+// names for the stored fields: defaultMode is the read-only count at 0x58,
+// refA and refB the two object references, valueB the notified mode,
+// vectorValue the vector, flagApply the switch re-applied to every instance,
+// flagApply2 the switch that re-applies flagApply, modeC the plain value,
+// flagG / flagH / flagI the compared, always-notified and plain switches,
+// modeRefs the entry table {instance id, value}. The remaining script state
+// is never stored: it sits where the render-side caches used to be, so the
+// object keeps its 328 bytes.
 class RenderSettingsAsset : public EngineObject {
 public:
     explicit RenderSettingsAsset(uint16_t label);
@@ -73,8 +82,25 @@ public:
     int32_t modeC;
     uint8_t flagH;
     uint8_t flagI;
-    uint64_t runtimeState[5];  // render-side caches, never stored
+    // Script-side state, never stored.
+    uint8_t switchF;  // always stored and notified
+    uint8_t switchG;  // always stored and notified
+    uint8_t switchH;  // plain
+    // Four rows of 64 bits, two words per row, low word first.
+    uint32_t bitTable[8];
+    uint32_t notifiedValue;  // always stored and notified
 };
+
+inline constexpr int kRenderSettingsBitRows = 4;
+inline constexpr int kRenderSettingsBitColumns = 64;
+// Row outside 0..3 or column outside 0..63 reads false.
+bool RenderSettingsAsset_GetBit(const RenderSettingsAsset* asset, int32_t row, int32_t column);
+// The entry table's rows; null for an index outside 0..count - 1.
+inline constexpr int32_t kRenderSettingsEntryCount = kRenderSettingsModeSlots;
+TypedObjectRef* SettingsEntry_At(RenderSettingsAsset* asset, int32_t index);
+// The ids of the object list, in order, into out (initialised here under
+// label); the caller frees it.
+void SettingsList_Collect(const RenderSettingsAsset* asset, LabeledArray<int32_t>* out, uint16_t label);
 
 ClassRecord* RenderSettingsAsset_Class();
 RenderSettingsAsset* RenderSettingsAsset_Create(uint16_t label);

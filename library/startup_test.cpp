@@ -106,6 +106,7 @@
 #include "bindings/script2/named_list_object_bindings.h"
 #include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/renderer_sorting_bindings.h"
+#include "bindings/script2/global_settings_bindings.h"
 #include "bindings/script2/runtime_service_bindings.h"
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
@@ -373,6 +374,7 @@ std::vector<BindingTable> RegisteredTables() {
             EngineObjectNameBindings(),
             RendererSortingBindings(),
             RuntimeServiceBindings(),
+            GlobalSettingsBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

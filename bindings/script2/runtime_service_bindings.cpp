@@ -8,13 +8,7 @@ namespace {
 
 void File(const ScriptStringView* text, int32_t kind, int32_t line) {
     ScriptTextArg message(text);
-    LogRecord record;
-    record.message = message.c_str();
-    record.file = __FILE__;
-    record.line = line;
-    record.kind = kind;
-    record.instanceId = -1;
-    LogReport(record);
+    LogReport_OfKind(message.c_str(), __FILE__, line, kind, -1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "bindings/script2/keyword_state_bindings.h"
 #include "bindings/script2/named_list_object_bindings.h"
 #include "bindings/script2/renderer_sorting_bindings.h"
+#include "bindings/script2/global_settings_bindings.h"
 #include "bindings/script2/runtime_service_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
@@ -82,6 +83,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(EngineObjectNameBindings());
     BindingTable_Register(RendererSortingBindings());
     BindingTable_Register(RuntimeServiceBindings());
+    BindingTable_Register(GlobalSettingsBindings());
 }
 
 }  // namespace orrery

@@ -34,11 +34,15 @@ void LogReport(const LogRecord& record) {
 }
 
 void LogReport_Simple(const char* message, const char* file, int32_t line, int32_t instanceId) {
+    LogReport_OfKind(message, file, line, kLogKindError, instanceId);
+}
+
+void LogReport_OfKind(const char* message, const char* file, int32_t line, int32_t kind, int32_t instanceId) {
     LogRecord record;
     record.message = message;
     record.file = file;
     record.line = line;
-    record.kind = kLogKindError;
+    record.kind = kind;
     record.instanceId = instanceId;
     LogReport(record);
 }

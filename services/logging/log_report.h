@@ -45,6 +45,8 @@ void LogReport(const LogRecord& record);
 
 // Report of kind 1 with the message, source and object id; the rest default.
 void LogReport_Simple(const char* message, const char* file, int32_t line, int32_t instanceId = 0);
+// The same report of the given kind.
+void LogReport_OfKind(const char* message, const char* file, int32_t line, int32_t kind, int32_t instanceId);
 
 // Installs handler (null restores the stderr handler); returns the previous one.
 struct LogHandlerSlot {
