@@ -197,7 +197,7 @@ const SharedVertexData* PartGeometry(const MeshCombineEntry& entry, uint64_t par
     return data;
 }
 
-struct Bounds {
+struct MeshPointBounds {
     float lo[3] = {0, 0, 0};
     float hi[3] = {0, 0, 0};
     bool any = false;
@@ -265,7 +265,7 @@ bool MeshData_Combine(const LabeledArray<MeshCombineEntry>& entries, MeshLike* t
     LabeledArray<uint32_t> indices;
     LabeledArray_Init(indices, Object_Label(target));
     uint64_t vertexBase = 0;
-    Bounds merged;
+    MeshPointBounds merged;
     for (uint64_t i = 0; i < entries.count; ++i) {
         const MeshCombineEntry& entry = entries[i];
         const SharedVertexData* data = static_cast<const MeshLike*>(entry.mesh)->data;
@@ -290,7 +290,7 @@ bool MeshData_Combine(const LabeledArray<MeshCombineEntry>& entries, MeshLike* t
         const uint32_t copied =
             MeshData_CopyIndices32(data, indices.data + start, static_cast<int32_t>(entry.submesh), true, -1);
         indices.count = start + copied;
-        Bounds own;
+        MeshPointBounds own;
         for (uint64_t k = start; k < indices.count; ++k) {
             indices.data[k] += static_cast<uint32_t>(vertexBase);
             if (indices.data[k] >= vertexBase + data->vertexCount) continue;  // reaches past its own vertices

@@ -25,14 +25,14 @@ namespace {
 void Report(const std::string& message) { LogReport_Simple(message.c_str(), __FILE__, __LINE__); }
 
 // ---- Name registry state ----
-struct NameRegistry {
+struct BindingNameTable {
     StringHashMap<uint32_t> ids{kMemoryLabelString};
     std::atomic<int32_t> readers{0};
     std::mutex writer;
     uint32_t nextId = 0;
 };
-NameRegistry& Registry() {
-    static NameRegistry* registry = new NameRegistry();
+BindingNameTable& Registry() {
+    static BindingNameTable* registry = new BindingNameTable();
     return *registry;
 }
 
@@ -102,7 +102,7 @@ int32_t CStringArray_FillManaged(ScriptObject* managedArray, uint64_t, const CSt
 }
 
 uint32_t NameRegistry_FindId(const char* name) {
-    NameRegistry& registry = Registry();
+    BindingNameTable& registry = Registry();
     registry.readers.fetch_add(1, std::memory_order_acquire);
     auto* bucket = registry.ids.Find(name);
     const uint32_t id = bucket != registry.ids.End() ? bucket->value : kNameRegistryMissing;
@@ -112,7 +112,7 @@ uint32_t NameRegistry_FindId(const char* name) {
 
 void NameRegistry_Register(const char* name) {
     if (NameRegistry_FindId(name) != kNameRegistryMissing) return;
-    NameRegistry& registry = Registry();
+    BindingNameTable& registry = Registry();
     std::lock_guard<std::mutex> lock(registry.writer);
     // The key must outlive the table: registered names are never removed.
     const size_t length = std::strlen(name);

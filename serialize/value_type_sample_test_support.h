@@ -20,7 +20,7 @@ struct V4 {
 struct Rect {
     float x, y, width, height;
 };
-struct Bounds {
+struct SampleBounds {
     SampleVector3 center, extent;
 };
 struct Mat {
@@ -39,7 +39,7 @@ struct ValueTypeKind<testing::V4> : ValueKindIs<ValueKind::Struct4x4> {};
 template <>
 struct ValueTypeKind<testing::Rect> : ValueKindIs<ValueKind::Struct4x4V2> {};
 template <>
-struct ValueTypeKind<testing::Bounds> : ValueKindIs<ValueKind::Struct3x4Pair> {};
+struct ValueTypeKind<testing::SampleBounds> : ValueKindIs<ValueKind::Struct3x4Pair> {};
 template <>
 struct ValueTypeKind<testing::Mat> : ValueKindIs<ValueKind::Matrix4x4> {};
 
@@ -64,7 +64,7 @@ struct Values {
     SampleVector3 three{};
     V4 four{};
     Rect rect{};
-    Bounds bounds{};
+    SampleBounds bounds{};
     Mat matrix{};
     ShortString name;
     LabeledArray<uint8_t> bytes;

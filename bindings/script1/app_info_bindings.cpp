@@ -206,12 +206,12 @@ RefCountedRecord* RefCountedRecord_Create() {
 }
 
 // A record whose second field is a list of texts.
-struct StringListRecord {
+struct AppStringListRecord {
     uint64_t first;
     LabeledArray<ShortString> strings;
 };
 
-void StringListRecord_Destroy(StringListRecord* record) {
+void StringListRecord_Destroy(AppStringListRecord* record) {
     if (record != nullptr) ShortStringArray_Destroy(record->strings);
 }
 

@@ -285,10 +285,10 @@ Component* ParentOf(ScriptObject* parent) {
     return parent != nullptr ? Script2_Native<Component>(parent, TransformComponent_Class(), "parent") : nullptr;
 }
 // A pose as the copies take it: {x, y, z, unused} and {x, y, z, w}.
-struct Pose {
+struct TransformPoseRecord {
     float position[4] = {};
     float rotation[4] = {0, 0, 0, 1};
-    Pose(const Vector3f* p, const Quaternionf* r) {
+    TransformPoseRecord(const Vector3f* p, const Quaternionf* r) {
         Script_RequireObject(p, "position");
         Script_RequireObject(r, "rotation");
         position[0] = p->x, position[1] = p->y, position[2] = p->z;
@@ -316,7 +316,7 @@ ScriptObject* Object_InstantiateInParent(ScriptObject* original, ScriptObject* p
 
 ScriptObject* Object_InstantiateAt(ScriptObject* original, const Vector3f* position, const Quaternionf* rotation) {
     EngineObject* source = OriginalOf(original);
-    const Pose pose(position, rotation);
+    const TransformPoseRecord pose(position, rotation);
     return Script2_Wrap(ObjectGraph_InstantiateAtAndAwake(source, pose.position, pose.rotation, kPoseInWorld));
 }
 
@@ -324,7 +324,7 @@ ScriptObject* Object_InstantiateAtInParent(ScriptObject* original, const Vector3
                                            const Quaternionf* rotation, ScriptObject* parent) {
     EngineObject* source = OriginalOf(original);
     Component* transform = ParentOf(parent);
-    const Pose pose(position, rotation);
+    const TransformPoseRecord pose(position, rotation);
     return Script2_Wrap(
         ObjectGraph_InstantiateAtInParent(source, transform, pose.position, pose.rotation, kPoseInWorld));
 }
@@ -339,7 +339,7 @@ ScriptObject* Object_InstantiateWithPoseB(ScriptObject* original, int32_t sceneI
                                           const Quaternionf* rotation) {
     EngineObject* source = OriginalOf(original);
     const SceneHandle scene{nullptr, sceneId};
-    const Pose pose(position, rotation);
+    const TransformPoseRecord pose(position, rotation);
     return Script2_Wrap(ObjectGraph_InstantiateWithPoseB(source, &scene, pose.position, pose.rotation, kPoseInWorld));
 }
 

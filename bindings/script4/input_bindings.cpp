@@ -180,13 +180,13 @@ void Input_SetSettingD(int32_t value) {
     InputState_Get()->settingD = value;
 }
 
-struct Record32 {
+struct InputRecord32 {
     float values[8];
 };
 // Built once, whichever thread asks first.
-Record32 Input_GetDefaultRecord() {
-    static const Record32 kDefault = [] {
-        Record32 record{};
+InputRecord32 Input_GetDefaultRecord() {
+    static const InputRecord32 kDefault = [] {
+        InputRecord32 record{};
         record.values[0] = 1.0f;
         record.values[1] = 1.0f;
         record.values[2] = 1.0f;
@@ -194,7 +194,7 @@ Record32 Input_GetDefaultRecord() {
     }();
     return kDefault;
 }
-Record32 Input_GetZeroRecord() { return Record32{}; }
+InputRecord32 Input_GetZeroRecord() { return InputRecord32{}; }
 
 }  // namespace
 }  // namespace script

@@ -15,14 +15,14 @@ namespace {
 
 constexpr uint16_t kNameLabel = 75;
 
-struct RegistryEntry {
+struct TextureRegistryEntry {
     DeviceTextureHolder* holder;  // not a reference: used only to find its entries
     TextureHandle native;
 };
 
 struct TextureRegistry {
     std::mutex mutex;
-    std::unordered_map<uint32_t, RegistryEntry> entries;
+    std::unordered_map<uint32_t, TextureRegistryEntry> entries;
 };
 
 TextureRegistry& TheTextureRegistry() {
@@ -160,7 +160,7 @@ bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* hol
 void GfxTextureService_Register(uint32_t textureId, DeviceTextureHolder* holder, TextureHandle native) {
     TextureRegistry& r = TheTextureRegistry();
     std::lock_guard<std::mutex> guard(r.mutex);
-    r.entries[textureId] = RegistryEntry{holder, native};
+    r.entries[textureId] = TextureRegistryEntry{holder, native};
 }
 
 TextureHandle GfxTextureService_Find(uint32_t textureId) {
@@ -176,7 +176,7 @@ void DeviceTextureHolder_HandOver(DeviceTextureHolder* holder, bool renamed) {
     std::lock_guard<std::mutex> guard(r.mutex);
     const auto it = r.entries.find(holder->creatingTextureId);
     if (it == r.entries.end() || it->second.holder != holder) return;
-    const RegistryEntry entry = it->second;
+    const TextureRegistryEntry entry = it->second;
     r.entries.erase(it);
     r.entries[holder->claimingTextureId] = entry;
 }
