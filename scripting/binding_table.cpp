@@ -1,6 +1,7 @@
 #include "scripting/binding_table.h"
 
-#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "scripting/script_runtime_api.h"
 
@@ -19,12 +20,21 @@ void BindWithRuntime(BindingTable table) {
     for (const BindingEntry& entry : table) ScriptRuntimeApi_RegisterInternalCall(entry.name, entry.function);
 }
 
+// Every script call is found by name, among thousands of lines: an index of
+// the registered lines, the last table's line winning as with the runtime.
+// The names are the tables' constant text.
+std::unordered_map<std::string_view, const BindingEntry*>& RegisteredByName() {
+    static auto* index = new std::unordered_map<std::string_view, const BindingEntry*>();
+    return *index;
+}
+
 void Remember(BindingTable table) {
     for (uint64_t i = 0; i < g_registeredTables.count; ++i) {
         if (g_registeredTables.data[i].data() == table.data()) return;
     }
     if (g_registeredTables.data == nullptr) g_registeredTables.label = kBindingHookListLabel;
     LabeledArray_PushBack(g_registeredTables, table);
+    for (const BindingEntry& entry : table) RegisteredByName()[entry.name] = &entry;
 }
 
 }  // namespace
@@ -64,13 +74,14 @@ BindingTable BindingTable_RegisteredAt(size_t index) {
 
 const BindingEntry* BindingTable_FindRegistered(const char* name) {
     if (name == nullptr) return nullptr;
-    for (uint64_t i = g_registeredTables.count; i > 0; --i) {
-        for (const BindingEntry& entry : g_registeredTables.data[i - 1])
-            if (std::strcmp(entry.name, name) == 0) return &entry;
-    }
-    return nullptr;
+    const auto& index = RegisteredByName();
+    const auto found = index.find(name);
+    return found != index.end() ? found->second : nullptr;
 }
 
-void BindingTable_ForgetRegistered() { LabeledArray_FreeAndReset(g_registeredTables); }
+void BindingTable_ForgetRegistered() {
+    LabeledArray_FreeAndReset(g_registeredTables);
+    RegisteredByName().clear();
+}
 
 }  // namespace orrery

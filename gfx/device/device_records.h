@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +22,21 @@
 namespace orrery::device_call {
 
 #define ORRERY_DEVICE_RECORD(name) static constexpr const char* kName = #name
+
+// A large argument kept out of line: every record is as large as the largest
+// call's, and a frame records several calls per draw. The value is immutable
+// once recorded, so copies of a record share it.
+template <class T>
+class DeviceRecordBox {
+public:
+    DeviceRecordBox() : value_(std::make_shared<const T>()) {}
+    DeviceRecordBox(const T& value) : value_(std::make_shared<const T>(value)) {}  // NOLINT: as the argument
+    const T& operator*() const { return *value_; }
+    const T* operator->() const { return value_.get(); }
+
+private:
+    std::shared_ptr<const T> value_;
+};
 
 struct AdjustProjection {
     ORRERY_DEVICE_RECORD(AdjustProjection);
@@ -942,14 +958,14 @@ struct CreateStateObject {
 };
 struct CreatePipelineState {
     ORRERY_DEVICE_RECORD(CreatePipelineState);
-    DevicePipelineRequest request{};
+    DeviceRecordBox<DevicePipelineRequest> request;
     JobFence dependency{};
     JobFence result{};
     template <class F>
     void Fields(F&& f) const {
-        f("passWord", request.passWord);
-        f("flags", static_cast<uint32_t>(request.flags));
-        f("subpasses", request.subpassCount);
+        f("passWord", request->passWord);
+        f("flags", static_cast<uint32_t>(request->flags));
+        f("subpasses", request->subpassCount);
         f("dependency", dependency.id);
         f("result", result.id);
     }
@@ -965,15 +981,15 @@ struct CommitTransientVertices {
 
 struct SetBuiltinCameraConstants {
     ORRERY_DEVICE_RECORD(SetBuiltinCameraConstants);
-    BuiltinCameraConstants constants{};
+    DeviceRecordBox<BuiltinCameraConstants> constants;
     template <class F>
     void Fields(F&& f) const {
-        f("position", constants.cameraWorldPosition);
-        f("projectionParams", constants.projectionParams);
-        f("screenParams", constants.screenParams);
-        f("depthBufferParams", constants.depthBufferParams);
-        f("orthographicParams", constants.orthographicParams);
-        f("stereoScalarParams", constants.stereoScalarParams);
+        f("position", constants->cameraWorldPosition);
+        f("projectionParams", constants->projectionParams);
+        f("screenParams", constants->screenParams);
+        f("depthBufferParams", constants->depthBufferParams);
+        f("orthographicParams", constants->orthographicParams);
+        f("stereoScalarParams", constants->stereoScalarParams);
     }
 };
 

@@ -112,7 +112,10 @@ void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
     ReportError(message);
 }
 
-void RecordingGraphicsDevice::ClearRecords() { records_.clear(); }
+void RecordingGraphicsDevice::ClearRecords() {
+    records_.clear();
+    firstKept_ = 0;
+}
 
 #define ORRERY_DC_APPEND_Own(name)                                                \
     void RecordingGraphicsDevice::Append(device_call::name&& record) {            \
@@ -224,9 +227,11 @@ void RecordingGraphicsDevice::Record_EndFrame() {
     // Records of frames older than the last kept finished ones are dropped.
     if (config_.keptFrames != 0) {
         const uint64_t oldest = frame_ > config_.keptFrames ? frame_ - config_.keptFrames : 0;
-        size_t drop = 0;
-        while (drop < records_.size() && records_[drop].frame < oldest) ++drop;
-        records_.erase(records_.begin(), records_.begin() + ptrdiff_t(drop));
+        while (firstKept_ < records_.size() && records_[firstKept_].frame < oldest) ++firstKept_;
+        if (firstKept_ >= records_.size() - firstKept_) {
+            records_.erase(records_.begin(), records_.begin() + ptrdiff_t(firstKept_));
+            firstKept_ = 0;
+        }
     }
     // Work of the frame before this one is done: its fences pass.
     completedSerial_ = std::max(completedSerial_, serialAtLastEndFrame_);
@@ -1481,7 +1486,7 @@ std::string DeviceRecord_Describe(const DeviceRecord& record) {
 
 std::string RecordingGraphicsDevice::DumpFrame(uint64_t frame) const {
     std::string out;
-    for (const DeviceRecordEntry& e : records_) {
+    for (const DeviceRecordEntry& e : Records()) {
         if (e.frame != frame) continue;
         out += DeviceRecord_Describe(e.call);
         out += '\n';

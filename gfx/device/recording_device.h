@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,14 +117,16 @@ public:
     void SetMinItemsPerJob(uint32_t items) { config_.minItemsPerJob = items; }
 
     // The calls kept (the configuration's keptFrames), in order.
-    const std::vector<DeviceRecordEntry>& Records() const { return records_; }
+    std::span<const DeviceRecordEntry> Records() const {
+        return {records_.data() + firstKept_, records_.size() - firstKept_};
+    }
     // Forgets the calls recorded so far.
     void ClearRecords();
     // Records of one kind, in order (of one frame when frame >= 0).
     template <class R>
     std::vector<R> Calls(int64_t frame = -1) const {
         std::vector<R> out;
-        for (const DeviceRecordEntry& e : records_)
+        for (const DeviceRecordEntry& e : Records())
             if (const R* r = std::get_if<R>(&e.call); r && (frame < 0 || e.frame == uint64_t(frame)))
                 out.push_back(*r);
         return out;
@@ -233,7 +236,11 @@ protected:
         order_ = uint8_t(order_ & ~order.closes);
         if (tookEffect) order_ = uint8_t(order_ | order.opens);
     }
+    // Records before firstKept_ are of frames no longer kept; they are
+    // compacted away once they outnumber the kept ones, so that dropping a
+    // frame does not move every later record.
     std::vector<DeviceRecordEntry> records_;
+    size_t firstKept_ = 0;
     // Stores one record of the current frame (one overload per recorded call,
     // defined beside the record storage).
 #define ORRERY_DC_APPEND_Own(name) void Append(device_call::name&& record);

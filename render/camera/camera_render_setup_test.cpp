@@ -26,7 +26,7 @@ protected:
         CameraRenderParameters p;
         Camera_GetRenderParameters(camera, &p);
         Camera_SetBuiltinConstants(camera, GlobalRenderState_Get(), &p);
-        return ExpectLastCall<device_call::SetBuiltinCameraConstants>(device).constants;
+        return *ExpectLastCall<device_call::SetBuiltinCameraConstants>(device).constants;
     }
 };
 

@@ -240,7 +240,8 @@ void DrawMesh(const SharedVertexData& mesh, uint32_t request, uint32_t extraKeyB
         }
         vertexStride += sources[c].size;
     }
-    std::vector<uint16_t> indices;
+    // Reused from draw to draw: a frame draws every renderer through here.
+    thread_local std::vector<uint16_t> indices;
     if (mesh.indexBuffer.is32Bit == 1 && mesh.indexBuffer.bytes.count == 0) return;
     if (!ReadIndices(mesh, indices)) {
         ReportOnce(
@@ -569,6 +570,9 @@ template <class Side, class Register>
 uint32_t AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position, uint32_t kind,
                   DrawItemList* list, FrameSideBuffer* sideBuffer, const MaterialCheck& check,
                   Register&& reg) {
+    // At most one item per renderer left: one allocation, not a doubling chain.
+    if (position < count && list->items.count + (count - position) > list->items.Capacity())
+        LabeledArray_Reserve(list->items, list->items.count + (count - position), true);
     for (; position < count; ++position) {
         const MeshRendererRecord& r = renderers[position];
         if ((r.kindWord & kRendererKindMask) != kind) break;

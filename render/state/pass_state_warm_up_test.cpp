@@ -141,7 +141,7 @@ TEST_F(WarmUp, RequestCarriesThePackedPassWordStatesAndTheProgramsChannels) {
     JobFence_Complete(JobScheduler_Global(), PassStateCollection_WarmUpAll(collection, JobFence{}), 1);
     const auto calls = device.Calls<device_call::CreatePipelineState>();
     ASSERT_EQ(calls.size(), 1u);
-    const DevicePipelineRequest& r = calls[0].request;
+    const DevicePipelineRequest& r = *calls[0].request;
     EXPECT_EQ(r.passWord, 0x3122F104u);
     EXPECT_EQ(r.flags, 0x10u | 1u | 8u) << "flag bytes 2 and 4 set";
     EXPECT_EQ(r.lowBits, 0u);
@@ -217,8 +217,8 @@ TEST_F(WarmUp, PassLayoutsWithoutTargetsMakeNoRequestAndLoadedCountsAreBounded) 
     EXPECT_EQ(log.Count(), 1u);
     const auto calls = device.Calls<device_call::CreatePipelineState>();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].request.subpassCount, 16u);
-    EXPECT_EQ(calls[0].request.subpasses[0].firstCount, 8u);
+    EXPECT_EQ(calls[0].request->subpassCount, 16u);
+    EXPECT_EQ(calls[0].request->subpasses[0].firstCount, 8u);
     EXPECT_EQ(collection->warmed, 2u);
 }
 
@@ -287,9 +287,9 @@ TEST_F(WarmUp, LoadedCountsPastTheRecordsAreNeverLoopBounds) {
     ASSERT_TRUE(PipelineRequest_Build(loaded, &fence, &device, usage, ShaderProgramInfo{}, JobFence{}));
     const auto calls = device.Calls<device_call::CreatePipelineState>();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].request.subpassCount, 16u);
-    EXPECT_EQ(calls[0].request.subpasses[0].firstCount, 8u);
-    EXPECT_EQ(calls[0].request.passWord >> 24 & 0xFu, 8u);
+    EXPECT_EQ(calls[0].request->subpassCount, 16u);
+    EXPECT_EQ(calls[0].request->subpasses[0].firstCount, 8u);
+    EXPECT_EQ(calls[0].request->passWord >> 24 & 0xFu, 8u);
     PipelineStateCatalog_Destroy(loaded);
 }
 
