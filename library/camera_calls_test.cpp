@@ -701,11 +701,10 @@ TEST_F(CameraCallsTest, ReadOnlyMatricesAndObjectsAsScriptsSeeThem) {
     camera->sceneMaskSource = nullptr;
 
     EXPECT_EQ(Call<ScriptObject*>("Camera_GetSiblingComponent", camera), nullptr) << "no effect range";
-    const CameraHooks saved = g_cameraHooks;
-    g_cameraHooks.effectClassFirst = Object_ClassIndex(camera);
-    g_cameraHooks.effectClassCount = 1;
+    const ClassIndexRange saved = g_cameraEffectClassRange;
+    g_cameraEffectClassRange = {Object_ClassIndex(camera), 1};
     EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Camera_GetSiblingComponent", camera)), camera);
-    g_cameraHooks = saved;
+    g_cameraEffectClassRange = saved;
 
     EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Camera_GetRegisteredCamera")), camera);
     BaseComponent_SetEnabled(camera, false);

@@ -186,7 +186,7 @@ int32_t Camera_GetStereoMode(const Camera* c) { return c->stereoEyeMask; }
 void Camera_SetStereoMode(Camera* c, int32_t value) {
     if (c->stereoEyeMask != value) c->stereoEyeMask = value;
     // The stereo render side learns of every request, changed or not.
-    if (g_cameraHooks.stereoCameraChanged != nullptr) g_cameraHooks.stereoCameraChanged(c);
+    g_cameraHooks.Call(&CameraHooks::stereoCameraChanged, c);
 }
 void Camera_SetStereoFlag(Camera* c) { c->eyeProjectionIsImplicit = 1; }
 bool Camera_IsStereoRenderable(const Camera* c) {

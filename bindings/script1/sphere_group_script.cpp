@@ -175,13 +175,15 @@ void SphereGroupScript_Install() {
     SphereGroupScriptHooks hooks;
     hooks.deliverChanges = DeliverChanges;
     SphereGroupScript_InstallHooks(hooks);
-    g_cameraHooks.eraseScriptRecord = CameraScriptRecords_Erase;
+    // The script layer is the only one that keeps per-camera records.
+    CameraHooks cameraHooks{};
+    cameraHooks.eraseScriptRecord = CameraScriptRecords_Erase;
+    Camera_InstallHooks(cameraHooks);
 }
 
 void SphereGroupScript_Uninstall() {
     SphereGroupScript_UninstallHooks();
-    if (g_cameraHooks.eraseScriptRecord == CameraScriptRecords_Erase)
-        g_cameraHooks.eraseScriptRecord = nullptr;
+    Camera_UninstallHooks();
     LabeledArray_FreeAndReset(g_cameraScriptRecords);
 }
 

@@ -108,7 +108,7 @@ TEST_F(SphereGroupScript, UndisposedGroupsAreLoggedAndCameraRecordsErasedOneAtAT
     LabeledArray_PushBack(g_cameraScriptRecords, CameraScriptRecord{5, 0});
     LabeledArray_PushBack(g_cameraScriptRecords, CameraScriptRecord{7, 0});
     LabeledArray_PushBack(g_cameraScriptRecords, CameraScriptRecord{5, 0});
-    g_cameraHooks.eraseScriptRecord(5);
+    g_cameraHooks->eraseScriptRecord(5);
     ASSERT_EQ(g_cameraScriptRecords.count, 2u);
     EXPECT_EQ(g_cameraScriptRecords[0].cameraId, 7);
     EXPECT_EQ(g_cameraScriptRecords[1].cameraId, 5);

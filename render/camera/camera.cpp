@@ -25,7 +25,11 @@ namespace orrery {
 
 LabeledArray<Camera*> CameraRegistry;
 std::atomic<int64_t> CameraRegistryLock{0};
-CameraHooks g_cameraHooks{};
+ClassIndexRange g_cameraEffectClassRange{};
+ORRERY_HOOK_SLOT(CameraHooks, g_cameraHooks, Camera, ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, eraseScriptRecord),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, stereoCameraChanged),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, effectCameraChanged),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, releaseTargetTexture))
 
 namespace {
 
@@ -234,15 +238,14 @@ void Camera_AfterLoad(Camera* c, uint32_t loadFlags) {
         CameraList_Remove(&g_renderLoopRecord, c);
         CameraList_Add(&g_renderLoopRecord, c);
     }
-    if ((loadFlags & 4u) != 0 && c->owner && g_cameraHooks.effectCameraChanged) {
+    if ((loadFlags & 4u) != 0 && c->owner && g_cameraHooks->effectCameraChanged) {
         for (const ComponentEntry& entry : c->owner->components) {
-            if (entry.classIndex - g_cameraHooks.effectClassFirst >= g_cameraHooks.effectClassCount) continue;
+            if (!ClassIndexRange_Contains(g_cameraEffectClassRange, entry.classIndex)) continue;
             auto* sibling = static_cast<BaseComponent*>(entry.component);
-            if (sibling->enabled && sibling->active) g_cameraHooks.effectCameraChanged(sibling);
+            if (sibling->enabled && sibling->active) g_cameraHooks->effectCameraChanged(sibling);
         }
     }
-    if (g_cameraHooks.stereoCameraChanged && Camera_IsStereoEnabled(c, false))
-        g_cameraHooks.stereoCameraChanged(c);
+    if (Camera_IsStereoEnabled(c, false)) g_cameraHooks.Call(&CameraHooks::stereoCameraChanged, c);
     c->projectionDirty = c->nonObliqueDirty = 1;
     if (c->aspectIsAutomatic) Camera_RefreshAutomaticAspect(c);
 }
@@ -301,9 +304,9 @@ void Camera_Teardown(Camera* c) {
         for (CameraEventList& list : c->commandBufferLists) LabeledArray_FreeAndReset(list);
         LabeledArray_FreeAndReset(c->commandBufferLists);
     }
-    if (c->targetTextureId != 0 && g_cameraHooks.releaseTargetTexture) {
+    if (c->targetTextureId != 0 && g_cameraHooks->releaseTargetTexture) {
         if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c))
-            g_cameraHooks.releaseTargetTexture(texture, c);
+            g_cameraHooks->releaseTargetTexture(texture, c);
     }
     if (c->renderPassState) {
         Camera_ReleaseRenderTemporaries(c);
@@ -319,7 +322,7 @@ void Camera_Teardown(Camera* c) {
         MemoryLabel_Release(c->temporaries, kCameraTemporariesLabel, __FILE__, __LINE__);
         c->temporaries = nullptr;
     }
-    if (g_cameraHooks.eraseScriptRecord) g_cameraHooks.eraseScriptRecord(c->instanceId);
+    g_cameraHooks.Call(&CameraHooks::eraseScriptRecord, c->instanceId);
     CameraRegistryLock_Enter();
     for (uint64_t i = 0; i < CameraRegistry.count; ++i) {
         if (CameraRegistry[i] != c) continue;

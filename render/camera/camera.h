@@ -22,8 +22,10 @@
 #include "math/culling.h"
 #include "math/screen_to_world_point.h"
 #include "objects/entities/component.h"
+#include "objects/identity/change_notification.h"
 #include "render/camera/camera_events.h"
 #include "render/camera/camera_lens.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -250,7 +252,8 @@ extern std::atomic<int64_t> CameraRegistryLock;
 void CameraRegistryLock_Enter();
 void CameraRegistryLock_Leave();
 
-// Hooks of higher layers; each may be null.
+// Hooks of higher layers, installed by the module that implements them; each
+// is optional (a camera without them skips the step).
 struct CameraHooks {
     // Erases the script layer's record of the camera (teardown).
     void (*eraseScriptRecord)(int32_t cameraId);
@@ -260,11 +263,13 @@ struct CameraHooks {
     void (*effectCameraChanged)(Component* component);
     // Tells a target render texture that a tearing-down camera lets it go.
     void (*releaseTargetTexture)(RenderTargetTexture* texture, Camera* camera);
-    // The effect family's class range among the owner's components.
-    uint32_t effectClassFirst;
-    uint32_t effectClassCount;
 };
-extern CameraHooks g_cameraHooks;
+extern HookSlot<CameraHooks> g_cameraHooks;
+void Camera_InstallHooks(const CameraHooks& hooks);
+void Camera_UninstallHooks();
+// The effect family's class range among the owner's components (empty while
+// no effect class is registered).
+extern ClassIndexRange g_cameraEffectClassRange;
 
 // Returns the render textures of the camera's current render (the prepared
 // pass, the pooled textures and, unless rendering in stereo, the

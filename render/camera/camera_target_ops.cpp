@@ -207,7 +207,7 @@ void Camera_Submit(Camera* camera, bool keepDeviceState, CameraRenderRequest* re
 Component* Camera_FindSiblingComponent(const Camera* camera) {
     if (camera->owner == nullptr) return nullptr;
     for (const ComponentEntry& entry : camera->owner->components)
-        if (entry.classIndex - g_cameraHooks.effectClassFirst < g_cameraHooks.effectClassCount)
+        if (ClassIndexRange_Contains(g_cameraEffectClassRange, entry.classIndex))
             return entry.component;
     return nullptr;
 }

@@ -240,14 +240,14 @@ TEST_F(CameraLifecycle, AfterLoadReinsertsUnlessAskedToKeepThePlace) {
 
 TEST_F(CameraLifecycle, TeardownLeavesEveryRegistryAndCallsTheScriptHook) {
     static int32_t erased = 0;
-    g_cameraHooks.eraseScriptRecord = [](int32_t id) { erased = id; };
+    ScopedHooks<CameraHooks> hooks(g_cameraHooks);
+    hooks.Edit().eraseScriptRecord = [](int32_t id) { erased = id; };
     entity->activeSelf = 1;
     Component_UpdateActiveState(camera, 0);
     const int32_t id = camera->instanceId;
     const uint64_t before = CameraRegistry.count;
     Camera_Teardown(camera);
     Camera_Teardown(camera);  // harmless twice
-    g_cameraHooks.eraseScriptRecord = nullptr;
     EXPECT_EQ(erased, id);
     EXPECT_EQ(CameraRegistry.count, before - 1);
     EXPECT_FALSE(CameraList_Contains(&g_renderLoopRecord, camera));
