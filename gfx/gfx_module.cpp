@@ -21,6 +21,7 @@
 #include "gfx/pooled_buffer_pool.h"
 #include "gfx/registry/instantiation_request.h"
 #include "gfx/registry/handle_registry_dispatch.h"
+#include "gfx/registry/profile_overrides.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "gfx/render_settings_asset.h"
 #include "gfx/renderer_component_transfer.h"
@@ -107,6 +108,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {Material_Class(), nullptr},
         {MeshLike_Class(), nullptr},
         {SettingsProfileTable_Class(), nullptr},
+        {ProfileOverrideObject_Class(), nullptr},
     };
     return kClasses;
 }

@@ -698,7 +698,7 @@ EngineObject* StandInForSlot8(int32_t slot) { return slot == 8 ? g_standIn : nul
 TEST_F(ElementGeometryCallsTest, ModuleObjectIsTheProfileOverrideElseAMaterialMadeOnce) {
     // Start-up hands the profile lookup the script call; without graphics
     // settings or a method it finds nothing.
-    EXPECT_EQ(ProfileOverrideObject_Hook(), &ScriptCall_WithProfileOverrideObject);
+    EXPECT_EQ(g_profileOverrideHooks->findObject, &ScriptCall_WithProfileOverrideObject);
     {
         LogCapture log;
         EXPECT_EQ(Call<ScriptObject*>("ModuleObject_Get"), nullptr);
@@ -715,11 +715,11 @@ TEST_F(ElementGeometryCallsTest, ModuleObjectIsTheProfileOverrideElseAMaterialMa
     EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")), made);
 
     // An override object of slot 8 stands in while it is there.
-    const ProfileOverrideObjectHook installed = ProfileOverrideObject_Hook();
     g_standIn = shader;
-    ProfileOverrideObject_SetHook(&StandInForSlot8);
-    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")), shader);
-    ProfileOverrideObject_SetHook(installed);
+    {
+        ScopedHooks<ProfileOverrideHooks> hooks(g_profileOverrideHooks, {&StandInForSlot8});
+        EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")), shader);
+    }
 
     // Destroyed by a script: the next call makes another.
     Object_DestroyNow(made);

@@ -22,7 +22,7 @@ void BindingsScript1_Install() {
     AsyncOperationScript_Install();
     CameraScriptHooks_Install();
     SphereGroupScript_Install();
-    ProfileOverrideObject_SetHook(&ScriptCall_WithProfileOverrideObject);
+    ProfileOverride_InstallHooks({&ScriptCall_WithProfileOverrideObject});
     NamedCallbackOwner_InstallHooks({});  // the bindings keep no named-callback registry yet
     // The engine routines behind these bindings' forwarders and queries: no
     // module of the library provides them yet, so every one is optional and
@@ -50,7 +50,7 @@ void BindingsScript1_Uninstall() {
     ManagedRefRoutines_UninstallHooks();
     PlatformServiceRoutines_UninstallHooks();
     NamedCallbackOwner_UninstallHooks();
-    ProfileOverrideObject_SetHook(nullptr);
+    ProfileOverride_UninstallHooks();
     CameraScriptHooks_Uninstall();
     SphereGroupScript_Uninstall();
     AsyncOperationScript_Uninstall();

@@ -3,8 +3,12 @@
 #include <chrono>
 
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
+
+// Abstract: the settings name objects of its subclasses.
+ORRERY_ENGINE_CLASS(ProfileOverrideObject, RootClassDescriptor_Get(), 3770, kClassPlain)
 
 namespace {
 
@@ -67,16 +71,13 @@ void SettingsObjects_PrepareSliced(GraphicsSettingsObject* settings) {
     LabeledArray_FreeAndReset(ids);
 }
 
-namespace {
-ProfileOverrideObjectHook g_profileOverrideObjectHook = nullptr;
-}  // namespace
+ORRERY_HOOK_SLOT(ProfileOverrideHooks, g_profileOverrideHooks, ProfileOverride,
+                 ORRERY_HOOK_FIELD(ProfileOverrideHooks, findObject))
 
-void ProfileOverrideObject_SetHook(ProfileOverrideObjectHook hook) { g_profileOverrideObjectHook = hook; }
-
-ProfileOverrideObjectHook ProfileOverrideObject_Hook() { return g_profileOverrideObjectHook; }
-
+// Through the checked call: the graphics module's own tests run without the
+// bindings that install it.
 EngineObject* ProfileOverrideObject_Find(int32_t slot) {
-    return g_profileOverrideObjectHook != nullptr ? g_profileOverrideObjectHook(slot) : nullptr;
+    return g_profileOverrideHooks.Call(&ProfileOverrideHooks::findObject, slot);
 }
 
 }  // namespace orrery

@@ -14,6 +14,7 @@
 #include "core/graphics_settings.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "objects/identity/engine_object.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -21,6 +22,7 @@ namespace orrery {
 class ProfileOverrideObject : public EngineObject {
 public:
     explicit ProfileOverrideObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
     // Whether the object serves the given key (ProfileObjects_CollectMatching).
     virtual bool AcceptsKey(uint32_t key) const = 0;
     // The device data made for the object by the sliced preparation.
@@ -29,6 +31,7 @@ public:
     void* preparedData = nullptr;
     uint8_t prepared = 0;
 };
+ClassRecord* ProfileOverrideObject_Class();
 
 // Set while listed objects still wait for their preparation.
 bool SettingsObjects_PreparationPending();
@@ -49,11 +52,13 @@ void SettingsObjects_PrepareSliced(GraphicsSettingsObject* settings);
 
 // The override object of a settings-profile slot comes from a managed call
 // that the script bindings make; they sit above this module and install the
-// call at start-up. Null uninstalls; with no call installed there is no
-// override object.
-using ProfileOverrideObjectHook = EngineObject* (*)(int32_t slot);
-void ProfileOverrideObject_SetHook(ProfileOverrideObjectHook hook);
-ProfileOverrideObjectHook ProfileOverrideObject_Hook();
+// call at start-up. With no call installed there is no override object.
+struct ProfileOverrideHooks {
+    EngineObject* (*findObject)(int32_t slot);
+};
+extern HookSlot<ProfileOverrideHooks> g_profileOverrideHooks;
+void ProfileOverride_InstallHooks(const ProfileOverrideHooks& hooks);
+void ProfileOverride_UninstallHooks();
 EngineObject* ProfileOverrideObject_Find(int32_t slot);
 
 }  // namespace orrery
