@@ -31,6 +31,31 @@ DisplayObject* DisplayObject_Get() {
     return &display;
 }
 
+DisplayPlacementRecord DisplayObject::QueryRecord16() const {
+    const int32_t main = g_displayTable.mainScreenDisplay;
+    if (main < 0 || main >= DisplayCount(g_displayTable)) return {0, 0, 0, 0};
+    const DisplayRecord& entry = g_displayTable.displays[main];
+    return {entry.x, entry.y, entry.renderingWidth, entry.renderingHeight};
+}
+
+void DisplayObject::ApplyRecord(const DisplayInfoRecord& record, int32_t mode) {
+    requestedWidth = record.width;
+    requestedHeight = record.height;
+    requestedMode = mode;
+}
+
+namespace {
+DisplayManager* g_displayManager = nullptr;
+}  // namespace
+
+DisplayManager* DisplayManager_Get() { return g_displayManager; }
+
+DisplayManager* DisplayManager_Install(DisplayManager* manager) {
+    DisplayManager* previous = g_displayManager;
+    g_displayManager = manager;
+    return previous;
+}
+
 DisplayRecordProvider* g_displayRecordProvider = nullptr;
 
 DisplayStateRecord* DisplayState_RecordFor(int32_t index) {
