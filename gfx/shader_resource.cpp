@@ -250,4 +250,23 @@ int32_t TagId_FromText(const char* text) { return PropertyId_FromName(text); }
 // No stored form yet: a copy starts from its defaults.
 ORRERY_ENGINE_CLASS(Shader, ::orrery::RootClassDescriptor_Get(), 3501, kClassPlain)
 
+namespace {
+EngineStatistics* g_engineStatistics = nullptr;
+}  // namespace
+
+EngineStatistics* EngineStatistics_Get() { return g_engineStatistics; }
+
+EngineStatistics* EngineStatistics_Install(EngineStatistics* statistics) {
+    EngineStatistics* previous = g_engineStatistics;
+    g_engineStatistics = statistics;
+    return previous;
+}
+
+void LocalSwitchArray_DestroyMember(LocalSwitchArrayRecord* record) {
+    if (record == nullptr) return;
+    ShortStringArray_Destroy56(record->records);
+    record->records.data = nullptr;
+    record->records.count = 0;
+}
+
 }  // namespace orrery

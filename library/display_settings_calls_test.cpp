@@ -217,6 +217,7 @@ TEST_F(DisplaySettingsCallsTest, DisplayRecordsDescribeTheMainDisplay) {
     info.height = 768;
     const int32_t mode = 2;
     Call<void>("Display_SetFromRecord", &info, &mode);
+    Call<void>("Display_SetFromRecord", &info, static_cast<const int32_t*>(nullptr));  // nothing to read: nothing changes
     runtime->RemoveRoot(&info.name);
     EXPECT_EQ(display->requestedWidth, 1024);
     EXPECT_EQ(display->requestedHeight, 768);
@@ -286,6 +287,7 @@ TEST_F(DisplaySettingsCallsTest, SwitchOnReachesTheManagerOnlyForDisplaysOfTheTa
     g_displayTable = DisplayTable{};
     g_displayTable.count = 2;
     for (int32_t index : {2, -1, 1 << 30}) Call<void>("Displays_SwitchOn", index, &a, &b);
+    Call<void>("Displays_SwitchOn", int32_t{1}, &a, static_cast<DisplaySwitchRecord*>(nullptr));
     EXPECT_TRUE(manager.activated.empty());
     Call<void>("Displays_SwitchOn", int32_t{1}, &a, &b);
     ASSERT_EQ(manager.activated, std::vector<int32_t>{1});

@@ -108,7 +108,9 @@ void Display_GetInfoRecord(ScriptDisplayInfo* out) {
 
 void Display_SetFromManaged(ScriptObject* settings) { Display()->ApplyManaged(settings); }
 
+// A missing record or mode pointer changes nothing.
 void Display_SetFromRecord(const ScriptDisplayInfo* record, const int32_t* mode) {
+    if (record == nullptr || mode == nullptr) return;
     // The script's record is copied before the display reads it (its name
     // held in a barriered slot meanwhile).
     ScriptObject* heldName = nullptr;
@@ -152,11 +154,11 @@ int32_t Displays_LocatePoint(int32_t x, int32_t y, int32_t* outX, int32_t* outY)
     return ::orrery::Displays_LocatePoint(g_displayTable, x, y, outX, outY);
 }
 
-// Only an index the table names (0 also while it is empty) reaches the
-// manager.
+// Only an index the table names (0 also while it is empty), with both
+// records, reaches the manager.
 void Displays_SwitchOn(int32_t index, DisplaySwitchRecord* a, DisplaySwitchRecord* b) {
     DisplayManager* manager = DisplayManager_Get();
-    if (manager == nullptr) return;
+    if (manager == nullptr || a == nullptr || b == nullptr) return;
     const int32_t count = DisplayCount() > 0 ? DisplayCount() : 1;
     if (index < 0 || index >= count) return;
     manager->Activate(index, &a->second, &b->second);
