@@ -1,6 +1,7 @@
 #include "gfx/render_settings.h"
 
 #include <string>
+#include <utility>
 
 #include <cmath>
 
@@ -50,11 +51,7 @@ DisplayManager* g_displayManager = nullptr;
 
 DisplayManager* DisplayManager_Get() { return g_displayManager; }
 
-DisplayManager* DisplayManager_Install(DisplayManager* manager) {
-    DisplayManager* previous = g_displayManager;
-    g_displayManager = manager;
-    return previous;
-}
+DisplayManager* DisplayManager_Install(DisplayManager* manager) { return std::exchange(g_displayManager, manager); }
 
 DisplayRecordProvider* g_displayRecordProvider = nullptr;
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "objects/types/class_declaration.h"
 #include "services/logging/log_report.h"
@@ -257,9 +258,7 @@ EngineStatistics* g_engineStatistics = nullptr;
 EngineStatistics* EngineStatistics_Get() { return g_engineStatistics; }
 
 EngineStatistics* EngineStatistics_Install(EngineStatistics* statistics) {
-    EngineStatistics* previous = g_engineStatistics;
-    g_engineStatistics = statistics;
-    return previous;
+    return std::exchange(g_engineStatistics, statistics);
 }
 
 void LocalSwitchArray_DestroyMember(LocalSwitchArrayRecord* record) {
