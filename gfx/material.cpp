@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
@@ -11,6 +12,7 @@
 #include "gfx/shader_system.h"
 #include "gfx/textures/builtin_resources.h"
 #include "serialize/properties/property_sheet.h"
+#include "services/logging/log_report.h"
 #include "services/names/property_names.h"
 
 namespace orrery {
@@ -219,6 +221,101 @@ void Material_CollectLocalSwitches(LabeledArray<LocalSwitchRecord>* out, const M
                 break;
             }
     }
+}
+
+int32_t Material_FindLocalSwitch(const Material* material, const ShortString* name) {
+    const Shader* shader = Material_Shader(material);
+    const std::string_view text(ShortString_CStr(*name), ShortString_Size(*name));
+    for (const auto& [keyword, index] : shader->keywords)
+        if (keyword == text && InSpace(shader, index)) return index;
+    return -1;
+}
+
+void Material_EnableLocalSwitchByName(Material* material, const ShortString* name) {
+    const int32_t index = Material_FindLocalSwitch(material, name);
+    if (index >= 0) StoreSwitch(material, static_cast<uint16_t>(index), true);
+}
+
+void Material_DisableLocalSwitchByName(Material* material, const ShortString* name) {
+    const int32_t index = Material_FindLocalSwitch(material, name);
+    if (index >= 0) StoreSwitch(material, static_cast<uint16_t>(index), false);
+}
+
+bool Material_IsLocalSwitchOnByName(const Material* material, const ShortString* name) {
+    const int32_t index = Material_FindLocalSwitch(material, name);
+    return index >= 0 && Material_IsLocalSwitchOn(material, Material_Shader(material), static_cast<uint16_t>(index));
+}
+
+bool Material_CheckPair(const Material* target, const Material* source) {
+    if (source == nullptr) {
+        LogReport_Simple("The material to copy from is null or destroyed.", __FILE__, __LINE__);
+        if (target == nullptr) LogReport_Simple("The material to copy into is null or destroyed.", __FILE__, __LINE__);
+        return false;
+    }
+    if (target == nullptr) {
+        LogReport_Simple("The material to copy into is null or destroyed.", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void Material_CopyAllPropertiesFrom(Material* target, const Material* source) {
+    if (target == source) return;
+    PropertySheet* sheet = Material_GetWritableProperties(target, 3)->sheet;
+    if (sheet == nullptr) return;
+    if (source->properties.sheet != nullptr)
+        PropertySheet_Assign(sheet, source->properties.sheet);
+    else
+        PropertySheet_Clear(sheet);
+    Material_OnPropertyChanged(target, kPropertyNameNone);
+}
+
+void Material_CopySharedPropertiesFrom(Material* target, const Material* source) {
+    if (target == source || source->properties.sheet == nullptr) return;
+    PropertySheet* sheet = Material_GetWritableProperties(target, 3)->sheet;
+    if (sheet == nullptr) return;
+    const PropertySheet* from = source->properties.sheet;
+    // Textures keep their own: their values name entries of the sheet they
+    // sit in, which differ between the two sheets.
+    for (int kind : {kPropertyKindFloat, kPropertyKindInteger, kPropertyKindVector, kPropertyKindMatrix}) {
+        for (int64_t i = sheet->kindStart[kind]; i < sheet->kindStart[kind + 1]; ++i) {
+            PropertyValuesView to{}, values{};
+            PropertySheet_ValuesAt(sheet, &to, i, kind);
+            PropertySheet_FindValues(from, &values, sheet->names.data[i], kind);
+            if (to.data == nullptr || values.data == nullptr) continue;
+            const uint64_t n = std::min(to.count, values.count);
+            std::memcpy(to.data, values.data, n * PropertyKind_ValueSize(kind));
+        }
+    }
+    Material_OnPropertyChanged(target, kPropertyNameNone);
+}
+
+namespace {
+// The first entryCount ids or values of the saved integers, zeros after.
+template <class Pick>
+void FillEntries(const Material* material, int32_t* out, Pick pick) {
+    const int32_t count = Material_EntryCount(material);
+    auto saved = material->savedIntegers.begin();
+    for (int32_t i = 0; i < count; ++i) {
+        out[i] = saved != material->savedIntegers.end() ? pick(*saved) : 0;
+        if (saved != material->savedIntegers.end()) ++saved;
+    }
+}
+}  // namespace
+
+void Material_FillEntriesA(const Material* material, int32_t* out) {
+    FillEntries(material, out, [](const std::pair<const int32_t, int32_t>& entry) { return entry.first; });
+}
+
+void Material_FillEntriesB(const Material* material, int32_t* out) {
+    FillEntries(material, out, [](const std::pair<const int32_t, int32_t>& entry) { return entry.second; });
+}
+
+uint32_t Material_PassOperation(Material* material, int32_t pass) {
+    const Shader* shader = Material_Shader(material);
+    const ShaderData* data = shader->data;
+    if (pass < 0 || pass >= ShaderResource_PassCount(data, data->activeTechnique)) return kPassStateNotApplicable;
+    return Material_SetPass(material, shader, pass);
 }
 
 void Material_GetNamesOfKind(const Material* material, LabeledArray<ShortString>* out, int32_t kind) {

@@ -144,6 +144,40 @@ int32_t Material_FindTag(const Material* material, int32_t key, bool searchShade
 // change is then announced.
 void Material_SetTextureHandle(Material* material, int32_t propertyId, uint32_t handle);
 
+// Copying between materials. CheckPair answers whether both are there and
+// logs what is missing: a null source (then also a null target), or a null
+// target. CopyAll makes the target's values those of the source (every
+// kind, in the source's layout); CopyShared copies the source's values only
+// into the properties the target already has with the same kind (as many
+// elements as both hold), leaving the others. Either announces the change.
+bool Material_CheckPair(const Material* target, const Material* source);
+void Material_CopyAllPropertiesFrom(Material* target, const Material* source);
+void Material_CopySharedPropertiesFrom(Material* target, const Material* source);
+
+// The material's entries, entryCount of them: the ids (A) or the values (B)
+// of its saved integers in id order; an entry past the saved ones is 0.
+// `out` holds room for entryCount elements (none for a negative count).
+inline int32_t Material_EntryCount(const Material* material) {
+    return material->entryCount > 0 ? material->entryCount : 0;
+}
+void Material_FillEntriesA(const Material* material, int32_t* out);
+void Material_FillEntriesB(const Material* material, int32_t* out);
+
+// The pass of the active technique of the material's shader (the fallback
+// when it does not resolve) set up for drawing as Material_SetPass does; a
+// pass index outside that technique answers kPassStateNotApplicable and
+// sets nothing up.
+uint32_t Material_PassOperation(Material* material, int32_t pass);
+
+// Local switches by the name the material's shader (the fallback when it
+// does not resolve) gives them: the index of the name in the shader's
+// switch space, -1 for a name it does not have; enabling, disabling and the
+// test of a name the shader lacks do nothing and answer false.
+int32_t Material_FindLocalSwitch(const Material* material, const ShortString* name);
+void Material_EnableLocalSwitchByName(Material* material, const ShortString* name);
+void Material_DisableLocalSwitchByName(Material* material, const ShortString* name);
+bool Material_IsLocalSwitchOnByName(const Material* material, const ShortString* name);
+
 // The engine's default materials, made on first use and kept until the
 // graphics module shuts down; a default that was destroyed is made again.
 // Kind 0 is the engine default (of the fallback shader); kinds 1 and 2 are

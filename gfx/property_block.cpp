@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/graphics_settings.h"
 #include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/id_pointer_map.h"
 #include "objects/identity/engine_object.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {
@@ -122,6 +124,37 @@ EngineObject* PropertySheet_GetTextureObject(const PropertySheet* sheet, int32_t
     // Textures enter the map under their device handles as engine objects
     // and leave it when destroyed.
     return handle != 0 ? static_cast<EngineObject*>(IdPointerMap_Find(handle)) : nullptr;
+}
+
+void PropertySheet_OperationA(PropertySheet* sheet, const PropertySheet* source) {
+    if (source != nullptr && source != sheet) PropertySheet_Assign(sheet, source);
+}
+
+void PropertySheet_OperationB(PropertySheet* sheet) { PropertySheet_Commit(sheet); }
+
+namespace {
+// The property of `count` elements of `floatsPerBlock` floats: the given
+// blocks first, zeros after.
+void SetBlocks(PropertySheet* sheet, const char* name, int kind, const float* blocks, uint32_t floatsPerBlock,
+               uint32_t given, uint32_t count) {
+    const int32_t id = PropertyId_FromName(name);
+    const uint32_t elementFloats = static_cast<uint32_t>(PropertyKind_ValueSize(kind) / sizeof(float));
+    const uint64_t floats = uint64_t{count} * floatsPerBlock;
+    std::vector<float> values(floats, 0.0f);
+    const uint64_t copied = uint64_t{given < count ? given : count} * floatsPerBlock;
+    if (copied != 0) std::memcpy(values.data(), blocks, copied * sizeof(float));
+    PropertySheet_SetArray(sheet, id, kind, values.data(), static_cast<uint32_t>(floats / elementFloats));
+}
+}  // namespace
+
+void PropertySheet_SetBlocks108(PropertySheet* sheet, const CoefficientBlock* blocks, uint32_t given,
+                                uint32_t count) {
+    SetBlocks(sheet, kPropertyBlockCoefficientsName, kPropertyKindFloat,
+              given != 0 ? blocks->values : nullptr, 27, given, count);
+}
+
+void PropertySheet_SetBlocks16(PropertySheet* sheet, const float* blocks4, uint32_t given, uint32_t count) {
+    SetBlocks(sheet, kPropertyBlockVectorsName, kPropertyKindVector, blocks4, 4, given, count);
 }
 
 }  // namespace orrery

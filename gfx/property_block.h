@@ -53,6 +53,29 @@ void PropertyBlock_ReadMatrix(const PropertyBlock* block, int32_t id, float* out
 // Whether the id has a property of the kind.
 bool PropertyBlock_Has(const PropertyBlock* block, int32_t id, int kind);
 
+// Block operations scripts reach by forwarding: A makes the block's values
+// those of the source block (nothing for a null source or the block itself),
+// B ends a batch of writes (the block holds its values directly, so nothing
+// is pending).
+void PropertySheet_OperationA(PropertySheet* sheet, const PropertySheet* source);
+void PropertySheet_OperationB(PropertySheet* sheet);
+
+// Per-object coefficient sets and vectors as blocks: the first `given`
+// blocks of `blocks` fill a property of `count` blocks (the rest zero), kept
+// as the float array kPropertyBlockCoefficientsName (27 floats a block) or
+// the vector array kPropertyBlockVectorsName; a count of 0 removes it. The
+// caller has checked that `given` blocks can be read and that the count fits
+// the descriptor (below 0xFFFFF elements: 27 floats per coefficient block).
+struct CoefficientBlock {
+    float values[27];  // nine per colour channel
+};
+static_assert(sizeof(CoefficientBlock) == 108);
+inline constexpr const char kPropertyBlockCoefficientsName[] = "_CoefficientBlocks";
+inline constexpr const char kPropertyBlockVectorsName[] = "_VectorBlocks";
+inline constexpr uint32_t kPropertyBlockCountLimit = 0xFFFFF;
+void PropertySheet_SetBlocks108(PropertySheet* sheet, const CoefficientBlock* blocks, uint32_t given, uint32_t count);
+void PropertySheet_SetBlocks16(PropertySheet* sheet, const float* blocks4, uint32_t given, uint32_t count);
+
 // The texture object whose device handle the id's texture value holds; null
 // when the sheet has no texture under the id, the handle is 0 or no live
 // texture owns it.

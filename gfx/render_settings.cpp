@@ -1,6 +1,7 @@
 #include "gfx/render_settings.h"
 
 #include <string>
+#include <utility>
 
 #include <cmath>
 
@@ -30,6 +31,27 @@ DisplayObject* DisplayObject_Get() {
     static DisplayObject display;
     return &display;
 }
+
+DisplayPlacementRecord DisplayObject::QueryRecord16() const {
+    const int32_t main = g_displayTable.mainScreenDisplay;
+    if (main < 0 || main >= DisplayCount(g_displayTable)) return {0, 0, 0, 0};
+    const DisplayRecord& entry = g_displayTable.displays[main];
+    return {entry.x, entry.y, entry.renderingWidth, entry.renderingHeight};
+}
+
+void DisplayObject::ApplyRecord(const DisplayInfoRecord& record, int32_t mode) {
+    requestedWidth = record.width;
+    requestedHeight = record.height;
+    requestedMode = mode;
+}
+
+namespace {
+DisplayManager* g_displayManager = nullptr;
+}  // namespace
+
+DisplayManager* DisplayManager_Get() { return g_displayManager; }
+
+DisplayManager* DisplayManager_Install(DisplayManager* manager) { return std::exchange(g_displayManager, manager); }
 
 DisplayRecordProvider* g_displayRecordProvider = nullptr;
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "services/hooks/hook_registry.h"
 
@@ -247,6 +248,23 @@ extern DisplayRecordProvider* g_displayRecordProvider;
 inline constexpr int32_t kDisplayModeNone = -1;
 inline constexpr int32_t kDisplayTimeoutNever = -1;
 inline constexpr int32_t kDisplayTimeoutSystem = -2;
+// The main display's placement on the combined desktop: its entry's
+// position and rendering size.
+struct DisplayPlacementRecord {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+static_assert(sizeof(DisplayPlacementRecord) == 16);
+// What describes the main display: its name and the size the window shows.
+// Scripts see the name as a managed string; the engine keeps the text.
+struct DisplayInfoRecord {
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 class DisplayObject {
 public:
     virtual ~DisplayObject() = default;
@@ -254,6 +272,21 @@ public:
     virtual int32_t Width() const { return g_screenState.width; }
     virtual int32_t Height() const { return g_screenState.height; }
     virtual int32_t CurrentMode() const { return reportedMode; }
+    // The main display's placement: its table entry's position and rendering
+    // size; zeros while the table names no main display.
+    virtual DisplayPlacementRecord QueryRecord16() const;
+    // The refresh rate the window shows at.
+    virtual DisplayRefreshRecord QueryRecord8() const { return currentRefresh; }
+    // The main display's name with the window's current size.
+    virtual DisplayInfoRecord QueryInfo() const { return {name, Width(), Height()}; }
+    // A settings object handed over by a script. Applying one needs a
+    // platform window; without one there is nothing to apply it to, so the
+    // engine's display keeps its settings (a platform layer overrides this).
+    virtual void ApplyManaged(void* /*managedSettings*/) {}
+    // A record as QueryInfo answers it: its size and the mode are requested
+    // as a resolution request would (applied at the end of the frame); the
+    // name belongs to the display and is kept.
+    virtual void ApplyRecord(const DisplayInfoRecord& record, int32_t mode);
 
     int32_t requestedWidth = 0;
     int32_t requestedHeight = 0;
@@ -270,9 +303,30 @@ public:
     int32_t timeout = kDisplayTimeoutSystem;
     DisplayStateRecord state;
     int32_t requestedFlagValue = 0;  // what a request for flag A asked for
+    DisplayRefreshRecord currentRefresh{60, 1};
+    std::string name;  // the main display's, empty while the platform names none
 };
 // The engine's display object (never null).
 DisplayObject* DisplayObject_Get();
+
+// The two-field records a display switch-on passes; the manager receives the
+// address of each one's second field.
+struct DisplaySwitchRecord {
+    int32_t first;
+    int32_t second;
+};
+// What turns attached displays on and runs the display code's two further
+// operations; null unless a platform layer with several displays installs
+// one. Install returns the previous manager.
+class DisplayManager {
+public:
+    virtual ~DisplayManager() = default;
+    virtual void Activate(int32_t display, int32_t* first, int32_t* second) = 0;
+    virtual void OperationA() = 0;
+    virtual void OperationB() = 0;
+};
+DisplayManager* DisplayManager_Get();
+DisplayManager* DisplayManager_Install(DisplayManager* manager);
 // The record of a display index: -1 the provider's (null without a provider
 // or when it has none), any other index the display object's.
 DisplayStateRecord* DisplayState_RecordFor(int32_t index);

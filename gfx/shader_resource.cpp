@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "objects/types/class_declaration.h"
 #include "services/logging/log_report.h"
@@ -249,5 +250,22 @@ int32_t TagId_FromText(const char* text) { return PropertyId_FromName(text); }
 
 // No stored form yet: a copy starts from its defaults.
 ORRERY_ENGINE_CLASS(Shader, ::orrery::RootClassDescriptor_Get(), 3501, kClassPlain)
+
+namespace {
+EngineStatistics* g_engineStatistics = nullptr;
+}  // namespace
+
+EngineStatistics* EngineStatistics_Get() { return g_engineStatistics; }
+
+EngineStatistics* EngineStatistics_Install(EngineStatistics* statistics) {
+    return std::exchange(g_engineStatistics, statistics);
+}
+
+void LocalSwitchArray_DestroyMember(LocalSwitchArrayRecord* record) {
+    if (record == nullptr) return;
+    ShortStringArray_Destroy56(record->records);
+    record->records.data = nullptr;
+    record->records.count = 0;
+}
 
 }  // namespace orrery

@@ -134,6 +134,15 @@ static_assert(sizeof(LocalSwitchRecord) == 56);
 inline void LabeledArrayElement_Destroy(LocalSwitchRecord& record) { ShortString_Destroy(record.name); }
 // Destroys each record's name (unless the storage is borrowed) and frees the array.
 inline void ShortStringArray_Destroy56(LabeledArray<LocalSwitchRecord>& records) { OwningArray_Destroy(records); }
+// A record that owns an array of local switches from its second word on (the
+// first belongs to whoever holds the record). DestroyMember destroys the
+// array (each name, then the storage) and leaves it empty; a null record is
+// left alone.
+struct LocalSwitchArrayRecord {
+    const void* owner;
+    LabeledArray<LocalSwitchRecord> records;
+};
+void LocalSwitchArray_DestroyMember(LocalSwitchArrayRecord* record);
 // False (with an error logged naming the switch) when the switch was taken
 // from another space than `space`.
 bool LocalSwitch_CheckSpace(const LocalSwitchSpace* space, const LocalSwitchRecord* record);
@@ -221,6 +230,17 @@ int32_t ShaderResource_FindPassAnnotation(const Shader* shader, int32_t techniqu
 // low half of the answer counts the shaders made ready, the high half the
 // ones that cannot run.
 uint64_t ShaderResource_WarmUp(Shader* const* shaders, uint64_t count, const int32_t* level);
+
+// The engine's statistics object: it takes the time the engine's own
+// preparation steps (the shader warm-up among them) take. Null unless a
+// profiling layer installs one; Install returns the previous one.
+class EngineStatistics {
+public:
+    virtual ~EngineStatistics() = default;
+    virtual void ReportTime(double seconds) = 0;
+};
+EngineStatistics* EngineStatistics_Get();
+EngineStatistics* EngineStatistics_Install(EngineStatistics* statistics);
 
 // Engine-wide values: the level threshold of every shader, value A and the
 // text that scripts read.

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "gfx/registry/settings_profile_table.h"
 #include "gfx/render_settings.h"
 #include "library/script_call_test_support.h"
 #include "objects/global_settings_record.h"
+#include "render/lighting/global_render_settings.h"
 #include "scripting/managed_arrays.h"
 
 namespace orrery {
@@ -167,6 +169,136 @@ TEST_F(DisplaySettingsCallsTest, RequestsAndRecordsAreStoredAndCopiedOut) {
     Call<void>("Display_EmptyModeList", &modes);
     EXPECT_EQ(modes.length, 0);
     EXPECT_EQ(modes.status, kBindingArrayEmpty);
+}
+
+// The display description as scripts hold it.
+struct ManagedDisplayInfo {
+    ScriptObject* name;
+    int32_t width;
+    int32_t height;
+};
+
+TEST_F(DisplaySettingsCallsTest, DisplayRecordsDescribeTheMainDisplay) {
+    g_displayTable = DisplayTable{};
+    int32_t record16[4] = {-1, -1, -1, -1};
+    Call<void>("Display_GetRecord16", record16);  // no main display in the table yet
+    EXPECT_EQ(record16[0], 0);
+    EXPECT_EQ(record16[3], 0);
+    g_displayTable.displays[0] = Entry(0, 0, 1920, 1080);
+    g_displayTable.displays[1] = Entry(1920, 40, 1280, 1024);
+    g_displayTable.count = 2;
+    g_displayTable.mainScreenDisplay = 1;
+    Call<void>("Display_GetRecord16", record16);
+    EXPECT_EQ(record16[0], 1920);
+    EXPECT_EQ(record16[1], 40);
+    EXPECT_EQ(record16[2], 1280);
+    EXPECT_EQ(record16[3], 1024);
+
+    DisplayObject* display = DisplayObject_Get();
+    display->currentRefresh = {144, 1};
+    DisplayRefreshRecord refresh{};
+    Call<void>("Display_GetRecord8", &refresh);
+    EXPECT_EQ(refresh.numerator, 144u);
+    EXPECT_EQ(refresh.denominator, 1u);
+
+    display->name = "Panel \xE2\x84\xA2";  // a name beyond ASCII crosses as UTF-16 and back
+    ManagedDisplayInfo info{nullptr, -1, -1};
+    runtime->AddRoot(&info.name);
+    Call<void>("Display_GetInfoRecord", &info);
+    ASSERT_NE(info.name, nullptr);
+    EXPECT_EQ(StandInRuntime::StringUtf8(info.name), display->name);
+    EXPECT_EQ(info.width, display->Width());
+    EXPECT_EQ(info.height, display->Height());
+
+    // Set from a record: its size and the pointed mode are requested; the
+    // display's name stays its own.
+    info.name = runtime->NewStringFromUtf8("Other");
+    info.width = 1024;
+    info.height = 768;
+    const int32_t mode = 2;
+    Call<void>("Display_SetFromRecord", &info, &mode);
+    Call<void>("Display_SetFromRecord", &info, static_cast<const int32_t*>(nullptr));  // nothing to read: nothing changes
+    runtime->RemoveRoot(&info.name);
+    EXPECT_EQ(display->requestedWidth, 1024);
+    EXPECT_EQ(display->requestedHeight, 768);
+    EXPECT_EQ(display->requestedMode, 2);
+    EXPECT_EQ(display->name, "Panel \xE2\x84\xA2");
+
+    // A settings object needs a platform window to apply to: nothing changes.
+    std::vector<EngineObject*> made;
+    Call<void>("Display_SetFromManaged", NewWrappedObject(made, 58));
+    Call<void>("Display_SetFromManaged", static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(display->requestedWidth, 1024);
+    for (EngineObject* object : made) Object_Destroy(object);
+}
+
+TEST_F(DisplaySettingsCallsTest, OverrideValueElseTheCurrentProfiles) {
+    SettingsProfileTable* table = SettingsProfileTable_Global();
+    ASSERT_NE(table, nullptr);
+    SettingsProfileEntry* profile = SettingsProfileTable_Current(table);
+    ASSERT_NE(profile, nullptr);
+    profile->I1 = 3;
+    DisplayObject_Get()->overrideValue = 0;
+    EXPECT_EQ(Call<int32_t>("Display_GetOverrideOrProfileValue"), 3);
+    DisplayObject_Get()->overrideValue = -5;
+    EXPECT_EQ(Call<int32_t>("Display_GetOverrideOrProfileValue"), -5);
+
+    // No usable profile: 0, read from nowhere.
+    DisplayObject_Get()->overrideValue = 0;
+    const int32_t savedIndex = table->currentIndex;
+    table->currentIndex = static_cast<int32_t>(table->profiles.count);
+    EXPECT_EQ(Call<int32_t>("Display_GetOverrideOrProfileValue"), 0);
+    table->currentIndex = savedIndex;
+    SettingsProfileTable* saved = SettingsProfileTable_SetGlobal(nullptr);
+    EXPECT_EQ(Call<int32_t>("Display_GetOverrideOrProfileValue"), 0);
+    SettingsProfileTable_SetGlobal(saved);
+
+    Call<void>("Display_ForwardSetting", int32_t{42});
+    EXPECT_EQ(GlobalRenderSettings_DisplayValue(), 42);
+}
+
+// A display manager that records what it is asked.
+class RecordingDisplayManager : public DisplayManager {
+public:
+    void Activate(int32_t display, int32_t* first, int32_t* second) override {
+        activated.push_back(display);
+        firstArg = first;
+        secondArg = second;
+    }
+    void OperationA() override { ++operationsA; }
+    void OperationB() override { ++operationsB; }
+    std::vector<int32_t> activated;
+    int32_t* firstArg = nullptr;
+    int32_t* secondArg = nullptr;
+    int operationsA = 0;
+    int operationsB = 0;
+};
+
+TEST_F(DisplaySettingsCallsTest, SwitchOnReachesTheManagerOnlyForDisplaysOfTheTable) {
+    DisplaySwitchRecord a{1, 2};
+    DisplaySwitchRecord b{3, 4};
+    ASSERT_EQ(DisplayManager_Get(), nullptr);
+    Call<void>("Displays_SwitchOn", int32_t{0}, &a, &b);  // no manager: nothing to do
+    Call<void>("Displays_ForwardA");
+    Call<void>("Displays_ForwardB");
+
+    RecordingDisplayManager manager;
+    DisplayManager_Install(&manager);
+    g_displayTable = DisplayTable{};
+    g_displayTable.count = 2;
+    for (int32_t index : {2, -1, 1 << 30}) Call<void>("Displays_SwitchOn", index, &a, &b);
+    Call<void>("Displays_SwitchOn", int32_t{1}, &a, static_cast<DisplaySwitchRecord*>(nullptr));
+    EXPECT_TRUE(manager.activated.empty());
+    Call<void>("Displays_SwitchOn", int32_t{1}, &a, &b);
+    ASSERT_EQ(manager.activated, std::vector<int32_t>{1});
+    EXPECT_EQ(manager.firstArg, &a.second);
+    EXPECT_EQ(manager.secondArg, &b.second);
+    Call<void>("Displays_ForwardA");
+    Call<void>("Displays_ForwardB");
+    Call<void>("Displays_ForwardB");
+    EXPECT_EQ(manager.operationsA, 1);
+    EXPECT_EQ(manager.operationsB, 2);
+    DisplayManager_Install(nullptr);
 }
 
 }  // namespace

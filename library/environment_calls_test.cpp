@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 
+#include "core/memory/memory_label.h"
 #include "library/script_call_test_support.h"
 #include "render/lighting/environment_provider.h"
 #include "render/lighting/global_render_settings.h"
@@ -146,6 +148,59 @@ TEST_F(EnvironmentCallsTest, RefreshTakesTheSourcesCoefficientsWhenItComputesThe
     EnvironmentSource_InstallCompute(nullptr);
     settings->environmentObject = savedSource;
     settings->ambientMode = savedMode;
+}
+
+// What the source-float service reads: the float of the one object the test
+// made a source.
+EngineObject* g_floatSource = nullptr;
+bool ReadSourceFloat(EngineObject* source, float* out) {
+    if (source != g_floatSource) return false;
+    *out = 0.25f;
+    return true;
+}
+
+TEST_F(EnvironmentCallsTest, SourceFloatIsTheSelectedSourcesElseTheDefaultSources) {
+    SceneSettingsRecord* record = SceneSettings_Get();
+    const SceneSettingsRecord saved = *record;
+    auto* source = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 58, __FILE__, __LINE__)) EngineObject(58);
+    Object_RegisterNewInstance(source);
+    auto* other = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 58, __FILE__, __LINE__)) EngineObject(58);
+    Object_RegisterNewInstance(other);
+    g_floatSource = source;
+    const int32_t destroyedId = [] {
+        auto* gone = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 58, __FILE__, __LINE__)) EngineObject(58);
+        Object_RegisterNewInstance(gone);
+        const int32_t id = gone->instanceId;
+        Object_Destroy(gone);
+        return id;
+    }();
+    struct Case {
+        int32_t sourceId;
+        bool serviceInstalled;
+        float answer;
+    };
+    const Case cases[] = {
+        {source->instanceId, true, 0.25f},
+        {source->instanceId, false, kEnvironmentDefaultSourceFloat},  // nothing reads sources
+        {other->instanceId, true, kEnvironmentDefaultSourceFloat},    // a source without the float
+        {destroyedId, true, kEnvironmentDefaultSourceFloat},
+        {0, true, kEnvironmentDefaultSourceFloat},
+    };
+    for (const Case& c : cases) {
+        EnvironmentSource_InstallFloat(c.serviceInstalled ? ReadSourceFloat : nullptr);
+        record->sourceObjectId = c.sourceId;
+        EXPECT_EQ(Call<float>("Environment_GetSourceFloat"), c.answer) << c.sourceId << " " << c.serviceInstalled;
+    }
+    EnvironmentSource_InstallFloat(nullptr);
+
+    // The forwarder prepares the current block, as each access does.
+    record->current = nullptr;
+    Call<void>("Environment_Forward");
+    EXPECT_EQ(record->current, &record->own);
+    *record = saved;
+    if (saved.current == &saved.own) record->current = &record->own;
+    Object_Destroy(source);
+    Object_Destroy(other);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "bindings/script1/property_entry_support.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/texture_base.h"
 #include "library/script_call_test_support.h"
 #include "render/state/shader_globals.h"
 #include "scripting/managed_arrays.h"
@@ -160,6 +162,37 @@ TEST_F(GlobalPropertyCallsTest, TexturesAreKeptByHandleWithTheirDerivedVectors) 
     Call<void>("GlobalProperty_GetKindSixRecord", PropertyId{910099}, &record);
     EXPECT_EQ(record.handle, 0u);
     EXPECT_EQ(record.vectorIndex, -1);
+}
+
+TEST_F(GlobalPropertyCallsTest, AttachedResourcesStoreTheDeviceHandleTheObjectCarries) {
+    auto* texture = new (MemoryLabel_Allocate(sizeof(TextureBase), 8, 58, __FILE__, __LINE__)) TextureBase(58);
+    Object_RegisterNewInstance(texture);
+    texture->textureHandle = 4242;
+    auto* plain = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 58, __FILE__, __LINE__)) EngineObject(58);
+    Object_RegisterNewInstance(plain);
+    struct Case {
+        const char* name;
+        EngineObject* object;
+        uint32_t handle;
+    };
+    const Case cases[] = {
+        {"_ScriptAttachedTex", texture, 4242u},
+        {"_ScriptAttachedPlain", plain, 0u},
+        {"_ScriptAttachedNone", nullptr, 0u},
+    };
+    for (const Case& c : cases) {
+        int32_t id;
+        InitGlobalFromLiteral(&id, c.name);
+        // A stale handle first, so that 0 is seen to be written.
+        PropertySheet_SetTextureHandle(ShaderGlobals_Get()->properties, id, 99u);
+        Call<void>("GlobalProperty_SetAttachedResource", static_cast<PropertyId>(id), c.object);
+        PropertyValuesView view{};
+        PropertySheet_FindValues(ShaderGlobals_Get()->properties, &view, id, kPropertyKindTexture);
+        ASSERT_NE(view.data, nullptr) << c.name;
+        EXPECT_EQ(static_cast<const PropertyTextureValue*>(view.data)->handle, c.handle) << c.name;
+    }
+    Object_Destroy(texture);
+    Object_Destroy(plain);
 }
 
 TEST_F(GlobalPropertyCallsTest, RandomIdsKindsAndLengthsNeverReachPastTheirStorage) {

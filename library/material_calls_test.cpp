@@ -20,6 +20,7 @@
 #include "scripting/native_object_wrapper.h"
 #include "serialize/properties/property_sheet.h"
 #include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
 #include "services/names/property_names.h"
 
 namespace orrery {
@@ -271,6 +272,146 @@ TEST_F(MaterialCallsTest, TextureArgumentsStoreTheirDeviceHandles) {
     }
     EXPECT_EQ(Native(material)->properties.dirty, 1);  // set by the element form only
     EXPECT_EQ(Material_GetVersion(Native(material)), before + 3);
+}
+
+TEST_F(MaterialCallsTest, CopyingTakesEveryValueOrOnlyTheSharedOnes) {
+    const int32_t shared = PropertyId_FromName("_CopyShared");
+    const int32_t own = PropertyId_FromName("_CopyOwn");
+    const int32_t extra = PropertyId_FromName("_CopyExtra");
+    const int32_t count = PropertyId_FromName("_CopyCount");
+    ScriptObject* source = NewMaterial(shader);
+    SetVector(Native(source), shared, 2.0f);
+    SetVector(Native(source), extra, 3.0f);
+    Material_StoreInteger(Native(source), count, 12);
+
+    // Only the properties the target has take the source's values.
+    ScriptObject* target = NewMaterial(shader);
+    SetVector(Native(target), shared, 9.0f);
+    SetVector(Native(target), own, 8.0f);
+    uint32_t version = Native(target)->version;
+    Call<void>("Material_CopyFromB", target, source);
+    EXPECT_EQ(VectorX(Native(target), shared), 2.0f);
+    EXPECT_EQ(VectorX(Native(target), own), 8.0f);
+    EXPECT_TRUE(std::isnan(VectorX(Native(target), extra)));
+    EXPECT_EQ(Material_GetIntegerProperty(Native(target), count), 0);
+    EXPECT_GT(Native(target)->version, version);
+
+    // Every value, in the source's layout: the target's own ones go.
+    version = Native(target)->version;
+    Call<void>("Material_CopyFromA", target, source);
+    EXPECT_EQ(VectorX(Native(target), shared), 2.0f);
+    EXPECT_EQ(VectorX(Native(target), extra), 3.0f);
+    EXPECT_TRUE(std::isnan(VectorX(Native(target), own)));
+    EXPECT_EQ(Material_GetIntegerProperty(Native(target), count), 12);
+    EXPECT_GT(Native(target)->version, version);
+    // The two sheets stay apart: a later write to the target leaves the source.
+    SetVector(Native(target), extra, 5.0f);
+    EXPECT_EQ(VectorX(Native(source), extra), 3.0f);
+
+    // A copy shares its source's values until one writes: copying into it
+    // writes its own.
+    auto* self = static_cast<ScriptObject*>(host->newObject("Material"));
+    Call<void>("Material_CreateCopy", self, source);
+    made.push_back(Native(self));
+    Call<void>("Material_CopyFromB", self, target);
+    EXPECT_EQ(VectorX(Native(self), extra), 5.0f);
+    EXPECT_EQ(VectorX(Native(source), extra), 3.0f);
+
+    // A null source is logged and copies nothing, for either form.
+    for (const char* entry : {"Material_CopyFromA", "Material_CopyFromB"}) {
+        LogCapture capture;
+        Call<void>(entry, target, static_cast<ScriptObject*>(nullptr));
+        EXPECT_EQ(capture.Count(), 1u) << entry;
+        EXPECT_EQ(VectorX(Native(target), extra), 5.0f) << entry;
+    }
+    EXPECT_EQ(Call<int32_t>("Material_SheetIdOperation", target, extra), kPropertyKindVector);
+    EXPECT_EQ(Call<int32_t>("Material_SheetIdOperation", target, count), kPropertyKindInteger);
+    EXPECT_EQ(Call<int32_t>("Material_SheetIdOperation", target, own), -1);
+}
+
+TEST_F(MaterialCallsTest, EntriesAreTheSavedIntegersSizedByTheEntryCount) {
+    ScriptObject* material = NewMaterial(shader);
+    Native(material)->savedIntegers = {{5, 50}, {2, 20}};
+    struct Case {
+        int32_t entryCount;
+        std::vector<int32_t> ids, values;
+    };
+    const Case cases[] = {
+        {3, {2, 5, 0}, {20, 50, 0}},  // past the saved ones: 0
+        {1, {2}, {20}},
+        {0, {}, {}},
+        {-4, {}, {}},  // a negative count sizes nothing
+    };
+    auto listValues = [](ScriptObject* list) {
+        char* base = reinterpret_cast<char*>(list);
+        const int32_t size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
+        if (size <= 0) return std::vector<int32_t>();
+        ScriptObject* items = *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+        const auto* data = reinterpret_cast<const int32_t*>(ScriptArray_Data(items));
+        return std::vector<int32_t>(data, data + size);
+    };
+    for (const Case& c : cases) {
+        Native(material)->entryCount = c.entryCount;
+        ScriptObject* ids = Call<ScriptObject*>("Material_GetEntriesA", material);
+        ASSERT_NE(ids, nullptr);
+        ASSERT_EQ(static_cast<size_t>(ScriptArray_RawLength(ids)), c.ids.size()) << c.entryCount;
+        const auto* idData = reinterpret_cast<const int32_t*>(ScriptArray_Data(ids));
+        EXPECT_EQ(std::vector<int32_t>(idData, idData + c.ids.size()), c.ids) << c.entryCount;
+
+        int32_t buffer[3] = {-1, -1, -1};
+        ScriptOutArray out{buffer, 3, 0};
+        Call<void>("Material_GetEntriesB", material, &out);
+        ASSERT_EQ(out.length, static_cast<int32_t>(c.values.size())) << c.entryCount;
+        if (out.data == buffer) {
+            EXPECT_EQ(std::vector<int32_t>(buffer, buffer + out.length), c.values) << c.entryCount;
+        }
+
+        ScriptObject* list = nullptr;
+        runtime->AddRoot(&list);
+        ScriptSlot_Store(&list, runtime->NewObject(runtime->listClass()));
+        Call<void>("Material_FillEntriesAList", material, list);
+        EXPECT_EQ(listValues(list), c.ids) << c.entryCount;
+        Call<void>("Material_FillEntriesBList", material, list);
+        EXPECT_EQ(listValues(list), c.values) << c.entryCount;
+        runtime->RemoveRoot(&list);
+    }
+    for (const char* entry : {"Material_FillEntriesAList", "Material_FillEntriesBList"})
+        EXPECT_EQ(RaisedClass(entry, material, static_cast<ScriptObject*>(nullptr)), "System.ArgumentNullException")
+            << entry;
+}
+
+TEST_F(MaterialCallsTest, ForwardersReachTheMaterialsOwnOperations) {
+    ScriptObject* material = NewMaterial(shader);
+    const int32_t id = PropertyId_FromName("_ForwardFloat");
+    const uint32_t version = Call<uint32_t>("Material_ForwardF", material);
+    Call<void>("Material_ForwardA", material, id, 0.25f);
+    EXPECT_EQ(Call<float>("Material_ForwardC", material, id), 0.25f);
+    EXPECT_EQ(Call<float>("Material_ForwardC", material, PropertyId_FromName("_ForwardAbsent")), 0.0f);
+    EXPECT_GT(Call<uint32_t>("Material_ForwardF", material), version);
+
+    const int32_t textureId = PropertyId_FromName("_ForwardTex");
+    Call<void>("Material_ForwardD", material, textureId, Wrap(shader));
+    EXPECT_EQ(Call<int32_t>("Material_ForwardE", material, textureId), shader->instanceId);
+    Call<void>("Material_ForwardG", material, textureId, uint32_t{0});
+    EXPECT_EQ(Call<int32_t>("Material_ForwardE", material, textureId), 0);
+
+    const int32_t refreshes = Native(material)->keywordRefreshes;
+    Call<void>("Material_ForwardH", material);
+    EXPECT_EQ(Native(material)->keywordRefreshes, refreshes + 1);
+
+    // Passes of the active technique only; one outside it sets nothing up.
+    ShaderResource_AddTechnique(shader, 2, 0);
+    ShaderResource_SelectTechnique(shader->data, shader);
+    shader->passes.count = 2;
+    shader->passes.states[0] = 700;
+    shader->passes.states[1] = 701;
+    struct Case {
+        int32_t pass;
+        uint32_t answer;
+    };
+    for (const Case c : {Case{0, 700}, Case{1, 701}, Case{2, kPassStateNotApplicable},
+                         Case{-1, kPassStateNotApplicable}, Case{1 << 20, kPassStateNotApplicable}})
+        EXPECT_EQ(Call<uint32_t>("Material_ForwardPass", material, c.pass), c.answer) << c.pass;
 }
 
 }  // namespace

@@ -203,5 +203,46 @@ TEST_F(MaterialSwitchCallsTest, TextsAreTheShadersAndAMissingOneIsNull) {
     }
 }
 
+TEST_F(MaterialSwitchCallsTest, NamedOperationsActOnTheSwitchTheShaderNamesSo) {
+    shader->keywords = {{"_RIM", 6}, {"_FOG", 1}, {"_PAST", 9}};  // 9 lies outside the shader's 8 switches
+    struct Case {
+        std::u16string name;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {u"_RIM", 6}, {u"_FOG", 1}, {u"_rim", -1}, {std::u16string(u"_RIM\0", 5), -1}, {u"", -1}, {u"_PAST", -1},
+        {std::u16string(1, char16_t(0xD800)), -1},  // a lone surrogate names nothing
+    };
+    for (const Case& c : cases) {
+        ScriptStringView view = View(c.name);
+        EXPECT_EQ(Call<int32_t>("Material_NamedInteger", self, &view), c.index);
+        Call<void>("Material_NamedOperationA", self, &view);
+        EXPECT_EQ(Call<bool>("Material_NamedQuery", self, &view), c.index >= 0);
+        Call<void>("Material_NamedOperationB", self, &view);
+        EXPECT_FALSE(Call<bool>("Material_NamedQuery", self, &view));
+    }
+    // Only the named bit moves.
+    const std::u16string rim = u"_RIM";
+    ScriptStringView rimView = View(rim);
+    Call<void>("Material_NamedOperationA", self, &rimView);
+    EXPECT_EQ(material->enabledKeywords.at(0), uint64_t{1} << 6);
+    ScriptStringView none{nullptr, 0};
+    Call<void>("Material_NamedOperationB", self, &none);
+    EXPECT_EQ(Call<int32_t>("Material_NamedInteger", self, &none), -1);
+    EXPECT_EQ(material->enabledKeywords.at(0), uint64_t{1} << 6);
+
+    // The record's array of switches is destroyed and left empty; a null
+    // record and an emptied one are harmless.
+    LocalSwitchArrayRecord record{nullptr, {}};
+    LabeledArray_Init(record.records, kMemoryLabelTemp);
+    Material_CollectLocalSwitches(&record.records, material, 75);
+    ASSERT_EQ(record.records.count, 1u);
+    Call<void>("LocalSwitchArray_DestroyMember", &record);
+    EXPECT_EQ(record.records.data, nullptr);
+    EXPECT_EQ(record.records.count, 0u);
+    Call<void>("LocalSwitchArray_DestroyMember", &record);
+    Call<void>("LocalSwitchArray_DestroyMember", static_cast<LocalSwitchArrayRecord*>(nullptr));
+}
+
 }  // namespace
 }  // namespace orrery

@@ -18,6 +18,8 @@
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {
@@ -218,6 +220,91 @@ TEST_F(PropertyBlockCallsTest, TexturesReadBackAsTheLiveObjectOwningTheirHandle)
     Object_Destroy(texture);
     EXPECT_EQ(Call<ScriptObject*>("PropertyBlock_GetTexture", block, int32_t{5}), nullptr);
     EXPECT_EQ(Call<ScriptObject*>("GlobalProperty_GetTexture", globalId), nullptr);
+}
+
+TEST_F(PropertyBlockCallsTest, BlocksFillAPropertyOfTheGivenCountOrAreLoggedAndRefused) {
+    std::vector<CoefficientBlock> coefficients(4);
+    std::vector<PropertyVectorElement> vectors(4);
+    for (int b = 0; b < 4; ++b) {
+        for (float& value : coefficients[b].values) value = static_cast<float>(b + 1);
+        for (float& value : vectors[b].v) value = static_cast<float>(b + 1);
+    }
+    ScriptArraySpan coefficientSpan{coefficients.data(), 4};
+    ScriptArraySpan vectorSpan{vectors.data(), 4};
+    const int32_t coefficientId = PropertyId_FromName(kPropertyBlockCoefficientsName);
+    const int32_t vectorId = PropertyId_FromName(kPropertyBlockVectorsName);
+    struct Case {
+        int32_t start, n, c;
+        bool logged;
+        int32_t blocks;      // blocks the property holds afterwards (-1: absent)
+        float first = 0.0f, last = 0.0f;  // its first and last block's values
+    };
+    const Case cases[] = {
+        {1, 3, 2, false, 3, 2.0f, 0.0f},  // blocks 1 and 2, then one of zeros
+        {0, 2, 4, false, 2, 1.0f, 2.0f},  // more given than the property holds
+        {0, 0xFFFFF, 0, false, -1},       // nothing to read: nothing happens, nothing is logged
+        {0, 0xFFFFF, 1, true, -1},        // past the descriptor's count
+        {0, -1, 1, true, -1},
+        {-1, 2, 1, true, -1},             // outside the script's array
+        {3, 2, 2, true, -1},
+        {0, 2, -3, true, -1},
+        {0x7FFFFFFF, 2, 0x7FFFFFFF, true, -1},
+    };
+    for (const Case& c : cases) {
+        for (bool vectorForm : {false, true}) {
+            PropertySheet_Clear(block);
+            LogCapture capture;
+            if (vectorForm)
+                Call<void>("PropertyBlock_SetVectorBlocks", block, &vectorSpan, c.start, c.n, c.c);
+            else
+                Call<void>("PropertyBlock_SetCoefficientBlocks", block, &coefficientSpan, c.start, c.n, c.c);
+            const int32_t floatsPerBlock = vectorForm ? 4 : 27;
+            const std::string label = std::to_string(c.start) + " " + std::to_string(c.n) + " " +
+                                      std::to_string(c.c) + (vectorForm ? " vectors" : " coefficients");
+            ASSERT_EQ(capture.Count(), c.logged ? 1u : 0u) << label;
+            if (c.logged) {
+                EXPECT_EQ(capture.Entries()[0].line, 322) << label;
+                EXPECT_EQ(capture.Entries()[0].kind, kLogKindValueWarning) << label;
+            }
+            const int kind = vectorForm ? kPropertyKindVector : kPropertyKindFloat;
+            const int32_t id = vectorForm ? vectorId : coefficientId;
+            if (c.blocks < 0) {
+                EXPECT_TRUE(Call<bool>("PropertyBlock_IsEmpty", block)) << label;
+                continue;
+            }
+            std::vector<float> values(static_cast<size_t>(c.blocks * floatsPerBlock));
+            ASSERT_EQ(PropertySheet_CopyValues(block, id, kind, values.data(),
+                                               values.size() * sizeof(float) / PropertyKind_ValueSize(kind)),
+                      values.size() * sizeof(float) / PropertyKind_ValueSize(kind))
+                << label;
+            EXPECT_EQ(values.front(), c.first) << label;
+            EXPECT_EQ(values.back(), c.last) << label;
+        }
+    }
+}
+
+TEST_F(PropertyBlockCallsTest, KindsOfIdsAndCopiesBetweenBlocks) {
+    Call<void>("PropertyBlock_SetFloat", block, int32_t{3}, 1.5f);
+    Call<void>("PropertyBlock_SetInteger", block, int32_t{4}, int32_t{6});
+    struct Case {
+        int32_t id, kind;
+    };
+    for (const Case c : {Case{3, kPropertyKindFloat}, Case{4, kPropertyKindInteger}, Case{5, -1}, Case{-1, -1}})
+        EXPECT_EQ(Call<int32_t>("PropertyBlock_IntegerOperation", block, c.id), c.kind) << c.id;
+
+    PropertyBlock* other = Call<PropertyBlock*>("PropertyBlock_Create");
+    ASSERT_NE(other, nullptr);
+    Call<void>("PropertyBlock_SetFloat", other, int32_t{9}, 2.5f);
+    Call<void>("PropertyBlock_ForwardA", block, other);
+    EXPECT_EQ(Call<float>("PropertyBlock_GetFloat", block, int32_t{9}), 2.5f);
+    EXPECT_FALSE(Call<bool>("PropertyBlock_HasFloat", block, int32_t{3}));
+    Call<void>("PropertyBlock_SetFloat", block, int32_t{9}, 7.0f);  // the copies are apart
+    EXPECT_EQ(Call<float>("PropertyBlock_GetFloat", other, int32_t{9}), 2.5f);
+    Call<void>("PropertyBlock_ForwardA", block, static_cast<PropertyBlock*>(nullptr));
+    Call<void>("PropertyBlock_ForwardA", block, block);
+    Call<void>("PropertyBlock_ForwardB", block);
+    EXPECT_EQ(Call<float>("PropertyBlock_GetFloat", block, int32_t{9}), 7.0f);
+    RefCounted_Release(&other->refHeader);
 }
 
 }  // namespace

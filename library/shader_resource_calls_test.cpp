@@ -255,12 +255,29 @@ TEST_F(ShaderResourceCallsTest, GlobalValuesEntryTextsAndWarmUp) {
 
     Shader* broken = Make("Broken", {0});
     broken->data = ShaderData_Fallback();
-    LogCapture capture;
-    Call<void>("ShaderResource_WarmUpAll");
-    ASSERT_EQ(capture.Count(), 1u);
-    const std::string line = capture.Entries()[0].message;
-    EXPECT_NE(line.find("ready"), std::string::npos) << line;
-    EXPECT_NE(line.find(", 1 unsupported"), std::string::npos) << line;
+    // Without a statistics object the log alone takes the time; with one it
+    // takes the same span once per warm-up.
+    struct TimeRecorder : EngineStatistics {
+        void ReportTime(double seconds) override { times.push_back(seconds); }
+        std::vector<double> times;
+    } statistics;
+    ASSERT_EQ(EngineStatistics_Get(), nullptr);
+    std::string line;
+    for (bool installed : {false, true}) {
+        if (installed) EngineStatistics_Install(&statistics);
+        LogCapture capture;
+        Call<void>("ShaderResource_WarmUpAll");
+        ASSERT_EQ(capture.Count(), 1u);
+        line = capture.Entries()[0].message;
+        EXPECT_NE(line.find("ready"), std::string::npos) << line;
+        EXPECT_NE(line.find(", 1 unsupported"), std::string::npos) << line;
+        EXPECT_EQ(statistics.times.size(), installed ? 1u : 0u);
+    }
+    EngineStatistics_Install(nullptr);
+    ASSERT_EQ(statistics.times.size(), 1u);
+    // The span reported is the one logged (to the log's three decimals).
+    const size_t number = line.rfind(", ") + 2;
+    EXPECT_NEAR(statistics.times[0], std::stod(line.substr(number)), 0.0005) << line;
     broken->data = &broken->ownData;
 }
 

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
+#include "core/strings/short_string.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "gfx/render_settings.h"
 #include "objects/global_settings_record.h"
+#include "render/lighting/global_render_settings.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_strings.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 namespace {
@@ -80,6 +84,55 @@ void Display_RequestResolution(int32_t width, int32_t height, int32_t mode,
     display->requestedRefresh = *refresh;
 }
 
+void Display_GetRecord16(DisplayPlacementRecord* out) { *out = Display()->QueryRecord16(); }
+
+void Display_GetRecord8(DisplayRefreshRecord* out) { *out = Display()->QueryRecord8(); }
+
+// The display description as scripts hold it: the name a managed string.
+struct ScriptDisplayInfo {
+    ScriptObject* name;
+    int32_t width;
+    int32_t height;
+};
+static_assert(sizeof(ScriptDisplayInfo) == 16);
+
+void Display_GetInfoRecord(ScriptDisplayInfo* out) {
+    const DisplayInfoRecord info = Display()->QueryInfo();
+    ScriptObject* name = nullptr;
+    ScriptSlot_Store(&name, ScriptRuntimeApi_NewStringUtf8(ScriptRuntimeApi_CurrentContext(), info.name.data(),
+                                                           static_cast<int32_t>(info.name.size())));
+    ScriptSlot_Store(&out->name, name);
+    out->width = info.width;
+    out->height = info.height;
+}
+
+void Display_SetFromManaged(ScriptObject* settings) { Display()->ApplyManaged(settings); }
+
+// A missing record or mode pointer changes nothing.
+void Display_SetFromRecord(const ScriptDisplayInfo* record, const int32_t* mode) {
+    if (record == nullptr || mode == nullptr) return;
+    // The script's record is copied before the display reads it (its name
+    // held in a barriered slot meanwhile).
+    ScriptObject* heldName = nullptr;
+    ScriptSlot_Store(&heldName, record->name);
+    ShortString name;
+    ShortString_InitDefault(name);
+    ShortString_AssignFromScriptString(&name, &heldName);
+    DisplayInfoRecord copy{ShortString_CStr(name), record->width, record->height};
+    ShortString_Destroy(name);
+    Display()->ApplyRecord(copy, *mode);
+}
+
+void Display_ForwardSetting(int32_t value) { GlobalRenderSettings_SetDisplayValue(Display(), value); }
+
+// The display's override when it has one, else the current profile's
+// unclamped first integer (0 without a usable profile).
+int32_t Display_GetOverrideOrProfileValue() {
+    if (Display()->overrideValue != 0) return Display()->overrideValue;
+    const SettingsProfileEntry* profile = SettingsProfileTable_Current(SettingsProfileTable_Global());
+    return profile != nullptr ? profile->I1 : 0;
+}
+
 void Displays_GetSystemSize(int32_t index, int32_t* width, int32_t* height) {
     if (index < 0 || index >= DisplayCount()) return;
     *width = g_displayTable.displays[index].systemWidth;
@@ -99,6 +152,24 @@ void Displays_GetRenderingSize(int32_t index, int32_t* width, int32_t* height) {
 
 int32_t Displays_LocatePoint(int32_t x, int32_t y, int32_t* outX, int32_t* outY) {
     return ::orrery::Displays_LocatePoint(g_displayTable, x, y, outX, outY);
+}
+
+// Only an index the table names (0 also while it is empty), with both
+// records, reaches the manager.
+void Displays_SwitchOn(int32_t index, DisplaySwitchRecord* a, DisplaySwitchRecord* b) {
+    DisplayManager* manager = DisplayManager_Get();
+    if (manager == nullptr || a == nullptr || b == nullptr) return;
+    const int32_t count = DisplayCount() > 0 ? DisplayCount() : 1;
+    if (index < 0 || index >= count) return;
+    manager->Activate(index, &a->second, &b->second);
+}
+
+void Displays_ForwardA() {
+    if (DisplayManager* manager = DisplayManager_Get()) manager->OperationA();
+}
+
+void Displays_ForwardB() {
+    if (DisplayManager* manager = DisplayManager_Get()) manager->OperationB();
 }
 
 bool Displays_IsActive(int32_t index) {
@@ -139,9 +210,19 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Display_GetScreenRect),
     ORRERY_ENTRY_POINT(Display_EmptyModeList),
     ORRERY_ENTRY_POINT(Display_RequestResolution),
+    ORRERY_ENTRY_POINT(Display_GetRecord16),
+    ORRERY_ENTRY_POINT(Display_GetRecord8),
+    ORRERY_ENTRY_POINT(Display_GetInfoRecord),
+    ORRERY_ENTRY_POINT(Display_SetFromManaged),
+    ORRERY_ENTRY_POINT(Display_SetFromRecord),
+    ORRERY_ENTRY_POINT(Display_ForwardSetting),
+    ORRERY_ENTRY_POINT(Display_GetOverrideOrProfileValue),
     ORRERY_ENTRY_POINT(Displays_GetSystemSize),
     ORRERY_ENTRY_POINT(Displays_GetRenderingSize),
     Binding("Displays_LocatePoint", static_cast<LocateEntry>(&Displays_LocatePoint)),
+    ORRERY_ENTRY_POINT(Displays_SwitchOn),
+    ORRERY_ENTRY_POINT(Displays_ForwardA),
+    ORRERY_ENTRY_POINT(Displays_ForwardB),
     ORRERY_ENTRY_POINT(Displays_IsActive),
     ORRERY_ENTRY_POINT(GlobalSettings_GetFlag),
     ORRERY_ENTRY_POINT(GlobalSettings_GetValue),

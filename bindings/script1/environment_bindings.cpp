@@ -18,6 +18,12 @@ namespace {
 
 constexpr const char kNegativeSettingText[] = "Scene setting must lie in [0, %d]; %d is stored as 0.";
 
+float Environment_GetSourceFloat() { return SceneSettings_SourceFloat(SceneSettings_Get()); }
+
+// The engine operation behind the forwarder prepares the scene settings'
+// current block, as every scene-settings access does first.
+void Environment_Forward() { SceneSettings_EnsureReady(SceneSettings_Get()); }
+
 float SceneSettings_GetFloat() { return SceneSettings_EnsureReady(SceneSettings_Get())->floatSetting; }
 
 void SceneSettings_SetFloat(float value) { SceneSettings_EnsureReady(SceneSettings_Get())->floatSetting = value; }
@@ -28,13 +34,7 @@ void SceneSettings_SetInteger(int32_t value) {
     if (value < 0) {
         std::string text;
         FormatString(text, kNegativeSettingText, INT32_MAX, value);
-        LogRecord record;
-        record.message = text.c_str();
-        record.file = __FILE__;
-        record.line = 50;
-        record.instanceId = 0;
-        record.kind = kLogKindValueWarning;
-        LogReport(record);
+        LogReport_OfKind(text.c_str(), __FILE__, 50, kLogKindValueWarning, 0);
         value = 0;
     }
     SceneSettings_EnsureReady(SceneSettings_Get())->integerSetting = value;
@@ -94,6 +94,8 @@ int32_t EnvironmentProvider_GetInteger() {
 void GlobalRenderSettings_RefreshEnvironmentEntry() { GlobalRenderSettings_RefreshEnvironment(g_currentGlobalRenderSettings); }
 
 const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(Environment_GetSourceFloat),
+    ORRERY_ENTRY_POINT(Environment_Forward),
     ORRERY_ENTRY_POINT(SceneSettings_GetFloat),
     ORRERY_ENTRY_POINT(SceneSettings_SetFloat),
     ORRERY_ENTRY_POINT(SceneSettings_GetInteger),

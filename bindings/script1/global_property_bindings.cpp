@@ -83,6 +83,10 @@ void GlobalProperty_SetTextureElement(PropertyId id, EngineObject* texture, int3
     PropertySheet_SetTextureElement(Sheet(), static_cast<int32_t>(id), PropertyTexture_Handle(texture), a, b);
 }
 
+void GlobalProperty_SetAttachedResource(PropertyId id, EngineObject* object) {
+    PropertySheet_SetTextureHandle(Sheet(), static_cast<int32_t>(id), PropertyResource_AttachedHandle(object));
+}
+
 int32_t GlobalProperty_GetInteger(PropertyId id) { return GlobalProperty_ReadInteger(State(), id); }
 
 float GlobalProperty_GetFloat(PropertyId id) { return GlobalProperty_ReadFloat(State(), id); }
@@ -159,6 +163,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(GlobalProperty_GetTexture),
     ORRERY_ENTRY_POINT(GlobalProperty_SetTextureHandle),
     ORRERY_ENTRY_POINT(GlobalProperty_SetTextureElement),
+    ORRERY_ENTRY_POINT(GlobalProperty_SetAttachedResource),
     ORRERY_ENTRY_POINT(GlobalProperty_GetInteger),
     ORRERY_ENTRY_POINT(GlobalProperty_GetFloat),
     ORRERY_ENTRY_POINT(GlobalProperty_GetVector),

@@ -1,12 +1,17 @@
 #include "bindings/script1/material_bindings.h"
 
+#include <cstring>
+
 #include "bindings/script1/profile_override_script.h"
 #include "bindings/script1/property_entry_support.h"
 #include "gfx/material.h"
 #include "gfx/shader_resource.h"
 #include "objects/identity/change_notification.h"
+#include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_runtime_api.h"
 #include "serialize/properties/property_sheet.h"
 
 namespace orrery {
@@ -166,6 +171,100 @@ void Material_Lerp(ScriptObject* self, ScriptObject* a, ScriptObject* b, float t
     Material_LerpProperties(material, from, to, t);
 }
 
+// The kind of the id's property in the material's sheet, -1 when it has
+// none (the sheet is read as it is, not made writable).
+int32_t Material_SheetIdOperation(ScriptObject* self, int32_t id) {
+    return PropertySheet_IntegerOperation(MaterialOf(self)->properties.sheet, &id);
+}
+
+// The other material may be null: the pair check logs it and nothing is
+// copied.
+template <class Copy>
+void CopyFrom(ScriptObject* self, ScriptObject* other, Copy copy) {
+    Material* material = MaterialOf(self);
+    const Material* source = ManagedToNativeObject(other) != nullptr ? MaterialOf(other, "other") : nullptr;
+    if (Material_CheckPair(material, source)) copy(material, source);
+}
+void Material_CopyFromA(ScriptObject* self, ScriptObject* other) {
+    CopyFrom(self, other, Material_CopyAllPropertiesFrom);
+}
+void Material_CopyFromB(ScriptObject* self, ScriptObject* other) {
+    CopyFrom(self, other, Material_CopySharedPropertiesFrom);
+}
+
+// The entries in a local array of entryCount elements (temporary label).
+template <class Fill>
+LabeledArray<int32_t> LocalEntries(const Material* material, Fill fill) {
+    LabeledArray<int32_t> entries;
+    LabeledArray_Init(entries, kMemoryLabelTemp);
+    const int32_t count = Material_EntryCount(material);
+    if (count > 0) LabeledArray_Reserve(entries, static_cast<uint64_t>(count), true);
+    entries.count = static_cast<uint64_t>(count);
+    if (count > 0) fill(material, entries.data);
+    return entries;
+}
+
+ScriptObject* Material_GetEntriesA(ScriptObject* self) {
+    LabeledArray<int32_t> entries = LocalEntries(MaterialOf(self), Material_FillEntriesA);
+    ScriptObject* result = nullptr;
+    ManagedArray_FromNative4(&result, &entries);
+    LabeledArray_FreeAndReset(entries);
+    return result;
+}
+
+void Material_GetEntriesB(ScriptObject* self, ScriptOutArray* out) {
+    LabeledArray<int32_t> entries = LocalEntries(MaterialOf(self), Material_FillEntriesB);
+    OutArrayWriteBack(&entries, out);
+}
+
+// A null list raises once the entries are made (they are freed first).
+void Material_FillEntriesAList(ScriptObject* self, ScriptObject* list) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, list);
+    LabeledArray<int32_t> entries = LocalEntries(MaterialOf(self), Material_FillEntriesA);
+    if (held == nullptr) LabeledArray_FreeAndReset(entries);
+    void* items = ManagedList_PrepareForNative(entries.count, held, ScriptBuiltinClasses->int32Class);
+    if (entries.count != 0) std::memcpy(items, entries.data, entries.count * sizeof(int32_t));
+    LabeledArray_FreeAndReset(entries);
+}
+
+void Material_FillEntriesBList(ScriptObject* self, ScriptObject* list) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, list);
+    LabeledArray<int32_t> entries = LocalEntries(MaterialOf(self), Material_FillEntriesB);
+    if (held == nullptr) LabeledArray_FreeAndReset(entries);
+    ManagedList_AssignFromArray4(held, ScriptBuiltinClasses->int32Class, &entries);
+    LabeledArray_FreeAndReset(entries);
+}
+
+// The forwarders reach the material's own operations: A stores a float, C
+// reads one (0 when absent), D sets a texture by object, E reads a
+// texture's instance id, F answers the material's change count, G sets a
+// texture by instance id (the reserved word 0), H re-applies the local
+// switches; the pass forwarder sets up a pass of the active technique.
+void Material_ForwardA(ScriptObject* self, int32_t id, float value) { Material_SetFloat(MaterialOf(self), id, value); }
+
+float Material_ForwardC(ScriptObject* self, int32_t id) { return Material_GetFloat(MaterialOf(self), id, 0.0f); }
+
+void Material_ForwardD(ScriptObject* self, int32_t id, ScriptObject* texture) {
+    Material* material = MaterialOf(self);
+    Material_SetTexture(material, id, ManagedToNativeObject(texture));
+}
+
+int32_t Material_ForwardE(ScriptObject* self, int32_t id) { return Material_GetTextureId(MaterialOf(self), id); }
+
+uint32_t Material_ForwardF(ScriptObject* self) { return Material_GetVersion(MaterialOf(self)); }
+
+void Material_ForwardG(ScriptObject* self, int32_t id, uint32_t textureId) {
+    Material_SetTextureProperty(MaterialOf(self), id, textureId, 0);
+}
+
+void Material_ForwardH(ScriptObject* self) { Material_ApplySwitches(MaterialOf(self)); }
+
+uint32_t Material_ForwardPass(ScriptObject* self, int32_t pass) {
+    return Material_PassOperation(MaterialOf(self), pass);
+}
+
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Material_CreateFromShader),
     ORRERY_ENTRY_POINT(Material_CreateCopy),
@@ -197,6 +296,21 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Material_SetTextureHandle),
     ORRERY_ENTRY_POINT(Material_SetTextureElement),
     ORRERY_ENTRY_POINT(Material_Lerp),
+    ORRERY_ENTRY_POINT(Material_SheetIdOperation),
+    ORRERY_ENTRY_POINT(Material_CopyFromA),
+    ORRERY_ENTRY_POINT(Material_CopyFromB),
+    ORRERY_ENTRY_POINT(Material_GetEntriesA),
+    ORRERY_ENTRY_POINT(Material_GetEntriesB),
+    ORRERY_ENTRY_POINT(Material_FillEntriesAList),
+    ORRERY_ENTRY_POINT(Material_FillEntriesBList),
+    ORRERY_ENTRY_POINT(Material_ForwardA),
+    ORRERY_ENTRY_POINT(Material_ForwardC),
+    ORRERY_ENTRY_POINT(Material_ForwardD),
+    ORRERY_ENTRY_POINT(Material_ForwardE),
+    ORRERY_ENTRY_POINT(Material_ForwardF),
+    ORRERY_ENTRY_POINT(Material_ForwardG),
+    ORRERY_ENTRY_POINT(Material_ForwardH),
+    ORRERY_ENTRY_POINT(Material_ForwardPass),
 };
 
 }  // namespace

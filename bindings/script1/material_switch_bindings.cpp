@@ -197,6 +197,35 @@ ScriptObject* Material_GetNamesOfKind(ScriptObject* self, int32_t kind) {
     return result;
 }
 
+// The named operations take the text itself: the local switch the
+// material's shader names so (A enables it, B disables it, the query tests
+// it, the integer is its index, -1 when the shader has no such switch).
+void Material_NamedOperationA(ScriptObject* self, const ScriptStringView* name) {
+    Material* material = MaterialOf(self);
+    StringArgCall text(name);
+    Material_EnableLocalSwitchByName(material, text.get());
+}
+
+void Material_NamedOperationB(ScriptObject* self, const ScriptStringView* name) {
+    Material* material = MaterialOf(self);
+    StringArgCall text(name);
+    Material_DisableLocalSwitchByName(material, text.get());
+}
+
+bool Material_NamedQuery(ScriptObject* self, const ScriptStringView* name) {
+    const Material* material = MaterialOf(self);
+    StringArgCall text(name);
+    return Material_IsLocalSwitchOnByName(material, text.get());
+}
+
+int32_t Material_NamedInteger(ScriptObject* self, const ScriptStringView* name) {
+    const Material* material = MaterialOf(self);
+    StringArgCall text(name);
+    return Material_FindLocalSwitch(material, text.get());
+}
+
+void LocalSwitchArray_DestroyMemberEntry(LocalSwitchArrayRecord* record) { LocalSwitchArray_DestroyMember(record); }
+
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Material_EnableLocalSwitch),
     ORRERY_ENTRY_POINT(Material_DisableLocalSwitch),
@@ -210,6 +239,11 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Material_GetEnabledLocalSwitches),
     ORRERY_ENTRY_POINT(Material_GetNamesOfKind),
     ORRERY_ENTRY_POINT(Material_GetTextAt),
+    ORRERY_ENTRY_POINT(Material_NamedOperationA),
+    ORRERY_ENTRY_POINT(Material_NamedOperationB),
+    ORRERY_ENTRY_POINT(Material_NamedQuery),
+    ORRERY_ENTRY_POINT(Material_NamedInteger),
+    Binding("LocalSwitchArray_DestroyMember", &LocalSwitchArray_DestroyMemberEntry),
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The material entry points that work with names: local switches of the
 // material's shader, names switched on and off by id, tags, and the
-// material's name lists.
+// material's name lists. The named operations act on the local switch the
+// material's shader names so: A enables it, B disables it, the query tests
+// it and the integer is its index (-1 when the shader has none of that name).
 #pragma once
 
 #include <cstdint>

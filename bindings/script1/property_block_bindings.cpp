@@ -2,10 +2,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "bindings/script1/property_entry_support.h"
 #include "gfx/property_block.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -117,6 +122,57 @@ void PropertyBlock_FillMatrixArray(PropertyBlock* block, int32_t id, ScriptOutAr
     PropertyArray_Fill<PropertyMatrixElement>(block, id, kPropertyKindMatrix, out);
 }
 
+// The kind of the id's property, -1 when the block has none.
+int32_t PropertyBlock_IntegerOperation(PropertyBlock* block, int32_t id) {
+    return PropertySheet_IntegerOperation(block, &id);
+}
+
+void PropertyBlock_ForwardA(PropertyBlock* block, const PropertyBlock* source) {
+    PropertySheet_OperationA(block, source);
+}
+
+void PropertyBlock_ForwardB(PropertyBlock* block) { PropertySheet_OperationB(block); }
+
+constexpr const char kTooManyBlocksText[] =
+    "Too many blocks for one property: %d of %d blocks read from %d of an array of %d (limit %u elements).";
+
+void LogTooManyBlocks(int32_t start, int32_t n, int32_t c, int32_t length) {
+    std::string text;
+    FormatString(text, kTooManyBlocksText, c, n, start, length, kPropertyBlockCountLimit);
+    LogReport_OfKind(text.c_str(), __FILE__, 322, kLogKindValueWarning, 0);
+}
+
+// c blocks are read from the array at start into a property of n blocks.
+// Nothing happens for c = 0. A block count past the descriptor's element
+// limit, or blocks that lie outside the script's array, are logged and
+// change nothing.
+bool BlocksFit(int32_t start, int32_t n, int32_t c, int32_t length, uint64_t elementsPerBlock) {
+    if (c == 0) return false;
+    const bool countFits = n >= 0 && static_cast<uint64_t>(n) < kPropertyBlockCountLimit &&
+                           static_cast<uint64_t>(n) * elementsPerBlock < kPropertyBlockCountLimit;
+    const bool readFits = c > 0 && start >= 0 && int64_t{start} + c <= length;
+    if (countFits && readFits) return true;
+    LogTooManyBlocks(start, n, c, length);
+    return false;
+}
+
+void PropertyBlock_SetCoefficientBlocks(PropertyBlock* block, const ScriptArraySpan* array, int32_t start,
+                                        int32_t n, int32_t c) {
+    LabeledArray<CoefficientBlock> view;
+    LabeledArray_InitView(array, &view);
+    const std::vector<CoefficientBlock> copy(view.begin(), view.end());
+    if (!BlocksFit(start, n, c, static_cast<int32_t>(copy.size()), 27)) return;
+    PropertySheet_SetBlocks108(block, copy.data() + start, static_cast<uint32_t>(c), static_cast<uint32_t>(n));
+}
+
+void PropertyBlock_SetVectorBlocks(PropertyBlock* block, const ScriptArraySpan* array, int32_t start, int32_t n,
+                                   int32_t c) {
+    LabeledArray<PropertyVectorElement> view;
+    LabeledArray_InitView(array, &view);
+    if (!BlocksFit(start, n, c, static_cast<int32_t>(view.count), 1)) return;
+    PropertySheet_SetBlocks16(block, view.data[start].v, static_cast<uint32_t>(c), static_cast<uint32_t>(n));
+}
+
 const BindingEntry kBindings[] = {
     Binding("PropertyBlock_Create", &PropertyBlock_CreateBlock),
     ORRERY_ENTRY_POINT(PropertyBlock_IsEmpty),
@@ -153,6 +209,11 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(PropertyBlock_FillFloatArray),
     ORRERY_ENTRY_POINT(PropertyBlock_FillVectorArray),
     ORRERY_ENTRY_POINT(PropertyBlock_FillMatrixArray),
+    ORRERY_ENTRY_POINT(PropertyBlock_IntegerOperation),
+    ORRERY_ENTRY_POINT(PropertyBlock_ForwardA),
+    ORRERY_ENTRY_POINT(PropertyBlock_ForwardB),
+    ORRERY_ENTRY_POINT(PropertyBlock_SetCoefficientBlocks),
+    ORRERY_ENTRY_POINT(PropertyBlock_SetVectorBlocks),
 };
 
 }  // namespace

@@ -21,6 +21,12 @@ inline uint32_t PropertyTexture_Handle(EngineObject* texture) {
     return asTexture != nullptr ? asTexture->textureHandle : 0u;
 }
 
+// The device handle of the resource an object has attached, for properties
+// that take whatever an object carries: a texture carries its own device
+// texture; no other object attaches a device resource that a shader reads,
+// so it (and null) answers 0.
+inline uint32_t PropertyResource_AttachedHandle(EngineObject* object) { return PropertyTexture_Handle(object); }
+
 // Makes the id's property of the kind hold the first n elements of the
 // script's array. A negative n, one past the array's length or past the
 // descriptor's 20-bit count changes nothing.

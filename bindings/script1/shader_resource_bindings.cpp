@@ -102,6 +102,7 @@ void ShaderResource_WarmUpAll() {
     record.kind = kLogKindMessage;
     LogReport(record);
     ShortString_Destroy(line);
+    if (EngineStatistics* statistics = EngineStatistics_Get()) statistics->ReportTime(t1 - t0);
     LabeledArray_FreeAndReset(shaders);
 }
 

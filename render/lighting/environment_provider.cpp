@@ -8,6 +8,7 @@ namespace {
 
 EnvironmentProvider* g_environmentProvider = nullptr;
 EnvironmentSourceComputeFn g_environmentSourceCompute = nullptr;
+EnvironmentSourceFloatFn g_environmentSourceFloat = nullptr;
 SceneSettingsRecord g_sceneSettings{0, nullptr, {0, 0.0f}};
 
 }  // namespace
@@ -43,6 +44,16 @@ void GlobalRenderSettings_RefreshEnvironment(GlobalRenderSettings* settings) {
 }
 
 SceneSettingsRecord* SceneSettings_Get() { return &g_sceneSettings; }
+
+void EnvironmentSource_InstallFloat(EnvironmentSourceFloatFn read) { g_environmentSourceFloat = read; }
+
+float SceneSettings_SourceFloat(const SceneSettingsRecord* record) {
+    float value = kEnvironmentDefaultSourceFloat;
+    if (record->sourceObjectId == 0 || g_environmentSourceFloat == nullptr) return value;
+    EngineObject* source = ResolveInstanceId(&record->sourceObjectId);
+    if (source == nullptr || !g_environmentSourceFloat(source, &value)) return kEnvironmentDefaultSourceFloat;
+    return value;
+}
 
 SceneSettingsBlock* SceneSettings_EnsureReady(SceneSettingsRecord* record) {
     if (record->current == nullptr) record->current = &record->own;

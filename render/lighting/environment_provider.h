@@ -13,6 +13,7 @@
 
 namespace orrery {
 
+class EngineObject;
 class GlobalRenderSettings;
 
 class EnvironmentProvider {
@@ -62,6 +63,15 @@ struct SceneSettingsRecord {
     SceneSettingsBlock own;
 };
 SceneSettingsRecord* SceneSettings_Get();
+// The float an environment source object carries (its intensity), read by
+// an installed service: false when the object carries none. The selected
+// source's float, else the default source's (kEnvironmentDefaultSourceFloat,
+// a source at full intensity) when the id does not resolve or no service
+// reads it.
+using EnvironmentSourceFloatFn = bool (*)(EngineObject* source, float* out);
+void EnvironmentSource_InstallFloat(EnvironmentSourceFloatFn read);
+inline constexpr float kEnvironmentDefaultSourceFloat = 1.0f;
+float SceneSettings_SourceFloat(const SceneSettingsRecord* record);
 // Points the record at its current block (its own when it has none).
 SceneSettingsBlock* SceneSettings_EnsureReady(SceneSettingsRecord* record);
 

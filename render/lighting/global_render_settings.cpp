@@ -407,7 +407,12 @@ void GlobalRenderSettings_UpdateAverageColor(GlobalRenderSettings* s) {
 
 namespace {
 GlobalRenderSettings* g_engineRenderSettings = nullptr;
+int32_t g_displayRenderValue = 0;
 }  // namespace
+
+void GlobalRenderSettings_SetDisplayValue(DisplayObject*, int32_t value) { g_displayRenderValue = value; }
+
+int32_t GlobalRenderSettings_DisplayValue() { return g_displayRenderValue; }
 
 void GlobalRenderSettings_CreateGlobal() {
     if (g_engineRenderSettings != nullptr || g_currentGlobalRenderSettings != nullptr) return;

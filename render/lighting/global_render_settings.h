@@ -79,6 +79,8 @@ inline constexpr float kSunStartScore = -1.0f;
 inline constexpr const char kRenderSettingsBuiltinName[] = "SkyboxMat";
 static_assert(sizeof(kRenderSettingsBuiltinName) - 1 <= 9);
 
+class DisplayObject;
+
 class GlobalRenderSettings : public EngineObject {
 public:
     explicit GlobalRenderSettings(uint16_t label);
@@ -182,6 +184,11 @@ void GlobalRenderSettings_RecomputeEnvironment(GlobalRenderSettings* settings);
 void GlobalRenderSettings_StoreCoefficients(GlobalRenderSettings* settings,
                                             const float coefficients[kRenderSettingsCoefficientCount]);
 void GlobalRenderSettings_UpdateAverageColor(GlobalRenderSettings* settings);
+// The render-side value a display hands over (one per engine, 0 until set):
+// render state reads it where it follows the display, whatever settings
+// object is current. Main thread.
+void GlobalRenderSettings_SetDisplayValue(DisplayObject* display, int32_t value);
+int32_t GlobalRenderSettings_DisplayValue();
 
 // The engine's settings object, made current by the lighting module's
 // install step when no other settings object is; destroying it again, or

@@ -511,6 +511,13 @@ const int32_t* PropertySheet_GetValueB(const PropertySheet* sheet, const int32_t
     return FirstValue<int32_t>(sheet, *nameId, kPropertyKindInteger);
 }
 
+int32_t PropertySheet_IntegerOperation(const PropertySheet* sheet, const int32_t* nameId) {
+    if (sheet == nullptr) return -1;
+    for (int kind = 0; kind < kPropertyKindCount; ++kind)
+        if (SortedIndexRange_Find(sheet, *nameId, kind) >= 0) return kind;
+    return -1;
+}
+
 int64_t SortedIdTable_LookupOffset(const PropertySheet* sheet, int32_t nameId) {
     const int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
     if (index == -1) return -1;

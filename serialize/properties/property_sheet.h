@@ -187,6 +187,10 @@ int32_t PropertySheet_GetMatrixArrayLength(const PropertySheet* sheet, int32_t n
 const float* PropertySheet_GetValueA(const PropertySheet* sheet, const int32_t* nameId);
 const int32_t* PropertySheet_GetValueB(const PropertySheet* sheet, const int32_t* nameId);
 
+// The kind (0 to 6) of the id's property, -1 when the sheet (or null) has
+// none: what the id is to the sheet, for callers that hold only the id.
+int32_t PropertySheet_IntegerOperation(const PropertySheet* sheet, const int32_t* nameId);
+
 // Offset in `data` of the name's texture value, -1 when missing.
 int64_t SortedIdTable_LookupOffset(const PropertySheet* sheet, int32_t nameId);
 
