@@ -316,6 +316,11 @@ uint32_t SpriteData_GetVertexCount(const Sprite* sprite) {
     return block.get() != nullptr ? block.get()->vertexCount : 0;
 }
 
+uint64_t SpriteData_ReadChannel(const Sprite* sprite, int32_t channel, void* destination, uint64_t capacity) {
+    const BlockReference block(sprite->renderData.meshBlock);
+    return block.get() != nullptr ? Mesh_GetVertexChannel(block.get(), channel, destination, capacity) : 0;
+}
+
 uint32_t SpriteData_GetStream0ByteSize(const Sprite* sprite) {
     const BlockReference block(sprite->renderData.meshBlock);
     if (block.get() == nullptr) return 0;

@@ -136,6 +136,9 @@ StridedDataView SpriteData_GetChannelView(Sprite* sprite, int32_t channel);
 StridedDataView SpriteData_GetIndexView(const Sprite* sprite);
 // The 64-byte records.
 StridedDataView SpriteData_GetRecordView(const Sprite* sprite);
+// The channel's values as Mesh_SetVertexChannel takes them, into at most
+// `capacity` bytes (see Mesh_GetVertexChannel); the bytes written.
+uint64_t SpriteData_ReadChannel(const Sprite* sprite, int32_t channel, void* destination, uint64_t capacity);
 // Mesh_SetVertexChannel on the sprite's private block; writing the first
 // texture coordinates also stops their recomputation from the positions.
 void SpriteData_SetChannel(Sprite* sprite, int32_t channel, const void* source);

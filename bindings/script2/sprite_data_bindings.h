@@ -30,7 +30,42 @@ void ShapeGeometry_OffsetPaths(PolygonClipResult* out, const ScriptArraySpan* po
                                const ScriptArraySpan* pathCounts, const ScriptArraySpan* pathTypes,
                                int32_t pathCount, float offset, float miterLimit, float arcTolerance,
                                float arcToleranceOverride, float scale, bool round);
+// The points and per-path counts (laid out as an offset result) as a
+// triangle mesh into the result and its counts; an empty mesh for refused
+// input. Its two buffers are freed with ShapeGeometry_FreeResult.
+void ShapeGeometry_BuildMesh(ShapeMeshResult* out, ShapeMeshCounts* counts, const ScriptArraySpan* points,
+                             const ScriptArraySpan* pathCounts, int32_t pathCount);
+// A copy of the sprite named `name` (see Sprite_InstantiateFrom), over the
+// atlas of the id (0: the source's); null when no sprite has the name.
+ScriptObject* Sprite_CreateFromSource(const ScriptStringView* name, int32_t atlasId);
+// The same from the source sprite's id; an id that does not resolve to a
+// sprite (source or atlas) is reported and gives null.
+ScriptObject* Sprite_CreateFromObjects(int32_t sourceId, int32_t atlasId);
+// The first live sprite of the name, or null.
+ScriptObject* Sprite_FindByName(const ScriptStringView* name);
 }  // namespace script
+
+// The channel's values, one element per vertex in the form SetChannel takes
+// (12 bytes for positions and normals, 16 for tangents, 4 for colours, 8 for
+// texture coordinates, 32 for the skin record), as a new managed byte
+// array; empty for a channel the sprite does not have.
+ScriptObject* SpriteData_GetChannelArray(Sprite* sprite, int32_t channel);
+// Whether the object supplied the sprite's geometry.
+bool SpriteData_IsOwnedBy(const Sprite* sprite, const void* owner);
+// Completes the sprite unless that already ran; whether it is ready.
+bool SpriteData_IsReady(Sprite* sprite);
+void SpriteData_Complete(Sprite* sprite);
+void SpriteData_ResetGeometry(Sprite* sprite);
+// The atlas refresh (flags: kSpriteRefreshNoResolve) and the atlas tag.
+void SpriteData_ForwardToEngine(Sprite* sprite, uint32_t flags);
+// Whether the project's settings exist and turn their script feature on.
+bool RenderSettings_IsFeatureOn();
+// The atlas the global registry gives for the sprite the wrapper stands for
+// (by its key), or null for a null object, another kind of object or a key
+// no atlas packs.
+ScriptObject* SpriteRegistry_Find(ScriptObject* object);
+// Whether the registry holds an atlas for it.
+bool SpriteRegistry_Query(ScriptObject* object);
 
 // The sprite's name as a UTF-16 view (empty for an unnamed sprite).
 void Sprite_GetNameUtf16(const Sprite* sprite, ScriptStringView* out);
