@@ -14,10 +14,13 @@
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
 #include "components/sprite_draw_data.h"
+#include "gfx/device/recording_device_testing.h"
 #include "gfx/device/shared_vertex_data.h"
+#include "gfx/gpu_buffer_object.h"
 #include "gfx/render_settings.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
+#include "serialize/stream_test_support.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -393,6 +396,97 @@ TEST_F(SpriteDataCallsTest, TheFeatureIsOnOnlyWithSettingsThatTurnItOn) {
         EXPECT_EQ(Call<bool>("RenderSettings_IsFeatureOn"), on) << word;
     }
     g_globalRenderSettings = saved;
+}
+
+TEST_F(SpriteDataCallsTest, NamePairRecordsAreWrittenInOrderAfterTheirCheck) {
+    ScriptClass* recordClass = runtime->DefineValueType("Orrery", "Orrery", "NamePair", 56, 8);
+    runtime->AddFieldAt(recordClass, "first", runtime->stringClass(), 0);
+    runtime->AddFieldAt(recordClass, "second", runtime->stringClass(), 8);
+    auto records = [&](std::vector<std::pair<const char16_t*, const char16_t*>> items) {
+        ScriptObject* array = runtime->Keep(runtime->NewArray(recordClass, static_cast<uint32_t>(items.size())));
+        for (size_t i = 0; i < items.size(); ++i) {
+            ScriptObject* first = items[i].first != nullptr ? runtime->Keep(runtime->NewString(items[i].first)) : nullptr;
+            ScriptObject* second = items[i].second != nullptr ? runtime->Keep(runtime->NewString(items[i].second)) : nullptr;
+            auto& record = StandInRuntime::Element<ManagedNamePairRecord>(array, i);
+            record.first = first;
+            record.second = second;
+            record.values[0] = static_cast<uint8_t>(i + 1);
+            record.values[39] = 0xEE;
+        }
+        return array;
+    };
+    testing::WriterFixture w;
+    Call<void>("NamePairRecords_Submit", &w.writer, records({{u"hero", u"hero_idle"}, {u"a", nullptr}}));
+    std::vector<uint8_t> expected;
+    auto put = [&](const void* data, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        expected.insert(expected.end(), b, b + n);
+    };
+    auto putInt = [&](int32_t v) { put(&v, 4); };
+    auto putText = [&](const std::string& text) {
+        putInt(static_cast<int32_t>(text.size()));
+        put(text.data(), text.size());
+        while (expected.size() % 4 != 0) expected.push_back(0);
+    };
+    putInt(2);
+    for (const auto& [first, second, index] :
+         {std::tuple{std::string("hero"), std::string("hero_idle"), 1}, std::tuple{std::string("a"), std::string(), 2}}) {
+        putText(first);
+        putText(second);
+        uint8_t values[40] = {};
+        values[0] = static_cast<uint8_t>(index);
+        values[39] = 0xEE;
+        put(values, 40);
+    }
+    EXPECT_EQ(w.Bytes(), expected);
+
+    // A record without a first name stops the call before anything is written.
+    testing::WriterFixture refused;
+    EXPECT_EQ(RaisedClass("NamePairRecords_Submit", &refused.writer, records({{u"x", u"y"}, {nullptr, u"z"}})),
+              "System.ArgumentNullException");
+    EXPECT_TRUE(refused.Bytes().empty());
+    testing::WriterFixture empty;
+    Call<void>("NamePairRecords_Submit", &empty.writer, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(empty.Bytes(), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST_F(SpriteDataCallsTest, SkinBuffersReceiveTheVertexStreamsThatFitThem) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    ScriptClass* bufferClass = runtime->DefineClass("Orrery", "Orrery", "GraphicsBuffer", runtime->objectClass());
+    runtime->AddField(bufferClass, "m_Ptr", runtime->intPtrClass());
+    const SharedVertexData* block = Block(first);
+    const uint32_t streamBytes = block->vertexCount * block->channelTable.strides[0];
+    ASSERT_GT(streamBytes, 0u);
+    GpuBufferObject* fits = GpuBufferObject_New(streamBytes / 4, 0, 4, 0);
+    GpuBufferObject* small = GpuBufferObject_New(1, 0, 4, 0);
+    ScriptObject* array = runtime->Keep(runtime->NewArray(bufferClass, 3));
+    for (uint32_t i = 0; i < 3; ++i) {
+        ScriptObject* wrapper = runtime->Keep(runtime->NewObject(bufferClass));
+        *static_cast<GpuBufferObject**>(ScriptObject_FirstField(wrapper)) = i == 0 ? fits : small;
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), i == 2 ? nullptr : wrapper);
+    }
+    {
+        LogCapture log;
+        // Stream 1 has no bytes in a sprite's block: its buffer is left alone.
+        EXPECT_EQ(Call<uint32_t>("SpriteData_SetSkinBuffers", first, array), 1u);
+        EXPECT_EQ(log.Count(), 0u) << (log.Count() ? log.Entries()[0].message : std::string());
+    }
+    const std::vector<uint8_t>* bytes = device->BufferBytes(fits->device->handle);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_GE(bytes->size(), streamBytes);
+    EXPECT_EQ(std::memcmp(bytes->data(), block->vertexBytes.data, streamBytes), 0);
+
+    // A buffer too small for its stream is reported and skipped.
+    *static_cast<GpuBufferObject**>(ScriptObject_FirstField(*ScriptArray_ReferenceSlot(array, 0))) = small;
+    {
+        LogCapture log;
+        EXPECT_EQ(Call<uint32_t>("SpriteData_SetSkinBuffers", first, array), 0u);
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    EXPECT_EQ(Call<uint32_t>("SpriteData_SetSkinBuffers", first, static_cast<ScriptObject*>(nullptr)), 0u);
+    GpuBufferObject_Release(fits);
+    GpuBufferObject_Release(small);
 }
 
 }  // namespace

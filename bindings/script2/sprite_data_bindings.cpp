@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "components/sprite_atlas.h"
@@ -10,6 +11,7 @@
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
+#include "scripting/utf16_text.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -18,6 +20,7 @@ namespace {
 
 constexpr char kNegativeCountMessage[] = "The count must not be negative (%d)";
 constexpr char kNullSourceMessage[] = "The data to copy is null";
+constexpr char kMissingFirstNameMessage[] = "A name pair record has no first name";
 constexpr char kPathCountMessage[] = "The path count %d exceeds the path arrays (%d counts, %d types)";
 
 // The count as the engine takes it, raising for what it cannot be.
@@ -138,6 +141,58 @@ ScriptObject* SpriteData_GetChannelArray(Sprite* sprite, int32_t channel) {
     return array;
 }
 
+void NamePairRecords_Submit(BinaryStreamWriter* writer, ScriptObject* records) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, records);
+    LabeledArray<NamePairRecord> converted;
+    LabeledArray_Init(converted, kMemoryLabelTemp);
+    struct Release {
+        LabeledArray<NamePairRecord>& records;
+        ~Release() { NamePairRecords_Free(records); }
+    } release{converted};
+    const uint32_t length = held != nullptr ? ManagedArray_CheckedLength(held, sizeof(ManagedNamePairRecord)) : 0;
+    LabeledArray_Reserve(converted, length, true);
+    for (uint32_t i = 0; i < length; ++i) {
+        // Found again each time: converting a name may collect.
+        const auto& record = reinterpret_cast<const ManagedNamePairRecord*>(ScriptArray_Data(held))[i];
+        if (record.first == nullptr) {
+            ScriptError error{};
+            Script_MakeArgumentNullError(&error, kMissingFirstNameMessage);
+            FatalError(&error);
+        }
+        NamePairRecord* native = converted.data + converted.count;
+        ScriptString_ToShortString(&native->first, record.first);
+        ShortString_InitWithLabel(native->second, kMemoryLabelTemp);
+        ++converted.count;
+        const auto& again = reinterpret_cast<const ManagedNamePairRecord*>(ScriptArray_Data(held))[i];
+        if (again.second != nullptr) {
+            ShortString text;
+            ScriptString_ToShortString(&text, again.second);
+            ShortString_Assign(native->second, ShortString_CStr(text), ShortString_Size(text));
+            ShortString_Destroy(text);
+        }
+        std::memcpy(native->values, again.values, sizeof native->values);
+    }
+    NamePairRecords_Write(writer, std::span<const NamePairRecord>(converted.data, converted.count));
+}
+
+uint32_t SpriteData_SetSkinBuffers(Sprite* sprite, ScriptObject* buffers) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, buffers);
+    const uint32_t length = ManagedArray_CheckedLength(held, kScriptReferenceSize);
+    LabeledArray<GpuBufferObject*> pointers;
+    LabeledArray_Init(pointers, kMemoryLabelTemp);
+    LabeledArray_Reserve(pointers, length, true);
+    for (uint32_t i = 0; i < length; ++i) {
+        ScriptObject* wrapper = *ScriptArray_ReferenceSlot(held, i);
+        LabeledArray_PushBack(pointers, wrapper != nullptr ? *static_cast<GpuBufferObject**>(ScriptObject_FirstField(wrapper))
+                                                           : nullptr);
+    }
+    const uint32_t written = SpriteData_WriteSkinStreams(sprite, pointers.data, static_cast<uint32_t>(pointers.count));
+    LabeledArray_FreeAndReset(pointers);
+    return written;
+}
+
 bool SpriteData_IsOwnedBy(const Sprite* sprite, const void* owner) { return sprite->geometryOwner == owner; }
 
 bool SpriteData_IsReady(Sprite* sprite) {
@@ -186,6 +241,8 @@ BindingTable SpriteDataBindings() {
         ORRERY_SCRIPT_ENTRY(Sprite_CreateFromSource),
         ORRERY_SCRIPT_ENTRY(Sprite_CreateFromObjects),
         ORRERY_SCRIPT_ENTRY(Sprite_FindByName),
+        ORRERY_ENTRY_POINT(NamePairRecords_Submit),
+        ORRERY_ENTRY_POINT(SpriteData_SetSkinBuffers),
         ORRERY_ENTRY_POINT(SpriteData_IsOwnedBy),
         ORRERY_ENTRY_POINT(SpriteData_IsReady),
         ORRERY_ENTRY_POINT(SpriteData_Complete),

@@ -14,6 +14,7 @@
 #include "components/sprite.h"
 #include "components/sprite_draw_data.h"
 #include "scripting/binding_table.h"
+#include "serialize/name_pair_records.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_runtime_api.h"
 
@@ -50,6 +51,21 @@ ScriptObject* Sprite_FindByName(const ScriptStringView* name);
 // texture coordinates, 32 for the skin record), as a new managed byte
 // array; empty for a channel the sprite does not have.
 ScriptObject* SpriteData_GetChannelArray(Sprite* sprite, int32_t channel);
+// The script's name pair records {first name, second name, 40 value bytes}
+// written to the stream as NamePairRecords_Write lays them out. A record
+// without a first name stops the conversion and raises the null-argument
+// error before anything is written.
+struct ManagedNamePairRecord {
+    ScriptObject* first;
+    ScriptObject* second;
+    uint8_t values[40];
+};
+static_assert(sizeof(ManagedNamePairRecord) == 56);
+void NamePairRecords_Submit(BinaryStreamWriter* writer, ScriptObject* records);
+// The sprite's vertex streams into the buffers the wrappers stand for
+// (see SpriteData_WriteSkinStreams); a null element skips its stream.
+// Answers the number of buffers written.
+uint32_t SpriteData_SetSkinBuffers(Sprite* sprite, ScriptObject* buffers);
 // Whether the object supplied the sprite's geometry.
 bool SpriteData_IsOwnedBy(const Sprite* sprite, const void* owner);
 // Completes the sprite unless that already ran; whether it is ready.
