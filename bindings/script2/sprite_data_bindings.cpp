@@ -162,16 +162,13 @@ void NamePairRecords_Submit(BinaryStreamWriter* writer, ScriptObject* records) {
         }
         NamePairRecord* native = converted.data + converted.count;
         ScriptString_ToShortString(&native->first, record.first);
-        ShortString_InitWithLabel(native->second, kMemoryLabelTemp);
-        ++converted.count;
         const auto& again = reinterpret_cast<const ManagedNamePairRecord*>(ScriptArray_Data(held))[i];
-        if (again.second != nullptr) {
-            ShortString text;
-            ScriptString_ToShortString(&text, again.second);
-            ShortString_Assign(native->second, ShortString_CStr(text), ShortString_Size(text));
-            ShortString_Destroy(text);
-        }
+        if (again.second != nullptr)
+            ScriptString_ToShortString(&native->second, again.second);
+        else
+            ShortString_InitWithLabel(native->second, kMemoryLabelTemp);
         std::memcpy(native->values, again.values, sizeof native->values);
+        ++converted.count;
     }
     NamePairRecords_Write(writer, std::span<const NamePairRecord>(converted.data, converted.count));
 }
