@@ -64,8 +64,8 @@ bool PassVariantCollection_SetNamedVariantsWithState(PassVariantCollection* self
                                                      const ManagedPassRecord* description);
 // The variant's usages as a new managed array of pass descriptions (class
 // kPassDescriptionClassName, one per usage in set order) stored into the
-// slot; an empty array for a variant that is not there. A record of the
-// slot's old array that is not a pass description is refused first.
+// slot; an empty array for a variant that is not there. An array of
+// another element class in the slot is refused before anything is read.
 void PassVariantCollection_SetVariantsReadState(PassVariantCollection* self, const Shader* shader,
                                                 PassIndexPair pass, ScriptObject* switches,
                                                 ScriptObject** descriptions);
