@@ -3,8 +3,12 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
+
+#include "image/outline/alpha_outline.h"
 
 namespace orrery {
 
@@ -278,6 +282,50 @@ bool ShapeGeometry_OffsetPaths(PolygonClipResult* out, const float* points, int3
     MemoryLabel_Release(memory, kPolygonClipLabel, __FILE__, __LINE__);
     if (done) PathIndexArrays(out, solution, scale);
     return done;
+}
+
+bool ClipperResultToMesh(ShapeMeshResult* out, ShapeMeshCounts* counts, const float* points,
+                         int32_t totalPointCount, const int32_t* pathCounts, int32_t pathCount) {
+    *out = ShapeMeshResult{nullptr, nullptr};
+    *counts = ShapeMeshCounts{0, 0};
+    if (!PointRunsAreSound(points, totalPointCount, pathCounts, pathCount, 1.0)) return false;
+    std::vector<Outline> outlines;
+    int64_t next = 0;
+    for (int32_t i = 0; i < pathCount; ++i) {
+        Outline outline;
+        for (int32_t k = 0; k < pathCounts[i]; ++k, ++next) {
+            OutlinePoint point;
+            point.x = points[2 * next];
+            point.y = points[2 * next + 1];
+            outline.points.push_back(point);
+        }
+        // The paths keep their own winding: the kind the triangulation
+        // orients by is the one the winding already says.
+        double area = 0;
+        for (size_t k = 0, n = outline.points.size(); k < n; ++k) {
+            const OutlinePoint& a = outline.points[k];
+            const OutlinePoint& b = outline.points[(k + 1) % n];
+            area += double{a.x} * b.y - double{b.x} * a.y;
+        }
+        outline.kind = area > 0 ? kOutlineOuter : kOutlineHole;
+        if (outline.points.size() >= 3) outlines.push_back(std::move(outline));
+    }
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+    if (outlines.empty()) return true;
+    if (!Outlines_Triangulate(outlines, &vertices, &indices)) return false;
+    const size_t vertexCount = vertices.size() / 2;
+    if (vertexCount > 0x10000) return false;
+    if (indices.empty()) return true;
+    out->vertices = static_cast<float*>(
+        MemoryLabel_Allocate(vertices.size() * sizeof(float), alignof(float), kPolygonClipLabel, __FILE__, __LINE__));
+    out->indices = static_cast<uint16_t*>(MemoryLabel_Allocate(indices.size() * sizeof(uint16_t), alignof(uint16_t),
+                                                               kPolygonClipLabel, __FILE__, __LINE__));
+    std::memcpy(out->vertices, vertices.data(), vertices.size() * sizeof(float));
+    std::memcpy(out->indices, indices.data(), indices.size() * sizeof(uint16_t));
+    counts->vertexCount = static_cast<int32_t>(vertexCount);
+    counts->indexCount = static_cast<int32_t>(indices.size());
+    return true;
 }
 
 }  // namespace orrery

@@ -110,4 +110,24 @@ bool ShapeGeometry_OffsetPaths(PolygonClipResult* out, const float* points, int3
                                const int32_t* pathCounts, const OffsetPathRecord* pathTypes, int32_t pathCount,
                                const OffsetSettings& settings);
 
+// A shape result as triangles: `vertexCount` x, y float pairs and
+// `indexCount` 16-bit indices, both under kPolygonClipLabel and owned by the
+// caller (ShapeGeometry_FreeResult frees them; null when empty).
+struct ShapeMeshResult {
+    float* vertices;
+    uint16_t* indices;
+};
+static_assert(sizeof(ShapeMeshResult) == 16);
+struct ShapeMeshCounts {
+    int32_t vertexCount;
+    int32_t indexCount;
+};
+
+// Triangulates the pathCount runs of points (as a result of the offset or
+// the clip lays them out) with the non-zero winding rule, so paths the
+// library oriented as holes stay open. False with an empty mesh for input
+// the offset's checks refuse or a mesh past 16-bit indices.
+bool ClipperResultToMesh(ShapeMeshResult* out, ShapeMeshCounts* counts, const float* points,
+                         int32_t totalPointCount, const int32_t* pathCounts, int32_t pathCount);
+
 }  // namespace orrery

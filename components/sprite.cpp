@@ -14,6 +14,8 @@
 #include "objects/identity/change_notification.h"
 #include "scripting/script_runtime_api.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_lookup.h"
+#include "serialize/object_cloning.h"
 #include "objects/types/class_declaration.h"
 #include "services/logging/log_report.h"
 
@@ -57,6 +59,11 @@ Sprite::Sprite(uint16_t label)
       renderUpToDate(0),
       outlineFromMesh(0),
       atlasTag(0),
+      geometryOwner(nullptr),
+      geometrySlot(-1),
+      geometryFlags(0),
+      completionState(0),
+      runtimeSpare(0),
       runtimeState{} {
     SpriteDrawData_Construct(&renderData, label);
     listeners.next = &listeners;
@@ -403,6 +410,56 @@ bool Sprite_PrepareForRender(Sprite* sprite, bool upload) {
 void SpriteShape_RebuildIfDirty(Sprite* sprite, bool force) {
     if (force) sprite->renderData.meshDirty = 1;
     if (sprite->renderData.meshDirty != 0) Sprite_PrepareForRender(sprite, false);
+}
+
+void Sprite_Complete(Sprite* sprite, uint32_t options) {
+    (void)options;
+    const bool prepared = Sprite_PrepareForRender(sprite, false);
+    sprite->completionState |= kSpriteStateCompleted;
+    if (prepared)
+        sprite->completionState |= kSpriteStateReady;
+    else
+        sprite->completionState &= ~kSpriteStateReady;
+}
+
+void Sprite_ResetGeometry(Sprite* sprite) {
+    sprite->geometryFlags &= ~kSpriteGeometryFromOwner;
+    sprite->geometrySlot = -1;
+    sprite->geometryOwner = nullptr;
+    SpriteDrawData& d = sprite->renderData;
+    SpriteDrawData_ResetBuffers(&d);
+    SpriteDrawData_BuildQuad(&d, sprite->rect, sprite->offset, sprite->pixelsToUnits);
+    sprite->geometryDirty[0] = sprite->geometryDirty[1] = 1;
+    sprite->completionState = 0;
+}
+
+Sprite* Sprite_InstantiateFrom(Sprite* source, int32_t atlasId) {
+    if (source == nullptr) return nullptr;
+    auto* copy = dynamic_cast<Sprite*>(ObjectGraph_Instantiate(source));
+    if (copy == nullptr) return nullptr;
+    if (atlasId != 0) copy->atlasRef = atlasId;
+    Sprite_RefreshAtlasData(copy, true);
+    copy->geometryOwner = source;
+    copy->geometryFlags |= kSpriteGeometryFromOwner;
+    return copy;
+}
+
+Sprite* Sprite_FindByName(const char* name, size_t length) {
+    if (name == nullptr || length == 0) return nullptr;
+    LabeledArray<EngineObject*> sprites;
+    LabeledArray_Init(sprites, kMemoryLabelTemp);
+    Object_ListQuery(Sprite_Class(), kObjectListAll, 0, 1, &sprites);
+    Sprite* found = nullptr;
+    for (EngineObject* object : sprites) {
+        auto* sprite = static_cast<Sprite*>(object);
+        const char* text = sprite->name.chars;
+        if (text != nullptr && std::strlen(text) == length && std::memcmp(text, name, length) == 0) {
+            found = sprite;
+            break;
+        }
+    }
+    LabeledArray_FreeAndReset(sprites);
+    return found;
 }
 
 uint64_t Sprite_GetGpuMemorySize(const Sprite* sprite) {

@@ -78,8 +78,22 @@ public:
     uint8_t renderUpToDate;    // set when the render data was refreshed from outside
     uint8_t outlineFromMesh;   // physics shapes are traced from the mesh
     uint32_t atlasTag;         // assigned once from the tag service, 0: none
-    uint64_t runtimeState[5];  // drawing caches, never stored
+    // Run-time state, never stored. Geometry another object supplied: the
+    // object (compared, never read), the sprite's slot in its geometry (-1:
+    // none) and kSpriteGeometryFromOwner.
+    const void* geometryOwner;
+    int32_t geometrySlot;
+    uint32_t geometryFlags;
+    // kSpriteStateCompleted once completion ran, kSpriteStateReady when it
+    // left the render data prepared.
+    uint32_t completionState;
+    uint32_t runtimeSpare;
+    uint64_t runtimeState[2];  // drawing caches
 };
+
+inline constexpr uint32_t kSpriteGeometryFromOwner = 0x10000000;
+inline constexpr uint32_t kSpriteStateReady = 1u << 2;
+inline constexpr uint32_t kSpriteStateCompleted = 0x20;
 
 ClassRecord* Sprite_Class();
 Sprite* Sprite_Create(uint16_t label);
@@ -200,6 +214,20 @@ bool Sprite_PrepareForRender(Sprite* sprite, bool upload);
 // when the mesh is dirty, or with `force` in any case; a sprite whose
 // coordinates its script wrote keeps them.
 void SpriteShape_RebuildIfDirty(Sprite* sprite, bool force);
+// Completes the sprite: its render data prepared as for drawing (no device
+// upload); marks it completed, and ready when that succeeded. No options
+// are defined yet: 0 is the only value.
+void Sprite_Complete(Sprite* sprite, uint32_t options);
+// Detaches the sprite from the object that supplied its geometry (owner,
+// slot and flag cleared), drops its device buffers and gives it the
+// rectangle of its rect again; completion must run anew.
+void Sprite_ResetGeometry(Sprite* sprite);
+// A copy of the source sprite (its geometry supplied by the source, which
+// becomes its owner) over the atlas when one is given (0: the source's),
+// with the atlas's render fields; null when the copy could not be made.
+Sprite* Sprite_InstantiateFrom(Sprite* source, int32_t atlasId);
+// The first live sprite of that name; null for none or an empty name.
+Sprite* Sprite_FindByName(const char* name, size_t length);
 // Bytes of the index buffer and the vertex buffers that exist.
 uint64_t Sprite_GetGpuMemorySize(const Sprite* sprite);
 

@@ -1,15 +1,19 @@
 #include "components/sprite_draw_data.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/vertex_layout_cache.h"
+#include "gfx/gpu_buffer_object.h"
 #include "gfx/texture_base.h"
 #include "components/sprite.h"
 #include "math/bounds.h"
 #include "math/box_utils.h"
 #include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
 #include "services/memory/allocator_hub.h"
 
 namespace orrery {
@@ -314,6 +318,37 @@ SubMeshRecord& Descriptor(SharedVertexData& data) {
 uint32_t SpriteData_GetVertexCount(const Sprite* sprite) {
     const BlockReference block(sprite->renderData.meshBlock);
     return block.get() != nullptr ? block.get()->vertexCount : 0;
+}
+
+uint64_t SpriteData_ReadChannel(const Sprite* sprite, int32_t channel, void* destination, uint64_t capacity) {
+    const BlockReference block(sprite->renderData.meshBlock);
+    return block.get() != nullptr ? Mesh_GetVertexChannel(block.get(), channel, destination, capacity) : 0;
+}
+
+uint32_t SpriteData_WriteSkinStreams(const Sprite* sprite, GpuBufferObject* const* buffers, uint32_t count) {
+    const BlockReference block(sprite->renderData.meshBlock);
+    if (block.get() == nullptr) return 0;
+    const SharedVertexData& data = *block.get();
+    uint32_t written = 0;
+    for (uint32_t i = 0; i < count && i < static_cast<uint32_t>(kVertexStreamCount); ++i) {
+        GpuBufferObject* buffer = buffers[i];
+        if (buffer == nullptr) continue;
+        const uint64_t start = data.channelTable.streamOffsets[i];
+        const uint64_t bytes = uint64_t{data.vertexCount} * data.channelTable.strides[i];
+        if (bytes == 0 || start + bytes > data.vertexBytes.count || bytes > INT32_MAX) continue;
+        std::string message = "the buffer is not valid";
+        if (!GpuBufferObject_IsValid(buffer) ||
+            !GpuBufferObject_ValidateRange(buffer, static_cast<int64_t>(bytes), 0, 0, static_cast<int32_t>(bytes), 1,
+                                           &message)) {
+            const std::string report =
+                "The sprite's vertex stream " + std::to_string(i) + " does not fit its skin buffer: " + message;
+            LogReport_Simple(report.c_str(), __FILE__, __LINE__, sprite->instanceId);
+            continue;
+        }
+        GpuBufferObject_Upload(buffer, data.vertexBytes.data + start, 0, 0, static_cast<int32_t>(bytes), 1);
+        ++written;
+    }
+    return written;
 }
 
 uint32_t SpriteData_GetStream0ByteSize(const Sprite* sprite) {

@@ -25,6 +25,8 @@
 
 namespace orrery {
 
+struct GpuBufferObject;
+
 inline constexpr uint32_t kSpriteMirrorModeShift = 2;
 inline constexpr uint32_t kSpriteMirrorModeMask = 0xFu << kSpriteMirrorModeShift;
 inline constexpr uint32_t kSpriteFlagOutlineMesh = 1u << 6;
@@ -136,6 +138,15 @@ StridedDataView SpriteData_GetChannelView(Sprite* sprite, int32_t channel);
 StridedDataView SpriteData_GetIndexView(const Sprite* sprite);
 // The 64-byte records.
 StridedDataView SpriteData_GetRecordView(const Sprite* sprite);
+// The channel's values as Mesh_SetVertexChannel takes them, into at most
+// `capacity` bytes (see Mesh_GetVertexChannel); the bytes written.
+uint64_t SpriteData_ReadChannel(const Sprite* sprite, int32_t channel, void* destination, uint64_t capacity);
+// Hands the sprite's vertex streams to buffers for skinning on the device:
+// buffer i (null: skipped) receives stream i's bytes (vertex count x its
+// stride, from the stream's start) when it is valid and holds them; a
+// buffer that cannot is reported and left alone, as are buffers past the
+// streams. The number of buffers written.
+uint32_t SpriteData_WriteSkinStreams(const Sprite* sprite, GpuBufferObject* const* buffers, uint32_t count);
 // Mesh_SetVertexChannel on the sprite's private block; writing the first
 // texture coordinates also stops their recomputation from the positions.
 void SpriteData_SetChannel(Sprite* sprite, int32_t channel, const void* source);

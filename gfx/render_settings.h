@@ -45,6 +45,9 @@ struct RenderSettingsRecord {
     // Scales how far inside an infinite far plane backgrounds are drawn
     // (depth precision of the project's targets).
     float infiniteFarEpsilonScale = 1.0f;
+    // A project feature scripts test for (0: off); nothing in this build
+    // turns it on but the project's settings.
+    uint32_t scriptFeature = 0;
 };
 
 // The applied state is dropped and the settings are marked to be applied

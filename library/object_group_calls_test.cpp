@@ -309,5 +309,22 @@ TEST_F(ObjectGroupCallsTest, DescriptorsCrossAsFortyByteRecords) {
     runtime->RemoveRoot(&entity);
 }
 
+// The runtime's action sees the pointer first; without the action the call
+// still goes through.
+void* g_hookedObject = nullptr;
+
+TEST_F(ObjectGroupCallsTest, TheAfterHookRunsTheRuntimesActionOnTheArgument) {
+    int target = 0;
+    auto* saved = g_scriptRuntime.ScriptRuntime_OptionalActionA;
+    g_scriptRuntime.ScriptRuntime_OptionalActionA = [](void* argument) { g_hookedObject = argument; };
+    Call<void>("RuntimeObject_ForwardAfterHook", static_cast<void*>(&target));
+    EXPECT_EQ(g_hookedObject, &target);
+    g_scriptRuntime.ScriptRuntime_OptionalActionA = nullptr;
+    g_hookedObject = nullptr;
+    Call<void>("RuntimeObject_ForwardAfterHook", static_cast<void*>(&target));
+    EXPECT_EQ(g_hookedObject, nullptr);
+    g_scriptRuntime.ScriptRuntime_OptionalActionA = saved;
+}
+
 }  // namespace
 }  // namespace orrery

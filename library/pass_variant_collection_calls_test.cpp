@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "bindings/script2/pass_description_script.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "core/memory/memory_label.h"
 #include "gfx/device/graphics_device.h"
@@ -17,6 +19,7 @@
 #include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"
 #include "render/state/pass_variant_collection.h"
+#include "render/state/vertex_layout_build.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -299,6 +302,144 @@ TEST_F(PassVariantCollectionCallsTest, ARecordWithoutASpaceStopsTheCallBeforeThe
                                 self, PassIndexPair{2, 0}, bad),
               "System.ArgumentNullException");
     EXPECT_EQ(collection->passes.count, 1u);
+}
+
+// The managed pass-description classes, and a description the script fills:
+// one attachment of the action, one sub-pass, two vertex channels.
+class PassDescriptionCallsTest : public PassVariantCollectionCallsTest {
+protected:
+    void SetUp() override {
+        PassVariantCollectionCallsTest::SetUp();
+        const uint32_t sizes[3] = {16, 120, 76};
+        for (int i = 0; i < 3; ++i)
+            listClasses[i] =
+                runtime->DefineValueType(kPassClassImage, kPassClassNamespace, kPassListClassNames[i], sizes[i], 4);
+        descriptionClass = runtime->DefineValueType(kPassClassImage, kPassClassNamespace, kPassDescriptionClassName,
+                                                    sizeof(ManagedPassRecord), 8);
+        for (uint32_t i = 0; i < 3; ++i)
+            runtime->AddFieldAt(descriptionClass, "list" + std::to_string(i), runtime->objectClass(), 8 * i);
+        variantClass = runtime->DefineValueType(kPassClassImage, kPassClassNamespace, kShaderVariantClassName, 24, 8);
+        runtime->AddFieldAt(variantClass, "shader", runtime->objectClass(), 0);
+        runtime->AddFieldAt(variantClass, "keywords", runtime->objectClass(), 16);
+        for (ScriptObject*& list : managed.lists) runtime->AddRoot(&list);
+    }
+    void Describe(int32_t action, bool withAttachment = true) {
+        managed = ManagedPassRecord{};
+        managed.lists[0] = runtime->NewArray(listClasses[0], 2);
+        const VertexChannelSpec channels[2] = {{0, 0, 3, 0}, {2, 0, 2, 1}};
+        std::memcpy(ScriptArray_Data(managed.lists[0]), channels, sizeof channels);
+        managed.lists[1] = runtime->NewArray(listClasses[1], withAttachment ? 1 : 0);
+        if (withAttachment) {
+            auto* attachment = reinterpret_cast<uint8_t*>(ScriptArray_Data(managed.lists[1]));
+            const int32_t kind = 2, value = 54;
+            std::memcpy(attachment + kPassAttachmentKindOffset, &kind, 4);
+            std::memcpy(attachment + kPassAttachmentValueOffset, &value, 4);
+            std::memcpy(attachment + offsetof(PassAttachment, action), &action, 4);
+        }
+        managed.lists[2] = runtime->NewArray(listClasses[2], 1);
+        const int32_t subpass[9] = {0, 0, 0, 0, 0, 0, 0, 0, 1};
+        std::memcpy(ScriptArray_Data(managed.lists[2]), subpass, sizeof subpass);
+    }
+    ScriptClass* listClasses[3] = {};
+    ScriptClass* descriptionClass = nullptr;
+    ScriptClass* variantClass = nullptr;
+    ManagedPassRecord managed{};
+};
+
+TEST_F(PassDescriptionCallsTest, DescriptionsAreRecordedAsUsagesAndReadBack) {
+    const Shader* self = shader;
+    const PassIndexPair pass{0, 1};
+    ScriptObject* fog = Switches({{"FOG", 0}});
+    Describe(1);
+    EXPECT_TRUE(Call<bool>("PassVariantCollection_SetNamedVariantsWithState", collection, self, pass, fog, &managed));
+    EXPECT_FALSE(Call<bool>("PassVariantCollection_SetNamedVariantsWithState", collection, self, pass, fog, &managed))
+        << "the same usage again";
+    Describe(0);
+    EXPECT_TRUE(Call<bool>("PassVariantCollection_SetNamedVariantsWithState", collection, self, pass, fog, &managed));
+    EXPECT_EQ(Call<uint32_t>("PassVariantCollection_SetNamedVariants", collection, self, pass, fog), 2u);
+    {
+        LogCapture log;
+        Describe(1, false);
+        EXPECT_FALSE(
+            Call<bool>("PassVariantCollection_SetNamedVariantsWithState", collection, self, pass, fog, &managed));
+        EXPECT_EQ(log.Count(), 1u) << "a description without attachments is reported";
+    }
+    // A bad switch list stops the call before the collection; the
+    // description it had converted is freed (the leak checker sees it).
+    Describe(1);
+    EXPECT_EQ(RaisedClass<bool>("PassVariantCollection_SetNamedVariantsWithState", collection, self, PassIndexPair{2, 0},
+                                Switches({{"FOG", 0}}, false), &managed),
+              "System.ArgumentNullException");
+    EXPECT_EQ(collection->passes.count, 1u);
+
+    ScriptObject* read = nullptr;
+    runtime->AddRoot(&read);
+    Call<void>("PassVariantCollection_SetVariantsReadState", collection, self, pass, fog, &read);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(ScriptArray_RawLength(read), 2);
+    std::vector<int32_t> actions;
+    for (int i = 0; i < 2; ++i) {
+        const auto& record = StandInRuntime::Element<ManagedPassRecord>(read, i);
+        ASSERT_NE(record.lists[1], nullptr);
+        ASSERT_EQ(ScriptArray_RawLength(record.lists[1]), 1);
+        EXPECT_EQ(ScriptArray_RawLength(record.lists[0]), 2);
+        EXPECT_EQ(ScriptArray_RawLength(record.lists[2]), 1);
+        actions.push_back(StandInRuntime::Element<PassAttachment>(record.lists[1], 0).action);
+    }
+    std::sort(actions.begin(), actions.end());
+    EXPECT_EQ(actions, (std::vector<int32_t>{0, 1}));
+
+    // A variant that is not there reads as an empty array; an array of
+    // something else in the slot is refused before anything is read.
+    Call<void>("PassVariantCollection_SetVariantsReadState", collection, self, PassIndexPair{2, 0}, fog, &read);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(read), 0);
+    read = runtime->NewArray(variantClass, 1);
+    EXPECT_EQ(RaisedClass("PassVariantCollection_SetVariantsReadState", collection, self, pass, fog, &read),
+              "System.ArgumentException");
+}
+
+TEST_F(PassDescriptionCallsTest, EveryVariantIsListedWithItsShaderAndSwitchList) {
+    const Shader* self = shader;
+    ASSERT_TRUE(Call<bool>("PassVariantCollection_AddNamedVariantsForPass", collection, self, PassIndexPair{0, 1},
+                           Switches({{"SHADOW", 1}, {"FOG", 0}})));
+    ASSERT_TRUE(Call<bool>("PassVariantCollection_AddNamedVariantsForPass", collection, self, PassIndexPair{2, 0},
+                           Switches({})));
+    ScriptObject* listed = runtime->NewArray(variantClass, 7);  // replaced, whatever it held
+    runtime->AddRoot(&listed);
+    Call<void>("PassVariantCollection_SetObjectVariantLists", collection, &listed);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(ScriptArray_RawLength(listed), 2);
+    struct Seen {
+        int32_t pass, subpass;
+        std::vector<std::string> names;
+        bool operator<(const Seen& o) const { return pass < o.pass; }
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    struct Variant {
+        ScriptObject* shader;
+        int32_t pass, subpass;
+        ScriptObject* switches;
+    };
+    for (int i = 0; i < 2; ++i) {
+        const auto& v = StandInRuntime::Element<Variant>(listed, i);
+        EXPECT_EQ(ManagedToNativeObject(v.shader), shader);
+        Seen s{v.pass, v.subpass, {}};
+        ASSERT_NE(v.switches, nullptr);
+        for (int32_t k = 0; k < ScriptArray_RawLength(v.switches); ++k) {
+            const auto& record = StandInRuntime::Element<ScriptSwitch>(v.switches, k);
+            EXPECT_EQ(record.space, &shader->switchSpace);
+            s.names.push_back(StandInRuntime::StringUtf8(record.name) + "/" + std::to_string(record.index));
+        }
+        seen.push_back(s);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<Seen>{{0, 1, {"FOG/0", "SHADOW/1"}}, {2, 0, {}}}));
+    // The listed switch list names the same variant again.
+    const int first = StandInRuntime::Element<Variant>(listed, 0).pass == 0 ? 0 : 1;
+    ScriptObject* again = StandInRuntime::Element<Variant>(listed, first).switches;
+    EXPECT_TRUE(Call<bool>("PassVariantCollection_SetNamedVariantsC", collection, self, PassIndexPair{0, 1}, again));
 }
 
 TEST_F(PassVariantCollectionCallsTest, TheVariantServiceAnswersOnlyWhenInstalled) {

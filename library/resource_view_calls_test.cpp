@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bindings/script2/resource_view_bindings.h"
+#include "gfx/capability_queries.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/texture_base.h"
@@ -310,6 +312,63 @@ TEST_F(ResourceViewCallsTest, BindOfATextureBindsItsOwnSurfaces) {
     // The display again, before the texture and its surfaces go.
     Call<void>("RenderTarget_Bind", static_cast<RenderTargetTexture*>(nullptr));
     Object_UnregisterInstance(texture.get());
+}
+
+TEST_F(ResourceViewCallsTest, AResourceAnswersForItsFormatAndContentVersion) {
+    auto* texture = new (MemoryLabel_Allocate(sizeof(SizedTexture), alignof(SizedTexture), kMemoryLabelNewDelete,
+                                              __FILE__, __LINE__)) SizedTexture(8, 8, 1, 2);
+    Object_RegisterNewInstance(texture);
+    texture->contentVersion = 41;
+    ScriptObject* wrapper = nullptr;
+    runtime->AddRoot(&wrapper);
+    NativeToManagedObject(&wrapper, texture);
+    std::vector<EngineObject*> made;
+    ScriptObject* plain = NewWrappedObject(made, kMemoryLabelNewDelete);
+
+    DeviceCapabilities caps = device->GetCapabilities();
+    caps.formatCaps[4] |= kFormatUsageSampled;
+    device->SetCapabilities(caps);
+    EXPECT_TRUE(Call<bool>("Resource_IsSupported", wrapper));
+    caps.formatCaps[4] &= ~kFormatUsageSampled;
+    device->SetCapabilities(caps);
+    EXPECT_FALSE(Call<bool>("Resource_IsSupported", wrapper));
+    EXPECT_FALSE(Call<bool>("Resource_IsSupported", plain));
+    EXPECT_FALSE(Call<bool>("Resource_IsSupported", static_cast<ScriptObject*>(nullptr)));
+
+    EXPECT_EQ(Call<uint32_t>("Resource_GetU32", wrapper), 41u);
+    EXPECT_EQ(Call<uint32_t>("Resource_GetU32", plain), 0u);
+    EXPECT_EQ(RaisedClass<uint32_t>("Resource_GetU32", static_cast<ScriptObject*>(nullptr)),
+              "System.NullReferenceException");
+    runtime->RemoveRoot(&wrapper);
+    Object_Destroy(texture);
+    for (EngineObject* o : made) Object_Destroy(o);
+}
+
+TEST_F(ResourceViewCallsTest, ARequestsStatusFollowsItsStateAndItsResultNeedsOne) {
+    struct Case {
+        int32_t state, status;
+        bool hasResult;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 1, false}, {2, 1, false}, {3, 1, true},
+                          {4, 2, true},  {5, 3, false}, {6, 4, false}, {99, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        DeviceRequest request{c.state, {}, 0xBEEF};
+        request.result[0] = 7;
+        request.result[31] = 9;
+        EXPECT_EQ(Call<int32_t>("DeviceRequest_GetStatus", static_cast<const DeviceRequest*>(&request)), c.status);
+        DeviceRequestResult out{};
+        const std::string raised = RaisedClass("DeviceRequest_GetResult", static_cast<const DeviceRequest*>(&request), &out);
+        EXPECT_EQ(raised, c.hasResult ? "" : "System.ArgumentException");
+        // Copied either way.
+        EXPECT_EQ(out.result[0], 7);
+        EXPECT_EQ(out.result[31], 9);
+        EXPECT_EQ(out.resultWord, 0xBEEFu);
+    }
+    const DeviceRequest* none = nullptr;
+    DeviceRequestResult out{};
+    EXPECT_EQ(RaisedClass<int32_t>("DeviceRequest_GetStatus", none), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("DeviceRequest_GetResult", none, &out), "System.NullReferenceException");
 }
 
 }  // namespace

@@ -3,16 +3,25 @@
 // block private first, the count checks, and the offset of shape paths.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "bindings/script2/sprite_data_bindings.h"
 #include "components/sprite.h"
+#include "components/sprite_atlas.h"
 #include "components/sprite_draw_data.h"
+#include "gfx/device/recording_device_testing.h"
 #include "gfx/device/shared_vertex_data.h"
+#include "gfx/gpu_buffer_object.h"
+#include "gfx/render_settings.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
+#include "serialize/stream_test_support.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -225,6 +234,259 @@ TEST_F(SpriteDataCallsTest, OffsetPathsThroughTheEntryPoint) {
     EXPECT_EQ(RaisedClass("ShapeGeometry_OffsetPaths", &out, &points, &countView, &typeView, 2, 0.5f, 2.0f, 0.25f,
                           0.25f, 1000.0f, false),
               "System.ArgumentException");
+}
+
+TEST_F(SpriteDataCallsTest, ShapePathsBecomeATriangleMesh) {
+    // A 4 x 4 square with a 2 x 2 hole wound the other way: the hole stays open.
+    float points[16] = {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 1, 3, 3, 3, 3, 1};
+    int32_t counts[2] = {4, 4};
+    const ScriptArraySpan pointView{points, 8}, countView{counts, 2};
+    ShapeMeshResult mesh{};
+    ShapeMeshCounts sizes{};
+    Call<void>("ShapeGeometry_BuildMesh", &mesh, &sizes, &pointView, &countView, 2);
+    ASSERT_NE(mesh.vertices, nullptr);
+    ASSERT_EQ(sizes.indexCount % 3, 0);
+    float area = 0;
+    for (int32_t t = 0; t < sizes.indexCount; t += 3) {
+        const float* a = mesh.vertices + 2 * mesh.indices[t];
+        const float* b = mesh.vertices + 2 * mesh.indices[t + 1];
+        const float* c = mesh.vertices + 2 * mesh.indices[t + 2];
+        ASSERT_LT(mesh.indices[t], sizes.vertexCount);
+        area += std::abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) / 2;
+    }
+    EXPECT_FLOAT_EQ(area, 12.0f);
+    Call<void>("ShapeGeometry_FreeResult", static_cast<void*>(mesh.vertices), static_cast<void*>(mesh.indices));
+
+    // Refused input gives an empty mesh; a path count past the counts raises.
+    struct Case {
+        const char* what;
+        int32_t first, pathCount;
+        float coordinate;
+    };
+    for (const Case& c : {Case{"counts past the points", 9, 1, 0}, Case{"a negative count", -1, 1, 0},
+                          Case{"no paths", 4, 0, 0}, Case{"a coordinate that is not finite", 4, 1, NAN}}) {
+        SCOPED_TRACE(c.what);
+        counts[0] = c.first;
+        points[2] = c.coordinate;
+        mesh = ShapeMeshResult{reinterpret_cast<float*>(1), nullptr};
+        sizes = ShapeMeshCounts{7, 7};
+        Call<void>("ShapeGeometry_BuildMesh", &mesh, &sizes, &pointView, &countView, c.pathCount);
+        EXPECT_EQ(mesh.vertices, nullptr);
+        EXPECT_EQ(mesh.indices, nullptr);
+        EXPECT_EQ(sizes.vertexCount, 0);
+        EXPECT_EQ(sizes.indexCount, 0);
+    }
+    EXPECT_EQ(RaisedClass("ShapeGeometry_BuildMesh", &mesh, &sizes, &pointView, &countView, 3),
+              "System.ArgumentException");
+}
+
+TEST_F(SpriteDataCallsTest, AChannelArrayHoldsWhatSetChannelWrote) {
+    const float uv[8] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
+    Call<void>("SpriteData_SetChannel", first, kVertexChannelTexCoord0, static_cast<const void*>(uv));
+    ScriptObject* array = Call<ScriptObject*>("SpriteData_GetChannelArray", first, kVertexChannelTexCoord0);
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(ScriptArray_RawLength(array), static_cast<int32_t>(sizeof uv));
+    EXPECT_EQ(std::memcmp(ScriptArray_Data(array), uv, sizeof uv), 0);
+    for (int32_t channel : {-1, 1, 14}) {
+        ScriptObject* none = Call<ScriptObject*>("SpriteData_GetChannelArray", first, channel);
+        ASSERT_NE(none, nullptr) << channel;
+        EXPECT_EQ(ScriptArray_RawLength(none), 0) << channel;
+    }
+}
+
+TEST_F(SpriteDataCallsTest, ASpriteIsReadyOnceCompletedWithWhatItDrawsFrom) {
+    // No texture and no leave to build without one: completion fails, once.
+    first->renderData.renderFlags &= ~kSpriteFlagBuildWithoutTexture;
+    EXPECT_FALSE(Call<bool>("SpriteData_IsReady", first));
+    EXPECT_NE(first->completionState & kSpriteStateCompleted, 0u);
+    first->renderData.renderFlags |= kSpriteFlagBuildWithoutTexture;
+    EXPECT_FALSE(Call<bool>("SpriteData_IsReady", first)) << "completion is not asked again";
+    Call<void>("SpriteData_Complete", first);
+    EXPECT_TRUE(Call<bool>("SpriteData_IsReady", first));
+}
+
+TEST_F(SpriteDataCallsTest, ASpriteMadeFromASourceIsOwnedByItUntilItsGeometryIsReset) {
+    RefString_Assign(&first->name, "hero_idle", 9, kLabel);
+    SpriteAtlas* atlas = new (MemoryLabel_Allocate(sizeof(SpriteAtlas), alignof(SpriteAtlas), kLabel, __FILE__, __LINE__))
+        SpriteAtlas(kLabel);
+    Object_RegisterNewInstance(atlas);
+    first->renderKey.keyId[0] = 7;
+    SpriteAtlasEntry entry{};
+    entry.pixelRect[2] = 48;
+    LabeledArray_Init(entry.namedReferences, kLabel);
+    SpriteAtlas_SetEntry(atlas, first->renderKey, entry);
+
+    const std::u16string name = u"hero_idle", missing = u"villain";
+    const ScriptStringView nameView = View(name), missingView = View(missing);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Sprite_FindByName", &nameView)), first);
+    EXPECT_EQ(Call<ScriptObject*>("Sprite_FindByName", &missingView), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("Sprite_CreateFromSource", &missingView, 0), nullptr);
+
+    // Each wrapper is read at once: the collector may take it at the next allocation.
+    std::vector<Sprite*> made;
+    made.push_back(dynamic_cast<Sprite*>(
+        ManagedToNativeObject(Call<ScriptObject*>("Sprite_CreateFromSource", &nameView, atlas->instanceId))));
+    made.push_back(dynamic_cast<Sprite*>(ManagedToNativeObject(
+        Call<ScriptObject*>("Sprite_CreateFromObjects", first->instanceId, atlas->instanceId))));
+    for (Sprite* copy : made) {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, first);
+        EXPECT_EQ(copy->renderData.pixelRect[2], 48.0f) << "the atlas's render fields";
+        EXPECT_TRUE(Call<bool>("SpriteData_IsOwnedBy", copy, static_cast<const void*>(first)));
+        EXPECT_FALSE(Call<bool>("SpriteData_IsOwnedBy", copy, static_cast<const void*>(second)));
+        EXPECT_NE(copy->geometryFlags & kSpriteGeometryFromOwner, 0u);
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(Call<ScriptObject*>("Sprite_CreateFromObjects", second->instanceId + 1000, 0), nullptr);
+        EXPECT_EQ(Call<ScriptObject*>("Sprite_CreateFromObjects", first->instanceId, second->instanceId), nullptr);
+        EXPECT_EQ(log.Count(), 2u) << "a source and an atlas that do not resolve are reported";
+    }
+
+    Sprite* copy = made[0];
+    copy->geometrySlot = 3;
+    Call<void>("SpriteData_SetVertexCount", copy, 9);
+    Call<void>("SpriteData_ResetGeometry", copy);
+    EXPECT_FALSE(Call<bool>("SpriteData_IsOwnedBy", copy, static_cast<const void*>(first)));
+    EXPECT_TRUE(Call<bool>("SpriteData_IsOwnedBy", copy, static_cast<const void*>(nullptr)));
+    EXPECT_EQ(copy->geometrySlot, -1);
+    EXPECT_EQ(copy->geometryFlags & kSpriteGeometryFromOwner, 0u);
+    EXPECT_EQ(Call<uint32_t>("SpriteData_GetVertexCount", copy), 4u) << "the rectangle again";
+    for (Sprite* s : made) Object_Destroy(s);
+    Object_Destroy(atlas);
+}
+
+TEST_F(SpriteDataCallsTest, TheRegistryFindsTheAtlasOfASpritesKey) {
+    std::vector<EngineObject*> objects;
+    ScriptObject* plain = NewWrappedObject(objects, kLabel);
+    ScriptObject* sprite = nullptr;
+    runtime->AddRoot(&sprite);
+    NativeToManagedObject(&sprite, first);
+    SpriteAtlas* atlas = new (MemoryLabel_Allocate(sizeof(SpriteAtlas), alignof(SpriteAtlas), kLabel, __FILE__, __LINE__))
+        SpriteAtlas(kLabel);
+    Object_RegisterNewInstance(atlas);
+    ScriptObject* none = nullptr;
+    EXPECT_EQ(Call<ScriptObject*>("SpriteRegistry_Find", sprite), nullptr) << "no key";
+    first->renderKey.keyId[1] = 3;
+    EXPECT_FALSE(Call<bool>("SpriteRegistry_Query", sprite)) << "a key nothing packs";
+    SpriteAtlasRegistry_Register(SpriteAtlasRegistry_Global(), first->renderKey, atlas);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("SpriteRegistry_Find", sprite)), atlas);
+    EXPECT_TRUE(Call<bool>("SpriteRegistry_Query", sprite));
+    for (ScriptObject* other : {none, plain}) {
+        EXPECT_EQ(Call<ScriptObject*>("SpriteRegistry_Find", other), nullptr);
+        EXPECT_FALSE(Call<bool>("SpriteRegistry_Query", other));
+    }
+    SpriteAtlasRegistry_Unregister(SpriteAtlasRegistry_Global(), atlas);
+    Object_Destroy(atlas);
+    for (EngineObject* o : objects) Object_Destroy(o);
+
+    // The forward refreshes from the atlas and tags the sprite.
+    first->atlasTag = 0;
+    Call<void>("SpriteData_ForwardToEngine", first, kSpriteRefreshNoResolve);
+    EXPECT_NE(first->atlasTag, 0u);
+}
+
+TEST_F(SpriteDataCallsTest, TheFeatureIsOnOnlyWithSettingsThatTurnItOn) {
+    RenderSettingsRecord* saved = g_globalRenderSettings;
+    RenderSettingsRecord settings;
+    for (const auto& [record, word, on] : {std::tuple{static_cast<RenderSettingsRecord*>(nullptr), 1u, false},
+                                           std::tuple{&settings, 0u, false}, std::tuple{&settings, 5u, true}}) {
+        settings.scriptFeature = word;
+        g_globalRenderSettings = record;
+        EXPECT_EQ(Call<bool>("RenderSettings_IsFeatureOn"), on) << word;
+    }
+    g_globalRenderSettings = saved;
+}
+
+TEST_F(SpriteDataCallsTest, NamePairRecordsAreWrittenInOrderAfterTheirCheck) {
+    ScriptClass* recordClass = runtime->DefineValueType("Orrery", "Orrery", "NamePair", 56, 8);
+    runtime->AddFieldAt(recordClass, "first", runtime->stringClass(), 0);
+    runtime->AddFieldAt(recordClass, "second", runtime->stringClass(), 8);
+    auto records = [&](std::vector<std::pair<const char16_t*, const char16_t*>> items) {
+        ScriptObject* array = runtime->Keep(runtime->NewArray(recordClass, static_cast<uint32_t>(items.size())));
+        for (size_t i = 0; i < items.size(); ++i) {
+            ScriptObject* first = items[i].first != nullptr ? runtime->Keep(runtime->NewString(items[i].first)) : nullptr;
+            ScriptObject* second = items[i].second != nullptr ? runtime->Keep(runtime->NewString(items[i].second)) : nullptr;
+            auto& record = StandInRuntime::Element<ManagedNamePairRecord>(array, i);
+            record.first = first;
+            record.second = second;
+            record.values[0] = static_cast<uint8_t>(i + 1);
+            record.values[39] = 0xEE;
+        }
+        return array;
+    };
+    testing::WriterFixture w;
+    Call<void>("NamePairRecords_Submit", &w.writer, records({{u"hero", u"hero_idle"}, {u"a", nullptr}}));
+    std::vector<uint8_t> expected;
+    auto put = [&](const void* data, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        expected.insert(expected.end(), b, b + n);
+    };
+    auto putInt = [&](int32_t v) { put(&v, 4); };
+    auto putText = [&](const std::string& text) {
+        putInt(static_cast<int32_t>(text.size()));
+        put(text.data(), text.size());
+        while (expected.size() % 4 != 0) expected.push_back(0);
+    };
+    putInt(2);
+    for (const auto& [first, second, index] :
+         {std::tuple{std::string("hero"), std::string("hero_idle"), 1}, std::tuple{std::string("a"), std::string(), 2}}) {
+        putText(first);
+        putText(second);
+        uint8_t values[40] = {};
+        values[0] = static_cast<uint8_t>(index);
+        values[39] = 0xEE;
+        put(values, 40);
+    }
+    EXPECT_EQ(w.Bytes(), expected);
+
+    // A record without a first name stops the call before anything is written.
+    testing::WriterFixture refused;
+    EXPECT_EQ(RaisedClass("NamePairRecords_Submit", &refused.writer, records({{u"x", u"y"}, {nullptr, u"z"}})),
+              "System.ArgumentNullException");
+    EXPECT_TRUE(refused.Bytes().empty());
+    testing::WriterFixture empty;
+    Call<void>("NamePairRecords_Submit", &empty.writer, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(empty.Bytes(), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST_F(SpriteDataCallsTest, SkinBuffersReceiveTheVertexStreamsThatFitThem) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    ScriptClass* bufferClass = runtime->DefineClass("Orrery", "Orrery", "GraphicsBuffer", runtime->objectClass());
+    runtime->AddField(bufferClass, "m_Ptr", runtime->intPtrClass());
+    const SharedVertexData* block = Block(first);
+    const uint32_t streamBytes = block->vertexCount * block->channelTable.strides[0];
+    ASSERT_GT(streamBytes, 0u);
+    GpuBufferObject* fits = GpuBufferObject_New(streamBytes / 4, 0, 4, 0);
+    GpuBufferObject* small = GpuBufferObject_New(1, 0, 4, 0);
+    ScriptObject* array = runtime->Keep(runtime->NewArray(bufferClass, 3));
+    for (uint32_t i = 0; i < 3; ++i) {
+        ScriptObject* wrapper = runtime->Keep(runtime->NewObject(bufferClass));
+        *static_cast<GpuBufferObject**>(ScriptObject_FirstField(wrapper)) = i == 0 ? fits : small;
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), i == 2 ? nullptr : wrapper);
+    }
+    {
+        LogCapture log;
+        // Stream 1 has no bytes in a sprite's block: its buffer is left alone.
+        EXPECT_EQ(Call<uint32_t>("SpriteData_SetSkinBuffers", first, array), 1u);
+        EXPECT_EQ(log.Count(), 0u) << (log.Count() ? log.Entries()[0].message : std::string());
+    }
+    const std::vector<uint8_t>* bytes = device->BufferBytes(fits->device->handle);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_GE(bytes->size(), streamBytes);
+    EXPECT_EQ(std::memcmp(bytes->data(), block->vertexBytes.data, streamBytes), 0);
+
+    // A buffer too small for its stream is reported and skipped.
+    *static_cast<GpuBufferObject**>(ScriptObject_FirstField(*ScriptArray_ReferenceSlot(array, 0))) = small;
+    {
+        LogCapture log;
+        EXPECT_EQ(Call<uint32_t>("SpriteData_SetSkinBuffers", first, array), 0u);
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    EXPECT_EQ(Call<uint32_t>("SpriteData_SetSkinBuffers", first, static_cast<ScriptObject*>(nullptr)), 0u);
+    GpuBufferObject_Release(fits);
+    GpuBufferObject_Release(small);
 }
 
 }  // namespace

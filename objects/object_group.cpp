@@ -266,6 +266,8 @@ void ObjectGroupDescriptors_Collect(LabeledArray<ObjectGroupDescriptor>* out) {
         LabeledArray_PushBack(*out, ObjectGroupDescriptor{d.text.c_str(), d.a, d.b, d.c, d.d});
 }
 
+void ObjectGroupManager_AfterRuntimeHook(void* object) { (void)object; }
+
 void ObjectGroupDescriptors_Apply(const LabeledArray<ObjectGroupDescriptorInput>* inputs) {
     if (g_descriptors == nullptr) return;
     g_descriptors->clear();

@@ -161,4 +161,9 @@ void ObjectGroupDescriptors_Collect(LabeledArray<ObjectGroupDescriptor>* out);
 // id, the two values and the word.
 void ObjectGroupDescriptors_Apply(const LabeledArray<ObjectGroupDescriptorInput>* inputs);
 
+// The engine's side of a runtime hook on an object, after the runtime's own
+// action ran on it. No group keeps state of runtime objects in this build,
+// so there is nothing to do yet; the pointer is never read.
+void ObjectGroupManager_AfterRuntimeHook(void* object);
+
 }  // namespace orrery

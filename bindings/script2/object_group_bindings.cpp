@@ -424,6 +424,13 @@ void ObjectGroupDescriptors_Set(ScriptObject* descriptors) {
 }
 
 }  // namespace
+// The runtime's first optional action on the pointer (none when the
+// runtime leaves it out), then the engine's side of the hook.
+void RuntimeObject_ForwardAfterHook(void* object) {
+    ScriptRuntimeApi_OptionalActionA(object);
+    ObjectGroupManager_AfterRuntimeHook(object);
+}
+
 }  // namespace script
 
 namespace {
@@ -466,6 +473,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ObjectGroupDescriptors_Get),
     ORRERY_SCRIPT_ENTRY(ObjectGroupDescriptors_GetSelected),
     ORRERY_SCRIPT_ENTRY(ObjectGroupDescriptors_Set),
+    ORRERY_SCRIPT_ENTRY(RuntimeObject_ForwardAfterHook),
 };
 
 }  // namespace

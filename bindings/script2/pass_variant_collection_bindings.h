@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "bindings/script2/pass_description_script.h"
 #include "render/state/pass_state_queries.h"
 #include "render/state/pass_variant_collection.h"
 #include "scripting/binding_table.h"
@@ -55,6 +56,30 @@ bool PassVariantCollection_SetTwoVariantLists(PassVariantCollection* self, const
                                               PassIndexPair sourcePass, ScriptObject* sourceSwitches,
                                               const Shader* targetShader, PassIndexPair targetPass,
                                               ScriptObject* targetSwitches);
+
+// The script's pass description recorded as a usage of the variant; false
+// for a description the records cannot hold (see PassStateCollection_AddPassState).
+bool PassVariantCollection_SetNamedVariantsWithState(PassVariantCollection* self, const Shader* shader,
+                                                     PassIndexPair pass, ScriptObject* switches,
+                                                     const ManagedPassRecord* description);
+// The variant's usages as a new managed array of pass descriptions (class
+// kPassDescriptionClassName, one per usage in set order) stored into the
+// slot; an empty array for a variant that is not there. An array of
+// another element class in the slot is refused before anything is read.
+void PassVariantCollection_SetVariantsReadState(PassVariantCollection* self, const Shader* shader,
+                                                PassIndexPair pass, ScriptObject* switches,
+                                                ScriptObject** descriptions);
+// Every variant of the collection as a new managed array in table order,
+// stored into the slot: {shader wrapper, pass, sub-pass, switch list} with
+// the switch list in the form the other members take (a variant whose
+// shader is gone has a null shader and an empty list). What the slot held
+// is replaced.
+void PassVariantCollection_SetObjectVariantLists(PassVariantCollection* self, ScriptObject** variants);
+
+// The managed element classes of the two written-back arrays.
+inline constexpr char kPassDescriptionClassName[] = "PassDescription";
+inline constexpr char kShaderVariantClassName[] = "ShaderVariant";
+inline constexpr char kShaderKeywordClassName[] = "ShaderKeyword";
 
 // Both service entry points (VariantService_Test and _TestOther) are this call.
 bool VariantService_Test(uint64_t value, const ScriptStringView* name);

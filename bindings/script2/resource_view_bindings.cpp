@@ -1,12 +1,18 @@
 #include "bindings/script2/resource_view_bindings.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "gfx/capability_queries.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/render_settings.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"
 #include "gfx/texture_base.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -123,6 +129,44 @@ void ScriptObject_Assign(ScriptObject** target, ScriptObject* object) {
     ScriptSlot_Store(&held, object);
     if (target != nullptr) ScriptSlot_Store(target, held);
 }
+namespace {
+
+constexpr char kNullResourceMessage[] = "The resource is null";
+constexpr char kNullRequestMessage[] = "The device request is null";
+constexpr char kNoResultMessage[] = "The device request has no result yet (state %d)";
+
+void RaiseNullReference(const char* message) {
+    ScriptError error{};
+    Script_MakeNullReferenceError(&error, message);
+    Script_RaiseIfPending(error);
+}
+
+}  // namespace
+
+bool Resource_IsSupported(ScriptObject* object) {
+    const auto* texture = dynamic_cast<const TextureBase*>(ManagedToNativeObject(object));
+    return texture != nullptr &&
+           CapabilityRecord_DeviceSupportsFormat(&g_capabilityRecord, texture->StoredFormat(), kFormatUsageSampled);
+}
+
+uint32_t Resource_GetU32(ScriptObject* object) {
+    if (object == nullptr) RaiseNullReference(kNullResourceMessage);
+    const auto* texture = dynamic_cast<const TextureBase*>(ManagedToNativeObject(object));
+    return texture != nullptr ? texture->contentVersion : 0;
+}
+
+void DeviceRequest_GetResult(const DeviceRequest* request, DeviceRequestResult* out) {
+    if (request == nullptr) RaiseNullReference(kNullRequestMessage);
+    std::memcpy(out->result, request->result, sizeof out->result);
+    out->resultWord = request->resultWord;
+    if (!DeviceRequest_HasResult(*request)) Script_RaiseArgumentError(kNoResultMessage, request->state);
+}
+
+int32_t DeviceRequest_GetStatus(const DeviceRequest* request) {
+    if (request == nullptr) RaiseNullReference(kNullRequestMessage);
+    return DeviceRequest_Status(request->state);
+}
+
 bool GraphicsDevice_QueryFalse() {
     (void)GetGraphicsDevice();
     return false;
@@ -163,6 +207,10 @@ BindingTable ResourceViewBindings() {
         ORRERY_ENTRY_POINT(BlockHandle_ElementPointer),
         ORRERY_ENTRY_POINT(ResourceViewRegistry_Collect),
         ORRERY_ENTRY_POINT(ScriptObject_Assign),
+        ORRERY_ENTRY_POINT(Resource_IsSupported),
+        ORRERY_ENTRY_POINT(Resource_GetU32),
+        ORRERY_ENTRY_POINT(DeviceRequest_GetResult),
+        ORRERY_ENTRY_POINT(DeviceRequest_GetStatus),
         ORRERY_ENTRY_POINT(GraphicsDevice_QueryFalse),
         ORRERY_ENTRY_POINT(GraphicsDevice_Get),
         ORRERY_ENTRY_POINT(Surface_GetDefault),

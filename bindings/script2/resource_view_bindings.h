@@ -43,6 +43,22 @@ void ResourceViewRegistry_Collect();
 // Stores the object into the script's slot through the write barrier (a
 // null slot stores nothing).
 void ScriptObject_Assign(ScriptObject** target, ScriptObject* object);
+// For a texture: whether the device samples its stored format; false for
+// null or any other object.
+bool Resource_IsSupported(ScriptObject* object);
+// A texture's content version (raised by every CPU-side write of its
+// pixels); 0 for another kind of object; a null object raises.
+uint32_t Resource_GetU32(ScriptObject* object);
+// The request's 32-byte result and word, copied also when it has none yet,
+// which then raises; and its status (see DeviceRequest_Status). A null
+// request raises.
+struct DeviceRequestResult {
+    uint8_t result[32];
+    uint32_t resultWord;
+};
+static_assert(sizeof(DeviceRequestResult) == 36);
+void DeviceRequest_GetResult(const DeviceRequest* request, DeviceRequestResult* out);
+int32_t DeviceRequest_GetStatus(const DeviceRequest* request);
 bool GraphicsDevice_QueryFalse();
 GraphicsDevice* GraphicsDevice_Get();
 // The device's default colour surface (owned by the device; no reference

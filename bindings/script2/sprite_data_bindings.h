@@ -14,6 +14,7 @@
 #include "components/sprite.h"
 #include "components/sprite_draw_data.h"
 #include "scripting/binding_table.h"
+#include "serialize/name_pair_records.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_runtime_api.h"
 
@@ -30,7 +31,57 @@ void ShapeGeometry_OffsetPaths(PolygonClipResult* out, const ScriptArraySpan* po
                                const ScriptArraySpan* pathCounts, const ScriptArraySpan* pathTypes,
                                int32_t pathCount, float offset, float miterLimit, float arcTolerance,
                                float arcToleranceOverride, float scale, bool round);
+// The points and per-path counts (laid out as an offset result) as a
+// triangle mesh into the result and its counts; an empty mesh for refused
+// input. Its two buffers are freed with ShapeGeometry_FreeResult.
+void ShapeGeometry_BuildMesh(ShapeMeshResult* out, ShapeMeshCounts* counts, const ScriptArraySpan* points,
+                             const ScriptArraySpan* pathCounts, int32_t pathCount);
+// A copy of the sprite named `name` (see Sprite_InstantiateFrom), over the
+// atlas of the id (0: the source's); null when no sprite has the name.
+ScriptObject* Sprite_CreateFromSource(const ScriptStringView* name, int32_t atlasId);
+// The same from the source sprite's id; an id that does not resolve to a
+// sprite (source or atlas) is reported and gives null.
+ScriptObject* Sprite_CreateFromObjects(int32_t sourceId, int32_t atlasId);
+// The first live sprite of the name, or null.
+ScriptObject* Sprite_FindByName(const ScriptStringView* name);
 }  // namespace script
+
+// The channel's values, one element per vertex in the form SetChannel takes
+// (12 bytes for positions and normals, 16 for tangents, 4 for colours, 8 for
+// texture coordinates, 32 for the skin record), as a new managed byte
+// array; empty for a channel the sprite does not have.
+ScriptObject* SpriteData_GetChannelArray(Sprite* sprite, int32_t channel);
+// The script's name pair records {first name, second name, 40 value bytes}
+// written to the stream as NamePairRecords_Write lays them out. A record
+// without a first name stops the conversion and raises the null-argument
+// error before anything is written.
+struct ManagedNamePairRecord {
+    ScriptObject* first;
+    ScriptObject* second;
+    uint8_t values[40];
+};
+static_assert(sizeof(ManagedNamePairRecord) == 56);
+void NamePairRecords_Submit(BinaryStreamWriter* writer, ScriptObject* records);
+// The sprite's vertex streams into the buffers the wrappers stand for
+// (see SpriteData_WriteSkinStreams); a null element skips its stream.
+// Answers the number of buffers written.
+uint32_t SpriteData_SetSkinBuffers(Sprite* sprite, ScriptObject* buffers);
+// Whether the object supplied the sprite's geometry.
+bool SpriteData_IsOwnedBy(const Sprite* sprite, const void* owner);
+// Completes the sprite unless that already ran; whether it is ready.
+bool SpriteData_IsReady(Sprite* sprite);
+void SpriteData_Complete(Sprite* sprite);
+void SpriteData_ResetGeometry(Sprite* sprite);
+// The atlas refresh (flags: kSpriteRefreshNoResolve) and the atlas tag.
+void SpriteData_ForwardToEngine(Sprite* sprite, uint32_t flags);
+// Whether the project's settings exist and turn their script feature on.
+bool RenderSettings_IsFeatureOn();
+// The atlas the global registry gives for the sprite the wrapper stands for
+// (by its key), or null for a null object, another kind of object or a key
+// no atlas packs.
+ScriptObject* SpriteRegistry_Find(ScriptObject* object);
+// Whether the registry holds an atlas for it.
+bool SpriteRegistry_Query(ScriptObject* object);
 
 // The sprite's name as a UTF-16 view (empty for an unnamed sprite).
 void Sprite_GetNameUtf16(const Sprite* sprite, ScriptStringView* out);

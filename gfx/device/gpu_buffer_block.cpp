@@ -293,4 +293,12 @@ uint64_t GpuBufferBlock_LiveCount() {
     return n;
 }
 
+int32_t DeviceRequest_Status(int32_t state) {
+    if (state == 0) return 0;
+    if (state >= 1 && state <= 3) return 1;
+    if (state == 4) return 2;
+    if (state == 5) return 3;
+    return 4;
+}
+
 }  // namespace orrery

@@ -139,4 +139,20 @@ int32_t TextureDimension_TransferKind(int32_t dimension);
 // Blocks linked into the global list right now.
 uint64_t GpuBufferBlock_LiveCount();
 
+// A request the device answers later, as scripts poll it: its state (0 not
+// started, 1 to 3 under way, 3 and 4 with a result to read, 5 failed, above 5
+// ended otherwise), the device's 32-byte result and its word.
+struct DeviceRequest {
+    int32_t state;
+    uint8_t result[32];
+    uint32_t resultWord;
+};
+// The script's status of a state: 0 for 0; 1 for 1 to 3; 2 for 4; 3 for
+// 5; 4 above (and for a negative state, which no request has).
+int32_t DeviceRequest_Status(int32_t state);
+// Whether the result may be read (states 3 and 4).
+inline bool DeviceRequest_HasResult(const DeviceRequest& request) {
+    return request.state == 3 || request.state == 4;
+}
+
 }  // namespace orrery

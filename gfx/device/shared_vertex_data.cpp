@@ -407,6 +407,32 @@ bool VertexData_SetChannels(SharedVertexData* data, uint32_t count, uint32_t add
     return true;
 }
 
+uint32_t Mesh_VertexChannelElementBytes(int channel) {
+    if (channel < 0 || channel > kVertexChannelSettableLast) return 0;
+    return channel == kVertexChannelSkinWeights
+               ? kSkinRecordBytes
+               : kChannelElements[channel].dimension * VertexFormat_ComponentSize(kChannelElements[channel].format);
+}
+
+uint64_t Mesh_GetVertexChannel(const SharedVertexData* data, int channel, void* destination, uint64_t capacity) {
+    const uint32_t bytes = Mesh_VertexChannelElementBytes(channel);
+    if (bytes == 0 || data == nullptr || data->vertexBytes.data == nullptr) return 0;
+    const VertexChannelTable& table = data->channelTable;
+    const VertexChannel& c = table.channels[channel];
+    if (!VertexChannel_IsPresent(c) || c.stream >= kVertexStreamCount) return 0;
+    const uint32_t stride = table.strides[c.stream];
+    const uint64_t total = uint64_t{bytes} * data->vertexCount;
+    if (c.offset + bytes > stride || total > capacity) return 0;
+    const uint64_t start = uint64_t{table.streamOffsets[c.stream]} + c.offset;
+    // A loaded layout could claim more vertices than its bytes hold.
+    if (data->vertexCount != 0 && start + uint64_t{stride} * (data->vertexCount - 1) + bytes > data->vertexBytes.count)
+        return 0;
+    const uint8_t* from = data->vertexBytes.data + start;
+    auto* to = static_cast<uint8_t*>(destination);
+    for (uint32_t v = 0; v < data->vertexCount; ++v) std::memcpy(to + uint64_t{v} * bytes, from + uint64_t{v} * stride, bytes);
+    return total;
+}
+
 void Mesh_SetVertexChannel(SharedVertexData* data, int channel, const void* source) {
     if (channel < 0 || channel > kVertexChannelSettableLast) {
         LogReport_Simple("Mesh_SetVertexChannel: channel type out of range", __FILE__, __LINE__);
@@ -419,10 +445,7 @@ void Mesh_SetVertexChannel(SharedVertexData* data, int channel, const void* sour
     }
     const VertexChannel& c = table.channels[channel];
     if (data->vertexBytes.data == nullptr || !VertexChannel_IsPresent(c) || source == nullptr) return;
-    const uint32_t bytes = channel == kVertexChannelSkinWeights
-                               ? kSkinRecordBytes
-                               : kChannelElements[channel].dimension *
-                                     VertexFormat_ComponentSize(kChannelElements[channel].format);
+    const uint32_t bytes = Mesh_VertexChannelElementBytes(channel);
     const uint32_t stride = table.strides[c.stream];
     // A loaded layout may hold the channel in a narrower form; writing the
     // full element would run into the next vertex.

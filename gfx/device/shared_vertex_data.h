@@ -164,6 +164,14 @@ bool VertexData_SetChannels(SharedVertexData* data, uint32_t count, uint32_t add
 // (channels 12 and 13 together). Adds a missing channel first. Ids outside
 // 0..12 log an error and change nothing. The block must be unshared.
 void Mesh_SetVertexChannel(SharedVertexData* data, int channel, const void* source);
+// Bytes per vertex Mesh_SetVertexChannel takes for the channel id (0 for
+// an id outside 0..12).
+uint32_t Mesh_VertexChannelElementBytes(int channel);
+// The reverse of Mesh_SetVertexChannel: vertexCount elements of the channel
+// into a contiguous array of `capacity` bytes. Answers the bytes written: 0
+// for an absent channel, an id outside 0..12, a stored form too small for
+// the element or a destination too small for them all.
+uint64_t Mesh_GetVertexChannel(const SharedVertexData* data, int channel, void* destination, uint64_t capacity);
 
 // Container routines of the block's arrays.
 void LabeledArray_PushBack56A4(LabeledArray<SubMeshRecord>& array, const SubMeshRecord& record);

@@ -1,4 +1,4 @@
-#include "bindings/script1/pass_description_script.h"
+#include "bindings/script2/pass_description_script.h"
 
 #include <cstring>
 
