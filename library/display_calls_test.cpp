@@ -321,6 +321,65 @@ TEST_F(InputCallsTest, NamesFindTheirCodesAndUnknownNamesRaiseWithTheName) {
     EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(names, 4)), "space");
 }
 
+// Each case sets the bits of one frame and reads every query of one name.
+TEST_F(InputCallsTest, NamedInputsReadBothCodesAndUnknownNamesRaiseWithTheName) {
+    struct Case {
+        const char16_t* name;
+        int32_t downA, downB, up;  // codes set in codeBitsA, codeBitsB, codeBitsC (−1: none)
+        float raw;
+        bool down, wentDown, wentUp;
+    };
+    const Case cases[] = {
+        {u"move x", 275, -1, -1, 1.0f, true, false, false},
+        {u"move x", -1, 276, -1, -1.0f, true, true, false},
+        {u"move x", 275, 276, -1, 0.0f, true, true, false},
+        {u"move y", 275, -1, 274, 0.0f, false, false, true},
+        {u"back", -1, -1, 27, 0.0f, false, false, true},
+        {u"primary", 323, -1, -1, 1.0f, true, false, false},
+    };
+    for (const Case& c : cases) {
+        *state() = InputState{};
+        state()->touchCapability = -1;
+        if (c.downA >= 0) InputCode_Set(state()->codeBitsA, c.downA, true);
+        if (c.downB >= 0) InputCode_Set(state()->codeBitsB, c.downB, true);
+        if (c.up >= 0) InputCode_Set(state()->codeBitsC, c.up, true);
+        const std::u16string name = c.name;
+        ScriptStringView view = View(name);
+        const std::string label(name.begin(), name.end());
+        EXPECT_EQ(Call<float>("Input_GetNamedValueRaw", &view), c.raw) << label;
+        EXPECT_EQ(Call<bool>("Input_IsNamedInputDown", &view), c.down) << label;
+        EXPECT_EQ(Call<bool>("Input_NamedInputWentDown", &view), c.wentDown) << label;
+        EXPECT_EQ(Call<bool>("Input_NamedInputWentUp", &view), c.wentUp) << label;
+    }
+    // The smoothed value is the engine's, not the raw one.
+    state()->namedValues[Input_NamedInputIndex("move y")] = 0.25f;
+    const std::u16string moveY = u"move y", bogus = u"jump";
+    ScriptStringView moveYView = View(moveY), bogusView = View(bogus);
+    EXPECT_EQ(Call<float>("Input_GetNamedValue", &moveYView), 0.25f);
+    for (const char* entry : {"Input_GetNamedValue", "Input_GetNamedValueRaw", "Input_IsNamedInputDown",
+                              "Input_NamedInputWentDown", "Input_NamedInputWentUp"})
+        EXPECT_EQ(Raised(entry, &bogusView), "Named input 'jump' is not set up") << entry;
+    InputConfig_Get()->inputMode = 1;
+    EXPECT_EQ(Raised("Input_GetNamedValue", &moveYView), InputUnavailableMessage);
+    InputConfig_Get()->inputMode = 0;
+}
+
+TEST_F(InputCallsTest, SensorReadingsAreTheRestConstants) {
+    struct Vector4 {
+        float x, y, z, w;
+    };
+    const Vector4 attitude = Call<Vector4>("Input_GetAttitude");
+    EXPECT_EQ(attitude.w, 1.0f);
+    EXPECT_EQ(attitude.x + attitude.y + attitude.z, 0.0f);
+    struct Vector3 {
+        float x, y, z;
+    };
+    for (const char* entry : {"Input_GetAcceleration", "Input_GetRotationRate"}) {
+        const Vector3 v = Call<Vector3>(entry);
+        EXPECT_EQ(v.x == 0.0f && v.y == 0.0f && v.z == 0.0f, true) << entry;
+    }
+}
+
 TEST_F(InputCallsTest, ARestrictedModeRefusesEveryQuery) {
     InputConfig_Get()->inputMode = 1;
     EXPECT_TRUE(Call<bool>("Input_IsModeRestricted"));
