@@ -32,7 +32,13 @@
 #include "gfx/shader_resource.h"
 #include "gfx/textures/builtin_resources.h"
 #include "services/logging/log_report.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
+#include "physics2d/physics_world_2d.h"
+#include "physics2d/shape_component_2d.h"
+#include "simulation/external/external_simulation_standin.h"
+#include "simulation/sim_scene_queries.h"
+#include "simulation/sim_scene_registry.h"
 #include "library/script_call_test_support.h"
 #include "platform/system_metrics.h"
 #include "scripting/native_object_wrapper.h"
@@ -718,6 +724,47 @@ TEST_F(ElementGeometryCallsTest, FillIndexListCountsTheArray) {
     EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(items))[4], 4);
 }
 
+// One vertex per position; a list shorter than the positions is refused
+// before anything reaches the engine.
+TEST_F(ElementGeometryCallsTest, StreamsAsTheyStandGiveOneVertexPerPosition) {
+    const float positions[3][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+    const uint8_t colors[3][4] = {};
+    const float four[3][4] = {};
+    ScriptClass* float3 = ValueType("Float3", 12);
+    ScriptClass* float4 = ValueType("Float4", 16);
+    ScriptClass* color = ValueType("Color4", 4);
+    struct Case {
+        uint32_t positions, colors, tangents;
+        int64_t submitted;  // −1: refused
+    };
+    for (const Case& c : {Case{3, 3, 3, 3}, Case{2, 3, 3, 2}, Case{0, 0, 0, 0}, Case{3, 2, 3, -1}, Case{3, 3, 0, -1}}) {
+        ScriptObject* lists[8] = {};
+        MakeList(&lists[0], float3, positions, 12, c.positions);
+        MakeList(&lists[1], color, colors, 4, c.colors);
+        for (int i = 2; i < 6; ++i) MakeList(&lists[i], float4, four, 16, 3);
+        MakeList(&lists[6], float3, positions, 12, 3);
+        MakeList(&lists[7], float4, four, 16, c.tangents);
+        ScriptObject* target = lists[0];
+        // A count no case submits, to see that a refusal submits nothing.
+        LabeledArray<ElementVertex> seven;
+        LabeledArray_Init(seven, kMemoryLabelTemp);
+        LabeledArray_Reserve(seven, 7, true);
+        seven.count = 7;
+        ElementGeometry_SubmitRecords(nullptr, seven);
+        LabeledArray_FreeAndReset(seven);
+        if (c.submitted < 0) {
+            EXPECT_EQ(Raised("ElementGeometry_SetStreams", target, lists[0], lists[1], lists[2], lists[3], lists[4],
+                             lists[5], lists[6], lists[7]),
+                      "Every vertex list must hold the " + std::to_string(c.positions) + " positions");
+            EXPECT_EQ(ElementGeometry_LastSubmittedCount(), 7u);
+            continue;
+        }
+        Call<void>("ElementGeometry_SetStreams", target, lists[0], lists[1], lists[2], lists[3], lists[4], lists[5],
+                   lists[6], lists[7]);
+        EXPECT_EQ(ElementGeometry_LastSubmittedCount(), static_cast<uint64_t>(c.submitted)) << c.positions;
+    }
+}
+
 TEST_F(ElementGeometryCallsTest, ExpandedRecordsAndAnIndexOutsideTheLists) {
     const float positions[2][3] = {{0, 0, 0}, {1, 1, 1}};
     const uint8_t colors[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
@@ -850,6 +897,181 @@ TEST_F(ScreenPointCallsTest, WithoutACameraThePlanarTestDecides) {
                            static_cast<Camera*>(nullptr), none));
     EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{5.0f, 1.0f}, element,
                             static_cast<Camera*>(nullptr), none));
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(ScreenPointCallsTest, TheRectangleComesBackWithItsCornersOnThePixelGrid) {
+    ScriptObject* entity = NewEntity(u"canvas");
+    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ChainedComponent"));
+    auto* canvas = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(wrapper));
+    ASSERT_NE(canvas, nullptr);
+    auto* placed = dynamic_cast<DrawElement*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"))));
+    ASSERT_NE(placed, nullptr);
+    Call<void>("ChainedComponent_SetScale", canvas, 2.0f);
+    canvas->snapPixels = 1;
+    const float rect[4] = {10.3f, 4.1f, 3.3f, 2.2f};
+    std::copy(rect, rect + 4, placed->vectorA);
+    struct Rect {
+        float x, y, width, height;
+    };
+    Rect out{};
+    Call<void>("ElementGeometry_GetRectA", placed, canvas, &out);
+    // (10.3, 4.1) → (10.5, 4.0) and (13.6, 6.3) → (13.5, 6.5) at half-pixel steps.
+    EXPECT_FLOAT_EQ(out.x, 10.5f);
+    EXPECT_FLOAT_EQ(out.y, 4.0f);
+    EXPECT_FLOAT_EQ(out.width, 3.0f);
+    EXPECT_FLOAT_EQ(out.height, 2.5f);
+    Call<void>("ElementGeometry_GetRectA", placed, static_cast<ChainedComponent*>(nullptr), &out);
+    EXPECT_FLOAT_EQ(out.x, 10.3f);
+    EXPECT_FLOAT_EQ(out.width, 3.3f);
+    EXPECT_EQ(RaisedClass("ElementGeometry_GetRectA", static_cast<DrawElement*>(nullptr), canvas, &out),
+              "System.ArgumentNullException");
+}
+
+// Event rays against a 2D world the engine steps and the external
+// simulation's default scene.
+class EventRayCallsTest : public ScreenPointCallsTest {
+protected:
+    void SetUp() override {
+        ScreenPointCallsTest::SetUp();
+        manager = PhysicsWorldManager2D_Get();
+        ASSERT_NE(manager, nullptr);
+        world = PhysicsWorldManager2D_CreateWorld(manager, {0.0f, 0.0f});
+        steppedBefore = manager->managedHandle;
+        manager->managedHandle = world->handle;
+        camera->cullingMask = camera->secondaryMask = 0xFFFFFFFFu;
+    }
+    void TearDown() override {
+        manager->managedHandle = steppedBefore;
+        for (EngineObject* object : registered) Object_UnregisterInstance(object);
+        colliders.clear();
+        bodies.clear();
+        entities.clear();
+        ScreenPointCallsTest::TearDown();
+    }
+    void Register(EngineObject* object) {
+        object->instanceId = -4000 - 2 * static_cast<int32_t>(registered.size());
+        InstanceIdMap_Insert(InstanceIdMap_Get(), object->instanceId, object);
+        registered.push_back(object);
+    }
+    // A static unit box at the position on an entity of the layer.
+    GameEntity* Box(b2Vec2 position, int32_t layer) {
+        entities.push_back(std::make_unique<GameEntity>(1));
+        GameEntity* entity = entities.back().get();
+        entity->layer = layer;
+        Register(entity);
+        PhysicsWorld2D_AttachEntity(manager, entity, world->handle);
+        bodies.push_back(std::make_unique<BodyComponent2D>(1));
+        BodyComponent2D* body = bodies.back().get();
+        b2BodyDef def;
+        def.position = position;
+        BodyComponent2D_AttachBody(body, world, def);
+        colliders.push_back(std::make_unique<ShapeComponent2D>(1));
+        ShapeComponent2D* collider = colliders.back().get();
+        collider->owner = entity;
+        Register(collider);
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        PhysicsWorld2D_AddFixture(world, collider, body->body, fixture);
+        return entity;
+    }
+    struct Ray {
+        float origin[3];
+        float direction[3];
+    };
+    EngineObject* Cast(const char* entry, const Ray& ray, float distance) {
+        return ManagedToNativeObject(Call<ScriptObject*>(entry, camera, &ray, distance));
+    }
+
+    PhysicsWorldManager2D* manager = nullptr;
+    PhysicsWorld2D* world = nullptr;
+    uint32_t steppedBefore = 0;
+    std::vector<EngineObject*> registered;
+    std::vector<std::unique_ptr<GameEntity>> entities;
+    std::vector<std::unique_ptr<BodyComponent2D>> bodies;
+    std::vector<std::unique_ptr<ShapeComponent2D>> colliders;
+};
+
+TEST_F(EventRayCallsTest, The2DRayFindsTheFirstEntityOnTheCamerasLayers) {
+    GameEntity* right = Box({5, 0}, 3);
+    Box({-5, 0}, 2);  // layer 2 is never hit
+    GameEntity* below = Box({0, 5}, 4);
+    struct Case {
+        const char* what;
+        Ray ray;
+        float distance;
+        uint32_t cullingMask;
+        EngineObject* hit;
+    };
+    const Case cases[] = {
+        {"towards the right box", {{0, 0, 0}, {2, 0, 0}}, 10, ~0u, right},
+        {"too short", {{0, 0, 0}, {1, 0, 0}}, 3, ~0u, nullptr},
+        {"its layer culled", {{0, 0, 0}, {1, 0, 0}}, 10, ~(1u << 3), nullptr},
+        {"towards layer 2", {{0, 0, 0}, {-1, 0, 0}}, 10, ~0u, nullptr},
+        {"slanted: the planar part travels", {{0, 0, -1}, {0, 0.6f, 0.8f}}, 10, ~0u, below},
+        {"into the plane over the box", {{5, 0, -10}, {0, 0, 1}}, 20, ~0u, right},
+        {"into the plane, short of it", {{5, 0, -10}, {0, 0, 1}}, 5, ~0u, nullptr},
+        {"no direction", {{0, 0, 0}, {0, 0, 0}}, 10, ~0u, nullptr},
+        {"no distance", {{0, 0, 0}, {1, 0, 0}}, 0, ~0u, nullptr},
+    };
+    for (const Case& c : cases) {
+        camera->cullingMask = c.cullingMask;
+        EXPECT_EQ(Cast("EventRay_CastA", c.ray, c.distance), c.hit) << c.what;
+    }
+    // The second mask counts as well.
+    camera->cullingMask = ~0u;
+    camera->secondaryMask = ~(1u << 3);
+    EXPECT_EQ(Cast("EventRay_CastA", Ray{{0, 0, 0}, {1, 0, 0}}, 10), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("EventRay_CastA", static_cast<Camera*>(nullptr), &cases[0].ray, 10.0f), nullptr);
+}
+
+EngineObject* g_hitObject = nullptr;
+
+TEST_F(EventRayCallsTest, TheSceneRayAnswersTheNearestHitsObject) {
+    ExternalSimStandIn sim;
+    const Ray ray{{0, 0, 0}, {0, 0, 4}};
+    EXPECT_EQ(Cast("EventRay_CastB", ray, 10), nullptr) << "no scene";
+    EXPECT_TRUE(sim.CallsOf(kSimQueryRayArray).empty());
+    SimScene_Add(0, 0x51);
+    sim.SetHandler(kSimQueryRayArray, [](uint64_t, const SimAddress*, void* payload) {
+        auto* p = static_cast<RayArrayPayload*>(payload);
+        auto* sink = reinterpret_cast<HitSink*>(p->sink);
+        auto callback = reinterpret_cast<HitSinkCallback>(p->callback);
+        for (const float distance : {6.0f, 2.0f, 4.0f}) {
+            SimHit hit{};
+            hit.distance = distance;
+            hit.faceIndex = static_cast<uint32_t>(distance);
+            callback(sink, &hit);
+        }
+    });
+    static uint32_t s_face = 0;
+    EventRayHitHooks_Set({[](const SimHit* hit) -> EngineObject* {
+        s_face = hit->faceIndex;
+        return g_hitObject;
+    }});
+    g_hitObject = Box({100, 100}, 0);
+    camera->cullingMask = 0x0F;
+    camera->secondaryMask = 0x3C;
+    EXPECT_EQ(Cast("EventRay_CastB", ray, 10), g_hitObject);
+    EXPECT_EQ(s_face, 2u);
+    const std::vector<ExternalSimCall> rays = sim.CallsOf(kSimQueryRayArray);
+    ASSERT_EQ(rays.size(), 1u);
+    const RayArrayPayload& sent = rays.back().PayloadAs<RayArrayPayload>();
+    EXPECT_EQ(sent.layerMask, 0x08u) << "both masks, bit 2 cleared";
+    EXPECT_FLOAT_EQ(sent.direction.z, 1.0f) << "normalised";
+    EXPECT_FLOAT_EQ(sent.maxDistance, 10.0f);
+    EXPECT_EQ(Cast("EventRay_CastB", Ray{{0, 0, 0}, {0, 0, 1e-9f}}, 10), nullptr);
+    EventRayHitHooks_Set({});
+    EXPECT_EQ(Cast("EventRay_CastB", ray, 10), nullptr) << "hits of no object";
+    SimScene_Clear();
 }
 
 }  // namespace
