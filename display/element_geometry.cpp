@@ -299,6 +299,10 @@ bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* ele
 
 EngineObject* ModuleObject_Get() {
     if (EngineObject* standIn = ProfileOverrideObject_Find(kModuleObjectProfileSlot)) return standIn;
+    return ModuleObject_GetDefault();
+}
+
+EngineObject* ModuleObject_GetDefault() {
     if (g_moduleObjectId != 0)
         if (EngineObject* kept = ResolveInstanceId(&g_moduleObjectId)) return kept;
     auto* shader = dynamic_cast<Shader*>(static_cast<EngineObject*>(

@@ -150,5 +150,8 @@ static_assert(sizeof(kModuleObjectResourceName) - 1 <= 15);
 // missing built-in shader is logged as an error and gives null (nothing is
 // kept, so a later call tries again).
 EngineObject* ModuleObject_Get();
+// The module's own object alone, whatever the profile holds; what a
+// chained component whose referenced object is gone stands in with.
+EngineObject* ModuleObject_GetDefault();
 
 }  // namespace orrery

@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "bindings/script4/cell_layout_bindings.h"
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/draw_element_bindings.h"
 #include "bindings/script4/element_geometry_bindings.h"
 #include "bindings/script4/input_bindings.h"
+#include "bindings/script4/shape_bindings.h"
 #include "components/grid/cell_layout.h"
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
@@ -33,6 +36,7 @@
 #include "gfx/textures/builtin_resources.h"
 #include "services/logging/log_report.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/identity/name_hash.h"
 #include "objects/identity/object_lifetime.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
@@ -42,6 +46,7 @@
 #include "library/script_call_test_support.h"
 #include "platform/system_metrics.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/hashing/seeded_hash.h"
 
 namespace orrery {
 namespace {
@@ -837,6 +842,38 @@ TEST_F(ElementGeometryCallsTest, ModuleObjectIsTheProfileOverrideElseAMaterialMa
     Object_DestroyNow(shader);
 }
 
+// A referenced object that is gone reads as the module's own object, not as
+// a profile's stand-in.
+TEST_F(ElementGeometryCallsTest, AMissingReferencedObjectReadsAsTheModulesOwnObject) {
+    auto* component = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(
+        Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"holder"), Type("ChainedComponent"))));
+    ASSERT_NE(component, nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(Call<ScriptObject*>("ChainedComponent_GetReferencedObject", component), nullptr);
+    }
+    auto* shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, 58, __FILE__, __LINE__)) Shader(58);
+    Object_RegisterNewInstance(shader);
+    BuiltinResources_Register(kModuleObjectResourceName, static_cast<EngineObject*>(shader));
+    const ProfileOverrideObjectHook installed = ProfileOverrideObject_Hook();
+    g_standIn = shader;
+    ProfileOverrideObject_SetHook(&StandInForSlot8);
+
+    Call<void>("ChainedComponent_SetReferencedObject", component, static_cast<EngineObject*>(shader));
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ChainedComponent_GetReferencedObject", component)), shader);
+    component->referencedObjectId = -999999;  // names nothing
+    auto* standing = dynamic_cast<Material*>(
+        ManagedToNativeObject(Call<ScriptObject*>("ChainedComponent_GetReferencedObject", component)));
+    ASSERT_NE(standing, nullptr);
+    EXPECT_STREQ(standing->GetName(), kModuleObjectName);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")), shader);
+
+    ProfileOverrideObject_SetHook(installed);
+    Object_DestroyNow(standing);
+    BuiltinResources_Unregister(kModuleObjectResourceName);
+    Object_DestroyNow(shader);
+}
+
 class ScreenPointCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
@@ -1072,6 +1109,75 @@ TEST_F(EventRayCallsTest, TheSceneRayAnswersTheNearestHitsObject) {
     EventRayHitHooks_Set({});
     EXPECT_EQ(Cast("EventRay_CastB", ray, 10), nullptr) << "hits of no object";
     SimScene_Clear();
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class NameHashOfKey final : public NameHashOverride {
+public:
+    uint32_t HashFor(NameKey key, int32_t flags) override {
+        lastKey = key;
+        lastFlags = flags;
+        return 0x77u;
+    }
+    NameKey lastKey{};
+    int32_t lastFlags = -1;
+};
+NameHashOfKey g_nameOverride;
+
+class NameHashCallsTest : public ScriptCallTest {
+protected:
+    void TearDown() override {
+        NameHashServices_Set({});
+        ScriptCallTest::TearDown();
+    }
+    static uint32_t HashOf(const char* text) { return SeededBytesHash(text, std::strlen(text), 0x8F37154Bu); }
+};
+
+TEST_F(NameHashCallsTest, KeysHashTheirNameUnlessCachedOrStoodInFor) {
+    for (const BindingEntry& entry : ShapeBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    EngineObject* named = ManagedToNativeObject(NewEntity(u"panel"));
+    ASSERT_STREQ(named->GetName(), "panel");
+    // Without the engine's services every key names the object's own name.
+    EXPECT_EQ(Call<uint32_t>("Name_Hash32", named, NameKey{3, 4}), HashOf("panel"));
+
+    NameHashServices services;
+    services.cachedKey = [](const EngineObject*, NameKey* out) {
+        *out = NameKey{1, 2};
+        return true;
+    };
+    services.overrideFor = [](const EngineObject*, NameKey key, const char** error) -> NameHashOverride* {
+        if (key.table == 9) *error = "The name table 9 cannot be read";
+        return key.table == 5 ? &g_nameOverride : nullptr;
+    };
+    services.nameOf = [](const EngineObject*, NameKey key, const char** error) -> std::string_view {
+        if (key.table == 8) *error = "Entry 8 has no name";
+        return key.entry == 0 ? std::string_view() : std::string_view("title");
+    };
+    NameHashServices_Set(services);
+    struct Case {
+        const char* what;
+        NameKey key;
+        uint32_t hash;
+    };
+    const Case cases[] = {
+        {"the cached key", {1, 2}, 0},
+        {"another entry of its table", {1, 3}, HashOf("title")},
+        {"an empty name", {1, 0}, 0},
+        {"a stood-in key", {5, 6}, 0x77u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Call<uint32_t>("Name_Hash32", named, c.key), c.hash) << c.what;
+    EXPECT_EQ(g_nameOverride.lastKey, (NameKey{5, 6}));
+    EXPECT_EQ(g_nameOverride.lastFlags, 0);
+    EXPECT_EQ(Raised("Name_Hash32", named, NameKey{9, 1}), "The name table 9 cannot be read");
+    EXPECT_EQ(Raised("Name_Hash32", named, NameKey{8, 1}), "Entry 8 has no name");
+    EXPECT_EQ(RaisedClass("Name_Hash32", static_cast<EngineObject*>(nullptr), NameKey{1, 3}),
+              "System.ArgumentNullException");
 }
 
 }  // namespace
