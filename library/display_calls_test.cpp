@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "bindings/script4/cell_layout_bindings.h"
 #include "bindings/script4/chained_component_bindings.h"
@@ -38,6 +39,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/name_hash.h"
 #include "objects/identity/object_lifetime.h"
+#include "objects/linked_values.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
 #include "simulation/external/external_simulation_standin.h"
@@ -1178,6 +1180,89 @@ TEST_F(NameHashCallsTest, KeysHashTheirNameUnlessCachedOrStoodInFor) {
     EXPECT_EQ(Raised("Name_Hash32", named, NameKey{8, 1}), "Entry 8 has no name");
     EXPECT_EQ(RaisedClass("Name_Hash32", static_cast<EngineObject*>(nullptr), NameKey{1, 3}),
               "System.ArgumentNullException");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class Applier final : public LinkedValueReceiver {
+public:
+    void ReceiveValue(double value) override { values.push_back(value); }
+    void ReceiveCount(int32_t value) override { counts.push_back(value); }
+    std::vector<double> values;
+    std::vector<int32_t> counts;
+};
+
+using LinkedValueCallsTest = ScriptCallTest;
+
+TEST_F(LinkedValueCallsTest, ValuesGoThroughValidLinksOnly) {
+    auto* source = Call<LinkedValueSource*>("LinkedValue_Create");
+    ASSERT_NE(source, nullptr);
+    Applier owner, applier;
+    owner.version = 6;
+    applier.version = 10;
+    struct Case {
+        const char* what;
+        LinkedValueTarget first, second;
+        bool forwarded;
+    };
+    const Case cases[] = {
+        {"both current", {&owner, 6}, {&applier, 10}, true},
+        {"the linker's mark in bit 0", {&owner, 7}, {&applier, 11}, true},
+        {"the applier moved on", {&owner, 6}, {&applier, 8}, false},
+        {"the owner moved on", {&owner, 4}, {&applier, 10}, false},
+        {"no owner", {nullptr, 6}, {&applier, 10}, false},
+        {"no applier", {&owner, 6}, {nullptr, 10}, false},
+    };
+    for (const Case& c : cases) {
+        applier.values.clear();
+        source->first = c.first;
+        source->second = c.second;
+        Call<void>("LinkedValue_SetValue", source, 2.5);
+        EXPECT_EQ(Call<double>("LinkedValue_GetValue", source), 2.5) << c.what;
+        EXPECT_EQ(applier.values, c.forwarded ? std::vector<double>{2.5} : std::vector<double>{}) << c.what;
+    }
+    source->countLink = {&owner, 6};
+    Call<void>("LinkedValue_SetCount", source, int32_t{4});
+    owner.version = 8;
+    Call<void>("LinkedValue_SetCount", source, int32_t{5});
+    EXPECT_EQ(Call<int32_t>("LinkedValue_GetCount", source), 5);
+    EXPECT_EQ(owner.counts, std::vector<int32_t>{4});
+
+    Call<void>("LinkedValue_SetPair", source, 0.75);
+    double pair[2] = {};
+    Call<void>("LinkedValue_GetPair", source, pair);
+    EXPECT_EQ(pair[0], 0.75);
+    EXPECT_EQ(pair[1], 0.75);
+    uint8_t block[16], back[16] = {};
+    for (int i = 0; i < 16; ++i) block[i] = static_cast<uint8_t>(i * 3);
+    Call<void>("LinkedValue_SetBlock", source, static_cast<const uint8_t*>(block));
+    Call<void>("LinkedValue_GetBlock", source, back);
+    EXPECT_EQ(std::memcmp(block, back, 16), 0);
+    Call<void>("LinkedValue_SetFlag", source, true);
+    EXPECT_EQ(source->flag, 1);
+    EXPECT_TRUE(Call<bool>("LinkedValue_GetFlag", source));
+    source->flag = 2;  // only 1 reads as set
+    EXPECT_FALSE(Call<bool>("LinkedValue_GetFlag", source));
+    EXPECT_EQ(RaisedClass("LinkedValue_GetValue", static_cast<LinkedValueSource*>(nullptr)),
+              "System.ArgumentNullException");
+    Call<void>("LinkedValue_Destroy", source);
+}
+
+TEST_F(LinkedValueCallsTest, TheGlobalSwitchAndRecord) {
+    Call<void>("LinkedValue_SetSwitch", true);
+    EXPECT_TRUE(Call<bool>("LinkedValue_GetSwitch"));
+    Call<void>("LinkedValue_SetSwitch", false);
+    EXPECT_FALSE(LinkedValueSwitch_Get());
+    LinkedValueRecord* record = LinkedValueRecord_Global();
+    for (uint32_t& word : record->words) word = 0xFFFFFFFFu;
+    record->flag = 0;
+    Call<void>("LinkedValue_ResetRecord");
+    for (const uint32_t word : record->words) EXPECT_EQ(word, 0u);
+    EXPECT_EQ(record->flag, 1u);
 }
 
 }  // namespace
