@@ -108,6 +108,21 @@ TEST_F(DisplayCallsTest, SettersUpdateOnlyOnAChange) {
     Call<void>("ChainedComponent_SetText", c, &view);
     EXPECT_EQ(c->engineUpdates, 4);
     EXPECT_TRUE(ShortString_EqualsCStr(c->text, "label"));
+    const ScriptStringView back = Call<ScriptStringView>("ChainedComponent_GetText", c);
+    EXPECT_EQ(std::u16string(back.data, back.data + back.length), text);
+    MemoryLabel_Release(const_cast<char16_t*>(back.data), kMemoryLabelTemp, __FILE__, __LINE__);
+    // Each getter reads its own field back.
+    Call<void>("ChainedComponent_SetFloatB", c, 1.5f);
+    Call<void>("ChainedComponent_SetFloatC", c, 2.5f);
+    Call<void>("ChainedComponent_SetFloatD", c, 3.5f);
+    Call<void>("ChainedComponent_SetIntA", c, int32_t{7});
+    Call<void>("ChainedComponent_SetIntB", c, int32_t{-8});
+    EXPECT_EQ(Call<float>("ChainedComponent_GetFloatB", c), 1.5f);
+    EXPECT_EQ(Call<float>("ChainedComponent_GetFloatC", c), 2.5f);
+    EXPECT_EQ(Call<float>("ChainedComponent_GetFloatD", c), 3.5f);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetIntA", c), 7);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetIntB", c), -8);
+    EXPECT_TRUE(std::isnan(Call<float>("ChainedComponent_GetFloatA", c)));
 }
 
 // The walk stops at the first instance that overrides: the parent's 7, not
