@@ -140,6 +140,7 @@ TEST_F(GraphCommandCallsTest, OutputsAreReadByIndexAndByTheBlockThatProducedThem
     CommandGraph_WriteOutput(native, 0, a, block);
     native->currentClock = 41;
     CommandGraph_WriteOutput(native, 2, b, other);
+    CommandGraph_WriteOutput(native, kGraphMaxOutputs, b, other);  // beyond the table's bound: nothing
     EXPECT_EQ(Call<int32_t>("Graph_GetOutputCount", &graph), 3);
     float value[4] = {};
     Call<void>("Graph_GetOutputValue", &graph, int32_t{2}, value);

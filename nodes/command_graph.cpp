@@ -254,7 +254,7 @@ GraphEntryHandle CommandGraph_CreateChild(CommandGraph* graph, const GraphEntryH
 
 void CommandGraph_WriteOutput(CommandGraph* graph, int32_t index, const float value[4],
                               const GraphEntryHandle& block) {
-    if (index < 0) return;
+    if (index < 0 || index >= kGraphMaxOutputs) return;
     if (static_cast<size_t>(index) >= graph->outputs.size())
         graph->outputs.resize(static_cast<size_t>(index) + 1, GraphOutputRecord{{0, 0, 0, 0}, 0, {nullptr, 0}});
     GraphOutputRecord& record = graph->outputs[static_cast<size_t>(index)];

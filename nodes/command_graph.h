@@ -267,7 +267,9 @@ GraphEntryHandle CommandGraph_CreateChild(CommandGraph* graph, const GraphEntryH
 
 // The engine's write of output `index` (the table grows to hold it; outputs
 // not yet written read zero at clock 0 from no block), stamped with the
-// graph's current clock. A negative index writes nothing.
+// graph's current clock. An index outside 0 .. kGraphMaxOutputs − 1 writes
+// nothing.
+inline constexpr int32_t kGraphMaxOutputs = 4096;
 void CommandGraph_WriteOutput(CommandGraph* graph, int32_t index, const float value[4],
                               const GraphEntryHandle& block);
 // The record of output `index`, null outside the table.
