@@ -393,17 +393,11 @@ TEST_F(InputCallsTest, NamedInputsReadBothCodesAndUnknownNamesRaiseWithTheName) 
 }
 
 TEST_F(InputCallsTest, SensorReadingsAreTheRestConstants) {
-    struct Vector4 {
-        float x, y, z, w;
-    };
-    const Vector4 attitude = Call<Vector4>("Input_GetAttitude");
+    const ScriptVector4 attitude = Call<ScriptVector4>("Input_GetAttitude");
     EXPECT_EQ(attitude.w, 1.0f);
     EXPECT_EQ(attitude.x + attitude.y + attitude.z, 0.0f);
-    struct Vector3 {
-        float x, y, z;
-    };
     for (const char* entry : {"Input_GetAcceleration", "Input_GetRotationRate"}) {
-        const Vector3 v = Call<Vector3>(entry);
+        const ScriptFloat3 v = Call<ScriptFloat3>(entry);
         EXPECT_EQ(v.x == 0.0f && v.y == 0.0f && v.z == 0.0f, true) << entry;
     }
 }
@@ -971,10 +965,7 @@ TEST_F(ScreenPointCallsTest, TheRectangleComesBackWithItsCornersOnThePixelGrid) 
     canvas->snapPixels = 1;
     const float rect[4] = {10.3f, 4.1f, 3.3f, 2.2f};
     std::copy(rect, rect + 4, placed->vectorA);
-    struct Rect {
-        float x, y, width, height;
-    };
-    Rect out{};
+    ElementRect out{};
     Call<void>("ElementGeometry_GetRectA", placed, canvas, &out);
     // (10.3, 4.1) → (10.5, 4.0) and (13.6, 6.3) → (13.5, 6.5) at half-pixel steps.
     EXPECT_FLOAT_EQ(out.x, 10.5f);

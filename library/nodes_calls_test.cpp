@@ -672,19 +672,13 @@ TEST_F(NodesCallsTest, ExtensionsByTypeWithWrappersAndTheAppliedNotification) {
 namespace orrery {
 namespace {
 
-template <class T>
-struct Span {
-    T* data;
-    int32_t count;
-};
-
 // The operations a script calls at once, on a tree made through the entry
 // points: root {1, 1} with a, b below it and c below a.
 TEST_F(NodesCallsTest, NodeOperationsAtOnceEditAndReadTheTree) {
     TreeNodeHandle a{}, b{}, c{};
     Call<void>("NodeTree_AddNode", tree, root, uint32_t{5}, &a);
     TreeNodeHandle pair[2] = {};
-    EXPECT_TRUE(Call<bool>("NodeTree_AddChildren", tree, root, Span<TreeNodeHandle>{pair, 2}));
+    EXPECT_TRUE(Call<bool>("NodeTree_AddChildren", tree, root, NodeSpan<TreeNodeHandle>{pair, 2}));
     b = pair[0];
     Call<void>("NodeTree_AddNode", tree, &a, uint32_t{6}, &c);
     EXPECT_EQ(Children(*root), (std::vector<TreeNodeHandle>{a, pair[0], pair[1]}));
@@ -734,7 +728,7 @@ TEST_F(NodesCallsTest, NodeOperationsAtOnceRaiseTheirErrorsAndStoreTheirResultsF
     EXPECT_EQ(out, TreeNodeHandle_Null);
     struct Case {
         const char* what;
-        Span<TreeNodeHandle> span;
+        NodeSpan<TreeNodeHandle> span;
         std::string message;
     };
     TreeNodeHandle room[1] = {};
@@ -747,7 +741,7 @@ TEST_F(NodesCallsTest, NodeOperationsAtOnceRaiseTheirErrorsAndStoreTheirResultsF
         EXPECT_EQ(Raised("NodeTree_AddChildren", tree, root, c.span), c.message) << c.what;
         EXPECT_EQ(tree->nodeCount, count) << c.what;
     }
-    EXPECT_TRUE(Call<bool>("NodeTree_AddChildren", tree, root, Span<TreeNodeHandle>{nullptr, 0}));
+    EXPECT_TRUE(Call<bool>("NodeTree_AddChildren", tree, root, NodeSpan<TreeNodeHandle>{nullptr, 0}));
     EXPECT_EQ(Raised("NodeTree_ReleaseNode", tree, root), "The root node cannot be moved or given properties");
     EXPECT_EQ(Raised("NodeTree_GetDepth", tree, &TreeNodeHandle_Null), "The node handle is null");
     EXPECT_EQ(Raised("NodeTree_GetChildCount", static_cast<NodeTree*>(nullptr), root), "The node tree is null");
@@ -757,19 +751,19 @@ TEST_F(NodesCallsTest, NodePropertiesKeepBytesUnderNonZeroKeys) {
     TreeNodeHandle a{};
     Call<void>("NodeTree_AddNode", tree, root, uint32_t{0}, &a);
     const uint8_t bytes[5] = {1, 2, 3, 4, 5};
-    EXPECT_TRUE(Call<bool>("NodeTree_SetNodeProperty", tree, &a, int32_t{3}, Span<const uint8_t>{bytes, 5}));
+    EXPECT_TRUE(Call<bool>("NodeTree_SetNodeProperty", tree, &a, int32_t{3}, NodeSpan<const uint8_t>{bytes, 5}));
     EXPECT_EQ(Call<int32_t>("NodeTree_GetNodePropertySize", tree, &a, int32_t{3}), 5);
     uint8_t small[3] = {}, large[8] = {};
-    EXPECT_EQ(Call<int32_t>("NodeTree_CopyNodeProperty", tree, &a, int32_t{3}, Span<uint8_t>{small, 3}), 3);
+    EXPECT_EQ(Call<int32_t>("NodeTree_CopyNodeProperty", tree, &a, int32_t{3}, NodeSpan<uint8_t>{small, 3}), 3);
     EXPECT_EQ(small[2], 3);
-    EXPECT_EQ(Call<int32_t>("NodeTree_CopyNodeProperty", tree, &a, int32_t{3}, Span<uint8_t>{large, 8}), 5);
+    EXPECT_EQ(Call<int32_t>("NodeTree_CopyNodeProperty", tree, &a, int32_t{3}, NodeSpan<uint8_t>{large, 8}), 5);
     EXPECT_EQ(std::memcmp(large, bytes, 5), 0);
     EXPECT_TRUE(Call<bool>("NodeTree_RemoveNodeProperty", tree, &a, int32_t{3}));
     EXPECT_EQ(Call<int32_t>("NodeTree_GetNodePropertySize", tree, &a, int32_t{3}), 0);
     // Key 0 is the node's text, which has its own entry points.
-    EXPECT_EQ(Raised("NodeTree_SetNodeProperty", tree, &a, int32_t{0}, Span<const uint8_t>{bytes, 5}),
+    EXPECT_EQ(Raised("NodeTree_SetNodeProperty", tree, &a, int32_t{0}, NodeSpan<const uint8_t>{bytes, 5}),
               "The property key is 0");
-    EXPECT_EQ(Raised("NodeTree_CopyNodeProperty", tree, &a, int32_t{3}, Span<uint8_t>{large, -1}),
+    EXPECT_EQ(Raised("NodeTree_CopyNodeProperty", tree, &a, int32_t{3}, NodeSpan<uint8_t>{large, -1}),
               "Node count -1 is out of range");
 }
 

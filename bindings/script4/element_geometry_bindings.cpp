@@ -144,14 +144,11 @@ void ElementGeometry_SnapPoint(ScreenPoint point, TransformComponent* transform,
     if (out != nullptr) *out = {snapped[0], snapped[1]};
 }
 
-struct Rect {
-    float x, y, width, height;
-};
-void ElementGeometry_GetRectA(DrawElement* element, ChainedComponent* component, Rect* out) {
+void ElementGeometry_GetRectA(DrawElement* element, ChainedComponent* component, ElementRect* out) {
     Script_RequireObject(element, "element");
     float rect[4];
     orrery::ElementGeometry_GetSnappedRect(element, component, rect);
-    if (out != nullptr) *out = Rect{rect[0], rect[1], rect[2], rect[3]};
+    if (out != nullptr) *out = ElementRect{rect[0], rect[1], rect[2], rect[3]};
 }
 
 struct EventRay {

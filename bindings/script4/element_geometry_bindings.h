@@ -14,6 +14,11 @@ namespace orrery {
 inline constexpr const char kElementIndexError[] = "Vertex index %d is outside the vertex lists";
 inline constexpr const char kElementStreamError[] = "Every vertex list must hold the %d positions";
 
+// An element's rectangle as scripts receive it.
+struct ElementRect {
+    float x, y, width, height;
+};
+
 BindingTable ElementGeometryBindings_Table();
 void ElementGeometryBindings_Register();
 

@@ -1,5 +1,8 @@
 #include "bindings/script4/input_bindings.h"
 
+#include "bindings/script4/cell_layout_bindings.h"
+#include "bindings/script4/chained_component_bindings.h"
+
 #include <string>
 
 #include "core/containers/labeled_array_ranges.h"
@@ -252,16 +255,10 @@ Record32 Input_GetDefaultRecord() {
 Record32 Input_GetZeroRecord() { return Record32{}; }
 
 // No motion sensor here: rest readings, the same on every platform.
-struct Vector3 {
-    float x, y, z;
-};
-struct Vector4 {
-    float x, y, z, w;
-};
-Vector3 Input_GetAcceleration() { return Vector3{}; }
-Vector3 Input_GetRotationRate() { return Vector3{}; }
+ScriptFloat3 Input_GetAcceleration() { return ScriptFloat3{0.0f, 0.0f, 0.0f}; }
+ScriptFloat3 Input_GetRotationRate() { return ScriptFloat3{0.0f, 0.0f, 0.0f}; }
 // The identity rotation.
-Vector4 Input_GetAttitude() { return Vector4{0.0f, 0.0f, 0.0f, 1.0f}; }
+ScriptVector4 Input_GetAttitude() { return ScriptVector4{0.0f, 0.0f, 0.0f, 1.0f}; }
 
 }  // namespace
 }  // namespace script

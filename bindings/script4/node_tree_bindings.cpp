@@ -310,15 +310,10 @@ auto Forward(NodeTree* tree, Operation&& operation) {
     return result;
 }
 
-template <class T>
-struct ScriptSpan {
-    T* data;
-    int32_t count;
-};
 // The span's elements, or false with the count error (a negative count) or
 // the null-span error (no data under a positive count).
 template <class T>
-bool SpanOf(ScriptSpan<T> span, std::span<T>* out, NodeError* failure) {
+bool SpanOf(NodeSpan<T> span, std::span<T>* out, NodeError* failure) {
     if (span.count < 0) {
         NodeError_SetWithValue(failure, kNodeErrorCount, span.count);
         return false;
@@ -339,7 +334,7 @@ void NodeTree_AddNode(NodeTree* tree, const TreeNodeHandle* parent, uint32_t cre
     if (out != nullptr) *out = made;
     NodeError_RaiseIfSet(failure);
 }
-bool NodeTree_AddChildren(NodeTree* tree, const TreeNodeHandle* parent, ScriptSpan<TreeNodeHandle> handles) {
+bool NodeTree_AddChildren(NodeTree* tree, const TreeNodeHandle* parent, NodeSpan<TreeNodeHandle> handles) {
     return Forward(tree, [&](NodeError* failure) {
         std::span<TreeNodeHandle> out;
         return SpanOf(handles, &out, failure) &&
@@ -405,7 +400,7 @@ bool CheckedKey(NodeTree* tree, TreeNodeHandle node, int32_t key, NodeError* fai
     }
     return true;
 }
-bool NodeTree_SetNodeProperty(NodeTree* tree, const TreeNodeHandle* node, int32_t key, ScriptSpan<const uint8_t> bytes) {
+bool NodeTree_SetNodeProperty(NodeTree* tree, const TreeNodeHandle* node, int32_t key, NodeSpan<const uint8_t> bytes) {
     return Forward(tree, [&](NodeError* failure) {
         std::span<const uint8_t> data;
         if (!CheckedKey(tree, Read(node), key, failure) || !SpanOf(bytes, &data, failure)) return false;
@@ -427,7 +422,7 @@ int32_t NodeTree_GetNodePropertySize(NodeTree* tree, const TreeNodeHandle* node,
     });
 }
 // Copies as many of the bytes as the span holds; answers how many.
-int32_t NodeTree_CopyNodeProperty(NodeTree* tree, const TreeNodeHandle* node, int32_t key, ScriptSpan<uint8_t> out) {
+int32_t NodeTree_CopyNodeProperty(NodeTree* tree, const TreeNodeHandle* node, int32_t key, NodeSpan<uint8_t> out) {
     return Forward(tree, [&](NodeError* failure) {
         std::span<uint8_t> target;
         if (!CheckedKey(tree, Read(node), key, failure) || !SpanOf(out, &target, failure)) return 0;

@@ -6,9 +6,18 @@
 // forward to the engine's node operations and raise their node errors.
 #pragma once
 
+#include <cstdint>
+
 #include "scripting/binding_table.h"
 
 namespace orrery {
+
+// A script's span of elements, as the node operations take it.
+template <class T>
+struct NodeSpan {
+    T* data;
+    int32_t count;
+};
 
 BindingTable NodeTreeBindings_Table();
 void NodeTreeBindings_Register();
