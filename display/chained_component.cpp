@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/chain_root_list.h"
+#include "display/element_geometry.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
@@ -99,9 +100,9 @@ void ChainedComponent_SetScaleValue(ChainedComponent* component, float value) {
     ChainedComponent_EngineUpdate(component);
 }
 
-// The module keeps no default object to stand in for a missing reference.
 EngineObject* ChainedComponent_GetReferencedObject(const ChainedComponent* component) {
-    return ResolveInstanceId(&component->referencedObjectId);
+    if (EngineObject* found = ResolveInstanceId(&component->referencedObjectId)) return found;
+    return ModuleObject_GetDefault();
 }
 
 ChainedComponent* ChainedComponent_GetOutermost(ChainedComponent* component) {

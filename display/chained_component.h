@@ -87,7 +87,9 @@ void ChainedComponent_SetColor(ChainedComponent* component, const float rgba[4])
 void ChainedComponent_GetColor(const ChainedComponent* component, float rgba[4]);
 // Returns at once for an equal value; else stores, notifies, updates.
 void ChainedComponent_SetScaleValue(ChainedComponent* component, float value);
-// The referenced object, or the module's default object (none here).
+// The referenced object; when it resolves to nothing, the module's own
+// object (ModuleObject_GetDefault: made once, null while the built-in
+// shader it is made of is missing).
 EngineObject* ChainedComponent_GetReferencedObject(const ChainedComponent* component);
 
 // ---- Chain ------------------------------------------------------------------

@@ -14,9 +14,15 @@
 #include "math/transform_tree.h"
 #include "math/culling.h"
 #include "math/transform_component.h"
+#include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
+#include "physics2d/physics_world_2d.h"
+#include "physics2d/shape_component_2d.h"
+#include "physics2d/world_queries_2d.h"
 #include "render/camera/camera.h"
 #include "services/logging/log_report.h"
+#include "simulation/sim_scene_queries.h"
+#include "simulation/sim_scene_registry.h"
 
 namespace orrery {
 namespace {
@@ -24,6 +30,11 @@ namespace {
 uint64_t g_lastSubmitted = 0;
 int32_t g_layoutDepth = 0;
 int32_t g_moduleObjectId = 0;
+EventRayHitHooks g_eventRayHitHooks;
+// The scene of the external simulation event rays go to.
+constexpr int32_t kEventRaySceneId = 0;
+// How many hits of the scene's ray query are looked through for the nearest.
+constexpr int32_t kEventRayHitCapacity = 16;
 // The screen-point test asks for no particular eye.
 constexpr int32_t kMonoEye = 2;
 
@@ -130,6 +141,88 @@ void ElementGeometry_SnapPoint(const float point[2], TransformComponent* transfo
     out[1] = back[1];
 }
 
+void ElementGeometry_GetSnappedRect(DrawElement* element, ChainedComponent* component, float out[4]) {
+    const float x = element->vectorA[0], y = element->vectorA[1], w = element->vectorA[2], h = element->vectorA[3];
+    TransformComponent* transform = element->owner != nullptr ? GameEntity_TransformComponent(element->owner) : nullptr;
+    const float low[2] = {x, y}, high[2] = {x + w, y + h};
+    float a[2], b[2];
+    ElementGeometry_SnapPoint(low, transform, component, a);
+    ElementGeometry_SnapPoint(high, transform, component, b);
+    out[0] = a[0];
+    out[1] = a[1];
+    out[2] = b[0] - a[0];
+    out[3] = b[1] - a[1];
+}
+
+uint32_t EventRay_LayerMask(const Camera* camera) {
+    return camera->cullingMask & camera->secondaryMask & ~kEventRayIgnoredLayers;
+}
+
+namespace {
+
+// The unit direction, false for a ray that finds nothing by the rules.
+bool EventRay_Prepare(const float direction[3], float distance, float unit[3]) {
+    if (!(distance >= kEventRayMinDistance)) return false;
+    const float length =
+        std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    if (!(length > kEventRayEpsilon)) return false;
+    for (int i = 0; i < 3; ++i) unit[i] = direction[i] / length;
+    return true;
+}
+
+EngineObject* ColliderObject(ShapeComponent2D* collider) {
+    if (collider == nullptr) return nullptr;
+    return collider->owner != nullptr ? static_cast<EngineObject*>(collider->owner) : collider;
+}
+
+}  // namespace
+
+EngineObject* EventRay_CastA(const Camera* camera, const float origin[3], const float direction[3], float distance) {
+    PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
+    float unit[3];
+    if (manager == nullptr || camera == nullptr || !EventRay_Prepare(direction, distance, unit)) return nullptr;
+    const uint32_t world = manager->managedHandle;
+    const int32_t mask = static_cast<int32_t>(EventRay_LayerMask(camera));
+    const float planar = std::sqrt(unit[0] * unit[0] + unit[1] * unit[1]);
+    if (planar > kEventRayEpsilon) {
+        // Only the part of the ray in the plane travels through the 2D world.
+        const b2Vec2 from(origin[0], origin[1]);
+        const b2Vec2 along(unit[0] / planar, unit[1] / planar);
+        CastHitRecord hit{};
+        WorldQuery2D_MaskedRaySingle(&world, &from, &along, distance * planar, mask, &hit);
+        if (hit.colliderId == 0) return nullptr;
+        EngineObject* collider = ResolveInstanceId(&hit.colliderId);
+        auto* shape = dynamic_cast<ShapeComponent2D*>(collider);
+        return shape != nullptr ? ColliderObject(shape) : collider;
+    }
+    // Straight into the plane: what lies under the point where it pierces z = 0.
+    const float along = -origin[2] / unit[2];
+    if (!(along >= 0.0f && along <= distance)) return nullptr;
+    const b2Vec2 point(origin[0] + unit[0] * along, origin[1] + unit[1] * along);
+    PhysicsQueryFilter filter{};
+    filter.layerTestOn = 1;
+    filter.layerMask = static_cast<uint32_t>(mask);
+    return ColliderObject(WorldOverlap2D_PointFirstCollider(&world, &point, &filter));
+}
+
+EngineObject* EventRay_CastB(const Camera* camera, const float origin[3], const float direction[3], float distance) {
+    const int32_t scene = kEventRaySceneId;
+    float unit[3];
+    if (SimScene_Find(scene) == nullptr || camera == nullptr || !EventRay_Prepare(direction, distance, unit))
+        return nullptr;
+    const SimRay ray{{origin[0], origin[1], origin[2]}, {unit[0], unit[1], unit[2]}};
+    SimHit hits[kEventRayHitCapacity] = {};
+    const SimHitArray array{hits, kEventRayHitCapacity};
+    const int32_t count = SimScene_RayIntoArray(&scene, &ray, &array, distance, EventRay_LayerMask(camera), 0);
+    const SimHit* nearest = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        if (nearest == nullptr || hits[i].distance < nearest->distance) nearest = &hits[i];
+    if (nearest == nullptr || g_eventRayHitHooks.objectOfHit == nullptr) return nullptr;
+    return g_eventRayHitHooks.objectOfHit(nearest);
+}
+
+void EventRayHitHooks_Set(const EventRayHitHooks& hooks) { g_eventRayHitHooks = hooks; }
+
 int32_t ElementGeometry_PlanarTest(const float point[2], const float corners[4][2]) {
     if (std::isnan(point[0]) || std::isnan(point[1])) return 1;
     bool anyPositive = false, anyNegative = false;
@@ -206,6 +299,10 @@ bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* ele
 
 EngineObject* ModuleObject_Get() {
     if (EngineObject* standIn = ProfileOverrideObject_Find(kModuleObjectProfileSlot)) return standIn;
+    return ModuleObject_GetDefault();
+}
+
+EngineObject* ModuleObject_GetDefault() {
     if (g_moduleObjectId != 0)
         if (EngineObject* kept = ResolveInstanceId(&g_moduleObjectId)) return kept;
     auto* shader = dynamic_cast<Shader*>(static_cast<EngineObject*>(

@@ -103,7 +103,38 @@ bool ElementGeometry_ContainsScreenPoint(const float screen[2], DrawElement* ele
 // How deep layout updates started by screen tests are nested right now.
 int32_t ElementGeometry_LayoutDepth();
 
+// The element's rectangle (vectorA as x, y, width, height) with both
+// corners moved onto the pixel grid of the component's snapping root, in the
+// space of the element's transform: {x, y, width, height}. Without a
+// transform or a component the rectangle as it stands.
+void ElementGeometry_GetSnappedRect(DrawElement* element, ChainedComponent* component, float out[4]);
+
 class EngineObject;
+struct SimHit;
+
+// Event rays: below this maximum distance, or with a direction no longer
+// than the epsilon, a ray finds nothing.
+inline constexpr float kEventRayMinDistance = 1.0e-6f;
+inline constexpr float kEventRayEpsilon = 1.0e-6f;
+// Layer bit 2 is never hit by event rays.
+inline constexpr uint32_t kEventRayIgnoredLayers = 1u << 2;
+
+// The camera's two masks ANDed, bit 2 cleared.
+uint32_t EventRay_LayerMask(const Camera* camera);
+// The first object the ray meets in the engine-stepped 2D world (a
+// collider's entity, or the collider when detached): along the ray's part in
+// the plane, or where a ray without one pierces z = 0 within its distance.
+// Null without a 2D world manager or for a ray the rules above refuse.
+EngineObject* EventRay_CastA(const Camera* camera, const float origin[3], const float direction[3], float distance);
+// The nearest object the ray meets in the default scene of the external
+// simulation (through the scene's ray query), null without that scene.
+EngineObject* EventRay_CastB(const Camera* camera, const float origin[3], const float direction[3], float distance);
+// Which engine object a hit's simulation shape belongs to: the simulation
+// side answers; unset, hits belong to no object.
+struct EventRayHitHooks {
+    EngineObject* (*objectOfHit)(const SimHit* hit) = nullptr;
+};
+void EventRayHitHooks_Set(const EventRayHitHooks& hooks);
 
 // The settings-profile slot whose override object stands in for the module
 // object, and what the module object is made of otherwise: a material of
@@ -119,5 +150,8 @@ static_assert(sizeof(kModuleObjectResourceName) - 1 <= 15);
 // missing built-in shader is logged as an error and gives null (nothing is
 // kept, so a later call tries again).
 EngineObject* ModuleObject_Get();
+// The module's own object alone, whatever the profile holds; what a
+// chained component whose referenced object is gone stands in with.
+EngineObject* ModuleObject_GetDefault();
 
 }  // namespace orrery

@@ -27,6 +27,12 @@ constexpr NamedCode kNamedCodes[] = {
     {"mouse 2", 325}, {"mouse 3", 326}, {"mouse 4", 327}, {"mouse 5", 328}, {"mouse 6", 329},
 };
 
+constexpr NamedInput kNamedInputs[] = {
+    {"move x", 275, 276}, {"move y", 273, 274}, {"primary", 323, -1},
+    {"secondary", 324, -1}, {"confirm", 13, -1}, {"back", 27, -1},
+};
+static_assert(std::size(kNamedInputs) <= std::size(InputState{}.namedValues));
+
 }  // namespace
 
 InputConfig* InputConfig_Get() { return g_inputConfig; }
@@ -67,6 +73,31 @@ std::string_view Input_NameAt(int32_t index) {
 }
 
 int32_t Input_NameCount() { return static_cast<int32_t>(std::size(kNamedCodes)); }
+
+int32_t Input_NamedInputIndex(std::string_view name) {
+    for (int32_t i = 0; i < Input_NamedInputCount(); ++i)
+        if (name == kNamedInputs[i].name) return i;
+    return -1;
+}
+
+const NamedInput& Input_NamedInputAt(int32_t index) { return kNamedInputs[index]; }
+
+int32_t Input_NamedInputCount() { return static_cast<int32_t>(std::size(kNamedInputs)); }
+
+bool Input_NamedInputTest(int32_t index, const uint32_t* bits) {
+    const NamedInput& input = kNamedInputs[index];
+    return (input.positiveCode >= 0 && InputCode_Test(bits, input.positiveCode)) ||
+           (input.negativeCode >= 0 && InputCode_Test(bits, input.negativeCode));
+}
+
+float Input_NamedInputRaw(int32_t index) {
+    const NamedInput& input = kNamedInputs[index];
+    const InputState* s = g_inputState;
+    auto down = [s](int32_t code) {
+        return code >= 0 && (InputCode_Test(s->codeBitsA, code) || InputCode_Test(s->codeBitsB, code));
+    };
+    return (down(input.positiveCode) ? 1.0f : 0.0f) - (down(input.negativeCode) ? 1.0f : 0.0f);
+}
 
 PointerSnapshot Input_GetPointerSnapshot() {
     const InputState* s = g_inputState;

@@ -40,6 +40,9 @@ struct InputState {
     float realC, realD;
     int32_t counter;
     int32_t touchCapability;  // −1 until first asked
+    // The smoothed values of the named inputs, in table order; the engine's
+    // input update moves them toward the raw values.
+    float namedValues[8];
 };
 
 struct PointerSnapshot {
@@ -102,6 +105,22 @@ int32_t Input_CodeForName(std::string_view name);
 // The names the table knows, in code order.
 std::string_view Input_NameAt(int32_t index);
 int32_t Input_NameCount();
+
+// Named inputs: a name over a positive and a negative code (−1: none). The
+// raw value is +1 while only the positive code is down, −1 while only the
+// negative one is, else 0; the smoothed value is the engine's.
+struct NamedInput {
+    const char* name;
+    int32_t positiveCode;
+    int32_t negativeCode;
+};
+// The table's index of a name, −1 for an unknown name.
+int32_t Input_NamedInputIndex(std::string_view name);
+const NamedInput& Input_NamedInputAt(int32_t index);
+int32_t Input_NamedInputCount();
+float Input_NamedInputRaw(int32_t index);
+// Either code of the input in the bit set.
+bool Input_NamedInputTest(int32_t index, const uint32_t* bits);
 
 PointerSnapshot Input_GetPointerSnapshot();
 int32_t Input_GetBackendCount();

@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "bindings/script4/cell_layout_bindings.h"
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/draw_element_bindings.h"
 #include "bindings/script4/element_geometry_bindings.h"
 #include "bindings/script4/input_bindings.h"
+#include "bindings/script4/shape_bindings.h"
 #include "components/grid/cell_layout.h"
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
@@ -32,10 +36,19 @@
 #include "gfx/shader_resource.h"
 #include "gfx/textures/builtin_resources.h"
 #include "services/logging/log_report.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/identity/name_hash.h"
 #include "objects/identity/object_lifetime.h"
+#include "objects/linked_values.h"
+#include "physics2d/physics_world_2d.h"
+#include "physics2d/shape_component_2d.h"
+#include "simulation/external/external_simulation_standin.h"
+#include "simulation/sim_scene_queries.h"
+#include "simulation/sim_scene_registry.h"
 #include "library/script_call_test_support.h"
 #include "platform/system_metrics.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/hashing/seeded_hash.h"
 
 namespace orrery {
 namespace {
@@ -95,6 +108,21 @@ TEST_F(DisplayCallsTest, SettersUpdateOnlyOnAChange) {
     Call<void>("ChainedComponent_SetText", c, &view);
     EXPECT_EQ(c->engineUpdates, 4);
     EXPECT_TRUE(ShortString_EqualsCStr(c->text, "label"));
+    const ScriptStringView back = Call<ScriptStringView>("ChainedComponent_GetText", c);
+    EXPECT_EQ(std::u16string(back.data, back.data + back.length), text);
+    MemoryLabel_Release(const_cast<char16_t*>(back.data), kMemoryLabelTemp, __FILE__, __LINE__);
+    // Each getter reads its own field back.
+    Call<void>("ChainedComponent_SetFloatB", c, 1.5f);
+    Call<void>("ChainedComponent_SetFloatC", c, 2.5f);
+    Call<void>("ChainedComponent_SetFloatD", c, 3.5f);
+    Call<void>("ChainedComponent_SetIntA", c, int32_t{7});
+    Call<void>("ChainedComponent_SetIntB", c, int32_t{-8});
+    EXPECT_EQ(Call<float>("ChainedComponent_GetFloatB", c), 1.5f);
+    EXPECT_EQ(Call<float>("ChainedComponent_GetFloatC", c), 2.5f);
+    EXPECT_EQ(Call<float>("ChainedComponent_GetFloatD", c), 3.5f);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetIntA", c), 7);
+    EXPECT_EQ(Call<int32_t>("ChainedComponent_GetIntB", c), -8);
+    EXPECT_TRUE(std::isnan(Call<float>("ChainedComponent_GetFloatA", c)));
 }
 
 // The walk stops at the first instance that overrides: the parent's 7, not
@@ -319,6 +347,59 @@ TEST_F(InputCallsTest, NamesFindTheirCodesAndUnknownNamesRaiseWithTheName) {
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(ScriptArray_RawLength(names), Input_NameCount());
     EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(names, 4)), "space");
+}
+
+// Each case sets the bits of one frame and reads every query of one name.
+TEST_F(InputCallsTest, NamedInputsReadBothCodesAndUnknownNamesRaiseWithTheName) {
+    struct Case {
+        const char16_t* name;
+        int32_t downA, downB, up;  // codes set in codeBitsA, codeBitsB, codeBitsC (−1: none)
+        float raw;
+        bool down, wentDown, wentUp;
+    };
+    const Case cases[] = {
+        {u"move x", 275, -1, -1, 1.0f, true, false, false},
+        {u"move x", -1, 276, -1, -1.0f, true, true, false},
+        {u"move x", 275, 276, -1, 0.0f, true, true, false},
+        {u"move y", 275, -1, 274, 0.0f, false, false, true},
+        {u"back", -1, -1, 27, 0.0f, false, false, true},
+        {u"primary", 323, -1, -1, 1.0f, true, false, false},
+    };
+    for (const Case& c : cases) {
+        *state() = InputState{};
+        state()->touchCapability = -1;
+        if (c.downA >= 0) InputCode_Set(state()->codeBitsA, c.downA, true);
+        if (c.downB >= 0) InputCode_Set(state()->codeBitsB, c.downB, true);
+        if (c.up >= 0) InputCode_Set(state()->codeBitsC, c.up, true);
+        const std::u16string name = c.name;
+        ScriptStringView view = View(name);
+        const std::string label(name.begin(), name.end());
+        EXPECT_EQ(Call<float>("Input_GetNamedValueRaw", &view), c.raw) << label;
+        EXPECT_EQ(Call<bool>("Input_IsNamedInputDown", &view), c.down) << label;
+        EXPECT_EQ(Call<bool>("Input_NamedInputWentDown", &view), c.wentDown) << label;
+        EXPECT_EQ(Call<bool>("Input_NamedInputWentUp", &view), c.wentUp) << label;
+    }
+    // The smoothed value is the engine's, not the raw one.
+    state()->namedValues[Input_NamedInputIndex("move y")] = 0.25f;
+    const std::u16string moveY = u"move y", bogus = u"jump";
+    ScriptStringView moveYView = View(moveY), bogusView = View(bogus);
+    EXPECT_EQ(Call<float>("Input_GetNamedValue", &moveYView), 0.25f);
+    for (const char* entry : {"Input_GetNamedValue", "Input_GetNamedValueRaw", "Input_IsNamedInputDown",
+                              "Input_NamedInputWentDown", "Input_NamedInputWentUp"})
+        EXPECT_EQ(Raised(entry, &bogusView), "Named input 'jump' is not set up") << entry;
+    InputConfig_Get()->inputMode = 1;
+    EXPECT_EQ(Raised("Input_GetNamedValue", &moveYView), InputUnavailableMessage);
+    InputConfig_Get()->inputMode = 0;
+}
+
+TEST_F(InputCallsTest, SensorReadingsAreTheRestConstants) {
+    const ScriptVector4 attitude = Call<ScriptVector4>("Input_GetAttitude");
+    EXPECT_EQ(attitude.w, 1.0f);
+    EXPECT_EQ(attitude.x + attitude.y + attitude.z, 0.0f);
+    for (const char* entry : {"Input_GetAcceleration", "Input_GetRotationRate"}) {
+        const ScriptFloat3 v = Call<ScriptFloat3>(entry);
+        EXPECT_EQ(v.x == 0.0f && v.y == 0.0f && v.z == 0.0f, true) << entry;
+    }
 }
 
 TEST_F(InputCallsTest, ARestrictedModeRefusesEveryQuery) {
@@ -659,6 +740,47 @@ TEST_F(ElementGeometryCallsTest, FillIndexListCountsTheArray) {
     EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(items))[4], 4);
 }
 
+// One vertex per position; a list shorter than the positions is refused
+// before anything reaches the engine.
+TEST_F(ElementGeometryCallsTest, StreamsAsTheyStandGiveOneVertexPerPosition) {
+    const float positions[3][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+    const uint8_t colors[3][4] = {};
+    const float four[3][4] = {};
+    ScriptClass* float3 = ValueType("Float3", 12);
+    ScriptClass* float4 = ValueType("Float4", 16);
+    ScriptClass* color = ValueType("Color4", 4);
+    struct Case {
+        uint32_t positions, colors, tangents;
+        int64_t submitted;  // −1: refused
+    };
+    for (const Case& c : {Case{3, 3, 3, 3}, Case{2, 3, 3, 2}, Case{0, 0, 0, 0}, Case{3, 2, 3, -1}, Case{3, 3, 0, -1}}) {
+        ScriptObject* lists[8] = {};
+        MakeList(&lists[0], float3, positions, 12, c.positions);
+        MakeList(&lists[1], color, colors, 4, c.colors);
+        for (int i = 2; i < 6; ++i) MakeList(&lists[i], float4, four, 16, 3);
+        MakeList(&lists[6], float3, positions, 12, 3);
+        MakeList(&lists[7], float4, four, 16, c.tangents);
+        ScriptObject* target = lists[0];
+        // A count no case submits, to see that a refusal submits nothing.
+        LabeledArray<ElementVertex> seven;
+        LabeledArray_Init(seven, kMemoryLabelTemp);
+        LabeledArray_Reserve(seven, 7, true);
+        seven.count = 7;
+        ElementGeometry_SubmitRecords(nullptr, seven);
+        LabeledArray_FreeAndReset(seven);
+        if (c.submitted < 0) {
+            EXPECT_EQ(Raised("ElementGeometry_SetStreams", target, lists[0], lists[1], lists[2], lists[3], lists[4],
+                             lists[5], lists[6], lists[7]),
+                      "Every vertex list must hold the " + std::to_string(c.positions) + " positions");
+            EXPECT_EQ(ElementGeometry_LastSubmittedCount(), 7u);
+            continue;
+        }
+        Call<void>("ElementGeometry_SetStreams", target, lists[0], lists[1], lists[2], lists[3], lists[4], lists[5],
+                   lists[6], lists[7]);
+        EXPECT_EQ(ElementGeometry_LastSubmittedCount(), static_cast<uint64_t>(c.submitted)) << c.positions;
+    }
+}
+
 TEST_F(ElementGeometryCallsTest, ExpandedRecordsAndAnIndexOutsideTheLists) {
     const float positions[2][3] = {{0, 0, 0}, {1, 1, 1}};
     const uint8_t colors[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
@@ -731,6 +853,38 @@ TEST_F(ElementGeometryCallsTest, ModuleObjectIsTheProfileOverrideElseAMaterialMa
     Object_DestroyNow(shader);
 }
 
+// A referenced object that is gone reads as the module's own object, not as
+// a profile's stand-in.
+TEST_F(ElementGeometryCallsTest, AMissingReferencedObjectReadsAsTheModulesOwnObject) {
+    auto* component = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(
+        Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"holder"), Type("ChainedComponent"))));
+    ASSERT_NE(component, nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(Call<ScriptObject*>("ChainedComponent_GetReferencedObject", component), nullptr);
+    }
+    auto* shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, 58, __FILE__, __LINE__)) Shader(58);
+    Object_RegisterNewInstance(shader);
+    BuiltinResources_Register(kModuleObjectResourceName, static_cast<EngineObject*>(shader));
+    const ProfileOverrideObjectHook installed = ProfileOverrideObject_Hook();
+    g_standIn = shader;
+    ProfileOverrideObject_SetHook(&StandInForSlot8);
+
+    Call<void>("ChainedComponent_SetReferencedObject", component, static_cast<EngineObject*>(shader));
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ChainedComponent_GetReferencedObject", component)), shader);
+    component->referencedObjectId = -999999;  // names nothing
+    auto* standing = dynamic_cast<Material*>(
+        ManagedToNativeObject(Call<ScriptObject*>("ChainedComponent_GetReferencedObject", component)));
+    ASSERT_NE(standing, nullptr);
+    EXPECT_STREQ(standing->GetName(), kModuleObjectName);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")), shader);
+
+    ProfileOverrideObject_SetHook(installed);
+    Object_DestroyNow(standing);
+    BuiltinResources_Unregister(kModuleObjectResourceName);
+    Object_DestroyNow(shader);
+}
+
 class ScreenPointCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
@@ -791,6 +945,330 @@ TEST_F(ScreenPointCallsTest, WithoutACameraThePlanarTestDecides) {
                            static_cast<Camera*>(nullptr), none));
     EXPECT_FALSE(Call<bool>("ElementGeometry_ContainsScreenPoint", Point{5.0f, 1.0f}, element,
                             static_cast<Camera*>(nullptr), none));
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(ScreenPointCallsTest, TheRectangleComesBackWithItsCornersOnThePixelGrid) {
+    ScriptObject* entity = NewEntity(u"canvas");
+    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ChainedComponent"));
+    auto* canvas = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(wrapper));
+    ASSERT_NE(canvas, nullptr);
+    auto* placed = dynamic_cast<DrawElement*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"))));
+    ASSERT_NE(placed, nullptr);
+    Call<void>("ChainedComponent_SetScale", canvas, 2.0f);
+    canvas->snapPixels = 1;
+    const float rect[4] = {10.3f, 4.1f, 3.3f, 2.2f};
+    std::copy(rect, rect + 4, placed->vectorA);
+    ElementRect out{};
+    Call<void>("ElementGeometry_GetRectA", placed, canvas, &out);
+    // (10.3, 4.1) → (10.5, 4.0) and (13.6, 6.3) → (13.5, 6.5) at half-pixel steps.
+    EXPECT_FLOAT_EQ(out.x, 10.5f);
+    EXPECT_FLOAT_EQ(out.y, 4.0f);
+    EXPECT_FLOAT_EQ(out.width, 3.0f);
+    EXPECT_FLOAT_EQ(out.height, 2.5f);
+    Call<void>("ElementGeometry_GetRectA", placed, static_cast<ChainedComponent*>(nullptr), &out);
+    EXPECT_FLOAT_EQ(out.x, 10.3f);
+    EXPECT_FLOAT_EQ(out.width, 3.3f);
+    EXPECT_EQ(RaisedClass("ElementGeometry_GetRectA", static_cast<DrawElement*>(nullptr), canvas, &out),
+              "System.ArgumentNullException");
+}
+
+// Event rays against a 2D world the engine steps and the external
+// simulation's default scene.
+class EventRayCallsTest : public ScreenPointCallsTest {
+protected:
+    void SetUp() override {
+        ScreenPointCallsTest::SetUp();
+        manager = PhysicsWorldManager2D_Get();
+        ASSERT_NE(manager, nullptr);
+        world = PhysicsWorldManager2D_CreateWorld(manager, {0.0f, 0.0f});
+        steppedBefore = manager->managedHandle;
+        manager->managedHandle = world->handle;
+        camera->cullingMask = camera->secondaryMask = 0xFFFFFFFFu;
+    }
+    void TearDown() override {
+        manager->managedHandle = steppedBefore;
+        for (EngineObject* object : registered) Object_UnregisterInstance(object);
+        colliders.clear();
+        bodies.clear();
+        entities.clear();
+        ScreenPointCallsTest::TearDown();
+    }
+    void Register(EngineObject* object) {
+        object->instanceId = -4000 - 2 * static_cast<int32_t>(registered.size());
+        InstanceIdMap_Insert(InstanceIdMap_Get(), object->instanceId, object);
+        registered.push_back(object);
+    }
+    // A static unit box at the position on an entity of the layer.
+    GameEntity* Box(b2Vec2 position, int32_t layer) {
+        entities.push_back(std::make_unique<GameEntity>(1));
+        GameEntity* entity = entities.back().get();
+        entity->layer = layer;
+        Register(entity);
+        PhysicsWorld2D_AttachEntity(manager, entity, world->handle);
+        bodies.push_back(std::make_unique<BodyComponent2D>(1));
+        BodyComponent2D* body = bodies.back().get();
+        b2BodyDef def;
+        def.position = position;
+        BodyComponent2D_AttachBody(body, world, def);
+        colliders.push_back(std::make_unique<ShapeComponent2D>(1));
+        ShapeComponent2D* collider = colliders.back().get();
+        collider->owner = entity;
+        Register(collider);
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        PhysicsWorld2D_AddFixture(world, collider, body->body, fixture);
+        return entity;
+    }
+    struct Ray {
+        float origin[3];
+        float direction[3];
+    };
+    EngineObject* Cast(const char* entry, const Ray& ray, float distance) {
+        return ManagedToNativeObject(Call<ScriptObject*>(entry, camera, &ray, distance));
+    }
+
+    PhysicsWorldManager2D* manager = nullptr;
+    PhysicsWorld2D* world = nullptr;
+    uint32_t steppedBefore = 0;
+    std::vector<EngineObject*> registered;
+    std::vector<std::unique_ptr<GameEntity>> entities;
+    std::vector<std::unique_ptr<BodyComponent2D>> bodies;
+    std::vector<std::unique_ptr<ShapeComponent2D>> colliders;
+};
+
+TEST_F(EventRayCallsTest, The2DRayFindsTheFirstEntityOnTheCamerasLayers) {
+    GameEntity* right = Box({5, 0}, 3);
+    Box({-5, 0}, 2);  // layer 2 is never hit
+    GameEntity* below = Box({0, 5}, 4);
+    struct Case {
+        const char* what;
+        Ray ray;
+        float distance;
+        uint32_t cullingMask;
+        EngineObject* hit;
+    };
+    const Case cases[] = {
+        {"towards the right box", {{0, 0, 0}, {2, 0, 0}}, 10, ~0u, right},
+        {"too short", {{0, 0, 0}, {1, 0, 0}}, 3, ~0u, nullptr},
+        {"its layer culled", {{0, 0, 0}, {1, 0, 0}}, 10, ~(1u << 3), nullptr},
+        {"towards layer 2", {{0, 0, 0}, {-1, 0, 0}}, 10, ~0u, nullptr},
+        {"slanted: the planar part travels", {{0, 0, -1}, {0, 0.6f, 0.8f}}, 10, ~0u, below},
+        {"into the plane over the box", {{5, 0, -10}, {0, 0, 1}}, 20, ~0u, right},
+        {"into the plane, short of it", {{5, 0, -10}, {0, 0, 1}}, 5, ~0u, nullptr},
+        {"no direction", {{0, 0, 0}, {0, 0, 0}}, 10, ~0u, nullptr},
+        {"no distance", {{0, 0, 0}, {1, 0, 0}}, 0, ~0u, nullptr},
+    };
+    for (const Case& c : cases) {
+        camera->cullingMask = c.cullingMask;
+        EXPECT_EQ(Cast("EventRay_CastA", c.ray, c.distance), c.hit) << c.what;
+    }
+    // The second mask counts as well.
+    camera->cullingMask = ~0u;
+    camera->secondaryMask = ~(1u << 3);
+    EXPECT_EQ(Cast("EventRay_CastA", Ray{{0, 0, 0}, {1, 0, 0}}, 10), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("EventRay_CastA", static_cast<Camera*>(nullptr), &cases[0].ray, 10.0f), nullptr);
+}
+
+EngineObject* g_hitObject = nullptr;
+
+TEST_F(EventRayCallsTest, TheSceneRayAnswersTheNearestHitsObject) {
+    ExternalSimStandIn sim;
+    const Ray ray{{0, 0, 0}, {0, 0, 4}};
+    EXPECT_EQ(Cast("EventRay_CastB", ray, 10), nullptr) << "no scene";
+    EXPECT_TRUE(sim.CallsOf(kSimQueryRayArray).empty());
+    SimScene_Add(0, 0x51);
+    sim.SetHandler(kSimQueryRayArray, [](uint64_t, const SimAddress*, void* payload) {
+        auto* p = static_cast<RayArrayPayload*>(payload);
+        auto* sink = reinterpret_cast<HitSink*>(p->sink);
+        auto callback = reinterpret_cast<HitSinkCallback>(p->callback);
+        for (const float distance : {6.0f, 2.0f, 4.0f}) {
+            SimHit hit{};
+            hit.distance = distance;
+            hit.faceIndex = static_cast<uint32_t>(distance);
+            callback(sink, &hit);
+        }
+    });
+    static uint32_t s_face = 0;
+    EventRayHitHooks_Set({[](const SimHit* hit) -> EngineObject* {
+        s_face = hit->faceIndex;
+        return g_hitObject;
+    }});
+    g_hitObject = Box({100, 100}, 0);
+    camera->cullingMask = 0x0F;
+    camera->secondaryMask = 0x3C;
+    EXPECT_EQ(Cast("EventRay_CastB", ray, 10), g_hitObject);
+    EXPECT_EQ(s_face, 2u);
+    const std::vector<ExternalSimCall> rays = sim.CallsOf(kSimQueryRayArray);
+    ASSERT_EQ(rays.size(), 1u);
+    const RayArrayPayload& sent = rays.back().PayloadAs<RayArrayPayload>();
+    EXPECT_EQ(sent.layerMask, 0x08u) << "both masks, bit 2 cleared";
+    EXPECT_FLOAT_EQ(sent.direction.z, 1.0f) << "normalised";
+    EXPECT_FLOAT_EQ(sent.maxDistance, 10.0f);
+    EXPECT_EQ(Cast("EventRay_CastB", Ray{{0, 0, 0}, {0, 0, 1e-9f}}, 10), nullptr);
+    EventRayHitHooks_Set({});
+    EXPECT_EQ(Cast("EventRay_CastB", ray, 10), nullptr) << "hits of no object";
+    SimScene_Clear();
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class NameHashOfKey final : public NameHashOverride {
+public:
+    uint32_t HashFor(NameKey key, int32_t flags) override {
+        lastKey = key;
+        lastFlags = flags;
+        return 0x77u;
+    }
+    NameKey lastKey{};
+    int32_t lastFlags = -1;
+};
+NameHashOfKey g_nameOverride;
+
+class NameHashCallsTest : public ScriptCallTest {
+protected:
+    void TearDown() override {
+        NameHashServices_Set({});
+        ScriptCallTest::TearDown();
+    }
+    static uint32_t HashOf(const char* text) { return SeededBytesHash(text, std::strlen(text), 0x8F37154Bu); }
+};
+
+TEST_F(NameHashCallsTest, KeysHashTheirNameUnlessCachedOrStoodInFor) {
+    for (const BindingEntry& entry : ShapeBindings_Table())
+        EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+    EngineObject* named = ManagedToNativeObject(NewEntity(u"panel"));
+    ASSERT_STREQ(named->GetName(), "panel");
+    // Without the engine's services every key names the object's own name.
+    EXPECT_EQ(Call<uint32_t>("Name_Hash32", named, NameKey{3, 4}), HashOf("panel"));
+
+    NameHashServices services;
+    services.cachedKey = [](const EngineObject*, NameKey* out) {
+        *out = NameKey{1, 2};
+        return true;
+    };
+    services.overrideFor = [](const EngineObject*, NameKey key, const char** error) -> NameHashOverride* {
+        if (key.table == 9) *error = "The name table 9 cannot be read";
+        return key.table == 5 ? &g_nameOverride : nullptr;
+    };
+    services.nameOf = [](const EngineObject*, NameKey key, const char** error) -> std::string_view {
+        if (key.table == 8) *error = "Entry 8 has no name";
+        return key.entry == 0 ? std::string_view() : std::string_view("title");
+    };
+    NameHashServices_Set(services);
+    struct Case {
+        const char* what;
+        NameKey key;
+        uint32_t hash;
+    };
+    const Case cases[] = {
+        {"the cached key", {1, 2}, 0},
+        {"another entry of its table", {1, 3}, HashOf("title")},
+        {"an empty name", {1, 0}, 0},
+        {"a stood-in key", {5, 6}, 0x77u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Call<uint32_t>("Name_Hash32", named, c.key), c.hash) << c.what;
+    EXPECT_EQ(g_nameOverride.lastKey, (NameKey{5, 6}));
+    EXPECT_EQ(g_nameOverride.lastFlags, 0);
+    EXPECT_EQ(Raised("Name_Hash32", named, NameKey{9, 1}), "The name table 9 cannot be read");
+    EXPECT_EQ(Raised("Name_Hash32", named, NameKey{8, 1}), "Entry 8 has no name");
+    EXPECT_EQ(RaisedClass("Name_Hash32", static_cast<EngineObject*>(nullptr), NameKey{1, 3}),
+              "System.ArgumentNullException");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class Applier final : public LinkedValueReceiver {
+public:
+    void ReceiveValue(double value) override { values.push_back(value); }
+    void ReceiveCount(int32_t value) override { counts.push_back(value); }
+    std::vector<double> values;
+    std::vector<int32_t> counts;
+};
+
+using LinkedValueCallsTest = ScriptCallTest;
+
+TEST_F(LinkedValueCallsTest, ValuesGoThroughValidLinksOnly) {
+    auto* source = Call<LinkedValueSource*>("LinkedValue_Create");
+    ASSERT_NE(source, nullptr);
+    Applier owner, applier;
+    owner.version = 6;
+    applier.version = 10;
+    struct Case {
+        const char* what;
+        LinkedValueTarget first, second;
+        bool forwarded;
+    };
+    const Case cases[] = {
+        {"both current", {&owner, 6}, {&applier, 10}, true},
+        {"the linker's mark in bit 0", {&owner, 7}, {&applier, 11}, true},
+        {"the applier moved on", {&owner, 6}, {&applier, 8}, false},
+        {"the owner moved on", {&owner, 4}, {&applier, 10}, false},
+        {"no owner", {nullptr, 6}, {&applier, 10}, false},
+        {"no applier", {&owner, 6}, {nullptr, 10}, false},
+    };
+    for (const Case& c : cases) {
+        applier.values.clear();
+        source->first = c.first;
+        source->second = c.second;
+        Call<void>("LinkedValue_SetValue", source, 2.5);
+        EXPECT_EQ(Call<double>("LinkedValue_GetValue", source), 2.5) << c.what;
+        EXPECT_EQ(applier.values, c.forwarded ? std::vector<double>{2.5} : std::vector<double>{}) << c.what;
+    }
+    source->countLink = {&owner, 6};
+    Call<void>("LinkedValue_SetCount", source, int32_t{4});
+    owner.version = 8;
+    Call<void>("LinkedValue_SetCount", source, int32_t{5});
+    EXPECT_EQ(Call<int32_t>("LinkedValue_GetCount", source), 5);
+    EXPECT_EQ(owner.counts, std::vector<int32_t>{4});
+
+    Call<void>("LinkedValue_SetPair", source, 0.75);
+    double pair[2] = {};
+    Call<void>("LinkedValue_GetPair", source, pair);
+    EXPECT_EQ(pair[0], 0.75);
+    EXPECT_EQ(pair[1], 0.75);
+    uint8_t block[16], back[16] = {};
+    for (int i = 0; i < 16; ++i) block[i] = static_cast<uint8_t>(i * 3);
+    Call<void>("LinkedValue_SetBlock", source, static_cast<const uint8_t*>(block));
+    Call<void>("LinkedValue_GetBlock", source, back);
+    EXPECT_EQ(std::memcmp(block, back, 16), 0);
+    Call<void>("LinkedValue_SetFlag", source, true);
+    EXPECT_EQ(source->flag, 1);
+    EXPECT_TRUE(Call<bool>("LinkedValue_GetFlag", source));
+    source->flag = 2;  // only 1 reads as set
+    EXPECT_FALSE(Call<bool>("LinkedValue_GetFlag", source));
+    EXPECT_EQ(RaisedClass("LinkedValue_GetValue", static_cast<LinkedValueSource*>(nullptr)),
+              "System.ArgumentNullException");
+    Call<void>("LinkedValue_Destroy", source);
+}
+
+TEST_F(LinkedValueCallsTest, TheGlobalSwitchAndRecord) {
+    Call<void>("LinkedValue_SetSwitch", true);
+    EXPECT_TRUE(Call<bool>("LinkedValue_GetSwitch"));
+    Call<void>("LinkedValue_SetSwitch", false);
+    EXPECT_FALSE(LinkedValueSwitch_Get());
+    LinkedValueRecord* record = LinkedValueRecord_Global();
+    for (uint32_t& word : record->words) word = 0xFFFFFFFFu;
+    record->flag = 0;
+    Call<void>("LinkedValue_ResetRecord");
+    for (const uint32_t word : record->words) EXPECT_EQ(word, 0u);
+    EXPECT_EQ(record->flag, 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "bindings/script4/graph_command_bindings.h"
 #include "gfx/pooled_buffer_pool.h"
@@ -130,6 +131,35 @@ TEST_F(GraphCommandCallsTest, DisposeReleasesTheBlockAndPoolsItsNodes) {
     const GraphCommand zero{};
     EXPECT_EQ(std::memcmp(pooled->payload, &zero, sizeof zero), 0);
     LockFreeStack_Push(native->nodePool, pooled);
+}
+
+TEST_F(GraphCommandCallsTest, OutputsAreReadByIndexAndByTheBlockThatProducedThem) {
+    const GraphEntryHandle other = Call<GraphEntryHandle>("CommandBlock_Create", &graph);
+    const float a[4] = {1, 2, 3, 4}, b[4] = {5, 6, 7, 8};
+    native->currentClock = 40;
+    CommandGraph_WriteOutput(native, 0, a, block);
+    native->currentClock = 41;
+    CommandGraph_WriteOutput(native, 2, b, other);
+    CommandGraph_WriteOutput(native, kGraphMaxOutputs, b, other);  // beyond the table's bound: nothing
+    EXPECT_EQ(Call<int32_t>("Graph_GetOutputCount", &graph), 3);
+    float value[4] = {};
+    Call<void>("Graph_GetOutputValue", &graph, int32_t{2}, value);
+    EXPECT_EQ(std::memcmp(value, b, sizeof value), 0);
+    EXPECT_EQ(Call<uint64_t>("Graph_GetOutputClock", &graph, int32_t{0}), 40u);
+    // The gap left by output 2 reads zero from no block.
+    EXPECT_EQ(Call<uint64_t>("Graph_GetOutputClock", &graph, int32_t{1}), 0u);
+    EXPECT_EQ(Call<int32_t>("Graph_GetBlockOutputCount", &graph, &block), 1);
+    EXPECT_TRUE(Call<bool>("Graph_IsOutputFromBlock", &graph, &other, int32_t{2}));
+    EXPECT_FALSE(Call<bool>("Graph_IsOutputFromBlock", &graph, &block, int32_t{2}));
+    for (const int32_t index : {-1, 3})
+        EXPECT_EQ(Raised("Graph_GetOutputClock", &graph, index),
+                  "Graph output " + std::to_string(index) + " does not exist");
+    const GraphEntryHandle none{nullptr, 0};
+    EXPECT_EQ(Raised("Graph_GetOutputCount", &none), kGraphHandleError);
+    // A released block is refused before the index is looked at.
+    Call<void>("CommandBlock_Dispose", &graph, &other);
+    EXPECT_EQ(Raised("Graph_IsOutputFromBlock", &graph, &other, int32_t{9}), kGraphInvalidHandleError);
+    EXPECT_EQ(Raised("Graph_GetBlockOutputCount", &none, &block), kGraphHandleError);
 }
 
 TEST_F(GraphCommandCallsTest, CompleteOfAGraphThatDoesNotResolveRaises) {

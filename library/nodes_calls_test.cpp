@@ -668,3 +668,104 @@ TEST_F(NodesCallsTest, ExtensionsByTypeWithWrappersAndTheAppliedNotification) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The operations a script calls at once, on a tree made through the entry
+// points: root {1, 1} with a, b below it and c below a.
+TEST_F(NodesCallsTest, NodeOperationsAtOnceEditAndReadTheTree) {
+    TreeNodeHandle a{}, b{}, c{};
+    Call<void>("NodeTree_AddNode", tree, root, uint32_t{5}, &a);
+    TreeNodeHandle pair[2] = {};
+    EXPECT_TRUE(Call<bool>("NodeTree_AddChildren", tree, root, NodeSpan<TreeNodeHandle>{pair, 2}));
+    b = pair[0];
+    Call<void>("NodeTree_AddNode", tree, &a, uint32_t{6}, &c);
+    EXPECT_EQ(Children(*root), (std::vector<TreeNodeHandle>{a, pair[0], pair[1]}));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetChildCount", tree, root), 3);
+    TreeNodeHandle out{};
+    Call<void>("NodeTree_GetChild", tree, root, int32_t{1}, &out);
+    EXPECT_EQ(out, b);
+    Call<void>("NodeTree_GetParent", tree, &c, &out);
+    EXPECT_EQ(out, a);
+    Call<void>("NodeTree_GetParent", tree, root, &out);
+    EXPECT_EQ(out, TreeNodeHandle_Null);
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetDepth", tree, &c), 2);
+    EXPECT_EQ(Call<uint32_t>("NodeTree_GetCreatorTag", tree, &c), 6u);
+    EXPECT_TRUE(Call<bool>("NodeTree_IsAncestor", tree, root, &c));
+    EXPECT_FALSE(Call<bool>("NodeTree_IsAncestor", tree, &c, &c));
+    EXPECT_FALSE(Call<bool>("NodeTree_IsAncestor", tree, &b, &c));
+
+    // Moving a below b takes c along; moving b below c would close a loop.
+    EXPECT_TRUE(Call<bool>("NodeTree_SetParent", tree, &a, &b, int32_t{-1}));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetDepth", tree, &c), 3);
+    EXPECT_EQ(Raised("NodeTree_SetParent", tree, &b, &c, int32_t{0}), "A node cannot be moved below its own descendant");
+    EXPECT_TRUE(Call<bool>("NodeTree_SetUserValue", tree, &c, int32_t{42}));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetUserValue", tree, &c), 42);
+    EXPECT_TRUE(Call<bool>("NodeTree_SetChildPosition", tree, &c, int32_t{9}));
+    int32_t sibling = 0;
+    Call<void>("NodeTree_GetSiblingValue", tree, &c, &sibling);
+    EXPECT_EQ(sibling, 9);
+
+    // Releasing a releases c with it; both handles go stale.
+    const int32_t before = Call<int32_t>("NodeTree_GetCountExcludingRoot", tree);
+    EXPECT_TRUE(Call<bool>("NodeTree_ReleaseNode", tree, &a));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetCountExcludingRoot", tree), before - 2);
+    EXPECT_FALSE(Call<bool>("NodeTree_Exists", tree, &c));
+}
+
+TEST_F(NodesCallsTest, NodeOperationsAtOnceRaiseTheirErrorsAndStoreTheirResultsFirst) {
+    TreeNodeHandle a{};
+    Call<void>("NodeTree_AddNode", tree, root, uint32_t{0}, &a);
+    const TreeNodeHandle stale{a.index, a.generation + 3};
+    TreeNodeHandle out{7, 7};
+    EXPECT_EQ(Raised("NodeTree_GetChild", tree, root, int32_t{1}, &out), "Child position 1 is out of range");
+    EXPECT_EQ(out, TreeNodeHandle_Null) << "the out handle is written before the raise";
+    out = {7, 7};
+    EXPECT_EQ(Raised("NodeTree_AddNode", tree, &stale, uint32_t{0}, &out),
+              "Invalid node handle (index " + std::to_string(stale.index) + ", generation " +
+                  std::to_string(stale.generation) + ")");
+    EXPECT_EQ(out, TreeNodeHandle_Null);
+    struct Case {
+        const char* what;
+        NodeSpan<TreeNodeHandle> span;
+        std::string message;
+    };
+    TreeNodeHandle room[1] = {};
+    const Case spans[] = {
+        {"a negative count", {room, -2}, "Node count -2 is out of range"},
+        {"no data", {nullptr, 3}, "A span of 3 elements has no data"},
+    };
+    const int32_t count = tree->nodeCount;
+    for (const Case& c : spans) {
+        EXPECT_EQ(Raised("NodeTree_AddChildren", tree, root, c.span), c.message) << c.what;
+        EXPECT_EQ(tree->nodeCount, count) << c.what;
+    }
+    EXPECT_TRUE(Call<bool>("NodeTree_AddChildren", tree, root, NodeSpan<TreeNodeHandle>{nullptr, 0}));
+    EXPECT_EQ(Raised("NodeTree_ReleaseNode", tree, root), "The root node cannot be moved or given properties");
+    EXPECT_EQ(Raised("NodeTree_GetDepth", tree, &TreeNodeHandle_Null), "The node handle is null");
+    EXPECT_EQ(Raised("NodeTree_GetChildCount", static_cast<NodeTree*>(nullptr), root), "The node tree is null");
+}
+
+TEST_F(NodesCallsTest, NodePropertiesKeepBytesUnderNonZeroKeys) {
+    TreeNodeHandle a{};
+    Call<void>("NodeTree_AddNode", tree, root, uint32_t{0}, &a);
+    const uint8_t bytes[5] = {1, 2, 3, 4, 5};
+    EXPECT_TRUE(Call<bool>("NodeTree_SetNodeProperty", tree, &a, int32_t{3}, NodeSpan<const uint8_t>{bytes, 5}));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetNodePropertySize", tree, &a, int32_t{3}), 5);
+    uint8_t small[3] = {}, large[8] = {};
+    EXPECT_EQ(Call<int32_t>("NodeTree_CopyNodeProperty", tree, &a, int32_t{3}, NodeSpan<uint8_t>{small, 3}), 3);
+    EXPECT_EQ(small[2], 3);
+    EXPECT_EQ(Call<int32_t>("NodeTree_CopyNodeProperty", tree, &a, int32_t{3}, NodeSpan<uint8_t>{large, 8}), 5);
+    EXPECT_EQ(std::memcmp(large, bytes, 5), 0);
+    EXPECT_TRUE(Call<bool>("NodeTree_RemoveNodeProperty", tree, &a, int32_t{3}));
+    EXPECT_EQ(Call<int32_t>("NodeTree_GetNodePropertySize", tree, &a, int32_t{3}), 0);
+    // Key 0 is the node's text, which has its own entry points.
+    EXPECT_EQ(Raised("NodeTree_SetNodeProperty", tree, &a, int32_t{0}, NodeSpan<const uint8_t>{bytes, 5}),
+              "The property key is 0");
+    EXPECT_EQ(Raised("NodeTree_CopyNodeProperty", tree, &a, int32_t{3}, NodeSpan<uint8_t>{large, -1}),
+              "Node count -1 is out of range");
+}
+
+}  // namespace
+}  // namespace orrery

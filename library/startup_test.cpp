@@ -165,6 +165,7 @@
 #include "bindings/script4/view_model_flag_bindings.h"
 #include "bindings/script4/view_model_query_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script4/shape_bindings.h"
 #include "bindings/script5/face_service_bindings.h"
 #include "bindings/script5/font_settings_bindings.h"
 #include "bindings/script5/context_manager_bindings.h"
@@ -409,14 +410,15 @@ std::vector<BindingTable> RegisteredTables() {
             NodeViewBindings_Table(),
             ViewModelFlagBindings_Table(),
             ViewModelQueryBindings_Table(),
-            ChainedComponentBindings_Table(),
-            GraphCommandBindings_Table(),
-            InputBindings_Table(),
             ModuleLogBindings_Table(),
+            GraphCommandBindings_Table(),
+            ShapeBindings_Table(),
             CellLayoutBindings_Table(),
-            StreamTextureBindings_Table(),
+            ChainedComponentBindings_Table(),
             DrawElementBindings_Table(),
             ElementGeometryBindings_Table(),
+            InputBindings_Table(),
+            StreamTextureBindings_Table(),
             FaceServiceBindings_Table(),
             GlyphBindings_Table(),
             LayoutTableBindings_Table(),

@@ -252,6 +252,29 @@ GraphEntryHandle CommandGraph_CreateChild(CommandGraph* graph, const GraphEntryH
     return child;
 }
 
+void CommandGraph_WriteOutput(CommandGraph* graph, int32_t index, const float value[4],
+                              const GraphEntryHandle& block) {
+    if (index < 0 || index >= kGraphMaxOutputs) return;
+    if (static_cast<size_t>(index) >= graph->outputs.size())
+        graph->outputs.resize(static_cast<size_t>(index) + 1, GraphOutputRecord{{0, 0, 0, 0}, 0, {nullptr, 0}});
+    GraphOutputRecord& record = graph->outputs[static_cast<size_t>(index)];
+    std::memcpy(record.value, value, sizeof record.value);
+    record.clock = graph->currentClock;
+    record.block = block;
+}
+
+const GraphOutputRecord* CommandGraph_Output(const CommandGraph* graph, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < graph->outputs.size() ? &graph->outputs[static_cast<size_t>(index)]
+                                                                           : nullptr;
+}
+
+int32_t CommandGraph_BlockOutputCount(const CommandGraph* graph, const GraphEntryHandle& block) {
+    int32_t count = 0;
+    for (const GraphOutputRecord& record : graph->outputs)
+        if (record.block.entry == block.entry && record.block.version == block.version) ++count;
+    return count;
+}
+
 int32_t ManagedObjectMap_Add(CommandGraph* graph, uintptr_t handle) {
     const uint32_t id = graph->nextManagedId++;
     graph->managedObjects.emplace(id, ManagedObjectRecord{handle});

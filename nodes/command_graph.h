@@ -10,6 +10,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "core/containers/labeled_array.h"
 #include "core/lockfree/lock_free_stack.h"
@@ -205,6 +206,14 @@ struct GraphResource {
     std::atomic<int32_t> references;
 };
 
+// What the graph produced at one of its outputs: the value, the graph's
+// clock when it was produced, and the block whose commands produced it.
+struct GraphOutputRecord {
+    float value[4];
+    uint64_t clock;
+    GraphEntryHandle block;
+};
+
 struct CommandGraph {
     GraphHandleEntry* self;
     GraphEntryPool entryPool;
@@ -219,6 +228,7 @@ struct CommandGraph {
     uint32_t nextManagedId;
     int32_t runsA;
     int32_t runsB;
+    std::vector<GraphOutputRecord> outputs;
 };
 
 // ---- Graphs -------------------------------------------------------------------
@@ -252,6 +262,20 @@ void CommandGraph_CompleteBlock(CommandGraph* graph, const GraphEntryHandle& blo
 GraphEntryHandle CommandGraph_CreateChild(CommandGraph* graph, const GraphEntryHandle& block,
                                           const GraphEntryHandle& parent, uintptr_t managedHandle, uint64_t wordA,
                                           uint64_t wordB, uint64_t wordC);
+
+// ---- Outputs ------------------------------------------------------------------
+
+// The engine's write of output `index` (the table grows to hold it; outputs
+// not yet written read zero at clock 0 from no block), stamped with the
+// graph's current clock. An index outside 0 .. kGraphMaxOutputs − 1 writes
+// nothing.
+inline constexpr int32_t kGraphMaxOutputs = 4096;
+void CommandGraph_WriteOutput(CommandGraph* graph, int32_t index, const float value[4],
+                              const GraphEntryHandle& block);
+// The record of output `index`, null outside the table.
+const GraphOutputRecord* CommandGraph_Output(const CommandGraph* graph, int32_t index);
+// How many outputs the block produced last.
+int32_t CommandGraph_BlockOutputCount(const CommandGraph* graph, const GraphEntryHandle& block);
 
 // ---- Managed objects, resources, kernel records ---------------------------------
 

@@ -70,6 +70,7 @@ const NodeErrorDescriptor kNodeErrorSelfParent{NodeErrorKind::Argument, "A node 
 const NodeErrorDescriptor kNodeErrorPosition{NodeErrorKind::OutOfRange, "Child position %d is out of range"};
 const NodeErrorDescriptor kNodeErrorKey{NodeErrorKind::Argument, "The property key is 0"};
 const NodeErrorDescriptor kNodeErrorNullData{NodeErrorKind::Argument, "The property data is null"};
+const NodeErrorDescriptor kNodeErrorNullSpan{NodeErrorKind::Argument, "A span of %d elements has no data"};
 const NodeErrorDescriptor kNodeErrorReservation{NodeErrorKind::Operation,
                                                 "The node tree cannot reserve another node handle"};
 const NodeErrorDescriptor kNodeErrorRowRange{NodeErrorKind::OutOfRange, "Row index %d is out of range of %d rows"};

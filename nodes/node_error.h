@@ -62,6 +62,7 @@ extern const NodeErrorDescriptor kNodeErrorSelfParent;
 extern const NodeErrorDescriptor kNodeErrorPosition;
 extern const NodeErrorDescriptor kNodeErrorKey;
 extern const NodeErrorDescriptor kNodeErrorNullData;
+extern const NodeErrorDescriptor kNodeErrorNullSpan;
 extern const NodeErrorDescriptor kNodeErrorReservation;
 extern const NodeErrorDescriptor kNodeErrorCycle;
 extern const NodeErrorDescriptor kNodeErrorRowRange;

@@ -342,6 +342,56 @@ void NodeTree_RemoveProperty(NodeTree* tree, TreeNodeHandle node, int32_t key) {
     }
 }
 
+bool NodeTree_AddNode(NodeTree* tree, TreeNodeHandle parent, uint32_t creatorTag, TreeNodeHandle* out,
+                      NodeError* error) {
+    *out = TreeNodeHandle_Null;
+    if (!NodeTree_CheckNode(tree, parent, error, kNodeErrorNullParent)) return false;
+    TreeNodeHandle handle;
+    if (!NodeTree_ReserveHandle(tree, &handle)) {
+        NodeError_Set(error, kNodeErrorReservation);
+        return false;
+    }
+    if (!NodeTree_CreateNode(tree, parent, handle, creatorTag, error)) return false;
+    *out = handle;
+    return true;
+}
+
+TreeNodeHandle NodeTree_GetParent(const NodeTree* tree, TreeNodeHandle node, NodeError* error) {
+    if (!NodeTree_CheckNode(tree, node, error)) return TreeNodeHandle_Null;
+    return NodeTree_Find(tree, node)->parent;
+}
+
+int32_t NodeTree_GetChildCount(const NodeTree* tree, TreeNodeHandle node, NodeError* error) {
+    if (!NodeTree_CheckNode(tree, node, error)) return 0;
+    return ChildList_Count(NodeTree_Find(tree, node)->children);
+}
+
+TreeNodeHandle NodeTree_GetChildAt(const NodeTree* tree, TreeNodeHandle node, int32_t index, NodeError* error) {
+    if (!NodeTree_CheckNode(tree, node, error)) return TreeNodeHandle_Null;
+    const std::span<const TreeNodeHandle> children = NodeTree_Children(tree, node);
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) {
+        NodeError_SetWithValue(error, kNodeErrorPosition, index);
+        return TreeNodeHandle_Null;
+    }
+    return children[static_cast<size_t>(index)];
+}
+
+bool NodeTree_SetUserValue(NodeTree* tree, TreeNodeHandle node, int32_t value, NodeError* error) {
+    if (!NodeTree_CheckNode(tree, node, error)) return false;
+    NodeTree_Find(tree, node)->userValue = value;
+    return true;
+}
+
+bool NodeTree_IsAncestor(const NodeTree* tree, TreeNodeHandle ancestor, TreeNodeHandle node, NodeError* error) {
+    if (!NodeTree_CheckNode(tree, ancestor, error) || !NodeTree_CheckNode(tree, node, error)) return false;
+    return node != ancestor && IsAncestorOrSelf(tree, ancestor, node);
+}
+
+uint32_t NodeTree_GetCreatorTag(const NodeTree* tree, TreeNodeHandle node, NodeError* error) {
+    if (!NodeTree_CheckNode(tree, node, error)) return 0;
+    return NodeTree_Find(tree, node)->creatorTag;
+}
+
 int32_t NodeTree_Depth(const NodeTree* tree, TreeNodeHandle node) {
     const TreeNodeRecord* record = NodeTree_Find(tree, node);
     if (record == nullptr) return -1;

@@ -159,6 +159,22 @@ void NodeTree_RemoveProperty(NodeTree* tree, TreeNodeHandle node, int32_t key);
 void NodeTree_SetName(NodeTree* tree, const char* text, size_t length);
 void NodeTree_CopyName(const NodeTree* tree, ShortString* out);
 
+// The node operations scripts call at once. Each checks its handles first
+// (null, then invalid, into the error) and changes nothing on a failure.
+// A new node under parent, its handle written to *out (the null handle on
+// a failure).
+bool NodeTree_AddNode(NodeTree* tree, TreeNodeHandle parent, uint32_t creatorTag, TreeNodeHandle* out,
+                      NodeError* error);
+// The null handle for the root and on a failure.
+TreeNodeHandle NodeTree_GetParent(const NodeTree* tree, TreeNodeHandle node, NodeError* error);
+int32_t NodeTree_GetChildCount(const NodeTree* tree, TreeNodeHandle node, NodeError* error);
+// An index outside 0 .. count − 1 is the position error with the index.
+TreeNodeHandle NodeTree_GetChildAt(const NodeTree* tree, TreeNodeHandle node, int32_t index, NodeError* error);
+bool NodeTree_SetUserValue(NodeTree* tree, TreeNodeHandle node, int32_t value, NodeError* error);
+// Whether ancestor lies on node's parent chain (a node is not its own).
+bool NodeTree_IsAncestor(const NodeTree* tree, TreeNodeHandle ancestor, TreeNodeHandle node, NodeError* error);
+uint32_t NodeTree_GetCreatorTag(const NodeTree* tree, TreeNodeHandle node, NodeError* error);
+
 // Ancestors of a valid node (0 for the root), −1 for an invalid one.
 int32_t NodeTree_Depth(const NodeTree* tree, TreeNodeHandle node);
 std::span<const TreeNodeHandle> NodeTree_Children(const NodeTree* tree, TreeNodeHandle node);

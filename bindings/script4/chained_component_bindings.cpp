@@ -39,6 +39,13 @@ void ChainedComponent_SetText(C* component, ScriptStringView* text) {
     orrery::ChainedComponent_SetText(component, arg.text);
     ShortString_Destroy(arg.text);
 }
+// The stored text as a UTF-16 buffer of the script's.
+ScriptStringView ChainedComponent_GetText(C* component) {
+    Require(component);
+    ScriptStringView result{nullptr, 0};
+    Utf16Buffer_FromUtf8(&result, ShortString_CStr(component->text), ShortString_Size(component->text));
+    return result;
+}
 void ChainedComponent_SetReferencedObject(C* component, EngineObject* object) {
     orrery::ChainedComponent_SetReferencedObject(Require(component), object);
 }
@@ -183,18 +190,25 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ChainedComponent_SetScaleValue),
     Binding("ChainedComponent_GetScaleValue", &Get<&C::scaleValue>),
     ORRERY_SCRIPT_ENTRY(ChainedComponent_SetText),
+    ORRERY_SCRIPT_ENTRY(ChainedComponent_GetText),
     ORRERY_SCRIPT_ENTRY(ChainedComponent_SetReferencedObject),
     ORRERY_SCRIPT_ENTRY(ChainedComponent_GetReferencedObject),
     Binding("ChainedComponent_SetFloatA", &Set<&C::floatA, float>),
+    Binding("ChainedComponent_GetFloatA", &Get<&C::floatA>),
     Binding("ChainedComponent_SetShortA", &Set<&C::shortA, int16_t>),
     Binding("ChainedComponent_GetShortA", &Get<&C::shortA>),
     Binding("ChainedComponent_SetShortB", &Set<&C::shortB, int16_t>),
     Binding("ChainedComponent_GetShortB", &Get<&C::shortB>),
     Binding("ChainedComponent_SetFloatB", &Set<&C::floatB, float>),
+    Binding("ChainedComponent_GetFloatB", &Get<&C::floatB>),
     Binding("ChainedComponent_SetFloatC", &Set<&C::floatC, float>),
+    Binding("ChainedComponent_GetFloatC", &Get<&C::floatC>),
     Binding("ChainedComponent_SetFloatD", &Set<&C::floatD, float>),
+    Binding("ChainedComponent_GetFloatD", &Get<&C::floatD>),
     Binding("ChainedComponent_SetIntA", &Set<&C::intA, int32_t>),
+    Binding("ChainedComponent_GetIntA", &Get<&C::intA>),
     Binding("ChainedComponent_SetIntB", &Set<&C::intB, int32_t>),
+    Binding("ChainedComponent_GetIntB", &Get<&C::intB>),
     ORRERY_SCRIPT_ENTRY(ChainedComponent_SetColor),
     ORRERY_SCRIPT_ENTRY(ChainedComponent_GetColor),
     Binding("ChainedComponent_SetFlagA", &Set<&C::flagA, uint8_t>),

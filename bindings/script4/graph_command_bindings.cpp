@@ -246,6 +246,50 @@ void Graph_GetState16(const GraphEntryHandle* a, uint8_t* out) {
     if (out != nullptr) std::memcpy(out, graph->state16, sizeof graph->state16);
 }
 
+// The output table: an index outside it is an argument error.
+const GraphOutputRecord* RequireOutput(CommandGraph* graph, int32_t index) {
+    const GraphOutputRecord* record = CommandGraph_Output(graph, index);
+    if (record == nullptr) {
+        ScriptError error{};
+        Script_MakeArgumentError(&error, kGraphOutputIndexError, index);
+        FatalError(&error);
+    }
+    return record;
+}
+// The graph of A, with B checked live as a block of it.
+CommandGraph* RequireGraphAndBlock(const GraphEntryHandle* a, const GraphEntryHandle* b) {
+    if (!GraphEntryHandle_IsLive(Read(a))) Raise(kGraphHandleError);
+    if (!GraphEntryHandle_IsLive(Read(b))) Raise(kGraphInvalidHandleError);
+    CommandGraph* graph = CommandGraph_FromHandle(Read(a));
+    if (graph == nullptr) Raise(kGraphHandleError);
+    if (CommandGraph_Block(graph, Read(b)) == nullptr) Raise(kGraphInvalidHandleError);
+    return graph;
+}
+
+int32_t Graph_GetOutputCount(const GraphEntryHandle* a) {
+    CommandGraph* graph = CommandGraph_FromHandle(Read(a));
+    if (graph == nullptr) Raise(kGraphHandleError);
+    return static_cast<int32_t>(graph->outputs.size());
+}
+void Graph_GetOutputValue(const GraphEntryHandle* a, int32_t index, float* out) {
+    CommandGraph* graph = CommandGraph_FromHandle(Read(a));
+    if (graph == nullptr) Raise(kGraphHandleError);
+    const GraphOutputRecord* record = RequireOutput(graph, index);
+    if (out != nullptr) std::memcpy(out, record->value, sizeof record->value);
+}
+uint64_t Graph_GetOutputClock(const GraphEntryHandle* a, int32_t index) {
+    CommandGraph* graph = CommandGraph_FromHandle(Read(a));
+    if (graph == nullptr) Raise(kGraphHandleError);
+    return RequireOutput(graph, index)->clock;
+}
+int32_t Graph_GetBlockOutputCount(const GraphEntryHandle* a, const GraphEntryHandle* b) {
+    return CommandGraph_BlockOutputCount(RequireGraphAndBlock(a, b), *b);
+}
+bool Graph_IsOutputFromBlock(const GraphEntryHandle* a, const GraphEntryHandle* b, int32_t index) {
+    const GraphOutputRecord* record = RequireOutput(RequireGraphAndBlock(a, b), index);
+    return record->block.entry == b->entry && record->block.version == b->version;
+}
+
 struct GraphAttachResourceCommand {
     GraphEntryHandle target;
     GraphResource* resource;
@@ -387,6 +431,11 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Graph_NewEntryHandle),
     ORRERY_SCRIPT_ENTRY(Graph_GetClock),
     ORRERY_SCRIPT_ENTRY(Graph_GetState16),
+    ORRERY_SCRIPT_ENTRY(Graph_GetOutputCount),
+    ORRERY_SCRIPT_ENTRY(Graph_GetOutputValue),
+    ORRERY_SCRIPT_ENTRY(Graph_GetOutputClock),
+    ORRERY_SCRIPT_ENTRY(Graph_GetBlockOutputCount),
+    ORRERY_SCRIPT_ENTRY(Graph_IsOutputFromBlock),
     ORRERY_SCRIPT_ENTRY(CommandBlock_Create),
     ORRERY_SCRIPT_ENTRY(CommandBlock_CreateNode),
     ORRERY_SCRIPT_ENTRY(CommandBlock_SetParameter),

@@ -1,5 +1,8 @@
 #include "bindings/script4/input_bindings.h"
 
+#include "bindings/script4/cell_layout_bindings.h"
+#include "bindings/script4/chained_component_bindings.h"
+
 #include <string>
 
 #include "core/containers/labeled_array_ranges.h"
@@ -74,6 +77,61 @@ bool NamedQuery(ScriptStringView* name) {
         FatalError(&error);
     }
     return TestCode(T, code);
+}
+
+// The named inputs: the lookup fills the error pair for an unknown name and
+// answers a neutral value then.
+int32_t FindNamedInput(const ShortString& name, ScriptError* error) {
+    const std::string text(ShortString_CStr(name), ShortString_Size(name));
+    const int32_t index = Input_NamedInputIndex(text);
+    if (index < 0) Script_MakeArgumentError(error, kInputNamedValueError, text.c_str());
+    return index;
+}
+float NamedValue(const ShortString& name, ScriptError* error) {
+    const int32_t index = FindNamedInput(name, error);
+    return index >= 0 ? InputState_Get()->namedValues[index] : 0.0f;
+}
+float NamedValueRaw(const ShortString& name, ScriptError* error) {
+    const int32_t index = FindNamedInput(name, error);
+    return index >= 0 ? Input_NamedInputRaw(index) : 0.0f;
+}
+bool NamedInputDown(const ShortString& name, ScriptError* error) {
+    const int32_t index = FindNamedInput(name, error);
+    const InputState* state = InputState_Get();
+    return index >= 0 && (Input_NamedInputTest(index, state->codeBitsA) || Input_NamedInputTest(index, state->codeBitsB));
+}
+bool NamedInputWentDown(const ShortString& name, ScriptError* error) {
+    const int32_t index = FindNamedInput(name, error);
+    return index >= 0 && Input_NamedInputTest(index, InputState_Get()->codeBitsB);
+}
+// Works on its own copy of the name, which may outlive the caller's.
+bool NamedInputWentUp(const ShortString& name, ScriptError* error) {
+    ShortString copy;
+    ShortString_FromBuffer(&copy, {ShortString_CStr(name), ShortString_Size(name)}, kMemoryLabelTemp);
+    const int32_t index = FindNamedInput(copy, error);
+    ShortString_Destroy(copy);
+    return index >= 0 && Input_NamedInputTest(index, InputState_Get()->codeBitsC);
+}
+
+// The full form: the name marshalled, the lookup made with a zeroed error
+// pair, the name destroyed, then the pair raised when either word is set.
+template <class R, R (*Lookup)(const ShortString&, ScriptError*)>
+R NamedValueQuery(ScriptStringView* name, ScriptError* error) {
+    ScriptStringArg arg;
+    ScriptStringArg_Init(&arg, name);
+    ScriptStringArg_Marshal(&arg);
+    *error = ScriptError{};
+    const R result = Lookup(arg.text, error);
+    ShortString_Destroy(arg.text);
+    if (error->exception != nullptr || error->detail != 0) FatalError(error);
+    return result;
+}
+// The short form scripts call: its own error pair, then the full form.
+template <class R, R (*Lookup)(const ShortString&, ScriptError*)>
+R NamedValueEntry(ScriptStringView* name) {
+    RequireInput();
+    ScriptError error{};
+    return NamedValueQuery<R, Lookup>(name, &error);
 }
 
 ScriptObject* Input_GetNameList() {
@@ -196,6 +254,12 @@ InputRecord32 Input_GetDefaultRecord() {
 }
 InputRecord32 Input_GetZeroRecord() { return InputRecord32{}; }
 
+// No motion sensor here: rest readings, the same on every platform.
+ScriptFloat3 Input_GetAcceleration() { return ScriptFloat3{0.0f, 0.0f, 0.0f}; }
+ScriptFloat3 Input_GetRotationRate() { return ScriptFloat3{0.0f, 0.0f, 0.0f}; }
+// The identity rotation.
+ScriptVector4 Input_GetAttitude() { return ScriptVector4{0.0f, 0.0f, 0.0f, 1.0f}; }
+
 }  // namespace
 }  // namespace script
 
@@ -213,6 +277,11 @@ const BindingEntry kBindings[] = {
     Binding("Input_IsNamedCodeDown", &NamedQuery<Test::Down>),
     Binding("Input_NamedCodeWentDown", &NamedQuery<Test::WentDown>),
     Binding("Input_NamedCodeWentUp", &NamedQuery<Test::WentUp>),
+    Binding("Input_GetNamedValue", &NamedValueEntry<float, &NamedValue>),
+    Binding("Input_GetNamedValueRaw", &NamedValueEntry<float, &NamedValueRaw>),
+    Binding("Input_IsNamedInputDown", &NamedValueEntry<bool, &NamedInputDown>),
+    Binding("Input_NamedInputWentDown", &NamedValueEntry<bool, &NamedInputWentDown>),
+    Binding("Input_NamedInputWentUp", &NamedValueEntry<bool, &NamedInputWentUp>),
     ORRERY_SCRIPT_ENTRY(Input_GetNameList),
     ORRERY_SCRIPT_ENTRY(Input_GetPointerSnapshot),
     ORRERY_SCRIPT_ENTRY(Input_GetPointerRecord),
@@ -236,6 +305,9 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Input_SetSettingD),
     ORRERY_SCRIPT_ENTRY(Input_GetDefaultRecord),
     ORRERY_SCRIPT_ENTRY(Input_GetZeroRecord),
+    ORRERY_SCRIPT_ENTRY(Input_GetAcceleration),
+    ORRERY_SCRIPT_ENTRY(Input_GetRotationRate),
+    ORRERY_SCRIPT_ENTRY(Input_GetAttitude),
 };
 
 }  // namespace

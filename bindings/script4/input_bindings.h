@@ -10,6 +10,7 @@ namespace orrery {
 inline constexpr const char kInputCodeError[] = "Invalid key code %d";
 inline constexpr const char kInputButtonError[] = "Invalid mouse button %d";
 inline constexpr const char kInputNameError[] = "Input name '%s' is not known";
+inline constexpr const char kInputNamedValueError[] = "Named input '%s' is not set up";
 inline constexpr const char kInputRecordError[] = "Invalid pointer record index %d";
 inline constexpr const char kInputUnsupportedError[] = "This input query is not supported";
 

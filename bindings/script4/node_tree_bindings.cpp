@@ -1,6 +1,9 @@
 #include "bindings/script4/node_tree_bindings.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <span>
 
 #include "bindings/script4/node_errors.h"
 #include "nodes/node_command_list.h"
@@ -289,6 +292,147 @@ void NodeTree_GetChildHandles(NodeTree* tree, const TreeNodeHandle* node, Manage
     NodeError_RaiseIfSet(failure);
 }
 
+// ---- Node operations at once -------------------------------------------------
+// Each forwards to the engine with a zeroed error, a null tree being the
+// null-tree error; results are stored before the error is raised. A span
+// {pointer, i32 count} reaches the engine with its count widened; a
+// negative count is the count error.
+
+template <class Operation>
+auto Forward(NodeTree* tree, Operation&& operation) {
+    NodeError failure;
+    if (tree == nullptr) {
+        NodeError_Set(&failure, kNodeErrorNullTree);
+        NodeError_RaiseIfSet(failure);
+    }
+    auto result = operation(&failure);
+    NodeError_RaiseIfSet(failure);
+    return result;
+}
+
+// The span's elements, or false with the count error (a negative count) or
+// the null-span error (no data under a positive count).
+template <class T>
+bool SpanOf(NodeSpan<T> span, std::span<T>* out, NodeError* failure) {
+    if (span.count < 0) {
+        NodeError_SetWithValue(failure, kNodeErrorCount, span.count);
+        return false;
+    }
+    if (span.count > 0 && span.data == nullptr) {
+        NodeError_SetWithValue(failure, kNodeErrorNullSpan, span.count);
+        return false;
+    }
+    *out = std::span<T>(span.data, static_cast<size_t>(static_cast<int64_t>(span.count)));
+    return true;
+}
+
+void NodeTree_AddNode(NodeTree* tree, const TreeNodeHandle* parent, uint32_t creatorTag, TreeNodeHandle* out) {
+    TreeNodeHandle made = TreeNodeHandle_Null;
+    NodeError failure;
+    if (tree == nullptr) NodeError_Set(&failure, kNodeErrorNullTree);
+    else orrery::NodeTree_AddNode(tree, Read(parent), creatorTag, &made, &failure);
+    if (out != nullptr) *out = made;
+    NodeError_RaiseIfSet(failure);
+}
+bool NodeTree_AddChildren(NodeTree* tree, const TreeNodeHandle* parent, NodeSpan<TreeNodeHandle> handles) {
+    return Forward(tree, [&](NodeError* failure) {
+        std::span<TreeNodeHandle> out;
+        return SpanOf(handles, &out, failure) &&
+               orrery::NodeTree_AddChildren(tree, Read(parent), static_cast<int32_t>(out.size()), out.data(), failure);
+    });
+}
+bool NodeTree_ReleaseNode(NodeTree* tree, const TreeNodeHandle* node) {
+    return Forward(tree, [&](NodeError* failure) { return orrery::NodeTree_ReleaseNode(tree, Read(node), failure); });
+}
+bool NodeTree_SetParent(NodeTree* tree, const TreeNodeHandle* node, const TreeNodeHandle* parent, int32_t position) {
+    return Forward(tree, [&](NodeError* failure) {
+        return orrery::NodeTree_SetParent(tree, Read(node), Read(parent), position, failure);
+    });
+}
+bool NodeTree_SetChildPosition(NodeTree* tree, const TreeNodeHandle* node, int32_t position) {
+    return Forward(tree, [&](NodeError* failure) {
+        return orrery::NodeTree_SetChildPosition(tree, Read(node), position, failure);
+    });
+}
+void NodeTree_GetParent(NodeTree* tree, const TreeNodeHandle* node, TreeNodeHandle* out) {
+    TreeNodeHandle parent = TreeNodeHandle_Null;
+    NodeError failure;
+    if (tree == nullptr) NodeError_Set(&failure, kNodeErrorNullTree);
+    else parent = orrery::NodeTree_GetParent(tree, Read(node), &failure);
+    if (out != nullptr) *out = parent;
+    NodeError_RaiseIfSet(failure);
+}
+int32_t NodeTree_GetDepth(NodeTree* tree, const TreeNodeHandle* node) {
+    return Forward(tree, [&](NodeError* failure) {
+        return NodeTree_CheckNode(tree, Read(node), failure) ? NodeTree_Depth(tree, Read(node)) : -1;
+    });
+}
+int32_t NodeTree_GetChildCount(NodeTree* tree, const TreeNodeHandle* node) {
+    return Forward(tree, [&](NodeError* failure) { return orrery::NodeTree_GetChildCount(tree, Read(node), failure); });
+}
+void NodeTree_GetChild(NodeTree* tree, const TreeNodeHandle* node, int32_t index, TreeNodeHandle* out) {
+    TreeNodeHandle child = TreeNodeHandle_Null;
+    NodeError failure;
+    if (tree == nullptr) NodeError_Set(&failure, kNodeErrorNullTree);
+    else child = orrery::NodeTree_GetChildAt(tree, Read(node), index, &failure);
+    if (out != nullptr) *out = child;
+    NodeError_RaiseIfSet(failure);
+}
+bool NodeTree_SetUserValue(NodeTree* tree, const TreeNodeHandle* node, int32_t value) {
+    return Forward(tree,
+                   [&](NodeError* failure) { return orrery::NodeTree_SetUserValue(tree, Read(node), value, failure); });
+}
+bool NodeTree_IsAncestor(NodeTree* tree, const TreeNodeHandle* ancestor, const TreeNodeHandle* node) {
+    return Forward(tree, [&](NodeError* failure) {
+        return orrery::NodeTree_IsAncestor(tree, Read(ancestor), Read(node), failure);
+    });
+}
+uint32_t NodeTree_GetCreatorTag(NodeTree* tree, const TreeNodeHandle* node) {
+    return Forward(tree, [&](NodeError* failure) { return orrery::NodeTree_GetCreatorTag(tree, Read(node), failure); });
+}
+
+// Properties: bytes a node carries under a non-zero key (key 0 is its text).
+bool CheckedKey(NodeTree* tree, TreeNodeHandle node, int32_t key, NodeError* failure) {
+    if (FindChecked(tree, node, failure) == nullptr) return false;
+    if (key == kNodeTextKey) {
+        NodeError_Set(failure, kNodeErrorKey);
+        return false;
+    }
+    return true;
+}
+bool NodeTree_SetNodeProperty(NodeTree* tree, const TreeNodeHandle* node, int32_t key, NodeSpan<const uint8_t> bytes) {
+    return Forward(tree, [&](NodeError* failure) {
+        std::span<const uint8_t> data;
+        if (!CheckedKey(tree, Read(node), key, failure) || !SpanOf(bytes, &data, failure)) return false;
+        NodeTree_SetProperty(tree, Read(node), key, data.data(), static_cast<uint32_t>(data.size()));
+        return true;
+    });
+}
+bool NodeTree_RemoveNodeProperty(NodeTree* tree, const TreeNodeHandle* node, int32_t key) {
+    return Forward(tree, [&](NodeError* failure) {
+        if (!CheckedKey(tree, Read(node), key, failure)) return false;
+        NodeTree_RemoveProperty(tree, Read(node), key);
+        return true;
+    });
+}
+int32_t NodeTree_GetNodePropertySize(NodeTree* tree, const TreeNodeHandle* node, int32_t key) {
+    return Forward(tree, [&](NodeError* failure) {
+        if (!CheckedKey(tree, Read(node), key, failure)) return 0;
+        return static_cast<int32_t>(NodeTree_GetProperty(tree, Read(node), key).size());
+    });
+}
+// Copies as many of the bytes as the span holds; answers how many.
+int32_t NodeTree_CopyNodeProperty(NodeTree* tree, const TreeNodeHandle* node, int32_t key, NodeSpan<uint8_t> out) {
+    return Forward(tree, [&](NodeError* failure) {
+        std::span<uint8_t> target;
+        if (!CheckedKey(tree, Read(node), key, failure) || !SpanOf(out, &target, failure)) return 0;
+        const std::span<const uint8_t> bytes = NodeTree_GetProperty(tree, Read(node), key);
+        const size_t copied = std::min(bytes.size(), target.size());
+        if (copied > 0) std::memcpy(target.data(), bytes.data(), copied);
+        return static_cast<int32_t>(copied);
+    });
+}
+
 // The native counterpart the registry keys a managed type by.
 const void* TypeKey(ScriptObject* type) {
     if (type == nullptr) return nullptr;
@@ -377,6 +521,22 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(NodeTree_GetExtension),
     ORRERY_SCRIPT_ENTRY(NodeTree_GetExtensions),
     ORRERY_SCRIPT_ENTRY(NodeTree_GetNodeExtension),
+    ORRERY_SCRIPT_ENTRY(NodeTree_AddNode),
+    ORRERY_SCRIPT_ENTRY(NodeTree_AddChildren),
+    ORRERY_SCRIPT_ENTRY(NodeTree_ReleaseNode),
+    ORRERY_SCRIPT_ENTRY(NodeTree_SetParent),
+    ORRERY_SCRIPT_ENTRY(NodeTree_SetChildPosition),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetParent),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetDepth),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetChildCount),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetChild),
+    ORRERY_SCRIPT_ENTRY(NodeTree_SetUserValue),
+    ORRERY_SCRIPT_ENTRY(NodeTree_IsAncestor),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetCreatorTag),
+    ORRERY_SCRIPT_ENTRY(NodeTree_SetNodeProperty),
+    ORRERY_SCRIPT_ENTRY(NodeTree_RemoveNodeProperty),
+    ORRERY_SCRIPT_ENTRY(NodeTree_GetNodePropertySize),
+    ORRERY_SCRIPT_ENTRY(NodeTree_CopyNodeProperty),
 };
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/secure_connection_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script4/shape_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
 #include "bindings/script4/stream_texture_bindings.h"
 #include "bindings/script4/view_model_flag_bindings.h"
@@ -67,14 +68,15 @@ void BindingsScript4_RegisterBindings() {
     NodeViewBindings_Register();
     ViewModelFlagBindings_Register();
     ViewModelQueryBindings_Register();
-    ChainedComponentBindings_Register();
-    GraphCommandBindings_Register();
-    InputBindings_Register();
     ModuleLogBindings_Register();
+    GraphCommandBindings_Register();
+    ShapeBindings_Register();
     CellLayoutBindings_Register();
-    StreamTextureBindings_Register();
+    ChainedComponentBindings_Register();
     DrawElementBindings_Register();
     ElementGeometryBindings_Register();
+    InputBindings_Register();
+    StreamTextureBindings_Register();
 }
 
 }  // namespace orrery

@@ -1,0 +1,32 @@
+#include "objects/identity/name_hash.h"
+
+#include "objects/identity/engine_object.h"
+#include "objects/named_containers/name_to_ids_map.h"
+#include "services/hashing/seeded_hash.h"
+
+namespace orrery {
+namespace {
+
+NameHashServices g_nameHashServices;
+
+}  // namespace
+
+void NameHashServices_Set(const NameHashServices& services) { g_nameHashServices = services; }
+const NameHashServices& NameHashServices_Get() { return g_nameHashServices; }
+
+uint32_t Name_Hash32(const EngineObject* object, NameKey key, const char** error) {
+    const NameHashServices& services = g_nameHashServices;
+    NameKey cached{};
+    if (services.cachedKey != nullptr && services.cachedKey(object, &cached) && cached == key) return 0;
+    if (services.overrideFor != nullptr) {
+        NameHashOverride* standIn = services.overrideFor(object, key, error);
+        if (*error != nullptr) return 0;
+        if (standIn != nullptr) return standIn->HashFor(key, 0);
+    }
+    const std::string_view name =
+        services.nameOf != nullptr ? services.nameOf(object, key, error) : std::string_view(object->GetName());
+    if (*error != nullptr || name.empty()) return 0;
+    return SeededBytesHash(name.data(), name.size(), kNameToIdsHashSeed);
+}
+
+}  // namespace orrery
