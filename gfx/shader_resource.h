@@ -222,6 +222,14 @@ int32_t ShaderResource_FindPassAnnotation(const Shader* shader, int32_t techniqu
 // ones that cannot run.
 uint64_t ShaderResource_WarmUp(Shader* const* shaders, uint64_t count, const int32_t* level);
 
+// A shader made at run time from the bytes of its source and the objects
+// it depends on, registered. The library compiles no shader source, so the
+// shader answered is one that cannot run: it draws with the fallback data
+// and counts one error, as a shader whose compile failed does; the bytes and
+// the dependencies are not kept.
+Shader* ShaderResource_CreateWithDependencies(const LabeledArray<uint8_t>& bytes,
+                                              const LabeledArray<int32_t>& dependencies);
+
 // Engine-wide values: the level threshold of every shader, value A and the
 // text that scripts read.
 extern int32_t g_shaderGlobalLevel;

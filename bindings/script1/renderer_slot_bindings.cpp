@@ -18,11 +18,43 @@ namespace orrery {
 namespace {
 namespace entry {
 
-int32_t Renderer_GetSlotCount(const Renderer* r) { return static_cast<int32_t>(RendererComponent_GetMaterialCount(r)); }
+inline constexpr auto& Renderer_GetSlotCount = ::orrery::SlotList_GetCount;
 
-ScriptObject* Renderer_GetFirstSlotObject(const Renderer* r) {
-    return ObjectResult(InstanceIdRef{RendererComponent_GetMaterialIdAt(r, 0)});
+ScriptObject* Renderer_GetFirstSlotInstance(Renderer* r) { return ObjectResult(Renderer_GetSlotInstance(r, 0)); }
+
+ScriptObject* Renderer_GetFirstSlotObject(Renderer* r) {
+    const int32_t* id = SlotList_GetCount(r) != 0 ? SlotList_GetIdAddress(r, nullptr, 0) : nullptr;
+    return ObjectResult(InstanceIdRef{id != nullptr ? *id : 0});
 }
+
+// A new managed array of the renderer's own instance of every slot.
+ScriptObject* Renderer_GetSlotInstanceArray(Renderer* r) {
+    LabeledArray<int32_t> ids;
+    LabeledArray_Init(ids, kMemoryLabelTemp);
+    Renderer_CollectSlotInstanceIds(r, ids);
+    ScriptObject* array = nullptr;
+    InstanceIdArray_ToManagedObjects_C(&array, &ids);
+    LabeledArray_FreeAndReset(ids);
+    return array;
+}
+
+int32_t Renderer_SlotOperationA(Renderer* r, int32_t argument) { return SlotList_OperationA(r, argument); }
+int32_t Renderer_SlotOperationB(Renderer* r, int32_t /*first*/, int32_t second) {
+    return SlotList_OperationB(r, 0, second);
+}
+int32_t Renderer_SlotOperationC(Renderer* r, int32_t argument) { return SlotList_OperationC(r, argument, 0); }
+int32_t Renderer_SlotOperationD(Renderer* r, int32_t /*first*/, int32_t second) {
+    return SlotList_OperationD(r, 0, second);
+}
+int32_t Renderer_SlotOperationE(Renderer* r, int32_t argument) { return SlotList_OperationE(r, argument, 0); }
+
+// The renderer's own operations, as a concrete renderer defines them.
+void Renderer_ForwardA(Renderer* r) { r->VirtualA(); }
+void Renderer_ForwardB(Renderer* r) { r->VirtualB(); }
+void Renderer_ForwardC(Renderer* r) { r->VirtualC(); }
+void Renderer_ForwardD(Renderer* r) { r->VirtualD(); }
+void Renderer_ForwardE(Renderer* r) { r->VirtualE(); }
+void Renderer_ForwardF(Renderer* r, uint8_t flag) { r->VirtualF(Script_NormaliseBool(flag) != 0); }
 
 // A renderer without slots gets one first.
 void Renderer_SetFirstSlotObject(Renderer* r, const EngineObject* object) {
@@ -142,7 +174,20 @@ void Renderer_GetWorldToLocalMatrix(Renderer* r, float* out) {
 
 const BindingEntry kBindings[] = {
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetSlotCount),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetFirstSlotInstance),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetFirstSlotObject),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetSlotInstanceArray),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_SlotOperationA),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_SlotOperationB),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_SlotOperationC),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_SlotOperationD),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_SlotOperationE),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_ForwardA),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_ForwardB),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_ForwardC),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_ForwardD),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_ForwardE),
+    ORRERY_RENDERER_SLOT_ENTRY(Renderer_ForwardF),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_SetFirstSlotObject),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetSlotObjectArray),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_HasPropertySheet),
