@@ -24,6 +24,7 @@ constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}
 constexpr uint32_t kBakeChannelsPlain = (1u << kVertexChannelPosition) | (1u << 3) | (1u << kVertexChannelTexCoord0);
 constexpr uint32_t kBakeChannelsLit = kBakeChannelsPlain | (1u << 1) | (1u << 2);
 constexpr uint32_t kAllChannels = (1u << kVertexChannelCount) - 1;
+constexpr uint64_t kMaxBakedVertices = 0xFFFF;
 
 void LogBakeError(const RendererComponent* strip, const char* what) {
     std::string text;
@@ -89,6 +90,15 @@ bool StripMesh_Bake(RendererComponent* strip, const StripStyle* style, const Vec
     }
 
     const int32_t n = std::max(count, 0);
+    // Every point gives two vertices and every rounded corner two more per
+    // subdivision: a strip past the index limit by that count alone is
+    // refused before anything is built.
+    const uint64_t k = uint64_t(settings.cornerSubdivisions);
+    const uint64_t atLeast = n >= 2 ? 2 * uint64_t(n) + 2 * k * (uint64_t(n) - 2) : 0;
+    if (atLeast > kMaxBakedVertices) {
+        LogBakeError(strip, "the strip needs more vertices than a mesh with 16-bit indices holds");
+        return false;
+    }
     const uint64_t vertexRoom = (uint64_t(n) + 1) * 2 * (uint64_t(settings.cornerSubdivisions) + 1) +
                                 2 * (uint64_t(settings.capSubdivisions) + 2) + 4;
     const uint64_t indexRoom = 6 * vertexRoom;
@@ -102,7 +112,7 @@ bool StripMesh_Bake(RendererComponent* strip, const StripStyle* style, const Vec
                              reinterpret_cast<const float*>(points), nullptr, n, false, 0.0f, false, 0.0f);
     const auto vertexCount = static_cast<uint32_t>((vertexCursor - vertexBytes.data()) / stride);
     const auto indexCount = static_cast<uint32_t>(indexCursor - indices.data());
-    if (vertexCount > 0xFFFF) {
+    if (vertexCount > kMaxBakedVertices) {
         LogBakeError(strip, "the strip needs more vertices than a mesh with 16-bit indices holds");
         return false;
     }

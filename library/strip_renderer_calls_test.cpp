@@ -333,6 +333,14 @@ TEST_F(StripRendererCallsTest, BakingWritesTheStripIntoTheMesh) {
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].instanceId, ring->instanceId);
     EXPECT_EQ(mesh->data->vertexCount, 4u);
+
+    // More vertices than 16-bit indices reach: refused before building.
+    Call<void>("PointStrip_SetPointCount", points, int32_t{40000});
+    Call<void>("PointStrip_BakeMesh", points, static_cast<EngineObject*>(mesh), static_cast<EngineObject*>(nullptr),
+               uint8_t{0});
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[1].instanceId, points->instanceId);
+    EXPECT_EQ(mesh->data->vertexCount, 4u);
     Object_Destroy(mesh);
 }
 
