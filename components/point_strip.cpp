@@ -1,5 +1,9 @@
 #include "components/point_strip.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "components/strip_mesh_bake.h"
 #include "math/point_list_simplify.h"
 #include "math/renderer_type_table.h"
 #include "objects/identity/change_notification.h"
@@ -71,6 +75,12 @@ void PointStrip_Simplify(PointStrip* strip, float tolerance) {
     ChangeNotify_Fire(strip);
     if (strip->recordIndex != -1 && g_rendererTypeTable != nullptr) RendererTypeTable_MarkTransformDirty(g_rendererTypeTable, strip);
     LabeledArray_FreeAndReset(kept);
+}
+
+bool PointStrip_BakeMesh(PointStrip* strip, const int32_t* meshId, const int32_t* cameraId, bool useTransform) {
+    const uint64_t n = strip->list->items.count;
+    return StripMesh_Bake(strip, strip->style, strip->list->items.data, static_cast<int32_t>(std::min<uint64_t>(n, INT32_MAX)),
+                          meshId, cameraId, useTransform);
 }
 
 }  // namespace orrery

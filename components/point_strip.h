@@ -46,6 +46,9 @@ void PointList_Resize(PointList* list, uint64_t n, const Vector3f& fill);
 void PointStrip_ReplacePoints(PointStrip* strip, const Vector3f* points, int64_t count);
 // Copies at most length points into out; answers the strip's point count.
 int32_t PointStrip_CopyPoints(const PointStrip* strip, Vector3f* out, int64_t length);
+// The strip's points baked into the mesh the id names, laid out for the
+// camera the other id names (components/strip_mesh_bake.h).
+bool PointStrip_BakeMesh(PointStrip* strip, const int32_t* meshId, const int32_t* cameraId, bool useTransform);
 // Keeps only the points that hold the polyline's shape within the tolerance
 // (first and last always), in their order; notifies and marks the transform
 // dirty when the strip is registered.

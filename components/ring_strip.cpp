@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "components/strip_mesh_bake.h"
 
 #include "math/renderer_type_table.h"
 #include "objects/types/class_declaration.h"
@@ -92,6 +95,13 @@ int32_t RingStrip_CopyPoints(const RingStrip* strip, Vector3f* out, int64_t leng
         out[i] = Vector3f{r.x, r.y, r.z};
     }
     return strip->pointCount;
+}
+
+bool RingStrip_BakeMesh(RingStrip* strip, const int32_t* meshId, const int32_t* cameraId, bool useTransform) {
+    std::vector<Vector3f> points(static_cast<size_t>(std::max(strip->pointCount, 0)));
+    RingStrip_CopyPoints(strip, points.data(), static_cast<int64_t>(points.size()));
+    return StripMesh_Bake(strip, strip->style, points.data(), static_cast<int32_t>(points.size()), meshId, cameraId,
+                          useTransform);
 }
 
 void RingStrip_ClearPoints(RingStrip* strip) {

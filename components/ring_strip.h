@@ -66,6 +66,14 @@ void RingStrip_AppendPoints(RingStrip* strip, const Vector3f* points, int64_t co
 void RingStrip_ReplacePoints(RingStrip* strip, const Vector3f* points, int64_t count);
 // Copies at most length points, oldest first; answers the point count.
 int32_t RingStrip_CopyPoints(const RingStrip* strip, Vector3f* out, int64_t length);
+// The ring keeps one set of positions, so its second reading of the points
+// is the same copy.
+inline int32_t RingStrip_CopyPointsB(const RingStrip* strip, Vector3f* out, int64_t length) {
+    return RingStrip_CopyPoints(strip, out, length);
+}
+// The strip's points, oldest first, baked into the mesh the id names, laid
+// out for the camera the other id names (components/strip_mesh_bake.h).
+bool RingStrip_BakeMesh(RingStrip* strip, const int32_t* meshId, const int32_t* cameraId, bool useTransform);
 // No points, the ring's storage freed, the bounds reset (minimum the
 // invalid-box minimum, maximum its negation).
 void RingStrip_ClearPoints(RingStrip* strip);

@@ -1,6 +1,7 @@
 #include "components/weighted_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "gfx/device/graphics_device.h"
@@ -86,7 +87,16 @@ void WeightedRenderer_AssignReferenceList(LabeledArray<int32_t>& list, const Lab
 
 void WeightedRenderer_OnReferencesSet(WeightedRenderer* renderer) { ++renderer->referencesSetCount; }
 void WeightedRenderer_OnReferenceAChanged(WeightedRenderer* renderer) { ++renderer->referenceAChanges; }
-void WeightedRenderer_OnBoundsSourceChanged(WeightedRenderer* renderer) { ++renderer->boundsSourceChanges; }
+void WeightedRenderer_OnBoundsSourceChanged(WeightedRenderer* renderer) {
+    ++renderer->boundsSourceChanges;
+    renderer->boundsUpdatePending = 1;
+}
+
+void DerivedRenderer_UpdateBounds(WeightedRenderer* renderer) {
+    if (renderer->boundsUpdatePending == 0) return;
+    std::memcpy(renderer->bounds[1], renderer->ownBounds, sizeof renderer->ownBounds);
+    renderer->boundsUpdatePending = 0;
+}
 
 float WeightedRenderer_GetWeight(const WeightedRenderer* renderer, int32_t index) {
     const int64_t shapes = renderer->attachedData != nullptr ? renderer->attachedData->shapeCount : 0;

@@ -50,6 +50,11 @@ public:
     int32_t referencesSetCount = 0;
     int32_t referenceAChanges = 0;
     int32_t boundsSourceChanges = 0;
+    // The bounds (centre, extent) the renderer keeps of its own, from what it
+    // blends, and whether a change of that source waits to reach bounds
+    // block B (run time only).
+    float ownBounds[6] = {};
+    uint8_t boundsUpdatePending = 0;
 };
 ClassRecord* WeightedRenderer_Class();
 
@@ -75,7 +80,10 @@ bool WeightedRendererManager_SlotBit(const WeightedRendererManager* manager, int
 void WeightedRenderer_AssignReferenceList(LabeledArray<int32_t>& list, const LabeledArray<int32_t>& ids);
 void WeightedRenderer_OnReferencesSet(WeightedRenderer* renderer);
 void WeightedRenderer_OnReferenceAChanged(WeightedRenderer* renderer);
+// Marks the renderer's own bounds as waiting for an update.
 void WeightedRenderer_OnBoundsSourceChanged(WeightedRenderer* renderer);
+// A pending update of the renderer's own bounds reaches bounds block B.
+void DerivedRenderer_UpdateBounds(WeightedRenderer* renderer);
 // The weight at index, 0 past the weights or the attached data's shapes.
 float WeightedRenderer_GetWeight(const WeightedRenderer* renderer, int32_t index);
 // Makes the internal buffer (one element per shape, at least one) and hands

@@ -9,6 +9,10 @@
 #include "serialize/engine_classes.h"
 
 #include <cstring>
+#include <string>
+
+#include "objects/entities/renderer_component.h"
+#include "objects/types/class_registry.h"
 
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_forward.h"
@@ -62,6 +66,17 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
     GraphicsDevice* previous = SetThreadGraphicsDevice(device);
     BuiltinTextures_CreateAll();
     SetThreadGraphicsDevice(previous);
+}
+
+// A renderer's own instance of a slot object: a material becomes a copy
+// that the renderer alone draws with; any other object is shared as it is.
+EngineObject* MakeOwnSlotInstance(EngineObject* object) {
+    if (!ClassIndex_IsDerivedFrom(Object_ClassIndex(object), Material_Class())) return object;
+    const auto* source = static_cast<const Material*>(object);
+    Material* copy = Material_CreateCopyOf(source, 0);
+    const std::string name = std::string(source->GetName()) + " (Instance)";
+    copy->SetName(name.c_str());
+    return copy;
 }
 
 // A worker's pooled buffer is this pool's own handle.
@@ -128,9 +143,11 @@ bool Gfx_Install() {
     SlotRecordTable_CreateGlobal();
     DeviceAdjustment_CreateGlobal();
     TraceGpu_InstallHooks({&BeginTraceSample, &EndTraceSample});
+    RendererSlotInstance_InstallHooks({&MakeOwnSlotInstance});
     return true;
 }
 void Gfx_Uninstall() {
+    RendererSlotInstance_UninstallHooks();
     TraceGpu_UninstallHooks();
     Material_ReleaseDefaults();
     SettingsProfileTable_DestroyGlobal();

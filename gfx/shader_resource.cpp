@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <new>
 #include <string_view>
 #include <utility>
 
+#include "core/memory/memory_label.h"
+#include "objects/identity/engine_object.h"
 #include "objects/types/class_declaration.h"
 #include "services/logging/log_report.h"
 #include "services/names/property_names.h"
@@ -188,6 +191,18 @@ std::vector<Shader*>& ShaderRegistry() {
 void Shader_Register(Shader* shader) {
     Shader_Unregister(shader);
     ShaderRegistry().push_back(shader);
+}
+
+Shader* ShaderResource_CreateWithDependencies(const LabeledArray<uint8_t>& /*bytes*/,
+                                              const LabeledArray<int32_t>& /*dependencies*/) {
+    constexpr uint16_t kShaderLabel = 58;
+    auto* shader = new (MemoryLabel_Allocate(sizeof(Shader), alignof(Shader), kShaderLabel, __FILE__, __LINE__))
+        Shader(kShaderLabel);
+    Object_RegisterNewInstance(shader);
+    shader->data = ShaderData_Fallback();
+    shader->errorCount = 1;
+    Shader_Register(shader);
+    return shader;
 }
 
 void Shader_Unregister(Shader* shader) {

@@ -241,6 +241,13 @@ public:
 };
 EngineStatistics* EngineStatistics_Get();
 EngineStatistics* EngineStatistics_Install(EngineStatistics* statistics);
+// A shader made at run time from the bytes of its source and the objects
+// it depends on, registered. The library compiles no shader source, so the
+// shader answered is one that cannot run: it draws with the fallback data
+// and counts one error, as a shader whose compile failed does; the bytes and
+// the dependencies are not kept.
+Shader* ShaderResource_CreateWithDependencies(const LabeledArray<uint8_t>& bytes,
+                                              const LabeledArray<int32_t>& dependencies);
 
 // Engine-wide values: the level threshold of every shader, value A and the
 // text that scripts read.

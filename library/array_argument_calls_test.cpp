@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "bindings/script1/material_switch_bindings.h"
+#include "core/graphics_settings.h"
 #include "core/memory/memory_label.h"
 #include "gfx/material.h"
 #include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/renderer_component.h"
+#include "render/camera/camera.h"
+#include "render/camera/ordered_camera_list.h"
 #include "render/state/shader_globals.h"
 #include "serialize/properties/property_sheet.h"
 #include "services/names/property_names.h"
 #include "objects/identity/engine_object.h"
+#include "objects/types/class_instance_table.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {
@@ -309,6 +313,130 @@ TEST_F(ArrayArgumentCallsTest, NameListTakesTheScriptsNamesInOrder) {
     Call<void>("Material_SetNameList", material, static_cast<ScriptObject*>(nullptr));
     EXPECT_TRUE(listed(material->nameListA).empty());
     EXPECT_EQ(listed(material->nameListB).size(), 1u);
+}
+
+// The project's graphics name list takes a copy of the script's names; a
+// library without graphics settings has no list and ignores them.
+TEST_F(ArrayArgumentCallsTest, ApplicationNameListTakesACopyOfTheScriptsNames) {
+    GraphicsSettingsObject settings;
+    LabeledArray_Init(settings.names, kLabel);
+    GraphicsSettingsObject* previous = GlobalSettings_Install(&settings);
+    ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->stringClass(), 2));
+    *ScriptArray_ReferenceSlot(array, 1) = runtime->Keep(runtime->NewStringFromUtf8("a name longer than the inline text"));
+    Call<void>("AppInfo_SetNameList", array);
+    ASSERT_EQ(settings.names.count, 2u);
+    EXPECT_STREQ(ShortString_CStr(settings.names[0]), "");
+    EXPECT_STREQ(ShortString_CStr(settings.names[1]), "a name longer than the inline text");
+    EXPECT_EQ(settings.names[1].label, kLabel) << "the copy is the list's own";
+    ScriptObject* names = runtime->Keep(Call<ScriptObject*>("AppInfo_GetNameList"));
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(names, 1)), "a name longer than the inline text");
+    Call<void>("AppInfo_SetNameList", static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(settings.names.count, 0u);
+
+    GlobalSettings_Install(nullptr);
+    Call<void>("AppInfo_SetNameList", array);
+    GlobalSettings_Install(previous);
+    ShortStringArray_Destroy(settings.names);
+}
+
+// Every active camera, ascending by order value, at most as many as the
+// array holds; the count is the registry's total, and elements past it keep
+// their objects.
+TEST_F(ArrayArgumentCallsTest, RegisteredCamerasFillTheArrayInOrderAndAnswerTheirTotal) {
+    ASSERT_EQ(g_renderLoopRecord.orderedCameraIds.count, 0u);
+    std::vector<Camera*> cameras;
+    for (float order : {5.0f, -1.0f, 2.0f}) {
+        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
+        cameras.push_back(dynamic_cast<Camera*>(ManagedToNativeObject(wrapper)));
+        ASSERT_NE(cameras.back(), nullptr);
+        Call<void>("Camera_SetOrderValue", cameras.back(), order);
+    }
+    const std::vector<EngineObject*> sorted{cameras[1], cameras[2], cameras[0]};
+    ScriptObject* longer = Array({nullptr, nullptr, nullptr, Wrap(objects[0])});
+    EXPECT_EQ(Call<int32_t>("Camera_FillRegistered", longer), 3);
+    EXPECT_EQ(NativesOf(longer), (std::vector<EngineObject*>{sorted[0], sorted[1], sorted[2], objects[0]}));
+    ScriptObject* shorter = Array({nullptr, nullptr});
+    EXPECT_EQ(Call<int32_t>("Camera_FillRegistered", shorter), 3);
+    EXPECT_EQ(NativesOf(shorter), (std::vector<EngineObject*>{sorted[0], sorted[1]}));
+
+    // A changed order value sorts the list again; a camera that leaves is
+    // no longer listed.
+    Call<void>("Camera_SetOrderValue", cameras[0], -3.0f);
+    CameraList_Remove(&g_renderLoopRecord, cameras[2]);
+    ScriptObject* again = Array({nullptr, nullptr, nullptr});
+    EXPECT_EQ(Call<int32_t>("Camera_FillRegistered", again), 2);
+    EXPECT_EQ(NativesOf(again), (std::vector<EngineObject*>{cameras[0], cameras[1], nullptr}));
+}
+
+// A slot's material becomes the renderer's own copy the first time it is
+// asked for, and stays that copy; other objects and empty slots answer
+// themselves and null.
+TEST_F(ArrayArgumentCallsTest, SlotInstancesAreTheRenderersOwnCopiesOfItsMaterials) {
+    Shader* shader = New<Shader>();
+    Material* material = Material_CreateFrom(shader, 0);
+    made.push_back(material);
+    material->SetName("Stone");
+    GiveSlots({material, nullptr, objects[0], material});
+    ScriptObject* array = Array({nullptr, Wrap(objects[1]), nullptr, nullptr, Wrap(objects[2])});
+    Call<void>("Renderer_GetSlotInstances", renderer, array);
+    const std::vector<EngineObject*> got = NativesOf(array);
+    auto* copy = dynamic_cast<Material*>(got[0]);
+    ASSERT_NE(copy, nullptr);
+    made.push_back(copy);
+    auto* second = dynamic_cast<Material*>(got[3]);
+    ASSERT_NE(second, nullptr);
+    made.push_back(second);
+    EXPECT_NE(copy, material);
+    EXPECT_NE(second, copy) << "each slot gets its own copy";
+    EXPECT_STREQ(copy->GetName(), "Stone (Instance)");
+    EXPECT_EQ(copy->shaderId, material->shaderId);
+    EXPECT_EQ((std::vector<EngineObject*>{got[1], got[2], got[4]}),
+              (std::vector<EngineObject*>{nullptr, objects[0], objects[2]}));
+    EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 0), copy->instanceId) << "the copy is in the slot";
+
+    // Asked again, one by one or as a new array: the same copies.
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Renderer_GetFirstSlotInstance", renderer)), copy);
+    ScriptObject* fresh = runtime->Keep(Call<ScriptObject*>("Renderer_GetSlotInstanceArray", renderer));
+    EXPECT_EQ(NativesOf(fresh), (std::vector<EngineObject*>{copy, nullptr, objects[0], second}));
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Renderer_GetFirstSlotObject", renderer)), copy);
+    GiveSlots({});
+    EXPECT_EQ(Call<ScriptObject*>("Renderer_GetFirstSlotInstance", renderer), nullptr);
+    ScriptObject* none = runtime->Keep(Call<ScriptObject*>("Renderer_GetSlotInstanceArray", renderer));
+    EXPECT_EQ(ScriptArray_RawLength(none), 0);
+}
+
+// A shader made from bytes cannot run here (no shader source is compiled):
+// it draws with the fallback data and counts one error. A failed element
+// check makes no shader.
+TEST_F(ArrayArgumentCallsTest, ShaderFromBytesIsAShaderThatCannotRun) {
+    const uint8_t source[] = {'P', 'a', 's', 's'};
+    const ScriptArraySpan bytes{const_cast<uint8_t*>(source), 4};
+    auto* shader = dynamic_cast<Shader*>(ManagedToNativeObject(
+        Call<ScriptObject*>("ShaderResource_CreateFromBytes", &bytes, Array({Wrap(objects[0]), nullptr}))));
+    ASSERT_NE(shader, nullptr);
+    made.push_back(shader);
+    EXPECT_EQ(shader->data, ShaderData_Fallback());
+    EXPECT_EQ(shader->errorCount, 1);
+    const ScriptArraySpan empty{nullptr, 0};
+    auto* other = dynamic_cast<Shader*>(ManagedToNativeObject(
+        Call<ScriptObject*>("ShaderResource_CreateFromBytes", &empty, static_cast<ScriptObject*>(nullptr))));
+    ASSERT_NE(other, nullptr);
+    made.push_back(other);
+    EXPECT_NE(other, shader);
+
+    auto shaderCount = [] {
+        LabeledArray<EngineObject*> shaders;
+        LabeledArray_Init(shaders, kMemoryLabelTemp);
+        ClassInstances_CollectAll(Shader_Class(), shaders);
+        const uint64_t n = shaders.count;
+        LabeledArray_FreeAndReset(shaders);
+        return n;
+    };
+    const uint64_t before = shaderCount();
+    ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8("not an engine object"));
+    EXPECT_EQ(RaisedClass<ScriptObject*>("ShaderResource_CreateFromBytes", &bytes, Array({text})),
+              "System.ArgumentException");
+    EXPECT_EQ(shaderCount(), before);
 }
 
 }  // namespace

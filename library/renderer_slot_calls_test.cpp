@@ -14,7 +14,10 @@
 #include "library/script_call_test_support.h"
 #include "math/vector_types.h"
 #include "objects/entities/game_entity.h"
+#include "components/weighted_renderer.h"
 #include "objects/entities/renderer_component.h"
+#include "render/probes/box_probe_component.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "serialize/properties/property_sheet.h"
 #include "services/logging/log_report.h"
@@ -203,6 +206,72 @@ TEST_F(RendererSlotCallsTest, SlotSheetsByIndex) {
     EXPECT_FALSE(Call<bool>("Renderer_HasPropertySheet", renderer));
     Call<void>("Renderer_SetSlotPropertySheet", renderer, static_cast<PropertySheet*>(nullptr), 2);
     EXPECT_EQ(changes.Take(), 2) << "clearing notifies, also with the list empty";
+}
+
+// The weighted renderer answers bounds B from bounds of its own: a pending
+// change of them reaches block B first, and B is answered once; then its
+// own record is.
+TEST_F(RendererSlotCallsTest, BoundsBOfTheWeightedRendererComeFromItsOwnRecord) {
+    auto* weighted = new (MemoryLabel_Allocate(sizeof(WeightedRenderer), alignof(WeightedRenderer), kLabel, __FILE__,
+                                               __LINE__)) WeightedRenderer(kLabel);
+    Object_RegisterNewInstance(weighted);
+    const float own[6] = {1, 2, 3, 4, 5, 6}, stale[6] = {9, 9, 9, 9, 9, 9};
+    std::memcpy(weighted->bounds[1], stale, sizeof stale);
+    std::memcpy(weighted->ownBounds, own, sizeof own);
+    float out[6] = {};
+    LogCapture log;
+    Call<void>("Renderer_GetBoundsB", static_cast<RendererComponent*>(weighted), out);
+    EXPECT_EQ(std::memcmp(out, own, sizeof out), 0) << "no transform needed";
+    EXPECT_EQ(std::memcmp(weighted->bounds[1], stale, sizeof stale), 0);
+
+    const float moved[6] = {0, 0, 0, 1, 1, 1};
+    std::memcpy(weighted->ownBounds, moved, sizeof moved);
+    WeightedRenderer_OnBoundsSourceChanged(weighted);
+    Call<void>("Renderer_GetBoundsB", static_cast<RendererComponent*>(weighted), out);
+    EXPECT_EQ(std::memcmp(out, moved, sizeof out), 0);
+    EXPECT_EQ(std::memcmp(weighted->bounds[1], moved, sizeof moved), 0);
+    EXPECT_EQ(weighted->boundsUpdatePending, 0);
+    EXPECT_EQ(log.Count(), 0u);
+    Object_Destroy(weighted);
+}
+
+// The probes that light bounds A go into the script's list as {probe,
+// weight}; probe mode 0 selects none and empties the list; a null list
+// raises before anything.
+TEST_F(RendererSlotCallsTest, ProbeWeightsFillTheScriptsListByTheProbeMode) {
+    ScriptClass* weightClass = runtime->FindClass("Orrery", "Orrery", "ProbeWeight");
+    if (weightClass == nullptr) {
+        weightClass = runtime->DefineValueType("Orrery", "Orrery", "ProbeWeight", 16, 8);
+        runtime->AddFieldAt(weightClass, "probe", runtime->engineObjectClass(), 0);
+    }
+    auto* probeWrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"probe"), Type("EnvironmentProbe"));
+    auto* probe = dynamic_cast<BoxProbeComponent*>(ManagedToNativeObject(probeWrapper));
+    ASSERT_NE(probe, nullptr);
+    renderer->owner = PlacedEntity({0, 0, 0});
+    const float bounds[6] = {0, 0, 0, 0.5f, 0.5f, 0.5f};
+    std::memcpy(renderer->bounds[0], bounds, sizeof bounds);
+
+    ScriptObject* list = runtime->Keep(runtime->NewObject(runtime->listClass()));
+    Call<void>("Renderer_SetProbeMode", renderer, uint32_t{1});
+    Call<void>("Renderer_GetProbeWeights", renderer, list);
+    ManagedListItems* items = ManagedList_Items(list);
+    ASSERT_EQ(items->size, 1);
+    struct Element {
+        ScriptObject* probe;
+        float weight;
+        uint32_t padding;
+    };
+    const auto* first = reinterpret_cast<const Element*>(ScriptArray_Data(items->items));
+    EXPECT_EQ(ManagedToNativeObject(first->probe), static_cast<EngineObject*>(probe));
+    EXPECT_FLOAT_EQ(first->weight, 1.0f);
+
+    Call<void>("Renderer_SetProbeMode", renderer, uint32_t{0});
+    Call<void>("Renderer_GetProbeWeights", renderer, list);
+    EXPECT_EQ(items->size, 0);
+    EXPECT_EQ(first->probe, nullptr) << "the stale element is cleared";
+    EXPECT_EQ(RaisedClass("Renderer_GetProbeWeights", renderer, static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
+    renderer->owner = nullptr;
 }
 
 }  // namespace

@@ -34,7 +34,14 @@ public:
         sortingCalls.push_back(reason);
         RendererComponent::OnSortingChanged(reason);
     }
+    void VirtualA() override { forwarded += "A"; }
+    void VirtualB() override { forwarded += "B"; }
+    void VirtualC() override { forwarded += "C"; }
+    void VirtualD() override { forwarded += "D"; }
+    void VirtualE() override { forwarded += "E"; }
+    void VirtualF(bool flag) override { forwarded += flag ? "F1" : "F0"; }
     std::vector<int32_t> sortingCalls;
+    std::string forwarded;  // the forwarded operations, in call order
 };
 
 // The record's flag byte and state word when the change notification ran.
@@ -327,7 +334,39 @@ TEST_F(RendererStateCallsTest, FirstGroupEntryMembership) {
     EXPECT_FALSE(Call<bool>("Renderer_IsInFirstGroupEntry", r));
     group.idLists[0].push_back(r->instanceId);
     EXPECT_TRUE(Call<bool>("Renderer_IsInFirstGroupEntry", r));
+
+    // The group's object is the one that keeps it, when one does.
+    EXPECT_EQ(Call<ScriptObject*>("Renderer_GetGroupObject", r), nullptr);
+    EngineObject keeper(kLabel);
+    Object_RegisterNewInstance(&keeper);
+    group.owner = &keeper;
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Renderer_GetGroupObject", r)), &keeper);
     r->rendererGroup = nullptr;
+    EXPECT_EQ(Call<ScriptObject*>("Renderer_GetGroupObject", r), nullptr);
+    Object_UnregisterInstance(&keeper);
+}
+
+// Each forwarder reaches its own operation of the concrete renderer; the
+// flag arrives normalised. The slot-list operations have no work in the
+// engine and leave the slots as they are.
+TEST_F(RendererStateCallsTest, ForwardersReachTheConcreteRenderersOwnOperations) {
+    auto* probe = static_cast<SortingProbe*>(renderer);
+    for (const char* name : {"Renderer_ForwardA", "Renderer_ForwardB", "Renderer_ForwardC", "Renderer_ForwardD",
+                             "Renderer_ForwardE"})
+        Call<void>(name, renderer);
+    Call<void>("Renderer_ForwardF", renderer, uint8_t{2});
+    Call<void>("Renderer_ForwardF", renderer, uint8_t{0});
+    Call<void>("Renderer_ForwardF", renderer, uint32_t{0x100});
+    EXPECT_EQ(probe->forwarded, "ABCDEF1F0F0");
+
+    RendererComponent_SetMaterialCount(renderer, 2);
+    RendererComponent_SetMaterialId(renderer, 1, 77);
+    for (const char* name : {"Renderer_SlotOperationA", "Renderer_SlotOperationC", "Renderer_SlotOperationE"})
+        EXPECT_EQ(Call<int32_t>(name, renderer, 1), 0) << name;
+    for (const char* name : {"Renderer_SlotOperationB", "Renderer_SlotOperationD"})
+        EXPECT_EQ(Call<int32_t>(name, renderer, 5, 1), 0) << name;
+    EXPECT_EQ(Call<int32_t>("Renderer_GetSlotCount", renderer), 2);
+    EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 1), 77);
 }
 
 TEST_F(RendererStateCallsTest, PlainFieldsNotifyExceptIntegerB) {

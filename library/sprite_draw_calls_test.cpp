@@ -176,6 +176,20 @@ TEST_F(SpriteDrawCallsTest, TheMeshIsHandedOutOnlyAfterThePendingJob) {
         EXPECT_EQ(mesh != nullptr, withSprite);
         if (mesh != nullptr) SharedVertexData_Release(mesh);
     }
+
+    // The forwarded operation finishes the pending job alone.
+    done = false;
+    renderer->pendingJob = JobQueue_Schedule(
+        JobSystem_Global(),
+        {[](void*) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            done = true;
+        }},
+        nullptr, nullptr);
+    Call<void>("SpriteDraw_Forward", renderer);
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(renderer->pendingJob.job, nullptr);
+    Call<void>("SpriteDraw_Forward", renderer);
 }
 
 // The script's sheet receives a copy of the component's sheet, or is emptied

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "components/point_strip.h"
 #include "components/ring_strip.h"
+#include "core/memory/memory_label.h"
+#include "gfx/device/shared_vertex_data.h"
+#include "gfx/mesh_like.h"
 #include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"
@@ -259,6 +264,84 @@ TEST_F(StripRendererCallsTest, PointStripCountsAndIndices) {
     EXPECT_TRUE(Call<bool>("PointStrip_GetPointFlagA", points));
     EXPECT_EQ(points->pointFlagA, 1);
     EXPECT_EQ(changes.Take(), 1);
+}
+
+// The second reading of the ring's points is the same positions, oldest
+// first, through the out record and the raw form alike.
+TEST_F(StripRendererCallsTest, RingPointsReadAgainThroughTheSecondCopy) {
+    const Vector3f added[3] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    Call<void>("RingStrip_AddPointsRaw", ring, added, 3);
+    ring->ringStart = 0;
+    Vector3f back[4] = {};
+    ScriptOutArray out{back, 4, 0};
+    EXPECT_EQ(Call<int32_t>("RingStrip_GetPointsB", ring, &out), 3);
+    Vector3f raw[2] = {};
+    EXPECT_EQ(Call<int32_t>("RingStrip_GetPointsBRaw", ring, raw, 2), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(back[i].x, added[i].x) << i;
+    EXPECT_EQ(raw[1].x, 2.0f);
+}
+
+// Baking writes the strip as a mesh two vertices wide along its points,
+// with one submesh of its triangles; the strip's frame is used when asked.
+// No mesh to bake into is logged and changes nothing.
+TEST_F(StripRendererCallsTest, BakingWritesTheStripIntoTheMesh) {
+    auto* mesh = new (MemoryLabel_Allocate(sizeof(MeshLike), alignof(MeshLike), 58, __FILE__, __LINE__)) MeshLike(58);
+    Object_RegisterNewInstance(mesh);
+    const Vector3f line[3] = {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}};
+    Call<void>("PointStrip_SetPointsRaw", points, line, 3);
+    Call<void>("RingStrip_AddPointsRaw", ring, line, 2);
+    points->style->curveScale = 2.0f;  // no keys: width 1 times the scale
+    auto positions = [&] {
+        uint32_t stride = 0;
+        const uint8_t* base = SharedVertexData_ChannelBase(mesh->data, kVertexChannelPosition, &stride);
+        std::vector<Vector3f> out(mesh->data->vertexCount);
+        for (size_t i = 0; i < out.size(); ++i) std::memcpy(&out[i], base + i * stride, sizeof(Vector3f));
+        return out;
+    };
+
+    Call<void>("PointStrip_BakeMesh", points, static_cast<EngineObject*>(mesh), static_cast<EngineObject*>(nullptr),
+               uint8_t{0});
+    ASSERT_EQ(mesh->data->vertexCount, 6u);
+    EXPECT_EQ(mesh->data->subMeshes.count, 1u);
+    EXPECT_EQ(mesh->data->indexBuffer.bytes.count / 2, 12u) << "two triangles per segment";
+    std::vector<Vector3f> v = positions();
+    EXPECT_FLOAT_EQ(v[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(std::fabs(v[0].y), 1.0f);
+    EXPECT_FLOAT_EQ(v[0].y, -v[1].y);
+    EXPECT_FLOAT_EQ(v[5].x, 8.0f);
+
+    // In the owner's frame: the owner sits at x = 10.
+    const Vector3f at{10, 0, 0};
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, points);
+    runtime->Keep(wrapper);
+    ScriptObject* transform = runtime->Keep(Call<ScriptObject*>("Component_GetTransform", wrapper));
+    Call<void>("Transform_SetLocalPosition", transform, &at);
+    Call<void>("PointStrip_BakeMesh", points, static_cast<EngineObject*>(mesh), static_cast<EngineObject*>(nullptr),
+               uint8_t{2});
+    v = positions();
+    EXPECT_FLOAT_EQ(v[0].x, -10.0f);
+    EXPECT_FLOAT_EQ(v[5].x, -2.0f);
+
+    Call<void>("RingStrip_BakeMesh", ring, static_cast<EngineObject*>(mesh), static_cast<EngineObject*>(nullptr),
+               uint8_t{0});
+    EXPECT_EQ(mesh->data->vertexCount, 4u) << "the ring's two points";
+
+    LogCapture log;
+    Call<void>("RingStrip_BakeMesh", ring, static_cast<EngineObject*>(nullptr), static_cast<EngineObject*>(nullptr),
+               uint8_t{0});
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].instanceId, ring->instanceId);
+    EXPECT_EQ(mesh->data->vertexCount, 4u);
+
+    // More vertices than 16-bit indices reach: refused before building.
+    Call<void>("PointStrip_SetPointCount", points, int32_t{40000});
+    Call<void>("PointStrip_BakeMesh", points, static_cast<EngineObject*>(mesh), static_cast<EngineObject*>(nullptr),
+               uint8_t{0});
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[1].instanceId, points->instanceId);
+    EXPECT_EQ(mesh->data->vertexCount, 4u);
+    Object_Destroy(mesh);
 }
 
 }  // namespace

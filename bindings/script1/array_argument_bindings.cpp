@@ -1,6 +1,9 @@
 #include "bindings/script1/array_argument_bindings.h"
 
+#include "core/graphics_settings.h"
 #include "gfx/material.h"
+#include "gfx/shader_resource.h"
+#include "render/camera/ordered_camera_list.h"
 #include "gfx/shader_system.h"
 #include "render/state/shader_globals.h"
 #include "objects/entities/renderer_component.h"
@@ -12,6 +15,51 @@
 
 namespace orrery {
 namespace {
+
+// The script's names become the project's graphics name list (a copy);
+// without graphics settings there is no list to take them.
+void AppInfo_SetNameList(ScriptObject* names) {
+    ArrayArgCall<ShortString>(names, ArrayArgWriteBack::None, [](LabeledArray<ShortString>& texts) {
+        GraphicsSettingsObject* settings = GlobalSettings_Get();
+        if (settings == nullptr || &settings->names == &texts) return;
+        OwningArray_AssignRange(settings->names, texts.begin(), texts.end());
+    });
+}
+
+// The registered cameras, list A then list B, into the script's array (at
+// most its length; later elements keep their objects). Answers how many the
+// registry holds.
+int32_t Camera_FillRegistered(ScriptObject* cameras) {
+    return ArrayArgCall(cameras, ArrayArgWriteBack::Objects, [](LabeledArray<int32_t>& ids) {
+        const LabeledArray<int32_t>& a = CameraRegistry_GetSortedListA(&g_renderLoopRecord);
+        const LabeledArray<int32_t>& b = CameraRegistry_GetSortedListB(&g_renderLoopRecord);
+        const uint64_t total = a.count + b.count;
+        if (total > ids.count) LabeledArray_Resize(ids, total);
+        uint64_t at = 0;
+        for (const int32_t id : a) ids.data[at++] = id;
+        for (const int32_t id : b) ids.data[at++] = id;
+        return static_cast<int32_t>(total);
+    });
+}
+
+// The renderer's own instance of each slot into the script's array.
+void Renderer_GetSlotInstances(Renderer* r, ScriptObject* instances) {
+    ArrayArgCall(instances, ArrayArgWriteBack::Objects,
+                 [r](LabeledArray<int32_t>& ids) { Renderer_CollectSlotInstanceIds(r, ids); });
+}
+
+// A shader from its source bytes and the objects it depends on.
+ScriptObject* ShaderResource_CreateFromBytes(const ScriptArraySpan* bytes, ScriptObject* dependencies) {
+    LabeledArray<uint8_t> view;
+    LabeledArray_Init(view, kMemoryLabelTemp);
+    const int32_t length = bytes != nullptr && bytes->data != nullptr && bytes->count > 0 ? bytes->count : 0;
+    if (length > 0)
+        LabeledArray_AssignView(view, static_cast<uint8_t*>(bytes->data), static_cast<uint8_t*>(bytes->data) + length);
+    Shader* shader = ArrayArgCall(dependencies, ArrayArgWriteBack::None, [&view](LabeledArray<int32_t>& ids) {
+        return ShaderResource_CreateWithDependencies(view, ids);
+    });
+    return ObjectResult(shader);
+}
 
 // The renderer's slot objects into the script's array: as many as the
 // script's array holds; the elements past the slots keep their objects.
@@ -83,11 +131,15 @@ void Material_SetNameList(Material* material, ScriptObject* names) {
 }
 
 const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(AppInfo_SetNameList),
+    ORRERY_ENTRY_POINT(Camera_FillRegistered),
     ORRERY_ENTRY_POINT(GlobalProperty_GetNamesOfKind),
     ORRERY_ENTRY_POINT(Material_SetEnabledLocalSwitches),
     ORRERY_ENTRY_POINT(Material_SetNameList),
+    ORRERY_ENTRY_POINT(Renderer_GetSlotInstances),
     ORRERY_ENTRY_POINT(Renderer_GetSlotObjects),
     ORRERY_ENTRY_POINT(Renderer_SetSlotObjects),
+    ORRERY_ENTRY_POINT(ShaderResource_CreateFromBytes),
 };
 
 }  // namespace

@@ -138,12 +138,18 @@ ScriptObject* Renderer_GetAnchor(const Renderer* r) {
 void Renderer_SetAnchor(Renderer* r, const EngineObject* object) {
     RendererComponent_SetTransformIndex(r, static_cast<uint32_t>(IdOf(object)));
 }
+// The object that keeps the renderer's group; no group, or a group no
+// object keeps, gives null.
+ScriptObject* Renderer_GetGroupObject(const Renderer* r) {
+    return ObjectResult(r->rendererGroup != nullptr ? r->rendererGroup->owner : nullptr);
+}
 
 }  // namespace entry
 
 #define ORRERY_RENDERER_ENTRY(name) ::orrery::Binding(#name, &entry::name)
 
 const BindingEntry kBindings[] = {
+    ORRERY_RENDERER_ENTRY(Renderer_GetGroupObject),
     ORRERY_RENDERER_ENTRY(Renderer_GetRecordStateField),
     ORRERY_RENDERER_ENTRY(Renderer_SetRecordStateField),
     ORRERY_RENDERER_ENTRY(Renderer_GetFlagH),

@@ -123,6 +123,10 @@ SharedVertexData* SpriteDraw_AcquireMeshData(SpriteDrawComponent* c) {
     return data->meshBlock;
 }
 
+// Forwarded unchanged to the component's own operation that finishes the
+// job still writing its mesh.
+inline constexpr auto& SpriteDraw_Forward = ForwardingStub<&::orrery::SpriteDraw_FinishPendingJob>::Call;
+
 }  // namespace script
 
 namespace {
@@ -142,6 +146,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(SpriteDraw_GetIntegerC),    ORRERY_SCRIPT_ENTRY(SpriteDraw_SetIntegerC),
     ORRERY_SCRIPT_ENTRY(SpriteDraw_GetSwitch),      ORRERY_SCRIPT_ENTRY(SpriteDraw_SetSwitch),
     ORRERY_SCRIPT_ENTRY(SpriteDraw_AcquireMeshData),
+    ORRERY_SCRIPT_ENTRY(SpriteDraw_Forward),
 };
 
 }  // namespace

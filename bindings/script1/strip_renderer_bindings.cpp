@@ -285,6 +285,19 @@ int32_t RingStrip_GetPointsRaw(RingStrip* strip, Vector3f* data, int32_t count) 
 void RingStrip_AddPointsRaw(RingStrip* strip, const Vector3f* data, int32_t count) {
     ::orrery::RingStrip_AppendPoints(strip, data, count);
 }
+int32_t RingStrip_GetPointsB(RingStrip* strip, ScriptOutArray* out) {
+    return GetPoints<RingStrip, ::orrery::RingStrip_CopyPointsB>(strip, out);
+}
+int32_t RingStrip_GetPointsBRaw(RingStrip* strip, Vector3f* data, int32_t count) {
+    return ::orrery::RingStrip_CopyPointsB(strip, data, count);
+}
+
+// A null object passes id 0.
+int32_t BakeIdOf(const EngineObject* object) { return object != nullptr ? object->instanceId : 0; }
+void RingStrip_BakeMesh(RingStrip* strip, const EngineObject* mesh, const EngineObject* camera, uint8_t useTransform) {
+    const int32_t meshId = BakeIdOf(mesh), cameraId = BakeIdOf(camera);
+    ::orrery::RingStrip_BakeMesh(strip, &meshId, &cameraId, Script_NormaliseBool(useTransform) != 0);
+}
 
 float RingStrip_GetRingFloatA(RingStrip* strip) { return strip->ringFloatA; }
 void RingStrip_SetRingFloatA(RingStrip* strip, float value) { Script_StoreTracked(strip, strip->ringFloatA, value); }
@@ -356,6 +369,11 @@ void PointStrip_SetPointsRaw(PointStrip* strip, const Vector3f* data, int32_t co
 int32_t PointStrip_GetPointsRaw(PointStrip* strip, Vector3f* data, int32_t count) {
     return ::orrery::PointStrip_CopyPoints(strip, data, count);
 }
+void PointStrip_BakeMesh(PointStrip* strip, const EngineObject* mesh, const EngineObject* camera,
+                         uint8_t useTransform) {
+    const int32_t meshId = BakeIdOf(mesh), cameraId = BakeIdOf(camera);
+    ::orrery::PointStrip_BakeMesh(strip, &meshId, &cameraId, Script_NormaliseBool(useTransform) != 0);
+}
 
 template <uint8_t PointStrip::*Flag>
 bool GetPointFlag(PointStrip* strip) { return strip->*Flag != 0; }
@@ -413,6 +431,9 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(RingStrip_SetPointsRaw),
     ORRERY_SCRIPT_ENTRY(RingStrip_GetPointsRaw),
     ORRERY_SCRIPT_ENTRY(RingStrip_AddPointsRaw),
+    ORRERY_SCRIPT_ENTRY(RingStrip_GetPointsB),
+    ORRERY_SCRIPT_ENTRY(RingStrip_GetPointsBRaw),
+    ORRERY_SCRIPT_ENTRY(RingStrip_BakeMesh),
     ORRERY_SCRIPT_ENTRY(RingStrip_GetRingFloatA),
     ORRERY_SCRIPT_ENTRY(RingStrip_SetRingFloatA),
     ORRERY_SCRIPT_ENTRY(RingStrip_GetRingFloatB),
@@ -432,6 +453,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PointStrip_SetPoints),
     ORRERY_SCRIPT_ENTRY(PointStrip_SetPointsRaw),
     ORRERY_SCRIPT_ENTRY(PointStrip_GetPointsRaw),
+    ORRERY_SCRIPT_ENTRY(PointStrip_BakeMesh),
     Binding("PointStrip_GetPointFlagA", &script::GetPointFlag<&PointStrip::pointFlagA>),
     Binding("PointStrip_SetPointFlagA", &script::SetPointFlag<&PointStrip::pointFlagA, true>),
     Binding("PointStrip_GetPointFlagB", &script::GetPointFlag<&PointStrip::pointFlagB>),

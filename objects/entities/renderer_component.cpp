@@ -325,6 +325,45 @@ void Renderer_EnsureSlotPropertySheets(Renderer* r) {
     for (RefCountedObject*& entry : r->materialRefs) entry = nullptr;
 }
 
+ORRERY_HOOK_SLOT(RendererSlotInstanceHooks, g_rendererSlotInstanceHooks, RendererSlotInstance,
+                 ORRERY_HOOK_FIELD(RendererSlotInstanceHooks, makeOwnInstance))
+
+EngineObject* Renderer_GetSlotInstance(Renderer* r, int32_t index) {
+    if (index < 0 || index >= RendererComponent_GetMaterialCount(r)) return nullptr;
+    EngineObject* object = RendererComponent_GetMaterial(r, index);
+    if (object == nullptr) return nullptr;
+    std::vector<int32_t>& own = r->ownSlotInstanceIds;
+    if (std::find(own.begin(), own.end(), object->instanceId) != own.end()) return object;
+    EngineObject* instance = g_rendererSlotInstanceHooks.Installed()
+                                 ? g_rendererSlotInstanceHooks->makeOwnInstance(object)
+                                 : object;
+    if (instance == nullptr || instance == object) return object;
+    own.push_back(instance->instanceId);
+    if (index >= RendererComponent_GetMaterialCount(r)) RendererComponent_SetMaterialCount(r, int64_t(index) + 1);
+    RendererComponent_SetMaterialId(r, index, instance->instanceId);
+    return instance;
+}
+
+void Renderer_CollectSlotInstanceIds(Renderer* r, LabeledArray<int32_t>& ids) {
+    const int32_t n = SlotList_GetCount(r);
+    if (uint64_t(n) > ids.count) LabeledArray_Resize(ids, uint64_t(n));
+    for (int32_t i = 0; i < n && i < SlotList_GetCount(r); ++i) {
+        const EngineObject* instance = Renderer_GetSlotInstance(r, i);
+        ids[uint64_t(i)] = instance != nullptr ? instance->instanceId : 0;
+    }
+}
+
+int32_t SlotList_GetCount(const Renderer* r) { return int32_t(RendererComponent_GetMaterialCount(r)); }
+int32_t* SlotList_GetIdAddress(Renderer* r, void* /*scratch*/, int32_t index) {
+    if (index < 0 || index >= SlotList_GetCount(r)) return nullptr;
+    return &r->materialIds[uint64_t(index)];
+}
+int32_t SlotList_OperationA(Renderer*, int32_t) { return 0; }
+int32_t SlotList_OperationB(Renderer*, int32_t, int32_t) { return 0; }
+int32_t SlotList_OperationC(Renderer*, int32_t, int32_t) { return 0; }
+int32_t SlotList_OperationD(Renderer*, int32_t, int32_t) { return 0; }
+int32_t SlotList_OperationE(Renderer*, int32_t, int32_t) { return 0; }
+
 bool Renderer_HasAnyPropertySheet(const Renderer* r) {
     if (r->propertyBlock != nullptr) return true;
     for (int64_t i = 0; i < RendererComponent_GetMaterialCount(r); ++i)

@@ -22,9 +22,11 @@ namespace orrery {
 
 class RendererComponent;
 
-// A group of renderers: its members and lists of instance ids that a
-// renderer's draw items record membership of.
+// A group of renderers: the engine object that keeps it (null: none), its
+// members and lists of instance ids that a renderer's draw items record
+// membership of.
 struct RendererMemberGroup {
+    EngineObject* owner = nullptr;
     std::vector<RendererComponent*> members;
     std::vector<std::vector<int32_t>> idLists;
 };
@@ -62,6 +64,15 @@ public:
     virtual void OnSortingChanged(int32_t reason);
     // A renderer made by a script starts from its reset settings.
     void SetUp() override;
+    // Operations scripts reach through forwarders. The base renderer has no
+    // work for them: A to E do nothing and F only takes its flag; a concrete
+    // renderer gives them meaning.
+    virtual void VirtualA() {}
+    virtual void VirtualB() {}
+    virtual void VirtualC() {}
+    virtual void VirtualD() {}
+    virtual void VirtualE() {}
+    virtual void VirtualF(bool /*flag*/) {}
 
     float bounds[2][6] = {};  // two cached bounds blocks (centre, extent)
     uint16_t sortingValue = 0xFFFF;
@@ -99,6 +110,9 @@ public:
     uint8_t visibleFlag = 1;  // `enabled` is the component's byte
     uint8_t perRendererByte = 0;
     float floatValue = 0.0f;  // run time only
+    // The slot objects this renderer made its own copies of (run time only),
+    // so asking again answers the same copy.
+    std::vector<int32_t> ownSlotInstanceIds;
 };
 ClassRecord* RendererComponent_Class();
 
@@ -186,6 +200,35 @@ void Renderer_ClearPropertySheet(Renderer* r);
 void Renderer_ClearSlotPropertySheet(Renderer* r, int32_t index);
 // An empty per-slot list sized to the slot count, every entry null.
 void Renderer_EnsureSlotPropertySheets(Renderer* r);
+// The renderer's own instance of slot index: null outside the slots or for
+// an empty or unresolved slot. The first time a slot is asked for, the
+// engine's instance step (the graphics module's: a material becomes a copy
+// named "<name> (Instance)"; other objects stay themselves) may answer a
+// copy, which then replaces the object in the slot.
+EngineObject* Renderer_GetSlotInstance(Renderer* r, int32_t index);
+// Element i of ids (grown to the slot count when shorter) is the instance
+// id of slot i's instance, 0 for none; elements past the slots keep theirs.
+void Renderer_CollectSlotInstanceIds(Renderer* r, LabeledArray<int32_t>& ids);
+struct RendererSlotInstanceHooks {
+    EngineObject* (*makeOwnInstance)(EngineObject* object) = nullptr;
+};
+extern HookSlot<RendererSlotInstanceHooks> g_rendererSlotInstanceHooks;
+void RendererSlotInstance_InstallHooks(const RendererSlotInstanceHooks& hooks);
+void RendererSlotInstance_UninstallHooks();
+
+// The renderer's slot list: the slot object ids. Its count, and the
+// address of the id of slot index (null outside the slots; the scratch
+// word is not needed, the ids are stored directly). Operations A to E are
+// slot-list operations the engine defines no work for here: they change
+// nothing and answer 0.
+int32_t SlotList_GetCount(const Renderer* r);
+int32_t* SlotList_GetIdAddress(Renderer* r, void* scratch, int32_t index);
+int32_t SlotList_OperationA(Renderer* r, int32_t argument);
+int32_t SlotList_OperationB(Renderer* r, int32_t first, int32_t second);
+int32_t SlotList_OperationC(Renderer* r, int32_t argument, int32_t extra);
+int32_t SlotList_OperationD(Renderer* r, int32_t first, int32_t second);
+int32_t SlotList_OperationE(Renderer* r, int32_t argument, int32_t extra);
+
 // No group: true; a group without id lists: false; else whether the first
 // list holds the renderer's id.
 bool Renderer_IsInFirstGroupEntry(const Renderer* r);
