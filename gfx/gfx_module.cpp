@@ -40,6 +40,7 @@
 #include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
 #include "objects/async/async_worker.h"
+#include "objects/identity/object_lifetime.h"
 #include "objects/trace_manager.h"
 
 namespace orrery {
@@ -126,9 +127,12 @@ bool Gfx_Install() {
     SlotRecordTable_CreateGlobal();
     DeviceAdjustment_CreateGlobal();
     TraceGpu_InstallHooks({&BeginTraceSample, &EndTraceSample});
+    // The built-in table keeps its textures until shutdown.
+    DestroyGuard_RefuseClass(GeneratedTexture_Class());
     return true;
 }
 void Gfx_Uninstall() {
+    DestroyGuard_AllowClass(GeneratedTexture_Class());
     TraceGpu_UninstallHooks();
     Material_ReleaseDefaults();
     SettingsProfileTable_DestroyGlobal();

@@ -15,6 +15,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/textures/builtin_resources.h"
+#include "gfx/textures/builtin_textures.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
@@ -465,6 +466,32 @@ TEST_F(ObjectCallsTest, RenderTexturesDestroyedWithoutADelayGiveTheirSurfacesBac
         for (int frame = 0; frame < 4; ++frame) table->runFrame(0.02);
         EXPECT_EQ(InstanceIdMap_Lookup(&id), nullptr);
     }
+}
+
+TEST_F(ObjectCallsTest, ObjectsTheEngineOwnsAreKeptWhateverPathDestroysThem) {
+    ASSERT_NE(BuiltinTextures_Get().white, nullptr);
+    for (EngineObject* owned : std::initializer_list<EngineObject*>{g_currentGlobalRenderSettings,
+                                                                    BuiltinTextures_Get().white}) {
+        SCOPED_TRACE(owned->ClassDescriptor()->name);
+        const int32_t id = owned->instanceId;
+        ScriptObject* wrapper = runtime->Keep(InstanceId_ToManagedWrapper(id));
+        Call<void>("Object_DestroyImmediate", wrapper);
+        EXPECT_EQ(InstanceIdMap_Lookup(&id), owned);
+        Call<void>("Object_DestroyDelayed", wrapper, 0.0f);
+        table->runFrame(0.02);
+        EXPECT_EQ(InstanceIdMap_Lookup(&id), owned);
+        const uint32_t header = owned->headerWord;
+        owned->headerWord |= kObjectPersistentBit;  // as if the loader knew it
+        {
+            LogCapture capture;
+            Call<void>("Object_DestroyImmediateAsset", wrapper);
+            ASSERT_EQ(capture.Count(), 1u);
+            EXPECT_EQ(capture.Entries()[0].line, 521);
+        }
+        owned->headerWord = header;
+        EXPECT_EQ(InstanceIdMap_Lookup(&id), owned);
+    }
+    EXPECT_NE(Call<ScriptObject*>("Object_GetGlobalInstance"), nullptr);
 }
 
 }  // namespace

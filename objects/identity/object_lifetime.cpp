@@ -1,5 +1,8 @@
 #include "objects/identity/object_lifetime.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "objects/identity/engine_object.h"
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/entities/game_entity.h"
@@ -66,9 +69,28 @@ void CollectDescendants(GameEntity* entity, LabeledArray<GameEntity*>* out) {
     }
 }
 
+std::vector<const ClassRecord*> g_destroyRefusedClasses;
+
 }  // namespace
 
-bool Object_MayDestroy(EngineObject* object, int) { return object != nullptr; }
+void DestroyGuard_RefuseClass(const ClassRecord* record) {
+    if (std::find(g_destroyRefusedClasses.begin(), g_destroyRefusedClasses.end(), record) ==
+        g_destroyRefusedClasses.end())
+        g_destroyRefusedClasses.push_back(record);
+}
+
+void DestroyGuard_AllowClass(const ClassRecord* record) {
+    std::erase(g_destroyRefusedClasses, record);
+}
+
+bool DestroyGuard_Rejects(const EngineObject* object) {
+    // Read when asked: class indices are given after the modules install.
+    const uint32_t classIndex = object->ClassDescriptor()->classIndex;
+    return std::any_of(g_destroyRefusedClasses.begin(), g_destroyRefusedClasses.end(),
+                       [&](const ClassRecord* record) { return ClassRecord_Contains(record, classIndex); });
+}
+
+bool Object_MayDestroy(EngineObject* object, int) { return object != nullptr && !DestroyGuard_Rejects(object); }
 
 void Object_DestroyNow(EngineObject* object) {
     if (object != nullptr && ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(object)))
@@ -88,7 +110,8 @@ void Object_DestroyImmediateAsset(EngineObject* object) {
         return;
     }
     const uint32_t classIndex = Object_ClassIndex(object);
-    if (ClassRecord_Contains(GameEntity_Class(), classIndex) || ClassRecord_Contains(Component_Class(), classIndex)) {
+    if (ClassRecord_Contains(GameEntity_Class(), classIndex) || ClassRecord_Contains(Component_Class(), classIndex) ||
+        DestroyGuard_Rejects(object)) {
         LogRefusal(kDestroyAssetRefusedMessage, kDestroyAssetRefusedLine, object->instanceId);
         return;
     }
