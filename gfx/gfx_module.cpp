@@ -9,6 +9,7 @@
 #include "serialize/engine_classes.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_forward.h"
@@ -28,6 +29,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/resource_object.h"
 #include "gfx/resource_view_registry.h"
+#include "gfx/targets/render_target_surfaces.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
@@ -41,6 +43,7 @@
 #include "gfx/textures/texture_load.h"
 #include "objects/async/async_worker.h"
 #include "objects/identity/object_lifetime.h"
+#include "objects/types/class_registry.h"
 #include "objects/trace_manager.h"
 
 namespace orrery {
@@ -112,6 +115,21 @@ std::span<const EngineClass> Gfx_Classes() {
     return kClasses;
 }
 
+namespace {
+
+// A render texture destroyed as an asset may still be bound as a target:
+// the current targets are bound again before its surfaces go.
+void ReleaseRenderTexture(EngineObject* object) {
+    RenderTargetTexture_Release(static_cast<RenderTargetTexture*>(object));
+}
+constexpr PreDestroyInterface kRenderTexturePreDestroy{&ReleaseRenderTexture};
+const PreDestroyInterface* RenderTexturePreDestroy(const EngineObject*) { return &kRenderTexturePreDestroy; }
+const ClassKeyEntry kRenderTextureKeys[] = {
+    {kPreDestroyInterfaceKey, reinterpret_cast<uint64_t>(&RenderTexturePreDestroy)},
+};
+
+}  // namespace
+
 bool Gfx_Install() {
     EngineClasses_Register(Gfx_Classes());
     TextureLoadPools_Init();
@@ -129,10 +147,14 @@ bool Gfx_Install() {
     TraceGpu_InstallHooks({&BeginTraceSample, &EndTraceSample});
     // The built-in table keeps its textures until shutdown.
     DestroyGuard_RefuseClass(GeneratedTexture_Class());
+    RenderTargetTexture_Class()->keyList = kRenderTextureKeys;
+    RenderTargetTexture_Class()->keyCount = std::size(kRenderTextureKeys);
     return true;
 }
 void Gfx_Uninstall() {
     DestroyGuard_AllowClass(GeneratedTexture_Class());
+    RenderTargetTexture_Class()->keyList = nullptr;
+    RenderTargetTexture_Class()->keyCount = 0;
     TraceGpu_UninstallHooks();
     Material_ReleaseDefaults();
     SettingsProfileTable_DestroyGlobal();

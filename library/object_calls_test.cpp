@@ -494,5 +494,30 @@ TEST_F(ObjectCallsTest, ObjectsTheEngineOwnsAreKeptWhateverPathDestroysThem) {
     EXPECT_NE(Call<ScriptObject*>("Object_GetGlobalInstance"), nullptr);
 }
 
+TEST_F(ObjectCallsTest, ARenderTextureDestroyedAsAnAssetIsUnboundFirst) {
+    ScriptObject* wrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("RenderTexture_Create", wrapper);
+    auto* texture = dynamic_cast<RenderTargetTexture*>(Native(wrapper));
+    ASSERT_NE(texture, nullptr);
+    ScriptObject* derived = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("RenderTexture_CreateDerived", derived);
+    EXPECT_NE(Object_PreDestroyInterface(Native(derived)), nullptr);  // what its base class does
+    EXPECT_EQ(Object_PreDestroyInterface(Native(Entity(u"plain"))), nullptr);
+    Call<void>("Object_DestroyImmediate", derived);
+
+    Call<void>("RenderTexture_SetActive", texture);
+    ASSERT_EQ(Call<ScriptObject*>("RenderTexture_GetActive"), wrapper);
+    const int32_t id = texture->instanceId;
+    texture->headerWord |= kObjectPersistentBit;  // as if the loader knew it
+    {
+        LogCapture capture;
+        Call<void>("Object_DestroyImmediateAsset", wrapper);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_NE(capture.Entries()[0].message.find("while it is bound as a target"), std::string::npos);
+    }
+    EXPECT_EQ(InstanceIdMap_Lookup(&id), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("RenderTexture_GetActive"), nullptr);
+}
+
 }  // namespace
 }  // namespace orrery

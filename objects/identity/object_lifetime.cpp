@@ -9,6 +9,7 @@
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/scheduling/timed_callback_queue.h"
+#include "objects/types/class_registry.h"
 #include "services/hooks/change_tracking.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
@@ -90,6 +91,11 @@ bool DestroyGuard_Rejects(const EngineObject* object) {
                        [&](const ClassRecord* record) { return ClassRecord_Contains(record, classIndex); });
 }
 
+const PreDestroyInterface* Object_PreDestroyInterface(const EngineObject* object) {
+    const uint64_t value = ClassRecord_FindKeyValue(object->ClassDescriptor(), kPreDestroyInterfaceKey);
+    return value != 0 ? reinterpret_cast<PreDestroyProvider>(value)(object) : nullptr;
+}
+
 bool Object_MayDestroy(EngineObject* object, int) { return object != nullptr && !DestroyGuard_Rejects(object); }
 
 void Object_DestroyNow(EngineObject* object) {
@@ -115,6 +121,8 @@ void Object_DestroyImmediateAsset(EngineObject* object) {
         LogRefusal(kDestroyAssetRefusedMessage, kDestroyAssetRefusedLine, object->instanceId);
         return;
     }
+    if (const PreDestroyInterface* hooks = Object_PreDestroyInterface(object); hooks != nullptr)
+        hooks->preDestroy(object);
     // Leaves the map (and its weak references) under the write lock, then is freed.
     Object_Destroy(object);
 }

@@ -24,6 +24,17 @@ void DestroyGuard_AllowClass(const ClassRecord* record);
 // carry no class index in their header yet.
 bool DestroyGuard_Rejects(const EngineObject* object);
 
+// What a class does before its objects are destroyed as assets: its key
+// list gives kPreDestroyInterfaceKey a PreDestroyProvider (as the entry's
+// value), which answers the interface for an object, or null for none.
+inline constexpr uint64_t kPreDestroyInterfaceKey = 0x50524544455354ull;
+struct PreDestroyInterface {
+    void (*preDestroy)(EngineObject* object);
+};
+using PreDestroyProvider = const PreDestroyInterface* (*)(const EngineObject* object);
+// The object's pre-destroy interface, or null.
+const PreDestroyInterface* Object_PreDestroyInterface(const EngineObject* object);
+
 // True when the object may be destroyed now: not null and of no class the
 // destroy guard rejects. mode is reserved and passed as 0.
 bool Object_MayDestroy(EngineObject* object, int mode);
@@ -48,8 +59,9 @@ inline constexpr const char kDestroyNotListedMessage[] =
     "The component being destroyed is not in its entity's component list";
 
 // Destroys an asset (an object the loader knows that is neither an entity,
-// a component nor of a class the destroy guard rejects) at once; other
-// objects are refused with a log line.
+// a component nor of a class the destroy guard rejects) at once, after its
+// pre-destroy operation when its class has one; other objects are refused
+// with a log line.
 void Object_DestroyImmediateAsset(EngineObject* object);
 // Destroys the object at once: a component after its disable and teardown
 // steps and out of its owner's list, an entity (deactivated first) with
