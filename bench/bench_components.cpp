@@ -21,8 +21,12 @@
 #include "components/animation_binding_service.h"
 #include "components/properties/command_recorder.h"
 #include "components/properties/property_lookup.h"
+#include "bindings/script7/cell_grid_array_bindings.h"
 #include "bindings/script7/grid_data_bindings.h"
+#include "components/grid/cell_grid.h"
 #include "components/grid/grid_data.h"
+#include "objects/identity/engine_object.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace orrery {
@@ -352,6 +356,75 @@ void CellMaskRegion(benchmark::State& state) {
     for (auto _ : state) ops.Read(grid, n);
 }
 ORRERY_BENCH_PAIR(CellMaskRegion, GridData, Memcpy, ->Arg(256));
+
+namespace grid_bench {
+// n registered objects, their wrappers in a managed array and n distinct
+// cell positions of a grid that already holds them: the entry point turns
+// the wrappers into ids and each cell takes its object's id (the grid's own
+// operation), beside the same objects' ids read from a std::vector of
+// pointers into a std::vector<int32_t>.
+struct PlacedObjects {
+    explicit PlacedObjects(uint32_t n) {
+        IdentityTables_Init();
+        grid = new (MemoryLabel_Allocate(sizeof(CellGridComponent), 8, kGridDataLabel, __FILE__, __LINE__))
+            CellGridComponent(kGridDataLabel);
+        array = runtime.NewArray(runtime.engineObjectClass(), n);
+        runtime.AddRoot(&array);
+        for (uint32_t i = 0; i < n; ++i) {
+            auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 1, __FILE__, __LINE__)) EngineObject(1);
+            Object_RegisterNewInstance(object);
+            objects.push_back(object);
+            ScriptObject* wrapper = nullptr;
+            NativeToManagedObject(&wrapper, object);
+            ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+            positions.push_back({static_cast<int32_t>(i % 100), 0, static_cast<int32_t>(i / 100)});
+        }
+        runtime.SetBarrierRecording(false);
+    }
+    ~PlacedObjects() {
+        runtime.RemoveRoot(&array);
+        grid->~CellGridComponent();
+        MemoryLabel_Release(grid, kGridDataLabel, __FILE__, __LINE__);
+        for (EngineObject* object : objects) Object_Destroy(object);
+        IdentityTables_Shutdown();
+    }
+    StandInRuntime runtime;
+    CellGridComponent* grid = nullptr;
+    std::vector<EngineObject*> objects;
+    std::vector<CellPosition> positions;
+    ScriptObject* array = nullptr;
+};
+struct CellGridOps {
+    using SetObjects = void (*)(CellGridComponent*, ScriptArraySpan, ScriptObject*);
+    SetObjects set = nullptr;
+    CellGridOps() {
+        for (const BindingEntry& entry : CellGridArrayBindings_Bindings())
+            if (std::strcmp(entry.name, "CellGrid_SetObjectsAtPositions") == 0)
+                set = reinterpret_cast<SetObjects>(entry.function);
+    }
+    void Run(PlacedObjects& placed) {
+        set(placed.grid, ScriptArraySpan{placed.positions.data(), static_cast<int32_t>(placed.positions.size())},
+            placed.array);
+        benchmark::DoNotOptimize(placed.grid->cells.size());
+    }
+};
+struct StdVectorOps {
+    std::vector<int32_t> ids;
+    void Run(PlacedObjects& placed) {
+        ids.clear();
+        for (const EngineObject* object : placed.objects) ids.push_back(object->instanceId);
+        benchmark::DoNotOptimize(ids.data());
+    }
+};
+template <class Ops>
+void SetObjectsAtPositions(benchmark::State& state) {
+    PlacedObjects placed(static_cast<uint32_t>(state.range(0)));
+    Ops ops;
+    ops.Run(placed);  // the cells exist from here on, as in a grid being edited
+    for (auto _ : state) ops.Run(placed);
+}
+ORRERY_BENCH_PAIR(SetObjectsAtPositions, CellGrid, StdVector, ->Arg(10000));
+}  // namespace grid_bench
 
 }  // namespace
 }  // namespace orrery

@@ -6,6 +6,7 @@
 #include "core/containers/labeled_array_ranges.h"
 #include "display/chained_component.h"
 #include "gfx/device/shared_vertex_data.h"
+#include "gfx/mesh_data.h"
 #include "gfx/mesh_like.h"
 #include "gfx/render_target_texture.h"
 #include "objects/entities/game_entity.h"
@@ -188,6 +189,35 @@ MeshLike* DrawElement_GetMesh(DrawElement* element) {
     mesh->pendingVertexUpload = 1;
     mesh->pendingIndexUpload = 1;
     return mesh;
+}
+
+void DrawElement_SetVertexData(DrawElement* element, SharedVertexData* block) {
+    // Taken before the old one goes: the block may be the element's own.
+    if (block != nullptr) SharedVertexData_AddRef(block);
+    if (element->vertexData != nullptr) SharedVertexData_Release(element->vertexData);
+    element->vertexData = block;
+    if (auto* mesh = dynamic_cast<MeshLike*>(ResolveInstanceId(&element->meshId)); mesh != nullptr && block != nullptr) {
+        MeshLike_SetData(mesh, block);
+        MeshLike_UploadGeometry(mesh);
+    }
+    DrawElement_Mark(element, kDrawElementLayoutBit);
+    DrawElement_QueueIfActive(element);
+}
+
+bool DrawElements_ApplyBlock(std::span<DrawElement* const> elements, const SharedVertexData* block,
+                             std::string* error) {
+    if (block == nullptr) {
+        *error = kMeshDataApplyNullMessage;
+        return false;
+    }
+    if (!MeshData_CheckBlock(block, error)) return false;
+    if (elements.empty()) return true;
+    void* memory = MemoryLabel_Allocate(sizeof(SharedVertexData), 8, kDrawElementMeshLabel, __FILE__, __LINE__);
+    SharedVertexData* copy = SharedVertexData_CopyConstruct(memory, block);
+    copy->label = kDrawElementMeshLabel;  // freed with the label it was allocated with
+    for (DrawElement* element : elements) DrawElement_SetVertexData(element, copy);
+    SharedVertexData_Release(copy);  // the elements' references are the only ones
+    return true;
 }
 
 }  // namespace orrery

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
@@ -98,6 +100,16 @@ inline constexpr int32_t kDrawElementMeshSetUpMode = 4;
 // first time it is asked for or after it was destroyed; it shares the
 // element's block. Null while the element holds no vertex data.
 MeshLike* DrawElement_GetMesh(DrawElement* element);
+// The element draws `block` (one reference taken; null: nothing) in place
+// of what it drew; the mesh made of its vertex data, when there is one,
+// shares the block and owes it to the device. Marks the layout bit and
+// queues the element.
+void DrawElement_SetVertexData(DrawElement* element, SharedVertexData* block);
+// Every element draws one private copy of the block (MeshData_CheckBlock
+// first: a broken block, or none, answers false with the message in *error
+// and changes no element); later writes to the block do not reach them.
+bool DrawElements_ApplyBlock(std::span<DrawElement* const> elements, const SharedVertexData* block,
+                             std::string* error);
 
 class FlagComponent : public BaseComponent {
 public:

@@ -9,6 +9,7 @@
 #include "serialize/engine_classes.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "objects/entities/renderer_component.h"
@@ -33,6 +34,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/resource_object.h"
 #include "gfx/resource_view_registry.h"
+#include "gfx/targets/render_target_surfaces.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
@@ -45,6 +47,8 @@
 #include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
 #include "objects/async/async_worker.h"
+#include "objects/identity/object_lifetime.h"
+#include "objects/types/class_registry.h"
 #include "objects/trace_manager.h"
 
 namespace orrery {
@@ -128,6 +132,21 @@ std::span<const EngineClass> Gfx_Classes() {
     return kClasses;
 }
 
+namespace {
+
+// A render texture destroyed as an asset may still be bound as a target:
+// the current targets are bound again before its surfaces go.
+void ReleaseRenderTexture(EngineObject* object) {
+    RenderTargetTexture_Release(static_cast<RenderTargetTexture*>(object));
+}
+constexpr PreDestroyInterface kRenderTexturePreDestroy{&ReleaseRenderTexture};
+const PreDestroyInterface* RenderTexturePreDestroy(const EngineObject*) { return &kRenderTexturePreDestroy; }
+const ClassKeyEntry kRenderTextureKeys[] = {
+    {kPreDestroyInterfaceKey, reinterpret_cast<uint64_t>(&RenderTexturePreDestroy)},
+};
+
+}  // namespace
+
 bool Gfx_Install() {
     EngineClasses_Register(Gfx_Classes());
     TextureLoadPools_Init();
@@ -144,9 +163,16 @@ bool Gfx_Install() {
     DeviceAdjustment_CreateGlobal();
     TraceGpu_InstallHooks({&BeginTraceSample, &EndTraceSample});
     RendererSlotInstance_InstallHooks({&MakeOwnSlotInstance});
+    // The built-in table keeps its textures until shutdown.
+    DestroyGuard_RefuseClass(GeneratedTexture_Class());
+    RenderTargetTexture_Class()->keyList = kRenderTextureKeys;
+    RenderTargetTexture_Class()->keyCount = std::size(kRenderTextureKeys);
     return true;
 }
 void Gfx_Uninstall() {
+    DestroyGuard_AllowClass(GeneratedTexture_Class());
+    RenderTargetTexture_Class()->keyList = nullptr;
+    RenderTargetTexture_Class()->keyCount = 0;
     RendererSlotInstance_UninstallHooks();
     TraceGpu_UninstallHooks();
     Material_ReleaseDefaults();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gfx/mesh_like.h"
 #include "gfx/render_settings.h"
@@ -127,11 +128,7 @@ void MeshData_CopyVertices(uint32_t count, uint32_t mask, const VertexChannelTab
     }
 }
 
-namespace {
-
-// Whether the block's vertex data fills its layout and its submeshes lie in
-// its index buffer; else the error is filled.
-bool BlockIsWhole(const SharedVertexData* block, std::string* error) {
+bool MeshData_CheckBlock(const SharedVertexData* block, std::string* error) {
     // Each channel within its stream's stride, each stream within the data.
     const VertexChannelTable& layout = block->channelTable;
     int64_t needed = 0;
@@ -164,20 +161,31 @@ bool BlockIsWhole(const SharedVertexData* block, std::string* error) {
     return true;
 }
 
-}  // namespace
-
 bool MeshData_ApplyBlock(MeshLike* mesh, const SharedVertexData* block, int32_t /*flags*/, std::string* error) {
     if (block == nullptr) {
         *error = kMeshDataApplyNullMessage;
         return false;
     }
-    if (!BlockIsWhole(block, error)) return false;
+    if (!MeshData_CheckBlock(block, error)) return false;
     void* memory = MemoryLabel_Allocate(sizeof(SharedVertexData), 8, Object_Label(mesh), __FILE__, __LINE__);
     SharedVertexData* copy = SharedVertexData_CopyConstruct(memory, block);
     copy->label = Object_Label(mesh);  // freed with the label it was allocated with
     MeshLike_SetData(mesh, copy);
     SharedVertexData_Release(copy);  // the mesh's reference is the only one
     return true;
+}
+
+bool MeshData_ApplyBlocks(std::span<MeshLike* const> meshes, const SharedVertexData* const* blocks, int32_t flags,
+                          std::string* error) {
+    bool applied = true;
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        std::string message;
+        if (!MeshData_ApplyBlock(meshes[i], blocks[i], flags, &message) && applied) {
+            *error = message;
+            applied = false;
+        }
+    }
+    return applied;
 }
 
 namespace {
@@ -327,6 +335,62 @@ bool MeshData_Combine(const LabeledArray<MeshCombineEntry>& entries, MeshLike* t
     LabeledArray_Free(indices);
     MeshLike_SetData(target, combined);
     SharedVertexData_Release(combined);
+    return true;
+}
+
+bool MeshData_WriteIndexRange(SharedVertexData* block, int32_t first, const void* indices, int32_t count,
+                              std::string* error) {
+    const uint64_t indexSize = block->indexBuffer.is32Bit == 1 ? 4 : 2;
+    const uint64_t available = block->indexBuffer.bytes.count / indexSize;
+    if (first < 0 || count < 0 || uint64_t(first) + uint64_t(count) > available ||
+        (count > 0 && indices == nullptr)) {
+        FormatString(*error, kMeshDataIndexRangeMessage, first, count, static_cast<unsigned long long>(available));
+        return false;
+    }
+    if (count > 0)
+        std::memcpy(block->indexBuffer.bytes.data + uint64_t(first) * indexSize, indices, uint64_t(count) * indexSize);
+    return true;
+}
+
+void MeshData_RecalculateBounds(SharedVertexData* block) {
+    std::vector<uint32_t> indices;
+    for (uint64_t s = 0; s < block->subMeshes.count; ++s) {
+        SubMeshRecord& record = block->subMeshes[s];
+        indices.resize(record.indexCount);
+        const uint32_t copied =
+            indices.empty() ? 0 : MeshData_CopyIndices32(block, indices.data(), static_cast<int32_t>(s), true, -1);
+        MeshPointBounds bounds;
+        for (uint32_t k = 0; k < copied; ++k) {
+            if (indices[k] >= block->vertexCount) continue;  // names no vertex the block holds
+            if (const uint8_t* at = PositionAt(block->channelTable, block->vertexBytes.data, indices[k])) {
+                float p[3];
+                std::memcpy(p, at, sizeof p);
+                bounds.Add(p);
+            }
+        }
+        bounds.Store(&record);
+    }
+}
+
+void MeshData_ClearGeometry(SharedVertexData* block) {
+    VertexData_Destroy(block);
+    block->indexBuffer.bytes.count = 0;
+    block->subMeshes.count = 0;
+    LabeledArrayOfArrays_Resize(block->lodRanges, 0);
+    block->lodCount = 1;
+}
+
+bool MeshData_ResizeVertexCount(SharedVertexData* block, int32_t count, std::string* error) {
+    VertexChannelTable layout = block->channelTable;
+    const int64_t bytes = count >= 0 ? VertexChannelTable_Layout(&layout, static_cast<uint32_t>(count)) : -1;
+    const uint64_t maximum = g_capabilityRecord.maxBufferBytes;
+    if (count < 0 || bytes < 0 || static_cast<uint64_t>(bytes) > maximum) {
+        const uint64_t asked = bytes >= 0 ? static_cast<uint64_t>(bytes) : UINT64_MAX;
+        FormatString(*error, kMeshDataVertexBufferTooLargeMessage, MeshData_SizeText(maximum).c_str(),
+                     MeshData_SizeText(asked).c_str(), count);
+        return false;
+    }
+    SharedVertexData_ResizeVertices(block, static_cast<uint32_t>(count));
     return true;
 }
 

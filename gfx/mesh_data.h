@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "gfx/device/shared_vertex_data.h"
@@ -51,6 +52,36 @@ void MeshData_CopyVertices(uint32_t count, uint32_t mask, const VertexChannelTab
                            uint8_t* target, uint64_t targetBytes);
 
 
+// ---- Edits of a block ------------------------------------------------------
+
+inline constexpr const char kMeshDataIndexRangeMessage[] =
+    "Indices from %d, %d of them, do not lie within the %llu indices of the index buffer";
+inline constexpr const char kMeshDataVertexBufferTooLargeMessage[] =
+    "The vertex data would exceed the largest buffer of %s: %s for %d vertices";
+
+// Writes count indices of the block's index format (4 bytes each for format
+// 1, else 2) from `indices` into the index buffer from index `first` on.
+// A negative first or count, a range past the buffer or no indices for a
+// count answers false with the message in *error and changes nothing.
+bool MeshData_WriteIndexRange(SharedVertexData* block, int32_t first, const void* indices, int32_t count,
+                              std::string* error);
+// Each submesh's bounds become the box of the float positions its indices
+// (with its base vertex) reach; a submesh that reaches none, or a block
+// without float positions, gets the empty default bounds.
+void MeshData_RecalculateBounds(SharedVertexData* block);
+// The vertices (with their layout), indices, submeshes and level-of-detail
+// ranges go; the bind matrices, named values, the other per-mesh arrays,
+// the float pair and the buffer usage words stay.
+void MeshData_ClearGeometry(SharedVertexData* block);
+// count vertices in the block's layout, the values of those that remain
+// kept and new ones zero. A negative count or vertex data larger than the
+// device's largest buffer answers false with the message and changes
+// nothing.
+bool MeshData_ResizeVertexCount(SharedVertexData* block, int32_t count, std::string* error);
+// Whether the block's vertex data fills its layout and its submeshes lie
+// within its index buffer; else false with the message in *error.
+bool MeshData_CheckBlock(const SharedVertexData* block, std::string* error);
+
 // ---- Handing blocks to meshes, and combining meshes ----------------------
 
 class MeshLike;
@@ -68,6 +99,10 @@ inline constexpr const char kMeshDataApplySubmeshMessage[] =
 // *error and leaves the mesh unchanged. No flag is defined yet; flags are
 // accepted for callers that pass them.
 bool MeshData_ApplyBlock(MeshLike* mesh, const SharedVertexData* block, int32_t flags, std::string* error);
+// Mesh i takes block i (MeshData_ApplyBlock) for every mesh; `blocks` holds
+// one per mesh. Every mesh is tried; the first refusal is the answer.
+bool MeshData_ApplyBlocks(std::span<MeshLike* const> meshes, const SharedVertexData* const* blocks, int32_t flags,
+                          std::string* error);
 
 // One part of a combined mesh: a submesh of a mesh placed by a matrix
 // (columns first), with two vectors that travel with it.

@@ -22,6 +22,27 @@ void MeshLike_SetData(MeshLike* mesh, SharedVertexData* block) {
 
 void MeshLike_PrepareWrite(MeshLike* mesh) { SharedVertexData_Unshare(&mesh->data); }
 
+bool MeshLike_SetFloatPairValue(MeshLike* mesh, int32_t index, float value) {
+    if (index < 0 || index > 1 || (index == 0 && !(value > kMeshFloatPairLowerBound))) return false;
+    MeshLike_PrepareWrite(mesh);
+    mesh->data->floatPair[index] = value;
+    return true;
+}
+
+void MeshLike_MarkVerticesChanged(MeshLike* mesh) { mesh->pendingVertexUpload = 1; }
+
+void MeshLike_MarkIndicesChanged(MeshLike* mesh) { mesh->pendingIndexUpload = 1; }
+
+void MeshLike_UploadGeometry(MeshLike* mesh) {
+    MeshLike_MarkVerticesChanged(mesh);
+    MeshLike_MarkIndicesChanged(mesh);
+}
+
+void MeshLike_RecalculateBounds(MeshLike* mesh) {
+    MeshLike_PrepareWrite(mesh);
+    MeshData_RecalculateBounds(mesh->data);
+}
+
 int32_t MeshLike_ChannelStream(const VertexChannelTable& table, int32_t channel) {
     if (channel < 0 || channel >= kVertexChannelCount) return -1;
     for (int s = 0; s < kVertexStreamCount; ++s)

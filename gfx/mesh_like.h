@@ -45,6 +45,22 @@ void MeshLike_SetData(MeshLike* mesh, SharedVertexData* block);
 // copied first, so they keep what they had.
 void MeshLike_PrepareWrite(MeshLike* mesh);
 
+// ---- Edits that finish a mesh ----------------------------------------------
+
+// Entry index (0 or 1) of the block's float pair := value. The first entry
+// must stay above kMeshFloatPairLowerBound (NaN is refused): false, and
+// nothing stored, for a refused value or an index outside the pair.
+bool MeshLike_SetFloatPairValue(MeshLike* mesh, int32_t index, float value);
+// The vertex buffer, or the index buffer, is owed to the device again: the
+// renderer uploads it before the mesh is next drawn.
+void MeshLike_MarkVerticesChanged(MeshLike* mesh);
+void MeshLike_MarkIndicesChanged(MeshLike* mesh);
+// Both buffers owed to the device.
+void MeshLike_UploadGeometry(MeshLike* mesh);
+// The submeshes' bounds from the positions they reach
+// (MeshData_RecalculateBounds), on the mesh's own copy of a shared block.
+void MeshLike_RecalculateBounds(MeshLike* mesh);
+
 // ---- Channels, streams and submeshes as scripts read them ----------------
 
 // A present channel: its index in the table, format, dimension and the

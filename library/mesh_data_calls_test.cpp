@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bindings/script2/mesh_data_bindings.h"
+#include "display/draw_element.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/mesh_like.h"
 #include "gfx/render_settings.h"
@@ -270,6 +271,103 @@ TEST_F(MeshDataCallsTest, NewBlocksAreAllocatedAndReleased) {
     SharedVertexData_Release(blocks[1]);
 }
 
+TEST_F(MeshDataCallsTest, TheGlobalValueCountsTheBlocksNotGivenBack) {
+    const uint32_t before = Call<uint32_t>("MeshData_GlobalValue");
+    SharedVertexData* blocks[2] = {};
+    Call<void>("MeshData_AllocateArray", blocks, int32_t{2});
+    EXPECT_EQ(Call<uint32_t>("MeshData_GlobalValue"), before + 2);
+    SharedVertexData_AddRef(blocks[0]);  // a second holder keeps it alive
+    Call<void>("MeshData_ReleaseArray", blocks, int32_t{2});
+    EXPECT_EQ(Call<uint32_t>("MeshData_GlobalValue"), before + 1);
+    SharedVertexData_Release(blocks[0]);
+    EXPECT_EQ(Call<uint32_t>("MeshData_GlobalValue"), before);
+}
+
+TEST_F(MeshDataCallsTest, IndexRangesAreWrittenOnlyWithinTheIndexBuffer) {
+    const struct {
+        const char* name;
+        uint32_t format;
+        int32_t first, count;
+        bool written;
+    } kCases[] = {
+        {"inside, 16-bit", 0, 2, 3, true},   {"to the end", 0, 3, 3, true},     {"inside, 32-bit", 1, 1, 2, true},
+        {"nothing", 0, 6, 0, true},          {"past the end", 0, 4, 3, false},  {"32-bit past the end", 1, 2, 2, false},
+        {"negative first", 0, -1, 1, false}, {"negative count", 0, 0, -1, false},
+        {"a sum past 32 bits", 0, 0x7FFFFFFF, 0x7FFFFFFF, false},
+    };
+    const uint32_t values[3] = {0x00070007u, 0x00080008u, 0x00090009u};
+    for (bool span : {false, true})
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (span ? " (span)" : ""));
+            FloatPairArray_Resize(block, 6);  // 12 bytes: six 16-bit or three 32-bit indices
+            block->indexBuffer.is32Bit = c.format;
+            std::memset(block->indexBuffer.bytes.data, 0xEE, 12);
+            const std::string raised =
+                span ? Raised("MeshData_RangeOpSpan", block, c.first, MeshDataSpan{values, c.count})
+                     : Raised("MeshData_RangeOp", block, c.first, static_cast<const void*>(values), c.count);
+            EXPECT_EQ(raised.empty(), c.written) << raised;
+            const uint64_t size = c.format == 1 ? 4 : 2;
+            for (uint64_t byte = 0; byte < 12; ++byte) {
+                const bool inRange = c.written && byte >= uint64_t(c.first) * size &&
+                                     byte < (uint64_t(c.first) + uint64_t(c.count)) * size;
+                const uint8_t expected =
+                    inRange ? reinterpret_cast<const uint8_t*>(values)[byte - uint64_t(c.first) * size] : 0xEE;
+                ASSERT_EQ(block->indexBuffer.bytes.data[byte], expected) << "byte " << byte;
+            }
+        }
+    EXPECT_EQ(RaisedClass("MeshData_RangeOp", block, int32_t{0}, static_cast<const void*>(nullptr), int32_t{1}),
+              "System.ArgumentException");
+}
+
+TEST_F(MeshDataCallsTest, BlockServicesRecalculateBoundsClearAndResize) {
+    // Positions (1, 2, 3), (5, -2, 3), (9, 9, 9); submesh 0 reaches the first
+    // two and an index past the vertices, submesh 1 the third by its base vertex.
+    const float positions[3][3] = {{1, 2, 3}, {5, -2, 3}, {9, 9, 9}};
+    for (uint32_t v = 0; v < 3; ++v) std::memcpy(block->vertexBytes.data + 20 * v, positions[v], sizeof positions[v]);
+    FloatPairArray_Resize(block, 4);
+    const uint16_t indices[4] = {0, 1, 7, 0};
+    std::memcpy(block->indexBuffer.bytes.data, indices, sizeof indices);
+    SubMeshRecord first{};
+    first.indexCount = 3;
+    SubMeshRecord second{};
+    second.firstIndex = 6;
+    second.indexCount = 1;
+    second.baseVertex = 2;
+    LabeledArray_PushBack56A4(block->subMeshes, first);
+    LabeledArray_PushBack56A4(block->subMeshes, second);
+    Call<void>("MeshData_ServiceB", block);
+    SubmeshDescriptor out{};
+    Call<void>("MeshData_GetSubmesh", block, int32_t{0}, &out);
+    EXPECT_EQ(std::vector<float>(out.boundsCenter, out.boundsCenter + 3), (std::vector<float>{3, 0, 3}));
+    EXPECT_EQ(std::vector<float>(out.boundsExtent, out.boundsExtent + 3), (std::vector<float>{2, 2, 0}));
+    Call<void>("MeshData_GetSubmesh", block, int32_t{1}, &out);
+    EXPECT_EQ(std::vector<float>(out.boundsCenter, out.boundsCenter + 3), (std::vector<float>{9, 9, 9}));
+
+    // More vertices keep the values of those there were; too many change nothing.
+    Call<void>("MeshData_ServiceD", block, int32_t{5});
+    EXPECT_EQ(Call<uint32_t>("VertexLayout_VertexCount", block), 5u);
+    float x = 0;
+    std::memcpy(&x, block->vertexBytes.data + 20 * 2, sizeof x);
+    EXPECT_EQ(x, 9.0f);
+    g_capabilityRecord.maxBufferBytes = 99;  // 20 bytes a vertex
+    const std::string message = Raised("MeshData_ServiceD", block, int32_t{5});
+    EXPECT_NE(message.find("99 B: 100 B for 5 vertices"), std::string::npos) << message;
+    EXPECT_EQ(RaisedClass("MeshData_ServiceD", block, int32_t{-1}), "System.ArgumentException");
+    EXPECT_EQ(Call<uint32_t>("VertexLayout_VertexCount", block), 5u);
+    g_capabilityRecord.maxBufferBytes = savedMaximum;
+
+    block->lodCount = 2;
+    Call<void>("MeshData_ServiceC", block);
+    EXPECT_EQ(Call<uint32_t>("VertexLayout_VertexCount", block), 0u);
+    EXPECT_FALSE(Call<bool>("VertexLayout_HasChannel", block, int32_t{0}));
+    EXPECT_EQ(Call<int64_t>("MeshData_IndexByteCount", block), 0);
+    EXPECT_EQ(Call<uint32_t>("MeshData_SubmeshCount", block), 0u);
+    EXPECT_EQ(Call<uint32_t>("MeshData_LodCount", block), 1u);
+    Call<void>("MeshData_ServiceB", block);  // no submeshes, no positions: nothing to do
+    EXPECT_EQ(RaisedClass("MeshData_ServiceC", static_cast<SharedVertexData*>(nullptr)),
+              "System.ArgumentNullException");
+}
+
 // Meshes made the way scripts make them, each a triangle whose positions
 // start at a given x, in 16-bit indices, with one submesh.
 class MeshCallsTest : public ScriptCallTest {
@@ -471,6 +569,109 @@ TEST_F(MeshCallsTest, CombinedMeshesHoldEachPartMovedByItsMatrix) {
     EXPECT_EQ(target->data, before);
     Call<void>("Mesh_Combine", target, MeshCombineSpan{bad, -1}, false, true, false);
     EXPECT_EQ(target->data->vertexCount, 0u);  // no parts: empty
+}
+
+TEST_F(MeshCallsTest, MeshArraysTakeTheirBlocksOverTheWholeArray) {
+    ScriptObject* a = nullptr;
+    ScriptObject* b = nullptr;
+    MeshLike* first = NewMesh(0, &a);
+    MeshLike* second = NewMesh(0, &b);
+    SharedVertexData* blocks[2] = {SharedVertexData_New(kMeshDataBlockLabel), SharedVertexData_New(kMeshDataBlockLabel)};
+    Fill(blocks[0], 5.0f);
+    Fill(blocks[1], 6.0f);
+    Call<void>("MeshData_ApplyArray", Array({a, b}), blocks, int32_t{0});
+    EXPECT_EQ(PositionX(first->data, 0), 5.0f);
+    EXPECT_EQ(PositionX(second->data, 0), 6.0f);
+    EXPECT_EQ(blocks[0]->refCount.load(), 1);  // copied, the script's reference its own
+
+    Call<void>("MeshData_ApplyArray", static_cast<ScriptObject*>(nullptr), blocks, int32_t{0});
+    Fill(blocks[0], 7.0f);
+    EXPECT_EQ(RaisedClass("MeshData_ApplyArray", Array({a, NewEntity(u"not a mesh")}), blocks, int32_t{0}),
+              "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("MeshData_ApplyArray", Array({a, nullptr}), blocks, int32_t{0}),
+              "System.ArgumentNullException");
+    EXPECT_EQ(PositionX(first->data, 0), 5.0f);  // checked before any mesh changed
+    Call<void>("MeshData_ReleaseArray", blocks, int32_t{2});
+}
+
+TEST_F(MeshCallsTest, EntitiesDrawElementsTakeOneCopyOfTheBlock) {
+    ScriptObject* drawn = NewEntity(u"drawn");
+    auto* element = dynamic_cast<DrawElement*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", drawn, Type("DrawElement"))));
+    ASSERT_NE(element, nullptr);
+    ScriptObject* other = NewEntity(u"also drawn");
+    auto* otherElement = dynamic_cast<DrawElement*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", other, Type("DrawElement"))));
+    ScriptObject* plain = NewEntity(u"draws nothing");
+    SharedVertexData* block = SharedVertexData_New(kMeshDataBlockLabel);
+    Fill(block, 5.0f);
+    element->vertexData = SharedVertexData_New(kMeshDataBlockLabel);
+    MeshLike* mesh = DrawElement_GetMesh(element);
+    mesh->pendingVertexUpload = 0;
+
+    Call<void>("MeshData_ApplyToComponents", Array({drawn, nullptr, plain, other}), block);
+    ASSERT_NE(element->vertexData, nullptr);
+    EXPECT_NE(element->vertexData, block);
+    EXPECT_EQ(element->vertexData, otherElement->vertexData);  // one copy for all of them
+    EXPECT_EQ(element->vertexData->refCount.load(), 3);       // two elements and the mesh
+    EXPECT_EQ(mesh->data, element->vertexData);
+    EXPECT_EQ(mesh->pendingVertexUpload, 1);
+    EXPECT_EQ(element->changeBits & kDrawElementLayoutBit, kDrawElementLayoutBit);
+    EXPECT_EQ(PositionX(element->vertexData, 0), 5.0f);
+    EXPECT_EQ(block->refCount.load(), 1);
+
+    // Broken blocks and elements of another class change no element.
+    const SharedVertexData* before = element->vertexData;
+    block->vertexCount = 4;  // vertex data short of its layout
+    EXPECT_EQ(RaisedClass("MeshData_ApplyToComponents", Array({drawn}), block), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("MeshData_ApplyToComponents", Array({drawn}), static_cast<SharedVertexData*>(nullptr)),
+              "System.ArgumentException");
+    block->vertexCount = 3;
+    ScriptObject* meshWrapper = nullptr;
+    NewMesh(0, &meshWrapper);
+    EXPECT_EQ(RaisedClass("MeshData_ApplyToComponents", Array({drawn, meshWrapper}), block),
+              "System.ArgumentException");
+    EXPECT_EQ(element->vertexData, before);
+    Call<void>("MeshData_ApplyToComponents", static_cast<ScriptObject*>(nullptr), block);  // no entities
+    SharedVertexData_Release(block);
+}
+
+TEST_F(MeshCallsTest, FinishingEditsForwardToTheMeshServices) {
+    MeshLike* mesh = NewMesh(0);
+    SharedVertexData* reader = nullptr;
+    Call<void>("MeshData_Acquire", mesh, &reader);  // a holder that must keep what it had
+
+    Call<void>("ServiceForward_Pair", mesh, 2.5f);
+    EXPECT_EQ(mesh->data->floatPair[0], 2.5f);
+    EXPECT_EQ(mesh->data->floatPair[1], 2.5f);
+    EXPECT_EQ(reader->floatPair[0], 1.0f);
+    for (float refused : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(RaisedClass("ServiceForward_Pair", mesh, refused), "System.ArgumentException");
+        EXPECT_EQ(mesh->data->floatPair[0], 2.5f);  // the first entry keeps its value
+    }
+
+    const struct {
+        const char* name;
+        uint8_t vertices, indices;
+        bool bounds;
+    } kCases[] = {
+        {"ServiceForward_A", 1, 0, false},     {"ServiceForward_B", 0, 1, false},
+        {"ServiceForward_First", 0, 0, true},  {"ServiceForward_Second", 1, 1, false},
+        {"ServiceForward_TwoStep", 1, 1, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        mesh->pendingVertexUpload = mesh->pendingIndexUpload = 0;
+        mesh->data->subMeshes[0].boundsExtent[0] = 0;
+        Call<void>(c.name, mesh);
+        EXPECT_EQ(mesh->pendingVertexUpload, c.vertices);
+        EXPECT_EQ(mesh->pendingIndexUpload, c.indices);
+        EXPECT_EQ(mesh->data->subMeshes[0].boundsExtent[0], c.bounds ? 1.0f : 0.0f);  // x from 0 to 2
+        EXPECT_EQ(RaisedClass(c.name, static_cast<MeshLike*>(nullptr)), "System.ArgumentNullException");
+    }
+    EXPECT_EQ(reader->subMeshes[0].boundsExtent[0], 0.0f);
+    SharedVertexData_Release(reader);
 }
 
 }  // namespace

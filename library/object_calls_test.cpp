@@ -3,6 +3,7 @@
 // of the loaders, names and header fields, and the three destroy paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <new>
@@ -12,12 +13,15 @@
 
 #include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
+#include "gfx/render_target_texture.h"
 #include "gfx/textures/builtin_resources.h"
+#include "gfx/textures/builtin_textures.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
+#include "render/lighting/global_render_settings.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/scripted_object.h"
@@ -86,6 +90,56 @@ TEST_F(ObjectCallsTest, IdsBecomeObjectsFromTheMapOnly) {
     EXPECT_EQ(*reinterpret_cast<int32_t*>(base + kManagedListVersionOffset), version + 1);
     EXPECT_EQ(RaisedClass("InstanceIds_ToManagedList", ids, int32_t{1}, static_cast<ScriptObject*>(nullptr)),
               "System.ArgumentNullException");
+}
+
+TEST_F(ObjectCallsTest, IdsAreLoadedAndCountedInTurn) {
+    ScriptObject* entity = Entity(u"counted");
+    const int32_t id = Native(entity)->instanceId;
+    ScriptObject* gone = Entity(u"gone");
+    const int32_t goneId = Native(gone)->instanceId;
+    Call<void>("Object_DestroyImmediate", gone);
+    const int32_t ids[] = {id, 0, 0x7FFFFFF0, goneId, id};
+    const struct {
+        const char* name;
+        const int32_t* ids;
+        int32_t count;
+        bool counter;
+        int32_t counted;
+    } kCases[] = {
+        {"every id", ids, 5, true, 2}, {"the first only", ids, 1, true, 1}, {"no count", ids, 0, true, 0},
+        {"a negative count", ids, -3, true, 0}, {"no ids", nullptr, 5, true, 0}, {"no counter", ids, 5, false, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        int32_t counted = 0;
+        Call<void>("InstanceIds_ForEach", c.ids, c.count, c.counter ? &counted : nullptr);
+        EXPECT_EQ(counted, c.counted);
+    }
+}
+
+TEST_F(ObjectCallsTest, TheGlobalInstanceAndTheNamesOfLiveObjects) {
+    ASSERT_NE(g_currentGlobalRenderSettings, nullptr);  // start-up made them
+    EXPECT_EQ(Native(Call<ScriptObject*>("Object_GetGlobalInstance")), g_currentGlobalRenderSettings);
+    GlobalRenderSettings* current = g_currentGlobalRenderSettings;
+    g_currentGlobalRenderSettings = nullptr;
+    EXPECT_EQ(Call<ScriptObject*>("Object_GetGlobalInstance"), nullptr);
+    g_currentGlobalRenderSettings = current;
+
+    ScriptObject* first = Entity(u"first named");
+    ScriptObject* second = Entity(u"a longer name than the inline buffer holds");
+    ScriptObject* names = runtime->Keep(Call<ScriptObject*>("Object_NamesToManaged"));
+    ASSERT_NE(names, nullptr);
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < StandInRuntime::ArrayCapacity(names); ++i)
+        texts.push_back(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(names, i)));
+    auto at = [&](const char* text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+    const auto firstAt = at("first named");
+    const auto secondAt = at("a longer name than the inline buffer holds");
+    ASSERT_LT(firstAt, static_cast<std::ptrdiff_t>(texts.size()));
+    ASSERT_LT(secondAt, static_cast<std::ptrdiff_t>(texts.size()));
+    // In id order: run-time ids step downwards.
+    EXPECT_EQ(firstAt > secondAt, Native(first)->instanceId > Native(second)->instanceId);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), ""), 0);
 }
 
 TEST_F(ObjectCallsTest, ClassQueriesNamesAndHeaderFields) {
@@ -393,6 +447,76 @@ TEST_F(ObjectCallsTest, DelayedDestroyMarksAtOnceWithoutADelayAndFreesOnTheNextP
         ASSERT_NE(bystander, nullptr);
         EXPECT_EQ(bystander->destroyMarked, 0);
     }
+}
+
+TEST_F(ObjectCallsTest, RenderTexturesDestroyedWithoutADelayGiveTheirSurfacesBackAtOnce) {
+    for (float seconds : {0.0f, -1.0f, 0.05f}) {
+        SCOPED_TRACE(seconds);
+        ScriptObject* wrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>("RenderTexture_Create", wrapper);
+        auto* texture = dynamic_cast<RenderTargetTexture*>(Native(wrapper));
+        ASSERT_NE(texture, nullptr);
+        Call<void>("RenderTexture_SetWidth", texture, int32_t{16});
+        Call<void>("RenderTexture_SetHeight", texture, int32_t{16});
+        ASSERT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", texture));
+        const int32_t id = texture->instanceId;
+        Call<void>("Object_DestroyDelayed", wrapper, seconds);
+        ASSERT_EQ(InstanceIdMap_Lookup(&id), texture);  // the queue frees it
+        EXPECT_EQ(Call<bool>("RenderTexture_IsCreated", texture), seconds > 0.0f);
+        for (int frame = 0; frame < 4; ++frame) table->runFrame(0.02);
+        EXPECT_EQ(InstanceIdMap_Lookup(&id), nullptr);
+    }
+}
+
+TEST_F(ObjectCallsTest, ObjectsTheEngineOwnsAreKeptWhateverPathDestroysThem) {
+    ASSERT_NE(BuiltinTextures_Get().white, nullptr);
+    for (EngineObject* owned : std::initializer_list<EngineObject*>{g_currentGlobalRenderSettings,
+                                                                    BuiltinTextures_Get().white}) {
+        SCOPED_TRACE(owned->ClassDescriptor()->name);
+        const int32_t id = owned->instanceId;
+        ScriptObject* wrapper = runtime->Keep(InstanceId_ToManagedWrapper(id));
+        Call<void>("Object_DestroyImmediate", wrapper);
+        EXPECT_EQ(InstanceIdMap_Lookup(&id), owned);
+        Call<void>("Object_DestroyDelayed", wrapper, 0.0f);
+        table->runFrame(0.02);
+        EXPECT_EQ(InstanceIdMap_Lookup(&id), owned);
+        const uint32_t header = owned->headerWord;
+        owned->headerWord |= kObjectPersistentBit;  // as if the loader knew it
+        {
+            LogCapture capture;
+            Call<void>("Object_DestroyImmediateAsset", wrapper);
+            ASSERT_EQ(capture.Count(), 1u);
+            EXPECT_EQ(capture.Entries()[0].line, 521);
+        }
+        owned->headerWord = header;
+        EXPECT_EQ(InstanceIdMap_Lookup(&id), owned);
+    }
+    EXPECT_NE(Call<ScriptObject*>("Object_GetGlobalInstance"), nullptr);
+}
+
+TEST_F(ObjectCallsTest, ARenderTextureDestroyedAsAnAssetIsUnboundFirst) {
+    ScriptObject* wrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("RenderTexture_Create", wrapper);
+    auto* texture = dynamic_cast<RenderTargetTexture*>(Native(wrapper));
+    ASSERT_NE(texture, nullptr);
+    ScriptObject* derived = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("RenderTexture_CreateDerived", derived);
+    EXPECT_NE(Object_PreDestroyInterface(Native(derived)), nullptr);  // what its base class does
+    EXPECT_EQ(Object_PreDestroyInterface(Native(Entity(u"plain"))), nullptr);
+    Call<void>("Object_DestroyImmediate", derived);
+
+    Call<void>("RenderTexture_SetActive", texture);
+    ASSERT_EQ(Call<ScriptObject*>("RenderTexture_GetActive"), wrapper);
+    const int32_t id = texture->instanceId;
+    texture->headerWord |= kObjectPersistentBit;  // as if the loader knew it
+    {
+        LogCapture capture;
+        Call<void>("Object_DestroyImmediateAsset", wrapper);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_NE(capture.Entries()[0].message.find("while it is bound as a target"), std::string::npos);
+    }
+    EXPECT_EQ(InstanceIdMap_Lookup(&id), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("RenderTexture_GetActive"), nullptr);
 }
 
 }  // namespace

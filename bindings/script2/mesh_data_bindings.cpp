@@ -1,13 +1,18 @@
 #include "bindings/script2/mesh_data_bindings.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "display/draw_element.h"
 #include "gfx/mesh_data.h"
 #include "gfx/mesh_like.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
@@ -270,6 +275,33 @@ void MeshData_CopyChannel(const SharedVertexData* block, int32_t channel, uint8_
                           block->vertexBytes.count, packed, static_cast<uint8_t*>(data), bytes);
 }
 
+uint32_t MeshData_GlobalValue() { return SharedVertexData_LiveCount(); }
+
+void MeshData_RangeOp(SharedVertexData* block, int32_t first, const void* indices, int32_t count) {
+    Script_RequireObject(block, "block");
+    RaiseIfRefused(
+        [&](std::string* message) { return MeshData_WriteIndexRange(block, first, indices, count, message); });
+}
+
+void MeshData_RangeOpSpan(SharedVertexData* block, int32_t first, MeshDataSpan indices) {
+    MeshData_RangeOp(block, first, indices.data, indices.count);
+}
+
+void MeshData_ServiceB(SharedVertexData* block) {
+    Script_RequireObject(block, "block");
+    MeshData_RecalculateBounds(block);
+}
+
+void MeshData_ServiceC(SharedVertexData* block) {
+    Script_RequireObject(block, "block");
+    MeshData_ClearGeometry(block);
+}
+
+void MeshData_ServiceD(SharedVertexData* block, int32_t count) {
+    Script_RequireObject(block, "block");
+    RaiseIfRefused([&](std::string* message) { return MeshData_ResizeVertexCount(block, count, message); });
+}
+
 void MeshData_Acquire(MeshLike* mesh, SharedVertexData** out) {
     Script_RequireObject(mesh, "mesh");
     Script_RequireObject(out, "out");
@@ -308,18 +340,40 @@ void MeshData_ApplyEach(ScriptObject* meshes, SharedVertexData* const* blocks, i
     const std::vector<MeshLike*> found = MeshesOf(meshes, count);
     if (found.empty()) return;
     Script_RequireObject(blocks, "blocks");
-    RaiseIfRefused([&](std::string* first) {
-        // The first error is the one raised; the other meshes still take their blocks.
-        bool applied = true;
-        for (size_t i = 0; i < found.size(); ++i) {
-            std::string message;
-            if (!MeshData_ApplyBlock(found[i], blocks[i], flags, &message) && applied) {
-                *first = message;
-                applied = false;
-            }
-        }
-        return applied;
-    });
+    // The first error is the one raised; the other meshes still take their blocks.
+    RaiseIfRefused([&](std::string* message) { return MeshData_ApplyBlocks(found, blocks, flags, message); });
+}
+
+void MeshData_ApplyArray(ScriptObject* meshes, SharedVertexData* const* blocks, int32_t flags) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, meshes);
+    if (held == nullptr) return;
+    const uint32_t length = ManagedArray_CheckedLength(held, kScriptReferenceSize);
+    const std::vector<MeshLike*> found = MeshesOf(held, static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX)));
+    if (found.empty()) return;
+    Script_RequireObject(blocks, "blocks");
+    RaiseIfRefused([&](std::string* message) { return MeshData_ApplyBlocks(found, blocks, flags, message); });
+}
+
+void MeshData_ApplyToComponents(ScriptObject* entities, const SharedVertexData* block) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, entities);
+    const uint32_t length = held != nullptr ? ManagedArray_CheckedLength(held, kScriptReferenceSize) : 0;
+    // Every element is checked before any element changes.
+    std::vector<GameEntity*> owners;
+    for (uint32_t i = 0; i < length; ++i) {
+        ScriptObject* element = *ScriptArray_ReferenceSlot(held, i);
+        if (element == nullptr) continue;
+        const std::string argument = "entities[" + std::to_string(i) + "]";
+        owners.push_back(Script_NativeOfClass<GameEntity>(element, GameEntity_Class(), argument.c_str()));
+    }
+    const ClassRecord* drawn = DrawElement_Class();
+    const ClassIndexRange range{drawn->classIndex, drawn->descendantCount};
+    std::vector<DrawElement*> elements;
+    for (GameEntity* owner : owners)
+        if (Component* found = GameEntity_FindComponentInClassRange(owner, range))
+            elements.push_back(static_cast<DrawElement*>(found));
+    RaiseIfRefused([&](std::string* message) { return DrawElements_ApplyBlock(elements, block, message); });
 }
 
 uint32_t Mesh_SubmeshTopology(MeshLike* mesh, int32_t submesh) {
@@ -357,6 +411,41 @@ void Mesh_Combine(MeshLike* target, MeshCombineSpan parts, bool a, bool b, bool 
     });
 }
 
+void ServiceForward_Pair(MeshLike* mesh, float value) {
+    Script_RequireObject(mesh, "mesh");
+    bool stored = true;
+    for (int32_t i = 0; i < 2; ++i) stored = MeshLike_SetFloatPairValue(mesh, i, value) && stored;
+    if (!stored)
+        Script_RaiseArgumentError(kMeshFloatPairValueMessage, static_cast<double>(kMeshFloatPairLowerBound),
+                                  static_cast<double>(value));
+}
+
+void ServiceForward_A(MeshLike* mesh) {
+    Script_RequireObject(mesh, "mesh");
+    MeshLike_MarkVerticesChanged(mesh);
+}
+
+void ServiceForward_B(MeshLike* mesh) {
+    Script_RequireObject(mesh, "mesh");
+    MeshLike_MarkIndicesChanged(mesh);
+}
+
+void ServiceForward_TwoStep(MeshLike* mesh) {
+    Script_RequireObject(mesh, "mesh");
+    MeshLike_RecalculateBounds(mesh);
+    MeshLike_UploadGeometry(mesh);
+}
+
+void ServiceForward_First(MeshLike* mesh) {
+    Script_RequireObject(mesh, "mesh");
+    MeshLike_RecalculateBounds(mesh);
+}
+
+void ServiceForward_Second(MeshLike* mesh) {
+    Script_RequireObject(mesh, "mesh");
+    MeshLike_UploadGeometry(mesh);
+}
+
 BindingTable MeshDataBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(VertexLayout_HasChannel),
@@ -390,8 +479,22 @@ BindingTable MeshDataBindings() {
         ORRERY_ENTRY_POINT(MeshData_AcquireWritableCopy),
         ORRERY_ENTRY_POINT(MeshData_Apply),
         ORRERY_ENTRY_POINT(MeshData_ApplyEach),
+        ORRERY_ENTRY_POINT(MeshData_GlobalValue),
+        ORRERY_ENTRY_POINT(MeshData_RangeOp),
+        ORRERY_ENTRY_POINT(MeshData_RangeOpSpan),
+        ORRERY_ENTRY_POINT(MeshData_ServiceB),
+        ORRERY_ENTRY_POINT(MeshData_ServiceC),
+        ORRERY_ENTRY_POINT(MeshData_ServiceD),
+        ORRERY_ENTRY_POINT(MeshData_ApplyArray),
+        ORRERY_ENTRY_POINT(MeshData_ApplyToComponents),
         ORRERY_ENTRY_POINT(Mesh_SubmeshTopology),
         ORRERY_ENTRY_POINT(Mesh_Combine),
+        ORRERY_ENTRY_POINT(ServiceForward_Pair),
+        ORRERY_ENTRY_POINT(ServiceForward_A),
+        ORRERY_ENTRY_POINT(ServiceForward_B),
+        ORRERY_ENTRY_POINT(ServiceForward_TwoStep),
+        ORRERY_ENTRY_POINT(ServiceForward_First),
+        ORRERY_ENTRY_POINT(ServiceForward_Second),
     };
     return kTable;
 }

@@ -92,6 +92,31 @@ void MeshData_IndicesBySize(const SharedVertexData* block, int32_t submesh, int3
 void MeshData_CopyChannel(const SharedVertexData* block, int32_t channel, uint8_t format, uint8_t dimension,
                           void* data);
 
+// Blocks alive engine-wide (SharedVertexData_LiveCount): what holders have
+// not given back, so a script can see its own releases balance.
+uint32_t MeshData_GlobalValue();
+
+// ---- Block services ---------------------------------------------------------
+// Indices into the index buffer from index `first` on
+// (MeshData_WriteIndexRange); a range outside the buffer raises the
+// argument error and writes nothing.
+void MeshData_RangeOp(SharedVertexData* block, int32_t first, const void* indices, int32_t count);
+struct MeshDataSpan {
+    const void* data;
+    int32_t count;
+};
+static_assert(sizeof(MeshDataSpan) == 16);
+void MeshData_RangeOpSpan(SharedVertexData* block, int32_t first, MeshDataSpan indices);
+// The submeshes' bounds from the positions they reach
+// (MeshData_RecalculateBounds).
+void MeshData_ServiceB(SharedVertexData* block);
+// The block's vertices, indices, submeshes and levels go
+// (MeshData_ClearGeometry).
+void MeshData_ServiceC(SharedVertexData* block);
+// count vertices in the block's layout (MeshData_ResizeVertexCount); a
+// negative count or one past the device's largest buffer raises.
+void MeshData_ServiceD(SharedVertexData* block, int32_t count);
+
 // ---- Blocks of meshes, and meshes -------------------------------------------
 class MeshLike;
 
@@ -113,6 +138,18 @@ void MeshData_Apply(MeshLike* mesh, const SharedVertexData* block, int32_t flags
 // Mesh i takes block i for the first count meshes, checked as
 // MeshData_AcquireArray checks; the first error is raised after the loop.
 void MeshData_ApplyEach(ScriptObject* meshes, SharedVertexData* const* blocks, int32_t count, int32_t flags);
+
+// Mesh i takes block i for every mesh of the managed array (checked as
+// MeshData_AcquireArray checks, over its whole length; blocks holds one per
+// mesh); the first error is raised after them all. A null array does
+// nothing.
+void MeshData_ApplyArray(ScriptObject* meshes, SharedVertexData* const* blocks, int32_t flags);
+// Each entity of the managed array (null elements skipped, others checked
+// to be entities first) whose components include a draw element gives its
+// first one; every one found draws one private copy of the block
+// (DrawElements_ApplyBlock). A null or broken block raises the argument
+// error and changes no element.
+void MeshData_ApplyToComponents(ScriptObject* entities, const SharedVertexData* block);
 
 inline constexpr const char kMeshSubmeshTopologyMessage[] = "Submesh index %d is outside the mesh's %u submeshes";
 // The topology of the mesh's submesh; an index outside the submeshes raises
@@ -137,6 +174,18 @@ struct MeshCombineSpan {
 // submeshes and b as the use of the matrices); the vectors are carried only
 // with copyVectors. A negative count combines nothing.
 void Mesh_Combine(MeshLike* target, MeshCombineSpan parts, bool a, bool b, bool copyVectors);
+
+// Finishing edits of a mesh: both entries of the float pair set to value (a
+// value the first entry refuses raises the argument error after the
+// second is stored); the vertex or index buffer owed to the device again;
+// bounds recalculated then both buffers owed; each of those two alone.
+inline constexpr const char kMeshFloatPairValueMessage[] = "The first value must be greater than %g, not %g";
+void ServiceForward_Pair(MeshLike* mesh, float value);
+void ServiceForward_A(MeshLike* mesh);
+void ServiceForward_B(MeshLike* mesh);
+void ServiceForward_TwoStep(MeshLike* mesh);
+void ServiceForward_First(MeshLike* mesh);
+void ServiceForward_Second(MeshLike* mesh);
 
 BindingTable MeshDataBindings();
 

@@ -8,6 +8,8 @@
 #include "bindings/script2/script2_native.h"
 #include "core/memory/memory_label.h"
 #include "core/threading/instance_id_lock.h"
+#include "gfx/render_target_texture.h"
+#include "gfx/targets/render_target_surfaces.h"
 #include "gfx/textures/builtin_resources.h"
 #include "math/transform_component.h"
 #include "objects/entities/component.h"
@@ -16,8 +18,10 @@
 #include "objects/identity/object_lifetime.h"
 #include "objects/identity/object_lookup.h"
 #include "objects/types/class_registry.h"
+#include "render/lighting/global_render_settings.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/managed_strings.h"
 #include "scripting/scripted_object.h"
 #include "services/hooks/change_tracking.h"
 #include "serialize/object_cloning.h"
@@ -139,6 +143,25 @@ void InstanceIds_ToManagedList(const int32_t* ids, int32_t count, ScriptObject* 
         if (found[i] != 0) ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(found[i]));
         ScriptSlot_Store(ScriptArray_ReferenceSlot(items, i), wrapper);
     }
+}
+
+void InstanceIds_ForEach(const int32_t* ids, int32_t count, int32_t* resolved) {
+    if (ids == nullptr || resolved == nullptr || count <= 0) return;
+    for (int32_t i = 0; i < count; ++i) InstanceId_LoadCounted(ids[i], resolved);
+}
+
+ScriptObject* Object_GetGlobalInstance() { return Script2_Wrap(g_currentGlobalRenderSettings); }
+
+ScriptObject* Object_NamesToManaged() {
+    struct Names {
+        LabeledArray<ShortString> array;
+        Names() { LabeledArray_Init(array, kBindingTempLabel); }
+        ~Names() { ShortStringArray_Destroy(array); }
+    } names;
+    Object_CollectNames(&names.array);
+    ScriptObject* result = nullptr;
+    StringArrayToManaged(&result, &names.array);
+    return result;
 }
 
 ScriptObject* Object_FindByName(const ScriptStringView* name) {
@@ -351,6 +374,8 @@ void Object_DestroyDelayed(ScriptObject* object, float seconds) {
     if (live == nullptr) return;
     // No delay: the entity and everything below it count as destroyed from
     // now on, though the queue takes them only on its next pass.
+    if (seconds <= 0.0f && ClassRecord_Contains(RenderTargetTexture_Class(), Object_ClassIndex(live)))
+        RenderTargetTexture_Release(static_cast<RenderTargetTexture*>(live));
     if (seconds <= 0.0f && ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(live)))
         GameEntity_MarkForDestruction(static_cast<GameEntity*>(live));
     if (!Object_MayDestroy(live, 0)) return;
@@ -372,6 +397,9 @@ BindingTable ObjectIdentityBindings() {
         ORRERY_ENTRY_POINT(InstanceId_IsAliveOrLoadable),
         ORRERY_ENTRY_POINT(InstanceIds_AreAliveOrLoadable),
         ORRERY_ENTRY_POINT(InstanceIds_ToManagedList),
+        ORRERY_ENTRY_POINT(InstanceIds_ForEach),
+        ORRERY_ENTRY_POINT(Object_GetGlobalInstance),
+        ORRERY_ENTRY_POINT(Object_NamesToManaged),
         // The engine's own lookups and destroy paths take native arguments.
         Binding("Object_FindByName", static_cast<ScriptObject* (*)(const ScriptStringView*)>(&Object_FindByName)),
         ORRERY_ENTRY_POINT(Object_FindOfClass),

@@ -29,6 +29,18 @@ void InstanceIds_AreAliveOrLoadable(const int32_t* ids, int32_t count, bool* out
 // which are not loaded either); a null list raises.
 void InstanceIds_ToManagedList(const int32_t* ids, int32_t count, ScriptObject* list);
 
+// Each id (in order) is loaded on demand and counted into *resolved when it
+// names a live object (InstanceId_LoadCounted); nothing for null ids, a
+// null counter or a count of 0 or less.
+void InstanceIds_ForEach(const int32_t* ids, int32_t count, int32_t* resolved);
+
+// The engine's global object: the render settings the running scene draws
+// with, or null while there are none.
+ScriptObject* Object_GetGlobalInstance();
+// The names of the live named objects, in instance-id order, as a managed
+// string array (Object_CollectNames).
+ScriptObject* Object_NamesToManaged();
+
 // The first object with the name, or null.
 ScriptObject* Object_FindByName(const ScriptStringView* name);
 // The first active object of the class; arrays of the active ones
@@ -100,9 +112,10 @@ ScriptObject* Object_InstantiateAtInParent(ScriptObject* original, const Vector3
 ScriptObject* Object_InstantiateWithPoseA(ScriptObject* original, int32_t sceneId);
 ScriptObject* Object_InstantiateWithPoseB(ScriptObject* original, int32_t sceneId, const Vector3f* position,
                                           const Quaternionf* rotation);
-// Seconds 0 or less: an entity and everything below it at the next run of
-// the destroy queue; otherwise after the delay. An object that is gone
-// already is left alone.
+// Seconds 0 or less: an entity and everything below it count as destroyed
+// at once (and go at the next run of the destroy queue), and a render
+// texture gives its device surfaces back at once; otherwise after the
+// delay. An object that is gone already is left alone.
 void Object_DestroyDelayed(ScriptObject* object, float seconds);
 void Object_DestroyImmediate(ScriptObject* object);
 void Object_DestroyImmediateAsset(ScriptObject* object);

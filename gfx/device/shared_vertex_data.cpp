@@ -28,11 +28,18 @@ void CopyArray(LabeledArray<T>& destination, const LabeledArray<T>& source) {
     LabeledArray_AssignRange(destination, source.begin(), source.end());
 }
 
+// Counted with the block's own reference count: any thread may construct
+// or release a block.
+std::atomic<uint32_t> g_sharedVertexDataLive{0};
+
 }  // namespace
+
+uint32_t SharedVertexData_LiveCount() { return g_sharedVertexDataLive.load(std::memory_order_relaxed); }
 
 SharedVertexData* SharedVertexData_Construct(void* memory, MemoryLabel label) {
     auto* data = new (memory) SharedVertexData{};
     data->refCount.store(1, std::memory_order_relaxed);
+    g_sharedVertexDataLive.fetch_add(1, std::memory_order_relaxed);
     data->label = label;
     InitArrays(data, label);
     return data;
@@ -113,6 +120,7 @@ void SharedVertexData_Release(SharedVertexData* data) {
     LabeledArray_FreeAndReset(data->indexBuffer.bytes);
     VertexData_Destroy(data);
     data->~SharedVertexData();
+    g_sharedVertexDataLive.fetch_sub(1, std::memory_order_relaxed);
     MemoryLabel_Release(data, label, __FILE__, __LINE__);
 }
 

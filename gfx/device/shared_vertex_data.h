@@ -146,6 +146,9 @@ SharedVertexData* SharedVertexData_CopyConstruct(void* memory, const SharedVerte
 // Allocates (alignment 8, the label) and constructs an empty block.
 SharedVertexData* SharedVertexData_New(MemoryLabel label);
 void SharedVertexData_AddRef(SharedVertexData* data);
+// Blocks constructed and not yet destroyed, engine-wide: what every holder
+// (meshes, renderers, scripts) has not given back yet.
+uint32_t SharedVertexData_LiveCount();
 // Drops one reference; the last frees the extension (E, D, third, B, A), the
 // array of arrays, the per-mesh arrays, sub-meshes and indices (last declared
 // first), the vertex data and the block.

@@ -1,11 +1,15 @@
 #include "objects/identity/object_lifetime.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "objects/identity/engine_object.h"
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/scheduling/timed_callback_queue.h"
+#include "objects/types/class_registry.h"
 #include "services/hooks/change_tracking.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
@@ -66,9 +70,33 @@ void CollectDescendants(GameEntity* entity, LabeledArray<GameEntity*>* out) {
     }
 }
 
+std::vector<const ClassRecord*> g_destroyRefusedClasses;
+
 }  // namespace
 
-bool Object_MayDestroy(EngineObject* object, int) { return object != nullptr; }
+void DestroyGuard_RefuseClass(const ClassRecord* record) {
+    if (std::find(g_destroyRefusedClasses.begin(), g_destroyRefusedClasses.end(), record) ==
+        g_destroyRefusedClasses.end())
+        g_destroyRefusedClasses.push_back(record);
+}
+
+void DestroyGuard_AllowClass(const ClassRecord* record) {
+    std::erase(g_destroyRefusedClasses, record);
+}
+
+bool DestroyGuard_Rejects(const EngineObject* object) {
+    // Read when asked: class indices are given after the modules install.
+    const uint32_t classIndex = object->ClassDescriptor()->classIndex;
+    return std::any_of(g_destroyRefusedClasses.begin(), g_destroyRefusedClasses.end(),
+                       [&](const ClassRecord* record) { return ClassRecord_Contains(record, classIndex); });
+}
+
+const PreDestroyInterface* Object_PreDestroyInterface(const EngineObject* object) {
+    const uint64_t value = ClassRecord_FindKeyValue(object->ClassDescriptor(), kPreDestroyInterfaceKey);
+    return value != 0 ? reinterpret_cast<PreDestroyProvider>(value)(object) : nullptr;
+}
+
+bool Object_MayDestroy(EngineObject* object, int) { return object != nullptr && !DestroyGuard_Rejects(object); }
 
 void Object_DestroyNow(EngineObject* object) {
     if (object != nullptr && ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(object)))
@@ -88,10 +116,13 @@ void Object_DestroyImmediateAsset(EngineObject* object) {
         return;
     }
     const uint32_t classIndex = Object_ClassIndex(object);
-    if (ClassRecord_Contains(GameEntity_Class(), classIndex) || ClassRecord_Contains(Component_Class(), classIndex)) {
+    if (ClassRecord_Contains(GameEntity_Class(), classIndex) || ClassRecord_Contains(Component_Class(), classIndex) ||
+        DestroyGuard_Rejects(object)) {
         LogRefusal(kDestroyAssetRefusedMessage, kDestroyAssetRefusedLine, object->instanceId);
         return;
     }
+    if (const PreDestroyInterface* hooks = Object_PreDestroyInterface(object); hooks != nullptr)
+        hooks->preDestroy(object);
     // Leaves the map (and its weak references) under the write lock, then is freed.
     Object_Destroy(object);
 }

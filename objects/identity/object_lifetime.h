@@ -11,9 +11,32 @@ namespace orrery {
 
 class EngineObject;
 class GameEntity;
+struct ClassRecord;
 
-// True when the object may be destroyed now (a null object may not). mode is
-// reserved and passed as 0.
+// The destroy guard: classes (with their descendants) whose objects the
+// engine owns for as long as it runs, such as the built-in textures and
+// the global render settings, which engine globals point at. Their modules
+// refuse them at start-up and allow them again at shutdown; scripts may
+// not destroy their objects by any path. Main thread.
+void DestroyGuard_RefuseClass(const ClassRecord* record);
+void DestroyGuard_AllowClass(const ClassRecord* record);
+// By the object's own class record: objects made while the modules install
+// carry no class index in their header yet.
+bool DestroyGuard_Rejects(const EngineObject* object);
+
+// What a class does before its objects are destroyed as assets: its key
+// list gives kPreDestroyInterfaceKey a PreDestroyProvider (as the entry's
+// value), which answers the interface for an object, or null for none.
+inline constexpr uint64_t kPreDestroyInterfaceKey = 0x50524544455354ull;
+struct PreDestroyInterface {
+    void (*preDestroy)(EngineObject* object);
+};
+using PreDestroyProvider = const PreDestroyInterface* (*)(const EngineObject* object);
+// The object's pre-destroy interface, or null.
+const PreDestroyInterface* Object_PreDestroyInterface(const EngineObject* object);
+
+// True when the object may be destroyed now: not null and of no class the
+// destroy guard rejects. mode is reserved and passed as 0.
 bool Object_MayDestroy(EngineObject* object, int mode);
 // Unregisters, destroys and frees the object. An entity goes with everything
 // below it: its child entities first (deepest first, last child first), then
@@ -30,18 +53,20 @@ inline constexpr int32_t kDestroyNotListedLine = 2041;
 inline constexpr const char kDestroyAssetUnknownMessage[] =
     "Destroying an asset the loader does not know is not allowed; the object is kept";
 inline constexpr const char kDestroyAssetRefusedMessage[] =
-    "Destroying entities or components as assets is not allowed; destroy them immediately instead";
+    "Destroying entities, components or objects the engine owns as assets is not allowed";
 inline constexpr const char kDestroyPersistentMessage[] = "The persistent object '%s' cannot be destroyed";
 inline constexpr const char kDestroyNotListedMessage[] =
     "The component being destroyed is not in its entity's component list";
 
-// Destroys an asset (an object the loader knows that is neither an entity
-// nor a component) at once; other objects are refused with a log line.
+// Destroys an asset (an object the loader knows that is neither an entity,
+// a component nor of a class the destroy guard rejects) at once, after its
+// pre-destroy operation when its class has one; other objects are refused
+// with a log line.
 void Object_DestroyImmediateAsset(EngineObject* object);
 // Destroys the object at once: a component after its disable and teardown
 // steps and out of its owner's list, an entity (deactivated first) with
 // everything below it, any other object directly. Persistent objects are
-// refused with a log line. Each deletion leaves the instance-id map under
+// refused with a log line, objects the destroy guard rejects silently. Each deletion leaves the instance-id map under
 // the write lock before the object is freed.
 void Object_DestroyImmediate(EngineObject* object);
 // The entity's descendant entities, depth first (the entity not included).

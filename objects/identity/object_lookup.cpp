@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
@@ -35,6 +36,28 @@ bool InstanceId_IsAliveOrLoadableCore(int32_t id) {
     if (loader.tableMutex == nullptr) return false;
     RecursiveMutexLock table(loader.tableMutex(), 200);
     return loader.findLoadedObject(id) != nullptr || loader.findPending(id) != nullptr;
+}
+
+void InstanceId_LoadCounted(int32_t id, int32_t* resolved) {
+    if (id != 0 && ResolveInstanceId(&id) != nullptr) ++*resolved;
+}
+
+void Object_CollectNames(LabeledArray<ShortString>* out) {
+    InstanceIdMap* map = InstanceIdMap_Get();
+    if (map == nullptr) return;
+    std::vector<const EngineObject*> named;
+    for (InstanceIdMapBucket& bucket : *map) {
+        const EngineObject* object = bucket.value;
+        const char* name = object != nullptr ? object->GetName() : nullptr;
+        if (name != nullptr && *name != '\0') named.push_back(object);
+    }
+    std::sort(named.begin(), named.end(),
+              [](const EngineObject* a, const EngineObject* b) { return a->instanceId < b->instanceId; });
+    for (const EngineObject* object : named) {
+        ShortString* name = LabeledArray_EmplaceBack(*out);
+        ShortString_InitWithLabel(*name, out->label);
+        ShortString_Assign(*name, object->GetName(), std::strlen(object->GetName()));
+    }
 }
 
 EngineObject* Object_FindByName(const char* text, size_t length) {

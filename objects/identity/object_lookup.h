@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
 
 namespace orrery {
@@ -18,6 +19,14 @@ namespace orrery {
 // True when the id names a loaded object or one the loader holds or is
 // loading; 0 is never alive. The caller holds the instance-id read lock.
 bool InstanceId_IsAliveOrLoadableCore(int32_t id);
+
+// Loads the id's object on demand (ResolveInstanceId) and adds 1 to
+// *resolved when it names a live object; 0 names none.
+void InstanceId_LoadCounted(int32_t id, int32_t* resolved);
+
+// The names of the live objects that have one, in instance-id order,
+// appended to out (label of out).
+void Object_CollectNames(LabeledArray<ShortString>* out);
 
 // The first live object (in map order) whose name is the text; null for
 // none or an empty text.

@@ -69,6 +69,15 @@ void MarkKeyMasks(const ClassRecord* record, DenseHashMapU64<ClassKeyMask*>* mas
 
 }  // namespace
 
+uint64_t ClassRecord_FindKeyValue(const ClassRecord* record, uint64_t key) {
+    for (; record != nullptr; record = record->parent) {
+        const auto* keys = static_cast<const ClassKeyEntry*>(record->keyList);
+        for (uint64_t i = 0; keys != nullptr && i < record->keyCount; ++i)
+            if (keys[i].key == key) return keys[i].value;
+    }
+    return 0;
+}
+
 RuntimeTypeRegistry::RuntimeTypeRegistry()
     : table(static_cast<ClassTableByIndex*>(
           MemoryLabel_Allocate(sizeof(ClassTableByIndex), 8, kClassRegistryLabel, __FILE__, __LINE__))),

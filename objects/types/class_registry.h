@@ -38,6 +38,11 @@ struct ClassTableByIndex {
     ClassRecord* records[kMaxClassIndices];
 };
 
+// The value the class's key list gives the key, looked up in the class's
+// record and then its ancestors' (a derived class has what its base
+// lists); 0 when none lists it.
+uint64_t ClassRecord_FindKeyValue(const ClassRecord* record, uint64_t key);
+
 // A set of ClassIndex values named by a key: modules place static nodes on
 // the global list (ClassKeyMask_Register), the index assignment sets the bit
 // of every class whose key list names the key.

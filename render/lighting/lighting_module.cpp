@@ -6,6 +6,7 @@
 
 #include "gfx/render_settings.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_lifetime.h"
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/screen_item_draw.h"
@@ -56,10 +57,13 @@ bool Lighting_Install() {
     // Scripts reach the render settings whenever they run: until a scene
     // brings its own, the engine's defaults are current.
     GlobalRenderSettings_CreateGlobal();
+    // The render loop reads the current settings through a global.
+    DestroyGuard_RefuseClass(GlobalRenderSettings_Class());
     return true;
 }
 
 void Lighting_Uninstall() {
+    DestroyGuard_AllowClass(GlobalRenderSettings_Class());
     GlobalRenderSettings_DestroyGlobal();
     RenderWorkLight_UninstallHooks();
     RenderSettingsApply_UninstallHooks();
