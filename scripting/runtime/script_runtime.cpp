@@ -520,6 +520,7 @@ ScriptClass* StandInRuntime::NewClass(std::string_view image, std::string_view n
     klass->name = name;
     ScriptClass* raw = klass.get();
     entities_.insert(raw);
+    classesByName_[raw->name].push_back(raw);
     classes_.push_back(std::move(klass));
     return raw;
 }
@@ -614,12 +615,13 @@ ScriptField* StandInRuntime::FindField(ScriptClass* klass, std::string_view name
 
 ScriptClass* StandInRuntime::FindClass(const char* image, const char* nameSpace, const char* name) const {
     if (name == nullptr) return nullptr;
-    for (const auto& klass : classes_) {
+    const auto named = classesByName_.find(name);
+    if (named == classesByName_.end()) return nullptr;
+    for (ScriptClass* klass : named->second) {
         if (klass->kind == ScriptTypeKind::Array) continue;
-        if (klass->name != name) continue;
         if (nameSpace != nullptr && klass->nameSpace != nameSpace) continue;
         if (image != nullptr && *image != '\0' && klass->image != image) continue;
-        return klass.get();
+        return klass;
     }
     return nullptr;
 }
