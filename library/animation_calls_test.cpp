@@ -35,6 +35,7 @@
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/guarded_object_bindings.h"
 #include "bindings/script3/handle_parameter_bindings.h"
+#include "bindings/script3/json_text_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
@@ -70,7 +71,8 @@ TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
          {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(), GraphNodeBindings_Table(),
           StreamValueBindings_Table(), RigBindings_Table(), PoseStreamBindings_Table(), ControllerBindings_Table(),
           HandleParameterBindings_Table(), GuardedObjectBindings_Table(), ValueHandleBindings_Table(),
-          RequestBindings_Table(), BodyDescriptionBindings_Table(), SampleRecordBindings_Table()}) {
+          RequestBindings_Table(), BodyDescriptionBindings_Table(), SampleRecordBindings_Table(),
+          JsonTextBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -1138,6 +1140,51 @@ TEST_F(AnimationCallsTest, ARequestIsDrivenToItsResultAndStartsOnce) {
     Object_UnregisterInstance(&result);
 }
 
+TEST_F(AnimationCallsTest, ManagedObjectsBecomeJsonTextAndAreFilledFromIt) {
+    ScriptClass* counter = runtime->DefineClass("Tests", "Tests", "Counter", runtime->objectClass());
+    ScriptField* a = runtime->AddField(counter, "a", runtime->int32Class());
+    ScriptObject* type = runtime->Keep(runtime->ReflectionObject(counter));
+    ScriptObject* none = nullptr;
+
+    // Made through the entry point from its type, then written back.
+    const std::u16string one = u"{\"a\":1}";
+    ScriptStringView oneView = View(one);
+    ScriptObject* made = runtime->Keep(Call<ScriptObject*>("Json_TextToObject", &oneView, none, type));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(StandInRuntime::Field<int32_t>(made, a), 1);
+    ScriptStringView text{};
+    Call<void>("Json_ObjectToText", made, uint8_t{0}, &text);
+    EXPECT_EQ(TakeText(&text), "{\"a\":1}");
+    Call<void>("Json_ObjectToText", made, uint8_t{1}, &text);
+    EXPECT_EQ(TakeText(&text), "{\n    \"a\": 1\n}");
+    Call<void>("Json_ObjectToText", none, uint8_t{1}, &text);
+    EXPECT_EQ(text.length, 0);  // no text at all, not "{}"
+    EXPECT_EQ(TakeText(&text), "");
+
+    // An object passed in is filled in place and handed back.
+    const std::u16string seven = u"{\"a\":7}";
+    ScriptStringView sevenView = View(seven);
+    EXPECT_EQ(Call<ScriptObject*>("Json_TextToObject", &sevenView, made, none), made);
+    EXPECT_EQ(StandInRuntime::Field<int32_t>(made, a), 7);
+
+    // Bad text and bad arguments arrive as the runtime's argument exception,
+    // and leave the object as it was.
+    struct Bad {
+        std::u16string json;
+        ScriptObject* target;
+        ScriptObject* type;
+    };
+    const Bad bad[] = {{u"{\"a\":", made, none}, {u"{\"a\":true}", made, type}, {u"{}", none, none},
+                       {u"[]", none, type}};
+    for (const Bad& b : bad) {
+        ScriptStringView view = View(b.json);
+        EXPECT_EQ(RaisedClass<ScriptObject*>("Json_TextToObject", &view, b.target, b.type), "System.ArgumentException");
+    }
+    ScriptStringView null{};
+    EXPECT_EQ(RaisedClass<ScriptObject*>("Json_TextToObject", &null, made, type), "System.ArgumentException");
+    EXPECT_EQ(StandInRuntime::Field<int32_t>(made, a), 7);
+}
+
 TEST_F(AnimationCallsTest, SettingsReadTheirDefaultsUntilTheRecordExists) {
     EXPECT_EQ(Call<int32_t>("Settings_GetSecond"), 146);
     EXPECT_EQ(Call<int32_t>("Settings_GetThird"), 7168);
@@ -1415,9 +1462,25 @@ TEST_F(GraphNodeCallsTest, ModesAndStateThroughAValidHandle) {
     EXPECT_EQ(root->playMode, 1);
     EXPECT_EQ(root->evalMode, 3);
 
-    Call<void>("Node_SetFlagD", &handle, uint8_t{0x20});
-    EXPECT_EQ(root->flagD, 1);
-    EXPECT_TRUE(Call<bool>("Node_GetFlagD", &handle));
+    // Each byte pair stores value != 0 into its own byte only.
+    struct BytePair {
+        const char* set;
+        const char* get;
+        uint8_t GraphNode::*field;
+    };
+    const BytePair pairs[] = {{"Node_SetFlagA", "Node_GetFlagA", &GraphNode::flagA},
+                              {"Node_SetFlagB", "Node_GetFlagB", &GraphNode::flagB},
+                              {"Node_SetFlagC", "Node_GetFlagC", &GraphNode::flagC},
+                              {"Node_SetFlagD", "Node_GetFlagD", &GraphNode::flagD},
+                              {"Node_SetFlagE", "Node_GetFlagE", &GraphNode::flagE}};
+    for (const BytePair& pair : pairs) {
+        SCOPED_TRACE(pair.set);
+        for (const BytePair& any : pairs) root->*any.field = 0;
+        EXPECT_FALSE(Call<bool>(pair.get, &handle));
+        Call<void>(pair.set, &handle, uint8_t{0x20});
+        for (const BytePair& any : pairs) EXPECT_EQ(root->*any.field, &any == &pair ? 1 : 0) << any.get;
+        EXPECT_TRUE(Call<bool>(pair.get, &handle));
+    }
     const Quaternionf doubled{0, 0, 0, 2};
     Quaternionf q{};
     Call<void>("Node_SetRotation", &handle, &doubled);
