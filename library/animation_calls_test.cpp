@@ -1185,6 +1185,44 @@ TEST_F(AnimationCallsTest, ManagedObjectsBecomeJsonTextAndAreFilledFromIt) {
     EXPECT_EQ(StandInRuntime::Field<int32_t>(made, a), 7);
 }
 
+TEST_F(AnimationCallsTest, TheManagerKeepsTheNamedEntriesAScriptGivesIt) {
+    ScriptClass* entryClass = runtime->FindClass("Orrery", "Orrery.Animation", kRequestEntryClassName);
+    if (entryClass == nullptr) {
+        entryClass = runtime->DefineValueType("Orrery", "Orrery.Animation", kRequestEntryClassName, 64, 8);
+        runtime->AddFieldAt(entryClass, "first", runtime->stringClass(), 0);
+        runtime->AddFieldAt(entryClass, "second", runtime->stringClass(), 8);
+    }
+    // A short name, and one too long for the inline text; a null second text.
+    const std::u16string longName(40, u'n');
+    ScriptObject* given = runtime->Keep(runtime->NewArray(entryClass, 2));
+    auto element = [&](ScriptObject* array, int i) {
+        return reinterpret_cast<ManagedNamedEntry*>(ScriptArray_Data(array)) + i;
+    };
+    ScriptSlot_Store(&element(given, 0)->first, runtime->NewString(u"walk"));
+    ScriptSlot_Store(&element(given, 0)->second, runtime->NewString(u"left"));
+    ScriptSlot_Store(&element(given, 1)->first, runtime->NewString(longName));
+    for (int i = 0; i < 48; ++i) {
+        element(given, 0)->plain[i] = static_cast<uint8_t>(i);
+        element(given, 1)->plain[i] = static_cast<uint8_t>(200 - i);
+    }
+    Call<void>("RequestManager_SetEntries", given);
+    // The manager kept copies: the script's array may change afterwards.
+    ScriptSlot_Store(&element(given, 0)->first, runtime->NewString(u"run"));
+
+    ScriptObject* back = runtime->Keep(Call<ScriptObject*>("RequestManager_GetEntries"));
+    ASSERT_EQ(ScriptArray_RawLength(back), 2);
+    EXPECT_EQ(StandInRuntime::StringUtf8(element(back, 0)->first), "walk");
+    EXPECT_EQ(StandInRuntime::StringUtf8(element(back, 0)->second), "left");
+    EXPECT_EQ(StandInRuntime::StringUtf8(element(back, 1)->first), std::string(40, 'n'));
+    EXPECT_EQ(StandInRuntime::StringUtf8(element(back, 1)->second), "");
+    EXPECT_EQ(std::memcmp(element(back, 0)->plain, element(given, 0)->plain, 48), 0);
+    EXPECT_EQ(std::memcmp(element(back, 1)->plain, element(given, 1)->plain, 48), 0);
+
+    // No array empties the list.
+    Call<void>("RequestManager_SetEntries", static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(ScriptArray_RawLength(runtime->Keep(Call<ScriptObject*>("RequestManager_GetEntries"))), 0);
+}
+
 TEST_F(AnimationCallsTest, SettingsReadTheirDefaultsUntilTheRecordExists) {
     EXPECT_EQ(Call<int32_t>("Settings_GetSecond"), 146);
     EXPECT_EQ(Call<int32_t>("Settings_GetThird"), 7168);
@@ -1798,8 +1836,14 @@ TEST_F(AnimationCallsTest, RigAssetsAreReadInPlaceFromTheirBlob) {
     controller.referencedAvatarId = asset.instanceId;
     EXPECT_EQ(Call<float>("RigUser_GetSideValueA", &controller), 1.25f);
     EXPECT_EQ(Call<float>("RigUser_GetSideValueB", &controller), 0.5f);
+    EXPECT_TRUE(Call<bool>("RigUser_HasRig", &controller));
+    EXPECT_TRUE(Call<bool>("RigUser_HasBones", &controller));
+    EXPECT_EQ(Call<float>("RigUser_GetRigScale", &controller), 0.75f);
     Object_UnregisterInstance(&asset);
     EXPECT_EQ(Call<float>("RigUser_GetSideValueA", &controller), 0.0f);
+    EXPECT_FALSE(Call<bool>("RigUser_HasRig", &controller));
+    EXPECT_FALSE(Call<bool>("RigUser_HasBones", &controller));
+    EXPECT_EQ(Call<float>("RigUser_GetRigScale", &controller), 0.0f);
 }
 
 TEST_F(AnimationCallsTest, RigStreamsReadScaleAndSidesAndResetTheirPose) {

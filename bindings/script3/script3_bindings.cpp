@@ -40,10 +40,13 @@ bool BindingsScript3_Install() {
     HandleParameterByName_InstallHooks(HandleParameterByName_EngineHooks());
     BindingManager_InstallHooks(BindingManager_EngineHooks());
     SampleRecord_InstallHooks(SampleRecord_EngineHooks());
+    RequestEntries_InstallHooks(RequestEntries_EngineHooks());
     return true;
 }
 
 void BindingsScript3_Uninstall() {
+    RequestEntries_UninstallHooks();
+    RequestEntries_Reset();
     SampleRecord_UninstallHooks();
     BindingManager_UninstallHooks();
     HandleParameterByName_UninstallHooks();
