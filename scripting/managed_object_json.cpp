@@ -77,10 +77,6 @@ private:
     ScriptClass* arrayBase_ = nullptr;
 };
 
-bool IsReferenceKind(FieldKind kind) {
-    return kind == FieldKind::String || kind == FieldKind::Array || kind == FieldKind::Object;
-}
-
 template <class T>
 T Load(const char* slot) {
     T value;
@@ -101,9 +97,10 @@ uint32_t ArrayLength(ScriptObject* array) {
     return static_cast<uint32_t>(length) < capacity ? static_cast<uint32_t>(length) : capacity;
 }
 
-uint32_t SlotSize(ScriptClass* type, FieldKind kind) {
-    if (IsReferenceKind(kind)) return static_cast<uint32_t>(kScriptReferenceSize);
-    return static_cast<uint32_t>(TypeService_Describe(type));
+// A field's name as the runtime gives it ("" for none).
+const char* NameOf(ScriptField* field) {
+    const char* name = ScriptRuntimeApi_FieldName(field);
+    return name != nullptr ? name : "";
 }
 
 // ---------------------------------------------------------------------------
@@ -129,7 +126,7 @@ private:
             if (kind == FieldKind::Skip) continue;
             ManagedJsonValue value;
             Value(base + g_scriptRuntime.ScriptRuntime_FieldOffset(field), type, kind, value, depth + 1);
-            const char* name = ScriptRuntimeApi_FieldName(field);
+            const char* name = NameOf(field);
             ManagedJsonValue key(name, static_cast<rapidjson::SizeType>(std::strlen(name)), context_.pool);
             into.AddMember(key, value, context_.pool);
         }
@@ -250,7 +247,7 @@ public:
     bool Fields(char* base, ScriptClass* klass, const ManagedJsonValue& object, int depth) {
         void* iterator = nullptr;
         while (ScriptField* field = ScriptRuntimeApi_ClassNextField(klass, &iterator)) {
-            const char* name = ScriptRuntimeApi_FieldName(field);
+            const char* name = NameOf(field);
             const auto member =
                 object.FindMember(ManagedJsonValue(rapidjson::StringRef(name, std::strlen(name))));
             if (member == object.MemberEnd()) continue;
@@ -365,7 +362,8 @@ private:
         // Held by the field being filled from here on.
         ScriptSlot_Store(slot, array);
         if (elementKind == FieldKind::Skip) return true;
-        const uint32_t stride = SlotSize(element, elementKind);
+        const uint32_t stride = g_scriptRuntime.ScriptRuntime_ArrayElementSize(array);
+        if (stride == 0) return true;
         for (rapidjson::SizeType i = 0; i < value.Size() && i < ArrayLength(array); ++i) {
             if (!Value(ScriptArray_Data(array) + size_t{stride} * i, element, elementKind, value[i], member,
                        depth + 1))
