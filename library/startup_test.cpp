@@ -128,6 +128,7 @@
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/guarded_object_bindings.h"
 #include "bindings/script3/handle_parameter_bindings.h"
+#include "bindings/script3/json_text_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
@@ -390,6 +391,7 @@ std::vector<BindingTable> RegisteredTables() {
             RequestBindings_Table(),
             BodyDescriptionBindings_Table(),
             SampleRecordBindings_Table(),
+            JsonTextBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

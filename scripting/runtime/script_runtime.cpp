@@ -344,6 +344,28 @@ struct StandInRuntimeTable {
         return method == nullptr ? "" : method->name.c_str();
     }
     static const char* FieldName(ScriptField* field) { return field == nullptr ? "" : field->name.c_str(); }
+    // Instance fields of the chain, the root base's first; the iterator is
+    // the field handed out last.
+    static ScriptField* ClassNextField(ScriptClass* klass, void** iterator) {
+        std::vector<ScriptClass*> chain;
+        for (ScriptClass* k = klass; k != nullptr; k = k->parent) chain.push_back(k);
+        bool passed = *iterator == nullptr;
+        for (auto k = chain.rbegin(); k != chain.rend(); ++k) {
+            for (const auto& field : (*k)->fields) {
+                if (field->isStatic) continue;
+                if (passed) {
+                    *iterator = field.get();
+                    return field.get();
+                }
+                passed = field.get() == *iterator;
+            }
+        }
+        return nullptr;
+    }
+    static ScriptClass* FieldType(ScriptField* field) { return field == nullptr ? nullptr : field->type; }
+    static ScriptClass* TypeElementClass(ScriptClass* type) {
+        return type->kind == ScriptTypeKind::Array && type->rank == 1 ? type->elementClass : nullptr;
+    }
     static void ApplyIntOption(int32_t value) { R().option_ = value; }
     static int32_t QueryOption() { return R().option_; }
 };
@@ -397,6 +419,9 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_CallWithText = &T::CallWithText;
     api.ScriptRuntime_MethodName = &T::MethodName;
     api.ScriptRuntime_FieldName = &T::FieldName;
+    api.ScriptRuntime_ClassNextField = &T::ClassNextField;
+    api.ScriptRuntime_FieldType = &T::FieldType;
+    api.ScriptRuntime_TypeElementClass = &T::TypeElementClass;
     api.ScriptRuntime_ApplyIntOption = &T::ApplyIntOption;
     api.ScriptRuntime_QueryOption = &T::QueryOption;
     // The two optional actions are left out: the engine must cope without them.
