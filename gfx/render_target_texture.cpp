@@ -547,6 +547,12 @@ RenderTargetTexture* g_builtinDefaultRenderTexture = nullptr;
 
 RenderTargetTexture* RenderTargetTextureList_First() { return g_listHead; }
 
+int32_t RenderTexture_GlobalQuery() {
+    int32_t count = 0;
+    for (const RenderTargetTexture* t = g_listHead; t != nullptr; t = t->listNext) ++count;
+    return count;
+}
+
 void RenderTargetTexture_Unlink(RenderTargetTexture* texture) {
     if (texture->listPrev == nullptr && g_listHead != texture) return;
     if (texture->listPrev != nullptr)

@@ -247,6 +247,9 @@ void RenderTargetTexture_LinkGlobal(RenderTargetTexture* texture);
 void RenderTargetTexture_Unlink(RenderTargetTexture* texture);
 // The head of the list, null when empty; follow listNext.
 RenderTargetTexture* RenderTargetTextureList_First();
+// The static query scripts make over the engine's render textures: how many
+// are live (in the list).
+int32_t RenderTexture_GlobalQuery();
 // The engine's built-in default render texture, which never enters the list;
 // null until one is made.
 extern RenderTargetTexture* g_builtinDefaultRenderTexture;

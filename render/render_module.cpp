@@ -171,6 +171,7 @@ bool Render_Install() {
     // Culling asks the occlusion service; the stand-in answers conservatively.
     OcclusionService_InstallHooks({&OcclusionStandIn_Get()->service});
     SphereGroupRegistry_Create();
+    CameraKeyedRecords_Create();
     EnvironmentProbeManager_Create();
     DrawNodePools_Create(kDrawNodePageSetting);
     GatedService_CreateGlobal();
@@ -192,6 +193,7 @@ void Render_Uninstall() {
     SplashSequence_Reset();
     RendererWatch_UninstallHooks();
     SphereGroupRegistry_Destroy();
+    CameraKeyedRecords_Destroy();
     OcclusionService_UninstallHooks();
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();
