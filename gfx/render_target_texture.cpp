@@ -1,5 +1,7 @@
 #include "gfx/render_target_texture.h"
 
+#include "gfx/targets/render_texture_target.h"
+
 #include "objects/types/class_declaration.h"
 
 #include <algorithm>
@@ -107,6 +109,7 @@ RenderTargetTexture::RenderTargetTexture(uint16_t label) : TextureBase(label) {
 }
 
 RenderTargetTexture::~RenderTargetTexture() {
+    RenderTargetTexture_ReleaseTargetPart(this);
     RenderTargetTexture_DestroySurfaces(this);
     RenderTargetTexture_Unlink(this);
     for (uint32_t id : {resolvedDepthTextureId, stencilViewId, multisampleColorId}) {

@@ -104,6 +104,8 @@ protected:
     ~RenderTargetDescriptor() = default;
 };
 
+class RenderTargetObject;
+
 class RenderTargetTexture : public TextureBase, public RenderTargetDescriptor {
 public:
     explicit RenderTargetTexture(uint16_t label);
@@ -167,6 +169,9 @@ public:
     uint8_t depthUsageOption = 0;
     // Whether dynamic resolution scales the texture.
     uint8_t dynamicallyScaled = 0;
+    // The render-target part blits and activation take as their destination
+    // (RenderTargetTexture_GetTargetPart); made on first ask.
+    RenderTargetObject* targetPart = nullptr;
 };
 
 ClassRecord* RenderTargetTexture_Class();

@@ -2,6 +2,7 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_transfer.h"
+#include "render/work_items.h"
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_transfer.h"
 #include "render/overlay/marker_component.h"
@@ -174,6 +175,7 @@ bool Render_Install() {
     CameraKeyedRecords_Create();
     EnvironmentProbeManager_Create();
     DrawNodePools_Create(kDrawNodePageSetting);
+    WorkItemPools_Create(kDrawNodePageSetting);
     GatedService_CreateGlobal();
     return true;
 }
@@ -188,6 +190,7 @@ void Render_Uninstall() {
     CameraList_Clear(&g_renderLoopRecord);
     SceneDrawSources_Reset();
     DrawNodeList_Clear(DrawNodeLists_Default());
+    WorkItemPools_Destroy();
     DrawNodePools_Destroy();
     EnvironmentProbeManager_Destroy();
     SplashSequence_Reset();
