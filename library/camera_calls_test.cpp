@@ -795,6 +795,51 @@ TEST_F(CameraCallsTest, PerEyeQueriesBracketTheStereoDevicesEye) {
     g_xrDevice = saved;
 }
 
+// Loading a camera for drawing needs its sibling: then its projection and
+// view are on the device, the optional clear is made, and the sibling gets
+// the camera.
+TEST_F(CameraCallsTest, LoadingForDrawPutsTheMatricesOnTheDeviceForTheSibling) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    static std::vector<std::pair<Component*, Camera*>> s_drawn;
+    s_drawn.clear();
+    const CameraHooks saved = g_cameraHooks;
+    g_cameraHooks.siblingDraw = [](Component* component, Camera* c) { s_drawn.emplace_back(component, c); };
+    const size_t clears = device->Calls<device_call::ClearAll>().size();
+    Call<void>("Camera_LoadForDraw", uint8_t{1}, camera);
+    EXPECT_TRUE(s_drawn.empty()) << "no sibling: nothing";
+    EXPECT_EQ(device->Calls<device_call::ClearAll>().size(), clears);
+
+    DeviceCapabilities native = device->GetCapabilities();
+    native.nativeClearsAlways = 1;  // a clear inside any viewport is the device's own
+    device->SetCapabilities(native);
+    g_cameraHooks.effectClassFirst = Object_ClassIndex(camera);  // the camera is its own sibling
+    g_cameraHooks.effectClassCount = 1;
+    Call<void>("Camera_SetOrthographic", camera, uint8_t{1});  // a projection apart from the last one
+    for (const uint8_t clear : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(int(clear));
+        const size_t before = device->Calls<device_call::ClearAll>().size();
+        Call<void>("Camera_LoadForDraw", clear, camera);
+        const auto cleared = device->Calls<device_call::ClearAll>();
+        ASSERT_EQ(cleared.size() - before, clear);
+        if (clear != 0) {
+            EXPECT_EQ(cleared.back().flags, 6u) << "depth and stencil";
+            EXPECT_EQ(cleared.back().depth, 1.0f);
+        }
+        float projection[16], view[16];
+        device->GetProjectionMatrix(projection);
+        device->GetViewMatrix(view);
+        EXPECT_EQ(std::memcmp(projection, Camera_GetProjection(camera), sizeof projection), 0);
+        EXPECT_EQ(std::memcmp(view, Camera_GetWorldToCamera(camera), sizeof view), 0);
+    }
+    ASSERT_EQ(s_drawn.size(), 2u);
+    EXPECT_EQ(s_drawn[0].first, static_cast<Component*>(camera));
+    EXPECT_EQ(s_drawn[0].second, camera);
+    Call<void>("Camera_LoadForDraw", uint8_t{1}, static_cast<Camera*>(nullptr));
+    EXPECT_EQ(s_drawn.size(), 2u);
+    g_cameraHooks = saved;
+}
+
 // The device's eye as a stereo camera sees it, an eye's stereo matrix, and
 // the single-pass method; a camera off the stereo path answers eye 2.
 TEST_F(CameraCallsTest, StereoQueriesFollowTheDevicesEye) {

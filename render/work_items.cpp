@@ -5,7 +5,6 @@
 #include <new>
 
 #include "objects/identity/engine_object.h"
-#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
 
@@ -25,7 +24,8 @@ DrawNodePool* PoolFor(uint32_t itemBytes) {
     return g_largePool;
 }
 
-// The native pointer a managed handle object keeps in its first field.
+// The native pointer a managed handle object (or an engine object's
+// wrapper) keeps in its first field.
 void* HandleTarget(ScriptObject* handle) {
     return handle == nullptr ? nullptr : *static_cast<void**>(ScriptObject_FirstField(handle));
 }
@@ -51,7 +51,7 @@ WorkItemParams WorkItemParams_FromScript(const ScriptWorkItemParams& s) {
     p.material = HandleTarget(s.materialHandle);
     p.propertySource = HandleTarget(s.propertyHandle);
     p.kind = s.kind;
-    p.kindObject = ManagedToNativeObject(s.kindObject);
+    p.kindObject = static_cast<EngineObject*>(HandleTarget(s.kindObject));
     return p;
 }
 

@@ -355,6 +355,11 @@ ORRERY_DEVICE_CALL(void, DrawProcedural, Plain, Draws, (uint32_t, context), (int
 ORRERY_DEVICE_CALL(void, DrawProceduralIndexed, Plain, Draws, (uint32_t, context), (int32_t, topology), (BufferHandle, indices), (int32_t, indexCount), (int32_t, instanceCount), (int32_t, baseVertex))
 ORRERY_DEVICE_CALL(void, DrawProceduralIndirect, Plain, Draws, (int32_t, topology), (BufferHandle, arguments), (uint32_t, offset))
 ORRERY_DEVICE_CALL(void, DrawProceduralIndirectOnContext, Plain, Draws, (uint32_t, context), (int32_t, topology), (BufferHandle, indices), (BufferHandle, arguments), (uint32_t, offset))
+// The quantised pair: applied to one of the device's items (second value
+// first), and each change handed over as its ring entry {first, second,
+// profile value}.
+ORRERY_DEVICE_CALL(void, ApplyPair, Plain, Any, (uint32_t, item), (float, second), (float, first))
+ORRERY_DEVICE_CALL(void, RecordPair, Plain, Any, (const void*, entry))
 // The dynamic vertex buffer: space for `count` vertices of `stride`
 // bytes (null when refused), given back with the count written, drawn
 // as one quad with a program.

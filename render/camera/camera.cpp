@@ -27,6 +27,10 @@ LabeledArray<Camera*> CameraRegistry;
 std::atomic<int64_t> CameraRegistryLock{0};
 CameraHooks g_cameraHooks{};
 
+void CameraSibling_Draw(Component* component, Camera* camera) {
+    if (g_cameraHooks.siblingDraw != nullptr) g_cameraHooks.siblingDraw(component, camera);
+}
+
 namespace {
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

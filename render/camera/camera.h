@@ -264,11 +264,15 @@ struct CameraHooks {
     void (*effectCameraChanged)(Component* component);
     // Tells a target render texture that a tearing-down camera lets it go.
     void (*releaseTargetTexture)(RenderTargetTexture* texture, Camera* camera);
+    // Hands a camera loaded for drawing to its sibling effect component.
+    void (*siblingDraw)(Component* component, Camera* camera);
     // The effect family's class range among the owner's components.
     uint32_t effectClassFirst;
     uint32_t effectClassCount;
 };
 extern CameraHooks g_cameraHooks;
+// The sibling's draw for the camera; nothing while no module installs it.
+void CameraSibling_Draw(Component* component, Camera* camera);
 
 // Returns the render textures of the camera's current render (the prepared
 // pass, the pooled textures and, unless rendering in stereo, the
