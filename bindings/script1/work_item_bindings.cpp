@@ -16,6 +16,11 @@ namespace orrery {
 namespace script {
 namespace {
 
+// The operations the capability and range checks name.
+constexpr char kDrawMessage[] = "Procedural draw";
+constexpr char kIndirectDrawMessage[] = "Indirect procedural draw";
+constexpr char kItemMessage[] = "Work item with draw arguments";
+constexpr char kIndexedItemMessage[] = "Indexed work item with draw arguments";
 constexpr uint32_t kArgumentStride16 = 16;
 constexpr uint32_t kArgumentStride20 = 20;
 constexpr Matrix4x4f kIdentity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
@@ -81,17 +86,17 @@ WorkItem* CreateSharedBlockItem(const ScriptWorkItemParams* script, EngineObject
 // Procedural draws: the capability first, then the draw-argument range for
 // the indirect forms.
 void Draw_Procedural(int32_t topology, int32_t vertexCount, int32_t instanceCount) {
-    if (!Device_CheckCapability("Graphics.DrawProcedural")) return;
+    if (!Device_CheckCapability(kDrawMessage)) return;
     DeviceDraw_Procedural(g_drawContextWord, topology, vertexCount, instanceCount);
 }
 void Draw_ProceduralIndexed(int32_t topology, GpuBufferObject* indices, int32_t indexCount, int32_t instanceCount) {
-    if (!Device_CheckCapability("Graphics.DrawProcedural")) return;
+    if (!Device_CheckCapability(kDrawMessage)) return;
     DeviceDraw_Indexed(g_drawContextWord, topology, HandleOf(indices), indexCount, instanceCount, 0);
 }
 void Draw_ProceduralIndirect(int32_t topology, GpuBufferObject* arguments, int32_t offset) {
-    if (!Device_CheckCapability("Graphics.DrawProceduralIndirect")) return;
+    if (!Device_CheckCapability(kIndirectDrawMessage)) return;
     if (!CheckDataRange(DeviceBuffer(arguments), static_cast<uint32_t>(offset), 1, kArgumentStride16,
-                        "Graphics.DrawProceduralIndirect"))
+                        kIndirectDrawMessage))
         return;
     if ((g_drawContextWord & 0xFFFFu) == 0)
         DeviceDraw_Indirect(topology, HandleOf(arguments), static_cast<uint32_t>(offset));
@@ -101,9 +106,9 @@ void Draw_ProceduralIndirect(int32_t topology, GpuBufferObject* arguments, int32
 }
 void Draw_ProceduralIndexedIndirect(int32_t topology, GpuBufferObject* indices, GpuBufferObject* arguments,
                                     int32_t offset) {
-    if (!Device_CheckCapability("Graphics.DrawProceduralIndirect")) return;
+    if (!Device_CheckCapability(kIndirectDrawMessage)) return;
     if (!CheckDataRange(DeviceBuffer(arguments), static_cast<uint32_t>(offset), 1, kArgumentStride20,
-                        "Graphics.DrawProceduralIndirect"))
+                        kIndirectDrawMessage))
         return;
     DeviceDraw_IndirectOnContext(g_drawContextWord, topology, HandleOf(indices), HandleOf(arguments),
                                  static_cast<uint32_t>(offset));
@@ -114,7 +119,7 @@ WorkItem* WorkItem_CreateA(const ScriptWorkItemParams* script, int32_t value, Gp
                            int32_t offset, int32_t count) {
     const WorkItemParams params = WorkItemParams_FromScript(*script);
     if (!CheckDataRange(DeviceBuffer(arguments), static_cast<uint32_t>(offset), static_cast<uint32_t>(count),
-                        kArgumentStride20, "Graphics.RenderPrimitivesIndexedIndirect"))
+                        kArgumentStride20, kIndexedItemMessage))
         return nullptr;
     return CreateItem(params, kWorkItemBytesMiddle, WorkItemType::kA, [&](WorkItem* item) {
         item->value = value;
@@ -150,7 +155,7 @@ WorkItem* WorkItem_CreateE(const ScriptWorkItemParams* script, int32_t value, Gp
                            int32_t offset, int32_t count) {
     const WorkItemParams params = WorkItemParams_FromScript(*script);
     if (!CheckDataRange(DeviceBuffer(arguments), static_cast<uint32_t>(offset), static_cast<uint32_t>(count),
-                        kArgumentStride16, "Graphics.RenderPrimitivesIndirect"))
+                        kArgumentStride16, kItemMessage))
         return nullptr;
     return CreateItem(params, kWorkItemBytesLarge, WorkItemType::kE, [&](WorkItem* item) {
         item->value = value;
@@ -161,7 +166,7 @@ WorkItem* WorkItem_CreateF(const ScriptWorkItemParams* script, int32_t value, Gp
                            GpuBufferObject* arguments, int32_t offset, int32_t count) {
     const WorkItemParams params = WorkItemParams_FromScript(*script);
     if (!CheckDataRange(DeviceBuffer(arguments), static_cast<uint32_t>(offset), static_cast<uint32_t>(count),
-                        kArgumentStride20, "Graphics.RenderPrimitivesIndexedIndirect"))
+                        kArgumentStride20, kIndexedItemMessage))
         return nullptr;
     return CreateItem(params, kWorkItemBytesLarge, WorkItemType::kF, [&](WorkItem* item) {
         item->value = value;
