@@ -10,6 +10,7 @@
 #include "bindings/script1/shape_data_bindings.h"
 #include "core/memory/memory_label.h"
 #include "objects/identity/object_lifetime.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/probe_query.h"
@@ -330,6 +331,17 @@ TEST_F(ShapeDataCallsTest, ObjectTriplesAndCreatedObjects) {
     ASSERT_NE(shape, nullptr);
     EXPECT_NE(shape->instanceId, 0);
     made.push_back(shape);
+}
+
+// Storing the active id runs the change notification every time, also for
+// the same object and for null (no comparison first).
+TEST_F(ShapeDataCallsTest, EveryActiveObjectStoreNotifies) {
+    ShapeObject* shape = NewShape({{1, 2, 3}}, 1);
+    ScopedChangeCounter changes(Object_ClassIndex(ShapeContext_Get()));
+    Call<void>("ShapeContext_SetActiveObject", shape);
+    Call<void>("ShapeContext_SetActiveObject", shape);
+    Call<void>("ShapeContext_SetActiveObject", static_cast<ShapeObject*>(nullptr));
+    EXPECT_EQ(changes.Take(), 3);
 }
 
 }  // namespace

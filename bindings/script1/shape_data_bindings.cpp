@@ -105,7 +105,11 @@ void ShapeContext::Prepare(int32_t, int32_t, int32_t) {}
 int32_t ShapeContext::Finish(int32_t) { return 0; }
 
 ShapeContext* ShapeContext_Get() {
-    if (g_shapeContext == nullptr) g_shapeContext = new ShapeContext();
+    if (g_shapeContext == nullptr) {
+        void* memory =
+            MemoryLabel_Allocate(sizeof(ShapeContext), alignof(ShapeContext), kShapeObjectLabel, __FILE__, __LINE__);
+        g_shapeContext = new (memory) ShapeContext(kShapeObjectLabel);
+    }
     return g_shapeContext;
 }
 
@@ -115,7 +119,10 @@ ShapeDataHolder* ShapeDataHolder_Get() {
 }
 
 void ShapeContext_Reset() {
-    delete g_shapeContext;
+    if (g_shapeContext != nullptr) {
+        g_shapeContext->~ShapeContext();
+        MemoryLabel_Release(g_shapeContext, kShapeObjectLabel, __FILE__, __LINE__);
+    }
     g_shapeContext = nullptr;
     delete g_shapeDataHolder;
     g_shapeDataHolder = nullptr;
@@ -211,7 +218,7 @@ namespace script {
 void ShapeContext_SetActiveObject(ShapeObject* object) {
     ShapeContext* context = ShapeContext_Get();
     const int32_t id = object ? object->instanceId : 0;
-    context->activeObjectId = id;
+    Script_StoreTracked(context, context->activeObjectId, id);
     ShapeDataHolder* holder = ShapeDataHolder_Get();
     ShapeDataHolder_Clear(holder);
     if (object == nullptr) return;

@@ -25,8 +25,6 @@
 //                         settings' ambient set over the current probe data
 //                         (as a script's own probe query); the 108-byte result
 //                         is the 27 blended coefficients.
-//   change tracking of the active id: the context is not a saved object, so
-//                         there is no change notification to run.
 //   ShapeObject_IsUsable  a valid tag, a place in at least one probe set
 //                         (probeSetMask), then the context settings'
 //                         objectsUsable byte (1 by default, also without
@@ -163,9 +161,12 @@ struct ShapeObjectTriple {
 };
 static_assert(sizeof(ShapeObjectTriple) == 12);
 
-class ShapeContext {
+// A process-wide engine object (not registered by id): storing its active id
+// runs the change-notification sequence on it.
+class ShapeContext : public EngineObject {
 public:
-    virtual ~ShapeContext();
+    explicit ShapeContext(uint16_t label) : EngineObject(label) {}
+    ~ShapeContext() override;
     virtual void Prepare(int32_t a, int32_t b, int32_t c);
     virtual int32_t Finish(int32_t value);
     int32_t activeObjectId = 0;
