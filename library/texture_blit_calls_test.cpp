@@ -179,8 +179,8 @@ TEST_F(TextureBlitCallsTest, MaterialBlitsUseTheDefaultSliceAndLendTheMainTextur
     Call<void>("Blit_MaterialToTextureSlice", static_cast<TextureBase*>(plain), array, material, 0, uint8_t{0}, 2);
     EXPECT_EQ(Binds(), binds);
 
-    // Texel offsets: the script's list is read, never kept; an empty one
-    // still draws one quad.
+    // Texel offsets: the script's list is read, never kept; an empty one, or
+    // one without storage, still draws one quad.
     const float offsets[4] = {1, 0, -1, 0};
     ScriptArrayRecord list{const_cast<float*>(offsets), 2, 0};
     ScriptArrayRecord empty{const_cast<float*>(offsets), 0, 0};
@@ -188,7 +188,10 @@ TEST_F(TextureBlitCallsTest, MaterialBlitsUseTheDefaultSliceAndLendTheMainTextur
     Call<void>("Blit_MultiOffsetToTarget", static_cast<TextureBase*>(plain), static_cast<RenderTargetObject*>(&target),
                material, &list);
     Call<void>("Blit_MultiOffsetToTextureSlice", static_cast<TextureBase*>(plain), array, material, &empty, 1);
-    EXPECT_EQ(device->Calls<device_call::ImmBegin>().size() - immediate, 2u);
+    ScriptArrayRecord unstored{nullptr, 5, 0};
+    Call<void>("Blit_MultiOffsetToTarget", static_cast<TextureBase*>(plain), static_cast<RenderTargetObject*>(&target),
+               material, &unstored);
+    EXPECT_EQ(device->Calls<device_call::ImmBegin>().size() - immediate, 3u);
     Object_Destroy(material);
 }
 

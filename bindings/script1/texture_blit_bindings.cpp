@@ -45,8 +45,10 @@ void MultiOffsetBlit(TextureBase* source, RenderTargetObject* target, Material* 
                      const ScriptArrayRecord* offsets, int32_t slice) {
     LabeledArray<TexelOffset> view;
     LabeledArray_Init(view, kOffsetViewLabel);
-    const int32_t count = offsets != nullptr ? std::max(offsets->length, 0) : 0;
-    LabeledArray_InitViewOf<8>(view, offsets != nullptr ? static_cast<TexelOffset*>(offsets->data) : nullptr,
+    // A list without storage reads as empty, whatever length it claims.
+    const bool stored = offsets != nullptr && offsets->data != nullptr;
+    const int32_t count = stored ? std::max(offsets->length, 0) : 0;
+    LabeledArray_InitViewOf<8>(view, stored ? static_cast<TexelOffset*>(offsets->data) : nullptr,
                                static_cast<uint64_t>(count));
     Blit_MultiOffset(BlitContext(), source, target, slice, material, static_cast<int32_t>(view.count),
                      reinterpret_cast<const float*>(view.data));
