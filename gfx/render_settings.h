@@ -163,6 +163,7 @@ struct CapabilityRecord {
     // The device's capability bits; with all of 0x211 the grid module's
     // script constant is 5, else 8.
     uint32_t capabilityWord = 0;
+    uint8_t quantisedPairs = 1;  // the device takes the quantised pair (QuantisedPair_Set)
 };
 extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).

@@ -59,6 +59,8 @@
 #include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_draw_bindings.h"
 #include "bindings/script1/shape_data_bindings.h"
+#include "bindings/script1/work_item_bindings.h"
+#include "bindings/script1/texture_blit_bindings.h"
 #include "bindings/script1/strip_renderer_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
@@ -337,6 +339,8 @@ std::vector<BindingTable> RegisteredTables() {
             CameraDraw_Bindings(),
             StripRenderer_Bindings(),
             ShapeData_Bindings(),
+            WorkItem_Bindings(),
+            TextureBlit_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

@@ -2,6 +2,7 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_transfer.h"
+#include "render/work_items.h"
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_transfer.h"
 #include "render/overlay/marker_component.h"
@@ -171,8 +172,10 @@ bool Render_Install() {
     // Culling asks the occlusion service; the stand-in answers conservatively.
     OcclusionService_InstallHooks({&OcclusionStandIn_Get()->service});
     SphereGroupRegistry_Create();
+    CameraKeyedRecords_Create();
     EnvironmentProbeManager_Create();
     DrawNodePools_Create(kDrawNodePageSetting);
+    WorkItemPools_Create(kDrawNodePageSetting);
     GatedService_CreateGlobal();
     return true;
 }
@@ -187,11 +190,13 @@ void Render_Uninstall() {
     CameraList_Clear(&g_renderLoopRecord);
     SceneDrawSources_Reset();
     DrawNodeList_Clear(DrawNodeLists_Default());
+    WorkItemPools_Destroy();
     DrawNodePools_Destroy();
     EnvironmentProbeManager_Destroy();
     SplashSequence_Reset();
     RendererWatch_UninstallHooks();
     SphereGroupRegistry_Destroy();
+    CameraKeyedRecords_Destroy();
     OcclusionService_UninstallHooks();
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();
