@@ -342,6 +342,8 @@ TEST_F(StripRendererCallsTest, BakingWritesTheStripIntoTheMesh) {
     EXPECT_EQ(log.Entries()[1].instanceId, points->instanceId);
     EXPECT_EQ(mesh->data->vertexCount, 4u);
     Object_Destroy(mesh);
+}
+
 // The plain float-field getter reads what the ring strip's setter stored.
 TEST_F(StripRendererCallsTest, TheFloatFieldGetterReadsTheFirstRingFloat) {
     Call<void>("RingStrip_SetRingFloatA", ring, 2.5f);
