@@ -7,6 +7,7 @@
 #include "bindings/script2/compute_program_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/graph_output_bindings.h"
+#include "bindings/script2/hash128_bindings.h"
 #include "bindings/script2/keyword_space_bindings.h"
 #include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/keyword_state_bindings.h"
@@ -25,6 +26,7 @@
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/playback_graph_bindings.h"
 #include "bindings/script2/playback_node_bindings.h"
+#include "bindings/script2/preference_store_bindings.h"
 #include "bindings/script2/rect_layout_transform_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/render_texture_bindings.h"
@@ -84,6 +86,8 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(RendererSortingBindings());
     BindingTable_Register(RuntimeServiceBindings());
     BindingTable_Register(GlobalSettingsBindings());
+    BindingTable_Register(Hash128Bindings());
+    BindingTable_Register(PreferenceStoreBindings());
 }
 
 }  // namespace orrery
