@@ -28,6 +28,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/resource_object.h"
 #include "gfx/resource_view_registry.h"
+#include "gfx/targets/cursor_image_cache.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
@@ -144,6 +145,7 @@ void Gfx_Uninstall() {
     HandleRegistry_UnregisterListener();
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
+    CursorImageCache_Reset();
     TextureStreamingManager_Reset(TextureStreaming_Manager());
     CommandStreamForward_UninstallHooks();
     QueuedDraws().clear();

@@ -107,6 +107,9 @@
 #include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/renderer_sorting_bindings.h"
 #include "bindings/script2/global_settings_bindings.h"
+#include "bindings/script2/hash128_bindings.h"
+#include "bindings/script2/preference_store_bindings.h"
+#include "bindings/script2/cursor_bindings.h"
 #include "bindings/script2/runtime_service_bindings.h"
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
@@ -375,6 +378,9 @@ std::vector<BindingTable> RegisteredTables() {
             RendererSortingBindings(),
             RuntimeServiceBindings(),
             GlobalSettingsBindings(),
+            Hash128Bindings(),
+            PreferenceStoreBindings(),
+            CursorBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

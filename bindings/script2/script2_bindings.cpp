@@ -5,6 +5,7 @@
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/compute_program_bindings.h"
+#include "bindings/script2/cursor_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/graph_output_bindings.h"
 #include "bindings/script2/hash128_bindings.h"
@@ -88,6 +89,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(GlobalSettingsBindings());
     BindingTable_Register(Hash128Bindings());
     BindingTable_Register(PreferenceStoreBindings());
+    BindingTable_Register(CursorBindings());
 }
 
 }  // namespace orrery
