@@ -110,6 +110,7 @@
 #include "bindings/script2/hash128_bindings.h"
 #include "bindings/script2/preference_store_bindings.h"
 #include "bindings/script2/cursor_bindings.h"
+#include "bindings/script2/large_record_bindings.h"
 #include "bindings/script2/runtime_service_bindings.h"
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
@@ -381,6 +382,7 @@ std::vector<BindingTable> RegisteredTables() {
             Hash128Bindings(),
             PreferenceStoreBindings(),
             CursorBindings(),
+            LargeRecordBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -16,6 +16,7 @@
 #include "bindings/script2/renderer_sorting_bindings.h"
 #include "bindings/script2/global_settings_bindings.h"
 #include "bindings/script2/runtime_service_bindings.h"
+#include "bindings/script2/large_record_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
@@ -90,6 +91,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(Hash128Bindings());
     BindingTable_Register(PreferenceStoreBindings());
     BindingTable_Register(CursorBindings());
+    BindingTable_Register(LargeRecordBindings());
 }
 
 }  // namespace orrery
