@@ -111,6 +111,7 @@
 #include "bindings/script2/preference_store_bindings.h"
 #include "bindings/script2/cursor_bindings.h"
 #include "bindings/script2/large_record_bindings.h"
+#include "bindings/script2/wide_record_bindings.h"
 #include "bindings/script2/runtime_service_bindings.h"
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
@@ -383,6 +384,7 @@ std::vector<BindingTable> RegisteredTables() {
             PreferenceStoreBindings(),
             CursorBindings(),
             LargeRecordBindings(),
+            WideRecordBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

@@ -44,6 +44,7 @@
 #include "bindings/script2/transform_access_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
+#include "bindings/script2/wide_record_bindings.h"
 
 namespace orrery {
 
@@ -92,6 +93,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(PreferenceStoreBindings());
     BindingTable_Register(CursorBindings());
     BindingTable_Register(LargeRecordBindings());
+    BindingTable_Register(WideRecordBindings());
 }
 
 }  // namespace orrery
