@@ -106,6 +106,7 @@
 #include "bindings/script2/named_list_object_bindings.h"
 #include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/renderer_sorting_bindings.h"
+#include "bindings/script1/pass_state_builder_bindings.h"
 #include "bindings/script2/global_settings_bindings.h"
 #include "bindings/script2/hash128_bindings.h"
 #include "bindings/script2/preference_store_bindings.h"
@@ -340,6 +341,7 @@ std::vector<BindingTable> RegisteredTables() {
             CameraDraw_Bindings(),
             StripRenderer_Bindings(),
             ShapeData_Bindings(),
+            PassStateBuilder_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),

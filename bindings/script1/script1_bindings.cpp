@@ -18,6 +18,7 @@
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/geometry_bindings.h"
+#include "bindings/script1/pass_state_builder_bindings.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/layer_table_bindings.h"
@@ -297,6 +298,7 @@ void BindingsScript1_RegisterBindings() {
     CameraDraw_RegisterBindings();
     StripRenderer_RegisterBindings();
     ShapeData_RegisterBindings();
+    PassStateBuilder_RegisterBindings();
 }
 
 }  // namespace orrery
