@@ -25,6 +25,7 @@ foreach(line
     "node container: live links 1, the moved node's sibling index 1"
     "rational time: 48000 \\+ 24000 ticks at 48000/1 = 72000 ticks, 1.5 s; float curve at 1.5 = 15"
     "colour gradient: red to blue at 0.5 = \\(0.50, 0.00, 0.50, 0.50\\)"
+    "preference: 'default scene runs' set to 5 written, reads 5"
     "2D world: a ball dropped from \\(0, 10\\) is at \\(0, [0-9.]+\\) after 60 steps, bodies: 1"
     "multi-module: mode A set to 5 reads 3, value A \\(mode 3\\) reads \\(0, 1000\\), position 4 wrapped by 1.5 reads 4, block 03 lists 1 object"
     "sample provider: 100 stereo frames pushed, 100 of [0-9]+ available; messages: 3 posted, 3 taken \\(17 bytes\\)"

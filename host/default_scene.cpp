@@ -256,7 +256,7 @@ public:
     }
     int32_t currentProfile() { return Call<int32_t>("SettingsProfile_GetCurrentIndex"); }
     void setProfileI5(int32_t value) {
-        Call<void>("SettingsProfile_SetI5", static_cast<uint64_t>(static_cast<uint32_t>(value)));
+        Call<void>("SettingsProfile_SetI5", static_cast<uint64_t>(int64_t{value}));
     }
     int32_t profileI5() { return Call<int32_t>("SettingsProfile_GetI5"); }
     Managed createSprite(const float rect[4], const float pivot[2], float pixelsPerUnit) {
@@ -440,6 +440,14 @@ public:
     }
     void deleteGradient(Managed gradient) { Call<void>("ColorGradient_Delete", Word(gradient)); }
 
+    // The player's preference store.
+    bool setPreference(const TextView* key, int32_t value) {
+        return Call<bool>("Prefs_SetInt", Word(key), static_cast<uint64_t>(int64_t{value}));
+    }
+    int32_t getPreference(const TextView* key, int32_t fallback) {
+        return Call<int32_t>("Prefs_GetInt", Word(key), static_cast<uint64_t>(int64_t{fallback}));
+    }
+
     // 2D physics, through handles and definition records.
     void defaultWorldDefinition(void* out) {
         Call<void>("PhysicsSettings2D_GetDefaultWorldDefinition", uint64_t{0}, Word(out));
@@ -471,7 +479,7 @@ public:
     // component's wrapper); the whole-component operations the component.
     void setModeA(Managed* accessor, int32_t value) {
         Call<void>("Orrery.MultiModuleComponent.MainModule::set_modeA", Word(accessor),
-                   static_cast<uint64_t>(static_cast<uint32_t>(value)));
+                   static_cast<uint64_t>(int64_t{value}));
     }
     int32_t modeA(Managed* accessor) {
         return Call<int32_t>("Orrery.MultiModuleComponent.MainModule::get_modeA", Word(accessor));
@@ -937,6 +945,18 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     if (std::fabs(mid[0] - 0.5f) > 1e-3f || mid[1] != 0.0f || std::fabs(mid[2] - 0.5f) > 1e-3f ||
         std::fabs(mid[3] - 0.5f) > 1e-3f) {
         std::fprintf(err, "orrery-host: the gradient did not blend its two keys\n");
+        return 1;
+    }
+
+    // A preference written and read back under a default that would show a miss.
+    const std::u16string preferenceKey = u"default scene runs";
+    const TextView preferenceView{preferenceKey.data(), static_cast<int32_t>(preferenceKey.size())};
+    const bool preferenceWritten = e.setPreference(&preferenceView, 5);
+    const int32_t preferenceRead = e.getPreference(&preferenceView, -1);
+    std::fprintf(out, "preference: '%s' set to 5 %s, reads %d\n", "default scene runs",
+                 preferenceWritten ? "written" : "refused", preferenceRead);
+    if (!preferenceWritten || preferenceRead != 5) {
+        std::fprintf(err, "orrery-host: the preference store did not keep what was written\n");
         return 1;
     }
 

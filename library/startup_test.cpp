@@ -108,7 +108,13 @@
 #include "bindings/script2/named_list_object_bindings.h"
 #include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/renderer_sorting_bindings.h"
+#include "bindings/script1/pass_state_builder_bindings.h"
 #include "bindings/script2/global_settings_bindings.h"
+#include "bindings/script2/hash128_bindings.h"
+#include "bindings/script2/preference_store_bindings.h"
+#include "bindings/script2/cursor_bindings.h"
+#include "bindings/script2/large_record_bindings.h"
+#include "bindings/script2/wide_record_bindings.h"
 #include "bindings/script2/runtime_service_bindings.h"
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
@@ -341,6 +347,7 @@ std::vector<BindingTable> RegisteredTables() {
             ShapeData_Bindings(),
             WorkItem_Bindings(),
             TextureBlit_Bindings(),
+            PassStateBuilder_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
@@ -381,6 +388,11 @@ std::vector<BindingTable> RegisteredTables() {
             RendererSortingBindings(),
             RuntimeServiceBindings(),
             GlobalSettingsBindings(),
+            Hash128Bindings(),
+            PreferenceStoreBindings(),
+            CursorBindings(),
+            LargeRecordBindings(),
+            WideRecordBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),

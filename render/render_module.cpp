@@ -26,6 +26,7 @@
 #include "render/loop/builtin_render_texture.h"
 #include "render/loop/draw_nodes.h"
 #include "render/loop/scene_draw_sources.h"
+#include "render/loop/wide_record_module.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/device/device_bound_object.h"
@@ -189,6 +190,7 @@ void Render_Uninstall() {
     // may outlive this start-up in it.
     CameraList_Clear(&g_renderLoopRecord);
     SceneDrawSources_Reset();
+    WideRecordModule_Reset();
     DrawNodeList_Clear(DrawNodeLists_Default());
     WorkItemPools_Destroy();
     DrawNodePools_Destroy();

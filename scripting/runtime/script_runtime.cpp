@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "core/memory/memory_label.h"
 #include "scripting/binding_table.h"
+#include "scripting/runtime_service.h"
 #include "scripting/utf16_text.h"
 #include "services/names/entry_points.h"
 #include "services/logging/log_report.h"
@@ -312,6 +314,47 @@ struct StandInRuntimeTable {
                    ? static_cast<ScriptClass*>(entity)
                    : nullptr;
     }
+    // The heap census: the live objects of each class, in namespace and name order.
+    static std::vector<RuntimeServiceEntry> Census() {
+        std::map<ScriptClass*, RuntimeServiceEntry> byClass;
+        for (const auto& [object, bytes] : R().objects_) {
+            RuntimeServiceEntry& entry = byClass.try_emplace(object->klass, RuntimeServiceEntry{object->klass, 0, 0})
+                                             .first->second;
+            ++entry.count;
+            entry.bytes += static_cast<uint32_t>(bytes);
+        }
+        std::vector<RuntimeServiceEntry> entries;
+        for (const auto& [klass, entry] : byClass) entries.push_back(entry);
+        std::sort(entries.begin(), entries.end(), [](const RuntimeServiceEntry& a, const RuntimeServiceEntry& b) {
+            return std::tie(a.type->nameSpace, a.type->name) < std::tie(b.type->nameSpace, b.type->name);
+        });
+        return entries;
+    }
+    static void ServiceEnumerate(void (*visit)(int32_t value)) {
+        for (const RuntimeServiceEntry& entry : Census()) visit(static_cast<int32_t>(entry.count));
+    }
+    static void ServiceReset() { R().Collect(); }
+    static void ServiceFlush() {
+        StandInRuntime& runtime = R();
+        for (auto& [object, bytes] : runtime.quarantine_) {
+            Unpoison(object, bytes);
+            std::free(object);
+        }
+        runtime.quarantine_.clear();
+        runtime.quarantineBytes_ = 0;
+    }
+    static RuntimeServiceEntry ServiceCurrent() {
+        for (const RuntimeServiceEntry& entry : Census())
+            if (entry.type == R().lastAllocatedClass_) return entry;
+        return RuntimeServiceEntry{};
+    }
+    static void ServiceList(LabeledArray<RuntimeServiceEntry>* out) {
+        for (const RuntimeServiceEntry& entry : Census()) LabeledArray_PushBack(*out, entry);
+    }
+    static RuntimeService* Service() {
+        static RuntimeService service{&ServiceEnumerate, &ServiceReset, &ServiceFlush, &ServiceCurrent, &ServiceList};
+        return &service;
+    }
     static uint32_t ClassInstanceSize(ScriptClass* klass) {
         if (klass == nullptr) return static_cast<uint32_t>(kScriptObjectHeaderSize);
         return klass->IsReference() ? klass->instanceSize
@@ -428,6 +471,8 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_OptionalActionA = nullptr;
     api.ScriptRuntime_OptionalActionB = nullptr;
     GcWriteBarrier = &StandInRuntime::Barrier;
+    g_runtimeServiceAccessor = &T::Service;
+    g_runtimeServiceState = kRuntimeServiceReady;
 }
 
 void StandInRuntime::LeaveOutOptionalEntries() {
@@ -525,6 +570,8 @@ StandInRuntime::~StandInRuntime() {
     }
     quarantine_.clear();
     g_scriptRuntime = ScriptRuntimeApi{};
+    g_runtimeServiceAccessor = nullptr;
+    g_runtimeServiceState = kRuntimeServiceShutDown;
     GcWriteBarrier = nullptr;
     ScriptBuiltinClasses = nullptr;
     g_current = nullptr;
@@ -689,6 +736,7 @@ ScriptObject* StandInRuntime::Allocate(ScriptClass* klass, size_t bytes) {
     std::memset(object, 0, size);
     object->klass = klass;
     objects_.emplace(object, size);
+    lastAllocatedClass_ = klass;
     return object;
 }
 
