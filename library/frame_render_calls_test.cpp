@@ -36,6 +36,8 @@
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/render_loop_context.h"
 #include "render/passes/scene_pass.h"
+#include "render/shadows/shadow_map_context.h"
+#include "render/shadows/shadow_map_render.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "serialize/object_cloning.h"
@@ -914,6 +916,101 @@ TEST_F(FrameRenderTest, DirtyRenderersAreRefreshedOnceAFrameBeforeCulling) {
         EXPECT_EQ(g_refreshedEntries, c.calls);
         EXPECT_EQ(g_refreshesBeforeCulling, c.calls) << "refreshed before the camera culls";
     }
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A directional light that casts shadows draws its map before the camera's
+// own clear: the map's depth target bound and cleared, the casters the
+// camera sees drawn into it, then the camera's target bound again, its
+// clear, and the draws with the map bound. Switched off, the light's map is
+// gone from the next frame.
+class SceneShadowsDrawTest : public SceneLightsDrawTest {
+protected:
+    // The frame's binds, clears, texture samples and draws in order: "bind
+    // camera" for the camera's first target, "bind depth" for a depth-only
+    // target, "clear background" for the camera's clear colour, "clear
+    // white", "sample shadow" for values that bind the shadow map, "draw z"
+    // with the item's depth.
+    std::vector<std::string> Events(uint64_t frame, const float background[4]) const {
+        std::vector<std::string> events;
+        TextureHandle cameraTexture{};
+        float z = 0.0f;
+        for (const DeviceRecordEntry& entry : device->Records()) {
+            if (entry.frame != frame) continue;
+            if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call)) {
+                if (bind->colorCount == 0) {
+                    events.push_back("bind depth");
+                    continue;
+                }
+                if (cameraTexture.IsNull()) cameraTexture = bind->colors[0].texture;
+                events.push_back(bind->colors[0].texture == cameraTexture ? "bind camera" : "bind other");
+            } else if (const auto* clear = std::get_if<device_call::Clear>(&entry.call)) {
+                const bool white = std::equal(clear->color, clear->color + 4, kShadowClearColour);
+                const bool camera = std::equal(clear->color, clear->color + 4, background);
+                events.push_back(camera ? "clear background" : white ? "clear white" : "clear other");
+            } else if (const auto* sheet = std::get_if<device_call::ApplyPropertySheet>(&entry.call)) {
+                if (std::find(sheet->ids.begin(), sheet->ids.end(), kShadowMapTextureProperty) != sheet->ids.end())
+                    events.push_back("sample shadow");
+            } else if (const auto* set = std::get_if<device_call::SetItemTransform>(&entry.call)) {
+                z = set->matrix[14];
+            } else if (std::holds_alternative<device_call::DrawDynamicGeometry>(entry.call)) {
+                events.push_back("draw " + std::to_string(static_cast<int>(z)));
+            }
+        }
+        return events;
+    }
+};
+
+TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    constexpr int32_t kHiddenLayer = 9;
+    camera->cullingMask = ~(1u << kHiddenLayer);
+    NewRenderer(u"near", 10.0f);
+    NewRenderer(u"far", 20.0f);
+    NewRenderer(u"behind", -10.0f);
+    NewRenderer(u"hidden", 15.0f, kHiddenLayer);
+    auto* sun = dynamic_cast<LightComponent*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"sun"), Type("LightComponent"))));
+    ASSERT_NE(sun, nullptr);
+    Call<void>("LightLike_SetKind", sun, int32_t{1});
+    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
+    float background[4];
+    Camera_GetClearColor(camera, background);
+
+    table->runFrame(0.02);
+    uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    // The far tile lies on the far side of the map's depth range, behind
+    // everything it could shadow: only the near tile casts.
+    EXPECT_EQ(Events(frame, background),
+              (std::vector<std::string>{"bind camera", "bind depth", "clear white", "draw 10", "bind camera",
+                                        "clear background", "sample shadow", "draw 20", "draw 10"}));
+    // The camera's viewport and matrices are back before it draws.
+    const auto viewports = device->Calls<device_call::SetViewport>(static_cast<int64_t>(frame));
+    ASSERT_FALSE(viewports.empty());
+    EXPECT_TRUE(viewports.back().viewport == viewports.front().viewport);
+    const auto views = device->Calls<device_call::SetViewMatrix>(static_cast<int64_t>(frame));
+    ASSERT_GE(views.size(), 2u);
+    EXPECT_TRUE(std::equal(views.back().matrix, views.back().matrix + 16, views.front().matrix));
+
+    // A light without shadows, or switched off, draws no map.
+    Call<void>("LightLike_SetShadowKind", sun, int32_t{0});
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    const std::vector<std::string> unshadowed{"bind camera", "clear background", "draw 20", "draw 10"};
+    EXPECT_EQ(Events(frame, background), unshadowed);
+    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
+    BaseComponent_SetEnabled(sun, false);
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(Events(frame, background), unshadowed);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
 }  // namespace
