@@ -140,7 +140,8 @@ bool SceneShadows_Render(Camera* camera, const RenderFrameScratch* scratch, Scen
 
     GlobalRenderState* state = GlobalRenderState_Get();
     bool drawn = false;
-    const auto count = static_cast<int32_t>(std::min<uint64_t>(lights->setup.records.count, lights->passLights.size()));
+    const auto count =
+        static_cast<int32_t>(std::min<uint64_t>(lights->setup.records.count, lights->passLights.size()));
     for (int32_t l = 0; l < count; ++l) {
         const LightSetupRecord& record = lights->setup.records.data[l];
         MainPassLight& passLight = lights->passLights[static_cast<size_t>(l)];
@@ -165,9 +166,11 @@ bool SceneShadows_Render(Camera* camera, const RenderFrameScratch* scratch, Scen
         if (context == nullptr) continue;
         context->batchDrawer = {&DrawCasterBatch, &source};
         RenderTargetTexture* map = ShadowMap_Render(context, state, 0);
-        // Without its map the context is given up here: the drawer's source
-        // does not outlive this call, so nothing may draw the map later.
+        // The drawer's source and the item boxes do not outlive this call, so
+        // nothing may draw the map later: without its map the context is
+        // given up here.
         context->batchDrawer = {};
+        context->itemSource = {};
         if (map == nullptr) {
             RefCounted_Release(&context->refHeader);
             continue;
