@@ -23,6 +23,7 @@
 #include "components/light_component.h"
 #include "components/sprite_draw_component.h"
 #include "gfx/material.h"
+#include "gfx/texture_base.h"
 #include "gfx/render_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
@@ -32,6 +33,8 @@
 #include "render/camera/camera_cull.h"
 #include "render/culling/culling_record.h"
 #include "render/lighting/light_settings.h"
+#include "render/lighting/screen_item_asset.h"
+#include "render/lighting/screen_item_set.h"
 #include "render/loop/frame_render_loop.h"
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/render_loop_context.h"
@@ -764,6 +767,61 @@ TEST_F(SceneRendererDrawTest, MarkersAreDrawnOverTheCamerasScene) {
 
     g_globalRenderSettings = previous;
     Object_UnregisterInstance(&material);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The scene's screen items are drawn once a camera, after its renderers and
+// before its markers: an enabled screen-item component the camera sees makes
+// one textured draw, and none once it is disabled. Scripts cannot name the
+// items' material or an asset yet, so both are set by hand.
+TEST_F(SceneRendererDrawTest, ScreenItemsAreDrawnAfterTheRenderers) {
+    ASSERT_NE(g_screenItemSet, nullptr) << "start-up makes the set";
+    ImageTexture texture(kCloneObjectLabel);
+    Object_RegisterNewInstance(&texture);
+    texture.textureHandle = 101;
+    ScreenItemAsset asset(kCloneObjectLabel);
+    ScreenItemAsset_InitDefault(&asset);
+    asset.textureId = texture.instanceId;
+    Object_RegisterNewInstance(&asset);
+    Material material(kCloneObjectLabel);
+    Object_RegisterNewInstance(&material);
+    g_screenItemSet->materialId = material.instanceId;
+
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    NewRenderer(u"tile", 10.0f);
+    ScriptObject* entity = NewEntity(u"flare");
+    const Vector3f position{0.0f, 0.0f, 8.0f};
+    Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
+    auto* item = dynamic_cast<ScreenItemComponent*>(ManagedToNativeObject(
+        Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ScreenItemComponent"))));
+    ASSERT_NE(item, nullptr);
+    item->assetId = asset.instanceId;
+
+    uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    std::vector<std::string> calls = FrameCalls(frame);
+    const auto geometry = std::find(calls.begin(), calls.end(), "DrawDynamicGeometry");
+    const auto items = std::find(calls.begin(), calls.end(), "DrawDynamicRanges");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicRanges"), 1);
+    EXPECT_LT(geometry, items) << "the renderer is drawn first";
+
+    BaseComponent_SetEnabled(item, false);
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    calls = FrameCalls(frame);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicRanges"), 0);
+
+    g_screenItemSet->materialId = 0;
+    Object_UnregisterInstance(&material);
+    Object_UnregisterInstance(&asset);
+    Object_UnregisterInstance(&texture);
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

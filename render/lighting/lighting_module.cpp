@@ -9,6 +9,7 @@
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/screen_item_draw.h"
+#include "render/lighting/screen_item_set.h"
 #include "render/loop/render_frame_scratch.h"
 
 namespace orrery {
@@ -56,10 +57,12 @@ bool Lighting_Install() {
     // Scripts reach the render settings whenever they run: until a scene
     // brings its own, the engine's defaults are current.
     GlobalRenderSettings_CreateGlobal();
+    ScreenItemSet_CreateGlobal();
     return true;
 }
 
 void Lighting_Uninstall() {
+    ScreenItemSet_DestroyGlobal();
     GlobalRenderSettings_DestroyGlobal();
     RenderWorkLight_UninstallHooks();
     RenderSettingsApply_UninstallHooks();

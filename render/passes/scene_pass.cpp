@@ -5,6 +5,9 @@
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/device/global_render_state.h"
+#include "render/lighting/screen_item_asset.h"
+#include "render/lighting/screen_item_draw.h"
+#include "render/lighting/screen_item_set.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/scene_draw_sources.h"
@@ -130,6 +133,13 @@ void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch* scratch
     Camera_Clear(camera, Camera_GetClearColor(camera, colour), false);
     Camera_DrawBackground(camera);
     DrawMain(camera, &draw);
+    // The scene's screen items, faded by what hides them from this camera.
+    if (ScreenItemSet* items = g_screenItemSet) {
+        ScreenItemComponents_Refresh(items);
+        items->cameraId = camera->instanceId;
+        ScreenItemSet_CameraBrightness(items, camera);
+        ScreenItems_RenderForCamera(items, Camera_GetWorldToCamera(camera));
+    }
     // The scene's markers, over what the camera drew.
     MarkerList_Draw(MarkerList_Get(), nullptr, 0, Camera_GetWorldToCamera(camera));
 }

@@ -4,7 +4,8 @@
 // camera's target, bound by its set-up, is then bound again); the camera's
 // target is cleared the way the camera's clear flags say (or its background
 // object drawn in place of the colour clear), then what the camera sees is
-// drawn, then the scene's markers. Main thread.
+// drawn, then the scene's screen items (with the engine set's material; none
+// set, none drawn), then its markers. Main thread.
 #pragma once
 
 #include <cstdint>
