@@ -884,6 +884,7 @@ TEST_F(SceneLightsDrawTest, LightsReachTheDrawsTheyLight) {
         {"directional", 1, {0.0f, 0.0f, 0.0f}, 10.0f, ~0u, true, false},
         {"point light reaching the renderer", 2, {1.0f, 0.0f, 9.0f}, 5.0f, ~0u, false, true},
         {"point light out of reach", 2, {1.0f, 0.0f, 30.0f}, 5.0f, ~0u, false, false},
+        {"point light of no range", 2, {1.0f, 0.0f, 9.0f}, 0.0f, ~0u, false, false},
         {"point light leaving the layer out", 2, {1.0f, 0.0f, 9.0f}, 5.0f, ~0u & ~1u, false, false},
         {"directional leaving the layer out", 1, {0.0f, 0.0f, 0.0f}, 10.0f, 1u << kUnlitLayer, false, false},
     };
@@ -1029,8 +1030,7 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     ASSERT_NE(camera, nullptr);
     constexpr int32_t kHiddenLayer = 9;
     camera->cullingMask = ~(1u << kHiddenLayer);
-    NewRenderer(u"near", 10.0f);
-    NewRenderer(u"far", 20.0f);
+    SpriteDrawComponent* visible[2] = {NewRenderer(u"near", 10.0f), NewRenderer(u"far", 20.0f)};
     NewRenderer(u"behind", -10.0f);
     NewRenderer(u"hidden", 15.0f, kHiddenLayer);
     auto* sun = dynamic_cast<LightComponent*>(
@@ -1068,6 +1068,12 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     frame = device->CurrentFrame();
     table->runFrame(0.02);
     EXPECT_EQ(Events(frame, background), unshadowed);
+    // Nor does a light over a view without renderers: nothing casts.
+    BaseComponent_SetEnabled(sun, true);
+    for (SpriteDrawComponent* renderer : visible) BaseComponent_SetEnabled(renderer, false);
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(Events(frame, background), (std::vector<std::string>{"bind camera", "clear background"}));
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
