@@ -448,5 +448,113 @@ TEST_F(PhysicsObjectCallsTest, EachJointKindKeepsItsSettingsAndIgnoresHandlesOfO
     EXPECT_EQ(Call<float>("WheelJointHandle_GetMotorTorque", &wheel, kNaN), 0.0f);
 }
 
+// Every handle kind keeps a linked object as its instance id, a managed
+// reference the collector sees, and the script's own 40-byte record; a stale
+// handle answers none of them.
+TEST_F(PhysicsObjectCallsTest, EveryHandleKindKeepsItsObjectReferencesAndRecord) {
+    b2CircleShape circle;
+    circle.m_radius = 0.25f;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    const uint64_t shape = PhysicsIds_CreateShape(body, fixture);
+    const b2Vec2 points[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+    const uint64_t chain = PhysicsIds_CreateChain(body, points, 4, false, b2FixtureDef{});
+    const uint64_t other = Body({4, 2}, 0.5f);
+    b2DistanceJointDef jointDef;
+    jointDef.Initialize(Library(), PhysicsIds_Body(other), {1, 2}, {4, 2});
+    const uint64_t joint = PhysicsIds_CreateJoint(world, jointDef);
+    struct Case {
+        const char* group;
+        PhysicsIdKind kind;
+        uint64_t id;
+    };
+    const Case cases[] = {{"BodyHandle", PhysicsIdKind::Body, body},
+                          {"ShapeHandle", PhysicsIdKind::Shape, shape},
+                          {"ChainHandle", PhysicsIdKind::Chain, chain},
+                          {"JointHandle", PhysicsIdKind::Joint, joint}};
+    ScriptObject* entity = nullptr;
+    ScriptSlot_Store(&entity, NewEntity(u"Linked"));
+    const EngineObject* native = ManagedToNativeObject(entity);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        const std::string group = c.group;
+        auto name = [&](const char* member) { return group + "_" + member; };
+        Call<void>(name("SetLinkedObject").c_str(), &c.id, native);
+        EXPECT_EQ(PhysicsIds_LinkedObject(c.kind, c.id), native->instanceId) << "the id, never the address";
+        EXPECT_EQ(Call<ScriptObject*>(name("GetLinkedObject").c_str(), &c.id), entity);
+        Call<void>(name("SetLinkedObject").c_str(), &c.id, static_cast<const EngineObject*>(nullptr));
+        EXPECT_EQ(PhysicsIds_LinkedObject(c.kind, c.id), 0);
+        EXPECT_EQ(Call<ScriptObject*>(name("GetLinkedObject").c_str(), &c.id), nullptr);
+
+        // Only the engine's handle keeps the target alive across collections.
+        Call<void>(name("SetCallbackTarget").c_str(), &c.id, runtime->NewObject(runtime->engineObjectClass()));
+        runtime->Collect();
+        ScriptObject* target = Call<ScriptObject*>(name("GetCallbackTarget").c_str(), &c.id);
+        ASSERT_NE(target, nullptr);
+        EXPECT_FALSE(runtime->ReadsAsCollected(target));
+        Call<void>(name("SetCallbackTarget").c_str(), &c.id, static_cast<ScriptObject*>(nullptr));
+        EXPECT_EQ(Call<ScriptObject*>(name("GetCallbackTarget").c_str(), &c.id), nullptr);
+        runtime->Collect();
+        EXPECT_TRUE(runtime->ReadsAsCollected(target)) << "a replaced reference is released";
+
+        PhysicsUserRecord2D record{{1, 2}, ~0ull, -7, 2.5f, 9, 0};
+        Call<void>(name("SetUserRecord").c_str(), &c.id, &record);
+        PhysicsUserRecord2D back{};
+        Call<void>(name("GetUserRecord").c_str(), &c.id, &back);
+        EXPECT_EQ(std::memcmp(&back, &record, sizeof record), 0);
+        Call<void>(name("SetCallbackTarget").c_str(), &c.id, runtime->NewObject(runtime->engineObjectClass()));
+    }
+    ScriptObject* kept = Call<ScriptObject*>("JointHandle_GetCallbackTarget", &joint);
+    // Destroying the body takes its shape, chain and joint with it: every
+    // reference they held is released and the stale handles answer nothing.
+    PhysicsIds_DestroyBody(body);
+    runtime->Collect();
+    EXPECT_TRUE(runtime->ReadsAsCollected(kept));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        const std::string group = c.group;
+        Call<void>((group + "_SetLinkedObject").c_str(), &c.id, native);
+        EXPECT_EQ(Call<ScriptObject*>((group + "_GetLinkedObject").c_str(), &c.id), nullptr);
+        EXPECT_EQ(Call<ScriptObject*>((group + "_GetCallbackTarget").c_str(), &c.id), nullptr);
+        PhysicsUserRecord2D back;
+        std::memset(&back, 0xCC, sizeof back);
+        Call<void>((group + "_GetUserRecord").c_str(), &c.id, &back);
+        EXPECT_EQ(back.integer, 0);
+        EXPECT_EQ(back.words[0], 0u);
+    }
+}
+
+TEST_F(PhysicsObjectCallsTest, ShapeFilterBitsWidenAndTheMaterialFlagInFifthPlaceIsNormalised) {
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.density = 1;
+    const uint64_t shape = PhysicsIds_CreateShape(body, def);
+    b2Fixture* fixture = PhysicsIds_Shape(shape);
+    Call<void>("ShapeHandle_SetCategoryBits", &shape, uint16_t{0xFFFF});
+    Call<void>("ShapeHandle_SetMaskBits", &shape, uint16_t{0x8001});
+    EXPECT_EQ(fixture->GetFilterData().categoryBits, 65535);
+    EXPECT_EQ(fixture->GetFilterData().maskBits, 0x8001);
+    ShapeFilter2D filter{};
+    Call<void>("ShapeHandle_GetFilter", &shape, &filter);
+    EXPECT_EQ(filter.categoryBits, 65535u);
+
+    const float before = Library()->GetMass();
+    Call<void>("ShapeHandle_SetMaterial", &shape, 0.4f, 0.3f, 3.0f, uint8_t{0});
+    EXPECT_EQ(Library()->GetMass(), before) << "the mass waits when not asked to follow";
+    Call<void>("ShapeHandle_SetMaterial", &shape, kNaN, -1.0f, 3.0f, uint8_t{0x80});
+    EXPECT_NEAR(Library()->GetMass(), b2_pi * 0.25f + 3.0f, 1e-4f);
+    EXPECT_EQ(fixture->GetFriction(), 0.4f) << "unusable values leave the old ones";
+    EXPECT_EQ(fixture->GetRestitution(), 0.3f);
+
+    const float threshold = 2.5f;
+    Call<void>("ShapeHandle_SetRestitutionThreshold", &shape, &threshold);
+    EXPECT_EQ(Call<float>("ShapeHandle_GetRestitutionThreshold", &shape), 2.5f);
+    const float refused = -1.0f;
+    Call<void>("ShapeHandle_SetRestitutionThreshold", &shape, &refused);
+    EXPECT_EQ(fixture->GetRestitutionThreshold(), 2.5f);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -129,6 +129,36 @@ float PhysicsShape_GetRestitution(uint64_t id) {
 void PhysicsShape_SetRestitution(uint64_t id, float restitution) {
     if (NonNegative(restitution)) ChangeShape(id, [&](b2Fixture* f) { f->SetRestitution(restitution); });
 }
+namespace {
+template <class F>
+void ChangeFilter(uint64_t id, F&& change) {
+    ChangeShape(id, [&](b2Fixture* f) {
+        b2Filter filter = f->GetFilterData();
+        change(filter);
+        f->SetFilterData(filter);
+    });
+}
+}  // namespace
+void PhysicsShape_SetCategoryBits(uint64_t id, uint32_t bits) {
+    ChangeFilter(id, [&](b2Filter& filter) { filter.categoryBits = static_cast<uint16>(bits); });
+}
+void PhysicsShape_SetMaskBits(uint64_t id, uint32_t bits) {
+    ChangeFilter(id, [&](b2Filter& filter) { filter.maskBits = static_cast<uint16>(bits); });
+}
+void PhysicsShape_SetMaterial(uint64_t id, float friction, float restitution, float density, uint8_t updateMass) {
+    ChangeShape(id, [&](b2Fixture* f) {
+        if (NonNegative(friction)) f->SetFriction(friction);
+        if (NonNegative(restitution)) f->SetRestitution(restitution);
+        if (NonNegative(density)) f->SetDensity(density);
+        if (updateMass != 0) f->GetBody()->ResetMassData();
+    });
+}
+float PhysicsShape_GetRestitutionThreshold(uint64_t id) {
+    return ReadShape(id, 0.0f, [](b2Fixture* f) { return f->GetRestitutionThreshold(); });
+}
+void PhysicsShape_SetRestitutionThreshold(uint64_t id, float threshold) {
+    if (NonNegative(threshold)) ChangeShape(id, [&](b2Fixture* f) { f->SetRestitutionThreshold(threshold); });
+}
 bool PhysicsShape_IsSensor(uint64_t id) { return ReadShape(id, false, [](b2Fixture* f) { return f->IsSensor(); }); }
 void PhysicsShape_SetSensor(uint64_t id, uint8_t on) { ChangeShape(id, [&](b2Fixture* f) { f->SetSensor(on != 0); }); }
 int32_t PhysicsShape_GetType(uint64_t id) {

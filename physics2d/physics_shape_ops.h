@@ -43,6 +43,14 @@ float PhysicsShape_GetFriction(uint64_t shape);
 void PhysicsShape_SetFriction(uint64_t shape, float friction);
 float PhysicsShape_GetRestitution(uint64_t shape);
 void PhysicsShape_SetRestitution(uint64_t shape, float restitution);
+// The filter's category and mask alone (the library keeps 16 bits).
+void PhysicsShape_SetCategoryBits(uint64_t shape, uint32_t bits);
+void PhysicsShape_SetMaskBits(uint64_t shape, uint32_t bits);
+// Friction, restitution and density together, each kept only when usable
+// (finite, not negative); with updateMass set the body's mass follows.
+void PhysicsShape_SetMaterial(uint64_t shape, float friction, float restitution, float density, uint8_t updateMass);
+float PhysicsShape_GetRestitutionThreshold(uint64_t shape);
+void PhysicsShape_SetRestitutionThreshold(uint64_t shape, float threshold);
 bool PhysicsShape_IsSensor(uint64_t shape);
 void PhysicsShape_SetSensor(uint64_t shape, uint8_t on);
 // The library's shape kind: 0 circle, 1 segment, 2 polygon (capsules too).

@@ -3,8 +3,10 @@
 #include "physics2d/physics_body_ops.h"
 #include "physics2d/physics_joint_kinds_ops.h"
 #include "physics2d/physics_joint_ops.h"
+#include "physics2d/physics_object_ops.h"
 #include "physics2d/physics_shape_ops.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 namespace {
@@ -48,6 +50,48 @@ using Wheel = b2WheelJoint;
 constexpr b2JointType kDistance = e_distanceJoint, kMotor = e_motorJoint, kRevolute = e_revoluteJoint,
                       kPrismatic = e_prismaticJoint, kMouse = e_mouseJoint, kWheel = e_wheelJoint;
 constexpr JointValueRule kNonNegative = JointValueRule::NonNegative;
+
+// The managed reference a handle keeps: the engine holds a handle of the
+// runtime (so a collection keeps the object and a moved object is still
+// found), released when it is replaced or the handle's object goes. A
+// handle of a runtime no longer attached is left alone.
+void ManagedReference_Release(uint64_t word) {
+    if (g_scriptRuntime.ScriptRuntime_FreeHandle == nullptr) return;
+    if (g_scriptRuntime.ScriptRuntime_HandleIsValidInDomain != nullptr && !ScriptRuntimeApi_HandleIsValidInDomain(word))
+        return;
+    ScriptRuntimeApi_FreeHandle(word);
+}
+template <PhysicsIdKind Kind>
+void ManagedReference_Set(uint64_t id, ScriptObject* reference) {
+    const ManagedHandle handle = reference != nullptr ? ScriptRuntimeApi_NewHandle(reference, 0) : 0;
+    if (!PhysicsIds_SetManagedReference(Kind, id, handle) && handle != 0) ScriptRuntimeApi_FreeHandle(handle);
+}
+template <PhysicsIdKind Kind>
+ScriptObject* ManagedReference_Get(uint64_t id) {
+    const uint64_t handle = PhysicsIds_ManagedReference(Kind, id);
+    if (handle == 0) return nullptr;
+    if (g_scriptRuntime.ScriptRuntime_HandleIsValidInDomain != nullptr && !ScriptRuntimeApi_HandleIsValidInDomain(handle))
+        return nullptr;
+    return ScriptRuntimeApi_HandleTarget(handle);
+}
+
+// The object-reference entry points every handle kind has, in this order:
+// set and get the linked object, set and get the managed reference; and the
+// 40-byte record of the script's values.
+template <PhysicsIdKind Kind>
+inline constexpr auto& SetLinked = ScriptEntry<&PhysicsObject_SetLinkedObject<Kind>, TargetWord, ArgObject>::Call;
+template <PhysicsIdKind Kind>
+inline constexpr auto& GetLinked = ScriptObjectEntry<&PhysicsObject_GetLinkedObject<Kind>, TargetWord>::Call;
+template <PhysicsIdKind Kind>
+inline constexpr auto& SetReference = ScriptEntry<&ManagedReference_Set<Kind>, TargetWord, ArgManagedRef>::Call;
+template <PhysicsIdKind Kind>
+inline constexpr auto& GetReference = ScriptEntry<&ManagedReference_Get<Kind>, TargetWord>::Call;
+template <PhysicsIdKind Kind>
+inline constexpr auto& GetRecord = ScriptOutEntry<&PhysicsObject_GetUserRecord<Kind>, TargetWord>::Call;
+template <PhysicsIdKind Kind>
+inline constexpr auto& SetRecord = ScriptEntry<&PhysicsObject_SetUserRecord<Kind>, TargetWord, ArgLocalCopy>::Call;
+constexpr PhysicsIdKind kBody = PhysicsIdKind::Body, kShape = PhysicsIdKind::Shape, kChain = PhysicsIdKind::Chain,
+                        kJoint = PhysicsIdKind::Joint;
 
 const BindingEntry kBindings[] = {
     // Forwarders.
@@ -107,8 +151,14 @@ const BindingEntry kBindings[] = {
     Binding("BodyHandle_GetLocalVector", &Get<&PhysicsBody_GetLocalVector, Copy>),
     Binding("BodyHandle_GetVelocityAtWorldPoint", &Get<&PhysicsBody_GetVelocityAtWorldPoint, Copy>),
     Binding("BodyHandle_GetVelocityAtLocalPoint", &Get<&PhysicsBody_GetVelocityAtLocalPoint, Copy>),
-    // The owner object.
+    // Object references and the script's record.
+    Binding("BodyHandle_SetLinkedObject", &SetLinked<kBody>),
+    Binding("BodyHandle_GetLinkedObject", &GetLinked<kBody>),
     Binding("BodyHandle_GetOwnerObject", &ScriptObjectEntry<&PhysicsBody_GetOwner, TargetWord>::Call),
+    Binding("BodyHandle_SetCallbackTarget", &SetReference<kBody>),
+    Binding("BodyHandle_GetCallbackTarget", &GetReference<kBody>),
+    Binding("BodyHandle_GetUserRecord", &GetRecord<kBody>),
+    Binding("BodyHandle_SetUserRecord", &SetRecord<kBody>),
 
     // The shape group.
     Binding("ShapeHandle_GetDensity", &Forward<&PhysicsShape_GetDensity>),
@@ -131,6 +181,17 @@ const BindingEntry kBindings[] = {
     Binding("ShapeHandle_GetBounds", &Get<&PhysicsShape_GetBounds>),
     Binding("ShapeHandle_GetMassData", &Get<&PhysicsShape_GetMassData>),
     Binding("ShapeHandle_RayCast", &Get<&PhysicsShape_RayCast, Same>),
+    Binding("ShapeHandle_SetCategoryBits", &Forward<&PhysicsShape_SetCategoryBits, ArgWiden16>),
+    Binding("ShapeHandle_SetMaskBits", &Forward<&PhysicsShape_SetMaskBits, ArgWiden16>),
+    Binding("ShapeHandle_SetMaterial", &Forward<&PhysicsShape_SetMaterial, Same, Same, Same, Flag>),
+    Binding("ShapeHandle_GetRestitutionThreshold", &Forward<&PhysicsShape_GetRestitutionThreshold>),
+    Binding("ShapeHandle_SetRestitutionThreshold", &Forward<&PhysicsShape_SetRestitutionThreshold, Value>),
+    Binding("ShapeHandle_SetLinkedObject", &SetLinked<kShape>),
+    Binding("ShapeHandle_GetLinkedObject", &GetLinked<kShape>),
+    Binding("ShapeHandle_SetCallbackTarget", &SetReference<kShape>),
+    Binding("ShapeHandle_GetCallbackTarget", &GetReference<kShape>),
+    Binding("ShapeHandle_GetUserRecord", &GetRecord<kShape>),
+    Binding("ShapeHandle_SetUserRecord", &SetRecord<kShape>),
 
     // The chain group.
     Binding("ChainHandle_GetSegmentCount", &Forward<&PhysicsChain_GetSegmentCount>),
@@ -143,6 +204,12 @@ const BindingEntry kBindings[] = {
     Binding("ChainHandle_SetRestitution", &Forward<&PhysicsChain_SetRestitution, Same>),
     Binding("ChainHandle_Destroy", &Forward<&PhysicsChain_Destroy>),
     Binding("ChainHandle_GetBounds", &Get<&PhysicsChain_GetBounds>),
+    Binding("ChainHandle_SetLinkedObject", &SetLinked<kChain>),
+    Binding("ChainHandle_GetLinkedObject", &GetLinked<kChain>),
+    Binding("ChainHandle_SetCallbackTarget", &SetReference<kChain>),
+    Binding("ChainHandle_GetCallbackTarget", &GetReference<kChain>),
+    Binding("ChainHandle_GetUserRecord", &GetRecord<kChain>),
+    Binding("ChainHandle_SetUserRecord", &SetRecord<kChain>),
 
     // What every joint answers.
     Binding("JointHandle_GetType", &Forward<&PhysicsJoint_GetType>),
@@ -155,6 +222,12 @@ const BindingEntry kBindings[] = {
     Binding("JointHandle_GetAnchorA", &Get<&PhysicsJoint_GetAnchorA>),
     Binding("JointHandle_GetAnchorB", &Get<&PhysicsJoint_GetAnchorB>),
     Binding("JointHandle_GetReactionForce", &Get<&PhysicsJoint_GetReactionForce, Same>),
+    Binding("JointHandle_SetLinkedObject", &SetLinked<kJoint>),
+    Binding("JointHandle_GetLinkedObject", &GetLinked<kJoint>),
+    Binding("JointHandle_SetCallbackTarget", &SetReference<kJoint>),
+    Binding("JointHandle_GetCallbackTarget", &GetReference<kJoint>),
+    Binding("JointHandle_GetUserRecord", &GetRecord<kJoint>),
+    Binding("JointHandle_SetUserRecord", &SetRecord<kJoint>),
 
     // Distance joints.
     Binding("DistanceJointHandle_GetLength", &KindGet<Distance, kDistance, &Distance::GetLength>),
@@ -255,6 +328,9 @@ const BindingEntry kBindings[] = {
 
 BindingTable PhysicsObjectBindings_Bindings() { return kBindings; }
 
-void PhysicsObjectBindings_RegisterBindings() { BindingTable_Register(kBindings); }
+void PhysicsObjectBindings_RegisterBindings() {
+    PhysicsIds_SetReferenceRelease(&ManagedReference_Release);
+    BindingTable_Register(kBindings);
+}
 
 }  // namespace orrery
