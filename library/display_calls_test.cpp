@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -866,9 +867,9 @@ TEST_F(ElementGeometryCallsTest, AMissingReferencedObjectReadsAsTheModulesOwnObj
     auto* shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, 58, __FILE__, __LINE__)) Shader(58);
     Object_RegisterNewInstance(shader);
     BuiltinResources_Register(kModuleObjectResourceName, static_cast<EngineObject*>(shader));
-    const ProfileOverrideObjectHook installed = ProfileOverrideObject_Hook();
     g_standIn = shader;
-    ProfileOverrideObject_SetHook(&StandInForSlot8);
+    auto overrideHooks = std::make_unique<ScopedHooks<ProfileOverrideHooks>>(
+        g_profileOverrideHooks, ProfileOverrideHooks{&StandInForSlot8});
 
     Call<void>("ChainedComponent_SetReferencedObject", component, static_cast<EngineObject*>(shader));
     EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ChainedComponent_GetReferencedObject", component)), shader);
@@ -879,7 +880,7 @@ TEST_F(ElementGeometryCallsTest, AMissingReferencedObjectReadsAsTheModulesOwnObj
     EXPECT_STREQ(standing->GetName(), kModuleObjectName);
     EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ModuleObject_Get")), shader);
 
-    ProfileOverrideObject_SetHook(installed);
+    overrideHooks.reset();
     Object_DestroyNow(standing);
     BuiltinResources_Unregister(kModuleObjectResourceName);
     Object_DestroyNow(shader);
