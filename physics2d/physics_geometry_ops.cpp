@@ -494,7 +494,29 @@ CastOutput2D* ChainCast(CastOutput2D* area, const PointChain2D& chain, OneCast&&
     return area;
 }
 
+// A library shape's child as the queries' proxy, in world terms.
+Proxy LibraryProxyOf(const b2Shape& shape, int32_t child, const b2Transform& transform) {
+    Proxy p;
+    if (child < 0 || child >= shape.GetChildCount()) return p;
+    b2DistanceProxy library;
+    library.Set(&shape, child);
+    if (library.m_count < 1 || library.m_count > kPolygon2DMaxVertices) return p;
+    for (int32 i = 0; i < library.m_count; ++i) p.points[i] = b2Mul(transform, library.m_vertices[i]);
+    p.count = library.m_count;
+    p.radius = library.m_radius;
+    return p;
+}
+
 }  // namespace
+
+Vector2f* LibraryShape_ClosestPoint(Vector2f* area, const b2Shape& shape, int32_t child, const b2Transform& transform,
+                                    const Vector2f* point) {
+    return Closest(area, LibraryProxyOf(shape, child, transform), point);
+}
+CastOutput2D* LibraryShape_ShapeCast(CastOutput2D* area, const b2Shape& shape, int32_t child,
+                                     const b2Transform& transform, const ShapeCastInput2D* cast) {
+    return Cast(area, LibraryProxyOf(shape, child, transform), ProxyOf(*cast), cast->translation, cast->maxFraction);
+}
 
 MassData2D* Circle2D_ComputeMass(MassData2D* area, const Circle2D* circle, float density) {
     *area = {};

@@ -268,4 +268,12 @@ bool Polygon2D_ToShape(const Polygon2D& polygon, b2PolygonShape* out);
 bool Segment2D_ToShape(const Segment2D& segment, b2EdgeShape* out);
 bool ChainSegment2D_ToShape(const ChainSegment2D& segment, b2EdgeShape* out);
 
+// Queries on a child of a library shape placed by the transform: the point
+// of the shape nearest the point (the point itself inside it), and a convex
+// cast against it, with the same answers as the geometry queries above.
+Vector2f* LibraryShape_ClosestPoint(Vector2f* area, const b2Shape& shape, int32_t child, const b2Transform& transform,
+                                    const Vector2f* point);
+CastOutput2D* LibraryShape_ShapeCast(CastOutput2D* area, const b2Shape& shape, int32_t child,
+                                     const b2Transform& transform, const ShapeCastInput2D* cast);
+
 }  // namespace orrery

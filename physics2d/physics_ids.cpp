@@ -464,6 +464,14 @@ uint64_t PhysicsIds_BodyIdOf(uint32_t worldKey, const b2Body* body) {
     return PhysicsId_Make(it->second, world->ownIndex, world->slots[kBody][it->second].generation);
 }
 
+uint64_t PhysicsIds_JointIdOf(uint32_t worldKey, const b2Joint* joint) {
+    WorldSlot* world = WorldOfKey(worldKey);
+    if (world == nullptr || joint == nullptr) return 0;
+    auto it = world->byObject[kJoint].find(joint);
+    if (it == world->byObject[kJoint].end()) return 0;
+    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kJoint][it->second].generation);
+}
+
 bool PhysicsIds_ContactIsValid(uint64_t id) { return Find(id, kContact) != nullptr; }
 
 uint64_t PhysicsIds_ContactOf(uint32_t worldKey, const b2Contact* contact) {
