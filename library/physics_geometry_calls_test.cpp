@@ -3,6 +3,7 @@
 // the lookup of objects by instance id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -496,6 +497,78 @@ TEST_F(PhysicsGeometryCallsTest, PolygonsAreBuiltMovedAndScaledAsLibraryPolygons
     Polygon2D broken = out;
     broken.count = 40;
     EXPECT_FALSE(Call<bool>("Polygon2D_ContainsPoint", &broken, &nearEdge));
+}
+
+TEST_F(PhysicsGeometryCallsTest, PolygonsTurnAndGivePlacedBounds) {
+    const Vector2f half{2, 1};
+    const Transform2D none{{0, 0}, {1, 0}};
+    Polygon2D box{}, turned{};
+    Call<void>("Polygon2D_MakeBox", &half, 0.5f, &none, uint8_t{0}, &box);
+    Polygon2D moved{};
+    const Transform2D away{{3, 0}, {1, 0}};
+    Call<void>("Polygon2D_Transform", &box, &away, &moved);
+    moved.radius = 0.5f;
+    const Rotation2D quarter{0, 1}, unusable{2, 0};
+    struct Case {
+        uint8_t aboutCentroid;
+        Vector2f centroid;
+    };
+    for (const Case& c : {Case{0x40, {3, 0}}, Case{0, {0, 3}}}) {
+        Call<void>("Polygon2D_Rotate", &moved, &quarter, c.aboutCentroid, &turned);
+        ASSERT_EQ(turned.count, 4);
+        EXPECT_NEAR(turned.centroid.x, c.centroid.x, 1e-5f);
+        EXPECT_NEAR(turned.centroid.y, c.centroid.y, 1e-5f);
+        EXPECT_NEAR(std::fabs(turned.vertices[0].y - c.centroid.y), 2.0f, 1e-5f) << "the long side now upright";
+        EXPECT_EQ(turned.radius, 0.5f);
+    }
+    Call<void>("Polygon2D_Rotate", &moved, &unusable, uint8_t{1}, &turned);
+    EXPECT_EQ(turned.count, 0);
+
+    // Box (-2..2, -1..1) scaled by 2, turned a quarter and put at (10, 0).
+    const RotationWithValue2D placement{{0, 1}, 2};
+    const Vector2f at{10, 0}, notFinite{kNaN, 0};
+    struct BoundsCase {
+        const Vector2f* position;
+        float margin;
+        uint8_t includeRadius;
+        int32_t count;
+        Bounds2D expected;
+    };
+    const BoundsCase cases[] = {
+        {&at, 0, 0, 0, {{8, -4}, {12, 4}}},
+        {&at, 0.5f, 0x10, 0, {{6.5f, -5.5f}, {13.5f, 5.5f}}},  // margin plus the scaled radius
+        {&at, 0, 0, 9, {{8, -4}, {12, 4}}},                    // a count past the vertices: all of them
+        {&at, -1, 0, 0, {}},
+        {&notFinite, 0, 0, 0, {}},
+    };
+    for (const BoundsCase& c : cases) {
+        Bounds2D bounds;
+        std::memset(&bounds, 0xCC, sizeof bounds);
+        Call<void>("Polygon2D_ComputePlacedBounds", &placement, &box, c.position, c.margin, c.includeRadius, c.count,
+                   &bounds);
+        SCOPED_TRACE(c.count);
+        EXPECT_NEAR(bounds.lower.x, c.expected.lower.x, 1e-5f);
+        EXPECT_NEAR(bounds.lower.y, c.expected.lower.y, 1e-5f);
+        EXPECT_NEAR(bounds.upper.x, c.expected.upper.x, 1e-5f);
+        EXPECT_NEAR(bounds.upper.y, c.expected.upper.y, 1e-5f);
+    }
+    // The first two vertices alone.
+    Bounds2D two{};
+    Call<void>("Polygon2D_ComputePlacedBounds", &placement, &box, &at, 0.0f, uint8_t{0}, int32_t{2}, &two);
+    auto place = [](Vector2f v) { return Vector2f{10 - 2 * v.y, 2 * v.x}; };
+    const Vector2f a = place(box.vertices[0]), b = place(box.vertices[1]);
+    EXPECT_NEAR(two.lower.x, std::min(a.x, b.x), 1e-5f);
+    EXPECT_NEAR(two.lower.y, std::min(a.y, b.y), 1e-5f);
+    EXPECT_NEAR(two.upper.x, std::max(a.x, b.x), 1e-5f);
+    EXPECT_NEAR(two.upper.y, std::max(a.y, b.y), 1e-5f);
+    EXPECT_LT(two.upper.x - two.lower.x + two.upper.y - two.lower.y, 12.0f) << "fewer than all four";
+
+    Polygon2D broken = box;
+    broken.count = 40;
+    Bounds2D bounds;
+    std::memset(&bounds, 0xCC, sizeof bounds);
+    Call<void>("Polygon2D_ComputePlacedBounds", &placement, &broken, &at, 0.0f, uint8_t{0}, int32_t{0}, &bounds);
+    EXPECT_EQ(bounds.upper.x, 0.0f) << "a count past eight reads nothing";
 }
 
 // Rotation and transform math against the library's own rotation and

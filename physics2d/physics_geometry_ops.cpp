@@ -173,6 +173,46 @@ Polygon2D* Polygon2D_Scale(Polygon2D* area, const Polygon2D* polygon, const floa
     return area;
 }
 
+Polygon2D* Polygon2D_Rotate(Polygon2D* area, const Polygon2D* polygon, const Rotation2D* rotation,
+                            uint8_t aboutCentroid) {
+    const Rotation2D q = *rotation;
+    if (!Rotation2D_IsValid(q) || !Vector2f_IsValid(polygon->centroid)) {
+        *area = {};
+        return area;
+    }
+    const Vector2f c = aboutCentroid != 0 ? polygon->centroid : Vector2f{0.0f, 0.0f};
+    return MapPolygon(area, *polygon, [&](Vector2f v) {
+        const Vector2f d{v.x - c.x, v.y - c.y};
+        return Vector2f{c.x + q.cosine * d.x - q.sine * d.y, c.y + q.sine * d.x + q.cosine * d.y};
+    });
+}
+
+Bounds2D* Polygon2D_ComputePlacedBounds(Bounds2D* area, const RotationWithValue2D* rotationAndScale,
+                                        const Polygon2D* polygon, Vector2f position, float margin,
+                                        uint8_t includeRadius, int32_t count) {
+    *area = {};
+    const RotationWithValue2D placement = *rotationAndScale;
+    const int32_t total = polygon->count;
+    if (!RotationWithValue_IsValid(&placement) || !Vector2f_IsValid(position) || !RadiusIsValid(margin) ||
+        total < 1 || total > kPolygon2DMaxVertices || (includeRadius != 0 && !RadiusIsValid(polygon->radius)))
+        return area;
+    const int32_t n = count >= 1 && count <= total ? count : total;
+    const Rotation2D q = placement.rotation;
+    const float k = placement.value;
+    b2Vec2 lower{0.0f, 0.0f}, upper{0.0f, 0.0f};
+    for (int32_t i = 0; i < n; ++i) {
+        const Vector2f v = polygon->vertices[i];
+        if (!Vector2f_IsValid(v)) return area;
+        const b2Vec2 p{position.x + k * (q.cosine * v.x - q.sine * v.y), position.y + k * (q.sine * v.x + q.cosine * v.y)};
+        lower = i == 0 ? p : b2Min(lower, p);
+        upper = i == 0 ? p : b2Max(upper, p);
+    }
+    const float grow = margin + (includeRadius != 0 ? polygon->radius * std::fabs(k) : 0.0f);
+    const Bounds2D result{{lower.x - grow, lower.y - grow}, {upper.x + grow, upper.y + grow}};
+    if (Bounds2D_IsValid(&result)) *area = result;
+    return area;
+}
+
 bool Polygon2D_ContainsPoint(const Polygon2D* polygon, const Vector2f* point) {
     if (polygon->count < 3 || polygon->count > kPolygon2DMaxVertices || !Vector2f_IsValid(*point)) return false;
     // Inside every edge's half plane, grown by the radius.

@@ -120,6 +120,16 @@ Polygon2D* Polygon2D_Transform(Polygon2D* area, const Polygon2D* polygon, const 
 Polygon2D* Polygon2D_MakeFromPoints(Polygon2D* area, const PointChain2D* points, const float* radius);
 // Scaled about the centroid or the origin; the radius scales too.
 Polygon2D* Polygon2D_Scale(Polygon2D* area, const Polygon2D* polygon, const float* factor, uint8_t aboutCentroid);
+// Turned by the rotation about the centroid or the origin.
+Polygon2D* Polygon2D_Rotate(Polygon2D* area, const Polygon2D* polygon, const Rotation2D* rotation,
+                            uint8_t aboutCentroid);
+// The bounds of the polygon's first count vertices (all of them for a count
+// outside 1 .. polygon count) scaled by the record's value, turned by its
+// rotation and moved to the position, grown by the margin and, when asked,
+// the polygon's radius; zero for refused values.
+Bounds2D* Polygon2D_ComputePlacedBounds(Bounds2D* area, const RotationWithValue2D* rotationAndScale,
+                                        const Polygon2D* polygon, Vector2f position, float margin,
+                                        uint8_t includeRadius, int32_t count);
 bool Polygon2D_ContainsPoint(const Polygon2D* polygon, const Vector2f* point);
 // A capsule shorter than the linear slop, lengthened about its midpoint
 // along its own direction ((0, 1) when it has none), radius kept; a longer
