@@ -12,6 +12,7 @@
 #include "library/physics_call_test_support.h"
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_settings_2d.h"
+#include "physics2d/physics_world_ops.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/physics_world_registry.h"
 #include "scripting/native_object_wrapper.h"
@@ -244,6 +245,100 @@ TEST_F(PhysicsWorldCallsTest, OwnerObjectsAreKeptByInstanceIdAndStringPairsCostN
     const ScriptStringView first = View(longFirst), second = View(longSecond);
     EXPECT_EQ(Call<int32_t>("StringPairStub", &first, &second), 0);
     EXPECT_EQ(Call<int32_t>("StringPairStub", nullptr, nullptr), 0);
+}
+
+// What a world holds, read whole through the one-call wrappers, with a
+// stale handle answering zeros.
+TEST_F(PhysicsWorldCallsTest, WorldContentsAreListedCountedAndMeasured) {
+    auto body = [&](b2Vec2 at, b2BodyType type) {
+        b2BodyDef def;
+        def.type = type;
+        def.position = at;
+        const uint64_t id = PhysicsIds_CreateBody(world, def);
+        b2CircleShape circle;
+        circle.m_radius = 0.5f;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1;
+        PhysicsIds_CreateShape(id, fixture);
+        return id;
+    };
+    const uint64_t a = body({0, 0}, b2_dynamicBody), b = body({3, 0}, b2_staticBody);
+    b2DistanceJointDef jointDef;
+    jointDef.Initialize(PhysicsIds_Body(a), PhysicsIds_Body(b), {0, 0}, {3, 0});
+    const uint64_t joint = PhysicsIds_CreateJoint(world, jointDef);
+
+    Bounds2D bounds{};
+    Call<void>("PhysicsWorld_GetBounds", &world, &bounds);
+    EXPECT_NEAR(bounds.lower.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(bounds.upper.x, 3.5f, 1e-5f);
+    WorldCounts2D counts{};
+    Call<void>("PhysicsWorld_GetCounts", &world, &counts);
+    EXPECT_EQ(counts.bodies, PhysicsIds_World(world)->GetBodyCount());
+    EXPECT_EQ(counts.joints, 1);
+    EXPECT_EQ(counts.proxies, 2);
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.1f, int32_t{8}));
+    WorldProfile2D profile{};
+    Call<void>("PhysicsWorld_GetProfile", &world, &profile);
+    EXPECT_EQ(profile.treeHeight, PhysicsIds_World(world)->GetTreeHeight());
+    EXPECT_GE(profile.step, 0.0f);
+
+    // The world lists its bodies newest first; bodies the layer did not
+    // make are not listed.
+    WorldBodyEntry2D entry{};
+    Call<void>("PhysicsWorld_GetBodyAt", &world, int32_t{0}, &entry);
+    EXPECT_EQ(entry.body, b);
+    EXPECT_EQ(entry.type, static_cast<int32_t>(b2_staticBody));
+    EXPECT_EQ(entry.shapeCount, 1);
+    Call<void>("PhysicsWorld_GetBodyAt", &world, int32_t{2}, &entry);
+    EXPECT_EQ(entry.body, 0u);
+    Call<void>("PhysicsWorld_FindBody", &world, uint8_t{0x20}, int32_t{0}, &entry);
+    EXPECT_EQ(entry.body, a) << "the static body is never awake";
+    WorldJointEntry2D link{};
+    Call<void>("PhysicsWorld_GetJointAt", &world, int32_t{0}, &link);
+    EXPECT_EQ(link.joint, joint);
+    EXPECT_EQ(link.bodyA, a);
+    EXPECT_EQ(link.bodyB, b);
+    EXPECT_EQ(link.type, static_cast<int32_t>(e_distanceJoint));
+
+    WorldBodyState2D state{};
+    Call<void>("PhysicsWorld_GetBodyState", &world, a, &state);
+    EXPECT_EQ(state.linearVelocity.y, PhysicsIds_Body(a)->GetLinearVelocity().y);
+    EXPECT_EQ(state.mass, PhysicsIds_Body(a)->GetMass());
+    EXPECT_EQ(state.awake, 1);
+
+    b2CircleShape small;
+    small.m_radius = 0.25f;
+    b2FixtureDef fixture;
+    fixture.shape = &small;
+    const uint64_t s1 = PhysicsIds_CreateShape(body({10, 0}, b2_staticBody), fixture);
+    const uint64_t s2 = PhysicsIds_CreateShape(body({12, 0}, b2_staticBody), fixture);
+    struct DistanceCase {
+        int32_t useRadii;
+        float distance;
+    };
+    for (const DistanceCase& c : {DistanceCase{1, 1.5f}, DistanceCase{0, 2.0f}}) {
+        ShapeDistance2D distance{};
+        Call<void>("PhysicsWorld_GetShapeDistance", &world, s1, s2, c.useRadii, &distance);
+        EXPECT_NEAR(distance.distance, c.distance, 1e-4f) << c.useRadii;
+        EXPECT_EQ(distance.touching, 0);
+    }
+
+    const Vector2f inside{3.2f, 0}, nowhere{7, 7}, unusable{std::nanf(""), 0};
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesAtPoint", &world, &inside), 1);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesAtPoint", &world, &nowhere), 0);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesAtPoint", &world, &unusable), 0);
+    const Circle2D wide{{11, 0}, 1}, refused{{11, 0}, -1};
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesInCircle", &world, &wide), 2);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesInCircle", &world, &refused), 0);
+
+    const uint32_t stale = world + 0x10000;
+    WorldBodyState2D none;
+    std::memset(&none, 0xCC, sizeof none);
+    Call<void>("PhysicsWorld_GetBodyState", &stale, a, &none);
+    EXPECT_EQ(none.mass, 0.0f) << "a body is read only through its own world";
+    Call<void>("PhysicsWorld_GetCounts", &stale, &counts);
+    EXPECT_EQ(counts.bodies, 0);
 }
 
 TEST_F(PhysicsWorldCallsTest, RegistryGuardedCountAndFixedValues) {

@@ -1,5 +1,7 @@
 #include "physics2d/physics_world_ops.h"
 
+#include <box2d/b2_distance.h>
+
 #include <cmath>
 
 #include "physics2d/physics_ids.h"
@@ -152,6 +154,143 @@ void ChangeWorld(uint32_t key, F&& f) {
 }
 
 }  // namespace
+
+Bounds2D* PhysicsWorld_GetBounds(Bounds2D* area, uint32_t key) {
+    *area = ReadWorld(key, Bounds2D{}, [](b2World* w) {
+        Bounds2D all{};
+        bool any = false;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext())
+                for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                    b2AABB box;
+                    f->GetShape()->ComputeAABB(&box, b->GetTransform(), child);
+                    const Bounds2D one{{box.lowerBound.x, box.lowerBound.y}, {box.upperBound.x, box.upperBound.y}};
+                    all = any ? Bounds2D_Union(all, one) : one;
+                    any = true;
+                }
+        return all;
+    });
+    return area;
+}
+WorldCounts2D* PhysicsWorld_GetCounts(WorldCounts2D* area, uint32_t key) {
+    *area = ReadWorld(key, WorldCounts2D{}, [](b2World* w) {
+        return WorldCounts2D{w->GetBodyCount(), w->GetJointCount(), w->GetContactCount(), w->GetProxyCount()};
+    });
+    return area;
+}
+WorldProfile2D* PhysicsWorld_GetProfile(WorldProfile2D* area, uint32_t key) {
+    *area = ReadWorld(key, WorldProfile2D{}, [](b2World* w) {
+        const b2Profile& p = w->GetProfile();
+        return WorldProfile2D{p.step,          p.collide,       p.solve,      p.solveInit,
+                              p.solveVelocity, p.solvePosition, p.broadphase, p.solveTOI,
+                              w->GetTreeHeight(), w->GetTreeBalance()};
+    });
+    return area;
+}
+namespace {
+int32_t ShapeCount(const b2Body* b) {
+    int32_t n = 0;
+    for (const b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) ++n;
+    return n;
+}
+}  // namespace
+WorldBodyEntry2D* PhysicsWorld_FindBody(WorldBodyEntry2D* area, uint32_t key, uint8_t awakeOnly, int32_t index) {
+    *area = ReadWorld(key, WorldBodyEntry2D{}, [&](b2World* w) {
+        int32_t i = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            if (awakeOnly != 0 && !b->IsAwake()) continue;
+            const uint64_t id = PhysicsIds_BodyIdOf(key, b);
+            if (id == 0) continue;  // a body the layer did not make
+            if (i++ == index) return WorldBodyEntry2D{id, static_cast<int32_t>(b->GetType()), ShapeCount(b)};
+        }
+        return WorldBodyEntry2D{};
+    });
+    return area;
+}
+WorldBodyEntry2D* PhysicsWorld_GetBodyAt(WorldBodyEntry2D* area, uint32_t key, int32_t index) {
+    return PhysicsWorld_FindBody(area, key, 0, index);
+}
+WorldJointEntry2D* PhysicsWorld_GetJointAt(WorldJointEntry2D* area, uint32_t key, int32_t index) {
+    *area = ReadWorld(key, WorldJointEntry2D{}, [&](b2World* w) {
+        int32_t i = 0;
+        for (b2Joint* j = w->GetJointList(); j != nullptr; j = j->GetNext()) {
+            const uint64_t id = PhysicsIds_JointIdOf(key, j);
+            if (id == 0) continue;
+            if (i++ == index)
+                return WorldJointEntry2D{id, PhysicsIds_BodyIdOf(key, j->GetBodyA()),
+                                         PhysicsIds_BodyIdOf(key, j->GetBodyB()), static_cast<int32_t>(j->GetType()), 0};
+        }
+        return WorldJointEntry2D{};
+    });
+    return area;
+}
+WorldBodyState2D* PhysicsWorld_GetBodyState(WorldBodyState2D* area, uint32_t key, uint64_t body) {
+    *area = {};
+    b2Body* b = PhysicsIds_Body(body);
+    if (b == nullptr || PhysicsIds_WorldKeyOf(body) != key || !PhysicsIds_WorldKeyIsValid(key)) return area;
+    *area = {{b->GetPosition().x, b->GetPosition().y},
+             {b->GetLinearVelocity().x, b->GetLinearVelocity().y},
+             b->GetAngle(),
+             b->GetAngularVelocity(),
+             b->GetMass(),
+             static_cast<int32_t>(b->GetType()),
+             b->IsAwake() ? 1 : 0,
+             ShapeCount(b)};
+    return area;
+}
+ShapeDistance2D* PhysicsWorld_GetShapeDistance(ShapeDistance2D* area, uint32_t key, uint64_t shapeA, uint64_t shapeB,
+                                               int32_t useRadii) {
+    *area = {};
+    b2Fixture* a = PhysicsIds_Shape(shapeA);
+    b2Fixture* b = PhysicsIds_Shape(shapeB);
+    if (a == nullptr || b == nullptr || PhysicsIds_WorldKeyOf(shapeA) != key || PhysicsIds_WorldKeyOf(shapeB) != key ||
+        !PhysicsIds_WorldKeyIsValid(key))
+        return area;
+    b2DistanceInput input;
+    input.proxyA.Set(a->GetShape(), 0);
+    input.proxyB.Set(b->GetShape(), 0);
+    input.transformA = a->GetBody()->GetTransform();
+    input.transformB = b->GetBody()->GetTransform();
+    input.useRadii = useRadii != 0;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &input);
+    *area = {{output.pointA.x, output.pointA.y}, output.distance, output.distance < 10.0f * b2_epsilon ? 1 : 0};
+    return area;
+}
+namespace {
+// The bodies of the world with a shape the test accepts.
+template <class Touches>
+int32_t CountBodies(uint32_t key, Touches&& touches) {
+    return ReadWorld(key, 0, [&](b2World* w) {
+        int32_t n = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            bool hit = false;
+            for (b2Fixture* f = b->GetFixtureList(); f != nullptr && !hit; f = f->GetNext()) hit = touches(f);
+            n += hit ? 1 : 0;
+        }
+        return n;
+    });
+}
+}  // namespace
+int32_t PhysicsWorld_CountBodiesAtPoint(uint32_t key, const Vector2f* point) {
+    const Vector2f p = *point;
+    if (!Vector2f_IsValid(p)) return 0;
+    return CountBodies(key, [&](b2Fixture* f) { return f->TestPoint({p.x, p.y}); });
+}
+int32_t PhysicsWorld_CountBodiesInCircle(uint32_t key, const Circle2D* circle) {
+    const Circle2D c = *circle;
+    b2CircleShape disc;
+    if (!Circle2D_ToShape(c, &disc)) return 0;
+    b2Transform identity;
+    identity.SetIdentity();
+    return CountBodies(key, [&](b2Fixture* f) {
+        for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child)
+            if (b2TestOverlap(&disc, 0, f->GetShape(), child, identity, f->GetBody()->GetTransform())) return true;
+        return false;
+    });
+}
 
 Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t key) {
     *area = ReadWorld(key, Vector2f{}, [](b2World* w) { return Vector2f{w->GetGravity().x, w->GetGravity().y}; });

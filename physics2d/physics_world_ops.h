@@ -6,6 +6,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "objects/identity/instance_id_ref.h"
+#include "physics2d/physics_geometry_ops.h"
 #include "physics2d/physics_settings_2d.h"
 
 namespace orrery {
@@ -62,6 +63,63 @@ int32_t PhysicsWorld_GetContactCount(uint32_t world);
 int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t world);
 // Moves the world's origin: every position drops by the offset.
 void PhysicsWorld_ShiftOrigin(uint32_t world, Vector2f offset);
+
+// What a world holds, read by key (all zero for an invalid key).
+// The bounds of every shape of the world.
+Bounds2D* PhysicsWorld_GetBounds(Bounds2D* area, uint32_t world);
+struct WorldCounts2D {
+    int32_t bodies, joints, contacts, proxies;
+};
+static_assert(sizeof(WorldCounts2D) == 16);
+WorldCounts2D* PhysicsWorld_GetCounts(WorldCounts2D* area, uint32_t world);
+// The library's timings of the last step (milliseconds) and its tree's
+// height and balance.
+struct WorldProfile2D {
+    float step, collide, solve, solveInit, solveVelocity, solvePosition, broadphase, solveTOI;
+    int32_t treeHeight, treeBalance;
+};
+static_assert(sizeof(WorldProfile2D) == 40);
+WorldProfile2D* PhysicsWorld_GetProfile(WorldProfile2D* area, uint32_t world);
+// The world's body i in the world's order (counting only awake ones when
+// asked), its type and shape count; zero past the last.
+struct WorldBodyEntry2D {
+    uint64_t body;
+    int32_t type;
+    int32_t shapeCount;
+};
+static_assert(sizeof(WorldBodyEntry2D) == 16);
+WorldBodyEntry2D* PhysicsWorld_GetBodyAt(WorldBodyEntry2D* area, uint32_t world, int32_t index);
+WorldBodyEntry2D* PhysicsWorld_FindBody(WorldBodyEntry2D* area, uint32_t world, uint8_t awakeOnly, int32_t index);
+// The world's joint i, its bodies and kind; zero past the last.
+struct WorldJointEntry2D {
+    uint64_t joint, bodyA, bodyB;
+    int32_t type;
+    int32_t reserved;
+};
+static_assert(sizeof(WorldJointEntry2D) == 32);
+WorldJointEntry2D* PhysicsWorld_GetJointAt(WorldJointEntry2D* area, uint32_t world, int32_t index);
+// A body of the world as one record (zero for a body of another world).
+struct WorldBodyState2D {
+    Vector2f position, linearVelocity;
+    float angle, angularVelocity, mass;
+    int32_t type, awake, shapeCount;
+};
+static_assert(sizeof(WorldBodyState2D) == 40);
+WorldBodyState2D* PhysicsWorld_GetBodyState(WorldBodyState2D* area, uint32_t world, uint64_t body);
+// The nearest points of two shapes of the world and their distance (with
+// their radii when asked); touching when it is about zero.
+struct ShapeDistance2D {
+    Vector2f pointA;
+    float distance;
+    int32_t touching;
+};
+static_assert(sizeof(ShapeDistance2D) == 16);
+ShapeDistance2D* PhysicsWorld_GetShapeDistance(ShapeDistance2D* area, uint32_t world, uint64_t shapeA, uint64_t shapeB,
+                                               int32_t useRadii);
+// The bodies with a shape holding the point, and with a shape touching the
+// circle (0 for refused values).
+int32_t PhysicsWorld_CountBodiesAtPoint(uint32_t world, const Vector2f* point);
+int32_t PhysicsWorld_CountBodiesInCircle(uint32_t world, const Circle2D* circle);
 
 // The live worlds of the registry.
 int32_t PhysicsWorldRegistry_CountWorlds(PhysicsWorldRegistry* registry);
