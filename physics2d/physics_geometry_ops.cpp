@@ -2,6 +2,8 @@
 
 #include <box2d/b2_distance.h>
 
+#include <utility>
+
 #include "physics2d/convex_hull_2d.h"
 #include "physics2d/physics_ids.h"
 
@@ -548,6 +550,225 @@ Proxy LibraryProxyOf(const b2Shape& shape, int32_t child, const b2Transform& tra
 }
 
 }  // namespace
+
+namespace {
+
+// The library's world manifold in the script's record.
+Manifold2D ToManifold(const b2Manifold& m, const b2Transform& xfA, float radiusA, const b2Transform& xfB,
+                      float radiusB) {
+    Manifold2D out{};
+    if (m.pointCount == 0) return out;
+    b2WorldManifold world;
+    world.Initialize(&m, xfA, radiusA, xfB, radiusB);
+    out.normal = {world.normal.x, world.normal.y};
+    out.pointCount = m.pointCount;
+    for (int32 i = 0; i < m.pointCount; ++i) {
+        ManifoldPoint2D& p = out.points[i];
+        const b2Vec2 at = world.points[i];
+        p.point = {at.x, at.y};
+        p.anchorA = {at.x - xfA.p.x, at.y - xfA.p.y};
+        p.anchorB = {at.x - xfB.p.x, at.y - xfB.p.y};
+        p.separation = world.separations[i];
+        p.id = static_cast<uint16_t>(m.points[i].id.key);
+    }
+    return out;
+}
+
+// The library shape of each geometry, false for refused values.
+bool LibraryShape(const Circle2D& c, b2CircleShape* out) { return Circle2D_ToShape(c, out); }
+bool LibraryShape(const Capsule2D& c, b2PolygonShape* out) { return Capsule2D_ToShape(c, out); }
+bool LibraryShape(const Polygon2D& p, b2PolygonShape* out) { return Polygon2D_ToShape(p, out); }
+bool LibraryShape(const Segment2D& s, b2EdgeShape* out) { return Segment2D_ToShape(s, out); }
+bool LibraryShape(const ChainSegment2D& s, b2EdgeShape* out) { return ChainSegment2D_ToShape(s, out); }
+
+template <class A, class B>
+using Collider = void (*)(b2Manifold*, const A*, const b2Transform&, const B*, const b2Transform&);
+
+// Both shapes and transforms checked, then the library's routine. Only the
+// shapes it pairs are written here (the shape types follow from the
+// geometry records).
+template <class ShapeA, class ShapeB, class GeometryA, class GeometryB>
+Manifold2D* Collide(Manifold2D* area, const GeometryA* a, const Transform2D* ta, const GeometryB* b,
+                    const Transform2D* tb, Collider<ShapeA, ShapeB> collide) {
+    *area = {};
+    const GeometryA ga = *a;
+    const GeometryB gb = *b;
+    ShapeA sa;
+    ShapeB sb;
+    b2Transform xa, xb;
+    if (!LibraryShape(ga, &sa) || !LibraryShape(gb, &sb) || !TransformOf(ta, &xa) || !TransformOf(tb, &xb)) return area;
+    b2Manifold m;
+    m.pointCount = 0;
+    collide(&m, &sa, xa, &sb, xb);
+    *area = ToManifold(m, xa, sa.m_radius, xb, sb.m_radius);
+    return area;
+}
+
+// The edge-and-polygon routine takes the polygon second: adapters for the
+// capsule (an outline polygon) with the same signature.
+void CollidePolygonAndPolygon(b2Manifold* m, const b2PolygonShape* a, const b2Transform& xa, const b2PolygonShape* b,
+                              const b2Transform& xb) {
+    b2CollidePolygons(m, a, xa, b, xb);
+}
+
+ShapeProxy2D ProxyRecord(const Proxy& p) {
+    ShapeProxy2D out{};
+    for (int32_t i = 0; i < p.count; ++i) out.points[i] = {p.points[i].x, p.points[i].y};
+    out.count = p.count;
+    out.radius = p.radius;
+    return out;
+}
+
+// The record's points placed by the transform, the empty proxy for refused
+// values.
+Proxy PlacedProxy(const ShapeProxy2D& record, const Transform2D* transform) {
+    b2Transform xf;
+    if (!TransformOf(transform, &xf) || record.count < 1 || record.count > kPolygon2DMaxVertices ||
+        !RadiusIsValid(record.radius))
+        return Proxy{};
+    Proxy p;
+    for (int32_t i = 0; i < record.count; ++i) {
+        if (!Vector2f_IsValid(record.points[i])) return Proxy{};
+        p.points[i] = b2Mul(xf, ToB2(record.points[i]));
+    }
+    p.count = record.count;
+    p.radius = record.radius;
+    return p;
+}
+
+}  // namespace
+
+Manifold2D* Manifold2D_CollideCircles(Manifold2D* area, const Circle2D* a, const Transform2D* ta, const Circle2D* b,
+                                      const Transform2D* tb) {
+    return Collide<b2CircleShape, b2CircleShape>(area, a, ta, b, tb, &b2CollideCircles);
+}
+Manifold2D* Manifold2D_CollideCapsuleAndCircle(Manifold2D* area, const Capsule2D* a, const Transform2D* ta,
+                                               const Circle2D* b, const Transform2D* tb) {
+    return Collide<b2PolygonShape, b2CircleShape>(area, a, ta, b, tb, &b2CollidePolygonAndCircle);
+}
+Manifold2D* Manifold2D_CollideCapsules(Manifold2D* area, const Capsule2D* a, const Transform2D* ta, const Capsule2D* b,
+                                       const Transform2D* tb) {
+    return Collide<b2PolygonShape, b2PolygonShape>(area, a, ta, b, tb, &CollidePolygonAndPolygon);
+}
+Manifold2D* Manifold2D_CollidePolygonAndCircle(Manifold2D* area, const Polygon2D* a, const Transform2D* ta,
+                                               const Circle2D* b, const Transform2D* tb) {
+    return Collide<b2PolygonShape, b2CircleShape>(area, a, ta, b, tb, &b2CollidePolygonAndCircle);
+}
+Manifold2D* Manifold2D_CollidePolygonAndCapsule(Manifold2D* area, const Polygon2D* a, const Transform2D* ta,
+                                                const Capsule2D* b, const Transform2D* tb) {
+    return Collide<b2PolygonShape, b2PolygonShape>(area, a, ta, b, tb, &CollidePolygonAndPolygon);
+}
+Manifold2D* Manifold2D_CollidePolygons(Manifold2D* area, const Polygon2D* a, const Transform2D* ta, const Polygon2D* b,
+                                       const Transform2D* tb) {
+    return Collide<b2PolygonShape, b2PolygonShape>(area, a, ta, b, tb, &CollidePolygonAndPolygon);
+}
+Manifold2D* Manifold2D_CollideSegmentAndCircle(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
+                                               const Circle2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2CircleShape>(area, a, ta, b, tb, &b2CollideEdgeAndCircle);
+}
+Manifold2D* Manifold2D_CollideSegmentAndCapsule(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
+                                                const Capsule2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
+}
+Manifold2D* Manifold2D_CollideSegmentAndPolygon(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
+                                                const Polygon2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
+}
+Manifold2D* Manifold2D_CollideChainSegmentAndCircle(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
+                                                    const Circle2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2CircleShape>(area, a, ta, b, tb, &b2CollideEdgeAndCircle);
+}
+Manifold2D* Manifold2D_CollideChainSegmentAndCapsule(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
+                                                     const Capsule2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
+}
+Manifold2D* Manifold2D_CollideChainSegmentAndPolygon(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
+                                                     const Polygon2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
+}
+Manifold2D* Manifold2D_CollideCapsuleAndSegment(Manifold2D* area, const Capsule2D* a, const Transform2D* ta,
+                                                const Segment2D* b, const Transform2D* tb) {
+    Manifold2D_CollideSegmentAndCapsule(area, b, tb, a, ta);
+    // Seen from the capsule: the normal turns round and the anchors swap.
+    area->normal = {-area->normal.x, -area->normal.y};
+    for (ManifoldPoint2D& p : area->points) std::swap(p.anchorA, p.anchorB);
+    return area;
+}
+
+SegmentDistance2D* SegmentPair2D_Distance(SegmentDistance2D* area, const SegmentPair2D* pair) {
+    *area = {};
+    const SegmentPair2D s = *pair;
+    if (!Vector2f_IsValid(s.p1) || !Vector2f_IsValid(s.q1) || !Vector2f_IsValid(s.p2) || !Vector2f_IsValid(s.q2))
+        return area;
+    const b2Vec2 p1 = ToB2(s.p1), q1 = ToB2(s.q1), p2 = ToB2(s.p2), q2 = ToB2(s.q2);
+    const b2Vec2 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float dd1 = b2Dot(d1, d1), dd2 = b2Dot(d2, d2), rd1 = b2Dot(r, d1), rd2 = b2Dot(r, d2);
+    constexpr float kTiny = b2_epsilon * b2_epsilon;
+    float f1 = 0.0f, f2 = 0.0f;
+    if (dd1 < kTiny && dd2 < kTiny) {
+        // Both are points.
+    } else if (dd1 < kTiny) {
+        f2 = b2Clamp(rd2 / dd2, 0.0f, 1.0f);
+    } else if (dd2 < kTiny) {
+        f1 = b2Clamp(-rd1 / dd1, 0.0f, 1.0f);
+    } else {
+        const float d12 = b2Dot(d1, d2);
+        const float denominator = dd1 * dd2 - d12 * d12;
+        f1 = denominator != 0.0f ? b2Clamp((d12 * rd2 - rd1 * dd2) / denominator, 0.0f, 1.0f) : 0.0f;
+        f2 = (d12 * f1 + rd2) / dd2;
+        if (f2 < 0.0f) {
+            f2 = 0.0f;
+            f1 = b2Clamp(-rd1 / dd1, 0.0f, 1.0f);
+        } else if (f2 > 1.0f) {
+            f2 = 1.0f;
+            f1 = b2Clamp((d12 - rd1) / dd1, 0.0f, 1.0f);
+        }
+    }
+    const b2Vec2 c1 = p1 + f1 * d1, c2 = p2 + f2 * d2;
+    *area = {{c1.x, c1.y}, {c2.x, c2.y}, f1, f2};
+    return area;
+}
+
+DistanceOutput2D* DistanceInput2D_Compute(DistanceOutput2D* area, const DistanceInput2D* input) {
+    *area = {};
+    const DistanceInput2D in = *input;
+    const Proxy a = PlacedProxy(in.proxyA, &in.transformA), b = PlacedProxy(in.proxyB, &in.transformB);
+    if (a.count == 0 || b.count == 0) return area;
+    b2DistanceInput library;
+    library.proxyA = LibraryProxy(a);
+    library.proxyB = LibraryProxy(b);
+    library.transformA.SetIdentity();
+    library.transformB.SetIdentity();
+    library.useRadii = in.useRadii != 0;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &library);
+    b2Vec2 normal = output.pointB - output.pointA;
+    normal = normal.Normalize() > b2_epsilon ? normal : b2Vec2(0.0f, 0.0f);
+    *area = {{output.pointA.x, output.pointA.y},
+             {output.pointB.x, output.pointB.y},
+             {normal.x, normal.y},
+             output.distance,
+             output.iterations,
+             cache.count};
+    return area;
+}
+
+CastOutput2D* ShapeCastPairInput2D_Compute(CastOutput2D* area, const ShapeCastPairInput2D* input) {
+    const ShapeCastPairInput2D in = *input;
+    const ShapeProxy2D fixed = ProxyRecord(PlacedProxy(in.proxyA, &in.transformA));
+    const ShapeProxy2D moving = ProxyRecord(PlacedProxy(in.proxyB, &in.transformB));
+    const RayCastInput2D motion{{0.0f, 0.0f}, in.translationB, in.maxFraction};
+    return ShapeProxy2D_Cast(area, &fixed, &moving, &motion);
+}
+
+CastOutput2D* ShapeProxy2D_Cast(CastOutput2D* area, const ShapeProxy2D* fixed, const ShapeProxy2D* moving,
+                                const RayCastInput2D* motion) {
+    const RayCastInput2D m = *motion;
+    const Transform2D identity{{0.0f, 0.0f}, {1.0f, 0.0f}}, start{m.origin, {1.0f, 0.0f}};
+    return Cast(area, PlacedProxy(*fixed, &identity), PlacedProxy(*moving, &start), m.translation, m.maxFraction);
+}
 
 Vector2f* LibraryShape_ClosestPoint(Vector2f* area, const b2Shape& shape, int32_t child, const b2Transform& transform,
                                     const Vector2f* point) {

@@ -93,6 +93,13 @@ inline constexpr auto& SetRecord = ScriptEntry<&PhysicsObject_SetUserRecord<Kind
 constexpr PhysicsIdKind kBody = PhysicsIdKind::Body, kShape = PhysicsIdKind::Shape, kChain = PhysicsIdKind::Chain,
                         kJoint = PhysicsIdKind::Joint;
 
+// The static pair queries: every record passed on by address, the result
+// built in the entry point's area and copied to the out address given last.
+template <auto Operation>
+inline constexpr auto& PairQuery = ScriptStaticOutEntry<Operation, ArgSame, ArgSame, ArgSame, ArgSame>::Call;
+template <auto Operation, class... Forms>
+inline constexpr auto& SingleQuery = ScriptStaticOutEntry<Operation, Forms...>::Call;
+
 const BindingEntry kBindings[] = {
     // Forwarders.
     Binding("BodyHandle_GetType", &Forward<&PhysicsBody_GetType>),
@@ -339,7 +346,27 @@ const BindingEntry kBindings[] = {
     Binding("WheelJointHandle_SetStiffness", &KindSet<Wheel, kWheel, &Wheel::SetStiffness, kNonNegative>),
     Binding("WheelJointHandle_GetDamping", &KindGet<Wheel, kWheel, &Wheel::GetDamping>),
     Binding("WheelJointHandle_SetDamping", &KindSet<Wheel, kWheel, &Wheel::SetDamping, kNonNegative>),
+
+    // Static pair queries on plain geometry.
+    Binding("Manifold2D_CollideCircles", &PairQuery<&Manifold2D_CollideCircles>),
+    Binding("Manifold2D_CollideCapsuleAndCircle", &PairQuery<&Manifold2D_CollideCapsuleAndCircle>),
+    Binding("Manifold2D_CollideCapsules", &PairQuery<&Manifold2D_CollideCapsules>),
+    Binding("Manifold2D_CollidePolygonAndCircle", &PairQuery<&Manifold2D_CollidePolygonAndCircle>),
+    Binding("Manifold2D_CollidePolygonAndCapsule", &PairQuery<&Manifold2D_CollidePolygonAndCapsule>),
+    Binding("Manifold2D_CollidePolygons", &PairQuery<&Manifold2D_CollidePolygons>),
+    Binding("Manifold2D_CollideSegmentAndCircle", &PairQuery<&Manifold2D_CollideSegmentAndCircle>),
+    Binding("Manifold2D_CollideSegmentAndCapsule", &PairQuery<&Manifold2D_CollideSegmentAndCapsule>),
+    Binding("Manifold2D_CollideSegmentAndPolygon", &PairQuery<&Manifold2D_CollideSegmentAndPolygon>),
+    Binding("Manifold2D_CollideChainSegmentAndCircle", &PairQuery<&Manifold2D_CollideChainSegmentAndCircle>),
+    Binding("Manifold2D_CollideChainSegmentAndCapsule", &PairQuery<&Manifold2D_CollideChainSegmentAndCapsule>),
+    Binding("Manifold2D_CollideChainSegmentAndPolygon", &PairQuery<&Manifold2D_CollideChainSegmentAndPolygon>),
+    Binding("Manifold2D_CollideCapsuleAndSegment", &PairQuery<&Manifold2D_CollideCapsuleAndSegment>),
+    Binding("SegmentPair2D_Distance", &SingleQuery<&SegmentPair2D_Distance, ArgSame>),
+    Binding("DistanceInput2D_Compute", &SingleQuery<&DistanceInput2D_Compute, ArgSame>),
+    Binding("ShapeCastPairInput2D_Compute", &SingleQuery<&ShapeCastPairInput2D_Compute, ArgSame>),
+    Binding("ShapeProxy2D_Cast", &SingleQuery<&ShapeProxy2D_Cast, ArgSame, ArgSame, ArgSame>),
 };
+
 
 }  // namespace
 
