@@ -702,6 +702,23 @@ TEST_F(PhysicsGeometryCallsTest, SegmentDistanceShapeDistanceAndPairCasts) {
     Call<void>("ShapeCastPairInput2D_Compute", &cast, &hit);
     EXPECT_EQ(hit.hit, 0);
 
+    const Vector2f corners[] = {{0, 0}, {2, 0}, {1, 0.5f}, {2, 1}, {0, 1}};
+    struct FitCase {
+        PointChain2D points;
+        int32_t count;
+        float area;
+    };
+    const FitCase fits[] = {{{corners, 5}, 4, 2.0f}, {{corners, 2}, 0, 0.0f}, {{nullptr, 5}, 0, 0.0f},
+                            {{corners, 9}, 0, 0.0f}};
+    for (const FitCase& c : fits) {
+        PolygonFit2D fit;
+        std::memset(&fit, 0xCC, sizeof fit);
+        Call<void>("PointChain2D_FitPolygon", &c.points, &fit);
+        EXPECT_EQ(fit.polygon.count, c.count);
+        EXPECT_NEAR(fit.area, c.area, 1e-5f);
+        EXPECT_EQ(fit.polygon.radius, 0.0f);
+    }
+
     const ShapeProxy2D fixed{{{5, 0}}, 1, 0.5f}, moving{{{0, 0}}, 1, 0.5f};
     const RayCastInput2D motion{{1, 0}, {10, 0}, 1};
     Call<void>("ShapeProxy2D_Cast", &fixed, &moving, &motion, &hit);

@@ -332,7 +332,22 @@ TEST_F(PhysicsWorldCallsTest, WorldContentsAreListedCountedAndMeasured) {
     EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesInCircle", &world, &wide), 2);
     EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesInCircle", &world, &refused), 0);
 
+    // Bodies changed by type: the static ones are never woken or moved.
+    const int32_t dynamic = 1 << b2_dynamicBody, both = dynamic | (1 << b2_staticBody);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwake", &world, dynamic, uint8_t{0}), 1);
+    EXPECT_FALSE(PhysicsIds_Body(a)->IsAwake());
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwake", &world, both, uint8_t{0x40}), 4);
+    EXPECT_TRUE(PhysicsIds_Body(a)->IsAwake());
+    EXPECT_FALSE(PhysicsIds_Body(b)->IsAwake());
+    const Vector2f velocity{2, -1}, unusableVelocity{std::nanf(""), 0};
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesVelocity", &world, dynamic, 0.5f, &velocity), 1);
+    EXPECT_EQ(PhysicsIds_Body(a)->GetLinearVelocity(), b2Vec2(2, -1));
+    EXPECT_EQ(PhysicsIds_Body(a)->GetAngularVelocity(), 0.5f);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesVelocity", &world, dynamic, 0.5f, &unusableVelocity), 0);
+    EXPECT_EQ(PhysicsIds_Body(a)->GetLinearVelocity(), b2Vec2(2, -1));
+
     const uint32_t stale = world + 0x10000;
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwake", &stale, both, uint8_t{1}), 0);
     WorldBodyState2D none;
     std::memset(&none, 0xCC, sizeof none);
     Call<void>("PhysicsWorld_GetBodyState", &stale, a, &none);

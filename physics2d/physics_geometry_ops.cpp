@@ -770,6 +770,20 @@ CastOutput2D* ShapeProxy2D_Cast(CastOutput2D* area, const ShapeProxy2D* fixed, c
     return Cast(area, PlacedProxy(*fixed, &identity), PlacedProxy(*moving, &start), m.translation, m.maxFraction);
 }
 
+PolygonFit2D* PointChain2D_FitPolygon(PolygonFit2D* area, const PointChain2D* points) {
+    *area = {};
+    const float zero = 0.0f;
+    Polygon2D_MakeFromPoints(&area->polygon, points, &zero);
+    const Polygon2D& p = area->polygon;
+    float twiceArea = 0.0f;
+    for (int32_t i = 0; i < p.count; ++i) {
+        const Vector2f a = p.vertices[i], b = p.vertices[(i + 1) % p.count];
+        twiceArea += a.x * b.y - a.y * b.x;
+    }
+    area->area = 0.5f * twiceArea;
+    return area;
+}
+
 Vector2f* LibraryShape_ClosestPoint(Vector2f* area, const b2Shape& shape, int32_t child, const b2Transform& transform,
                                     const Vector2f* point) {
     return Closest(area, LibraryProxyOf(shape, child, transform), point);

@@ -386,6 +386,15 @@ CastOutput2D* ShapeCastPairInput2D_Compute(CastOutput2D* area, const ShapeCastPa
 CastOutput2D* ShapeProxy2D_Cast(CastOutput2D* area, const ShapeProxy2D* fixed, const ShapeProxy2D* moving,
                                 const RayCastInput2D* motion);
 
+// The polygon of the points' hull (radius 0) and its area; zero for fewer
+// than 3 or more than 8 points, non-finite ones, or no hull.
+struct PolygonFit2D {
+    Polygon2D polygon;
+    float area;
+};
+static_assert(sizeof(PolygonFit2D) == 148);
+PolygonFit2D* PointChain2D_FitPolygon(PolygonFit2D* area, const PointChain2D* points);
+
 // Queries on a child of a library shape placed by the transform: the point
 // of the shape nearest the point (the point itself inside it), and a convex
 // cast against it, with the same answers as the geometry queries above.

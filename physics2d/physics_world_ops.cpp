@@ -292,6 +292,33 @@ int32_t PhysicsWorld_CountBodiesInCircle(uint32_t key, const Circle2D* circle) {
     });
 }
 
+namespace {
+// change(body) on every body of the mask's types; how many.
+template <class Change>
+int32_t ChangeBodies(uint32_t key, int32_t typeMask, Change&& change) {
+    int32_t changed = 0;
+    ChangeWorld(key, [&](b2World* w) {
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            // Bodies the layer did not make (the world's own fixed body) stay.
+            if ((typeMask & (1 << b->GetType())) == 0 || PhysicsIds_BodyIdOf(key, b) == 0) continue;
+            change(b);
+            ++changed;
+        }
+    });
+    return changed;
+}
+}  // namespace
+int32_t PhysicsWorld_SetBodiesAwake(uint32_t key, int32_t typeMask, uint8_t awake) {
+    return ChangeBodies(key, typeMask, [&](b2Body* b) { b->SetAwake(awake != 0); });
+}
+int32_t PhysicsWorld_SetBodiesVelocity(uint32_t key, int32_t typeMask, float angular, Vector2f linear) {
+    if (!std::isfinite(angular) || !Vector2f_IsValid(linear)) return 0;
+    return ChangeBodies(key, typeMask, [&](b2Body* b) {
+        b->SetLinearVelocity({linear.x, linear.y});
+        b->SetAngularVelocity(angular);
+    });
+}
+
 Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t key) {
     *area = ReadWorld(key, Vector2f{}, [](b2World* w) { return Vector2f{w->GetGravity().x, w->GetGravity().y}; });
     return area;

@@ -121,6 +121,12 @@ ShapeDistance2D* PhysicsWorld_GetShapeDistance(ShapeDistance2D* area, uint32_t w
 int32_t PhysicsWorld_CountBodiesAtPoint(uint32_t world, const Vector2f* point);
 int32_t PhysicsWorld_CountBodiesInCircle(uint32_t world, const Circle2D* circle);
 
+// Every body the layer made in the world whose type's bit (1 << type) the
+// mask sets, woken or put to sleep, or given the velocities (finite ones
+// only); the bodies changed (0 for an invalid key or inside a step).
+int32_t PhysicsWorld_SetBodiesAwake(uint32_t world, int32_t typeMask, uint8_t awake);
+int32_t PhysicsWorld_SetBodiesVelocity(uint32_t world, int32_t typeMask, float angular, Vector2f linear);
+
 // The live worlds of the registry.
 int32_t PhysicsWorldRegistry_CountWorlds(PhysicsWorldRegistry* registry);
 

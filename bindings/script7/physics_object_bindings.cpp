@@ -365,6 +365,7 @@ const BindingEntry kBindings[] = {
     Binding("DistanceInput2D_Compute", &SingleQuery<&DistanceInput2D_Compute, ArgSame>),
     Binding("ShapeCastPairInput2D_Compute", &SingleQuery<&ShapeCastPairInput2D_Compute, ArgSame>),
     Binding("ShapeProxy2D_Cast", &SingleQuery<&ShapeProxy2D_Cast, ArgSame, ArgSame, ArgSame>),
+    Binding("PointChain2D_FitPolygon", &SingleQuery<&PointChain2D_FitPolygon, ArgSame>),
 };
 
 

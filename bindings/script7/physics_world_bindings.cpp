@@ -137,6 +137,8 @@ const BindingEntry kBindings[] = {
     Binding("PhysicsWorld_GetLibraryFlag", &WorldEntry<&PhysicsWorld_GetLibraryFlag>),
     Binding("PhysicsWorld_CountBodiesAtPoint", &WorldEntry<&PhysicsWorld_CountBodiesAtPoint, ArgLocalCopy>),
     Binding("PhysicsWorld_CountBodiesInCircle", &WorldEntry<&PhysicsWorld_CountBodiesInCircle, ArgLocalCopy>),
+    Binding("PhysicsWorld_SetBodiesAwake", &WorldEntry<&PhysicsWorld_SetBodiesAwake, ArgSame, ArgFlag>),
+    Binding("PhysicsWorld_SetBodiesVelocity", &WorldEntry<&PhysicsWorld_SetBodiesVelocity, ArgSame, ArgSame, ArgByValue>),
     Binding("PhysicsWorld_GetBounds", &WorldOut<&PhysicsWorld_GetBounds>),
     Binding("PhysicsWorld_GetCounts", &WorldOut<&PhysicsWorld_GetCounts>),
     Binding("PhysicsWorld_GetProfile", &WorldOut<&PhysicsWorld_GetProfile>),
