@@ -311,8 +311,9 @@ TEST_F(PhysicsWorldCallsTest, WorldContentsAreListedCountedAndMeasured) {
     small.m_radius = 0.25f;
     b2FixtureDef fixture;
     fixture.shape = &small;
+    const uint64_t farBody = body({12, 0}, b2_staticBody);
     const uint64_t s1 = PhysicsIds_CreateShape(body({10, 0}, b2_staticBody), fixture);
-    const uint64_t s2 = PhysicsIds_CreateShape(body({12, 0}, b2_staticBody), fixture);
+    const uint64_t s2 = PhysicsIds_CreateShape(farBody, fixture);
     struct DistanceCase {
         int32_t useRadii;
         float distance;
@@ -323,6 +324,74 @@ TEST_F(PhysicsWorldCallsTest, WorldContentsAreListedCountedAndMeasured) {
         EXPECT_NEAR(distance.distance, c.distance, 1e-4f) << c.useRadii;
         EXPECT_EQ(distance.touching, 0);
     }
+
+    ShapeDistance2D distance{};
+    Call<void>("PhysicsWorld_GetChildDistance", &world, s1, s2, int32_t{0}, int32_t{0}, &distance);
+    EXPECT_NEAR(distance.distance, 1.5f, 1e-4f);
+    Call<void>("PhysicsWorld_GetChildDistance", &world, s1, s2, int32_t{0}, int32_t{1}, &distance);
+    EXPECT_EQ(distance.distance, 0.0f) << "a circle has one child";
+    const Vector2f closer{-1, 0}, notFinite{std::nanf(""), 0};
+    Call<void>("PhysicsWorld_GetShapeDistanceMoved", &world, s1, s2, int32_t{1}, &closer, &distance);
+    EXPECT_NEAR(distance.distance, 0.5f, 1e-4f);
+    Call<void>("PhysicsWorld_GetShapeDistanceMoved", &world, s1, s2, int32_t{1}, &notFinite, &distance);
+    EXPECT_EQ(distance.distance, 0.0f);
+
+    // The small disc at (10, 0) swept towards the body at (12, 0), whose
+    // larger disc (0.5) it meets first.
+    const int32_t statics = 1 << b2_staticBody;
+    struct SweepCase {
+        Vector2f translation;
+        float maxFraction;
+        int32_t mask;
+        Vector2f start;
+        bool hits;
+        float fraction;
+    };
+    const SweepCase sweeps[] = {
+        {{4, 0}, 1, statics, {0, 0}, true, 0.3125f},
+        {{4, 0}, 0.3f, statics, {0, 0}, false, 0},
+        {{4, 0}, 1, 1 << b2_dynamicBody, {0, 0}, false, 0},
+        {{4, 0}, 1, statics, {1, 0}, true, 0.0625f},
+        {{-4, 0}, 1, statics, {0, 0}, false, 0},
+    };
+    for (const SweepCase& c : sweeps) {
+        ShapeSweep2D sweep;
+        std::memset(&sweep, 0xCC, sizeof sweep);
+        if (c.start.x == 0) {
+            Call<void>("PhysicsWorld_SweepShape", &world, s1, &c.translation, c.maxFraction, c.mask, int32_t{1}, &sweep);
+        } else {
+            Call<void>("PhysicsWorld_SweepShapeFrom", &world, s1, &c.translation, c.maxFraction, c.mask, int32_t{1},
+                       &c.start, &sweep);
+        }
+        SCOPED_TRACE(testing::Message() << c.translation.x << " " << c.maxFraction << " " << c.start.x);
+        EXPECT_EQ(sweep.hit, c.hits ? 1 : 0);
+        if (c.hits) {
+            ASSERT_NE(PhysicsIds_Shape(sweep.shape), nullptr);
+            EXPECT_EQ(PhysicsIds_Shape(sweep.shape)->GetBody(), PhysicsIds_Body(farBody));
+            EXPECT_NE(sweep.shape, s2) << "the nearer disc of that body";
+            EXPECT_NEAR(sweep.fraction, c.fraction, 3e-3f);  // the library stops short by twice its slop
+        } else {
+            EXPECT_EQ(sweep.shape, 0u);
+        }
+    }
+
+    int32_t bodies = -1;
+    Call<void>("PhysicsWorld_GetBodyCountInto", world, &bodies);
+    EXPECT_EQ(bodies, Call<int32_t>("PhysicsWorld_GetBodyCount", &world));
+    bool listed = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(kPhysicsMaxWorlds); ++i) {
+        WorldSlotSummary2D summary{};
+        Call<void>("PhysicsWorld_GetWorldAt", i, &summary);
+        if (summary.world != world) continue;
+        listed = true;
+        EXPECT_EQ(summary.bodies, bodies);
+        EXPECT_EQ(summary.joints, 1);
+    }
+    EXPECT_TRUE(listed);
+    WorldSlotSummary2D past;
+    std::memset(&past, 0xCC, sizeof past);
+    Call<void>("PhysicsWorld_GetWorldAt", int32_t{1000}, &past);
+    EXPECT_EQ(past.world, 0u);
 
     const Vector2f inside{3.2f, 0}, nowhere{7, 7}, unusable{std::nanf(""), 0};
     EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesAtPoint", &world, &inside), 1);

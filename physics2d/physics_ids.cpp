@@ -456,21 +456,19 @@ void PhysicsIds_DestroyJoint(uint64_t id) {
 
 bool PhysicsIds_JointIsValid(uint64_t id) { return Find(id, kJoint) != nullptr; }
 
-uint64_t PhysicsIds_BodyIdOf(uint32_t worldKey, const b2Body* body) {
+namespace {
+uint64_t IdOf(uint32_t worldKey, Kind kind, const void* object) {
     WorldSlot* world = WorldOfKey(worldKey);
-    if (world == nullptr || body == nullptr) return 0;
-    auto it = world->byObject[kBody].find(body);
-    if (it == world->byObject[kBody].end()) return 0;
-    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kBody][it->second].generation);
+    if (world == nullptr || object == nullptr) return 0;
+    auto it = world->byObject[kind].find(object);
+    if (it == world->byObject[kind].end()) return 0;
+    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kind][it->second].generation);
 }
+}  // namespace
 
-uint64_t PhysicsIds_JointIdOf(uint32_t worldKey, const b2Joint* joint) {
-    WorldSlot* world = WorldOfKey(worldKey);
-    if (world == nullptr || joint == nullptr) return 0;
-    auto it = world->byObject[kJoint].find(joint);
-    if (it == world->byObject[kJoint].end()) return 0;
-    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kJoint][it->second].generation);
-}
+uint64_t PhysicsIds_BodyIdOf(uint32_t worldKey, const b2Body* body) { return IdOf(worldKey, kBody, body); }
+uint64_t PhysicsIds_ShapeIdOf(uint32_t worldKey, const b2Fixture* shape) { return IdOf(worldKey, kShape, shape); }
+uint64_t PhysicsIds_JointIdOf(uint32_t worldKey, const b2Joint* joint) { return IdOf(worldKey, kJoint, joint); }
 
 bool PhysicsIds_ContactIsValid(uint64_t id) { return Find(id, kContact) != nullptr; }
 

@@ -163,6 +163,8 @@ uint64_t PhysicsIds_ManagedReference(PhysicsIdKind kind, uint64_t id);  // 0 for
 bool PhysicsIds_SetManagedReference(PhysicsIdKind kind, uint64_t id, uint64_t word);
 PhysicsUserRecord2D PhysicsIds_UserRecord(PhysicsIdKind kind, uint64_t id);  // zero for an invalid id
 void PhysicsIds_SetUserRecord(PhysicsIdKind kind, uint64_t id, const PhysicsUserRecord2D& record);
+// The id of a library fixture of the world (0 for one the layer did not make).
+uint64_t PhysicsIds_ShapeIdOf(uint32_t worldKey, const b2Fixture* shape);
 // The id of a library joint of the world (0 for one the layer did not make).
 uint64_t PhysicsIds_JointIdOf(uint32_t worldKey, const b2Joint* joint);
 // Contacts: a touching pair of shapes has an id from the step its touching

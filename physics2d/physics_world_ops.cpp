@@ -238,25 +238,105 @@ WorldBodyState2D* PhysicsWorld_GetBodyState(WorldBodyState2D* area, uint32_t key
              ShapeCount(b)};
     return area;
 }
-ShapeDistance2D* PhysicsWorld_GetShapeDistance(ShapeDistance2D* area, uint32_t key, uint64_t shapeA, uint64_t shapeB,
-                                               int32_t useRadii) {
-    *area = {};
+namespace {
+// The distance of two shapes' children of the world, the second moved by
+// the offset; zero for shapes of another world, children they lack or a
+// non-finite offset.
+ShapeDistance2D Distance(uint32_t key, uint64_t shapeA, uint64_t shapeB, int32_t childA, int32_t childB, bool useRadii,
+                         b2Vec2 offsetB) {
     b2Fixture* a = PhysicsIds_Shape(shapeA);
     b2Fixture* b = PhysicsIds_Shape(shapeB);
     if (a == nullptr || b == nullptr || PhysicsIds_WorldKeyOf(shapeA) != key || PhysicsIds_WorldKeyOf(shapeB) != key ||
-        !PhysicsIds_WorldKeyIsValid(key))
-        return area;
+        !PhysicsIds_WorldKeyIsValid(key) || childA < 0 || childA >= a->GetShape()->GetChildCount() || childB < 0 ||
+        childB >= b->GetShape()->GetChildCount() || !PhysicsIds_VectorIsValid(offsetB))
+        return ShapeDistance2D{};
     b2DistanceInput input;
-    input.proxyA.Set(a->GetShape(), 0);
-    input.proxyB.Set(b->GetShape(), 0);
+    input.proxyA.Set(a->GetShape(), childA);
+    input.proxyB.Set(b->GetShape(), childB);
     input.transformA = a->GetBody()->GetTransform();
     input.transformB = b->GetBody()->GetTransform();
-    input.useRadii = useRadii != 0;
+    input.transformB.p += offsetB;
+    input.useRadii = useRadii;
     b2SimplexCache cache;
     cache.count = 0;
     b2DistanceOutput output;
     b2Distance(&output, &cache, &input);
-    *area = {{output.pointA.x, output.pointA.y}, output.distance, output.distance < 10.0f * b2_epsilon ? 1 : 0};
+    return {{output.pointA.x, output.pointA.y}, output.distance, output.distance < 10.0f * b2_epsilon ? 1 : 0};
+}
+}  // namespace
+ShapeDistance2D* PhysicsWorld_GetShapeDistance(ShapeDistance2D* area, uint32_t key, uint64_t shapeA, uint64_t shapeB,
+                                               int32_t useRadii) {
+    *area = Distance(key, shapeA, shapeB, 0, 0, useRadii != 0, {0.0f, 0.0f});
+    return area;
+}
+ShapeDistance2D* PhysicsWorld_GetChildDistance(ShapeDistance2D* area, uint32_t key, uint64_t shapeA, uint64_t shapeB,
+                                               int32_t childA, int32_t childB) {
+    *area = Distance(key, shapeA, shapeB, childA, childB, true, {0.0f, 0.0f});
+    return area;
+}
+ShapeDistance2D* PhysicsWorld_GetShapeDistanceMoved(ShapeDistance2D* area, uint32_t key, uint64_t shapeA,
+                                                    uint64_t shapeB, int32_t useRadii, Vector2f offsetB) {
+    *area = Distance(key, shapeA, shapeB, 0, 0, useRadii != 0, {offsetB.x, offsetB.y});
+    return area;
+}
+ShapeSweep2D* PhysicsWorld_SweepShape(ShapeSweep2D* area, uint32_t key, uint64_t shape, const Vector2f* translation,
+                                      float maxFraction, int32_t typeMask, int32_t skipOwnBody) {
+    return PhysicsWorld_SweepShapeFrom(area, key, shape, translation, maxFraction, typeMask, skipOwnBody, {0.0f, 0.0f});
+}
+ShapeSweep2D* PhysicsWorld_SweepShapeFrom(ShapeSweep2D* area, uint32_t key, uint64_t shape, const Vector2f* translation,
+                                          float maxFraction, int32_t typeMask, int32_t skipOwnBody, Vector2f start) {
+    *area = {};
+    const Vector2f motion = *translation;
+    b2Fixture* moving = PhysicsIds_Shape(shape);
+    b2World* world = PhysicsIds_World(key);
+    if (moving == nullptr || world == nullptr || PhysicsIds_WorldKeyOf(shape) != key || !Vector2f_IsValid(motion) ||
+        !Vector2f_IsValid(start) || !std::isfinite(maxFraction))
+        return area;
+    // The moving shape's outline in world terms, from the start offset.
+    b2DistanceProxy proxy;
+    proxy.Set(moving->GetShape(), 0);
+    ShapeCastInput2D cast{};
+    const b2Transform& from = moving->GetBody()->GetTransform();
+    for (int32 i = 0; i < proxy.m_count; ++i) {
+        const b2Vec2 p = b2Mul(from, proxy.m_vertices[i]);
+        cast.points[i] = {p.x + start.x, p.y + start.y};
+    }
+    cast.count = proxy.m_count;
+    cast.radius = proxy.m_radius;
+    cast.translation = motion;
+    cast.maxFraction = maxFraction;
+    ShapeSweep2D best{};
+    for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if ((typeMask & (1 << b->GetType())) == 0 || (skipOwnBody != 0 && b == moving->GetBody())) continue;
+        for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            if (f == moving) continue;
+            for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                CastOutput2D hit;
+                LibraryShape_ShapeCast(&hit, *f->GetShape(), child, b->GetTransform(), &cast);
+                if (hit.hit == 0 || (best.hit != 0 && hit.fraction >= best.fraction)) continue;
+                const uint64_t id = PhysicsIds_ShapeIdOf(key, f);
+                if (id == 0) continue;
+                best = {id, hit.fraction, 1};
+            }
+        }
+    }
+    *area = best;
+    return area;
+}
+int32_t* PhysicsWorld_GetBodyCountInto(int32_t* area, uint32_t key) {
+    *area = PhysicsWorld_GetBodyCount(key);
+    return area;
+}
+WorldSlotSummary2D* PhysicsWorld_GetWorldAt(WorldSlotSummary2D* area, int32_t index) {
+    *area = {};
+    int32_t live = 0;
+    for (uint32_t i = 0; i < kPhysicsMaxWorlds; ++i) {
+        const uint32_t key = PhysicsWorldKey_Make(i + 1, PhysicsIds_WorldGeneration(i));
+        if (!PhysicsIds_WorldKeyIsValid(key) || live++ != index) continue;
+        b2World* w = PhysicsIds_World(key);
+        *area = {key, PhysicsWorld_GetBodyCount(key), w->GetJointCount(), w->GetContactCount()};
+        break;
+    }
     return area;
 }
 namespace {

@@ -116,6 +116,36 @@ struct ShapeDistance2D {
 static_assert(sizeof(ShapeDistance2D) == 16);
 ShapeDistance2D* PhysicsWorld_GetShapeDistance(ShapeDistance2D* area, uint32_t world, uint64_t shapeA, uint64_t shapeB,
                                                int32_t useRadii);
+// The same for given children of the two shapes, with their radii.
+ShapeDistance2D* PhysicsWorld_GetChildDistance(ShapeDistance2D* area, uint32_t world, uint64_t shapeA, uint64_t shapeB,
+                                               int32_t childA, int32_t childB);
+// The same with the second shape moved by the offset.
+ShapeDistance2D* PhysicsWorld_GetShapeDistanceMoved(ShapeDistance2D* area, uint32_t world, uint64_t shapeA,
+                                                    uint64_t shapeB, int32_t useRadii, Vector2f offsetB);
+// The shape moved along the translation (up to the fraction) through the
+// world's shapes on bodies of the mask's types (its own body's left out when
+// asked): the first one it meets, 0 for none. The second form starts the
+// shape moved by an offset.
+struct ShapeSweep2D {
+    uint64_t shape;
+    float fraction;
+    int32_t hit;
+};
+static_assert(sizeof(ShapeSweep2D) == 16);
+ShapeSweep2D* PhysicsWorld_SweepShape(ShapeSweep2D* area, uint32_t world, uint64_t shape, const Vector2f* translation,
+                                      float maxFraction, int32_t typeMask, int32_t skipOwnBody);
+ShapeSweep2D* PhysicsWorld_SweepShapeFrom(ShapeSweep2D* area, uint32_t world, uint64_t shape,
+                                          const Vector2f* translation, float maxFraction, int32_t typeMask,
+                                          int32_t skipOwnBody, Vector2f start);
+// Static: a world's body count into the area, and the index-th live world
+// of the table (its key and counts; zero past the last).
+int32_t* PhysicsWorld_GetBodyCountInto(int32_t* area, uint32_t world);
+struct WorldSlotSummary2D {
+    uint32_t world;
+    int32_t bodies, joints, contacts;
+};
+static_assert(sizeof(WorldSlotSummary2D) == 16);
+WorldSlotSummary2D* PhysicsWorld_GetWorldAt(WorldSlotSummary2D* area, int32_t index);
 // The bodies with a shape holding the point, and with a shape touching the
 // circle (0 for refused values).
 int32_t PhysicsWorld_CountBodiesAtPoint(uint32_t world, const Vector2f* point);
