@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -165,6 +166,31 @@ TEST_F(PhysicsEntryTableCallsTest, WrappersReadAndChangeEntriesWholeAndAnswerSta
     Call<void>("PhysicsEntryHandle_ExchangeWatch", &gone, uint64_t{1}, int32_t{2}, &exchange);
     EXPECT_EQ(exchange.after.count, 1u);
     EXPECT_EQ(exchange.after.payload, 0u);
+
+    struct WeightCase {
+        float weight;
+        int32_t b;
+    };
+    // Rounded to the nearest (ties to even), held in range; NaN keeps B.
+    const WeightCase weights[] = {{2.6f, 3}, {-2.5f, -2}, {1e20f, INT32_MAX}, {std::nanf(""), INT32_MAX}};
+    for (const WeightCase& c : weights) {
+        Call<void>("PhysicsEntryHandle_WatchWeighted", &second, uint64_t{77}, c.weight, int32_t{9}, &value);
+        EXPECT_EQ(static_cast<int32_t>(value.word), c.b) << c.weight;
+        EXPECT_EQ(value.payload, 77u);
+        EXPECT_EQ(value.count, 9u);
+    }
+    Call<void>("PhysicsEntryHandle_WatchWeighted", &gone, uint64_t{77}, 1.0f, int32_t{9}, &value);
+    EXPECT_EQ(value.count, 1u);
+
+    for (int32_t onlyLive : {0, 1}) {
+        PhysicsEntryValues48 three;
+        std::memset(&three, 0xCC, sizeof three);
+        Call<void>("PhysicsEntryTable_ReadThree", first, gone, second, onlyLive, &three);
+        EXPECT_EQ(three.values[0].payload, 100u);
+        EXPECT_EQ(three.values[1].count, onlyLive != 0 ? 0u : 1u) << "a stale handle's place";
+        EXPECT_EQ(three.values[1].payload, 0u);
+        EXPECT_EQ(three.values[2].payload, 77u);
+    }
 
     manager->settings = nullptr;
     EXPECT_EQ(Call<int32_t>("PhysicsEntryTable_CountLive"), 0);

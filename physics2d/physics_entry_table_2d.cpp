@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace orrery {
 namespace {
@@ -158,6 +159,37 @@ PhysicsEntryExchange2D PhysicsEntryTable2D_Watch(PhysicsEntryTable2D* table, uin
                                e.a = a;
                                return PhysicsEntryExchange2D{before, ValueOf(e)};
                            });
+}
+
+PhysicsEntryValue16 PhysicsEntryTable2D_WatchWeighted(PhysicsEntryTable2D* table, uint64_t handle, uint64_t payload,
+                                                      float weight, int32_t a) {
+    return ChangeAnswering(table, handle, kPhysicsEntryStaleValue, [&](PhysicsEntry2D& e) {
+        e.payload = payload;
+        e.a = a;
+        if (std::isfinite(weight)) {
+            const double rounded = std::nearbyint(static_cast<double>(weight));
+            e.b = static_cast<int32_t>(std::clamp<double>(rounded, INT32_MIN, INT32_MAX));
+        }
+        return ValueOf(e);
+    });
+}
+PhysicsEntryValues48 PhysicsEntryTable2D_ReadThree(PhysicsEntryTable2D* table, uint64_t first, uint64_t second,
+                                                   uint64_t third, int32_t onlyLive) {
+    PhysicsEntryValues48 out{};
+    const uint64_t handles[3] = {first, second, third};
+    RwLock64_ReadLock(&table->lock);
+    for (int i = 0; i < 3; ++i) {
+        if (!PhysicsEntryHandle_TestValid(table, handles[i])) {
+            out.values[i] = onlyLive != 0 ? PhysicsEntryValue16{} : kPhysicsEntryStaleValue;
+            continue;
+        }
+        const PhysicsEntry2D& entry = table->entries[IndexOf(handles[i]) - 1];
+        RwLock64_ReadLock(entry.lock);
+        out.values[i] = ValueOf(entry);
+        RwLock64_ReadUnlock(entry.lock);
+    }
+    RwLock64_ReadUnlock(&table->lock);
+    return out;
 }
 
 }  // namespace orrery

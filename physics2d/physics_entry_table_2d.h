@@ -95,5 +95,17 @@ PhysicsEntryValue16 PhysicsEntryTable2D_AddToB(PhysicsEntryTable2D* table, uint6
 // (both stale for a stale handle).
 PhysicsEntryExchange2D PhysicsEntryTable2D_Watch(PhysicsEntryTable2D* table, uint64_t handle, uint64_t payload,
                                                  int32_t a);
+// The same with B set from the weight rounded to the nearest whole number
+// (held within the 32-bit range; a non-finite weight leaves B); the new value.
+PhysicsEntryValue16 PhysicsEntryTable2D_WatchWeighted(PhysicsEntryTable2D* table, uint64_t handle, uint64_t payload,
+                                                      float weight, int32_t a);
+// The 16-byte values of three entries at once (the stale value for each
+// stale handle); with onlyLive set, stale handles leave their place zero.
+struct PhysicsEntryValues48 {
+    PhysicsEntryValue16 values[3];
+};
+static_assert(sizeof(PhysicsEntryValues48) == 48);
+PhysicsEntryValues48 PhysicsEntryTable2D_ReadThree(PhysicsEntryTable2D* table, uint64_t first, uint64_t second,
+                                                   uint64_t third, int32_t onlyLive);
 
 }  // namespace orrery

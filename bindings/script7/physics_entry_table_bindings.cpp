@@ -151,6 +151,24 @@ PhysicsEntryValue16* Watch(PhysicsEntryValue16* area, uint64_t handle, uint64_t 
     *area = Exchange(&both, handle, payload, a)->after;
     return area;
 }
+PhysicsEntryValue16* WatchWeighted(PhysicsEntryValue16* area, uint64_t handle, uint64_t payload, float weight,
+                                   int32_t a) {
+    PhysicsEntryTable2D* table = Table();
+    *area = table != nullptr ? PhysicsEntryTable2D_WatchWeighted(table, handle, payload, weight, a)
+                             : kPhysicsEntryStaleValue;
+    return area;
+}
+PhysicsEntryValues48* ReadThree(PhysicsEntryValues48* area, uint64_t first, uint64_t second, uint64_t third,
+                                int32_t onlyLive) {
+    PhysicsEntryTable2D* table = Table();
+    if (table != nullptr) {
+        *area = PhysicsEntryTable2D_ReadThree(table, first, second, third, onlyLive);
+    } else {
+        const PhysicsEntryValue16 none = onlyLive != 0 ? PhysicsEntryValue16{} : kPhysicsEntryStaleValue;
+        *area = {{none, none, none}};
+    }
+    return area;
+}
 
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(PhysicsEntryHandle_IsValid),
@@ -172,6 +190,9 @@ const BindingEntry kBindings[] = {
     Binding("PhysicsEntryHandle_AddToValueB", &ScriptOutEntry<&AddToB, TargetWord, ArgSame>::Call),
     Binding("PhysicsEntryHandle_Watch", &ScriptOutEntry<&Watch, TargetWord, ArgSame, ArgSame>::Call),
     Binding("PhysicsEntryHandle_ExchangeWatch", &ScriptOutEntry<&Exchange, TargetWord, ArgSame, ArgSame>::Call),
+    Binding("PhysicsEntryHandle_WatchWeighted",
+            &ScriptOutEntry<&WatchWeighted, TargetWord, ArgSame, ArgSame, ArgSame>::Call),
+    Binding("PhysicsEntryTable_ReadThree", &ScriptStaticOutEntry<&ReadThree, ArgSame, ArgSame, ArgSame, ArgSame>::Call),
 };
 
 }  // namespace
