@@ -415,7 +415,23 @@ TEST_F(PhysicsWorldCallsTest, WorldContentsAreListedCountedAndMeasured) {
     EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesVelocity", &world, dynamic, 0.5f, &unusableVelocity), 0);
     EXPECT_EQ(PhysicsIds_Body(a)->GetLinearVelocity(), b2Vec2(2, -1));
 
+    WorldSettings2D current{}, defaults{};
+    Call<void>("PhysicsWorld_GetSettings", &world, &current);
+    Call<void>("WorldSettings2D_GetDefault", &defaults);
+    EXPECT_EQ(current.gravity.y, -3.0f) << "the definition it was made from";
+    EXPECT_EQ(current.allowSleep, 0);
+    EXPECT_EQ(defaults.allowSleep, WorldDefinition2D_Default().allowSleep);
+    EXPECT_EQ(defaults.gravity.y, WorldDefinition2D_Default().gravity[1]);
+    EXPECT_EQ(current.bodyCount, Call<int32_t>("PhysicsWorld_GetBodyCount", &world));
+    EXPECT_EQ(defaults.bodyCount, 0);
+    EXPECT_EQ(current.linearSlop, Call<float>("PhysicsConstants_GetLinearSlop"));
+    EXPECT_EQ(current.polygonRadius, Call<float>("PhysicsConstants_GetPolygonRadius"));
+    EXPECT_EQ(current.maxPolygonVertices, b2_maxPolygonVertices);
+    EXPECT_EQ(current.maxWorlds, 128);
+
     const uint32_t stale = world + 0x10000;
+    Call<void>("PhysicsWorld_GetSettings", &stale, &current);
+    EXPECT_EQ(current.maxWorlds, 0);
     EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwake", &stale, both, uint8_t{1}), 0);
     WorldBodyState2D none;
     std::memset(&none, 0xCC, sizeof none);

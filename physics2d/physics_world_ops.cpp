@@ -399,6 +399,56 @@ int32_t PhysicsWorld_SetBodiesVelocity(uint32_t key, int32_t typeMask, float ang
     });
 }
 
+namespace {
+WorldSettings2D LibraryTuning() {
+    WorldSettings2D t{};
+    t.linearSlop = PhysicsIds_LinearSlop();
+    t.angularSlop = b2_angularSlop;
+    t.polygonRadius = 2.0f * t.linearSlop;
+    t.aabbExtension = 0.1f * PhysicsLengthScale2D;
+    t.aabbMultiplier = b2_aabbMultiplier;
+    t.maxTranslation = b2_maxTranslation * PhysicsLengthScale2D;
+    t.maxRotation = b2_maxRotation;
+    t.baumgarte = b2_baumgarte;
+    t.toiBaumgarte = b2_toiBaumgarte;
+    t.timeToSleep = b2_timeToSleep;
+    t.linearSleepTolerance = b2_linearSleepTolerance * PhysicsLengthScale2D;
+    t.angularSleepTolerance = b2_angularSleepTolerance;
+    t.maxLinearCorrection = b2_maxLinearCorrection * PhysicsLengthScale2D;
+    t.maxAngularCorrection = b2_maxAngularCorrection;
+    t.maxPolygonVertices = b2_maxPolygonVertices;
+    t.maxSubSteps = b2_maxSubSteps;
+    t.maxTOIContacts = b2_maxTOIContacts;
+    t.maxWorlds = static_cast<int32_t>(kPhysicsMaxWorlds);
+    return t;
+}
+}  // namespace
+WorldSettings2D* PhysicsWorld_GetSettings(WorldSettings2D* area, uint32_t key) {
+    *area = {};
+    b2World* w = PhysicsIds_World(key);
+    if (w == nullptr) return area;
+    *area = LibraryTuning();
+    area->gravity = {w->GetGravity().x, w->GetGravity().y};
+    area->allowSleep = w->GetAllowSleeping() ? 1 : 0;
+    area->warmStarting = w->GetWarmStarting() ? 1 : 0;
+    area->continuous = w->GetContinuousPhysics() ? 1 : 0;
+    area->subStepping = w->GetSubStepping() ? 1 : 0;
+    area->bodyCount = PhysicsWorld_GetBodyCount(key);
+    area->jointCount = w->GetJointCount();
+    area->contactCount = w->GetContactCount();
+    return area;
+}
+WorldSettings2D* WorldSettings2D_GetDefault(WorldSettings2D* area) {
+    const WorldDefinition2D& d = WorldDefinition2D_Default();
+    *area = LibraryTuning();
+    area->gravity = {d.gravity[0], d.gravity[1]};
+    area->allowSleep = d.allowSleep;
+    area->warmStarting = d.warmStarting;
+    area->continuous = d.continuous;
+    area->subStepping = d.subStepping;
+    return area;
+}
+
 Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t key) {
     *area = ReadWorld(key, Vector2f{}, [](b2World* w) { return Vector2f{w->GetGravity().x, w->GetGravity().y}; });
     return area;

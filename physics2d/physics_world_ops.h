@@ -146,6 +146,20 @@ struct WorldSlotSummary2D {
 };
 static_assert(sizeof(WorldSlotSummary2D) == 16);
 WorldSlotSummary2D* PhysicsWorld_GetWorldAt(WorldSlotSummary2D* area, int32_t index);
+// A world's switches with the library's fixed tuning values; the static
+// form gives a new world's (the built-in definition's switches).
+struct WorldSettings2D {
+    Vector2f gravity;
+    uint8_t allowSleep, warmStarting, continuous, subStepping;
+    float linearSlop, angularSlop, polygonRadius, aabbExtension, aabbMultiplier;
+    float maxTranslation, maxRotation, baumgarte, toiBaumgarte, timeToSleep;
+    float linearSleepTolerance, angularSleepTolerance, maxLinearCorrection, maxAngularCorrection;
+    int32_t maxPolygonVertices, maxSubSteps, maxTOIContacts, maxWorlds;
+    int32_t bodyCount, jointCount, contactCount;
+};
+static_assert(sizeof(WorldSettings2D) == 96);
+WorldSettings2D* PhysicsWorld_GetSettings(WorldSettings2D* area, uint32_t world);
+WorldSettings2D* WorldSettings2D_GetDefault(WorldSettings2D* area);
 // The bodies with a shape holding the point, and with a shape touching the
 // circle (0 for refused values).
 int32_t PhysicsWorld_CountBodiesAtPoint(uint32_t world, const Vector2f* point);

@@ -157,6 +157,8 @@ const BindingEntry kBindings[] = {
             &WorldOut<&PhysicsWorld_SweepShapeFrom, ArgSame, ArgLocalCopy, ArgSame, ArgSame, ArgSame, ArgByValue>),
     Binding("PhysicsWorld_GetBodyCountInto", &ScriptStaticOutEntry<&PhysicsWorld_GetBodyCountInto, ArgSame>::Call),
     Binding("PhysicsWorld_GetWorldAt", &ScriptStaticOutEntry<&PhysicsWorld_GetWorldAt, ArgSame>::Call),
+    Binding("PhysicsWorld_GetSettings", &WorldOut<&PhysicsWorld_GetSettings>),
+    Binding("WorldSettings2D_GetDefault", &ScriptStaticOutEntry<&WorldSettings2D_GetDefault>::Call),
     ORRERY_ENTRY_POINT(PhysicsWorldHandle_IsValid),
     ORRERY_ENTRY_POINT(PhysicsWorld_SetRecordFlag),
     ORRERY_ENTRY_POINT(PhysicsWorld_SetLibraryFlag),
