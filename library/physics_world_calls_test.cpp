@@ -358,7 +358,8 @@ TEST_F(PhysicsWorldCallsTest, WorldContentsAreListedCountedAndMeasured) {
         ShapeSweep2D sweep;
         std::memset(&sweep, 0xCC, sizeof sweep);
         if (c.start.x == 0) {
-            Call<void>("PhysicsWorld_SweepShape", &world, s1, &c.translation, c.maxFraction, c.mask, int32_t{1}, &sweep);
+            Call<void>("PhysicsWorld_SweepShape", &world, s1, &c.translation, c.maxFraction, c.mask, int32_t{1},
+                       &sweep);
         } else {
             Call<void>("PhysicsWorld_SweepShapeFrom", &world, s1, &c.translation, c.maxFraction, c.mask, int32_t{1},
                        &c.start, &sweep);

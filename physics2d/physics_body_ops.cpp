@@ -314,7 +314,8 @@ BodyJointLink2D* PhysicsBody_GetJointLink(BodyJointLink2D* area, uint64_t id, in
         const uint32_t world = PhysicsIds_WorldKeyOf(id);
         int32_t i = 0;
         for (b2JointEdge* e = b->GetJointList(); e != nullptr; e = e->next, ++i)
-            if (i == index) return BodyJointLink2D{PhysicsIds_JointIdOf(world, e->joint), PhysicsIds_BodyIdOf(world, e->other)};
+            if (i == index)
+                return BodyJointLink2D{PhysicsIds_JointIdOf(world, e->joint), PhysicsIds_BodyIdOf(world, e->other)};
         return BodyJointLink2D{};
     });
 }

@@ -205,7 +205,8 @@ Bounds2D* Polygon2D_ComputePlacedBounds(Bounds2D* area, const RotationWithValue2
     for (int32_t i = 0; i < n; ++i) {
         const Vector2f v = polygon->vertices[i];
         if (!Vector2f_IsValid(v)) return area;
-        const b2Vec2 p{position.x + k * (q.cosine * v.x - q.sine * v.y), position.y + k * (q.sine * v.x + q.cosine * v.y)};
+        const b2Vec2 p{position.x + k * (q.cosine * v.x - q.sine * v.y),
+                       position.y + k * (q.sine * v.x + q.cosine * v.y)};
         lower = i == 0 ? p : b2Min(lower, p);
         upper = i == 0 ? p : b2Max(upper, p);
     }

@@ -218,7 +218,8 @@ WorldJointEntry2D* PhysicsWorld_GetJointAt(WorldJointEntry2D* area, uint32_t key
             if (id == 0) continue;
             if (i++ == index)
                 return WorldJointEntry2D{id, PhysicsIds_BodyIdOf(key, j->GetBodyA()),
-                                         PhysicsIds_BodyIdOf(key, j->GetBodyB()), static_cast<int32_t>(j->GetType()), 0};
+                                         PhysicsIds_BodyIdOf(key, j->GetBodyB()), static_cast<int32_t>(j->GetType()),
+                                         0};
         }
         return WorldJointEntry2D{};
     });

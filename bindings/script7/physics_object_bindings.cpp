@@ -55,11 +55,13 @@ constexpr JointValueRule kNonNegative = JointValueRule::NonNegative;
 // runtime (so a collection keeps the object and a moved object is still
 // found), released when it is replaced or the handle's object goes. A
 // handle of a runtime no longer attached is left alone.
+bool ManagedReference_IsLive(uint64_t word) {
+    return g_scriptRuntime.ScriptRuntime_HandleIsValidInDomain == nullptr ||
+           ScriptRuntimeApi_HandleIsValidInDomain(word);
+}
 void ManagedReference_Release(uint64_t word) {
-    if (g_scriptRuntime.ScriptRuntime_FreeHandle == nullptr) return;
-    if (g_scriptRuntime.ScriptRuntime_HandleIsValidInDomain != nullptr && !ScriptRuntimeApi_HandleIsValidInDomain(word))
-        return;
-    ScriptRuntimeApi_FreeHandle(word);
+    if (g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr && ManagedReference_IsLive(word))
+        ScriptRuntimeApi_FreeHandle(word);
 }
 template <PhysicsIdKind Kind>
 void ManagedReference_Set(uint64_t id, ScriptObject* reference) {
@@ -69,10 +71,7 @@ void ManagedReference_Set(uint64_t id, ScriptObject* reference) {
 template <PhysicsIdKind Kind>
 ScriptObject* ManagedReference_Get(uint64_t id) {
     const uint64_t handle = PhysicsIds_ManagedReference(Kind, id);
-    if (handle == 0) return nullptr;
-    if (g_scriptRuntime.ScriptRuntime_HandleIsValidInDomain != nullptr && !ScriptRuntimeApi_HandleIsValidInDomain(handle))
-        return nullptr;
-    return ScriptRuntimeApi_HandleTarget(handle);
+    return handle != 0 && ManagedReference_IsLive(handle) ? ScriptRuntimeApi_HandleTarget(handle) : nullptr;
 }
 
 // The object-reference entry points every handle kind has, in this order:
