@@ -159,10 +159,19 @@ bool PlaybackNode_Create(const NodeHandle& graphHandle, EngineObject* asset, boo
     auto* node = new PlaybackNode();
     node->graph = graph;
     graph->nodes.push_back(node);
-    node->assetId = asset != nullptr ? asset->instanceId : 0;
+    PlaybackNode_SetAssetObject(node, asset);
     PlaybackNode_SetFlag(node, flag);
     *out = PlaybackNode_GetHandle(node);
     return true;
+}
+
+void PlaybackNode_SetAssetObject(PlaybackNode* node, const EngineObject* asset) {
+    node->assetId = asset != nullptr ? asset->instanceId : 0;
+}
+
+void PlaybackNode_Invoke(PlaybackNode* node, int32_t samples) {
+    if (AudioChannelObject* channel = AudioChannel_Object(node->channelRef))
+        AudioManager_SetPosition(channel, static_cast<uint32_t>(std::max(samples, 0)));
 }
 
 bool PlaybackNode_GetRelatedHandle(PlaybackNode* node, NodeHandle* out) {

@@ -90,5 +90,10 @@ bool PlaybackNode_Create(const NodeHandle& graph, EngineObject* asset, bool flag
                          AudioError* error);
 // The handle of the node's related node; false when it has none.
 bool PlaybackNode_GetRelatedHandle(PlaybackNode* node, NodeHandle* out);
+// Replaces the node's asset (0 for null), as creation sets it.
+void PlaybackNode_SetAssetObject(PlaybackNode* node, const EngineObject* asset);
+// Moves the node's channel to a sample position (negatives to 0); nothing
+// while the node has no channel.
+void PlaybackNode_Invoke(PlaybackNode* node, int32_t samples);
 
 }  // namespace orrery

@@ -344,6 +344,70 @@ TEST_F(AudioCallsTest, PlaybackNodesAreReachedOnlyThroughLiveHandles) {
     PlaybackGraph_Destroy(graph);
 }
 
+TEST_F(AudioCallsTest, NodeAssetAndPositionGoThroughTheHandle) {
+    PlaybackGraph* graph = PlaybackGraph_Create();
+    const NodeHandle graphHandle = PlaybackGraph_GetHandle(graph);
+    SoundAsset* first = Sound(1, 100, 8000);
+    SoundAsset* second = Sound(1, 100, 8000);
+    NodeHandle node{nullptr, 0};
+    ASSERT_TRUE(Call<bool>("PlaybackNode_Create", &graphHandle, static_cast<EngineObject*>(first), uint8_t{0},
+                           &node));
+    Call<void>("PlaybackNode_SetAssetObject", &node, static_cast<EngineObject*>(second));
+    EXPECT_EQ(PlaybackNode_FromHandle(node)->assetId, second->instanceId);
+    Call<void>("PlaybackNode_SetAssetObject", &node, static_cast<EngineObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("PlaybackNode_GetAsset", &node), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("PlaybackNode_GetTypeObject", &node), nullptr);
+
+    // Without a channel the position goes nowhere; with one it reaches the
+    // back end, a negative one as the start.
+    Call<void>("PlaybackNode_Invoke", &node, int32_t{5});
+    EXPECT_TRUE(backend->CallsNamed("Channel_SetPosition").empty());
+    PlaybackNode* native = PlaybackNode_FromHandle(node);
+    native->channelRef = new AudioChannelRef{new AudioChannelObject{}};
+    native->channelRef->channel->backendChannel = backend->CreateChannel();
+    const struct {
+        int32_t samples;
+        int32_t stored;
+    } cases[] = {{300, 300}, {-7, 0}};
+    for (const auto& c : cases) {
+        Call<void>("PlaybackNode_Invoke", &node, c.samples);
+        EXPECT_EQ(native->channelRef->channel->position, c.stored) << c.samples;
+        EXPECT_EQ(backend->CallsNamed("Channel_SetPosition").back().args[0], c.stored) << c.samples;
+    }
+
+    const NodeHandle null{nullptr, 0};
+    const NodeHandle stale{node.entry, node.version + 2};
+    EXPECT_EQ(RaisedClass("PlaybackNode_SetAssetObject", &stale, static_cast<EngineObject*>(second)),
+              "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("PlaybackNode_Invoke", &stale, int32_t{0}), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass<ScriptObject*>("PlaybackNode_GetTypeObject", &null), "System.NullReferenceException");
+    PlaybackGraph_Destroy(graph);
+}
+
+TEST_F(AudioCallsTest, EmitterObjectQueryMatchesOnlyItsOwnAsset) {
+    AudioEmitter* emitter = PlayingEmitter();
+    ScriptObject* asset = runtime->Keep(InstanceId_ToManagedWrapper(emitter->assetId));
+    ScriptObject* other = runtime->Keep(InstanceId_ToManagedWrapper(emitter->instanceId));
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_CallWithObject", emitter, asset), 1);
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_CallWithObject", emitter, other), 0);
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_CallWithObject", emitter, static_cast<ScriptObject*>(nullptr)), 0);
+}
+
+TEST_F(AudioCallsTest, ContextForwardersResendThePauseAndListNoCaptures) {
+    Call<void>("AudioContext_SetPaused", uint8_t{1});
+    backend->ClearCalls();
+    Call<void>("AudioContext_Invoke");
+    const auto calls = backend->CallsNamed("System_SetPaused");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args[0], 1.0);
+    Call<void>("AudioContext_SetPaused", uint8_t{0});
+
+    runtime->DefineValueType("Orrery", "Orrery.Audio", "AudioCaptureListRecord", 32, 8);
+    ScriptObject* list = runtime->Keep(Call<ScriptObject*>("AudioContext_GetCaptureList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(list), 0);
+}
+
 TEST_F(AudioCallsTest, EffectParametersStoreBeforeThePushAndTheSelectorCompares) {
     AudioEffectComponentA a(58);
     Call<void>("AudioEffectComponentA_SetParamA7", &a, 0.5f);
@@ -688,6 +752,32 @@ TEST_F(AudioCallsTest, PushIntoAFullRingCopiesWhatFitsAndReportsTheOverflow) {
     Call<void>("SampleProvider_Destroy", id);
     EXPECT_FALSE(Call<bool>("SampleProvider_Exists", id));
     EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, first, int32_t{1}), 0);
+}
+
+TEST_F(AudioCallsTest, ReplacingAProvidersHandlerFreesTheOldHandle) {
+    const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{1}, uint32_t{8000}, uint32_t{4});
+    ASSERT_NE(id, 0u);
+    ScriptObject* first = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    ScriptObject* second = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("SampleProvider_SetHandler", id, first);
+    EXPECT_EQ(Call<ScriptObject*>("SampleProvider_GetHandler", id), first);
+    const uintptr_t firstHandle = SampleProvider_GetHandlerWord(id);
+    ASSERT_NE(firstHandle, 0u);
+
+    Call<void>("SampleProvider_SetHandler", id, second);
+    EXPECT_EQ(Call<ScriptObject*>("SampleProvider_GetHandler", id), second);
+    EXPECT_EQ(runtime->HandleTarget(firstHandle), nullptr);
+    const uintptr_t secondHandle = SampleProvider_GetHandlerWord(id);
+
+    Call<void>("SampleProvider_SetHandler", id, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("SampleProvider_GetHandler", id), nullptr);
+    EXPECT_EQ(SampleProvider_GetHandlerWord(id), 0u);
+    EXPECT_EQ(runtime->HandleTarget(secondHandle), nullptr);
+    Call<void>("SampleProvider_Destroy", id);
+
+    // An unknown provider keeps nothing and answers null.
+    Call<void>("SampleProvider_SetHandler", id, first);
+    EXPECT_EQ(Call<ScriptObject*>("SampleProvider_GetHandler", id), nullptr);
 }
 
 TEST_F(AudioCallsTest, ValueOfAnUnknownProviderRaisesAnArgumentError) {

@@ -61,6 +61,11 @@ ScriptObject* AudioEmitter_GetSegments(AudioEmitter* emitter) {
     return array;
 }
 
+int32_t AudioEmitter_CallWithObject(AudioEmitter* emitter, ScriptObject* object) {
+    const int32_t id = ManagedWrapper_ToInstanceId(object);
+    return orrery::AudioEmitter_CallWithObject(emitter, id);
+}
+
 inline constexpr auto& AudioEmitter_SetAsset = Forward<&orrery::AudioEmitter_SetAsset>;
 inline constexpr auto& AudioEmitter_SetOutputTarget = Forward<&orrery::AudioEmitter_SetOutputTarget>;
 inline constexpr auto& AudioEmitter_GetTime = Forward<&orrery::AudioEmitter_GetTime>;
@@ -98,6 +103,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetAsset),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetSegments),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetAsset),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_CallWithObject),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetOutputTarget),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetOutputTarget),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetTime),
