@@ -14,6 +14,7 @@
 #include "audio/audio_emitter.h"
 #include "audio/audio_masked_settings_component.h"
 #include "audio/audio_range_component.h"
+#include "audio/audio_script_objects.h"
 #include "audio/audio_manager.h"
 #include "audio/memory_audio_backend.h"
 #include "audio/playback_node.h"
@@ -641,6 +642,60 @@ TEST_F(AudioComponentCallsTest, SegmentsCopyThePlayersRecordsWithTheirObjectsWra
     EXPECT_EQ(got[1].object, nullptr);  // an id that resolves to nothing
     EXPECT_EQ(got[1].valueA, 1u);
     EXPECT_TRUE(runtime->UnbarrieredReferenceSlots().empty());
+}
+
+TEST_F(AudioCallsTest, ConstructedAudioObjectsAreSetUpBeforeTheyAreBound) {
+    struct Probe {
+        EngineObject* native;
+        int32_t setUps;
+        int32_t stateMode;
+    };
+    const struct {
+        const char* entry;
+        Probe (*read)(EngineObject*);
+    } cases[] = {
+        {"AudioPlainObject_Construct",
+         [](EngineObject* o) {
+             auto* p = dynamic_cast<AudioPlainObject*>(o);
+             return p != nullptr ? Probe{p, p->setUps, p->stateMode} : Probe{nullptr, 0, 0};
+         }},
+        {"AudioEngineObject_Construct",
+         [](EngineObject* o) {
+             auto* p = dynamic_cast<AudioEngineObject*>(o);
+             return p != nullptr ? Probe{p, p->setUps, p->stateMode} : Probe{nullptr, 0, 0};
+         }},
+    };
+    for (const auto& c : cases) {
+        ScriptObject* self = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>(c.entry, self);
+        const Probe probe = c.read(ManagedToNativeObject(self));
+        ASSERT_NE(probe.native, nullptr) << c.entry;
+        made.push_back(probe.native);
+        EXPECT_EQ(Object_Label(probe.native), 58) << c.entry;
+        EXPECT_LT(probe.native->instanceId, 0) << c.entry;
+        EXPECT_EQ(probe.setUps, 1) << c.entry;
+        EXPECT_EQ(probe.stateMode, 4) << c.entry;
+        EXPECT_EQ(RaisedClass(c.entry, static_cast<ScriptObject*>(nullptr)), "System.ArgumentNullException")
+            << c.entry;
+    }
+}
+
+TEST_F(AudioCallsTest, FactoriesClearTheirObjectsAndLeaveThemWithoutAClass) {
+    AudioPlainObject* plain = AudioPlainObject_Create(58);
+    EXPECT_EQ(plain->headerWord, 58u | 0xFFE00000u);
+    EXPECT_EQ(plain->text, kAudioEmptyText);
+    EXPECT_EQ(plain->enabled, 1);
+    for (uint64_t word : plain->cleared) EXPECT_EQ(word, 0u);
+    made.push_back(plain);
+    Object_RegisterNewInstance(plain);
+
+    SoundAsset* sound = SoundAsset_Create(58);
+    EXPECT_EQ(sound->headerWord, 58u | 0xFFE00000u);
+    EXPECT_EQ(sound->backendState, nullptr);
+    EXPECT_EQ(sound->clearedPointer, nullptr);
+    made.push_back(sound);
+    Object_RegisterNewInstance(sound);
+    EXPECT_TRUE(ClassRecord_Contains(SoundAsset_Class(), Object_ClassIndex(sound)));
 }
 
 TEST_F(AudioComponentCallsTest, MaskedArraysSettleIntoTheScriptsRecords) {
