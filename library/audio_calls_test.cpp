@@ -27,6 +27,7 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/audio_module_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
@@ -97,7 +98,7 @@ TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
          {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(), PlaybackNodeBindings_Table(),
           AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), AudioEffectBindings_Table(), AudioGroupBindings_Table(),
           SampleProviderBindings_Table(),
-          AudioComponentBindings_Table()}) {
+          AudioComponentBindings_Table(), AudioModuleBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -383,6 +384,42 @@ TEST_F(AudioCallsTest, NodeAssetAndPositionGoThroughTheHandle) {
     EXPECT_EQ(RaisedClass("PlaybackNode_Invoke", &stale, int32_t{0}), "System.ArgumentException");
     EXPECT_EQ(RaisedClass<ScriptObject*>("PlaybackNode_GetTypeObject", &null), "System.NullReferenceException");
     PlaybackGraph_Destroy(graph);
+}
+
+TEST_F(AudioCallsTest, GraphOperationsGoThroughTheGraphsOwnHandle) {
+    PlaybackGraph* graph = PlaybackGraph_Create();
+    const NodeHandle graphHandle = PlaybackGraph_GetHandle(graph);
+    SoundAsset* asset = Sound(1, 100, 8000);
+    NodeHandle node{nullptr, 0};
+    ASSERT_TRUE(Call<bool>("PlaybackNode_Create", &graphHandle, static_cast<EngineObject*>(asset), uint8_t{0},
+                           &node));
+    EXPECT_EQ(Call<int32_t>("PlaybackGraph_GetNodeCount", &graphHandle), 1);
+
+    ScriptObject* owner = runtime->Keep(InstanceId_ToManagedWrapper(asset->instanceId));
+    Call<void>("PlaybackGraph_SetOwner", &graphHandle, owner);
+    EXPECT_EQ(graph->ownerId, asset->instanceId);
+    EXPECT_EQ(Call<ScriptObject*>("PlaybackGraph_GetOwner", &graphHandle), owner);
+    Call<void>("PlaybackGraph_SetOwner", &graphHandle, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("PlaybackGraph_GetOwner", &graphHandle), nullptr);
+
+    PlaybackNode* native = PlaybackNode_FromHandle(node);
+    native->channelRef = new AudioChannelRef{new AudioChannelObject{}};
+    Call<void>("PlaybackGraph_SetPaused", &graphHandle, uint8_t{9});
+    EXPECT_EQ(graph->paused, 1);
+    EXPECT_EQ(native->channelRef->channel->paused, 1);
+
+    // A handle of the other kind names nothing: each side raises the
+    // argument error instead of reading one object as the other.
+    EXPECT_EQ(RaisedClass<int32_t>("PlaybackGraph_GetNodeCount", &node), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass<float>("PlaybackNode_GetGain", &graphHandle), "System.ArgumentException");
+    NodeHandle out{nullptr, 0};
+    EXPECT_EQ(RaisedClass<bool>("PlaybackNode_Create", &node, static_cast<EngineObject*>(asset), uint8_t{0}, &out),
+              "System.ArgumentException");
+    const NodeHandle null{nullptr, 0};
+    EXPECT_EQ(RaisedClass("PlaybackGraph_SetPaused", &null, uint8_t{0}), "System.NullReferenceException");
+    PlaybackGraph_Destroy(graph);
+    const NodeHandle stale = graphHandle;
+    EXPECT_EQ(RaisedClass<ScriptObject*>("PlaybackGraph_GetOwner", &stale), "System.ArgumentException");
 }
 
 TEST_F(AudioCallsTest, EmitterObjectQueryMatchesOnlyItsOwnAsset) {

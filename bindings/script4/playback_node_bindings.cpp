@@ -15,10 +15,7 @@ namespace {
 PlaybackNode* Node(const NodeHandle* handle) {
     const NodeHandle h = handle != nullptr ? *handle : NodeHandle{nullptr, 0};
     PlaybackNode* node = orrery::PlaybackNode_FromHandle(h);
-    if (node == nullptr) {
-        const AudioError error = orrery::PlaybackNode_HandleError(h);
-        AudioScript_RaiseIfError(error != AudioError::kNone ? error : AudioError::kArgument, "handle");
-    }
+    if (node == nullptr) AudioScript_RaiseIfError(orrery::PlaybackNode_HandleError(h), "handle");
     return node;
 }
 
