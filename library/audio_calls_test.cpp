@@ -185,6 +185,7 @@ TEST_F(AudioCallsTest, SoundAssetSamplesMoveByWholeFrames) {
     SoundAsset* asset = Sound(2, 8, 22050);
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(Call<int32_t>("SoundAsset_GetFrequency", asset), 22050);
+    EXPECT_EQ(Call<int32_t>("SoundAsset_GetChannelCount", asset), 2);
     ScriptStringView name{nullptr, 0};
     Call<void>("SoundAsset_GetName", asset, &name);
     EXPECT_EQ(TakeText(&name), "tone");
@@ -439,6 +440,15 @@ TEST_F(AudioCallsTest, ContextForwardersResendThePauseAndListNoCaptures) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args[0], 1.0);
     Call<void>("AudioContext_SetPaused", uint8_t{0});
+
+    // Leaving the capture mode gives the back end its saved output back,
+    // once.
+    ASSERT_TRUE(Call<bool>("AudioContext_BeginCapture"));
+    backend->ClearCalls();
+    Call<void>("AudioContext_EndCapture");
+    Call<void>("AudioContext_EndCapture");
+    EXPECT_EQ(context->captureActive, 0);
+    EXPECT_EQ(backend->CallsNamed("System_SetOutputSettings").size(), 1u);
 
     runtime->DefineValueType("Orrery", "Orrery.Audio", "AudioCaptureListRecord", 32, 8);
     ScriptObject* list = runtime->Keep(Call<ScriptObject*>("AudioContext_GetCaptureList"));

@@ -66,6 +66,10 @@ bool AudioContext_BeginCapture() {
     AudioContext* c = Context();
     return c != nullptr && orrery::AudioContext_BeginCapture(c);
 }
+// The way back out of the capture mode: the saved output settings return.
+void AudioContext_EndCapture() {
+    if (AudioContext* c = Context()) orrery::AudioContext_EndCapture(c);
+}
 int32_t AudioContext_GetCaptureFrames() {
     AudioContext* c = Context();
     return c != nullptr ? orrery::AudioContext_GetCaptureFrames(c) : 0;
@@ -124,7 +128,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioContext_StartInput),        ORRERY_SCRIPT_ENTRY(AudioContext_EndInput),
     ORRERY_SCRIPT_ENTRY(AudioContext_IsInputActive),     ORRERY_SCRIPT_ENTRY(AudioContext_GetInputPosition),
     ORRERY_SCRIPT_ENTRY(AudioContext_GetInputCaps),      ORRERY_SCRIPT_ENTRY(AudioContext_HasInputState),
-    ORRERY_SCRIPT_ENTRY(AudioContext_BeginCapture),      ORRERY_SCRIPT_ENTRY(AudioContext_GetCaptureFrames),
+    ORRERY_SCRIPT_ENTRY(AudioContext_BeginCapture),      ORRERY_SCRIPT_ENTRY(AudioContext_EndCapture),
+    ORRERY_SCRIPT_ENTRY(AudioContext_GetCaptureFrames),
     ORRERY_SCRIPT_ENTRY(AudioContext_AttachCaptureRecord), ORRERY_SCRIPT_ENTRY(AudioContext_GetCaptureList),
 };
 
