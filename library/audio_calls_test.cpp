@@ -12,6 +12,7 @@
 #include "audio/audio_context.h"
 #include "audio/audio_effect_components.h"
 #include "audio/audio_emitter.h"
+#include "audio/audio_emitter_curves.h"
 #include "audio/audio_masked_settings_component.h"
 #include "audio/audio_range_component.h"
 #include "audio/audio_script_objects.h"
@@ -743,6 +744,59 @@ TEST_F(AudioCallsTest, FactoriesClearTheirObjectsAndLeaveThemWithoutAClass) {
     made.push_back(sound);
     Object_RegisterNewInstance(sound);
     EXPECT_TRUE(ClassRecord_Contains(SoundAsset_Class(), Object_ClassIndex(sound)));
+}
+
+TEST_F(AudioComponentCallsTest, CurvesGoInWithinTheTimeLimitAndComeOutAsCopies) {
+    auto* emitter = New<AudioEmitter>();
+    auto* single = New<SingleCurveComponent>();
+    FloatCurve curve;
+    FloatCurve_InitDefault(&curve);
+    for (float time : {0.0f, 1.0f, 2.0f}) FloatCurve_AddKey(&curve, FloatCurveKey{time, time, 0, 0, 0, 0, 0});
+    const auto times = [](const FloatCurve* c) {
+        std::vector<float> out;
+        for (const FloatCurveKey& key : c->keys) out.push_back(key.time);
+        return out;
+    };
+    const std::vector<float> scaled{0.0f, 0.5f * kAudioCurveTimeLimit, kAudioCurveTimeLimit};
+
+    Call<void>("AudioEmitter_SetCurve", emitter, int32_t{0}, static_cast<const FloatCurve*>(&curve));
+    FloatCurve* copy = Call<FloatCurve*>("AudioEmitter_GetCurve", emitter, int32_t{0});
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &emitter->curveKind0);
+    EXPECT_EQ(times(copy), scaled);
+    FloatCurve_ReleaseCopy(copy);
+    Call<void>("SingleCurveComponent_SetCurve", single, static_cast<const FloatCurve*>(&curve));
+    copy = Call<FloatCurve*>("SingleCurveComponent_GetCurve", single);
+    EXPECT_EQ(times(copy), scaled);
+    FloatCurve_ReleaseCopy(copy);
+
+    const size_t logged = log.Count();
+    EXPECT_EQ(Call<FloatCurve*>("AudioEmitter_GetCurve", emitter, int32_t{4}), nullptr);
+    EXPECT_EQ(log.Count(), logged + 1);
+
+    // A null curve raises from the plain forms and only fills the pair of
+    // the error-pair forms.
+    const FloatCurve* none = nullptr;
+    EXPECT_EQ(RaisedClass("AudioEmitter_SetCurve", emitter, int32_t{1}, none), "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass("SingleCurveComponent_SetCurve", single, none), "System.ArgumentNullException");
+    ScriptError pair{};
+    Call<void>("AudioEmitter_StoreCurve", emitter, int32_t{1}, none, &pair);
+    EXPECT_TRUE(ScriptError_IsPending(pair));
+    ScriptError singlePair{};
+    Call<void>("SingleCurveComponent_StoreCurve", single, none, &singlePair);
+    EXPECT_TRUE(ScriptError_IsPending(singlePair));
+    ScriptError clear{};
+    Call<void>("AudioEmitter_StoreCurve", emitter, int32_t{1}, static_cast<const FloatCurve*>(&curve), &clear);
+    EXPECT_FALSE(ScriptError_IsPending(clear));
+    FloatCurve_FreeKeys(&curve);
+
+    // The number views clamp before they make the constant curve.
+    Call<void>("AudioEmitter_SetCurveKind3Value", emitter, 2 * kAudioCurveKind3Scale);
+    EXPECT_EQ(Call<float>("AudioEmitter_GetCurveKind3Value", emitter), kAudioCurveKind3Scale);
+    Call<void>("AudioEmitter_SetCurveKind2Value", emitter, -1.0f);
+    EXPECT_EQ(Call<float>("AudioEmitter_GetCurveKind2Value", emitter), 0.0f);
+    Call<void>("SingleCurveComponent_SetValue", single, kAudioSingleCurveOffset);
+    EXPECT_EQ(Call<float>("SingleCurveComponent_GetValue", single), kAudioSingleCurveOffset);
 }
 
 TEST_F(AudioComponentCallsTest, MaskedArraysSettleIntoTheScriptsRecords) {

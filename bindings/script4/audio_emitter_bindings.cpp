@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/audio_emitter.h"
+#include "audio/audio_emitter_curves.h"
 #include "bindings/script4/audio_script_support.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
@@ -61,6 +62,33 @@ ScriptObject* AudioEmitter_GetSegments(AudioEmitter* emitter) {
     return array;
 }
 
+// ---- Curves --------------------------------------------------------------------------
+
+// The error-pair forms fill the caller's pair; the plain forms raise it.
+void AudioEmitter_StoreCurve(AudioEmitter* emitter, int32_t kind, const FloatCurve* curve, ScriptError* pair) {
+    AudioScript_MakeError(orrery::AudioEmitter_StoreCurve(emitter, kind, curve), pair, kAudioCurveParameterName);
+}
+void AudioEmitter_SetCurve(AudioEmitter* emitter, int32_t kind, const FloatCurve* curve) {
+    AudioScript_RaiseIfError(orrery::AudioEmitter_StoreCurve(emitter, kind, curve), kAudioCurveParameterName);
+}
+void SingleCurveComponent_StoreCurve(SingleCurveComponent* component, const FloatCurve* curve, ScriptError* pair) {
+    AudioScript_MakeError(orrery::SingleCurveComponent_StoreCurve(component, curve), pair,
+                          kAudioCurveParameterName);
+}
+void SingleCurveComponent_SetCurve(SingleCurveComponent* component, const FloatCurve* curve) {
+    AudioScript_RaiseIfError(orrery::SingleCurveComponent_StoreCurve(component, curve), kAudioCurveParameterName);
+}
+inline constexpr auto& AudioEmitter_GetCurve = Forward<&orrery::AudioEmitter_GetCurve>;
+inline constexpr auto& SingleCurveComponent_GetCurve = Forward<&orrery::SingleCurveComponent_GetCurve>;
+inline constexpr auto& AudioEmitter_GetCurveKind1Value = Forward<&orrery::AudioEmitter_GetCurveKind1Value>;
+inline constexpr auto& AudioEmitter_SetCurveKind1Value = Forward<&orrery::AudioEmitter_SetCurveKind1Value>;
+inline constexpr auto& AudioEmitter_GetCurveKind2Value = Forward<&orrery::AudioEmitter_GetCurveKind2Value>;
+inline constexpr auto& AudioEmitter_SetCurveKind2Value = Forward<&orrery::AudioEmitter_SetCurveKind2Value>;
+inline constexpr auto& AudioEmitter_GetCurveKind3Value = Forward<&orrery::AudioEmitter_GetCurveKind3Value>;
+inline constexpr auto& AudioEmitter_SetCurveKind3Value = Forward<&orrery::AudioEmitter_SetCurveKind3Value>;
+inline constexpr auto& SingleCurveComponent_GetValue = Forward<&orrery::SingleCurveComponent_GetValue>;
+inline constexpr auto& SingleCurveComponent_SetValue = Forward<&orrery::SingleCurveComponent_SetValue>;
+
 int32_t AudioEmitter_CallWithObject(AudioEmitter* emitter, ScriptObject* object) {
     const int32_t id = ManagedWrapper_ToInstanceId(object);
     return orrery::AudioEmitter_CallWithObject(emitter, id);
@@ -104,6 +132,20 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetSegments),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetAsset),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_CallWithObject),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_StoreCurve),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetCurve),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCurve),
+    ORRERY_SCRIPT_ENTRY(SingleCurveComponent_StoreCurve),
+    ORRERY_SCRIPT_ENTRY(SingleCurveComponent_SetCurve),
+    ORRERY_SCRIPT_ENTRY(SingleCurveComponent_GetCurve),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCurveKind1Value),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetCurveKind1Value),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCurveKind2Value),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetCurveKind2Value),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCurveKind3Value),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetCurveKind3Value),
+    ORRERY_SCRIPT_ENTRY(SingleCurveComponent_GetValue),
+    ORRERY_SCRIPT_ENTRY(SingleCurveComponent_SetValue),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetOutputTarget),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetOutputTarget),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetTime),

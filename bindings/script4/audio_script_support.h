@@ -13,8 +13,10 @@ namespace orrery {
 inline constexpr char kAudioClassImage[] = "Orrery";
 inline constexpr char kAudioClassNamespace[] = "Orrery.Audio";
 
-// Raises what the error stands for (nothing for kNone); what names the
-// argument or operation in the message.
+// Fills the pair with what the error stands for (nothing for kNone); what
+// names the argument or operation in the message.
+void AudioScript_MakeError(AudioError error, ScriptError* pair, const char* what);
+// Raises what the error stands for (nothing for kNone).
 void AudioScript_RaiseIfError(AudioError error, const char* what);
 
 namespace script {
