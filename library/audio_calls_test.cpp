@@ -13,6 +13,7 @@
 #include "audio/audio_effect_components.h"
 #include "audio/audio_emitter.h"
 #include "audio/audio_emitter_curves.h"
+#include "audio/audio_emitter_properties.h"
 #include "audio/audio_masked_settings_component.h"
 #include "audio/audio_range_component.h"
 #include "audio/audio_script_objects.h"
@@ -744,6 +745,54 @@ TEST_F(AudioCallsTest, FactoriesClearTheirObjectsAndLeaveThemWithoutAClass) {
     made.push_back(sound);
     Object_RegisterNewInstance(sound);
     EXPECT_TRUE(ClassRecord_Contains(SoundAsset_Class(), Object_ClassIndex(sound)));
+}
+
+TEST_F(AudioComponentCallsTest, EmitterPropertiesKeepTheirClampedValues) {
+    auto* emitter = New<AudioEmitter>();
+    const struct {
+        const char* setter;
+        const char* getter;
+        float value;
+        float kept;
+    } floats[] = {
+        {"AudioEmitter_SetLevelA", "AudioEmitter_GetLevelA", 5.0f, kAudioLevelALimit},
+        {"AudioEmitter_SetLevelB", "AudioEmitter_GetLevelB", -10.0f, kAudioLevelBMin},
+        {"AudioEmitter_SetRangeHigh", "AudioEmitter_GetRangeHigh", 20.0f, 20.0f},
+        {"AudioEmitter_SetRangeLow", "AudioEmitter_GetRangeLow", 30.0f, 20.0f},
+        {"AudioEmitter_SetRangeHigh", "AudioEmitter_GetRangeHigh", 5.0f, 20.0f},
+    };
+    for (const auto& c : floats) {
+        Call<void>(c.setter, emitter, c.value);
+        EXPECT_EQ(Call<float>(c.getter, emitter), c.kept) << c.setter << " " << c.value;
+    }
+    const struct {
+        int32_t value;
+        int32_t kept;
+    } ranks[] = {{-5, 0}, {300, 256}, {256, 256}, {7, 7}};
+    for (const auto& c : ranks) {
+        Call<void>("AudioEmitter_SetRankValue", emitter, c.value);
+        EXPECT_EQ(Call<int32_t>("AudioEmitter_GetRankValue", emitter), c.kept) << c.value;
+    }
+
+    // Flags arrive as bytes and are kept as 0/1.
+    for (const char* name : {"FlagB", "FlagC", "FlagD", "FlagE", "FlagF", "FlagG", "FlagH", "FlagI"}) {
+        const std::string setter = std::string("AudioEmitter_Set") + name;
+        const std::string getter = std::string("AudioEmitter_Get") + name;
+        Call<void>(setter.c_str(), emitter, uint8_t{7});
+        EXPECT_TRUE(Call<bool>(getter.c_str(), emitter)) << name;
+        Call<void>(setter.c_str(), emitter, uint8_t{0});
+        EXPECT_FALSE(Call<bool>(getter.c_str(), emitter)) << name;
+    }
+    Call<void>("AudioEmitter_SetFlagB", emitter, uint8_t{200});
+    EXPECT_EQ(emitter->properties.flagB, 1);
+    Call<void>("AudioEmitter_SetIntJ", emitter, int32_t{-9});
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_GetIntJ", emitter), -9);
+    Call<void>("AudioEmitter_SetModeValue", emitter, int32_t{3});
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_GetModeValue", emitter), 3);
+    emitter->properties.valueC = 1.5f;
+    emitter->flagK = 1;
+    EXPECT_EQ(Call<float>("AudioEmitter_GetValueC", emitter), 1.5f);
+    EXPECT_TRUE(Call<bool>("AudioEmitter_GetFlagK", emitter));
 }
 
 TEST_F(AudioComponentCallsTest, CurvesGoInWithinTheTimeLimitAndComeOutAsCopies) {

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "audio/audio_emitter.h"
 #include "audio/audio_emitter_curves.h"
+#include "audio/audio_emitter_properties.h"
 #include "bindings/script4/audio_script_support.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
@@ -60,6 +62,23 @@ ScriptObject* AudioEmitter_GetSegments(AudioEmitter* emitter) {
         ScriptSlot_Store(&element->object, wrapper);
     }
     return array;
+}
+
+// ---- Property block ------------------------------------------------------------------
+
+// Getters read the field as stored (bytes as bools); bool setters take the
+// script's byte and normalise it before the engine setter runs.
+template <auto Field, class R = std::remove_cvref_t<decltype(AudioEmitterProperties{}.*Field)>>
+R PropertyGetter(AudioEmitter* emitter) {
+    return static_cast<R>(emitter->properties.*Field);
+}
+template <auto Field, class R = std::remove_cvref_t<decltype(std::declval<AudioEmitter&>().*Field)>>
+R EmitterGetter(AudioEmitter* emitter) {
+    return static_cast<R>(emitter->*Field);
+}
+template <void (*Set)(AudioEmitter*, bool)>
+void FlagSetter(AudioEmitter* emitter, uint8_t value) {
+    Set(emitter, Script_BoolArgument(value));
 }
 
 // ---- Curves --------------------------------------------------------------------------
@@ -127,11 +146,41 @@ void AudioEmitter_Stop(AudioEmitter* emitter, uint8_t flag) {
 
 namespace {
 
+#define ORRERY_EMITTER_PROPERTY(name, field)                                                     \
+    Binding("AudioEmitter_Get" #name, &script::PropertyGetter<&AudioEmitterProperties::field>),           \
+        Binding("AudioEmitter_Set" #name, &script::Forward<&orrery::AudioEmitter_Set##name>)
+#define ORRERY_EMITTER_FLAG(name, field)                                                         \
+    Binding("AudioEmitter_Get" #name, &script::PropertyGetter<&AudioEmitterProperties::field, bool>),     \
+        Binding("AudioEmitter_Set" #name, &script::FlagSetter<&orrery::AudioEmitter_Set##name>)
+
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetAsset),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetSegments),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetAsset),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_CallWithObject),
+    ORRERY_EMITTER_PROPERTY(RankValue, rankValue),
+    ORRERY_EMITTER_PROPERTY(LevelA, levelA),
+    ORRERY_EMITTER_PROPERTY(RangeLow, rangeLow),
+    ORRERY_EMITTER_PROPERTY(RangeHigh, rangeHigh),
+    ORRERY_EMITTER_PROPERTY(LevelB, levelB),
+    Binding("AudioEmitter_GetValueC", &script::PropertyGetter<&AudioEmitterProperties::valueC>),
+    Binding("AudioEmitter_GetValueD", &script::PropertyGetter<&AudioEmitterProperties::valueD>),
+    ORRERY_EMITTER_PROPERTY(ModeValue, modeValue),
+    ORRERY_EMITTER_FLAG(FlagA, flagA),
+    ORRERY_EMITTER_FLAG(FlagB, flagB),
+    ORRERY_EMITTER_FLAG(EffectFlag, effectFlag),
+    ORRERY_EMITTER_FLAG(FlagC, flagC),
+    ORRERY_EMITTER_FLAG(FlagD, flagD),
+    ORRERY_EMITTER_FLAG(FlagE, flagE),
+    ORRERY_EMITTER_FLAG(FlagF, flagF),
+    ORRERY_EMITTER_FLAG(FlagG, flagG),
+    Binding("AudioEmitter_GetFlagH", &script::EmitterGetter<&AudioEmitter::flagH, bool>),
+    Binding("AudioEmitter_SetFlagH", &script::FlagSetter<&orrery::AudioEmitter_SetFlagH>),
+    Binding("AudioEmitter_GetFlagI", &script::EmitterGetter<&AudioEmitter::flagI, bool>),
+    Binding("AudioEmitter_SetFlagI", &script::FlagSetter<&orrery::AudioEmitter_SetFlagI>),
+    Binding("AudioEmitter_GetIntJ", &script::EmitterGetter<&AudioEmitter::intJ>),
+    Binding("AudioEmitter_SetIntJ", &script::Forward<&orrery::AudioEmitter_SetIntJ>),
+    Binding("AudioEmitter_GetFlagK", &script::EmitterGetter<&AudioEmitter::flagK, bool>),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_StoreCurve),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetCurve),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCurve),
@@ -169,6 +218,9 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCachedParam),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_Stop),
 };
+
+#undef ORRERY_EMITTER_PROPERTY
+#undef ORRERY_EMITTER_FLAG
 
 }  // namespace
 
