@@ -978,7 +978,12 @@ TEST_F(AudioCallsTest, ReplacingAProvidersHandlerFreesTheOldHandle) {
     EXPECT_EQ(Call<ScriptObject*>("SampleProvider_GetHandler", id), nullptr);
     EXPECT_EQ(SampleProvider_GetHandlerWord(id), 0u);
     EXPECT_EQ(runtime->HandleTarget(secondHandle), nullptr);
+
+    // Destroying the provider lets its handler go.
+    Call<void>("SampleProvider_SetHandler", id, first);
+    const uintptr_t lastHandle = SampleProvider_GetHandlerWord(id);
     Call<void>("SampleProvider_Destroy", id);
+    EXPECT_EQ(runtime->HandleTarget(lastHandle), nullptr);
 
     // An unknown provider keeps nothing and answers null.
     Call<void>("SampleProvider_SetHandler", id, first);

@@ -12,7 +12,6 @@ namespace script {
 namespace {
 
 inline constexpr auto& SampleProvider_Create = Forward<&orrery::SampleProvider_Create>;
-inline constexpr auto& SampleProvider_Destroy = Forward<&orrery::SampleProvider_Destroy>;
 inline constexpr auto& SampleProvider_Exists = Forward<&orrery::SampleProvider_Exists>;
 inline constexpr auto& SampleProvider_GetFormat = Forward<&orrery::SampleProvider_GetFormat>;
 inline constexpr auto& SampleProvider_GetCapacityFrames = Forward<&orrery::SampleProvider_GetCapacityFrames>;
@@ -30,6 +29,11 @@ void SampleProvider_SetHandler(uint32_t id, ScriptObject* handler) {
     orrery::SampleProvider_SetHandlerWord(id, 0);
     if (old != 0) ScriptRuntimeApi_FreeHandle(old);
     if (handler != nullptr) orrery::SampleProvider_SetHandlerWord(id, ScriptRuntimeApi_NewHandle(handler, 0));
+}
+// A provider destroyed with its handler set lets the handler go with it.
+void SampleProvider_Destroy(uint32_t id) {
+    SampleProvider_SetHandler(id, nullptr);
+    orrery::SampleProvider_Destroy(id);
 }
 inline constexpr auto& SampleProvider_GetThresholdFrames = Forward<&orrery::SampleProvider_GetThresholdFrames>;
 inline constexpr auto& SampleProvider_SetThresholdFrames = Forward<&orrery::SampleProvider_SetThresholdFrames>;
