@@ -14,6 +14,7 @@
 #include "audio/audio_emitter.h"
 #include "audio/audio_emitter_curves.h"
 #include "audio/audio_emitter_properties.h"
+#include "audio/audio_groups.h"
 #include "audio/audio_masked_settings_component.h"
 #include "audio/audio_range_component.h"
 #include "audio/audio_script_objects.h"
@@ -906,6 +907,29 @@ TEST_F(AudioComponentCallsTest, MaskedArraysSettleIntoTheScriptsRecords) {
     const ScriptArraySpan negative{const_cast<uint64_t*>(values), -1};
     EXPECT_EQ(RaisedClass("AudioMaskedSettingsComponent_SetEntriesA", c, &negative), "System.ArgumentException");
     EXPECT_EQ(c->entriesA.count, 2u);
+}
+
+TEST_F(AudioCallsTest, EntryHandlesAreLiveOnlyAtTheirExactVersionWithAPayload) {
+    HandleEntry entry{};
+    int payload = 0;
+    entry.version.store(6);
+    entry.target.store(&payload);
+    HandleEntry empty{};
+    empty.version.store(6);
+    const struct {
+        const char* what;
+        EntryHandle handle;
+        bool valid;
+    } cases[] = {
+        {"exact version", {&entry, 6}, true},
+        {"bit 0 set", {&entry, 7}, false},
+        {"older version", {&entry, 4}, false},
+        {"no payload", {&empty, 6}, false},
+        {"null entry", {nullptr, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Call<bool>("AudioEntryHandle_IsValid", &c.handle), c.valid) << c.what;
+    EXPECT_FALSE(Call<bool>("AudioEntryHandle_IsValid", static_cast<const EntryHandle*>(nullptr)));
 }
 
 TEST_F(AudioCallsTest, GroupLookupThroughANullHandleRaisesAfterTheNameIsReleased) {
