@@ -88,6 +88,21 @@ protected:
         return emitter;
     }
     BackendChannel* ChannelOf(AudioEmitter* emitter) { return emitter->channelRef->channel->backendChannel; }
+    // A new graph holding one node of a mono asset, the node made through
+    // its entry point; the test destroys the graph.
+    struct GraphWithNode {
+        PlaybackGraph* graph;
+        NodeHandle graphHandle;
+        SoundAsset* asset;
+        NodeHandle node;
+    };
+    GraphWithNode NewGraphWithNode(uint8_t flag) {
+        GraphWithNode made{PlaybackGraph_Create(), {nullptr, 0}, Sound(1, 100, 8000), {nullptr, 0}};
+        made.graphHandle = PlaybackGraph_GetHandle(made.graph);
+        EXPECT_TRUE(Call<bool>("PlaybackNode_Create", &made.graphHandle, static_cast<EngineObject*>(made.asset), flag,
+                               &made.node));
+        return made;
+    }
 
     std::vector<EngineObject*> made;
     LogCapture log;
@@ -326,12 +341,7 @@ TEST_F(AudioCallsTest, DeviceLookupByNameAndBySelectedId) {
 }
 
 TEST_F(AudioCallsTest, PlaybackNodesAreReachedOnlyThroughLiveHandles) {
-    PlaybackGraph* graph = PlaybackGraph_Create();
-    const NodeHandle graphHandle = PlaybackGraph_GetHandle(graph);
-    SoundAsset* asset = Sound(1, 100, 8000);
-    NodeHandle node{nullptr, 0};
-    ASSERT_TRUE(Call<bool>("PlaybackNode_Create", &graphHandle, static_cast<EngineObject*>(asset), uint8_t{1},
-                           &node));
+    const auto [graph, graphHandle, asset, node] = NewGraphWithNode(uint8_t{1});
     ASSERT_NE(node.entry, nullptr);
     Call<void>("PlaybackNode_SetGain", &node, 0.5f);
     EXPECT_EQ(Call<float>("PlaybackNode_GetGain", &node), 0.5f);
@@ -351,13 +361,8 @@ TEST_F(AudioCallsTest, PlaybackNodesAreReachedOnlyThroughLiveHandles) {
 }
 
 TEST_F(AudioCallsTest, NodeAssetAndPositionGoThroughTheHandle) {
-    PlaybackGraph* graph = PlaybackGraph_Create();
-    const NodeHandle graphHandle = PlaybackGraph_GetHandle(graph);
-    SoundAsset* first = Sound(1, 100, 8000);
+    const auto [graph, graphHandle, first, node] = NewGraphWithNode(uint8_t{0});
     SoundAsset* second = Sound(1, 100, 8000);
-    NodeHandle node{nullptr, 0};
-    ASSERT_TRUE(Call<bool>("PlaybackNode_Create", &graphHandle, static_cast<EngineObject*>(first), uint8_t{0},
-                           &node));
     Call<void>("PlaybackNode_SetAssetObject", &node, static_cast<EngineObject*>(second));
     EXPECT_EQ(PlaybackNode_FromHandle(node)->assetId, second->instanceId);
     Call<void>("PlaybackNode_SetAssetObject", &node, static_cast<EngineObject*>(nullptr));
@@ -391,12 +396,7 @@ TEST_F(AudioCallsTest, NodeAssetAndPositionGoThroughTheHandle) {
 }
 
 TEST_F(AudioCallsTest, GraphOperationsGoThroughTheGraphsOwnHandle) {
-    PlaybackGraph* graph = PlaybackGraph_Create();
-    const NodeHandle graphHandle = PlaybackGraph_GetHandle(graph);
-    SoundAsset* asset = Sound(1, 100, 8000);
-    NodeHandle node{nullptr, 0};
-    ASSERT_TRUE(Call<bool>("PlaybackNode_Create", &graphHandle, static_cast<EngineObject*>(asset), uint8_t{0},
-                           &node));
+    const auto [graph, graphHandle, asset, node] = NewGraphWithNode(uint8_t{0});
     EXPECT_EQ(Call<int32_t>("PlaybackGraph_GetNodeCount", &graphHandle), 1);
 
     ScriptObject* owner = runtime->Keep(InstanceId_ToManagedWrapper(asset->instanceId));

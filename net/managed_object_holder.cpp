@@ -66,22 +66,8 @@ void ManagedObjectHolderLarge_Destroy(ManagedObjectHolderLarge* holder) {
     MemoryLabel_Release(holder, label, __FILE__, __LINE__);
 }
 
-ContentHolder::ContentHolder(MemoryLabel memoryLabel, ScriptObject* object)
-    : label(memoryLabel), handle(StrongHandleOf(object)), runtimeToken(CurrentToken()) {
-    ShortString_InitWithLabel(text, memoryLabel);
-    LabeledArray_Init(ids, memoryLabel);
-}
-
-ContentHolder::~ContentHolder() {
-    ShortString_Destroy(text);
-    LabeledArray_Free(ids);
-    if (handle != 0) ScriptRuntimeApi_FreeHandle(handle);
-}
-
-ScriptObject* ContentHolder::Target() const { return TargetOf(handle); }
-
-ContentHolderLarge::ContentHolderLarge(MemoryLabel memoryLabel, ScriptObject* object, ScriptObject* array)
-    : ContentHolder(memoryLabel, object), arrayHandle(StrongHandleOf(array)),
+ContentHolderLarge::ContentHolderLarge(ScriptObject* object, ScriptObject* array)
+    : ContentHolder(object), arrayHandle(StrongHandleOf(array)),
       arrayLength(array != nullptr ? ScriptArray_RawLength(array) : 0) {}
 
 ContentHolderLarge::~ContentHolderLarge() {
@@ -92,7 +78,7 @@ ScriptObject* ContentHolderLarge::Array() const { return TargetOf(arrayHandle); 
 
 ContentHolder* ContentHolder_Create(ScriptObject* object) {
     void* memory = MemoryLabel_Allocate(kContentHolderBytes, 8, kManagedObjectHolderLabel, __FILE__, __LINE__);
-    return new (memory) ContentHolder(kManagedObjectHolderLabel, object);
+    return new (memory) ContentHolder(object);
 }
 
 ContentHolder* ContentHolder_CreateWithArray(ScriptObject* object, ScriptObject* array) {
@@ -100,14 +86,9 @@ ContentHolder* ContentHolder_CreateWithArray(ScriptObject* object, ScriptObject*
         return ContentHolder_Create(object);
     void* memory =
         MemoryLabel_Allocate(kContentHolderLargeBytes, 8, kManagedObjectHolderLabel, __FILE__, __LINE__);
-    return new (memory) ContentHolderLarge(kManagedObjectHolderLabel, object, array);
+    return new (memory) ContentHolderLarge(object, array);
 }
 
-void ContentHolder_Destroy(ContentHolder* holder) {
-    if (holder == nullptr) return;
-    const MemoryLabel label = holder->label;
-    holder->~ContentHolder();
-    MemoryLabel_Release(holder, label, __FILE__, __LINE__);
-}
+void ContentHolder_Destroy(ContentHolder* holder) { ManagedObjectHolderLarge_Destroy(holder); }
 
 }  // namespace orrery

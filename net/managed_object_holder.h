@@ -95,31 +95,24 @@ void ManagedObjectHolderLarge_Destroy(ManagedObjectHolderLarge* holder);
 //   ContentHolder_Destroy(h);
 inline constexpr int64_t kContentHolderLargeArrayLength = 0x100000;
 
-class ContentHolder {
-public:
-    ContentHolder(MemoryLabel label, ScriptObject* object);
-    virtual ~ContentHolder();
-    ContentHolder(const ContentHolder&) = delete;
-    ContentHolder& operator=(const ContentHolder&) = delete;
+inline constexpr size_t kContentHolderBytes = 336;
+inline constexpr size_t kContentHolderLargeBytes = 376;
 
-    ScriptObject* Target() const;
+// A large holder with the room the module's engine side works in.
+class ContentHolder : public ManagedObjectHolderLarge {
+public:
+    explicit ContentHolder(ScriptObject* object) : ManagedObjectHolderLarge(object) {}
     // The array the large form keeps; null for the small one.
     virtual ScriptObject* Array() const { return nullptr; }
 
-    MemoryLabel label;
-    ManagedHandle handle = 0;
-    ScriptContext* runtimeToken = nullptr;
-    ShortString text;
-    LabeledArray<int32_t> ids;
     // Engine-side state of the module's work on the object; cleared.
-    uint64_t cleared[29] = {};
+    uint8_t cleared[kContentHolderBytes - sizeof(ManagedObjectHolderLarge)] = {};
 };
-inline constexpr size_t kContentHolderBytes = 336;
 static_assert(sizeof(ContentHolder) == kContentHolderBytes);
 
 class ContentHolderLarge : public ContentHolder {
 public:
-    ContentHolderLarge(MemoryLabel label, ScriptObject* object, ScriptObject* array);
+    ContentHolderLarge(ScriptObject* object, ScriptObject* array);
     ~ContentHolderLarge() override;
     ScriptObject* Array() const override;
 
@@ -127,7 +120,6 @@ public:
     int64_t arrayLength = 0;
     uint64_t clearedLarge[3] = {};
 };
-inline constexpr size_t kContentHolderLargeBytes = 376;
 static_assert(sizeof(ContentHolderLarge) == kContentHolderLargeBytes);
 
 ContentHolder* ContentHolder_Create(ScriptObject* object);

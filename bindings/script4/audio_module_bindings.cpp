@@ -11,10 +11,7 @@ namespace script {
 namespace {
 
 PlaybackGraph* Graph(const NodeHandle* handle) {
-    const NodeHandle h = handle != nullptr ? *handle : NodeHandle{nullptr, 0};
-    PlaybackGraph* graph = orrery::PlaybackGraph_FromHandle(h);
-    if (graph == nullptr) AudioScript_RaiseIfError(orrery::PlaybackNode_HandleError(h), "handle");
-    return graph;
+    return AudioScript_FromHandle<PlaybackGraph, &orrery::PlaybackGraph_FromHandle>(handle);
 }
 
 ScriptObject* PlaybackGraph_GetOwner(const NodeHandle* handle) {

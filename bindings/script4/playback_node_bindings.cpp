@@ -13,10 +13,7 @@ namespace {
 // The node a script's handle names; a null pair raises a null-reference
 // error, a stale or foreign one an argument error.
 PlaybackNode* Node(const NodeHandle* handle) {
-    const NodeHandle h = handle != nullptr ? *handle : NodeHandle{nullptr, 0};
-    PlaybackNode* node = orrery::PlaybackNode_FromHandle(h);
-    if (node == nullptr) AudioScript_RaiseIfError(orrery::PlaybackNode_HandleError(h), "handle");
-    return node;
+    return AudioScript_FromHandle<PlaybackNode, &orrery::PlaybackNode_FromHandle>(handle);
 }
 
 // A getter and a setter on the node of the handle.
