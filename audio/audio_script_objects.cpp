@@ -7,7 +7,7 @@ namespace orrery {
 ORRERY_ENGINE_CLASS(AudioPlainObject, RootClassDescriptor_Get(), 3960, kClassPlain)
 ORRERY_ENGINE_CLASS(AudioEngineObject, RootClassDescriptor_Get(), 3961, kClassPlain)
 
-AudioEngineObject::AudioEngineObject(uint16_t label) : EngineObject(label) { ShortString_InitWithLabel(name, label); }
+AudioEngineObject::AudioEngineObject(uint16_t label) : AudioScriptObject(label) { ShortString_InitWithLabel(name, label); }
 
 AudioEngineObject::~AudioEngineObject() { ShortString_Destroy(name); }
 

@@ -21,38 +21,46 @@ namespace orrery {
 // The one empty text objects point at until they get one of their own.
 inline constexpr char kAudioEmptyText[] = "";
 
-class AudioPlainObject : public EngineObject {
+// What both kinds share: their set-up steps only record that they ran (and
+// whether a managed object was bound by the time of the state step).
+class AudioScriptObject : public EngineObject {
 public:
-    explicit AudioPlainObject(uint16_t label) : EngineObject(label) {}
-    const ClassRecord* ClassDescriptor() const override;
+    using EngineObject::EngineObject;
     void SetUp() override { ++setUps; }
-    void SetUpWithMode(int32_t mode) override { stateMode = mode; }
+    void SetUpWithMode(int32_t mode) override {
+        stateMode = mode;
+        boundAtStateMode = managedHandle != 0 ? 1 : 0;
+    }
+
+    int32_t setUps = 0;
+    int32_t stateMode = 0;
+    uint8_t boundAtStateMode = 0;
+};
+
+class AudioPlainObject : public AudioScriptObject {
+public:
+    explicit AudioPlainObject(uint16_t label) : AudioScriptObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
 
     const char* text = kAudioEmptyText;
     uint8_t enabled = 1;
-    int32_t setUps = 0;
-    int32_t stateMode = 0;
     // Engine-side fields scripts never read; cleared by the factory.
-    uint64_t cleared[8] = {};
+    uint64_t cleared[7] = {};
 };
 inline constexpr size_t kAudioPlainObjectSize = 120;
 static_assert(sizeof(AudioPlainObject) == kAudioPlainObjectSize);
 ClassRecord* AudioPlainObject_Class();
 
-class AudioEngineObject : public EngineObject {
+class AudioEngineObject : public AudioScriptObject {
 public:
     explicit AudioEngineObject(uint16_t label);
     ~AudioEngineObject() override;
     const ClassRecord* ClassDescriptor() const override;
     const char* GetName() const override { return ShortString_CStr(name); }
     void SetName(const char* text) override { ShortString_AssignCString(name, text != nullptr ? text : ""); }
-    void SetUp() override { ++setUps; }
-    void SetUpWithMode(int32_t mode) override { stateMode = mode; }
 
     ShortString name;
-    int32_t setUps = 0;
-    int32_t stateMode = 0;
-    uint64_t cleared[18] = {};
+    uint64_t cleared[17] = {};
 };
 inline constexpr size_t kAudioEngineObjectSize = 224;
 static_assert(sizeof(AudioEngineObject) == kAudioEngineObjectSize);

@@ -695,36 +695,26 @@ TEST_F(AudioComponentCallsTest, SegmentsCopyThePlayersRecordsWithTheirObjectsWra
 }
 
 TEST_F(AudioCallsTest, ConstructedAudioObjectsAreSetUpBeforeTheyAreBound) {
-    struct Probe {
-        EngineObject* native;
-        int32_t setUps;
-        int32_t stateMode;
-    };
     const struct {
         const char* entry;
-        Probe (*read)(EngineObject*);
+        const ClassRecord* klass;
     } cases[] = {
-        {"AudioPlainObject_Construct",
-         [](EngineObject* o) {
-             auto* p = dynamic_cast<AudioPlainObject*>(o);
-             return p != nullptr ? Probe{p, p->setUps, p->stateMode} : Probe{nullptr, 0, 0};
-         }},
-        {"AudioEngineObject_Construct",
-         [](EngineObject* o) {
-             auto* p = dynamic_cast<AudioEngineObject*>(o);
-             return p != nullptr ? Probe{p, p->setUps, p->stateMode} : Probe{nullptr, 0, 0};
-         }},
+        {"AudioPlainObject_Construct", AudioPlainObject_Class()},
+        {"AudioEngineObject_Construct", AudioEngineObject_Class()},
     };
     for (const auto& c : cases) {
         ScriptObject* self = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
         Call<void>(c.entry, self);
-        const Probe probe = c.read(ManagedToNativeObject(self));
-        ASSERT_NE(probe.native, nullptr) << c.entry;
-        made.push_back(probe.native);
-        EXPECT_EQ(Object_Label(probe.native), 58) << c.entry;
-        EXPECT_LT(probe.native->instanceId, 0) << c.entry;
-        EXPECT_EQ(probe.setUps, 1) << c.entry;
-        EXPECT_EQ(probe.stateMode, 4) << c.entry;
+        auto* native = dynamic_cast<AudioScriptObject*>(ManagedToNativeObject(self));
+        ASSERT_NE(native, nullptr) << c.entry;
+        made.push_back(native);
+        EXPECT_EQ(native->ClassDescriptor(), c.klass) << c.entry;
+        EXPECT_EQ(Object_Label(native), 58) << c.entry;
+        EXPECT_LT(native->instanceId, 0) << c.entry;
+        EXPECT_EQ(native->setUps, 1) << c.entry;
+        EXPECT_EQ(native->stateMode, 4) << c.entry;
+        EXPECT_EQ(native->boundAtStateMode, 0) << c.entry;
+        EXPECT_NE(native->managedHandle, 0u) << c.entry;
         EXPECT_EQ(RaisedClass(c.entry, static_cast<ScriptObject*>(nullptr)), "System.ArgumentNullException")
             << c.entry;
     }
