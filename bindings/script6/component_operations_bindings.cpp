@@ -39,7 +39,7 @@ void Finish(BindingArrayInOutGuard<Record132>* guard) {
     if (guard->out != nullptr) {
         BindingArrayInOut_Finish132(guard);
     } else {
-        BindingArray_Discard132(guard);
+        BindingArray_ReleaseWritten(guard->array, guard->written);
     }
 }
 
@@ -76,7 +76,7 @@ void BindForWrite(BindingArrayInOutGuard<Record132>* guard, BindingArrayOut* ele
                   const MultiModuleComponent* component, int32_t start) {
     Bind(guard, elements);
     if (!StartOutsideWrite(component, start)) return;
-    Finish(guard);
+    BindingArray_Discard132(guard);
     RaiseStart(start, nullptr);
 }
 int32_t CheckNativeWrite(const MultiModuleComponent* component, const ModuleElementRecord* data, int32_t length,
@@ -362,7 +362,7 @@ int32_t MultiModuleOps_ReadElements(MultiModuleComponent* component, BindingArra
     MultiModuleComponent_Sync(component, 0);
     const int32_t count = ReadCount(component, static_cast<int32_t>(guard.array.count), n, start);
     if (count < 0) {
-        Finish(&guard);
+        BindingArray_Discard132(&guard);
         const int32_t elementCount = ElementCount(component);
         RaiseStart(start, &elementCount);
     }
@@ -477,7 +477,7 @@ void MultiModuleOps_WriteElementsWithLists(MultiModuleComponent* component, Bind
     BindingArrayInOutGuard<Record132> guard;
     BindForWrite(&guard, elements, component, start);
     ScratchFiveLists scratch;
-    ConvertFiveLists(&scratch, lists, [&guard] { Finish(&guard); });
+    ConvertFiveLists(&scratch, lists, [&guard] { BindingArray_Discard132(&guard); });
     WriteElements(component, reinterpret_cast<const ModuleElementRecord*>(guard.array.data),
                   static_cast<int32_t>(guard.array.count), n, start, &scratch.lists);
     Finish(&guard);
