@@ -96,6 +96,7 @@ struct GraphNode {
     Vector3f position;
     uint8_t flagA;
     uint8_t flagB;
+    uint8_t flagC;
     uint8_t flagD;
     Quaternionf rotation;
     uint8_t flagE;

@@ -92,12 +92,25 @@ float SideValue(const BlobView& blob, bool sideA) {
     return FindBone(blob, boneId, &record) ? record.valueD : 0.0f;
 }
 
-float UserSideValue(const ControllerComponent* component, bool sideA) {
+// The rig asset the component names, while it lives.
+const RigAsset* UserAsset(const ControllerComponent* component) {
     const InstanceIdRef ref{component->referencedAvatarId};
-    const auto* asset = dynamic_cast<const RigAsset*>(FindObjectByInstanceId(&ref));
+    return dynamic_cast<const RigAsset*>(FindObjectByInstanceId(&ref));
+}
+
+float UserSideValue(const ControllerComponent* component, bool sideA) {
+    const RigAsset* asset = UserAsset(component);
     if (asset == nullptr) return 0.0f;
     const BlobView blob = AssetBlob(asset);
     return HasBones(blob) ? SideValue(blob, sideA) : 0.0f;
+}
+
+float BlobScale(const BlobView& blob) {
+    uint64_t description = 0;
+    float scale = 0.0f;
+    if (!blob.Follow(kRigBlobDescriptionWord, kRigDescriptionSize, &description)) return 0.0f;
+    blob.Read(description + kRigDescriptionScale, &scale);
+    return scale;
 }
 
 void GetRotation(const RigAsset* asset, Quaternionf RigBoneRecord::*field, Quaternionf* out) {
@@ -220,14 +233,20 @@ void RigAsset_GetVectorC(const RigAsset* asset, Vector3f* out) {
 float RigUser_GetSideValueA(const ControllerComponent* component) { return UserSideValue(component, true); }
 float RigUser_GetSideValueB(const ControllerComponent* component) { return UserSideValue(component, false); }
 
-float Stream_GetRigScale(const StreamContext* context) {
-    const BlobView blob = StreamBlob(context);
-    uint64_t description = 0;
-    float scale = 0.0f;
-    if (!blob.Follow(kRigBlobDescriptionWord, kRigDescriptionSize, &description)) return 0.0f;
-    blob.Read(description + kRigDescriptionScale, &scale);
-    return scale;
+bool RigUser_HasRig(const ControllerComponent* component) {
+    const RigAsset* asset = UserAsset(component);
+    return asset != nullptr && RigAsset_HasData(asset);
 }
+bool RigUser_HasBones(const ControllerComponent* component) {
+    const RigAsset* asset = UserAsset(component);
+    return asset != nullptr && RigAsset_HasBones(asset);
+}
+float RigUser_GetRigScale(const ControllerComponent* component) {
+    const RigAsset* asset = UserAsset(component);
+    return asset != nullptr ? BlobScale(AssetBlob(asset)) : 0.0f;
+}
+
+float Stream_GetRigScale(const StreamContext* context) { return BlobScale(StreamBlob(context)); }
 
 float Stream_GetSideValue(const StreamContext* context, bool sideA) { return SideValue(StreamBlob(context), sideA); }
 

@@ -133,6 +133,11 @@ float RigAsset_QueryValue(const RigAsset* asset, int32_t boneId);
 // 0 when the asset is gone or its blob has no bones.
 float RigUser_GetSideValueA(const ControllerComponent* component);
 float RigUser_GetSideValueB(const ControllerComponent* component);
+// Whether that asset lives and has a blob, and whether the blob has bones;
+// its rig scale (0 without a description).
+bool RigUser_HasRig(const ControllerComponent* component);
+bool RigUser_HasBones(const ControllerComponent* component);
+float RigUser_GetRigScale(const ControllerComponent* component);
 
 // The stream's rig blob is its skeleton description's; 0 without one.
 float Stream_GetRigScale(const StreamContext* context);

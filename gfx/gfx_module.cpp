@@ -35,6 +35,7 @@
 #include "gfx/resource_object.h"
 #include "gfx/resource_view_registry.h"
 #include "gfx/targets/render_target_surfaces.h"
+#include "gfx/targets/cursor_image_cache.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
@@ -189,6 +190,7 @@ void Gfx_Uninstall() {
     HandleRegistry_UnregisterListener();
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
+    CursorImageCache_Reset();
     TextureStreamingManager_Reset(TextureStreaming_Manager());
     CommandStreamForward_UninstallHooks();
     QueuedDraws().clear();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/strings/short_string.h"
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {
@@ -160,9 +161,13 @@ struct CapabilityRecord {
     float infoFloat = 0.0f;
     uint32_t infoValue1 = 0, infoValue2 = 0;
     uint8_t infoByteA = 0, infoByteB = 0;
+    // The device's descriptive texts: its name, its vendor and its driver's
+    // version (empty until the device says).
+    ShortString infoTexts[3];
     // The device's capability bits; with all of 0x211 the grid module's
     // script constant is 5, else 8.
     uint32_t capabilityWord = 0;
+    uint8_t quantisedPairs = 1;  // the device takes the quantised pair (QuantisedPair_Set)
 };
 extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).

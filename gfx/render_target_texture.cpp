@@ -1,5 +1,7 @@
 #include "gfx/render_target_texture.h"
 
+#include "gfx/targets/render_texture_target.h"
+
 #include "objects/types/class_declaration.h"
 
 #include <algorithm>
@@ -107,6 +109,7 @@ RenderTargetTexture::RenderTargetTexture(uint16_t label) : TextureBase(label) {
 }
 
 RenderTargetTexture::~RenderTargetTexture() {
+    RenderTargetTexture_ReleaseTargetPart(this);
     RenderTargetTexture_DestroySurfaces(this);
     RenderTargetTexture_Unlink(this);
     for (uint32_t id : {resolvedDepthTextureId, stencilViewId, multisampleColorId}) {
@@ -546,6 +549,12 @@ RenderTargetTexture* g_listHead = nullptr;
 RenderTargetTexture* g_builtinDefaultRenderTexture = nullptr;
 
 RenderTargetTexture* RenderTargetTextureList_First() { return g_listHead; }
+
+int32_t RenderTexture_GlobalQuery() {
+    int32_t count = 0;
+    for (const RenderTargetTexture* t = g_listHead; t != nullptr; t = t->listNext) ++count;
+    return count;
+}
 
 void RenderTargetTexture_Unlink(RenderTargetTexture* texture) {
     if (texture->listPrev == nullptr && g_listHead != texture) return;

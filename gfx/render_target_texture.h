@@ -104,6 +104,8 @@ protected:
     ~RenderTargetDescriptor() = default;
 };
 
+class RenderTargetObject;
+
 class RenderTargetTexture : public TextureBase, public RenderTargetDescriptor {
 public:
     explicit RenderTargetTexture(uint16_t label);
@@ -167,6 +169,9 @@ public:
     uint8_t depthUsageOption = 0;
     // Whether dynamic resolution scales the texture.
     uint8_t dynamicallyScaled = 0;
+    // The render-target part blits and activation take as their destination
+    // (RenderTargetTexture_GetTargetPart); made on first ask.
+    RenderTargetObject* targetPart = nullptr;
 };
 
 ClassRecord* RenderTargetTexture_Class();
@@ -247,6 +252,9 @@ void RenderTargetTexture_LinkGlobal(RenderTargetTexture* texture);
 void RenderTargetTexture_Unlink(RenderTargetTexture* texture);
 // The head of the list, null when empty; follow listNext.
 RenderTargetTexture* RenderTargetTextureList_First();
+// The static query scripts make over the engine's render textures: how many
+// are live (in the list).
+int32_t RenderTexture_GlobalQuery();
 // The engine's built-in default render texture, which never enters the list;
 // null until one is made.
 extern RenderTargetTexture* g_builtinDefaultRenderTexture;

@@ -191,7 +191,8 @@ public:
         "Node_AppendChild", "Node_GetSiblingIndex", "NodeContainer_Destroy", "LinkHandle_IsValid",
         "GridData_Create", "GridData_SetSize", "GridData_GetResolution", "GridData_GetSize",
         "Camera_SetClearMode", "Camera_SetBackgroundColor", "Camera_SetIntegerA", "Sprite_ReplaceGeometry",
-        "SpriteDraw_SetSprite", "GameEntity_SetLayer",
+        "SpriteDraw_SetSprite", "GameEntity_SetLayer", "LightLike_SetKind", "LightLike_SetShadowKind",
+        "LightLike_SetRange",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -256,7 +257,7 @@ public:
     }
     int32_t currentProfile() { return Call<int32_t>("SettingsProfile_GetCurrentIndex"); }
     void setProfileI5(int32_t value) {
-        Call<void>("SettingsProfile_SetI5", static_cast<uint64_t>(static_cast<uint32_t>(value)));
+        Call<void>("SettingsProfile_SetI5", static_cast<uint64_t>(int64_t{value}));
     }
     int32_t profileI5() { return Call<int32_t>("SettingsProfile_GetI5"); }
     Managed createSprite(const float rect[4], const float pivot[2], float pixelsPerUnit) {
@@ -317,6 +318,18 @@ public:
     }
     void setLayer(Managed entity, int32_t layer) {
         Call<void>("GameEntity_SetLayer", Word(Native(entity)), static_cast<uint64_t>(int64_t{layer}));
+    }
+    // A light's kind (1 directional, 2 point), shadow kind (0 none) and range.
+    void setLightKind(Managed light, int32_t kind) {
+        Call<void>("LightLike_SetKind", Word(Native(light)), static_cast<uint64_t>(int64_t{kind}));
+    }
+    void setShadowKind(Managed light, int32_t kind) {
+        Call<void>("LightLike_SetShadowKind", Word(Native(light)), static_cast<uint64_t>(int64_t{kind}));
+    }
+    void setLightRange(Managed light, float range) {
+        uint32_t bits;
+        std::memcpy(&bits, &range, sizeof bits);
+        Call<void>("LightLike_SetRange", Word(Native(light)), uint64_t{bits});
     }
     bool decoderFound() { return Call<bool>("MediaDecoderProbe"); }
 
@@ -440,6 +453,14 @@ public:
     }
     void deleteGradient(Managed gradient) { Call<void>("ColorGradient_Delete", Word(gradient)); }
 
+    // The player's preference store.
+    bool setPreference(const TextView* key, int32_t value) {
+        return Call<bool>("Prefs_SetInt", Word(key), static_cast<uint64_t>(int64_t{value}));
+    }
+    int32_t getPreference(const TextView* key, int32_t fallback) {
+        return Call<int32_t>("Prefs_GetInt", Word(key), static_cast<uint64_t>(int64_t{fallback}));
+    }
+
     // 2D physics, through handles and definition records.
     void defaultWorldDefinition(void* out) {
         Call<void>("PhysicsSettings2D_GetDefaultWorldDefinition", uint64_t{0}, Word(out));
@@ -471,7 +492,7 @@ public:
     // component's wrapper); the whole-component operations the component.
     void setModeA(Managed* accessor, int32_t value) {
         Call<void>("Orrery.MultiModuleComponent.MainModule::set_modeA", Word(accessor),
-                   static_cast<uint64_t>(static_cast<uint32_t>(value)));
+                   static_cast<uint64_t>(int64_t{value}));
     }
     int32_t modeA(Managed* accessor) {
         return Call<int32_t>("Orrery.MultiModuleComponent.MainModule::get_modeA", Word(accessor));
@@ -788,6 +809,22 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         e.setSprite(renderer, tile);
     }
 
+    // Its lights: a directional light along the eye's view that casts
+    // shadows (the near tile's shadow falls on the far one), and a point
+    // light between the visible tiles.
+    Managed sun = e.addComponent(scene.NewEntity("sun", {0, 0, -10}, nullptr), host.typeOf("LightComponent"));
+    Managed bulb = e.addComponent(scene.NewEntity("bulb", {1, 0, 2}, nullptr), host.typeOf("LightComponent"));
+    if (sun == nullptr || bulb == nullptr) {
+        std::fprintf(err, "orrery-host: no light could be added\n");
+        return 1;
+    }
+    e.setLightKind(sun, 1);
+    e.setShadowKind(sun, 1);
+    e.setLightKind(bulb, 2);
+    e.setLightRange(bulb, 6.0f);
+    // The shadow map draws the tiles in front of the far one: the near tile.
+    constexpr int kShadowCasters = 1;
+
     // Frames: the copies go after a delay, through the timed callback queue.
     constexpr float kDelays[2] = {0.05f, 0.1f};
     e.destroyDelayed(armCopy, kDelays[0]);
@@ -801,8 +838,9 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         table.lastFrameStats(&stats);
         std::fprintf(out, "frame %d: %d cameras rendered, %d draw calls\n", frame, stats.camerasRendered,
                      stats.drawCalls);
-        // The eye renders every frame, and draws the tiles it sees.
-        if (stats.camerasRendered != 1 || stats.drawCalls != kVisibleTiles) {
+        // The eye renders every frame, and draws the tiles it sees after
+        // the sun's shadow map.
+        if (stats.camerasRendered != 1 || stats.drawCalls != kVisibleTiles + kShadowCasters) {
             std::fprintf(err, "orrery-host: frame %d drew what the scene does not hold\n", frame);
             return 1;
         }
@@ -937,6 +975,18 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     if (std::fabs(mid[0] - 0.5f) > 1e-3f || mid[1] != 0.0f || std::fabs(mid[2] - 0.5f) > 1e-3f ||
         std::fabs(mid[3] - 0.5f) > 1e-3f) {
         std::fprintf(err, "orrery-host: the gradient did not blend its two keys\n");
+        return 1;
+    }
+
+    // A preference written and read back under a default that would show a miss.
+    const std::u16string preferenceKey = u"default scene runs";
+    const TextView preferenceView{preferenceKey.data(), static_cast<int32_t>(preferenceKey.size())};
+    const bool preferenceWritten = e.setPreference(&preferenceView, 5);
+    const int32_t preferenceRead = e.getPreference(&preferenceView, -1);
+    std::fprintf(out, "preference: '%s' set to 5 %s, reads %d\n", "default scene runs",
+                 preferenceWritten ? "written" : "refused", preferenceRead);
+    if (!preferenceWritten || preferenceRead != 5) {
+        std::fprintf(err, "orrery-host: the preference store did not keep what was written\n");
         return 1;
     }
 

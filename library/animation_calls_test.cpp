@@ -35,6 +35,7 @@
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/guarded_object_bindings.h"
 #include "bindings/script3/handle_parameter_bindings.h"
+#include "bindings/script3/json_text_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
@@ -70,7 +71,8 @@ TEST_F(AnimationCallsTest, EveryEntryPointIsFoundByName) {
          {PlaybackBindings_Table(), ParameterBindings_Table(), BodyBindings_Table(), GraphNodeBindings_Table(),
           StreamValueBindings_Table(), RigBindings_Table(), PoseStreamBindings_Table(), ControllerBindings_Table(),
           HandleParameterBindings_Table(), GuardedObjectBindings_Table(), ValueHandleBindings_Table(),
-          RequestBindings_Table(), BodyDescriptionBindings_Table(), SampleRecordBindings_Table()}) {
+          RequestBindings_Table(), BodyDescriptionBindings_Table(), SampleRecordBindings_Table(),
+          JsonTextBindings_Table()}) {
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
     }
@@ -1138,6 +1140,89 @@ TEST_F(AnimationCallsTest, ARequestIsDrivenToItsResultAndStartsOnce) {
     Object_UnregisterInstance(&result);
 }
 
+TEST_F(AnimationCallsTest, ManagedObjectsBecomeJsonTextAndAreFilledFromIt) {
+    ScriptClass* counter = runtime->DefineClass("Tests", "Tests", "Counter", runtime->objectClass());
+    ScriptField* a = runtime->AddField(counter, "a", runtime->int32Class());
+    ScriptObject* type = runtime->Keep(runtime->ReflectionObject(counter));
+    ScriptObject* none = nullptr;
+
+    // Made through the entry point from its type, then written back.
+    const std::u16string one = u"{\"a\":1}";
+    ScriptStringView oneView = View(one);
+    ScriptObject* made = runtime->Keep(Call<ScriptObject*>("Json_TextToObject", &oneView, none, type));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(StandInRuntime::Field<int32_t>(made, a), 1);
+    ScriptStringView text{};
+    Call<void>("Json_ObjectToText", made, uint8_t{0}, &text);
+    EXPECT_EQ(TakeText(&text), "{\"a\":1}");
+    Call<void>("Json_ObjectToText", made, uint8_t{1}, &text);
+    EXPECT_EQ(TakeText(&text), "{\n    \"a\": 1\n}");
+    Call<void>("Json_ObjectToText", none, uint8_t{1}, &text);
+    EXPECT_EQ(text.length, 0);  // no text at all, not "{}"
+    EXPECT_EQ(TakeText(&text), "");
+
+    // An object passed in is filled in place and handed back.
+    const std::u16string seven = u"{\"a\":7}";
+    ScriptStringView sevenView = View(seven);
+    EXPECT_EQ(Call<ScriptObject*>("Json_TextToObject", &sevenView, made, none), made);
+    EXPECT_EQ(StandInRuntime::Field<int32_t>(made, a), 7);
+
+    // Bad text and bad arguments arrive as the runtime's argument exception,
+    // and leave the object as it was.
+    struct Bad {
+        std::u16string json;
+        ScriptObject* target;
+        ScriptObject* type;
+    };
+    const Bad bad[] = {{u"{\"a\":", made, none}, {u"{\"a\":true}", made, type}, {u"{}", none, none},
+                       {u"[]", none, type}};
+    for (const Bad& b : bad) {
+        ScriptStringView view = View(b.json);
+        EXPECT_EQ(RaisedClass<ScriptObject*>("Json_TextToObject", &view, b.target, b.type), "System.ArgumentException");
+    }
+    ScriptStringView null{};
+    EXPECT_EQ(RaisedClass<ScriptObject*>("Json_TextToObject", &null, made, type), "System.ArgumentException");
+    EXPECT_EQ(StandInRuntime::Field<int32_t>(made, a), 7);
+}
+
+TEST_F(AnimationCallsTest, TheManagerKeepsTheNamedEntriesAScriptGivesIt) {
+    ScriptClass* entryClass = runtime->FindClass("Orrery", "Orrery.Animation", kRequestEntryClassName);
+    if (entryClass == nullptr) {
+        entryClass = runtime->DefineValueType("Orrery", "Orrery.Animation", kRequestEntryClassName, 64, 8);
+        runtime->AddFieldAt(entryClass, "first", runtime->stringClass(), 0);
+        runtime->AddFieldAt(entryClass, "second", runtime->stringClass(), 8);
+    }
+    // A short name, and one too long for the inline text; a null second text.
+    const std::u16string longName(40, u'n');
+    ScriptObject* given = runtime->Keep(runtime->NewArray(entryClass, 2));
+    auto element = [&](ScriptObject* array, int i) {
+        return reinterpret_cast<ManagedNamedEntry*>(ScriptArray_Data(array)) + i;
+    };
+    ScriptSlot_Store(&element(given, 0)->first, runtime->NewString(u"walk"));
+    ScriptSlot_Store(&element(given, 0)->second, runtime->NewString(u"left"));
+    ScriptSlot_Store(&element(given, 1)->first, runtime->NewString(longName));
+    for (int i = 0; i < 48; ++i) {
+        element(given, 0)->plain[i] = static_cast<uint8_t>(i);
+        element(given, 1)->plain[i] = static_cast<uint8_t>(200 - i);
+    }
+    Call<void>("RequestManager_SetEntries", given);
+    // The manager kept copies: the script's array may change afterwards.
+    ScriptSlot_Store(&element(given, 0)->first, runtime->NewString(u"run"));
+
+    ScriptObject* back = runtime->Keep(Call<ScriptObject*>("RequestManager_GetEntries"));
+    ASSERT_EQ(ScriptArray_RawLength(back), 2);
+    EXPECT_EQ(StandInRuntime::StringUtf8(element(back, 0)->first), "walk");
+    EXPECT_EQ(StandInRuntime::StringUtf8(element(back, 0)->second), "left");
+    EXPECT_EQ(StandInRuntime::StringUtf8(element(back, 1)->first), std::string(40, 'n'));
+    EXPECT_EQ(StandInRuntime::StringUtf8(element(back, 1)->second), "");
+    EXPECT_EQ(std::memcmp(element(back, 0)->plain, element(given, 0)->plain, 48), 0);
+    EXPECT_EQ(std::memcmp(element(back, 1)->plain, element(given, 1)->plain, 48), 0);
+
+    // No array empties the list.
+    Call<void>("RequestManager_SetEntries", static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(ScriptArray_RawLength(runtime->Keep(Call<ScriptObject*>("RequestManager_GetEntries"))), 0);
+}
+
 TEST_F(AnimationCallsTest, SettingsReadTheirDefaultsUntilTheRecordExists) {
     EXPECT_EQ(Call<int32_t>("Settings_GetSecond"), 146);
     EXPECT_EQ(Call<int32_t>("Settings_GetThird"), 7168);
@@ -1415,9 +1500,25 @@ TEST_F(GraphNodeCallsTest, ModesAndStateThroughAValidHandle) {
     EXPECT_EQ(root->playMode, 1);
     EXPECT_EQ(root->evalMode, 3);
 
-    Call<void>("Node_SetFlagD", &handle, uint8_t{0x20});
-    EXPECT_EQ(root->flagD, 1);
-    EXPECT_TRUE(Call<bool>("Node_GetFlagD", &handle));
+    // Each byte pair stores value != 0 into its own byte only.
+    struct BytePair {
+        const char* set;
+        const char* get;
+        uint8_t GraphNode::*field;
+    };
+    const BytePair pairs[] = {{"Node_SetFlagA", "Node_GetFlagA", &GraphNode::flagA},
+                              {"Node_SetFlagB", "Node_GetFlagB", &GraphNode::flagB},
+                              {"Node_SetFlagC", "Node_GetFlagC", &GraphNode::flagC},
+                              {"Node_SetFlagD", "Node_GetFlagD", &GraphNode::flagD},
+                              {"Node_SetFlagE", "Node_GetFlagE", &GraphNode::flagE}};
+    for (const BytePair& pair : pairs) {
+        SCOPED_TRACE(pair.set);
+        for (const BytePair& any : pairs) root->*any.field = 0;
+        EXPECT_FALSE(Call<bool>(pair.get, &handle));
+        Call<void>(pair.set, &handle, uint8_t{0x20});
+        for (const BytePair& any : pairs) EXPECT_EQ(root->*any.field, &any == &pair ? 1 : 0) << any.get;
+        EXPECT_TRUE(Call<bool>(pair.get, &handle));
+    }
     const Quaternionf doubled{0, 0, 0, 2};
     Quaternionf q{};
     Call<void>("Node_SetRotation", &handle, &doubled);
@@ -1735,8 +1836,14 @@ TEST_F(AnimationCallsTest, RigAssetsAreReadInPlaceFromTheirBlob) {
     controller.referencedAvatarId = asset.instanceId;
     EXPECT_EQ(Call<float>("RigUser_GetSideValueA", &controller), 1.25f);
     EXPECT_EQ(Call<float>("RigUser_GetSideValueB", &controller), 0.5f);
+    EXPECT_TRUE(Call<bool>("RigUser_HasRig", &controller));
+    EXPECT_TRUE(Call<bool>("RigUser_HasBones", &controller));
+    EXPECT_EQ(Call<float>("RigUser_GetRigScale", &controller), 0.75f);
     Object_UnregisterInstance(&asset);
     EXPECT_EQ(Call<float>("RigUser_GetSideValueA", &controller), 0.0f);
+    EXPECT_FALSE(Call<bool>("RigUser_HasRig", &controller));
+    EXPECT_FALSE(Call<bool>("RigUser_HasBones", &controller));
+    EXPECT_EQ(Call<float>("RigUser_GetRigScale", &controller), 0.0f);
 }
 
 TEST_F(AnimationCallsTest, RigStreamsReadScaleAndSidesAndResetTheirPose) {

@@ -10,6 +10,11 @@
 #include "bindings/script2/async_request_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/async/async_operation.h"
+#include "objects/async/object_request.h"
+#include "objects/entities/component.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/entities/game_entity.h"
+#include "services/logging/log_report.h"
 #include "objects/engine_forwarding.h"
 #include "objects/named_request.h"
 #include "services/jobs/main_thread.h"
@@ -211,6 +216,50 @@ TEST_F(AsyncRequestCallsTest, ForwardersHandOnWhatTheyWereGiven) {
     EXPECT_EQ(g_engineForwardLog.words[1], 6u);
     Call<void>("Engine_TailForwardB", uint64_t{5}, uint64_t{6});
     EXPECT_EQ(g_engineForwardLog.routine, 14);
+}
+
+TEST_F(AsyncRequestCallsTest, ARequestForAnObjectCarriesItsEntityAndTransform) {
+    ScriptObject* entityWrapper = runtime->Keep(NewEntity(u"requested"));
+    auto* entity = static_cast<GameEntity*>(ManagedToNativeObject(entityWrapper));
+    ScriptObject* groupWrapper =
+        runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", entityWrapper, Type("DrawOrderGroup")));
+    auto* group = static_cast<Component*>(ManagedToNativeObject(groupWrapper));
+    const int32_t arguments[2] = {1, 2};
+    int pointerA = 0, pointerB = 0;
+    const struct {
+        EngineObject* object;
+        int32_t kind;
+    } kCases[] = {{entity, 3}, {group, 4}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.kind);
+        auto* request = Call<AsyncOperation*>("AsyncRequest_CreateForObject", c.object, c.kind,
+                                              static_cast<const void*>(arguments), static_cast<void*>(&pointerA),
+                                              static_cast<void*>(&pointerB));
+        ASSERT_NE(request, nullptr);
+        const ObjectRequestRecord* record = ObjectRequest_Record(request);
+        EXPECT_EQ(record->kind, c.kind);
+        EXPECT_EQ(record->objectId, c.object->instanceId);
+        EXPECT_EQ(record->entityId, entity->instanceId);
+        EXPECT_EQ(record->transformId, Entity_Transform(entity)->instanceId);
+        EXPECT_EQ(record->arguments, arguments);
+        EXPECT_EQ(record->pointerB, &pointerB);
+        EXPECT_EQ(request->refHeader.label, kObjectRequestLabel);
+        Call<void>("AsyncRequest_ReleaseBinding", request);
+    }
+
+    // Neither an entity nor an attached component.
+    Component_DetachFromOwner(group);
+    std::vector<EngineObject*> made;
+    NewWrappedObject(made, 58);
+    for (EngineObject* object : {static_cast<EngineObject*>(group), made[0], static_cast<EngineObject*>(nullptr)}) {
+        LogCapture log;
+        EXPECT_EQ(Call<AsyncOperation*>("AsyncRequest_CreateForObject", object, 1, static_cast<const void*>(nullptr),
+                                        static_cast<void*>(nullptr), static_cast<void*>(nullptr)),
+                  nullptr);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].line, kObjectRequestNoEntityLine);
+    }
+    for (EngineObject* object : made) Object_Destroy(object);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "library/script_call_test_support.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
+#include "render/camera/camera_list.h"
 #include "render/probes/box_probe_component.h"
+#include "render/probes/environment_probe_manager.h"
 #include "gfx/texture_base.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/probes/texture_decode.h"
@@ -127,6 +129,36 @@ TEST_F(BoxProbeCallsTest, TheWorldBoxAndRenderRequests) {
     Call<int32_t>("BoxProbe_Render", probe, 0, static_cast<EngineObject*>(nullptr));
     ASSERT_EQ(log.Count(), 1u) << "a probe the manager does not hold";
     EXPECT_EQ(log.Entries()[0].line, 391);
+}
+
+// The static operation rebuilds the probe set the passes read; the manager
+// update walks the manager's own item list under its lock.
+TEST_F(BoxProbeCallsTest, TheStaticOperationsReachTheManager) {
+    EnvironmentProbeManager* manager = EnvironmentProbeManager_Get();
+    ASSERT_NE(manager, nullptr);
+    uint64_t captured = 0;
+    for (const EnvironmentProbe* p : manager->probes) captured += p->captureType == 0 ? 1 : 0;
+    ASSERT_GT(manager->probes.count, 0u);
+    manager->records.count = 0;  // stale
+    manager->bounds.count = 0;
+    Call<void>("BoxProbe_StaticOperation");
+    EXPECT_EQ(manager->records.count, captured);
+    EXPECT_EQ(manager->bounds.count, captured);
+
+    static CameraList* s_updated;
+    static int32_t s_lockDuringUpdate;
+    s_updated = nullptr;
+    s_lockDuringUpdate = 0;
+    const CameraListSteps saved = g_cameraListSteps;
+    g_cameraListSteps.updateItems = [](CameraList* list) {
+        s_updated = list;
+        s_lockDuringUpdate = list->itemLock.load();
+    };
+    Call<void>("BoxProbe_UpdateManager");
+    g_cameraListSteps = saved;
+    EXPECT_EQ(s_updated, &manager->cullItems);
+    EXPECT_EQ(s_lockDuringUpdate, 1);
+    EXPECT_EQ(manager->cullItems.itemLock.load(), 0);
 }
 
 // Decode values come from the active texture (the default one's from the

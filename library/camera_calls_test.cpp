@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/device/device_use_state.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
 #include "gfx/render_target_texture.h"
@@ -791,6 +792,113 @@ TEST_F(CameraCallsTest, PerEyeQueriesBracketTheStereoDevicesEye) {
     }
     EXPECT_EQ(untouched, std::vector<float>(16, -7.0f));
     g_xrDevice = saved;
+}
+
+// Loading a camera for drawing needs its sibling: then its projection and
+// view are on the device, the optional clear is made, and the sibling gets
+// the camera.
+TEST_F(CameraCallsTest, LoadingForDrawPutsTheMatricesOnTheDeviceForTheSibling) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    static std::vector<std::pair<Component*, Camera*>> s_drawn;
+    s_drawn.clear();
+    ScopedHooks<CameraHooks> hooks(g_cameraHooks);
+    hooks.Edit().siblingDraw = [](Component* component, Camera* c) { s_drawn.emplace_back(component, c); };
+    const size_t clears = device->Calls<device_call::ClearAll>().size();
+    Call<void>("Camera_LoadForDraw", uint8_t{1}, camera);
+    EXPECT_TRUE(s_drawn.empty()) << "no sibling: nothing";
+    EXPECT_EQ(device->Calls<device_call::ClearAll>().size(), clears);
+
+    DeviceCapabilities native = device->GetCapabilities();
+    native.nativeClearsAlways = 1;  // a clear inside any viewport is the device's own
+    device->SetCapabilities(native);
+    const ClassIndexRange savedRange = g_cameraEffectClassRange;
+    g_cameraEffectClassRange = {Object_ClassIndex(camera), 1};  // the camera is its own sibling
+    Call<void>("Camera_SetOrthographic", camera, uint8_t{1});  // a projection apart from the last one
+    for (const uint8_t clear : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(int(clear));
+        const size_t before = device->Calls<device_call::ClearAll>().size();
+        Call<void>("Camera_LoadForDraw", clear, camera);
+        const auto cleared = device->Calls<device_call::ClearAll>();
+        ASSERT_EQ(cleared.size() - before, clear);
+        if (clear != 0) {
+            EXPECT_EQ(cleared.back().flags, 6u) << "depth and stencil";
+            EXPECT_EQ(cleared.back().depth, 1.0f);
+        }
+        float projection[16], view[16];
+        device->GetProjectionMatrix(projection);
+        device->GetViewMatrix(view);
+        EXPECT_EQ(std::memcmp(projection, Camera_GetProjection(camera), sizeof projection), 0);
+        EXPECT_EQ(std::memcmp(view, Camera_GetWorldToCamera(camera), sizeof view), 0);
+    }
+    ASSERT_EQ(s_drawn.size(), 2u);
+    EXPECT_EQ(s_drawn[0].first, static_cast<Component*>(camera));
+    EXPECT_EQ(s_drawn[0].second, camera);
+    Call<void>("Camera_LoadForDraw", uint8_t{1}, static_cast<Camera*>(nullptr));
+    EXPECT_EQ(s_drawn.size(), 2u);
+    g_cameraEffectClassRange = savedRange;
+}
+
+// The device's eye as a stereo camera sees it, an eye's stereo matrix, and
+// the single-pass method; a camera off the stereo path answers eye 2.
+TEST_F(CameraCallsTest, StereoQueriesFollowTheDevicesEye) {
+    GraphicsDevice* graphics = GetGraphicsDevice();
+    GfxDevice_SetStereoEye(graphics, 1);
+    EXPECT_EQ(Call<int32_t>("Camera_GetDeviceEye", camera), 2) << "not on the stereo path";
+    EXPECT_EQ(Call<int32_t>("Camera_ComputeStereoState", camera), 0);
+
+    XrDevice device;
+    XrDevice* const saved = g_xrDevice;
+    g_xrDevice = &device;
+    camera->cameraKind = kCameraKindStereo;
+    ASSERT_TRUE(Camera_IsRenderable(camera, false));
+    struct EyeCase {
+        int32_t deviceEye;  // as the device counts: 1 left, 2 right, 0 none yet
+        int32_t scriptEye;
+    };
+    for (const EyeCase& c : {EyeCase{1, 0}, EyeCase{2, 1}, EyeCase{0, 2}}) {
+        GfxDevice_SetStereoEye(graphics, c.deviceEye);
+        EXPECT_EQ(Call<int32_t>("Camera_GetDeviceEye", camera), c.scriptEye) << c.deviceEye;
+    }
+    // Multi-pass rendering on the device has no single-pass method.
+    EXPECT_EQ(Call<int32_t>("Camera_ComputeStereoState", camera), 0);
+
+    for (int e = 0; e < 2; ++e)
+        for (int i = 0; i < 16; ++i) {
+            device.eyeWorldToCamera[e][i] = i % 5 == 0 ? 1.0f : 0.0f;
+            device.eyeProjection[e][i] = i % 5 == 0 ? float(e + 2) : 0.0f;
+        }
+    float out[16];
+    Call<void>("Camera_QueryStereoMatrix", camera, int32_t{1}, out);
+    EXPECT_EQ(std::memcmp(out, Camera_GetEyeViewProjection(camera, 1), sizeof out), 0);
+    EXPECT_FLOAT_EQ(out[0], 3.0f);
+    std::vector<float> untouched(16, -7.0f);
+    for (int32_t eye : {-1, 2}) Call<void>("Camera_QueryStereoMatrix", camera, eye, untouched.data());
+    EXPECT_EQ(untouched, std::vector<float>(16, -7.0f));
+    g_xrDevice = saved;
+    GfxDevice_SetStereoEye(graphics, 0);
+}
+
+// The keyed record is found through the start-up's registry; an unknown key
+// leaves none, and a camera without one reads the default value.
+TEST_F(CameraCallsTest, TheKeyedValueComesFromTheRecordTheKeyFinds) {
+    int32_t value = -1;
+    Call<void>("Camera_GetKeyedValue", camera, &value);
+    EXPECT_EQ(value, kCameraDefaultKeyedValue);
+    ASSERT_NE(g_cameraKeyedRecordRegistry, nullptr) << "start-up installs the registry";
+    CameraKeyedRecords_Add(5, 42, nullptr);
+    const int32_t known = 5, unknown = 6;
+    Call<void>("Camera_SetKeyedValue", camera, &known);
+    Call<void>("Camera_GetKeyedValue", camera, &value);
+    EXPECT_EQ(value, 42);
+    // The camera points at the record: a later value is what it reads.
+    CameraKeyedRecords_Add(5, 43, nullptr);
+    Call<void>("Camera_GetKeyedValue", camera, &value);
+    EXPECT_EQ(value, 43);
+    Call<void>("Camera_SetKeyedValue", camera, &unknown);
+    EXPECT_EQ(camera->keyedRecord, nullptr);
+    Call<void>("Camera_GetKeyedValue", camera, &value);
+    EXPECT_EQ(value, kCameraDefaultKeyedValue);
 }
 
 // A camera whose settings come only from script calls renders in the host's

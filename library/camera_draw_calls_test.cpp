@@ -4,10 +4,14 @@
 // few records exist, and the service's operations reached.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "gfx/device/recording_device.h"
 #include "gfx/passes/device_adjustment.h"
+#include "gfx/passes/quantised_pair.h"
+#include "gfx/render_settings.h"
 #include "library/script_call_test_support.h"
 #include "objects/global_settings_record.h"
 
@@ -106,6 +110,50 @@ TEST_F(CameraDrawCallsTest, TheServiceOperationsAndTheSwitchAreReached) {
     EXPECT_FALSE(Call<bool>("GlobalSettings_GetSwitchE"));
     GlobalSettingsRecord_Install(settings);
     settings->switchE = 0;
+}
+
+// The pair keeps its values quantised; a change is applied to the device's
+// items and recorded in the ring, one that quantises to the stored values is
+// not.
+TEST_F(CameraDrawCallsTest, TheQuantisedPairRecordsEachChangeOnce) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    QuantisedPair* pair = QuantisedPair_Get();
+    pair->deviceItems = {7, 8};
+    Call<void>("QuantisedPair_Set", 0.0f, 0.0f);  // from whatever an earlier start-up left
+    const size_t recorded = device->Calls<device_call::RecordPair>().size();
+    const size_t applied = device->Calls<device_call::ApplyPair>().size();
+    const int32_t index = pair->ringIndex;
+
+    Call<void>("QuantisedPair_Set", 0.5f, 0.3f);
+    EXPECT_EQ(Call<float>("QuantisedPair_GetFirst"), 0.5f);
+    EXPECT_FLOAT_EQ(Call<float>("QuantisedPair_GetSecond"), std::nearbyint(0.3f * 256) / 256);
+    const auto applies = device->Calls<device_call::ApplyPair>();
+    ASSERT_EQ(applies.size() - applied, 2u);
+    EXPECT_EQ(applies.back().item, 8u);
+    EXPECT_EQ(applies.back().second, 0.3f) << "the values as given, second first";
+    EXPECT_EQ(applies.back().first, 0.5f);
+    ASSERT_EQ(device->Calls<device_call::RecordPair>().size() - recorded, 1u);
+    const QuantisedPairEntry& entry = pair->ring[index];
+    EXPECT_EQ(device->Calls<device_call::RecordPair>().back().entry, &entry);
+    EXPECT_EQ(entry.first, 0.5f);
+    EXPECT_EQ(pair->ringIndex, (index + 1) % kQuantisedPairRingSize);
+
+    // Within half a step of the stored values: nothing.
+    Call<void>("QuantisedPair_Set", 0.5f + 0.001f, 0.3f);
+    EXPECT_EQ(device->Calls<device_call::RecordPair>().size() - recorded, 1u);
+    // Values beyond the quantised range, or not numbers, quantise to 0.
+    EXPECT_EQ(QuantisedPair_Quantise(pair, std::nanf("")), 0);
+    EXPECT_EQ(QuantisedPair_Quantise(pair, 1e30f), 0);
+    // A device without the feature takes nothing.
+    g_capabilityRecord.quantisedPairs = 0;
+    Call<void>("QuantisedPair_Set", 2.0f, 2.0f);
+    g_capabilityRecord.quantisedPairs = 1;
+    EXPECT_EQ(Call<float>("QuantisedPair_GetFirst"), 0.5f);
+    // Round the ring: the index stays below 32.
+    for (int i = 0; i < 40; ++i) Call<void>("QuantisedPair_Set", float(i), 0.0f);
+    EXPECT_LT(pair->ringIndex, kQuantisedPairRingSize);
+    pair->deviceItems.clear();
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "bindings/script1/component_accessor_bindings.h"
 #include "components/accessor_components.h"
 #include "library/script_call_test_support.h"
+#include "objects/id_registries.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -299,6 +301,40 @@ TEST_F(ComponentAccessorCallsTest, ConstructorsBindTheirObjectBeforeOrAfterThePo
     Call<void>("AccessorGlobal_SetScalar", 2.5f);
     EXPECT_EQ(Call<float>("AccessorGlobal_GetScalar"), 2.5f);
     g_accessorGlobalScalar = saved;
+}
+
+TEST_F(ComponentAccessorCallsTest, TheNameRegistryListsAndFindsItsNames) {
+    NameRegistry* registry = NameRegistry_Get();
+    ASSERT_NE(registry, nullptr);
+    std::vector<std::string> before;
+    {
+        ScriptObject* names = runtime->Keep(Call<ScriptObject*>("NameRegistry_GetNames"));
+        for (int32_t i = 0; i < ScriptArray_RawLength(names); ++i)
+            before.push_back(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(names, i)));
+    }
+    ShortString first, second;
+    ShortString_InitWithLabel(first, 1);
+    ShortString_InitWithLabel(second, 1);
+    ShortString_AssignCString(first, "accessor name one");
+    ShortString_AssignCString(second, "accessor name two");
+    const uint64_t a = NameRegistry_Add(registry, first);
+    const uint64_t b = NameRegistry_Add(registry, second);
+    ASSERT_LT(a, b);
+    ScriptObject* names = runtime->Keep(Call<ScriptObject*>("NameRegistry_GetNames"));
+    ASSERT_EQ(size_t(ScriptArray_RawLength(names)), before.size() + 2);
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(names, before.size())), "accessor name one");
+    EXPECT_EQ(StandInRuntime::StringUtf8(*ScriptArray_ReferenceSlot(names, before.size() + 1)), "accessor name two");
+
+    const std::u16string two = u"accessor name two", other = u"accessor name", empty;
+    const ScriptStringView twoView = View(two), otherView = View(other), emptyView = View(empty);
+    EXPECT_TRUE(Call<bool>("NameRegistry_ContainsName", &twoView));
+    EXPECT_FALSE(Call<bool>("NameRegistry_ContainsName", &otherView));
+    EXPECT_FALSE(Call<bool>("NameRegistry_ContainsName", &emptyView));
+    NameRegistry_Remove(registry, a);
+    NameRegistry_Remove(registry, b);
+    EXPECT_FALSE(Call<bool>("NameRegistry_ContainsName", &twoView));
+    ShortString_Destroy(first);
+    ShortString_Destroy(second);
 }
 
 TEST_F(ComponentAccessorCallsTest, SimplifiedPointListsFillTheOutputList) {

@@ -2,6 +2,10 @@
 // scripts call them on a started library.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "services/logging/log_report.h"
 #include "services/memory/allocator_hub.h"
 #include "text/face_settings.h"
+#include "text/layout_tables.h"
 #include "text/text_layout.h"
 
 namespace orrery {
@@ -252,14 +257,156 @@ TEST_F(FontSettingsCallsTest, MissingOrUnbuiltLayoutsLogAndAnswerDefaults) {
     EXPECT_EQ(Call<int32_t>("TextLayout_MoveCursorBackward", none, 3), 3);
     EXPECT_EQ(Call<float>("TextLayout_GetCursorPosition", unbuilt, 3), 0.0f);
     EXPECT_EQ(Call<float>("TextLayout_GetCursorPositionB", unbuilt, 3), 0.0f);
+    EXPECT_EQ(Call<int32_t>("TextLayout_QueryA", unbuilt), 0);
+    EXPECT_EQ(Call<int32_t>("TextLayout_QueryACursorUp", unbuilt, 3), 3);
+    EXPECT_EQ(Call<int32_t>("TextLayout_QueryACursorDown", none, 3), 3);
+    EXPECT_EQ(Call<int32_t>("TextLayout_QueryALineOfIndex", unbuilt, 0), -1);
+    EXPECT_EQ(Call<int32_t>("TextLayout_QueryAGlyphCount", none), 0);
+    EXPECT_EQ(Call<float>("TextLayout_QueryALineHeight", unbuilt, 0), 0.0f);
+    EXPECT_EQ(Call<float>("TextLayout_QueryALineTop", unbuilt, 0), 0.0f);
+    EXPECT_EQ(Call<float>("TextLayout_QueryAGlyphAdvance", unbuilt, 0), 0.0f);
     const std::vector<LogCapture::Entry> entries = log.Entries();
-    ASSERT_EQ(entries.size(), 7u);
-    const int32_t kLines[] = {76, 100, 242, 164, 174, 664, 674};
+    const int32_t kLines[] = {76, 100, 242, 164, 174, 664, 674, 454, 184, 194, 757, 783, 849, 812, 895};
+    ASSERT_EQ(entries.size(), std::size(kLines));
     for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].line, kLines[i]) << i;
     for (const auto& e : entries) {
         EXPECT_EQ(e.kind, 1);
         EXPECT_EQ(e.instanceId, -1);
     }
+}
+
+// The advance FreeType gives the character at the current size, in pixels.
+float AdvanceOf(uint32_t code) {
+    FT_Fixed advance = 0;
+    FT_Get_Advance(g_faceService.currentFace, FT_Get_Char_Index(g_faceService.currentFace, code), FT_LOAD_DEFAULT,
+                   &advance);
+    return static_cast<float>(advance) / 65536.0f;
+}
+
+TEST_F(FontSettingsCallsTest, GenerationLaysTheTextOutWithTheCurrentFace) {
+    TextLayout* layout = Call<TextLayout*>("TextLayout_Create", uint8_t{0});
+    const std::u16string characters = u"ab cd\nef";
+    ScriptStringView text = View(characters);
+    std::vector<IntPair> ranges = {{3, 2}};
+    ScriptArraySpan rangeView = Span(ranges), none{nullptr, 0};
+    auto generate = [&](const void* info, TextLayout* target, const int32_t* length) {
+        return Call<int32_t>("FaceService_GenerateWithInfo", info, target, static_cast<void*>(nullptr), &text,
+                             length, &rangeView, &none, &none, 1, uint8_t{0}, 0.0f, 0,
+                             static_cast<TextBounds*>(nullptr));
+    };
+    EXPECT_EQ(generate(nullptr, layout, nullptr), kFaceStatusInvalidLibrary);  // no face yet
+    EXPECT_EQ(layout->generated, 0);
+    ASSERT_TRUE(OpenFont(24)) << "DejaVu Sans is needed";
+    EXPECT_EQ(generate(nullptr, static_cast<TextLayout*>(nullptr), nullptr), kFaceStatusInvalidArgument);
+
+    ASSERT_EQ(generate(nullptr, layout, nullptr), 0);
+    ASSERT_EQ(layout->generated, 1);
+    EXPECT_TRUE(Call<bool>("TextLayout_IsMode1", layout));
+    EXPECT_EQ(Call<int32_t>("TextLayout_GetCharacterCount", layout), 8);
+    ASSERT_EQ(layout->lines.count, 2u);
+    EXPECT_EQ(layout->lines.data[1].characterBase, 6);
+    EXPECT_EQ(Call<int32_t>("TextLayout_GetCharacterTotal", layout), 7);  // the break is in no line
+    const float a = AdvanceOf('a'), b = AdvanceOf('b');
+    ASSERT_GT(a, 0.0f);
+    TextPoint at{};
+    Call<void>("TextLayout_IndexToPoint", layout, 1, &at);
+    EXPECT_FLOAT_EQ(at.x, a);
+    Call<void>("TextLayout_IndexToPoint", layout, 7, &at);  // 'f' on the second line
+    EXPECT_FLOAT_EQ(at.x, AdvanceOf('e'));
+    EXPECT_GT(at.y, 0.0f);
+    int32_t first = -1, last = -1;
+    Call<void>("TextLayout_GetWordRange", layout, 4, &first, &last);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(last, 5);
+    // The script's pairs became ranges: 'c' is in range 0, 'a' in none.
+    const float inC[2] = {a + b + AdvanceOf(' ') + 0.5f, 1.0f}, inA[2] = {0.5f, 1.0f};
+    EXPECT_EQ(Call<int32_t>("TextLayout_HitTestRange", inC, layout), 0);
+    EXPECT_EQ(Call<int32_t>("TextLayout_HitTestRange", inA, layout), -1);
+
+    // A length cuts the text; the record's point size scales the advances.
+    void* info = Record(faceInfoClass);
+    const float doubled = 48.0f;
+    std::memcpy(static_cast<char*>(info) + 24, &doubled, 4);
+    const int32_t two = 2;
+    ASSERT_EQ(generate(info, layout, &two), 0);
+    EXPECT_EQ(Call<int32_t>("TextLayout_GetCharacterCount", layout), 2);
+    TextBounds bounds{};
+    Call<void>("TextLayout_GetBounds", layout, &bounds);
+    EXPECT_FLOAT_EQ(bounds.width, 2 * (a + b));
+    EXPECT_EQ(layout->lines.count, 1u);
+
+    // Line and placement queries over the generated lines.
+    ASSERT_EQ(generate(nullptr, layout, nullptr), 0);
+    EXPECT_EQ(Call<int32_t>("TextLayout_QueryA", layout), 2);
+    EXPECT_EQ(Call<int32_t>("TextLayout_QueryAGlyphCount", layout), 7);
+    const struct {
+        int32_t index, line, up, down;
+    } kCursorCases[] = {
+        {1, 0, 1, 7},  // after 'a': nearest stop below is after 'e' ('a' and 'e' are close in width)
+        {0, 0, 0, 6},
+        {7, 1, 1, 7},
+        {8, 1, 2, 8},  // the end of the text
+        {99, -1, 99, 99},
+    };
+    for (const auto& c : kCursorCases) {
+        EXPECT_EQ(Call<int32_t>("TextLayout_QueryALineOfIndex", layout, c.index), c.line) << c.index;
+        EXPECT_EQ(Call<int32_t>("TextLayout_QueryACursorUp", layout, c.index), c.up) << c.index;
+        EXPECT_EQ(Call<int32_t>("TextLayout_QueryACursorDown", layout, c.index), c.down) << c.index;
+    }
+    const float lineHeight = Call<float>("TextLayout_QueryALineHeight", layout, 1);
+    EXPECT_GT(lineHeight, 0.0f);
+    EXPECT_FLOAT_EQ(Call<float>("TextLayout_QueryALineTop", layout, 1), lineHeight);
+    EXPECT_EQ(Call<float>("TextLayout_QueryALineTop", layout, 2), 0.0f);
+    EXPECT_FLOAT_EQ(Call<float>("TextLayout_QueryAGlyphAdvance", layout, 1), b);
+    EXPECT_EQ(Call<float>("TextLayout_QueryAGlyphAdvance", layout, 5), 0.0f);  // the break has no placement
+
+    // The layout's ranges replaced from a view.
+    std::vector<IntPair> more = {{0, 1}, {1, 1}};
+    ScriptArraySpan moreView = Span(more);
+    Call<void>("FaceService_LayoutFromView", &moreView, layout);
+    EXPECT_EQ(Call<int32_t>("TextLayout_HitTestRange", inA, layout), 0);
+    const float inB[2] = {a + 0.5f, 1.0f};
+    EXPECT_EQ(Call<int32_t>("TextLayout_HitTestRange", inB, layout), 1);
+    Call<void>("FaceService_LayoutFromView", &moreView, static_cast<TextLayout*>(nullptr));
+}
+
+TEST_F(FontSettingsCallsTest, SettingsAreAppliedAndTheirTextMeasured) {
+    ScriptClass* recordClass = NestedArray_DefineStruct(*runtime, "SettingsRecord160", 160, {}, 4);
+    ScriptClass* settingsClass = NestedArray_DefineStruct(
+        *runtime, "GenerationSettings", 112,
+        {{16, runtime->stringClass()}, {80, runtime->ArrayClassOf(recordClass)}});
+    auto* managed = static_cast<char*>(Record(settingsClass));
+    ScriptSlot_Store(reinterpret_cast<ScriptObject**>(managed + 16), runtime->NewStringFromUtf8("ab"));
+
+    // Without a face the settings still apply; the measures are zeros.
+    float rect[6] = {-1, -1, -1, -1, -1, -1};
+    Call<void>("FaceService_ApplySettingsGetRect", static_cast<void*>(nullptr), static_cast<const void*>(managed), 3,
+               9, reinterpret_cast<TextBounds*>(rect));
+    EXPECT_EQ(rect[2], 0.0f);
+    EXPECT_EQ(FaceService_CurrentGenerationOption(), 3);
+
+    ASSERT_TRUE(OpenFont(24)) << "DejaVu Sans is needed";
+    const float width = AdvanceOf('a') + AdvanceOf('b');
+    Call<void>("FaceService_ApplySettingsGetRect", static_cast<void*>(nullptr), static_cast<const void*>(managed), 5,
+               9, reinterpret_cast<TextBounds*>(rect));
+    EXPECT_FLOAT_EQ(rect[2], width);
+    EXPECT_GT(rect[3], 0.0f);  // one line high
+    float pair[2] = {};
+    Call<void>("FaceService_ApplySettingsGetPair", static_cast<void*>(nullptr), static_cast<const void*>(managed), 6,
+               reinterpret_cast<TextSize*>(pair));
+    EXPECT_FLOAT_EQ(pair[0], width);
+    EXPECT_FLOAT_EQ(pair[1], rect[3]);
+    EXPECT_EQ(FaceService_CurrentGenerationOption(), 6);
+    EXPECT_STREQ(ShortString_CStr(FaceService_CurrentGenerationSettings()->text), "ab");
+    Call<void>("FaceService_ApplySettingsGetPair", static_cast<void*>(nullptr), static_cast<const void*>(managed), 6,
+               static_cast<TextSize*>(nullptr));
+
+    // The layout-record forwarder hands the pair's record straight through.
+    LayoutRecordAB record;
+    Call<void>("FaceService_ForwardA", 5u, 9u, &record);
+    EXPECT_EQ(record.a, 5u);
+    EXPECT_EQ(record.b, 9u);
+    LayoutRecordAB_Destroy(&record);
 }
 
 }  // namespace

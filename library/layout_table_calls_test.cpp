@@ -122,6 +122,71 @@ TEST_F(LayoutTableCallsTest, CollectsCheckTheLookupKindAndAccumulateUntilDrained
     EXPECT_EQ(count, -9);
 }
 
+TEST_F(LayoutTableCallsTest, ViewQueriesWalkEveryLookupOfTheirKind) {
+    // A second attachment lookup behind the keyed one: the queries without
+    // an index take both, the indexed collect only its own.
+    LookupSubtable* more = LookupEntry_AddSubtable(LookupList_AddLookup(LookupContainers_B(), kLookupAttach));
+    const LayoutRecord24 extra{5, 2, 2, 13, 2, 2};
+    LookupSubtable_AddAttach(more, 5, &extra, 1);
+    std::vector<uint32_t> glyphs = {5, 9, 0, 5};
+    ScriptArraySpan view = Span(glyphs);
+    const struct {
+        const char* query;
+        int32_t count;
+    } kCases[] = {
+        {"FaceService_CollectAllAttachRecords", 3},  // two records of lookup 1, one of lookup 3
+        {"FaceService_CollectAllAttachRecordsB", 0},
+        {"FaceService_CollectAllKeyedRecords", 1},   // glyph 9's record
+        {"FaceService_CollectAllPairRecords", 1},
+        {"FaceService_CollectAllSingleAdjust", 0},
+    };
+    for (const auto& c : kCases) {
+        int32_t count = -9;
+        EXPECT_EQ(Call<int32_t>(c.query, &view, &count), 0) << c.query;
+        EXPECT_EQ(count, c.count) << c.query;
+    }
+    int32_t count = 0;
+    ASSERT_EQ(Call<int32_t>("FaceService_CollectAttachRecords", &view, 3, &count), 0);
+    EXPECT_EQ(count, 4);  // accumulates onto the table until drained
+    EXPECT_EQ(LayoutResultTables_Get().r24.data[2].secondGlyph, 13u);
+
+    // Pairs of glyphs: only the attachments whose second glyph is the
+    // partner at the same position, up to the shorter list.
+    LayoutResultTables_Get().r24.count = 0;
+    std::vector<uint32_t> seconds = {11, 13, 9};
+    std::vector<uint32_t> firsts = {5, 5};
+    ScriptArraySpan firstView = Span(firsts), secondView = Span(seconds);
+    ASSERT_EQ(Call<int32_t>("FaceService_CollectAttachPairs", &firstView, &secondView, &count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(LayoutResultTables_Get().r24.data[0].secondGlyph, 11u);
+    EXPECT_EQ(LayoutResultTables_Get().r24.data[1].secondGlyph, 13u);
+
+    // Single substitutions rewrite the script's glyphs in place.
+    LookupSubtable* subst = LookupEntry_AddSubtable(LookupList_AddLookup(LookupContainers_B(), kLookupSingleSubst));
+    LookupSubtable_Add(subst, 9, LayoutRecord8{9, 42});
+    std::vector<uint32_t> text = {9, 5, 9, 0, 9};
+    ScriptArraySpan textView = Span(text);
+    int32_t replaced = -1;
+    Call<void>("FaceService_ApplySingleSubst", &textView, &replaced);
+    EXPECT_EQ(replaced, 2);
+    EXPECT_EQ(text, (std::vector<uint32_t>{42, 5, 42, 0, 9}));  // stops at the 0
+
+    // Without a face: collects answer the readiness status with the count
+    // untouched; the substitution changes nothing.
+    Call<int32_t>("FaceService_UnloadAllFaces");
+    g_faceService.lastError = 0;
+    count = -9;
+    EXPECT_EQ(Call<int32_t>("FaceService_CollectAllAttachRecords", &view, &count), kFaceStatusInvalidLibrary);
+    EXPECT_EQ(Call<int32_t>("FaceService_CollectAttachPairs", &firstView, &secondView, &count),
+              kFaceStatusInvalidLibrary);
+    EXPECT_EQ(count, -9);
+    text = {9};
+    textView = Span(text);
+    Call<void>("FaceService_ApplySingleSubst", &textView, &replaced);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(text[0], 9u);
+}
+
 TEST_F(LayoutTableCallsTest, PairCollectsFallBackToTheFacesKerning) {
     // DejaVu Sans has a kerning table: pairs no lookup holds come from it.
     EXPECT_NE(g_faceService.currentFace->face_flags & kFaceFlagKerning, 0);

@@ -48,6 +48,7 @@ struct OtherAnswer {
     const char* why;
 };
 constexpr OtherAnswer kOtherAnswers[] = {
+    {"WideRecord_CheckedCall", "a missing argument is the argument error of the call's own check"},
     {"FileHandler_Create", "the wrapper is optional; an empty path cannot be opened"},
     {"Orrery.MarshalTest::TextArrayIn", "a null array is empty, and the check wants two texts"},
     {"Orrery.MarshalTest::TextArrayIn2", "a null array is empty, and the check wants two texts"},

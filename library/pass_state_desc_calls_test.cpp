@@ -4,9 +4,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "bindings/script2/pass_description_script.h"
+#include "bindings/script2/pass_state_builder_bindings.h"
 #include "bindings/script2/pass_state_desc_bindings.h"
+#include "components/accessor_components.h"
+#include "services/logging/log_report.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/render_records.h"
@@ -23,6 +28,16 @@ protected:
         ScriptObject* array = runtime->Keep(runtime->NewArray(klass, static_cast<uint32_t>(firstBytes.size())));
         for (size_t i = 0; i < firstBytes.size(); ++i) ScriptArray_Data(array)[i * 16] = static_cast<char>(firstBytes[i]);
         return array;
+    }
+    // The managed list classes a description comes back in.
+    void DefinePassClasses() {
+        const uint32_t sizes[3] = {16, 120, 76};
+        for (int i = 0; i < 3; ++i)
+            if (runtime->FindClass(kPassClassImage, kPassClassNamespace, kPassListClassNames[i]) == nullptr)
+                runtime->DefineValueType(kPassClassImage, kPassClassNamespace, kPassListClassNames[i], sizes[i], 4);
+    }
+    static uint32_t ListLength(const ManagedPassRecord& record, int list) {
+        return record.lists[list] != nullptr ? uint32_t(ScriptArray_RawLength(record.lists[list])) : 0;
     }
 };
 
@@ -88,6 +103,71 @@ TEST_F(PassStateDescCallsTest, TheRegistryDestroysEachOwnedObjectOnce) {
     EXPECT_EQ(registry->entries.count, 0u);
     Call<void>("RenderRegistry_DestroyAll");  // nothing left to free
     EXPECT_EQ(g_destroyed, 2);
+}
+
+TEST_F(PassStateDescCallsTest, DescriptionsAreBuiltFromTheirArgumentsAndComeBackManaged) {
+    DefinePassClasses();
+    ScriptObject* renderer = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"drawn"),
+                                                 Type("SpriteDrawComponent"));
+    ASSERT_NE(renderer, nullptr);
+    uint8_t records[3][16] = {{1}, {2}, {3}};
+    ScriptArraySpan span{records, 3};
+    ManagedPassRecord out{};
+    {
+        LogCapture log;
+        Call<void>("PassStateDesc_Build", &out, renderer, &span, 4);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    ASSERT_EQ(ListLength(out, 0), 3u);
+    EXPECT_EQ(ScriptArray_Data(out.lists[0])[32], 3);
+    EXPECT_EQ(ListLength(out, 1), 0u);
+    EXPECT_EQ(out.settings[kPassSettingPassSampleCount], 4);
+
+    // Not a renderer: reported, built all the same.
+    std::vector<EngineObject*> made;
+    ScriptObject* plain = NewWrappedObject(made, 58);
+    PassAttachment attachments[9] = {};
+    for (int i = 0; i < 9; ++i) attachments[i].instanceId = 100 + i;
+    ScriptArraySpan two{attachments, 2};
+    {
+        LogCapture log;
+        Call<void>("PassStateDesc_BuildFromRecords", &out, plain, &two);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_NE(log.Entries()[0].message.find("not a renderer"), std::string::npos);
+    }
+    ASSERT_EQ(ListLength(out, 1), 2u);
+    PassAttachment back{};
+    std::memcpy(&back, ScriptArray_Data(out.lists[1]) + 120, sizeof back);
+    EXPECT_EQ(back.instanceId, 101);
+    for (EngineObject* object : made) Object_Destroy(object);
+
+    // The checked form sets the pass up, or refuses what it cannot hold.
+    Call<void>("PassStateDesc_BuildChecked", &out, &two, 1);
+    EXPECT_EQ(ListLength(out, 1), 2u);
+    EXPECT_EQ(out.settings[kPassSettingSecondSurfaceIndex], 1);
+    const ScriptArraySpan nine{attachments, 9};
+    attachments[1].targetKind = -3;
+    attachments[1].surface = reinterpret_cast<void*>(uintptr_t{0xDEAD0});  // never followed
+    const struct {
+        const ScriptArraySpan* span;
+        const char* message;
+    } kRefused[] = {{&nine, "9 attachments"}, {&two, "attachment 1 names a surface"}};
+    for (const auto& c : kRefused) {
+        SCOPED_TRACE(c.message);
+        LogCapture log;
+        Call<void>("PassStateDesc_BuildChecked", &out, c.span, 1);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_NE(log.Entries()[0].message.find(c.message), std::string::npos);
+        EXPECT_EQ(ListLength(out, 1), 0u);
+    }
+}
+
+TEST_F(PassStateDescCallsTest, TheRenderPassForwardRefreshesTheRecord) {
+    RenderHandleComponent component(58);
+    Call<void>("RenderPass_ForwardToEngine", &component);
+    EXPECT_EQ(component.recordUpdates, 1u);
+    EXPECT_EQ(RaisedClass("RenderPass_ForwardToEngine", static_cast<RenderHandleComponent*>(nullptr)),
+              "System.ArgumentNullException");
 }
 
 }  // namespace

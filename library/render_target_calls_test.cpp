@@ -197,6 +197,21 @@ TEST_F(RenderTargetCallsTest, ATextureBindsItsSurfacesAndIsThenActive) {
     EXPECT_EQ(device->GetColorTarget(0), texture->colorSurface.get());
 }
 
+// The static query counts the live render textures: one made live joins
+// the count, one taken out leaves it.
+TEST_F(RenderTargetCallsTest, TheStaticQueryCountsTheLiveRenderTextures) {
+    const int32_t before = Call<int32_t>("RenderTexture_StaticQuery");
+    int32_t listed = 0;
+    for (const RenderTargetTexture* t = RenderTargetTextureList_First(); t != nullptr; t = t->listNext) ++listed;
+    EXPECT_EQ(before, listed);
+    RenderTargetTexture* live = NewTexture(8, 8, 0);
+    RenderTargetTexture_Activate(live);
+    EXPECT_EQ(Call<int32_t>("RenderTexture_StaticQuery"), before + 1);
+    RenderTargetTexture_Unlink(live);
+    EXPECT_EQ(Call<int32_t>("RenderTexture_StaticQuery"), before);
+    Object_DestroyNow(live);
+}
+
 // Arrays of records go through the same checks; action arrays must cover
 // every colour record.
 TEST_F(RenderTargetCallsTest, SurfaceArraysBindWithTheirOwnOrTheGivenActions) {

@@ -9,10 +9,14 @@
 
 #include "bindings/script1/shape_data_bindings.h"
 #include "core/memory/memory_label.h"
+#include "objects/identity/object_lifetime.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/probe_query.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_runtime_api.h"
 #include "serialize/classes/probe_change_event.h"
 #include "services/logging/log_report.h"
 
@@ -218,6 +222,126 @@ TEST_F(ShapeDataCallsTest, RecordsOfTheActiveObjectReplaceTheDefaultUpToItsCount
     LogCapture log;
     Call<void>("ShapeData_SetRecords108", shape, &same);
     EXPECT_EQ(log.Count(), 0u);
+}
+
+// The mode is 0 or 1 only; the active object comes back wrapped; a shape
+// object given by reference becomes the active one, anything else is an
+// argument error.
+TEST_F(ShapeDataCallsTest, ModeActiveObjectAndAppliedReferences) {
+    EXPECT_EQ(Call<int32_t>("ShapeContext_GetMode"), 0);
+    for (const int32_t refused : {2, -1}) {
+        EXPECT_EQ(RaisedClass("ShapeContext_SetMode", refused), "System.ArgumentException") << refused;
+        EXPECT_EQ(Call<int32_t>("ShapeContext_GetMode"), 0);
+    }
+    Call<void>("ShapeContext_SetMode", int32_t{1});
+    EXPECT_EQ(Call<int32_t>("ShapeContext_GetMode"), 1);
+
+    EXPECT_EQ(Call<ScriptObject*>("ShapeContext_GetActiveObject"), nullptr);
+    ShapeObject* shape = NewShape({{1, 2, 3}}, 1);
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, shape);
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, wrapper);
+    Call<void>("ShapeContext_ApplyScriptObject", held);
+    EXPECT_EQ(ShapeContext_Get()->activeObjectId, shape->instanceId);
+    EXPECT_EQ(Call<ScriptObject*>("ShapeContext_GetActiveObject"), held);
+    EXPECT_EQ(RaisedClass("ShapeContext_ApplyScriptObject", static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
+    ScriptObject* other = nullptr;
+    std::vector<EngineObject*> plain;
+    ScriptSlot_Store(&other, NewWrappedObject(plain, 27));
+    EXPECT_EQ(RaisedClass("ShapeContext_ApplyScriptObject", other), "System.ArgumentException");
+    for (EngineObject* object : plain) Object_Destroy(object);
+    EXPECT_EQ(ShapeContext_Get()->activeObjectId, shape->instanceId) << "a refusal changes nothing";
+}
+
+// A usable object has a valid tag and a place in a probe set; the context's
+// settings then decide.
+TEST_F(ShapeDataCallsTest, UsableObjectsNeedAValidTagAndAProbeSet) {
+    ShapeObject* shape = NewShape({}, 0);
+    struct Case {
+        uint32_t tag, probeSets;
+        bool usable;
+    };
+    for (const Case& c : {Case{0, 1, true}, Case{0, 0, false}, Case{0xFFFDFFFDu, 2, true},
+                          Case{0xFFFE0000u, 1, true}, Case{0xFFFEFFFEu, 1, false}, Case{0xFFFFFFFFu, 1, false}}) {
+        shape->tag = c.tag;
+        shape->probeSetMask = c.probeSets;
+        EXPECT_EQ(Call<bool>("ShapeObject_IsUsable", shape), c.usable) << std::hex << c.tag << " " << c.probeSets;
+    }
+    EXPECT_FALSE(Call<bool>("ShapeObject_IsUsable", static_cast<ShapeObject*>(nullptr)));
+    shape->tag = 0;
+    shape->probeSetMask = 1;
+    SceneSettings_EnsureReady(ShapeContext_Get());
+    ShapeContext_GetSettingsRecord(ShapeContext_Get())->objectsUsable = 0;
+    EXPECT_FALSE(Call<bool>("ShapeObject_IsUsable", shape));
+}
+
+// Keys name objects: a swap re-binds the key and moves the holder's count;
+// the lookup answers shape objects only.
+TEST_F(ShapeDataCallsTest, SwappingAKeyMovesTheHoldersCount) {
+    ShapeObject* first = NewShape({{1, 1, 1}}, 1);
+    ShapeObject* second = NewShape({{2, 2, 2}}, 1);
+    const int32_t key = 9, unknown = 10;
+    ShapeDataHolder* holder = ShapeDataHolder_Get();
+    EXPECT_EQ(Call<ScriptObject*>("ShapeContext_SwapObject", key, first), nullptr);
+    EXPECT_EQ(ShapeDataHolder_CountOf(first->instanceId, holder), 1);
+    ScriptObject* previous = Call<ScriptObject*>("ShapeContext_SwapObject", key, second);
+    EXPECT_EQ(ManagedToNativeObject(previous), first);
+    EXPECT_EQ(ShapeDataHolder_CountOf(first->instanceId, holder), 0);
+    EXPECT_EQ(ShapeDataHolder_CountOf(second->instanceId, holder), 1);
+    EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("ShapeContext_LookupOwner", &key)), second);
+    EXPECT_EQ(Call<ScriptObject*>("ShapeContext_LookupOwner", &unknown), nullptr);
+
+    // Three records forwarded as one, with the value.
+    const float a[4] = {1, 2, 3, 4}, b[4] = {5, 6, 7, 8}, c[4] = {9, 10, 11, 12};
+    EXPECT_EQ(Call<int32_t>("ShapeContext_Forward", a, int32_t{3}, b, c), 3);
+    EXPECT_EQ(holder->forwarded.parts[1][2], 7.0f);
+    EXPECT_EQ(holder->forwarded.parts[2][3], 12.0f);
+}
+
+// Triples come back as managed objects of the triple class, one wrapper per
+// id (null for an id that names nothing); a new object comes back wrapped.
+TEST_F(ShapeDataCallsTest, ObjectTriplesAndCreatedObjects) {
+    EXPECT_EQ(Call<ScriptObject*>("ShapeContext_ListObjectTriples"), nullptr) << "no triple class";
+    ScriptClass* triple = runtime->DefineClass(kShapeTripleImage, kShapeTripleNamespace, kShapeTripleClass,
+                                               runtime->objectClass());
+    for (const char* field : {"first", "second", "third"}) runtime->AddField(triple, field, runtime->objectClass());
+    ShapeObject* a = NewShape({}, 0);
+    ShapeObject* b = NewShape({}, 0);
+    ShapeContext_Get()->triples = {{{a->instanceId, 0, b->instanceId}}, {{b->instanceId, b->instanceId, a->instanceId}}};
+    ScriptObject* list = nullptr;
+    ScriptSlot_Store(&list, Call<ScriptObject*>("ShapeContext_ListObjectTriples"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(ScriptArray_RawLength(list), 2);
+    const auto field = [](ScriptObject* object, int i) {
+        return ManagedToNativeObject(
+            *reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(object) + kShapeTripleFieldOffsets[i]));
+    };
+    ScriptObject* first = *ScriptArray_ReferenceSlot(list, 0);
+    ScriptObject* second = *ScriptArray_ReferenceSlot(list, 1);
+    EXPECT_EQ(field(first, 0), a);
+    EXPECT_EQ(field(first, 1), nullptr);
+    EXPECT_EQ(field(first, 2), b);
+    EXPECT_EQ(field(second, 2), a);
+    EXPECT_TRUE(runtime->UnbarrieredReferenceSlots().empty());
+
+    ScriptObject* created = Call<ScriptObject*>("ShapeContext_CreateObject");
+    auto* shape = dynamic_cast<ShapeObject*>(ManagedToNativeObject(created));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_NE(shape->instanceId, 0);
+    made.push_back(shape);
+}
+
+// Storing the active id runs the change notification every time, also for
+// the same object and for null (no comparison first).
+TEST_F(ShapeDataCallsTest, EveryActiveObjectStoreNotifies) {
+    ShapeObject* shape = NewShape({{1, 2, 3}}, 1);
+    ScopedChangeCounter changes(Object_ClassIndex(ShapeContext_Get()));
+    Call<void>("ShapeContext_SetActiveObject", shape);
+    Call<void>("ShapeContext_SetActiveObject", shape);
+    Call<void>("ShapeContext_SetActiveObject", static_cast<ShapeObject*>(nullptr));
+    EXPECT_EQ(changes.Take(), 3);
 }
 
 }  // namespace

@@ -59,6 +59,8 @@
 #include "bindings/script1/component_accessor_bindings.h"
 #include "bindings/script1/sprite_draw_bindings.h"
 #include "bindings/script1/shape_data_bindings.h"
+#include "bindings/script1/work_item_bindings.h"
+#include "bindings/script1/texture_blit_bindings.h"
 #include "bindings/script1/strip_renderer_bindings.h"
 #include "bindings/script1/sprite_bindings.h"
 #include "bindings/script1/sprite_creation_bindings.h"
@@ -106,7 +108,13 @@
 #include "bindings/script2/named_list_object_bindings.h"
 #include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/renderer_sorting_bindings.h"
+#include "bindings/script2/pass_state_builder_bindings.h"
 #include "bindings/script2/global_settings_bindings.h"
+#include "bindings/script2/hash128_bindings.h"
+#include "bindings/script2/preference_store_bindings.h"
+#include "bindings/script2/cursor_bindings.h"
+#include "bindings/script2/large_record_bindings.h"
+#include "bindings/script2/wide_record_bindings.h"
 #include "bindings/script2/runtime_service_bindings.h"
 #include "bindings/script6/component_operations_bindings.h"
 #include "bindings/script6/main_module_bindings.h"
@@ -128,6 +136,7 @@
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/guarded_object_bindings.h"
 #include "bindings/script3/handle_parameter_bindings.h"
+#include "bindings/script3/json_text_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
@@ -336,6 +345,8 @@ std::vector<BindingTable> RegisteredTables() {
             CameraDraw_Bindings(),
             StripRenderer_Bindings(),
             ShapeData_Bindings(),
+            WorkItem_Bindings(),
+            TextureBlit_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
@@ -369,6 +380,7 @@ std::vector<BindingTable> RegisteredTables() {
             NamedRequestBindings(),
             AsyncRequestBindings(),
             PassStateDescBindings(),
+            PassStateBuilder_Bindings(),
             RectLayoutTransformBindings(),
             SystemInfoBindings(),
             NamedListObjectBindings(),
@@ -376,6 +388,11 @@ std::vector<BindingTable> RegisteredTables() {
             RendererSortingBindings(),
             RuntimeServiceBindings(),
             GlobalSettingsBindings(),
+            Hash128Bindings(),
+            PreferenceStoreBindings(),
+            CursorBindings(),
+            LargeRecordBindings(),
+            WideRecordBindings(),
             PlaybackBindings_Table(),
             ParameterBindings_Table(),
             BodyBindings_Table(),
@@ -390,6 +407,7 @@ std::vector<BindingTable> RegisteredTables() {
             RequestBindings_Table(),
             BodyDescriptionBindings_Table(),
             SampleRecordBindings_Table(),
+            JsonTextBindings_Table(),
             BindingsScript4_Bindings(),
             AudioContextBindings_Table(),
             SoundAssetBindings_Table(),

@@ -344,5 +344,13 @@ TEST_F(StripRendererCallsTest, BakingWritesTheStripIntoTheMesh) {
     Object_Destroy(mesh);
 }
 
+// The plain float-field getter reads what the ring strip's setter stored.
+TEST_F(StripRendererCallsTest, TheFloatFieldGetterReadsTheFirstRingFloat) {
+    Call<void>("RingStrip_SetRingFloatA", ring, 2.5f);
+    EXPECT_EQ(Call<float>("Component_GetFloatField", ring), 2.5f);
+    ring->ringFloatB = 9.0f;
+    EXPECT_EQ(Call<float>("Component_GetFloatField", ring), 2.5f);
+}
+
 }  // namespace
 }  // namespace orrery

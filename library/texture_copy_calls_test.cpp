@@ -98,6 +98,9 @@ TEST_F(TextureCopyCallsTest, RefusedCopiesLogTheirLineAndCopyNothing) {
     const auto region = [this](TextureBase* s, TextureBase* d, int32_t w, int32_t x, int32_t dx) {
         return [this, s, d, w, x, dx] { Call<void>("Texture_CopyRegion", s, 0, 0, x, 0, w, 4, d, 0, 0, dx, 0); };
     };
+    const auto transfer = [this](const char* name, TextureBase* s, TextureBase* d) {
+        return [this, name, s, d] { EXPECT_FALSE(Call<bool>(name, s, d)); };
+    };
     struct Case {
         const char* name;
         std::function<void()> call;
@@ -115,6 +118,10 @@ TEST_F(TextureCopyCallsTest, RefusedCopiesLogTheirLineAndCopyNothing) {
         {"region, negative size", region(a, b, -1, 0, 0), 624, a},
         {"region, negative origin", region(a, b, 4, -2, 0), 630, a},
         {"region, negative destination", region(a, b, 4, 0, -3), 636, b},
+        {"transfer A, null source", transfer("Texture_TransferA", none, b), 864, nullptr},
+        {"transfer A, null destination", transfer("Texture_TransferA", a, none), 869, nullptr},
+        {"transfer B, null source", transfer("Texture_TransferB", none, b), 880, nullptr},
+        {"transfer B, null destination", transfer("Texture_TransferB", a, none), 885, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +157,38 @@ TEST_F(TextureCopyCallsTest, WholeAndElementCopiesReachEveryLevel) {
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].line, 397);
     EXPECT_TRUE(Call<bool>("TextureData_CopyElementMipForward", a->DeviceRecord(), 0, 1, b->DeviceRecord(), 0, 1));
+}
+
+// A whole transfer copies the texture on the device; the base-image transfer
+// copies one level, also between textures of different mip counts. Neither
+// touches the CPU copies.
+TEST_F(TextureCopyCallsTest, TransfersCopyOnTheDeviceOnly) {
+    ArrayTexture* a = Make(16);
+    ArrayTexture* b = Make(16);
+    ArrayTexture* shortChain = Make(16, 0, 2);
+    a->block[0] = 0x22;
+    const size_t wholeBefore = device->Calls<CopyTexture>().size();
+    EXPECT_TRUE(Call<bool>("Texture_TransferA", static_cast<TextureBase*>(a), static_cast<TextureBase*>(b)));
+    EXPECT_EQ(device->Calls<CopyTexture>().size() - wholeBefore, 1u);
+    EXPECT_NE(b->block[0], 0x22) << "no CPU copy";
+    {
+        LogCapture log;
+        EXPECT_FALSE(Call<bool>("Texture_TransferA", static_cast<TextureBase*>(a),
+                                static_cast<TextureBase*>(shortChain)));
+        EXPECT_EQ(log.Count(), 1u) << "the whole copy's own refusal";
+    }
+    const size_t levelBefore = device->Calls<CopyTextureLevel>().size();
+    EXPECT_TRUE(Call<bool>("Texture_TransferB", static_cast<TextureBase*>(a),
+                           static_cast<TextureBase*>(shortChain)));
+    const auto levels = device->Calls<CopyTextureLevel>();
+    ASSERT_EQ(levels.size() - levelBefore, 1u);
+    EXPECT_EQ(levels.back().box.width, 16);
+    EXPECT_TRUE(Call<bool>("TextureData_TransferAForward", a->DeviceRecord(), b->DeviceRecord()));
+    EXPECT_TRUE(Call<bool>("TextureData_TransferBForward", a->DeviceRecord(), b->DeviceRecord()));
+    LogCapture log;
+    EXPECT_FALSE(Call<bool>("TextureData_TransferBForward", a->DeviceRecord(),
+                            static_cast<const DeviceTextureHolder*>(nullptr)));
+    EXPECT_EQ(log.Count(), 1u);
 }
 
 // Random region copies, bad values among them: each either is refused (an

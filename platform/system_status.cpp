@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <unistd.h>
 
 namespace orrery {
 
@@ -88,6 +90,63 @@ void Platform_QuerySystemString(int32_t index, char* out, size_t size) {
         case 4: std::snprintf(out, size, "%s", names.version); break;
         default: break;
     }
+}
+
+namespace {
+
+// The value of the first /proc/cpuinfo line whose key is `key`, or "".
+std::string CpuInfoValue(const char* key) {
+    std::FILE* file = std::fopen("/proc/cpuinfo", "r");
+    if (file == nullptr) return {};
+    std::string value;
+    char line[512];
+    const size_t keyLength = std::strlen(key);
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        if (std::strncmp(line, key, keyLength) != 0) continue;
+        const char* colon = std::strchr(line + keyLength, ':');
+        if (colon == nullptr) continue;
+        value = colon + 1;
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.erase(0, 1);
+        while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+        break;
+    }
+    std::fclose(file);
+    return value;
+}
+
+}  // namespace
+
+const char* Platform_SystemText(int32_t index) {
+    static std::string s_texts[3];
+    if (index < 5 || index > 7) return "";
+    std::string& text = s_texts[index - 5];
+    text.clear();
+    switch (index) {
+        case 5: text = CpuInfoValue("model name"); break;
+        case 6: {
+            struct utsname names {};
+            if (uname(&names) == 0) text = names.sysname;
+            break;
+        }
+        case 7: {
+            const char* locale = std::getenv("LC_ALL");
+            if (locale == nullptr || *locale == '\0') locale = std::getenv("LANG");
+            text = locale != nullptr && *locale != '\0' ? locale : "C";
+            break;
+        }
+        default: break;
+    }
+    return text.c_str();
+}
+
+int32_t Platform_ProcessorCount() {
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? static_cast<int32_t>(count) : 1;
+}
+
+int32_t Platform_ProcessorFrequencyMHz() {
+    const std::string text = CpuInfoValue("cpu MHz");
+    return text.empty() ? 0 : static_cast<int32_t>(std::strtod(text.c_str(), nullptr));
 }
 
 }  // namespace orrery

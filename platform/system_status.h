@@ -35,4 +35,15 @@ bool Platform_GetMemoryStatus(PlatformMemoryStatus* out);
 // operating system's build; other indices and failures give "".
 void Platform_QuerySystemString(int32_t index, char* out, size_t size);
 
+// Further facts as zero-terminated text, by index: 5 the processor's model
+// name, 6 the operating system's name, 7 the locale the process runs under
+// ("C" when none is set); other indices and failures give "". The text stays
+// valid until the next call with the same index. Main thread.
+const char* Platform_SystemText(int32_t index);
+
+// The processor facts beside the architecture: logical processors online
+// (at least 1) and the first processor's clock in MHz (0 when unknown).
+int32_t Platform_ProcessorCount();
+int32_t Platform_ProcessorFrequencyMHz();
+
 }  // namespace orrery

@@ -2,6 +2,7 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_transfer.h"
+#include "render/work_items.h"
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_transfer.h"
 #include "render/overlay/marker_component.h"
@@ -25,6 +26,7 @@
 #include "render/loop/builtin_render_texture.h"
 #include "render/loop/draw_nodes.h"
 #include "render/loop/scene_draw_sources.h"
+#include "render/loop/wide_record_module.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/device/device_bound_object.h"
@@ -171,8 +173,10 @@ bool Render_Install() {
     // Culling asks the occlusion service; the stand-in answers conservatively.
     OcclusionService_InstallHooks({&OcclusionStandIn_Get()->service});
     SphereGroupRegistry_Create();
+    CameraKeyedRecords_Create();
     EnvironmentProbeManager_Create();
     DrawNodePools_Create(kDrawNodePageSetting);
+    WorkItemPools_Create(kDrawNodePageSetting);
     GatedService_CreateGlobal();
     return true;
 }
@@ -186,12 +190,15 @@ void Render_Uninstall() {
     // may outlive this start-up in it.
     CameraList_Clear(&g_renderLoopRecord);
     SceneDrawSources_Reset();
+    WideRecordModule_Reset();
     DrawNodeList_Clear(DrawNodeLists_Default());
+    WorkItemPools_Destroy();
     DrawNodePools_Destroy();
     EnvironmentProbeManager_Destroy();
     SplashSequence_Reset();
     RendererWatch_UninstallHooks();
     SphereGroupRegistry_Destroy();
+    CameraKeyedRecords_Destroy();
     OcclusionService_UninstallHooks();
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();

@@ -157,6 +157,15 @@ struct ScriptRuntimeApi {
     // Optional: a call on a managed object with a value and a text record;
     // answers the runtime's 32-bit result.
     int32_t (*ScriptRuntime_CallWithText)(ScriptObject* object, int32_t value, const struct ScriptTextCallRecord* record);
+    // Optional reflection over a class's instance fields, for walks of a
+    // managed object's data: the next instance field (the bases' first, then
+    // the class's own, in declaration order) after the one *iterator names,
+    // null at the end; *iterator starts null and belongs to the runtime.
+    ScriptField* (*ScriptRuntime_ClassNextField)(ScriptClass* klass, void** iterator);
+    // The declared type of a field.
+    ScriptClass* (*ScriptRuntime_FieldType)(ScriptField* field);
+    // The element class of a one-dimensional array type; null for any other type.
+    ScriptClass* (*ScriptRuntime_TypeElementClass)(ScriptClass* arrayType);
 };
 
 // The text a runtime call receives, with the value and the pointer of the
@@ -306,6 +315,21 @@ inline int32_t TypeService_Describe(ScriptClass* type) {
     return g_scriptRuntime.ScriptRuntime_TypeSlotSize != nullptr
                ? static_cast<int32_t>(g_scriptRuntime.ScriptRuntime_TypeSlotSize(type))
                : 0;
+}
+// The field reflection; a runtime without it has no fields to walk.
+inline ScriptField* ScriptRuntimeApi_ClassNextField(ScriptClass* klass, void** iterator) {
+    return g_scriptRuntime.ScriptRuntime_ClassNextField != nullptr && klass != nullptr
+               ? g_scriptRuntime.ScriptRuntime_ClassNextField(klass, iterator)
+               : nullptr;
+}
+inline ScriptClass* ScriptRuntimeApi_FieldType(ScriptField* field) {
+    return g_scriptRuntime.ScriptRuntime_FieldType != nullptr ? g_scriptRuntime.ScriptRuntime_FieldType(field)
+                                                              : nullptr;
+}
+inline ScriptClass* ScriptRuntimeApi_TypeElementClass(ScriptClass* arrayType) {
+    return g_scriptRuntime.ScriptRuntime_TypeElementClass != nullptr && arrayType != nullptr
+               ? g_scriptRuntime.ScriptRuntime_TypeElementClass(arrayType)
+               : nullptr;
 }
 // Garbage-collector handles the engine keeps for managed owners: not pinned,
 // so the collector may move what they name.

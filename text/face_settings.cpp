@@ -1,10 +1,15 @@
 #include "text/face_settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/memory/memory_label.h"
 #include "objects/types/class_declaration.h"
+#include "core/strings/utf8.h"
 #include "text/face_service.h"
+#include "text/text_layout.h"
+
+#include FT_ADVANCES_H
 
 namespace orrery {
 
@@ -190,6 +195,129 @@ void FaceService_ReleaseSharedFontObject() {
     if (g_sharedFontObject != nullptr) MemoryLabel_Release(g_sharedFontObject, kSharedFontObjectLabel, __FILE__, __LINE__);
     g_sharedFontObject = nullptr;
     LabeledArray_FreeAndReset(g_sharedFontBytes);
+}
+
+// ---- Generation --------------------------------------------------------------------
+
+namespace {
+
+// The layout's arrays emptied for a new generation (storage kept).
+void ResetLayout(TextLayout* layout) {
+    layout->characterFlags.count = 0;
+    layout->glyphs.count = 0;
+    layout->lines.count = 0;
+    layout->ranges.count = 0;
+    layout->bounds = {};
+    layout->generated = 0;
+}
+
+bool IsSpace(uint32_t c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+int32_t FaceService_GenerateOp(const FaceInfoRecord* info, TextLayout* layout, const char* text, int32_t length,
+                               const LabeledArray<IntPair>* ranges, const LabeledArray<IntPair>*,
+                               const LabeledArray<IntPair>*, int32_t mode, uint8_t, float, int32_t, TextBounds* bounds) {
+    FT_Face face = g_faceService.currentFace;
+    if (g_faceService.library == nullptr || face == nullptr) return kFaceStatusInvalidLibrary;
+    if (layout == nullptr) return kFaceStatusInvalidArgument;
+    if (text == nullptr) text = "";
+    const size_t whole = std::strlen(text);
+    const size_t used = length >= 0 && static_cast<size_t>(length) < whole ? static_cast<size_t>(length) : whole;
+    ResetLayout(layout);
+    ShortString_Assign(layout->text, text, used);
+    layout->mode = mode;
+
+    const float scale = info != nullptr && info->pointSize > 0.0f && g_faceService.currentSize > 0
+                            ? info->pointSize / static_cast<float>(g_faceService.currentSize)
+                            : 1.0f;
+    const float lineHeight = face->size != nullptr ? face->size->metrics.height * kGlyphAdvanceScale * scale : 0.0f;
+    const float ascender = face->size != nullptr ? face->size->metrics.ascender * kGlyphAdvanceScale * scale : 0.0f;
+
+    TextLine line{0, 0, 0, 0, 0.0f, lineHeight};
+    float x = 0.0f, widest = 0.0f;
+    int32_t character = 0;
+    uint32_t previous = ' ';
+    auto endLine = [&] {
+        line.glyphCount = static_cast<int32_t>(layout->glyphs.count) - line.glyphFirst;
+        LabeledArray_PushBack(layout->lines, line);
+        widest = std::max(widest, x);
+    };
+    const char* cursor = text;
+    const char* end = text + used;
+    while (cursor < end) {
+        const uint32_t code = Utf8DecodeCodePoint(&cursor, end);
+        uint8_t flags = kCursorStopFlag;
+        if (!IsSpace(code) && code != '\n' && (IsSpace(previous) || previous == '\n')) flags |= 2;  // a word starts
+        LabeledArray_PushBack(layout->characterFlags, flags);
+        if (code == '\n') {
+            endLine();
+            x = 0.0f;
+            line = {character + 1, 0, static_cast<int32_t>(layout->glyphs.count), 0, line.top + lineHeight,
+                    lineHeight};
+        } else {
+            FT_Fixed advance = 0;
+            const FT_UInt glyph = FT_Get_Char_Index(face, code);
+            if (glyph != 0) FT_Get_Advance(face, glyph, FT_LOAD_DEFAULT, &advance);
+            const float width = static_cast<float>(advance) / 65536.0f * scale;
+            LabeledArray_PushBack(layout->glyphs,
+                                  GlyphPlacement{character - line.characterBase, x, width, {width, 0, 0}, 1});
+            x += width;
+            ++line.characterCount;
+        }
+        previous = code;
+        ++character;
+    }
+    endLine();
+
+    if (ranges != nullptr)
+        for (uint64_t i = 0; i < ranges->count; ++i)
+            LabeledArray_PushBack(layout->ranges,
+                                  TextRange{ranges->data[i].first, ranges->data[i].second, 0, static_cast<int32_t>(i)});
+    if (character < 1024) {
+        layout->characterCountWord = static_cast<int16_t>(character * 32);
+    } else {
+        layout->characterCountWord = -1;
+        layout->characterCountLong = character;
+    }
+    layout->bounds = {0.0f, 0.0f, widest, lineHeight * static_cast<float>(layout->lines.count), ascender, lineHeight};
+    layout->generated = 1;
+    if (bounds != nullptr) *bounds = layout->bounds;
+    return 0;
+}
+
+namespace {
+
+// The bounds of the settings' text laid out with the current face (zeros
+// without one), after the settings are applied.
+TextBounds MeasureSettingsText(const GenerationSettings* settings, int32_t option) {
+    FaceService_SettingsOpA(settings, option);
+    TextLayout layout;
+    TextLayout_ConstructOp(&layout, kTextLayoutTemporaryLabel);
+    TextBounds bounds{};
+    FaceService_GenerateOp(nullptr, &layout, ShortString_CStr(settings->text), -1, nullptr, nullptr, nullptr, 0, 0,
+                           0.0f, 0, &bounds);
+    TextLayout_DestroyMembers(&layout);
+    return bounds;
+}
+
+}  // namespace
+
+TextBounds FaceService_SettingsOpB(const GenerationSettings* settings, int32_t option, int32_t) {
+    return MeasureSettingsText(settings, option);
+}
+
+TextSize FaceService_SettingsOpC(const GenerationSettings* settings, int32_t option) {
+    const TextBounds bounds = MeasureSettingsText(settings, option);
+    return {bounds.width, bounds.height};
+}
+
+void FaceService_LayoutViewOp(const LabeledArray<IntPair>* ranges, TextLayout* layout) {
+    if (layout == nullptr) return;
+    layout->ranges.count = 0;
+    for (uint64_t i = 0; i < ranges->count; ++i)
+        LabeledArray_PushBack(layout->ranges,
+                              TextRange{ranges->data[i].first, ranges->data[i].second, 0, static_cast<int32_t>(i)});
 }
 
 }  // namespace orrery

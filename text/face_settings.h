@@ -75,6 +75,18 @@ const GenerationSettings* FaceService_CurrentGenerationSettings();
 int32_t FaceService_CurrentGenerationOption();
 void FaceService_ReleaseGenerationSettings();
 
+// The settings applied (as FaceService_SettingsOpA with the option), then
+// their text laid out with the current face at its size: its 24-byte
+// bounds (B; the third argument is received for the generator and not
+// used) or its {width, height} (C). Zeros without a face.
+struct TextBounds;
+struct TextSize {
+    float width, height;
+};
+static_assert(sizeof(TextSize) == 8);
+TextBounds FaceService_SettingsOpB(const GenerationSettings* settings, int32_t option, int32_t reserved);
+TextSize FaceService_SettingsOpC(const GenerationSettings* settings, int32_t option);
+
 // The native settings object scripts adjust: three pair arrays and four
 // consecutive fields.
 class FaceSettings : public EngineObject {
@@ -103,6 +115,26 @@ void FaceSettings_SetFloat(FaceSettings* settings, float value);
 void FaceSettings_SetInt1(FaceSettings* settings, int32_t value);
 // The settings object's face information := the record.
 void FaceService_SetFaceInfoOp(FaceInfoRecord* info, const FaceInfoRecord* record);
+
+// Lays the text (its first `length` bytes of UTF-8; negative or past its
+// end: all of it) out into the layout with the current face: one line per
+// '\n', each character a cursor stop, a word starting at each non-space
+// after a space or a line break, one placement per character advancing by
+// the glyph's advance at the current size, scaled by the record's point
+// size against the current size when the record is given. The pairs
+// {start, length} become the layout's ranges, valued by their index; the
+// mode is stored; the bounds are written to `bounds` when given. The other
+// pair arrays, the flag, the float and the last integer are received for
+// the generator's options and not used. 0x21 without a face, 6 without a
+// layout, else 0 with the layout generated.
+struct TextLayout;
+int32_t FaceService_GenerateOp(const FaceInfoRecord* info, TextLayout* layout, const char* text, int32_t length,
+                               const LabeledArray<IntPair>* ranges, const LabeledArray<IntPair>* pairsB,
+                               const LabeledArray<IntPair>* pairsC, int32_t mode, uint8_t flag, float value,
+                               int32_t option, TextBounds* bounds);
+// The layout's ranges := the pairs {start, length}, valued by their index
+// (null layout: nothing).
+void FaceService_LayoutViewOp(const LabeledArray<IntPair>* ranges, TextLayout* layout);
 
 struct QuadIntRecord {
     int32_t a, b, c, d;

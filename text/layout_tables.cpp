@@ -73,19 +73,37 @@ void WalkGlyphs(const LookupEntry& entry, const LabeledArray<uint32_t>* glyphs, 
     }
 }
 
+// Not ready answers the last FreeType error, or the readiness status when
+// there is none, so that a collect without a face never reads as success.
+int32_t NotReadyStatus() {
+    if (const int32_t ready = FaceService_LayoutReady(); ready != 0)
+        return g_faceService.lastError != 0 ? g_faceService.lastError : ready;
+    return 0;
+}
+
+// A collect at one lookup index (kEveryLookup: every lookup of the kind, in
+// list order).
+inline constexpr int32_t kEveryLookup = -1;
+template <class CountOf, class Append>
+int32_t CollectAt(uint32_t kind, const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, bool every,
+                  int32_t* count, CountOf tableCount, Append append) {
+    if (const int32_t status = NotReadyStatus(); status != 0) return status;
+    if (every) {
+        if (g_lookupB != nullptr)
+            for (const LookupEntry& entry : g_lookupB->lookups)
+                if (entry.kind == kind) WalkGlyphs(entry, glyphs, append);
+    } else {
+        const LookupEntry* entry = LookupOfKind(lookupIndex, kind);
+        if (entry == nullptr) return kFaceStatusWrongLookupKind;
+        WalkGlyphs(*entry, glyphs, append);
+    }
+    *count = static_cast<int32_t>(tableCount());
+    return 0;
+}
 template <class CountOf, class Append>
 int32_t Collect(uint32_t kind, const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count,
                 CountOf tableCount, Append append) {
-    // Not ready answers the last FreeType error, or the readiness status
-    // when there is none, so that a collect without a face never reads as
-    // success.
-    if (const int32_t ready = FaceService_LayoutReady(); ready != 0)
-        return g_faceService.lastError != 0 ? g_faceService.lastError : ready;
-    const LookupEntry* entry = LookupOfKind(lookupIndex, kind);
-    if (entry == nullptr) return kFaceStatusWrongLookupKind;
-    WalkGlyphs(*entry, glyphs, append);
-    *count = static_cast<int32_t>(tableCount());
-    return 0;
+    return CollectAt(kind, glyphs, lookupIndex, false, count, tableCount, append);
 }
 
 }  // namespace
@@ -238,52 +256,69 @@ void LayoutResultTables_Destroy() {
     g_tables = nullptr;
 }
 
-int32_t FaceService_CollectPairRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+namespace {
+
+int32_t CollectPairs(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, bool every, int32_t* count) {
     LabeledArray<LayoutRecord44>& table = LayoutResultTables_Get().r44;
-    const int32_t status = Collect(
-        kLookupPairAdjust, glyphs, lookupIndex, count, [] { return LayoutResultTables_Get().r44.count; },
+    const int32_t status = CollectAt(
+        kLookupPairAdjust, glyphs, lookupIndex, every, count, [] { return LayoutResultTables_Get().r44.count; },
         [&](const LookupSubtable& s, uint32_t r) { LabeledArray_PushBack(table, s.pairRecords.data[r]); });
     if (status == 0 && *count == 0 && (g_faceService.currentFace->face_flags & kFaceFlagKerning) != 0)
         FaceService_KerningFallback(glyphs, count);
     return status;
 }
 
+template <LabeledArray<LayoutRecord24> LayoutResultTables::*Table>
+int32_t CollectAttach(uint32_t kind, const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, bool every,
+                      int32_t* count) {
+    LabeledArray<LayoutRecord24>& table = LayoutResultTables_Get().*Table;
+    return CollectAt(
+        kind, glyphs, lookupIndex, every, count, [&] { return table.count; },
+        [&](const LookupSubtable& s, uint32_t r) { LabeledArray_PushBack(table, s.attachRecords.data[r]); });
+}
+
+int32_t CollectKeyed(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, bool every, int32_t* count) {
+    LabeledArray<KeyedArray16>& table = LayoutResultTables_Get().keyed16;
+    return CollectAt(kLookupKeyedRecords, glyphs, lookupIndex, every, count, [&] { return table.count; },
+                     [&](const LookupSubtable& s, uint32_t r) {
+                         KeyedArray16* copy = LabeledArray_EmplaceBack(table);
+                         LabeledArrayElement_ConstructCopy(copy, s.keyedRecords.data[r], table.label);
+                     });
+}
+
+}  // namespace
+
+int32_t FaceService_CollectPairRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
+    return CollectPairs(glyphs, lookupIndex, false, count);
+}
 int32_t FaceService_CollectAttachRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
                                          int32_t* count) {
-    LabeledArray<LayoutRecord24>& table = LayoutResultTables_Get().r24;
-    return Collect(
-        kLookupAttach, glyphs, lookupIndex, count, [] { return LayoutResultTables_Get().r24.count; },
-        [&](const LookupSubtable& s, uint32_t r) { LabeledArray_PushBack(table, s.attachRecords.data[r]); });
+    return CollectAttach<&LayoutResultTables::r24>(kLookupAttach, glyphs, lookupIndex, false, count);
 }
-
 int32_t FaceService_CollectAttachRecordsB(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
                                           int32_t* count) {
-    LabeledArray<LayoutRecord24>& table = LayoutResultTables_Get().r24b;
-    return Collect(
-        kLookupAttachB, glyphs, lookupIndex, count, [] { return LayoutResultTables_Get().r24b.count; },
-        [&](const LookupSubtable& s, uint32_t r) { LabeledArray_PushBack(table, s.attachRecords.data[r]); });
+    return CollectAttach<&LayoutResultTables::r24b>(kLookupAttachB, glyphs, lookupIndex, false, count);
 }
-
 int32_t FaceService_CollectKeyedRecords(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex,
                                         int32_t* count) {
-    LabeledArray<KeyedArray16>& table = LayoutResultTables_Get().keyed16;
-    return Collect(kLookupKeyedRecords, glyphs, lookupIndex, count,
-                   [] { return LayoutResultTables_Get().keyed16.count; },
-                   [&](const LookupSubtable& s, uint32_t r) {
-                       KeyedArray16* copy = LabeledArray_EmplaceBack(table);
-                       LabeledArrayElement_ConstructCopy(copy, s.keyedRecords.data[r], table.label);
-                   });
+    return CollectKeyed(glyphs, lookupIndex, false, count);
 }
 
 namespace {
 // A collect of one kind into one table from the subtables' records of that kind.
 template <class T>
+int32_t CollectIntoAt(uint32_t kind, LabeledArray<T> LookupSubtable::*records,
+                      LabeledArray<T> LayoutResultTables::*table, const LabeledArray<uint32_t>* glyphs,
+                      int32_t lookupIndex, bool every, int32_t* count) {
+    LabeledArray<T>& out = LayoutResultTables_Get().*table;
+    return CollectAt(
+        kind, glyphs, lookupIndex, every, count, [&] { return out.count; },
+        [&](const LookupSubtable& s, uint32_t r) { AppendCopy(out, (s.*records).data[r]); });
+}
+template <class T>
 int32_t CollectInto(uint32_t kind, LabeledArray<T> LookupSubtable::*records, LabeledArray<T> LayoutResultTables::*table,
                     const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count) {
-    LabeledArray<T>& out = LayoutResultTables_Get().*table;
-    return Collect(
-        kind, glyphs, lookupIndex, count, [&] { return out.count; },
-        [&](const LookupSubtable& s, uint32_t r) { AppendCopy(out, (s.*records).data[r]); });
+    return CollectIntoAt(kind, records, table, glyphs, lookupIndex, false, count);
 }
 }  // namespace
 
@@ -392,7 +427,8 @@ void FaceService_FillLayoutRecordByKey(int32_t key, LayoutRecord96* out) {
     }
 }
 
-void FaceService_FillLayoutRecordAB(uint32_t a, uint32_t b, LayoutRecordAB* out) {
+void FaceService_LayoutRecordOp(uint32_t a, uint32_t b, LayoutRecordAB* out) {
+    if (out == nullptr) return;  // scripts reach this through a plain forwarder
     out->a = a;
     out->b = b;
     LabeledArray_Init(out->records, kLayoutLabel);
@@ -517,6 +553,72 @@ LayoutRecord44 FaceService_FindPairRecord(uint32_t firstGlyph, uint32_t secondGl
         for (float& v : found.secondValues) v *= scale;
     }
     return found;
+}
+
+// ---- View queries over every lookup of a kind --------------------------------------
+
+int32_t FaceService_CollectAllPairRecords(const LabeledArray<uint32_t>* glyphs, int32_t* count) {
+    return CollectPairs(glyphs, kEveryLookup, true, count);
+}
+int32_t FaceService_CollectAllAttachRecords(const LabeledArray<uint32_t>* glyphs, int32_t* count) {
+    return CollectAttach<&LayoutResultTables::r24>(kLookupAttach, glyphs, kEveryLookup, true, count);
+}
+int32_t FaceService_CollectAllAttachRecordsB(const LabeledArray<uint32_t>* glyphs, int32_t* count) {
+    return CollectAttach<&LayoutResultTables::r24b>(kLookupAttachB, glyphs, kEveryLookup, true, count);
+}
+int32_t FaceService_CollectAllKeyedRecords(const LabeledArray<uint32_t>* glyphs, int32_t* count) {
+    return CollectKeyed(glyphs, kEveryLookup, true, count);
+}
+int32_t FaceService_CollectAllSingleAdjust(const LabeledArray<uint32_t>* glyphs, int32_t* count) {
+    return CollectIntoAt(kLookupSingleAdjust, &LookupSubtable::adjustRecords, &LayoutResultTables::r20, glyphs,
+                         kEveryLookup, true, count);
+}
+
+void FaceService_ApplySingleSubst(LabeledArray<uint32_t>* glyphs, int32_t* replaced) {
+    int32_t n = 0;
+    if (FaceService_LayoutReady() == 0 && g_lookupB != nullptr) {
+        for (uint64_t g = 0; g < glyphs->count && glyphs->data[g] != 0; ++g) {
+            bool done = false;
+            for (const LookupEntry& entry : g_lookupB->lookups) {
+                if (entry.kind != kLookupSingleSubst) continue;
+                for (uint64_t s = 0; !done && s < entry.subtableCount && s < entry.subtables.count; ++s) {
+                    const LookupSubtable* subtable = entry.subtables.data[s];
+                    auto* bucket = subtable->byGlyph.Find(glyphs->data[g]);
+                    if (bucket == subtable->byGlyph.End() || bucket->value.count == 0) continue;
+                    glyphs->data[g] = static_cast<uint32_t>(subtable->singleRecords.data[bucket->value.first].b);
+                    done = true;
+                }
+                if (done) break;
+            }
+            if (done) ++n;
+        }
+    }
+    *replaced = n;
+}
+
+int32_t FaceService_CollectAttachPairs(const LabeledArray<uint32_t>* firstGlyphs,
+                                       const LabeledArray<uint32_t>* secondGlyphs, int32_t* count) {
+    if (const int32_t status = NotReadyStatus(); status != 0) return status;
+    LabeledArray<LayoutRecord24>& table = LayoutResultTables_Get().r24;
+    const uint64_t n = firstGlyphs->count < secondGlyphs->count ? firstGlyphs->count : secondGlyphs->count;
+    if (g_lookupB != nullptr) {
+        for (uint64_t i = 0; i < n && firstGlyphs->data[i] != 0 && secondGlyphs->data[i] != 0; ++i) {
+            for (const LookupEntry& entry : g_lookupB->lookups) {
+                if (entry.kind != kLookupAttach) continue;
+                for (uint64_t s = 0; s < entry.subtableCount && s < entry.subtables.count; ++s) {
+                    const LookupSubtable* subtable = entry.subtables.data[s];
+                    auto* bucket = subtable->byGlyph.Find(firstGlyphs->data[i]);
+                    if (bucket == subtable->byGlyph.End()) continue;
+                    for (uint32_t r = 0; r < bucket->value.count; ++r) {
+                        const LayoutRecord24& record = subtable->attachRecords.data[bucket->value.first + r];
+                        if (record.secondGlyph == secondGlyphs->data[i]) LabeledArray_PushBack(table, record);
+                    }
+                }
+            }
+        }
+    }
+    *count = static_cast<int32_t>(table.count);
+    return 0;
 }
 
 }  // namespace orrery

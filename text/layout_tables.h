@@ -161,6 +161,24 @@ int32_t FaceService_CollectAlternateSubst(const LabeledArray<uint32_t>* glyphs, 
 int32_t FaceService_CollectLigatureSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
 int32_t FaceService_CollectContextSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
 int32_t FaceService_CollectChainedSubst(const LabeledArray<uint32_t>* glyphs, int32_t lookupIndex, int32_t* count);
+// The same collects over every lookup of the kind in list order (no lookup
+// index): pair records (with the kerning fallback), both attachment kinds,
+// keyed records and single adjustments; the layout-ready status when not
+// ready, else 0 with the table's count.
+int32_t FaceService_CollectAllPairRecords(const LabeledArray<uint32_t>* glyphs, int32_t* count);
+int32_t FaceService_CollectAllAttachRecords(const LabeledArray<uint32_t>* glyphs, int32_t* count);
+int32_t FaceService_CollectAllAttachRecordsB(const LabeledArray<uint32_t>* glyphs, int32_t* count);
+int32_t FaceService_CollectAllKeyedRecords(const LabeledArray<uint32_t>* glyphs, int32_t* count);
+int32_t FaceService_CollectAllSingleAdjust(const LabeledArray<uint32_t>* glyphs, int32_t* count);
+// Replaces each glyph (up to the first 0) by its single substitution (the
+// first lookup and subtable that has one) in place; *replaced = how many
+// changed (0 when not ready).
+void FaceService_ApplySingleSubst(LabeledArray<uint32_t>* glyphs, int32_t* replaced);
+// The attachments (kind 0x4004) of each pair (first[i], second[i]), up to
+// the shorter list or the first 0, appended to the first R24 table; status
+// and count as the collects.
+int32_t FaceService_CollectAttachPairs(const LabeledArray<uint32_t>* firstGlyphs,
+                                       const LabeledArray<uint32_t>* secondGlyphs, int32_t* count);
 // The face's kerning between consecutive glyphs as pair records (in pixels).
 void FaceService_KerningFallback(const LabeledArray<uint32_t>* glyphs, int32_t* count);
 
@@ -212,7 +230,7 @@ struct LayoutRecordAB {
 static_assert(sizeof(LayoutRecordAB) == 40 && offsetof(LayoutRecordAB, records) == 8);
 // Empty when the layout data is not ready; the arrays under label 77.
 void FaceService_FillLayoutRecordByKey(int32_t key, LayoutRecord96* out);
-void FaceService_FillLayoutRecordAB(uint32_t a, uint32_t b, LayoutRecordAB* out);
+void FaceService_LayoutRecordOp(uint32_t a, uint32_t b, LayoutRecordAB* out);
 void LayoutRecord96_Destroy(LayoutRecord96* record);
 void LayoutRecordAB_Destroy(LayoutRecordAB* record);
 

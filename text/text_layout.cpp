@@ -1,6 +1,7 @@
 #include "text/text_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
@@ -234,13 +235,14 @@ int32_t TextLayout_MoveCursorBackward(const TextLayout* layout, int32_t index) {
     return TextLayout_CursorOp(layout, index, 0);
 }
 
-float TextLayout_GetCursorPosition(const TextLayout* layout, int32_t index) {
-    if (!Generated(layout, "GetCursorPosition", 664)) return 0.0f;
-    const TextLine* line = TextLayout_LineOfIndexOp(layout, index);
-    if (line == nullptr) return 0.0f;
+namespace {
+
+// Where a cursor before the character stands along its line: the start of
+// its placement, else the right edge of the last placement before it.
+float CursorX(const TextLayout* layout, const TextLine& line, int32_t index) {
     float x = 0.0f;
-    ForPlacements(layout, *line, [&](const GlyphPlacement& p) {
-        const int64_t character = static_cast<int64_t>(line->characterBase) + p.character;
+    ForPlacements(layout, line, [&](const GlyphPlacement& p) {
+        const int64_t character = static_cast<int64_t>(line.characterBase) + p.character;
         if (character == index) {
             x = p.x;
             return false;
@@ -249,6 +251,14 @@ float TextLayout_GetCursorPosition(const TextLayout* layout, int32_t index) {
         return true;
     });
     return x;
+}
+
+}  // namespace
+
+float TextLayout_GetCursorPosition(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "GetCursorPosition", 664)) return 0.0f;
+    const TextLine* line = TextLayout_LineOfIndexOp(layout, index);
+    return line != nullptr ? CursorX(layout, *line, index) : 0.0f;
 }
 
 float TextLayout_GetCursorPositionB(const TextLayout* layout, int32_t index) {
@@ -281,20 +291,27 @@ int32_t TextLayout_PointOp(const TextLayout* layout, const float point[2]) {
     return static_cast<int32_t>(character);
 }
 
-TextPoint TextLayout_IndexPointOp(const TextLayout* layout, int32_t index) {
-    TextPoint at{0.0f, 0.0f};
-    if (layout == nullptr) return at;
+const GlyphPlacement* TextLayout_GlyphOp(const TextLayout* layout, int32_t index, const TextLine** lineOut) {
+    if (layout == nullptr) return nullptr;
     for (const TextLine& line : layout->lines) {
-        bool found = false;
+        const GlyphPlacement* found = nullptr;
         ForPlacements(layout, line, [&](const GlyphPlacement& p) {
             if (static_cast<int64_t>(line.characterBase) + p.character != index) return true;
-            at = {p.x, line.top};
-            found = true;
+            found = &p;
             return false;
         });
-        if (found) break;
+        if (found != nullptr) {
+            if (lineOut != nullptr) *lineOut = &line;
+            return found;
+        }
     }
-    return at;
+    return nullptr;
+}
+
+TextPoint TextLayout_IndexPointOp(const TextLayout* layout, int32_t index) {
+    const TextLine* line = nullptr;
+    const GlyphPlacement* p = TextLayout_GlyphOp(layout, index, &line);
+    return p != nullptr ? TextPoint{p->x, line->top} : TextPoint{0.0f, 0.0f};
 }
 
 void TextLayout_RectsOp(const TextLayout* layout, int32_t first, int32_t last, LabeledArray<TextRect>* out) {
@@ -315,6 +332,80 @@ void TextLayout_RectsOp(const TextLayout* layout, int32_t first, int32_t last, L
         });
         LabeledArray_PushBack(*out, TextRect{x0, line.top, x1 - x0, line.height});
     }
+}
+
+// ---- Line and placement queries ---------------------------------------------------
+
+namespace {
+
+const TextLine* LineAt(const TextLayout* layout, int32_t line) {
+    return line >= 0 && static_cast<uint64_t>(line) < layout->lines.count ? &layout->lines.data[line] : nullptr;
+}
+
+// The character of the neighbouring line (step −1 or +1) whose cursor stands
+// nearest the index's; the index unchanged on the first or last line.
+int32_t CursorToLine(const TextLayout* layout, int32_t index, int32_t step) {
+    const TextLine* from = TextLayout_LineOfIndexOp(layout, index);
+    if (from == nullptr) return index;
+    const TextLine* to = LineAt(layout, static_cast<int32_t>(from - layout->lines.data) + step);
+    if (to == nullptr) return index;
+    const float x = CursorX(layout, *from, index);
+    int32_t best = to->characterBase;
+    float bestDistance = -1.0f;
+    for (int64_t c = to->characterBase; c <= static_cast<int64_t>(to->characterBase) + to->characterCount; ++c) {
+        const float d = std::abs(CursorX(layout, *to, static_cast<int32_t>(c)) - x);
+        if (bestDistance < 0.0f || d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int32_t>(c);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int32_t TextLayout_QueryA(const TextLayout* layout) {
+    if (!Generated(layout, "QueryA", 454)) return 0;
+    return static_cast<int32_t>(layout->lines.count);
+}
+
+int32_t TextLayout_QueryACursorUp(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "QueryACursorUp", 184)) return index;
+    return CursorToLine(layout, index, -1);
+}
+
+int32_t TextLayout_QueryACursorDown(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "QueryACursorDown", 194)) return index;
+    return CursorToLine(layout, index, 1);
+}
+
+int32_t TextLayout_QueryALineOfIndex(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "QueryALineOfIndex", 757)) return -1;
+    const TextLine* line = TextLayout_LineOfIndexOp(layout, index);
+    return line != nullptr ? static_cast<int32_t>(line - layout->lines.data) : -1;
+}
+
+int32_t TextLayout_QueryAGlyphCount(const TextLayout* layout) {
+    if (!Generated(layout, "QueryAGlyphCount", 783)) return 0;
+    return static_cast<int32_t>(layout->glyphs.count);
+}
+
+float TextLayout_QueryALineTop(const TextLayout* layout, int32_t line) {
+    if (!Generated(layout, "QueryALineTop", 812)) return 0.0f;
+    const TextLine* record = LineAt(layout, line);
+    return record != nullptr ? record->top : 0.0f;
+}
+
+float TextLayout_QueryALineHeight(const TextLayout* layout, int32_t line) {
+    if (!Generated(layout, "QueryALineHeight", 849)) return 0.0f;
+    const TextLine* record = LineAt(layout, line);
+    return record != nullptr ? record->height : 0.0f;
+}
+
+float TextLayout_QueryAGlyphAdvance(const TextLayout* layout, int32_t index) {
+    if (!Generated(layout, "QueryAGlyphAdvance", 895)) return 0.0f;
+    const GlyphPlacement* p = TextLayout_GlyphOp(layout, index, nullptr);
+    return p != nullptr ? PlacementWidth(*p) : 0.0f;
 }
 
 }  // namespace orrery

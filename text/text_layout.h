@@ -106,6 +106,9 @@ struct TextPoint {
     float x, y;
 };
 TextPoint TextLayout_IndexPointOp(const TextLayout* layout, int32_t index);
+// The placement of the character index and, when asked, its line; null
+// when no placement holds it or the layout is null.
+const GlyphPlacement* TextLayout_GlyphOp(const TextLayout* layout, int32_t index, const TextLine** line);
 // One rectangle {x, top, width, height} per line from first to last (both
 // included, clamped to the lines), spanning the line's placements.
 struct TextRect {
@@ -143,6 +146,21 @@ int32_t TextLayout_MoveCursorBackward(const TextLayout* layout, int32_t index);
 // generated (reported).
 float TextLayout_GetCursorPosition(const TextLayout* layout, int32_t index);
 float TextLayout_GetCursorPositionB(const TextLayout* layout, int32_t index);
+// Line and placement queries of a generated layout (a null or unbuilt one
+// is reported and answers the default in brackets): the line count [0];
+// the character of the line above or below whose cursor stands nearest the
+// index's [the index; also on the first or last line]; the line holding
+// the index [−1]; the placement count [0]; a line's top and height [0,
+// also outside the lines]; the width of the character's placement [0, also
+// without one].
+int32_t TextLayout_QueryA(const TextLayout* layout);
+int32_t TextLayout_QueryACursorUp(const TextLayout* layout, int32_t index);
+int32_t TextLayout_QueryACursorDown(const TextLayout* layout, int32_t index);
+int32_t TextLayout_QueryALineOfIndex(const TextLayout* layout, int32_t index);
+int32_t TextLayout_QueryAGlyphCount(const TextLayout* layout);
+float TextLayout_QueryALineTop(const TextLayout* layout, int32_t line);
+float TextLayout_QueryALineHeight(const TextLayout* layout, int32_t line);
+float TextLayout_QueryAGlyphAdvance(const TextLayout* layout, int32_t index);
 bool TextLayout_IsMode1(const TextLayout* layout);
 int32_t TextLayout_GetCharacterCount(const TextLayout* layout);
 // The value of the range holding the character under the point, else −1.

@@ -7,7 +7,9 @@
 #include "gfx/texture_base.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
+#include "render/camera/camera_list.h"
 #include "render/probes/box_probe_component.h"
+#include "render/probes/environment_probe_manager.h"
 #include "render/probes/probe_capture.h"
 #include "render/probes/texture_decode.h"
 #include "scripting/entry_point_shapes.h"
@@ -154,6 +156,10 @@ int32_t BoxProbe_Render(BoxProbeComponent* p, int32_t timeSlicing, EngineObject*
 }
 
 // The capture size limits and the manager's default texture.
+void BoxProbe_StaticOperation() { ProbeRender_StaticOperation(); }
+void BoxProbe_UpdateManager() {
+    if (EnvironmentProbeManager* manager = EnvironmentProbeManager_Get()) ItemList_UpdateWithCullParams(&manager->cullItems);
+}
 int32_t BoxProbe_GetConstant16() { return kProbeCaptureMinSize; }
 int32_t BoxProbe_GetConstant2048() { return kProbeCaptureMaxSize; }
 void BoxProbe_GetDefaultDecodeValues(float* out) {
@@ -214,6 +220,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(BoxProbe_GetDecodeValues),
     ORRERY_SCRIPT_ENTRY(BoxProbe_HasCompletedRender),
     ORRERY_SCRIPT_ENTRY(BoxProbe_Render),
+    ORRERY_SCRIPT_ENTRY(BoxProbe_StaticOperation),
+    ORRERY_SCRIPT_ENTRY(BoxProbe_UpdateManager),
     ORRERY_SCRIPT_ENTRY(BoxProbe_GetConstant16),
     ORRERY_SCRIPT_ENTRY(BoxProbe_GetConstant2048),
     ORRERY_SCRIPT_ENTRY(BoxProbe_GetDefaultDecodeValues),

@@ -281,6 +281,9 @@ void Camera_SetCurrent(Camera* c) {
     Camera_SetupRenderTarget(c, GlobalRenderState_Get(), &parameters, kMakeCurrentFlags);
 }
 
+void Camera_QueryStereoMatrix(Camera* c, int32_t eye, float* out) { ::orrery::Camera_StereoMatrixQuery(c, eye, out); }
+int32_t Camera_ComputeStereoState(const Camera* c) { return ::orrery::Camera_StereoStateQuery(c); }
+
 }  // namespace script
 
 namespace {
@@ -331,6 +334,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Camera_GetSiblingComponent),
     ORRERY_SCRIPT_ENTRY(Camera_GetRegisteredCamera),
     ORRERY_SCRIPT_ENTRY(Camera_SetCurrent),
+    ORRERY_SCRIPT_ENTRY(Camera_QueryStereoMatrix),
+    ORRERY_SCRIPT_ENTRY(Camera_ComputeStereoState),
 };
 
 }  // namespace

@@ -193,6 +193,14 @@ bool Camera_IsStereoRenderable(const Camera* c) {
     const bool stereo = g_xrDevice != nullptr && XrDevice_IsActive(g_xrDevice) && c->stereoEyeMask != 0;
     return ::orrery::Camera_IsRenderable(c, stereo);
 }
+int32_t Camera_GetDeviceEye(const Camera* c) { return ::orrery::Camera_GetDeviceEye(c); }
+void Camera_GetKeyedValue(const Camera* c, int32_t* out) {
+    *out = c->keyedRecord != nullptr ? c->keyedRecord->value : kCameraDefaultKeyedValue;
+}
+// An unknown key, or no registry, leaves the camera without a record.
+void Camera_SetKeyedValue(Camera* c, const int32_t* key) {
+    c->keyedRecord = g_cameraKeyedRecordRegistry != nullptr ? g_cameraKeyedRecordRegistry->Lookup(*key) : nullptr;
+}
 bool Camera_GetReadOnlyFlagJ(const Camera* c) { return c->readOnlyFlagJ != 0; }
 bool Camera_GetFlagK(const Camera* c) { return c->flagK != 0; }
 void Camera_SetFlagK(Camera* c, uint8_t on) { c->flagK = Bool(on); }
@@ -275,6 +283,9 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Camera_SetStereoMode),
     ORRERY_SCRIPT_ENTRY(Camera_SetStereoFlag),
     ORRERY_SCRIPT_ENTRY(Camera_IsStereoRenderable),
+    ORRERY_SCRIPT_ENTRY(Camera_GetDeviceEye),
+    ORRERY_SCRIPT_ENTRY(Camera_GetKeyedValue),
+    ORRERY_SCRIPT_ENTRY(Camera_SetKeyedValue),
     ORRERY_SCRIPT_ENTRY(Camera_GetReadOnlyFlagJ),
     ORRERY_SCRIPT_ENTRY(Camera_GetFlagK),
     ORRERY_SCRIPT_ENTRY(Camera_SetFlagK),

@@ -1,5 +1,6 @@
 #include "bindings/script1/component_accessor_bindings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -7,6 +8,7 @@
 #include "objects/entities/game_entity.h"
 #include "core/memory/memory_label.h"
 #include "math/point_list_simplify.h"
+#include "objects/id_registries.h"
 #include "math/transform_component.h"
 #include "math/transform_ops.h"
 #include "objects/entities/entity_hierarchy.h"
@@ -259,6 +261,39 @@ ScriptObject* Object_FromInstanceId(int32_t id) { return ObjectResult(InstanceId
 float AccessorGlobal_GetScalar() { return g_accessorGlobalScalar; }
 void AccessorGlobal_SetScalar(float value) { g_accessorGlobalScalar = value; }
 
+// Every name of the name registry, in the order of their ids.
+ScriptObject* NameRegistry_GetNames() {
+    LabeledArray<ShortString> names;
+    LabeledArray_Init(names, kBindingTempLabel);
+    if (NameRegistry* registry = NameRegistry_Get()) {
+        LabeledArray<uint64_t> ids;
+        LabeledArray_Init(ids, kBindingTempLabel);
+        NameRegistry_CollectIds(registry, &ids);
+        std::sort(ids.data, ids.data + ids.count);
+        for (uint64_t i = 0; i < ids.count; ++i) {
+            IdNamedEntry** slot = NameRegistry_Slot(registry, ids.data[i]);
+            if (slot != nullptr && *slot != nullptr) ShortStringArray_Append(names, (*slot)->name);
+        }
+        LabeledArray_Free(ids);
+    }
+    ScriptObject* result = nullptr;
+    StringArrayToManaged(&result, &names);
+    ShortStringArray_Destroy(names);
+    return result;
+}
+
+// Whether the name registry holds the name; the empty name never. Bound as
+// NameRegistry_ContainsName: the id registry's bindings already answer
+// NameRegistry_Contains for an id.
+bool NameRegistry_ContainsName(const ScriptStringView* name) {
+    ScriptTextArg text(name);
+    NameRegistry* registry = NameRegistry_Get();
+    if (registry == nullptr || text.size() == 0) return false;
+    for (const auto& bucket : registry->entries)
+        if (bucket.value != nullptr && ShortString_Equals(bucket.value->name, text.text())) return true;
+    return false;
+}
+
 // --- Point lists ---------------------------------------------------------------------
 
 // A managed list's elements up to its size, never past its items.
@@ -394,6 +429,8 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(Object_FromInstanceId),
     ORRERY_ENTRY_POINT(AccessorGlobal_GetScalar),
     ORRERY_ENTRY_POINT(AccessorGlobal_SetScalar),
+    ORRERY_ENTRY_POINT(NameRegistry_GetNames),
+    ORRERY_ENTRY_POINT(NameRegistry_ContainsName),
     ORRERY_ENTRY_POINT(PointList_SimplifyIndices3),
     ORRERY_ENTRY_POINT(PointList_SimplifyIndices2),
     ORRERY_ENTRY_POINT(PointList_SimplifyPoints3),

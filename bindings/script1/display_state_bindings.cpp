@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "components/ring_strip.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/render_settings.h"
 #include "objects/global_settings_record.h"
@@ -165,6 +166,9 @@ int32_t GlobalSettings_GetInt() {
 void ObjectService_Forward(EngineObject* object) {
     if (object != nullptr && g_objectService != nullptr) ObjectService_HandleObject(g_objectService, object->instanceId);
 }
+// The plain float-field getter: the ring strip's first ring float, whose
+// setter the strip bindings give.
+float Component_GetFloatField(const RingStrip* strip) { return strip->ringFloatA; }
 
 }  // namespace script
 
@@ -191,6 +195,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Device_SetClampedLevel),
     ORRERY_SCRIPT_ENTRY(GlobalSettings_GetInt),
     ORRERY_SCRIPT_ENTRY(ObjectService_Forward),
+    ORRERY_SCRIPT_ENTRY(Component_GetFloatField),
 };
 
 }  // namespace

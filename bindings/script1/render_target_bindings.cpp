@@ -164,6 +164,7 @@ void SurfaceRecord_SetStoreAction(const ScriptTargetBuffer* r, uint8_t action) {
 // itself stands for one.
 void* SurfaceRecord_GetNativePointer(const ScriptTargetBuffer* r) { return r->surface; }
 int32_t SurfaceRecord_InvalidSlot() { return kNoSlot; }
+int32_t RenderTexture_StaticQuery() { return RenderTexture_GlobalQuery(); }
 
 }  // namespace script
 
@@ -190,6 +191,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(SurfaceRecord_SetStoreAction),
     ORRERY_SCRIPT_ENTRY(SurfaceRecord_GetNativePointer),
     ORRERY_SCRIPT_ENTRY(SurfaceRecord_InvalidSlot),
+    ORRERY_SCRIPT_ENTRY(RenderTexture_StaticQuery),
 };
 
 }  // namespace

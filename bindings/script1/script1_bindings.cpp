@@ -18,6 +18,8 @@
 #include "bindings/script1/format_name_script.h"
 #include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/geometry_bindings.h"
+#include "bindings/script1/texture_blit_bindings.h"
+#include "bindings/script1/work_item_bindings.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/layer_table_bindings.h"
@@ -297,6 +299,8 @@ void BindingsScript1_RegisterBindings() {
     CameraDraw_RegisterBindings();
     StripRenderer_RegisterBindings();
     ShapeData_RegisterBindings();
+    WorkItem_RegisterBindings();
+    TextureBlit_RegisterBindings();
 }
 
 }  // namespace orrery

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "bindings/script1/probe_query_bindings.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/lighting/probe_query.h"
+#include "core/memory/memory_label.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
 #include "serialize/classes/probe_change_event.h"
 #include "services/logging/log_report.h"
 
@@ -93,11 +99,17 @@ ShapeObject::~ShapeObject() {
     FreeArray(points2);
 }
 
+ShapeContext::~ShapeContext() { delete settings; }
+
 void ShapeContext::Prepare(int32_t, int32_t, int32_t) {}
 int32_t ShapeContext::Finish(int32_t) { return 0; }
 
 ShapeContext* ShapeContext_Get() {
-    if (g_shapeContext == nullptr) g_shapeContext = new ShapeContext();
+    if (g_shapeContext == nullptr) {
+        void* memory =
+            MemoryLabel_Allocate(sizeof(ShapeContext), alignof(ShapeContext), kShapeObjectLabel, __FILE__, __LINE__);
+        g_shapeContext = new (memory) ShapeContext(kShapeObjectLabel);
+    }
     return g_shapeContext;
 }
 
@@ -107,7 +119,10 @@ ShapeDataHolder* ShapeDataHolder_Get() {
 }
 
 void ShapeContext_Reset() {
-    delete g_shapeContext;
+    if (g_shapeContext != nullptr) {
+        g_shapeContext->~ShapeContext();
+        MemoryLabel_Release(g_shapeContext, kShapeObjectLabel, __FILE__, __LINE__);
+    }
     g_shapeContext = nullptr;
     delete g_shapeDataHolder;
     g_shapeDataHolder = nullptr;
@@ -164,12 +179,46 @@ void ShapeData_ApplyRecords(ShapeObject* object, const LabeledArray<ShapeRecord3
     LabeledArray_AssignRange(object->records36, records.data, records.data + records.count);
 }
 
+void SceneSettings_EnsureReady(ShapeContext* context) {
+    if (context->settings == nullptr) context->settings = new ShapeContextSettings();
+}
+
+ShapeContextSettings* ShapeContext_GetSettingsRecord(ShapeContext* context) { return context->settings; }
+
+bool ShapeObject_IsUsable(const ShapeObject* object) {
+    if (object == nullptr) return false;
+    const bool validTag = (object->tag & 0xFFFFu) < 0xFFFEu || object->tag < 0xFFFE0000u;
+    if (!validTag || object->probeSetMask == 0) return false;
+    static const ShapeContextSettings kDefaultSettings;
+    const ShapeContextSettings* settings = g_shapeContext != nullptr && g_shapeContext->settings != nullptr
+                                               ? g_shapeContext->settings
+                                               : &kDefaultSettings;
+    return settings->objectsUsable != 0;
+}
+
+int32_t ShapeData_ForwardRecord(const ShapeForwardRecord& record, int32_t value) {
+    ShapeDataHolder* holder = ShapeDataHolder_Get();
+    holder->forwarded = record;
+    holder->forwardedValue = value;
+    return value;
+}
+
+void ShapeDataHolder_Retain(ShapeDataHolder* holder, int32_t id) {
+    if (id != 0) ++holder->counts[id];
+}
+
+void ShapeDataHolder_Release(ShapeDataHolder* holder, int32_t id) {
+    const auto found = holder->counts.find(id);
+    if (found == holder->counts.end()) return;
+    if (--found->second <= 0) holder->counts.erase(found);
+}
+
 namespace script {
 
 void ShapeContext_SetActiveObject(ShapeObject* object) {
     ShapeContext* context = ShapeContext_Get();
     const int32_t id = object ? object->instanceId : 0;
-    context->activeObjectId = id;
+    Script_StoreTracked(context, context->activeObjectId, id);
     ShapeDataHolder* holder = ShapeDataHolder_Get();
     ShapeDataHolder_Clear(holder);
     if (object == nullptr) return;
@@ -209,6 +258,122 @@ void ShapeContext_SampleProbes(const float* position, const ShapeObject* object,
 }
 
 void ShapeContext_RaiseChanged() { GlobalEvent_RaiseWithScriptCallback(); }
+
+// A shape object made by a script: registered, set up, handed back wrapped.
+ScriptObject* ShapeContext_CreateObject() {
+    void* memory = MemoryLabel_Allocate(std::max(kShapeObjectBytes, sizeof(ShapeObject)), alignof(ShapeObject),
+                                        kShapeObjectLabel, __FILE__, __LINE__);
+    auto* object = new (memory) ShapeObject(kShapeObjectLabel);
+    Object_RegisterNewInstance(object);
+    object->SetUp();
+    object->SetUpWithMode(0);
+    return ObjectResult(object);
+}
+
+bool ShapeObject_IsUsable(const ShapeObject* object) { return ::orrery::ShapeObject_IsUsable(object); }
+
+struct ShapeForwardPart {
+    float values[4];
+};
+int32_t ShapeContext_Forward(const ShapeForwardPart* a, int32_t value, const ShapeForwardPart* b,
+                             const ShapeForwardPart* c) {
+    ShapeForwardRecord record;
+    std::memcpy(record.parts[0], a->values, sizeof(record.parts[0]));
+    std::memcpy(record.parts[1], b->values, sizeof(record.parts[1]));
+    std::memcpy(record.parts[2], c->values, sizeof(record.parts[2]));
+    return ShapeData_ForwardRecord(record, value);
+}
+
+ScriptObject* ShapeContext_LookupOwner(const int32_t* key) {
+    const ShapeContext* context = ShapeContext_Get();
+    const auto found = context->registry.find(*key);
+    if (found == context->registry.end()) return nullptr;
+    return ObjectResult(dynamic_cast<ShapeObject*>(ResolveInstanceId(&found->second)));
+}
+
+// The object the key named before (null when none or gone).
+ScriptObject* ShapeContext_SwapObject(int32_t key, ShapeObject* object) {
+    ShapeContext* context = ShapeContext_Get();
+    ShapeDataHolder* holder = ShapeDataHolder_Get();
+    int32_t& entry = context->registry[key];
+    const int32_t previousId = entry;
+    const int32_t newId = object != nullptr ? object->instanceId : 0;
+    EngineObject* previous = previousId != 0 ? ResolveInstanceId(&previousId) : nullptr;
+    entry = newId;
+    ShapeDataHolder_Release(holder, previousId);
+    ShapeDataHolder_Retain(holder, newId);
+    return ObjectResult(previous);
+}
+
+// The context's object triples as managed objects, each field the wrapper of
+// the object its id names.
+ScriptObject* ShapeContext_ListObjectTriples() {
+    ScriptClass* tripleClass =
+        g_scriptRuntime.ScriptRuntime_ClassFromName(kShapeTripleImage, kShapeTripleNamespace, kShapeTripleClass);
+    if (tripleClass == nullptr) return nullptr;
+    const ShapeContext* context = ShapeContext_Get();
+    LabeledArray<ShapeObjectTriple> native;
+    LabeledArray_Init(native, kShapeDefaultLabel);
+    LabeledArray_AssignRange(native, context->triples.data(), context->triples.data() + context->triples.size());
+    ScriptObject* array = nullptr;
+    ManagedArrayResult(&array, tripleClass, &native, [tripleClass](void* element, const ShapeObjectTriple& triple) {
+        ScriptObject* object = nullptr;
+        ScriptSlot_Store(&object, ScriptRuntimeApi_NewObject(ScriptRuntimeApi_CurrentContext(), tripleClass));
+        for (int i = 0; i < 3; ++i) {
+            ScriptObject* wrapper = nullptr;
+            NativeToManagedObject(&wrapper, ResolveInstanceId(&triple.ids[i]));
+            GcWriteBarrier(object, reinterpret_cast<char*>(object) + kShapeTripleFieldOffsets[i], wrapper);
+        }
+        GcWriteBarrier(nullptr, element, object);
+    });
+    return array;
+}
+
+// Makes a shape object given by reference the active one.
+void ShapeContext_ApplyObject(ScriptObject* const* slot, ScriptError* error) {
+    if (*slot == nullptr) {
+        Script_MakeArgumentNullError(error, "The object to apply is null.");
+        return;
+    }
+    auto* object = dynamic_cast<ShapeObject*>(ManagedToNativeObject(*slot));
+    if (object == nullptr) {
+        Script_MakeArgumentError(error, "%s", "The object is not a shape object.");
+        return;
+    }
+    ShapeContext_SetActiveObject(object);
+}
+void ShapeContext_ApplyScriptObject(ScriptObject* reference) {
+    ErrorSlotCall([&](ScriptError* error) {
+        ScriptObject* local = nullptr;
+        ScriptSlot_Store(&local, reference);
+        ShapeContext_ApplyObject(&local, error);
+    });
+}
+
+int32_t ShapeContext_GetMode() {
+    const ShapeContextSettings* settings = ShapeContext_GetSettingsRecord(ShapeContext_Get());
+    return settings != nullptr ? settings->contextMode : 0;
+}
+void ShapeContext_SetMode(int32_t mode) {
+    ValidatedCall(
+        [&](ScriptError* error) {
+            if (static_cast<uint32_t>(mode) <= 1) return false;
+            ScriptError built{};
+            Script_MakeArgumentError(&built, "The mode %d is neither 0 nor 1.", mode);
+            return ValidatedCall_Fail(error, built);
+        },
+        [&] {
+            ShapeContext* context = ShapeContext_Get();
+            SceneSettings_EnsureReady(context);
+            ShapeContext_GetSettingsRecord(context)->contextMode = mode;
+            return 0;
+        },
+        0);
+}
+ScriptObject* ShapeContext_GetActiveObject() {
+    const int32_t id = ShapeContext_Get()->activeObjectId;
+    return ObjectResult(id != 0 ? ResolveInstanceId(&id) : nullptr);
+}
 
 int32_t ShapeData_GetDefaultCount() { return ShapeDataHolder_Get()->defaults.count; }
 
@@ -354,6 +519,16 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ShapeData_GetCountPlain),
     ORRERY_SCRIPT_ENTRY(ShapeData_GetCountB),
     ORRERY_SCRIPT_ENTRY(ShapeData_GetBounds),
+    ORRERY_SCRIPT_ENTRY(ShapeContext_CreateObject),
+    ORRERY_SCRIPT_ENTRY(ShapeObject_IsUsable),
+    ORRERY_SCRIPT_ENTRY(ShapeContext_Forward),
+    ORRERY_SCRIPT_ENTRY(ShapeContext_LookupOwner),
+    ORRERY_SCRIPT_ENTRY(ShapeContext_SwapObject),
+    ORRERY_SCRIPT_ENTRY(ShapeContext_ListObjectTriples),
+    ORRERY_SCRIPT_ENTRY(ShapeContext_ApplyScriptObject),
+    ORRERY_SCRIPT_ENTRY(ShapeContext_GetMode),
+    ORRERY_SCRIPT_ENTRY(ShapeContext_SetMode),
+    ORRERY_SCRIPT_ENTRY(ShapeContext_GetActiveObject),
 };
 
 }  // namespace

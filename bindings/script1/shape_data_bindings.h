@@ -25,13 +25,32 @@
 //                         settings' ambient set over the current probe data
 //                         (as a script's own probe query); the 108-byte result
 //                         is the 27 blended coefficients.
-//   change tracking of the active id: the context is not a saved object, so
-//                         there is no change notification to run.
+//   ShapeObject_IsUsable  a valid tag, a place in at least one probe set
+//                         (probeSetMask), then the context settings'
+//                         objectsUsable byte (1 by default, also without
+//                         settings).
+//   ShapeData_ForwardRecord  the holder keeps the newest forwarded record and
+//                         its value; answers the value.
+//   lookup service / registry  the context's own table from a 32-bit key to
+//                         an object id: LookupOwner answers the object a key
+//                         names when it is a shape object (null otherwise),
+//                         SwapObject re-binds a key (adding it when missing)
+//                         and moves the holder's count from the old object to
+//                         the new one.
+//   ShapeContext_ApplyObject  makes a shape object the active one; a null
+//                         reference is an argument-null error, another kind of
+//                         object an argument error.
+//   SceneSettings_EnsureReady  makes the context's settings record when it has
+//                         none.
+//   object triples        managed objects of the class Orrery.ObjectTriple
+//                         (first, second, third); a runtime without that class
+//                         gets null.
 //
 // Runs on the main thread only; the context and holder are process globals
 // reset at shutdown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -89,7 +108,14 @@ public:
     int32_t boundsValue = 0;
     int32_t probeIndex = -1;     // the probe cell the object's samples start from
     uint8_t pendingSummary = 0;  // cleared when the object's summary is taken
+    // A tag is valid with its low 16 bits below 0xFFFE or the whole value
+    // below 0xFFFE0000.
+    uint32_t tag = 0;
+    uint32_t probeSetMask = 0;  // bit n: the object is in probe set n of its data
 };
+// The bytes a script-created shape object takes at least.
+inline constexpr size_t kShapeObjectBytes = 296;
+inline constexpr MemoryLabel kShapeObjectLabel = 78;
 
 // The shape data one object contributed, owned by the holder.
 struct ShapeData {
@@ -109,6 +135,11 @@ struct ShapeHolderRecord {
     int32_t id;
 };
 
+// Three records forwarded as one.
+struct ShapeForwardRecord {
+    float parts[3][4];
+};
+
 struct ShapeDataHolder {
     uint64_t totals[3] = {0, 0, 0};
     std::vector<int32_t> ids;
@@ -117,15 +148,43 @@ struct ShapeDataHolder {
     std::map<int32_t, ShapeData> data;
     int32_t mode = 0;
     ShapeData defaults;
+    ShapeForwardRecord forwarded{};
+    int32_t forwardedValue = 0;
 };
 
-class ShapeContext {
+struct ShapeContextSettings {
+    int32_t contextMode = 0;  // 0 or 1
+    uint8_t objectsUsable = 1;
+};
+struct ShapeObjectTriple {
+    int32_t ids[3];
+};
+static_assert(sizeof(ShapeObjectTriple) == 12);
+
+// A process-wide engine object (not registered by id): storing its active id
+// runs the change-notification sequence on it.
+class ShapeContext : public EngineObject {
 public:
-    virtual ~ShapeContext() = default;
+    explicit ShapeContext(uint16_t label) : EngineObject(label) {}
+    ~ShapeContext() override;
     virtual void Prepare(int32_t a, int32_t b, int32_t c);
     virtual int32_t Finish(int32_t value);
     int32_t activeObjectId = 0;
+    ShapeContextSettings* settings = nullptr;  // made by SceneSettings_EnsureReady
+    std::vector<ShapeObjectTriple> triples;
+    std::map<int32_t, int32_t> registry;  // key -> object id
 };
+void SceneSettings_EnsureReady(ShapeContext* context);
+ShapeContextSettings* ShapeContext_GetSettingsRecord(ShapeContext* context);
+bool ShapeObject_IsUsable(const ShapeObject* object);
+int32_t ShapeData_ForwardRecord(const ShapeForwardRecord& record, int32_t value);
+void ShapeDataHolder_Retain(ShapeDataHolder* holder, int32_t id);
+void ShapeDataHolder_Release(ShapeDataHolder* holder, int32_t id);
+inline constexpr char kShapeTripleImage[] = "Orrery";
+inline constexpr char kShapeTripleNamespace[] = "Orrery";
+inline constexpr char kShapeTripleClass[] = "ObjectTriple";
+// The three reference fields of a triple object, after the object header.
+inline constexpr size_t kShapeTripleFieldOffsets[3] = {16, 24, 32};
 
 ShapeContext* ShapeContext_Get();
 ShapeDataHolder* ShapeDataHolder_Get();

@@ -28,6 +28,12 @@ void Texture_CopyRegion(TextureBase* source, int32_t sourceElement, int32_t sour
     ::orrery::Texture_CopyRegion(source, sourceElement, sourceMip, x, y, width, height, destination,
                                  destinationElement, destinationMip, destinationX, destinationY);
 }
+bool Texture_TransferA(TextureBase* source, TextureBase* destination) {
+    return ::orrery::Texture_TransferA(source, destination);
+}
+bool Texture_TransferB(TextureBase* source, TextureBase* destination) {
+    return ::orrery::Texture_TransferB(source, destination);
+}
 
 // Copies between device records, as the engine makes them.
 void TextureData_CopyElementAllMips(const DeviceTextureHolder* source, int32_t sourceElement,
@@ -50,6 +56,12 @@ bool TextureData_CopyRegionForward(const DeviceTextureHolder* source, int32_t so
     return DeviceTexture_CopyRegion(source, sourceElement, sourceMip, x, y, width, height, destination,
                                     destinationElement, destinationMip, destinationX, destinationY);
 }
+bool TextureData_TransferAForward(const DeviceTextureHolder* source, const DeviceTextureHolder* destination) {
+    return TextureData_TransferA(source, destination);
+}
+bool TextureData_TransferBForward(const DeviceTextureHolder* source, const DeviceTextureHolder* destination) {
+    return TextureData_TransferB(source, destination);
+}
 
 }  // namespace script
 
@@ -64,6 +76,10 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(TextureData_CopyWholeForward),
     ORRERY_SCRIPT_ENTRY(TextureData_CopyElementMipForward),
     ORRERY_SCRIPT_ENTRY(TextureData_CopyRegionForward),
+    ORRERY_SCRIPT_ENTRY(Texture_TransferA),
+    ORRERY_SCRIPT_ENTRY(Texture_TransferB),
+    ORRERY_SCRIPT_ENTRY(TextureData_TransferAForward),
+    ORRERY_SCRIPT_ENTRY(TextureData_TransferBForward),
 };
 
 }  // namespace

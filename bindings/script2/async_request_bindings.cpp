@@ -1,6 +1,11 @@
 #include "bindings/script2/async_request_bindings.h"
 
 #include "objects/async/async_operation.h"
+#include "objects/async/object_request.h"
+#include "objects/entities/component.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/entities/game_entity.h"
+#include "services/logging/log_report.h"
 #include "objects/engine_forwarding.h"
 #include "objects/named_request.h"
 #include "scripting/async_operation_errors.h"
@@ -46,6 +51,26 @@ void AsyncRequest_SetManagedOwner(AsyncOperation* request, ScriptObject* owner) 
     ScriptObject* held = nullptr;
     ScriptSlot_Store(&held, owner);
     request->managedOwner = held != nullptr ? ScriptRuntimeApi_NewUnpinnedHandle(held) : 0;
+}
+
+// A request for an entity, or for a component's owner, with the entity's
+// transform; anything else is reported and gets none.
+AsyncOperation* AsyncRequest_CreateForObject(EngineObject* object, int32_t kind, const void* arguments,
+                                             void* pointerA, void* pointerB) {
+    GameEntity* entity = nullptr;
+    if (object != nullptr && ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(object)))
+        entity = static_cast<GameEntity*>(object);
+    else if (object != nullptr && ClassRecord_Contains(Component_Class(), Object_ClassIndex(object)))
+        entity = static_cast<Component*>(object)->owner;
+    if (entity == nullptr) {
+        LogReport_OfKind(kObjectRequestNoEntityMessage, __FILE__, kObjectRequestNoEntityLine, kLogKindError,
+                         object != nullptr ? object->instanceId : 0);
+        return nullptr;
+    }
+    void* memory = MemoryLabel_Allocate(sizeof(AsyncOperation), alignof(AsyncOperation), kObjectRequestLabel,
+                                        __FILE__, kObjectRequestAllocLine);
+    return ObjectRequest_Construct(memory, kObjectRequestLabel, kind, object, entity, Entity_Transform(entity),
+                                   arguments, pointerA, pointerB);
 }
 
 void AsyncRequest_Check(AsyncOperation* request) {
@@ -150,6 +175,7 @@ BindingTable AsyncRequestBindings() {
         ORRERY_ENTRY_POINT(AsyncRequest_Abort),
         ORRERY_ENTRY_POINT(AsyncRequest_ReleaseBinding),
         ORRERY_ENTRY_POINT(AsyncRequest_SetManagedOwner),
+        ORRERY_ENTRY_POINT(AsyncRequest_CreateForObject),
         ORRERY_ENTRY_POINT(AsyncRequest_Check),
         ORRERY_ENTRY_POINT(SharedHandleHolder_SetHandle),
         ORRERY_ENTRY_POINT(SharedHandleHolder_Release),

@@ -1,5 +1,6 @@
 #include "bindings/script2/pass_state_desc_bindings.h"
 
+#include "components/accessor_components.h"
 #include "render/catalog/pipeline_state_catalog.h"
 #include "render/render_records.h"
 #include "render/state/pass_variant_collection.h"
@@ -50,6 +51,12 @@ void RenderRecords_Submit(void* self, uint32_t word, ScriptObject* records) {
     LabeledArray_FreeAndReset(view);
 }
 
+// The render-pass code's refresh of a component's render record.
+void RenderPass_ForwardToEngine(RenderHandleComponent* component) {
+    Script_RequireObject(component, "component");
+    RenderRecord_Update(component);
+}
+
 namespace script {
 void RenderRegistry_DestroyAll() { ::orrery::RenderRegistry_DestroyAll(RenderRegistry_Get()); }
 }  // namespace script
@@ -59,6 +66,7 @@ BindingTable PassStateDescBindings() {
         ORRERY_ENTRY_POINT(PassVariantCollection_Create),
         ORRERY_ENTRY_POINT(RenderRecords_SubmitTimed),
         ORRERY_ENTRY_POINT(RenderRecords_Submit),
+        ORRERY_ENTRY_POINT(RenderPass_ForwardToEngine),
         ORRERY_SCRIPT_ENTRY(RenderRegistry_DestroyAll),
     };
     return kTable;

@@ -5,8 +5,10 @@
 #include "bindings/script2/color_gradient_bindings.h"
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/compute_program_bindings.h"
+#include "bindings/script2/cursor_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/graph_output_bindings.h"
+#include "bindings/script2/hash128_bindings.h"
 #include "bindings/script2/keyword_space_bindings.h"
 #include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/keyword_state_bindings.h"
@@ -14,6 +16,7 @@
 #include "bindings/script2/renderer_sorting_bindings.h"
 #include "bindings/script2/global_settings_bindings.h"
 #include "bindings/script2/runtime_service_bindings.h"
+#include "bindings/script2/large_record_bindings.h"
 #include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/math_value_bindings.h"
 #include "bindings/script2/mesh_data_bindings.h"
@@ -21,10 +24,12 @@
 #include "bindings/script2/handle_registry_bindings.h"
 #include "bindings/script2/named_request_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/pass_state_builder_bindings.h"
 #include "bindings/script2/pass_state_desc_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/playback_graph_bindings.h"
 #include "bindings/script2/playback_node_bindings.h"
+#include "bindings/script2/preference_store_bindings.h"
 #include "bindings/script2/rect_layout_transform_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/render_texture_bindings.h"
@@ -40,6 +45,7 @@
 #include "bindings/script2/transform_access_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script2/transform_node_ref_bindings.h"
+#include "bindings/script2/wide_record_bindings.h"
 
 namespace orrery {
 
@@ -77,6 +83,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(NamedRequestBindings());
     BindingTable_Register(AsyncRequestBindings());
     BindingTable_Register(PassStateDescBindings());
+    PassStateBuilder_RegisterBindings();
     BindingTable_Register(RectLayoutTransformBindings());
     BindingTable_Register(SystemInfoBindings());
     BindingTable_Register(NamedListObjectBindings());
@@ -84,6 +91,11 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(RendererSortingBindings());
     BindingTable_Register(RuntimeServiceBindings());
     BindingTable_Register(GlobalSettingsBindings());
+    BindingTable_Register(Hash128Bindings());
+    BindingTable_Register(PreferenceStoreBindings());
+    BindingTable_Register(CursorBindings());
+    BindingTable_Register(LargeRecordBindings());
+    BindingTable_Register(WideRecordBindings());
 }
 
 }  // namespace orrery

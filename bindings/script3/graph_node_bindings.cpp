@@ -376,6 +376,8 @@ const BindingEntry kBindings[] = {
     Binding("Node_SetFlagA", &SetFlag<&GraphNode::flagA>),
     Binding("Node_GetFlagB", &GetFlag<&GraphNode::flagB>),
     Binding("Node_SetFlagB", &SetFlag<&GraphNode::flagB>),
+    Binding("Node_GetFlagC", &GetFlag<&GraphNode::flagC>),
+    Binding("Node_SetFlagC", &SetFlag<&GraphNode::flagC>),
     Binding("Node_GetFlagD", &GetFlag<&GraphNode::flagD>),
     Binding("Node_SetFlagD", &SetFlag<&GraphNode::flagD>),
     Binding("Node_GetFlagE", &GetFlag<&GraphNode::flagE>),

@@ -1,11 +1,85 @@
 #include "bindings/script3/request_bindings.h"
 
+#include <cstring>
+
 #include "animation/engine_requests.h"
+#include "bindings/script3/controller_bindings.h"
+#include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {
+
+ORRERY_HOOK_SLOT(RequestEntryHooks, g_requestEntryHooks, RequestEntries,
+                 ORRERY_HOOK_FIELD(RequestEntryHooks, entries), ORRERY_HOOK_FIELD(RequestEntryHooks, setEntries))
+
+namespace {
+
+// The engine's entry list, under the script-created label.
+constexpr MemoryLabel kRequestEntriesLabel = 58;
+LabeledArray<NamedEntry128> g_requestEntries{nullptr, kRequestEntriesLabel, 0, 1};
+
+void EngineEntries(LabeledArray<NamedEntry128>* out) {
+    const uint64_t first = out->count;
+    LabeledArray_SetCapacity128(*out, first + g_requestEntries.count);
+    for (uint64_t i = 0; i < g_requestEntries.count; ++i)
+        LabeledArrayElement_ConstructCopy(&out->data[first + i], g_requestEntries.data[i], out->label);
+    out->count = first + g_requestEntries.count;
+}
+void EngineSetEntries(const LabeledArray<NamedEntry128>* entries) {
+    NamedEntryArray_Assign128(g_requestEntries, entries->data, entries->data + entries->count);
+}
+
+}  // namespace
+
+RequestEntryHooks RequestEntries_EngineHooks() { return {&EngineEntries, &EngineSetEntries}; }
+
+void RequestEntries_Reset() {
+    NamedEntryArray_Destroy128(g_requestEntries);
+    LabeledArray_Init(g_requestEntries, kRequestEntriesLabel);
+}
+
+void NamedEntries_FromManaged(LabeledArray<NamedEntry128>* out, ScriptObject* const* slot) {
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, *slot);
+    const uint32_t length = ManagedArray_CheckedLength(array, sizeof(ManagedNamedEntry));
+    NamedEntryArray_Clear128(*out);
+    LabeledArray_SetCapacity128(*out, length);
+    for (uint32_t i = 0; i < length; ++i) {
+        const auto* element = reinterpret_cast<const ManagedNamedEntry*>(ScriptArray_Data(array)) + i;
+        NamedEntry128* entry = &out->data[i];
+        ShortString_InitWithLabel(entry->first, out->label);
+        ShortString_InitWithLabel(entry->second, out->label);
+        ShortString_AssignFromScriptString(&entry->first, &element->first);
+        ShortString_AssignFromScriptString(&entry->second, &element->second);
+        std::memcpy(entry->plain, element->plain, sizeof entry->plain);
+        out->count = i + 1;
+    }
+}
+
+ScriptObject** NamedEntries_ToManaged(ScriptObject** outSlot, ScriptClass* klass,
+                                      const LabeledArray<NamedEntry128>* entries) {
+    if (entries->count > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Named entry array", static_cast<int64_t>(entries->count), INT32_MAX);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), klass,
+                                                       static_cast<uint32_t>(entries->count)));
+    const uint32_t length = ManagedArray_CheckedLength(array, sizeof(ManagedNamedEntry));
+    for (uint32_t i = 0; i < length && i < entries->count; ++i) {
+        const NamedEntry128& entry = entries->data[i];
+        auto* element = reinterpret_cast<ManagedNamedEntry*>(ScriptArray_Data(array)) + i;
+        ScriptObject* text = nullptr;
+        ShortString_ToScriptString(&text, &entry.first);
+        ScriptSlot_Store(&element->first, text);
+        ShortString_ToScriptString(&text, &entry.second);
+        ScriptSlot_Store(&element->second, text);
+        std::memcpy(element->plain, entry.plain, sizeof element->plain);
+    }
+    ScriptSlot_Store(outSlot, array);
+    return outSlot;
+}
+
 namespace script {
 namespace {
 
@@ -82,6 +156,26 @@ void Checked_CallWithArray(ScriptObject* object, const int32_t* values, int32_t 
     g_engineRequestHooks->callWithArray(ManagedToNativeObject(held), values, count);
 }
 
+// The manager's entry list as the script's 64-byte records, and replaced
+// from them; the native arrays are the call's temporaries.
+ScriptObject* RequestManager_GetEntries() {
+    ScriptClass* klass = ManagedClass_Require(kAnimationClassImage, kAnimationClassNamespace, kRequestEntryClassName);
+    LabeledArray<NamedEntry128> entries;
+    LabeledArray_Init(entries, kBindingTempLabel);
+    g_requestEntryHooks->entries(&entries);
+    ScriptObject* array = nullptr;
+    NamedEntries_ToManaged(&array, klass, &entries);
+    NamedEntryArray_Destroy128(entries);
+    return array;
+}
+void RequestManager_SetEntries(ScriptObject* managed) {
+    LabeledArray<NamedEntry128> entries;
+    LabeledArray_Init(entries, kBindingTempLabel);
+    NamedEntries_FromManaged(&entries, &managed);
+    g_requestEntryHooks->setEntries(&entries);
+    NamedEntryArray_Destroy128(entries);
+}
+
 }  // namespace
 }  // namespace script
 
@@ -105,6 +199,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(RequestManager_SetFlag),
     ORRERY_SCRIPT_ENTRY(WordArray_Resize),
     ORRERY_SCRIPT_ENTRY(Checked_CallWithArray),
+    ORRERY_SCRIPT_ENTRY(RequestManager_GetEntries),
+    ORRERY_SCRIPT_ENTRY(RequestManager_SetEntries),
 };
 
 }  // namespace

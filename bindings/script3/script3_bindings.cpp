@@ -6,6 +6,7 @@
 #include "bindings/script3/graph_node_bindings.h"
 #include "bindings/script3/guarded_object_bindings.h"
 #include "bindings/script3/handle_parameter_bindings.h"
+#include "bindings/script3/json_text_bindings.h"
 #include "bindings/script3/parameter_bindings.h"
 #include "bindings/script3/playback_bindings.h"
 #include "bindings/script3/pose_stream_bindings.h"
@@ -32,16 +33,20 @@ void BindingsScript3_RegisterBindings() {
     RequestBindings_Register();
     BodyDescriptionBindings_Register();
     SampleRecordBindings_Register();
+    JsonTextBindings_Register();
 }
 
 bool BindingsScript3_Install() {
     HandleParameterByName_InstallHooks(HandleParameterByName_EngineHooks());
     BindingManager_InstallHooks(BindingManager_EngineHooks());
     SampleRecord_InstallHooks(SampleRecord_EngineHooks());
+    RequestEntries_InstallHooks(RequestEntries_EngineHooks());
     return true;
 }
 
 void BindingsScript3_Uninstall() {
+    RequestEntries_UninstallHooks();
+    RequestEntries_Reset();
     SampleRecord_UninstallHooks();
     BindingManager_UninstallHooks();
     HandleParameterByName_UninstallHooks();

@@ -5,6 +5,7 @@
 #include "bindings/script5/font_record_conversions.h"
 #include "bindings/script5/text_script_support.h"
 #include "text/face_settings.h"
+#include "text/layout_tables.h"
 #include "text/text_layout.h"
 
 namespace orrery {
@@ -42,12 +43,50 @@ void FaceService_ApplyFaceInfo(FaceSettings* settings, const void* managed) {
     FaceInfoRecord_Destroy(&record);
 }
 
-void FaceService_ApplySettings(void*, const void* managed, int32_t option) {
+
+// The record converted under label 75, the text as a temporary; the
+// third argument is the script side's own and not forwarded.
+int32_t FaceService_GenerateWithInfo(const void* managedInfo, TextLayout* layout, void*, const ScriptStringView* text,
+                                     const int32_t* length, const ScriptArraySpan* a6, const ScriptArraySpan* a7,
+                                     const ScriptArraySpan* a8, int32_t a9, uint8_t a10, float a11, int32_t a12,
+                                     TextBounds* a13) {
+    FaceInfoRecord record;
+    FaceInfoRecord_FromManaged(&record, managedInfo);
+    const TextScriptArg utf8(text);
+    const LabeledArray<IntPair> pairsA = Pairs(a6), pairsB = Pairs(a7), pairsC = Pairs(a8);
+    const int32_t status = FaceService_GenerateOp(&record, layout, utf8.get(), length != nullptr ? *length : -1,
+                                                  &pairsA, &pairsB, &pairsC, a9, a10, a11, a12, a13);
+    FaceInfoRecord_Destroy(&record);
+    return status;
+}
+
+// The settings converted for one engine call and destroyed after it.
+template <class Op>
+void WithSettings(const void* managed, Op op) {
     GenerationSettings settings;
     GenerationSettings_Init(&settings);
     GenerationSettings_FromManaged(&settings, managed);
-    FaceService_SettingsOpA(&settings, option);
+    op(&settings);
     GenerationSettings_Destroy(&settings);
+}
+void FaceService_ApplySettings(void*, const void* managed, int32_t option) {
+    WithSettings(managed, [&](const GenerationSettings* settings) { FaceService_SettingsOpA(settings, option); });
+}
+void FaceService_ApplySettingsGetRect(void*, const void* managed, int32_t a3, int32_t a4, TextBounds* out) {
+    WithSettings(managed, [&](const GenerationSettings* settings) {
+        const TextBounds bounds = FaceService_SettingsOpB(settings, a3, a4);
+        if (out != nullptr) *out = bounds;
+    });
+}
+void FaceService_ApplySettingsGetPair(void*, const void* managed, int32_t a3, TextSize* out) {
+    WithSettings(managed, [&](const GenerationSettings* settings) {
+        const TextSize size = FaceService_SettingsOpC(settings, a3);
+        if (out != nullptr) *out = size;
+    });
+}
+void FaceService_LayoutFromView(const ScriptArraySpan* view, TextLayout* layout) {
+    const LabeledArray<IntPair> pairs = Pairs(view);
+    FaceService_LayoutViewOp(&pairs, layout);
 }
 
 void* FaceService_GetSharedFontObject(const ScriptArraySpan* view) {
@@ -119,8 +158,13 @@ const BindingEntry kBindings[] = {
     Binding("FaceSettings_SetFloat", &SetField<float, &FaceSettings_SetFloat>),
     Binding("FaceSettings_SetInt1", &SetField<int32_t, &FaceSettings_SetInt1>),
     ORRERY_SCRIPT_ENTRY(FaceService_ApplyFaceInfo),
+    ORRERY_SCRIPT_ENTRY(FaceService_GenerateWithInfo),
     ORRERY_SCRIPT_ENTRY(FaceService_ApplySettings),
+    ORRERY_SCRIPT_ENTRY(FaceService_ApplySettingsGetRect),
+    ORRERY_SCRIPT_ENTRY(FaceService_ApplySettingsGetPair),
+    ORRERY_SCRIPT_ENTRY(FaceService_LayoutFromView),
     ORRERY_SCRIPT_ENTRY(FaceService_GetSharedFontObject),
+    Binding("FaceService_ForwardA", &ScriptForwarder<&FaceService_LayoutRecordOp>::Call),
     Binding("FaceService_ForwardB", &ScriptForwarder<&FaceService_SetFaceInfoOp>::Call),
     ORRERY_SCRIPT_ENTRY(QuadIntRecord_Create),
     ORRERY_SCRIPT_ENTRY(QuadIntRecord_Set),
@@ -137,6 +181,14 @@ const BindingEntry kBindings[] = {
     ORRERY_TEXT_FORWARD(TextLayout_MoveCursorBackward),
     ORRERY_TEXT_FORWARD(TextLayout_GetCursorPosition),
     ORRERY_TEXT_FORWARD(TextLayout_GetCursorPositionB),
+    ORRERY_TEXT_FORWARD(TextLayout_QueryA),
+    ORRERY_TEXT_FORWARD(TextLayout_QueryACursorUp),
+    ORRERY_TEXT_FORWARD(TextLayout_QueryACursorDown),
+    ORRERY_TEXT_FORWARD(TextLayout_QueryALineOfIndex),
+    ORRERY_TEXT_FORWARD(TextLayout_QueryAGlyphCount),
+    ORRERY_TEXT_FORWARD(TextLayout_QueryALineTop),
+    ORRERY_TEXT_FORWARD(TextLayout_QueryALineHeight),
+    ORRERY_TEXT_FORWARD(TextLayout_QueryAGlyphAdvance),
     ORRERY_SCRIPT_ENTRY(TextLayout_PointToIndex),
     ORRERY_SCRIPT_ENTRY(TextLayout_IndexToPoint),
     ORRERY_SCRIPT_ENTRY(TextLayout_GetLineRects),

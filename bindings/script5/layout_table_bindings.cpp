@@ -39,7 +39,7 @@ void FaceService_GetLayoutRecordByKey(int32_t key, void* managed) {
 
 void FaceService_GetLayoutRecordAB(int32_t a, int32_t b, void* managed) {
     LayoutRecordAB record;
-    orrery::FaceService_FillLayoutRecordAB(static_cast<uint32_t>(a), static_cast<uint32_t>(b), &record);
+    orrery::FaceService_LayoutRecordOp(static_cast<uint32_t>(a), static_cast<uint32_t>(b), &record);
     if (managed != nullptr) LayoutRecordAB_ToManaged(managed, &record);
     LayoutRecordAB_Destroy(&record);
 }
@@ -154,6 +154,27 @@ int32_t CollectFrom(const ScriptArraySpan* glyphs, int32_t lookupIndex, int32_t*
     return Collect(&view, lookupIndex, count != nullptr ? count : &scratch);
 }
 
+// View queries without a lookup index; the glyph views are the script's
+// arrays (a substitution writes into them, never past their length).
+template <int32_t (*Collect)(const LabeledArray<uint32_t>*, int32_t*)>
+int32_t CollectEvery(const ScriptArraySpan* glyphs, int32_t* count) {
+    const LabeledArray<uint32_t> view = TextScript_WrapView<uint32_t>(glyphs);
+    int32_t scratch = 0;
+    return Collect(&view, count != nullptr ? count : &scratch);
+}
+void FaceService_ApplySingleSubst(const ScriptArraySpan* glyphs, int32_t* replaced) {
+    LabeledArray<uint32_t> view = TextScript_WrapView<uint32_t>(glyphs);
+    int32_t scratch = 0;
+    orrery::FaceService_ApplySingleSubst(&view, replaced != nullptr ? replaced : &scratch);
+}
+int32_t FaceService_CollectAttachPairs(const ScriptArraySpan* firstGlyphs, const ScriptArraySpan* secondGlyphs,
+                                       int32_t* count) {
+    const LabeledArray<uint32_t> first = TextScript_WrapView<uint32_t>(firstGlyphs);
+    const LabeledArray<uint32_t> second = TextScript_WrapView<uint32_t>(secondGlyphs);
+    int32_t scratch = 0;
+    return orrery::FaceService_CollectAttachPairs(&first, &second, count != nullptr ? count : &scratch);
+}
+
 void FaceService_FindAttachRecord(uint32_t first, uint32_t second, LayoutRecord24* out) {
     LayoutRecord24 r;
     orrery::FaceService_FindAttachRecord(kLookupAttach, first, second, &r);
@@ -200,6 +221,7 @@ void DrainKeyed(ScriptObject* managed) {
 
 namespace {
 
+using script::CollectEvery;
 using script::CollectFrom;
 using script::DrainKeyed;
 using script::DrainPlain;
@@ -237,6 +259,13 @@ const BindingEntry kBindings[] = {
     Binding("FaceService_CollectLigatureSubst", &CollectFrom<&FaceService_CollectLigatureSubst>),
     Binding("FaceService_CollectContextSubst", &CollectFrom<&FaceService_CollectContextSubst>),
     Binding("FaceService_CollectChainedSubst", &CollectFrom<&FaceService_CollectChainedSubst>),
+    Binding("FaceService_CollectAllPairRecords", &CollectEvery<&FaceService_CollectAllPairRecords>),
+    Binding("FaceService_CollectAllAttachRecords", &CollectEvery<&FaceService_CollectAllAttachRecords>),
+    Binding("FaceService_CollectAllAttachRecordsB", &CollectEvery<&FaceService_CollectAllAttachRecordsB>),
+    Binding("FaceService_CollectAllKeyedRecords", &CollectEvery<&FaceService_CollectAllKeyedRecords>),
+    Binding("FaceService_CollectAllSingleAdjust", &CollectEvery<&FaceService_CollectAllSingleAdjust>),
+    ORRERY_SCRIPT_ENTRY(FaceService_ApplySingleSubst),
+    ORRERY_SCRIPT_ENTRY(FaceService_CollectAttachPairs),
     ORRERY_SCRIPT_ENTRY(FaceService_FindAttachRecord),
     ORRERY_SCRIPT_ENTRY(FaceService_FindAttachRecordB),
     Binding("FaceService_DrainR8", &DrainPlain<LayoutRecord8, &LayoutResultTables::r8>),

@@ -338,13 +338,20 @@ void LabeledArray_AssignView(LabeledArray<T>& array, T* begin, T* end) {
     array.capacityWord = 2 * array.count + 1;
 }
 
-// A borrowed view of count 12-byte elements at data.
-template <typename T>
-void LabeledArray_InitView12(LabeledArray<T>& view, T* data, uint64_t count) {
-    static_assert(sizeof(T) == 12, "12-byte elements");
+// A borrowed view of count elements at data, for callers whose element size
+// is part of the contract (the 8-, 12- and 64-byte views).
+template <size_t kElementBytes, typename T>
+void LabeledArray_InitViewOf(LabeledArray<T>& view, T* data, uint64_t count) {
+    static_assert(sizeof(T) == kElementBytes, "element size of the view");
     view.data = data;
     view.count = count;
     view.capacityWord = 2 * count + 1;
+}
+
+// A borrowed view of count 12-byte elements at data.
+template <typename T>
+void LabeledArray_InitView12(LabeledArray<T>& view, T* data, uint64_t count) {
+    LabeledArray_InitViewOf<12>(view, data, count);
 }
 
 // Storage for n elements under the label, null for 0; for code that fills the

@@ -348,6 +348,18 @@ ORRERY_DEVICE_CALL(bool, ImmEnd, Args, EndsImmediate)
 // The back end's own immediate-mode operation on three 64-bit values and a
 // 32-bit one, passed through as scripts give them.
 ORRERY_DEVICE_CALL(void, ImmOperation4, Plain, Any, (uint64_t, a), (uint64_t, b), (uint64_t, c), (int32_t, d))
+// Procedural draws: vertices made by the program that the draw-context word
+// names, from a vertex count, an index buffer (0: none) or draw arguments
+// read from a buffer at a byte offset.
+ORRERY_DEVICE_CALL(void, DrawProcedural, Plain, Draws, (uint32_t, context), (int32_t, topology), (int32_t, vertexCount), (int32_t, instanceCount))
+ORRERY_DEVICE_CALL(void, DrawProceduralIndexed, Plain, Draws, (uint32_t, context), (int32_t, topology), (BufferHandle, indices), (int32_t, indexCount), (int32_t, instanceCount), (int32_t, baseVertex))
+ORRERY_DEVICE_CALL(void, DrawProceduralIndirect, Plain, Draws, (int32_t, topology), (BufferHandle, arguments), (uint32_t, offset))
+ORRERY_DEVICE_CALL(void, DrawProceduralIndirectOnContext, Plain, Draws, (uint32_t, context), (int32_t, topology), (BufferHandle, indices), (BufferHandle, arguments), (uint32_t, offset))
+// The quantised pair: applied to one of the device's items (second value
+// first), and each change handed over as its ring entry {first, second,
+// profile value}.
+ORRERY_DEVICE_CALL(void, ApplyPair, Plain, Any, (uint32_t, item), (float, second), (float, first))
+ORRERY_DEVICE_CALL(void, RecordPair, Plain, Any, (const void*, entry))
 // The dynamic vertex buffer: space for `count` vertices of `stride`
 // bytes (null when refused), given back with the count written, drawn
 // as one quad with a program.

@@ -1,6 +1,28 @@
 #include "gfx/targets/render_texture_target.h"
 
+#include <new>
+
+#include "core/memory/memory_label.h"
+
 namespace orrery {
+
+RenderTargetObject* RenderTargetTexture_GetTargetPart(RenderTargetTexture* texture) {
+    if (texture == nullptr) return nullptr;
+    if (texture->targetPart == nullptr) {
+        void* block = MemoryLabel_Allocate(sizeof(RenderTextureTarget), alignof(RenderTextureTarget), Object_Label(texture),
+                                           __FILE__, __LINE__);
+        texture->targetPart = new (block) RenderTextureTarget(texture);
+    }
+    return texture->targetPart;
+}
+
+void RenderTargetTexture_ReleaseTargetPart(RenderTargetTexture* texture) {
+    RenderTargetObject* part = texture->targetPart;
+    if (part == nullptr) return;
+    texture->targetPart = nullptr;
+    part->~RenderTargetObject();
+    MemoryLabel_Release(part, Object_Label(texture), __FILE__, __LINE__);
+}
 
 int32_t RenderTextureTarget::GetWidth() { return RenderTargetTexture_GetWidth(texture_); }
 

@@ -36,4 +36,9 @@ private:
     RenderTargetTexture* texture_;
 };
 
+// The part a render texture carries (made on first ask, under the texture's
+// label, freed with the texture); null for null.
+RenderTargetObject* RenderTargetTexture_GetTargetPart(RenderTargetTexture* texture);
+void RenderTargetTexture_ReleaseTargetPart(RenderTargetTexture* texture);
+
 }  // namespace orrery

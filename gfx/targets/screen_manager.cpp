@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/render_settings.h"
+#include "platform/cursor.h"
 
 namespace orrery {
 namespace {
@@ -13,6 +14,8 @@ ScreenManager*& Instance() {
 }
 
 }  // namespace
+
+uint8_t g_cursorLockDisabled = 0;
 
 ScreenManager* ScreenManager_Get() {
     ScreenManager*& manager = Instance();
@@ -37,6 +40,18 @@ void ScreenManager_RemoveScreenTarget(ScreenManager* manager, const void* target
     auto& targets = manager->screenTargets;
     targets.erase(std::remove(targets.begin(), targets.end(), target), targets.end());
 }
+
+void ScreenManager_SetCursorVisible(ScreenManager* manager, bool visible) {
+    manager->cursorVisible = visible ? 1 : 0;
+    manager->cursorShown = manager->cursorVisible;
+    ScreenManager_ApplyCursorVisibility(manager, visible);
+}
+
+bool ScreenManager_HasFocus(const ScreenManager* manager) { return manager->hasFocus != 0; }
+
+void ScreenManager_ApplyLockMode(ScreenManager*, int32_t mode) { Platform_CursorSetLock(mode); }
+
+void ScreenManager_ApplyCursorVisibility(ScreenManager*, bool shown) { Platform_CursorShow(shown); }
 
 void ScreenManager_Reset() {
     delete Instance();

@@ -358,6 +358,42 @@ bool Texture_CopyWhole(TextureBase* source, TextureBase* destination) {
     return done;
 }
 
+namespace {
+
+bool TransferSidesPresent(const TextureBase* source, const TextureBase* destination, int32_t sourceLine,
+                          int32_t destinationLine) {
+    if (source == nullptr) return FailAt(sourceLine, nullptr, "Texture transfer: the source texture is null");
+    if (destination == nullptr)
+        return FailAt(destinationLine, nullptr, "Texture transfer: the destination texture is null");
+    return true;
+}
+
+}  // namespace
+
+bool Texture_TransferA(TextureBase* source, TextureBase* destination) {
+    if (!TransferSidesPresent(source, destination, kTextureTransferANullSourceLine,
+                              kTextureTransferANullDestinationLine))
+        return false;
+    const RecordPair records(source, destination);
+    return TextureData_TransferA(records.source, records.destination);
+}
+
+bool Texture_TransferB(TextureBase* source, TextureBase* destination) {
+    if (!TransferSidesPresent(source, destination, kTextureTransferBNullSourceLine,
+                              kTextureTransferBNullDestinationLine))
+        return false;
+    const RecordPair records(source, destination);
+    return TextureData_TransferB(records.source, records.destination);
+}
+
+bool TextureData_TransferA(const DeviceTextureHolder* source, const DeviceTextureHolder* destination) {
+    return Texture_CopyWholeIfCompatible(source, destination);
+}
+
+bool TextureData_TransferB(const DeviceTextureHolder* source, const DeviceTextureHolder* destination) {
+    return DeviceTexture_CopyElementMip(source, 0, 0, destination, 0, 0);
+}
+
 bool Texture_CopyElementAllMips(TextureBase* source, int32_t sourceElement, TextureBase* destination,
                                 int32_t destinationElement) {
     if (!BothPresent(source, destination, "CopyTexture")) return false;

@@ -28,6 +28,10 @@ inline constexpr int32_t kTextureCopyElementDroppedMipsLine = 474;
 inline constexpr int32_t kTextureCopyNegativeSizeLine = 624;
 inline constexpr int32_t kTextureCopyNegativeOriginLine = 630;
 inline constexpr int32_t kTextureCopyNegativeDestinationLine = 636;
+inline constexpr int32_t kTextureTransferANullSourceLine = 864;
+inline constexpr int32_t kTextureTransferANullDestinationLine = 869;
+inline constexpr int32_t kTextureTransferBNullSourceLine = 880;
+inline constexpr int32_t kTextureTransferBNullDestinationLine = 885;
 
 // Engine level: null textures and bad arguments are errors (false). Each
 // takes a reference on both device records for the device copy, and
@@ -44,6 +48,11 @@ bool Texture_CopyElementMip(TextureBase* source, int32_t sourceElement, int32_t 
 bool Texture_CopyRegion(TextureBase* source, int32_t sourceElement, int32_t sourceMip, int32_t x, int32_t y,
                         int32_t width, int32_t height, TextureBase* destination, int32_t destinationElement,
                         int32_t destinationMip, int32_t destinationX, int32_t destinationY);
+// Transfers between textures: a null side is refused (logged), otherwise the
+// holder-level transfer's answer. Only the device copy is made: no CPU copy
+// follows.
+bool Texture_TransferA(TextureBase* source, TextureBase* destination);
+bool Texture_TransferB(TextureBase* source, TextureBase* destination);
 
 // Device level: each failure logs one error naming its values.
 bool DeviceTexture_CheckCopySupported(const DeviceTextureHolder* source,
@@ -67,6 +76,12 @@ bool DeviceTexture_CopyRegion(const DeviceTextureHolder* source, int32_t sourceE
                               int32_t x, int32_t y, int32_t width, int32_t height,
                               const DeviceTextureHolder* destination, int32_t destinationElement,
                               int32_t destinationMip, int32_t destinationX, int32_t destinationY);
+// The holder-level transfers. A: the whole texture, on the terms of
+// Texture_CopyWholeIfCompatible. B: the base image only (mip 0 of element 0
+// into mip 0 of element 0), so textures that differ in mip or element
+// counts transfer their largest level.
+bool TextureData_TransferA(const DeviceTextureHolder* source, const DeviceTextureHolder* destination);
+bool TextureData_TransferB(const DeviceTextureHolder* source, const DeviceTextureHolder* destination);
 
 // CPU side: a ValidationKind, logged as a warning naming the texture when
 // not 0.

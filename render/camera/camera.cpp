@@ -29,7 +29,12 @@ ClassIndexRange g_cameraEffectClassRange{};
 ORRERY_HOOK_SLOT(CameraHooks, g_cameraHooks, Camera, ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, eraseScriptRecord),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, stereoCameraChanged),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, effectCameraChanged),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, releaseTargetTexture))
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, releaseTargetTexture),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, siblingDraw))
+
+void CameraSibling_Draw(Component* component, Camera* camera) {
+    if (g_cameraHooks->siblingDraw != nullptr) g_cameraHooks->siblingDraw(component, camera);
+}
 
 namespace {
 

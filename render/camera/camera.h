@@ -154,6 +154,8 @@ struct CameraState : CameraLens {
     EngineObject* sceneMaskSource;  // its scene mask applies when sceneMask is 0
 };
 
+struct CameraKeyedRecord;
+
 class Camera : public BaseComponent, public CameraState {
 public:
     explicit Camera(uint16_t label);
@@ -206,6 +208,8 @@ public:
     // Script-visible bytes the renderer does not read yet.
     uint8_t readOnlyFlagJ = 0;
     uint8_t flagK = 0;
+    // The record a script chose by key (Camera_SetKeyedValue); null: none.
+    const CameraKeyedRecord* keyedRecord = nullptr;
     // Copied into the render-parameter flags of a per-view set-up.
     uint8_t renderParamsFlag = 0;
 };
@@ -263,6 +267,8 @@ struct CameraHooks {
     void (*effectCameraChanged)(Component* component);
     // Tells a target render texture that a tearing-down camera lets it go.
     void (*releaseTargetTexture)(RenderTargetTexture* texture, Camera* camera);
+    // Hands a camera loaded for drawing to its sibling effect component.
+    void (*siblingDraw)(Component* component, Camera* camera);
 };
 extern HookSlot<CameraHooks> g_cameraHooks;
 void Camera_InstallHooks(const CameraHooks& hooks);
@@ -270,6 +276,8 @@ void Camera_UninstallHooks();
 // The effect family's class range among the owner's components (empty while
 // no effect class is registered).
 extern ClassIndexRange g_cameraEffectClassRange;
+// The sibling's draw for the camera; nothing while no module installs it.
+void CameraSibling_Draw(Component* component, Camera* camera);
 
 // Returns the render textures of the camera's current render (the prepared
 // pass, the pooled textures and, unless rendering in stereo, the
@@ -321,6 +329,42 @@ bool Camera_SupportsSinglePassStereo(const Camera* camera);
 bool Camera_UsesSinglePassStereo(const Camera* camera);
 int32_t Camera_GetStereoMethod(const Camera* camera);
 bool Camera_TestCustomEyeViews(Camera* camera);
+// The stereo state a script asks of the camera: the single-pass method it
+// renders with on the stereo display device (0: multi-pass, or no stereo).
+inline int32_t Camera_StereoStateQuery(const Camera* camera) { return Camera_GetStereoMethod(camera); }
+// The stereo matrix of an eye: its view-projection. An eye other than 0 and
+// 1 writes nothing.
+void Camera_StereoMatrixQuery(Camera* camera, int32_t eye, float* out);
+// The eye the graphics device renders for a camera that renders through the
+// stereo path: 0 left, 1 right, 2 when the device is on no eye; 2 for every
+// other camera.
+int32_t Camera_GetDeviceEye(const Camera* camera);
+
+// --- keyed records ------------------------------------------------------------
+
+// An engine record found by a 32-bit key; scripts read the value after the
+// first word.
+struct CameraKeyedRecord {
+    const void* owner;
+    int32_t value;
+};
+// The value a camera without a record answers.
+inline constexpr int32_t kCameraDefaultKeyedValue = 0;
+// The engine's keyed records. Records stay where they are until the registry
+// is destroyed, so cameras may keep pointers to them.
+class CameraKeyedRecordRegistry {
+public:
+    virtual ~CameraKeyedRecordRegistry() = default;
+    // Null when no record has the key.
+    virtual const CameraKeyedRecord* Lookup(int32_t key) const = 0;
+};
+// Installed at start-up; null before and after (every key then looks up null).
+extern CameraKeyedRecordRegistry* g_cameraKeyedRecordRegistry;
+// The start-up registry: records are added by key (an existing key keeps its
+// record and takes the new value) and found again by it.
+void CameraKeyedRecords_Create();
+void CameraKeyedRecords_Destroy();
+const CameraKeyedRecord* CameraKeyedRecords_Add(int32_t key, int32_t value, const void* owner);
 
 // --- matrices ------------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 // motion history.
 #include <cstring>
 
+#include "gfx/device/device_use_state.h"
+#include "gfx/device/graphics_device.h"
 #include "math/culling.h"
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
@@ -94,6 +96,18 @@ CameraDeviceEyeSwitch Camera_SwitchDeviceEye(int32_t eye) {
     const CameraDeviceEyeSwitch eyeSwitch{XrDevice_GetPass(g_xrDevice), true};
     XrDevice_SetPass(g_xrDevice, eye);
     return eyeSwitch;
+}
+
+void Camera_StereoMatrixQuery(Camera* c, int32_t eye, float* out) {
+    if (!Camera_IsValidEye(eye)) return;
+    std::memcpy(out, Camera_GetEyeViewProjection(c, eye), 16 * sizeof(float));
+}
+
+int32_t Camera_GetDeviceEye(const Camera* c) {
+    if (!Camera_IsRenderable(c, false)) return 2;
+    // The device counts its eyes from 1 and keeps 0 until it is on one.
+    const int32_t deviceEye = GfxDevice_GetStereoEye(GetGraphicsDevice());
+    return deviceEye == 1 || deviceEye == 2 ? deviceEye - 1 : 2;
 }
 
 void Camera_RestoreDeviceEye(const CameraDeviceEyeSwitch& eyeSwitch) {

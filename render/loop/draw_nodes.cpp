@@ -255,7 +255,8 @@ DrawNodePool* CallbackDrawNode40_Pool() { return g_callbackPool40; }
 
 void DrawNode_Delete(DrawNode* node) {
     if (node == nullptr) return;
-    DrawNodePool* pool = dynamic_cast<MeshDrawNode*>(node) != nullptr         ? g_meshPool
+    DrawNodePool* pool = node->pool != nullptr                                ? node->pool
+                         : dynamic_cast<MeshDrawNode*>(node) != nullptr       ? g_meshPool
                          : dynamic_cast<CallbackDrawNode32*>(node) != nullptr ? g_callbackPool32
                          : dynamic_cast<CallbackDrawNode40*>(node) != nullptr ? g_callbackPool40
                                                                               : nullptr;
@@ -357,6 +358,14 @@ DrawNodeList* DrawNodeLists_Default() {
 void DrawNodeLists_Register(uint32_t targetId, DrawNodeList* list) { TargetLists()[targetId] = list; }
 void DrawNodeLists_Unregister(uint32_t targetId) { TargetLists().erase(targetId); }
 
+DrawNodeList* DrawNodeLists_ForTarget(uint32_t targetId) {
+    if (targetId != 0) {
+        const auto found = TargetLists().find(targetId);
+        if (found != TargetLists().end()) return found->second;
+    }
+    return DrawNodeLists_Default();
+}
+
 MeshDrawNode* MeshDrawNode_Create(const Matrix4x4f& worldMatrix, DrawNodeMesh* mesh, const uint32_t* ownerId,
                                   uint32_t layer, uint32_t shadowMode, uint8_t flagByte, int32_t subMeshIndex,
                                   const uint32_t* targetId) {
@@ -368,11 +377,7 @@ MeshDrawNode* MeshDrawNode_Create(const Matrix4x4f& worldMatrix, DrawNodeMesh* m
     node->subMeshIndex = SubMeshOf(mesh, subMeshIndex);
     const AABB local = mesh != nullptr ? mesh->bounds : kStateBlockInvalidBounds;
     StateBlock_Setup(node, worldMatrix, local, ownerId, layer, shadowMode, flagByte, IdentityMatrix);
-    DrawNodeList* list = DrawNodeLists_Default();
-    if (targetId != nullptr && *targetId != 0) {
-        const auto found = TargetLists().find(*targetId);
-        if (found != TargetLists().end()) list = found->second;
-    }
+    DrawNodeList* list = DrawNodeLists_ForTarget(targetId != nullptr ? *targetId : 0);
     if (!LookupAndRegisterChecked(list, node, kDrawNodeDefaultKey, node->SortKey())) {
         DrawNode_Delete(node);
         return nullptr;

@@ -145,6 +145,8 @@ public:
     DrawNodeLink link;
     DrawNodeDrawable* secondBase = this;
     uint32_t destructorFlags = 0;
+    // The pool of a node class other than the three below; null for those.
+    DrawNodePool* pool = nullptr;
 };
 
 class MeshDrawNode : public DrawNode {
@@ -200,6 +202,8 @@ void CallbackDrawNode40_Construct(CallbackDrawNode40* node, const DrawParameters
 DrawNodeList* DrawNodeLists_Default();
 void DrawNodeLists_Register(uint32_t targetId, DrawNodeList* list);
 void DrawNodeLists_Unregister(uint32_t targetId);
+// The list registered for the target, else the default list (also for 0).
+DrawNodeList* DrawNodeLists_ForTarget(uint32_t targetId);
 inline constexpr uint32_t kDrawNodeDefaultKey = 0;
 
 // A pooled node for a mesh drawn with a matrix, registered in the target's

@@ -2,12 +2,14 @@
 // environment settings' capture repeat count, the scene readiness test that
 // lets first captures wait for a loaded scene, the device's capture key
 // (which changes when the device is re-created, so pooled capture textures
-// are not reused across devices) and the 128-bit hash the capture keys are
-// built with. Main thread.
+// are not reused across devices); the capture keys are 128-bit hashes
+// (core/hashing/hash128). Main thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "core/hashing/hash128.h"
 
 namespace orrery {
 
@@ -28,11 +30,5 @@ uint64_t GraphicsDevice_GetCaptureKey();
 // Cube captures running now; render code that must not run inside a capture
 // reads it.
 extern int32_t g_captureInProgressCount;
-
-struct Hash128 {
-    uint64_t words[2];
-};
-// Appends the bytes to the running hash (start from a zeroed Hash128).
-void Hash128_Append(Hash128* hash, const void* data, size_t size);
 
 }  // namespace orrery

@@ -267,6 +267,10 @@ EnvironmentProbeDefaults* EnvironmentProbeManager_BuildDefaults(EnvironmentProbe
     return out;
 }
 
+void ProbeRender_StaticOperation() {
+    if (EnvironmentProbeManager* manager = EnvironmentProbeManager_Get()) EnvironmentProbeManager_RebuildRecords(manager);
+}
+
 void EnvironmentProbeManager_RebuildRecords(EnvironmentProbeManager* m) {
     RecursiveMutexLock hold(&m->lock, kProbeRebuildSpinCount);
     const uint32_t n = static_cast<uint32_t>(m->probes.count);

@@ -19,6 +19,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/threading/recursive_mutex.h"
 #include "objects/value_operations.h"
+#include "render/camera/camera_list.h"
 #include "render/probes/environment_probe.h"
 #include "scripting/script_runtime_api.h"
 
@@ -114,6 +115,9 @@ struct EnvironmentProbeManager {
     LabeledArray<EnvironmentProbeRecord> records;
     EnvironmentProbeDefaults defaults{};
     RecursiveMutex lock;
+    // The manager's cull items, walked by ItemList_UpdateWithCullParams as
+    // the camera list is (under its own item lock).
+    CameraList cullItems;
 };
 
 // Null before EnvironmentProbeManager_Create and after _Destroy.
@@ -151,6 +155,9 @@ EnvironmentProbeDefaults* EnvironmentProbeManager_BuildDefaults(EnvironmentProbe
 // own); contexts in use stay.
 void EnvironmentProbeManager_ReleaseIdleContexts(EnvironmentProbeManager* manager, bool destroyTextures);
 void EnvironmentProbeManager_OnReleaseResources();
+// The static render-side operation scripts reach through the probes:
+// rebuilds the probe set render passes read; nothing without a manager.
+void ProbeRender_StaticOperation();
 
 // The handle and decode values a record or slot carries for a texture (the
 // built-in default cube's handle when the texture is null or has none).

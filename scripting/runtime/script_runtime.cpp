@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "core/memory/memory_label.h"
 #include "scripting/binding_table.h"
+#include "scripting/runtime_service.h"
 #include "scripting/utf16_text.h"
 #include "services/names/entry_points.h"
 #include "services/logging/log_report.h"
@@ -312,6 +314,47 @@ struct StandInRuntimeTable {
                    ? static_cast<ScriptClass*>(entity)
                    : nullptr;
     }
+    // The heap census: the live objects of each class, in namespace and name order.
+    static std::vector<RuntimeServiceEntry> Census() {
+        std::map<ScriptClass*, RuntimeServiceEntry> byClass;
+        for (const auto& [object, bytes] : R().objects_) {
+            RuntimeServiceEntry& entry = byClass.try_emplace(object->klass, RuntimeServiceEntry{object->klass, 0, 0})
+                                             .first->second;
+            ++entry.count;
+            entry.bytes += static_cast<uint32_t>(bytes);
+        }
+        std::vector<RuntimeServiceEntry> entries;
+        for (const auto& [klass, entry] : byClass) entries.push_back(entry);
+        std::sort(entries.begin(), entries.end(), [](const RuntimeServiceEntry& a, const RuntimeServiceEntry& b) {
+            return std::tie(a.type->nameSpace, a.type->name) < std::tie(b.type->nameSpace, b.type->name);
+        });
+        return entries;
+    }
+    static void ServiceEnumerate(void (*visit)(int32_t value)) {
+        for (const RuntimeServiceEntry& entry : Census()) visit(static_cast<int32_t>(entry.count));
+    }
+    static void ServiceReset() { R().Collect(); }
+    static void ServiceFlush() {
+        StandInRuntime& runtime = R();
+        for (auto& [object, bytes] : runtime.quarantine_) {
+            Unpoison(object, bytes);
+            std::free(object);
+        }
+        runtime.quarantine_.clear();
+        runtime.quarantineBytes_ = 0;
+    }
+    static RuntimeServiceEntry ServiceCurrent() {
+        for (const RuntimeServiceEntry& entry : Census())
+            if (entry.type == R().lastAllocatedClass_) return entry;
+        return RuntimeServiceEntry{};
+    }
+    static void ServiceList(LabeledArray<RuntimeServiceEntry>* out) {
+        for (const RuntimeServiceEntry& entry : Census()) LabeledArray_PushBack(*out, entry);
+    }
+    static RuntimeService* Service() {
+        static RuntimeService service{&ServiceEnumerate, &ServiceReset, &ServiceFlush, &ServiceCurrent, &ServiceList};
+        return &service;
+    }
     static uint32_t ClassInstanceSize(ScriptClass* klass) {
         if (klass == nullptr) return static_cast<uint32_t>(kScriptObjectHeaderSize);
         return klass->IsReference() ? klass->instanceSize
@@ -344,6 +387,28 @@ struct StandInRuntimeTable {
         return method == nullptr ? "" : method->name.c_str();
     }
     static const char* FieldName(ScriptField* field) { return field == nullptr ? "" : field->name.c_str(); }
+    // Instance fields of the chain, the root base's first; the iterator is
+    // the field handed out last.
+    static ScriptField* ClassNextField(ScriptClass* klass, void** iterator) {
+        std::vector<ScriptClass*> chain;
+        for (ScriptClass* k = klass; k != nullptr; k = k->parent) chain.push_back(k);
+        bool passed = *iterator == nullptr;
+        for (auto k = chain.rbegin(); k != chain.rend(); ++k) {
+            for (const auto& field : (*k)->fields) {
+                if (field->isStatic) continue;
+                if (passed) {
+                    *iterator = field.get();
+                    return field.get();
+                }
+                passed = field.get() == *iterator;
+            }
+        }
+        return nullptr;
+    }
+    static ScriptClass* FieldType(ScriptField* field) { return field == nullptr ? nullptr : field->type; }
+    static ScriptClass* TypeElementClass(ScriptClass* type) {
+        return type->kind == ScriptTypeKind::Array && type->rank == 1 ? type->elementClass : nullptr;
+    }
     static void ApplyIntOption(int32_t value) { R().option_ = value; }
     static int32_t QueryOption() { return R().option_; }
 };
@@ -397,12 +462,17 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_CallWithText = &T::CallWithText;
     api.ScriptRuntime_MethodName = &T::MethodName;
     api.ScriptRuntime_FieldName = &T::FieldName;
+    api.ScriptRuntime_ClassNextField = &T::ClassNextField;
+    api.ScriptRuntime_FieldType = &T::FieldType;
+    api.ScriptRuntime_TypeElementClass = &T::TypeElementClass;
     api.ScriptRuntime_ApplyIntOption = &T::ApplyIntOption;
     api.ScriptRuntime_QueryOption = &T::QueryOption;
     // The two optional actions are left out: the engine must cope without them.
     api.ScriptRuntime_OptionalActionA = nullptr;
     api.ScriptRuntime_OptionalActionB = nullptr;
     GcWriteBarrier = &StandInRuntime::Barrier;
+    g_runtimeServiceAccessor = &T::Service;
+    g_runtimeServiceState = kRuntimeServiceReady;
 }
 
 void StandInRuntime::LeaveOutOptionalEntries() {
@@ -500,6 +570,8 @@ StandInRuntime::~StandInRuntime() {
     }
     quarantine_.clear();
     g_scriptRuntime = ScriptRuntimeApi{};
+    g_runtimeServiceAccessor = nullptr;
+    g_runtimeServiceState = kRuntimeServiceShutDown;
     GcWriteBarrier = nullptr;
     ScriptBuiltinClasses = nullptr;
     g_current = nullptr;
@@ -520,6 +592,7 @@ ScriptClass* StandInRuntime::NewClass(std::string_view image, std::string_view n
     klass->name = name;
     ScriptClass* raw = klass.get();
     entities_.insert(raw);
+    classesByName_[raw->name].push_back(raw);
     classes_.push_back(std::move(klass));
     return raw;
 }
@@ -614,12 +687,13 @@ ScriptField* StandInRuntime::FindField(ScriptClass* klass, std::string_view name
 
 ScriptClass* StandInRuntime::FindClass(const char* image, const char* nameSpace, const char* name) const {
     if (name == nullptr) return nullptr;
-    for (const auto& klass : classes_) {
+    const auto named = classesByName_.find(name);
+    if (named == classesByName_.end()) return nullptr;
+    for (ScriptClass* klass : named->second) {
         if (klass->kind == ScriptTypeKind::Array) continue;
-        if (klass->name != name) continue;
         if (nameSpace != nullptr && klass->nameSpace != nameSpace) continue;
         if (image != nullptr && *image != '\0' && klass->image != image) continue;
-        return klass.get();
+        return klass;
     }
     return nullptr;
 }
@@ -662,6 +736,7 @@ ScriptObject* StandInRuntime::Allocate(ScriptClass* klass, size_t bytes) {
     std::memset(object, 0, size);
     object->klass = klass;
     objects_.emplace(object, size);
+    lastAllocatedClass_ = klass;
     return object;
 }
 

@@ -352,6 +352,9 @@ private:
     friend struct StandInRuntimeTable;
 
     std::vector<std::unique_ptr<ScriptClass>> classes_;
+    // The classes of each name, in definition order: bindings look classes up
+    // by name on every checked argument.
+    std::unordered_map<std::string, std::vector<ScriptClass*>> classesByName_;
     std::unordered_set<const void*> entities_;
     // Live objects by address, with their allocated size, so a slot address can
     // be traced to the object holding it.
@@ -372,6 +375,7 @@ private:
     const char* stackHigh_ = nullptr;
     bool collectBeforeEveryAllocation_ = false;
     bool collecting_ = false;
+    ScriptClass* lastAllocatedClass_ = nullptr;  // for the heap census's current entry
     std::vector<ScriptObject*> frameRoots_;
     // The barrier's records (the log, the last store per slot and the stack
     // slots): any thread may store through the barrier.

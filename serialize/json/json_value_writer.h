@@ -21,6 +21,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// Values are 24 bytes, pointers unpacked, in every file of the project: all
+// of them reach rapidjson through this header, which settles the layout
+// before rapidjson's own default (packed 16-byte values on x86-64) applies.
+#ifndef RAPIDJSON_48BITPOINTER_OPTIMIZATION
+#define RAPIDJSON_48BITPOINTER_OPTIMIZATION 0
+#endif
 #include <rapidjson/document.h>
 
 #include "core/containers/labeled_array.h"
@@ -44,6 +50,8 @@ void JsonAllocator_Free(void* block);
 
 using JsonValue = rapidjson::GenericValue<rapidjson::UTF8<>, JsonAllocator>;
 using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JsonAllocator, JsonAllocator>;
+// Fails where rapidjson was included before this header, with its packed layout.
+static_assert(sizeof(JsonValue) == 24, "include rapidjson through serialize/json/json_value_writer.h");
 
 // A member name {characters, length}; the characters stay the caller's.
 struct FieldName {
