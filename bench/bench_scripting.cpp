@@ -407,16 +407,20 @@ struct LabeledArrayArrayOps {
         benchmark::DoNotOptimize(target.data);
     }
 };
+// Emptying assigns a fresh vector: `= {}` would pick the initializer-list
+// assignment, which destroys the elements but keeps the outer block, and the
+// baseline would skip the frees and allocations our side makes.
 struct StdVectorOfVectorsOps {
-    std::vector<std::vector<int32_t>> source;
-    std::vector<std::vector<int32_t>> target;
+    using Lists = std::vector<std::vector<int32_t>>;
+    Lists source;
+    Lists target;
     void Prepare(int64_t n) {
-        target = {};
+        target = Lists();
         source.assign(static_cast<size_t>(n), std::vector<int32_t>(kJaggedInnerValues, 1));
     }
     void Run() {
         target = source;
-        source = {};
+        source = Lists();
         benchmark::DoNotOptimize(target.data());
     }
 };
