@@ -69,6 +69,13 @@ public:
         (void)width, (void)height, (void)format, (void)srgb, (void)mipChain;
         return false;
     }
+    // Two class-specific values scripts read; the base class keeps none and
+    // answers 0.
+    virtual int32_t PropertyA() const { return 0; }
+    virtual int32_t PropertyB() const { return 0; }
+    // Whether the streaming manager streams the texture's mip levels.
+    virtual bool StreamsMipLevels() const { return streamsMipLevels != 0; }
+    virtual void SetStreamsMipLevels(bool on) { streamsMipLevels = on ? 1 : 0; }
 
     SamplerSettings6 sampler;
 
@@ -94,6 +101,8 @@ public:
     int32_t streamingIndex = -1;
     // Set by a script's apply, for the upload that follows it.
     uint8_t applyPending = 0;
+    // Asked to have its mip levels streamed (StreamsMipLevels).
+    uint8_t streamsMipLevels = 0;
 };
 // Every texture class derives from this record.
 ClassRecord* TextureBase_Class();
