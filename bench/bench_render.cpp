@@ -826,8 +826,10 @@ void* NewEntity(const OrreryScriptHost* host, const std::u16string& name, const 
 
 // One frame of the started library on its recording device (keeping its
 // last two frames, as shipped) for one camera over N sprite renderers made
-// through the entry points, a tenth of them behind it: the renderers are
-// culled, and those in view drawn as the items of the camera's main pass.
+// through the entry points, a tenth of them behind it, and one directional
+// light that casts shadows: the renderers are culled, those in view drawn
+// into the light's shadow map and then as the items of the camera's main
+// pass.
 void BM_Frame_Render(benchmark::State& state) {
     const OrreryExportTable* table = orrery_GetExportTable();
     if (table->initialise(nullptr) != ORRERY_OK) {
@@ -842,6 +844,17 @@ void BM_Frame_Render(benchmark::State& state) {
         table->shutdown();
         return;
     }
+    // A directional light over the scene that casts shadows.
+    void* sun = CallEntry(host, "GameEntity_AddComponent",
+                          {Word(NewEntity(host, u"sun", origin)), Word(host->typeOf("LightComponent"))});
+    if (sun == nullptr) {
+        state.SkipWithError("no light");
+        table->shutdown();
+        return;
+    }
+    EngineObject* light = ManagedToNativeObject(static_cast<ScriptObject*>(sun));
+    CallEntry<void>(host, "LightLike_SetKind", {Word(light), uint64_t{1}});
+    CallEntry<void>(host, "LightLike_SetShadowKind", {Word(light), uint64_t{1}});
     const float rect[4] = {0, 0, 64, 64}, pivot[2] = {0.5f, 0.5f};
     const float pixelsPerUnit = 64.0f;
     uint32_t ppu = 0;

@@ -191,7 +191,8 @@ public:
         "Node_AppendChild", "Node_GetSiblingIndex", "NodeContainer_Destroy", "LinkHandle_IsValid",
         "GridData_Create", "GridData_SetSize", "GridData_GetResolution", "GridData_GetSize",
         "Camera_SetClearMode", "Camera_SetBackgroundColor", "Camera_SetIntegerA", "Sprite_ReplaceGeometry",
-        "SpriteDraw_SetSprite", "GameEntity_SetLayer",
+        "SpriteDraw_SetSprite", "GameEntity_SetLayer", "LightLike_SetKind", "LightLike_SetShadowKind",
+        "LightLike_SetRange",
     };
 
     void createWithName(Managed self, const TextView* name) {
@@ -317,6 +318,18 @@ public:
     }
     void setLayer(Managed entity, int32_t layer) {
         Call<void>("GameEntity_SetLayer", Word(Native(entity)), static_cast<uint64_t>(int64_t{layer}));
+    }
+    // A light's kind (1 directional, 2 point), shadow kind (0 none) and range.
+    void setLightKind(Managed light, int32_t kind) {
+        Call<void>("LightLike_SetKind", Word(Native(light)), static_cast<uint64_t>(int64_t{kind}));
+    }
+    void setShadowKind(Managed light, int32_t kind) {
+        Call<void>("LightLike_SetShadowKind", Word(Native(light)), static_cast<uint64_t>(int64_t{kind}));
+    }
+    void setLightRange(Managed light, float range) {
+        uint32_t bits;
+        std::memcpy(&bits, &range, sizeof bits);
+        Call<void>("LightLike_SetRange", Word(Native(light)), uint64_t{bits});
     }
     bool decoderFound() { return Call<bool>("MediaDecoderProbe"); }
 
@@ -796,6 +809,22 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         e.setSprite(renderer, tile);
     }
 
+    // Its lights: a directional light along the eye's view that casts
+    // shadows (the near tile's shadow falls on the far one), and a point
+    // light between the visible tiles.
+    Managed sun = e.addComponent(scene.NewEntity("sun", {0, 0, -10}, nullptr), host.typeOf("LightComponent"));
+    Managed bulb = e.addComponent(scene.NewEntity("bulb", {1, 0, 2}, nullptr), host.typeOf("LightComponent"));
+    if (sun == nullptr || bulb == nullptr) {
+        std::fprintf(err, "orrery-host: no light could be added\n");
+        return 1;
+    }
+    e.setLightKind(sun, 1);
+    e.setShadowKind(sun, 1);
+    e.setLightKind(bulb, 2);
+    e.setLightRange(bulb, 6.0f);
+    // The shadow map draws the tiles in front of the far one: the near tile.
+    constexpr int kShadowCasters = 1;
+
     // Frames: the copies go after a delay, through the timed callback queue.
     constexpr float kDelays[2] = {0.05f, 0.1f};
     e.destroyDelayed(armCopy, kDelays[0]);
@@ -809,8 +838,9 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         table.lastFrameStats(&stats);
         std::fprintf(out, "frame %d: %d cameras rendered, %d draw calls\n", frame, stats.camerasRendered,
                      stats.drawCalls);
-        // The eye renders every frame, and draws the tiles it sees.
-        if (stats.camerasRendered != 1 || stats.drawCalls != kVisibleTiles) {
+        // The eye renders every frame, and draws the tiles it sees after
+        // the sun's shadow map.
+        if (stats.camerasRendered != 1 || stats.drawCalls != kVisibleTiles + kShadowCasters) {
             std::fprintf(err, "orrery-host: frame %d drew what the scene does not hold\n", frame);
             return 1;
         }

@@ -53,6 +53,8 @@ int32_t Library_RunFrame(double seconds) {
     Advance(time->clock2, step);
     Advance(time->clock3, step);
     ++time->frameCounter;
+    // What the frame's per-second rates (camera velocity, fades) step by.
+    g_frameDeltaSeconds = static_cast<float>(step);
 
     for (UpdatePassManager* manager : g_updatePassManagers)
         if (manager != nullptr) manager->RunPass();

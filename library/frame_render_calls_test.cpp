@@ -23,6 +23,7 @@
 #include "components/light_component.h"
 #include "components/sprite_draw_component.h"
 #include "gfx/material.h"
+#include "gfx/texture_base.h"
 #include "gfx/render_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
@@ -32,10 +33,14 @@
 #include "render/camera/camera_cull.h"
 #include "render/culling/culling_record.h"
 #include "render/lighting/light_settings.h"
+#include "render/lighting/screen_item_asset.h"
+#include "render/lighting/screen_item_set.h"
 #include "render/loop/frame_render_loop.h"
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/render_loop_context.h"
 #include "render/passes/scene_pass.h"
+#include "render/shadows/shadow_map_context.h"
+#include "render/shadows/shadow_map_render.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "serialize/object_cloning.h"
@@ -771,6 +776,61 @@ TEST_F(SceneRendererDrawTest, MarkersAreDrawnOverTheCamerasScene) {
 namespace orrery {
 namespace {
 
+// The scene's screen items are drawn once a camera, after its renderers and
+// before its markers: an enabled screen-item component the camera sees makes
+// one textured draw, and none once it is disabled. Scripts cannot name the
+// items' material or an asset yet, so both are set by hand.
+TEST_F(SceneRendererDrawTest, ScreenItemsAreDrawnAfterTheRenderers) {
+    ASSERT_NE(g_screenItemSet, nullptr) << "start-up makes the set";
+    ImageTexture texture(kCloneObjectLabel);
+    Object_RegisterNewInstance(&texture);
+    texture.textureHandle = 101;
+    ScreenItemAsset asset(kCloneObjectLabel);
+    ScreenItemAsset_InitDefault(&asset);
+    asset.textureId = texture.instanceId;
+    Object_RegisterNewInstance(&asset);
+    Material material(kCloneObjectLabel);
+    Object_RegisterNewInstance(&material);
+    g_screenItemSet->materialId = material.instanceId;
+
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    NewRenderer(u"tile", 10.0f);
+    ScriptObject* entity = NewEntity(u"flare");
+    const Vector3f position{0.0f, 0.0f, 8.0f};
+    Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
+    auto* item = dynamic_cast<ScreenItemComponent*>(ManagedToNativeObject(
+        Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ScreenItemComponent"))));
+    ASSERT_NE(item, nullptr);
+    item->assetId = asset.instanceId;
+
+    uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    std::vector<std::string> calls = FrameCalls(frame);
+    const auto geometry = std::find(calls.begin(), calls.end(), "DrawDynamicGeometry");
+    const auto items = std::find(calls.begin(), calls.end(), "DrawDynamicRanges");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicRanges"), 1);
+    EXPECT_LT(geometry, items) << "the renderer is drawn first";
+
+    BaseComponent_SetEnabled(item, false);
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    calls = FrameCalls(frame);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicRanges"), 0);
+
+    g_screenItemSet->materialId = 0;
+    Object_UnregisterInstance(&material);
+    Object_UnregisterInstance(&asset);
+    Object_UnregisterInstance(&texture);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
 // The scene's lights take part in the main pass: a directional light lights
 // every draw as the main light, a point light lights a renderer within its
 // range as a vertex light, and a light whose range misses the renderer,
@@ -824,6 +884,7 @@ TEST_F(SceneLightsDrawTest, LightsReachTheDrawsTheyLight) {
         {"directional", 1, {0.0f, 0.0f, 0.0f}, 10.0f, ~0u, true, false},
         {"point light reaching the renderer", 2, {1.0f, 0.0f, 9.0f}, 5.0f, ~0u, false, true},
         {"point light out of reach", 2, {1.0f, 0.0f, 30.0f}, 5.0f, ~0u, false, false},
+        {"point light of no range", 2, {1.0f, 0.0f, 9.0f}, 0.0f, ~0u, false, false},
         {"point light leaving the layer out", 2, {1.0f, 0.0f, 9.0f}, 5.0f, ~0u & ~1u, false, false},
         {"directional leaving the layer out", 1, {0.0f, 0.0f, 0.0f}, 10.0f, 1u << kUnlitLayer, false, false},
     };
@@ -914,6 +975,106 @@ TEST_F(FrameRenderTest, DirtyRenderersAreRefreshedOnceAFrameBeforeCulling) {
         EXPECT_EQ(g_refreshedEntries, c.calls);
         EXPECT_EQ(g_refreshesBeforeCulling, c.calls) << "refreshed before the camera culls";
     }
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A directional light that casts shadows draws its map before the camera's
+// own clear: the map's depth target bound and cleared, the casters the
+// camera sees drawn into it, then the camera's target bound again, its
+// clear, and the draws with the map bound. Switched off, the light's map is
+// gone from the next frame.
+class SceneShadowsDrawTest : public SceneLightsDrawTest {
+protected:
+    // The frame's binds, clears, texture samples and draws in order: "bind
+    // camera" for the camera's first target, "bind depth" for a depth-only
+    // target, "clear background" for the camera's clear colour, "clear
+    // white", "sample shadow" for values that bind the shadow map, "draw z"
+    // with the item's depth.
+    std::vector<std::string> Events(uint64_t frame, const float background[4]) const {
+        std::vector<std::string> events;
+        TextureHandle cameraTexture{};
+        float z = 0.0f;
+        for (const DeviceRecordEntry& entry : device->Records()) {
+            if (entry.frame != frame) continue;
+            if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call)) {
+                if (bind->colorCount == 0) {
+                    events.push_back("bind depth");
+                    continue;
+                }
+                if (cameraTexture.IsNull()) cameraTexture = bind->colors[0].texture;
+                events.push_back(bind->colors[0].texture == cameraTexture ? "bind camera" : "bind other");
+            } else if (const auto* clear = std::get_if<device_call::Clear>(&entry.call)) {
+                const bool white = std::equal(clear->color, clear->color + 4, kShadowClearColour);
+                const bool camera = std::equal(clear->color, clear->color + 4, background);
+                events.push_back(camera ? "clear background" : white ? "clear white" : "clear other");
+            } else if (const auto* sheet = std::get_if<device_call::ApplyPropertySheet>(&entry.call)) {
+                if (std::find(sheet->ids.begin(), sheet->ids.end(), kShadowMapTextureProperty) != sheet->ids.end())
+                    events.push_back("sample shadow");
+            } else if (const auto* set = std::get_if<device_call::SetItemTransform>(&entry.call)) {
+                z = set->matrix[14];
+            } else if (std::holds_alternative<device_call::DrawDynamicGeometry>(entry.call)) {
+                events.push_back("draw " + std::to_string(static_cast<int>(z)));
+            }
+        }
+        return events;
+    }
+};
+
+TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    constexpr int32_t kHiddenLayer = 9;
+    camera->cullingMask = ~(1u << kHiddenLayer);
+    SpriteDrawComponent* visible[2] = {NewRenderer(u"near", 10.0f), NewRenderer(u"far", 20.0f)};
+    NewRenderer(u"behind", -10.0f);
+    NewRenderer(u"hidden", 15.0f, kHiddenLayer);
+    auto* sun = dynamic_cast<LightComponent*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"sun"), Type("LightComponent"))));
+    ASSERT_NE(sun, nullptr);
+    Call<void>("LightLike_SetKind", sun, int32_t{1});
+    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
+    float background[4];
+    Camera_GetClearColor(camera, background);
+
+    table->runFrame(0.02);
+    uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    // The far tile lies on the far side of the map's depth range, behind
+    // everything it could shadow: only the near tile casts.
+    EXPECT_EQ(Events(frame, background),
+              (std::vector<std::string>{"bind camera", "bind depth", "clear white", "draw 10", "bind camera",
+                                        "clear background", "sample shadow", "draw 20", "draw 10"}));
+    // The camera's viewport and matrices are back before it draws.
+    const auto viewports = device->Calls<device_call::SetViewport>(static_cast<int64_t>(frame));
+    ASSERT_FALSE(viewports.empty());
+    EXPECT_TRUE(viewports.back().viewport == viewports.front().viewport);
+    const auto views = device->Calls<device_call::SetViewMatrix>(static_cast<int64_t>(frame));
+    ASSERT_GE(views.size(), 2u);
+    EXPECT_TRUE(std::equal(views.back().matrix, views.back().matrix + 16, views.front().matrix));
+
+    // A light without shadows, or switched off, draws no map.
+    Call<void>("LightLike_SetShadowKind", sun, int32_t{0});
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    const std::vector<std::string> unshadowed{"bind camera", "clear background", "draw 20", "draw 10"};
+    EXPECT_EQ(Events(frame, background), unshadowed);
+    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
+    BaseComponent_SetEnabled(sun, false);
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(Events(frame, background), unshadowed);
+    // Nor does a light over a view without renderers: nothing casts.
+    BaseComponent_SetEnabled(sun, true);
+    for (SpriteDrawComponent* renderer : visible) BaseComponent_SetEnabled(renderer, false);
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(Events(frame, background), (std::vector<std::string>{"bind camera", "clear background"}));
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script1/pass_description_script.h"
-#include "bindings/script1/pass_state_builder_bindings.h"
+#include "bindings/script2/pass_description_script.h"
+#include "bindings/script2/pass_state_builder_bindings.h"
 #include "bindings/script2/pass_state_desc_bindings.h"
 #include "components/accessor_components.h"
 #include "services/logging/log_report.h"

@@ -108,7 +108,7 @@
 #include "bindings/script2/named_list_object_bindings.h"
 #include "bindings/script2/engine_object_name_bindings.h"
 #include "bindings/script2/renderer_sorting_bindings.h"
-#include "bindings/script1/pass_state_builder_bindings.h"
+#include "bindings/script2/pass_state_builder_bindings.h"
 #include "bindings/script2/global_settings_bindings.h"
 #include "bindings/script2/hash128_bindings.h"
 #include "bindings/script2/preference_store_bindings.h"
@@ -347,7 +347,6 @@ std::vector<BindingTable> RegisteredTables() {
             ShapeData_Bindings(),
             WorkItem_Bindings(),
             TextureBlit_Bindings(),
-            PassStateBuilder_Bindings(),
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
@@ -381,6 +380,7 @@ std::vector<BindingTable> RegisteredTables() {
             NamedRequestBindings(),
             AsyncRequestBindings(),
             PassStateDescBindings(),
+            PassStateBuilder_Bindings(),
             RectLayoutTransformBindings(),
             SystemInfoBindings(),
             NamedListObjectBindings(),

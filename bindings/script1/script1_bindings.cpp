@@ -20,7 +20,6 @@
 #include "bindings/script1/geometry_bindings.h"
 #include "bindings/script1/texture_blit_bindings.h"
 #include "bindings/script1/work_item_bindings.h"
-#include "bindings/script1/pass_state_builder_bindings.h"
 #include "bindings/script1/global_property_bindings.h"
 #include "bindings/script1/global_switch_bindings.h"
 #include "bindings/script1/layer_table_bindings.h"
@@ -302,7 +301,6 @@ void BindingsScript1_RegisterBindings() {
     ShapeData_RegisterBindings();
     WorkItem_RegisterBindings();
     TextureBlit_RegisterBindings();
-    PassStateBuilder_RegisterBindings();
 }
 
 }  // namespace orrery

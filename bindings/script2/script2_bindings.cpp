@@ -24,6 +24,7 @@
 #include "bindings/script2/handle_registry_bindings.h"
 #include "bindings/script2/named_request_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/pass_state_builder_bindings.h"
 #include "bindings/script2/pass_state_desc_bindings.h"
 #include "bindings/script2/pass_variant_collection_bindings.h"
 #include "bindings/script2/playback_graph_bindings.h"
@@ -82,6 +83,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(NamedRequestBindings());
     BindingTable_Register(AsyncRequestBindings());
     BindingTable_Register(PassStateDescBindings());
+    PassStateBuilder_RegisterBindings();
     BindingTable_Register(RectLayoutTransformBindings());
     BindingTable_Register(SystemInfoBindings());
     BindingTable_Register(NamedListObjectBindings());

@@ -10,6 +10,7 @@
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/screen_item_draw.h"
+#include "render/lighting/screen_item_set.h"
 #include "render/loop/render_frame_scratch.h"
 
 namespace orrery {
@@ -59,11 +60,13 @@ bool Lighting_Install() {
     GlobalRenderSettings_CreateGlobal();
     // The render loop reads the current settings through a global.
     DestroyGuard_RefuseClass(GlobalRenderSettings_Class());
+    ScreenItemSet_CreateGlobal();
     return true;
 }
 
 void Lighting_Uninstall() {
     DestroyGuard_AllowClass(GlobalRenderSettings_Class());
+    ScreenItemSet_DestroyGlobal();
     GlobalRenderSettings_DestroyGlobal();
     RenderWorkLight_UninstallHooks();
     RenderSettingsApply_UninstallHooks();

@@ -56,10 +56,20 @@ ClassRecord* ScreenItemAsset_Class();
 // One element (0, 0, 0.5, colour 0, flags 1, 1, 1, 0), layout mode 1, value 0.
 void ScreenItemAsset_InitDefault(ScreenItemAsset* asset);
 
+inline constexpr uint32_t kScreenItemNoSlot = 0xFFFFFFFFu;
+
+// While enabled the component keeps one item in the engine's set
+// (g_screenItemSet), refreshed from it and its entity's transform each
+// frame; disabled or destroyed, it gives the item back.
 class ScreenItemComponent : public BaseComponent {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit ScreenItemComponent(uint16_t label) : BaseComponent(label) {}
+    ~ScreenItemComponent() override;
+    void Activate() override;
+    void Deactivate() override;
+
+    uint32_t itemSlot = kScreenItemNoSlot;
 
     int32_t assetId = 0;
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -70,6 +80,13 @@ public:
     uint8_t directional = 0;
 };
 ClassRecord* ScreenItemComponent_Class();
+
+// Copies every enabled component's values into its item: colour, asset,
+// layer mask, scale (the component's brightness), fade speed, and the
+// entity's world position (a directional item: its forward axis). Main
+// thread, before the set's items are drawn.
+struct ScreenItemSet;
+void ScreenItemComponents_Refresh(ScreenItemSet* set);
 
 // The stored forms: the component after the base component (asset
 // reference, colour, three values, the layer mask as a versioned bit field,

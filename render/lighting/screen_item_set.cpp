@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "core/memory/memory_label.h"
@@ -22,6 +24,22 @@ constexpr float kCreationFadeSpeed = 3.0f;
 }  // namespace
 
 ScreenItemSet::~ScreenItemSet() { LabeledArray_FreeAndReset(items); }
+
+ScreenItemSet* g_screenItemSet = nullptr;
+
+void ScreenItemSet_CreateGlobal() {
+    if (g_screenItemSet != nullptr) return;
+    void* memory = MemoryLabel_Allocate(sizeof(ScreenItemSet), alignof(ScreenItemSet), kScreenItemSetLabel,
+                                        __FILE__, __LINE__);
+    g_screenItemSet = new (memory) ScreenItemSet(kScreenItemSetLabel);
+}
+
+void ScreenItemSet_DestroyGlobal() {
+    ScreenItemSet* set = std::exchange(g_screenItemSet, nullptr);
+    if (set == nullptr) return;
+    set->~ScreenItemSet();
+    MemoryLabel_Release(set, kScreenItemSetLabel, __FILE__, __LINE__);
+}
 
 void ScreenItemSet_GrowArrays(ScreenItemSet* set) {
     for (auto& bucket : set->cameras) LabeledArray_PushBack(bucket.value, 0.0f);

@@ -91,6 +91,13 @@ struct ScreenItemSet {
     JobSystem* jobs = nullptr;  // null: the engine's shared pool
 };
 
+// The engine's one set: made by the lighting module's start-up, null before
+// and after. Enabled screen-item components keep their items in it.
+inline constexpr uint16_t kScreenItemSetLabel = 2;
+extern ScreenItemSet* g_screenItemSet;
+void ScreenItemSet_CreateGlobal();
+void ScreenItemSet_DestroyGlobal();
+
 // The first free slot (marked in use, its brightness 0 for every camera) or
 // a new item with the creation defaults (every camera's array grows by one).
 uint32_t ScreenItemSet_AllocateItem(ScreenItemSet* set, void* owner, uint32_t value);

@@ -244,6 +244,9 @@ void LightShadow_SetConstants(BuiltinValueContext* context, const MainPassLight&
     const int32_t cascades = shadow->lightType == 1 ? shadow->cascadeCount : 1;
     ShadowReceiver_SetCascadeConstants(context->block, shadow->worldToShadow, cascades, distances,
                                        shadow->cascadeSpheres, renderFlags);
+    // The map goes with the next draw's values, so the receivers sample it.
+    PropertySheet_SetTexture(&context->sheet, kShadowMapTextureProperty,
+                             static_cast<uint32_t>(light.shadowMap->instanceId), 2, 0);
 }
 
 namespace {

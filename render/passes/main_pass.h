@@ -185,7 +185,9 @@ void MainPass_Release(MainPassRecord* pass);
 
 // The receiving constants of the light's shadow (its cascade matrices,
 // split distances and spheres) through the context, the pending batch drawn
-// first; a light without a drawn map clears the shadow bits.
+// first, and its map bound in the context's sheet under
+// kShadowMapTextureProperty; a light without a drawn map clears the shadow
+// bits.
 void LightShadow_SetConstants(BuiltinValueContext* context, const MainPassLight& light,
                               uint64_t* renderFlags);
 

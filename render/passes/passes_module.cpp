@@ -5,6 +5,7 @@
 #include "render/passes/pass_services.h"
 #include "render/passes/render_registrations.h"
 #include "render/passes/scene_pass.h"
+#include "render/passes/scene_shadows.h"
 #include "render/shadows/render_callback_list.h"
 #include "render/state/view_settings_record.h"
 #include "render/camera/render_pass_steps.h"
@@ -48,10 +49,12 @@ bool Passes_Install() {
     steps.cullRenderers = &ScenePass_CullRenderers;
     steps.updateRendererTypes = &RendererTypes_SchedulePending;
     RenderPassSteps_InstallHooks(steps);
+    SceneShadows_Install();
     return true;
 }
 
 void Passes_Uninstall() {
+    SceneShadows_Uninstall();
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();
     RenderPassSteps_UninstallHooks();

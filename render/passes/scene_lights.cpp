@@ -4,12 +4,14 @@
 #include <cfloat>
 #include <cstring>
 
+#include "gfx/passes/temporary_target_pool.h"
 #include "render/camera/camera.h"
 #include "render/lighting/light_culling.h"
 #include "render/lighting/object_light_list.h"
 #include "render/lighting/render_component_hooks.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_frame_scratch.h"
+#include "render/shadows/shadow_map_prepare.h"
 #include "services/jobs/job_queue.h"
 #include "services/jobs/job_system.h"
 
@@ -202,10 +204,20 @@ bool SceneLights_Assign(uint32_t record, MainPassObjectLights* out, void* user) 
     }
     out->lightCount = total;
     out->pixelCount = std::min(list->pixelCount, total);
+    // The object receives the shadow of its main light when that light casts one.
+    const bool mainShadowed = out->mainLight >= 0 && static_cast<size_t>(out->mainLight) < set->passLights.size() &&
+                              set->passLights[static_cast<size_t>(out->mainLight)].shadowContext != nullptr;
+    out->shadowedLight = mainShadowed ? out->mainLight : -1;
     return total > 0 || out->mainLight >= 0;
 }
 
 void SceneLights_Release(SceneLightSet* set) {
+    // What no main pass took over: a pass gives its maps back when it ends.
+    for (MainPassLight& light : set->passLights) {
+        if (light.shadowMap != nullptr) TempRenderTexture_Release(light.shadowMap);
+        if (light.shadowContext != nullptr) RefCounted_Release(&light.shadowContext->refHeader);
+        light = MainPassLight{};
+    }
     set->passLights.clear();
     LightSetupList_Free(&set->setup);
     LabeledArray_FreeAndReset(set->objectLists);

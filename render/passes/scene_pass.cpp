@@ -5,6 +5,9 @@
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/device/global_render_state.h"
+#include "render/lighting/screen_item_asset.h"
+#include "render/lighting/screen_item_draw.h"
+#include "render/lighting/screen_item_set.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/scene_draw_sources.h"
@@ -13,6 +16,7 @@
 #include "render/passes/mesh_draw_callbacks.h"
 #include "render/passes/renderer_cull_jobs.h"
 #include "render/passes/scene_lights.h"
+#include "render/passes/scene_shadows.h"
 #include "services/jobs/job_queue.h"
 #include "services/jobs/job_system.h"
 
@@ -33,20 +37,29 @@ float ViewDepth(const float* worldToCamera, const float* point) {
 
 }  // namespace
 
-void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch* scratch) {
-    if (camera == nullptr) return;
-    float colour[4];
-    Camera_Clear(camera, Camera_GetClearColor(camera, colour), false);
-    Camera_DrawBackground(camera);
-    ScenePass_DrawVisible(camera, scratch);
-    // The scene's markers, over what the camera drew.
-    MarkerList_Draw(MarkerList_Get(), nullptr, 0, Camera_GetWorldToCamera(camera));
-}
+namespace {
 
-uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch) {
-    if (camera == nullptr || scratch == nullptr || scratch->visibleLists.count == 0) return 0;
+// One camera's draw items, their main-pass records and their lights.
+struct SceneDraw {
+    DrawItemList list;
+    FrameSideBuffer side;
+    std::vector<PassDrawRecord> records;
+    SceneLightSet lights;
+    SceneDraw() { LabeledArray_Init(list.items, kScenePassItemLabel); }
+    ~SceneDraw() {
+        SceneLights_Release(&lights);
+        DrawItemList_Clear(&list, false);
+    }
+    SceneDraw(const SceneDraw&) = delete;
+    SceneDraw& operator=(const SceneDraw&) = delete;
+};
+
+// The items of the scene's draw sources the camera's culling left visible,
+// with their records and the lights that reach the camera.
+void BuildDraw(Camera* camera, RenderFrameScratch* scratch, SceneDraw* draw) {
+    if (scratch == nullptr || scratch->visibleLists.count == 0) return;
     const VisibleIndexList& visible = scratch->visibleLists[0];
-    if (visible.indices == nullptr || visible.count <= 0) return 0;
+    if (visible.indices == nullptr || visible.count <= 0) return;
     std::vector<MeshRendererRecord> renderers;
     renderers.reserve(static_cast<size_t>(visible.count));
     for (int32_t i = 0; i < visible.count; ++i) {
@@ -61,35 +74,35 @@ uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch) {
         record.slotMask[0] = record.slotMask[1] = ~0ull;
         renderers.push_back(record);
     }
-    if (renderers.empty()) return 0;
+    if (renderers.empty()) return;
 
-    DrawItemList list;
-    LabeledArray_Init(list.items, kScenePassItemLabel);
-    FrameSideBuffer side;
-    MeshRenderer_AddItems(renderers.data(), static_cast<uint32_t>(renderers.size()), 0, &list, &side);
+    DrawItemList& list = draw->list;
+    MeshRenderer_AddItems(renderers.data(), static_cast<uint32_t>(renderers.size()), 0, &list, &draw->side);
     for (uint64_t i = 0; i < list.items.count; ++i) {
         DrawItem& item = list.items.data[i];
         if (item.source != nullptr)
             item.sourceInstanceId = static_cast<const SceneDrawSource*>(item.source)->SceneDrawSource_InstanceId();
     }
-
     const float* worldToCamera = Camera_GetWorldToCamera(camera);
-    std::vector<PassDrawRecord> records;
-    records.reserve(list.items.count);
+    draw->records.reserve(list.items.count);
     for (uint64_t i = 0; i < list.items.count; ++i) {
         const DrawItem& item = list.items.data[i];
-        records.push_back({static_cast<int32_t>(i), 0, ViewDepth(worldToCamera, item.nodeData.worldBox.center), 0,
-                           kGeometryQueue});
+        draw->records.push_back({static_cast<int32_t>(i), 0, ViewDepth(worldToCamera, item.nodeData.worldBox.center),
+                                 0, kGeometryQueue});
     }
-    SceneLightSet lights;
-    SceneLights_Prepare(camera, scratch, &lights);
-    lights.list = &list;
+    SceneLights_Prepare(camera, scratch, &draw->lights);
+    draw->lights.list = &list;
+}
 
+// The draw's items through one main pass; returns the draws made.
+uint32_t DrawMain(Camera* camera, SceneDraw* draw) {
+    if (draw->records.empty()) return 0;
+    SceneLightSet& lights = draw->lights;
     MainPassInput input;
     input.owner = camera;
-    input.list = &list;
-    input.records = records.data();
-    input.recordCount = static_cast<uint32_t>(records.size());
+    input.list = &draw->list;
+    input.records = draw->records.data();
+    input.recordCount = static_cast<uint32_t>(draw->records.size());
     input.flags = kMainPassOneJob;
     input.renderState = GlobalRenderState_Get();
     input.lights = lights.passLights.data();
@@ -98,11 +111,44 @@ uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch) {
     input.services.assignLights = &SceneLights_Assign;
     input.services.user = &lights;
     MainPassRecord* pass = MainPass_Prepare(input);
-    const uint32_t drawn = pass != nullptr ? static_cast<uint32_t>(records.size()) - pass->undrawn : 0;
+    const uint32_t drawn = pass != nullptr ? static_cast<uint32_t>(draw->records.size()) - pass->undrawn : 0;
     MainPass_Release(pass);
-    SceneLights_Release(&lights);
-    DrawItemList_Clear(&list, false);
     return drawn;
+}
+
+}  // namespace
+
+void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch* scratch) {
+    if (camera == nullptr) return;
+    SceneDraw draw;
+    BuildDraw(camera, scratch, &draw);
+    // The shadow maps come first; drawing them moves the device off the
+    // camera's target, which is then bound and set up again.
+    if (SceneShadows_Render(camera, scratch, &draw.lights)) {
+        CameraRenderParameters parameters;
+        Camera_SetupRenderTarget(camera, GlobalRenderState_Get(), Camera_GetRenderParameters(camera, &parameters),
+                                 kRenderFlagPerFrame);
+    }
+    float colour[4];
+    Camera_Clear(camera, Camera_GetClearColor(camera, colour), false);
+    Camera_DrawBackground(camera);
+    DrawMain(camera, &draw);
+    // The scene's screen items, faded by what hides them from this camera.
+    if (ScreenItemSet* items = g_screenItemSet) {
+        ScreenItemComponents_Refresh(items);
+        items->cameraId = camera->instanceId;
+        ScreenItemSet_CameraBrightness(items, camera);
+        ScreenItems_RenderForCamera(items, Camera_GetWorldToCamera(camera));
+    }
+    // The scene's markers, over what the camera drew.
+    MarkerList_Draw(MarkerList_Get(), nullptr, 0, Camera_GetWorldToCamera(camera));
+}
+
+uint32_t ScenePass_DrawVisible(Camera* camera, RenderFrameScratch* scratch) {
+    if (camera == nullptr) return 0;
+    SceneDraw draw;
+    BuildDraw(camera, scratch, &draw);
+    return DrawMain(camera, &draw);
 }
 
 void ScenePass_CullRenderers(RenderFrameScratch* scratch) {

@@ -33,6 +33,9 @@ inline constexpr int32_t kShadowMaxResolution = 8192;
 int32_t ShadowMap_Resolution(int32_t lightType, const float screenExtent[2], int32_t resolutionTier,
                              int32_t customResolution);
 
+// The texture property receivers sample a light's map under.
+inline constexpr int32_t kShadowMapTextureProperty = 0x53480001;
+
 // Guards the ratio of first-column lengths in slot 61.
 inline constexpr float kCascadeScaleEpsilon = 1e-5f;
 

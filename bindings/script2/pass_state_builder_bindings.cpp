@@ -1,8 +1,8 @@
-#include "bindings/script1/pass_state_builder_bindings.h"
+#include "bindings/script2/pass_state_builder_bindings.h"
 
 #include <string>
 
-#include "bindings/script1/pass_description_script.h"
+#include "bindings/script2/pass_description_script.h"
 #include "math/renderer_type_table.h"
 #include "objects/entities/renderer_component.h"
 #include "scripting/entry_point_shapes.h"
