@@ -62,6 +62,12 @@ void Texture_SetPixelDataChecked(TextureBase* texture, int32_t x, int32_t y, int
 void Texture_SetPixelsRegion(TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
                              const ScriptArraySpan* colors, int32_t level, int32_t element);
 void Texture_SetPixelsFace(TextureBase* texture, const ScriptArraySpan* colors, int32_t face, int32_t level);
+// The checked write with the data of a managed array (its own element size
+// and length) or count raw bytes.
+void Texture_SetPixelData(TextureBase* texture, ScriptObject* data, int32_t x, int32_t y, int32_t count,
+                          int32_t level);
+void Texture_SetPixelDataRaw(TextureBase* texture, const void* data, int32_t x, int32_t y, int32_t count,
+                             int32_t level);
 
 // Reads into new managed arrays. GetRawData answers null (logged) for a
 // texture without a CPU copy that is not readable; GetPixelsRegion answers
@@ -76,11 +82,27 @@ ScriptObject* Texture_GetPixelsVolume(TextureBase* texture, int32_t level);
 void Texture_GetPixel(TextureBase* texture, int32_t x, int32_t y, int32_t level, ColorF* out);
 void Texture_GetPixelFiltered(TextureBase* texture, int32_t level, int32_t element, float u, float v,
                               ColorF* out);
+// One texel of an element's level, and the level sampled bilinearly at
+// (u, v) of the first element.
+void Texture_PixelRead2(TextureBase* texture, int32_t x, int32_t y, int32_t level, int32_t element, ColorF* out);
+void Texture_PixelRead3(TextureBase* texture, float u, float v, int32_t level, ColorF* out);
 
 // Uploads the CPU copy, rebuilding the lower levels when asked; with
 // makeUnreadable the texture stops keeping its CPU copy (listeners hear of
 // it). A script-locked texture logs and uploads nothing.
 void Texture_Apply(TextureBase* texture, bool updateLevels, bool makeUnreadable);
+// Places rectangles of the given sizes (two floats each) on one square page
+// of `size` with `padding` between them; the placements {x, y, width,
+// height} (a size larger than the page shrunk to fit) go back through the
+// out record. False, with an empty result, when they need more than one
+// page or the size or padding is negative.
+bool Texture_PackAtlas(const ScriptArraySpan* sizes, int32_t size, int32_t padding, ScriptArrayRecord* out);
+
+// The same for the cube, volume and array classes' scripts: every class
+// uploads through its own apply operations.
+void Texture_ApplyB(TextureBase* texture, bool updateLevels, bool makeUnreadable);
+void Texture_ApplyC(TextureBase* texture, bool updateLevels, bool makeUnreadable);
+void Texture_ApplyD(TextureBase* texture, bool updateLevels, bool makeUnreadable);
 
 // The level argument that names no level.
 int32_t Texture_NoLevel();
