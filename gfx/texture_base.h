@@ -164,6 +164,12 @@ ClassRecord* ImageTexture_Class();
 inline constexpr uint64_t kImageTextureMaxBytes = uint64_t{1} << 31;
 // The same size in the texture's own format, with a chain when it has one.
 bool Texture_ReinitKeepFormat(TextureBase* texture, int32_t width, int32_t height);
+// Makes the texture the image file's size in 8-bit RGBA (keeping whether it
+// has a mip chain) and writes the decoded pixels into its first level, top
+// row first; the lower levels stay zero until an apply rebuilds them. False,
+// the texture unchanged, for data that is no image file or a class that
+// cannot be re-made.
+bool Texture_LoadImage(TextureBase* texture, const uint8_t* data, int64_t byteCount);
 
 // The texture's texels become the block's (8-bit alpha, the block's size):
 // the texture takes a reference and lets go of the block it held before;

@@ -420,6 +420,41 @@ TEST_F(TextureDataCallsTest, AtlasPlacementsComeBackThroughTheOutRecordOnlyWhenO
     }
 }
 
+// A 2 x 2 uncompressed 32-bit image file, rows stored top first: red, green
+// over blue, half-transparent white.
+std::vector<uint8_t> TwoByTwoImageFile() {
+    return {0,   0, 2,   0,   0,   0, 0,   0,   0,   0, 0, 0,   2,   0,   2,   0,   32,  0x28,  // header
+            0,   0, 255, 255, 0,   255, 0, 255,                                              // B G R A
+            255, 0, 0,   255, 255, 255, 255, 128};
+}
+
+TEST_F(TextureDataCallsTest, LoadedImageFilesReplaceTheTexturesSizeFormatAndFirstLevel) {
+    const std::vector<uint8_t> file = TwoByTwoImageFile();
+    texture.format = 5;  // one byte a texel before the load
+    ASSERT_TRUE(Call<bool>("Texture_LoadBytes", Arg(), file.data(), int32_t(file.size())));
+    EXPECT_EQ(texture.width, 2);
+    EXPECT_EQ(texture.height, 2);
+    EXPECT_EQ(texture.format, kRgba8);
+    const uint8_t expected[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    EXPECT_EQ(std::memcmp(texture.pixels.data, expected, sizeof(expected)), 0);
+
+    // Not an image, nothing at all: false and the texture as it was.
+    std::vector<uint8_t> noise(64, 0x5A);
+    const ScriptArraySpan span{noise.data(), int32_t(noise.size())};
+    EXPECT_FALSE(Call<bool>("Texture_LoadBytesSpan", Arg(), &span));
+    EXPECT_FALSE(Call<bool>("Texture_LoadBytes", Arg(), static_cast<const uint8_t*>(nullptr), int32_t{16}));
+    EXPECT_FALSE(Call<bool>("Texture_LoadBytes", Arg(), file.data(), int32_t{-1}));
+    EXPECT_EQ(texture.width, 2);
+    EXPECT_EQ(std::memcmp(texture.pixels.data, expected, sizeof(expected)), 0);
+
+    // A texture with a chain keeps one at the new size.
+    Shape(texture, 8, 8, kRgba8, 4, 1);
+    const ScriptArraySpan whole{const_cast<uint8_t*>(file.data()), int32_t(file.size())};
+    ASSERT_TRUE(Call<bool>("Texture_LoadBytesSpan", Arg(), &whole));
+    EXPECT_EQ(texture.mipCount, 2);
+    EXPECT_EQ(std::memcmp(texture.pixels.data, expected, sizeof(expected)), 0);
+}
+
 TEST_F(TextureDataCallsTest, ApplyUploadsACubeThroughItsOwnClass) {
     ScriptObject* self = NewWrapper();
     ASSERT_TRUE(Call<bool>("Texture_CreateCubeLike", self, int32_t{8}, int32_t{8}, kRgba8, true, int32_t{1}));

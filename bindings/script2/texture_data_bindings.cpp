@@ -316,6 +316,15 @@ void Texture_ApplyD(TextureBase* texture, bool updateLevels, bool makeUnreadable
     Texture_Apply(texture, updateLevels, makeUnreadable);
 }
 
+bool Texture_LoadBytes(TextureBase* texture, const uint8_t* data, int32_t count) {
+    return Texture_LoadImage(Required(texture), data, count);
+}
+
+bool Texture_LoadBytesSpan(TextureBase* texture, const ScriptArraySpan* data) {
+    return Texture_LoadImage(Required(texture), data != nullptr ? static_cast<const uint8_t*>(data->data) : nullptr,
+                             Count(data));
+}
+
 bool Texture_PackAtlas(const ScriptArraySpan* sizes, int32_t size, int32_t padding, ScriptArrayRecord* out) {
     Script_RequireObject(out, "rects");
     const int64_t count = std::max<int64_t>(Count(sizes), 0);
@@ -364,6 +373,8 @@ BindingTable TextureDataBindings() {
         ORRERY_ENTRY_POINT(Texture_GetPixelFiltered),
         ORRERY_ENTRY_POINT(Texture_Apply),
         ORRERY_ENTRY_POINT(Texture_PackAtlas),
+        ORRERY_ENTRY_POINT(Texture_LoadBytes),
+        ORRERY_ENTRY_POINT(Texture_LoadBytesSpan),
         ORRERY_ENTRY_POINT(Texture_ApplyB),
         ORRERY_ENTRY_POINT(Texture_ApplyC),
         ORRERY_ENTRY_POINT(Texture_ApplyD),

@@ -91,6 +91,12 @@ void Texture_PixelRead3(TextureBase* texture, float u, float v, int32_t level, C
 // makeUnreadable the texture stops keeping its CPU copy (listeners hear of
 // it). A script-locked texture logs and uploads nothing.
 void Texture_Apply(TextureBase* texture, bool updateLevels, bool makeUnreadable);
+// Loads an image file (PNG, JPEG and the like) from the bytes into the
+// texture as 8-bit RGBA at the file's size; false, nothing changed, when the
+// bytes are no image or the texture cannot be re-made.
+bool Texture_LoadBytes(TextureBase* texture, const uint8_t* data, int32_t count);
+bool Texture_LoadBytesSpan(TextureBase* texture, const ScriptArraySpan* data);
+
 // Places rectangles of the given sizes (two floats each) on one square page
 // of `size` with `padding` between them; the placements {x, y, width,
 // height} (a size larger than the page shrunk to fit) go back through the
