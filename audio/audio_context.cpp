@@ -236,4 +236,8 @@ int32_t AudioContext_GetCaptureFrames(const AudioContext* context) {
     return Audio_TruncateToInt32(std::floor(samples / length) * length);
 }
 
+void AudioContext_GetCaptureList(const AudioContext* /*context*/, LabeledArray<AudioCaptureListRecord>* /*out*/) {}
+
+void AudioContext_Invoke(AudioContext* context) { AudioManager_ApplyPause(context); }
+
 }  // namespace orrery

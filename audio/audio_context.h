@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/audio_backend.h"
+#include "core/containers/labeled_array.h"
 
 namespace orrery {
 
@@ -136,5 +137,23 @@ bool AudioContext_BeginCapture(AudioContext* context);
 bool AudioContext_AttachCaptureRecord(const AudioContext* context, const AudioEmitter* emitter, void* value,
                                       int32_t number, bool flag);
 int32_t AudioContext_GetCaptureFrames(const AudioContext* context);
+// One entry of the capture list handed to scripts: three references of the
+// managed side, kept opaque here, and two numbers.
+struct AudioCaptureListRecord {
+    void* referenceA;
+    void* referenceB;
+    int32_t valueA;
+    int32_t valueB;
+    void* referenceC;
+};
+static_assert(sizeof(AudioCaptureListRecord) == 32);
+// Appends the engine's capture-list entries to *out. Nothing in the engine
+// keeps managed references for the capture mode, so the list comes back
+// empty; scripts get an empty array of the record type.
+void AudioContext_GetCaptureList(const AudioContext* context, LabeledArray<AudioCaptureListRecord>* out);
+// The context's argument-less engine operation: sends the stored pause
+// switch to the back end again, for a back end that was restarted or lost
+// it. Nothing without a system.
+void AudioContext_Invoke(AudioContext* context);
 
 }  // namespace orrery

@@ -284,4 +284,8 @@ bool AudioEmitter_GetCachedParam(const AudioEmitter* emitter, int32_t index, flo
 
 void AudioEmitter_Stop(AudioEmitter* emitter, bool flag) { AudioManager_Stop(emitter, flag); }
 
+int32_t AudioEmitter_CallWithObject(const AudioEmitter* emitter, const int32_t& objectId) {
+    return objectId != 0 && objectId == emitter->assetId ? 1 : 0;
+}
+
 }  // namespace orrery

@@ -175,6 +175,9 @@ bool AudioEmitter_SetEffectParam(AudioEmitter* emitter, int32_t index, float val
 bool AudioEmitter_GetEffectParam(AudioEmitter* emitter, int32_t index, float* value);
 bool AudioEmitter_GetCachedParam(const AudioEmitter* emitter, int32_t index, float* value);
 void AudioEmitter_Stop(AudioEmitter* emitter, bool flag);
+// The emitter's object query: 1 when the id names the asset the emitter
+// plays, else 0 (id 0, a null object, never matches).
+int32_t AudioEmitter_CallWithObject(const AudioEmitter* emitter, const int32_t& objectId);
 
 // The asset when assetId resolves to one of the sound-asset class range.
 SoundAsset* AudioEmitter_ResolveSoundAsset(const AudioEmitter* emitter);

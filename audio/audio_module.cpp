@@ -7,6 +7,7 @@
 #include "audio/audio_groups.h"
 #include "audio/audio_masked_settings_component.h"
 #include "audio/audio_range_component.h"
+#include "audio/audio_script_objects.h"
 #include "audio/playback_node.h"
 #include "audio/sample_provider.h"
 #include "audio/sound_asset.h"
@@ -25,6 +26,8 @@ std::span<const EngineClass> Audio_Classes() {
         {AudioGroupAsset_Class(), nullptr},
         {AudioRangeComponent_Class(), nullptr},
         {AudioMaskedSettingsComponent_Class(), nullptr},
+        {AudioPlainObject_Class(), nullptr},
+        {AudioEngineObject_Class(), nullptr},
     };
     return kClasses;
 }

@@ -30,8 +30,8 @@ TEST(AudioModuleTest, InstallPutsTheContextInItsSlotAndUninstallTakesEverythingB
 TEST(AudioModuleTest, ClassIdsAreTheModulesOwnAndDistinct) {
     std::set<int32_t> ids;
     for (const EngineClass& entry : Audio_Classes()) {
-        EXPECT_GE(entry.record->classId, 3300);
-        EXPECT_LT(entry.record->classId, 3400);
+        const int32_t id = entry.record->classId;
+        EXPECT_TRUE((id >= 3300 && id < 3400) || (id >= 3960 && id < 3980)) << id;
         ids.insert(entry.record->classId);
     }
     EXPECT_EQ(ids.size(), Audio_Classes().size());

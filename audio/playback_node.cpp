@@ -49,9 +49,14 @@ void PlaybackNode_UninstallPool() {
 
 HandleEntryPool* PlaybackNode_Pool() { return &g_playbackHandleEntries; }
 
+// Graphs and nodes share the entry pool; a graph's entry holds its pointer
+// with bit 0 set, so a graph's handle passed where a node's is expected (or
+// the other way round) reads as invalid instead of as the other type.
+inline constexpr uintptr_t kGraphTargetTag = 1;
+
 PlaybackGraph* PlaybackGraph_Create() {
     auto* graph = new PlaybackGraph();
-    graph->handleEntry = TakeEntry(graph);
+    graph->handleEntry = TakeEntry(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(graph) | kGraphTargetTag));
     return graph;
 }
 
@@ -66,7 +71,21 @@ NodeHandle PlaybackGraph_GetHandle(PlaybackGraph* graph) { return NodeHandle_Fro
 
 PlaybackGraph* PlaybackGraph_FromHandle(const NodeHandle& handle) {
     if (!NodeHandle_IsValid(handle)) return nullptr;
-    return static_cast<PlaybackGraph*>(handle.entry->target.load(std::memory_order_acquire));
+    const auto bits = reinterpret_cast<uintptr_t>(handle.entry->target.load(std::memory_order_acquire));
+    if ((bits & kGraphTargetTag) == 0) return nullptr;
+    return reinterpret_cast<PlaybackGraph*>(bits & ~kGraphTargetTag);
+}
+
+int32_t PlaybackGraph_GetOwnerId(const PlaybackGraph* graph) { return graph->ownerId; }
+
+void PlaybackGraph_SetOwnerId(PlaybackGraph* graph, int32_t id) { graph->ownerId = id; }
+
+int32_t PlaybackGraph_GetNodeCount(const PlaybackGraph* graph) { return static_cast<int32_t>(graph->nodes.size()); }
+
+void PlaybackGraph_SetPaused(PlaybackGraph* graph, bool paused) {
+    graph->paused = paused ? 1 : 0;
+    for (PlaybackNode* node : graph->nodes)
+        if (AudioChannelObject* channel = AudioChannel_Object(node->channelRef)) channel->paused = graph->paused;
 }
 
 NodeHandle PlaybackNode_GetHandle(PlaybackNode* node) {
@@ -77,11 +96,12 @@ NodeHandle PlaybackNode_GetHandle(PlaybackNode* node) {
 
 PlaybackNode* PlaybackNode_FromHandle(const NodeHandle& handle) {
     if (!NodeHandle_IsValid(handle)) return nullptr;
-    return static_cast<PlaybackNode*>(handle.entry->target.load(std::memory_order_acquire));
+    const auto bits = reinterpret_cast<uintptr_t>(handle.entry->target.load(std::memory_order_acquire));
+    if ((bits & kGraphTargetTag) != 0) return nullptr;
+    return reinterpret_cast<PlaybackNode*>(bits);
 }
 
 AudioError PlaybackNode_HandleError(const NodeHandle& handle) {
-    if (NodeHandle_IsValid(handle)) return AudioError::kNone;
     const bool isNull = handle.entry == kNullNodeHandle.entry && handle.version == kNullNodeHandle.version;
     return isNull ? AudioError::kNullReference : AudioError::kArgument;
 }
@@ -159,10 +179,19 @@ bool PlaybackNode_Create(const NodeHandle& graphHandle, EngineObject* asset, boo
     auto* node = new PlaybackNode();
     node->graph = graph;
     graph->nodes.push_back(node);
-    node->assetId = asset != nullptr ? asset->instanceId : 0;
+    PlaybackNode_SetAssetObject(node, asset);
     PlaybackNode_SetFlag(node, flag);
     *out = PlaybackNode_GetHandle(node);
     return true;
+}
+
+void PlaybackNode_SetAssetObject(PlaybackNode* node, const EngineObject* asset) {
+    node->assetId = asset != nullptr ? asset->instanceId : 0;
+}
+
+void PlaybackNode_Invoke(PlaybackNode* node, int32_t samples) {
+    if (AudioChannelObject* channel = AudioChannel_Object(node->channelRef))
+        AudioManager_SetPosition(channel, static_cast<uint32_t>(std::max(samples, 0)));
 }
 
 bool PlaybackNode_GetRelatedHandle(PlaybackNode* node, NodeHandle* out) {

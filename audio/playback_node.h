@@ -48,8 +48,15 @@ struct PlaybackNode {
 struct PlaybackGraph {
     HandleEntry* handleEntry = nullptr;
     std::vector<PlaybackNode*> nodes;
+    int32_t ownerId = 0;  // the object the graph plays for, 0 for none
+    uint8_t paused = 0;
 };
 
+int32_t PlaybackGraph_GetOwnerId(const PlaybackGraph* graph);
+void PlaybackGraph_SetOwnerId(PlaybackGraph* graph, int32_t id);
+int32_t PlaybackGraph_GetNodeCount(const PlaybackGraph* graph);
+// Stores the switch and passes it to the channel of every node that has one.
+void PlaybackGraph_SetPaused(PlaybackGraph* graph, bool paused);
 // The module's handle entries (installed with the module).
 void PlaybackNode_InstallPool();
 void PlaybackNode_UninstallPool();
@@ -65,7 +72,9 @@ PlaybackGraph* PlaybackGraph_FromHandle(const NodeHandle& handle);
 NodeHandle PlaybackNode_GetHandle(PlaybackNode* node);
 // The node of a valid handle, else null.
 PlaybackNode* PlaybackNode_FromHandle(const NodeHandle& handle);
-// Null pair: kNullReference; any other invalid handle: kArgument.
+// The error of a handle that named nothing of the kind asked for: the null
+// pair gives kNullReference, anything else (stale, foreign, or a live handle
+// of the other kind) kArgument.
 AudioError PlaybackNode_HandleError(const NodeHandle& handle);
 
 int32_t PlaybackNode_GetAssetId(const PlaybackNode* node);
@@ -90,5 +99,10 @@ bool PlaybackNode_Create(const NodeHandle& graph, EngineObject* asset, bool flag
                          AudioError* error);
 // The handle of the node's related node; false when it has none.
 bool PlaybackNode_GetRelatedHandle(PlaybackNode* node, NodeHandle* out);
+// Replaces the node's asset (0 for null), as creation sets it.
+void PlaybackNode_SetAssetObject(PlaybackNode* node, const EngineObject* asset);
+// Moves the node's channel to a sample position (negatives to 0); nothing
+// while the node has no channel.
+void PlaybackNode_Invoke(PlaybackNode* node, int32_t samples);
 
 }  // namespace orrery

@@ -45,7 +45,25 @@ TEST_F(PlaybackNodeTest, HandlesAreCheckedWithTheirOwnBitIgnored) {
     EXPECT_EQ(PlaybackNode_FromHandle(NodeHandle{handle.entry, handle.version + 2}), nullptr);
     EXPECT_EQ(PlaybackNode_HandleError(NodeHandle{handle.entry, handle.version + 2}), AudioError::kArgument);
     EXPECT_EQ(PlaybackNode_HandleError(kNullNodeHandle), AudioError::kNullReference);
-    EXPECT_EQ(PlaybackNode_HandleError(handle), AudioError::kNone);
+}
+
+// Graphs and nodes draw their entries from one pool: each kind's handle
+// must name nothing of the other kind.
+TEST_F(PlaybackNodeTest, AHandleOfOneKindNamesNothingOfTheOther) {
+    PlaybackNode* node = NewNode();
+    ASSERT_NE(node, nullptr);
+    const NodeHandle nodeHandle = PlaybackNode_GetHandle(node);
+    const NodeHandle graphHandle = PlaybackGraph_GetHandle(graph);
+    EXPECT_EQ(PlaybackGraph_FromHandle(graphHandle), graph);
+    EXPECT_EQ(PlaybackNode_FromHandle(graphHandle), nullptr);
+    EXPECT_EQ(PlaybackGraph_FromHandle(nodeHandle), nullptr);
+    EXPECT_EQ(PlaybackNode_HandleError(graphHandle), AudioError::kArgument);
+
+    NodeHandle made{};
+    AudioError error = AudioError::kNone;
+    EXPECT_FALSE(PlaybackNode_Create(nodeHandle, asset, false, &made, &error));
+    EXPECT_EQ(error, AudioError::kArgument);
+    EXPECT_EQ(graph->nodes.size(), 1u);
 }
 
 TEST_F(PlaybackNodeTest, CreationRefusesAnInvalidGraphHandle) {

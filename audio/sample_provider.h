@@ -32,7 +32,7 @@ struct SampleProvider {
     std::atomic<int32_t> refCount{1};
     uint16_t channels = 0;
     uint32_t sampleRate = 0;
-    uintptr_t managedHandler = 0;  // bit 0 set: a runtime handle
+    uintptr_t managedHandler = 0;  // the script's handler: a runtime handle, 0 for none
     int32_t thresholdFrames = 0;
     int32_t lastNotifiedThreshold = 0;
     uint8_t managedEventsEnabled = 0;

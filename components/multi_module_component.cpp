@@ -43,7 +43,8 @@ ORRERY_HOOK_SLOT(MultiModuleEngine, g_multiModuleEngine, MultiModuleEngine,
                  ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, hierarchyOperation),
                  ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, command),
                  ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, attachedUpdate),
-                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, valueRecord))
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, valueRecord),
+                 ORRERY_OPTIONAL_HOOK_FIELD(MultiModuleEngine, checkedCommand))
 
 ClassIndexRange g_multiModuleClassRange = {0, 0};
 MultiModuleGlobals g_multiModuleGlobals = {};
@@ -63,13 +64,30 @@ void DeleteBlock(T* block, MemoryLabel label) {
     MemoryLabel_Release(block, label, __FILE__, __LINE__);
 }
 
-void FreeFiveLists(ModuleFiveLists& lists) {
-    LabeledArray_FreeAndReset(lists.entries);
-    for (auto& wide : lists.wide) LabeledArray_FreeAndReset(wide);
-    LabeledArray_FreeAndReset(lists.values);
+}  // namespace
+
+void ModuleFiveLists_Init(ModuleFiveLists* lists, MemoryLabel label) {
+    std::apply([label](auto&... list) { (LabeledArray_Init(list, label), ...); }, lists->Lists());
+    lists->valueA = 0;
+    lists->valueB = 0;
 }
 
-}  // namespace
+void ModuleFiveLists_Free(ModuleFiveLists* lists) {
+    LabeledArray_FreeAndReset(lists->values);
+    for (size_t i = 3; i-- > 0;) LabeledArray_FreeAndReset(lists->wide[i]);
+    LabeledArray_FreeAndReset(lists->entries);
+}
+
+void ModuleFiveLists_Copy(ModuleFiveLists* target, const ModuleFiveLists* source) {
+    std::apply(
+        [&](auto&... to) {
+            std::apply([&](const auto&... from) { (LabeledArray_AssignRange(to, from.begin(), from.end()), ...); },
+                       source->Lists());
+        },
+        target->Lists());
+    target->valueA = source->valueA;
+    target->valueB = source->valueB;
+}
 
 ModuleElement01::ModuleElement01() {
     ModuleValue_Init(&e2, kModuleValueConstant, kModuleElementValueA, kModuleElementValueScalar, 0.0f);
@@ -91,6 +109,7 @@ MultiModuleComponent::MultiModuleComponent(uint16_t label) : Component(label), b
     runtimeState = NewBlock<MultiModuleRuntimeState>(label);
     settings = NewBlock<MultiModuleSettings>(label);
     LabeledArray_Init(elementStore->elements, label);
+    ModuleFiveLists_Init(&elementStore->fiveLists, label);
     LabeledArray_Init(settings->block03.values, label);
     LabeledArray_Init(settings->block04.values, label);
     LabeledArray_Init(settings->block04B.records, label);
@@ -103,7 +122,7 @@ MultiModuleComponent::MultiModuleComponent(uint16_t label) : Component(label), b
 MultiModuleComponent::~MultiModuleComponent() {
     const MemoryLabel label = blockLabel;
     LabeledArray_FreeAndReset(elementStore->elements);
-    FreeFiveLists(elementStore->fiveLists);
+    ModuleFiveLists_Free(&elementStore->fiveLists);
     for (auto& channel : elementStore->customData)
         for (auto& list : channel) LabeledArray_FreeAndReset(list);
     LabeledArray_FreeAndReset(settings->block03.values);
@@ -398,6 +417,18 @@ void MultiModuleComponent_SetRecord16(MultiModuleComponent* component, const uin
     if (component->attachedObject != nullptr)
         g_multiModuleEngine.Call(&MultiModuleEngine::attachedUpdate, component);
     std::memcpy(component->record16, value, sizeof component->record16);
+}
+
+void MultiModuleComponent_SetFiveLists(MultiModuleComponent* component, const ModuleFiveLists* lists) {
+    ModuleFiveLists_Copy(&component->elementStore->fiveLists, lists);
+}
+
+void MultiModuleComponent_GetFiveLists(MultiModuleComponent* component, ModuleFiveLists* lists) {
+    ModuleFiveLists_Copy(lists, &component->elementStore->fiveLists);
+}
+
+void MultiModuleComponent_CheckedCommand(MultiModuleComponent* component, int32_t value, ScriptError* error) {
+    g_multiModuleEngine.Call(&MultiModuleEngine::checkedCommand, component, value, error);
 }
 
 void MultiModule_ProcessValueRecord(ModuleValueRecord256* record) {

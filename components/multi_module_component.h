@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 #include <type_traits>
 
 #include "components/multi_module_lists.h"
@@ -126,7 +127,18 @@ struct ModuleFiveLists {
     LabeledArray<int32_t> values;
     int64_t valueA;
     int64_t valueB;
+
+    // The lists in their order, for the conversions to and from scripts.
+    auto Lists() { return std::tie(entries, wide[0], wide[1], wide[2], values); }
+    auto Lists() const { return std::tie(entries, wide[0], wide[1], wide[2], values); }
 };
+// Empty lists of the label, values 0.
+void ModuleFiveLists_Init(ModuleFiveLists* lists, MemoryLabel label);
+// Frees every list, last first, leaving them empty.
+void ModuleFiveLists_Free(ModuleFiveLists* lists);
+// The target's lists (their labels kept) and values become copies of the
+// source's.
+void ModuleFiveLists_Copy(ModuleFiveLists* target, const ModuleFiveLists* source);
 
 inline constexpr int kCustomDataChannels = 2;
 
@@ -633,6 +645,8 @@ struct MultiModuleEngine {
     void (*attachedUpdate)(MultiModuleComponent* component);
     // May clear the record's valid byte to keep the caller's copy unchanged.
     void (*valueRecord)(struct ModuleValueRecord256* record);
+    // Fills *error to refuse the command.
+    void (*checkedCommand)(MultiModuleComponent* component, int32_t value, ScriptError* error);
 };
 
 extern HookSlot<MultiModuleEngine> g_multiModuleEngine;
@@ -731,6 +745,14 @@ bool MultiModuleComponent_HierarchyOperation(MultiModuleComponent* component, in
 void MultiModuleComponent_Command(MultiModuleComponent* component, int32_t command, int32_t value,
                                   const float* parameters, int32_t count);
 void MultiModuleComponent_SetRecord16(MultiModuleComponent* component, const uint8_t* value);
+// The element store's five-list record replaced by a copy of lists / copied
+// over lists.
+void MultiModuleComponent_SetFiveLists(MultiModuleComponent* component, const ModuleFiveLists* lists);
+void MultiModuleComponent_GetFiveLists(MultiModuleComponent* component, ModuleFiveLists* lists);
+// A command whose engine side may refuse it by filling *error (the caller
+// raises it). The component has no such command of its own: without an
+// engine side the record stays clear.
+void MultiModuleComponent_CheckedCommand(MultiModuleComponent* component, int32_t value, ScriptError* error);
 
 // A 256-byte value record handed to the engine side in a scratch copy; the
 // valid byte says whether the result is to be copied back.

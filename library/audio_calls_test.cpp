@@ -12,8 +12,12 @@
 #include "audio/audio_context.h"
 #include "audio/audio_effect_components.h"
 #include "audio/audio_emitter.h"
+#include "audio/audio_emitter_curves.h"
+#include "audio/audio_emitter_properties.h"
+#include "audio/audio_groups.h"
 #include "audio/audio_masked_settings_component.h"
 #include "audio/audio_range_component.h"
+#include "audio/audio_script_objects.h"
 #include "audio/audio_manager.h"
 #include "audio/memory_audio_backend.h"
 #include "audio/playback_node.h"
@@ -26,6 +30,7 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/audio_module_bindings.h"
 #include "bindings/script4/playback_node_bindings.h"
 #include "bindings/script4/sample_provider_bindings.h"
 #include "bindings/script4/sound_asset_bindings.h"
@@ -83,6 +88,21 @@ protected:
         return emitter;
     }
     BackendChannel* ChannelOf(AudioEmitter* emitter) { return emitter->channelRef->channel->backendChannel; }
+    // A new graph holding one node of a mono asset, the node made through
+    // its entry point; the test destroys the graph.
+    struct GraphWithNode {
+        PlaybackGraph* graph;
+        NodeHandle graphHandle;
+        SoundAsset* asset;
+        NodeHandle node;
+    };
+    GraphWithNode NewGraphWithNode(uint8_t flag) {
+        GraphWithNode made{PlaybackGraph_Create(), {nullptr, 0}, Sound(1, 100, 8000), {nullptr, 0}};
+        made.graphHandle = PlaybackGraph_GetHandle(made.graph);
+        EXPECT_TRUE(Call<bool>("PlaybackNode_Create", &made.graphHandle, static_cast<EngineObject*>(made.asset), flag,
+                               &made.node));
+        return made;
+    }
 
     std::vector<EngineObject*> made;
     LogCapture log;
@@ -96,7 +116,7 @@ TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
          {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(), PlaybackNodeBindings_Table(),
           AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), AudioEffectBindings_Table(), AudioGroupBindings_Table(),
           SampleProviderBindings_Table(),
-          AudioComponentBindings_Table()}) {
+          AudioComponentBindings_Table(), AudioModuleBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -183,6 +203,7 @@ TEST_F(AudioCallsTest, SoundAssetSamplesMoveByWholeFrames) {
     SoundAsset* asset = Sound(2, 8, 22050);
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(Call<int32_t>("SoundAsset_GetFrequency", asset), 22050);
+    EXPECT_EQ(Call<int32_t>("SoundAsset_GetChannelCount", asset), 2);
     ScriptStringView name{nullptr, 0};
     Call<void>("SoundAsset_GetName", asset, &name);
     EXPECT_EQ(TakeText(&name), "tone");
@@ -320,12 +341,7 @@ TEST_F(AudioCallsTest, DeviceLookupByNameAndBySelectedId) {
 }
 
 TEST_F(AudioCallsTest, PlaybackNodesAreReachedOnlyThroughLiveHandles) {
-    PlaybackGraph* graph = PlaybackGraph_Create();
-    const NodeHandle graphHandle = PlaybackGraph_GetHandle(graph);
-    SoundAsset* asset = Sound(1, 100, 8000);
-    NodeHandle node{nullptr, 0};
-    ASSERT_TRUE(Call<bool>("PlaybackNode_Create", &graphHandle, static_cast<EngineObject*>(asset), uint8_t{1},
-                           &node));
+    const auto [graph, graphHandle, asset, node] = NewGraphWithNode(uint8_t{1});
     ASSERT_NE(node.entry, nullptr);
     Call<void>("PlaybackNode_SetGain", &node, 0.5f);
     EXPECT_EQ(Call<float>("PlaybackNode_GetGain", &node), 0.5f);
@@ -342,6 +358,105 @@ TEST_F(AudioCallsTest, PlaybackNodesAreReachedOnlyThroughLiveHandles) {
     EXPECT_EQ(RaisedClass<bool>("PlaybackNode_Create", &null, static_cast<EngineObject*>(asset), uint8_t{0}, &out),
               "System.NullReferenceException");
     PlaybackGraph_Destroy(graph);
+}
+
+TEST_F(AudioCallsTest, NodeAssetAndPositionGoThroughTheHandle) {
+    const auto [graph, graphHandle, first, node] = NewGraphWithNode(uint8_t{0});
+    SoundAsset* second = Sound(1, 100, 8000);
+    Call<void>("PlaybackNode_SetAssetObject", &node, static_cast<EngineObject*>(second));
+    EXPECT_EQ(PlaybackNode_FromHandle(node)->assetId, second->instanceId);
+    Call<void>("PlaybackNode_SetAssetObject", &node, static_cast<EngineObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("PlaybackNode_GetAsset", &node), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("PlaybackNode_GetTypeObject", &node), nullptr);
+
+    // Without a channel the position goes nowhere; with one it reaches the
+    // back end, a negative one as the start.
+    Call<void>("PlaybackNode_Invoke", &node, int32_t{5});
+    EXPECT_TRUE(backend->CallsNamed("Channel_SetPosition").empty());
+    PlaybackNode* native = PlaybackNode_FromHandle(node);
+    native->channelRef = new AudioChannelRef{new AudioChannelObject{}};
+    native->channelRef->channel->backendChannel = backend->CreateChannel();
+    const struct {
+        int32_t samples;
+        int32_t stored;
+    } cases[] = {{300, 300}, {-7, 0}};
+    for (const auto& c : cases) {
+        Call<void>("PlaybackNode_Invoke", &node, c.samples);
+        EXPECT_EQ(native->channelRef->channel->position, c.stored) << c.samples;
+        EXPECT_EQ(backend->CallsNamed("Channel_SetPosition").back().args[0], c.stored) << c.samples;
+    }
+
+    const NodeHandle null{nullptr, 0};
+    const NodeHandle stale{node.entry, node.version + 2};
+    EXPECT_EQ(RaisedClass("PlaybackNode_SetAssetObject", &stale, static_cast<EngineObject*>(second)),
+              "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("PlaybackNode_Invoke", &stale, int32_t{0}), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass<ScriptObject*>("PlaybackNode_GetTypeObject", &null), "System.NullReferenceException");
+    PlaybackGraph_Destroy(graph);
+}
+
+TEST_F(AudioCallsTest, GraphOperationsGoThroughTheGraphsOwnHandle) {
+    const auto [graph, graphHandle, asset, node] = NewGraphWithNode(uint8_t{0});
+    EXPECT_EQ(Call<int32_t>("PlaybackGraph_GetNodeCount", &graphHandle), 1);
+
+    ScriptObject* owner = runtime->Keep(InstanceId_ToManagedWrapper(asset->instanceId));
+    Call<void>("PlaybackGraph_SetOwner", &graphHandle, owner);
+    EXPECT_EQ(graph->ownerId, asset->instanceId);
+    EXPECT_EQ(Call<ScriptObject*>("PlaybackGraph_GetOwner", &graphHandle), owner);
+    Call<void>("PlaybackGraph_SetOwner", &graphHandle, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("PlaybackGraph_GetOwner", &graphHandle), nullptr);
+
+    PlaybackNode* native = PlaybackNode_FromHandle(node);
+    native->channelRef = new AudioChannelRef{new AudioChannelObject{}};
+    Call<void>("PlaybackGraph_SetPaused", &graphHandle, uint8_t{9});
+    EXPECT_EQ(graph->paused, 1);
+    EXPECT_EQ(native->channelRef->channel->paused, 1);
+
+    // A handle of the other kind names nothing: each side raises the
+    // argument error instead of reading one object as the other.
+    EXPECT_EQ(RaisedClass<int32_t>("PlaybackGraph_GetNodeCount", &node), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass<float>("PlaybackNode_GetGain", &graphHandle), "System.ArgumentException");
+    NodeHandle out{nullptr, 0};
+    EXPECT_EQ(RaisedClass<bool>("PlaybackNode_Create", &node, static_cast<EngineObject*>(asset), uint8_t{0}, &out),
+              "System.ArgumentException");
+    const NodeHandle null{nullptr, 0};
+    EXPECT_EQ(RaisedClass("PlaybackGraph_SetPaused", &null, uint8_t{0}), "System.NullReferenceException");
+    PlaybackGraph_Destroy(graph);
+    const NodeHandle stale = graphHandle;
+    EXPECT_EQ(RaisedClass<ScriptObject*>("PlaybackGraph_GetOwner", &stale), "System.ArgumentException");
+}
+
+TEST_F(AudioCallsTest, EmitterObjectQueryMatchesOnlyItsOwnAsset) {
+    AudioEmitter* emitter = PlayingEmitter();
+    ScriptObject* asset = runtime->Keep(InstanceId_ToManagedWrapper(emitter->assetId));
+    ScriptObject* other = runtime->Keep(InstanceId_ToManagedWrapper(emitter->instanceId));
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_CallWithObject", emitter, asset), 1);
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_CallWithObject", emitter, other), 0);
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_CallWithObject", emitter, static_cast<ScriptObject*>(nullptr)), 0);
+}
+
+TEST_F(AudioCallsTest, ContextForwardersResendThePauseAndListNoCaptures) {
+    Call<void>("AudioContext_SetPaused", uint8_t{1});
+    backend->ClearCalls();
+    Call<void>("AudioContext_Invoke");
+    const auto calls = backend->CallsNamed("System_SetPaused");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args[0], 1.0);
+    Call<void>("AudioContext_SetPaused", uint8_t{0});
+
+    // Leaving the capture mode gives the back end its saved output back,
+    // once.
+    ASSERT_TRUE(Call<bool>("AudioContext_BeginCapture"));
+    backend->ClearCalls();
+    Call<void>("AudioContext_EndCapture");
+    Call<void>("AudioContext_EndCapture");
+    EXPECT_EQ(context->captureActive, 0);
+    EXPECT_EQ(backend->CallsNamed("System_SetOutputSettings").size(), 1u);
+
+    runtime->DefineValueType("Orrery", "Orrery.Audio", "AudioCaptureListRecord", 32, 8);
+    ScriptObject* list = runtime->Keep(Call<ScriptObject*>("AudioContext_GetCaptureList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(list), 0);
 }
 
 TEST_F(AudioCallsTest, EffectParametersStoreBeforeThePushAndTheSelectorCompares) {
@@ -579,6 +694,151 @@ TEST_F(AudioComponentCallsTest, SegmentsCopyThePlayersRecordsWithTheirObjectsWra
     EXPECT_TRUE(runtime->UnbarrieredReferenceSlots().empty());
 }
 
+TEST_F(AudioCallsTest, ConstructedAudioObjectsAreSetUpBeforeTheyAreBound) {
+    const struct {
+        const char* entry;
+        const ClassRecord* klass;
+    } cases[] = {
+        {"AudioPlainObject_Construct", AudioPlainObject_Class()},
+        {"AudioEngineObject_Construct", AudioEngineObject_Class()},
+    };
+    for (const auto& c : cases) {
+        ScriptObject* self = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>(c.entry, self);
+        auto* native = dynamic_cast<AudioScriptObject*>(ManagedToNativeObject(self));
+        ASSERT_NE(native, nullptr) << c.entry;
+        made.push_back(native);
+        EXPECT_EQ(native->ClassDescriptor(), c.klass) << c.entry;
+        EXPECT_EQ(Object_Label(native), 58) << c.entry;
+        EXPECT_LT(native->instanceId, 0) << c.entry;
+        EXPECT_EQ(native->setUps, 1) << c.entry;
+        EXPECT_EQ(native->stateMode, 4) << c.entry;
+        EXPECT_EQ(native->boundAtStateMode, 0) << c.entry;
+        EXPECT_NE(native->managedHandle, 0u) << c.entry;
+        EXPECT_EQ(RaisedClass(c.entry, static_cast<ScriptObject*>(nullptr)), "System.ArgumentNullException")
+            << c.entry;
+    }
+}
+
+TEST_F(AudioCallsTest, FactoriesClearTheirObjectsAndLeaveThemWithoutAClass) {
+    AudioPlainObject* plain = AudioPlainObject_Create(58);
+    EXPECT_EQ(plain->headerWord, 58u | 0xFFE00000u);
+    EXPECT_EQ(plain->text, kAudioEmptyText);
+    EXPECT_EQ(plain->enabled, 1);
+    for (uint64_t word : plain->cleared) EXPECT_EQ(word, 0u);
+    made.push_back(plain);
+    Object_RegisterNewInstance(plain);
+
+    SoundAsset* sound = SoundAsset_Create(58);
+    EXPECT_EQ(sound->headerWord, 58u | 0xFFE00000u);
+    EXPECT_EQ(sound->backendState, nullptr);
+    EXPECT_EQ(sound->clearedPointer, nullptr);
+    made.push_back(sound);
+    Object_RegisterNewInstance(sound);
+    EXPECT_TRUE(ClassRecord_Contains(SoundAsset_Class(), Object_ClassIndex(sound)));
+}
+
+TEST_F(AudioComponentCallsTest, EmitterPropertiesKeepTheirClampedValues) {
+    auto* emitter = New<AudioEmitter>();
+    const struct {
+        const char* setter;
+        const char* getter;
+        float value;
+        float kept;
+    } floats[] = {
+        {"AudioEmitter_SetLevelA", "AudioEmitter_GetLevelA", 5.0f, kAudioLevelALimit},
+        {"AudioEmitter_SetLevelB", "AudioEmitter_GetLevelB", -10.0f, kAudioLevelBMin},
+        {"AudioEmitter_SetRangeHigh", "AudioEmitter_GetRangeHigh", 20.0f, 20.0f},
+        {"AudioEmitter_SetRangeLow", "AudioEmitter_GetRangeLow", 30.0f, 20.0f},
+        {"AudioEmitter_SetRangeHigh", "AudioEmitter_GetRangeHigh", 5.0f, 20.0f},
+    };
+    for (const auto& c : floats) {
+        Call<void>(c.setter, emitter, c.value);
+        EXPECT_EQ(Call<float>(c.getter, emitter), c.kept) << c.setter << " " << c.value;
+    }
+    const struct {
+        int32_t value;
+        int32_t kept;
+    } ranks[] = {{-5, 0}, {300, 256}, {256, 256}, {7, 7}};
+    for (const auto& c : ranks) {
+        Call<void>("AudioEmitter_SetRankValue", emitter, c.value);
+        EXPECT_EQ(Call<int32_t>("AudioEmitter_GetRankValue", emitter), c.kept) << c.value;
+    }
+
+    // Flags arrive as bytes and are kept as 0/1.
+    for (const char* name : {"FlagB", "FlagC", "FlagD", "FlagE", "FlagF", "FlagG", "FlagH", "FlagI"}) {
+        const std::string setter = std::string("AudioEmitter_Set") + name;
+        const std::string getter = std::string("AudioEmitter_Get") + name;
+        Call<void>(setter.c_str(), emitter, uint8_t{7});
+        EXPECT_TRUE(Call<bool>(getter.c_str(), emitter)) << name;
+        Call<void>(setter.c_str(), emitter, uint8_t{0});
+        EXPECT_FALSE(Call<bool>(getter.c_str(), emitter)) << name;
+    }
+    Call<void>("AudioEmitter_SetFlagB", emitter, uint8_t{200});
+    EXPECT_EQ(emitter->properties.flagB, 1);
+    Call<void>("AudioEmitter_SetIntJ", emitter, int32_t{-9});
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_GetIntJ", emitter), -9);
+    Call<void>("AudioEmitter_SetModeValue", emitter, int32_t{3});
+    EXPECT_EQ(Call<int32_t>("AudioEmitter_GetModeValue", emitter), 3);
+    emitter->properties.valueC = 1.5f;
+    emitter->flagK = 1;
+    EXPECT_EQ(Call<float>("AudioEmitter_GetValueC", emitter), 1.5f);
+    EXPECT_TRUE(Call<bool>("AudioEmitter_GetFlagK", emitter));
+}
+
+TEST_F(AudioComponentCallsTest, CurvesGoInWithinTheTimeLimitAndComeOutAsCopies) {
+    auto* emitter = New<AudioEmitter>();
+    auto* single = New<SingleCurveComponent>();
+    FloatCurve curve;
+    FloatCurve_InitDefault(&curve);
+    for (float time : {0.0f, 1.0f, 2.0f}) FloatCurve_AddKey(&curve, FloatCurveKey{time, time, 0, 0, 0, 0, 0});
+    const auto times = [](const FloatCurve* c) {
+        std::vector<float> out;
+        for (const FloatCurveKey& key : c->keys) out.push_back(key.time);
+        return out;
+    };
+    const std::vector<float> scaled{0.0f, 0.5f * kAudioCurveTimeLimit, kAudioCurveTimeLimit};
+
+    Call<void>("AudioEmitter_SetCurve", emitter, int32_t{0}, static_cast<const FloatCurve*>(&curve));
+    FloatCurve* copy = Call<FloatCurve*>("AudioEmitter_GetCurve", emitter, int32_t{0});
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &emitter->curveKind0);
+    EXPECT_EQ(times(copy), scaled);
+    FloatCurve_ReleaseCopy(copy);
+    Call<void>("SingleCurveComponent_SetCurve", single, static_cast<const FloatCurve*>(&curve));
+    copy = Call<FloatCurve*>("SingleCurveComponent_GetCurve", single);
+    EXPECT_EQ(times(copy), scaled);
+    FloatCurve_ReleaseCopy(copy);
+
+    const size_t logged = log.Count();
+    EXPECT_EQ(Call<FloatCurve*>("AudioEmitter_GetCurve", emitter, int32_t{4}), nullptr);
+    EXPECT_EQ(log.Count(), logged + 1);
+
+    // A null curve raises from the plain forms and only fills the pair of
+    // the error-pair forms.
+    const FloatCurve* none = nullptr;
+    EXPECT_EQ(RaisedClass("AudioEmitter_SetCurve", emitter, int32_t{1}, none), "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass("SingleCurveComponent_SetCurve", single, none), "System.ArgumentNullException");
+    ScriptError pair{};
+    Call<void>("AudioEmitter_StoreCurve", emitter, int32_t{1}, none, &pair);
+    EXPECT_TRUE(ScriptError_IsPending(pair));
+    ScriptError singlePair{};
+    Call<void>("SingleCurveComponent_StoreCurve", single, none, &singlePair);
+    EXPECT_TRUE(ScriptError_IsPending(singlePair));
+    ScriptError clear{};
+    Call<void>("AudioEmitter_StoreCurve", emitter, int32_t{1}, static_cast<const FloatCurve*>(&curve), &clear);
+    EXPECT_FALSE(ScriptError_IsPending(clear));
+    FloatCurve_FreeKeys(&curve);
+
+    // The number views clamp before they make the constant curve.
+    Call<void>("AudioEmitter_SetCurveKind3Value", emitter, 2 * kAudioCurveKind3Scale);
+    EXPECT_EQ(Call<float>("AudioEmitter_GetCurveKind3Value", emitter), kAudioCurveKind3Scale);
+    Call<void>("AudioEmitter_SetCurveKind2Value", emitter, -1.0f);
+    EXPECT_EQ(Call<float>("AudioEmitter_GetCurveKind2Value", emitter), 0.0f);
+    Call<void>("SingleCurveComponent_SetValue", single, kAudioSingleCurveOffset);
+    EXPECT_EQ(Call<float>("SingleCurveComponent_GetValue", single), kAudioSingleCurveOffset);
+}
+
 TEST_F(AudioComponentCallsTest, MaskedArraysSettleIntoTheScriptsRecords) {
     auto* c = New<AudioMaskedSettingsComponent>();
     // Written from the script's array, read back into a longer one.
@@ -639,6 +899,29 @@ TEST_F(AudioComponentCallsTest, MaskedArraysSettleIntoTheScriptsRecords) {
     EXPECT_EQ(c->entriesA.count, 2u);
 }
 
+TEST_F(AudioCallsTest, EntryHandlesAreLiveOnlyAtTheirExactVersionWithAPayload) {
+    HandleEntry entry{};
+    int payload = 0;
+    entry.version.store(6);
+    entry.target.store(&payload);
+    HandleEntry empty{};
+    empty.version.store(6);
+    const struct {
+        const char* what;
+        EntryHandle handle;
+        bool valid;
+    } cases[] = {
+        {"exact version", {&entry, 6}, true},
+        {"bit 0 set", {&entry, 7}, false},
+        {"older version", {&entry, 4}, false},
+        {"no payload", {&empty, 6}, false},
+        {"null entry", {nullptr, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Call<bool>("AudioEntryHandle_IsValid", &c.handle), c.valid) << c.what;
+    EXPECT_FALSE(Call<bool>("AudioEntryHandle_IsValid", static_cast<const EntryHandle*>(nullptr)));
+}
+
 TEST_F(AudioCallsTest, GroupLookupThroughANullHandleRaisesAfterTheNameIsReleased) {
     const NodeHandle null{nullptr, 0};
     const std::u16string name = u"mixer";
@@ -688,6 +971,37 @@ TEST_F(AudioCallsTest, PushIntoAFullRingCopiesWhatFitsAndReportsTheOverflow) {
     Call<void>("SampleProvider_Destroy", id);
     EXPECT_FALSE(Call<bool>("SampleProvider_Exists", id));
     EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, first, int32_t{1}), 0);
+}
+
+TEST_F(AudioCallsTest, ReplacingAProvidersHandlerFreesTheOldHandle) {
+    const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{1}, uint32_t{8000}, uint32_t{4});
+    ASSERT_NE(id, 0u);
+    ScriptObject* first = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    ScriptObject* second = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("SampleProvider_SetHandler", id, first);
+    EXPECT_EQ(Call<ScriptObject*>("SampleProvider_GetHandler", id), first);
+    const uintptr_t firstHandle = SampleProvider_GetHandlerWord(id);
+    ASSERT_NE(firstHandle, 0u);
+
+    Call<void>("SampleProvider_SetHandler", id, second);
+    EXPECT_EQ(Call<ScriptObject*>("SampleProvider_GetHandler", id), second);
+    EXPECT_EQ(runtime->HandleTarget(firstHandle), nullptr);
+    const uintptr_t secondHandle = SampleProvider_GetHandlerWord(id);
+
+    Call<void>("SampleProvider_SetHandler", id, static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("SampleProvider_GetHandler", id), nullptr);
+    EXPECT_EQ(SampleProvider_GetHandlerWord(id), 0u);
+    EXPECT_EQ(runtime->HandleTarget(secondHandle), nullptr);
+
+    // Destroying the provider lets its handler go.
+    Call<void>("SampleProvider_SetHandler", id, first);
+    const uintptr_t lastHandle = SampleProvider_GetHandlerWord(id);
+    Call<void>("SampleProvider_Destroy", id);
+    EXPECT_EQ(runtime->HandleTarget(lastHandle), nullptr);
+
+    // An unknown provider keeps nothing and answers null.
+    Call<void>("SampleProvider_SetHandler", id, first);
+    EXPECT_EQ(Call<ScriptObject*>("SampleProvider_GetHandler", id), nullptr);
 }
 
 TEST_F(AudioCallsTest, ValueOfAnUnknownProviderRaisesAnArgumentError) {

@@ -28,22 +28,6 @@ protected:
         for (EngineObject* object : made) Object_Destroy(object);
         ScriptCallTest::TearDown();
     }
-    // A managed list of the given values, its items of the value class.
-    template <class T>
-    ScriptObject* List(ScriptClass* elementClass, const std::vector<T>& values) {
-        ScriptObject* list = runtime->Keep(runtime->NewObject(runtime->listClass()));
-        ScriptObject* items = runtime->NewArray(elementClass, static_cast<uint32_t>(values.size()) + 2);
-        if (!values.empty()) std::memcpy(ScriptArray_Data(items), values.data(), values.size() * sizeof(T));
-        ScriptSlot_Store(&ManagedList_Items(list)->items, items);
-        ManagedList_Items(list)->size = static_cast<int32_t>(values.size());
-        return list;
-    }
-    template <class T>
-    static std::vector<T> Values(ScriptObject* list) {
-        const ManagedListItems* items = ManagedList_Items(list);
-        const auto* data = reinterpret_cast<const T*>(ScriptArray_Data(items->items));
-        return {data, data + items->size};
-    }
     static int32_t Version(ScriptObject* list) {
         return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListVersionOffset);
     }
@@ -357,7 +341,7 @@ TEST_F(ComponentAccessorCallsTest, SimplifiedPointListsFillTheOutputList) {
     ScriptClass* vector3 = ValueClass("Vector3", 12);
     ScriptClass* vector2 = ValueClass("Vector2", 8);
     const std::vector<Vector3f> points3 = {{0, 0, 0}, {1, 0.01f, 0}, {2, 0, 0}, {2, 2, 0}};
-    ScriptObject* in3 = List(vector3, points3);
+    ScriptObject* in3 = List(vector3, points3, 2);
     ScriptObject* indices = runtime->Keep(runtime->NewObject(runtime->listClass()));
     Call<void>("PointList_SimplifyIndices3", in3, 0.1f, indices);
     EXPECT_EQ(Values<int32_t>(indices), (std::vector<int32_t>{0, 2, 3}));
@@ -370,7 +354,7 @@ TEST_F(ComponentAccessorCallsTest, SimplifiedPointListsFillTheOutputList) {
     EXPECT_EQ(keptPoints[2].y, 2.0f);
 
     const std::vector<Vector2f> points2 = {{0, 0}, {1, 1}, {2, 0}};
-    ScriptObject* in2 = List(vector2, points2);
+    ScriptObject* in2 = List(vector2, points2, 2);
     Call<void>("PointList_SimplifyIndices2", in2, 0.5f, indices);
     EXPECT_EQ(Values<int32_t>(indices), (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(Version(indices), 2);

@@ -15,6 +15,8 @@
 #include "library/script_call_test_support.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/nested_array_marshal.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
 namespace {
@@ -322,6 +324,201 @@ TEST_F(MultiModuleOperationsTest, ValueRecordComesBackOnlyWhileValid) {
     Call<void>(Ops("ProcessValueRecord").c_str(), record);
     EXPECT_EQ(record[0], 1);
     Call<void>(Ops("ProcessValueRecord").c_str(), static_cast<uint8_t*>(nullptr));
+}
+
+// A script's five-list record: managed lists of 16-byte entries and of
+// 32-bit integers, each list and its items rooted for the test.
+class MultiModuleFiveListsTest : public MultiModuleOperationsTest {
+protected:
+    struct Entry {
+        int32_t v[4];
+    };
+    void SetUp() override {
+        MultiModuleOperationsTest::SetUp();
+        entryClass = runtime->FindClass(kNestedArrayClassImage, kNestedArrayClassNamespace, kRecord16ClassName);
+        if (entryClass == nullptr)
+            entryClass = runtime->DefineValueType(kNestedArrayClassImage, kNestedArrayClassNamespace,
+                                                  kRecord16ClassName, 16, 4);
+    }
+    ManagedFiveLists Record(const std::vector<Entry>& entries, const std::vector<int32_t>& wide,
+                            const std::vector<int32_t>& values, int32_t a, int32_t b) {
+        ManagedFiveLists record{};
+        ScriptClass* ints = runtime->int32Class();
+        record.lists[0] = List(entryClass, entries);
+        for (int i = 1; i <= 3; ++i) {
+            std::vector<int32_t> scaled;
+            for (int32_t w : wide) scaled.push_back(static_cast<int32_t>(static_cast<uint32_t>(w) * static_cast<uint32_t>(i)));
+            record.lists[i] = List(ints, scaled);
+        }
+        record.lists[4] = List(ints, values);
+        record.valueA = a;
+        record.valueB = b;
+        return record;
+    }
+    const ModuleFiveLists& Store() const { return component->elementStore->fiveLists; }
+
+    ScriptClass* entryClass = nullptr;
+};
+
+TEST_F(MultiModuleFiveListsTest, TheRecordGoesIntoTheStoreWithWideEntriesSignExtended) {
+    ManagedFiveLists record = Record({{{1, 2, 3, 4}}, {{5, 6, 7, 8}}}, {-3, INT32_MAX, INT32_MIN}, {9}, -7, 11);
+    seen.clear();
+    Call<void>(Ops("SetFiveLists").c_str(), component, &record);
+    EXPECT_EQ(seen, std::vector<std::string>{"sync1"});
+    ASSERT_EQ(Store().entries.count, 2u);
+    int32_t entry[4];
+    std::memcpy(entry, Store().entries.data[1].bytes, sizeof entry);
+    EXPECT_EQ(entry[2], 7);
+    ASSERT_EQ(Store().wide[0].count, 3u);
+    EXPECT_EQ(Store().wide[0].data[0], -3);
+    EXPECT_EQ(Store().wide[0].data[1], INT32_MAX);
+    EXPECT_EQ(Store().wide[0].data[2], int64_t{INT32_MIN});
+    EXPECT_EQ(Store().wide[2].data[0], -9) << "list 3 holds its own values";
+    EXPECT_EQ(Store().values.count, 1u);
+    EXPECT_EQ(Store().valueA, -7);
+    EXPECT_EQ(Store().valueB, 11);
+    EXPECT_EQ(Store().wide[1].label, component->blockLabel) << "the store keeps its own storage";
+
+    // A list whose size claims more than its items holds crosses its items.
+    ManagedFiveLists shorter = Record({}, {1, 2}, {}, 0, 0);
+    ManagedList_Items(shorter.lists[1])->size = 1000;
+    ManagedList_Items(shorter.lists[2])->size = -4;
+    Call<void>(Ops("SetFiveLists").c_str(), component, &shorter);
+    EXPECT_EQ(Store().wide[0].count, 2u);
+    EXPECT_EQ(Store().wide[1].count, 0u);
+    EXPECT_EQ(Store().entries.count, 0u);
+}
+
+TEST_F(MultiModuleFiveListsTest, TheGetterAnswersTheStoreOnlyWhileModule20IsEnabled) {
+    ManagedFiveLists stored = Record({{{1, 2, 3, 4}}, {{5, 6, 7, 8}}, {{9, 9, 9, 9}}}, {-1, 2, -3}, {4, 5}, 6, 7);
+    Call<void>(Ops("SetFiveLists").c_str(), component, &stored);
+
+    ManagedFiveLists asked = Record({}, {100}, {200, 201, 202}, 1, 2);
+    seen.clear();
+    Call<void>(Ops("GetFiveLists").c_str(), component, &asked);
+    EXPECT_EQ(seen, std::vector<std::string>{}) << "module 20 off: no sync";
+    EXPECT_EQ(Values<int32_t>(asked.lists[1]), std::vector<int32_t>{100});
+    EXPECT_EQ(Values<int32_t>(asked.lists[4]), (std::vector<int32_t>{200, 201, 202}));
+    EXPECT_EQ(asked.valueA, 1);
+
+    component->settings->block20.enabled = 1;
+    ScriptObject* roomy = asked.lists[4];
+    ScriptSlot_Store(&ManagedList_Items(roomy)->items, runtime->NewArray(runtime->int32Class(), 8));
+    ScriptObject* roomyItems = ManagedList_Items(roomy)->items;
+    Call<void>(Ops("GetFiveLists").c_str(), component, &asked);
+    EXPECT_EQ(seen, std::vector<std::string>{"sync0"});
+    ASSERT_EQ(Values<Entry>(asked.lists[0]).size(), 3u);
+    EXPECT_EQ(Values<Entry>(asked.lists[0])[2].v[3], 9);
+    EXPECT_EQ(Values<int32_t>(asked.lists[1]), (std::vector<int32_t>{-1, 2, -3})) << "short items grow";
+    EXPECT_EQ(Values<int32_t>(asked.lists[3]), (std::vector<int32_t>{-3, 6, -9}));
+    EXPECT_EQ(Values<int32_t>(asked.lists[4]), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(ManagedList_Items(roomy)->items, roomyItems) << "items with room are written in place";
+    EXPECT_EQ(asked.valueA, 6);
+    EXPECT_EQ(asked.valueB, 7);
+    EXPECT_EQ(Store().entries.count, 3u) << "the store keeps its record";
+}
+
+TEST_F(MultiModuleFiveListsTest, ElementsWriteWithTheirRecordUnderTheWriteRules) {
+    Fill(2);
+    ManagedFiveLists record = Record({{{1, 1, 1, 1}}}, {5}, {6}, 8, 9);
+    std::vector<ModuleElementRecord> three = {Element(30), Element(31), Element(32)};
+    BindingArrayOut in{three.data(), 3, 0, 0};
+    seen.clear();
+    Call<void>(Ops("WriteElementsWithLists").c_str(), component, &in, &record, int32_t{-1}, int32_t{2});
+    EXPECT_EQ(seen, std::vector<std::string>{"sync1"});
+    EXPECT_EQ(Call<int32_t>(Ops("get_elementCount").c_str(), component), 5);
+    EXPECT_EQ(component->elementStore->elements.data[4].integer, 32);
+    EXPECT_EQ(Store().valueB, 9);
+
+    ManagedFiveLists other = Record({}, {}, {}, 3, 4);
+    Call<void>(Ops("WriteElementsWithListsNative").c_str(), component, three.data(), int32_t{3}, &other, int32_t{1},
+               int32_t{0});
+    EXPECT_EQ(component->elementStore->elements.data[0].integer, 30);
+    EXPECT_EQ(component->elementStore->elements.data[1].integer, 2) << "count 1 writes one element";
+    EXPECT_EQ(Store().entries.count, 0u);
+    EXPECT_EQ(Store().valueA, 3);
+
+    // The start is checked first, as for the plain write.
+    for (int32_t start : {-1, 6}) {
+        EXPECT_EQ(RaisedClass(Ops("WriteElementsWithLists").c_str(), component, &in, &record, int32_t{1}, start),
+                  "System.ArgumentException");
+        EXPECT_EQ(RaisedClass(Ops("WriteElementsWithListsNative").c_str(), component, three.data(), int32_t{3},
+                              &record, int32_t{1}, start),
+                  "System.ArgumentException");
+    }
+    EXPECT_EQ(Store().valueA, 3);
+}
+
+// A record with a null list, or none at all, raises the argument error and
+// leaves the store as it was, elements included.
+TEST_F(MultiModuleFiveListsTest, ANullListRaisesAndChangesNothing) {
+    Fill(1);
+    ManagedFiveLists stored = Record({{{1, 2, 3, 4}}}, {7}, {8}, 1, 2);
+    Call<void>(Ops("SetFiveLists").c_str(), component, &stored);
+    component->settings->block20.enabled = 1;
+    ModuleElementRecord element = Element(50);
+    BindingArrayOut in{&element, 1, 0, 0};
+    for (int missing = -1; missing < 5; ++missing) {
+        ManagedFiveLists record = Record({}, {3}, {4}, 5, 6);
+        ManagedFiveLists* argument = &record;
+        if (missing >= 0) {
+            ScriptSlot_Store(&record.lists[missing], nullptr);
+        } else {
+            argument = nullptr;
+        }
+        seen.clear();
+        EXPECT_EQ(RaisedClass(Ops("SetFiveLists").c_str(), component, argument), "System.ArgumentException")
+            << missing;
+        EXPECT_EQ(RaisedClass(Ops("GetFiveLists").c_str(), component, argument), "System.ArgumentException")
+            << missing;
+        EXPECT_EQ(RaisedClass(Ops("WriteElementsWithLists").c_str(), component, &in, argument, int32_t{1},
+                              int32_t{0}),
+                  "System.ArgumentException")
+            << missing;
+        EXPECT_EQ(RaisedClass(Ops("WriteElementsWithListsNative").c_str(), component, &element, int32_t{1}, argument,
+                              int32_t{1}, int32_t{0}),
+                  "System.ArgumentException")
+            << missing;
+        EXPECT_EQ(seen, std::vector<std::string>{}) << "refused before any sync";
+        if (missing >= 0) {
+            EXPECT_EQ(Values<int32_t>(record.lists[missing == 1 ? 2 : 1]), std::vector<int32_t>{3 * (missing == 1 ? 2 : 1)})
+                << "nothing written back";
+        }
+        EXPECT_EQ(Store().wide[0].data[0], 7);
+        EXPECT_EQ(Store().valueA, 1);
+        EXPECT_EQ(component->elementStore->elements.data[0].integer, 1);
+    }
+}
+
+TEST_F(MultiModuleOperationsTest, ForwardersReachTheirEngineOperations) {
+    static int32_t s_opened = -1;
+    static int32_t s_command = 0;
+    engine.Edit().storeOpened = [](MultiModuleComponent*, int32_t mode) { s_opened = mode; };
+    Call<void>(Ops("OpenStore").c_str(), component, int32_t{7});
+    EXPECT_EQ(s_opened, 7);
+
+    g_clock = 3.5f;
+    EXPECT_EQ(Call<float>(Ops("GetClock").c_str(), component), 3.5f);
+    engine.Edit().clock = nullptr;
+    component->runtimeState->time = 1.25f;
+    EXPECT_EQ(Call<float>(Ops("GetClock").c_str(), component), 1.25f) << "without an engine clock: the running time";
+
+    const uint8_t value[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    Call<void>(Ops("SetRecord16").c_str(), component, value);
+    const auto* address = Call<const uint8_t*>(Ops("GetRecord16Address").c_str(), component);
+    ASSERT_EQ(address, component->record16);
+    EXPECT_EQ(std::memcmp(address, value, sizeof value), 0);
+
+    // The checked command raises what its engine side leaves in the record.
+    Call<void>(Ops("RunCheckedCommand").c_str(), component, int32_t{1});
+    engine.Edit().checkedCommand = [](MultiModuleComponent*, int32_t command, ScriptError* error) {
+        s_command = command;
+        if (command < 0) Script_MakeArgumentError(error, "Command %d is refused", command);
+    };
+    Call<void>(Ops("RunCheckedCommand").c_str(), component, int32_t{4});
+    EXPECT_EQ(s_command, 4);
+    EXPECT_EQ(Raised(Ops("RunCheckedCommand").c_str(), component, int32_t{-2}), "Command -2 is refused");
+    EXPECT_EQ(RaisedClass(Ops("RunCheckedCommand").c_str(), component, int32_t{-2}), "System.ArgumentException");
 }
 
 TEST_F(MultiModuleOperationsTest, NullComponentRaisesTheNullReferenceError) {

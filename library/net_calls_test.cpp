@@ -449,5 +449,47 @@ TEST_F(ContentItemCallsTest, HoldersKeepTheirObjectThroughACollection) {
     EXPECT_FALSE(runtime->IsLive(object));
 }
 
+// Only an array past the threshold makes the large form, which keeps the
+// array alive beside the object.
+TEST_F(ContentItemCallsTest, ContentHoldersTakeTheLargeFormOnlyForLongArrays) {
+    ScriptObject* object = nullptr;
+    ScriptObject* shortArray = nullptr;
+    ScriptObject* longArray = nullptr;
+    runtime->AddRoot(&object);
+    runtime->AddRoot(&shortArray);
+    runtime->AddRoot(&longArray);
+    object = runtime->NewStringFromUtf8("held");
+    shortArray = runtime->NewArray(runtime->byteClass(), 0x100000);
+    longArray = runtime->NewArray(runtime->byteClass(), 0x100001);
+    auto* plain = Call<ContentHolder*>("ContentHolder_Create", object);
+    auto* none = Call<ContentHolder*>("ContentHolder_CreateWithArray", object, static_cast<ScriptObject*>(nullptr));
+    auto* small = Call<ContentHolder*>("ContentHolder_CreateWithArray", object, shortArray);
+    auto* large = Call<ContentHolder*>("ContentHolder_CreateWithArray", object, longArray);
+    ScriptObject* const heldArray = longArray;
+    runtime->RemoveRoot(&object);
+    runtime->RemoveRoot(&shortArray);
+    runtime->RemoveRoot(&longArray);
+
+    for (ContentHolder* holder : {plain, none, small, large}) {
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->label, kManagedObjectHolderLabel);
+        EXPECT_EQ(holder->ids.label, kManagedObjectHolderLabel);
+    }
+    for (ContentHolder* holder : {plain, none, small}) EXPECT_EQ(dynamic_cast<ContentHolderLarge*>(holder), nullptr);
+    auto* kept = dynamic_cast<ContentHolderLarge*>(large);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->arrayLength, 0x100001);
+
+    runtime->Collect();
+    EXPECT_TRUE(runtime->IsLive(object));
+    EXPECT_TRUE(runtime->IsLive(heldArray));
+    EXPECT_EQ(large->Target(), object);
+    EXPECT_EQ(large->Array(), heldArray);
+    for (ContentHolder* holder : {plain, none, small, large}) ContentHolder_Destroy(holder);
+    runtime->Collect();
+    EXPECT_FALSE(runtime->IsLive(object));
+    EXPECT_FALSE(runtime->IsLive(heldArray));
+}
+
 }  // namespace
 }  // namespace orrery

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -115,6 +118,87 @@ TEST_F(PhysicsEntryTableCallsTest, WithoutASettingsObjectNothingIsValidAndGetter
     EXPECT_EQ(value, 0u);
     manager->settings = settings;
     EXPECT_EQ(Call<int32_t>("PhysicsEntryHandle_GetValueA", &handle), 1) << "the setter did nothing";
+}
+
+TEST_F(PhysicsEntryTableCallsTest, WrappersReadAndChangeEntriesWholeAndAnswerStaleHandlesWithDefaults) {
+    const uint64_t first = Create(10), second = Create(20);
+    const uint64_t gone = Create(30);
+    Call<void>("PhysicsEntryHandle_Destroy", &gone);
+    EXPECT_EQ(Call<int32_t>("PhysicsEntryTable_CountLive"), 2);
+    PhysicsEntryValue16 value{};
+    Call<void>("PhysicsEntryTable_GetValueAt", int32_t{1}, &value);
+    EXPECT_EQ(value.payload, 20u);
+    Call<void>("PhysicsEntryTable_GetValueAt", int32_t{2}, &value);
+    EXPECT_EQ(value.payload, 0u) << "past the live entries";
+    EXPECT_EQ(value.count, 1u);
+
+    const PhysicsEntryValues12 set{7, -3, 5};
+    EXPECT_TRUE(Call<bool>("PhysicsEntryHandle_SetValues", &second, &set));
+    EXPECT_FALSE(Call<bool>("PhysicsEntryHandle_SetValues", &gone, &set));
+    struct Case {
+        const uint64_t* handle;
+        uint64_t payload;
+        PhysicsEntryValues12 expected;
+    };
+    const Case cases[] = {{&second, 20, {7, -3, 1}},  // C kept as 0 or 1
+                          {&second, 21, {1, 0, 1}},   // not the payload it watches
+                          {&first, 10, {1, 0, 1}},
+                          {&gone, 30, {1, 0, 1}}};
+    for (const Case& c : cases) {
+        PhysicsEntryValues12 values{};
+        Call<void>("PhysicsEntryHandle_GetValuesFor", c.handle, c.payload, &values);
+        EXPECT_EQ(std::memcmp(&values, &c.expected, sizeof values), 0) << c.payload;
+    }
+
+    Call<void>("PhysicsEntryHandle_AddToValueB", &second, int32_t{INT32_MIN}, &value);
+    EXPECT_EQ(static_cast<int32_t>(value.word), INT32_MIN) << "held within the 32-bit range";
+    Call<void>("PhysicsEntryHandle_AddToValueB", &gone, int32_t{4}, &value);
+    EXPECT_EQ(value.count, 1u);
+
+    Call<void>("PhysicsEntryHandle_Watch", &first, uint64_t{99}, int32_t{6}, &value);
+    EXPECT_EQ(value.payload, 99u);
+    EXPECT_EQ(value.count, 6u);
+    PhysicsEntryExchange2D exchange{};
+    Call<void>("PhysicsEntryHandle_ExchangeWatch", &first, uint64_t{100}, int32_t{8}, &exchange);
+    EXPECT_EQ(exchange.before.payload, 99u);
+    EXPECT_EQ(exchange.after.payload, 100u);
+    EXPECT_EQ(Value16(first).count, 8u);
+    Call<void>("PhysicsEntryHandle_ExchangeWatch", &gone, uint64_t{1}, int32_t{2}, &exchange);
+    EXPECT_EQ(exchange.after.count, 1u);
+    EXPECT_EQ(exchange.after.payload, 0u);
+
+    struct WeightCase {
+        float weight;
+        int32_t b;
+    };
+    // Rounded to the nearest (ties to even), held in range; NaN keeps B.
+    const WeightCase weights[] = {{2.6f, 3}, {-2.5f, -2}, {1e20f, INT32_MAX}, {std::nanf(""), INT32_MAX}};
+    for (const WeightCase& c : weights) {
+        Call<void>("PhysicsEntryHandle_WatchWeighted", &second, uint64_t{77}, c.weight, int32_t{9}, &value);
+        EXPECT_EQ(static_cast<int32_t>(value.word), c.b) << c.weight;
+        EXPECT_EQ(value.payload, 77u);
+        EXPECT_EQ(value.count, 9u);
+    }
+    Call<void>("PhysicsEntryHandle_WatchWeighted", &gone, uint64_t{77}, 1.0f, int32_t{9}, &value);
+    EXPECT_EQ(value.count, 1u);
+
+    for (int32_t onlyLive : {0, 1}) {
+        PhysicsEntryValues48 three;
+        std::memset(&three, 0xCC, sizeof three);
+        Call<void>("PhysicsEntryTable_ReadThree", first, gone, second, onlyLive, &three);
+        EXPECT_EQ(three.values[0].payload, 100u);
+        EXPECT_EQ(three.values[1].count, onlyLive != 0 ? 0u : 1u) << "a stale handle's place";
+        EXPECT_EQ(three.values[1].payload, 0u);
+        EXPECT_EQ(three.values[2].payload, 77u);
+    }
+
+    manager->settings = nullptr;
+    EXPECT_EQ(Call<int32_t>("PhysicsEntryTable_CountLive"), 0);
+    EXPECT_FALSE(Call<bool>("PhysicsEntryHandle_SetValues", &first, &set));
+    Call<void>("PhysicsEntryHandle_Watch", &first, uint64_t{5}, int32_t{5}, &value);
+    EXPECT_EQ(value.payload, 0u);
+    manager->settings = settings;
+    EXPECT_EQ(Value16(first).payload, 100u);
 }
 
 // The getters of A, B and C wait for the entry's own lock inside the table's

@@ -3,6 +3,7 @@
 // the lookup of objects by instance id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -496,6 +497,233 @@ TEST_F(PhysicsGeometryCallsTest, PolygonsAreBuiltMovedAndScaledAsLibraryPolygons
     Polygon2D broken = out;
     broken.count = 40;
     EXPECT_FALSE(Call<bool>("Polygon2D_ContainsPoint", &broken, &nearEdge));
+}
+
+TEST_F(PhysicsGeometryCallsTest, PolygonsTurnAndGivePlacedBounds) {
+    const Vector2f half{2, 1};
+    const Transform2D none{{0, 0}, {1, 0}};
+    Polygon2D box{}, turned{};
+    Call<void>("Polygon2D_MakeBox", &half, 0.5f, &none, uint8_t{0}, &box);
+    Polygon2D moved{};
+    const Transform2D away{{3, 0}, {1, 0}};
+    Call<void>("Polygon2D_Transform", &box, &away, &moved);
+    moved.radius = 0.5f;
+    const Rotation2D quarter{0, 1}, unusable{2, 0};
+    struct Case {
+        uint8_t aboutCentroid;
+        Vector2f centroid;
+    };
+    for (const Case& c : {Case{0x40, {3, 0}}, Case{0, {0, 3}}}) {
+        Call<void>("Polygon2D_Rotate", &moved, &quarter, c.aboutCentroid, &turned);
+        ASSERT_EQ(turned.count, 4);
+        EXPECT_NEAR(turned.centroid.x, c.centroid.x, 1e-5f);
+        EXPECT_NEAR(turned.centroid.y, c.centroid.y, 1e-5f);
+        EXPECT_NEAR(std::fabs(turned.vertices[0].y - c.centroid.y), 2.0f, 1e-5f) << "the long side now upright";
+        EXPECT_EQ(turned.radius, 0.5f);
+    }
+    Call<void>("Polygon2D_Rotate", &moved, &unusable, uint8_t{1}, &turned);
+    EXPECT_EQ(turned.count, 0);
+
+    // Box (-2..2, -1..1) scaled by 2, turned a quarter and put at (10, 0).
+    const RotationWithValue2D placement{{0, 1}, 2};
+    const Vector2f at{10, 0}, notFinite{kNaN, 0};
+    struct BoundsCase {
+        const Vector2f* position;
+        float margin;
+        uint8_t includeRadius;
+        int32_t count;
+        Bounds2D expected;
+    };
+    const BoundsCase cases[] = {
+        {&at, 0, 0, 0, {{8, -4}, {12, 4}}},
+        {&at, 0.5f, 0x10, 0, {{6.5f, -5.5f}, {13.5f, 5.5f}}},  // margin plus the scaled radius
+        {&at, 0, 0, 9, {{8, -4}, {12, 4}}},                    // a count past the vertices: all of them
+        {&at, -1, 0, 0, {}},
+        {&notFinite, 0, 0, 0, {}},
+    };
+    for (const BoundsCase& c : cases) {
+        Bounds2D bounds;
+        std::memset(&bounds, 0xCC, sizeof bounds);
+        Call<void>("Polygon2D_ComputePlacedBounds", &placement, &box, c.position, c.margin, c.includeRadius, c.count,
+                   &bounds);
+        SCOPED_TRACE(c.count);
+        EXPECT_NEAR(bounds.lower.x, c.expected.lower.x, 1e-5f);
+        EXPECT_NEAR(bounds.lower.y, c.expected.lower.y, 1e-5f);
+        EXPECT_NEAR(bounds.upper.x, c.expected.upper.x, 1e-5f);
+        EXPECT_NEAR(bounds.upper.y, c.expected.upper.y, 1e-5f);
+    }
+    // The first two vertices alone.
+    Bounds2D two{};
+    Call<void>("Polygon2D_ComputePlacedBounds", &placement, &box, &at, 0.0f, uint8_t{0}, int32_t{2}, &two);
+    auto place = [](Vector2f v) { return Vector2f{10 - 2 * v.y, 2 * v.x}; };
+    const Vector2f a = place(box.vertices[0]), b = place(box.vertices[1]);
+    EXPECT_NEAR(two.lower.x, std::min(a.x, b.x), 1e-5f);
+    EXPECT_NEAR(two.lower.y, std::min(a.y, b.y), 1e-5f);
+    EXPECT_NEAR(two.upper.x, std::max(a.x, b.x), 1e-5f);
+    EXPECT_NEAR(two.upper.y, std::max(a.y, b.y), 1e-5f);
+    EXPECT_LT(two.upper.x - two.lower.x + two.upper.y - two.lower.y, 12.0f) << "fewer than all four";
+
+    Polygon2D broken = box;
+    broken.count = 40;
+    Bounds2D bounds;
+    std::memset(&bounds, 0xCC, sizeof bounds);
+    Call<void>("Polygon2D_ComputePlacedBounds", &placement, &broken, &at, 0.0f, uint8_t{0}, int32_t{0}, &bounds);
+    EXPECT_EQ(bounds.upper.x, 0.0f) << "a count past eight reads nothing";
+}
+
+// Every pair query: shapes that overlap give contact points with the normal
+// from the first to the second; shapes apart, and a refused transform, give
+// none.
+TEST_F(PhysicsGeometryCallsTest, PairQueriesCollideEveryShapePairingWithTheNormalFromTheFirst) {
+    const Circle2D circle{{0, 0}, 0.5f};
+    const Capsule2D capsule{{-0.5f, 0}, {0.5f, 0}, 0.25f};
+    const Vector2f half{0.5f, 0.5f};
+    const Transform2D identity{{0, 0}, {1, 0}};
+    Polygon2D box{};
+    Call<void>("Polygon2D_MakeBox", &half, 0.0f, &identity, uint8_t{0}, &box);
+    const Segment2D segment{{-1, 0}, {1, 0}};
+    // Walked from right to left, so its outer side faces up.
+    const ChainSegment2D chain{{{1, 0}, {-1, 0}}, {2, 0}, {-2, 0}};
+    struct Case {
+        const char* name;
+        const void* a;
+        const void* b;
+        float above;  // where the second shape overlaps the first
+    };
+    const Case cases[] = {
+        {"Manifold2D_CollideCircles", &circle, &circle, 0.4f},
+        {"Manifold2D_CollideCapsuleAndCircle", &capsule, &circle, 0.4f},
+        {"Manifold2D_CollideCapsules", &capsule, &capsule, 0.4f},
+        {"Manifold2D_CollidePolygonAndCircle", &box, &circle, 0.4f},
+        {"Manifold2D_CollidePolygonAndCapsule", &box, &capsule, 0.4f},
+        {"Manifold2D_CollidePolygons", &box, &box, 0.4f},
+        {"Manifold2D_CollideSegmentAndCircle", &segment, &circle, 0.2f},
+        {"Manifold2D_CollideSegmentAndCapsule", &segment, &capsule, 0.2f},
+        {"Manifold2D_CollideSegmentAndPolygon", &segment, &box, 0.2f},
+        {"Manifold2D_CollideChainSegmentAndCircle", &chain, &circle, 0.2f},
+        {"Manifold2D_CollideChainSegmentAndCapsule", &chain, &capsule, 0.2f},
+        {"Manifold2D_CollideChainSegmentAndPolygon", &chain, &box, 0.2f},
+        {"Manifold2D_CollideCapsuleAndSegment", &capsule, &segment, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Transform2D near{{0, c.above}, {1, 0}}, far{{0, 5}, {1, 0}}, refused{{0, c.above}, {2, 0}};
+        Manifold2D m;
+        std::memset(&m, 0xCC, sizeof m);
+        Call<void>(c.name, c.a, &identity, c.b, &near, &m);
+        ASSERT_GE(m.pointCount, 1);
+        ASSERT_LE(m.pointCount, 2);
+        EXPECT_NEAR(m.normal.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(m.normal.y, 1.0f, 1e-4f);
+        EXPECT_LT(m.points[0].separation, 0.0f);
+        EXPECT_NEAR(m.points[0].anchorB.y, m.points[0].point.y - c.above, 1e-5f);
+        for (const Transform2D* apart : {&far, &refused}) {
+            Call<void>(c.name, c.a, &identity, c.b, apart, &m);
+            EXPECT_EQ(m.pointCount, 0);
+            EXPECT_EQ(m.normal.y, 0.0f);
+        }
+    }
+    Manifold2D m{};
+    const Transform2D below{{0, -0.2f}, {1, 0}};
+    Call<void>("Manifold2D_CollideChainSegmentAndCircle", &chain, &identity, &circle, &below, &m);
+    EXPECT_EQ(m.pointCount, 0) << "a chain segment is met from its outer side only";
+    Call<void>("Manifold2D_CollideSegmentAndCircle", &segment, &identity, &circle, &below, &m);
+    EXPECT_EQ(m.pointCount, 1) << "a plain segment from both";
+    const Transform2D touching{{0, 0.4f}, {1, 0}};
+    Call<void>("Manifold2D_CollideCircles", &circle, &identity, &circle, &touching, &m);
+    EXPECT_NEAR(m.points[0].separation, -0.6f, 1e-5f);
+    Polygon2D broken = box;
+    broken.count = 40;
+    Call<void>("Manifold2D_CollidePolygons", &broken, &identity, &box, &touching, &m);
+    EXPECT_EQ(m.pointCount, 0);
+}
+
+TEST_F(PhysicsGeometryCallsTest, SegmentDistanceShapeDistanceAndPairCasts) {
+    struct SegmentCase {
+        SegmentPair2D pair;
+        SegmentDistance2D expected;
+    };
+    const SegmentCase segments[] = {
+        {{{0, 0}, {2, 0}, {1, 1}, {1, 3}}, {{1, 0}, {1, 1}, 0.5f, 0}},      // the second above the first's middle
+        {{{0, 0}, {2, 0}, {3, 1}, {5, 1}}, {{2, 0}, {3, 1}, 1, 0}},         // end to end
+        {{{0, 0}, {0, 0}, {-1, 2}, {1, 2}}, {{0, 0}, {0, 2}, 0, 0.5f}},     // a point and a segment
+        {{{0, 0}, {kNaN, 0}, {-1, 2}, {1, 2}}, {}},
+    };
+    for (const SegmentCase& c : segments) {
+        SegmentDistance2D out;
+        std::memset(&out, 0xCC, sizeof out);
+        Call<void>("SegmentPair2D_Distance", &c.pair, &out);
+        EXPECT_NEAR(out.closest1.x, c.expected.closest1.x, 1e-5f);
+        EXPECT_NEAR(out.closest1.y, c.expected.closest1.y, 1e-5f);
+        EXPECT_NEAR(out.closest2.x, c.expected.closest2.x, 1e-5f);
+        EXPECT_NEAR(out.closest2.y, c.expected.closest2.y, 1e-5f);
+        EXPECT_NEAR(out.fraction1, c.expected.fraction1, 1e-5f);
+        EXPECT_NEAR(out.fraction2, c.expected.fraction2, 1e-5f);
+    }
+
+    DistanceInput2D input{};
+    input.proxyA = {{{0, 0}}, 1, 1.0f};
+    input.proxyB = {{{0, 0}}, 1, 1.0f};
+    input.transformA = {{0, 0}, {1, 0}};
+    input.transformB = {{3, 4}, {1, 0}};
+    struct DistanceCase {
+        uint8_t useRadii;
+        float distance;
+    };
+    for (const DistanceCase& c : {DistanceCase{0x10, 3.0f}, DistanceCase{0, 5.0f}}) {
+        input.useRadii = c.useRadii;
+        DistanceOutput2D out{};
+        Call<void>("DistanceInput2D_Compute", &input, &out);
+        EXPECT_NEAR(out.distance, c.distance, 1e-4f);
+        EXPECT_NEAR(out.normal.x, 0.6f, 1e-4f);
+        EXPECT_NEAR(out.normal.y, 0.8f, 1e-4f);
+    }
+    input.proxyB.count = 9;
+    DistanceOutput2D refused;
+    std::memset(&refused, 0xCC, sizeof refused);
+    Call<void>("DistanceInput2D_Compute", &input, &refused);
+    EXPECT_EQ(refused.distance, 0.0f);
+
+    // A disc of radius 0.5 moved 10 along x towards one at (5, 0): they touch
+    // after 4, at 0.4 of the way.
+    ShapeCastPairInput2D cast{};
+    cast.proxyA = {{{0, 0}}, 1, 0.5f};
+    cast.proxyB = {{{0, 0}}, 1, 0.5f};
+    cast.transformA = {{5, 0}, {1, 0}};
+    cast.transformB = {{0, 0}, {1, 0}};
+    cast.translationB = {10, 0};
+    cast.maxFraction = 1;
+    CastOutput2D hit{};
+    Call<void>("ShapeCastPairInput2D_Compute", &cast, &hit);
+    EXPECT_EQ(hit.hit, 1);
+    EXPECT_NEAR(hit.fraction, 0.4f, 2e-3f);  // the library stops within its slop
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f) << "the fixed shape's normal, facing the mover";
+    cast.maxFraction = 0.3f;
+    Call<void>("ShapeCastPairInput2D_Compute", &cast, &hit);
+    EXPECT_EQ(hit.hit, 0);
+
+    const Vector2f corners[] = {{0, 0}, {2, 0}, {1, 0.5f}, {2, 1}, {0, 1}};
+    struct FitCase {
+        PointChain2D points;
+        int32_t count;
+        float area;
+    };
+    const FitCase fits[] = {{{corners, 5}, 4, 2.0f}, {{corners, 2}, 0, 0.0f}, {{nullptr, 5}, 0, 0.0f},
+                            {{corners, 9}, 0, 0.0f}};
+    for (const FitCase& c : fits) {
+        PolygonFit2D fit;
+        std::memset(&fit, 0xCC, sizeof fit);
+        Call<void>("PointChain2D_FitPolygon", &c.points, &fit);
+        EXPECT_EQ(fit.polygon.count, c.count);
+        EXPECT_NEAR(fit.area, c.area, 1e-5f);
+        EXPECT_EQ(fit.polygon.radius, 0.0f);
+    }
+
+    const ShapeProxy2D fixed{{{5, 0}}, 1, 0.5f}, moving{{{0, 0}}, 1, 0.5f};
+    const RayCastInput2D motion{{1, 0}, {10, 0}, 1};
+    Call<void>("ShapeProxy2D_Cast", &fixed, &moving, &motion, &hit);
+    EXPECT_EQ(hit.hit, 1);
+    EXPECT_NEAR(hit.fraction, 0.3f, 2e-3f) << "starting from the motion's origin";
 }
 
 // Rotation and transform math against the library's own rotation and

@@ -10,6 +10,7 @@
 
 #include "bindings/script7/physics_object_bindings.h"
 #include "library/script_call_test_support.h"
+#include "physics2d/physics_body_ops.h"
 #include "physics2d/physics_geometry_ops.h"
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_settings_2d.h"
@@ -446,6 +447,301 @@ TEST_F(PhysicsObjectCallsTest, EachJointKindKeepsItsSettingsAndIgnoresHandlesOfO
     EXPECT_EQ(read.x, 0.0f) << "another kind reads zero";
     EXPECT_NEAR(Call<float>("DistanceJointHandle_GetCurrentLength", &distance), 2.0f, 1e-5f);
     EXPECT_EQ(Call<float>("WheelJointHandle_GetMotorTorque", &wheel, kNaN), 0.0f);
+}
+
+// Every handle kind keeps a linked object as its instance id, a managed
+// reference the collector sees, and the script's own 40-byte record; a stale
+// handle answers none of them.
+TEST_F(PhysicsObjectCallsTest, EveryHandleKindKeepsItsObjectReferencesAndRecord) {
+    b2CircleShape circle;
+    circle.m_radius = 0.25f;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    const uint64_t shape = PhysicsIds_CreateShape(body, fixture);
+    const b2Vec2 points[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+    const uint64_t chain = PhysicsIds_CreateChain(body, points, 4, false, b2FixtureDef{});
+    const uint64_t other = Body({4, 2}, 0.5f);
+    b2DistanceJointDef jointDef;
+    jointDef.Initialize(Library(), PhysicsIds_Body(other), {1, 2}, {4, 2});
+    const uint64_t joint = PhysicsIds_CreateJoint(world, jointDef);
+    struct Case {
+        const char* group;
+        PhysicsIdKind kind;
+        uint64_t id;
+    };
+    const Case cases[] = {{"BodyHandle", PhysicsIdKind::Body, body},
+                          {"ShapeHandle", PhysicsIdKind::Shape, shape},
+                          {"ChainHandle", PhysicsIdKind::Chain, chain},
+                          {"JointHandle", PhysicsIdKind::Joint, joint}};
+    ScriptObject* entity = nullptr;
+    ScriptSlot_Store(&entity, NewEntity(u"Linked"));
+    const EngineObject* native = ManagedToNativeObject(entity);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        const std::string group = c.group;
+        auto name = [&](const char* member) { return group + "_" + member; };
+        Call<void>(name("SetLinkedObject").c_str(), &c.id, native);
+        EXPECT_EQ(PhysicsIds_LinkedObject(c.kind, c.id), native->instanceId) << "the id, never the address";
+        EXPECT_EQ(Call<ScriptObject*>(name("GetLinkedObject").c_str(), &c.id), entity);
+        Call<void>(name("SetLinkedObject").c_str(), &c.id, static_cast<const EngineObject*>(nullptr));
+        EXPECT_EQ(PhysicsIds_LinkedObject(c.kind, c.id), 0);
+        EXPECT_EQ(Call<ScriptObject*>(name("GetLinkedObject").c_str(), &c.id), nullptr);
+
+        // Only the engine's handle keeps the target alive across collections.
+        Call<void>(name("SetCallbackTarget").c_str(), &c.id, runtime->NewObject(runtime->engineObjectClass()));
+        runtime->Collect();
+        ScriptObject* target = Call<ScriptObject*>(name("GetCallbackTarget").c_str(), &c.id);
+        ASSERT_NE(target, nullptr);
+        EXPECT_FALSE(runtime->ReadsAsCollected(target));
+        Call<void>(name("SetCallbackTarget").c_str(), &c.id, static_cast<ScriptObject*>(nullptr));
+        EXPECT_EQ(Call<ScriptObject*>(name("GetCallbackTarget").c_str(), &c.id), nullptr);
+        runtime->Collect();
+        EXPECT_TRUE(runtime->ReadsAsCollected(target)) << "a replaced reference is released";
+
+        PhysicsUserRecord2D record{{1, 2}, ~0ull, -7, 2.5f, 9, 0};
+        Call<void>(name("SetUserRecord").c_str(), &c.id, &record);
+        PhysicsUserRecord2D back{};
+        Call<void>(name("GetUserRecord").c_str(), &c.id, &back);
+        EXPECT_EQ(std::memcmp(&back, &record, sizeof record), 0);
+        Call<void>(name("SetCallbackTarget").c_str(), &c.id, runtime->NewObject(runtime->engineObjectClass()));
+    }
+    ScriptObject* kept = Call<ScriptObject*>("JointHandle_GetCallbackTarget", &joint);
+    // Destroying the body takes its shape, chain and joint with it: every
+    // reference they held is released and the stale handles answer nothing.
+    PhysicsIds_DestroyBody(body);
+    runtime->Collect();
+    EXPECT_TRUE(runtime->ReadsAsCollected(kept));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        const std::string group = c.group;
+        Call<void>((group + "_SetLinkedObject").c_str(), &c.id, native);
+        EXPECT_EQ(Call<ScriptObject*>((group + "_GetLinkedObject").c_str(), &c.id), nullptr);
+        EXPECT_EQ(Call<ScriptObject*>((group + "_GetCallbackTarget").c_str(), &c.id), nullptr);
+        PhysicsUserRecord2D back;
+        std::memset(&back, 0xCC, sizeof back);
+        Call<void>((group + "_GetUserRecord").c_str(), &c.id, &back);
+        EXPECT_EQ(back.integer, 0);
+        EXPECT_EQ(back.words[0], 0u);
+    }
+}
+
+TEST_F(PhysicsObjectCallsTest, ShapeFilterBitsWidenAndTheMaterialFlagInFifthPlaceIsNormalised) {
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.density = 1;
+    const uint64_t shape = PhysicsIds_CreateShape(body, def);
+    b2Fixture* fixture = PhysicsIds_Shape(shape);
+    Call<void>("ShapeHandle_SetCategoryBits", &shape, uint16_t{0xFFFF});
+    Call<void>("ShapeHandle_SetMaskBits", &shape, uint16_t{0x8001});
+    EXPECT_EQ(fixture->GetFilterData().categoryBits, 65535);
+    EXPECT_EQ(fixture->GetFilterData().maskBits, 0x8001);
+    ShapeFilter2D filter{};
+    Call<void>("ShapeHandle_GetFilter", &shape, &filter);
+    EXPECT_EQ(filter.categoryBits, 65535u);
+
+    const float before = Library()->GetMass();
+    Call<void>("ShapeHandle_SetMaterial", &shape, 0.4f, 0.3f, 3.0f, uint8_t{0});
+    EXPECT_EQ(Library()->GetMass(), before) << "the mass waits when not asked to follow";
+    Call<void>("ShapeHandle_SetMaterial", &shape, kNaN, -1.0f, 3.0f, uint8_t{0x80});
+    EXPECT_NEAR(Library()->GetMass(), b2_pi * 0.25f + 3.0f, 1e-4f);
+    EXPECT_EQ(fixture->GetFriction(), 0.4f) << "unusable values leave the old ones";
+    EXPECT_EQ(fixture->GetRestitution(), 0.3f);
+
+    const float threshold = 2.5f;
+    Call<void>("ShapeHandle_SetRestitutionThreshold", &shape, &threshold);
+    EXPECT_EQ(Call<float>("ShapeHandle_GetRestitutionThreshold", &shape), 2.5f);
+    const float refused = -1.0f;
+    Call<void>("ShapeHandle_SetRestitutionThreshold", &shape, &refused);
+    EXPECT_EQ(fixture->GetRestitutionThreshold(), 2.5f);
+}
+
+TEST_F(PhysicsObjectCallsTest, ShapesAnswerTheirMaterialRecordEdgesDefinitionAndQueries) {
+    b2PolygonShape box;
+    box.SetAsBox(1.0f, 0.5f);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.density = 2;
+    def.friction = 0.3f;
+    const uint64_t shape = PhysicsIds_CreateShape(body, def);  // the body stands at (1, 2)
+    PhysicsIds_SetShapeScriptWord(shape, 0x500000007ull);
+
+    ShapeMaterial2D material{0.6f, 0.1f, 2.0f, -5.0f, kShapeMaterialSensor, 0};
+    Call<void>("ShapeHandle_SetMaterialRecord", &shape, &material);
+    ShapeMaterial2D back{};
+    Call<void>("ShapeHandle_GetMaterialRecord", &shape, &back);
+    EXPECT_EQ(back.friction, 0.6f);
+    EXPECT_EQ(back.restitutionThreshold, 2.0f);
+    EXPECT_EQ(back.density, 2.0f) << "a negative density is refused alone";
+    EXPECT_EQ(back.flags, kShapeMaterialSensor);
+    ShapeDefinition2D definition{};
+    Call<void>("ShapeHandle_GetDefinition", &shape, &definition);
+    EXPECT_EQ(definition.friction, 0.6f);
+    EXPECT_EQ(definition.sensor, 1);
+    EXPECT_EQ(definition.userData[0], 7u);
+    EXPECT_EQ(definition.userData[1], 5u);
+
+    struct EdgeCase {
+        int32_t index;
+        Segment2D expected;
+    };
+    const EdgeCase edges[] = {{0, {{-1, -0.5f}, {1, -0.5f}}}, {3, {{-1, 0.5f}, {-1, -0.5f}}}, {4, {}}, {-1, {}}};
+    for (const EdgeCase& e : edges) {
+        Segment2D edge;
+        std::memset(&edge, 0xCC, sizeof edge);
+        Call<void>("ShapeHandle_GetEdge", &shape, e.index, &edge);
+        EXPECT_EQ(std::memcmp(&edge, &e.expected, sizeof edge), 0) << e.index;
+    }
+    // Polygon bounds carry the library's skin.
+    constexpr float kSkin = b2_polygonRadius * 1.1f;
+    Bounds2D bounds;
+    Call<void>("ShapeHandle_GetChildBounds", &shape, int32_t{0}, &bounds);
+    EXPECT_NEAR(bounds.lower.x, 0.0f, kSkin);
+    EXPECT_NEAR(bounds.upper.y, 2.5f, kSkin);
+    Call<void>("ShapeHandle_GetChildBounds", &shape, int32_t{1}, &bounds);
+    EXPECT_EQ(bounds.upper.x, 0.0f);
+
+    // Where it would stand: in place of the body's frame, or after it, grown
+    // by a usable margin only.
+    const Transform2D at{{10, 0}, {0, 1}};
+    struct BoundsCase {
+        const float* margin;
+        int32_t relative;
+        Bounds2D expected;
+    };
+    const float margin = 0.5f, refused = kNaN;
+    const BoundsCase placed[] = {{nullptr, 0, {{9.5f, -1}, {10.5f, 1}}},
+                                 {&margin, 0, {{9, -1.5f}, {11, 1.5f}}},
+                                 {&refused, 0, {{9.5f, -1}, {10.5f, 1}}},
+                                 {nullptr, 1, {{10.5f, 1}, {11.5f, 3}}}};
+    for (const BoundsCase& c : placed) {
+        Call<void>("ShapeHandle_ComputeBoundsAt", &shape, &at, int32_t{0}, c.margin, c.relative, &bounds);
+        EXPECT_NEAR(bounds.lower.x, c.expected.lower.x, kSkin) << c.relative;
+        EXPECT_NEAR(bounds.lower.y, c.expected.lower.y, kSkin) << c.relative;
+        EXPECT_NEAR(bounds.upper.x, c.expected.upper.x, kSkin) << c.relative;
+        EXPECT_NEAR(bounds.upper.y, c.expected.upper.y, kSkin) << c.relative;
+    }
+    const Transform2D unusable{{0, 0}, {2, 0}};
+    Call<void>("ShapeHandle_ComputeBoundsAt", &shape, &unusable, int32_t{0}, &margin, int32_t{0}, &bounds);
+    EXPECT_EQ(bounds.upper.x, 0.0f);
+
+    const Vector2f outside{4, 2}, inside{1.5f, 2.2f};
+    Vector2f nearest;
+    Call<void>("ShapeHandle_GetClosestPoint", &shape, &outside, &nearest);
+    EXPECT_NEAR(nearest.x, 2.0f + b2_polygonRadius, 1e-4f);
+    EXPECT_NEAR(nearest.y, 2.0f, 1e-4f);
+    Call<void>("ShapeHandle_GetClosestPoint", &shape, &inside, &nearest);
+    EXPECT_EQ(nearest.x, 1.5f);
+
+    ShapeCastInput2D cast{};
+    cast.points[0] = {5, 2};
+    cast.count = 1;
+    cast.radius = 0.5f;
+    cast.translation = {-4, 0};
+    cast.maxFraction = 1;
+    CastOutput2D hit{};
+    Call<void>("ShapeHandle_ShapeCast", &shape, &cast, &hit);
+    EXPECT_EQ(hit.hit, 1);
+    EXPECT_NEAR(hit.fraction, 0.625f, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, 1.0f, 1e-4f);
+    cast.count = 9;  // more points than a cast shape holds
+    Call<void>("ShapeHandle_ShapeCast", &shape, &cast, &hit);
+    EXPECT_EQ(hit.hit, 0);
+
+    ShapeChainSegment2D segment;
+    std::memset(&segment, 0xCC, sizeof segment);
+    Call<void>("ShapeHandle_GetChainSegment", &shape, &segment);
+    EXPECT_EQ(segment.index, 0) << "all zero for a polygon";
+    EXPECT_EQ(segment.segment.segment.point1.x, 0.0f);
+}
+
+TEST_F(PhysicsObjectCallsTest, ChainsFindTheirNearestSegmentAndTheFirstCrossing) {
+    const b2Vec2 points[] = {{0, 0}, {2, 0}, {4, 0}, {6, 0}};
+    const uint64_t chain = PhysicsIds_CreateChain(body, points, 4, false, b2FixtureDef{});
+    ASSERT_NE(chain, 0u);
+    // The body stands at (1, 2): the segments run along y = 2 from x = 1.
+    const Vector2f near{4.8f, 1}, unusable{kNaN, 1};
+    EXPECT_EQ(Call<int32_t>("ChainHandle_FindNearestSegment", &chain, &near), 1);
+    EXPECT_EQ(Call<int32_t>("ChainHandle_FindNearestSegment", &chain, &unusable), -1);
+    ShapeChainSegment2D segment{};
+    const uint64_t middle = PhysicsIds_ChainSegment(chain, 1);
+    Call<void>("ShapeHandle_GetChainSegment", &middle, &segment);
+    EXPECT_EQ(segment.index, 1);
+    EXPECT_EQ(segment.segment.segment.point1.x, 2.0f) << "in the body's frame";
+    EXPECT_EQ(segment.segment.ghost1.x, 0.0f);
+
+    Bounds2D bounds;
+    Call<void>("ChainHandle_GetSegmentBounds", &chain, int32_t{2}, &bounds);
+    EXPECT_NEAR(bounds.lower.x, 5.0f - b2_polygonRadius, 1e-4f);
+    Call<void>("ChainHandle_GetSegmentBounds", &chain, int32_t{3}, &bounds);
+    EXPECT_EQ(bounds.upper.x, 0.0f);
+
+    // A ray from below at x = 6.5 meets segment 2 at y = 2 (chain segments
+    // are met from their outer side only: from above nothing).
+    const Vector2f origin{6.5f, 0}, up{0, 4}, down{0, -4}, above{6.5f, 4}, to{6.5f, 4}, short_{6.5f, 1};
+    CastOutput2D hit{};
+    Call<void>("ChainHandle_RayCast", &chain, &above, &down, &hit);
+    EXPECT_EQ(hit.hit, 0);
+    Call<void>("ChainHandle_RayCast", &chain, &origin, &up, &hit);
+    EXPECT_EQ(hit.hit, 1);
+    EXPECT_EQ(hit.iterations, 2);
+    EXPECT_NEAR(hit.point.y, 2.0f, 1e-4f);
+    Vector2f contact;
+    Call<void>("ChainHandle_FirstContact", &chain, &origin, &to, &contact);
+    EXPECT_NEAR(contact.y, 2.0f, 1e-4f);
+    Call<void>("ChainHandle_FirstContact", &chain, &origin, &short_, &contact);
+    EXPECT_EQ(contact.y, 1.0f) << "nothing met: the end point";
+}
+
+TEST_F(PhysicsObjectCallsTest, BodiesListTheirShapesAndJointsAndAreFoundAtAPoint) {
+    const uint64_t other = Body({4, 2}, 0.5f);
+    b2DistanceJointDef jointDef;
+    jointDef.Initialize(Library(), PhysicsIds_Body(other), {1, 2}, {4, 2});
+    const uint64_t joint = PhysicsIds_CreateJoint(world, jointDef);
+    BodyJointLink2D link{};
+    Call<void>("BodyHandle_GetJointLink", &body, int32_t{0}, &link);
+    EXPECT_EQ(link.joint, joint);
+    EXPECT_EQ(link.otherBody, other);
+    Call<void>("BodyHandle_GetJointLink", &other, int32_t{0}, &link);
+    EXPECT_EQ(link.otherBody, body);
+    Call<void>("BodyHandle_GetJointLink", &body, int32_t{1}, &link);
+    EXPECT_EQ(link.joint, 0u);
+    Bounds2D bounds;
+    Call<void>("BodyHandle_GetShapeBounds", &body, int32_t{0}, &bounds);
+    EXPECT_NEAR(bounds.lower.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(bounds.upper.y, 2.5f, 1e-5f);
+
+    struct Case {
+        BodyPointQuery2D query;
+        int32_t mask, index;
+        uint64_t body;
+        int32_t count;
+    };
+    const int32_t dynamic = 1 << b2_dynamicBody;
+    const Case cases[] = {
+        {{{1.2f, 2}, 0}, dynamic, 0, body, 1},
+        {{{2.5f, 2}, 1.1f}, dynamic, 0, 0, 2},  // both, so index 0 is one of them
+        {{{2.5f, 2}, 1.1f}, dynamic, 2, 0, 2},
+        {{{2.5f, 2}, 1.1f}, 1 << b2_staticBody, 0, 0, 0},
+        {{{2.5f, 2}, 0.2f}, dynamic, 0, 0, 0},
+        {{{kNaN, 2}, 1}, dynamic, 0, 0, 0},
+        {{{1, 2}, -1}, dynamic, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BodyQueryResult2D result;
+        std::memset(&result, 0xCC, sizeof result);
+        Call<void>("BodyHandle_FindAtPoint", &world, &c.query, c.mask, c.index, &result);
+        EXPECT_EQ(result.count, c.count) << c.query.point.x << " " << c.query.radius;
+        if (c.count == 2 && c.index == 0)
+            EXPECT_TRUE(result.body == body || result.body == other);
+        else
+            EXPECT_EQ(result.body, c.body);
+    }
+    const uint32_t stale = world + 0x10000;
+    BodyQueryResult2D result{};
+    Call<void>("BodyHandle_FindAtPoint", &stale, &cases[0].query, dynamic, 0, &result);
+    EXPECT_EQ(result.count, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "library/physics_call_test_support.h"
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_settings_2d.h"
+#include "physics2d/physics_world_ops.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/physics_world_registry.h"
 #include "scripting/native_object_wrapper.h"
@@ -244,6 +245,201 @@ TEST_F(PhysicsWorldCallsTest, OwnerObjectsAreKeptByInstanceIdAndStringPairsCostN
     const ScriptStringView first = View(longFirst), second = View(longSecond);
     EXPECT_EQ(Call<int32_t>("StringPairStub", &first, &second), 0);
     EXPECT_EQ(Call<int32_t>("StringPairStub", nullptr, nullptr), 0);
+}
+
+// What a world holds, read whole through the one-call wrappers, with a
+// stale handle answering zeros.
+TEST_F(PhysicsWorldCallsTest, WorldContentsAreListedCountedAndMeasured) {
+    auto body = [&](b2Vec2 at, b2BodyType type) {
+        b2BodyDef def;
+        def.type = type;
+        def.position = at;
+        const uint64_t id = PhysicsIds_CreateBody(world, def);
+        b2CircleShape circle;
+        circle.m_radius = 0.5f;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1;
+        PhysicsIds_CreateShape(id, fixture);
+        return id;
+    };
+    const uint64_t a = body({0, 0}, b2_dynamicBody), b = body({3, 0}, b2_staticBody);
+    b2DistanceJointDef jointDef;
+    jointDef.Initialize(PhysicsIds_Body(a), PhysicsIds_Body(b), {0, 0}, {3, 0});
+    const uint64_t joint = PhysicsIds_CreateJoint(world, jointDef);
+
+    Bounds2D bounds{};
+    Call<void>("PhysicsWorld_GetBounds", &world, &bounds);
+    EXPECT_NEAR(bounds.lower.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(bounds.upper.x, 3.5f, 1e-5f);
+    WorldCounts2D counts{};
+    Call<void>("PhysicsWorld_GetCounts", &world, &counts);
+    EXPECT_EQ(counts.bodies, PhysicsIds_World(world)->GetBodyCount());
+    EXPECT_EQ(counts.joints, 1);
+    EXPECT_EQ(counts.proxies, 2);
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.1f, int32_t{8}));
+    WorldProfile2D profile{};
+    Call<void>("PhysicsWorld_GetProfile", &world, &profile);
+    EXPECT_EQ(profile.treeHeight, PhysicsIds_World(world)->GetTreeHeight());
+    EXPECT_GE(profile.step, 0.0f);
+
+    // The world lists its bodies newest first; bodies the layer did not
+    // make are not listed.
+    WorldBodyEntry2D entry{};
+    Call<void>("PhysicsWorld_GetBodyAt", &world, int32_t{0}, &entry);
+    EXPECT_EQ(entry.body, b);
+    EXPECT_EQ(entry.type, static_cast<int32_t>(b2_staticBody));
+    EXPECT_EQ(entry.shapeCount, 1);
+    Call<void>("PhysicsWorld_GetBodyAt", &world, int32_t{2}, &entry);
+    EXPECT_EQ(entry.body, 0u);
+    Call<void>("PhysicsWorld_FindBody", &world, uint8_t{0x20}, int32_t{0}, &entry);
+    EXPECT_EQ(entry.body, a) << "the static body is never awake";
+    WorldJointEntry2D link{};
+    Call<void>("PhysicsWorld_GetJointAt", &world, int32_t{0}, &link);
+    EXPECT_EQ(link.joint, joint);
+    EXPECT_EQ(link.bodyA, a);
+    EXPECT_EQ(link.bodyB, b);
+    EXPECT_EQ(link.type, static_cast<int32_t>(e_distanceJoint));
+
+    WorldBodyState2D state{};
+    Call<void>("PhysicsWorld_GetBodyState", &world, a, &state);
+    EXPECT_EQ(state.linearVelocity.y, PhysicsIds_Body(a)->GetLinearVelocity().y);
+    EXPECT_EQ(state.mass, PhysicsIds_Body(a)->GetMass());
+    EXPECT_EQ(state.awake, 1);
+
+    b2CircleShape small;
+    small.m_radius = 0.25f;
+    b2FixtureDef fixture;
+    fixture.shape = &small;
+    const uint64_t farBody = body({12, 0}, b2_staticBody);
+    const uint64_t s1 = PhysicsIds_CreateShape(body({10, 0}, b2_staticBody), fixture);
+    const uint64_t s2 = PhysicsIds_CreateShape(farBody, fixture);
+    struct DistanceCase {
+        int32_t useRadii;
+        float distance;
+    };
+    for (const DistanceCase& c : {DistanceCase{1, 1.5f}, DistanceCase{0, 2.0f}}) {
+        ShapeDistance2D distance{};
+        Call<void>("PhysicsWorld_GetShapeDistance", &world, s1, s2, c.useRadii, &distance);
+        EXPECT_NEAR(distance.distance, c.distance, 1e-4f) << c.useRadii;
+        EXPECT_EQ(distance.touching, 0);
+    }
+
+    ShapeDistance2D distance{};
+    Call<void>("PhysicsWorld_GetChildDistance", &world, s1, s2, int32_t{0}, int32_t{0}, &distance);
+    EXPECT_NEAR(distance.distance, 1.5f, 1e-4f);
+    Call<void>("PhysicsWorld_GetChildDistance", &world, s1, s2, int32_t{0}, int32_t{1}, &distance);
+    EXPECT_EQ(distance.distance, 0.0f) << "a circle has one child";
+    const Vector2f closer{-1, 0}, notFinite{std::nanf(""), 0};
+    Call<void>("PhysicsWorld_GetShapeDistanceMoved", &world, s1, s2, int32_t{1}, &closer, &distance);
+    EXPECT_NEAR(distance.distance, 0.5f, 1e-4f);
+    Call<void>("PhysicsWorld_GetShapeDistanceMoved", &world, s1, s2, int32_t{1}, &notFinite, &distance);
+    EXPECT_EQ(distance.distance, 0.0f);
+
+    // The small disc at (10, 0) swept towards the body at (12, 0), whose
+    // larger disc (0.5) it meets first.
+    const int32_t statics = 1 << b2_staticBody;
+    struct SweepCase {
+        Vector2f translation;
+        float maxFraction;
+        int32_t mask;
+        Vector2f start;
+        bool hits;
+        float fraction;
+    };
+    const SweepCase sweeps[] = {
+        {{4, 0}, 1, statics, {0, 0}, true, 0.3125f},
+        {{4, 0}, 0.3f, statics, {0, 0}, false, 0},
+        {{4, 0}, 1, 1 << b2_dynamicBody, {0, 0}, false, 0},
+        {{4, 0}, 1, statics, {1, 0}, true, 0.0625f},
+        {{-4, 0}, 1, statics, {0, 0}, false, 0},
+    };
+    for (const SweepCase& c : sweeps) {
+        ShapeSweep2D sweep;
+        std::memset(&sweep, 0xCC, sizeof sweep);
+        if (c.start.x == 0) {
+            Call<void>("PhysicsWorld_SweepShape", &world, s1, &c.translation, c.maxFraction, c.mask, int32_t{1},
+                       &sweep);
+        } else {
+            Call<void>("PhysicsWorld_SweepShapeFrom", &world, s1, &c.translation, c.maxFraction, c.mask, int32_t{1},
+                       &c.start, &sweep);
+        }
+        SCOPED_TRACE(testing::Message() << c.translation.x << " " << c.maxFraction << " " << c.start.x);
+        EXPECT_EQ(sweep.hit, c.hits ? 1 : 0);
+        if (c.hits) {
+            ASSERT_NE(PhysicsIds_Shape(sweep.shape), nullptr);
+            EXPECT_EQ(PhysicsIds_Shape(sweep.shape)->GetBody(), PhysicsIds_Body(farBody));
+            EXPECT_NE(sweep.shape, s2) << "the nearer disc of that body";
+            EXPECT_NEAR(sweep.fraction, c.fraction, 3e-3f);  // the library stops short by twice its slop
+        } else {
+            EXPECT_EQ(sweep.shape, 0u);
+        }
+    }
+
+    int32_t bodies = -1;
+    Call<void>("PhysicsWorld_GetBodyCountInto", world, &bodies);
+    EXPECT_EQ(bodies, Call<int32_t>("PhysicsWorld_GetBodyCount", &world));
+    bool listed = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(kPhysicsMaxWorlds); ++i) {
+        WorldSlotSummary2D summary{};
+        Call<void>("PhysicsWorld_GetWorldAt", i, &summary);
+        if (summary.world != world) continue;
+        listed = true;
+        EXPECT_EQ(summary.bodies, bodies);
+        EXPECT_EQ(summary.joints, 1);
+    }
+    EXPECT_TRUE(listed);
+    WorldSlotSummary2D past;
+    std::memset(&past, 0xCC, sizeof past);
+    Call<void>("PhysicsWorld_GetWorldAt", int32_t{1000}, &past);
+    EXPECT_EQ(past.world, 0u);
+
+    const Vector2f inside{3.2f, 0}, nowhere{7, 7}, unusable{std::nanf(""), 0};
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesAtPoint", &world, &inside), 1);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesAtPoint", &world, &nowhere), 0);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesAtPoint", &world, &unusable), 0);
+    const Circle2D wide{{11, 0}, 1}, refused{{11, 0}, -1};
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesInCircle", &world, &wide), 2);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_CountBodiesInCircle", &world, &refused), 0);
+
+    // Bodies changed by type: the static ones are never woken or moved.
+    const int32_t dynamic = 1 << b2_dynamicBody, both = dynamic | (1 << b2_staticBody);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwake", &world, dynamic, uint8_t{0}), 1);
+    EXPECT_FALSE(PhysicsIds_Body(a)->IsAwake());
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwake", &world, both, uint8_t{0x40}), 4);
+    EXPECT_TRUE(PhysicsIds_Body(a)->IsAwake());
+    EXPECT_FALSE(PhysicsIds_Body(b)->IsAwake());
+    const Vector2f velocity{2, -1}, unusableVelocity{std::nanf(""), 0};
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesVelocity", &world, dynamic, 0.5f, &velocity), 1);
+    EXPECT_EQ(PhysicsIds_Body(a)->GetLinearVelocity(), b2Vec2(2, -1));
+    EXPECT_EQ(PhysicsIds_Body(a)->GetAngularVelocity(), 0.5f);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesVelocity", &world, dynamic, 0.5f, &unusableVelocity), 0);
+    EXPECT_EQ(PhysicsIds_Body(a)->GetLinearVelocity(), b2Vec2(2, -1));
+
+    WorldSettings2D current{}, defaults{};
+    Call<void>("PhysicsWorld_GetSettings", &world, &current);
+    Call<void>("WorldSettings2D_GetDefault", &defaults);
+    EXPECT_EQ(current.gravity.y, -3.0f) << "the definition it was made from";
+    EXPECT_EQ(current.allowSleep, 0);
+    EXPECT_EQ(defaults.allowSleep, WorldDefinition2D_Default().allowSleep);
+    EXPECT_EQ(defaults.gravity.y, WorldDefinition2D_Default().gravity[1]);
+    EXPECT_EQ(current.bodyCount, Call<int32_t>("PhysicsWorld_GetBodyCount", &world));
+    EXPECT_EQ(defaults.bodyCount, 0);
+    EXPECT_EQ(current.linearSlop, Call<float>("PhysicsConstants_GetLinearSlop"));
+    EXPECT_EQ(current.polygonRadius, Call<float>("PhysicsConstants_GetPolygonRadius"));
+    EXPECT_EQ(current.maxPolygonVertices, b2_maxPolygonVertices);
+    EXPECT_EQ(current.maxWorlds, 128);
+
+    const uint32_t stale = world + 0x10000;
+    Call<void>("PhysicsWorld_GetSettings", &stale, &current);
+    EXPECT_EQ(current.maxWorlds, 0);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwake", &stale, both, uint8_t{1}), 0);
+    WorldBodyState2D none;
+    std::memset(&none, 0xCC, sizeof none);
+    Call<void>("PhysicsWorld_GetBodyState", &stale, a, &none);
+    EXPECT_EQ(none.mass, 0.0f) << "a body is read only through its own world";
+    Call<void>("PhysicsWorld_GetCounts", &stale, &counts);
+    EXPECT_EQ(counts.bodies, 0);
 }
 
 TEST_F(PhysicsWorldCallsTest, RegistryGuardedCountAndFixedValues) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -89,6 +90,24 @@ protected:
             runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
         for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
         return array;
+    }
+    // A managed list of the values, rooted for the test; its items are of
+    // the element class, with `spare` elements past its size.
+    template <class T>
+    ScriptObject* List(ScriptClass* elementClass, const std::vector<T>& values, uint32_t spare = 0) {
+        ScriptObject* list = runtime->Keep(runtime->NewObject(runtime->listClass()));
+        ScriptObject* items = runtime->NewArray(elementClass, static_cast<uint32_t>(values.size()) + spare);
+        if (!values.empty()) std::memcpy(ScriptArray_Data(items), values.data(), values.size() * sizeof(T));
+        ScriptSlot_Store(&ManagedList_Items(list)->items, items);
+        ManagedList_Items(list)->size = static_cast<int32_t>(values.size());
+        return list;
+    }
+    // The values a managed list holds.
+    template <class T>
+    static std::vector<T> Values(ScriptObject* list) {
+        const ManagedListItems* items = ManagedList_Items(list);
+        const auto* data = reinterpret_cast<const T*>(ScriptArray_Data(items->items));
+        return {data, data + items->size};
     }
     // The colour value types pixel reads make arrays of (four floats, four
     // bytes), defined once for the runtime.

@@ -152,6 +152,7 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/audio_module_bindings.h"
 #include "bindings/script4/cell_layout_bindings.h"
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
@@ -419,6 +420,7 @@ std::vector<BindingTable> RegisteredTables() {
             AudioGroupBindings_Table(),
             SampleProviderBindings_Table(),
             AudioComponentBindings_Table(),
+            AudioModuleBindings_Table(),
             SecureConnectionBindings_Table(),
             ContentItemBindings_Table(),
             ContentModuleBindings_Table(),

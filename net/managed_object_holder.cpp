@@ -66,4 +66,29 @@ void ManagedObjectHolderLarge_Destroy(ManagedObjectHolderLarge* holder) {
     MemoryLabel_Release(holder, label, __FILE__, __LINE__);
 }
 
+ContentHolderLarge::ContentHolderLarge(ScriptObject* object, ScriptObject* array)
+    : ContentHolder(object), arrayHandle(StrongHandleOf(array)),
+      arrayLength(array != nullptr ? ScriptArray_RawLength(array) : 0) {}
+
+ContentHolderLarge::~ContentHolderLarge() {
+    if (arrayHandle != 0) ScriptRuntimeApi_FreeHandle(arrayHandle);
+}
+
+ScriptObject* ContentHolderLarge::Array() const { return TargetOf(arrayHandle); }
+
+ContentHolder* ContentHolder_Create(ScriptObject* object) {
+    void* memory = MemoryLabel_Allocate(kContentHolderBytes, 8, kManagedObjectHolderLabel, __FILE__, __LINE__);
+    return new (memory) ContentHolder(object);
+}
+
+ContentHolder* ContentHolder_CreateWithArray(ScriptObject* object, ScriptObject* array) {
+    if (array == nullptr || ScriptArray_RawLength(array) <= kContentHolderLargeArrayLength)
+        return ContentHolder_Create(object);
+    void* memory =
+        MemoryLabel_Allocate(kContentHolderLargeBytes, 8, kManagedObjectHolderLabel, __FILE__, __LINE__);
+    return new (memory) ContentHolderLarge(object, array);
+}
+
+void ContentHolder_Destroy(ContentHolder* holder) { ManagedObjectHolderLarge_Destroy(holder); }
+
 }  // namespace orrery

@@ -83,4 +83,50 @@ T* ManagedObjectHolderLarge_Create(ScriptObject* object) {
 }
 void ManagedObjectHolderLarge_Destroy(ManagedObjectHolderLarge* holder);
 
+// The content module's own holders: a managed object handed to the module
+// for later work (336 bytes), and the form that also keeps a managed array
+// too long to be taken over at creation (376 bytes, for arrays of more than
+// kContentHolderLargeArrayLength elements). What the module does with them
+// lies with the code they are handed to; here they only keep what they were
+// given alive, under label 99.
+//
+//   ContentHolder* h = ContentHolder_Create(object);
+//   ContentHolder* big = ContentHolder_CreateWithArray(object, array);   // large when array is long
+//   ContentHolder_Destroy(h);
+inline constexpr int64_t kContentHolderLargeArrayLength = 0x100000;
+
+inline constexpr size_t kContentHolderBytes = 336;
+inline constexpr size_t kContentHolderLargeBytes = 376;
+
+// A large holder with the room the module's engine side works in.
+class ContentHolder : public ManagedObjectHolderLarge {
+public:
+    explicit ContentHolder(ScriptObject* object) : ManagedObjectHolderLarge(object) {}
+    // The array the large form keeps; null for the small one.
+    virtual ScriptObject* Array() const { return nullptr; }
+
+    // Engine-side state of the module's work on the object; cleared.
+    uint8_t cleared[kContentHolderBytes - sizeof(ManagedObjectHolderLarge)] = {};
+};
+static_assert(sizeof(ContentHolder) == kContentHolderBytes);
+
+class ContentHolderLarge : public ContentHolder {
+public:
+    ContentHolderLarge(ScriptObject* object, ScriptObject* array);
+    ~ContentHolderLarge() override;
+    ScriptObject* Array() const override;
+
+    ManagedHandle arrayHandle = 0;
+    int64_t arrayLength = 0;
+    uint64_t clearedLarge[3] = {};
+};
+static_assert(sizeof(ContentHolderLarge) == kContentHolderLargeBytes);
+
+ContentHolder* ContentHolder_Create(ScriptObject* object);
+// An array of more than kContentHolderLargeArrayLength elements is kept by
+// the large form; a shorter one (or none) gives the small form, which keeps
+// the object only.
+ContentHolder* ContentHolder_CreateWithArray(ScriptObject* object, ScriptObject* array);
+void ContentHolder_Destroy(ContentHolder* holder);
+
 }  // namespace orrery

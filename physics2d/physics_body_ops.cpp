@@ -292,6 +292,59 @@ bool PhysicsBody_ApplyLinearImpulseToCenter(uint64_t id, const Vector2f* impulse
     return Valid(i) && Change(id, [&](b2Body* b) { b->ApplyLinearImpulseToCenter(ToB2(i), wake != 0); });
 }
 
+Bounds2D* PhysicsBody_GetShapeBounds(Bounds2D* area, uint64_t id, int32_t index) {
+    return ReadInto(area, id, [&](b2Body* b) {
+        int32_t i = 0;
+        for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext(), ++i) {
+            if (i != index) continue;
+            Bounds2D all{};
+            for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, b->GetTransform(), child);
+                const Bounds2D one{ToVector(box.lowerBound), ToVector(box.upperBound)};
+                all = child == 0 ? one : Bounds2D_Union(all, one);
+            }
+            return all;
+        }
+        return Bounds2D{};
+    });
+}
+BodyJointLink2D* PhysicsBody_GetJointLink(BodyJointLink2D* area, uint64_t id, int32_t index) {
+    return ReadInto(area, id, [&](b2Body* b) {
+        const uint32_t world = PhysicsIds_WorldKeyOf(id);
+        int32_t i = 0;
+        for (b2JointEdge* e = b->GetJointList(); e != nullptr; e = e->next, ++i)
+            if (i == index)
+                return BodyJointLink2D{PhysicsIds_JointIdOf(world, e->joint), PhysicsIds_BodyIdOf(world, e->other)};
+        return BodyJointLink2D{};
+    });
+}
+BodyQueryResult2D* PhysicsBody_FindAtPoint(BodyQueryResult2D* area, uint32_t world, const BodyPointQuery2D* query,
+                                           int32_t typeMask, int32_t index) {
+    *area = {};
+    const BodyPointQuery2D q = *query;
+    b2World* library = PhysicsIds_World(world);
+    if (library == nullptr || !Valid(q.point) || !NonNegative(q.radius)) return area;
+    b2CircleShape disc;
+    disc.m_p = ToB2(q.point);
+    disc.m_radius = q.radius;
+    b2Transform identity;
+    identity.SetIdentity();
+    for (b2Body* b = library->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if ((typeMask & (1 << b->GetType())) == 0) continue;
+        bool touches = false;
+        for (b2Fixture* f = b->GetFixtureList(); f != nullptr && !touches; f = f->GetNext())
+            for (int32 child = 0; child < f->GetShape()->GetChildCount() && !touches; ++child)
+                touches = b2TestOverlap(&disc, 0, f->GetShape(), child, identity, b->GetTransform());
+        if (!touches) continue;
+        const uint64_t body = PhysicsIds_BodyIdOf(world, b);
+        if (body == 0) continue;
+        if (area->count == index) area->body = body;
+        ++area->count;
+    }
+    return area;
+}
+
 InstanceIdRef* PhysicsBody_GetOwner(InstanceIdRef* area, uint64_t id) {
     area->instanceId = 0;
     const uint64_t word = PhysicsIds_BodyUserData(id);

@@ -79,6 +79,32 @@ bool PhysicsBody_ApplyForce(uint64_t body, const Vector2f* force, const Vector2f
 bool PhysicsBody_ApplyLinearImpulse(uint64_t body, const Vector2f* impulse, const Vector2f* point, uint8_t wake);
 bool PhysicsBody_ApplyForceToCenter(uint64_t body, const Vector2f* force, uint8_t wake);
 bool PhysicsBody_ApplyLinearImpulseToCenter(uint64_t body, const Vector2f* impulse, uint8_t wake);
+// The bounds of the body's shape i, in the order the body lists them (zero
+// outside 0 .. count - 1).
+Bounds2D* PhysicsBody_GetShapeBounds(Bounds2D* area, uint64_t body, int32_t index);
+// The body's joint i and the body at its other end (zeros outside).
+struct BodyJointLink2D {
+    uint64_t joint;
+    uint64_t otherBody;
+};
+static_assert(sizeof(BodyJointLink2D) == 16);
+BodyJointLink2D* PhysicsBody_GetJointLink(BodyJointLink2D* area, uint64_t body, int32_t index);
+// The bodies of a world whose shapes touch a disc (radius 0: the point),
+// counted among the body types whose bit (1 << type) the mask sets, in the
+// world's order: the index-th of them and how many there are.
+struct BodyPointQuery2D {
+    Vector2f point;
+    float radius;
+};
+static_assert(sizeof(BodyPointQuery2D) == 12);
+struct BodyQueryResult2D {
+    uint64_t body;  // 0 when fewer match
+    int32_t count;
+    int32_t reserved;
+};
+static_assert(sizeof(BodyQueryResult2D) == 16);
+BodyQueryResult2D* PhysicsBody_FindAtPoint(BodyQueryResult2D* area, uint32_t world, const BodyPointQuery2D* query,
+                                           int32_t typeMask, int32_t index);
 // The object the body's owner record names (0 for none).
 InstanceIdRef* PhysicsBody_GetOwner(InstanceIdRef* area, uint64_t body);
 

@@ -64,4 +64,48 @@ void PhysicsEntryTable2D_SetB(PhysicsEntryTable2D* table, uint64_t handle, int32
 void PhysicsEntryTable2D_SetC(PhysicsEntryTable2D* table, uint64_t handle, bool value);
 void PhysicsEntryTable2D_SetPayload(PhysicsEntryTable2D* table, uint64_t handle, uint64_t payload);
 
+// What a stale handle reads: {payload 0; B 0; A 1}, and A, B, C at their
+// defaults.
+inline constexpr PhysicsEntryValue16 kPhysicsEntryStaleValue{0, 0, 1};
+struct PhysicsEntryValues12 {
+    int32_t a;
+    int32_t b;
+    int32_t c;  // 0 or 1
+};
+static_assert(sizeof(PhysicsEntryValues12) == 12);
+inline constexpr PhysicsEntryValues12 kPhysicsEntryStaleValues{1, 0, 1};
+// The value before and after a change.
+struct PhysicsEntryExchange2D {
+    PhysicsEntryValue16 before;
+    PhysicsEntryValue16 after;
+};
+static_assert(sizeof(PhysicsEntryExchange2D) == 32);
+// Live entries, and the 16-byte value of the index-th of them in table
+// order (the stale value past the last).
+int32_t PhysicsEntryTable2D_CountLive(PhysicsEntryTable2D* table);
+PhysicsEntryValue16 PhysicsEntryTable2D_ValueAt(PhysicsEntryTable2D* table, int32_t index);
+// A, B and C of the entry when it watches the payload; the stale values
+// otherwise.
+PhysicsEntryValues12 PhysicsEntryTable2D_ValuesFor(PhysicsEntryTable2D* table, uint64_t handle, uint64_t payload);
+// A, B and C at once (C as any nonzero word); false for a stale handle.
+bool PhysicsEntryTable2D_SetValues(PhysicsEntryTable2D* table, uint64_t handle, const PhysicsEntryValues12& values);
+// B raised by the amount, held within the 32-bit range; the new value.
+PhysicsEntryValue16 PhysicsEntryTable2D_AddToB(PhysicsEntryTable2D* table, uint64_t handle, int32_t amount);
+// The entry set to watch the payload with A; its value before and after
+// (both stale for a stale handle).
+PhysicsEntryExchange2D PhysicsEntryTable2D_Watch(PhysicsEntryTable2D* table, uint64_t handle, uint64_t payload,
+                                                 int32_t a);
+// The same with B set from the weight rounded to the nearest whole number
+// (held within the 32-bit range; a non-finite weight leaves B); the new value.
+PhysicsEntryValue16 PhysicsEntryTable2D_WatchWeighted(PhysicsEntryTable2D* table, uint64_t handle, uint64_t payload,
+                                                      float weight, int32_t a);
+// The 16-byte values of three entries at once (the stale value for each
+// stale handle); with onlyLive set, stale handles leave their place zero.
+struct PhysicsEntryValues48 {
+    PhysicsEntryValue16 values[3];
+};
+static_assert(sizeof(PhysicsEntryValues48) == 48);
+PhysicsEntryValues48 PhysicsEntryTable2D_ReadThree(PhysicsEntryTable2D* table, uint64_t first, uint64_t second,
+                                                   uint64_t third, int32_t onlyLive);
+
 }  // namespace orrery

@@ -2,6 +2,8 @@
 
 #include <box2d/b2_distance.h>
 
+#include <utility>
+
 #include "physics2d/convex_hull_2d.h"
 #include "physics2d/physics_ids.h"
 
@@ -170,6 +172,47 @@ Polygon2D* Polygon2D_Scale(Polygon2D* area, const Polygon2D* polygon, const floa
     const Vector2f c = aboutCentroid != 0 ? polygon->centroid : Vector2f{0.0f, 0.0f};
     MapPolygon(area, *polygon, [&](Vector2f v) { return Vector2f{c.x + k * (v.x - c.x), c.y + k * (v.y - c.y)}; });
     if (area->count != 0) area->radius = polygon->radius * k;
+    return area;
+}
+
+Polygon2D* Polygon2D_Rotate(Polygon2D* area, const Polygon2D* polygon, const Rotation2D* rotation,
+                            uint8_t aboutCentroid) {
+    const Rotation2D q = *rotation;
+    if (!Rotation2D_IsValid(q) || !Vector2f_IsValid(polygon->centroid)) {
+        *area = {};
+        return area;
+    }
+    const Vector2f c = aboutCentroid != 0 ? polygon->centroid : Vector2f{0.0f, 0.0f};
+    return MapPolygon(area, *polygon, [&](Vector2f v) {
+        const Vector2f d{v.x - c.x, v.y - c.y};
+        return Vector2f{c.x + q.cosine * d.x - q.sine * d.y, c.y + q.sine * d.x + q.cosine * d.y};
+    });
+}
+
+Bounds2D* Polygon2D_ComputePlacedBounds(Bounds2D* area, const RotationWithValue2D* rotationAndScale,
+                                        const Polygon2D* polygon, Vector2f position, float margin,
+                                        uint8_t includeRadius, int32_t count) {
+    *area = {};
+    const RotationWithValue2D placement = *rotationAndScale;
+    const int32_t total = polygon->count;
+    if (!RotationWithValue_IsValid(&placement) || !Vector2f_IsValid(position) || !RadiusIsValid(margin) ||
+        total < 1 || total > kPolygon2DMaxVertices || (includeRadius != 0 && !RadiusIsValid(polygon->radius)))
+        return area;
+    const int32_t n = count >= 1 && count <= total ? count : total;
+    const Rotation2D q = placement.rotation;
+    const float k = placement.value;
+    b2Vec2 lower{0.0f, 0.0f}, upper{0.0f, 0.0f};
+    for (int32_t i = 0; i < n; ++i) {
+        const Vector2f v = polygon->vertices[i];
+        if (!Vector2f_IsValid(v)) return area;
+        const b2Vec2 p{position.x + k * (q.cosine * v.x - q.sine * v.y),
+                       position.y + k * (q.sine * v.x + q.cosine * v.y)};
+        lower = i == 0 ? p : b2Min(lower, p);
+        upper = i == 0 ? p : b2Max(upper, p);
+    }
+    const float grow = margin + (includeRadius != 0 ? polygon->radius * std::fabs(k) : 0.0f);
+    const Bounds2D result{{lower.x - grow, lower.y - grow}, {upper.x + grow, upper.y + grow}};
+    if (Bounds2D_IsValid(&result)) *area = result;
     return area;
 }
 
@@ -494,7 +537,262 @@ CastOutput2D* ChainCast(CastOutput2D* area, const PointChain2D& chain, OneCast&&
     return area;
 }
 
+// A library shape's child as the queries' proxy, in world terms.
+Proxy LibraryProxyOf(const b2Shape& shape, int32_t child, const b2Transform& transform) {
+    Proxy p;
+    if (child < 0 || child >= shape.GetChildCount()) return p;
+    b2DistanceProxy library;
+    library.Set(&shape, child);
+    if (library.m_count < 1 || library.m_count > kPolygon2DMaxVertices) return p;
+    for (int32 i = 0; i < library.m_count; ++i) p.points[i] = b2Mul(transform, library.m_vertices[i]);
+    p.count = library.m_count;
+    p.radius = library.m_radius;
+    return p;
+}
+
 }  // namespace
+
+namespace {
+
+// The library's world manifold in the script's record.
+Manifold2D ToManifold(const b2Manifold& m, const b2Transform& xfA, float radiusA, const b2Transform& xfB,
+                      float radiusB) {
+    Manifold2D out{};
+    if (m.pointCount == 0) return out;
+    b2WorldManifold world;
+    world.Initialize(&m, xfA, radiusA, xfB, radiusB);
+    out.normal = {world.normal.x, world.normal.y};
+    out.pointCount = m.pointCount;
+    for (int32 i = 0; i < m.pointCount; ++i) {
+        ManifoldPoint2D& p = out.points[i];
+        const b2Vec2 at = world.points[i];
+        p.point = {at.x, at.y};
+        p.anchorA = {at.x - xfA.p.x, at.y - xfA.p.y};
+        p.anchorB = {at.x - xfB.p.x, at.y - xfB.p.y};
+        p.separation = world.separations[i];
+        p.id = static_cast<uint16_t>(m.points[i].id.key);
+    }
+    return out;
+}
+
+// The library shape of each geometry, false for refused values.
+bool LibraryShape(const Circle2D& c, b2CircleShape* out) { return Circle2D_ToShape(c, out); }
+bool LibraryShape(const Capsule2D& c, b2PolygonShape* out) { return Capsule2D_ToShape(c, out); }
+bool LibraryShape(const Polygon2D& p, b2PolygonShape* out) { return Polygon2D_ToShape(p, out); }
+bool LibraryShape(const Segment2D& s, b2EdgeShape* out) { return Segment2D_ToShape(s, out); }
+bool LibraryShape(const ChainSegment2D& s, b2EdgeShape* out) { return ChainSegment2D_ToShape(s, out); }
+
+template <class A, class B>
+using Collider = void (*)(b2Manifold*, const A*, const b2Transform&, const B*, const b2Transform&);
+
+// Both shapes and transforms checked, then the library's routine. Only the
+// shapes it pairs are written here (the shape types follow from the
+// geometry records).
+template <class ShapeA, class ShapeB, class GeometryA, class GeometryB>
+Manifold2D* Collide(Manifold2D* area, const GeometryA* a, const Transform2D* ta, const GeometryB* b,
+                    const Transform2D* tb, Collider<ShapeA, ShapeB> collide) {
+    *area = {};
+    const GeometryA ga = *a;
+    const GeometryB gb = *b;
+    ShapeA sa;
+    ShapeB sb;
+    b2Transform xa, xb;
+    if (!LibraryShape(ga, &sa) || !LibraryShape(gb, &sb) || !TransformOf(ta, &xa) || !TransformOf(tb, &xb)) return area;
+    b2Manifold m;
+    m.pointCount = 0;
+    collide(&m, &sa, xa, &sb, xb);
+    *area = ToManifold(m, xa, sa.m_radius, xb, sb.m_radius);
+    return area;
+}
+
+// The edge-and-polygon routine takes the polygon second: adapters for the
+// capsule (an outline polygon) with the same signature.
+void CollidePolygonAndPolygon(b2Manifold* m, const b2PolygonShape* a, const b2Transform& xa, const b2PolygonShape* b,
+                              const b2Transform& xb) {
+    b2CollidePolygons(m, a, xa, b, xb);
+}
+
+ShapeProxy2D ProxyRecord(const Proxy& p) {
+    ShapeProxy2D out{};
+    for (int32_t i = 0; i < p.count; ++i) out.points[i] = {p.points[i].x, p.points[i].y};
+    out.count = p.count;
+    out.radius = p.radius;
+    return out;
+}
+
+// The record's points placed by the transform, the empty proxy for refused
+// values.
+Proxy PlacedProxy(const ShapeProxy2D& record, const Transform2D* transform) {
+    b2Transform xf;
+    if (!TransformOf(transform, &xf) || record.count < 1 || record.count > kPolygon2DMaxVertices ||
+        !RadiusIsValid(record.radius))
+        return Proxy{};
+    Proxy p;
+    for (int32_t i = 0; i < record.count; ++i) {
+        if (!Vector2f_IsValid(record.points[i])) return Proxy{};
+        p.points[i] = b2Mul(xf, ToB2(record.points[i]));
+    }
+    p.count = record.count;
+    p.radius = record.radius;
+    return p;
+}
+
+}  // namespace
+
+Manifold2D* Manifold2D_CollideCircles(Manifold2D* area, const Circle2D* a, const Transform2D* ta, const Circle2D* b,
+                                      const Transform2D* tb) {
+    return Collide<b2CircleShape, b2CircleShape>(area, a, ta, b, tb, &b2CollideCircles);
+}
+Manifold2D* Manifold2D_CollideCapsuleAndCircle(Manifold2D* area, const Capsule2D* a, const Transform2D* ta,
+                                               const Circle2D* b, const Transform2D* tb) {
+    return Collide<b2PolygonShape, b2CircleShape>(area, a, ta, b, tb, &b2CollidePolygonAndCircle);
+}
+Manifold2D* Manifold2D_CollideCapsules(Manifold2D* area, const Capsule2D* a, const Transform2D* ta, const Capsule2D* b,
+                                       const Transform2D* tb) {
+    return Collide<b2PolygonShape, b2PolygonShape>(area, a, ta, b, tb, &CollidePolygonAndPolygon);
+}
+Manifold2D* Manifold2D_CollidePolygonAndCircle(Manifold2D* area, const Polygon2D* a, const Transform2D* ta,
+                                               const Circle2D* b, const Transform2D* tb) {
+    return Collide<b2PolygonShape, b2CircleShape>(area, a, ta, b, tb, &b2CollidePolygonAndCircle);
+}
+Manifold2D* Manifold2D_CollidePolygonAndCapsule(Manifold2D* area, const Polygon2D* a, const Transform2D* ta,
+                                                const Capsule2D* b, const Transform2D* tb) {
+    return Collide<b2PolygonShape, b2PolygonShape>(area, a, ta, b, tb, &CollidePolygonAndPolygon);
+}
+Manifold2D* Manifold2D_CollidePolygons(Manifold2D* area, const Polygon2D* a, const Transform2D* ta, const Polygon2D* b,
+                                       const Transform2D* tb) {
+    return Collide<b2PolygonShape, b2PolygonShape>(area, a, ta, b, tb, &CollidePolygonAndPolygon);
+}
+Manifold2D* Manifold2D_CollideSegmentAndCircle(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
+                                               const Circle2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2CircleShape>(area, a, ta, b, tb, &b2CollideEdgeAndCircle);
+}
+Manifold2D* Manifold2D_CollideSegmentAndCapsule(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
+                                                const Capsule2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
+}
+Manifold2D* Manifold2D_CollideSegmentAndPolygon(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
+                                                const Polygon2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
+}
+Manifold2D* Manifold2D_CollideChainSegmentAndCircle(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
+                                                    const Circle2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2CircleShape>(area, a, ta, b, tb, &b2CollideEdgeAndCircle);
+}
+Manifold2D* Manifold2D_CollideChainSegmentAndCapsule(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
+                                                     const Capsule2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
+}
+Manifold2D* Manifold2D_CollideChainSegmentAndPolygon(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
+                                                     const Polygon2D* b, const Transform2D* tb) {
+    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
+}
+Manifold2D* Manifold2D_CollideCapsuleAndSegment(Manifold2D* area, const Capsule2D* a, const Transform2D* ta,
+                                                const Segment2D* b, const Transform2D* tb) {
+    Manifold2D_CollideSegmentAndCapsule(area, b, tb, a, ta);
+    // Seen from the capsule: the normal turns round and the anchors swap.
+    area->normal = {-area->normal.x, -area->normal.y};
+    for (ManifoldPoint2D& p : area->points) std::swap(p.anchorA, p.anchorB);
+    return area;
+}
+
+SegmentDistance2D* SegmentPair2D_Distance(SegmentDistance2D* area, const SegmentPair2D* pair) {
+    *area = {};
+    const SegmentPair2D s = *pair;
+    if (!Vector2f_IsValid(s.p1) || !Vector2f_IsValid(s.q1) || !Vector2f_IsValid(s.p2) || !Vector2f_IsValid(s.q2))
+        return area;
+    const b2Vec2 p1 = ToB2(s.p1), q1 = ToB2(s.q1), p2 = ToB2(s.p2), q2 = ToB2(s.q2);
+    const b2Vec2 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float dd1 = b2Dot(d1, d1), dd2 = b2Dot(d2, d2), rd1 = b2Dot(r, d1), rd2 = b2Dot(r, d2);
+    constexpr float kTiny = b2_epsilon * b2_epsilon;
+    float f1 = 0.0f, f2 = 0.0f;
+    if (dd1 < kTiny && dd2 < kTiny) {
+        // Both are points.
+    } else if (dd1 < kTiny) {
+        f2 = b2Clamp(rd2 / dd2, 0.0f, 1.0f);
+    } else if (dd2 < kTiny) {
+        f1 = b2Clamp(-rd1 / dd1, 0.0f, 1.0f);
+    } else {
+        const float d12 = b2Dot(d1, d2);
+        const float denominator = dd1 * dd2 - d12 * d12;
+        f1 = denominator != 0.0f ? b2Clamp((d12 * rd2 - rd1 * dd2) / denominator, 0.0f, 1.0f) : 0.0f;
+        f2 = (d12 * f1 + rd2) / dd2;
+        if (f2 < 0.0f) {
+            f2 = 0.0f;
+            f1 = b2Clamp(-rd1 / dd1, 0.0f, 1.0f);
+        } else if (f2 > 1.0f) {
+            f2 = 1.0f;
+            f1 = b2Clamp((d12 - rd1) / dd1, 0.0f, 1.0f);
+        }
+    }
+    const b2Vec2 c1 = p1 + f1 * d1, c2 = p2 + f2 * d2;
+    *area = {{c1.x, c1.y}, {c2.x, c2.y}, f1, f2};
+    return area;
+}
+
+DistanceOutput2D* DistanceInput2D_Compute(DistanceOutput2D* area, const DistanceInput2D* input) {
+    *area = {};
+    const DistanceInput2D in = *input;
+    const Proxy a = PlacedProxy(in.proxyA, &in.transformA), b = PlacedProxy(in.proxyB, &in.transformB);
+    if (a.count == 0 || b.count == 0) return area;
+    b2DistanceInput library;
+    library.proxyA = LibraryProxy(a);
+    library.proxyB = LibraryProxy(b);
+    library.transformA.SetIdentity();
+    library.transformB.SetIdentity();
+    library.useRadii = in.useRadii != 0;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &library);
+    b2Vec2 normal = output.pointB - output.pointA;
+    normal = normal.Normalize() > b2_epsilon ? normal : b2Vec2(0.0f, 0.0f);
+    *area = {{output.pointA.x, output.pointA.y},
+             {output.pointB.x, output.pointB.y},
+             {normal.x, normal.y},
+             output.distance,
+             output.iterations,
+             cache.count};
+    return area;
+}
+
+CastOutput2D* ShapeCastPairInput2D_Compute(CastOutput2D* area, const ShapeCastPairInput2D* input) {
+    const ShapeCastPairInput2D in = *input;
+    const ShapeProxy2D fixed = ProxyRecord(PlacedProxy(in.proxyA, &in.transformA));
+    const ShapeProxy2D moving = ProxyRecord(PlacedProxy(in.proxyB, &in.transformB));
+    const RayCastInput2D motion{{0.0f, 0.0f}, in.translationB, in.maxFraction};
+    return ShapeProxy2D_Cast(area, &fixed, &moving, &motion);
+}
+
+CastOutput2D* ShapeProxy2D_Cast(CastOutput2D* area, const ShapeProxy2D* fixed, const ShapeProxy2D* moving,
+                                const RayCastInput2D* motion) {
+    const RayCastInput2D m = *motion;
+    const Transform2D identity{{0.0f, 0.0f}, {1.0f, 0.0f}}, start{m.origin, {1.0f, 0.0f}};
+    return Cast(area, PlacedProxy(*fixed, &identity), PlacedProxy(*moving, &start), m.translation, m.maxFraction);
+}
+
+PolygonFit2D* PointChain2D_FitPolygon(PolygonFit2D* area, const PointChain2D* points) {
+    *area = {};
+    const float zero = 0.0f;
+    Polygon2D_MakeFromPoints(&area->polygon, points, &zero);
+    const Polygon2D& p = area->polygon;
+    float twiceArea = 0.0f;
+    for (int32_t i = 0; i < p.count; ++i) {
+        const Vector2f a = p.vertices[i], b = p.vertices[(i + 1) % p.count];
+        twiceArea += a.x * b.y - a.y * b.x;
+    }
+    area->area = 0.5f * twiceArea;
+    return area;
+}
+
+Vector2f* LibraryShape_ClosestPoint(Vector2f* area, const b2Shape& shape, int32_t child, const b2Transform& transform,
+                                    const Vector2f* point) {
+    return Closest(area, LibraryProxyOf(shape, child, transform), point);
+}
+CastOutput2D* LibraryShape_ShapeCast(CastOutput2D* area, const b2Shape& shape, int32_t child,
+                                     const b2Transform& transform, const ShapeCastInput2D* cast) {
+    return Cast(area, LibraryProxyOf(shape, child, transform), ProxyOf(*cast), cast->translation, cast->maxFraction);
+}
 
 MassData2D* Circle2D_ComputeMass(MassData2D* area, const Circle2D* circle, float density) {
     *area = {};

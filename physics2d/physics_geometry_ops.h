@@ -120,6 +120,16 @@ Polygon2D* Polygon2D_Transform(Polygon2D* area, const Polygon2D* polygon, const 
 Polygon2D* Polygon2D_MakeFromPoints(Polygon2D* area, const PointChain2D* points, const float* radius);
 // Scaled about the centroid or the origin; the radius scales too.
 Polygon2D* Polygon2D_Scale(Polygon2D* area, const Polygon2D* polygon, const float* factor, uint8_t aboutCentroid);
+// Turned by the rotation about the centroid or the origin.
+Polygon2D* Polygon2D_Rotate(Polygon2D* area, const Polygon2D* polygon, const Rotation2D* rotation,
+                            uint8_t aboutCentroid);
+// The bounds of the polygon's first count vertices (all of them for a count
+// outside 1 .. polygon count) scaled by the record's value, turned by its
+// rotation and moved to the position, grown by the margin and, when asked,
+// the polygon's radius; zero for refused values.
+Bounds2D* Polygon2D_ComputePlacedBounds(Bounds2D* area, const RotationWithValue2D* rotationAndScale,
+                                        const Polygon2D* polygon, Vector2f position, float margin,
+                                        uint8_t includeRadius, int32_t count);
 bool Polygon2D_ContainsPoint(const Polygon2D* polygon, const Vector2f* point);
 // A capsule shorter than the linear slop, lengthened about its midpoint
 // along its own direction ((0, 1) when it has none), radius kept; a longer
@@ -267,5 +277,130 @@ bool Capsule2D_ToShape(const Capsule2D& capsule, b2PolygonShape* out);
 bool Polygon2D_ToShape(const Polygon2D& polygon, b2PolygonShape* out);
 bool Segment2D_ToShape(const Segment2D& segment, b2EdgeShape* out);
 bool ChainSegment2D_ToShape(const ChainSegment2D& segment, b2EdgeShape* out);
+
+// Pair queries on plain geometry: the contact manifold of two shapes, each
+// placed by its transform (the library's collision routines; a capsule is
+// its outline polygon, a chain segment collides from its outer side only).
+// The normal points from the first shape to the second; points are in world
+// terms, anchors relative to each transform's position; no points (all
+// zero) for refused values or shapes apart.
+struct ManifoldPoint2D {
+    Vector2f point;
+    Vector2f anchorA;
+    Vector2f anchorB;
+    float separation;
+    float normalImpulse;
+    float tangentImpulse;
+    float totalNormalImpulse;
+    float normalVelocity;
+    uint16_t id;
+    uint8_t persisted;
+    uint8_t reserved;
+};
+static_assert(sizeof(ManifoldPoint2D) == 48);
+struct Manifold2D {
+    ManifoldPoint2D points[2];
+    Vector2f normal;
+    float rollingImpulse;
+    int32_t pointCount;
+    uint32_t reserved[2];
+};
+static_assert(sizeof(Manifold2D) == 120);
+Manifold2D* Manifold2D_CollideCircles(Manifold2D* area, const Circle2D* a, const Transform2D* ta, const Circle2D* b,
+                                      const Transform2D* tb);
+Manifold2D* Manifold2D_CollideCapsuleAndCircle(Manifold2D* area, const Capsule2D* a, const Transform2D* ta,
+                                               const Circle2D* b, const Transform2D* tb);
+Manifold2D* Manifold2D_CollideCapsules(Manifold2D* area, const Capsule2D* a, const Transform2D* ta, const Capsule2D* b,
+                                       const Transform2D* tb);
+Manifold2D* Manifold2D_CollidePolygonAndCircle(Manifold2D* area, const Polygon2D* a, const Transform2D* ta,
+                                               const Circle2D* b, const Transform2D* tb);
+Manifold2D* Manifold2D_CollidePolygonAndCapsule(Manifold2D* area, const Polygon2D* a, const Transform2D* ta,
+                                                const Capsule2D* b, const Transform2D* tb);
+Manifold2D* Manifold2D_CollidePolygons(Manifold2D* area, const Polygon2D* a, const Transform2D* ta, const Polygon2D* b,
+                                       const Transform2D* tb);
+Manifold2D* Manifold2D_CollideSegmentAndCircle(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
+                                               const Circle2D* b, const Transform2D* tb);
+Manifold2D* Manifold2D_CollideSegmentAndCapsule(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
+                                                const Capsule2D* b, const Transform2D* tb);
+Manifold2D* Manifold2D_CollideSegmentAndPolygon(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
+                                                const Polygon2D* b, const Transform2D* tb);
+Manifold2D* Manifold2D_CollideChainSegmentAndCircle(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
+                                                    const Circle2D* b, const Transform2D* tb);
+Manifold2D* Manifold2D_CollideChainSegmentAndCapsule(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
+                                                     const Capsule2D* b, const Transform2D* tb);
+Manifold2D* Manifold2D_CollideChainSegmentAndPolygon(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
+                                                     const Polygon2D* b, const Transform2D* tb);
+// The segment's manifold with the capsule, seen from the capsule.
+Manifold2D* Manifold2D_CollideCapsuleAndSegment(Manifold2D* area, const Capsule2D* a, const Transform2D* ta,
+                                                const Segment2D* b, const Transform2D* tb);
+
+// The nearest points of two segments {p1, q1} and {p2, q2} and where they
+// lie along each (0 at p, 1 at q); zero for non-finite points.
+struct SegmentPair2D {
+    Vector2f p1, q1, p2, q2;
+};
+static_assert(sizeof(SegmentPair2D) == 32);
+struct SegmentDistance2D {
+    Vector2f closest1, closest2;
+    float fraction1, fraction2;
+};
+static_assert(sizeof(SegmentDistance2D) == 24);
+SegmentDistance2D* SegmentPair2D_Distance(SegmentDistance2D* area, const SegmentPair2D* pair);
+// Two convex point sets (up to eight points with a radius), each placed by
+// its transform: their distance (with the radii when asked) and nearest
+// points, and a cast of the second along a translation against the first.
+struct ShapeProxy2D {
+    Vector2f points[kPolygon2DMaxVertices];
+    int32_t count;
+    float radius;
+};
+static_assert(sizeof(ShapeProxy2D) == 72);
+struct DistanceInput2D {
+    ShapeProxy2D proxyA, proxyB;
+    Transform2D transformA, transformB;
+    uint8_t useRadii;
+    uint8_t reserved[3];
+};
+static_assert(sizeof(DistanceInput2D) == 180);
+struct DistanceOutput2D {
+    Vector2f pointA, pointB;
+    Vector2f normal;  // from A to B; zero when they overlap
+    float distance;
+    int32_t iterations;
+    int32_t simplexCount;
+};
+static_assert(sizeof(DistanceOutput2D) == 36);
+DistanceOutput2D* DistanceInput2D_Compute(DistanceOutput2D* area, const DistanceInput2D* input);
+struct ShapeCastPairInput2D {
+    ShapeProxy2D proxyA, proxyB;
+    Transform2D transformA, transformB;
+    Vector2f translationB;
+    float maxFraction;
+    uint8_t reserved[4];
+};
+static_assert(sizeof(ShapeCastPairInput2D) == 192);
+CastOutput2D* ShapeCastPairInput2D_Compute(CastOutput2D* area, const ShapeCastPairInput2D* input);
+// The same cast given in three parts: the fixed shape in world terms, the
+// moving shape offset by the motion's origin, and the motion's translation
+// with its limit.
+CastOutput2D* ShapeProxy2D_Cast(CastOutput2D* area, const ShapeProxy2D* fixed, const ShapeProxy2D* moving,
+                                const RayCastInput2D* motion);
+
+// The polygon of the points' hull (radius 0) and its area; zero for fewer
+// than 3 or more than 8 points, non-finite ones, or no hull.
+struct PolygonFit2D {
+    Polygon2D polygon;
+    float area;
+};
+static_assert(sizeof(PolygonFit2D) == 148);
+PolygonFit2D* PointChain2D_FitPolygon(PolygonFit2D* area, const PointChain2D* points);
+
+// Queries on a child of a library shape placed by the transform: the point
+// of the shape nearest the point (the point itself inside it), and a convex
+// cast against it, with the same answers as the geometry queries above.
+Vector2f* LibraryShape_ClosestPoint(Vector2f* area, const b2Shape& shape, int32_t child, const b2Transform& transform,
+                                    const Vector2f* point);
+CastOutput2D* LibraryShape_ShapeCast(CastOutput2D* area, const b2Shape& shape, int32_t child,
+                                     const b2Transform& transform, const ShapeCastInput2D* cast);
 
 }  // namespace orrery

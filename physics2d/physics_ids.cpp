@@ -14,11 +14,26 @@ float PhysicsIds_LinearSlop() { return 0.005f * PhysicsLengthScale2D; }
 namespace {
 
 enum Kind : uint32_t { kBody, kShape, kChain, kJoint, kContact, kKindCount };
+static_assert(kBody == static_cast<uint32_t>(PhysicsIdKind::Body) &&
+              kShape == static_cast<uint32_t>(PhysicsIdKind::Shape) &&
+              kChain == static_cast<uint32_t>(PhysicsIdKind::Chain) &&
+              kJoint == static_cast<uint32_t>(PhysicsIdKind::Joint));
+
+void (*g_releaseReference)(uint64_t word) = nullptr;
+
+void ReleaseReference(uint64_t& word) {
+    const uint64_t held = word;
+    word = 0;
+    if (held != 0 && g_releaseReference != nullptr) g_releaseReference(held);
+}
 
 struct ObjectSlot {
     void* object = nullptr;  // b2Body, b2Fixture or b2Joint; a chain's body
     uint64_t userData = 0;
     uint64_t scriptWord = 0;
+    uint64_t managedReference = 0;  // released through the installed routine
+    int32_t linkedObject = 0;       // instance id, 0 for none
+    PhysicsUserRecord2D userRecord{};
     uint64_t chain = 0;              // shapes: the chain they are a segment of
     std::vector<uint64_t> segments;  // chains: their shapes
     uint16_t generation = 0;
@@ -93,6 +108,9 @@ uint64_t Allocate(WorldSlot& world, Kind kind, void* object) {
     slot.inUse = true;
     slot.userData = 0;
     slot.scriptWord = 0;
+    slot.managedReference = 0;
+    slot.linkedObject = 0;
+    slot.userRecord = PhysicsUserRecord2D{};
     slot.chain = 0;
     slot.segments.clear();
     if (kind != kChain) world.byObject[kind][object] = index;
@@ -106,6 +124,7 @@ void Release(WorldSlot& world, Kind kind, uint32_t index) {
     slot.inUse = false;
     slot.object = nullptr;
     slot.segments.clear();
+    ReleaseReference(slot.managedReference);
     ++slot.generation;
     world.freeSlots[kind].push_back(index);
 }
@@ -157,6 +176,34 @@ void SetScriptWordOf(uint64_t id, Kind kind, uint64_t value) {
 }
 
 }  // namespace
+
+void PhysicsIds_SetReferenceRelease(void (*release)(uint64_t word)) { g_releaseReference = release; }
+
+int32_t PhysicsIds_LinkedObject(PhysicsIdKind kind, uint64_t id) {
+    ObjectSlot* slot = Find(id, static_cast<Kind>(kind));
+    return slot != nullptr ? slot->linkedObject : 0;
+}
+void PhysicsIds_SetLinkedObject(PhysicsIdKind kind, uint64_t id, int32_t instanceId) {
+    if (ObjectSlot* slot = Find(id, static_cast<Kind>(kind))) slot->linkedObject = instanceId;
+}
+uint64_t PhysicsIds_ManagedReference(PhysicsIdKind kind, uint64_t id) {
+    ObjectSlot* slot = Find(id, static_cast<Kind>(kind));
+    return slot != nullptr ? slot->managedReference : 0;
+}
+bool PhysicsIds_SetManagedReference(PhysicsIdKind kind, uint64_t id, uint64_t word) {
+    ObjectSlot* slot = Find(id, static_cast<Kind>(kind));
+    if (slot == nullptr) return false;
+    ReleaseReference(slot->managedReference);
+    slot->managedReference = word;
+    return true;
+}
+PhysicsUserRecord2D PhysicsIds_UserRecord(PhysicsIdKind kind, uint64_t id) {
+    ObjectSlot* slot = Find(id, static_cast<Kind>(kind));
+    return slot != nullptr ? slot->userRecord : PhysicsUserRecord2D{};
+}
+void PhysicsIds_SetUserRecord(PhysicsIdKind kind, uint64_t id, const PhysicsUserRecord2D& record) {
+    if (ObjectSlot* slot = Find(id, static_cast<Kind>(kind))) slot->userRecord = record;
+}
 
 bool PhysicsIds_WorldKeyIsValid(uint32_t key) { return WorldOfKey(key) != nullptr; }
 
@@ -409,13 +456,19 @@ void PhysicsIds_DestroyJoint(uint64_t id) {
 
 bool PhysicsIds_JointIsValid(uint64_t id) { return Find(id, kJoint) != nullptr; }
 
-uint64_t PhysicsIds_BodyIdOf(uint32_t worldKey, const b2Body* body) {
+namespace {
+uint64_t IdOf(uint32_t worldKey, Kind kind, const void* object) {
     WorldSlot* world = WorldOfKey(worldKey);
-    if (world == nullptr || body == nullptr) return 0;
-    auto it = world->byObject[kBody].find(body);
-    if (it == world->byObject[kBody].end()) return 0;
-    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kBody][it->second].generation);
+    if (world == nullptr || object == nullptr) return 0;
+    auto it = world->byObject[kind].find(object);
+    if (it == world->byObject[kind].end()) return 0;
+    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kind][it->second].generation);
 }
+}  // namespace
+
+uint64_t PhysicsIds_BodyIdOf(uint32_t worldKey, const b2Body* body) { return IdOf(worldKey, kBody, body); }
+uint64_t PhysicsIds_ShapeIdOf(uint32_t worldKey, const b2Fixture* shape) { return IdOf(worldKey, kShape, shape); }
+uint64_t PhysicsIds_JointIdOf(uint32_t worldKey, const b2Joint* joint) { return IdOf(worldKey, kJoint, joint); }
 
 bool PhysicsIds_ContactIsValid(uint64_t id) { return Find(id, kContact) != nullptr; }
 

@@ -140,6 +140,33 @@ void PhysicsIds_SetJointScriptWord(uint64_t joint, uint64_t value);
 // such as the world's own fixed body).
 uint64_t PhysicsIds_BodyIdOf(uint32_t worldKey, const b2Body* body);
 
+// What every body, shape, chain and joint keeps for scripts besides its
+// user words: an object it is linked to (an instance id, 0 for none), a
+// managed reference (an opaque word the script layer makes and releases:
+// the routine installed below is called with it when it is replaced or its
+// object's slot is freed) and a 40-byte record of the script's own values.
+enum class PhysicsIdKind : uint32_t { Body, Shape, Chain, Joint };
+struct PhysicsUserRecord2D {
+    uint64_t words[2];
+    uint64_t mask;
+    int32_t integer;
+    float value;
+    uint32_t flags;
+    uint32_t reserved;
+};
+static_assert(sizeof(PhysicsUserRecord2D) == 40);
+void PhysicsIds_SetReferenceRelease(void (*release)(uint64_t word));
+int32_t PhysicsIds_LinkedObject(PhysicsIdKind kind, uint64_t id);  // 0 for an invalid id
+void PhysicsIds_SetLinkedObject(PhysicsIdKind kind, uint64_t id, int32_t instanceId);
+uint64_t PhysicsIds_ManagedReference(PhysicsIdKind kind, uint64_t id);  // 0 for an invalid id
+// False (the word not taken) for an invalid id.
+bool PhysicsIds_SetManagedReference(PhysicsIdKind kind, uint64_t id, uint64_t word);
+PhysicsUserRecord2D PhysicsIds_UserRecord(PhysicsIdKind kind, uint64_t id);  // zero for an invalid id
+void PhysicsIds_SetUserRecord(PhysicsIdKind kind, uint64_t id, const PhysicsUserRecord2D& record);
+// The id of a library fixture of the world (0 for one the layer did not make).
+uint64_t PhysicsIds_ShapeIdOf(uint32_t worldKey, const b2Fixture* shape);
+// The id of a library joint of the world (0 for one the layer did not make).
+uint64_t PhysicsIds_JointIdOf(uint32_t worldKey, const b2Joint* joint);
 // Contacts: a touching pair of shapes has an id from the step its touching
 // begins until the step it ends (the layer listens to the world's contacts).
 bool PhysicsIds_ContactIsValid(uint64_t contact);

@@ -129,6 +129,36 @@ float PhysicsShape_GetRestitution(uint64_t id) {
 void PhysicsShape_SetRestitution(uint64_t id, float restitution) {
     if (NonNegative(restitution)) ChangeShape(id, [&](b2Fixture* f) { f->SetRestitution(restitution); });
 }
+namespace {
+template <class F>
+void ChangeFilter(uint64_t id, F&& change) {
+    ChangeShape(id, [&](b2Fixture* f) {
+        b2Filter filter = f->GetFilterData();
+        change(filter);
+        f->SetFilterData(filter);
+    });
+}
+}  // namespace
+void PhysicsShape_SetCategoryBits(uint64_t id, uint32_t bits) {
+    ChangeFilter(id, [&](b2Filter& filter) { filter.categoryBits = static_cast<uint16>(bits); });
+}
+void PhysicsShape_SetMaskBits(uint64_t id, uint32_t bits) {
+    ChangeFilter(id, [&](b2Filter& filter) { filter.maskBits = static_cast<uint16>(bits); });
+}
+void PhysicsShape_SetMaterial(uint64_t id, float friction, float restitution, float density, uint8_t updateMass) {
+    ChangeShape(id, [&](b2Fixture* f) {
+        if (NonNegative(friction)) f->SetFriction(friction);
+        if (NonNegative(restitution)) f->SetRestitution(restitution);
+        if (NonNegative(density)) f->SetDensity(density);
+        if (updateMass != 0) f->GetBody()->ResetMassData();
+    });
+}
+float PhysicsShape_GetRestitutionThreshold(uint64_t id) {
+    return ReadShape(id, 0.0f, [](b2Fixture* f) { return f->GetRestitutionThreshold(); });
+}
+void PhysicsShape_SetRestitutionThreshold(uint64_t id, float threshold) {
+    if (NonNegative(threshold)) ChangeShape(id, [&](b2Fixture* f) { f->SetRestitutionThreshold(threshold); });
+}
 bool PhysicsShape_IsSensor(uint64_t id) { return ReadShape(id, false, [](b2Fixture* f) { return f->IsSensor(); }); }
 void PhysicsShape_SetSensor(uint64_t id, uint8_t on) { ChangeShape(id, [&](b2Fixture* f) { f->SetSensor(on != 0); }); }
 int32_t PhysicsShape_GetType(uint64_t id) {
@@ -226,6 +256,112 @@ CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t id, const RayCas
     return area;
 }
 
+ShapeMaterial2D* PhysicsShape_GetMaterialRecord(ShapeMaterial2D* area, uint64_t id) {
+    *area = ReadShape(id, ShapeMaterial2D{}, [](b2Fixture* f) {
+        return ShapeMaterial2D{f->GetFriction(),          f->GetRestitution(),
+                               f->GetRestitutionThreshold(), f->GetDensity(),
+                               f->IsSensor() ? kShapeMaterialSensor : 0u, 0u};
+    });
+    return area;
+}
+void PhysicsShape_SetMaterialRecord(uint64_t id, const ShapeMaterial2D* material) {
+    const ShapeMaterial2D m = *material;
+    ChangeShape(id, [&](b2Fixture* f) {
+        if (NonNegative(m.friction)) f->SetFriction(m.friction);
+        if (NonNegative(m.restitution)) f->SetRestitution(m.restitution);
+        if (NonNegative(m.restitutionThreshold)) f->SetRestitutionThreshold(m.restitutionThreshold);
+        if (NonNegative(m.density)) f->SetDensity(m.density);
+        f->SetSensor((m.flags & kShapeMaterialSensor) != 0);
+    });
+}
+ShapeChainSegment2D* PhysicsShape_GetChainSegment(ShapeChainSegment2D* area, uint64_t id) {
+    *area = ReadShape(id, ShapeChainSegment2D{}, [&](b2Fixture* f) {
+        ShapeChainSegment2D result{};
+        if (f->GetType() != b2Shape::e_edge) return result;
+        const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+        result.segment = {{ToVector(edge->m_vertex1), ToVector(edge->m_vertex2)},
+                          ToVector(edge->m_vertex0),
+                          ToVector(edge->m_vertex3)};
+        result.index = -1;
+        const uint64_t chain = PhysicsIds_ShapeChain(id);
+        for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i)
+            if (PhysicsIds_ChainSegment(chain, i) == id) result.index = i;
+        return result;
+    });
+    return area;
+}
+ShapeDefinition2D* PhysicsShape_GetDefinition(ShapeDefinition2D* area, uint64_t id) {
+    ShapeDefinition2D d = ShapeDefinition2D_Default();
+    if (b2Fixture* f = PhysicsIds_Shape(id)) {
+        d.friction = f->GetFriction();
+        d.restitution = f->GetRestitution();
+        d.restitutionThreshold = f->GetRestitutionThreshold();
+        d.density = f->GetDensity();
+        const uint64_t word = PhysicsIds_ShapeScriptWord(id);
+        d.userData[0] = static_cast<uint32_t>(word);
+        d.userData[1] = static_cast<uint32_t>(word >> 32);
+        const b2Filter& filter = f->GetFilterData();
+        d.categoryBits = filter.categoryBits;
+        d.maskBits = filter.maskBits;
+        d.groupIndex = filter.groupIndex;
+        d.sensor = f->IsSensor() ? 1 : 0;
+    }
+    *area = d;
+    return area;
+}
+Bounds2D* PhysicsShape_GetChildBounds(Bounds2D* area, uint64_t id, int32_t child) {
+    *area = ReadShape(id, Bounds2D{}, [&](b2Fixture* f) {
+        if (child < 0 || child >= f->GetShape()->GetChildCount()) return Bounds2D{};
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), child);
+        return Bounds2D{ToVector(box.lowerBound), ToVector(box.upperBound)};
+    });
+    return area;
+}
+Segment2D* PhysicsShape_GetEdge(Segment2D* area, uint64_t id, int32_t index) {
+    *area = ReadShape(id, Segment2D{}, [&](b2Fixture* f) {
+        if (f->GetType() == b2Shape::e_edge) return index == 0 ? *PhysicsShape_GetSegment(area, id) : Segment2D{};
+        if (f->GetType() != b2Shape::e_polygon) return Segment2D{};
+        const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+        if (index < 0 || index >= polygon->m_count) return Segment2D{};
+        return Segment2D{ToVector(polygon->m_vertices[index]),
+                         ToVector(polygon->m_vertices[(index + 1) % polygon->m_count])};
+    });
+    return area;
+}
+Vector2f* PhysicsShape_GetClosestPoint(Vector2f* area, uint64_t id, const Vector2f* point) {
+    *area = {0.0f, 0.0f};
+    if (b2Fixture* f = PhysicsIds_Shape(id))
+        LibraryShape_ClosestPoint(area, *f->GetShape(), 0, f->GetBody()->GetTransform(), point);
+    return area;
+}
+CastOutput2D* PhysicsShape_ShapeCast(CastOutput2D* area, uint64_t id, const ShapeCastInput2D* cast) {
+    *area = {};
+    const ShapeCastInput2D copy = *cast;
+    if (b2Fixture* f = PhysicsIds_Shape(id))
+        LibraryShape_ShapeCast(area, *f->GetShape(), 0, f->GetBody()->GetTransform(), &copy);
+    return area;
+}
+Bounds2D* PhysicsShape_ComputeBoundsAt(Bounds2D* area, uint64_t id, const Transform2D* transform, int32_t child,
+                                       const float* margin, int32_t relative) {
+    *area = {};
+    const Transform2D t = *transform;
+    b2Fixture* f = PhysicsIds_Shape(id);
+    if (f == nullptr || !Transform2D_IsValid(&t) || child < 0 || child >= f->GetShape()->GetChildCount())
+        return area;
+    b2Transform at;
+    at.p = ToB2(t.position);
+    at.q.c = t.rotation.cosine;
+    at.q.s = t.rotation.sine;
+    if (relative != 0) at = b2Mul(f->GetBody()->GetTransform(), at);
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, at, child);
+    const float grow = margin != nullptr && NonNegative(*margin) ? *margin : 0.0f;
+    *area = {{box.lowerBound.x - grow, box.lowerBound.y - grow}, {box.upperBound.x + grow, box.upperBound.y + grow}};
+    if (!Bounds2D_IsValid(area)) *area = {};
+    return area;
+}
+
 int32_t PhysicsChain_GetSegmentCount(uint64_t chain) { return PhysicsIds_ChainSegmentCount(chain); }
 uint64_t PhysicsChain_GetSegment(uint64_t chain, int32_t index) { return PhysicsIds_ChainSegment(chain, index); }
 uint64_t PhysicsChain_GetBody(uint64_t chain) { return PhysicsShape_GetBody(PhysicsIds_ChainSegment(chain, 0)); }
@@ -251,6 +387,47 @@ Bounds2D* PhysicsChain_GetBounds(Bounds2D* area, uint64_t chain) {
         all = i == 0 ? one : Bounds2D_Union(all, one);
     }
     *area = all;
+    return area;
+}
+int32_t PhysicsChain_FindNearestSegment(uint64_t chain, Vector2f point) {
+    if (!Vector2f_IsValid(point)) return -1;
+    int32_t nearest = -1;
+    float best = 0.0f;
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
+        Vector2f on;
+        PhysicsShape_GetClosestPoint(&on, PhysicsIds_ChainSegment(chain, i), &point);
+        const float dx = on.x - point.x, dy = on.y - point.y;
+        const float distance = dx * dx + dy * dy;
+        if (nearest < 0 || distance < best) {
+            nearest = i;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+Bounds2D* PhysicsChain_GetSegmentBounds(Bounds2D* area, uint64_t chain, int32_t segment) {
+    return PhysicsShape_GetBounds(area, PhysicsIds_ChainSegment(chain, segment));
+}
+CastOutput2D* PhysicsChain_RayCast(CastOutput2D* area, uint64_t chain, const Vector2f* origin,
+                                   const Vector2f* translation) {
+    CastOutput2D best{};
+    const RayCastInput2D ray{*origin, *translation, 1.0f};
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
+        CastOutput2D one;
+        PhysicsShape_RayCast(&one, PhysicsIds_ChainSegment(chain, i), &ray);
+        if (one.hit == 0 || (best.hit != 0 && one.fraction >= best.fraction)) continue;
+        best = one;
+        best.iterations = i;
+    }
+    *area = best;
+    return area;
+}
+Vector2f* PhysicsChain_FirstContact(Vector2f* area, uint64_t chain, const Vector2f* from, const Vector2f* to) {
+    const Vector2f a = *from, b = *to;
+    const Vector2f translation{b.x - a.x, b.y - a.y};
+    CastOutput2D hit;
+    PhysicsChain_RayCast(&hit, chain, &a, &translation);
+    *area = hit.hit != 0 ? hit.point : b;
     return area;
 }
 void PhysicsChain_Destroy(uint64_t chain) { PhysicsIds_DestroyChain(chain); }

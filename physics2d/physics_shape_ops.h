@@ -43,6 +43,14 @@ float PhysicsShape_GetFriction(uint64_t shape);
 void PhysicsShape_SetFriction(uint64_t shape, float friction);
 float PhysicsShape_GetRestitution(uint64_t shape);
 void PhysicsShape_SetRestitution(uint64_t shape, float restitution);
+// The filter's category and mask alone (the library keeps 16 bits).
+void PhysicsShape_SetCategoryBits(uint64_t shape, uint32_t bits);
+void PhysicsShape_SetMaskBits(uint64_t shape, uint32_t bits);
+// Friction, restitution and density together, each kept only when usable
+// (finite, not negative); with updateMass set the body's mass follows.
+void PhysicsShape_SetMaterial(uint64_t shape, float friction, float restitution, float density, uint8_t updateMass);
+float PhysicsShape_GetRestitutionThreshold(uint64_t shape);
+void PhysicsShape_SetRestitutionThreshold(uint64_t shape, float threshold);
 bool PhysicsShape_IsSensor(uint64_t shape);
 void PhysicsShape_SetSensor(uint64_t shape, uint8_t on);
 // The library's shape kind: 0 circle, 1 segment, 2 polygon (capsules too).
@@ -59,6 +67,45 @@ Polygon2D* PhysicsShape_GetPolygon(Polygon2D* area, uint64_t shape);
 Bounds2D* PhysicsShape_GetBounds(Bounds2D* area, uint64_t shape);
 MassData2D* PhysicsShape_GetMassData(MassData2D* area, uint64_t shape);
 // A world point inside the shape.
+// The material values as one record (flags bit 0: sensor); each value is
+// kept only when usable, the rest left as they were.
+struct ShapeMaterial2D {
+    float friction;
+    float restitution;
+    float restitutionThreshold;
+    float density;
+    uint32_t flags;
+    uint32_t reserved;
+};
+static_assert(sizeof(ShapeMaterial2D) == 24);
+inline constexpr uint32_t kShapeMaterialSensor = 1;
+ShapeMaterial2D* PhysicsShape_GetMaterialRecord(ShapeMaterial2D* area, uint64_t shape);
+void PhysicsShape_SetMaterialRecord(uint64_t shape, const ShapeMaterial2D* material);
+// A segment shape with the points before and after it, and its index in its
+// chain (-1 for a segment of no chain; all zero for other shapes).
+struct ShapeChainSegment2D {
+    ChainSegment2D segment;
+    int32_t index;
+};
+static_assert(sizeof(ShapeChainSegment2D) == 36);
+ShapeChainSegment2D* PhysicsShape_GetChainSegment(ShapeChainSegment2D* area, uint64_t shape);
+// The shape's definition as it stands (the default definition for an
+// invalid handle).
+ShapeDefinition2D* PhysicsShape_GetDefinition(ShapeDefinition2D* area, uint64_t shape);
+// The bounds of one child of the shape (zero outside its children).
+Bounds2D* PhysicsShape_GetChildBounds(Bounds2D* area, uint64_t shape, int32_t child);
+// Edge i of a polygon (vertex i to i + 1), or edge 0 of a segment; zero
+// otherwise.
+Segment2D* PhysicsShape_GetEdge(Segment2D* area, uint64_t shape, int32_t index);
+// The point of the shape nearest a world point (the point itself inside).
+Vector2f* PhysicsShape_GetClosestPoint(Vector2f* area, uint64_t shape, const Vector2f* point);
+// A convex shape cast against the shape where it stands.
+CastOutput2D* PhysicsShape_ShapeCast(CastOutput2D* area, uint64_t shape, const ShapeCastInput2D* cast);
+// The bounds the shape's child would have at the transform: in place of the
+// body's (relative 0) or after it, in the body's frame (relative nonzero),
+// grown by the margin (none for a null, negative or non-finite margin).
+Bounds2D* PhysicsShape_ComputeBoundsAt(Bounds2D* area, uint64_t shape, const Transform2D* transform, int32_t child,
+                                       const float* margin, int32_t relative);
 bool PhysicsShape_TestPoint(uint64_t shape, Vector2f point);
 // A ray in world space against the shape.
 CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t shape, const RayCastInput2D* ray);
@@ -75,6 +122,16 @@ void PhysicsChain_SetFriction(uint64_t chain, float friction);
 float PhysicsChain_GetRestitution(uint64_t chain);
 void PhysicsChain_SetRestitution(uint64_t chain, float restitution);
 Bounds2D* PhysicsChain_GetBounds(Bounds2D* area, uint64_t chain);
+// The segment nearest the point (-1 for none or an unusable point).
+int32_t PhysicsChain_FindNearestSegment(uint64_t chain, Vector2f point);
+Bounds2D* PhysicsChain_GetSegmentBounds(Bounds2D* area, uint64_t chain, int32_t segment);
+// The first crossing of the chain along origin + translation; its iterations
+// word holds the segment's index.
+CastOutput2D* PhysicsChain_RayCast(CastOutput2D* area, uint64_t chain, const Vector2f* origin,
+                                   const Vector2f* translation);
+// Where the way from one point to another first meets the chain; the end
+// point when it meets nothing.
+Vector2f* PhysicsChain_FirstContact(Vector2f* area, uint64_t chain, const Vector2f* from, const Vector2f* to);
 void PhysicsChain_Destroy(uint64_t chain);
 
 }  // namespace orrery

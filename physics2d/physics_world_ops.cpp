@@ -1,5 +1,7 @@
 #include "physics2d/physics_world_ops.h"
 
+#include <box2d/b2_distance.h>
+
 #include <cmath>
 
 #include "physics2d/physics_ids.h"
@@ -152,6 +154,301 @@ void ChangeWorld(uint32_t key, F&& f) {
 }
 
 }  // namespace
+
+Bounds2D* PhysicsWorld_GetBounds(Bounds2D* area, uint32_t key) {
+    *area = ReadWorld(key, Bounds2D{}, [](b2World* w) {
+        Bounds2D all{};
+        bool any = false;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext())
+                for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                    b2AABB box;
+                    f->GetShape()->ComputeAABB(&box, b->GetTransform(), child);
+                    const Bounds2D one{{box.lowerBound.x, box.lowerBound.y}, {box.upperBound.x, box.upperBound.y}};
+                    all = any ? Bounds2D_Union(all, one) : one;
+                    any = true;
+                }
+        return all;
+    });
+    return area;
+}
+WorldCounts2D* PhysicsWorld_GetCounts(WorldCounts2D* area, uint32_t key) {
+    *area = ReadWorld(key, WorldCounts2D{}, [](b2World* w) {
+        return WorldCounts2D{w->GetBodyCount(), w->GetJointCount(), w->GetContactCount(), w->GetProxyCount()};
+    });
+    return area;
+}
+WorldProfile2D* PhysicsWorld_GetProfile(WorldProfile2D* area, uint32_t key) {
+    *area = ReadWorld(key, WorldProfile2D{}, [](b2World* w) {
+        const b2Profile& p = w->GetProfile();
+        return WorldProfile2D{p.step,          p.collide,       p.solve,      p.solveInit,
+                              p.solveVelocity, p.solvePosition, p.broadphase, p.solveTOI,
+                              w->GetTreeHeight(), w->GetTreeBalance()};
+    });
+    return area;
+}
+namespace {
+int32_t ShapeCount(const b2Body* b) {
+    int32_t n = 0;
+    for (const b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) ++n;
+    return n;
+}
+}  // namespace
+WorldBodyEntry2D* PhysicsWorld_FindBody(WorldBodyEntry2D* area, uint32_t key, uint8_t awakeOnly, int32_t index) {
+    *area = ReadWorld(key, WorldBodyEntry2D{}, [&](b2World* w) {
+        int32_t i = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            if (awakeOnly != 0 && !b->IsAwake()) continue;
+            const uint64_t id = PhysicsIds_BodyIdOf(key, b);
+            if (id == 0) continue;  // a body the layer did not make
+            if (i++ == index) return WorldBodyEntry2D{id, static_cast<int32_t>(b->GetType()), ShapeCount(b)};
+        }
+        return WorldBodyEntry2D{};
+    });
+    return area;
+}
+WorldBodyEntry2D* PhysicsWorld_GetBodyAt(WorldBodyEntry2D* area, uint32_t key, int32_t index) {
+    return PhysicsWorld_FindBody(area, key, 0, index);
+}
+WorldJointEntry2D* PhysicsWorld_GetJointAt(WorldJointEntry2D* area, uint32_t key, int32_t index) {
+    *area = ReadWorld(key, WorldJointEntry2D{}, [&](b2World* w) {
+        int32_t i = 0;
+        for (b2Joint* j = w->GetJointList(); j != nullptr; j = j->GetNext()) {
+            const uint64_t id = PhysicsIds_JointIdOf(key, j);
+            if (id == 0) continue;
+            if (i++ == index)
+                return WorldJointEntry2D{id, PhysicsIds_BodyIdOf(key, j->GetBodyA()),
+                                         PhysicsIds_BodyIdOf(key, j->GetBodyB()), static_cast<int32_t>(j->GetType()),
+                                         0};
+        }
+        return WorldJointEntry2D{};
+    });
+    return area;
+}
+WorldBodyState2D* PhysicsWorld_GetBodyState(WorldBodyState2D* area, uint32_t key, uint64_t body) {
+    *area = {};
+    b2Body* b = PhysicsIds_Body(body);
+    if (b == nullptr || PhysicsIds_WorldKeyOf(body) != key || !PhysicsIds_WorldKeyIsValid(key)) return area;
+    *area = {{b->GetPosition().x, b->GetPosition().y},
+             {b->GetLinearVelocity().x, b->GetLinearVelocity().y},
+             b->GetAngle(),
+             b->GetAngularVelocity(),
+             b->GetMass(),
+             static_cast<int32_t>(b->GetType()),
+             b->IsAwake() ? 1 : 0,
+             ShapeCount(b)};
+    return area;
+}
+namespace {
+// The distance of two shapes' children of the world, the second moved by
+// the offset; zero for shapes of another world, children they lack or a
+// non-finite offset.
+ShapeDistance2D Distance(uint32_t key, uint64_t shapeA, uint64_t shapeB, int32_t childA, int32_t childB, bool useRadii,
+                         b2Vec2 offsetB) {
+    b2Fixture* a = PhysicsIds_Shape(shapeA);
+    b2Fixture* b = PhysicsIds_Shape(shapeB);
+    if (a == nullptr || b == nullptr || PhysicsIds_WorldKeyOf(shapeA) != key || PhysicsIds_WorldKeyOf(shapeB) != key ||
+        !PhysicsIds_WorldKeyIsValid(key) || childA < 0 || childA >= a->GetShape()->GetChildCount() || childB < 0 ||
+        childB >= b->GetShape()->GetChildCount() || !PhysicsIds_VectorIsValid(offsetB))
+        return ShapeDistance2D{};
+    b2DistanceInput input;
+    input.proxyA.Set(a->GetShape(), childA);
+    input.proxyB.Set(b->GetShape(), childB);
+    input.transformA = a->GetBody()->GetTransform();
+    input.transformB = b->GetBody()->GetTransform();
+    input.transformB.p += offsetB;
+    input.useRadii = useRadii;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &input);
+    return {{output.pointA.x, output.pointA.y}, output.distance, output.distance < 10.0f * b2_epsilon ? 1 : 0};
+}
+}  // namespace
+ShapeDistance2D* PhysicsWorld_GetShapeDistance(ShapeDistance2D* area, uint32_t key, uint64_t shapeA, uint64_t shapeB,
+                                               int32_t useRadii) {
+    *area = Distance(key, shapeA, shapeB, 0, 0, useRadii != 0, {0.0f, 0.0f});
+    return area;
+}
+ShapeDistance2D* PhysicsWorld_GetChildDistance(ShapeDistance2D* area, uint32_t key, uint64_t shapeA, uint64_t shapeB,
+                                               int32_t childA, int32_t childB) {
+    *area = Distance(key, shapeA, shapeB, childA, childB, true, {0.0f, 0.0f});
+    return area;
+}
+ShapeDistance2D* PhysicsWorld_GetShapeDistanceMoved(ShapeDistance2D* area, uint32_t key, uint64_t shapeA,
+                                                    uint64_t shapeB, int32_t useRadii, Vector2f offsetB) {
+    *area = Distance(key, shapeA, shapeB, 0, 0, useRadii != 0, {offsetB.x, offsetB.y});
+    return area;
+}
+ShapeSweep2D* PhysicsWorld_SweepShape(ShapeSweep2D* area, uint32_t key, uint64_t shape, const Vector2f* translation,
+                                      float maxFraction, int32_t typeMask, int32_t skipOwnBody) {
+    return PhysicsWorld_SweepShapeFrom(area, key, shape, translation, maxFraction, typeMask, skipOwnBody, {0.0f, 0.0f});
+}
+ShapeSweep2D* PhysicsWorld_SweepShapeFrom(ShapeSweep2D* area, uint32_t key, uint64_t shape, const Vector2f* translation,
+                                          float maxFraction, int32_t typeMask, int32_t skipOwnBody, Vector2f start) {
+    *area = {};
+    const Vector2f motion = *translation;
+    b2Fixture* moving = PhysicsIds_Shape(shape);
+    b2World* world = PhysicsIds_World(key);
+    if (moving == nullptr || world == nullptr || PhysicsIds_WorldKeyOf(shape) != key || !Vector2f_IsValid(motion) ||
+        !Vector2f_IsValid(start) || !std::isfinite(maxFraction))
+        return area;
+    // The moving shape's outline in world terms, from the start offset.
+    b2DistanceProxy proxy;
+    proxy.Set(moving->GetShape(), 0);
+    ShapeCastInput2D cast{};
+    const b2Transform& from = moving->GetBody()->GetTransform();
+    for (int32 i = 0; i < proxy.m_count; ++i) {
+        const b2Vec2 p = b2Mul(from, proxy.m_vertices[i]);
+        cast.points[i] = {p.x + start.x, p.y + start.y};
+    }
+    cast.count = proxy.m_count;
+    cast.radius = proxy.m_radius;
+    cast.translation = motion;
+    cast.maxFraction = maxFraction;
+    ShapeSweep2D best{};
+    for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if ((typeMask & (1 << b->GetType())) == 0 || (skipOwnBody != 0 && b == moving->GetBody())) continue;
+        for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            if (f == moving) continue;
+            for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                CastOutput2D hit;
+                LibraryShape_ShapeCast(&hit, *f->GetShape(), child, b->GetTransform(), &cast);
+                if (hit.hit == 0 || (best.hit != 0 && hit.fraction >= best.fraction)) continue;
+                const uint64_t id = PhysicsIds_ShapeIdOf(key, f);
+                if (id == 0) continue;
+                best = {id, hit.fraction, 1};
+            }
+        }
+    }
+    *area = best;
+    return area;
+}
+int32_t* PhysicsWorld_GetBodyCountInto(int32_t* area, uint32_t key) {
+    *area = PhysicsWorld_GetBodyCount(key);
+    return area;
+}
+WorldSlotSummary2D* PhysicsWorld_GetWorldAt(WorldSlotSummary2D* area, int32_t index) {
+    *area = {};
+    int32_t live = 0;
+    for (uint32_t i = 0; i < kPhysicsMaxWorlds; ++i) {
+        const uint32_t key = PhysicsWorldKey_Make(i + 1, PhysicsIds_WorldGeneration(i));
+        if (!PhysicsIds_WorldKeyIsValid(key) || live++ != index) continue;
+        b2World* w = PhysicsIds_World(key);
+        *area = {key, PhysicsWorld_GetBodyCount(key), w->GetJointCount(), w->GetContactCount()};
+        break;
+    }
+    return area;
+}
+namespace {
+// The bodies of the world with a shape the test accepts.
+template <class Touches>
+int32_t CountBodies(uint32_t key, Touches&& touches) {
+    return ReadWorld(key, 0, [&](b2World* w) {
+        int32_t n = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            bool hit = false;
+            for (b2Fixture* f = b->GetFixtureList(); f != nullptr && !hit; f = f->GetNext()) hit = touches(f);
+            n += hit ? 1 : 0;
+        }
+        return n;
+    });
+}
+}  // namespace
+int32_t PhysicsWorld_CountBodiesAtPoint(uint32_t key, const Vector2f* point) {
+    const Vector2f p = *point;
+    if (!Vector2f_IsValid(p)) return 0;
+    return CountBodies(key, [&](b2Fixture* f) { return f->TestPoint({p.x, p.y}); });
+}
+int32_t PhysicsWorld_CountBodiesInCircle(uint32_t key, const Circle2D* circle) {
+    const Circle2D c = *circle;
+    b2CircleShape disc;
+    if (!Circle2D_ToShape(c, &disc)) return 0;
+    b2Transform identity;
+    identity.SetIdentity();
+    return CountBodies(key, [&](b2Fixture* f) {
+        for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child)
+            if (b2TestOverlap(&disc, 0, f->GetShape(), child, identity, f->GetBody()->GetTransform())) return true;
+        return false;
+    });
+}
+
+namespace {
+// change(body) on every body of the mask's types; how many.
+template <class Change>
+int32_t ChangeBodies(uint32_t key, int32_t typeMask, Change&& change) {
+    int32_t changed = 0;
+    ChangeWorld(key, [&](b2World* w) {
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            // Bodies the layer did not make (the world's own fixed body) stay.
+            if ((typeMask & (1 << b->GetType())) == 0 || PhysicsIds_BodyIdOf(key, b) == 0) continue;
+            change(b);
+            ++changed;
+        }
+    });
+    return changed;
+}
+}  // namespace
+int32_t PhysicsWorld_SetBodiesAwake(uint32_t key, int32_t typeMask, uint8_t awake) {
+    return ChangeBodies(key, typeMask, [&](b2Body* b) { b->SetAwake(awake != 0); });
+}
+int32_t PhysicsWorld_SetBodiesVelocity(uint32_t key, int32_t typeMask, float angular, Vector2f linear) {
+    if (!std::isfinite(angular) || !Vector2f_IsValid(linear)) return 0;
+    return ChangeBodies(key, typeMask, [&](b2Body* b) {
+        b->SetLinearVelocity({linear.x, linear.y});
+        b->SetAngularVelocity(angular);
+    });
+}
+
+namespace {
+WorldSettings2D LibraryTuning() {
+    WorldSettings2D t{};
+    t.linearSlop = PhysicsIds_LinearSlop();
+    t.angularSlop = b2_angularSlop;
+    t.polygonRadius = 2.0f * t.linearSlop;
+    t.aabbExtension = 0.1f * PhysicsLengthScale2D;
+    t.aabbMultiplier = b2_aabbMultiplier;
+    t.maxTranslation = b2_maxTranslation * PhysicsLengthScale2D;
+    t.maxRotation = b2_maxRotation;
+    t.baumgarte = b2_baumgarte;
+    t.toiBaumgarte = b2_toiBaumgarte;
+    t.timeToSleep = b2_timeToSleep;
+    t.linearSleepTolerance = b2_linearSleepTolerance * PhysicsLengthScale2D;
+    t.angularSleepTolerance = b2_angularSleepTolerance;
+    t.maxLinearCorrection = b2_maxLinearCorrection * PhysicsLengthScale2D;
+    t.maxAngularCorrection = b2_maxAngularCorrection;
+    t.maxPolygonVertices = b2_maxPolygonVertices;
+    t.maxSubSteps = b2_maxSubSteps;
+    t.maxTOIContacts = b2_maxTOIContacts;
+    t.maxWorlds = static_cast<int32_t>(kPhysicsMaxWorlds);
+    return t;
+}
+}  // namespace
+WorldSettings2D* PhysicsWorld_GetSettings(WorldSettings2D* area, uint32_t key) {
+    *area = {};
+    b2World* w = PhysicsIds_World(key);
+    if (w == nullptr) return area;
+    *area = LibraryTuning();
+    area->gravity = {w->GetGravity().x, w->GetGravity().y};
+    area->allowSleep = w->GetAllowSleeping() ? 1 : 0;
+    area->warmStarting = w->GetWarmStarting() ? 1 : 0;
+    area->continuous = w->GetContinuousPhysics() ? 1 : 0;
+    area->subStepping = w->GetSubStepping() ? 1 : 0;
+    area->bodyCount = PhysicsWorld_GetBodyCount(key);
+    area->jointCount = w->GetJointCount();
+    area->contactCount = w->GetContactCount();
+    return area;
+}
+WorldSettings2D* WorldSettings2D_GetDefault(WorldSettings2D* area) {
+    const WorldDefinition2D& d = WorldDefinition2D_Default();
+    *area = LibraryTuning();
+    area->gravity = {d.gravity[0], d.gravity[1]};
+    area->allowSleep = d.allowSleep;
+    area->warmStarting = d.warmStarting;
+    area->continuous = d.continuous;
+    area->subStepping = d.subStepping;
+    return area;
+}
 
 Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t key) {
     *area = ReadWorld(key, Vector2f{}, [](b2World* w) { return Vector2f{w->GetGravity().x, w->GetGravity().y}; });

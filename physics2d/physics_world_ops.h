@@ -6,6 +6,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "objects/identity/instance_id_ref.h"
+#include "physics2d/physics_geometry_ops.h"
 #include "physics2d/physics_settings_2d.h"
 
 namespace orrery {
@@ -62,6 +63,113 @@ int32_t PhysicsWorld_GetContactCount(uint32_t world);
 int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t world);
 // Moves the world's origin: every position drops by the offset.
 void PhysicsWorld_ShiftOrigin(uint32_t world, Vector2f offset);
+
+// What a world holds, read by key (all zero for an invalid key).
+// The bounds of every shape of the world.
+Bounds2D* PhysicsWorld_GetBounds(Bounds2D* area, uint32_t world);
+struct WorldCounts2D {
+    int32_t bodies, joints, contacts, proxies;
+};
+static_assert(sizeof(WorldCounts2D) == 16);
+WorldCounts2D* PhysicsWorld_GetCounts(WorldCounts2D* area, uint32_t world);
+// The library's timings of the last step (milliseconds) and its tree's
+// height and balance.
+struct WorldProfile2D {
+    float step, collide, solve, solveInit, solveVelocity, solvePosition, broadphase, solveTOI;
+    int32_t treeHeight, treeBalance;
+};
+static_assert(sizeof(WorldProfile2D) == 40);
+WorldProfile2D* PhysicsWorld_GetProfile(WorldProfile2D* area, uint32_t world);
+// The world's body i in the world's order (counting only awake ones when
+// asked), its type and shape count; zero past the last.
+struct WorldBodyEntry2D {
+    uint64_t body;
+    int32_t type;
+    int32_t shapeCount;
+};
+static_assert(sizeof(WorldBodyEntry2D) == 16);
+WorldBodyEntry2D* PhysicsWorld_GetBodyAt(WorldBodyEntry2D* area, uint32_t world, int32_t index);
+WorldBodyEntry2D* PhysicsWorld_FindBody(WorldBodyEntry2D* area, uint32_t world, uint8_t awakeOnly, int32_t index);
+// The world's joint i, its bodies and kind; zero past the last.
+struct WorldJointEntry2D {
+    uint64_t joint, bodyA, bodyB;
+    int32_t type;
+    int32_t reserved;
+};
+static_assert(sizeof(WorldJointEntry2D) == 32);
+WorldJointEntry2D* PhysicsWorld_GetJointAt(WorldJointEntry2D* area, uint32_t world, int32_t index);
+// A body of the world as one record (zero for a body of another world).
+struct WorldBodyState2D {
+    Vector2f position, linearVelocity;
+    float angle, angularVelocity, mass;
+    int32_t type, awake, shapeCount;
+};
+static_assert(sizeof(WorldBodyState2D) == 40);
+WorldBodyState2D* PhysicsWorld_GetBodyState(WorldBodyState2D* area, uint32_t world, uint64_t body);
+// The nearest points of two shapes of the world and their distance (with
+// their radii when asked); touching when it is about zero.
+struct ShapeDistance2D {
+    Vector2f pointA;
+    float distance;
+    int32_t touching;
+};
+static_assert(sizeof(ShapeDistance2D) == 16);
+ShapeDistance2D* PhysicsWorld_GetShapeDistance(ShapeDistance2D* area, uint32_t world, uint64_t shapeA, uint64_t shapeB,
+                                               int32_t useRadii);
+// The same for given children of the two shapes, with their radii.
+ShapeDistance2D* PhysicsWorld_GetChildDistance(ShapeDistance2D* area, uint32_t world, uint64_t shapeA, uint64_t shapeB,
+                                               int32_t childA, int32_t childB);
+// The same with the second shape moved by the offset.
+ShapeDistance2D* PhysicsWorld_GetShapeDistanceMoved(ShapeDistance2D* area, uint32_t world, uint64_t shapeA,
+                                                    uint64_t shapeB, int32_t useRadii, Vector2f offsetB);
+// The shape moved along the translation (up to the fraction) through the
+// world's shapes on bodies of the mask's types (its own body's left out when
+// asked): the first one it meets, 0 for none. The second form starts the
+// shape moved by an offset.
+struct ShapeSweep2D {
+    uint64_t shape;
+    float fraction;
+    int32_t hit;
+};
+static_assert(sizeof(ShapeSweep2D) == 16);
+ShapeSweep2D* PhysicsWorld_SweepShape(ShapeSweep2D* area, uint32_t world, uint64_t shape, const Vector2f* translation,
+                                      float maxFraction, int32_t typeMask, int32_t skipOwnBody);
+ShapeSweep2D* PhysicsWorld_SweepShapeFrom(ShapeSweep2D* area, uint32_t world, uint64_t shape,
+                                          const Vector2f* translation, float maxFraction, int32_t typeMask,
+                                          int32_t skipOwnBody, Vector2f start);
+// Static: a world's body count into the area, and the index-th live world
+// of the table (its key and counts; zero past the last).
+int32_t* PhysicsWorld_GetBodyCountInto(int32_t* area, uint32_t world);
+struct WorldSlotSummary2D {
+    uint32_t world;
+    int32_t bodies, joints, contacts;
+};
+static_assert(sizeof(WorldSlotSummary2D) == 16);
+WorldSlotSummary2D* PhysicsWorld_GetWorldAt(WorldSlotSummary2D* area, int32_t index);
+// A world's switches with the library's fixed tuning values; the static
+// form gives a new world's (the built-in definition's switches).
+struct WorldSettings2D {
+    Vector2f gravity;
+    uint8_t allowSleep, warmStarting, continuous, subStepping;
+    float linearSlop, angularSlop, polygonRadius, aabbExtension, aabbMultiplier;
+    float maxTranslation, maxRotation, baumgarte, toiBaumgarte, timeToSleep;
+    float linearSleepTolerance, angularSleepTolerance, maxLinearCorrection, maxAngularCorrection;
+    int32_t maxPolygonVertices, maxSubSteps, maxTOIContacts, maxWorlds;
+    int32_t bodyCount, jointCount, contactCount;
+};
+static_assert(sizeof(WorldSettings2D) == 96);
+WorldSettings2D* PhysicsWorld_GetSettings(WorldSettings2D* area, uint32_t world);
+WorldSettings2D* WorldSettings2D_GetDefault(WorldSettings2D* area);
+// The bodies with a shape holding the point, and with a shape touching the
+// circle (0 for refused values).
+int32_t PhysicsWorld_CountBodiesAtPoint(uint32_t world, const Vector2f* point);
+int32_t PhysicsWorld_CountBodiesInCircle(uint32_t world, const Circle2D* circle);
+
+// Every body the layer made in the world whose type's bit (1 << type) the
+// mask sets, woken or put to sleep, or given the velocities (finite ones
+// only); the bodies changed (0 for an invalid key or inside a step).
+int32_t PhysicsWorld_SetBodiesAwake(uint32_t world, int32_t typeMask, uint8_t awake);
+int32_t PhysicsWorld_SetBodiesVelocity(uint32_t world, int32_t typeMask, float angular, Vector2f linear);
 
 // The live worlds of the registry.
 int32_t PhysicsWorldRegistry_CountWorlds(PhysicsWorldRegistry* registry);

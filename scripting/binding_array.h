@@ -162,9 +162,11 @@ inline void BindingArray_Finish4(BindingArrayInOutGuard<int32_t>* g) { BindingAr
 inline void BindingArrayInOut_Finish8(BindingArrayInOutGuard<uint64_t>* g) { BindingArray_Finish(g); }
 inline void BindingArrayInOut_Finish2(BindingArrayInOutGuard<uint16_t>* g) { BindingArray_Finish(g); }
 inline void BindingArrayInOut_Finish132(BindingArrayInOutGuard<Record132>* g) { BindingArray_Finish(g); }
-// Drops the bound array without writing it back (an error path that leaves
-// the caller's array as it was): owned storage is freed, a view is not.
+// The error path's end of a bound array, before the raise: written back as
+// the normal end does when there is a record to write into, then owned
+// storage freed (a view is not).
 inline void BindingArray_Discard132(BindingArrayInOutGuard<Record132>* g) {
+    if (g->out != nullptr) BindingArray_EndWrite132(&g->array, g->out);
     BindingArray_ReleaseWritten(g->array, g->written);
 }
 

@@ -555,6 +555,40 @@ TEST_F(BindingArrayTest, ListGuardsWriteBackAndFreeLastFirst) {
     runtime.RemoveRoot(&root);
 }
 
+// Each native list goes into the managed list of its place (short items
+// replaced, a missing list passed over), the two values after the lists;
+// the native lists are freed in any case.
+TEST_F(BindingArrayTest, FiveListGuardWritesEachListIntoItsPlace) {
+    ScriptClass* recordClass = runtime.DefineClass("Game", "Game", "FiveLists", runtime.objectClass());
+    for (const char* name : {"a", "b", "c", "d", "e"}) runtime.AddField(recordClass, name, runtime.listClass());
+    runtime.AddField(recordClass, "valueA", runtime.int32Class());
+    runtime.AddField(recordClass, "valueB", runtime.int32Class());
+    ScriptObject* record = runtime.NewObject(recordClass);
+    ScriptObject* root = record;
+    runtime.AddRoot(&root);
+    auto* fields = static_cast<ManagedFiveLists*>(ScriptObject_FirstField(record));
+    for (int i = 0; i < 4; ++i) ScriptSlot_Store(&fields->lists[i], runtime.NewObject(runtime.listClass()));
+
+    FiveArraysGuard guard{record, {{Owned({1}), Owned({2, 3}), Owned({}), Owned({4, 5, 6}), Owned({9})}, 7, -8}, true};
+    const int64_t before = AllocatorHub_LabelStats(kNativeLabel).blocks;
+    FiveArraysOut_Finish(&guard);
+    EXPECT_EQ(AllocatorHub_LabelStats(kNativeLabel).blocks, before - 4);
+    const auto size = [](ScriptObject* list) { return ManagedList_Items(list)->size; };
+    const auto at = [](ScriptObject* list, int i) {
+        return reinterpret_cast<int32_t*>(ScriptArray_Data(ManagedList_Items(list)->items))[i];
+    };
+    EXPECT_EQ(size(fields->lists[1]), 2);
+    EXPECT_EQ(at(fields->lists[1], 1), 3);
+    EXPECT_EQ(size(fields->lists[2]), 0);
+    EXPECT_EQ(size(fields->lists[3]), 3);
+    EXPECT_EQ(at(fields->lists[3], 2), 6);
+    EXPECT_EQ(fields->lists[4], nullptr);
+    EXPECT_EQ(fields->valueA, 7);
+    EXPECT_EQ(fields->valueB, -8);
+    ExpectAllStoresBarriered();
+    runtime.RemoveRoot(&root);
+}
+
 }  // namespace
 }  // namespace orrery
 

@@ -42,18 +42,8 @@ void IdAndValueArraysOut_Finish(IdAndValueArraysGuard* guard) {
 
 void RecordLists_ToManaged(const FiveArraysRecord* native, ScriptObject* destination,
                            ScriptClass* elementClass) {
-    auto* fields = static_cast<char*>(ScriptObject_FirstField(destination));
-    for (size_t i = 0; i < 5; ++i) {
-        ScriptObject* list = nullptr;
-        ScriptSlot_Store(&list, reinterpret_cast<ScriptObject**>(fields)[i]);
-        if (list == nullptr) continue;  // no list to write into; never raise from a finish
-        const LabeledArray<int32_t>& source = native->lists[i];
-        void* items = ManagedList_PrepareForNative(source.count, list, elementClass);
-        if (source.count != 0) std::memcpy(items, source.data, source.count * sizeof(int32_t));
-    }
-    auto* values = reinterpret_cast<int32_t*>(fields + kFiveArraysValuesOffset);
-    values[0] = native->valueA;
-    values[1] = native->valueB;
+    ScriptClass* const classes[5] = {elementClass, elementClass, elementClass, elementClass, elementClass};
+    RecordLists_ToManaged(native, static_cast<ManagedFiveLists*>(ScriptObject_FirstField(destination)), classes);
 }
 
 void FiveArraysOut_Finish(FiveArraysGuard* guard) {

@@ -9,10 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
 
 #include "core/containers/labeled_array.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/binding_array.h"
+#include "scripting/script_errors.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -49,23 +53,115 @@ struct IdAndValueArraysGuard {
 // The three lists are freed in any case, last first.
 void IdAndValueArraysOut_Finish(IdAndValueArraysGuard* guard);
 
+// The record of five lists as the managed runtime lays it out: five list
+// references, then two 32-bit values.
+struct ManagedFiveLists {
+    ScriptObject* lists[5];
+    int32_t valueA;
+    int32_t valueB;
+};
+static_assert(sizeof(ManagedFiveLists) == 48 && offsetof(ManagedFiveLists, valueA) == 40 &&
+              offsetof(ManagedFiveLists, valueB) == 44);
+
 // Five native 4-byte lists and two values written into a managed record of
-// five list references followed by the two values.
+// five list references followed by the two values. A native record of five
+// lists names them, in order, through Lists().
 struct FiveArraysRecord {
     LabeledArray<int32_t> lists[5];
     int32_t valueA;
     int32_t valueB;
+
+    auto Lists() { return std::tie(lists[0], lists[1], lists[2], lists[3], lists[4]); }
+    auto Lists() const { return std::tie(lists[0], lists[1], lists[2], lists[3], lists[4]); }
 };
 struct FiveArraysGuard {
     ScriptObject* destination;  // managed record: five list references at 0..32, two i32 at 40, 44
     FiveArraysRecord record;
     bool engaged;
 };
-// The managed layout of the record the five lists go into (its fields from
-// the object's first field).
-inline constexpr size_t kFiveArraysValuesOffset = 5 * kScriptReferenceSize;
+
+namespace five_lists_detail {
+// A managed list holds 32-bit script values where the native list keeps
+// 64-bit entries; every other element crosses as it is.
+template <class Native>
+using ManagedElement = std::conditional_t<sizeof(Native) == 8, int32_t, Native>;
+
+// One native list into a managed list (size, version and items as
+// ManagedList_PrepareForNative leaves them). A null list is skipped: a
+// write-back never raises.
+template <class Native>
+void ToManaged(const LabeledArray<Native>& source, ScriptObject* list, ScriptClass* elementClass) {
+    if (list == nullptr) return;
+    using Managed = ManagedElement<Native>;
+    const uint64_t n = source.data != nullptr ? source.count : 0;
+    auto* items = static_cast<Managed*>(ManagedList_PrepareForNative(n, list, elementClass));
+    if (n == 0) return;
+    if constexpr (std::is_same_v<Managed, Native>) {
+        std::memcpy(static_cast<void*>(items), source.data, n * sizeof(Native));
+    } else {
+        for (uint64_t i = 0; i < n; ++i) items[i] = static_cast<Managed>(source.data[i]);
+    }
+}
+
+// One managed list's elements (its size, never past its items) into the
+// native list, 32-bit values sign-extended into 64-bit entries.
+template <class Native>
+void FromManaged(LabeledArray<Native>& target, ScriptObject* list) {
+    using Managed = ManagedElement<Native>;
+    ScriptObject* items = nullptr;
+    ScriptSlot_Store(&items, ManagedList_Items(list)->items);
+    const uint32_t length = ManagedArray_CheckedLength(items, sizeof(Managed));
+    const int32_t size = ManagedList_Items(list)->size;
+    const uint32_t n = size < 0 ? 0 : (static_cast<uint32_t>(size) < length ? static_cast<uint32_t>(size) : length);
+    LabeledArray_Resize(target, n, true);
+    const auto* data = n != 0 ? reinterpret_cast<const Managed*>(ScriptArray_Data(items)) : nullptr;
+    for (uint32_t i = 0; i < n; ++i) target.data[i] = static_cast<Native>(data[i]);
+}
+}  // namespace five_lists_detail
+
+// Each native list into the managed list of the same place (elementClasses
+// names the managed element class of each), then the two values.
+template <class Record>
+void RecordLists_ToManaged(const Record* native, ManagedFiveLists* destination, ScriptClass* const* elementClasses) {
+    ScriptObject* lists[5] = {};
+    for (size_t i = 0; i < 5; ++i) ScriptSlot_Store(&lists[i], destination->lists[i]);
+    std::apply(
+        [&](const auto&... source) {
+            size_t i = 0;
+            ((five_lists_detail::ToManaged(source, lists[i], elementClasses[i]), ++i), ...);
+        },
+        native->Lists());
+    destination->valueA = static_cast<int32_t>(native->valueA);
+    destination->valueB = static_cast<int32_t>(native->valueB);
+}
+// The 4-byte form into a boxed record, every list of the one class.
 void RecordLists_ToManaged(const FiveArraysRecord* native, ScriptObject* destination,
                            ScriptClass* elementClass);
+
+// The managed record into the native one (its lists keep their labels; the
+// values sign-extended). All five lists must be present: a null one leaves
+// the argument error in *error, converts nothing and answers false.
+template <class Record>
+bool RecordLists_FromManaged(Record* native, const ManagedFiveLists* source, ScriptError* error) {
+    ScriptObject* lists[5] = {};
+    for (size_t i = 0; i < 5; ++i) {
+        ScriptSlot_Store(&lists[i], source->lists[i]);
+        if (lists[i] == nullptr) {
+            Script_MakeArgumentError(error, "List %zu of the five-list record is null", i);
+            return false;
+        }
+    }
+    std::apply(
+        [&](auto&... target) {
+            size_t i = 0;
+            ((five_lists_detail::FromManaged(target, lists[i]), ++i), ...);
+        },
+        native->Lists());
+    native->valueA = source->valueA;
+    native->valueB = source->valueB;
+    return true;
+}
+
 void FiveArraysOut_Finish(FiveArraysGuard* guard);
 
 }  // namespace orrery

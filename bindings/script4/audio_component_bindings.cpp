@@ -5,6 +5,7 @@
 
 #include "audio/audio_masked_settings_component.h"
 #include "audio/audio_range_component.h"
+#include "audio/audio_script_objects.h"
 #include "bindings/script4/audio_script_support.h"
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
@@ -217,6 +218,31 @@ void AudioRangeComponent_SetEntryIds(Range* c, ScriptObject* objects) {
     });
 }
 
+// ---- Construction ----------------------------------------------------------------
+
+// Objects scripts make carry the label of script-made objects. Made by the
+// class's factory, registered, set up, put in the post-create state and only
+// then bound to the managed object being constructed.
+inline constexpr uint16_t kAudioScriptObjectLabel = 58;
+template <auto Create>
+void ConstructAudioObject(ScriptObject* managed) {
+    ScriptObject* self = nullptr;
+    ScriptSlot_Store(&self, managed);
+    Script_RequireObject(self, "self");
+    EngineObject* native = Create(kAudioScriptObjectLabel);
+    Object_RegisterNewInstance(native);
+    EngineObject_SetUp(native);
+    EngineObject_SetUpWithMode(native, kScriptConstructSetUpMode);
+    ScriptObject* bound = nullptr;
+    NativeObject_BindWrapper(&bound, self, native);
+}
+void AudioPlainObject_Construct(ScriptObject* managed) {
+    ConstructAudioObject<&orrery::AudioPlainObject_Create>(managed);
+}
+void AudioEngineObject_Construct(ScriptObject* managed) {
+    ConstructAudioObject<&orrery::AudioEngineObject_Create>(managed);
+}
+
 }  // namespace
 }  // namespace script
 
@@ -299,6 +325,8 @@ const BindingEntry kBindings[] = {
     Binding("AudioRangeComponent_Apply", &Forward<&orrery::AudioRangeComponent_Apply>),
     ORRERY_SCRIPT_ENTRY(AudioRangeComponent_GetEntryIds),
     ORRERY_SCRIPT_ENTRY(AudioRangeComponent_SetEntryIds),
+    ORRERY_SCRIPT_ENTRY(AudioPlainObject_Construct),
+    ORRERY_SCRIPT_ENTRY(AudioEngineObject_Construct),
 };
 
 #undef ORRERY_MASKED_FLOAT

@@ -85,6 +85,9 @@ void AudioContext_GetTextB(ScriptStringView* result) {
     ScriptText_SetResult(result, copy);
     ShortString_Destroy(copy);
 }
+void AudioContext_Invoke() {
+    if (AudioContext* c = Context()) orrery::AudioContext_Invoke(c);
+}
 int32_t SpeakerMode_ChannelCount(int32_t mode) { return orrery::SpeakerMode_ChannelCount(mode); }
 
 }  // namespace
@@ -108,6 +111,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioContext_IsSystemHealthy),
     ORRERY_SCRIPT_ENTRY(AudioContext_GetTextA),
     ORRERY_SCRIPT_ENTRY(AudioContext_GetTextB),
+    ORRERY_SCRIPT_ENTRY(AudioContext_Invoke),
     ORRERY_SCRIPT_ENTRY(SpeakerMode_ChannelCount),
 };
 

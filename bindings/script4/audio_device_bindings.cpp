@@ -9,6 +9,8 @@
 #include "bindings/script4/audio_script_support.h"
 #include "scripting/binding_support.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
 namespace script {
@@ -64,6 +66,10 @@ bool AudioContext_BeginCapture() {
     AudioContext* c = Context();
     return c != nullptr && orrery::AudioContext_BeginCapture(c);
 }
+// The way back out of the capture mode: the saved output settings return.
+void AudioContext_EndCapture() {
+    if (AudioContext* c = Context()) orrery::AudioContext_EndCapture(c);
+}
 int32_t AudioContext_GetCaptureFrames() {
     AudioContext* c = Context();
     return c != nullptr ? orrery::AudioContext_GetCaptureFrames(c) : 0;
@@ -72,6 +78,44 @@ bool AudioContext_AttachCaptureRecord(AudioEmitter* emitter, void* value, int32_
     AudioContext* c = Context();
     return c != nullptr && orrery::AudioContext_AttachCaptureRecord(c, emitter, value, number,
                                                                     Script_BoolArgument(flag));
+}
+// The engine's records become managed ones of the same 32-byte layout; the
+// three references go through the write barrier, the native list is freed.
+inline constexpr char kAudioCaptureListClassName[] = "AudioCaptureListRecord";
+struct ManagedCaptureListRecord {
+    ScriptObject* referenceA;
+    ScriptObject* referenceB;
+    int32_t valueA;
+    int32_t valueB;
+    ScriptObject* referenceC;
+};
+static_assert(sizeof(ManagedCaptureListRecord) == sizeof(AudioCaptureListRecord));
+ScriptObject* AudioContext_GetCaptureList() {
+    LabeledArray<AudioCaptureListRecord> records;
+    LabeledArray_Init(records, kMemoryLabelTemp);
+    if (AudioContext* c = Context()) orrery::AudioContext_GetCaptureList(c, &records);
+    if (records.count > static_cast<uint64_t>(INT32_MAX)) {
+        const auto n = static_cast<int64_t>(records.count);
+        LabeledArray_Free(records);
+        ManagedArray_RaiseBadLength("Capture list", n, INT32_MAX);
+    }
+    ScriptClass* recordClass =
+        ManagedClass_Require(kAudioClassImage, kAudioClassNamespace, kAudioCaptureListClassName);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), recordClass,
+                                                       static_cast<uint32_t>(records.count)));
+    auto* elements = reinterpret_cast<ManagedCaptureListRecord*>(ScriptArray_Data(array));
+    for (uint64_t i = 0; i < records.count; ++i) {
+        const AudioCaptureListRecord& record = records.data[i];
+        ManagedCaptureListRecord& element = elements[i];
+        element.valueA = record.valueA;
+        element.valueB = record.valueB;
+        ScriptSlot_Store(&element.referenceA, static_cast<ScriptObject*>(record.referenceA));
+        ScriptSlot_Store(&element.referenceB, static_cast<ScriptObject*>(record.referenceB));
+        ScriptSlot_Store(&element.referenceC, static_cast<ScriptObject*>(record.referenceC));
+    }
+    LabeledArray_Free(records);
+    return array;
 }
 
 }  // namespace
@@ -84,8 +128,9 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioContext_StartInput),        ORRERY_SCRIPT_ENTRY(AudioContext_EndInput),
     ORRERY_SCRIPT_ENTRY(AudioContext_IsInputActive),     ORRERY_SCRIPT_ENTRY(AudioContext_GetInputPosition),
     ORRERY_SCRIPT_ENTRY(AudioContext_GetInputCaps),      ORRERY_SCRIPT_ENTRY(AudioContext_HasInputState),
-    ORRERY_SCRIPT_ENTRY(AudioContext_BeginCapture),      ORRERY_SCRIPT_ENTRY(AudioContext_GetCaptureFrames),
-    ORRERY_SCRIPT_ENTRY(AudioContext_AttachCaptureRecord),
+    ORRERY_SCRIPT_ENTRY(AudioContext_BeginCapture),      ORRERY_SCRIPT_ENTRY(AudioContext_EndCapture),
+    ORRERY_SCRIPT_ENTRY(AudioContext_GetCaptureFrames),
+    ORRERY_SCRIPT_ENTRY(AudioContext_AttachCaptureRecord), ORRERY_SCRIPT_ENTRY(AudioContext_GetCaptureList),
 };
 
 }  // namespace

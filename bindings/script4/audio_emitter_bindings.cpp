@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "audio/audio_emitter.h"
+#include "audio/audio_emitter_curves.h"
+#include "audio/audio_emitter_properties.h"
 #include "bindings/script4/audio_script_support.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
@@ -61,6 +64,55 @@ ScriptObject* AudioEmitter_GetSegments(AudioEmitter* emitter) {
     return array;
 }
 
+// ---- Property block ------------------------------------------------------------------
+
+// Getters read the field as stored (bytes as bools); bool setters take the
+// script's byte and normalise it before the engine setter runs.
+template <auto Field, class R = std::remove_cvref_t<decltype(AudioEmitterProperties{}.*Field)>>
+R PropertyGetter(AudioEmitter* emitter) {
+    return static_cast<R>(emitter->properties.*Field);
+}
+template <auto Field, class R = std::remove_cvref_t<decltype(std::declval<AudioEmitter&>().*Field)>>
+R EmitterGetter(AudioEmitter* emitter) {
+    return static_cast<R>(emitter->*Field);
+}
+template <void (*Set)(AudioEmitter*, bool)>
+void FlagSetter(AudioEmitter* emitter, uint8_t value) {
+    Set(emitter, Script_BoolArgument(value));
+}
+
+// ---- Curves --------------------------------------------------------------------------
+
+// The error-pair forms fill the caller's pair; the plain forms raise it.
+void AudioEmitter_StoreCurve(AudioEmitter* emitter, int32_t kind, const FloatCurve* curve, ScriptError* pair) {
+    AudioScript_MakeError(orrery::AudioEmitter_StoreCurve(emitter, kind, curve), pair, kAudioCurveParameterName);
+}
+void AudioEmitter_SetCurve(AudioEmitter* emitter, int32_t kind, const FloatCurve* curve) {
+    AudioScript_RaiseIfError(orrery::AudioEmitter_StoreCurve(emitter, kind, curve), kAudioCurveParameterName);
+}
+void SingleCurveComponent_StoreCurve(SingleCurveComponent* component, const FloatCurve* curve, ScriptError* pair) {
+    AudioScript_MakeError(orrery::SingleCurveComponent_StoreCurve(component, curve), pair,
+                          kAudioCurveParameterName);
+}
+void SingleCurveComponent_SetCurve(SingleCurveComponent* component, const FloatCurve* curve) {
+    AudioScript_RaiseIfError(orrery::SingleCurveComponent_StoreCurve(component, curve), kAudioCurveParameterName);
+}
+inline constexpr auto& AudioEmitter_GetCurve = Forward<&orrery::AudioEmitter_GetCurve>;
+inline constexpr auto& SingleCurveComponent_GetCurve = Forward<&orrery::SingleCurveComponent_GetCurve>;
+inline constexpr auto& AudioEmitter_GetCurveKind1Value = Forward<&orrery::AudioEmitter_GetCurveKind1Value>;
+inline constexpr auto& AudioEmitter_SetCurveKind1Value = Forward<&orrery::AudioEmitter_SetCurveKind1Value>;
+inline constexpr auto& AudioEmitter_GetCurveKind2Value = Forward<&orrery::AudioEmitter_GetCurveKind2Value>;
+inline constexpr auto& AudioEmitter_SetCurveKind2Value = Forward<&orrery::AudioEmitter_SetCurveKind2Value>;
+inline constexpr auto& AudioEmitter_GetCurveKind3Value = Forward<&orrery::AudioEmitter_GetCurveKind3Value>;
+inline constexpr auto& AudioEmitter_SetCurveKind3Value = Forward<&orrery::AudioEmitter_SetCurveKind3Value>;
+inline constexpr auto& SingleCurveComponent_GetValue = Forward<&orrery::SingleCurveComponent_GetValue>;
+inline constexpr auto& SingleCurveComponent_SetValue = Forward<&orrery::SingleCurveComponent_SetValue>;
+
+int32_t AudioEmitter_CallWithObject(AudioEmitter* emitter, ScriptObject* object) {
+    const int32_t id = ManagedWrapper_ToInstanceId(object);
+    return orrery::AudioEmitter_CallWithObject(emitter, id);
+}
+
 inline constexpr auto& AudioEmitter_SetAsset = Forward<&orrery::AudioEmitter_SetAsset>;
 inline constexpr auto& AudioEmitter_SetOutputTarget = Forward<&orrery::AudioEmitter_SetOutputTarget>;
 inline constexpr auto& AudioEmitter_GetTime = Forward<&orrery::AudioEmitter_GetTime>;
@@ -94,10 +146,55 @@ void AudioEmitter_Stop(AudioEmitter* emitter, uint8_t flag) {
 
 namespace {
 
+#define ORRERY_EMITTER_PROPERTY(name, field)                                                     \
+    Binding("AudioEmitter_Get" #name, &script::PropertyGetter<&AudioEmitterProperties::field>),           \
+        Binding("AudioEmitter_Set" #name, &script::Forward<&orrery::AudioEmitter_Set##name>)
+#define ORRERY_EMITTER_FLAG(name, field)                                                         \
+    Binding("AudioEmitter_Get" #name, &script::PropertyGetter<&AudioEmitterProperties::field, bool>),     \
+        Binding("AudioEmitter_Set" #name, &script::FlagSetter<&orrery::AudioEmitter_Set##name>)
+
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetAsset),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetSegments),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetAsset),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_CallWithObject),
+    ORRERY_EMITTER_PROPERTY(RankValue, rankValue),
+    ORRERY_EMITTER_PROPERTY(LevelA, levelA),
+    ORRERY_EMITTER_PROPERTY(RangeLow, rangeLow),
+    ORRERY_EMITTER_PROPERTY(RangeHigh, rangeHigh),
+    ORRERY_EMITTER_PROPERTY(LevelB, levelB),
+    Binding("AudioEmitter_GetValueC", &script::PropertyGetter<&AudioEmitterProperties::valueC>),
+    Binding("AudioEmitter_GetValueD", &script::PropertyGetter<&AudioEmitterProperties::valueD>),
+    ORRERY_EMITTER_PROPERTY(ModeValue, modeValue),
+    ORRERY_EMITTER_FLAG(FlagA, flagA),
+    ORRERY_EMITTER_FLAG(FlagB, flagB),
+    ORRERY_EMITTER_FLAG(EffectFlag, effectFlag),
+    ORRERY_EMITTER_FLAG(FlagC, flagC),
+    ORRERY_EMITTER_FLAG(FlagD, flagD),
+    ORRERY_EMITTER_FLAG(FlagE, flagE),
+    ORRERY_EMITTER_FLAG(FlagF, flagF),
+    ORRERY_EMITTER_FLAG(FlagG, flagG),
+    Binding("AudioEmitter_GetFlagH", &script::EmitterGetter<&AudioEmitter::flagH, bool>),
+    Binding("AudioEmitter_SetFlagH", &script::FlagSetter<&orrery::AudioEmitter_SetFlagH>),
+    Binding("AudioEmitter_GetFlagI", &script::EmitterGetter<&AudioEmitter::flagI, bool>),
+    Binding("AudioEmitter_SetFlagI", &script::FlagSetter<&orrery::AudioEmitter_SetFlagI>),
+    Binding("AudioEmitter_GetIntJ", &script::EmitterGetter<&AudioEmitter::intJ>),
+    Binding("AudioEmitter_SetIntJ", &script::Forward<&orrery::AudioEmitter_SetIntJ>),
+    Binding("AudioEmitter_GetFlagK", &script::EmitterGetter<&AudioEmitter::flagK, bool>),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_StoreCurve),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetCurve),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCurve),
+    ORRERY_SCRIPT_ENTRY(SingleCurveComponent_StoreCurve),
+    ORRERY_SCRIPT_ENTRY(SingleCurveComponent_SetCurve),
+    ORRERY_SCRIPT_ENTRY(SingleCurveComponent_GetCurve),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCurveKind1Value),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetCurveKind1Value),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCurveKind2Value),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetCurveKind2Value),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCurveKind3Value),
+    ORRERY_SCRIPT_ENTRY(AudioEmitter_SetCurveKind3Value),
+    ORRERY_SCRIPT_ENTRY(SingleCurveComponent_GetValue),
+    ORRERY_SCRIPT_ENTRY(SingleCurveComponent_SetValue),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetOutputTarget),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_SetOutputTarget),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetTime),
@@ -121,6 +218,9 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioEmitter_GetCachedParam),
     ORRERY_SCRIPT_ENTRY(AudioEmitter_Stop),
 };
+
+#undef ORRERY_EMITTER_PROPERTY
+#undef ORRERY_EMITTER_FLAG
 
 }  // namespace
 

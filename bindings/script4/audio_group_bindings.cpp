@@ -10,6 +10,10 @@ namespace orrery {
 namespace script {
 namespace {
 
+// The handle test: whether an entry handle is live, without raising.
+bool AudioEntryHandle_IsValid(const EntryHandle* handle) {
+    return handle != nullptr && orrery::EntryHandle_IsValid(*handle);
+}
 int32_t AudioGroup_FindIndexByName(AudioGroup* group, ScriptStringView* name) {
     ScriptTextArg text(name);
     return orrery::AudioGroup_FindIndexByName(group, text.c_str());
@@ -47,6 +51,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(AudioGroup_GetParameterByName),
     ORRERY_SCRIPT_ENTRY(AudioGroup_GetLevelForTarget),
     ORRERY_SCRIPT_ENTRY(AudioGroup_FindByHandleAndName),
+    ORRERY_SCRIPT_ENTRY(AudioEntryHandle_IsValid),
 };
 
 }  // namespace

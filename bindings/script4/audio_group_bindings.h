@@ -1,5 +1,6 @@
 // Audio group lookups by name, by target and through a node handle, as
-// scripts call them.
+// scripts call them, and the entry-handle test (exact version, payload set;
+// never raises).
 #pragma once
 
 #include "scripting/binding_table.h"

@@ -5,20 +5,26 @@
 
 namespace orrery {
 
-void AudioScript_RaiseIfError(AudioError error, const char* what) {
-    ScriptError pair{};
+void AudioScript_MakeError(AudioError error, ScriptError* pair, const char* what) {
     switch (error) {
     case AudioError::kNone:
         return;
     case AudioError::kArgument:
-        Script_RaiseArgumentError("Invalid argument: %s", what);
+        Script_MakeArgumentError(pair, "Invalid argument: %s", what);
+        return;
     case AudioError::kNullArgument:
-        Script_MakeArgumentNullError(&pair, what);
-        break;
+        Script_MakeArgumentNullError(pair, what);
+        return;
     case AudioError::kNullReference:
-        Script_MakeNullReferenceError(&pair, what);
-        break;
+        Script_MakeNullReferenceError(pair, what);
+        return;
     }
+}
+
+void AudioScript_RaiseIfError(AudioError error, const char* what) {
+    if (error == AudioError::kNone) return;
+    ScriptError pair{};
+    AudioScript_MakeError(error, &pair, what);
     FatalError(&pair);
 }
 

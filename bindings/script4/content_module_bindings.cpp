@@ -22,6 +22,10 @@ ManagedObjectHolder* ManagedObjectHolder_Create(ScriptObject* object) {
 ManagedObjectHolderLarge* ManagedObjectHolderLarge_Create(ScriptObject* object) {
     return orrery::ManagedObjectHolderLarge_Create<ManagedObjectHolderLarge>(object);
 }
+ContentHolder* ContentHolder_Create(ScriptObject* object) { return orrery::ContentHolder_Create(object); }
+ContentHolder* ContentHolder_CreateWithArray(ScriptObject* object, ScriptObject* array) {
+    return orrery::ContentHolder_CreateWithArray(object, array);
+}
 
 inline constexpr auto& ContentProvider_IsAvailable = Forward<&orrery::ContentProvider_IsAvailable>;
 inline constexpr auto& ContentProvider_IsIdle = Forward<&orrery::ContentProvider_IsIdle>;
@@ -38,6 +42,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ContentBlob_Read),
     ORRERY_SCRIPT_ENTRY(ManagedObjectHolder_Create),
     ORRERY_SCRIPT_ENTRY(ManagedObjectHolderLarge_Create),
+    ORRERY_SCRIPT_ENTRY(ContentHolder_Create),
+    ORRERY_SCRIPT_ENTRY(ContentHolder_CreateWithArray),
     ORRERY_SCRIPT_ENTRY(ContentProvider_IsAvailable),
     ORRERY_SCRIPT_ENTRY(ContentProvider_IsIdle),
     ORRERY_SCRIPT_ENTRY(ContentProvider_CurrentValue),

@@ -13,13 +13,7 @@ namespace {
 // The node a script's handle names; a null pair raises a null-reference
 // error, a stale or foreign one an argument error.
 PlaybackNode* Node(const NodeHandle* handle) {
-    const NodeHandle h = handle != nullptr ? *handle : NodeHandle{nullptr, 0};
-    PlaybackNode* node = orrery::PlaybackNode_FromHandle(h);
-    if (node == nullptr) {
-        const AudioError error = orrery::PlaybackNode_HandleError(h);
-        AudioScript_RaiseIfError(error != AudioError::kNone ? error : AudioError::kArgument, "handle");
-    }
-    return node;
+    return AudioScript_FromHandle<PlaybackNode, &orrery::PlaybackNode_FromHandle>(handle);
 }
 
 // A getter and a setter on the node of the handle.
@@ -60,6 +54,18 @@ void PlaybackNode_SetTimeB(const NodeHandle* handle, double value) {
     Setter<&orrery::PlaybackNode_SetTimeB>(handle, value);
 }
 float PlaybackNode_GetTime(const NodeHandle* handle) { return Getter<&orrery::PlaybackNode_GetTime>(handle); }
+void PlaybackNode_SetAssetObject(const NodeHandle* handle, EngineObject* asset) {
+    if (PlaybackNode* node = Node(handle)) orrery::PlaybackNode_SetAssetObject(node, asset);
+}
+void PlaybackNode_Invoke(const NodeHandle* handle, int32_t samples) {
+    if (PlaybackNode* node = Node(handle)) orrery::PlaybackNode_Invoke(node, samples);
+}
+// No node of this module's graphs has a managed type of its own: a live
+// handle answers null.
+ScriptObject* PlaybackNode_GetTypeObject(const NodeHandle* handle) {
+    Node(handle);
+    return nullptr;
+}
 bool PlaybackNode_Create(const NodeHandle* graph, EngineObject* asset, uint8_t flag, NodeHandle* out) {
     const NodeHandle g = graph != nullptr ? *graph : NodeHandle{nullptr, 0};
     NodeHandle made{nullptr, 0};
@@ -91,6 +97,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PlaybackNode_SetTimeA),  ORRERY_SCRIPT_ENTRY(PlaybackNode_GetTimeB),
     ORRERY_SCRIPT_ENTRY(PlaybackNode_SetTimeB),  ORRERY_SCRIPT_ENTRY(PlaybackNode_GetTime),
     ORRERY_SCRIPT_ENTRY(PlaybackNode_Create),    ORRERY_SCRIPT_ENTRY(PlaybackNode_GetRelatedHandle),
+    ORRERY_SCRIPT_ENTRY(PlaybackNode_SetAssetObject), ORRERY_SCRIPT_ENTRY(PlaybackNode_Invoke),
+    ORRERY_SCRIPT_ENTRY(PlaybackNode_GetTypeObject),
 };
 
 }  // namespace

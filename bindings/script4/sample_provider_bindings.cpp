@@ -5,18 +5,36 @@
 #include "audio/sample_provider.h"
 #include "bindings/script4/audio_script_support.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 namespace script {
 namespace {
 
 inline constexpr auto& SampleProvider_Create = Forward<&orrery::SampleProvider_Create>;
-inline constexpr auto& SampleProvider_Destroy = Forward<&orrery::SampleProvider_Destroy>;
 inline constexpr auto& SampleProvider_Exists = Forward<&orrery::SampleProvider_Exists>;
 inline constexpr auto& SampleProvider_GetFormat = Forward<&orrery::SampleProvider_GetFormat>;
 inline constexpr auto& SampleProvider_GetCapacityFrames = Forward<&orrery::SampleProvider_GetCapacityFrames>;
 inline constexpr auto& SampleProvider_GetAvailableFrames = Forward<&orrery::SampleProvider_GetAvailableFrames>;
 inline constexpr auto& SampleProvider_GetFreeFrames = Forward<&orrery::SampleProvider_GetFreeFrames>;
+// The handler is held through a runtime handle of its own: replacing it
+// frees the old handle first, so a handler set twice is not kept alive.
+ScriptObject* SampleProvider_GetHandler(uint32_t id) {
+    const uintptr_t handle = orrery::SampleProvider_GetHandlerWord(id);
+    return handle != 0 ? ScriptRuntimeApi_HandleTarget(handle) : nullptr;
+}
+void SampleProvider_SetHandler(uint32_t id, ScriptObject* handler) {
+    if (!orrery::SampleProvider_Exists(id)) return;
+    const uintptr_t old = orrery::SampleProvider_GetHandlerWord(id);
+    orrery::SampleProvider_SetHandlerWord(id, 0);
+    if (old != 0) ScriptRuntimeApi_FreeHandle(old);
+    if (handler != nullptr) orrery::SampleProvider_SetHandlerWord(id, ScriptRuntimeApi_NewHandle(handler, 0));
+}
+// A provider destroyed with its handler set lets the handler go with it.
+void SampleProvider_Destroy(uint32_t id) {
+    SampleProvider_SetHandler(id, nullptr);
+    orrery::SampleProvider_Destroy(id);
+}
 inline constexpr auto& SampleProvider_GetThresholdFrames = Forward<&orrery::SampleProvider_GetThresholdFrames>;
 inline constexpr auto& SampleProvider_SetThresholdFrames = Forward<&orrery::SampleProvider_SetThresholdFrames>;
 inline constexpr auto& SampleProvider_GetManagedEventsEnabled =
@@ -52,6 +70,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(SampleProvider_Destroy),
     ORRERY_SCRIPT_ENTRY(SampleProvider_Exists),
     ORRERY_SCRIPT_ENTRY(SampleProvider_GetFormat),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetHandler),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetHandler),
     ORRERY_SCRIPT_ENTRY(SampleProvider_GetCapacityFrames),
     ORRERY_SCRIPT_ENTRY(SampleProvider_GetAvailableFrames),
     ORRERY_SCRIPT_ENTRY(SampleProvider_GetFreeFrames),

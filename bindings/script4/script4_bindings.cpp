@@ -7,6 +7,7 @@
 #include "bindings/script4/audio_effect_bindings.h"
 #include "bindings/script4/audio_emitter_bindings.h"
 #include "bindings/script4/audio_group_bindings.h"
+#include "bindings/script4/audio_module_bindings.h"
 #include "bindings/script4/cell_layout_bindings.h"
 #include "bindings/script4/chained_component_bindings.h"
 #include "bindings/script4/content_item_bindings.h"
@@ -59,6 +60,7 @@ void BindingsScript4_RegisterBindings() {
     AudioGroupBindings_Register();
     SampleProviderBindings_Register();
     AudioComponentBindings_Register();
+    AudioModuleBindings_Register();
     SecureConnectionBindings_Register();
     ContentItemBindings_Register();
     ContentModuleBindings_Register();

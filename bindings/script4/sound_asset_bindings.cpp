@@ -33,6 +33,7 @@ void SoundAsset_Initialise(SoundAsset* asset, ScriptStringView* name, int32_t fr
     ScriptTextArg text(name);
     orrery::SoundAsset_Initialise(asset, text.c_str(), frames, channels, frequency, Script_BoolArgument(stream));
 }
+int32_t SoundAsset_GetChannelCount(SoundAsset* asset) { return orrery::SoundAsset_GetChannelCount(asset); }
 int32_t SoundAsset_GetFrequency(SoundAsset* asset) { return orrery::SoundAsset_GetFrequency(asset); }
 bool SoundAsset_LoadData(SoundAsset* asset) { return orrery::SoundAsset_LoadData(asset); }
 int32_t SoundAsset_GetLoadState(SoundAsset* asset) { return orrery::SoundAsset_GetLoadState(asset); }
@@ -58,7 +59,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(SoundAsset_Initialise),       ORRERY_SCRIPT_ENTRY(SoundAsset_GetFrequency),
     ORRERY_SCRIPT_ENTRY(SoundAsset_LoadData),         ORRERY_SCRIPT_ENTRY(SoundAsset_GetLoadState),
     ORRERY_SCRIPT_ENTRY(SoundAsset_GetFlag),          ORRERY_SCRIPT_ENTRY(SoundAsset_ReadSamples),
-    ORRERY_SCRIPT_ENTRY(SoundAsset_WriteSamples),
+    ORRERY_SCRIPT_ENTRY(SoundAsset_WriteSamples),    ORRERY_SCRIPT_ENTRY(SoundAsset_GetChannelCount),
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "math/transform_component.h"
 #include "objects/entities/game_entity.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/nested_array_marshal.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
@@ -38,7 +39,7 @@ void Finish(BindingArrayInOutGuard<Record132>* guard) {
     if (guard->out != nullptr) {
         BindingArrayInOut_Finish132(guard);
     } else {
-        BindingArray_Discard132(guard);
+        BindingArray_ReleaseWritten(guard->array, guard->written);
     }
 }
 
@@ -54,15 +55,34 @@ void Finish(BindingArrayInOutGuard<Record132>* guard) {
 
 // The write form's checks: the start within 0..count, n limited to the
 // array's length; sync 1; then the write.
+// With a five-list record, it goes into the store after the sync, before
+// the elements.
 void WriteElements(MultiModuleComponent* component, const ModuleElementRecord* data, int32_t length, int32_t n,
-                   int32_t start) {
+                   int32_t start, const ModuleFiveLists* lists = nullptr) {
     MultiModuleComponent_Sync(component, 1);
     if (n < 0 || n > length) n = length;
+    if (lists != nullptr) MultiModuleComponent_SetFiveLists(component, lists);
     MultiModuleComponent_WriteElements(component, data, n, start, 1);
 }
 
 bool StartOutsideWrite(const MultiModuleComponent* component, int32_t start) {
     return start < 0 || start > ElementCount(component);
+}
+
+// The write forms' binding and start check: the script's array is bound
+// (and written back before a raise); the native form's data counts as empty
+// when null or of a negative length.
+void BindForWrite(BindingArrayInOutGuard<Record132>* guard, BindingArrayOut* elements,
+                  const MultiModuleComponent* component, int32_t start) {
+    Bind(guard, elements);
+    if (!StartOutsideWrite(component, start)) return;
+    BindingArray_Discard132(guard);
+    RaiseStart(start, nullptr);
+}
+int32_t CheckNativeWrite(const MultiModuleComponent* component, const ModuleElementRecord* data, int32_t length,
+                         int32_t start) {
+    if (StartOutsideWrite(component, start)) RaiseStart(start, nullptr);
+    return data == nullptr || length < 0 ? 0 : length;
 }
 
 // The read form: the number of elements to copy, or −1 for a start outside
@@ -119,11 +139,41 @@ void Command(MultiModuleComponent* component, int32_t command, int32_t value, co
     MultiModuleComponent_Command(component, command, value, parameters, count);
 }
 
+// The scratch copy of a script's five-list record: label-1 lists, freed
+// on every exit.
+struct ScratchFiveLists {
+    ScratchFiveLists() { ModuleFiveLists_Init(&lists, kBindingTempLabel); }
+    ~ScratchFiveLists() { ModuleFiveLists_Free(&lists); }
+    ScratchFiveLists(const ScratchFiveLists&) = delete;
+    ScratchFiveLists& operator=(const ScratchFiveLists&) = delete;
+    ModuleFiveLists lists;
+};
+
+// The script's record into the scratch copy. A missing record counts as a
+// record of null lists. On a refusal cleanup runs first, then the raise
+// (which does not return, so the scratch is freed here too).
+template <class Cleanup>
+void ConvertFiveLists(ScratchFiveLists* scratch, const ManagedFiveLists* lists, Cleanup cleanup) {
+    static const ManagedFiveLists kNone = {};
+    ScriptError error{};
+    if (RecordLists_FromManaged(&scratch->lists, lists != nullptr ? lists : &kNone, &error)) return;
+    cleanup();
+    ModuleFiveLists_Free(&scratch->lists);
+    FatalError(&error);
+}
+
+// The managed element classes of the five lists, in order.
+void FiveListClasses(ScriptClass* (&classes)[5]) {
+    classes[0] = NestedArray_FindClass(kRecord16ClassName);
+    for (size_t i = 1; i < 5; ++i) classes[i] = ScriptBuiltinClasses->int32Class;
+}
+
 int32_t ClampPercent(int32_t value) { return value < 0 ? 0 : (value > kPercentMax ? static_cast<int32_t>(kPercentMax) : value); }
 
 #define ORRERY_OPS(name) "Orrery.MultiModuleComponent::" name
 
 const BindingEntry kBindings[] = {
+    Binding(ORRERY_OPS("SetFiveLists"), &MultiModuleOps_SetFiveLists),
     Binding(ORRERY_OPS("IsAvailable"), &MultiModuleOps_IsAvailable),
     Binding(ORRERY_OPS("CanRun"), &MultiModuleOps_CanRun),
     Binding(ORRERY_OPS("IsLive"), &MultiModuleOps_IsLive),
@@ -148,6 +198,10 @@ const BindingEntry kBindings[] = {
     Binding(ORRERY_OPS("SetCustomData"), &MultiModuleOps_SetCustomData),
     Binding(ORRERY_OPS("GetCustomData"), &MultiModuleOps_GetCustomData),
     Binding(ORRERY_OPS("GetSnapshot"), &MultiModuleOps_GetSnapshot),
+    Binding(ORRERY_OPS("GetClock"), &MultiModuleOps_GetClock),
+    Binding(ORRERY_OPS("GetFiveLists"), &MultiModuleOps_GetFiveLists),
+    Binding(ORRERY_OPS("WriteElementsWithLists"), &MultiModuleOps_WriteElementsWithLists),
+    Binding(ORRERY_OPS("WriteElementsWithListsNative"), &MultiModuleOps_WriteElementsWithListsNative),
     Binding(ORRERY_OPS("HierarchyA"), &MultiModuleOps_HierarchyA),
     Binding(ORRERY_OPS("HierarchyB"), &MultiModuleOps_HierarchyB),
     Binding(ORRERY_OPS("HierarchyC"), &MultiModuleOps_HierarchyC),
@@ -163,18 +217,29 @@ const BindingEntry kBindings[] = {
     Binding(ORRERY_OPS("ResetGlobalValue"), &MultiModuleOps_ResetGlobalValue),
     Binding(ORRERY_OPS("SetGlobalPair"), &MultiModuleOps_SetGlobalPair),
     Binding(ORRERY_OPS("PrepareStore"), &MultiModuleOps_PrepareStore),
+    Binding(ORRERY_OPS("OpenStore"), &MultiModuleOps_OpenStore),
+    Binding(ORRERY_OPS("PrepareCustomData"), &MultiModuleOps_PrepareCustomData),
     Binding(ORRERY_OPS("get_optionA"), &MultiModuleOps_GetOptionA),
     Binding(ORRERY_OPS("get_optionB"), &MultiModuleOps_GetOptionB),
+    Binding(ORRERY_OPS("GetRecord16Address"), &MultiModuleOps_GetRecord16Address),
     Binding(ORRERY_OPS("GetRecord16"), &MultiModuleOps_GetRecord16),
     Binding(ORRERY_OPS("SetRecord16"), &MultiModuleOps_SetRecord16),
-    Binding(ORRERY_OPS("get_globalFlag"), &MultiModuleOps_GetGlobalFlag),
-    Binding(ORRERY_OPS("PrepareCustomData"), &MultiModuleOps_PrepareCustomData),
+    Binding(ORRERY_OPS("RunCheckedCommand"), &MultiModuleOps_RunCheckedCommand),
     Binding(ORRERY_OPS("ProcessValueRecord"), &MultiModuleOps_ProcessValueRecord),
+    Binding(ORRERY_OPS("get_globalFlag"), &MultiModuleOps_GetGlobalFlag),
 };
 
 #undef ORRERY_OPS
 
 }  // namespace
+
+void MultiModuleOps_SetFiveLists(MultiModuleComponent* component, ManagedFiveLists* lists) {
+    Require(component);
+    ScratchFiveLists scratch;
+    ConvertFiveLists(&scratch, lists, [] {});
+    MultiModuleComponent_Sync(component, 1);
+    MultiModuleComponent_SetFiveLists(component, &scratch.lists);
+}
 
 bool MultiModuleOps_IsAvailable(MultiModuleComponent* component) {
     MultiModuleComponent_Sync(Require(component), 0);
@@ -278,11 +343,7 @@ void MultiModuleOps_WriteElements(MultiModuleComponent* component, BindingArrayO
                                   int32_t start) {
     Require(component);
     BindingArrayInOutGuard<Record132> guard;
-    Bind(&guard, elements);
-    if (StartOutsideWrite(component, start)) {
-        Finish(&guard);
-        RaiseStart(start, nullptr);
-    }
+    BindForWrite(&guard, elements, component, start);
     WriteElements(component, reinterpret_cast<const ModuleElementRecord*>(guard.array.data),
                   static_cast<int32_t>(guard.array.count), n, start);
     Finish(&guard);
@@ -290,10 +351,7 @@ void MultiModuleOps_WriteElements(MultiModuleComponent* component, BindingArrayO
 
 void MultiModuleOps_WriteElementsNative(MultiModuleComponent* component, const ModuleElementRecord* data,
                                         int32_t length, int32_t n, int32_t start) {
-    Require(component);
-    if (data == nullptr || length < 0) length = 0;
-    if (StartOutsideWrite(component, start)) RaiseStart(start, nullptr);
-    WriteElements(component, data, length, n, start);
+    WriteElements(component, data, CheckNativeWrite(Require(component), data, length, start), n, start);
 }
 
 int32_t MultiModuleOps_ReadElements(MultiModuleComponent* component, BindingArrayOut* elements, int32_t n,
@@ -304,7 +362,7 @@ int32_t MultiModuleOps_ReadElements(MultiModuleComponent* component, BindingArra
     MultiModuleComponent_Sync(component, 0);
     const int32_t count = ReadCount(component, static_cast<int32_t>(guard.array.count), n, start);
     if (count < 0) {
-        Finish(&guard);
+        BindingArray_Discard132(&guard);
         const int32_t elementCount = ElementCount(component);
         RaiseStart(start, &elementCount);
     }
@@ -396,6 +454,43 @@ void MultiModuleOps_GetSnapshot(MultiModuleComponent* component, MultiModuleSnap
     if (result != nullptr) *result = snapshot;
 }
 
+float MultiModuleOps_GetClock(MultiModuleComponent* component) {
+    return MultiModuleComponent_Clock(Require(component));
+}
+
+void MultiModuleOps_GetFiveLists(MultiModuleComponent* component, ManagedFiveLists* lists) {
+    Require(component);
+    ScratchFiveLists scratch;
+    ConvertFiveLists(&scratch, lists, [] {});
+    if (component->settings->block20.enabled != 0) {
+        MultiModuleComponent_Sync(component, 0);
+        MultiModuleComponent_GetFiveLists(component, &scratch.lists);
+    }
+    ScriptClass* classes[5];
+    FiveListClasses(classes);
+    RecordLists_ToManaged(&scratch.lists, lists, classes);
+}
+
+void MultiModuleOps_WriteElementsWithLists(MultiModuleComponent* component, BindingArrayOut* elements,
+                                           ManagedFiveLists* lists, int32_t n, int32_t start) {
+    Require(component);
+    BindingArrayInOutGuard<Record132> guard;
+    BindForWrite(&guard, elements, component, start);
+    ScratchFiveLists scratch;
+    ConvertFiveLists(&scratch, lists, [&guard] { BindingArray_Discard132(&guard); });
+    WriteElements(component, reinterpret_cast<const ModuleElementRecord*>(guard.array.data),
+                  static_cast<int32_t>(guard.array.count), n, start, &scratch.lists);
+    Finish(&guard);
+}
+
+void MultiModuleOps_WriteElementsWithListsNative(MultiModuleComponent* component, const ModuleElementRecord* data,
+                                                 int32_t length, ManagedFiveLists* lists, int32_t n, int32_t start) {
+    length = CheckNativeWrite(Require(component), data, length, start);
+    ScratchFiveLists scratch;
+    ConvertFiveLists(&scratch, lists, [] {});
+    WriteElements(component, data, length, n, start, &scratch.lists);
+}
+
 // The mode word: 4, plus 2 for the second bool, plus 1 for the third.
 void MultiModuleOps_HierarchyA(MultiModuleComponent* component, float value, uint32_t flag, uint32_t second,
                                uint32_t third) {
@@ -458,8 +553,16 @@ void MultiModuleOps_PrepareStore(MultiModuleComponent* component) {
     if (Require(component)->elementStore->prepared == 0) MultiModuleComponent_PrepareStore(component);
 }
 
+void MultiModuleOps_OpenStore(MultiModuleComponent* component, int32_t mode) {
+    MultiModuleComponent_OpenStore(Require(component), mode);
+}
+
 uint8_t MultiModuleOps_GetOptionA(MultiModuleComponent* component) { return Require(component)->elementStore->optionA; }
 uint8_t MultiModuleOps_GetOptionB(MultiModuleComponent* component) { return Require(component)->elementStore->optionB; }
+
+const uint8_t* MultiModuleOps_GetRecord16Address(MultiModuleComponent* component) {
+    return Require(component)->record16;
+}
 
 void MultiModuleOps_GetRecord16(MultiModuleComponent* component, uint8_t* result) {
     Require(component);
@@ -471,6 +574,15 @@ void MultiModuleOps_SetRecord16(MultiModuleComponent* component, const uint8_t* 
     uint8_t copy[16] = {};
     if (value != nullptr) std::memcpy(copy, value, sizeof copy);
     MultiModuleComponent_SetRecord16(component, copy);
+}
+
+void MultiModuleOps_RunCheckedCommand(MultiModuleComponent* component, int32_t value) {
+    ScriptError error{};
+    MultiModuleComponent_CheckedCommand(Require(component), value, &error);
+    if (error.exception != nullptr || error.detail != 0) {
+        ScriptError raised = error;
+        FatalError(&raised);
+    }
 }
 
 uint8_t MultiModuleOps_GetGlobalFlag() { return g_multiModuleGlobals.valueSet; }

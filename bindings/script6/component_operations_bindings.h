@@ -47,6 +47,11 @@ static_assert(offsetof(MultiModuleSnapshot, block19Derived) == 328);
 static_assert(offsetof(MultiModuleSnapshot, block19Float) == 344);
 static_assert(offsetof(MultiModuleSnapshot, block20Derived) == 348);
 
+// The five-list record a script passes (see ManagedFiveLists): 16-byte
+// entries, three lists of 32-bit integers the store keeps as 64-bit entries,
+// one of 32-bit values, two integers. Every list must be present (a null one
+// raises the argument error); the lists are managed lists of those elements.
+void MultiModuleOps_SetFiveLists(MultiModuleComponent* component, ManagedFiveLists* lists);
 bool MultiModuleOps_IsAvailable(MultiModuleComponent* component);
 bool MultiModuleOps_CanRun(MultiModuleComponent* component);
 bool MultiModuleOps_IsLive(MultiModuleComponent* component);
@@ -82,6 +87,19 @@ int32_t MultiModuleOps_ReadElementsNative(MultiModuleComponent* component, Modul
 void MultiModuleOps_SetCustomData(MultiModuleComponent* component, BindingArrayOut* values, int32_t channel);
 void MultiModuleOps_GetCustomData(MultiModuleComponent* component, BindingArrayOut* values, int32_t channel);
 void MultiModuleOps_GetSnapshot(MultiModuleComponent* component, MultiModuleSnapshot* result);
+// The component's clock reading, forwarded unchanged.
+float MultiModuleOps_GetClock(MultiModuleComponent* component);
+// The record's lists as the store holds them while module 20 is enabled;
+// otherwise the script's own lists come back as they were given. Managed
+// lists whose items are too short get new items of the runtime.
+void MultiModuleOps_GetFiveLists(MultiModuleComponent* component, ManagedFiveLists* lists);
+// The element write with the five-list record: the start and count rules of
+// WriteElements; the record goes into the store before the elements. The
+// native form takes the elements as data and length.
+void MultiModuleOps_WriteElementsWithLists(MultiModuleComponent* component, BindingArrayOut* elements,
+                                           ManagedFiveLists* lists, int32_t n, int32_t start);
+void MultiModuleOps_WriteElementsWithListsNative(MultiModuleComponent* component, const ModuleElementRecord* data,
+                                                 int32_t length, ManagedFiveLists* lists, int32_t n, int32_t start);
 // Hierarchy operations on the entity's transform.
 void MultiModuleOps_HierarchyA(MultiModuleComponent* component, float value, uint32_t flag, uint32_t second,
                                uint32_t third);
@@ -100,12 +118,20 @@ void MultiModuleOps_CommandF(MultiModuleComponent* component, int32_t value);
 void MultiModuleOps_ResetGlobalValue();
 void MultiModuleOps_SetGlobalPair(int32_t a, int32_t b);
 void MultiModuleOps_PrepareStore(MultiModuleComponent* component);
+// Opens the store in the mode, forwarded unchanged.
+void MultiModuleOps_OpenStore(MultiModuleComponent* component, int32_t mode);
+void MultiModuleOps_PrepareCustomData(MultiModuleComponent* component);
 uint8_t MultiModuleOps_GetOptionA(MultiModuleComponent* component);
 uint8_t MultiModuleOps_GetOptionB(MultiModuleComponent* component);
+// The address of the component's 16-byte record, for the managed side to
+// read in place; valid while the component lives. Writes go through
+// SetRecord16, which runs the live check.
+const uint8_t* MultiModuleOps_GetRecord16Address(MultiModuleComponent* component);
 void MultiModuleOps_GetRecord16(MultiModuleComponent* component, uint8_t* result);
 void MultiModuleOps_SetRecord16(MultiModuleComponent* component, const uint8_t* value);
+// A command the engine side may refuse: its error is raised.
+void MultiModuleOps_RunCheckedCommand(MultiModuleComponent* component, int32_t value);
 uint8_t MultiModuleOps_GetGlobalFlag();
-void MultiModuleOps_PrepareCustomData(MultiModuleComponent* component);
 // The record goes to the engine side in a scratch copy and comes back when
 // the pointer is set and the engine left the copy valid.
 void MultiModuleOps_ProcessValueRecord(uint8_t* record);

@@ -115,6 +115,61 @@ void PhysicsEntryHandle_Create(uint64_t payload, uint64_t* out) {
     ScriptStaticOutEntry<&Create, ArgSame>::Call(payload, out);
 }
 
+// The one-call wrappers: the operation on the settings' table, built in the
+// entry point's area; without a table, the stale answers.
+int32_t PhysicsEntryTable_CountLive() {
+    PhysicsEntryTable2D* table = Table();
+    return table != nullptr ? PhysicsEntryTable2D_CountLive(table) : 0;
+}
+PhysicsEntryValue16* ValueAt(PhysicsEntryValue16* area, int32_t index) {
+    PhysicsEntryTable2D* table = Table();
+    *area = table != nullptr ? PhysicsEntryTable2D_ValueAt(table, index) : kPhysicsEntryStaleValue;
+    return area;
+}
+PhysicsEntryValues12* ValuesFor(PhysicsEntryValues12* area, uint64_t handle, uint64_t payload) {
+    PhysicsEntryTable2D* table = Table();
+    *area = table != nullptr ? PhysicsEntryTable2D_ValuesFor(table, handle, payload) : kPhysicsEntryStaleValues;
+    return area;
+}
+bool SetValues(uint64_t handle, const PhysicsEntryValues12* values) {
+    PhysicsEntryTable2D* table = Table();
+    return table != nullptr && PhysicsEntryTable2D_SetValues(table, handle, *values);
+}
+PhysicsEntryValue16* AddToB(PhysicsEntryValue16* area, uint64_t handle, int32_t amount) {
+    PhysicsEntryTable2D* table = Table();
+    *area = table != nullptr ? PhysicsEntryTable2D_AddToB(table, handle, amount) : kPhysicsEntryStaleValue;
+    return area;
+}
+PhysicsEntryExchange2D* Exchange(PhysicsEntryExchange2D* area, uint64_t handle, uint64_t payload, int32_t a) {
+    PhysicsEntryTable2D* table = Table();
+    *area = table != nullptr ? PhysicsEntryTable2D_Watch(table, handle, payload, a)
+                             : PhysicsEntryExchange2D{kPhysicsEntryStaleValue, kPhysicsEntryStaleValue};
+    return area;
+}
+PhysicsEntryValue16* Watch(PhysicsEntryValue16* area, uint64_t handle, uint64_t payload, int32_t a) {
+    PhysicsEntryExchange2D both;
+    *area = Exchange(&both, handle, payload, a)->after;
+    return area;
+}
+PhysicsEntryValue16* WatchWeighted(PhysicsEntryValue16* area, uint64_t handle, uint64_t payload, float weight,
+                                   int32_t a) {
+    PhysicsEntryTable2D* table = Table();
+    *area = table != nullptr ? PhysicsEntryTable2D_WatchWeighted(table, handle, payload, weight, a)
+                             : kPhysicsEntryStaleValue;
+    return area;
+}
+PhysicsEntryValues48* ReadThree(PhysicsEntryValues48* area, uint64_t first, uint64_t second, uint64_t third,
+                                int32_t onlyLive) {
+    PhysicsEntryTable2D* table = Table();
+    if (table != nullptr) {
+        *area = PhysicsEntryTable2D_ReadThree(table, first, second, third, onlyLive);
+    } else {
+        const PhysicsEntryValue16 none = onlyLive != 0 ? PhysicsEntryValue16{} : kPhysicsEntryStaleValue;
+        *area = {{none, none, none}};
+    }
+    return area;
+}
+
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(PhysicsEntryHandle_IsValid),
     ORRERY_ENTRY_POINT(PhysicsEntryHandle_GetValueA),
@@ -128,6 +183,16 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(PhysicsEntryHandle_SetValueB),
     ORRERY_ENTRY_POINT(PhysicsEntryHandle_SetPayload),
     ORRERY_ENTRY_POINT(PhysicsEntryHandle_SetFlagC),
+    ORRERY_ENTRY_POINT(PhysicsEntryTable_CountLive),
+    Binding("PhysicsEntryTable_GetValueAt", &ScriptStaticOutEntry<&ValueAt, ArgSame>::Call),
+    Binding("PhysicsEntryHandle_GetValuesFor", &ScriptOutEntry<&ValuesFor, TargetWord, ArgSame>::Call),
+    Binding("PhysicsEntryHandle_SetValues", &ScriptEntry<&SetValues, TargetWord, ArgLocalCopy>::Call),
+    Binding("PhysicsEntryHandle_AddToValueB", &ScriptOutEntry<&AddToB, TargetWord, ArgSame>::Call),
+    Binding("PhysicsEntryHandle_Watch", &ScriptOutEntry<&Watch, TargetWord, ArgSame, ArgSame>::Call),
+    Binding("PhysicsEntryHandle_ExchangeWatch", &ScriptOutEntry<&Exchange, TargetWord, ArgSame, ArgSame>::Call),
+    Binding("PhysicsEntryHandle_WatchWeighted",
+            &ScriptOutEntry<&WatchWeighted, TargetWord, ArgSame, ArgSame, ArgSame>::Call),
+    Binding("PhysicsEntryTable_ReadThree", &ScriptStaticOutEntry<&ReadThree, ArgSame, ArgSame, ArgSame, ArgSame>::Call),
 };
 
 }  // namespace

@@ -136,6 +136,9 @@ const BindingEntry kBindings[] = {
     Binding("Polygon2D_Transform", &Query<&Polygon2D_Transform, Same, Same>),
     Binding("Polygon2D_MakeFromPoints", &Query<&Polygon2D_MakeFromPoints, Same, Same>),
     Binding("Polygon2D_Scale", &Query<&Polygon2D_Scale, Same, Same, ArgFlag>),
+    Binding("Polygon2D_Rotate", &Query<&Polygon2D_Rotate, Same, Same, ArgFlag>),
+    Binding("Polygon2D_ComputePlacedBounds",
+            &Query<&Polygon2D_ComputePlacedBounds, Copy, Same, Value, Same, ArgFlag, Same>),
     ORRERY_ENTRY_POINT(Polygon2D_ContainsPoint),
     // Rotation and transform math.
     ORRERY_ENTRY_POINT(Angle_Unwind),

@@ -3,8 +3,10 @@
 #include "physics2d/physics_body_ops.h"
 #include "physics2d/physics_joint_kinds_ops.h"
 #include "physics2d/physics_joint_ops.h"
+#include "physics2d/physics_object_ops.h"
 #include "physics2d/physics_shape_ops.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 namespace {
@@ -48,6 +50,54 @@ using Wheel = b2WheelJoint;
 constexpr b2JointType kDistance = e_distanceJoint, kMotor = e_motorJoint, kRevolute = e_revoluteJoint,
                       kPrismatic = e_prismaticJoint, kMouse = e_mouseJoint, kWheel = e_wheelJoint;
 constexpr JointValueRule kNonNegative = JointValueRule::NonNegative;
+
+// The managed reference a handle keeps: the engine holds a handle of the
+// runtime (so a collection keeps the object and a moved object is still
+// found), released when it is replaced or the handle's object goes. A
+// handle of a runtime no longer attached is left alone.
+bool ManagedReference_IsLive(uint64_t word) {
+    return g_scriptRuntime.ScriptRuntime_HandleIsValidInDomain == nullptr ||
+           ScriptRuntimeApi_HandleIsValidInDomain(word);
+}
+void ManagedReference_Release(uint64_t word) {
+    if (g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr && ManagedReference_IsLive(word))
+        ScriptRuntimeApi_FreeHandle(word);
+}
+template <PhysicsIdKind Kind>
+void ManagedReference_Set(uint64_t id, ScriptObject* reference) {
+    const ManagedHandle handle = reference != nullptr ? ScriptRuntimeApi_NewHandle(reference, 0) : 0;
+    if (!PhysicsIds_SetManagedReference(Kind, id, handle) && handle != 0) ScriptRuntimeApi_FreeHandle(handle);
+}
+template <PhysicsIdKind Kind>
+ScriptObject* ManagedReference_Get(uint64_t id) {
+    const uint64_t handle = PhysicsIds_ManagedReference(Kind, id);
+    return handle != 0 && ManagedReference_IsLive(handle) ? ScriptRuntimeApi_HandleTarget(handle) : nullptr;
+}
+
+// The object-reference entry points every handle kind has, in this order:
+// set and get the linked object, set and get the managed reference; and the
+// 40-byte record of the script's values.
+template <PhysicsIdKind Kind>
+inline constexpr auto& SetLinked = ScriptEntry<&PhysicsObject_SetLinkedObject<Kind>, TargetWord, ArgObject>::Call;
+template <PhysicsIdKind Kind>
+inline constexpr auto& GetLinked = ScriptObjectEntry<&PhysicsObject_GetLinkedObject<Kind>, TargetWord>::Call;
+template <PhysicsIdKind Kind>
+inline constexpr auto& SetReference = ScriptEntry<&ManagedReference_Set<Kind>, TargetWord, ArgManagedRef>::Call;
+template <PhysicsIdKind Kind>
+inline constexpr auto& GetReference = ScriptEntry<&ManagedReference_Get<Kind>, TargetWord>::Call;
+template <PhysicsIdKind Kind>
+inline constexpr auto& GetRecord = ScriptOutEntry<&PhysicsObject_GetUserRecord<Kind>, TargetWord>::Call;
+template <PhysicsIdKind Kind>
+inline constexpr auto& SetRecord = ScriptEntry<&PhysicsObject_SetUserRecord<Kind>, TargetWord, ArgLocalCopy>::Call;
+constexpr PhysicsIdKind kBody = PhysicsIdKind::Body, kShape = PhysicsIdKind::Shape, kChain = PhysicsIdKind::Chain,
+                        kJoint = PhysicsIdKind::Joint;
+
+// The static pair queries: every record passed on by address, the result
+// built in the entry point's area and copied to the out address given last.
+template <auto Operation>
+inline constexpr auto& PairQuery = ScriptStaticOutEntry<Operation, ArgSame, ArgSame, ArgSame, ArgSame>::Call;
+template <auto Operation, class... Forms>
+inline constexpr auto& SingleQuery = ScriptStaticOutEntry<Operation, Forms...>::Call;
 
 const BindingEntry kBindings[] = {
     // Forwarders.
@@ -107,8 +157,18 @@ const BindingEntry kBindings[] = {
     Binding("BodyHandle_GetLocalVector", &Get<&PhysicsBody_GetLocalVector, Copy>),
     Binding("BodyHandle_GetVelocityAtWorldPoint", &Get<&PhysicsBody_GetVelocityAtWorldPoint, Copy>),
     Binding("BodyHandle_GetVelocityAtLocalPoint", &Get<&PhysicsBody_GetVelocityAtLocalPoint, Copy>),
-    // The owner object.
+    Binding("BodyHandle_GetShapeBounds", &Get<&PhysicsBody_GetShapeBounds, Same>),
+    Binding("BodyHandle_GetJointLink", &Get<&PhysicsBody_GetJointLink, Same>),
+    // Named by the world: a 32-bit world handle read from the first address.
+    Binding("BodyHandle_FindAtPoint", &Get<&PhysicsBody_FindAtPoint, Copy, Same, Same>),
+    // Object references and the script's record.
+    Binding("BodyHandle_SetLinkedObject", &SetLinked<kBody>),
+    Binding("BodyHandle_GetLinkedObject", &GetLinked<kBody>),
     Binding("BodyHandle_GetOwnerObject", &ScriptObjectEntry<&PhysicsBody_GetOwner, TargetWord>::Call),
+    Binding("BodyHandle_SetCallbackTarget", &SetReference<kBody>),
+    Binding("BodyHandle_GetCallbackTarget", &GetReference<kBody>),
+    Binding("BodyHandle_GetUserRecord", &GetRecord<kBody>),
+    Binding("BodyHandle_SetUserRecord", &SetRecord<kBody>),
 
     // The shape group.
     Binding("ShapeHandle_GetDensity", &Forward<&PhysicsShape_GetDensity>),
@@ -131,6 +191,26 @@ const BindingEntry kBindings[] = {
     Binding("ShapeHandle_GetBounds", &Get<&PhysicsShape_GetBounds>),
     Binding("ShapeHandle_GetMassData", &Get<&PhysicsShape_GetMassData>),
     Binding("ShapeHandle_RayCast", &Get<&PhysicsShape_RayCast, Same>),
+    Binding("ShapeHandle_SetCategoryBits", &Forward<&PhysicsShape_SetCategoryBits, ArgWiden16>),
+    Binding("ShapeHandle_SetMaskBits", &Forward<&PhysicsShape_SetMaskBits, ArgWiden16>),
+    Binding("ShapeHandle_SetMaterial", &Forward<&PhysicsShape_SetMaterial, Same, Same, Same, Flag>),
+    Binding("ShapeHandle_GetRestitutionThreshold", &Forward<&PhysicsShape_GetRestitutionThreshold>),
+    Binding("ShapeHandle_SetRestitutionThreshold", &Forward<&PhysicsShape_SetRestitutionThreshold, Value>),
+    Binding("ShapeHandle_GetMaterialRecord", &Get<&PhysicsShape_GetMaterialRecord>),
+    Binding("ShapeHandle_SetMaterialRecord", &Forward<&PhysicsShape_SetMaterialRecord, Copy>),
+    Binding("ShapeHandle_GetChainSegment", &Get<&PhysicsShape_GetChainSegment>),
+    Binding("ShapeHandle_GetDefinition", &Get<&PhysicsShape_GetDefinition>),
+    Binding("ShapeHandle_GetChildBounds", &Get<&PhysicsShape_GetChildBounds, Same>),
+    Binding("ShapeHandle_GetEdge", &Get<&PhysicsShape_GetEdge, Same>),
+    Binding("ShapeHandle_GetClosestPoint", &Get<&PhysicsShape_GetClosestPoint, Same>),
+    Binding("ShapeHandle_ShapeCast", &Get<&PhysicsShape_ShapeCast, Same>),
+    Binding("ShapeHandle_ComputeBoundsAt", &Get<&PhysicsShape_ComputeBoundsAt, Copy, Same, Same, Same>),
+    Binding("ShapeHandle_SetLinkedObject", &SetLinked<kShape>),
+    Binding("ShapeHandle_GetLinkedObject", &GetLinked<kShape>),
+    Binding("ShapeHandle_SetCallbackTarget", &SetReference<kShape>),
+    Binding("ShapeHandle_GetCallbackTarget", &GetReference<kShape>),
+    Binding("ShapeHandle_GetUserRecord", &GetRecord<kShape>),
+    Binding("ShapeHandle_SetUserRecord", &SetRecord<kShape>),
 
     // The chain group.
     Binding("ChainHandle_GetSegmentCount", &Forward<&PhysicsChain_GetSegmentCount>),
@@ -143,6 +223,16 @@ const BindingEntry kBindings[] = {
     Binding("ChainHandle_SetRestitution", &Forward<&PhysicsChain_SetRestitution, Same>),
     Binding("ChainHandle_Destroy", &Forward<&PhysicsChain_Destroy>),
     Binding("ChainHandle_GetBounds", &Get<&PhysicsChain_GetBounds>),
+    Binding("ChainHandle_FindNearestSegment", &Forward<&PhysicsChain_FindNearestSegment, Value>),
+    Binding("ChainHandle_GetSegmentBounds", &Get<&PhysicsChain_GetSegmentBounds, Same>),
+    Binding("ChainHandle_RayCast", &Get<&PhysicsChain_RayCast, Same, Same>),
+    Binding("ChainHandle_FirstContact", &Get<&PhysicsChain_FirstContact, Same, Same>),
+    Binding("ChainHandle_SetLinkedObject", &SetLinked<kChain>),
+    Binding("ChainHandle_GetLinkedObject", &GetLinked<kChain>),
+    Binding("ChainHandle_SetCallbackTarget", &SetReference<kChain>),
+    Binding("ChainHandle_GetCallbackTarget", &GetReference<kChain>),
+    Binding("ChainHandle_GetUserRecord", &GetRecord<kChain>),
+    Binding("ChainHandle_SetUserRecord", &SetRecord<kChain>),
 
     // What every joint answers.
     Binding("JointHandle_GetType", &Forward<&PhysicsJoint_GetType>),
@@ -155,6 +245,12 @@ const BindingEntry kBindings[] = {
     Binding("JointHandle_GetAnchorA", &Get<&PhysicsJoint_GetAnchorA>),
     Binding("JointHandle_GetAnchorB", &Get<&PhysicsJoint_GetAnchorB>),
     Binding("JointHandle_GetReactionForce", &Get<&PhysicsJoint_GetReactionForce, Same>),
+    Binding("JointHandle_SetLinkedObject", &SetLinked<kJoint>),
+    Binding("JointHandle_GetLinkedObject", &GetLinked<kJoint>),
+    Binding("JointHandle_SetCallbackTarget", &SetReference<kJoint>),
+    Binding("JointHandle_GetCallbackTarget", &GetReference<kJoint>),
+    Binding("JointHandle_GetUserRecord", &GetRecord<kJoint>),
+    Binding("JointHandle_SetUserRecord", &SetRecord<kJoint>),
 
     // Distance joints.
     Binding("DistanceJointHandle_GetLength", &KindGet<Distance, kDistance, &Distance::GetLength>),
@@ -249,12 +345,36 @@ const BindingEntry kBindings[] = {
     Binding("WheelJointHandle_SetStiffness", &KindSet<Wheel, kWheel, &Wheel::SetStiffness, kNonNegative>),
     Binding("WheelJointHandle_GetDamping", &KindGet<Wheel, kWheel, &Wheel::GetDamping>),
     Binding("WheelJointHandle_SetDamping", &KindSet<Wheel, kWheel, &Wheel::SetDamping, kNonNegative>),
+
+    // Static pair queries on plain geometry.
+    Binding("Manifold2D_CollideCircles", &PairQuery<&Manifold2D_CollideCircles>),
+    Binding("Manifold2D_CollideCapsuleAndCircle", &PairQuery<&Manifold2D_CollideCapsuleAndCircle>),
+    Binding("Manifold2D_CollideCapsules", &PairQuery<&Manifold2D_CollideCapsules>),
+    Binding("Manifold2D_CollidePolygonAndCircle", &PairQuery<&Manifold2D_CollidePolygonAndCircle>),
+    Binding("Manifold2D_CollidePolygonAndCapsule", &PairQuery<&Manifold2D_CollidePolygonAndCapsule>),
+    Binding("Manifold2D_CollidePolygons", &PairQuery<&Manifold2D_CollidePolygons>),
+    Binding("Manifold2D_CollideSegmentAndCircle", &PairQuery<&Manifold2D_CollideSegmentAndCircle>),
+    Binding("Manifold2D_CollideSegmentAndCapsule", &PairQuery<&Manifold2D_CollideSegmentAndCapsule>),
+    Binding("Manifold2D_CollideSegmentAndPolygon", &PairQuery<&Manifold2D_CollideSegmentAndPolygon>),
+    Binding("Manifold2D_CollideChainSegmentAndCircle", &PairQuery<&Manifold2D_CollideChainSegmentAndCircle>),
+    Binding("Manifold2D_CollideChainSegmentAndCapsule", &PairQuery<&Manifold2D_CollideChainSegmentAndCapsule>),
+    Binding("Manifold2D_CollideChainSegmentAndPolygon", &PairQuery<&Manifold2D_CollideChainSegmentAndPolygon>),
+    Binding("Manifold2D_CollideCapsuleAndSegment", &PairQuery<&Manifold2D_CollideCapsuleAndSegment>),
+    Binding("SegmentPair2D_Distance", &SingleQuery<&SegmentPair2D_Distance, ArgSame>),
+    Binding("DistanceInput2D_Compute", &SingleQuery<&DistanceInput2D_Compute, ArgSame>),
+    Binding("ShapeCastPairInput2D_Compute", &SingleQuery<&ShapeCastPairInput2D_Compute, ArgSame>),
+    Binding("ShapeProxy2D_Cast", &SingleQuery<&ShapeProxy2D_Cast, ArgSame, ArgSame, ArgSame>),
+    Binding("PointChain2D_FitPolygon", &SingleQuery<&PointChain2D_FitPolygon, ArgSame>),
 };
+
 
 }  // namespace
 
 BindingTable PhysicsObjectBindings_Bindings() { return kBindings; }
 
-void PhysicsObjectBindings_RegisterBindings() { BindingTable_Register(kBindings); }
+void PhysicsObjectBindings_RegisterBindings() {
+    PhysicsIds_SetReferenceRelease(&ManagedReference_Release);
+    BindingTable_Register(kBindings);
+}
 
 }  // namespace orrery
