@@ -468,6 +468,33 @@ TEST_F(TextureDataCallsTest, ApplyUploadsACubeThroughItsOwnClass) {
     EXPECT_EQ(cube->CpuData(), nullptr);  // uploaded, and no longer kept
 }
 
+TEST_F(TextureDataCallsTest, VolumesAreCreatedReadableAndTheRaisingFormRefusesWithAnError) {
+    runtime->SetCollectBeforeEveryAllocation(true);
+    ScriptObject* volumeSelf = NewWrapper();
+    ASSERT_TRUE(Call<bool>("Texture_CreateImageB", volumeSelf, int32_t{4}, int32_t{2}, int32_t{3}, kRgba8, false));
+    auto* volume = dynamic_cast<ImageTexture*>(ManagedToNativeObject(volumeSelf));
+    ASSERT_NE(volume, nullptr);
+    made.push_back(volume);
+    EXPECT_EQ(volume->TextureDimension(), 3);
+    EXPECT_EQ(volume->DataDepth(), 3);
+    EXPECT_TRUE(volume->IsReadable());
+    EXPECT_EQ(volume->pixels.count, uint64_t(4 * 2 * 3 * 4));
+    for (int32_t depth : {0, -2}) {
+        ScriptObject* self = NewWrapper();
+        EXPECT_FALSE(Call<bool>("Texture_CreateImageB", self, int32_t{4}, int32_t{2}, depth, kRgba8, false));
+        EXPECT_EQ(ManagedToNativeObject(self), nullptr) << depth;
+    }
+
+    ScriptObject* plainSelf = NewWrapper();
+    Call<void>("Texture_CreateImageC", plainSelf, int32_t{8}, int32_t{8}, kRgba8, false, true);
+    ASSERT_NE(ManagedToNativeObject(plainSelf), nullptr);
+    made.push_back(ManagedToNativeObject(plainSelf));
+    ScriptObject* refusedSelf = NewWrapper();
+    EXPECT_EQ(RaisedClass("Texture_CreateImageC", refusedSelf, int32_t{0}, int32_t{8}, kRgba8, false, true),
+              "System.ArgumentException");
+    EXPECT_EQ(ManagedToNativeObject(refusedSelf), nullptr);
+}
+
 TEST_F(TextureDataCallsTest, CreationBindsOnlyAnInitialisedTexture) {
     runtime->SetCollectBeforeEveryAllocation(true);
     struct Case {

@@ -117,6 +117,25 @@ bool Texture_CreateImage(ScriptObject* self, int32_t width, int32_t height, int3
         });
 }
 
+bool Texture_CreateImageB(ScriptObject* self, int32_t width, int32_t height, int32_t depth, int32_t format,
+                          bool mipChain) {
+    return CreateForWrapper(
+        self, [] { return static_cast<TextureBase*>(ImageTexture_Create(kTextureObjectLabel, 0)); },
+        [&](TextureBase* texture) {
+            auto* image = static_cast<ImageTexture*>(texture);
+            if (!Texture3D_InitStorage(image, width, height, depth, format, false, mipChain ? 1 : 0, 0, 0, true))
+                return false;
+            image->readableFlag = 1;
+            return true;
+        });
+}
+
+void Texture_CreateImageC(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool mipChain,
+                          bool linear) {
+    if (!Texture_CreateImage(self, width, height, format, mipChain, linear))
+        Script_RaiseArgumentError("Failed to create the texture: its size or format is not supported");
+}
+
 bool Texture_Reinitialize(TextureBase* texture, int32_t width, int32_t height, int32_t format, bool mipChain) {
     Required(texture);
     if (!texture->IsReadable()) {
@@ -356,6 +375,8 @@ BindingTable TextureDataBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(Texture_CreateCubeLike),
         ORRERY_ENTRY_POINT(Texture_CreateImage),
+        ORRERY_ENTRY_POINT(Texture_CreateImageB),
+        ORRERY_ENTRY_POINT(Texture_CreateImageC),
         ORRERY_ENTRY_POINT(Texture_Reinitialize),
         ORRERY_ENTRY_POINT(Texture_Resize),
         ORRERY_ENTRY_POINT(Texture_SetPixelData),

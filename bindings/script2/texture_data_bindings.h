@@ -46,6 +46,13 @@ bool Texture_CreateCubeLike(ScriptObject* self, int32_t width, int32_t height, i
                             int32_t mipCount);
 bool Texture_CreateImage(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool mipChain,
                          bool linear);
+// A volume of width × height × depth texels of the format, readable.
+bool Texture_CreateImageB(ScriptObject* self, int32_t width, int32_t height, int32_t depth, int32_t format,
+                          bool mipChain);
+// As Texture_CreateImage, but a texture the arguments do not allow is
+// destroyed and an argument error raised instead of answering false.
+void Texture_CreateImageC(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool mipChain,
+                          bool linear);
 // A texture that is not readable logs and answers false without a change.
 // The format is taken as its linear variant; whether the asked one read as
 // sRGB is kept with the texture.
