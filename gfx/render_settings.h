@@ -111,6 +111,7 @@ struct CapabilityRecord {
     uint64_t maxBufferBytes = uint64_t{1} << 31;  // the largest buffer the device makes
     uint32_t requiredUsageFlags = 0;  // usage flags objects that take the engine's flags must carry
     uint8_t textureStreaming = 0;     // textures stream their mip levels
+    uint8_t textureSwitchAllowed = 0;  // the tier honours the scripts' texture switch
     // Render textures are stored the same way up as the screen, so a
     // projection drawing into one needs no vertical flip.
     uint8_t textureTargetsUpright = 0;

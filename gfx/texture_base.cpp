@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "image/image_file_decode.h"
 #include "image/image_size.h"
 #include "image/texture_format_table.h"
 #include "gfx/id_pointer_map.h"
@@ -178,6 +179,18 @@ bool ImageTexture::Reinitialize(int32_t newWidth, int32_t newHeight, int32_t new
 bool Texture_ReinitKeepFormat(TextureBase* texture, int32_t width, int32_t height) {
     return texture->Reinitialize(width, height, int32_t(texture->StoredFormat()), texture->srgbActive != 0,
                                  texture->mipCount > 1);
+}
+
+bool Texture_LoadImage(TextureBase* texture, const uint8_t* data, int64_t byteCount) {
+    constexpr int32_t kRgba8 = 8;
+    DecodedImageRgba8 image;
+    if (texture == nullptr || !ImageFile_DecodeRgba8(data, byteCount, &image)) return false;
+    if (!texture->Reinitialize(image.width, image.height, kRgba8, false, texture->mipCount > 1)) return false;
+    uint8_t* pixels = texture->CpuData();
+    if (pixels == nullptr || texture->CpuDataSize() < image.pixels.size()) return false;
+    std::memcpy(pixels, image.pixels.data(), image.pixels.size());
+    ++texture->contentVersion;
+    return true;
 }
 
 void ImageTexture::ApplyWithLevels() { Texture_ApplyContents(this, 1, 0); }

@@ -69,6 +69,13 @@ public:
         (void)width, (void)height, (void)format, (void)srgb, (void)mipChain;
         return false;
     }
+    // Two class-specific values scripts read; the base class keeps none and
+    // answers 0.
+    virtual int32_t PropertyA() const { return 0; }
+    virtual int32_t PropertyB() const { return 0; }
+    // Whether the streaming manager streams the texture's mip levels.
+    virtual bool StreamsMipLevels() const { return streamsMipLevels != 0; }
+    virtual void SetStreamsMipLevels(bool on) { streamsMipLevels = on ? 1 : 0; }
 
     SamplerSettings6 sampler;
 
@@ -94,6 +101,8 @@ public:
     int32_t streamingIndex = -1;
     // Set by a script's apply, for the upload that follows it.
     uint8_t applyPending = 0;
+    // Asked to have its mip levels streamed (StreamsMipLevels).
+    uint8_t streamsMipLevels = 0;
 };
 // Every texture class derives from this record.
 ClassRecord* TextureBase_Class();
@@ -155,6 +164,12 @@ ClassRecord* ImageTexture_Class();
 inline constexpr uint64_t kImageTextureMaxBytes = uint64_t{1} << 31;
 // The same size in the texture's own format, with a chain when it has one.
 bool Texture_ReinitKeepFormat(TextureBase* texture, int32_t width, int32_t height);
+// Makes the texture the image file's size in 8-bit RGBA (keeping whether it
+// has a mip chain) and writes the decoded pixels into its first level, top
+// row first; the lower levels stay zero until an apply rebuilds them. False,
+// the texture unchanged, for data that is no image file or a class that
+// cannot be re-made.
+bool Texture_LoadImage(TextureBase* texture, const uint8_t* data, int64_t byteCount);
 
 // The texture's texels become the block's (8-bit alpha, the block's size):
 // the texture takes a reference and lets go of the block it held before;

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "bindings/script2/render_texture_bindings.h"
+#include "gfx/render_settings.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/updatable_render_target.h"
 #include "image/texture_format_table.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
+#include "render/loop/render_loop_context.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
 #include "services/logging/profiler_scope.h"
@@ -228,6 +230,111 @@ TEST_F(RenderTextureCallsTest, UpdatedTextureSettingsStoreAndReact) {
     ASSERT_NE(records, nullptr);
     ASSERT_EQ(ScriptArray_RawLength(records), 2);
     EXPECT_EQ(reinterpret_cast<const UpdateZone*>(ScriptArray_Data(records))[1].pass, 3);
+}
+
+TEST_F(RenderTextureCallsTest, SurfaceOperationsCreateReleaseAndJoinAsTheTexturesOwn) {
+    ScriptObject* wrapper = nullptr;
+    RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    Call<void>("RenderTexture_SetDepthFormat", texture, int32_t{1});
+    EXPECT_FALSE(Call<bool>("RenderTexture_VirtualOp2", texture));  // nothing to render into yet
+    EXPECT_FALSE(Call<bool>("RenderTexture_HolderKindIs3Or4", texture));
+    ASSERT_TRUE(Call<bool>("RenderTexture_CreateAndOpA", texture));
+    EXPECT_TRUE(Call<bool>("RenderTexture_VirtualOp2", texture));
+    EXPECT_EQ(Call<int32_t>("RenderTexture_VirtualOp5", texture), texture->desc.volumeDepth);
+    EXPECT_FALSE(Call<bool>("RenderTexture_VirtualOp6", texture));
+
+    // Only the depth surface goes; the colour stays usable.
+    ASSERT_TRUE(RenderSurface_IsCreated(texture->depthSurface.get()));
+    Call<void>("RenderTexture_ReleaseDepth", texture);
+    EXPECT_FALSE(RenderSurface_IsCreated(texture->depthSurface.get()));
+    EXPECT_TRUE(RenderSurface_IsCreated(texture->colorSurface.get()));
+
+    texture->desc.flags &= ~kRtFlagScriptCreated;
+    RenderTargetTexture_Unlink(texture);
+    Call<void>("RenderTexture_OpE", texture);
+    EXPECT_NE(texture->desc.flags & kRtFlagScriptCreated, 0u);
+    EXPECT_EQ(RenderTargetTextureList_First(), texture);
+
+    ScriptObject* otherWrapper = nullptr;
+    RenderTargetTexture* target = Create("RenderTexture_Create", &otherWrapper);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(RaisedClass("RenderTexture_Blit", target, static_cast<TextureBase*>(nullptr), int32_t{-1}),
+              "System.ArgumentNullException");
+    EXPECT_FALSE(target->HasSurfaces());
+    Call<void>("RenderTexture_Blit", target, static_cast<TextureBase*>(texture), int32_t{-1});
+    EXPECT_TRUE(target->HasSurfaces());  // made before the blit draws into it
+}
+
+TEST_F(RenderTextureCallsTest, TheVerticalTexelSizeFollowsTheScreenAndTheTargetOrientation) {
+    ScriptObject* wrapper = nullptr;
+    RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    const ScreenState screen = g_screenState;
+    const uint8_t upright = g_capabilityRecord.textureTargetsUpright;
+    struct Case {
+        int32_t height;
+        uint8_t upright;
+        float expected;
+    };
+    for (const Case& c : {Case{400, 1, 1.0f / 400}, Case{400, 0, -1.0f / 400}, Case{0, 0, 0.0f}}) {
+        g_screenState.height = c.height;
+        g_capabilityRecord.textureTargetsUpright = c.upright;
+        Call<void>("RenderTexture_UpdateFloatFromDevice", texture);
+        EXPECT_EQ(texture->texelSize[1], c.expected) << c.height << " " << int(c.upright);
+    }
+    g_screenState = screen;
+    g_capabilityRecord.textureTargetsUpright = upright;
+}
+
+TEST_F(RenderTextureCallsTest, TheCurrentContextTakesOnlyATextureWithSurfaces) {
+    ScriptObject* wrapper = nullptr;
+    RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    RenderLoopContext* saved = RenderLoopCurrent.context;
+    RenderLoopCurrent.context = nullptr;
+    LogCapture log;
+    EXPECT_EQ(Call<ScriptObject*>("RenderTexture_GetGlobalContextTexture"), nullptr);
+    Call<void>("RenderTexture_SetGlobalContextTexture", texture);
+    EXPECT_EQ(log.Count(), 1u);
+
+    RenderLoopContext context;
+    RenderLoopContext_Init(&context);
+    RenderLoopCurrent.context = &context;
+    Call<void>("RenderTexture_SetGlobalContextTexture", texture);  // no surfaces yet
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[1].instanceId, texture->instanceId);
+    EXPECT_EQ(context.key.targetTexture, nullptr);
+    ASSERT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", texture));
+    Call<void>("RenderTexture_SetGlobalContextTexture", texture);
+    EXPECT_EQ(Call<ScriptObject*>("RenderTexture_GetGlobalContextTexture"), wrapper);
+    Call<void>("RenderTexture_SetGlobalContextTexture", static_cast<RenderTargetTexture*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("RenderTexture_GetGlobalContextTexture"), nullptr);
+    EXPECT_EQ(log.Count(), 2u);
+    RenderLoopContext_Release(&context);
+    RenderLoopCurrent.context = saved;
+}
+
+TEST_F(RenderTextureCallsTest, TheUpdatedTexturesSecondBufferIsMadeAndFreedOnRequest) {
+    ScriptObject* wrapper = nullptr;
+    auto* texture = Create<UpdatableRenderTargetTexture>("RenderTexture_CreateDerived", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    texture->updateMode = 0;
+    texture->initMode = 1;
+    Call<void>("DerivedRT_Op1", texture);
+    EXPECT_TRUE(UpdatableRenderTargetList_Contains(kUpdatableInitList, texture));
+    EXPECT_FALSE(UpdatableRenderTargetList_Contains(kUpdatableUpdateList, texture));
+
+    Call<void>("DerivedRT_Op4", texture);
+    EXPECT_EQ(texture->secondBuffer, nullptr);  // not double buffered
+    texture->doubleBuffered = 1;
+    Call<void>("DerivedRT_Op4", texture);
+    ASSERT_NE(texture->secondBuffer, nullptr);
+    Call<void>("DerivedRT_FreeBuffer", texture);
+    EXPECT_EQ(texture->secondBuffer, nullptr);
+    Call<void>("DerivedRT_FreeBuffer", texture);  // nothing left to free
+    Call<void>("DerivedRT_Op4", texture);
+    EXPECT_NE(texture->secondBuffer, nullptr);  // made again on the next match
 }
 
 }  // namespace

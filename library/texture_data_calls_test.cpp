@@ -17,6 +17,7 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/validation.h"
+#include "image/atlas/rect_pack.h"
 #include "image/image_size.h"
 #include "image/texture_format_table.h"
 #include "library/script_call_test_support.h"
@@ -316,6 +317,144 @@ TEST_F(TextureDataCallsTest, ApplyDropsTheCpuCopyWhenAskedAndHonoursTheLock) {
     EXPECT_EQ(Call<int32_t>("Texture_HeightField", Arg()), 4);
 }
 
+TEST_F(TextureDataCallsTest, EveryClassesApplyUploadsAndDropsTheCopyWhenAsked) {
+    for (const char* entry : {"Texture_ApplyB", "Texture_ApplyC", "Texture_ApplyD"}) {
+        SCOPED_TRACE(entry);
+        texture.readableFlag = 1;
+        texture.textureFlags = 0;
+        const int32_t before = texture.updateCount;
+        Call<void>(entry, Arg(), false, true);
+        EXPECT_EQ(texture.readableFlag, 0);
+        EXPECT_EQ(texture.updateCount, before + 1);
+        texture.textureFlags = kTextureFlagNoCpuAccess;
+        texture.readableFlag = 1;
+        LogCapture log;
+        Call<void>(entry, Arg(), true, true);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(texture.updateCount, before + 1);
+    }
+}
+
+TEST_F(TextureDataCallsTest, ArrayAndRawWritesTakeTheCheckedPathAndReadBackPerElement) {
+    runtime->SetCollectBeforeEveryAllocation(true);
+    // A whole 4 x 4 level is 64 bytes; the data is read from element x on.
+    ScriptObject* bytes = runtime->Keep(runtime->NewArray(runtime->byteClass(), 66));
+    for (int32_t i = 0; i < 66; ++i) ScriptArray_Data(bytes)[i] = char(10 + i);
+    Call<void>("Texture_SetPixelData", Arg(), bytes, int32_t{1}, int32_t{0}, int32_t{65}, int32_t{0});
+    EXPECT_EQ(texture.pixels.data[0], 11);
+    EXPECT_EQ(texture.pixels.data[63], 74);
+
+    // More than the array holds, a negative count, one that leaves less than
+    // a level after x, a bad level: nothing written.
+    struct Case {
+        int32_t count, level;
+        int32_t kind;
+    };
+    for (const Case& c : {Case{67, 0, kValidationSourceTooSmall}, Case{-1, 0, kValidationSourceTooSmall},
+                          Case{64, 0, kValidationSourceTooSmall}, Case{65, 3, kValidationBadMip}}) {
+        SCOPED_TRACE(c.count);
+        ScriptArray_Data(bytes)[1] = char(99);
+        EXPECT_EQ(Raised("Texture_SetPixelData", Arg(), bytes, int32_t{1}, int32_t{0}, c.count, c.level),
+                  Expected(c.kind, "SetPixelData"));
+        EXPECT_EQ(texture.pixels.data[0], 11);
+    }
+    EXPECT_EQ(RaisedClass("Texture_SetPixelData", Arg(), static_cast<ScriptObject*>(nullptr), int32_t{0},
+                          int32_t{0}, int32_t{64}, int32_t{0}),
+              "System.ArgumentNullException");
+
+    std::vector<uint8_t> raw(64, 0);
+    const uint8_t first[8] = {200, 0, 0, 255, 0, 100, 0, 255};
+    std::memcpy(raw.data(), first, 8);
+    Call<void>("Texture_SetPixelDataRaw", Arg(), static_cast<const void*>(raw.data()), int32_t{0}, int32_t{0},
+               int32_t{64}, int32_t{0});
+    EXPECT_EQ(std::memcmp(texture.pixels.data, raw.data(), 64), 0);
+    texture.readableFlag = 0;
+    EXPECT_EQ(Raised("Texture_SetPixelDataRaw", Arg(), static_cast<const void*>(raw.data()), int32_t{0},
+                     int32_t{0}, int32_t{64}, int32_t{0}),
+              Expected(kValidationNoCpuData, "SetPixelData"));
+    texture.readableFlag = 1;
+
+    ColorF texel{};
+    Call<void>("Texture_PixelRead2", Arg(), int32_t{1}, int32_t{0}, int32_t{0}, int32_t{0}, &texel);
+    EXPECT_FLOAT_EQ(texel.g, 100 / 255.0f);
+    Call<void>("Texture_PixelRead2", Arg(), int32_t{1}, int32_t{0}, int32_t{0}, int32_t{2}, &texel);
+    EXPECT_EQ(texel.g, 1.0f);  // no such element: white
+    Call<void>("Texture_PixelRead3", Arg(), 0.0f, 0.0f, int32_t{0}, &texel);
+    EXPECT_FLOAT_EQ(texel.r, 200 / 255.0f);
+}
+
+TEST_F(TextureDataCallsTest, AtlasPlacementsComeBackThroughTheOutRecordOnlyWhenOnePageHoldsThem) {
+    RectF storage[4] = {};
+    auto Pack = [&](std::vector<PackRectSize> sizes, int32_t size, int32_t padding, ScriptArrayRecord* out) {
+        const ScriptArraySpan span{sizes.data(), int32_t(sizes.size())};
+        return Call<bool>("Texture_PackAtlas", &span, size, padding, out);
+    };
+    ScriptArrayRecord out{storage, 4, 0};
+    ASSERT_TRUE(Pack({{10, 10}, {20, 5}, {128, 32}}, 64, 2, &out));
+    ASSERT_EQ(out.length, 3);
+    EXPECT_EQ(out.status, kBindingArrayCopied);
+    EXPECT_EQ(out.data, static_cast<void*>(storage));
+    EXPECT_LE(storage[2].width, 64.0f);  // shrunk onto the page
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(storage[i].x, 0.0f);
+        EXPECT_LE(storage[i].x + storage[i].width, 64.0f);
+        EXPECT_LE(storage[i].y + storage[i].height, 64.0f);
+        for (int j = 0; j < i; ++j) {
+            const bool apart = storage[i].x >= storage[j].x + storage[j].width ||
+                               storage[j].x >= storage[i].x + storage[i].width ||
+                               storage[i].y >= storage[j].y + storage[j].height ||
+                               storage[j].y >= storage[i].y + storage[i].height;
+            EXPECT_TRUE(apart) << i << " overlaps " << j;
+        }
+    }
+
+    struct Case {
+        std::vector<PackRectSize> sizes;
+        int32_t size, padding;
+    };
+    for (const Case& c : {Case{{{40, 40}, {40, 40}}, 64, 0}, Case{{{4, 4}}, -8, 0}, Case{{{4, 4}}, 64, -1}}) {
+        ScriptArrayRecord refused{storage, 4, 0};
+        EXPECT_FALSE(Pack(c.sizes, c.size, c.padding, &refused)) << c.size << " " << c.padding;
+        EXPECT_EQ(refused.length, 0);
+        EXPECT_EQ(refused.status, kBindingArrayEmpty);
+    }
+}
+
+// A 2 x 2 uncompressed 32-bit image file, rows stored top first: red, green
+// over blue, half-transparent white.
+std::vector<uint8_t> TwoByTwoImageFile() {
+    return {0,   0, 2,   0,   0,   0, 0,   0,   0,   0, 0, 0,   2,   0,   2,   0,   32,  0x28,  // header
+            0,   0, 255, 255, 0,   255, 0, 255,                                              // B G R A
+            255, 0, 0,   255, 255, 255, 255, 128};
+}
+
+TEST_F(TextureDataCallsTest, LoadedImageFilesReplaceTheTexturesSizeFormatAndFirstLevel) {
+    const std::vector<uint8_t> file = TwoByTwoImageFile();
+    texture.format = 5;  // one byte a texel before the load
+    ASSERT_TRUE(Call<bool>("Texture_LoadBytes", Arg(), file.data(), int32_t(file.size())));
+    EXPECT_EQ(texture.width, 2);
+    EXPECT_EQ(texture.height, 2);
+    EXPECT_EQ(texture.format, kRgba8);
+    const uint8_t expected[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    EXPECT_EQ(std::memcmp(texture.pixels.data, expected, sizeof(expected)), 0);
+
+    // Not an image, nothing at all: false and the texture as it was.
+    std::vector<uint8_t> noise(64, 0x5A);
+    const ScriptArraySpan span{noise.data(), int32_t(noise.size())};
+    EXPECT_FALSE(Call<bool>("Texture_LoadBytesSpan", Arg(), &span));
+    EXPECT_FALSE(Call<bool>("Texture_LoadBytes", Arg(), static_cast<const uint8_t*>(nullptr), int32_t{16}));
+    EXPECT_FALSE(Call<bool>("Texture_LoadBytes", Arg(), file.data(), int32_t{-1}));
+    EXPECT_EQ(texture.width, 2);
+    EXPECT_EQ(std::memcmp(texture.pixels.data, expected, sizeof(expected)), 0);
+
+    // A texture with a chain keeps one at the new size.
+    Shape(texture, 8, 8, kRgba8, 4, 1);
+    const ScriptArraySpan whole{const_cast<uint8_t*>(file.data()), int32_t(file.size())};
+    ASSERT_TRUE(Call<bool>("Texture_LoadBytesSpan", Arg(), &whole));
+    EXPECT_EQ(texture.mipCount, 2);
+    EXPECT_EQ(std::memcmp(texture.pixels.data, expected, sizeof(expected)), 0);
+}
+
 TEST_F(TextureDataCallsTest, ApplyUploadsACubeThroughItsOwnClass) {
     ScriptObject* self = NewWrapper();
     ASSERT_TRUE(Call<bool>("Texture_CreateCubeLike", self, int32_t{8}, int32_t{8}, kRgba8, true, int32_t{1}));
@@ -327,6 +466,33 @@ TEST_F(TextureDataCallsTest, ApplyUploadsACubeThroughItsOwnClass) {
     EXPECT_EQ(cube->keepReadable, 0);
     EXPECT_EQ(cube->applyPending, 1);
     EXPECT_EQ(cube->CpuData(), nullptr);  // uploaded, and no longer kept
+}
+
+TEST_F(TextureDataCallsTest, VolumesAreCreatedReadableAndTheRaisingFormRefusesWithAnError) {
+    runtime->SetCollectBeforeEveryAllocation(true);
+    ScriptObject* volumeSelf = NewWrapper();
+    ASSERT_TRUE(Call<bool>("Texture_CreateImageB", volumeSelf, int32_t{4}, int32_t{2}, int32_t{3}, kRgba8, false));
+    auto* volume = dynamic_cast<ImageTexture*>(ManagedToNativeObject(volumeSelf));
+    ASSERT_NE(volume, nullptr);
+    made.push_back(volume);
+    EXPECT_EQ(volume->TextureDimension(), 3);
+    EXPECT_EQ(volume->DataDepth(), 3);
+    EXPECT_TRUE(volume->IsReadable());
+    EXPECT_EQ(volume->pixels.count, uint64_t(4 * 2 * 3 * 4));
+    for (int32_t depth : {0, -2}) {
+        ScriptObject* self = NewWrapper();
+        EXPECT_FALSE(Call<bool>("Texture_CreateImageB", self, int32_t{4}, int32_t{2}, depth, kRgba8, false));
+        EXPECT_EQ(ManagedToNativeObject(self), nullptr) << depth;
+    }
+
+    ScriptObject* plainSelf = NewWrapper();
+    Call<void>("Texture_CreateImageC", plainSelf, int32_t{8}, int32_t{8}, kRgba8, false, true);
+    ASSERT_NE(ManagedToNativeObject(plainSelf), nullptr);
+    made.push_back(ManagedToNativeObject(plainSelf));
+    ScriptObject* refusedSelf = NewWrapper();
+    EXPECT_EQ(RaisedClass("Texture_CreateImageC", refusedSelf, int32_t{0}, int32_t{8}, kRgba8, false, true),
+              "System.ArgumentException");
+    EXPECT_EQ(ManagedToNativeObject(refusedSelf), nullptr);
 }
 
 TEST_F(TextureDataCallsTest, CreationBindsOnlyAnInitialisedTexture) {

@@ -11,11 +11,16 @@
 #include <optional>
 #include <string>
 
+#include "core/graphics_settings.h"
+#include "core/memory/ref_counted.h"
+#include "gfx/device/texture_service.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "gfx/render_settings.h"
 #include "gfx/textures/sampler_state.h"
 #include "gfx/textures/texture_streaming.h"
+#include "image/format_queries.h"
+#include "image/texture_format_table.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/native_object_wrapper.h"
@@ -37,9 +42,21 @@ public:
     int32_t DataHeight() const override { return 32; }
     int32_t ElementCount() const override { return 3; }
     int32_t TextureDimension() const override { return 5; }
-    bool IsReadable() const override { return true; }
+    bool IsReadable() const override { return readable; }
     int32_t DroppedMipCount() const override { return dropped; }
+    uint32_t StoredFormat() const override { return format; }
+    int32_t PropertyA() const override { return 11; }
+    int32_t PropertyB() const override { return 12; }
+    const char* GetName() const override { return name; }
+    DeviceTextureHolder* DeviceRecord() const override { return holder; }
+    void ApplyWithLevels() override { g_events += "L"; }
+    void ApplyWithoutLevels() override { g_events += "W"; }
+    void ClearReadable() override { readable = false; }
     int32_t dropped = 0;
+    bool readable = true;
+    uint32_t format = 8;  // 4 bytes a texel
+    const char* name = "";
+    DeviceTextureHolder* holder = nullptr;
 };
 
 class TextureSettingsCallsTest : public ScriptCallTest {
@@ -148,6 +165,81 @@ TEST_F(TextureSettingsCallsTest, QueriesReadTheTexturesOwnState) {
     EXPECT_EQ(Call<int32_t>("Texture_UpdateCount", Arg()), 2);
     EXPECT_EQ(RaisedClass<int32_t>("Texture_Width", static_cast<TextureBase*>(nullptr)),
               "System.ArgumentNullException");
+}
+
+TEST_F(TextureSettingsCallsTest, PropertiesAndForwardersReachTheTexturesOwnOperations) {
+    texture.srgbActive = 1;
+    texture.applyPending = 1;
+    texture.decodeMode = 5;
+    texture.dropped = 2;
+    EXPECT_EQ(Call<int32_t>("Texture_PropertyA", Arg()), 11);
+    EXPECT_EQ(Call<int32_t>("Texture_PropertyB", Arg()), 12);
+    EXPECT_EQ(Call<uint8_t>("Texture_BytePropertyGet", Arg()), 1);
+    EXPECT_EQ(Call<int32_t>("Texture_IntPropertyGet", Arg()), 5);
+    EXPECT_EQ(Call<int32_t>("Texture_ForwardG", Arg()), 2);
+    EXPECT_FALSE(Call<bool>("Texture_ForwardF", Arg()));  // no CPU copy
+    for (uint32_t format : {8u, 151u, 152u, 0xFFFFFFFFu}) {
+        texture.format = format;
+        EXPECT_EQ(Call<int32_t>("Texture_FormatClass", Arg()),
+                  int32_t(FormatTable_WordA(format < kTextureFormatCount ? int32_t(format) : 0)))
+            << format;
+    }
+
+    // The sRGB flag counts only in a linear project.
+    EXPECT_EQ(Call<int32_t>("Texture_ModeGatedValueRaw", Arg()), 1);
+    GraphicsSettingsObject settings;
+    GraphicsSettingsObject* saved = GlobalSettings_Install(nullptr);
+    EXPECT_EQ(Call<int32_t>("Texture_ModeGatedValue", Arg()), 0);
+    GlobalSettings_Install(&settings);
+    EXPECT_EQ(Call<int32_t>("Texture_ModeGatedValue", Arg()), 0);
+    settings.colorSpace = kColorSpaceLinear;
+    EXPECT_EQ(Call<int32_t>("Texture_ModeGatedValue", Arg()), 1);
+    GlobalSettings_Install(saved);
+
+    g_events.clear();
+    Call<void>("Texture_ForwardA", Arg());
+    Call<void>("Texture_ForwardB", Arg(), true);
+    Call<void>("Texture_ForwardB", Arg(), false);
+    EXPECT_EQ(g_events, "ALW");
+    Call<void>("Texture_ForwardE", Arg());
+    EXPECT_FALSE(texture.readable);
+    EXPECT_FALSE(Call<bool>("Texture_ForwardC", Arg(), int32_t{8}, int32_t{8}));  // the base cannot re-make
+    EXPECT_FALSE(Call<bool>("Texture_ForwardD", Arg(), int32_t{8}, int32_t{8}, int32_t{8}, true, false));
+    EXPECT_EQ(RaisedClass<int32_t>("Texture_PropertyA", static_cast<TextureBase*>(nullptr)),
+              "System.ArgumentNullException");
+}
+
+TEST_F(TextureSettingsCallsTest, TheTextIsANewBufferAndTheHolderComesWithOneReference) {
+    ScriptStringView text{};
+    texture.name = "Grass\xC3\xA9";
+    Call<void>("Texture_GetText", Arg(), &text);
+    EXPECT_EQ(TakeText(&text), "Grass\xC3\xA9");
+    texture.name = nullptr;
+    Call<void>("Texture_GetText", Arg(), &text);
+    EXPECT_EQ(TakeText(&text), "");
+
+    EXPECT_EQ(Call<DeviceTextureHolder*>("Texture_SharedHolder", Arg()), nullptr);
+    texture.holder = DeviceTextureHolder_New(7);
+    EXPECT_EQ(Call<DeviceTextureHolder*>("Texture_SharedHolder", Arg()), texture.holder);
+    EXPECT_EQ(texture.holder->refHeader.count.load(), 2u);
+    RefCounted_Release(&texture.holder->refHeader);
+    RefCounted_Release(&texture.holder->refHeader);
+    texture.holder = nullptr;
+}
+
+TEST_F(TextureSettingsCallsTest, TheTextureSwitchHoldsOnlyWhereTheTierHonoursIt) {
+    const uint8_t allowed = g_capabilityRecord.textureSwitchAllowed;
+    struct Case {
+        uint8_t allowed;
+        bool set, expected;
+    };
+    for (const Case& c : {Case{0, true, false}, Case{1, true, true}, Case{1, false, false}}) {
+        g_capabilityRecord.textureSwitchAllowed = c.allowed;
+        Call<void>("TextureDevice_SetSwitch", c.set);
+        EXPECT_EQ(g_textureDeviceSwitch, c.set ? 1 : 0);
+        EXPECT_EQ(Call<bool>("TextureDevice_GetSwitch"), c.expected) << int(c.allowed) << c.set;
+    }
+    g_capabilityRecord.textureSwitchAllowed = allowed;
 }
 
 TEST_F(TextureSettingsCallsTest, BuiltinTexturesAreTheirOneWrapperEach) {
@@ -325,6 +417,96 @@ TEST_F(TextureStreamingCallsTest, TheSecondLevelIsReadOnlyWhileStreamingRuns) {
         texture.streamingIndex = index;
         EXPECT_EQ(Call<int32_t>("TextureStreaming_GetLoadedLevelB", Arg()), -1) << index;
     }
+}
+
+TEST_F(TextureStreamingCallsTest, StreamingLevelsOnlyAReadableTextureChangesJoinOrLeaveTheManager) {
+    texture.mipCount = 3;
+    texture.readable = false;
+    Call<void>("Texture_SetPairedProperty", Arg(), true);
+    EXPECT_FALSE(Call<bool>("Texture_PairedPropertyGet", Arg()));
+    EXPECT_EQ(texture.streamingIndex, -1);
+
+    texture.readable = true;
+    Call<void>("Texture_SetPairedProperty", Arg(), true);
+    EXPECT_TRUE(Call<bool>("Texture_PairedPropertyGet", Arg()));
+    EXPECT_EQ(g_events, "N");
+    ASSERT_EQ(texture.streamingIndex, 0);
+    // 64 x 32 texels of 4 bytes, halved per level.
+    EXPECT_EQ(manager->table->records[0].levelBytes[0], 8192u);
+    EXPECT_EQ(manager->table->records[0].levelBytes[2], 512u);
+    EXPECT_EQ(manager->table->records[0].levelBytes[3], 0u);
+    EXPECT_EQ(manager->registeredCount, 1);
+    Call<void>("Texture_SetPairedProperty", Arg(), true);  // unchanged: nothing
+    EXPECT_EQ(g_events, "N");
+    EXPECT_EQ(manager->table->records.size(), 1u);
+
+    Call<void>("Texture_SetPairedProperty", Arg(), false);
+    EXPECT_EQ(g_events, "NN");
+    EXPECT_EQ(texture.streamingIndex, -1);
+    EXPECT_EQ(manager->registeredCount, 0);
+    EXPECT_EQ(Total(), 0);  // the record stays but is no longer counted
+}
+
+TEST_F(TextureStreamingCallsTest, PerTextureServicesWriteOnlyTheTexturesOwnRecord) {
+    texture.mipCount = 3;
+    // Unknown to the manager: neutral answers, nothing written.
+    EXPECT_EQ(Call<float>("TextureStreaming_ForTexture4", Arg()), -1.0f);
+    EXPECT_EQ(Call<int32_t>("TextureStreaming_ForTexture5", Arg()), -1);
+    EXPECT_FALSE(Call<bool>("TextureStreaming_ForTexture8", Arg()));
+    EXPECT_EQ(Call<int64_t>("TextureStreaming_ForTexture9", Arg()), 0);
+    Call<void>("TextureStreaming_ForTexture6", Arg(), int32_t{1});
+    Call<void>("TextureStreaming_ForTexture2", Arg());
+    EXPECT_EQ(texture.streamingIndex, -1);
+
+    TextureStreamingManager_AddRecord(manager, Record(1.0f, 0));  // another texture's
+    Call<void>("TextureStreaming_ForTexture1", Arg());
+    Call<void>("TextureStreaming_ForTexture1", Arg());  // has one already
+    ASSERT_EQ(texture.streamingIndex, 1);
+    EXPECT_EQ(manager->table->records.size(), 2u);
+
+    Call<void>("TextureStreaming_ForTexture3", Arg(), 2.5f);
+    EXPECT_EQ(Call<float>("TextureStreaming_ForTexture4", Arg()), 2.5f);
+    for (float refused : {-3.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        Call<void>("TextureStreaming_ForTexture3", Arg(), refused);
+        EXPECT_EQ(Call<float>("TextureStreaming_ForTexture4", Arg()), 0.0f);  // stays counted
+    }
+    struct Case {
+        int32_t level, expected;
+        int64_t bytes;
+    };
+    for (const Case& c : {Case{1, 1, 2048}, Case{-2, 0, 8192}, Case{7, 2, 512}}) {
+        Call<void>("TextureStreaming_ForTexture6", Arg(), c.level);
+        EXPECT_EQ(Call<int32_t>("TextureStreaming_ForTexture5", Arg()), c.expected) << c.level;
+        EXPECT_EQ(Call<int64_t>("TextureStreaming_ForTexture9", Arg()), c.bytes) << c.level;
+    }
+
+    Call<void>("TextureStreaming_SetRequestedLevel", Arg(), int32_t{1});
+    Call<void>("TextureStreaming_ForTexture7", Arg(), true);
+    EXPECT_TRUE(Call<bool>("TextureStreaming_ForTexture8", Arg()));
+    EXPECT_EQ(Call<int32_t>("TextureStreaming_GetRequestedLevel", Arg()), 1);  // the level keeps
+    Call<void>("TextureStreaming_ClearRequestedLevel", Arg());
+    EXPECT_TRUE(Call<bool>("TextureStreaming_ForTexture8", Arg()));  // a flag clearing keeps
+    Call<void>("TextureStreaming_ForTexture7", Arg(), false);
+    EXPECT_FALSE(Call<bool>("TextureStreaming_ForTexture8", Arg()));
+    EXPECT_EQ(manager->table->records[0].requestedBits, 0);  // the other record untouched
+    EXPECT_EQ(manager->table->records[0].priority, 1.0f);
+}
+
+TEST_F(TextureStreamingCallsTest, TheCacheIsRecountedOnRequestAndForgottenOnReset) {
+    TextureStreamingManager_AddRecord(manager, Record(1.0f, 2));
+    TextureStreamingManager_AddRecord(manager, Record(-1.0f, 0));
+    manager->nonStreamedMemory = 1000;
+    g_capabilityRecord.textureStreaming = 1;
+    manager->active = 1;
+    Call<void>("TextureStreaming_Op1");
+    EXPECT_EQ(manager->cachedStreamedMemory, 300);
+    EXPECT_EQ(manager->lockedValue, 0);
+    Call<void>("TextureStreaming_Op2", int32_t{-9});
+    EXPECT_EQ(Call<int64_t>("TextureStreaming_LockedValue"), -9);
+    EXPECT_EQ(Total(), 300);  // the trusted cache
+    Call<void>("TextureStreaming_Op0");
+    EXPECT_EQ(manager->cachedStreamedMemory, -1);
+    EXPECT_EQ(Total(), 1300);
 }
 
 }  // namespace

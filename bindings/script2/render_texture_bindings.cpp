@@ -7,7 +7,9 @@
 
 #include "bindings/script2/script2_native.h"
 #include "core/memory/memory_label.h"
+#include "gfx/device/texture_service.h"
 #include "gfx/gfx_report.h"
+#include "gfx/render_settings.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_target_surfaces.h"
 #include "gfx/targets/render_target_validate.h"
@@ -15,6 +17,8 @@
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/types/object_factory.h"
+#include "render/loop/render_loop_context.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 #include "services/logging/log_report.h"
@@ -197,6 +201,69 @@ void RenderTexture_SetActive(RenderTargetTexture* texture) {
 }
 void RenderTexture_Resolve(RenderTargetTexture* texture) { RenderTargetTexture_ResolveSurfaces(Required(texture)); }
 
+void RenderTexture_VirtualOp1(RenderTargetTexture* texture) { Required(texture)->UpdateSampler(); }
+bool RenderTexture_VirtualOp2(RenderTargetTexture* texture) { return Required(texture)->IsReadyForRendering(); }
+int32_t RenderTexture_VirtualOp3(RenderTargetTexture* texture) { return Required(texture)->GetResolvedColorFormat(); }
+int32_t RenderTexture_VirtualOp4(RenderTargetTexture* texture) { return Required(texture)->GetMainFormat(); }
+int32_t RenderTexture_VirtualOp5(RenderTargetTexture* texture) { return Required(texture)->GetVolumeDepth(); }
+bool RenderTexture_VirtualOp6(RenderTargetTexture* texture) { return Required(texture)->IsMultisampled(); }
+bool RenderTexture_VirtualOp7(RenderTargetTexture* texture) { return Required(texture)->IsSizeScaled(); }
+bool RenderTexture_HolderKindIs3Or4(RenderTargetTexture* texture) {
+    const DeviceTextureHolder* holder = Required(texture)->DeviceRecord();
+    return holder != nullptr && (holder->state == kHolderClaimed || holder->state == kHolderInUse);
+}
+bool RenderTexture_CreateAndOpA(RenderTargetTexture* texture) {
+    const bool created = RenderTexture_CreateSurfaces(texture);
+    texture->UpdateSampler();
+    return created;
+}
+bool RenderTexture_CreateAndOpB(RenderTargetTexture* texture) {
+    const bool created = RenderTexture_CreateSurfaces(texture);
+    RenderTargetTexture_GenerateMips(texture);
+    return created;
+}
+void RenderTexture_Blit(RenderTargetTexture* texture, TextureBase* source, int32_t pass) {
+    Script_RequireObject(source, "source");
+    RenderTargetTexture_EnsureCreated(Required(texture));
+    Blit_WithDefaultScaleOffset(source, pass, texture);
+}
+void RenderTexture_OpC(RenderTargetTexture* texture) { RenderTargetTexture_Sanitize(Required(texture)); }
+void RenderTexture_OpD(RenderTargetTexture* texture) { RenderTargetTexture_ResetDefaults(Required(texture)); }
+void RenderTexture_OpE(RenderTargetTexture* texture) {
+    RenderTargetTexture_LinkGlobal(Required(texture));
+    texture->desc.flags |= kRtFlagScriptCreated;
+}
+void RenderTexture_UpdateFloatFromDevice(RenderTargetTexture* texture) {
+    Required(texture);
+    const int32_t height = g_screenState.height;
+    float value = height > 0 ? 1.0f / float(height) : 0.0f;
+    if (g_capabilityRecord.textureTargetsUpright == 0 && value > 0.0f) value = -value;
+    texture->texelSize[1] = value;
+}
+ScriptObject* RenderTexture_GetGlobalContextTexture() {
+    const RenderLoopContext* context = RenderLoopCurrent.context;
+    return context != nullptr ? Script2_Wrap(context->key.targetTexture) : nullptr;
+}
+void RenderTexture_SetGlobalContextTexture(RenderTargetTexture* texture) {
+    RenderLoopContext* context = RenderLoopCurrent.context;
+    if (context == nullptr || (texture != nullptr && !texture->HasSurfaces())) {
+        Gfx_Report(kLogKindError, texture != nullptr ? texture->instanceId : 0,
+                   context == nullptr ? std::string("There is no current render context to take a render texture")
+                                      : "Render texture " + Gfx_ObjectName(texture) +
+                                            " cannot become the current target before its surfaces exist");
+        return;
+    }
+    RenderLoopContext_SetTargetTexture(context, texture);
+}
+void RenderTexture_ReleaseDepth(RenderTargetTexture* texture) {
+    if (RenderTargetTexture_ResolveDepthFormat(Required(texture)) == 0) return;
+    RenderSurface_DestroyDeviceSurface(texture->depthSurface.get());
+}
+void RenderTexture_PropertyToDevice(RenderTargetTexture* texture) {
+    Texture_UpdateTexelSize(Required(texture), (texture->desc.flags & kRtFlagMipmapped) != 0);
+    texture->UpdateSampler();
+}
+
 ScriptObject* DerivedRT_GetReference1(Updatable* t) { return WrapperOfId(Required(t)->materialRef); }
 ScriptObject* DerivedRT_GetReference2(Updatable* t) { return WrapperOfId(Required(t)->initMaterialRef); }
 ScriptObject* DerivedRT_GetReference3(Updatable* t) { return WrapperOfId(Required(t)->initTextureRef); }
@@ -312,6 +379,25 @@ BindingTable RenderTextureBindings() {
         ORRERY_ENTRY_POINT(RenderTexture_GetActive),
         ORRERY_ENTRY_POINT(RenderTexture_SetActive),
         ORRERY_ENTRY_POINT(RenderTexture_Resolve),
+        ORRERY_ENTRY_POINT(RenderTexture_VirtualOp1),
+        ORRERY_ENTRY_POINT(RenderTexture_VirtualOp2),
+        ORRERY_ENTRY_POINT(RenderTexture_VirtualOp3),
+        ORRERY_ENTRY_POINT(RenderTexture_VirtualOp4),
+        ORRERY_ENTRY_POINT(RenderTexture_VirtualOp5),
+        ORRERY_ENTRY_POINT(RenderTexture_VirtualOp6),
+        ORRERY_ENTRY_POINT(RenderTexture_VirtualOp7),
+        ORRERY_ENTRY_POINT(RenderTexture_HolderKindIs3Or4),
+        ORRERY_ENTRY_POINT(RenderTexture_CreateAndOpA),
+        ORRERY_ENTRY_POINT(RenderTexture_CreateAndOpB),
+        ORRERY_ENTRY_POINT(RenderTexture_Blit),
+        ORRERY_ENTRY_POINT(RenderTexture_OpC),
+        ORRERY_ENTRY_POINT(RenderTexture_OpD),
+        ORRERY_ENTRY_POINT(RenderTexture_OpE),
+        ORRERY_ENTRY_POINT(RenderTexture_UpdateFloatFromDevice),
+        ORRERY_ENTRY_POINT(RenderTexture_GetGlobalContextTexture),
+        ORRERY_ENTRY_POINT(RenderTexture_SetGlobalContextTexture),
+        ORRERY_ENTRY_POINT(RenderTexture_ReleaseDepth),
+        ORRERY_ENTRY_POINT(RenderTexture_PropertyToDevice),
         ORRERY_ENTRY_POINT(DerivedRT_GetReference1),
         ORRERY_ENTRY_POINT(DerivedRT_GetReference2),
         ORRERY_ENTRY_POINT(DerivedRT_GetReference3),
@@ -339,8 +425,22 @@ BindingTable RenderTextureBindings() {
         ORRERY_ENTRY_POINT(DerivedRT_GetRecordArray),
         ORRERY_ENTRY_POINT(DerivedRT_SetRecordArray),
         ORRERY_ENTRY_POINT(DerivedRT_GetAttachedObject),
+        ORRERY_ENTRY_POINT(DerivedRT_Op1),
+        ORRERY_ENTRY_POINT(DerivedRT_Op2),
+        ORRERY_ENTRY_POINT(DerivedRT_Op3),
+        ORRERY_ENTRY_POINT(DerivedRT_Op4),
+        ORRERY_ENTRY_POINT(DerivedRT_FreeBuffer),
     };
     return kTable;
+}
+void DerivedRT_Op1(Updatable* t) { UpdatableRenderTargetTexture_Register(Required(t)); }
+void DerivedRT_Op2(Updatable* t) { UpdatableRenderTargetTexture_Sanitize(Required(t)); }
+void DerivedRT_Op3(Updatable* t) { UpdatableRenderTargetTexture_GenerateZones(Required(t)); }
+void DerivedRT_Op4(Updatable* t) { UpdatableRenderTargetTexture_EnsureSecondBuffer(Required(t)); }
+void DerivedRT_FreeBuffer(Updatable* t) {
+    if (Required(t)->secondBuffer == nullptr) return;
+    Object_DeleteVirtual(t->secondBuffer);
+    t->secondBuffer = nullptr;
 }
 
 }  // namespace orrery

@@ -85,6 +85,43 @@ ScriptObject* RenderTexture_GetActive();
 void RenderTexture_SetActive(RenderTargetTexture* texture);
 void RenderTexture_Resolve(RenderTargetTexture* texture);
 
+// The render texture's own operations: send the sampler, ready for
+// rendering, the resolved colour format, the main format, the volume depth,
+// multi-sampled, scaled by dynamic resolution.
+void RenderTexture_VirtualOp1(RenderTargetTexture* texture);
+bool RenderTexture_VirtualOp2(RenderTargetTexture* texture);
+int32_t RenderTexture_VirtualOp3(RenderTargetTexture* texture);
+int32_t RenderTexture_VirtualOp4(RenderTargetTexture* texture);
+int32_t RenderTexture_VirtualOp5(RenderTargetTexture* texture);
+bool RenderTexture_VirtualOp6(RenderTargetTexture* texture);
+bool RenderTexture_VirtualOp7(RenderTargetTexture* texture);
+// Whether the shared device texture record is claimed by a texture or in
+// use elsewhere; false without one.
+bool RenderTexture_HolderKindIs3Or4(RenderTargetTexture* texture);
+// Create the surfaces, then send the sampler (A) or fill the mip chain (B).
+bool RenderTexture_CreateAndOpA(RenderTargetTexture* texture);
+bool RenderTexture_CreateAndOpB(RenderTargetTexture* texture);
+// Renders the source into the texture with the pass (-1: a plain copy),
+// its surfaces made first.
+void RenderTexture_Blit(RenderTargetTexture* texture, TextureBase* source, int32_t pass);
+// Sanitise the descriptor, reset it to its defaults, and join the live
+// render textures as one a script made.
+void RenderTexture_OpC(RenderTargetTexture* texture);
+void RenderTexture_OpD(RenderTargetTexture* texture);
+void RenderTexture_OpE(RenderTargetTexture* texture);
+// The vertical texel size of a screen-sized target: 1 / the screen height,
+// negative where targets are stored the other way up from the screen.
+void RenderTexture_UpdateFloatFromDevice(RenderTargetTexture* texture);
+// The target texture of the render loop's current context; null without a
+// context or target. Setting needs a current context and a texture whose
+// surfaces exist (or null); otherwise it logs and changes nothing.
+ScriptObject* RenderTexture_GetGlobalContextTexture();
+void RenderTexture_SetGlobalContextTexture(RenderTargetTexture* texture);
+// Gives the depth surface's device texture back when the texture has depth.
+void RenderTexture_ReleaseDepth(RenderTargetTexture* texture);
+// Texel size and mip count from the descriptor, then the sampler sent.
+void RenderTexture_PropertyToDevice(RenderTargetTexture* texture);
+
 ScriptObject* DerivedRT_GetReference1(UpdatableRenderTargetTexture* texture);
 ScriptObject* DerivedRT_GetReference2(UpdatableRenderTargetTexture* texture);
 ScriptObject* DerivedRT_GetReference3(UpdatableRenderTargetTexture* texture);
@@ -121,6 +158,15 @@ void DerivedRT_GetVector(UpdatableRenderTargetTexture* texture, float* out);
 ScriptObject* DerivedRT_GetRecordArray(UpdatableRenderTargetTexture* texture);
 void DerivedRT_SetRecordArray(UpdatableRenderTargetTexture* texture, const ScriptArraySpan* records);
 ScriptObject* DerivedRT_GetAttachedObject(UpdatableRenderTargetTexture* texture);
+// The class's own operations: join the initialise and update lists as its
+// modes say, sanitise, regenerate the zones, match the second buffer.
+void DerivedRT_Op1(UpdatableRenderTargetTexture* texture);
+void DerivedRT_Op2(UpdatableRenderTargetTexture* texture);
+void DerivedRT_Op3(UpdatableRenderTargetTexture* texture);
+void DerivedRT_Op4(UpdatableRenderTargetTexture* texture);
+// Frees the second buffer the texture made for itself (it never borrows
+// one); the next update makes it again while double buffering is on.
+void DerivedRT_FreeBuffer(UpdatableRenderTargetTexture* texture);
 
 BindingTable RenderTextureBindings();
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bindings/script2/script2_native.h"
 #include "gfx/gfx_report.h"
 #include "gfx/textures/cube_array_texture.h"
 #include "gfx/textures/texture_pixel_data.h"
+#include "core/numeric/numeric_conversions.h"
+#include "image/atlas/rect_pack.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
 #include "render/textures/cube_texture.h"
@@ -114,6 +117,25 @@ bool Texture_CreateImage(ScriptObject* self, int32_t width, int32_t height, int3
         });
 }
 
+bool Texture_CreateImageB(ScriptObject* self, int32_t width, int32_t height, int32_t depth, int32_t format,
+                          bool mipChain) {
+    return CreateForWrapper(
+        self, [] { return static_cast<TextureBase*>(ImageTexture_Create(kTextureObjectLabel, 0)); },
+        [&](TextureBase* texture) {
+            auto* image = static_cast<ImageTexture*>(texture);
+            if (!Texture3D_InitStorage(image, width, height, depth, format, false, mipChain ? 1 : 0, 0, 0, true))
+                return false;
+            image->readableFlag = 1;
+            return true;
+        });
+}
+
+void Texture_CreateImageC(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool mipChain,
+                          bool linear) {
+    if (!Texture_CreateImage(self, width, height, format, mipChain, linear))
+        Script_RaiseArgumentError("Failed to create the texture: its size or format is not supported");
+}
+
 bool Texture_Reinitialize(TextureBase* texture, int32_t width, int32_t height, int32_t format, bool mipChain) {
     Required(texture);
     if (!texture->IsReadable()) {
@@ -138,17 +160,20 @@ void Texture_SetPixelsSpan(TextureBase* texture, const ScriptArraySpan* colors, 
     if (error.pending) Script_RaiseArgumentError("%s", error.message.c_str());
 }
 
-void Texture_SetPixelDataChecked(TextureBase* texture, int32_t x, int32_t y, int32_t count, int32_t elementSize,
-                                 const ScriptArraySpan* data, int32_t level) {
+namespace {
+
+// count elements of elementSize bytes from source (available bytes there),
+// at element x of face y (cube textures) or of the level.
+void SetPixelDataBody(TextureBase* texture, int32_t x, int32_t y, int32_t count, int32_t elementSize,
+                      const void* source, int64_t available, int32_t level) {
     constexpr const char* kOperation = "SetPixelData";
     Required(texture);
     const int64_t bytes = int64_t(count) * elementSize;
-    const bool sized = count >= 0 && elementSize >= 0 && Count(data) >= bytes && bytes <= kTextureDataMaxBytes;
+    const bool sized = count >= 0 && elementSize >= 0 && available >= bytes && bytes <= kTextureDataMaxBytes;
     Script2_RaiseIfInvalid(FirstFailing({ReadableKind(texture), LevelKind(texture, level),
                                          sized ? int32_t(kValidationOk) : int32_t(kValidationSourceTooSmall)}),
                            texture, kOperation);
     ValidationError error;
-    const void* source = data != nullptr ? data->data : nullptr;
     if (texture->TextureDimension() == kCubeDimension)
         CubeTexture_SetRawFaceData(texture, source, level, y, elementSize, count, x, &error);
     else if (y != 0)
@@ -156,6 +181,29 @@ void Texture_SetPixelDataChecked(TextureBase* texture, int32_t x, int32_t y, int
     else
         Texture_SetRawMipData(texture, source, level, elementSize, count, x, &error);
     if (error.pending) Script_RaiseArgumentError("%s", error.message.c_str());
+}
+
+}  // namespace
+
+void Texture_SetPixelDataChecked(TextureBase* texture, int32_t x, int32_t y, int32_t count, int32_t elementSize,
+                                 const ScriptArraySpan* data, int32_t level) {
+    SetPixelDataBody(texture, x, y, count, elementSize, data != nullptr ? data->data : nullptr, Count(data), level);
+}
+
+void Texture_SetPixelData(TextureBase* texture, ScriptObject* data, int32_t x, int32_t y, int32_t count,
+                          int32_t level) {
+    Script_RequireObject(data, "data");
+    const int32_t elementSize = int32_t(g_scriptRuntime.ScriptRuntime_ArrayElementSize(data));
+    SetPixelDataBody(texture, x, y, count, elementSize, ScriptArray_Data(data),
+                     int64_t(ScriptArray_RawLength(data)) * elementSize, level);
+}
+
+// Nothing tells how far raw memory reaches: the caller's count is taken as
+// what it holds.
+void Texture_SetPixelDataRaw(TextureBase* texture, const void* data, int32_t x, int32_t y, int32_t count,
+                             int32_t level) {
+    Script_RequireObject(data, "data");
+    SetPixelDataBody(texture, x, y, count, 1, data, count, level);
 }
 
 void Texture_SetPixelsRegion(TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -251,6 +299,14 @@ void Texture_GetPixelFiltered(TextureBase* texture, int32_t level, int32_t eleme
     *out = Texture_SamplePixel(Required(texture), u, v, level, element);
 }
 
+void Texture_PixelRead2(TextureBase* texture, int32_t x, int32_t y, int32_t level, int32_t element, ColorF* out) {
+    *out = Texture_ReadPixel(Required(texture), x, y, level, element);
+}
+
+void Texture_PixelRead3(TextureBase* texture, float u, float v, int32_t level, ColorF* out) {
+    *out = Texture_SamplePixel(Required(texture), u, v, level, 0);
+}
+
 void Texture_Apply(TextureBase* texture, bool updateLevels, bool makeUnreadable) {
     Required(texture);
     if ((texture->textureFlags & kTextureFlagNoCpuAccess) != 0) {
@@ -269,6 +325,46 @@ void Texture_Apply(TextureBase* texture, bool updateLevels, bool makeUnreadable)
         texture->ApplyWithoutLevels();
 }
 
+void Texture_ApplyB(TextureBase* texture, bool updateLevels, bool makeUnreadable) {
+    Texture_Apply(texture, updateLevels, makeUnreadable);
+}
+void Texture_ApplyC(TextureBase* texture, bool updateLevels, bool makeUnreadable) {
+    Texture_Apply(texture, updateLevels, makeUnreadable);
+}
+void Texture_ApplyD(TextureBase* texture, bool updateLevels, bool makeUnreadable) {
+    Texture_Apply(texture, updateLevels, makeUnreadable);
+}
+
+bool Texture_LoadBytes(TextureBase* texture, const uint8_t* data, int32_t count) {
+    return Texture_LoadImage(Required(texture), data, count);
+}
+
+bool Texture_LoadBytesSpan(TextureBase* texture, const ScriptArraySpan* data) {
+    return Texture_LoadImage(Required(texture), data != nullptr ? static_cast<const uint8_t*>(data->data) : nullptr,
+                             Count(data));
+}
+
+bool Texture_PackAtlas(const ScriptArraySpan* sizes, int32_t size, int32_t padding, ScriptArrayRecord* out) {
+    Script_RequireObject(out, "rects");
+    const int64_t count = std::max<int64_t>(Count(sizes), 0);
+    std::vector<PackRectSize> packed(static_cast<size_t>(count));
+    if (count != 0) std::memcpy(packed.data(), sizes->data, size_t(count) * sizeof(PackRectSize));
+    std::vector<PackRectPosition> positions(packed.size());
+    std::vector<int32_t> pages(packed.size());
+    int32_t pageCount = 0;
+    const bool fitted = PackRects(packed, float(size), float(size), float(padding), positions, pages, &pageCount) &&
+                        pageCount <= 1;
+    LabeledArray<RectF> rects;
+    LabeledArray_Init(rects, kBindingTempLabel);
+    if (fitted) {
+        LabeledArray_Resize(rects, packed.size());
+        for (size_t i = 0; i < packed.size(); ++i)
+            rects.data[i] = RectF{positions[i].x, positions[i].y, packed[i].width, packed[i].height};
+    }
+    OutArrayWriteBack(&rects, out);
+    return fitted;
+}
+
 int32_t Texture_NoLevel() { return -1; }
 
 uint8_t* Texture_DataPointer0(TextureBase* texture) { return Required(texture)->CpuData(); }
@@ -279,8 +375,12 @@ BindingTable TextureDataBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(Texture_CreateCubeLike),
         ORRERY_ENTRY_POINT(Texture_CreateImage),
+        ORRERY_ENTRY_POINT(Texture_CreateImageB),
+        ORRERY_ENTRY_POINT(Texture_CreateImageC),
         ORRERY_ENTRY_POINT(Texture_Reinitialize),
         ORRERY_ENTRY_POINT(Texture_Resize),
+        ORRERY_ENTRY_POINT(Texture_SetPixelData),
+        ORRERY_ENTRY_POINT(Texture_SetPixelDataRaw),
         ORRERY_ENTRY_POINT(Texture_SetPixelsSpan),
         ORRERY_ENTRY_POINT(Texture_SetPixelDataChecked),
         ORRERY_ENTRY_POINT(Texture_SetPixelsRegion),
@@ -293,6 +393,14 @@ BindingTable TextureDataBindings() {
         ORRERY_ENTRY_POINT(Texture_GetPixel),
         ORRERY_ENTRY_POINT(Texture_GetPixelFiltered),
         ORRERY_ENTRY_POINT(Texture_Apply),
+        ORRERY_ENTRY_POINT(Texture_PackAtlas),
+        ORRERY_ENTRY_POINT(Texture_LoadBytes),
+        ORRERY_ENTRY_POINT(Texture_LoadBytesSpan),
+        ORRERY_ENTRY_POINT(Texture_ApplyB),
+        ORRERY_ENTRY_POINT(Texture_ApplyC),
+        ORRERY_ENTRY_POINT(Texture_ApplyD),
+        ORRERY_ENTRY_POINT(Texture_PixelRead2),
+        ORRERY_ENTRY_POINT(Texture_PixelRead3),
         ORRERY_ENTRY_POINT(Texture_NoLevel),
         ORRERY_ENTRY_POINT(Texture_DataPointer0),
         ORRERY_ENTRY_POINT(Texture_HeightField),

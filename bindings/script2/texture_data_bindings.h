@@ -46,6 +46,13 @@ bool Texture_CreateCubeLike(ScriptObject* self, int32_t width, int32_t height, i
                             int32_t mipCount);
 bool Texture_CreateImage(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool mipChain,
                          bool linear);
+// A volume of width × height × depth texels of the format, readable.
+bool Texture_CreateImageB(ScriptObject* self, int32_t width, int32_t height, int32_t depth, int32_t format,
+                          bool mipChain);
+// As Texture_CreateImage, but a texture the arguments do not allow is
+// destroyed and an argument error raised instead of answering false.
+void Texture_CreateImageC(ScriptObject* self, int32_t width, int32_t height, int32_t format, bool mipChain,
+                          bool linear);
 // A texture that is not readable logs and answers false without a change.
 // The format is taken as its linear variant; whether the asked one read as
 // sRGB is kept with the texture.
@@ -62,6 +69,12 @@ void Texture_SetPixelDataChecked(TextureBase* texture, int32_t x, int32_t y, int
 void Texture_SetPixelsRegion(TextureBase* texture, int32_t x, int32_t y, int32_t width, int32_t height,
                              const ScriptArraySpan* colors, int32_t level, int32_t element);
 void Texture_SetPixelsFace(TextureBase* texture, const ScriptArraySpan* colors, int32_t face, int32_t level);
+// The checked write with the data of a managed array (its own element size
+// and length) or count raw bytes.
+void Texture_SetPixelData(TextureBase* texture, ScriptObject* data, int32_t x, int32_t y, int32_t count,
+                          int32_t level);
+void Texture_SetPixelDataRaw(TextureBase* texture, const void* data, int32_t x, int32_t y, int32_t count,
+                             int32_t level);
 
 // Reads into new managed arrays. GetRawData answers null (logged) for a
 // texture without a CPU copy that is not readable; GetPixelsRegion answers
@@ -76,11 +89,33 @@ ScriptObject* Texture_GetPixelsVolume(TextureBase* texture, int32_t level);
 void Texture_GetPixel(TextureBase* texture, int32_t x, int32_t y, int32_t level, ColorF* out);
 void Texture_GetPixelFiltered(TextureBase* texture, int32_t level, int32_t element, float u, float v,
                               ColorF* out);
+// One texel of an element's level, and the level sampled bilinearly at
+// (u, v) of the first element.
+void Texture_PixelRead2(TextureBase* texture, int32_t x, int32_t y, int32_t level, int32_t element, ColorF* out);
+void Texture_PixelRead3(TextureBase* texture, float u, float v, int32_t level, ColorF* out);
 
 // Uploads the CPU copy, rebuilding the lower levels when asked; with
 // makeUnreadable the texture stops keeping its CPU copy (listeners hear of
 // it). A script-locked texture logs and uploads nothing.
 void Texture_Apply(TextureBase* texture, bool updateLevels, bool makeUnreadable);
+// Loads an image file (PNG, JPEG and the like) from the bytes into the
+// texture as 8-bit RGBA at the file's size; false, nothing changed, when the
+// bytes are no image or the texture cannot be re-made.
+bool Texture_LoadBytes(TextureBase* texture, const uint8_t* data, int32_t count);
+bool Texture_LoadBytesSpan(TextureBase* texture, const ScriptArraySpan* data);
+
+// Places rectangles of the given sizes (two floats each) on one square page
+// of `size` with `padding` between them; the placements {x, y, width,
+// height} (a size larger than the page shrunk to fit) go back through the
+// out record. False, with an empty result, when they need more than one
+// page or the size or padding is negative.
+bool Texture_PackAtlas(const ScriptArraySpan* sizes, int32_t size, int32_t padding, ScriptArrayRecord* out);
+
+// The same for the cube, volume and array classes' scripts: every class
+// uploads through its own apply operations.
+void Texture_ApplyB(TextureBase* texture, bool updateLevels, bool makeUnreadable);
+void Texture_ApplyC(TextureBase* texture, bool updateLevels, bool makeUnreadable);
+void Texture_ApplyD(TextureBase* texture, bool updateLevels, bool makeUnreadable);
 
 // The level argument that names no level.
 int32_t Texture_NoLevel();

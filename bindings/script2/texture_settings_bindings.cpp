@@ -2,12 +2,19 @@
 
 #include <cstring>
 
+#include "core/graphics_settings.h"
+#include "core/memory/ref_counted.h"
+#include "gfx/device/texture_service.h"
+#include "gfx/render_settings.h"
+
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/textures/sampler_state.h"
 #include "gfx/textures/texture_streaming.h"
+#include "image/format_queries.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/utf16_text.h"
 
 namespace orrery {
 namespace {
@@ -85,6 +92,64 @@ void Texture_FloatPair(TextureBase* texture, float* out) {
 int32_t Texture_UpdateCount(TextureBase* texture) { return Required(texture)->updateCount; }
 void Texture_IncrementUpdateCount(TextureBase* texture) { ++Required(texture)->updateCount; }
 
+int32_t Texture_PropertyA(TextureBase* texture) { return Required(texture)->PropertyA(); }
+int32_t Texture_PropertyB(TextureBase* texture) { return Required(texture)->PropertyB(); }
+int32_t Texture_FormatClass(TextureBase* texture) {
+    return static_cast<int32_t>(FormatTable_WordA(static_cast<int32_t>(Required(texture)->StoredFormat())));
+}
+int32_t Texture_FormatClassB(RenderTargetTexture* texture) {
+    Script_RequireObject(texture, "texture");
+    return static_cast<int32_t>(FormatTable_WordA(texture->desc.colorFormat));
+}
+int32_t Texture_ModeGatedValue(TextureBase* texture) {
+    Required(texture);
+    const GraphicsSettingsObject* settings = GlobalSettings_Get();
+    return settings != nullptr && settings->colorSpace == kColorSpaceLinear ? texture->srgbActive : 0;
+}
+int32_t Texture_ModeGatedValueRaw(TextureBase* texture) { return Required(texture)->srgbActive; }
+uint8_t Texture_BytePropertyGet(TextureBase* texture) { return Required(texture)->applyPending; }
+int32_t Texture_IntPropertyGet(TextureBase* texture) { return Required(texture)->decodeMode; }
+void Texture_GetText(TextureBase* texture, ScriptStringView* out) {
+    const char* text = Required(texture)->GetName();
+    Utf16Buffer_FromUtf8(out, text != nullptr ? text : "", text != nullptr ? std::strlen(text) : 0);
+}
+DeviceTextureHolder* Texture_SharedHolder(TextureBase* texture) {
+    DeviceTextureHolder* holder = Required(texture)->DeviceRecord();
+    if (holder == nullptr) return nullptr;
+    // One reference for the caller, taken the way the holder's other users
+    // take theirs: two up, one of them given back.
+    RefCounted_Retain(&holder->refHeader);
+    RefCounted_Retain(&holder->refHeader);
+    RefCounted_Release(&holder->refHeader);
+    return holder;
+}
+bool Texture_PairedPropertyGet(TextureBase* texture) { return Required(texture)->StreamsMipLevels(); }
+void Texture_SetPairedProperty(TextureBase* texture, bool streams) {
+    if (!Required(texture)->IsReadable()) return;
+    const bool before = texture->StreamsMipLevels();
+    texture->SetStreamsMipLevels(streams);
+    if (texture->StreamsMipLevels() == before) return;
+    TextureStreamingManager_TextureChanged(TextureStreaming_Manager(), texture);
+    if (texture->instanceId != 0 && ChangeTrackingEnabled != 0) ChangeNotify_Fire(texture);
+}
+void Texture_ForwardA(TextureBase* texture) { Required(texture)->UpdateSampler(); }
+void Texture_ForwardB(TextureBase* texture, bool withLevels) {
+    if (withLevels)
+        Required(texture)->ApplyWithLevels();
+    else
+        Required(texture)->ApplyWithoutLevels();
+}
+bool Texture_ForwardC(TextureBase* texture, int32_t width, int32_t height) {
+    return Texture_ReinitKeepFormat(Required(texture), width, height);
+}
+bool Texture_ForwardD(TextureBase* texture, int32_t width, int32_t height, int32_t format, bool srgb,
+                      bool mipChain) {
+    return Required(texture)->Reinitialize(width, height, format, srgb, mipChain);
+}
+void Texture_ForwardE(TextureBase* texture) { Required(texture)->ClearReadable(); }
+bool Texture_ForwardF(TextureBase* texture) { return Required(texture)->CheckCpuData(); }
+int32_t Texture_ForwardG(TextureBase* texture) { return Required(texture)->DroppedMipCount(); }
+
 ScriptObject* BuiltinTexture_1() { return WrapperOf(BuiltinTextures_Get().white); }
 ScriptObject* BuiltinTexture_2() { return WrapperOf(BuiltinTextures_Get().clear); }
 ScriptObject* BuiltinTexture_3() { return WrapperOf(BuiltinTextures_Get().red); }
@@ -100,6 +165,15 @@ void TextureGlobalMode_SetLimits(int32_t minimum, int32_t maximum) {
     if (minimum == AnisotropyMin && maximum == AnisotropyMax) return;
     SetAnisotropyLimits(minimum, maximum);
     TextureGlobalMode_Apply(TextureGlobalMode, true);
+}
+
+bool TextureDevice_GetSwitch() {
+    (void)GetGraphicsDevice();
+    return g_capabilityRecord.textureSwitchAllowed != 0 && g_textureDeviceSwitch != 0;
+}
+void TextureDevice_SetSwitch(bool on) {
+    (void)GetGraphicsDevice();
+    g_textureDeviceSwitch = on ? 1 : 0;
 }
 
 int64_t TextureStreaming_TotalMemory() { return TextureStreamingManager_TotalMemory(TextureStreaming_Manager()); }
@@ -138,6 +212,38 @@ void TextureStreaming_SetOverride(bool value) {
 }
 bool TextureStreaming_GetFlag() { return TextureStreaming_Manager()->flag != 0; }
 void TextureStreaming_SetFlag(bool value) { TextureStreaming_Manager()->flag = value ? 1 : 0; }
+void TextureStreaming_Op0() { TextureStreamingManager_ResetService(TextureStreaming_Manager()); }
+void TextureStreaming_Op1() { TextureStreamingManager_UpdateCache(TextureStreaming_Manager(), nullptr); }
+void TextureStreaming_Op2(int32_t lockedValue) {
+    TextureStreamingManager_UpdateCache(TextureStreaming_Manager(), &lockedValue);
+}
+void TextureStreaming_ForTexture1(TextureBase* texture) {
+    TextureStreamingManager_AddTexture(TextureStreaming_Manager(), Required(texture));
+}
+void TextureStreaming_ForTexture2(TextureBase* texture) {
+    TextureStreamingManager_RemoveTexture(TextureStreaming_Manager(), Required(texture));
+}
+void TextureStreaming_ForTexture3(TextureBase* texture, float priority) {
+    TextureStreamingManager_SetPriority(TextureStreaming_Manager(), Required(texture), priority);
+}
+float TextureStreaming_ForTexture4(TextureBase* texture) {
+    return TextureStreamingManager_GetPriority(TextureStreaming_Manager(), Required(texture));
+}
+int32_t TextureStreaming_ForTexture5(TextureBase* texture) {
+    return TextureStreamingManager_GetLoadedLevel(TextureStreaming_Manager(), Required(texture));
+}
+void TextureStreaming_ForTexture6(TextureBase* texture, int32_t level) {
+    TextureStreamingManager_SetLoadedLevel(TextureStreaming_Manager(), Required(texture), level);
+}
+void TextureStreaming_ForTexture7(TextureBase* texture, bool forced) {
+    TextureStreamingManager_SetForced(TextureStreaming_Manager(), Required(texture), forced);
+}
+bool TextureStreaming_ForTexture8(TextureBase* texture) {
+    return TextureStreamingManager_IsForced(TextureStreaming_Manager(), Required(texture));
+}
+int64_t TextureStreaming_ForTexture9(TextureBase* texture) {
+    return TextureStreamingManager_LoadedBytes(TextureStreaming_Manager(), Required(texture));
+}
 int32_t TextureStreaming_GetRequestedLevel(TextureBase* texture) {
     return TextureStreamingManager_GetRequestedLevel(TextureStreaming_Manager(), Required(texture));
 }
@@ -170,6 +276,25 @@ BindingTable TextureSettingsBindings() {
         ORRERY_ENTRY_POINT(Texture_FloatPair),
         ORRERY_ENTRY_POINT(Texture_UpdateCount),
         ORRERY_ENTRY_POINT(Texture_IncrementUpdateCount),
+        ORRERY_ENTRY_POINT(Texture_PropertyA),
+        ORRERY_ENTRY_POINT(Texture_PropertyB),
+        ORRERY_ENTRY_POINT(Texture_FormatClass),
+        ORRERY_ENTRY_POINT(Texture_FormatClassB),
+        ORRERY_ENTRY_POINT(Texture_ModeGatedValue),
+        ORRERY_ENTRY_POINT(Texture_ModeGatedValueRaw),
+        ORRERY_ENTRY_POINT(Texture_BytePropertyGet),
+        ORRERY_ENTRY_POINT(Texture_IntPropertyGet),
+        ORRERY_ENTRY_POINT(Texture_GetText),
+        ORRERY_ENTRY_POINT(Texture_SharedHolder),
+        ORRERY_ENTRY_POINT(Texture_PairedPropertyGet),
+        ORRERY_ENTRY_POINT(Texture_SetPairedProperty),
+        ORRERY_ENTRY_POINT(Texture_ForwardA),
+        ORRERY_ENTRY_POINT(Texture_ForwardB),
+        ORRERY_ENTRY_POINT(Texture_ForwardC),
+        ORRERY_ENTRY_POINT(Texture_ForwardD),
+        ORRERY_ENTRY_POINT(Texture_ForwardE),
+        ORRERY_ENTRY_POINT(Texture_ForwardF),
+        ORRERY_ENTRY_POINT(Texture_ForwardG),
         ORRERY_ENTRY_POINT(BuiltinTexture_1),
         ORRERY_ENTRY_POINT(BuiltinTexture_2),
         ORRERY_ENTRY_POINT(BuiltinTexture_3),
@@ -179,6 +304,8 @@ BindingTable TextureSettingsBindings() {
         ORRERY_ENTRY_POINT(TextureGlobalMode_Get),
         ORRERY_ENTRY_POINT(TextureGlobalMode_Set),
         ORRERY_ENTRY_POINT(TextureGlobalMode_SetLimits),
+        ORRERY_ENTRY_POINT(TextureDevice_GetSwitch),
+        ORRERY_ENTRY_POINT(TextureDevice_SetSwitch),
         ORRERY_ENTRY_POINT(TextureStreaming_TotalMemory),
         ORRERY_ENTRY_POINT(TextureStreaming_NonStreamedMemory),
         ORRERY_ENTRY_POINT(TextureStreaming_Counter1),
@@ -193,6 +320,18 @@ BindingTable TextureSettingsBindings() {
         ORRERY_ENTRY_POINT(TextureStreaming_SetOverride),
         ORRERY_ENTRY_POINT(TextureStreaming_GetFlag),
         ORRERY_ENTRY_POINT(TextureStreaming_SetFlag),
+        ORRERY_ENTRY_POINT(TextureStreaming_Op0),
+        ORRERY_ENTRY_POINT(TextureStreaming_Op1),
+        ORRERY_ENTRY_POINT(TextureStreaming_Op2),
+        ORRERY_ENTRY_POINT(TextureStreaming_ForTexture1),
+        ORRERY_ENTRY_POINT(TextureStreaming_ForTexture2),
+        ORRERY_ENTRY_POINT(TextureStreaming_ForTexture3),
+        ORRERY_ENTRY_POINT(TextureStreaming_ForTexture4),
+        ORRERY_ENTRY_POINT(TextureStreaming_ForTexture5),
+        ORRERY_ENTRY_POINT(TextureStreaming_ForTexture6),
+        ORRERY_ENTRY_POINT(TextureStreaming_ForTexture7),
+        ORRERY_ENTRY_POINT(TextureStreaming_ForTexture8),
+        ORRERY_ENTRY_POINT(TextureStreaming_ForTexture9),
         ORRERY_ENTRY_POINT(TextureStreaming_GetRequestedLevel),
         ORRERY_ENTRY_POINT(TextureStreaming_SetRequestedLevel),
         ORRERY_ENTRY_POINT(TextureStreaming_ClearRequestedLevel),

@@ -23,6 +23,7 @@ void SetAnisotropyLimits(int32_t minimum, int32_t maximum) {
 }
 
 int32_t TextureGlobalMode = 1;
+uint8_t g_textureDeviceSwitch = 0;
 
 void TextureGlobalMode_Apply(int32_t mode, bool force) {
     if (mode == TextureGlobalMode && !force) return;

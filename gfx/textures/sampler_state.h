@@ -35,6 +35,10 @@ extern int32_t TextureGlobalMode;
 // sampler is next sent. `force` asks for that even when the mode is the same.
 void TextureGlobalMode_Apply(int32_t mode, bool force);
 
+// A texture switch scripts turn on and off; it is in force only where the
+// tier allows it (CapabilityRecord::textureSwitchAllowed).
+extern uint8_t g_textureDeviceSwitch;
+
 // The device sampler description of the settings under the device's
 // capabilities: wraps into 0..3, a non-power-of-two 2D texture on a device of
 // support level 1 clamps (1) on every axis, wrap mode 3 without the device's

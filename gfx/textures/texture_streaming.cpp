@@ -4,6 +4,7 @@
 #include <new>
 
 #include "gfx/gfx_report.h"
+#include "image/texture_format_table.h"
 #include "gfx/registry/settings_profile_table.h"
 #include "gfx/render_settings.h"
 #include "services/logging/log_report.h"
@@ -60,6 +61,40 @@ bool WriteRecord(TextureStreamingManager* manager, const TextureBase* texture, B
         if (StreamingRecord* record = RecordOf(manager, texture)) body(*record);
     RwLock64_WriteUnlock(&manager->lock);
     return unique;
+}
+
+template <class Result, class Body>
+Result ReadRecord(TextureStreamingManager* manager, const TextureBase* texture, Result unknown, Body body) {
+    RwLock64_ReadLock(&manager->lock);
+    const StreamingRecord* record = RecordOf(manager, texture);
+    const Result result = record != nullptr ? body(*record) : unknown;
+    RwLock64_ReadUnlock(&manager->lock);
+    return result;
+}
+
+// Sum of the counted records' loaded levels (under the read lock).
+int64_t StreamedBytes(const TextureStreamingManager* manager) {
+    int64_t total = 0;
+    if (manager->table != nullptr)
+        for (const StreamingRecord& record : manager->table->records) {
+            if (record.priority < 0.0f) continue;
+            const int32_t level = std::max(StreamingLevel_Get(record.loadedBits), 0);
+            if (level < kStreamingLevelCount) total += record.levelBytes[level];
+        }
+    return total;
+}
+
+// Level k of the texture's format at its size halved k times, saturated.
+StreamingRecord RecordFor(const TextureBase* texture) {
+    StreamingRecord record;
+    const uint64_t pixelBytes = TextureFormat_PixelBytes(texture->StoredFormat());
+    const int32_t mips = std::clamp(texture->mipCount, 1, kStreamingLevelCount);
+    for (int32_t k = 0; k < mips; ++k) {
+        const uint64_t w = std::max(texture->DataWidth() >> k, 1);
+        const uint64_t h = std::max(texture->DataHeight() >> k, 1);
+        record.levelBytes[k] = static_cast<uint32_t>(std::min<uint64_t>(w * h * pixelBytes, UINT32_MAX));
+    }
+    return record;
 }
 
 }  // namespace
@@ -128,24 +163,14 @@ int64_t TextureStreamingManager_TotalMemory(TextureStreamingManager* manager) {
         return manager->cachedStreamedMemory;
     TextureStreamingManager_Refresh(manager);
     RwLock64_ReadLock(&manager->lock);
-    int64_t total = 0;
-    if (manager->table != nullptr)
-        for (const StreamingRecord& record : manager->table->records) {
-            if (record.priority < 0.0f) continue;
-            const int32_t level = std::max(StreamingLevel_Get(record.loadedBits), 0);
-            if (level < kStreamingLevelCount) total += record.levelBytes[level];
-        }
-    total += manager->nonStreamedMemory;
+    const int64_t total = StreamedBytes(manager) + manager->nonStreamedMemory;
     RwLock64_ReadUnlock(&manager->lock);
     return total;
 }
 
 int32_t TextureStreamingManager_GetRequestedLevel(TextureStreamingManager* manager, const TextureBase* texture) {
-    RwLock64_ReadLock(&manager->lock);
-    const StreamingRecord* record = RecordOf(manager, texture);
-    const int32_t level = record != nullptr ? StreamingLevel_Get(record->requestedBits) : -1;
-    RwLock64_ReadUnlock(&manager->lock);
-    return level;
+    return ReadRecord(manager, texture, -1,
+                      [](const StreamingRecord& record) { return StreamingLevel_Get(record.requestedBits); });
 }
 
 bool TextureStreamingManager_SetRequestedLevel(TextureStreamingManager* manager, const TextureBase* texture,
@@ -171,6 +196,87 @@ int32_t TextureStreamingManager_GetLoadedLevelB(TextureStreamingManager* manager
     const auto index = static_cast<size_t>(texture->streamingIndex);
     if (texture->streamingIndex < 0 || index >= manager->loadedLevels.size()) return -1;
     return manager->loadedLevels[index][0];
+}
+
+void TextureStreamingManager_UpdateCache(TextureStreamingManager* manager, const int32_t* lockedValue) {
+    RwLock64_ReadLock(&manager->lock);
+    manager->cachedStreamedMemory = StreamedBytes(manager);
+    RwLock64_ReadUnlock(&manager->lock);
+    if (lockedValue == nullptr) return;
+    RecursiveMutexLock hold(&manager->valueMutex, kStreamingLockSpins);
+    manager->lockedValue = *lockedValue;
+}
+
+void TextureStreamingManager_AddTexture(TextureStreamingManager* manager, TextureBase* texture) {
+    if (texture == nullptr || texture->streamingIndex >= 0) return;
+    texture->streamingIndex = TextureStreamingManager_AddRecord(manager, RecordFor(texture));
+    manager->cachedStreamedMemory = -1;
+}
+
+void TextureStreamingManager_RemoveTexture(TextureStreamingManager* manager, TextureBase* texture) {
+    if (texture == nullptr || texture->streamingIndex < 0) return;
+    WriteRecord(manager, texture, [manager](StreamingRecord& record) {
+        if (record.priority >= 0.0f) --manager->registeredCount;
+        record.priority = -1.0f;
+    });
+    texture->streamingIndex = -1;
+    manager->cachedStreamedMemory = -1;
+}
+
+void TextureStreamingManager_TextureChanged(TextureStreamingManager* manager, TextureBase* texture) {
+    if (texture == nullptr) return;
+    if (texture->StreamsMipLevels())
+        TextureStreamingManager_AddTexture(manager, texture);
+    else
+        TextureStreamingManager_RemoveTexture(manager, texture);
+}
+
+void TextureStreamingManager_SetPriority(TextureStreamingManager* manager, const TextureBase* texture,
+                                         float priority) {
+    // Only a removed record is uncounted: a script's priority is kept at 0
+    // or above.
+    if (!(priority >= 0.0f)) priority = 0.0f;
+    WriteRecord(manager, texture, [priority](StreamingRecord& record) {
+        if (record.priority >= 0.0f) record.priority = priority;
+    });
+}
+
+float TextureStreamingManager_GetPriority(TextureStreamingManager* manager, const TextureBase* texture) {
+    return ReadRecord(manager, texture, -1.0f, [](const StreamingRecord& record) { return record.priority; });
+}
+
+int32_t TextureStreamingManager_GetLoadedLevel(TextureStreamingManager* manager, const TextureBase* texture) {
+    return ReadRecord(manager, texture, -1,
+                      [](const StreamingRecord& record) { return StreamingLevel_Get(record.loadedBits); });
+}
+
+void TextureStreamingManager_SetLoadedLevel(TextureStreamingManager* manager, const TextureBase* texture,
+                                            int32_t level) {
+    if (texture == nullptr) return;
+    const int32_t stored = std::clamp(level, 0, std::clamp(texture->mipCount, 1, kStreamingLevelCount) - 1);
+    WriteRecord(manager, texture, [stored](StreamingRecord& record) {
+        record.loadedBits = StreamingLevel_Put(record.loadedBits, stored);
+    });
+    manager->cachedStreamedMemory = -1;
+}
+
+void TextureStreamingManager_SetForced(TextureStreamingManager* manager, const TextureBase* texture, bool forced) {
+    WriteRecord(manager, texture, [forced](StreamingRecord& record) {
+        record.requestedBits = static_cast<uint8_t>(forced ? record.requestedBits | kStreamingForcedBit
+                                                           : record.requestedBits & ~kStreamingForcedBit);
+    });
+}
+
+bool TextureStreamingManager_IsForced(TextureStreamingManager* manager, const TextureBase* texture) {
+    return ReadRecord(manager, texture, false,
+                      [](const StreamingRecord& record) { return (record.requestedBits & kStreamingForcedBit) != 0; });
+}
+
+int64_t TextureStreamingManager_LoadedBytes(TextureStreamingManager* manager, const TextureBase* texture) {
+    return ReadRecord(manager, texture, int64_t{0}, [](const StreamingRecord& record) -> int64_t {
+        const int32_t level = std::max(StreamingLevel_Get(record.loadedBits), 0);
+        return level < kStreamingLevelCount ? record.levelBytes[level] : 0;
+    });
 }
 
 }  // namespace orrery

@@ -27,6 +27,7 @@ inline constexpr int32_t kStreamingLevelCount = 9;
 inline constexpr MemoryLabel kStreamingRecordTableLabel = 109;
 inline constexpr size_t kStreamingRecordTableBytes = 296;
 inline constexpr uint32_t kStreamingLockSpins = 200;
+inline constexpr uint8_t kStreamingForcedBit = 0x20;
 
 struct StreamingRecord {
     float priority = 0.0f;     // negative: the record is not counted
@@ -106,5 +107,34 @@ bool TextureStreamingManager_SetRequestedLevel(TextureStreamingManager* manager,
 // Stores 8: no level asked for.
 bool TextureStreamingManager_ClearRequestedLevel(TextureStreamingManager* manager, const TextureBase* texture);
 int32_t TextureStreamingManager_GetLoadedLevelB(TextureStreamingManager* manager, const TextureBase* texture);
+
+// Recounts the cached streamed total from the counted records' loaded
+// levels; a value given becomes the manager's locked value.
+void TextureStreamingManager_UpdateCache(TextureStreamingManager* manager, const int32_t* lockedValue);
+
+// Per-texture services. A texture the manager does not know answers -1 (or
+// 0 bytes, false, priority -1) and is not written.
+// Gives the texture a record (level k sized for its format at width >> k,
+// height >> k) unless it has one; its streaming index is the record's.
+void TextureStreamingManager_AddTexture(TextureStreamingManager* manager, TextureBase* texture);
+// The record stays (other indices keep their places) but is no longer
+// counted; the texture is no longer streamed.
+void TextureStreamingManager_RemoveTexture(TextureStreamingManager* manager, TextureBase* texture);
+// Adds or removes the texture as it now asks to stream its levels or not.
+void TextureStreamingManager_TextureChanged(TextureStreamingManager* manager, TextureBase* texture);
+void TextureStreamingManager_SetPriority(TextureStreamingManager* manager, const TextureBase* texture,
+                                         float priority);
+float TextureStreamingManager_GetPriority(TextureStreamingManager* manager, const TextureBase* texture);
+int32_t TextureStreamingManager_GetLoadedLevel(TextureStreamingManager* manager, const TextureBase* texture);
+// Clamped to 0 … mips - 1 (and the record's levels); the cached total is
+// recounted next time.
+void TextureStreamingManager_SetLoadedLevel(TextureStreamingManager* manager, const TextureBase* texture,
+                                            int32_t level);
+// A forced texture keeps its requested level whatever the budget (bit 5 of
+// the requested-level byte).
+void TextureStreamingManager_SetForced(TextureStreamingManager* manager, const TextureBase* texture, bool forced);
+bool TextureStreamingManager_IsForced(TextureStreamingManager* manager, const TextureBase* texture);
+// The bytes of the texture's loaded level.
+int64_t TextureStreamingManager_LoadedBytes(TextureStreamingManager* manager, const TextureBase* texture);
 
 }  // namespace orrery
