@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <random>
 #include <shared_mutex>
 #include <unordered_map>
 #include <vector>
@@ -343,9 +344,10 @@ template <class Ops>
 void LookupLive(benchmark::State& state) {
     LookupFixture fixture(state.range(0));
     Ops ops{fixture};
-    // A fixed shuffle of the handles, the same for both.
+    // A fixed shuffle of the handles, the same for both: handles in the order
+    // they were made would walk both tables in memory order.
     std::vector<uint32_t> order = fixture.handles;
-    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[(i * 2654435761u) % i]);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
     for (auto _ : state) {
         for (uint32_t handle : order) benchmark::DoNotOptimize(ops.Lookup(handle));
     }
@@ -388,8 +390,10 @@ template <class Ops>
 void FindHit(benchmark::State& state) {
     LookupFixture fixture(state.range(0));
     Ops ops{fixture};
+    // A fixed shuffle, as above: consecutive instance ids would also favour
+    // the baseline's identity hash, which keeps them in consecutive buckets.
     std::vector<EngineObject*> order = fixture.sources;
-    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[(i * 2654435761u) % i]);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
     for (auto _ : state) {
         for (EngineObject* source : order) benchmark::DoNotOptimize(ops.GetOrCreate(source));
     }

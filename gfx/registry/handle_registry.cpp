@@ -47,6 +47,28 @@ void Report(const char* format, Values... values) {
 
 uint32_t SourceId(const EngineObject* source) { return static_cast<uint32_t>(source->instanceId); }
 
+// The first registration of a source: a new handle and entry, entered in
+// the table and the map. Kept out of line so that the common case, asking
+// again for a handle the source holds, stays a short leaf.
+template <class Entry>
+[[gnu::noinline]] Entry* CreateEntry(DenseHashMapU32<uint32_t>& map, HandleIdAllocator& ids,
+                                     HandleTable& table, const char* tableText, uint32_t* outHandle,
+                                     EngineObject* source, void (*acquire)(Entry*, EngineObject*)) {
+    const uint32_t handle = HandleRegistry_NewHandle(ids);
+    if (!HandleRegistry_IsValidHandle(handle, tableText)) {
+        HandleRegistry_ReturnHandle(ids, handle);  // every handle of the space is taken
+        return nullptr;
+    }
+    *outHandle = handle;
+    const uint32_t id = SourceId(source);
+    auto* entry = NewEntry<Entry>();
+    entry->sourceId = id;
+    acquire(entry, source);
+    HandleRegistry_SetSlot(table, handle, entry, tableText);
+    map.FindOrInsert(id, handle);
+    return entry;
+}
+
 // Registration shared by the two reference spaces.
 template <class Entry>
 void Register(DenseHashMapU32<uint32_t>& map, HandleIdAllocator& ids, HandleTable& table,
@@ -54,26 +76,16 @@ void Register(DenseHashMapU32<uint32_t>& map, HandleIdAllocator& ids, HandleTabl
               void (*acquire)(Entry*, EngineObject*)) {
     *outHandle = 0;
     if (source == nullptr) return;
-    const uint32_t id = SourceId(source);
     Entry* entry;
-    if (uint32_t* mapped = IntHashTable_Find(map, id); mapped != nullptr) {
+    if (uint32_t* mapped = IntHashTable_Find(map, SourceId(source)); mapped != nullptr) {
         *outHandle = *mapped;
         entry = static_cast<Entry*>(HandleRegistry_LookupA(table, *mapped, tableText));
-        if (entry == nullptr) return;  // cannot happen while the map and table agree
     } else {
-        const uint32_t handle = HandleRegistry_NewHandle(ids);
-        if (!HandleRegistry_IsValidHandle(handle, tableText)) {
-            HandleRegistry_ReturnHandle(ids, handle);  // every handle of the space is taken
-            return;
-        }
-        *outHandle = handle;
-        entry = NewEntry<Entry>();
-        entry->sourceId = id;
-        acquire(entry, source);
-        HandleRegistry_SetSlot(table, handle, entry, tableText);
-        map.FindOrInsert(id, handle);
+        entry = CreateEntry(map, ids, table, tableText, outHandle, source, acquire);
     }
-    ++entry->registrationCount;
+    // Null only when every handle of the space is taken, or (which cannot
+    // happen while the map and table agree) the mapped slot is empty.
+    if (entry != nullptr) ++entry->registrationCount;
 }
 
 template <class Entry>
