@@ -1,5 +1,7 @@
 #include "animation/stream_values.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 namespace orrery {
@@ -59,21 +61,49 @@ void Resolve(ParamRef* ref, const StreamContext* context, int32_t ParamEntry::*f
     ref->stamp = kParamStampInvalid;
 }
 
-// The slot of a reference that takes part in a bulk call, or -1: current
-// as it stands, or current once resolved again in place.
-int32_t CurrentSlot(ParamRef* ref, const StreamContext* context) {
+// What tells the references of one bulk call that are current as they
+// stand: stamped with the context's stamp (never 0), with an index, a slot
+// and a kind. Bulk calls meet such references almost always, so the four
+// words are compared at once; a test and branch per word costs more than
+// the read they guard.
+struct CurrentTest {
+    __m128i words;  // the stamp, then the index, slot and kind a reference must not hold
+    int mask;       // the lanes that must compare equal: the stamp's alone, or for stamp 0 a mask none gives
+};
+static_assert(offsetof(ParamRef, stamp) == 0 && offsetof(ParamRef, index) == 4 &&
+              offsetof(ParamRef, slot) == 8 && offsetof(ParamRef, kind) == 12);
+
+CurrentTest CurrentTestAt(int32_t stamp) {
+    // A four-lane mask never reaches 0b10000.
+    return {_mm_setr_epi32(stamp, -1, -1, 0), stamp != kParamStampUnbound ? 0b0001 : 0b10000};
+}
+
+bool IsCurrent(const ParamRef& ref, const CurrentTest& test) {
+    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ref));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(words, test.words))) == test.mask;
+}
+
+// The slot of a reference that is not current as it stands, or -1: resolved
+// again in place unless unbound, without index or without kind. Out of line,
+// so the bulk loops hold only the current case.
+[[gnu::noinline]] int32_t ResolvedSlot(ParamRef* ref, const StreamContext* context) {
     if (ref->stamp == kParamStampUnbound || ref->index == -1 || ref->kind == 0) return -1;
-    if (ref->stamp == context->stamp && ref->slot != -1) return ref->slot;
     CachedIndex_Resolve(ref, context);
     return ref->slot;
+}
+
+// The slot of a reference that takes part in a bulk call, or -1.
+int32_t CurrentSlot(ParamRef* ref, const StreamContext* context, const CurrentTest& current) {
+    return IsCurrent(*ref, current) ? ref->slot : ResolvedSlot(ref, context);
 }
 
 template <class T, class Read>
 void BulkRead(const StreamContext* context, ParamRef* refs, T* out, int32_t count, Read&& read) {
     if (refs == nullptr || out == nullptr || count <= 0) return;
     const Arrays arrays = ArraysOf(context);
+    const CurrentTest current = CurrentTestAt(context->stamp);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t slot = CurrentSlot(&refs[i], context);
+        const int32_t slot = CurrentSlot(&refs[i], context, current);
         if (slot != -1) read(arrays, refs[i].kind, slot, &out[i]);
     }
 }
@@ -83,8 +113,9 @@ void BulkWrite(const StreamContext* context, ParamRef* refs, const T* values, in
                Write&& write) {
     if (refs == nullptr || values == nullptr || count <= 0) return;
     const Arrays arrays = ArraysOf(context);
+    const CurrentTest current = CurrentTestAt(context->stamp);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t slot = CurrentSlot(&refs[i], context);
+        const int32_t slot = CurrentSlot(&refs[i], context, current);
         if (slot == -1) continue;
         // Every variant asks the float flags, whatever the kind.
         if (skipWritten && arrays.floatWritten != nullptr && arrays.floatWritten[slot] != 0) continue;

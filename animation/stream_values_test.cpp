@@ -128,6 +128,43 @@ TEST(StreamValuesTest, ReferencesResolveByStampAndBulkCallsResolveAgain) {
     ParamRefs_GetFloats(&pass.context, refs, out, 0);
 }
 
+// A bulk call takes a reference as it stands only when every word says so:
+// the context's stamp (never 0), an index, a slot and a kind.
+TEST(StreamValuesTest, BulkCallsTakeAReferenceAsItStandsOnlyWhenEveryWordIsSet) {
+    struct Case {
+        const char* what;
+        int32_t contextStamp;
+        ParamRef ref;
+        float read;  // -1: left alone
+        ParamRef after;
+    };
+    const Case cases[] = {
+        {"current", 40, {40, 0, 1, 5}, 2.0f, {40, 0, 1, 5}},
+        {"current without index", 40, {40, -1, 1, 5}, -1.0f, {40, -1, 1, 5}},
+        {"current without slot", 40, {40, 0, -1, 5}, 7.25f, {40, 0, 2, 5}},
+        {"current without kind", 40, {40, 0, 1, 0}, -1.0f, {40, 0, 1, 0}},
+        {"unbound at context stamp 0", 0, {0, 0, 1, 5}, -1.0f, {0, 0, 1, 5}},
+        {"bound at context stamp 0", 0, {40, 0, 1, 5}, 7.25f, {0, 0, 2, 5}},
+    };
+    for (const Case& c : cases) {
+        Pass pass;
+        pass.context.stamp = c.contextStamp;
+        ParamRef ref = c.ref;
+        float out = -1.0f;
+        ParamRefs_GetFloats(&pass.context, &ref, &out, 1);
+        EXPECT_EQ(out, c.read) << c.what;
+        EXPECT_EQ(std::memcmp(&ref, &c.after, sizeof ref), 0) << c.what;
+
+        ref = c.ref;
+        const float value = 5.5f;
+        ParamRefs_SetFloats(&pass.context, &ref, &value, 1, false);
+        // A write lands where the read came from, or nowhere.
+        const int32_t written = c.read == -1.0f ? -1 : c.after.slot;
+        for (int32_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(pass.floatFlags[slot], slot == written ? 1 : 0) << c.what << " slot " << slot;
+    }
+}
+
 TEST(StreamValuesTest, SingleValuesUseTheSlotAsItStands) {
     Pass pass;
     const ParamRef floatRef{40, 0, 2, 5}, intRef{40, 1, 0, 11}, tenRef{40, 0, 1, 10}, nineRef{40, 1, 1, 9};
