@@ -490,6 +490,24 @@ TEST_F(PhysicsWorldCallsTest, WorldWideSwitchesCountsAndReportsCoverTheLayersBod
         }
         EXPECT_EQ(Call<int32_t>(s.name, &stale, uint8_t{1}), 0) << s.name;
     }
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetBulletBodyCount", &world), 3) << "every switch ends on";
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetSensorShapeCount", &world), 3);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetShapesSensor", &world, uint8_t{0}), 3);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetSensorShapeCount", &world), 0);
+    EXPECT_FLOAT_EQ(Call<float>("PhysicsWorld_GetTotalMass", &world), dynamic->GetMass()) << "only the dynamic one";
+    dynamic->SetLinearVelocity({3, 4});
+    dynamic->SetAngularVelocity(2);
+    const float linear = 0.5f * dynamic->GetMass() * 25.0f;
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetKineticEnergy", &world), linear, 1e-4f) << "a fixed rotation adds nothing";
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesFixedRotation", &world, uint8_t{0}), 3);
+    dynamic->SetAngularVelocity(2);
+    // A disc about its own centre: I = m r^2 / 2.
+    const float inertia = 0.5f * dynamic->GetMass() * 0.25f;
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetKineticEnergy", &world), linear + 0.5f * inertia * 4.0f, 1e-4f);
+    dynamic->SetLinearVelocity({0, 0});
+    dynamic->SetAngularVelocity(0);
+    EXPECT_EQ(Call<float>("PhysicsWorld_GetTotalMass", &stale), 0.0f);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetTouchingContactCount", &stale), 0);
     EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwakeAll", &world, uint8_t{0}), 3);
     EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetSleepingBodyCount", &world), 2) << "a static body is never counted";
     EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwakeAll", &world, uint8_t{7}), 3);
@@ -500,6 +518,11 @@ TEST_F(PhysicsWorldCallsTest, WorldWideSwitchesCountsAndReportsCoverTheLayersBod
     Call<void>("PhysicsWorld_ClearForces", &world);
     ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.1f, int32_t{8}));
     EXPECT_NEAR(dynamic->GetLinearVelocity().x, 0.1f, 1e-4f) << "gravity alone";
+
+    DiscBody(world, {0.1f, 0}, b2_staticBody);
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.01f, int32_t{8}));
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetTouchingContactCount", &world), 1) << "the dynamic disc on the new one";
+    EXPECT_LE(Call<int32_t>("PhysicsWorld_GetTouchingContactCount", &world), library->GetContactCount());
 
     WorldReport2D report;
     std::memset(&report, 0xCC, sizeof report);

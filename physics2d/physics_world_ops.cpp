@@ -558,6 +558,47 @@ int32_t PhysicsWorld_GetTreeBalance(uint32_t key) {
 float PhysicsWorld_GetTreeQuality(uint32_t key) {
     return ReadWorld(key, 0.0f, [](b2World* w) { return w->GetTreeQuality(); });
 }
+int32_t PhysicsWorld_GetBulletBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->IsBullet(); });
+}
+int32_t PhysicsWorld_GetSensorShapeCount(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) {
+        int32_t n = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) n += f->IsSensor() ? 1 : 0;
+        return n;
+    });
+}
+int32_t PhysicsWorld_GetTouchingContactCount(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) {
+        int32_t n = 0;
+        for (b2Contact* c = w->GetContactList(); c != nullptr; c = c->GetNext()) n += c->IsTouching() ? 1 : 0;
+        return n;
+    });
+}
+namespace {
+// The sum of value(body) over the layer's bodies.
+template <class Value>
+float SumOverBodies(uint32_t key, Value&& value) {
+    return ReadWorld(key, 0.0f, [&](b2World* w) {
+        float sum = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            if (PhysicsIds_BodyIdOf(key, b) != 0) sum += value(b);
+        return sum;
+    });
+}
+}  // namespace
+float PhysicsWorld_GetTotalMass(uint32_t key) {
+    return SumOverBodies(key, [](b2Body* b) { return b->GetMass(); });
+}
+float PhysicsWorld_GetKineticEnergy(uint32_t key) {
+    return SumOverBodies(key, [](b2Body* b) {
+        const b2Vec2 v = b->GetLinearVelocity();
+        const float w = b->GetAngularVelocity();
+        const float aboutCentre = b->GetInertia() - b->GetMass() * b->GetLocalCenter().LengthSquared();
+        return 0.5f * (b->GetMass() * v.LengthSquared() + aboutCentre * w * w);
+    });
+}
 bool PhysicsWorld_IsStepping(uint32_t key) { return PhysicsIds_World(key) != nullptr && PhysicsIds_WorldIsLocked(key); }
 void PhysicsWorld_ClearForces(uint32_t key) {
     ChangeWorld(key, [](b2World* w) { w->ClearForces(); });

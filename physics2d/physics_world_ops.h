@@ -193,6 +193,14 @@ int32_t PhysicsWorld_GetProxyCount(uint32_t world);
 int32_t PhysicsWorld_GetTreeHeight(uint32_t world);
 int32_t PhysicsWorld_GetTreeBalance(uint32_t world);
 float PhysicsWorld_GetTreeQuality(uint32_t world);
+int32_t PhysicsWorld_GetBulletBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetSensorShapeCount(uint32_t world);
+// Contacts whose shapes touch now (not only their bounds).
+int32_t PhysicsWorld_GetTouchingContactCount(uint32_t world);
+// The mass of the layer's bodies together, and their kinetic energy
+// (linear and about their centres).
+float PhysicsWorld_GetTotalMass(uint32_t world);
+float PhysicsWorld_GetKineticEnergy(uint32_t world);
 // Whether the world is inside a step (false for an invalid key).
 bool PhysicsWorld_IsStepping(uint32_t world);
 // Drops the forces and torques gathered on every body since the last step.
