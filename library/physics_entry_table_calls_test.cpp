@@ -201,6 +201,58 @@ TEST_F(PhysicsEntryTableCallsTest, WrappersReadAndChangeEntriesWholeAndAnswerSta
     EXPECT_EQ(Value16(first).payload, 100u);
 }
 
+TEST_F(PhysicsEntryTableCallsTest, FindMatchingAnswersUpToFourLiveEntriesInTableOrderAfterTheSkip) {
+    const uint64_t payloads[] = {10, 20, 10, 10, 30, 20, 10, 20};
+    uint64_t handles[8];
+    for (int i = 0; i < 8; ++i) handles[i] = Create(payloads[i]);
+    const PhysicsEntryValues12 changed{7, -3, 1};
+    ASSERT_TRUE(Call<bool>("PhysicsEntryHandle_SetValues", &handles[2], &changed));
+    Call<void>("PhysicsEntryHandle_Destroy", &handles[3]);
+
+    struct Place {
+        uint64_t payload;
+        uint32_t a;
+    };
+    struct Case {
+        uint64_t first, second;  // equal: the one-payload entry point
+        PhysicsEntryValues12 values;
+        int32_t skip;
+        Place expected[4];
+    };
+    const PhysicsEntryValues12 defaults{1, 0, 1};
+    const Case cases[] = {
+        {10, 20, defaults, 0, {{10, 1}, {20, 1}, {20, 1}, {10, 1}}},  // the fifth match left out
+        {10, 20, defaults, 2, {{20, 1}, {10, 1}, {20, 1}, {0, 0}}},
+        {10, 20, defaults, -5, {{10, 1}, {20, 1}, {20, 1}, {10, 1}}},
+        {10, 10, defaults, 0, {{10, 1}, {10, 1}, {0, 0}, {0, 0}}},   // neither the changed nor the destroyed
+        {10, 10, {7, -3, 9}, 0, {{10, 7}, {0, 0}, {0, 0}, {0, 0}}},  // C compared as 0 or 1
+        {10, 10, {7, -3, 0}, 0, {}},
+        {30, 30, defaults, 1, {}},
+    };
+    for (const Case& c : cases) {
+        PhysicsEntryValues64 out;
+        std::memset(&out, 0xCC, sizeof out);
+        if (c.first == c.second) {
+            Call<void>("PhysicsEntryTable_FindMatching", c.first, &c.values, c.skip, &out);
+        } else {
+            Call<void>("PhysicsEntryTable_FindMatchingEither", c.first, c.second, &c.values, c.skip, &out);
+        }
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(out.values[i].payload, c.expected[i].payload) << c.first << "/" << c.second << " skip " << c.skip
+                                                                    << " place " << i;
+            EXPECT_EQ(out.values[i].count, c.expected[i].a) << c.first << " place " << i;
+        }
+    }
+
+    manager->settings = nullptr;
+    PhysicsEntryValues64 out;
+    std::memset(&out, 0xCC, sizeof out);
+    Call<void>("PhysicsEntryTable_FindMatching", uint64_t{10}, &defaults, int32_t{0}, &out);
+    manager->settings = settings;
+    const PhysicsEntryValues64 zero{};
+    EXPECT_EQ(std::memcmp(&out, &zero, sizeof out), 0) << "no table: nothing found";
+}
+
 // The getters of A, B and C wait for the entry's own lock inside the table's
 // read lock; the 16-byte getter does not take the entry's lock at all.
 TEST_F(PhysicsEntryTableCallsTest, GettersTakeTheEntryLockInsideTheTableLockAndTheValueGetterNone) {

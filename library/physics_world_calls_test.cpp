@@ -33,6 +33,20 @@ protected:
         ASSERT_TRUE(PhysicsIds_WorldKeyIsValid(world));
     }
     RwLock64* Lock() const { return PhysicsWorldRegistry_GetWorldLock(settings->registry, &world); }
+    // A body of the type at the point with one disc of radius 0.5.
+    static uint64_t DiscBody(uint32_t in, b2Vec2 at, b2BodyType type) {
+        b2BodyDef def;
+        def.type = type;
+        def.position = at;
+        const uint64_t id = PhysicsIds_CreateBody(in, def);
+        b2CircleShape circle;
+        circle.m_radius = 0.5f;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1;
+        PhysicsIds_CreateShape(id, fixture);
+        return id;
+    }
 
     uint32_t world = 0;
 };
@@ -250,19 +264,7 @@ TEST_F(PhysicsWorldCallsTest, OwnerObjectsAreKeptByInstanceIdAndStringPairsCostN
 // What a world holds, read whole through the one-call wrappers, with a
 // stale handle answering zeros.
 TEST_F(PhysicsWorldCallsTest, WorldContentsAreListedCountedAndMeasured) {
-    auto body = [&](b2Vec2 at, b2BodyType type) {
-        b2BodyDef def;
-        def.type = type;
-        def.position = at;
-        const uint64_t id = PhysicsIds_CreateBody(world, def);
-        b2CircleShape circle;
-        circle.m_radius = 0.5f;
-        b2FixtureDef fixture;
-        fixture.shape = &circle;
-        fixture.density = 1;
-        PhysicsIds_CreateShape(id, fixture);
-        return id;
-    };
+    auto body = [&](b2Vec2 at, b2BodyType type) { return DiscBody(world, at, type); };
     const uint64_t a = body({0, 0}, b2_dynamicBody), b = body({3, 0}, b2_staticBody);
     b2DistanceJointDef jointDef;
     jointDef.Initialize(PhysicsIds_Body(a), PhysicsIds_Body(b), {0, 0}, {3, 0});
@@ -440,6 +442,121 @@ TEST_F(PhysicsWorldCallsTest, WorldContentsAreListedCountedAndMeasured) {
     EXPECT_EQ(none.mass, 0.0f) << "a body is read only through its own world";
     Call<void>("PhysicsWorld_GetCounts", &stale, &counts);
     EXPECT_EQ(counts.bodies, 0);
+}
+
+TEST_F(PhysicsWorldCallsTest, WorldWideSwitchesCountsAndReportsCoverTheLayersBodies) {
+    auto body = [](uint32_t in, b2Vec2 at, b2BodyType type) { return PhysicsIds_Body(DiscBody(in, at, type)); };
+    b2Body* dynamic = body(world, {0, 0}, b2_dynamicBody);
+    b2Body* bodies[] = {dynamic, body(world, {5, 0}, b2_kinematicBody), body(world, {10, 0}, b2_staticBody)};
+    const WorldDefinition2D definition = WorldDefinition2D_Default();
+    const uint32_t other = Call<uint32_t>("PhysicsWorld_Create", &definition);
+    body(other, {20, 20}, b2_dynamicBody);
+    const uint32_t stale = PhysicsWorldKey_Make(PhysicsWorldKey_Number(world), PhysicsWorldKey_Generation(world) + 1);
+    b2World* library = PhysicsIds_World(world);
+
+    struct Count {
+        const char* name;
+        int32_t expected;
+    };
+    const Count counts[] = {{"PhysicsWorld_GetShapeCount", 3},          {"PhysicsWorld_GetStaticBodyCount", 1},
+                            {"PhysicsWorld_GetKinematicBodyCount", 1},  {"PhysicsWorld_GetDynamicBodyCount", 1},
+                            {"PhysicsWorld_GetEnabledBodyCount", 3},    {"PhysicsWorld_GetSleepingBodyCount", 0},
+                            {"PhysicsWorld_GetProxyCount", library->GetProxyCount()},
+                            {"PhysicsWorld_GetTreeHeight", library->GetTreeHeight()},
+                            {"PhysicsWorld_GetTreeBalance", library->GetTreeBalance()}};
+    for (const Count& c : counts) {
+        EXPECT_EQ(Call<int32_t>(c.name, &world), c.expected) << c.name;
+        EXPECT_EQ(Call<int32_t>(c.name, &stale), 0) << c.name;
+    }
+    EXPECT_EQ(Call<float>("PhysicsWorld_GetTreeQuality", &world), library->GetTreeQuality());
+    EXPECT_FALSE(Call<bool>("PhysicsWorld_IsStepping", &world));
+    EXPECT_FALSE(Call<bool>("PhysicsWorld_IsStepping", &stale));
+
+    struct Switch {
+        const char* name;
+        bool (*read)(b2Body*);
+    };
+    const Switch switches[] = {
+        {"PhysicsWorld_SetBodiesSleepAllowed", [](b2Body* b) { return b->IsSleepingAllowed(); }},
+        {"PhysicsWorld_SetBodiesBullet", [](b2Body* b) { return b->IsBullet(); }},
+        {"PhysicsWorld_SetBodiesFixedRotation", [](b2Body* b) { return b->IsFixedRotation(); }},
+        {"PhysicsWorld_SetShapesSensor", [](b2Body* b) { return b->GetFixtureList()->IsSensor(); }},
+        {"PhysicsWorld_SetBodiesEnabled", [](b2Body* b) { return b->IsEnabled(); }},
+    };
+    for (const Switch& s : switches) {
+        for (uint8_t flag : {uint8_t{0x20}, uint8_t{0}, uint8_t{1}}) {
+            EXPECT_EQ(Call<int32_t>(s.name, &world, flag), 3) << s.name;
+            for (b2Body* b : bodies) EXPECT_EQ(s.read(b), flag != 0) << s.name << " " << int{flag};
+        }
+        EXPECT_EQ(Call<int32_t>(s.name, &stale, uint8_t{1}), 0) << s.name;
+    }
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetBulletBodyCount", &world), 3) << "every switch ends on";
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetSensorShapeCount", &world), 3);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetShapesSensor", &world, uint8_t{0}), 3);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetSensorShapeCount", &world), 0);
+    EXPECT_FLOAT_EQ(Call<float>("PhysicsWorld_GetTotalMass", &world), dynamic->GetMass()) << "only the dynamic one";
+    dynamic->SetLinearVelocity({3, 4});
+    dynamic->SetAngularVelocity(2);
+    const float linear = 0.5f * dynamic->GetMass() * 25.0f;
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetKineticEnergy", &world), linear, 1e-4f) << "a fixed rotation adds nothing";
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesFixedRotation", &world, uint8_t{0}), 3);
+    dynamic->SetAngularVelocity(2);
+    // A disc about its own centre: I = m r^2 / 2.
+    const float inertia = 0.5f * dynamic->GetMass() * 0.25f;
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetKineticEnergy", &world), linear + 0.5f * inertia * 4.0f, 1e-4f);
+    dynamic->SetLinearVelocity({0, 0});
+    dynamic->SetAngularVelocity(0);
+    EXPECT_EQ(Call<float>("PhysicsWorld_GetTotalMass", &stale), 0.0f);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetTouchingContactCount", &stale), 0);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwakeAll", &world, uint8_t{0}), 3);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetSleepingBodyCount", &world), 2) << "a static body is never counted";
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesAwakeAll", &world, uint8_t{7}), 3);
+    EXPECT_TRUE(dynamic->IsAwake());
+
+    // Forces gathered before the clear do not reach the step.
+    dynamic->ApplyForceToCenter({1000, 0}, true);
+    Call<void>("PhysicsWorld_ClearForces", &world);
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.1f, int32_t{8}));
+    EXPECT_NEAR(dynamic->GetLinearVelocity().x, 0.1f, 1e-4f) << "gravity alone";
+
+    DiscBody(world, {0.1f, 0}, b2_staticBody);
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.01f, int32_t{8}));
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetTouchingContactCount", &world), 1) << "the dynamic disc on the new one";
+    EXPECT_LE(Call<int32_t>("PhysicsWorld_GetTouchingContactCount", &world), library->GetContactCount());
+
+    WorldReport2D report;
+    std::memset(&report, 0xCC, sizeof report);
+    Call<void>("PhysicsWorld_GetReport", &world, &report);
+    WorldSettings2D settingsNow{};
+    Call<void>("PhysicsWorld_GetSettings", &world, &settingsNow);
+    EXPECT_EQ(std::memcmp(&report.settings, &settingsNow, sizeof settingsNow), 0);
+    EXPECT_EQ(report.profile.treeHeight, library->GetTreeHeight());
+    EXPECT_EQ(report.profile.step, library->GetProfile().step);
+    Call<void>("WorldReport2D_GetDefault", &report);
+    WorldSettings2D fresh{};
+    Call<void>("WorldSettings2D_GetDefault", &fresh);
+    EXPECT_EQ(std::memcmp(&report.settings, &fresh, sizeof fresh), 0);
+    const WorldProfile2D noProfile{};
+    EXPECT_EQ(std::memcmp(&report.profile, &noProfile, sizeof noProfile), 0);
+    Call<void>("PhysicsWorld_GetReport", &stale, &report);
+    const WorldReport2D zero{};
+    EXPECT_EQ(std::memcmp(&report, &zero, sizeof zero), 0) << "nothing for a stale handle";
+
+    // Every live world is searched.
+    struct CircleCase {
+        Circle2D circle;
+        int32_t expected;
+    };
+    const b2Vec2 fallen = dynamic->GetPosition();
+    const CircleCase circles[] = {{{{fallen.x, fallen.y}, 0.1f}, 1},
+                                  {{{20, 20}, 0.1f}, 1},
+                                  {{{10, 10}, 14.2f}, 4},
+                                  {{{5, 0}, 0.1f}, 1},
+                                  {{{5, 0}, std::numeric_limits<float>::quiet_NaN()}, 0},
+                                  {{{50, 50}, 1.0f}, 0}};
+    for (const CircleCase& c : circles)
+        EXPECT_EQ(Call<int32_t>("PhysicsWorlds_CountBodiesInCircle", &c.circle), c.expected) << c.circle.center.x;
+    Call<void>("PhysicsWorld_Destroy", &other);
 }
 
 TEST_F(PhysicsWorldCallsTest, RegistryGuardedCountAndFixedValues) {

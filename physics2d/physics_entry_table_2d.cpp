@@ -192,4 +192,24 @@ PhysicsEntryValues48 PhysicsEntryTable2D_ReadThree(PhysicsEntryTable2D* table, u
     return out;
 }
 
+PhysicsEntryValues64 PhysicsEntryTable2D_FindMatching(PhysicsEntryTable2D* table, uint64_t first, uint64_t second,
+                                                      const PhysicsEntryValues12& values, int32_t skip) {
+    PhysicsEntryValues64 out{};
+    const int32_t wanted = values.c != 0 ? 1 : 0;
+    int32_t toSkip = std::max(skip, 0);
+    int found = 0;
+    RwLock64_ReadLock(&table->lock);
+    for (const PhysicsEntry2D& entry : table->storage) {
+        if (found == 4) break;
+        if (entry.inUse == 0) continue;
+        RwLock64_ReadLock(entry.lock);
+        const bool matches = (entry.payload == first || entry.payload == second) && entry.a == values.a &&
+                             entry.b == values.b && (entry.c != 0 ? 1 : 0) == wanted;
+        if (matches && toSkip-- <= 0) out.values[found++] = ValueOf(entry);
+        RwLock64_ReadUnlock(entry.lock);
+    }
+    RwLock64_ReadUnlock(&table->lock);
+    return out;
+}
+
 }  // namespace orrery

@@ -107,5 +107,15 @@ struct PhysicsEntryValues48 {
 static_assert(sizeof(PhysicsEntryValues48) == 48);
 PhysicsEntryValues48 PhysicsEntryTable2D_ReadThree(PhysicsEntryTable2D* table, uint64_t first, uint64_t second,
                                                    uint64_t third, int32_t onlyLive);
+// The 16-byte values of up to four live entries, in table order, that watch
+// either payload and hold the record's A, B and C (C compared as 0 or 1),
+// after skipping the first `skip` such entries (a negative skip counts as 0);
+// the places past the last one found are zero.
+struct PhysicsEntryValues64 {
+    PhysicsEntryValue16 values[4];
+};
+static_assert(sizeof(PhysicsEntryValues64) == 64);
+PhysicsEntryValues64 PhysicsEntryTable2D_FindMatching(PhysicsEntryTable2D* table, uint64_t first, uint64_t second,
+                                                      const PhysicsEntryValues12& values, int32_t skip);
 
 }  // namespace orrery

@@ -3,6 +3,7 @@
 #include <box2d/b2_distance.h>
 
 #include <cmath>
+#include <utility>
 
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_world_2d.h"
@@ -483,6 +484,142 @@ int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t key) {
 void PhysicsWorld_ShiftOrigin(uint32_t key, Vector2f offset) {
     if (std::isfinite(offset.x) && std::isfinite(offset.y))
         ChangeWorld(key, [&](b2World* w) { w->ShiftOrigin({offset.x, offset.y}); });
+}
+
+namespace {
+// change(body) on every body the layer made in the world.
+template <class Change>
+int32_t ChangeAllBodies(uint32_t key, Change&& change) {
+    return ChangeBodies(key, -1, std::forward<Change>(change));
+}
+// The bodies the layer made in the world that the test accepts.
+template <class Test>
+int32_t CountLayerBodies(uint32_t key, Test&& test) {
+    return ReadWorld(key, 0, [&](b2World* w) {
+        int32_t n = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            n += PhysicsIds_BodyIdOf(key, b) != 0 && test(b) ? 1 : 0;
+        return n;
+    });
+}
+}  // namespace
+int32_t PhysicsWorld_SetBodiesEnabled(uint32_t key, uint8_t on) {
+    return ChangeAllBodies(key, [&](b2Body* b) { b->SetEnabled(on != 0); });
+}
+int32_t PhysicsWorld_SetBodiesSleepAllowed(uint32_t key, uint8_t on) {
+    return ChangeAllBodies(key, [&](b2Body* b) { b->SetSleepingAllowed(on != 0); });
+}
+int32_t PhysicsWorld_SetBodiesBullet(uint32_t key, uint8_t on) {
+    return ChangeAllBodies(key, [&](b2Body* b) { b->SetBullet(on != 0); });
+}
+int32_t PhysicsWorld_SetBodiesFixedRotation(uint32_t key, uint8_t on) {
+    return ChangeAllBodies(key, [&](b2Body* b) { b->SetFixedRotation(on != 0); });
+}
+int32_t PhysicsWorld_SetBodiesAwakeAll(uint32_t key, uint8_t on) {
+    return ChangeAllBodies(key, [&](b2Body* b) { b->SetAwake(on != 0); });
+}
+int32_t PhysicsWorld_SetShapesSensor(uint32_t key, uint8_t on) {
+    return ChangeAllBodies(key, [&](b2Body* b) {
+        for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) f->SetSensor(on != 0);
+    });
+}
+
+int32_t PhysicsWorld_GetShapeCount(uint32_t key) {
+    return ReadWorld(key, 0, [&](b2World* w) {
+        int32_t n = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext()) n += ShapeCount(b);
+        return n;
+    });
+}
+int32_t PhysicsWorld_GetSleepingBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->GetType() != b2_staticBody && !b->IsAwake(); });
+}
+int32_t PhysicsWorld_GetStaticBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->GetType() == b2_staticBody; });
+}
+int32_t PhysicsWorld_GetKinematicBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->GetType() == b2_kinematicBody; });
+}
+int32_t PhysicsWorld_GetDynamicBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->GetType() == b2_dynamicBody; });
+}
+int32_t PhysicsWorld_GetEnabledBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->IsEnabled(); });
+}
+int32_t PhysicsWorld_GetProxyCount(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) { return w->GetProxyCount(); });
+}
+int32_t PhysicsWorld_GetTreeHeight(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) { return w->GetTreeHeight(); });
+}
+int32_t PhysicsWorld_GetTreeBalance(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) { return w->GetTreeBalance(); });
+}
+float PhysicsWorld_GetTreeQuality(uint32_t key) {
+    return ReadWorld(key, 0.0f, [](b2World* w) { return w->GetTreeQuality(); });
+}
+int32_t PhysicsWorld_GetBulletBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->IsBullet(); });
+}
+int32_t PhysicsWorld_GetSensorShapeCount(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) {
+        int32_t n = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) n += f->IsSensor() ? 1 : 0;
+        return n;
+    });
+}
+int32_t PhysicsWorld_GetTouchingContactCount(uint32_t key) {
+    return ReadWorld(key, 0, [](b2World* w) {
+        int32_t n = 0;
+        for (b2Contact* c = w->GetContactList(); c != nullptr; c = c->GetNext()) n += c->IsTouching() ? 1 : 0;
+        return n;
+    });
+}
+namespace {
+// The sum of value(body) over the layer's bodies.
+template <class Value>
+float SumOverBodies(uint32_t key, Value&& value) {
+    return ReadWorld(key, 0.0f, [&](b2World* w) {
+        float sum = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            if (PhysicsIds_BodyIdOf(key, b) != 0) sum += value(b);
+        return sum;
+    });
+}
+}  // namespace
+float PhysicsWorld_GetTotalMass(uint32_t key) {
+    return SumOverBodies(key, [](b2Body* b) { return b->GetMass(); });
+}
+float PhysicsWorld_GetKineticEnergy(uint32_t key) {
+    return SumOverBodies(key, [](b2Body* b) {
+        const b2Vec2 v = b->GetLinearVelocity();
+        const float w = b->GetAngularVelocity();
+        const float aboutCentre = b->GetInertia() - b->GetMass() * b->GetLocalCenter().LengthSquared();
+        return 0.5f * (b->GetMass() * v.LengthSquared() + aboutCentre * w * w);
+    });
+}
+bool PhysicsWorld_IsStepping(uint32_t key) { return PhysicsIds_World(key) != nullptr && PhysicsIds_WorldIsLocked(key); }
+void PhysicsWorld_ClearForces(uint32_t key) {
+    ChangeWorld(key, [](b2World* w) { w->ClearForces(); });
+}
+
+WorldReport2D* PhysicsWorld_GetReport(WorldReport2D* area, uint32_t key) {
+    PhysicsWorld_GetSettings(&area->settings, key);
+    PhysicsWorld_GetProfile(&area->profile, key);
+    return area;
+}
+WorldReport2D* WorldReport2D_GetDefault(WorldReport2D* area) {
+    WorldSettings2D_GetDefault(&area->settings);
+    area->profile = {};
+    return area;
+}
+int32_t PhysicsWorlds_CountBodiesInCircle(const Circle2D* circle) {
+    int32_t n = 0;
+    WorldSlotSummary2D slot;
+    for (int32_t i = 0; PhysicsWorld_GetWorldAt(&slot, i)->world != 0; ++i)
+        n += PhysicsWorld_CountBodiesInCircle(slot.world, circle);
+    return n;
 }
 
 }  // namespace orrery

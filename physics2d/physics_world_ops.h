@@ -171,6 +171,54 @@ int32_t PhysicsWorld_CountBodiesInCircle(uint32_t world, const Circle2D* circle)
 int32_t PhysicsWorld_SetBodiesAwake(uint32_t world, int32_t typeMask, uint8_t awake);
 int32_t PhysicsWorld_SetBodiesVelocity(uint32_t world, int32_t typeMask, float angular, Vector2f linear);
 
+// World-wide switches of the bodies the layer made (every type), or of their
+// shapes; each answers the bodies changed (0 for an invalid key or inside a
+// step).
+int32_t PhysicsWorld_SetBodiesEnabled(uint32_t world, uint8_t on);
+int32_t PhysicsWorld_SetBodiesSleepAllowed(uint32_t world, uint8_t on);
+int32_t PhysicsWorld_SetBodiesBullet(uint32_t world, uint8_t on);
+int32_t PhysicsWorld_SetBodiesFixedRotation(uint32_t world, uint8_t on);
+int32_t PhysicsWorld_SetBodiesAwakeAll(uint32_t world, uint8_t on);
+int32_t PhysicsWorld_SetShapesSensor(uint32_t world, uint8_t on);
+
+// Counts and tree figures of a world (0 for an invalid key). Body counts
+// leave out the world's own fixed body.
+int32_t PhysicsWorld_GetShapeCount(uint32_t world);
+int32_t PhysicsWorld_GetSleepingBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetStaticBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetKinematicBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetDynamicBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetEnabledBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetProxyCount(uint32_t world);
+int32_t PhysicsWorld_GetTreeHeight(uint32_t world);
+int32_t PhysicsWorld_GetTreeBalance(uint32_t world);
+float PhysicsWorld_GetTreeQuality(uint32_t world);
+int32_t PhysicsWorld_GetBulletBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetSensorShapeCount(uint32_t world);
+// Contacts whose shapes touch now (not only their bounds).
+int32_t PhysicsWorld_GetTouchingContactCount(uint32_t world);
+// The mass of the layer's bodies together, and their kinetic energy
+// (linear and about their centres).
+float PhysicsWorld_GetTotalMass(uint32_t world);
+float PhysicsWorld_GetKineticEnergy(uint32_t world);
+// Whether the world is inside a step (false for an invalid key).
+bool PhysicsWorld_IsStepping(uint32_t world);
+// Drops the forces and torques gathered on every body since the last step.
+void PhysicsWorld_ClearForces(uint32_t world);
+
+// A world's switches and tuning values with the timings of its last step;
+// the static form gives a new world's with a zero profile.
+struct WorldReport2D {
+    WorldSettings2D settings;
+    WorldProfile2D profile;
+};
+static_assert(sizeof(WorldReport2D) == 136);
+WorldReport2D* PhysicsWorld_GetReport(WorldReport2D* area, uint32_t world);
+WorldReport2D* WorldReport2D_GetDefault(WorldReport2D* area);
+// The bodies of every live world with a shape touching the circle (0 for a
+// refused circle).
+int32_t PhysicsWorlds_CountBodiesInCircle(const Circle2D* circle);
+
 // The live worlds of the registry.
 int32_t PhysicsWorldRegistry_CountWorlds(PhysicsWorldRegistry* registry);
 

@@ -170,6 +170,20 @@ PhysicsEntryValues48* ReadThree(PhysicsEntryValues48* area, uint64_t first, uint
     return area;
 }
 
+// Entries watching one payload, or either of two, with the record's values;
+// all zero without a table.
+PhysicsEntryValues64* FindMatchingEither(PhysicsEntryValues64* area, uint64_t first, uint64_t second,
+                                         const PhysicsEntryValues12* values, int32_t skip) {
+    PhysicsEntryTable2D* table = Table();
+    *area = table != nullptr ? PhysicsEntryTable2D_FindMatching(table, first, second, *values, skip)
+                             : PhysicsEntryValues64{};
+    return area;
+}
+PhysicsEntryValues64* FindMatching(PhysicsEntryValues64* area, uint64_t payload, const PhysicsEntryValues12* values,
+                                   int32_t skip) {
+    return FindMatchingEither(area, payload, payload, values, skip);
+}
+
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(PhysicsEntryHandle_IsValid),
     ORRERY_ENTRY_POINT(PhysicsEntryHandle_GetValueA),
@@ -192,6 +206,10 @@ const BindingEntry kBindings[] = {
     Binding("PhysicsEntryHandle_ExchangeWatch", &ScriptOutEntry<&Exchange, TargetWord, ArgSame, ArgSame>::Call),
     Binding("PhysicsEntryHandle_WatchWeighted",
             &ScriptOutEntry<&WatchWeighted, TargetWord, ArgSame, ArgSame, ArgSame>::Call),
+    Binding("PhysicsEntryTable_FindMatching",
+            &ScriptStaticOutEntry<&FindMatching, ArgSame, ArgLocalCopy, ArgSame>::Call),
+    Binding("PhysicsEntryTable_FindMatchingEither",
+            &ScriptStaticOutEntry<&FindMatchingEither, ArgSame, ArgSame, ArgLocalCopy, ArgSame>::Call),
     Binding("PhysicsEntryTable_ReadThree", &ScriptStaticOutEntry<&ReadThree, ArgSame, ArgSame, ArgSame, ArgSame>::Call),
 };
 
