@@ -612,13 +612,21 @@ bool Outlines_Triangulate(const std::vector<Outline>& outlines, std::vector<floa
     const TESSreal* v = tessGetVertices(tess);
     const TESSindex* e = tessGetElements(tess);
     const int count = tessGetElementCount(tess);
+    const int vertexCount = tessGetVertexCount(tess);
     std::map<std::pair<int64_t, int64_t>, uint16_t> seen;
     bool ok = true;
     for (int t = 0; t < count && ok; ++t)
         for (int k = 0; k < 3; ++k) {
             const TESSindex vi = e[t * 3 + k];
             if (vi == TESS_UNDEF) continue;
-            const float x = v[vi * 2], y = v[vi * 2 + 1];
+            // Degenerate input can leave the tessellator's output unsound:
+            // an index outside its vertices fails the mesh instead of
+            // reading past them.
+            if (vi < 0 || vi >= vertexCount) {
+                ok = false;
+                break;
+            }
+            const float x = v[static_cast<size_t>(vi) * 2], y = v[static_cast<size_t>(vi) * 2 + 1];
             const std::pair<int64_t, int64_t> key{std::llround(x / kMergeTolerance),
                                                   std::llround(y / kMergeTolerance)};
             auto it = seen.find(key);
