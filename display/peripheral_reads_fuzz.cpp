@@ -78,8 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 5: PeripheralFeature_ReadDelegated(kId, which, &word); break;
             case 6:
                 if (PeripheralFeature_FindBytes(kId, which, &value, &bytes)) {
-                    std::vector<uint8_t> copy(value, value + bytes);
-                    if (!copy.empty() && copy[0] == 0xFE) std::abort();  // keeps the copy
+                    // Every byte found is read: a span past the stored value
+                    // shows up under the address checker.
+                    const std::vector<uint8_t> copy(value, value + bytes);
+                    volatile uint8_t sink = 0;
+                    for (const uint8_t b : copy) sink = sink ^ b;
                 }
                 break;
             case 7: PeripheralFeature_ReadSnapshotBool(kId, which, key, &flag); break;
