@@ -14,6 +14,7 @@
 #include "gfx/targets/render_target_validate.h"
 #include "gfx/textures/sampler_state.h"
 #include "gfx/id_pointer_map.h"
+#include "image/image_size.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
 #include "core/graphics_settings.h"
@@ -584,6 +585,20 @@ void RenderTargetTexture_Activate(RenderTargetTexture* texture) {
 
 bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture) {
     return RenderSurface_IsCreated(texture->colorResolveSurface.get());
+}
+
+bool RenderTargetTexture_Upload(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                                const void* data, uint64_t size) {
+    const RenderSurface* surface = texture != nullptr ? RenderTexture_GetColorSurface(texture) : nullptr;
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (surface == nullptr || surface->nativeHandle.IsNull() || device == nullptr || data == nullptr) return false;
+    if (x < 0 || y < 0 || width < 1 || height < 1 || int64_t(x) + width > surface->desc.width ||
+        int64_t(y) + height > surface->desc.height)
+        return false;
+    const uint64_t needed = ComputeImageByteSize(width, height, surface->desc.format);
+    if (needed == 0 || size < needed) return false;
+    const DeviceBox box{x, y, 0, width, height, 1};
+    return device->UpdateTexture(surface->nativeHandle, box, data, needed);
 }
 
 }  // namespace orrery

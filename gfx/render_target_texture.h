@@ -276,6 +276,14 @@ inline bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, boo
 // True when the texture resolves its multisampled surfaces.
 bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture);
 
+// The upload service of render textures: `size` bytes of rows laid out in
+// the colour surface's own format replace the rectangle (x, y, width,
+// height) of its first level on the device. False, nothing written, before
+// the colour surface exists, for a rectangle that leaves the surface or is
+// empty, or fewer bytes than the rectangle holds.
+bool RenderTargetTexture_Upload(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                                const void* data, uint64_t size);
+
 // The colour / depth surface, or null before the surfaces exist.
 inline RenderSurface* RenderTexture_GetColorSurface(const RenderTargetTexture* texture) {
     return RenderSurface_IsCreated(texture->colorSurface.get()) ? texture->colorSurface.get() : nullptr;

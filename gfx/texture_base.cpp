@@ -193,6 +193,14 @@ bool Texture_LoadImage(TextureBase* texture, const uint8_t* data, int64_t byteCo
     return true;
 }
 
+uint8_t* ElementAllocator_AllocN(TextureBase* texture, int64_t n) {
+    if (texture == nullptr || n < 1 || texture->CpuData() == nullptr) return nullptr;
+    const uint32_t format = texture->StoredFormat();
+    const uint64_t texelBytes = TextureFormat_IsCompressed(format) ? 0 : TextureFormat_PixelBytes(format);
+    if (texelBytes == 0 || uint64_t(n) > texture->CpuDataSize() / texelBytes) return nullptr;
+    return texture->CpuData();
+}
+
 void ImageTexture::ApplyWithLevels() { Texture_ApplyContents(this, 1, 0); }
 void ImageTexture::ApplyWithoutLevels() { Texture_ApplyContents(this, 0, 0); }
 

@@ -197,6 +197,13 @@ uint8_t* Texture_PixelData(ImageTexture* texture, int32_t level);
 // created (again when the size or format changed) and its contents replaced.
 void Texture_ApplyContents(ImageTexture* texture, int32_t mode, int32_t reserved);
 
+// The texture's pixel buffer as an allocator of texels: room for n texels
+// of the stored format from the start of the CPU copy. The copy's own
+// storage answers, so the pointer lives as long as the copy is not re-made;
+// null without a CPU copy, for n below 1, a format without a per-texel size
+// (block-coded) or more texels than the copy holds.
+uint8_t* ElementAllocator_AllocN(TextureBase* texture, int64_t n);
+
 // The factory: allocates under the label (alignment 8) and constructs.
 EngineObject* ImageTexture_Create(uint16_t label, int mode);
 // An image texture made at run time: constructed, registered as a new

@@ -91,6 +91,16 @@ bool FormatCode_InRangeJ(int32_t code) {
 }
 bool FormatCode_InRangeK(int32_t code) { return Between(code, 28, 29) || Between(code, 64, 65); }
 
+int32_t FormatCode_TranslateScriptCode(int32_t code) {
+    switch (code) {
+        case 28: return 97;
+        case 29: return 101;
+        case 64: return 118;
+        case 65: return 124;
+        default: return code >= 0 && static_cast<uint32_t>(code) < kTextureFormatCount ? code : 0;
+    }
+}
+
 bool FormatCode_InBitSet(int32_t code) {
     const uint32_t c = static_cast<uint32_t>(code);
     if (c <= 17) return (0x27876u >> c) & 1u;

@@ -66,6 +66,15 @@ bool FormatCode_IsSpecialChannelWidth(int32_t code);
 // Maps a code to the member of the FormatCode_InBitSet set that stands for it.
 int32_t FormatCode_Canonical(int32_t code);
 
+// The format code a script's texture format code stands for. Scripts name
+// formats by the table's own codes, except the four codes of the crunched
+// formats (FormatCode_InRangeK), whose data is the block layout their
+// compressed files decode to: 28 the four-bit colour blocks (97), 29 the
+// colour-and-alpha blocks (101), 64 and 65 the two mobile block layouts
+// (118, 124) - the layouts the file decoder answers for them. Codes outside
+// the table translate to 0, which names no storable format.
+int32_t FormatCode_TranslateScriptCode(int32_t code);
+
 // Forwarders.
 bool FormatCode_Has32BitChannels(int32_t code);
 bool FormatCode_Has16BitChannels(int32_t code);

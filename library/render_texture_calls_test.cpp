@@ -4,6 +4,7 @@
 // texture's references and settings with the reactions each change runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bindings/script2/render_texture_bindings.h"
+#include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/updatable_render_target.h"
@@ -335,6 +337,92 @@ TEST_F(RenderTextureCallsTest, TheUpdatedTexturesSecondBufferIsMadeAndFreedOnReq
     Call<void>("DerivedRT_FreeBuffer", texture);  // nothing left to free
     Call<void>("DerivedRT_Op4", texture);
     EXPECT_NE(texture->secondBuffer, nullptr);  // made again on the next match
+}
+
+TEST_F(RenderTextureCallsTest, UploadsLandInTheColourSurfaceConvertedToItsFormat) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    constexpr int32_t kRgba8 = 8;
+    // A one-channel byte format the converter turns into RGBA8's red.
+    uint32_t red8 = 0;
+    for (uint32_t code = 1; code < kTextureFormatCount && red8 == 0; ++code) {
+        const TextureFormatDescriptor& d = TextureFormatTable_Entry(code);
+        if (d.blockBytes == 1 && d.blockWidth == 1 && d.colorComponentCount == 1 && d.alphaComponentCount == 0 &&
+            d.channelSource[0] == 0 && (d.flags & (kFormatFlagCompressed | kFormatFlagSrgbVariant)) == 0)
+            red8 = code;
+    }
+    ASSERT_NE(red8, 0u);
+    uint32_t blockFormat = 0;
+    for (uint32_t code = 96; code <= 109 && blockFormat == 0; ++code)
+        if (TextureFormatTable_Entry(code).blockWidth == 4) blockFormat = code;
+
+    ScriptObject* wrapper = nullptr;
+    RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    Call<void>("RenderTexture_SetWidth", texture, int32_t{4});
+    Call<void>("RenderTexture_SetHeight", texture, int32_t{2});
+    Call<void>("RenderTexture_SetColorFormat", texture, kRgba8);
+    std::vector<uint8_t> rgba(32, 0);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i + 1);
+    const std::vector<uint8_t> reds = {200, 201, 202, 203};
+    const ScriptArraySpan rgbaSpan{rgba.data(), 32}, shortSpan{rgba.data(), 31};
+    const ScriptArraySpan redSpan{const_cast<uint8_t*>(reds.data()), 4};
+    {
+        LogCapture log;  // no surfaces yet
+        Call<void>("RenderTexture_UploadConverted", texture, int32_t{0}, int32_t{0}, int32_t{4}, int32_t{2}, kRgba8,
+                   &rgbaSpan);
+        Call<void>("RenderTexture_UploadRaw", texture, int32_t{0}, int32_t{0}, int32_t{4}, int32_t{2}, &rgbaSpan);
+        EXPECT_EQ(log.Count(), 2u);
+    }
+    ASSERT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", texture));
+    const TextureHandle native = texture->colorSurface.get()->nativeHandle;
+
+    Call<void>("RenderTexture_UploadConverted", texture, int32_t{0}, int32_t{0}, int32_t{4}, int32_t{2}, kRgba8,
+               &rgbaSpan);
+    const std::vector<uint8_t>* bytes = device->TextureBytes(native);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(*bytes, rgba);
+    // Four one-byte reds into the 2 x 2 rectangle at the right.
+    Call<void>("RenderTexture_UploadConverted", texture, int32_t{2}, int32_t{0}, int32_t{2}, int32_t{2},
+               int32_t(red8), &redSpan);
+    bytes = device->TextureBytes(native);
+    EXPECT_EQ((*bytes)[2 * 4], 200);
+    EXPECT_EQ((*bytes)[3 * 4], 201);
+    EXPECT_EQ((*bytes)[(4 + 3) * 4], 203);
+    EXPECT_EQ((*bytes)[4 * 4], rgba[4 * 4]);  // outside the rectangle: as it was
+
+    struct Case {
+        const char* what;
+        int32_t x, y, width, height, format;
+        const ScriptArraySpan* span;
+    };
+    const std::vector<Case> refused = {
+        {"a rectangle past the right edge", 1, 0, 4, 2, kRgba8, &rgbaSpan},
+        {"a negative origin", 0, -1, 1, 1, kRgba8, &rgbaSpan},
+        {"an empty rectangle", 0, 0, 0, 2, kRgba8, &rgbaSpan},
+        {"fewer bytes than the rectangle", 0, 0, 4, 2, kRgba8, &shortSpan},
+        {"block-coded pixels", 0, 0, 4, 2, int32_t(blockFormat), &rgbaSpan},
+        {"a format past the table", 0, 0, 1, 1, 400, &rgbaSpan},
+    };
+    const std::vector<uint8_t> before = *device->TextureBytes(native);
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        Call<void>("RenderTexture_UploadConverted", texture, c.x, c.y, c.width, c.height, c.format, c.span);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].instanceId, texture->instanceId);
+        EXPECT_EQ(*device->TextureBytes(native), before);
+    }
+    {
+        LogCapture log;
+        Call<void>("RenderTexture_UploadRaw", texture, int32_t{0}, int32_t{0}, int32_t{4}, int32_t{2}, &shortSpan);
+        Call<void>("RenderTexture_UploadRaw", texture, int32_t{3}, int32_t{1}, int32_t{2}, int32_t{1}, &rgbaSpan);
+        EXPECT_EQ(log.Count(), 2u);
+        EXPECT_EQ(*device->TextureBytes(native), before);
+    }
+    std::reverse(rgba.begin(), rgba.end());
+    Call<void>("RenderTexture_UploadRaw", texture, int32_t{0}, int32_t{0}, int32_t{4}, int32_t{2}, &rgbaSpan);
+    EXPECT_EQ(*device->TextureBytes(native), rgba);
 }
 
 }  // namespace

@@ -10,11 +10,17 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "bindings/script2/render_texture_bindings.h"
 #include "bindings/script2/texture_data_bindings.h"
+#include "core/graphics_settings.h"
+#include "gfx/render_settings.h"
+#include "gfx/render_target_texture.h"
 #include "gfx/device/recording_device.h"
+#include "gfx/device/texture_service.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/validation.h"
 #include "image/atlas/rect_pack.h"
@@ -627,6 +633,310 @@ TEST_F(TextureDataCallsTest, MalformedRegionsNeverReachOutsideEitherTexture) {
                                     destinationWrapper, int32_t{0}, int32_t{0}, r.x, r.y);
     }
     EXPECT_EQ(texture.pixels.data[63], 255);  // the last region reached the last texel
+}
+
+TEST_F(TextureDataCallsTest, MappedFormatCodesReachTheTableAndCrunchedCodesTheirBlockLayout) {
+    GraphicsSettingsObject linear;
+    linear.colorSpace = kColorSpaceLinear;
+    GraphicsSettingsObject* saved = GlobalSettings_Install(&linear);
+    struct Case {
+        int32_t code;
+        bool made;
+        int32_t format;  // stored once made
+    };
+    for (const Case& c : {Case{kRgba8, true, kRgba8}, Case{28, true, 97}, Case{29, true, 101}, Case{64, true, 118},
+                          Case{65, true, 124}, Case{152, false, 0}, Case{-3, false, 0}}) {
+        SCOPED_TRACE(c.code);
+        Shape(texture, 4, 4, kRgba8, 1, 1);
+        EXPECT_EQ(Call<bool>("Texture_ReinitializeMapped", Arg(), int32_t{8}, int32_t{8}, c.code, true), c.made);
+        EXPECT_EQ(texture.format, c.made ? c.format : kRgba8);
+        EXPECT_EQ(texture.width, c.made ? 8 : 4);
+        if (c.made) {
+            EXPECT_EQ(texture.mipCount, 4);
+        }
+    }
+    // The sRGB reading carries over in a linear project only.
+    texture.srgbActive = 1;
+    ASSERT_TRUE(Call<bool>("Texture_ReinitializeMapped", Arg(), int32_t{4}, int32_t{4}, kRgba8, false));
+    EXPECT_EQ(texture.srgbActive, 1);
+    linear.colorSpace = 0;
+    ASSERT_TRUE(Call<bool>("Texture_ReinitializeMapped", Arg(), int32_t{4}, int32_t{4}, kRgba8, false));
+    EXPECT_EQ(texture.srgbActive, 0);
+    GlobalSettings_Install(saved);
+}
+
+TEST_F(TextureDataCallsTest, NamedDataReplacesTheWholeCopyOnlyWhenItFitsExactly) {
+    runtime->SetCollectBeforeEveryAllocation(true);
+    std::vector<uint8_t> bytes(64);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i + 1);
+    const std::u16string name = u"splat";
+    const ScriptStringView view = View(name);
+    const ScriptArraySpan whole{bytes.data(), 64}, shorter{bytes.data(), 63};
+    ASSERT_TRUE(Call<bool>("Texture_SetDataWithName", Arg(), &view, &whole));
+    EXPECT_EQ(std::memcmp(texture.pixels.data, bytes.data(), 64), 0);
+    EXPECT_STREQ(texture.GetName(), "splat");
+
+    const std::u16string other = u"other";
+    const ScriptStringView otherView = View(other);
+    std::memset(texture.pixels.data, 0, 64);
+    for (const auto& [what, span, lock] : {std::tuple{"short", &shorter, false}, std::tuple{"locked", &whole, true}}) {
+        SCOPED_TRACE(what);
+        texture.textureFlags = lock ? kTextureFlagNoCpuAccess : 0;
+        LogCapture log;
+        EXPECT_FALSE(Call<bool>("Texture_SetDataWithName", Arg(), &otherView, span));
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(log.Contains("other"));
+        EXPECT_STREQ(texture.GetName(), "splat");
+        EXPECT_EQ(texture.pixels.data[0], 0);
+    }
+}
+
+TEST_F(TextureDataCallsTest, BufferBodiesReachOneLevelOfOneElementOrTheWholeCopy) {
+    texture.cube = true;
+    Shape(texture, 4, 4, kRgba8, 2, 6);  // each face: 64 bytes of level 0, 16 of level 1
+    const uint64_t chain = 80;
+    EXPECT_EQ(Call<uint8_t*>("Texture_BufferOp1", Arg(), int32_t{1}, int32_t{2}), texture.pixels.data + 2 * chain + 64);
+    EXPECT_EQ(Call<int64_t>("Texture_BufferOp2", Arg(), int32_t{0}, int32_t{5}), 64);
+    EXPECT_EQ(Call<int64_t>("Texture_BufferOp2", Arg(), int32_t{1}, int32_t{5}), 16);
+    EXPECT_EQ(Call<int64_t>("Texture_BufferOp3", Arg(), int32_t{1}, int32_t{5}), int64_t(5 * chain + 64));
+    EXPECT_EQ(Call<int64_t>("Texture_BufferOp4", Arg()), int64_t(6 * chain));
+
+    std::vector<uint8_t> level(16, 0xAB), read(16, 0);
+    Call<void>("Texture_BufferOp5", Arg(), static_cast<const void*>(level.data()), int64_t{16}, int32_t{1},
+               int32_t{3});
+    EXPECT_EQ(texture.pixels.data[3 * chain + 64], 0xAB);
+    EXPECT_EQ(texture.pixels.data[3 * chain + 63], 0);
+    EXPECT_EQ(texture.pixels.data[4 * chain], 0);
+    Call<void>("Texture_BufferOp6", Arg(), static_cast<void*>(read.data()), int64_t{16}, int32_t{1}, int32_t{3});
+    EXPECT_EQ(read, level);
+
+    std::vector<uint8_t> all(6 * chain, 7), back(6 * chain + 4, 0);
+    Call<void>("Texture_BufferOp7", Arg(), static_cast<const void*>(all.data()), int64_t(all.size()));
+    Call<void>("Texture_BufferOp8", Arg(), static_cast<void*>(back.data()), int64_t(back.size()));
+    EXPECT_EQ(back[6 * chain - 1], 7);
+    EXPECT_EQ(back[6 * chain], 0);  // nothing past the copy
+
+    struct Case {
+        const char* what;
+        std::function<std::string()> call;
+        int32_t kind;
+        const char* operation;
+    };
+    const std::vector<Case> cases = {
+        {"a level past the count", [&] { return Raised("Texture_BufferOp1", Arg(), int32_t{2}, int32_t{0}); },
+         kValidationBadMip, "GetPixelData"},
+        {"a face above 5", [&] { return Raised("Texture_BufferOp2", Arg(), int32_t{0}, int32_t{6}); },
+         kValidationBadCubeFace, "GetPixelData"},
+        {"a negative face", [&] { return Raised("Texture_BufferOp3", Arg(), int32_t{0}, int32_t{-1}); },
+         kValidationBadElement, "GetPixelData"},
+        {"fewer bytes than the level",
+         [&] {
+             return Raised("Texture_BufferOp5", Arg(), static_cast<const void*>(level.data()), int64_t{15},
+                           int32_t{1}, int32_t{0});
+         },
+         kValidationSourceTooSmall, "SetPixelData"},
+        {"more bytes than the level",
+         [&] {
+             return Raised("Texture_BufferOp5", Arg(), static_cast<const void*>(all.data()), int64_t{17},
+                           int32_t{1}, int32_t{0});
+         },
+         kValidationSourceTooSmall, "SetPixelData"},
+        {"no room for the level",
+         [&] {
+             return Raised("Texture_BufferOp6", Arg(), static_cast<void*>(read.data()), int64_t{15}, int32_t{1},
+                           int32_t{0});
+         },
+         kValidationOutOfBounds, "GetPixelData"},
+        {"a copy of another size",
+         [&] {
+             return Raised("Texture_BufferOp7", Arg(), static_cast<const void*>(all.data()), int64_t{-1});
+         },
+         kValidationSourceTooSmall, "LoadRawTextureData"},
+        {"no room for the copy",
+         [&] { return Raised("Texture_BufferOp8", Arg(), static_cast<void*>(back.data()), int64_t(6 * chain - 1)); },
+         kValidationOutOfBounds, "GetRawTextureData"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), Expected(c.kind, c.operation));
+    }
+    // The lock comes before anything else.
+    texture.textureFlags = kTextureFlagNoCpuAccess;
+    EXPECT_EQ(Raised("Texture_BufferOp4", Arg()), Expected(kValidationNoCpuAccess, "GetRawTextureData"));
+    EXPECT_EQ(Raised("Texture_BufferOp1", Arg(), int32_t{9}, int32_t{9}),
+              Expected(kValidationNoCpuAccess, "GetPixelData"));
+    texture.textureFlags = 0;
+    LabeledArray_Resize(texture.pixels, 0);
+    EXPECT_EQ(Raised("Texture_BufferOp8", Arg(), static_cast<void*>(back.data()), int64_t(back.size())),
+              Expected(kValidationNoCpuData, "GetRawTextureData"));
+}
+
+TEST_F(TextureDataCallsTest, ElementAllocationsComeFromThePixelBufferWhileTheyFit) {
+    struct Case {
+        int32_t format;
+        int64_t n;
+        bool given;
+    };
+    uint32_t blockFormat = 0;
+    for (uint32_t code = 96; code <= 109 && blockFormat == 0; ++code)
+        if (TextureFormatTable_Entry(code).blockWidth == 4) blockFormat = code;
+    ASSERT_NE(blockFormat, 0u);
+    for (const Case& c : {Case{kRgba8, 16, true}, Case{kRgba8, 1, true}, Case{kRgba8, 17, false},
+                          Case{kRgba8, 0, false}, Case{kRgba8, -1, false}, Case{int32_t(blockFormat), 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.format) + " " + std::to_string(c.n));
+        Shape(texture, 4, 4, c.format, 1, 1);
+        EXPECT_EQ(Call<uint8_t*>("Texture_AllocElements", Arg(), c.n), c.given ? texture.pixels.data : nullptr);
+    }
+    LabeledArray_Resize(texture.pixels, 0);
+    EXPECT_EQ(Call<uint8_t*>("Texture_AllocElements", Arg(), int64_t{1}), nullptr);
+}
+
+TEST_F(TextureDataCallsTest, UploadsReplaceTheFirstDeviceLevelOfEachClass) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    std::vector<uint8_t> bytes(6 * 64);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7);
+    const ScriptArraySpan all{bytes.data(), int32_t(bytes.size())}, shorter{bytes.data(), 63};
+
+    // No device texture yet: nothing to upload into.
+    {
+        LogCapture log;
+        Call<void>("Texture_UploadRegion", Arg(), &all);
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    Call<void>("Texture_Apply", Arg(), false, false);
+    ASSERT_FALSE(texture.deviceTexture.IsNull());
+    Call<void>("Texture_UploadRegion", Arg(), &all);
+    const std::vector<uint8_t>* plain = device->TextureBytes(texture.deviceTexture);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(plain->size(), 64u);
+    EXPECT_TRUE(std::equal(plain->begin(), plain->end(), bytes.begin()));
+    {
+        LogCapture log;
+        std::vector<uint8_t> before = *plain;
+        Call<void>("Texture_UploadRegion", Arg(), &shorter);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(*device->TextureBytes(texture.deviceTexture), before);
+    }
+
+    // A cube's six faces, face after face.
+    ScriptObject* cubeSelf = NewWrapper();
+    ASSERT_TRUE(Call<bool>("Texture_CreateCubeLike", cubeSelf, int32_t{4}, int32_t{4}, kRgba8, true, int32_t{1}));
+    auto* cube = static_cast<CubeTexture*>(ManagedToNativeObject(cubeSelf));
+    made.push_back(cube);
+    cube->keepReadable = 1;
+    Call<void>("Texture_Apply", static_cast<TextureBase*>(cube), false, false);
+    ASSERT_NE(cube->DeviceRecord(), nullptr);
+    const uint32_t references = cube->DeviceRecord()->refHeader.count.load();
+    Call<void>("Texture_UploadRegionB", static_cast<TextureBase*>(cube), &all);
+    EXPECT_EQ(cube->DeviceRecord()->refHeader.count.load(), references);  // held only for the upload
+    const auto uploads = device->Calls<device_call::UpdateTexture>();
+    ASSERT_FALSE(uploads.empty());
+    EXPECT_EQ(uploads.back().texture, cube->DeviceRecord()->nativeTexture);
+    EXPECT_EQ(uploads.back().box.depth, 6);
+    EXPECT_EQ(uploads.back().size, bytes.size());
+    const std::vector<uint8_t>* face = device->TextureBytes(cube->DeviceRecord()->nativeTexture);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(std::equal(face->begin(), face->end(), bytes.begin()));  // the first face, as the device keeps it
+
+    // A volume's slices.
+    ScriptObject* volumeSelf = NewWrapper();
+    ASSERT_TRUE(Call<bool>("Texture_CreateImageB", volumeSelf, int32_t{4}, int32_t{4}, int32_t{3}, kRgba8, false));
+    auto* volume = dynamic_cast<ImageTexture*>(ManagedToNativeObject(volumeSelf));
+    ASSERT_NE(volume, nullptr);
+    made.push_back(volume);
+    Call<void>("Texture_Apply", static_cast<TextureBase*>(volume), false, false);
+    Call<void>("Texture_UploadRegionC", static_cast<TextureBase*>(volume), &all);
+    const std::vector<uint8_t>* slices = device->TextureBytes(volume->deviceTexture);
+    ASSERT_NE(slices, nullptr);
+    ASSERT_EQ(slices->size(), 3u * 64);
+    EXPECT_TRUE(std::equal(slices->begin(), slices->end(), bytes.begin()));
+}
+
+TEST_F(TextureDataCallsTest, ReadPixelsCopiesTheBoundTargetIntoTheFirstLevel) {
+    ScriptObject* targetWrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("RenderTexture_Create", targetWrapper);
+    auto* target = dynamic_cast<RenderTargetTexture*>(ManagedToNativeObject(targetWrapper));
+    ASSERT_NE(target, nullptr);
+    made.push_back(target);
+    Call<void>("RenderTexture_SetWidth", target, int32_t{4});
+    Call<void>("RenderTexture_SetHeight", target, int32_t{2});
+    Call<void>("RenderTexture_SetColorFormat", target, kRgba8);
+    ASSERT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", target));
+    // Target row 0 (top): texels 10..13, row 1: 20..23, red holding the value.
+    std::vector<uint8_t> rows(32, 255);
+    for (int32_t row = 0; row < 2; ++row)
+        for (int32_t x = 0; x < 4; ++x) rows[size_t(row * 4 + x) * 4] = uint8_t((row + 1) * 10 + x);
+    const ScriptArraySpan span{rows.data(), 32};
+    Call<void>("RenderTexture_UploadRaw", target, int32_t{0}, int32_t{0}, int32_t{4}, int32_t{2}, &span);
+    Call<void>("RenderTexture_SetActive", target);
+    const uint8_t upright = g_capabilityRecord.textureTargetsUpright;
+    const auto red = [&](int32_t x, int32_t y) { return texture.pixels.data[size_t(y * 4 + x) * 4]; };
+
+    struct Case {
+        const char* what;
+        RectF rect;
+        int32_t x, y;
+        uint8_t upright;
+        std::vector<std::pair<std::pair<int32_t, int32_t>, uint8_t>> expected;  // {x, y} -> red
+    };
+    const std::vector<Case> cases = {
+        {"top row, upright", {1.9f, 0.0f, 2.5f, 1.0f}, 0, 3, 1, {{{0, 3}, 11}, {{1, 3}, 12}, {{2, 3}, 0}}},
+        {"bottom row counted from the bottom", {0.0f, 0.0f, 2.0f, 1.0f}, 2, 0, 0, {{{2, 0}, 20}, {{3, 0}, 21}}},
+        {"both rows from the bottom", {3.0f, 0.0f, 1.0f, 2.0f}, 0, 0, 0, {{{0, 0}, 23}, {{0, 1}, 13}}},
+        {"clipped at the near sides", {-1.0f, -1.0f, 3.0f, 2.0f}, 0, 0, 1, {{{1, 1}, 10}, {{2, 1}, 11}, {{0, 0}, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(texture.pixels.data, 0, size_t(texture.pixels.count));
+        g_capabilityRecord.textureTargetsUpright = c.upright;
+        Call<void>("Texture_ReadPixels", Arg(), &c.rect, c.x, c.y, false);
+        for (const auto& [at, value] : c.expected)
+            EXPECT_EQ(red(at.first, at.second), value) << at.first << "," << at.second;
+    }
+    g_capabilityRecord.textureTargetsUpright = 1;
+    const RectF whole{0.0f, 0.0f, 4.0f, 2.0f};
+    EXPECT_EQ(Raised("Texture_ReadPixels", Arg(), &whole, int32_t{1}, int32_t{3}, false),
+              Expected(kValidationOutOfBounds, "ReadPixels"));
+    const RectF outside{8.0f, 0.0f, 2.0f, 2.0f};
+    EXPECT_EQ(Raised("Texture_ReadPixels", Arg(), &outside, int32_t{0}, int32_t{0}, false),
+              Expected(kValidationNoCpuData, "ReadPixels"));
+
+    // A chain is rebuilt from the new first level when asked.
+    Shape(texture, 4, 4, kRgba8, 3, 1);
+    Call<void>("Texture_ReadPixels", Arg(), &whole, int32_t{0}, int32_t{0}, true);
+    EXPECT_NE(texture.pixels.data[64], 0);  // level 1's first texel averages the rows read
+
+    // The display keeps no bytes to read.
+    Call<void>("RenderTexture_SetActive", static_cast<RenderTargetTexture*>(nullptr));
+    EXPECT_EQ(Raised("Texture_ReadPixels", Arg(), &whole, int32_t{0}, int32_t{0}, false),
+              Expected(kValidationNoCpuData, "ReadPixels"));
+    g_capabilityRecord.textureTargetsUpright = upright;
+}
+
+TEST_F(TextureDataCallsTest, RegionCopiesRefuseFormatsOfDifferentBlockSizes) {
+    ScriptObject* sourceWrapper = nullptr;
+    ScriptObject* destinationWrapper = nullptr;
+    ShapedTexture* source = NewBound(&sourceWrapper);
+    ShapedTexture* destination = NewBound(&destinationWrapper);
+    uint32_t narrow = 0;  // a plain format of fewer bytes a texel
+    for (uint32_t code = 1; code < kTextureFormatCount && narrow == 0; ++code) {
+        const TextureFormatDescriptor& d = TextureFormatTable_Entry(code);
+        if (d.blockWidth == 1 && d.blockHeight == 1 && d.blockBytes == 1 && (d.flags & kFormatFlagCompressed) == 0)
+            narrow = code;
+    }
+    ASSERT_NE(narrow, 0u);
+    Shape(*destination, 4, 4, int32_t(narrow), 1, 1);
+    ValidationError error;
+    FormatValidationError(kValidationUnsupportedFormat, source, "CopyTexture", &error);
+    EXPECT_EQ(Raised("TextureCopy_Region", sourceWrapper, int32_t{0}, int32_t{0}, int32_t{0}, int32_t{0}, int32_t{2},
+                     int32_t{2}, destinationWrapper, int32_t{0}, int32_t{0}, int32_t{0}, int32_t{0}),
+              error.message);
+    // The region checks come first.
+    FormatValidationError(kValidationOutOfBounds, source, "CopyTexture", &error);
+    EXPECT_EQ(Raised("TextureCopy_Region", sourceWrapper, int32_t{0}, int32_t{0}, int32_t{3}, int32_t{0}, int32_t{2},
+                     int32_t{2}, destinationWrapper, int32_t{0}, int32_t{0}, int32_t{0}, int32_t{0}),
+              error.message);
 }
 
 }  // namespace

@@ -279,6 +279,10 @@ void TextureCopy_Region(ScriptObject* sourceWrapper, int32_t sourceElement, int3
     RaiseIfInvalid(RegionCheck(destination, destinationMip, destinationX, destinationY, destinationWidth,
                                destinationHeight, kValidationEmptyRequest),
                    destination, "CopyTexture");
+    // A region copy moves blocks as they are stored: formats whose blocks
+    // differ in size cannot share one.
+    if (from != 0 && to != 0 && TextureFormatTable_Entry(from).blockBytes != TextureFormatTable_Entry(to).blockBytes)
+        RaiseIfInvalid(kValidationUnsupportedFormat, source, "CopyTexture");
     Texture_CopyRegion(source, sourceElement, sourceMip, x, y, width, height, destination, destinationElement,
                        destinationMip, destinationX, destinationY);
 }

@@ -48,7 +48,9 @@ void CubeArrayTexture_ApplyScript(ScriptObject* texture, uint8_t updateMips, uin
 
 // Copies between textures of any class: the script-side checks first (in
 // order; a failure raises), then the engine copy, which logs its own
-// refusals.
+// refusals. A region copy checks the source's rectangle (3), the
+// destination's (4), then that the two formats store blocks of one size
+// (5, naming the source): blocks are copied as they are stored.
 void TextureCopy_Whole(ScriptObject* source, ScriptObject* destination);
 void TextureCopy_Element(ScriptObject* source, int32_t sourceElement, int32_t sourceMip,
                          ScriptObject* destination, int32_t destinationElement, int32_t destinationMip);

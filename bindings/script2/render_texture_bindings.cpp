@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "bindings/script2/script2_native.h"
 #include "core/memory/memory_label.h"
@@ -14,6 +16,9 @@
 #include "gfx/targets/render_target_surfaces.h"
 #include "gfx/targets/render_target_validate.h"
 #include "gfx/targets/render_texture_target.h"
+#include "image/conversion_chain.h"
+#include "image/image_size.h"
+#include "image/pixel_converter_matrix.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
@@ -123,6 +128,58 @@ void RenderTexture_GetDescriptor(RenderTargetTexture* texture, RenderTargetTextu
 }
 void RenderTexture_SetValueA(RenderTargetTexture* texture, int32_t value) {
     RenderTargetTexture_SetVolumeDepth(Required(texture), value);
+}
+
+namespace {
+
+void ReportUpload(const RenderTargetTexture* texture, const std::string& why) {
+    Gfx_Report(kLogKindError, texture->instanceId,
+               "Cannot upload pixels into render texture " + Gfx_ObjectName(texture) + ": " + why);
+}
+// Formats whose texels can be written one by one.
+bool PlainFormat(uint32_t format) {
+    const TextureFormatDescriptor& entry = TextureFormatTable_Entry(format);
+    return format != 0 && format < kTextureFormatCount && TextureFormat_PixelBytes(format) != 0 &&
+           (entry.flags & (kFormatFlagCompressed | kFormatFlagDepth | kFormatFlagStencil)) == 0;
+}
+const void* SpanData(const ScriptArraySpan* span) { return span != nullptr ? span->data : nullptr; }
+uint64_t SpanBytes(const ScriptArraySpan* span) {
+    return span != nullptr && span->data != nullptr && span->count > 0 ? uint64_t(span->count) : 0;
+}
+
+}  // namespace
+
+void RenderTexture_UploadConverted(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width,
+                                   int32_t height, int32_t format, const ScriptArraySpan* pixels) {
+    const RenderSurface* surface = RenderTexture_GetColorSurface(Required(texture));
+    if (surface == nullptr) return ReportUpload(texture, "its surfaces have not been created");
+    const uint32_t target = surface->desc.format, source = uint32_t(format);
+    if (!PlainFormat(target)) return ReportUpload(texture, "its colour format holds no plain texels");
+    if (x < 0 || y < 0 || width < 1 || height < 1 || int64_t(x) + width > surface->desc.width ||
+        int64_t(y) + height > surface->desc.height)
+        return ReportUpload(texture, "the rectangle does not fit in the texture");
+    if (!PlainFormat(source)) return ReportUpload(texture, "the pixels' format holds no plain texels");
+    const uint64_t sourceBytes = ComputeImageByteSize(width, height, source);
+    if (SpanBytes(pixels) < sourceBytes) return ReportUpload(texture, "the data holds fewer bytes than the rectangle");
+    if (source == target) {
+        if (!RenderTargetTexture_Upload(texture, x, y, width, height, SpanData(pixels), sourceBytes))
+            ReportUpload(texture, "the device refused the upload");
+        return;
+    }
+    std::vector<uint8_t> converted(ComputeImageByteSize(width, height, target));
+    const ImageDesc from{source, width, height, int32_t(ComputeImageByteSize(width, 1, source)),
+                         static_cast<uint8_t*>(const_cast<void*>(SpanData(pixels)))};
+    const ImageDesc to{target, width, height, int32_t(ComputeImageByteSize(width, 1, target)), converted.data()};
+    PixelConverters_InitOnce();
+    if (!ConvertImage(from, to)) return;  // the converter reported why
+    if (!RenderTargetTexture_Upload(texture, x, y, width, height, converted.data(), converted.size()))
+        ReportUpload(texture, "the device refused the upload");
+}
+
+void RenderTexture_UploadRaw(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                             const ScriptArraySpan* pixels) {
+    if (!RenderTargetTexture_Upload(Required(texture), x, y, width, height, SpanData(pixels), SpanBytes(pixels)))
+        ReportUpload(texture, "no surface yet, a rectangle outside it, or fewer bytes than the rectangle holds");
 }
 
 void RenderTexture_SetWidth(RenderTargetTexture* t, int32_t v) { RenderTargetTexture_SetWidth(Required(t), v); }
@@ -353,6 +410,8 @@ BindingTable RenderTextureBindings() {
         ORRERY_ENTRY_POINT(RenderTexture_GetValueB),
         ORRERY_ENTRY_POINT(RenderTexture_GetDescriptor),
         ORRERY_ENTRY_POINT(RenderTexture_SetValueA),
+        ORRERY_ENTRY_POINT(RenderTexture_UploadConverted),
+        ORRERY_ENTRY_POINT(RenderTexture_UploadRaw),
         ORRERY_ENTRY_POINT(RenderTexture_SetWidth),
         ORRERY_ENTRY_POINT(RenderTexture_SetHeight),
         ORRERY_ENTRY_POINT(RenderTexture_SetMipCount),

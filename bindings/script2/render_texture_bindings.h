@@ -51,6 +51,19 @@ int32_t RenderTexture_GetValueA(RenderTargetTexture* texture);
 int32_t RenderTexture_GetValueB(RenderTargetTexture* texture);
 void RenderTexture_GetDescriptor(RenderTargetTexture* texture, RenderTargetTextureDesc* out);
 void RenderTexture_SetValueA(RenderTargetTexture* texture, int32_t value);
+// Rows of the caller's pixels (the span counted in bytes) into the
+// rectangle of the colour surface's first level. The converting form takes
+// pixels of `format` and converts them to the surface's format when the two
+// differ (copied as they are when they match); it logs an error naming the
+// texture and uploads nothing before the surfaces exist, for a surface
+// format that holds no plain texels (block-coded, depth), a rectangle that
+// leaves the surface, or fewer bytes than the rectangle holds. The raw form
+// hands the bytes to the upload service as the surface's own, which
+// refuses (logged the same way) what does not fit.
+void RenderTexture_UploadConverted(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width,
+                                   int32_t height, int32_t format, const ScriptArraySpan* pixels);
+void RenderTexture_UploadRaw(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                             const ScriptArraySpan* pixels);
 
 // The descriptor setters; each refuses a change once surfaces exist.
 void RenderTexture_SetWidth(RenderTargetTexture* texture, int32_t value);

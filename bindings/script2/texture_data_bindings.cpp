@@ -1,18 +1,24 @@
 #include "bindings/script2/texture_data_bindings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "bindings/script2/script2_native.h"
+#include "bindings/script2/texture_settings_bindings.h"
+#include "gfx/device/texture_service.h"
 #include "gfx/gfx_report.h"
+#include "gfx/render_settings.h"
 #include "gfx/textures/cube_array_texture.h"
 #include "gfx/textures/texture_pixel_data.h"
 #include "core/numeric/numeric_conversions.h"
 #include "image/atlas/rect_pack.h"
+#include "image/format_queries.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
 #include "render/textures/cube_texture.h"
+#include "scripting/managed_strings.h"
 #include "scripting/script_errors.h"
 #include "services/logging/log_report.h"
 
@@ -149,6 +155,47 @@ bool Texture_Reinitialize(TextureBase* texture, int32_t width, int32_t height, i
 
 bool Texture_Resize(TextureBase* texture, int32_t width, int32_t height) {
     return Texture_ReinitKeepFormat(Required(texture), width, height);
+}
+
+bool Texture_ReinitializeMapped(TextureBase* texture, int32_t width, int32_t height, int32_t formatCode,
+                                bool mipChain) {
+    Required(texture);
+    return texture->Reinitialize(width, height, FormatCode_TranslateScriptCode(formatCode),
+                                 Texture_ModeGatedValue(texture) != 0, mipChain);
+}
+
+bool Texture_SetDataWithName(TextureBase* texture, const ScriptStringView* name, const ScriptArraySpan* data) {
+    Required(texture);
+    ScriptStringArg arg;
+    ScriptStringArg_Init(&arg, const_cast<ScriptStringView*>(name));
+    ScriptStringArg_Marshal(&arg);
+    const int32_t kind =
+        TextureBuffer_WriteAll(texture, data != nullptr ? data->data : nullptr, data != nullptr ? data->count : 0);
+    if (kind == kValidationOk) {
+        texture->SetName(ShortString_CStr(arg.text));
+    } else {
+        ValidationError error;
+        FormatValidationError(kind, texture, "SetData", &error);
+        Gfx_Report(kLogKindError, texture->instanceId,
+                   error.message + " (data '" + ShortString_CStr(arg.text) + "')");
+    }
+    ShortString_Destroy(arg.text);
+    return kind == kValidationOk;
+}
+
+void Texture_ReadPixels(TextureBase* texture, const RectF* rect, int32_t x, int32_t y, bool updateLevels) {
+    Required(texture);
+    Script_RequireObject(rect, "source");
+    // Truncated toward zero; values past the 32-bit range saturate rather
+    // than wrap.
+    const auto truncated = [](float value) {
+        if (std::isnan(value)) return int32_t{0};
+        return int32_t(std::clamp(std::trunc(value), float(INT32_MIN), 2147483520.0f));
+    };
+    Script2_RaiseIfInvalid(Texture_ReadTargetPixels(texture, 0, truncated(rect->x), truncated(rect->y),
+                                                    truncated(rect->width), truncated(rect->height), x, y,
+                                                    g_capabilityRecord.textureTargetsUpright == 0, updateLevels),
+                           texture, "ReadPixels");
 }
 
 void Texture_SetPixelsSpan(TextureBase* texture, const ScriptArraySpan* colors, int32_t level) {
@@ -365,6 +412,105 @@ bool Texture_PackAtlas(const ScriptArraySpan* sizes, int32_t size, int32_t paddi
     return fitted;
 }
 
+uint8_t* Texture_AllocElements(TextureBase* texture, int64_t n) {
+    return ElementAllocator_AllocN(Required(texture), n);
+}
+
+uint8_t* Texture_BufferOp1(TextureBase* texture, int32_t level, int32_t element) {
+    int32_t kind = kValidationOk;
+    uint8_t* data = TextureBuffer_LevelPointer(Required(texture), level, element, &kind);
+    Script2_RaiseIfInvalid(kind, texture, "GetPixelData");
+    return data;
+}
+
+namespace {
+
+// The level's bytes: the size or the offset.
+int64_t LevelBytes(TextureBase* texture, int32_t level, int32_t element, bool offset) {
+    uint64_t at = 0, size = 0;
+    Script2_RaiseIfInvalid(Texture_LocateLevelBytes(Required(texture), level, element, &at, &size), texture,
+                           "GetPixelData");
+    return int64_t(offset ? at : size);
+}
+
+}  // namespace
+
+int64_t Texture_BufferOp2(TextureBase* texture, int32_t level, int32_t element) {
+    return LevelBytes(texture, level, element, false);
+}
+int64_t Texture_BufferOp3(TextureBase* texture, int32_t level, int32_t element) {
+    return LevelBytes(texture, level, element, true);
+}
+int64_t Texture_BufferOp4(TextureBase* texture) {
+    Script2_RaiseIfInvalid(TextureBuffer_CheckWhole(Required(texture)), texture, "GetRawTextureData");
+    return int64_t(texture->CpuDataSize());
+}
+void Texture_BufferOp5(TextureBase* texture, const void* data, int64_t byteCount, int32_t level, int32_t element) {
+    Script2_RaiseIfInvalid(TextureBuffer_WriteLevel(Required(texture), data, byteCount, level, element), texture,
+                           "SetPixelData");
+}
+void Texture_BufferOp6(TextureBase* texture, void* out, int64_t capacity, int32_t level, int32_t element) {
+    Script2_RaiseIfInvalid(TextureBuffer_ReadLevel(Required(texture), out, capacity, level, element), texture,
+                           "GetPixelData");
+}
+void Texture_BufferOp7(TextureBase* texture, const void* data, int64_t byteCount) {
+    Script2_RaiseIfInvalid(TextureBuffer_WriteAll(Required(texture), data, byteCount), texture,
+                           "LoadRawTextureData");
+}
+void Texture_BufferOp8(TextureBase* texture, void* out, int64_t capacity) {
+    Script2_RaiseIfInvalid(TextureBuffer_ReadAll(Required(texture), out, capacity), texture, "GetRawTextureData");
+}
+
+namespace {
+
+// The upload shape shared by the three classes: the description, the
+// shared record held across the upload, then the sampler.
+void UploadDescribed(TextureBase* texture, const TextureVolumeDesc& desc, const ScriptArraySpan* data) {
+    DeviceTextureHolder* holder = texture->DeviceRecord();
+    if (holder != nullptr) DeviceTextureHolder_Retain(holder);
+    const auto* image = dynamic_cast<const ImageTexture*>(texture);
+    const TextureHandle native = image != nullptr ? image->deviceTexture : TextureHandle{};
+    const bool uploaded = DeviceTexture_UploadDescribed(GetGraphicsDevice(), holder, native, desc,
+                                                        data != nullptr ? data->data : nullptr,
+                                                        uint64_t(std::max<int64_t>(Count(data), 0)));
+    DeviceTextureHolder_Release(holder);
+    if (!uploaded)
+        Gfx_Report(kLogKindError, texture->instanceId,
+                   "Texture " + Gfx_ObjectName(texture) +
+                       " was not uploaded: it has no device texture yet or the data holds fewer bytes than its "
+                       "first level");
+    texture->UpdateSampler();
+}
+
+TextureVolumeDesc DescribeTexture(const TextureBase* texture, int32_t depth, int32_t dimension) {
+    TextureVolumeDesc desc;
+    desc.width = texture->DataWidth();
+    desc.height = texture->DataHeight();
+    desc.depth = depth;
+    desc.slices = 0;
+    desc.format = texture->StoredFormat();
+    desc.dimension = dimension;
+    desc.mipCount = texture->mipCount;
+    desc.reserved0 = 1;
+    desc.reserved1 = 0;
+    return desc;
+}
+
+}  // namespace
+
+void Texture_UploadRegion(TextureBase* texture, const ScriptArraySpan* data) {
+    Required(texture);
+    UploadDescribed(texture, DescribeTexture(texture, 1, 2), data);
+}
+void Texture_UploadRegionB(TextureBase* texture, const ScriptArraySpan* data) {
+    Required(texture);
+    UploadDescribed(texture, DescribeTexture(texture, 1, kCubeDimension), data);
+}
+void Texture_UploadRegionC(TextureBase* texture, const ScriptArraySpan* data) {
+    Required(texture);
+    UploadDescribed(texture, DescribeTexture(texture, texture->DataDepth(), 3), data);
+}
+
 int32_t Texture_NoLevel() { return -1; }
 
 uint8_t* Texture_DataPointer0(TextureBase* texture) { return Required(texture)->CpuData(); }
@@ -404,6 +550,21 @@ BindingTable TextureDataBindings() {
         ORRERY_ENTRY_POINT(Texture_NoLevel),
         ORRERY_ENTRY_POINT(Texture_DataPointer0),
         ORRERY_ENTRY_POINT(Texture_HeightField),
+        ORRERY_ENTRY_POINT(Texture_ReinitializeMapped),
+        ORRERY_ENTRY_POINT(Texture_SetDataWithName),
+        ORRERY_ENTRY_POINT(Texture_ReadPixels),
+        ORRERY_ENTRY_POINT(Texture_AllocElements),
+        ORRERY_ENTRY_POINT(Texture_BufferOp1),
+        ORRERY_ENTRY_POINT(Texture_BufferOp2),
+        ORRERY_ENTRY_POINT(Texture_BufferOp3),
+        ORRERY_ENTRY_POINT(Texture_BufferOp4),
+        ORRERY_ENTRY_POINT(Texture_BufferOp5),
+        ORRERY_ENTRY_POINT(Texture_BufferOp6),
+        ORRERY_ENTRY_POINT(Texture_BufferOp7),
+        ORRERY_ENTRY_POINT(Texture_BufferOp8),
+        ORRERY_ENTRY_POINT(Texture_UploadRegion),
+        ORRERY_ENTRY_POINT(Texture_UploadRegionB),
+        ORRERY_ENTRY_POINT(Texture_UploadRegionC),
     };
     return kTable;
 }

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/texture_base.h"
 #include "image/pixel_codec.h"
 #include "scripting/binding_table.h"
@@ -59,6 +60,13 @@ void Texture_CreateImageC(ScriptObject* self, int32_t width, int32_t height, int
 bool Texture_Reinitialize(TextureBase* texture, int32_t width, int32_t height, int32_t format, bool mipChain);
 // A new size in the texture's own format, keeping whether it has mips.
 bool Texture_Resize(TextureBase* texture, int32_t width, int32_t height);
+// Re-made from a script's format code (FormatCode_TranslateScriptCode: the
+// table's own codes, the four crunched codes as the block layout their data
+// decodes to), reading as sRGB where the texture does so now in a linear
+// project (Texture_ModeGatedValue). False, nothing changed, where the
+// texture's class or the sizes do not allow it.
+bool Texture_ReinitializeMapped(TextureBase* texture, int32_t width, int32_t height, int32_t formatCode,
+                                bool mipChain);
 
 // Writes: a whole level from colours (four floats each); raw bytes of a
 // level (the span counted in bytes); a region of a level's element; a cube
@@ -75,6 +83,20 @@ void Texture_SetPixelData(TextureBase* texture, ScriptObject* data, int32_t x, i
                           int32_t level);
 void Texture_SetPixelDataRaw(TextureBase* texture, const void* data, int32_t x, int32_t y, int32_t count,
                              int32_t level);
+
+// The caller's bytes (the span counted in bytes) become the whole CPU copy
+// and the texture takes the name they came under. False, the texture as it
+// was (the refusal logged naming it), when the bytes are not exactly the
+// copy's size or the texture keeps no CPU copy scripts may write.
+bool Texture_SetDataWithName(TextureBase* texture, const ScriptStringView* name, const ScriptArraySpan* data);
+
+// Reads the rectangle {x, y, width, height} (each truncated toward zero) of
+// the colour target now bound into the first level at (x, y), converted to
+// the texture's format and clipped to the target; rows count from the
+// bottom where the device stores targets that way up, and the lower levels
+// are rebuilt when asked. A destination outside the level or a target
+// without readable bytes raises its kind (3, 1) naming the operation.
+void Texture_ReadPixels(TextureBase* texture, const RectF* rect, int32_t x, int32_t y, bool updateLevels);
 
 // Reads into new managed arrays. GetRawData answers null (logged) for a
 // texture without a CPU copy that is not readable; GetPixelsRegion answers
@@ -116,6 +138,35 @@ bool Texture_PackAtlas(const ScriptArraySpan* sizes, int32_t size, int32_t paddi
 void Texture_ApplyB(TextureBase* texture, bool updateLevels, bool makeUnreadable);
 void Texture_ApplyC(TextureBase* texture, bool updateLevels, bool makeUnreadable);
 void Texture_ApplyD(TextureBase* texture, bool updateLevels, bool makeUnreadable);
+
+// Room for n texels of the stored format in the texture's own pixel buffer
+// (ElementAllocator_AllocN); null when it holds fewer or keeps none.
+uint8_t* Texture_AllocElements(TextureBase* texture, int64_t n);
+
+// The buffer bodies as scripts reach them; each failing kind is raised
+// naming the texture and the operation. 1: a level of one element (a
+// cube's face) in place in the CPU copy; 2, 3: its byte size and its
+// offset in the copy; 4: the whole copy's size; 5, 6: the level written
+// from (exactly its bytes) and read into (room for them) the caller's
+// buffer; 7, 8: the same for the whole copy.
+uint8_t* Texture_BufferOp1(TextureBase* texture, int32_t level, int32_t element);
+int64_t Texture_BufferOp2(TextureBase* texture, int32_t level, int32_t element);
+int64_t Texture_BufferOp3(TextureBase* texture, int32_t level, int32_t element);
+int64_t Texture_BufferOp4(TextureBase* texture);
+void Texture_BufferOp5(TextureBase* texture, const void* data, int64_t byteCount, int32_t level, int32_t element);
+void Texture_BufferOp6(TextureBase* texture, void* out, int64_t capacity, int32_t level, int32_t element);
+void Texture_BufferOp7(TextureBase* texture, const void* data, int64_t byteCount);
+void Texture_BufferOp8(TextureBase* texture, void* out, int64_t capacity);
+
+// The first level of the device copy replaced by the caller's bytes (the
+// span counted in bytes), laid out as the texture describes itself: a 2-D
+// texture (UploadRegion), a cube's six faces (B) and a volume's slices (C).
+// The shared device record is held for the upload; the sampler is sent
+// afterwards. Too few bytes, or no device texture yet, log an error naming
+// the texture and upload nothing.
+void Texture_UploadRegion(TextureBase* texture, const ScriptArraySpan* data);
+void Texture_UploadRegionB(TextureBase* texture, const ScriptArraySpan* data);
+void Texture_UploadRegionC(TextureBase* texture, const ScriptArraySpan* data);
 
 // The level argument that names no level.
 int32_t Texture_NoLevel();

@@ -144,6 +144,19 @@ bool DeviceTextureHolder_CreateFromDeviceDesc(GraphicsDevice* device, DeviceText
     return true;
 }
 
+bool DeviceTexture_UploadDescribed(GraphicsDevice* device, const DeviceTextureHolder* holder, TextureHandle native,
+                                   const TextureVolumeDesc& desc, const void* data, uint64_t size) {
+    constexpr int32_t kCubeDimension = 4, kCubeFaces = 6;
+    if (device == nullptr || data == nullptr) return false;
+    const TextureHandle texture = holder != nullptr && !holder->nativeTexture.IsNull() ? holder->nativeTexture : native;
+    if (texture.IsNull() || desc.width < 1 || desc.height < 1) return false;
+    const int32_t depth = desc.dimension == kCubeDimension ? kCubeFaces : std::max(desc.depth, 1);
+    const uint64_t slice = ComputeImageByteSize(desc.width, desc.height, desc.format);
+    if (slice == 0 || size / uint64_t(depth) < slice) return false;
+    const DeviceBox box{0, 0, 0, desc.width, desc.height, depth};
+    return device->UpdateTexture(texture, box, data, slice * uint64_t(depth));
+}
+
 bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
                                 uint64_t size, uint32_t) {
     if (device == nullptr || holder == nullptr || holder->nativeTexture.IsNull() || data == nullptr)

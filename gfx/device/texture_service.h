@@ -115,6 +115,15 @@ bool DeviceTextureHolder_CreateFromDeviceDesc(GraphicsDevice* device, DeviceText
 bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
                                 uint64_t size, uint32_t flags);
 
+// Replaces the first level of a device texture with the caller's bytes, as
+// the description lays it out: width x height texels of its format, depth
+// slices deep (a cube's six faces, face after face). The texture is the
+// holder's when it holds one, else `native`. False, nothing written,
+// without a device or a texture, for a description of no bytes, or when
+// `size` holds fewer bytes than the level.
+bool DeviceTexture_UploadDescribed(GraphicsDevice* device, const DeviceTextureHolder* holder, TextureHandle native,
+                                   const TextureVolumeDesc& desc, const void* data, uint64_t size);
+
 // The registry of device textures by engine texture id.
 void GfxTextureService_Register(uint32_t textureId, DeviceTextureHolder* holder, TextureHandle native);
 TextureHandle GfxTextureService_Find(uint32_t textureId);

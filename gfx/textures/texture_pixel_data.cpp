@@ -8,6 +8,7 @@
 #include "gfx/texture_base.h"
 #include "image/image_blit.h"
 #include "image/image_size.h"
+#include "image/mip_chain.h"
 #include "image/pixel_access.h"
 #include "image/texture_format_table.h"
 #include "services/logging/log_report.h"
@@ -487,6 +488,112 @@ ColorF Texture_SamplePixel(const TextureBase* texture, float u, float v, int32_t
     Image_SampleBilinear(&color, level.pixels, level.width, level.height, level.format,
                          ClampAxis(texture->sampler.addressModeU), ClampAxis(texture->sampler.addressModeV), u, v);
     return color;
+}
+
+int32_t Texture_LocateLevelBytes(const TextureBase* texture, int32_t mip, int32_t element, uint64_t* offset,
+                                 uint64_t* size) {
+    LevelImage level;
+    if (const int32_t kind = LocateLevel(texture, mip, element, &level); kind != kValidationOk) return kind;
+    *offset = uint64_t(level.pixels - texture->CpuData());
+    *size = Texture_MipSpan(texture, mip).size;
+    return kValidationOk;
+}
+
+uint8_t* TextureBuffer_LevelPointer(TextureBase* texture, int32_t mip, int32_t element, int32_t* kind) {
+    uint64_t offset = 0, size = 0;
+    *kind = Texture_LocateLevelBytes(texture, mip, element, &offset, &size);
+    return *kind == kValidationOk ? texture->CpuData() + offset : nullptr;
+}
+
+int32_t TextureBuffer_WriteLevel(TextureBase* texture, const void* data, int64_t byteCount, int32_t mip,
+                                 int32_t element) {
+    uint64_t offset = 0, size = 0;
+    if (const int32_t kind = Texture_LocateLevelBytes(texture, mip, element, &offset, &size); kind != kValidationOk)
+        return kind;
+    if (data == nullptr || byteCount < 0 || uint64_t(byteCount) != size) return kValidationSourceTooSmall;
+    std::memcpy(texture->CpuData() + offset, data, size_t(size));
+    ++texture->contentVersion;
+    return kValidationOk;
+}
+
+int32_t TextureBuffer_ReadLevel(const TextureBase* texture, void* out, int64_t capacity, int32_t mip,
+                                int32_t element) {
+    uint64_t offset = 0, size = 0;
+    if (const int32_t kind = Texture_LocateLevelBytes(texture, mip, element, &offset, &size); kind != kValidationOk)
+        return kind;
+    if (out == nullptr || capacity < 0 || uint64_t(capacity) < size) return kValidationOutOfBounds;
+    std::memcpy(out, texture->CpuData() + offset, size_t(size));
+    return kValidationOk;
+}
+
+int32_t TextureBuffer_CheckWhole(const TextureBase* texture) {
+    if ((texture->textureFlags & kTextureFlagNoCpuAccess) != 0) return kValidationNoCpuAccess;
+    if (!texture->CheckCpuData() || texture->CpuData() == nullptr || texture->CpuDataSize() == 0)
+        return kValidationNoCpuData;
+    return kValidationOk;
+}
+
+int32_t TextureBuffer_WriteAll(TextureBase* texture, const void* data, int64_t byteCount) {
+    if (const int32_t kind = TextureBuffer_CheckWhole(texture); kind != kValidationOk) return kind;
+    if (data == nullptr || byteCount < 0 || uint64_t(byteCount) != texture->CpuDataSize())
+        return kValidationSourceTooSmall;
+    std::memcpy(texture->CpuData(), data, size_t(byteCount));
+    ++texture->contentVersion;
+    return kValidationOk;
+}
+
+int32_t TextureBuffer_ReadAll(const TextureBase* texture, void* out, int64_t capacity) {
+    if (const int32_t kind = TextureBuffer_CheckWhole(texture); kind != kValidationOk) return kind;
+    if (out == nullptr || capacity < 0 || uint64_t(capacity) < texture->CpuDataSize()) return kValidationOutOfBounds;
+    std::memcpy(out, texture->CpuData(), size_t(texture->CpuDataSize()));
+    return kValidationOk;
+}
+
+int32_t Texture_ReadTargetPixels(TextureBase* texture, int32_t mip, int32_t x, int32_t y, int32_t width,
+                                 int32_t height, int32_t destinationX, int32_t destinationY, bool fromBottom,
+                                 bool updateLevels) {
+    LevelImage level;
+    if (const int32_t kind = LocateLevel(texture, mip, 0, &level); kind != kValidationOk) return kind;
+    GraphicsDevice* device = GetGraphicsDevice();
+    DeviceTargetBytes target;
+    if (device == nullptr || !device->ReadTargetBytes(0, &target) || target.width <= 0 || target.height <= 0 ||
+        target.rowPitch <= 0)
+        return kValidationNoCpuData;
+    // Clip to the target; what is cut off the rectangle's near sides moves
+    // the destination with it.
+    int64_t x0 = x, y0 = y, x1 = int64_t(x) + std::max(width, 0), y1 = int64_t(y) + std::max(height, 0);
+    int64_t dx = destinationX, dy = destinationY;
+    if (x0 < 0) dx -= x0, x0 = 0;
+    if (y0 < 0) dy -= y0, y0 = 0;
+    x1 = std::min<int64_t>(x1, target.width);
+    y1 = std::min<int64_t>(y1, target.height);
+    if (x1 <= x0 || y1 <= y0) return kValidationNoCpuData;
+    if (dx > INT32_MAX || dy > INT32_MAX) return kValidationOutOfBounds;
+    std::vector<uint8_t> bytes(size_t(target.rowPitch) * size_t(target.height));
+    target.bytes = bytes.data();
+    target.capacity = bytes.size();
+    const int32_t pitch = target.rowPitch, targetHeight = target.height;
+    if (!device->ReadTargetBytes(0, &target) || target.rowPitch != pitch || target.height != targetHeight)
+        return kValidationNoCpuData;
+    const int32_t w = int32_t(x1 - x0), h = int32_t(y1 - y0);
+    // Rows counted from the bottom are the top-first rows from height - y1.
+    const int32_t top = fromBottom ? int32_t(target.height - y1) : int32_t(y0);
+    std::vector<ColorF> colors(size_t(w) * size_t(h));
+    if (Image_ReadRegionFloat(bytes.data(), target.width, target.height, target.format, int32_t(x0), top, w, h,
+                              colors.data()) != kValidationOk)
+        return kValidationNoCpuData;
+    if (fromBottom)
+        for (int32_t row = 0; row < h / 2; ++row)
+            std::swap_ranges(colors.begin() + ptrdiff_t(row) * w, colors.begin() + ptrdiff_t(row + 1) * w,
+                             colors.begin() + ptrdiff_t(h - 1 - row) * w);
+    const int32_t kind = ValidatePixelRegion(level.pixels, level.width, level.height, level.format, int32_t(dx),
+                                             int32_t(dy), w, h, int64_t(colors.size()), colors.data());
+    if (kind != kValidationOk) return kind;
+    ++texture->contentVersion;
+    const bool plain = (TextureFormatTable_Entry(level.format).flags & kFormatFlagCompressed) == 0;
+    if (updateLevels && mip == 0 && texture->mipCount > 1 && plain)
+        GenerateMipChain(level.pixels, level.width, level.height, level.depth, texture->mipCount, level.format);
+    return kValidationOk;
 }
 
 }  // namespace orrery

@@ -92,6 +92,42 @@ int32_t Texture_ReadVolumeF(const TextureBase* texture, int32_t mip, ColorF* out
 ColorF Texture_ReadPixel(const TextureBase* texture, int32_t x, int32_t y, int32_t mip, int32_t element);
 ColorF Texture_SamplePixel(const TextureBase* texture, float u, float v, int32_t mip, int32_t element);
 
+// The level's bytes in the generic layout: where they start in the CPU
+// copy and how many there are. Checks as the region services (14, 1, 6,
+// then the element: 8 for a cube face above 5, 9 otherwise).
+int32_t Texture_LocateLevelBytes(const TextureBase* texture, int32_t mip, int32_t element, uint64_t* offset,
+                                 uint64_t* size);
+
+// The buffer bodies: a level of one element (or the whole CPU copy) as
+// plain bytes for the caller's own buffer. The pointer form answers null
+// on a failing kind; a write needs exactly the level's bytes (2 when the
+// caller's count differs), a read room for them (3 when it has less); the
+// whole-copy forms the same against the copy's size. Writes raise the
+// content version.
+// The whole copy's checks: CPU access (14), then a CPU copy at all (1).
+int32_t TextureBuffer_CheckWhole(const TextureBase* texture);
+uint8_t* TextureBuffer_LevelPointer(TextureBase* texture, int32_t mip, int32_t element, int32_t* kind);
+int32_t TextureBuffer_WriteLevel(TextureBase* texture, const void* data, int64_t byteCount, int32_t mip,
+                                 int32_t element);
+int32_t TextureBuffer_ReadLevel(const TextureBase* texture, void* out, int64_t capacity, int32_t mip,
+                                int32_t element);
+int32_t TextureBuffer_WriteAll(TextureBase* texture, const void* data, int64_t byteCount);
+int32_t TextureBuffer_ReadAll(const TextureBase* texture, void* out, int64_t capacity);
+
+// Reads the rectangle (x, y, width, height) of the colour target now bound
+// (the device's first colour target) into mip `mip` of the texture's first
+// element at (destinationX, destinationY), converted to the texture's
+// format. The rectangle is clipped to the target first; rows are counted
+// from the target's top, or from its bottom when `fromBottom` (targets
+// stored the other way up). With `updateLevels` the lower mips are rebuilt
+// from the first afterwards (plain formats only). Kinds: the region
+// service's for the destination, 1 when the target keeps no readable bytes
+// (the display, a block-coded target) or nothing of the rectangle lies in
+// it.
+int32_t Texture_ReadTargetPixels(TextureBase* texture, int32_t mip, int32_t x, int32_t y, int32_t width,
+                                 int32_t height, int32_t destinationX, int32_t destinationY, bool fromBottom,
+                                 bool updateLevels);
+
 // The shared checks.
 int32_t ArrayTexture_CheckAccess(const ArrayTexture* texture, int64_t count, const void* data, int32_t slice,
                                  int32_t mip);
