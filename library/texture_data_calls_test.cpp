@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string>
 #include <tuple>
@@ -94,6 +95,28 @@ protected:
         NativeObject_BindWrapper(&bound, *wrapper, made_);
         made.push_back(made_);
         return made_;
+    }
+
+    // A 4 x 2 RGBA8 render texture made and filled through the entry points
+    // and bound as the target: row 0 (top) holds reds 10..13, row 1 reds
+    // 20..23. Null when a step failed.
+    RenderTargetTexture* BindFilledTarget() {
+        ScriptObject* wrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+        Call<void>("RenderTexture_Create", wrapper);
+        auto* target = dynamic_cast<RenderTargetTexture*>(ManagedToNativeObject(wrapper));
+        if (target == nullptr) return nullptr;
+        made.push_back(target);
+        Call<void>("RenderTexture_SetWidth", target, int32_t{4});
+        Call<void>("RenderTexture_SetHeight", target, int32_t{2});
+        Call<void>("RenderTexture_SetColorFormat", target, kRgba8);
+        if (!Call<bool>("RenderTexture_CreateSurfaces", target)) return nullptr;
+        std::vector<uint8_t> rows(32, 255);
+        for (int32_t row = 0; row < 2; ++row)
+            for (int32_t x = 0; x < 4; ++x) rows[size_t(row * 4 + x) * 4] = uint8_t((row + 1) * 10 + x);
+        const ScriptArraySpan span{rows.data(), 32};
+        Call<void>("RenderTexture_UploadRaw", target, int32_t{0}, int32_t{0}, int32_t{4}, int32_t{2}, &span);
+        Call<void>("RenderTexture_SetActive", target);
+        return target;
     }
 
     ShapedTexture texture;
@@ -853,23 +876,10 @@ TEST_F(TextureDataCallsTest, UploadsReplaceTheFirstDeviceLevelOfEachClass) {
     EXPECT_TRUE(std::equal(slices->begin(), slices->end(), bytes.begin()));
 }
 
+// A 4 x 2 RGBA8 render texture made and filled through the entry points and
+// bound as the target: row 0 (top) holds reds 10..13, row 1 reds 20..23.
 TEST_F(TextureDataCallsTest, ReadPixelsCopiesTheBoundTargetIntoTheFirstLevel) {
-    ScriptObject* targetWrapper = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
-    Call<void>("RenderTexture_Create", targetWrapper);
-    auto* target = dynamic_cast<RenderTargetTexture*>(ManagedToNativeObject(targetWrapper));
-    ASSERT_NE(target, nullptr);
-    made.push_back(target);
-    Call<void>("RenderTexture_SetWidth", target, int32_t{4});
-    Call<void>("RenderTexture_SetHeight", target, int32_t{2});
-    Call<void>("RenderTexture_SetColorFormat", target, kRgba8);
-    ASSERT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", target));
-    // Target row 0 (top): texels 10..13, row 1: 20..23, red holding the value.
-    std::vector<uint8_t> rows(32, 255);
-    for (int32_t row = 0; row < 2; ++row)
-        for (int32_t x = 0; x < 4; ++x) rows[size_t(row * 4 + x) * 4] = uint8_t((row + 1) * 10 + x);
-    const ScriptArraySpan span{rows.data(), 32};
-    Call<void>("RenderTexture_UploadRaw", target, int32_t{0}, int32_t{0}, int32_t{4}, int32_t{2}, &span);
-    Call<void>("RenderTexture_SetActive", target);
+    ASSERT_NE(BindFilledTarget(), nullptr);
     const uint8_t upright = g_capabilityRecord.textureTargetsUpright;
     const auto red = [&](int32_t x, int32_t y) { return texture.pixels.data[size_t(y * 4 + x) * 4]; };
 
@@ -937,6 +947,35 @@ TEST_F(TextureDataCallsTest, RegionCopiesRefuseFormatsOfDifferentBlockSizes) {
     EXPECT_EQ(Raised("TextureCopy_Region", sourceWrapper, int32_t{0}, int32_t{0}, int32_t{3}, int32_t{0}, int32_t{2},
                      int32_t{2}, destinationWrapper, int32_t{0}, int32_t{0}, int32_t{0}, int32_t{0}),
               error.message);
+}
+
+TEST_F(TextureDataCallsTest, MalformedReadRectanglesNeverReachOutsideTheTargetOrTheLevel) {
+    ASSERT_NE(BindFilledTarget(), nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        RectF rect;
+        int32_t x, y;
+    };
+    const std::vector<Case> cases = {
+        {{nan, nan, nan, nan}, 0, 0},          {{inf, 0, 2, 2}, 0, 0},        {{-inf, -inf, inf, inf}, 0, 0},
+        {{1e30f, 1e30f, 1e30f, 1e30f}, 0, 0},  {{-1e30f, -1e30f, 2e30f, 2e30f}, 0, 0},
+        {{0, 0, -5, -5}, 0, 0},                {{3.99f, 1.99f, 100, 100}, 3, 3}, {{0, 0, 4, 2}, INT32_MAX, 0},
+        {{-2, -2, 4, 4}, INT32_MAX - 1, INT32_MAX - 1}, {{0, 0, 4, 2}, INT32_MIN, INT32_MIN},
+        {{0, 0, 4, 2}, 0, -1},                 {{0, 0, 1, 1}, 3, 3},
+    };
+    const uint64_t bytes = texture.pixels.count;
+    const uint8_t saved = g_capabilityRecord.textureTargetsUpright;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rect.x) + "," + std::to_string(c.rect.y) + " " + std::to_string(c.rect.width) +
+                     "x" + std::to_string(c.rect.height) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        for (const uint8_t upright : {uint8_t{0}, uint8_t{1}}) {
+            g_capabilityRecord.textureTargetsUpright = upright;
+            runtime->CallInternal<void>("Texture_ReadPixels", Arg(), &c.rect, c.x, c.y, true);
+            EXPECT_EQ(texture.pixels.count, bytes);
+        }
+    }
+    g_capabilityRecord.textureTargetsUpright = saved;
+    EXPECT_EQ(texture.pixels.data[(3 * 4 + 3) * 4], 10);  // the last case read the top-left texel
 }
 
 }  // namespace
