@@ -187,10 +187,11 @@ void Texture_ReadPixels(TextureBase* texture, const RectF* rect, int32_t x, int3
     Required(texture);
     Script_RequireObject(rect, "source");
     // Truncated toward zero; values past the 32-bit range saturate rather
-    // than wrap.
+    // than wrap (the bound is the largest float below 2^31), NaN reads 0.
+    static constexpr float kLargestBelowTwo31 = 2147483520.0f;
     const auto truncated = [](float value) {
         if (std::isnan(value)) return int32_t{0};
-        return int32_t(std::clamp(std::trunc(value), float(INT32_MIN), 2147483520.0f));
+        return int32_t(std::clamp(std::trunc(value), float(INT32_MIN), kLargestBelowTwo31));
     };
     Script2_RaiseIfInvalid(Texture_ReadTargetPixels(texture, 0, truncated(rect->x), truncated(rect->y),
                                                     truncated(rect->width), truncated(rect->height), x, y,
