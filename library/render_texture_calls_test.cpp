@@ -16,6 +16,8 @@
 #include "gfx/render_settings.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/updatable_render_target.h"
+#include "image/conversion_chain.h"
+#include "image/pixel_converter_matrix.h"
 #include "image/texture_format_table.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
@@ -355,6 +357,17 @@ TEST_F(RenderTextureCallsTest, UploadsLandInTheColourSurfaceConvertedToItsFormat
     uint32_t blockFormat = 0;
     for (uint32_t code = 96; code <= 109 && blockFormat == 0; ++code)
         if (TextureFormatTable_Entry(code).blockWidth == 4) blockFormat = code;
+    // A plain format the converter has no way from.
+    PixelConverters_InitOnce();
+    uint32_t unconvertible = 0;
+    for (uint32_t code = 1; code < kTextureFormatCount && unconvertible == 0; ++code) {
+        const TextureFormatDescriptor& d = TextureFormatTable_Entry(code);
+        if (d.blockWidth == 1 && d.blockBytes != 0 &&
+            (d.flags & (kFormatFlagCompressed | kFormatFlagDepth | kFormatFlagStencil)) == 0 &&
+            !ConversionChain_IsComplete(ConverterChainFor(code, kRgba8)))
+            unconvertible = code;
+    }
+    ASSERT_NE(unconvertible, 0u);
 
     ScriptObject* wrapper = nullptr;
     RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
@@ -403,6 +416,7 @@ TEST_F(RenderTextureCallsTest, UploadsLandInTheColourSurfaceConvertedToItsFormat
         {"fewer bytes than the rectangle", 0, 0, 4, 2, kRgba8, &shortSpan},
         {"block-coded pixels", 0, 0, 4, 2, int32_t(blockFormat), &rgbaSpan},
         {"a format past the table", 0, 0, 1, 1, 400, &rgbaSpan},
+        {"pixels the converter cannot read", 0, 0, 1, 1, int32_t(unconvertible), &rgbaSpan},
     };
     const std::vector<uint8_t> before = *device->TextureBytes(native);
     for (const Case& c : refused) {

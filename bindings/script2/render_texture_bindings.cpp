@@ -166,11 +166,13 @@ void RenderTexture_UploadConverted(RenderTargetTexture* texture, int32_t x, int3
             ReportUpload(texture, "the device refused the upload");
         return;
     }
+    PixelConverters_InitOnce();
+    if (!ConversionChain_IsComplete(ConverterChainFor(source, target)))
+        return ReportUpload(texture, "the pixels' format cannot be converted to its colour format");
     std::vector<uint8_t> converted(ComputeImageByteSize(width, height, target));
     const ImageDesc from{source, width, height, int32_t(ComputeImageByteSize(width, 1, source)),
                          static_cast<uint8_t*>(const_cast<void*>(SpanData(pixels)))};
     const ImageDesc to{target, width, height, int32_t(ComputeImageByteSize(width, 1, target)), converted.data()};
-    PixelConverters_InitOnce();
     if (!ConvertImage(from, to)) return;  // the converter reported why
     if (!RenderTargetTexture_Upload(texture, x, y, width, height, converted.data(), converted.size()))
         ReportUpload(texture, "the device refused the upload");

@@ -57,7 +57,8 @@ void RenderTexture_SetValueA(RenderTargetTexture* texture, int32_t value);
 // differ (copied as they are when they match); it logs an error naming the
 // texture and uploads nothing before the surfaces exist, for a surface
 // format that holds no plain texels (block-coded, depth), a rectangle that
-// leaves the surface, or fewer bytes than the rectangle holds. The raw form
+// leaves the surface, fewer bytes than the rectangle holds, or pixels the
+// converter cannot turn into the surface's format. The raw form
 // hands the bytes to the upload service as the surface's own, which
 // refuses (logged the same way) what does not fit.
 void RenderTexture_UploadConverted(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width,
