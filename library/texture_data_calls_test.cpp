@@ -678,13 +678,23 @@ TEST_F(TextureDataCallsTest, MappedFormatCodesReachTheTableAndCrunchedCodesTheir
             EXPECT_EQ(texture.mipCount, 4);
         }
     }
-    // The sRGB reading carries over in a linear project only.
-    texture.srgbActive = 1;
-    ASSERT_TRUE(Call<bool>("Texture_ReinitializeMapped", Arg(), int32_t{4}, int32_t{4}, kRgba8, false));
-    EXPECT_EQ(texture.srgbActive, 1);
-    linear.colorSpace = 0;
-    ASSERT_TRUE(Call<bool>("Texture_ReinitializeMapped", Arg(), int32_t{4}, int32_t{4}, kRgba8, false));
-    EXPECT_EQ(texture.srgbActive, 0);
+    // The sRGB reading carries over in a linear project only, through a mapped
+    // reinitialisation and a resize alike.
+    for (const char* call : {"Texture_ReinitializeMapped", "Texture_Resize"}) {
+        SCOPED_TRACE(call);
+        const auto reinit = [&] {
+            return std::string(call) == "Texture_Resize"
+                       ? Call<bool>(call, Arg(), int32_t{4}, int32_t{4})
+                       : Call<bool>(call, Arg(), int32_t{4}, int32_t{4}, kRgba8, false);
+        };
+        linear.colorSpace = kColorSpaceLinear;
+        texture.srgbActive = 1;
+        ASSERT_TRUE(reinit());
+        EXPECT_EQ(texture.srgbActive, 1);
+        linear.colorSpace = 0;
+        ASSERT_TRUE(reinit());
+        EXPECT_EQ(texture.srgbActive, 0);
+    }
     GlobalSettings_Install(saved);
 }
 

@@ -153,8 +153,12 @@ bool Texture_Reinitialize(TextureBase* texture, int32_t width, int32_t height, i
     return texture->Reinitialize(width, height, LinkedFormat(LinkedFormat(format)), srgb, mipChain);
 }
 
+// A resize keeps the format and level chain; the sRGB reading is the one the
+// project's colour space gives (a gamma project never samples as sRGB).
 bool Texture_Resize(TextureBase* texture, int32_t width, int32_t height) {
-    return Texture_ReinitKeepFormat(Required(texture), width, height);
+    Required(texture);
+    return texture->Reinitialize(width, height, int32_t(texture->StoredFormat()),
+                                 Texture_ModeGatedValue(texture) != 0, texture->mipCount > 1);
 }
 
 bool Texture_ReinitializeMapped(TextureBase* texture, int32_t width, int32_t height, int32_t formatCode,
