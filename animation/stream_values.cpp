@@ -35,7 +35,8 @@ struct Arrays {
     uint8_t* kind9Written;
 };
 
-Arrays ArraysOf(const StreamContext* context) {
+// Inlined so that a bulk loop keeps the six pointers in registers.
+[[gnu::always_inline]] inline Arrays ArraysOf(const StreamContext* context) {
     StreamOutput* output = *context->output;
     return {Array<float>(&output->values->header[kValueBlockFloatWord]),
             Array<int32_t>(&output->values->header[kValueBlockIntWord]),
@@ -45,7 +46,11 @@ Arrays ArraysOf(const StreamContext* context) {
             Array<uint8_t>(&output->written->header[kWrittenFlagsKind9Word])};
 }
 
-bool FloatBacked(int32_t kind) { return kind == 5 || kind == 6 || kind == 7 || kind == 10; }
+// Kinds 5, 6, 7 and 10, tested as one bit of a word rather than four compares.
+constexpr uint32_t kFloatBackedKinds = (1u << 5) | (1u << 6) | (1u << 7) | (1u << 10);
+bool FloatBacked(int32_t kind) {
+    return static_cast<uint32_t>(kind) < 32 && ((kFloatBackedKinds >> static_cast<uint32_t>(kind)) & 1u) != 0;
+}
 constexpr int32_t kIntKind = 11;
 constexpr int32_t kKind9 = 9;
 
@@ -69,72 +74,128 @@ void Resolve(ParamRef* ref, const StreamContext* context, int32_t ParamEntry::*f
 struct CurrentTest {
     __m128i words;  // the stamp, then the index, slot and kind a reference must not hold
     int mask;       // the lanes that must compare equal: the stamp's alone, or for stamp 0 a mask none gives
+    int mask4;      // the same for four references in a row
 };
 static_assert(offsetof(ParamRef, stamp) == 0 && offsetof(ParamRef, index) == 4 &&
               offsetof(ParamRef, slot) == 8 && offsetof(ParamRef, kind) == 12);
 
 CurrentTest CurrentTestAt(int32_t stamp) {
-    // A four-lane mask never reaches 0b10000.
-    return {_mm_setr_epi32(stamp, -1, -1, 0), stamp != kParamStampUnbound ? 0b0001 : 0b10000};
+    // Masks of four and sixteen lanes never reach 0b10000 and 0x10000.
+    const bool bound = stamp != kParamStampUnbound;
+    return {_mm_setr_epi32(stamp, -1, -1, 0), bound ? 0b0001 : 0b10000, bound ? 0x1111 : 0x10000};
+}
+
+__m128i Compare(const ParamRef& ref, const CurrentTest& test) {
+    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ref)), test.words);
 }
 
 bool IsCurrent(const ParamRef& ref, const CurrentTest& test) {
-    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ref));
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(words, test.words))) == test.mask;
+    return _mm_movemask_ps(_mm_castsi128_ps(Compare(ref, test))) == test.mask;
 }
 
-// The slot of a reference that is not current as it stands, or -1: resolved
-// again in place unless unbound, without index or without kind. Out of line,
-// so the bulk loops hold only the current case.
-[[gnu::noinline]] int32_t ResolvedSlot(ParamRef* ref, const StreamContext* context) {
-    if (ref->stamp == kParamStampUnbound || ref->index == -1 || ref->kind == 0) return -1;
+// The four compares narrowed to one byte per word, reference k in bits 4k
+// to 4k + 3 of one mask: one test and branch for four references.
+bool AreCurrent4(const ParamRef* refs, const CurrentTest& test) {
+    const __m128i low = _mm_packs_epi32(Compare(refs[0], test), Compare(refs[1], test));
+    const __m128i high = _mm_packs_epi32(Compare(refs[2], test), Compare(refs[3], test));
+    return _mm_movemask_epi8(_mm_packs_epi16(low, high)) == test.mask4;
+}
+
+// A reference that is not current as it stands: resolved again in place
+// unless unbound, without index or without kind, then handed on when that
+// gives it a slot. Out of line, so the bulk loops hold only the current case.
+template <class Op>
+[[gnu::noinline]] void ResolveThen(ParamRef* ref, const StreamContext* context, int32_t i, const Op& op) {
+    if (ref->stamp == kParamStampUnbound || ref->index == -1 || ref->kind == 0) return;
     CachedIndex_Resolve(ref, context);
-    return ref->slot;
+    if (ref->slot != -1) op(ref->kind, ref->slot, i);
 }
 
-// The slot of a reference that takes part in a bulk call, or -1.
-int32_t CurrentSlot(ParamRef* ref, const StreamContext* context, const CurrentTest& current) {
-    return IsCurrent(*ref, current) ? ref->slot : ResolvedSlot(ref, context);
+template <class Op>
+void TakePart(ParamRef* refs, const StreamContext* context, const CurrentTest& current, int32_t i, const Op& op) {
+    if (IsCurrent(refs[i], current)) [[likely]]
+        op(refs[i].kind, refs[i].slot, i);
+    else
+        ResolveThen(&refs[i], context, i, op);
 }
 
-template <class T, class Read>
-void BulkRead(const StreamContext* context, ParamRef* refs, T* out, int32_t count, Read&& read) {
-    if (refs == nullptr || out == nullptr || count <= 0) return;
-    const Arrays arrays = ArraysOf(context);
+// In array order, four at a time: a run of four current references (the
+// usual case) costs one test.
+template <class Op>
+void EachTakingPart(const StreamContext* context, ParamRef* refs, int32_t count, const Op& op) {
     const CurrentTest current = CurrentTestAt(context->stamp);
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t slot = CurrentSlot(&refs[i], context, current);
-        if (slot != -1) read(arrays, refs[i].kind, slot, &out[i]);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        if (AreCurrent4(&refs[i], current)) [[likely]] {
+            op(refs[i].kind, refs[i].slot, i);
+            op(refs[i + 1].kind, refs[i + 1].slot, i + 1);
+            op(refs[i + 2].kind, refs[i + 2].slot, i + 2);
+            op(refs[i + 3].kind, refs[i + 3].slot, i + 3);
+        } else {
+            for (int32_t k = i; k < i + 4; ++k) TakePart(refs, context, current, k, op);
+        }
     }
+    for (; i < count; ++i) TakePart(refs, context, current, i, op);
 }
 
-template <class T, class Write>
-void BulkWrite(const StreamContext* context, ParamRef* refs, const T* values, int32_t count, bool skipWritten,
-               Write&& write) {
+constexpr auto kHasArray = [](const void* array) { return array != nullptr; };
+constexpr auto kHasEveryArray = [](const void*) { return true; };
+
+// Runs op(has, arrays, kind, slot, i) for every reference taking part in a
+// bulk call; null arrays or count <= 0 do nothing. A block is nearly always
+// baked with every array the call reaches (`complete`); that loop gets a
+// `has` that answers true without looking, so no test per slot. Any other
+// block asks `has` of each array it reaches.
+template <class Complete, class Op>
+void BulkCall(const StreamContext* context, ParamRef* refs, const void* values, int32_t count,
+              const Complete& complete, const Op& op) {
     if (refs == nullptr || values == nullptr || count <= 0) return;
-    const Arrays arrays = ArraysOf(context);
-    const CurrentTest current = CurrentTestAt(context->stamp);
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t slot = CurrentSlot(&refs[i], context, current);
-        if (slot == -1) continue;
-        // Every variant asks the float flags, whatever the kind.
-        if (skipWritten && arrays.floatWritten != nullptr && arrays.floatWritten[slot] != 0) continue;
-        write(arrays, refs[i].kind, slot, values[i]);
+    const Arrays a = ArraysOf(context);
+    if (complete(a)) {
+        EachTakingPart(context, refs, count,
+                       [&](int32_t kind, int32_t slot, int32_t i) { op(kHasEveryArray, a, kind, slot, i); });
+    } else {
+        EachTakingPart(context, refs, count,
+                       [&](int32_t kind, int32_t slot, int32_t i) { op(kHasArray, a, kind, slot, i); });
     }
 }
 
 // A block baked without an array has nothing to read or write there.
-template <class T>
-void Store(T* values, uint8_t* written, int32_t slot, T value) {
-    if (values == nullptr) return;
+template <class Has, class T>
+void Store(const Has& has, T* values, uint8_t* written, int32_t slot, T value) {
+    if (!has(values)) return;
     values[slot] = value;
-    if (written != nullptr) written[slot] = 1;
+    if (has(written)) written[slot] = 1;
 }
-void StoreFloat(const Arrays& a, int32_t slot, float value) { Store(a.floats, a.floatWritten, slot, value); }
-void StoreInt(const Arrays& a, int32_t slot, int32_t value) { Store(a.ints, a.intWritten, slot, value); }
+template <class Has>
+void StoreFloat(const Has& has, const Arrays& a, int32_t slot, float value) {
+    Store(has, a.floats, a.floatWritten, slot, value);
+}
+template <class Has>
+void StoreInt(const Has& has, const Arrays& a, int32_t slot, int32_t value) {
+    Store(has, a.ints, a.intWritten, slot, value);
+}
+void StoreFloat(const Arrays& a, int32_t slot, float value) { StoreFloat(kHasArray, a, slot, value); }
+void StoreInt(const Arrays& a, int32_t slot, int32_t value) { StoreInt(kHasArray, a, slot, value); }
 template <class T>
 T Read(const T* values, int32_t slot) {
     return values != nullptr ? values[slot] : T{};
+}
+
+// Every write variant asks the float flags, whatever the kind.
+template <class Has>
+bool SkipsWritten(const Has& has, const Arrays& a, bool skipWritten, int32_t slot) {
+    return skipWritten && has(a.floatWritten) && a.floatWritten[slot] != 0;
+}
+
+// The arrays each family of bulk calls reaches.
+bool ReadsComplete(const Arrays& a) { return a.floats != nullptr && a.ints != nullptr; }
+bool Kind9ReadsComplete(const Arrays& a) { return a.kind9 != nullptr; }
+bool WritesComplete(const Arrays& a) {
+    return a.floats != nullptr && a.ints != nullptr && a.floatWritten != nullptr && a.intWritten != nullptr;
+}
+bool Kind9WritesComplete(const Arrays& a) {
+    return a.kind9 != nullptr && a.kind9Written != nullptr && a.floatWritten != nullptr;
 }
 
 ScenePropertyBinding* Property(const SceneRef* ref, const StreamContext* context) {
@@ -271,48 +332,63 @@ void ParamRef_GetKind9(const ParamRef* ref, const StreamContext* context, int32_
 void ParamRef_SetKind9(const ParamRef* ref, const StreamContext* context, int32_t value) {
     if (ref->kind != kKind9 || ref->slot < 0) return;
     const Arrays a = ArraysOf(context);
-    Store(a.kind9, a.kind9Written, ref->slot, value);
+    Store(kHasArray, a.kind9, a.kind9Written, ref->slot, value);
 }
 bool ParamRef_WasWritten(const ParamRef* ref, const StreamContext* context) {
     return ref->slot >= 0 && Read(ArraysOf(context).floatWritten, ref->slot) != 0;
 }
 
 void ParamRefs_GetInts(const StreamContext* context, ParamRef* refs, int32_t* out, int32_t count) {
-    BulkRead(context, refs, out, count, [](const Arrays& a, int32_t kind, int32_t slot, int32_t* value) {
-        if (FloatBacked(kind) && a.floats != nullptr) *value = Float_TruncateToInt32(a.floats[slot]);
-        if (kind == kIntKind && a.ints != nullptr) *value = a.ints[slot];
-    });
+    BulkCall(context, refs, out, count, ReadsComplete,
+             [&](const auto& has, const Arrays& a, int32_t kind, int32_t slot, int32_t i) {
+                 if (FloatBacked(kind)) {
+                     if (has(a.floats)) out[i] = Float_TruncateToInt32(a.floats[slot]);
+                 } else if (kind == kIntKind) {
+                     if (has(a.ints)) out[i] = a.ints[slot];
+                 }
+             });
 }
 void ParamRefs_GetFloats(const StreamContext* context, ParamRef* refs, float* out, int32_t count) {
-    BulkRead(context, refs, out, count, [](const Arrays& a, int32_t kind, int32_t slot, float* value) {
-        if (FloatBacked(kind) && a.floats != nullptr) *value = a.floats[slot];
-        if (kind == kIntKind && a.ints != nullptr) *value = static_cast<float>(a.ints[slot]);
-    });
+    BulkCall(context, refs, out, count, ReadsComplete,
+             [&](const auto& has, const Arrays& a, int32_t kind, int32_t slot, int32_t i) {
+                 if (FloatBacked(kind)) {
+                     if (has(a.floats)) out[i] = a.floats[slot];
+                 } else if (kind == kIntKind) {
+                     if (has(a.ints)) out[i] = static_cast<float>(a.ints[slot]);
+                 }
+             });
 }
 void ParamRefs_GetKind9(const StreamContext* context, ParamRef* refs, int32_t* out, int32_t count) {
-    BulkRead(context, refs, out, count, [](const Arrays& a, int32_t kind, int32_t slot, int32_t* value) {
-        if (kind == kKind9 && a.kind9 != nullptr) *value = a.kind9[slot];
-    });
+    BulkCall(context, refs, out, count, Kind9ReadsComplete,
+             [&](const auto& has, const Arrays& a, int32_t kind, int32_t slot, int32_t i) {
+                 if (kind == kKind9 && has(a.kind9)) out[i] = a.kind9[slot];
+             });
 }
 void ParamRefs_SetInts(const StreamContext* context, ParamRef* refs, const int32_t* values, int32_t count,
                        bool skipWritten) {
-    BulkWrite(context, refs, values, count, skipWritten, [](const Arrays& a, int32_t kind, int32_t slot, int32_t v) {
-        if (FloatBacked(kind)) StoreFloat(a, slot, static_cast<float>(v));
-        if (kind == kIntKind) StoreInt(a, slot, v);
-    });
+    BulkCall(context, refs, values, count, WritesComplete,
+             [&](const auto& has, const Arrays& a, int32_t kind, int32_t slot, int32_t i) {
+                 if (SkipsWritten(has, a, skipWritten, slot)) return;
+                 if (FloatBacked(kind)) StoreFloat(has, a, slot, static_cast<float>(values[i]));
+                 if (kind == kIntKind) StoreInt(has, a, slot, values[i]);
+             });
 }
 void ParamRefs_SetFloats(const StreamContext* context, ParamRef* refs, const float* values, int32_t count,
                          bool skipWritten) {
-    BulkWrite(context, refs, values, count, skipWritten, [](const Arrays& a, int32_t kind, int32_t slot, float v) {
-        if (FloatBacked(kind)) StoreFloat(a, slot, v);
-        if (kind == kIntKind) StoreInt(a, slot, Float_TruncateToInt32(v));
-    });
+    BulkCall(context, refs, values, count, WritesComplete,
+             [&](const auto& has, const Arrays& a, int32_t kind, int32_t slot, int32_t i) {
+                 if (SkipsWritten(has, a, skipWritten, slot)) return;
+                 if (FloatBacked(kind)) StoreFloat(has, a, slot, values[i]);
+                 if (kind == kIntKind) StoreInt(has, a, slot, Float_TruncateToInt32(values[i]));
+             });
 }
 void ParamRefs_SetKind9(const StreamContext* context, ParamRef* refs, const int32_t* values, int32_t count,
                         bool skipWritten) {
-    BulkWrite(context, refs, values, count, skipWritten, [](const Arrays& a, int32_t kind, int32_t slot, int32_t v) {
-        if (kind == kKind9) Store(a.kind9, a.kind9Written, slot, v);
-    });
+    BulkCall(context, refs, values, count, Kind9WritesComplete,
+             [&](const auto& has, const Arrays& a, int32_t kind, int32_t slot, int32_t i) {
+                 if (SkipsWritten(has, a, skipWritten, slot)) return;
+                 if (kind == kKind9) Store(has, a.kind9, a.kind9Written, slot, values[i]);
+             });
 }
 
 bool SceneProperty_IsBound(const SceneRef* ref, const StreamContext* context) {

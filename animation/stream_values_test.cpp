@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -162,6 +163,66 @@ TEST(StreamValuesTest, BulkCallsTakeAReferenceAsItStandsOnlyWhenEveryWordIsSet) 
         const int32_t written = c.read == -1.0f ? -1 : c.after.slot;
         for (int32_t slot = 0; slot < 3; ++slot)
             EXPECT_EQ(pass.floatFlags[slot], slot == written ? 1 : 0) << c.what << " slot " << slot;
+    }
+}
+
+// Current references in runs of four and a remainder, with every kind class
+// and kinds whose low five bits name a float-backed kind (37, 42), over
+// blocks baked with and without each array.
+TEST(StreamValuesTest, BulkCallsGoByKindOverWhateverArraysTheBlockHas) {
+    const ParamRef refs[] = {{40, 0, 2, 5},  {40, 0, 1, 11}, {40, 0, 0, 6},  {40, 0, 1, 9}, {40, 0, 1, 7},
+                             {40, 0, 0, 8},  {40, 0, 1, 37}, {40, 0, 0, 10}, {40, 0, 0, 42}, {40, 0, 1, -1}};
+    constexpr int32_t kCount = 10;
+    struct Case {
+        const char* what;
+        int headerWord;     // of the value block, or 100 + a word of the written flags; -1: every array
+        float reads[kCount];  // ParamRefs_GetFloats; -1: left alone
+        int32_t kind9Read;    // ParamRefs_GetKind9 of the kind-9 reference
+        float floatsAfter[3];  // after ParamRefs_SetFloats of 20 + i
+        int32_t intsAfter[2];
+        uint8_t floatFlagsAfter[3];
+        uint8_t intFlagAfter;  // of slot 1
+    };
+    const Case cases[] = {
+        {"every array", -1, {7.25f, 9, 0.5f, -1, 2.0f, -1, -1, 0.5f, -1, -1}, 31, {27, 24, 20}, {4, 21}, {1, 1, 1}, 1},
+        {"no floats", kValueBlockFloatWord, {-1, 9, -1, -1, -1, -1, -1, -1, -1, -1}, 31, {0.5f, 2.0f, 7.25f}, {4, 21},
+         {0, 0, 0}, 1},
+        {"no integers", kValueBlockIntWord, {7.25f, -1, 0.5f, -1, 2.0f, -1, -1, 0.5f, -1, -1}, 31, {27, 24, 20}, {4, 9},
+         {1, 1, 1}, 0},
+        {"no kind-9 values", kValueBlockKind9Word, {7.25f, 9, 0.5f, -1, 2.0f, -1, -1, 0.5f, -1, -1}, -1, {27, 24, 20},
+         {4, 21}, {1, 1, 1}, 1},
+        {"no float flags", 100 + kWrittenFlagsFloatWord, {7.25f, 9, 0.5f, -1, 2.0f, -1, -1, 0.5f, -1, -1}, 31,
+         {27, 24, 20}, {4, 21}, {0, 0, 0}, 1},
+        {"no integer flags", 100 + kWrittenFlagsIntWord, {7.25f, 9, 0.5f, -1, 2.0f, -1, -1, 0.5f, -1, -1}, 31,
+         {27, 24, 20}, {4, 21}, {1, 1, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        Pass pass;
+        if (c.headerWord >= 100) pass.flags.header[c.headerWord - 100] = 0;
+        else if (c.headerWord >= 0) pass.block.header[c.headerWord] = 0;
+        ParamRef inOut[kCount];
+        std::memcpy(inOut, refs, sizeof refs);
+        float out[kCount];
+        std::fill(out, out + kCount, -1.0f);
+        ParamRefs_GetFloats(&pass.context, inOut, out, kCount);
+        for (int32_t i = 0; i < kCount; ++i) EXPECT_EQ(out[i], c.reads[i]) << c.what << " reference " << i;
+        int32_t kind9Out[kCount];
+        std::fill(kind9Out, kind9Out + kCount, -1);
+        ParamRefs_GetKind9(&pass.context, inOut, kind9Out, kCount);
+        for (int32_t i = 0; i < kCount; ++i) EXPECT_EQ(kind9Out[i], i == 3 ? c.kind9Read : -1) << c.what << " " << i;
+        EXPECT_EQ(std::memcmp(inOut, refs, sizeof refs), 0) << c.what << ": current references stay as they are";
+
+        float values[kCount];
+        for (int32_t i = 0; i < kCount; ++i) values[i] = 20.0f + static_cast<float>(i);
+        ParamRefs_SetFloats(&pass.context, inOut, values, kCount, false);
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            EXPECT_EQ(pass.floats[slot], c.floatsAfter[slot]) << c.what << " float slot " << slot;
+            EXPECT_EQ(pass.floatFlags[slot], c.floatFlagsAfter[slot]) << c.what << " float flag " << slot;
+        }
+        EXPECT_EQ(pass.ints[0], c.intsAfter[0]) << c.what;
+        EXPECT_EQ(pass.ints[1], c.intsAfter[1]) << c.what;
+        EXPECT_EQ(pass.intFlags[1], c.intFlagAfter) << c.what;
+        EXPECT_EQ(pass.kind9[1], 31) << c.what << ": the float variant leaves kind 9 alone";
     }
 }
 

@@ -102,11 +102,20 @@ void BM_ParamRefs_GetFloats(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The gather is a loop of six instructions: where the program's layout
+// happens to put it decides whether it straddles a 64-byte fetch line, and
+// that alone moves it between 1.6 and 2.6 us. Aligned, it measures the loop
+// rather than its placement.
+[[gnu::noinline, gnu::optimize("align-loops=64")]] void PlainGather(float* out, const float* floats,
+                                                                     const int32_t* slots, size_t n) {
+    for (size_t i = 0; i < n; ++i) out[i] = floats[slots[i]];
+}
+
 void BM_PlainGather_GetFloats(benchmark::State& state) {
     GatherPass pass(static_cast<size_t>(state.range(0)));
     std::vector<float> out(pass.refs.size());
     for (auto _ : state) {
-        for (size_t i = 0; i < out.size(); ++i) out[i] = pass.floats[pass.slots[i]];
+        PlainGather(out.data(), pass.floats.data(), pass.slots.data(), out.size());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

@@ -358,16 +358,15 @@ void CellMaskRegion(benchmark::State& state) {
 ORRERY_BENCH_PAIR(CellMaskRegion, GridData, Memcpy, ->Arg(256));
 
 namespace grid_bench {
-// n registered objects, their wrappers in a managed array and n distinct
-// cell positions of a grid that already holds them: the entry point turns
-// the wrappers into ids and each cell takes its object's id (the grid's own
-// operation), beside the same objects' ids read from a std::vector of
-// pointers into a std::vector<int32_t>.
+// n registered objects, their wrappers in a managed array and n cell
+// positions: what the entry point makes of its two arguments before the grid
+// sees them (the positions as a view, the wrappers as checked instance ids,
+// both released after), beside the same objects' ids read from a std::vector
+// of pointers into a std::vector<int32_t>. The grid's own per-cell operation
+// is left out on both sides.
 struct PlacedObjects {
     explicit PlacedObjects(uint32_t n) {
         IdentityTables_Init();
-        grid = new (MemoryLabel_Allocate(sizeof(CellGridComponent), 8, kGridDataLabel, __FILE__, __LINE__))
-            CellGridComponent(kGridDataLabel);
         array = runtime.NewArray(runtime.engineObjectClass(), n);
         runtime.AddRoot(&array);
         for (uint32_t i = 0; i < n; ++i) {
@@ -383,29 +382,25 @@ struct PlacedObjects {
     }
     ~PlacedObjects() {
         runtime.RemoveRoot(&array);
-        grid->~CellGridComponent();
-        MemoryLabel_Release(grid, kGridDataLabel, __FILE__, __LINE__);
         for (EngineObject* object : objects) Object_Destroy(object);
         IdentityTables_Shutdown();
     }
     StandInRuntime runtime;
-    CellGridComponent* grid = nullptr;
     std::vector<EngineObject*> objects;
     std::vector<CellPosition> positions;
     ScriptObject* array = nullptr;
 };
 struct CellGridOps {
-    using SetObjects = void (*)(CellGridComponent*, ScriptArraySpan, ScriptObject*);
-    SetObjects set = nullptr;
-    CellGridOps() {
-        for (const BindingEntry& entry : CellGridArrayBindings_Bindings())
-            if (std::strcmp(entry.name, "CellGrid_SetObjectsAtPositions") == 0)
-                set = reinterpret_cast<SetObjects>(entry.function);
-    }
     void Run(PlacedObjects& placed) {
-        set(placed.grid, ScriptArraySpan{placed.positions.data(), static_cast<int32_t>(placed.positions.size())},
-            placed.array);
-        benchmark::DoNotOptimize(placed.grid->cells.size());
+        ScriptArraySpan span{placed.positions.data(), static_cast<int32_t>(placed.positions.size())};
+        LabeledArray<CellPosition> view;
+        LabeledArray_InitView(&span, &view);
+        LabeledArray<int32_t> ids;
+        ScriptCellObjectArray_ToIds(&ids, &placed.array);
+        benchmark::DoNotOptimize(ids.data);
+        benchmark::DoNotOptimize(view.data);
+        LabeledArray_FreeAndReset(view);
+        LabeledArray_FreeAndReset(ids);
     }
 };
 struct StdVectorOps {
@@ -420,7 +415,6 @@ template <class Ops>
 void SetObjectsAtPositions(benchmark::State& state) {
     PlacedObjects placed(static_cast<uint32_t>(state.range(0)));
     Ops ops;
-    ops.Run(placed);  // the cells exist from here on, as in a grid being edited
     for (auto _ : state) ops.Run(placed);
 }
 ORRERY_BENCH_PAIR(SetObjectsAtPositions, CellGrid, StdVector, ->Arg(10000));

@@ -49,11 +49,19 @@ void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* 
         LabeledArray_Reserve(ids, length, true);
         int32_t* converted = ids.data;
         uint32_t n = 0;
+        // A check answers by the element's class, or its absence, alone: an
+        // element of the class it last accepted needs no second asking. The
+        // elements are read in place; nothing in the loop allocates, so the
+        // collector cannot run between a read and its use.
+        ScriptClass* accepted = nullptr;
         for (; n < length; ++n) {
             ScriptObject** address = ScriptArray_ReferenceSlot(array, n);
-            if (check(address, error, element)) break;
-            ScriptObject* wrapper = nullptr;
-            ScriptSlot_Store(&wrapper, *address);
+            ScriptObject* wrapper = *address;
+            ScriptClass* klass = wrapper != nullptr ? ScriptRuntimeApi_ObjectClass(wrapper) : nullptr;
+            if (klass == nullptr || klass != accepted) {
+                if (check(address, error, element)) break;
+                accepted = klass;
+            }
             const EngineObject* native =
                 wrapper != nullptr ? *static_cast<EngineObject* const*>(ScriptObject_FirstField(wrapper)) : nullptr;
             converted[n] = native != nullptr ? native->instanceId : 0;

@@ -280,7 +280,9 @@ bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error,
 // Instance ids of the wrappers in the managed array (0 for a null wrapper or
 // a null native object), label 1, capacity reserved to the managed count up
 // front. Every element slot goes through the check first (by default null
-// elements are rejected); the first rejected element ends the conversion,
+// elements are rejected), which must answer by the element's class alone or
+// its being null: an element of the class the check last accepted is taken
+// without asking again. The first rejected element ends the conversion,
 // keeping the ids converted so far, and the check may have filled *error for
 // the caller to raise once it has freed what it holds. A null array gives an
 // empty result.

@@ -403,6 +403,61 @@ TEST_F(BindingArrayTest, ObjectArraysAndInstanceIds) {
     runtime.RemoveRoot(&root);
 }
 
+// The check is asked once per run of one class, so each case changes class
+// where it matters: a rejected element right after accepted ones of another
+// class, a null after accepted wrappers, a derived wrapper class between.
+TEST_F(BindingArrayTest, ObjectArrayElementsOfANewClassAreCheckedAgain) {
+    ProbeObject* a = Make();
+    ProbeObject* d = Make();
+    ScriptObject* wrapperA = nullptr;
+    NativeToManagedObject(&wrapperA, a);
+    ScriptClass* derivedClass = runtime.DefineClass("Orrery", "Orrery", "DerivedProbe", runtime.engineObjectClass());
+    ScriptObject* wrapperD = runtime.Keep(runtime.NewObject(derivedClass));
+    *static_cast<EngineObject**>(ScriptObject_FirstField(wrapperD)) = d;
+    ScriptObject* stale = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
+    ScriptObject* text = runtime.Keep(runtime.NewStringFromUtf8("text"));
+    const ScriptArgDescriptor objectElement = {"objects", "Orrery", "Orrery", "Object"};
+
+    enum Element { A, D, Null, Stale, Text };
+    struct Case {
+        const char* what;
+        std::vector<Element> elements;
+        bool defaultCheck;  // nulls rejected, any class taken; else ScriptValue_Validate against Orrery.Object
+        std::vector<int32_t> ids;
+        bool raised;
+    };
+    const int32_t idA = a->instanceId, idD = d->instanceId;
+    const Case cases[] = {
+        {"wrappers, a derived one, null and stale", {A, A, D, A, Null, Stale, A}, false, {idA, idA, idD, idA, 0, 0, idA},
+         false},
+        {"text after accepted wrappers", {A, A, Text, A}, false, {idA, idA}, true},
+        {"text after a derived wrapper", {A, D, Text}, false, {idA, idD}, true},
+        {"text first", {Text, A}, false, {}, true},
+        {"null after accepted wrappers, nulls refused", {A, A, Null, A}, true, {idA, idA}, true},
+        {"null first, nulls refused", {Null, A}, true, {}, true},
+        {"stale and derived, nulls refused", {D, Stale, A}, true, {idD, 0, idA}, false},
+    };
+    for (const Case& c : cases) {
+        ScriptObject* array = runtime.NewArray(runtime.engineObjectClass(), static_cast<uint32_t>(c.elements.size()));
+        runtime.AddRoot(&array);
+        for (size_t i = 0; i < c.elements.size(); ++i) {
+            ScriptObject* const values[] = {wrapperA, wrapperD, nullptr, stale, text};
+            ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), values[c.elements[i]]);
+        }
+        LabeledArray<int32_t> ids;
+        LabeledArray_Init(ids, kNativeLabel);
+        ScriptError error{};
+        if (c.defaultCheck)
+            ManagedObjectArray_ToInstanceIds(&ids, &array, &error);
+        else
+            ManagedObjectArray_ToInstanceIds(&ids, &array, &error, &ScriptValue_Validate, &objectElement);
+        EXPECT_EQ(ScriptError_IsPending(error), c.raised) << c.what;
+        EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), c.ids) << c.what;
+        LabeledArray_FreeAndReset(ids);
+        runtime.RemoveRoot(&array);
+    }
+}
+
 TEST_F(BindingArrayTest, ManagedListPreparedForNativeCount) {
     ScriptObject* list = runtime.NewObject(runtime.listClass());
     ScriptObject* root = list;

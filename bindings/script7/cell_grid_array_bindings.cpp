@@ -19,19 +19,6 @@ void RaiseIfPending(const ScriptError& error, LabeledArray<T>& converted) {
     FatalError(&error);
 }
 
-// The id array of the managed object array, moved into a fresh label-1 array
-// for the grid; raises (with nothing left allocated) when an element fails.
-void ObjectIds(LabeledArray<int32_t>* ids, ScriptObject* const* objects) {
-    LabeledArray<int32_t> converted;
-    LabeledArray_Init(converted, kBindingTempLabel);
-    ScriptError error{};
-    ManagedObjectArray_ToInstanceIds(&converted, objects, &error, &ScriptValue_Validate, &kCellGridObjectElement);
-    RaiseIfPending(error, converted);
-    LabeledArray_Init(*ids, kBindingTempLabel);
-    LabeledArray_MoveAssign4(ids, &converted);
-    LabeledArray_Free(converted);
-}
-
 void Apply(CellGridComponent* grid, const LabeledArray<CellChangeRecord>* records, uint8_t flag) {
     if (flag != 0)
         CellGrid_ApplyChanges(grid, records);
@@ -45,6 +32,17 @@ int32_t CellGrid_WrapperInstanceId(ScriptObject* const* slot) {
     ScriptObject* wrapper = nullptr;
     ScriptSlot_Store(&wrapper, *slot);
     return ManagedWrapper_ToInstanceId(wrapper);
+}
+
+void ScriptCellObjectArray_ToIds(LabeledArray<int32_t>* ids, ScriptObject* const* objects) {
+    LabeledArray<int32_t> converted;
+    LabeledArray_Init(converted, kBindingTempLabel);
+    ScriptError error{};
+    ManagedObjectArray_ToInstanceIds(&converted, objects, &error, &ScriptValue_Validate, &kCellGridObjectElement);
+    RaiseIfPending(error, converted);
+    LabeledArray_Init(*ids, kBindingTempLabel);
+    LabeledArray_MoveAssign4(ids, &converted);
+    LabeledArray_Free(converted);
 }
 
 void CellChangeRecord_FromScript(CellChangeRecord* destination, const ScriptCellChange* source) {
@@ -87,7 +85,7 @@ void CellGrid_SetObjectsAtPositions(CellGridComponent* grid, ScriptArraySpan pos
     LabeledArray<CellPosition> view;
     LabeledArray_InitView(&positions, &view);
     LabeledArray<int32_t> ids;
-    ObjectIds(&ids, &objects);
+    ScriptCellObjectArray_ToIds(&ids, &objects);
     ++grid->deferralCounter;
     ++grid->refreshSuppression;
     const uint64_t n = view.count < ids.count ? view.count : ids.count;
@@ -107,7 +105,7 @@ void CellGrid_SetObjectAtPosition(CellGridComponent* grid, const CellPosition* p
 
 void CellGrid_ObjectArrayOperation(CellGridComponent* grid, uint64_t first, uint64_t second, ScriptObject* objects) {
     LabeledArray<int32_t> ids;
-    ObjectIds(&ids, &objects);
+    ScriptCellObjectArray_ToIds(&ids, &objects);
     CellGrid_ObjectIdsOperation(grid, first, second, &ids);
     LabeledArray_FreeAndReset(ids);
 }

@@ -38,6 +38,10 @@ extern const ScriptArgDescriptor kCellGridObjectElement;
 // The instance id of the wrapper's native object (0 for null or a wrapper
 // whose object is gone).
 int32_t CellGrid_WrapperInstanceId(ScriptObject* const* slot);
+// The ids of the managed object array's elements, moved into a fresh label-1
+// array for the grid; raises (with nothing left allocated) when an element
+// fails its check.
+void ScriptCellObjectArray_ToIds(LabeledArray<int32_t>* ids, ScriptObject* const* objects);
 void CellChangeRecord_FromScript(CellChangeRecord* destination, const ScriptCellChange* source);
 // The element check of a change record: its object reference as the object
 // elements are checked.
