@@ -55,6 +55,21 @@ TEST_F(StartedHooksTest, EveryBoundaryIsWiredAfterStartUpAndClearAfterShutdownTw
     }
 }
 
+// The boundaries whose other side is a host's or a player's (no module of the
+// library implements them) are installed by their owners with no hooks, so
+// the calls through them take their neutral course; a host may replace them.
+TEST_F(StartedHooksTest, HostSideBoundariesAreInstalledEmpty) {
+    const char* const kHostSide[] = {"CameraStepHooks", "CameraScriptRenderHooks", "CameraListSteps",
+                                     "OptionalHooks", "ScriptRuntimeForwardHooks"};
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+    for (const char* name : kHostSide) {
+        const HookBoundary* boundary = HookRegistry_Find(name);
+        ASSERT_NE(boundary, nullptr) << name;
+        EXPECT_TRUE(boundary->Installed()) << name;
+        EXPECT_EQ(boundary->FirstSet(), nullptr) << name;
+    }
+}
+
 // The 2D physics engine steps that scripts reach indirectly are boundaries
 // of the registry, filled by start-up like every other one.
 TEST_F(StartedHooksTest, PhysicsEngineStepsAreInstalledWhileStarted) {
