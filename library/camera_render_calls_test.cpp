@@ -64,6 +64,14 @@ protected:
             lists.push_back(*static_cast<CommandStream**>(ScriptObject_FirstField(*ScriptArray_ReferenceSlot(array, i))));
         return lists;
     }
+    // The camera over the whole view, clearing to its colour; the recording
+    // device it renders on.
+    RecordingGraphicsDevice* ClearingWholeView() {
+        const float viewport[4] = {0, 0, 1, 1};
+        Call<void>("Camera_SetNormalizedViewport", camera, viewport);
+        Call<void>("Camera_SetClearMode", camera, 2);
+        return dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    }
     Camera* camera = nullptr;
     CommandStream* first = nullptr;
     CommandStream* second = nullptr;
@@ -196,11 +204,8 @@ TEST_F(CameraRenderCallsTest, ARenderRequestCarriesTheCullingVariant) {
 
 // Immediate renders reach the device: the camera's clear is recorded.
 TEST_F(CameraRenderCallsTest, ImmediateRendersClearTheCamerasTarget) {
-    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    RecordingGraphicsDevice* device = ClearingWholeView();
     ASSERT_NE(device, nullptr);
-    const float viewport[4] = {0, 0, 1, 1};
-    Call<void>("Camera_SetNormalizedViewport", camera, viewport);
-    Call<void>("Camera_SetClearMode", camera, 2);
     const std::u16string tag = u"RenderType";
     const ScriptStringView view = View(tag);
     const auto clears = [&](auto&& render) {
@@ -219,11 +224,8 @@ TEST_F(CameraRenderCallsTest, ImmediateRendersClearTheCamerasTarget) {
 // after the camera's own clear; one on an event the render does not reach
 // (the depth texture's, with no depth texture asked for) does not play.
 TEST_F(CameraRenderCallsTest, AttachedListsPlayOnTheDeviceAtTheEventsTheRenderReaches) {
-    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    RecordingGraphicsDevice* device = ClearingWholeView();
     ASSERT_NE(device, nullptr);
-    const float viewport[4] = {0, 0, 1, 1};
-    Call<void>("Camera_SetNormalizedViewport", camera, viewport);
-    Call<void>("Camera_SetClearMode", camera, 2);
     RecordPixelRectA(first, RectF{3, 4, 50, 60});
     RecordMarkerB(first);
     RecordPixelRectA(second, RectF{7, 7, 7, 7});
