@@ -146,20 +146,9 @@ void LightSettings_FillLinkedInfo(LightSettings* block);
 
 inline constexpr int32_t kLightExtraFloatCount = 32;
 
-// Command lists attached to the light, per event slot: each entry holds a
-// reference on its list and the pass mask it runs for. The block owns them;
-// a copy of the block takes its own references.
-inline constexpr int32_t kLightSlotCount = 6;
-struct CommandStream;
-struct LightSlotItem {
-    CommandStream* item;
-    uint32_t count;
-};
-struct LightSlotItemLists {
-    LabeledArray<LightSlotItem> slots[kLightSlotCount];
-};
-static_assert(sizeof(LabeledArray<LightSlotItem>) == 32);
-inline bool LightSlot_IsValid(int32_t slot) { return slot >= 0 && slot < kLightSlotCount; }
+// Command lists attached to the light, per event slot (the slot lists are
+// declared with the settings block, render/lighting/light_settings.h). The
+// block owns them; a copy of the block takes its own references.
 // Slots outside 0..kLightSlotCount-1 are refused (false, nothing changed).
 bool LightSettings_AddSlotItem(LightSettings* block, int32_t slot, CommandStream* item, uint32_t count);
 bool LightSettings_RemoveSlotItem(LightSettings* block, int32_t slot, const CommandStream* item);

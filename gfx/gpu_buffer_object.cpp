@@ -257,4 +257,12 @@ uint64_t GpuBufferObject_LiveCount() {
     return n;
 }
 
+GpuBufferObject* GpuBufferObject_FindByDeviceHandle32(uint32_t handle) {
+    if (handle == 0) return nullptr;
+    for (GpuBufferObject* b = g_head; b != nullptr; b = b->listNext)
+        if (b->device != nullptr && !b->device->handle.IsNull() && b->device->handle.index + 1 == handle)
+            return b;
+    return nullptr;
+}
+
 }  // namespace orrery

@@ -135,4 +135,9 @@ bool GpuBufferObject_ReadRange(GpuBufferObject* buffer, void* destination, int32
 // Buffer objects in the global list right now.
 uint64_t GpuBufferObject_LiveCount();
 
+// The live buffer object whose device buffer a recorded command list names
+// by its 32-bit form (GpuBuffer_DeviceHandle32), or null: a list replayed
+// after its buffer went must not reach a slot the device gave to another.
+GpuBufferObject* GpuBufferObject_FindByDeviceHandle32(uint32_t handle);
+
 }  // namespace orrery

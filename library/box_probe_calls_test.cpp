@@ -149,13 +149,14 @@ TEST_F(BoxProbeCallsTest, TheStaticOperationsReachTheManager) {
     static int32_t s_lockDuringUpdate;
     s_updated = nullptr;
     s_lockDuringUpdate = 0;
-    const CameraListSteps saved = g_cameraListSteps;
-    g_cameraListSteps.updateItems = [](CameraList* list) {
-        s_updated = list;
-        s_lockDuringUpdate = list->itemLock.load();
-    };
-    Call<void>("BoxProbe_UpdateManager");
-    g_cameraListSteps = saved;
+    {
+        ScopedHooks<CameraListSteps> steps(g_cameraListSteps);
+        steps.Edit().updateItems = [](CameraList* list) {
+            s_updated = list;
+            s_lockDuringUpdate = list->itemLock.load();
+        };
+        Call<void>("BoxProbe_UpdateManager");
+    }
     EXPECT_EQ(s_updated, &manager->cullItems);
     EXPECT_EQ(s_lockDuringUpdate, 1);
     EXPECT_EQ(manager->cullItems.itemLock.load(), 0);

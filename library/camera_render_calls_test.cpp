@@ -3,12 +3,15 @@
 // started library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "gfx/commands/command_stream.h"
+#include "gfx/commands/command_stream_record.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/shader_resource.h"
 #include "library/change_count_test_support.h"
@@ -18,6 +21,7 @@
 #include "objects/identity/engine_object.h"
 #include "objects/identity/object_lifetime.h"
 #include "render/camera/camera.h"
+#include "render/camera/camera_render_path.h"
 #include "render/camera/camera_target_ops.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
@@ -59,6 +63,14 @@ protected:
         for (uint64_t i = 0; i < length; ++i)
             lists.push_back(*static_cast<CommandStream**>(ScriptObject_FirstField(*ScriptArray_ReferenceSlot(array, i))));
         return lists;
+    }
+    // The camera over the whole view, clearing to its colour; the recording
+    // device it renders on.
+    RecordingGraphicsDevice* ClearingWholeView() {
+        const float viewport[4] = {0, 0, 1, 1};
+        Call<void>("Camera_SetNormalizedViewport", camera, viewport);
+        Call<void>("Camera_SetClearMode", camera, 2);
+        return dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
     }
     Camera* camera = nullptr;
     CommandStream* first = nullptr;
@@ -192,11 +204,8 @@ TEST_F(CameraRenderCallsTest, ARenderRequestCarriesTheCullingVariant) {
 
 // Immediate renders reach the device: the camera's clear is recorded.
 TEST_F(CameraRenderCallsTest, ImmediateRendersClearTheCamerasTarget) {
-    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    RecordingGraphicsDevice* device = ClearingWholeView();
     ASSERT_NE(device, nullptr);
-    const float viewport[4] = {0, 0, 1, 1};
-    Call<void>("Camera_SetNormalizedViewport", camera, viewport);
-    Call<void>("Camera_SetClearMode", camera, 2);
     const std::u16string tag = u"RenderType";
     const ScriptStringView view = View(tag);
     const auto clears = [&](auto&& render) {
@@ -208,6 +217,36 @@ TEST_F(CameraRenderCallsTest, ImmediateRendersClearTheCamerasTarget) {
     EXPECT_EQ(clears([&] { Call<void>("Camera_RenderModeB", camera, int32_t{0}); }), 1u);
     EXPECT_EQ(clears([&] { Call<void>("Camera_RenderModeC", camera, Type("Camera")); }), 1u);
     EXPECT_EQ(clears([&] { Call<void>("Camera_RenderWithOverride", camera, static_cast<Shader*>(nullptr), &view); }), 1u);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// A list attached to an event the render reaches plays on the device there,
+// after the camera's own clear; one on an event the render does not reach
+// (the depth texture's, with no depth texture asked for) does not play.
+TEST_F(CameraRenderCallsTest, AttachedListsPlayOnTheDeviceAtTheEventsTheRenderReaches) {
+    RecordingGraphicsDevice* device = ClearingWholeView();
+    ASSERT_NE(device, nullptr);
+    RecordPixelRectA(first, RectF{3, 4, 50, 60});
+    RecordMarkerB(first);
+    RecordPixelRectA(second, RectF{7, 7, 7, 7});
+    Call<void>("Camera_AttachCommandBuffer", camera, kCameraEventAfterRender, first);
+    Call<void>("Camera_AttachCommandBuffer", camera, kCameraEventBeforeDepth, second);
+
+    device->ClearRecords();
+    Call<void>("Camera_RenderImmediately", camera);
+    std::vector<std::string> calls;
+    for (const DeviceRecordEntry& entry : device->Records())
+        calls.push_back(std::visit([](const auto& r) { return std::string(r.kName); }, entry.call));
+    const auto clear = std::find(calls.begin(), calls.end(), "Clear");
+    const auto disable = std::find(calls.begin(), calls.end(), "DisableScissor");
+    ASSERT_NE(clear, calls.end());
+    ASSERT_NE(disable, calls.end()) << "the attached list did not play";
+    EXPECT_LT(clear, disable);
+    const auto viewports = device->Calls<device_call::SetViewport>();
+    ASSERT_FALSE(viewports.empty());
+    EXPECT_TRUE(std::any_of(viewports.begin(), viewports.end(),
+                            [](const auto& v) { return v.viewport == DeviceViewport{3, 4, 50, 60}; }));
+    for (const auto& v : viewports) EXPECT_NE(v.viewport, (DeviceViewport{7, 7, 7, 7}));
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

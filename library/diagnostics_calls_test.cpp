@@ -70,6 +70,23 @@ TEST_F(DiagnosticsCallsTest, ATextCallReachesTheRuntimeWithTheClassRecord) {
     g_scriptClassRecord.value = 0;
 }
 
+// The forwarder's engine routine is a host's: a started library has none and
+// the call does nothing; one a host installs runs once per call.
+TEST_F(DiagnosticsCallsTest, TheRuntimeForwarderRunsTheHostsRoutineOnlyWhenThereIsOne) {
+    static int s_forwarded = 0;
+    s_forwarded = 0;
+    ASSERT_TRUE(g_scriptRuntimeForward.Installed());
+    Call<void>("ScriptRuntime_Forward");
+    {
+        ScopedHooks<ScriptRuntimeForwardHooks> host(g_scriptRuntimeForward);
+        host.Edit().forward = [] { ++s_forwarded; };
+        Call<void>("ScriptRuntime_Forward");
+        Call<void>("ScriptRuntime_Forward");
+    }
+    Call<void>("ScriptRuntime_Forward");
+    EXPECT_EQ(s_forwarded, 2);
+}
+
 TEST_F(DiagnosticsCallsTest, EmptyResultsAndOutputs) {
     ScriptObject* strings = Call<ScriptObject*>("ScriptRuntime_EmptyStringArray");
     ASSERT_NE(strings, nullptr);

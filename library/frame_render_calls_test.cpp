@@ -39,6 +39,8 @@
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/render_loop_context.h"
 #include "render/passes/scene_pass.h"
+#include "gfx/commands/command_stream.h"
+#include "gfx/commands/command_stream_record.h"
 #include "render/shadows/shadow_map_context.h"
 #include "render/shadows/shadow_map_render.h"
 #include "scripting/managed_arrays.h"
@@ -1075,6 +1077,46 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     table->runFrame(0.02);
     EXPECT_EQ(Events(frame, background), (std::vector<std::string>{"bind camera", "clear background"}));
     EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// Command lists attached to a shadowed light play on the device at their
+// events of the map's render: slot 0 before the split, 4 and 5 around its
+// draws, 1 after it, all before the camera draws.
+TEST_F(SceneShadowsDrawTest, ALightsAttachedListsPlayAroundItsShadowMapDraws) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    NewRenderer(u"near", 10.0f);
+    auto* sun = dynamic_cast<LightComponent*>(
+        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"sun"), Type("LightComponent"))));
+    ASSERT_NE(sun, nullptr);
+    Call<void>("LightLike_SetKind", sun, int32_t{1});
+    Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
+    CommandStream* lists[kLightSlotCount] = {};
+    for (int32_t slot : {0, 1, 4, 5}) {
+        lists[slot] = CommandStream_Create();
+        RecordPixelRectB(lists[slot], RectF{float(100 + slot), 0, 1, 1});
+        Call<void>("LightLike_AddCommandBuffer", sun, slot, lists[slot], uint32_t{1});
+    }
+
+    table->runFrame(0.02);
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    std::vector<std::string> events;
+    float z = 0.0f;
+    for (const DeviceRecordEntry& entry : device->Records()) {
+        if (entry.frame != frame) continue;
+        const auto* scissor = std::get_if<device_call::SetScissorRect>(&entry.call);
+        if (scissor != nullptr && scissor->rect.x >= 100)  // the lists' own; the split sets one too
+            events.push_back("list " + std::to_string(scissor->rect.x - 100));
+        else if (const auto* set = std::get_if<device_call::SetItemTransform>(&entry.call))
+            z = set->matrix[14];
+        else if (std::holds_alternative<device_call::DrawDynamicGeometry>(entry.call))
+            events.push_back("draw " + std::to_string(static_cast<int>(z)));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"list 0", "list 4", "draw 10", "list 5", "list 1", "draw 10"}));
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+    Call<void>("LightLike_RemoveAllCommandBuffers", sun);
+    for (CommandStream* list : lists) CommandStream_Release(list);
 }
 
 }  // namespace

@@ -139,10 +139,13 @@ TEST_F(LargeRecordCallsTest, GlobalsAnswerAsTheyStand) {
     ObjectList_Remove(&link);
     EXPECT_FALSE(Call<bool>("ObjectList_IsNotEmpty"));
 
-    Call<void>("OptionalHook_Call");  // none set: nothing
-    g_optionalHook = [] { ++g_hookCalls; };
+    Call<void>("OptionalHook_Call");  // as started: no routine, nothing happens
+    {
+        ScopedHooks<OptionalHooks> routine(g_optionalHook);
+        routine.Edit().routine = [] { ++g_hookCalls; };
+        Call<void>("OptionalHook_Call");
+    }
     Call<void>("OptionalHook_Call");
-    g_optionalHook = nullptr;
     EXPECT_EQ(g_hookCalls, 1);
 
     ScriptObject* object = NewWrappedObject(made, kLabel);

@@ -55,20 +55,34 @@ TEST_F(StartedHooksTest, EveryBoundaryIsWiredAfterStartUpAndClearAfterShutdownTw
     }
 }
 
-// The 2D physics engine steps that scripts reach indirectly are boundaries
-// of the registry, filled by start-up like every other one.
-TEST_F(StartedHooksTest, PhysicsEngineStepsAreInstalledWhileStarted) {
-    const char* const kSteps[] = {"SurfaceCombine2DHooks", "BodyListFlags2DHooks", "PhysicsSettingsSource2DHooks",
-                                  "ShapeSurface2DHooks", "CapsuleOverlap2DHooks"};
+// Named boundaries while started, and gone after shutdown: the 2D physics
+// engine steps that scripts reach indirectly are filled by start-up like every
+// other one; the boundaries whose other side is a host's or a player's (no
+// module of the library implements them) are installed by their owners with
+// no hooks, so the calls through them take their neutral course.
+TEST_F(StartedHooksTest, NamedBoundariesAreInstalledWhileStarted) {
+    struct Case {
+        const char* name;
+        bool hostSide;
+    };
+    const Case cases[] = {
+        {"SurfaceCombine2DHooks", false},   {"BodyListFlags2DHooks", false}, {"PhysicsSettingsSource2DHooks", false},
+        {"ShapeSurface2DHooks", false},     {"CapsuleOverlap2DHooks", false}, {"CameraStepHooks", true},
+        {"CameraScriptRenderHooks", true},  {"CameraListSteps", true},        {"OptionalHooks", true},
+        {"ScriptRuntimeForwardHooks", true},
+    };
     ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
-    for (const char* name : kSteps) {
-        const HookBoundary* boundary = HookRegistry_Find(name);
-        ASSERT_NE(boundary, nullptr) << name;
-        EXPECT_TRUE(boundary->Installed()) << name;
-        EXPECT_EQ(boundary->FirstMissing(), nullptr) << name;
+    for (const Case& c : cases) {
+        const HookBoundary* boundary = HookRegistry_Find(c.name);
+        ASSERT_NE(boundary, nullptr) << c.name;
+        EXPECT_TRUE(boundary->Installed()) << c.name;
+        if (c.hostSide)
+            EXPECT_EQ(boundary->FirstSet(), nullptr) << c.name << " holds a hook no module has";
+        else
+            EXPECT_EQ(boundary->FirstMissing(), nullptr) << c.name;
     }
     table->shutdown();
-    for (const char* name : kSteps) EXPECT_FALSE(HookRegistry_Find(name)->Installed()) << name;
+    for (const Case& c : cases) EXPECT_FALSE(HookRegistry_Find(c.name)->Installed()) << c.name;
 }
 
 // The shipped library answers the simulation side through its stand-in, so

@@ -645,6 +645,9 @@ const ModuleProbe kModules[] = {
      [] { return g_rendererBatchScriptHooks->writeObjectList == nullptr; }},
     {"bindings: the camera's managed notifications", [] { return g_cameraScriptHooks.Installed(); },
      [] { return g_cameraScriptHooks.FirstSet() == nullptr; }},
+    {"render: the command lists of camera events play on the device",
+     [] { return g_cameraCommandBufferHooks->run != nullptr; },
+     [] { return !g_cameraCommandBufferHooks.Installed() && g_cameraCommandBufferHooks->run == nullptr; }},
 };
 
 class LibraryStartupTest : public ::testing::Test {

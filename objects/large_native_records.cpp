@@ -5,7 +5,7 @@
 namespace orrery {
 
 ObjectListLink g_objectListHead{&g_objectListHead, &g_objectListHead};
-void (*g_optionalHook)() = nullptr;
+ORRERY_HOOK_SLOT(OptionalHooks, g_optionalHook, OptionalHook, ORRERY_OPTIONAL_HOOK_FIELD(OptionalHooks, routine))
 ManagedArgTarget g_managedArgTarget;
 
 void CommandController_Send(CommandController* controller, int32_t code, const int32_t* value, int32_t flag) {

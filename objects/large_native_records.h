@@ -9,7 +9,7 @@
 //                      its users and tests see of it;
 //   g_objectListHead   the head of the engine's intrusive list of objects
 //                      waiting for the main thread;
-//   g_optionalHook     a routine another layer may install.
+//   g_optionalHook     a routine a host may install, called when set.
 // Main thread.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "objects/identity/engine_object.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -71,8 +72,15 @@ extern ObjectListLink g_objectListHead;
 void ObjectList_Append(ObjectListLink* link);
 void ObjectList_Remove(ObjectListLink* link);
 
-// Called by OptionalHook_Call when set.
-extern void (*g_optionalHook)();
+// What OptionalHook_Call runs. The routine is a host's: no module of the
+// library has one, so the objects module installs the boundary empty and the
+// call does nothing.
+struct OptionalHooks {
+    void (*routine)();
+};
+extern HookSlot<OptionalHooks> g_optionalHook;
+void OptionalHook_InstallHooks(const OptionalHooks& hooks);
+void OptionalHook_UninstallHooks();
 
 // The engine side of the managed-object forwarder: the instance id of the
 // object it was last handed and the value.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "objects/large_native_records.h"
 #include "objects/types/class_registry.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/entities/draw_order_group_registry.h"
@@ -44,6 +45,7 @@ void ClearHooks() {
     InstanceDestroyed_UninstallHooks();
     EntityActivated_UninstallHooks();
     SceneDataServices_UninstallHooks();
+    OptionalHook_UninstallHooks();
     DrawOrderGroup_SetInterestBits(-1, -1);
     Registry_Clear(ObjectRegistry_Global());
 }
@@ -126,6 +128,7 @@ void Objects_Install() {
     EntityActivated_InstallHooks({});
     // Scene data is kept by the lighting data of a later module.
     SceneDataServices_InstallHooks({});
+    OptionalHook_InstallHooks({});  // the optional routine scripts call is a host's
 }
 
 void Objects_Uninstall() {

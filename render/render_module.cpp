@@ -14,12 +14,14 @@
 #include "serialize/engine_classes.h"
 #include "render/render_module.h"
 
+#include "gfx/commands/command_stream_execute.h"
 #include "gfx/render_target_texture.h"
 #include "render/catalog/pipeline_state_catalog.h"
 #include "render/catalog/pipeline_state_catalog_entries.h"
 #include "gfx/targets/render_target_setup.h"
 #include "objects/entities/renderer_component.h"
 #include "render/camera/camera_cull.h"
+#include "render/camera/camera_list.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/camera/scene_renderer.h"
@@ -115,11 +117,17 @@ int32_t ObjectSlotIndex(const EngineObject* object) {
     return static_cast<int32_t>(probe->recordIndex);
 }
 
+// A list attached to a camera event plays on the graphics device.
+void RunCameraCommandBuffer(Camera*, int32_t, void* buffer, int32_t, GlobalRenderState*, DrawItemList*) {
+    CommandStream_Execute(static_cast<const CommandStream*>(buffer), GetGraphicsDevice());
+}
+
 }  // namespace
 
 // The camera code's hooks into the graphics layer (surface destruction, the
 // texture of surface 0), the consumer of draw-item lists' pending records,
-// the camera render steps, the sky drawing of a camera's background, the
+// the camera render steps, the device runner of the lists attached to camera
+// events, the sky drawing of a camera's background, the
 // lookup of a camera's replacement shader and tag, the
 // occlusion service, the sphere groups and the environment probe manager and
 // the set of transforms renderers watch.
@@ -154,6 +162,7 @@ bool Render_Install() {
     SettingsProfile_InstallHooks({&RenderProfileState_ApplyCurrent, nullptr});
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
+    CameraCommandBuffer_InstallHooks({&RunCameraCommandBuffer});
     // No module draws a camera's scene, its owner's pass or a post-render
     // object yet: a camera render runs its passes and events only.
     CameraDraw_InstallHooks({});
@@ -164,8 +173,12 @@ bool Render_Install() {
     WatchedProbe_InstallHooks({});
     // Nor the light lists' materials and probe setting: no item asks for lights.
     PerRendererList_InstallHooks({});
-    // Nor the player's splash and overlay answers: the player is the host's.
+    // Nor the player's splash and overlay answers, nor what it adds around
+    // script renders: the player is the host's.
     OverlayPlayer_InstallHooks({});
+    CameraScriptRender_InstallHooks({});
+    // Nor a camera-like list to refresh: that list is a host's.
+    CameraListSteps_InstallHooks({});
     CameraCullHooks cullHooks;
     cullHooks.resolveShader = ResolveReplacementShader;
     cullHooks.tagToId = ReplacementTagId;
@@ -202,12 +215,15 @@ void Render_Uninstall() {
     OcclusionService_UninstallHooks();
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();
+    CameraCommandBuffer_UninstallHooks();
     CameraDraw_UninstallHooks();
     DrawNodeCallbacks_UninstallHooks();
     RenderNodeCulling_UninstallHooks();
     WatchedProbe_UninstallHooks();
     PerRendererList_UninstallHooks();
     OverlayPlayer_UninstallHooks();
+    CameraScriptRender_UninstallHooks();
+    CameraListSteps_UninstallHooks();
     CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     BuiltinRenderTextureRegistry_ReleaseAll(BuiltinRenderTextureRegistry_Global());

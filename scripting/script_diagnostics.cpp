@@ -12,7 +12,8 @@ namespace orrery {
 
 const char* g_scriptEngineError = nullptr;
 uint8_t g_namedRecordsPending = 0;
-void (*g_scriptRuntimeForward)() = nullptr;
+ORRERY_HOOK_SLOT(ScriptRuntimeForwardHooks, g_scriptRuntimeForward, ScriptRuntimeForward,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptRuntimeForwardHooks, forward))
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "services/hooks/hook_registry.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
 
@@ -69,7 +70,14 @@ public:
     virtual void InvokeWithObject(ScriptObject* object, uint8_t flag, ScriptError* error) = 0;
 };
 
-// The engine routine the runtime forwarder calls (none: nothing happens).
-extern void (*g_scriptRuntimeForward)();
+// The engine routine the runtime forwarder calls. It is a host's (no module
+// of the library has one), so the scripting module installs the boundary
+// empty and the forwarder does nothing.
+struct ScriptRuntimeForwardHooks {
+    void (*forward)();
+};
+extern HookSlot<ScriptRuntimeForwardHooks> g_scriptRuntimeForward;
+void ScriptRuntimeForward_InstallHooks(const ScriptRuntimeForwardHooks& hooks);
+void ScriptRuntimeForward_UninstallHooks();
 
 }  // namespace orrery

@@ -48,6 +48,7 @@ bool Scripting_Install() {
     EngineClasses_Register(Scripting_Classes());
     EngineObject_InstallHooks({&ReleaseManagedWrapper});
     GlobalIntPairSetting_InstallDefaults();
+    ScriptRuntimeForward_InstallHooks({});  // the forwarder's engine routine is a host's
     return true;
 }
 
@@ -57,7 +58,7 @@ void Scripting_Uninstall() {
     DeferredObjectQueue_Clear(DeferredObjectQueue_Get());
     NamedRecords_Clear();
     g_scriptEngineError = nullptr;
-    g_scriptRuntimeForward = nullptr;
+    ScriptRuntimeForward_UninstallHooks();
     EngineObject_UninstallHooks();
     GlobalIntPairCompute_UninstallHooks();
     GlobalIntPairApply_UninstallHooks();

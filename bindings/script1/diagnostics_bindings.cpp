@@ -154,7 +154,7 @@ ScriptObject* Lookup_ObjectByKey(const ObjectLookupRecord* record, const uint32_
 }
 
 void ScriptRuntime_Forward() {
-    if (g_scriptRuntimeForward != nullptr) g_scriptRuntimeForward();
+    g_scriptRuntimeForward.Call(&ScriptRuntimeForwardHooks::forward);
 }
 
 void ScriptRuntime_IgnoreText(const ScriptStringView* text) { ScriptTextArg converted(text); }

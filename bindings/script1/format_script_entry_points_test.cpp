@@ -240,14 +240,15 @@ TEST_F(FormatEntryPointsTest, CameraRefreshStepsEntriesInBothModesThenUpdatesAnd
     DeviceSetting_RefreshCameraList();  // no list: nothing to do
     std::vector<std::string> steps;
     g_steps = &steps;
-    g_cameraListSteps.entryStep = [](CameraListEntry*, int32_t id, int32_t* out) {
+    ScopedHooks<CameraListSteps> cameraSteps(g_cameraListSteps);
+    cameraSteps.Edit().entryStep = [](CameraListEntry*, int32_t id, int32_t* out) {
         g_steps->push_back("step " + std::to_string(id) + " out " + std::to_string(*out));
         *out = 99;
     };
-    g_cameraListSteps.updateItems = [](CameraList* list) {
+    cameraSteps.Edit().updateItems = [](CameraList* list) {
         g_steps->push_back("update locked " + std::to_string(list->itemLock.load()));
     };
-    g_cameraListSteps.finish = [](CameraList*) { g_steps->push_back("finish"); };
+    cameraSteps.Edit().finish = [](CameraList*) { g_steps->push_back("finish"); };
     CameraListEntry entries[] = {{10, 1, 1}, {11, 1, 0}, {12, 0, 1}, {13, 1, 1}, {14, 2, 1}};
     CameraList list;
     list.entries = entries;
@@ -258,7 +259,6 @@ TEST_F(FormatEntryPointsTest, CameraRefreshStepsEntriesInBothModesThenUpdatesAnd
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(list.itemLock.load(), 0);
     g_cameraList = nullptr;
-    g_cameraListSteps = {};
     g_steps = nullptr;
 }
 

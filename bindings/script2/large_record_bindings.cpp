@@ -105,7 +105,7 @@ void Camera_ProjectionAtPosition(Camera* camera, float* out) {
 }
 
 void OptionalHook_Call() {
-    if (g_optionalHook != nullptr) g_optionalHook();
+    g_optionalHook.Call(&OptionalHooks::routine);
 }
 
 void ManagedArg_Forward(ScriptObject* object, int32_t value) {

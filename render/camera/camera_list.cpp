@@ -1,15 +1,17 @@
 #include "render/camera/camera_list.h"
 
 #include "platform/thread.h"
-#include "services/hooks/optional_call.h"
 
 namespace orrery {
 
 CameraList* g_cameraList = nullptr;
-CameraListSteps g_cameraListSteps{};
+ORRERY_HOOK_SLOT(CameraListSteps, g_cameraListSteps, CameraListSteps,
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraListSteps, entryStep),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraListSteps, updateItems),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraListSteps, finish))
 
 void CameraList_EntryStep(CameraListEntry* entry, int32_t id, int32_t* out) {
-    OptionalCall(g_cameraListSteps.entryStep, entry, id, out);
+    g_cameraListSteps.Call(&CameraListSteps::entryStep, entry, id, out);
 }
 
 void ItemList_UpdateWithCullParams(CameraList* list) {
@@ -19,10 +21,10 @@ void ItemList_UpdateWithCullParams(CameraList* list) {
         expected = 0;
         Platform_YieldProcessor();
     }
-    OptionalCall(g_cameraListSteps.updateItems, list);
+    g_cameraListSteps.Call(&CameraListSteps::updateItems, list);
     list->itemLock.store(0, std::memory_order_release);
 }
 
-void CameraList_Finish(CameraList* list) { OptionalCall(g_cameraListSteps.finish, list); }
+void CameraList_Finish(CameraList* list) { g_cameraListSteps.Call(&CameraListSteps::finish, list); }
 
 }  // namespace orrery

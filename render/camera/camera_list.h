@@ -1,12 +1,17 @@
-// The global camera-like list the render loop keeps, and the steps by which
-// a script refresh walks it: a per-entry step for entries whose two mode
-// fields are both 1, the item update under the list's spin lock, and the
-// closing step. The camera code installs the step routines; until it does
-// the steps do nothing. Main thread only, apart from the item lock.
+// The global camera-like list, and the steps by which a script refresh walks
+// it: a per-entry step for entries whose two mode fields are both 1, the item
+// update under the list's spin lock (the box probe manager's item list goes
+// through it too), and the closing step. The list and its steps belong to a
+// host that keeps such a list; no module of the library does, so the render
+// module installs the boundary with no steps: the list stays null, a refresh
+// walks nothing and an item update only takes and gives back the lock. Main
+// thread only, apart from the item lock.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -29,7 +34,9 @@ struct CameraListSteps {
 };
 
 extern CameraList* g_cameraList;
-extern CameraListSteps g_cameraListSteps;
+extern HookSlot<CameraListSteps> g_cameraListSteps;
+void CameraListSteps_InstallHooks(const CameraListSteps& steps);
+void CameraListSteps_UninstallHooks();
 
 void CameraList_EntryStep(CameraListEntry* entry, int32_t id, int32_t* out);
 void ItemList_UpdateWithCullParams(CameraList* list);

@@ -25,7 +25,8 @@
 
 namespace orrery {
 
-CameraCommandBufferRunner g_cameraCommandBufferRunner = nullptr;
+ORRERY_HOOK_SLOT(CameraCommandBufferHooks, g_cameraCommandBufferHooks, CameraCommandBuffer,
+                 ORRERY_HOOK_FIELD(CameraCommandBufferHooks, run))
 ORRERY_HOOK_SLOT(CameraScriptHooks, g_cameraScriptHooks, CameraScript,
                  ORRERY_HOOK_FIELD(CameraScriptHooks, runHook),
                  ORRERY_HOOK_FIELD(CameraScriptHooks, depthTextureModeChanged))
@@ -93,11 +94,12 @@ bool RendersBody(const Camera* c, uint32_t flags) {
 
 void CameraCommandBuffers_Execute(Camera* c, int32_t event, int32_t eye, GlobalRenderState* state,
                                   DrawItemList* list) {
-    if (g_cameraCommandBufferRunner == nullptr || event < 0 ||
-        static_cast<uint64_t>(event) >= c->commandBufferLists.count)
-        return;
-    for (CommandStream* buffer : c->commandBufferLists[event])
-        g_cameraCommandBufferRunner(c, event, buffer, eye, state, list);
+    const auto run = g_cameraCommandBufferHooks->run;
+    if (run == nullptr || event < 0 || static_cast<uint64_t>(event) >= c->commandBufferLists.count) return;
+    const uint8_t executing = state != nullptr ? state->executingCommandBuffers : 0;
+    if (state != nullptr) state->executingCommandBuffers = 1;
+    for (CommandStream* buffer : c->commandBufferLists[event]) run(c, event, buffer, eye, state, list);
+    if (state != nullptr) state->executingCommandBuffers = executing;
 }
 
 void Camera_Render(Camera* c, RenderFrameScratch* scratch, GlobalRenderState* state,

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/containers/callback_list.h"
 #include "core/numeric/numeric_conversions.h"
 #include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
@@ -165,11 +166,18 @@ void Camera_DrawBackground(Camera* camera);
 
 // --- command buffers ---------------------------------------------------------------
 
-// Runs the command buffers attached to one camera event; the command-buffer
-// module installs the runner (none: the event runs nothing).
-using CameraCommandBufferRunner = void (*)(Camera* camera, int32_t event, void* buffer, int32_t eye,
-                                           GlobalRenderState* state, DrawItemList* list);
-extern CameraCommandBufferRunner g_cameraCommandBufferRunner;
+// Runs one command list attached to a camera event. The render module
+// installs the runner that plays the list on the graphics device; the render
+// module's own tests render without start-up, so the call checks for it.
+struct CameraCommandBufferHooks {
+    void (*run)(Camera* camera, int32_t event, void* buffer, int32_t eye, GlobalRenderState* state,
+                DrawItemList* list);
+};
+extern HookSlot<CameraCommandBufferHooks> g_cameraCommandBufferHooks;
+void CameraCommandBuffer_InstallHooks(const CameraCommandBufferHooks& hooks);
+void CameraCommandBuffer_UninstallHooks();
+// Runs, in attach order, the lists of the event (none outside the camera's
+// events); the state's executing byte is 1 while they run.
 void CameraCommandBuffers_Execute(Camera* camera, int32_t event, int32_t eye, GlobalRenderState* state,
                                   DrawItemList* list);
 
@@ -230,17 +238,28 @@ void Camera_RestoreMatrixState(Camera* camera, const CameraMatrixState& state);
 
 // --- script renders ------------------------------------------------------------------------
 
-// Steps of other layers a script render runs; each may be null. The culling
-// code installs the cull step (without it the camera is not culled and
-// Camera_Render draws nothing).
+// What the player adds around script renders: its three pre-render
+// functions (called in order, each only when set), the hook it runs after each
+// face of a cube render, the reduced render it draws instead of the scene in
+// its reduced mode (which only the player switches on) and its step after
+// every script render. The player is the host's, so the render module
+// installs the boundary with no hooks: a script render then culls and draws
+// the camera and nothing more.
 struct CameraScriptRenderHooks {
-    void (*reducedRender)(Camera* camera, GlobalRenderState* state, int32_t argument);
-    void (*preRender[3])(Camera* camera);  // in this order, before the callbacks
-    void (*scriptRenderCallback)(Camera* camera);
+    void (*preRender[3])(Camera* camera);
     void (*faceRendered)(Camera* camera, int32_t face);
+    void (*reducedRender)(Camera* camera, GlobalRenderState* state, int32_t argument);
     void (*afterScriptRender)(bool reduced);
 };
-extern CameraScriptRenderHooks g_cameraScriptRenderHooks;
+extern HookSlot<CameraScriptRenderHooks> g_cameraScriptRenderHooks;
+void CameraScriptRender_InstallHooks(const CameraScriptRenderHooks& hooks);
+void CameraScriptRender_UninstallHooks();
+
+// The list of the global callback block a script render invokes with the
+// camera after the pre-render functions (and after each face of a cube
+// render): what scripts registered to hear of script renders.
+inline constexpr size_t kScriptRenderCallbackListIndex = 33;
+CallbackList* ScriptRenderCallbacks_List();
 
 // Whether the current context scope lets scripts render now.
 bool Camera_ScriptRenderAllowed();

@@ -46,8 +46,8 @@ protected:
         passSteps.Edit().renderScene = [](Camera*, int32_t, RenderFrameScratch*) {
             instance->Trace("scene");
         };
-        g_cameraCommandBufferRunner = [](Camera*, int32_t event, void*, int32_t, GlobalRenderState*,
-                                         DrawItemList*) {
+        commandBufferHooks.Edit().run = [](Camera*, int32_t event, void*, int32_t, GlobalRenderState*,
+                                           DrawItemList*) {
             instance->Trace("event " + std::to_string(event));
         };
         // One command buffer on every event, so each event shows in the trace.
@@ -60,7 +60,6 @@ protected:
     void TearDown() override {
         RenderFrameScratch_Destroy(&scratch);
         Camera_ReleaseRenderTemporaries(camera);
-        g_cameraCommandBufferRunner = nullptr;
         SetGraphicsDevice(previousDevice_);
         GlobalRenderState_Reset(GlobalRenderState_Get());
         ContextScope_Reset(ContextScope_Current());
@@ -96,6 +95,7 @@ protected:
     std::vector<TraceEntry> trace;
     ScopedHooks<CameraDrawHooks> drawHooks{g_cameraDrawHooks};
     ScopedHooks<RenderPassSteps> passSteps{g_renderPassSteps};
+    ScopedHooks<CameraCommandBufferHooks> commandBufferHooks{g_cameraCommandBufferHooks};
 
 private:
     GraphicsDevice* previousDevice_ = nullptr;

@@ -27,7 +27,13 @@
 
 namespace orrery {
 
-CameraScriptRenderHooks g_cameraScriptRenderHooks{};
+ORRERY_HOOK_SLOT(CameraScriptRenderHooks, g_cameraScriptRenderHooks, CameraScriptRender,
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, preRender),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, faceRendered),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, reducedRender),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, afterScriptRender))
+
+CallbackList* ScriptRenderCallbacks_List() { return &GlobalCallbacks_Get()->lists[kScriptRenderCallbackListIndex]; }
 
 namespace {
 
@@ -51,8 +57,8 @@ void ReportError(int32_t instanceId, const char* message) {
 
 void RunPreRenderNotifications(Camera* c) {
     if (c->cameraKind == kCameraKindPreview) return;
-    for (auto* step : g_cameraScriptRenderHooks.preRender) OptionalCall(step, c);
-    OptionalCall(g_cameraScriptRenderHooks.scriptRenderCallback, c);
+    for (auto* step : g_cameraScriptRenderHooks->preRender) OptionalCall(step, c);
+    CallbackList_Invoke(ScriptRenderCallbacks_List(), c);
 }
 
 void CullAndRender(Camera* c, RenderFrameScratch* scratch, Shader* replacement, uint32_t tagId,
@@ -136,7 +142,7 @@ void Camera_RenderFromScript(Camera* c, uint32_t flags, Shader* replacement, con
     }
     Camera_UpdateVelocity(c);
     if (reduced) {
-        OptionalCall(g_cameraScriptRenderHooks.reducedRender, c, state, argument);
+        g_cameraScriptRenderHooks.Call(&CameraScriptRenderHooks::reducedRender, c, state, argument);
     } else {
         RenderFrameScratch scratch;
         RenderFrameScratch_Init(&scratch);
@@ -151,7 +157,7 @@ void Camera_RenderFromScript(Camera* c, uint32_t flags, Shader* replacement, con
         CullAndRender(c, &scratch, replacement, tagId, flags, renderer);
         RenderFrameScratch_Destroy(&scratch);
     }
-    OptionalCall(g_cameraScriptRenderHooks.afterScriptRender, reduced);
+    g_cameraScriptRenderHooks.Call(&CameraScriptRenderHooks::afterScriptRender, reduced);
     if ((flags & kRenderFlagKeepDeviceState) == 0) Camera_RestoreDeviceState(&saved, state);
     if (beganFrame) RenderDevice_EndFrame();
     RenderLoopScope_End(&scope);
@@ -313,15 +319,15 @@ bool Camera_RenderToTexture(Camera* c, EngineObject* target, uint32_t faceMask,
         scratch.cullCallback = cullCallback;
         if (reduced) {
             Camera_UpdateVelocity(c);
-            OptionalCall(g_cameraScriptRenderHooks.reducedRender, c, state, 0);
+            g_cameraScriptRenderHooks.Call(&CameraScriptRenderHooks::reducedRender, c, state, 0);
         } else {
             CullAndRender(c, &scratch, nullptr, 0, kFaceRenderFlags, LocalStatic_GetOrCreate());
         }
         if (c->cameraKind != kCameraKindPreview) {
-            OptionalCall(g_cameraScriptRenderHooks.faceRendered, c, face);
-            OptionalCall(g_cameraScriptRenderHooks.preRender[1], c);
-            OptionalCall(g_cameraScriptRenderHooks.preRender[2], c);
-            OptionalCall(g_cameraScriptRenderHooks.scriptRenderCallback, c);
+            g_cameraScriptRenderHooks.Call(&CameraScriptRenderHooks::faceRendered, c, face);
+            OptionalCall(g_cameraScriptRenderHooks->preRender[1], c);
+            OptionalCall(g_cameraScriptRenderHooks->preRender[2], c);
+            CallbackList_Invoke(ScriptRenderCallbacks_List(), c);
         }
         if (faceRenderMode != kPlainFaceMode)
             GlobalRenderState_SetFeature(state, kFeatureFeatureTexture, false);

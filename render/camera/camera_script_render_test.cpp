@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "gfx/device/recording_device_testing.h"
 #include "render/camera/camera_render_test_support.h"
@@ -26,7 +28,6 @@ protected:
         };
     }
     void TearDown() override {
-        g_cameraScriptRenderHooks = {};
         g_engineReducedRender = 0;
         CameraRenderFixture::TearDown();
     }
@@ -36,7 +37,51 @@ protected:
         return n;
     }
     ShortString tag;
+    ScopedHooks<CameraScriptRenderHooks> playerHooks{g_cameraScriptRenderHooks, {}};
 };
+
+// What the player and the script-render list heard, in order.
+std::vector<std::string> g_heard;
+Camera* g_heardCamera = nullptr;
+void Heard(const std::string& what, const Camera* c) { g_heard.push_back(c == g_heardCamera ? what : "another"); }
+char g_listName[] = "list";
+void ListHeard(void* userData, void* c) { Heard(static_cast<const char*>(userData), static_cast<Camera*>(c)); }
+// Entries with user data are stored under the one-argument type and called
+// with the argument added.
+CallbackWithDataFn ListHeardEntry() {
+    return reinterpret_cast<CallbackWithDataFn>(reinterpret_cast<void (*)()>(&ListHeard));
+}
+
+// A script render tells the player's pre-render functions in their order, then
+// everything on the script-render list, with the camera; a preview camera
+// tells nobody. A cube render tells the player of each face, then the last
+// two pre-render functions and the list again.
+TEST_F(CameraScriptRender, PreRenderFunctionsThenTheScriptRenderListHearOfEachRender) {
+    g_heard.clear();
+    g_heardCamera = camera;
+    playerHooks.Edit().preRender[0] = [](Camera* c) { Heard("first", c); };
+    playerHooks.Edit().preRender[2] = [](Camera* c) { Heard("third", c); };
+    playerHooks.Edit().faceRendered = [](Camera* c, int32_t face) { Heard("face " + std::to_string(face), c); };
+    CallbackList_Add(ScriptRenderCallbacks_List(), nullptr, ListHeardEntry(), g_listName);
+
+    Camera_RenderWithMode(camera, 0, nullptr, tag, 0);
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"first", "third", "list"}));
+
+    g_heard.clear();
+    camera->cameraKind = 4;
+    Camera_RenderWithMode(camera, 0, nullptr, tag, 0);
+    EXPECT_EQ(Scenes(), 2u) << "the preview still renders";
+    EXPECT_TRUE(g_heard.empty());
+    camera->cameraKind = 0;
+
+    g_heard.clear();
+    RenderTargetTexture* cube = AddTexture();
+    cube->desc.dimension = 4;
+    cube->desc.width = cube->desc.height = 16;
+    ASSERT_TRUE(Camera_RenderToTexture(camera, cube, 0b000101, nullptr, 0, 1, 2));
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"face 0", "third", "list", "face 2", "third", "list"}));
+    CallbackList_Remove(ScriptRenderCallbacks_List(), ListHeardEntry(), g_listName);
+}
 
 TEST_F(CameraScriptRender, RendersOnceInsideAFrameOfItsOwnAndRestoresTheLoop) {
     RenderLoopContext outer;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
 #include "core/memory/ref_counted.h"
 #include "render/state/builtin_value_writers.h"
@@ -99,8 +100,22 @@ struct LightSettingsDerived {
     float worldToLocal[16];
 };
 
-// Command lists attached to the light per event (components/light_settings).
-struct LightSlotItemLists;
+// Command lists attached to the light, per event slot: slot n runs at the
+// light's event n (the shadow-map render's 0 before the first split, 4 and
+// 5 around each split, 1 after the last). Each entry holds a reference on
+// its list and the word it was attached with. Edited through
+// components/light_settings.
+inline constexpr int32_t kLightSlotCount = 6;
+struct CommandStream;
+struct LightSlotItem {
+    CommandStream* item;
+    uint32_t count;
+};
+struct LightSlotItemLists {
+    LabeledArray<LightSlotItem> slots[kLightSlotCount];
+};
+static_assert(sizeof(LabeledArray<LightSlotItem>) == 32);
+inline bool LightSlot_IsValid(int32_t slot) { return slot >= 0 && slot < kLightSlotCount; }
 
 // The block shared by copies of a light until one of them writes.
 struct alignas(16) LightSettings : LightSettingsFields, LightSettingsDerived {

@@ -104,6 +104,10 @@ void RenderLoopContext_Release(RenderLoopContext* context);
 
 RenderTargetTexture* RenderLoopContext_AcquireTarget(RenderLoopContext* context);
 RenderTargetTexture* RenderLoopContext_GetCurrentTarget(RenderLoopContext* context, bool intermediateOnly);
+// The display's target for the context's eye in the stereo modes (3 to 5):
+// the stereo device's eye texture; null without a stereo device or in the
+// other modes.
+RenderTargetTexture* RenderLoopContext_DisplayTarget(const RenderLoopContext* context);
 // Slot 1 answers surface 0's texture and stores nothing; slots outside 0..19
 // are refused with an error.
 RenderTargetTexture* RenderLoopContext_GetTemporary(RenderLoopContext* context, int32_t slotId, int32_t width,

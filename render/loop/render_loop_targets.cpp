@@ -180,6 +180,17 @@ RenderTargetTexture* RenderLoopContext_GetCurrentTarget(RenderLoopContext* conte
     }
 }
 
+RenderTargetTexture* RenderLoopContext_DisplayTarget(const RenderLoopContext* context) {
+    switch (context->targetMode) {
+        case kTargetModeStereoIntermediate:
+        case kTargetModeStereoEyeTexture:
+        case kTargetModeStereoLayout:
+            return g_xrDevice != nullptr ? XrDevice_GetEyeTexture(g_xrDevice, context->eyeIndex) : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
 RenderTargetTexture* RenderLoopContext_GetTemporary(RenderLoopContext* context, int32_t slotId, int32_t width,
                                                     int32_t height, int32_t depthValue, int32_t formatValue,
                                                     uint32_t flags) {

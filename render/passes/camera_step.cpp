@@ -13,19 +13,20 @@
 
 namespace orrery {
 
-CameraStepHooks g_cameraStepHooks{};
+ORRERY_HOOK_SLOT(CameraStepHooks, g_cameraStepHooks, CameraStep,
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraStepHooks, viewRecord),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraStepHooks, renderViewPair))
 uint8_t g_cameraStepKeepHandedness = 0;
 
 namespace {
 
 CameraViewRecord* ViewRecord(RenderLoopContext* context, bool first) {
-    if (context == nullptr || g_cameraStepHooks.viewRecord == nullptr) return nullptr;
-    return g_cameraStepHooks.viewRecord(context, first);
+    if (context == nullptr) return nullptr;
+    return g_cameraStepHooks.Call(&CameraStepHooks::viewRecord, context, first);
 }
 
 void RenderViewPair(GlobalRenderState* state, CameraViewRecord* first, CameraViewRecord* second, void* slot) {
-    if (g_cameraStepHooks.renderViewPair != nullptr)
-        g_cameraStepHooks.renderViewPair(state, first, second, slot);
+    g_cameraStepHooks.Call(&CameraStepHooks::renderViewPair, state, first, second, slot);
 }
 
 // The second half takes the first half's handedness when their signs differ.
@@ -44,8 +45,7 @@ RenderTargetTexture* TargetOfContext(RenderLoopContext* context, Camera* camera)
         case kTargetModeStereoIntermediate:
         case kTargetModeStereoEyeTexture:
         case kTargetModeStereoLayout:
-            return g_cameraStepHooks.displayTarget != nullptr ? g_cameraStepHooks.displayTarget(context)
-                                                              : nullptr;
+            return RenderLoopContext_DisplayTarget(context);
         default:
             return Camera_ResolveTargetTexture(camera);
     }

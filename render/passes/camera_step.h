@@ -12,6 +12,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/memory/ref_counted.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -43,18 +44,20 @@ struct CameraStepRecord {
     void* secondSlot;                  // handed on for the view pair
 };
 
-// What the render loop answers for the step (its view records, their
-// rendering, and the display service's target of a context); installed by
-// the layer that owns the view records. A missing hook renders nothing and
-// answers no record or target.
+// The view pairs of a render-loop context: its view records and their
+// rendering. They belong to a render loop that keeps view pairs, and none of
+// the library's does yet, so the passes module installs this boundary with
+// no hooks: the step then finds no record and renders no pair, but still runs
+// its events and sets the camera's target and projection up.
 struct CameraStepHooks {
     // first: the first record of the context, else the second (may be null).
     CameraViewRecord* (*viewRecord)(RenderLoopContext* context, bool first);
     void (*renderViewPair)(GlobalRenderState* state, CameraViewRecord* first, CameraViewRecord* second,
                            void* slot);
-    RenderTargetTexture* (*displayTarget)(RenderLoopContext* context);
 };
-extern CameraStepHooks g_cameraStepHooks;
+extern HookSlot<CameraStepHooks> g_cameraStepHooks;
+void CameraStep_InstallHooks(const CameraStepHooks& hooks);
+void CameraStep_UninstallHooks();
 // Set: the second view record is left as it is.
 extern uint8_t g_cameraStepKeepHandedness;
 

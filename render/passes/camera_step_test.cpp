@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/stereo/xr_device.h"
 #include "render/camera/camera_render_test_support.h"
 
 namespace orrery {
@@ -20,26 +21,24 @@ protected:
         context.targetMode = kTargetModeBackBuffer;
         RenderLoopCurrent.context = &context;
         stepContext.camera = camera;
-        g_cameraStepHooks.viewRecord = [](RenderLoopContext*, bool first) {
+        stepHooks.Edit().viewRecord = [](RenderLoopContext*, bool first) {
             CameraViewRecord* record = first ? &step_->first : &step_->second;
             return step_->hasSecond || first ? record : nullptr;
         };
-        g_cameraStepHooks.renderViewPair = [](GlobalRenderState*, CameraViewRecord* a, CameraViewRecord* b,
-                                              void*) {
+        stepHooks.Edit().renderViewPair = [](GlobalRenderState*, CameraViewRecord* a, CameraViewRecord* b,
+                                             void*) {
             step_->Trace(std::string("pair ") + (a == b ? "same" : "two"));
         };
-        g_cameraStepHooks.displayTarget = [](RenderLoopContext*) { return step_->displayTexture; };
-        previousCommandRunner_ = g_cameraCommandBufferRunner;
-        g_cameraCommandBufferRunner = [](Camera* c, int32_t event, void*, int32_t, GlobalRenderState*,
-                                         DrawItemList*) {
+        g_xrDevice = &xr;  // the display: its eye texture is the stereo modes' target
+        commandBufferHooks.Edit().run = [](Camera* c, int32_t event, void*, int32_t, GlobalRenderState*,
+                                           DrawItemList*) {
             step_->Trace("event " + std::to_string(event));
             step_->targetAtEvent.push_back(c->targetTexture);
         };
     }
     void TearDown() override {
-        g_cameraStepHooks = {};
+        g_xrDevice = nullptr;
         g_cameraStepKeepHandedness = 0;
-        g_cameraCommandBufferRunner = previousCommandRunner_;
         RenderLoopCurrent.context = nullptr;
         step_ = nullptr;
         CameraRenderFixture::TearDown();
@@ -57,12 +56,10 @@ public:
     CameraViewRecord first{1.0f};
     CameraViewRecord second{1.0f};
     bool hasSecond = true;
-    RenderTargetTexture* displayTexture = nullptr;
+    XrDevice xr;
+    ScopedHooks<CameraStepHooks> stepHooks{g_cameraStepHooks};
     std::vector<RenderTargetTexture*> targetAtEvent;
     bool featureInPair = true;
-
-private:
-    CameraCommandBufferRunner previousCommandRunner_ = nullptr;
 };
 
 TEST_F(CameraStep, EventsAroundTheViewPairAndTheFeatureBitComesBack) {
@@ -80,8 +77,8 @@ TEST_F(CameraStep, EventsAroundTheViewPairAndTheFeatureBitComesBack) {
         trace.clear();
         GlobalRenderState_SetFeature(state, kFeatureFeatureTexture, c.featureSet);
         featureInPair = true;
-        g_cameraStepHooks.renderViewPair = [](GlobalRenderState* s, CameraViewRecord* a, CameraViewRecord* b,
-                                              void*) {
+        stepHooks.Edit().renderViewPair = [](GlobalRenderState* s, CameraViewRecord* a, CameraViewRecord* b,
+                                             void*) {
             step_->Trace(std::string("pair ") + (a == b ? "same" : "two"));
             step_->featureInPair = GlobalRenderState_HasFeature(s, kFeatureFeatureTexture);
         };
@@ -131,7 +128,7 @@ TEST_F(CameraStep, TargetByModeIsTheCamerasBeforeTheAfterEvent) {
     RenderTargetTexture* display = AddTexture();
     RenderTargetTexture* direct = AddTexture();
     camera->targetTextureId = own->instanceId;
-    displayTexture = display;
+    xr.eyeTextures[0] = display;
     context.key.targetTexture = direct;
     struct Case {
         int32_t mode;
@@ -159,6 +156,25 @@ TEST_F(CameraStep, TargetByModeIsTheCamerasBeforeTheAfterEvent) {
     CameraStepRecord record{&stepContext, {}, nullptr};
     CameraStep_RenderWithEvents(&record, true);
     EXPECT_EQ(camera->targetTexture, direct) << "a single view acquires the context's target";
+}
+
+// As the started library has it: no module keeps view pairs, so the step
+// renders none, and without a stereo device the stereo modes have no
+// display target; the events still run and the camera gets its target.
+TEST_F(CameraStep, WithoutViewPairsOrDisplayTheEventsStillRunAroundNoTarget) {
+    stepHooks.Edit() = CameraStepHooks{};
+    g_xrDevice = nullptr;
+    RenderTargetTexture* own = AddTexture();
+    camera->targetTextureId = own->instanceId;
+    for (int32_t mode : {kTargetModeStereoIntermediate, kTargetModeStereoEyeTexture, kTargetModeStereoLayout}) {
+        trace.clear();
+        context.targetMode = mode;
+        camera->targetTexture = own;
+        CameraStepRecord record{&stepContext, {}, nullptr};
+        CameraStep_RenderWithEvents(&record, false);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"event 18", "event 19"})) << "mode " << mode;
+        EXPECT_EQ(camera->targetTexture, nullptr) << "mode " << mode;
+    }
 }
 
 struct NestedRecord : RefCountedObject {

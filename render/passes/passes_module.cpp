@@ -2,6 +2,7 @@
 
 #include "render/passes/camera_first_pass.h"
 #include "render/passes/camera_pass_pipeline.h"
+#include "render/passes/camera_step.h"
 #include "render/passes/pass_services.h"
 #include "render/passes/render_registrations.h"
 #include "render/passes/scene_pass.h"
@@ -41,6 +42,8 @@ bool Passes_Install() {
     CameraPass_InstallHooks({&RunCameraPassPipeline});
     RenderPassServices_InstallHooks({});  // no pass blits into surfaces yet
     CameraFirstPass_InstallHooks({});
+    // No render loop keeps view pairs yet: the camera step renders none.
+    CameraStep_InstallHooks({});
     // The scene draw, the renderer culling and the renderer types' update
     // before a camera draws are the passes'; the prepared pass and the depth
     // and tag renders have no pass of their own yet.
@@ -57,6 +60,7 @@ void Passes_Uninstall() {
     SceneShadows_Uninstall();
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();
+    CameraStep_UninstallHooks();
     RenderPassSteps_UninstallHooks();
     CameraPass_UninstallHooks();
     EngineClasses_Unregister(Passes_Classes());

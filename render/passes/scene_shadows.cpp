@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/commands/command_stream_execute.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_settings.h"
 #include "gfx/shader_resource.h"
@@ -18,6 +19,7 @@
 #include "render/loop/render_frame_scratch.h"
 #include "render/passes/scene_lights.h"
 #include "render/shadows/shadow_map_prepare.h"
+#include "render/shadows/light_command_buffers.h"
 #include "render/shadows/shadow_map_render.h"
 
 namespace orrery {
@@ -101,6 +103,20 @@ void FillCameraData(Camera* camera, const RenderFrameScratch& scratch, float sha
     out->passLookup = {&FindCasterPass, nullptr};
 }
 
+// A light's attached command lists, each at the event of its slot, played on
+// the graphics device.
+void RunLightCommandList(void* buffer, int32_t, uint32_t, GlobalRenderState*, const void*) {
+    CommandStream_Execute(static_cast<const CommandStream*>(buffer), GetGraphicsDevice());
+}
+LightCommandBufferList LightCommandLists(const LightSettings* light) {
+    LightCommandBufferList lists;
+    if (light->slotItems == nullptr) return lists;
+    for (int32_t slot = 0; slot < kLightSlotCount; ++slot)
+        for (const LightSlotItem& entry : light->slotItems->slots[slot])
+            lists.buffers.push_back({slot, &RunLightCommandList, entry.item});
+    return lists;
+}
+
 }  // namespace
 
 void SceneShadows_Install() {
@@ -164,13 +180,16 @@ bool SceneShadows_Render(Camera* camera, const RenderFrameScratch* scratch, Scen
         input.itemSource = {boxes.data(), static_cast<uint32_t>(itemCount)};
         ShadowMapContext* context = ShadowMap_Prepare(input);
         if (context == nullptr) continue;
+        const LightCommandBufferList commandLists = LightCommandLists(light);
         context->batchDrawer = {&DrawCasterBatch, &source};
+        context->commandBuffers = &commandLists;
         RenderTargetTexture* map = ShadowMap_Render(context, state, 0);
-        // The drawer's source and the item boxes do not outlive this call, so
-        // nothing may draw the map later: without its map the context is
-        // given up here.
+        // The drawer's source, the item boxes and the command lists do not
+        // outlive this call, so nothing may draw the map later: without its
+        // map the context is given up here.
         context->batchDrawer = {};
         context->itemSource = {};
+        context->commandBuffers = nullptr;
         if (map == nullptr) {
             RefCounted_Release(&context->refHeader);
             continue;

@@ -1,6 +1,6 @@
 // What the environment-probe captures read of the engine around them: the
 // environment settings' capture repeat count, the scene readiness test that
-// lets first captures wait for a loaded scene, the device's capture key
+// lets first captures wait for a loaded scene (its textures on the device), the device's capture key
 // (which changes when the device is re-created, so pooled capture textures
 // are not reused across devices); the capture keys are 128-bit hashes
 // (core/hashing/hash128). Main thread.
@@ -18,9 +18,9 @@ struct EnvironmentSettings {
 };
 extern EnvironmentSettings g_environmentSettings;
 
-// True when the scene is ready for captures that wait for it; the player
-// installs the test, none counts as ready.
-extern bool (*g_sceneReadyForCapture)();
+// True when the scene is ready for captures that wait for it: no texture
+// load is still on its way to the device, so a capture made on awake does
+// not keep the stand-in pixels of textures that arrive a frame later.
 bool Scene_IsReadyForCapture();
 
 // The device's capture key; the graphics start-up sets it.

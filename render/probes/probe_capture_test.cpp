@@ -10,6 +10,8 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/textures/texture_load.h"
+#include "gfx/textures/texture_read_queue.h"
 #include "math/matrix_services.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
@@ -152,16 +154,21 @@ TEST_F(ProbeCaptureTest, WholeCapturesWaitForQualityAndReadinessAndRunOncePerPro
     EXPECT_EQ(manager->wholeCaptures.count, 2u);
     g_qualityLevels.levels[0].realtimeProbes = 1;
 
-    g_sceneReadyForCapture = [] { return false; };
+    // A texture read still on its way: the scene is not ready yet.
+    TextureLoadPools_Init();
+    uint32_t generation = 0;
+    TextureLoad_ReadQueue()->Submit(TextureReadParams{}, &generation);
     EnvironmentProbeManager_Update(manager);
     ASSERT_EQ(manager->wholeCaptures.count, 1u);  // refresh mode 0 waits for the scene
     EXPECT_EQ(manager->wholeCaptures.data[0].probe, &waiting.probe);
     EXPECT_TRUE(every.probe.captureTextureValid);
     ExpectCallCount<device_call::FlushCommands>(device, 1);
-    g_sceneReadyForCapture = nullptr;
+    TextureLoad_Update(&device);  // the read completes
+    EXPECT_TRUE(Scene_IsReadyForCapture());
     EnvironmentProbeManager_Update(manager);
     EXPECT_EQ(manager->wholeCaptures.count, 0u);
     EXPECT_TRUE(waiting.probe.captureTextureValid);
+    TextureLoadPools_Shutdown();
     Disable(waiting);
     Disable(every);
 }

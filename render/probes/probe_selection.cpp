@@ -8,10 +8,9 @@
 #include "objects/entities/game_entity.h"
 #include "render/culling/per_renderer_lists.h"
 #include "render/loop/draw_item.h"
+#include "render/probes/watched_transform_set.h"
 
 namespace orrery {
-
-bool (*g_probeAnchorBoundsProvider)(GameEntity* entity, CenterExtentBox* out) = nullptr;
 
 namespace {
 
@@ -83,10 +82,10 @@ EnvironmentProbe* ProbeAnchor_Resolve(TransformComponent* anchor, const float po
             *out = query;
             return probe;
         }
-        CenterExtentBox bounds{};
-        if (g_probeAnchorBoundsProvider != nullptr && g_probeAnchorBoundsProvider(entity, &bounds)) {
-            for (int i = 0; i < 3; ++i) bounds.center[i] += position[i];
-            *out = bounds;
+        AABB bounds{};
+        if (WatchedProbe_AnchorBounds(entity, position, &bounds)) {
+            *out = CenterExtentBox{{bounds.center.x, bounds.center.y, bounds.center.z},
+                                   {bounds.extent.x, bounds.extent.y, bounds.extent.z}};
             return nullptr;
         }
     }

@@ -40,12 +40,10 @@ float ProbeBlend_FirstWeight(float weight1, int32_t importance1, const CenterExt
                              int32_t importance2, const CenterExtentBox& box2, const CenterExtentBox& query,
                              int32_t blendMode);
 
-// The bounds an anchor entity's bounds-providing component gives (false:
-// none); the module that owns such components installs it.
-extern bool (*g_probeAnchorBoundsProvider)(GameEntity* entity, CenterExtentBox* out);
 // The anchor's cube probe with a record (out = the query box), or null with
-// out = the entity's bounds moved to the anchor position, else the query's
-// extents centred there. Both indices become none.
+// out = the bounds the anchor bounds service gives for the entity's bounds
+// component (WatchedProbe_AnchorBounds) moved to the anchor position, else the
+// query's extents centred there. Both indices become none.
 EnvironmentProbe* ProbeAnchor_Resolve(TransformComponent* anchor, const float position[3],
                                       const CenterExtentBox& query, CenterExtentBox* out, uint16_t* indexA,
                                       uint16_t* indexB);

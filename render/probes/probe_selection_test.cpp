@@ -7,6 +7,7 @@
 #include "render/culling/per_renderer_lists.h"
 #include "render/loop/draw_item.h"
 #include "render/probes/probe_test_support.h"
+#include "render/probes/watched_transform_set.h"
 
 namespace orrery {
 namespace {
@@ -115,6 +116,22 @@ TEST_F(ProbeSelectionTest, AnAnchorWithARecordedCubeProbeAnswersItAlone) {
     EXPECT_EQ(moved.center[0], 30.0f);
     EXPECT_EQ(moved.extent[1], 2.0f);
     EXPECT_EQ(a, kProbeIndexNone);
+
+    // With a bounds component and the anchor bounds service: the service's
+    // box, moved to the anchor.
+    struct Bounds : Component {
+        Bounds() : Component(310) {}
+    } bounds;
+    LabeledArray_PushBack(anchor.entity.components, ComponentEntry{50, &bounds});
+    ScopedHooks<WatchedProbeHooks> probeHooks(g_watchedProbeHooks);
+    probeHooks.Edit().boundsClassIndex = 50;
+    probeHooks.Edit().anchorBounds = [](const Component*, AABB* out) { *out = {{1, 2, 3}, {4, 5, 6}}; };
+    EXPECT_EQ(ProbeAnchor_Resolve(&anchor.transform, at, Box(0, 0, 0, 2), &moved, &a, &b), nullptr);
+    EXPECT_EQ(moved.center[0], 31.0f);
+    EXPECT_EQ(moved.center[2], 3.0f);
+    EXPECT_EQ(moved.extent[1], 5.0f);
+    EXPECT_EQ(b, kProbeIndexNone);
+    anchor.entity.components.count -= 1;
 }
 
 TEST_F(ProbeSelectionTest, DrawItemWithoutProbeUsageGetsTheDefaultsByteForByte) {

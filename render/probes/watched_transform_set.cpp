@@ -221,6 +221,18 @@ ORRERY_HOOK_SLOT(WatchedProbeHooks, g_watchedProbeHooks, WatchedProbe,
                  ORRERY_OPTIONAL_HOOK_FIELD(WatchedProbeHooks, volumeFields),
                  ORRERY_OPTIONAL_HOOK_FIELD(WatchedProbeHooks, anchorBounds))
 
+bool WatchedProbe_AnchorBounds(const GameEntity* owner, const float position[3], AABB* out) {
+    for (const ComponentEntry& e : owner->components) {
+        if (e.classIndex != g_watchedProbeHooks->boundsClassIndex) continue;
+        // Without the bounds service the item keeps its own extents.
+        if (e.component == nullptr || g_watchedProbeHooks->anchorBounds == nullptr) return false;
+        g_watchedProbeHooks->anchorBounds(e.component, out);
+        out->center = {out->center.x + position[0], out->center.y + position[1], out->center.z + position[2]};
+        return true;
+    }
+    return false;
+}
+
 Component* WatchedTransformSet_ResolveProbeBounds(const TransformComponent* anchor, const float position[3],
                                                   const AABB& itemBounds, AABB* out, uint16_t* indexA,
                                                   uint16_t* indexB) {
@@ -246,17 +258,7 @@ Component* WatchedTransformSet_ResolveProbeBounds(const TransformComponent* anch
             break;
         }
         // 2. The first bounds component, through the anchor bounds service.
-        for (const ComponentEntry& e : owner->components) {
-            if (e.classIndex != g_watchedProbeHooks->boundsClassIndex) continue;
-            // Without the bounds service the item keeps its own extents.
-            if (e.component != nullptr && g_watchedProbeHooks->anchorBounds != nullptr) {
-                g_watchedProbeHooks->anchorBounds(e.component, out);
-                out->center = {out->center.x + position[0], out->center.y + position[1],
-                               out->center.z + position[2]};
-                return nullptr;
-            }
-            break;
-        }
+        if (WatchedProbe_AnchorBounds(owner, position, out)) return nullptr;
     }
     // 3. The item's extents about the anchor.
     out->center = {position[0], position[1], position[2]};

@@ -27,6 +27,7 @@
 namespace orrery {
 
 class Component;
+class GameEntity;
 class TransformComponent;
 
 inline constexpr MemoryLabel kWatchedTransformSetLabel = 9;
@@ -95,6 +96,11 @@ struct WatchedProbeHooks {
 extern HookSlot<WatchedProbeHooks> g_watchedProbeHooks;
 void WatchedProbe_InstallHooks(const WatchedProbeHooks& hooks);
 void WatchedProbe_UninstallHooks();
+
+// The bounds the anchor bounds service gives for the owner's first bounds
+// component, moved to the anchor position; false when the owner has none or
+// there is no service.
+bool WatchedProbe_AnchorBounds(const GameEntity* owner, const float position[3], AABB* out);
 
 // The probe bounds of an item at an anchor: a usable volume component's
 // (the item bounds, its slot and index; the volume is returned), else the
