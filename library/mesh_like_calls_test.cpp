@@ -6,6 +6,7 @@
 // matrices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -382,7 +383,18 @@ TEST_F(MeshLikeCallsTest, LevelIndicesCheckBothIndicesAgainstTheirLimits) {
             EXPECT_EQ(RaisedClass(name, mesh, b.submesh, b.level, uint8_t{0}, &out), "System.ArgumentException");
             EXPECT_NE(Raised(name, mesh, b.submesh, b.level, uint8_t{0}, &out).find(b.quoted), std::string::npos);
         }
+        ScriptListRecord list{wide, 9, 0, 0};
+        EXPECT_NE(Raised("MeshLike_GetLevelIndicesList", mesh, b.submesh, b.level, uint8_t{0}, &list).find(b.quoted),
+                  std::string::npos);
     }
+
+    // Into a list: its size follows the level's count.
+    std::fill(std::begin(wide), std::end(wide), 0u);
+    ScriptListRecord list{wide, 9, 0, 0};
+    Call<void>("MeshLike_GetLevelIndicesList", mesh, int32_t{0}, int32_t{1}, uint8_t{1}, &list);
+    EXPECT_EQ(list.size, 3);
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(std::vector<uint32_t>(wide, wide + 4), (std::vector<uint32_t>{102, 101, 103, 0}));
 }
 
 // ---- Device buffers, index writes, notification ---------------------------------

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/gpu_buffer_object.h"
@@ -237,9 +238,10 @@ void MeshLike_FillIndices16(MeshLike* mesh, ScriptListRecord* list, int32_t subm
 // ---- Level-of-detail indices ---------------------------------------------------
 
 // A level's indices: the submesh and the level each checked against their
-// own limit, then copied out in the width asked for.
-template <class T>
-void GetLevelIndices(MeshLike* mesh, int32_t submesh, int32_t level, uint8_t applyBaseVertex, ScriptOutArray* out) {
+// own limit, then copied out in the width asked for and written back into
+// an array's out record, or a list's (whose size follows the count).
+template <class T, class Record>
+void GetLevelIndices(MeshLike* mesh, int32_t submesh, int32_t level, uint8_t applyBaseVertex, Record* out) {
     const SharedVertexData* data = Data(mesh);
     if (submesh < 0 || static_cast<uint64_t>(submesh) >= data->subMeshes.count)
         Script_RaiseArgumentError("Submesh index %d is out of range [0, %llu)", submesh,
@@ -247,6 +249,7 @@ void GetLevelIndices(MeshLike* mesh, int32_t submesh, int32_t level, uint8_t app
     if (level < 0 || static_cast<uint32_t>(level) >= data->lodCount)
         Script_RaiseArgumentError("Level index %d is out of range [0, %u)", level, data->lodCount);
     Script_RequireObject(out, "out");
+    if (out->length < 0) ManagedArray_RaiseBadLength("Index list", out->length, 0);
     const bool add = Script_NormaliseBool(applyBaseVertex) != 0;
     LabeledArray<T> indices;
     LabeledArray_Init(indices, kBindingTempLabel);
@@ -255,7 +258,17 @@ void GetLevelIndices(MeshLike* mesh, int32_t submesh, int32_t level, uint8_t app
         indices.count = MeshData_CopyIndices32(data, indices.data, submesh, add, level);
     else
         indices.count = MeshData_CopyIndices16(data, indices.data, submesh, add, level);
-    OutArrayWriteBack(&indices, out);
+    if constexpr (std::is_same_v<Record, ScriptListRecord>) {
+        BindingArray_EndWrite(&indices, out, 0);
+        out->size = out->length;
+        LabeledArray_FreeAndReset(indices);  // storage a blob took over stays with it
+    } else {
+        OutArrayWriteBack(&indices, out);
+    }
+}
+void MeshLike_GetLevelIndicesList(MeshLike* mesh, int32_t submesh, int32_t level, uint8_t applyBaseVertex,
+                                  ScriptListRecord* out) {
+    GetLevelIndices<uint32_t>(mesh, submesh, level, applyBaseVertex, out);
 }
 void MeshLike_GetLevelIndices32(MeshLike* mesh, int32_t submesh, int32_t level, uint8_t applyBaseVertex,
                                 ScriptOutArray* out) {
@@ -609,6 +622,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(MeshLike_FillIndices16),
     ORRERY_ENTRY_POINT(MeshLike_GetLevelIndices32),
     ORRERY_ENTRY_POINT(MeshLike_GetLevelIndices16),
+    ORRERY_ENTRY_POINT(MeshLike_GetLevelIndicesList),
     ORRERY_ENTRY_POINT(MeshLike_GetBlendShapeCount),
     ORRERY_ENTRY_POINT(MeshLike_GetBlendShapeName),
     ORRERY_ENTRY_POINT(MeshLike_GetBlendShapeIndex),
