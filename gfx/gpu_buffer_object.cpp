@@ -39,9 +39,9 @@ void ResetListeners(GpuBufferObject* buffer) {
     buffer->listeners.listener = nullptr;
 }
 
-GpuBufferObject* Allocate() {
-    return static_cast<GpuBufferObject*>(AllocLabeled(LabelledAllocator_Instance(), sizeof(GpuBufferObject), 8,
-                                                      kGpuBufferObjectLabel, 0, __FILE__, __LINE__));
+GpuBufferObject* Allocate(const char* file = __FILE__, int line = __LINE__) {
+    return static_cast<GpuBufferObject*>(
+        AllocLabeled(LabelledAllocator_Instance(), sizeof(GpuBufferObject), 8, kGpuBufferObjectLabel, 0, file, line));
 }
 
 // Zeroed, sized, a new id, no device buffer, no owner, no listeners.
@@ -85,7 +85,13 @@ GpuBufferObject* GpuBufferObject_New(uint64_t count, uint32_t kind, uint64_t str
 
 GpuBufferObject* GpuBufferObject_CreateForOwner(GpuBufferOwnerBlock* owner, int32_t slot, GpuBuffer* device,
                                                 uint64_t count, uint64_t stride, uint32_t usage) {
-    GpuBufferObject* buffer = Allocate();
+    return GpuBufferObject_CreateForOwnerAt(owner, slot, device, count, stride, usage, __FILE__, __LINE__);
+}
+
+GpuBufferObject* GpuBufferObject_CreateForOwnerAt(GpuBufferOwnerBlock* owner, int32_t slot, GpuBuffer* device,
+                                                  uint64_t count, uint64_t stride, uint32_t usage, const char* file,
+                                                  int line) {
+    GpuBufferObject* buffer = Allocate(file, line);
     if (buffer == nullptr) return nullptr;
     InitFields(buffer, count, stride, usage);
     buffer->device = device;

@@ -86,6 +86,10 @@ GpuBufferObject* GpuBufferObject_New(uint64_t count, uint32_t kind, uint64_t str
 // device buffer is the owner's and is never released here.
 GpuBufferObject* GpuBufferObject_CreateForOwner(GpuBufferOwnerBlock* owner, int32_t slot, GpuBuffer* device,
                                                 uint64_t count, uint64_t stride, uint32_t usage);
+// The same, the object's allocation attributed to the caller's file and line.
+GpuBufferObject* GpuBufferObject_CreateForOwnerAt(GpuBufferOwnerBlock* owner, int32_t slot, GpuBuffer* device,
+                                                  uint64_t count, uint64_t stride, uint32_t usage, const char* file,
+                                                  int line);
 // Null does nothing. The listeners are told and dropped; the owner's
 // reference is released, or, unless external, the device buffer and the id;
 // then the object leaves the list and is freed.

@@ -15,6 +15,21 @@
 
 namespace orrery {
 
+// The 48-byte submesh record scripts read and write: the first index
+// counted in indices, not bytes; values 1 to 3 the base vertex, first vertex
+// and vertex count.
+struct SubmeshDescriptor {
+    float boundsCenter[3];
+    float boundsExtent[3];
+    uint32_t topology;
+    uint32_t firstIndex;
+    uint32_t indexCount;
+    uint32_t value1;
+    uint32_t value2;
+    uint32_t value3;
+};
+static_assert(sizeof(SubmeshDescriptor) == 48);
+
 inline constexpr const char kMeshDataIndexBufferTooLargeMessage[] =
     "The index buffer would exceed the largest buffer of %s: %s for %d indices of %d bytes";
 

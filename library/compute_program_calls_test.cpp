@@ -115,6 +115,11 @@ TEST_F(ComputeProgramCallsTest, KernelsAreFoundByNameAndAnswerFromTheirVariant) 
     EXPECT_TRUE(Call<bool>("ComputeProgram_IsKernelSupported", &compute, int32_t{0}));
     EXPECT_FALSE(Call<bool>("ComputeProgram_IsKernelSupported", &compute, int32_t{1}));
     EXPECT_FALSE(Call<bool>("ComputeProgram_IsKernelSupported", &compute, int32_t{5}));
+    EXPECT_EQ(Call<float>("ComputeProgram_KernelCountAsFloat", &compute), 2.0f);
+    compute.kernels.count = 0;
+    EXPECT_EQ(Call<float>("ComputeProgram_KernelCountAsFloat", &compute), 0.0f);
+    EXPECT_EQ(RaisedClass<float>("ComputeProgram_KernelCountAsFloat", static_cast<ComputeProgram*>(nullptr)),
+              "System.ArgumentNullException");
 }
 
 TEST_F(ComputeProgramCallsTest, ABadMipBindsMipZeroAndRaisesAfterTheBind) {

@@ -14,6 +14,7 @@
 #include "bindings/script2/keyword_state_bindings.h"
 #include "gfx/compute_program.h"
 #include "gfx/shader_keywords.h"
+#include "gfx/shader_resource.h"
 #include "library/keyword_test_support.h"
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"
@@ -175,6 +176,33 @@ TEST_F(KeywordStateCallsTest, TheGlobalSetAnswersForGlobalKeywords) {
     EXPECT_TRUE(Call<bool>("GlobalKeyword_IsEnabled", &value));
     EXPECT_FALSE(Call<bool>("GlobalKeyword_IsEnabled", &missing));
     GlobalSwitchSet_Disable(global, index);
+}
+
+TEST_F(KeywordStateCallsTest, AShadersKeywordIsOnWhereTheEngineWideKeywordOfItsNameIs) {
+    SwitchRegistry* global = SwitchRegistry_Global();
+    const uint32_t rim = *SwitchRegistry_GetOrCreate(global, Name("KEYWORD_STATE_RIM"));
+    SwitchRegistry_EndCreate(global);
+    Shader shader(58);
+    // Local index 3 is the global keyword; index 0 is not a global keyword at all.
+    shader.keywords = {{"KEYWORD_STATE_LOCAL_ONLY", 0}, {"KEYWORD_STATE_RIM", 3}};
+    const KeywordValue value{reinterpret_cast<const KeywordSpace*>(&shader), nullptr, 3};
+    EXPECT_FALSE(Call<bool>("ShaderKeywordOwner_IsKeywordEnabled", &value));
+    GlobalSwitchSet_Enable(global, rim);
+    struct Case {
+        uint32_t index;
+        bool on;
+    };
+    for (const Case& c : {Case{3, true}, Case{0x70003, true}, Case{0, false}, Case{7, false}, Case{0xFFFF, false}}) {
+        SCOPED_TRACE(c.index);
+        const KeywordValue keyword{reinterpret_cast<const KeywordSpace*>(&shader), nullptr, c.index};
+        EXPECT_EQ(Call<bool>("ShaderKeywordOwner_IsKeywordEnabled", &keyword), c.on);
+    }
+    GlobalSwitchSet_Disable(global, rim);
+
+    LogCapture log;
+    const KeywordValue orphan{nullptr, nullptr, 3};
+    EXPECT_FALSE(Call<bool>("ShaderKeywordOwner_IsKeywordEnabled", &orphan));
+    EXPECT_EQ(log.Count(), 1u);
 }
 
 }  // namespace

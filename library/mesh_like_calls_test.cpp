@@ -1,9 +1,12 @@
 // The mesh's entry points as scripts call them on a started library:
 // present channels counted in table order, submesh ranges per topology and
-// level, usage words that copy a shared block before they change it, and
-// the checks on every index a script passes.
+// level, usage words that copy a shared block before they change it, the
+// checks on every index a script passes, device buffers that outlive their
+// mesh, index writes, blend-shape frames, the derived skin and the bind
+// matrices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "gfx/device/recording_device_testing.h"
 #include "gfx/device/shared_vertex_data.h"
+#include "gfx/gpu_buffer_object.h"
+#include "gfx/mesh_data.h"
 #include "gfx/mesh_like.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/change_notification.h"
@@ -377,7 +383,427 @@ TEST_F(MeshLikeCallsTest, LevelIndicesCheckBothIndicesAgainstTheirLimits) {
             EXPECT_EQ(RaisedClass(name, mesh, b.submesh, b.level, uint8_t{0}, &out), "System.ArgumentException");
             EXPECT_NE(Raised(name, mesh, b.submesh, b.level, uint8_t{0}, &out).find(b.quoted), std::string::npos);
         }
+        ScriptListRecord list{wide, 9, 0, 0};
+        EXPECT_NE(Raised("MeshLike_GetLevelIndicesList", mesh, b.submesh, b.level, uint8_t{0}, &list).find(b.quoted),
+                  std::string::npos);
     }
+
+    // Into a list: its size follows the level's count.
+    std::fill(std::begin(wide), std::end(wide), 0u);
+    ScriptListRecord list{wide, 9, 0, 0};
+    Call<void>("MeshLike_GetLevelIndicesList", mesh, int32_t{0}, int32_t{1}, uint8_t{1}, &list);
+    EXPECT_EQ(list.size, 3);
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(std::vector<uint32_t>(wide, wide + 4), (std::vector<uint32_t>{102, 101, 103, 0}));
+}
+
+// ---- Device buffers, index writes, notification ---------------------------------
+
+class MeshBufferCallsTest : public MeshLikeCallsTest {
+protected:
+    void SetUp() override {
+        MeshLikeCallsTest::SetUp();
+        device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+        ASSERT_NE(device, nullptr);
+    }
+    void TearDown() override {
+        for (GpuBufferObject* buffer : wrapped) GpuBufferObject_Release(buffer);
+        MeshLikeCallsTest::TearDown();
+    }
+    // Three vertices of position and texture coordinate, six 16-bit indices
+    // in two submeshes, owed to the device.
+    void Geometry(uint32_t vertices = 3) {
+        SharedVertexData_SetVertexCount(mesh->data, vertices);
+        for (uint64_t i = 0; i < mesh->data->vertexBytes.count; ++i) mesh->data->vertexBytes.data[i] = uint8_t(i);
+        SetIndices({0, 1, 2, 2, 1, 0}, false, {{0, 3, 0, 0}, {3, 3, 0, 0}});
+        MeshLike_UploadGeometry(mesh);
+    }
+    GpuBufferObject* Keep(GpuBufferObject* buffer) {
+        if (buffer != nullptr) wrapped.push_back(buffer);
+        return buffer;
+    }
+    std::vector<uint8_t> DeviceBytes(const GpuBufferObject* buffer) {
+        const std::vector<uint8_t>* bytes = device->BufferBytes(buffer->device->handle);
+        return bytes != nullptr ? *bytes : std::vector<uint8_t>();
+    }
+    std::vector<uint16_t> Indices16() {
+        const LabeledArray<uint8_t>& bytes = mesh->data->indexBuffer.bytes;
+        std::vector<uint16_t> out(bytes.count / 2);
+        if (!out.empty()) std::memcpy(out.data(), bytes.data, bytes.count);
+        return out;
+    }
+
+    RecordingGraphicsDevice* device = nullptr;
+    std::vector<GpuBufferObject*> wrapped;
+};
+
+TEST_F(MeshBufferCallsTest, BuffersHoldTheMeshOnTheDeviceAndOutliveIt) {
+    Geometry();
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetVertexBufferCount", mesh), 1);
+    EXPECT_EQ(mesh->pendingVertexUpload + mesh->pendingIndexUpload, 0);  // uploaded on the first access
+
+    GpuBufferObject* vertices = Keep(Call<GpuBufferObject*>("MeshLike_GetVertexBuffer", mesh, int32_t{0}));
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices->elementCount, 3u);
+    EXPECT_EQ(vertices->elementSize, 20u);
+    EXPECT_EQ(DeviceBytes(vertices), std::vector<uint8_t>(mesh->data->vertexBytes.begin(), mesh->data->vertexBytes.end()));
+    EXPECT_TRUE(Call<bool>("GpuBufferObject_IsValid", vertices));
+    GpuBufferObject* indices = Keep(Call<GpuBufferObject*>("MeshLike_GetIndexBuffer", mesh));
+    ASSERT_NE(indices, nullptr);
+    EXPECT_EQ(indices->elementCount, 6u);
+    EXPECT_EQ(indices->elementSize, 2u);
+    EXPECT_EQ(Call<void*>("MeshLike_GetNativeVertexBuffer", mesh, int32_t{0}),
+              device->BufferBytes(vertices->device->handle)->data());
+    EXPECT_EQ(Call<void*>("MeshLike_GetNativeIndexBuffer", mesh), device->BufferBytes(indices->device->handle)->data());
+
+    // Kinds: at most 0 the vertices, 1 the indices; the rest the mesh does not keep.
+    struct Kind {
+        int32_t kind;
+        const GpuBufferObject* same;  // null: raises
+    };
+    for (const Kind& k : {Kind{-3, vertices}, Kind{0, vertices}, Kind{1, indices}, Kind{2, nullptr}, Kind{3, nullptr},
+                          Kind{9, nullptr}}) {
+        SCOPED_TRACE(k.kind);
+        if (k.same == nullptr) {
+            EXPECT_EQ(RaisedClass<GpuBufferObject*>("MeshLike_GetBufferByKind", mesh, k.kind), "System.ArgumentException");
+            continue;
+        }
+        GpuBufferObject* byKind = Keep(Call<GpuBufferObject*>("MeshLike_GetBufferByKind", mesh, k.kind));
+        ASSERT_NE(byKind, nullptr);
+        EXPECT_EQ(byKind->device, k.same->device);
+    }
+    for (int32_t bad : {-1, 1, 4}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(RaisedClass<GpuBufferObject*>("MeshLike_GetVertexBuffer", mesh, bad), "System.ArgumentException");
+        EXPECT_EQ(RaisedClass<void*>("MeshLike_GetNativeVertexBuffer", mesh, bad), "System.ArgumentException");
+    }
+    EXPECT_NE(Raised("MeshLike_GetVertexBuffer", mesh, int32_t{4}).find("mesh"), std::string::npos);  // names the mesh
+
+    // Vertices of another count: new device buffers; the old ones stay for
+    // their holders but are no longer usable.
+    SharedVertexData_ResizeVertices(mesh->data, 5);
+    MeshLike_MarkVerticesChanged(mesh);
+    GpuBufferObject* larger = Keep(Call<GpuBufferObject*>("MeshLike_GetVertexBuffer", mesh, int32_t{0}));
+    EXPECT_EQ(larger->elementCount, 5u);
+    EXPECT_FALSE(Call<bool>("GpuBufferObject_IsValid", vertices));
+    EXPECT_TRUE(Call<bool>("GpuBufferObject_IsValid", larger));
+    const size_t destroyed = device->Calls<device_call::DestroyBuffer>().size();
+    std::erase(wrapped, larger);
+    for (size_t i = 0; i < wrapped.size(); ++i) {
+        Call<void>("GpuBufferObject_Release", wrapped[i]);
+        // The old block's two device buffers go with its last holder only.
+        EXPECT_EQ(device->Calls<device_call::DestroyBuffer>().size(), destroyed + (i + 1 == wrapped.size() ? 2 : 0));
+    }
+    wrapped = {larger};
+
+    // A mesh that goes while scripts hold its buffer.
+    GpuBufferObject* orphan = nullptr;
+    {
+        MeshLike local(58);
+        SharedVertexData_SetVertexCount(local.data, 2);
+        orphan = Call<GpuBufferObject*>("MeshLike_GetVertexBuffer", &local, int32_t{0});
+        ASSERT_NE(orphan, nullptr);
+    }
+    EXPECT_FALSE(Call<bool>("GpuBufferObject_IsValid", orphan));
+    Call<void>("GpuBufferObject_Release", orphan);
+}
+
+TEST_F(MeshBufferCallsTest, AChangedUsageWithAnUploadOwedSyncsBeforeTheAccess) {
+    Geometry();
+    Call<int32_t>("MeshLike_GetVertexBufferCount", mesh);
+    GpuBufferObject* before = Keep(Call<GpuBufferObject*>("MeshLike_GetIndexBuffer", mesh));
+    Call<void>("MeshLike_SetIndexBufferUsage", mesh, uint32_t{4});
+    EXPECT_EQ(mesh->uploadFlags & kMeshIndexUsageChanged, kMeshIndexUsageChanged);
+    const size_t updates = device->Calls<device_call::UpdateBuffer>().size();
+    Call<int32_t>("MeshLike_GetVertexBufferCount", mesh);  // nothing owed: nothing uploaded
+    EXPECT_EQ(device->Calls<device_call::UpdateBuffer>().size(), updates);
+    MeshLike_MarkIndicesChanged(mesh);
+    Call<int32_t>("MeshLike_GetVertexBufferCount", mesh);
+    EXPECT_EQ(mesh->uploadFlags & kMeshIndexUsageChanged, 0u);
+    EXPECT_EQ(mesh->pendingIndexUpload, 0);
+    EXPECT_GT(device->Calls<device_call::UpdateBuffer>().size(), updates);
+    EXPECT_TRUE(Call<bool>("GpuBufferObject_IsValid", before));  // same sizes: the same buffers, refilled
+}
+
+TEST_F(MeshBufferCallsTest, IndexWritesReplaceOneSubmeshAndRefuseWhatNamesNoVertex) {
+    Geometry(4);
+    uint16_t narrow[4] = {3, 2, 1, 0};
+    ScriptListRecord list{narrow, 4, 0, 4};
+    Call<void>("MeshLike_SetIndices16", mesh, &list, int32_t{0}, uint8_t{0}, int32_t{0});
+    EXPECT_EQ(Indices16(), (std::vector<uint16_t>{3, 2, 1, 0, 2, 1, 0}));
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexStart", mesh, int32_t{1}, int32_t{-1}), 4u);  // the next submesh moved on
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexCount", mesh, int32_t{0}, int32_t{-1}), 4u);
+    EXPECT_EQ(mesh->pendingIndexUpload, 1);
+
+    uint32_t wide[2] = {0, 1};
+    list = {wide, 2, 0, 2};
+    Call<void>("MeshLike_SetIndices32", mesh, &list, int32_t{1}, uint8_t{0}, int32_t{2});
+    EXPECT_EQ(Indices16(), (std::vector<uint16_t>{3, 2, 1, 0, 0, 1}));
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetBaseVertex", mesh, int32_t{1}), 2u);
+
+    struct Bad {
+        uint32_t value;
+        int32_t submesh, baseVertex;
+        const char* why;
+    };
+    for (const Bad& b : {Bad{0, 2, 0, "no such submesh"}, Bad{4, 0, 0, "past the vertices"},
+                         Bad{2, 0, 2, "past them with the base vertex"}, Bad{0, 0, -1, "negative base vertex"},
+                         Bad{70000, 0, -70000 + 1, "too wide"}}) {
+        SCOPED_TRACE(b.why);
+        uint32_t one[1] = {b.value};
+        list = {one, 1, 0, 1};
+        EXPECT_EQ(RaisedClass("MeshLike_SetIndices32", mesh, &list, b.submesh, uint8_t{0}, b.baseVertex),
+                  "System.ArgumentException");
+        EXPECT_EQ(Indices16(), (std::vector<uint16_t>{3, 2, 1, 0, 0, 1}));
+    }
+    list = {narrow, 2, 0, 3};  // a size past the storage
+    EXPECT_EQ(RaisedClass("MeshLike_SetIndices16", mesh, &list, int32_t{0}, uint8_t{0}, int32_t{0}),
+              "System.ArgumentException");
+
+    // Raw writes in the buffer's format, from native memory and from a managed array.
+    const uint16_t raw[3] = {9, 8, 7};
+    Call<void>("MeshLike_SetIndexData", mesh, static_cast<const void*>(raw), int32_t{1}, int32_t{4}, int32_t{2});
+    EXPECT_EQ(Indices16(), (std::vector<uint16_t>{3, 2, 1, 0, 8, 7}));
+    ScriptObject* managed = runtime->Keep(runtime->NewArray(runtime->FindClass("mscorlib", "System", "UInt16"), 2));
+    reinterpret_cast<uint16_t*>(ScriptArray_Data(managed))[1] = 5;
+    Call<void>("MeshLike_SetIndexDataManaged", mesh, managed, int32_t{1}, int32_t{0}, int32_t{1});
+    EXPECT_EQ(Indices16()[0], 5);
+    struct Range {
+        int32_t dataStart, bufferStart, count;
+    };
+    for (const Range& r : {Range{0, 5, 2}, Range{0, -1, 1}, Range{-1, 0, 1}, Range{1, 0, 2}}) {
+        SCOPED_TRACE(std::to_string(r.dataStart) + " " + std::to_string(r.bufferStart) + " " + std::to_string(r.count));
+        EXPECT_EQ(RaisedClass("MeshLike_SetIndexDataManaged", mesh, managed, r.dataStart, r.bufferStart, r.count),
+                  "System.ArgumentException");
+    }
+    EXPECT_EQ(Indices16(), (std::vector<uint16_t>{5, 2, 1, 0, 8, 7}));
+    ScriptObject* wrongWidth = runtime->Keep(runtime->NewArray(runtime->int32Class(), 2));
+    EXPECT_EQ(RaisedClass("MeshLike_SetIndexDataManaged", mesh, wrongWidth, int32_t{0}, int32_t{0}, int32_t{1}),
+              "System.ArgumentException");
+
+    // A submesh from the script's descriptor: first index counted in indices.
+    SubmeshDescriptor descriptor{{1, 2, 3}, {4, 5, 6}, 1, 2, 4, 1, 0, 4};
+    Call<void>("MeshLike_SetSubmeshData", mesh, int32_t{1}, &descriptor);
+    const SubMeshRecord& stored = mesh->data->subMeshes[1];
+    EXPECT_EQ(stored.firstIndex, 4u);  // bytes
+    EXPECT_EQ(stored.indexCount, 4u);
+    EXPECT_EQ(stored.topology, 1u);
+    EXPECT_EQ(stored.baseVertex, 1u);
+    EXPECT_EQ(stored.boundsExtent[2], 6.0f);
+    for (SubmeshDescriptor bad : {SubmeshDescriptor{{}, {}, 0, 3, 4, 0, 0, 0}, SubmeshDescriptor{{}, {}, 6, 0, 3, 0, 0, 0}}) {
+        EXPECT_EQ(RaisedClass("MeshLike_SetSubmeshData", mesh, int32_t{1}, &bad), "System.ArgumentException");
+        EXPECT_EQ(mesh->data->subMeshes[1].indexCount, 4u);
+    }
+    EXPECT_EQ(RaisedClass("MeshLike_SetSubmeshData", mesh, int32_t{2}, &descriptor), "System.ArgumentException");
+}
+
+class CountingMeshListener : public MeshLikeListener {
+public:
+    void OnMeshDestroyed(MeshLike*) override { ++destroyed; }
+    void OnMeshChanged(MeshLike*) override { ++changed; }
+    int destroyed = 0;
+    int changed = 0;
+};
+
+TEST_F(MeshBufferCallsTest, ChangesReachTheNotificationAndThenTheListeners) {
+    Watch();
+    CountingMeshListener first, second;
+    MeshLike_AddListener(mesh, &first);
+    MeshLike_AddListener(mesh, &second);
+    Call<void>("MeshLike_NotifyChanged", mesh);
+    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(first.changed + second.changed, 2);
+    mesh->uploadFlags |= kMeshQuietChanges;  // the listeners are kept out, the notification is not
+    Call<void>("MeshLike_NotifyChanged", mesh);
+    EXPECT_EQ(g_notifications, 2);
+    EXPECT_EQ(first.changed + second.changed, 2);
+    MeshLike_RemoveListener(mesh, &first);
+    MeshLike_RemoveListener(mesh, &second);
+    {
+        MeshLike local(58);
+        MeshLike_AddListener(&local, &first);
+    }
+    EXPECT_EQ(first.destroyed, 1);
+}
+
+// ---- Blend-shape frames, skin, bind matrices ------------------------------------
+
+class MeshShapeCallsTest : public MeshLikeCallsTest {
+protected:
+    void SetUp() override {
+        MeshLikeCallsTest::SetUp();
+        vector3 = runtime->FindClass("Orrery", "Orrery", "Vector3");
+        if (vector3 == nullptr) vector3 = runtime->DefineValueType("Orrery", "Orrery", "Vector3", 12, 4);
+        SharedVertexData_SetVertexCount(mesh->data, 2);
+    }
+    // A managed array of vectors, rooted for the test.
+    ScriptObject* Vectors(const std::vector<float>& values) {
+        ScriptObject* array = runtime->Keep(runtime->NewArray(vector3, static_cast<uint32_t>(values.size() / 3)));
+        if (!values.empty()) std::memcpy(ScriptArray_Data(array), values.data(), values.size() * sizeof(float));
+        return array;
+    }
+    std::vector<float> Floats(ScriptObject* array) {
+        const auto* data = reinterpret_cast<const float*>(ScriptArray_Data(array));
+        return {data, data + 3 * ScriptArray_RawLength(array)};
+    }
+    void AddFrame(const char16_t* name, float weight, const std::vector<float>& deltas) {
+        const std::u16string text(name);
+        const ScriptStringView view = View(text);
+        Call<void>("MeshLike_AddBlendShapeFrame", mesh, &view, weight, Vectors(deltas), static_cast<ScriptObject*>(nullptr),
+                   static_cast<ScriptObject*>(nullptr));
+    }
+
+    ScriptClass* vector3 = nullptr;
+};
+
+TEST_F(MeshShapeCallsTest, FramesKeepTheirShapeInOrderOfWeight) {
+    AddFrame(u"smile", 0.5f, {1, 0, 0, 0, 1, 0});
+    AddFrame(u"blink", 1.0f, {0, 0, 7, 0, 0, 8});
+    AddFrame(u"smile", 1.0f, {-3, 0, 0, 0, 2, 0});  // inserted before blink's frame
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetBlendShapeCount", mesh), 2u);
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetBlendShapeFrameCount", mesh, int32_t{0}), 2u);
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetBlendShapeFrameCount", mesh, int32_t{1}), 1u);
+    EXPECT_EQ(Call<float>("MeshLike_GetBlendShapeFrameWeight", mesh, int32_t{0}, int32_t{1}), 1.0f);
+    EXPECT_EQ(Call<float>("MeshLike_GetBlendShapeFrameWeight", mesh, int32_t{1}, int32_t{0}), 1.0f);
+
+    ScriptObject* vertices = Vectors(std::vector<float>(6, 9.0f));
+    ScriptObject* normals = Vectors(std::vector<float>(9, 9.0f));  // longer than needed
+    Call<void>("MeshLike_GetBlendShapeFrameVertices", mesh, int32_t{1}, int32_t{0}, vertices, normals,
+               static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(Floats(vertices), (std::vector<float>{0, 0, 7, 0, 0, 8}));
+    EXPECT_EQ(Floats(normals), (std::vector<float>{0, 0, 0, 0, 0, 0, 9, 9, 9}));
+    float extent[3] = {};
+    Call<void>("MeshLike_GetBlendShapeExtent", mesh, int32_t{0}, extent);
+    EXPECT_EQ(std::vector<float>(extent, extent + 3), (std::vector<float>{3, 2, 0}));
+
+    // Shape and frame indices each raise their own error, naming the index.
+    struct Bad {
+        int32_t shape, frame;
+        const char* quoted;
+    };
+    for (const Bad& b : {Bad{2, 0, "Blend shape 2"}, Bad{-1, 0, "Blend shape -1"}, Bad{0, 2, "Frame 2"},
+                         Bad{1, -1, "Frame -1"}}) {
+        SCOPED_TRACE(b.quoted);
+        EXPECT_NE(Raised("MeshLike_GetBlendShapeFrameWeight", mesh, b.shape, b.frame).find(b.quoted), std::string::npos);
+        EXPECT_NE(Raised("MeshLike_GetBlendShapeFrameVertices", mesh, b.shape, b.frame, vertices, normals,
+                         static_cast<ScriptObject*>(nullptr))
+                      .find(b.quoted),
+                  std::string::npos);
+    }
+    EXPECT_EQ(RaisedClass<uint32_t>("MeshLike_GetBlendShapeFrameCount", mesh, int32_t{2}), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass("MeshLike_GetBlendShapeExtent", mesh, int32_t{2}, extent), "System.ArgumentException");
+    ScriptObject* tooShort = Vectors({0, 0, 0});
+    EXPECT_EQ(RaisedClass("MeshLike_GetBlendShapeFrameVertices", mesh, int32_t{0}, int32_t{0}, tooShort,
+                          static_cast<ScriptObject*>(nullptr), static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentException");
+
+    // Refused frames change nothing.
+    const std::u16string smile(u"smile");
+    const ScriptStringView smileView = View(smile);
+    struct Refused {
+        float weight;
+        std::vector<float> deltas;
+        const char* why;
+    };
+    const Refused refused[] = {{1.0f, {0, 0, 0, 0, 0, 0}, "not above the last weight"},
+                               {std::numeric_limits<float>::quiet_NaN(), {0, 0, 0, 0, 0, 0}, "NaN"},
+                               {2.0f, {0, 0, 0}, "fewer deltas than vertices"}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.why);
+        EXPECT_EQ(RaisedClass("MeshLike_AddBlendShapeFrame", mesh, &smileView, r.weight, Vectors(r.deltas),
+                              static_cast<ScriptObject*>(nullptr), static_cast<ScriptObject*>(nullptr)),
+                  "System.ArgumentException");
+        EXPECT_EQ(Call<uint32_t>("MeshLike_GetBlendShapeFrameCount", mesh, int32_t{0}), 2u);
+    }
+    mesh->data->blendShapeDeltas.count -= 1;  // stored frames that lost a delta
+    EXPECT_EQ(RaisedClass("MeshLike_AddBlendShapeFrame", mesh, &smileView, 5.0f, Vectors({0, 0, 0, 0, 0, 0}),
+                          static_cast<ScriptObject*>(nullptr), static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentException");
+    mesh->data->blendShapeDeltas.count += 1;
+    const ScriptStringView none{nullptr, 0};
+    EXPECT_EQ(RaisedClass("MeshLike_AddBlendShapeFrame", mesh, &none, 2.0f, Vectors({0, 0, 0, 0, 0, 0}),
+                          static_cast<ScriptObject*>(nullptr), static_cast<ScriptObject*>(nullptr)),
+              "System.ArgumentNullException");
+}
+
+TEST_F(MeshShapeCallsTest, ClearingShapesLeavesASharedBlockAsItWas) {
+    AddFrame(u"smile", 1.0f, {1, 0, 0, 0, 1, 0});
+    Watch();
+    SharedVertexData* shared = mesh->data;
+    SharedVertexData_AddRef(shared);
+    Call<void>("MeshLike_ClearBlendShapes", mesh);
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetBlendShapeCount", mesh), 0u);
+    EXPECT_EQ(mesh->data->blendShapeDeltas.count, 0u);
+    EXPECT_EQ(shared->namedValues.count, 1u);  // the other holder keeps its shapes
+    EXPECT_EQ(g_notifications, 1);
+    SharedVertexData_Release(shared);
+    AddFrame(u"again", 1.0f, {0, 0, 0, 0, 0, 0});  // a cleared mesh takes new shapes
+    EXPECT_EQ(Call<uint32_t>("MeshLike_GetBlendShapeFrameCount", mesh, int32_t{0}), 1u);
+}
+
+TEST_F(MeshShapeCallsTest, SkinInfluencesAreDerivedFromTheSkinChannels) {
+    EXPECT_EQ(Call<uint64_t>("MeshLike_GetSkinInfluenceCount", mesh), 0u);
+    EXPECT_EQ(Call<const void*>("MeshLike_GetSkinInfluences", mesh), nullptr);
+    MeshSkinRecord out[4] = {};
+    ScriptOutArray records{out, 4, 0};
+    Call<void>("MeshLike_GetSkinRecords", mesh, &records);
+    EXPECT_EQ(records.status, 4);  // no skin: nothing
+
+    const MeshSkinRecord skin[2] = {{{0.75f, 0.25f, 0, 0}, {3, 1, 0, 0}}, {{0, 1, 0, 0}, {0, 5, 0, 0}}};
+    Mesh_SetVertexChannel(mesh->data, kVertexChannelSkinWeights, skin);
+    records = {out, 4, 0};
+    Call<void>("MeshLike_GetSkinRecords", mesh, &records);
+    ASSERT_EQ(records.length, 2);
+    EXPECT_EQ(std::memcmp(out, skin, sizeof skin), 0);
+
+    EXPECT_EQ(Call<uint64_t>("MeshLike_GetSkinInfluenceCount", mesh), 3u);
+    const auto* perVertex = Call<const uint8_t*>("MeshLike_GetSkinInfluencesPerVertex", mesh);
+    ASSERT_NE(perVertex, nullptr);
+    EXPECT_EQ(perVertex[0], 2);
+    EXPECT_EQ(perVertex[1], 1);  // a zero weight is no influence
+    const auto* weights = Call<const MeshBoneWeight*>("MeshLike_GetSkinInfluences", mesh);
+    ASSERT_NE(weights, nullptr);
+    EXPECT_EQ(weights[2].bone, 5);
+    EXPECT_EQ(weights[2].weight, 1.0f);
+
+    // Changed vertices are derived again.
+    const MeshSkinRecord single[2] = {{{1, 0, 0, 0}, {2, 0, 0, 0}}, {{1, 0, 0, 0}, {2, 0, 0, 0}}};
+    Mesh_SetVertexChannel(mesh->data, kVertexChannelSkinWeights, single);
+    MeshLike_MarkVerticesChanged(mesh);
+    EXPECT_EQ(Call<uint64_t>("MeshLike_GetSkinInfluenceCount", mesh), 2u);
+}
+
+TEST_F(MeshShapeCallsTest, BindMatricesAreTheMeshsOwnAndFillNoMoreThanTheList) {
+    VertexDataMatrix matrices[2] = {};
+    matrices[0].m[0] = 1;
+    matrices[1].m[15] = 2;
+    ScriptArraySpan span{matrices, 2};
+    Call<void>("MeshLike_SetBindMatrices", mesh, &span);
+    ASSERT_EQ(mesh->data->matrices.count, 2u);
+    EXPECT_EQ(mesh->data->matrices[1].m[15], 2.0f);
+
+    VertexDataMatrix out[2] = {};
+    ScriptOutArray result{out, 2, 0};
+    Call<void>("MeshLike_GetBindMatrices", mesh, &result);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(out[0].m[0], 1.0f);
+    result = {out, 1, 0};
+    Call<void>("MeshLike_GetBindMatrices", mesh, &result);
+    EXPECT_EQ(result.status, 2);  // pointed at the mesh's own matrices, never handed a copy
+    EXPECT_EQ(result.data, mesh->data->matrices.data);
+
+    VertexDataMatrix room[1] = {};
+    ScriptListRecord list{room, 1, 0, 0};
+    Call<void>("MeshLike_FillBindMatrices", mesh, &list);
+    EXPECT_EQ(list.size, 1);
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(room[0].m[0], 1.0f);
+
+    span = {nullptr, 0};
+    Call<void>("MeshLike_SetBindMatrices", mesh, &span);
+    EXPECT_EQ(mesh->data->matrices.count, 0u);
+    span = {matrices, -1};
+    EXPECT_EQ(RaisedClass("MeshLike_SetBindMatrices", mesh, &span), "System.ArgumentException");
 }
 
 }  // namespace

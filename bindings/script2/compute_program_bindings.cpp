@@ -208,6 +208,11 @@ bool ComputeProgram_IsKernelSupported(ComputeProgram* program, int32_t kernel) {
     return variant.firstWord != 0;
 }
 
+float ComputeProgram_KernelCountAsFloat(ComputeProgram* program) {
+    // Read as unsigned: a count past 2^31 stays positive.
+    return static_cast<float>(static_cast<uint32_t>(Required(program)->kernels.count));
+}
+
 void ComputeProgram_Dispatch(ComputeProgram* program, int32_t kernel, int32_t x, int32_t y, int32_t z) {
     ComputeProgram_DispatchGroups(Required(program), kernel, uint32_t(x), uint32_t(y), uint32_t(z));
 }
@@ -308,6 +313,7 @@ BindingTable ComputeProgramBindings() {
         ORRERY_ENTRY_POINT(ComputeProgram_SetConstantBuffer),
         ORRERY_ENTRY_POINT(ComputeProgram_GetThreadGroupSizes),
         ORRERY_ENTRY_POINT(ComputeProgram_IsKernelSupported),
+        ORRERY_ENTRY_POINT(ComputeProgram_KernelCountAsFloat),
         ORRERY_ENTRY_POINT(ComputeProgram_Dispatch),
         ORRERY_ENTRY_POINT(ComputeProgram_DispatchIndirect),
         ORRERY_ENTRY_POINT(DispatchProgram_SetTexture),

@@ -63,6 +63,8 @@ void ComputeProgram_SetConstantBuffer(ComputeProgram* program, int32_t nameId, G
 void ComputeProgram_GetThreadGroupSizes(ComputeProgram* program, int32_t kernel, uint32_t* x, uint32_t* y,
                                         uint32_t* z);
 bool ComputeProgram_IsKernelSupported(ComputeProgram* program, int32_t kernel);
+// The program's kernel count as a float (the count read as unsigned).
+float ComputeProgram_KernelCountAsFloat(ComputeProgram* program);
 void ComputeProgram_Dispatch(ComputeProgram* program, int32_t kernel, int32_t x, int32_t y, int32_t z);
 void ComputeProgram_DispatchIndirect(ComputeProgram* program, int32_t kernel, GpuBufferObject* arguments,
                                      uint32_t offset);

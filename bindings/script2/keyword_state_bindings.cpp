@@ -154,6 +154,24 @@ bool GlobalKeyword_IsEnabled(const KeywordValue* keyword) {
     return GlobalSwitchSet_IsEnabled(SwitchRegistry_Global(), keyword->index);
 }
 
+bool ShaderKeywordOwner_IsKeywordEnabled(const KeywordValue* keyword) {
+    Script_RequireObject(keyword, "keyword");
+    // A shader's keyword value carries the shader where a space would be.
+    const auto* owner = reinterpret_cast<const Shader*>(keyword->space);
+    if (owner == nullptr) {
+        Binding_LogError(__FILE__, __LINE__, kLogModeLookup, -1, "A shader keyword was tested without its shader");
+        return false;
+    }
+    const uint32_t index = keyword->index & 0xFFFF;
+    if (index == kKeywordIndexNone) return false;
+    for (const auto& [name, at] : owner->keywords) {
+        if (at != index) continue;
+        const int32_t global = GlobalKeywordSpace_Find({name.data(), name.size()});
+        return global >= 0 && GlobalSwitchSet_IsEnabled(SwitchRegistry_Global(), uint32_t(global));
+    }
+    return false;
+}
+
 bool KeywordStateRef_IsValid(const KeywordStateRef* ref) {
     return ref != nullptr && ref->sets != nullptr && ref->shaderOwner == nullptr && ref->program != nullptr &&
            ref->element >= 0;
@@ -215,6 +233,7 @@ BindingTable KeywordStateBindings() {
         ORRERY_ENTRY_POINT(DispatchProgram_GetEnabledKeywords),
         ORRERY_ENTRY_POINT(DispatchProgram_SetEnabledKeywords),
         ORRERY_ENTRY_POINT(GlobalKeyword_IsEnabled),
+        ORRERY_ENTRY_POINT(ShaderKeywordOwner_IsKeywordEnabled),
         ORRERY_ENTRY_POINT(KeywordStateRef_IsEnabledGlobalIndex),
         ORRERY_ENTRY_POINT(KeywordStateRef_IsEnabledByIndex),
         ORRERY_ENTRY_POINT(KeywordStateRef_IsEnabledByName),

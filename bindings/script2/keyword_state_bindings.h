@@ -7,7 +7,9 @@
 //
 // A keyword state reference through a shader owner is refused as invalid:
 // shaders keep their keywords as names for their materials, without a
-// local keyword space of their own.
+// local keyword space of their own. For the same reason a shader holds no
+// on/off set: one of its keywords is on for the shader when the engine-wide
+// keyword of the same name is on.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +65,10 @@ ScriptObject* DispatchProgram_GetEnabledKeywords(DispatchProgram* program);
 void DispatchProgram_SetEnabledKeywords(DispatchProgram* program, ScriptObject* keywords);
 
 bool GlobalKeyword_IsEnabled(const KeywordValue* keyword);
+// The keyword value's first field is the shader, its index one of the
+// shader's keyword indices. A null shader is logged and answers false, as
+// do index 0xFFFF and an index the shader does not declare.
+bool ShaderKeywordOwner_IsKeywordEnabled(const KeywordValue* keyword);
 
 bool KeywordStateRef_IsValid(const KeywordStateRef* ref);
 bool KeywordStateRef_IsEnabledGlobalIndex(const KeywordStateRef* ref, uint32_t globalIndex);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "gfx/device/shared_vertex_data.h"
+#include "gfx/mesh_data.h"
 #include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
 
@@ -16,19 +17,6 @@ namespace orrery {
 inline constexpr uint16_t kMeshDataBlockLabel = 18;
 inline constexpr const char kMeshDataSubmeshMessage[] = "Submesh index %d is out of range";
 
-// The 48-byte submesh record scripts read: the first index counted in
-// indices, not bytes.
-struct SubmeshDescriptor {
-    float boundsCenter[3];
-    float boundsExtent[3];
-    uint32_t topology;
-    uint32_t firstIndex;
-    uint32_t indexCount;
-    uint32_t value1;
-    uint32_t value2;
-    uint32_t value3;
-};
-static_assert(sizeof(SubmeshDescriptor) == 48);
 
 bool VertexLayout_HasChannel(const SharedVertexData* block, int32_t channel);
 int32_t VertexLayout_ChannelDimension(const SharedVertexData* block, int32_t channel);

@@ -20,6 +20,8 @@ void InitArrays(SharedVertexData* data, MemoryLabel label) {
     LabeledArray_Init(data->boneLengths, label);
     LabeledArray_Init(data->meshFlags, label);
     LabeledArray_Init(data->lodRanges, label);
+    LabeledArray_Init(data->blendShapeWeights, label);
+    LabeledArray_Init(data->blendShapeDeltas, label);
 }
 
 template <typename T>
@@ -79,6 +81,9 @@ SharedVertexData* SharedVertexData_CopyConstruct(void* memory, const SharedVerte
     copy->indexBufferUsage = source->indexBufferUsage;
     copy->lodRanges.label = source->lodRanges.label;
     OwningArray_AssignRange(copy->lodRanges, source->lodRanges.begin(), source->lodRanges.end());
+    CopyArray(copy->blendShapeWeights, source->blendShapeWeights);
+    CopyArray(copy->blendShapeDeltas, source->blendShapeDeltas);
+    copy->blendShapeVertexCount = source->blendShapeVertexCount;
     return copy;
 }
 
@@ -110,6 +115,8 @@ void SharedVertexData_Release(SharedVertexData* data) {
         MemoryLabel_Release(e, label, __FILE__, __LINE__);
         data->extension = nullptr;
     }
+    LabeledArray_FreeAndReset(data->blendShapeDeltas);
+    LabeledArray_FreeAndReset(data->blendShapeWeights);
     OwningArray_Destroy(data->lodRanges);
     LabeledArray_FreeAndReset(data->meshFlags);
     LabeledArray_FreeAndReset(data->boneLengths);
@@ -130,6 +137,7 @@ void LabeledArrayElement_ConstructCopy(NamedMeshValue* element, const NamedMeshV
     // The name keeps its source's label.
     ShortString_CopyConstruct(element->name, source.name);
     element->value = source.value;
+    element->frameCount = source.frameCount;
 }
 
 void LabeledArray_PushBack56A4(LabeledArray<SubMeshRecord>& array, const SubMeshRecord& record) {

@@ -71,10 +71,12 @@ struct alignas(16) VertexDataMatrix {
 };
 static_assert(sizeof(VertexDataMatrix) == 64);
 
-// A per-mesh value under a name (blend-shape names and their frame indices).
+// A per-mesh value under a name (blend-shape names and their frame indices):
+// a blend shape's frames are blendShapeWeights[value, value + frameCount).
 struct NamedMeshValue {
     ShortString name;
     uint32_t value;
+    uint32_t frameCount;
 };
 static_assert(sizeof(NamedMeshValue) == 48);
 void LabeledArrayElement_Destroy(NamedMeshValue& element);
@@ -89,6 +91,14 @@ struct SharedVertexDataExtension {
     LabeledArray<uint8_t> arrayD;
     LabeledArray<uint8_t> arrayE;
 };
+
+// How one vertex moves in a blend-shape frame at full weight.
+struct BlendShapeVertexDelta {
+    float position[3];
+    float normal[3];
+    float tangent[3];
+};
+static_assert(sizeof(BlendShapeVertexDelta) == 36);
 
 struct SharedVertexData {
     std::atomic<int32_t> refCount;
@@ -117,6 +127,12 @@ struct SharedVertexData {
     // meshes mark in their own flags which of them changed since the upload.
     uint32_t vertexBufferUsage = 0;
     uint32_t indexBufferUsage = 0;
+    // Blend-shape frames, in frame index order (each shape's frames one
+    // after another): the weight of each, and blendShapeVertexCount deltas
+    // per frame, frame after frame.
+    LabeledArray<float> blendShapeWeights;
+    LabeledArray<BlendShapeVertexDelta> blendShapeDeltas;
+    uint32_t blendShapeVertexCount = 0;
 };
 inline constexpr float kMeshFloatPairLowerBound = 0.0f;
 
