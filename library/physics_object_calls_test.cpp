@@ -13,6 +13,7 @@
 #include "physics2d/physics_body_ops.h"
 #include "physics2d/physics_geometry_ops.h"
 #include "physics2d/physics_ids.h"
+#include "physics2d/physics_joint_ops.h"
 #include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_shape_ops.h"
 #include "physics2d/physics_world_2d.h"
@@ -256,13 +257,14 @@ TEST_F(PhysicsObjectCallsTest, ShapesReadAndChangeTheirMaterialFilterAndGeometry
     Call<void>("ShapeHandle_SetSensor", &shape, uint8_t{2});
     EXPECT_TRUE(Call<bool>("ShapeHandle_IsSensor", &shape));
 
-    const ShapeFilter2D filter{0x10002, 0x00F0, -3};
+    const ShapeFilter2D filter{0x8002, 0x00F0, -3, 0xFFFF};
     Call<void>("ShapeHandle_SetFilter", &shape, &filter);
-    ShapeFilter2D read{};
+    ShapeFilter2D read{1, 1, 1, 1};
     Call<void>("ShapeHandle_GetFilter", &shape, &read);
-    EXPECT_EQ(read.categoryBits, 0x0002u) << "16 bits kept";
+    EXPECT_EQ(read.categoryBits, 0x8002u);
     EXPECT_EQ(read.maskBits, 0x00F0u);
     EXPECT_EQ(read.groupIndex, -3);
+    EXPECT_EQ(read.reserved, 0u) << "the spare word reads as zero";
 
     Polygon2D polygon{};
     Call<void>("ShapeHandle_GetPolygon", &shape, &polygon);
@@ -742,6 +744,387 @@ TEST_F(PhysicsObjectCallsTest, BodiesListTheirShapesAndJointsAndAreFoundAtAPoint
     BodyQueryResult2D result{};
     Call<void>("BodyHandle_FindAtPoint", &stale, &cases[0].query, dynamic, 0, &result);
     EXPECT_EQ(result.count, 0);
+}
+
+TEST_F(PhysicsObjectCallsTest, BodyReadingsAndWholeBodyChangesFollowTheLibrary) {
+    b2Body* b = Library();
+    b->SetLinearVelocity({3, 4});
+    b->SetAngularVelocity(2);
+    const float m = b->GetMass(), ic = b->GetInertia() - m * b->GetLocalCenter().LengthSquared();
+    EXPECT_EQ(Call<float>("BodyHandle_GetInertia", &body), b->GetInertia());
+    EXPECT_NEAR(Call<float>("BodyHandle_GetSpeed", &body), 5.0f, 1e-5f);
+    EXPECT_NEAR(Call<float>("BodyHandle_GetKineticEnergy", &body), 0.5f * m * 25 + 0.5f * ic * 4, 1e-5f);
+    EXPECT_NEAR(Call<float>("BodyHandle_GetAngularMomentum", &body), ic * 2, 1e-6f);
+    Call<void>("BodyHandle_SetUserWord", &body, uint64_t{0x1122334455667788});
+    EXPECT_EQ(Call<uint64_t>("BodyHandle_GetUserWord", &body), 0x1122334455667788u);
+    EXPECT_EQ(PhysicsIds_BodyScriptWord(body), 0x1122334455667788u) << "the definition's word";
+
+    // The switches as one word (putting the body to sleep stops it).
+    struct Flag {
+        void (b2Body::*set)(bool);
+        uint32_t bit;
+    };
+    for (const Flag& f : {Flag{&b2Body::SetBullet, kBodyFlagBullet}, Flag{&b2Body::SetFixedRotation, kBodyFlagFixedRotation},
+                          Flag{&b2Body::SetSleepingAllowed, kBodyFlagSleepAllowed}, Flag{&b2Body::SetAwake, kBodyFlagAwake}}) {
+        uint32_t before = 0, after = 0;
+        (b->*f.set)(false);
+        Call<void>("BodyHandle_GetFlags", &body, &before);
+        (b->*f.set)(true);
+        Call<void>("BodyHandle_GetFlags", &body, &after);
+        EXPECT_EQ(before & f.bit, 0u) << f.bit;
+        EXPECT_EQ(after & f.bit, f.bit) << f.bit;
+        EXPECT_EQ(after & kBodyFlagEnabled, kBodyFlagEnabled);
+    }
+    b->SetFixedRotation(false);
+    b->SetBullet(false);
+
+    Call<void>("BodyHandle_SetAngle", &body, b2_pi / 2);
+    Call<void>("BodyHandle_SetAngle", &body, kNaN);
+    EXPECT_NEAR(b->GetAngle(), b2_pi / 2, 1e-6f);
+    EXPECT_EQ(b->GetPosition(), b2Vec2(1, 2)) << "the position kept";
+    const Vector2f offset{0.5f, -1}, bad{INFINITY, 0};
+    Call<void>("BodyHandle_Translate", &body, &offset);
+    Call<void>("BodyHandle_Translate", &body, &bad);
+    EXPECT_EQ(b->GetPosition(), b2Vec2(1.5f, 1));
+    EXPECT_NEAR(b->GetAngle(), b2_pi / 2, 1e-6f);
+
+    const Vector2f centre{0.25f, 0};
+    Call<void>("BodyHandle_SetLocalCenter", &body, &centre);
+    EXPECT_EQ(b->GetLocalCenter(), b2Vec2(0.25f, 0));
+    EXPECT_NEAR(b->GetMass(), m, 1e-6f);
+    EXPECT_NEAR(Call<float>("BodyHandle_GetRotationalInertia", &body), ic, 1e-5f) << "inertia about the centre kept";
+
+    // Velocities together; an unusable record changes nothing.
+    b->SetAwake(false);
+    const BodyVelocity2D still{{1, 0}, 0.5f, 0}, waking{{0, 2}, -1, 7}, refused{{kNaN, 0}, 9, 1};
+    Call<void>("BodyHandle_SetVelocity", &body, &waking);
+    EXPECT_TRUE(b->IsAwake());
+    EXPECT_EQ(b->GetLinearVelocity(), b2Vec2(0, 2));
+    Call<void>("BodyHandle_SetVelocity", &body, &refused);
+    EXPECT_EQ(b->GetAngularVelocity(), -1.0f);
+    Call<void>("BodyHandle_SetVelocity", &body, &still);
+    EXPECT_EQ(b->GetAngularVelocity(), 0.5f);
+
+    // The motion record: each part applied only when usable.
+    BodyMotion2D motion{};
+    Call<void>("BodyHandle_GetMotion", &body, &motion);
+    EXPECT_EQ(motion.transform.position.x, 1.5f);
+    EXPECT_NEAR(motion.transform.rotation.sine, 1.0f, 1e-6f);
+    EXPECT_EQ(motion.angularVelocity, 0.5f);
+    EXPECT_EQ(motion.gravityScale, 1.0f);
+    BodyMotion2D change{{{7, 8}, {1, 0}}, {1, 1}, 3, 0.2f, 0.4f, -1};
+    Call<void>("BodyHandle_SetMotion", &body, &change);
+    EXPECT_EQ(b->GetPosition(), b2Vec2(7, 8));
+    EXPECT_NEAR(b->GetAngle(), 0.0f, 1e-6f);
+    EXPECT_EQ(b->GetLinearVelocity(), b2Vec2(1, 1));
+    EXPECT_EQ(b->GetAngularDamping(), 0.4f);
+    EXPECT_EQ(b->GetGravityScale(), -1.0f);
+    const BodyMotion2D unusable{{{kNaN, 0}, {2, 0}}, {INFINITY, 0}, kNaN, -1, -1, kNaN};
+    Call<void>("BodyHandle_SetMotion", &body, &unusable);
+    Call<void>("BodyHandle_GetMotion", &body, &motion);
+    EXPECT_EQ(std::memcmp(&motion, &change, sizeof motion), 0) << "nothing unusable reaches the body";
+
+    const uint64_t stale = body + (uint64_t{1} << 48);
+    Call<void>("BodyHandle_SetMotion", &stale, &unusable);
+    std::memset(&motion, 0xCC, sizeof motion);
+    Call<void>("BodyHandle_GetMotion", &stale, &motion);
+    EXPECT_EQ(motion.gravityScale, 0.0f);
+    uint32_t flags = 0xCC;
+    Call<void>("BodyHandle_GetFlags", &stale, &flags);
+    EXPECT_EQ(flags, 0u);
+}
+
+TEST_F(PhysicsObjectCallsTest, BodiesListTheirShapesChainsJointsAndTouchingContacts) {
+    const uint64_t shape = Call<uint64_t>("BodyHandle_GetShape", &body, int32_t{0});
+    EXPECT_EQ(PhysicsIds_ShapeIdOf(world, Library()->GetFixtureList()), shape);
+    EXPECT_EQ(Call<uint64_t>("BodyHandle_GetShape", &body, int32_t{1}), 0u);
+    EXPECT_EQ(Call<uint64_t>("BodyHandle_GetShape", &body, int32_t{-1}), 0u);
+    // A second body overlapping the first touches it after a step; the
+    // chains lie on a third, far away.
+    const uint64_t other = Body({1.5f, 2}, 0.5f), far = Body({9, 9}, 0.5f);
+    const b2Vec2 points[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetChainCount", &far), 0);
+    PhysicsIds_CreateChain(far, points, 4, false, b2FixtureDef{});
+    PhysicsIds_CreateChain(far, points, 4, false, b2FixtureDef{});
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetChainCount", &far), 2) << "each chain once, however many segments";
+    b2DistanceJointDef jointDef;
+    jointDef.Initialize(Library(), PhysicsIds_Body(far), {1, 2}, {9, 9});
+    const uint64_t joint = PhysicsIds_CreateJoint(world, jointDef);
+    EXPECT_EQ(Call<uint64_t>("BodyHandle_GetJoint", &body, int32_t{0}), joint);
+    EXPECT_EQ(Call<uint64_t>("BodyHandle_GetJoint", &body, int32_t{1}), 0u);
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetContactCount", &body), 0);
+    PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 1.0f / 60, 1);
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetContactCount", &body), 1);
+    EXPECT_TRUE(Call<bool>("BodyHandle_IsTouching", &body, other));
+    EXPECT_FALSE(Call<bool>("BodyHandle_IsTouching", &body, far));
+    EXPECT_FALSE(Call<bool>("BodyHandle_IsTouching", &body, uint64_t{0}));
+    BodyContactLink2D link{};
+    Call<void>("BodyHandle_GetContactLink", &body, int32_t{0}, &link);
+    EXPECT_TRUE(PhysicsIds_ContactIsValid(link.contact));
+    EXPECT_EQ(link.otherBody, other);
+    std::memset(&link, 0xCC, sizeof link);
+    Call<void>("BodyHandle_GetContactLink", &body, int32_t{1}, &link);
+    EXPECT_EQ(link.contact, 0u);
+    EXPECT_EQ(link.otherBody, 0u);
+
+    // Whole-body switches reach every shape and every joined body.
+    Call<void>("BodyHandle_SetSensor", &body, uint8_t{0x40});
+    for (b2Fixture* f = Library()->GetFixtureList(); f != nullptr; f = f->GetNext()) EXPECT_TRUE(f->IsSensor());
+    Call<void>("BodyHandle_SetJoinedAwake", &body, uint8_t{0});
+    EXPECT_FALSE(Library()->IsAwake());
+    EXPECT_FALSE(PhysicsIds_Body(far)->IsAwake());
+    EXPECT_TRUE(PhysicsIds_Body(other)->IsAwake()) << "touching is not joined";
+    Call<void>("BodyHandle_SetJoinedAwake", &body, uint8_t{3});
+    EXPECT_TRUE(PhysicsIds_Body(far)->IsAwake());
+    const float mass = Library()->GetMass();
+    Call<void>("BodyHandle_SetDensity", &body, 2.0f, uint8_t{0});
+    EXPECT_EQ(Library()->GetMass(), mass) << "the mass waits when not asked to follow";
+    Call<void>("BodyHandle_SetDensity", &body, -2.0f, uint8_t{1});
+    EXPECT_EQ(Library()->GetMass(), mass);
+    Call<void>("BodyHandle_SetDensity", &body, 2.0f, uint8_t{0x80});
+    EXPECT_NEAR(Library()->GetMass(), 2 * mass, 1e-5f);
+}
+
+TEST_F(PhysicsObjectCallsTest, AScriptNamesTheOwnerOnlyOfABodyWithoutAnEngineRecord) {
+    ScriptObject* entity = nullptr;
+    ScriptSlot_Store(&entity, NewEntity(u"Owner"));
+    const EngineObject* native = ManagedToNativeObject(entity);
+    Call<void>("BodyHandle_SetOwnerObject", &body, native);
+    EXPECT_EQ(PhysicsIds_BodyScriptOwner(body), native->instanceId) << "the id, never the address";
+    EXPECT_EQ(Call<ScriptObject*>("BodyHandle_GetOwnerObject", &body), entity);
+    Call<void>("BodyHandle_SetOwnerObject", &body, static_cast<const EngineObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("BodyHandle_GetOwnerObject", &body), nullptr);
+
+    // A component's body keeps its component as owner.
+    PhysicsOwnerRecord record{};
+    PhysicsIds_SetBodyUserData(body, reinterpret_cast<uintptr_t>(&record));
+    Call<void>("BodyHandle_SetOwnerObject", &body, native);
+    EXPECT_EQ(record.owner.instanceId, 0);
+    EXPECT_EQ(Call<ScriptObject*>("BodyHandle_GetOwnerObject", &body), nullptr);
+    PhysicsIds_SetBodyUserData(body, 0);
+    EXPECT_EQ(PhysicsIds_BodyScriptOwner(body), 0);
+
+    const uint64_t stale = body + (uint64_t{1} << 48);
+    Call<void>("BodyHandle_SetOwnerObject", &stale, native);
+    EXPECT_EQ(Call<ScriptObject*>("BodyHandle_GetOwnerObject", &stale), nullptr);
+}
+
+TEST_F(PhysicsObjectCallsTest, ShapesAnswerTheirCapsulePoseAreaAndSettings) {
+    const Capsule2D capsule{{-0.5f, 0}, {0.5f, 0}, 0.25f};
+    const Circle2D circle{{0, 1}, 0.5f};
+    ShapeDefinition2D definition = ShapeDefinition2D_Default();
+    uint64_t made = 0, round = 0;
+    Call<void>("BodyHandle_CreateCapsuleShape", &body, &capsule, &definition, &made);
+    Call<void>("BodyHandle_CreateCircleShape", &body, &circle, &definition, &round);
+    ASSERT_TRUE(PhysicsIds_ShapeIsValid(made));
+    ASSERT_TRUE(PhysicsIds_ShapeIsValid(round));
+    Capsule2D read{};
+    Call<void>("ShapeHandle_GetCapsule", &made, &read);
+    EXPECT_EQ(std::memcmp(&read, &capsule, sizeof read), 0) << "the capsule itself, not its outline";
+    std::memset(&read, 0xCC, sizeof read);
+    Call<void>("ShapeHandle_GetCapsule", &round, &read);
+    EXPECT_EQ(read.radius, 0.0f);
+    EXPECT_EQ(read.a.x, 0.0f);
+
+    struct Case {
+        uint64_t shape;
+        float area, radius;
+    };
+    for (const Case& c : {Case{round, b2_pi * 0.25f, 0.5f}, Case{made, 0, b2_polygonRadius}}) {
+        float area = -1, radius = -1;
+        Call<void>("ShapeHandle_GetArea", &c.shape, &area);
+        Call<void>("ShapeHandle_GetRadius", &c.shape, &radius);
+        if (c.area > 0) {
+            EXPECT_NEAR(area, c.area, 1e-5f);
+        }
+        EXPECT_EQ(radius, c.radius);
+    }
+    float outlineArea = 0;
+    Call<void>("ShapeHandle_GetArea", &made, &outlineArea);
+    EXPECT_GT(outlineArea, 0.5f * 0.5f) << "at least the capsule's middle";
+    EXPECT_LT(outlineArea, 0.5f + b2_pi * 0.0625f);
+
+    Library()->SetTransform({1, 2}, b2_pi / 2);
+    ShapePose2D pose{};
+    Call<void>("ShapeHandle_GetPose", &round, &pose);
+    EXPECT_EQ(pose.transform.position.x, 1.0f);
+    EXPECT_NEAR(pose.transform.rotation.sine, 1.0f, 1e-6f);
+    EXPECT_NEAR(pose.bounds.lower.x, -0.5f, 1e-5f) << "the centre (0, 1) turned a quarter lies at (-1, 0) from the body";
+    EXPECT_NEAR(pose.bounds.upper.y, 2.5f, 1e-5f);
+
+    ShapeSettings2D settings{};
+    Call<void>("ShapeHandle_GetSettings", &round, &settings);
+    EXPECT_EQ(settings.type, static_cast<int32_t>(b2Shape::e_circle));
+    EXPECT_EQ(settings.childCount, 1);
+    EXPECT_EQ(settings.material.friction, definition.friction);
+    ShapeSettings2D change{{0.9f, kNaN, 0.5f, 3, kShapeMaterialSensor, 0}, {4, 0x00F0, -2, 0}, 99, 99};
+    Call<void>("ShapeHandle_SetSettings", &round, &change);
+    b2Fixture* f = PhysicsIds_Shape(round);
+    EXPECT_EQ(f->GetFriction(), 0.9f);
+    EXPECT_EQ(f->GetRestitution(), definition.restitution) << "an unusable value leaves the old one";
+    EXPECT_EQ(f->GetDensity(), 3.0f);
+    EXPECT_TRUE(f->IsSensor());
+    EXPECT_EQ(f->GetFilterData().categoryBits, 4);
+    EXPECT_EQ(f->GetFilterData().groupIndex, -2);
+    Call<void>("ShapeHandle_GetSettings", &round, &settings);
+    EXPECT_EQ(settings.type, static_cast<int32_t>(b2Shape::e_circle)) << "read only";
+
+    PhysicsIds_DestroyShape(made, true);
+    std::memset(&read, 0xCC, sizeof read);
+    Call<void>("ShapeHandle_GetCapsule", &made, &read);
+    EXPECT_EQ(read.radius, 0.0f) << "a stale handle";
+    std::memset(&settings, 0xCC, sizeof settings);
+    Call<void>("ShapeHandle_GetSettings", &made, &settings);
+    EXPECT_EQ(settings.childCount, 0);
+    EXPECT_EQ(settings.filter.maskBits, 0u);
+}
+
+TEST_F(PhysicsObjectCallsTest, ChainsMeasureCastAndShareTheirSettings) {
+    const b2Vec2 points[] = {{0, 1}, {3, 1}, {3, 5}, {0, 5}};
+    const uint64_t chain = PhysicsIds_CreateChain(body, points, 4, false, b2FixtureDef{});
+    float length = 0;
+    Call<void>("ChainHandle_GetLength", &chain, &length);
+    EXPECT_NEAR(length, 10.0f, 1e-5f);
+    Library()->SetTransform({1, 2}, 0);
+    Vector2f start{};
+    Call<void>("ChainHandle_GetStartPoint", &chain, &start);
+    EXPECT_EQ(start.x, 1.0f) << "in world space";
+    EXPECT_EQ(start.y, 3.0f);
+    Call<void>("ChainHandle_SetRestitutionThreshold", &chain, 2.5f);
+    Call<void>("ChainHandle_SetRestitutionThreshold", &chain, -1.0f);
+    EXPECT_EQ(Call<float>("ChainHandle_GetRestitutionThreshold", &chain), 2.5f);
+    EXPECT_EQ(PhysicsIds_Shape(PhysicsIds_ChainSegment(chain, 2))->GetRestitutionThreshold(), 2.5f);
+
+    // A circle dropped from above meets the top segment (world y = 7, with
+    // the segment's skin) when its edge reaches it.
+    struct Cast {
+        Circle2D circle;
+        Vector2f translation;
+        uint8_t hit;
+        int32_t segment;
+        float fraction;
+    };
+    const Cast casts[] = {
+        {{{2.5f, 10}, 0.5f}, {0, -5}, 1, 2, 0.5f},
+        {{{2.5f, 10}, 0.5f}, {0, -2}, 0, 0, 0},
+        {{{kNaN, 10}, 0.5f}, {0, -5}, 0, 0, 0},
+        {{{2.5f, 10}, -1}, {0, -5}, 0, 0, 0},
+    };
+    for (const Cast& c : casts) {
+        CastOutput2D out;
+        std::memset(&out, 0xCC, sizeof out);
+        Call<void>("ChainHandle_CircleCast", &chain, &c.circle, &c.translation, &out);
+        EXPECT_EQ(out.hit, c.hit) << c.translation.y;
+        if (c.hit == 0) continue;
+        EXPECT_EQ(out.iterations, c.segment);
+        EXPECT_NEAR(out.fraction, c.fraction, 5e-3f);
+        EXPECT_NEAR(out.point.y, 7.0f + b2_polygonRadius, 2e-3f);
+    }
+
+    ChainSettings2D settings{};
+    Call<void>("ChainHandle_GetSettings", &chain, &settings);
+    EXPECT_EQ(settings.segmentCount, 3);
+    const ChainSettings2D change{{0.7f, 0.1f, -1, 0, 0, 0}, {2, 3, 1, 0}, 50, 0};
+    Call<void>("ChainHandle_SetSettings", &chain, &change);
+    for (int32_t i = 0; i < 3; ++i) {
+        b2Fixture* f = PhysicsIds_Shape(PhysicsIds_ChainSegment(chain, i));
+        EXPECT_EQ(f->GetFriction(), 0.7f) << i;
+        EXPECT_EQ(f->GetRestitutionThreshold(), 2.5f) << "an unusable value leaves the old one";
+        EXPECT_EQ(f->GetFilterData().maskBits, 3);
+    }
+    Call<void>("ChainHandle_GetSettings", &chain, &settings);
+    EXPECT_EQ(settings.segmentCount, 3) << "read only";
+
+    Call<void>("ChainHandle_Destroy", &chain);
+    std::memset(&settings, 0xCC, sizeof settings);
+    Call<void>("ChainHandle_GetSettings", &chain, &settings);
+    EXPECT_EQ(settings.segmentCount, 0);
+    Call<void>("ChainHandle_GetLength", &chain, &length);
+    EXPECT_EQ(length, 0.0f);
+}
+
+TEST_F(PhysicsObjectCallsTest, JointsReportTheirFrameAndKeepEveryKindsSettingsInOneRecord) {
+    const uint64_t other = Body({4, 2}, 0.5f);
+    b2Body* a = Library();
+    b2Body* b = PhysicsIds_Body(other);
+    b2DistanceJointDef distanceDef;
+    distanceDef.Initialize(a, b, {1, 2}, {4, 2});
+    const uint64_t distance = PhysicsIds_CreateJoint(world, distanceDef);
+    float separation = 0;
+    Call<void>("JointHandle_GetSeparation", &distance, &separation);
+    EXPECT_NEAR(separation, 3.0f, 1e-5f);
+    Segment2D anchors{};
+    Call<void>("JointHandle_GetAnchors", &distance, &anchors);
+    EXPECT_EQ(anchors.point1.x, 1.0f);
+    EXPECT_EQ(anchors.point2.x, 4.0f);
+    JointBodies2D bodies{};
+    Call<void>("JointHandle_GetBodies", &distance, &bodies);
+    EXPECT_EQ(bodies.bodyA, body);
+    EXPECT_EQ(bodies.bodyB, other);
+    Call<void>("JointHandle_SetAwake", &distance, uint8_t{0});
+    EXPECT_FALSE(a->IsAwake());
+    EXPECT_FALSE(b->IsAwake());
+    Call<void>("JointHandle_SetAwake", &distance, uint8_t{0x20});
+    EXPECT_TRUE(a->IsAwake() && b->IsAwake());
+
+    b2RevoluteJointDef revoluteDef;
+    revoluteDef.Initialize(a, b, {2, 2});
+    b2MotorJointDef motorDef;
+    motorDef.Initialize(a, b);
+    b2MouseJointDef mouseDef;
+    mouseDef.bodyA = a;
+    mouseDef.bodyB = b;
+    mouseDef.target = b->GetPosition();
+    const uint64_t revolute = PhysicsIds_CreateJoint(world, revoluteDef),
+                   motor = PhysicsIds_CreateJoint(world, motorDef), mouse = PhysicsIds_CreateJoint(world, mouseDef);
+
+    // One record for every kind; each takes the fields it has.
+    const JointSettings2D change{kJointSettingLimit | kJointSettingMotor, 1, 2.5f, -3, 6, 8, 0.5f, 2, 12, 0.25f};
+    for (uint64_t joint : {distance, revolute, motor, mouse})
+        Call<void>("JointHandle_SetSettings", &joint, &change);
+    auto* d = static_cast<b2DistanceJoint*>(PhysicsIds_Joint(distance));
+    EXPECT_EQ(d->GetMinLength(), 1.0f);
+    EXPECT_EQ(d->GetMaxLength(), 2.5f);
+    EXPECT_EQ(d->GetLength(), 2.0f);
+    EXPECT_EQ(d->GetStiffness(), 8.0f);
+    auto* r = static_cast<b2RevoluteJoint*>(PhysicsIds_Joint(revolute));
+    EXPECT_TRUE(r->IsLimitEnabled() && r->IsMotorEnabled());
+    EXPECT_EQ(r->GetUpperLimit(), 2.5f);
+    EXPECT_EQ(r->GetMotorSpeed(), -3.0f);
+    EXPECT_EQ(r->GetMaxMotorTorque(), 6.0f);
+    auto* mo = static_cast<b2MotorJoint*>(PhysicsIds_Joint(motor));
+    EXPECT_EQ(mo->GetMaxForce(), 12.0f);
+    EXPECT_EQ(mo->GetMaxTorque(), 6.0f);
+    EXPECT_EQ(mo->GetCorrectionFactor(), 0.25f);
+    auto* mu = static_cast<b2MouseJoint*>(PhysicsIds_Joint(mouse));
+    EXPECT_EQ(mu->GetMaxForce(), 12.0f);
+    EXPECT_EQ(mu->GetDamping(), 0.5f);
+    for (uint64_t joint : {distance, revolute, motor, mouse}) {
+        JointSettings2D read{};
+        Call<void>("JointHandle_GetSettings", &joint, &read);
+        EXPECT_EQ(read.maxForce, joint == motor || joint == mouse ? 12.0f : 0.0f) << joint;
+        EXPECT_EQ(read.upper, joint == distance || joint == revolute ? 2.5f : 0.0f) << joint;
+    }
+
+    // Values the library would not take leave the old ones.
+    const JointSettings2D refused{0, 3, 1, kNaN, -1, -1, kNaN, -5, -12, 2};
+    for (uint64_t joint : {distance, revolute, motor, mouse})
+        Call<void>("JointHandle_SetSettings", &joint, &refused);
+    EXPECT_EQ(d->GetMinLength(), 1.0f);
+    EXPECT_EQ(d->GetLength(), 2.0f);
+    EXPECT_FALSE(r->IsLimitEnabled()) << "the switches are taken as given";
+    EXPECT_EQ(r->GetLowerLimit(), 1.0f);
+    EXPECT_EQ(r->GetMotorSpeed(), -3.0f);
+    EXPECT_EQ(mo->GetCorrectionFactor(), 0.25f);
+    EXPECT_EQ(mu->GetMaxForce(), 12.0f);
+
+    PhysicsIds_DestroyJoint(distance);
+    JointSettings2D stale;
+    std::memset(&stale, 0xCC, sizeof stale);
+    Call<void>("JointHandle_GetSettings", &distance, &stale);
+    EXPECT_EQ(stale.length, 0.0f);
+    Call<void>("JointHandle_GetSeparation", &distance, &separation);
+    EXPECT_EQ(separation, 0.0f);
 }
 
 }  // namespace

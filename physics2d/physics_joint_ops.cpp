@@ -228,5 +228,159 @@ void PhysicsJoint_WakeBodies(uint64_t id) {
     });
 }
 uint32_t PhysicsJoint_GetWorld(uint64_t id) { return PhysicsIds_JointIsValid(id) ? PhysicsIds_WorldKeyOf(id) : 0; }
+void PhysicsJoint_SetAwake(uint64_t id, uint8_t on) {
+    ReadJoint(id, 0, [on](b2Joint* j) {
+        if (j->GetBodyA()->GetWorld()->IsLocked()) return 0;
+        j->GetBodyA()->SetAwake(on != 0);
+        j->GetBodyB()->SetAwake(on != 0);
+        return 0;
+    });
+}
+float* PhysicsJoint_GetSeparation(float* area, uint64_t id) {
+    *area = ReadJoint(id, 0.0f, [](b2Joint* j) { return b2Distance(j->GetAnchorA(), j->GetAnchorB()); });
+    return area;
+}
+Segment2D* PhysicsJoint_GetAnchors(Segment2D* area, uint64_t id) {
+    *area = ReadJoint(id, Segment2D{}, [](b2Joint* j) { return Segment2D{ToVector(j->GetAnchorA()), ToVector(j->GetAnchorB())}; });
+    return area;
+}
+JointBodies2D* PhysicsJoint_GetBodies(JointBodies2D* area, uint64_t id) {
+    *area = {PhysicsJoint_GetBodyA(id), PhysicsJoint_GetBodyB(id)};
+    return area;
+}
+
+namespace {
+
+bool Usable(float v) { return std::isfinite(v) && v >= 0.0f; }
+template <class J>
+uint32_t LimitAndMotorFlags(const J* j) {
+    return (j->IsLimitEnabled() ? kJointSettingLimit : 0u) | (j->IsMotorEnabled() ? kJointSettingMotor : 0u);
+}
+template <class J>
+void ReadLimitsAndMotor(const J* j, JointSettings2D* s) {
+    s->flags = LimitAndMotorFlags(j);
+    s->lower = j->GetLowerLimit();
+    s->upper = j->GetUpperLimit();
+    s->motorSpeed = j->GetMotorSpeed();
+}
+template <class J>
+void WriteLimitsAndMotor(J* j, const JointSettings2D& s) {
+    j->EnableLimit((s.flags & kJointSettingLimit) != 0);
+    j->EnableMotor((s.flags & kJointSettingMotor) != 0);
+    if (std::isfinite(s.lower) && std::isfinite(s.upper) && s.lower <= s.upper) j->SetLimits(s.lower, s.upper);
+    if (std::isfinite(s.motorSpeed)) j->SetMotorSpeed(s.motorSpeed);
+}
+
+}  // namespace
+
+JointSettings2D* PhysicsJoint_GetSettings(JointSettings2D* area, uint64_t id) {
+    JointSettings2D s{};
+    b2Joint* j = PhysicsIds_Joint(id);
+    switch (j != nullptr ? j->GetType() : e_unknownJoint) {
+        case e_distanceJoint: {
+            const auto* d = static_cast<b2DistanceJoint*>(j);
+            s.lower = d->GetMinLength();
+            s.upper = d->GetMaxLength();
+            s.length = d->GetLength();
+            s.stiffness = d->GetStiffness();
+            s.damping = d->GetDamping();
+            break;
+        }
+        case e_motorJoint: {
+            const auto* m = static_cast<b2MotorJoint*>(j);
+            s.maxForce = m->GetMaxForce();
+            s.maxMotor = m->GetMaxTorque();
+            s.correctionFactor = m->GetCorrectionFactor();
+            break;
+        }
+        case e_revoluteJoint: {
+            const auto* r = static_cast<b2RevoluteJoint*>(j);
+            ReadLimitsAndMotor(r, &s);
+            s.maxMotor = r->GetMaxMotorTorque();
+            break;
+        }
+        case e_prismaticJoint: {
+            const auto* p = static_cast<b2PrismaticJoint*>(j);
+            ReadLimitsAndMotor(p, &s);
+            s.maxMotor = p->GetMaxMotorForce();
+            break;
+        }
+        case e_mouseJoint: {
+            const auto* m = static_cast<b2MouseJoint*>(j);
+            s.maxForce = m->GetMaxForce();
+            s.stiffness = m->GetStiffness();
+            s.damping = m->GetDamping();
+            break;
+        }
+        case e_wheelJoint: {
+            const auto* w = static_cast<b2WheelJoint*>(j);
+            ReadLimitsAndMotor(w, &s);
+            s.maxMotor = w->GetMaxMotorTorque();
+            s.stiffness = w->GetStiffness();
+            s.damping = w->GetDamping();
+            break;
+        }
+        default: break;
+    }
+    *area = s;
+    return area;
+}
+
+void PhysicsJoint_SetSettings(uint64_t id, const JointSettings2D* settings) {
+    const JointSettings2D s = *settings;
+    b2Joint* j = PhysicsIds_Joint(id);
+    if (j == nullptr || j->GetBodyA()->GetWorld()->IsLocked()) return;
+    switch (j->GetType()) {
+        case e_distanceJoint: {
+            auto* d = static_cast<b2DistanceJoint*>(j);
+            if (Usable(s.lower) && Usable(s.upper) && s.lower <= s.upper) {
+                // The library clamps each bound against the other: open the
+                // range first so the new bounds are taken as they are.
+                d->SetMinLength(0.0f);
+                d->SetMaxLength(s.upper);
+                d->SetMinLength(s.lower);
+            }
+            if (Usable(s.length)) d->SetLength(s.length);
+            if (Usable(s.stiffness)) d->SetStiffness(s.stiffness);
+            if (Usable(s.damping)) d->SetDamping(s.damping);
+            break;
+        }
+        case e_motorJoint: {
+            auto* m = static_cast<b2MotorJoint*>(j);
+            if (Usable(s.maxForce)) m->SetMaxForce(s.maxForce);
+            if (Usable(s.maxMotor)) m->SetMaxTorque(s.maxMotor);
+            if (s.correctionFactor >= 0.0f && s.correctionFactor <= 1.0f) m->SetCorrectionFactor(s.correctionFactor);
+            break;
+        }
+        case e_revoluteJoint: {
+            auto* r = static_cast<b2RevoluteJoint*>(j);
+            WriteLimitsAndMotor(r, s);
+            if (Usable(s.maxMotor)) r->SetMaxMotorTorque(s.maxMotor);
+            break;
+        }
+        case e_prismaticJoint: {
+            auto* p = static_cast<b2PrismaticJoint*>(j);
+            WriteLimitsAndMotor(p, s);
+            if (Usable(s.maxMotor)) p->SetMaxMotorForce(s.maxMotor);
+            break;
+        }
+        case e_mouseJoint: {
+            auto* m = static_cast<b2MouseJoint*>(j);
+            if (Usable(s.maxForce)) m->SetMaxForce(s.maxForce);
+            if (Usable(s.stiffness)) m->SetStiffness(s.stiffness);
+            if (Usable(s.damping)) m->SetDamping(s.damping);
+            break;
+        }
+        case e_wheelJoint: {
+            auto* w = static_cast<b2WheelJoint*>(j);
+            WriteLimitsAndMotor(w, s);
+            if (Usable(s.maxMotor)) w->SetMaxMotorTorque(s.maxMotor);
+            if (Usable(s.stiffness)) w->SetStiffness(s.stiffness);
+            if (Usable(s.damping)) w->SetDamping(s.damping);
+            break;
+        }
+        default: break;
+    }
+}
 
 }  // namespace orrery

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/numeric/numeric_conversions.h"
+#include "physics2d/physics_geometry_ops.h"
 #include "physics2d/physics_settings_2d.h"
 
 namespace orrery {
@@ -40,5 +41,44 @@ float PhysicsJoint_GetReactionTorque(uint64_t joint, float inverseStep);
 bool PhysicsJoint_GetCollideConnected(uint64_t joint);
 void PhysicsJoint_WakeBodies(uint64_t joint);
 uint32_t PhysicsJoint_GetWorld(uint64_t joint);
+// Both bodies woken or put to sleep.
+void PhysicsJoint_SetAwake(uint64_t joint, uint8_t on);
+// The distance between the anchors in world space.
+float* PhysicsJoint_GetSeparation(float* area, uint64_t joint);
+// The anchors in world space as one segment (A to B).
+Segment2D* PhysicsJoint_GetAnchors(Segment2D* area, uint64_t joint);
+// The bodies' handles together (0 for the world's own fixed body).
+struct JointBodies2D {
+    uint64_t bodyA;
+    uint64_t bodyB;
+};
+static_assert(sizeof(JointBodies2D) == 16);
+JointBodies2D* PhysicsJoint_GetBodies(JointBodies2D* area, uint64_t joint);
+// The settings of every joint kind in one record; a kind reads and writes the
+// fields it has and leaves the others zero or unread:
+//   distance: lower/upper (minimum and maximum length), length, stiffness,
+//             damping
+//   motor: maxForce, maxMotor (its maximum torque), correctionFactor
+//   revolute, prismatic, wheel: the limit and motor flags, lower/upper,
+//             motorSpeed, maxMotor (torque, or force for prismatic joints);
+//             wheel joints also stiffness and damping
+//   mouse: maxForce, stiffness, damping
+// Setting applies each value only when the library would take it (finite;
+// lengths, forces, torques, stiffness and damping not negative; limits in
+// order; a correction factor in 0..1), and nothing inside a step.
+inline constexpr uint32_t kJointSettingLimit = 1, kJointSettingMotor = 2;
+struct JointSettings2D {
+    uint32_t flags;
+    float lower, upper;
+    float motorSpeed;
+    float maxMotor;
+    float stiffness, damping;
+    float length;
+    float maxForce;
+    float correctionFactor;
+};
+static_assert(sizeof(JointSettings2D) == 40);
+JointSettings2D* PhysicsJoint_GetSettings(JointSettings2D* area, uint64_t joint);
+void PhysicsJoint_SetSettings(uint64_t joint, const JointSettings2D* settings);
 
 }  // namespace orrery

@@ -57,7 +57,9 @@ uint64_t* PhysicsShape_CreateCircle(uint64_t* area, uint64_t body, const Circle2
 }
 uint64_t* PhysicsShape_CreateCapsule(uint64_t* area, uint64_t body, const Capsule2D* geometry,
                                      const ShapeDefinition2D* definition) {
-    return Create(area, body, geometry, definition, &Capsule2D_ToShape);
+    Create(area, body, geometry, definition, &Capsule2D_ToShape);
+    PhysicsIds_SetShapeCapsule(*area, ToB2(geometry->a), ToB2(geometry->b), geometry->radius);
+    return area;
 }
 uint64_t* PhysicsShape_CreatePolygon(uint64_t* area, uint64_t body, const Polygon2D* geometry,
                                      const ShapeDefinition2D* definition) {
@@ -172,7 +174,7 @@ uint64_t PhysicsShape_GetChain(uint64_t id) { return PhysicsIds_ShapeChain(id); 
 ShapeFilter2D* PhysicsShape_GetFilter(ShapeFilter2D* area, uint64_t id) {
     *area = ReadShape(id, ShapeFilter2D{}, [](b2Fixture* f) {
         const b2Filter& filter = f->GetFilterData();
-        return ShapeFilter2D{filter.categoryBits, filter.maskBits, filter.groupIndex};
+        return ShapeFilter2D{filter.categoryBits, filter.maskBits, filter.groupIndex, 0};
     });
     return area;
 }
@@ -180,9 +182,9 @@ void PhysicsShape_SetFilter(uint64_t id, const ShapeFilter2D* filter) {
     const ShapeFilter2D copy = *filter;
     ChangeShape(id, [&](b2Fixture* f) {
         b2Filter library;
-        library.categoryBits = static_cast<uint16>(copy.categoryBits);
-        library.maskBits = static_cast<uint16>(copy.maskBits);
-        library.groupIndex = static_cast<int16>(copy.groupIndex);
+        library.categoryBits = copy.categoryBits;
+        library.maskBits = copy.maskBits;
+        library.groupIndex = copy.groupIndex;
         f->SetFilterData(library);
     });
 }
@@ -254,6 +256,53 @@ CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t id, const RayCas
         return result;
     });
     return area;
+}
+
+Capsule2D* PhysicsShape_GetCapsule(Capsule2D* area, uint64_t id) {
+    b2Vec2 a, b;
+    float radius;
+    *area = PhysicsIds_ShapeCapsule(id, &a, &b, &radius) ? Capsule2D{ToVector(a), ToVector(b), radius} : Capsule2D{};
+    return area;
+}
+ShapePose2D* PhysicsShape_GetPose(ShapePose2D* area, uint64_t id) {
+    *area = ReadShape(id, ShapePose2D{}, [](b2Fixture* f) {
+        const b2Transform& t = f->GetBody()->GetTransform();
+        ShapePose2D pose{{ToVector(t.p), {t.q.c, t.q.s}}, {}};
+        for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, t, child);
+            const Bounds2D one{ToVector(box.lowerBound), ToVector(box.upperBound)};
+            pose.bounds = child == 0 ? one : Bounds2D_Union(pose.bounds, one);
+        }
+        return pose;
+    });
+    return area;
+}
+float* PhysicsShape_GetArea(float* area, uint64_t id) {
+    *area = ReadShape(id, 0.0f, [](b2Fixture* f) {
+        b2MassData mass;
+        f->GetShape()->ComputeMass(&mass, 1.0f);
+        return mass.mass;
+    });
+    return area;
+}
+float* PhysicsShape_GetRadius(float* area, uint64_t id) {
+    *area = ReadShape(id, 0.0f, [](b2Fixture* f) { return f->GetShape()->m_radius; });
+    return area;
+}
+ShapeSettings2D* PhysicsShape_GetSettings(ShapeSettings2D* area, uint64_t id) {
+    ShapeSettings2D settings{};
+    PhysicsShape_GetMaterialRecord(&settings.material, id);
+    PhysicsShape_GetFilter(&settings.filter, id);
+    settings.type = PhysicsShape_GetType(id);
+    settings.childCount = ReadShape(id, 0, [](b2Fixture* f) { return static_cast<int32_t>(f->GetShape()->GetChildCount()); });
+    *area = settings;
+    return area;
+}
+void PhysicsShape_SetSettings(uint64_t id, const ShapeSettings2D* settings) {
+    const ShapeSettings2D copy = *settings;
+    PhysicsShape_SetMaterialRecord(id, &copy.material);
+    PhysicsShape_SetFilter(id, &copy.filter);
 }
 
 ShapeMaterial2D* PhysicsShape_GetMaterialRecord(ShapeMaterial2D* area, uint64_t id) {
@@ -431,5 +480,66 @@ Vector2f* PhysicsChain_FirstContact(Vector2f* area, uint64_t chain, const Vector
     return area;
 }
 void PhysicsChain_Destroy(uint64_t chain) { PhysicsIds_DestroyChain(chain); }
+float PhysicsChain_GetRestitutionThreshold(uint64_t chain) {
+    return PhysicsShape_GetRestitutionThreshold(PhysicsIds_ChainSegment(chain, 0));
+}
+void PhysicsChain_SetRestitutionThreshold(uint64_t chain, float threshold) {
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i)
+        PhysicsShape_SetRestitutionThreshold(PhysicsIds_ChainSegment(chain, i), threshold);
+}
+float* PhysicsChain_GetLength(float* area, uint64_t chain) {
+    float length = 0.0f;
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
+        Segment2D s;
+        PhysicsShape_GetSegment(&s, PhysicsIds_ChainSegment(chain, i));
+        length += std::hypot(s.point2.x - s.point1.x, s.point2.y - s.point1.y);
+    }
+    *area = length;
+    return area;
+}
+Vector2f* PhysicsChain_GetStartPoint(Vector2f* area, uint64_t chain) {
+    const uint64_t first = PhysicsIds_ChainSegment(chain, 0);
+    *area = ReadShape(first, Vector2f{0.0f, 0.0f}, [](b2Fixture* f) {
+        const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+        return ToVector(b2Mul(f->GetBody()->GetTransform(), edge->m_vertex1));
+    });
+    return area;
+}
+CastOutput2D* PhysicsChain_CircleCast(CastOutput2D* area, uint64_t chain, const Circle2D* circle,
+                                      const Vector2f* translation) {
+    ShapeCastInput2D cast{};
+    cast.points[0] = circle->center;
+    cast.count = 1;
+    cast.radius = circle->radius;
+    cast.translation = *translation;
+    cast.maxFraction = 1.0f;
+    CastOutput2D best{};
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
+        CastOutput2D one;
+        PhysicsShape_ShapeCast(&one, PhysicsIds_ChainSegment(chain, i), &cast);
+        if (one.hit == 0 || (best.hit != 0 && one.fraction >= best.fraction)) continue;
+        best = one;
+        best.iterations = i;
+    }
+    *area = best;
+    return area;
+}
+ChainSettings2D* PhysicsChain_GetSettings(ChainSettings2D* area, uint64_t chain) {
+    ChainSettings2D settings{};
+    const uint64_t first = PhysicsIds_ChainSegment(chain, 0);
+    PhysicsShape_GetMaterialRecord(&settings.material, first);
+    PhysicsShape_GetFilter(&settings.filter, first);
+    settings.segmentCount = PhysicsIds_ChainSegmentCount(chain);
+    *area = settings;
+    return area;
+}
+void PhysicsChain_SetSettings(uint64_t chain, const ChainSettings2D* settings) {
+    const ChainSettings2D copy = *settings;
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
+        const uint64_t segment = PhysicsIds_ChainSegment(chain, i);
+        PhysicsShape_SetMaterialRecord(segment, &copy.material);
+        PhysicsShape_SetFilter(segment, &copy.filter);
+    }
+}
 
 }  // namespace orrery

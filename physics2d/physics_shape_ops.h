@@ -29,12 +29,14 @@ uint64_t* PhysicsChain_Create(uint64_t* area, uint64_t body, const PointChain2D*
 
 // The properties of a shape by handle: getters answer zero for an invalid
 // handle, setters do nothing for it, inside a step, or for refused values.
+// The filter as the library keeps it: 16-bit category, mask and group.
 struct ShapeFilter2D {
-    uint32_t categoryBits;
-    uint32_t maskBits;
-    int32_t groupIndex;
+    uint16_t categoryBits;
+    uint16_t maskBits;
+    int16_t groupIndex;
+    uint16_t reserved;
 };
-static_assert(sizeof(ShapeFilter2D) == 12);
+static_assert(sizeof(ShapeFilter2D) == 8);
 
 float PhysicsShape_GetDensity(uint64_t shape);
 // With updateMass set the body's mass follows at once.
@@ -57,7 +59,6 @@ void PhysicsShape_SetSensor(uint64_t shape, uint8_t on);
 int32_t PhysicsShape_GetType(uint64_t shape);
 uint64_t PhysicsShape_GetBody(uint64_t shape);
 uint64_t PhysicsShape_GetChain(uint64_t shape);
-// The library keeps 16 bits of category and mask.
 ShapeFilter2D* PhysicsShape_GetFilter(ShapeFilter2D* area, uint64_t shape);
 void PhysicsShape_SetFilter(uint64_t shape, const ShapeFilter2D* filter);
 // The geometry in the body's frame; zero for a shape of another kind.
@@ -107,6 +108,31 @@ CastOutput2D* PhysicsShape_ShapeCast(CastOutput2D* area, uint64_t shape, const S
 Bounds2D* PhysicsShape_ComputeBoundsAt(Bounds2D* area, uint64_t shape, const Transform2D* transform, int32_t child,
                                        const float* margin, int32_t relative);
 bool PhysicsShape_TestPoint(uint64_t shape, Vector2f point);
+// The capsule a shape was made from, in the body's frame (zero for a shape
+// made otherwise: the library keeps a capsule as its outline polygon).
+Capsule2D* PhysicsShape_GetCapsule(Capsule2D* area, uint64_t shape);
+// Where the shape stands: its body's transform and its world bounds.
+struct ShapePose2D {
+    Transform2D transform;
+    Bounds2D bounds;
+};
+static_assert(sizeof(ShapePose2D) == 32);
+ShapePose2D* PhysicsShape_GetPose(ShapePose2D* area, uint64_t shape);
+// The area its mass comes from (zero for segments) and its skin radius.
+float* PhysicsShape_GetArea(float* area, uint64_t shape);
+float* PhysicsShape_GetRadius(float* area, uint64_t shape);
+// The material and filter as one record; setting it keeps each material
+// value only when usable, as the material record does. Type and child count
+// are read only.
+struct ShapeSettings2D {
+    ShapeMaterial2D material;
+    ShapeFilter2D filter;
+    int32_t type;
+    int32_t childCount;
+};
+static_assert(sizeof(ShapeSettings2D) == 40);
+ShapeSettings2D* PhysicsShape_GetSettings(ShapeSettings2D* area, uint64_t shape);
+void PhysicsShape_SetSettings(uint64_t shape, const ShapeSettings2D* settings);
 // A ray in world space against the shape.
 CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t shape, const RayCastInput2D* ray);
 
@@ -133,5 +159,28 @@ CastOutput2D* PhysicsChain_RayCast(CastOutput2D* area, uint64_t chain, const Vec
 // point when it meets nothing.
 Vector2f* PhysicsChain_FirstContact(Vector2f* area, uint64_t chain, const Vector2f* from, const Vector2f* to);
 void PhysicsChain_Destroy(uint64_t chain);
+// The restitution threshold its segments share.
+float PhysicsChain_GetRestitutionThreshold(uint64_t chain);
+void PhysicsChain_SetRestitutionThreshold(uint64_t chain, float threshold);
+// The length along its segments.
+float* PhysicsChain_GetLength(float* area, uint64_t chain);
+// Where it starts in world space: its first segment's first point.
+Vector2f* PhysicsChain_GetStartPoint(Vector2f* area, uint64_t chain);
+// A circle (world centre and radius) moved along the translation: the first
+// touch on the chain; its iterations word holds the segment's index.
+CastOutput2D* PhysicsChain_CircleCast(CastOutput2D* area, uint64_t chain, const Circle2D* circle,
+                                      const Vector2f* translation);
+// The material and filter its segments share as one record, applied to every
+// segment (each material value only when usable); the segment count is
+// read only.
+struct ChainSettings2D {
+    ShapeMaterial2D material;
+    ShapeFilter2D filter;
+    int32_t segmentCount;
+    uint32_t reserved;
+};
+static_assert(sizeof(ChainSettings2D) == 40);
+ChainSettings2D* PhysicsChain_GetSettings(ChainSettings2D* area, uint64_t chain);
+void PhysicsChain_SetSettings(uint64_t chain, const ChainSettings2D* settings);
 
 }  // namespace orrery

@@ -8,6 +8,8 @@
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_runtime_api.h"
 
+#include <vector>
+
 namespace orrery {
 namespace {
 
@@ -99,7 +101,11 @@ inline constexpr auto& PairQuery = ScriptStaticOutEntry<Operation, ArgSame, ArgS
 template <auto Operation, class... Forms>
 inline constexpr auto& SingleQuery = ScriptStaticOutEntry<Operation, Forms...>::Call;
 
-const BindingEntry kBindings[] = {
+// One table per group, the registered table generated from them in the
+// order of kGroups below.
+
+// The body group.
+const BindingEntry kBodyBindings[] = {
     // Forwarders.
     Binding("BodyHandle_GetType", &Forward<&PhysicsBody_GetType>),
     Binding("BodyHandle_SetType", &Forward<&PhysicsBody_SetType, Same>),
@@ -123,12 +129,27 @@ const BindingEntry kBindings[] = {
     Binding("BodyHandle_GetJointCount", &Forward<&PhysicsBody_GetJointCount>),
     Binding("BodyHandle_GetWorld", &Forward<&PhysicsBody_GetWorld>),
     Binding("BodyHandle_ResetMassData", &Forward<&PhysicsBody_ResetMassData>),
+    Binding("BodyHandle_SetAngle", &Forward<&PhysicsBody_SetAngle, Same>),
+    Binding("BodyHandle_GetInertia", &Forward<&PhysicsBody_GetInertia>),
+    Binding("BodyHandle_GetUserWord", &Forward<&PhysicsBody_GetUserWord>),
+    Binding("BodyHandle_SetUserWord", &Forward<&PhysicsBody_SetUserWord, Same>),
+    Binding("BodyHandle_GetShape", &Forward<&PhysicsBody_GetShape, Same>),
+    Binding("BodyHandle_GetJoint", &Forward<&PhysicsBody_GetJoint, Same>),
+    Binding("BodyHandle_GetContactCount", &Forward<&PhysicsBody_GetContactCount>),
+    Binding("BodyHandle_IsTouching", &Forward<&PhysicsBody_IsTouching, Same>),
+    Binding("BodyHandle_GetChainCount", &Forward<&PhysicsBody_GetChainCount>),
+    Binding("BodyHandle_GetKineticEnergy", &Forward<&PhysicsBody_GetKineticEnergy>),
+    Binding("BodyHandle_GetSpeed", &Forward<&PhysicsBody_GetSpeed>),
+    Binding("BodyHandle_GetAngularMomentum", &Forward<&PhysicsBody_GetAngularMomentum>),
     // Flags in second or third place.
     Binding("BodyHandle_SetAwake", &Forward<&PhysicsBody_SetAwake, Flag>),
     Binding("BodyHandle_SetEnabled", &Forward<&PhysicsBody_SetEnabled, Flag>),
     Binding("BodyHandle_SetBullet", &Forward<&PhysicsBody_SetBullet, Flag>),
     Binding("BodyHandle_SetFixedRotation", &Forward<&PhysicsBody_SetFixedRotation, Flag>),
     Binding("BodyHandle_SetSleepEnabled", &Forward<&PhysicsBody_SetSleepEnabled, Flag>),
+    Binding("BodyHandle_SetSensor", &Forward<&PhysicsBody_SetSensor, Flag>),
+    Binding("BodyHandle_SetJoinedAwake", &Forward<&PhysicsBody_SetJoinedAwake, Flag>),
+    Binding("BodyHandle_SetDensity", &Forward<&PhysicsBody_SetDensity, Same, Flag>),
     Binding("BodyHandle_ApplyTorque", &Forward<&PhysicsBody_ApplyTorque, Same, Flag>),
     Binding("BodyHandle_ApplyAngularImpulse", &Forward<&PhysicsBody_ApplyAngularImpulse, Same, Flag>),
     // An 8-byte vector read from its address.
@@ -137,6 +158,9 @@ const BindingEntry kBindings[] = {
     Binding("BodyHandle_SetPosition", &Forward<&PhysicsBody_SetPosition, Copy>),
     Binding("BodyHandle_SetTransform", &Forward<&PhysicsBody_SetTransform, Copy>),
     Binding("BodyHandle_SetMassData", &Forward<&PhysicsBody_SetMassData, Copy>),
+    Binding("BodyHandle_Translate", &Forward<&PhysicsBody_Translate, Copy>),
+    Binding("BodyHandle_SetLocalCenter", &Forward<&PhysicsBody_SetLocalCenter, Copy>),
+    Binding("BodyHandle_SetVelocity", &Forward<&PhysicsBody_SetVelocity, Copy>),
     Binding("BodyHandle_ApplyForce", &Forward<&PhysicsBody_ApplyForce, Copy, Copy, Flag>),
     Binding("BodyHandle_ApplyLinearImpulse", &Forward<&PhysicsBody_ApplyLinearImpulse, Copy, Copy, Flag>),
     Binding("BodyHandle_ApplyForceToCenter", &Forward<&PhysicsBody_ApplyForceToCenter, Copy, Flag>),
@@ -151,6 +175,7 @@ const BindingEntry kBindings[] = {
     Binding("BodyHandle_GetMassData", &Get<&PhysicsBody_GetMassData>),
     Binding("BodyHandle_GetBounds", &Get<&PhysicsBody_GetBounds>),
     Binding("BodyHandle_GetDefinition", &Get<&PhysicsBody_GetDefinition>),
+    Binding("BodyHandle_GetFlags", &Get<&PhysicsBody_GetFlags>),
     Binding("BodyHandle_GetWorldPoint", &Get<&PhysicsBody_GetWorldPoint, Copy>),
     Binding("BodyHandle_GetLocalPoint", &Get<&PhysicsBody_GetLocalPoint, Copy>),
     Binding("BodyHandle_GetWorldVector", &Get<&PhysicsBody_GetWorldVector, Copy>),
@@ -159,18 +184,23 @@ const BindingEntry kBindings[] = {
     Binding("BodyHandle_GetVelocityAtLocalPoint", &Get<&PhysicsBody_GetVelocityAtLocalPoint, Copy>),
     Binding("BodyHandle_GetShapeBounds", &Get<&PhysicsBody_GetShapeBounds, Same>),
     Binding("BodyHandle_GetJointLink", &Get<&PhysicsBody_GetJointLink, Same>),
+    Binding("BodyHandle_GetContactLink", &Get<&PhysicsBody_GetContactLink, Same>),
     // Named by the world: a 32-bit world handle read from the first address.
     Binding("BodyHandle_FindAtPoint", &Get<&PhysicsBody_FindAtPoint, Copy, Same, Same>),
     // Object references and the script's record.
     Binding("BodyHandle_SetLinkedObject", &SetLinked<kBody>),
     Binding("BodyHandle_GetLinkedObject", &GetLinked<kBody>),
-    Binding("BodyHandle_GetOwnerObject", &ScriptObjectEntry<&PhysicsBody_GetOwner, TargetWord>::Call),
     Binding("BodyHandle_SetCallbackTarget", &SetReference<kBody>),
     Binding("BodyHandle_GetCallbackTarget", &GetReference<kBody>),
+    Binding("BodyHandle_SetOwnerObject", &Forward<&PhysicsBody_SetOwner, ArgObject>),
+    Binding("BodyHandle_GetOwnerObject", &ScriptObjectEntry<&PhysicsBody_GetOwner, TargetWord>::Call),
     Binding("BodyHandle_GetUserRecord", &GetRecord<kBody>),
     Binding("BodyHandle_SetUserRecord", &SetRecord<kBody>),
-
-    // The shape group.
+    Binding("BodyHandle_GetMotion", &Get<&PhysicsBody_GetMotion>),
+    Binding("BodyHandle_SetMotion", &Forward<&PhysicsBody_SetMotion, Copy>),
+};
+// The shape group.
+const BindingEntry kShapeBindings[] = {
     Binding("ShapeHandle_GetDensity", &Forward<&PhysicsShape_GetDensity>),
     Binding("ShapeHandle_SetDensity", &Forward<&PhysicsShape_SetDensity, Same, Flag>),
     Binding("ShapeHandle_GetFriction", &Forward<&PhysicsShape_GetFriction>),
@@ -182,7 +212,7 @@ const BindingEntry kBindings[] = {
     Binding("ShapeHandle_GetType", &Forward<&PhysicsShape_GetType>),
     Binding("ShapeHandle_GetBody", &Forward<&PhysicsShape_GetBody>),
     Binding("ShapeHandle_GetChain", &Forward<&PhysicsShape_GetChain>),
-    Binding("ShapeHandle_SetFilter", &Forward<&PhysicsShape_SetFilter, Copy>),
+    Binding("ShapeHandle_SetFilter", &Forward<&PhysicsShape_SetFilter, Same>),
     Binding("ShapeHandle_TestPoint", &Forward<&PhysicsShape_TestPoint, Value>),
     Binding("ShapeHandle_GetFilter", &Get<&PhysicsShape_GetFilter>),
     Binding("ShapeHandle_GetCircle", &Get<&PhysicsShape_GetCircle>),
@@ -200,6 +230,10 @@ const BindingEntry kBindings[] = {
     Binding("ShapeHandle_SetMaterialRecord", &Forward<&PhysicsShape_SetMaterialRecord, Copy>),
     Binding("ShapeHandle_GetChainSegment", &Get<&PhysicsShape_GetChainSegment>),
     Binding("ShapeHandle_GetDefinition", &Get<&PhysicsShape_GetDefinition>),
+    Binding("ShapeHandle_GetCapsule", &Get<&PhysicsShape_GetCapsule>),
+    Binding("ShapeHandle_GetPose", &Get<&PhysicsShape_GetPose>),
+    Binding("ShapeHandle_GetArea", &Get<&PhysicsShape_GetArea>),
+    Binding("ShapeHandle_GetRadius", &Get<&PhysicsShape_GetRadius>),
     Binding("ShapeHandle_GetChildBounds", &Get<&PhysicsShape_GetChildBounds, Same>),
     Binding("ShapeHandle_GetEdge", &Get<&PhysicsShape_GetEdge, Same>),
     Binding("ShapeHandle_GetClosestPoint", &Get<&PhysicsShape_GetClosestPoint, Same>),
@@ -211,8 +245,11 @@ const BindingEntry kBindings[] = {
     Binding("ShapeHandle_GetCallbackTarget", &GetReference<kShape>),
     Binding("ShapeHandle_GetUserRecord", &GetRecord<kShape>),
     Binding("ShapeHandle_SetUserRecord", &SetRecord<kShape>),
-
-    // The chain group.
+    Binding("ShapeHandle_GetSettings", &Get<&PhysicsShape_GetSettings>),
+    Binding("ShapeHandle_SetSettings", &Forward<&PhysicsShape_SetSettings, Copy>),
+};
+// The chain group.
+const BindingEntry kChainBindings[] = {
     Binding("ChainHandle_GetSegmentCount", &Forward<&PhysicsChain_GetSegmentCount>),
     Binding("ChainHandle_GetSegment", &Forward<&PhysicsChain_GetSegment, Same>),
     Binding("ChainHandle_GetBody", &Forward<&PhysicsChain_GetBody>),
@@ -222,19 +259,27 @@ const BindingEntry kBindings[] = {
     Binding("ChainHandle_GetRestitution", &Forward<&PhysicsChain_GetRestitution>),
     Binding("ChainHandle_SetRestitution", &Forward<&PhysicsChain_SetRestitution, Same>),
     Binding("ChainHandle_Destroy", &Forward<&PhysicsChain_Destroy>),
+    Binding("ChainHandle_GetRestitutionThreshold", &Forward<&PhysicsChain_GetRestitutionThreshold>),
+    Binding("ChainHandle_SetRestitutionThreshold", &Forward<&PhysicsChain_SetRestitutionThreshold, Same>),
+    Binding("ChainHandle_GetLength", &Get<&PhysicsChain_GetLength>),
+    Binding("ChainHandle_GetStartPoint", &Get<&PhysicsChain_GetStartPoint>),
     Binding("ChainHandle_GetBounds", &Get<&PhysicsChain_GetBounds>),
     Binding("ChainHandle_FindNearestSegment", &Forward<&PhysicsChain_FindNearestSegment, Value>),
     Binding("ChainHandle_GetSegmentBounds", &Get<&PhysicsChain_GetSegmentBounds, Same>),
     Binding("ChainHandle_RayCast", &Get<&PhysicsChain_RayCast, Same, Same>),
     Binding("ChainHandle_FirstContact", &Get<&PhysicsChain_FirstContact, Same, Same>),
+    Binding("ChainHandle_CircleCast", &Get<&PhysicsChain_CircleCast, Same, Same>),
     Binding("ChainHandle_SetLinkedObject", &SetLinked<kChain>),
     Binding("ChainHandle_GetLinkedObject", &GetLinked<kChain>),
     Binding("ChainHandle_SetCallbackTarget", &SetReference<kChain>),
     Binding("ChainHandle_GetCallbackTarget", &GetReference<kChain>),
     Binding("ChainHandle_GetUserRecord", &GetRecord<kChain>),
     Binding("ChainHandle_SetUserRecord", &SetRecord<kChain>),
-
-    // What every joint answers.
+    Binding("ChainHandle_GetSettings", &Get<&PhysicsChain_GetSettings>),
+    Binding("ChainHandle_SetSettings", &Forward<&PhysicsChain_SetSettings, Copy>),
+};
+// What every joint answers.
+const BindingEntry kJointBindings[] = {
     Binding("JointHandle_GetType", &Forward<&PhysicsJoint_GetType>),
     Binding("JointHandle_GetBodyA", &Forward<&PhysicsJoint_GetBodyA>),
     Binding("JointHandle_GetBodyB", &Forward<&PhysicsJoint_GetBodyB>),
@@ -242,6 +287,10 @@ const BindingEntry kBindings[] = {
     Binding("JointHandle_GetCollideConnected", &Forward<&PhysicsJoint_GetCollideConnected>),
     Binding("JointHandle_WakeBodies", &Forward<&PhysicsJoint_WakeBodies>),
     Binding("JointHandle_GetWorld", &Forward<&PhysicsJoint_GetWorld>),
+    Binding("JointHandle_SetAwake", &Forward<&PhysicsJoint_SetAwake, Flag>),
+    Binding("JointHandle_GetSeparation", &Get<&PhysicsJoint_GetSeparation>),
+    Binding("JointHandle_GetAnchors", &Get<&PhysicsJoint_GetAnchors>),
+    Binding("JointHandle_GetBodies", &Get<&PhysicsJoint_GetBodies>),
     Binding("JointHandle_GetAnchorA", &Get<&PhysicsJoint_GetAnchorA>),
     Binding("JointHandle_GetAnchorB", &Get<&PhysicsJoint_GetAnchorB>),
     Binding("JointHandle_GetReactionForce", &Get<&PhysicsJoint_GetReactionForce, Same>),
@@ -251,8 +300,11 @@ const BindingEntry kBindings[] = {
     Binding("JointHandle_GetCallbackTarget", &GetReference<kJoint>),
     Binding("JointHandle_GetUserRecord", &GetRecord<kJoint>),
     Binding("JointHandle_SetUserRecord", &SetRecord<kJoint>),
-
-    // Distance joints.
+    Binding("JointHandle_GetSettings", &Get<&PhysicsJoint_GetSettings>),
+    Binding("JointHandle_SetSettings", &Forward<&PhysicsJoint_SetSettings, Copy>),
+};
+// Distance joints.
+const BindingEntry kDistanceJointBindings[] = {
     Binding("DistanceJointHandle_GetLength", &KindGet<Distance, kDistance, &Distance::GetLength>),
     Binding("DistanceJointHandle_SetLength", &KindSet<Distance, kDistance, &Distance::SetLength, kNonNegative>),
     Binding("DistanceJointHandle_GetMinLength", &KindGet<Distance, kDistance, &Distance::GetMinLength>),
@@ -266,7 +318,9 @@ const BindingEntry kBindings[] = {
     Binding("DistanceJointHandle_SetDamping", &KindSet<Distance, kDistance, &Distance::SetDamping, kNonNegative>),
     Binding("DistanceJointHandle_GetLocalAnchorA", &KindGetVector<Distance, kDistance, &Distance::GetLocalAnchorA>),
     Binding("DistanceJointHandle_GetLocalAnchorB", &KindGetVector<Distance, kDistance, &Distance::GetLocalAnchorB>),
-    // Motor joints.
+};
+// Motor joints.
+const BindingEntry kMotorJointBindings[] = {
     Binding("MotorJointHandle_GetLinearOffset", &KindGetVector<Motor, kMotor, &Motor::GetLinearOffset>),
     Binding("MotorJointHandle_SetLinearOffset", &KindSetVector<Motor, kMotor, &Motor::SetLinearOffset>),
     Binding("MotorJointHandle_GetAngularOffset", &KindGet<Motor, kMotor, &Motor::GetAngularOffset>),
@@ -278,7 +332,9 @@ const BindingEntry kBindings[] = {
     Binding("MotorJointHandle_GetCorrectionFactor", &KindGet<Motor, kMotor, &Motor::GetCorrectionFactor>),
     Binding("MotorJointHandle_SetCorrectionFactor",
             &KindSet<Motor, kMotor, &Motor::SetCorrectionFactor, JointValueRule::UnitInterval>),
-    // Revolute joints.
+};
+// Revolute joints.
+const BindingEntry kRevoluteJointBindings[] = {
     Binding("RevoluteJointHandle_GetReferenceAngle", &KindGet<Revolute, kRevolute, &Revolute::GetReferenceAngle>),
     Binding("RevoluteJointHandle_GetJointAngle", &KindGet<Revolute, kRevolute, &Revolute::GetJointAngle>),
     Binding("RevoluteJointHandle_GetJointSpeed", &KindGet<Revolute, kRevolute, &Revolute::GetJointSpeed>),
@@ -295,7 +351,9 @@ const BindingEntry kBindings[] = {
     Binding("RevoluteJointHandle_SetMaxMotorTorque",
             &KindSet<Revolute, kRevolute, &Revolute::SetMaxMotorTorque, kNonNegative>),
     Binding("RevoluteJointHandle_GetMotorTorque", &KindGetAt<Revolute, kRevolute, &Revolute::GetMotorTorque>),
-    // Prismatic joints.
+};
+// Prismatic joints.
+const BindingEntry kPrismaticJointBindings[] = {
     Binding("PrismaticJointHandle_GetLocalAxisA", &KindGetVector<Prismatic, kPrismatic, &Prismatic::GetLocalAxisA>),
     Binding("PrismaticJointHandle_GetReferenceAngle", &KindGet<Prismatic, kPrismatic, &Prismatic::GetReferenceAngle>),
     Binding("PrismaticJointHandle_GetJointTranslation",
@@ -314,7 +372,9 @@ const BindingEntry kBindings[] = {
     Binding("PrismaticJointHandle_SetMaxMotorForce",
             &KindSet<Prismatic, kPrismatic, &Prismatic::SetMaxMotorForce, kNonNegative>),
     Binding("PrismaticJointHandle_GetMotorForce", &KindGetAt<Prismatic, kPrismatic, &Prismatic::GetMotorForce>),
-    // Mouse joints.
+};
+// Mouse joints.
+const BindingEntry kMouseJointBindings[] = {
     Binding("MouseJointHandle_GetTarget", &KindGetVector<Mouse, kMouse, &Mouse::GetTarget>),
     Binding("MouseJointHandle_SetTarget", &KindSetVector<Mouse, kMouse, &Mouse::SetTarget>),
     Binding("MouseJointHandle_GetMaxForce", &KindGet<Mouse, kMouse, &Mouse::GetMaxForce>),
@@ -323,7 +383,9 @@ const BindingEntry kBindings[] = {
     Binding("MouseJointHandle_SetStiffness", &KindSet<Mouse, kMouse, &Mouse::SetStiffness, kNonNegative>),
     Binding("MouseJointHandle_GetDamping", &KindGet<Mouse, kMouse, &Mouse::GetDamping>),
     Binding("MouseJointHandle_SetDamping", &KindSet<Mouse, kMouse, &Mouse::SetDamping, kNonNegative>),
-    // Wheel joints.
+};
+// Wheel joints.
+const BindingEntry kWheelJointBindings[] = {
     Binding("WheelJointHandle_GetLocalAxisA", &KindGetVector<Wheel, kWheel, &Wheel::GetLocalAxisA>),
     Binding("WheelJointHandle_GetJointTranslation", &KindGet<Wheel, kWheel, &Wheel::GetJointTranslation>),
     Binding("WheelJointHandle_GetJointLinearSpeed", &KindGet<Wheel, kWheel, &Wheel::GetJointLinearSpeed>),
@@ -346,8 +408,12 @@ const BindingEntry kBindings[] = {
     Binding("WheelJointHandle_GetDamping", &KindGet<Wheel, kWheel, &Wheel::GetDamping>),
     Binding("WheelJointHandle_SetDamping", &KindSet<Wheel, kWheel, &Wheel::SetDamping, kNonNegative>),
 
-    // Static pair queries on plain geometry.
-    Binding("Manifold2D_CollideCircles", &PairQuery<&Manifold2D_CollideCircles>),
+    
+};
+
+// Static pair queries on plain geometry.
+const BindingEntry kPairQueryBindings[] = {
+Binding("Manifold2D_CollideCircles", &PairQuery<&Manifold2D_CollideCircles>),
     Binding("Manifold2D_CollideCapsuleAndCircle", &PairQuery<&Manifold2D_CollideCapsuleAndCircle>),
     Binding("Manifold2D_CollideCapsules", &PairQuery<&Manifold2D_CollideCapsules>),
     Binding("Manifold2D_CollidePolygonAndCircle", &PairQuery<&Manifold2D_CollidePolygonAndCircle>),
@@ -367,14 +433,27 @@ const BindingEntry kBindings[] = {
     Binding("PointChain2D_FitPolygon", &SingleQuery<&PointChain2D_FitPolygon, ArgSame>),
 };
 
+const BindingTable kGroups[] = {kBodyBindings,          kShapeBindings,        kChainBindings,
+                                kJointBindings,         kDistanceJointBindings, kMotorJointBindings,
+                                kRevoluteJointBindings, kPrismaticJointBindings, kMouseJointBindings,
+                                kWheelJointBindings,    kPairQueryBindings};
+
+const std::vector<BindingEntry>& AllBindings() {
+    static const std::vector<BindingEntry> all = [] {
+        std::vector<BindingEntry> entries;
+        for (BindingTable group : kGroups) entries.insert(entries.end(), group.begin(), group.end());
+        return entries;
+    }();
+    return all;
+}
 
 }  // namespace
 
-BindingTable PhysicsObjectBindings_Bindings() { return kBindings; }
+BindingTable PhysicsObjectBindings_Bindings() { return AllBindings(); }
 
 void PhysicsObjectBindings_RegisterBindings() {
     PhysicsIds_SetReferenceRelease(&ManagedReference_Release);
-    BindingTable_Register(kBindings);
+    BindingTable_Register(AllBindings());
 }
 
 }  // namespace orrery
