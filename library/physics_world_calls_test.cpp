@@ -588,5 +588,88 @@ TEST_F(PhysicsWorldCallsTest, RegistryGuardedCountAndFixedValues) {
                     10.0f * Call<float>("PhysicsConstants_GetPolygonRadius"));
 }
 
+TEST_F(PhysicsWorldCallsTest, WorldReadingsOverTheLayersBodiesAndWorldWideValues) {
+    // Gravity (1, -3). Two touching discs, one of them moving and turning,
+    // a static disc, a shapeless fixed-rotation body and a chain.
+    const uint64_t moving = DiscBody(world, {0, 0}, b2_dynamicBody), resting = DiscBody(world, {0.8f, 0}, b2_dynamicBody);
+    DiscBody(world, {9, 9}, b2_staticBody);
+    b2BodyDef bare;
+    bare.type = b2_dynamicBody;
+    bare.fixedRotation = true;
+    bare.allowSleep = false;
+    const uint64_t shapeless = PhysicsIds_CreateBody(world, bare);
+    const b2Vec2 points[] = {{20, 0}, {21, 0}, {22, 0}, {23, 0}};
+    PhysicsIds_CreateChain(resting, points, 4, false, b2FixtureDef{});
+    b2DistanceJointDef joint;
+    joint.Initialize(PhysicsIds_Body(moving), PhysicsIds_Body(shapeless), {0, 0}, {0, 0});
+    PhysicsIds_CreateJoint(world, joint);
+    b2Body* m = PhysicsIds_Body(moving);
+    // Steps of no time find the touching pair and move nothing.
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.0f, int32_t{1}));
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.0f, int32_t{1}));
+    m->SetLinearVelocity({3, 4});
+    m->SetAngularVelocity(-2);
+
+    struct Count {
+        const char* name;
+        int32_t expected;
+    };
+    const Count counts[] = {
+        {"PhysicsWorld_GetChainCount", 1},
+        {"PhysicsWorld_GetDisabledBodyCount", 0},
+        {"PhysicsWorld_GetFixedRotationBodyCount", 1},
+        {"PhysicsWorld_GetSleepAllowedBodyCount", 3},
+        {"PhysicsWorld_GetShapelessBodyCount", 1},
+        {"PhysicsWorld_GetJointedBodyCount", 2},
+        {"PhysicsWorld_GetContactPointCount", 1},
+        {"PhysicsWorld_GetSensorContactCount", 0},
+        {"PhysicsWorld_GetActiveContactCount", 1},
+    };
+    for (const Count& c : counts) EXPECT_EQ(Call<int32_t>(c.name, &world), c.expected) << c.name;
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetJointCountOfType", &world, int32_t{e_distanceJoint}), 1);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetJointCountOfType", &world, int32_t{e_wheelJoint}), 0);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetShapeCountOfType", &world, int32_t{b2Shape::e_circle}), 3);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetShapeCountOfType", &world, int32_t{b2Shape::e_edge}), 3);
+    EXPECT_TRUE(Call<bool>("PhysicsWorld_GetAutoClearForces", &world));
+
+    const float mass = m->GetMass(), inertia = m->GetInertia();
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetMaxLinearSpeed", &world), 5.0f, 1e-5f);
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetMaxAngularSpeed", &world), 2.0f, 1e-5f);
+    EXPECT_EQ(Call<float>("PhysicsWorld_GetHeaviestBodyMass", &world), mass);
+    // Only the moving disc, at the origin, carries momentum; the other
+    // dynamic disc's height is 0 and its x times gravity's x counts.
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetAngularMomentum", &world), -2 * inertia, 1e-5f);
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetPotentialEnergy", &world), -mass * 0.8f, 1e-5f);
+
+    // World-wide values reach the layer's bodies, never its fixed body.
+    struct Change {
+        const char* name;
+        float value, refused;
+        float (b2Body::*read)() const;
+    };
+    const Change changes[] = {
+        {"PhysicsWorld_SetBodiesGravityScale", -0.5f, NAN, &b2Body::GetGravityScale},
+        {"PhysicsWorld_SetBodiesLinearDamping", 0.25f, -1, &b2Body::GetLinearDamping},
+        {"PhysicsWorld_SetBodiesAngularDamping", 0.75f, INFINITY, &b2Body::GetAngularDamping},
+    };
+    b2Body* fixed = nullptr;
+    for (b2Body* b = PhysicsIds_World(world)->GetBodyList(); b != nullptr; b = b->GetNext())
+        if (PhysicsIds_BodyIdOf(world, b) == 0) fixed = b;
+    ASSERT_NE(fixed, nullptr);
+    for (const Change& c : changes) {
+        const float kept = (fixed->*c.read)();
+        EXPECT_EQ(Call<int32_t>(c.name, &world, c.value), 4) << c.name;
+        EXPECT_EQ(Call<int32_t>(c.name, &world, c.refused), 0) << c.name;
+        EXPECT_EQ((m->*c.read)(), c.value) << c.name;
+        EXPECT_EQ((fixed->*c.read)(), kept) << c.name;
+    }
+
+    const uint32_t stale = world + 0x10000;
+    for (const Count& c : counts) EXPECT_EQ(Call<int32_t>(c.name, &stale), 0) << c.name;
+    EXPECT_EQ(Call<float>("PhysicsWorld_GetPotentialEnergy", &stale), 0.0f);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesGravityScale", &stale, 1.0f), 0);
+    EXPECT_FALSE(Call<bool>("PhysicsWorld_GetAutoClearForces", &stale));
+}
+
 }  // namespace
 }  // namespace orrery

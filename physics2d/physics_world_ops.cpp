@@ -1,7 +1,10 @@
 #include "physics2d/physics_world_ops.h"
 
+#include "physics2d/physics_body_ops.h"
+
 #include <box2d/b2_distance.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -455,7 +458,8 @@ Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t key) {
     *area = ReadWorld(key, Vector2f{}, [](b2World* w) { return Vector2f{w->GetGravity().x, w->GetGravity().y}; });
     return area;
 }
-void PhysicsWorld_SetGravity(uint32_t key, Vector2f gravity) {
+void PhysicsWorld_SetGravity(uint32_t key, const Vector2f* value) {
+    const Vector2f gravity = *value;
     if (std::isfinite(gravity.x) && std::isfinite(gravity.y))
         ChangeWorld(key, [&](b2World* w) { w->SetGravity({gravity.x, gravity.y}); });
 }
@@ -481,7 +485,8 @@ int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t key) {
         return awake;
     });
 }
-void PhysicsWorld_ShiftOrigin(uint32_t key, Vector2f offset) {
+void PhysicsWorld_ShiftOrigin(uint32_t key, const Vector2f* value) {
+    const Vector2f offset = *value;
     if (std::isfinite(offset.x) && std::isfinite(offset.y))
         ChangeWorld(key, [&](b2World* w) { w->ShiftOrigin({offset.x, offset.y}); });
 }
@@ -602,6 +607,115 @@ float PhysicsWorld_GetKineticEnergy(uint32_t key) {
 bool PhysicsWorld_IsStepping(uint32_t key) { return PhysicsIds_World(key) != nullptr && PhysicsIds_WorldIsLocked(key); }
 void PhysicsWorld_ClearForces(uint32_t key) {
     ChangeWorld(key, [](b2World* w) { w->ClearForces(); });
+}
+
+bool PhysicsWorld_GetAutoClearForces(uint32_t key) {
+    return ReadWorld(key, false, [](b2World* w) { return w->GetAutoClearForces(); });
+}
+int32_t PhysicsWorld_GetChainCount(uint32_t key) {
+    int32_t n = 0;
+    ReadWorld(key, 0, [&](b2World* w) {
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            n += PhysicsBody_GetChainCount(PhysicsIds_BodyIdOf(key, b));
+        return 0;
+    });
+    return n;
+}
+int32_t PhysicsWorld_GetJointCountOfType(uint32_t key, int32_t type) {
+    return ReadWorld(key, 0, [type](b2World* w) {
+        int32_t n = 0;
+        for (b2Joint* j = w->GetJointList(); j != nullptr; j = j->GetNext()) n += j->GetType() == type ? 1 : 0;
+        return n;
+    });
+}
+int32_t PhysicsWorld_GetShapeCountOfType(uint32_t key, int32_t type) {
+    return ReadWorld(key, 0, [type](b2World* w) {
+        int32_t n = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) n += f->GetType() == type ? 1 : 0;
+        return n;
+    });
+}
+int32_t PhysicsWorld_GetDisabledBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return !b->IsEnabled(); });
+}
+int32_t PhysicsWorld_GetFixedRotationBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->IsFixedRotation(); });
+}
+int32_t PhysicsWorld_GetSleepAllowedBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->IsSleepingAllowed(); });
+}
+int32_t PhysicsWorld_GetShapelessBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->GetFixtureList() == nullptr; });
+}
+int32_t PhysicsWorld_GetJointedBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->GetJointList() != nullptr; });
+}
+namespace {
+// The largest value(body) over the layer's bodies (0 for none).
+template <class Value>
+float MaxOverBodies(uint32_t key, Value&& value) {
+    return ReadWorld(key, 0.0f, [&](b2World* w) {
+        float most = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            if (PhysicsIds_BodyIdOf(key, b) != 0) most = std::max(most, value(b));
+        return most;
+    });
+}
+// The touching contacts that the test accepts.
+template <class Test>
+int32_t CountTouching(uint32_t key, Test&& test) {
+    return ReadWorld(key, 0, [&](b2World* w) {
+        int32_t n = 0;
+        for (b2Contact* c = w->GetContactList(); c != nullptr; c = c->GetNext())
+            if (c->IsTouching()) n += test(c);
+        return n;
+    });
+}
+}  // namespace
+float PhysicsWorld_GetMaxLinearSpeed(uint32_t key) {
+    return MaxOverBodies(key, [](b2Body* b) { return b->GetLinearVelocity().Length(); });
+}
+float PhysicsWorld_GetMaxAngularSpeed(uint32_t key) {
+    return MaxOverBodies(key, [](b2Body* b) { return std::fabs(b->GetAngularVelocity()); });
+}
+float PhysicsWorld_GetHeaviestBodyMass(uint32_t key) {
+    return MaxOverBodies(key, [](b2Body* b) { return b->GetMass(); });
+}
+float PhysicsWorld_GetAngularMomentum(uint32_t key) {
+    return SumOverBodies(key, [](b2Body* b) {
+        const float aboutCentre = b->GetInertia() - b->GetMass() * b->GetLocalCenter().LengthSquared();
+        return aboutCentre * b->GetAngularVelocity() + b->GetMass() * b2Cross(b->GetWorldCenter(), b->GetLinearVelocity());
+    });
+}
+float PhysicsWorld_GetPotentialEnergy(uint32_t key) {
+    const b2World* w = PhysicsIds_World(key);
+    if (w == nullptr) return 0.0f;
+    const b2Vec2 g = w->GetGravity();
+    return SumOverBodies(key, [g](b2Body* b) { return -b->GetMass() * b->GetGravityScale() * b2Dot(g, b->GetWorldCenter()); });
+}
+int32_t PhysicsWorld_GetContactPointCount(uint32_t key) {
+    return CountTouching(key, [](b2Contact* c) { return c->GetManifold()->pointCount; });
+}
+int32_t PhysicsWorld_GetSensorContactCount(uint32_t key) {
+    return CountTouching(key, [](b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor() ? 1 : 0; });
+}
+int32_t PhysicsWorld_GetActiveContactCount(uint32_t key) {
+    return CountTouching(key, [](b2Contact* c) {
+        return c->GetFixtureA()->GetBody()->IsAwake() || c->GetFixtureB()->GetBody()->IsAwake() ? 1 : 0;
+    });
+}
+int32_t PhysicsWorld_SetBodiesGravityScale(uint32_t key, float scale) {
+    if (!std::isfinite(scale)) return 0;
+    return ChangeAllBodies(key, [scale](b2Body* b) { b->SetGravityScale(scale); });
+}
+int32_t PhysicsWorld_SetBodiesLinearDamping(uint32_t key, float damping) {
+    if (!std::isfinite(damping) || damping < 0.0f) return 0;
+    return ChangeAllBodies(key, [damping](b2Body* b) { b->SetLinearDamping(damping); });
+}
+int32_t PhysicsWorld_SetBodiesAngularDamping(uint32_t key, float damping) {
+    if (!std::isfinite(damping) || damping < 0.0f) return 0;
+    return ChangeAllBodies(key, [damping](b2Body* b) { b->SetAngularDamping(damping); });
 }
 
 WorldReport2D* PhysicsWorld_GetReport(WorldReport2D* area, uint32_t key) {

@@ -51,7 +51,7 @@ void PhysicsWorld_SetOwner(uint32_t world, const InstanceIdRef* owner);
 // A world's library settings and counts by key (zero for an invalid key;
 // changes do nothing for it or inside a step).
 Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t world);
-void PhysicsWorld_SetGravity(uint32_t world, Vector2f gravity);
+void PhysicsWorld_SetGravity(uint32_t world, const Vector2f* gravity);
 bool PhysicsWorld_GetAllowSleep(uint32_t world);
 void PhysicsWorld_SetAllowSleep(uint32_t world, uint8_t on);
 bool PhysicsWorld_GetContinuous(uint32_t world);
@@ -62,7 +62,7 @@ int32_t PhysicsWorld_GetJointCount(uint32_t world);
 int32_t PhysicsWorld_GetContactCount(uint32_t world);
 int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t world);
 // Moves the world's origin: every position drops by the offset.
-void PhysicsWorld_ShiftOrigin(uint32_t world, Vector2f offset);
+void PhysicsWorld_ShiftOrigin(uint32_t world, const Vector2f* offset);
 
 // What a world holds, read by key (all zero for an invalid key).
 // The bounds of every shape of the world.
@@ -203,6 +203,37 @@ float PhysicsWorld_GetTotalMass(uint32_t world);
 float PhysicsWorld_GetKineticEnergy(uint32_t world);
 // Whether the world is inside a step (false for an invalid key).
 bool PhysicsWorld_IsStepping(uint32_t world);
+
+// More readings of a world, over the bodies the layer made (0 for an invalid
+// key): whether steps clear forces; chains; joints and shapes of one library
+// kind; bodies disabled, of fixed rotation, allowed to sleep, without shapes
+// and with joints; the largest speed, turning rate and mass; the angular
+// momentum about the origin; the potential energy in the world's gravity
+// (zero at the origin); the manifold points of touching contacts, and the
+// touching contacts with a sensor or with an awake body.
+bool PhysicsWorld_GetAutoClearForces(uint32_t world);
+int32_t PhysicsWorld_GetChainCount(uint32_t world);
+int32_t PhysicsWorld_GetJointCountOfType(uint32_t world, int32_t type);
+int32_t PhysicsWorld_GetShapeCountOfType(uint32_t world, int32_t type);
+int32_t PhysicsWorld_GetDisabledBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetFixedRotationBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetSleepAllowedBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetShapelessBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetJointedBodyCount(uint32_t world);
+float PhysicsWorld_GetMaxLinearSpeed(uint32_t world);
+float PhysicsWorld_GetMaxAngularSpeed(uint32_t world);
+float PhysicsWorld_GetHeaviestBodyMass(uint32_t world);
+float PhysicsWorld_GetAngularMomentum(uint32_t world);
+float PhysicsWorld_GetPotentialEnergy(uint32_t world);
+int32_t PhysicsWorld_GetContactPointCount(uint32_t world);
+int32_t PhysicsWorld_GetSensorContactCount(uint32_t world);
+int32_t PhysicsWorld_GetActiveContactCount(uint32_t world);
+// Every body the layer made given the gravity scale (finite) or damping
+// (finite, not negative); the bodies changed (0 for a refused value, an
+// invalid key or inside a step).
+int32_t PhysicsWorld_SetBodiesGravityScale(uint32_t world, float scale);
+int32_t PhysicsWorld_SetBodiesLinearDamping(uint32_t world, float damping);
+int32_t PhysicsWorld_SetBodiesAngularDamping(uint32_t world, float damping);
 // Drops the forces and torques gathered on every body since the last step.
 void PhysicsWorld_ClearForces(uint32_t world);
 
