@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "bindings/script7/physics_object_bindings.h"
 #include "library/script_call_test_support.h"
@@ -1125,6 +1126,127 @@ TEST_F(PhysicsObjectCallsTest, JointsReportTheirFrameAndKeepEveryKindsSettingsIn
     EXPECT_EQ(stale.length, 0.0f);
     Call<void>("JointHandle_GetSeparation", &distance, &separation);
     EXPECT_EQ(separation, 0.0f);
+}
+
+TEST_F(PhysicsObjectCallsTest, ShapesAnswerTheirFilterContactsMeasuresAndPlace) {
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.25f, {1, 0}, 0);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.density = 2;
+    def.filter.groupIndex = -3;
+    const uint64_t shape = PhysicsIds_CreateShape(body, def);
+    // The library lists a body's newest shape first.
+    const uint64_t disc = Call<uint64_t>("BodyHandle_GetShape", &body, int32_t{1});
+    ASSERT_EQ(Call<uint64_t>("BodyHandle_GetShape", &body, int32_t{0}), shape);
+    const uint64_t other = Body({1.5f, 2.6f}, 0.5f);
+    const uint64_t otherDisc = Call<uint64_t>("BodyHandle_GetShape", &other, int32_t{0});
+    PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 0.0f, 1);
+
+    struct Int {
+        const char* name;
+        uint64_t shape;
+        int32_t expected;
+    };
+    const Int ints[] = {
+        {"ShapeHandle_GetChildCount", shape, 1},
+        {"ShapeHandle_GetGroupIndex", shape, -3},
+        {"ShapeHandle_GetBodyType", shape, b2_dynamicBody},
+        {"ShapeHandle_GetVertexCount", shape, 4},
+        {"ShapeHandle_GetVertexCount", disc, 0},
+        {"ShapeHandle_GetIndexOnBody", disc, 1},
+        {"ShapeHandle_GetIndexOnBody", shape, 0},
+        {"ShapeHandle_GetChainIndex", shape, -1},
+        {"ShapeHandle_GetContactCount", shape, 1},
+        {"ShapeHandle_GetContactCount", disc, 1},
+    };
+    for (const Int& c : ints) EXPECT_EQ(Call<int32_t>(c.name, &c.shape), c.expected) << c.name << " " << c.shape;
+    EXPECT_GE(Call<int32_t>("ShapeHandle_GetContactPointCount", &shape), 1);
+    EXPECT_TRUE(Call<bool>("ShapeHandle_IsTouching", &shape, otherDisc));
+    EXPECT_FALSE(Call<bool>("ShapeHandle_IsTouching", &shape, disc));
+    EXPECT_EQ(Call<uint64_t>("ShapeHandle_GetTouchingShape", &shape, int32_t{0}), otherDisc);
+    EXPECT_EQ(Call<uint64_t>("ShapeHandle_GetTouchingShape", &shape, int32_t{1}), 0u);
+    EXPECT_EQ(Call<uint32_t>("ShapeHandle_GetWorld", &shape), world);
+    EXPECT_NEAR(Call<float>("ShapeHandle_GetMass", &shape), 2 * 0.5f, 1e-5f);
+    EXPECT_NEAR(Call<float>("ShapeHandle_GetRotationalInertia", &shape), 1.0f * (1 + 0.25f) / 12, 1e-5f);
+    EXPECT_NEAR(Call<float>("ShapeHandle_GetPerimeter", &shape), 3.0f, 1e-5f);
+    EXPECT_NEAR(Call<float>("ShapeHandle_GetPerimeter", &disc), b2_pi, 1e-5f);
+    EXPECT_EQ(Call<float>("ShapeHandle_GetDistanceTo", &shape, otherDisc), 0.0f) << "touching";
+    Call<void>("ShapeHandle_SetUserWord", &shape, uint64_t{0xABCDEF});
+    EXPECT_EQ(Call<uint64_t>("ShapeHandle_GetUserWord", &shape), 0xABCDEFu);
+
+    Vector2f centroid{}, local{}, velocity{};
+    Library()->SetLinearVelocity({0, 0});
+    Library()->SetAngularVelocity(1);
+    Call<void>("ShapeHandle_GetCentroid", &shape, &centroid);
+    Call<void>("ShapeHandle_GetLocalCentroid", &shape, &local);
+    Call<void>("ShapeHandle_GetVelocity", &shape, &velocity);
+    EXPECT_NEAR(local.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(centroid.x, 2.0f, 1e-5f) << "the body stands at (1, 2)";
+    EXPECT_NEAR(centroid.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(velocity.y, centroid.x - Library()->GetWorldCenter().x, 1e-5f) << "turning at 1 about the centre of mass";
+
+    // The group's sign decides between shapes of one group; otherwise
+    // categories and masks do.
+    PhysicsIds_Shape(otherDisc)->SetFilterData(PhysicsIds_Shape(shape)->GetFilterData());
+    EXPECT_FALSE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
+    Call<void>("ShapeHandle_SetCollideWithGroup", &shape, uint8_t{9});
+    EXPECT_EQ(Call<int32_t>("ShapeHandle_GetGroupIndex", &shape), 3);
+    Call<void>("ShapeHandle_SetGroupIndex", &otherDisc, int32_t{3});
+    EXPECT_TRUE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
+    Call<void>("ShapeHandle_SetGroupIndex", &otherDisc, int32_t{40000});
+    EXPECT_EQ(Call<int32_t>("ShapeHandle_GetGroupIndex", &otherDisc), 3) << "past 16 bits: refused";
+    Call<void>("ShapeHandle_SetGroupIndex", &otherDisc, int32_t{0});
+    Call<void>("ShapeHandle_SetCollidesWithEverything", &shape, uint8_t{0});
+    EXPECT_EQ(Call<uint32_t>("ShapeHandle_GetMaskBits", &shape), 0u);
+    EXPECT_FALSE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
+    Call<void>("ShapeHandle_SetCollidesWithEverything", &shape, uint8_t{2});
+    EXPECT_EQ(Call<uint32_t>("ShapeHandle_GetMaskBits", &shape), 0xFFFFu);
+    EXPECT_EQ(Call<uint32_t>("ShapeHandle_GetCategoryBits", &shape), 1u);
+    EXPECT_TRUE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
+    Call<void>("ShapeHandle_Refilter", &shape);
+
+    // The body's switches through a shape.
+    struct Switch {
+        const char* name;
+        bool (b2Body::*read)() const;
+    };
+    const Switch switches[] = {{"ShapeHandle_SetBodyAwake", &b2Body::IsAwake},
+                               {"ShapeHandle_SetBodyBullet", &b2Body::IsBullet},
+                               {"ShapeHandle_SetBodyFixedRotation", &b2Body::IsFixedRotation},
+                               {"ShapeHandle_SetBodyEnabled", &b2Body::IsEnabled}};
+    for (const Switch& sw : switches) {
+        Call<void>(sw.name, &shape, uint8_t{0});
+        EXPECT_FALSE((Library()->*sw.read)()) << sw.name;
+        Call<void>(sw.name, &shape, uint8_t{0x40});
+        EXPECT_TRUE((Library()->*sw.read)()) << sw.name;
+    }
+    Library()->SetFixedRotation(false);
+    Library()->SetAwake(false);
+    Call<void>("ShapeHandle_WakeBody", &shape);
+    EXPECT_TRUE(Library()->IsAwake());
+
+    // A circle's radius, with the mass following only when asked.
+    const float mass = Library()->GetMass();
+    Call<void>("ShapeHandle_SetCircleRadius", &disc, 1.0f, uint8_t{0});
+    EXPECT_EQ(PhysicsIds_Shape(disc)->GetShape()->m_radius, 1.0f);
+    EXPECT_EQ(Library()->GetMass(), mass);
+    Call<void>("ShapeHandle_SetCircleRadius", &disc, 1.0f, uint8_t{0x10});
+    EXPECT_NEAR(Library()->GetMass(), b2_pi + 1.0f, 1e-4f);
+    for (float refused : {0.0f, -1.0f, kNaN, INFINITY}) Call<void>("ShapeHandle_SetCircleRadius", &disc, refused, uint8_t{1});
+    Call<void>("ShapeHandle_SetCircleRadius", &shape, 3.0f, uint8_t{1});
+    EXPECT_EQ(PhysicsIds_Shape(disc)->GetShape()->m_radius, 1.0f);
+    EXPECT_EQ(PhysicsIds_Shape(shape)->GetShape()->m_radius, b2_polygonRadius) << "only circles";
+
+    PhysicsIds_DestroyShape(shape, true);
+    for (const Int& c : ints) {
+        if (c.shape != shape) continue;
+        const std::string name = c.name;
+        const int32_t none = name == "ShapeHandle_GetChainIndex" || name == "ShapeHandle_GetIndexOnBody" ? -1 : 0;
+        EXPECT_EQ(Call<int32_t>(c.name, &c.shape), none) << c.name << " of a stale handle";
+    }
+    EXPECT_EQ(Call<float>("ShapeHandle_GetDistanceTo", &shape, otherDisc), -1.0f);
+    EXPECT_FALSE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
 }
 
 }  // namespace

@@ -136,6 +136,61 @@ void PhysicsShape_SetSettings(uint64_t shape, const ShapeSettings2D* settings);
 // A ray in world space against the shape.
 CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t shape, const RayCastInput2D* ray);
 
+// More of a shape by handle (zero, false or nothing for an invalid handle;
+// changes nothing inside a step).
+int32_t PhysicsShape_GetChildCount(uint64_t shape);
+// The word a script's definition gave the shape.
+uint64_t PhysicsShape_GetUserWord(uint64_t shape);
+void PhysicsShape_SetUserWord(uint64_t shape, uint64_t word);
+uint32_t PhysicsShape_GetCategoryBits(uint64_t shape);
+uint32_t PhysicsShape_GetMaskBits(uint64_t shape);
+int32_t PhysicsShape_GetGroupIndex(uint64_t shape);
+// Kept to the library's 16 bits; a value outside them is refused.
+void PhysicsShape_SetGroupIndex(uint64_t shape, int32_t group);
+// Its mass at its density, and its inertia about its own centroid.
+float PhysicsShape_GetMass(uint64_t shape);
+float PhysicsShape_GetRotationalInertia(uint64_t shape);
+int32_t PhysicsShape_GetBodyType(uint64_t shape);
+uint32_t PhysicsShape_GetWorld(uint64_t shape);
+// Touching contacts: whether one joins it to the other shape, how many it
+// has, their manifold points, and the shape across its contact i.
+bool PhysicsShape_IsTouching(uint64_t shape, uint64_t other);
+int32_t PhysicsShape_GetContactCount(uint64_t shape);
+int32_t PhysicsShape_GetContactPointCount(uint64_t shape);
+uint64_t PhysicsShape_GetTouchingShape(uint64_t shape, int32_t index);
+// Polygon vertices (2 for a segment, 0 for a circle) and the outline's length.
+int32_t PhysicsShape_GetVertexCount(uint64_t shape);
+float PhysicsShape_GetPerimeter(uint64_t shape);
+// Its place in its body's list, and in its chain (-1 for none).
+int32_t PhysicsShape_GetIndexOnBody(uint64_t shape);
+int32_t PhysicsShape_GetChainIndex(uint64_t shape);
+// Whether the filters of the two let them collide (the library's rule:
+// a shared nonzero group decides by its sign, else category against mask).
+bool PhysicsShape_ShouldCollide(uint64_t shape, uint64_t other);
+// The distance between the two shapes where they stand (0 touching or
+// overlapping; -1 when either is not valid).
+float PhysicsShape_GetDistanceTo(uint64_t shape, uint64_t other);
+// Its contacts are found afresh at the next step (after a filter change).
+void PhysicsShape_Refilter(uint64_t shape);
+void PhysicsShape_WakeBody(uint64_t shape);
+// A nonzero group's sign: on, its shapes always collide; off, never.
+void PhysicsShape_SetCollideWithGroup(uint64_t shape, uint8_t on);
+// The mask set to every category or to none.
+void PhysicsShape_SetCollidesWithEverything(uint64_t shape, uint8_t on);
+// Its body's switches.
+void PhysicsShape_SetBodyAwake(uint64_t shape, uint8_t on);
+void PhysicsShape_SetBodyBullet(uint64_t shape, uint8_t on);
+void PhysicsShape_SetBodyFixedRotation(uint64_t shape, uint8_t on);
+void PhysicsShape_SetBodyEnabled(uint64_t shape, uint8_t on);
+// A circle's radius (finite, above zero); with updateMass set the body's
+// mass follows at once.
+void PhysicsShape_SetCircleRadius(uint64_t shape, float radius, uint8_t updateMass);
+// Its centroid in world space and in its body's frame, and its body's
+// velocity at the centroid.
+Vector2f* PhysicsShape_GetCentroid(Vector2f* area, uint64_t shape);
+Vector2f* PhysicsShape_GetLocalCentroid(Vector2f* area, uint64_t shape);
+Vector2f* PhysicsShape_GetVelocity(Vector2f* area, uint64_t shape);
+
 // A chain by handle: its segments and their shared material (zero for an
 // invalid handle; changes do nothing for it or inside a step).
 int32_t PhysicsChain_GetSegmentCount(uint64_t chain);
