@@ -354,18 +354,46 @@ TEST_F(PhysicsObjectCallsTest, JointsAnswerTheirBodiesAnchorsAndReactions) {
     // Pulled apart, the rod pushes back along its axis.
     Library()->SetLinearVelocity({-1, 0});
     PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 1.0f / 60, 8);
-    Vector2f force{};
-    Call<void>("JointHandle_GetReactionForce", &joint, 60.0f, &force);
+    Vector2f impulse{};
+    Call<void>("JointHandle_GetReactionImpulse", &joint, &impulse);
     const b2Vec2 expected = PhysicsIds_Joint(joint)->GetReactionForce(60.0f);
-    EXPECT_EQ(force.x, expected.x);
-    EXPECT_NE(force.x, 0.0f);
+    EXPECT_NEAR(impulse.x * 60.0f, expected.x, 1e-4f) << "the force over one step";
+    EXPECT_NE(impulse.x, 0.0f);
     EXPECT_EQ(Call<float>("JointHandle_GetReactionTorque", &joint, 60.0f), 0.0f);
-    Call<void>("JointHandle_GetReactionForce", &joint, kNaN, &force);
-    EXPECT_EQ(force.x, 0.0f);
+    EXPECT_NEAR(Call<float>("JointHandle_GetReactionForceMagnitude", &joint, 60.0f), expected.Length(), 1e-4f);
+    EXPECT_EQ(Call<float>("JointHandle_GetReactionForceMagnitude", &joint, kNaN), 0.0f);
+
+    // The pair the joint ties.
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetOtherBody", &joint, body), other);
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetOtherBody", &joint, other), body);
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetOtherBody", &joint, uint64_t{0}), 0u);
+    EXPECT_TRUE(Call<bool>("JointHandle_IsConnectedTo", &joint, other));
+    EXPECT_FALSE(Call<bool>("JointHandle_IsConnectedTo", &joint, joint));
+    EXPECT_TRUE(Call<bool>("JointHandle_IsEnabled", &joint));
+    EXPECT_FALSE(Call<bool>("JointHandle_HasFixedBody", &joint));
+    EXPECT_FALSE(Call<bool>("JointHandle_AreBodiesTouching", &joint));
+    EXPECT_FALSE(Call<bool>("JointHandle_IsMotorEnabled", &joint)) << "a distance joint has no motor";
+    const float ma = Library()->GetMass(), mb = PhysicsIds_Body(other)->GetMass();
+    EXPECT_NEAR(Call<float>("JointHandle_GetReducedMass", &joint), ma * mb / (ma + mb), 1e-6f);
+    Library()->SetTransform(Library()->GetPosition(), 0.25f);
+    EXPECT_NEAR(Call<float>("JointHandle_GetRelativeAngle", &joint), PhysicsIds_Body(other)->GetAngle() - 0.25f, 1e-6f);
+    Library()->SetLinearVelocity({0, 0});
+    Library()->SetAngularVelocity(0);
+    PhysicsIds_Body(other)->SetLinearVelocity({0, 2});
+    PhysicsIds_Body(other)->SetAngularVelocity(0);
+    EXPECT_NEAR(Call<float>("JointHandle_GetRelativeSpeed", &joint), 2.0f, 1e-5f);
+    Call<void>("JointHandle_SetUserWord", &joint, uint64_t{77});
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetUserWord", &joint), 77u);
+    PhysicsIds_Body(other)->SetType(b2_staticBody);
+    EXPECT_TRUE(Call<bool>("JointHandle_HasFixedBody", &joint));
+    EXPECT_NEAR(Call<float>("JointHandle_GetReducedMass", &joint), ma, 1e-6f) << "a fixed end: the moving body's mass";
 
     PhysicsIds_DestroyJoint(joint);
     EXPECT_EQ(Call<uint64_t>("JointHandle_GetBodyA", &joint), 0u);
     EXPECT_EQ(Call<uint32_t>("JointHandle_GetWorld", &joint), 0u);
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetOtherBody", &joint, body), 0u);
+    EXPECT_FALSE(Call<bool>("JointHandle_IsConnectedTo", &joint, body));
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetUserWord", &joint), 0u);
 }
 
 TEST_F(PhysicsObjectCallsTest, EachJointKindKeepsItsSettingsAndIgnoresHandlesOfOtherKinds) {
@@ -1090,6 +1118,8 @@ TEST_F(PhysicsObjectCallsTest, JointsReportTheirFrameAndKeepEveryKindsSettingsIn
     EXPECT_EQ(d->GetStiffness(), 8.0f);
     auto* r = static_cast<b2RevoluteJoint*>(PhysicsIds_Joint(revolute));
     EXPECT_TRUE(r->IsLimitEnabled() && r->IsMotorEnabled());
+    EXPECT_TRUE(Call<bool>("JointHandle_IsLimitEnabled", &revolute));
+    EXPECT_TRUE(Call<bool>("JointHandle_IsMotorEnabled", &revolute));
     EXPECT_EQ(r->GetUpperLimit(), 2.5f);
     EXPECT_EQ(r->GetMotorSpeed(), -3.0f);
     EXPECT_EQ(r->GetMaxMotorTorque(), 6.0f);
@@ -1114,6 +1144,7 @@ TEST_F(PhysicsObjectCallsTest, JointsReportTheirFrameAndKeepEveryKindsSettingsIn
     EXPECT_EQ(d->GetMinLength(), 1.0f);
     EXPECT_EQ(d->GetLength(), 2.0f);
     EXPECT_FALSE(r->IsLimitEnabled()) << "the switches are taken as given";
+    EXPECT_FALSE(Call<bool>("JointHandle_IsLimitEnabled", &revolute));
     EXPECT_EQ(r->GetLowerLimit(), 1.0f);
     EXPECT_EQ(r->GetMotorSpeed(), -3.0f);
     EXPECT_EQ(mo->GetCorrectionFactor(), 0.25f);

@@ -207,10 +207,8 @@ Vector2f* PhysicsJoint_GetAnchorB(Vector2f* area, uint64_t id) {
     *area = ReadJoint(id, Vector2f{}, [](b2Joint* j) { return ToVector(j->GetAnchorB()); });
     return area;
 }
-Vector2f* PhysicsJoint_GetReactionForce(Vector2f* area, uint64_t id, float inverseStep) {
-    *area = std::isfinite(inverseStep)
-                ? ReadJoint(id, Vector2f{}, [=](b2Joint* j) { return ToVector(j->GetReactionForce(inverseStep)); })
-                : Vector2f{};
+Vector2f* PhysicsJoint_GetReactionImpulse(Vector2f* area, uint64_t id) {
+    *area = ReadJoint(id, Vector2f{}, [](b2Joint* j) { return ToVector(j->GetReactionForce(1.0f)); });
     return area;
 }
 float PhysicsJoint_GetReactionTorque(uint64_t id, float inverseStep) {
@@ -228,6 +226,58 @@ void PhysicsJoint_WakeBodies(uint64_t id) {
     });
 }
 uint32_t PhysicsJoint_GetWorld(uint64_t id) { return PhysicsIds_JointIsValid(id) ? PhysicsIds_WorldKeyOf(id) : 0; }
+uint64_t PhysicsJoint_GetUserWord(uint64_t id) { return PhysicsIds_JointScriptWord(id); }
+void PhysicsJoint_SetUserWord(uint64_t id, uint64_t word) { PhysicsIds_SetJointScriptWord(id, word); }
+bool PhysicsJoint_IsEnabled(uint64_t id) { return ReadJoint(id, false, [](b2Joint* j) { return j->IsEnabled(); }); }
+uint64_t PhysicsJoint_GetOtherBody(uint64_t id, uint64_t body) {
+    const uint64_t a = PhysicsJoint_GetBodyA(id), b = PhysicsJoint_GetBodyB(id);
+    if (body == 0 || !PhysicsIds_JointIsValid(id)) return 0;
+    return body == a ? b : body == b ? a : 0;
+}
+bool PhysicsJoint_IsConnectedTo(uint64_t id, uint64_t body) {
+    return body != 0 && PhysicsIds_JointIsValid(id) && (PhysicsJoint_GetBodyA(id) == body || PhysicsJoint_GetBodyB(id) == body);
+}
+bool PhysicsJoint_AreBodiesTouching(uint64_t id) {
+    return ReadJoint(id, false, [](b2Joint* j) {
+        for (b2ContactEdge* e = j->GetBodyA()->GetContactList(); e != nullptr; e = e->next)
+            if (e->other == j->GetBodyB() && e->contact->IsTouching()) return true;
+        return false;
+    });
+}
+float PhysicsJoint_GetRelativeAngle(uint64_t id) {
+    return ReadJoint(id, 0.0f, [](b2Joint* j) { return j->GetBodyB()->GetAngle() - j->GetBodyA()->GetAngle(); });
+}
+float PhysicsJoint_GetRelativeSpeed(uint64_t id) {
+    return ReadJoint(id, 0.0f, [](b2Joint* j) {
+        const b2Vec2 va = j->GetBodyA()->GetLinearVelocityFromWorldPoint(j->GetAnchorA());
+        const b2Vec2 vb = j->GetBodyB()->GetLinearVelocityFromWorldPoint(j->GetAnchorB());
+        return (vb - va).Length();
+    });
+}
+float PhysicsJoint_GetReducedMass(uint64_t id) {
+    return ReadJoint(id, 0.0f, [](b2Joint* j) {
+        const float ma = j->GetBodyA()->GetMass(), mb = j->GetBodyB()->GetMass();
+        if (ma == 0.0f || mb == 0.0f) return ma + mb;
+        return ma * mb / (ma + mb);
+    });
+}
+bool PhysicsJoint_HasFixedBody(uint64_t id) {
+    return ReadJoint(id, false, [](b2Joint* j) {
+        return j->GetBodyA()->GetType() == b2_staticBody || j->GetBodyB()->GetType() == b2_staticBody;
+    });
+}
+float PhysicsJoint_GetReactionForceMagnitude(uint64_t id, float inverseStep) {
+    if (!std::isfinite(inverseStep)) return 0.0f;
+    return ReadJoint(id, 0.0f, [=](b2Joint* j) { return j->GetReactionForce(inverseStep).Length(); });
+}
+bool PhysicsJoint_IsMotorEnabled(uint64_t id) {
+    JointSettings2D s;
+    return (PhysicsJoint_GetSettings(&s, id)->flags & kJointSettingMotor) != 0;
+}
+bool PhysicsJoint_IsLimitEnabled(uint64_t id) {
+    JointSettings2D s;
+    return (PhysicsJoint_GetSettings(&s, id)->flags & kJointSettingLimit) != 0;
+}
 void PhysicsJoint_SetAwake(uint64_t id, uint8_t on) {
     ReadJoint(id, 0, [on](b2Joint* j) {
         if (j->GetBodyA()->GetWorld()->IsLocked()) return 0;

@@ -36,11 +36,36 @@ Vector2f* PhysicsJoint_GetAnchorA(Vector2f* area, uint64_t joint);
 Vector2f* PhysicsJoint_GetAnchorB(Vector2f* area, uint64_t joint);
 // The force and torque the joint applied over the last step, given the
 // inverse of its length.
-Vector2f* PhysicsJoint_GetReactionForce(Vector2f* area, uint64_t joint, float inverseStep);
+// The impulse the joint applied over the last step (its force times the
+// step's length).
+Vector2f* PhysicsJoint_GetReactionImpulse(Vector2f* area, uint64_t joint);
 float PhysicsJoint_GetReactionTorque(uint64_t joint, float inverseStep);
 bool PhysicsJoint_GetCollideConnected(uint64_t joint);
 void PhysicsJoint_WakeBodies(uint64_t joint);
 uint32_t PhysicsJoint_GetWorld(uint64_t joint);
+// The word a script's definition gave the joint.
+uint64_t PhysicsJoint_GetUserWord(uint64_t joint);
+void PhysicsJoint_SetUserWord(uint64_t joint, uint64_t word);
+// Both bodies enabled.
+bool PhysicsJoint_IsEnabled(uint64_t joint);
+// The body at the other end from the given one (0 for a body not joined).
+uint64_t PhysicsJoint_GetOtherBody(uint64_t joint, uint64_t body);
+bool PhysicsJoint_IsConnectedTo(uint64_t joint, uint64_t body);
+// Whether shapes of the two bodies touch.
+bool PhysicsJoint_AreBodiesTouching(uint64_t joint);
+// Body B's angle less body A's; the speed of anchor B relative to anchor A.
+float PhysicsJoint_GetRelativeAngle(uint64_t joint);
+float PhysicsJoint_GetRelativeSpeed(uint64_t joint);
+// mA mB / (mA + mB) (the one moving body's mass when the other has none).
+float PhysicsJoint_GetReducedMass(uint64_t joint);
+// Whether one end is a static body (or the world's own fixed body).
+bool PhysicsJoint_HasFixedBody(uint64_t joint);
+// The length of the reaction force given the step's inverse length.
+float PhysicsJoint_GetReactionForceMagnitude(uint64_t joint, float inverseStep);
+// The motor and limit switches of the kinds that have them (false for the
+// others).
+bool PhysicsJoint_IsMotorEnabled(uint64_t joint);
+bool PhysicsJoint_IsLimitEnabled(uint64_t joint);
 // Both bodies woken or put to sleep.
 void PhysicsJoint_SetAwake(uint64_t joint, uint8_t on);
 // The distance between the anchors in world space.
