@@ -469,13 +469,19 @@ TEST_F(PhysicsObjectCallsTest, EachJointKindKeepsItsSettingsAndIgnoresHandlesOfO
     const Vector2f target{7, 8}, badTarget{kNaN, 0};
     Call<void>("MouseJointHandle_SetTarget", &mouse, &target);
     Call<void>("MouseJointHandle_SetTarget", &mouse, &badTarget);
+    EXPECT_EQ(Call<Vector2f>("MouseJointHandle_GetTarget", &mouse).x, 7.0f);
     Vector2f read{};
-    Call<void>("MouseJointHandle_GetTarget", &mouse, &read);
-    EXPECT_EQ(read.x, 7.0f);
     Call<void>("PrismaticJointHandle_GetLocalAxisA", &prismatic, &read);
     EXPECT_NEAR(read.x, 1.0f, 1e-6f);
-    Call<void>("DistanceJointHandle_GetLocalAnchorA", &motor, &read);
-    EXPECT_EQ(read.x, 0.0f) << "another kind reads zero";
+    const Vector2f range{-0.25f, 0.75f}, inverted{1, -1};
+    Call<void>("PrismaticJointHandle_SetLimitRange", &prismatic, &range);
+    Call<void>("PrismaticJointHandle_SetLimitRange", &prismatic, &inverted);
+    EXPECT_EQ(Call<float>("PrismaticJointHandle_GetLowerLimit", &prismatic), -0.25f);
+    EXPECT_EQ(Call<float>("PrismaticJointHandle_GetUpperLimit", &prismatic), 0.75f);
+    EXPECT_EQ(Call<Vector2f>("DistanceJointHandle_GetLocalAnchorA", &motor).x, 0.0f) << "another kind reads zero";
+    const Vector2f offset{0.5f, -0.5f};
+    Call<void>("MotorJointHandle_SetLinearOffset", &motor, &offset);
+    EXPECT_EQ(Call<Vector2f>("MotorJointHandle_GetLinearOffset", &motor).y, -0.5f);
     EXPECT_NEAR(Call<float>("DistanceJointHandle_GetCurrentLength", &distance), 2.0f, 1e-5f);
     EXPECT_EQ(Call<float>("WheelJointHandle_GetMotorTorque", &wheel, kNaN), 0.0f);
 }
@@ -1278,6 +1284,67 @@ TEST_F(PhysicsObjectCallsTest, ShapesAnswerTheirFilterContactsMeasuresAndPlace) 
     }
     EXPECT_EQ(Call<float>("ShapeHandle_GetDistanceTo", &shape, otherDisc), -1.0f);
     EXPECT_FALSE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
+}
+
+TEST_F(PhysicsObjectCallsTest, DistanceJointsReadTheirSpringLengthsAndPull) {
+    const uint64_t other = Body({4, 2}, 0.5f);
+    b2Body* a = Library();
+    b2Body* b = PhysicsIds_Body(other);
+    b2DistanceJointDef def;
+    def.Initialize(a, b, {1, 2}, {4, 2});
+    def.length = 2.5f;
+    def.minLength = 1;
+    def.maxLength = 5;
+    const uint64_t joint = PhysicsIds_CreateJoint(world, def);
+    auto* d = static_cast<b2DistanceJoint*>(PhysicsIds_Joint(joint));
+    EXPECT_FALSE(Call<bool>("DistanceJointHandle_IsSpringEnabled", &joint));
+    EXPECT_EQ(Call<float>("DistanceJointHandle_GetSpringHertz", &joint), 0.0f);
+    Call<void>("DistanceJointHandle_SetSpringDampingRatio", &joint, 0.5f);
+    Call<void>("DistanceJointHandle_SetSpringHertz", &joint, 4.0f);
+    float k, c;
+    b2LinearStiffness(k, c, 4.0f, 0.0f, a, b);
+    EXPECT_NEAR(d->GetStiffness(), k, k * 1e-5f) << "the ratio of a joint without a spring is 0";
+    Call<void>("DistanceJointHandle_SetSpringDampingRatio", &joint, 0.5f);
+    b2LinearStiffness(k, c, 4.0f, 0.5f, a, b);
+    EXPECT_NEAR(d->GetDamping(), c, c * 1e-4f);
+    EXPECT_NEAR(Call<float>("DistanceJointHandle_GetSpringHertz", &joint), 4.0f, 1e-4f);
+    EXPECT_NEAR(Call<float>("DistanceJointHandle_GetSpringDampingRatio", &joint), 0.5f, 1e-4f);
+    EXPECT_TRUE(Call<bool>("DistanceJointHandle_IsSpringEnabled", &joint));
+    for (float refused : {-1.0f, kNaN, INFINITY}) Call<void>("DistanceJointHandle_SetSpringHertz", &joint, refused);
+    EXPECT_NEAR(d->GetStiffness(), k, k * 1e-4f);
+
+    struct Reading {
+        const char* name;
+        float expected;
+    };
+    const Reading readings[] = {
+        {"DistanceJointHandle_GetLengthRange", 4},
+        {"DistanceJointHandle_GetLengthError", 0.5f},  // 3 apart, resting at 2.5
+        {"DistanceJointHandle_GetStretch", 1.2f},
+    };
+    for (const Reading& r : readings) EXPECT_NEAR(Call<float>(r.name, &joint), r.expected, 1e-5f) << r.name;
+    Call<void>("DistanceJointHandle_SetLengthRange", &joint, 3.0f, 3.0f);
+    Call<void>("DistanceJointHandle_SetLengthRange", &joint, 4.0f, 2.0f);
+    EXPECT_EQ(d->GetMinLength(), 3.0f);
+    EXPECT_EQ(d->GetMaxLength(), 3.0f) << "an inverted range is refused";
+    EXPECT_TRUE(Call<bool>("DistanceJointHandle_IsAtMinLength", &joint));
+    EXPECT_TRUE(Call<bool>("DistanceJointHandle_IsAtMaxLength", &joint));
+    Call<void>("DistanceJointHandle_SetLengthRange", &joint, 1.0f, 5.0f);
+    EXPECT_FALSE(Call<bool>("DistanceJointHandle_IsAtMinLength", &joint));
+
+    a->SetLinearVelocity({-1, 0});
+    b->SetLinearVelocity({1, 0});
+    EXPECT_NEAR(Call<float>("DistanceJointHandle_GetSpeed", &joint), 2.0f, 1e-5f) << "parting";
+    PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 1.0f / 60, 8);
+    EXPECT_GT(Call<float>("DistanceJointHandle_GetTension", &joint, 60.0f), 0.0f) << "stretched, it pulls";
+    EXPECT_EQ(Call<float>("DistanceJointHandle_GetTension", &joint, kNaN), 0.0f);
+
+    // Another kind's handle reads zero.
+    b2RevoluteJointDef revoluteDef;
+    revoluteDef.Initialize(a, b, {2, 2});
+    const uint64_t revolute = PhysicsIds_CreateJoint(world, revoluteDef);
+    for (const Reading& r : readings) EXPECT_EQ(Call<float>(r.name, &revolute), 0.0f) << r.name;
+    EXPECT_FALSE(Call<bool>("DistanceJointHandle_IsAtMaxLength", &revolute));
 }
 
 }  // namespace

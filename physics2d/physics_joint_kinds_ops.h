@@ -54,10 +54,15 @@ float PhysicsJointKind_GetAt(uint64_t id, float inverseStep) {
     return joint != nullptr && std::isfinite(inverseStep) ? (joint->*Getter)(inverseStep) : 0.0f;
 }
 template <class J, b2JointType Kind, const b2Vec2& (J::*Getter)() const>
-Vector2f* PhysicsJointKind_GetVector(Vector2f* area, uint64_t id) {
+Vector2f PhysicsJointKind_GetVector(uint64_t id) {
     const J* joint = PhysicsJoint_As<J, Kind>(id);
     const b2Vec2 v = joint != nullptr ? (joint->*Getter)() : b2Vec2_zero;
-    *area = {v.x, v.y};
+    return {v.x, v.y};
+}
+// The same into a result area.
+template <class J, b2JointType Kind, const b2Vec2& (J::*Getter)() const>
+Vector2f* PhysicsJointKind_GetVectorInto(Vector2f* area, uint64_t id) {
+    *area = PhysicsJointKind_GetVector<J, Kind, Getter>(id);
     return area;
 }
 template <class J, b2JointType Kind, auto Setter, JointValueRule Rule>
@@ -70,7 +75,8 @@ void PhysicsJointKind_SetFlag(uint64_t id, uint8_t on) {
     if (J* joint = PhysicsJoint_AsChangeable<J, Kind>(id)) (joint->*Setter)(on != 0);
 }
 template <class J, b2JointType Kind, void (J::*Setter)(const b2Vec2&)>
-void PhysicsJointKind_SetVector(uint64_t id, Vector2f value) {
+void PhysicsJointKind_SetVector(uint64_t id, const Vector2f* given) {
+    const Vector2f value = *given;
     if (!std::isfinite(value.x) || !std::isfinite(value.y)) return;
     if (J* joint = PhysicsJoint_AsChangeable<J, Kind>(id)) (joint->*Setter)(b2Vec2(value.x, value.y));
 }
@@ -80,5 +86,37 @@ void PhysicsJointKind_SetLimits(uint64_t id, float lower, float upper) {
     if (!std::isfinite(lower) || !std::isfinite(upper) || lower > upper) return;
     if (J* joint = PhysicsJoint_AsChangeable<J, Kind>(id)) joint->SetLimits(lower, upper);
 }
+
+// Limits given as one vector (lower, upper).
+template <class J, b2JointType Kind>
+void PhysicsJointKind_SetLimitRange(uint64_t id, const Vector2f* range) {
+    const Vector2f r = *range;
+    PhysicsJointKind_SetLimits<J, Kind>(id, r.x, r.y);
+}
+
+// Distance joints: readings computed from the library joint, zero for a
+// handle of another kind.
+// The spring's frequency (Hz) and damping ratio over the bodies' reduced
+// mass (0 without a spring or without mass); setting one keeps the other
+// (finite, not negative).
+float PhysicsDistanceJoint_GetSpringHertz(uint64_t joint);
+void PhysicsDistanceJoint_SetSpringHertz(uint64_t joint, float hertz);
+float PhysicsDistanceJoint_GetSpringDampingRatio(uint64_t joint);
+void PhysicsDistanceJoint_SetSpringDampingRatio(uint64_t joint, float ratio);
+bool PhysicsDistanceJoint_IsSpringEnabled(uint64_t joint);  // stiffness above zero
+// Both bounds at once (finite, not negative, in order).
+void PhysicsDistanceJoint_SetLengthRange(uint64_t joint, float minLength, float maxLength);
+float PhysicsDistanceJoint_GetLengthRange(uint64_t joint);  // maximum less minimum
+// The current length less the rest length, and the current over the rest.
+float PhysicsDistanceJoint_GetLengthError(uint64_t joint);
+float PhysicsDistanceJoint_GetStretch(uint64_t joint);
+// How fast the anchors part (negative: nearing).
+float PhysicsDistanceJoint_GetSpeed(uint64_t joint);
+// The reaction force along the axis given the step's inverse length
+// (positive: pulling the anchors together).
+float PhysicsDistanceJoint_GetTension(uint64_t joint, float inverseStep);
+// Whether the current length lies at a bound (within the linear slop).
+bool PhysicsDistanceJoint_IsAtMinLength(uint64_t joint);
+bool PhysicsDistanceJoint_IsAtMaxLength(uint64_t joint);
 
 }  // namespace orrery

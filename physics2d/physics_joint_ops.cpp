@@ -1,5 +1,7 @@
 #include "physics2d/physics_joint_ops.h"
 
+#include "physics2d/physics_joint_kinds_ops.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -431,6 +433,103 @@ void PhysicsJoint_SetSettings(uint64_t id, const JointSettings2D* settings) {
         }
         default: break;
     }
+}
+
+namespace {
+
+using Distance = b2DistanceJoint;
+Distance* DistanceOf(uint64_t id) { return PhysicsJoint_As<Distance, e_distanceJoint>(id); }
+// The reduced mass of the bodies (0 when neither has mass).
+float ReducedMass(b2Joint* j) {
+    const float ma = j->GetBodyA()->GetMass(), mb = j->GetBodyB()->GetMass();
+    if (ma > 0.0f && mb > 0.0f) return ma * mb / (ma + mb);
+    return ma > 0.0f ? ma : mb;
+}
+// The unit axis from anchor A to anchor B and the current length.
+b2Vec2 Axis(const Distance* d, float* length) {
+    b2Vec2 axis = d->GetAnchorB() - d->GetAnchorA();
+    *length = axis.Normalize();
+    return axis;
+}
+void SetSpring(uint64_t id, float hertz, float ratio) {
+    if (!Usable(hertz) || !Usable(ratio)) return;
+    Distance* d = PhysicsJoint_AsChangeable<Distance, e_distanceJoint>(id);
+    if (d == nullptr) return;
+    float stiffness, damping;
+    b2LinearStiffness(stiffness, damping, hertz, ratio, d->GetBodyA(), d->GetBodyB());
+    d->SetStiffness(stiffness);
+    d->SetDamping(damping);
+}
+
+}  // namespace
+
+float PhysicsDistanceJoint_GetSpringHertz(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    if (d == nullptr) return 0.0f;
+    const float m = ReducedMass(d);
+    return m > 0.0f && d->GetStiffness() > 0.0f ? std::sqrt(d->GetStiffness() / m) / (2.0f * b2_pi) : 0.0f;
+}
+float PhysicsDistanceJoint_GetSpringDampingRatio(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    if (d == nullptr) return 0.0f;
+    const float m = ReducedMass(d), k = d->GetStiffness();
+    return m > 0.0f && k > 0.0f ? d->GetDamping() / (2.0f * std::sqrt(k * m)) : 0.0f;
+}
+void PhysicsDistanceJoint_SetSpringHertz(uint64_t id, float hertz) {
+    SetSpring(id, hertz, PhysicsDistanceJoint_GetSpringDampingRatio(id));
+}
+void PhysicsDistanceJoint_SetSpringDampingRatio(uint64_t id, float ratio) {
+    SetSpring(id, PhysicsDistanceJoint_GetSpringHertz(id), ratio);
+}
+bool PhysicsDistanceJoint_IsSpringEnabled(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr && d->GetStiffness() > 0.0f;
+}
+void PhysicsDistanceJoint_SetLengthRange(uint64_t id, float minLength, float maxLength) {
+    if (!Usable(minLength) || !Usable(maxLength) || minLength > maxLength) return;
+    if (Distance* d = PhysicsJoint_AsChangeable<Distance, e_distanceJoint>(id)) {
+        // The library clamps each bound against the other: open the range first.
+        d->SetMinLength(0.0f);
+        d->SetMaxLength(maxLength);
+        d->SetMinLength(minLength);
+    }
+}
+float PhysicsDistanceJoint_GetLengthRange(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr ? d->GetMaxLength() - d->GetMinLength() : 0.0f;
+}
+float PhysicsDistanceJoint_GetLengthError(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr ? d->GetCurrentLength() - d->GetLength() : 0.0f;
+}
+float PhysicsDistanceJoint_GetStretch(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr && d->GetLength() > 0.0f ? d->GetCurrentLength() / d->GetLength() : 0.0f;
+}
+float PhysicsDistanceJoint_GetSpeed(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    if (d == nullptr) return 0.0f;
+    float length;
+    const b2Vec2 axis = Axis(d, &length);
+    const b2Vec2 va = d->GetBodyA()->GetLinearVelocityFromWorldPoint(d->GetAnchorA());
+    const b2Vec2 vb = d->GetBodyB()->GetLinearVelocityFromWorldPoint(d->GetAnchorB());
+    return length > 0.0f ? b2Dot(vb - va, axis) : 0.0f;
+}
+float PhysicsDistanceJoint_GetTension(uint64_t id, float inverseStep) {
+    Distance* d = DistanceOf(id);
+    if (d == nullptr || !std::isfinite(inverseStep)) return 0.0f;
+    float length;
+    const b2Vec2 axis = Axis(d, &length);
+    // The library's reaction is the force on body B.
+    return length > 0.0f ? -b2Dot(d->GetReactionForce(inverseStep), axis) : 0.0f;
+}
+bool PhysicsDistanceJoint_IsAtMinLength(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr && d->GetCurrentLength() <= d->GetMinLength() + PhysicsIds_LinearSlop();
+}
+bool PhysicsDistanceJoint_IsAtMaxLength(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr && d->GetCurrentLength() >= d->GetMaxLength() - PhysicsIds_LinearSlop();
 }
 
 }  // namespace orrery

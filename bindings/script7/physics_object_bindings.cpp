@@ -32,14 +32,17 @@ inline constexpr auto& KindGet = ScriptEntry<&PhysicsJointKind_Get<J, K, Getter>
 template <class J, b2JointType K, float (J::*Getter)(float) const>
 inline constexpr auto& KindGetAt = ScriptEntry<&PhysicsJointKind_GetAt<J, K, Getter>, TargetWord, ArgSame>::Call;
 template <class J, b2JointType K, const b2Vec2& (J::*Getter)() const>
-inline constexpr auto& KindGetVector = ScriptOutEntry<&PhysicsJointKind_GetVector<J, K, Getter>, TargetWord>::Call;
+inline constexpr auto& KindGetVector = ScriptEntry<&PhysicsJointKind_GetVector<J, K, Getter>, TargetWord>::Call;
+template <class J, b2JointType K, const b2Vec2& (J::*Getter)() const>
+inline constexpr auto& KindGetVectorOut =
+    ScriptOutEntry<&PhysicsJointKind_GetVectorInto<J, K, Getter>, TargetWord>::Call;
 template <class J, b2JointType K, auto Setter, JointValueRule Rule = JointValueRule::Finite>
 inline constexpr auto& KindSet = ScriptEntry<&PhysicsJointKind_Set<J, K, Setter, Rule>, TargetWord, ArgSame>::Call;
 template <class J, b2JointType K, void (J::*Setter)(bool)>
 inline constexpr auto& KindFlag = ScriptEntry<&PhysicsJointKind_SetFlag<J, K, Setter>, TargetWord, ArgFlag>::Call;
 template <class J, b2JointType K, void (J::*Setter)(const b2Vec2&)>
 inline constexpr auto& KindSetVector =
-    ScriptEntry<&PhysicsJointKind_SetVector<J, K, Setter>, TargetWord, ArgByValue>::Call;
+    ScriptEntry<&PhysicsJointKind_SetVector<J, K, Setter>, TargetWord, ArgSame>::Call;
 template <class J, b2JointType K>
 inline constexpr auto& KindLimits = ScriptEntry<&PhysicsJointKind_SetLimits<J, K>, TargetWord, ArgSame, ArgSame>::Call;
 
@@ -364,6 +367,19 @@ const BindingEntry kDistanceJointBindings[] = {
     Binding("DistanceJointHandle_SetDamping", &KindSet<Distance, kDistance, &Distance::SetDamping, kNonNegative>),
     Binding("DistanceJointHandle_GetLocalAnchorA", &KindGetVector<Distance, kDistance, &Distance::GetLocalAnchorA>),
     Binding("DistanceJointHandle_GetLocalAnchorB", &KindGetVector<Distance, kDistance, &Distance::GetLocalAnchorB>),
+    Binding("DistanceJointHandle_GetSpringHertz", &Forward<&PhysicsDistanceJoint_GetSpringHertz>),
+    Binding("DistanceJointHandle_SetSpringHertz", &Forward<&PhysicsDistanceJoint_SetSpringHertz, ArgSame>),
+    Binding("DistanceJointHandle_GetSpringDampingRatio", &Forward<&PhysicsDistanceJoint_GetSpringDampingRatio>),
+    Binding("DistanceJointHandle_SetSpringDampingRatio", &Forward<&PhysicsDistanceJoint_SetSpringDampingRatio, ArgSame>),
+    Binding("DistanceJointHandle_IsSpringEnabled", &Forward<&PhysicsDistanceJoint_IsSpringEnabled>),
+    Binding("DistanceJointHandle_SetLengthRange", &Forward<&PhysicsDistanceJoint_SetLengthRange, ArgSame, ArgSame>),
+    Binding("DistanceJointHandle_GetLengthRange", &Forward<&PhysicsDistanceJoint_GetLengthRange>),
+    Binding("DistanceJointHandle_GetLengthError", &Forward<&PhysicsDistanceJoint_GetLengthError>),
+    Binding("DistanceJointHandle_GetStretch", &Forward<&PhysicsDistanceJoint_GetStretch>),
+    Binding("DistanceJointHandle_GetSpeed", &Forward<&PhysicsDistanceJoint_GetSpeed>),
+    Binding("DistanceJointHandle_GetTension", &Forward<&PhysicsDistanceJoint_GetTension, ArgSame>),
+    Binding("DistanceJointHandle_IsAtMinLength", &Forward<&PhysicsDistanceJoint_IsAtMinLength>),
+    Binding("DistanceJointHandle_IsAtMaxLength", &Forward<&PhysicsDistanceJoint_IsAtMaxLength>),
 };
 // Motor joints.
 const BindingEntry kMotorJointBindings[] = {
@@ -400,7 +416,7 @@ const BindingEntry kRevoluteJointBindings[] = {
 };
 // Prismatic joints.
 const BindingEntry kPrismaticJointBindings[] = {
-    Binding("PrismaticJointHandle_GetLocalAxisA", &KindGetVector<Prismatic, kPrismatic, &Prismatic::GetLocalAxisA>),
+    Binding("PrismaticJointHandle_GetLocalAxisA", &KindGetVectorOut<Prismatic, kPrismatic, &Prismatic::GetLocalAxisA>),
     Binding("PrismaticJointHandle_GetReferenceAngle", &KindGet<Prismatic, kPrismatic, &Prismatic::GetReferenceAngle>),
     Binding("PrismaticJointHandle_GetJointTranslation",
             &KindGet<Prismatic, kPrismatic, &Prismatic::GetJointTranslation>),
@@ -410,6 +426,8 @@ const BindingEntry kPrismaticJointBindings[] = {
     Binding("PrismaticJointHandle_GetLowerLimit", &KindGet<Prismatic, kPrismatic, &Prismatic::GetLowerLimit>),
     Binding("PrismaticJointHandle_GetUpperLimit", &KindGet<Prismatic, kPrismatic, &Prismatic::GetUpperLimit>),
     Binding("PrismaticJointHandle_SetLimits", &KindLimits<Prismatic, kPrismatic>),
+    Binding("PrismaticJointHandle_SetLimitRange",
+            &ScriptEntry<&PhysicsJointKind_SetLimitRange<Prismatic, kPrismatic>, TargetWord, ArgLocalCopy>::Call),
     Binding("PrismaticJointHandle_IsMotorEnabled", &KindGet<Prismatic, kPrismatic, &Prismatic::IsMotorEnabled>),
     Binding("PrismaticJointHandle_EnableMotor", &KindFlag<Prismatic, kPrismatic, &Prismatic::EnableMotor>),
     Binding("PrismaticJointHandle_GetMotorSpeed", &KindGet<Prismatic, kPrismatic, &Prismatic::GetMotorSpeed>),
