@@ -368,7 +368,8 @@ TEST_F(PhysicsObjectCallsTest, JointsAnswerTheirBodiesAnchorsAndReactions) {
     EXPECT_EQ(Call<uint64_t>("JointHandle_GetOtherBody", &joint, other), body);
     EXPECT_EQ(Call<uint64_t>("JointHandle_GetOtherBody", &joint, uint64_t{0}), 0u);
     EXPECT_TRUE(Call<bool>("JointHandle_IsConnectedTo", &joint, other));
-    EXPECT_FALSE(Call<bool>("JointHandle_IsConnectedTo", &joint, joint));
+    const uint64_t staleBody = body + (uint64_t{1} << 48);
+    EXPECT_FALSE(Call<bool>("JointHandle_IsConnectedTo", &joint, staleBody));
     EXPECT_TRUE(Call<bool>("JointHandle_IsEnabled", &joint));
     EXPECT_FALSE(Call<bool>("JointHandle_HasFixedBody", &joint));
     EXPECT_FALSE(Call<bool>("JointHandle_AreBodiesTouching", &joint));
@@ -455,7 +456,7 @@ TEST_F(PhysicsObjectCallsTest, EachJointKindKeepsItsSettingsAndIgnoresHandlesOfO
     };
     for (const Switch& sw : {Switch{"RevoluteJointHandle_IsLimitEnabled", "RevoluteJointHandle_EnableLimit", revolute},
                              Switch{"PrismaticJointHandle_IsMotorEnabled", "PrismaticJointHandle_EnableMotor", prismatic},
-                             Switch{"WheelJointHandle_IsLimitEnabled", "WheelJointHandle_EnableLimit", wheel}}) {
+                             Switch{"JointHandle_IsLimitEnabled", "WheelJointHandle_EnableLimit", wheel}}) {
         Call<void>(sw.enable, &sw.joint, uint8_t{0x80});
         EXPECT_TRUE(Call<bool>(sw.is, &sw.joint)) << sw.enable;
         Call<void>(sw.enable, &sw.joint, uint8_t{0});
@@ -1345,6 +1346,112 @@ TEST_F(PhysicsObjectCallsTest, DistanceJointsReadTheirSpringLengthsAndPull) {
     const uint64_t revolute = PhysicsIds_CreateJoint(world, revoluteDef);
     for (const Reading& r : readings) EXPECT_EQ(Call<float>(r.name, &revolute), 0.0f) << r.name;
     EXPECT_FALSE(Call<bool>("DistanceJointHandle_IsAtMaxLength", &revolute));
+}
+
+TEST_F(PhysicsObjectCallsTest, MotorJointsMeasureAndSetTheirTargetPose) {
+    const uint64_t other = Body({3, 2}, 0.5f);
+    b2MotorJointDef def;
+    def.Initialize(Library(), PhysicsIds_Body(other));
+    def.correctionFactor = 0;
+    const uint64_t joint = PhysicsIds_CreateJoint(world, def);
+    auto* m = static_cast<b2MotorJoint*>(PhysicsIds_Joint(joint));
+    EXPECT_TRUE(Call<bool>("MotorJointHandle_IsAtTarget", &joint, 1e-4f)) << "made where the bodies stand";
+    PhysicsIds_Body(other)->SetTransform({3, 5}, 0.5f);
+    const Vector2f error = Call<Vector2f>("MotorJointHandle_GetLinearError", &joint);
+    EXPECT_NEAR(error.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(Call<float>("MotorJointHandle_GetLinearErrorLength", &joint), 3.0f, 1e-5f);
+    EXPECT_NEAR(Call<float>("MotorJointHandle_GetAngularError", &joint), 0.5f, 1e-5f);
+    EXPECT_FALSE(Call<bool>("MotorJointHandle_IsAtTarget", &joint, 0.1f));
+    EXPECT_FALSE(Call<bool>("MotorJointHandle_IsAtTarget", &joint, kNaN));
+    Call<void>("MotorJointHandle_SetOffsetsToCurrent", &joint);
+    EXPECT_TRUE(Call<bool>("MotorJointHandle_IsAtTarget", &joint, 1e-4f));
+    const Vector2f offset{1, 1}, bad{kNaN, 0};
+    Call<void>("MotorJointHandle_SetOffsets", &joint, &offset, 0.25f);
+    Call<void>("MotorJointHandle_SetOffsets", &joint, &bad, 0.0f);
+    EXPECT_EQ(m->GetLinearOffset(), b2Vec2(1, 1));
+    EXPECT_EQ(m->GetAngularOffset(), 0.25f);
+    Call<void>("MotorJointHandle_ResetOffsets", &joint);
+    EXPECT_EQ(m->GetLinearOffset(), b2Vec2(0, 0));
+    EXPECT_EQ(m->GetAngularOffset(), 0.0f);
+    Call<void>("MotorJointHandle_SetMaxForceAndTorque", &joint, 5.0f, 6.0f);
+    Call<void>("MotorJointHandle_SetMaxForceAndTorque", &joint, 7.0f, -1.0f);
+    EXPECT_EQ(m->GetMaxForce(), 5.0f) << "both or neither";
+    EXPECT_EQ(m->GetMaxTorque(), 6.0f);
+    EXPECT_FALSE(Call<bool>("MotorJointHandle_IsCorrectionEnabled", &joint));
+    Call<void>("MotorJointHandle_SetCorrectionEnabled", &joint, uint8_t{0x80});
+    EXPECT_EQ(m->GetCorrectionFactor(), 0.3f);
+    m->SetCorrectionFactor(0.6f);
+    Call<void>("MotorJointHandle_SetCorrectionEnabled", &joint, uint8_t{1});
+    EXPECT_EQ(m->GetCorrectionFactor(), 0.6f) << "an enabled factor is kept";
+    Call<void>("MotorJointHandle_SetCorrectionEnabled", &joint, uint8_t{0});
+    EXPECT_FALSE(Call<bool>("MotorJointHandle_IsCorrectionEnabled", &joint));
+
+    PhysicsIds_DestroyJoint(joint);
+    EXPECT_FALSE(Call<bool>("MotorJointHandle_IsAtTarget", &joint, 100.0f));
+    EXPECT_EQ(Call<float>("MotorJointHandle_GetAngularError", &joint), 0.0f);
+}
+
+TEST_F(PhysicsObjectCallsTest, RevoluteAndPrismaticJointsBrakeLockAndReverse) {
+    const uint64_t other = Body({3, 2}, 0.5f);
+    b2Body* a = Library();
+    b2Body* b = PhysicsIds_Body(other);
+    b2RevoluteJointDef revoluteDef;
+    revoluteDef.Initialize(a, b, {2, 2});
+    b2PrismaticJointDef prismaticDef;
+    prismaticDef.Initialize(a, b, {2, 2}, {1, 0});
+    const uint64_t revolute = PhysicsIds_CreateJoint(world, revoluteDef);
+    const uint64_t prismatic = PhysicsIds_CreateJoint(world, prismaticDef);
+    struct Kind {
+        const char* prefix;
+        uint64_t joint;
+        float (*position)(uint64_t);
+    };
+    const Kind kinds[] = {
+        {"RevoluteJointHandle", revolute,
+         [](uint64_t j) { return static_cast<b2RevoluteJoint*>(PhysicsIds_Joint(j))->GetJointAngle(); }},
+        {"PrismaticJointHandle", prismatic,
+         [](uint64_t j) { return static_cast<b2PrismaticJoint*>(PhysicsIds_Joint(j))->GetJointTranslation(); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.prefix);
+        const std::string p = k.prefix;
+        auto name = [&](const char* member) { return p + "_" + member; };
+        Call<void>(name("SetMotorSpeed").c_str(), &k.joint, 2.0f);
+        Call<void>(name("SetMotorReversed").c_str(), &k.joint, uint8_t{0x10});
+        EXPECT_EQ(Call<float>(name("GetMotorSpeed").c_str(), &k.joint), -2.0f);
+        Call<void>(name("SetMotorReversed").c_str(), &k.joint, uint8_t{0});
+        EXPECT_EQ(Call<float>(name("GetMotorSpeed").c_str(), &k.joint), 2.0f);
+        EXPECT_FALSE(Call<bool>(name("IsBraking").c_str(), &k.joint));
+        Call<void>(name("SetBrake").c_str(), &k.joint, uint8_t{3});
+        EXPECT_TRUE(Call<bool>(name("IsBraking").c_str(), &k.joint));
+        EXPECT_TRUE(Call<bool>("JointHandle_IsMotorEnabled", &k.joint));
+        Call<void>(name("SetBrake").c_str(), &k.joint, uint8_t{0});
+        EXPECT_FALSE(Call<bool>("JointHandle_IsMotorEnabled", &k.joint));
+
+        b->SetTransform({3.25f, 2}, 0.1f);
+        const float at = k.position(k.joint);
+        EXPECT_NE(at, 0.0f);
+        Call<void>(name("SetLocked").c_str(), &k.joint, uint8_t{0x40});
+        EXPECT_TRUE(Call<bool>(name("IsLocked").c_str(), &k.joint));
+        EXPECT_EQ(Call<float>(name("GetLowerLimit").c_str(), &k.joint), at);
+        EXPECT_EQ(Call<float>(name("GetLimitRange").c_str(), &k.joint), 0.0f);
+        EXPECT_TRUE(Call<bool>(name("IsAtLimit").c_str(), &k.joint));
+        Call<void>(name("SetLimits").c_str(), &k.joint, at - 1.0f, at + 1.0f);
+        EXPECT_FALSE(Call<bool>(name("IsLocked").c_str(), &k.joint));
+        EXPECT_FALSE(Call<bool>(name("IsAtLimit").c_str(), &k.joint));
+        EXPECT_EQ(Call<float>(name("GetLimitRange").c_str(), &k.joint), 2.0f);
+        Call<void>(name("SetLocked").c_str(), &k.joint, uint8_t{0});
+        EXPECT_FALSE(Call<bool>("JointHandle_IsLimitEnabled", &k.joint));
+        EXPECT_FALSE(Call<bool>(name("IsAtLimit").c_str(), &k.joint)) << "no limit, no bound";
+        b->SetTransform({3, 2}, 0);
+
+        // The other kind's entry points read nothing of this joint.
+        const std::string otherKind = k.joint == revolute ? "PrismaticJointHandle" : "RevoluteJointHandle";
+        Call<void>((otherKind + "_SetLocked").c_str(), &k.joint, uint8_t{1});
+        EXPECT_FALSE(Call<bool>("JointHandle_IsLimitEnabled", &k.joint));
+        EXPECT_EQ(Call<float>((otherKind + "_GetLimitRange").c_str(), &k.joint), 0.0f);
+    }
+    EXPECT_EQ(Call<Vector2f>("RevoluteJointHandle_GetLocalAnchorA", &revolute).x, 1.0f) << "(2, 2) from the body at (1, 2)";
 }
 
 }  // namespace

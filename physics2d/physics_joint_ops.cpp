@@ -532,4 +532,66 @@ bool PhysicsDistanceJoint_IsAtMaxLength(uint64_t id) {
     return d != nullptr && d->GetCurrentLength() >= d->GetMaxLength() - PhysicsIds_LinearSlop();
 }
 
+namespace {
+using Motor = b2MotorJoint;
+// Body B's pose relative to body A: position in A's frame and angle.
+b2Vec2 RelativePosition(b2Joint* j) { return j->GetBodyA()->GetLocalPoint(j->GetBodyB()->GetPosition()); }
+float RelativeAngle(b2Joint* j) { return j->GetBodyB()->GetAngle() - j->GetBodyA()->GetAngle(); }
+}  // namespace
+
+Vector2f PhysicsMotorJoint_GetLinearError(uint64_t id) {
+    Motor* m = PhysicsJoint_As<Motor, e_motorJoint>(id);
+    return m != nullptr ? ToVector(RelativePosition(m) - m->GetLinearOffset()) : Vector2f{0.0f, 0.0f};
+}
+float PhysicsMotorJoint_GetLinearErrorLength(uint64_t id) {
+    const Vector2f e = PhysicsMotorJoint_GetLinearError(id);
+    return std::hypot(e.x, e.y);
+}
+float PhysicsMotorJoint_GetAngularError(uint64_t id) {
+    Motor* m = PhysicsJoint_As<Motor, e_motorJoint>(id);
+    return m != nullptr ? RelativeAngle(m) - m->GetAngularOffset() : 0.0f;
+}
+bool PhysicsMotorJoint_IsAtTarget(uint64_t id, float tolerance) {
+    return Usable(tolerance) && PhysicsJoint_As<Motor, e_motorJoint>(id) != nullptr &&
+           PhysicsMotorJoint_GetLinearErrorLength(id) <= tolerance &&
+           std::fabs(PhysicsMotorJoint_GetAngularError(id)) <= tolerance;
+}
+void PhysicsMotorJoint_SetOffsets(uint64_t id, const Vector2f* linear, float angular) {
+    const Vector2f l = *linear;
+    if (!std::isfinite(l.x) || !std::isfinite(l.y) || !std::isfinite(angular)) return;
+    if (Motor* m = PhysicsJoint_AsChangeable<Motor, e_motorJoint>(id)) {
+        m->SetLinearOffset({l.x, l.y});
+        m->SetAngularOffset(angular);
+    }
+}
+void PhysicsMotorJoint_SetOffsetsToCurrent(uint64_t id) {
+    if (Motor* m = PhysicsJoint_AsChangeable<Motor, e_motorJoint>(id)) {
+        m->SetLinearOffset(RelativePosition(m));
+        m->SetAngularOffset(RelativeAngle(m));
+    }
+}
+void PhysicsMotorJoint_ResetOffsets(uint64_t id) {
+    if (Motor* m = PhysicsJoint_AsChangeable<Motor, e_motorJoint>(id)) {
+        m->SetLinearOffset(b2Vec2_zero);
+        m->SetAngularOffset(0.0f);
+    }
+}
+void PhysicsMotorJoint_SetMaxForceAndTorque(uint64_t id, float force, float torque) {
+    if (!Usable(force) || !Usable(torque)) return;
+    if (Motor* m = PhysicsJoint_AsChangeable<Motor, e_motorJoint>(id)) {
+        m->SetMaxForce(force);
+        m->SetMaxTorque(torque);
+    }
+}
+bool PhysicsMotorJoint_IsCorrectionEnabled(uint64_t id) {
+    Motor* m = PhysicsJoint_As<Motor, e_motorJoint>(id);
+    return m != nullptr && m->GetCorrectionFactor() > 0.0f;
+}
+void PhysicsMotorJoint_SetCorrectionEnabled(uint64_t id, uint8_t on) {
+    if (Motor* m = PhysicsJoint_AsChangeable<Motor, e_motorJoint>(id)) {
+        if (on == 0) m->SetCorrectionFactor(0.0f);
+        else if (m->GetCorrectionFactor() == 0.0f) m->SetCorrectionFactor(0.3f);
+    }
+}
+
 }  // namespace orrery

@@ -394,6 +394,16 @@ const BindingEntry kMotorJointBindings[] = {
     Binding("MotorJointHandle_GetCorrectionFactor", &KindGet<Motor, kMotor, &Motor::GetCorrectionFactor>),
     Binding("MotorJointHandle_SetCorrectionFactor",
             &KindSet<Motor, kMotor, &Motor::SetCorrectionFactor, JointValueRule::UnitInterval>),
+    Binding("MotorJointHandle_GetLinearError", &Forward<&PhysicsMotorJoint_GetLinearError>),
+    Binding("MotorJointHandle_GetLinearErrorLength", &Forward<&PhysicsMotorJoint_GetLinearErrorLength>),
+    Binding("MotorJointHandle_GetAngularError", &Forward<&PhysicsMotorJoint_GetAngularError>),
+    Binding("MotorJointHandle_IsAtTarget", &Forward<&PhysicsMotorJoint_IsAtTarget, Same>),
+    Binding("MotorJointHandle_SetOffsets", &Forward<&PhysicsMotorJoint_SetOffsets, Same, Same>),
+    Binding("MotorJointHandle_SetOffsetsToCurrent", &Forward<&PhysicsMotorJoint_SetOffsetsToCurrent>),
+    Binding("MotorJointHandle_ResetOffsets", &Forward<&PhysicsMotorJoint_ResetOffsets>),
+    Binding("MotorJointHandle_SetMaxForceAndTorque", &Forward<&PhysicsMotorJoint_SetMaxForceAndTorque, Same, Same>),
+    Binding("MotorJointHandle_IsCorrectionEnabled", &Forward<&PhysicsMotorJoint_IsCorrectionEnabled>),
+    Binding("MotorJointHandle_SetCorrectionEnabled", &Forward<&PhysicsMotorJoint_SetCorrectionEnabled, Flag>),
 };
 // Revolute joints.
 const BindingEntry kRevoluteJointBindings[] = {
@@ -413,6 +423,15 @@ const BindingEntry kRevoluteJointBindings[] = {
     Binding("RevoluteJointHandle_SetMaxMotorTorque",
             &KindSet<Revolute, kRevolute, &Revolute::SetMaxMotorTorque, kNonNegative>),
     Binding("RevoluteJointHandle_GetMotorTorque", &KindGetAt<Revolute, kRevolute, &Revolute::GetMotorTorque>),
+    Binding("RevoluteJointHandle_SetBrake", &Forward<&PhysicsJointKind_SetBrake<Revolute, kRevolute>, Flag>),
+    Binding("RevoluteJointHandle_SetLocked", &Forward<&PhysicsJointKind_SetLocked<Revolute, kRevolute, &Revolute::GetJointAngle>, Flag>),
+    Binding("RevoluteJointHandle_SetMotorReversed", &Forward<&PhysicsJointKind_SetMotorReversed<Revolute, kRevolute>, Flag>),
+    Binding("RevoluteJointHandle_IsBraking", &Forward<&PhysicsJointKind_IsBraking<Revolute, kRevolute>>),
+    Binding("RevoluteJointHandle_IsLocked", &Forward<&PhysicsJointKind_IsLocked<Revolute, kRevolute>>),
+    Binding("RevoluteJointHandle_GetLimitRange", &Forward<&PhysicsJointKind_GetLimitRange<Revolute, kRevolute>>),
+    Binding("RevoluteJointHandle_IsAtLimit",
+            &Forward<&PhysicsJointKind_IsAtLimit<Revolute, kRevolute, &Revolute::GetJointAngle, true>>),
+    Binding("RevoluteJointHandle_GetLocalAnchorA", &KindGetVector<Revolute, kRevolute, &Revolute::GetLocalAnchorA>),
 };
 // Prismatic joints.
 const BindingEntry kPrismaticJointBindings[] = {
@@ -436,6 +455,14 @@ const BindingEntry kPrismaticJointBindings[] = {
     Binding("PrismaticJointHandle_SetMaxMotorForce",
             &KindSet<Prismatic, kPrismatic, &Prismatic::SetMaxMotorForce, kNonNegative>),
     Binding("PrismaticJointHandle_GetMotorForce", &KindGetAt<Prismatic, kPrismatic, &Prismatic::GetMotorForce>),
+    Binding("PrismaticJointHandle_SetBrake", &Forward<&PhysicsJointKind_SetBrake<Prismatic, kPrismatic>, Flag>),
+    Binding("PrismaticJointHandle_SetLocked", &Forward<&PhysicsJointKind_SetLocked<Prismatic, kPrismatic, &Prismatic::GetJointTranslation>, Flag>),
+    Binding("PrismaticJointHandle_SetMotorReversed", &Forward<&PhysicsJointKind_SetMotorReversed<Prismatic, kPrismatic>, Flag>),
+    Binding("PrismaticJointHandle_IsBraking", &Forward<&PhysicsJointKind_IsBraking<Prismatic, kPrismatic>>),
+    Binding("PrismaticJointHandle_IsLocked", &Forward<&PhysicsJointKind_IsLocked<Prismatic, kPrismatic>>),
+    Binding("PrismaticJointHandle_GetLimitRange", &Forward<&PhysicsJointKind_GetLimitRange<Prismatic, kPrismatic>>),
+    Binding("PrismaticJointHandle_IsAtLimit",
+            &Forward<&PhysicsJointKind_IsAtLimit<Prismatic, kPrismatic, &Prismatic::GetJointTranslation, false>>),
 };
 // Mouse joints.
 const BindingEntry kMouseJointBindings[] = {
@@ -455,12 +482,10 @@ const BindingEntry kWheelJointBindings[] = {
     Binding("WheelJointHandle_GetJointLinearSpeed", &KindGet<Wheel, kWheel, &Wheel::GetJointLinearSpeed>),
     Binding("WheelJointHandle_GetJointAngle", &KindGet<Wheel, kWheel, &Wheel::GetJointAngle>),
     Binding("WheelJointHandle_GetJointAngularSpeed", &KindGet<Wheel, kWheel, &Wheel::GetJointAngularSpeed>),
-    Binding("WheelJointHandle_IsLimitEnabled", &KindGet<Wheel, kWheel, &Wheel::IsLimitEnabled>),
     Binding("WheelJointHandle_EnableLimit", &KindFlag<Wheel, kWheel, &Wheel::EnableLimit>),
     Binding("WheelJointHandle_GetLowerLimit", &KindGet<Wheel, kWheel, &Wheel::GetLowerLimit>),
     Binding("WheelJointHandle_GetUpperLimit", &KindGet<Wheel, kWheel, &Wheel::GetUpperLimit>),
     Binding("WheelJointHandle_SetLimits", &KindLimits<Wheel, kWheel>),
-    Binding("WheelJointHandle_IsMotorEnabled", &KindGet<Wheel, kWheel, &Wheel::IsMotorEnabled>),
     Binding("WheelJointHandle_EnableMotor", &KindFlag<Wheel, kWheel, &Wheel::EnableMotor>),
     Binding("WheelJointHandle_GetMotorSpeed", &KindGet<Wheel, kWheel, &Wheel::GetMotorSpeed>),
     Binding("WheelJointHandle_SetMotorSpeed", &KindSet<Wheel, kWheel, &Wheel::SetMotorSpeed>),
