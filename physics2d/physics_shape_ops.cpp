@@ -672,19 +672,29 @@ int32_t PhysicsChain_FindNearestSegment(uint64_t chain, Vector2f point) {
 Bounds2D* PhysicsChain_GetSegmentBounds(Bounds2D* area, uint64_t chain, int32_t segment) {
     return PhysicsShape_GetBounds(area, PhysicsIds_ChainSegment(chain, segment));
 }
-CastOutput2D* PhysicsChain_RayCast(CastOutput2D* area, uint64_t chain, const Vector2f* origin,
-                                   const Vector2f* translation) {
+namespace {
+// The nearest hit of castOne(output, segment shape) over the chain's
+// segments, its iterations word holding the segment's index.
+template <class CastOne>
+CastOutput2D* FirstSegmentHit(CastOutput2D* area, uint64_t chain, CastOne&& castOne) {
     CastOutput2D best{};
-    const RayCastInput2D ray{*origin, *translation, 1.0f};
     for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
         CastOutput2D one;
-        PhysicsShape_RayCast(&one, PhysicsIds_ChainSegment(chain, i), &ray);
+        castOne(&one, PhysicsIds_ChainSegment(chain, i));
         if (one.hit == 0 || (best.hit != 0 && one.fraction >= best.fraction)) continue;
         best = one;
         best.iterations = i;
     }
     *area = best;
     return area;
+}
+}  // namespace
+
+CastOutput2D* PhysicsChain_RayCast(CastOutput2D* area, uint64_t chain, const Vector2f* origin,
+                                   const Vector2f* translation) {
+    const RayCastInput2D ray{*origin, *translation, 1.0f};
+    return FirstSegmentHit(area, chain,
+                           [&ray](CastOutput2D* out, uint64_t segment) { PhysicsShape_RayCast(out, segment, &ray); });
 }
 Vector2f* PhysicsChain_FirstContact(Vector2f* area, uint64_t chain, const Vector2f* from, const Vector2f* to) {
     const Vector2f a = *from, b = *to;
@@ -728,16 +738,8 @@ CastOutput2D* PhysicsChain_CircleCast(CastOutput2D* area, uint64_t chain, const 
     cast.radius = circle->radius;
     cast.translation = *translation;
     cast.maxFraction = 1.0f;
-    CastOutput2D best{};
-    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
-        CastOutput2D one;
-        PhysicsShape_ShapeCast(&one, PhysicsIds_ChainSegment(chain, i), &cast);
-        if (one.hit == 0 || (best.hit != 0 && one.fraction >= best.fraction)) continue;
-        best = one;
-        best.iterations = i;
-    }
-    *area = best;
-    return area;
+    return FirstSegmentHit(area, chain,
+                           [&cast](CastOutput2D* out, uint64_t segment) { PhysicsShape_ShapeCast(out, segment, &cast); });
 }
 ChainSettings2D* PhysicsChain_GetSettings(ChainSettings2D* area, uint64_t chain) {
     ChainSettings2D settings{};

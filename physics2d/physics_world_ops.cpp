@@ -582,15 +582,19 @@ int32_t PhysicsWorld_GetTouchingContactCount(uint32_t key) {
     });
 }
 namespace {
-// The sum of value(body) over the layer's bodies.
+// value(body) over the layer's bodies, combined from 0 (0 for an invalid key).
+template <class Value, class Combine>
+float FoldOverBodies(uint32_t key, Value&& value, Combine&& combine) {
+    return ReadWorld(key, 0.0f, [&](b2World* w) {
+        float result = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            if (PhysicsIds_BodyIdOf(key, b) != 0) result = combine(result, value(b));
+        return result;
+    });
+}
 template <class Value>
 float SumOverBodies(uint32_t key, Value&& value) {
-    return ReadWorld(key, 0.0f, [&](b2World* w) {
-        float sum = 0;
-        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
-            if (PhysicsIds_BodyIdOf(key, b) != 0) sum += value(b);
-        return sum;
-    });
+    return FoldOverBodies(key, std::forward<Value>(value), [](float a, float b) { return a + b; });
 }
 }  // namespace
 float PhysicsWorld_GetTotalMass(uint32_t key) {
@@ -655,12 +659,7 @@ namespace {
 // The largest value(body) over the layer's bodies (0 for none).
 template <class Value>
 float MaxOverBodies(uint32_t key, Value&& value) {
-    return ReadWorld(key, 0.0f, [&](b2World* w) {
-        float most = 0;
-        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
-            if (PhysicsIds_BodyIdOf(key, b) != 0) most = std::max(most, value(b));
-        return most;
-    });
+    return FoldOverBodies(key, std::forward<Value>(value), [](float a, float b) { return std::max(a, b); });
 }
 // The touching contacts that the test accepts.
 template <class Test>
