@@ -671,5 +671,110 @@ TEST_F(PhysicsWorldCallsTest, WorldReadingsOverTheLayersBodiesAndWorldWideValues
     EXPECT_FALSE(Call<bool>("PhysicsWorld_GetAutoClearForces", &stale));
 }
 
+TEST_F(PhysicsWorldCallsTest, WorldSummaryRecordsListAndMeasureTheLayersObjects) {
+    // Two touching discs (one asleep, one moving), a static disc far away and
+    // a chain on the static body.
+    const uint64_t moving = DiscBody(world, {0, 0}, b2_dynamicBody), resting = DiscBody(world, {0.8f, 0}, b2_dynamicBody),
+                   fixed = DiscBody(world, {9, 9}, b2_staticBody);
+    const b2Vec2 points[] = {{20, 0}, {21, 0}, {22, 0}, {23, 0}};
+    const uint64_t chain = PhysicsIds_CreateChain(fixed, points, 4, false, b2FixtureDef{});
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.0f, int32_t{1}));
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.0f, int32_t{1}));
+    b2Body* m = PhysicsIds_Body(moving);
+    m->SetLinearVelocity({3, 4});
+    PhysicsIds_Body(resting)->SetAwake(false);
+    const float mass = m->GetMass();
+
+    WorldMassCenter2D centre{};
+    Call<void>("PhysicsWorld_GetMassCenter", &world, &centre);
+    EXPECT_EQ(centre.bodies, 2) << "the static disc has no mass";
+    EXPECT_NEAR(centre.mass, 2 * mass, 1e-5f);
+    EXPECT_NEAR(centre.center.x, 0.4f, 1e-5f);
+    WorldMomentum2D momentum{};
+    Call<void>("PhysicsWorld_GetMomentum", &world, &momentum);
+    EXPECT_NEAR(momentum.linear.x, 3 * mass, 1e-5f);
+    EXPECT_NEAR(momentum.linear.y, 4 * mass, 1e-5f);
+    EXPECT_NEAR(momentum.kineticEnergy, 12.5f * mass, 1e-4f);
+    WorldBodyTypeCounts2D types{};
+    Call<void>("PhysicsWorld_GetBodyTypeCounts", &world, &types);
+    EXPECT_EQ(types.staticBodies, 1);
+    EXPECT_EQ(types.dynamicBodies, 2);
+    EXPECT_EQ(types.awakeBodies, 1) << "the static disc never wakes";
+    WorldContactCounts2D contacts{};
+    Call<void>("PhysicsWorld_GetContactCounts", &world, &contacts);
+    EXPECT_EQ(contacts.touching, 1);
+    EXPECT_EQ(contacts.points, 1);
+    EXPECT_EQ(contacts.sensors, 0);
+    WorldTree2D tree{};
+    Call<void>("PhysicsWorld_GetTree", &world, &tree);
+    EXPECT_EQ(tree.proxies, 6) << "three discs and three segments";
+    EXPECT_GE(tree.height, 1);
+    Bounds2D awake{};
+    Call<void>("PhysicsWorld_GetAwakeBounds", &world, &awake);
+    EXPECT_NEAR(awake.lower.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(awake.upper.x, 0.5f, 1e-5f) << "the sleeping disc is left out";
+    WorldEnergy2D energy{};
+    Call<void>("PhysicsWorld_GetEnergy", &world, &energy);
+    EXPECT_EQ(energy.momentum.linear.x, momentum.linear.x);
+    EXPECT_NEAR(energy.maxLinearSpeed, 5.0f, 1e-5f);
+    EXPECT_EQ(energy.movingBodies, 1);
+    EXPECT_EQ(energy.awakeBodies, 1);
+
+    // Shapes, chains and touching contacts by index, zero past the last.
+    WorldShapeEntry2D entry{};
+    int32_t shapes = 0;
+    for (;; ++shapes) {
+        Call<void>("PhysicsWorld_GetShapeAt", &world, shapes, &entry);
+        if (entry.shape == 0) break;
+        EXPECT_EQ(PhysicsIds_BodyIdOf(world, PhysicsIds_Shape(entry.shape)->GetBody()), entry.body);
+    }
+    EXPECT_EQ(shapes, 6);
+    Call<void>("PhysicsWorld_GetChainAt", &world, int32_t{0}, &entry);
+    EXPECT_EQ(entry.shape, chain);
+    EXPECT_EQ(entry.body, fixed);
+    Call<void>("PhysicsWorld_GetChainAt", &world, int32_t{1}, &entry);
+    EXPECT_EQ(entry.shape, 0u) << "each chain once";
+    WorldContactEntry2D contact{};
+    Call<void>("PhysicsWorld_GetContactAt", &world, int32_t{0}, &contact);
+    EXPECT_TRUE(PhysicsIds_ContactIsValid(contact.contact));
+    EXPECT_EQ(contact.pointCount, 1);
+    EXPECT_EQ(contact.flags, kWorldContactTouching);
+    WorldContactDetail2D detail{};
+    Call<void>("PhysicsWorld_GetContactDetail", &world, int32_t{0}, &detail);
+    EXPECT_EQ(detail.contact, contact.contact);
+    const uint64_t discs[] = {PhysicsIds_ShapeIdOf(world, m->GetFixtureList()),
+                              PhysicsIds_ShapeIdOf(world, PhysicsIds_Body(resting)->GetFixtureList())};
+    EXPECT_TRUE((detail.shapeA == discs[0] && detail.shapeB == discs[1]) ||
+                (detail.shapeA == discs[1] && detail.shapeB == discs[0]));
+    EXPECT_NEAR(std::fabs(detail.normal.x), 1.0f, 1e-5f);
+    std::memset(&detail, 0xCC, sizeof detail);
+    Call<void>("PhysicsWorld_GetContactDetail", &world, int32_t{1}, &detail);
+    EXPECT_EQ(detail.contact, 0u);
+    EXPECT_EQ(detail.normal.x, 0.0f);
+
+    // The nearest shapes of two bodies.
+    ShapeDistance2D distance{};
+    Call<void>("PhysicsWorld_GetBodyDistance", &world, moving, fixed, int32_t{1}, &distance);
+    EXPECT_NEAR(distance.distance, std::sqrt(81.0f + 81.0f) - 1.0f, 1e-3f) << "the discs, not the far chain";
+    Call<void>("PhysicsWorld_GetBodyDistance", &world, moving, resting, int32_t{1}, &distance);
+    EXPECT_EQ(distance.touching, 1);
+    Call<void>("PhysicsWorld_GetBodyDistance", &world, moving, resting, int32_t{0}, &distance);
+    EXPECT_NEAR(distance.distance, 0.8f, 1e-5f) << "centre to centre without radii";
+
+    const uint32_t stale = world + 0x10000;
+    WorldEnergy2D none;
+    std::memset(&none, 0xCC, sizeof none);
+    Call<void>("PhysicsWorld_GetEnergy", &stale, &none);
+    EXPECT_EQ(none.awakeBodies, 0);
+    EXPECT_EQ(none.momentum.kineticEnergy, 0.0f);
+    std::memset(&entry, 0xCC, sizeof entry);
+    Call<void>("PhysicsWorld_GetShapeAt", &stale, int32_t{0}, &entry);
+    EXPECT_EQ(entry.shape, 0u);
+    std::memset(&distance, 0xCC, sizeof distance);
+    Call<void>("PhysicsWorld_GetBodyDistance", &stale, moving, resting, int32_t{1}, &distance);
+    EXPECT_EQ(distance.distance, 0.0f);
+    EXPECT_EQ(distance.touching, 0);
+}
+
 }  // namespace
 }  // namespace orrery

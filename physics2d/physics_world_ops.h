@@ -228,6 +228,91 @@ float PhysicsWorld_GetPotentialEnergy(uint32_t world);
 int32_t PhysicsWorld_GetContactPointCount(uint32_t world);
 int32_t PhysicsWorld_GetSensorContactCount(uint32_t world);
 int32_t PhysicsWorld_GetActiveContactCount(uint32_t world);
+// Summaries of a world as records (all zero for an invalid key), over the
+// bodies the layer made.
+// The centre of mass of the bodies with mass, their total mass and count.
+struct WorldMassCenter2D {
+    Vector2f center;
+    float mass;
+    int32_t bodies;
+};
+static_assert(sizeof(WorldMassCenter2D) == 16);
+WorldMassCenter2D* PhysicsWorld_GetMassCenter(WorldMassCenter2D* area, uint32_t world);
+// The linear momentum, the angular momentum about the origin and the
+// kinetic energy.
+struct WorldMomentum2D {
+    Vector2f linear;
+    float angular;
+    float kineticEnergy;
+};
+static_assert(sizeof(WorldMomentum2D) == 16);
+WorldMomentum2D* PhysicsWorld_GetMomentum(WorldMomentum2D* area, uint32_t world);
+// The bodies by type and the awake ones.
+struct WorldBodyTypeCounts2D {
+    int32_t staticBodies, kinematicBodies, dynamicBodies, awakeBodies;
+};
+static_assert(sizeof(WorldBodyTypeCounts2D) == 16);
+WorldBodyTypeCounts2D* PhysicsWorld_GetBodyTypeCounts(WorldBodyTypeCounts2D* area, uint32_t world);
+// Contacts: all the library keeps, the touching ones, their manifold points
+// and the touching ones with a sensor.
+struct WorldContactCounts2D {
+    int32_t contacts, touching, points, sensors;
+};
+static_assert(sizeof(WorldContactCounts2D) == 16);
+WorldContactCounts2D* PhysicsWorld_GetContactCounts(WorldContactCounts2D* area, uint32_t world);
+// The broad phase's tree: proxies, height, balance and quality.
+struct WorldTree2D {
+    int32_t proxies, height, balance;
+    float quality;
+};
+static_assert(sizeof(WorldTree2D) == 16);
+WorldTree2D* PhysicsWorld_GetTree(WorldTree2D* area, uint32_t world);
+// The bounds of the awake bodies' shapes (zero when none is awake).
+Bounds2D* PhysicsWorld_GetAwakeBounds(Bounds2D* area, uint32_t world);
+// Motion and energy together.
+struct WorldEnergy2D {
+    WorldMomentum2D momentum;
+    float potentialEnergy;
+    float maxLinearSpeed;
+    float maxAngularSpeed;
+    int32_t movingBodies;  // with a speed or turn rate above zero
+    int32_t awakeBodies;
+    int32_t reserved;
+};
+static_assert(sizeof(WorldEnergy2D) == 40);
+WorldEnergy2D* PhysicsWorld_GetEnergy(WorldEnergy2D* area, uint32_t world);
+// The world's shape i and chain i in its bodies' order, with their body
+// (zero past the last).
+struct WorldShapeEntry2D {
+    uint64_t shape;
+    uint64_t body;
+};
+static_assert(sizeof(WorldShapeEntry2D) == 16);
+WorldShapeEntry2D* PhysicsWorld_GetShapeAt(WorldShapeEntry2D* area, uint32_t world, int32_t index);
+WorldShapeEntry2D* PhysicsWorld_GetChainAt(WorldShapeEntry2D* area, uint32_t world, int32_t index);
+// The world's touching contact i: its id, manifold points and flags (1
+// touching, 2 with a sensor); with its shapes and world normal in the
+// detailed form (zero past the last).
+inline constexpr uint32_t kWorldContactTouching = 1, kWorldContactSensor = 2;
+struct WorldContactEntry2D {
+    uint64_t contact;
+    int32_t pointCount;
+    uint32_t flags;
+};
+static_assert(sizeof(WorldContactEntry2D) == 16);
+WorldContactEntry2D* PhysicsWorld_GetContactAt(WorldContactEntry2D* area, uint32_t world, int32_t index);
+struct WorldContactDetail2D {
+    uint64_t contact;
+    uint64_t shapeA, shapeB;
+    Vector2f normal;
+};
+static_assert(sizeof(WorldContactDetail2D) == 32);
+WorldContactDetail2D* PhysicsWorld_GetContactDetail(WorldContactDetail2D* area, uint32_t world, int32_t index);
+// The nearest points of two bodies of the world over all their shapes (with
+// their radii when asked).
+ShapeDistance2D* PhysicsWorld_GetBodyDistance(ShapeDistance2D* area, uint32_t world, uint64_t bodyA, uint64_t bodyB,
+                                              int32_t useRadii);
+
 // Every body the layer made given the gravity scale (finite) or damping
 // (finite, not negative); the bodies changed (0 for a refused value, an
 // invalid key or inside a step).
