@@ -617,13 +617,12 @@ bool PhysicsWorld_GetAutoClearForces(uint32_t key) {
     return ReadWorld(key, false, [](b2World* w) { return w->GetAutoClearForces(); });
 }
 int32_t PhysicsWorld_GetChainCount(uint32_t key) {
-    int32_t n = 0;
-    ReadWorld(key, 0, [&](b2World* w) {
+    return ReadWorld(key, 0, [key](b2World* w) {
+        int32_t n = 0;
         for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
             n += PhysicsBody_GetChainCount(PhysicsIds_BodyIdOf(key, b));
-        return 0;
+        return n;
     });
-    return n;
 }
 int32_t PhysicsWorld_GetJointCountOfType(uint32_t key, int32_t type) {
     return ReadWorld(key, 0, [type](b2World* w) {
