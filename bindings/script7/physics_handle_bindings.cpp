@@ -93,7 +93,8 @@ void ChangeBodies(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLi
     // are looked up through its keys: changing motion creates and destroys
     // nothing.
     PhysicsBodyKeys keys;
-    for (int32_t i = 0; i < span->count; ++i) {
+    const int32_t count = span->count;
+    for (int32_t i = 0; i < count; ++i) {
         const Element& element = elements[i];
         const uint64_t handle = HandleOf(element);
         if (PhysicsId_World(handle) != keys.world) {
