@@ -7,12 +7,14 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "bindings/script7/physics_object_bindings.h"
 #include "library/script_call_test_support.h"
 #include "physics2d/physics_body_ops.h"
 #include "physics2d/physics_geometry_ops.h"
 #include "physics2d/physics_ids.h"
+#include "physics2d/physics_joint_ops.h"
 #include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_shape_ops.h"
 #include "physics2d/physics_world_2d.h"
@@ -256,13 +258,14 @@ TEST_F(PhysicsObjectCallsTest, ShapesReadAndChangeTheirMaterialFilterAndGeometry
     Call<void>("ShapeHandle_SetSensor", &shape, uint8_t{2});
     EXPECT_TRUE(Call<bool>("ShapeHandle_IsSensor", &shape));
 
-    const ShapeFilter2D filter{0x10002, 0x00F0, -3};
+    const ShapeFilter2D filter{0x8002, 0x00F0, -3, 0xFFFF};
     Call<void>("ShapeHandle_SetFilter", &shape, &filter);
-    ShapeFilter2D read{};
+    ShapeFilter2D read{1, 1, 1, 1};
     Call<void>("ShapeHandle_GetFilter", &shape, &read);
-    EXPECT_EQ(read.categoryBits, 0x0002u) << "16 bits kept";
+    EXPECT_EQ(read.categoryBits, 0x8002u);
     EXPECT_EQ(read.maskBits, 0x00F0u);
     EXPECT_EQ(read.groupIndex, -3);
+    EXPECT_EQ(read.reserved, 0u) << "the spare word reads as zero";
 
     Polygon2D polygon{};
     Call<void>("ShapeHandle_GetPolygon", &shape, &polygon);
@@ -351,18 +354,47 @@ TEST_F(PhysicsObjectCallsTest, JointsAnswerTheirBodiesAnchorsAndReactions) {
     // Pulled apart, the rod pushes back along its axis.
     Library()->SetLinearVelocity({-1, 0});
     PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 1.0f / 60, 8);
-    Vector2f force{};
-    Call<void>("JointHandle_GetReactionForce", &joint, 60.0f, &force);
+    Vector2f impulse{};
+    Call<void>("JointHandle_GetReactionImpulse", &joint, &impulse);
     const b2Vec2 expected = PhysicsIds_Joint(joint)->GetReactionForce(60.0f);
-    EXPECT_EQ(force.x, expected.x);
-    EXPECT_NE(force.x, 0.0f);
+    EXPECT_NEAR(impulse.x * 60.0f, expected.x, 1e-4f) << "the force over one step";
+    EXPECT_NE(impulse.x, 0.0f);
     EXPECT_EQ(Call<float>("JointHandle_GetReactionTorque", &joint, 60.0f), 0.0f);
-    Call<void>("JointHandle_GetReactionForce", &joint, kNaN, &force);
-    EXPECT_EQ(force.x, 0.0f);
+    EXPECT_NEAR(Call<float>("JointHandle_GetReactionForceMagnitude", &joint, 60.0f), expected.Length(), 1e-4f);
+    EXPECT_EQ(Call<float>("JointHandle_GetReactionForceMagnitude", &joint, kNaN), 0.0f);
+
+    // The pair the joint ties.
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetOtherBody", &joint, body), other);
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetOtherBody", &joint, other), body);
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetOtherBody", &joint, uint64_t{0}), 0u);
+    EXPECT_TRUE(Call<bool>("JointHandle_IsConnectedTo", &joint, other));
+    const uint64_t staleBody = body + (uint64_t{1} << 48);
+    EXPECT_FALSE(Call<bool>("JointHandle_IsConnectedTo", &joint, staleBody));
+    EXPECT_TRUE(Call<bool>("JointHandle_IsEnabled", &joint));
+    EXPECT_FALSE(Call<bool>("JointHandle_HasFixedBody", &joint));
+    EXPECT_FALSE(Call<bool>("JointHandle_AreBodiesTouching", &joint));
+    EXPECT_FALSE(Call<bool>("JointHandle_IsMotorEnabled", &joint)) << "a distance joint has no motor";
+    const float ma = Library()->GetMass(), mb = PhysicsIds_Body(other)->GetMass();
+    EXPECT_NEAR(Call<float>("JointHandle_GetReducedMass", &joint), ma * mb / (ma + mb), 1e-6f);
+    Library()->SetTransform(Library()->GetPosition(), 0.25f);
+    EXPECT_NEAR(Call<float>("JointHandle_GetRelativeAngle", &joint), PhysicsIds_Body(other)->GetAngle() - 0.25f, 1e-6f);
+    Library()->SetLinearVelocity({0, 0});
+    Library()->SetAngularVelocity(0);
+    PhysicsIds_Body(other)->SetLinearVelocity({0, 2});
+    PhysicsIds_Body(other)->SetAngularVelocity(0);
+    EXPECT_NEAR(Call<float>("JointHandle_GetRelativeSpeed", &joint), 2.0f, 1e-5f);
+    Call<void>("JointHandle_SetUserWord", &joint, uint64_t{77});
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetUserWord", &joint), 77u);
+    PhysicsIds_Body(other)->SetType(b2_staticBody);
+    EXPECT_TRUE(Call<bool>("JointHandle_HasFixedBody", &joint));
+    EXPECT_NEAR(Call<float>("JointHandle_GetReducedMass", &joint), ma, 1e-6f) << "a fixed end: the moving body's mass";
 
     PhysicsIds_DestroyJoint(joint);
     EXPECT_EQ(Call<uint64_t>("JointHandle_GetBodyA", &joint), 0u);
     EXPECT_EQ(Call<uint32_t>("JointHandle_GetWorld", &joint), 0u);
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetOtherBody", &joint, body), 0u);
+    EXPECT_FALSE(Call<bool>("JointHandle_IsConnectedTo", &joint, body));
+    EXPECT_EQ(Call<uint64_t>("JointHandle_GetUserWord", &joint), 0u);
 }
 
 TEST_F(PhysicsObjectCallsTest, EachJointKindKeepsItsSettingsAndIgnoresHandlesOfOtherKinds) {
@@ -424,7 +456,7 @@ TEST_F(PhysicsObjectCallsTest, EachJointKindKeepsItsSettingsAndIgnoresHandlesOfO
     };
     for (const Switch& sw : {Switch{"RevoluteJointHandle_IsLimitEnabled", "RevoluteJointHandle_EnableLimit", revolute},
                              Switch{"PrismaticJointHandle_IsMotorEnabled", "PrismaticJointHandle_EnableMotor", prismatic},
-                             Switch{"WheelJointHandle_IsLimitEnabled", "WheelJointHandle_EnableLimit", wheel}}) {
+                             Switch{"JointHandle_IsLimitEnabled", "WheelJointHandle_EnableLimit", wheel}}) {
         Call<void>(sw.enable, &sw.joint, uint8_t{0x80});
         EXPECT_TRUE(Call<bool>(sw.is, &sw.joint)) << sw.enable;
         Call<void>(sw.enable, &sw.joint, uint8_t{0});
@@ -438,13 +470,19 @@ TEST_F(PhysicsObjectCallsTest, EachJointKindKeepsItsSettingsAndIgnoresHandlesOfO
     const Vector2f target{7, 8}, badTarget{kNaN, 0};
     Call<void>("MouseJointHandle_SetTarget", &mouse, &target);
     Call<void>("MouseJointHandle_SetTarget", &mouse, &badTarget);
+    EXPECT_EQ(Call<Vector2f>("MouseJointHandle_GetTarget", &mouse).x, 7.0f);
     Vector2f read{};
-    Call<void>("MouseJointHandle_GetTarget", &mouse, &read);
-    EXPECT_EQ(read.x, 7.0f);
     Call<void>("PrismaticJointHandle_GetLocalAxisA", &prismatic, &read);
     EXPECT_NEAR(read.x, 1.0f, 1e-6f);
-    Call<void>("DistanceJointHandle_GetLocalAnchorA", &motor, &read);
-    EXPECT_EQ(read.x, 0.0f) << "another kind reads zero";
+    const Vector2f range{-0.25f, 0.75f}, inverted{1, -1};
+    Call<void>("PrismaticJointHandle_SetLimitRange", &prismatic, &range);
+    Call<void>("PrismaticJointHandle_SetLimitRange", &prismatic, &inverted);
+    EXPECT_EQ(Call<float>("PrismaticJointHandle_GetLowerLimit", &prismatic), -0.25f);
+    EXPECT_EQ(Call<float>("PrismaticJointHandle_GetUpperLimit", &prismatic), 0.75f);
+    EXPECT_EQ(Call<Vector2f>("DistanceJointHandle_GetLocalAnchorA", &motor).x, 0.0f) << "another kind reads zero";
+    const Vector2f offset{0.5f, -0.5f};
+    Call<void>("MotorJointHandle_SetLinearOffset", &motor, &offset);
+    EXPECT_EQ(Call<Vector2f>("MotorJointHandle_GetLinearOffset", &motor).y, -0.5f);
     EXPECT_NEAR(Call<float>("DistanceJointHandle_GetCurrentLength", &distance), 2.0f, 1e-5f);
     EXPECT_EQ(Call<float>("WheelJointHandle_GetMotorTorque", &wheel, kNaN), 0.0f);
 }
@@ -742,6 +780,678 @@ TEST_F(PhysicsObjectCallsTest, BodiesListTheirShapesAndJointsAndAreFoundAtAPoint
     BodyQueryResult2D result{};
     Call<void>("BodyHandle_FindAtPoint", &stale, &cases[0].query, dynamic, 0, &result);
     EXPECT_EQ(result.count, 0);
+}
+
+TEST_F(PhysicsObjectCallsTest, BodyReadingsAndWholeBodyChangesFollowTheLibrary) {
+    b2Body* b = Library();
+    b->SetLinearVelocity({3, 4});
+    b->SetAngularVelocity(2);
+    const float m = b->GetMass(), ic = b->GetInertia() - m * b->GetLocalCenter().LengthSquared();
+    EXPECT_EQ(Call<float>("BodyHandle_GetInertia", &body), b->GetInertia());
+    EXPECT_NEAR(Call<float>("BodyHandle_GetSpeed", &body), 5.0f, 1e-5f);
+    EXPECT_NEAR(Call<float>("BodyHandle_GetKineticEnergy", &body), 0.5f * m * 25 + 0.5f * ic * 4, 1e-5f);
+    EXPECT_NEAR(Call<float>("BodyHandle_GetAngularMomentum", &body), ic * 2, 1e-6f);
+    Call<void>("BodyHandle_SetUserWord", &body, uint64_t{0x1122334455667788});
+    EXPECT_EQ(Call<uint64_t>("BodyHandle_GetUserWord", &body), 0x1122334455667788u);
+    EXPECT_EQ(PhysicsIds_BodyScriptWord(body), 0x1122334455667788u) << "the definition's word";
+
+    // The switches as one word (putting the body to sleep stops it).
+    struct Flag {
+        void (b2Body::*set)(bool);
+        uint32_t bit;
+    };
+    for (const Flag& f : {Flag{&b2Body::SetBullet, kBodyFlagBullet}, Flag{&b2Body::SetFixedRotation, kBodyFlagFixedRotation},
+                          Flag{&b2Body::SetSleepingAllowed, kBodyFlagSleepAllowed}, Flag{&b2Body::SetAwake, kBodyFlagAwake}}) {
+        uint32_t before = 0, after = 0;
+        (b->*f.set)(false);
+        Call<void>("BodyHandle_GetFlags", &body, &before);
+        (b->*f.set)(true);
+        Call<void>("BodyHandle_GetFlags", &body, &after);
+        EXPECT_EQ(before & f.bit, 0u) << f.bit;
+        EXPECT_EQ(after & f.bit, f.bit) << f.bit;
+        EXPECT_EQ(after & kBodyFlagEnabled, kBodyFlagEnabled);
+    }
+    b->SetFixedRotation(false);
+    b->SetBullet(false);
+
+    Call<void>("BodyHandle_SetAngle", &body, b2_pi / 2);
+    Call<void>("BodyHandle_SetAngle", &body, kNaN);
+    EXPECT_NEAR(b->GetAngle(), b2_pi / 2, 1e-6f);
+    EXPECT_EQ(b->GetPosition(), b2Vec2(1, 2)) << "the position kept";
+    const Vector2f offset{0.5f, -1}, bad{INFINITY, 0};
+    Call<void>("BodyHandle_Translate", &body, &offset);
+    Call<void>("BodyHandle_Translate", &body, &bad);
+    EXPECT_EQ(b->GetPosition(), b2Vec2(1.5f, 1));
+    EXPECT_NEAR(b->GetAngle(), b2_pi / 2, 1e-6f);
+
+    const Vector2f centre{0.25f, 0};
+    Call<void>("BodyHandle_SetLocalCenter", &body, &centre);
+    EXPECT_EQ(b->GetLocalCenter(), b2Vec2(0.25f, 0));
+    EXPECT_NEAR(b->GetMass(), m, 1e-6f);
+    EXPECT_NEAR(Call<float>("BodyHandle_GetRotationalInertia", &body), ic, 1e-5f) << "inertia about the centre kept";
+
+    // Velocities together; an unusable record changes nothing.
+    b->SetAwake(false);
+    const BodyVelocity2D still{{1, 0}, 0.5f, 0}, waking{{0, 2}, -1, 7}, refused{{kNaN, 0}, 9, 1};
+    Call<void>("BodyHandle_SetVelocity", &body, &waking);
+    EXPECT_TRUE(b->IsAwake());
+    EXPECT_EQ(b->GetLinearVelocity(), b2Vec2(0, 2));
+    Call<void>("BodyHandle_SetVelocity", &body, &refused);
+    EXPECT_EQ(b->GetAngularVelocity(), -1.0f);
+    Call<void>("BodyHandle_SetVelocity", &body, &still);
+    EXPECT_EQ(b->GetAngularVelocity(), 0.5f);
+
+    // The motion record: each part applied only when usable.
+    BodyMotion2D motion{};
+    Call<void>("BodyHandle_GetMotion", &body, &motion);
+    EXPECT_EQ(motion.transform.position.x, 1.5f);
+    EXPECT_NEAR(motion.transform.rotation.sine, 1.0f, 1e-6f);
+    EXPECT_EQ(motion.angularVelocity, 0.5f);
+    EXPECT_EQ(motion.gravityScale, 1.0f);
+    BodyMotion2D change{{{7, 8}, {1, 0}}, {1, 1}, 3, 0.2f, 0.4f, -1};
+    Call<void>("BodyHandle_SetMotion", &body, &change);
+    EXPECT_EQ(b->GetPosition(), b2Vec2(7, 8));
+    EXPECT_NEAR(b->GetAngle(), 0.0f, 1e-6f);
+    EXPECT_EQ(b->GetLinearVelocity(), b2Vec2(1, 1));
+    EXPECT_EQ(b->GetAngularDamping(), 0.4f);
+    EXPECT_EQ(b->GetGravityScale(), -1.0f);
+    const BodyMotion2D unusable{{{kNaN, 0}, {2, 0}}, {INFINITY, 0}, kNaN, -1, -1, kNaN};
+    Call<void>("BodyHandle_SetMotion", &body, &unusable);
+    Call<void>("BodyHandle_GetMotion", &body, &motion);
+    EXPECT_EQ(std::memcmp(&motion, &change, sizeof motion), 0) << "nothing unusable reaches the body";
+
+    const uint64_t stale = body + (uint64_t{1} << 48);
+    Call<void>("BodyHandle_SetMotion", &stale, &unusable);
+    std::memset(&motion, 0xCC, sizeof motion);
+    Call<void>("BodyHandle_GetMotion", &stale, &motion);
+    EXPECT_EQ(motion.gravityScale, 0.0f);
+    uint32_t flags = 0xCC;
+    Call<void>("BodyHandle_GetFlags", &stale, &flags);
+    EXPECT_EQ(flags, 0u);
+}
+
+TEST_F(PhysicsObjectCallsTest, BodiesListTheirShapesChainsJointsAndTouchingContacts) {
+    const uint64_t shape = Call<uint64_t>("BodyHandle_GetShape", &body, int32_t{0});
+    EXPECT_EQ(PhysicsIds_ShapeIdOf(world, Library()->GetFixtureList()), shape);
+    EXPECT_EQ(Call<uint64_t>("BodyHandle_GetShape", &body, int32_t{1}), 0u);
+    EXPECT_EQ(Call<uint64_t>("BodyHandle_GetShape", &body, int32_t{-1}), 0u);
+    // A second body overlapping the first touches it after a step; the
+    // chains lie on a third, far away.
+    const uint64_t other = Body({1.5f, 2}, 0.5f), far = Body({9, 9}, 0.5f);
+    const b2Vec2 points[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetChainCount", &far), 0);
+    PhysicsIds_CreateChain(far, points, 4, false, b2FixtureDef{});
+    PhysicsIds_CreateChain(far, points, 4, false, b2FixtureDef{});
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetChainCount", &far), 2) << "each chain once, however many segments";
+    b2DistanceJointDef jointDef;
+    jointDef.Initialize(Library(), PhysicsIds_Body(far), {1, 2}, {9, 9});
+    const uint64_t joint = PhysicsIds_CreateJoint(world, jointDef);
+    EXPECT_EQ(Call<uint64_t>("BodyHandle_GetJoint", &body, int32_t{0}), joint);
+    EXPECT_EQ(Call<uint64_t>("BodyHandle_GetJoint", &body, int32_t{1}), 0u);
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetContactCount", &body), 0);
+    PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 1.0f / 60, 1);
+    EXPECT_EQ(Call<int32_t>("BodyHandle_GetContactCount", &body), 1);
+    EXPECT_TRUE(Call<bool>("BodyHandle_IsTouching", &body, other));
+    EXPECT_FALSE(Call<bool>("BodyHandle_IsTouching", &body, far));
+    EXPECT_FALSE(Call<bool>("BodyHandle_IsTouching", &body, uint64_t{0}));
+    BodyContactLink2D link{};
+    Call<void>("BodyHandle_GetContactLink", &body, int32_t{0}, &link);
+    EXPECT_TRUE(PhysicsIds_ContactIsValid(link.contact));
+    EXPECT_EQ(link.otherBody, other);
+    std::memset(&link, 0xCC, sizeof link);
+    Call<void>("BodyHandle_GetContactLink", &body, int32_t{1}, &link);
+    EXPECT_EQ(link.contact, 0u);
+    EXPECT_EQ(link.otherBody, 0u);
+
+    // Whole-body switches reach every shape and every joined body.
+    Call<void>("BodyHandle_SetSensor", &body, uint8_t{0x40});
+    for (b2Fixture* f = Library()->GetFixtureList(); f != nullptr; f = f->GetNext()) EXPECT_TRUE(f->IsSensor());
+    Call<void>("BodyHandle_SetJoinedAwake", &body, uint8_t{0});
+    EXPECT_FALSE(Library()->IsAwake());
+    EXPECT_FALSE(PhysicsIds_Body(far)->IsAwake());
+    EXPECT_TRUE(PhysicsIds_Body(other)->IsAwake()) << "touching is not joined";
+    Call<void>("BodyHandle_SetJoinedAwake", &body, uint8_t{3});
+    EXPECT_TRUE(PhysicsIds_Body(far)->IsAwake());
+    const float mass = Library()->GetMass();
+    Call<void>("BodyHandle_SetDensity", &body, 2.0f, uint8_t{0});
+    EXPECT_EQ(Library()->GetMass(), mass) << "the mass waits when not asked to follow";
+    Call<void>("BodyHandle_SetDensity", &body, -2.0f, uint8_t{1});
+    EXPECT_EQ(Library()->GetMass(), mass);
+    Call<void>("BodyHandle_SetDensity", &body, 2.0f, uint8_t{0x80});
+    EXPECT_NEAR(Library()->GetMass(), 2 * mass, 1e-5f);
+}
+
+TEST_F(PhysicsObjectCallsTest, AScriptNamesTheOwnerOnlyOfABodyWithoutAnEngineRecord) {
+    ScriptObject* entity = nullptr;
+    ScriptSlot_Store(&entity, NewEntity(u"Owner"));
+    const EngineObject* native = ManagedToNativeObject(entity);
+    Call<void>("BodyHandle_SetOwnerObject", &body, native);
+    EXPECT_EQ(PhysicsIds_BodyScriptOwner(body), native->instanceId) << "the id, never the address";
+    EXPECT_EQ(Call<ScriptObject*>("BodyHandle_GetOwnerObject", &body), entity);
+    Call<void>("BodyHandle_SetOwnerObject", &body, static_cast<const EngineObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("BodyHandle_GetOwnerObject", &body), nullptr);
+
+    // A component's body keeps its component as owner.
+    PhysicsOwnerRecord record{};
+    PhysicsIds_SetBodyUserData(body, reinterpret_cast<uintptr_t>(&record));
+    Call<void>("BodyHandle_SetOwnerObject", &body, native);
+    EXPECT_EQ(record.owner.instanceId, 0);
+    EXPECT_EQ(Call<ScriptObject*>("BodyHandle_GetOwnerObject", &body), nullptr);
+    PhysicsIds_SetBodyUserData(body, 0);
+    EXPECT_EQ(PhysicsIds_BodyScriptOwner(body), 0);
+
+    const uint64_t stale = body + (uint64_t{1} << 48);
+    Call<void>("BodyHandle_SetOwnerObject", &stale, native);
+    EXPECT_EQ(Call<ScriptObject*>("BodyHandle_GetOwnerObject", &stale), nullptr);
+}
+
+TEST_F(PhysicsObjectCallsTest, ShapesAnswerTheirCapsulePoseAreaAndSettings) {
+    const Capsule2D capsule{{-0.5f, 0}, {0.5f, 0}, 0.25f};
+    const Circle2D circle{{0, 1}, 0.5f};
+    ShapeDefinition2D definition = ShapeDefinition2D_Default();
+    uint64_t made = 0, round = 0;
+    Call<void>("BodyHandle_CreateCapsuleShape", &body, &capsule, &definition, &made);
+    Call<void>("BodyHandle_CreateCircleShape", &body, &circle, &definition, &round);
+    ASSERT_TRUE(PhysicsIds_ShapeIsValid(made));
+    ASSERT_TRUE(PhysicsIds_ShapeIsValid(round));
+    Capsule2D read{};
+    Call<void>("ShapeHandle_GetCapsule", &made, &read);
+    EXPECT_EQ(std::memcmp(&read, &capsule, sizeof read), 0) << "the capsule itself, not its outline";
+    std::memset(&read, 0xCC, sizeof read);
+    Call<void>("ShapeHandle_GetCapsule", &round, &read);
+    EXPECT_EQ(read.radius, 0.0f);
+    EXPECT_EQ(read.a.x, 0.0f);
+
+    struct Case {
+        uint64_t shape;
+        float area, radius;
+    };
+    for (const Case& c : {Case{round, b2_pi * 0.25f, 0.5f}, Case{made, 0, b2_polygonRadius}}) {
+        float area = -1, radius = -1;
+        Call<void>("ShapeHandle_GetArea", &c.shape, &area);
+        Call<void>("ShapeHandle_GetRadius", &c.shape, &radius);
+        if (c.area > 0) {
+            EXPECT_NEAR(area, c.area, 1e-5f);
+        }
+        EXPECT_EQ(radius, c.radius);
+    }
+    float outlineArea = 0;
+    Call<void>("ShapeHandle_GetArea", &made, &outlineArea);
+    EXPECT_GT(outlineArea, 0.5f * 0.5f) << "at least the capsule's middle";
+    EXPECT_LT(outlineArea, 0.5f + b2_pi * 0.0625f);
+
+    Library()->SetTransform({1, 2}, b2_pi / 2);
+    ShapePose2D pose{};
+    Call<void>("ShapeHandle_GetPose", &round, &pose);
+    EXPECT_EQ(pose.transform.position.x, 1.0f);
+    EXPECT_NEAR(pose.transform.rotation.sine, 1.0f, 1e-6f);
+    EXPECT_NEAR(pose.bounds.lower.x, -0.5f, 1e-5f) << "the centre (0, 1) turned a quarter lies at (-1, 0) from the body";
+    EXPECT_NEAR(pose.bounds.upper.y, 2.5f, 1e-5f);
+
+    ShapeSettings2D settings{};
+    Call<void>("ShapeHandle_GetSettings", &round, &settings);
+    EXPECT_EQ(settings.type, static_cast<int32_t>(b2Shape::e_circle));
+    EXPECT_EQ(settings.childCount, 1);
+    EXPECT_EQ(settings.material.friction, definition.friction);
+    ShapeSettings2D change{{0.9f, kNaN, 0.5f, 3, kShapeMaterialSensor, 0}, {4, 0x00F0, -2, 0}, 99, 99};
+    Call<void>("ShapeHandle_SetSettings", &round, &change);
+    b2Fixture* f = PhysicsIds_Shape(round);
+    EXPECT_EQ(f->GetFriction(), 0.9f);
+    EXPECT_EQ(f->GetRestitution(), definition.restitution) << "an unusable value leaves the old one";
+    EXPECT_EQ(f->GetDensity(), 3.0f);
+    EXPECT_TRUE(f->IsSensor());
+    EXPECT_EQ(f->GetFilterData().categoryBits, 4);
+    EXPECT_EQ(f->GetFilterData().groupIndex, -2);
+    Call<void>("ShapeHandle_GetSettings", &round, &settings);
+    EXPECT_EQ(settings.type, static_cast<int32_t>(b2Shape::e_circle)) << "read only";
+
+    PhysicsIds_DestroyShape(made, true);
+    std::memset(&read, 0xCC, sizeof read);
+    Call<void>("ShapeHandle_GetCapsule", &made, &read);
+    EXPECT_EQ(read.radius, 0.0f) << "a stale handle";
+    std::memset(&settings, 0xCC, sizeof settings);
+    Call<void>("ShapeHandle_GetSettings", &made, &settings);
+    EXPECT_EQ(settings.childCount, 0);
+    EXPECT_EQ(settings.filter.maskBits, 0u);
+}
+
+TEST_F(PhysicsObjectCallsTest, ChainsMeasureCastAndShareTheirSettings) {
+    const b2Vec2 points[] = {{0, 1}, {3, 1}, {3, 5}, {0, 5}};
+    const uint64_t chain = PhysicsIds_CreateChain(body, points, 4, false, b2FixtureDef{});
+    float length = 0;
+    Call<void>("ChainHandle_GetLength", &chain, &length);
+    EXPECT_NEAR(length, 10.0f, 1e-5f);
+    Library()->SetTransform({1, 2}, 0);
+    Vector2f start{};
+    Call<void>("ChainHandle_GetStartPoint", &chain, &start);
+    EXPECT_EQ(start.x, 1.0f) << "in world space";
+    EXPECT_EQ(start.y, 3.0f);
+    Call<void>("ChainHandle_SetRestitutionThreshold", &chain, 2.5f);
+    Call<void>("ChainHandle_SetRestitutionThreshold", &chain, -1.0f);
+    EXPECT_EQ(Call<float>("ChainHandle_GetRestitutionThreshold", &chain), 2.5f);
+    EXPECT_EQ(PhysicsIds_Shape(PhysicsIds_ChainSegment(chain, 2))->GetRestitutionThreshold(), 2.5f);
+
+    // A circle dropped from above meets the top segment (world y = 7, with
+    // the segment's skin) when its edge reaches it.
+    struct Cast {
+        Circle2D circle;
+        Vector2f translation;
+        uint8_t hit;
+        int32_t segment;
+        float fraction;
+    };
+    const Cast casts[] = {
+        {{{2.5f, 10}, 0.5f}, {0, -5}, 1, 2, 0.5f},
+        {{{2.5f, 10}, 0.5f}, {0, -2}, 0, 0, 0},
+        {{{kNaN, 10}, 0.5f}, {0, -5}, 0, 0, 0},
+        {{{2.5f, 10}, -1}, {0, -5}, 0, 0, 0},
+    };
+    for (const Cast& c : casts) {
+        CastOutput2D out;
+        std::memset(&out, 0xCC, sizeof out);
+        Call<void>("ChainHandle_CircleCast", &chain, &c.circle, &c.translation, &out);
+        EXPECT_EQ(out.hit, c.hit) << c.translation.y;
+        if (c.hit == 0) continue;
+        EXPECT_EQ(out.iterations, c.segment);
+        EXPECT_NEAR(out.fraction, c.fraction, 5e-3f);
+        EXPECT_NEAR(out.point.y, 7.0f + b2_polygonRadius, 2e-3f);
+    }
+
+    ChainSettings2D settings{};
+    Call<void>("ChainHandle_GetSettings", &chain, &settings);
+    EXPECT_EQ(settings.segmentCount, 3);
+    const ChainSettings2D change{{0.7f, 0.1f, -1, 0, 0, 0}, {2, 3, 1, 0}, 50, 0};
+    Call<void>("ChainHandle_SetSettings", &chain, &change);
+    for (int32_t i = 0; i < 3; ++i) {
+        b2Fixture* f = PhysicsIds_Shape(PhysicsIds_ChainSegment(chain, i));
+        EXPECT_EQ(f->GetFriction(), 0.7f) << i;
+        EXPECT_EQ(f->GetRestitutionThreshold(), 2.5f) << "an unusable value leaves the old one";
+        EXPECT_EQ(f->GetFilterData().maskBits, 3);
+    }
+    Call<void>("ChainHandle_GetSettings", &chain, &settings);
+    EXPECT_EQ(settings.segmentCount, 3) << "read only";
+
+    Call<void>("ChainHandle_Destroy", &chain);
+    std::memset(&settings, 0xCC, sizeof settings);
+    Call<void>("ChainHandle_GetSettings", &chain, &settings);
+    EXPECT_EQ(settings.segmentCount, 0);
+    Call<void>("ChainHandle_GetLength", &chain, &length);
+    EXPECT_EQ(length, 0.0f);
+}
+
+TEST_F(PhysicsObjectCallsTest, JointsReportTheirFrameAndKeepEveryKindsSettingsInOneRecord) {
+    const uint64_t other = Body({4, 2}, 0.5f);
+    b2Body* a = Library();
+    b2Body* b = PhysicsIds_Body(other);
+    b2DistanceJointDef distanceDef;
+    distanceDef.Initialize(a, b, {1, 2}, {4, 2});
+    const uint64_t distance = PhysicsIds_CreateJoint(world, distanceDef);
+    float separation = 0;
+    Call<void>("JointHandle_GetSeparation", &distance, &separation);
+    EXPECT_NEAR(separation, 3.0f, 1e-5f);
+    Segment2D anchors{};
+    Call<void>("JointHandle_GetAnchors", &distance, &anchors);
+    EXPECT_EQ(anchors.point1.x, 1.0f);
+    EXPECT_EQ(anchors.point2.x, 4.0f);
+    JointBodies2D bodies{};
+    Call<void>("JointHandle_GetBodies", &distance, &bodies);
+    EXPECT_EQ(bodies.bodyA, body);
+    EXPECT_EQ(bodies.bodyB, other);
+    Call<void>("JointHandle_SetAwake", &distance, uint8_t{0});
+    EXPECT_FALSE(a->IsAwake());
+    EXPECT_FALSE(b->IsAwake());
+    Call<void>("JointHandle_SetAwake", &distance, uint8_t{0x20});
+    EXPECT_TRUE(a->IsAwake() && b->IsAwake());
+
+    b2RevoluteJointDef revoluteDef;
+    revoluteDef.Initialize(a, b, {2, 2});
+    b2MotorJointDef motorDef;
+    motorDef.Initialize(a, b);
+    b2MouseJointDef mouseDef;
+    mouseDef.bodyA = a;
+    mouseDef.bodyB = b;
+    mouseDef.target = b->GetPosition();
+    const uint64_t revolute = PhysicsIds_CreateJoint(world, revoluteDef),
+                   motor = PhysicsIds_CreateJoint(world, motorDef), mouse = PhysicsIds_CreateJoint(world, mouseDef);
+
+    // One record for every kind; each takes the fields it has.
+    const JointSettings2D change{kJointSettingLimit | kJointSettingMotor, 1, 2.5f, -3, 6, 8, 0.5f, 2, 12, 0.25f};
+    for (uint64_t joint : {distance, revolute, motor, mouse})
+        Call<void>("JointHandle_SetSettings", &joint, &change);
+    auto* d = static_cast<b2DistanceJoint*>(PhysicsIds_Joint(distance));
+    EXPECT_EQ(d->GetMinLength(), 1.0f);
+    EXPECT_EQ(d->GetMaxLength(), 2.5f);
+    EXPECT_EQ(d->GetLength(), 2.0f);
+    EXPECT_EQ(d->GetStiffness(), 8.0f);
+    auto* r = static_cast<b2RevoluteJoint*>(PhysicsIds_Joint(revolute));
+    EXPECT_TRUE(r->IsLimitEnabled() && r->IsMotorEnabled());
+    EXPECT_TRUE(Call<bool>("JointHandle_IsLimitEnabled", &revolute));
+    EXPECT_TRUE(Call<bool>("JointHandle_IsMotorEnabled", &revolute));
+    EXPECT_EQ(r->GetUpperLimit(), 2.5f);
+    EXPECT_EQ(r->GetMotorSpeed(), -3.0f);
+    EXPECT_EQ(r->GetMaxMotorTorque(), 6.0f);
+    auto* mo = static_cast<b2MotorJoint*>(PhysicsIds_Joint(motor));
+    EXPECT_EQ(mo->GetMaxForce(), 12.0f);
+    EXPECT_EQ(mo->GetMaxTorque(), 6.0f);
+    EXPECT_EQ(mo->GetCorrectionFactor(), 0.25f);
+    auto* mu = static_cast<b2MouseJoint*>(PhysicsIds_Joint(mouse));
+    EXPECT_EQ(mu->GetMaxForce(), 12.0f);
+    EXPECT_EQ(mu->GetDamping(), 0.5f);
+    for (uint64_t joint : {distance, revolute, motor, mouse}) {
+        JointSettings2D read{};
+        Call<void>("JointHandle_GetSettings", &joint, &read);
+        EXPECT_EQ(read.maxForce, joint == motor || joint == mouse ? 12.0f : 0.0f) << joint;
+        EXPECT_EQ(read.upper, joint == distance || joint == revolute ? 2.5f : 0.0f) << joint;
+    }
+
+    // Values the library would not take leave the old ones.
+    const JointSettings2D refused{0, 3, 1, kNaN, -1, -1, kNaN, -5, -12, 2};
+    for (uint64_t joint : {distance, revolute, motor, mouse})
+        Call<void>("JointHandle_SetSettings", &joint, &refused);
+    EXPECT_EQ(d->GetMinLength(), 1.0f);
+    EXPECT_EQ(d->GetLength(), 2.0f);
+    EXPECT_FALSE(r->IsLimitEnabled()) << "the switches are taken as given";
+    EXPECT_FALSE(Call<bool>("JointHandle_IsLimitEnabled", &revolute));
+    EXPECT_EQ(r->GetLowerLimit(), 1.0f);
+    EXPECT_EQ(r->GetMotorSpeed(), -3.0f);
+    EXPECT_EQ(mo->GetCorrectionFactor(), 0.25f);
+    EXPECT_EQ(mu->GetMaxForce(), 12.0f);
+
+    PhysicsIds_DestroyJoint(distance);
+    JointSettings2D stale;
+    std::memset(&stale, 0xCC, sizeof stale);
+    Call<void>("JointHandle_GetSettings", &distance, &stale);
+    EXPECT_EQ(stale.length, 0.0f);
+    Call<void>("JointHandle_GetSeparation", &distance, &separation);
+    EXPECT_EQ(separation, 0.0f);
+}
+
+TEST_F(PhysicsObjectCallsTest, ShapesAnswerTheirFilterContactsMeasuresAndPlace) {
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.25f, {1, 0}, 0);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.density = 2;
+    def.filter.groupIndex = -3;
+    const uint64_t shape = PhysicsIds_CreateShape(body, def);
+    // The library lists a body's newest shape first.
+    const uint64_t disc = Call<uint64_t>("BodyHandle_GetShape", &body, int32_t{1});
+    ASSERT_EQ(Call<uint64_t>("BodyHandle_GetShape", &body, int32_t{0}), shape);
+    const uint64_t other = Body({1.5f, 2.6f}, 0.5f);
+    const uint64_t otherDisc = Call<uint64_t>("BodyHandle_GetShape", &other, int32_t{0});
+    PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 0.0f, 1);
+
+    struct Int {
+        const char* name;
+        uint64_t shape;
+        int32_t expected;
+    };
+    const Int ints[] = {
+        {"ShapeHandle_GetChildCount", shape, 1},
+        {"ShapeHandle_GetGroupIndex", shape, -3},
+        {"ShapeHandle_GetBodyType", shape, b2_dynamicBody},
+        {"ShapeHandle_GetVertexCount", shape, 4},
+        {"ShapeHandle_GetVertexCount", disc, 0},
+        {"ShapeHandle_GetIndexOnBody", disc, 1},
+        {"ShapeHandle_GetIndexOnBody", shape, 0},
+        {"ShapeHandle_GetChainIndex", shape, -1},
+        {"ShapeHandle_GetContactCount", shape, 1},
+        {"ShapeHandle_GetContactCount", disc, 1},
+    };
+    for (const Int& c : ints) EXPECT_EQ(Call<int32_t>(c.name, &c.shape), c.expected) << c.name << " " << c.shape;
+    EXPECT_GE(Call<int32_t>("ShapeHandle_GetContactPointCount", &shape), 1);
+    EXPECT_TRUE(Call<bool>("ShapeHandle_IsTouching", &shape, otherDisc));
+    EXPECT_FALSE(Call<bool>("ShapeHandle_IsTouching", &shape, disc));
+    EXPECT_EQ(Call<uint64_t>("ShapeHandle_GetTouchingShape", &shape, int32_t{0}), otherDisc);
+    EXPECT_EQ(Call<uint64_t>("ShapeHandle_GetTouchingShape", &shape, int32_t{1}), 0u);
+    EXPECT_EQ(Call<uint32_t>("ShapeHandle_GetWorld", &shape), world);
+    EXPECT_NEAR(Call<float>("ShapeHandle_GetMass", &shape), 2 * 0.5f, 1e-5f);
+    EXPECT_NEAR(Call<float>("ShapeHandle_GetRotationalInertia", &shape), 1.0f * (1 + 0.25f) / 12, 1e-5f);
+    EXPECT_NEAR(Call<float>("ShapeHandle_GetPerimeter", &shape), 3.0f, 1e-5f);
+    EXPECT_NEAR(Call<float>("ShapeHandle_GetPerimeter", &disc), b2_pi, 1e-5f);
+    EXPECT_EQ(Call<float>("ShapeHandle_GetDistanceTo", &shape, otherDisc), 0.0f) << "touching";
+    Call<void>("ShapeHandle_SetUserWord", &shape, uint64_t{0xABCDEF});
+    EXPECT_EQ(Call<uint64_t>("ShapeHandle_GetUserWord", &shape), 0xABCDEFu);
+
+    Vector2f centroid{}, local{}, velocity{};
+    Library()->SetLinearVelocity({0, 0});
+    Library()->SetAngularVelocity(1);
+    Call<void>("ShapeHandle_GetCentroid", &shape, &centroid);
+    Call<void>("ShapeHandle_GetLocalCentroid", &shape, &local);
+    Call<void>("ShapeHandle_GetVelocity", &shape, &velocity);
+    EXPECT_NEAR(local.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(centroid.x, 2.0f, 1e-5f) << "the body stands at (1, 2)";
+    EXPECT_NEAR(centroid.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(velocity.y, centroid.x - Library()->GetWorldCenter().x, 1e-5f) << "turning at 1 about the centre of mass";
+
+    // The group's sign decides between shapes of one group; otherwise
+    // categories and masks do.
+    PhysicsIds_Shape(otherDisc)->SetFilterData(PhysicsIds_Shape(shape)->GetFilterData());
+    EXPECT_FALSE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
+    Call<void>("ShapeHandle_SetCollideWithGroup", &shape, uint8_t{9});
+    EXPECT_EQ(Call<int32_t>("ShapeHandle_GetGroupIndex", &shape), 3);
+    Call<void>("ShapeHandle_SetGroupIndex", &otherDisc, int32_t{3});
+    EXPECT_TRUE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
+    Call<void>("ShapeHandle_SetGroupIndex", &otherDisc, int32_t{40000});
+    EXPECT_EQ(Call<int32_t>("ShapeHandle_GetGroupIndex", &otherDisc), 3) << "past 16 bits: refused";
+    Call<void>("ShapeHandle_SetGroupIndex", &otherDisc, int32_t{0});
+    Call<void>("ShapeHandle_SetCollidesWithEverything", &shape, uint8_t{0});
+    EXPECT_EQ(Call<uint32_t>("ShapeHandle_GetMaskBits", &shape), 0u);
+    EXPECT_FALSE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
+    Call<void>("ShapeHandle_SetCollidesWithEverything", &shape, uint8_t{2});
+    EXPECT_EQ(Call<uint32_t>("ShapeHandle_GetMaskBits", &shape), 0xFFFFu);
+    EXPECT_EQ(Call<uint32_t>("ShapeHandle_GetCategoryBits", &shape), 1u);
+    EXPECT_TRUE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
+    Call<void>("ShapeHandle_Refilter", &shape);
+
+    // The body's switches through a shape.
+    struct Switch {
+        const char* name;
+        bool (b2Body::*read)() const;
+    };
+    const Switch switches[] = {{"ShapeHandle_SetBodyAwake", &b2Body::IsAwake},
+                               {"ShapeHandle_SetBodyBullet", &b2Body::IsBullet},
+                               {"ShapeHandle_SetBodyFixedRotation", &b2Body::IsFixedRotation},
+                               {"ShapeHandle_SetBodyEnabled", &b2Body::IsEnabled}};
+    for (const Switch& sw : switches) {
+        Call<void>(sw.name, &shape, uint8_t{0});
+        EXPECT_FALSE((Library()->*sw.read)()) << sw.name;
+        Call<void>(sw.name, &shape, uint8_t{0x40});
+        EXPECT_TRUE((Library()->*sw.read)()) << sw.name;
+    }
+    Library()->SetFixedRotation(false);
+    Library()->SetAwake(false);
+    Call<void>("ShapeHandle_WakeBody", &shape);
+    EXPECT_TRUE(Library()->IsAwake());
+
+    // A circle's radius, with the mass following only when asked.
+    const float mass = Library()->GetMass();
+    Call<void>("ShapeHandle_SetCircleRadius", &disc, 1.0f, uint8_t{0});
+    EXPECT_EQ(PhysicsIds_Shape(disc)->GetShape()->m_radius, 1.0f);
+    EXPECT_EQ(Library()->GetMass(), mass);
+    Call<void>("ShapeHandle_SetCircleRadius", &disc, 1.0f, uint8_t{0x10});
+    EXPECT_NEAR(Library()->GetMass(), b2_pi + 1.0f, 1e-4f);
+    for (float refused : {0.0f, -1.0f, kNaN, INFINITY}) Call<void>("ShapeHandle_SetCircleRadius", &disc, refused, uint8_t{1});
+    Call<void>("ShapeHandle_SetCircleRadius", &shape, 3.0f, uint8_t{1});
+    EXPECT_EQ(PhysicsIds_Shape(disc)->GetShape()->m_radius, 1.0f);
+    EXPECT_EQ(PhysicsIds_Shape(shape)->GetShape()->m_radius, b2_polygonRadius) << "only circles";
+
+    PhysicsIds_DestroyShape(shape, true);
+    for (const Int& c : ints) {
+        if (c.shape != shape) continue;
+        const std::string name = c.name;
+        const int32_t none = name == "ShapeHandle_GetChainIndex" || name == "ShapeHandle_GetIndexOnBody" ? -1 : 0;
+        EXPECT_EQ(Call<int32_t>(c.name, &c.shape), none) << c.name << " of a stale handle";
+    }
+    EXPECT_EQ(Call<float>("ShapeHandle_GetDistanceTo", &shape, otherDisc), -1.0f);
+    EXPECT_FALSE(Call<bool>("ShapeHandle_ShouldCollide", &shape, otherDisc));
+}
+
+TEST_F(PhysicsObjectCallsTest, DistanceJointsReadTheirSpringLengthsAndPull) {
+    const uint64_t other = Body({4, 2}, 0.5f);
+    b2Body* a = Library();
+    b2Body* b = PhysicsIds_Body(other);
+    b2DistanceJointDef def;
+    def.Initialize(a, b, {1, 2}, {4, 2});
+    def.length = 2.5f;
+    def.minLength = 1;
+    def.maxLength = 5;
+    const uint64_t joint = PhysicsIds_CreateJoint(world, def);
+    auto* d = static_cast<b2DistanceJoint*>(PhysicsIds_Joint(joint));
+    EXPECT_FALSE(Call<bool>("DistanceJointHandle_IsSpringEnabled", &joint));
+    EXPECT_EQ(Call<float>("DistanceJointHandle_GetSpringHertz", &joint), 0.0f);
+    Call<void>("DistanceJointHandle_SetSpringDampingRatio", &joint, 0.5f);
+    Call<void>("DistanceJointHandle_SetSpringHertz", &joint, 4.0f);
+    float k, c;
+    b2LinearStiffness(k, c, 4.0f, 0.0f, a, b);
+    EXPECT_NEAR(d->GetStiffness(), k, k * 1e-5f) << "the ratio of a joint without a spring is 0";
+    Call<void>("DistanceJointHandle_SetSpringDampingRatio", &joint, 0.5f);
+    b2LinearStiffness(k, c, 4.0f, 0.5f, a, b);
+    EXPECT_NEAR(d->GetDamping(), c, c * 1e-4f);
+    EXPECT_NEAR(Call<float>("DistanceJointHandle_GetSpringHertz", &joint), 4.0f, 1e-4f);
+    EXPECT_NEAR(Call<float>("DistanceJointHandle_GetSpringDampingRatio", &joint), 0.5f, 1e-4f);
+    EXPECT_TRUE(Call<bool>("DistanceJointHandle_IsSpringEnabled", &joint));
+    for (float refused : {-1.0f, kNaN, INFINITY}) Call<void>("DistanceJointHandle_SetSpringHertz", &joint, refused);
+    EXPECT_NEAR(d->GetStiffness(), k, k * 1e-4f);
+
+    struct Reading {
+        const char* name;
+        float expected;
+    };
+    const Reading readings[] = {
+        {"DistanceJointHandle_GetLengthRange", 4},
+        {"DistanceJointHandle_GetLengthError", 0.5f},  // 3 apart, resting at 2.5
+        {"DistanceJointHandle_GetStretch", 1.2f},
+    };
+    for (const Reading& r : readings) EXPECT_NEAR(Call<float>(r.name, &joint), r.expected, 1e-5f) << r.name;
+    Call<void>("DistanceJointHandle_SetLengthRange", &joint, 3.0f, 3.0f);
+    Call<void>("DistanceJointHandle_SetLengthRange", &joint, 4.0f, 2.0f);
+    EXPECT_EQ(d->GetMinLength(), 3.0f);
+    EXPECT_EQ(d->GetMaxLength(), 3.0f) << "an inverted range is refused";
+    EXPECT_TRUE(Call<bool>("DistanceJointHandle_IsAtMinLength", &joint));
+    EXPECT_TRUE(Call<bool>("DistanceJointHandle_IsAtMaxLength", &joint));
+    Call<void>("DistanceJointHandle_SetLengthRange", &joint, 1.0f, 5.0f);
+    EXPECT_FALSE(Call<bool>("DistanceJointHandle_IsAtMinLength", &joint));
+
+    a->SetLinearVelocity({-1, 0});
+    b->SetLinearVelocity({1, 0});
+    EXPECT_NEAR(Call<float>("DistanceJointHandle_GetSpeed", &joint), 2.0f, 1e-5f) << "parting";
+    PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 1.0f / 60, 8);
+    EXPECT_GT(Call<float>("DistanceJointHandle_GetTension", &joint, 60.0f), 0.0f) << "stretched, it pulls";
+    EXPECT_EQ(Call<float>("DistanceJointHandle_GetTension", &joint, kNaN), 0.0f);
+
+    // Another kind's handle reads zero.
+    b2RevoluteJointDef revoluteDef;
+    revoluteDef.Initialize(a, b, {2, 2});
+    const uint64_t revolute = PhysicsIds_CreateJoint(world, revoluteDef);
+    for (const Reading& r : readings) EXPECT_EQ(Call<float>(r.name, &revolute), 0.0f) << r.name;
+    EXPECT_FALSE(Call<bool>("DistanceJointHandle_IsAtMaxLength", &revolute));
+}
+
+TEST_F(PhysicsObjectCallsTest, MotorJointsMeasureAndSetTheirTargetPose) {
+    const uint64_t other = Body({3, 2}, 0.5f);
+    b2MotorJointDef def;
+    def.Initialize(Library(), PhysicsIds_Body(other));
+    def.correctionFactor = 0;
+    const uint64_t joint = PhysicsIds_CreateJoint(world, def);
+    auto* m = static_cast<b2MotorJoint*>(PhysicsIds_Joint(joint));
+    EXPECT_TRUE(Call<bool>("MotorJointHandle_IsAtTarget", &joint, 1e-4f)) << "made where the bodies stand";
+    PhysicsIds_Body(other)->SetTransform({3, 5}, 0.5f);
+    const Vector2f error = Call<Vector2f>("MotorJointHandle_GetLinearError", &joint);
+    EXPECT_NEAR(error.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(Call<float>("MotorJointHandle_GetLinearErrorLength", &joint), 3.0f, 1e-5f);
+    EXPECT_NEAR(Call<float>("MotorJointHandle_GetAngularError", &joint), 0.5f, 1e-5f);
+    EXPECT_FALSE(Call<bool>("MotorJointHandle_IsAtTarget", &joint, 0.1f));
+    EXPECT_FALSE(Call<bool>("MotorJointHandle_IsAtTarget", &joint, kNaN));
+    Call<void>("MotorJointHandle_SetOffsetsToCurrent", &joint);
+    EXPECT_TRUE(Call<bool>("MotorJointHandle_IsAtTarget", &joint, 1e-4f));
+    const Vector2f offset{1, 1}, bad{kNaN, 0};
+    Call<void>("MotorJointHandle_SetOffsets", &joint, &offset, 0.25f);
+    Call<void>("MotorJointHandle_SetOffsets", &joint, &bad, 0.0f);
+    EXPECT_EQ(m->GetLinearOffset(), b2Vec2(1, 1));
+    EXPECT_EQ(m->GetAngularOffset(), 0.25f);
+    Call<void>("MotorJointHandle_ResetOffsets", &joint);
+    EXPECT_EQ(m->GetLinearOffset(), b2Vec2(0, 0));
+    EXPECT_EQ(m->GetAngularOffset(), 0.0f);
+    Call<void>("MotorJointHandle_SetMaxForceAndTorque", &joint, 5.0f, 6.0f);
+    Call<void>("MotorJointHandle_SetMaxForceAndTorque", &joint, 7.0f, -1.0f);
+    EXPECT_EQ(m->GetMaxForce(), 5.0f) << "both or neither";
+    EXPECT_EQ(m->GetMaxTorque(), 6.0f);
+    EXPECT_FALSE(Call<bool>("MotorJointHandle_IsCorrectionEnabled", &joint));
+    Call<void>("MotorJointHandle_SetCorrectionEnabled", &joint, uint8_t{0x80});
+    EXPECT_EQ(m->GetCorrectionFactor(), 0.3f);
+    m->SetCorrectionFactor(0.6f);
+    Call<void>("MotorJointHandle_SetCorrectionEnabled", &joint, uint8_t{1});
+    EXPECT_EQ(m->GetCorrectionFactor(), 0.6f) << "an enabled factor is kept";
+    Call<void>("MotorJointHandle_SetCorrectionEnabled", &joint, uint8_t{0});
+    EXPECT_FALSE(Call<bool>("MotorJointHandle_IsCorrectionEnabled", &joint));
+
+    PhysicsIds_DestroyJoint(joint);
+    EXPECT_FALSE(Call<bool>("MotorJointHandle_IsAtTarget", &joint, 100.0f));
+    EXPECT_EQ(Call<float>("MotorJointHandle_GetAngularError", &joint), 0.0f);
+}
+
+TEST_F(PhysicsObjectCallsTest, RevoluteAndPrismaticJointsBrakeLockAndReverse) {
+    const uint64_t other = Body({3, 2}, 0.5f);
+    b2Body* a = Library();
+    b2Body* b = PhysicsIds_Body(other);
+    b2RevoluteJointDef revoluteDef;
+    revoluteDef.Initialize(a, b, {2, 2});
+    b2PrismaticJointDef prismaticDef;
+    prismaticDef.Initialize(a, b, {2, 2}, {1, 0});
+    const uint64_t revolute = PhysicsIds_CreateJoint(world, revoluteDef);
+    const uint64_t prismatic = PhysicsIds_CreateJoint(world, prismaticDef);
+    struct Kind {
+        const char* prefix;
+        uint64_t joint;
+        float (*position)(uint64_t);
+    };
+    const Kind kinds[] = {
+        {"RevoluteJointHandle", revolute,
+         [](uint64_t j) { return static_cast<b2RevoluteJoint*>(PhysicsIds_Joint(j))->GetJointAngle(); }},
+        {"PrismaticJointHandle", prismatic,
+         [](uint64_t j) { return static_cast<b2PrismaticJoint*>(PhysicsIds_Joint(j))->GetJointTranslation(); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.prefix);
+        const std::string p = k.prefix;
+        auto name = [&](const char* member) { return p + "_" + member; };
+        Call<void>(name("SetMotorSpeed").c_str(), &k.joint, 2.0f);
+        Call<void>(name("SetMotorReversed").c_str(), &k.joint, uint8_t{0x10});
+        EXPECT_EQ(Call<float>(name("GetMotorSpeed").c_str(), &k.joint), -2.0f);
+        Call<void>(name("SetMotorReversed").c_str(), &k.joint, uint8_t{0});
+        EXPECT_EQ(Call<float>(name("GetMotorSpeed").c_str(), &k.joint), 2.0f);
+        EXPECT_FALSE(Call<bool>(name("IsBraking").c_str(), &k.joint));
+        Call<void>(name("SetBrake").c_str(), &k.joint, uint8_t{3});
+        EXPECT_TRUE(Call<bool>(name("IsBraking").c_str(), &k.joint));
+        EXPECT_TRUE(Call<bool>("JointHandle_IsMotorEnabled", &k.joint));
+        Call<void>(name("SetBrake").c_str(), &k.joint, uint8_t{0});
+        EXPECT_FALSE(Call<bool>("JointHandle_IsMotorEnabled", &k.joint));
+
+        b->SetTransform({3.25f, 2}, 0.1f);
+        const float at = k.position(k.joint);
+        EXPECT_NE(at, 0.0f);
+        Call<void>(name("SetLocked").c_str(), &k.joint, uint8_t{0x40});
+        EXPECT_TRUE(Call<bool>(name("IsLocked").c_str(), &k.joint));
+        EXPECT_EQ(Call<float>(name("GetLowerLimit").c_str(), &k.joint), at);
+        EXPECT_EQ(Call<float>(name("GetLimitRange").c_str(), &k.joint), 0.0f);
+        EXPECT_TRUE(Call<bool>(name("IsAtLimit").c_str(), &k.joint));
+        Call<void>(name("SetLimits").c_str(), &k.joint, at - 1.0f, at + 1.0f);
+        EXPECT_FALSE(Call<bool>(name("IsLocked").c_str(), &k.joint));
+        EXPECT_FALSE(Call<bool>(name("IsAtLimit").c_str(), &k.joint));
+        EXPECT_EQ(Call<float>(name("GetLimitRange").c_str(), &k.joint), 2.0f);
+        Call<void>(name("SetLocked").c_str(), &k.joint, uint8_t{0});
+        EXPECT_FALSE(Call<bool>("JointHandle_IsLimitEnabled", &k.joint));
+        EXPECT_FALSE(Call<bool>(name("IsAtLimit").c_str(), &k.joint)) << "no limit, no bound";
+        b->SetTransform({3, 2}, 0);
+
+        // The other kind's entry points read nothing of this joint.
+        const std::string otherKind = k.joint == revolute ? "PrismaticJointHandle" : "RevoluteJointHandle";
+        Call<void>((otherKind + "_SetLocked").c_str(), &k.joint, uint8_t{1});
+        EXPECT_FALSE(Call<bool>("JointHandle_IsLimitEnabled", &k.joint));
+        EXPECT_EQ(Call<float>((otherKind + "_GetLimitRange").c_str(), &k.joint), 0.0f);
+    }
+    EXPECT_EQ(Call<Vector2f>("RevoluteJointHandle_GetLocalAnchorA", &revolute).x, 1.0f) << "(2, 2) from the body at (1, 2)";
 }
 
 }  // namespace

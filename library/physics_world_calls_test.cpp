@@ -588,5 +588,193 @@ TEST_F(PhysicsWorldCallsTest, RegistryGuardedCountAndFixedValues) {
                     10.0f * Call<float>("PhysicsConstants_GetPolygonRadius"));
 }
 
+TEST_F(PhysicsWorldCallsTest, WorldReadingsOverTheLayersBodiesAndWorldWideValues) {
+    // Gravity (1, -3). Two touching discs, one of them moving and turning,
+    // a static disc, a shapeless fixed-rotation body and a chain.
+    const uint64_t moving = DiscBody(world, {0, 0}, b2_dynamicBody), resting = DiscBody(world, {0.8f, 0}, b2_dynamicBody);
+    DiscBody(world, {9, 9}, b2_staticBody);
+    b2BodyDef bare;
+    bare.type = b2_dynamicBody;
+    bare.fixedRotation = true;
+    bare.allowSleep = false;
+    const uint64_t shapeless = PhysicsIds_CreateBody(world, bare);
+    const b2Vec2 points[] = {{20, 0}, {21, 0}, {22, 0}, {23, 0}};
+    PhysicsIds_CreateChain(resting, points, 4, false, b2FixtureDef{});
+    b2DistanceJointDef joint;
+    joint.Initialize(PhysicsIds_Body(moving), PhysicsIds_Body(shapeless), {0, 0}, {0, 0});
+    PhysicsIds_CreateJoint(world, joint);
+    b2Body* m = PhysicsIds_Body(moving);
+    // Steps of no time find the touching pair and move nothing.
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.0f, int32_t{1}));
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.0f, int32_t{1}));
+    m->SetLinearVelocity({3, 4});
+    m->SetAngularVelocity(-2);
+
+    struct Count {
+        const char* name;
+        int32_t expected;
+    };
+    const Count counts[] = {
+        {"PhysicsWorld_GetChainCount", 1},
+        {"PhysicsWorld_GetDisabledBodyCount", 0},
+        {"PhysicsWorld_GetFixedRotationBodyCount", 1},
+        {"PhysicsWorld_GetSleepAllowedBodyCount", 3},
+        {"PhysicsWorld_GetShapelessBodyCount", 1},
+        {"PhysicsWorld_GetJointedBodyCount", 2},
+        {"PhysicsWorld_GetContactPointCount", 1},
+        {"PhysicsWorld_GetSensorContactCount", 0},
+        {"PhysicsWorld_GetActiveContactCount", 1},
+    };
+    for (const Count& c : counts) EXPECT_EQ(Call<int32_t>(c.name, &world), c.expected) << c.name;
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetJointCountOfType", &world, int32_t{e_distanceJoint}), 1);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetJointCountOfType", &world, int32_t{e_wheelJoint}), 0);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetShapeCountOfType", &world, int32_t{b2Shape::e_circle}), 3);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetShapeCountOfType", &world, int32_t{b2Shape::e_edge}), 3);
+    EXPECT_TRUE(Call<bool>("PhysicsWorld_GetAutoClearForces", &world));
+
+    const float mass = m->GetMass(), inertia = m->GetInertia();
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetMaxLinearSpeed", &world), 5.0f, 1e-5f);
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetMaxAngularSpeed", &world), 2.0f, 1e-5f);
+    EXPECT_EQ(Call<float>("PhysicsWorld_GetHeaviestBodyMass", &world), mass);
+    // Only the moving disc, at the origin, carries momentum; the other
+    // dynamic disc's height is 0 and its x times gravity's x counts.
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetAngularMomentum", &world), -2 * inertia, 1e-5f);
+    EXPECT_NEAR(Call<float>("PhysicsWorld_GetPotentialEnergy", &world), -mass * 0.8f, 1e-5f);
+
+    // World-wide values reach the layer's bodies, never its fixed body.
+    struct Change {
+        const char* name;
+        float value, refused;
+        float (b2Body::*read)() const;
+    };
+    const Change changes[] = {
+        {"PhysicsWorld_SetBodiesGravityScale", -0.5f, NAN, &b2Body::GetGravityScale},
+        {"PhysicsWorld_SetBodiesLinearDamping", 0.25f, -1, &b2Body::GetLinearDamping},
+        {"PhysicsWorld_SetBodiesAngularDamping", 0.75f, INFINITY, &b2Body::GetAngularDamping},
+    };
+    b2Body* fixed = nullptr;
+    for (b2Body* b = PhysicsIds_World(world)->GetBodyList(); b != nullptr; b = b->GetNext())
+        if (PhysicsIds_BodyIdOf(world, b) == 0) fixed = b;
+    ASSERT_NE(fixed, nullptr);
+    for (const Change& c : changes) {
+        const float kept = (fixed->*c.read)();
+        EXPECT_EQ(Call<int32_t>(c.name, &world, c.value), 4) << c.name;
+        EXPECT_EQ(Call<int32_t>(c.name, &world, c.refused), 0) << c.name;
+        EXPECT_EQ((m->*c.read)(), c.value) << c.name;
+        EXPECT_EQ((fixed->*c.read)(), kept) << c.name;
+    }
+
+    const uint32_t stale = world + 0x10000;
+    for (const Count& c : counts) EXPECT_EQ(Call<int32_t>(c.name, &stale), 0) << c.name;
+    EXPECT_EQ(Call<float>("PhysicsWorld_GetPotentialEnergy", &stale), 0.0f);
+    EXPECT_EQ(Call<int32_t>("PhysicsWorld_SetBodiesGravityScale", &stale, 1.0f), 0);
+    EXPECT_FALSE(Call<bool>("PhysicsWorld_GetAutoClearForces", &stale));
+}
+
+TEST_F(PhysicsWorldCallsTest, WorldSummaryRecordsListAndMeasureTheLayersObjects) {
+    // Two touching discs (one asleep, one moving), a static disc far away and
+    // a chain on the static body.
+    const uint64_t moving = DiscBody(world, {0, 0}, b2_dynamicBody), resting = DiscBody(world, {0.8f, 0}, b2_dynamicBody),
+                   fixed = DiscBody(world, {9, 9}, b2_staticBody);
+    const b2Vec2 points[] = {{20, 0}, {21, 0}, {22, 0}, {23, 0}};
+    const uint64_t chain = PhysicsIds_CreateChain(fixed, points, 4, false, b2FixtureDef{});
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.0f, int32_t{1}));
+    ASSERT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.0f, int32_t{1}));
+    b2Body* m = PhysicsIds_Body(moving);
+    m->SetLinearVelocity({3, 4});
+    PhysicsIds_Body(resting)->SetAwake(false);
+    const float mass = m->GetMass();
+
+    WorldMassCenter2D centre{};
+    Call<void>("PhysicsWorld_GetMassCenter", &world, &centre);
+    EXPECT_EQ(centre.bodies, 2) << "the static disc has no mass";
+    EXPECT_NEAR(centre.mass, 2 * mass, 1e-5f);
+    EXPECT_NEAR(centre.center.x, 0.4f, 1e-5f);
+    WorldMomentum2D momentum{};
+    Call<void>("PhysicsWorld_GetMomentum", &world, &momentum);
+    EXPECT_NEAR(momentum.linear.x, 3 * mass, 1e-5f);
+    EXPECT_NEAR(momentum.linear.y, 4 * mass, 1e-5f);
+    EXPECT_NEAR(momentum.kineticEnergy, 12.5f * mass, 1e-4f);
+    WorldBodyTypeCounts2D types{};
+    Call<void>("PhysicsWorld_GetBodyTypeCounts", &world, &types);
+    EXPECT_EQ(types.staticBodies, 1);
+    EXPECT_EQ(types.dynamicBodies, 2);
+    EXPECT_EQ(types.awakeBodies, 1) << "the static disc never wakes";
+    WorldContactCounts2D contacts{};
+    Call<void>("PhysicsWorld_GetContactCounts", &world, &contacts);
+    EXPECT_EQ(contacts.touching, 1);
+    EXPECT_EQ(contacts.points, 1);
+    EXPECT_EQ(contacts.sensors, 0);
+    WorldTree2D tree{};
+    Call<void>("PhysicsWorld_GetTree", &world, &tree);
+    EXPECT_EQ(tree.proxies, 6) << "three discs and three segments";
+    EXPECT_GE(tree.height, 1);
+    Bounds2D awake{};
+    Call<void>("PhysicsWorld_GetAwakeBounds", &world, &awake);
+    EXPECT_NEAR(awake.lower.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(awake.upper.x, 0.5f, 1e-5f) << "the sleeping disc is left out";
+    WorldEnergy2D energy{};
+    Call<void>("PhysicsWorld_GetEnergy", &world, &energy);
+    EXPECT_EQ(energy.momentum.linear.x, momentum.linear.x);
+    EXPECT_NEAR(energy.maxLinearSpeed, 5.0f, 1e-5f);
+    EXPECT_EQ(energy.movingBodies, 1);
+    EXPECT_EQ(energy.awakeBodies, 1);
+
+    // Shapes, chains and touching contacts by index, zero past the last.
+    WorldShapeEntry2D entry{};
+    int32_t shapes = 0;
+    for (;; ++shapes) {
+        Call<void>("PhysicsWorld_GetShapeAt", &world, shapes, &entry);
+        if (entry.shape == 0) break;
+        EXPECT_EQ(PhysicsIds_BodyIdOf(world, PhysicsIds_Shape(entry.shape)->GetBody()), entry.body);
+    }
+    EXPECT_EQ(shapes, 6);
+    Call<void>("PhysicsWorld_GetChainAt", &world, int32_t{0}, &entry);
+    EXPECT_EQ(entry.shape, chain);
+    EXPECT_EQ(entry.body, fixed);
+    Call<void>("PhysicsWorld_GetChainAt", &world, int32_t{1}, &entry);
+    EXPECT_EQ(entry.shape, 0u) << "each chain once";
+    WorldContactEntry2D contact{};
+    Call<void>("PhysicsWorld_GetContactAt", &world, int32_t{0}, &contact);
+    EXPECT_TRUE(PhysicsIds_ContactIsValid(contact.contact));
+    EXPECT_EQ(contact.pointCount, 1);
+    EXPECT_EQ(contact.flags, kWorldContactTouching);
+    WorldContactDetail2D detail{};
+    Call<void>("PhysicsWorld_GetContactDetail", &world, int32_t{0}, &detail);
+    EXPECT_EQ(detail.contact, contact.contact);
+    const uint64_t discs[] = {PhysicsIds_ShapeIdOf(world, m->GetFixtureList()),
+                              PhysicsIds_ShapeIdOf(world, PhysicsIds_Body(resting)->GetFixtureList())};
+    EXPECT_TRUE((detail.shapeA == discs[0] && detail.shapeB == discs[1]) ||
+                (detail.shapeA == discs[1] && detail.shapeB == discs[0]));
+    EXPECT_NEAR(std::fabs(detail.normal.x), 1.0f, 1e-5f);
+    std::memset(&detail, 0xCC, sizeof detail);
+    Call<void>("PhysicsWorld_GetContactDetail", &world, int32_t{1}, &detail);
+    EXPECT_EQ(detail.contact, 0u);
+    EXPECT_EQ(detail.normal.x, 0.0f);
+
+    // The nearest shapes of two bodies.
+    ShapeDistance2D distance{};
+    Call<void>("PhysicsWorld_GetBodyDistance", &world, moving, fixed, int32_t{1}, &distance);
+    EXPECT_NEAR(distance.distance, std::sqrt(81.0f + 81.0f) - 1.0f, 1e-3f) << "the discs, not the far chain";
+    Call<void>("PhysicsWorld_GetBodyDistance", &world, moving, resting, int32_t{1}, &distance);
+    EXPECT_EQ(distance.touching, 1);
+    Call<void>("PhysicsWorld_GetBodyDistance", &world, moving, resting, int32_t{0}, &distance);
+    EXPECT_NEAR(distance.distance, 0.8f, 1e-5f) << "centre to centre without radii";
+
+    const uint32_t stale = world + 0x10000;
+    WorldEnergy2D none;
+    std::memset(&none, 0xCC, sizeof none);
+    Call<void>("PhysicsWorld_GetEnergy", &stale, &none);
+    EXPECT_EQ(none.awakeBodies, 0);
+    EXPECT_EQ(none.momentum.kineticEnergy, 0.0f);
+    std::memset(&entry, 0xCC, sizeof entry);
+    Call<void>("PhysicsWorld_GetShapeAt", &stale, int32_t{0}, &entry);
+    EXPECT_EQ(entry.shape, 0u);
+    std::memset(&distance, 0xCC, sizeof distance);
+    Call<void>("PhysicsWorld_GetBodyDistance", &stale, moving, resting, int32_t{1}, &distance);
+    EXPECT_EQ(distance.distance, 0.0f);
+    EXPECT_EQ(distance.touching, 0);
+}
+
 }  // namespace
 }  // namespace orrery

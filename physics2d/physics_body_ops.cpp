@@ -1,7 +1,9 @@
 #include "physics2d/physics_body_ops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_world_ops.h"
@@ -346,10 +348,175 @@ BodyQueryResult2D* PhysicsBody_FindAtPoint(BodyQueryResult2D* area, uint32_t wor
 }
 
 InstanceIdRef* PhysicsBody_GetOwner(InstanceIdRef* area, uint64_t id) {
-    area->instanceId = 0;
     const uint64_t word = PhysicsIds_BodyUserData(id);
-    if (word != 0) area->instanceId = BodyHandle_GetOwnerRecord(word, &id)->owner.instanceId;
+    area->instanceId = word != 0 ? BodyHandle_GetOwnerRecord(word, &id)->owner.instanceId
+                                 : PhysicsIds_BodyScriptOwner(id);
     return area;
+}
+void PhysicsBody_SetOwner(uint64_t id, const InstanceIdRef* owner) {
+    if (PhysicsIds_BodyUserData(id) == 0) PhysicsIds_SetBodyScriptOwner(id, owner->instanceId);
+}
+
+void PhysicsBody_SetAngle(uint64_t id, float angle) {
+    if (std::isfinite(angle)) Change(id, [angle](b2Body* b) { b->SetTransform(b->GetPosition(), angle); });
+}
+float PhysicsBody_GetInertia(uint64_t id) { return Read(id, 0.0f, [](b2Body* b) { return b->GetInertia(); }); }
+uint64_t PhysicsBody_GetUserWord(uint64_t id) { return PhysicsIds_BodyScriptWord(id); }
+void PhysicsBody_SetUserWord(uint64_t id, uint64_t word) { PhysicsIds_SetBodyScriptWord(id, word); }
+uint64_t PhysicsBody_GetShape(uint64_t id, int32_t index) {
+    return Read(id, uint64_t{0}, [&](b2Body* b) {
+        int32_t i = 0;
+        for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext(), ++i)
+            if (i == index) return PhysicsIds_ShapeIdOf(PhysicsIds_WorldKeyOf(id), f);
+        return uint64_t{0};
+    });
+}
+uint64_t PhysicsBody_GetJoint(uint64_t id, int32_t index) {
+    BodyJointLink2D link;
+    return PhysicsBody_GetJointLink(&link, id, index)->joint;
+}
+
+namespace {
+// f(contact, other body) for each touching contact of the body, until f
+// answers true.
+template <class F>
+void ForTouching(b2Body* b, F&& f) {
+    for (b2ContactEdge* e = b->GetContactList(); e != nullptr; e = e->next)
+        if (e->contact->IsTouching() && f(e->contact, e->other)) return;
+}
+}  // namespace
+
+int32_t PhysicsBody_GetContactCount(uint64_t id) {
+    return Read(id, 0, [](b2Body* b) {
+        int32_t n = 0;
+        ForTouching(b, [&n](b2Contact*, b2Body*) {
+            ++n;
+            return false;
+        });
+        return n;
+    });
+}
+bool PhysicsBody_IsTouching(uint64_t id, uint64_t other) {
+    const b2Body* o = PhysicsIds_Body(other);
+    return o != nullptr && Read(id, false, [o](b2Body* b) {
+               bool touching = false;
+               ForTouching(b, [&](b2Contact*, b2Body* with) {
+                   touching = with == o;
+                   return touching;
+               });
+               return touching;
+           });
+}
+int32_t PhysicsBody_GetChainCount(uint64_t id) {
+    return Read(id, 0, [id](b2Body* b) {
+        const uint32_t world = PhysicsIds_WorldKeyOf(id);
+        std::vector<uint64_t> chains;
+        for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            const uint64_t chain = PhysicsIds_ShapeChain(PhysicsIds_ShapeIdOf(world, f));
+            if (chain != 0 && std::find(chains.begin(), chains.end(), chain) == chains.end()) chains.push_back(chain);
+        }
+        return static_cast<int32_t>(chains.size());
+    });
+}
+float PhysicsBody_GetKineticEnergy(uint64_t id) {
+    return Read(id, 0.0f, [](b2Body* b) {
+        const float w = b->GetAngularVelocity();
+        return 0.5f * b->GetMass() * b->GetLinearVelocity().LengthSquared() + 0.5f * InertiaAboutCenter(b) * w * w;
+    });
+}
+float PhysicsBody_GetSpeed(uint64_t id) {
+    return Read(id, 0.0f, [](b2Body* b) { return b->GetLinearVelocity().Length(); });
+}
+float PhysicsBody_GetAngularMomentum(uint64_t id) {
+    return Read(id, 0.0f, [](b2Body* b) { return InertiaAboutCenter(b) * b->GetAngularVelocity(); });
+}
+void PhysicsBody_SetSensor(uint64_t id, uint8_t on) {
+    Change(id, [on](b2Body* b) {
+        for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) f->SetSensor(on != 0);
+    });
+}
+void PhysicsBody_SetJoinedAwake(uint64_t id, uint8_t on) {
+    Change(id, [on](b2Body* b) {
+        b->SetAwake(on != 0);
+        for (b2JointEdge* e = b->GetJointList(); e != nullptr; e = e->next) e->other->SetAwake(on != 0);
+    });
+}
+void PhysicsBody_SetDensity(uint64_t id, float density, uint8_t updateMass) {
+    if (!NonNegativeValue(density)) return;
+    Change(id, [=](b2Body* b) {
+        for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) f->SetDensity(density);
+        if (updateMass != 0) b->ResetMassData();
+    });
+}
+void PhysicsBody_Translate(uint64_t id, const Vector2f* offset) {
+    const Vector2f o = *offset;
+    if (!Valid(o)) return;
+    Change(id, [o](b2Body* b) {
+        const b2Vec2 p = b->GetPosition() + ToB2(o);
+        if (PhysicsIds_VectorIsValid(p)) b->SetTransform(p, b->GetAngle());
+    });
+}
+void PhysicsBody_SetLocalCenter(uint64_t id, const Vector2f* center) {
+    const Vector2f c = *center;
+    if (!Valid(c)) return;
+    Change(id, [c](b2Body* b) {
+        if (b->GetType() != b2_dynamicBody || !(b->GetMass() > 0.0f)) return;
+        b2MassData data;
+        data.mass = b->GetMass();
+        data.center = ToB2(c);
+        data.I = InertiaAboutCenter(b) + data.mass * b2Dot(data.center, data.center);
+        b->SetMassData(&data);
+    });
+}
+void PhysicsBody_SetVelocity(uint64_t id, const BodyVelocity2D* velocity) {
+    const BodyVelocity2D v = *velocity;
+    if (!Valid(v.linear) || !std::isfinite(v.angular)) return;
+    Change(id, [&v](b2Body* b) {
+        if (v.wake != 0) b->SetAwake(true);
+        b->SetLinearVelocity(ToB2(v.linear));
+        b->SetAngularVelocity(AngularValue_Convert(v.angular));
+    });
+}
+uint32_t* PhysicsBody_GetFlags(uint32_t* area, uint64_t id) {
+    return ReadInto(area, id, [](b2Body* b) {
+        return (b->IsAwake() ? kBodyFlagAwake : 0u) | (b->IsEnabled() ? kBodyFlagEnabled : 0u) |
+               (b->IsBullet() ? kBodyFlagBullet : 0u) | (b->IsFixedRotation() ? kBodyFlagFixedRotation : 0u) |
+               (b->IsSleepingAllowed() ? kBodyFlagSleepAllowed : 0u);
+    });
+}
+BodyContactLink2D* PhysicsBody_GetContactLink(BodyContactLink2D* area, uint64_t id, int32_t index) {
+    return ReadInto(area, id, [&](b2Body* b) {
+        const uint32_t world = PhysicsIds_WorldKeyOf(id);
+        BodyContactLink2D link{};
+        int32_t i = 0;
+        ForTouching(b, [&](b2Contact* contact, b2Body* other) {
+            if (i++ != index) return false;
+            link = {PhysicsIds_ContactOf(world, contact), PhysicsIds_BodyIdOf(world, other)};
+            return true;
+        });
+        return link;
+    });
+}
+BodyMotion2D* PhysicsBody_GetMotion(BodyMotion2D* area, uint64_t id) {
+    return ReadInto(area, id, [](b2Body* b) {
+        const b2Transform& t = b->GetTransform();
+        return BodyMotion2D{{ToVector(t.p), {t.q.c, t.q.s}}, ToVector(b->GetLinearVelocity()),
+                            b->GetAngularVelocity(),       b->GetLinearDamping(),
+                            b->GetAngularDamping(),        b->GetGravityScale()};
+    });
+}
+void PhysicsBody_SetMotion(uint64_t id, const BodyMotion2D* motion) {
+    const BodyMotion2D m = *motion;
+    Change(id, [&m](b2Body* b) {
+        if (Transform2D_IsValid(&m.transform))
+            PhysicsIds_SetBodyTransform(b, ToB2(m.transform.position), m.transform.rotation.cosine,
+                                        m.transform.rotation.sine);
+        if (Valid(m.linearVelocity)) b->SetLinearVelocity(ToB2(m.linearVelocity));
+        if (std::isfinite(m.angularVelocity)) b->SetAngularVelocity(AngularValue_Convert(m.angularVelocity));
+        if (NonNegativeValue(m.linearDamping)) b->SetLinearDamping(m.linearDamping);
+        if (NonNegativeValue(m.angularDamping)) b->SetAngularDamping(m.angularDamping);
+        if (std::isfinite(m.gravityScale)) b->SetGravityScale(m.gravityScale);
+    });
 }
 
 }  // namespace orrery

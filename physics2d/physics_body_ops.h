@@ -105,7 +105,77 @@ struct BodyQueryResult2D {
 static_assert(sizeof(BodyQueryResult2D) == 16);
 BodyQueryResult2D* PhysicsBody_FindAtPoint(BodyQueryResult2D* area, uint32_t world, const BodyPointQuery2D* query,
                                            int32_t typeMask, int32_t index);
-// The object the body's owner record names (0 for none).
+// The body's owner: the object its engine owner record names when one of
+// the engine's components made the body, else the one a script named (0 for
+// none). A script names the owner only of a body without an engine record:
+// a component's body stays its component's.
 InstanceIdRef* PhysicsBody_GetOwner(InstanceIdRef* area, uint64_t body);
+void PhysicsBody_SetOwner(uint64_t body, const InstanceIdRef* owner);
+
+// The rotation set from an angle, the position kept.
+void PhysicsBody_SetAngle(uint64_t body, float angle);
+// The rotational inertia about the body's origin (the library's own figure).
+float PhysicsBody_GetInertia(uint64_t body);
+// The word a script's definition gave the body.
+uint64_t PhysicsBody_GetUserWord(uint64_t body);
+void PhysicsBody_SetUserWord(uint64_t body, uint64_t word);
+// The body's shape or joint i, in the order the body lists them (0 outside).
+uint64_t PhysicsBody_GetShape(uint64_t body, int32_t index);
+uint64_t PhysicsBody_GetJoint(uint64_t body, int32_t index);
+// How many of its contacts touch; whether one touches the other body.
+int32_t PhysicsBody_GetContactCount(uint64_t body);
+bool PhysicsBody_IsTouching(uint64_t body, uint64_t other);
+// How many chains lie on the body.
+int32_t PhysicsBody_GetChainCount(uint64_t body);
+// 1/2 m v^2 + 1/2 I w^2 (I about the centre of mass); |v|; I w.
+float PhysicsBody_GetKineticEnergy(uint64_t body);
+float PhysicsBody_GetSpeed(uint64_t body);
+float PhysicsBody_GetAngularMomentum(uint64_t body);
+// Every shape of the body a sensor or not.
+void PhysicsBody_SetSensor(uint64_t body, uint8_t on);
+// The body and every body a joint ties to it woken or put to sleep.
+void PhysicsBody_SetJoinedAwake(uint64_t body, uint8_t on);
+// Every shape's density (finite, not negative); with updateMass set the
+// body's mass follows at once.
+void PhysicsBody_SetDensity(uint64_t body, float density, uint8_t updateMass);
+// The position moved by the offset, the rotation kept.
+void PhysicsBody_Translate(uint64_t body, const Vector2f* offset);
+// The centre of mass moved in the body's frame, mass and inertia about the
+// centre kept (a dynamic body with mass).
+void PhysicsBody_SetLocalCenter(uint64_t body, const Vector2f* center);
+// Both velocities at once; a nonzero wake word wakes the body.
+struct BodyVelocity2D {
+    Vector2f linear;
+    float angular;
+    uint32_t wake;
+};
+static_assert(sizeof(BodyVelocity2D) == 16);
+void PhysicsBody_SetVelocity(uint64_t body, const BodyVelocity2D* velocity);
+// The body's switches as one word (0 for an invalid handle).
+inline constexpr uint32_t kBodyFlagAwake = 1, kBodyFlagEnabled = 2, kBodyFlagBullet = 4,
+                          kBodyFlagFixedRotation = 8, kBodyFlagSleepAllowed = 16;
+uint32_t* PhysicsBody_GetFlags(uint32_t* area, uint64_t body);
+// The body's touching contact i and the body on its other side (zeros
+// outside).
+struct BodyContactLink2D {
+    uint64_t contact;
+    uint64_t otherBody;
+};
+static_assert(sizeof(BodyContactLink2D) == 16);
+BodyContactLink2D* PhysicsBody_GetContactLink(BodyContactLink2D* area, uint64_t body, int32_t index);
+// The body's motion as one record. Setting it applies each part only when
+// usable (the transform valid, velocities finite, dampings not negative,
+// the gravity scale finite), the rest left as it was.
+struct BodyMotion2D {
+    Transform2D transform;
+    Vector2f linearVelocity;
+    float angularVelocity;
+    float linearDamping;
+    float angularDamping;
+    float gravityScale;
+};
+static_assert(sizeof(BodyMotion2D) == 40);
+BodyMotion2D* PhysicsBody_GetMotion(BodyMotion2D* area, uint64_t body);
+void PhysicsBody_SetMotion(uint64_t body, const BodyMotion2D* motion);
 
 }  // namespace orrery

@@ -27,17 +27,23 @@ void ReleaseReference(uint64_t& word) {
     if (held != 0 && g_releaseReference != nullptr) g_releaseReference(held);
 }
 
+using SlotKey = PhysicsIdKey;
+
 struct ObjectSlot {
-    void* object = nullptr;  // b2Body, b2Fixture or b2Joint; a chain's body
+    void* object = nullptr;  // the key's object
     uint64_t userData = 0;
     uint64_t scriptWord = 0;
     uint64_t managedReference = 0;  // released through the installed routine
     int32_t linkedObject = 0;       // instance id, 0 for none
+    int32_t scriptOwner = 0;        // bodies: the owner a script named (instance id)
     PhysicsUserRecord2D userRecord{};
+    // Shapes made as capsules: the library keeps their outline polygon, so
+    // the capsule itself is kept here.
+    b2Vec2 capsuleCenter1{0, 0}, capsuleCenter2{0, 0};
+    float capsuleRadius = 0;
+    bool isCapsule = false;
     uint64_t chain = 0;              // shapes: the chain they are a segment of
     std::vector<uint64_t> segments;  // chains: their shapes
-    uint16_t generation = 0;
-    bool inUse = false;
 };
 
 struct WorldSlot;
@@ -61,6 +67,7 @@ struct WorldSlot {
     // The slot arrays outlive a world in the slot, so ids of an earlier
     // world never match objects of a later one.
     std::array<std::vector<ObjectSlot>, kKindCount> slots;
+    std::array<std::vector<SlotKey>, kKindCount> keys;  // one per slot
     std::array<std::vector<uint32_t>, kKindCount> freeSlots;
     std::array<std::unordered_map<const void*, uint32_t>, kKindCount> byObject;
 };
@@ -80,18 +87,26 @@ WorldSlot* WorldOfKey(uint32_t key) {
     return &slot;
 }
 
-ObjectSlot* Find(uint64_t id, Kind kind, WorldSlot** worldOut = nullptr) {
+// The key of a live id's slot and its world, null otherwise.
+const SlotKey* FindKey(uint64_t id, Kind kind, WorldSlot** worldOut) {
     const uint32_t index = PhysicsId_IndexPart(id);
     const uint32_t worldIndex = PhysicsId_World(id);
     if (index == 0 || worldIndex >= kPhysicsMaxWorlds) return nullptr;
     WorldSlot& world = Worlds()[worldIndex];
     if (!world.inUse || world.ownIndex != worldIndex) return nullptr;
-    std::vector<ObjectSlot>& slots = world.slots[kind];
-    if (index - 1 >= slots.size()) return nullptr;
-    ObjectSlot& slot = slots[index - 1];
-    if (!slot.inUse || slot.generation != PhysicsId_Generation(id)) return nullptr;
-    if (worldOut != nullptr) *worldOut = &world;
-    return &slot;
+    const std::vector<SlotKey>& keys = world.keys[kind];
+    if (index - 1 >= keys.size()) return nullptr;
+    const SlotKey& key = keys[index - 1];
+    if (!key.inUse || key.generation != PhysicsId_Generation(id)) return nullptr;
+    *worldOut = &world;
+    return &key;
+}
+
+ObjectSlot* Find(uint64_t id, Kind kind, WorldSlot** worldOut = nullptr) {
+    WorldSlot* world = nullptr;
+    if (FindKey(id, kind, &world) == nullptr) return nullptr;
+    if (worldOut != nullptr) *worldOut = world;
+    return &world->slots[kind][PhysicsId_IndexPart(id) - 1];
 }
 
 uint64_t Allocate(WorldSlot& world, Kind kind, void* object) {
@@ -102,30 +117,37 @@ uint64_t Allocate(WorldSlot& world, Kind kind, void* object) {
     } else {
         index = static_cast<uint32_t>(world.slots[kind].size());
         world.slots[kind].emplace_back();
+        world.keys[kind].emplace_back();
     }
+    SlotKey& key = world.keys[kind][index];
+    key.object = object;
+    key.inUse = true;
     ObjectSlot& slot = world.slots[kind][index];
     slot.object = object;
-    slot.inUse = true;
     slot.userData = 0;
     slot.scriptWord = 0;
     slot.managedReference = 0;
     slot.linkedObject = 0;
+    slot.scriptOwner = 0;
     slot.userRecord = PhysicsUserRecord2D{};
+    slot.isCapsule = false;
     slot.chain = 0;
     slot.segments.clear();
     if (kind != kChain) world.byObject[kind][object] = index;
-    return PhysicsId_Make(index, world.ownIndex, slot.generation);
+    return PhysicsId_Make(index, world.ownIndex, key.generation);
 }
 
 void Release(WorldSlot& world, Kind kind, uint32_t index) {
+    SlotKey& key = world.keys[kind][index];
+    if (!key.inUse) return;
     ObjectSlot& slot = world.slots[kind][index];
-    if (!slot.inUse) return;
     if (kind != kChain) world.byObject[kind].erase(slot.object);
-    slot.inUse = false;
+    key.inUse = false;
+    key.object = nullptr;
     slot.object = nullptr;
     slot.segments.clear();
     ReleaseReference(slot.managedReference);
-    ++slot.generation;
+    ++key.generation;
     world.freeSlots[kind].push_back(index);
 }
 
@@ -157,8 +179,9 @@ float Angle(float cosine, float sine) { return std::atan2(sine, cosine); }
 // The library object, user-data word and its setter of any kind's id.
 template <class T>
 T* ObjectOf(uint64_t id, Kind kind) {
-    ObjectSlot* slot = Find(id, kind);
-    return slot != nullptr ? static_cast<T*>(slot->object) : nullptr;
+    WorldSlot* world;
+    const SlotKey* key = FindKey(id, kind, &world);
+    return key != nullptr ? static_cast<T*>(key->object) : nullptr;
 }
 uint64_t UserDataOf(uint64_t id, Kind kind) {
     ObjectSlot* slot = Find(id, kind);
@@ -203,6 +226,31 @@ PhysicsUserRecord2D PhysicsIds_UserRecord(PhysicsIdKind kind, uint64_t id) {
 }
 void PhysicsIds_SetUserRecord(PhysicsIdKind kind, uint64_t id, const PhysicsUserRecord2D& record) {
     if (ObjectSlot* slot = Find(id, static_cast<Kind>(kind))) slot->userRecord = record;
+}
+
+int32_t PhysicsIds_BodyScriptOwner(uint64_t body) {
+    ObjectSlot* slot = Find(body, kBody);
+    return slot != nullptr ? slot->scriptOwner : 0;
+}
+void PhysicsIds_SetBodyScriptOwner(uint64_t body, int32_t instanceId) {
+    if (ObjectSlot* slot = Find(body, kBody)) slot->scriptOwner = instanceId;
+}
+
+void PhysicsIds_SetShapeCapsule(uint64_t shape, b2Vec2 center1, b2Vec2 center2, float radius) {
+    if (ObjectSlot* slot = Find(shape, kShape)) {
+        slot->capsuleCenter1 = center1;
+        slot->capsuleCenter2 = center2;
+        slot->capsuleRadius = radius;
+        slot->isCapsule = true;
+    }
+}
+bool PhysicsIds_ShapeCapsule(uint64_t shape, b2Vec2* center1, b2Vec2* center2, float* radius) {
+    ObjectSlot* slot = Find(shape, kShape);
+    if (slot == nullptr || !slot->isCapsule) return false;
+    *center1 = slot->capsuleCenter1;
+    *center2 = slot->capsuleCenter2;
+    *radius = slot->capsuleRadius;
+    return true;
 }
 
 bool PhysicsIds_WorldKeyIsValid(uint32_t key) { return WorldOfKey(key) != nullptr; }
@@ -268,7 +316,6 @@ void PhysicsIds_SetWorldOption(uint32_t key, bool value) {
     if (WorldSlot* world = WorldOfKey(key)) world->option = value;
 }
 
-bool PhysicsIds_VectorIsValid(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 bool PhysicsIds_RotationIsValid(float cosine, float sine) {
     if (!std::isfinite(cosine) || !std::isfinite(sine)) return false;
@@ -296,6 +343,13 @@ void PhysicsIds_DestroyBody(uint64_t id) {
 bool PhysicsIds_BodyIsValid(uint64_t id) { return Find(id, kBody) != nullptr; }
 
 b2Body* PhysicsIds_Body(uint64_t id) { return ObjectOf<b2Body>(id, kBody); }
+PhysicsBodyKeys PhysicsIds_BodyKeys(uint32_t worldIndex) {
+    if (worldIndex >= kPhysicsMaxWorlds) return PhysicsBodyKeys{};
+    const WorldSlot& world = Worlds()[worldIndex];
+    if (!world.inUse || world.ownIndex != worldIndex) return PhysicsBodyKeys{};
+    const std::vector<SlotKey>& keys = world.keys[kBody];
+    return PhysicsBodyKeys{keys.data(), static_cast<uint32_t>(keys.size()), worldIndex};
+}
 
 uint64_t PhysicsIds_BodyUserData(uint64_t id) { return UserDataOf(id, kBody); }
 void PhysicsIds_SetBodyUserData(uint64_t id, uint64_t value) { SetUserDataOf(id, kBody, value); }
@@ -462,7 +516,7 @@ uint64_t IdOf(uint32_t worldKey, Kind kind, const void* object) {
     if (world == nullptr || object == nullptr) return 0;
     auto it = world->byObject[kind].find(object);
     if (it == world->byObject[kind].end()) return 0;
-    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kind][it->second].generation);
+    return PhysicsId_Make(it->second, world->ownIndex, world->keys[kind][it->second].generation);
 }
 }  // namespace
 
@@ -477,7 +531,7 @@ uint64_t PhysicsIds_ContactOf(uint32_t worldKey, const b2Contact* contact) {
     if (world == nullptr) return 0;
     auto it = world->byObject[kContact].find(contact);
     if (it == world->byObject[kContact].end()) return 0;
-    return PhysicsId_Make(it->second, world->ownIndex, world->slots[kContact][it->second].generation);
+    return PhysicsId_Make(it->second, world->ownIndex, world->keys[kContact][it->second].generation);
 }
 
 b2Joint* PhysicsIds_Joint(uint64_t id) { return ObjectOf<b2Joint>(id, kJoint); }

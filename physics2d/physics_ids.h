@@ -14,6 +14,7 @@
 // it is given. Callers serialise access to a world (its world lock).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include <box2d/box2d.h>
@@ -65,7 +66,7 @@ bool PhysicsIds_WorldOption(uint32_t key);
 void PhysicsIds_SetWorldOption(uint32_t key, bool value);
 
 // Validity of values before they reach the library.
-bool PhysicsIds_VectorIsValid(b2Vec2 v);
+inline bool PhysicsIds_VectorIsValid(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 // Finite with a squared length within the layer's tolerance of 1.
 bool PhysicsIds_RotationIsValid(float cosine, float sine);
 inline constexpr float kPhysicsRotationTolerance = 6.0e-4f;
@@ -76,6 +77,29 @@ uint64_t PhysicsIds_CreateBody(uint32_t worldKey, const b2BodyDef& definition);
 void PhysicsIds_DestroyBody(uint64_t body);
 bool PhysicsIds_BodyIsValid(uint64_t body);
 b2Body* PhysicsIds_Body(uint64_t body);  // null for an invalid id
+// What a lookup tests of an object's slot (the layer keeps these in an array
+// of their own, 16 bytes per object).
+struct PhysicsIdKey {
+    void* object = nullptr;  // b2Body, b2Fixture or b2Joint; a chain's body
+    uint16_t generation = 0;
+    bool inUse = false;
+};
+// The body keys of one world, for a run of lookups in it that creates and
+// destroys nothing (a batch under the world's lock): each lookup is then a
+// test of the key, inline. No keys for a world slot not in use.
+struct PhysicsBodyKeys {
+    const PhysicsIdKey* keys = nullptr;
+    uint32_t count = 0;
+    uint32_t world = kPhysicsMaxWorlds;
+};
+PhysicsBodyKeys PhysicsIds_BodyKeys(uint32_t worldIndex);
+// The same answer as PhysicsIds_Body for an id of the keys' world.
+inline b2Body* PhysicsBodyKeys_Find(const PhysicsBodyKeys& keys, uint64_t body) {
+    const uint32_t slot = PhysicsId_IndexPart(body) - 1;  // index part 0 wraps past every count
+    if (PhysicsId_World(body) != keys.world || slot >= keys.count) return nullptr;
+    const PhysicsIdKey& key = keys.keys[slot];
+    return key.inUse && key.generation == PhysicsId_Generation(body) ? static_cast<b2Body*>(key.object) : nullptr;
+}
 uint64_t PhysicsIds_BodyUserData(uint64_t body);
 void PhysicsIds_SetBodyUserData(uint64_t body, uint64_t value);
 // The word a script's definition gave the object, kept apart from the
@@ -163,6 +187,15 @@ uint64_t PhysicsIds_ManagedReference(PhysicsIdKind kind, uint64_t id);  // 0 for
 bool PhysicsIds_SetManagedReference(PhysicsIdKind kind, uint64_t id, uint64_t word);
 PhysicsUserRecord2D PhysicsIds_UserRecord(PhysicsIdKind kind, uint64_t id);  // zero for an invalid id
 void PhysicsIds_SetUserRecord(PhysicsIdKind kind, uint64_t id, const PhysicsUserRecord2D& record);
+// The owner a script named for a body (an instance id, 0 for none or an
+// invalid id); bodies the engine's components made keep their owner in the
+// engine's own record instead.
+int32_t PhysicsIds_BodyScriptOwner(uint64_t body);
+void PhysicsIds_SetBodyScriptOwner(uint64_t body, int32_t instanceId);
+// The capsule a shape was made from (the library keeps only its outline
+// polygon): false for a shape made otherwise or an invalid id.
+void PhysicsIds_SetShapeCapsule(uint64_t shape, b2Vec2 center1, b2Vec2 center2, float radius);
+bool PhysicsIds_ShapeCapsule(uint64_t shape, b2Vec2* center1, b2Vec2* center2, float* radius);
 // The id of a library fixture of the world (0 for one the layer did not make).
 uint64_t PhysicsIds_ShapeIdOf(uint32_t worldKey, const b2Fixture* shape);
 // The id of a library joint of the world (0 for one the layer did not make).

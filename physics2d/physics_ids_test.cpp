@@ -266,5 +266,28 @@ TEST(PhysicsIdsValues, VectorsAndRotationsAreValidOnlyFiniteAndRotationsOfUnitLe
     for (const Case& c : cases) EXPECT_EQ(PhysicsIds_RotationIsValid(c.c, c.s), c.valid) << c.c << ", " << c.s;
 }
 
+TEST_F(PhysicsIdsTest, AWorldsBodyKeysFindWhatTheFullLookupFindsInThatWorldAndNothingElse) {
+    const uint32_t key = World(), otherKey = World();
+    const uint64_t live = Body(key), gone = Body(key), elsewhere = Body(otherKey);
+    PhysicsIds_DestroyBody(gone);
+    const PhysicsBodyKeys view = PhysicsIds_BodyKeys(PhysicsId_World(live));
+    const uint64_t cases[] = {
+        live,
+        gone,                                   // a freed slot
+        live + (uint64_t{1} << 48),             // another generation
+        live & ~uint64_t{0xFFFFFFFF},           // index part 0
+        live + 40,                              // past the slots
+        PhysicsId_Make(0, kPhysicsMaxWorlds, 0),
+    };
+    for (uint64_t id : cases) EXPECT_EQ(PhysicsBodyKeys_Find(view, id), PhysicsIds_Body(id)) << std::hex << id;
+    EXPECT_NE(PhysicsBodyKeys_Find(view, live), nullptr);
+    EXPECT_EQ(PhysicsBodyKeys_Find(view, elsewhere), nullptr) << "another world's body";
+    EXPECT_NE(PhysicsIds_Body(elsewhere), nullptr);
+    const PhysicsBodyKeys none = PhysicsIds_BodyKeys(kPhysicsMaxWorlds);
+    EXPECT_EQ(PhysicsBodyKeys_Find(none, live), nullptr);
+    PhysicsIds_UnregisterWorld(otherKey);
+    EXPECT_EQ(PhysicsIds_BodyKeys(PhysicsId_World(elsewhere)).count, 0u) << "a slot not in use has no keys";
+}
+
 }  // namespace
 }  // namespace orrery

@@ -54,10 +54,15 @@ float PhysicsJointKind_GetAt(uint64_t id, float inverseStep) {
     return joint != nullptr && std::isfinite(inverseStep) ? (joint->*Getter)(inverseStep) : 0.0f;
 }
 template <class J, b2JointType Kind, const b2Vec2& (J::*Getter)() const>
-Vector2f* PhysicsJointKind_GetVector(Vector2f* area, uint64_t id) {
+Vector2f PhysicsJointKind_GetVector(uint64_t id) {
     const J* joint = PhysicsJoint_As<J, Kind>(id);
     const b2Vec2 v = joint != nullptr ? (joint->*Getter)() : b2Vec2_zero;
-    *area = {v.x, v.y};
+    return {v.x, v.y};
+}
+// The same into a result area.
+template <class J, b2JointType Kind, const b2Vec2& (J::*Getter)() const>
+Vector2f* PhysicsJointKind_GetVectorInto(Vector2f* area, uint64_t id) {
+    *area = PhysicsJointKind_GetVector<J, Kind, Getter>(id);
     return area;
 }
 template <class J, b2JointType Kind, auto Setter, JointValueRule Rule>
@@ -70,7 +75,8 @@ void PhysicsJointKind_SetFlag(uint64_t id, uint8_t on) {
     if (J* joint = PhysicsJoint_AsChangeable<J, Kind>(id)) (joint->*Setter)(on != 0);
 }
 template <class J, b2JointType Kind, void (J::*Setter)(const b2Vec2&)>
-void PhysicsJointKind_SetVector(uint64_t id, Vector2f value) {
+void PhysicsJointKind_SetVector(uint64_t id, const Vector2f* given) {
+    const Vector2f value = *given;
     if (!std::isfinite(value.x) || !std::isfinite(value.y)) return;
     if (J* joint = PhysicsJoint_AsChangeable<J, Kind>(id)) (joint->*Setter)(b2Vec2(value.x, value.y));
 }
@@ -80,5 +86,107 @@ void PhysicsJointKind_SetLimits(uint64_t id, float lower, float upper) {
     if (!std::isfinite(lower) || !std::isfinite(upper) || lower > upper) return;
     if (J* joint = PhysicsJoint_AsChangeable<J, Kind>(id)) joint->SetLimits(lower, upper);
 }
+
+// Limits given as one vector (lower, upper).
+template <class J, b2JointType Kind>
+void PhysicsJointKind_SetLimitRange(uint64_t id, const Vector2f* range) {
+    const Vector2f r = *range;
+    PhysicsJointKind_SetLimits<J, Kind>(id, r.x, r.y);
+}
+
+// Revolute and prismatic joints over their motor and limit: a brake (the
+// motor on at speed 0; off: the motor off), a lock where the joint stands
+// (both limits at its position and the limit on; off: the limit off), the
+// motor's direction, and readings of them. Position is the joint's angle or
+// translation; Angular picks the slop a bound is reached within.
+template <class J, b2JointType Kind>
+void PhysicsJointKind_SetBrake(uint64_t id, uint8_t on) {
+    J* joint = PhysicsJoint_AsChangeable<J, Kind>(id);
+    if (joint == nullptr) return;
+    joint->EnableMotor(on != 0);
+    if (on != 0) joint->SetMotorSpeed(0.0f);
+}
+template <class J, b2JointType Kind>
+bool PhysicsJointKind_IsBraking(uint64_t id) {
+    const J* joint = PhysicsJoint_As<J, Kind>(id);
+    return joint != nullptr && joint->IsMotorEnabled() && joint->GetMotorSpeed() == 0.0f;
+}
+template <class J, b2JointType Kind, float (J::*Position)() const>
+void PhysicsJointKind_SetLocked(uint64_t id, uint8_t on) {
+    J* joint = PhysicsJoint_AsChangeable<J, Kind>(id);
+    if (joint == nullptr) return;
+    if (on != 0) {
+        const float at = (joint->*Position)();
+        if (!std::isfinite(at)) return;
+        joint->SetLimits(at, at);
+    }
+    joint->EnableLimit(on != 0);
+}
+template <class J, b2JointType Kind>
+bool PhysicsJointKind_IsLocked(uint64_t id) {
+    const J* joint = PhysicsJoint_As<J, Kind>(id);
+    return joint != nullptr && joint->IsLimitEnabled() && joint->GetLowerLimit() == joint->GetUpperLimit();
+}
+template <class J, b2JointType Kind>
+float PhysicsJointKind_GetLimitRange(uint64_t id) {
+    const J* joint = PhysicsJoint_As<J, Kind>(id);
+    return joint != nullptr ? joint->GetUpperLimit() - joint->GetLowerLimit() : 0.0f;
+}
+template <class J, b2JointType Kind, float (J::*Position)() const, bool Angular>
+bool PhysicsJointKind_IsAtLimit(uint64_t id) {
+    const J* joint = PhysicsJoint_As<J, Kind>(id);
+    if (joint == nullptr || !joint->IsLimitEnabled()) return false;
+    const float at = (joint->*Position)(), slop = Angular ? b2_angularSlop : PhysicsIds_LinearSlop();
+    return at <= joint->GetLowerLimit() + slop || at >= joint->GetUpperLimit() - slop;
+}
+// On: the motor turns the negative way; off: the positive way.
+template <class J, b2JointType Kind>
+void PhysicsJointKind_SetMotorReversed(uint64_t id, uint8_t on) {
+    if (J* joint = PhysicsJoint_AsChangeable<J, Kind>(id)) {
+        const float speed = std::fabs(joint->GetMotorSpeed());
+        joint->SetMotorSpeed(on != 0 ? -speed : speed);
+    }
+}
+
+// Motor joints: how far body B stands from its target pose relative to body
+// A (in A's frame, and in angle), offsets set together, from the current
+// pose or to zero, both limits together, and the position correction
+// switched on (the library's default factor, 0.3, when it was off) or off.
+Vector2f PhysicsMotorJoint_GetLinearError(uint64_t joint);
+float PhysicsMotorJoint_GetLinearErrorLength(uint64_t joint);
+float PhysicsMotorJoint_GetAngularError(uint64_t joint);
+// Both errors within the tolerance (finite, not negative).
+bool PhysicsMotorJoint_IsAtTarget(uint64_t joint, float tolerance);
+void PhysicsMotorJoint_SetOffsets(uint64_t joint, const Vector2f* linear, float angular);
+void PhysicsMotorJoint_SetOffsetsToCurrent(uint64_t joint);
+void PhysicsMotorJoint_ResetOffsets(uint64_t joint);
+void PhysicsMotorJoint_SetMaxForceAndTorque(uint64_t joint, float force, float torque);
+bool PhysicsMotorJoint_IsCorrectionEnabled(uint64_t joint);
+void PhysicsMotorJoint_SetCorrectionEnabled(uint64_t joint, uint8_t on);
+
+// Distance joints: readings computed from the library joint, zero for a
+// handle of another kind.
+// The spring's frequency (Hz) and damping ratio over the bodies' reduced
+// mass (0 without a spring or without mass); setting one keeps the other
+// (finite, not negative).
+float PhysicsDistanceJoint_GetSpringHertz(uint64_t joint);
+void PhysicsDistanceJoint_SetSpringHertz(uint64_t joint, float hertz);
+float PhysicsDistanceJoint_GetSpringDampingRatio(uint64_t joint);
+void PhysicsDistanceJoint_SetSpringDampingRatio(uint64_t joint, float ratio);
+bool PhysicsDistanceJoint_IsSpringEnabled(uint64_t joint);  // stiffness above zero
+// Both bounds at once (finite, not negative, in order).
+void PhysicsDistanceJoint_SetLengthRange(uint64_t joint, float minLength, float maxLength);
+float PhysicsDistanceJoint_GetLengthRange(uint64_t joint);  // maximum less minimum
+// The current length less the rest length, and the current over the rest.
+float PhysicsDistanceJoint_GetLengthError(uint64_t joint);
+float PhysicsDistanceJoint_GetStretch(uint64_t joint);
+// How fast the anchors part (negative: nearing).
+float PhysicsDistanceJoint_GetSpeed(uint64_t joint);
+// The reaction force along the axis given the step's inverse length
+// (positive: pulling the anchors together).
+float PhysicsDistanceJoint_GetTension(uint64_t joint, float inverseStep);
+// Whether the current length lies at a bound (within the linear slop).
+bool PhysicsDistanceJoint_IsAtMinLength(uint64_t joint);
+bool PhysicsDistanceJoint_IsAtMaxLength(uint64_t joint);
 
 }  // namespace orrery

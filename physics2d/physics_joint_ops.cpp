@@ -1,5 +1,7 @@
 #include "physics2d/physics_joint_ops.h"
 
+#include "physics2d/physics_joint_kinds_ops.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -207,10 +209,8 @@ Vector2f* PhysicsJoint_GetAnchorB(Vector2f* area, uint64_t id) {
     *area = ReadJoint(id, Vector2f{}, [](b2Joint* j) { return ToVector(j->GetAnchorB()); });
     return area;
 }
-Vector2f* PhysicsJoint_GetReactionForce(Vector2f* area, uint64_t id, float inverseStep) {
-    *area = std::isfinite(inverseStep)
-                ? ReadJoint(id, Vector2f{}, [=](b2Joint* j) { return ToVector(j->GetReactionForce(inverseStep)); })
-                : Vector2f{};
+Vector2f* PhysicsJoint_GetReactionImpulse(Vector2f* area, uint64_t id) {
+    *area = ReadJoint(id, Vector2f{}, [](b2Joint* j) { return ToVector(j->GetReactionForce(1.0f)); });
     return area;
 }
 float PhysicsJoint_GetReactionTorque(uint64_t id, float inverseStep) {
@@ -228,5 +228,370 @@ void PhysicsJoint_WakeBodies(uint64_t id) {
     });
 }
 uint32_t PhysicsJoint_GetWorld(uint64_t id) { return PhysicsIds_JointIsValid(id) ? PhysicsIds_WorldKeyOf(id) : 0; }
+uint64_t PhysicsJoint_GetUserWord(uint64_t id) { return PhysicsIds_JointScriptWord(id); }
+void PhysicsJoint_SetUserWord(uint64_t id, uint64_t word) { PhysicsIds_SetJointScriptWord(id, word); }
+bool PhysicsJoint_IsEnabled(uint64_t id) { return ReadJoint(id, false, [](b2Joint* j) { return j->IsEnabled(); }); }
+uint64_t PhysicsJoint_GetOtherBody(uint64_t id, uint64_t body) {
+    const uint64_t a = PhysicsJoint_GetBodyA(id), b = PhysicsJoint_GetBodyB(id);
+    if (body == 0 || !PhysicsIds_JointIsValid(id)) return 0;
+    return body == a ? b : body == b ? a : 0;
+}
+bool PhysicsJoint_IsConnectedTo(uint64_t id, uint64_t body) {
+    return body != 0 && PhysicsIds_JointIsValid(id) && (PhysicsJoint_GetBodyA(id) == body || PhysicsJoint_GetBodyB(id) == body);
+}
+bool PhysicsJoint_AreBodiesTouching(uint64_t id) {
+    return ReadJoint(id, false, [](b2Joint* j) {
+        for (b2ContactEdge* e = j->GetBodyA()->GetContactList(); e != nullptr; e = e->next)
+            if (e->other == j->GetBodyB() && e->contact->IsTouching()) return true;
+        return false;
+    });
+}
+float PhysicsJoint_GetRelativeAngle(uint64_t id) {
+    return ReadJoint(id, 0.0f, [](b2Joint* j) { return j->GetBodyB()->GetAngle() - j->GetBodyA()->GetAngle(); });
+}
+float PhysicsJoint_GetRelativeSpeed(uint64_t id) {
+    return ReadJoint(id, 0.0f, [](b2Joint* j) {
+        const b2Vec2 va = j->GetBodyA()->GetLinearVelocityFromWorldPoint(j->GetAnchorA());
+        const b2Vec2 vb = j->GetBodyB()->GetLinearVelocityFromWorldPoint(j->GetAnchorB());
+        return (vb - va).Length();
+    });
+}
+float PhysicsJoint_GetReducedMass(uint64_t id) {
+    return ReadJoint(id, 0.0f, [](b2Joint* j) {
+        const float ma = j->GetBodyA()->GetMass(), mb = j->GetBodyB()->GetMass();
+        if (ma == 0.0f || mb == 0.0f) return ma + mb;
+        return ma * mb / (ma + mb);
+    });
+}
+bool PhysicsJoint_HasFixedBody(uint64_t id) {
+    return ReadJoint(id, false, [](b2Joint* j) {
+        return j->GetBodyA()->GetType() == b2_staticBody || j->GetBodyB()->GetType() == b2_staticBody;
+    });
+}
+float PhysicsJoint_GetReactionForceMagnitude(uint64_t id, float inverseStep) {
+    if (!std::isfinite(inverseStep)) return 0.0f;
+    return ReadJoint(id, 0.0f, [=](b2Joint* j) { return j->GetReactionForce(inverseStep).Length(); });
+}
+bool PhysicsJoint_IsMotorEnabled(uint64_t id) {
+    JointSettings2D s;
+    return (PhysicsJoint_GetSettings(&s, id)->flags & kJointSettingMotor) != 0;
+}
+bool PhysicsJoint_IsLimitEnabled(uint64_t id) {
+    JointSettings2D s;
+    return (PhysicsJoint_GetSettings(&s, id)->flags & kJointSettingLimit) != 0;
+}
+void PhysicsJoint_SetAwake(uint64_t id, uint8_t on) {
+    ReadJoint(id, 0, [on](b2Joint* j) {
+        if (j->GetBodyA()->GetWorld()->IsLocked()) return 0;
+        j->GetBodyA()->SetAwake(on != 0);
+        j->GetBodyB()->SetAwake(on != 0);
+        return 0;
+    });
+}
+float* PhysicsJoint_GetSeparation(float* area, uint64_t id) {
+    *area = ReadJoint(id, 0.0f, [](b2Joint* j) { return b2Distance(j->GetAnchorA(), j->GetAnchorB()); });
+    return area;
+}
+Segment2D* PhysicsJoint_GetAnchors(Segment2D* area, uint64_t id) {
+    *area = ReadJoint(id, Segment2D{}, [](b2Joint* j) { return Segment2D{ToVector(j->GetAnchorA()), ToVector(j->GetAnchorB())}; });
+    return area;
+}
+JointBodies2D* PhysicsJoint_GetBodies(JointBodies2D* area, uint64_t id) {
+    *area = {PhysicsJoint_GetBodyA(id), PhysicsJoint_GetBodyB(id)};
+    return area;
+}
+
+namespace {
+
+bool Usable(float v) { return std::isfinite(v) && v >= 0.0f; }
+template <class J>
+uint32_t LimitAndMotorFlags(const J* j) {
+    return (j->IsLimitEnabled() ? kJointSettingLimit : 0u) | (j->IsMotorEnabled() ? kJointSettingMotor : 0u);
+}
+template <class J>
+void ReadLimitsAndMotor(const J* j, JointSettings2D* s) {
+    s->flags = LimitAndMotorFlags(j);
+    s->lower = j->GetLowerLimit();
+    s->upper = j->GetUpperLimit();
+    s->motorSpeed = j->GetMotorSpeed();
+}
+template <class J>
+void WriteLimitsAndMotor(J* j, const JointSettings2D& s) {
+    j->EnableLimit((s.flags & kJointSettingLimit) != 0);
+    j->EnableMotor((s.flags & kJointSettingMotor) != 0);
+    if (std::isfinite(s.lower) && std::isfinite(s.upper) && s.lower <= s.upper) j->SetLimits(s.lower, s.upper);
+    if (std::isfinite(s.motorSpeed)) j->SetMotorSpeed(s.motorSpeed);
+}
+
+}  // namespace
+
+JointSettings2D* PhysicsJoint_GetSettings(JointSettings2D* area, uint64_t id) {
+    JointSettings2D s{};
+    b2Joint* j = PhysicsIds_Joint(id);
+    switch (j != nullptr ? j->GetType() : e_unknownJoint) {
+        case e_distanceJoint: {
+            const auto* d = static_cast<b2DistanceJoint*>(j);
+            s.lower = d->GetMinLength();
+            s.upper = d->GetMaxLength();
+            s.length = d->GetLength();
+            s.stiffness = d->GetStiffness();
+            s.damping = d->GetDamping();
+            break;
+        }
+        case e_motorJoint: {
+            const auto* m = static_cast<b2MotorJoint*>(j);
+            s.maxForce = m->GetMaxForce();
+            s.maxMotor = m->GetMaxTorque();
+            s.correctionFactor = m->GetCorrectionFactor();
+            break;
+        }
+        case e_revoluteJoint: {
+            const auto* r = static_cast<b2RevoluteJoint*>(j);
+            ReadLimitsAndMotor(r, &s);
+            s.maxMotor = r->GetMaxMotorTorque();
+            break;
+        }
+        case e_prismaticJoint: {
+            const auto* p = static_cast<b2PrismaticJoint*>(j);
+            ReadLimitsAndMotor(p, &s);
+            s.maxMotor = p->GetMaxMotorForce();
+            break;
+        }
+        case e_mouseJoint: {
+            const auto* m = static_cast<b2MouseJoint*>(j);
+            s.maxForce = m->GetMaxForce();
+            s.stiffness = m->GetStiffness();
+            s.damping = m->GetDamping();
+            break;
+        }
+        case e_wheelJoint: {
+            const auto* w = static_cast<b2WheelJoint*>(j);
+            ReadLimitsAndMotor(w, &s);
+            s.maxMotor = w->GetMaxMotorTorque();
+            s.stiffness = w->GetStiffness();
+            s.damping = w->GetDamping();
+            break;
+        }
+        default: break;
+    }
+    *area = s;
+    return area;
+}
+
+void PhysicsJoint_SetSettings(uint64_t id, const JointSettings2D* settings) {
+    const JointSettings2D s = *settings;
+    b2Joint* j = PhysicsIds_Joint(id);
+    if (j == nullptr || j->GetBodyA()->GetWorld()->IsLocked()) return;
+    switch (j->GetType()) {
+        case e_distanceJoint: {
+            auto* d = static_cast<b2DistanceJoint*>(j);
+            if (Usable(s.lower) && Usable(s.upper) && s.lower <= s.upper) {
+                // The library clamps each bound against the other: open the
+                // range first so the new bounds are taken as they are.
+                d->SetMinLength(0.0f);
+                d->SetMaxLength(s.upper);
+                d->SetMinLength(s.lower);
+            }
+            if (Usable(s.length)) d->SetLength(s.length);
+            if (Usable(s.stiffness)) d->SetStiffness(s.stiffness);
+            if (Usable(s.damping)) d->SetDamping(s.damping);
+            break;
+        }
+        case e_motorJoint: {
+            auto* m = static_cast<b2MotorJoint*>(j);
+            if (Usable(s.maxForce)) m->SetMaxForce(s.maxForce);
+            if (Usable(s.maxMotor)) m->SetMaxTorque(s.maxMotor);
+            if (s.correctionFactor >= 0.0f && s.correctionFactor <= 1.0f) m->SetCorrectionFactor(s.correctionFactor);
+            break;
+        }
+        case e_revoluteJoint: {
+            auto* r = static_cast<b2RevoluteJoint*>(j);
+            WriteLimitsAndMotor(r, s);
+            if (Usable(s.maxMotor)) r->SetMaxMotorTorque(s.maxMotor);
+            break;
+        }
+        case e_prismaticJoint: {
+            auto* p = static_cast<b2PrismaticJoint*>(j);
+            WriteLimitsAndMotor(p, s);
+            if (Usable(s.maxMotor)) p->SetMaxMotorForce(s.maxMotor);
+            break;
+        }
+        case e_mouseJoint: {
+            auto* m = static_cast<b2MouseJoint*>(j);
+            if (Usable(s.maxForce)) m->SetMaxForce(s.maxForce);
+            if (Usable(s.stiffness)) m->SetStiffness(s.stiffness);
+            if (Usable(s.damping)) m->SetDamping(s.damping);
+            break;
+        }
+        case e_wheelJoint: {
+            auto* w = static_cast<b2WheelJoint*>(j);
+            WriteLimitsAndMotor(w, s);
+            if (Usable(s.maxMotor)) w->SetMaxMotorTorque(s.maxMotor);
+            if (Usable(s.stiffness)) w->SetStiffness(s.stiffness);
+            if (Usable(s.damping)) w->SetDamping(s.damping);
+            break;
+        }
+        default: break;
+    }
+}
+
+namespace {
+
+using Distance = b2DistanceJoint;
+Distance* DistanceOf(uint64_t id) { return PhysicsJoint_As<Distance, e_distanceJoint>(id); }
+// The reduced mass of the bodies (0 when neither has mass).
+float ReducedMass(b2Joint* j) {
+    const float ma = j->GetBodyA()->GetMass(), mb = j->GetBodyB()->GetMass();
+    if (ma > 0.0f && mb > 0.0f) return ma * mb / (ma + mb);
+    return ma > 0.0f ? ma : mb;
+}
+// The unit axis from anchor A to anchor B and the current length.
+b2Vec2 Axis(const Distance* d, float* length) {
+    b2Vec2 axis = d->GetAnchorB() - d->GetAnchorA();
+    *length = axis.Normalize();
+    return axis;
+}
+void SetSpring(uint64_t id, float hertz, float ratio) {
+    if (!Usable(hertz) || !Usable(ratio)) return;
+    Distance* d = PhysicsJoint_AsChangeable<Distance, e_distanceJoint>(id);
+    if (d == nullptr) return;
+    float stiffness, damping;
+    b2LinearStiffness(stiffness, damping, hertz, ratio, d->GetBodyA(), d->GetBodyB());
+    d->SetStiffness(stiffness);
+    d->SetDamping(damping);
+}
+
+}  // namespace
+
+float PhysicsDistanceJoint_GetSpringHertz(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    if (d == nullptr) return 0.0f;
+    const float m = ReducedMass(d);
+    return m > 0.0f && d->GetStiffness() > 0.0f ? std::sqrt(d->GetStiffness() / m) / (2.0f * b2_pi) : 0.0f;
+}
+float PhysicsDistanceJoint_GetSpringDampingRatio(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    if (d == nullptr) return 0.0f;
+    const float m = ReducedMass(d), k = d->GetStiffness();
+    return m > 0.0f && k > 0.0f ? d->GetDamping() / (2.0f * std::sqrt(k * m)) : 0.0f;
+}
+void PhysicsDistanceJoint_SetSpringHertz(uint64_t id, float hertz) {
+    SetSpring(id, hertz, PhysicsDistanceJoint_GetSpringDampingRatio(id));
+}
+void PhysicsDistanceJoint_SetSpringDampingRatio(uint64_t id, float ratio) {
+    SetSpring(id, PhysicsDistanceJoint_GetSpringHertz(id), ratio);
+}
+bool PhysicsDistanceJoint_IsSpringEnabled(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr && d->GetStiffness() > 0.0f;
+}
+void PhysicsDistanceJoint_SetLengthRange(uint64_t id, float minLength, float maxLength) {
+    if (!Usable(minLength) || !Usable(maxLength) || minLength > maxLength) return;
+    if (Distance* d = PhysicsJoint_AsChangeable<Distance, e_distanceJoint>(id)) {
+        // The library clamps each bound against the other: open the range first.
+        d->SetMinLength(0.0f);
+        d->SetMaxLength(maxLength);
+        d->SetMinLength(minLength);
+    }
+}
+float PhysicsDistanceJoint_GetLengthRange(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr ? d->GetMaxLength() - d->GetMinLength() : 0.0f;
+}
+float PhysicsDistanceJoint_GetLengthError(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr ? d->GetCurrentLength() - d->GetLength() : 0.0f;
+}
+float PhysicsDistanceJoint_GetStretch(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr && d->GetLength() > 0.0f ? d->GetCurrentLength() / d->GetLength() : 0.0f;
+}
+float PhysicsDistanceJoint_GetSpeed(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    if (d == nullptr) return 0.0f;
+    float length;
+    const b2Vec2 axis = Axis(d, &length);
+    const b2Vec2 va = d->GetBodyA()->GetLinearVelocityFromWorldPoint(d->GetAnchorA());
+    const b2Vec2 vb = d->GetBodyB()->GetLinearVelocityFromWorldPoint(d->GetAnchorB());
+    return length > 0.0f ? b2Dot(vb - va, axis) : 0.0f;
+}
+float PhysicsDistanceJoint_GetTension(uint64_t id, float inverseStep) {
+    Distance* d = DistanceOf(id);
+    if (d == nullptr || !std::isfinite(inverseStep)) return 0.0f;
+    float length;
+    const b2Vec2 axis = Axis(d, &length);
+    // The library's reaction is the force on body B.
+    return length > 0.0f ? -b2Dot(d->GetReactionForce(inverseStep), axis) : 0.0f;
+}
+bool PhysicsDistanceJoint_IsAtMinLength(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr && d->GetCurrentLength() <= d->GetMinLength() + PhysicsIds_LinearSlop();
+}
+bool PhysicsDistanceJoint_IsAtMaxLength(uint64_t id) {
+    Distance* d = DistanceOf(id);
+    return d != nullptr && d->GetCurrentLength() >= d->GetMaxLength() - PhysicsIds_LinearSlop();
+}
+
+namespace {
+using Motor = b2MotorJoint;
+// Body B's pose relative to body A: position in A's frame and angle.
+b2Vec2 RelativePosition(b2Joint* j) { return j->GetBodyA()->GetLocalPoint(j->GetBodyB()->GetPosition()); }
+float RelativeAngle(b2Joint* j) { return j->GetBodyB()->GetAngle() - j->GetBodyA()->GetAngle(); }
+}  // namespace
+
+Vector2f PhysicsMotorJoint_GetLinearError(uint64_t id) {
+    Motor* m = PhysicsJoint_As<Motor, e_motorJoint>(id);
+    return m != nullptr ? ToVector(RelativePosition(m) - m->GetLinearOffset()) : Vector2f{0.0f, 0.0f};
+}
+float PhysicsMotorJoint_GetLinearErrorLength(uint64_t id) {
+    const Vector2f e = PhysicsMotorJoint_GetLinearError(id);
+    return std::hypot(e.x, e.y);
+}
+float PhysicsMotorJoint_GetAngularError(uint64_t id) {
+    Motor* m = PhysicsJoint_As<Motor, e_motorJoint>(id);
+    return m != nullptr ? RelativeAngle(m) - m->GetAngularOffset() : 0.0f;
+}
+bool PhysicsMotorJoint_IsAtTarget(uint64_t id, float tolerance) {
+    return Usable(tolerance) && PhysicsJoint_As<Motor, e_motorJoint>(id) != nullptr &&
+           PhysicsMotorJoint_GetLinearErrorLength(id) <= tolerance &&
+           std::fabs(PhysicsMotorJoint_GetAngularError(id)) <= tolerance;
+}
+void PhysicsMotorJoint_SetOffsets(uint64_t id, const Vector2f* linear, float angular) {
+    const Vector2f l = *linear;
+    if (!std::isfinite(l.x) || !std::isfinite(l.y) || !std::isfinite(angular)) return;
+    if (Motor* m = PhysicsJoint_AsChangeable<Motor, e_motorJoint>(id)) {
+        m->SetLinearOffset({l.x, l.y});
+        m->SetAngularOffset(angular);
+    }
+}
+void PhysicsMotorJoint_SetOffsetsToCurrent(uint64_t id) {
+    if (Motor* m = PhysicsJoint_AsChangeable<Motor, e_motorJoint>(id)) {
+        m->SetLinearOffset(RelativePosition(m));
+        m->SetAngularOffset(RelativeAngle(m));
+    }
+}
+void PhysicsMotorJoint_ResetOffsets(uint64_t id) {
+    if (Motor* m = PhysicsJoint_AsChangeable<Motor, e_motorJoint>(id)) {
+        m->SetLinearOffset(b2Vec2_zero);
+        m->SetAngularOffset(0.0f);
+    }
+}
+void PhysicsMotorJoint_SetMaxForceAndTorque(uint64_t id, float force, float torque) {
+    if (!Usable(force) || !Usable(torque)) return;
+    if (Motor* m = PhysicsJoint_AsChangeable<Motor, e_motorJoint>(id)) {
+        m->SetMaxForce(force);
+        m->SetMaxTorque(torque);
+    }
+}
+bool PhysicsMotorJoint_IsCorrectionEnabled(uint64_t id) {
+    Motor* m = PhysicsJoint_As<Motor, e_motorJoint>(id);
+    return m != nullptr && m->GetCorrectionFactor() > 0.0f;
+}
+void PhysicsMotorJoint_SetCorrectionEnabled(uint64_t id, uint8_t on) {
+    if (Motor* m = PhysicsJoint_AsChangeable<Motor, e_motorJoint>(id)) {
+        if (on == 0) m->SetCorrectionFactor(0.0f);
+        else if (m->GetCorrectionFactor() == 0.0f) m->SetCorrectionFactor(0.3f);
+    }
+}
 
 }  // namespace orrery

@@ -1,7 +1,11 @@
 #include "physics2d/physics_shape_ops.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
+
+#include <box2d/b2_distance.h>
 
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_world_ops.h"
@@ -57,7 +61,9 @@ uint64_t* PhysicsShape_CreateCircle(uint64_t* area, uint64_t body, const Circle2
 }
 uint64_t* PhysicsShape_CreateCapsule(uint64_t* area, uint64_t body, const Capsule2D* geometry,
                                      const ShapeDefinition2D* definition) {
-    return Create(area, body, geometry, definition, &Capsule2D_ToShape);
+    Create(area, body, geometry, definition, &Capsule2D_ToShape);
+    PhysicsIds_SetShapeCapsule(*area, ToB2(geometry->a), ToB2(geometry->b), geometry->radius);
+    return area;
 }
 uint64_t* PhysicsShape_CreatePolygon(uint64_t* area, uint64_t body, const Polygon2D* geometry,
                                      const ShapeDefinition2D* definition) {
@@ -172,7 +178,7 @@ uint64_t PhysicsShape_GetChain(uint64_t id) { return PhysicsIds_ShapeChain(id); 
 ShapeFilter2D* PhysicsShape_GetFilter(ShapeFilter2D* area, uint64_t id) {
     *area = ReadShape(id, ShapeFilter2D{}, [](b2Fixture* f) {
         const b2Filter& filter = f->GetFilterData();
-        return ShapeFilter2D{filter.categoryBits, filter.maskBits, filter.groupIndex};
+        return ShapeFilter2D{filter.categoryBits, filter.maskBits, filter.groupIndex, 0};
     });
     return area;
 }
@@ -180,9 +186,9 @@ void PhysicsShape_SetFilter(uint64_t id, const ShapeFilter2D* filter) {
     const ShapeFilter2D copy = *filter;
     ChangeShape(id, [&](b2Fixture* f) {
         b2Filter library;
-        library.categoryBits = static_cast<uint16>(copy.categoryBits);
-        library.maskBits = static_cast<uint16>(copy.maskBits);
-        library.groupIndex = static_cast<int16>(copy.groupIndex);
+        library.categoryBits = copy.categoryBits;
+        library.maskBits = copy.maskBits;
+        library.groupIndex = copy.groupIndex;
         f->SetFilterData(library);
     });
 }
@@ -254,6 +260,53 @@ CastOutput2D* PhysicsShape_RayCast(CastOutput2D* area, uint64_t id, const RayCas
         return result;
     });
     return area;
+}
+
+Capsule2D* PhysicsShape_GetCapsule(Capsule2D* area, uint64_t id) {
+    b2Vec2 a, b;
+    float radius;
+    *area = PhysicsIds_ShapeCapsule(id, &a, &b, &radius) ? Capsule2D{ToVector(a), ToVector(b), radius} : Capsule2D{};
+    return area;
+}
+ShapePose2D* PhysicsShape_GetPose(ShapePose2D* area, uint64_t id) {
+    *area = ReadShape(id, ShapePose2D{}, [](b2Fixture* f) {
+        const b2Transform& t = f->GetBody()->GetTransform();
+        ShapePose2D pose{{ToVector(t.p), {t.q.c, t.q.s}}, {}};
+        for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, t, child);
+            const Bounds2D one{ToVector(box.lowerBound), ToVector(box.upperBound)};
+            pose.bounds = child == 0 ? one : Bounds2D_Union(pose.bounds, one);
+        }
+        return pose;
+    });
+    return area;
+}
+float* PhysicsShape_GetArea(float* area, uint64_t id) {
+    *area = ReadShape(id, 0.0f, [](b2Fixture* f) {
+        b2MassData mass;
+        f->GetShape()->ComputeMass(&mass, 1.0f);
+        return mass.mass;
+    });
+    return area;
+}
+float* PhysicsShape_GetRadius(float* area, uint64_t id) {
+    *area = ReadShape(id, 0.0f, [](b2Fixture* f) { return f->GetShape()->m_radius; });
+    return area;
+}
+ShapeSettings2D* PhysicsShape_GetSettings(ShapeSettings2D* area, uint64_t id) {
+    ShapeSettings2D settings{};
+    PhysicsShape_GetMaterialRecord(&settings.material, id);
+    PhysicsShape_GetFilter(&settings.filter, id);
+    settings.type = PhysicsShape_GetType(id);
+    settings.childCount = ReadShape(id, 0, [](b2Fixture* f) { return static_cast<int32_t>(f->GetShape()->GetChildCount()); });
+    *area = settings;
+    return area;
+}
+void PhysicsShape_SetSettings(uint64_t id, const ShapeSettings2D* settings) {
+    const ShapeSettings2D copy = *settings;
+    PhysicsShape_SetMaterialRecord(id, &copy.material);
+    PhysicsShape_SetFilter(id, &copy.filter);
 }
 
 ShapeMaterial2D* PhysicsShape_GetMaterialRecord(ShapeMaterial2D* area, uint64_t id) {
@@ -362,6 +415,217 @@ Bounds2D* PhysicsShape_ComputeBoundsAt(Bounds2D* area, uint64_t id, const Transf
     return area;
 }
 
+int32_t PhysicsShape_GetChildCount(uint64_t id) {
+    return ReadShape(id, 0, [](b2Fixture* f) { return static_cast<int32_t>(f->GetShape()->GetChildCount()); });
+}
+uint64_t PhysicsShape_GetUserWord(uint64_t id) { return PhysicsIds_ShapeScriptWord(id); }
+void PhysicsShape_SetUserWord(uint64_t id, uint64_t word) { PhysicsIds_SetShapeScriptWord(id, word); }
+uint32_t PhysicsShape_GetCategoryBits(uint64_t id) {
+    return ReadShape(id, 0u, [](b2Fixture* f) { return static_cast<uint32_t>(f->GetFilterData().categoryBits); });
+}
+uint32_t PhysicsShape_GetMaskBits(uint64_t id) {
+    return ReadShape(id, 0u, [](b2Fixture* f) { return static_cast<uint32_t>(f->GetFilterData().maskBits); });
+}
+int32_t PhysicsShape_GetGroupIndex(uint64_t id) {
+    return ReadShape(id, 0, [](b2Fixture* f) { return static_cast<int32_t>(f->GetFilterData().groupIndex); });
+}
+void PhysicsShape_SetGroupIndex(uint64_t id, int32_t group) {
+    if (group < INT16_MIN || group > INT16_MAX) return;
+    ChangeFilter(id, [group](b2Filter& filter) { filter.groupIndex = static_cast<int16>(group); });
+}
+float PhysicsShape_GetMass(uint64_t id) {
+    MassData2D mass;
+    return PhysicsShape_GetMassData(&mass, id)->mass;
+}
+float PhysicsShape_GetRotationalInertia(uint64_t id) {
+    MassData2D mass;
+    return PhysicsShape_GetMassData(&mass, id)->rotationalInertia;
+}
+int32_t PhysicsShape_GetBodyType(uint64_t id) {
+    return ReadShape(id, 0, [](b2Fixture* f) { return static_cast<int32_t>(f->GetBody()->GetType()); });
+}
+uint32_t PhysicsShape_GetWorld(uint64_t id) { return PhysicsIds_ShapeIsValid(id) ? PhysicsIds_WorldKeyOf(id) : 0; }
+
+namespace {
+// f(contact, the fixture across it) for each touching contact of the shape,
+// until f answers true.
+template <class F>
+void ForTouchingShape(b2Fixture* fixture, F&& f) {
+    for (b2ContactEdge* e = fixture->GetBody()->GetContactList(); e != nullptr; e = e->next) {
+        b2Contact* c = e->contact;
+        if (!c->IsTouching() || (c->GetFixtureA() != fixture && c->GetFixtureB() != fixture)) continue;
+        if (f(c, c->GetFixtureA() == fixture ? c->GetFixtureB() : c->GetFixtureA())) return;
+    }
+}
+}  // namespace
+
+bool PhysicsShape_IsTouching(uint64_t id, uint64_t other) {
+    const b2Fixture* o = PhysicsIds_Shape(other);
+    return o != nullptr && ReadShape(id, false, [o](b2Fixture* f) {
+               bool touching = false;
+               ForTouchingShape(f, [&](b2Contact*, b2Fixture* across) {
+                   touching = across == o;
+                   return touching;
+               });
+               return touching;
+           });
+}
+int32_t PhysicsShape_GetContactCount(uint64_t id) {
+    return ReadShape(id, 0, [](b2Fixture* f) {
+        int32_t n = 0;
+        ForTouchingShape(f, [&n](b2Contact*, b2Fixture*) {
+            ++n;
+            return false;
+        });
+        return n;
+    });
+}
+int32_t PhysicsShape_GetContactPointCount(uint64_t id) {
+    return ReadShape(id, 0, [](b2Fixture* f) {
+        int32_t n = 0;
+        ForTouchingShape(f, [&n](b2Contact* c, b2Fixture*) {
+            n += c->GetManifold()->pointCount;
+            return false;
+        });
+        return n;
+    });
+}
+uint64_t PhysicsShape_GetTouchingShape(uint64_t id, int32_t index) {
+    return ReadShape(id, uint64_t{0}, [&](b2Fixture* f) {
+        uint64_t found = 0;
+        int32_t i = 0;
+        ForTouchingShape(f, [&](b2Contact*, b2Fixture* across) {
+            if (i++ != index) return false;
+            found = PhysicsIds_ShapeIdOf(PhysicsIds_WorldKeyOf(id), across);
+            return true;
+        });
+        return found;
+    });
+}
+int32_t PhysicsShape_GetVertexCount(uint64_t id) {
+    return ReadShape(id, 0, [](b2Fixture* f) {
+        switch (f->GetType()) {
+            case b2Shape::e_polygon: return static_cast<int32_t>(static_cast<const b2PolygonShape*>(f->GetShape())->m_count);
+            case b2Shape::e_edge: return 2;
+            default: return 0;
+        }
+    });
+}
+float PhysicsShape_GetPerimeter(uint64_t id) {
+    return ReadShape(id, 0.0f, [](b2Fixture* f) {
+        switch (f->GetType()) {
+            case b2Shape::e_circle: return 2.0f * b2_pi * f->GetShape()->m_radius;
+            case b2Shape::e_edge: {
+                const auto* e = static_cast<const b2EdgeShape*>(f->GetShape());
+                return b2Distance(e->m_vertex1, e->m_vertex2);
+            }
+            case b2Shape::e_polygon: {
+                const auto* p = static_cast<const b2PolygonShape*>(f->GetShape());
+                float length = 0.0f;
+                for (int32 i = 0; i < p->m_count; ++i) length += b2Distance(p->m_vertices[i], p->m_vertices[(i + 1) % p->m_count]);
+                return length;
+            }
+            default: return 0.0f;
+        }
+    });
+}
+int32_t PhysicsShape_GetIndexOnBody(uint64_t id) {
+    return ReadShape(id, -1, [](b2Fixture* f) {
+        int32_t i = 0;
+        for (b2Fixture* g = f->GetBody()->GetFixtureList(); g != nullptr; g = g->GetNext(), ++i)
+            if (g == f) return i;
+        return -1;
+    });
+}
+int32_t PhysicsShape_GetChainIndex(uint64_t id) {
+    const uint64_t chain = PhysicsIds_ShapeChain(id);
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i)
+        if (PhysicsIds_ChainSegment(chain, i) == id) return i;
+    return -1;
+}
+bool PhysicsShape_ShouldCollide(uint64_t id, uint64_t other) {
+    const b2Fixture* a = PhysicsIds_Shape(id);
+    const b2Fixture* b = PhysicsIds_Shape(other);
+    if (a == nullptr || b == nullptr) return false;
+    const b2Filter& fa = a->GetFilterData();
+    const b2Filter& fb = b->GetFilterData();
+    if (fa.groupIndex == fb.groupIndex && fa.groupIndex != 0) return fa.groupIndex > 0;
+    return (fa.maskBits & fb.categoryBits) != 0 && (fa.categoryBits & fb.maskBits) != 0;
+}
+float PhysicsShape_GetDistanceTo(uint64_t id, uint64_t other) {
+    const b2Fixture* a = PhysicsIds_Shape(id);
+    const b2Fixture* b = PhysicsIds_Shape(other);
+    if (a == nullptr || b == nullptr) return -1.0f;
+    float best = -1.0f;
+    for (int32 i = 0; i < a->GetShape()->GetChildCount(); ++i)
+        for (int32 j = 0; j < b->GetShape()->GetChildCount(); ++j) {
+            b2DistanceInput input;
+            input.proxyA.Set(a->GetShape(), i);
+            input.proxyB.Set(b->GetShape(), j);
+            input.transformA = a->GetBody()->GetTransform();
+            input.transformB = b->GetBody()->GetTransform();
+            input.useRadii = true;
+            b2SimplexCache cache;
+            cache.count = 0;
+            b2DistanceOutput output;
+            b2Distance(&output, &cache, &input);
+            if (best < 0.0f || output.distance < best) best = output.distance;
+        }
+    return best;
+}
+void PhysicsShape_Refilter(uint64_t id) { ChangeShape(id, [](b2Fixture* f) { f->Refilter(); }); }
+void PhysicsShape_WakeBody(uint64_t id) { ChangeShape(id, [](b2Fixture* f) { f->GetBody()->SetAwake(true); }); }
+void PhysicsShape_SetCollideWithGroup(uint64_t id, uint8_t on) {
+    ChangeFilter(id, [on](b2Filter& filter) {
+        const int16 magnitude = static_cast<int16>(std::abs(static_cast<int32_t>(filter.groupIndex)) & 0x7FFF);
+        filter.groupIndex = static_cast<int16>(on != 0 ? magnitude : -magnitude);
+    });
+}
+void PhysicsShape_SetCollidesWithEverything(uint64_t id, uint8_t on) {
+    ChangeFilter(id, [on](b2Filter& filter) { filter.maskBits = on != 0 ? 0xFFFF : 0; });
+}
+void PhysicsShape_SetBodyAwake(uint64_t id, uint8_t on) { ChangeShape(id, [on](b2Fixture* f) { f->GetBody()->SetAwake(on != 0); }); }
+void PhysicsShape_SetBodyBullet(uint64_t id, uint8_t on) { ChangeShape(id, [on](b2Fixture* f) { f->GetBody()->SetBullet(on != 0); }); }
+void PhysicsShape_SetBodyFixedRotation(uint64_t id, uint8_t on) {
+    ChangeShape(id, [on](b2Fixture* f) { f->GetBody()->SetFixedRotation(on != 0); });
+}
+void PhysicsShape_SetBodyEnabled(uint64_t id, uint8_t on) {
+    ChangeShape(id, [on](b2Fixture* f) { f->GetBody()->SetEnabled(on != 0); });
+}
+void PhysicsShape_SetCircleRadius(uint64_t id, float radius, uint8_t updateMass) {
+    if (!std::isfinite(radius) || !(radius > 0.0f)) return;
+    ChangeShape(id, [=](b2Fixture* f) {
+        if (f->GetType() != b2Shape::e_circle) return;
+        f->GetShape()->m_radius = radius;
+        // Setting the body where it stands moves the shape's bounds in the
+        // broad phase.
+        b2Body* body = f->GetBody();
+        body->SetTransform(body->GetPosition(), body->GetAngle());
+        if (updateMass != 0) body->ResetMassData();
+    });
+}
+Vector2f* PhysicsShape_GetLocalCentroid(Vector2f* area, uint64_t id) {
+    MassData2D mass;
+    *area = PhysicsShape_GetMassData(&mass, id)->center;
+    return area;
+}
+Vector2f* PhysicsShape_GetCentroid(Vector2f* area, uint64_t id) {
+    *area = ReadShape(id, Vector2f{0.0f, 0.0f}, [](b2Fixture* f) {
+        b2MassData mass;
+        f->GetShape()->ComputeMass(&mass, 1.0f);
+        return ToVector(b2Mul(f->GetBody()->GetTransform(), mass.center));
+    });
+    return area;
+}
+Vector2f* PhysicsShape_GetVelocity(Vector2f* area, uint64_t id) {
+    *area = ReadShape(id, Vector2f{0.0f, 0.0f}, [](b2Fixture* f) {
+        b2MassData mass;
+        f->GetShape()->ComputeMass(&mass, 1.0f);
+        return ToVector(f->GetBody()->GetLinearVelocityFromLocalPoint(mass.center));
+    });
+    return area;
+}
+
 int32_t PhysicsChain_GetSegmentCount(uint64_t chain) { return PhysicsIds_ChainSegmentCount(chain); }
 uint64_t PhysicsChain_GetSegment(uint64_t chain, int32_t index) { return PhysicsIds_ChainSegment(chain, index); }
 uint64_t PhysicsChain_GetBody(uint64_t chain) { return PhysicsShape_GetBody(PhysicsIds_ChainSegment(chain, 0)); }
@@ -408,19 +672,29 @@ int32_t PhysicsChain_FindNearestSegment(uint64_t chain, Vector2f point) {
 Bounds2D* PhysicsChain_GetSegmentBounds(Bounds2D* area, uint64_t chain, int32_t segment) {
     return PhysicsShape_GetBounds(area, PhysicsIds_ChainSegment(chain, segment));
 }
-CastOutput2D* PhysicsChain_RayCast(CastOutput2D* area, uint64_t chain, const Vector2f* origin,
-                                   const Vector2f* translation) {
+namespace {
+// The nearest hit of castOne(output, segment shape) over the chain's
+// segments, its iterations word holding the segment's index.
+template <class CastOne>
+CastOutput2D* FirstSegmentHit(CastOutput2D* area, uint64_t chain, CastOne&& castOne) {
     CastOutput2D best{};
-    const RayCastInput2D ray{*origin, *translation, 1.0f};
     for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
         CastOutput2D one;
-        PhysicsShape_RayCast(&one, PhysicsIds_ChainSegment(chain, i), &ray);
+        castOne(&one, PhysicsIds_ChainSegment(chain, i));
         if (one.hit == 0 || (best.hit != 0 && one.fraction >= best.fraction)) continue;
         best = one;
         best.iterations = i;
     }
     *area = best;
     return area;
+}
+}  // namespace
+
+CastOutput2D* PhysicsChain_RayCast(CastOutput2D* area, uint64_t chain, const Vector2f* origin,
+                                   const Vector2f* translation) {
+    const RayCastInput2D ray{*origin, *translation, 1.0f};
+    return FirstSegmentHit(area, chain,
+                           [&ray](CastOutput2D* out, uint64_t segment) { PhysicsShape_RayCast(out, segment, &ray); });
 }
 Vector2f* PhysicsChain_FirstContact(Vector2f* area, uint64_t chain, const Vector2f* from, const Vector2f* to) {
     const Vector2f a = *from, b = *to;
@@ -431,5 +705,58 @@ Vector2f* PhysicsChain_FirstContact(Vector2f* area, uint64_t chain, const Vector
     return area;
 }
 void PhysicsChain_Destroy(uint64_t chain) { PhysicsIds_DestroyChain(chain); }
+float PhysicsChain_GetRestitutionThreshold(uint64_t chain) {
+    return PhysicsShape_GetRestitutionThreshold(PhysicsIds_ChainSegment(chain, 0));
+}
+void PhysicsChain_SetRestitutionThreshold(uint64_t chain, float threshold) {
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i)
+        PhysicsShape_SetRestitutionThreshold(PhysicsIds_ChainSegment(chain, i), threshold);
+}
+float* PhysicsChain_GetLength(float* area, uint64_t chain) {
+    float length = 0.0f;
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
+        Segment2D s;
+        PhysicsShape_GetSegment(&s, PhysicsIds_ChainSegment(chain, i));
+        length += std::hypot(s.point2.x - s.point1.x, s.point2.y - s.point1.y);
+    }
+    *area = length;
+    return area;
+}
+Vector2f* PhysicsChain_GetStartPoint(Vector2f* area, uint64_t chain) {
+    const uint64_t first = PhysicsIds_ChainSegment(chain, 0);
+    *area = ReadShape(first, Vector2f{0.0f, 0.0f}, [](b2Fixture* f) {
+        const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+        return ToVector(b2Mul(f->GetBody()->GetTransform(), edge->m_vertex1));
+    });
+    return area;
+}
+CastOutput2D* PhysicsChain_CircleCast(CastOutput2D* area, uint64_t chain, const Circle2D* circle,
+                                      const Vector2f* translation) {
+    ShapeCastInput2D cast{};
+    cast.points[0] = circle->center;
+    cast.count = 1;
+    cast.radius = circle->radius;
+    cast.translation = *translation;
+    cast.maxFraction = 1.0f;
+    return FirstSegmentHit(area, chain,
+                           [&cast](CastOutput2D* out, uint64_t segment) { PhysicsShape_ShapeCast(out, segment, &cast); });
+}
+ChainSettings2D* PhysicsChain_GetSettings(ChainSettings2D* area, uint64_t chain) {
+    ChainSettings2D settings{};
+    const uint64_t first = PhysicsIds_ChainSegment(chain, 0);
+    PhysicsShape_GetMaterialRecord(&settings.material, first);
+    PhysicsShape_GetFilter(&settings.filter, first);
+    settings.segmentCount = PhysicsIds_ChainSegmentCount(chain);
+    *area = settings;
+    return area;
+}
+void PhysicsChain_SetSettings(uint64_t chain, const ChainSettings2D* settings) {
+    const ChainSettings2D copy = *settings;
+    for (int32_t i = 0; i < PhysicsIds_ChainSegmentCount(chain); ++i) {
+        const uint64_t segment = PhysicsIds_ChainSegment(chain, i);
+        PhysicsShape_SetMaterialRecord(segment, &copy.material);
+        PhysicsShape_SetFilter(segment, &copy.filter);
+    }
+}
 
 }  // namespace orrery

@@ -1,7 +1,10 @@
 #include "physics2d/physics_world_ops.h"
 
+#include "physics2d/physics_body_ops.h"
+
 #include <box2d/b2_distance.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -455,7 +458,8 @@ Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t key) {
     *area = ReadWorld(key, Vector2f{}, [](b2World* w) { return Vector2f{w->GetGravity().x, w->GetGravity().y}; });
     return area;
 }
-void PhysicsWorld_SetGravity(uint32_t key, Vector2f gravity) {
+void PhysicsWorld_SetGravity(uint32_t key, const Vector2f* value) {
+    const Vector2f gravity = *value;
     if (std::isfinite(gravity.x) && std::isfinite(gravity.y))
         ChangeWorld(key, [&](b2World* w) { w->SetGravity({gravity.x, gravity.y}); });
 }
@@ -481,7 +485,8 @@ int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t key) {
         return awake;
     });
 }
-void PhysicsWorld_ShiftOrigin(uint32_t key, Vector2f offset) {
+void PhysicsWorld_ShiftOrigin(uint32_t key, const Vector2f* value) {
+    const Vector2f offset = *value;
     if (std::isfinite(offset.x) && std::isfinite(offset.y))
         ChangeWorld(key, [&](b2World* w) { w->ShiftOrigin({offset.x, offset.y}); });
 }
@@ -577,15 +582,19 @@ int32_t PhysicsWorld_GetTouchingContactCount(uint32_t key) {
     });
 }
 namespace {
-// The sum of value(body) over the layer's bodies.
+// value(body) over the layer's bodies, combined from 0 (0 for an invalid key).
+template <class Value, class Combine>
+float FoldOverBodies(uint32_t key, Value&& value, Combine&& combine) {
+    return ReadWorld(key, 0.0f, [&](b2World* w) {
+        float result = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            if (PhysicsIds_BodyIdOf(key, b) != 0) result = combine(result, value(b));
+        return result;
+    });
+}
 template <class Value>
 float SumOverBodies(uint32_t key, Value&& value) {
-    return ReadWorld(key, 0.0f, [&](b2World* w) {
-        float sum = 0;
-        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
-            if (PhysicsIds_BodyIdOf(key, b) != 0) sum += value(b);
-        return sum;
-    });
+    return FoldOverBodies(key, std::forward<Value>(value), [](float a, float b) { return a + b; });
 }
 }  // namespace
 float PhysicsWorld_GetTotalMass(uint32_t key) {
@@ -602,6 +611,259 @@ float PhysicsWorld_GetKineticEnergy(uint32_t key) {
 bool PhysicsWorld_IsStepping(uint32_t key) { return PhysicsIds_World(key) != nullptr && PhysicsIds_WorldIsLocked(key); }
 void PhysicsWorld_ClearForces(uint32_t key) {
     ChangeWorld(key, [](b2World* w) { w->ClearForces(); });
+}
+
+bool PhysicsWorld_GetAutoClearForces(uint32_t key) {
+    return ReadWorld(key, false, [](b2World* w) { return w->GetAutoClearForces(); });
+}
+int32_t PhysicsWorld_GetChainCount(uint32_t key) {
+    return ReadWorld(key, 0, [key](b2World* w) {
+        int32_t n = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            n += PhysicsBody_GetChainCount(PhysicsIds_BodyIdOf(key, b));
+        return n;
+    });
+}
+int32_t PhysicsWorld_GetJointCountOfType(uint32_t key, int32_t type) {
+    return ReadWorld(key, 0, [type](b2World* w) {
+        int32_t n = 0;
+        for (b2Joint* j = w->GetJointList(); j != nullptr; j = j->GetNext()) n += j->GetType() == type ? 1 : 0;
+        return n;
+    });
+}
+int32_t PhysicsWorld_GetShapeCountOfType(uint32_t key, int32_t type) {
+    return ReadWorld(key, 0, [type](b2World* w) {
+        int32_t n = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) n += f->GetType() == type ? 1 : 0;
+        return n;
+    });
+}
+int32_t PhysicsWorld_GetDisabledBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return !b->IsEnabled(); });
+}
+int32_t PhysicsWorld_GetFixedRotationBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->IsFixedRotation(); });
+}
+int32_t PhysicsWorld_GetSleepAllowedBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->IsSleepingAllowed(); });
+}
+int32_t PhysicsWorld_GetShapelessBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->GetFixtureList() == nullptr; });
+}
+int32_t PhysicsWorld_GetJointedBodyCount(uint32_t key) {
+    return CountLayerBodies(key, [](b2Body* b) { return b->GetJointList() != nullptr; });
+}
+namespace {
+// The largest value(body) over the layer's bodies (0 for none).
+template <class Value>
+float MaxOverBodies(uint32_t key, Value&& value) {
+    return FoldOverBodies(key, std::forward<Value>(value), [](float a, float b) { return std::max(a, b); });
+}
+// The touching contacts that the test accepts.
+template <class Test>
+int32_t CountTouching(uint32_t key, Test&& test) {
+    return ReadWorld(key, 0, [&](b2World* w) {
+        int32_t n = 0;
+        for (b2Contact* c = w->GetContactList(); c != nullptr; c = c->GetNext())
+            if (c->IsTouching()) n += test(c);
+        return n;
+    });
+}
+}  // namespace
+float PhysicsWorld_GetMaxLinearSpeed(uint32_t key) {
+    return MaxOverBodies(key, [](b2Body* b) { return b->GetLinearVelocity().Length(); });
+}
+float PhysicsWorld_GetMaxAngularSpeed(uint32_t key) {
+    return MaxOverBodies(key, [](b2Body* b) { return std::fabs(b->GetAngularVelocity()); });
+}
+float PhysicsWorld_GetHeaviestBodyMass(uint32_t key) {
+    return MaxOverBodies(key, [](b2Body* b) { return b->GetMass(); });
+}
+float PhysicsWorld_GetAngularMomentum(uint32_t key) {
+    return SumOverBodies(key, [](b2Body* b) {
+        const float aboutCentre = b->GetInertia() - b->GetMass() * b->GetLocalCenter().LengthSquared();
+        return aboutCentre * b->GetAngularVelocity() + b->GetMass() * b2Cross(b->GetWorldCenter(), b->GetLinearVelocity());
+    });
+}
+float PhysicsWorld_GetPotentialEnergy(uint32_t key) {
+    const b2World* w = PhysicsIds_World(key);
+    if (w == nullptr) return 0.0f;
+    const b2Vec2 g = w->GetGravity();
+    return SumOverBodies(key, [g](b2Body* b) { return -b->GetMass() * b->GetGravityScale() * b2Dot(g, b->GetWorldCenter()); });
+}
+int32_t PhysicsWorld_GetContactPointCount(uint32_t key) {
+    return CountTouching(key, [](b2Contact* c) { return c->GetManifold()->pointCount; });
+}
+int32_t PhysicsWorld_GetSensorContactCount(uint32_t key) {
+    return CountTouching(key, [](b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor() ? 1 : 0; });
+}
+int32_t PhysicsWorld_GetActiveContactCount(uint32_t key) {
+    return CountTouching(key, [](b2Contact* c) {
+        return c->GetFixtureA()->GetBody()->IsAwake() || c->GetFixtureB()->GetBody()->IsAwake() ? 1 : 0;
+    });
+}
+int32_t PhysicsWorld_SetBodiesGravityScale(uint32_t key, float scale) {
+    if (!std::isfinite(scale)) return 0;
+    return ChangeAllBodies(key, [scale](b2Body* b) { b->SetGravityScale(scale); });
+}
+int32_t PhysicsWorld_SetBodiesLinearDamping(uint32_t key, float damping) {
+    if (!std::isfinite(damping) || damping < 0.0f) return 0;
+    return ChangeAllBodies(key, [damping](b2Body* b) { b->SetLinearDamping(damping); });
+}
+int32_t PhysicsWorld_SetBodiesAngularDamping(uint32_t key, float damping) {
+    if (!std::isfinite(damping) || damping < 0.0f) return 0;
+    return ChangeAllBodies(key, [damping](b2Body* b) { b->SetAngularDamping(damping); });
+}
+
+WorldMassCenter2D* PhysicsWorld_GetMassCenter(WorldMassCenter2D* area, uint32_t key) {
+    WorldMassCenter2D m{};
+    b2Vec2 weighted{0, 0};
+    ReadWorld(key, 0, [&](b2World* w) {
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            if (PhysicsIds_BodyIdOf(key, b) == 0 || !(b->GetMass() > 0.0f)) continue;
+            weighted += b->GetMass() * b->GetWorldCenter();
+            m.mass += b->GetMass();
+            ++m.bodies;
+        }
+        return 0;
+    });
+    if (m.mass > 0.0f) m.center = {weighted.x / m.mass, weighted.y / m.mass};
+    *area = m;
+    return area;
+}
+WorldMomentum2D* PhysicsWorld_GetMomentum(WorldMomentum2D* area, uint32_t key) {
+    const float px = SumOverBodies(key, [](b2Body* b) { return b->GetMass() * b->GetLinearVelocity().x; });
+    const float py = SumOverBodies(key, [](b2Body* b) { return b->GetMass() * b->GetLinearVelocity().y; });
+    *area = {{px, py}, PhysicsWorld_GetAngularMomentum(key), PhysicsWorld_GetKineticEnergy(key)};
+    return area;
+}
+WorldBodyTypeCounts2D* PhysicsWorld_GetBodyTypeCounts(WorldBodyTypeCounts2D* area, uint32_t key) {
+    *area = {PhysicsWorld_GetStaticBodyCount(key), PhysicsWorld_GetKinematicBodyCount(key),
+             PhysicsWorld_GetDynamicBodyCount(key), CountLayerBodies(key, [](b2Body* b) { return b->IsAwake(); })};
+    return area;
+}
+WorldContactCounts2D* PhysicsWorld_GetContactCounts(WorldContactCounts2D* area, uint32_t key) {
+    *area = {PhysicsWorld_GetContactCount(key), PhysicsWorld_GetTouchingContactCount(key),
+             PhysicsWorld_GetContactPointCount(key), PhysicsWorld_GetSensorContactCount(key)};
+    return area;
+}
+WorldTree2D* PhysicsWorld_GetTree(WorldTree2D* area, uint32_t key) {
+    *area = {PhysicsWorld_GetProxyCount(key), PhysicsWorld_GetTreeHeight(key), PhysicsWorld_GetTreeBalance(key),
+             PhysicsWorld_GetTreeQuality(key)};
+    return area;
+}
+Bounds2D* PhysicsWorld_GetAwakeBounds(Bounds2D* area, uint32_t key) {
+    Bounds2D all{};
+    bool first = true;
+    ReadWorld(key, 0, [&](b2World* w) {
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            if (!b->IsAwake() || PhysicsIds_BodyIdOf(key, b) == 0) continue;
+            for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext())
+                for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                    b2AABB box;
+                    f->GetShape()->ComputeAABB(&box, b->GetTransform(), child);
+                    const Bounds2D one{{box.lowerBound.x, box.lowerBound.y}, {box.upperBound.x, box.upperBound.y}};
+                    all = first ? one : Bounds2D_Union(all, one);
+                    first = false;
+                }
+        }
+        return 0;
+    });
+    *area = all;
+    return area;
+}
+WorldEnergy2D* PhysicsWorld_GetEnergy(WorldEnergy2D* area, uint32_t key) {
+    WorldEnergy2D e{};
+    PhysicsWorld_GetMomentum(&e.momentum, key);
+    e.potentialEnergy = PhysicsWorld_GetPotentialEnergy(key);
+    e.maxLinearSpeed = PhysicsWorld_GetMaxLinearSpeed(key);
+    e.maxAngularSpeed = PhysicsWorld_GetMaxAngularSpeed(key);
+    e.movingBodies = CountLayerBodies(key, [](b2Body* b) {
+        return b->GetLinearVelocity().LengthSquared() > 0.0f || b->GetAngularVelocity() != 0.0f;
+    });
+    e.awakeBodies = CountLayerBodies(key, [](b2Body* b) { return b->IsAwake(); });
+    *area = e;
+    return area;
+}
+namespace {
+// The index-th (shape, body) pair of the world that pick(body, shape)
+// answers with a nonzero handle, in the bodies' order.
+template <class Pick>
+WorldShapeEntry2D NthPair(uint32_t key, int32_t index, Pick&& pick) {
+    return ReadWorld(key, WorldShapeEntry2D{}, [&](b2World* w) {
+        int32_t i = 0;
+        for (b2Body* b = w->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            const uint64_t body = PhysicsIds_BodyIdOf(key, b);
+            if (body == 0) continue;
+            for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+                const uint64_t picked = pick(f);
+                if (picked != 0 && i++ == index) return WorldShapeEntry2D{picked, body};
+            }
+        }
+        return WorldShapeEntry2D{};
+    });
+}
+// The index-th touching contact of the world.
+b2Contact* NthTouching(uint32_t key, int32_t index) {
+    return ReadWorld(key, static_cast<b2Contact*>(nullptr), [index](b2World* w) -> b2Contact* {
+        int32_t i = 0;
+        for (b2Contact* c = w->GetContactList(); c != nullptr; c = c->GetNext())
+            if (c->IsTouching() && i++ == index) return c;
+        return nullptr;
+    });
+}
+}  // namespace
+WorldShapeEntry2D* PhysicsWorld_GetShapeAt(WorldShapeEntry2D* area, uint32_t key, int32_t index) {
+    *area = NthPair(key, index, [key](b2Fixture* f) { return PhysicsIds_ShapeIdOf(key, f); });
+    return area;
+}
+WorldShapeEntry2D* PhysicsWorld_GetChainAt(WorldShapeEntry2D* area, uint32_t key, int32_t index) {
+    // Each chain counted at its first segment.
+    *area = NthPair(key, index, [key](b2Fixture* f) {
+        const uint64_t shape = PhysicsIds_ShapeIdOf(key, f);
+        const uint64_t chain = PhysicsIds_ShapeChain(shape);
+        return chain != 0 && PhysicsIds_ChainSegment(chain, 0) == shape ? chain : uint64_t{0};
+    });
+    return area;
+}
+WorldContactEntry2D* PhysicsWorld_GetContactAt(WorldContactEntry2D* area, uint32_t key, int32_t index) {
+    *area = {};
+    if (b2Contact* c = NthTouching(key, index)) {
+        const bool sensor = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+        *area = {PhysicsIds_ContactOf(key, c), c->GetManifold()->pointCount,
+                 kWorldContactTouching | (sensor ? kWorldContactSensor : 0u)};
+    }
+    return area;
+}
+WorldContactDetail2D* PhysicsWorld_GetContactDetail(WorldContactDetail2D* area, uint32_t key, int32_t index) {
+    *area = {};
+    if (b2Contact* c = NthTouching(key, index)) {
+        b2WorldManifold manifold;
+        c->GetWorldManifold(&manifold);
+        *area = {PhysicsIds_ContactOf(key, c), PhysicsIds_ShapeIdOf(key, c->GetFixtureA()),
+                 PhysicsIds_ShapeIdOf(key, c->GetFixtureB()), {manifold.normal.x, manifold.normal.y}};
+    }
+    return area;
+}
+ShapeDistance2D* PhysicsWorld_GetBodyDistance(ShapeDistance2D* area, uint32_t key, uint64_t bodyA, uint64_t bodyB,
+                                              int32_t useRadii) {
+    *area = {};
+    b2Body* a = PhysicsIds_Body(bodyA);
+    b2Body* b = PhysicsIds_Body(bodyB);
+    if (a == nullptr || b == nullptr || PhysicsIds_WorldKeyOf(bodyA) != key || PhysicsIds_WorldKeyOf(bodyB) != key)
+        return area;
+    bool found = false;
+    for (b2Fixture* fa = a->GetFixtureList(); fa != nullptr; fa = fa->GetNext())
+        for (b2Fixture* fb = b->GetFixtureList(); fb != nullptr; fb = fb->GetNext())
+            for (int32 i = 0; i < fa->GetShape()->GetChildCount(); ++i)
+                for (int32 j = 0; j < fb->GetShape()->GetChildCount(); ++j) {
+                    const ShapeDistance2D one = Distance(key, PhysicsIds_ShapeIdOf(key, fa), PhysicsIds_ShapeIdOf(key, fb),
+                                                         i, j, useRadii != 0, {0.0f, 0.0f});
+                    if (!found || one.distance < area->distance) *area = one;
+                    found = true;
+                }
+    return area;
 }
 
 WorldReport2D* PhysicsWorld_GetReport(WorldReport2D* area, uint32_t key) {

@@ -51,7 +51,7 @@ void PhysicsWorld_SetOwner(uint32_t world, const InstanceIdRef* owner);
 // A world's library settings and counts by key (zero for an invalid key;
 // changes do nothing for it or inside a step).
 Vector2f* PhysicsWorld_GetGravity(Vector2f* area, uint32_t world);
-void PhysicsWorld_SetGravity(uint32_t world, Vector2f gravity);
+void PhysicsWorld_SetGravity(uint32_t world, const Vector2f* gravity);
 bool PhysicsWorld_GetAllowSleep(uint32_t world);
 void PhysicsWorld_SetAllowSleep(uint32_t world, uint8_t on);
 bool PhysicsWorld_GetContinuous(uint32_t world);
@@ -62,7 +62,7 @@ int32_t PhysicsWorld_GetJointCount(uint32_t world);
 int32_t PhysicsWorld_GetContactCount(uint32_t world);
 int32_t PhysicsWorld_GetAwakeBodyCount(uint32_t world);
 // Moves the world's origin: every position drops by the offset.
-void PhysicsWorld_ShiftOrigin(uint32_t world, Vector2f offset);
+void PhysicsWorld_ShiftOrigin(uint32_t world, const Vector2f* offset);
 
 // What a world holds, read by key (all zero for an invalid key).
 // The bounds of every shape of the world.
@@ -203,6 +203,122 @@ float PhysicsWorld_GetTotalMass(uint32_t world);
 float PhysicsWorld_GetKineticEnergy(uint32_t world);
 // Whether the world is inside a step (false for an invalid key).
 bool PhysicsWorld_IsStepping(uint32_t world);
+
+// More readings of a world, over the bodies the layer made (0 for an invalid
+// key): whether steps clear forces; chains; joints and shapes of one library
+// kind; bodies disabled, of fixed rotation, allowed to sleep, without shapes
+// and with joints; the largest speed, turning rate and mass; the angular
+// momentum about the origin; the potential energy in the world's gravity
+// (zero at the origin); the manifold points of touching contacts, and the
+// touching contacts with a sensor or with an awake body.
+bool PhysicsWorld_GetAutoClearForces(uint32_t world);
+int32_t PhysicsWorld_GetChainCount(uint32_t world);
+int32_t PhysicsWorld_GetJointCountOfType(uint32_t world, int32_t type);
+int32_t PhysicsWorld_GetShapeCountOfType(uint32_t world, int32_t type);
+int32_t PhysicsWorld_GetDisabledBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetFixedRotationBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetSleepAllowedBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetShapelessBodyCount(uint32_t world);
+int32_t PhysicsWorld_GetJointedBodyCount(uint32_t world);
+float PhysicsWorld_GetMaxLinearSpeed(uint32_t world);
+float PhysicsWorld_GetMaxAngularSpeed(uint32_t world);
+float PhysicsWorld_GetHeaviestBodyMass(uint32_t world);
+float PhysicsWorld_GetAngularMomentum(uint32_t world);
+float PhysicsWorld_GetPotentialEnergy(uint32_t world);
+int32_t PhysicsWorld_GetContactPointCount(uint32_t world);
+int32_t PhysicsWorld_GetSensorContactCount(uint32_t world);
+int32_t PhysicsWorld_GetActiveContactCount(uint32_t world);
+// Summaries of a world as records (all zero for an invalid key), over the
+// bodies the layer made.
+// The centre of mass of the bodies with mass, their total mass and count.
+struct WorldMassCenter2D {
+    Vector2f center;
+    float mass;
+    int32_t bodies;
+};
+static_assert(sizeof(WorldMassCenter2D) == 16);
+WorldMassCenter2D* PhysicsWorld_GetMassCenter(WorldMassCenter2D* area, uint32_t world);
+// The linear momentum, the angular momentum about the origin and the
+// kinetic energy.
+struct WorldMomentum2D {
+    Vector2f linear;
+    float angular;
+    float kineticEnergy;
+};
+static_assert(sizeof(WorldMomentum2D) == 16);
+WorldMomentum2D* PhysicsWorld_GetMomentum(WorldMomentum2D* area, uint32_t world);
+// The bodies by type and the awake ones.
+struct WorldBodyTypeCounts2D {
+    int32_t staticBodies, kinematicBodies, dynamicBodies, awakeBodies;
+};
+static_assert(sizeof(WorldBodyTypeCounts2D) == 16);
+WorldBodyTypeCounts2D* PhysicsWorld_GetBodyTypeCounts(WorldBodyTypeCounts2D* area, uint32_t world);
+// Contacts: all the library keeps, the touching ones, their manifold points
+// and the touching ones with a sensor.
+struct WorldContactCounts2D {
+    int32_t contacts, touching, points, sensors;
+};
+static_assert(sizeof(WorldContactCounts2D) == 16);
+WorldContactCounts2D* PhysicsWorld_GetContactCounts(WorldContactCounts2D* area, uint32_t world);
+// The broad phase's tree: proxies, height, balance and quality.
+struct WorldTree2D {
+    int32_t proxies, height, balance;
+    float quality;
+};
+static_assert(sizeof(WorldTree2D) == 16);
+WorldTree2D* PhysicsWorld_GetTree(WorldTree2D* area, uint32_t world);
+// The bounds of the awake bodies' shapes (zero when none is awake).
+Bounds2D* PhysicsWorld_GetAwakeBounds(Bounds2D* area, uint32_t world);
+// Motion and energy together.
+struct WorldEnergy2D {
+    WorldMomentum2D momentum;
+    float potentialEnergy;
+    float maxLinearSpeed;
+    float maxAngularSpeed;
+    int32_t movingBodies;  // with a speed or turn rate above zero
+    int32_t awakeBodies;
+    int32_t reserved;
+};
+static_assert(sizeof(WorldEnergy2D) == 40);
+WorldEnergy2D* PhysicsWorld_GetEnergy(WorldEnergy2D* area, uint32_t world);
+// The world's shape i and chain i in its bodies' order, with their body
+// (zero past the last).
+struct WorldShapeEntry2D {
+    uint64_t shape;
+    uint64_t body;
+};
+static_assert(sizeof(WorldShapeEntry2D) == 16);
+WorldShapeEntry2D* PhysicsWorld_GetShapeAt(WorldShapeEntry2D* area, uint32_t world, int32_t index);
+WorldShapeEntry2D* PhysicsWorld_GetChainAt(WorldShapeEntry2D* area, uint32_t world, int32_t index);
+// The world's touching contact i: its id, manifold points and flags (1
+// touching, 2 with a sensor); with its shapes and world normal in the
+// detailed form (zero past the last).
+inline constexpr uint32_t kWorldContactTouching = 1, kWorldContactSensor = 2;
+struct WorldContactEntry2D {
+    uint64_t contact;
+    int32_t pointCount;
+    uint32_t flags;
+};
+static_assert(sizeof(WorldContactEntry2D) == 16);
+WorldContactEntry2D* PhysicsWorld_GetContactAt(WorldContactEntry2D* area, uint32_t world, int32_t index);
+struct WorldContactDetail2D {
+    uint64_t contact;
+    uint64_t shapeA, shapeB;
+    Vector2f normal;
+};
+static_assert(sizeof(WorldContactDetail2D) == 32);
+WorldContactDetail2D* PhysicsWorld_GetContactDetail(WorldContactDetail2D* area, uint32_t world, int32_t index);
+// The nearest points of two bodies of the world over all their shapes (with
+// their radii when asked).
+ShapeDistance2D* PhysicsWorld_GetBodyDistance(ShapeDistance2D* area, uint32_t world, uint64_t bodyA, uint64_t bodyB,
+                                              int32_t useRadii);
+
+// Every body the layer made given the gravity scale (finite) or damping
+// (finite, not negative); the bodies changed (0 for a refused value, an
+// invalid key or inside a step).
+int32_t PhysicsWorld_SetBodiesGravityScale(uint32_t world, float scale);
+int32_t PhysicsWorld_SetBodiesLinearDamping(uint32_t world, float damping);
+int32_t PhysicsWorld_SetBodiesAngularDamping(uint32_t world, float damping);
 // Drops the forces and torques gathered on every body since the last step.
 void PhysicsWorld_ClearForces(uint32_t world);
 

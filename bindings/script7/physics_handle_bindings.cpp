@@ -89,17 +89,21 @@ void ChangeBodies(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLi
     if (elements == nullptr) return;
     uint32_t held = kPhysicsNoWorld;
     // The key of one world slot does not change within a batch: switch only
-    // when the world index does.
-    uint32_t lastWorld = kPhysicsMaxWorlds;
-    for (int32_t i = 0; i < span->count; ++i) {
+    // when the world index does. Within a run the bodies of the held world
+    // are looked up through its keys: changing motion creates and destroys
+    // nothing.
+    PhysicsBodyKeys keys;
+    const int32_t count = span->count;
+    for (int32_t i = 0; i < count; ++i) {
         const Element& element = elements[i];
         const uint64_t handle = HandleOf(element);
-        b2Body* body = PhysicsIds_Body(handle);
-        if (body == nullptr) continue;
-        if (PhysicsId_World(handle) != lastWorld) {
-            lastWorld = PhysicsId_World(handle);
+        if (PhysicsId_World(handle) != keys.world) {
+            if (PhysicsIds_Body(handle) == nullptr) continue;
             held = PhysicsWorldLock_Switch(held, PhysicsIds_WorldKeyOf(handle));
+            keys = PhysicsIds_BodyKeys(PhysicsId_World(handle));
         }
+        b2Body* body = PhysicsBodyKeys_Find(keys, handle);
+        if (body == nullptr) continue;
         apply(element, body);
     }
     PhysicsWorldLock_Release(held);
