@@ -115,6 +115,17 @@ void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
 void RecordingGraphicsDevice::ClearRecords() {
     records_.clear();
     firstKept_ = 0;
+    drawCalls_ = 0;
+    previousDrawCalls_ = 0;
+}
+
+uint64_t RecordingGraphicsDevice::DrawCallCount(uint64_t frame) const {
+    if (frame == frame_) return drawCalls_;
+    if (frame + 1 == frame_) return previousDrawCalls_;
+    uint64_t draws = 0;
+    for (const DeviceRecordEntry& entry : Records())
+        if (entry.frame == frame && std::string_view(DeviceRecord_Name(entry.call)).starts_with("Draw")) ++draws;
+    return draws;
 }
 
 #define ORRERY_DC_APPEND_Own(name)                                                \
@@ -224,6 +235,8 @@ void RecordingGraphicsDevice::Record_EndFrame() {
     const std::vector<std::pair<DeviceFrameCallback, void*>> callbacks = frameCallbacks_;
     for (const auto& [callback, context] : callbacks) callback(context, kDeviceFramePhaseEnd);
     ++frame_;
+    previousDrawCalls_ = drawCalls_;
+    drawCalls_ = 0;
     // Records of frames older than the last kept finished ones are dropped.
     if (config_.keptFrames != 0) {
         const uint64_t oldest = frame_ > config_.keptFrames ? frame_ - config_.keptFrames : 0;

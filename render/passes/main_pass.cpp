@@ -279,6 +279,42 @@ bool SameLights(const MainPassObjectLights& a, const MainPassObjectLights& b) {
     return std::memcmp(&a, &b, offsetof(MainPassObjectLights, shadowedLight)) == 0;
 }
 
+// Inlined: a prefetch has no effect the compiler can see, so a call of a
+// function that only prefetches would be dropped as dead.
+[[gnu::always_inline]] inline void PrefetchLines(const void* at, size_t bytes) {
+    const char* first = static_cast<const char*>(at);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
+}
+
+// Records are drawn in sorted order, which visits the item list and the
+// per-record arrays out of memory order; in a large scene each visit would
+// wait on memory. The lines a draw reads are asked for some records ahead
+// instead: the record's own entries first, then (once those have arrived)
+// its item, then the side block the item points at.
+constexpr uint32_t kPrefetchRecordsAhead = 16;
+constexpr uint32_t kPrefetchItemsAhead = 8;
+constexpr uint32_t kPrefetchSideAhead = 3;
+
+const DrawItem* ItemOfRecord(const MainPassRecord& pass, uint32_t r) {
+    const uint64_t index = uint64_t(pass.records.data[r].itemIndex);
+    return index < pass.list->items.count ? &pass.list->items.data[index] : nullptr;
+}
+
+[[gnu::always_inline]] inline void PrefetchAhead(const MainPassRecord& pass, uint32_t o, uint32_t end) {
+    if (o + kPrefetchRecordsAhead < end) {
+        const uint32_t r = pass.order[o + kPrefetchRecordsAhead];
+        __builtin_prefetch(&pass.records.data[r]);
+        PrefetchLines(&pass.objectLights.data[r], sizeof(MainPassObjectLights));
+    }
+    if (o + kPrefetchItemsAhead < end)
+        if (const DrawItem* item = ItemOfRecord(pass, pass.order[o + kPrefetchItemsAhead]))
+            PrefetchLines(item, sizeof(DrawItem));
+    if (o + kPrefetchSideAhead < end)
+        if (const DrawItem* item = ItemOfRecord(pass, pass.order[o + kPrefetchSideAhead]);
+            item != nullptr && item->customData != nullptr)
+            PrefetchLines(item->customData, 128);
+}
+
 }  // namespace
 
 void MainPassJob_Draw(RenderJobRecord* record, void* data) {
@@ -311,6 +347,7 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
     int32_t shadowed = -2;  // nothing written yet
     const MainPassObjectLights* written = nullptr;
     for (uint32_t o = job->first; o < job->end; ++o) {
+        PrefetchAhead(*pass, o, job->end);
         const uint32_t r = pass->order[o];
         const MainPassObjectLights& lights = pass->objectLights[r];
         // The light constants change only between records with other lights,

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 #include "gfx/device/graphics_device.h"
 #include "render/passes/draw_batch_context.h"
@@ -203,6 +205,23 @@ const PropertySheet* ItemSheet(const DrawItem& item, uint32_t subItem) {
     return t.sheets[subItem - item.subItemBase];
 }
 
+// The sheet of the first `count` zeroed built-in vectors. It is the same for
+// every draw, so each thread builds it once instead of once a draw.
+const PropertySheet& ZeroedVectorSheet(int count) {
+    constexpr int kSlots = static_cast<int>(std::size(kZeroedVectorSlots));
+    thread_local std::optional<PropertySheet> t_sheets[kSlots + 1];
+    count = std::clamp(count, 0, kSlots);
+    std::optional<PropertySheet>& sheet = t_sheets[count];
+    if (!sheet) {
+        sheet.emplace(kDrawSheetLabel);
+        const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int i = 0; i < count; ++i)
+            PropertySheet_SetVector(&*sheet, static_cast<int32_t>(BuiltinVectorId(kZeroedVectorSlots[i])), zero,
+                                    kRecordedVectorKind);
+    }
+    return *sheet;
+}
+
 // The shared draw of both kinds: the mesh into dynamic geometry with the
 // requested channels (defaults where the mesh has none), the draw state,
 // then the draw with the first `zeroVectors` of the zeroed built-in vectors
@@ -270,12 +289,7 @@ void DrawMesh(const SharedVertexData& mesh, uint32_t request, uint32_t extraKeyB
     device->EndDynamicGeometry(mesh.vertexCount, indexCount);
     ApplyDrawState(device, state);
 
-    PropertySheet sheet(kDrawSheetLabel);
-    const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (int i = 0; i < zeroVectors; ++i)
-        PropertySheet_SetVector(&sheet, static_cast<int32_t>(BuiltinVectorId(kZeroedVectorSlots[i])), zero,
-                                kRecordedVectorKind);
-    device->ApplyPropertySheet(sheet);
+    device->ApplyPropertySheet(ZeroedVectorSheet(zeroVectors));
     device->DrawDynamicGeometry(format);
 }
 
