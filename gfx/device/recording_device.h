@@ -13,9 +13,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gfx/device/device_records.h"
@@ -247,6 +249,10 @@ protected:
     // frame does not move every later record.
     std::vector<DeviceRecordEntry> records_;
     size_t firstKept_ = 0;
+    // Where the records of each finished frame not yet dropped end, oldest
+    // first (kept only when frames are dropped): dropping a frame then
+    // reads no record of it.
+    std::deque<std::pair<uint64_t, size_t>> frameEnds_;
     // Draw calls of the frame being recorded and of the one before it.
     uint64_t drawCalls_ = 0;
     uint64_t previousDrawCalls_ = 0;

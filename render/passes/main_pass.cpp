@@ -6,9 +6,11 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "core/memory/prefetch.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "render/lighting/light_settings.h"
 #include "render/passes/chunked_key_sort.h"
+#include "render/passes/draw_item_prefetch.h"
 #include "render/shadows/shadow_draw_job.h"
 #include "render/shadows/shadow_map_context.h"
 #include "render/shadows/shadow_map_prepare.h"
@@ -279,21 +281,13 @@ bool SameLights(const MainPassObjectLights& a, const MainPassObjectLights& b) {
     return std::memcmp(&a, &b, offsetof(MainPassObjectLights, shadowedLight)) == 0;
 }
 
-// Inlined: a prefetch has no effect the compiler can see, so a call of a
-// function that only prefetches would be dropped as dead.
-[[gnu::always_inline]] inline void PrefetchLines(const void* at, size_t bytes) {
-    const char* first = static_cast<const char*>(at);
-    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
-}
-
 // Records are drawn in sorted order, which visits the item list and the
 // per-record arrays out of memory order; in a large scene each visit would
 // wait on memory. The lines a draw reads are asked for some records ahead
 // instead: the record's own entries first, then (once those have arrived)
-// its item, then the side block the item points at.
-constexpr uint32_t kPrefetchRecordsAhead = 16;
-constexpr uint32_t kPrefetchItemsAhead = 8;
-constexpr uint32_t kPrefetchSideAhead = 3;
+// its item, then the side block the item points at. Inlined for the reason
+// Memory_PrefetchLines gives.
+constexpr uint32_t kPrefetchRecordsAhead = 2 * kDrawItemPrefetchAhead;
 
 const DrawItem* ItemOfRecord(const MainPassRecord& pass, uint32_t r) {
     const uint64_t index = uint64_t(pass.records.data[r].itemIndex);
@@ -304,15 +298,11 @@ const DrawItem* ItemOfRecord(const MainPassRecord& pass, uint32_t r) {
     if (o + kPrefetchRecordsAhead < end) {
         const uint32_t r = pass.order[o + kPrefetchRecordsAhead];
         __builtin_prefetch(&pass.records.data[r]);
-        PrefetchLines(&pass.objectLights.data[r], sizeof(MainPassObjectLights));
+        Memory_PrefetchLines(&pass.objectLights.data[r], sizeof(MainPassObjectLights));
     }
-    if (o + kPrefetchItemsAhead < end)
-        if (const DrawItem* item = ItemOfRecord(pass, pass.order[o + kPrefetchItemsAhead]))
-            PrefetchLines(item, sizeof(DrawItem));
-    if (o + kPrefetchSideAhead < end)
-        if (const DrawItem* item = ItemOfRecord(pass, pass.order[o + kPrefetchSideAhead]);
-            item != nullptr && item->customData != nullptr)
-            PrefetchLines(item->customData, 128);
+    if (o + kDrawItemPrefetchAhead < end) DrawItem_Prefetch(ItemOfRecord(pass, pass.order[o + kDrawItemPrefetchAhead]));
+    if (o + kDrawSidePrefetchAhead < end)
+        DrawItem_PrefetchSide(ItemOfRecord(pass, pass.order[o + kDrawSidePrefetchAhead]));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/memory/prefetch.h"
 #include "gfx/device/graphics_device.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/state/builtin_property_id.h"
@@ -580,6 +581,8 @@ struct MaterialCheck {
     const InvalidItemPath* invalid;
 };
 
+constexpr uint32_t kSourcePrefetchAhead = 8;
+
 template <class Side, class Register>
 uint32_t AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position, uint32_t kind,
                   DrawItemList* list, FrameSideBuffer* sideBuffer, const MaterialCheck& check,
@@ -588,6 +591,10 @@ uint32_t AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t 
     if (position < count && list->items.count + (count - position) > list->items.Capacity())
         LabeledArray_Reserve(list->items, list->items.count + (count - position), true);
     for (; position < count; ++position) {
+        // The renderers' node sources lie wherever their objects were made:
+        // the one the item copies is asked for some renderers ahead.
+        if (position + kSourcePrefetchAhead < count && renderers[position + kSourcePrefetchAhead].source != nullptr)
+            Memory_PrefetchLines(renderers[position + kSourcePrefetchAhead].source, sizeof(RenderNodeSource));
         const MeshRendererRecord& r = renderers[position];
         if ((r.kindWord & kRendererKindMask) != kind) break;
         if ((r.flagsWord & kRendererSkipFlag) != 0 || r.source == nullptr) continue;
@@ -597,13 +604,16 @@ uint32_t AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t 
             if (check.invalid->callback != nullptr) check.invalid->callback(check.invalid->user, &r);
             continue;
         }
-        DrawItem item{};
+        // Filled where it is kept (the room was reserved above); it counts
+        // once its registration took it.
+        DrawItem& item = list->items.data[list->items.count];
+        item = DrawItem{};
         DrawItem_Init(r.source, r.sortingByte, 0, &item);
         if (!reg(r, &item)) continue;
         auto* side = static_cast<Side*>(item.customData);
         side->materials = Renderer_FillMaterials(r.materials, r.materialCount, r.slotMask, sideBuffer);
         side->materialCount = side->materials != nullptr ? r.materialCount : 0;
-        LabeledArray_PushBack(list->items, item);
+        ++list->items.count;
     }
     return position;
 }
