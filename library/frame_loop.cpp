@@ -1,7 +1,6 @@
 #include "library/frame_loop.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "gfx/device/recording_device.h"
 
@@ -20,14 +19,6 @@ namespace {
 constexpr int32_t kEveryTimedKind = -1;
 
 LibraryFrameStats g_lastFrame;
-
-// Draw calls are the device calls whose names begin so.
-int32_t CountDraws(const RecordingGraphicsDevice& device, uint64_t frame) {
-    int32_t draws = 0;
-    for (const DeviceRecordEntry& entry : device.Records())
-        if (entry.frame == frame && std::strncmp(DeviceRecord_Name(entry.call), "Draw", 4) == 0) ++draws;
-    return draws;
-}
 
 void Advance(RationalTime& clock, double seconds) {
     RationalTime_FromSecondsAtRate(&clock, RationalTime_Seconds(clock) + seconds, &kDefaultTickRate);
@@ -69,7 +60,7 @@ int32_t Library_RunFrame(double seconds) {
     g_lastFrame = LibraryFrameStats{};
     if (recorder != nullptr) g_lastFrame.deviceFrame = recorder->CurrentFrame();
     g_lastFrame.camerasRendered = FrameRenderLoop_Run().camerasRendered;
-    if (recorder != nullptr) g_lastFrame.drawCalls = CountDraws(*recorder, g_lastFrame.deviceFrame);
+    if (recorder != nullptr) g_lastFrame.drawCalls = int32_t(recorder->DrawCallCount(g_lastFrame.deviceFrame));
     return due;
 }
 

@@ -115,6 +115,18 @@ void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
 void RecordingGraphicsDevice::ClearRecords() {
     records_.clear();
     firstKept_ = 0;
+    frameEnds_.clear();
+    drawCalls_ = 0;
+    previousDrawCalls_ = 0;
+}
+
+uint64_t RecordingGraphicsDevice::DrawCallCount(uint64_t frame) const {
+    if (frame == frame_) return drawCalls_;
+    if (frame + 1 == frame_) return previousDrawCalls_;
+    uint64_t draws = 0;
+    for (const DeviceRecordEntry& entry : Records())
+        if (entry.frame == frame && std::string_view(DeviceRecord_Name(entry.call)).starts_with("Draw")) ++draws;
+    return draws;
 }
 
 #define ORRERY_DC_APPEND_Own(name)                                                \
@@ -223,13 +235,20 @@ void RecordingGraphicsDevice::Record_EndFrame() {
     // callbacks: run over a copy.
     const std::vector<std::pair<DeviceFrameCallback, void*>> callbacks = frameCallbacks_;
     for (const auto& [callback, context] : callbacks) callback(context, kDeviceFramePhaseEnd);
-    ++frame_;
     // Records of frames older than the last kept finished ones are dropped.
+    if (config_.keptFrames != 0) frameEnds_.emplace_back(frame_, records_.size());
+    ++frame_;
+    previousDrawCalls_ = drawCalls_;
+    drawCalls_ = 0;
     if (config_.keptFrames != 0) {
         const uint64_t oldest = frame_ > config_.keptFrames ? frame_ - config_.keptFrames : 0;
-        while (firstKept_ < records_.size() && records_[firstKept_].frame < oldest) ++firstKept_;
+        while (!frameEnds_.empty() && frameEnds_.front().first < oldest) {
+            firstKept_ = frameEnds_.front().second;
+            frameEnds_.pop_front();
+        }
         if (firstKept_ >= records_.size() - firstKept_) {
             records_.erase(records_.begin(), records_.begin() + ptrdiff_t(firstKept_));
+            for (auto& end : frameEnds_) end.second -= firstKept_;
             firstKept_ = 0;
         }
     }

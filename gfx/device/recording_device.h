@@ -13,8 +13,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gfx/device/device_records.h"
@@ -133,6 +136,10 @@ public:
     }
     // The frame now being recorded: the number of EndFrame calls so far.
     uint64_t CurrentFrame() const { return frame_; }
+    // Calls of the frame whose names begin with "Draw". The current and the
+    // last finished frame are counted as they are recorded, so a host that
+    // asks after every frame does not walk the frame's records again.
+    uint64_t DrawCallCount(uint64_t frame) const;
     // One line per call of the frame, in order.
     std::string DumpFrame(uint64_t frame) const;
     void PrintFrame(uint64_t frame, std::FILE* out) const;
@@ -232,6 +239,7 @@ protected:
     void Push(R record, bool tookEffect = true) {
         constexpr DeviceCallOrder order = kDeviceCallOrder<R>;
         if (checksOrder_) CheckOrder(R::kName, order);
+        if constexpr (std::string_view(R::kName).starts_with("Draw")) ++drawCalls_;
         Append(std::move(record));
         order_ = uint8_t(order_ & ~order.closes);
         if (tookEffect) order_ = uint8_t(order_ | order.opens);
@@ -241,6 +249,13 @@ protected:
     // frame does not move every later record.
     std::vector<DeviceRecordEntry> records_;
     size_t firstKept_ = 0;
+    // Where the records of each finished frame not yet dropped end, oldest
+    // first (kept only when frames are dropped): dropping a frame then
+    // reads no record of it.
+    std::deque<std::pair<uint64_t, size_t>> frameEnds_;
+    // Draw calls of the frame being recorded and of the one before it.
+    uint64_t drawCalls_ = 0;
+    uint64_t previousDrawCalls_ = 0;
     // Stores one record of the current frame (one overload per recorded call,
     // defined beside the record storage).
 #define ORRERY_DC_APPEND_Own(name) void Append(device_call::name&& record);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -117,6 +118,81 @@ TEST(RecordingDevice, TheSameVertexFormatRequestAnswersTheSameFormat) {
     }
     EXPECT_EQ(formats, (std::vector<uint32_t>{1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2}));
     EXPECT_EQ(device.InvalidCallCount(), 0u);
+}
+
+// Dropping finished frames keeps exactly the records a plain model keeps:
+// every record of the last kept frames and of the current one, also when
+// the records were cleared part-way through a frame.
+TEST(RecordingDevice, DroppedFramesLeaveTheRecordsOfTheKeptOnes) {
+    struct Case {
+        uint32_t kept;
+        int clearInFrame;  // -1: never
+    };
+    for (const Case c : {Case{1, -1}, Case{2, -1}, Case{2, 4}, Case{3, 5}, Case{2, 0}}) {
+        SCOPED_TRACE(testing::Message() << "kept " << c.kept << " cleared in " << c.clearInFrame);
+        RecordingDeviceConfig configuration;
+        configuration.keptFrames = c.kept;
+        RecordingGraphicsDevice device(configuration);
+        const BufferHandle b = device.CreateBuffer(36, 0);
+        std::vector<uint64_t> model;  // the frame of each record the device should keep
+        device.ClearRecords();
+        for (uint64_t frame = 0; frame < 12; ++frame) {
+            device.BeginFrame();
+            model.push_back(frame);
+            for (uint64_t i = 0; i <= frame % 3; ++i) {
+                device.Draw({b, {}, 0, 0, 3, 1});
+                model.push_back(frame);
+            }
+            if (int(frame) == c.clearInFrame) {
+                device.ClearRecords();
+                model.clear();
+            }
+            device.EndFrame();
+            model.push_back(frame);
+            std::erase_if(model, [&](uint64_t f) { return f + c.kept <= frame; });
+            std::vector<uint64_t> kept;
+            for (const DeviceRecordEntry& e : device.Records()) kept.push_back(e.frame);
+            ASSERT_EQ(kept, model) << "after frame " << frame;
+        }
+        EXPECT_EQ(device.InvalidCallCount(), 0u);
+    }
+}
+
+// The draw count kept as calls are recorded answers what a walk over the
+// kept records would: for the frame being recorded, the one just finished,
+// older ones (dropped or kept) and after the records are forgotten.
+TEST(RecordingDevice, DrawCallCountAgreesWithTheKeptRecords) {
+    for (const uint32_t kept : {0u, kRecordingDeviceShippedKeptFrames}) {
+        SCOPED_TRACE(kept);
+        RecordingDeviceConfig configuration;
+        configuration.keptFrames = kept;
+        RecordingGraphicsDevice device(configuration);
+        const BufferHandle b = device.CreateBuffer(36, 0);
+        const auto walked = [&](uint64_t frame) {
+            uint64_t draws = 0;
+            for (const DeviceRecordEntry& e : device.Records())
+                if (e.frame == frame && std::string_view(DeviceRecord_Name(e.call)).starts_with("Draw")) ++draws;
+            return draws;
+        };
+        for (int frame = 0; frame < 5; ++frame) {
+            device.BeginFrame();
+            for (int i = 0; i <= frame; ++i) device.Draw({b, {}, 0, 0, 3, 1});
+            if (frame < 4) device.EndFrame();
+        }
+        for (uint64_t frame = 0; frame <= 5; ++frame) {
+            const uint64_t expected = kept == 0 || frame >= 2 ? (frame < 5 ? frame + 1 : 0) : 0;
+            EXPECT_EQ(walked(frame), expected) << frame;
+            EXPECT_EQ(device.DrawCallCount(frame), expected) << frame;
+        }
+        device.ClearRecords();
+        for (uint64_t frame : {3u, 4u}) EXPECT_EQ(device.DrawCallCount(frame), 0u) << frame;
+        device.Draw({b, {}, 0, 0, 3, 1});
+        EXPECT_EQ(device.DrawCallCount(4), 1u);
+        device.EndFrame();
+        EXPECT_EQ(device.DrawCallCount(4), 1u);
+        EXPECT_EQ(device.DrawCallCount(5), 0u);
+        EXPECT_EQ(device.InvalidCallCount(), 0u);
+    }
 }
 
 TEST(RecordingDevice, KeepsEveryFrameUnlessToldOtherwise) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/memory/ref_counted.h"
 #include "math/vector_types.h"
@@ -138,16 +139,81 @@ static_assert(offsetof(DrawItem, subItemBase) + sizeof(uint32_t) - offsetof(Draw
 // Box used for probe lookups until the builder or the anchor override sets one.
 inline constexpr CenterExtentBox kDefaultAnchorBounds{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 
-void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uint32_t sortKey, DrawItem* item);
+// Inline: it runs once per item of every list, and its callers overwrite
+// several of the fields it sets, which the compiler then writes only once.
+inline void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uint32_t sortKey, DrawItem* item) {
+    // The source's value is asked for before the item is written: after an
+    // opaque call the compiler could not fold the item's stores together.
+    const uint32_t sourceValue = source->RenderNodeSource_GetItemValue();
+    item->anchorIndexA = 0xFFFF;
+    item->passDataB = 0;
+    item->probeIndex = 0xFFFF;
+    item->passDataC = 0;
+    item->anchorBounds = kDefaultAnchorBounds;
+    item->callbackFlags = 0;
+    item->lightFlags = 0;
+    item->listLevel = 0;
+    item->membershipMask = 0;
+    item->passHalf = 0;
+    item->sourceData = 0;
+    item->itemSheets = {};  // the draw callbacks read it; only their registration sets it
+    std::memcpy(&item->nodeData, &source->nodeData, sizeof(RenderNodeData));
+    item->sortKeyLow = static_cast<uint16_t>(sortKey & 0xFFFFu);
+    item->sortKeyHigh = static_cast<uint8_t>((sortKey >> 16) & 0xFFu);
+    item->passDataA = 0;
+    item->sourceValue = sourceValue;
+    item->queueByte = queueByte;
+    item->source = source;
+}
 // DrawItem_Init, the source's own block attached, `listLevel` and
 // `sourceInstanceId` cleared.
 void DrawItem_InitWithSharedData(const RenderNodeSource* source, uint8_t queueByte, uint32_t sortKey,
                                  DrawItem* item);
+// Attaches one block to `sharedRef` (null: none), one reference taken.
+inline void DrawItem_SetSharedBlock(DrawSharedBlock* block, DrawItem* item) {
+    if (block == nullptr) {
+        item->sharedRef = {nullptr, 0, 0};
+        return;
+    }
+    // The counts are read before the reference is taken: a load after the
+    // atomic add would wait for it.
+    const SharedBlockRef ref{block, block->firstCount << 1, block->secondCount};
+    RefCounted_Retain(&block->refHeader);
+    item->sharedRef = ref;
+}
 // Attaches `count` blocks to `sharedRef`, one reference taken on each
 // non-null block; more than one goes into an array of 16-byte entries taken
 // from the arena.
 void DrawItem_SetSharedBlocks(DrawSharedBlock* const* blocks, int32_t count, ScratchArena* arena,
                               DrawItem* item);
+// The same with block i given by blockOf(i), asked once each in order, so a
+// caller that resolves its blocks need not gather them first.
+template <class BlockOf>
+void DrawItem_SetSharedBlocksOf(int32_t count, ScratchArena* arena, DrawItem* item, BlockOf&& blockOf) {
+    if (count <= 1) {
+        DrawItem_SetSharedBlock(count == 1 ? blockOf(0) : nullptr, item);
+        return;
+    }
+    auto* entries = static_cast<SharedBlockRef*>(
+        ScratchArena_Allocate(arena, static_cast<uint32_t>(count) * sizeof(SharedBlockRef)));
+    item->sharedRef = {entries, 1, 0};
+    // Slots usually repeat one block: a run of the same block takes its
+    // references in one atomic add, as many as the entries it fills.
+    DrawSharedBlock* run = nullptr;
+    uint32_t runLength = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        DrawSharedBlock* block = blockOf(i);
+        if (block != run) {
+            if (run != nullptr) run->refHeader.count.fetch_add(runLength, std::memory_order_relaxed);
+            run = block;
+            runLength = 0;
+        }
+        ++runLength;
+        entries[i] = block == nullptr ? SharedBlockRef{nullptr, 0, 0}
+                                      : SharedBlockRef{block, block->firstCount << 1, block->secondCount};
+    }
+    if (run != nullptr) run->refHeader.count.fetch_add(runLength, std::memory_order_relaxed);
+}
 // The per-part blocks of a renderer (its own block where a part has none).
 void DrawItem_GatherSharedBlocks(const RenderNodeSource* renderer, ScratchArena* arena, DrawItem* item);
 

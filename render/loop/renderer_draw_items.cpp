@@ -10,11 +10,6 @@ namespace orrery {
 
 namespace {
 
-// Material lists of up to this many slots are gathered on the stack.
-constexpr size_t kStackMaterialSlots = 249;
-static_assert(kStackMaterialSlots * sizeof(DrawSharedBlock*) < 2000);
-constexpr MemoryLabel kScratchLabel = 1;
-
 // Material references are almost always plain blocks: the exact-type test
 // spares the general cast on the fill path.
 DrawSharedBlock* AsBlock(RefCountedObject* object) {
@@ -32,41 +27,30 @@ uint16_t Renderer_QueueKey16(const RendererComponent* renderer, const void* /*co
 
 void RendererComponent_SetDrawItemMaterials(const RendererComponent* r, ScratchArena* arena, DrawItem* item) {
     const size_t n = r->materialIds.size();
-    DrawSharedBlock* stack[kStackMaterialSlots];
-    stack[0] = nullptr;
-    DrawSharedBlock** blocks = stack;
-    const bool onHeap = n > kStackMaterialSlots;
-    if (onHeap)
-        blocks = static_cast<DrawSharedBlock**>(MemoryLabel_Allocate(
-            n * sizeof(DrawSharedBlock*), alignof(void*), kScratchLabel, __FILE__, __LINE__));
-    // The shared block stands in for an empty slot; it is looked at only
-    // when a slot needs it.
-    RefCountedObject* const sharedRef = r->sharedBlock;
-    DrawSharedBlock* shared = nullptr;
-    bool sharedKnown = false;
     const size_t refCount = std::min<size_t>(r->materialRefs.size(), n);
     RefCountedObject* const* refs = refCount != 0 ? &r->materialRefs[0] : nullptr;
+    // The shared block stands in for an empty slot; it is looked at only
+    // when a slot needs it.
+    DrawSharedBlock* shared = nullptr;
+    bool sharedKnown = false;
     // Neighbouring slots often share a material: its type is checked once.
     RefCountedObject* lastRef = nullptr;
     DrawSharedBlock* lastBlock = nullptr;
-    for (size_t i = 0; i < n; ++i) {
-        RefCountedObject* ref = i < refCount ? refs[i] : nullptr;
+    DrawItem_SetSharedBlocksOf(int32_t(std::min<size_t>(n, 0x7FFFFFFF)), arena, item, [&](int32_t i) {
+        RefCountedObject* ref = size_t(i) < refCount ? refs[i] : nullptr;
         if (ref == nullptr) {
             if (!sharedKnown) {
-                shared = AsBlock(sharedRef);
+                shared = AsBlock(r->sharedBlock);
                 sharedKnown = true;
             }
-            blocks[i] = shared;
-            continue;
+            return shared;
         }
         if (ref != lastRef) {
             lastRef = ref;
             lastBlock = AsBlock(ref);
         }
-        blocks[i] = lastBlock;
-    }
-    DrawItem_SetSharedBlocks(blocks, int32_t(std::min<size_t>(n, 0x7FFFFFFF)), arena, item);
-    if (onHeap) MemoryLabel_Release(blocks, kScratchLabel, __FILE__, __LINE__);
+        return lastBlock;
+    });
 }
 
 int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* items,
@@ -84,12 +68,6 @@ int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* ite
         item->passDataB |= r->drawModeBits & 3;
         item->lightFlags = (item->lightFlags & ~0x30u) | ((r->drawModeBits & 3) << 4);
     }
-    if (r->materialRefs.size() != 0) {
-        RendererComponent_SetDrawItemMaterials(r, request.arena, item);
-    } else {
-        DrawSharedBlock* shared = AsBlock(r->sharedBlock);
-        DrawItem_SetSharedBlocks(&shared, 1, request.arena, item);
-    }
     item->membershipMask = uint8_t(membership);
     item->sourceInstanceId = r->instanceId;
     item->sourceData = r->drawValue;
@@ -102,6 +80,18 @@ int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* ite
     item->batchCallback = nullptr;
     item->releaseCallback = nullptr;
     item->callbackFlags = 0;
+    // The materials last: the reference count's atomic add holds back the
+    // loads after it, and nothing is left to load.
+    if (r->materialRefs.size() == 0) {
+        DrawItem_SetSharedBlock(AsBlock(r->sharedBlock), item);
+    } else if (r->materialIds.size() == 1) {
+        // One slot, the common renderer, without the call: its reference,
+        // or the shared block for an empty one.
+        RefCountedObject* ref = r->materialRefs[0];
+        DrawItem_SetSharedBlock(AsBlock(ref != nullptr ? ref : r->sharedBlock), item);
+    } else {
+        RendererComponent_SetDrawItemMaterials(r, request.arena, item);
+    }
     return request.itemIndex;
 }
 

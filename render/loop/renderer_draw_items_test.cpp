@@ -118,6 +118,50 @@ TEST_F(RendererDrawItemTest, OneMaterialIsInlineWithoutArenaAndEmptySlotsTakeThe
     EXPECT_EQ(items[1].sharedRef.firstCountWord, 0u);
 }
 
+// A renderer of one slot is filled without gathering a list; what it
+// attaches is what the general attach gives for the same slot: the slot's
+// block, the shared block for an empty slot, nothing for an object that is
+// no block, and references past the slots are not looked at.
+TEST_F(RendererDrawItemTest, OneSlotAttachesWhatTheGeneralAttachGives) {
+    struct NotABlock : RefCountedObject {
+        NotABlock() : RefCountedObject(kLabel) {}
+    };
+    NotABlock other;
+    DrawSharedBlock* shared = NewBlock(5);
+    DrawSharedBlock* own = NewBlock(9);
+    renderer.sharedBlock = shared;
+    const struct {
+        const char* name;
+        std::vector<RefCountedObject*> refs;
+        DrawSharedBlock* expected;
+    } cases[] = {
+        {"own block", {own}, own},
+        {"empty slot", {nullptr}, shared},
+        {"no block", {&other}, nullptr},
+        {"references past the slot", {nullptr, own}, shared},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabeledArray_Resize(renderer.materialIds, 1);
+        renderer.materialIds[0] = 0;
+        LabeledArray_Resize(renderer.materialRefs, c.refs.size());
+        for (size_t i = 0; i < c.refs.size(); ++i) renderer.materialRefs[i] = c.refs[i];
+        const uint32_t before = c.expected != nullptr ? c.expected->refHeader.count.load() : 0;
+        RendererComponent_FillDrawItem(&renderer, items, request);
+        DrawItem general{};
+        RendererComponent_SetDrawItemMaterials(&renderer, &arena, &general);
+        EXPECT_EQ(items[1].sharedRef.block, c.expected);
+        EXPECT_EQ(general.sharedRef.block, c.expected);
+        EXPECT_EQ(items[1].sharedRef.firstCountWord, general.sharedRef.firstCountWord);
+        EXPECT_EQ(items[1].sharedRef.secondCount, general.sharedRef.secondCount);
+        if (c.expected != nullptr) {
+            EXPECT_EQ(c.expected->refHeader.count.load(), before + 2);
+        }
+        EXPECT_EQ(ScratchArena_Used(arena), 0u);
+        EXPECT_EQ(other.refHeader.count.load(), 1u);
+    }
+}
+
 TEST_F(RendererDrawItemTest, DerivedBlocksAreAttachedAndOtherObjectsLeaveTheSlotEmpty) {
     struct DerivedBlock : DrawSharedBlock {
         DerivedBlock() : DrawSharedBlock(kLabel) { firstCount = 6; }

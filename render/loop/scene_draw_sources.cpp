@@ -1,6 +1,7 @@
 #include "render/loop/scene_draw_sources.h"
 
 #include "core/containers/labeled_array.h"
+#include "core/memory/prefetch.h"
 #include "render/camera/camera_cull.h"
 #include "render/culling/culling_record.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 // Culling data that outlives a call.
 constexpr MemoryLabel kSceneSourceLabel = 2;
+constexpr uint64_t kSourcePrefetchAhead = 8;
 
 struct SceneDrawSourceList {
     LabeledArray<SceneDrawSource*> sources{nullptr, kSceneSourceLabel};
@@ -67,6 +69,10 @@ void SceneDrawSources_Publish() {
     list.bounds.count = 0;
     list.recordSources.count = 0;
     for (uint64_t i = 0; i < list.sources.count; ++i) {
+        // Sources lie wherever their components were made: the next ones
+        // are asked for while this one updates.
+        if (i + kSourcePrefetchAhead < list.sources.count)
+            Memory_PrefetchLines(list.sources.data[i + kSourcePrefetchAhead], sizeof(SceneDrawSource));
         SceneDrawSource* source = list.sources.data[i];
         if (!source->SceneDrawSource_Update() || source->SceneDrawSource_Mesh() == nullptr) continue;
         const CullingRecord record{source, source->nodeData.layer, 0, 0, 0, 0, kCullingVisibleMin};

@@ -6,9 +6,11 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "core/memory/prefetch.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "render/lighting/light_settings.h"
 #include "render/passes/chunked_key_sort.h"
+#include "render/passes/draw_item_prefetch.h"
 #include "render/shadows/shadow_draw_job.h"
 #include "render/shadows/shadow_map_context.h"
 #include "render/shadows/shadow_map_prepare.h"
@@ -279,6 +281,30 @@ bool SameLights(const MainPassObjectLights& a, const MainPassObjectLights& b) {
     return std::memcmp(&a, &b, offsetof(MainPassObjectLights, shadowedLight)) == 0;
 }
 
+// Records are drawn in sorted order, which visits the item list and the
+// per-record arrays out of memory order; in a large scene each visit would
+// wait on memory. The lines a draw reads are asked for some records ahead
+// instead: the record's own entries first, then (once those have arrived)
+// its item, then the side block the item points at. Inlined for the reason
+// Memory_PrefetchLines gives.
+constexpr uint32_t kPrefetchRecordsAhead = 2 * kDrawItemPrefetchAhead;
+
+const DrawItem* ItemOfRecord(const MainPassRecord& pass, uint32_t r) {
+    const uint64_t index = uint64_t(pass.records.data[r].itemIndex);
+    return index < pass.list->items.count ? &pass.list->items.data[index] : nullptr;
+}
+
+[[gnu::always_inline]] inline void PrefetchAhead(const MainPassRecord& pass, uint32_t o, uint32_t end) {
+    if (o + kPrefetchRecordsAhead < end) {
+        const uint32_t r = pass.order[o + kPrefetchRecordsAhead];
+        __builtin_prefetch(&pass.records.data[r]);
+        Memory_PrefetchLines(&pass.objectLights.data[r], sizeof(MainPassObjectLights));
+    }
+    if (o + kDrawItemPrefetchAhead < end) DrawItem_Prefetch(ItemOfRecord(pass, pass.order[o + kDrawItemPrefetchAhead]));
+    if (o + kDrawSidePrefetchAhead < end)
+        DrawItem_PrefetchSide(ItemOfRecord(pass, pass.order[o + kDrawSidePrefetchAhead]));
+}
+
 }  // namespace
 
 void MainPassJob_Draw(RenderJobRecord* record, void* data) {
@@ -311,6 +337,7 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
     int32_t shadowed = -2;  // nothing written yet
     const MainPassObjectLights* written = nullptr;
     for (uint32_t o = job->first; o < job->end; ++o) {
+        PrefetchAhead(*pass, o, job->end);
         const uint32_t r = pass->order[o];
         const MainPassObjectLights& lights = pass->objectLights[r];
         // The light constants change only between records with other lights,

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
+#include "core/memory/prefetch.h"
 #include "gfx/device/graphics_device.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/state/builtin_property_id.h"
@@ -203,6 +206,23 @@ const PropertySheet* ItemSheet(const DrawItem& item, uint32_t subItem) {
     return t.sheets[subItem - item.subItemBase];
 }
 
+// The sheet of the first `count` zeroed built-in vectors. It is the same for
+// every draw, so each thread builds it once instead of once a draw.
+const PropertySheet& ZeroedVectorSheet(int count) {
+    constexpr int kSlots = static_cast<int>(std::size(kZeroedVectorSlots));
+    thread_local std::optional<PropertySheet> t_sheets[kSlots + 1];
+    count = std::clamp(count, 0, kSlots);
+    std::optional<PropertySheet>& sheet = t_sheets[count];
+    if (!sheet) {
+        sheet.emplace(kDrawSheetLabel);
+        const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int i = 0; i < count; ++i)
+            PropertySheet_SetVector(&*sheet, static_cast<int32_t>(BuiltinVectorId(kZeroedVectorSlots[i])), zero,
+                                    kRecordedVectorKind);
+    }
+    return *sheet;
+}
+
 // The shared draw of both kinds: the mesh into dynamic geometry with the
 // requested channels (defaults where the mesh has none), the draw state,
 // then the draw with the first `zeroVectors` of the zeroed built-in vectors
@@ -270,12 +290,7 @@ void DrawMesh(const SharedVertexData& mesh, uint32_t request, uint32_t extraKeyB
     device->EndDynamicGeometry(mesh.vertexCount, indexCount);
     ApplyDrawState(device, state);
 
-    PropertySheet sheet(kDrawSheetLabel);
-    const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (int i = 0; i < zeroVectors; ++i)
-        PropertySheet_SetVector(&sheet, static_cast<int32_t>(BuiltinVectorId(kZeroedVectorSlots[i])), zero,
-                                kRecordedVectorKind);
-    device->ApplyPropertySheet(sheet);
+    device->ApplyPropertySheet(ZeroedVectorSheet(zeroVectors));
     device->DrawDynamicGeometry(format);
 }
 
@@ -566,6 +581,8 @@ struct MaterialCheck {
     const InvalidItemPath* invalid;
 };
 
+constexpr uint32_t kSourcePrefetchAhead = 8;
+
 template <class Side, class Register>
 uint32_t AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position, uint32_t kind,
                   DrawItemList* list, FrameSideBuffer* sideBuffer, const MaterialCheck& check,
@@ -574,6 +591,10 @@ uint32_t AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t 
     if (position < count && list->items.count + (count - position) > list->items.Capacity())
         LabeledArray_Reserve(list->items, list->items.count + (count - position), true);
     for (; position < count; ++position) {
+        // The renderers' node sources lie wherever their objects were made:
+        // the one the item copies is asked for some renderers ahead.
+        if (position + kSourcePrefetchAhead < count && renderers[position + kSourcePrefetchAhead].source != nullptr)
+            Memory_PrefetchLines(renderers[position + kSourcePrefetchAhead].source, sizeof(RenderNodeSource));
         const MeshRendererRecord& r = renderers[position];
         if ((r.kindWord & kRendererKindMask) != kind) break;
         if ((r.flagsWord & kRendererSkipFlag) != 0 || r.source == nullptr) continue;
@@ -583,13 +604,16 @@ uint32_t AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t 
             if (check.invalid->callback != nullptr) check.invalid->callback(check.invalid->user, &r);
             continue;
         }
-        DrawItem item{};
+        // Filled where it is kept (the room was reserved above); it counts
+        // once its registration took it.
+        DrawItem& item = list->items.data[list->items.count];
+        item = DrawItem{};
         DrawItem_Init(r.source, r.sortingByte, 0, &item);
         if (!reg(r, &item)) continue;
         auto* side = static_cast<Side*>(item.customData);
         side->materials = Renderer_FillMaterials(r.materials, r.materialCount, r.slotMask, sideBuffer);
         side->materialCount = side->materials != nullptr ? r.materialCount : 0;
-        LabeledArray_PushBack(list->items, item);
+        ++list->items.count;
     }
     return position;
 }

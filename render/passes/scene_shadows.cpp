@@ -17,6 +17,7 @@
 #include "render/lighting/light_settings.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_frame_scratch.h"
+#include "render/passes/draw_item_prefetch.h"
 #include "render/passes/scene_lights.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/light_command_buffers.h"
@@ -74,7 +75,15 @@ int32_t FindCasterPass(const Shader** shader, void*) {
 void DrawCasterBatch(GraphicsDevice* device, const ShadowDrawBatch& batch, const void*, void* user) {
     DrawItemList* list = static_cast<CasterSource*>(user)->list;
     if (device == nullptr || list == nullptr) return;
+    // Casters come in key order, not in item order: an item and then its
+    // side block are asked for some entries before their draw.
+    const auto itemAt = [&](uint32_t e) -> const DrawItem* {
+        if (e >= batch.count || batch.entries[e].itemIndex >= list->items.count) return nullptr;
+        return &list->items.data[batch.entries[e].itemIndex];
+    };
     for (uint32_t e = 0; e < batch.count; ++e) {
+        DrawItem_Prefetch(itemAt(e + kDrawItemPrefetchAhead));
+        DrawItem_PrefetchSide(itemAt(e + kDrawSidePrefetchAhead));
         const uint32_t index = batch.entries[e].itemIndex;
         if (index >= list->items.count) continue;  // a caster item no draw item stands behind
         const DrawItem& item = list->items.data[index];
