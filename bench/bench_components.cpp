@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "bench/bench_registered_objects.h"
 #include "components/light_property_table.h"
 #include "components/polygon_clip_bridge.h"
 #include "components/animation_binding_service.h"
@@ -364,35 +365,19 @@ namespace grid_bench {
 // operation), beside the same objects' ids read from a std::vector of
 // pointers into a std::vector<int32_t>.
 struct PlacedObjects {
-    explicit PlacedObjects(uint32_t n) {
-        IdentityTables_Init();
+    explicit PlacedObjects(uint32_t n) : wrappers(n) {
         grid = new (MemoryLabel_Allocate(sizeof(CellGridComponent), 8, kGridDataLabel, __FILE__, __LINE__))
             CellGridComponent(kGridDataLabel);
-        array = runtime.NewArray(runtime.engineObjectClass(), n);
-        runtime.AddRoot(&array);
-        for (uint32_t i = 0; i < n; ++i) {
-            auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 1, __FILE__, __LINE__)) EngineObject(1);
-            Object_RegisterNewInstance(object);
-            objects.push_back(object);
-            ScriptObject* wrapper = nullptr;
-            NativeToManagedObject(&wrapper, object);
-            ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+        for (uint32_t i = 0; i < n; ++i)
             positions.push_back({static_cast<int32_t>(i % 100), 0, static_cast<int32_t>(i / 100)});
-        }
-        runtime.SetBarrierRecording(false);
     }
     ~PlacedObjects() {
-        runtime.RemoveRoot(&array);
         grid->~CellGridComponent();
         MemoryLabel_Release(grid, kGridDataLabel, __FILE__, __LINE__);
-        for (EngineObject* object : objects) Object_Destroy(object);
-        IdentityTables_Shutdown();
     }
-    StandInRuntime runtime;
+    RegisteredWrapperArray wrappers;
     CellGridComponent* grid = nullptr;
-    std::vector<EngineObject*> objects;
     std::vector<CellPosition> positions;
-    ScriptObject* array = nullptr;
 };
 struct CellGridOps {
     using SetObjects = void (*)(CellGridComponent*, ScriptArraySpan, ScriptObject*);
@@ -404,7 +389,7 @@ struct CellGridOps {
     }
     void Run(PlacedObjects& placed) {
         set(placed.grid, ScriptArraySpan{placed.positions.data(), static_cast<int32_t>(placed.positions.size())},
-            placed.array);
+            placed.wrappers.array);
         benchmark::DoNotOptimize(placed.grid->cells.size());
     }
 };
@@ -412,7 +397,7 @@ struct StdVectorOps {
     std::vector<int32_t> ids;
     void Run(PlacedObjects& placed) {
         ids.clear();
-        for (const EngineObject* object : placed.objects) ids.push_back(object->instanceId);
+        for (const EngineObject* object : placed.wrappers.objects) ids.push_back(object->instanceId);
         benchmark::DoNotOptimize(ids.data());
     }
 };

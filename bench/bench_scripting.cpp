@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "bench/bench_registered_objects.h"
 #include "core/memory/memory_label.h"
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
@@ -245,30 +246,6 @@ ORRERY_BENCH_PAIR(ToInstanceIds, ManagedObjectArray, StdVector, ->Arg(1024));
 // registered objects converted to ids and written back as their wrappers,
 // beside the same wrappers read into a std::vector of ids and written back in
 // a plain loop.
-struct RegisteredWrapperArray {
-    explicit RegisteredWrapperArray(uint32_t n) {
-        IdentityTables_Init();
-        array = runtime.NewArray(runtime.engineObjectClass(), n);
-        runtime.AddRoot(&array);
-        for (uint32_t i = 0; i < n; ++i) {
-            auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 1, __FILE__, __LINE__)) EngineObject(1);
-            Object_RegisterNewInstance(object);
-            objects.push_back(object);
-            ScriptObject* wrapper = nullptr;
-            NativeToManagedObject(&wrapper, object);
-            ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
-        }
-        runtime.SetBarrierRecording(false);
-    }
-    ~RegisteredWrapperArray() {
-        runtime.RemoveRoot(&array);
-        for (EngineObject* object : objects) Object_Destroy(object);
-        IdentityTables_Shutdown();
-    }
-    StandInRuntime runtime;
-    std::vector<EngineObject*> objects;
-    ScriptObject* array = nullptr;
-};
 struct ArrayArgCallOps {
     static void Run(RegisteredWrapperArray& wrappers) {
         ArrayArgCall(wrappers.array, ArrayArgWriteBack::Objects,
