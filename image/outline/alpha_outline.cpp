@@ -565,25 +565,43 @@ void OutlineSet_GenerateFromAlpha(OutlineSet* set, const uint8_t* alpha, int32_t
 }
 
 std::vector<OutlinePoint> Outline_CopyWithoutCollinear(const OutlineSet& set, size_t index) {
-    std::vector<OutlinePoint> out;
-    if (index >= set.outlines.size()) return out;
-    std::vector<OutlinePoint> p = set.outlines[index].points;
+    if (index >= set.outlines.size()) return {};
+    const std::vector<OutlinePoint>& p = set.outlines[index].points;
+    const size_t total = p.size();
+    if (total <= 3) return p;
+    // The points as a ring, so that a point taken out is unlinked rather than
+    // moved over: an outline of many points (a fine round offset) would
+    // otherwise take time in the square of its size for every pass.
+    std::vector<size_t> next(total), prev(total);
+    for (size_t i = 0; i < total; ++i) {
+        next[i] = (i + 1) % total;
+        prev[i] = (i + total - 1) % total;
+    }
+    size_t head = 0, count = total;
     bool removed = true;
-    while (removed && p.size() > 3) {
+    while (removed && count > 3) {
         removed = false;
-        for (size_t i = 0; i < p.size() && p.size() > 3; ++i) {
-            const size_t n = p.size();
-            const OutlinePoint& a = p[(i + n - 1) % n];
-            const OutlinePoint& c = p[(i + 1) % n];
+        // One pass from the first point to the last; the point after one
+        // that goes is judged against its new neighbour.
+        for (size_t at = head; count > 3; at = next[at]) {
+            const bool last = next[at] == head;
+            const OutlinePoint& a = p[prev[at]];
+            const OutlinePoint& c = p[next[at]];
             const float len = std::hypot(c.x - a.x, c.y - a.y);
-            if (std::fabs(Cross(a, p[i], c)) <= kCollinearTolerance * std::max(len, 1.0f)) {
-                p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
+            if (std::fabs(Cross(a, p[at], c)) <= kCollinearTolerance * std::max(len, 1.0f)) {
+                next[prev[at]] = next[at];
+                prev[next[at]] = prev[at];
+                if (at == head) head = next[at];
+                --count;
                 removed = true;
-                --i;
             }
+            if (last) break;
         }
     }
-    return p;
+    std::vector<OutlinePoint> out;
+    out.reserve(count);
+    for (size_t at = head, k = 0; k < count; ++k, at = next[at]) out.push_back(p[at]);
+    return out;
 }
 
 namespace {

@@ -207,6 +207,37 @@ TEST(AlphaOutline, ConvexShapesReachTheBudgetWithoutCuttingPixels) {
     }
 }
 
+// Points on a line between their neighbours go, the ones that come to lie
+// on one once a neighbour went too, in the order they stand; no outline
+// falls below three points.
+TEST(AlphaOutline, CopyWithoutCollinearKeepsTheCorners) {
+    struct Case {
+        const char* what;
+        std::vector<OutlinePoint> points, kept;
+    };
+    const Case cases[] = {
+        {"midpoints of a square's sides",
+         {{0, 0}, {2, 0}, {4, 0}, {4, 2}, {4, 4}, {2, 4}, {0, 4}, {0, 2}},
+         {{0, 0}, {4, 0}, {4, 4}, {0, 4}}},
+        {"a run of points along one side", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 3}}, {{0, 0}, {3, 0}, {3, 3}}},
+        {"the first point on a side", {{2, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}, {{4, 0}, {4, 4}, {0, 4}, {0, 0}}},
+        {"points on one line keep three", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {{1, 1}, {2, 2}, {3, 3}}},
+        {"three points stay as they are", {{0, 0}, {1, 1}, {2, 2}}, {{0, 0}, {1, 1}, {2, 2}}},
+    };
+    auto pairs = [](const std::vector<OutlinePoint>& points) {
+        std::vector<std::pair<float, float>> out;
+        for (const OutlinePoint& p : points) out.emplace_back(p.x, p.y);
+        return out;
+    };
+    for (const Case& c : cases) {
+        OutlineSet set;
+        set.outlines.resize(1);
+        set.outlines[0].points = c.points;
+        EXPECT_EQ(pairs(Outline_CopyWithoutCollinear(set, 0)), pairs(c.kept)) << c.what;
+        EXPECT_TRUE(Outline_CopyWithoutCollinear(set, 1).empty()) << c.what;
+    }
+}
+
 // Contours the tessellator cannot take on its own: coordinates so small
 // beside ordinary ones that their products underflow (it crashed, or never
 // returned), contours with no interior, and coordinates that are not finite
