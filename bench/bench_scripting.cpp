@@ -222,17 +222,23 @@ struct ManagedObjectArrayOps {
         LabeledArray_FreeAndReset(ids);
     }
 };
+// The baselines' reading: each wrapper's first field as the native object,
+// its id pushed onto a std::vector.
+std::vector<int32_t> InstanceIdsByHand(ScriptObject* array) {
+    std::vector<int32_t> ids;
+    const int32_t n = ScriptArray_RawLength(array);
+    ids.reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+        ScriptObject* wrapper = *ScriptArray_ReferenceSlot(array, i);
+        auto* native = wrapper ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) : nullptr;
+        ids.push_back(native ? native->instanceId : 0);
+    }
+    benchmark::DoNotOptimize(ids.data());
+    return ids;
+}
 struct StdVectorOps {
     static void Run(WrapperArray& wrappers) {
-        std::vector<int32_t> ids;
-        const int32_t n = ScriptArray_RawLength(wrappers.array);
-        ids.reserve(n);
-        for (int32_t i = 0; i < n; ++i) {
-            ScriptObject* wrapper = *ScriptArray_ReferenceSlot(wrappers.array, i);
-            auto* native = wrapper ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) : nullptr;
-            ids.push_back(native ? native->instanceId : 0);
-        }
-        benchmark::DoNotOptimize(ids.data());
+        InstanceIdsByHand(wrappers.array);
     }
 };
 template <class Ops>
@@ -254,16 +260,8 @@ struct ArrayArgCallOps {
 };
 struct StdVectorIdsOps {
     static void Run(RegisteredWrapperArray& wrappers) {
-        std::vector<int32_t> ids;
-        const int32_t n = ScriptArray_RawLength(wrappers.array);
-        ids.reserve(n);
-        for (int32_t i = 0; i < n; ++i) {
-            ScriptObject* wrapper = *ScriptArray_ReferenceSlot(wrappers.array, i);
-            auto* native = wrapper ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) : nullptr;
-            ids.push_back(native ? native->instanceId : 0);
-        }
-        benchmark::DoNotOptimize(ids.data());
-        for (int32_t i = 0; i < n; ++i)
+        const std::vector<int32_t> ids = InstanceIdsByHand(wrappers.array);
+        for (int32_t i = 0; i < static_cast<int32_t>(ids.size()); ++i)
             ScriptSlot_Store(ScriptArray_ReferenceSlot(wrappers.array, i), InstanceId_ToManagedWrapper(ids[i]));
     }
 };
