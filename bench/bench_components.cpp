@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "bench/bench_registered_objects.h"
 #include "components/light_property_table.h"
 #include "components/polygon_clip_bridge.h"
 #include "components/animation_binding_service.h"
@@ -365,30 +366,12 @@ namespace grid_bench {
 // of pointers into a std::vector<int32_t>. The grid's own per-cell operation
 // is left out on both sides.
 struct PlacedObjects {
-    explicit PlacedObjects(uint32_t n) {
-        IdentityTables_Init();
-        array = runtime.NewArray(runtime.engineObjectClass(), n);
-        runtime.AddRoot(&array);
-        for (uint32_t i = 0; i < n; ++i) {
-            auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 1, __FILE__, __LINE__)) EngineObject(1);
-            Object_RegisterNewInstance(object);
-            objects.push_back(object);
-            ScriptObject* wrapper = nullptr;
-            NativeToManagedObject(&wrapper, object);
-            ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+    explicit PlacedObjects(uint32_t n) : wrappers(n) {
+        for (uint32_t i = 0; i < n; ++i)
             positions.push_back({static_cast<int32_t>(i % 100), 0, static_cast<int32_t>(i / 100)});
-        }
-        runtime.SetBarrierRecording(false);
     }
-    ~PlacedObjects() {
-        runtime.RemoveRoot(&array);
-        for (EngineObject* object : objects) Object_Destroy(object);
-        IdentityTables_Shutdown();
-    }
-    StandInRuntime runtime;
-    std::vector<EngineObject*> objects;
+    RegisteredWrapperArray wrappers;
     std::vector<CellPosition> positions;
-    ScriptObject* array = nullptr;
 };
 struct CellGridOps {
     void Run(PlacedObjects& placed) {
@@ -396,7 +379,7 @@ struct CellGridOps {
         LabeledArray<CellPosition> view;
         LabeledArray_InitView(&span, &view);
         LabeledArray<int32_t> ids;
-        ScriptCellObjectArray_ToIds(&ids, &placed.array);
+        ScriptCellObjectArray_ToIds(&ids, &placed.wrappers.array);
         benchmark::DoNotOptimize(ids.data);
         benchmark::DoNotOptimize(view.data);
         LabeledArray_FreeAndReset(view);
@@ -407,7 +390,7 @@ struct StdVectorOps {
     std::vector<int32_t> ids;
     void Run(PlacedObjects& placed) {
         ids.clear();
-        for (const EngineObject* object : placed.objects) ids.push_back(object->instanceId);
+        for (const EngineObject* object : placed.wrappers.objects) ids.push_back(object->instanceId);
         benchmark::DoNotOptimize(ids.data());
     }
 };

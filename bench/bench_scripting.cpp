@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "bench/bench_registered_objects.h"
 #include "core/memory/memory_label.h"
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
@@ -221,17 +222,23 @@ struct ManagedObjectArrayOps {
         LabeledArray_FreeAndReset(ids);
     }
 };
+// The baselines' reading: each wrapper's first field as the native object,
+// its id pushed onto a std::vector.
+std::vector<int32_t> InstanceIdsByHand(ScriptObject* array) {
+    std::vector<int32_t> ids;
+    const int32_t n = ScriptArray_RawLength(array);
+    ids.reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+        ScriptObject* wrapper = *ScriptArray_ReferenceSlot(array, i);
+        auto* native = wrapper ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) : nullptr;
+        ids.push_back(native ? native->instanceId : 0);
+    }
+    benchmark::DoNotOptimize(ids.data());
+    return ids;
+}
 struct StdVectorOps {
     static void Run(WrapperArray& wrappers) {
-        std::vector<int32_t> ids;
-        const int32_t n = ScriptArray_RawLength(wrappers.array);
-        ids.reserve(n);
-        for (int32_t i = 0; i < n; ++i) {
-            ScriptObject* wrapper = *ScriptArray_ReferenceSlot(wrappers.array, i);
-            auto* native = wrapper ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) : nullptr;
-            ids.push_back(native ? native->instanceId : 0);
-        }
-        benchmark::DoNotOptimize(ids.data());
+        InstanceIdsByHand(wrappers.array);
     }
 };
 template <class Ops>
@@ -245,30 +252,6 @@ ORRERY_BENCH_PAIR(ToInstanceIds, ManagedObjectArray, StdVector, ->Arg(1024));
 // registered objects converted to ids and written back as their wrappers,
 // beside the same wrappers read into a std::vector of ids and written back in
 // a plain loop.
-struct RegisteredWrapperArray {
-    explicit RegisteredWrapperArray(uint32_t n) {
-        IdentityTables_Init();
-        array = runtime.NewArray(runtime.engineObjectClass(), n);
-        runtime.AddRoot(&array);
-        for (uint32_t i = 0; i < n; ++i) {
-            auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 1, __FILE__, __LINE__)) EngineObject(1);
-            Object_RegisterNewInstance(object);
-            objects.push_back(object);
-            ScriptObject* wrapper = nullptr;
-            NativeToManagedObject(&wrapper, object);
-            ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
-        }
-        runtime.SetBarrierRecording(false);
-    }
-    ~RegisteredWrapperArray() {
-        runtime.RemoveRoot(&array);
-        for (EngineObject* object : objects) Object_Destroy(object);
-        IdentityTables_Shutdown();
-    }
-    StandInRuntime runtime;
-    std::vector<EngineObject*> objects;
-    ScriptObject* array = nullptr;
-};
 struct ArrayArgCallOps {
     static void Run(RegisteredWrapperArray& wrappers) {
         ArrayArgCall(wrappers.array, ArrayArgWriteBack::Objects,
@@ -277,16 +260,8 @@ struct ArrayArgCallOps {
 };
 struct StdVectorIdsOps {
     static void Run(RegisteredWrapperArray& wrappers) {
-        std::vector<int32_t> ids;
-        const int32_t n = ScriptArray_RawLength(wrappers.array);
-        ids.reserve(n);
-        for (int32_t i = 0; i < n; ++i) {
-            ScriptObject* wrapper = *ScriptArray_ReferenceSlot(wrappers.array, i);
-            auto* native = wrapper ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) : nullptr;
-            ids.push_back(native ? native->instanceId : 0);
-        }
-        benchmark::DoNotOptimize(ids.data());
-        for (int32_t i = 0; i < n; ++i)
+        const std::vector<int32_t> ids = InstanceIdsByHand(wrappers.array);
+        for (int32_t i = 0; i < static_cast<int32_t>(ids.size()); ++i)
             ScriptSlot_Store(ScriptArray_ReferenceSlot(wrappers.array, i), InstanceId_ToManagedWrapper(ids[i]));
     }
 };

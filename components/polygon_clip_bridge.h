@@ -126,7 +126,8 @@ struct ShapeMeshCounts {
 // Triangulates the pathCount runs of points (as a result of the offset or
 // the clip lays them out) with the non-zero winding rule, so paths the
 // library oriented as holes stay open. False with an empty mesh for input
-// the offset's checks refuse or a mesh past 16-bit indices.
+// the offset's checks refuse, coordinates past the triangulation's range
+// (2^40) or a mesh past 16-bit indices.
 bool ClipperResultToMesh(ShapeMeshResult* out, ShapeMeshCounts* counts, const float* points,
                          int32_t totalPointCount, const int32_t* pathCounts, int32_t pathCount);
 

@@ -5,7 +5,8 @@
 // limit, arc tolerance, its override, scale) and a u8 total-count bias; the
 // rest is the point array as float pairs. The total point count handed over
 // is the number of pairs present minus the bias, so counts that sum past
-// the array are exercised too.
+// the array are exercised too. The same runs, and then the offset's result,
+// are meshed through ClipperResultToMesh.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,6 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         volatile float value = out.points[i];
         (void)value;
     }
+    // Every index of a mesh names one of its vertices.
+    auto mesh = [](const float* meshPoints, int32_t meshTotal, const int32_t* meshCounts, int32_t meshPaths) {
+        ShapeMeshResult result;
+        ShapeMeshCounts sizes;
+        ClipperResultToMesh(&result, &sizes, meshPoints, meshTotal, meshCounts, meshPaths);
+        for (int32_t i = 0; i < sizes.indexCount; ++i)
+            if (result.indices[i] >= sizes.vertexCount) __builtin_trap();
+        ShapeGeometry_FreeResult(result.vertices, result.indices);
+    };
+    mesh(points.empty() ? nullptr : points.data(), total, counts.data(), pathCount);
+    mesh(out.points, out.totalPointCount, out.pathCounts, out.pathCount);
     PolygonClipResult_Free(&out);
     return 0;
 }

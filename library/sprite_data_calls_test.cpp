@@ -264,7 +264,8 @@ TEST_F(SpriteDataCallsTest, ShapePathsBecomeATriangleMesh) {
         float coordinate;
     };
     for (const Case& c : {Case{"counts past the points", 9, 1, 0}, Case{"a negative count", -1, 1, 0},
-                          Case{"no paths", 4, 0, 0}, Case{"a coordinate that is not finite", 4, 1, NAN}}) {
+                          Case{"no paths", 4, 0, 0}, Case{"a coordinate that is not finite", 4, 1, NAN},
+                          Case{"a coordinate past the triangulation's range", 4, 1, 1e15f}}) {
         SCOPED_TRACE(c.what);
         counts[0] = c.first;
         points[2] = c.coordinate;

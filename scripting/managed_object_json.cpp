@@ -228,10 +228,10 @@ using IndentingWriter =
     rapidjson::PrettyWriter<LabeledByteStream, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
 
 // Levels that fit the level stack's first bytes (a level is the writer's own record).
-struct LevelRecord : CompactWriter {
+struct JsonNestingLevel : CompactWriter {
     static constexpr size_t kBytes = sizeof(CompactWriter::Level);
 };
-constexpr size_t kLevelDepth = kManagedJsonLevelStackBytes / LevelRecord::kBytes;
+constexpr size_t kLevelDepth = kManagedJsonLevelStackBytes / JsonNestingLevel::kBytes;
 
 // ---------------------------------------------------------------------------
 // Text to object.

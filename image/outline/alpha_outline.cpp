@@ -565,45 +565,123 @@ void OutlineSet_GenerateFromAlpha(OutlineSet* set, const uint8_t* alpha, int32_t
 }
 
 std::vector<OutlinePoint> Outline_CopyWithoutCollinear(const OutlineSet& set, size_t index) {
-    std::vector<OutlinePoint> out;
-    if (index >= set.outlines.size()) return out;
-    std::vector<OutlinePoint> p = set.outlines[index].points;
+    if (index >= set.outlines.size()) return {};
+    const std::vector<OutlinePoint>& p = set.outlines[index].points;
+    const size_t total = p.size();
+    if (total <= 3) return p;
+    // The points as a ring, so that a point taken out is unlinked rather than
+    // moved over: an outline of many points (a fine round offset) would
+    // otherwise take time in the square of its size for every pass.
+    std::vector<size_t> next(total), prev(total);
+    for (size_t i = 0; i < total; ++i) {
+        next[i] = (i + 1) % total;
+        prev[i] = (i + total - 1) % total;
+    }
+    size_t head = 0, count = total;
     bool removed = true;
-    while (removed && p.size() > 3) {
+    while (removed && count > 3) {
         removed = false;
-        for (size_t i = 0; i < p.size() && p.size() > 3; ++i) {
-            const size_t n = p.size();
-            const OutlinePoint& a = p[(i + n - 1) % n];
-            const OutlinePoint& c = p[(i + 1) % n];
+        // One pass from the first point to the last; the point after one
+        // that goes is judged against its new neighbour.
+        for (size_t at = head; count > 3; at = next[at]) {
+            const bool last = next[at] == head;
+            const OutlinePoint& a = p[prev[at]];
+            const OutlinePoint& c = p[next[at]];
             const float len = std::hypot(c.x - a.x, c.y - a.y);
-            if (std::fabs(Cross(a, p[i], c)) <= kCollinearTolerance * std::max(len, 1.0f)) {
-                p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
+            if (std::fabs(Cross(a, p[at], c)) <= kCollinearTolerance * std::max(len, 1.0f)) {
+                next[prev[at]] = next[at];
+                prev[next[at]] = prev[at];
+                if (at == head) head = next[at];
+                --count;
                 removed = true;
-                --i;
             }
+            if (last) break;
         }
     }
-    return p;
+    std::vector<OutlinePoint> out;
+    out.reserve(count);
+    for (size_t at = head, k = 0; k < count; ++k, at = next[at]) out.push_back(p[at]);
+    return out;
 }
+
+namespace {
+
+// The tessellator computes in single precision with no guard of its own.
+// Where products of coordinate differences underflow (tiny or denormal
+// coordinates beside ordinary ones) its orientation tests disagree with each
+// other, and it then crashes walking the mesh it has left inconsistent or
+// never returns; an infinity or NaN crashes it outright. Coordinates are
+// brought onto a grid of 2^-40, exact for every float of magnitude 2^-17 or
+// more, so ordinary outlines reach it unchanged and no product of two
+// differences falls below 2^-80. Beyond 2^40 they are refused: that keeps
+// those products far from overflow and the merge key of the output inside
+// 64 bits.
+constexpr double kTessellatorGrid = 0x1p40;
+constexpr float kTessellatorMaxCoordinate = 0x1p40f;
+
+bool TessellatorCoordinate(float* value) {
+    if (!(std::fabs(*value) <= kTessellatorMaxCoordinate)) return false;  // NaN too
+    *value = static_cast<float>(std::round(static_cast<double>(*value) * kTessellatorGrid) / kTessellatorGrid);
+    return true;
+}
+
+// Points on the grid with repeats that follow each other folded into one;
+// false when a coordinate is out of range.
+bool TessellatorPoints(const std::vector<OutlinePoint>& points, std::vector<OutlinePoint>* out) {
+    out->clear();
+    for (OutlinePoint p : points) {
+        if (!TessellatorCoordinate(&p.x) || !TessellatorCoordinate(&p.y)) return false;
+        if (out->empty() || p.x != out->back().x || p.y != out->back().y) out->push_back(p);
+    }
+    while (out->size() > 1 && out->front().x == out->back().x && out->front().y == out->back().y) out->pop_back();
+    return true;
+}
+
+// A contour whose points all lie on one line covers nothing under any
+// winding rule; it only gives the tessellator degenerate edges to merge.
+bool CoversNothing(const std::vector<OutlinePoint>& p) {
+    if (p.size() < 3) return true;
+    for (size_t i = 2; i < p.size(); ++i) {
+        const double cross = (double{p[1].x} - p[0].x) * (double{p[i].y} - p[0].y) -
+                             (double{p[1].y} - p[0].y) * (double{p[i].x} - p[0].x);
+        if (cross != 0.0) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool Outlines_Triangulate(const std::vector<Outline>& outlines, std::vector<float>* vertices,
                           std::vector<uint16_t>* indices) {
     vertices->clear();
     indices->clear();
+    OutlineSet view;
+    view.outlines.resize(outlines.size());
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        view.outlines[i].kind = outlines[i].kind;
+        if (!TessellatorPoints(outlines[i].points, &view.outlines[i].points)) return false;
+    }
     TESStesselator* tess = tessNewTess(nullptr);
     if (tess == nullptr) return false;
-    OutlineSet view;
-    view.outlines = outlines;
-    std::vector<std::vector<OutlinePoint>> contours;
-    for (size_t i = 0; i < outlines.size(); ++i) {
-        contours.push_back(Outline_CopyWithoutCollinear(view, i));
+    bool any = false;
+    for (size_t i = 0; i < view.outlines.size(); ++i) {
+        std::vector<OutlinePoint> contour = Outline_CopyWithoutCollinear(view, i);
+        if (CoversNothing(contour)) continue;
+        any = true;
         // Non-zero winding leaves holes open only when they wind against their
         // outer outline.
-        if ((SignedArea(contours.back()) > 0) != (outlines[i].kind == kOutlineOuter))
-            std::reverse(contours.back().begin(), contours.back().end());
-        if (contours.back().size() >= 3)
-            tessAddContour(tess, 2, contours.back().data(), static_cast<int>(sizeof(OutlinePoint)),
-                           static_cast<int>(contours.back().size()));
+        if ((SignedArea(contour) > 0) != (outlines[i].kind == kOutlineOuter))
+            std::reverse(contour.begin(), contour.end());
+        // The tessellator copies the points it is given.
+        tessAddContour(tess, 2, contour.data(), static_cast<int>(sizeof(OutlinePoint)),
+                       static_cast<int>(contour.size()));
+    }
+    // With no outline at all there is nothing to triangulate, as the
+    // tessellator itself answers; outlines that all cover nothing give an
+    // empty mesh.
+    if (!any) {
+        tessDeleteTess(tess);
+        return !outlines.empty();
     }
     if (!tessTesselate(tess, TESS_WINDING_NONZERO, TESS_POLYGONS, 3, 2, nullptr)) {
         tessDeleteTess(tess);

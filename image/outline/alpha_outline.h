@@ -96,6 +96,9 @@ void Outline_ComputeBounds(Outline* outline);
 bool Outlines_Bounds(const OutlineSet& set, float out[4]);
 
 // Non-zero winding triangulation; vertices as x, y pairs, 16-bit indices.
+// Coordinates are taken on a grid of 2^-40 (ordinary ones are on it
+// already); one that is not finite or lies beyond 2^40 fails the whole
+// triangulation, and contours whose points lie on one line are left out.
 bool Outlines_Triangulate(const std::vector<Outline>& outlines, std::vector<float>* vertices,
                           std::vector<uint16_t>* indices);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ float TriangulatedArea(const std::vector<Outline>& outlines) {
     std::vector<float> vertices;
     std::vector<uint16_t> indices;
     if (!Outlines_Triangulate(outlines, &vertices, &indices) || indices.size() % 3 != 0) return -1.0f;
+    for (uint16_t index : indices)
+        if (index >= vertices.size() / 2) return -1.0f;
     float area = 0;
     for (size_t t = 0; t < indices.size(); t += 3) {
         const float* a = &vertices[2 * indices[t]];
@@ -201,6 +204,108 @@ TEST(AlphaOutline, ConvexShapesReachTheBudgetWithoutCuttingPixels) {
                     EXPECT_FALSE(Inside(hole.points, x * 0.25f + 0.125f, y * 0.25f + 0.125f))
                         << x << "," << y;
                 }
+    }
+}
+
+// Points on a line between their neighbours go, the ones that come to lie
+// on one once a neighbour went too, in the order they stand; no outline
+// falls below three points.
+TEST(AlphaOutline, CopyWithoutCollinearKeepsTheCorners) {
+    struct Case {
+        const char* what;
+        std::vector<OutlinePoint> points, kept;
+    };
+    const Case cases[] = {
+        {"midpoints of a square's sides",
+         {{0, 0}, {2, 0}, {4, 0}, {4, 2}, {4, 4}, {2, 4}, {0, 4}, {0, 2}},
+         {{0, 0}, {4, 0}, {4, 4}, {0, 4}}},
+        {"a run of points along one side", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 3}}, {{0, 0}, {3, 0}, {3, 3}}},
+        {"the first point on a side", {{2, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}, {{4, 0}, {4, 4}, {0, 4}, {0, 0}}},
+        {"points on one line keep three", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {{1, 1}, {2, 2}, {3, 3}}},
+        {"three points stay as they are", {{0, 0}, {1, 1}, {2, 2}}, {{0, 0}, {1, 1}, {2, 2}}},
+    };
+    auto pairs = [](const std::vector<OutlinePoint>& points) {
+        std::vector<std::pair<float, float>> out;
+        for (const OutlinePoint& p : points) out.emplace_back(p.x, p.y);
+        return out;
+    };
+    for (const Case& c : cases) {
+        OutlineSet set;
+        set.outlines.resize(1);
+        set.outlines[0].points = c.points;
+        EXPECT_EQ(pairs(Outline_CopyWithoutCollinear(set, 0)), pairs(c.kept)) << c.what;
+        EXPECT_TRUE(Outline_CopyWithoutCollinear(set, 1).empty()) << c.what;
+    }
+}
+
+// Contours the tessellator cannot take on its own: coordinates so small
+// beside ordinary ones that their products underflow (it crashed, or never
+// returned), contours with no interior, and coordinates that are not finite
+// or too large to keep apart. Each meshes what it covers or is refused.
+TEST(AlphaOutline, TriangulationTakesDegenerateContoursSafely) {
+    using Contour = std::vector<OutlinePoint>;
+    const Contour square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    const Contour tiny = {{-0x1.51515p-46f, -0x1.51515p-46f}, {0x1.51515p-126f, 0}, {0x1.001a02p-95f, 0}};
+    const Contour reachingTiny = {{-0x1.04p+17f, 0x1.00000ap+1f}, {0x1.08p-136f, 0x1p-133f},
+                                  {-0x1.008p-47f, -0x1.51515p-46f}};
+    auto scaled = [](Contour c, float by) {
+        for (OutlinePoint& p : c) p = {p.x * by, p.y * by};
+        return c;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    enum class Expect { kArea, kMeshed, kRefused };
+    struct Case {
+        const char* what;
+        std::vector<Contour> contours;
+        Expect expect;
+        float area;
+    };
+    const Case cases[] = {
+        {"a contour reaching tiny coordinates, then tiny ones", {reachingTiny, tiny}, Expect::kArea, 0},
+        {"the same in the other order", {tiny, reachingTiny}, Expect::kArea, 0},
+        {"the same a million times larger", {scaled(reachingTiny, 1e6f), scaled(tiny, 1e6f)}, Expect::kMeshed, 0},
+        {"a square beside tiny coordinates", {square, tiny}, Expect::kArea, 16},
+        {"a square of denormals", {scaled(square, 0x1p-140f)}, Expect::kArea, 0},
+        {"one point repeated", {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}}, Expect::kArea, 0},
+        {"points on one line", {{{0, 0}, {1, 1}, {2, 2}, {3, 3}}}, Expect::kArea, 0},
+        {"a contour going back over itself", {{{0, 0}, {5, 0}, {0, 0}, {5, 0}}}, Expect::kArea, 0},
+        {"a square beside a repeated point", {square, {{2, 2}, {2, 2}, {2, 2}}}, Expect::kArea, 16},
+        {"a square with its points repeated", {{{0, 0}, {0, 0}, {4, 0}, {4, 4}, {4, 4}, {0, 4}, {0, 0}}},
+         Expect::kArea, 16},
+        {"a square at a third of a unit", {scaled(square, 1.0f / 3)}, Expect::kArea, 16.0f / 9},
+        {"an infinite coordinate", {square, {{0, 0}, {inf, 0}, {1, 1}}}, Expect::kRefused, 0},
+        {"a coordinate that is not a number", {{{0, 0}, {1, 0}, {1, NAN}}}, Expect::kRefused, 0},
+        {"coordinates too large to keep apart", {scaled(square, 1e15f)}, Expect::kRefused, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Outline> outlines(c.contours.size());
+        for (size_t i = 0; i < c.contours.size(); ++i) outlines[i].points = c.contours[i];
+        const float area = TriangulatedArea(outlines);
+        switch (c.expect) {
+            case Expect::kArea:
+                EXPECT_NEAR(area, c.area, c.area * 1e-6f);
+                break;
+            case Expect::kMeshed:
+                EXPECT_GE(area, 0.0f);
+                break;
+            case Expect::kRefused:
+                EXPECT_EQ(area, -1.0f);
+                break;
+        }
+    }
+
+    // Ordinary coordinates reach the mesh exactly as given.
+    std::vector<Outline> third(1);
+    third[0].points = scaled(square, 1.0f / 3);
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+    ASSERT_TRUE(Outlines_Triangulate(third, &vertices, &indices));
+    ASSERT_EQ(vertices.size(), 8u);
+    for (const OutlinePoint& p : third[0].points) {
+        bool found = false;
+        for (size_t v = 0; v < vertices.size(); v += 2) found = found || (vertices[v] == p.x && vertices[v + 1] == p.y);
+        EXPECT_TRUE(found) << p.x << "," << p.y;
     }
 }
 
