@@ -108,10 +108,13 @@ TEST_F(ManagedStringTest, MarshalledArgumentsKeepTheirLabelAndConvertToUtf8) {
 TEST_F(ManagedStringTest, ArgumentAssignedIntoAStringLeavesWhatMarshalAndCopyLeave) {
     const std::string longText(50, 'q');
     const char* const starts[] = {"", "old", "an old name that is longer than the inline buffer", nullptr};
-    std::vector<std::u16string> texts = {u"", u"h\u00E9llo", u"\U0001F600", std::u16string(1, char16_t{0xDC00}),
-                                         u"ends in \u00E9", u"a long argument that leaves the inline buffer"};
-    for (size_t n : {1, 7, 8, 9, 16, 30, 31, 32, 40})
-        texts.push_back(std::u16string(n, u'x'));
+    std::vector<std::u16string> texts = {u"",
+                                         u"h\u00E9llo",
+                                         u"\U0001F600",
+                                         std::u16string(1, char16_t{0xDC00}),
+                                         u"ends in \u00E9",
+                                         u"a long argument that leaves the inline buffer"};
+    for (size_t n : {1, 7, 8, 9, 16, 30, 31, 32, 40}) texts.push_back(std::u16string(n, u'x'));
     texts.push_back(std::u16string(30, u'x') + u"\u00E9");  // ASCII to the edge, then two bytes more
     texts.push_back(std::u16string(10, u'\u20AC'));         // 30 bytes from ten units
     constexpr MemoryLabel kNameLabel = 75;
@@ -143,7 +146,8 @@ TEST_F(ManagedStringTest, ArgumentAssignedIntoAStringLeavesWhatMarshalAndCopyLea
                 EXPECT_EQ(actual.label, kNameLabel) << where;
                 EXPECT_EQ(actual.Mode(), expected.Mode()) << where;
                 EXPECT_EQ(ShortString_Capacity(actual), ShortString_Capacity(expected)) << where;
-                if (Text(actual).size() <= kShortStringInlineCapacity && actual.Mode() == ShortStringMode::Inline) {
+                if (Text(actual).size() <= kShortStringInlineCapacity &&
+                    actual.Mode() == ShortStringMode::Inline) {
                     EXPECT_EQ(AllocatorHub_LabelStats(kMemoryLabelTemp).blocks, blocks) << where;
                 }
                 ShortString_Destroy(expected);

@@ -87,7 +87,9 @@ inline bool AssignShortAscii(ShortString& s, const char16_t* units, size_t count
 
 const char16_t EmptyUtf16Text[1] = {0};
 
-size_t Utf16_EncodeUtf8Into(const char16_t* units, size_t count, char* out) { return EncodeUtf16(units, count, out); }
+size_t Utf16_EncodeUtf8Into(const char16_t* units, size_t count, char* out) {
+    return EncodeUtf16(units, count, out);
+}
 
 size_t Utf16_ConvertInto(ShortStringView text, char16_t* out, size_t capacity) {
     if (capacity == 0) return 0;

@@ -185,7 +185,8 @@ HalfConversionPath FloatToHalf4_Path() {
     return path;
 }
 
-void FloatToHalf4_WithPath(HalfConversionPath path, uint32_t count, const float* source, uint16_t* destination) {
+void FloatToHalf4_WithPath(HalfConversionPath path, uint32_t count, const float* source,
+                           uint16_t* destination) {
     uint32_t i = 0;
     if (path == HalfConversionPath::Processor && HasProcessorConversion())
         i = FloatToHalfBlocksF16c(count, source, destination);

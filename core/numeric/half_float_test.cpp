@@ -206,8 +206,8 @@ TEST(FloatToHalf4Test, MatchesTheProcessorConversion) {
                 const uint16_t expected = haveF16c ? reference[i] : ours;
                 if (ours == expected && !std::isnan(source[i])) continue;
                 if (!AcceptableDifference(source[i], ours, expected) && ++mismatches < 10)
-                    ADD_FAILURE() << PathName(path) << " " << std::hex << std::bit_cast<uint32_t>(source[i]) << " "
-                                  << ours << " " << expected;
+                    ADD_FAILURE() << PathName(path) << " " << std::hex << std::bit_cast<uint32_t>(source[i])
+                                  << " " << ours << " " << expected;
             }
         }
         EXPECT_EQ(mismatches, 0u) << PathName(path);
@@ -253,8 +253,8 @@ TEST(FloatToHalf4Test, BlocksAgreeWithTheScalarRuleOnEveryClassOfPattern) {
                 for (uint32_t i = 0; i < n; ++i) {
                     if (halves[i] == FloatToHalf(&source[i])) continue;
                     if (++mismatches < 10)
-                        ADD_FAILURE() << PathName(path) << " " << std::hex << std::bit_cast<uint32_t>(source[i])
-                                      << " " << halves[i];
+                        ADD_FAILURE() << PathName(path) << " " << std::hex
+                                      << std::bit_cast<uint32_t>(source[i]) << " " << halves[i];
                 }
             }
         }
