@@ -22,6 +22,12 @@ struct HandleSlot {
 
 class HandlePool {
 public:
+    // Owned in place by its device: a copy or a moved-from pool would share or
+    // lose the storage its counters describe.
+    HandlePool() = default;
+    HandlePool(const HandlePool&) = delete;
+    HandlePool& operator=(const HandlePool&) = delete;
+
     HandleSlot Allocate() {
         if (head_ != reusableEnd_) {
             const uint32_t index = freed_[head_++ & ringMask_];
