@@ -47,6 +47,12 @@ void ScriptStringArg_Marshal(ScriptStringArg* arg) {
     }
 }
 
+void ScriptString_AssignArgument(ShortString* target, const ScriptStringView* view) {
+    const ScriptStringView text = view != nullptr ? *view : ScriptStringView{nullptr, 0};
+    if (text.length < 0) RaiseBadText("String argument", text.length);
+    Utf16_AssignToShortString(target, text.data, text.length);
+}
+
 void ScriptStringArg_WriteBack(ScriptStringArg* arg) {
     ScriptStringView result{};
     Utf16Buffer_FromUtf8(&result, ShortString_CStr(arg->text), ShortString_Size(arg->text));

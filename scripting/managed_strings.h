@@ -39,6 +39,10 @@ inline constexpr char kScriptStringFallbackText[] = "";
 void ScriptStringArg_Init(ScriptStringArg* arg, ScriptStringView* view);
 void ScriptStringArg_Marshal(ScriptStringArg* arg);
 void ScriptStringArg_WriteBack(ScriptStringArg* arg);
+// The text of a string argument into an engine string, its label kept: what
+// marshalling the argument and copying its text in leaves (the same error
+// for a negative length, raised before target changes), without the copy.
+void ScriptString_AssignArgument(ShortString* target, const ScriptStringView* view);
 ScriptObject** ShortString_ToScriptString(ScriptObject** outSlot, const ShortString* s);
 void ShortString_AssignFromScriptString(ShortString* target, ScriptObject* const* slot);
 void StringArrayFromManaged(LabeledArray<ShortString>* target, ScriptObject* const* slot);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,72 @@ TEST_F(ManagedStringTest, MarshalledArgumentsKeepTheirLabelAndConvertToUtf8) {
     ScriptStringArg arg;
     ScriptStringArg_Init(&arg, &negative);
     EXPECT_THROW(ScriptStringArg_Marshal(&arg), ScriptUnwind);
+}
+
+// An argument assigned straight into an engine string leaves what
+// marshalling it and copying its text in leaves: the same text, the target's
+// label, mode and capacity, for every start the target may be in (short,
+// long, borrowed) and text of every kind around the inline size.
+TEST_F(ManagedStringTest, ArgumentAssignedIntoAStringLeavesWhatMarshalAndCopyLeave) {
+    const std::string longText(50, 'q');
+    const char* const starts[] = {"", "old", "an old name that is longer than the inline buffer", nullptr};
+    std::vector<std::u16string> texts = {u"",
+                                         u"h\u00E9llo",
+                                         u"\U0001F600",
+                                         std::u16string(1, char16_t{0xDC00}),
+                                         u"ends in \u00E9",
+                                         u"a long argument that leaves the inline buffer"};
+    for (size_t n : {1, 7, 8, 9, 16, 30, 31, 32, 40}) texts.push_back(std::u16string(n, u'x'));
+    texts.push_back(std::u16string(30, u'x') + u"\u00E9");  // ASCII to the edge, then two bytes more
+    texts.push_back(std::u16string(10, u'\u20AC'));         // 30 bytes from ten units
+    constexpr MemoryLabel kNameLabel = 75;
+    const auto prepare = [&](ShortString& s, const char* start) {
+        ShortString_InitWithLabel(s, kNameLabel);
+        if (start != nullptr)
+            ShortString_Assign(s, start, std::strlen(start));
+        else
+            ShortString_SetExternal(s, longText.data(), longText.size());
+    };
+    for (const char* start : starts) {
+        for (const std::u16string& text : texts) {
+            for (const bool nullData : {false, true}) {
+                if (nullData && !text.empty()) continue;
+                ScriptStringView view{nullData ? nullptr : text.data(), static_cast<int32_t>(text.size())};
+                ShortString expected, actual;
+                prepare(expected, start);
+                prepare(actual, start);
+                ScriptStringArg arg;
+                ScriptStringArg_Init(&arg, &view);
+                ScriptStringArg_Marshal(&arg);
+                ShortString_CopyFrom(expected, arg.text);
+                ShortString_Destroy(arg.text);
+                const int64_t blocks = AllocatorHub_LabelStats(kMemoryLabelTemp).blocks;
+                ScriptString_AssignArgument(&actual, &view);
+                const std::string where = std::string(start != nullptr ? start : "(borrowed)") + " <- " +
+                                          std::to_string(text.size()) + " units";
+                EXPECT_EQ(Text(actual), Text(expected)) << where;
+                EXPECT_EQ(actual.label, kNameLabel) << where;
+                EXPECT_EQ(actual.Mode(), expected.Mode()) << where;
+                EXPECT_EQ(ShortString_Capacity(actual), ShortString_Capacity(expected)) << where;
+                if (Text(actual).size() <= kShortStringInlineCapacity &&
+                    actual.Mode() == ShortStringMode::Inline) {
+                    EXPECT_EQ(AllocatorHub_LabelStats(kMemoryLabelTemp).blocks, blocks) << where;
+                }
+                ShortString_Destroy(expected);
+                ShortString_Destroy(actual);
+            }
+        }
+    }
+    // No view is an empty text; a negative length raises before the target changes.
+    ShortString target;
+    prepare(target, "kept");
+    ScriptString_AssignArgument(&target, nullptr);
+    EXPECT_EQ(Text(target), "");
+    ShortString_Assign(target, "kept", 4);
+    const ScriptStringView negative{u"x", -1};
+    EXPECT_THROW(ScriptString_AssignArgument(&target, &negative), ScriptUnwind);
+    EXPECT_EQ(Text(target), "kept");
+    ShortString_Destroy(target);
 }
 
 // Every placement of a non-ASCII unit among ASCII runs of every length (the

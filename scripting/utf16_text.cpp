@@ -45,6 +45,37 @@ size_t EncodeUtf16(const char16_t* units, size_t count, char* out) {
     return static_cast<size_t>(cursor - out);
 }
 
+// Narrows ASCII units into out, eight at a time (the last eight overlapping
+// the ones before when the count is no multiple of eight); false at a block
+// holding a unit that is not ASCII, out then holding part of the text.
+inline bool NarrowAscii(const char16_t* units, size_t count, char* out) {
+    if (count < 8) {
+        for (size_t i = 0; i < count; ++i) {
+            if (units[i] >= 0x80) return false;
+            out[i] = static_cast<char>(units[i]);
+        }
+        return true;
+    }
+    for (size_t i = 0;; i += 8) {
+        if (i + 8 > count) i = count - 8;
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i high = _mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xFF80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(eight, eight));
+        if (i + 8 == count) return true;
+    }
+}
+
+// Short ASCII text goes straight into an inline string's own storage: text
+// encoded elsewhere and copied in would be read back, in wider pieces, right
+// after it was written, and such reads wait for the stores to land.
+inline bool AssignShortAscii(ShortString& s, const char16_t* units, size_t count) {
+    if (count > kShortStringInlineCapacity || s.Mode() != ShortStringMode::Inline) return false;
+    // Inline and short enough: the string's own buffer, nothing allocated.
+    char* chars = ShortString_Resize(s, count);
+    return NarrowAscii(units, count, chars);
+}
+
 [[noreturn]] void RaiseTooLong(uint64_t length) {
     ScriptError error{};
     Script_MakeArgumentError(&error, "Text of %llu bytes is too long for a managed string",
@@ -56,7 +87,9 @@ size_t EncodeUtf16(const char16_t* units, size_t count, char* out) {
 
 const char16_t EmptyUtf16Text[1] = {0};
 
-size_t Utf16_EncodeUtf8Into(const char16_t* units, size_t count, char* out) { return EncodeUtf16(units, count, out); }
+size_t Utf16_EncodeUtf8Into(const char16_t* units, size_t count, char* out) {
+    return EncodeUtf16(units, count, out);
+}
 
 size_t Utf16_ConvertInto(ShortStringView text, char16_t* out, size_t capacity) {
     if (capacity == 0) return 0;
@@ -85,6 +118,7 @@ void Utf16ToShortString(ShortString* out, const char16_t* units, int32_t count) 
     // text goes through a local buffer, so that text that fits the string's
     // own storage never allocates for its worst case.
     if (static_cast<size_t>(count) <= kShortStringInlineCapacity) {
+        if (AssignShortAscii(*out, units, static_cast<size_t>(count))) return;
         char buffer[kShortStringInlineCapacity * 3];
         ShortString_Assign(*out, buffer, EncodeUtf16(units, static_cast<size_t>(count), buffer));
         return;
@@ -92,6 +126,28 @@ void Utf16ToShortString(ShortString* out, const char16_t* units, int32_t count) 
     const size_t worst = static_cast<size_t>(count) * 3;
     char* text = ShortString_Resize(*out, worst);
     ShortString_Resize(*out, EncodeUtf16(units, static_cast<size_t>(count), text));
+}
+
+namespace {
+
+// Empty text, and text that needs more than the narrowing: converted apart
+// and copied in.
+[[gnu::noinline]] void AssignConverted(ShortString& target, const char16_t* units, int32_t count) {
+    if (count <= 0 || units == nullptr) {
+        ShortString_Assign(target, "", 0);
+        return;
+    }
+    ShortString converted;
+    Utf16ToShortString(&converted, units, count);
+    ShortString_CopyFrom(target, converted);
+    ShortString_Destroy(converted);
+}
+
+}  // namespace
+
+void Utf16_AssignToShortString(ShortString* target, const char16_t* units, int32_t count) {
+    if (count > 0 && units != nullptr && AssignShortAscii(*target, units, static_cast<size_t>(count))) return;
+    AssignConverted(*target, units, count);
 }
 
 ShortString* ScriptString_ToShortString(ShortString* out, ScriptObject* string) {

@@ -16,6 +16,11 @@ extern const char16_t EmptyUtf16Text[1];
 // Surrogate pairs combine; a lone surrogate becomes U+FFFD.
 void Utf16ToShortString(ShortString* out, const char16_t* units, int32_t count);
 
+// Replaces the text of target, its label kept, by the UTF-8 text of count
+// code units (none when count <= 0 or units is null): what constructing the
+// text with Utf16ToShortString and copying it in leaves, without the copy.
+void Utf16_AssignToShortString(ShortString* target, const char16_t* units, int32_t count);
+
 // Constructs out (label 1) holding the UTF-8 text of a managed string (not
 // null); returns out. The caller frees the temporary's heap text.
 ShortString* ScriptString_ToShortString(ShortString* out, ScriptObject* string);

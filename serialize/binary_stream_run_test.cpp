@@ -52,6 +52,80 @@ TEST(BinaryStreamRun, WritesTheBytesOfOneValueAtATime) {
     }
 }
 
+template <class... Ts>
+void WriteEach(BinaryStreamWriter* w, const Ts&... values) {
+    (BinaryStreamWriter_Write(w, values), ...);
+}
+
+// Runs whose values meet the run's 8-byte pieces every way: whole pieces,
+// values across two pieces, and every length of what is left after the last
+// whole piece (1 to 7 bytes), each at a start that is not a multiple of 8.
+// The bytes are those of the values written one at a time.
+TEST(BinaryStreamRun, RunsOfEveryLayoutWriteTheBytesOfOneValueAtATime) {
+    struct Layout {
+        const char* name;
+        void (*single)(BinaryStreamWriter*);
+        void (*run)(BinaryStreamWriter*);
+    };
+    const Layout layouts[] = {
+        {"four words", [](BinaryStreamWriter* w) { WriteEach(w, 1.5f, -2, 0x89ABCDEFu, 7); },
+         [](BinaryStreamWriter* w) { BinaryStreamWriter_WriteRun(w, 1.5f, -2, 0x89ABCDEFu, 7); }},
+        {"three floats", [](BinaryStreamWriter* w) { WriteEach(w, 0.25f, -8.0f, 3.0e9f); },
+         [](BinaryStreamWriter* w) { BinaryStreamWriter_WriteRun(w, 0.25f, -8.0f, 3.0e9f); }},
+        {"byte and wide",
+         [](BinaryStreamWriter* w) { WriteEach(w, uint8_t{0xFE}, int64_t{-3}, uint8_t{0x7F}); },
+         [](BinaryStreamWriter* w) {
+             BinaryStreamWriter_WriteRun(w, uint8_t{0xFE}, int64_t{-3}, uint8_t{0x7F});
+         }},
+        {"halves across",
+         [](BinaryStreamWriter* w) {
+             WriteEach(w, uint8_t{1}, uint16_t{0xA1B2}, uint16_t{0xC3D4}, uint16_t{0xE5F6}, uint16_t{0x0718},
+                       uint8_t{9});
+         },
+         [](BinaryStreamWriter* w) {
+             BinaryStreamWriter_WriteRun(w, uint8_t{1}, uint16_t{0xA1B2}, uint16_t{0xC3D4}, uint16_t{0xE5F6},
+                                         uint16_t{0x0718}, uint8_t{9});
+         }},
+        {"word across",
+         [](BinaryStreamWriter* w) {
+             WriteEach(w, uint16_t{0x1122}, uint8_t{0x33}, uint32_t{0x44556677}, uint32_t{0x8899AABB});
+         },
+         [](BinaryStreamWriter* w) {
+             BinaryStreamWriter_WriteRun(w, uint16_t{0x1122}, uint8_t{0x33}, uint32_t{0x44556677},
+                                         uint32_t{0x8899AABB});
+         }},
+        {"flags", [](BinaryStreamWriter* w) { WriteEach(w, true, false, true); },
+         [](BinaryStreamWriter* w) { BinaryStreamWriter_WriteRun(w, true, false, true); }},
+        {"tail of five",
+         [](BinaryStreamWriter* w) { WriteEach(w, 0.5, uint32_t{0xCAFEF00D}, uint8_t{0x5A}); },
+         [](BinaryStreamWriter* w) {
+             BinaryStreamWriter_WriteRun(w, 0.5, uint32_t{0xCAFEF00D}, uint8_t{0x5A});
+         }},
+        {"tail of seven",
+         [](BinaryStreamWriter* w) { WriteEach(w, uint32_t{0x0BADCAFE}, int16_t{-5}, uint8_t{0x99}); },
+         [](BinaryStreamWriter* w) {
+             BinaryStreamWriter_WriteRun(w, uint32_t{0x0BADCAFE}, int16_t{-5}, uint8_t{0x99});
+         }},
+        {"tail of one", [](BinaryStreamWriter* w) { WriteEach(w, -0.75, uint8_t{0xC1}); },
+         [](BinaryStreamWriter* w) { BinaryStreamWriter_WriteRun(w, -0.75, uint8_t{0xC1}); }},
+        {"tail of six", [](BinaryStreamWriter* w) { WriteEach(w, uint16_t{0xBEEF}, uint32_t{0x01020304}); },
+         [](BinaryStreamWriter* w) {
+             BinaryStreamWriter_WriteRun(w, uint16_t{0xBEEF}, uint32_t{0x01020304});
+         }},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        WriterFixture single(0, 4096), run(0, 4096);              // room for every run: its own path
+        BinaryStreamWriter_Write(&single.writer, uint8_t{0xEE});  // runs start off the 8-byte grid
+        BinaryStreamWriter_Write(&run.writer, uint8_t{0xEE});
+        for (int i = 0; i < 3; ++i) {
+            layout.single(&single.writer);
+            layout.run(&run.writer);
+        }
+        EXPECT_EQ(run.Bytes(), single.Bytes());
+    }
+}
+
 // Block sizes that put boundaries inside runs; a stored boolean byte of 2
 // reads as true, as a single read gives it.
 TEST(BinaryStreamRun, ReadsAcrossBlockBoundaries) {

@@ -102,9 +102,8 @@ inline void BinaryStreamWriter_WriteRun(BinaryStreamWriter* writer, const Ts&...
     constexpr size_t kBytes = (sizeof(Ts) + ...);
     CachedWriter& cache = writer->cache;
     if (cache.capacityEnd - cache.cursor >= static_cast<ptrdiff_t>(kBytes)) {
-        uint8_t* at = cache.cursor;
-        ((stream_detail::StoreUnaligned(at, values), at += sizeof(Ts)), ...);
-        cache.cursor = at;
+        stream_detail::StoreRun(cache.cursor, values...);
+        cache.cursor += kBytes;
     } else {
         (BinaryStreamWriter_Write(writer, values), ...);
     }

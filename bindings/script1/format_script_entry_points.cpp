@@ -197,11 +197,7 @@ void DeviceHookObject_GetName(const DeviceHookObject* object, Utf16TextSpan* out
 
 void DeviceHookObject_SetName(DeviceHookObject* object, Utf16TextSpan* name) {
     Script_RequireObject(object, "self");
-    ScriptStringArg arg;
-    ScriptStringArg_Init(&arg, name);
-    ScriptStringArg_Marshal(&arg);
-    ShortString_CopyFrom(object->name, arg.text);
-    ShortString_Destroy(arg.text);
+    ScriptString_AssignArgument(&object->name, name);
 }
 
 bool DeviceHookObject_QueryProvider(DeviceHookObject* object, Utf16TextSpan* text) {

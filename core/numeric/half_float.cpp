@@ -130,46 +130,6 @@ uint32_t FloatToHalfBlocksSse2(uint32_t count, const float* source, uint16_t* de
     return i;
 }
 
-// Sixteen lanes per register, selects by mask and a truncating pack that
-// keeps the sign bit. (GCC 12 warns about the undefined vectors inside its
-// own AVX-512 intrinsics.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-// Here the overflow lanes (infinity included) are clamped to 2^16 before
-// the normal rule, which turns 2^16 into 0x7C00 by itself.
-__attribute__((target("avx512f"))) __m256i HalvesOf16Avx512(__m512i x) {
-    // Ternary-logic tables: (A & B) | C and A | (B & C).
-    constexpr int kAndOr = 0xEA, kOrAnd = 0xF8;
-    const __m512i a = _mm512_and_si512(x, _mm512_set1_epi32(0x7FFFFFFF));
-    const __m512i clamped = _mm512_min_epu32(a, _mm512_set1_epi32(kHalfOverflow));
-    const __m512i normal = _mm512_srli_epi32(
-        _mm512_sub_epi32(_mm512_srli_epi32(clamped, 12), _mm512_set1_epi32(kRebias - 1)), 1);
-    const __m512i scaled =
-        _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_castsi512_ps(a), _mm512_set1_ps(kSubnormalScale)));
-    const __m512i small = _mm512_srli_epi32(_mm512_add_epi32(scaled, _mm512_set1_epi32(1)), 1);
-    __m512i h =
-        _mm512_mask_mov_epi32(normal, _mm512_cmplt_epu32_mask(a, _mm512_set1_epi32(kHalfNormalMin)), small);
-    const __m512i nan = _mm512_ternarylogic_epi32(_mm512_srli_epi32(a, 13), _mm512_set1_epi32(0x3FF),
-                                                  _mm512_set1_epi32(0x7D00), kAndOr);
-    h = _mm512_mask_mov_epi32(h, _mm512_cmpgt_epu32_mask(a, _mm512_set1_epi32(kFloatInfinity)), nan);
-    h = _mm512_ternarylogic_epi32(h, _mm512_srli_epi32(x, 16), _mm512_set1_epi32(0x8000), kOrAnd);
-    return _mm512_cvtepi32_epi16(h);
-}
-
-__attribute__((target("avx512f"))) uint32_t FloatToHalfBlocksAvx512(uint32_t count, const float* source,
-                                                                    uint16_t* destination) {
-    uint32_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const __m256i h0 = HalvesOf16Avx512(_mm512_loadu_si512(source + i));
-        const __m256i h1 = HalvesOf16Avx512(_mm512_loadu_si512(source + i + 16));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), h0);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 16), h1);
-    }
-    return i;
-}
-#pragma GCC diagnostic pop
-
 // The processor's conversion rounds ties to even; the rule here rounds them
 // away from zero. Setting the lowest bit of a finite float moves an exact tie
 // just past it, so the processor then rounds it away, and changes nothing
@@ -205,37 +165,31 @@ __attribute__((target("f16c"))) uint32_t FloatToHalfBlocksF16c(uint32_t count, c
     return i;
 }
 
-enum class HalfBlocks { Sse2, F16c, Avx512 };
-
-HalfBlocks BestHalfBlocks() {
-    static const HalfBlocks best = [] {
+bool HasProcessorConversion() {
+    static const bool has = [] {
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f")) return HalfBlocks::Avx512;
-        // Every processor with AVX2 has the conversion instruction, which
-        // with the tie fix is quicker than the arithmetic.
-        // (The conversion flag is bit 29 of leaf 1's ECX; "avx" also checks
-        // that the system saves the wide registers.)
+        // The conversion flag is bit 29 of leaf 1's ECX; "avx" also checks
+        // that the system saves the wide registers the instruction uses.
         const bool f16c = ((ProcessorFeatureTable_Get().leaf1.ecx >> 29) & 1u) != 0;
-        if (f16c && __builtin_cpu_supports("avx")) return HalfBlocks::F16c;
-        return HalfBlocks::Sse2;
+        return f16c && __builtin_cpu_supports("avx");
     }();
-    return best;
+    return has;
 }
 
 }  // namespace
 
-void FloatToHalf4(uint32_t count, const float* source, uint16_t* destination) {
+HalfConversionPath FloatToHalf4_Path() {
+    // The processor's conversion, with the tie fix, is quicker than the arithmetic.
+    static const HalfConversionPath path =
+        HasProcessorConversion() ? HalfConversionPath::Processor : HalfConversionPath::Software;
+    return path;
+}
+
+void FloatToHalf4_WithPath(HalfConversionPath path, uint32_t count, const float* source,
+                           uint16_t* destination) {
     uint32_t i = 0;
-    switch (BestHalfBlocks()) {
-        case HalfBlocks::Avx512:
-            i = FloatToHalfBlocksAvx512(count, source, destination);
-            break;
-        case HalfBlocks::F16c:
-            i = FloatToHalfBlocksF16c(count, source, destination);
-            break;
-        case HalfBlocks::Sse2:
-            break;
-    }
+    if (path == HalfConversionPath::Processor && HasProcessorConversion())
+        i = FloatToHalfBlocksF16c(count, source, destination);
     i += FloatToHalfBlocksSse2(count - i, source + i, destination + i);
     for (; i + 4 <= count; i += 4) {
         uint32_t bits[4];
@@ -246,6 +200,10 @@ void FloatToHalf4(uint32_t count, const float* source, uint16_t* destination) {
         destination[i + 3] = HalfOfBits(bits[3]);
     }
     for (; i < count; ++i) destination[i] = HalfOfBits(std::bit_cast<uint32_t>(source[i]));
+}
+
+void FloatToHalf4(uint32_t count, const float* source, uint16_t* destination) {
+    FloatToHalf4_WithPath(FloatToHalf4_Path(), count, source, destination);
 }
 
 void FloatToHalf_Out(const float* value, uint16_t* out) { *out = FloatToHalf(value); }

@@ -136,6 +136,23 @@ TEST(FloatToHalf4Test, BlockAndTailAgreeWithTheSingleConversion) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i], FloatToHalf(&values[i]));
 }
 
+// The conversion paths this processor runs: the software one always, the
+// processor's where it has the conversion (where FloatToHalf4 takes it).
+std::vector<HalfConversionPath> Paths() {
+    std::vector<HalfConversionPath> paths{HalfConversionPath::Software};
+    if (FloatToHalf4_Path() == HalfConversionPath::Processor) paths.push_back(HalfConversionPath::Processor);
+    return paths;
+}
+
+const char* PathName(HalfConversionPath path) {
+    return path == HalfConversionPath::Processor ? "processor" : "software";
+}
+
+TEST(FloatToHalf4Test, TakesTheProcessorConversionWhereItHasOne) {
+    const bool has = __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx");
+    EXPECT_EQ(FloatToHalf4_Path(), has ? HalfConversionPath::Processor : HalfConversionPath::Software);
+}
+
 __attribute__((target("f16c"))) uint16_t F16cHalf(float value) {
     return static_cast<uint16_t>(
         _mm_extract_epi16(_mm_cvtps_ph(_mm_set_ss(value), _MM_FROUND_TO_NEAREST_INT), 0));
@@ -174,40 +191,42 @@ TEST(FloatToHalf4Test, MatchesTheProcessorConversion) {
     constexpr uint32_t kBlock = 65536;
     std::vector<float> source(kBlock);
     std::vector<uint16_t> halves(kBlock), reference(kBlock);
-    uint64_t mismatches = 0;
-    for (uint64_t start = 0; start < (uint64_t{1} << 32); start += kBlock * kStride) {
-        uint32_t n = 0;
-        for (uint64_t bits = start; n < kBlock && bits < (uint64_t{1} << 32); bits += kStride)
-            source[n++] = std::bit_cast<float>(static_cast<uint32_t>(bits));
-        while (n % 8 != 0) source[n++] = 0.0f;
-        FloatToHalf4(n, source.data(), halves.data());
-        if (haveF16c) F16cBlock(source.data(), reference.data(), n);
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint16_t ours = halves[i];
-            if (ours != FloatToHalf(&source[i])) ++mismatches;
-            const uint16_t expected = haveF16c ? reference[i] : ours;
-            if (ours == expected && !std::isnan(source[i])) continue;
-            if (!AcceptableDifference(source[i], ours, expected) && ++mismatches < 10)
-                ADD_FAILURE() << std::hex << std::bit_cast<uint32_t>(source[i]) << " " << ours << " "
-                              << expected;
+    for (const HalfConversionPath path : Paths()) {
+        uint64_t mismatches = 0;
+        for (uint64_t start = 0; start < (uint64_t{1} << 32); start += kBlock * kStride) {
+            uint32_t n = 0;
+            for (uint64_t bits = start; n < kBlock && bits < (uint64_t{1} << 32); bits += kStride)
+                source[n++] = std::bit_cast<float>(static_cast<uint32_t>(bits));
+            while (n % 8 != 0) source[n++] = 0.0f;
+            FloatToHalf4_WithPath(path, n, source.data(), halves.data());
+            if (haveF16c) F16cBlock(source.data(), reference.data(), n);
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint16_t ours = halves[i];
+                if (ours != FloatToHalf(&source[i])) ++mismatches;
+                const uint16_t expected = haveF16c ? reference[i] : ours;
+                if (ours == expected && !std::isnan(source[i])) continue;
+                if (!AcceptableDifference(source[i], ours, expected) && ++mismatches < 10)
+                    ADD_FAILURE() << PathName(path) << " " << std::hex << std::bit_cast<uint32_t>(source[i])
+                                  << " " << ours << " " << expected;
+            }
         }
+        EXPECT_EQ(mismatches, 0u) << PathName(path);
     }
-    EXPECT_EQ(mismatches, 0u);
     EXPECT_EQ(F16cHalf(1.5f), 0x3E00);
 }
 
 // Converts the patterns [first, first + n) in one block call and counts the
 // lanes that differ from the scalar rule (reporting the first few).
-uint64_t BlockMismatches(uint64_t first, uint32_t n, std::vector<float>& source,
+uint64_t BlockMismatches(HalfConversionPath path, uint64_t first, uint32_t n, std::vector<float>& source,
                          std::vector<uint16_t>& halves) {
     for (uint32_t i = 0; i < n; ++i) source[i] = std::bit_cast<float>(static_cast<uint32_t>(first + i));
-    FloatToHalf4(n, source.data(), halves.data());
+    FloatToHalf4_WithPath(path, n, source.data(), halves.data());
     uint64_t mismatches = 0;
     for (uint32_t i = 0; i < n; ++i) {
         if (halves[i] == FloatToHalf(&source[i])) continue;
         if (++mismatches < 10)
-            ADD_FAILURE() << std::hex << (first + i) << ": block " << halves[i] << ", scalar "
-                          << FloatToHalf(&source[i]);
+            ADD_FAILURE() << PathName(path) << " " << std::hex << (first + i) << ": block " << halves[i]
+                          << ", scalar " << FloatToHalf(&source[i]);
     }
     return mismatches;
 }
@@ -220,27 +239,30 @@ TEST(FloatToHalf4Test, BlocksAgreeWithTheScalarRuleOnEveryClassOfPattern) {
     const uint32_t lowBits[] = {0x000, 0x001, 0x7FF, 0x800, 0x801, 0xFFF, 0x5A5};
     std::vector<float> source(2048 + 16);
     std::vector<uint16_t> halves(2048 + 16);
-    uint64_t mismatches = 0;
-    uint32_t length = 2048 + 15;
-    for (uint32_t top = 0; top < 512; ++top) {
-        for (uint32_t low : lowBits) {
-            uint32_t n = 0;
-            for (uint32_t mantissa = 0; mantissa < 2048; ++mantissa)
-                source[n++] = std::bit_cast<float>((top << 23) | (mantissa << 12) | low);
-            n = std::min(n, length);
-            length = length == 2048 - 15 ? 2048 + 15 : length - 1;
-            FloatToHalf4(n, source.data(), halves.data());
-            for (uint32_t i = 0; i < n; ++i) {
-                if (halves[i] == FloatToHalf(&source[i])) continue;
-                if (++mismatches < 10)
-                    ADD_FAILURE() << std::hex << std::bit_cast<uint32_t>(source[i]) << " " << halves[i];
+    for (const HalfConversionPath path : Paths()) {
+        uint64_t mismatches = 0;
+        uint32_t length = 2048 + 15;
+        for (uint32_t top = 0; top < 512; ++top) {
+            for (uint32_t low : lowBits) {
+                uint32_t n = 0;
+                for (uint32_t mantissa = 0; mantissa < 2048; ++mantissa)
+                    source[n++] = std::bit_cast<float>((top << 23) | (mantissa << 12) | low);
+                n = std::min(n, length);
+                length = length == 2048 - 15 ? 2048 + 15 : length - 1;
+                FloatToHalf4_WithPath(path, n, source.data(), halves.data());
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (halves[i] == FloatToHalf(&source[i])) continue;
+                    if (++mismatches < 10)
+                        ADD_FAILURE() << PathName(path) << " " << std::hex
+                                      << std::bit_cast<uint32_t>(source[i]) << " " << halves[i];
+                }
             }
         }
+        EXPECT_EQ(mismatches, 0u) << PathName(path);
     }
-    EXPECT_EQ(mismatches, 0u);
 }
 
-// All 2^32 patterns. Too slow under the sanitizers, which the sampled tests
+// All 2^32 patterns, on each path. Too slow under the sanitizers, which the sampled tests
 // above cover; the release build walks every one.
 TEST(FloatToHalf4Test, BlocksAgreeWithTheScalarRuleOnEveryPattern) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -249,19 +271,21 @@ TEST(FloatToHalf4Test, BlocksAgreeWithTheScalarRuleOnEveryPattern) {
     // Split over a few threads: the scalar reference costs a call per pattern.
     constexpr uint32_t kBlock = 1u << 16;
     const uint32_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    std::vector<uint64_t> mismatches(threads, 0);
-    std::vector<std::thread> workers;
-    for (uint32_t t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-            std::vector<float> source(kBlock);
-            std::vector<uint16_t> halves(kBlock);
-            for (uint64_t first = uint64_t{t} * kBlock; first < (uint64_t{1} << 32);
-                 first += uint64_t{threads} * kBlock)
-                mismatches[t] += BlockMismatches(first, kBlock, source, halves);
-        });
+    for (const HalfConversionPath path : Paths()) {
+        std::vector<uint64_t> mismatches(threads, 0);
+        std::vector<std::thread> workers;
+        for (uint32_t t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                std::vector<float> source(kBlock);
+                std::vector<uint16_t> halves(kBlock);
+                for (uint64_t first = uint64_t{t} * kBlock; first < (uint64_t{1} << 32);
+                     first += uint64_t{threads} * kBlock)
+                    mismatches[t] += BlockMismatches(path, first, kBlock, source, halves);
+            });
+        }
+        for (std::thread& worker : workers) worker.join();
+        for (uint64_t m : mismatches) EXPECT_EQ(m, 0u) << PathName(path);
     }
-    for (std::thread& worker : workers) worker.join();
-    for (uint64_t m : mismatches) EXPECT_EQ(m, 0u);
 }
 
 }  // namespace

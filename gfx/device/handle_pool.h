@@ -11,7 +11,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace orrery {
 
@@ -22,70 +22,83 @@ struct HandleSlot {
 
 class HandlePool {
 public:
+    // Owned in place by its device: a copy or a moved-from pool would share or
+    // lose the storage its counters describe.
+    HandlePool() = default;
+    HandlePool(const HandlePool&) = delete;
+    HandlePool& operator=(const HandlePool&) = delete;
+
     HandleSlot Allocate() {
-        if (reusableHead_ != kNone) {
-            const uint32_t index = reusableHead_;
-            Entry& e = slots_[index];
-            reusableHead_ = e.next;
-            e.word |= kLive;
-            return {index, e.word >> 1};
+        if (head_ != reusableEnd_) {
+            const uint32_t index = freed_[head_++ & ringMask_];
+            uint32_t& word = words_[index];
+            word |= kLive;
+            return {index, word >> 1};
         }
-        const auto index = static_cast<uint32_t>(slots_.size());
-        slots_.push_back({(1u << 1) | kLive, kNone});
+        if (slotCount_ == capacity_) Grow();
+        const auto index = static_cast<uint32_t>(slotCount_++);
+        words_[index] = (1u << 1) | kLive;
         return {index, 1};
     }
 
     bool IsLive(uint32_t index, uint32_t generation) const {
         // Compared in 64 bits: a forged generation above 31 bits never matches.
-        return index < slots_.size() && uint64_t(slots_[index].word) == ((uint64_t(generation) << 1) | kLive);
+        return index < slotCount_ && uint64_t(words_[index]) == ((uint64_t(generation) << 1) | kLive);
     }
 
     // Retires the slot; false (nothing changed) for a stale or never-issued one.
     bool Free(uint32_t index, uint32_t generation) {
         if (!IsLive(index, generation)) return false;
         const uint32_t next = generation == kMaxGeneration ? 1 : generation + 1;  // 0 stays never issued
-        slots_[index] = {next << 1, kNone};
-        if (retiredHead_ == kNone) {
-            retiredHead_ = index;
-        } else {
-            slots_[retiredTail_].next = index;
-        }
-        retiredTail_ = index;
+        words_[index] = next << 1;
+        freed_[tail_++ & ringMask_] = index;
         return true;
     }
 
     // Slots retired since the last call become reusable.
-    void EndFrame() {
-        if (retiredHead_ == kNone) return;
-        if (reusableHead_ == kNone) {
-            reusableHead_ = retiredHead_;
-        } else {
-            slots_[reusableTail_].next = retiredHead_;
-        }
-        reusableTail_ = retiredTail_;
-        retiredHead_ = kNone;
-    }
+    void EndFrame() { reusableEnd_ = tail_; }
 
-    uint32_t SlotCount() const { return static_cast<uint32_t>(slots_.size()); }
+    uint32_t SlotCount() const { return static_cast<uint32_t>(slotCount_); }
     uint32_t LiveCount() const;
 
 private:
     static constexpr uint32_t kLive = 1;
     static constexpr uint32_t kMaxGeneration = 0x7FFFFFFFu;
-    static constexpr uint32_t kNone = 0xFFFFFFFFu;
-    struct Entry {
-        uint32_t word;  // generation << 1, bit 0 set while live; a freed slot holds the generation it takes next
-        uint32_t next;  // a freed slot's successor in its list
-    };
-    std::vector<Entry> slots_;
-    // Freed slots in two lists threaded through the slots, oldest first, so
-    // neither frees nor frame ends move anything: the reusable ones (freed
-    // before the last EndFrame) and the retired ones (freed since). A list's
-    // tail is meaningful only while its head is set.
-    uint32_t reusableHead_ = kNone;
-    uint32_t reusableTail_ = kNone;
-    uint32_t retiredHead_ = kNone;
-    uint32_t retiredTail_ = kNone;
+
+    // Twice the room for slots and for freed ones. The storage is handed to
+    // the out-of-line part by value, never the pool itself, so the compiler
+    // knows the counters are not touched there and keeps them in registers
+    // through a run of calls.
+    void Grow() {
+        const uint64_t capacity = capacity_ == 0 ? 64 : capacity_ * 2;
+        words_ = GrownWords(words_.get(), slotCount_, capacity);
+        freed_ = GrownRing(freed_.get(), head_ & ringMask_, tail_ - head_, ringMask_, capacity);
+        reusableEnd_ -= head_;
+        tail_ -= head_;
+        head_ = 0;
+        capacity_ = capacity;
+        ringMask_ = capacity - 1;
+    }
+    static std::unique_ptr<uint32_t[]> GrownWords(const uint32_t* words, uint64_t count, uint64_t capacity);
+    static std::unique_ptr<uint32_t[]> GrownRing(const uint32_t* ring, uint64_t first, uint64_t count,
+                                                 uint64_t mask, uint64_t capacity);
+
+    // Per slot: generation << 1, bit 0 set while live; a freed slot holds the
+    // generation it takes next.
+    std::unique_ptr<uint32_t[]> words_;
+    // Freed slots oldest first, in a ring indexed by running counters:
+    // [head_, reusableEnd_) were freed before the last EndFrame and may be
+    // taken, [reusableEnd_, tail_) since. A slot is in the ring at most once,
+    // so a ring as large as the slot storage never overflows. Taking a slot
+    // reads the next index at a counter, not from the slot taken before, and
+    // neither frees nor frame ends move anything.
+    std::unique_ptr<uint32_t[]> freed_;
+    uint64_t slotCount_ = 0;
+    uint64_t capacity_ = 0;  // of both, a power of two
+    uint64_t ringMask_ = 0;
+    uint64_t head_ = 0;
+    uint64_t reusableEnd_ = 0;
+    uint64_t tail_ = 0;
 };
 
 }  // namespace orrery

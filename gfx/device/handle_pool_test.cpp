@@ -32,43 +32,54 @@ TEST(HandlePool, FreedSlotsGoStaleAtOnceAndReturnAfterFrameEnd) {
 
 // Random allocations, frees and frame ends against a plain model: freed slots
 // come back oldest first, only after a frame end, with the next generation —
-// also when a frame ends with reusable slots left over.
+// also when a frame ends with reusable slots left over. The mixes differ in
+// how many slots are out at once and how long frames are, so the freed slots
+// wrap around their store and outgrow it at every position.
 TEST(HandlePool, ReuseOrderMatchesAModel) {
-    HandlePool pool;
-    std::deque<HandleSlot> retired, reusable;  // the model: freed since / before the last frame end
-    std::vector<HandleSlot> live;
-    uint32_t next = 0;
-    std::mt19937 random(7);
-    for (int step = 0; step < 20000; ++step) {
-        const uint32_t choice = random() % 100;
-        if (choice < 50) {
-            HandleSlot expected{next, 1};
-            if (!reusable.empty()) {
-                expected = reusable.front();
-                reusable.pop_front();
+    struct Mix {
+        uint32_t allocateBelow, freeBelow;  // of 100: allocate, free, else end the frame
+        int steps;
+    };
+    const Mix mixes[] = {{50, 97, 20000}, {60, 99, 40000}, {40, 98, 30000}, {50, 70, 20000}};
+    for (const Mix& mix : mixes) {
+        SCOPED_TRACE(::testing::Message() << mix.allocateBelow << "/" << mix.freeBelow);
+        HandlePool pool;
+        std::deque<HandleSlot> retired, reusable;  // the model: freed since / before the last frame end
+        std::vector<HandleSlot> live;
+        uint32_t next = 0;
+        std::mt19937 random(7);
+        for (int step = 0; step < mix.steps; ++step) {
+            const uint32_t choice = random() % 100;
+            if (choice < mix.allocateBelow) {
+                HandleSlot expected{next, 1};
+                if (!reusable.empty()) {
+                    expected = reusable.front();
+                    reusable.pop_front();
+                } else {
+                    ++next;
+                }
+                const HandleSlot got = pool.Allocate();
+                ASSERT_EQ(got.index, expected.index) << "step " << step;
+                ASSERT_EQ(got.generation, expected.generation) << "step " << step;
+                live.push_back(got);
+            } else if (choice < mix.freeBelow && !live.empty()) {
+                const size_t at = random() % live.size();
+                const HandleSlot s = live[at];
+                live[at] = live.back();
+                live.pop_back();
+                ASSERT_TRUE(pool.Free(s.index, s.generation));
+                ASSERT_FALSE(pool.IsLive(s.index, s.generation));
+                retired.push_back({s.index, s.generation + 1});
             } else {
-                ++next;
+                pool.EndFrame();
+                reusable.insert(reusable.end(), retired.begin(), retired.end());
+                retired.clear();
             }
-            const HandleSlot got = pool.Allocate();
-            ASSERT_EQ(got.index, expected.index) << "step " << step;
-            ASSERT_EQ(got.generation, expected.generation) << "step " << step;
-            live.push_back(got);
-        } else if (choice < 97 && !live.empty()) {
-            const size_t at = random() % live.size();
-            const HandleSlot s = live[at];
-            live[at] = live.back();
-            live.pop_back();
-            ASSERT_TRUE(pool.Free(s.index, s.generation));
-            ASSERT_FALSE(pool.IsLive(s.index, s.generation));
-            retired.push_back({s.index, s.generation + 1});
-        } else {
-            pool.EndFrame();
-            reusable.insert(reusable.end(), retired.begin(), retired.end());
-            retired.clear();
         }
+        EXPECT_EQ(pool.LiveCount(), live.size());
+        EXPECT_EQ(pool.SlotCount(), next);
+        for (const HandleSlot& s : live) EXPECT_TRUE(pool.IsLive(s.index, s.generation));
     }
-    EXPECT_EQ(pool.LiveCount(), live.size());
-    for (const HandleSlot& s : live) EXPECT_TRUE(pool.IsLive(s.index, s.generation));
 }
 
 }  // namespace
