@@ -139,12 +139,14 @@ static_assert(offsetof(DrawItem, subItemBase) + sizeof(uint32_t) - offsetof(Draw
 // Box used for probe lookups until the builder or the anchor override sets one.
 inline constexpr CenterExtentBox kDefaultAnchorBounds{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 
-// Inline: it runs once per item of every list, and its callers overwrite
-// several of the fields it sets, which the compiler then writes only once.
-inline void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uint32_t sortKey, DrawItem* item) {
-    // The source's value is asked for before the item is written: after an
-    // opaque call the compiler could not fold the item's stores together.
-    const uint32_t sourceValue = source->RenderNodeSource_GetItemValue();
+// DrawItem_Init with the source's value already asked for: a caller that
+// asks first keeps fewer of its own values alive across that opaque call.
+// The node copy comes first: as a byte copy it could read any field, so a
+// field stored before it would be stored again when a caller overwrites it.
+// After it nothing is loaded, and the compiler writes each field once.
+inline void DrawItem_InitWithValue(const RenderNodeSource* source, uint32_t sourceValue, uint8_t queueByte,
+                                   uint32_t sortKey, DrawItem* item) {
+    std::memcpy(&item->nodeData, &source->nodeData, sizeof(RenderNodeData));
     item->anchorIndexA = 0xFFFF;
     item->passDataB = 0;
     item->probeIndex = 0xFFFF;
@@ -157,7 +159,6 @@ inline void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uin
     item->passHalf = 0;
     item->sourceData = 0;
     item->itemSheets = {};  // the draw callbacks read it; only their registration sets it
-    std::memcpy(&item->nodeData, &source->nodeData, sizeof(RenderNodeData));
     item->sortKeyLow = static_cast<uint16_t>(sortKey & 0xFFFFu);
     item->sortKeyHigh = static_cast<uint8_t>((sortKey >> 16) & 0xFFu);
     item->passDataA = 0;
@@ -165,20 +166,26 @@ inline void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uin
     item->queueByte = queueByte;
     item->source = source;
 }
+// Inline: it runs once per item of every list, and its callers overwrite
+// several of the fields it sets, which the compiler then writes only once.
+inline void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uint32_t sortKey, DrawItem* item) {
+    DrawItem_InitWithValue(source, source->RenderNodeSource_GetItemValue(), queueByte, sortKey, item);
+}
 // DrawItem_Init, the source's own block attached, `listLevel` and
 // `sourceInstanceId` cleared.
 void DrawItem_InitWithSharedData(const RenderNodeSource* source, uint8_t queueByte, uint32_t sortKey,
                                  DrawItem* item);
+// The record of one block (null: none), its counts copied.
+inline SharedBlockRef SharedBlockRef_Of(DrawSharedBlock* block) {
+    return block == nullptr ? SharedBlockRef{nullptr, 0, 0}
+                            : SharedBlockRef{block, block->firstCount << 1, block->secondCount};
+}
 // Attaches one block to `sharedRef` (null: none), one reference taken.
 inline void DrawItem_SetSharedBlock(DrawSharedBlock* block, DrawItem* item) {
-    if (block == nullptr) {
-        item->sharedRef = {nullptr, 0, 0};
-        return;
-    }
     // The counts are read before the reference is taken: a load after the
     // atomic add would wait for it.
-    const SharedBlockRef ref{block, block->firstCount << 1, block->secondCount};
-    RefCounted_Retain(&block->refHeader);
+    const SharedBlockRef ref = SharedBlockRef_Of(block);
+    if (block != nullptr) RefCounted_Retain(&block->refHeader);
     item->sharedRef = ref;
 }
 // Attaches `count` blocks to `sharedRef`, one reference taken on each
@@ -209,8 +216,7 @@ void DrawItem_SetSharedBlocksOf(int32_t count, ScratchArena* arena, DrawItem* it
             runLength = 0;
         }
         ++runLength;
-        entries[i] = block == nullptr ? SharedBlockRef{nullptr, 0, 0}
-                                      : SharedBlockRef{block, block->firstCount << 1, block->secondCount};
+        entries[i] = SharedBlockRef_Of(block);
     }
     if (run != nullptr) run->refHeader.count.fetch_add(runLength, std::memory_order_relaxed);
 }

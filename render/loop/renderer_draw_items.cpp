@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
 #include "core/memory/memory_label.h"
 
@@ -10,17 +9,48 @@ namespace orrery {
 
 namespace {
 
-// Material references are almost always plain blocks: the exact-type test
-// spares the general cast on the fill path.
-DrawSharedBlock* AsBlock(RefCountedObject* object) {
-    if (object == nullptr) return nullptr;
-    if (typeid(*object) == typeid(DrawSharedBlock)) return static_cast<DrawSharedBlock*>(object);
+[[gnu::noinline]] DrawSharedBlock* AsDerivedBlock(RefCountedObject* object) {
     return dynamic_cast<DrawSharedBlock*>(object);
+}
+
+// The first word of every plain block: its class's virtual table.
+const void* PlainBlockTable() {
+    const DrawSharedBlock probe(0);
+    const void* table = nullptr;
+    std::memcpy(&table, static_cast<const void*>(&probe), sizeof table);
+    return table;
+}
+const void* const g_plainBlockTable = PlainBlockTable();
+
+// Material references are almost always plain blocks. Their first word
+// tells them in one load, where the type comparison walks the table, its
+// type record and the record's name one after the other: that chain starts
+// after the previous item's atomic add and delayed every fill. Anything
+// else (a derived block, another kind of object) takes the general cast.
+[[gnu::always_inline]] inline DrawSharedBlock* AsBlock(RefCountedObject* object) {
+    if (object == nullptr) return nullptr;
+    const void* table = nullptr;
+    std::memcpy(&table, static_cast<const void*>(object), sizeof table);
+    if (table == g_plainBlockTable) [[likely]]
+        return static_cast<DrawSharedBlock*>(object);
+    return AsDerivedBlock(object);
 }
 
 // The render passes' 16-bit queue value of a renderer.
 uint16_t Renderer_QueueKey16(const RendererComponent* renderer, const void* /*context*/) {
     return renderer->sortingValue;
+}
+
+// Which of its group's id lists name the renderer. Out of line: few
+// renderers belong to a group, and the search's registers would otherwise
+// be saved and restored on every fill.
+[[gnu::noinline]] uint32_t GroupMembership(const RendererComponent* r) {
+    uint32_t membership = 0;
+    const auto& lists = r->rendererGroup->idLists;
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (std::find(lists[i].begin(), lists[i].end(), r->instanceId) != lists[i].end())
+            membership |= 1u << (i % 32);
+    return membership;
 }
 
 }  // namespace
@@ -55,44 +85,56 @@ void RendererComponent_SetDrawItemMaterials(const RendererComponent* r, ScratchA
 
 int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* items,
                                        const DrawItemRequest& request) {
+    // Bound by its stores: the source's value is asked for first, so that
+    // little of ours lives across the call in saved registers, and everything
+    // the item takes is read before the item is written, so that no store
+    // has to be made twice (a store before a load the compiler cannot tell
+    // apart from the item would stand).
+    const RenderNodeSource* source = request.node;
+    const uint32_t sourceValue = source->RenderNodeSource_GetItemValue();
     DrawItem* item = &items[request.itemIndex];
-    uint32_t membership = 0;
-    if (r->rendererGroup != nullptr) {
-        const auto& lists = r->rendererGroup->idLists;
-        for (size_t i = 0; i < lists.size(); ++i)
-            if (std::find(lists[i].begin(), lists[i].end(), r->instanceId) != lists[i].end())
-                membership |= 1u << (i % 32);
+    const uint32_t membership = r->rendererGroup != nullptr ? GroupMembership(r) : 0;
+    // A renderer without references, or with one slot (the common one),
+    // draws one block: its reference, or the shared block for an empty one.
+    const bool single = r->materialRefs.size() == 0 || r->materialIds.size() == 1;
+    DrawSharedBlock* block = nullptr;
+    if (single) {
+        RefCountedObject* ref = r->materialRefs.size() != 0 ? r->materialRefs[0] : nullptr;
+        block = AsBlock(ref != nullptr ? ref : r->sharedBlock);
     }
-    DrawItem_Init(request.node, request.queueByte, request.sortKey, item);
-    if (r->drawModeBits != 0) {
-        item->passDataB |= r->drawModeBits & 3;
-        item->lightFlags = (item->lightFlags & ~0x30u) | ((r->drawModeBits & 3) << 4);
-    }
-    item->membershipMask = uint8_t(membership);
-    item->sourceInstanceId = r->instanceId;
-    item->sourceData = r->drawValue;
+    const SharedBlockRef singleRef = SharedBlockRef_Of(block);
+    const uint32_t drawMode = r->drawModeBits & 3;
+    const int32_t instanceId = r->instanceId;
+    const uint32_t drawValue = r->drawValue;
     // The passes' queue value and the transform step's value become the
     // item's probe index and its last pass word.
-    item->probeIndex = Renderer_QueueKey16(r, request.queueContext);
-    item->passDataC = request.cameraValue;
+    const uint32_t probeIndex = Renderer_QueueKey16(r, request.queueContext);
+    const uint32_t cameraValue = request.cameraValue;
+    const int32_t itemIndex = request.itemIndex;
+    ScratchArena* const arena = request.arena;
+
+    DrawItem_InitWithValue(source, sourceValue, request.queueByte, request.sortKey, item);
+    item->passDataB = drawMode;
+    item->lightFlags = drawMode << 4;
+    item->membershipMask = uint8_t(membership);
+    item->sourceInstanceId = instanceId;
+    item->sourceData = drawValue;
+    item->probeIndex = probeIndex;
+    item->passDataC = cameraValue;
     item->customData = nullptr;
     item->drawCallback = nullptr;
     item->batchCallback = nullptr;
     item->releaseCallback = nullptr;
     item->callbackFlags = 0;
-    // The materials last: the reference count's atomic add holds back the
-    // loads after it, and nothing is left to load.
-    if (r->materialRefs.size() == 0) {
-        DrawItem_SetSharedBlock(AsBlock(r->sharedBlock), item);
-    } else if (r->materialIds.size() == 1) {
-        // One slot, the common renderer, without the call: its reference,
-        // or the shared block for an empty one.
-        RefCountedObject* ref = r->materialRefs[0];
-        DrawItem_SetSharedBlock(AsBlock(ref != nullptr ? ref : r->sharedBlock), item);
+    // The references last: the count's atomic add holds back the loads
+    // after it, and nothing is left to load.
+    if (single) {
+        item->sharedRef = singleRef;
+        if (block != nullptr) RefCounted_Retain(&block->refHeader);
     } else {
-        RendererComponent_SetDrawItemMaterials(r, request.arena, item);
+        RendererComponent_SetDrawItemMaterials(r, arena, item);
     }
-    return request.itemIndex;
+    return itemIndex;
 }
 
 RecordMask RendererComponent_GetRecordMask(const RendererComponent* r) {

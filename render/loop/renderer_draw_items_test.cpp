@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -88,6 +89,65 @@ TEST_F(RendererDrawItemTest, GroupMembershipIsOneBitPerIdListNamingTheRenderer) 
     renderer.rendererGroup = nullptr;
 }
 
+// Items are filled in place over the last frame's: every field the fill
+// owns must come out the same whatever the slot held before.
+TEST_F(RendererDrawItemTest, FillOverAStaleItemGivesWhatAFreshOneGets) {
+    node.nodeData.nodeFlags = 0x2005;
+    node.nodeData.layer = 9;
+    renderer.sortingValue = 0x0321;
+    request.queueByte = 3;
+    request.sortKey = 0xAB1234;
+    const struct {
+        const char* name;
+        uint32_t drawModeBits;
+        uint32_t passDataB, lightFlags;
+    } cases[] = {
+        {"no draw mode", 0, 0, 0},
+        {"both mode bits", 3, 3, 0x30},
+        {"bits above the mode", 0xFC, 0, 0},
+        {"low bit with high bits", 0x105, 1, 0x10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer.drawModeBits = c.drawModeBits;
+        DrawItem fresh[2] = {};
+        RendererComponent_FillDrawItem(&renderer, fresh, request);
+        std::memset(static_cast<void*>(&items[1]), 0xA5, sizeof(DrawItem));
+        RendererComponent_FillDrawItem(&renderer, items, request);
+        const DrawItem& a = items[1];
+        const DrawItem& b = fresh[1];
+        EXPECT_EQ(a.passDataB, c.passDataB);
+        EXPECT_EQ(a.lightFlags, c.lightFlags);
+        EXPECT_EQ(std::memcmp(&a.nodeData, &node.nodeData, sizeof(RenderNodeData)), 0);
+        EXPECT_EQ(a.sortKeyLow, 0x1234u);
+        EXPECT_EQ(a.sortKeyHigh, 0xABu);
+        EXPECT_EQ(a.probeIndex, 0x0321u);
+        EXPECT_EQ(a.sourceValue, 1u);
+        EXPECT_EQ(a.source, &node);
+        EXPECT_EQ(a.itemSheets.sheets, nullptr);
+        EXPECT_EQ(a.itemSheets.count, 0u);
+        EXPECT_EQ(a.releaseCallback, nullptr);
+        EXPECT_EQ(a.customData, nullptr);
+        const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+        EXPECT_TRUE(same(a.passDataA, b.passDataA));
+        EXPECT_TRUE(same(a.passDataB, b.passDataB));
+        EXPECT_TRUE(same(a.passDataC, b.passDataC));
+        EXPECT_TRUE(same(a.passHalf, b.passHalf));
+        EXPECT_TRUE(same(a.listLevel, b.listLevel));
+        EXPECT_TRUE(same(a.queueByte, b.queueByte));
+        EXPECT_TRUE(same(a.membershipMask, b.membershipMask));
+        EXPECT_TRUE(same(a.anchorIndexA, b.anchorIndexA));
+        EXPECT_TRUE(same(a.anchorBounds, b.anchorBounds));
+        EXPECT_TRUE(same(a.callbackFlags, b.callbackFlags));
+        EXPECT_TRUE(same(a.sourceData, b.sourceData));
+        EXPECT_TRUE(same(a.sourceInstanceId, b.sourceInstanceId));
+        EXPECT_TRUE(same(a.drawCallback, b.drawCallback));
+        EXPECT_TRUE(same(a.batchCallback, b.batchCallback));
+        EXPECT_TRUE(same(a.sharedRef, b.sharedRef));
+    }
+    renderer.drawModeBits = 0;
+}
+
 TEST_F(RendererDrawItemTest, OneMaterialIsInlineWithoutArenaAndEmptySlotsTakeTheSharedBlock) {
     DrawSharedBlock* shared = NewBlock(5);
     DrawSharedBlock* own = NewBlock(9);
@@ -126,7 +186,11 @@ TEST_F(RendererDrawItemTest, OneSlotAttachesWhatTheGeneralAttachGives) {
     struct NotABlock : RefCountedObject {
         NotABlock() : RefCountedObject(kLabel) {}
     };
+    struct DerivedBlock : DrawSharedBlock {
+        DerivedBlock() : DrawSharedBlock(kLabel) { firstCount = 3; }
+    };
     NotABlock other;
+    DerivedBlock derived;
     DrawSharedBlock* shared = NewBlock(5);
     DrawSharedBlock* own = NewBlock(9);
     renderer.sharedBlock = shared;
@@ -136,6 +200,7 @@ TEST_F(RendererDrawItemTest, OneSlotAttachesWhatTheGeneralAttachGives) {
         DrawSharedBlock* expected;
     } cases[] = {
         {"own block", {own}, own},
+        {"derived block", {&derived}, &derived},
         {"empty slot", {nullptr}, shared},
         {"no block", {&other}, nullptr},
         {"references past the slot", {nullptr, own}, shared},
