@@ -168,7 +168,8 @@ inline void DrawItem_InitWithValue(const RenderNodeSource* source, uint32_t sour
 }
 // Inline: it runs once per item of every list, and its callers overwrite
 // several of the fields it sets, which the compiler then writes only once.
-inline void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uint32_t sortKey, DrawItem* item) {
+inline void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uint32_t sortKey,
+                          DrawItem* item) {
     DrawItem_InitWithValue(source, source->RenderNodeSource_GetItemValue(), queueByte, sortKey, item);
 }
 // DrawItem_Init, the source's own block attached, `listLevel` and
