@@ -24,6 +24,11 @@ const SubMeshRecord& PickSubMesh(const SubMeshDrawData& mesh, uint32_t index) {
     return mesh.subMeshes[index < mesh.subMeshCount ? index : mesh.subMeshCount - 1];
 }
 
+// One store of the whole range, as DrawRange_SetSubMesh fills it.
+DrawRange RangeOf(const SubMeshRecord& sub, uint32_t topology, uint32_t first, uint32_t count) {
+    return DrawRange{topology, first, count, sub.baseVertex, sub.firstVertex, sub.vertexCount, 0};
+}
+
 // The range of the sub-mesh; topologies the device draws differently use
 // the sub-mesh's alternative range as a plain list. Only those two
 // topologies ask the device, so plain lists make no device call.
@@ -35,8 +40,7 @@ const SubMeshRecord& PickSubMesh(const SubMeshDrawData& mesh, uint32_t index) {
         count = sub.indexRangeStart[1];
         topology = 0;
     }
-    // One store of the whole range, as DrawRange_SetSubMesh fills it.
-    *range = DrawRange{topology, first, count, sub.baseVertex, sub.firstVertex, sub.vertexCount, 0};
+    *range = RangeOf(sub, topology, first, count);
 }
 
 // Replaces first index and count with the variant's range word `which`.
@@ -67,22 +71,12 @@ bool NeedsDefaultStream(uint16_t requested, uint32_t available) {
     return VertexLayout_ForMissingChannels(&none, device, requested);
 }
 
-}  // namespace
-
-void DrawRange_SetSubMesh(DrawRange* range, uint32_t topology, uint32_t firstIndex, uint32_t indexCount,
-                          uint32_t baseVertex, uint32_t firstVertex, uint32_t vertexCount) {
-    *range = DrawRange{};
-    range->reserved0 = topology;
-    range->firstIndex = firstIndex;
-    range->indexCount = indexCount;
-    range->vertexCountFromSize = baseVertex;
-    range->reserved1 = firstVertex;
-    range->vertexCount = vertexCount;
-}
-
-bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, uint16_t requested,
-                              uint32_t* outLayout, DeviceStreamSet* outStreams, DrawRange* outRange,
-                              uint32_t subMeshIndex) {
+// Every case: a topology the device is asked about, the default stream
+// added (or no room for it), the layout made for the first draw of its key.
+[[gnu::noinline]] bool BuildForSubMeshInGeneral(const DrawSource* source, GraphicsDevice* device,
+                                                uint16_t requested, uint32_t* outLayout,
+                                                DeviceStreamSet* outStreams, DrawRange* outRange,
+                                                uint32_t subMeshIndex) {
     const SubMeshDrawData* mesh = source->mesh;
     if (mesh == nullptr || mesh->subMeshCount == 0 || mesh->drawable == 0) return false;
     // The channel masks and the cached layout are read first: the cache
@@ -109,6 +103,54 @@ bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, 
         outStreams->streams[outStreams->count++] = device->GetDefaultStream();
     }
     *outLayout = cached != 0 ? cached : UncachedLayout(primary, device, requested, key);
+    return true;
+}
+
+}  // namespace
+
+void DrawRange_SetSubMesh(DrawRange* range, uint32_t topology, uint32_t firstIndex, uint32_t indexCount,
+                          uint32_t baseVertex, uint32_t firstVertex, uint32_t vertexCount) {
+    *range = DrawRange{};
+    range->reserved0 = topology;
+    range->firstIndex = firstIndex;
+    range->indexCount = indexCount;
+    range->vertexCountFromSize = baseVertex;
+    range->reserved1 = firstVertex;
+    range->vertexCount = vertexCount;
+}
+
+bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, uint16_t requested,
+                              uint32_t* outLayout, DeviceStreamSet* outStreams, DrawRange* outRange,
+                              uint32_t subMeshIndex) {
+    // The common draw in a leaf that saves no registers: a plain topology,
+    // no default stream, the layout already cached. Each step writes its
+    // output before the next one is read, so that few values are live at
+    // once. Everything else (device questions, the default stream, a new
+    // layout) goes the general way, which writes every output again.
+    const SubMeshDrawData* mesh = source->mesh;
+    if (mesh == nullptr || mesh->subMeshCount == 0 || mesh->drawable == 0) return false;
+    const SubMeshRecord& sub = PickSubMesh(*mesh, subMeshIndex);
+    if (sub.topology == 1 || sub.topology == 2) [[unlikely]]
+        return BuildForSubMeshInGeneral(source, device, requested, outLayout, outStreams, outRange,
+                                        subMeshIndex);
+    *outRange = RangeOf(sub, sub.topology, sub.firstIndex, sub.indexCount);
+    outStreams->header = source->header;
+    outStreams->count = std::min(source->streamCount, kDeviceStreamSetCapacity);
+    std::memcpy(outStreams->streams, source->streams, sizeof(outStreams->streams));
+    const VertexLayoutSet* const primary = source->vertexData[0];
+    const VertexLayoutSet* const second = source->vertexData[1];
+    const VertexLayoutSet* const third = source->vertexData[2];
+    if (primary == nullptr) [[unlikely]]
+        return BuildForSubMeshInGeneral(source, device, requested, outLayout, outStreams, outRange,
+                                        subMeshIndex);
+    const uint32_t primaryMask = primary->channelMask;
+    const uint32_t available = primaryMask | (second != nullptr ? second->channelMask : 0) |
+                               (third != nullptr ? third->channelMask : 0);
+    const uint32_t cached = primary->layouts[VertexLayout_Key(requested, primaryMask)];
+    if (cached == 0 || NeedsDefaultStream(requested, available)) [[unlikely]]
+        return BuildForSubMeshInGeneral(source, device, requested, outLayout, outStreams, outRange,
+                                        subMeshIndex);
+    *outLayout = cached;
     return true;
 }
 

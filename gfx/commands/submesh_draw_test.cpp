@@ -98,6 +98,44 @@ TEST_F(SubMeshDraw, DefaultStreamOnlyForChannelsThatNeedIt) {
     }
 }
 
+// The first draw of a key makes its layout; the draws after it take the
+// cached one by a shorter way. Both must give the same arguments, over
+// whatever the caller's outputs held before.
+TEST_F(SubMeshDraw, ACachedLayoutGivesTheArgumentsTheFirstDrawGave) {
+    struct Case {
+        const char* name;
+        uint16_t requested;
+        uint32_t index;
+        bool vertexData;
+    };
+    for (const Case& c :
+         {Case{"plain list", 0x0011, 0, true}, Case{"index past the end", 0x0011, 9, true},
+          Case{"alternative topology", 0x0011, 1, true}, Case{"default stream added", 0x0013, 0, true},
+          Case{"set top bit", 0x8001, 2, true}, Case{"no vertex data", 0x0011, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        VertexLayoutSet fresh;
+        fresh.channelMask = 0x0011;
+        source.vertexData[0] = c.vertexData ? &fresh : nullptr;
+        DeviceStreamSet sets[2];
+        DrawRange ranges[2];
+        uint32_t layouts[2] = {0xA5A5A5A5u, 0xA5A5A5A5u};
+        bool built[2];
+        std::memset(static_cast<void*>(sets), 0xA5, sizeof sets);
+        std::memset(static_cast<void*>(ranges), 0xA5, sizeof ranges);
+        for (int i = 0; i < 2; ++i)
+            built[i] = DrawArgs_BuildForSubMesh(&source, &device, c.requested, &layouts[i], &sets[i],
+                                                &ranges[i], c.index);
+        EXPECT_TRUE(built[0]);
+        EXPECT_EQ(built[1], built[0]);
+        EXPECT_NE(layouts[0], 0u);
+        EXPECT_EQ(layouts[1], layouts[0]);
+        EXPECT_EQ(std::memcmp(&sets[0], &sets[1], sizeof sets[0]), 0);
+        EXPECT_EQ(std::memcmp(&ranges[0], &ranges[1], sizeof ranges[0]), 0);
+        EXPECT_EQ(sets[1].header, 0xABu);
+    }
+    source.vertexData[0] = &vertexData;
+}
+
 TEST_F(SubMeshDraw, AFullStreamSetRefusesTheDefaultStream) {
     source.streamCount = 8;
     DeviceStreamSet set;
