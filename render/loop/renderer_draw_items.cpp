@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "core/memory/memory_label.h"
 
@@ -13,26 +14,11 @@ namespace {
     return dynamic_cast<DrawSharedBlock*>(object);
 }
 
-// The first word of every plain block: its class's virtual table.
-const void* PlainBlockTable() {
-    const DrawSharedBlock probe(0);
-    const void* table = nullptr;
-    std::memcpy(&table, static_cast<const void*>(&probe), sizeof table);
-    return table;
-}
-const void* const g_plainBlockTable = PlainBlockTable();
-
-// Material references are almost always plain blocks. Their first word
-// tells them in one load, where the type comparison walks the table, its
-// type record and the record's name one after the other: that chain starts
-// after the previous item's atomic add and delayed every fill. Anything
-// else (a derived block, another kind of object) takes the general cast.
-[[gnu::always_inline]] inline DrawSharedBlock* AsBlock(RefCountedObject* object) {
+// Material references are almost always plain blocks: the exact-type test
+// spares the general cast on the fill path.
+DrawSharedBlock* AsBlock(RefCountedObject* object) {
     if (object == nullptr) return nullptr;
-    const void* table = nullptr;
-    std::memcpy(&table, static_cast<const void*>(object), sizeof table);
-    if (table == g_plainBlockTable) [[likely]]
-        return static_cast<DrawSharedBlock*>(object);
+    if (typeid(*object) == typeid(DrawSharedBlock)) return static_cast<DrawSharedBlock*>(object);
     return AsDerivedBlock(object);
 }
 
