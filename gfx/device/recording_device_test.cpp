@@ -135,6 +135,11 @@ TEST(RecordingDevice, DroppedFramesLeaveTheRecordsOfTheKeptOnes) {
         RecordingGraphicsDevice device(configuration);
         const BufferHandle b = device.CreateBuffer(36, 0);
         std::vector<uint64_t> model;  // the frame of each record the device should keep
+        const auto keptFrames = [&] {
+            std::vector<uint64_t> kept;
+            for (const DeviceRecordEntry& e : device.Records()) kept.push_back(e.frame);
+            return kept;
+        };
         device.ClearRecords();
         for (uint64_t frame = 0; frame < 12; ++frame) {
             device.BeginFrame();
@@ -142,6 +147,9 @@ TEST(RecordingDevice, DroppedFramesLeaveTheRecordsOfTheKeptOnes) {
             for (uint64_t i = 0; i <= frame % 3; ++i) {
                 device.Draw({b, {}, 0, 0, 3, 1});
                 model.push_back(frame);
+                // Read between records too: what was read before must not
+                // hide what was recorded since.
+                ASSERT_EQ(keptFrames(), model) << "in frame " << frame << " after draw " << i;
             }
             if (int(frame) == c.clearInFrame) {
                 device.ClearRecords();
@@ -150,9 +158,7 @@ TEST(RecordingDevice, DroppedFramesLeaveTheRecordsOfTheKeptOnes) {
             device.EndFrame();
             model.push_back(frame);
             std::erase_if(model, [&](uint64_t f) { return f + c.kept <= frame; });
-            std::vector<uint64_t> kept;
-            for (const DeviceRecordEntry& e : device.Records()) kept.push_back(e.frame);
-            ASSERT_EQ(kept, model) << "after frame " << frame;
+            ASSERT_EQ(keptFrames(), model) << "after frame " << frame;
         }
         EXPECT_EQ(device.InvalidCallCount(), 0u);
     }
