@@ -113,8 +113,19 @@ void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
     ReportError(message);
 }
 
+void RecordingGraphicsDevice::FrameRecords::NextBlock() {
+    if (used_ == blocks_.size()) blocks_.emplace_back().reserve(kBlockRecords);
+    ++used_;
+}
+
+void RecordingGraphicsDevice::FrameRecords::clear() {
+    for (size_t i = 0; i < used_; ++i) blocks_[i].clear();
+    used_ = 0;
+}
+
 std::span<const DeviceRecordEntry> RecordingGraphicsDevice::Records() const {
-    if (keptFrameRecords_ == 1) return frameRecords_[currentFrameRecords_];
+    std::span<const DeviceRecordEntry> contiguous;
+    if (keptFrameRecords_ == 1 && frameRecords_[currentFrameRecords_].Contiguous(&contiguous)) return contiguous;
     if (joinedRecordsStale_) {
         joinedRecords_.clear();
         VisitRecords([this](const DeviceRecordEntry& e) { joinedRecords_.push_back(e); });
@@ -124,7 +135,7 @@ std::span<const DeviceRecordEntry> RecordingGraphicsDevice::Records() const {
 }
 
 void RecordingGraphicsDevice::ClearRecords() {
-    for (std::vector<DeviceRecordEntry>& records : frameRecords_) records.clear();
+    for (FrameRecords& records : frameRecords_) records.clear();
     oldestFrameRecords_ = currentFrameRecords_;
     keptFrameRecords_ = 1;
     joinedRecords_.clear();

@@ -243,21 +243,47 @@ protected:
         order_ = uint8_t(order_ & ~order.closes);
         if (tookEffect) order_ = uint8_t(order_ | order.opens);
     }
+    // The records of one frame in blocks of a fixed count: growing moves no
+    // record, and emptying keeps the blocks for the next frame.
+    class FrameRecords {
+    public:
+        void push_back(DeviceRecordEntry&& entry) {
+            if (used_ == 0 || blocks_[used_ - 1].size() == kBlockRecords) NextBlock();
+            blocks_[used_ - 1].push_back(std::move(entry));
+        }
+        void clear();
+        // The records when they fill at most one block, else false.
+        bool Contiguous(std::span<const DeviceRecordEntry>* out) const {
+            if (used_ > 1) return false;
+            *out = used_ == 0 ? std::span<const DeviceRecordEntry>() : blocks_[0];
+            return true;
+        }
+        template <class Visit>
+        void ForEach(Visit&& visit) const {
+            for (size_t i = 0; i < used_; ++i)
+                for (const DeviceRecordEntry& e : blocks_[i]) visit(e);
+        }
+
+    private:
+        static constexpr size_t kBlockRecords = 256;
+        void NextBlock();
+        std::vector<std::vector<DeviceRecordEntry>> blocks_;
+        size_t used_ = 0;  // blocks holding records, the last one being filled
+    };
     // The records of each kept frame sit in their own buffer of a ring: the
     // oldest buffer, once its frame is dropped, is emptied and takes the next
-    // frame's records, so its capacity is reused and no kept record moves.
+    // frame's records, so its blocks are reused and no kept record moves.
     // Without dropped frames there is one buffer holding every frame.
-    std::vector<std::vector<DeviceRecordEntry>> frameRecords_;
+    std::vector<FrameRecords> frameRecords_;
     size_t oldestFrameRecords_ = 0;   // ring index of the oldest kept frame
     size_t keptFrameRecords_ = 1;     // buffers in use, the current one last
     size_t currentFrameRecords_ = 0;  // ring index of the frame being recorded
     template <class Visit>
     void VisitRecords(Visit&& visit) const {
         for (size_t i = 0; i < keptFrameRecords_; ++i)
-            for (const DeviceRecordEntry& e : frameRecords_[(oldestFrameRecords_ + i) % frameRecords_.size()])
-                visit(e);
+            frameRecords_[(oldestFrameRecords_ + i) % frameRecords_.size()].ForEach(visit);
     }
-    // Records() of several buffers, joined when asked and until the next
+    // Records() of several blocks, joined when asked and until the next
     // record.
     mutable std::vector<DeviceRecordEntry> joinedRecords_;
     mutable bool joinedRecordsStale_ = true;
