@@ -113,9 +113,18 @@ void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
     ReportError(message);
 }
 
-void RecordingGraphicsDevice::FrameRecords::NextBlock() {
-    if (used_ == blocks_.size()) blocks_.emplace_back().reserve(kBlockRecords);
-    ++used_;
+void RecordingGraphicsDevice::FrameRecords::push_back(DeviceRecordEntry&& entry) {
+    if (used_ == 0 || blocks_[used_ - 1].size() == kBlockRecords) {
+        if (used_ == blocks_.size()) blocks_.emplace_back().reserve(kBlockRecords);
+        ++used_;
+    }
+    blocks_[used_ - 1].push_back(std::move(entry));
+}
+
+bool RecordingGraphicsDevice::FrameRecords::Contiguous(std::span<const DeviceRecordEntry>* out) const {
+    if (used_ > 1) return false;
+    *out = used_ == 0 ? std::span<const DeviceRecordEntry>() : blocks_[0];
+    return true;
 }
 
 void RecordingGraphicsDevice::FrameRecords::clear() {

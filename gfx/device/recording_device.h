@@ -247,17 +247,11 @@ protected:
     // record, and emptying keeps the blocks for the next frame.
     class FrameRecords {
     public:
-        void push_back(DeviceRecordEntry&& entry) {
-            if (used_ == 0 || blocks_[used_ - 1].size() == kBlockRecords) NextBlock();
-            blocks_[used_ - 1].push_back(std::move(entry));
-        }
+        // Out of line, as the device's special members are.
+        void push_back(DeviceRecordEntry&& entry);
         void clear();
         // The records when they fill at most one block, else false.
-        bool Contiguous(std::span<const DeviceRecordEntry>* out) const {
-            if (used_ > 1) return false;
-            *out = used_ == 0 ? std::span<const DeviceRecordEntry>() : blocks_[0];
-            return true;
-        }
+        bool Contiguous(std::span<const DeviceRecordEntry>* out) const;
         template <class Visit>
         void ForEach(Visit&& visit) const {
             for (size_t i = 0; i < used_; ++i)
@@ -266,7 +260,6 @@ protected:
 
     private:
         static constexpr size_t kBlockRecords = 256;
-        void NextBlock();
         std::vector<std::vector<DeviceRecordEntry>> blocks_;
         size_t used_ = 0;  // blocks holding records, the last one being filled
     };
