@@ -91,7 +91,8 @@ void ReportError(const std::string& message) { LogReport_Simple(message.c_str(),
 }  // namespace
 
 RecordingGraphicsDevice::RecordingGraphicsDevice(const RecordingDeviceConfig& configuration)
-    : config_(configuration) {
+    : frameRecords_(configuration.keptFrames != 0 ? size_t(configuration.keptFrames) + 1 : 1),
+      config_(configuration) {
     GlobalConstantBlock_Init(&globalConstants_);
 }
 
@@ -112,10 +113,42 @@ void RecordingGraphicsDevice::FileInvalid(const std::string& message) {
     ReportError(message);
 }
 
+void RecordingGraphicsDevice::FrameRecords::push_back(DeviceRecordEntry&& entry) {
+    if (used_ == 0 || blocks_[used_ - 1].size() == kBlockRecords) {
+        if (used_ == blocks_.size()) blocks_.emplace_back().reserve(kBlockRecords);
+        ++used_;
+    }
+    blocks_[used_ - 1].push_back(std::move(entry));
+}
+
+bool RecordingGraphicsDevice::FrameRecords::Contiguous(std::span<const DeviceRecordEntry>* out) const {
+    if (used_ > 1) return false;
+    *out = used_ == 0 ? std::span<const DeviceRecordEntry>() : blocks_[0];
+    return true;
+}
+
+void RecordingGraphicsDevice::FrameRecords::clear() {
+    for (size_t i = 0; i < used_; ++i) blocks_[i].clear();
+    used_ = 0;
+}
+
+std::span<const DeviceRecordEntry> RecordingGraphicsDevice::Records() const {
+    std::span<const DeviceRecordEntry> contiguous;
+    if (keptFrameRecords_ == 1 && frameRecords_[currentFrameRecords_].Contiguous(&contiguous)) return contiguous;
+    if (joinedRecordsStale_) {
+        joinedRecords_.clear();
+        VisitRecords([this](const DeviceRecordEntry& e) { joinedRecords_.push_back(e); });
+        joinedRecordsStale_ = false;
+    }
+    return joinedRecords_;
+}
+
 void RecordingGraphicsDevice::ClearRecords() {
-    records_.clear();
-    firstKept_ = 0;
-    frameEnds_.clear();
+    for (FrameRecords& records : frameRecords_) records.clear();
+    oldestFrameRecords_ = currentFrameRecords_;
+    keptFrameRecords_ = 1;
+    joinedRecords_.clear();
+    joinedRecordsStale_ = true;
     drawCalls_ = 0;
     previousDrawCalls_ = 0;
 }
@@ -124,14 +157,16 @@ uint64_t RecordingGraphicsDevice::DrawCallCount(uint64_t frame) const {
     if (frame == frame_) return drawCalls_;
     if (frame + 1 == frame_) return previousDrawCalls_;
     uint64_t draws = 0;
-    for (const DeviceRecordEntry& entry : Records())
+    VisitRecords([&](const DeviceRecordEntry& entry) {
         if (entry.frame == frame && std::string_view(DeviceRecord_Name(entry.call)).starts_with("Draw")) ++draws;
+    });
     return draws;
 }
 
 #define ORRERY_DC_APPEND_Own(name)                                                \
     void RecordingGraphicsDevice::Append(device_call::name&& record) {            \
-        records_.push_back({frame_, DeviceRecord(std::move(record))});             \
+        frameRecords_[currentFrameRecords_].push_back({frame_, DeviceRecord(std::move(record))}); \
+        joinedRecordsStale_ = true;                                               \
     }
 #define ORRERY_DC_APPEND_Plain(name) ORRERY_DC_APPEND_Own(name)
 #define ORRERY_DC_APPEND_Args(name) ORRERY_DC_APPEND_Own(name)
@@ -235,22 +270,20 @@ void RecordingGraphicsDevice::Record_EndFrame() {
     // callbacks: run over a copy.
     const std::vector<std::pair<DeviceFrameCallback, void*>> callbacks = frameCallbacks_;
     for (const auto& [callback, context] : callbacks) callback(context, kDeviceFramePhaseEnd);
-    // Records of frames older than the last kept finished ones are dropped.
-    if (config_.keptFrames != 0) frameEnds_.emplace_back(frame_, records_.size());
     ++frame_;
     previousDrawCalls_ = drawCalls_;
     drawCalls_ = 0;
+    // The next frame takes the next buffer of the ring; once every buffer is
+    // in use that is the oldest kept frame's, which is dropped.
     if (config_.keptFrames != 0) {
-        const uint64_t oldest = frame_ > config_.keptFrames ? frame_ - config_.keptFrames : 0;
-        while (!frameEnds_.empty() && frameEnds_.front().first < oldest) {
-            firstKept_ = frameEnds_.front().second;
-            frameEnds_.pop_front();
+        currentFrameRecords_ = (currentFrameRecords_ + 1) % frameRecords_.size();
+        if (keptFrameRecords_ == frameRecords_.size()) {
+            oldestFrameRecords_ = (oldestFrameRecords_ + 1) % frameRecords_.size();
+            joinedRecordsStale_ = true;
+        } else {
+            ++keptFrameRecords_;
         }
-        if (firstKept_ >= records_.size() - firstKept_) {
-            records_.erase(records_.begin(), records_.begin() + ptrdiff_t(firstKept_));
-            for (auto& end : frameEnds_) end.second -= firstKept_;
-            firstKept_ = 0;
-        }
+        frameRecords_[currentFrameRecords_].clear();
     }
     // Work of the frame before this one is done: its fences pass.
     completedSerial_ = std::max(completedSerial_, serialAtLastEndFrame_);
@@ -1505,11 +1538,11 @@ std::string DeviceRecord_Describe(const DeviceRecord& record) {
 
 std::string RecordingGraphicsDevice::DumpFrame(uint64_t frame) const {
     std::string out;
-    for (const DeviceRecordEntry& e : Records()) {
-        if (e.frame != frame) continue;
+    VisitRecords([&](const DeviceRecordEntry& e) {
+        if (e.frame != frame) return;
         out += DeviceRecord_Describe(e.call);
         out += '\n';
-    }
+    });
     return out;
 }
 

@@ -13,7 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -119,19 +118,19 @@ public:
     void SetMaxRenderJobs(int32_t jobs) { config_.maxRenderJobs = jobs; }
     void SetMinItemsPerJob(uint32_t items) { config_.minItemsPerJob = items; }
 
-    // The calls kept (the configuration's keptFrames), in order.
-    std::span<const DeviceRecordEntry> Records() const {
-        return {records_.data() + firstKept_, records_.size() - firstKept_};
-    }
+    // The calls kept (the configuration's keptFrames), in order. The span
+    // lasts until the next call is recorded or the records are cleared.
+    std::span<const DeviceRecordEntry> Records() const;
     // Forgets the calls recorded so far.
     void ClearRecords();
     // Records of one kind, in order (of one frame when frame >= 0).
     template <class R>
     std::vector<R> Calls(int64_t frame = -1) const {
         std::vector<R> out;
-        for (const DeviceRecordEntry& e : Records())
+        VisitRecords([&](const DeviceRecordEntry& e) {
             if (const R* r = std::get_if<R>(&e.call); r && (frame < 0 || e.frame == uint64_t(frame)))
                 out.push_back(*r);
+        });
         return out;
     }
     // The frame now being recorded: the number of EndFrame calls so far.
@@ -244,15 +243,43 @@ protected:
         order_ = uint8_t(order_ & ~order.closes);
         if (tookEffect) order_ = uint8_t(order_ | order.opens);
     }
-    // Records before firstKept_ are of frames no longer kept; they are
-    // compacted away once they outnumber the kept ones, so that dropping a
-    // frame does not move every later record.
-    std::vector<DeviceRecordEntry> records_;
-    size_t firstKept_ = 0;
-    // Where the records of each finished frame not yet dropped end, oldest
-    // first (kept only when frames are dropped): dropping a frame then
-    // reads no record of it.
-    std::deque<std::pair<uint64_t, size_t>> frameEnds_;
+    // The records of one frame in blocks of a fixed count: growing moves no
+    // record, and emptying keeps the blocks for the next frame.
+    class FrameRecords {
+    public:
+        // Out of line, as the device's special members are.
+        void push_back(DeviceRecordEntry&& entry);
+        void clear();
+        // The records when they fill at most one block, else false.
+        bool Contiguous(std::span<const DeviceRecordEntry>* out) const;
+        template <class Visit>
+        void ForEach(Visit&& visit) const {
+            for (size_t i = 0; i < used_; ++i)
+                for (const DeviceRecordEntry& e : blocks_[i]) visit(e);
+        }
+
+    private:
+        static constexpr size_t kBlockRecords = 256;
+        std::vector<std::vector<DeviceRecordEntry>> blocks_;
+        size_t used_ = 0;  // blocks holding records, the last one being filled
+    };
+    // The records of each kept frame sit in their own buffer of a ring: the
+    // oldest buffer, once its frame is dropped, is emptied and takes the next
+    // frame's records, so its blocks are reused and no kept record moves.
+    // Without dropped frames there is one buffer holding every frame.
+    std::vector<FrameRecords> frameRecords_;
+    size_t oldestFrameRecords_ = 0;   // ring index of the oldest kept frame
+    size_t keptFrameRecords_ = 1;     // buffers in use, the current one last
+    size_t currentFrameRecords_ = 0;  // ring index of the frame being recorded
+    template <class Visit>
+    void VisitRecords(Visit&& visit) const {
+        for (size_t i = 0; i < keptFrameRecords_; ++i)
+            frameRecords_[(oldestFrameRecords_ + i) % frameRecords_.size()].ForEach(visit);
+    }
+    // Records() of several blocks, joined when asked and until the next
+    // record.
+    mutable std::vector<DeviceRecordEntry> joinedRecords_;
+    mutable bool joinedRecordsStale_ = true;
     // Draw calls of the frame being recorded and of the one before it.
     uint64_t drawCalls_ = 0;
     uint64_t previousDrawCalls_ = 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "gfx/device/device_conformance.h"
@@ -121,38 +123,58 @@ TEST(RecordingDevice, TheSameVertexFormatRequestAnswersTheSameFormat) {
 }
 
 // Dropping finished frames keeps exactly the records a plain model keeps:
-// every record of the last kept frames and of the current one, also when
-// the records were cleared part-way through a frame.
+// every record of the last kept frames and of the current one, in order,
+// also when the records were cleared part-way through a frame and when a
+// frame holds more records than fit in one block of the device's storage.
 TEST(RecordingDevice, DroppedFramesLeaveTheRecordsOfTheKeptOnes) {
     struct Case {
-        uint32_t kept;
-        int clearInFrame;  // -1: never
+        uint32_t kept;      // 0: every frame
+        int clearInFrame;   // -1: never
+        uint32_t perFrame;  // draws of a frame: (frame % 3 + 1) times this
     };
-    for (const Case c : {Case{1, -1}, Case{2, -1}, Case{2, 4}, Case{3, 5}, Case{2, 0}}) {
-        SCOPED_TRACE(testing::Message() << "kept " << c.kept << " cleared in " << c.clearInFrame);
+    for (const Case c : {Case{1, -1, 1}, Case{2, -1, 1}, Case{2, 4, 1}, Case{3, 5, 1}, Case{2, 0, 1},
+                         Case{2, 4, 300}, Case{1, -1, 700}, Case{0, 7, 300}}) {
+        SCOPED_TRACE(testing::Message() << "kept " << c.kept << " cleared in " << c.clearInFrame << " draws x"
+                                        << c.perFrame);
         RecordingDeviceConfig configuration;
         configuration.keptFrames = c.kept;
         RecordingGraphicsDevice device(configuration);
         const BufferHandle b = device.CreateBuffer(36, 0);
-        std::vector<uint64_t> model;  // the frame of each record the device should keep
+        // The frame of each record the device should keep, and for a draw
+        // its number (in its instance count), 0 for another call.
+        using Kept = std::pair<uint64_t, uint32_t>;
+        std::vector<Kept> model;
+        const auto keptRecords = [&] {
+            std::vector<Kept> kept;
+            for (const DeviceRecordEntry& e : device.Records()) {
+                const auto* draw = std::get_if<device_call::Draw>(&e.call);
+                kept.emplace_back(e.frame, draw != nullptr ? draw->draw.instances : 0u);
+            }
+            return kept;
+        };
+        uint32_t drawn = 0;
         device.ClearRecords();
         for (uint64_t frame = 0; frame < 12; ++frame) {
             device.BeginFrame();
-            model.push_back(frame);
-            for (uint64_t i = 0; i <= frame % 3; ++i) {
-                device.Draw({b, {}, 0, 0, 3, 1});
-                model.push_back(frame);
+            model.emplace_back(frame, 0u);
+            const uint64_t draws = (frame % 3 + 1) * c.perFrame;
+            for (uint64_t i = 0; i < draws; ++i) {
+                device.Draw({b, {}, 0, 0, 3, ++drawn});
+                model.emplace_back(frame, drawn);
+                // Read between records too: what was read before must not
+                // hide what was recorded since.
+                if (i < 2 || i + 1 == draws) {
+                    ASSERT_EQ(keptRecords(), model) << "in frame " << frame << " after draw " << i;
+                }
             }
             if (int(frame) == c.clearInFrame) {
                 device.ClearRecords();
                 model.clear();
             }
             device.EndFrame();
-            model.push_back(frame);
-            std::erase_if(model, [&](uint64_t f) { return f + c.kept <= frame; });
-            std::vector<uint64_t> kept;
-            for (const DeviceRecordEntry& e : device.Records()) kept.push_back(e.frame);
-            ASSERT_EQ(kept, model) << "after frame " << frame;
+            model.emplace_back(frame, 0u);
+            if (c.kept != 0) std::erase_if(model, [&](const Kept& k) { return k.first + c.kept <= frame; });
+            ASSERT_EQ(keptRecords(), model) << "after frame " << frame;
         }
         EXPECT_EQ(device.InvalidCallCount(), 0u);
     }
