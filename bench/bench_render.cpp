@@ -884,6 +884,10 @@ void BM_Frame_Render(benchmark::State& state) {
         CallEntry<void>(host, "SpriteDraw_SetSprite",
                            {Word(ManagedToNativeObject(static_cast<ScriptObject*>(renderer))), Word(sprite)});
     }
+    // Frames in steady state: the first frames of a started library grow
+    // every per-frame buffer and fill the device's kept frames, and at the
+    // largest size a repetition times only a frame or two.
+    for (int warm = 0; warm < 3; ++warm) table->runFrame(1.0 / 60.0);
     for (auto _ : state) benchmark::DoNotOptimize(table->runFrame(1.0 / 60.0));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
     table->shutdown();
