@@ -213,6 +213,42 @@ TEST_F(ManagedStringTest, MarshalledAsciiRunsAroundOtherUnitsKeepEveryByte) {
     }
 }
 
+// Text of every length around the inline size, each unit different, with
+// the edge units 0x7F (still ASCII) and 0x80 (two bytes) at every place:
+// both the direct assignment and marshalling give the per-unit encoding, so
+// no unit is dropped, moved or narrowed when it should not be.
+TEST_F(ManagedStringTest, ShortTextOfEveryLengthKeepsEveryUnitInPlace) {
+    for (size_t length = 0; length <= 34; ++length) {
+        std::u16string ascii;
+        for (size_t i = 0; i < length; ++i) ascii += static_cast<char16_t>(i < 26 ? 'a' + i : 'A' + i - 26);
+        std::vector<std::pair<std::u16string, std::string>> cases = {
+            {ascii, std::string(ascii.begin(), ascii.end())}};
+        for (size_t at = 0; at < length; ++at) {
+            for (const char16_t edge : {char16_t{0x7F}, char16_t{0x80}}) {
+                std::u16string units = ascii;
+                units[at] = edge;
+                std::string utf8(ascii.begin(), ascii.end());
+                utf8.replace(at, 1, edge == 0x7F ? std::string("\x7F") : std::string("\xC2\x80"));
+                cases.emplace_back(units, utf8);
+            }
+        }
+        for (const auto& [units, expected] : cases) {
+            ScriptStringView view{units.data(), static_cast<int32_t>(units.size())};
+            ShortString assigned;
+            ShortString_InitWithLabel(assigned, 75);
+            ShortString_Assign(assigned, "old", 3);
+            ScriptString_AssignArgument(&assigned, &view);
+            EXPECT_EQ(Text(assigned), expected) << length;
+            ShortString_Destroy(assigned);
+            ScriptStringArg arg;
+            ScriptStringArg_Init(&arg, &view);
+            ScriptStringArg_Marshal(&arg);
+            EXPECT_EQ(Text(arg.text), expected) << length;
+            ShortString_Destroy(arg.text);
+        }
+    }
+}
+
 // A binding entry point with a string in and a string out: the output is
 // written back on the error path too, before the raise.
 void GreetEntryPoint(ScriptStringView* name, ScriptStringView* result) {

@@ -45,10 +45,21 @@ size_t EncodeUtf16(const char16_t* units, size_t count, char* out) {
     return static_cast<size_t>(cursor - out);
 }
 
-// Narrows ASCII units into out, eight at a time (the last eight overlapping
-// the ones before when the count is no multiple of eight); false at a block
-// holding a unit that is not ASCII, out then holding part of the text.
+// Whether every unit of the blocks is ASCII.
+inline bool AllAscii(__m128i blocks) {
+    const __m128i high = _mm_and_si128(blocks, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Narrows at most 32 ASCII units into out; false when a unit is not ASCII,
+// out then holding part of the text. Eight units or more are read as a head
+// and a tail that overlap unless the count fills both exactly, every load
+// checked at once and each half stored whole: no loop carrying the position,
+// and one branch on the text whatever its length.
 inline bool NarrowAscii(const char16_t* units, size_t count, char* out) {
+    const auto load = [units](size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+    };
     if (count < 8) {
         for (size_t i = 0; i < count; ++i) {
             if (units[i] >= 0x80) return false;
@@ -56,14 +67,19 @@ inline bool NarrowAscii(const char16_t* units, size_t count, char* out) {
         }
         return true;
     }
-    for (size_t i = 0;; i += 8) {
-        if (i + 8 > count) i = count - 8;
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        const __m128i high = _mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xFF80)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(eight, eight));
-        if (i + 8 == count) return true;
+    if (count <= 16) {
+        const __m128i head = load(0), tail = load(count - 8);
+        if (!AllAscii(_mm_or_si128(head, tail))) return false;
+        const __m128i bytes = _mm_packus_epi16(head, tail);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + count - 8), _mm_unpackhi_epi64(bytes, bytes));
+        return true;
     }
+    const __m128i head0 = load(0), head1 = load(8), tail0 = load(count - 16), tail1 = load(count - 8);
+    if (!AllAscii(_mm_or_si128(_mm_or_si128(head0, head1), _mm_or_si128(tail0, tail1)))) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(head0, head1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 16), _mm_packus_epi16(tail0, tail1));
+    return true;
 }
 
 // Short ASCII text goes straight into an inline string's own storage: text

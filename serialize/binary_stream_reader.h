@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 
 #include "core/containers/labeled_array.h"
@@ -129,17 +130,26 @@ inline void BinaryStreamReader_ReadRun(BinaryStreamReader* reader, Ts*... destin
                    ...));
     constexpr size_t kBytes = (sizeof(Ts) + ...);
     CachedReader& cache = reader->cache;
-    if (cache.blockEnd - cache.cursor >= static_cast<ptrdiff_t>(kBytes)) {
-        const uint8_t* at = cache.cursor;
-        const auto take = [&at](auto* destination) {
+    const uint8_t* at = cache.cursor;
+    if (cache.blockEnd - at >= static_cast<ptrdiff_t>(kBytes)) {
+        // Every value is loaded before any is stored: a destination of the
+        // value's own type may alias the stream's bytes as far as the
+        // compiler knows, and stores between the loads would keep it from
+        // merging the loads, and the stores into adjacent fields, into wide
+        // ones. The block is input the reader never writes, so the values
+        // are those of reading one at a time.
+        const auto load = [&at](auto* destination) {
             using T = std::remove_pointer_t<decltype(destination)>;
-            if constexpr (std::is_same_v<T, bool>)
-                *destination = *at != 0;
-            else
-                *destination = stream_detail::LoadUnaligned<T>(at);
+            const uint8_t* from = at;
             at += sizeof(T);
+            if constexpr (std::is_same_v<T, bool>)
+                return *from != 0;
+            else
+                return stream_detail::LoadUnaligned<T>(from);
         };
-        (take(destinations), ...);
+        // Braces: the loads run left to right, each from where the last ended.
+        const std::tuple values{load(destinations)...};
+        std::apply([&](const auto&... value) { ((*destinations = value), ...); }, values);
         cache.cursor = at;
     } else {
         (BinaryStreamReader_Read(reader, destinations), ...);

@@ -199,4 +199,18 @@ TEST(BinaryStreamRun, ReadsAfterAlignmentPastTheEndFail) {
 }
 
 }  // namespace
+// Values land in their destinations in order, so a destination named twice
+// keeps the later value, as reading one at a time leaves it.
+TEST(BinaryStreamRun, RepeatedDestinationKeepsTheLaterValue) {
+    for (uint64_t blockSize : {0u, 4u}) {
+        SCOPED_TRACE(blockSize);
+        ReaderFixture r({0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00}, blockSize);
+        uint16_t a = 0, b = 0;
+        BinaryStreamReader_ReadRun(&r.reader, &a, &b, &a, &a);
+        EXPECT_EQ(a, 4);
+        EXPECT_EQ(b, 2);
+        EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+    }
+}
+
 }  // namespace orrery
