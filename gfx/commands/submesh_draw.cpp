@@ -58,9 +58,15 @@ void ApplyVariant(DrawRange* range, const SubMeshDrawData& mesh, const SubMeshRe
 
 // The request word is signed 16-bit: a set top bit asks for every channel
 // above it too.
+uint32_t RequestWord(uint16_t requested) { return uint32_t(int32_t(int16_t(requested))); }
+
 bool NeedsDefaultStream(uint16_t requested, uint32_t available) {
-    return VertexLayout_NeedsDefaultStream(uint32_t(int32_t(int16_t(requested))), available);
+    return VertexLayout_NeedsDefaultStream(RequestWord(requested), available);
 }
+
+// The cache key of data holding every requested channel: the key of data
+// holding exactly those, as nothing is missing either way.
+uint32_t KeyWithNothingMissing(uint16_t requested) { return VertexLayout_Key(requested, requested); }
 
 // The first draw of a key makes its layout; a source without vertex data
 // has every channel missing. Kept out of line so the cached path stays small.
@@ -123,10 +129,11 @@ bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, 
                               uint32_t* outLayout, DeviceStreamSet* outStreams, DrawRange* outRange,
                               uint32_t subMeshIndex) {
     // The common draw in a leaf that saves no registers: a plain topology,
-    // no default stream, the layout already cached. Each step writes its
-    // output before the next one is read, so that few values are live at
-    // once. Everything else (device questions, the default stream, a new
-    // layout) goes the general way, which writes every output again.
+    // every requested channel in the primary data, the layout already
+    // cached. Each step writes its output before the next one is read, so
+    // that few values are live at once. Everything else (device questions,
+    // channels from the other data or the default stream, a new layout) goes
+    // the general way, which writes every output again.
     const SubMeshDrawData* mesh = source->mesh;
     if (mesh == nullptr || mesh->subMeshCount == 0 || mesh->drawable == 0) return false;
     const SubMeshRecord& sub = PickSubMesh(*mesh, subMeshIndex);
@@ -138,16 +145,15 @@ bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, 
     outStreams->count = std::min(source->streamCount, kDeviceStreamSetCapacity);
     std::memcpy(outStreams->streams, source->streams, sizeof(outStreams->streams));
     const VertexLayoutSet* const primary = source->vertexData[0];
-    const VertexLayoutSet* const second = source->vertexData[1];
-    const VertexLayoutSet* const third = source->vertexData[2];
     if (primary == nullptr) [[unlikely]]
         return BuildForSubMeshInGeneral(source, device, requested, outLayout, outStreams, outRange,
                                         subMeshIndex);
-    const uint32_t primaryMask = primary->channelMask;
-    const uint32_t available = primaryMask | (second != nullptr ? second->channelMask : 0) |
-                               (third != nullptr ? third->channelMask : 0);
-    const uint32_t cached = primary->layouts[VertexLayout_Key(requested, primaryMask)];
-    if (cached == 0 || NeedsDefaultStream(requested, available)) [[unlikely]]
+    // The short way takes primary data holding every requested channel:
+    // then no default stream is needed, whatever the other data hold, and
+    // the cache key does not depend on the data's mask, so the cached layout
+    // is loaded beside the mask instead of after it.
+    const uint32_t cached = primary->layouts[KeyWithNothingMissing(requested)];
+    if ((RequestWord(requested) & ~primary->channelMask) != 0 || cached == 0) [[unlikely]]
         return BuildForSubMeshInGeneral(source, device, requested, outLayout, outStreams, outRange,
                                         subMeshIndex);
     *outLayout = cached;

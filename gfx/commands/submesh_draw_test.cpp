@@ -107,15 +107,30 @@ TEST_F(SubMeshDraw, ACachedLayoutGivesTheArgumentsTheFirstDrawGave) {
         uint16_t requested;
         uint32_t index;
         bool vertexData;
+        uint32_t primaryMask = 0x0011;
+        uint32_t secondMask = 0;  // 0: no second data
+        uint16_t warmed = 0;      // drawn first, so that another key's layout is cached too
     };
     for (const Case& c :
          {Case{"plain list", 0x0011, 0, true}, Case{"index past the end", 0x0011, 9, true},
           Case{"alternative topology", 0x0011, 1, true}, Case{"default stream added", 0x0013, 0, true},
-          Case{"set top bit", 0x8001, 2, true}, Case{"no vertex data", 0x0011, 0, false}}) {
+          Case{"set top bit", 0x8001, 2, true}, Case{"no vertex data", 0x0011, 0, false},
+          Case{"fewer channels than the data hold", 0x0001, 0, true},
+          Case{"skin channels held", 0x3011, 0, true, 0x3011, 0, 0x0011},
+          Case{"a channel only the second data hold", 0x0013, 0, true, 0x0011, 0x0002},
+          Case{"a channel no data hold beside a second", 0x0017, 0, true, 0x0011, 0x0002}}) {
         SCOPED_TRACE(c.name);
-        VertexLayoutSet fresh;
-        fresh.channelMask = 0x0011;
+        VertexLayoutSet fresh, second;
+        fresh.channelMask = c.primaryMask;
+        second.channelMask = c.secondMask;
         source.vertexData[0] = c.vertexData ? &fresh : nullptr;
+        source.vertexData[1] = c.secondMask != 0 ? &second : nullptr;
+        uint32_t other = 0;
+        if (c.warmed != 0) {
+            DeviceStreamSet set;
+            DrawRange range;
+            ASSERT_TRUE(DrawArgs_BuildForSubMesh(&source, &device, c.warmed, &other, &set, &range, c.index));
+        }
         DeviceStreamSet sets[2];
         DrawRange ranges[2];
         uint32_t layouts[2] = {0xA5A5A5A5u, 0xA5A5A5A5u};
@@ -129,11 +144,15 @@ TEST_F(SubMeshDraw, ACachedLayoutGivesTheArgumentsTheFirstDrawGave) {
         EXPECT_EQ(built[1], built[0]);
         EXPECT_NE(layouts[0], 0u);
         EXPECT_EQ(layouts[1], layouts[0]);
+        if (c.warmed != 0) {
+            EXPECT_NE(layouts[0], other);
+        }
         EXPECT_EQ(std::memcmp(&sets[0], &sets[1], sizeof sets[0]), 0);
         EXPECT_EQ(std::memcmp(&ranges[0], &ranges[1], sizeof ranges[0]), 0);
         EXPECT_EQ(sets[1].header, 0xABu);
     }
     source.vertexData[0] = &vertexData;
+    source.vertexData[1] = nullptr;
 }
 
 TEST_F(SubMeshDraw, AFullStreamSetRefusesTheDefaultStream) {
