@@ -125,11 +125,9 @@ void DrawBatchContext_FlushPending(DrawBatchContext* context) {
     context->pending.count = 0;
 }
 
-namespace {
-
 // Every case of AddDraw; the common one, an entry joining a started batch,
-// is taken before this is called.
-[[gnu::noinline]] void AddDrawInGeneral(DrawBatchContext* context, DrawBatchEntry entry) {
+// is taken inline before this is called.
+void DrawBatchContext_AddDrawInGeneral(DrawBatchContext* context, DrawBatchEntry entry) {
     // Nothing recorded since the last commit is the common case.
     const bool nothingToCommit = context->sheet.names.count == 0 && context->appliedCount == 0 &&
                                  (static_cast<uint32_t>(context->passKey) >> 16) != 0xFFFFu;
@@ -173,28 +171,6 @@ namespace {
     if ((context->perInstanceFlags & kPerInstanceSlot47) != 0) AppendVectors(context, kSlotItemVector, 1);
     if ((context->perInstanceFlags & kPerInstanceProbePair) != 0)
         AppendVectors(context, kSlotProbeVectorPair, 2);
-}
-
-}  // namespace
-
-void DrawBatchContext_AddDraw(DrawBatchContext* context, DrawBatchEntry entry) {
-    // The common case in few instructions: nothing to commit, a single-record
-    // item with the started batch's callbacks and keys, no instancing, and
-    // room in the batch. Everything else goes the general way.
-    DrawBatchContext* c = context;
-    if (c->sheet.names.count == 0 && c->appliedCount == 0 &&
-        (static_cast<uint32_t>(c->passKey) >> 16) != 0xFFFFu && c->list != nullptr &&
-        entry.itemIndex < c->list->items.count && c->pending.count != 0 &&
-        c->pending.count != c->pending.Capacity() && c->instancing.instancingId == -1) {
-        const DrawItem& item = c->list->items.data[entry.itemIndex];
-        if ((item.sharedRef.firstCountWord & 1u) == 0 && item.drawCallback == c->cachedDraw &&
-            item.batchCallback == c->cachedBatch && item.batchKeys[0] == c->cachedKeys[0] &&
-            item.batchKeys[1] == c->cachedKeys[1] && !DrawsAlone(c, item)) {
-            c->pending.data[c->pending.count++] = entry;
-            return;
-        }
-    }
-    AddDrawInGeneral(context, entry);
 }
 
 namespace {

@@ -141,9 +141,36 @@ void DrawBatchContext_Init(DrawBatchContext* context, void* owner, DrawItemList*
 // False (the sheet cleared) when no pass is selected; otherwise applies the
 // recorded values through the device when there are any to apply.
 bool DrawBatchContext_CommitProperties(DrawBatchContext* context, int32_t passKey);
+// Every case of DrawBatchContext_AddDraw; the inline part takes the common one.
+void DrawBatchContext_AddDrawInGeneral(DrawBatchContext* context, DrawBatchEntry entry);
 // The entry comes by value, in registers: callers build it just before the
 // call, and reading it back through memory would stall on their stores.
-void DrawBatchContext_AddDraw(DrawBatchContext* context, DrawBatchEntry entry);
+// Inline, as it runs once per drawn item: the common case, an entry joining
+// the started batch (nothing to commit, a single-record item with the
+// batch's callbacks and keys that may be batched, no instancing, room in the
+// batch), is a few compares and one append; everything else goes the
+// general way.
+inline void DrawBatchContext_AddDraw(DrawBatchContext* context, DrawBatchEntry entry) {
+    DrawBatchContext* c = context;
+    if (c->sheet.names.count == 0 && c->appliedCount == 0 &&
+        (static_cast<uint32_t>(c->passKey) >> 16) != 0xFFFFu && c->list != nullptr &&
+        entry.itemIndex < c->list->items.count && c->pending.count != 0 &&
+        c->pending.count != c->pending.Capacity() && c->instancing.instancingId == -1) {
+        const DrawItem& item = c->list->items.data[entry.itemIndex];
+        const uint32_t restriction = c->contextFlags & kContextRestrictionMask;
+        if ((item.sharedRef.firstCountWord & 1u) == 0 && item.drawCallback == c->cachedDraw &&
+            item.batchCallback == c->cachedBatch && item.batchKeys[0] == c->cachedKeys[0] &&
+            item.batchKeys[1] == c->cachedKeys[1] && (c->contextFlags & kContextFlagBatching) != 0 &&
+            // The item's key 0 equals the batch's here: its may-batch bit is
+            // read from the context, which is in cache, not from the item.
+            (c->cachedKeys[0] & 1u) != 0 &&
+            (restriction == 0 || (restriction == kContextRestrictionNoBatchByte && item.noBatch == 0))) {
+            c->pending.data[c->pending.count++] = entry;
+            return;
+        }
+    }
+    DrawBatchContext_AddDrawInGeneral(context, entry);
+}
 void DrawBatchContext_FlushBatch(DrawBatchContext* context, const DrawBatchEntry* entries, uint32_t count,
                                  int32_t passArgument);
 // Draws and empties the pending batch, if any.
