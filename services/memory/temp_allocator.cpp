@@ -13,6 +13,18 @@ constexpr MemoryLabel kTempLabel = 1;
 
 size_t RoundUp16(size_t value) { return (value + 15) & ~size_t{15}; }
 
+// Where the header of a new block of n bytes goes, given the stack's end.
+// Blocks of a page or more start on a cache line: the C library copies such
+// sizes with the string-move instruction, which on some processors runs at
+// half speed or slower when source and destination sit at different offsets
+// within their lines, and far slower still when the destination is 16 bytes
+// past the source modulo a page; two large temporaries placed 16 bytes apart
+// by the stack's rounding hit exactly that.
+size_t HeaderPlace(size_t end, size_t n) {
+    if (n < kTempAllocatorLineAlignFrom) return end;
+    return ((end + 16 + kTempAllocatorLineBytes - 1) & ~(kTempAllocatorLineBytes - 1)) - 16;
+}
+
 // Owns the calling thread's region; unmapped when the thread ends.
 struct TempAllocatorHolder {
     TempAllocator state{};
@@ -72,7 +84,7 @@ bool TempAllocator_ExtendCommit(TempAllocator* temp, size_t end) {
 void* TempAllocator_Allocate(TempAllocator* temp, size_t n) {
     // Sizes live in 31 bits of the header word.
     if (n > (size_t{1} << 31) - 1) return nullptr;
-    const size_t headerAt = StackEnd(temp);
+    const size_t headerAt = HeaderPlace(StackEnd(temp), n);
     if (headerAt + 16 > temp->reserved || n > temp->reserved - headerAt - 16) return nullptr;
     if (!TempAllocator_ExtendCommit(temp, headerAt + 16 + n)) return nullptr;
     auto* header = reinterpret_cast<TempBlockHeader*>(temp->base + headerAt);

@@ -37,6 +37,10 @@ struct TempAllocator {
 
 inline constexpr size_t kTempAllocatorReserve = size_t{4} << 20;
 inline constexpr size_t kTempAllocatorCommitStep = size_t{64} << 10;
+// Blocks of at least this many bytes start on a kTempAllocatorLineBytes
+// boundary; smaller ones follow the previous block at 16-byte rounding.
+inline constexpr size_t kTempAllocatorLineAlignFrom = 4096;
+inline constexpr size_t kTempAllocatorLineBytes = 64;
 
 // The calling thread's allocator, or null when it has none yet.
 TempAllocator* TempAllocator_ForCurrentThread();
@@ -55,8 +59,8 @@ inline bool TempAllocator_Contains(const TempAllocator* temp, const void* block)
     return p >= temp->base && p < temp->base + temp->committed;
 }
 
-// A new block of n bytes (alignment 16) on top of the stack, or null when the
-// region has no room.
+// A new block of n bytes (alignment 16; 64 from kTempAllocatorLineAlignFrom
+// bytes on) on top of the stack, or null when the region has no room.
 void* TempAllocator_Allocate(TempAllocator* temp, size_t n);
 // The release path of label 1: pops the top block (and every freed block under
 // it) or marks an inner block freed. False when the block is not in the region.

@@ -59,6 +59,39 @@ TEST(TempAllocatorTest, BlocksAreStackedWithSixteenByteHeaders) {
     TempFree(b);
 }
 
+TEST(TempAllocatorTest, LargeBlocksStartOnACacheLineAfterTheirPredecessor) {
+    struct Case {
+        size_t before;  // 0: the large block is the first of the stack
+        size_t size;
+    };
+    const Case cases[] = {{0, 4096}, {8, 4096}, {20, 4095}, {40, 4096}, {56, 32768}, {48, 65536}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " then " << c.size);
+        char* first = c.before ? static_cast<char*>(TempAlloc(c.before)) : nullptr;
+        if (first) std::memset(first, 3, c.before);
+        TempAllocator* temp = TempAllocator_AcquireForCurrentThread();
+        const char* end = first ? first + ((c.before + 15) & ~size_t{15}) : temp->base;
+        char* large = static_cast<char*>(TempAlloc(c.size));
+        ASSERT_TRUE(TempAllocator_Contains(temp, large));
+        const uintptr_t line = c.size >= kTempAllocatorLineAlignFrom ? kTempAllocatorLineBytes : 16;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(large) % line, 0u);
+        EXPECT_GE(large, end + 16);                 // its header follows the block below
+        EXPECT_LT(large, end + 16 + line);          // with no more gap than the alignment needs
+        EXPECT_EQ(TempAllocator_Header(large)->previous, first);
+        std::memset(large, 9, c.size);
+        for (size_t i = 0; i < c.before; ++i) ASSERT_EQ(first[i], 3);
+
+        char* after = static_cast<char*>(TempAlloc(8));  // small blocks stack as before
+        EXPECT_EQ(after, large + ((c.size + 15) & ~size_t{15}) + 16);
+        TempFree(after);
+        TempFree(large);
+        EXPECT_EQ(temp->top, first);
+        if (first) TempFree(first);
+        EXPECT_EQ(temp->top, nullptr);
+        EXPECT_EQ(temp->inUse, 0u);
+    }
+}
+
 TEST(TempAllocatorTest, ReallocationGrowsTheTopInPlaceAndMovesInnerBlocks) {
     LabelledAllocator* hub = LabelledAllocator_Instance();
     char* a = static_cast<char*>(TempAlloc(16));
