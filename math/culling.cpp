@@ -64,30 +64,8 @@ int32_t PackPlanesSoA(const Plane* planes, int32_t count, PackedPlanes4* out) {
 }
 
 bool AABB_InsidePackedPlanes(const AABB& box, const PackedPlanes4* packed, int32_t count) {
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 mx = _mm_set1_ps(box.center.x);
-    const __m128 my = _mm_set1_ps(box.center.y);
-    const __m128 mz = _mm_set1_ps(box.center.z);
-    const __m128 ex = _mm_set1_ps(box.extent.x);
-    const __m128 ey = _mm_set1_ps(box.extent.y);
-    const __m128 ez = _mm_set1_ps(box.extent.z);
-    const __m128 zero = _mm_setzero_ps();
-    for (int32_t slot = 0; slot < count; slot += 4) {
-        const PackedPlanes4& block = packed[slot / 4];
-        const __m128 a = _mm_load_ps(block.a);
-        const __m128 b = _mm_load_ps(block.b);
-        const __m128 c = _mm_load_ps(block.c);
-        const __m128 d = _mm_load_ps(block.d);
-        __m128 s = _mm_mul_ps(mx, a);
-        s = _mm_add_ps(s, _mm_mul_ps(my, b));
-        s = _mm_add_ps(s, _mm_mul_ps(mz, c));
-        s = _mm_add_ps(s, d);
-        s = _mm_add_ps(s, _mm_mul_ps(ex, _mm_and_ps(a, absMask)));
-        s = _mm_add_ps(s, _mm_mul_ps(ey, _mm_and_ps(b, absMask)));
-        s = _mm_add_ps(s, _mm_mul_ps(ez, _mm_and_ps(c, absMask)));
-        // Ordered less-than: NaN lanes pass.
-        if (_mm_movemask_ps(_mm_cmplt_ps(s, zero)) != 0) return false;
-    }
+    for (int32_t slot = 0; slot < count; slot += 4)
+        if (AABB_OutsidePackedBlock(box, packed[slot / 4]) != 0) return false;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "math/vector_types.h"
@@ -61,6 +63,26 @@ int32_t PackPlanesSoA(const Plane* planes, int32_t count, PackedPlanes4* out);
 
 // Four planes per SIMD step; count may be the packed or the unpadded count.
 bool AABB_InsidePackedPlanes(const AABB& box, const PackedPlanes4* packed, int32_t count);
+
+// One block of AABB_InsidePackedPlanes: bit k set when the box lies wholly on
+// the negative side of the block's plane k (ordered less-than: NaN lanes are
+// inside). Inline so that loops testing many boxes without branches compute
+// exactly what AABB_InsidePackedPlanes does.
+inline int AABB_OutsidePackedBlock(const AABB& box, const PackedPlanes4& block) {
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 a = _mm_load_ps(block.a);
+    const __m128 b = _mm_load_ps(block.b);
+    const __m128 c = _mm_load_ps(block.c);
+    const __m128 d = _mm_load_ps(block.d);
+    __m128 s = _mm_mul_ps(_mm_set1_ps(box.center.x), a);
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(box.center.y), b));
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(box.center.z), c));
+    s = _mm_add_ps(s, d);
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(box.extent.x), _mm_and_ps(a, absMask)));
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(box.extent.y), _mm_and_ps(b, absMask)));
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(box.extent.z), _mm_and_ps(c, absMask)));
+    return _mm_movemask_ps(_mm_cmplt_ps(s, _mm_setzero_ps()));
+}
 
 // Overlap with positive depth on all three axes (touching gives false).
 bool AABB_Overlaps(const AABB& a, const AABB& b);

@@ -10,11 +10,11 @@ uint64_t SlotCount(const RingSegment* segment) { return segment->slots.count; }
 
 uint64_t Readable(const RingSegment* segment, uint64_t read, uint64_t write) {
     const uint64_t n = SlotCount(segment);
-    return std::min(write - read, n - read % n);
+    return std::min(write - read, n - RingSegment_SlotOf(read, n));
 }
 
 uint64_t Free(uint64_t n, uint64_t read, uint64_t write) {
-    return std::min(n - (write - read), n - write % n);
+    return std::min(n - (write - read), n - RingSegment_SlotOf(write, n));
 }
 
 // Pushes into the segment when a slot is free there.
@@ -25,7 +25,7 @@ bool PushInto(RingSegment* segment, void* item) {
         segment->seenReadCount = segment->readCount.load(std::memory_order_acquire);
         if (Free(n, segment->seenReadCount, write) == 0) return false;
     }
-    segment->slots.data[write % n] = item;
+    segment->slots.data[RingSegment_SlotOf(write, n)] = item;
     // The producer is the only writer: a plain increment, published by the release.
     segment->writeCount.store(write + 1, std::memory_order_release);
     return true;
@@ -73,7 +73,7 @@ void SegmentedRingQueue_Construct(SegmentedRingQueue* queue, MemoryLabel label, 
     queue->label = label;
 }
 
-bool SegmentedRingQueue_Push(SegmentedRingQueue* queue, void* const* item) {
+bool SegmentedRingQueue_PushSlow(SegmentedRingQueue* queue, void* const* item) {
     RingSegment* tail = queue->tail;
     if (PushInto(tail, *item)) return true;
     if (queue->totalSlots.load(std::memory_order_relaxed) >= queue->slotLimit) return false;
@@ -89,7 +89,7 @@ bool SegmentedRingQueue_Push(SegmentedRingQueue* queue, void* const* item) {
     return true;
 }
 
-void** SegmentedRingQueue_Pop(SegmentedRingQueue* queue, uint64_t* count) {
+void** SegmentedRingQueue_PopSlow(SegmentedRingQueue* queue, uint64_t* count) {
     RingSegment* head = queue->head;
     uint64_t read = head->readCount.load(std::memory_order_relaxed);
     uint64_t readable = ReadableAt(head, read, *count);
@@ -114,7 +114,7 @@ void** SegmentedRingQueue_Pop(SegmentedRingQueue* queue, uint64_t* count) {
         }
     }
     *count = std::min(*count, readable);
-    return head->slots.data + read % SlotCount(head);
+    return head->slots.data + RingSegment_SlotOf(read, SlotCount(head));
 }
 
 void SegmentedRingQueue_Destroy(SegmentedRingQueue* queue) {

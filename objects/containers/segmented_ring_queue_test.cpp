@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace orrery {
@@ -104,6 +105,45 @@ TEST(SegmentedRingQueue, ZeroRequestReadsNothingAndKeepsTheHead) {
     EXPECT_EQ(q.head, head);
     EXPECT_EQ(PopOne(q), b);
     SegmentedRingQueue_Destroy(&q);
+}
+
+// Slots are found by mask in power-of-two segments and by division in the
+// others; pushes and pops take an inline path while the last look at the
+// other side's counter allows them. Each mix runs many wraps and several
+// segment changes against a plain FIFO, popping runs of varied length.
+TEST(SegmentedRingQueue, KeepsFifoOrderOverWrapsForEverySegmentSize) {
+    for (uint64_t first : {1u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        for (uint64_t limit : {uint64_t{kSegmentedRingSlotLimit}, first * 3}) {
+            SegmentedRingQueue q;
+            SegmentedRingQueue_Construct(&q, kLabel, first);
+            q.slotLimit = limit;
+            std::deque<void*> model;
+            uintptr_t next = 1;
+            for (int round = 0; round < 200; ++round) {
+                const int pushes = 1 + (round * 7) % 5;
+                for (int k = 0; k < pushes; ++k) {
+                    void* item = Item(next++);
+                    if (SegmentedRingQueue_Push(&q, &item)) model.push_back(item);
+                }
+                uint64_t wanted = 1 + uint64_t(round % 4);
+                void** run = SegmentedRingQueue_Pop(&q, &wanted);
+                ASSERT_LE(wanted, model.size()) << first << " " << round;
+                if (model.empty()) continue;
+                ASSERT_GE(wanted, 1u) << first << " " << round;
+                for (uint64_t k = 0; k < wanted; ++k) {
+                    ASSERT_EQ(run[k], model.front()) << first << " " << round;
+                    model.pop_front();
+                }
+                SegmentedRingQueue_Consume(&q, wanted);
+            }
+            while (!model.empty()) {
+                ASSERT_EQ(PopOne(q), model.front()) << first;
+                model.pop_front();
+            }
+            EXPECT_EQ(PopOne(q), nullptr) << first;
+            SegmentedRingQueue_Destroy(&q);
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the integer filters run before any floating-point work.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/expensive_checks.h"
@@ -37,6 +38,19 @@ inline bool OutsidePlane(const CenterExtentBox& b, float nx, float ny, float nz,
     const float radius =
         std::fabs(nx) * b.extent[0] + std::fabs(ny) * b.extent[1] + std::fabs(nz) * b.extent[2];
     return dist + radius < 0.0f;
+}
+
+// PassesFilterSteps for a record whose visibility test gave `pass`, without
+// branches on the cheap bits: only a record that passed them reads its group
+// table.
+inline bool PassesFiltersFlat(bool pass, const CullingRecord& r, const CullingParameters& p,
+                              const VisibilityGroupTables& groups) {
+    pass &= (p.layerMask >> (r.layer & 31u)) & 1u;
+    pass &= r.renderer != nullptr;
+    pass &= (r.state & kCullingExcludedBit) == 0;
+    pass &= (r.flags & 6u) == 0;
+    if (pass && (r.state & kCullingGroupSlotMask) != 0) pass = PassesFilterSteps(r, p, groups);
+    return pass;
 }
 
 template <int Mode>
@@ -80,13 +94,7 @@ void CullBody(IndexList* output, const CullingParameters& p, const VisibilityGro
     // only for survivors (the output has room for the whole range).
     for (size_t i = start; i < end; ++i) {
         const CullingRecord& r = records[i];
-        bool pass = r.state >= kCullingVisibleMin;
-        pass &= (p.layerMask >> (r.layer & 31u)) & 1u;
-        pass &= r.renderer != nullptr;
-        pass &= (r.state & kCullingExcludedBit) == 0;
-        pass &= (r.flags & 6u) == 0;
-        // Only records that passed so far read their group table.
-        if (pass && (r.state & kCullingGroupSlotMask) != 0) pass = PassesFilterSteps(r, p, groups);
+        bool pass = PassesFiltersFlat(r.state >= kCullingVisibleMin, r, p, groups);
         const CenterExtentBox& b = bounds[i];
         pass &= PassesLayerDistanceStep<Mode>(r, b, p);
         const __m128 cx = _mm_set1_ps(b.center[0]), cy = _mm_set1_ps(b.center[1]),
@@ -110,6 +118,31 @@ void CullBody(IndexList* output, const CullingParameters& p, const VisibilityGro
     output->count = count;
 }
 
+// The record filter and frustum of the renderer culling jobs: a state word
+// without both top bits, the planes in AABB_InsidePackedPlanes' arithmetic
+// (Blocks of them, 0 for none) and the layer distance, compacted as CullBody
+// does.
+template <int Blocks, int Mode>
+void JobSliceBody(IndexList* output, const CullingParameters& p, const VisibilityGroupTables& groups,
+                  const CullingRecord* records, const CenterExtentBox* bounds, size_t start, size_t end,
+                  const PackedPlanes4* packed) {
+    int32_t* out = output->indices;
+    int32_t count = 0;
+    for (size_t i = start; i < end; ++i) {
+        const CullingRecord& r = records[i];
+        bool pass = PassesFiltersFlat((r.state & kCullingNeverVisible) != kCullingNeverVisible, r, p, groups);
+        const CenterExtentBox& b = bounds[i];
+        pass &= PassesLayerDistanceStep<Mode>(r, b, p);
+        const AABB box{{b.center[0], b.center[1], b.center[2]}, {b.extent[0], b.extent[1], b.extent[2]}};
+        int outside = 0;
+        for (int k = 0; k < Blocks; ++k) outside |= AABB_OutsidePackedBlock(box, packed[k]);
+        pass &= outside == 0;
+        out[count] = static_cast<int32_t>(i);
+        count += pass ? 1 : 0;
+    }
+    output->count = count;
+}
+
 using BodyFn = void (*)(IndexList*, const CullingParameters&, const VisibilityGroupTables&,
                         const CullingRecord*, const CenterExtentBox*, size_t, size_t, const PackedPlanes4*);
 
@@ -120,7 +153,27 @@ constexpr BodyFn kBodies[3][3] = {
     {CullBody<3, 0>, CullBody<3, 1>, CullBody<3, 2>},
 };
 
+// Rows by plane blocks (none, 1..4, 5..8, 9..10 planes), columns by layer
+// mode (0 for every mode without a distance test).
+constexpr BodyFn kJobSliceBodies[4][3] = {
+    {JobSliceBody<0, 0>, JobSliceBody<0, 1>, JobSliceBody<0, 2>},
+    {JobSliceBody<1, 0>, JobSliceBody<1, 1>, JobSliceBody<1, 2>},
+    {JobSliceBody<2, 0>, JobSliceBody<2, 1>, JobSliceBody<2, 2>},
+    {JobSliceBody<3, 0>, JobSliceBody<3, 1>, JobSliceBody<3, 2>},
+};
+
 }  // namespace
+
+void CullRenderers_RunJobSlice(IndexList* output, const CullingParameters& parameters,
+                               const VisibilityGroupTables& groups, const CullingRecord* records,
+                               const CenterExtentBox* bounds, size_t start, size_t end) {
+    const int32_t planeCount = std::min(parameters.planeCount, kCullingMaxPlanes);
+    PackedPlanes4 packed[3];
+    const int32_t blocks = PackPlanesSoA(parameters.planes, planeCount, packed) / 4;
+    const int32_t mode = parameters.layerCullMode;
+    const int32_t column = mode == kLayerCullPlanar || mode == kLayerCullSpherical ? mode : 0;
+    kJobSliceBodies[blocks][column](output, parameters, groups, records, bounds, start, end, packed);
+}
 
 void CullRenderers_Run(IndexList* output, const CullingParameters& parameters,
                        const VisibilityGroupTables& groups, const CullingRecord* records,

@@ -30,6 +30,8 @@ static_assert(offsetof(CullingRecord, state) == 20);
 inline constexpr uint32_t kCullingVisibleMin = 0x40000000u;
 inline constexpr uint32_t kCullingExcludedBit = 0x20000000u;
 inline constexpr uint32_t kCullingGroupSlotMask = 0x0FFFFFFFu;
+// Both top bits of the state word: a record that is never visible.
+inline constexpr uint32_t kCullingNeverVisible = 0xC0000000u;
 
 // Byte `slot` of `bytes` holds the member bits visible in that group now.
 struct VisibilityGroupTable {
@@ -81,6 +83,16 @@ struct CullingParameters {
 void CullRenderers_Run(IndexList* output, const CullingParameters& parameters,
                        const VisibilityGroupTables& groups, const CullingRecord* records,
                        const CenterExtentBox* bounds, size_t start, size_t end);
+
+// The filter and frustum of the renderer culling jobs in one pass: keeps in
+// `output` the indices of [start, end) whose state word does not have both
+// top bits set, that pass CullingRecord_PassesFilters, lie inside the planes
+// as AABB_InsidePackedPlanes tests them (at most kCullingMaxPlanes; none
+// with a plane count of 0 or less) and pass
+// CullingRecord_PassesLayerDistance, in ascending order.
+void CullRenderers_RunJobSlice(IndexList* output, const CullingParameters& parameters,
+                               const VisibilityGroupTables& groups, const CullingRecord* records,
+                               const CenterExtentBox* bounds, size_t start, size_t end);
 
 // The integer filters (layer mask, renderer, exclusions, group visibility);
 // the visibility code is the caller's to test.

@@ -17,11 +17,9 @@ namespace {
 
 CullingService* g_cullingService = nullptr;
 
-// Both top bits of the state word: a record that is never visible.
-constexpr uint32_t kStateInvalid = 0xC0000000u;
 constexpr uint32_t kFlagServiceCulled = 1u << 0;
 
-bool Invalid(const CullingRecord& r) { return (r.state & kStateInvalid) == kStateInvalid; }
+bool Invalid(const CullingRecord& r) { return (r.state & kCullingNeverVisible) == kCullingNeverVisible; }
 
 // Job-group records are recycled; the limit bounds the slices of a group.
 struct CullingJobGroup {
@@ -106,41 +104,47 @@ void CullingSliceJob_Run(CullingJobRecord* record, uint32_t k) {
     CullSlice& slice = record->slices[k];
     const CullingRecord* records = record->group->records;
     IndexList list{record->output->indices + slice.first, 0};
-    for (uint32_t i = slice.first; i < slice.first + slice.count; ++i)
-        if (Renderer_PassesPreTest(records[i], scene.parameters, scene.visibilityTables))
-            list.indices[list.count++] = int32_t(i);
-
     if (!occlusion) {
-        CullRenderers_Frustum(scene.parameters, *record->group, &list);
-    } else if (params.mode != 1) {
-        ServiceCull(*record, &list);
+        // The pre-test and the frustum in one pass, without branches on the records.
+        CullRenderers_RunJobSlice(&list, scene.parameters, scene.visibilityTables, records,
+                                  record->group->bounds, slice.first, slice.first + slice.count);
     } else {
-        // The service culls what it knows; the frustum test takes the rest.
-        std::vector<int32_t> rest;
-        int32_t known = 0;
-        for (int32_t i = 0; i < list.count; ++i) {
-            const int32_t index = list.indices[i];
-            if ((records[index].flags & kFlagServiceCulled) != 0)
-                list.indices[known++] = index;
-            else
-                rest.push_back(index);
+        for (uint32_t i = slice.first; i < slice.first + slice.count; ++i)
+            if (Renderer_PassesPreTest(records[i], scene.parameters, scene.visibilityTables))
+                list.indices[list.count++] = int32_t(i);
+        if (params.mode != 1) {
+            ServiceCull(*record, &list);
+        } else {
+            // The service culls what it knows; the frustum test takes the rest.
+            std::vector<int32_t> rest;
+            int32_t known = 0;
+            for (int32_t i = 0; i < list.count; ++i) {
+                const int32_t index = list.indices[i];
+                if ((records[index].flags & kFlagServiceCulled) != 0)
+                    list.indices[known++] = index;
+                else
+                    rest.push_back(index);
+            }
+            list.count = known;
+            ServiceCull(*record, &list);
+            IndexList others{rest.data(), int32_t(rest.size())};
+            CullRenderers_Frustum(scene.parameters, *record->group, &others);
+            std::copy(rest.begin(), rest.begin() + others.count, list.indices + list.count);
+            list.count += others.count;
+            std::sort(list.indices, list.indices + list.count);
         }
-        list.count = known;
-        ServiceCull(*record, &list);
-        IndexList others{rest.data(), int32_t(rest.size())};
-        CullRenderers_Frustum(scene.parameters, *record->group, &others);
-        std::copy(rest.begin(), rest.begin() + others.count, list.indices + list.count);
-        list.count += others.count;
-        std::sort(list.indices, list.indices + list.count);
     }
 
-    int32_t kept = 0;
-    for (int32_t i = 0; i < list.count; ++i) {
-        const CullingRecord& r = records[list.indices[i]];
-        if (!Invalid(r) && Renderer_PassesObjectTests(r.renderer, r, scene.parameters))
-            list.indices[kept++] = list.indices[i];
+    // Every listed record passed the pre-test: without object tests the pass keeps them all.
+    if (g_rendererObjectTest != nullptr) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < list.count; ++i) {
+            const CullingRecord& r = records[list.indices[i]];
+            if (!Invalid(r) && Renderer_PassesObjectTests(r.renderer, r, scene.parameters))
+                list.indices[kept++] = list.indices[i];
+        }
+        list.count = kept;
     }
-    list.count = kept;
     if (scene.rendererFilter != nullptr) scene.rendererFilter(records, record->group->bounds, &list, &scene);
     slice.visible = uint32_t(list.count);
 }

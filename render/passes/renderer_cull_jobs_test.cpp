@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "services/jobs/job_system.h"
@@ -92,6 +95,59 @@ TEST(CullingSliceJob, TheRecordFilterAndTheFrustum) {
         c.change(s.records[1], s.bounds[1]);
         const std::vector<int32_t> want = c.kept ? std::vector<int32_t>{0, 1, 2} : std::vector<int32_t>{0, 2};
         EXPECT_EQ(s.Run(), want) << c.what;
+    }
+}
+
+// The slice job filters and culls in one pass; the pre-test followed by
+// CullRenderers_Frustum is the general form it must agree with, record for
+// record, over every plane count and layer mode (boxes on plane boundaries,
+// NaN bounds, group slots and every filter bit among the records).
+TEST(CullingSliceJob, OnePassKeepsWhatThePreTestAndTheFrustumKeep) {
+    constexpr size_t kCount = 3000;
+    Scene s(kCount);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> position(-12.0f, 12.0f), extent(0.0f, 3.0f);
+    const uint32_t states[] = {kVisible, 0x80000000u, 0xC0000000u, 0, kVisible | 0x20000000u,
+                               kVisible | 1, kVisible | 2};
+    for (size_t i = 0; i < kCount; ++i) {
+        CullingRecord& r = s.records[i];
+        r.state = states[rng() % std::size(states)];
+        r.layer = rng() % 4;
+        r.flags = uint8_t(rng() % 8);
+        r.groupMemberMask = uint8_t(rng() % 4);
+        if (rng() % 16 == 0) r.renderer = nullptr;
+        CenterExtentBox& b = s.bounds[i];
+        for (int a = 0; a < 3; ++a) {
+            // Whole numbers put many boxes exactly on the planes.
+            b.center[a] = i % 3 == 0 ? std::round(position(rng)) : position(rng);
+            b.extent[a] = i % 3 == 0 ? std::round(extent(rng)) : extent(rng);
+        }
+        if (i % 97 == 0) b.center[i % 3] = std::nanf("");
+    }
+    s.groupBytes[2] = 0x01;
+    s.scene.parameters.layerMask = 0x7;
+    s.scene.parameters.position[0] = s.scene.parameters.cullPosition[0] = 1.5f;
+    const Plane planes[kCullingMaxPlanes] = {{1, 0, 0, 8},    {-1, 0, 0, 8},   {0, 1, 0, 8},  {0, -1, 0, 8},
+                                            {0, 0, 1, 8},    {0, 0, -1, 6},   {1, 1, 0, 9},  {1, -1, 0, 9},
+                                            {-1, 1, 0.5f, 9}, {0.3f, 0, -1, 7}};
+    std::copy(planes, planes + kCullingMaxPlanes, s.scene.parameters.planes);
+    const float distances[] = {0.0f, 4.0f, 9.0f, 20.0f};
+    for (int layer = 0; layer < kCullingLayerCount; ++layer)
+        s.scene.parameters.layerCullDistances[layer] = distances[layer % 4];
+
+    for (int32_t planeCount : {-1, 0, 1, 3, 4, 5, 6, 8, 9, 10, 12}) {
+        for (int32_t mode : {-1, 0, 1, 2, 3}) {
+            s.scene.parameters.planeCount = planeCount;
+            s.scene.parameters.layerCullMode = mode;
+            std::vector<int32_t> general(kCount);
+            IndexList list{general.data(), 0};
+            for (size_t i = 0; i < kCount; ++i)
+                if (Renderer_PassesPreTest(s.records[i], s.scene.parameters, s.scene.visibilityTables))
+                    list.indices[list.count++] = int32_t(i);
+            CullRenderers_Frustum(s.scene.parameters, s.group, &list);
+            general.resize(size_t(list.count));
+            EXPECT_EQ(s.Run(), general) << "planes " << planeCount << ", mode " << mode;
+        }
     }
 }
 
