@@ -63,6 +63,9 @@ void RingSegment_Construct(RingSegment* segment, uint64_t slotCount, MemoryLabel
 }
 
 void SegmentedRingQueue_Construct(SegmentedRingQueue* queue, MemoryLabel label, uint64_t firstSlots) {
+    // Segments double as they are linked: a queue started empty would link
+    // empty segments forever and lose every push.
+    firstSlots = std::max<uint64_t>(firstSlots, 1);
     auto* segment =
         static_cast<RingSegment*>(MemoryLabel_Allocate(sizeof(RingSegment), 64, label, __FILE__, __LINE__));
     RingSegment_Construct(segment, firstSlots, label);

@@ -59,7 +59,7 @@ inline uint64_t RingSegment_SlotOf(uint64_t counter, uint64_t n) {
     return (n & (n - 1)) == 0 ? counter & (n - 1) : counter % n;
 }
 
-// One segment of firstSlots slots under the label.
+// One segment of firstSlots slots (at least one) under the label.
 void SegmentedRingQueue_Construct(SegmentedRingQueue* queue, MemoryLabel label, uint64_t firstSlots);
 // The push and pop that the fast paths below hand over to: a full tail
 // segment (look again, then link a new one), and fewer entries readable than

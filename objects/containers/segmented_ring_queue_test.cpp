@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -111,9 +112,10 @@ TEST(SegmentedRingQueue, ZeroRequestReadsNothingAndKeepsTheHead) {
 // others; pushes and pops take an inline path while the last look at the
 // other side's counter allows them. Each mix runs many wraps and several
 // segment changes against a plain FIFO, popping runs of varied length.
+// A first size of 0 starts with one slot.
 TEST(SegmentedRingQueue, KeepsFifoOrderOverWrapsForEverySegmentSize) {
-    for (uint64_t first : {1u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-        for (uint64_t limit : {uint64_t{kSegmentedRingSlotLimit}, first * 3}) {
+    for (uint64_t first : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        for (uint64_t limit : {uint64_t{kSegmentedRingSlotLimit}, std::max<uint64_t>(first, 1) * 3}) {
             SegmentedRingQueue q;
             SegmentedRingQueue_Construct(&q, kLabel, first);
             q.slotLimit = limit;
