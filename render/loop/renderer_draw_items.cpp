@@ -15,10 +15,12 @@ namespace {
 }
 
 // Material references are almost always plain blocks: the exact-type test
-// spares the general cast on the fill path.
-DrawSharedBlock* AsBlock(RefCountedObject* object) {
+// spares the general cast on the fill path. The type records are compared by
+// address, inline; one that differs (a derived block, or the same type's
+// record from another module) takes the general cast.
+inline DrawSharedBlock* AsBlock(RefCountedObject* object) {
     if (object == nullptr) return nullptr;
-    if (typeid(*object) == typeid(DrawSharedBlock)) return static_cast<DrawSharedBlock*>(object);
+    if (&typeid(*object) == &typeid(DrawSharedBlock)) return static_cast<DrawSharedBlock*>(object);
     return AsDerivedBlock(object);
 }
 
