@@ -207,17 +207,20 @@ void DrawItem_SetSharedBlocksOf(int32_t count, ScratchArena* arena, DrawItem* it
     item->sharedRef = {entries, 1, 0};
     // Slots usually repeat one block: a run of the same block takes its
     // references in one atomic add, as many as the entries it fills.
+    // The run's entry is built once and stored whole into each of its slots.
     DrawSharedBlock* run = nullptr;
+    SharedBlockRef runEntry{nullptr, 0, 0};
     uint32_t runLength = 0;
     for (int32_t i = 0; i < count; ++i) {
         DrawSharedBlock* block = blockOf(i);
         if (block != run) {
             if (run != nullptr) run->refHeader.count.fetch_add(runLength, std::memory_order_relaxed);
             run = block;
+            runEntry = SharedBlockRef_Of(block);
             runLength = 0;
         }
         ++runLength;
-        entries[i] = SharedBlockRef_Of(block);
+        entries[i] = runEntry;
     }
     if (run != nullptr) run->refHeader.count.fetch_add(runLength, std::memory_order_relaxed);
 }

@@ -15,10 +15,12 @@ namespace {
 }
 
 // Material references are almost always plain blocks: the exact-type test
-// spares the general cast on the fill path.
-DrawSharedBlock* AsBlock(RefCountedObject* object) {
+// spares the general cast on the fill path. The type records are compared by
+// address, inline; one that differs (a derived block, or the same type's
+// record from another module) takes the general cast.
+inline DrawSharedBlock* AsBlock(RefCountedObject* object) {
     if (object == nullptr) return nullptr;
-    if (typeid(*object) == typeid(DrawSharedBlock)) return static_cast<DrawSharedBlock*>(object);
+    if (&typeid(*object) == &typeid(DrawSharedBlock)) return static_cast<DrawSharedBlock*>(object);
     return AsDerivedBlock(object);
 }
 
@@ -72,23 +74,15 @@ void RendererComponent_SetDrawItemMaterials(const RendererComponent* r, ScratchA
 int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* items,
                                        const DrawItemRequest& request) {
     // Bound by its stores: the source's value is asked for first, so that
-    // little of ours lives across the call in saved registers, and everything
-    // the item takes is read before the item is written, so that no store
-    // has to be made twice (a store before a load the compiler cannot tell
-    // apart from the item would stand).
+    // little of ours lives across the call in saved registers, and the plain
+    // fields are read before the item is written, so that no store has to be
+    // made twice (a store before a load the compiler cannot tell apart from
+    // the item would stand). What may call out (the group search, the cast
+    // of a derived block) comes after the plain fields, when little is left
+    // to keep across the call.
     const RenderNodeSource* source = request.node;
     const uint32_t sourceValue = source->RenderNodeSource_GetItemValue();
     DrawItem* item = &items[request.itemIndex];
-    const uint32_t membership = r->rendererGroup != nullptr ? GroupMembership(r) : 0;
-    // A renderer without references, or with one slot (the common one),
-    // draws one block: its reference, or the shared block for an empty one.
-    const bool single = r->materialRefs.size() == 0 || r->materialIds.size() == 1;
-    DrawSharedBlock* block = nullptr;
-    if (single) {
-        RefCountedObject* ref = r->materialRefs.size() != 0 ? r->materialRefs[0] : nullptr;
-        block = AsBlock(ref != nullptr ? ref : r->sharedBlock);
-    }
-    const SharedBlockRef singleRef = SharedBlockRef_Of(block);
     const uint32_t drawMode = r->drawModeBits & 3;
     const int32_t instanceId = r->instanceId;
     const uint32_t drawValue = r->drawValue;
@@ -102,7 +96,6 @@ int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* ite
     DrawItem_InitWithValue(source, sourceValue, request.queueByte, request.sortKey, item);
     item->passDataB = drawMode;
     item->lightFlags = drawMode << 4;
-    item->membershipMask = uint8_t(membership);
     item->sourceInstanceId = instanceId;
     item->sourceData = drawValue;
     item->probeIndex = probeIndex;
@@ -112,11 +105,14 @@ int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* ite
     item->batchCallback = nullptr;
     item->releaseCallback = nullptr;
     item->callbackFlags = 0;
+    item->membershipMask = r->rendererGroup != nullptr ? uint8_t(GroupMembership(r)) : 0;
     // The references last: the count's atomic add holds back the loads
-    // after it, and nothing is left to load.
-    if (single) {
-        item->sharedRef = singleRef;
-        if (block != nullptr) RefCounted_Retain(&block->refHeader);
+    // after it, and nothing is left to load. A renderer without references,
+    // or with one slot (the common one), draws one block: its reference, or
+    // the shared block for an empty one.
+    if (r->materialRefs.size() == 0 || r->materialIds.size() == 1) {
+        RefCountedObject* ref = r->materialRefs.size() != 0 ? r->materialRefs[0] : nullptr;
+        DrawItem_SetSharedBlock(AsBlock(ref != nullptr ? ref : r->sharedBlock), item);
     } else {
         RendererComponent_SetDrawItemMaterials(r, arena, item);
     }

@@ -4,17 +4,9 @@
 
 namespace orrery {
 
-uint32_t ScratchArena_Used(const ScratchArena& arena) {
-    return arena.storage.blocks.empty() ? 0 : static_cast<uint32_t>(arena.storage.used);
-}
-
-uint32_t ScratchArena_Capacity(const ScratchArena& arena) {
-    return arena.storage.blocks.empty() ? 0 : static_cast<uint32_t>(arena.storage.blocks.back().size);
-}
-
 void ScratchArena_Grow(ScratchArena* arena, uint32_t bytes) { FrameAllocator_Grow(&arena->storage, bytes); }
 
-void* ScratchArena_Allocate(ScratchArena* arena, uint32_t bytes) {
+void* ScratchArena_AllocateOutOfLine(ScratchArena* arena, uint32_t bytes) {
     if (uint64_t{ScratchArena_Used(*arena)} + bytes > ScratchArena_Capacity(*arena))
         ScratchArena_Grow(arena, std::max(bytes, kScratchArenaGrowBytes));
     return FrameAllocator_TryAllocate(&arena->storage, bytes, 16);

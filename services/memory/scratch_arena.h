@@ -17,13 +17,30 @@ struct ScratchArena {
 inline constexpr uint32_t kScratchArenaGrowBytes = 0x8000;
 
 // Bytes taken from and size of the current block (0 before the first grow).
-uint32_t ScratchArena_Used(const ScratchArena& arena);
-uint32_t ScratchArena_Capacity(const ScratchArena& arena);
+inline uint32_t ScratchArena_Used(const ScratchArena& arena) {
+    return arena.storage.blocks.empty() ? 0 : static_cast<uint32_t>(arena.storage.used);
+}
+inline uint32_t ScratchArena_Capacity(const ScratchArena& arena) {
+    return arena.storage.blocks.empty() ? 0 : static_cast<uint32_t>(arena.storage.blocks.back().size);
+}
 // Starts a new block of `bytes`.
 void ScratchArena_Grow(ScratchArena* arena, uint32_t bytes);
 // `bytes` (a multiple of 16) from the current block, growing by the larger of
-// `bytes` and 0x8000 when they do not fit.
-void* ScratchArena_Allocate(ScratchArena* arena, uint32_t bytes);
+// `bytes` and 0x8000 when they do not fit. Inline where they fit at a 16-byte
+// boundary of the current block (a list takes an array on every fill); the
+// rest goes out of line, which does the same on its own.
+void* ScratchArena_AllocateOutOfLine(ScratchArena* arena, uint32_t bytes);
+inline void* ScratchArena_Allocate(ScratchArena* arena, uint32_t bytes) {
+    FrameAllocator& storage = arena->storage;
+    if (!storage.blocks.empty() && uint64_t{ScratchArena_Used(*arena)} + bytes <= ScratchArena_Capacity(*arena)) {
+        uint8_t* const at = storage.blocks.back().data + storage.used;
+        if ((reinterpret_cast<uintptr_t>(at) & 15) == 0) {
+            storage.used += bytes;
+            return at;
+        }
+    }
+    return ScratchArena_AllocateOutOfLine(arena, bytes);
+}
 void ScratchArena_Reset(ScratchArena* arena);
 
 }  // namespace orrery
