@@ -78,15 +78,17 @@ bool DetectWideScan() {
     return __builtin_cpu_supports("avx2");
 }
 
+// Decided once at load, read without a guard by every lookup. A lookup run by
+// an earlier initialiser sees false and takes the narrow scan, which gives
+// the same answer.
+const bool g_wideIdScan = DetectWideScan();
+
 }  // namespace
 
-bool PropertyIds_WideScanAvailable() {
-    static const bool available = DetectWideScan();
-    return available;
-}
+bool PropertyIds_WideScanAvailable() { return g_wideIdScan; }
 
 int32_t PropertyIds_FirstOf(const int32_t* ids, uint64_t count, int32_t id, bool wide) {
-    return wide && PropertyIds_WideScanAvailable() ? PositionOfAvx2(ids, count, id) : PositionOfSse2(ids, count, id);
+    return wide && g_wideIdScan ? PositionOfAvx2(ids, count, id) : PositionOfSse2(ids, count, id);
 }
 
 int32_t PropertySheet_PositionOf(const PropertySheetComponent* sheet, int32_t id) {
@@ -96,8 +98,7 @@ int32_t PropertySheet_PositionOf(const PropertySheetComponent* sheet, int32_t id
     if (count > sheet->kinds.count) count = sheet->kinds.count;
     if (count > sheet->slots.count) count = sheet->slots.count;
     if (count > sheet->overridden.count) count = sheet->overridden.count;
-    return PropertyIds_WideScanAvailable() ? PositionOfAvx2(sheet->ids.data, count, id)
-                                           : PositionOfSse2(sheet->ids.data, count, id);
+    return g_wideIdScan ? PositionOfAvx2(sheet->ids.data, count, id) : PositionOfSse2(sheet->ids.data, count, id);
 }
 
 void PropertySheet_LogLookupFailure(const PropertySheetComponent* sheet, const int32_t* id, bool found) {
