@@ -22,6 +22,11 @@ struct KindIsResource {
 
 // Position of the first id equal to *id in the sheet's id list, -1 when none.
 int32_t PropertySheet_PositionOf(const PropertySheetComponent* sheet, int32_t id);
+// Position of the first of count ids equal to id, -1 when none, compared 128
+// or (wide, where the processor has AVX2) 256 bits at a time. The sheet's
+// lookup uses the widest available; both give the same answer.
+int32_t PropertyIds_FirstOf(const int32_t* ids, uint64_t count, int32_t id, bool wide);
+bool PropertyIds_WideScanAvailable();
 void PropertySheet_LogLookupFailure(const PropertySheetComponent* sheet, const int32_t* id, bool found);
 
 template <class Accept>

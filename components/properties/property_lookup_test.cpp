@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "services/logging/log_report.h"
 #include "services/names/property_names.h"
@@ -125,6 +127,40 @@ TEST_F(PropertyLookupTest, EveryPositionOfALongSheetIsFoundAtItsFirstOccurrence)
     const int32_t absent = 117;
     EXPECT_EQ(PropertySheet_FindIndexKind1(&sheet, &absent), -1);
     EXPECT_EQ(log.Count(), 1u);
+}
+
+// The scan compares whole blocks into bit masks, 64 ids per decision: the
+// first occurrence must win across block and mask boundaries, on every length
+// the blocks divide unevenly, at both widths.
+TEST(PropertyIdsTest, BothScanWidthsFindTheFirstOccurrenceAtEveryPositionAndLength) {
+    const uint64_t lengths[] = {0, 1, 3, 7, 8, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 95, 96, 127, 128, 130, 200};
+    std::vector<bool> widths{false};
+    if (PropertyIds_WideScanAvailable()) widths.push_back(true);
+    for (const bool wide : widths) {
+        for (const uint64_t n : lengths) {
+            SCOPED_TRACE(::testing::Message() << "wide " << wide << " length " << n);
+            std::vector<int32_t> ids(n);
+            for (uint64_t i = 0; i < n; ++i) ids[i] = 1000 + static_cast<int32_t>(i);
+            // Duplicates after their first: in the same block, the next block
+            // and the next 64.
+            if (n > 70) ids[n - 1] = ids[n - 70];
+            if (n > 20) ids[n - 2] = ids[3];
+            if (n > 5) ids[5] = ids[4];
+            const auto plain = [&](uint64_t count, int32_t id) {
+                const auto end = ids.begin() + static_cast<std::ptrdiff_t>(count);
+                const auto at = std::find(ids.begin(), end, id);
+                return at == end ? -1 : static_cast<int32_t>(at - ids.begin());
+            };
+            for (uint64_t i = 0; i < n; ++i)
+                EXPECT_EQ(PropertyIds_FirstOf(ids.data(), n, ids[i], wide), plain(n, ids[i])) << i;
+            for (const int32_t absent : {0, 999, 1000 + static_cast<int32_t>(n) + 7, -1})
+                EXPECT_EQ(PropertyIds_FirstOf(ids.data(), n, absent, wide), -1) << absent;
+            // A count shorter than the storage never finds what lies beyond it.
+            if (n > 0) {
+                EXPECT_EQ(PropertyIds_FirstOf(ids.data(), n - 1, ids[n - 1], wide), plain(n - 1, ids[n - 1]));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -57,15 +57,6 @@ void PropertyValueBlock_Destroy(PropertyValueBlock* block) {
     LabeledArray_FreeAndReset(block->bindings);
 }
 
-uint32_t* PropertyValueBlock_Words(PropertyValueBlock* block, int32_t slot, int32_t count) {
-    if (slot < 0 || count < 0 || static_cast<uint64_t>(slot) + static_cast<uint64_t>(count) > block->words.count)
-        return nullptr;
-    return block->words.data + slot;
-}
-const uint32_t* PropertyValueBlock_Words(const PropertyValueBlock* block, int32_t slot, int32_t count) {
-    return PropertyValueBlock_Words(const_cast<PropertyValueBlock*>(block), slot, count);
-}
-
 const ObjectEntry& PropertyValueBlock_ResolveEntry(const PropertyValueBlock* block, uint32_t ref) {
     static const ObjectEntry kEmptyEntry{nullptr, 0};
     const uint32_t index = ObjectEntryRef_Index(ref);

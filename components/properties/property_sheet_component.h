@@ -112,8 +112,15 @@ struct PropertyValueBlock {
 void PropertyValueBlock_Init(PropertyValueBlock* block, MemoryLabel label, PropertySheetComponent* owner);
 void PropertyValueBlock_Destroy(PropertyValueBlock* block);
 // The words [slot, slot + count) when they lie in the storage, else null.
-uint32_t* PropertyValueBlock_Words(PropertyValueBlock* block, int32_t slot, int32_t count);
-const uint32_t* PropertyValueBlock_Words(const PropertyValueBlock* block, int32_t slot, int32_t count);
+// Inline: every typed accessor asks for its words right after the lookup.
+inline uint32_t* PropertyValueBlock_Words(PropertyValueBlock* block, int32_t slot, int32_t count) {
+    if (slot < 0 || count < 0 || static_cast<uint64_t>(slot) + static_cast<uint64_t>(count) > block->words.count)
+        return nullptr;
+    return block->words.data + slot;
+}
+inline const uint32_t* PropertyValueBlock_Words(const PropertyValueBlock* block, int32_t slot, int32_t count) {
+    return PropertyValueBlock_Words(const_cast<PropertyValueBlock*>(block), slot, count);
+}
 // The entry an ObjectEntryRef names; the static empty entry for a shared
 // reference without asset link and for an index beyond its table.
 const ObjectEntry& PropertyValueBlock_ResolveEntry(const PropertyValueBlock* block, uint32_t ref);

@@ -31,11 +31,14 @@ bool IsCounted(const char* chars) { return chars != nullptr && !BuiltinStringBlo
 InternedStringTable* g_internedStringTable = nullptr;
 
 uint32_t InternedString_Hash(const char* chars, size_t length) {
+    // Four bytes per step: the multiplies stay one chain, the loop's own
+    // count and compare a quarter of it.
+    const auto step = [](uint32_t h, char c) { return (h ^ static_cast<unsigned char>(c)) * 0x01000193u; };
     uint32_t hash = 0x811C9DC5u;
-    for (size_t i = 0; i < length; ++i) {
-        hash ^= static_cast<unsigned char>(chars[i]);
-        hash *= 0x01000193u;
-    }
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4)
+        hash = step(step(step(step(hash, chars[i]), chars[i + 1]), chars[i + 2]), chars[i + 3]);
+    for (; i < length; ++i) hash = step(hash, chars[i]);
     return hash;
 }
 

@@ -33,6 +33,18 @@ TEST(InternedStringHashTest, PublishedVectors) {
     EXPECT_EQ(0x811C9DC5u % kInternedStringBucketCount, 3u);
 }
 
+// The hash runs several bytes per step: every length (each remainder of the
+// step) and bytes above 0x7F give what the byte-at-a-time definition gives.
+TEST(InternedStringHashTest, EveryLengthMatchesTheByteAtATimeDefinition) {
+    char text[40];
+    for (size_t i = 0; i < sizeof text; ++i) text[i] = static_cast<char>(0x61 + 37 * i);  // wraps past 0x7F
+    for (size_t length = 0; length <= sizeof text; ++length) {
+        uint32_t expected = 0x811C9DC5u;
+        for (size_t i = 0; i < length; ++i) expected = (expected ^ static_cast<unsigned char>(text[i])) * 0x01000193u;
+        EXPECT_EQ(InternedString_Hash(text, length), expected) << length;
+    }
+}
+
 TEST_F(RefStringTest, TheTableHoldsEveryBuiltinStringShrunkToFit) {
     size_t strings = 0;
     for (const char* p = BuiltinStringBlock; p < BuiltinStringBlock + kBuiltinStringBlockSize;
