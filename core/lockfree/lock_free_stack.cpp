@@ -38,6 +38,19 @@ private:
     uint32_t spins_ = 1;
 };
 
+// A first guess of the head from two plain loads, so that an uncontended
+// push or pop makes one locked exchange instead of two. The tag is read
+// before the node: an exchange that succeeds with that tag finds the head
+// unchanged since the tag was read, so the node and the link read through it
+// belong to that same head. A torn or stale guess only fails the exchange,
+// which hands back the head as it is.
+LockFreeStackHead GuessHead(const LockFreeStack* stack) {
+    LockFreeStackHead guess;
+    guess.tag = __atomic_load_n(&stack->head.tag, __ATOMIC_ACQUIRE);
+    guess.node = __atomic_load_n(&stack->head.node, __ATOMIC_ACQUIRE);
+    return guess;
+}
+
 }  // namespace
 
 LockFreeStackHead LockFreeStack_ReadHead(LockFreeStack* stack) {
@@ -48,7 +61,7 @@ LockFreeStackHead LockFreeStack_ReadHead(LockFreeStack* stack) {
 }
 
 void LockFreeStack_Push(LockFreeStack* stack, void* node) {
-    LockFreeStackHead seen = LockFreeStack_ReadHead(stack);
+    LockFreeStackHead seen = GuessHead(stack);
     Backoff backoff;
     for (;;) {
         StoreLink(node, seen.node);
@@ -58,7 +71,10 @@ void LockFreeStack_Push(LockFreeStack* stack, void* node) {
 }
 
 void* LockFreeStack_Pop(LockFreeStack* stack) {
-    LockFreeStackHead seen = LockFreeStack_ReadHead(stack);
+    LockFreeStackHead seen = GuessHead(stack);
+    // Empty is answered only from an atomic read of the head, never from a
+    // guess that may be torn.
+    if (seen.node == nullptr) seen = LockFreeStack_ReadHead(stack);
     Backoff backoff;
     for (;;) {
         if (seen.node == nullptr) return nullptr;
