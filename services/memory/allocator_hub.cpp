@@ -41,9 +41,14 @@ constexpr LabelledAllocator MakeInitialAllocator() {
 
 constinit LabelledAllocator g_labelledAllocator = MakeInitialAllocator();
 
-// Live counts per label; the last slot gathers labels beyond the tables.
-constinit std::atomic<int64_t> g_labelBytes[kMemoryLabelCount + 1] = {};
-constinit std::atomic<int64_t> g_labelBlocks[kMemoryLabelCount + 1] = {};
+// Live counts per label; the last slot gathers labels beyond the tables. A
+// label's two counts share one 16-byte slot, so a block allocated on one
+// thread and released on another moves one cache line between them, not two.
+struct alignas(16) LabelLiveCounts {
+    std::atomic<int64_t> bytes;
+    std::atomic<int64_t> blocks;
+};
+constinit LabelLiveCounts g_labelCounts[kMemoryLabelCount + 1] = {};
 
 size_t StatsSlot(MemoryLabel label) { return label < kMemoryLabelCount ? label : kMemoryLabelCount; }
 
@@ -154,14 +159,14 @@ bool LabelAllocator::TryRelease(void* p) {
 
 void AllocatorHub_AccountBlock(MemoryLabel label, int64_t bytes, int64_t blocks) {
     const size_t slot = StatsSlot(label);
-    g_labelBytes[slot].fetch_add(bytes, std::memory_order_relaxed);
-    g_labelBlocks[slot].fetch_add(blocks, std::memory_order_relaxed);
+    g_labelCounts[slot].bytes.fetch_add(bytes, std::memory_order_relaxed);
+    g_labelCounts[slot].blocks.fetch_add(blocks, std::memory_order_relaxed);
 }
 
 MemoryLabelStats AllocatorHub_LabelStats(MemoryLabel label) {
     const size_t slot = StatsSlot(label);
-    return {g_labelBytes[slot].load(std::memory_order_relaxed),
-            g_labelBlocks[slot].load(std::memory_order_relaxed)};
+    return {g_labelCounts[slot].bytes.load(std::memory_order_relaxed),
+            g_labelCounts[slot].blocks.load(std::memory_order_relaxed)};
 }
 
 uint64_t AllocatorHub_StatA(const LabelledAllocator* /*hub*/) {
