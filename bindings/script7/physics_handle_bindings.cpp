@@ -94,19 +94,21 @@ void ChangeBodies(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLi
     // The key of one world slot does not change within a batch: switch only
     // when the world index does. Within a run the bodies of the held world
     // are looked up through its keys: changing motion creates and destroys
-    // nothing.
+    // nothing. Only an element those keys do not find, of another world,
+    // is looked up in full, so the common element tests its world once.
     PhysicsBodyKeys keys;
     const int32_t count = span->count;
     for (int32_t i = 0; i < count; ++i) {
         const Element& element = elements[i];
         const uint64_t handle = HandleOf(element);
-        if (PhysicsId_World(handle) != keys.world) {
-            if (PhysicsIds_Body(handle) == nullptr) continue;
+        b2Body* body = PhysicsBodyKeys_Find(keys, handle);
+        if (body == nullptr) {
+            if (PhysicsId_World(handle) == keys.world || PhysicsIds_Body(handle) == nullptr) continue;
             held = PhysicsWorldLock_Switch(held, PhysicsIds_WorldKeyOf(handle));
             keys = PhysicsIds_BodyKeys(PhysicsId_World(handle));
+            body = PhysicsBodyKeys_Find(keys, handle);
+            if (body == nullptr) continue;
         }
-        b2Body* body = PhysicsBodyKeys_Find(keys, handle);
-        if (body == nullptr) continue;
         apply(element, body);
     }
     PhysicsWorldLock_Release(held);
