@@ -3,6 +3,7 @@
 // under the world locks.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -218,6 +219,44 @@ TEST_F(PhysicsHandleCallsTest, ChangeBatchesSwitchLocksBetweenWorldsAndHoldNoneA
         EXPECT_TRUE(Unlocked(WorldLock(other)));
     }
     PhysicsWorldManager2D_DestroyWorld(manager, other);
+}
+
+// The velocity batch tests finiteness on the values' bits: every kind of
+// float in every field, applied exactly when std::isfinite holds.
+TEST_F(PhysicsHandleCallsTest, VelocityBatchAppliesExactlyTheFiniteValues) {
+    const float kValues[] = {0.0f,
+                             -0.0f,
+                             1.5f,
+                             -2.0f,
+                             std::numeric_limits<float>::denorm_min(),
+                             -std::numeric_limits<float>::min(),
+                             std::numeric_limits<float>::max(),
+                             std::numeric_limits<float>::lowest(),
+                             kInf,
+                             -kInf,
+                             kNaN,
+                             -kNaN,
+                             std::numeric_limits<float>::signaling_NaN()};
+    for (int field = 0; field < 3; ++field) {
+        for (const float value : kValues) {
+            const uint64_t body = Body();
+            PhysicsVelocityElement element{body, 0.25f, 0.5f, 0.75f, 1, 1, {}};
+            (field == 0 ? element.linearX : field == 1 ? element.linearY : element.angular) = value;
+            std::vector<PhysicsVelocityElement> elements{element};
+            ScriptArraySpan span = Span(elements);
+            Call<void>("BodyHandle_SetVelocityBatch", &span);
+            const b2Body* b = PhysicsIds_Body(body);
+            const bool finite = std::isfinite(value);
+            const b2Vec2 linear = field < 2 && !finite ? b2Vec2(0, 0) : b2Vec2(element.linearX, element.linearY);
+            const float angular = field == 2 && !finite ? 0.0f : element.angular;
+            EXPECT_EQ(std::bit_cast<uint32_t>(b->GetLinearVelocity().x), std::bit_cast<uint32_t>(linear.x))
+                << field << " " << value;
+            EXPECT_EQ(std::bit_cast<uint32_t>(b->GetLinearVelocity().y), std::bit_cast<uint32_t>(linear.y))
+                << field << " " << value;
+            EXPECT_EQ(std::bit_cast<uint32_t>(b->GetAngularVelocity()), std::bit_cast<uint32_t>(angular))
+                << field << " " << value;
+        }
+    }
 }
 
 TEST_F(PhysicsHandleCallsTest, ForceAndImpulseBatchesNeedAValidPointWhenTheyUseOne) {

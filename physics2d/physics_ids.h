@@ -80,7 +80,7 @@ b2Body* PhysicsIds_Body(uint64_t body);  // null for an invalid id
 // What a lookup tests of an object's slot (the layer keeps these in an array
 // of their own, 16 bytes per object).
 struct PhysicsIdKey {
-    void* object = nullptr;  // b2Body, b2Fixture or b2Joint; a chain's body
+    void* object = nullptr;  // b2Body, b2Fixture or b2Joint; a chain's body; null while not in use
     uint16_t generation = 0;
     bool inUse = false;
 };
@@ -98,7 +98,8 @@ inline b2Body* PhysicsBodyKeys_Find(const PhysicsBodyKeys& keys, uint64_t body) 
     const uint32_t slot = PhysicsId_IndexPart(body) - 1;  // index part 0 wraps past every count
     if (PhysicsId_World(body) != keys.world || slot >= keys.count) return nullptr;
     const PhysicsIdKey& key = keys.keys[slot];
-    return key.inUse && key.generation == PhysicsId_Generation(body) ? static_cast<b2Body*>(key.object) : nullptr;
+    // A slot not in use holds no object: the caller's null test covers it.
+    return key.generation == PhysicsId_Generation(body) ? static_cast<b2Body*>(key.object) : nullptr;
 }
 uint64_t PhysicsIds_BodyUserData(uint64_t body);
 void PhysicsIds_SetBodyUserData(uint64_t body, uint64_t value);
