@@ -1,6 +1,7 @@
 #include "render/passes/main_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -63,6 +64,28 @@ void MainPass_AccumulateCasterBounds(const MinMaxBox& bounds, const CasterBounds
     }
     LabeledArray_PushBack(*list, CasterBoundsEntry{light.light, bounds.min, bounds.max});
 }
+
+namespace {
+
+// A sort key holding its record: the index, the queue position as the
+// ordering word, then the record's other fields.
+SortKey32 MainPassSortKey(const PassDrawRecord& record, uint32_t index) {
+    SortKey32 key{};
+    key.words[0] = index;
+    key.words[1] = record.primaryKey;
+    key.words[2] = uint32_t(record.itemIndex);
+    key.words[3] = uint32_t(int32_t(record.priority));
+    key.words[4] = std::bit_cast<uint32_t>(record.distance);
+    key.words[5] = record.secondaryKey;
+    return key;
+}
+
+PassDrawRecord MainPassSortKey_Record(const SortKey32& key) {
+    return PassDrawRecord{int32_t(key.words[2]), int16_t(int32_t(key.words[3])),
+                          std::bit_cast<float>(key.words[4]), key.words[5], key.words[1]};
+}
+
+}  // namespace
 
 MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
     void* memory = MemoryLabel_Allocate(sizeof(MainPassRecord), alignof(MainPassRecord), kMainPassLabel,
@@ -131,22 +154,20 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
     }
 
     // Keys: the record index, then the queue position as the ordering word;
-    // equal positions fall back to the full draw order.
-    const PassDrawSortContext sort{input.list != nullptr ? input.list->items.data : nullptr,
-                                   pass->records.data};
+    // equal positions fall back to the full draw order. Each key carries a
+    // copy of its record's fields, so the comparisons of the sort read only
+    // the keys they move: at a large scene the records, reached by index in
+    // sorted order, would be a cache miss per comparison.
+    const DrawItem* sortItems = input.list != nullptr ? input.list->items.data : nullptr;
     ShadowTempArray<SortKey32> keys(keptCount);
-    for (uint32_t r = 0; r < keptCount; ++r) {
-        keys[r] = SortKey32{};
-        keys[r].words[0] = r;
-        keys[r].words[1] = pass->records[r].primaryKey;
-    }
+    for (uint32_t r = 0; r < keptCount; ++r) keys[r] = MainPassSortKey(pass->records[r], r);
     SortKeys32_ParallelChunked(
         keys.data(), keptCount, JobSystem_WorkerCount(JobSystem_Global()),
-        [](const SortKey32& a, const SortKey32& b, const void* context) {
-            return PassDrawRecord_Less(static_cast<const PassDrawSortContext*>(context), int32_t(a.words[0]),
-                                       int32_t(b.words[0]));
+        [](const SortKey32& a, const SortKey32& b, const void* items) {
+            return PassDrawRecord_Before(static_cast<const DrawItem*>(items), MainPassSortKey_Record(a),
+                                         int32_t(a.words[0]), MainPassSortKey_Record(b), int32_t(b.words[0]));
         },
-        &sort);
+        sortItems);
     for (uint32_t r = 0; r < keptCount; ++r) pass->order[r] = keys[r].words[0];
 
     MainPass_Run(pass, nullptr);
