@@ -67,7 +67,10 @@ std::vector<CastHitRecord> Cast(PhysicsWorld2D* world, const CastInput& input, c
             if (collider == nullptr || !accept.Accepts(collider, fixture)) continue;
             bool found = false;
             CastHitRecord best{};
-            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+            // The count is asked once: it is a virtual call, and asking it again
+            // after every child's cast put an indirect call on each fixture's path.
+            const int32 childCount = fixture->GetShape()->GetChildCount();
+            for (int32 child = 0; child < childCount; ++child) {
                 CastHitRecord hit{};
                 if (input.ray) {
                     b2RayCastInput ray{input.start, input.start + input.translation, 1.0f};
