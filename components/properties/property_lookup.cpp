@@ -98,7 +98,7 @@ int32_t PropertySheet_PositionOf(const PropertySheetComponent* sheet, int32_t id
     if (count > sheet->kinds.count) count = sheet->kinds.count;
     if (count > sheet->slots.count) count = sheet->slots.count;
     if (count > sheet->overridden.count) count = sheet->overridden.count;
-    return g_wideIdScan ? PositionOfAvx2(sheet->ids.data, count, id) : PositionOfSse2(sheet->ids.data, count, id);
+    return PropertyIds_FirstOf(sheet->ids.data, count, id, true);
 }
 
 void PropertySheet_LogLookupFailure(const PropertySheetComponent* sheet, const int32_t* id, bool found) {
