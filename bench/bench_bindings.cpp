@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/bench_pair.h"
-#include "bindings/script1/format_script_entry_points.h"
+#include "bindings/gfx/format_script_entry_points.h"
 #include "core/strings/short_string.h"
 #include "library/export_table.h"
 #include "math/transform_component.h"

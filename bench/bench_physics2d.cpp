@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
-#include "bindings/script7/physics_handle_bindings.h"
+#include "bindings/physics2d/physics_handle_bindings.h"
 #include "objects/entities/game_entity.h"
 #include "physics2d/body_frames_2d.h"
 #include "physics2d/cast_queries_2d.h"

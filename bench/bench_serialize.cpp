@@ -19,7 +19,7 @@
 #include "serialize/catalog/catalog_hash_maps.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
-#include "bindings/script1/event_record_entries.h"
+#include "bindings/serialize/event_record_entries.h"
 #include "serialize/memory_stream_sink.h"
 #include "objects/entities/game_entity.h"
 #include "serialize/object_ref_field.h"

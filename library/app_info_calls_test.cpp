@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script1/app_info_bindings.h"
+#include "bindings/objects/app_info_bindings.h"
 #include "core/containers/callback_list.h"
 #include "core/graphics_settings.h"
 #include "library/script_call_test_support.h"

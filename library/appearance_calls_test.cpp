@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/script5/appearance_bindings.h"
+#include "bindings/display/appearance_bindings.h"
 #include "display/interface_layer/appearance_record.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"

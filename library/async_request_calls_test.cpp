@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "bindings/script2/async_request_bindings.h"
+#include "bindings/objects/async_request_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/async/async_operation.h"
 #include "objects/async/object_request.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script7/batch_record_bindings.h"
+#include "bindings/components/batch_record_bindings.h"
 #include "library/script_call_test_support.h"
 
 namespace orrery {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bindings/script7/by_reference_record_bindings.h"
+#include "bindings/scripting/by_reference_record_bindings.h"
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"
 #include "services/memory/allocator_hub.h"

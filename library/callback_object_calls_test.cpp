@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bindings/script7/callback_object_bindings.h"
+#include "bindings/objects/callback_object_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/callback_objects.h"
 #include "scripting/managed_arrays.h"

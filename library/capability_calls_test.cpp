@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/script2/capability_record_bindings.h"
+#include "bindings/gfx/capability_record_bindings.h"
 #include "core/graphics_settings.h"
 #include "gfx/capability_queries.h"
 #include "gfx/device/recording_device_testing.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script7/capture_bindings.h"
+#include "bindings/components/capture_bindings.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/texture_base.h"
 #include "image/texture_format_table.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script7/cell_grid_array_bindings.h"
+#include "bindings/components/grid/cell_grid_array_bindings.h"
 #include "components/grid/cell_grid.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/change_notification.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/script2/color_gradient_bindings.h"
+#include "bindings/objects/color_gradient_bindings.h"
 #include "library/script_call_test_support.h"
 #include "services/logging/log_report.h"
 

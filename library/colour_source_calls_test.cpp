@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bindings/script5/colour_source_bindings.h"
+#include "bindings/components/colour_source_bindings.h"
 #include "components/colour_source_component.h"
 #include "core/memory/memory_label.h"
 #include "library/script_call_test_support.h"

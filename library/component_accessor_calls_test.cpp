@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script1/component_accessor_bindings.h"
+#include "bindings/components/component_accessor_bindings.h"
 #include "components/accessor_components.h"
 #include "library/script_call_test_support.h"
 #include "objects/id_registries.h"

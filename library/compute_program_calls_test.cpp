@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/compute_program_bindings.h"
+#include "bindings/gfx/compute_program_bindings.h"
 #include "gfx/compute_program.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/gpu_buffer_object.h"

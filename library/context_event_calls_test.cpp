@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script5/context_event_bindings.h"
+#include "bindings/display/context_event_bindings.h"
 #include "display/interface_layer/context_event.h"
 #include "display/interface_layer/per_context_manager.h"
 #include "library/script_call_test_support.h"

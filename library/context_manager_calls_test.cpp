@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/script5/context_manager_bindings.h"
+#include "bindings/display/context_manager_bindings.h"
 #include "display/interface_layer/per_context_manager.h"
 #include "library/script_call_test_support.h"
 #include "services/logging/log_report.h"

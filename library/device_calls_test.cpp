@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bindings/script5/device_bindings.h"
+#include "bindings/gfx/device_bindings.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/render_settings.h"

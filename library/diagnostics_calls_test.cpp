@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "bindings/script1/diagnostics_bindings.h"
+#include "bindings/scripting/diagnostics_bindings.h"
 #include "library/script_call_test_support.h"
 #include "scripting/script_diagnostics.h"
 #include "scripting/native_object_wrapper.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script4/cell_layout_bindings.h"
-#include "bindings/script4/chained_component_bindings.h"
-#include "bindings/script4/draw_element_bindings.h"
-#include "bindings/script4/element_geometry_bindings.h"
-#include "bindings/script4/input_bindings.h"
-#include "bindings/script4/shape_bindings.h"
+#include "bindings/components/cell_layout_vector_bindings.h"
+#include "bindings/display/chained_component_bindings.h"
+#include "bindings/display/draw_element_bindings.h"
+#include "bindings/display/element_geometry_bindings.h"
+#include "bindings/display/input_bindings.h"
+#include "bindings/objects/linked_value_bindings.h"
 #include "components/grid/cell_layout.h"
 #include "display/chain_root_list.h"
 #include "display/chained_component.h"
@@ -28,7 +28,7 @@
 #include "render/camera/camera.h"
 #include "display/generated_data_set.h"
 #include "display/input_state.h"
-#include "bindings/script1/profile_override_script.h"
+#include "bindings/gfx/profile_override_script.h"
 #include "gfx/material.h"
 #include "gfx/mesh_like.h"
 #include "gfx/device/shared_vertex_data.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bindings/script7/embedded_interface_bindings.h"
+#include "bindings/components/embedded_interface_bindings.h"
 #include "library/script_call_test_support.h"
 #include "scripting/native_object_wrapper.h"
 

@@ -12,7 +12,6 @@
 #include "animation/engine_requests.h"
 #include "animation/guarded_object.h"
 #include "audio/audio_module.h"
-#include "bindings/script1/script1_module.h"
 #include "components/light_component.h"
 #include "components/components_module.h"
 #include "display/display_module.h"
@@ -62,7 +61,7 @@ std::vector<std::span<const EngineClass>> ModuleClassLists() {
             Render_Classes(),     Lighting_Classes(),   Textures_Classes(),  Components_Classes(),
             Physics2D_Classes(),  Navigation_Classes(), Simulation_Classes(), Audio_Classes(),
             Scripting_Classes(),  Net_Classes(),        Text_Classes(),       Nodes_Classes(),     Display_Classes(),
-            BindingsScript1_Classes(), JointComponents2D_Classes(), Animation_Classes(),
+            JointComponents2D_Classes(), Animation_Classes(),
             Passes_Classes()};
 }
 

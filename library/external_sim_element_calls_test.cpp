@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "bindings/script7/external_sim_element_bindings.h"
+#include "bindings/simulation/external_sim_element_bindings.h"
 #include "library/script_call_test_support.h"
 #include "services/logging/log_report.h"
 #include "simulation/external/external_simulation_standin.h"

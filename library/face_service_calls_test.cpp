@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script5/face_service_bindings.h"
+#include "bindings/text/face_service_bindings.h"
 #include "library/text_call_test_support.h"
 #include "text/face_service.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bindings/script5/font_settings_bindings.h"
+#include "bindings/text/font_settings_bindings.h"
 #include "library/text_call_test_support.h"
 #include "services/logging/log_report.h"
 #include "services/memory/allocator_hub.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script7/gated_service_bindings.h"
+#include "bindings/render/gated_service_bindings.h"
 #include "core/memory/memory_label.h"
 #include "gfx/material.h"
 #include "render/material_slot_lookup.h"

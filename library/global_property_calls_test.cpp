@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "bindings/script1/property_entry_support.h"
+#include "bindings/gfx/property_entry_support.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/texture_base.h"
 #include "library/script_call_test_support.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/global_settings_bindings.h"
+#include "bindings/gfx/global_settings_bindings.h"
 #include "core/graphics_settings.h"
 #include "gfx/render_settings_asset.h"
 #include "library/script_call_test_support.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "bindings/script1/global_switch_bindings.h"
+#include "bindings/gfx/global_switch_bindings.h"
 #include "gfx/switch_registry.h"
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"

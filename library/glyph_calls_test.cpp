@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "bindings/script5/glyph_bindings.h"
+#include "bindings/text/glyph_bindings.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/pixel_data_block.h"
 #include "library/text_call_test_support.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/script4/graph_command_bindings.h"
+#include "bindings/nodes/graph_command_bindings.h"
 #include "gfx/pooled_buffer_pool.h"
 #include "library/script_call_test_support.h"
 #include "nodes/command_graph.h"

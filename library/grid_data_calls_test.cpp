@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script7/grid_data_bindings.h"
-#include "bindings/script7/grid_record_list_bindings.h"
+#include "bindings/components/grid/grid_data_bindings.h"
+#include "bindings/components/grid/grid_record_list_bindings.h"
 #include "components/grid/grid_data.h"
 #include "components/grid/surface_layer.h"
 #include "gfx/render_settings.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "bindings/script7/grid_part_bindings.h"
+#include "bindings/components/grid/grid_part_bindings.h"
 #include "components/grid/grid_data.h"
 #include "gfx/textures/builtin_textures.h"
 #include "library/script_call_test_support.h"

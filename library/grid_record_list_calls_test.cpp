@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script7/grid_record_list_bindings.h"
+#include "bindings/components/grid/grid_record_list_bindings.h"
 #include "components/grid/grid_data.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/object_lifetime.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/handle_registry_bindings.h"
+#include "bindings/gfx/handle_registry_bindings.h"
 #include "core/containers/callback_list.h"
 #include "core/memory/memory_label.h"
 #include "gfx/device/recording_device_testing.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/script2/hash128_bindings.h"
+#include "bindings/core/hash128_bindings.h"
 #include "core/hashing/hash128.h"
 #include "library/script_call_test_support.h"
 #include "services/hashing/content_hash.h"

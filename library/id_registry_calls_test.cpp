@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script1/id_registry_bindings.h"
+#include "bindings/objects/id_registry_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/id_registries.h"
 #include "services/jobs/job_queue.h"

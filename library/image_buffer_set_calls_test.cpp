@@ -3,7 +3,7 @@
 // list and dirty), refused sizes, destroyed.
 #include <gtest/gtest.h>
 
-#include "bindings/script7/image_buffer_set_bindings.h"
+#include "bindings/components/image_buffer_set_bindings.h"
 #include "image/image_size.h"
 #include "library/script_call_test_support.h"
 #include "services/logging/log_report.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/script5/interface_utility_bindings.h"
+#include "bindings/display/interface_utility_bindings.h"
 #include "display/interface_layer/interface_utilities.h"
 #include "display/interface_layer/per_context_manager.h"
 #include "gfx/textures/builtin_resources.h"

@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "bindings/script7/item_settings_bindings.h"
+#include "bindings/components/item_settings_bindings.h"
 #include "components/item_source_component.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/change_notification.h"

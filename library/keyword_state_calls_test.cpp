@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/keyword_space_bindings.h"
-#include "bindings/script2/keyword_state_bindings.h"
+#include "bindings/gfx/keyword_space_bindings.h"
+#include "bindings/gfx/keyword_state_bindings.h"
 #include "gfx/compute_program.h"
 #include "gfx/shader_keywords.h"
 #include "gfx/shader_resource.h"

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "bindings/script2/keyword_space_bindings.h"
+#include "bindings/gfx/keyword_space_bindings.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace orrery {

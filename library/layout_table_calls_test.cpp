@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bindings/script5/layout_table_bindings.h"
+#include "bindings/text/layout_table_bindings.h"
 #include "library/text_call_test_support.h"
 #include "text/layout_tables.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "bindings/script1/material_bindings.h"
+#include "bindings/gfx/material_bindings.h"
 #include "core/memory/memory_label.h"
 #include "gfx/material.h"
 #include "gfx/shader_resource.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script1/material_switch_bindings.h"
+#include "bindings/gfx/material_switch_bindings.h"
 #include "core/memory/memory_label.h"
 #include "gfx/material.h"
 #include "gfx/shader_resource.h"

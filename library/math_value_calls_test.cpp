@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "bindings/script2/math_value_bindings.h"
+#include "bindings/math/math_value_bindings.h"
 #include "library/script_call_test_support.h"
 #include "math/geometry_constants.h"
 #include "math/quaternion_ops.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "bindings/script7/media_bindings.h"
+#include "bindings/components/media_bindings.h"
 #include "components/media/media_player_backend.h"
 #include "components/media/media_player_registry.h"
 #include "components/media/versioned_media_object.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script7/media_bindings.h"
+#include "bindings/components/media_bindings.h"
 #include "components/media/media_clip.h"
 #include "components/media/media_playback_component.h"
 #include "components/media/media_player_registry.h"

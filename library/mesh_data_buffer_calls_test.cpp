@@ -3,7 +3,7 @@
 // views, refused counts and kinds logged without a change.
 #include <gtest/gtest.h>
 
-#include "bindings/script7/mesh_data_buffer_bindings.h"
+#include "bindings/components/mesh_data_buffer_bindings.h"
 #include "library/script_call_test_support.h"
 #include "services/logging/log_report.h"
 

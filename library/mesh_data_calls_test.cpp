@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/mesh_data_bindings.h"
+#include "bindings/gfx/mesh_data_bindings.h"
 #include "display/draw_element.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/mesh_like.h"

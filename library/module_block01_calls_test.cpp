@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "bindings/script6/module_block01_bindings.h"
+#include "bindings/components/multi_module/module_block01_bindings.h"
 #include "library/multi_module_call_test_support.h"
 
 namespace orrery {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script6/module_block02_bindings.h"
-#include "bindings/script6/module_block04b_bindings.h"
+#include "bindings/components/multi_module/module_block02_bindings.h"
+#include "bindings/components/multi_module/module_block04b_bindings.h"
 #include "library/multi_module_call_test_support.h"
 
 namespace orrery {

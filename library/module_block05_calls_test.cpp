@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script6/module_block05_bindings.h"
+#include "bindings/components/multi_module/module_block05_bindings.h"
 #include "library/multi_module_call_test_support.h"
 
 namespace orrery {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script6/module_block17_bindings.h"
+#include "bindings/components/multi_module/module_block17_bindings.h"
 #include "components/light_component.h"
 #include "library/multi_module_call_test_support.h"
 #include "objects/entities/game_entity.h"

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "bindings/script6/module_blocks_06_to_16_bindings.h"
+#include "bindings/components/multi_module/module_blocks_06_to_16_bindings.h"
 #include "library/multi_module_call_test_support.h"
 
 namespace orrery {

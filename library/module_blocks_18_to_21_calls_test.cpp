@@ -11,8 +11,8 @@
 #include <span>
 #include <string>
 
-#include "bindings/script6/module_block21_bindings.h"
-#include "bindings/script6/module_blocks_18_to_20_bindings.h"
+#include "bindings/components/multi_module/module_block21_bindings.h"
+#include "bindings/components/multi_module/module_blocks_18_to_20_bindings.h"
 #include "library/multi_module_call_test_support.h"
 
 namespace orrery {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script6/module_companion_bindings.h"
+#include "bindings/components/multi_module/module_companion_bindings.h"
 #include "components/module_companion_component.h"
 #include "components/multi_module_pick.h"
 #include "library/script_call_test_support.h"

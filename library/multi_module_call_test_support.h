@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script6/module_binding_frame.h"
+#include "bindings/components/multi_module/module_binding_frame.h"
 #include "components/multi_module_component.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/change_notification.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script6/main_module_bindings.h"
+#include "bindings/components/multi_module/main_module_bindings.h"
 #include "components/multi_module_component.h"
 #include "library/multi_module_call_test_support.h"
 #include "objects/identity/change_notification.h"

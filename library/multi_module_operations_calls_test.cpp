@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script6/component_operations_bindings.h"
+#include "bindings/components/multi_module/component_operations_bindings.h"
 #include "components/multi_module_component.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/change_notification.h"

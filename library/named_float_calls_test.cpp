@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "bindings/script7/named_float_bindings.h"
+#include "bindings/objects/named_float_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/named_float_store.h"
 #include "scripting/native_object_wrapper.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "bindings/script2/keyword_space_bindings.h"
-#include "bindings/script2/named_list_object_bindings.h"
+#include "bindings/gfx/keyword_space_bindings.h"
+#include "bindings/gfx/named_list_object_bindings.h"
 #include "gfx/named_list_object.h"
 #include "library/keyword_test_support.h"
 #include "library/script_call_test_support.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bindings/script7/named_record_bindings.h"
+#include "bindings/display/named_record_bindings.h"
 #include "display/grouped_value_table.h"
 #include "display/named_record_registry.h"
 #include "library/script_call_test_support.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "bindings/script2/named_request_bindings.h"
+#include "bindings/objects/named_request_bindings.h"
 #include "core/memory/memory_label.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script4/content_item_bindings.h"
-#include "bindings/script4/content_module_bindings.h"
-#include "bindings/script4/message_queue_bindings.h"
-#include "bindings/script4/secure_connection_bindings.h"
+#include "bindings/net/content_item_bindings.h"
+#include "bindings/net/content_module_bindings.h"
+#include "bindings/net/message_queue_bindings.h"
+#include "bindings/net/secure_connection_bindings.h"
 #include "core/lockfree/handle_entry_pool.h"
 #include "library/script_call_test_support.h"
 #include "net/content_blob.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script5/node_bindings.h"
+#include "bindings/nodes/node_bindings.h"
 #include "library/script_call_test_support.h"
 #include "nodes/node_container.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script4/module_log_bindings.h"
-#include "bindings/script4/node_command_list_bindings.h"
-#include "bindings/script4/node_tree_bindings.h"
-#include "bindings/script4/node_view_bindings.h"
-#include "bindings/script4/view_model_flag_bindings.h"
-#include "bindings/script4/view_model_query_bindings.h"
+#include "bindings/nodes/module_log_bindings.h"
+#include "bindings/nodes/node_command_list_bindings.h"
+#include "bindings/nodes/node_tree_bindings.h"
+#include "bindings/nodes/node_view_bindings.h"
+#include "bindings/nodes/view_model_flag_bindings.h"
+#include "bindings/nodes/view_model_query_bindings.h"
 #include "library/script_call_test_support.h"
 #include "nodes/module_log_file.h"
 #include "nodes/node_command_list.h"

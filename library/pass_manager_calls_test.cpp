@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script7/pass_manager_bindings.h"
+#include "bindings/components/pass_manager_bindings.h"
 #include "components/properties/pass_manager.h"
 #include "components/properties/property_sheet_asset.h"
 #include "library/change_count_test_support.h"

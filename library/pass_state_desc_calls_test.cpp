@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/pass_description_script.h"
-#include "bindings/script2/pass_state_builder_bindings.h"
-#include "bindings/script2/pass_state_desc_bindings.h"
+#include "bindings/render/pass_description_script.h"
+#include "bindings/render/pass_state_builder_bindings.h"
+#include "bindings/render/pass_state_desc_bindings.h"
 #include "components/accessor_components.h"
 #include "services/logging/log_report.h"
 #include "library/script_call_test_support.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/pass_description_script.h"
-#include "bindings/script2/pass_variant_collection_bindings.h"
+#include "bindings/render/pass_description_script.h"
+#include "bindings/render/pass_variant_collection_bindings.h"
 #include "core/memory/memory_label.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/material.h"

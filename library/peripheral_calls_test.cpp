@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/script7/peripheral_bindings.h"
+#include "bindings/display/peripheral_bindings.h"
 #include "display/peripheral_test_support.h"
 #include "display/provider_registry.h"
 #include "library/script_call_test_support.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script7/body_component_2d_script.h"
-#include "bindings/script7/cast_queries_2d_script.h"
-#include "bindings/script7/joint_components_2d_script.h"
+#include "bindings/physics2d/body_component_2d_script.h"
+#include "bindings/physics2d/cast_queries_2d_script.h"
+#include "bindings/physics2d/joint_components_2d_script.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_component.h"
 #include "objects/entities/game_entity.h"

@@ -10,7 +10,7 @@
 #include <future>
 #include <thread>
 
-#include "bindings/script7/physics_entry_table_bindings.h"
+#include "bindings/physics2d/physics_entry_table_bindings.h"
 #include "library/physics_call_test_support.h"
 #include "physics2d/physics_settings_2d.h"
 #include "physics2d/physics_world_2d.h"

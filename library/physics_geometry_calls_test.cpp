@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "bindings/script7/physics_geometry_bindings.h"
+#include "bindings/physics2d/physics_geometry_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
 #include "physics2d/physics_ids.h"

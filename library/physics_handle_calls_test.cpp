@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script7/physics_handle_bindings.h"
+#include "bindings/physics2d/physics_handle_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "bindings/script7/physics_object_bindings.h"
+#include "bindings/physics2d/physics_object_bindings.h"
 #include "library/script_call_test_support.h"
 #include "physics2d/physics_body_ops.h"
 #include "physics2d/physics_geometry_ops.h"

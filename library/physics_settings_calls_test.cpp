@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "bindings/script7/physics_settings_bindings.h"
+#include "bindings/physics2d/physics_settings_bindings.h"
 #include "library/physics_call_test_support.h"
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_settings_2d.h"

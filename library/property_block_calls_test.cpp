@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "bindings/script1/property_entry_support.h"
+#include "bindings/gfx/property_entry_support.h"
 #include "core/graphics_settings.h"
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/id_pointer_map.h"

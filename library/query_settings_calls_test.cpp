@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bindings/script5/query_settings_bindings.h"
+#include "bindings/components/query_settings_bindings.h"
 #include "components/query_settings.h"
 #include "library/script_call_test_support.h"
 #include "scripting/runtime/script_runtime.h"

@@ -3,14 +3,14 @@
 // table names (a name registered twice or left out of start-up would not be).
 #include <gtest/gtest.h>
 
-#include "bindings/script1/display_settings_bindings.h"
-#include "bindings/script1/environment_bindings.h"
-#include "bindings/script1/global_property_bindings.h"
-#include "bindings/script1/global_switch_bindings.h"
-#include "bindings/script1/probe_query_bindings.h"
-#include "bindings/script1/property_block_bindings.h"
-#include "bindings/script1/render_settings_bindings.h"
-#include "bindings/script1/settings_profile_bindings.h"
+#include "bindings/gfx/display_settings_bindings.h"
+#include "bindings/render/environment_bindings.h"
+#include "bindings/gfx/global_property_bindings.h"
+#include "bindings/gfx/global_switch_bindings.h"
+#include "bindings/render/probe_query_bindings.h"
+#include "bindings/gfx/property_block_bindings.h"
+#include "bindings/render/render_settings_bindings.h"
+#include "bindings/objects/settings_profile_bindings.h"
 #include "library/script_call_test_support.h"
 
 namespace orrery {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/render_texture_bindings.h"
+#include "bindings/gfx/render_texture_bindings.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
 #include "gfx/render_target_texture.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bindings/script2/renderer_sorting_bindings.h"
+#include "bindings/objects/renderer_sorting_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/entities/draw_order_group_registry.h"

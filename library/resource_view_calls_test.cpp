@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/resource_view_bindings.h"
+#include "bindings/gfx/resource_view_bindings.h"
 #include "gfx/capability_queries.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/render_target_texture.h"

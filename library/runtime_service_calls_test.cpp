@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "bindings/script2/runtime_service_bindings.h"
+#include "bindings/objects/runtime_service_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/app_globals.h"
 #include "objects/engine_forwarding.h"

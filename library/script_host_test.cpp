@@ -1,5 +1,5 @@
 // The managed runtime a host attaches through the export table, and the
-// second binding folder's entry points driven through it the way scripts
+// object model's entry points driven through it the way scripts
 // call them: by name, with script errors caught at the call.
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script1/shader_resource_bindings.h"
+#include "bindings/gfx/shader_resource_bindings.h"
 #include "core/memory/memory_label.h"
 #include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"

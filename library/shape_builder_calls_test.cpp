@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bindings/script5/geometry_bindings.h"
-#include "bindings/script5/shape_builder_bindings.h"
+#include "bindings/components/shape_geometry_bindings.h"
+#include "bindings/components/shape_builder_bindings.h"
 #include "components/shape_builder.h"
 #include "components/shape_geometry.h"
 #include "core/containers/callback_list.h"

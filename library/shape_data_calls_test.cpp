@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bindings/script1/shape_data_bindings.h"
+#include "bindings/render/shape_data_bindings.h"
 #include "core/memory/memory_label.h"
 #include "objects/identity/object_lifetime.h"
 #include "library/change_count_test_support.h"

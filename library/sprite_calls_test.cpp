@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script1/named_object_refs_script.h"
+#include "bindings/components/named_object_refs_script.h"
 #include "components/sprite.h"
 #include "components/sprite_draw_data.h"
 #include "core/memory/memory_label.h"

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "bindings/script2/sprite_data_bindings.h"
+#include "bindings/components/sprite_data_bindings.h"
 #include "components/sprite.h"
 #include "components/sprite_atlas.h"
 #include "components/sprite_draw_data.h"

@@ -22,61 +22,14 @@
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/component_lookup.h"
-#include "bindings/script1/event_service_module.h"
-#include "bindings/script1/script1_bindings.h"
-#include "bindings/script1/script1_module.h"
-#include "bindings/script2/script2_bindings.h"
-#include "bindings/script2/script2_module.h"
-#include "bindings/script3/script3_bindings.h"
-#include "bindings/script4/script4_bindings.h"
-#include "bindings/script4/settings_bindings.h"
-#include "bindings/script5/script5_bindings.h"
-#include "bindings/script6/script6_bindings.h"
-#include "bindings/script7/cell_grid_array_bindings.h"
-#include "bindings/script7/cell_grid_bindings.h"
-#include "bindings/script7/cell_layout_bindings.h"
-#include "bindings/script7/grid_area_bindings.h"
-#include "bindings/script7/grid_data_bindings.h"
-#include "bindings/script7/grid_part_bindings.h"
-#include "bindings/script7/grid_record_list_bindings.h"
-#include "bindings/script7/layer_range_renderer_bindings.h"
-#include "bindings/script7/surface_layer_bindings.h"
-#include "bindings/script7/script7_bindings.h"
-#include "bindings/script7/nav_script_table.h"
-#include "bindings/script7/physics_entry_table_bindings.h"
-#include "bindings/script7/physics_geometry_bindings.h"
-#include "bindings/script7/physics_handle_bindings.h"
 #include "core/allocation_tracking.h"
-#include "bindings/script7/physics_object_bindings.h"
-#include "bindings/script7/physics_settings_bindings.h"
-#include "bindings/script7/physics_world_bindings.h"
-#include "bindings/script7/media_bindings.h"
-#include "bindings/script7/callback_object_bindings.h"
-#include "bindings/script7/external_sim_element_bindings.h"
-#include "bindings/script7/named_record_bindings.h"
-#include "bindings/script7/peripheral_bindings.h"
-#include "bindings/script7/stereo_display_bindings.h"
-#include "bindings/script7/transfer_bindings.h"
-#include "bindings/script7/item_settings_bindings.h"
-#include "bindings/script7/named_float_bindings.h"
-#include "bindings/script7/batch_record_bindings.h"
-#include "bindings/script7/embedded_interface_bindings.h"
-#include "bindings/script7/image_buffer_set_bindings.h"
-#include "bindings/script7/mesh_data_buffer_bindings.h"
-#include "bindings/script7/capture_bindings.h"
-#include "bindings/script7/by_reference_record_bindings.h"
-#include "bindings/script7/gated_service_bindings.h"
-#include "bindings/script7/pass_manager_bindings.h"
-#include "bindings/script7/property_asset_bindings.h"
-#include "bindings/script7/property_row_bindings.h"
-#include "bindings/script7/property_sheet_bindings.h"
-#include "bindings/script7/property_view_bindings.h"
 #include "core/strings/ref_string.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
+#include "library/binding_folders.h"
 #include "library/export_table.h"
 #include "library/frame_loop.h"
 #include "math/draw_order_group_handlers.h"
@@ -204,17 +157,14 @@ void StopNativeCallTable() {
 
 // The binding folders' hooks into the engine modules.
 bool StartBindingModules() {
-    BindingsScript1_Install();
-    BindingsScript2_Install();
-    BindingsScript5_Install();
-    BindingsScript3_Install();
+    for (const BindingFolder& folder : Library_BindingFolders())
+        if (folder.install != nullptr) folder.install();
     return true;
 }
 void StopBindingModules() {
-    BindingsScript3_Uninstall();
-    BindingsScript5_Uninstall();
-    BindingsScript2_Uninstall();
-    BindingsScript1_Uninstall();
+    const std::span<const BindingFolder> folders = Library_BindingFolders();
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        if (folder->uninstall != nullptr) folder->uninstall();
 }
 
 // Every registered binding reaches, in this order, the entry-point map the
@@ -229,186 +179,16 @@ void StopBindingHooks() {
     BindingTable_ForgetRegistered();
 }
 
-// Every binding table, in one fixed order; their names leave with the
+// Every binding table, in one fixed order: the marshalling self-test's, the
+// named strings', then each binding folder's; their names leave with the
 // entry-point table and the native function table.
 bool StartBindingTables() {
     MarshalTest_RegisterBindings();
     BindingRegistration_Init();
-    EventServiceModule_RegisterEntryPoints();
-    Settings_RegisterBindings();
-    BindingsScript1_RegisterBindings();
-    BindingsScript2_RegisterBindings();
-    BindingsScript3_RegisterBindings();
-    BindingsScript4_RegisterBindings();
-    BindingsScript5_RegisterBindings();
-    BindingsScript6_RegisterBindings();
-    BindingsScript7_RegisterBindings();
+    for (const BindingFolder& folder : Library_BindingFolders()) folder.registerTables();
     return true;
 }
 void StopBindingTables() {}
-
-// The 2D physics handle entry points, one table per area in a fixed order;
-// their names leave with the other tables'.
-bool StartPhysicsHandleBindings() {
-    PhysicsHandleBindings_RegisterBindings();
-    return true;
-}
-void StopPhysicsHandleBindings() {}
-
-bool StartPhysicsSettingsBindings() {
-    PhysicsSettingsBindings_RegisterBindings();
-    return true;
-}
-void StopPhysicsSettingsBindings() {}
-
-bool StartPhysicsObjectBindings() {
-    PhysicsObjectBindings_RegisterBindings();
-    return true;
-}
-void StopPhysicsObjectBindings() {}
-
-bool StartPhysicsGeometryBindings() {
-    PhysicsGeometryBindings_RegisterBindings();
-    return true;
-}
-void StopPhysicsGeometryBindings() {}
-
-bool StartPhysicsWorldBindings() {
-    PhysicsWorldBindings_RegisterBindings();
-    return true;
-}
-void StopPhysicsWorldBindings() {}
-
-bool StartPhysicsEntryTableBindings() {
-    PhysicsEntryTableBindings_RegisterBindings();
-    return true;
-}
-void StopPhysicsEntryTableBindings() {}
-
-// The navigation entry points; their names leave with the other tables'.
-bool StartNavigationBindings() {
-    NavBindings_RegisterBindings();
-    return true;
-}
-void StopNavigationBindings() {}
-
-// The media player entry points; their names leave with the other tables'.
-bool StartMediaBindings() {
-    MediaBindings_RegisterBindings();
-    return true;
-}
-void StopMediaBindings() {}
-
-// The cell grid entry points; their names leave with the other tables'.
-bool StartCellGridBindings() {
-    CellGridArrayBindings_RegisterBindings();
-    CellGridBindings_RegisterBindings();
-    GridDataBindings_RegisterBindings();
-    CellLayoutBindings_RegisterBindings();
-    GridRecordListBindings_RegisterBindings();
-    GridPartBindings_RegisterBindings();
-    LayerRangeRendererBindings_RegisterBindings();
-    SurfaceLayerBindings_RegisterBindings();
-    GridAreaBindings_RegisterBindings();
-    GridGlobalService_Install();
-    return true;
-}
-void StopCellGridBindings() { GridGlobalService_Uninstall(); }
-
-// The transfer hub and channel entry points.
-bool StartTransferBindings() {
-    TransferBindings_RegisterBindings();
-    return true;
-}
-void StopTransferBindings() {}
-
-// The peripheral entry points.
-bool StartPeripheralBindings() {
-    PeripheralBindings_RegisterBindings();
-    return true;
-}
-void StopPeripheralBindings() {}
-
-// The stereo display entry points.
-bool StartStereoDisplayBindings() {
-    StereoDisplayBindings_RegisterBindings();
-    return true;
-}
-void StopStereoDisplayBindings() {}
-
-// The named record and grouped value entry points.
-bool StartNamedRecordBindings() {
-    NamedRecordBindings_RegisterBindings();
-    return true;
-}
-void StopNamedRecordBindings() {}
-
-// The callback-backed object and object list entry points.
-bool StartCallbackObjectBindings() {
-    CallbackObjectBindings_RegisterBindings();
-    return true;
-}
-void StopCallbackObjectBindings() {}
-
-// The external simulation element entry points.
-bool StartExternalSimElementBindings() {
-    ExternalSimElementBindings_RegisterBindings();
-    return true;
-}
-void StopExternalSimElementBindings() {}
-
-// The item settings entry points; their names leave with the other tables'.
-bool StartItemSettingsBindings() {
-    ItemSettingsBindings_RegisterBindings();
-    return true;
-}
-void StopItemSettingsBindings() {}
-
-// The named float lookups; their names leave with the other tables'.
-bool StartNamedFloatBindings() {
-    NamedFloatBindings_RegisterBindings();
-    return true;
-}
-void StopNamedFloatBindings() {}
-
-// The batch record and text-target entry points; their names leave with the
-// other tables'.
-bool StartBatchRecordBindings() {
-    BatchRecordBindings_RegisterBindings();
-    return true;
-}
-void StopBatchRecordBindings() {}
-
-// The embedded interface forwarders; their names leave with the other
-// tables'.
-bool StartEmbeddedInterfaceBindings() {
-    EmbeddedInterfaceBindings_RegisterBindings();
-    return true;
-}
-void StopEmbeddedInterfaceBindings() {}
-
-// The image buffer set entry points; their names leave with the other
-// tables'.
-bool StartImageBufferSetBindings() {
-    ImageBufferSetBindings_RegisterBindings();
-    return true;
-}
-void StopImageBufferSetBindings() {}
-
-// The mesh data buffer entry points; their names leave with the other
-// tables'.
-bool StartMeshDataBufferBindings() {
-    MeshDataBufferBindings_RegisterBindings();
-    return true;
-}
-void StopMeshDataBufferBindings() {}
-
-// The capture group's entry points; their names leave with the other tables'.
-bool StartCaptureBindings() {
-    CaptureBindings_RegisterBindings();
-    return true;
-}
-void StopCaptureBindings() {}
 
 // The global pass manager, once the engine classes are numbered; gone
 // before they are forgotten.
@@ -416,49 +196,6 @@ bool StartPassManager() {
     PassManager_CreateGlobal();
     return true;
 }
-
-// The property sheet entry points; their names leave with the other tables'.
-bool StartPropertySheetBindings() {
-    PropertySheetBindings_RegisterBindings();
-    return true;
-}
-void StopPropertySheetBindings() {}
-
-bool StartGatedServiceBindings() {
-    GatedServiceBindings_RegisterBindings();
-    return true;
-}
-void StopGatedServiceBindings() {}
-
-bool StartPropertyRowBindings() {
-    PropertyRowBindings_RegisterBindings();
-    return true;
-}
-void StopPropertyRowBindings() {}
-
-bool StartPropertyViewBindings() {
-    PropertyViewBindings_RegisterBindings();
-    return true;
-}
-void StopPropertyViewBindings() {}
-
-bool StartPropertyAssetBindings() {
-    PropertyAssetBindings_RegisterBindings();
-    return true;
-}
-void StopPropertyAssetBindings() {}
-
-bool StartPassManagerBindings() {
-    PassManagerBindings_RegisterBindings();
-    return true;
-}
-void StopPassManagerBindings() {}
-
-bool StartByReferenceRecordBindings() {
-    ByReferenceRecordBindings_RegisterBindings();
-    return true;
-}
-void StopByReferenceRecordBindings() {}
 
 // The engine draws through the host's device when it gave one, else through
 // the in-memory device. It is set up once the graphics module is installed,
@@ -592,42 +329,12 @@ constexpr StartupStep kSteps[] = {
     {"text module", &Text_Install, &Text_Uninstall},
     {"nodes module", &Nodes_Install, &Nodes_Uninstall},
     {"display module", &Display_Install, &Display_Uninstall},
-    {"binding classes", &BindingsScript1_RegisterClasses, &BindingsScript1_UnregisterClasses},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"pass manager", &StartPassManager, &PassManager_DestroyGlobal},
     {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
-    {"2D physics handle bindings", &StartPhysicsHandleBindings, &StopPhysicsHandleBindings},
-    {"2D physics settings bindings", &StartPhysicsSettingsBindings, &StopPhysicsSettingsBindings},
-    {"2D physics object bindings", &StartPhysicsObjectBindings, &StopPhysicsObjectBindings},
-    {"2D physics geometry bindings", &StartPhysicsGeometryBindings, &StopPhysicsGeometryBindings},
-    {"2D physics world bindings", &StartPhysicsWorldBindings, &StopPhysicsWorldBindings},
-    {"2D physics entry table bindings", &StartPhysicsEntryTableBindings, &StopPhysicsEntryTableBindings},
-    {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
-    {"media bindings", &StartMediaBindings, &StopMediaBindings},
-    {"cell grid bindings", &StartCellGridBindings, &StopCellGridBindings},
-    {"transfer bindings", &StartTransferBindings, &StopTransferBindings},
-    {"peripheral bindings", &StartPeripheralBindings, &StopPeripheralBindings},
-    {"stereo display bindings", &StartStereoDisplayBindings, &StopStereoDisplayBindings},
-    {"named record bindings", &StartNamedRecordBindings, &StopNamedRecordBindings},
-    {"callback object bindings", &StartCallbackObjectBindings, &StopCallbackObjectBindings},
-    {"external simulation element bindings", &StartExternalSimElementBindings, &StopExternalSimElementBindings},
-    {"item settings bindings", &StartItemSettingsBindings, &StopItemSettingsBindings},
-    {"named float bindings", &StartNamedFloatBindings, &StopNamedFloatBindings},
-    {"batch record bindings", &StartBatchRecordBindings, &StopBatchRecordBindings},
-    {"embedded interface bindings", &StartEmbeddedInterfaceBindings, &StopEmbeddedInterfaceBindings},
-    {"image buffer set bindings", &StartImageBufferSetBindings, &StopImageBufferSetBindings},
-    {"mesh data buffer bindings", &StartMeshDataBufferBindings, &StopMeshDataBufferBindings},
-    {"capture bindings", &StartCaptureBindings, &StopCaptureBindings},
-    {"property sheet bindings", &StartPropertySheetBindings, &StopPropertySheetBindings},
-    {"gated service bindings", &StartGatedServiceBindings, &StopGatedServiceBindings},
-    {"property row bindings", &StartPropertyRowBindings, &StopPropertyRowBindings},
-    {"property view bindings", &StartPropertyViewBindings, &StopPropertyViewBindings},
-    {"property asset bindings", &StartPropertyAssetBindings, &StopPropertyAssetBindings},
-    {"pass manager bindings", &StartPassManagerBindings, &StopPassManagerBindings},
-    {"by-reference record bindings", &StartByReferenceRecordBindings, &StopByReferenceRecordBindings},
     {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 

@@ -9,237 +9,8 @@
 #include <vector>
 
 #include "audio/audio_context.h"
-#include "bindings/script1/camera_lens_bindings.h"
-#include "bindings/script1/camera_matrix_bindings.h"
-#include "bindings/script1/camera_render_bindings.h"
-#include "bindings/script1/render_target_bindings.h"
-#include "bindings/script1/texture_copy_bindings.h"
-#include "bindings/script1/display_state_bindings.h"
-#include "bindings/script1/box_probe_bindings.h"
-#include "bindings/script1/device_state_bindings.h"
-#include "bindings/script1/camera_draw_bindings.h"
-#include "bindings/script1/camera_property_bindings.h"
-#include "bindings/script1/display_settings_bindings.h"
-#include "bindings/script1/environment_bindings.h"
-#include "bindings/script1/event_record_entries.h"
-#include "bindings/script1/event_service_accessors.h"
-#include "bindings/script1/event_service_entries.h"
-#include "bindings/script1/geometry_bindings.h"
-#include "bindings/script1/global_property_bindings.h"
-#include "bindings/script1/float_curve_bindings.h"
-#include "bindings/script1/global_switch_bindings.h"
-#include "bindings/script1/job_bindings.h"
-#include "bindings/script1/material_bindings.h"
-#include "bindings/script1/material_like_bindings.h"
-#include "bindings/script1/material_switch_bindings.h"
-#include "bindings/script1/probe_query_bindings.h"
-#include "bindings/script1/rational_time_bindings.h"
-#include "bindings/script1/native_memory_bindings.h"
-#include "bindings/script1/request_bindings.h"
-#include "bindings/script1/id_registry_bindings.h"
-#include "bindings/script1/type_query_bindings.h"
-#include "bindings/script1/trace_marker_bindings.h"
-#include "bindings/script1/sample_recorder_bindings.h"
-#include "bindings/script1/app_info_bindings.h"
-#include "bindings/script1/data_object_bindings.h"
-#include "bindings/script1/storage_bindings.h"
-#include "bindings/script1/diagnostics_bindings.h"
-#include "bindings/script1/script_log_bindings.h"
-#include "bindings/script1/light_like_bindings.h"
-#include "bindings/script1/gpu_buffer_object_bindings.h"
-#include "bindings/script1/mesh_like_bindings.h"
-#include "bindings/script1/property_block_bindings.h"
-#include "bindings/script1/render_settings_bindings.h"
-#include "bindings/script1/shader_resource_bindings.h"
-#include "bindings/script1/script1_bindings.h"
-#include "bindings/script1/layer_table_bindings.h"
-#include "bindings/script1/renderer_state_bindings.h"
-#include "bindings/script1/sphere_group_script.h"
-#include "bindings/script1/weighted_renderer_bindings.h"
-#include "bindings/script1/component_accessor_bindings.h"
-#include "bindings/script1/sprite_draw_bindings.h"
-#include "bindings/script1/shape_data_bindings.h"
-#include "bindings/script1/work_item_bindings.h"
-#include "bindings/script1/texture_blit_bindings.h"
-#include "bindings/script1/strip_renderer_bindings.h"
-#include "bindings/script1/sprite_bindings.h"
-#include "bindings/script1/sprite_creation_bindings.h"
-#include "bindings/script1/sprite_outline_bindings.h"
-#include "bindings/script1/array_argument_bindings.h"
-#include "bindings/script1/renderer_slot_bindings.h"
-#include "bindings/script1/settings_profile_bindings.h"
-#include "bindings/script1/transfer_request_entries.h"
-#include "bindings/script1/typed_value_entries.h"
-#include "bindings/script2/async_request_bindings.h"
-#include "bindings/script2/capability_record_bindings.h"
-#include "bindings/script2/color_gradient_bindings.h"
-#include "bindings/script2/command_stream_bindings.h"
-#include "bindings/script2/entity_component_bindings.h"
-#include "bindings/script2/object_group_bindings.h"
-#include "bindings/script2/handle_registry_bindings.h"
-#include "bindings/script2/object_identity_bindings.h"
-#include "bindings/script2/layered_texture_bindings.h"
-#include "bindings/script2/math_value_bindings.h"
-#include "bindings/script2/mesh_data_bindings.h"
-#include "bindings/script2/named_request_bindings.h"
-#include "bindings/script2/pass_state_desc_bindings.h"
-#include "bindings/script2/pass_variant_collection_bindings.h"
-#include "bindings/script2/rect_layout_transform_bindings.h"
-#include "bindings/script2/render_batch_bindings.h"
-#include "bindings/script2/sprite_data_bindings.h"
-#include "bindings/script2/system_info_bindings.h"
-#include "bindings/script2/tag_layer_bindings.h"
-#include "bindings/script2/texture_settings_bindings.h"
-#include "bindings/script2/graph_output_bindings.h"
-#include "bindings/script2/playback_graph_bindings.h"
-#include "bindings/script2/playback_node_bindings.h"
-#include "bindings/script2/resource_view_bindings.h"
-#include "bindings/script2/texture_data_bindings.h"
-#include "bindings/script2/render_texture_bindings.h"
-#include "bindings/script2/keyword_space_bindings.h"
-#include "bindings/script2/keyword_state_bindings.h"
-#include "bindings/script2/compute_program_bindings.h"
-#include "bindings/script2/time_service_bindings.h"
-#include "bindings/script2/timed_callback_bindings.h"
-#include "bindings/script2/transform_hierarchy_bindings.h"
-#include "bindings/script2/transform_node_ref_bindings.h"
-#include "bindings/script2/transform_access_bindings.h"
-#include "bindings/script2/transform_access_array_bindings.h"
-#include "bindings/script2/named_list_object_bindings.h"
-#include "bindings/script2/engine_object_name_bindings.h"
-#include "bindings/script2/renderer_sorting_bindings.h"
-#include "bindings/script2/pass_state_builder_bindings.h"
-#include "bindings/script2/global_settings_bindings.h"
-#include "bindings/script2/hash128_bindings.h"
-#include "bindings/script2/preference_store_bindings.h"
-#include "bindings/script2/cursor_bindings.h"
-#include "bindings/script2/large_record_bindings.h"
-#include "bindings/script2/wide_record_bindings.h"
-#include "bindings/script2/runtime_service_bindings.h"
-#include "bindings/script6/component_operations_bindings.h"
-#include "bindings/script6/main_module_bindings.h"
-#include "bindings/script6/module_block01_bindings.h"
-#include "bindings/script6/module_block02_bindings.h"
-#include "bindings/script6/module_block04b_bindings.h"
-#include "bindings/script6/module_block05_bindings.h"
-#include "bindings/script6/module_block17_bindings.h"
-#include "bindings/script6/module_block21_bindings.h"
-#include "bindings/script6/module_blocks_03_04_bindings.h"
-#include "bindings/script6/module_blocks_06_to_16_bindings.h"
-#include "bindings/script6/module_blocks_18_to_20_bindings.h"
-#include "bindings/script6/module_companion_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "render/loop/renderer_batch_filter.h"
-#include "bindings/script3/body_bindings.h"
-#include "bindings/script3/body_description_bindings.h"
-#include "bindings/script3/controller_bindings.h"
-#include "bindings/script3/graph_node_bindings.h"
-#include "bindings/script3/guarded_object_bindings.h"
-#include "bindings/script3/handle_parameter_bindings.h"
-#include "bindings/script3/json_text_bindings.h"
-#include "bindings/script3/parameter_bindings.h"
-#include "bindings/script3/playback_bindings.h"
-#include "bindings/script3/pose_stream_bindings.h"
-#include "bindings/script3/request_bindings.h"
-#include "bindings/script3/rig_bindings.h"
-#include "bindings/script3/sample_record_bindings.h"
-#include "bindings/script3/stream_value_bindings.h"
-#include "bindings/script3/value_handle_bindings.h"
-#include "bindings/script4/audio_capture_bindings.h"
-#include "bindings/script4/audio_component_bindings.h"
-#include "bindings/script4/audio_context_bindings.h"
-#include "bindings/script4/audio_device_bindings.h"
-#include "bindings/script4/audio_effect_bindings.h"
-#include "bindings/script4/audio_emitter_bindings.h"
-#include "bindings/script4/audio_group_bindings.h"
-#include "bindings/script4/audio_module_bindings.h"
-#include "bindings/script4/cell_layout_bindings.h"
-#include "bindings/script4/chained_component_bindings.h"
-#include "bindings/script4/content_item_bindings.h"
-#include "bindings/script4/content_module_bindings.h"
-#include "bindings/script4/draw_element_bindings.h"
-#include "bindings/script4/element_geometry_bindings.h"
-#include "bindings/script4/graph_command_bindings.h"
-#include "bindings/script4/input_bindings.h"
-#include "bindings/script4/message_queue_bindings.h"
-#include "bindings/script4/module_log_bindings.h"
-#include "bindings/script4/node_command_list_bindings.h"
-#include "bindings/script4/node_tree_bindings.h"
-#include "bindings/script4/node_view_bindings.h"
-#include "bindings/script4/playback_node_bindings.h"
-#include "bindings/script4/sample_provider_bindings.h"
-#include "bindings/script4/script4_bindings.h"
-#include "bindings/script4/secure_connection_bindings.h"
-#include "bindings/script4/sound_asset_bindings.h"
-#include "bindings/script4/stream_texture_bindings.h"
-#include "bindings/script4/view_model_flag_bindings.h"
-#include "bindings/script4/view_model_query_bindings.h"
-#include "bindings/script4/settings_bindings.h"
-#include "bindings/script4/shape_bindings.h"
-#include "bindings/script5/face_service_bindings.h"
-#include "bindings/script5/font_settings_bindings.h"
-#include "bindings/script5/context_manager_bindings.h"
-#include "bindings/script5/context_event_bindings.h"
-#include "bindings/script5/appearance_bindings.h"
-#include "bindings/script5/interface_utility_bindings.h"
-#include "bindings/script5/shape_builder_bindings.h"
-#include "bindings/script5/geometry_bindings.h"
-#include "bindings/script5/query_settings_bindings.h"
-#include "bindings/script5/colour_source_bindings.h"
-#include "bindings/script5/node_bindings.h"
-#include "bindings/script5/device_bindings.h"
-#include "bindings/script5/glyph_bindings.h"
-#include "bindings/script5/layout_table_bindings.h"
-#include "bindings/script7/batch_record_bindings.h"
-#include "bindings/script7/body_component_2d_script.h"
-#include "bindings/script7/embedded_interface_bindings.h"
-#include "bindings/script7/image_buffer_set_bindings.h"
-#include "bindings/script7/body_frames_2d_script.h"
-#include "bindings/script7/body_list_components_2d_script.h"
-#include "bindings/script7/cell_grid_array_bindings.h"
-#include "bindings/script7/cell_grid_bindings.h"
-#include "bindings/script7/cell_layout_bindings.h"
-#include "bindings/script7/grid_area_bindings.h"
-#include "bindings/script7/grid_data_bindings.h"
-#include "bindings/script7/grid_part_bindings.h"
-#include "bindings/script7/grid_record_list_bindings.h"
-#include "bindings/script7/layer_range_renderer_bindings.h"
-#include "bindings/script7/surface_layer_bindings.h"
-#include "bindings/script7/body_shape_queries_2d_script.h"
-#include "bindings/script7/capture_bindings.h"
-#include "bindings/script7/cast_queries_2d_script.h"
-#include "bindings/script7/contact_queries_2d_script.h"
-#include "bindings/script7/joint_components_2d_script.h"
-#include "bindings/script7/item_settings_bindings.h"
-#include "bindings/script7/media_bindings.h"
-#include "bindings/script7/mesh_data_buffer_bindings.h"
-#include "bindings/script7/named_float_bindings.h"
-#include "bindings/script7/by_reference_record_bindings.h"
-#include "bindings/script7/gated_service_bindings.h"
-#include "bindings/script7/nav_script_table.h"
-#include "bindings/script7/pass_manager_bindings.h"
-#include "bindings/script7/property_asset_bindings.h"
-#include "bindings/script7/property_row_bindings.h"
-#include "bindings/script7/property_sheet_bindings.h"
-#include "bindings/script7/property_view_bindings.h"
-#include "bindings/script7/overlap_queries_2d_script.h"
-#include "bindings/script7/physics_settings_2d_script.h"
-#include "bindings/script7/script7_bindings.h"
-#include "bindings/script7/shape_component_2d_script.h"
-#include "bindings/script7/physics_entry_table_bindings.h"
-#include "bindings/script7/physics_geometry_bindings.h"
-#include "bindings/script7/physics_handle_bindings.h"
-#include "bindings/script7/physics_object_bindings.h"
-#include "bindings/script7/physics_settings_bindings.h"
-#include "bindings/script7/physics_world_bindings.h"
-#include "bindings/script7/shape_kinds_2d_script.h"
-#include "bindings/script7/surface_material_2d_script.h"
-#include "bindings/script7/callback_object_bindings.h"
-#include "bindings/script7/external_sim_element_bindings.h"
-#include "bindings/script7/named_record_bindings.h"
-#include "bindings/script7/peripheral_bindings.h"
-#include "bindings/script7/stereo_display_bindings.h"
-#include "bindings/script7/transfer_bindings.h"
 #include "components/frustum_projector.h"
 #include "core/strings/ref_string.h"
 #include "library/export_table.h"
@@ -268,7 +39,10 @@
 #include "navigation/nav_scene_queries.h"
 #include "objects/scheduling/timed_callback_queue.h"
 #include "objects/scheduling/update_pass_manager.h"
+#include "bindings/components/multi_module/main_module_bindings.h"
+#include "bindings/navigation/nav_script_table.h"
 #include "scripting/binding_table.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
 #include "scripting/script_runtime_api.h"
@@ -282,241 +56,6 @@
 namespace orrery {
 namespace {
 
-// Every binding table start-up registers, in the order it registers them.
-std::vector<BindingTable> RegisteredTables() {
-    return {MarshalTest_Bindings(),
-            NamedStringTable_Bindings(),
-            EventRecord_Bindings(),
-            EventService_Bindings(),
-            EventServiceAccessors_Bindings(),
-            TypedValueEntries_Bindings(),
-            TransferRequestEntries_Bindings(),
-            Settings_Bindings(),
-            BindingsScript1_Bindings(),
-            SettingsProfile_Bindings(),
-            DisplaySettings_Bindings(),
-            GlobalSwitch_Bindings(),
-            GlobalProperty_Bindings(),
-            ShaderResource_Bindings(),
-            Material_Bindings(),
-            MaterialSwitch_Bindings(),
-            RenderSettings_Bindings(),
-            PropertyBlock_Bindings(),
-            Environment_Bindings(),
-            ProbeQueryScript_Bindings(),
-            LayerTable_Bindings(),
-            RendererState_Bindings(),
-            SpriteAccess_Bindings(),
-            SpriteCreation_Bindings(),
-            SpriteOutline_Bindings(),
-            ArrayArgument_Bindings(),
-            RendererSlot_Bindings(),
-            Job_Bindings(),
-            RationalTime_Bindings(),
-            Request_Bindings(),
-            IdRegistry_Bindings(),
-            TypeQuery_Bindings(),
-            TraceMarker_Bindings(),
-            SampleRecorder_Bindings(),
-            AppInfo_Bindings(),
-            DataObject_Bindings(),
-            Storage_Bindings(),
-            Diagnostics_Bindings(),
-            NativeMemory_Bindings(),
-            ScriptLog_Bindings(),
-            FloatCurve_Bindings(),
-            LightLike_Bindings(),
-            GpuBufferObject_Bindings(),
-            MeshLike_Bindings(),
-            MaterialLike_Bindings(),
-            CameraProperty_Bindings(),
-            CameraLens_Bindings(),
-            CameraMatrix_Bindings(),
-            Geometry_Bindings(),
-            SphereGroup_Bindings(),
-            WeightedRenderer_Bindings(),
-            ComponentAccessor_Bindings(),
-            CameraRender_Bindings(),
-            RenderTarget_Bindings(),
-            TextureCopy_Bindings(),
-            DisplayState_Bindings(),
-            BoxProbe_Bindings(),
-            SpriteDraw_Bindings(),
-            DeviceState_Bindings(),
-            CameraDraw_Bindings(),
-            StripRenderer_Bindings(),
-            ShapeData_Bindings(),
-            WorkItem_Bindings(),
-            TextureBlit_Bindings(),
-            EntityComponentBindings(),
-            ObjectIdentityBindings(),
-            TransformHierarchyBindings(),
-            TransformNodeRefBindings(),
-            TransformAccessBindings(),
-            TransformAccessArrayBindings(),
-            RenderBatchBindings(),
-            CommandStreamBindings(),
-            LayeredTextureBindings(),
-            MeshDataBindings(),
-            ColorGradientBindings(),
-            PassVariantCollectionBindings(),
-            SpriteDataBindings(),
-            MathValueBindings(),
-            TimedCallbackBindings(),
-            TimeServiceBindings(),
-            TagLayerBindings(),
-            TextureSettingsBindings(),
-            CapabilityRecordBindings(),
-            ResourceViewBindings(),
-            PlaybackGraphBindings(),
-            PlaybackNodeAnimationBindings(),
-            GraphOutputBindings(),
-            ObjectGroupBindings(),
-            TextureDataBindings(),
-            RenderTextureBindings(),
-            KeywordSpaceBindings(),
-            KeywordStateBindings(),
-            ComputeProgramBindings(),
-            HandleRegistryBindings(),
-            NamedRequestBindings(),
-            AsyncRequestBindings(),
-            PassStateDescBindings(),
-            PassStateBuilder_Bindings(),
-            RectLayoutTransformBindings(),
-            SystemInfoBindings(),
-            NamedListObjectBindings(),
-            EngineObjectNameBindings(),
-            RendererSortingBindings(),
-            RuntimeServiceBindings(),
-            GlobalSettingsBindings(),
-            Hash128Bindings(),
-            PreferenceStoreBindings(),
-            CursorBindings(),
-            LargeRecordBindings(),
-            WideRecordBindings(),
-            PlaybackBindings_Table(),
-            ParameterBindings_Table(),
-            BodyBindings_Table(),
-            GraphNodeBindings_Table(),
-            StreamValueBindings_Table(),
-            RigBindings_Table(),
-            PoseStreamBindings_Table(),
-            ControllerBindings_Table(),
-            HandleParameterBindings_Table(),
-            GuardedObjectBindings_Table(),
-            ValueHandleBindings_Table(),
-            RequestBindings_Table(),
-            BodyDescriptionBindings_Table(),
-            SampleRecordBindings_Table(),
-            JsonTextBindings_Table(),
-            BindingsScript4_Bindings(),
-            AudioContextBindings_Table(),
-            SoundAssetBindings_Table(),
-            AudioEmitterBindings_Table(),
-            PlaybackNodeBindings_Table(),
-            AudioDeviceBindings_Table(),
-            AudioCaptureBindings_Table(),
-            AudioEffectBindings_Table(),
-            AudioGroupBindings_Table(),
-            SampleProviderBindings_Table(),
-            AudioComponentBindings_Table(),
-            AudioModuleBindings_Table(),
-            SecureConnectionBindings_Table(),
-            ContentItemBindings_Table(),
-            ContentModuleBindings_Table(),
-            MessageQueueBindings_Table(),
-            NodeTreeBindings_Table(),
-            NodeCommandListBindings_Table(),
-            NodeViewBindings_Table(),
-            ViewModelFlagBindings_Table(),
-            ViewModelQueryBindings_Table(),
-            ModuleLogBindings_Table(),
-            GraphCommandBindings_Table(),
-            ShapeBindings_Table(),
-            CellLayoutBindings_Table(),
-            ChainedComponentBindings_Table(),
-            DrawElementBindings_Table(),
-            ElementGeometryBindings_Table(),
-            InputBindings_Table(),
-            StreamTextureBindings_Table(),
-            FaceServiceBindings_Table(),
-            GlyphBindings_Table(),
-            LayoutTableBindings_Table(),
-            FontSettingsBindings_Table(),
-            ContextManagerBindings_Table(),
-            ContextEventBindings_Table(),
-            AppearanceBindings_Table(),
-            InterfaceUtilityBindings_Table(),
-            ShapeBuilderBindings_Table(),
-            GeometryBindings_Table(),
-            QuerySettingsBindings_Table(),
-            ColourSourceBindings_Table(),
-            NodeBindings_Table(),
-            DeviceBindings_Table(),
-            ComponentOperationsBindings_Table(),
-            MainModuleBindings_Table(),
-            ModuleCompanionBindings_Table(),
-            Module01Bindings_Table(),
-            Module02Bindings_Table(),
-            Module03Bindings_Table(),
-            Module04Bindings_Table(),
-            Module04BBindings_Table(),
-            Module05Bindings_Table(),
-            Modules06To16Bindings_Table(),
-            Module17Bindings_Table(),
-            Modules18To20Bindings_Table(),
-            Module21Bindings_Table(),
-            BindingsScript7_Bindings(),
-            BodyComponent2DScript_Bindings(),
-            CastQueries2DScript_Bindings(),
-            JointComponents2DScript_Bindings(),
-            ContactQueries2DScript_Bindings(),
-            OverlapQueries2DScript_Bindings(),
-            BodyFrames2DScript_Bindings(),
-            SurfaceMaterial2DScript_Bindings(),
-            ShapeComponent2DScript_Bindings(),
-            ShapeKinds2DScript_Bindings(),
-            BodyShapeQueries2DScript_Bindings(),
-            BodyListComponents2DScript_Bindings(),
-            PhysicsSettings2DScript_Bindings(),
-            PhysicsHandleBindings_Bindings(),
-            PhysicsSettingsBindings_Bindings(),
-            PhysicsObjectBindings_Bindings(),
-            PhysicsGeometryBindings_Bindings(),
-            PhysicsWorldBindings_Bindings(),
-            PhysicsEntryTableBindings_Bindings(),
-            NavBindings_Table(),
-            MediaBindings_Bindings(),
-            CellGridArrayBindings_Bindings(),
-            CellGridBindings_Bindings(),
-            GridDataBindings_Bindings(),
-            CellLayoutBindings_Bindings(),
-            GridRecordListBindings_Bindings(),
-            GridPartBindings_Bindings(),
-            LayerRangeRendererBindings_Bindings(),
-            SurfaceLayerBindings_Bindings(),
-            GridAreaBindings_Bindings(),
-            TransferBindings_Table(),
-            PeripheralBindings_Table(),
-            StereoDisplayBindings_Table(),
-            NamedRecordBindings_Table(),
-            CallbackObjectBindings_Table(),
-            ExternalSimElementBindings_Table(),
-            ItemSettingsBindings_Bindings(),
-            NamedFloatBindings_Bindings(),
-            BatchRecordBindings_Bindings(),
-            EmbeddedInterfaceBindings_Bindings(),
-            ImageBufferSetBindings_Bindings(),
-            MeshDataBufferBindings_Bindings(),
-            CaptureBindings_Bindings(),
-            PropertySheetBindings_Bindings(),
-            GatedServiceBindings_Bindings(),
-            PropertyRowBindings_Bindings(),
-            PropertyViewBindings_Bindings(),
-            PropertyAssetBindings_Bindings(),
-            PassManagerBindings_Bindings(),
-            ByReferenceRecordBindings_Bindings()};
-}
 
 bool ChangeHandlerNamed(const char* name) {
     for (const ShortString& bit : TransformChangeService_Get()->bitNames)
@@ -641,7 +180,7 @@ const ModuleProbe kModules[] = {
      },
      [] { return !g_commandStreamForwardHooks.Installed(); }},
     {"bindings: the renderer batch filter's managed lists",
-     [] { return g_rendererBatchScriptHooks->writeObjectList == &RendererBatch_WriteObjectList; },
+     [] { return g_rendererBatchScriptHooks->writeObjectList == &ManagedList_WriteInstanceObjects; },
      [] { return g_rendererBatchScriptHooks->writeObjectList == nullptr; }},
     {"bindings: the camera's managed notifications", [] { return g_cameraScriptHooks.Installed(); },
      [] { return g_cameraScriptHooks.FirstSet() == nullptr; }},
@@ -714,7 +253,9 @@ TEST_F(LibraryStartupTest, EveryBindingTableReachesEachHookThenTheRuntimeInTable
     ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
 
     std::vector<std::string> expected;
-    for (const BindingTable& bindings : RegisteredTables()) {
+    ASSERT_GT(BindingTable_RegisteredCount(), 0u);
+    for (size_t t = 0; t < BindingTable_RegisteredCount(); ++t) {
+        const BindingTable bindings = BindingTable_RegisteredAt(t);
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings) {
             EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
@@ -734,15 +275,16 @@ TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
         "Orrery.MarshalTest::CheckInt42",             // the marshalling module
         "EventRecord_Create",                         // the event service
         "Orrery.GlobalSettings::get_captureEnabled",  // the settings module
-        BindingsScript1_Bindings().front().name,      // bindings/script1
-        "GameEntity_CreateWithName",                  // bindings/script2
+        "RationalTime_Add",                           // bindings/core
+        "GameEntity_CreateWithName",                  // bindings/objects
         "Object_Instantiate",
-        "Transform_SetParent",
-        "Playback_SetSpeed",                      // bindings/script3
-        BindingsScript4_Bindings().front().name,  // bindings/script4
-        "FaceService_GetGlyphIndex",              // bindings/script5
-        MainModuleBindings_Table().front().name,  // bindings/script6
-        NavBindings_Table().front().name,         // bindings/script7
+        "ScriptObject_ToJsonText",                    // bindings/serialize
+        "Transform_SetParent",                        // bindings/math
+        "Playback_SetSpeed",                          // bindings/animation
+        "Orrery.GlobalSettings::GetRecordText",
+        "FaceService_GetGlyphIndex",                  // bindings/text
+        MainModuleBindings_Table().front().name,      // bindings/components
+        NavBindings_Table().front().name,             // bindings/navigation
         kNativeCallForwardName,                   // the native function table's own forwarder
     };
     for (const char* name : kSamples) EXPECT_NE(table->findEntryPoint(name), nullptr) << name;

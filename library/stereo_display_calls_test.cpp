@@ -12,7 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "bindings/script7/stereo_display_bindings.h"
+#include "bindings/display/stereo_display_bindings.h"
 #include "display/stereo_display.h"
 #include "display/stereo_facade.h"
 #include "display/stereo_view_camera.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "bindings/script4/stream_texture_bindings.h"
+#include "bindings/gfx/stream_texture_bindings.h"
 #include "gfx/textures/stream_texture.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"

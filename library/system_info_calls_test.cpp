@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/script2/system_info_bindings.h"
+#include "bindings/gfx/system_info_bindings.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/render_settings.h"
 #include "library/script_call_test_support.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/tag_layer_bindings.h"
+#include "bindings/objects/tag_layer_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/tag_layer_registry.h"
 #include "scripting/managed_arrays.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bindings/script5/font_record_conversions.h"
+#include "bindings/text/font_record_conversions.h"
 #include "library/script_call_test_support.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/nested_array_test_support.h"

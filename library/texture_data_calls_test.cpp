@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "bindings/script2/render_texture_bindings.h"
-#include "bindings/script2/texture_data_bindings.h"
+#include "bindings/gfx/render_texture_bindings.h"
+#include "bindings/gfx/texture_data_bindings.h"
 #include "core/graphics_settings.h"
 #include "gfx/render_settings.h"
 #include "gfx/render_target_texture.h"

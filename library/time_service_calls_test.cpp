@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "bindings/script2/time_service_bindings.h"
+#include "bindings/core/time_service_bindings.h"
 #include "library/script_call_test_support.h"
 #include "services/frame/time_service.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/timed_callback_bindings.h"
+#include "bindings/objects/timed_callback_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/scheduling/timed_callback_queue.h"
 #include "scripting/native_object_wrapper.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script1/trace_marker_bindings.h"
+#include "bindings/objects/trace_marker_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/trace_manager.h"
 

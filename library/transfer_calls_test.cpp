@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "bindings/script7/transfer_bindings.h"
+#include "bindings/net/transfer_bindings.h"
 #include "library/script_call_test_support.h"
 #include "net/loopback_http_server.h"
 #include "net/result_loader.h"

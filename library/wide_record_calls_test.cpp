@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/script2/wide_record_bindings.h"
+#include "bindings/render/wide_record_bindings.h"
 #include "library/script_call_test_support.h"
 #include "render/loop/wide_record_module.h"
 

@@ -151,6 +151,17 @@ inline BindingEntry Binding(const char* name, R (*function)(A...) noexcept) {
 // operation of the same name.
 #define ORRERY_SCRIPT_ENTRY(function) ::orrery::Binding(#function, &::orrery::script::function)
 
+// One binding folder: the engine module it binds, every table it registers
+// (in the folder's own order), and the hooks through which engine modules
+// reach its managed side. Start-up installs every folder, then registers
+// their tables; shutdown uninstalls them in reverse.
+struct BindingFolder {
+    const char* module;
+    void (*registerTables)();
+    void (*install)();    // null: the folder installs nothing
+    void (*uninstall)();  // harmless twice
+};
+
 // Publishes the table; a table registered again is published again to the
 // hooks but kept once for the runtime's attach.
 void BindingTable_Register(BindingTable table);

@@ -112,6 +112,13 @@ struct ScriptForwarder<Function> {
     static R Call(Args... arguments) { return Function(arguments...); }
 };
 
+// Entry points kept in namespace script beside the engine operation of the
+// same name, when the entry point is that operation, arguments unchanged.
+namespace script {
+template <auto Function>
+inline constexpr auto& Forward = ScriptForwarder<Function>::Call;
+}  // namespace script
+
 // What the slot forwarders and field accessors below are made of.
 namespace entry_point_shapes_internal {
 

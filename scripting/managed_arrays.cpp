@@ -1,6 +1,9 @@
 #include "scripting/managed_arrays.h"
 
+#include <algorithm>
+
 #include "objects/identity/instance_id_map.h"
+#include "scripting/binding_array.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {
@@ -171,6 +174,28 @@ void ManagedArray_Resize(ManagedListItems* list, ScriptClass* elementClass, uint
         for (uint32_t i = n; i < old; ++i) ScriptSlot_Store(ScriptArray_ReferenceSlot(items, i), nullptr);
     }
     list->size = static_cast<int32_t>(n);
+}
+
+void ManagedList_WriteInstanceObjects(ScriptObject* list, const int32_t* ids, uint32_t count) {
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, list);
+    ScriptClass* elementClass =
+        ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
+    const int32_t oldSize =
+        held != nullptr ? *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(held) + kManagedListSizeOffset)
+                        : 0;
+    ManagedList_PrepareForNative(count, held, elementClass);
+    ScriptObject* items =
+        *reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(held) + kManagedListItemsOffset);
+    // Items past the new size keep no objects alive.
+    const uint32_t capacity = ManagedArray_CheckedLength(items, 0);
+    for (uint32_t i = count; i < std::min(static_cast<uint32_t>(std::max(oldSize, 0)), capacity); ++i)
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(items, i), nullptr);
+    LabeledArray<int32_t> view{};
+    view.data = const_cast<int32_t*>(ids);
+    view.count = count;
+    view.capacityWord = uint64_t{count} * 2 + 1;  // borrowed
+    if (count != 0) InstanceIdArray_FillManaged(items, &view);
 }
 
 }  // namespace orrery

@@ -357,6 +357,9 @@ LabeledArray<void*>* ManagedObjectArray_ToNativePointers(ObjectArrayBinding* bin
 // elements (id 0 or an unknown id: null); answers the number of ids. The
 // array must hold that many elements, else an error is raised.
 int32_t InstanceIdArray_FillManaged(ScriptObject* array, const LabeledArray<int32_t>* ids);
+// The same into a managed list, resized to the count; items past it keep no
+// object alive.
+void ManagedList_WriteInstanceObjects(ScriptObject* list, const int32_t* ids, uint32_t count);
 
 // How the managed side releases a buffer handed over with status 3: the
 // blob's free callback (its third word) when set, else the data is freed with

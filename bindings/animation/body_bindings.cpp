@@ -1,0 +1,92 @@
+#include "bindings/animation/body_bindings.h"
+
+#include "animation/body_goals.h"
+#include "animation/body_pose.h"
+#include "core/numeric/numeric_conversions.h"
+#include "math/transform_tree.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/script_errors.h"
+
+namespace orrery {
+namespace script {
+namespace {
+
+void Body_SetEvaluationEnabled(BodyComponent* component, uint8_t enabled) {
+    orrery::Body_SetEvaluationEnabled(component, Script_BoolArgument(enabled));
+}
+
+// The error-pair shape: an index outside the list is the script's argument error.
+ScriptObject* Body_GetSubObject(BodyComponent* component, int32_t index) {
+    return Script_CallWithErrorPair([&](ScriptError* error) -> ScriptObject* {
+        EngineObject* entry = nullptr;
+        if (!Body_SubObjectAt(component, index, &entry)) {
+            Script_MakeArgumentError(error, "Index %d is out of range of the body's %llu sub-objects", index,
+                                     static_cast<unsigned long long>(component->subObjects.count));
+            return nullptr;
+        }
+        return ObjectResult(entry);
+    });
+}
+
+void Body_InsertKey(BodyComponent* component, const int32_t* key) {
+    if (!orrery::Body_InsertKey(component, key)) Script_RaiseException("The body's key list is full");
+}
+
+}  // namespace
+}  // namespace script
+
+namespace {
+
+// Results go to the out records the runtime passes; the routines take their
+// arguments as scripts give them, so each entry point is its engine call.
+const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(Quaternion_RotateVector),
+    ORRERY_ENTRY_POINT(Quaternion_Normalize),
+    ORRERY_ENTRY_POINT(TransformTree_WorldRotation2),
+    ORRERY_ENTRY_POINT(BodyPose_WorldRotationDelta),
+    ORRERY_ENTRY_POINT(BodyPose_GoalRotation),
+    ORRERY_ENTRY_POINT(BodyPose_CenterOfMass),
+    ORRERY_ENTRY_POINT(BodyPose_BlobRotation),
+    ORRERY_ENTRY_POINT(Component_SetAngle),
+    ORRERY_ENTRY_POINT(Body_IsSideAMapped),
+    ORRERY_ENTRY_POINT(Body_IsSideBMapped),
+    ORRERY_ENTRY_POINT(Body_IsMapped),
+    ORRERY_ENTRY_POINT(Body_GetFlagA),
+    ORRERY_ENTRY_POINT(Body_GetFlagB),
+    ORRERY_ENTRY_POINT(Body_GetRootPosition),
+    ORRERY_ENTRY_POINT(Body_SetRootPosition),
+    ORRERY_ENTRY_POINT(Body_GetRootRotation),
+    ORRERY_ENTRY_POINT(Body_SetRootRotation),
+    ORRERY_ENTRY_POINT(Body_GetGoalPosition),
+    ORRERY_ENTRY_POINT(Body_SetGoalPosition),
+    ORRERY_ENTRY_POINT(Body_GetGoalRotation),
+    ORRERY_ENTRY_POINT(Body_SetGoalRotation),
+    ORRERY_ENTRY_POINT(Body_GetGoalPositionWeight),
+    ORRERY_ENTRY_POINT(Body_SetGoalPositionWeight),
+    ORRERY_ENTRY_POINT(Body_GetGoalRotationWeight),
+    ORRERY_ENTRY_POINT(Body_SetGoalRotationWeight),
+    ORRERY_ENTRY_POINT(Body_GetGoalHint),
+    ORRERY_ENTRY_POINT(Body_SetGoalHint),
+    ORRERY_ENTRY_POINT(Body_GetGoalRootPosition),
+    ORRERY_ENTRY_POINT(Body_SetGoalRootPosition),
+    ORRERY_ENTRY_POINT(Body_GetGoalRootRotation),
+    ORRERY_ENTRY_POINT(Body_SetGoalRootRotation),
+    ORRERY_ENTRY_POINT(Body_GetBlobValueA),
+    ORRERY_ENTRY_POINT(Body_GetBlobValueB),
+    ORRERY_ENTRY_POINT(Body_GetTimePairA),
+    ORRERY_ENTRY_POINT(Body_GetTimePairB),
+    ORRERY_ENTRY_POINT(Body_GetTimePairC),
+    ORRERY_ENTRY_POINT(Body_RefreshPose),
+    ORRERY_SCRIPT_ENTRY(Body_SetEvaluationEnabled),
+    ORRERY_ENTRY_POINT(Body_IsSettled),
+    ORRERY_SCRIPT_ENTRY(Body_GetSubObject),
+    ORRERY_SCRIPT_ENTRY(Body_InsertKey),
+};
+
+}  // namespace
+
+BindingTable BodyBindings_Table() { return kBindings; }
+
+void BodyBindings_Register() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

@@ -1,0 +1,99 @@
+#include "bindings/audio/sample_provider_bindings.h"
+
+#include <cstdint>
+
+#include "audio/sample_provider.h"
+#include "bindings/audio/audio_script_support.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+namespace script {
+namespace {
+
+inline constexpr auto& SampleProvider_Create = Forward<&orrery::SampleProvider_Create>;
+inline constexpr auto& SampleProvider_Exists = Forward<&orrery::SampleProvider_Exists>;
+inline constexpr auto& SampleProvider_GetFormat = Forward<&orrery::SampleProvider_GetFormat>;
+inline constexpr auto& SampleProvider_GetCapacityFrames = Forward<&orrery::SampleProvider_GetCapacityFrames>;
+inline constexpr auto& SampleProvider_GetAvailableFrames = Forward<&orrery::SampleProvider_GetAvailableFrames>;
+inline constexpr auto& SampleProvider_GetFreeFrames = Forward<&orrery::SampleProvider_GetFreeFrames>;
+// The handler is held through a runtime handle of its own: replacing it
+// frees the old handle first, so a handler set twice is not kept alive.
+ScriptObject* SampleProvider_GetHandler(uint32_t id) {
+    const uintptr_t handle = orrery::SampleProvider_GetHandlerWord(id);
+    return handle != 0 ? ScriptRuntimeApi_HandleTarget(handle) : nullptr;
+}
+void SampleProvider_SetHandler(uint32_t id, ScriptObject* handler) {
+    if (!orrery::SampleProvider_Exists(id)) return;
+    const uintptr_t old = orrery::SampleProvider_GetHandlerWord(id);
+    orrery::SampleProvider_SetHandlerWord(id, 0);
+    if (old != 0) ScriptRuntimeApi_FreeHandle(old);
+    if (handler != nullptr) orrery::SampleProvider_SetHandlerWord(id, ScriptRuntimeApi_NewHandle(handler, 0));
+}
+// A provider destroyed with its handler set lets the handler go with it.
+void SampleProvider_Destroy(uint32_t id) {
+    SampleProvider_SetHandler(id, nullptr);
+    orrery::SampleProvider_Destroy(id);
+}
+inline constexpr auto& SampleProvider_GetThresholdFrames = Forward<&orrery::SampleProvider_GetThresholdFrames>;
+inline constexpr auto& SampleProvider_SetThresholdFrames = Forward<&orrery::SampleProvider_SetThresholdFrames>;
+inline constexpr auto& SampleProvider_GetManagedEventsEnabled =
+    Forward<&orrery::SampleProvider_GetManagedEventsEnabled>;
+void SampleProvider_SetManagedEventsEnabled(uint32_t id, uint8_t enabled) {
+    orrery::SampleProvider_SetManagedEventsEnabled(id, Script_BoolArgument(enabled));
+}
+inline constexpr auto& SampleProvider_GetModeFlag = Forward<&orrery::SampleProvider_GetModeFlag>;
+void SampleProvider_SetModeFlag(uint32_t id, uint8_t value) {
+    orrery::SampleProvider_SetModeFlag(id, Script_BoolArgument(value));
+}
+inline constexpr auto& SampleProvider_SetThresholdCallback = Forward<&orrery::SampleProvider_SetThresholdCallback>;
+inline constexpr auto& SampleProvider_ClearThresholdCallback =
+    Forward<&orrery::SampleProvider_ClearThresholdCallback>;
+inline constexpr auto& SampleProvider_SetOverflowCallback = Forward<&orrery::SampleProvider_SetOverflowCallback>;
+inline constexpr auto& SampleProvider_ClearOverflowCallback = Forward<&orrery::SampleProvider_ClearOverflowCallback>;
+float SampleProvider_GetValue(uint32_t id) {
+    AudioError error = AudioError::kNone;
+    const float value = orrery::SampleProvider_GetValue(id, &error);
+    AudioScript_RaiseIfError(error, "id");
+    return value;
+}
+inline constexpr auto& SampleProvider_PushSamples = Forward<&orrery::SampleProvider_PushSamples>;
+inline constexpr auto& SampleProvider_GetConsumeCallback = Forward<&orrery::SampleProvider_GetConsumeCallback>;
+
+}  // namespace
+}  // namespace script
+
+namespace {
+
+const BindingEntry kBindings[] = {
+    ORRERY_SCRIPT_ENTRY(SampleProvider_Create),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_Destroy),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_Exists),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetFormat),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetHandler),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetHandler),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetCapacityFrames),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetAvailableFrames),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetFreeFrames),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetThresholdFrames),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetThresholdFrames),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetManagedEventsEnabled),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetManagedEventsEnabled),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetModeFlag),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetModeFlag),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetThresholdCallback),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_ClearThresholdCallback),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_SetOverflowCallback),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_ClearOverflowCallback),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetValue),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_PushSamples),
+    ORRERY_SCRIPT_ENTRY(SampleProvider_GetConsumeCallback),
+};
+
+}  // namespace
+
+BindingTable SampleProviderBindings_Table() { return kBindings; }
+
+void SampleProviderBindings_Register() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

@@ -1,0 +1,84 @@
+#include "bindings/components/shared_settings392.h"
+
+#include "objects/identity/instance_id_map.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr char kNoCopyText[] = "The shared settings block could not be copied; the setting is unchanged.";
+
+// The owner's own block, or null (reported) when the shared one could not be
+// copied: the owner then keeps the shared block.
+SharedSettings392* Writable(SharedSettingsOwner* owner) {
+    SharedSettings392* unique = SharedSettings392_MakeUnique(owner->settings);
+    if (unique == nullptr) {
+        LogRecord record;
+        record.message = kNoCopyText;
+        record.line = kSharedSettingsAllocLine;
+        record.instanceId = -1;
+        record.kind = 1;
+        LogReport(record);
+        return nullptr;
+    }
+    owner->settings = unique;
+    return unique;
+}
+
+}  // namespace
+
+int32_t SharedSettings_GetInt(const SharedSettingsOwner* owner) { return owner->settings->intSetting; }
+void SharedSettings_SetInt(SharedSettingsOwner* owner, int32_t value) {
+    if (SharedSettings392* block = Writable(owner)) block->intSetting = value;
+}
+
+float SharedSettings_GetFloat(const SharedSettingsOwner* owner, int index) {
+    return owner->settings->floats[index];
+}
+void SharedSettings_SetFloat(SharedSettingsOwner* owner, int index, float value) {
+    if (SharedSettings392* block = Writable(owner)) block->floats[index] = value;
+}
+
+void SharedSettings_GetVector2(const SharedSettingsOwner* owner, float* out) {
+    out[0] = owner->settings->vector2[0];
+    out[1] = owner->settings->vector2[1];
+}
+void SharedSettings_SetVector2(SharedSettingsOwner* owner, const float* value) {
+    SharedSettings392* block = Writable(owner);
+    if (block == nullptr) return;
+    block->vector2[0] = value[0];
+    block->vector2[1] = value[1];
+}
+
+bool SharedSettings_GetFlagA(const SharedSettingsOwner* owner) { return owner->settings->flagA != 0; }
+bool SharedSettings_GetFlagB(const SharedSettingsOwner* owner) { return owner->settings->flagB != 0; }
+void SharedSettings_SetFlagA(SharedSettingsOwner* owner, uint8_t value) {
+    if (SharedSettings392* block = Writable(owner)) block->flagA = value != 0;
+}
+void SharedSettings_SetFlagB(SharedSettingsOwner* owner, uint8_t value) {
+    if (SharedSettings392* block = Writable(owner)) block->flagB = value != 0;
+}
+
+ScriptObject* SharedSettings_GetObject(const SharedSettingsOwner* owner) {
+    return InstanceId_ToManagedWrapper(owner->settings->objectId);
+}
+
+void SharedSettings_SetObject(SharedSettingsOwner* owner, ScriptObject* wrapper) {
+    const int32_t id = ManagedWrapper_ToInstanceId(wrapper);
+    if (SharedSettings392* block = Writable(owner)) block->objectId = id;
+}
+
+void SharedSettings_GetModuleValue(const SharedSettingsOwner* owner, int index, ManagedModuleValue* out) {
+    ModuleValue_CopyOut(out, SharedSettings392_Module(owner->settings, index - 1));
+}
+
+void SharedSettings_SetModuleValue(SharedSettingsOwner* owner, int index, const ManagedModuleValue* value) {
+    SharedSettings392* block = Writable(owner);
+    if (block == nullptr) return;
+    ModuleValue32* module = SharedSettings392_Module(block, index - 1);
+    ModuleValue_Assign(module, value);
+    ModuleValue_RefreshDerivedFlag(module);
+}
+
+}  // namespace orrery

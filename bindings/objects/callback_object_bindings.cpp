@@ -1,0 +1,104 @@
+#include "bindings/objects/callback_object_bindings.h"
+
+#include <cstring>
+
+#include "core/containers/labeled_array_sizes.h"
+#include "objects/callback_objects.h"
+#include "scripting/binding_array.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
+
+namespace orrery {
+namespace script {
+namespace {
+
+inline constexpr auto& CallbackObjectA_Start = Forward<&orrery::CallbackObjectA_Start>;
+inline constexpr auto& CallbackObjectA_SetValue = Forward<&orrery::CallbackObjectA_SetValue>;
+inline constexpr auto& CallbackObjectA_GetValue1 = Forward<&orrery::CallbackObjectA_GetValue1>;
+inline constexpr auto& CallbackObjectA_GetValue2 = Forward<&orrery::CallbackObjectA_GetValue2>;
+inline constexpr auto& CallbackObjectB_GetFloat = Forward<&orrery::CallbackObjectB_GetFloat>;
+inline constexpr auto& CallbackObjectB_SetFloat = Forward<&orrery::CallbackObjectB_SetFloat>;
+inline constexpr auto& CallbackObjectB_QueryPair = Forward<&orrery::CallbackObjectB_QueryPair>;
+inline constexpr auto& CallbackObjectB_CreateList = Forward<&orrery::CallbackObjectB_CreateList>;
+inline constexpr auto& NativeList_GetCount = Forward<&orrery::NativeList_GetCount>;
+inline constexpr auto& NativeList_Destroy = Forward<&orrery::NativeList_Destroy>;
+
+bool ObjectList_CopyRecords12(ObjectListSource* object, ManagedListBuffer* buffer) {
+    BindingArray<ObjectRecord12> binding{};
+    binding.out = buffer;
+    BindingArray_Update12(&binding, buffer->data, buffer->length, buffer->size);
+    buffer->status = 1;
+    const uint64_t n = object->records12.count;
+    if (n > binding.array.Capacity()) LabeledArray_Reserve12(binding.array, n, true);
+    if (n != 0) std::memcpy(binding.array.data, object->records12.data, n * sizeof(ObjectRecord12));
+    binding.array.count = n;
+    BindingArray_FinishRecord(&binding.array, binding.written, buffer);
+    return n > 0;
+}
+
+void ObjectList_CopyMemberIds(ObjectListSource* object, ManagedListBuffer* buffer) {
+    BindingArrayB<uint64_t> binding{buffer, {}, 0};
+    BindingArray_BeginWrite8(&binding, buffer->data, buffer->length, buffer->size);
+    buffer->status = 1;
+    const uint64_t n = object->listed.count;
+    if (n > binding.array.Capacity()) LabeledArray_Reserve8(&binding.array, n, true);
+    binding.array.count = n;
+    for (uint64_t i = 0; i < n; ++i) binding.array.data[i] = object->listed.data[i]->identifier;
+    BindingArray_Finish8(&binding);
+}
+
+bool ObjectList_FillRecords24(ObjectListSource* object, ManagedListBuffer* buffer) {
+    BindingArrayB<ObjectRecord24> binding{buffer, {}, 0};
+    BindingArray_BeginWrite24A8(&binding, buffer->data, buffer->length, buffer->size);
+    buffer->status = 1;
+    binding.array.count = 0;
+    const bool result = ObjectList_Fill24(object, &binding.array);
+    BindingArray_FinishB(&binding);
+    return result;
+}
+
+// A fresh list: whatever the buffer's status, the result replaces it, and
+// the buffer's count field is left alone.
+void ObjectList_FillFreshRecords24(ObjectListSource* object, ManagedListBuffer* buffer) {
+    LabeledArray<ObjectRecord24> filled;
+    LabeledArray_Init(filled, kBindingTempLabel);
+    LabeledArray<ObjectRecord24> result;
+    LabeledArray_Init(result, 77);
+    if (ObjectList_Fill24(object, &filled)) {
+        result = filled;
+        LabeledArray_Init(filled, kBindingTempLabel);
+    }
+    LabeledArray_Free(filled);
+    BindingArray_EndWrite(&result, buffer, 0);
+    BindingArray_ReleaseWritten(result, 1);
+}
+
+}  // namespace
+}  // namespace script
+
+namespace {
+
+const BindingEntry kBindings[] = {
+    ORRERY_SCRIPT_ENTRY(CallbackObjectA_Start),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectA_SetValue),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectA_GetValue1),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectA_GetValue2),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectB_GetFloat),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectB_SetFloat),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectB_QueryPair),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectB_CreateList),
+    ORRERY_SCRIPT_ENTRY(NativeList_GetCount),
+    ORRERY_SCRIPT_ENTRY(NativeList_Destroy),
+    ORRERY_SCRIPT_ENTRY(ObjectList_CopyRecords12),
+    ORRERY_SCRIPT_ENTRY(ObjectList_CopyMemberIds),
+    ORRERY_SCRIPT_ENTRY(ObjectList_FillRecords24),
+    ORRERY_SCRIPT_ENTRY(ObjectList_FillFreshRecords24),
+};
+
+}  // namespace
+
+BindingTable CallbackObjectBindings_Table() { return kBindings; }
+
+void CallbackObjectBindings_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery
