@@ -7,6 +7,7 @@
 #include "bindings/gfx/cursor_bindings.h"
 #include "bindings/gfx/device_bindings.h"
 #include "bindings/gfx/display_settings_bindings.h"
+#include "bindings/gfx/display_state_bindings.h"
 #include "bindings/gfx/format_script_entry_points.h"
 #include "bindings/gfx/global_property_bindings.h"
 #include "bindings/gfx/global_settings_bindings.h"
@@ -111,6 +112,7 @@ void RegisterGfxTables() {
     BindingTable_Register(CursorBindings());
     StreamTextureBindings_Register();
     DeviceBindings_Register();
+    DisplayState_RegisterBindings();
 }
 
 void InstallGfx() {

@@ -8,7 +8,6 @@
 #include "bindings/render/camera_render_bindings.h"
 #include "bindings/render/camera_script_hooks.h"
 #include "bindings/render/device_state_bindings.h"
-#include "bindings/render/display_state_bindings.h"
 #include "bindings/render/environment_bindings.h"
 #include "bindings/render/gated_service_bindings.h"
 #include "bindings/render/large_record_bindings.h"
@@ -54,7 +53,6 @@ void RegisterRenderTables() {
     CameraMatrix_RegisterBindings();
     SphereGroup_RegisterBindings();
     CameraRender_RegisterBindings();
-    DisplayState_RegisterBindings();
     BoxProbe_RegisterBindings();
     DeviceState_RegisterBindings();
     CameraDraw_RegisterBindings();

@@ -1,4 +1,4 @@
-#include "bindings/render/display_state_bindings.h"
+#include "bindings/gfx/display_state_bindings.h"
 
 #include <algorithm>
 #include <cstdint>
