@@ -30,13 +30,44 @@
 
 #define ORRERY_DC_COMMA() ,
 #define ORRERY_DC_NOTHING()
+// M(c, x) for each name x, for the parts of one field.
+#define ORRERY_DC_EACH(M, c, ...) \
+    ORRERY_DC_CAT(ORRERY_DC_EACH_, ORRERY_DC_COUNT(__VA_ARGS__))(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_1(M, c, a) M(c, a)
+#define ORRERY_DC_EACH_2(M, c, a, ...) M(c, a) ORRERY_DC_EACH_1(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_3(M, c, a, ...) M(c, a) ORRERY_DC_EACH_2(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_4(M, c, a, ...) M(c, a) ORRERY_DC_EACH_3(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_5(M, c, a, ...) M(c, a) ORRERY_DC_EACH_4(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_6(M, c, a, ...) M(c, a) ORRERY_DC_EACH_5(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_7(M, c, a, ...) M(c, a) ORRERY_DC_EACH_6(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_8(M, c, a, ...) M(c, a) ORRERY_DC_EACH_7(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_9(M, c, a, ...) M(c, a) ORRERY_DC_EACH_8(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_10(M, c, a, ...) M(c, a) ORRERY_DC_EACH_9(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_11(M, c, a, ...) M(c, a) ORRERY_DC_EACH_10(M, c, __VA_ARGS__)
+#define ORRERY_DC_EACH_12(M, c, a, ...) M(c, a) ORRERY_DC_EACH_11(M, c, __VA_ARGS__)
+
 // An argument is (type, name), or (type, name, optional) for a pointer the
 // call accepts as null; any other null pointer is refused before the call
 // reads it.
 #define ORRERY_DC_PARAM(type, name, ...) type name
 #define ORRERY_DC_ARG(type, name, ...) name
+// A record's field is (type, name), a value-initialised member the dump
+// shows under its name, or (type, name, how...) for one it shows otherwise:
+//   hidden          not at all (an address that differs from run to run, a
+//                   table kept for tests to read);
+//   parts, a, b...  as its members a, b..., each under its own name;
+//   each, label     element by element, each under the label;
+//   size            as its element count.
 #define ORRERY_DC_FIELD(type, name, ...) std::remove_cvref_t<type> name{};
-#define ORRERY_DC_DUMP(type, name, ...) f(#name, name);
+#define ORRERY_DC_DUMP(type, name, ...) ORRERY_DC_SHOW(name, __VA_ARGS__)
+#define ORRERY_DC_SHOW(name, how, ...) ORRERY_DC_SHOW_##how(name __VA_OPT__(, ) __VA_ARGS__)
+#define ORRERY_DC_SHOW_(name) f(#name, name);
+#define ORRERY_DC_SHOW_optional(name) ORRERY_DC_SHOW_(name)
+#define ORRERY_DC_SHOW_hidden(name)
+#define ORRERY_DC_SHOW_parts(name, ...) ORRERY_DC_EACH(ORRERY_DC_SHOW_PART, name, __VA_ARGS__)
+#define ORRERY_DC_SHOW_PART(name, part) f(#part, name.part);
+#define ORRERY_DC_SHOW_each(name, label) for (const auto& element : name) f(#label, element);
+#define ORRERY_DC_SHOW_size(name) f(#name, static_cast<uint32_t>(name.size()));
 #define ORRERY_DC_REQUIRE(type, name, ...) \
     if (missing == nullptr && DeviceArgument_IsMissing(name, false __VA_OPT__(|| true))) missing = #name;
 

@@ -2,9 +2,9 @@
 // each struct names its call (kName) and lists its fields (Fields), which is
 // what the frame dump prints. Results the device gave (handles created,
 // answers) are fields too. The call list generates the record of every call
-// recorded as its arguments (and its result); the ones written out here keep
-// something else: what a pointer points at, what the device found, a part
-// of a larger description.
+// recorded as its arguments (and its result); the ones here keep something
+// else: what a pointer points at, what the device found, a part of a larger
+// description.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,22 @@
 
 namespace orrery::device_call {
 
-#define ORRERY_DEVICE_RECORD(name) static constexpr const char* kName = #name
+// A record and its fields, each named once: the fields (their forms are in
+// device_call_list.h) become its members, in order, and its dump shows them
+// in the same order. The call list's records are made the same way from the
+// call's arguments.
+#define ORRERY_DEVICE_RECORD(name, ...)                                   \
+    struct name {                                                         \
+        static constexpr const char* kName = #name;                       \
+        ORRERY_DC_MAP(ORRERY_DC_FIELD, ORRERY_DC_NOTHING, __VA_ARGS__)    \
+        template <class F>                                                \
+        void Fields([[maybe_unused]] F&& f) const {                       \
+            ORRERY_DC_MAP(ORRERY_DC_DUMP, ORRERY_DC_NOTHING, __VA_ARGS__) \
+        }                                                                 \
+    };
+// A record written out in full, for a dump that no field form says: parts
+// under other names, values worked out from what the record keeps.
+#define ORRERY_DEVICE_RECORD_NAME(name) static constexpr const char* kName = #name
 
 // A large argument kept out of line: every record is as large as the largest
 // call's, and a frame records several calls per draw. The value is immutable
@@ -38,148 +53,25 @@ private:
     std::shared_ptr<const T> value_;
 };
 
-struct AdjustProjection {
-    ORRERY_DEVICE_RECORD(AdjustProjection);
-    uint8_t reversedDepth = 0;
-    uint8_t clipDepthZeroToW = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("reversedDepth", reversedDepth);
-        f("clipDepthZeroToW", clipDepthZeroToW);
-    }
-};
-struct SetStereoConstant {
-    ORRERY_DEVICE_RECORD(SetStereoConstant);
-    uint32_t slot = 0;
-    std::vector<uint8_t> bytes;
-    template <class F>
-    void Fields(F&& f) const {
-        f("slot", slot);
-        f("bytes", bytes);
-    }
-};
-struct SetProjectionMatrix {
-    ORRERY_DEVICE_RECORD(SetProjectionMatrix);
-    float matrix[16] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("matrix", matrix);
-    }
-};
-struct SetWorldMatrix {
-    ORRERY_DEVICE_RECORD(SetWorldMatrix);
-    float matrix[16] = {};
-    uint8_t matrixKind = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("matrix", matrix);
-        f("matrixKind", matrixKind);
-    }
-};
-struct SetViewMatrix {
-    ORRERY_DEVICE_RECORD(SetViewMatrix);
-    float matrix[16] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("matrix", matrix);
-    }
-};
-struct SetCustomObjectMatrices {
-    ORRERY_DEVICE_RECORD(SetCustomObjectMatrices);
-    float matrices[48] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("matrices", matrices);
-    }
-};
-struct UpdateConstantBlock {
-    ORRERY_DEVICE_RECORD(UpdateConstantBlock);
-    uint64_t id = 0;
-    std::vector<uint8_t> bytes;
-    template <class F>
-    void Fields(F&& f) const {
-        f("id", id);
-        f("bytes", bytes);
-    }
-};
-template <class F>
-void TextureDescFields(const DeviceTextureDesc& desc, F&& f) {
-    f("width", desc.width);
-    f("height", desc.height);
-    f("depth", desc.depth);
-    f("slices", desc.slices);
-    f("format", desc.format);
-    f("dimension", desc.dimension);
-    f("mipCount", desc.mipCount);
-    f("samples", desc.samples);
-}
-struct CreateTexture {
-    ORRERY_DEVICE_RECORD(CreateTexture);
-    DeviceTextureDesc desc;
-    TextureHandle result;
-    template <class F>
-    void Fields(F&& f) const {
-        TextureDescFields(desc, f);
-        f("result", result);
-    }
-};
-struct UpdateTexture {
-    ORRERY_DEVICE_RECORD(UpdateTexture);
-    TextureHandle texture;
-    DeviceBox box;
-    uint64_t size = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        f("box", box);
-        f("size", size);
-    }
-};
-struct UpdateBuffer {
-    ORRERY_DEVICE_RECORD(UpdateBuffer);
-    BufferHandle buffer;
-    uint64_t offset = 0;
-    uint64_t size = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("buffer", buffer);
-        f("offset", offset);
-        f("size", size);
-    }
-};
-struct UploadBufferRange {
-    ORRERY_DEVICE_RECORD(UploadBufferRange);
-    BufferHandle buffer;
-    uint64_t offset = 0;
-    uint64_t size = 0;
-    const void* data = nullptr;
-    uint32_t mode = 0;
-    uint32_t flags = 0;
-    uint64_t bufferBytes = 0;
-    uint32_t options = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("buffer", buffer);
-        f("offset", offset);
-        f("size", size);
-        f("mode", mode);
-        f("flags", flags);
-        f("bufferBytes", bufferBytes);
-        f("options", options);
-    }
-};
-struct SetBufferName {
-    ORRERY_DEVICE_RECORD(SetBufferName);
-    BufferHandle buffer;
-    std::string name;
-    template <class F>
-    void Fields(F&& f) const {
-        f("buffer", buffer);
-        f("name", name);
-    }
-};
+ORRERY_DEVICE_RECORD(AdjustProjection, (uint8_t, reversedDepth), (uint8_t, clipDepthZeroToW))
+ORRERY_DEVICE_RECORD(SetStereoConstant, (uint32_t, slot), (std::vector<uint8_t>, bytes))
+ORRERY_DEVICE_RECORD(SetProjectionMatrix, (float[16], matrix))
+ORRERY_DEVICE_RECORD(SetWorldMatrix, (float[16], matrix), (uint8_t, matrixKind))
+ORRERY_DEVICE_RECORD(SetViewMatrix, (float[16], matrix))
+ORRERY_DEVICE_RECORD(SetCustomObjectMatrices, (float[48], matrices))
+ORRERY_DEVICE_RECORD(UpdateConstantBlock, (uint64_t, id), (std::vector<uint8_t>, bytes))
+// What a texture description shows of itself.
+#define ORRERY_DEVICE_TEXTURE_DESC_PARTS width, height, depth, slices, format, dimension, mipCount, samples
+ORRERY_DEVICE_RECORD(CreateTexture, (DeviceTextureDesc, desc, parts, ORRERY_DEVICE_TEXTURE_DESC_PARTS),
+                     (TextureHandle, result))
+ORRERY_DEVICE_RECORD(UpdateTexture, (TextureHandle, texture), (DeviceBox, box), (uint64_t, size))
+ORRERY_DEVICE_RECORD(UpdateBuffer, (BufferHandle, buffer), (uint64_t, offset), (uint64_t, size))
+ORRERY_DEVICE_RECORD(UploadBufferRange, (BufferHandle, buffer), (uint64_t, offset), (uint64_t, size),
+                     (const void*, data, hidden), (uint32_t, mode), (uint32_t, flags),
+                     (uint64_t, bufferBytes), (uint32_t, options))
+ORRERY_DEVICE_RECORD(SetBufferName, (BufferHandle, buffer), (std::string, name))
 struct CreateRenderSurface {
-    ORRERY_DEVICE_RECORD(CreateRenderSurface);
+    ORRERY_DEVICE_RECORD_NAME(CreateRenderSurface);
     RenderTextureDesc desc;
     uint32_t grantedFormat = 0;
     RenderSurfaceHandle result;
@@ -195,17 +87,9 @@ struct CreateRenderSurface {
         f("result", result);
     }
 };
-struct ValidateTextureDesc {
-    ORRERY_DEVICE_RECORD(ValidateTextureDesc);
-    DeviceTextureDesc desc;
-    bool accepted = false;
-    template <class F>
-    void Fields(F&& f) const {
-        TextureDescFields(desc, f);
-        f("deviceFlags", desc.deviceFlags);
-        f("accepted", accepted);
-    }
-};
+ORRERY_DEVICE_RECORD(ValidateTextureDesc,
+                     (DeviceTextureDesc, desc, parts, ORRERY_DEVICE_TEXTURE_DESC_PARTS, deviceFlags),
+                     (bool, accepted))
 // One attachment of a bind, as the device saw it.
 struct BoundSurface {
     TextureHandle texture;
@@ -215,7 +99,7 @@ struct BoundSurface {
     uint8_t storeAction = 0;
 };
 struct SetRenderTargets {
-    ORRERY_DEVICE_RECORD(SetRenderTargets);
+    ORRERY_DEVICE_RECORD_NAME(SetRenderTargets);
     int32_t colorCount = 0;
     BoundSurface colors[kMaxColorTargets] = {};
     BoundSurface depth;
@@ -243,370 +127,57 @@ struct SetRenderTargets {
         f("flags", flags);
     }
 };
-struct ReadSurfaceRegion {
-    ORRERY_DEVICE_RECORD(ReadSurfaceRegion);
-    TextureHandle texture;
-    int32_t x = 0, y = 0, width = 0, height = 0;  // after clipping to the surface
-    bool read = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        f("x", x);
-        f("y", y);
-        f("width", width);
-        f("height", height);
-        f("read", read);
-    }
-};
-struct ReadTargetBytes {
-    ORRERY_DEVICE_RECORD(ReadTargetBytes);
-    int32_t index = 0;
-    TextureHandle texture;
-    uint64_t copied = 0;  // bytes written into the caller's storage
-    bool read = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("index", index);
-        f("texture", texture);
-        f("copied", copied);
-        f("read", read);
-    }
-};
-struct Clear {
-    ORRERY_DEVICE_RECORD(Clear);
-    uint32_t mask = 0;
-    float color[4] = {};
-    float depth = 0;
-    uint32_t stencil = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("mask", mask);
-        f("color", color);
-        f("depth", depth);
-        f("stencil", stencil);
-    }
-};
-struct CopyCubeFaces {
-    ORRERY_DEVICE_RECORD(CopyCubeFaces);
-    RenderSurfaceHandle source;
-    TextureHandle sourceTexture;
-    int32_t mip = 0;
-    int32_t size = 0;
-    uint32_t flags = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("source", source);
-        f("sourceTexture", sourceTexture);
-        f("mip", mip);
-        f("size", size);
-        f("flags", flags);
-    }
-};
-struct Draw {
-    ORRERY_DEVICE_RECORD(Draw);
-    DeviceDrawDesc draw;
-    template <class F>
-    void Fields(F&& f) const {
-        f("vertices", draw.vertices);
-        f("indices", draw.indices);
-        f("topology", draw.topology);
-        f("first", draw.first);
-        f("count", draw.count);
-        f("instances", draw.instances);
-    }
-};
-struct CopyTexture {
-    ORRERY_DEVICE_RECORD(CopyTexture);
-    TextureHandle source;
-    DeviceBox box;
-    TextureHandle destination;
-    int32_t x = 0, y = 0, z = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("source", source);
-        f("box", box);
-        f("destination", destination);
-        f("x", x);
-        f("y", y);
-        f("z", z);
-    }
-};
-struct ReadbackBuffer {
-    ORRERY_DEVICE_RECORD(ReadbackBuffer);
-    ReadbackDeviceHandle request;
-    BufferHandle buffer;
-    uint64_t offset = 0;
-    uint64_t count = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("request", request);
-        f("buffer", buffer);
-        f("offset", offset);
-        f("count", count);
-    }
-};
-struct ReadbackTexture {
-    ORRERY_DEVICE_RECORD(ReadbackTexture);
-    ReadbackDeviceHandle request;
-    TextureHandle texture;
-    ReadbackRegion region{};
-    template <class F>
-    void Fields(F&& f) const {
-        f("request", request);
-        f("texture", texture);
-        f("region", region);
-    }
-};
-struct PollReadback {
-    ORRERY_DEVICE_RECORD(PollReadback);
-    ReadbackDeviceHandle request;
-    bool wait = false;
-    int32_t status = 0;  // before the poll
-    template <class F>
-    void Fields(F&& f) const {
-        f("request", request);
-        f("wait", wait);
-        f("status", status);
-    }
-};
+// x, y, width and height after clipping to the surface.
+ORRERY_DEVICE_RECORD(ReadSurfaceRegion, (TextureHandle, texture), (int32_t, x), (int32_t, y),
+                     (int32_t, width), (int32_t, height), (bool, read))
+// copied: the bytes written into the caller's storage.
+ORRERY_DEVICE_RECORD(ReadTargetBytes, (int32_t, index), (TextureHandle, texture), (uint64_t, copied),
+                     (bool, read))
+ORRERY_DEVICE_RECORD(Clear, (uint32_t, mask), (float[4], color), (float, depth), (uint32_t, stencil))
+ORRERY_DEVICE_RECORD(CopyCubeFaces, (RenderSurfaceHandle, source), (TextureHandle, sourceTexture),
+                     (int32_t, mip), (int32_t, size), (uint32_t, flags))
+ORRERY_DEVICE_RECORD(Draw,
+                     (DeviceDrawDesc, draw, parts, vertices, indices, topology, first, count, instances))
+ORRERY_DEVICE_RECORD(CopyTexture, (TextureHandle, source), (DeviceBox, box), (TextureHandle, destination),
+                     (int32_t, x), (int32_t, y), (int32_t, z))
+ORRERY_DEVICE_RECORD(ReadbackBuffer, (ReadbackDeviceHandle, request), (BufferHandle, buffer),
+                     (uint64_t, offset), (uint64_t, count))
+ORRERY_DEVICE_RECORD(ReadbackTexture, (ReadbackDeviceHandle, request), (TextureHandle, texture),
+                     (ReadbackRegion, region))
+// status: as it was before the poll.
+ORRERY_DEVICE_RECORD(PollReadback, (ReadbackDeviceHandle, request), (bool, wait), (int32_t, status))
 
-struct CreateStencilView {
-    ORRERY_DEVICE_RECORD(CreateStencilView);
-    EngineTextureId textureId;
-    TextureHandle depth;
-    int32_t stencilFormat = 0;
-    bool created = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("textureId", textureId);
-        f("depth", depth);
-        f("stencilFormat", stencilFormat);
-        f("created", created);
-    }
-};
-struct ReleaseStencilView {
-    ORRERY_DEVICE_RECORD(ReleaseStencilView);
-    EngineTextureId textureId;
-    TextureHandle depth;
-    template <class F>
-    void Fields(F&& f) const {
-        f("textureId", textureId);
-        f("depth", depth);
-    }
-};
-struct ResolveColor {
-    ORRERY_DEVICE_RECORD(ResolveColor);
-    TextureHandle source;
-    TextureHandle destination;
-    template <class F>
-    void Fields(F&& f) const {
-        f("source", source);
-        f("destination", destination);
-    }
-};
-struct ResolveDepth {
-    ORRERY_DEVICE_RECORD(ResolveDepth);
-    TextureHandle source;  // null: the surface the destination resolves
-    TextureHandle destination;
-    template <class F>
-    void Fields(F&& f) const {
-        f("source", source);
-        f("destination", destination);
-    }
-};
-struct SetColorSurfaceOption {
-    ORRERY_DEVICE_RECORD(SetColorSurfaceOption);
-    TextureHandle texture;
-    bool value = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        f("value", value);
-    }
-};
-struct SetDepthSurfaceOption {
-    ORRERY_DEVICE_RECORD(SetDepthSurfaceOption);
-    TextureHandle texture;
-    bool value = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        f("value", value);
-    }
-};
-struct ColorSurfaceRectOp {
-    ORRERY_DEVICE_RECORD(ColorSurfaceRectOp);
-    TextureHandle texture;
-    int32_t values[4] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        for (int32_t v : values) f("value", v);
-    }
-};
-struct DepthSurfaceRectOp {
-    ORRERY_DEVICE_RECORD(DepthSurfaceRectOp);
-    TextureHandle texture;
-    int32_t part = 0;
-    int32_t values[4] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        f("part", part);
-        for (int32_t v : values) f("value", v);
-    }
-};
-struct SurfaceRequest {
-    ORRERY_DEVICE_RECORD(SurfaceRequest);
-    TextureHandle texture;
-    uint64_t result = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        f("result", result);
-    }
-};
-struct SetTextureName {
-    ORRERY_DEVICE_RECORD(SetTextureName);
-    TextureHandle texture;
-    std::string name;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        f("name", name);
-    }
-};
-struct QuerySurface {
-    ORRERY_DEVICE_RECORD(QuerySurface);
-    TextureHandle texture;
-    uint64_t result = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        f("result", result);
-    }
-};
+ORRERY_DEVICE_RECORD(CreateStencilView, (EngineTextureId, textureId), (TextureHandle, depth),
+                     (int32_t, stencilFormat), (bool, created))
+ORRERY_DEVICE_RECORD(ReleaseStencilView, (EngineTextureId, textureId), (TextureHandle, depth))
+ORRERY_DEVICE_RECORD(ResolveColor, (TextureHandle, source), (TextureHandle, destination))
+// A null source: the surface the destination resolves.
+ORRERY_DEVICE_RECORD(ResolveDepth, (TextureHandle, source), (TextureHandle, destination))
+ORRERY_DEVICE_RECORD(SetColorSurfaceOption, (TextureHandle, texture), (bool, value))
+ORRERY_DEVICE_RECORD(SetDepthSurfaceOption, (TextureHandle, texture), (bool, value))
+ORRERY_DEVICE_RECORD(ColorSurfaceRectOp, (TextureHandle, texture), (int32_t[4], values, each, value))
+ORRERY_DEVICE_RECORD(DepthSurfaceRectOp, (TextureHandle, texture), (int32_t, part),
+                     (int32_t[4], values, each, value))
+ORRERY_DEVICE_RECORD(SurfaceRequest, (TextureHandle, texture), (uint64_t, result))
+ORRERY_DEVICE_RECORD(SetTextureName, (TextureHandle, texture), (std::string, name))
+ORRERY_DEVICE_RECORD(QuerySurface, (TextureHandle, texture), (uint64_t, result))
 // Full-screen passes, clears and built-in textures.
-struct SetEyeMatrix {
-    ORRERY_DEVICE_RECORD(SetEyeMatrix);
-    int32_t eye = 0;
-    int32_t kind = 0;
-    float matrix[16] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("eye", eye);
-        f("kind", kind);
-        f("matrix", matrix);
-    }
-};
-struct ClearAll {
-    ORRERY_DEVICE_RECORD(ClearAll);
-    uint32_t flags = 0;
-    float color[4] = {};
-    float depth = 0;
-    uint32_t stencil = 0;
-    int32_t slice = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("flags", flags);
-        f("color", color);
-        f("depth", depth);
-        f("stencil", stencil);
-        f("slice", slice);
-    }
-};
-struct ClearSlice {
-    ORRERY_DEVICE_RECORD(ClearSlice);
-    uint32_t flags = 0;
-    float color[4] = {};
-    int32_t count = 0;
-    int32_t slice = 0;
-    float depth = 0;
-    uint32_t stencil = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("flags", flags);
-        f("color", color);
-        f("count", count);
-        f("slice", slice);
-        f("depth", depth);
-        f("stencil", stencil);
-    }
-};
-struct SetShaderProperties {
-    ORRERY_DEVICE_RECORD(SetShaderProperties);
-    uint32_t count = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("count", count);
-    }
-};
-struct ImmColor4 {
-    ORRERY_DEVICE_RECORD(ImmColor4);
-    float color[4] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("color", color);
-    }
-};
-struct ImmTexCoord3 {
-    ORRERY_DEVICE_RECORD(ImmTexCoord3);
-    int32_t unit = 0;
-    float coord[3] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("unit", unit);
-        f("coord", coord);
-    }
-};
-struct ImmVertex3 {
-    ORRERY_DEVICE_RECORD(ImmVertex3);
-    float position[3] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("position", position);
-    }
-};
-struct LockDynamicVertices {
-    ORRERY_DEVICE_RECORD(LockDynamicVertices);
-    uint32_t stride = 0;
-    uint32_t count = 0;
-    bool locked = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("stride", stride);
-        f("count", count);
-        f("locked", locked);
-    }
-};
-struct UnlockDynamicVertices {
-    ORRERY_DEVICE_RECORD(UnlockDynamicVertices);
-    uint32_t written = 0;
-    std::vector<uint8_t> bytes;
-    template <class F>
-    void Fields(F&& f) const {
-        f("written", written);
-        f("bytes", bytes);
-    }
-};
-struct BeginRenderPass {
-    ORRERY_DEVICE_RECORD(BeginRenderPass);
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<DeviceAttachmentRecord> attachments;
-    std::vector<DeviceSubpassRecord> subpasses;
-    bool began = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("width", width);
-        f("height", height);
-        f("attachments", int32_t(attachments.size()));
-        f("subpasses", int32_t(subpasses.size()));
-        f("began", began);
-    }
-};
+ORRERY_DEVICE_RECORD(SetEyeMatrix, (int32_t, eye), (int32_t, kind), (float[16], matrix))
+ORRERY_DEVICE_RECORD(ClearAll, (uint32_t, flags), (float[4], color), (float, depth), (uint32_t, stencil),
+                     (int32_t, slice))
+ORRERY_DEVICE_RECORD(ClearSlice, (uint32_t, flags), (float[4], color), (int32_t, count), (int32_t, slice),
+                     (float, depth), (uint32_t, stencil))
+ORRERY_DEVICE_RECORD(SetShaderProperties, (uint32_t, count))
+ORRERY_DEVICE_RECORD(ImmColor4, (float[4], color))
+ORRERY_DEVICE_RECORD(ImmTexCoord3, (int32_t, unit), (float[3], coord))
+ORRERY_DEVICE_RECORD(ImmVertex3, (float[3], position))
+ORRERY_DEVICE_RECORD(LockDynamicVertices, (uint32_t, stride), (uint32_t, count), (bool, locked))
+ORRERY_DEVICE_RECORD(UnlockDynamicVertices, (uint32_t, written), (std::vector<uint8_t>, bytes))
+ORRERY_DEVICE_RECORD(BeginRenderPass, (int32_t, width), (int32_t, height),
+                     (std::vector<DeviceAttachmentRecord>, attachments, size),
+                     (std::vector<DeviceSubpassRecord>, subpasses, size), (bool, began))
 struct DrawBuffers {
-    ORRERY_DEVICE_RECORD(DrawBuffers);
+    ORRERY_DEVICE_RECORD_NAME(DrawBuffers);
     DeviceBufferBinding vertices;
     uint32_t stride = 0;
     DeviceBufferBinding indices;
@@ -627,146 +198,35 @@ struct DrawBuffers {
         f("drawn", drawn);
     }
 };
-struct CreateStencilState {
-    ORRERY_DEVICE_RECORD(CreateStencilState);
-    uint8_t bytes[12] = {};
-    StateObjectHandle result;
-    template <class F>
-    void Fields(F&& f) const {
-        for (int i = 0; i < 12; ++i) f("byte", bytes[i]);
-        f("result", result);
-    }
-};
-struct SetDrawRecordData {
-    ORRERY_DEVICE_RECORD(SetDrawRecordData);
-    uint64_t data = 0;  // the pointer's value
-    template <class F>
-    void Fields(F&& f) const {
-        f("data", data);
-    }
-};
-struct EnqueueCallback {
-    ORRERY_DEVICE_RECORD(EnqueueCallback);
-    DeviceDeferredCallback callback = nullptr;
-    std::vector<uint8_t> payload;
-    bool accepted = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("payload", payload);
-        f("accepted", accepted);
-    }
-};
-struct SetStereoMatrix {
-    ORRERY_DEVICE_RECORD(SetStereoMatrix);
-    int32_t eye = 0;
-    int32_t kind = 0;
-    float matrix[16] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("eye", eye);
-        f("kind", kind);
-        f("matrix", matrix);
-    }
-};
-struct ResolveSurface {
-    ORRERY_DEVICE_RECORD(ResolveSurface);
-    TextureHandle texture;
-    RenderSurfaceHandle surface;
-    uint32_t flags = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("texture", texture);
-        f("surface", surface);
-        f("flags", flags);
-    }
-};
-struct ApplyPropertySheet {
-    ORRERY_DEVICE_RECORD(ApplyPropertySheet);
-    std::vector<int32_t> ids;  // the sheet's property ids, in its order
-    template <class F>
-    void Fields(F&& f) const {
-        f("ids", ids);
-    }
-};
-struct SetItemTransform {
-    ORRERY_DEVICE_RECORD(SetItemTransform);
-    float matrix[16] = {};
-    uint8_t transformByte = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("matrix", matrix);
-        f("transformByte", transformByte);
-    }
-};
-struct SetMaterialPropertySheet {
-    ORRERY_DEVICE_RECORD(SetMaterialPropertySheet);
-    std::vector<int32_t> ids;  // the sheet's property ids, in its order
-    template <class F>
-    void Fields(F&& f) const {
-        f("ids", ids);
-    }
-};
-struct SubmitInstanced {
-    ORRERY_DEVICE_RECORD(SubmitInstanced);
-    InstancedSubmissionRecord record{};
-    std::vector<uint32_t> rowCounts;     // per item, as given
-    std::vector<uint32_t> subItems;      // per item
-    std::vector<uint32_t> vertexCounts;  // per item, of its mesh (0 without one)
-    std::vector<uint32_t> rowFlags;      // every accepted row's flags, item after item
-    std::vector<float> rowOrigins;       // every accepted row's translation (x, y, z)
-    bool result = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("itemCount", record.itemCount);
-        f("rowCount", record.rowCount);
-        f("budget", record.budget);
-        f("layoutKey", record.layoutKey);
-        f("channelRequest", record.channelRequest);
-        f("submission", record.submission);
-        f("instancingId", record.instancingId);
-        f("flags", record.flags);
-        f("rowCounts", rowCounts);
-        f("subItems", subItems);
-        f("vertexCounts", vertexCounts);
-        f("rowFlags", rowFlags);
-        f("rowOrigins", rowOrigins);
-        f("result", result);
-    }
-};
-struct BeginDynamicGeometry {
-    ORRERY_DEVICE_RECORD(BeginDynamicGeometry);
-    uint32_t format = 0;
-    uint32_t vertexCount = 0;
-    uint32_t vertexStride = 0;
-    int32_t kind = 0;
-    uint32_t indexCount = 0;
-    bool result = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("format", format);
-        f("vertexCount", vertexCount);
-        f("vertexStride", vertexStride);
-        f("kind", kind);
-        f("indexCount", indexCount);
-        f("result", result);
-    }
-};
-struct EndDynamicGeometry {
-    ORRERY_DEVICE_RECORD(EndDynamicGeometry);
-    uint32_t vertexCount = 0;
-    uint32_t indexCount = 0;
-    std::vector<uint8_t> vertices;
-    std::vector<uint8_t> indices;  // 16-bit, little-endian
-    template <class F>
-    void Fields(F&& f) const {
-        f("vertexCount", vertexCount);
-        f("indexCount", indexCount);
-        f("vertices", vertices);
-        f("indices", indices);
-    }
-};
+ORRERY_DEVICE_RECORD(CreateStencilState, (uint8_t[12], bytes, each, byte), (StateObjectHandle, result))
+// data: the pointer's value.
+ORRERY_DEVICE_RECORD(SetDrawRecordData, (uint64_t, data))
+ORRERY_DEVICE_RECORD(EnqueueCallback, (DeviceDeferredCallback, callback, hidden),
+                     (std::vector<uint8_t>, payload), (bool, accepted))
+ORRERY_DEVICE_RECORD(SetStereoMatrix, (int32_t, eye), (int32_t, kind), (float[16], matrix))
+ORRERY_DEVICE_RECORD(ResolveSurface, (TextureHandle, texture), (RenderSurfaceHandle, surface),
+                     (uint32_t, flags))
+// ids: the sheet's property ids, in its order.
+ORRERY_DEVICE_RECORD(ApplyPropertySheet, (std::vector<int32_t>, ids))
+ORRERY_DEVICE_RECORD(SetItemTransform, (float[16], matrix), (uint8_t, transformByte))
+// ids: the sheet's property ids, in its order.
+ORRERY_DEVICE_RECORD(SetMaterialPropertySheet, (std::vector<int32_t>, ids))
+// Per item: rowCounts as given, subItems, vertexCounts of its mesh (0
+// without one); rowFlags and rowOrigins (x, y, z) of every accepted row,
+// item after item.
+ORRERY_DEVICE_RECORD(SubmitInstanced,
+                     (InstancedSubmissionRecord, record, parts, itemCount, rowCount, budget, layoutKey,
+                      channelRequest, submission, instancingId, flags),
+                     (std::vector<uint32_t>, rowCounts), (std::vector<uint32_t>, subItems),
+                     (std::vector<uint32_t>, vertexCounts), (std::vector<uint32_t>, rowFlags),
+                     (std::vector<float>, rowOrigins), (bool, result))
+ORRERY_DEVICE_RECORD(BeginDynamicGeometry, (uint32_t, format), (uint32_t, vertexCount),
+                     (uint32_t, vertexStride), (int32_t, kind), (uint32_t, indexCount), (bool, result))
+// indices: 16-bit, little-endian.
+ORRERY_DEVICE_RECORD(EndDynamicGeometry, (uint32_t, vertexCount), (uint32_t, indexCount),
+                     (std::vector<uint8_t>, vertices), (std::vector<uint8_t>, indices))
 struct DrawDynamicRanges {
-    ORRERY_DEVICE_RECORD(DrawDynamicRanges);
+    ORRERY_DEVICE_RECORD_NAME(DrawDynamicRanges);
     uint32_t format = 0;
     std::vector<DrawRange> ranges;
     bool result = false;
@@ -784,125 +244,27 @@ struct DrawDynamicRanges {
         f("result", result);
     }
 };
-struct CopyTextureLevel {
-    ORRERY_DEVICE_RECORD(CopyTextureLevel);
-    TextureHandle source;
-    int32_t sourceElement = 0;
-    int32_t sourceMip = 0;
-    DeviceBox box;
-    TextureHandle destination;
-    int32_t destinationElement = 0;
-    int32_t destinationMip = 0;
-    int32_t x = 0, y = 0, z = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("source", source);
-        f("sourceElement", sourceElement);
-        f("sourceMip", sourceMip);
-        f("box", box);
-        f("destination", destination);
-        f("destinationElement", destinationElement);
-        f("destinationMip", destinationMip);
-        f("x", x);
-        f("y", y);
-        f("z", z);
-    }
-};
-struct BoundsCanCast {
-    ORRERY_DEVICE_RECORD(BoundsCanCast);
-    float bounds[6] = {};
-    bool answer = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("bounds", bounds);
-        f("answer", answer);
-    }
-};
-struct ImmediateVertex {
-    ORRERY_DEVICE_RECORD(ImmediateVertex);
-    float position[3] = {};
-    template <class F>
-    void Fields(F&& f) const {
-        f("position", position);
-    }
-};
-struct AddFrameCallback {
-    ORRERY_DEVICE_RECORD(AddFrameCallback);
-    DeviceFrameCallback callback = nullptr;
-    uint64_t context = 0;  // the pointer's value
-    bool accepted = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("context", context);
-        f("accepted", accepted);
-    }
-};
-struct RemoveFrameCallback {
-    ORRERY_DEVICE_RECORD(RemoveFrameCallback);
-    DeviceFrameCallback callback = nullptr;
-    uint64_t context = 0;
-    bool removed = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("context", context);
-        f("removed", removed);
-    }
-};
-struct CreateVertexStreams {
-    ORRERY_DEVICE_RECORD(CreateVertexStreams);
-    DeviceStreamSet streams;
-    VertexStreamDesc desc;
-    bool hasData = false;
-    uint64_t bytes = 0;
-    uint32_t usage = 0;
-    uint32_t flags = 0;
-    BufferHandle result;
-    template <class F>
-    void Fields(F&& f) const {
-        f("count", streams.count);
-        f("hasData", hasData);
-        f("bytes", bytes);
-        f("usage", usage);
-        f("flags", flags);
-        f("result", result);
-    }
-};
-struct DrawStreams {
-    ORRERY_DEVICE_RECORD(DrawStreams);
-    DeviceStreamSet streams;
-    std::vector<DrawRange> ranges;
-    uint32_t layout = 0;
-    bool drawn = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("header", streams.header);
-        f("count", streams.count);
-        f("ranges", static_cast<uint32_t>(ranges.size()));
-        f("layout", layout);
-        f("drawn", drawn);
-    }
-};
-struct DrawStreamsIndirect {
-    ORRERY_DEVICE_RECORD(DrawStreamsIndirect);
-    DeviceStreamSet streams;
-    BufferHandle arguments;
-    uint64_t offset = 0;
-    bool indexed = false;
-    uint32_t layout = 0;
-    bool drawn = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("header", streams.header);
-        f("count", streams.count);
-        f("arguments", arguments);
-        f("offset", offset);
-        f("indexed", indexed);
-        f("layout", layout);
-        f("drawn", drawn);
-    }
-};
+ORRERY_DEVICE_RECORD(CopyTextureLevel, (TextureHandle, source), (int32_t, sourceElement),
+                     (int32_t, sourceMip), (DeviceBox, box), (TextureHandle, destination),
+                     (int32_t, destinationElement), (int32_t, destinationMip), (int32_t, x), (int32_t, y),
+                     (int32_t, z))
+ORRERY_DEVICE_RECORD(BoundsCanCast, (float[6], bounds), (bool, answer))
+ORRERY_DEVICE_RECORD(ImmediateVertex, (float[3], position))
+// context: the pointer's value.
+ORRERY_DEVICE_RECORD(AddFrameCallback, (DeviceFrameCallback, callback, hidden), (uint64_t, context),
+                     (bool, accepted))
+ORRERY_DEVICE_RECORD(RemoveFrameCallback, (DeviceFrameCallback, callback, hidden), (uint64_t, context),
+                     (bool, removed))
+ORRERY_DEVICE_RECORD(CreateVertexStreams, (DeviceStreamSet, streams, parts, count),
+                     (VertexStreamDesc, desc, hidden), (bool, hasData), (uint64_t, bytes), (uint32_t, usage),
+                     (uint32_t, flags), (BufferHandle, result))
+ORRERY_DEVICE_RECORD(DrawStreams, (DeviceStreamSet, streams, parts, header, count),
+                     (std::vector<DrawRange>, ranges, size), (uint32_t, layout), (bool, drawn))
+ORRERY_DEVICE_RECORD(DrawStreamsIndirect, (DeviceStreamSet, streams, parts, header, count),
+                     (BufferHandle, arguments), (uint64_t, offset), (bool, indexed), (uint32_t, layout),
+                     (bool, drawn))
 struct RunRenderJobs {
-    ORRERY_DEVICE_RECORD(RunRenderJobs);
+    ORRERY_DEVICE_RECORD_NAME(RunRenderJobs);
     int32_t jobCount = 0;
     uint64_t userData = 0;
     template <class F>
@@ -914,38 +276,14 @@ struct RunRenderJobs {
     }
 };
 
-struct QueueRenderCallback {
-    ORRERY_DEVICE_RECORD(QueueRenderCallback);
-    uint64_t callback = 0;  // the function's address
-    int32_t eventId = 0;
-    uint64_t data = 0;
-    int32_t dataSize = 0;
-    std::vector<uint8_t> payload;  // the device's copy of the data
-    bool accepted = false;
-    template <class F>
-    void Fields(F&& f) const {
-        f("callback", callback);
-        f("eventId", eventId);
-        f("data", data);
-        f("dataSize", dataSize);
-        f("payload", payload);
-        f("accepted", accepted);
-    }
-};
+// callback: the function's address; payload: the device's copy of the data.
+ORRERY_DEVICE_RECORD(QueueRenderCallback, (uint64_t, callback), (int32_t, eventId), (uint64_t, data),
+                     (int32_t, dataSize), (std::vector<uint8_t>, payload), (bool, accepted))
 
-struct CreateVertexInput {
-    ORRERY_DEVICE_RECORD(CreateVertexInput);
-    uint32_t channels[kPipelineChannelCount] = {};
-    uint32_t mask = 0;
-    VertexInputHandle result;
-    template <class F>
-    void Fields(F&& f) const {
-        f("mask", mask);
-        f("result", result);
-    }
-};
+ORRERY_DEVICE_RECORD(CreateVertexInput, (uint32_t[kPipelineChannelCount], channels, hidden), (uint32_t, mask),
+                     (VertexInputHandle, result))
 struct CreateStateObject {
-    ORRERY_DEVICE_RECORD(CreateStateObject);
+    ORRERY_DEVICE_RECORD_NAME(CreateStateObject);
     DeviceStateKind kind = DeviceStateKind::kBlend;
     std::vector<uint8_t> bytes;
     StateObjectHandle result;
@@ -957,7 +295,7 @@ struct CreateStateObject {
     }
 };
 struct CreatePipelineState {
-    ORRERY_DEVICE_RECORD(CreatePipelineState);
+    ORRERY_DEVICE_RECORD_NAME(CreatePipelineState);
     DeviceRecordBox<DevicePipelineRequest> request;
     JobFence dependency{};
     JobFence result{};
@@ -971,7 +309,7 @@ struct CreatePipelineState {
     }
 };
 struct CommitTransientVertices {
-    ORRERY_DEVICE_RECORD(CommitTransientVertices);
+    ORRERY_DEVICE_RECORD_NAME(CommitTransientVertices);
     std::vector<uint8_t> bytes;  // what the buffer held at the commit
     template <class F>
     void Fields(F&& f) const {
@@ -980,7 +318,7 @@ struct CommitTransientVertices {
 };
 
 struct SetBuiltinCameraConstants {
-    ORRERY_DEVICE_RECORD(SetBuiltinCameraConstants);
+    ORRERY_DEVICE_RECORD_NAME(SetBuiltinCameraConstants);
     DeviceRecordBox<BuiltinCameraConstants> constants;
     template <class F>
     void Fields(F&& f) const {
@@ -994,72 +332,22 @@ struct SetBuiltinCameraConstants {
 };
 
 // Direct device access for scripts.
-struct SetBufferData {
-    ORRERY_DEVICE_RECORD(SetBufferData);
-    BufferHandle buffer;
-    uint64_t size = 0;
-    uint8_t zeroed = 0;  // null data: the whole buffer zeroed
-    template <class F>
-    void Fields(F&& f) const {
-        f("buffer", buffer);
-        f("size", size);
-        f("zeroed", zeroed);
-    }
-};
-struct UpdateBufferRegions {
-    ORRERY_DEVICE_RECORD(UpdateBufferRegions);
-    BufferHandle buffer;
-    int32_t count = 0;
-    int64_t base = 0;
-    int64_t reserved = 0;
-    int32_t mode = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("buffer", buffer);
-        f("count", count);
-        f("base", base);
-        f("reserved", reserved);
-        f("mode", mode);
-    }
-};
-struct GetVertexLayout {
-    ORRERY_DEVICE_RECORD(GetVertexLayout);
-    VertexChannelTable table{};
-    uint32_t layout = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("layout", layout);
-    }
-};
-struct SubmitPropertySheet {
-    ORRERY_DEVICE_RECORD(SubmitPropertySheet);
-    uint64_t properties = 0;  // names the sheet held
-    template <class F>
-    void Fields(F&& f) const {
-        f("properties", properties);
-    }
-};
-
-#undef ORRERY_DEVICE_RECORD
+// zeroed: null data, the whole buffer zeroed.
+ORRERY_DEVICE_RECORD(SetBufferData, (BufferHandle, buffer), (uint64_t, size), (uint8_t, zeroed))
+ORRERY_DEVICE_RECORD(UpdateBufferRegions, (BufferHandle, buffer), (int32_t, count), (int64_t, base),
+                     (int64_t, reserved), (int32_t, mode))
+ORRERY_DEVICE_RECORD(GetVertexLayout, (VertexChannelTable, table, hidden), (uint32_t, layout))
+// properties: the names the sheet held.
+ORRERY_DEVICE_RECORD(SubmitPropertySheet, (uint64_t, properties))
 
 // The records the list generates: fields the call's arguments (Plain,
 // Args), then its result (ArgsResult).
 #define ORRERY_DC_RECORD_Own(result, name, ...)
 #define ORRERY_DC_RECORD_Answer(result, name, ...)
-#define ORRERY_DC_RECORD_OF(name, lastField, lastDump, ...)                \
-    struct name {                                                          \
-        static constexpr const char* kName = #name;                        \
-        ORRERY_DC_MAP(ORRERY_DC_FIELD, ORRERY_DC_NOTHING, __VA_ARGS__)     \
-        lastField template <class F>                                       \
-        void Fields([[maybe_unused]] F&& f) const {                        \
-            ORRERY_DC_MAP(ORRERY_DC_DUMP, ORRERY_DC_NOTHING, __VA_ARGS__)  \
-            lastDump                                                       \
-        }                                                                  \
-    };
-#define ORRERY_DC_RECORD_Plain(result, name, ...) ORRERY_DC_RECORD_OF(name, , , __VA_ARGS__)
-#define ORRERY_DC_RECORD_Args(result, name, ...) ORRERY_DC_RECORD_OF(name, , , __VA_ARGS__)
+#define ORRERY_DC_RECORD_Plain(result, name, ...) ORRERY_DEVICE_RECORD(name, __VA_ARGS__)
+#define ORRERY_DC_RECORD_Args(result, name, ...) ORRERY_DEVICE_RECORD(name, __VA_ARGS__)
 #define ORRERY_DC_RECORD_ArgsResult(R, name, ...) \
-    ORRERY_DC_RECORD_OF(name, R result{};, f("result", result);, __VA_ARGS__)
+    ORRERY_DEVICE_RECORD(name, __VA_ARGS__ __VA_OPT__(, )(R, result))
 #define ORRERY_DEVICE_CALL(result, name, kind, order, ...) ORRERY_DC_RECORD_##kind(result, name, __VA_ARGS__)
 #include "gfx/device/device_calls.inl"
 #undef ORRERY_DEVICE_CALL
@@ -1068,7 +356,9 @@ struct SubmitPropertySheet {
 #undef ORRERY_DC_RECORD_Plain
 #undef ORRERY_DC_RECORD_Args
 #undef ORRERY_DC_RECORD_ArgsResult
-#undef ORRERY_DC_RECORD_OF
+#undef ORRERY_DEVICE_TEXTURE_DESC_PARTS
+#undef ORRERY_DEVICE_RECORD_NAME
+#undef ORRERY_DEVICE_RECORD
 
 }  // namespace orrery::device_call
 

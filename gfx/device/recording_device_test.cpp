@@ -323,6 +323,32 @@ TEST(RecordingDevice, FrameDumpPrintsOneNamedLinePerCall) {
     EXPECT_EQ(device.DumpFrame(1), "");
 }
 
+// A record's dump line may show a field through its parts, element by
+// element, as a count, or not at all; each reads as the lines tools compare.
+TEST(RecordingDevice, DumpLineShowsEachFieldAsItsRecordSays) {
+    const TextureHandle texture{0, 1};
+    const BufferHandle buffer{2, 1};
+    DeviceTextureDesc desc = conformance::TextureDesc(4, 2, 1, 4);
+    desc.deviceFlags = 2;
+    EXPECT_EQ(DeviceRecord_Describe(ValidateTextureDesc{desc, false}),
+              "ValidateTextureDesc width=4 height=2 depth=1 slices=1 format=8 dimension=2 mipCount=1 samples=1 "
+              "deviceFlags=2 accepted=false");
+    EXPECT_EQ(DeviceRecord_Describe(DepthSurfaceRectOp{texture, 1, {5, 6, 7, -8}}),
+              "DepthSurfaceRectOp texture=texture{0,1} part=1 value=5 value=6 value=7 value=-8");
+    EXPECT_EQ(DeviceRecord_Describe(BeginRenderPass{16, 8, std::vector<DeviceAttachmentRecord>(2),
+                                                    std::vector<DeviceSubpassRecord>(1), true}),
+              "BeginRenderPass width=16 height=8 attachments=2 subpasses=1 began=true");
+    DeviceStreamSet streams;
+    streams.header = 9;
+    streams.count = 2;
+    EXPECT_EQ(DeviceRecord_Describe(DrawStreams{streams, std::vector<DrawRange>(3), 5, true}),
+              "DrawStreams header=9 count=2 ranges=3 layout=5 drawn=true");
+    // The data pointer would differ from run to run.
+    const uint8_t byte = 0;
+    EXPECT_EQ(DeviceRecord_Describe(UploadBufferRange{buffer, 4, 8, &byte, 1, 2, 64, 3}),
+              "UploadBufferRange buffer=buffer{2,1} offset=4 size=8 mode=1 flags=2 bufferBytes=64 options=3");
+}
+
 TEST(RecordingDevice, AnswersComeFromItsConfiguration) {
     RecordingGraphicsDevice device;
     device.SetAnsweredEyeRect(0, {1, 2, 3, 4});
