@@ -43,28 +43,31 @@ void NodeError_Warn(const NodeErrorDescriptor& descriptor, int32_t a, int32_t b)
 // The message with its values filled in.
 int NodeError_Format(const NodeError& error, char* buffer, uint64_t size);
 
-// The module's descriptors.
-extern const NodeErrorDescriptor kNodeErrorNullTree;
-extern const NodeErrorDescriptor kNodeErrorNullCommandList;
-extern const NodeErrorDescriptor kNodeErrorNullView;
-extern const NodeErrorDescriptor kNodeErrorNullViewModel;
-extern const NodeErrorDescriptor kNodeErrorNullNode;
-extern const NodeErrorDescriptor kNodeErrorNullParent;
-extern const NodeErrorDescriptor kNodeErrorInvalidHandle;
-extern const NodeErrorDescriptor kNodeErrorCount;
-extern const NodeErrorDescriptor kNodeErrorBranching;
-extern const NodeErrorDescriptor kNodeErrorDepth;
-extern const NodeErrorDescriptor kNodeErrorDepthLimit;
-extern const NodeErrorDescriptor kNodeErrorCap;
-extern const NodeErrorDescriptor kNodeErrorCapacity;
-extern const NodeErrorDescriptor kNodeErrorRoot;
-extern const NodeErrorDescriptor kNodeErrorSelfParent;
-extern const NodeErrorDescriptor kNodeErrorPosition;
-extern const NodeErrorDescriptor kNodeErrorKey;
-extern const NodeErrorDescriptor kNodeErrorNullData;
-extern const NodeErrorDescriptor kNodeErrorNullSpan;
-extern const NodeErrorDescriptor kNodeErrorReservation;
-extern const NodeErrorDescriptor kNodeErrorCycle;
-extern const NodeErrorDescriptor kNodeErrorRowRange;
+// The module's descriptors, one row each: name, kind, message.
+#define ORRERY_NODE_ERROR(name, kind, message) \
+    inline constexpr NodeErrorDescriptor name{NodeErrorKind::kind, message};
+ORRERY_NODE_ERROR(kNodeErrorNullTree, NullObject, "The node tree is null")
+ORRERY_NODE_ERROR(kNodeErrorNullCommandList, NullObject, "The node command list is null")
+ORRERY_NODE_ERROR(kNodeErrorNullView, NullObject, "The node view is null")
+ORRERY_NODE_ERROR(kNodeErrorNullViewModel, NullObject, "The node view model is null")
+ORRERY_NODE_ERROR(kNodeErrorNullNode, NullHandle, "The node handle is null")
+ORRERY_NODE_ERROR(kNodeErrorNullParent, NullHandle, "The parent node handle is null")
+ORRERY_NODE_ERROR(kNodeErrorInvalidHandle, InvalidHandle, "Invalid node handle (index %d, generation %d)")
+ORRERY_NODE_ERROR(kNodeErrorCount, OutOfRange, "Node count %d is out of range")
+ORRERY_NODE_ERROR(kNodeErrorBranching, OutOfRange, "Branching %d is out of range")
+ORRERY_NODE_ERROR(kNodeErrorDepth, OutOfRange, "Depth %d is out of range")
+ORRERY_NODE_ERROR(kNodeErrorDepthLimit, OutOfRange, "Depth %d exceeds the limit of 10000")
+ORRERY_NODE_ERROR(kNodeErrorCap, OutOfRange, "Maximum node count %d is out of range")
+ORRERY_NODE_ERROR(kNodeErrorCapacity, OutOfRange, "Node capacity %d is out of range")
+ORRERY_NODE_ERROR(kNodeErrorRoot, Root, "The root node cannot be moved or given properties")
+ORRERY_NODE_ERROR(kNodeErrorSelfParent, Argument, "A node cannot be its own parent")
+ORRERY_NODE_ERROR(kNodeErrorPosition, OutOfRange, "Child position %d is out of range")
+ORRERY_NODE_ERROR(kNodeErrorKey, Argument, "The property key is 0")
+ORRERY_NODE_ERROR(kNodeErrorNullData, Argument, "The property data is null")
+ORRERY_NODE_ERROR(kNodeErrorNullSpan, Argument, "A span of %d elements has no data")
+ORRERY_NODE_ERROR(kNodeErrorReservation, Operation, "The node tree cannot reserve another node handle")
+ORRERY_NODE_ERROR(kNodeErrorCycle, Operation, "A node cannot be moved below its own descendant")
+ORRERY_NODE_ERROR(kNodeErrorRowRange, OutOfRange, "Row index %d is out of range of %d rows")
+#undef ORRERY_NODE_ERROR
 
 }  // namespace orrery

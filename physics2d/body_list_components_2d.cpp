@@ -17,14 +17,16 @@ void Store(Kind* component, Value Kind::*field, Value value) {
     ChangeNotify_Fire(component);
 }
 
-template <class Kind>
-void StoreClamped(Kind* component, float Kind::*field, float value, float lower, float upper) {
-    Store(component, field, Physics2D_Clamp(value, lower, upper));
+// The follow-ups a setter runs after its store and notification, as the
+// header names them.
+void Plain(BodyListComponent2D*) {}
+void Apply(BodyListComponent2D* component) { component->ApplyBodyListSettings(); }
+void EngineApply(BodyListComponentE2D* component) {
+    BodyListComponentE2D_ApplyFlagsEngine->applyFlags(component);
 }
-
 // Box2D's own wake-up sets the awake flag and restarts the sleep time, also
 // for a body that is already awake; static bodies are left as they are.
-void WakeListedBodies(BodyListComponent2D* component) {
+void Wake(BodyListComponent2D* component) {
     for (const BodyListRecord2D& record : component->bodies) {
         if (record.body != nullptr && record.body->GetType() != b2_staticBody) record.body->SetAwake(true);
     }
@@ -37,114 +39,61 @@ ORRERY_HOOK_SLOT(BodyListFlags2DHooks, BodyListComponentE2D_ApplyFlagsEngine, Bo
 
 void BodyListComponentE2D_ApplyFlags(BodyListComponentE2D*) {}
 
-void BodyListComponent2D_SetBaseFlag(BodyListComponent2D* c, bool value) {
-    Store(c, &BodyListComponent2D::baseFlag, Flag(value));
-    c->ApplyBodyListSettings();
-}
-void BodyListComponent2D_SetBaseValue(BodyListComponent2D* c, int32_t value) {
-    Store(c, &BodyListComponent2D::baseValue, value);
-    c->ApplyBodyListSettings();
-}
+// Each row defines <Kind>_Set<Name>: store the field (floats clamped to the
+// bounds, flags as 0 or 1, integers as given), notify, then the follow-up.
+#define ORRERY_FLOAT_SETTER(Kind, Name, field, lower, upper, then)    \
+    void Kind##_Set##Name(Kind* c, float value) {                     \
+        Store(c, &Kind::field, Physics2D_Clamp(value, lower, upper)); \
+        then(c);                                                      \
+    }
+#define ORRERY_FLAG_SETTER(Kind, Name, field, then) \
+    void Kind##_Set##Name(Kind* c, bool value) {    \
+        Store(c, &Kind::field, Flag(value));        \
+        then(c);                                    \
+    }
+#define ORRERY_INT_SETTER(Kind, Name, field, then)  \
+    void Kind##_Set##Name(Kind* c, int32_t value) { \
+        Store(c, &Kind::field, value);              \
+        then(c);                                    \
+    }
 
-void BodyListComponentA2D_SetValueA1(BodyListComponentA2D* c, float value) {
-    StoreClamped(c, &BodyListComponentA2D::valueA1, value, kBodyListRangeMin, kBodyListRangeMax);
-}
-void BodyListComponentA2D_SetFlagA(BodyListComponentA2D* c, bool value) {
-    Store(c, &BodyListComponentA2D::flagA, Flag(value));
-}
-void BodyListComponentA2D_SetValueA2(BodyListComponentA2D* c, float value) {
-    StoreClamped(c, &BodyListComponentA2D::valueA2, value, kPhysicsValueMin, kPhysicsValueMax);
-}
-void BodyListComponentA2D_SetValueA3(BodyListComponentA2D* c, float value) {
-    StoreClamped(c, &BodyListComponentA2D::valueA3, value, kPhysicsValueMin, kPhysicsValueMax);
-}
-void BodyListComponentA2D_SetValueA4(BodyListComponentA2D* c, float value) {
-    StoreClamped(c, &BodyListComponentA2D::valueA4, value, 0.0f, kPhysicsValueMax);
-}
-void BodyListComponentA2D_SetValueA5(BodyListComponentA2D* c, float value) {
-    StoreClamped(c, &BodyListComponentA2D::valueA5, value, 0.0f, kPhysicsValueMax);
-}
-void BodyListComponentA2D_SetModeA(BodyListComponentA2D* c, int32_t value) {
-    Store(c, &BodyListComponentA2D::modeA, value);
-}
+ORRERY_FLAG_SETTER(BodyListComponent2D, BaseFlag, baseFlag, Apply)
+ORRERY_INT_SETTER(BodyListComponent2D, BaseValue, baseValue, Apply)
 
-void BodyListComponentB2D_SetValueB1(BodyListComponentB2D* c, float value) {
-    StoreClamped(c, &BodyListComponentB2D::valueB1, value, kPhysicsValueMin, kPhysicsValueMax);
-}
-void BodyListComponentB2D_SetWakingValue(BodyListComponentB2D* c, float value) {
-    StoreClamped(c, &BodyListComponentB2D::wakingValue, value, 0.0f, kPhysicsValueMax);
-    WakeListedBodies(c);
-}
-void BodyListComponentB2D_SetValueB3(BodyListComponentB2D* c, float value) {
-    StoreClamped(c, &BodyListComponentB2D::valueB3, value, 0.0f, kPhysicsValueMax);
-}
-void BodyListComponentB2D_SetValueB5(BodyListComponentB2D* c, float value) {
-    StoreClamped(c, &BodyListComponentB2D::valueB5, value, kBodyListRangeMin, kBodyListRangeMax);
-}
-void BodyListComponentB2D_SetValueB6(BodyListComponentB2D* c, float value) {
-    StoreClamped(c, &BodyListComponentB2D::valueB6, value, kPhysicsValueMin, kPhysicsValueMax);
-}
-void BodyListComponentB2D_SetValueB7(BodyListComponentB2D* c, float value) {
-    StoreClamped(c, &BodyListComponentB2D::valueB7, value, kPhysicsValueMin, kPhysicsValueMax);
-}
+ORRERY_FLOAT_SETTER(BodyListComponentA2D, ValueA1, valueA1, kBodyListRangeMin, kBodyListRangeMax, Plain)
+ORRERY_FLAG_SETTER(BodyListComponentA2D, FlagA, flagA, Plain)
+ORRERY_FLOAT_SETTER(BodyListComponentA2D, ValueA2, valueA2, kPhysicsValueMin, kPhysicsValueMax, Plain)
+ORRERY_FLOAT_SETTER(BodyListComponentA2D, ValueA3, valueA3, kPhysicsValueMin, kPhysicsValueMax, Plain)
+ORRERY_FLOAT_SETTER(BodyListComponentA2D, ValueA4, valueA4, 0.0f, kPhysicsValueMax, Plain)
+ORRERY_FLOAT_SETTER(BodyListComponentA2D, ValueA5, valueA5, 0.0f, kPhysicsValueMax, Plain)
+ORRERY_INT_SETTER(BodyListComponentA2D, ModeA, modeA, Plain)
 
-void BodyListComponentC2D_SetValueC1(BodyListComponentC2D* c, float value) {
-    StoreClamped(c, &BodyListComponentC2D::valueC1, value, kMinTimeStep, kPhysicsValueMax);
-}
-void BodyListComponentC2D_SetModeC1(BodyListComponentC2D* c, int32_t value) {
-    Store(c, &BodyListComponentC2D::modeC1, value);
-}
-void BodyListComponentC2D_SetModeC2(BodyListComponentC2D* c, int32_t value) {
-    Store(c, &BodyListComponentC2D::modeC2, value);
-}
+ORRERY_FLOAT_SETTER(BodyListComponentB2D, ValueB1, valueB1, kPhysicsValueMin, kPhysicsValueMax, Plain)
+ORRERY_FLOAT_SETTER(BodyListComponentB2D, WakingValue, wakingValue, 0.0f, kPhysicsValueMax, Wake)
+ORRERY_FLOAT_SETTER(BodyListComponentB2D, ValueB3, valueB3, 0.0f, kPhysicsValueMax, Plain)
+ORRERY_FLOAT_SETTER(BodyListComponentB2D, ValueB5, valueB5, kBodyListRangeMin, kBodyListRangeMax, Plain)
+ORRERY_FLOAT_SETTER(BodyListComponentB2D, ValueB6, valueB6, kPhysicsValueMin, kPhysicsValueMax, Plain)
+ORRERY_FLOAT_SETTER(BodyListComponentB2D, ValueB7, valueB7, kPhysicsValueMin, kPhysicsValueMax, Plain)
 
-namespace {
-void StoreFlagApply(BodyListComponentD2D* c, uint8_t BodyListComponentD2D::*field, bool value) {
-    Store(c, field, Flag(value));
-    c->ApplyBodyListSettings();
-}
-void StoreValueApply(BodyListComponentD2D* c, float BodyListComponentD2D::*field, float value, float lower,
-                     float upper) {
-    StoreClamped(c, field, value, lower, upper);
-    c->ApplyBodyListSettings();
-}
-void StoreFlagEngineApply(BodyListComponentE2D* c, uint8_t BodyListComponentE2D::*field, bool value) {
-    Store(c, field, Flag(value));
-    BodyListComponentE2D_ApplyFlagsEngine->applyFlags(c);
-}
-}  // namespace
+ORRERY_FLOAT_SETTER(BodyListComponentC2D, ValueC1, valueC1, kMinTimeStep, kPhysicsValueMax, Plain)
+ORRERY_INT_SETTER(BodyListComponentC2D, ModeC1, modeC1, Plain)
+ORRERY_INT_SETTER(BodyListComponentC2D, ModeC2, modeC2, Plain)
 
-void BodyListComponentD2D_SetFlagD1(BodyListComponentD2D* c, bool value) {
-    StoreFlagApply(c, &BodyListComponentD2D::flagD1, value);
-}
-void BodyListComponentD2D_SetFlagD2(BodyListComponentD2D* c, bool value) {
-    StoreFlagApply(c, &BodyListComponentD2D::flagD2, value);
-}
-void BodyListComponentD2D_SetFlagD3(BodyListComponentD2D* c, bool value) {
-    StoreFlagApply(c, &BodyListComponentD2D::flagD3, value);
-}
-void BodyListComponentD2D_SetFlagD4(BodyListComponentD2D* c, bool value) {
-    StoreFlagApply(c, &BodyListComponentD2D::flagD4, value);
-}
-void BodyListComponentD2D_SetValueD1(BodyListComponentD2D* c, float value) {
-    StoreValueApply(c, &BodyListComponentD2D::valueD1, value, 0.0f, kBodyListUpperA);
-}
-void BodyListComponentD2D_SetValueD2(BodyListComponentD2D* c, float value) {
-    StoreValueApply(c, &BodyListComponentD2D::valueD2, value, 0.0f, kBodyListUpperB);
-}
-void BodyListComponentD2D_SetValueD3(BodyListComponentD2D* c, float value) {
-    StoreValueApply(c, &BodyListComponentD2D::valueD3, value, kBodyListRangeMin, kBodyListRangeMax);
-}
+ORRERY_FLAG_SETTER(BodyListComponentD2D, FlagD1, flagD1, Apply)
+ORRERY_FLAG_SETTER(BodyListComponentD2D, FlagD2, flagD2, Apply)
+ORRERY_FLAG_SETTER(BodyListComponentD2D, FlagD3, flagD3, Apply)
+ORRERY_FLAG_SETTER(BodyListComponentD2D, FlagD4, flagD4, Apply)
+ORRERY_FLOAT_SETTER(BodyListComponentD2D, ValueD1, valueD1, 0.0f, kBodyListUpperA, Apply)
+ORRERY_FLOAT_SETTER(BodyListComponentD2D, ValueD2, valueD2, 0.0f, kBodyListUpperB, Apply)
+ORRERY_FLOAT_SETTER(BodyListComponentD2D, ValueD3, valueD3, kBodyListRangeMin, kBodyListRangeMax, Apply)
 
-void BodyListComponentE2D_SetValueE1(BodyListComponentE2D* c, float value) {
-    StoreClamped(c, &BodyListComponentE2D::valueE1, value, 0.0f, 1.0f);
-}
-void BodyListComponentE2D_SetFlagE2(BodyListComponentE2D* c, bool value) {
-    StoreFlagEngineApply(c, &BodyListComponentE2D::flagE2, value);
-}
-void BodyListComponentE2D_SetFlagE3(BodyListComponentE2D* c, bool value) {
-    StoreFlagEngineApply(c, &BodyListComponentE2D::flagE3, value);
-}
+ORRERY_FLOAT_SETTER(BodyListComponentE2D, ValueE1, valueE1, 0.0f, 1.0f, Plain)
+ORRERY_FLAG_SETTER(BodyListComponentE2D, FlagE2, flagE2, EngineApply)
+ORRERY_FLAG_SETTER(BodyListComponentE2D, FlagE3, flagE3, EngineApply)
+
+#undef ORRERY_FLOAT_SETTER
+#undef ORRERY_FLAG_SETTER
+#undef ORRERY_INT_SETTER
 
 void TwoVectorComponent2D_SetVectorA(TwoVectorComponent2D* c, const b2Vec2* value) {
     Store(c, &TwoVectorComponent2D::vectorA, *value);

@@ -49,9 +49,18 @@ void LinearSpring(float frequency, float ratio, b2Body* a, b2Body* b, float* sti
     b2LinearStiffness(*stiffness, *damping, frequency, ratio, a, b);
 }
 
+// The class a member pointer belongs to.
+template <class>
+struct MemberOf;
+template <class Value, class Owner>
+struct MemberOf<Value Owner::*> {
+    using Type = Owner;
+};
+
 // Mirror copies of values Box2D asserts valid: a NaN stays in the cache only.
-template <class Kind, class LibraryJoint, float Kind::*field, void (LibraryJoint::*set)(float)>
-void CopyIfValid(LibraryJoint* joint, const Kind* component) {
+template <auto field, auto set>
+void CopyIfValid(typename MemberOf<decltype(set)>::Type* joint,
+                 const typename MemberOf<decltype(field)>::Type* component) {
     if (b2IsValid(component->*field)) (joint->*set)(component->*field);
 }
 
@@ -62,14 +71,22 @@ void RebuildNow(JointComponent2D* component) {
     if (component->IsReadyForJoint()) component->BuildJoint();
 }
 
+using StiffnessFunction = void (*)(float& stiffness, float& damping, float frequency, float ratio,
+                                   const b2Body* a, const b2Body* b);
+
+// Frequency and damping ratio into the joint as its stiffness and damping.
+template <class LibraryJoint>
+void SetSoftness(LibraryJoint* joint, float frequency, float ratio, StiffnessFunction stiffnessOf) {
+    float stiffness = 0.0f, damping = 0.0f;
+    stiffnessOf(stiffness, damping, frequency, ratio, joint->GetBodyA(), joint->GetBodyB());
+    joint->SetStiffness(stiffness);
+    joint->SetDamping(damping);
+}
+
 // Spring distance: soft with a frequency, otherwise the length is held.
 void CopySpring(b2DistanceJoint* joint, const SpringDistanceJointComponent2D* component) {
     joint->SetLength(component->length);
-    float stiffness = 0.0f, damping = 0.0f;
-    LinearSpring(component->frequency, component->dampingRatio, joint->GetBodyA(), joint->GetBodyB(),
-                 &stiffness, &damping);
-    joint->SetStiffness(stiffness);
-    joint->SetDamping(damping);
+    SetSoftness(joint, component->frequency, component->dampingRatio, &b2LinearStiffness);
     const bool soft = component->frequency > 0.0f;
     joint->SetMinLength(kJointMinLength);
     joint->SetMaxLength(soft ? kPhysicsValueMax : joint->GetLength());
@@ -77,19 +94,21 @@ void CopySpring(b2DistanceJoint* joint, const SpringDistanceJointComponent2D* co
 }
 
 void CopyMouseSpring(b2MouseJoint* joint, const MouseJointComponent2D* component) {
-    float stiffness = 0.0f, damping = 0.0f;
-    LinearSpring(component->frequency, component->dampingRatio, joint->GetBodyA(), joint->GetBodyB(),
-                 &stiffness, &damping);
-    joint->SetStiffness(stiffness);
-    joint->SetDamping(damping);
+    SetSoftness(joint, component->frequency, component->dampingRatio, &b2LinearStiffness);
 }
 
 void CopyWeldSpring(b2WeldJoint* joint, const WeldJointComponent2D* component) {
-    float stiffness = 0.0f, damping = 0.0f;
-    b2AngularStiffness(stiffness, damping, component->frequency, component->dampingRatio, joint->GetBodyA(),
-                       joint->GetBodyB());
-    joint->SetStiffness(stiffness);
-    joint->SetDamping(damping);
+    SetSoftness(joint, component->frequency, component->dampingRatio, &b2AngularStiffness);
+}
+
+// The rope's largest distance.
+void CopyRopeLength(b2DistanceJoint* joint, const RebuildFlagJointComponent2D* component) {
+    joint->SetMaxLength(Valid(component->value, kJointMinLength));
+}
+
+// Box2D's mouse joint takes any force as given.
+void CopyMouseMaxForce(b2MouseJoint* joint, const MouseJointComponent2D* component) {
+    joint->SetMaxForce(component->maxForce);
 }
 
 }  // namespace
@@ -120,21 +139,6 @@ b2Joint* SpringDistanceJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body*
     return joint;
 }
 
-void SpringDistanceJoint2D_SetLength(SpringDistanceJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &SpringDistanceJointComponent2D::length, value, kJointMinLength,
-                       kPhysicsValueMax, &CopySpring);
-}
-
-void SpringDistanceJoint2D_SetDampingRatio(SpringDistanceJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &SpringDistanceJointComponent2D::dampingRatio, value, 0.0f, 1.0f,
-                       &CopySpring);
-}
-
-void SpringDistanceJoint2D_SetFrequency(SpringDistanceJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &SpringDistanceJointComponent2D::frequency, value, 0.0f, kPhysicsValueMax,
-                       &CopySpring);
-}
-
 // --- rope (rebuild flag) ---
 
 b2Joint* RebuildFlagJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other) {
@@ -156,14 +160,6 @@ void RebuildFlagJoint2D_SetRebuildFlag(RebuildFlagJointComponent2D* component, b
     JointSetter_RebuildIfChanged(component, &RebuildFlagJointComponent2D::rebuildFlag, value, false);
 }
 
-void RebuildFlagJoint2D_SetValueEngine(RebuildFlagJointComponent2D* component, float value) {
-    component->value = Physics2D_Clamp(value, kJointMinLength, kPhysicsValueMax);
-    ChangeNotify_Fire(component);
-    if (component->joint == nullptr) return;
-    auto* joint = static_cast<b2DistanceJoint*>(component->joint);
-    joint->SetMaxLength(Valid(component->value, kJointMinLength));
-}
-
 // --- friction ---
 
 b2Joint* FrictionJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other) {
@@ -173,18 +169,6 @@ b2Joint* FrictionJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other
     def.maxForce = Valid(maxForce);
     def.maxTorque = Valid(maxTorque);
     return own->GetWorld()->CreateJoint(&def);
-}
-
-void FrictionJoint2D_SetMaxForce(FrictionJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &FrictionJointComponent2D::maxForce, value, 0.0f, kPhysicsValueMax,
-                       &CopyIfValid<FrictionJointComponent2D, b2FrictionJoint,
-                                    &FrictionJointComponent2D::maxForce, &b2FrictionJoint::SetMaxForce>);
-}
-
-void FrictionJoint2D_SetMaxTorque(FrictionJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &FrictionJointComponent2D::maxTorque, value, 0.0f, kPhysicsValueMax,
-                       &CopyIfValid<FrictionJointComponent2D, b2FrictionJoint,
-                                    &FrictionJointComponent2D::maxTorque, &b2FrictionJoint::SetMaxTorque>);
 }
 
 // --- revolute ---
@@ -202,35 +186,9 @@ b2Joint* RevoluteJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other
     return own->GetWorld()->CreateJoint(&def);
 }
 
-void RevoluteJoint2D_SetMirroredFlag(RevoluteJointComponent2D* component, bool value) {
-    JointSetter_Plain(component, &RevoluteJointComponent2D::mirroredFlag, JointFlag(value));
-    if (component->joint != nullptr) static_cast<b2RevoluteJoint*>(component->joint)->EnableMotor(value);
-}
-
-void RevoluteJoint2D_SetFirstFlagEngine(RevoluteJointComponent2D* component, bool value) {
-    JointSetter_Plain(component, &RevoluteJointComponent2D::firstFlag, JointFlag(value));
-    if (component->joint != nullptr) static_cast<b2RevoluteJoint*>(component->joint)->EnableLimit(value);
-}
-
 // The reference angle is fixed when the joint is made.
 void RevoluteJoint2D_SetSecondFlagEngine(RevoluteJointComponent2D* component, bool value) {
     JointSetter_Rebuild(component, &RevoluteJointComponent2D::secondFlag, JointFlag(value), false);
-}
-
-void RevoluteJoint2D_SetFirstPairEngine(RevoluteJointComponent2D* component, const b2Vec2* pair) {
-    JointSetter_Plain(component, &RevoluteJointComponent2D::firstPair, *pair);
-    if (component->joint == nullptr) return;
-    float lower = 0.0f, upper = 0.0f;
-    OrderedLimits(*pair, kAngleUnitToRadians, &lower, &upper);
-    static_cast<b2RevoluteJoint*>(component->joint)->SetLimits(lower, upper);
-}
-
-void RevoluteJoint2D_SetSecondPairEngine(RevoluteJointComponent2D* component, const b2Vec2* pair) {
-    JointSetter_Plain(component, &RevoluteJointComponent2D::secondPair, *pair);
-    if (component->joint == nullptr) return;
-    auto* joint = static_cast<b2RevoluteJoint*>(component->joint);
-    joint->SetMotorSpeed(Valid(pair->x) * kAngleUnitToRadians);
-    joint->SetMaxMotorTorque(Valid(pair->y));
 }
 
 // --- motor ---
@@ -244,25 +202,6 @@ b2Joint* MotorJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other) {
     def.maxTorque = Valid(maxTorque);
     def.correctionFactor = Valid(correctionFactor);
     return own->GetWorld()->CreateJoint(&def);
-}
-
-void MotorJoint2D_SetMaxForce(MotorJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &MotorJointComponent2D::maxForce, value, 0.0f, kPhysicsValueMax,
-                       &CopyIfValid<MotorJointComponent2D, b2MotorJoint, &MotorJointComponent2D::maxForce,
-                                    &b2MotorJoint::SetMaxForce>);
-}
-
-void MotorJoint2D_SetMaxTorque(MotorJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &MotorJointComponent2D::maxTorque, value, 0.0f, kPhysicsValueMax,
-                       &CopyIfValid<MotorJointComponent2D, b2MotorJoint, &MotorJointComponent2D::maxTorque,
-                                    &b2MotorJoint::SetMaxTorque>);
-}
-
-void MotorJoint2D_SetCorrectionFactor(MotorJointComponent2D* component, float value) {
-    JointSetter_Mirror(
-        component, &MotorJointComponent2D::correctionFactor, value, 0.0f, 1.0f,
-        &CopyIfValid<MotorJointComponent2D, b2MotorJoint, &MotorJointComponent2D::correctionFactor,
-                     &b2MotorJoint::SetCorrectionFactor>);
 }
 
 void MotorJoint2D_SetLinearOffsetEngine(MotorJointComponent2D* component, const b2Vec2* offset) {
@@ -326,32 +265,6 @@ void PrismaticJoint2D_SetRebuildValue(PrismaticJointComponent2D* component, floa
                         Physics2D_Clamp(value, kPhysicsValueMin, kPhysicsValueMax), true);
 }
 
-void PrismaticJoint2D_SetFirstFlagEngine(PrismaticJointComponent2D* component, bool value) {
-    JointSetter_Plain(component, &PrismaticJointComponent2D::firstFlag, JointFlag(value));
-    if (component->joint != nullptr) static_cast<b2PrismaticJoint*>(component->joint)->EnableLimit(value);
-}
-
-void PrismaticJoint2D_SetSecondFlagEngine(PrismaticJointComponent2D* component, bool value) {
-    JointSetter_Plain(component, &PrismaticJointComponent2D::secondFlag, JointFlag(value));
-    if (component->joint != nullptr) static_cast<b2PrismaticJoint*>(component->joint)->EnableMotor(value);
-}
-
-void PrismaticJoint2D_SetFirstPairEngine(PrismaticJointComponent2D* component, const b2Vec2* pair) {
-    JointSetter_Plain(component, &PrismaticJointComponent2D::firstPair, *pair);
-    if (component->joint == nullptr) return;
-    float lower = 0.0f, upper = 0.0f;
-    OrderedLimits(*pair, 1.0f, &lower, &upper);
-    static_cast<b2PrismaticJoint*>(component->joint)->SetLimits(lower, upper);
-}
-
-void PrismaticJoint2D_SetSecondPairEngine(PrismaticJointComponent2D* component, const b2Vec2* pair) {
-    JointSetter_Plain(component, &PrismaticJointComponent2D::secondPair, *pair);
-    if (component->joint == nullptr) return;
-    auto* joint = static_cast<b2PrismaticJoint*>(component->joint);
-    joint->SetMotorSpeed(Valid(pair->x));
-    joint->SetMaxMotorForce(Valid(pair->y));
-}
-
 // --- mouse ---
 
 // The other body (the ground) is Box2D's body A; the owner's is dragged.
@@ -375,21 +288,6 @@ void MouseJoint2D_SetForwardedEngine(MouseJointComponent2D* component, const b2V
         static_cast<b2MouseJoint*>(component->joint)->SetTarget({Valid(target->x), Valid(target->y)});
 }
 
-void MouseJoint2D_SetMaxForce(MouseJointComponent2D* component, float value) {
-    JointSetter_Mirror(
-        component, &MouseJointComponent2D::maxForce, value, 0.0f, kPhysicsValueMax,
-        +[](b2MouseJoint* joint, const MouseJointComponent2D* c) { joint->SetMaxForce(c->maxForce); });
-}
-
-void MouseJoint2D_SetDampingRatio(MouseJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &MouseJointComponent2D::dampingRatio, value, 0.0f, 1.0f, &CopyMouseSpring);
-}
-
-void MouseJoint2D_SetFrequency(MouseJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &MouseJointComponent2D::frequency, value, 0.0f, kPhysicsValueMax,
-                       &CopyMouseSpring);
-}
-
 // --- weld ---
 
 b2Joint* WeldJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other) {
@@ -400,15 +298,6 @@ b2Joint* WeldJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other) {
     auto* joint = static_cast<b2WeldJoint*>(own->GetWorld()->CreateJoint(&def));
     CopyWeldSpring(joint, this);
     return joint;
-}
-
-void WeldJoint2D_SetDampingRatio(WeldJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &WeldJointComponent2D::dampingRatio, value, 0.0f, 1.0f, &CopyWeldSpring);
-}
-
-void WeldJoint2D_SetFrequency(WeldJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &WeldJointComponent2D::frequency, value, 0.0f, kPhysicsValueMax,
-                       &CopyWeldSpring);
 }
 
 // --- wheel ---
@@ -431,18 +320,81 @@ void WheelJoint2D_SetRecord(WheelJointComponent2D* component, const WheelSuspens
     JointSetter_Rebuild(component, &WheelJointComponent2D::record, *record, false);
 }
 
-void WheelJoint2D_SetFlagEngine(WheelJointComponent2D* component, bool value) {
-    JointSetter_Plain(component, &WheelJointComponent2D::motorFlag, JointFlag(value));
-    if (component->joint != nullptr) static_cast<b2WheelJoint*>(component->joint)->EnableMotor(value);
-}
+// --- the setters that share a shape ---
+//
+// Each row defines <Kind>Joint2D_<Setter> over <Kind>JointComponent2D, whose
+// Box2D joint is a b2<Kind>Joint where the row names a library call.
 
-void WheelJoint2D_SetPairEngine(WheelJointComponent2D* component, const b2Vec2* pair) {
-    JointSetter_Plain(component, &WheelJointComponent2D::motorPair, *pair);
-    if (component->joint == nullptr) return;
-    auto* joint = static_cast<b2WheelJoint*>(component->joint);
-    joint->SetMotorSpeed(Valid(pair->x) * kAngleUnitToRadians);
-    joint->SetMaxMotorTorque(Valid(pair->y));
-}
+// Clamp, store, notify, then give the joint the cached value while it
+// exists: through its own setter (not for a NaN), or through a copy.
+#define ORRERY_MIRRORED(Kind, Setter, field, lower, upper, copy)                                  \
+    void Kind##Joint2D_##Setter(Kind##JointComponent2D* component, float value) {                 \
+        JointSetter_Mirror(component, &Kind##JointComponent2D::field, value, lower, upper, copy); \
+    }
+#define ORRERY_MIRRORED_FIELD(Kind, Setter, field, lower, upper, librarySet) \
+    ORRERY_MIRRORED(Kind, Setter, field, lower, upper,                       \
+                    (&CopyIfValid<&Kind##JointComponent2D::field, &b2##Kind##Joint::librarySet>))
+
+ORRERY_MIRRORED(SpringDistance, SetLength, length, kJointMinLength, kPhysicsValueMax, &CopySpring)
+ORRERY_MIRRORED(SpringDistance, SetDampingRatio, dampingRatio, 0.0f, 1.0f, &CopySpring)
+ORRERY_MIRRORED(SpringDistance, SetFrequency, frequency, 0.0f, kPhysicsValueMax, &CopySpring)
+ORRERY_MIRRORED(RebuildFlag, SetValueEngine, value, kJointMinLength, kPhysicsValueMax, &CopyRopeLength)
+ORRERY_MIRRORED_FIELD(Friction, SetMaxForce, maxForce, 0.0f, kPhysicsValueMax, SetMaxForce)
+ORRERY_MIRRORED_FIELD(Friction, SetMaxTorque, maxTorque, 0.0f, kPhysicsValueMax, SetMaxTorque)
+ORRERY_MIRRORED_FIELD(Motor, SetMaxForce, maxForce, 0.0f, kPhysicsValueMax, SetMaxForce)
+ORRERY_MIRRORED_FIELD(Motor, SetMaxTorque, maxTorque, 0.0f, kPhysicsValueMax, SetMaxTorque)
+ORRERY_MIRRORED_FIELD(Motor, SetCorrectionFactor, correctionFactor, 0.0f, 1.0f, SetCorrectionFactor)
+ORRERY_MIRRORED(Mouse, SetMaxForce, maxForce, 0.0f, kPhysicsValueMax, &CopyMouseMaxForce)
+ORRERY_MIRRORED(Mouse, SetDampingRatio, dampingRatio, 0.0f, 1.0f, &CopyMouseSpring)
+ORRERY_MIRRORED(Mouse, SetFrequency, frequency, 0.0f, kPhysicsValueMax, &CopyMouseSpring)
+ORRERY_MIRRORED(Weld, SetDampingRatio, dampingRatio, 0.0f, 1.0f, &CopyWeldSpring)
+ORRERY_MIRRORED(Weld, SetFrequency, frequency, 0.0f, kPhysicsValueMax, &CopyWeldSpring)
+
+// Store the flag, notify, then switch the joint's limit or motor with it.
+#define ORRERY_SWITCH(Kind, Setter, field, librarySwitch)                               \
+    void Kind##Joint2D_##Setter(Kind##JointComponent2D* component, bool value) {        \
+        JointSetter_Plain(component, &Kind##JointComponent2D::field, JointFlag(value)); \
+        if (component->joint != nullptr)                                                \
+            static_cast<b2##Kind##Joint*>(component->joint)->librarySwitch(value);      \
+    }
+
+ORRERY_SWITCH(Revolute, SetMirroredFlag, mirroredFlag, EnableMotor)
+ORRERY_SWITCH(Revolute, SetFirstFlagEngine, firstFlag, EnableLimit)
+ORRERY_SWITCH(Prismatic, SetFirstFlagEngine, firstFlag, EnableLimit)
+ORRERY_SWITCH(Prismatic, SetSecondFlagEngine, secondFlag, EnableMotor)
+ORRERY_SWITCH(Wheel, SetFlagEngine, motorFlag, EnableMotor)
+
+// Store the pair, notify, then give the joint its limits (lower, upper) or
+// its motor (speed, largest torque or force); limits and speeds are scaled
+// from the component's units (degrees for the angular kinds).
+#define ORRERY_LIMIT_PAIR(Kind, Setter, field, scale)                                    \
+    void Kind##Joint2D_##Setter(Kind##JointComponent2D* component, const b2Vec2* pair) { \
+        JointSetter_Plain(component, &Kind##JointComponent2D::field, *pair);             \
+        if (component->joint == nullptr) return;                                         \
+        float lower = 0.0f, upper = 0.0f;                                                \
+        OrderedLimits(*pair, scale, &lower, &upper);                                     \
+        static_cast<b2##Kind##Joint*>(component->joint)->SetLimits(lower, upper);        \
+    }
+#define ORRERY_MOTOR_PAIR(Kind, Setter, field, speedScale, setLargest)                   \
+    void Kind##Joint2D_##Setter(Kind##JointComponent2D* component, const b2Vec2* pair) { \
+        JointSetter_Plain(component, &Kind##JointComponent2D::field, *pair);             \
+        if (component->joint == nullptr) return;                                         \
+        auto* joint = static_cast<b2##Kind##Joint*>(component->joint);                   \
+        joint->SetMotorSpeed(Valid(pair->x) * speedScale);                               \
+        joint->setLargest(Valid(pair->y));                                               \
+    }
+
+ORRERY_LIMIT_PAIR(Revolute, SetFirstPairEngine, firstPair, kAngleUnitToRadians)
+ORRERY_LIMIT_PAIR(Prismatic, SetFirstPairEngine, firstPair, 1.0f)
+ORRERY_MOTOR_PAIR(Revolute, SetSecondPairEngine, secondPair, kAngleUnitToRadians, SetMaxMotorTorque)
+ORRERY_MOTOR_PAIR(Prismatic, SetSecondPairEngine, secondPair, 1.0f, SetMaxMotorForce)
+ORRERY_MOTOR_PAIR(Wheel, SetPairEngine, motorPair, kAngleUnitToRadians, SetMaxMotorTorque)
+
+#undef ORRERY_MIRRORED
+#undef ORRERY_MIRRORED_FIELD
+#undef ORRERY_SWITCH
+#undef ORRERY_LIMIT_PAIR
+#undef ORRERY_MOTOR_PAIR
 
 ORRERY_ENGINE_CLASS(SpringDistanceJointComponent2D, TwoAnchorJointComponent2D_Class(), 3102, kClassPlain)
 ORRERY_ENGINE_CLASS(RebuildFlagJointComponent2D, TwoAnchorJointComponent2D_Class(), 3103, kClassPlain)

@@ -19,48 +19,43 @@
 
 namespace orrery {
 
+// What every kind declares besides its fields: its class record (defined by
+// ORRERY_ENGINE_CLASS), the constructor its factory calls, and how it makes
+// its Box2D joint. The fields that follow are public.
+#define ORRERY_JOINT_KIND_2D(Kind, Base)                              \
+public:                                                               \
+    const ClassRecord* ClassDescriptor() const override;              \
+    explicit Kind(uint16_t label) : Base(label) {}                    \
+                                                                      \
+protected:                                                            \
+    b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override; \
+                                                                      \
+public:
+
 // A distance joint with a spring: a frequency of 0 holds the length rigidly.
 class SpringDistanceJointComponent2D : public TwoAnchorJointComponent2D {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit SpringDistanceJointComponent2D(uint16_t label) : TwoAnchorJointComponent2D(label) {}
-
+    ORRERY_JOINT_KIND_2D(SpringDistanceJointComponent2D, TwoAnchorJointComponent2D)
     float length = 1.0f;        // [kJointMinLength, kPhysicsValueMax]
     float dampingRatio = 0.0f;  // [0, 1]
     float frequency = 0.0f;     // [0, kPhysicsValueMax], Hz
     uint8_t plainFlag = 0;
-
-protected:
-    b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
 };
 ClassRecord* SpringDistanceJointComponent2D_Class();
 
 // A rope: a distance joint that only limits the largest distance (value).
 // The rebuild flag measures that distance from the bodies when built.
 class RebuildFlagJointComponent2D : public TwoAnchorJointComponent2D {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit RebuildFlagJointComponent2D(uint16_t label) : TwoAnchorJointComponent2D(label) {}
-
+    ORRERY_JOINT_KIND_2D(RebuildFlagJointComponent2D, TwoAnchorJointComponent2D)
     uint8_t rebuildFlag = 0;
     uint8_t plainFlag = 0;
     float value = 1.0f;  // kept by RebuildFlagJoint2D_SetValueEngine
-
-protected:
-    b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
 };
 ClassRecord* RebuildFlagJointComponent2D_Class();
 
 class FrictionJointComponent2D : public TwoAnchorJointComponent2D {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit FrictionJointComponent2D(uint16_t label) : TwoAnchorJointComponent2D(label) {}
-
+    ORRERY_JOINT_KIND_2D(FrictionJointComponent2D, TwoAnchorJointComponent2D)
     float maxForce = 0.0f;   // [0, kPhysicsValueMax]
     float maxTorque = 0.0f;  // [0, kPhysicsValueMax]
-
-protected:
-    b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
 };
 ClassRecord* FrictionJointComponent2D_Class();
 
@@ -69,37 +64,25 @@ ClassRecord* FrictionJointComponent2D_Class();
 // pair: motor speed (degrees per second) and maximum torque. The mirrored
 // flag switches the motor on.
 class RevoluteJointComponent2D : public TwoAnchorJointComponent2D {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit RevoluteJointComponent2D(uint16_t label) : TwoAnchorJointComponent2D(label) {}
-
+    ORRERY_JOINT_KIND_2D(RevoluteJointComponent2D, TwoAnchorJointComponent2D)
     b2Vec2 secondPair{0.0f, 0.0f};
     uint8_t mirroredFlag = 0;
     uint8_t firstFlag = 0;         // kept by RevoluteJoint2D_SetFirstFlagEngine
     uint8_t secondFlag = 0;        // kept by RevoluteJoint2D_SetSecondFlagEngine
     b2Vec2 firstPair{0.0f, 0.0f};  // kept by RevoluteJoint2D_SetFirstPairEngine
-
-protected:
-    b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
 };
 ClassRecord* RevoluteJointComponent2D_Class();
 
 // Drives the owner's body toward the connected body's frame moved by the
 // offsets (angular offset in degrees).
 class MotorJointComponent2D : public JointComponent2D {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit MotorJointComponent2D(uint16_t label) : JointComponent2D(label) {}
-
+    ORRERY_JOINT_KIND_2D(MotorJointComponent2D, JointComponent2D)
     float maxForce = 1.0f;            // [0, kPhysicsValueMax]
     float maxTorque = 1.0f;           // [0, kPhysicsValueMax]
     float correctionFactor = 0.3f;    // [0, 1]
     b2Vec2 linearOffset{0.0f, 0.0f};  // kept by MotorJoint2D_SetLinearOffsetEngine
     float angularOffset = 0.0f;       // kept by MotorJoint2D_SetAngularOffsetEngine
     uint8_t plainFlag = 0;
-
-protected:
-    b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
 };
 ClassRecord* MotorJointComponent2D_Class();
 
@@ -107,27 +90,19 @@ ClassRecord* MotorJointComponent2D_Class();
 // (degrees). First flag and pair: limits on, lower and upper translation.
 // Second flag and pair: motor on, speed and maximum force.
 class PrismaticJointComponent2D : public TwoAnchorJointComponent2D {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit PrismaticJointComponent2D(uint16_t label) : TwoAnchorJointComponent2D(label) {}
-
+    ORRERY_JOINT_KIND_2D(PrismaticJointComponent2D, TwoAnchorJointComponent2D)
     float rebuildValue = 0.0f;  // [kPhysicsValueMin, kPhysicsValueMax]
     b2Vec2 firstPair{0.0f, 0.0f};
     b2Vec2 secondPair{0.0f, 0.0f};
     uint8_t firstFlag = 0;
     uint8_t secondFlag = 0;
     uint8_t thirdFlag = 0;
-
-protected:
-    b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
 };
 ClassRecord* PrismaticJointComponent2D_Class();
 
 // Pulls the owner's point (in its frame) toward the target (world).
 class MouseJointComponent2D : public JointComponent2D {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit MouseJointComponent2D(uint16_t label) : JointComponent2D(label) {}
+    ORRERY_JOINT_KIND_2D(MouseJointComponent2D, JointComponent2D)
     b2Vec2* PointA() override { return &point; }
     b2Vec2* PointB() override { return &target; }
 
@@ -137,22 +112,13 @@ public:
     float dampingRatio = 0.7f;  // [0, 1]
     float frequency = 5.0f;     // [0, kPhysicsValueMax]
     uint8_t plainFlag = 0;
-
-protected:
-    b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
 };
 ClassRecord* MouseJointComponent2D_Class();
 
 class WeldJointComponent2D : public TwoAnchorJointComponent2D {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit WeldJointComponent2D(uint16_t label) : TwoAnchorJointComponent2D(label) {}
-
+    ORRERY_JOINT_KIND_2D(WeldJointComponent2D, TwoAnchorJointComponent2D)
     float dampingRatio = 0.0f;  // [0, 1]
     float frequency = 0.0f;     // [0, kPhysicsValueMax]; 0 welds rigidly
-
-protected:
-    b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
 };
 ClassRecord* WeldJointComponent2D_Class();
 
@@ -166,18 +132,14 @@ static_assert(sizeof(WheelSuspension2D) == 12);
 
 // The flag switches the motor on; the pair is its speed and maximum torque.
 class WheelJointComponent2D : public TwoAnchorJointComponent2D {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit WheelJointComponent2D(uint16_t label) : TwoAnchorJointComponent2D(label) {}
-
+    ORRERY_JOINT_KIND_2D(WheelJointComponent2D, TwoAnchorJointComponent2D)
     WheelSuspension2D record{2.0f, 0.7f, 90.0f};
     uint8_t motorFlag = 0;         // kept by WheelJoint2D_SetFlagEngine
     b2Vec2 motorPair{0.0f, 0.0f};  // kept by WheelJoint2D_SetPairEngine
-
-protected:
-    b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
 };
 ClassRecord* WheelJointComponent2D_Class();
+
+#undef ORRERY_JOINT_KIND_2D
 
 // The module's list of joint classes.
 std::span<const EngineClass> JointComponents2D_Classes();

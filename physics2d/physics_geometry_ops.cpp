@@ -347,6 +347,8 @@ Proxy ProxyOf(const Segment2D& s) {
     if (Vector2f_IsValid(s.point1) && Vector2f_IsValid(s.point2)) p = {{ToB2(s.point1), ToB2(s.point2)}, 2, 0.0f};
     return p;
 }
+// The ghost points take no part in the queries.
+Proxy ProxyOf(const ChainSegment2D& s) { return ProxyOf(s.segment); }
 Proxy ProxyOf(const ShapeCastInput2D& cast) {
     Proxy p;
     if (cast.count < 1 || cast.count > kPolygon2DMaxVertices || !RadiusIsValid(cast.radius)) return p;
@@ -417,6 +419,14 @@ Vector2f* Closest(Vector2f* area, const Proxy& p, const Vector2f* point) {
     const b2Vec2 surface = nearest + (p.radius / distance) * (q - nearest);
     *area = {surface.x, surface.y};
     return area;
+}
+
+// On the shape or inside it: the nearest point of the shape is the point.
+bool Contains(const Proxy& p, const Vector2f* point) {
+    if (p.count == 0 || !Vector2f_IsValid(*point)) return false;
+    Vector2f nearest;
+    Closest(&nearest, p, point);
+    return nearest.x == point->x && nearest.y == point->y;
 }
 
 // Shape B (the moving proxy) along the translation against the fixed shape.
@@ -585,9 +595,8 @@ bool LibraryShape(const ChainSegment2D& s, b2EdgeShape* out) { return ChainSegme
 template <class A, class B>
 using Collider = void (*)(b2Manifold*, const A*, const b2Transform&, const B*, const b2Transform&);
 
-// Both shapes and transforms checked, then the library's routine. Only the
-// shapes it pairs are written here (the shape types follow from the
-// geometry records).
+// Both shapes and transforms checked, then the library's routine, whose
+// shape types are the ones the geometries become.
 template <class ShapeA, class ShapeB, class GeometryA, class GeometryB>
 Manifold2D* Collide(Manifold2D* area, const GeometryA* a, const Transform2D* ta, const GeometryB* b,
                     const Transform2D* tb, Collider<ShapeA, ShapeB> collide) {
@@ -603,13 +612,6 @@ Manifold2D* Collide(Manifold2D* area, const GeometryA* a, const Transform2D* ta,
     collide(&m, &sa, xa, &sb, xb);
     *area = ToManifold(m, xa, sa.m_radius, xb, sb.m_radius);
     return area;
-}
-
-// The edge-and-polygon routine takes the polygon second: adapters for the
-// capsule (an outline polygon) with the same signature.
-void CollidePolygonAndPolygon(b2Manifold* m, const b2PolygonShape* a, const b2Transform& xa, const b2PolygonShape* b,
-                              const b2Transform& xb) {
-    b2CollidePolygons(m, a, xa, b, xb);
 }
 
 ShapeProxy2D ProxyRecord(const Proxy& p) {
@@ -639,54 +641,27 @@ Proxy PlacedProxy(const ShapeProxy2D& record, const Transform2D* transform) {
 
 }  // namespace
 
-Manifold2D* Manifold2D_CollideCircles(Manifold2D* area, const Circle2D* a, const Transform2D* ta, const Circle2D* b,
-                                      const Transform2D* tb) {
-    return Collide<b2CircleShape, b2CircleShape>(area, a, ta, b, tb, &b2CollideCircles);
-}
-Manifold2D* Manifold2D_CollideCapsuleAndCircle(Manifold2D* area, const Capsule2D* a, const Transform2D* ta,
-                                               const Circle2D* b, const Transform2D* tb) {
-    return Collide<b2PolygonShape, b2CircleShape>(area, a, ta, b, tb, &b2CollidePolygonAndCircle);
-}
-Manifold2D* Manifold2D_CollideCapsules(Manifold2D* area, const Capsule2D* a, const Transform2D* ta, const Capsule2D* b,
-                                       const Transform2D* tb) {
-    return Collide<b2PolygonShape, b2PolygonShape>(area, a, ta, b, tb, &CollidePolygonAndPolygon);
-}
-Manifold2D* Manifold2D_CollidePolygonAndCircle(Manifold2D* area, const Polygon2D* a, const Transform2D* ta,
-                                               const Circle2D* b, const Transform2D* tb) {
-    return Collide<b2PolygonShape, b2CircleShape>(area, a, ta, b, tb, &b2CollidePolygonAndCircle);
-}
-Manifold2D* Manifold2D_CollidePolygonAndCapsule(Manifold2D* area, const Polygon2D* a, const Transform2D* ta,
-                                                const Capsule2D* b, const Transform2D* tb) {
-    return Collide<b2PolygonShape, b2PolygonShape>(area, a, ta, b, tb, &CollidePolygonAndPolygon);
-}
-Manifold2D* Manifold2D_CollidePolygons(Manifold2D* area, const Polygon2D* a, const Transform2D* ta, const Polygon2D* b,
-                                       const Transform2D* tb) {
-    return Collide<b2PolygonShape, b2PolygonShape>(area, a, ta, b, tb, &CollidePolygonAndPolygon);
-}
-Manifold2D* Manifold2D_CollideSegmentAndCircle(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
-                                               const Circle2D* b, const Transform2D* tb) {
-    return Collide<b2EdgeShape, b2CircleShape>(area, a, ta, b, tb, &b2CollideEdgeAndCircle);
-}
-Manifold2D* Manifold2D_CollideSegmentAndCapsule(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
-                                                const Capsule2D* b, const Transform2D* tb) {
-    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
-}
-Manifold2D* Manifold2D_CollideSegmentAndPolygon(Manifold2D* area, const Segment2D* a, const Transform2D* ta,
-                                                const Polygon2D* b, const Transform2D* tb) {
-    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
-}
-Manifold2D* Manifold2D_CollideChainSegmentAndCircle(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
-                                                    const Circle2D* b, const Transform2D* tb) {
-    return Collide<b2EdgeShape, b2CircleShape>(area, a, ta, b, tb, &b2CollideEdgeAndCircle);
-}
-Manifold2D* Manifold2D_CollideChainSegmentAndCapsule(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
-                                                     const Capsule2D* b, const Transform2D* tb) {
-    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
-}
-Manifold2D* Manifold2D_CollideChainSegmentAndPolygon(Manifold2D* area, const ChainSegment2D* a, const Transform2D* ta,
-                                                     const Polygon2D* b, const Transform2D* tb) {
-    return Collide<b2EdgeShape, b2PolygonShape>(area, a, ta, b, tb, &b2CollideEdgeAndPolygon);
-}
+// Each row defines Manifold2D_Collide<Pair> over the library's routine for
+// the shapes the two geometries become (a capsule is its outline polygon).
+#define ORRERY_COLLIDE(Pair, GeometryA, GeometryB, routine)                                           \
+    Manifold2D* Manifold2D_Collide##Pair(Manifold2D* area, const GeometryA* a, const Transform2D* ta, \
+                                         const GeometryB* b, const Transform2D* tb) {                 \
+        return Collide(area, a, ta, b, tb, &routine);                                                 \
+    }
+ORRERY_COLLIDE(Circles, Circle2D, Circle2D, b2CollideCircles)
+ORRERY_COLLIDE(CapsuleAndCircle, Capsule2D, Circle2D, b2CollidePolygonAndCircle)
+ORRERY_COLLIDE(Capsules, Capsule2D, Capsule2D, b2CollidePolygons)
+ORRERY_COLLIDE(PolygonAndCircle, Polygon2D, Circle2D, b2CollidePolygonAndCircle)
+ORRERY_COLLIDE(PolygonAndCapsule, Polygon2D, Capsule2D, b2CollidePolygons)
+ORRERY_COLLIDE(Polygons, Polygon2D, Polygon2D, b2CollidePolygons)
+ORRERY_COLLIDE(SegmentAndCircle, Segment2D, Circle2D, b2CollideEdgeAndCircle)
+ORRERY_COLLIDE(SegmentAndCapsule, Segment2D, Capsule2D, b2CollideEdgeAndPolygon)
+ORRERY_COLLIDE(SegmentAndPolygon, Segment2D, Polygon2D, b2CollideEdgeAndPolygon)
+ORRERY_COLLIDE(ChainSegmentAndCircle, ChainSegment2D, Circle2D, b2CollideEdgeAndCircle)
+ORRERY_COLLIDE(ChainSegmentAndCapsule, ChainSegment2D, Capsule2D, b2CollideEdgeAndPolygon)
+ORRERY_COLLIDE(ChainSegmentAndPolygon, ChainSegment2D, Polygon2D, b2CollideEdgeAndPolygon)
+#undef ORRERY_COLLIDE
+
 Manifold2D* Manifold2D_CollideCapsuleAndSegment(Manifold2D* area, const Capsule2D* a, const Transform2D* ta,
                                                 const Segment2D* b, const Transform2D* tb) {
     Manifold2D_CollideSegmentAndCapsule(area, b, tb, a, ta);
@@ -822,18 +797,25 @@ MassData2D* Capsule2D_ComputeMass(MassData2D* area, const Capsule2D* capsule, fl
     return area;
 }
 
-Bounds2D* Circle2D_ComputeBounds(Bounds2D* area, const Circle2D* c, const Transform2D* t) {
-    return Bounds(area, ProxyOf(*c), t);
-}
-Bounds2D* Capsule2D_ComputeBounds(Bounds2D* area, const Capsule2D* c, const Transform2D* t) {
-    return Bounds(area, ProxyOf(*c), t);
-}
-Bounds2D* Segment2D_ComputeBounds(Bounds2D* area, const Segment2D* s, const Transform2D* t) {
-    return Bounds(area, ProxyOf(*s), t);
-}
-Bounds2D* ChainSegment2D_ComputeBounds(Bounds2D* area, const ChainSegment2D* s, const Transform2D* t) {
-    return Bounds(area, ProxyOf(s->segment), t);
-}
+// Each row defines the queries a convex geometry answers through its proxy:
+// <Geometry>_ComputeBounds, _ClosestPoint and _ShapeCast.
+#define ORRERY_PROXY_QUERIES(Geometry)                                                            \
+    Bounds2D* Geometry##_ComputeBounds(Bounds2D* area, const Geometry* g, const Transform2D* t) { \
+        return Bounds(area, ProxyOf(*g), t);                                                      \
+    }                                                                                             \
+    Vector2f* Geometry##_ClosestPoint(Vector2f* area, const Geometry* g, const Vector2f* point) { \
+        return Closest(area, ProxyOf(*g), point);                                                 \
+    }                                                                                             \
+    CastOutput2D* Geometry##_ShapeCast(CastOutput2D* area, const Geometry* g,                     \
+                                       const ShapeCastInput2D* cast) {                            \
+        return Cast(area, ProxyOf(*g), ProxyOf(*cast), cast->translation, cast->maxFraction);     \
+    }
+ORRERY_PROXY_QUERIES(Circle2D)
+ORRERY_PROXY_QUERIES(Capsule2D)
+ORRERY_PROXY_QUERIES(Segment2D)
+ORRERY_PROXY_QUERIES(ChainSegment2D)
+#undef ORRERY_PROXY_QUERIES
+
 Bounds2D* PointChain2D_ComputeBounds(Bounds2D* area, const PointChain2D* chain, const Transform2D* t) {
     Bounds2D all{};
     bool first = true;
@@ -855,19 +837,9 @@ Bounds2D* Segment2D_ComputeBoundsWithRadius(Bounds2D* area, const Segment2D* seg
     return Bounds(area, p, &identity);
 }
 
-bool Circle2D_ContainsPoint(const Circle2D* c, const Vector2f* point) {
-    Vector2f nearest;
-    const Proxy p = ProxyOf(*c);
-    if (p.count == 0 || !Vector2f_IsValid(*point)) return false;
-    Closest(&nearest, p, point);
-    return nearest.x == point->x && nearest.y == point->y;
-}
+bool Circle2D_ContainsPoint(const Circle2D* c, const Vector2f* point) { return Contains(ProxyOf(*c), point); }
 bool Capsule2D_ContainsPoint(const Capsule2D* c, const Vector2f* point) {
-    Vector2f nearest;
-    const Proxy p = ProxyOf(*c);
-    if (p.count == 0 || !Vector2f_IsValid(*point)) return false;
-    Closest(&nearest, p, point);
-    return nearest.x == point->x && nearest.y == point->y;
+    return Contains(ProxyOf(*c), point);
 }
 
 float Segment2D_GetLength(const Segment2D* s) {
@@ -882,18 +854,6 @@ float Segment2D_DistanceToPoint(const Segment2D* s, const Vector2f* point) {
     return CoreDistance(p, ToB2(*point), &nearest);
 }
 
-Vector2f* Circle2D_ClosestPoint(Vector2f* area, const Circle2D* c, const Vector2f* point) {
-    return Closest(area, ProxyOf(*c), point);
-}
-Vector2f* Capsule2D_ClosestPoint(Vector2f* area, const Capsule2D* c, const Vector2f* point) {
-    return Closest(area, ProxyOf(*c), point);
-}
-Vector2f* Segment2D_ClosestPoint(Vector2f* area, const Segment2D* s, const Vector2f* point) {
-    return Closest(area, ProxyOf(*s), point);
-}
-Vector2f* ChainSegment2D_ClosestPoint(Vector2f* area, const ChainSegment2D* s, const Vector2f* point) {
-    return Closest(area, ProxyOf(s->segment), point);
-}
 Vector2f* PointChain2D_ClosestPoint(Vector2f* area, const PointChain2D* chain, const Vector2f* point) {
     Vector2f best{0.0f, 0.0f};
     float bestDistance = INFINITY;
@@ -933,18 +893,6 @@ CastOutput2D* PointChain2D_RayCast(CastOutput2D* area, const PointChain2D* chain
                                    uint8_t oneSided) {
     return ChainCast(area, *chain,
                      [&](CastOutput2D* one, const Segment2D& s) { SidedRay(one, s, *ray, oneSided != 0); });
-}
-CastOutput2D* Circle2D_ShapeCast(CastOutput2D* area, const Circle2D* c, const ShapeCastInput2D* cast) {
-    return Cast(area, ProxyOf(*c), ProxyOf(*cast), cast->translation, cast->maxFraction);
-}
-CastOutput2D* Capsule2D_ShapeCast(CastOutput2D* area, const Capsule2D* c, const ShapeCastInput2D* cast) {
-    return Cast(area, ProxyOf(*c), ProxyOf(*cast), cast->translation, cast->maxFraction);
-}
-CastOutput2D* Segment2D_ShapeCast(CastOutput2D* area, const Segment2D* s, const ShapeCastInput2D* cast) {
-    return Cast(area, ProxyOf(*s), ProxyOf(*cast), cast->translation, cast->maxFraction);
-}
-CastOutput2D* ChainSegment2D_ShapeCast(CastOutput2D* area, const ChainSegment2D* s, const ShapeCastInput2D* cast) {
-    return Cast(area, ProxyOf(s->segment), ProxyOf(*cast), cast->translation, cast->maxFraction);
 }
 CastOutput2D* PointChain2D_ShapeCast(CastOutput2D* area, const PointChain2D* chain, const ShapeCastInput2D* cast) {
     return ChainCast(area, *chain, [&](CastOutput2D* one, const Segment2D& s) {

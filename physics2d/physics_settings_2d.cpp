@@ -53,126 +53,85 @@ void PhysicsSettings2D_GetSettings(bool fromService, PhysicsSettingsRecord2D* ou
 
 namespace orrery {
 
+// The built-in definitions name only the fields that are not zero.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 const WorldDefinitionTable2D& WorldDefinitionTable2D_Default() {
-    static const WorldDefinitionTable2D table = [] {
-        WorldDefinitionTable2D t{};
-        return t;
-    }();
-    return table;
+    static constexpr WorldDefinitionTable2D kDefinition{};
+    return kDefinition;
 }
 
 const WorldDefinition2D& WorldDefinition2D_Default() {
-    static const WorldDefinition2D definition = [] {
-        WorldDefinition2D d{};
-        d.gravity[0] = 0.0f;
-        d.gravity[1] = -9.81f;
-        d.velocityIterations = 8;
-        d.positionIterations = 3;
-        d.allowSleep = 1;
-        d.continuous = 1;
-        d.warmStarting = 1;
-        d.table = WorldDefinitionTable2D_Default();
-        return d;
-    }();
-    return definition;
+    static const WorldDefinition2D kDefinition{.gravity = {0.0f, -9.81f},
+                                               .velocityIterations = 8,
+                                               .positionIterations = 3,
+                                               .allowSleep = 1,
+                                               .continuous = 1,
+                                               .warmStarting = 1,
+                                               .table = WorldDefinitionTable2D_Default()};
+    return kDefinition;
 }
 
 const BodyDefinition2D& BodyDefinition2D_Default() {
-    static const BodyDefinition2D definition = [] {
-        BodyDefinition2D d{};
-        d.rotation[0] = 1.0f;
-        d.gravityScale = 1.0f;
-        d.sleepThreshold = 0.05f;
-        d.enableSleep = 1;
-        d.awake = 1;
-        d.enabled = 1;
-        return d;
-    }();
-    return definition;
+    static constexpr BodyDefinition2D kDefinition{.rotation = {1.0f, 0.0f},
+                                                  .gravityScale = 1.0f,
+                                                  .sleepThreshold = 0.05f,
+                                                  .enableSleep = 1,
+                                                  .awake = 1,
+                                                  .enabled = 1};
+    return kDefinition;
 }
 
 const ShapeDefinition2D& ShapeDefinition2D_Default() {
-    static const ShapeDefinition2D definition = [] {
-        ShapeDefinition2D d{};
-        d.friction = 0.6f;
-        d.restitutionThreshold = 1.0f;
-        d.density = 1.0f;
-        d.categoryBits = 0x0001;
-        d.maskBits = 0xFFFF;
-        return d;
-    }();
-    return definition;
+    static constexpr ShapeDefinition2D kDefinition{.friction = 0.6f,
+                                                   .restitutionThreshold = 1.0f,
+                                                   .density = 1.0f,
+                                                   .categoryBits = 0x0001,
+                                                   .maskBits = 0xFFFF};
+    return kDefinition;
 }
 
 const ChainDefinition2D& ChainDefinition2D_Default() {
-    static const ChainDefinition2D definition = [] {
-        ChainDefinition2D d{};
-        d.friction = 0.6f;
-        d.restitutionThreshold = 1.0f;
-        d.categoryBits = 0x0001;
-        d.maskBits = 0xFFFF;
-        return d;
-    }();
-    return definition;
+    static constexpr ChainDefinition2D kDefinition{
+        .friction = 0.6f, .categoryBits = 0x0001, .maskBits = 0xFFFF, .restitutionThreshold = 1.0f};
+    return kDefinition;
 }
 
 const DistanceJointDefinition2D& DistanceJointDefinition2D_Default() {
-    static const DistanceJointDefinition2D definition = [] {
-        DistanceJointDefinition2D d{};
-        d.length = 1.0f;
-        d.maxLength = 1.0e5f;
-        return d;
-    }();
-    return definition;
+    static constexpr DistanceJointDefinition2D kDefinition{.length = 1.0f, .maxLength = 1.0e5f};
+    return kDefinition;
 }
 
 const MotorJointDefinition2D& MotorJointDefinition2D_Default() {
-    static const MotorJointDefinition2D definition = [] {
-        MotorJointDefinition2D d{};
-        d.maxForce = 1.0f;
-        d.maxTorque = 1.0f;
-        d.correctionFactor = 0.3f;
-        return d;
-    }();
-    return definition;
+    static constexpr MotorJointDefinition2D kDefinition{
+        .maxForce = 1.0f, .maxTorque = 1.0f, .correctionFactor = 0.3f};
+    return kDefinition;
 }
 
 const RevoluteJointDefinition2D& RevoluteJointDefinition2D_Default() {
-    static const RevoluteJointDefinition2D definition{};
-    return definition;
+    static constexpr RevoluteJointDefinition2D kDefinition{};
+    return kDefinition;
 }
 
 const PrismaticJointDefinition2D& PrismaticJointDefinition2D_Default() {
-    static const PrismaticJointDefinition2D definition = [] {
-        PrismaticJointDefinition2D d{};
-        d.localAxisA[0] = 1.0f;
-        return d;
-    }();
-    return definition;
+    static constexpr PrismaticJointDefinition2D kDefinition{.localAxisA = {1.0f, 0.0f}};
+    return kDefinition;
 }
 
 const MouseJointDefinition2D& MouseJointDefinition2D_Default() {
-    static const MouseJointDefinition2D definition = [] {
-        MouseJointDefinition2D d{};
-        d.hertz = 5.0f;
-        d.dampingRatio = 0.7f;
-        d.maxForce = 1000.0f;
-        return d;
-    }();
-    return definition;
+    static constexpr MouseJointDefinition2D kDefinition{
+        .hertz = 5.0f, .dampingRatio = 0.7f, .maxForce = 1000.0f};
+    return kDefinition;
 }
 
 const WheelJointDefinition2D& WheelJointDefinition2D_Default() {
-    static const WheelJointDefinition2D definition = [] {
-        WheelJointDefinition2D d{};
-        d.localAxisA[1] = 1.0f;
-        d.hertz = 1.0f;
-        d.dampingRatio = 0.7f;
-        d.enableSpring = 1;
-        return d;
-    }();
-    return definition;
+    static constexpr WheelJointDefinition2D kDefinition{
+        .localAxisA = {0.0f, 1.0f}, .hertz = 1.0f, .dampingRatio = 0.7f, .enableSpring = 1};
+    return kDefinition;
 }
+
+#pragma GCC diagnostic pop
 
 WorldDefinition2D* WorldDefinition2D_Copy(WorldDefinition2D* destination, const WorldDefinition2D* source) {
     std::memcpy(static_cast<void*>(destination), source, offsetof(WorldDefinition2D, table));
