@@ -10,7 +10,7 @@ ORRERY_HOOK_SLOT(ModuleGlobalsHooks, g_moduleGlobalsHooks, ModuleGlobals,
 InterfaceProviderRegistry g_interfaceProviders;
 RecursiveMutex g_moduleLock;
 ModuleState g_moduleState;
-ModuleSettings g_moduleSettings;
+AnimationModuleSettings g_animationModuleSettings;
 int32_t g_lastCompactedId = 0;
 
 namespace {
@@ -99,6 +99,8 @@ int32_t ModuleState_Dispatch(int32_t key, int32_t a, int32_t b, int32_t c) {
     return result;
 }
 
-float ModuleSettings_EffectiveFloat() { return g_moduleSettings.useUnit ? 1.0f : g_moduleSettings.floatValue; }
+float AnimationModuleSettings_EffectiveFloat() {
+    return g_animationModuleSettings.useUnit ? 1.0f : g_animationModuleSettings.floatValue;
+}
 
 }  // namespace orrery

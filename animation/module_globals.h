@@ -79,13 +79,13 @@ int32_t ModuleState_Dispatch(int32_t key, int32_t a, int32_t b, int32_t c);
 
 // Module settings: a float, a bool, a bool that makes the effective float
 // 1.0 (else the stored float), and the constant 32768.
-struct ModuleSettings {
+struct AnimationModuleSettings {
     float floatValue = 0.0f;
     bool boolValue = false;
     bool useUnit = false;
 };
-extern ModuleSettings g_moduleSettings;
-float ModuleSettings_EffectiveFloat();
+extern AnimationModuleSettings g_animationModuleSettings;
+float AnimationModuleSettings_EffectiveFloat();
 inline constexpr int32_t kModuleConstant = 0x8000;
 
 struct ModuleGlobalsHooks {

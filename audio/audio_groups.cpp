@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "audio/playback_node.h"
+#include "audio/audio_playback_node.h"
 #include "core/strings/short_string.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
@@ -77,13 +77,13 @@ float AudioGroup_GetLevelForTarget(const AudioGroup* group, const AudioGroup* ta
 
 bool AudioGroup_FindByHandleAndName(const NodeHandle& handle, const char* name, AudioDeviceId* record,
                                     AudioError* error) {
-    const PlaybackNode* node = PlaybackNode_FromHandle(handle);
+    const AudioPlaybackNode* node = AudioPlaybackNode_FromHandle(handle);
     if (node == nullptr) {
-        *error = PlaybackNode_HandleError(handle);
+        *error = AudioPlaybackNode_HandleError(handle);
         return false;
     }
     const std::string key = name != nullptr ? name : "";
-    for (const PlaybackNode::NamedRecord& entry : node->namedRecords) {
+    for (const AudioPlaybackNode::NamedRecord& entry : node->namedRecords) {
         if (entry.name != key) continue;
         *record = entry.record;
         return true;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_test_support.h"
-#include "audio/playback_node.h"
+#include "audio/audio_playback_node.h"
 
 namespace orrery {
 namespace {
@@ -68,11 +68,12 @@ TEST_F(AudioGroupsTest, LevelTowardATargetByItsIdentifier) {
 }
 
 TEST_F(AudioGroupsTest, RecordsByHandleAndName) {
-    PlaybackGraph* graph = PlaybackGraph_Create();
+    AudioPlaybackGraph* graph = AudioPlaybackGraph_Create();
     NodeHandle handle{};
     AudioError error = AudioError::kNone;
-    ASSERT_TRUE(PlaybackNode_Create(PlaybackGraph_GetHandle(graph), nullptr, false, &handle, &error));
-    PlaybackNode_FromHandle(handle)->namedRecords = {{"bus", {3, 4}}};
+    ASSERT_TRUE(
+        AudioPlaybackNode_Create(AudioPlaybackGraph_GetHandle(graph), nullptr, false, &handle, &error));
+    AudioPlaybackNode_FromHandle(handle)->namedRecords = {{"bus", {3, 4}}};
     AudioDeviceId record{0, 0};
     EXPECT_TRUE(AudioGroup_FindByHandleAndName(handle, "bus", &record, &error));
     EXPECT_EQ(record.high, 4u);
@@ -80,7 +81,7 @@ TEST_F(AudioGroupsTest, RecordsByHandleAndName) {
     EXPECT_EQ(error, AudioError::kNone);
     EXPECT_FALSE(AudioGroup_FindByHandleAndName(kNullNodeHandle, "bus", &record, &error));
     EXPECT_EQ(error, AudioError::kNullReference);
-    PlaybackGraph_Destroy(graph);
+    AudioPlaybackGraph_Destroy(graph);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "audio/audio_masked_settings_component.h"
 #include "audio/audio_range_component.h"
 #include "audio/audio_script_objects.h"
-#include "audio/playback_node.h"
+#include "audio/audio_playback_node.h"
 #include "audio/sample_provider.h"
 #include "audio/sound_asset.h"
 
@@ -35,14 +35,14 @@ std::span<const EngineClass> Audio_Classes() {
 bool Audio_Install() {
     EngineClasses_Register(Audio_Classes());
     if (AudioContext_Get() == nullptr) AudioContext_SetGlobal(new AudioContext());
-    PlaybackNode_InstallPool();
+    AudioPlaybackNode_InstallPool();
     ProviderRegistry_Get();
     return true;
 }
 
 void Audio_Uninstall() {
     ProviderRegistry_Clear();
-    PlaybackNode_UninstallPool();
+    AudioPlaybackNode_UninstallPool();
     if (AudioContext* context = AudioContext_Get()) {
         AudioContext_SetGlobal(nullptr);
         delete context;

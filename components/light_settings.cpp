@@ -209,7 +209,7 @@ void LightSettings_Reset(LightComponent* light) {
     LightSettings_SetExtraData(&s, nullptr);
     std::memcpy(s.colour, kDefaultLightColour, sizeof(s.colour));
     s.areaSize[0] = s.areaSize[1] = 1.0f;
-    s.type = kLightTypeSpot;
+    s.type = kLightTypePoint;
     s.intensity = 1.0f;
     s.range = 10.0f;
     s.spotAngle = 30.0f;
@@ -249,7 +249,7 @@ void LightSettings_ValidateBlock(LightSettings* s) {
     // 1. The texture's dimension must suit the type.
     if (TextureBase* texture = ResolveTexture(s)) {
         const bool cube = texture->TextureDimension() == kTextureDimensionCube;
-        if (cube != (s->type == kLightTypeSpot)) s->linkedTexture = 0;
+        if (cube != (s->type == kLightTypePoint)) s->linkedTexture = 0;
     } else if (s->linkedTexture != 0 && LightSettings_ResolveObjectRef(s) != nullptr) {
         s->linkedTexture = 0;  // not a texture at all
     }

@@ -15,6 +15,7 @@
 #include "components/light_component.h"
 #include "core/containers/labeled_array.h"
 #include "gfx/device/global_constant_block.h"  // kTextureDimensionCube
+#include "render/light_type.h"
 
 namespace orrery {
 
@@ -29,11 +30,6 @@ inline constexpr float kBoolHigh = 0.5f;
 inline constexpr float kBoolLow = -0.5f;
 inline constexpr float kLightDefaultTemperature = 6570.0f;
 inline constexpr uint32_t kLightExtraDataBytes = 128;
-inline constexpr int32_t kLightTypeMax = 7;
-inline constexpr int32_t kLightTypeDirectional = 1;
-inline constexpr int32_t kLightTypeSpot = 2;  // takes a cube texture (dimension 4)
-inline constexpr int32_t kLightTypeRectangle = 3;
-inline constexpr int32_t kLightTypeDisc = 4;
 inline constexpr int32_t kLightTypeSquareCookieLast = 6;  // types 0, 5, 6 need square textures
 
 // Only construction fields: label, count 1, owner 0, output record, no

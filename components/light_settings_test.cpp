@@ -296,7 +296,7 @@ TEST_F(LightRegistrationTest, RenderRecordFollowsTheLinkedObjectAndActivity) {
 
     // A range change keeps the slot; a type change clears the directional byte.
     const int32_t slot = light->renderSlot;
-    light->settings->type = kLightTypeSpot;
+    light->settings->type = kLightTypePoint;
     LightSettings_SetRange(light, 4.0f);
     EXPECT_EQ(light->renderSlot, slot);
     EXPECT_EQ(Record()->directional, 0);

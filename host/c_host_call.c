@@ -9,12 +9,6 @@
 
 #include "library/export_table.h"
 
-/* The string view entry points take: UTF-16 code units and their count. */
-struct HostStringView {
-    const uint16_t* data;
-    int32_t length;
-};
-
 static int Fail(const char* what) {
     fprintf(stderr, "c_host_call: %s\n", what);
     return 1;
@@ -36,8 +30,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     void* entity = host->newObject("GameEntity");
-    static const uint16_t name[] = {'c', '-', 'h', 'o', 's', 't'};
-    struct HostStringView view = {name, 6};
+    static const OrreryChar16 name[] = {'c', '-', 'h', 'o', 's', 't'};
+    OrreryStringView view = {name, 6};
     uint64_t create[2] = {Word(entity), Word(&view)};
     if (host->callEntryPoint("GameEntity_CreateWithName", create, 2, NULL, 0) != NULL)
         status = Fail("creating an entity raised");

@@ -12,12 +12,9 @@ namespace orrery {
 namespace {
 
 // The managed boundary as the entry points see it: managed objects are
-// opaque, strings arrive as UTF-16 views, vectors as three floats.
+// opaque, strings arrive as UTF-16 views (OrreryStringView), vectors as
+// three floats.
 using Managed = void*;
-struct TextView {
-    const char16_t* data;
-    int32_t length;
-};
 // A module value as scripts pass it: mode, multiplier, two references, two
 // constants.
 struct ModuleValueRecord {
@@ -55,13 +52,9 @@ struct ByteView {
     int32_t length;
 };
 
-// A node container (opaque to the host) and its node and link handles:
-// {1-based index, version}.
+// A node container, opaque to the host; its node and link handles are the
+// export table's OrreryContainerNodeHandle and OrreryLinkHandle.
 using NodeContainerPointer = void*;
-struct VersionedHandle {
-    int32_t index;
-    int32_t version;
-};
 
 // An exact media time: ticks at rate ticks per denominator seconds.
 struct MediaTime {
@@ -114,11 +107,7 @@ static_assert(sizeof(BodyDefinition) == 68);
 struct Circle {
     float x, y, radius;
 };
-// A node tree's node handle and a byte-array result record, as scripts hold them.
-struct NodeHandle {
-    int32_t index;
-    int32_t generation;
-};
+// A byte-array result record, as scripts hold it.
 struct ByteArrayOut {
     void* data;
     int32_t length;
@@ -195,7 +184,7 @@ public:
         "LightLike_SetRange",
     };
 
-    void createWithName(Managed self, const TextView* name) {
+    void createWithName(Managed self, const OrreryStringView* name) {
         Call<void>("GameEntity_CreateWithName", Word(self), Word(name));
     }
     Managed addComponent(Managed entity, Managed type) {
@@ -244,12 +233,16 @@ public:
         return Call<Managed>("ScriptObject_ToJsonText", Word(object), uint64_t{pretty});
     }
 
-    void setSettingsText(const TextView* text) { Call<void>("Orrery.GlobalSettings::set_text", Word(text)); }
-    void getSettingsText(TextView* result) { Call<void>("Orrery.GlobalSettings::get_text", Word(result)); }
-    void setMetadata(const TextView* key, const TextView* value) {
+    void setSettingsText(const OrreryStringView* text) {
+        Call<void>("Orrery.GlobalSettings::set_text", Word(text));
+    }
+    void getSettingsText(OrreryStringView* result) {
+        Call<void>("Orrery.GlobalSettings::get_text", Word(result));
+    }
+    void setMetadata(const OrreryStringView* key, const OrreryStringView* value) {
         Call<void>("Orrery.GlobalSettings::SetMetadata", Word(key), Word(value));
     }
-    void getMetadata(const TextView* key, TextView* result) {
+    void getMetadata(const OrreryStringView* key, OrreryStringView* result) {
         Call<void>("Orrery.GlobalSettings::GetMetadata", Word(key), Word(result));
     }
     void selectProfile(int32_t index) {
@@ -333,11 +326,11 @@ public:
     }
     bool decoderFound() { return Call<bool>("MediaDecoderProbe"); }
 
-    void* createTree(NodeHandle** root) {
+    void* createTree(OrreryTreeNodeHandle** root) {
         int32_t* version = nullptr;
         return Call<void*>("NodeTree_Create", uint64_t{0}, Word(root), Word(&version));
     }
-    int32_t buildTree(void* tree, const NodeHandle* root, int32_t branching, int32_t depth) {
+    int32_t buildTree(void* tree, const OrreryTreeNodeHandle* root, int32_t branching, int32_t depth) {
         return Call<int32_t>("NodeTree_BuildTree", Word(tree), Word(root), uint64_t(branching), uint64_t(depth),
                              uint64_t{0});
     }
@@ -372,23 +365,25 @@ public:
     void destroyModel(void* model) { Call<void>("ViewModel_Destroy", Word(model)); }
 
     NodeContainerPointer newNodeContainer() { return Call<NodeContainerPointer>("NodeContainer_Create"); }
-    void newNode(NodeContainerPointer container, VersionedHandle* out) {
+    void newNode(NodeContainerPointer container, OrreryContainerNodeHandle* out) {
         Call<void>("NodeContainer_NewNode", Word(container), Word(out));
     }
-    void allocateLink(NodeContainerPointer container, VersionedHandle* out) {
+    void allocateLink(NodeContainerPointer container, OrreryLinkHandle* out) {
         Call<void>("LinkHandle_Allocate", Word(container), Word(out));
     }
     // A value struct argument crosses as the address of its bytes.
-    void releaseLink(NodeContainerPointer container, const VersionedHandle* link) {
+    void releaseLink(NodeContainerPointer container, const OrreryLinkHandle* link) {
         Call<void>("LinkHandle_Release", Word(container), Word(link));
     }
-    bool appendChild(NodeContainerPointer container, const VersionedHandle* parent, const VersionedHandle* child) {
+    bool appendChild(NodeContainerPointer container, const OrreryContainerNodeHandle* parent,
+                     const OrreryContainerNodeHandle* child) {
         return Call<uint8_t>("Node_AppendChild", Word(container), Word(parent), Word(child)) != 0;
     }
-    int32_t siblingIndex(NodeContainerPointer container, const VersionedHandle* a, const VersionedHandle* b) {
+    int32_t siblingIndex(NodeContainerPointer container, const OrreryContainerNodeHandle* a,
+                         const OrreryContainerNodeHandle* b) {
         return Call<int32_t>("Node_GetSiblingIndex", Word(container), Word(a), Word(b));
     }
-    bool linkValid(NodeContainerPointer container, const VersionedHandle* link) {
+    bool linkValid(NodeContainerPointer container, const OrreryLinkHandle* link) {
         return Call<uint8_t>("LinkHandle_IsValid", Word(container), Word(link)) != 0;
     }
     void destroyNodeContainer(NodeContainerPointer container) { Call<void>("NodeContainer_Destroy", Word(container)); }
@@ -421,10 +416,10 @@ public:
                    static_cast<uint64_t>(int64_t{pathCount}), Bits(delta), Bits(miterLimit), Bits(tolerance),
                    Bits(tolerance), Bits(scale), uint64_t{0});
     }
-    void invokeDelayed(Managed self, const TextView* method, float delay, float repeatRate) {
+    void invokeDelayed(Managed self, const OrreryStringView* method, float delay, float repeatRate) {
         Call<void>("ScriptComponent_InvokeDelayed", Word(Native(self)), Word(method), Bits(delay), Bits(repeatRate));
     }
-    bool isInvokePending(Managed self, const TextView* method) {
+    bool isInvokePending(Managed self, const OrreryStringView* method) {
         return Call<bool>("ScriptComponent_IsInvokePending", Word(Native(self)), Word(method));
     }
     void freeShapeResult(ShapeResult* result) {
@@ -454,10 +449,10 @@ public:
     void deleteGradient(Managed gradient) { Call<void>("ColorGradient_Delete", Word(gradient)); }
 
     // The player's preference store.
-    bool setPreference(const TextView* key, int32_t value) {
+    bool setPreference(const OrreryStringView* key, int32_t value) {
         return Call<bool>("Prefs_SetInt", Word(key), static_cast<uint64_t>(int64_t{value}));
     }
-    int32_t getPreference(const TextView* key, int32_t fallback) {
+    int32_t getPreference(const OrreryStringView* key, int32_t fallback) {
         return Call<int32_t>("Prefs_GetInt", Word(key), static_cast<uint64_t>(int64_t{fallback}));
     }
 
@@ -595,7 +590,7 @@ public:
     Managed NewEntity(const char* name, Vec3 position, Managed parent) {
         const std::string ascii(name);
         const std::u16string text(ascii.begin(), ascii.end());
-        const TextView view{text.data(), static_cast<int32_t>(text.size())};
+        const OrreryStringView view{text.data(), static_cast<int32_t>(text.size())};
         Managed entity = host_.newObject("GameEntity");
         e_.createWithName(entity, &view);
         Managed transform = e_.getTransform(entity);
@@ -617,7 +612,7 @@ public:
     }
 
     // The text a call left in a result view ("<null>" for none).
-    std::string TakeText(TextView* result) {
+    std::string TakeText(OrreryStringView* result) {
         Managed string = host_.takeTextResult(result);
         if (string == nullptr) return "<null>";
         std::string out(host_.stringText(string, nullptr, 0), '\0');
@@ -857,12 +852,12 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
 
     // The engine's settings record, through its entry points.
     const std::u16string text = u"default scene", key = u"scene", value = u"root > arm > hand";
-    const TextView textView{text.data(), static_cast<int32_t>(text.size())};
-    const TextView keyView{key.data(), static_cast<int32_t>(key.size())};
-    const TextView valueView{value.data(), static_cast<int32_t>(value.size())};
+    const OrreryStringView textView{text.data(), static_cast<int32_t>(text.size())};
+    const OrreryStringView keyView{key.data(), static_cast<int32_t>(key.size())};
+    const OrreryStringView valueView{value.data(), static_cast<int32_t>(value.size())};
     e.setSettingsText(&textView);
     e.setMetadata(&keyView, &valueView);
-    TextView result{};
+    OrreryStringView result{};
     e.getSettingsText(&result);
     const std::string settingsText = scene.TakeText(&result);
     e.getMetadata(&keyView, &result);
@@ -926,7 +921,8 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     // A node container: two links handed out and one given back, and a node
     // moved under another beside a sibling.
     NodeContainerPointer container = e.newNodeContainer();
-    VersionedHandle kept{}, released{}, parentNode{}, olderChild{}, child{};
+    OrreryLinkHandle kept{}, released{};
+    OrreryContainerNodeHandle parentNode{}, olderChild{}, child{};
     e.allocateLink(container, &kept);
     e.allocateLink(container, &released);
     e.releaseLink(container, &released);
@@ -980,7 +976,7 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
 
     // A preference written and read back under a default that would show a miss.
     const std::u16string preferenceKey = u"default scene runs";
-    const TextView preferenceView{preferenceKey.data(), static_cast<int32_t>(preferenceKey.size())};
+    const OrreryStringView preferenceView{preferenceKey.data(), static_cast<int32_t>(preferenceKey.size())};
     const bool preferenceWritten = e.setPreference(&preferenceView, 5);
     const int32_t preferenceRead = e.getPreference(&preferenceView, -1);
     std::fprintf(out, "preference: '%s' set to 5 %s, reads %d\n", "default scene runs",
@@ -1080,7 +1076,7 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
 
     // A node tree of branching 3 and depth 2, flattened into a view and a
     // view model whose rows below the root are flagged and saved as a blob.
-    NodeHandle* nodeRoot = nullptr;
+    OrreryTreeNodeHandle* nodeRoot = nullptr;
     void* nodeTree = e.createTree(&nodeRoot);
     const int32_t built = nodeTree != nullptr ? e.buildTree(nodeTree, nodeRoot, 3, 2) : 0;
     const int32_t nodes = nodeTree != nullptr ? e.nodeCount(nodeTree) : 0;
@@ -1146,7 +1142,7 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     // A method invoked by name on the root a quarter of a second from now: one
     // frame later it has run and is no longer pending.
     const std::u16string fire = u"Fire";
-    const TextView fireView{fire.data(), static_cast<int32_t>(fire.size())};
+    const OrreryStringView fireView{fire.data(), static_cast<int32_t>(fire.size())};
     e.invokeDelayed(root, &fireView, 0.25f, 0.0f);
     const bool pendingBefore = e.isInvokePending(root, &fireView);
     const int32_t ran = table.runFrame(kFrameSeconds * 20);

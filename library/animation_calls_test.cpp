@@ -1384,7 +1384,7 @@ TEST_F(AnimationCallsTest, ModuleLockCounterAndSettings) {
     EXPECT_EQ(Call<float>("ModuleSettings_GetFloat"), 0.25f);
     EXPECT_EQ(Call<int32_t>("ModuleSettings_GetConstant"), 32768);
     EXPECT_GE(Call<double>("Time_SecondsSinceStart"), 0.0);
-    g_moduleSettings = {};
+    g_animationModuleSettings = {};
     g_moduleState.counter = 0;
 }
 

@@ -20,7 +20,7 @@
 #include "audio/audio_script_objects.h"
 #include "audio/audio_manager.h"
 #include "audio/memory_audio_backend.h"
-#include "audio/playback_node.h"
+#include "audio/audio_playback_node.h"
 #include "audio/sample_provider.h"
 #include "audio/sound_asset.h"
 #include "bindings/audio/audio_capture_bindings.h"
@@ -91,14 +91,14 @@ protected:
     // A new graph holding one node of a mono asset, the node made through
     // its entry point; the test destroys the graph.
     struct GraphWithNode {
-        PlaybackGraph* graph;
+        AudioPlaybackGraph* graph;
         NodeHandle graphHandle;
         SoundAsset* asset;
         NodeHandle node;
     };
     GraphWithNode NewGraphWithNode(uint8_t flag) {
-        GraphWithNode made{PlaybackGraph_Create(), {nullptr, 0}, Sound(1, 100, 8000), {nullptr, 0}};
-        made.graphHandle = PlaybackGraph_GetHandle(made.graph);
+        GraphWithNode made{AudioPlaybackGraph_Create(), {nullptr, 0}, Sound(1, 100, 8000), {nullptr, 0}};
+        made.graphHandle = AudioPlaybackGraph_GetHandle(made.graph);
         EXPECT_TRUE(Call<bool>("PlaybackNode_Create", &made.graphHandle, static_cast<EngineObject*>(made.asset), flag,
                                &made.node));
         return made;
@@ -113,9 +113,9 @@ protected:
 
 TEST_F(AudioCallsTest, EveryEntryPointIsFoundByName) {
     for (BindingTable bindings :
-         {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(), PlaybackNodeBindings_Table(),
-          AudioDeviceBindings_Table(), AudioCaptureBindings_Table(), AudioEffectBindings_Table(), AudioGroupBindings_Table(),
-          SampleProviderBindings_Table(),
+         {AudioContextBindings_Table(), SoundAssetBindings_Table(), AudioEmitterBindings_Table(),
+          AudioPlaybackNodeBindings_Table(), AudioDeviceBindings_Table(), AudioCaptureBindings_Table(),
+          AudioEffectBindings_Table(), AudioGroupBindings_Table(), SampleProviderBindings_Table(),
           AudioComponentBindings_Table(), AudioModuleBindings_Table()}) {
         ASSERT_FALSE(bindings.empty());
         for (const BindingEntry& entry : bindings)
@@ -347,7 +347,7 @@ TEST_F(AudioCallsTest, PlaybackNodesAreReachedOnlyThroughLiveHandles) {
     EXPECT_EQ(Call<float>("PlaybackNode_GetGain", &node), 0.5f);
     Call<void>("PlaybackNode_SetTimeA", &node, 2.0);
     EXPECT_EQ(Call<double>("PlaybackNode_GetTimeA", &node), 2.0);
-    EXPECT_EQ(PlaybackNode_FromHandle(node)->nodeDirty & 1, 1);
+    EXPECT_EQ(AudioPlaybackNode_FromHandle(node)->nodeDirty & 1, 1);
     EXPECT_EQ(Call<ScriptObject*>("PlaybackNode_GetAsset", &node), InstanceId_ToManagedWrapper(asset->instanceId));
 
     const NodeHandle null{nullptr, 0};
@@ -357,14 +357,14 @@ TEST_F(AudioCallsTest, PlaybackNodesAreReachedOnlyThroughLiveHandles) {
     NodeHandle out{nullptr, 0};
     EXPECT_EQ(RaisedClass<bool>("PlaybackNode_Create", &null, static_cast<EngineObject*>(asset), uint8_t{0}, &out),
               "System.NullReferenceException");
-    PlaybackGraph_Destroy(graph);
+    AudioPlaybackGraph_Destroy(graph);
 }
 
 TEST_F(AudioCallsTest, NodeAssetAndPositionGoThroughTheHandle) {
     const auto [graph, graphHandle, first, node] = NewGraphWithNode(uint8_t{0});
     SoundAsset* second = Sound(1, 100, 8000);
     Call<void>("PlaybackNode_SetAssetObject", &node, static_cast<EngineObject*>(second));
-    EXPECT_EQ(PlaybackNode_FromHandle(node)->assetId, second->instanceId);
+    EXPECT_EQ(AudioPlaybackNode_FromHandle(node)->assetId, second->instanceId);
     Call<void>("PlaybackNode_SetAssetObject", &node, static_cast<EngineObject*>(nullptr));
     EXPECT_EQ(Call<ScriptObject*>("PlaybackNode_GetAsset", &node), nullptr);
     EXPECT_EQ(Call<ScriptObject*>("PlaybackNode_GetTypeObject", &node), nullptr);
@@ -373,7 +373,7 @@ TEST_F(AudioCallsTest, NodeAssetAndPositionGoThroughTheHandle) {
     // back end, a negative one as the start.
     Call<void>("PlaybackNode_Invoke", &node, int32_t{5});
     EXPECT_TRUE(backend->CallsNamed("Channel_SetPosition").empty());
-    PlaybackNode* native = PlaybackNode_FromHandle(node);
+    AudioPlaybackNode* native = AudioPlaybackNode_FromHandle(node);
     native->channelRef = new AudioChannelRef{new AudioChannelObject{}};
     native->channelRef->channel->backendChannel = backend->CreateChannel();
     const struct {
@@ -392,7 +392,7 @@ TEST_F(AudioCallsTest, NodeAssetAndPositionGoThroughTheHandle) {
               "System.ArgumentException");
     EXPECT_EQ(RaisedClass("PlaybackNode_Invoke", &stale, int32_t{0}), "System.ArgumentException");
     EXPECT_EQ(RaisedClass<ScriptObject*>("PlaybackNode_GetTypeObject", &null), "System.NullReferenceException");
-    PlaybackGraph_Destroy(graph);
+    AudioPlaybackGraph_Destroy(graph);
 }
 
 TEST_F(AudioCallsTest, GraphOperationsGoThroughTheGraphsOwnHandle) {
@@ -406,7 +406,7 @@ TEST_F(AudioCallsTest, GraphOperationsGoThroughTheGraphsOwnHandle) {
     Call<void>("PlaybackGraph_SetOwner", &graphHandle, static_cast<ScriptObject*>(nullptr));
     EXPECT_EQ(Call<ScriptObject*>("PlaybackGraph_GetOwner", &graphHandle), nullptr);
 
-    PlaybackNode* native = PlaybackNode_FromHandle(node);
+    AudioPlaybackNode* native = AudioPlaybackNode_FromHandle(node);
     native->channelRef = new AudioChannelRef{new AudioChannelObject{}};
     Call<void>("PlaybackGraph_SetPaused", &graphHandle, uint8_t{9});
     EXPECT_EQ(graph->paused, 1);
@@ -421,7 +421,7 @@ TEST_F(AudioCallsTest, GraphOperationsGoThroughTheGraphsOwnHandle) {
               "System.ArgumentException");
     const NodeHandle null{nullptr, 0};
     EXPECT_EQ(RaisedClass("PlaybackGraph_SetPaused", &null, uint8_t{0}), "System.NullReferenceException");
-    PlaybackGraph_Destroy(graph);
+    AudioPlaybackGraph_Destroy(graph);
     const NodeHandle stale = graphHandle;
     EXPECT_EQ(RaisedClass<ScriptObject*>("PlaybackGraph_GetOwner", &stale), "System.ArgumentException");
 }

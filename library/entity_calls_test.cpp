@@ -309,7 +309,7 @@ TEST_F(EntityCallsTest, AddedComponentsStartFromTheirResetSettings) {
     auto* light = dynamic_cast<LightComponent*>(
         ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"lamp"), Type("LightComponent"))));
     ASSERT_NE(light, nullptr);
-    EXPECT_EQ(light->settings->type, kLightTypeSpot);
+    EXPECT_EQ(light->settings->type, kLightTypePoint);
     EXPECT_EQ(light->settings->range, 10.0f);
     EXPECT_EQ(light->settings->intensity, 1.0f);
 }

@@ -1,20 +1,45 @@
 #include "library/export_table.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <type_traits>
 
 #include "gfx/device/recording_device.h"
-#include <mutex>
-
 #include "library/frame_loop.h"
 #include "library/script_host.h"
 #include "library/startup.h"
+#include "nodes/node_container.h"
+#include "nodes/tree_node_handle.h"
+#include "scripting/script_runtime_api.h"
 #include "services/jobs/main_thread.h"
 #include "services/names/entry_points.h"
 
 namespace orrery {
+
+// A host builds these records from the export table's header alone; the
+// entry points read them as the library's own, so the two must not drift.
+static_assert(sizeof(OrreryStringView) == sizeof(ScriptStringView) &&
+              alignof(OrreryStringView) == alignof(ScriptStringView));
+static_assert(offsetof(OrreryStringView, data) == offsetof(ScriptStringView, data) &&
+              offsetof(OrreryStringView, length) == offsetof(ScriptStringView, length));
+static_assert(std::is_same_v<decltype(OrreryStringView::data), decltype(ScriptStringView::data)>);
+static_assert(sizeof(OrreryContainerNodeHandle) == sizeof(nodes::ContainerNodeHandle) &&
+              alignof(OrreryContainerNodeHandle) == alignof(nodes::ContainerNodeHandle));
+static_assert(offsetof(OrreryContainerNodeHandle, index) == offsetof(nodes::ContainerNodeHandle, index) &&
+              offsetof(OrreryContainerNodeHandle, version) == offsetof(nodes::ContainerNodeHandle, version));
+static_assert(sizeof(OrreryLinkHandle) == sizeof(nodes::LinkHandle) &&
+              alignof(OrreryLinkHandle) == alignof(nodes::LinkHandle));
+static_assert(offsetof(OrreryLinkHandle, index) == offsetof(nodes::LinkHandle, index) &&
+              offsetof(OrreryLinkHandle, version) == offsetof(nodes::LinkHandle, version));
+static_assert(sizeof(OrreryTreeNodeHandle) == sizeof(TreeNodeHandle) &&
+              alignof(OrreryTreeNodeHandle) == alignof(TreeNodeHandle));
+static_assert(offsetof(OrreryTreeNodeHandle, index) == offsetof(TreeNodeHandle, index) &&
+              offsetof(OrreryTreeNodeHandle, generation) == offsetof(TreeNodeHandle, generation));
+
 namespace {
 
 std::mutex g_lifecycleMutex;

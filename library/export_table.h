@@ -38,6 +38,34 @@ struct OrreryConfiguration {
     void (*scriptWriteBarrier)(void* owner, void* slot, void* value);
 };
 
+// Records a host passes to entry points (by address, through callEntryPoint)
+// as the entry points read them; the library holds each to its own record.
+#ifdef __cplusplus
+typedef char16_t OrreryChar16;
+#else
+typedef uint16_t OrreryChar16;
+#endif
+// A string argument or result: UTF-16 code units (null for a null string)
+// and their count, no terminator relied on.
+typedef struct OrreryStringView {
+    const OrreryChar16* data;
+    int32_t length;
+} OrreryStringView;
+// A node container's node and link handles: {1-based index, version}.
+typedef struct OrreryContainerNodeHandle {
+    int32_t index;
+    int32_t version;
+} OrreryContainerNodeHandle;
+typedef struct OrreryLinkHandle {
+    int32_t index;
+    int32_t version;
+} OrreryLinkHandle;
+// A node tree's node handle: {1-based index, generation}.
+typedef struct OrreryTreeNodeHandle {
+    int32_t index;
+    int32_t generation;
+} OrreryTreeNodeHandle;
+
 // The stand-in managed runtime as a host that plays the script side needs it:
 // the managed objects it hands out are opaque, and stay alive until shutdown.
 struct OrreryScriptHost {
@@ -66,10 +94,10 @@ struct OrreryScriptHost {
     // "Namespace.Class: message" of a managed exception, like stringText
     // (0 and an empty text for null).
     size_t (*exceptionText)(void* exception, char* buffer, size_t capacity);
-    // The managed string of a text an entry point left in a result view
-    // {const char16_t* data; int32_t length} (an out parameter, as the
-    // runtime's marshaller receives it): the view's buffer is released and
-    // the view cleared. Null for a view without text; alive until shutdown.
+    // The managed string of a text an entry point left in a result view (an
+    // OrreryStringView out parameter, as the runtime's marshaller receives
+    // it): the view's buffer is released and the view cleared. Null for a
+    // view without text; alive until shutdown.
     void* (*takeTextResult)(void* view);
 };
 

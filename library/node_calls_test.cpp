@@ -14,17 +14,17 @@
 namespace orrery {
 namespace {
 
+using nodes::ContainerNodeHandle;
 using nodes::LinkHandle;
 using nodes::NodeContainer;
-using nodes::NodeHandle;
 
 struct ChangeCall {
-    NodeHandle node;
+    ContainerNodeHandle node;
     uint32_t mask;
     std::string nameAtCall;
 };
 std::vector<ChangeCall>* g_changes = nullptr;
-void RecordChange(void* container, const NodeHandle* node, uint32_t mask) {
+void RecordChange(void* container, const ContainerNodeHandle* node, uint32_t mask) {
     auto* c = static_cast<NodeContainer*>(container);
     const ShortStringView name = nodes::NodeRegistry_GetName(&c->registry, *node);
     g_changes->push_back({*node, mask, std::string(name.data, name.length)});
@@ -48,23 +48,23 @@ protected:
         Call<void>("LinkHandle_Allocate", container, &link);
         return link;
     }
-    NodeHandle Node() {
-        NodeHandle node{};
+    ContainerNodeHandle Node() {
+        ContainerNodeHandle node{};
         Call<void>("NodeContainer_NewNode", container, &node);
         return node;
     }
     // A node with a link, so that its changes reach the change callback.
-    NodeHandle LinkedNode() {
-        const NodeHandle node = Node();
+    ContainerNodeHandle LinkedNode() {
+        const ContainerNodeHandle node = Node();
         const LinkHandle link = Allocate();
         Call<void>("Node_SetLink", container, &node, &link);
         return node;
     }
-    void Name(const NodeHandle& node, const std::u16string& text) {
+    void Name(const ContainerNodeHandle& node, const std::u16string& text) {
         const ScriptStringView view = View(text);
         Call<void>("Node_SetName", container, &node, &view);
     }
-    std::string NameOf(const NodeHandle& node) {
+    std::string NameOf(const ContainerNodeHandle& node) {
         ScriptStringView out{nullptr, 0};
         Call<void>("Node_GetName", container, &node, &out);
         return TakeText(&out);
@@ -95,31 +95,32 @@ TEST_F(NodeCallsTest, ReleasedLinksComeBackInReleaseOrderWithTheNextVersion) {
 
     // The old handle is invalid: the test raises nothing, the reads raise with its index and version.
     EXPECT_EQ(Call<uint8_t>("LinkHandle_IsValid", container, &b), 0);
-    NodeHandle value{7, 7};
+    ContainerNodeHandle value{7, 7};
     const std::string message = Raised("LinkHandle_GetValue", container, &b, &value);
     EXPECT_NE(message.find("{2, 1}"), std::string::npos) << message;
-    EXPECT_EQ(value.index, nodes::kNullNodeHandle.index);
-    EXPECT_EQ(value.version, nodes::kNullNodeHandle.version);
+    EXPECT_EQ(value.index, nodes::kNullContainerNodeHandle.index);
+    EXPECT_EQ(value.version, nodes::kNullContainerNodeHandle.version);
     EXPECT_EQ(RaisedClass<uint8_t>("LinkHandle_SetValue", container, &b, &value), "System.ArgumentException");
     EXPECT_EQ(RaisedClass("LinkHandle_Release", container, b), "System.ArgumentException");
     const LinkHandle null = nodes::kNullLinkHandle;
     EXPECT_EQ(RaisedClass<uint8_t>("LinkHandle_IsValid", container, &null), "System.ArgumentNullException");
-    EXPECT_EQ(RaisedClass<NodeHandle*>("LinkHandle_GetValuePointer", container, &null),
+    EXPECT_EQ(RaisedClass<ContainerNodeHandle*>("LinkHandle_GetValuePointer", container, &null),
               "System.ArgumentNullException");
     for (const LinkHandle far : {LinkHandle{0, 1}, LinkHandle{65, 1}, LinkHandle{-3, 1}})
         EXPECT_EQ(Call<uint8_t>("LinkHandle_IsValid", container, &far), 0);
 
-    const NodeHandle node = Node();
+    const ContainerNodeHandle node = Node();
     EXPECT_EQ(Call<uint8_t>("LinkHandle_SetValue", container, &c, &node), 1);
     Call<void>("LinkHandle_GetValue", container, &c, &value);
     EXPECT_EQ(value.index, node.index);
-    EXPECT_EQ(Call<NodeHandle*>("LinkHandle_GetValuePointer", container, &c), &container->links.data[1].value);
+    EXPECT_EQ(Call<ContainerNodeHandle*>("LinkHandle_GetValuePointer", container, &c),
+              &container->links.data[1].value);
     Call<void>("LinkHandleTable_Reset", container);
     EXPECT_EQ(Allocate().index, 1);
 }
 
 TEST_F(NodeCallsTest, FlagWordsKeepTheirChangeBitsAndTellTheCallback) {
-    const NodeHandle node = LinkedNode();
+    const ContainerNodeHandle node = LinkedNode();
     Call<void>("NodeContainer_SetCallback2", container, &RecordChange);
     Call<void>("Node_SetFlagWord", container, &node, 0x10);
     EXPECT_EQ(Call<int32_t>("Node_GetFlagWord", container, &node), 0x210);
@@ -128,7 +129,7 @@ TEST_F(NodeCallsTest, FlagWordsKeepTheirChangeBitsAndTellTheCallback) {
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].mask, 0x4000u);
     EXPECT_EQ(changes[1].mask, 0x4000u);
-    NodeHandle plain = Node();  // no link: no callback
+    ContainerNodeHandle plain = Node();  // no link: no callback
     *nodes::NodeStorage_Record<uint32_t>(container->storages.flags, plain.index) = 0x21;
     Call<void>("Node_SetFlagWord", container, &plain, 0);
     EXPECT_EQ(Call<int32_t>("Node_GetFlagWord", container, &plain), 0x20);
@@ -149,7 +150,7 @@ TEST_F(NodeCallsTest, FlagWordsKeepTheirChangeBitsAndTellTheCallback) {
 }
 
 TEST_F(NodeCallsTest, NamesChangeOnlyForNewBytesAndLinkedNodesAreToldFirst) {
-    const NodeHandle linked = LinkedNode(), plain = Node();
+    const ContainerNodeHandle linked = LinkedNode(), plain = Node();
     Call<void>("NodeContainer_SetCallback2", container, &RecordChange);
     Name(linked, u"first");
     ASSERT_EQ(changes.size(), 1u);
@@ -162,9 +163,9 @@ TEST_F(NodeCallsTest, NamesChangeOnlyForNewBytesAndLinkedNodesAreToldFirst) {
     EXPECT_EQ(changes.size(), 1u);
     EXPECT_EQ(NameOf(plain), "a name well past the thirty-one bytes kept inline");
 
-    const NodeHandle root = container->registry.root;
+    const ContainerNodeHandle root = container->registry.root;
     EXPECT_EQ(NameOf(root), "");
-    const NodeHandle stale{plain.index, plain.version + 5};
+    const ContainerNodeHandle stale{plain.index, plain.version + 5};
     ScriptStringView out{nullptr, 0};
     const std::string message = Raised("Node_GetName", container, &stale, &out);
     EXPECT_NE(message.find("{" + std::to_string(plain.index) + ", " + std::to_string(stale.version) + "}"),
@@ -172,14 +173,14 @@ TEST_F(NodeCallsTest, NamesChangeOnlyForNewBytesAndLinkedNodesAreToldFirst) {
         << message;
     const std::u16string text = u"x";
     const ScriptStringView view = View(text);
-    const NodeHandle null = nodes::kNullNodeHandle;
+    const ContainerNodeHandle null = nodes::kNullContainerNodeHandle;
     EXPECT_EQ(RaisedClass("Node_SetName", container, &null, &view), "System.ArgumentNullException");
 }
 
 TEST_F(NodeCallsTest, ParentsSiblingsAndDetach) {
-    const NodeHandle parent = Node(), a = Node(), b = Node();
-    const NodeHandle root = container->registry.root;
-    NodeHandle out{9, 9};
+    const ContainerNodeHandle parent = Node(), a = Node(), b = Node();
+    const ContainerNodeHandle root = container->registry.root;
+    ContainerNodeHandle out{9, 9};
     Call<void>("Node_GetParent", container, &root, &out);
     EXPECT_EQ(out.index, 0);  // the root has none, and that is no error
     EXPECT_EQ(Call<int32_t>("Node_GetSiblingIndex", container, &parent, &a), -1);  // a child of the root
@@ -204,14 +205,14 @@ TEST_F(NodeCallsTest, ParentsSiblingsAndDetach) {
     EXPECT_EQ(Call<uint8_t>("Node_Destroy", container, &parent), 1);
     EXPECT_EQ(Call<uint8_t>("Node_IsValid", container, &b), 0);  // went with its parent
     EXPECT_EQ(Call<int32_t>("NodeContainer_GetCountMinusOne", container), 1);
-    NodeHandle root2{};
+    ContainerNodeHandle root2{};
     Call<void>("NodeContainer_GetRootNode", container, &root2);
     EXPECT_EQ(root2.index, root.index);
 }
 
 TEST_F(NodeCallsTest, IndicesBeyondTheStoresAreRefusedBeforeAnyStoreIsTouched) {
-    const NodeHandle node = Node();
-    for (const NodeHandle far : {NodeHandle{1000, 1}, NodeHandle{-2, 1}}) {
+    const ContainerNodeHandle node = Node();
+    for (const ContainerNodeHandle far : {ContainerNodeHandle{1000, 1}, ContainerNodeHandle{-2, 1}}) {
         EXPECT_EQ(RaisedClass<int32_t>("Node_GetFlagWord", container, &far), "System.ArgumentException");
         EXPECT_EQ(RaisedClass("Node_SetFlagWord", container, &far, 1), "System.ArgumentException");
         EXPECT_EQ(RaisedClass<int32_t>("Node_GetFirstValue", container, &far), "System.ArgumentException");
@@ -230,13 +231,13 @@ TEST_F(NodeCallsTest, IndicesBeyondTheStoresAreRefusedBeforeAnyStoreIsTouched) {
     Call<void>("Node_SetLinkFlag", container, &node, uint8_t{3});
     EXPECT_EQ(Call<uint8_t>("Node_GetLinkFlag", container, &node), 1);
     EXPECT_EQ(Call<uint8_t>("Node_IsStateBit5Clear", container, &node), 0);
-    const NodeHandle root = container->root;
+    const ContainerNodeHandle root = container->root;
     EXPECT_EQ(Call<uint8_t>("Node_GetLinkFlag", container, &root), 1);
     EXPECT_EQ(RaisedClass("Node_SetLinkFlag", container, &root, uint8_t{1}), "System.ArgumentException");
 }
 
 TEST_F(NodeCallsTest, TagsAreFoundByNameAndCleared) {
-    const NodeHandle node = LinkedNode();
+    const ContainerNodeHandle node = LinkedNode();
     const std::u16string red = u"red", blue = u"blue", none = u"none";
     const ScriptStringView redView = View(red), blueView = View(blue), noneView = View(none);
     EXPECT_EQ(Call<uint8_t>("Node_AddTag", container, &node, &redView), 1);

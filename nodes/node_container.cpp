@@ -79,10 +79,11 @@ void ResetReleasedQueue(NodeContainer* container) {
     container->releasedHead = 0;
 }
 
-int32_t Descendants(const NodeRegistry* registry, NodeHandle node) {
+int32_t Descendants(const NodeRegistry* registry, ContainerNodeHandle node) {
     if (!NodeRegistry_IsValid(registry, node)) return 0;
     int32_t total = 0;
-    for (NodeHandle child : registry->entries.data[node.index - 1].children) total += 1 + Descendants(registry, child);
+    for (ContainerNodeHandle child : registry->entries.data[node.index - 1].children)
+        total += 1 + Descendants(registry, child);
     return total;
 }
 
@@ -141,7 +142,7 @@ LinkHandle LinkHandle_Allocate(NodeContainer* container) {
     LinkEntry& entry = container->links.data[handle.index - 1];
     if (entry.version == 0) {
         container->liveLinks += 1;
-        entry = {handle.index, handle.version, kNullNodeHandle, 0};
+        entry = {handle.index, handle.version, kNullContainerNodeHandle, 0};
     }
     return handle;
 }
@@ -163,7 +164,7 @@ void LinkHandle_Release(NodeContainer* container, LinkHandle link, NodeFault* fa
     if (entry == nullptr) return;
     const uint64_t word = static_cast<uint32_t>(link.index) | (static_cast<uint64_t>(static_cast<uint32_t>(link.version)) << 32);
     LabeledArray_PushBack(container->releasedLinks, word);
-    *entry = {entry->index, 0, kNullNodeHandle, 0};
+    *entry = {entry->index, 0, kNullContainerNodeHandle, 0};
     container->liveLinks -= 1;
 }
 
@@ -190,8 +191,8 @@ int64_t NodeContainer_InvokeStorage(NodeContainer* container, int32_t index, int
     return storage->interface->invoke(storage, index, a, b);
 }
 
-NodeHandle NodeContainer_CreateNode(NodeContainer* container) {
-    const NodeHandle node = NodeRegistry_CreateNode(&container->registry);
+ContainerNodeHandle NodeContainer_CreateNode(NodeContainer* container) {
+    const ContainerNodeHandle node = NodeRegistry_CreateNode(&container->registry);
     GrowStores(container);
     for (NodeStorage* storage : container->storages.storages) {
         if (storage == container->storages.tags) {
@@ -203,42 +204,46 @@ NodeHandle NodeContainer_CreateNode(NodeContainer* container) {
     return node;
 }
 
-bool NodeContainer_DestroyNode(NodeContainer* container, NodeHandle node, NodeFault* fault) {
+bool NodeContainer_DestroyNode(NodeContainer* container, ContainerNodeHandle node, NodeFault* fault) {
     return NodeRegistry_DestroyNode(&container->registry, node, fault);
 }
 
-bool NodeContainer_InsertChild(NodeContainer* container, NodeHandle parent, int32_t position, NodeHandle child,
-                               NodeFault* fault) {
+bool NodeContainer_InsertChild(NodeContainer* container, ContainerNodeHandle parent, int32_t position,
+                               ContainerNodeHandle child, NodeFault* fault) {
     return NodeRegistry_InsertChild(&container->registry, parent, position, child, fault);
 }
 
-bool NodeContainer_RemoveChild(NodeContainer* container, NodeHandle parent, NodeHandle child, NodeFault* fault) {
+bool NodeContainer_RemoveChild(NodeContainer* container, ContainerNodeHandle parent,
+                               ContainerNodeHandle child, NodeFault* fault) {
     return NodeRegistry_RemoveChild(&container->registry, parent, child, fault);
 }
 
-bool NodeContainer_AddTag(NodeContainer* container, NodeHandle node, const char* name, size_t length,
+bool NodeContainer_AddTag(NodeContainer* container, ContainerNodeHandle node, const char* name, size_t length,
                           NodeFault* fault) {
     if (!NodeRegistry_IsValid(&container->registry, node)) {
-        NodeFault_Set(fault, node == kNullNodeHandle ? NodeFaultKind::kNullNode : NodeFaultKind::kInvalidNode,
-                      node.index, node.version);
+        NodeFault_Set(
+            fault, node == kNullContainerNodeHandle ? NodeFaultKind::kNullNode : NodeFaultKind::kInvalidNode,
+            node.index, node.version);
         return false;
     }
     NodeTagSet* set = NodeStorage_Record<NodeTagSet>(container->storages.tags, node.index);
     return NodeTagSet_Add(set, NodeTagTable_Intern(&container->tags, name, length));
 }
 
-bool NodeContainer_RemoveTag(NodeContainer* container, NodeHandle node, const char* name, size_t length,
-                             NodeFault* fault) {
+bool NodeContainer_RemoveTag(NodeContainer* container, ContainerNodeHandle node, const char* name,
+                             size_t length, NodeFault* fault) {
     if (!NodeRegistry_IsValid(&container->registry, node)) {
-        NodeFault_Set(fault, node == kNullNodeHandle ? NodeFaultKind::kNullNode : NodeFaultKind::kInvalidNode,
-                      node.index, node.version);
+        NodeFault_Set(
+            fault, node == kNullContainerNodeHandle ? NodeFaultKind::kNullNode : NodeFaultKind::kInvalidNode,
+            node.index, node.version);
         return false;
     }
     const int32_t id = NodeTagTable_Find(&container->tags, name, length);
     return id > 0 && NodeTagSet_Remove(NodeStorage_Record<NodeTagSet>(container->storages.tags, node.index), id);
 }
 
-bool NodeContainer_NodePairOperation(NodeContainer* container, NodeHandle a, NodeHandle b, NodeFault* fault) {
+bool NodeContainer_NodePairOperation(NodeContainer* container, ContainerNodeHandle a, ContainerNodeHandle b,
+                                     NodeFault* fault) {
     NodePair* first = NodeStorage_Record<NodePair>(container->storages.pairs, a.index);
     NodePair* second = NodeStorage_Record<NodePair>(container->storages.pairs, b.index);
     if (!NodeRegistry_IsValid(&container->registry, a) || !NodeRegistry_IsValid(&container->registry, b) ||
@@ -252,7 +257,7 @@ bool NodeContainer_NodePairOperation(NodeContainer* container, NodeHandle a, Nod
     return true;
 }
 
-int32_t NodeContainer_NodeOperation(NodeContainer* container, NodeHandle node, NodeFault* fault) {
+int32_t NodeContainer_NodeOperation(NodeContainer* container, ContainerNodeHandle node, NodeFault* fault) {
     if (!NodeRegistry_IsValid(&container->registry, node)) {
         NodeFault_Set(fault, NodeFaultKind::kInvalidNode, node.index, node.version);
         return 0;
@@ -260,11 +265,12 @@ int32_t NodeContainer_NodeOperation(NodeContainer* container, NodeHandle node, N
     return Descendants(&container->registry, node);
 }
 
-void NodeContainer_OnLinkFlagChanged(NodeContainer* container, NodeHandle node) {
+void NodeContainer_OnLinkFlagChanged(NodeContainer* container, ContainerNodeHandle node) {
     if (NodeState* state = NodeStorage_Record<NodeState>(container->storages.states, node.index)) state->word |= 0x20u;
 }
 
-int32_t NodeContainer_StateOperation(NodeContainer* container, NodeHandle node, int32_t a, NodeFault* fault) {
+int32_t NodeContainer_StateOperation(NodeContainer* container, ContainerNodeHandle node, int32_t a,
+                                     NodeFault* fault) {
     NodeState* state = NodeStorage_Record<NodeState>(container->storages.states, node.index);
     if (state == nullptr) {
         NodeFault_Set(fault, NodeFaultKind::kInvalidNode, node.index, node.version);
@@ -274,7 +280,8 @@ int32_t NodeContainer_StateOperation(NodeContainer* container, NodeHandle node, 
     return static_cast<int32_t>(state->word);
 }
 
-int32_t NodeContainer_ApplyFirstValue(NodeContainer* container, NodeHandle node, int32_t value, NodeFault* fault) {
+int32_t NodeContainer_ApplyFirstValue(NodeContainer* container, ContainerNodeHandle node, int32_t value,
+                                      NodeFault* fault) {
     NodePair* pair = NodeStorage_Record<NodePair>(container->storages.pairs, node.index);
     if (pair == nullptr) {
         NodeFault_Set(fault, NodeFaultKind::kInvalidNode, node.index, node.version);

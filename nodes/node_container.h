@@ -25,7 +25,7 @@ inline bool operator==(LinkHandle a, LinkHandle b) { return a.index == b.index &
 struct LinkEntry {
     int32_t index;
     int32_t version;  // 0 while free
-    NodeHandle value;
+    ContainerNodeHandle value;
     int32_t extra;
 };
 
@@ -69,7 +69,7 @@ struct NodeStorageRegistry {
     NodeStorage* links;
 };
 
-using NodeChangeCallback = void (*)(void* container, const NodeHandle* node, uint32_t mask);
+using NodeChangeCallback = void (*)(void* container, const ContainerNodeHandle* node, uint32_t mask);
 using NodeCallback = void (*)();
 
 inline constexpr uint32_t kNodeChangeName = 16;
@@ -90,7 +90,7 @@ struct NodeContainer {
     NodeCallback callback3;
     NodeCallback callback4;
     NodeCallback callback5;
-    NodeHandle root;
+    ContainerNodeHandle root;
 };
 
 NodeContainer* NodeContainer_Create();
@@ -114,23 +114,28 @@ T* NodeStorage_Record(const NodeStorage* storage, int32_t index) {
 int64_t NodeContainer_InvokeStorage(NodeContainer* container, int32_t index, int64_t a, int64_t b, NodeFault* fault);
 
 // Node operations of the container: they keep the per-node stores beside the registry.
-NodeHandle NodeContainer_CreateNode(NodeContainer* container);
-bool NodeContainer_DestroyNode(NodeContainer* container, NodeHandle node, NodeFault* fault);
-bool NodeContainer_InsertChild(NodeContainer* container, NodeHandle parent, int32_t position, NodeHandle child,
-                               NodeFault* fault);
-bool NodeContainer_RemoveChild(NodeContainer* container, NodeHandle parent, NodeHandle child, NodeFault* fault);
-bool NodeContainer_AddTag(NodeContainer* container, NodeHandle node, const char* name, size_t length, NodeFault* fault);
-bool NodeContainer_RemoveTag(NodeContainer* container, NodeHandle node, const char* name, size_t length,
-                             NodeFault* fault);
+ContainerNodeHandle NodeContainer_CreateNode(NodeContainer* container);
+bool NodeContainer_DestroyNode(NodeContainer* container, ContainerNodeHandle node, NodeFault* fault);
+bool NodeContainer_InsertChild(NodeContainer* container, ContainerNodeHandle parent, int32_t position,
+                               ContainerNodeHandle child, NodeFault* fault);
+bool NodeContainer_RemoveChild(NodeContainer* container, ContainerNodeHandle parent,
+                               ContainerNodeHandle child, NodeFault* fault);
+bool NodeContainer_AddTag(NodeContainer* container, ContainerNodeHandle node, const char* name, size_t length,
+                          NodeFault* fault);
+bool NodeContainer_RemoveTag(NodeContainer* container, ContainerNodeHandle node, const char* name,
+                             size_t length, NodeFault* fault);
 // Swaps the two nodes' pair values; answers whether both exist.
-bool NodeContainer_NodePairOperation(NodeContainer* container, NodeHandle a, NodeHandle b, NodeFault* fault);
+bool NodeContainer_NodePairOperation(NodeContainer* container, ContainerNodeHandle a, ContainerNodeHandle b,
+                                     NodeFault* fault);
 // The node's number of descendants.
-int32_t NodeContainer_NodeOperation(NodeContainer* container, NodeHandle node, NodeFault* fault);
+int32_t NodeContainer_NodeOperation(NodeContainer* container, ContainerNodeHandle node, NodeFault* fault);
 // A changed link flag marks the node pending (state bit 5).
-void NodeContainer_OnLinkFlagChanged(NodeContainer* container, NodeHandle node);
+void NodeContainer_OnLinkFlagChanged(NodeContainer* container, ContainerNodeHandle node);
 // Sets (a non-zero) or clears the state bits of a; answers the new word.
-int32_t NodeContainer_StateOperation(NodeContainer* container, NodeHandle node, int32_t a, NodeFault* fault);
+int32_t NodeContainer_StateOperation(NodeContainer* container, ContainerNodeHandle node, int32_t a,
+                                     NodeFault* fault);
 // The pair store's second value follows the first.
-int32_t NodeContainer_ApplyFirstValue(NodeContainer* container, NodeHandle node, int32_t value, NodeFault* fault);
+int32_t NodeContainer_ApplyFirstValue(NodeContainer* container, ContainerNodeHandle node, int32_t value,
+                                      NodeFault* fault);
 
 }  // namespace orrery::nodes

@@ -79,7 +79,7 @@ TEST(NodeContainerTest, ResetBehavesAsANewTableAndIndicesGrowTheEntries) {
 
 TEST(NodeContainerTest, StorageIndicesOutsideTheStoresCallNothing) {
     NodeContainer* container = NodeContainer_Create();
-    const NodeHandle node = NodeContainer_CreateNode(container);
+    const ContainerNodeHandle node = NodeContainer_CreateNode(container);
     NodeStorage_Record<NodePair>(container->storages.pairs, node.index)->first = 41;
     NodeFault fault{};
     EXPECT_EQ(NodeContainer_InvokeStorage(container, 1, node.index, 0, &fault), 41);

@@ -5,14 +5,14 @@
 namespace orrery::nodes {
 namespace {
 
-NodeEntry* EntryOf(const NodeRegistry* registry, NodeHandle node) {
+NodeEntry* EntryOf(const NodeRegistry* registry, ContainerNodeHandle node) {
     if (!NodeRegistry_IsValid(registry, node)) return nullptr;
     return &registry->entries.data[node.index - 1];
 }
 
 // The entry of a valid handle, or null with the fault filled.
-NodeEntry* Checked(const NodeRegistry* registry, NodeHandle node, NodeFault* fault) {
-    if (node == kNullNodeHandle) {
+NodeEntry* Checked(const NodeRegistry* registry, ContainerNodeHandle node, NodeFault* fault) {
+    if (node == kNullContainerNodeHandle) {
         NodeFault_Set(fault, NodeFaultKind::kNullNode);
         return nullptr;
     }
@@ -24,13 +24,13 @@ NodeEntry* Checked(const NodeRegistry* registry, NodeHandle node, NodeFault* fau
 void Unlink(NodeRegistry* registry, NodeEntry* child) {
     NodeEntry* parent = EntryOf(registry, child->parent);
     if (parent == nullptr) return;
-    const NodeHandle self{child->index, child->version};
-    NodeHandle* end = std::remove(parent->children.begin(), parent->children.end(), self);
+    const ContainerNodeHandle self{child->index, child->version};
+    ContainerNodeHandle* end = std::remove(parent->children.begin(), parent->children.end(), self);
     parent->children.count = static_cast<uint64_t>(end - parent->children.begin());
-    child->parent = kNullNodeHandle;
+    child->parent = kNullContainerNodeHandle;
 }
 
-bool IsAncestor(const NodeRegistry* registry, NodeHandle ancestor, NodeHandle node) {
+bool IsAncestor(const NodeRegistry* registry, ContainerNodeHandle ancestor, ContainerNodeHandle node) {
     for (const NodeEntry* entry = EntryOf(registry, node); entry != nullptr; entry = EntryOf(registry, entry->parent))
         if (entry->index == ancestor.index && entry->version == ancestor.version) return true;
     return false;
@@ -41,13 +41,13 @@ void Free(NodeRegistry* registry, NodeEntry* entry) {
         NodeEntry* child = EntryOf(registry, entry->children.data[entry->children.count - 1]);
         entry->children.count -= 1;
         if (child != nullptr) {
-            child->parent = kNullNodeHandle;
+            child->parent = kNullContainerNodeHandle;
             Free(registry, child);
         }
     }
     ShortString_Assign(registry->names.data[entry->index - 1], "", 0);
     entry->version += 1;  // every handle of the old node is stale now
-    entry->parent = kNullNodeHandle;
+    entry->parent = kNullContainerNodeHandle;
     LabeledArray_PushBack(registry->freeIndices, entry->index);
     registry->count -= 1;
 }
@@ -59,9 +59,9 @@ void NodeRegistry_Construct(NodeRegistry* registry) {
     LabeledArray_Init(registry->names, kNodesLabel);
     LabeledArray_Init(registry->freeIndices, kNodesLabel);
     registry->count = 0;
-    registry->root = kNullNodeHandle;
+    registry->root = kNullContainerNodeHandle;
     registry->root = NodeRegistry_CreateNode(registry);
-    registry->entries.data[0].parent = kNullNodeHandle;
+    registry->entries.data[0].parent = kNullContainerNodeHandle;
 }
 
 void NodeRegistry_Destruct(NodeRegistry* registry) {
@@ -73,13 +73,13 @@ void NodeRegistry_Destruct(NodeRegistry* registry) {
     registry->count = 0;
 }
 
-bool NodeRegistry_IsValid(const NodeRegistry* registry, NodeHandle node) {
+bool NodeRegistry_IsValid(const NodeRegistry* registry, ContainerNodeHandle node) {
     const int64_t slot = static_cast<int64_t>(node.index) - 1;
     return slot >= 0 && static_cast<uint64_t>(slot) < registry->entries.count &&
            registry->entries.data[slot].version == node.version && node.version != 0;
 }
 
-NodeHandle NodeRegistry_CreateNode(NodeRegistry* registry) {
+ContainerNodeHandle NodeRegistry_CreateNode(NodeRegistry* registry) {
     NodeEntry* entry;
     if (registry->freeIndices.count > 0) {
         const int32_t index = registry->freeIndices.data[--registry->freeIndices.count];
@@ -96,7 +96,7 @@ NodeHandle NodeRegistry_CreateNode(NodeRegistry* registry) {
     }
     entry->version += 1;
     registry->count += 1;
-    const NodeHandle node{entry->index, entry->version};
+    const ContainerNodeHandle node{entry->index, entry->version};
     if (NodeEntry* root = EntryOf(registry, registry->root)) {
         entry->parent = registry->root;
         LabeledArray_PushBack(root->children, node);
@@ -104,7 +104,7 @@ NodeHandle NodeRegistry_CreateNode(NodeRegistry* registry) {
     return node;
 }
 
-bool NodeRegistry_DestroyNode(NodeRegistry* registry, NodeHandle node, NodeFault* fault) {
+bool NodeRegistry_DestroyNode(NodeRegistry* registry, ContainerNodeHandle node, NodeFault* fault) {
     if (node == registry->root) {
         NodeFault_Set(fault, NodeFaultKind::kRootNode);
         return false;
@@ -116,47 +116,51 @@ bool NodeRegistry_DestroyNode(NodeRegistry* registry, NodeHandle node, NodeFault
     return true;
 }
 
-ShortStringView NodeRegistry_GetName(const NodeRegistry* registry, NodeHandle node) {
+ShortStringView NodeRegistry_GetName(const NodeRegistry* registry, ContainerNodeHandle node) {
     ShortStringView view{"", 0};
     if (NodeRegistry_IsValid(registry, node)) ShortString_AsView(registry->names.data[node.index - 1], &view);
     return view;
 }
 
-void NodeRegistry_SetName(NodeRegistry* registry, NodeHandle node, const char* name, size_t length, NodeFault* fault) {
+void NodeRegistry_SetName(NodeRegistry* registry, ContainerNodeHandle node, const char* name, size_t length,
+                          NodeFault* fault) {
     if (Checked(registry, node, fault) == nullptr) return;
     ShortString_Assign(registry->names.data[node.index - 1], name, length);
 }
 
-int32_t NodeRegistry_GetChildCount(const NodeRegistry* registry, NodeHandle node, NodeFault* fault) {
+int32_t NodeRegistry_GetChildCount(const NodeRegistry* registry, ContainerNodeHandle node, NodeFault* fault) {
     const NodeEntry* entry = Checked(registry, node, fault);
     return entry != nullptr ? static_cast<int32_t>(entry->children.count) : 0;
 }
 
-NodeHandle NodeRegistry_GetParent(const NodeRegistry* registry, NodeHandle node, NodeFault* fault) {
+ContainerNodeHandle NodeRegistry_GetParent(const NodeRegistry* registry, ContainerNodeHandle node,
+                                           NodeFault* fault) {
     const NodeEntry* entry = Checked(registry, node, fault);
-    return entry != nullptr ? entry->parent : kNullNodeHandle;
+    return entry != nullptr ? entry->parent : kNullContainerNodeHandle;
 }
 
-int32_t NodeRegistry_GetSiblingIndex(const NodeRegistry* registry, NodeHandle node, NodeFault* fault) {
+int32_t NodeRegistry_GetSiblingIndex(const NodeRegistry* registry, ContainerNodeHandle node,
+                                     NodeFault* fault) {
     const NodeEntry* entry = Checked(registry, node, fault);
     if (entry == nullptr) return -1;
     const NodeEntry* parent = EntryOf(registry, entry->parent);
     if (parent == nullptr) return -1;
-    const NodeHandle* at = std::find(parent->children.begin(), parent->children.end(), node);
+    const ContainerNodeHandle* at = std::find(parent->children.begin(), parent->children.end(), node);
     return at != parent->children.end() ? static_cast<int32_t>(at - parent->children.begin()) : -1;
 }
 
-int32_t NodeRegistry_QueryNode(const NodeRegistry* registry, NodeHandle node, NodeFault* fault) {
+int32_t NodeRegistry_QueryNode(const NodeRegistry* registry, ContainerNodeHandle node, NodeFault* fault) {
     const NodeEntry* entry = Checked(registry, node, fault);
     int32_t depth = 0;
-    for (; entry != nullptr; entry = EntryOf(registry, entry->parent)) depth += entry->parent == kNullNodeHandle ? 0 : 1;
+    for (; entry != nullptr; entry = EntryOf(registry, entry->parent))
+        depth += entry->parent == kNullContainerNodeHandle ? 0 : 1;
     return depth;
 }
 
 int32_t NodeRegistry_DirectCall(const NodeRegistry* registry) { return registry->count - 1; }
 
-bool NodeRegistry_InsertChild(NodeRegistry* registry, NodeHandle parent, int32_t position, NodeHandle child,
-                              NodeFault* fault) {
+bool NodeRegistry_InsertChild(NodeRegistry* registry, ContainerNodeHandle parent, int32_t position,
+                              ContainerNodeHandle child, NodeFault* fault) {
     NodeEntry* to = Checked(registry, parent, fault);
     NodeEntry* moved = to != nullptr ? Checked(registry, child, fault) : nullptr;
     if (moved == nullptr) return false;
@@ -169,7 +173,7 @@ bool NodeRegistry_InsertChild(NodeRegistry* registry, NodeHandle parent, int32_t
         return false;
     }
     Unlink(registry, moved);
-    LabeledArray<NodeHandle>& children = to->children;
+    LabeledArray<ContainerNodeHandle>& children = to->children;
     const uint64_t at = position < 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(position), children.count);
     LabeledArray_PushBack(children, child);
     std::rotate(children.begin() + at, children.end() - 1, children.end());
@@ -177,7 +181,8 @@ bool NodeRegistry_InsertChild(NodeRegistry* registry, NodeHandle parent, int32_t
     return true;
 }
 
-bool NodeRegistry_RemoveChild(NodeRegistry* registry, NodeHandle parent, NodeHandle child, NodeFault* fault) {
+bool NodeRegistry_RemoveChild(NodeRegistry* registry, ContainerNodeHandle parent, ContainerNodeHandle child,
+                              NodeFault* fault) {
     NodeEntry* from = Checked(registry, parent, fault);
     NodeEntry* entry = from != nullptr ? Checked(registry, child, fault) : nullptr;
     if (entry == nullptr || !(entry->parent == parent)) return false;

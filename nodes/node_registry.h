@@ -11,12 +11,16 @@
 
 namespace orrery::nodes {
 
-struct NodeHandle {
+// The handle scripts hold for a container's node, as they pass it.
+struct ContainerNodeHandle {
     int32_t index;  // 1-based; 0 is never handed out
     int32_t version;
 };
-inline constexpr NodeHandle kNullNodeHandle = {0, 0};
-inline bool operator==(NodeHandle a, NodeHandle b) { return a.index == b.index && a.version == b.version; }
+static_assert(sizeof(ContainerNodeHandle) == 8);
+inline constexpr ContainerNodeHandle kNullContainerNodeHandle = {0, 0};
+inline bool operator==(ContainerNodeHandle a, ContainerNodeHandle b) {
+    return a.index == b.index && a.version == b.version;
+}
 
 inline constexpr MemoryLabel kNodesLabel = 128;
 
@@ -44,40 +48,44 @@ inline void NodeFault_Set(NodeFault* fault, NodeFaultKind kind, int32_t index = 
 struct NodeEntry {
     int32_t index;
     int32_t version;  // 0 while free
-    NodeHandle parent;
-    LabeledArray<NodeHandle> children;
+    ContainerNodeHandle parent;
+    LabeledArray<ContainerNodeHandle> children;
 };
 
 struct NodeRegistry {
     LabeledArray<NodeEntry> entries;  // entry i-1 is node index i
     LabeledArray<ShortString> names;  // the name store, one per entry
-    NodeHandle root;
+    ContainerNodeHandle root;
     int32_t count;                  // live nodes, the root included
     LabeledArray<int32_t> freeIndices;
 };
 
 void NodeRegistry_Construct(NodeRegistry* registry);
 void NodeRegistry_Destruct(NodeRegistry* registry);
-bool NodeRegistry_IsValid(const NodeRegistry* registry, NodeHandle node);
+bool NodeRegistry_IsValid(const NodeRegistry* registry, ContainerNodeHandle node);
 // A new node under the root.
-NodeHandle NodeRegistry_CreateNode(NodeRegistry* registry);
+ContainerNodeHandle NodeRegistry_CreateNode(NodeRegistry* registry);
 // Destroys the node and its subtree; false (with the fault) for the root or
 // a handle that is not valid.
-bool NodeRegistry_DestroyNode(NodeRegistry* registry, NodeHandle node, NodeFault* fault);
-ShortStringView NodeRegistry_GetName(const NodeRegistry* registry, NodeHandle node);
-void NodeRegistry_SetName(NodeRegistry* registry, NodeHandle node, const char* name, size_t length, NodeFault* fault);
-int32_t NodeRegistry_GetChildCount(const NodeRegistry* registry, NodeHandle node, NodeFault* fault);
-NodeHandle NodeRegistry_GetParent(const NodeRegistry* registry, NodeHandle node, NodeFault* fault);
+bool NodeRegistry_DestroyNode(NodeRegistry* registry, ContainerNodeHandle node, NodeFault* fault);
+ShortStringView NodeRegistry_GetName(const NodeRegistry* registry, ContainerNodeHandle node);
+void NodeRegistry_SetName(NodeRegistry* registry, ContainerNodeHandle node, const char* name, size_t length,
+                          NodeFault* fault);
+int32_t NodeRegistry_GetChildCount(const NodeRegistry* registry, ContainerNodeHandle node, NodeFault* fault);
+ContainerNodeHandle NodeRegistry_GetParent(const NodeRegistry* registry, ContainerNodeHandle node,
+                                           NodeFault* fault);
 // The node's position among its parent's children.
-int32_t NodeRegistry_GetSiblingIndex(const NodeRegistry* registry, NodeHandle node, NodeFault* fault);
+int32_t NodeRegistry_GetSiblingIndex(const NodeRegistry* registry, ContainerNodeHandle node,
+                                     NodeFault* fault);
 // The node's depth below the root (the root is 0).
-int32_t NodeRegistry_QueryNode(const NodeRegistry* registry, NodeHandle node, NodeFault* fault);
+int32_t NodeRegistry_QueryNode(const NodeRegistry* registry, ContainerNodeHandle node, NodeFault* fault);
 // The number of nodes besides the root.
 int32_t NodeRegistry_DirectCall(const NodeRegistry* registry);
 // Moves child under parent at the position (clamped to the child count).
-bool NodeRegistry_InsertChild(NodeRegistry* registry, NodeHandle parent, int32_t position, NodeHandle child,
-                              NodeFault* fault);
+bool NodeRegistry_InsertChild(NodeRegistry* registry, ContainerNodeHandle parent, int32_t position,
+                              ContainerNodeHandle child, NodeFault* fault);
 // Moves a child of parent back under the root.
-bool NodeRegistry_RemoveChild(NodeRegistry* registry, NodeHandle parent, NodeHandle child, NodeFault* fault);
+bool NodeRegistry_RemoveChild(NodeRegistry* registry, ContainerNodeHandle parent, ContainerNodeHandle child,
+                              NodeFault* fault);
 
 }  // namespace orrery::nodes

@@ -101,12 +101,17 @@ bool InterfaceProviderRegistry_Register(ManagedSampleRecord* managed) {
 
 double ModuleState_GetValue() { return g_moduleState.value; }
 void ModuleState_SetOption(uint8_t value) { g_moduleState.option = value; }
-float ModuleSettings_GetFloat() { return g_moduleSettings.floatValue; }
-void ModuleSettings_SetFloat(float value) { g_moduleSettings.floatValue = value; }
-bool ModuleSettings_GetBool() { return g_moduleSettings.boolValue; }
-void ModuleSettings_SetBool(uint8_t value) { g_moduleSettings.boolValue = Script_BoolArgument(value); }
-bool ModuleSettings_GetUseUnit() { return g_moduleSettings.useUnit; }
-void ModuleSettings_SetUseUnit(uint8_t value) { g_moduleSettings.useUnit = Script_BoolArgument(value); }
+float ModuleSettings_GetFloat() { return g_animationModuleSettings.floatValue; }
+void ModuleSettings_SetFloat(float value) { g_animationModuleSettings.floatValue = value; }
+bool ModuleSettings_GetBool() { return g_animationModuleSettings.boolValue; }
+void ModuleSettings_SetBool(uint8_t value) {
+    g_animationModuleSettings.boolValue = Script_BoolArgument(value);
+}
+bool ModuleSettings_GetUseUnit() { return g_animationModuleSettings.useUnit; }
+void ModuleSettings_SetUseUnit(uint8_t value) {
+    g_animationModuleSettings.useUnit = Script_BoolArgument(value);
+}
+float ModuleSettings_EffectiveFloat() { return AnimationModuleSettings_EffectiveFloat(); }
 int32_t ModuleSettings_GetConstant() { return kModuleConstant; }
 
 }  // namespace
@@ -134,7 +139,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ModuleSettings_SetBool),
     ORRERY_SCRIPT_ENTRY(ModuleSettings_GetUseUnit),
     ORRERY_SCRIPT_ENTRY(ModuleSettings_SetUseUnit),
-    ORRERY_ENTRY_POINT(ModuleSettings_EffectiveFloat),
+    ORRERY_SCRIPT_ENTRY(ModuleSettings_EffectiveFloat),
     ORRERY_SCRIPT_ENTRY(ModuleSettings_GetConstant),
 };
 

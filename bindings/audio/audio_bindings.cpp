@@ -19,7 +19,7 @@ void RegisterAudioTables() {
     AudioContextBindings_Register();
     SoundAssetBindings_Register();
     AudioEmitterBindings_Register();
-    PlaybackNodeBindings_Register();
+    AudioPlaybackNodeBindings_Register();
     AudioDeviceBindings_Register();
     AudioCaptureBindings_Register();
     AudioEffectBindings_Register();

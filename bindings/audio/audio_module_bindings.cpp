@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "audio/playback_node.h"
+#include "audio/audio_playback_node.h"
 #include "bindings/audio/audio_script_support.h"
 #include "scripting/entry_point_shapes.h"
 
@@ -10,22 +10,22 @@ namespace orrery {
 namespace script {
 namespace {
 
-PlaybackGraph* Graph(const NodeHandle* handle) {
-    return AudioScript_FromHandle<PlaybackGraph, &orrery::PlaybackGraph_FromHandle>(handle);
+AudioPlaybackGraph* Graph(const NodeHandle* handle) {
+    return AudioScript_FromHandle<AudioPlaybackGraph, &orrery::AudioPlaybackGraph_FromHandle>(handle);
 }
 
 ScriptObject* PlaybackGraph_GetOwner(const NodeHandle* handle) {
-    return ObjectReferenceProperty::Get(orrery::PlaybackGraph_GetOwnerId(Graph(handle)));
+    return ObjectReferenceProperty::Get(orrery::AudioPlaybackGraph_GetOwnerId(Graph(handle)));
 }
 void PlaybackGraph_SetOwner(const NodeHandle* handle, ScriptObject* owner) {
-    PlaybackGraph* graph = Graph(handle);
-    orrery::PlaybackGraph_SetOwnerId(graph, ManagedWrapper_ToInstanceId(owner));
+    AudioPlaybackGraph* graph = Graph(handle);
+    orrery::AudioPlaybackGraph_SetOwnerId(graph, ManagedWrapper_ToInstanceId(owner));
 }
 int32_t PlaybackGraph_GetNodeCount(const NodeHandle* handle) {
-    return orrery::PlaybackGraph_GetNodeCount(Graph(handle));
+    return orrery::AudioPlaybackGraph_GetNodeCount(Graph(handle));
 }
 void PlaybackGraph_SetPaused(const NodeHandle* handle, uint8_t paused) {
-    orrery::PlaybackGraph_SetPaused(Graph(handle), Script_BoolArgument(paused));
+    orrery::AudioPlaybackGraph_SetPaused(Graph(handle), Script_BoolArgument(paused));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "audio/playback_node.h"
+#include "audio/audio_playback_node.h"
 #include "bindings/audio/audio_script_support.h"
 #include "scripting/entry_point_shapes.h"
 
@@ -12,8 +12,8 @@ namespace {
 
 // The node a script's handle names; a null pair raises a null-reference
 // error, a stale or foreign one an argument error.
-PlaybackNode* Node(const NodeHandle* handle) {
-    return AudioScript_FromHandle<PlaybackNode, &orrery::PlaybackNode_FromHandle>(handle);
+AudioPlaybackNode* Node(const NodeHandle* handle) {
+    return AudioScript_FromHandle<AudioPlaybackNode, &orrery::AudioPlaybackNode_FromHandle>(handle);
 }
 
 // A getter and a setter on the node of the handle.
@@ -27,38 +27,52 @@ void Setter(const NodeHandle* handle, T value) {
 }
 
 ScriptObject* PlaybackNode_GetAsset(const NodeHandle* handle) {
-    return ObjectReferenceProperty::Get(orrery::PlaybackNode_GetAssetId(Node(handle)));
+    return ObjectReferenceProperty::Get(orrery::AudioPlaybackNode_GetAssetId(Node(handle)));
 }
-bool PlaybackNode_GetFlag(const NodeHandle* handle) { return Getter<&orrery::PlaybackNode_GetFlag>(handle); }
+bool PlaybackNode_GetFlag(const NodeHandle* handle) {
+    return Getter<&orrery::AudioPlaybackNode_GetFlag>(handle);
+}
 void PlaybackNode_SetFlag(const NodeHandle* handle, uint8_t value) {
-    orrery::PlaybackNode_SetFlag(Node(handle), Script_BoolArgument(value));
+    orrery::AudioPlaybackNode_SetFlag(Node(handle), Script_BoolArgument(value));
 }
-float PlaybackNode_GetGain(const NodeHandle* handle) { return Getter<&orrery::PlaybackNode_GetGain>(handle); }
+float PlaybackNode_GetGain(const NodeHandle* handle) {
+    return Getter<&orrery::AudioPlaybackNode_GetGain>(handle);
+}
 void PlaybackNode_SetGain(const NodeHandle* handle, float value) {
-    Setter<&orrery::PlaybackNode_SetGain>(handle, value);
+    Setter<&orrery::AudioPlaybackNode_SetGain>(handle, value);
 }
-float PlaybackNode_GetValueA(const NodeHandle* handle) { return Getter<&orrery::PlaybackNode_GetValueA>(handle); }
+float PlaybackNode_GetValueA(const NodeHandle* handle) {
+    return Getter<&orrery::AudioPlaybackNode_GetValueA>(handle);
+}
 void PlaybackNode_SetValueA(const NodeHandle* handle, float value) {
-    Setter<&orrery::PlaybackNode_SetValueA>(handle, value);
+    Setter<&orrery::AudioPlaybackNode_SetValueA>(handle, value);
 }
-float PlaybackNode_GetValueB(const NodeHandle* handle) { return Getter<&orrery::PlaybackNode_GetValueB>(handle); }
+float PlaybackNode_GetValueB(const NodeHandle* handle) {
+    return Getter<&orrery::AudioPlaybackNode_GetValueB>(handle);
+}
 void PlaybackNode_SetValueB(const NodeHandle* handle, float value) {
-    Setter<&orrery::PlaybackNode_SetValueB>(handle, value);
+    Setter<&orrery::AudioPlaybackNode_SetValueB>(handle, value);
 }
-double PlaybackNode_GetTimeA(const NodeHandle* handle) { return Getter<&orrery::PlaybackNode_GetTimeA>(handle); }
+double PlaybackNode_GetTimeA(const NodeHandle* handle) {
+    return Getter<&orrery::AudioPlaybackNode_GetTimeA>(handle);
+}
 void PlaybackNode_SetTimeA(const NodeHandle* handle, double value) {
-    Setter<&orrery::PlaybackNode_SetTimeA>(handle, value);
+    Setter<&orrery::AudioPlaybackNode_SetTimeA>(handle, value);
 }
-double PlaybackNode_GetTimeB(const NodeHandle* handle) { return Getter<&orrery::PlaybackNode_GetTimeB>(handle); }
+double PlaybackNode_GetTimeB(const NodeHandle* handle) {
+    return Getter<&orrery::AudioPlaybackNode_GetTimeB>(handle);
+}
 void PlaybackNode_SetTimeB(const NodeHandle* handle, double value) {
-    Setter<&orrery::PlaybackNode_SetTimeB>(handle, value);
+    Setter<&orrery::AudioPlaybackNode_SetTimeB>(handle, value);
 }
-float PlaybackNode_GetTime(const NodeHandle* handle) { return Getter<&orrery::PlaybackNode_GetTime>(handle); }
+float PlaybackNode_GetTime(const NodeHandle* handle) {
+    return Getter<&orrery::AudioPlaybackNode_GetTime>(handle);
+}
 void PlaybackNode_SetAssetObject(const NodeHandle* handle, EngineObject* asset) {
-    if (PlaybackNode* node = Node(handle)) orrery::PlaybackNode_SetAssetObject(node, asset);
+    if (AudioPlaybackNode* node = Node(handle)) orrery::AudioPlaybackNode_SetAssetObject(node, asset);
 }
 void PlaybackNode_Invoke(const NodeHandle* handle, int32_t samples) {
-    if (PlaybackNode* node = Node(handle)) orrery::PlaybackNode_Invoke(node, samples);
+    if (AudioPlaybackNode* node = Node(handle)) orrery::AudioPlaybackNode_Invoke(node, samples);
 }
 // No node of this module's graphs has a managed type of its own: a live
 // handle answers null.
@@ -70,15 +84,15 @@ bool PlaybackNode_Create(const NodeHandle* graph, EngineObject* asset, uint8_t f
     const NodeHandle g = graph != nullptr ? *graph : NodeHandle{nullptr, 0};
     NodeHandle made{nullptr, 0};
     AudioError error = AudioError::kNone;
-    const bool created = orrery::PlaybackNode_Create(g, asset, Script_BoolArgument(flag), &made, &error);
+    const bool created = orrery::AudioPlaybackNode_Create(g, asset, Script_BoolArgument(flag), &made, &error);
     AudioScript_RaiseIfError(error, "graph");
     if (out != nullptr) *out = made;
     return created;
 }
 bool PlaybackNode_GetRelatedHandle(const NodeHandle* handle, NodeHandle* out) {
-    PlaybackNode* node = Node(handle);
+    AudioPlaybackNode* node = Node(handle);
     NodeHandle related{nullptr, 0};
-    const bool found = orrery::PlaybackNode_GetRelatedHandle(node, &related);
+    const bool found = orrery::AudioPlaybackNode_GetRelatedHandle(node, &related);
     if (out != nullptr) *out = related;
     return found;
 }
@@ -103,8 +117,8 @@ const BindingEntry kBindings[] = {
 
 }  // namespace
 
-BindingTable PlaybackNodeBindings_Table() { return kBindings; }
+BindingTable AudioPlaybackNodeBindings_Table() { return kBindings; }
 
-void PlaybackNodeBindings_Register() { BindingTable_Register(kBindings); }
+void AudioPlaybackNodeBindings_Register() { BindingTable_Register(kBindings); }
 
 }  // namespace orrery

@@ -9,7 +9,7 @@
 
 namespace orrery {
 
-BindingTable PlaybackNodeBindings_Table();
-void PlaybackNodeBindings_Register();
+BindingTable AudioPlaybackNodeBindings_Table();
+void AudioPlaybackNodeBindings_Register();
 
 }  // namespace orrery

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "audio/audio_context.h"
-#include "audio/playback_node.h"
+#include "audio/audio_playback_node.h"
 #include "scripting/binding_table.h"
 #include "scripting/entry_point_shapes.h"
 
@@ -26,7 +26,7 @@ template <class T, T* (*From)(const NodeHandle&)>
 T* AudioScript_FromHandle(const NodeHandle* handle) {
     const NodeHandle h = handle != nullptr ? *handle : NodeHandle{nullptr, 0};
     T* found = From(h);
-    if (found == nullptr) AudioScript_RaiseIfError(PlaybackNode_HandleError(h), "handle");
+    if (found == nullptr) AudioScript_RaiseIfError(AudioPlaybackNode_HandleError(h), "handle");
     return found;
 }
 

@@ -12,14 +12,14 @@ namespace orrery {
 namespace script {
 namespace {
 
+using nodes::ContainerNodeHandle;
+using nodes::kNullContainerNodeHandle;
 using nodes::kNullLinkHandle;
-using nodes::kNullNodeHandle;
 using nodes::LinkEntry;
 using nodes::LinkHandle;
 using nodes::NodeContainer;
 using nodes::NodeFault;
 using nodes::NodeFaultKind;
-using nodes::NodeHandle;
 using nodes::NodeLink;
 using nodes::NodePair;
 using nodes::NodeState;
@@ -74,13 +74,16 @@ void FromFault(ScriptError* error, const NodeErrorSite& site, const NodeFault& f
     }
 }
 
-NodeHandle Read(const NodeHandle* node) { return node != nullptr ? *node : kNullNodeHandle; }
+ContainerNodeHandle Read(const ContainerNodeHandle* node) {
+    return node != nullptr ? *node : kNullContainerNodeHandle;
+}
 LinkHandle Read(const LinkHandle* link) { return link != nullptr ? *link : kNullLinkHandle; }
 
 // The registry check: null and invalid fail, the root has its own case.
 enum class RegistryCheck { kValid, kRoot, kFailed };
-RegistryCheck CheckInRegistry(const NodeContainer* c, NodeHandle node, ScriptError* error, const NodeErrorSite& site) {
-    if (node == kNullNodeHandle) {
+RegistryCheck CheckInRegistry(const NodeContainer* c, ContainerNodeHandle node, ScriptError* error,
+                              const NodeErrorSite& site) {
+    if (node == kNullContainerNodeHandle) {
         NodeError_NullNode(error, site);
         return RegistryCheck::kFailed;
     }
@@ -92,15 +95,17 @@ RegistryCheck CheckInRegistry(const NodeContainer* c, NodeHandle node, ScriptErr
 
 // An index the per-node stores do not hold is refused before any store is
 // read (the version is not tested here).
-bool CheckStoreIndex(const NodeContainer* c, NodeHandle node, ScriptError* error, const NodeErrorSite& site) {
+bool CheckStoreIndex(const NodeContainer* c, ContainerNodeHandle node, ScriptError* error,
+                     const NodeErrorSite& site) {
     if (node.index >= 1 && static_cast<uint64_t>(node.index) <= c->storages.flags->recordCount) return true;
     NodeError_InvalidNode(error, site, node.index, node.version);
     return false;
 }
 
 // The container check: null, then the root, then the stores' range.
-bool CheckInContainer(const NodeContainer* c, NodeHandle node, ScriptError* error, const NodeErrorSite& site) {
-    if (node == kNullNodeHandle) {
+bool CheckInContainer(const NodeContainer* c, ContainerNodeHandle node, ScriptError* error,
+                      const NodeErrorSite& site) {
+    if (node == kNullContainerNodeHandle) {
         NodeError_NullNode(error, site);
         return false;
     }
@@ -110,19 +115,20 @@ bool CheckInContainer(const NodeContainer* c, NodeHandle node, ScriptError* erro
     }
     return CheckStoreIndex(c, node, error, site);
 }
-bool CheckNullOnly(const NodeContainer* c, NodeHandle node, ScriptError* error, const NodeErrorSite& site) {
-    if (node == kNullNodeHandle) {
+bool CheckNullOnly(const NodeContainer* c, ContainerNodeHandle node, ScriptError* error,
+                   const NodeErrorSite& site) {
+    if (node == kNullContainerNodeHandle) {
         NodeError_NullNode(error, site);
         return false;
     }
     return CheckStoreIndex(c, node, error, site);
 }
 
-bool HasLink(const NodeContainer* c, NodeHandle node) {
+bool HasLink(const NodeContainer* c, ContainerNodeHandle node) {
     const NodeLink* link = NodeStorage_Record<NodeLink>(c->storages.links, node.index);
     return link != nullptr && !(link->link == kNullLinkHandle);
 }
-void NotifyChange(NodeContainer* c, const NodeHandle* node, uint32_t mask) {
+void NotifyChange(NodeContainer* c, const ContainerNodeHandle* node, uint32_t mask) {
     if (c->changeCallback != nullptr && HasLink(c, *node)) c->changeCallback(c, node, mask);
 }
 
@@ -135,7 +141,9 @@ void SetText(ScriptStringView* out, const char* data, size_t length) {
 
 // ---- The container and its link handles ----------------------------------------------
 
-void NodeContainer_GetRootNode(const NodeContainer* c, NodeHandle* out) { *out = c != nullptr ? c->root : kNullNodeHandle; }
+void NodeContainer_GetRootNode(const NodeContainer* c, ContainerNodeHandle* out) {
+    *out = c != nullptr ? c->root : kNullContainerNodeHandle;
+}
 template <class F, F NodeContainer::*Slot>
 void SetCallback(NodeContainer* c, F function) {
     if (c != nullptr) c->*Slot = function;
@@ -174,25 +182,25 @@ uint8_t LinkHandle_IsValid(NodeContainer* c, const LinkHandle* link) {
 void LinkHandleTable_Reset(NodeContainer* c) {
     if (c != nullptr) nodes::LinkHandleTable_Reset(c);
 }
-NodeHandle* LinkHandle_GetValuePointer(NodeContainer* c, const LinkHandle* link) {
+ContainerNodeHandle* LinkHandle_GetValuePointer(NodeContainer* c, const LinkHandle* link) {
     if (c == nullptr) return nullptr;
-    return Script_CallWithErrorPair([&](ScriptError* error) -> NodeHandle* {
+    return Script_CallWithErrorPair([&](ScriptError* error) -> ContainerNodeHandle* {
         NodeFault fault{};
         LinkEntry* entry = nodes::LinkHandle_Entry(c, Read(link), &fault);
         FromFault(error, {"LinkHandle_GetValuePointer"}, fault);
         return entry != nullptr ? &entry->value : nullptr;
     });
 }
-void LinkHandle_GetValue(NodeContainer* c, const LinkHandle* link, NodeHandle* out) {
+void LinkHandle_GetValue(NodeContainer* c, const LinkHandle* link, ContainerNodeHandle* out) {
     if (c == nullptr) return;
     Script_CallWithErrorPair([&](ScriptError* error) {
         NodeFault fault{};
         LinkEntry* entry = nodes::LinkHandle_Entry(c, Read(link), &fault);
-        *out = entry != nullptr ? entry->value : kNullNodeHandle;
+        *out = entry != nullptr ? entry->value : kNullContainerNodeHandle;
         FromFault(error, {"LinkHandle_GetValue"}, fault);
     });
 }
-uint8_t LinkHandle_SetValue(NodeContainer* c, const LinkHandle* link, const NodeHandle* value) {
+uint8_t LinkHandle_SetValue(NodeContainer* c, const LinkHandle* link, const ContainerNodeHandle* value) {
     if (c == nullptr) return 0;
     return Script_CallWithErrorPair([&](ScriptError* error) -> uint8_t {
         NodeFault fault{};
@@ -217,31 +225,31 @@ auto WithFault(const char* site, Body&& body) {
     });
 }
 
-void NodeContainer_NewNode(NodeContainer* c, NodeHandle* out) {
-    *out = c != nullptr ? nodes::NodeContainer_CreateNode(c) : kNullNodeHandle;
+void NodeContainer_NewNode(NodeContainer* c, ContainerNodeHandle* out) {
+    *out = c != nullptr ? nodes::NodeContainer_CreateNode(c) : kNullContainerNodeHandle;
 }
-uint8_t Node_Destroy(NodeContainer* c, const NodeHandle* node) {
+uint8_t Node_Destroy(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return WithFault("Node_Destroy",
                      [&](NodeFault* f) -> uint8_t { return nodes::NodeContainer_DestroyNode(c, Read(node), f) ? 1 : 0; });
 }
-uint8_t Node_IsValid(NodeContainer* c, const NodeHandle* node) {
+uint8_t Node_IsValid(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return Script_CallWithErrorPair([&](ScriptError* error) -> uint8_t {
-        const NodeHandle handle = Read(node);
-        if (handle == kNullNodeHandle) {
+        const ContainerNodeHandle handle = Read(node);
+        if (handle == kNullContainerNodeHandle) {
             NodeError_NullNode(error, {"Node_IsValid"});
             return 0;
         }
         return nodes::NodeRegistry_IsValid(&c->registry, handle) ? 1 : 0;
     });
 }
-void Node_SetName(NodeContainer* c, const NodeHandle* node, const ScriptStringView* text) {
+void Node_SetName(NodeContainer* c, const ContainerNodeHandle* node, const ScriptStringView* text) {
     if (c == nullptr) return;
     ScriptError error{};
     {
         ScriptTextArg name(text);
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         const RegistryCheck check = CheckInRegistry(c, handle, &error, {"Node_SetName"});
         if (check != RegistryCheck::kFailed) {
             const ShortStringView current =
@@ -256,26 +264,26 @@ void Node_SetName(NodeContainer* c, const NodeHandle* node, const ScriptStringVi
     }  // the name is freed before any raise
     Script_RaiseIfPending(error);
 }
-void Node_GetName(NodeContainer* c, const NodeHandle* node, ScriptStringView* out) {
+void Node_GetName(NodeContainer* c, const ContainerNodeHandle* node, ScriptStringView* out) {
     if (c == nullptr) return;
     ScriptError error{};
-    const NodeHandle handle = Read(node);
+    const ContainerNodeHandle handle = Read(node);
     const RegistryCheck check = CheckInRegistry(c, handle, &error, {"Node_GetName"});
     const ShortStringView name =
         check == RegistryCheck::kValid ? nodes::NodeRegistry_GetName(&c->registry, handle) : ShortStringView{"", 0};
     Script_RaiseIfPending(error);  // nothing was made for the script yet
     SetText(out, name.data, name.length);
 }
-int32_t Node_GetChildCount(NodeContainer* c, const NodeHandle* node) {
+int32_t Node_GetChildCount(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return WithFault("Node_GetChildCount",
                      [&](NodeFault* f) { return nodes::NodeRegistry_GetChildCount(&c->registry, Read(node), f); });
 }
-int32_t Node_Query(NodeContainer* c, const NodeHandle* node) {
+int32_t Node_Query(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return WithFault("Node_Query", [&](NodeFault* f) { return nodes::NodeRegistry_QueryNode(&c->registry, Read(node), f); });
 }
-int32_t NodeContainer_SingleOperation(NodeContainer* c, const NodeHandle* node) {
+int32_t NodeContainer_SingleOperation(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return WithFault("NodeContainer_SingleOperation",
                      [&](NodeFault* f) { return nodes::NodeContainer_NodeOperation(c, Read(node), f); });
@@ -283,18 +291,18 @@ int32_t NodeContainer_SingleOperation(NodeContainer* c, const NodeHandle* node) 
 int32_t NodeContainer_RegistryCall(NodeContainer* c) {
     return c != nullptr ? nodes::NodeRegistry_DirectCall(&c->registry) : 0;
 }
-int32_t Node_GetSiblingIndex(NodeContainer* c, const NodeHandle* a, const NodeHandle* b) {
+int32_t Node_GetSiblingIndex(NodeContainer* c, const ContainerNodeHandle* a, const ContainerNodeHandle* b) {
     if (c == nullptr) return -1;
     return Script_CallWithErrorPair([&](ScriptError* error) -> int32_t {
         const NodeErrorSite site{"Node_GetSiblingIndex"};
-        const NodeHandle first = Read(a), second = Read(b);
+        const ContainerNodeHandle first = Read(a), second = Read(b);
         if (!CheckInContainer(c, first, error, site) || !CheckInContainer(c, second, error, site)) return -1;
         if (first == second) {
             NodeError_SameNode(error, site);
             return -1;
         }
         NodeFault fault{};
-        const NodeHandle parent = nodes::NodeRegistry_GetParent(&c->registry, second, &fault);
+        const ContainerNodeHandle parent = nodes::NodeRegistry_GetParent(&c->registry, second, &fault);
         if (fault.kind != NodeFaultKind::kNone) {
             FromFault(error, site, fault);
             return -1;
@@ -305,11 +313,12 @@ int32_t Node_GetSiblingIndex(NodeContainer* c, const NodeHandle* a, const NodeHa
         return index;
     });
 }
-uint8_t Node_AppendChild(NodeContainer* c, const NodeHandle* parent, const NodeHandle* child) {
+uint8_t Node_AppendChild(NodeContainer* c, const ContainerNodeHandle* parent,
+                         const ContainerNodeHandle* child) {
     if (c == nullptr) return 0;
     return Script_CallWithErrorPair([&](ScriptError* error) -> uint8_t {
         const NodeErrorSite site{"Node_AppendChild"};
-        const NodeHandle p = Read(parent), q = Read(child);
+        const ContainerNodeHandle p = Read(parent), q = Read(child);
         if (!CheckInContainer(c, p, error, site) || !CheckInContainer(c, q, error, site)) return 0;
         NodeFault fault{};
         const int32_t count = nodes::NodeRegistry_GetChildCount(&c->registry, p, &fault);
@@ -322,40 +331,44 @@ uint8_t Node_AppendChild(NodeContainer* c, const NodeHandle* parent, const NodeH
         return done ? 1 : 0;
     });
 }
-uint8_t Node_RemoveChild(NodeContainer* c, const NodeHandle* parent, const NodeHandle* child) {
+uint8_t Node_RemoveChild(NodeContainer* c, const ContainerNodeHandle* parent,
+                         const ContainerNodeHandle* child) {
     if (c == nullptr) return 0;
     return WithFault("Node_RemoveChild", [&](NodeFault* f) -> uint8_t {
         return nodes::NodeContainer_RemoveChild(c, Read(parent), Read(child), f) ? 1 : 0;
     });
 }
-uint8_t Node_InsertChild(NodeContainer* c, const NodeHandle* parent, int32_t position, const NodeHandle* child) {
+uint8_t Node_InsertChild(NodeContainer* c, const ContainerNodeHandle* parent, int32_t position,
+                         const ContainerNodeHandle* child) {
     if (c == nullptr) return 0;
     return WithFault("Node_InsertChild", [&](NodeFault* f) -> uint8_t {
         return nodes::NodeContainer_InsertChild(c, Read(parent), position, Read(child), f) ? 1 : 0;
     });
 }
-uint8_t NodeContainer_PairOperation(NodeContainer* c, const NodeHandle* a, const NodeHandle* b) {
+uint8_t NodeContainer_PairOperation(NodeContainer* c, const ContainerNodeHandle* a,
+                                    const ContainerNodeHandle* b) {
     if (c == nullptr) return 0;
     return WithFault("NodeContainer_PairOperation", [&](NodeFault* f) -> uint8_t {
         return nodes::NodeContainer_NodePairOperation(c, Read(a), Read(b), f) ? 1 : 0;
     });
 }
-void Node_GetParent(NodeContainer* c, const NodeHandle* node, NodeHandle* out) {
+void Node_GetParent(NodeContainer* c, const ContainerNodeHandle* node, ContainerNodeHandle* out) {
     if (c == nullptr) return;
     Script_CallWithErrorPair([&](ScriptError* error) {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         const RegistryCheck check = CheckInRegistry(c, handle, error, {"Node_GetParent"});
-        *out = check == RegistryCheck::kValid ? c->registry.entries.data[handle.index - 1].parent : kNullNodeHandle;
+        *out = check == RegistryCheck::kValid ? c->registry.entries.data[handle.index - 1].parent
+                                              : kNullContainerNodeHandle;
     });
 }
-uint8_t Node_Detach(NodeContainer* c, const NodeHandle* node) {
+uint8_t Node_Detach(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return Script_CallWithErrorPair([&](ScriptError* error) -> uint8_t {
         const NodeErrorSite site{"Node_Detach"};
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (!CheckInContainer(c, handle, error, site)) return 0;
         NodeFault fault{};
-        const NodeHandle parent = nodes::NodeRegistry_GetParent(&c->registry, handle, &fault);
+        const ContainerNodeHandle parent = nodes::NodeRegistry_GetParent(&c->registry, handle, &fault);
         if (fault.kind != NodeFaultKind::kNone) {
             FromFault(error, site, fault);
             return 0;
@@ -370,8 +383,8 @@ int32_t NodeContainer_GetCountMinusOne(const NodeContainer* c) { return c != nul
 
 // ---- Tags -------------------------------------------------------------------------------
 
-template <bool (*Operation)(NodeContainer*, NodeHandle, const char*, size_t, NodeFault*)>
-uint8_t TagCall(NodeContainer* c, const NodeHandle* node, const ScriptStringView* text) {
+template <bool (*Operation)(NodeContainer*, ContainerNodeHandle, const char*, size_t, NodeFault*)>
+uint8_t TagCall(NodeContainer* c, const ContainerNodeHandle* node, const ScriptStringView* text) {
     if (c == nullptr) return 0;
     ScriptError error{};
     uint8_t result = 0;
@@ -384,13 +397,13 @@ uint8_t TagCall(NodeContainer* c, const NodeHandle* node, const ScriptStringView
     Script_RaiseIfPending(error);
     return result;
 }
-uint8_t Node_HasTag(NodeContainer* c, const NodeHandle* node, const ScriptStringView* text) {
+uint8_t Node_HasTag(NodeContainer* c, const ContainerNodeHandle* node, const ScriptStringView* text) {
     if (c == nullptr) return 0;
     ScriptError error{};
     uint8_t result = 0;
     {
         ScriptTextArg name(text);
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (CheckInContainer(c, handle, &error, {"Node_HasTag"})) {
             const int32_t id = nodes::NodeTagTable_Find(&c->tags, name.c_str(), name.size());
             const NodeTagSet* set = NodeStorage_Record<NodeTagSet>(c->storages.tags, handle.index);
@@ -400,10 +413,10 @@ uint8_t Node_HasTag(NodeContainer* c, const NodeHandle* node, const ScriptString
     Script_RaiseIfPending(error);
     return result;
 }
-uint8_t Node_ClearTags(NodeContainer* c, const NodeHandle* node) {
+uint8_t Node_ClearTags(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return Script_CallWithErrorPair([&](ScriptError* error) -> uint8_t {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (!CheckInContainer(c, handle, error, {"Node_ClearTags"})) return 0;
         nodes::NodeTagSet_Clear(NodeStorage_Record<NodeTagSet>(c->storages.tags, handle.index));
         NotifyChange(c, &handle, nodes::kNodeChangeName);
@@ -414,17 +427,17 @@ NodeTagTable* NodeContainer_GetTagTable(NodeContainer* c) { return c != nullptr 
 
 // ---- Per-node words and links -----------------------------------------------------------
 
-uint8_t Node_GetLinkFlag(NodeContainer* c, const NodeHandle* node) {
+uint8_t Node_GetLinkFlag(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
-    const NodeHandle handle = Read(node);
+    const ContainerNodeHandle handle = Read(node);
     if (handle == c->root) return 1;
     const NodeLink* link = NodeStorage_Record<NodeLink>(c->storages.links, handle.index);
     return link != nullptr ? link->flag : 0;
 }
-void Node_SetLinkFlag(NodeContainer* c, const NodeHandle* node, uint8_t value) {
+void Node_SetLinkFlag(NodeContainer* c, const ContainerNodeHandle* node, uint8_t value) {
     if (c == nullptr) return;
     Script_CallWithErrorPair([&](ScriptError* error) {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (!CheckInContainer(c, handle, error, {"Node_SetLinkFlag"})) return;
         NodeLink* link = NodeStorage_Record<NodeLink>(c->storages.links, handle.index);
         const uint8_t stored = value != 0 ? 1 : 0;
@@ -433,57 +446,57 @@ void Node_SetLinkFlag(NodeContainer* c, const NodeHandle* node, uint8_t value) {
         nodes::NodeContainer_OnLinkFlagChanged(c, handle);
     });
 }
-uint8_t Node_IsStateBit5Clear(NodeContainer* c, const NodeHandle* node) {
+uint8_t Node_IsStateBit5Clear(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 1;
-    const NodeHandle handle = Read(node);
+    const ContainerNodeHandle handle = Read(node);
     if (handle == c->root) return 1;
     const NodeState* state = NodeStorage_Record<NodeState>(c->storages.states, handle.index);
     return state == nullptr || (state->word & 0x20u) == 0 ? 1 : 0;
 }
-void Node_GetLink(NodeContainer* c, const NodeHandle* node, LinkHandle* out) {
+void Node_GetLink(NodeContainer* c, const ContainerNodeHandle* node, LinkHandle* out) {
     if (c == nullptr) return;
     Script_CallWithErrorPair([&](ScriptError* error) {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         *out = kNullLinkHandle;
         if (!CheckInContainer(c, handle, error, {"Node_GetLink"})) return;
         *out = NodeStorage_Record<NodeLink>(c->storages.links, handle.index)->link;
     });
 }
-void Node_SetLink(NodeContainer* c, const NodeHandle* node, const LinkHandle* link) {
+void Node_SetLink(NodeContainer* c, const ContainerNodeHandle* node, const LinkHandle* link) {
     if (c == nullptr) return;
     Script_CallWithErrorPair([&](ScriptError* error) {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (!CheckInContainer(c, handle, error, {"Node_SetLink"})) return;
         NodeStorage_Record<NodeLink>(c->storages.links, handle.index)->link = Read(link);
     });
 }
-int32_t Node_GetStateWord(NodeContainer* c, const NodeHandle* node) {
+int32_t Node_GetStateWord(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return Script_CallWithErrorPair([&](ScriptError* error) -> int32_t {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (!CheckInContainer(c, handle, error, {"Node_GetStateWord"})) return 0;
         return static_cast<int32_t>(NodeStorage_Record<NodeState>(c->storages.states, handle.index)->word);
     });
 }
-int32_t Node_StateOperation(NodeContainer* c, const NodeHandle* node, int32_t a) {
+int32_t Node_StateOperation(NodeContainer* c, const ContainerNodeHandle* node, int32_t a) {
     if (c == nullptr) return 0;
     return WithFault("Node_StateOperation",
                      [&](NodeFault* f) { return nodes::NodeContainer_StateOperation(c, Read(node), a, f); });
 }
-int32_t Node_GetFlagWord(NodeContainer* c, const NodeHandle* node) {
+int32_t Node_GetFlagWord(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return Script_CallWithErrorPair([&](ScriptError* error) -> int32_t {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (!CheckInContainer(c, handle, error, {"Node_GetFlagWord"})) return 0;
         return static_cast<int32_t>(*NodeStorage_Record<uint32_t>(c->storages.flags, handle.index));
     });
 }
 // Bits 5 to 8 record which of bits 0 to 3 changed; every other bit takes the
 // new value, and its change is marked five places above it.
-void Node_SetFlagWord(NodeContainer* c, const NodeHandle* node, int32_t value) {
+void Node_SetFlagWord(NodeContainer* c, const ContainerNodeHandle* node, int32_t value) {
     if (c == nullptr) return;
     Script_CallWithErrorPair([&](ScriptError* error) {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (!CheckInContainer(c, handle, error, {"Node_SetFlagWord"})) return;
         constexpr uint32_t kMask = 0xFFFFFE1Fu;
         uint32_t* word = NodeStorage_Record<uint32_t>(c->storages.flags, handle.index);
@@ -494,18 +507,18 @@ void Node_SetFlagWord(NodeContainer* c, const NodeHandle* node, int32_t value) {
         NotifyChange(c, &handle, nodes::kNodeChangeFlags);
     });
 }
-int32_t Node_GetFirstValue(NodeContainer* c, const NodeHandle* node) {
+int32_t Node_GetFirstValue(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return Script_CallWithErrorPair([&](ScriptError* error) -> int32_t {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (!CheckNullOnly(c, handle, error, {"Node_GetFirstValue"})) return 0;
         return NodeStorage_Record<NodePair>(c->storages.pairs, handle.index)->first;
     });
 }
-void Node_SetFirstValue(NodeContainer* c, const NodeHandle* node, int32_t value) {
+void Node_SetFirstValue(NodeContainer* c, const ContainerNodeHandle* node, int32_t value) {
     if (c == nullptr) return;
     Script_CallWithErrorPair([&](ScriptError* error) {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (!CheckNullOnly(c, handle, error, {"Node_SetFirstValue"})) return;
         NodePair* pair = NodeStorage_Record<NodePair>(c->storages.pairs, handle.index);
         if (pair->first == value) return;
@@ -513,15 +526,15 @@ void Node_SetFirstValue(NodeContainer* c, const NodeHandle* node, int32_t value)
         nodes::NodeContainer_ApplyFirstValue(c, handle, value, nullptr);
     });
 }
-int32_t Node_GetSecondValue(NodeContainer* c, const NodeHandle* node) {
+int32_t Node_GetSecondValue(NodeContainer* c, const ContainerNodeHandle* node) {
     if (c == nullptr) return 0;
     return Script_CallWithErrorPair([&](ScriptError* error) -> int32_t {
-        const NodeHandle handle = Read(node);
+        const ContainerNodeHandle handle = Read(node);
         if (!CheckNullOnly(c, handle, error, {"Node_GetSecondValue"})) return 0;
         return NodeStorage_Record<NodePair>(c->storages.pairs, handle.index)->second;
     });
 }
-int32_t Node_ApplyFirstValue(NodeContainer* c, const NodeHandle* node, int32_t value) {
+int32_t Node_ApplyFirstValue(NodeContainer* c, const ContainerNodeHandle* node, int32_t value) {
     if (c == nullptr) return 0;
     return WithFault("Node_ApplyFirstValue",
                      [&](NodeFault* f) { return nodes::NodeContainer_ApplyFirstValue(c, Read(node), value, f); });

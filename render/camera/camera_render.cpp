@@ -181,7 +181,7 @@ void Camera_PrepareRendererTypes(Camera* c, const RenderFrameScratch* scratch) {
     LabeledArray<const void*> arrays[kRendererTypeCount];
     bool takesPart[kRendererTypeCount];
     bool any = false;
-    for (int32_t k = 0; k < kRendererTypeCount; ++k) {
+    for (uint32_t k = 0; k < kRendererTypeCount; ++k) {
         LabeledArray_Init(arrays[k], kRendererTypeArrayLabel);
         takesPart[k] = (GlobalCallbacks_Get()->Group() + k)->count != 0;
         any = any || takesPart[k];

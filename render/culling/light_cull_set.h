@@ -7,6 +7,7 @@
 
 #include "math/vector_types.h"
 #include "objects/value_operations.h"  // CenterExtentBox
+#include "render/light_type.h"
 
 namespace orrery {
 
@@ -32,8 +33,6 @@ struct LightRenderData {
     uint8_t staticOutputValid = 0;
     int32_t staticShadowMode = 0;
 };
-
-inline constexpr int32_t kLightTypeDirectional = 1;
 
 struct LightCullEntry {
     const LightRenderData* light;

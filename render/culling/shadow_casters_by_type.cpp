@@ -11,7 +11,7 @@
 namespace orrery {
 namespace {
 
-CallbackList* TypeList(int32_t type) { return GlobalCallbacks_Get()->Group() + type; }
+CallbackList* TypeList(uint32_t type) { return GlobalCallbacks_Get()->Group() + type; }
 
 }  // namespace
 
@@ -21,10 +21,10 @@ uint32_t Renderer_GetTypeIndex(const void* renderer) {
 
 void RendererTypeCallbacks_InvokeForShadows(const LabeledArray<const void*> arrays[kRendererTypeCount],
                                             const ShadowCasterRenderContext& context) {
-    for (int32_t k = 0; k < kRendererTypeCount; ++k) {
+    for (uint32_t k = 0; k < kRendererTypeCount; ++k) {
         CallbackList* list = TypeList(k);
         if (list->count == 0) continue;
-        ShadowCasterTypeBatch batch{k, &arrays[k], &context};
+        ShadowCasterTypeBatch batch{static_cast<int32_t>(k), &arrays[k], &context};
         CallbackList_Invoke(list, &batch);
     }
 }
@@ -39,7 +39,7 @@ void RendererTypeArrays_AddListed(LabeledArray<const void*> arrays[kRendererType
         if (renderer == nullptr) continue;
         // The word has six bits of type, but only twenty types exist.
         const uint32_t type = Renderer_GetTypeIndex(renderer);
-        if (type >= static_cast<uint32_t>(kRendererTypeCount) || !takesPart[type]) continue;
+        if (type >= kRendererTypeCount || !takesPart[type]) continue;
         LabeledArray_PushBack(arrays[type], renderer);
     }
 }
@@ -49,7 +49,7 @@ void ShadowCasters_GroupByRendererType(const CasterList* groupCasters, int32_t g
                                        uint8_t* anyOfTypesFiveToSeven) {
     LabeledArray<const void*> arrays[kRendererTypeCount];
     bool takesPart[kRendererTypeCount];
-    for (int32_t k = 0; k < kRendererTypeCount; ++k) {
+    for (uint32_t k = 0; k < kRendererTypeCount; ++k) {
         LabeledArray_Init(arrays[k], kRendererTypeArrayLabel);
         takesPart[k] = TypeList(k)->count != 0;
     }

@@ -9,13 +9,13 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "math/renderer_type_table.h"  // kRendererTypeCount
 #include "render/culling/culling_context.h"
 #include "render/culling/light_cull_set.h"
 #include "render/culling/shadow_caster_culling.h"
 
 namespace orrery {
 
-inline constexpr int32_t kRendererTypeCount = 20;
 inline constexpr uint16_t kRendererTypeArrayLabel = 77;
 // Casters of this renderer group are never handed to the types.
 inline constexpr int32_t kShadowCasterSkippedGroup = 4;

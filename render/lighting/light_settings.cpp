@@ -249,7 +249,7 @@ void VertexLights8_Upload(uint32_t count, const VertexLightInput* inputs, Builti
 
 void Light_FillExportRecord(const LightSettings* light, LightExportRecord* out) {
     out->type = light->type;
-    if (light->type < 0 || light->type > kLightTypeMaxKnown) {
+    if (light->type < 0 || light->type > kLightTypeMax) {
         std::string message;
         FormatString(message, "Light type %d is not supported (light %d)", light->type,
                      static_cast<int>(light->ownerId));

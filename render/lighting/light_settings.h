@@ -2,8 +2,8 @@
 // copies (reference counted, copy on write; the component and its setters
 // live in components/) and the record every render-side light routine reads.
 // Stored fields first, then the derived and run-time state the render side
-// keeps current. Light-type codes: 0, 5, 6 cone; 1 directional; 2 point;
-// 3, 4, 7 area-like lights without a light matrix (4 always baked only).
+// keeps current. Light-type codes are those of render/light_type.h; the
+// area-like lights have no light matrix (4 is always baked only).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
 #include "core/memory/ref_counted.h"
+#include "render/light_type.h"
 #include "render/state/builtin_value_writers.h"
 
 namespace orrery {
@@ -144,7 +145,6 @@ inline constexpr float kConeInnerFactor = 0.25f;                // K_d
 inline constexpr float kPixelRound = 0.5f;                      // R
 inline constexpr float kPixelRoundNegative = 1.0f;              // R2
 
-inline constexpr int32_t kLightTypeMaxKnown = 7;
 inline constexpr uint32_t kLightKeywordBits = 0x1Fu;  // bits 0-4 of the keyword mask
 // Vector slots of the light constants.
 inline constexpr int kSlotVertexLightColor = 0;       // 0..7 (0..3 in the four-light form)

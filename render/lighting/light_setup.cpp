@@ -115,7 +115,7 @@ void Lights_CollectForCamera(const LightCollectCamera* camera, LightSettings* co
     for (uint32_t i = 0; i < registeredCount; ++i) {
         LightSettings* light = registered[i];
         if (light == nullptr) continue;
-        if (light->type < 0 || light->type > kLightTypeMaxKnown) {
+        if (light->type < 0 || light->type > kLightTypeMax) {
             std::string message;
             FormatString(message, "Light of unknown type %d is skipped", light->type);
             LogReport_Simple(message.c_str(), __FILE__, kUnknownTypeLine,
