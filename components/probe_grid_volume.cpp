@@ -51,6 +51,14 @@ void ProbeGridVolumeManager_Remove(ProbeGridVolume* volume) {
     }
 }
 
+ProbeGridVolume::~ProbeGridVolume() {
+    if (managerIndex != 0xFFFF) ProbeGridVolumeManager_Remove(this);
+}
+
+void ProbeGridVolume::Activate() { ProbeGridVolumeManager_Add(this); }
+
+void ProbeGridVolume::Deactivate() { ProbeGridVolumeManager_Remove(this); }
+
 void ProbeGridVolumeManager_MarkAllDirty() {
     for (ProbeGridVolume* v : ProbeGridVolumeManager_Get()->volumes)
         if (v->refreshMode == 0) v->refreshDue = 1;

@@ -24,6 +24,10 @@ class ProbeGridVolume : public BaseComponent {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit ProbeGridVolume(uint16_t label) : BaseComponent(label) {}
+    ~ProbeGridVolume() override;
+    // An active volume is one of the manager's: the frame's update samples it.
+    void Activate() override;
+    void Deactivate() override;
     int32_t boundsMode = 0;      // 0 local renderer box, 1 world renderer box, 2 the custom box
     int32_t resolutionMode = 0;  // 0 grid size from density, else customGridResolution
     int32_t refreshMode = 0;     // 0 when changed, 1 every update, else when marked dirty

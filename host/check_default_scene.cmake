@@ -1,7 +1,23 @@
 # Runs orrery-host and checks both its exit status and its summary: the
 # default scene must say what it did, line by line, and exit 0.
-#   cmake -DHOST=<path to orrery-host> -P check_default_scene.cmake
-execute_process(COMMAND ${HOST} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+# FRAMES, when given, is passed as --frames: the summary then counts that many.
+#   cmake -DHOST=<path to orrery-host> [-DFRAMES=N] -P check_default_scene.cmake
+set(frame_args)
+set(frames 8)
+if(DEFINED FRAMES)
+  set(frame_args --frames ${FRAMES})
+  set(frames ${FRAMES})
+endif()
+# The scene's two delayed destructions fall due once the frames pass 0.05 and
+# 0.1 seconds (single-precision delays, so the fourth and seventh frames).
+if(frames LESS 4)
+  set(due 0)
+elseif(frames LESS 7)
+  set(due 1)
+else()
+  set(due 2)
+endif()
+execute_process(COMMAND ${HOST} ${frame_args} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message("${output}${errors}")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "orrery-host exited with ${status}")
@@ -15,8 +31,8 @@ foreach(line
     "saved: 7 objects to a binary stream and [0-9]+ bytes of JSON text"
     "reloaded equal: yes \\(7 objects\\)"
     "destroyed at once: scratch entity, its transform's id resolves: no"
-    "frame 2: 1 cameras rendered, 3 draw calls"
-    "update passes: 8 frames, timed callbacks run: 2"
+    "frame ${frames}: 1 cameras rendered, 3 draw calls"
+    "update passes: ${frames} frames, timed callbacks run: ${due}\n"
     "settings: text 'default scene', metadata scene = 'root > arm > hand'"
     "settings profile: 1, I5 set to 3 reads 2"
     "sprite: 64 x 32 made, pixels per unit 64"

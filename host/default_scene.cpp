@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -848,6 +849,23 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     if (callbacks != due) {
         std::fprintf(err, "orrery-host: expected %d of the delayed destructions to run\n", due);
         return 1;
+    }
+    // Fewer frames than the longer delay leave a destruction queued; it runs
+    // in further frames here, so the delayed invoke below counts only itself.
+    constexpr int kDestructions = static_cast<int>(std::size(kDelays));
+    if (callbacks < kDestructions) {
+        int extra = 0;
+        const int pending = kDestructions - callbacks;
+        while (callbacks < kDestructions && extra < kSceneFrames) {
+            callbacks += table.runFrame(kFrameSeconds);
+            ++extra;
+        }
+        std::fprintf(out, "delayed destructions: %d still due after %d frames, run in %d more\n", pending, frames,
+                     extra);
+        if (callbacks != kDestructions) {
+            std::fprintf(err, "orrery-host: the delayed destructions did not run in %d more frames\n", extra);
+            return 1;
+        }
     }
 
     // The engine's settings record, through its entry points.

@@ -169,6 +169,7 @@ TEST_F(AppInfoCallsTest, DeferredObjectsReachTheReceiverWhileTheQueueIsOpen) {
     g_received.clear();
     DeferredObjectQueue* queue = DeferredObjectQueue_Get();
     ScriptObject* object = runtime->Keep(static_cast<ScriptObject*>(host->newObject("GameEntity")));
+    queue->time -= 2 * static_cast<float>(kDeferredQueueTimeLimit);
     EXPECT_FALSE(Call<bool>("DeferredObjectQueue_Add", object)) << "a closed queue";
     EXPECT_EQ(queue->state, kDeferredQueueClosed);
     EXPECT_EQ(queue->count, 1u) << "kept until the queue opens";

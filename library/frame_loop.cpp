@@ -4,10 +4,13 @@
 
 #include "gfx/device/recording_device.h"
 
+#include "components/probe_grid_volume.h"
 #include "core/containers/ordered_tree.h"
 #include "core/rational_time.h"
 #include "objects/scheduling/timed_callback_queue.h"
 #include "render/loop/frame_render_loop.h"
+#include "render/overlay/splash_sequence.h"
+#include "scripting/deferred_object_queue.h"
 #include "objects/scheduling/update_pass_manager.h"
 #include "services/hooks/engine_update_hook.h"
 #include "services/frame/time_service.h"
@@ -46,6 +49,10 @@ int32_t Library_RunFrame(double seconds) {
     ++time->frameCounter;
     // What the frame's per-second rates (camera velocity, fades) step by.
     g_frameDeltaSeconds = static_cast<float>(step);
+    // A running loop keeps the queue open; one stalled past the queue's
+    // time limit lets it close until the next frame.
+    DeferredObjectQueue* deferred = DeferredObjectQueue_Get();
+    DeferredObjectQueue_Open(deferred, deferred->receiver);
 
     for (UpdatePassManager* manager : g_updatePassManagers)
         if (manager != nullptr) manager->RunPass();
@@ -56,6 +63,10 @@ int32_t Library_RunFrame(double seconds) {
         TimedQueue_Run(queue, kEveryTimedKind);
     }
     EngineUpdateHook_Run();
+    // Probe grid volumes sample the probes the frame's renderers are lit by.
+    ProbeGridVolumeManager_Update(ProbeGridVolumeManager_Get());
+    // The start-up splash (finished at once unless its settings enable it).
+    SplashSequence_Frame();
     RecordingGraphicsDevice* recorder = Library_RecordingDevice();
     g_lastFrame = LibraryFrameStats{};
     if (recorder != nullptr) g_lastFrame.deviceFrame = recorder->CurrentFrame();

@@ -49,6 +49,9 @@ bool Scripting_Install() {
     EngineObject_InstallHooks({&ReleaseManagedWrapper});
     GlobalIntPairSetting_InstallDefaults();
     ScriptRuntimeForward_InstallHooks({});  // the forwarder's engine routine is a host's
+    // Open from the start; the frame loop keeps it open while frames run. No
+    // engine system consumes the objects, so a flush lets them go.
+    DeferredObjectQueue_Open(DeferredObjectQueue_Get(), nullptr);
     return true;
 }
 

@@ -31,6 +31,8 @@ void RegisterAudioTables() {
 
 }  // namespace
 
-BindingFolder AudioBindings_Folder() { return {"audio", &RegisterAudioTables, nullptr, nullptr}; }
+BindingFolder AudioBindings_Folder() {
+    return {"audio", &RegisterAudioTables, &SampleProviderBindings_Install, &SampleProviderBindings_Uninstall};
+}
 
 }  // namespace orrery

@@ -5,6 +5,7 @@
 #include "audio/sample_provider.h"
 #include "bindings/audio/audio_script_support.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/managed_exception_report.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -90,7 +91,32 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(SampleProvider_GetConsumeCallback),
 };
 
+// A provider's events reach its managed handler as calls of the handler's
+// own methods (id, frames); a handler without the method hears nothing of
+// that event, and what it raises is reported, never passed on to the pusher.
+void CallHandler(const char* method, uintptr_t handle, uint32_t id, int32_t frames) {
+    ScriptObject* handler = nullptr;
+    ScriptSlot_Store(&handler, ScriptRuntimeApi_HandleTarget(handle));
+    if (handler == nullptr) return;
+    ScriptMethod* found = ScriptRuntimeApi_ClassFindMethod(ScriptRuntimeApi_ObjectClass(handler), method);
+    if (found == nullptr) return;
+    void* arguments[2] = {&id, &frames};
+    ScriptObject* exception = nullptr;
+    ScriptRuntimeApi_Invoke(found, handler, arguments, &exception);
+    if (exception != nullptr) ManagedException_Report(exception, method, 0, 1);
+}
+void ThresholdEvent(uintptr_t handle, uint32_t id, int32_t frames) {
+    CallHandler(kSampleThresholdMethod, handle, id, frames);
+}
+void OverflowEvent(uintptr_t handle, uint32_t id, int32_t frames) {
+    CallHandler(kSampleOverflowMethod, handle, id, frames);
+}
+
 }  // namespace
+
+void SampleProviderBindings_Install() { SampleProvider_SetManagedHooks({&ThresholdEvent, &OverflowEvent}); }
+
+void SampleProviderBindings_Uninstall() { SampleProvider_SetManagedHooks({}); }
 
 BindingTable SampleProviderBindings_Table() { return kBindings; }
 

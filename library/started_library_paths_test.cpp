@@ -1,0 +1,177 @@
+// What the started library calls by itself: a host that only starts it and
+// runs frames gets the deferred object queue open, the splash sequence
+// driven, probe grid volumes sampled, a sample provider's events delivered
+// to its managed handler. Nothing here is installed by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bindings/audio/sample_provider_bindings.h"
+#include "components/probe_grid_volume.h"
+#include "objects/entities/component.h"
+#include "gfx/render_settings.h"
+#include "gfx/texture_base.h"
+#include "library/script_call_test_support.h"
+#include "objects/identity/instance_id_map.h"
+#include "render/overlay/splash_sequence.h"
+#include "render/overlay/splash_settings.h"
+#include "scripting/deferred_object_queue.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+using StartedLibraryTest = ScriptCallTest;
+
+TEST_F(StartedLibraryTest, DeferredObjectsAreAcceptedAndAStalledQueueReopensWithTheNextFrame) {
+    ScriptObject* object = runtime->Keep(static_cast<ScriptObject*>(host->newObject("GameEntity")));
+    EXPECT_TRUE(Call<bool>("DeferredObjectQueue_Add", object));
+    EXPECT_EQ(DeferredObjectQueue_Get()->count, 0u) << "flushed at once";
+
+    // A loop that stalls past the queue's limit closes it; the queue keeps
+    // what arrives until a frame runs again.
+    DeferredObjectQueue_Get()->time -= 2 * static_cast<float>(kDeferredQueueTimeLimit);
+    EXPECT_FALSE(Call<bool>("DeferredObjectQueue_Add", object));
+    EXPECT_EQ(DeferredObjectQueue_Get()->count, 1u);
+    table->runFrame(kFrame);
+    EXPECT_TRUE(Call<bool>("DeferredObjectQueue_Add", static_cast<ScriptObject*>(nullptr)));
+    EXPECT_EQ(DeferredObjectQueue_Get()->count, 0u);
+}
+
+struct SplashCase {
+    const char* name;
+    uint8_t enabled;
+    SplashState afterFirst, afterSecond;
+};
+
+class StartedLibrarySplashTest : public ScriptCallTest, public ::testing::WithParamInterface<SplashCase> {
+protected:
+    void SetUp() override {
+        saved = g_splashSettings;
+        g_splashSettings.splashEnabled = GetParam().enabled;
+        ScriptCallTest::SetUp();
+    }
+    void TearDown() override {
+        ScriptCallTest::TearDown();
+        g_splashSettings = saved;
+    }
+    SplashSettings saved;
+};
+
+// No logos: the first frame begins the sequence, the next (its empty first
+// phase over) starts the fade-out. Disabled, the first frame finishes it.
+TEST_P(StartedLibrarySplashTest, FramesDriveTheSequence) {
+    EXPECT_EQ(SplashSequence_Get()->state, SplashState::NotStarted);
+    // The library ships no splash shaders: preparing falls back, and says so.
+    LogCapture log;
+    table->runFrame(kFrame);
+    EXPECT_EQ(SplashSequence_Get()->state, GetParam().afterFirst);
+    table->runFrame(kFrame);
+    EXPECT_EQ(SplashSequence_Get()->state, GetParam().afterSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, StartedLibrarySplashTest,
+                         ::testing::Values(SplashCase{"Enabled", 1, SplashState::ShowingLogos, SplashState::FadingOut},
+                                           SplashCase{"Disabled", 0, SplashState::Finished, SplashState::Finished}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The device reports half-float volume textures; everything else is the
+// started library's own.
+class StartedLibraryProbeGridTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        savedCapabilities = g_capabilityRecord;
+        g_capabilityRecord.volumeTextures = 1;
+        g_capabilityRecord.formatCapabilities[kProbeGridFormatHalf] = 3;
+    }
+    void TearDown() override {
+        g_capabilityRecord = savedCapabilities;
+        ScriptCallTest::TearDown();
+    }
+    CapabilityRecord savedCapabilities;
+};
+
+TEST_F(StartedLibraryProbeGridTest, AnActiveVolumeIsSampledByTheFrameAndLeavesWhenDisabled) {
+    auto* wrapper = runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"lit"),
+                                                      Type("ProbeGridVolume")));
+    auto* volume = dynamic_cast<ProbeGridVolume*>(ManagedToNativeObject(wrapper));
+    ASSERT_NE(volume, nullptr);
+    volume->boundsMode = 2;
+    for (float& s : volume->customSize) s = 8.0f;
+    EXPECT_EQ(volume->managerIndex, 0);
+
+    table->runFrame(kFrame);
+    EXPECT_EQ(volume->gridResolution[0], 2u);
+    const auto* written = dynamic_cast<const ImageTexture*>(
+        Object_FindByIdLocked(static_cast<int32_t>(volume->texturesA[volume->bufferIndex])));
+    ASSERT_NE(written, nullptr);
+    // The fourth texel of the first cell holds the occlusion blend: 1.0
+    // without probe data.
+    uint16_t blend = 0;
+    std::memcpy(&blend, written->pixels.data + uint64_t{3} * volume->gridResolution[0] * 8, sizeof blend);
+    EXPECT_EQ(blend, 0x3C00);
+    ASSERT_EQ(ProbeGridVolumeManager_Get()->records.size(), 1u);
+    EXPECT_EQ(ProbeGridVolumeManager_Get()->records[0].textureIdA, written->textureHandle);
+
+    BaseComponent_SetEnabled(volume, false);
+    table->runFrame(kFrame);
+    EXPECT_EQ(volume->managerIndex, 0xFFFF);
+    EXPECT_TRUE(ProbeGridVolumeManager_Get()->records.empty());
+}
+
+struct ProviderEvent {
+    std::string method;
+    ScriptObject* handler;
+    uint32_t id;
+    int32_t frames;
+};
+std::vector<ProviderEvent> g_providerEvents;
+template <const char* kMethod>
+ScriptObject* RecordProviderEvent(ScriptObject* handler, void** arguments) {
+    g_providerEvents.push_back(
+        {kMethod, handler, *static_cast<uint32_t*>(arguments[0]), *static_cast<int32_t*>(arguments[1])});
+    return nullptr;
+}
+
+// A ring of four stereo frames with a threshold of all four: the first push
+// crosses it, the second overflows. A handler whose class lacks the methods
+// hears nothing and breaks nothing.
+TEST_F(StartedLibraryTest, SampleProviderEventsReachTheManagedHandlersMethods) {
+    g_providerEvents.clear();
+    ScriptClass* listening = runtime->DefineClass("Orrery", "Game", "SampleListener", runtime->engineObjectClass());
+    runtime->AddMethod(listening, kSampleThresholdMethod, &RecordProviderEvent<kSampleThresholdMethod>);
+    runtime->AddMethod(listening, kSampleOverflowMethod, &RecordProviderEvent<kSampleOverflowMethod>);
+    ScriptObject* handler = runtime->Keep(runtime->NewObject(listening));
+    ScriptObject* deaf = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+
+    const float samples[2 * 6] = {};
+    for (ScriptObject* h : {handler, deaf}) {
+        g_providerEvents.clear();
+        const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4});
+        Call<void>("SampleProvider_SetHandler", id, h);
+        Call<void>("SampleProvider_SetThresholdFrames", id, int32_t{4});
+        Call<void>("SampleProvider_SetManagedEventsEnabled", id, uint8_t{1});
+        EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, samples, int32_t{2}), 2);
+        EXPECT_EQ(Call<int32_t>("SampleProvider_PushSamples", id, samples, int32_t{6}), 2);
+        Call<void>("SampleProvider_Destroy", id);
+        if (h == deaf) {
+            EXPECT_TRUE(g_providerEvents.empty());
+            continue;
+        }
+        ASSERT_EQ(g_providerEvents.size(), 2u);
+        EXPECT_EQ(g_providerEvents[0].method, kSampleThresholdMethod);
+        EXPECT_EQ(g_providerEvents[0].handler, handler);
+        EXPECT_EQ(g_providerEvents[0].id, id);
+        EXPECT_EQ(g_providerEvents[1].method, kSampleOverflowMethod);
+        EXPECT_EQ(g_providerEvents[1].frames, 4);
+    }
+}
+
+}  // namespace
+}  // namespace orrery
