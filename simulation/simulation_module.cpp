@@ -46,6 +46,7 @@ bool Simulation_Install() {
     // without a simulation answer does nothing or gives its default.
     SimBodyServices_InstallHooks({});
     SimKindJointServices_InstallHooks({});
+    SimKindJointServiceSetters_InstallHooks({});
     SimModuleServices_InstallHooks({});
     SimMoverServices_InstallHooks({});
     SimObjectRegistry_InstallHooks({});
@@ -72,6 +73,7 @@ void Simulation_Uninstall() {
     SimObjectRegistry_UninstallHooks();
     SimMoverServices_UninstallHooks();
     SimModuleServices_UninstallHooks();
+    SimKindJointServiceSetters_UninstallHooks();
     SimKindJointServices_UninstallHooks();
     SimBodyServices_UninstallHooks();
     EngineClasses_Unregister(Simulation_Classes());
