@@ -2,6 +2,7 @@
 
 #include "serialize/engine_classes.h"
 #include "simulation/external_dispatch.h"
+#include "simulation/external_sim_element.h"
 #include "simulation/sim_body.h"
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_joint.h"
@@ -47,6 +48,7 @@ bool Simulation_Install() {
     SimBodyServices_InstallHooks({});
     SimKindJointServices_InstallHooks({});
     SimKindJointServiceSetters_InstallHooks({});
+    ExternalSimServiceHooks_InstallHooks({});
     SimModuleServices_InstallHooks({});
     SimMoverServices_InstallHooks({});
     SimObjectRegistry_InstallHooks({});
@@ -73,6 +75,7 @@ void Simulation_Uninstall() {
     SimObjectRegistry_UninstallHooks();
     SimMoverServices_UninstallHooks();
     SimModuleServices_UninstallHooks();
+    ExternalSimServiceHooks_UninstallHooks();
     SimKindJointServiceSetters_UninstallHooks();
     SimKindJointServices_UninstallHooks();
     SimBodyServices_UninstallHooks();
