@@ -5,9 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "bindings/simulation/external_sim_element_bindings.h"
 #include "library/script_call_test_support.h"
+#include "scripting/native_object_wrapper.h"
+#include "services/hooks/hook_registry.h"
 #include "services/logging/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/external_sim_element.h"
@@ -29,7 +33,83 @@ protected:
     std::unique_ptr<ExternalSimStandIn> standIn;
     ExternalSimObject owner{7, 9, 0x7FFFFFF0, 0};
     ExternalSimElement element{&owner, {}, {}, {1, 2, 3}, 4.5f, 0, 3, 77};
+    // The script's 72-byte state record.
+    struct ScriptState {
+        uint8_t groups[48];
+        float values[3];
+        uint8_t unused[4];
+        ScriptObject* object;
+    };
+    static_assert(sizeof(ScriptState) == 72);
 };
+
+TEST_F(ExternalSimElementCallsTest, ResetClearsTheCachedValueTurnsTheFlagOnAndTellsTheService) {
+    static ExternalSimObject* t_resetOwner = nullptr;
+    ScopedHooks<ExternalSimServiceHooks> service(ExternalSimService);
+    service.Edit().onElementReset = [](ExternalSimObject* owner) { t_resetOwner = owner; };
+    element.cachedRecordValue = 8.0f;
+    Call<void>("ExternalSimElement_Reset", &element);
+    EXPECT_EQ(element.cachedRecordValue, 0.0f);
+    ASSERT_EQ(standIn->Calls().size(), 1u);
+    EXPECT_EQ(standIn->Calls()[0].command, 0x20000011u);
+    EXPECT_EQ(standIn->Calls()[0].PayloadAs<ElementFlagRecord>().value, 1);
+    EXPECT_EQ(t_resetOwner, &owner);
+}
+
+// The state the simulation answers, with the object it names handed to the
+// script as that object's one wrapper; without an object the record keeps
+// its values and its own object comes back.
+TEST_F(ExternalSimElementCallsTest, StateComesBackWithTheWrapperOfItsObject) {
+    std::vector<EngineObject*> made;
+    ScriptObject* ownWrapper = NewWrappedObject(made, 1);
+    auto* simObject = new (MemoryLabel_Allocate(sizeof(EngineObject), alignof(EngineObject), 1, __FILE__,
+                                                __LINE__)) EngineObject(1);
+    Object_RegisterNewInstance(simObject);
+    made.push_back(simObject);
+
+    static EngineObject* t_answer = nullptr;
+    static int32_t t_askedIndex = 0;
+    standIn->SetHandler(0x20000013u, [](uint64_t, const SimAddress*, void* payload) {
+        auto* state = static_cast<ElementStateRecord*>(payload);
+        t_askedIndex = state->elementIndex;
+        for (size_t i = 0; i < sizeof state->groups; ++i) state->groups[i] = static_cast<uint8_t>(i + 1);
+        state->values[0] = 1.5f;
+        state->values[1] = -2.5f;
+        state->values[2] = 3.25f;
+        state->object = t_answer;
+    });
+
+    ScriptState state{};
+    state.values[1] = 9.0f;
+    state.object = ownWrapper;
+    t_answer = nullptr;
+    EXPECT_FALSE(Call<bool>("ExternalSimElement_GetState", &element, &state));
+    EXPECT_EQ(t_askedIndex, 3);
+    EXPECT_EQ(state.groups[0], 0);
+    EXPECT_EQ(state.values[1], 9.0f);
+    EXPECT_EQ(state.object, ownWrapper);
+
+    t_answer = simObject;
+    EXPECT_TRUE(Call<bool>("ExternalSimElement_GetState", &element, &state));
+    for (size_t i = 0; i < sizeof state.groups; ++i) EXPECT_EQ(state.groups[i], i + 1) << i;
+    EXPECT_EQ(state.values[0], 1.5f);
+    EXPECT_EQ(state.values[1], -2.5f);
+    EXPECT_EQ(state.values[2], 3.25f);
+    ASSERT_NE(state.object, nullptr);
+    EXPECT_NE(state.object, ownWrapper);
+    EXPECT_EQ(ManagedToNativeObject(state.object), simObject);
+    ScriptObject* first = runtime->Keep(state.object);
+    state.object = nullptr;
+    EXPECT_TRUE(Call<bool>("ExternalSimElement_GetState", &element, &state));
+    EXPECT_EQ(state.object, first) << "one wrapper per object";
+
+    // A record whose object is null gets null back when nothing is named.
+    t_answer = nullptr;
+    state.object = nullptr;
+    EXPECT_FALSE(Call<bool>("ExternalSimElement_GetState", &element, &state));
+    EXPECT_EQ(state.object, nullptr);
+    for (EngineObject* object : made) Object_Destroy(object);
+}
 
 TEST_F(ExternalSimElementCallsTest, EveryEntryPointIsFoundByName) {
     for (const BindingEntry& entry : ExternalSimElementBindings_Table())
@@ -83,6 +163,13 @@ TEST_F(ExternalSimElementCallsTest, ElementsThatAreNotReadySendNothing) {
         EXPECT_FALSE(Call<bool>("ExternalSimElement_GetFlag", &idle));
         Call<void>("ExternalSimElement_SetScaledC", &idle, 5.0f);
         Call<void>("ExternalSimElement_Configure", &idle, 1.0f, int32_t{0}, int32_t{5});
+        idle.cachedRecordValue = 2.0f;
+        Call<void>("ExternalSimElement_Reset", &idle);
+        EXPECT_EQ(idle.cachedRecordValue, 2.0f);
+        ScriptState state{};
+        state.values[0] = 6.0f;
+        EXPECT_FALSE(Call<bool>("ExternalSimElement_GetState", &idle, &state));
+        EXPECT_EQ(state.values[0], 6.0f);
         EXPECT_TRUE(standIn->Calls().empty());
         EXPECT_EQ(log.Count(), 0u);
     }

@@ -21,9 +21,11 @@
 #include "bindings/physics2d/shape_component_2d_script.h"
 #include "bindings/physics2d/shape_kinds_2d_script.h"
 #include "bindings/physics2d/surface_material_2d_script.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/game_entity.h"
 #include "physics2d/body_component_2d.h"
+#include "physics2d/body_list_components_2d.h"
 #include "physics2d/body_shape_queries_2d.h"
 #include "physics2d/contact_queries_2d.h"
 #include "physics2d/path_shapes_2d.h"
@@ -314,6 +316,38 @@ TEST_F(Physics2DQueryCallsTest, DistanceAtPosesAgainstAShapeWithoutShapesWritesT
     std::memcpy(&valid, reinterpret_cast<const char*>(&out) + 28, sizeof valid);
     EXPECT_EQ(distance, 0.0f);
     EXPECT_EQ(valid, 0);
+}
+
+// A body-list kind that counts how often its settings are handed on.
+class CountingBodyList2D : public BodyListComponentD2D {
+public:
+    explicit CountingBodyList2D(uint16_t label) : BodyListComponentD2D(label) {}
+    void ApplyBodyListSettings() override { ++applied; }
+    int applied = 0;
+};
+
+// The base flag and value store what a script sends (a nonzero byte as 1,
+// an integer as given) and hand the settings on every time, changed or
+// not, with change tracking on or off.
+TEST_F(Physics2DQueryCallsTest, BaseFlagAndValueStoreThenApplyEveryTime) {
+    CountingBodyList2D list(1);
+    Call<void>("BodyListComponent2D_SetBaseFlag", &list, uint8_t{0x80});
+    EXPECT_EQ(list.baseFlag, 1);
+    Call<void>("BodyListComponent2D_SetBaseFlag", &list, uint8_t{0x80});
+    Call<void>("BodyListComponent2D_SetBaseValue", &list, int32_t{-1});
+    EXPECT_EQ(list.baseValue, -1);
+    Call<void>("BodyListComponent2D_SetBaseValue", &list, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(list.baseValue, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(list.applied, 4);
+    {
+        ScopedChangeCounter changes(Object_ClassIndex(&list));
+        Call<void>("BodyListComponent2D_SetBaseFlag", &list, uint8_t{0});
+        Call<void>("BodyListComponent2D_SetBaseValue", &list, int32_t{7});
+        EXPECT_EQ(changes.Take(), 2);
+    }
+    EXPECT_EQ(list.baseFlag, 0);
+    EXPECT_EQ(list.baseValue, 7);
+    EXPECT_EQ(list.applied, 6);
 }
 
 TEST_F(Physics2DQueryCallsTest, RegularPolygonIsTheOnePath) {

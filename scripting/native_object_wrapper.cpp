@@ -1,5 +1,6 @@
 #include "scripting/native_object_wrapper.h"
 
+#include "core/threading/rw_lock.h"
 #include "objects/identity/instance_id_map.h"
 
 namespace orrery {
@@ -22,6 +23,27 @@ ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object) 
         object->managedHandle = ScriptRuntimeApi_NewHandle(wrapper, 0);
     }
     ScriptSlot_Store(slot, wrapper);
+    return slot;
+}
+
+namespace {
+RwLock64 g_wrapperLock{};
+}  // namespace
+
+ScriptObject** NativeToManagedObject_Locked(ScriptObject** slot, EngineObject* object) {
+    ScriptSlot_Store(slot, nullptr);
+    if (object == nullptr) return slot;
+    ScriptObject* wrapper = nullptr;
+    RwLock64_ReadLock(&g_wrapperLock);
+    if (object->managedHandle != 0) ScriptSlot_Store(&wrapper, ScriptRuntimeApi_HandleTarget(object->managedHandle));
+    RwLock64_ReadUnlock(&g_wrapperLock);
+    if (wrapper != nullptr) {
+        ScriptSlot_Store(slot, wrapper);
+        return slot;
+    }
+    RwLock64_WriteLock(&g_wrapperLock);
+    NativeToManagedObject(slot, object);
+    RwLock64_WriteUnlock(&g_wrapperLock);
     return slot;
 }
 

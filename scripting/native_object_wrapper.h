@@ -13,6 +13,12 @@ namespace orrery {
 // the engine object base class.
 ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object);
 
+// The same answer for callers that may race another thread's first wrapper
+// of the object: the cached wrapper is looked up under the read side of the
+// wrapper lock, and a missing one is made under its write side (taken only
+// after the read side is released, and the cache looked at again there).
+ScriptObject** NativeToManagedObject_Locked(ScriptObject** slot, EngineObject* object);
+
 // Makes the managed object (being constructed) the wrapper of the native
 // object: its first field holds the object, the object caches a handle of it.
 // The slot receives the managed object; returns the slot.

@@ -147,6 +147,31 @@ bool ExternalSimElement_HasStateObject(ExternalSimElement* element) {
     return record.object != nullptr;
 }
 
+void ExternalSimElement_Reset(ExternalSimElement* element) {
+    if (!ExternalSimElement_IsReady(element)) return;
+    element->cachedRecordValue = 0.0f;
+    ElementFlagRecord on{1};
+    Send(element, kSimElementSetRecordFlag, &on);
+    ExternalSimService_OnElementReset(element->owner);
+}
+
+bool ExternalSimElement_QueryState(ExternalSimElement* element, ElementStateRecord* out) {
+    if (!ExternalSimElement_IsReady(element)) return false;
+    ElementStateRecord record{};
+    record.elementIndex = element->elementIndex;
+    Send(element, kSimElementGetState, &record);
+    if (record.object == nullptr) return false;
+    *out = record;
+    return true;
+}
+
+ORRERY_HOOK_SLOT(ExternalSimServiceHooks, ExternalSimService, ExternalSimServiceHooks,
+                 ORRERY_OPTIONAL_HOOK_FIELD(ExternalSimServiceHooks, onElementReset))
+
+void ExternalSimService_OnElementReset(ExternalSimObject* owner) {
+    ExternalSimService.Call(&ExternalSimServiceHooks::onElementReset, owner);
+}
+
 ExternalSimSettings* ExternalSimSettings_Get() {
     return static_cast<ExternalSimSettings*>(
         LazyGlobal_Create(&g_externalSimSettings, sizeof(ExternalSimSettings), [](void* p) {

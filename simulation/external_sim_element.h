@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -114,6 +115,22 @@ void ExternalSimElement_SetRecordValue(ExternalSimElement* element, float value)
 // logs and sends nothing.
 void ExternalSimElement_Configure(ExternalSimElement* element, float a, int32_t b, int32_t c);
 bool ExternalSimElement_HasStateObject(ExternalSimElement* element);
+// Clears the cached record value, turns the record flag on and tells the
+// simulation's service; an element that is not ready is left alone.
+void ExternalSimElement_Reset(ExternalSimElement* element);
+// The simulation's state of the element: true, with the record filled, when
+// the simulation names an object for it; false (the record untouched) when
+// it names none or the element is not ready.
+bool ExternalSimElement_QueryState(ExternalSimElement* element, ElementStateRecord* record);
+
+// The external simulation's service object; unset, a reset tells nobody.
+struct ExternalSimServiceHooks {
+    void (*onElementReset)(ExternalSimObject* owner) = nullptr;
+};
+extern HookSlot<ExternalSimServiceHooks> ExternalSimService;
+void ExternalSimServiceHooks_InstallHooks(const ExternalSimServiceHooks& hooks);
+void ExternalSimServiceHooks_UninstallHooks();
+void ExternalSimService_OnElementReset(ExternalSimObject* owner);
 
 // A settings record of the external simulation; the profiles have the flag
 // word at the same place.

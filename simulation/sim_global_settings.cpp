@@ -4,7 +4,7 @@
 
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/logging/log_report.h"
+#include "simulation/sim_log.h"
 #include "simulation/sim_module.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_scene_registry.h"
@@ -167,18 +167,18 @@ void SimShapePair_SetIgnored(SimShapeComponent* a, SimShapeComponent* b, bool ig
     if (SimShapePair_IsIgnored(a, b) == ignore || a == b) return;
     const SimObjectRecord* objectA = SimOwner_GetSimObject(a);
     if (objectA == nullptr) {
-        LogReport_Simple("The shape's owner has no simulated object", __FILE__, kNoSimObjectLine,
+        SimLog_ObjectError("The shape's owner has no simulated object", __FILE__, kNoSimObjectLine,
                          a->instanceId);
         return;
     }
     const SimObjectRecord* objectB = SimOwner_GetSimObject(b);
     if (objectB == nullptr) {
-        LogReport_Simple("The shape's owner has no simulated object", __FILE__, kNoSimObjectLine,
+        SimLog_ObjectError("The shape's owner has no simulated object", __FILE__, kNoSimObjectLine,
                          b->instanceId);
         return;
     }
     if (SimScene_Find(objectA->sceneId) != SimScene_Find(objectB->sceneId)) {
-        LogReport_Simple("Collisions can only be switched between shapes in the same scene", __FILE__,
+        SimLog_ObjectError("Collisions can only be switched between shapes in the same scene", __FILE__,
                          kDifferentScenesLine, a->instanceId);
         return;
     }

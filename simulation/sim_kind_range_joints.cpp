@@ -46,6 +46,9 @@ ORRERY_HOOK_SLOT(SimKindJointServices, g_simKindJointServices, SimKindJointServi
                  ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, applyBlock),
                  ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, normalizeBlock))
 
+ORRERY_HOOK_SLOT(SimKindJointServiceSetters, SimKindJoint_ServiceSetters, SimKindJointServiceSetters,
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServiceSetters, setJointKind))
+
 // The kind joint's services; unset ones do nothing (the block is stored as
 // given).
 void SimKindJoint_Rebuild(SimKindJointComponent* j) {
@@ -63,6 +66,13 @@ void SimKindJoint_ApplyBlock(SimKindJointComponent* j) {
 DriveBlock SimKindJoint_NormalizeBlock(const DriveBlock* block) {
     return g_simKindJointServices->normalizeBlock != nullptr ? g_simKindJointServices->normalizeBlock(block)
                                                             : *block;
+}
+
+void SimKindJoint_SetJointKind(SimKindJointComponent* j, int32_t kind) {
+    if (SimKindJoint_ServiceSetters->setJointKind != nullptr) {
+        return SimKindJoint_ServiceSetters->setJointKind(j, kind);
+    }
+    j->jointKind = kind;
 }
 
 void SimKindJoint_SetDriveBlock(SimKindJointComponent* j, const DriveBlock* v) {

@@ -66,6 +66,16 @@ void SimKindJoint_SetKindFlagA(SimKindJointComponent* joint, bool value);
 void SimKindJoint_SetKindFlagB(SimKindJointComponent* joint, bool value);
 void SimKindJoint_SetKindFlagC(SimKindJointComponent* joint, bool value);
 
+// Setters the simulation answers itself, with the script's raw arguments;
+// unset, the value is stored.
+struct SimKindJointServiceSetters {
+    void (*setJointKind)(SimKindJointComponent* joint, int32_t kind) = nullptr;
+};
+extern HookSlot<SimKindJointServiceSetters> SimKindJoint_ServiceSetters;
+void SimKindJointServiceSetters_InstallHooks(const SimKindJointServiceSetters& hooks);
+void SimKindJointServiceSetters_UninstallHooks();
+void SimKindJoint_SetJointKind(SimKindJointComponent* joint, int32_t kind);
+
 // The range joint: a clamped range sent in order, a clamped pair and a
 // clamped scalar, each with its own command.
 class SimRangeJointComponent : public SimJointComponent {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "objects/identity/change_notification.h"
-#include "services/logging/log_report.h"
 #include "simulation/sim_global_settings.h"
+#include "simulation/sim_log.h"
 #include "simulation/sim_query_jobs.h"
 #include "simulation/sim_vector_settings.h"
 
@@ -17,7 +17,9 @@ ORRERY_HOOK_SLOT(SimMoverServices, g_simMoverServices, SimMoverServices,
                  ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, move),
                  ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, setActive),
                  ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, toWorld),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, frameDelta))
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, frameDelta),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, setUpperScalar),
+                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, setScalarG))
 
 namespace {
 
@@ -33,7 +35,7 @@ void Send(SimMoverComponent* m, DispatchCommandId command, void* payload) {
 
 float NotBelowZero(SimMoverComponent* m, float value) {
     if (value < 0.0f) {
-        LogReport_Simple("The value must not be negative", __FILE__, kBelowZeroLine, m->instanceId);
+        SimLog_ObjectError("The value must not be negative", __FILE__, kBelowZeroLine, m->instanceId);
         return 0.0f;
     }
     return value;
@@ -73,7 +75,7 @@ void SimMover_SetBoundedScalar(SimMoverComponent* m, float v) {
     SimQuery_CompletePending();
     v = NotBelowZero(m, v);
     if (v > m->upperScalar) {
-        LogReport_Simple("The value must not exceed the upper bound", __FILE__, kAboveUpperLine,
+        SimLog_ObjectError("The value must not exceed the upper bound", __FILE__, kAboveUpperLine,
                          m->instanceId);
         v = m->upperScalar;
     }
@@ -115,6 +117,23 @@ void SimMover_SetActive(SimShapeComponent* shape, bool active) {
 bool SimMover_GetResultBit(const SimMoverComponent* m) {
     return (m->moveResultFlags & kSimMoverResultBit) != 0;
 }
+
+float SimMover_GetBoundedScalar(const SimMoverComponent* m) { return m->boundedScalar; }
+float SimMover_GetUpperScalar(const SimMoverComponent* m) { return m->upperScalar; }
+void SimMover_SetUpperScalar(SimMoverComponent* m, float v) {
+    if (g_simMoverServices->setUpperScalar != nullptr) return g_simMoverServices->setUpperScalar(m, v);
+    m->upperScalar = v;
+}
+float SimMover_GetScalarG(const SimMoverComponent* m) { return m->scalarG; }
+void SimMover_SetScalarG(SimMoverComponent* m, float v) {
+    if (g_simMoverServices->setScalarG != nullptr) return g_simMoverServices->setScalarG(m, v);
+    m->scalarG = v;
+}
+Vector3f SimMover_GetOffsetVector(const SimMoverComponent* m) { return m->offsetVector; }
+bool SimMover_GetPassiveFlag(const SimMoverComponent* m) { return m->passiveFlag != 0; }
+bool SimMover_GetCommandFlag(const SimMoverComponent* m) { return m->commandFlag != 0; }
+Vector3f SimMover_GetVelocity(const SimMoverComponent* m) { return m->velocity; }
+uint32_t SimMover_GetMoveResultFlags(const SimMoverComponent* m) { return m->moveResultFlags; }
 
 void SimMover_Move(SimMoverComponent* m, const Vector3f* displacement) {
     g_simMoverServices.Call(&SimMoverServices::move, m, displacement);

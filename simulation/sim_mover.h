@@ -48,6 +48,9 @@ struct SimMoverServices {
     // Local to world for the owner's transform.
     Vector3f (*toWorld)(SimMoverComponent* mover, const Vector3f* local) = nullptr;
     RationalTime (*frameDelta)() = nullptr;
+    // Store the value and push it to the mover; unset, the value is stored.
+    void (*setUpperScalar)(SimMoverComponent* mover, float value) = nullptr;
+    void (*setScalarG)(SimMoverComponent* mover, float value) = nullptr;
 };
 extern HookSlot<SimMoverServices> g_simMoverServices;
 void SimMoverServices_InstallHooks(const SimMoverServices& hooks);
@@ -65,6 +68,16 @@ void SimMover_SetOffsetVector(SimMoverComponent* mover, const Vector3f* value);
 void SimMover_SetPassiveFlag(SimMoverComponent* mover, bool value);
 void SimMover_SetCommandFlag(SimMoverComponent* mover, bool value);
 bool SimMover_GetResultBit(const SimMoverComponent* mover);
+float SimMover_GetBoundedScalar(const SimMoverComponent* mover);
+float SimMover_GetUpperScalar(const SimMoverComponent* mover);
+void SimMover_SetUpperScalar(SimMoverComponent* mover, float value);
+float SimMover_GetScalarG(const SimMoverComponent* mover);
+void SimMover_SetScalarG(SimMoverComponent* mover, float value);
+Vector3f SimMover_GetOffsetVector(const SimMoverComponent* mover);
+bool SimMover_GetPassiveFlag(const SimMoverComponent* mover);
+bool SimMover_GetCommandFlag(const SimMoverComponent* mover);
+Vector3f SimMover_GetVelocity(const SimMoverComponent* mover);
+uint32_t SimMover_GetMoveResultFlags(const SimMoverComponent* mover);
 void SimMover_Move(SimMoverComponent* mover, const Vector3f* displacement);
 // Moves with the speed over the frame's delta time; answers the result bit.
 bool SimMover_MoveWithSpeed(SimMoverComponent* mover, const Vector3f* speed);

@@ -2,6 +2,7 @@
 
 #include "serialize/engine_classes.h"
 #include "simulation/external_dispatch.h"
+#include "simulation/external_sim_element.h"
 #include "simulation/sim_body.h"
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_joint.h"
@@ -46,6 +47,8 @@ bool Simulation_Install() {
     // without a simulation answer does nothing or gives its default.
     SimBodyServices_InstallHooks({});
     SimKindJointServices_InstallHooks({});
+    SimKindJointServiceSetters_InstallHooks({});
+    ExternalSimServiceHooks_InstallHooks({});
     SimModuleServices_InstallHooks({});
     SimMoverServices_InstallHooks({});
     SimObjectRegistry_InstallHooks({});
@@ -72,6 +75,8 @@ void Simulation_Uninstall() {
     SimObjectRegistry_UninstallHooks();
     SimMoverServices_UninstallHooks();
     SimModuleServices_UninstallHooks();
+    ExternalSimServiceHooks_UninstallHooks();
+    SimKindJointServiceSetters_UninstallHooks();
     SimKindJointServices_UninstallHooks();
     SimBodyServices_UninstallHooks();
     EngineClasses_Unregister(Simulation_Classes());

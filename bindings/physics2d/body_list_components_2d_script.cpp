@@ -15,6 +15,8 @@ namespace {
     ::orrery::Binding(#function, &ScriptEntry<&function, TargetNative, ArgFlag>::Call)
 
 const BindingEntry kBindings[] = {
+    ORRERY_FLAG_ENTRY_POINT(BodyListComponent2D_SetBaseFlag),
+    ORRERY_ENTRY_POINT(BodyListComponent2D_SetBaseValue),
     ORRERY_ENTRY_POINT(BodyListComponentA2D_SetValueA1),
     ORRERY_FLAG_ENTRY_POINT(BodyListComponentA2D_SetFlagA),
     ORRERY_ENTRY_POINT(BodyListComponentA2D_SetValueA2),

@@ -1,6 +1,11 @@
 #include "bindings/simulation/external_sim_element_bindings.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "scripting/entry_point_shapes.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
 #include "simulation/external_sim_element.h"
 
 namespace orrery {
@@ -26,6 +31,39 @@ inline constexpr auto& ExternalSimElement_GetRecordValue = Forward<&orrery::Exte
 inline constexpr auto& ExternalSimElement_SetRecordValue = Forward<&orrery::ExternalSimElement_SetRecordValue>;
 inline constexpr auto& ExternalSimElement_Configure = Forward<&orrery::ExternalSimElement_Configure>;
 inline constexpr auto& ExternalSimElement_HasStateObject = Forward<&orrery::ExternalSimElement_HasStateObject>;
+inline constexpr auto& ExternalSimElement_Reset = Forward<&orrery::ExternalSimElement_Reset>;
+
+// The script's state record: the simulation's four groups and three floats
+// at fixed offsets, and the state's object as a managed reference.
+struct ScriptElementState {
+    uint8_t groups[48];
+    float values[3];
+    uint8_t unused[4];
+    ScriptObject* object;
+};
+static_assert(sizeof(ScriptElementState) == 72);
+static_assert(offsetof(ScriptElementState, values) == 48);
+static_assert(offsetof(ScriptElementState, object) == 64);
+
+// The record keeps its values when the simulation names no object, and its
+// object field is written back either way: with the wrapper of the state's
+// object, or of the record's own object.
+bool ExternalSimElement_GetState(orrery::ExternalSimElement* element, ScriptElementState* record) {
+    if (record == nullptr) Script_RaiseNullObject("state");
+    ScriptObject* own = nullptr;
+    ScriptSlot_Store(&own, record->object);
+    EngineObject* object = ManagedToNativeObject(own);
+    ElementStateRecord state{};
+    const bool found = orrery::ExternalSimElement_QueryState(element, &state);
+    if (found) {
+        std::memcpy(record->groups, state.groups, sizeof record->groups);
+        std::memcpy(record->values, state.values, sizeof record->values);
+        object = static_cast<EngineObject*>(state.object);
+    }
+    NativeToManagedObject_Locked(&record->object, object);
+    return found;
+}
+
 inline constexpr auto& ExternalSimSettings_GetActiveFlag5 = Forward<&orrery::ExternalSimSettings_GetActiveFlag5>;
 
 }  // namespace
@@ -54,6 +92,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ExternalSimElement_Configure),
     ORRERY_SCRIPT_ENTRY(ExternalSimElement_HasStateObject),
     ORRERY_SCRIPT_ENTRY(ExternalSimSettings_GetActiveFlag5),
+    ORRERY_SCRIPT_ENTRY(ExternalSimElement_Reset),
+    ORRERY_SCRIPT_ENTRY(ExternalSimElement_GetState),
 };
 
 }  // namespace
