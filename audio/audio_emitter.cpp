@@ -12,7 +12,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(AudioEmitter, BaseComponent_Class(), 3301, kClassPlain)
+ORRERY_ENGINE_CLASS(AudioEmitter, BaseComponent_Class(), 3301, kClassStored)
 ORRERY_ENGINE_CLASS(AudioPlayerAsset, RootClassDescriptor_Get(), 3302, kClassPlain)
 
 AudioEmitter::AudioEmitter(uint16_t label) : BaseComponent(label) {

@@ -1,5 +1,8 @@
 #include "audio/audio_module.h"
 
+#include "audio/audio_emitter_transfer.h"
+#include "serialize/json/json_transfer.h"
+
 #include "audio/audio_context.h"
 #include "audio/audio_effect_components.h"
 #include "audio/audio_emitter.h"
@@ -17,7 +20,7 @@ namespace orrery {
 std::span<const EngineClass> Audio_Classes() {
     static const EngineClass kClasses[] = {
         {SoundAsset_Class(), nullptr},
-        {AudioEmitter_Class(), nullptr},
+        {AudioEmitter_Class(), ORRERY_STORED_CLASS_ENTRIES(AudioEmitter, AudioEmitter_Transfer)},
         {AudioPlayerAsset_Class(), nullptr},
         {SingleCurveComponent_Class(), nullptr},
         {AudioEffectComponentA_Class(), nullptr},

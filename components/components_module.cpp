@@ -35,6 +35,7 @@
 #include "components/ring_strip.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/transfer.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/engine_classes.h"
 
 #include <cstring>
@@ -154,7 +155,7 @@ std::span<const EngineClass> Components_Classes() {
         {CompactPropertyTable_Class(), nullptr},
         {UsageFlagObject_Class(), nullptr},
         {PassManager_Class(), nullptr},
-        {SpriteDrawComponent_Class(), nullptr},
+        {SpriteDrawComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SpriteDrawComponent, SpriteDrawComponent_Transfer)},
         {RingStrip_Class(), nullptr},
         {PointStrip_Class(), nullptr},
         {LevelMaskComponent_Class(), nullptr},

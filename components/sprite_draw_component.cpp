@@ -12,11 +12,32 @@
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
+#include "gfx/renderer_component_transfer.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
-// No stored form yet: a copy starts from the defaults.
-ORRERY_ENGINE_CLASS(SpriteDrawComponent, RendererComponent_Class(), 3745, kClassPlain)
+ORRERY_ENGINE_CLASS(SpriteDrawComponent, RendererComponent_Class(), 3745, kClassStored)
+
+template <class T>
+void SpriteDrawComponent_Transfer(SpriteDrawComponent& c, T& t) {
+    // The renderer's own references are never remapped (see its transfer).
+    if constexpr (T::kBackEnd != TransferBackEnd::Remap) RendererComponent_Transfer(c, t);
+    t.Version(kSpriteDrawComponentVersion);
+    t.template FieldOf<ValueKind::ObjectRef>("sprite", c.spriteId);
+    t.Field("colour", c.colour);
+    t.Bool("flagA", c.flagA);
+    t.Bool("flagB", c.flagB);
+    t.Align();
+    t.Field("integerB", c.integerB);
+    t.Field("size", c.size);
+    t.Field("mode", c.mode);
+    t.Field("threshold", c.threshold);
+    t.Field("integerC", c.integerC);
+    t.Field("flagsWord", c.flagsWord);
+}
+
+ORRERY_INSTANTIATE_TRANSFER(SpriteDrawComponent, SpriteDrawComponent_Transfer);
 
 namespace {
 

@@ -71,6 +71,12 @@ public:
 };
 ClassRecord* SpriteDrawComponent_Class();
 
+// The stored form is the project's own: the renderer's, then the sprite (a
+// reference), the colour, the flags and the settings, as declared.
+inline constexpr int16_t kSpriteDrawComponentVersion = 1;
+template <class T>
+void SpriteDrawComponent_Transfer(SpriteDrawComponent& component, T& transfer);
+
 // The sprite the id names (0 or an id that is no sprite: none), kept in the
 // cache; the change is notified.
 void SpriteDraw_AssignSprite(SpriteDrawComponent* component, const int32_t* spriteId);

@@ -2,6 +2,7 @@
 
 #include "gfx/render_settings_asset.h"
 #include "serialize/base_component_transfer.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/transfer.h"
 
 namespace orrery {
@@ -20,6 +21,8 @@ void SyncMaterialRefs(RendererComponent& r) {
     for (uint64_t i = old; i < n; ++i) r.materialRefs[i] = nullptr;
     if (r.subMeshLimit > n) r.subMeshLimit = uint16_t(n);
 }
+
+}  // namespace
 
 template <class T>
 void RendererComponent_Transfer(RendererComponent& r, T& t) {
@@ -63,7 +66,11 @@ void RendererComponent_Transfer(RendererComponent& r, T& t) {
     if constexpr (T::kReads) RendererComponent_SetSortKey(&r, false);
 }
 
-}  // namespace
+template void RendererComponent_Transfer(RendererComponent&, SchemaTransfer&);
+template void RendererComponent_Transfer(RendererComponent&, BinaryReadTransfer&);
+template void RendererComponent_Transfer(RendererComponent&, BinaryWriteTransfer&);
+template void RendererComponent_Transfer(RendererComponent&, CheckedReadTransfer&);
+template void RendererComponent_Transfer(RendererComponent&, JsonWriteTransfer&);
 
 void RendererComponent_SchemaTransfer(RendererComponent* r, SchemaTreeWriter* writer) {
     SchemaTransfer t{writer};

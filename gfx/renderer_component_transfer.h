@@ -15,6 +15,12 @@ namespace orrery {
 
 inline constexpr const char* kRendererComponentTypeName = "Renderer";
 
+// The one transfer, for the derived renderers' own: instantiated for the
+// schema, binary, checked and JSON back ends. Its references are never
+// remapped on a copy (the transform field holds an index).
+template <class T>
+void RendererComponent_Transfer(RendererComponent& r, T& t);
+
 void RendererComponent_SchemaTransfer(RendererComponent* r, SchemaTreeWriter* writer);
 void RendererComponent_BinaryReadTransfer(RendererComponent* r, BinaryStreamReader* reader);
 void RendererComponent_BinaryWriteTransfer(RendererComponent* r, BinaryStreamWriter* writer);

@@ -172,7 +172,7 @@ const Path2D* GeneratedPathShapeComponent2D_PathAt(const GeneratedPathShapeCompo
     return InRange(c->generatedPaths, index) ? &c->generatedPaths.data[index] : nullptr;
 }
 
-ORRERY_ENGINE_CLASS(PolygonPathShapeComponent2D, ShapeComponent2D_Class(), 3206, kClassPlain)
-ORRERY_ENGINE_CLASS(GeneratedPathShapeComponent2D, ShapeComponent2D_Class(), 3207, kClassPlain)
+ORRERY_ENGINE_CLASS(PolygonPathShapeComponent2D, ShapeComponent2D_Class(), 3206, kClassStored)
+ORRERY_ENGINE_CLASS(GeneratedPathShapeComponent2D, ShapeComponent2D_Class(), 3207, kClassStored)
 
 }  // namespace orrery

@@ -1,5 +1,8 @@
 #include "physics2d/physics2d_module.h"
 
+#include "physics2d/shape_transfers_2d.h"
+#include "serialize/json/json_transfer.h"
+
 #include "physics2d/body_component_2d.h"
 #include "physics2d/body_shape_queries_2d.h"
 #include "physics2d/cast_queries_2d.h"
@@ -47,15 +50,15 @@ std::span<const EngineClass> Physics2D_Classes() {
         {BodyComponent2D_Class(),
          &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
                                       BodyComponent2D_BinaryReadTransfer>},
-        {ShapeComponent2D_Class(), nullptr},
+        {ShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(ShapeComponent2D, ShapeComponent2D_Transfer)},
         {SurfaceMaterial2D_Class(), nullptr},
-        {RadiusShapeComponent2D_Class(), nullptr},
-        {SizeModeShapeComponent2D_Class(), nullptr},
-        {EdgeChainShapeComponent2D_Class(), nullptr},
-        {SizeRadiusShapeComponent2D_Class(), nullptr},
-        {ShapeListShapeComponent2D_Class(), nullptr},
-        {PolygonPathShapeComponent2D_Class(), nullptr},
-        {GeneratedPathShapeComponent2D_Class(), nullptr},
+        {RadiusShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(RadiusShapeComponent2D, RadiusShapeComponent2D_Transfer)},
+        {SizeModeShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(SizeModeShapeComponent2D, SizeModeShapeComponent2D_Transfer)},
+        {EdgeChainShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(EdgeChainShapeComponent2D, EdgeChainShapeComponent2D_Transfer)},
+        {SizeRadiusShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(SizeRadiusShapeComponent2D, SizeRadiusShapeComponent2D_Transfer)},
+        {ShapeListShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(ShapeListShapeComponent2D, ShapeListShapeComponent2D_Transfer)},
+        {PolygonPathShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(PolygonPathShapeComponent2D, PolygonPathShapeComponent2D_Transfer)},
+        {GeneratedPathShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(GeneratedPathShapeComponent2D, GeneratedPathShapeComponent2D_Transfer)},
         {BodyListComponent2D_Class(), nullptr},
         {BodyListComponentA2D_Class(), nullptr},
         {BodyListComponentB2D_Class(), nullptr},

@@ -174,6 +174,6 @@ BodyComponent2D* ShapeComponent2D_BodyComponent(const ShapeComponent2D* collider
     return Body_Component(collider->shapes.data[0]->GetBody());
 }
 
-ORRERY_ENGINE_CLASS(ShapeComponent2D, Component_Class(), 3021, kClassPlain)
+ORRERY_ENGINE_CLASS(ShapeComponent2D, Component_Class(), 3021, kClassStored)
 
 }  // namespace orrery

@@ -215,10 +215,10 @@ int32_t ShapeListShapeComponent2D_CopyOut(const ShapeListShapeComponent2D* c, Sh
     return shapeCount;
 }
 
-ORRERY_ENGINE_CLASS(RadiusShapeComponent2D, ShapeComponent2D_Class(), 3201, kClassPlain)
-ORRERY_ENGINE_CLASS(SizeModeShapeComponent2D, ShapeComponent2D_Class(), 3202, kClassPlain)
-ORRERY_ENGINE_CLASS(EdgeChainShapeComponent2D, ShapeComponent2D_Class(), 3203, kClassPlain)
-ORRERY_ENGINE_CLASS(SizeRadiusShapeComponent2D, ShapeComponent2D_Class(), 3204, kClassPlain)
-ORRERY_ENGINE_CLASS(ShapeListShapeComponent2D, ShapeComponent2D_Class(), 3205, kClassPlain)
+ORRERY_ENGINE_CLASS(RadiusShapeComponent2D, ShapeComponent2D_Class(), 3201, kClassStored)
+ORRERY_ENGINE_CLASS(SizeModeShapeComponent2D, ShapeComponent2D_Class(), 3202, kClassStored)
+ORRERY_ENGINE_CLASS(EdgeChainShapeComponent2D, ShapeComponent2D_Class(), 3203, kClassStored)
+ORRERY_ENGINE_CLASS(SizeRadiusShapeComponent2D, ShapeComponent2D_Class(), 3204, kClassStored)
+ORRERY_ENGINE_CLASS(ShapeListShapeComponent2D, ShapeComponent2D_Class(), 3205, kClassStored)
 
 }  // namespace orrery

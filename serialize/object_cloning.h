@@ -24,6 +24,8 @@
 
 namespace orrery {
 
+struct ValueWriter;
+
 // Stream flags of the three passes: raw ids without owners, read back, remap.
 inline constexpr StreamFlags kCloneWriteFlags = 0x100004000ull;
 inline constexpr StreamFlags kCloneReadFlags = 0x110004080ull;
@@ -74,6 +76,9 @@ struct CloneTransferEntries {
     void (*binaryWrite)(EngineObject* object, BinaryStreamWriter* writer);
     void (*binaryRead)(EngineObject* object, BinaryStreamReader* reader);
     void (*remap)(EngineObject* object, RemapContext* context);
+    // The stored fields as members of the writer's current JSON value; null
+    // for a class whose entries predate its JSON form.
+    void (*json)(EngineObject* object, ValueWriter* writer) = nullptr;
 };
 // The entries of a class, or null for a class that stores nothing; the
 // serialize module installs the class transfer table's lookup at start-up.

@@ -37,7 +37,7 @@
 
 namespace orrery {
 
-enum class TransferBackEnd : uint8_t { Schema, BinaryRead, BinaryWrite, CheckedRead, Remap };
+enum class TransferBackEnd : uint8_t { Schema, BinaryRead, BinaryWrite, CheckedRead, Remap, Json };
 
 // A field's form in each back end. ValueKindCodec<K> covers the kinds of
 // value_type_transfer.h; a value whose forms differ from every kind gets a

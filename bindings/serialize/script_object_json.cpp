@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scripting/binding_support.h"
+#include "serialize/class_transfer_table.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
 
@@ -37,7 +38,15 @@ ScriptObject* ScriptObject_ToJsonText(ScriptObject* managed, bool pretty) {
     ValueWriter_Init(writer, kScriptObjectJsonFlags, kMemoryLabelTemp);
     // The root is already the empty object the fields become members of.
     if (EngineObject* object = ManagedToNativeObject(managed)) {
-        if (JsonTransferFn transfer = JsonTransfer_Find(object->ClassDescriptor())) transfer(object, &writer);
+        // The class's one transfer writes what it stores; the object model's
+        // classes without one have JSON bodies of their own.
+        const ClassRecord* record = object->ClassDescriptor();
+        const CloneTransferEntries* entries = ClassTransferTable_Find(record);
+        if (entries != nullptr && entries->json != nullptr) {
+            entries->json(object, &writer);
+        } else if (JsonTransferFn transfer = JsonTransfer_Find(record)) {
+            transfer(object, &writer);
+        }
     }
     ShortString text;
     if (!ValueWriter_ToText(writer, pretty, text)) {

@@ -1,0 +1,118 @@
+// Settings scripts give components survive a copy and appear in the
+// components' JSON text: each value set through an entry point reads back
+// through its getter on the copied entity's component.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "library/script_call_test_support.h"
+#include "scripting/native_object_wrapper.h"
+
+namespace orrery {
+namespace {
+
+class StoredSettingsCallsTest : public ScriptCallTest {
+protected:
+    ScriptObject* Component(ScriptObject* entity, const char* type) {
+        return Call<ScriptObject*>("GameEntity_GetComponent", entity, Type(type));
+    }
+    std::string Json(ScriptObject* object) {
+        auto* text = Call<ScriptObject*>("ScriptObject_ToJsonText", object, false);
+        return text != nullptr ? StandInRuntime::StringUtf8(text) : std::string();
+    }
+};
+
+// Component entry points take the native component ("p" in their signature).
+EngineObject* N(ScriptObject* component) { return ManagedToNativeObject(component); }
+
+struct Vec2 {
+    float x, y;
+};
+
+TEST_F(StoredSettingsCallsTest, ComponentSettingsSurviveACopyAndAppearInJson) {
+    ScriptObject* entity = runtime->Keep(NewEntity(u"scenario"));
+    const float rect[4] = {0, 0, 64, 64}, pivot[2] = {0.5f, 0.5f};
+    ScriptObject* sprite = runtime->Keep(
+        Call<ScriptObject*>("Sprite_CreateQuick", rect, pivot, 64.0f, static_cast<EngineObject*>(nullptr)));
+    ASSERT_NE(sprite, nullptr);
+
+    const struct Case {
+        const char* type;
+        std::function<void(ScriptObject*)> set;
+        std::function<void(ScriptObject*)> expect;
+        const char* jsonMember;  // "name":value as the component's JSON text holds it
+    } kCases[] = {
+        {"SpriteDrawComponent",
+         [&](ScriptObject* c) {
+             const float colour[4] = {1.0f, 0.0f, 0.0f, 0.5f};
+             Call<void>("SpriteDraw_SetSprite", N(c), sprite);
+             Call<void>("SpriteDraw_SetColor", N(c), colour);
+             Call<void>("SpriteDraw_SetThreshold", N(c), 0.25f);
+         },
+         [&](ScriptObject* c) {
+             float colour[4] = {};
+             Call<void>("SpriteDraw_GetColor", N(c), colour);
+             EXPECT_EQ(colour[0], 1.0f);
+             EXPECT_EQ(colour[1], 0.0f);
+             EXPECT_EQ(colour[3], 0.5f);
+             // A copy of one entity keeps the shared sprite, not a copy of it.
+             EXPECT_EQ(Call<ScriptObject*>("SpriteDraw_GetSprite", N(c)), sprite);
+             EXPECT_EQ(Call<float>("SpriteDraw_GetThreshold", N(c)), 0.25f);
+         },
+         "\"colour\":[1.0,0.0,0.0,0.5]"},
+        {"SizeRadiusShapeComponent2D",
+         [&](ScriptObject* c) {
+             const Vec2 size{2.0f, 3.0f};
+             Call<void>("SizeRadiusShapeComponent2D_SetRadius", N(c), 0.75f);
+             Call<void>("SizeRadiusShapeComponent2D_SetSize", N(c), &size);
+             const uint32_t mask = 0x30;
+             Call<void>("ShapeComponent2D_SetIncludeMask", N(c), &mask);
+         },
+         [&](ScriptObject* c) {
+             EXPECT_EQ(Call<float>("SizeRadiusShapeComponent2D_GetRadius", N(c)), 0.75f);
+             Vec2 size{};
+             Call<void>("SizeRadiusShapeComponent2D_GetSize", N(c), &size);
+             EXPECT_EQ(size.x, 2.0f);
+             EXPECT_EQ(size.y, 3.0f);
+             uint32_t mask = 0;
+             Call<void>("ShapeComponent2D_GetIncludeMask", N(c), &mask);
+             EXPECT_EQ(mask, 0x30u);
+         },
+         "\"radius\":0.75"},
+        {"AudioEmitter",
+         [&](ScriptObject* c) {
+             Call<void>("AudioEmitter_SetLevelA", N(c), 0.25f);
+             Call<void>("AudioEmitter_SetRankValue", N(c), int32_t{7});
+             Call<void>("AudioEmitter_SetRangeLow", N(c), 3.0f);
+         },
+         [&](ScriptObject* c) {
+             EXPECT_EQ(Call<float>("AudioEmitter_GetLevelA", N(c)), 0.25f);
+             EXPECT_EQ(Call<int32_t>("AudioEmitter_GetRankValue", N(c)), 7);
+             EXPECT_EQ(Call<float>("AudioEmitter_GetRangeLow", N(c)), 3.0f);
+         },
+         "\"rankValue\":7"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.type);
+        ScriptObject* component = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type(c.type));
+        ASSERT_NE(component, nullptr);
+        c.set(component);
+        EXPECT_NE(Json(component).find(c.jsonMember), std::string::npos) << Json(component);
+    }
+
+    ScriptObject* copy = runtime->Keep(Call<ScriptObject*>("Object_Instantiate", entity));
+    ASSERT_NE(copy, nullptr);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.type);
+        ScriptObject* copied = Component(copy, c.type);
+        ASSERT_NE(copied, nullptr);
+        ASSERT_NE(ManagedToNativeObject(copied), ManagedToNativeObject(Component(entity, c.type)));
+        c.expect(copied);
+        EXPECT_NE(Json(copied).find(c.jsonMember), std::string::npos) << Json(copied);
+    }
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,148 @@
+#include "physics2d/shape_transfers_2d.h"
+
+#include "serialize/base_component_transfer.h"
+#include "serialize/json/json_transfer.h"
+#include "serialize/transfer.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+template <class T>
+void Vector_Transfer(b2Vec2& v, T& t) {
+    t.Field("x", v.x);
+    t.Field("y", v.y);
+}
+
+template <class T>
+void Vector_Field(T& t, const char* name, b2Vec2& v) {
+    t.Struct(name, "Vector2f", v, [&] { Vector_Transfer(v, t); });
+}
+
+constexpr uint64_t kVectorBytes = 8;
+
+template <class T>
+void Points_Transfer(T& t, const char* name, LabeledArray<b2Vec2>& points) {
+    const auto element =
+        MakeRecordElement<b2Vec2>("Vector2f", kVectorBytes, [](b2Vec2& v, auto& e) { Vector_Transfer(v, e); });
+    t.Array(name, "vector", LabeledArrayElements<b2Vec2>{points}, element);
+}
+
+template <class T>
+void ShapeRecord_Transfer(ShapeRecord2D& r, T& t) {
+    t.Field("kind", r.kind);
+    t.Field("firstPoint", r.firstPoint);
+    t.Field("pointCount", r.pointCount);
+    t.Field("radius", r.radius);
+    t.Field("centerX", r.centerX);
+    t.Field("centerY", r.centerY);
+    t.Field("sizeX", r.sizeX);
+    t.Field("sizeY", r.sizeY);
+    t.Field("angle", r.angle);
+    t.Field("flags", r.flags);
+}
+
+}  // namespace
+
+template <class T>
+void ShapeComponent2D_Transfer(ShapeComponent2D& c, T& t) {
+    t.template With<OwnerRefCodec>("", c.owner);
+    t.Version(kShapeComponent2DVersion);
+    t.template FieldOf<ValueKind::ObjectRef>("material", c.materialId);
+    t.Field("intSetting", c.intSetting);
+    t.Field("includeMask", c.includeMask);
+    t.Field("excludeMask", c.excludeMask);
+    t.Field("maskC", c.maskC);
+    t.Field("maskD", c.maskD);
+    t.Field("maskE", c.maskE);
+    t.Field("maskF", c.maskF);
+    Vector_Field(t, "offset", c.offset);
+    t.Field("guardedMode", c.guardedMode);
+    t.Field("modeParameter", c.modeParameter);
+    t.Bool("shapeFlag", c.shapeFlag);
+    t.Bool("plainFlag", c.plainFlag);
+    t.Align();
+}
+
+template <class T>
+void RadiusShapeComponent2D_Transfer(RadiusShapeComponent2D& c, T& t) {
+    ShapeComponent2D_Transfer(c, t);
+    t.Field("radius", c.radius);
+}
+
+template <class T>
+void SizeModeShapeComponent2D_Transfer(SizeModeShapeComponent2D& c, T& t) {
+    ShapeComponent2D_Transfer(c, t);
+    Vector_Field(t, "size", c.size);
+    t.Field("mode", c.mode);
+}
+
+template <class T>
+void EdgeChainShapeComponent2D_Transfer(EdgeChainShapeComponent2D& c, T& t) {
+    ShapeComponent2D_Transfer(c, t);
+    t.Field("radius", c.radius);
+    Points_Transfer(t, "points", c.points);
+    Vector_Field(t, "endVectorA", c.endVectorA);
+    Vector_Field(t, "endVectorB", c.endVectorB);
+    t.Bool("endFlagA", c.endFlagA);
+    t.Bool("endFlagB", c.endFlagB);
+    t.Align();
+}
+
+template <class T>
+void SizeRadiusShapeComponent2D_Transfer(SizeRadiusShapeComponent2D& c, T& t) {
+    ShapeComponent2D_Transfer(c, t);
+    Vector_Field(t, "size", c.size);
+    t.Field("radius", c.radius);
+}
+
+template <class T>
+void ShapeListShapeComponent2D_Transfer(ShapeListShapeComponent2D& c, T& t) {
+    ShapeComponent2D_Transfer(c, t);
+    const auto record = MakeRecordElement<ShapeRecord2D>(
+        "ShapeRecord2D", sizeof(ShapeRecord2D), [](ShapeRecord2D& r, auto& e) { ShapeRecord_Transfer(r, e); });
+    t.Array("shapes", "vector", LabeledArrayElements<ShapeRecord2D>{c.shapeRecords}, record);
+    Points_Transfer(t, "points", c.points);
+    if constexpr (T::kReads) {
+        ShapeListError2D error{};
+        if (!ShapeList_ValidateEngine(c.shapeRecords.data, static_cast<int32_t>(c.shapeRecords.count),
+                                      c.points.data, static_cast<int32_t>(c.points.count), &error)) {
+            // Shapes built from records that miss their points would read past them.
+            LogReport_Simple("Stored shape list does not fit its points; it reads as empty", __FILE__, __LINE__);
+            TransferArray_Resize(c.shapeRecords, 0);
+            TransferArray_Resize(c.points, 0);
+        }
+    }
+}
+
+template <class T>
+void PolygonPathShapeComponent2D_Transfer(PolygonPathShapeComponent2D& c, T& t) {
+    ShapeComponent2D_Transfer(c, t);
+    t.Bool("generatorFlag", c.generator.flag);
+    t.Bool("pathFlag", c.pathFlag);
+    t.Align();
+}
+
+template <class T>
+void GeneratedPathShapeComponent2D_Transfer(GeneratedPathShapeComponent2D& c, T& t) {
+    ShapeComponent2D_Transfer(c, t);
+    t.Field("generationMode", c.generationMode);
+    t.Field("outputMode", c.outputMode);
+    t.Field("valueG1", c.valueG1);
+    t.Field("valueG2", c.valueG2);
+    t.Field("valueG3", c.valueG3);
+    t.Bool("generatedFlag", c.generatedFlag);
+    t.Align();
+    if constexpr (T::kReads) c.regenerateFlag = 1;
+}
+
+ORRERY_INSTANTIATE_TRANSFER(ShapeComponent2D, ShapeComponent2D_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(RadiusShapeComponent2D, RadiusShapeComponent2D_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(SizeModeShapeComponent2D, SizeModeShapeComponent2D_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(EdgeChainShapeComponent2D, EdgeChainShapeComponent2D_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(SizeRadiusShapeComponent2D, SizeRadiusShapeComponent2D_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(ShapeListShapeComponent2D, ShapeListShapeComponent2D_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(PolygonPathShapeComponent2D, PolygonPathShapeComponent2D_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(GeneratedPathShapeComponent2D, GeneratedPathShapeComponent2D_Transfer);
+
+}  // namespace orrery

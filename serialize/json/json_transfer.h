@@ -1,0 +1,167 @@
+// The JSON back end of the one transfer: each named field becomes a member of
+// the writer's current value, under its stored name. Numbers, flags, strings,
+// fixed arrays and records are written by their value type, so a field's
+// codec needs no JSON form of its own; a reference is its instance id, and
+// values with no JSON form (the owner, pointers) are left out.
+//
+//   ORRERY_STORED_CLASS_ENTRIES(Gizmo, Gizmo_Transfer)   // copy, remap and JSON entries
+//
+// A writer belongs to one thread at a time.
+#pragma once
+
+#include <cstring>
+#include <type_traits>
+
+#include "serialize/json/json_value_writer.h"
+#include "serialize/object_cloning.h"
+#include "serialize/transfer.h"
+
+namespace orrery {
+
+namespace json_transfer_detail {
+
+template <class V>
+concept PairLike = requires(const V& v) {
+    v.x;
+    v.y;
+};
+
+// Sets `out` from a value; false for a value with no JSON form.
+template <class V>
+bool ToJson(JsonValue& out, const V& value, JsonAllocator& allocator, bool asBool) {
+    if constexpr (std::is_same_v<V, bool>) {
+        out.SetBool(value);
+    } else if constexpr (std::is_enum_v<V>) {
+        return ToJson(out, static_cast<std::underlying_type_t<V>>(value), allocator, false);
+    } else if constexpr (std::is_integral_v<V>) {
+        if (asBool) {
+            out.SetBool(value != 0);
+        } else if constexpr (std::is_signed_v<V>) {
+            out.SetInt64(static_cast<int64_t>(value));
+        } else {
+            out.SetUint64(static_cast<uint64_t>(value));
+        }
+    } else if constexpr (std::is_floating_point_v<V>) {
+        out.SetDouble(static_cast<double>(value));
+    } else if constexpr (std::is_array_v<V>) {
+        out.SetArray();
+        for (const auto& element : value) {
+            JsonValue item;
+            if (!ToJson(item, element, allocator, false)) return false;
+            out.PushBack(item, allocator);
+        }
+    } else if constexpr (std::is_same_v<V, ShortString>) {
+        out.SetString(ShortString_CStr(value), static_cast<rapidjson::SizeType>(ShortString_Size(value)),
+                      allocator);
+    } else if constexpr (PairLike<V>) {
+        out.SetArray();
+        JsonValue x, y;
+        ToJson(x, value.x, allocator, false);
+        ToJson(y, value.y, allocator, false);
+        out.PushBack(x, allocator);
+        out.PushBack(y, allocator);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace json_transfer_detail
+
+struct JsonWriteTransfer : TransferBase<JsonWriteTransfer> {
+    static constexpr TransferBackEnd kBackEnd = TransferBackEnd::Json;
+    static constexpr bool kReads = false;
+    explicit JsonWriteTransfer(ValueWriter* w) : writer(w) {}
+    ValueWriter* writer;
+
+    StreamFlags Flags() const { return writer->flags; }
+    template <class Codec, class V>
+    void With(const char* name, V& value, uint32_t = 0) {
+        if (name == nullptr || *name == '\0') return;
+        JsonValue member;
+        if (json_transfer_detail::ToJson(member, value, Allocator(), std::is_same_v<Codec, BoolByteCodec>))
+            Add(name, member);
+    }
+    void Align() {}
+    template <class E, class Element>
+    void FixedArray(const char* name, const char*, E* elements, size_t capacity, const Element& element, bool) {
+        WriteArray(name, capacity, [&](size_t i) -> E& { return elements[i]; }, element);
+    }
+    template <class Elements, class Element>
+    void Array(const char* name, const char*, Elements elements, const Element& element, uint32_t = 0) {
+        WriteArray(name, elements.Count(), [&](size_t i) -> auto& { return elements.At(i); }, element);
+    }
+    int16_t Version(int16_t current) { return current; }
+    template <class V, class Body>
+    void Struct(const char* name, const char*, V&, Body&& body, uint32_t = 0) {
+        JsonValue record(rapidjson::kObjectType);
+        Into(record, body);
+        Add(name, record);
+    }
+
+private:
+    JsonAllocator& Allocator() { return writer->root.GetAllocator(); }
+    void Add(const char* name, JsonValue& value) {
+        const FieldName field{name, static_cast<uint32_t>(std::strlen(name))};
+        ValueWriter_AddMember(*writer, writer->current, &field, value);
+    }
+    template <class Body>
+    void Into(JsonValue& value, Body&& body) {
+        JsonValue* parent = writer->current;
+        writer->current = &value;
+        body();
+        writer->current = parent;
+    }
+    // Each element is written as the "data" member of a scratch object and
+    // taken out of it, so elements take the form their own fields give.
+    template <class At, class Element>
+    void WriteArray(const char* name, size_t count, At&& at, const Element& element) {
+        JsonValue array(rapidjson::kArrayType);
+        for (size_t i = 0; i < count; ++i) {
+            JsonValue scratch(rapidjson::kObjectType);
+            Into(scratch, [&] { element.Field(*this, at(i)); });
+            auto found = scratch.FindMember(kSchemaArrayDataName);
+            if (found != scratch.MemberEnd()) array.PushBack(found->value, Allocator());
+        }
+        Add(name, array);
+    }
+};
+
+// The copy, remap and JSON entries of a class over its one transfer.
+template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
+          void (*Remap)(Object&, RemapTransfer&), void (*Json)(Object&, JsonWriteTransfer&)>
+inline constexpr CloneTransferEntries kStoredClassEntriesOf{
+    [](EngineObject* object, BinaryStreamWriter* writer) {
+        BinaryWriteTransfer t{writer};
+        Write(*static_cast<Object*>(object), t);
+    },
+    [](EngineObject* object, BinaryStreamReader* reader) {
+        BinaryReadTransfer t{reader};
+        Read(*static_cast<Object*>(object), t);
+    },
+    [](EngineObject* object, RemapContext* context) {
+        RemapTransfer_Run<Object, Remap>(static_cast<Object*>(object), context);
+    },
+    [](EngineObject* object, ValueWriter* writer) {
+        JsonWriteTransfer t{writer};
+        Json(*static_cast<Object*>(object), t);
+    },
+};
+
+}  // namespace orrery
+
+// Transfer names a function template over the back ends: (Type&, T&).
+#define ORRERY_STORED_CLASS_ENTRIES(Type, Transfer)                                                       \
+    (&::orrery::kStoredClassEntriesOf<Type, &Transfer<::orrery::BinaryWriteTransfer>,                    \
+                                      &Transfer<::orrery::BinaryReadTransfer>,                           \
+                                      &Transfer<::orrery::RemapTransfer>, &Transfer<::orrery::JsonWriteTransfer>>)
+
+// Instantiates a transfer declared in a header and defined in one .cpp for
+// every back end a stored class runs.
+#define ORRERY_INSTANTIATE_TRANSFER(Type, Transfer)                      \
+    template void Transfer(Type&, ::orrery::SchemaTransfer&);           \
+    template void Transfer(Type&, ::orrery::CheckedReadTransfer&);      \
+    template void Transfer(Type&, ::orrery::BinaryReadTransfer&);       \
+    template void Transfer(Type&, ::orrery::BinaryWriteTransfer&);      \
+    template void Transfer(Type&, ::orrery::RemapTransfer&);            \
+    template void Transfer(Type&, ::orrery::JsonWriteTransfer&)
