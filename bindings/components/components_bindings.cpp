@@ -80,47 +80,11 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(MultiModule_GetRecords132),
     ORRERY_ENTRY_POINT(MultiModule_GetRecords132WithLists),
     ORRERY_ENTRY_POINT(MultiModule_SetRecordsFromList),
-    // shared settings blocks
-    ORRERY_ENTRY_POINT(SharedSettings_GetInt),
-    ORRERY_ENTRY_POINT(SharedSettings_SetInt),
-    ORRERY_ENTRY_POINT(SharedSettings_GetFloatA),
-    ORRERY_ENTRY_POINT(SharedSettings_SetFloatA),
-    ORRERY_ENTRY_POINT(SharedSettings_GetFloatB),
-    ORRERY_ENTRY_POINT(SharedSettings_SetFloatB),
-    ORRERY_ENTRY_POINT(SharedSettings_GetFloatC),
-    ORRERY_ENTRY_POINT(SharedSettings_SetFloatC),
-    ORRERY_ENTRY_POINT(SharedSettings_GetFloatD),
-    ORRERY_ENTRY_POINT(SharedSettings_SetFloatD),
-    ORRERY_ENTRY_POINT(SharedSettings_GetVector2),
-    ORRERY_ENTRY_POINT(SharedSettings_SetVector2),
-    ORRERY_ENTRY_POINT(SharedSettings_GetFlagA),
-    ORRERY_ENTRY_POINT(SharedSettings_GetFlagB),
-    ORRERY_ENTRY_POINT(SharedSettings_SetFlagA),
-    ORRERY_ENTRY_POINT(SharedSettings_SetFlagB),
-    ORRERY_ENTRY_POINT(SharedSettings_GetObject),
-    ORRERY_ENTRY_POINT(SharedSettings_SetObject),
-    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue1),
-    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue1),
-    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue2),
-    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue2),
-    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue3),
-    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue3),
-    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue4),
-    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue4),
-    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue5),
-    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue5),
-    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue6),
-    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue6),
-    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue7),
-    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue7),
-    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue8),
-    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue8),
-    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue9),
-    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue9),
 };
 
 void RegisterComponentsTables() {
     BindingTable_Register(kBindings);
+    BindingTable_Register(SharedSettingsBindings_Table());
     SpriteAccess_RegisterBindings();
     SpriteCreation_RegisterBindings();
     SpriteOutline_RegisterBindings();

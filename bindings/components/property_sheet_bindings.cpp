@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "bindings/components/typed_property_entries.h"
 #include "components/properties/compact_property_table.h"
 #include "components/properties/property_lookup.h"
 #include "components/properties/property_sheet_asset.h"
@@ -18,13 +19,6 @@
 namespace orrery {
 namespace {
 
-// The kinds a has-kind query accepts, without the log of a lookup.
-template <class Accept>
-bool HasKind(const PropertySheetComponent* sheet, int32_t id) {
-    const int32_t index = PropertySheet_PositionOf(sheet, id);
-    return index >= 0 && Accept::Accepts(sheet->kinds.data[index]);
-}
-
 int32_t SlotOf(const PropertySheetComponent* sheet, int32_t index) { return sheet->slots.data[index]; }
 
 // The value words of a found property, or null when its slot lies outside
@@ -33,36 +27,52 @@ const uint32_t* ReadWords(const PropertySheetComponent* sheet, int32_t index, in
     return index < 0 ? nullptr : PropertyValueBlock_Words(&sheet->values, SlotOf(sheet, index), count);
 }
 
-template <class Accept>
-void SetWords(PropertySheetComponent* sheet, int32_t id, const void* value, int32_t count) {
-    const int32_t index = PropertySheet_FindIndexWith<Accept>(sheet, &id);
+// A sheet's typed values: a lookup logs a missing id or a kind it does not
+// take; a write marks the property overridden and notifies.
+struct SheetStore {
+    using Target = PropertySheetComponent;
+
+    // Without the log of a lookup.
+    template <class Accept>
+    static bool Has(const PropertySheetComponent* sheet, int32_t id) {
+        const int32_t index = PropertySheet_PositionOf(sheet, id);
+        return index >= 0 && Accept::Accepts(sheet->kinds.data[index]);
+    }
+    template <class Accept>
+    static const uint32_t* Read(const PropertySheetComponent* sheet, int32_t id, uint32_t count) {
+        return ReadWords(sheet, PropertySheet_FindIndexWith<Accept>(sheet, &id), static_cast<int32_t>(count));
+    }
+    template <class Accept>
+    static void Write(PropertySheetComponent* sheet, int32_t id, const void* value, uint32_t count) {
+        const int32_t index = PropertySheet_FindIndexWith<Accept>(sheet, &id);
+        if (index < 0) return;
+        uint32_t* words =
+            PropertyValueBlock_Words(&sheet->values, SlotOf(sheet, index), static_cast<int32_t>(count));
+        if (words == nullptr) return;
+        sheet->overridden.data[index] = 1;
+        std::memcpy(words, value, static_cast<size_t>(count) * 4);
+        ChangeNotify_Fire(sheet);
+    }
+    // The managed flag arrives as a byte; any nonzero byte is stored as 1.
+    static void SetFlag(PropertySheetComponent* sheet, int32_t id, uint8_t value) {
+        const uint32_t word = value != 0 ? 1u : 0u;
+        Write<KindIs<19>>(sheet, id, &word, 1);
+    }
+};
+
+// A found property marked overridden, its value stored by store(values,
+// slot), the sheet notified; nothing for a missing one (index -1).
+template <class StoreValue>
+void Override(PropertySheetComponent* sheet, int32_t index, StoreValue store) {
     if (index < 0) return;
-    uint32_t* words = PropertyValueBlock_Words(&sheet->values, SlotOf(sheet, index), count);
-    if (words == nullptr) return;
     sheet->overridden.data[index] = 1;
-    std::memcpy(words, value, static_cast<size_t>(count) * 4);
+    store(&sheet->values, SlotOf(sheet, index));
     ChangeNotify_Fire(sheet);
-}
-
-template <class Accept, class T>
-T GetScalar(const PropertySheetComponent* sheet, int32_t id, T fallback) {
-    const uint32_t* words = ReadWords(sheet, PropertySheet_FindIndexWith<Accept>(sheet, &id), 1);
-    if (words == nullptr) return fallback;
-    T value;
-    std::memcpy(&value, words, sizeof(T));
-    return value;
-}
-
-template <class Accept>
-void GetFloats(const PropertySheetComponent* sheet, int32_t id, float* out, int32_t count, const float* fallback) {
-    const uint32_t* words = ReadWords(sheet, PropertySheet_FindIndexWith<Accept>(sheet, &id), count);
-    std::memcpy(out, words != nullptr ? static_cast<const void*>(words) : fallback, static_cast<size_t>(count) * 4);
 }
 
 void SetObjectValue(PropertySheetComponent* sheet, int32_t index, EngineObject* object) {
-    sheet->overridden.data[index] = 1;
-    PropertyValueBlock_SetObject(&sheet->values, SlotOf(sheet, index), &object);
-    ChangeNotify_Fire(sheet);
+    Override(sheet, index,
+             [&](PropertyValueBlock* values, int32_t slot) { PropertyValueBlock_SetObject(values, slot, &object); });
 }
 
 template <class Accept>
@@ -104,52 +114,19 @@ void LogDimensionMismatch(const PropertySheetComponent* sheet, const int32_t* id
 
 namespace script {
 
-bool PropertySheet_HasBool(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<19>>(s, id); }
-bool PropertySheet_HasInt(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<5>>(s, id); }
-bool PropertySheet_HasIntB(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<6>>(s, id); }
-bool PropertySheet_HasFloat(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<1>>(s, id); }
-bool PropertySheet_HasVector2(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<2>>(s, id); }
-bool PropertySheet_HasVector3(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<3>>(s, id); }
-bool PropertySheet_HasVector4(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<4>>(s, id); }
-bool PropertySheet_HasMatrix(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<14>>(s, id); }
-bool PropertySheet_HasCurve(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<15>>(s, id); }
-bool PropertySheet_HasGradient(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<16>>(s, id); }
-bool PropertySheet_HasUsageObject(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<17>>(s, id); }
-bool PropertySheet_HasObject(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<21>>(s, id); }
-bool PropertySheet_HasBuffer(PropertySheetComponent* s, int32_t id) { return HasKind<KindIs<20>>(s, id); }
-bool PropertySheet_HasResource(PropertySheetComponent* s, int32_t id) { return HasKind<KindIsResource>(s, id); }
-
 int32_t PropertySheet_GetDimension(PropertySheetComponent* sheet, int32_t id) {
     const int32_t index = PropertySheet_PositionOf(sheet, id);
     return index < 0 ? -1 : PropertyKind_ToDimension(sheet->kinds.data[index]);
 }
 
-// The managed flag arrives as a byte; any nonzero byte is stored as 1.
-void PropertySheet_SetBool(PropertySheetComponent* s, int32_t id, uint8_t value) {
-    const uint32_t word = value != 0 ? 1u : 0u;
-    SetWords<KindIs<19>>(s, id, &word, 1);
-}
-void PropertySheet_SetInt(PropertySheetComponent* s, int32_t id, int32_t value) { SetWords<KindIs<5>>(s, id, &value, 1); }
-void PropertySheet_SetIntB(PropertySheetComponent* s, int32_t id, int32_t value) { SetWords<KindIs<6>>(s, id, &value, 1); }
-void PropertySheet_SetFloat(PropertySheetComponent* s, int32_t id, float value) { SetWords<KindIs<1>>(s, id, &value, 1); }
-void PropertySheet_SetVector2(PropertySheetComponent* s, int32_t id, const float* v) { SetWords<KindIs<2>>(s, id, v, 2); }
-void PropertySheet_SetVector3(PropertySheetComponent* s, int32_t id, const float* v) { SetWords<KindIs<3>>(s, id, v, 3); }
-void PropertySheet_SetVector4(PropertySheetComponent* s, int32_t id, const float* v) { SetWords<KindIs<4>>(s, id, v, 4); }
-void PropertySheet_SetMatrix(PropertySheetComponent* s, int32_t id, const float* m) { SetWords<KindIs<14>>(s, id, m, 16); }
-
 void PropertySheet_SetCurve(PropertySheetComponent* sheet, int32_t id, const FloatCurve* curve) {
-    const int32_t index = PropertySheet_FindIndexCurve(sheet, &id);
-    if (index < 0) return;
-    sheet->overridden.data[index] = 1;
-    PropertyValueBlock_SetCurve(&sheet->values, SlotOf(sheet, index), curve);
-    ChangeNotify_Fire(sheet);
+    Override(sheet, PropertySheet_FindIndexCurve(sheet, &id),
+             [&](PropertyValueBlock* values, int32_t slot) { PropertyValueBlock_SetCurve(values, slot, curve); });
 }
 void PropertySheet_SetGradient(PropertySheetComponent* sheet, int32_t id, const ColorGradient* gradient) {
-    const int32_t index = PropertySheet_FindIndexGradient(sheet, &id);
-    if (index < 0) return;
-    sheet->overridden.data[index] = 1;
-    PropertyValueBlock_SetGradient(&sheet->values, SlotOf(sheet, index), gradient);
-    ChangeNotify_Fire(sheet);
+    Override(sheet, PropertySheet_FindIndexGradient(sheet, &id), [&](PropertyValueBlock* values, int32_t slot) {
+        PropertyValueBlock_SetGradient(values, slot, gradient);
+    });
 }
 
 void PropertySheet_SetObject(PropertySheetComponent* sheet, int32_t id, EngineObject* object) {
@@ -175,31 +152,15 @@ void PropertySheet_SetResource(PropertySheetComponent* sheet, int32_t id, Textur
 }
 
 void PropertySheet_SetUsageObject(PropertySheetComponent* sheet, int32_t id, UsageFlagObject* object) {
-    const int32_t index = PropertySheet_FindIndexKind17(sheet, &id);
-    if (index < 0) return;
-    sheet->overridden.data[index] = 1;
-    PropertyValueBlock_SetUsageObject(&sheet->values, SlotOf(sheet, index), &object);
-    ChangeNotify_Fire(sheet);
+    Override(sheet, PropertySheet_FindIndexKind17(sheet, &id), [&](PropertyValueBlock* values, int32_t slot) {
+        PropertyValueBlock_SetUsageObject(values, slot, &object);
+    });
 }
 
 void PropertySheet_SetBuffer(PropertySheetComponent* sheet, int32_t id, GpuBufferObject* buffer) {
-    const int32_t index = PropertySheet_FindIndexKind20(sheet, &id);
-    if (index < 0) return;
-    sheet->overridden.data[index] = 1;
-    PropertyValueBlock_BindBuffer(&sheet->values, SlotOf(sheet, index), &buffer);
-    ChangeNotify_Fire(sheet);
+    Override(sheet, PropertySheet_FindIndexKind20(sheet, &id),
+             [&](PropertyValueBlock* values, int32_t slot) { PropertyValueBlock_BindBuffer(values, slot, &buffer); });
 }
-
-bool PropertySheet_GetBool(PropertySheetComponent* s, int32_t id) {
-    return (GetScalar<KindIs<19>, uint32_t>(s, id, 0u) & 0xFFu) != 0;
-}
-int32_t PropertySheet_GetInt(PropertySheetComponent* s, int32_t id) { return GetScalar<KindIs<5>, int32_t>(s, id, 0); }
-int32_t PropertySheet_GetIntB(PropertySheetComponent* s, int32_t id) { return GetScalar<KindIs<6>, int32_t>(s, id, 0); }
-float PropertySheet_GetFloat(PropertySheetComponent* s, int32_t id) { return GetScalar<KindIs<1>, float>(s, id, 0.0f); }
-void PropertySheet_GetVector2(PropertySheetComponent* s, int32_t id, float* out) { GetFloats<KindIs<2>>(s, id, out, 2, kSheetDefaultVector); }
-void PropertySheet_GetVector3(PropertySheetComponent* s, int32_t id, float* out) { GetFloats<KindIs<3>>(s, id, out, 3, kSheetDefaultVector); }
-void PropertySheet_GetVector4(PropertySheetComponent* s, int32_t id, float* out) { GetFloats<KindIs<4>>(s, id, out, 4, kSheetDefaultVector); }
-void PropertySheet_GetMatrix(PropertySheetComponent* s, int32_t id, float* out) { GetFloats<KindIs<14>>(s, id, out, 16, kSheetIdentityMatrix); }
 
 // A missing curve or gradient leaves the script's record as it was.
 void PropertySheet_GetCurve(PropertySheetComponent* sheet, int32_t id, FloatCurve* out) {
@@ -343,43 +304,22 @@ void PropertySheet_GetEmptyText(void*, void*, ScriptStringView* out) { *out = {E
 namespace {
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasBool),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasInt),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasIntB),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasFloat),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasVector2),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasVector3),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasVector4),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasMatrix),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasCurve),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasGradient),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasUsageObject),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasObject),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasBuffer),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_HasResource),
+    ORRERY_TYPED_PROPERTY_ENTRIES("PropertySheet_", Has, SheetStore),
+    Binding("PropertySheet_HasCurve", &TypedPropertyHas<KindIs<15>>::Has<SheetStore>),
+    Binding("PropertySheet_HasGradient", &TypedPropertyHas<KindIs<16>>::Has<SheetStore>),
+    Binding("PropertySheet_HasUsageObject", &TypedPropertyHas<KindIs<17>>::Has<SheetStore>),
+    Binding("PropertySheet_HasObject", &TypedPropertyHas<KindIs<21>>::Has<SheetStore>),
+    Binding("PropertySheet_HasBuffer", &TypedPropertyHas<KindIs<20>>::Has<SheetStore>),
+    Binding("PropertySheet_HasResource", &TypedPropertyHas<KindIsResource>::Has<SheetStore>),
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetDimension),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_SetBool),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_SetInt),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_SetIntB),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_SetFloat),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_SetVector2),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_SetVector3),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_SetVector4),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_SetMatrix),
+    ORRERY_TYPED_PROPERTY_ENTRIES("PropertySheet_", Set, SheetStore),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetCurve),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetGradient),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetObject),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetResource),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetUsageObject),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetBuffer),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_GetBool),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_GetInt),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_GetIntB),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_GetFloat),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_GetVector2),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_GetVector3),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_GetVector4),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_GetMatrix),
+    ORRERY_TYPED_PROPERTY_ENTRIES("PropertySheet_", Get, SheetStore),
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetCurve),
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetGradient),
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetResource),

@@ -81,4 +81,43 @@ void SharedSettings_SetModuleValue(SharedSettingsOwner* owner, int index, const 
     ModuleValue_RefreshDerivedFlag(module);
 }
 
+namespace {
+
+// The accessors of floats A to D (index 0 to 3) and module values 1 to 9.
+#define ORRERY_SHARED_INDEXED(kind, suffix, index)                                     \
+    Binding("SharedSettings_Get" #kind #suffix, &SharedSettings_Get##kind##At<index>), \
+        Binding("SharedSettings_Set" #kind #suffix, &SharedSettings_Set##kind##At<index>)
+
+const BindingEntry kBindings[] = {
+    ORRERY_ENTRY_POINT(SharedSettings_GetInt),
+    ORRERY_ENTRY_POINT(SharedSettings_SetInt),
+    ORRERY_SHARED_INDEXED(Float, A, 0),
+    ORRERY_SHARED_INDEXED(Float, B, 1),
+    ORRERY_SHARED_INDEXED(Float, C, 2),
+    ORRERY_SHARED_INDEXED(Float, D, 3),
+    ORRERY_ENTRY_POINT(SharedSettings_GetVector2),
+    ORRERY_ENTRY_POINT(SharedSettings_SetVector2),
+    ORRERY_ENTRY_POINT(SharedSettings_GetFlagA),
+    ORRERY_ENTRY_POINT(SharedSettings_GetFlagB),
+    ORRERY_ENTRY_POINT(SharedSettings_SetFlagA),
+    ORRERY_ENTRY_POINT(SharedSettings_SetFlagB),
+    ORRERY_ENTRY_POINT(SharedSettings_GetObject),
+    ORRERY_ENTRY_POINT(SharedSettings_SetObject),
+    ORRERY_SHARED_INDEXED(ModuleValue, 1, 1),
+    ORRERY_SHARED_INDEXED(ModuleValue, 2, 2),
+    ORRERY_SHARED_INDEXED(ModuleValue, 3, 3),
+    ORRERY_SHARED_INDEXED(ModuleValue, 4, 4),
+    ORRERY_SHARED_INDEXED(ModuleValue, 5, 5),
+    ORRERY_SHARED_INDEXED(ModuleValue, 6, 6),
+    ORRERY_SHARED_INDEXED(ModuleValue, 7, 7),
+    ORRERY_SHARED_INDEXED(ModuleValue, 8, 8),
+    ORRERY_SHARED_INDEXED(ModuleValue, 9, 9),
+};
+
+#undef ORRERY_SHARED_INDEXED
+
+}  // namespace
+
+BindingTable SharedSettingsBindings_Table() { return kBindings; }
+
 }  // namespace orrery

@@ -29,19 +29,19 @@ TEST(SharedSettingsTest, SettersCopySharedBlocksAndReleaseOneReference) {
     shared->header.count = 2;
     SharedSettingsOwner a{shared};
     SharedSettingsOwner b{shared};
-    SharedSettings_SetFloatA(&a, 1.0f);
+    SharedSettings_SetFloatAt<0>(&a, 1.0f);
     ASSERT_NE(a.settings, shared);
     EXPECT_EQ(shared->header.count.load(), 1);
-    EXPECT_EQ(SharedSettings_GetFloatC(&a), 4.5f);
+    EXPECT_EQ(SharedSettings_GetFloatAt<2>(&a), 4.5f);
     EXPECT_EQ(a.settings->entries[0].words[0], 7u);
     EXPECT_EQ(a.settings->header.label, kLabel);
-    EXPECT_EQ(SharedSettings_GetFloatA(&b), 0.0f);
+    EXPECT_EQ(SharedSettings_GetFloatAt<0>(&b), 0.0f);
     SharedSettings_SetFlagA(&b, 0x40);  // sole owner now: written in place
     EXPECT_EQ(b.settings, shared);
     EXPECT_EQ(shared->flagA, 1);
 
     ManagedModuleValue m{3, 1.0f, nullptr, nullptr, 0.0f, 0.0f};
-    SharedSettings_SetModuleValue9(&b, &m);
+    SharedSettings_SetModuleValueAt<9>(&b, &m);
     EXPECT_EQ(shared->modulesB[1].mode, 3);
     EXPECT_EQ(shared->modulesB[1].flags & 1, 1);
 

@@ -43,6 +43,27 @@ T* Required(T* texture) {
     return texture;
 }
 
+// The engine operation on a texture that must be given (a null one raises
+// the null-reference error for "texture"), the other arguments unchanged.
+template <auto kOperation>
+struct OnTexture;
+template <class T, class R, class... A, R (*kOperation)(T*, A...)>
+struct OnTexture<kOperation> {
+    static R Call(T* texture, A... arguments) { return kOperation(Required(texture), arguments...); }
+};
+template <auto kOperation>
+inline constexpr auto& TextureCall = OnTexture<kOperation>::Call;
+
+// One field of a texture that must be given, read as Result.
+template <auto kField, class Result>
+struct TextureFieldOf;
+template <class T, class V, V T::*kField, class Result>
+struct TextureFieldOf<kField, Result> {
+    static Result Get(T* texture) { return static_cast<Result>(Required(texture)->*kField); }
+};
+template <auto kField, class Result = int32_t>
+inline constexpr auto& TextureField = TextureFieldOf<kField, Result>::Get;
+
 template <class Construct>
 void CreateForWrapper(ScriptObject* managed, size_t size, Construct&& construct) {
     ScriptObject* self = nullptr;
@@ -80,6 +101,12 @@ bool Store(V* field, V value) {
     if (*field == value) return false;
     *field = value;
     return true;
+}
+
+// A value of the updated texture stored; a change runs the profiled update.
+template <int32_t Updatable::*kField>
+void StoreThenUpdate(Updatable* texture, int32_t value) {
+    if (Store(&(Required(texture)->*kField), value)) RenderTargetTexture_ProfiledUpdate(texture);
 }
 
 void Notify(EngineObject* object) {
@@ -125,9 +152,6 @@ int32_t RenderTexture_GetValueA(RenderTargetTexture* texture) { return Required(
 int32_t RenderTexture_GetValueB(RenderTargetTexture* texture) { return Required(texture)->desc.usageMode; }
 void RenderTexture_GetDescriptor(RenderTargetTexture* texture, RenderTargetTextureDesc* out) {
     std::memcpy(static_cast<void*>(out), &Required(texture)->desc, sizeof(RenderTargetTextureDesc));
-}
-void RenderTexture_SetValueA(RenderTargetTexture* texture, int32_t value) {
-    RenderTargetTexture_SetVolumeDepth(Required(texture), value);
 }
 
 namespace {
@@ -184,49 +208,6 @@ void RenderTexture_UploadRaw(RenderTargetTexture* texture, int32_t x, int32_t y,
         ReportUpload(texture, "no surface yet, a rectangle outside it, or fewer bytes than the rectangle holds");
 }
 
-void RenderTexture_SetWidth(RenderTargetTexture* t, int32_t v) { RenderTargetTexture_SetWidth(Required(t), v); }
-void RenderTexture_SetHeight(RenderTargetTexture* t, int32_t v) { RenderTargetTexture_SetHeight(Required(t), v); }
-void RenderTexture_SetMipCount(RenderTargetTexture* t, int32_t v) {
-    RenderTargetTexture_SetMipCount(Required(t), v);
-}
-void RenderTexture_SetMipmapped(RenderTargetTexture* t, bool v) { RenderTargetTexture_SetMipmapped(Required(t), v); }
-void RenderTexture_SetSampleCount(RenderTargetTexture* t, int32_t v) {
-    RenderTargetTexture_SetSampleCount(Required(t), v);
-}
-void RenderTexture_SetColorFormat(RenderTargetTexture* t, int32_t v) {
-    RenderTargetTexture_SetColorFormat(Required(t), v);
-}
-void RenderTexture_SetDepthFormat(RenderTargetTexture* t, int32_t v) {
-    RenderTargetTexture_SetDepthFormat(Required(t), v);
-}
-void RenderTexture_SetDimension(RenderTargetTexture* t, int32_t v) {
-    RenderTargetTexture_SetDimension(Required(t), v);
-}
-void RenderTexture_SetDepthSamplingMode(RenderTargetTexture* t, int32_t v) {
-    RenderTargetTexture_SetDepthSamplingMode(Required(t), v);
-}
-void RenderTexture_SetUsageMode(RenderTargetTexture* t, int32_t v) {
-    RenderTargetTexture_SetUsageMode(Required(t), v);
-}
-void RenderTexture_SetSurfaceHintMask(RenderTargetTexture* t, uint32_t v) {
-    RenderTargetTexture_SetSurfaceHintMask(Required(t), v);
-}
-void RenderTexture_SetDescFlagBit1(RenderTargetTexture* t, bool v) {
-    RenderTargetTexture_SetDescFlagBit1(Required(t), v);
-}
-void RenderTexture_SetDescFlagBit2(RenderTargetTexture* t, bool v) {
-    RenderTargetTexture_SetDescFlagBit2(Required(t), v);
-}
-void RenderTexture_SetRandomWrite(RenderTargetTexture* t, bool v) {
-    RenderTargetTexture_SetRandomWrite(Required(t), v);
-}
-void RenderTexture_SetFlagBit10(RenderTargetTexture* t, bool v) { RenderTargetTexture_SetFlagBit10(Required(t), v); }
-void RenderTexture_SetBindMultisampled(RenderTargetTexture* t, bool v) {
-    RenderTargetTexture_SetBindMultisampled(Required(t), v);
-}
-void RenderTexture_SetFlagBit14(RenderTargetTexture* t, bool v) { RenderTargetTexture_SetFlagBit14(Required(t), v); }
-void RenderTexture_SetFlagBit16(RenderTargetTexture* t, bool v) { RenderTargetTexture_SetFlagBit16(Required(t), v); }
-void RenderTexture_SetFlagBit17(RenderTargetTexture* t, bool v) { RenderTargetTexture_SetFlagBit17(Required(t), v); }
 void RenderTexture_SetDescriptor(RenderTargetTexture* t, const RenderTargetTextureDesc* desc) {
     Required(t);
     Script_RequireObject(desc, "desc");
@@ -258,7 +239,6 @@ void RenderTexture_SetActive(RenderTargetTexture* texture) {
     BindRenderTargetsChecked(&setup, &target, 0, -1, 0, 0);
     BindRenderTargets(setup, &target, 0);
 }
-void RenderTexture_Resolve(RenderTargetTexture* texture) { RenderTargetTexture_ResolveSurfaces(Required(texture)); }
 
 void RenderTexture_VirtualOp1(RenderTargetTexture* texture) { Required(texture)->UpdateSampler(); }
 bool RenderTexture_VirtualOp2(RenderTargetTexture* texture) { return Required(texture)->IsReadyForRendering(); }
@@ -286,8 +266,6 @@ void RenderTexture_Blit(RenderTargetTexture* texture, TextureBase* source, int32
     RenderTargetTexture_EnsureCreated(Required(texture));
     Blit_WithDefaultScaleOffset(source, pass, texture);
 }
-void RenderTexture_OpC(RenderTargetTexture* texture) { RenderTargetTexture_Sanitize(Required(texture)); }
-void RenderTexture_OpD(RenderTargetTexture* texture) { RenderTargetTexture_ResetDefaults(Required(texture)); }
 void RenderTexture_OpE(RenderTargetTexture* texture) {
     RenderTargetTexture_LinkGlobal(Required(texture));
     texture->desc.flags |= kRtFlagScriptCreated;
@@ -343,32 +321,14 @@ void DerivedRT_SetReference3(Updatable* t, ScriptObject* object) {
 void DerivedRT_SetValue1(Updatable* t, int32_t value) {
     if (Store(&Required(t)->initSource, value)) t->initMaterialVersion = 0;
 }
-void DerivedRT_SetValue2(Updatable* t, int32_t value) {
-    if (Store(&Required(t)->updateMode, value)) RenderTargetTexture_ProfiledUpdate(t);
-}
-void DerivedRT_SetValue3(Updatable* t, int32_t value) {
-    if (Store(&Required(t)->initMode, value)) RenderTargetTexture_ProfiledUpdate(t);
-}
-void DerivedRT_SetValue4(Updatable* t, int32_t value) {
-    if (Store(&Required(t)->shaderPass, value)) RenderTargetTexture_ProfiledUpdate(t);
-}
 void DerivedRT_SetValue5(Updatable* t, int32_t value) {
     if (!Store(&Required(t)->zoneSpace, value)) return;
     t->zonesDirty = 1;
     UpdatableRenderTargetTexture_GenerateZones(t);
     Notify(t);
 }
-int32_t DerivedRT_GetValue1(Updatable* t) { return Required(t)->initSource; }
-int32_t DerivedRT_GetValue2(Updatable* t) { return Required(t)->updateMode; }
-int32_t DerivedRT_GetValue3(Updatable* t) { return Required(t)->initMode; }
-int32_t DerivedRT_GetValue4(Updatable* t) { return Required(t)->shaderPass; }
-int32_t DerivedRT_GetValue5(Updatable* t) { return Required(t)->zoneSpace; }
-int32_t DerivedRT_GetValue6(Updatable* t) { return Required(t)->reservedValue; }
-bool DerivedRT_GetByte1(Updatable* t) { return Required(t)->doubleBuffered != 0; }
-bool DerivedRT_GetByte2(Updatable* t) { return Required(t)->wrapZones != 0; }
 void DerivedRT_SetByte1(Updatable* t, bool value) { Store(&Required(t)->doubleBuffered, uint8_t(value ? 1 : 0)); }
 void DerivedRT_SetByte2(Updatable* t, bool value) { Store(&Required(t)->wrapZones, uint8_t(value ? 1 : 0)); }
-float DerivedRT_GetFloat(Updatable* t) { return Required(t)->updatePeriod; }
 void DerivedRT_SetFloat(Updatable* t, float value) {
     Required(t)->updatePeriod = std::isnan(value) ? 0.0f : std::max(value, 0.0f);
 }
@@ -394,6 +354,8 @@ void DerivedRT_SetRecordArray(Updatable* t, const ScriptArraySpan* records) {
 }
 ScriptObject* DerivedRT_GetAttachedObject(Updatable* t) { return Script_WrapNative(Required(t)->secondBuffer); }
 
+// An entry point without a body above is a row over its shape: an engine
+// setter or operation, or a field, on a texture that must be given.
 BindingTable RenderTextureBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(RenderTexture_Create),
@@ -411,35 +373,35 @@ BindingTable RenderTextureBindings() {
         ORRERY_ENTRY_POINT(RenderTexture_GetValueA),
         ORRERY_ENTRY_POINT(RenderTexture_GetValueB),
         ORRERY_ENTRY_POINT(RenderTexture_GetDescriptor),
-        ORRERY_ENTRY_POINT(RenderTexture_SetValueA),
+        Binding("RenderTexture_SetValueA", &TextureCall<&RenderTargetTexture_SetVolumeDepth>),
         ORRERY_ENTRY_POINT(RenderTexture_UploadConverted),
         ORRERY_ENTRY_POINT(RenderTexture_UploadRaw),
-        ORRERY_ENTRY_POINT(RenderTexture_SetWidth),
-        ORRERY_ENTRY_POINT(RenderTexture_SetHeight),
-        ORRERY_ENTRY_POINT(RenderTexture_SetMipCount),
-        ORRERY_ENTRY_POINT(RenderTexture_SetMipmapped),
-        ORRERY_ENTRY_POINT(RenderTexture_SetSampleCount),
-        ORRERY_ENTRY_POINT(RenderTexture_SetColorFormat),
-        ORRERY_ENTRY_POINT(RenderTexture_SetDepthFormat),
-        ORRERY_ENTRY_POINT(RenderTexture_SetDimension),
-        ORRERY_ENTRY_POINT(RenderTexture_SetDepthSamplingMode),
-        ORRERY_ENTRY_POINT(RenderTexture_SetUsageMode),
-        ORRERY_ENTRY_POINT(RenderTexture_SetSurfaceHintMask),
-        ORRERY_ENTRY_POINT(RenderTexture_SetDescFlagBit1),
-        ORRERY_ENTRY_POINT(RenderTexture_SetDescFlagBit2),
-        ORRERY_ENTRY_POINT(RenderTexture_SetRandomWrite),
-        ORRERY_ENTRY_POINT(RenderTexture_SetFlagBit10),
-        ORRERY_ENTRY_POINT(RenderTexture_SetBindMultisampled),
-        ORRERY_ENTRY_POINT(RenderTexture_SetFlagBit14),
-        ORRERY_ENTRY_POINT(RenderTexture_SetFlagBit16),
-        ORRERY_ENTRY_POINT(RenderTexture_SetFlagBit17),
+        Binding("RenderTexture_SetWidth", &TextureCall<&RenderTargetTexture_SetWidth>),
+        Binding("RenderTexture_SetHeight", &TextureCall<&RenderTargetTexture_SetHeight>),
+        Binding("RenderTexture_SetMipCount", &TextureCall<&RenderTargetTexture_SetMipCount>),
+        Binding("RenderTexture_SetMipmapped", &TextureCall<&RenderTargetTexture_SetMipmapped>),
+        Binding("RenderTexture_SetSampleCount", &TextureCall<&RenderTargetTexture_SetSampleCount>),
+        Binding("RenderTexture_SetColorFormat", &TextureCall<&RenderTargetTexture_SetColorFormat>),
+        Binding("RenderTexture_SetDepthFormat", &TextureCall<&RenderTargetTexture_SetDepthFormat>),
+        Binding("RenderTexture_SetDimension", &TextureCall<&RenderTargetTexture_SetDimension>),
+        Binding("RenderTexture_SetDepthSamplingMode", &TextureCall<&RenderTargetTexture_SetDepthSamplingMode>),
+        Binding("RenderTexture_SetUsageMode", &TextureCall<&RenderTargetTexture_SetUsageMode>),
+        Binding("RenderTexture_SetSurfaceHintMask", &TextureCall<&RenderTargetTexture_SetSurfaceHintMask>),
+        Binding("RenderTexture_SetDescFlagBit1", &TextureCall<&RenderTargetTexture_SetDescFlagBit1>),
+        Binding("RenderTexture_SetDescFlagBit2", &TextureCall<&RenderTargetTexture_SetDescFlagBit2>),
+        Binding("RenderTexture_SetRandomWrite", &TextureCall<&RenderTargetTexture_SetRandomWrite>),
+        Binding("RenderTexture_SetFlagBit10", &TextureCall<&RenderTargetTexture_SetFlagBit10>),
+        Binding("RenderTexture_SetBindMultisampled", &TextureCall<&RenderTargetTexture_SetBindMultisampled>),
+        Binding("RenderTexture_SetFlagBit14", &TextureCall<&RenderTargetTexture_SetFlagBit14>),
+        Binding("RenderTexture_SetFlagBit16", &TextureCall<&RenderTargetTexture_SetFlagBit16>),
+        Binding("RenderTexture_SetFlagBit17", &TextureCall<&RenderTargetTexture_SetFlagBit17>),
         ORRERY_ENTRY_POINT(RenderTexture_SetDescriptor),
         ORRERY_ENTRY_POINT(RenderTexture_CreateSurfaces),
         ORRERY_ENTRY_POINT(RenderTexture_IsCreated),
         ORRERY_ENTRY_POINT(RenderTexture_Release),
         ORRERY_ENTRY_POINT(RenderTexture_GetActive),
         ORRERY_ENTRY_POINT(RenderTexture_SetActive),
-        ORRERY_ENTRY_POINT(RenderTexture_Resolve),
+        Binding("RenderTexture_Resolve", &TextureCall<&RenderTargetTexture_ResolveSurfaces>),
         ORRERY_ENTRY_POINT(RenderTexture_VirtualOp1),
         ORRERY_ENTRY_POINT(RenderTexture_VirtualOp2),
         ORRERY_ENTRY_POINT(RenderTexture_VirtualOp3),
@@ -451,8 +413,8 @@ BindingTable RenderTextureBindings() {
         ORRERY_ENTRY_POINT(RenderTexture_CreateAndOpA),
         ORRERY_ENTRY_POINT(RenderTexture_CreateAndOpB),
         ORRERY_ENTRY_POINT(RenderTexture_Blit),
-        ORRERY_ENTRY_POINT(RenderTexture_OpC),
-        ORRERY_ENTRY_POINT(RenderTexture_OpD),
+        Binding("RenderTexture_OpC", &TextureCall<&RenderTargetTexture_Sanitize>),
+        Binding("RenderTexture_OpD", &TextureCall<&RenderTargetTexture_ResetDefaults>),
         ORRERY_ENTRY_POINT(RenderTexture_OpE),
         ORRERY_ENTRY_POINT(RenderTexture_UpdateFloatFromDevice),
         ORRERY_ENTRY_POINT(RenderTexture_GetGlobalContextTexture),
@@ -466,38 +428,34 @@ BindingTable RenderTextureBindings() {
         ORRERY_ENTRY_POINT(DerivedRT_SetReference2),
         ORRERY_ENTRY_POINT(DerivedRT_SetReference3),
         ORRERY_ENTRY_POINT(DerivedRT_SetValue1),
-        ORRERY_ENTRY_POINT(DerivedRT_SetValue2),
-        ORRERY_ENTRY_POINT(DerivedRT_SetValue3),
-        ORRERY_ENTRY_POINT(DerivedRT_SetValue4),
+        Binding("DerivedRT_SetValue2", &StoreThenUpdate<&Updatable::updateMode>),
+        Binding("DerivedRT_SetValue3", &StoreThenUpdate<&Updatable::initMode>),
+        Binding("DerivedRT_SetValue4", &StoreThenUpdate<&Updatable::shaderPass>),
         ORRERY_ENTRY_POINT(DerivedRT_SetValue5),
-        ORRERY_ENTRY_POINT(DerivedRT_GetValue1),
-        ORRERY_ENTRY_POINT(DerivedRT_GetValue2),
-        ORRERY_ENTRY_POINT(DerivedRT_GetValue3),
-        ORRERY_ENTRY_POINT(DerivedRT_GetValue4),
-        ORRERY_ENTRY_POINT(DerivedRT_GetValue5),
-        ORRERY_ENTRY_POINT(DerivedRT_GetValue6),
-        ORRERY_ENTRY_POINT(DerivedRT_GetByte1),
-        ORRERY_ENTRY_POINT(DerivedRT_GetByte2),
+        Binding("DerivedRT_GetValue1", &TextureField<&Updatable::initSource>),
+        Binding("DerivedRT_GetValue2", &TextureField<&Updatable::updateMode>),
+        Binding("DerivedRT_GetValue3", &TextureField<&Updatable::initMode>),
+        Binding("DerivedRT_GetValue4", &TextureField<&Updatable::shaderPass>),
+        Binding("DerivedRT_GetValue5", &TextureField<&Updatable::zoneSpace>),
+        Binding("DerivedRT_GetValue6", &TextureField<&Updatable::reservedValue>),
+        Binding("DerivedRT_GetByte1", &TextureField<&Updatable::doubleBuffered, bool>),
+        Binding("DerivedRT_GetByte2", &TextureField<&Updatable::wrapZones, bool>),
         ORRERY_ENTRY_POINT(DerivedRT_SetByte1),
         ORRERY_ENTRY_POINT(DerivedRT_SetByte2),
-        ORRERY_ENTRY_POINT(DerivedRT_GetFloat),
+        Binding("DerivedRT_GetFloat", &TextureField<&Updatable::updatePeriod, float>),
         ORRERY_ENTRY_POINT(DerivedRT_SetFloat),
         ORRERY_ENTRY_POINT(DerivedRT_GetVector),
         ORRERY_ENTRY_POINT(DerivedRT_GetRecordArray),
         ORRERY_ENTRY_POINT(DerivedRT_SetRecordArray),
         ORRERY_ENTRY_POINT(DerivedRT_GetAttachedObject),
-        ORRERY_ENTRY_POINT(DerivedRT_Op1),
-        ORRERY_ENTRY_POINT(DerivedRT_Op2),
-        ORRERY_ENTRY_POINT(DerivedRT_Op3),
-        ORRERY_ENTRY_POINT(DerivedRT_Op4),
+        Binding("DerivedRT_Op1", &TextureCall<&UpdatableRenderTargetTexture_Register>),
+        Binding("DerivedRT_Op2", &TextureCall<&UpdatableRenderTargetTexture_Sanitize>),
+        Binding("DerivedRT_Op3", &TextureCall<&UpdatableRenderTargetTexture_GenerateZones>),
+        Binding("DerivedRT_Op4", &TextureCall<&UpdatableRenderTargetTexture_EnsureSecondBuffer>),
         ORRERY_ENTRY_POINT(DerivedRT_FreeBuffer),
     };
     return kTable;
 }
-void DerivedRT_Op1(Updatable* t) { UpdatableRenderTargetTexture_Register(Required(t)); }
-void DerivedRT_Op2(Updatable* t) { UpdatableRenderTargetTexture_Sanitize(Required(t)); }
-void DerivedRT_Op3(Updatable* t) { UpdatableRenderTargetTexture_GenerateZones(Required(t)); }
-void DerivedRT_Op4(Updatable* t) { UpdatableRenderTargetTexture_EnsureSecondBuffer(Required(t)); }
 void DerivedRT_FreeBuffer(Updatable* t) {
     if (Required(t)->secondBuffer == nullptr) return;
     Object_DeleteVirtual(t->secondBuffer);

@@ -50,7 +50,6 @@ bool RenderTexture_FormatSupportsFlag9(RenderTargetTexture* texture);
 int32_t RenderTexture_GetValueA(RenderTargetTexture* texture);
 int32_t RenderTexture_GetValueB(RenderTargetTexture* texture);
 void RenderTexture_GetDescriptor(RenderTargetTexture* texture, RenderTargetTextureDesc* out);
-void RenderTexture_SetValueA(RenderTargetTexture* texture, int32_t value);
 // Rows of the caller's pixels (the span counted in bytes) into the
 // rectangle of the colour surface's first level. The converting form takes
 // pixels of `format` and converts them to the surface's format when the two
@@ -66,26 +65,9 @@ void RenderTexture_UploadConverted(RenderTargetTexture* texture, int32_t x, int3
 void RenderTexture_UploadRaw(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height,
                              const ScriptArraySpan* pixels);
 
-// The descriptor setters; each refuses a change once surfaces exist.
-void RenderTexture_SetWidth(RenderTargetTexture* texture, int32_t value);
-void RenderTexture_SetHeight(RenderTargetTexture* texture, int32_t value);
-void RenderTexture_SetMipCount(RenderTargetTexture* texture, int32_t value);
-void RenderTexture_SetMipmapped(RenderTargetTexture* texture, bool value);
-void RenderTexture_SetSampleCount(RenderTargetTexture* texture, int32_t value);
-void RenderTexture_SetColorFormat(RenderTargetTexture* texture, int32_t value);
-void RenderTexture_SetDepthFormat(RenderTargetTexture* texture, int32_t value);
-void RenderTexture_SetDimension(RenderTargetTexture* texture, int32_t value);
-void RenderTexture_SetDepthSamplingMode(RenderTargetTexture* texture, int32_t value);
-void RenderTexture_SetUsageMode(RenderTargetTexture* texture, int32_t value);
-void RenderTexture_SetSurfaceHintMask(RenderTargetTexture* texture, uint32_t value);
-void RenderTexture_SetDescFlagBit1(RenderTargetTexture* texture, bool value);
-void RenderTexture_SetDescFlagBit2(RenderTargetTexture* texture, bool value);
-void RenderTexture_SetRandomWrite(RenderTargetTexture* texture, bool value);
-void RenderTexture_SetFlagBit10(RenderTargetTexture* texture, bool value);
-void RenderTexture_SetBindMultisampled(RenderTargetTexture* texture, bool value);
-void RenderTexture_SetFlagBit14(RenderTargetTexture* texture, bool value);
-void RenderTexture_SetFlagBit16(RenderTargetTexture* texture, bool value);
-void RenderTexture_SetFlagBit17(RenderTargetTexture* texture, bool value);
+// The whole descriptor. Its single settings (RenderTexture_SetWidth and the
+// others, value A among them) are rows of the table over the engine's
+// setters; each, as this, refuses a change once surfaces exist.
 void RenderTexture_SetDescriptor(RenderTargetTexture* texture, const RenderTargetTextureDesc* desc);
 
 bool RenderTexture_CreateSurfaces(RenderTargetTexture* texture);
@@ -97,7 +79,6 @@ void RenderTexture_Release(RenderTargetTexture* texture);
 ScriptObject* RenderTexture_GetActive();
 // Binds the texture (mip 0, no face), or the device's own surfaces for null.
 void RenderTexture_SetActive(RenderTargetTexture* texture);
-void RenderTexture_Resolve(RenderTargetTexture* texture);
 
 // The render texture's own operations: send the sampler, ready for
 // rendering, the resolved colour format, the main format, the volume depth,
@@ -118,10 +99,9 @@ bool RenderTexture_CreateAndOpB(RenderTargetTexture* texture);
 // Renders the source into the texture with the pass (-1: a plain copy),
 // its surfaces made first.
 void RenderTexture_Blit(RenderTargetTexture* texture, TextureBase* source, int32_t pass);
-// Sanitise the descriptor, reset it to its defaults, and join the live
-// render textures as one a script made.
-void RenderTexture_OpC(RenderTargetTexture* texture);
-void RenderTexture_OpD(RenderTargetTexture* texture);
+// Joins the live render textures as one a script made. (OpC and OpD,
+// sanitising the descriptor and resetting it to its defaults, and Resolve
+// are rows of the table over the engine operations.)
 void RenderTexture_OpE(RenderTargetTexture* texture);
 // The vertical texel size of a screen-sized target: 1 / the screen height,
 // negative where targets are stored the other way up from the screen.
@@ -148,22 +128,10 @@ void DerivedRT_SetReference2(UpdatableRenderTargetTexture* texture, ScriptObject
 // A change clears the dirty marker.
 void DerivedRT_SetReference3(UpdatableRenderTargetTexture* texture, ScriptObject* object);
 void DerivedRT_SetValue1(UpdatableRenderTargetTexture* texture, int32_t value);
-void DerivedRT_SetValue2(UpdatableRenderTargetTexture* texture, int32_t value);
-void DerivedRT_SetValue3(UpdatableRenderTargetTexture* texture, int32_t value);
-void DerivedRT_SetValue4(UpdatableRenderTargetTexture* texture, int32_t value);
 // A change regenerates the zones and notifies.
 void DerivedRT_SetValue5(UpdatableRenderTargetTexture* texture, int32_t value);
-int32_t DerivedRT_GetValue1(UpdatableRenderTargetTexture* texture);
-int32_t DerivedRT_GetValue2(UpdatableRenderTargetTexture* texture);
-int32_t DerivedRT_GetValue3(UpdatableRenderTargetTexture* texture);
-int32_t DerivedRT_GetValue4(UpdatableRenderTargetTexture* texture);
-int32_t DerivedRT_GetValue5(UpdatableRenderTargetTexture* texture);
-int32_t DerivedRT_GetValue6(UpdatableRenderTargetTexture* texture);
-bool DerivedRT_GetByte1(UpdatableRenderTargetTexture* texture);
-bool DerivedRT_GetByte2(UpdatableRenderTargetTexture* texture);
 void DerivedRT_SetByte1(UpdatableRenderTargetTexture* texture, bool value);
 void DerivedRT_SetByte2(UpdatableRenderTargetTexture* texture, bool value);
-float DerivedRT_GetFloat(UpdatableRenderTargetTexture* texture);
 // Stores max(value, 0); NaN stores 0.
 void DerivedRT_SetFloat(UpdatableRenderTargetTexture* texture, float value);
 void DerivedRT_GetVector(UpdatableRenderTargetTexture* texture, float* out);
@@ -172,12 +140,11 @@ void DerivedRT_GetVector(UpdatableRenderTargetTexture* texture, float* out);
 ScriptObject* DerivedRT_GetRecordArray(UpdatableRenderTargetTexture* texture);
 void DerivedRT_SetRecordArray(UpdatableRenderTargetTexture* texture, const ScriptArraySpan* records);
 ScriptObject* DerivedRT_GetAttachedObject(UpdatableRenderTargetTexture* texture);
-// The class's own operations: join the initialise and update lists as its
-// modes say, sanitise, regenerate the zones, match the second buffer.
-void DerivedRT_Op1(UpdatableRenderTargetTexture* texture);
-void DerivedRT_Op2(UpdatableRenderTargetTexture* texture);
-void DerivedRT_Op3(UpdatableRenderTargetTexture* texture);
-void DerivedRT_Op4(UpdatableRenderTargetTexture* texture);
+// The class's own operations (DerivedRT_Op1 to Op4: join the initialise and
+// update lists as its modes say, sanitise, regenerate the zones, match the
+// second buffer), the getters of values 1 to 6, bytes 1 and 2 and the float,
+// and the setters of values 2 to 4 (a change runs the profiled update) are
+// rows of the table.
 // Frees the second buffer the texture made for itself (it never borrows
 // one); the next update makes it again while double buffering is on.
 void DerivedRT_FreeBuffer(UpdatableRenderTargetTexture* texture);

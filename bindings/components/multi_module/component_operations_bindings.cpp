@@ -28,11 +28,15 @@ int32_t ElementCount(const MultiModuleComponent* component) {
     return static_cast<int32_t>(component->elementStore->elements.count);
 }
 
+// A script's array as data and length, an absent one as empty.
+void* DataOf(const BindingArrayOut* array) { return array != nullptr ? array->data : nullptr; }
+int32_t LengthOf(const BindingArrayOut* array) { return array != nullptr ? array->length : 0; }
+
 // Binds a managed array of 132-byte elements for in/out use.
 void Bind(BindingArrayInOutGuard<Record132>* guard, BindingArrayOut* elements) {
     *guard = {};
-    BindingArray_BeginWrite(&guard->array, &guard->written, elements != nullptr ? elements->data : nullptr,
-                            elements != nullptr ? elements->length : 0, elements != nullptr ? elements->length : 0);
+    BindingArray_BeginWrite(&guard->array, &guard->written, DataOf(elements), LengthOf(elements),
+                            LengthOf(elements));
     guard->out = elements;
 }
 void Finish(BindingArrayInOutGuard<Record132>* guard) {
@@ -117,6 +121,38 @@ struct CustomValue {
     uint32_t v[4];
 };
 static_assert(sizeof(CustomValue) == 16);
+
+// Custom data of a channel between the store's four component lists and the
+// script's array (written back when kToScript): the channel first, then,
+// after sync 1, the array's length against the element count.
+template <bool kToScript>
+void CopyCustomData(MultiModuleComponent* component, BindingArrayOut* values, int32_t channel) {
+    Require(component);
+    CheckChannel(channel);
+    BindingArray<CustomValue> binding{};
+    BindingArray_Update(&binding, DataOf(values), LengthOf(values), LengthOf(values));
+    MultiModuleComponent_Sync(component, 1);
+    const int32_t count = ElementCount(component);
+    const auto length = static_cast<int32_t>(binding.array.count);
+    if (length > count) {
+        BindingArray_ReleaseWritten(binding.array, binding.written);
+        ScriptError error{};
+        Script_MakeIndexRangeError(&error, &kCustomDataArgument, length, static_cast<int64_t>(count) - 1);
+        FatalError(&error);
+    }
+    MultiModuleComponent_PrepareCustomData(component);
+    auto& lists = component->elementStore->customData[channel];
+    for (int32_t i = 0; i < length; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            if constexpr (kToScript)
+                binding.array.data[i].v[k] = lists[k].data[i];
+            else
+                lists[k].data[i] = binding.array.data[i].v[k];
+        }
+    }
+    if (kToScript && values != nullptr) BindingArray_EndWrite(&binding.array, values, 0);
+    BindingArray_ReleaseWritten(binding.array, binding.written);
+}
 
 TransformComponent* HierarchyOf(MultiModuleComponent* component) {
     if (component->owner == nullptr) return nullptr;
@@ -386,48 +422,10 @@ int32_t MultiModuleOps_ReadElementsNative(MultiModuleComponent* component, Modul
 }
 
 void MultiModuleOps_SetCustomData(MultiModuleComponent* component, BindingArrayOut* values, int32_t channel) {
-    Require(component);
-    CheckChannel(channel);
-    BindingArray<CustomValue> binding{};
-    BindingArray_Update(&binding, values != nullptr ? values->data : nullptr, values != nullptr ? values->length : 0,
-                        values != nullptr ? values->length : 0);
-    MultiModuleComponent_Sync(component, 1);
-    const int32_t count = ElementCount(component);
-    const auto length = static_cast<int32_t>(binding.array.count);
-    if (length > count) {
-        BindingArray_ReleaseWritten(binding.array, binding.written);
-        ScriptError error{};
-        Script_MakeIndexRangeError(&error, &kCustomDataArgument, length, static_cast<int64_t>(count) - 1);
-        FatalError(&error);
-    }
-    MultiModuleComponent_PrepareCustomData(component);
-    auto& lists = component->elementStore->customData[channel];
-    for (int32_t i = 0; i < length; ++i)
-        for (int k = 0; k < 4; ++k) lists[k].data[i] = binding.array.data[i].v[k];
-    BindingArray_ReleaseWritten(binding.array, binding.written);
+    CopyCustomData<false>(component, values, channel);
 }
-
 void MultiModuleOps_GetCustomData(MultiModuleComponent* component, BindingArrayOut* values, int32_t channel) {
-    Require(component);
-    CheckChannel(channel);
-    BindingArray<CustomValue> binding{};
-    BindingArray_Update(&binding, values != nullptr ? values->data : nullptr, values != nullptr ? values->length : 0,
-                        values != nullptr ? values->length : 0);
-    MultiModuleComponent_Sync(component, 1);
-    const int32_t count = ElementCount(component);
-    const auto length = static_cast<int32_t>(binding.array.count);
-    if (length > count) {
-        BindingArray_ReleaseWritten(binding.array, binding.written);
-        ScriptError error{};
-        Script_MakeIndexRangeError(&error, &kCustomDataArgument, length, static_cast<int64_t>(count) - 1);
-        FatalError(&error);
-    }
-    MultiModuleComponent_PrepareCustomData(component);
-    const auto& lists = component->elementStore->customData[channel];
-    for (int32_t i = 0; i < length; ++i)
-        for (int k = 0; k < 4; ++k) binding.array.data[i].v[k] = lists[k].data[i];
-    if (values != nullptr) BindingArray_EndWrite(&binding.array, values, 0);
-    BindingArray_ReleaseWritten(binding.array, binding.written);
+    CopyCustomData<true>(component, values, channel);
 }
 
 void MultiModuleOps_GetSnapshot(MultiModuleComponent* component, MultiModuleSnapshot* result) {
@@ -529,8 +527,7 @@ void MultiModuleOps_CommandD(MultiModuleComponent* component, int32_t value, con
 void MultiModuleOps_CommandE(MultiModuleComponent* component, int32_t value, BindingArrayOut* parameters) {
     Require(component);
     BindingArray<float> binding{};
-    BindingArray_Update(&binding, parameters != nullptr ? parameters->data : nullptr,
-                        parameters != nullptr ? parameters->length : 0, parameters != nullptr ? parameters->length : 0);
+    BindingArray_Update(&binding, DataOf(parameters), LengthOf(parameters), LengthOf(parameters));
     Command(component, 40, value, binding.array.data, static_cast<int32_t>(binding.array.count));
     if (parameters != nullptr) BindingArray_EndWrite(&binding.array, parameters, 0);
     BindingArray_ReleaseWritten(binding.array, binding.written);

@@ -15,30 +15,20 @@ ORRERY_MAIN_FIELD(WrapLength, float, c->mainBlock->wrapLength)
 ORRERY_MAIN_FIELD(WrapAround, uint8_t, c->mainBlock->wrapAround)
 ORRERY_MAIN_FIELD(MainFlagA, uint8_t, c->mainBlock->flagA)
 ORRERY_MAIN_FIELD(MainValue, ModuleValue32, c->mainBlock->mainValue)
-ORRERY_MAIN_FIELD(MainValueScalar, float, c->mainBlock->mainValue.second)
 ORRERY_MAIN_FIELD(ValueA, ModuleValue32, c->settings->main.valueA)
-ORRERY_MAIN_FIELD(ValueAScalar, float, c->settings->main.valueA.second)
 ORRERY_MAIN_FIELD(ValueB, ModuleValue32, c->settings->main.valueB)
-ORRERY_MAIN_FIELD(ValueBScalar, float, c->settings->main.valueB.second)
 ORRERY_MAIN_FIELD(SwitchA, uint8_t, c->settings->main.flagA)
 ORRERY_MAIN_FIELD(ValueC0, ModuleValue32, c->settings->main.valueC[0])
-ORRERY_MAIN_FIELD(ValueC0Scalar, float, c->settings->main.valueC[0].second)
 ORRERY_MAIN_FIELD(ValueC1, ModuleValue32, c->settings->main.valueC[1])
-ORRERY_MAIN_FIELD(ValueC1Scalar, float, c->settings->main.valueC[1].second)
 ORRERY_MAIN_FIELD(ValueC2, ModuleValue32, c->settings->main.valueC[2])
-ORRERY_MAIN_FIELD(ValueC2Scalar, float, c->settings->main.valueC[2].second)
 ORRERY_MAIN_FIELD(SwitchB, uint8_t, c->settings->main.flagB)
 ORRERY_MAIN_FIELD(ValueD0, ModuleValue32, c->settings->main.valueD[0])
-ORRERY_MAIN_FIELD(ValueD0Scalar, float, c->settings->main.valueD[0].second)
 ORRERY_MAIN_FIELD(ValueD1, ModuleValue32, c->settings->main.valueD[1])
-ORRERY_MAIN_FIELD(ValueD1Scalar, float, c->settings->main.valueD[1].second)
 ORRERY_MAIN_FIELD(ValueD2, ModuleValue32, c->settings->main.valueD[2])
-ORRERY_MAIN_FIELD(ValueD2Scalar, float, c->settings->main.valueD[2].second)
 ORRERY_MAIN_FIELD(Rate, float, c->settings->main.rate)
 ORRERY_MAIN_FIELD(Quad, ModuleValueQuad, c->settings->main.quad)
 ORRERY_MAIN_FIELD(Choice, int32_t, c->settings->main.choice)
 ORRERY_MAIN_FIELD(ValueE, ModuleValue32, c->settings->main.valueE)
-ORRERY_MAIN_FIELD(ValueEScalar, float, c->settings->main.valueE.second)
 ORRERY_MAIN_FIELD(ModeC, int32_t, c->mainBlock->modeC)
 ORRERY_MAIN_FIELD(ObjectId, int32_t, c->mainBlock->objectId)
 ORRERY_MAIN_FIELD(FloatSetting, float, c->mainBlock->floatSetting)
@@ -58,7 +48,8 @@ struct Vector3 {
     float v[3];
 };
 
-#define ORRERY_MAIN(name) "Orrery.MultiModuleComponent.MainModule::" name
+#define ORRERY_MAIN_PREFIX "Orrery.MultiModuleComponent.MainModule"
+#define ORRERY_MAIN(name) ORRERY_MAIN_PREFIX "::" name
 
 // In binding order.
 const BindingEntry kBindings[] = {
@@ -73,54 +64,27 @@ const BindingEntry kBindings[] = {
     Binding(ORRERY_MAIN("set_flagA"), &ModuleSet_BoolEq<MainFlagA, false>),
     Binding(ORRERY_MAIN("get_mainValue"), &ModuleGet_Mv<MainValue>),
     Binding(ORRERY_MAIN("set_mainValue"), &MainModule_SetMainValue),
-    Binding(ORRERY_MAIN("get_mainValueScalar"), &ModuleGet_Float<MainValueScalar>),
+    Binding(ORRERY_MAIN("get_mainValueScalar"), &ModuleGet_MvScalar<MainValue>),
     Binding(ORRERY_MAIN("set_mainValueScalar"), &MainModule_SetMainValueScalar),
-    Binding(ORRERY_MAIN("get_valueA"), &ModuleGet_Mv<ValueA>),
-    Binding(ORRERY_MAIN("set_valueA"), &ModuleSet_MvClamp<ValueA, kMainPairA>),
-    Binding(ORRERY_MAIN("get_valueAScalar"), &ModuleGet_Float<ValueAScalar>),
-    Binding(ORRERY_MAIN("set_valueAScalar"), &ModuleSet_MvScalarClamp<ValueA, kMainPairA>),
-    Binding(ORRERY_MAIN("get_valueB"), &ModuleGet_Mv<ValueB>),
-    Binding(ORRERY_MAIN("set_valueB"), &ModuleSet_MvClamp<ValueB, kMainPairB>),
-    Binding(ORRERY_MAIN("get_valueBScalar"), &ModuleGet_Float<ValueBScalar>),
-    Binding(ORRERY_MAIN("set_valueBScalar"), &ModuleSet_MvScalarClamp<ValueB, kMainPairB>),
+    ORRERY_MODULE_VALUE_PROPERTIES(ORRERY_MAIN_PREFIX, "valueA", "valueAScalar", ValueA, kMainPairA),
+    ORRERY_MODULE_VALUE_PROPERTIES(ORRERY_MAIN_PREFIX, "valueB", "valueBScalar", ValueB, kMainPairB),
     Binding(ORRERY_MAIN("get_switchA"), &ModuleGet_Bool<SwitchA>),
     Binding(ORRERY_MAIN("set_switchA"), &ModuleSet_Bool<SwitchA>),
-    Binding(ORRERY_MAIN("get_valueC0"), &ModuleGet_Mv<ValueC0>),
-    Binding(ORRERY_MAIN("set_valueC0"), &ModuleSet_MvClamp<ValueC0, kMainPairC>),
-    Binding(ORRERY_MAIN("get_valueC0Scalar"), &ModuleGet_Float<ValueC0Scalar>),
-    Binding(ORRERY_MAIN("set_valueC0Scalar"), &ModuleSet_MvScalarClamp<ValueC0, kMainPairC>),
-    Binding(ORRERY_MAIN("get_valueC1"), &ModuleGet_Mv<ValueC1>),
-    Binding(ORRERY_MAIN("set_valueC1"), &ModuleSet_MvClamp<ValueC1, kMainPairC>),
-    Binding(ORRERY_MAIN("get_valueC1Scalar"), &ModuleGet_Float<ValueC1Scalar>),
-    Binding(ORRERY_MAIN("set_valueC1Scalar"), &ModuleSet_MvScalarClamp<ValueC1, kMainPairC>),
-    Binding(ORRERY_MAIN("get_valueC2"), &ModuleGet_Mv<ValueC2>),
-    Binding(ORRERY_MAIN("set_valueC2"), &ModuleSet_MvClamp<ValueC2, kMainPairC>),
-    Binding(ORRERY_MAIN("get_valueC2Scalar"), &ModuleGet_Float<ValueC2Scalar>),
-    Binding(ORRERY_MAIN("set_valueC2Scalar"), &ModuleSet_MvScalarClamp<ValueC2, kMainPairC>),
+    ORRERY_MODULE_VALUE_PROPERTIES(ORRERY_MAIN_PREFIX, "valueC0", "valueC0Scalar", ValueC0, kMainPairC),
+    ORRERY_MODULE_VALUE_PROPERTIES(ORRERY_MAIN_PREFIX, "valueC1", "valueC1Scalar", ValueC1, kMainPairC),
+    ORRERY_MODULE_VALUE_PROPERTIES(ORRERY_MAIN_PREFIX, "valueC2", "valueC2Scalar", ValueC2, kMainPairC),
     Binding(ORRERY_MAIN("get_switchB"), &ModuleGet_Bool<SwitchB>),
     Binding(ORRERY_MAIN("set_switchB"), &ModuleSet_Bool<SwitchB>),
-    Binding(ORRERY_MAIN("get_valueD2"), &ModuleGet_Mv<ValueD2>),
-    Binding(ORRERY_MAIN("set_valueD2"), &ModuleSet_MvClamp<ValueD2, kMainPairD>),
-    Binding(ORRERY_MAIN("get_valueD2Scalar"), &ModuleGet_Float<ValueD2Scalar>),
-    Binding(ORRERY_MAIN("set_valueD2Scalar"), &ModuleSet_MvScalarClamp<ValueD2, kMainPairD>),
-    Binding(ORRERY_MAIN("get_valueD0"), &ModuleGet_Mv<ValueD0>),
-    Binding(ORRERY_MAIN("set_valueD0"), &ModuleSet_MvClamp<ValueD0, kMainPairD>),
-    Binding(ORRERY_MAIN("get_valueD0Scalar"), &ModuleGet_Float<ValueD0Scalar>),
-    Binding(ORRERY_MAIN("set_valueD0Scalar"), &ModuleSet_MvScalarClamp<ValueD0, kMainPairD>),
-    Binding(ORRERY_MAIN("get_valueD1"), &ModuleGet_Mv<ValueD1>),
-    Binding(ORRERY_MAIN("set_valueD1"), &ModuleSet_MvClamp<ValueD1, kMainPairD>),
-    Binding(ORRERY_MAIN("get_valueD1Scalar"), &ModuleGet_Float<ValueD1Scalar>),
-    Binding(ORRERY_MAIN("set_valueD1Scalar"), &ModuleSet_MvScalarClamp<ValueD1, kMainPairD>),
+    ORRERY_MODULE_VALUE_PROPERTIES(ORRERY_MAIN_PREFIX, "valueD2", "valueD2Scalar", ValueD2, kMainPairD),
+    ORRERY_MODULE_VALUE_PROPERTIES(ORRERY_MAIN_PREFIX, "valueD0", "valueD0Scalar", ValueD0, kMainPairD),
+    ORRERY_MODULE_VALUE_PROPERTIES(ORRERY_MAIN_PREFIX, "valueD1", "valueD1Scalar", ValueD1, kMainPairD),
     Binding(ORRERY_MAIN("get_rate"), &ModuleGet_Float<Rate>),
     Binding(ORRERY_MAIN("set_rate"), &ModuleSet_FloatClamp<Rate, 0.0f, kRateUpper>),
     Binding(ORRERY_MAIN("get_quad"), &ModuleGet_MvQuad<Quad>),
     Binding(ORRERY_MAIN("set_quad"), &ModuleSet_MvQuad<Quad>),
     Binding(ORRERY_MAIN("get_choice"), &ModuleGet_Int<Choice>),
     Binding(ORRERY_MAIN("set_choice"), &ModuleSet_IntClamp<Choice, 0, 1>),
-    Binding(ORRERY_MAIN("get_valueE"), &ModuleGet_Mv<ValueE>),
-    Binding(ORRERY_MAIN("set_valueE"), &ModuleSet_MvClamp<ValueE, kMainPairB>),
-    Binding(ORRERY_MAIN("get_valueEScalar"), &ModuleGet_Float<ValueEScalar>),
-    Binding(ORRERY_MAIN("set_valueEScalar"), &ModuleSet_MvScalarClamp<ValueE, kMainPairB>),
+    ORRERY_MODULE_VALUE_PROPERTIES(ORRERY_MAIN_PREFIX, "valueE", "valueEScalar", ValueE, kMainPairB),
     Binding(ORRERY_MAIN("get_modeC"), &ModuleGet_Int<ModeC>),
     Binding(ORRERY_MAIN("set_modeC"), &ModuleSet_IntClampEq<ModeC, 0, 2, true>),
     Binding(ORRERY_MAIN("get_object"), &ModuleGet_ObjRef<ObjectId>),
@@ -148,6 +112,7 @@ const BindingEntry kBindings[] = {
 };
 
 #undef ORRERY_MAIN
+#undef ORRERY_MAIN_PREFIX
 
 }  // namespace
 

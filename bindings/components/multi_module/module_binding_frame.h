@@ -4,16 +4,12 @@
 // the wrapper its first word names, does its work and rewrites that word
 // before it returns (or before it raises). A table line is a row over these:
 //
-//   Binding("...::get_rate", &ModuleGet_Float<MainRate>),
-//   Binding("...::set_rate", &ModuleSet_FloatClamp<MainRate, 0.0f, 100.0f>),
+//   ORRERY_MODULE_ROW(18, property09, ModuleGet_Float, ModuleSet_FloatClamp, kLower, kUpper),
+//   ORRERY_MODULE_VALUE_ROWS(07, property02, property03, &ModuleValue_RaiseToZero),
 //
 // A field is a small type that names the module block its writes open and
-// finds the field in the component:
-//
-//   struct MainRate {
-//       using Block = MainModuleBlock;
-//       static float* In(MultiModuleComponent* c) { return &c->settings->main.rate; }
-//   };
+// finds the field in the component; ModuleField<&ModuleBlock18::property09>
+// is the one for a member of a module block.
 //
 // Getters never raise: a null component yields the shape's default. Setters
 // raise the null-reference error after the accessor is rewritten, and write
@@ -48,18 +44,58 @@ inline constexpr ScriptArgDescriptor kModuleObjectArgument = {"object", nullptr,
 // What struct getters yield for a null component.
 inline constexpr ManagedModuleValue kNullModuleValue = {0, 1.0f, nullptr, nullptr, 0.0f, 0.0f};
 
-// A field of a module block, as a row names it: the block its writes open
-// and the member path inside the settings block.
-#define ORRERY_MODULE_FIELD(Name, BlockType, Type, member)                        \
-    struct Name {                                                                 \
-        using Block = BlockType;                                                  \
-        static Type* In(MultiModuleComponent* c) { return &c->settings->member; } \
-    };
+// A member of a module block as a field: its writes open the member's block,
+// found in the settings by its type. An array member is its first element.
+template <auto kMember>
+struct ModuleField;
+template <class BlockType, class T, T BlockType::*kMember>
+struct ModuleField<kMember> {
+    using Block = BlockType;
+    static auto* In(MultiModuleComponent* c) {
+        T& field = MultiModuleComponent_SettingsBlock<Block>(c->settings)->*kMember;
+        if constexpr (std::is_array_v<T>)
+            return &field[0];
+        else
+            return &field;
+    }
+};
 
 // A property's two table lines, getter first. A shape with several
 // template arguments is written in parentheses.
 #define ORRERY_MODULE_PROPERTY(prefix, name, getter, setter) \
     Binding(prefix "::get_" name, getter), Binding(prefix "::set_" name, setter)
+
+// A property over one field through a getter shape and a setter shape; what
+// follows the setter shape are its further template arguments (limits, the
+// step of a module value).
+#define ORRERY_MODULE_FIELD_PROPERTY(prefix, name, Field, Get, Set, ...) \
+    ORRERY_MODULE_PROPERTY(prefix, name, &Get<Field>, (&Set<Field __VA_OPT__(, ) __VA_ARGS__>))
+
+// A module value and its scalar as two properties, the value first; both
+// setters end in the same step.
+#define ORRERY_MODULE_VALUE_PROPERTIES(prefix, name, scalarName, Field, ...)                            \
+    ORRERY_MODULE_FIELD_PROPERTY(prefix, name, Field, ModuleGet_Mv, ModuleSet_Mv, __VA_ARGS__),         \
+        ORRERY_MODULE_FIELD_PROPERTY(prefix, scalarName, Field, ModuleGet_MvScalar, ModuleSet_MvScalar, \
+                                     __VA_ARGS__)
+
+// The rows of module block `block` (its number as the names write it: 06,
+// 04B): a property named as the member it reaches, a module value's scalar
+// under a name of its own, and a value with its scalar.
+#define ORRERY_MODULE_BLOCK_PREFIX(block) "Orrery.MultiModuleComponent.Module" #block
+#define ORRERY_MODULE_ROW(block, member, Get, Set, ...)                      \
+    ORRERY_MODULE_FIELD_PROPERTY(ORRERY_MODULE_BLOCK_PREFIX(block), #member, \
+                                 ModuleField<&ModuleBlock##block::member>, Get, Set, __VA_ARGS__)
+#define ORRERY_MODULE_SCALAR_ROW(block, name, member, ...)                                     \
+    ORRERY_MODULE_FIELD_PROPERTY(ORRERY_MODULE_BLOCK_PREFIX(block), #name,                     \
+                                 ModuleField<&ModuleBlock##block::member>, ModuleGet_MvScalar, \
+                                 ModuleSet_MvScalar, __VA_ARGS__)
+#define ORRERY_MODULE_VALUE_ROWS(block, member, scalarName, ...)                            \
+    ORRERY_MODULE_VALUE_PROPERTIES(ORRERY_MODULE_BLOCK_PREFIX(block), #member, #scalarName, \
+                                   ModuleField<&ModuleBlock##block::member>, __VA_ARGS__)
+
+// A flag, and every block's first property.
+#define ORRERY_MODULE_FLAG(block, member) ORRERY_MODULE_ROW(block, member, ModuleGet_Bool, ModuleSet_Bool)
+#define ORRERY_MODULE_ENABLED(block) ORRERY_MODULE_FLAG(block, enabled)
 
 // ---- The frame ----------------------------------------------------------------
 
@@ -83,14 +119,22 @@ inline void ModuleFrame_End(ScriptSelfRefGuard* guard) { ScriptSelfRef_WriteBack
     FatalError(&copy);
 }
 
+inline void ModuleFrame_NoCheck(ScriptSelfRefGuard*) {}
+
 // The getter frame around read(component); fallback for a null component.
-template <class R, class Read>
-R ModuleFrame_Get(ModuleAccessor* accessor, R fallback, Read read) {
+// An indexed setting's check(guard) runs first.
+template <class R, class Check, class Read>
+R ModuleFrame_GetChecked(ModuleAccessor* accessor, R fallback, Check check, Read read) {
     ScriptSelfRefGuard guard{};
     MultiModuleComponent* component = ModuleFrame_Begin(&guard, accessor);
+    check(&guard);
     const R result = component != nullptr ? read(component) : fallback;
     ModuleFrame_End(&guard);
     return result;
+}
+template <class R, class Read>
+R ModuleFrame_Get(ModuleAccessor* accessor, R fallback, Read read) {
+    return ModuleFrame_GetChecked(accessor, fallback, &ModuleFrame_NoCheck, read);
 }
 
 // The setter frame around body(component).
@@ -159,8 +203,6 @@ inline uint64_t ModuleFrame_CheckListIndex(ScriptSelfRefGuard* guard, uint64_t c
     ModuleFrame_Raise(guard, error);
 }
 
-inline void ModuleFrame_NoCheck(ScriptSelfRefGuard*) {}
-
 // The setter frame with a check(guard) before the null test (an index of a
 // fixed table, an object argument that must resolve). A body that takes the
 // guard too may raise through it.
@@ -202,6 +244,19 @@ void ModuleField_SetIfChanged(MultiModuleComponent* component, const T& value, E
         MultiModuleComponent_Notify(component);
     }
     MultiModuleComponent_RunLiveCheck(component);
+}
+
+// The removal of a checked list (List::In(c) its ModuleObjectIdList): the
+// index against the list's count, then the block opened and the element
+// removed; no live check.
+template <class List>
+void ModuleCheckedList_RemoveAt(ModuleAccessor* accessor, int32_t index) {
+    ModuleFrame_SetChecked(accessor, &ModuleFrame_NoCheck,
+                           [index](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
+                               ModuleFrame_CheckListIndex(guard, List::In(c)->count, index);
+                               ModuleField_Open<List>(c);
+                               ModuleObjectIdList_RemoveAt(*List::In(c), index);
+                           });
 }
 
 // Below the lower limit: the lower limit; else the smaller of the upper
@@ -279,6 +334,12 @@ void ModuleGet_Mv(ModuleAccessor* accessor, ManagedModuleValue* result) {
         return out;
     });
     if (result != nullptr) *result = value;
+}
+
+// The scalar of a module value.
+template <class Field>
+float ModuleGet_MvScalar(ModuleAccessor* accessor) {
+    return ModuleFrame_Get(accessor, 0.0f, [](MultiModuleComponent* c) { return Field::In(c)->second; });
 }
 
 template <class Field>
@@ -391,31 +452,6 @@ void ModuleSet_EnumBool(ModuleAccessor* accessor, int32_t value) {
     ModuleSet_Plain<Field, uint8_t>(accessor, value == 1 ? 1 : 0);
 }
 
-// A module value: assign, open the block again, then the shape's second step
-// on the value (reached again after the second opening).
-template <class Field, class Second>
-void ModuleSet_MvWith(ModuleAccessor* accessor, const ManagedModuleValue* value, Second second) {
-    const ManagedModuleValue copy = value != nullptr ? *value : kNullModuleValue;
-    ModuleFrame_Set(accessor, [&](MultiModuleComponent* c) {
-        ModuleField_Open<Field>(c);
-        ModuleValue_Assign(Field::In(c), &copy);
-        ModuleField_Open<Field>(c);
-        second(Field::In(c));
-        MultiModuleComponent_RunLiveCheck(c);
-    });
-}
-
-// Bit 0 of the flags word from the derived flag, the other bits kept.
-template <class Field>
-void ModuleSet_Mv(ModuleAccessor* accessor, const ManagedModuleValue* value) {
-    ModuleSet_MvWith<Field>(accessor, value, [](ModuleValue32* v) { ModuleValue_RefreshDerivedFlag(v); });
-}
-
-template <class Field, void (*kClamp)(ModuleValue32*)>
-void ModuleSet_MvClamp(ModuleAccessor* accessor, const ManagedModuleValue* value) {
-    ModuleSet_MvWith<Field>(accessor, value, [](ModuleValue32* v) { kClamp(v); });
-}
-
 // Scalar and constant A raised to at least 0.0, the derived flag refreshed
 // between the two; NaN stays.
 inline void ModuleValue_RaiseToZero(ModuleValue32* v) {
@@ -424,39 +460,35 @@ inline void ModuleValue_RaiseToZero(ModuleValue32* v) {
     if (0.0f > v->first) v->first = 0.0f;
 }
 
-template <class Field>
-void ModuleSet_MvMin0(ModuleAccessor* accessor, const ManagedModuleValue* value) {
-    ModuleSet_MvWith<Field>(accessor, value, &ModuleValue_RaiseToZero);
+// A module value: assign, open the block again, then the step on the value
+// (reached again after the second opening). The step is the value's clamp,
+// ModuleValue_RaiseToZero, or by default the derived flag's refresh: bit 0
+// of the flags word from the derived flag, the other bits kept.
+template <class Field, void (*kStep)(ModuleValue32*) = &ModuleValue_RefreshDerivedFlag>
+void ModuleSet_Mv(ModuleAccessor* accessor, const ManagedModuleValue* value) {
+    const ManagedModuleValue copy = value != nullptr ? *value : kNullModuleValue;
+    ModuleFrame_Set(accessor, [&](MultiModuleComponent* c) {
+        ModuleField_Open<Field>(c);
+        ModuleValue_Assign(Field::In(c), &copy);
+        ModuleField_Open<Field>(c);
+        kStep(Field::In(c));
+        MultiModuleComponent_RunLiveCheck(c);
+    });
 }
 
 // The scalar alone: store it, refresh the derived flag, open the block
-// again, then the shape's second step.
-template <class Field, class Second>
-void ModuleSet_MvScalarWith(ModuleAccessor* accessor, float value, Second second) {
+// again, then the step as ModuleSet_Mv takes it.
+template <class Field, void (*kStep)(ModuleValue32*) = &ModuleValue_RefreshDerivedFlag>
+void ModuleSet_MvScalar(ModuleAccessor* accessor, float value) {
     ModuleFrame_Set(accessor, [&](MultiModuleComponent* c) {
         ModuleField_Open<Field>(c);
         ModuleValue32* v = Field::In(c);
         v->second = value;
         ModuleValue_RefreshDerivedFlag(v);
         ModuleField_Open<Field>(c);
-        second(Field::In(c));
+        kStep(Field::In(c));
         MultiModuleComponent_RunLiveCheck(c);
     });
-}
-
-template <class Field>
-void ModuleSet_MvScalar(ModuleAccessor* accessor, float value) {
-    ModuleSet_MvScalarWith<Field>(accessor, value, [](ModuleValue32* v) { ModuleValue_RefreshDerivedFlag(v); });
-}
-
-template <class Field, void (*kClamp)(ModuleValue32*)>
-void ModuleSet_MvScalarClamp(ModuleAccessor* accessor, float value) {
-    ModuleSet_MvScalarWith<Field>(accessor, value, [](ModuleValue32* v) { kClamp(v); });
-}
-
-template <class Field>
-void ModuleSet_MvScalarMin0(ModuleAccessor* accessor, float value) {
-    ModuleSet_MvScalarWith<Field>(accessor, value, &ModuleValue_RaiseToZero);
 }
 
 template <class Field>

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "objects/identity/change_notification.h"
@@ -127,14 +128,14 @@ TEST_F(ModuleBindingFrameTest, EnumBoolsAndRaisedPairs) {
 TEST_F(ModuleBindingFrameTest, ValueShapesRaiseToZeroAndNotifyPerOpening) {
     const ManagedModuleValue negative{3, 1.0f, nullptr, nullptr, -2.0f, -1.0f};
     seen.clear();
-    ModuleSet_MvMin0<ValueIn09>(&accessor, &negative);
+    ModuleSet_Mv<ValueIn09, &ModuleValue_RaiseToZero>(&accessor, &negative);
     EXPECT_EQ(seen, (Seen{"sync1", "dispatch", "sync1", "dispatch", "live"}));
     const ModuleValue32& value = component.settings->main.valueE;
     EXPECT_EQ(value.second, 0.0f);
     EXPECT_EQ(value.first, 0.0f);
     EXPECT_EQ(value.flags & 1, 0) << "refreshed before constant A is raised";
 
-    ModuleSet_MvScalarMin0<ValueIn09>(&accessor, kNaN);
+    ModuleSet_MvScalar<ValueIn09, &ModuleValue_RaiseToZero>(&accessor, kNaN);
     EXPECT_TRUE(std::isnan(value.second));
     EXPECT_EQ(value.flags & 1, 0);
     seen.clear();
@@ -145,6 +146,26 @@ TEST_F(ModuleBindingFrameTest, ValueShapesRaiseToZeroAndNotifyPerOpening) {
     component.settings->main.valueE.flags = 0x8001;
     ModuleSet_Mv<ValueIn09>(&accessor, &curve);
     EXPECT_EQ(value.flags, 0x8000) << "bit 0 from the derived flag, the other bits kept";
+}
+
+TEST_F(ModuleBindingFrameTest, ABlockMemberOpensItsBlockAndAnArrayIsItsFirstElement) {
+    using Pair = ModuleField<&ModuleBlock09::property04>;
+    using Value = ModuleField<&ModuleBlock09::property02>;
+    static_assert(std::is_same_v<Pair::Block, ModuleBlock09>);
+    EXPECT_EQ(Pair::In(&component), &component.settings->block09.property04[0]);
+    EXPECT_EQ(Value::In(&component), &component.settings->block09.property02);
+
+    seen.clear();
+    const float pair[2] = {-1.0f, 2.0f};
+    ModuleSet_Vec2Min<Pair>(&accessor, pair);
+    EXPECT_EQ(seen, (Seen{"sync1", "dispatch", "live"})) << "module 09 synchronises with 1";
+    EXPECT_EQ(component.settings->block09.property04[0], 0.0f);
+    EXPECT_EQ(component.settings->block09.property04[1], 2.0f);
+
+    component.settings->block09.property02.second = 3.5f;
+    EXPECT_EQ(ModuleGet_MvScalar<Value>(&accessor), 3.5f);
+    ModuleAccessor none{};
+    EXPECT_EQ(ModuleGet_MvScalar<Value>(&none), 0.0f) << "no component reads as 0";
 }
 
 TEST_F(ModuleBindingFrameTest, ObjectIdIsStoredThenTheGroupCacheCleared) {

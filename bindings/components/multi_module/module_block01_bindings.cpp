@@ -5,13 +5,6 @@
 namespace orrery {
 namespace {
 
-ORRERY_MODULE_FIELD(Enabled, ModuleBlock01, uint8_t, block01.enabled)
-ORRERY_MODULE_FIELD(ValueA, ModuleBlock01, ModuleValue32, block01.valueA)
-ORRERY_MODULE_FIELD(ValueAScalar, ModuleBlock01, float, block01.valueA.second)
-ORRERY_MODULE_FIELD(ValueB, ModuleBlock01, ModuleValue32, block01.valueB)
-ORRERY_MODULE_FIELD(ValueBScalar, ModuleBlock01, float, block01.valueB.second)
-ORRERY_MODULE_FIELD(Count, ModuleBlock01, int32_t, block01.count)
-
 inline constexpr ScriptArgDescriptor kElementIndexArgument = {"index", nullptr, nullptr, nullptr};
 inline constexpr int32_t kLastElement = kModuleElementCount - 1;
 
@@ -32,27 +25,15 @@ float StoredE5(float value) {
     return kModuleElementSpan < stored ? kModuleElementSpan : stored;
 }
 
-#define ORRERY_MODULE01(name) "Orrery.MultiModuleComponent.Module01::" name
-
 // In binding order: the element setter before its getter.
 const BindingEntry kBindings[] = {
-    Binding(ORRERY_MODULE01("get_enabled"), &ModuleGet_Bool<Enabled>),
-    Binding(ORRERY_MODULE01("set_enabled"), &ModuleSet_Bool<Enabled>),
-    Binding(ORRERY_MODULE01("get_valueA"), &ModuleGet_Mv<ValueA>),
-    Binding(ORRERY_MODULE01("set_valueA"), &ModuleSet_MvClamp<ValueA, kModule01Pair>),
-    Binding(ORRERY_MODULE01("get_valueAScalar"), &ModuleGet_Float<ValueAScalar>),
-    Binding(ORRERY_MODULE01("set_valueAScalar"), &ModuleSet_MvScalarClamp<ValueA, kModule01Pair>),
-    Binding(ORRERY_MODULE01("get_valueB"), &ModuleGet_Mv<ValueB>),
-    Binding(ORRERY_MODULE01("set_valueB"), &ModuleSet_MvClamp<ValueB, kModule01Pair>),
-    Binding(ORRERY_MODULE01("get_valueBScalar"), &ModuleGet_Float<ValueBScalar>),
-    Binding(ORRERY_MODULE01("set_valueBScalar"), &ModuleSet_MvScalarClamp<ValueB, kModule01Pair>),
-    Binding(ORRERY_MODULE01("SetElement"), &Module01_SetElement),
-    Binding(ORRERY_MODULE01("GetElement"), &Module01_GetElement),
-    Binding(ORRERY_MODULE01("get_count"), &ModuleGet_Int<Count>),
-    Binding(ORRERY_MODULE01("set_count"), &ModuleSet_IntClamp<Count, 0, kModuleElementCount>),
+    ORRERY_MODULE_ENABLED(01),
+    ORRERY_MODULE_VALUE_ROWS(01, valueA, valueAScalar, kModule01Pair),
+    ORRERY_MODULE_VALUE_ROWS(01, valueB, valueBScalar, kModule01Pair),
+    Binding(ORRERY_MODULE_BLOCK_PREFIX(01) "::SetElement", &Module01_SetElement),
+    Binding(ORRERY_MODULE_BLOCK_PREFIX(01) "::GetElement", &Module01_GetElement),
+    ORRERY_MODULE_ROW(01, count, ModuleGet_Int, ModuleSet_IntClamp, 0, kModuleElementCount),
 };
-
-#undef ORRERY_MODULE01
 
 }  // namespace
 

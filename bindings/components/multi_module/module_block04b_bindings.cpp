@@ -5,8 +5,6 @@
 namespace orrery {
 namespace {
 
-ORRERY_MODULE_FIELD(Enabled, ModuleBlock04B, uint8_t, block04B.enabled)
-
 ModuleObjectRecordList& Records(MultiModuleComponent* c) { return c->settings->block04B.records; }
 
 int32_t HoldA(int32_t value) { return ModuleInt_Clamp(value, 0, kModuleRecordALimit); }
@@ -97,13 +95,11 @@ ScriptObject* Module04B_GetObjectAt(ModuleAccessor* accessor, int32_t index) {
     return held;
 }
 
-#define ORRERY_MODULE04B_PREFIX "Orrery.MultiModuleComponent.Module04B"
-#define ORRERY_MODULE04B(name) ORRERY_MODULE04B_PREFIX "::" name
+#define ORRERY_MODULE04B(name) ORRERY_MODULE_BLOCK_PREFIX(04B) "::" name
 
 // In binding order.
 const BindingEntry kBindings[] = {
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE04B_PREFIX, "enabled", &ModuleGet_Bool<Enabled>,
-                           &ModuleSet_Bool<Enabled>),
+    ORRERY_MODULE_ENABLED(04B),
     Binding(ORRERY_MODULE04B("GetRecordCount"), &Module04B_Count),
     Binding(ORRERY_MODULE04B("AddRecord"), &Module04B_Add),
     Binding(ORRERY_MODULE04B("RemoveRecordAt"), &Module04B_RemoveAt),
@@ -119,7 +115,6 @@ const BindingEntry kBindings[] = {
 };
 
 #undef ORRERY_MODULE04B
-#undef ORRERY_MODULE04B_PREFIX
 
 }  // namespace
 

@@ -3,23 +3,6 @@
 namespace orrery {
 namespace {
 
-ORRERY_MODULE_FIELD(Enabled, ModuleBlock05, uint8_t, block05.enabled)
-ORRERY_MODULE_FIELD(P02, ModuleBlock05, int32_t, block05.property02)
-ORRERY_MODULE_FIELD(P03, ModuleBlock05, int32_t, block05.property03)
-ORRERY_MODULE_FIELD(P04, ModuleBlock05, float, block05.property04)
-ORRERY_MODULE_FIELD(P05, ModuleBlock05, int32_t, block05.property05)
-ORRERY_MODULE_FIELD(P06, ModuleBlock05, int32_t, block05.property06)
-ORRERY_MODULE_FIELD(P07, ModuleBlock05, int32_t, block05.property07)
-ORRERY_MODULE_FIELD(P08, ModuleBlock05, int32_t, block05.property08)
-ORRERY_MODULE_FIELD(P09, ModuleBlock05, ModuleValue32, block05.property09)
-ORRERY_MODULE_FIELD(P10, ModuleBlock05, float, block05.property09.second)
-ORRERY_MODULE_FIELD(P11, ModuleBlock05, ModuleValue32, block05.property11)
-ORRERY_MODULE_FIELD(P12, ModuleBlock05, float, block05.property11.second)
-ORRERY_MODULE_FIELD(P13, ModuleBlock05, float, block05.property13)
-ORRERY_MODULE_FIELD(P14, ModuleBlock05, int32_t, block05.property14)
-ORRERY_MODULE_FIELD(P15, ModuleBlock05, int32_t, block05.property15)
-ORRERY_MODULE_FIELD(P17, ModuleBlock05, float, block05.property17[0])
-
 ModuleObjectIdList& Objects(MultiModuleComponent* c) { return c->settings->block05.objects; }
 
 // The integer as the nearest float, then clamped as a float.
@@ -45,15 +28,6 @@ void Module05_Add(ModuleAccessor* accessor, ScriptObject* object) {
         });
 }
 
-void Module05_RemoveAt(ModuleAccessor* accessor, int32_t index) {
-    ModuleFrame_SetChecked(
-        accessor, &ModuleFrame_NoCheck, [index](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
-            ModuleFrame_CheckListIndex(guard, Objects(c).count, index);
-            ModuleObjectIdList_RemoveAt(MultiModuleComponent_OpenSettingsForWrite<ModuleBlock05>(c)->objects,
-                                        index);
-        });
-}
-
 // The object is stored as its id without resolving it (0 for null).
 void Module05_SetAt(ModuleAccessor* accessor, int32_t index, ScriptObject* object) {
     const uint32_t id = static_cast<uint32_t>(ManagedWrapper_ToInstanceId(object));
@@ -75,41 +49,33 @@ ScriptObject* Module05_GetAt(ModuleAccessor* accessor, int32_t index) {
     return held;
 }
 
-#define ORRERY_MODULE05 "Orrery.MultiModuleComponent.Module05"
+#define ORRERY_MODULE05 ORRERY_MODULE_BLOCK_PREFIX(05)
 
 // In binding order.
 const BindingEntry kBindings[] = {
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "enabled", &ModuleGet_Bool<Enabled>, &ModuleSet_Bool<Enabled>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property02", &ModuleGet_Int<P02>,
-                           (&ModuleSet_IntClamp<P02, 0, 1>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property03", &ModuleGet_Int<P03>,
-                           (&ModuleSet_IntClamp<P03, 0, 2>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property04", &ModuleGet_Float<P04>,
-                           (&ModuleSet_FloatClamp<P04, kModule05FloatLower, kModule05FloatUpper>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property05", &ModuleGet_Int<P05>,
-                           (&ModuleSet_IntClamp<P05, 1, 511>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property06", &ModuleGet_Int<P06>,
-                           (&ModuleSet_IntClamp<P06, 1, 511>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property07", &ModuleGet_Int<P07>,
-                           (&ModuleSet_IntClamp<P07, 0, 1>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property08", (&ModuleGet_Int<P08, kModule05Property08Default>),
-                           (&ModuleSet_IntClamp<P08, 0, 2>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property09", &ModuleGet_Mv<P09>,
-                           (&ModuleSet_MvClamp<P09, kModule05Pair>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property10", &ModuleGet_Float<P10>,
-                           (&ModuleSet_MvScalarClamp<P09, kModule05Pair>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property11", &ModuleGet_Mv<P11>,
-                           (&ModuleSet_MvClamp<P11, kModule05Pair>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property12", &ModuleGet_Float<P12>,
-                           (&ModuleSet_MvScalarClamp<P11, kModule05Pair>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property13", &ModuleGet_FloatToInt<P13>,
-                           (&ModuleSet_IntToFloatClamp<P13, kModule05FloatLower, kModule05FloatUpper>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property14", &ModuleGet_Int<P14>, &ModuleSet_Int<P14>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property15", &ModuleGet_Int<P15>, &ModuleSet_Int<P15>),
+    ORRERY_MODULE_ENABLED(05),
+    ORRERY_MODULE_ROW(05, property02, ModuleGet_Int, ModuleSet_IntClamp, 0, 1),
+    ORRERY_MODULE_ROW(05, property03, ModuleGet_Int, ModuleSet_IntClamp, 0, 2),
+    ORRERY_MODULE_ROW(05, property04, ModuleGet_Float, ModuleSet_FloatClamp, kModule05FloatLower,
+                      kModule05FloatUpper),
+    ORRERY_MODULE_ROW(05, property05, ModuleGet_Int, ModuleSet_IntClamp, 1, 511),
+    ORRERY_MODULE_ROW(05, property06, ModuleGet_Int, ModuleSet_IntClamp, 1, 511),
+    ORRERY_MODULE_ROW(05, property07, ModuleGet_Int, ModuleSet_IntClamp, 0, 1),
+    ORRERY_MODULE_PROPERTY(
+        ORRERY_MODULE05, "property08",
+        (&ModuleGet_Int<ModuleField<&ModuleBlock05::property08>, kModule05Property08Default>),
+        (&ModuleSet_IntClamp<ModuleField<&ModuleBlock05::property08>, 0, 2>)),
+    ORRERY_MODULE_VALUE_ROWS(05, property09, property10, kModule05Pair),
+    ORRERY_MODULE_VALUE_ROWS(05, property11, property12, kModule05Pair),
+    ORRERY_MODULE_ROW(05, property13, ModuleGet_FloatToInt, ModuleSet_IntToFloatClamp, kModule05FloatLower,
+                      kModule05FloatUpper),
+    ORRERY_MODULE_ROW(05, property14, ModuleGet_Int, ModuleSet_Int),
+    ORRERY_MODULE_ROW(05, property15, ModuleGet_Int, ModuleSet_Int),
     Binding(ORRERY_MODULE05 "::get_objectCount", &Module05_Count),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE05, "property17", &ModuleGet_Vec2<P17>, &ModuleSet_Vec2Min<P17>),
+    ORRERY_MODULE_ROW(05, property17, ModuleGet_Vec2, ModuleSet_Vec2Min),
     Binding(ORRERY_MODULE05 "::AddObject", &Module05_Add),
-    Binding(ORRERY_MODULE05 "::RemoveObjectAt", &Module05_RemoveAt),
+    Binding(ORRERY_MODULE05 "::RemoveObjectAt",
+            &ModuleCheckedList_RemoveAt<ModuleField<&ModuleBlock05::objects>>),
     Binding(ORRERY_MODULE05 "::SetObjectAt", &Module05_SetAt),
     Binding(ORRERY_MODULE05 "::GetObjectAt", &Module05_GetAt),
 };

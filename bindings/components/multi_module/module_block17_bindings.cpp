@@ -3,12 +3,6 @@
 namespace orrery {
 namespace {
 
-ORRERY_MODULE_FIELD(Enabled, ModuleBlock17, uint8_t, block17.enabled)
-ORRERY_MODULE_FIELD(Value, ModuleBlock17, ModuleValue32, block17.property03)
-ORRERY_MODULE_FIELD(ValueScalar, ModuleBlock17, float, block17.property03.second)
-ORRERY_MODULE_FIELD(FilterMode, ModuleBlock17, int32_t, block17.filterMode)
-ORRERY_MODULE_FIELD(LayerMask, ModuleBlock17, uint32_t, block17.layerMask)
-
 ModuleObjectIdList& Ids(MultiModuleComponent* c) { return c->settings->block17.filterIds; }
 ModuleObjectIdList& OpenIds(MultiModuleComponent* c) {
     return MultiModuleComponent_OpenSettingsForWrite<ModuleBlock17>(c)->filterIds;
@@ -16,7 +10,7 @@ ModuleObjectIdList& OpenIds(MultiModuleComponent* c) {
 
 // The mask is any 32-bit value.
 void Module17_SetLayerMask(ModuleAccessor* accessor, int32_t value) {
-    ModuleSet_Plain<LayerMask, uint32_t>(accessor, static_cast<uint32_t>(value));
+    ModuleSet_Plain<ModuleField<&ModuleBlock17::layerMask>, uint32_t>(accessor, static_cast<uint32_t>(value));
 }
 
 int32_t Module17_Count(ModuleAccessor* accessor) {
@@ -49,14 +43,6 @@ void Module17_Add(ModuleAccessor* accessor, ScriptObject* object) {
         if (!ModuleObjectIdList_Add(list, static_cast<uint32_t>(id)))
             ModuleFrame_RaiseListFull(guard, static_cast<int64_t>(list.count));
     });
-}
-
-void Module17_RemoveAt(ModuleAccessor* accessor, int32_t index) {
-    ModuleFrame_SetChecked(accessor, &ModuleFrame_NoCheck,
-                           [index](MultiModuleComponent* c, ScriptSelfRefGuard* guard) {
-                               ModuleFrame_CheckListIndex(guard, Ids(c).count, index);
-                               ModuleObjectIdList_RemoveAt(OpenIds(c), index);
-                           });
 }
 
 void Module17_Remove(ModuleAccessor* accessor, ScriptObject* object) {
@@ -95,21 +81,22 @@ ScriptObject* Module17_GetAt(ModuleAccessor* accessor, int32_t index) {
     return held;
 }
 
-#define ORRERY_MODULE17 "Orrery.MultiModuleComponent.Module17"
+#define ORRERY_MODULE17 ORRERY_MODULE_BLOCK_PREFIX(17)
 
 // In binding order.
 const BindingEntry kBindings[] = {
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE17, "enabled", &ModuleGet_Bool<Enabled>, &ModuleSet_Bool<Enabled>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE17, "valueScalar", &ModuleGet_Float<ValueScalar>,
-                           &ModuleSet_MvScalarMin0<Value>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE17, "value", &ModuleGet_Mv<Value>, &ModuleSet_MvMin0<Value>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE17, "filterMode", &ModuleGet_Int<FilterMode>,
-                           (&ModuleSet_IntClamp<FilterMode, 0, 2>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE17, "layerMask", &ModuleGet_Int<LayerMask>, &Module17_SetLayerMask),
+    ORRERY_MODULE_ENABLED(17),
+    ORRERY_MODULE_SCALAR_ROW(17, valueScalar, property03, &ModuleValue_RaiseToZero),
+    ORRERY_MODULE_FIELD_PROPERTY(ORRERY_MODULE17, "value", ModuleField<&ModuleBlock17::property03>,
+                                 ModuleGet_Mv, ModuleSet_Mv, &ModuleValue_RaiseToZero),
+    ORRERY_MODULE_ROW(17, filterMode, ModuleGet_Int, ModuleSet_IntClamp, 0, 2),
+    ORRERY_MODULE_PROPERTY(ORRERY_MODULE17, "layerMask",
+                           &ModuleGet_Int<ModuleField<&ModuleBlock17::layerMask>>, &Module17_SetLayerMask),
     Binding(ORRERY_MODULE17 "::GetObjectCount", &Module17_Count),
     Binding(ORRERY_MODULE17 "::Accepts", &Module17_Accepts),
     Binding(ORRERY_MODULE17 "::AddObject", &Module17_Add),
-    Binding(ORRERY_MODULE17 "::RemoveObjectAt", &Module17_RemoveAt),
+    Binding(ORRERY_MODULE17 "::RemoveObjectAt",
+            &ModuleCheckedList_RemoveAt<ModuleField<&ModuleBlock17::filterIds>>),
     Binding(ORRERY_MODULE17 "::RemoveObject", &Module17_Remove),
     Binding(ORRERY_MODULE17 "::ClearObjects", &Module17_Clear),
     Binding(ORRERY_MODULE17 "::SetObjectAt", &Module17_SetAt),

@@ -3,8 +3,6 @@
 namespace orrery {
 namespace {
 
-ORRERY_MODULE_FIELD(Enabled, ModuleBlock21, uint8_t, block21.enabled)
-
 inline constexpr ScriptArgDescriptor kPairIndexArgument = {"index", nullptr, nullptr, nullptr};
 inline constexpr ScriptArgDescriptor kRowArgument = {"row", nullptr, nullptr, nullptr};
 inline constexpr ScriptArgDescriptor kColumnArgument = {"column", nullptr, nullptr, nullptr};
@@ -20,25 +18,9 @@ auto TableIndex(int32_t row, int32_t column) {
     };
 }
 
-// The getter frame of an indexed setting: the check first, then the
-// fallback for a null component.
-template <class R, class Check, class Read>
-R GetChecked(ModuleAccessor* accessor, R fallback, Check check, Read read) {
-    ScriptSelfRefGuard guard{};
-    MultiModuleComponent* component = ModuleFrame_Begin(&guard, accessor);
-    check(&guard);
-    const R result = component != nullptr ? read(component) : fallback;
-    ModuleFrame_End(&guard);
-    return result;
-}
-
 ModuleBlock21* Open(MultiModuleComponent* c) {
     return MultiModuleComponent_OpenSettingsForWrite<ModuleBlock21>(c);
 }
-
-}  // namespace
-
-namespace {
 
 // An element of one of the integer pairs, clamped to the pair's range.
 template <auto kPair, int32_t kLower, int32_t kUpper>
@@ -51,8 +33,9 @@ void SetPairAt(ModuleAccessor* accessor, int32_t index, int32_t value) {
 
 template <auto kPair>
 int32_t GetPairAt(ModuleAccessor* accessor, int32_t index) {
-    return GetChecked(accessor, 0, PairIndex(index),
-                      [index](MultiModuleComponent* c) { return (c->settings->block21.*kPair)[index]; });
+    return ModuleFrame_GetChecked(accessor, 0, PairIndex(index), [index](MultiModuleComponent* c) {
+        return (c->settings->block21.*kPair)[index];
+    });
 }
 
 }  // namespace
@@ -82,8 +65,8 @@ void Module21_SetValueAt(ModuleAccessor* accessor, int32_t row, int32_t column,
 }
 
 void Module21_GetValueAt(ModuleAccessor* accessor, int32_t row, int32_t column, ManagedModuleValue* result) {
-    const ManagedModuleValue read =
-        GetChecked(accessor, kNullModuleValue, TableIndex(row, column), [&](MultiModuleComponent* c) {
+    const ManagedModuleValue read = ModuleFrame_GetChecked(
+        accessor, kNullModuleValue, TableIndex(row, column), [&](MultiModuleComponent* c) {
             ManagedModuleValue out{};
             ModuleValue_CopyOut(&out, &c->settings->block21.values[row * kModuleTableColumns + column]);
             return out;
@@ -100,8 +83,8 @@ void Module21_SetQuadAt(ModuleAccessor* accessor, int32_t index, const ManagedMo
 }
 
 void Module21_GetQuadAt(ModuleAccessor* accessor, int32_t index, ManagedModuleValueQuad* result) {
-    const ManagedModuleValueQuad read =
-        GetChecked(accessor, ManagedModuleValueQuad{}, PairIndex(index), [index](MultiModuleComponent* c) {
+    const ManagedModuleValueQuad read = ModuleFrame_GetChecked(
+        accessor, ManagedModuleValueQuad{}, PairIndex(index), [index](MultiModuleComponent* c) {
             ManagedModuleValueQuad out{};
             ModuleValueQuad_CopyOut(&c->settings->block21.quads[index], &out);
             return out;
@@ -111,11 +94,11 @@ void Module21_GetQuadAt(ModuleAccessor* accessor, int32_t index, ManagedModuleVa
 
 namespace {
 
-#define ORRERY_MODULE21 "Orrery.MultiModuleComponent.Module21"
+#define ORRERY_MODULE21 ORRERY_MODULE_BLOCK_PREFIX(21)
 
 // In binding order.
 const BindingEntry kBindings[] = {
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE21, "enabled", &ModuleGet_Bool<Enabled>, &ModuleSet_Bool<Enabled>),
+    ORRERY_MODULE_ENABLED(21),
     Binding(ORRERY_MODULE21 "::SetFirstPairAt", &Module21_SetFirstPairAt),
     Binding(ORRERY_MODULE21 "::GetFirstPairAt", &Module21_GetFirstPairAt),
     Binding(ORRERY_MODULE21 "::SetSecondPairAt", &Module21_SetSecondPairAt),

@@ -82,122 +82,59 @@ int32_t ModuleList_Count(ModuleAccessor* accessor) {
     return count;
 }
 
-#define ORRERY_MODULE_LIST_OPERATIONS(prefix, List)                     \
-    Binding(prefix "::AddObject", &ModuleList_Add<List>),               \
-        Binding(prefix "::RemoveObjectAt", &ModuleList_RemoveAt<List>), \
-        Binding(prefix "::RemoveObject", &ModuleList_Remove<List>),     \
-        Binding(prefix "::SetObjectAt", &ModuleList_SetAt<List>),       \
-        Binding(prefix "::GetObjectAt", &ModuleList_GetAt<List>),       \
-        Binding(prefix "::GetObjectCount", &ModuleList_Count<List>)
+// The object list of block `block`, its member `values`.
+#define ORRERY_MODULE_LIST_OPERATIONS(block)                                      \
+    ORRERY_MODULE_LIST_OPERATION(block, AddObject, ModuleList_Add),               \
+        ORRERY_MODULE_LIST_OPERATION(block, RemoveObjectAt, ModuleList_RemoveAt), \
+        ORRERY_MODULE_LIST_OPERATION(block, RemoveObject, ModuleList_Remove),     \
+        ORRERY_MODULE_LIST_OPERATION(block, SetObjectAt, ModuleList_SetAt),       \
+        ORRERY_MODULE_LIST_OPERATION(block, GetObjectAt, ModuleList_GetAt),       \
+        ORRERY_MODULE_LIST_OPERATION(block, GetObjectCount, ModuleList_Count)
+#define ORRERY_MODULE_LIST_OPERATION(block, name, Shape) \
+    Binding(ORRERY_MODULE_BLOCK_PREFIX(block) "::" #name, &Shape<ModuleField<&ModuleBlock##block::values>>)
 
-// ---- Block 03 --------------------------------------------------------------------------
-
-ORRERY_MODULE_FIELD(Enabled03, ModuleBlock03, uint8_t, block03.enabled)
-ORRERY_MODULE_FIELD(B03P02, ModuleBlock03, int32_t, block03.property02)
-ORRERY_MODULE_FIELD(B03P03, ModuleBlock03, int32_t, block03.property03)
-ORRERY_MODULE_FIELD(B03P04, ModuleBlock03, ModuleValue32, block03.property04)
-ORRERY_MODULE_FIELD(B03P05, ModuleBlock03, float, block03.property04.second)
-ORRERY_MODULE_FIELD(B03P06, ModuleBlock03, ModuleValue32, block03.property06)
-ORRERY_MODULE_FIELD(B03P07, ModuleBlock03, float, block03.property06.second)
-ORRERY_MODULE_FIELD(B03P08, ModuleBlock03, ModuleValue32, block03.property08)
-ORRERY_MODULE_FIELD(B03P09, ModuleBlock03, float, block03.property08.second)
-ORRERY_MODULE_FIELD(B03P10, ModuleBlock03, float, block03.property10)
-ORRERY_MODULE_FIELD(B03P11, ModuleBlock03, float, block03.property11)
-ORRERY_MODULE_FIELD(B03P12, ModuleBlock03, int32_t, block03.property12)
-ORRERY_MODULE_FIELD(B03P13, ModuleBlock03, uint8_t, block03.property13)
-ORRERY_MODULE_FIELD(B03P14, ModuleBlock03, int32_t, block03.property14)
-ORRERY_MODULE_FIELD(B03P15, ModuleBlock03, int32_t, block03.property15)
-ORRERY_MODULE_FIELD(B03P16, ModuleBlock03, float, block03.property16)
-ORRERY_MODULE_FIELD(B03P17, ModuleBlock03, float, block03.property17)
-ORRERY_MODULE_FIELD(B03P18, ModuleBlock03, uint8_t, block03.property18)
-ORRERY_MODULE_FIELD(B03P19, ModuleBlock03, float, block03.property19)
-ORRERY_MODULE_FIELD(B03P20, ModuleBlock03, uint8_t, block03.property20)
-ORRERY_MODULE_FIELD(B03P21, ModuleBlock03, uint8_t, block03.property21)
-ORRERY_MODULE_FIELD(B03P22, ModuleBlock03, uint8_t, block03.property22)
-ORRERY_MODULE_FIELD(B03P29, ModuleBlock03, uint8_t, block03.property29)
-ORRERY_MODULE_FIELD(List03, ModuleBlock03, ModuleObjectIdList, block03.values)
-
-#define ORRERY_MODULE03 "Orrery.MultiModuleComponent.Module03"
+#define ORRERY_MODULE_HELD_FLOAT(block, member) \
+    ORRERY_MODULE_ROW(block, member, ModuleGet_Float, ModuleSet_FloatClamp, kModuleLimitL1, kModuleLimitH4)
 
 // In binding order: the list operations between properties 22 and 29.
 const BindingEntry kBindings03[] = {
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "enabled", &ModuleGet_Bool<Enabled03>,
-                           &ModuleSet_Bool<Enabled03>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property02", &ModuleGet_Int<B03P02>,
-                           (&ModuleSet_IntClamp<B03P02, 0, 1>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property03", &ModuleGet_Int<B03P03>,
-                           (&ModuleSet_IntClamp<B03P03, 0, 1>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property04", &ModuleGet_Mv<B03P04>,
-                           (&ModuleSet_MvClamp<B03P04, kModule03PairH1>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property05", &ModuleGet_Float<B03P05>,
-                           (&ModuleSet_MvScalarClamp<B03P04, kModule03PairH1>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property06", &ModuleGet_Mv<B03P06>,
-                           (&ModuleSet_MvClamp<B03P06, kModule03PairH5>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property07", &ModuleGet_Float<B03P07>,
-                           (&ModuleSet_MvScalarClamp<B03P06, kModule03PairH5>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property08", &ModuleGet_Mv<B03P08>,
-                           (&ModuleSet_MvClamp<B03P08, kModule03PairH1>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property09", &ModuleGet_Float<B03P09>,
-                           (&ModuleSet_MvScalarClamp<B03P08, kModule03PairH1>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property10", &ModuleGet_Float<B03P10>,
-                           (&ModuleSet_FloatMin<B03P10, 0.0f>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property11", &ModuleGet_Float<B03P11>,
-                           (&ModuleSet_FloatMin<B03P11, 0.0f>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property12", &ModuleGet_IntOut<B03P12>,
-                           &ModuleSet_IntValue<B03P12>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property13", &ModuleGet_Bool<B03P13>, &ModuleSet_Bool<B03P13>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property14", &ModuleGet_Int<B03P14>,
-                           (&ModuleSet_IntClamp<B03P14, 0>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property15", &ModuleGet_Int<B03P15>,
-                           (&ModuleSet_IntClamp<B03P15, 0, 2>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property16", &ModuleGet_Float<B03P16>,
-                           (&ModuleSet_FloatClamp<B03P16, kModuleLimitL1, kModuleLimitH4>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property17", &ModuleGet_Float<B03P17>,
-                           (&ModuleSet_FloatClamp<B03P17, kModuleLimitL1, kModuleLimitH4>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property18", &ModuleGet_Bool<B03P18>, &ModuleSet_Bool<B03P18>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property19", &ModuleGet_Float<B03P19>,
-                           (&ModuleSet_FloatMin<B03P19, 0.0f>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property20", &ModuleGet_Bool<B03P20>, &ModuleSet_Bool<B03P20>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property21", &ModuleGet_Bool<B03P21>, &ModuleSet_Bool<B03P21>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property22", &ModuleGet_Bool<B03P22>, &ModuleSet_Bool<B03P22>),
-    ORRERY_MODULE_LIST_OPERATIONS(ORRERY_MODULE03, List03),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE03, "property29", &ModuleGet_Bool<B03P29>, &ModuleSet_Bool<B03P29>),
+    ORRERY_MODULE_ENABLED(03),
+    ORRERY_MODULE_ROW(03, property02, ModuleGet_Int, ModuleSet_IntClamp, 0, 1),
+    ORRERY_MODULE_ROW(03, property03, ModuleGet_Int, ModuleSet_IntClamp, 0, 1),
+    ORRERY_MODULE_VALUE_ROWS(03, property04, property05, kModule03PairH1),
+    ORRERY_MODULE_VALUE_ROWS(03, property06, property07, kModule03PairH5),
+    ORRERY_MODULE_VALUE_ROWS(03, property08, property09, kModule03PairH1),
+    ORRERY_MODULE_ROW(03, property10, ModuleGet_Float, ModuleSet_FloatMin, 0.0f),
+    ORRERY_MODULE_ROW(03, property11, ModuleGet_Float, ModuleSet_FloatMin, 0.0f),
+    ORRERY_MODULE_ROW(03, property12, ModuleGet_IntOut, ModuleSet_IntValue),
+    ORRERY_MODULE_FLAG(03, property13),
+    ORRERY_MODULE_ROW(03, property14, ModuleGet_Int, ModuleSet_IntClamp, 0),
+    ORRERY_MODULE_ROW(03, property15, ModuleGet_Int, ModuleSet_IntClamp, 0, 2),
+    ORRERY_MODULE_HELD_FLOAT(03, property16),
+    ORRERY_MODULE_HELD_FLOAT(03, property17),
+    ORRERY_MODULE_FLAG(03, property18),
+    ORRERY_MODULE_ROW(03, property19, ModuleGet_Float, ModuleSet_FloatMin, 0.0f),
+    ORRERY_MODULE_FLAG(03, property20),
+    ORRERY_MODULE_FLAG(03, property21),
+    ORRERY_MODULE_FLAG(03, property22),
+    ORRERY_MODULE_LIST_OPERATIONS(03),
+    ORRERY_MODULE_FLAG(03, property29),
 };
 
-#undef ORRERY_MODULE03
-
-// ---- Block 04 --------------------------------------------------------------------------
-
-ORRERY_MODULE_FIELD(Enabled04, ModuleBlock04, uint8_t, block04.enabled)
-ORRERY_MODULE_FIELD(B04P02, ModuleBlock04, int32_t, block04.property02)
-ORRERY_MODULE_FIELD(B04P03, ModuleBlock04, int32_t, block04.property03)
-ORRERY_MODULE_FIELD(B04P04, ModuleBlock04, int32_t, block04.property04)
-ORRERY_MODULE_FIELD(B04P05, ModuleBlock04, int32_t, block04.property05)
-ORRERY_MODULE_FIELD(B04P06, ModuleBlock04, int32_t, block04.property06)
-ORRERY_MODULE_FIELD(B04P07, ModuleBlock04, float, block04.property07)
-ORRERY_MODULE_FIELD(List04, ModuleBlock04, ModuleObjectIdList, block04.values)
-
-#define ORRERY_MODULE04 "Orrery.MultiModuleComponent.Module04"
-
+// Five selections within 0..2, then a float.
 const BindingEntry kBindings04[] = {
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE04, "enabled", &ModuleGet_Bool<Enabled04>,
-                           &ModuleSet_Bool<Enabled04>),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE04, "property02", &ModuleGet_Int<B04P02>,
-                           (&ModuleSet_IntClamp<B04P02, 0, 2>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE04, "property03", &ModuleGet_Int<B04P03>,
-                           (&ModuleSet_IntClamp<B04P03, 0, 2>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE04, "property04", &ModuleGet_Int<B04P04>,
-                           (&ModuleSet_IntClamp<B04P04, 0, 2>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE04, "property05", &ModuleGet_Int<B04P05>,
-                           (&ModuleSet_IntClamp<B04P05, 0, 2>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE04, "property06", &ModuleGet_Int<B04P06>,
-                           (&ModuleSet_IntClamp<B04P06, 0, 2>)),
-    ORRERY_MODULE_PROPERTY(ORRERY_MODULE04, "property07", &ModuleGet_Float<B04P07>,
-                           (&ModuleSet_FloatClamp<B04P07, kModuleLimitL1, kModuleLimitH4>)),
-    ORRERY_MODULE_LIST_OPERATIONS(ORRERY_MODULE04, List04),
+    ORRERY_MODULE_ENABLED(04),
+    ORRERY_MODULE_ROW(04, property02, ModuleGet_Int, ModuleSet_IntClamp, 0, 2),
+    ORRERY_MODULE_ROW(04, property03, ModuleGet_Int, ModuleSet_IntClamp, 0, 2),
+    ORRERY_MODULE_ROW(04, property04, ModuleGet_Int, ModuleSet_IntClamp, 0, 2),
+    ORRERY_MODULE_ROW(04, property05, ModuleGet_Int, ModuleSet_IntClamp, 0, 2),
+    ORRERY_MODULE_ROW(04, property06, ModuleGet_Int, ModuleSet_IntClamp, 0, 2),
+    ORRERY_MODULE_HELD_FLOAT(04, property07),
+    ORRERY_MODULE_LIST_OPERATIONS(04),
 };
 
-#undef ORRERY_MODULE04
+#undef ORRERY_MODULE_HELD_FLOAT
+#undef ORRERY_MODULE_LIST_OPERATION
 #undef ORRERY_MODULE_LIST_OPERATIONS
 
 }  // namespace
