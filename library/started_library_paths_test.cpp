@@ -1,7 +1,9 @@
 // What the started library calls by itself: a host that only starts it and
 // runs frames gets the deferred object queue open, the splash sequence
 // driven, probe grid volumes sampled, a sample provider's events delivered
-// to its managed handler. Nothing here is installed by hand.
+// to its managed handler, component changes tracked, movers moved and query
+// batches run by the simulation it starts with. Nothing here is installed
+// by hand.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,7 +21,14 @@
 #include "render/overlay/splash_settings.h"
 #include "scripting/deferred_object_queue.h"
 #include "scripting/native_object_wrapper.h"
+#include "math/transform_component.h"
+#include "math/transform_ops.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/change_tracking_service.h"
 #include "services/logging/log_report.h"
+#include "simulation/external/external_simulation_standin.h"
+#include "simulation/sim_mover.h"
+#include "simulation/sim_query_jobs.h"
 
 namespace orrery {
 namespace {
@@ -171,6 +180,88 @@ TEST_F(StartedLibraryTest, SampleProviderEventsReachTheManagedHandlersMethods) {
         EXPECT_EQ(g_providerEvents[1].method, kSampleOverflowMethod);
         EXPECT_EQ(g_providerEvents[1].frames, 4);
     }
+}
+
+// A mover on an entity, added as a script adds it.
+class StartedLibraryMoverTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        entity = NewEntity(u"walker");
+        mover = dynamic_cast<SimMoverComponent*>(ManagedToNativeObject(runtime->Keep(
+            Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("SimMoverComponent")))));
+    }
+    Vector3f Position() {
+        const Float4 p = TransformOps_GetPosition(GameEntity_TransformComponent(mover->owner));
+        return {p.x, p.y, p.z};
+    }
+    ScriptObject* entity = nullptr;
+    SimMoverComponent* mover = nullptr;
+};
+
+std::vector<EngineObject*> g_changed;
+void RecordChange(void*, EngineObject* object, uint32_t) { g_changed.push_back(object); }
+
+// Tracking is on: a script's setter reaches the listeners, an object asked
+// to be tracked is marked dirty until taken, and a removed one leaves the
+// dirty list. An unchanged value notifies nobody.
+TEST_F(StartedLibraryMoverTest, ComponentChangesReachTheListenersAndTrackedObjectsAreMarked) {
+    ASSERT_NE(mover, nullptr);
+    EXPECT_NE(ChangeTrackingEnabled, 0);
+    g_changed.clear();
+    ChangeTracking_AddListener(&RecordChange, nullptr);
+    Call<void>("SimMover_SetSlopeAngle", mover, 30.0f);
+    Call<void>("SimMover_SetSlopeAngle", mover, 30.0f);
+    EXPECT_EQ(g_changed, std::vector<EngineObject*>{mover});
+    EXPECT_TRUE(ChangeTracking_TakeDirty().empty()) << "not tracked";
+
+    ChangeTracking_Track(mover);
+    Call<void>("SimMover_SetSlopeAngle", mover, 60.0f);
+    Call<void>("SimMover_SetBoundedScalar", mover, 0.5f);
+    EXPECT_EQ(ChangeTracking_TakeDirty(), std::vector<EngineObject*>{mover});
+    EXPECT_TRUE(ChangeTracking_TakeDirty().empty());
+
+    Call<void>("SimMover_SetSlopeAngle", mover, 10.0f);
+    Call<void>("Object_DestroyImmediate", entity);
+    EXPECT_TRUE(ChangeTracking_TakeDirty().empty()) << "removed with its entity";
+    ChangeTracking_RemoveListener(&RecordChange, nullptr);
+}
+
+// The first frame's move has no stored move vector yet (the result bit is
+// clear); the move reports the bit, so the second frame moves by the speed
+// over the frame's delta and the velocity says so.
+TEST_F(StartedLibraryMoverTest, AMoverMovesBySpeedTimesTheFramesDelta) {
+    ASSERT_NE(mover, nullptr);
+    const Vector3f speed{3.0f, 0.0f, -6.0f};
+    table->runFrame(kFrame);
+    EXPECT_TRUE(Call<bool>("SimMover_MoveWithSpeed", mover, &speed));
+    EXPECT_EQ(Position().x, 0.0f);
+    table->runFrame(kFrame);
+    EXPECT_TRUE(Call<bool>("SimMover_MoveWithSpeed", mover, &speed));
+    const auto dt = static_cast<float>(RationalTime_Seconds(TimeService_FromSeconds(static_cast<float>(kFrame))));
+    EXPECT_FLOAT_EQ(Position().x, speed.x * dt);
+    EXPECT_FLOAT_EQ(Position().z, speed.z * dt);
+    const Vector3f velocity = Call<Vector3f>("SimMover_GetVelocity", mover);
+    EXPECT_FLOAT_EQ(velocity.x, speed.x);
+    EXPECT_FLOAT_EQ(velocity.z, speed.z);
+}
+
+// Two batches run as jobs behind one fence; a setter that reads the scene
+// waits for both and clears it.
+TEST_F(StartedLibraryMoverTest, ScheduledQueryBatchesCompleteBehindTheFence) {
+    ASSERT_NE(mover, nullptr);
+    const uint64_t before = ExternalSimStandIn_QueryBatchesRun();
+    JobFence first{}, second{};
+    Call<void>("SimQuery_ScheduleKind1", uint64_t{1}, uint64_t{2}, int32_t{3}, uint64_t{4}, uint64_t{5},
+               int32_t{6}, int32_t{7}, &first);
+    Call<void>("SimQuery_ScheduleKind5", uint64_t{1}, uint64_t{2}, int32_t{3}, uint64_t{4}, uint64_t{5},
+               int32_t{6}, &second);
+    EXPECT_NE(first.job, nullptr);
+    EXPECT_NE(second.job, nullptr);
+    EXPECT_NE(QueryJobFence.job, nullptr);
+    Call<void>("SimMover_SetBoundedScalar", mover, 0.5f);
+    EXPECT_EQ(QueryJobFence.job, nullptr);
+    EXPECT_EQ(ExternalSimStandIn_QueryBatchesRun() - before, 2u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "objects/types/class_registry.h"
 #include "objects/entities/draw_order_group.h"
 #include "objects/entities/draw_order_group_registry.h"
+#include "objects/identity/change_tracking_service.h"
 #include "objects/identity/engine_object.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
@@ -41,7 +42,7 @@ constexpr uint16_t kTagLayerRegistryLabel = 58;
 void ClearHooks() {
     LoaderQueries_UninstallHooks();
     InstanceIdResolve_UninstallHooks();
-    ChangeTracking_UninstallHooks();
+    ChangeTrackingService_Uninstall();
     InstanceDestroyed_UninstallHooks();
     EntityActivated_UninstallHooks();
     SceneDataServices_UninstallHooks();
@@ -122,7 +123,7 @@ void Objects_Install() {
     AppGlobals_Reset();
     StorageManager_CreateGlobal();
     InstanceIdResolve_InstallHooks({});  // nothing resolves ids ahead of the loader yet
-    ChangeTracking_InstallHooks({});     // change tracking is a host's or an editor's
+    ChangeTrackingService_Install();
     // Nothing in the library listens for destroyed ids or activations.
     InstanceDestroyed_InstallHooks({});
     EntityActivated_InstallHooks({});

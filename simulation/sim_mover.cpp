@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/transform_component.h"
 #include "objects/identity/change_notification.h"
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_log.h"
@@ -157,6 +158,17 @@ bool SimMover_MoveWithSpeed(SimMoverComponent* m, const Vector3f* speed) {
     const Vector3f displacement{velocity.x * dt, velocity.y * dt, velocity.z * dt};
     SimMover_Move(m, &displacement);
     return SimMover_GetResultBit(m);
+}
+
+RationalTime SimMover_FrameDelta() { return TimeService_FromSeconds(g_frameDeltaSeconds); }
+
+Vector3f SimMover_OffsetToWorld(SimMoverComponent* m, const Vector3f* local) {
+    TransformComponent* transform = m->owner != nullptr ? GameEntity_TransformComponent(m->owner) : nullptr;
+    if (transform == nullptr) return *local;
+    const TransformAccess& access = TransformComponent_Access(transform);
+    Vector3f world;
+    TransformComponent_TransformPoint(&world, access.node, local);
+    return world;
 }
 
 ORRERY_ENGINE_CLASS(SimMoverComponent, SimShapeComponent_Class(), 3045, kClassPlain)

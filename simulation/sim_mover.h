@@ -82,4 +82,10 @@ void SimMover_Move(SimMoverComponent* mover, const Vector3f* displacement);
 // Moves with the speed over the frame's delta time; answers the result bit.
 bool SimMover_MoveWithSpeed(SimMoverComponent* mover, const Vector3f* speed);
 
+// The engine's sides of the services a simulation installs: the last
+// frame's delta time, and a point of the owner's frame in world space (as
+// given without an owner transform).
+RationalTime SimMover_FrameDelta();
+Vector3f SimMover_OffsetToWorld(SimMoverComponent* mover, const Vector3f* local);
+
 }  // namespace orrery

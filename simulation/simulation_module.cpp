@@ -42,17 +42,16 @@ bool Simulation_Install() {
     // Nothing keeps rigid groups or owner objects yet.
     RigidGroupRegistry_InstallHooks({});
     SimOwner_InstallHooks({});
-    // Nor does the stand-in simulation answer the components' own service
-    // tables: each is optional and installed empty, so a component call
-    // without a simulation answer does nothing or gives its default.
+    // Nor does the stand-in simulation answer these of the components' own
+    // service tables (it answers the mover's and the query batches'): each
+    // is optional and installed empty, so a component call without a
+    // simulation answer does nothing or gives its default.
     SimBodyServices_InstallHooks({});
     SimKindJointServices_InstallHooks({});
     SimKindJointServiceSetters_InstallHooks({});
     ExternalSimServiceHooks_InstallHooks({});
     SimModuleServices_InstallHooks({});
-    SimMoverServices_InstallHooks({});
     SimObjectRegistry_InstallHooks({});
-    SimQueryJobServices_InstallHooks({});
     SimRigidServices_InstallHooks({});
     SimSettingsServices_InstallHooks({});
     SimShapePose_InstallHooks({});

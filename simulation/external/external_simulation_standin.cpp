@@ -1,11 +1,17 @@
 #include "simulation/external/external_simulation_standin.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <tuple>
 #include <utility>
 
+#include "math/transform_component.h"
+#include "math/transform_ops.h"
+#include "services/jobs/job_queue.h"
 #include "simulation/sim_global_settings.h"
+#include "simulation/sim_mover.h"
+#include "simulation/sim_query_jobs.h"
 #include "simulation/sim_body.h"
 #include "simulation/sim_joint.h"
 #include "simulation/sim_rigid.h"
@@ -16,7 +22,58 @@
 namespace orrery {
 namespace {
 ExternalSimStandIn* g_installed = nullptr;
+std::atomic<uint64_t> g_queryBatchesRun{0};
+
+void MoveMover(SimMoverComponent* mover, const Vector3f* displacement) {
+    const float dt = static_cast<float>(RationalTime_Seconds(SimMover_FrameDelta()));
+    if (dt > 0.0f) mover->velocity = {displacement->x / dt, displacement->y / dt, displacement->z / dt};
+    mover->moveResultFlags |= kSimMoverResultBit;
+    if (mover->owner == nullptr) return;
+    if (TransformComponent* transform = GameEntity_TransformComponent(mover->owner))
+        TransformOps_PositionOpA(transform, displacement);
+}
+
+SimMoverServices MoverServices() {
+    SimMoverServices services;
+    services.move = &MoveMover;
+    // The stand-in's objects are always live: switching one changes nothing
+    // it answers.
+    services.setActive = [](SimShapeComponent*, bool) {};
+    services.toWorld = &SimMover_OffsetToWorld;
+    services.frameDelta = &SimMover_FrameDelta;
+    services.setUpperScalar = [](SimMoverComponent* mover, float value) { mover->upperScalar = value; };
+    services.setScalarG = [](SimMoverComponent* mover, float value) { mover->scalarG = value; };
+    return services;
+}
+
+// One scheduled batch: the kind's function and what the script passed.
+struct QueryBatch {
+    SimQueryJobFunction function;
+    uint64_t a1, a2, a4;
+    int32_t a3, a6, a7;
+};
+
+void RunQueryBatch(void* record) {
+    auto* batch = static_cast<QueryBatch*>(record);
+    batch->function(batch);
+    delete batch;
+}
+
+void CountQueryBatch(void*) { g_queryBatchesRun.fetch_add(1, std::memory_order_relaxed); }
+
+SimQueryJobServices QueryJobServices() {
+    SimQueryJobServices services;
+    for (SimQueryJobFunction& function : services.functions) function = &CountQueryBatch;
+    services.scheduleJob = [](JobFence* out, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
+                              int32_t a7, const SimQueryJobDescriptor* descriptor) {
+        auto* batch = new QueryBatch{descriptor->function, a1, a2, a4, a3, a6, a7};
+        Job_Schedule(out, &RunQueryBatch, batch);
+    };
+    return services;
+}
 }  // namespace
+
+uint64_t ExternalSimStandIn_QueryBatchesRun() { return g_queryBatchesRun.load(std::memory_order_relaxed); }
 
 // Every table the stand-in answers, as one set.
 struct StandInHooks {
@@ -93,6 +150,8 @@ void ExternalSimStandIn_InstallHooks() {
     SimRigidServiceAccessors_InstallHooks(h.rigid);
     SimLookupServices_InstallHooks(h.lookups);
     SimQuery_InstallHooks(h.query);
+    SimMoverServices_InstallHooks(MoverServices());
+    SimQueryJobServices_InstallHooks(QueryJobServices());
 }
 
 uint64_t ExternalSimStandIn::Word(float value) { return std::bit_cast<uint32_t>(value); }

@@ -59,8 +59,16 @@ struct ExternalSimServiceCall {
 };
 
 // Installs the stand-in's answers as the simulation side's hooks, once, at
-// start-up; the simulation module's uninstall clears them.
+// start-up; the simulation module's uninstall clears them. Besides the
+// recorded tables it answers two as a simulation would, keeping the state
+// they set: a mover's moves (its scene holds nothing to collide with, so a
+// move goes through whole, carries the owner's transform and reports bit 2;
+// the velocity is the displacement over the frame's delta) and the query
+// batches (each kind a job on the global job system, fenced; an empty scene
+// answers no query, so a batch writes nothing back).
 void ExternalSimStandIn_InstallHooks();
+// The query batches the stand-in's jobs have run since start-up.
+uint64_t ExternalSimStandIn_QueryBatchesRun();
 
 class ExternalSimStandIn {
 public:
