@@ -159,7 +159,9 @@ void GeometryJob_RunC(void* items, uint32_t index) { RunJob(items, index, &Build
 
 void GeometryCallback_A() { GeometryScratch_Trim(); }
 void GeometryCallback_B() { GeometryScratch_Prepare(); }
-void GeometryCallback_C() { GeometryScratch_FreeAll(); }
+// Another thread's scratch may be in use by a geometry job at any time, so
+// the callback frees only its own; the rest goes at the module's uninstall.
+void GeometryCallback_C() { GeometryScratch_Trim(); }
 
 int32_t ShapeModule_TriangleCount(const GeometryResult* result) {
     return result != nullptr ? result->indexCount / 3 : 0;

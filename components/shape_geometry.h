@@ -70,6 +70,7 @@ GeometryScratch* GeometryScratch_Prepare();
 GeometryResult GeometryScratch_Result(const GeometryScratch* scratch);
 // Frees the calling thread's scratch storage.
 void GeometryScratch_Trim();
+// Frees every thread's scratch storage: only while no geometry job runs.
 void GeometryScratch_FreeAll();
 
 // A quad over the source's rectangle: A as it is, B inset by the borders, C
@@ -102,8 +103,8 @@ void GeometryJob_RunA(void* items, uint32_t index);
 void GeometryJob_RunB(void* items, uint32_t index);
 void GeometryJob_RunC(void* items, uint32_t index);
 
-// The module's callbacks: A frees the calling thread's scratch storage, B
-// empties it (keeping the storage), C frees every thread's.
+// The module's callbacks: A and C free the calling thread's scratch storage,
+// B empties it (keeping the storage).
 void GeometryCallback_A();
 void GeometryCallback_B();
 void GeometryCallback_C();

@@ -228,5 +228,32 @@ TEST_F(RequestCallsTest, ObjectsOpenWithTheirOwnIdsTakeRequestsAfterOpeningAndCl
     }
 }
 
+// A dependency nobody signals does not hold shutdown: the request waiting on
+// it and the ones queued behind are completed as cancelled, never run, and
+// their fences signalled.
+TEST_F(RequestCallsTest, ShutdownCancelsRequestsStillWaitingOnTheirDependency) {
+    const JobHandle never = JobFence_CreatePending();
+    const ScriptStringView name = Name();
+    RequestHandle waiting{};
+    Call<void>("Request_SubmitAutoRelease", &name, &never, &waiting);
+    const RequestHandle behind = Submit(nullptr, 0);
+    const RequestHandle object = Open();
+
+    RequestQueue_Shutdown();
+    EXPECT_EQ(g_executed.load(), 0);
+    EXPECT_FALSE(Call<bool>("RequestHandle_IsValid", &waiting)) << "released by its completion";
+    EXPECT_TRUE(JobFence_IsComplete(Fence(behind)));
+    EXPECT_EQ(Call<int32_t>("Request_GetState", &behind), kRequestStatusCancelled);
+    EXPECT_EQ(Call<int32_t>("RequestObject_GetState", &object), kRequestObjectFailed);
+
+    // The queue starts again for the next request.
+    const RequestHandle after = Submit(nullptr, 0);
+    JobFence_Wait(JobSystem_Global(), Fence(after), 1);
+    EXPECT_EQ(Call<int32_t>("Request_GetState", &after), 0);
+    EXPECT_EQ(g_executed.load(), 1);
+    for (const RequestHandle& handle : {behind, after}) Call<void>("Request_Release", &handle);
+    JobFence_Signal(never);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -45,15 +45,24 @@ ResolvedMethodMap& ResolvedMap() {
 }
 std::atomic<int32_t> g_resolvedLock{0};
 
+constexpr int kResolvedLockTriesBeforeYield = 100;
+
 class ResolvedLock {
 public:
+    // Waiters spin on a plain load and try the exchange only when the word
+    // reads free: exchanges that keep failing take the word's cache line from
+    // the holder and can starve its release.
     ResolvedLock() {
+        int tries = 0;
         for (;;) {
-            for (int tries = 0; tries < 100; ++tries) {
+            if (g_resolvedLock.load(std::memory_order_relaxed) == 0) {
                 int32_t expected = 0;
                 if (g_resolvedLock.compare_exchange_weak(expected, -15, std::memory_order_acquire)) return;
             }
-            Thread_Yield();
+            if (++tries >= kResolvedLockTriesBeforeYield) {
+                Thread_Yield();
+                tries = 0;
+            }
         }
     }
     ~ResolvedLock() { g_resolvedLock.store(0, std::memory_order_release); }

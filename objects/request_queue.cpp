@@ -8,6 +8,7 @@
 
 #include "core/threading/fast_semaphore.h"
 #include "core/threading/recursive_mutex.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {
@@ -31,30 +32,48 @@ std::atomic<RequestExecutor> g_requestExecutor{&RequestExecutor_Default};
 std::mutex g_requestQueueLifetime;  // guards starting and stopping the worker
 RequestQueue* g_requestQueue = nullptr;
 
+constexpr uint32_t kDependencyCheckMs = 5;
+
+void Finish(RequestQueue* queue, RequestDescriptor* descriptor, int32_t status) {
+    if (descriptor->completion != nullptr) descriptor->completion(descriptor, status);
+    {
+        std::lock_guard<std::mutex> guard(queue->idleLock);
+        queue->completed.fetch_add(1, std::memory_order_release);
+    }
+    queue->idle.notify_all();
+}
+
+// False when shutdown came first: a dependency may never be signalled, so
+// the worker does not wait on it past shutdown.
+bool AwaitDependency(RequestQueue* queue, const JobHandle& dependency) {
+    while (!JobFence_WaitFor(dependency, kDependencyCheckMs))
+        if (queue->stopping.load(std::memory_order_acquire)) return false;
+    return true;
+}
+
+RequestDescriptor* TakeNext(RequestQueue* queue) {
+    RecursiveMutexLock lock(&queue->mutex, kRequestQueueSpinCount);
+    if (queue->pending.empty()) return nullptr;
+    RequestDescriptor* descriptor = queue->pending.front();
+    queue->pending.pop_front();
+    return descriptor;
+}
+
 void WorkerLoop(RequestQueue* queue) {
     for (;;) {
         FastSemaphore_Wait(&queue->semaphore);
-        RequestDescriptor* descriptor = nullptr;
-        {
-            RecursiveMutexLock lock(&queue->mutex, kRequestQueueSpinCount);
-            if (!queue->pending.empty()) {
-                descriptor = queue->pending.front();
-                queue->pending.pop_front();
-            }
+        if (queue->stopping.load(std::memory_order_acquire)) break;
+        RequestDescriptor* descriptor = TakeNext(queue);
+        if (descriptor == nullptr) continue;
+        if (!AwaitDependency(queue, descriptor->dependency)) {
+            Finish(queue, descriptor, kRequestStatusCancelled);
+            break;
         }
-        if (descriptor == nullptr) {
-            if (queue->stopping.load(std::memory_order_acquire)) return;
-            continue;
-        }
-        if (descriptor->dependency.job != nullptr) JobFence_Wait(JobSystem_Global(), descriptor->dependency, 1);
-        const int32_t status = g_requestExecutor.load(std::memory_order_acquire)(descriptor);
-        if (descriptor->completion != nullptr) descriptor->completion(descriptor, status);
-        {
-            std::lock_guard<std::mutex> guard(queue->idleLock);
-            queue->completed.fetch_add(1, std::memory_order_release);
-        }
-        queue->idle.notify_all();
+        Finish(queue, descriptor, g_requestExecutor.load(std::memory_order_acquire)(descriptor));
     }
+    // Shutdown: what has not started is cancelled, its completion still
+    // called so its fence is signalled.
+    while (RequestDescriptor* descriptor = TakeNext(queue)) Finish(queue, descriptor, kRequestStatusCancelled);
 }
 
 RequestQueue* Queue() {

@@ -2,7 +2,8 @@
 // appended under a recursive mutex and one worker thread, woken by a
 // semaphore, takes them in order, waits for each one's dependency, runs it
 // through the executor and calls its completion with the status. The worker
-// starts with the first request and stops at shutdown after the queued ones.
+// starts with the first request; at shutdown it stops waiting and completes
+// every request not yet run with kRequestStatusCancelled.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include "objects/request_pool.h"
 
 namespace orrery {
+
+// The status a request completes with when shutdown cancels it unrun.
+inline constexpr int32_t kRequestStatusCancelled = -1;
 
 // Runs one request on the worker and answers its status (0: success).
 using RequestExecutor = int32_t (*)(RequestDescriptor* descriptor);
@@ -23,7 +27,8 @@ RequestExecutor RequestQueue_SetExecutor(RequestExecutor executor);
 void RequestQueue_Enqueue(RequestDescriptor* descriptor);
 // Blocks until every request queued so far has completed.
 void RequestQueue_WaitIdle();
-// Completes what is queued, then stops the worker (start-up's uninstall).
+// Cancels what is queued (the one waiting on its dependency included), then
+// stops the worker (start-up's uninstall).
 void RequestQueue_Shutdown();
 
 }  // namespace orrery

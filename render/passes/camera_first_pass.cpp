@@ -177,6 +177,11 @@ void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetT
         size_t{jobs} * sizeof(RenderJobRecord*), 16, kPipelineLabel, __FILE__, __LINE__));
     PassDrawState callerState;
     callerState.renderStateFlags = *renderState->featureBits;
+    // The camera vectors go into the global sheet here, on the thread that
+    // owns it, not from the jobs, which may run on several threads at once.
+    ShaderGlobals* globals = ShaderGlobals_Get();
+    for (int i = 0; i < 2; ++i)
+        GlobalProperties_SetVector(globals, kPipelineCameraVectorIds[i], pipeline->cameraVectors[i]);
     for (uint32_t k = 0; k < jobs; ++k) {
         void* memory = MemoryLabel_Allocate(sizeof(FirstPassJob), alignof(FirstPassJob), kPipelineLabel,
                                             __FILE__, __LINE__);
@@ -185,11 +190,14 @@ void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetT
         job->firstItem = std::min(itemCount, k * perJob);
         job->endItem = std::min(itemCount, job->firstItem + perJob);
         job->mode = mode;
+        job->keywords = *globals->keywords;
         pointers[k] = job;
     }
     Device_RunRenderJobs(device, static_cast<int32_t>(jobs), FirstPass_DrawItem, pointers, pipeline,
                          outFence);
     if (outFence != nullptr) *outFence = {};
+    // The mask as one job after another would have left it.
+    *globals->keywords = static_cast<FirstPassJob*>(pointers[jobs - 1])->keywords;
 
     // 12-13.
     CameraCommandBuffers_Execute(camera, kFirstPassEventAfter, -1, renderState, pipeline->items->list);
@@ -201,16 +209,22 @@ void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetT
 void FirstPass_DrawItem(RenderJobRecord* record, void* data) {
     auto* job = static_cast<FirstPassJob*>(record);
     auto* pipeline = static_cast<CameraPassPipeline*>(data);
-    ShaderGlobals* globals = ShaderGlobals_Get();
-    for (int i = 0; i < 2; ++i)
-        GlobalProperties_SetVector(globals, kPipelineCameraVectorIds[i], pipeline->cameraVectors[i]);
     DrawBatchContext context;
     DrawBatchContext_Init(&context, pipeline, pipeline->items->list, 0, 1, 0);
+    // A job draws through its own device context and that context's block,
+    // and its draws test its own copy of the keyword mask.
+    if (job->deviceContext != nullptr) {
+        context.device = job->deviceContext;
+        context.block = job->deviceContext->GetGlobalConstantBlock();
+    }
+    ShaderGlobals jobGlobals{ShaderGlobals_Get()->properties, &job->keywords};
+    ShaderGlobals* globals = &jobGlobals;
+    const JobKeywordScope drawKeywords(&job->keywords);
     ProbeVolumeScope probeScope;
-    ProbeVolumeSlots_ApplyDefaults(&probeScope, pipeline, nullptr);
+    ProbeVolumeSlots_ApplyDefaults(&probeScope, pipeline, nullptr, context.block);
     ReflectionPairRecord reflection;
-    ReflectionPairSlots_Reset(&reflection, nullptr, pipeline);
-    GraphicsDevice* device = job->deviceContext != nullptr ? job->deviceContext : context.device;
+    ReflectionPairSlots_Reset(&reflection, nullptr, pipeline, context.block);
+    GraphicsDevice* device = context.device;
     if (device != nullptr) device->ApplyStateObject(job->stencilState, 0);
     // The ambient slots hold nothing known yet: the first item writes its own.
     const float zeroAmbient[kAmbientVectorCount][4] = {};

@@ -54,6 +54,7 @@ public:
     uint32_t endItem = 0;
     FirstPassMode mode{};
     CameraStateBlock* cameraState;
+    KeywordMask keywords = 0;  // the job's own copy of the engine's mask
 };
 
 // The colour format paired with `format` in the first pass's targets.

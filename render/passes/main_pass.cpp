@@ -340,6 +340,7 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
     context.passKey = 0;  // the items' first pass
     // The job's own keyword mask over the shared named properties.
     ShaderGlobals jobGlobals{ShaderGlobals_Get()->properties, &job->keywords};
+    const JobKeywordScope drawKeywords(&job->keywords);
     ShaderGlobals* globals = &jobGlobals;
     // Ambient, reflection probes and probe volume start from their defaults.
     DrawBatchContext_SetAmbientSlots(&context, globals, kDefaultAmbientVectors, 0);

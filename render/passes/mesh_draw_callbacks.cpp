@@ -191,7 +191,7 @@ void ApplyDrawState(GraphicsDevice* device, const DrawState& state) {
     if (state.setup != nullptr) {
         state.setup(state.list, state.itemIndex, state.subItem);
     } else if (state.keywordSlot >= 0 && state.keywordSlot < 64 &&
-               KeywordMask_Test(ShaderGlobals_Get(), state.keywordSlot)) {
+               ((*ShaderGlobals_DrawKeywords() >> state.keywordSlot) & 1u) != 0) {
         device->EnableGlobalKeyword(state.keywordSlot);
     }
 }

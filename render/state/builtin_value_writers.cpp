@@ -248,12 +248,13 @@ ProbeVolumeDefaults* ProbeVolumeDefaults_Get() {
     return &defaults;
 }
 
-ProbeVolumeScope* ProbeVolumeSlots_ApplyDefaults(ProbeVolumeScope* scope, void* owner, void* userData) {
+ProbeVolumeScope* ProbeVolumeSlots_ApplyDefaults(ProbeVolumeScope* scope, void* owner, void* userData,
+                                                 GlobalConstantBlock* block) {
     scope->marker = -1;
     scope->kind = 4;
     scope->owner = owner;
     scope->userData = userData;
-    GlobalConstantBlock* block = GlobalBlock();
+    if (block == nullptr) block = GlobalBlock();
     if (block == nullptr) return scope;
     const ProbeVolumeDefaults* d = ProbeVolumeDefaults_Get();
     float v[4];

@@ -148,6 +148,8 @@ struct ProbeVolumeScope {
     void* userData;
 };
 // Writes the defaults into the global device's block; records nothing.
-ProbeVolumeScope* ProbeVolumeSlots_ApplyDefaults(ProbeVolumeScope* scope, void* owner, void* userData);
+// Writes the defaults into the block (null: the device's global block).
+ProbeVolumeScope* ProbeVolumeSlots_ApplyDefaults(ProbeVolumeScope* scope, void* owner, void* userData,
+                                                 GlobalConstantBlock* block = nullptr);
 
 }  // namespace orrery

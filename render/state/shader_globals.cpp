@@ -12,6 +12,21 @@ ShaderGlobals* ShaderGlobals_Get() {
 
 namespace {
 
+thread_local const KeywordMask* t_jobKeywords = nullptr;
+
+}  // namespace
+
+const KeywordMask* ShaderGlobals_DrawKeywords() {
+    return t_jobKeywords != nullptr ? t_jobKeywords : ShaderGlobals_Get()->keywords;
+}
+
+JobKeywordScope::JobKeywordScope(const KeywordMask* jobKeywords) : previous_(t_jobKeywords) {
+    t_jobKeywords = jobKeywords;
+}
+JobKeywordScope::~JobKeywordScope() { t_jobKeywords = previous_; }
+
+namespace {
+
 // Copies the first value of the id's kind into out; false when absent.
 bool ReadFirst(const PropertySheet* sheet, PropertyId id, int kind, void* out) {
     PropertyValuesView v;

@@ -74,4 +74,19 @@ inline bool KeywordMask_Test(const ShaderGlobals* globals, int bit) {
     return ((*globals->keywords >> bit) & 1u) != 0;
 }
 
+// The keyword mask a draw on this thread tests: while a render job runs
+// under a JobKeywordScope, the job's own copy (jobs run on other threads
+// than the one that owns the engine's mask); otherwise the engine's.
+const KeywordMask* ShaderGlobals_DrawKeywords();
+class JobKeywordScope {
+public:
+    explicit JobKeywordScope(const KeywordMask* jobKeywords);
+    ~JobKeywordScope();
+    JobKeywordScope(const JobKeywordScope&) = delete;
+    JobKeywordScope& operator=(const JobKeywordScope&) = delete;
+
+private:
+    const KeywordMask* previous_;
+};
+
 }  // namespace orrery

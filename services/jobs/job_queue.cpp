@@ -164,6 +164,14 @@ void JobFence_Wait(JobSystem*, JobFence fence, int32_t) {
         Platform_WaitOnAddress(&r->generation, &fence.id, sizeof fence.id, kPlatformInfinite);
 }
 
+bool JobFence_WaitFor(JobFence fence, uint32_t milliseconds) {
+    if (fence.job == nullptr) return true;
+    auto* r = static_cast<JobRecord*>(fence.job);
+    if (r->generation.load(std::memory_order_acquire) == fence.id)
+        Platform_WaitOnAddress(&r->generation, &fence.id, sizeof fence.id, milliseconds);
+    return r->generation.load(std::memory_order_acquire) != fence.id;
+}
+
 void JobFence_OnComplete(JobFence* out, void (*callback)(void* user), void* user, JobFence fence) {
     if (out != nullptr) *out = JobFence{};
     if (fence.job != nullptr) {

@@ -43,6 +43,8 @@ bool JobFence_IsComplete(JobFence fence);
 // Returns when the fenced job has completed (flag 1: block). The caller
 // clears its fence afterwards.
 void JobFence_Wait(JobSystem* system, JobFence fence, int32_t flag);
+// Waits at most about the given time for the fenced job; true once it has completed.
+bool JobFence_WaitFor(JobFence fence, uint32_t milliseconds);
 // Calls callback(user) once the fence has completed: at once when it already
 // has, else on the completing thread. out, when given, receives an empty fence.
 void JobFence_OnComplete(JobFence* out, void (*callback)(void* user), void* user, JobFence fence);
