@@ -3,11 +3,16 @@
 // an index outside the list refused without touching it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bindings/scripting/by_reference_record_bindings.h"
 #include "library/script_call_test_support.h"
+#include "objects/engine_forwarding.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/object_record_exchange.h"
 #include "services/memory/allocator_hub.h"
 
 namespace orrery {
@@ -62,6 +67,123 @@ TEST_F(ByReferenceRecordCallsTest, AnIndexOutsideTheListRaisesAndLeavesTheRecord
         EXPECT_EQ(record.text, before);
         runtime->RemoveRoot(&record.text);
     }
+}
+
+class ObjectRecordExchangeTest : public ScriptCallTest {
+protected:
+    void TearDown() override {
+        for (EngineObject* object : made) Object_Destroy(object);
+        ScriptCallTest::TearDown();
+    }
+    ObjectPairRecord PairRecord(ScriptObject* a, ScriptObject* b) {
+        ObjectPairRecord record{};
+        for (int i = 0; i < 144; ++i) record.blockA[i] = static_cast<uint8_t>(i);
+        for (int i = 0; i < 64; ++i) record.blockB[i] = static_cast<uint8_t>(200 - i);
+        record.a = a;
+        record.b = b;
+        record.value = 11;
+        record.flag = 7;
+        return record;
+    }
+    std::vector<EngineObject*> made;
+};
+
+TEST_F(ObjectRecordExchangeTest, APairRecordReachesTheEngineAsNativeObjectsAndComesBackAsWrappers) {
+    ScriptObject* a = NewWrappedObject(made, 9);
+    ScriptObject* b = NewWrappedObject(made, 9);
+    int first = 0, second = 0;
+    const struct {
+        ScriptObject* a;
+        ScriptObject* b;
+    } cases[] = {{a, b}, {a, nullptr}, {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        ObjectPairRecord record = PairRecord(c.a, c.b);
+        runtime->AddRoot(&record.a);
+        runtime->AddRoot(&record.b);
+        g_engineForwardLog = {};
+        Call<void>("ObjectPairRecord_Exchange", static_cast<void*>(&first), static_cast<void*>(&second), 5, &record);
+        EXPECT_EQ(g_engineForwardLog.routine, kForwardObjectPairRecord);
+        EXPECT_EQ(g_engineForwardLog.words[0], reinterpret_cast<uintptr_t>(&first));
+        EXPECT_EQ(g_engineForwardLog.words[1], reinterpret_cast<uintptr_t>(&second));
+        EXPECT_EQ(g_engineForwardLog.words[3], 1u);  // the flag's 7 reached the engine as 1
+        EXPECT_EQ(g_engineForwardLog.pointer, c.a != nullptr ? ManagedToNativeObject(c.a) : nullptr);
+        EXPECT_EQ(g_engineForwardLog.object, c.b != nullptr ? ManagedToNativeObject(c.b) : nullptr);
+        // The engine swapped the objects and took the value.
+        EXPECT_EQ(record.a, c.b);
+        EXPECT_EQ(record.b, c.a);
+        EXPECT_EQ(record.value, 5);
+        EXPECT_EQ(record.flag, 1);
+        const ObjectPairRecord plain = PairRecord(nullptr, nullptr);
+        EXPECT_EQ(std::memcmp(record.blockA, plain.blockA, sizeof plain.blockA), 0);
+        EXPECT_EQ(std::memcmp(record.blockB, plain.blockB, sizeof plain.blockB), 0);
+        runtime->RemoveRoot(&record.a);
+        runtime->RemoveRoot(&record.b);
+    }
+}
+
+TEST_F(ObjectRecordExchangeTest, AFailedPairExchangeWritesBackOnceBeforeItRaises) {
+    ScriptObject* a = NewWrappedObject(made, 9);
+    ObjectPairRecord record = PairRecord(a, nullptr);
+    record.flag = 0;
+    runtime->AddRoot(&record.a);
+    runtime->AddRoot(&record.b);
+    const ObjectPairRecord before = record;
+    EXPECT_EQ(RaisedClass("ObjectPairRecord_Exchange", static_cast<void*>(nullptr), static_cast<void*>(nullptr), -1,
+                          &record),
+              "System.ArgumentException");
+    // The engine refused the value, so the written-back twin equals the record.
+    EXPECT_EQ(std::memcmp(&record, &before, 229), 0);
+    runtime->RemoveRoot(&record.a);
+    runtime->RemoveRoot(&record.b);
+}
+
+TEST_F(ObjectRecordExchangeTest, ARecordTakesTheTargetObjectItsIdAndTheValue) {
+    ScriptObject* old = NewWrappedObject(made, 9);
+    NewWrappedObject(made, 9);
+    EngineObject* target = made[1];  // its wrapper is the one made above
+    for (ScriptObject* start : {old, static_cast<ScriptObject*>(nullptr)}) {
+        ObjectRecord68 record{};
+        record.object = start;
+        record.value = 3;
+        for (int i = 0; i < 32; ++i) record.block[i] = static_cast<uint8_t>(i + 1);
+        record.wide = 99;
+        record.flag = 9;
+        record.c = -4;
+        record.d = 8;
+        runtime->AddRoot(&record.object);
+        g_engineForwardLog = {};
+        Call<void>("ObjectRecord_Exchange", static_cast<const void*>(&target), 12, &record);
+        EXPECT_EQ(g_engineForwardLog.routine, kForwardObjectRecord);
+        EXPECT_EQ(g_engineForwardLog.pointer, start != nullptr ? made[0] : nullptr);
+        EXPECT_EQ(g_engineForwardLog.words[1], 1u);
+        ASSERT_NE(record.object, nullptr);
+        EXPECT_EQ(ManagedToNativeObject(record.object), target);
+        EXPECT_EQ(record.value, 12);
+        EXPECT_EQ(record.wide, static_cast<uint32_t>(target->instanceId));
+        EXPECT_EQ(record.flag, 1);
+        EXPECT_EQ(record.block[31], 32);
+        EXPECT_EQ(record.c, -4);
+        EXPECT_EQ(record.d, 8);
+        runtime->RemoveRoot(&record.object);
+    }
+    // A null target leaves the record without an object.
+    ObjectRecord68 record{};
+    record.object = old;
+    runtime->AddRoot(&record.object);
+    EngineObject* none = nullptr;
+    Call<void>("ObjectRecord_Exchange", static_cast<const void*>(&none), 1, &record);
+    EXPECT_EQ(record.object, nullptr);
+    EXPECT_EQ(record.wide, 0u);
+    runtime->RemoveRoot(&record.object);
+    // No record, or no target value, is refused as a null argument.
+    EXPECT_EQ(RaisedClass("ObjectRecord_Exchange", static_cast<const void*>(&target), 1,
+                          static_cast<ObjectRecord68*>(nullptr)),
+              "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass("ObjectRecord_Exchange", static_cast<const void*>(nullptr), 1, &record),
+              "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass("ObjectPairRecord_Exchange", static_cast<void*>(nullptr), static_cast<void*>(nullptr), 1,
+                          static_cast<ObjectPairRecord*>(nullptr)),
+              "System.ArgumentNullException");
 }
 
 }  // namespace

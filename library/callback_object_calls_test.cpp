@@ -8,6 +8,7 @@
 #include "bindings/objects/callback_object_bindings.h"
 #include "library/script_call_test_support.h"
 #include "objects/callback_objects.h"
+#include "objects/engine_forwarding.h"
 #include "scripting/managed_arrays.h"
 
 namespace orrery {
@@ -189,6 +190,34 @@ TEST_F(CallbackObjectCallsTest, ObjectListsWrittenBackIntoScriptLists) {
     LabeledArray_Free(source.records12);
     LabeledArray_Free(source.listed);
     LabeledArray_Free(source.records24);
+}
+
+TEST_F(CallbackObjectCallsTest, APairCallPassesItsObjectsAsInstanceIds) {
+    std::vector<EngineObject*> made;
+    ScriptObject* wrapperA = NewWrappedObject(made, 9);
+    ScriptObject* wrapperB = NewWrappedObject(made, 9);
+    ScriptObject* managed = runtime->Keep(runtime->NewObject(runtime->objectClass()));
+    int second = 0;
+    const struct {
+        EngineObject* a;
+        EngineObject* b;
+        bool answer;
+    } cases[] = {{made[0], made[1], true}, {nullptr, made[1], false}, {made[0], nullptr, false}, {nullptr, nullptr, false}};
+    for (const auto& c : cases) {
+        g_engineForwardLog = {};
+        EXPECT_EQ(Call<bool>("ObjectPair_CallWithIds", made[0], static_cast<void*>(&second), c.a, c.b, -3, managed, 7),
+                  c.answer);
+        EXPECT_EQ(g_engineForwardLog.routine, 13);
+        EXPECT_EQ(static_cast<int32_t>(g_engineForwardLog.words[0]), c.a != nullptr ? c.a->instanceId : 0);
+        EXPECT_EQ(static_cast<int32_t>(g_engineForwardLog.words[1]), c.b != nullptr ? c.b->instanceId : 0);
+        EXPECT_EQ(static_cast<int32_t>(g_engineForwardLog.words[2]), -3);
+        EXPECT_EQ(g_engineForwardLog.words[3], 7u);
+        EXPECT_EQ(g_engineForwardLog.words[4], reinterpret_cast<uintptr_t>(&second));
+        EXPECT_EQ(g_engineForwardLog.pointer, managed);
+        EXPECT_EQ(g_engineForwardLog.object, made[0]);
+    }
+    EXPECT_NE(wrapperA, wrapperB);
+    for (EngineObject* object : made) Object_Destroy(object);
 }
 
 }  // namespace

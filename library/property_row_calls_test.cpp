@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "components/properties/compact_property_table.h"
 #include "components/properties/property_row_record.h"
 #include "components/properties/property_sheet_component.h"
 #include "library/script_call_test_support.h"
+#include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -207,6 +209,90 @@ TEST_F(PropertyRowCallsTest, ARowRecordStartsAtItsCreationValuesAndKeepsTwoModeB
     Call<void>("PropertyRowRecord_SetRowFloat", record, 4.25f);
     EXPECT_EQ(Call<float>("PropertyRowRecord_GetRowFloat", record), 4.25f);
     Call<void>("PropertyRowRecord_Destroy", record);
+}
+
+// The byte form a row loads: header {A, B, entry count, word count}, entries, words.
+std::vector<uint8_t> TableBytes(uint32_t a, uint32_t b, std::initializer_list<CompactPropertyEntry> entries,
+                                std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> bytes;
+    auto put = [&](uint32_t word) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    };
+    put(a);
+    put(b);
+    put(static_cast<uint32_t>(entries.size()));
+    put(static_cast<uint32_t>(words.size()));
+    for (const CompactPropertyEntry& entry : entries) {
+        put(static_cast<uint32_t>(entry.id));
+        put(entry.slotAndKind);
+    }
+    for (uint32_t word : words) put(word);
+    return bytes;
+}
+
+TEST_F(PropertyRowCallsTest, ARowLoadsItsTableFromBytesOnlyWhenTheFormFitsThem) {
+    CompactPropertyTable* table = Table(1, 1, 1, {CompactPropertyEntry_Make(3, 0, 5)});
+    CompactPropertyRow* row = Row(table, 0);
+    auto managed = [&](const std::vector<uint8_t>& bytes) {
+        ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->byteClass(), static_cast<uint32_t>(bytes.size())));
+        if (!bytes.empty()) std::memcpy(ScriptArray_Data(array), bytes.data(), bytes.size());
+        return array;
+    };
+    const std::vector<uint8_t> good =
+        TableBytes(2, 2, {CompactPropertyEntry_Make(7, 0, 1), CompactPropertyEntry_Make(8, 1, 3)},
+                   {0x40000000u, 1, 2, 3, 0x3F800000u, 5, 6, 7});
+    ASSERT_TRUE(Call<bool>("CompactPropertyRow_LoadBytes", row, managed(good)));
+    EXPECT_EQ(table->sizeA, 2u);
+    EXPECT_EQ(table->words.count, 8u);
+    EXPECT_EQ(Call<float>("CompactPropertyRow_GetFloat", row, 7), 2.0f);
+    EXPECT_FALSE(Call<bool>("CompactPropertyRow_HasInt", row, 3));  // the old entries went with the reset
+    row->row = 1;
+    EXPECT_EQ(Call<float>("CompactPropertyRow_GetFloat", row, 7), 1.0f);
+
+    const std::vector<uint8_t> shortWords(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() - 1));
+    std::vector<uint8_t> hugeCount = good;
+    hugeCount[8] = hugeCount[9] = hugeCount[10] = hugeCount[11] = 0xFF;
+    const struct {
+        const char* name;
+        ScriptObject* bytes;
+    } refused[] = {
+        {"null", nullptr},
+        {"empty", managed({})},
+        {"header only in part", managed(std::vector<uint8_t>(good.begin(), good.begin() + 15))},
+        {"words past the bytes", managed(shortWords)},
+        {"entry count past the bytes", managed(hugeCount)},
+        {"value past its row", managed(TableBytes(2, 1, {CompactPropertyEntry_Make(7, 0, 3)}, {0, 0}))},
+        {"no kind", managed(TableBytes(4, 1, {CompactPropertyEntry_Make(7, 0, 7)}, {0}))},
+        {"rows of no words", managed(TableBytes(0, 5, {}, {}))},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Call<bool>("CompactPropertyRow_LoadBytes", row, managed(good)));
+        EXPECT_FALSE(Call<bool>("CompactPropertyRow_LoadBytes", row, c.bytes));
+        EXPECT_EQ(table->entries.count, 0u);
+        EXPECT_EQ(table->words.count, 0u);
+    }
+    // An empty form is a valid, empty table.
+    EXPECT_TRUE(Call<bool>("CompactPropertyRow_LoadBytes", row, managed(TableBytes(3, 1, {}, {}))));
+    EXPECT_EQ(table->sizeA, 3u);
+}
+
+TEST_F(PropertyRowCallsTest, ARowLoadsItsTableFromAnotherTablesWrapper) {
+    CompactPropertyTable* source = Table(2, 1, 2, {CompactPropertyEntry_Make(5, 1, 5)});
+    source->words.data[3] = 42;
+    CompactPropertyRow* row = Row(Table(1, 1, 1, {CompactPropertyEntry_Make(9, 0, 1)}), 1);
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, source);
+    EXPECT_TRUE(Call<bool>("CompactPropertyRow_LoadFrom", row, runtime->Keep(wrapper)));
+    EXPECT_EQ(Call<int32_t>("CompactPropertyRow_GetInt", row, 5), 42);
+    EXPECT_FALSE(Call<bool>("CompactPropertyRow_HasFloat", row, 9));
+
+    std::vector<EngineObject*> made;
+    for (ScriptObject* other : {static_cast<ScriptObject*>(nullptr), NewWrappedObject(made, 9)}) {
+        EXPECT_FALSE(Call<bool>("CompactPropertyRow_LoadFrom", row, other));
+        EXPECT_EQ(row->table->entries.count, 0u);
+    }
+    for (EngineObject* object : made) Object_Destroy(object);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "objects/engine_forwarding.h"
 
+#include "objects/identity/instance_id_ref.h"
 #include "objects/types/class_declaration.h"
 
 namespace orrery {
@@ -73,6 +74,14 @@ void EngineForward_Ids(int32_t first, uint64_t b, uint64_t c, uint64_t d, int32_
 void EngineForward_Managed(void* managed) { g_engineForwardLog = {12, {0, 0, 0, 0, 0}, managed, nullptr}; }
 void EngineForward_Plain(int32_t routine, uint64_t a, uint64_t b) {
     g_engineForwardLog = {routine, {a, b, 0, 0, 0}, nullptr, nullptr};
+}
+bool ObjectPair_Process(EngineObject* object, void* second, const InstanceIdRef* a, const InstanceIdRef* b,
+                        int32_t e, void* f, int32_t g) {
+    g_engineForwardLog = {13,
+                          {Word(a->instanceId), Word(b->instanceId), Word(e), Word(g), reinterpret_cast<uintptr_t>(second)},
+                          f,
+                          object};
+    return a->instanceId != 0 && b->instanceId != 0;
 }
 void* EngineForward_GlobalObject() { return &g_globalObject; }
 

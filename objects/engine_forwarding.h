@@ -76,6 +76,12 @@ void EngineForward_WithGlobal(void* global, void* p);
 void EngineForward_Ids(int32_t first, uint64_t b, uint64_t c, uint64_t d, int32_t fifth);
 void EngineForward_Managed(void* managed);
 void EngineForward_Plain(int32_t routine, uint64_t a, uint64_t b);
+// The pair call scripts make with their two objects as instance ids
+// (routine 13: words {id A, id B, e, g, second}, pointer the managed
+// reference, object the object); answers whether both ids name an object.
+struct InstanceIdRef;
+bool ObjectPair_Process(EngineObject* object, void* second, const InstanceIdRef* a, const InstanceIdRef* b,
+                        int32_t e, void* f, int32_t g);
 // The engine object the forward-with-global routine is handed.
 void* EngineForward_GlobalObject();
 

@@ -1,11 +1,14 @@
 #include "bindings/components/property_row_bindings.h"
 
 #include <cstring>
+#include <span>
 
 #include "bindings/components/typed_property_entries.h"
 #include "components/properties/property_lookup.h"
 #include "components/properties/property_row_record.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 namespace {
@@ -53,6 +56,27 @@ CompactPropertyRow* CompactPropertyRow_CreateEntry(CompactPropertyTable* table) 
 }
 void CompactPropertyRow_DestroyEntry(CompactPropertyRow* row) { CompactPropertyRow_Destroy(row, kCompactPropertyRowLabel); }
 
+// The row's table is emptied first, so a refused load leaves it empty.
+bool CompactPropertyRow_LoadBytes(CompactPropertyRow* row, ScriptObject* bytes) {
+    static constexpr uint8_t kEmpty[1] = {0};
+    if (row->table == nullptr) return false;
+    CompactPropertyTable_Reset(row->table);
+    const int32_t length = bytes != nullptr ? ScriptArray_RawLength(bytes) : 0;
+    std::span<const uint8_t> source(kEmpty, 0);
+    if (length > 0) {
+        const uint64_t byteCount =
+            static_cast<uint64_t>(length) * g_scriptRuntime.ScriptRuntime_ArrayElementSize(bytes);
+        source = {reinterpret_cast<const uint8_t*>(ScriptArray_Data(bytes)), byteCount};
+    }
+    return CompactPropertyTable_LoadFromBytes(row->table, source, true, 0);
+}
+// The source is the wrapper of another compact table.
+bool CompactPropertyRow_LoadFrom(CompactPropertyRow* row, ScriptObject* source) {
+    if (row->table == nullptr) return false;
+    CompactPropertyTable_Reset(row->table);
+    return CompactPropertyTable_LoadFromObject(row->table, source != nullptr ? ManagedToNativeObject(source) : nullptr);
+}
+
 PropertyRowRecord* PropertyRowRecord_Create() { return ::orrery::PropertyRowRecord_Create(); }
 void PropertyRowRecord_Destroy(PropertyRowRecord* record) { ::orrery::PropertyRowRecord_Destroy(record); }
 bool PropertyRowRecord_GetFlag3(PropertyRowRecord* record) { return (record->flags & kRowRecordFlag3) != 0; }
@@ -83,6 +107,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(CompactPropertyRow_CopyFrom),
     ORRERY_SCRIPT_ENTRY(CompactPropertyRow_CreateEntry),
     ORRERY_SCRIPT_ENTRY(CompactPropertyRow_DestroyEntry),
+    ORRERY_SCRIPT_ENTRY(CompactPropertyRow_LoadBytes),
+    ORRERY_SCRIPT_ENTRY(CompactPropertyRow_LoadFrom),
     ORRERY_SCRIPT_ENTRY(PropertyRowRecord_Create),
     ORRERY_SCRIPT_ENTRY(PropertyRowRecord_Destroy),
     ORRERY_SCRIPT_ENTRY(PropertyRowRecord_GetFlag3),

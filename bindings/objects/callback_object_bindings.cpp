@@ -4,6 +4,8 @@
 
 #include "core/containers/labeled_array_sizes.h"
 #include "objects/callback_objects.h"
+#include "objects/engine_forwarding.h"
+#include "objects/identity/instance_id_ref.h"
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
@@ -73,6 +75,17 @@ void ObjectList_FillFreshRecords24(ObjectListSource* object, ManagedListBuffer* 
     BindingArray_ReleaseWritten(result, 1);
 }
 
+// A and B reach the engine as instance-id references; f is held in a
+// barriered slot for the call.
+bool ObjectPair_CallWithIds(EngineObject* object, void* second, EngineObject* a, EngineObject* b, int32_t e,
+                            ScriptObject* f, int32_t g) {
+    const InstanceIdRef idA{a != nullptr ? a->instanceId : 0};
+    const InstanceIdRef idB{b != nullptr ? b->instanceId : 0};
+    ScriptObject* held = nullptr;
+    ScriptText_HoldReference(&held, f);
+    return ObjectPair_Process(object, second, &idA, &idB, e, held, g);
+}
+
 }  // namespace
 }  // namespace script
 
@@ -93,6 +106,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ObjectList_CopyMemberIds),
     ORRERY_SCRIPT_ENTRY(ObjectList_FillRecords24),
     ORRERY_SCRIPT_ENTRY(ObjectList_FillFreshRecords24),
+    ORRERY_SCRIPT_ENTRY(ObjectPair_CallWithIds),
 };
 
 }  // namespace

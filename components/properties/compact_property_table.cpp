@@ -7,6 +7,7 @@
 #include "components/properties/property_sheet_component.h"
 #include "core/memory/memory_label.h"
 #include "objects/types/class_declaration.h"
+#include "objects/types/class_registry.h"
 
 namespace orrery {
 
@@ -110,6 +111,58 @@ void CompactPropertyRow_CopyFrom(CompactPropertyRow* destination, const CompactP
         CompactPropertyTable_CopyMapped(&pairs, first, std::min<uint64_t>(available, stride), destination->table,
                                         destination->row);
     LabeledArray_FreeAndReset(pairs);
+}
+
+namespace {
+
+uint32_t ReadWord(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+           static_cast<uint32_t>(at[3]) << 24;
+}
+
+}  // namespace
+
+bool CompactPropertyTable_LoadFromBytes(CompactPropertyTable* table, std::span<const uint8_t> bytes, bool checked,
+                                        uint32_t offset) {
+    constexpr uint64_t kHeaderBytes = 16;
+    if (offset > bytes.size() || bytes.size() - offset < kHeaderBytes) return false;
+    const uint8_t* at = bytes.data() + offset;
+    const uint32_t sizeA = ReadWord(at), sizeB = ReadWord(at + 4);
+    const uint64_t entryCount = ReadWord(at + 8), wordCount = ReadWord(at + 12);
+    // Counts are checked against what the bytes hold before anything is allocated.
+    if ((entryCount * 8 + wordCount * 4) > bytes.size() - offset - kHeaderBytes) return false;
+    const uint8_t* entryBytes = at + kHeaderBytes;
+    const uint8_t* wordBytes = entryBytes + entryCount * 8;
+    if (checked) {
+        const uint64_t stride = static_cast<uint64_t>(sizeA) * sizeB;
+        if (stride == 0) return false;
+        for (uint64_t i = 0; i < entryCount; ++i) {
+            const CompactPropertyEntry entry{static_cast<int32_t>(ReadWord(entryBytes + i * 8)),
+                                             ReadWord(entryBytes + i * 8 + 4)};
+            const int32_t words = SheetPropertyKind_WordCount(CompactPropertyEntry_Kind(entry));
+            if (words == 0 || CompactPropertyEntry_Slot(entry) + static_cast<uint64_t>(words) > stride) return false;
+        }
+    }
+    table->sizeA = sizeA;
+    table->sizeB = sizeB;
+    LabeledArray_Resize(table->entries, entryCount);
+    for (uint64_t i = 0; i < entryCount; ++i)
+        table->entries.data[i] = {static_cast<int32_t>(ReadWord(entryBytes + i * 8)), ReadWord(entryBytes + i * 8 + 4)};
+    LabeledArray_Resize(table->words, wordCount);
+    for (uint64_t i = 0; i < wordCount; ++i) table->words.data[i] = ReadWord(wordBytes + i * 4);
+    return true;
+}
+
+bool CompactPropertyTable_LoadFromObject(CompactPropertyTable* table, const EngineObject* object) {
+    if (object == nullptr || !ClassIndex_IsDerivedFrom(Object_ClassIndex(object), CompactPropertyTable_Class()))
+        return false;
+    const auto* source = static_cast<const CompactPropertyTable*>(object);
+    if (source == table) return true;
+    table->sizeA = source->sizeA;
+    table->sizeB = source->sizeB;
+    LabeledArray_AssignRange(table->entries, source->entries.begin(), source->entries.end());
+    LabeledArray_AssignRange(table->words, source->words.begin(), source->words.end());
+    return true;
 }
 
 }  // namespace orrery

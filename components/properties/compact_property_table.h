@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/containers/labeled_array.h"
 #include "core/memory/memory_label.h"
@@ -79,5 +80,17 @@ void CompactPropertyTable_CopyMapped(const LabeledArray<CompactCopyPair>* pairs,
                                      uint64_t sourceWordCount, CompactPropertyTable* destination,
                                      int32_t destinationRow);
 void CompactPropertyRow_CopyFrom(CompactPropertyRow* destination, const CompactPropertyRow* source);
+
+// The byte form a table loads from, little-endian from `offset` on: a 16-byte
+// header {u32 sizeA, u32 sizeB, u32 entry count, u32 word count}, the 8-byte
+// entries, then the words. The form is read only within the bytes given;
+// when `checked`, every entry must name a kind whose value lies inside one
+// row (A x B words, both factors at least 1). Answers whether the table took
+// the form; a table that refuses it is left as it was.
+bool CompactPropertyTable_LoadFromBytes(CompactPropertyTable* table, std::span<const uint8_t> bytes, bool checked,
+                                        uint32_t offset);
+// Takes the size factors, entries and words of another compact table;
+// false (the table unchanged) for null and for an object of another class.
+bool CompactPropertyTable_LoadFromObject(CompactPropertyTable* table, const EngineObject* object);
 
 }  // namespace orrery
