@@ -93,6 +93,9 @@ TEST_F(StoredSettingsCallsTest, ComponentSettingsSurviveACopyAndAppearInJson) {
              EXPECT_EQ(Call<float>("AudioEmitter_GetRangeLow", N(c)), 3.0f);
          },
          "\"rankValue\":7"},
+        {"Camera", [&](ScriptObject* c) { Call<void>("Camera_SetOrderValue", N(c), 5.0f); },
+         [&](ScriptObject* c) { EXPECT_EQ(Call<float>("Camera_GetOrderValue", N(c)), 5.0f); },
+         "\"orderValue\":5.0"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.type);
