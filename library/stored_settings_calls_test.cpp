@@ -93,6 +93,9 @@ TEST_F(StoredSettingsCallsTest, ComponentSettingsSurviveACopyAndAppearInJson) {
              EXPECT_EQ(Call<float>("AudioEmitter_GetRangeLow", N(c)), 3.0f);
          },
          "\"rankValue\":7"},
+        {"Camera", [&](ScriptObject* c) { Call<void>("Camera_SetOrderValue", N(c), 5.0f); },
+         [&](ScriptObject* c) { EXPECT_EQ(Call<float>("Camera_GetOrderValue", N(c)), 5.0f); },
+         "\"orderValue\":5.0"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.type);
@@ -112,6 +115,35 @@ TEST_F(StoredSettingsCallsTest, ComponentSettingsSurviveACopyAndAppearInJson) {
         c.expect(copied);
         EXPECT_NE(Json(copied).find(c.jsonMember), std::string::npos) << Json(copied);
     }
+}
+
+// An entity's and a transform's content blobs carry their state: read into
+// another entity and its transform, they give it the name and the place.
+TEST_F(StoredSettingsCallsTest, EntityAndTransformBlobsCarryTheirState) {
+    ScriptObject* source = runtime->Keep(NewEntity(u"lantern"));
+    ScriptObject* target = runtime->Keep(NewEntity(u"blank"));
+    ScriptObject* sourceTransform = Call<ScriptObject*>("GameEntity_GetTransform", source);
+    ScriptObject* targetTransform = Call<ScriptObject*>("GameEntity_GetTransform", target);
+    const float place[3] = {1.5f, -2.0f, 4.0f};
+    Call<void>("Transform_SetLocalPosition", sourceTransform, place);
+
+    const struct Case {
+        ScriptObject* from;
+        ScriptObject* into;
+    } kCases[] = {{source, target}, {sourceTransform, targetTransform}};
+    for (const Case& c : kCases) {
+        uint8_t blob[256] = {};
+        const int32_t used = Call<int32_t>("ContentBlob_Write", N(c.from), blob, int32_t{sizeof blob});
+        EXPECT_GT(used, 8) << "the blob holds the header alone";
+        EXPECT_TRUE(Call<bool>("ContentBlob_Read", N(c.into), blob, used));
+    }
+    const char* name = Call<const char*>("Object_GetNameText", target);
+    EXPECT_EQ(std::string(name != nullptr ? name : ""), "lantern");
+    float read[3] = {};
+    Call<void>("Transform_GetLocalPosition", targetTransform, read);
+    EXPECT_EQ(read[0], 1.5f);
+    EXPECT_EQ(read[1], -2.0f);
+    EXPECT_EQ(read[2], 4.0f);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include "serialize/engine_classes.h"
 
+#include "math/entity_transfers.h"
+#include "serialize/class_transfer_table.h"
+#include "serialize/json/json_transfer.h"
+
 #include "math/renderer_type_table.h"
 #include "math/tetra_mesh_build.h"
 #include "math/transform_component.h"
@@ -25,13 +29,16 @@ void MarkRendererTransformDirty(RendererComponent* renderer) {
 
 std::span<const EngineClass> Math_Classes() {
     static const EngineClass kClasses[] = {
-        {TransformComponent_Class(), nullptr},
+        {TransformComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(TransformComponent, TransformComponent_Transfer)},
     };
     return kClasses;
 }
 
 void Math_Install() {
     EngineClasses_Register(Math_Classes());
+    // The entity's record is the registry's own; its entries come with the
+    // transform's, whose module owns the hierarchy.
+    ClassTransferTable_Register(GameEntity_Class(), ORRERY_STORED_CLASS_ENTRIES(GameEntity, GameEntity_Transfer));
     RendererTransformDirty_InstallHooks({&MarkRendererTransformDirty});
     RendererJobScheduler_InstallHooks({&TransformChangeJobs_Schedule});
     TransformComponent_InstallHierarchyAccess();
@@ -52,6 +59,7 @@ void Math_Uninstall() {
     TransformParent_UninstallHooks();
     TransformClassRange = {0, 0};
     EngineClasses_Unregister(Math_Classes());
+    ClassTransferTable_Unregister(GameEntity_Class());
 }
 
 }  // namespace orrery

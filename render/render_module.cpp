@@ -2,6 +2,7 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_transfer.h"
+#include "serialize/json/json_transfer.h"
 #include "render/work_items.h"
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_transfer.h"
@@ -133,8 +134,7 @@ void RunCameraCommandBuffer(Camera*, int32_t, void* buffer, int32_t, GlobalRende
 // the set of transforms renderers watch.
 std::span<const EngineClass> Render_Classes() {
     static const EngineClass kClasses[] = {
-        {Camera_Class(), &kCloneEntriesOf<Camera, Camera_TransferBinaryWrite, Camera_TransferBinaryRead,
-                                          Camera_TransferRemap>},
+        {Camera_Class(), ORRERY_STORED_CLASS_ENTRIES(Camera, Camera_Transfer)},
         {EnvironmentProbe_Class(),
          &kCloneEntriesOf<EnvironmentProbe, EnvironmentProbe_TransferBinaryWrite,
                           EnvironmentProbe_TransferBinaryRead, EnvironmentProbe_RemapReferences>},

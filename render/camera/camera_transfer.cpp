@@ -2,6 +2,7 @@
 
 #include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
 
@@ -26,8 +27,10 @@ struct ClearFlagsCodec {
 using RefCodec = ValueKindCodec<ValueKind::ObjectRef>;
 constexpr uint32_t kSetting = kCameraSettingNodeFlag;
 
+}  // namespace
+
 template <class T>
-void Camera_Fields(Camera& c, T& t) {
+void Camera_Transfer(Camera& c, T& t) {
     BaseComponent_Transfer(c, t);
     t.Version(kCameraVersion);
     t.template With<ClearFlagsCodec>("clearFlags", c.clearFlags);
@@ -54,7 +57,8 @@ void Camera_Fields(Camera& c, T& t) {
     t.Bool("orthographic", c.orthographic);
     t.Align();
     t.Field("orthographicSize", c.orthographicSize);
-    t.Field("aspect", c.aspect);
+    // The aspect is not stored: it follows the target unless a script fixes it.
+    t.Field("orderValue", c.orderValue);
     t.template With<MaskStruct>("cullingMask", c.cullingMask);
     t.Field("renderingPath", c.renderingPath, kSetting);
     t.template With<RefCodec>("targetTexture", c.targetTextureId);
@@ -70,40 +74,40 @@ void Camera_Fields(Camera& c, T& t) {
     t.Field("auxiliaryScalar", c.auxiliaryScalar);
 }
 
-}  // namespace
+ORRERY_INSTANTIATE_TRANSFER(Camera, Camera_Transfer);
 
 void Camera_TransferSchema(Camera* camera, SchemaTreeWriter* writer) {
     SchemaTree_ClassRoot(writer, kCameraTypeName, camera, [&] {
         SchemaTransfer t{writer};
-        Camera_Fields(*camera, t);
+        Camera_Transfer(*camera, t);
     });
 }
 
 void Camera_TransferCheckedRead(Camera* camera, CheckedFieldReader* reader) {
     CheckedFieldReader_ClassRoot(reader, kCameraTypeName, camera, [&] {
         CheckedReadTransfer t{reader};
-        Camera_Fields(*camera, t);
+        Camera_Transfer(*camera, t);
     });
 }
 
 void Camera_TransferBinaryRead(Camera* camera, BinaryStreamReader* reader) {
     BinaryReadTransfer t{reader};
-    Camera_Fields(*camera, t);
+    Camera_Transfer(*camera, t);
 }
 
 void Camera_TransferBinaryWrite(Camera* camera, BinaryStreamWriter* writer) {
     BinaryWriteTransfer t{writer};
-    Camera_Fields(*camera, t);
+    Camera_Transfer(*camera, t);
 }
 
 void Camera_TransferRemap(Camera* camera, RemapContext* context) {
-    RemapTransfer_Run<Camera, Camera_Fields>(camera, context);
+    RemapTransfer_Run<Camera, Camera_Transfer>(camera, context);
 }
 
 void Camera_TransferNamedSchema(Camera* camera, SchemaTreeWriter* writer, const char* name) {
     Stream_BeginNode(writer, name, kCameraTypeName, camera, 0);
     SchemaTransfer t{writer};
-    Camera_Fields(*camera, t);
+    Camera_Transfer(*camera, t);
     Stream_EndNode(writer);
 }
 
@@ -113,7 +117,7 @@ void Camera_TransferNamedCheckedRead(Camera* camera, CheckedFieldReader* reader,
     if (status == 0) return;
     if (status > 0) {
         CheckedReadTransfer t{reader};
-        Camera_Fields(*camera, t);
+        Camera_Transfer(*camera, t);
     } else if (conversion != nullptr) {
         conversion(camera, reader);
     }

@@ -21,6 +21,10 @@ inline constexpr uint32_t kCameraSettingNodeFlag = 0x800000;
 inline constexpr const char* kCameraTypeName = "Camera";
 inline constexpr const char* kCameraClearFlagsTypeName = "CameraClearFlags";
 
+// The one transfer the forms below run; each back end is instantiated.
+template <class T>
+void Camera_Transfer(Camera& camera, T& transfer);
+
 // Class root included in the schema and checked forms.
 void Camera_TransferSchema(Camera* camera, SchemaTreeWriter* writer);
 void Camera_TransferCheckedRead(Camera* camera, CheckedFieldReader* reader);

@@ -44,7 +44,7 @@ struct CameraRoundTrip : testing::RoundTripTransfers<Camera_TransferSchema, Came
         c.fieldOfView = 45.0f;
         c.orthographic = 1;
         c.orthographicSize = 3.0f;
-        c.aspect = 1.75f;
+        c.orderValue = -1.75f;
         c.cullingMask = 0x00FF00F0u;
         c.renderingPath = 3;
         c.targetTextureId = -6;
@@ -65,7 +65,7 @@ struct CameraRoundTrip : testing::RoundTripTransfers<Camera_TransferSchema, Came
             &Object::focalLength, &Object::bladeCount, &Object::fNumberRange, &Object::lensFactors,
             &Object::sensorSize, &Object::lensShift, &Object::normalizedViewport, &Object::nearClip,
             &Object::farClip, &Object::fieldOfView, &Object::orthographic, &Object::orthographicSize,
-            &Object::aspect, &Object::cullingMask, &Object::renderingPath, &Object::targetTextureId,
+            &Object::orderValue, &Object::cullingMask, &Object::renderingPath, &Object::targetTextureId,
             &Object::targetDisplay, &Object::stereoEyeMask, &Object::allowHdr, &Object::allowMultisampling,
             &Object::allowDynamicResolution, &Object::forceIntermediateTarget, &Object::sphericalLayerCulling,
             &Object::viewScalar, &Object::auxiliaryScalar);
@@ -109,6 +109,7 @@ TEST_F(CameraTransferTest, BinaryLayoutPacksFieldsWithThreeAlignmentPoints) {
     EXPECT_EQ(bytes[kBaseBytes + 112], 0xAB);  // orthographic
     for (size_t k = 113; k < 116; ++k) EXPECT_EQ(bytes[kBaseBytes + k], 0) << k;
     EXPECT_EQ(At<float>(bytes, 116), 3.0f);            // orthographicSize
+    EXPECT_EQ(At<float>(bytes, 120), -1.75f);          // orderValue
     EXPECT_EQ(At<uint32_t>(bytes, 124), 0x00FF00F0u);  // cullingMask
     EXPECT_EQ(At<int32_t>(bytes, 128), 3);             // renderingPath
     EXPECT_EQ(At<int32_t>(bytes, 144), 2);             // targetDisplay

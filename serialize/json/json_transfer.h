@@ -12,6 +12,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/strings/ref_string.h"
 #include "serialize/json/json_value_writer.h"
 #include "serialize/object_cloning.h"
 #include "serialize/transfer.h"
@@ -53,6 +54,9 @@ bool ToJson(JsonValue& out, const V& value, JsonAllocator& allocator, bool asBoo
     } else if constexpr (std::is_same_v<V, ShortString>) {
         out.SetString(ShortString_CStr(value), static_cast<rapidjson::SizeType>(ShortString_Size(value)),
                       allocator);
+    } else if constexpr (std::is_same_v<V, RefString>) {
+        const char* chars = value.chars != nullptr ? value.chars : "";
+        out.SetString(chars, static_cast<rapidjson::SizeType>(std::strlen(chars)), allocator);
     } else if constexpr (PairLike<V>) {
         out.SetArray();
         JsonValue x, y;
