@@ -15,11 +15,13 @@ class ScopedChangeCounter {
 public:
     // onNotify, when given, runs at each notification with the object.
     explicit ScopedChangeCounter(uint32_t classIndex, void (*onNotify)(void* object) = nullptr)
+        : ScopedChangeCounter(ClassIndexRange{classIndex, 1}, onNotify) {}
+    explicit ScopedChangeCounter(ClassIndexRange family, void (*onNotify)(void* object) = nullptr)
         : savedRange_(ChangeTrackedClassRange), savedEnabled_(ChangeTrackingEnabled),
           swap_(g_changeTrackingHooks, CountingHooks()) {
         t_count = 0;
         t_onNotify = onNotify;
-        ChangeTrackedClassRange = {classIndex, 1};
+        ChangeTrackedClassRange = family;
         ChangeTrackingEnabled = 1;
     }
     ~ScopedChangeCounter() {
@@ -31,6 +33,8 @@ public:
 
     // Notifications since the last call.
     int Take() { return std::exchange(t_count, 0); }
+    // Notifications since the counter started (or since the last Take).
+    int Count() const { return t_count; }
 
 private:
     static ChangeTrackingHooks CountingHooks() {

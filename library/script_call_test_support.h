@@ -73,16 +73,24 @@ protected:
         Call<void>("GameEntity_CreateWithName", entity, &view);
         return entity;
     }
-    // A plain engine object, registered and kept in `made` (for the test to
-    // destroy), and its wrapper, rooted for the test.
-    ScriptObject* NewWrappedObject(std::vector<EngineObject*>& made, uint16_t label) {
-        auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), alignof(EngineObject), label, __FILE__,
-                                                 __LINE__)) EngineObject(label);
+    // An engine object of the class, made under the label, registered, and
+    // kept in `made` for the test to destroy.
+    template <class T = EngineObject>
+    static T* NewEngineObject(std::vector<EngineObject*>& made, uint16_t label) {
+        auto* object = new (MemoryLabel_Allocate(sizeof(T), alignof(T), label, __FILE__, __LINE__)) T(label);
         Object_RegisterNewInstance(object);
         made.push_back(object);
+        return object;
+    }
+    // The managed wrapper of an engine object, rooted for the test.
+    ScriptObject* Wrap(EngineObject* object) {
         ScriptObject* wrapper = nullptr;
         NativeToManagedObject(&wrapper, object);
         return runtime->Keep(wrapper);
+    }
+    // A plain engine object, kept in `made` as above, and its wrapper.
+    ScriptObject* NewWrappedObject(std::vector<EngineObject*>& made, uint16_t label) {
+        return Wrap(NewEngineObject(made, label));
     }
     // A managed array of the given engine-object wrappers, rooted for the test.
     ScriptObject* ObjectArray(const std::vector<ScriptObject*>& elements) {
@@ -90,6 +98,36 @@ protected:
             runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
         for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
         return array;
+    }
+    // The engine objects the elements of a managed object array name, null
+    // where an element names none.
+    static std::vector<EngineObject*> NativesOf(ScriptObject* array) {
+        std::vector<EngineObject*> natives;
+        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i)
+            natives.push_back(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, i)));
+        return natives;
+    }
+    // A managed string array of the texts (a null text a null element),
+    // rooted for the test.
+    ScriptObject* StringArray(const std::vector<const char*>& texts) {
+        ScriptObject* array =
+            runtime->Keep(runtime->NewArray(runtime->stringClass(), static_cast<uint32_t>(texts.size())));
+        size_t i = 0;
+        for (const char* text : texts) {
+            // Made after the array, so stored at once, before anything else can collect it.
+            if (text != nullptr) ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), runtime->NewStringFromUtf8(text));
+            ++i;
+        }
+        return array;
+    }
+    // The texts of a managed string array's elements ("<null>" for a null one).
+    static std::vector<std::string> TextsOf(ScriptObject* array) {
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i) {
+            ScriptObject* text = *ScriptArray_ReferenceSlot(array, i);
+            texts.push_back(text != nullptr ? StandInRuntime::StringUtf8(text) : "<null>");
+        }
+        return texts;
     }
     // A managed list of the values, rooted for the test; its items are of
     // the element class, with `spare` elements past its size.
