@@ -369,8 +369,8 @@ TEST_F(ArrayArgumentCallsTest, SlotInstancesAreTheRenderersOwnCopiesOfItsMateria
 TEST_F(ArrayArgumentCallsTest, ShaderFromBytesIsAShaderThatCannotRun) {
     const uint8_t source[] = {'P', 'a', 's', 's'};
     const ScriptArraySpan bytes{const_cast<uint8_t*>(source), 4};
-    auto* shader = dynamic_cast<Shader*>(ManagedToNativeObject(
-        Call<ScriptObject*>("ShaderResource_CreateFromBytes", &bytes, ObjectArray({Wrap(objects[0]), nullptr}))));
+    auto* shader = dynamic_cast<Shader*>(ManagedToNativeObject(Call<ScriptObject*>(
+        "ShaderResource_CreateFromBytes", &bytes, ObjectArray({Wrap(objects[0]), nullptr}))));
     ASSERT_NE(shader, nullptr);
     made.push_back(shader);
     EXPECT_EQ(shader->data, ShaderData_Fallback());

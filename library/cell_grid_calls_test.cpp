@@ -192,14 +192,16 @@ TEST_F(CellGridCallsTest, ARejectedObjectRaisesWithTheBatchCountersUntouched) {
     EXPECT_EQ(RaisedClass("CellGrid_SetObjectsAtPositions", grid, ScriptArraySpan{positions.data(), 2},
                           ObjectArray({a, notAnObject})),
               "System.ArgumentException");
-    EXPECT_EQ(RaisedClass("CellGrid_ObjectArrayOperation", grid, uint64_t{0}, uint64_t{0}, ObjectArray({notAnObject})),
+    EXPECT_EQ(RaisedClass("CellGrid_ObjectArrayOperation", grid, uint64_t{0}, uint64_t{0},
+                          ObjectArray({notAnObject})),
               "System.ArgumentException");
     EXPECT_EQ(grid->deferralCounter, 2);
     EXPECT_EQ(grid->refreshSuppression, 0);
     EXPECT_TRUE(grid->cells.empty());
     EXPECT_EQ(grid->thirdObjects.count, 0u);
     // A negative span count is refused before anything is converted.
-    EXPECT_EQ(RaisedClass("CellGrid_SetObjectsAtPositions", grid, ScriptArraySpan{positions.data(), -1}, ObjectArray({a})),
+    EXPECT_EQ(RaisedClass("CellGrid_SetObjectsAtPositions", grid, ScriptArraySpan{positions.data(), -1},
+                          ObjectArray({a})),
               "System.ArgumentException");
     grid->deferralCounter = 0;
 }
@@ -230,7 +232,8 @@ TEST_F(CellGridCallsTest, ObjectsBetweenPositionsComeBackAsWrappers) {
     const char16_t* names[] = {u"o0", u"o1", u"o2", u"o3", u"o4"};
     for (const char16_t* name : names) objects.push_back(Object(name));
     std::vector<CellPosition> positions = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}};
-    Call<void>("CellGrid_SetObjectsAtPositions", grid, ScriptArraySpan{positions.data(), 5}, ObjectArray(objects));
+    Call<void>("CellGrid_SetObjectsAtPositions", grid, ScriptArraySpan{positions.data(), 5},
+               ObjectArray(objects));
     const CellPosition outside{9, 9, 9};
     Call<void>("CellGrid_SetObjectAtPosition", grid, &outside, objects[0]);
 

@@ -115,7 +115,8 @@ protected:
         size_t i = 0;
         for (const char* text : texts) {
             // Made after the array, so stored at once, before anything else can collect it.
-            if (text != nullptr) ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), runtime->NewStringFromUtf8(text));
+            if (text != nullptr)
+                ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), runtime->NewStringFromUtf8(text));
             ++i;
         }
         return array;
