@@ -46,6 +46,7 @@
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_scene_registry.h"
+#include "library/physics_call_test_support.h"
 #include "library/script_call_test_support.h"
 #include "platform/system_metrics.h"
 #include "scripting/native_object_wrapper.h"
@@ -982,29 +983,24 @@ TEST_F(ScreenPointCallsTest, TheRectangleComesBackWithItsCornersOnThePixelGrid) 
 
 // Event rays against a 2D world the engine steps and the external
 // simulation's default scene.
-class EventRayCallsTest : public ScreenPointCallsTest {
+class EventRayCallsTest : public World2DCallTest {
 protected:
     void SetUp() override {
-        ScreenPointCallsTest::SetUp();
-        manager = PhysicsWorldManager2D_Get();
-        ASSERT_NE(manager, nullptr);
-        world = PhysicsWorldManager2D_CreateWorld(manager, {0.0f, 0.0f});
+        World2DCallTest::SetUp();
+        camera = dynamic_cast<Camera*>(ManagedToNativeObject(
+            Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"))));
+        ASSERT_NE(camera, nullptr);
         steppedBefore = manager->managedHandle;
         manager->managedHandle = world->handle;
         camera->cullingMask = camera->secondaryMask = 0xFFFFFFFFu;
     }
     void TearDown() override {
         manager->managedHandle = steppedBefore;
-        for (EngineObject* object : registered) Object_UnregisterInstance(object);
-        colliders.clear();
-        bodies.clear();
-        entities.clear();
-        ScreenPointCallsTest::TearDown();
+        World2DCallTest::TearDown();
     }
+    // Each object under an id of its own.
     void Register(EngineObject* object) {
-        object->instanceId = -4000 - 2 * static_cast<int32_t>(registered.size());
-        InstanceIdMap_Insert(InstanceIdMap_Get(), object->instanceId, object);
-        registered.push_back(object);
+        World2DCallTest::Register(object, -4000 - 2 * static_cast<int32_t>(registered.size()));
     }
     // A static unit box at the position on an entity of the layer.
     GameEntity* Box(b2Vec2 position, int32_t layer) {
@@ -1037,13 +1033,8 @@ protected:
         return ManagedToNativeObject(Call<ScriptObject*>(entry, camera, &ray, distance));
     }
 
-    PhysicsWorldManager2D* manager = nullptr;
-    PhysicsWorld2D* world = nullptr;
+    Camera* camera = nullptr;
     uint32_t steppedBefore = 0;
-    std::vector<EngineObject*> registered;
-    std::vector<std::unique_ptr<GameEntity>> entities;
-    std::vector<std::unique_ptr<BodyComponent2D>> bodies;
-    std::vector<std::unique_ptr<ShapeComponent2D>> colliders;
 };
 
 TEST_F(EventRayCallsTest, The2DRayFindsTheFirstEntityOnTheCamerasLayers) {
