@@ -1018,11 +1018,7 @@ protected:
         ShapeComponent2D* collider = colliders.back().get();
         collider->owner = entity;
         Register(collider);
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 0.5f);
-        b2FixtureDef fixture;
-        fixture.shape = &box;
-        PhysicsWorld2D_AddFixture(world, collider, body->body, fixture);
+        AddUnitBox(collider, body->body);
         return entity;
     }
     struct Ray {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -33,17 +32,7 @@ protected:
     }
     void TearDown() override {
         marks.reset();
-        while (!held.empty()) {
-            runtime->RemoveRoot(&held.back());
-            held.pop_back();
-        }
         ScriptCallTest::TearDown();
-    }
-    ScriptObject* Hold(ScriptObject* object) {
-        held.push_back(nullptr);
-        runtime->AddRoot(&held.back());
-        ScriptSlot_Store(&held.back(), object);
-        return held.back();
     }
     ScriptObject* Objects(const std::vector<ScriptObject*>& elements) {
         ScriptObject* array =
@@ -88,7 +77,6 @@ protected:
     }
 
     std::optional<ScopedMarkCounter> marks;
-    std::deque<ScriptObject*> held;
     ItemSourceComponent* component = nullptr;
     ScriptClass* groupClass = nullptr;
 };

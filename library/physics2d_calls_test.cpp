@@ -62,11 +62,7 @@ protected:
         colliders.push_back(std::make_unique<ShapeComponent2D>(1));
         ShapeComponent2D* collider = colliders.back().get();
         collider->owner = component->owner;
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 0.5f);
-        b2FixtureDef fixture;
-        fixture.shape = &box;
-        PhysicsWorld2D_AddFixture(world, collider, component->body, fixture);
+        AddUnitBox(collider, component->body);
     }
     template <class Kind>
     Kind* Joined(b2Vec2 posA, float angleA, b2Vec2 posB, float angleB,

@@ -82,11 +82,7 @@ protected:
         component->body->SetTransform(position, 0.0f);
         ShapeComponent2D* collider = Shape(0);
         collider->owner = component->owner;
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 0.5f);
-        b2FixtureDef fixture;
-        fixture.shape = &box;
-        PhysicsWorld2D_AddFixture(world, collider, component->body, fixture);
+        AddUnitBox(collider, component->body);
         return collider;
     }
     ContactPair2D* Pair(ShapeComponent2D* a, ShapeComponent2D* b, std::vector<b2Vec2> normals,

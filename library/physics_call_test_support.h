@@ -78,6 +78,14 @@ protected:
         PhysicsWorld2D_AttachEntity(manager, entities.back().get(), handle);
         return entities.back().get();
     }
+    // A unit box on the body, as the collider's fixture.
+    void AddUnitBox(ShapeComponent2D* collider, b2Body* body) {
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        PhysicsWorld2D_AddFixture(world, collider, body, fixture);
+    }
     // The object under the id, until the test ends.
     void Register(EngineObject* object, int32_t id) {
         object->instanceId = id;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -30,7 +31,10 @@ protected:
         runtime = StandInRuntime::Current();
         ASSERT_NE(runtime, nullptr);
     }
-    void TearDown() override { table->shutdown(); }
+    void TearDown() override {
+        while (!held.empty()) Drop();
+        table->shutdown();
+    }
 
     // The call's result; a raised error fails the test.
     template <class R, class... Args>
@@ -63,6 +67,20 @@ protected:
         EXPECT_EQ(result->data, nullptr);
         return string == nullptr ? std::string("<null>")
                                  : StandInRuntime::StringUtf8(static_cast<ScriptObject*>(string));
+    }
+
+    // A managed object kept as a registered root until the test drops it or
+    // ends; unlike a kept one, a dropped object may be collected again.
+    ScriptObject* Hold(ScriptObject* object) {
+        held.push_back(nullptr);
+        runtime->AddRoot(&held.back());
+        ScriptSlot_Store(&held.back(), object);
+        return held.back();
+    }
+    // Lets go of the object held last.
+    void Drop() {
+        runtime->RemoveRoot(&held.back());
+        held.pop_back();
     }
 
     // A managed entity whose native entity (with its transform) is made and named.
@@ -162,6 +180,7 @@ protected:
     const OrreryExportTable* table = orrery_GetExportTable();
     const OrreryScriptHost* host = nullptr;
     StandInRuntime* runtime = nullptr;
+    std::deque<ScriptObject*> held;  // the held roots' slots, at addresses that stay put
 };
 
 }  // namespace orrery
