@@ -304,8 +304,7 @@ TEST_F(ArrayArgumentCallsTest, RegisteredCamerasFillTheArrayInOrderAndAnswerThei
     ASSERT_EQ(g_renderLoopRecord.orderedCameraIds.count, 0u);
     std::vector<Camera*> cameras;
     for (float order : {5.0f, -1.0f, 2.0f}) {
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
-        cameras.push_back(dynamic_cast<Camera*>(ManagedToNativeObject(wrapper)));
+        cameras.push_back(AddComponent<Camera>(NewEntity(u"eye"), "Camera"));
         ASSERT_NE(cameras.back(), nullptr);
         Call<void>("Camera_SetOrderValue", cameras.back(), order);
     }

@@ -58,8 +58,7 @@ namespace {
 class DisplayCallsTest : public ScriptCallTest {
 protected:
     ChainedComponent* Add(const char16_t* name) {
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(name), Type("ChainedComponent"));
-        auto* component = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(wrapper));
+        auto* component = AddComponent<ChainedComponent>(NewEntity(name), "ChainedComponent");
         EXPECT_NE(component, nullptr);
         return component;
     }
@@ -463,8 +462,7 @@ class CellLayoutConversionCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"grid"), Type("CellLayout"));
-        layout = dynamic_cast<CellLayout*>(ManagedToNativeObject(wrapper));
+        layout = AddComponent<CellLayout>(NewEntity(u"grid"), "CellLayout");
         ASSERT_NE(layout, nullptr);
     }
     CellLayout* layout = nullptr;
@@ -556,10 +554,8 @@ protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
         ScriptObject* entity = NewEntity(u"element");
-        auto* ownerWrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ChainedComponent"));
-        owner = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(ownerWrapper));
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"));
-        element = dynamic_cast<DrawElement*>(ManagedToNativeObject(wrapper));
+        owner = AddComponent<ChainedComponent>(entity, "ChainedComponent");
+        element = AddComponent<DrawElement>(entity, "DrawElement");
         ASSERT_NE(owner, nullptr);
         ASSERT_NE(element, nullptr);
         element->elementOwner = owner;
@@ -697,8 +693,7 @@ TEST_F(DrawElementCallsTest, MeshIsMadeOnceFromTheSharedVertexDataAndAgainWhenDe
 }
 
 TEST_F(DrawElementCallsTest, FlagComponentAppliesOnlyOnAChange) {
-    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"flags"), Type("FlagComponent"));
-    auto* flags = dynamic_cast<FlagComponent*>(ManagedToNativeObject(wrapper));
+    auto* flags = AddComponent<FlagComponent>(NewEntity(u"flags"), "FlagComponent");
     ASSERT_NE(flags, nullptr);
     Call<void>("FlagComponent_SetFlag2", flags, true);
     Call<void>("FlagComponent_SetFlag2", flags, true);
@@ -858,8 +853,7 @@ TEST_F(ElementGeometryCallsTest, ModuleObjectIsTheProfileOverrideElseAMaterialMa
 // A referenced object that is gone reads as the module's own object, not as
 // a profile's stand-in.
 TEST_F(ElementGeometryCallsTest, AMissingReferencedObjectReadsAsTheModulesOwnObject) {
-    auto* component = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(
-        Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"holder"), Type("ChainedComponent"))));
+    auto* component = AddComponent<ChainedComponent>(NewEntity(u"holder"), "ChainedComponent");
     ASSERT_NE(component, nullptr);
     {
         LogCapture log;
@@ -891,11 +885,9 @@ class ScreenPointCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        auto* cameraWrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
-        camera = dynamic_cast<Camera*>(ManagedToNativeObject(cameraWrapper));
+        camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
         ScriptObject* entity = NewEntity(u"panel");
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"));
-        element = dynamic_cast<DrawElement*>(ManagedToNativeObject(wrapper));
+        element = AddComponent<DrawElement>(entity, "DrawElement");
         ASSERT_NE(camera, nullptr);
         ASSERT_NE(element, nullptr);
         const Vector3f position{0.0f, 0.0f, 5.0f};
@@ -957,11 +949,9 @@ namespace {
 
 TEST_F(ScreenPointCallsTest, TheRectangleComesBackWithItsCornersOnThePixelGrid) {
     ScriptObject* entity = NewEntity(u"canvas");
-    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ChainedComponent"));
-    auto* canvas = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(wrapper));
+    auto* canvas = AddComponent<ChainedComponent>(entity, "ChainedComponent");
     ASSERT_NE(canvas, nullptr);
-    auto* placed = dynamic_cast<DrawElement*>(
-        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"))));
+    auto* placed = AddComponent<DrawElement>(entity, "DrawElement");
     ASSERT_NE(placed, nullptr);
     Call<void>("ChainedComponent_SetScale", canvas, 2.0f);
     canvas->snapPixels = 1;
@@ -987,8 +977,7 @@ class EventRayCallsTest : public World2DCallTest {
 protected:
     void SetUp() override {
         World2DCallTest::SetUp();
-        camera = dynamic_cast<Camera*>(ManagedToNativeObject(
-            Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"))));
+        camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
         ASSERT_NE(camera, nullptr);
         steppedBefore = manager->managedHandle;
         manager->managedHandle = world->handle;

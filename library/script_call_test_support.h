@@ -91,6 +91,13 @@ protected:
         Call<void>("GameEntity_CreateWithName", entity, &view);
         return entity;
     }
+    // The native component of the named class that a script adds to the
+    // entity (null when it is no T).
+    template <class T>
+    T* AddComponent(ScriptObject* entity, const char* type) {
+        return dynamic_cast<T*>(
+            ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type(type))));
+    }
     // An engine object of the class, made under the label, registered, and
     // kept in `made` for the test to destroy.
     template <class T = EngineObject>

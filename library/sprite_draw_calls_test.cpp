@@ -30,8 +30,7 @@ protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
         marks.emplace();
-        renderer = dynamic_cast<SpriteDrawComponent*>(ManagedToNativeObject(
-            Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"tile"), Type("SpriteDrawComponent"))));
+        renderer = AddComponent<SpriteDrawComponent>(NewEntity(u"tile"), "SpriteDrawComponent");
         ASSERT_NE(renderer, nullptr);
         marks->Reset();
     }
