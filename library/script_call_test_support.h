@@ -139,7 +139,7 @@ protected:
             runtime->Keep(runtime->NewArray(runtime->stringClass(), static_cast<uint32_t>(texts.size())));
         size_t i = 0;
         for (const char* text : texts) {
-            // Made after the array, so stored at once, before anything else can collect it.
+            // Into the kept array at once, before the next allocation can collect it.
             if (text != nullptr)
                 ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), runtime->NewStringFromUtf8(text));
             ++i;
