@@ -1592,15 +1592,7 @@ protected:
     }
     template <class T>
     T* New() {
-        auto* object = new (MemoryLabel_Allocate(sizeof(T), alignof(T), 58, __FILE__, __LINE__)) T(58);
-        Object_RegisterNewInstance(object);
-        made.push_back(object);
-        return object;
-    }
-    ScriptObject* Wrap(EngineObject* object) {
-        ScriptObject* wrapper = nullptr;
-        NativeToManagedObject(&wrapper, object);
-        return runtime->Keep(wrapper);
+        return NewEngineObject<T>(made, 58);
     }
     std::vector<EngineObject*> made;
 };

@@ -42,28 +42,7 @@ protected:
     }
     template <class T>
     T* New() {
-        auto* object = new (MemoryLabel_Allocate(sizeof(T), alignof(T), kLabel, __FILE__, __LINE__)) T(kLabel);
-        Object_RegisterNewInstance(object);
-        made.push_back(object);
-        return object;
-    }
-    ScriptObject* Wrap(EngineObject* object) {
-        ScriptObject* wrapper = nullptr;
-        NativeToManagedObject(&wrapper, object);
-        return runtime->Keep(wrapper);
-    }
-    // A managed object array of the given elements, rooted for the test.
-    ScriptObject* Array(const std::vector<ScriptObject*>& elements) {
-        ScriptObject* array =
-            runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
-        for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
-        return array;
-    }
-    static std::vector<EngineObject*> NativesOf(ScriptObject* array) {
-        std::vector<EngineObject*> natives;
-        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i)
-            natives.push_back(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, i)));
-        return natives;
+        return NewEngineObject<T>(made, kLabel);
     }
     void GiveSlots(const std::vector<EngineObject*>& slots) {
         RendererComponent_SetMaterialCount(renderer, static_cast<int64_t>(slots.size()));
@@ -79,13 +58,13 @@ protected:
 TEST_F(ArrayArgumentCallsTest, AFailedElementCheckReachesNoEngineStepClearsTheArrayAndRaisesAfterwards) {
     GiveSlots({objects[0], objects[1]});
     ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8("not an engine object"));
-    ScriptObject* array = Array({Wrap(objects[2]), Wrap(objects[3]), text, Wrap(objects[4])});
+    ScriptObject* array = ObjectArray({Wrap(objects[2]), Wrap(objects[3]), text, Wrap(objects[4])});
     EXPECT_EQ(RaisedClass("Renderer_GetSlotObjects", renderer, array), "System.ArgumentException");
     EXPECT_EQ(NativesOf(array), (std::vector<EngineObject*>{nullptr, nullptr, nullptr, nullptr}));
     EXPECT_EQ(RendererComponent_GetMaterialCount(renderer), 2);
 
     // An input-only array is left as it was, and the renderer too.
-    ScriptObject* input = Array({Wrap(objects[2]), text});
+    ScriptObject* input = ObjectArray({Wrap(objects[2]), text});
     EXPECT_EQ(RaisedClass("Renderer_SetSlotObjects", renderer, input, 2), "System.ArgumentException");
     EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(input, 0)), objects[2]);
     EXPECT_EQ(RendererComponent_GetMaterialIdAt(renderer, 0), objects[0]->instanceId);
@@ -94,15 +73,15 @@ TEST_F(ArrayArgumentCallsTest, AFailedElementCheckReachesNoEngineStepClearsTheAr
 TEST_F(ArrayArgumentCallsTest, SlotObjectsFillAtMostTheArrayAndLaterElementsKeepTheirObjects) {
     GiveSlots({objects[0], nullptr, objects[1]});
     // Longer than the slots: the rest written back as the objects they held.
-    ScriptObject* longer = Array({nullptr, Wrap(objects[4]), nullptr, Wrap(objects[5]), nullptr});
+    ScriptObject* longer = ObjectArray({nullptr, Wrap(objects[4]), nullptr, Wrap(objects[5]), nullptr});
     Call<void>("Renderer_GetSlotObjects", renderer, longer);
     EXPECT_EQ(NativesOf(longer), (std::vector<EngineObject*>{objects[0], nullptr, objects[1], objects[5], nullptr}));
     // Shorter: only what fits.
-    ScriptObject* shorter = Array({nullptr, nullptr});
+    ScriptObject* shorter = ObjectArray({nullptr, nullptr});
     Call<void>("Renderer_GetSlotObjects", renderer, shorter);
     EXPECT_EQ(NativesOf(shorter), (std::vector<EngineObject*>{objects[0], nullptr}));
     // Empty and null arrays reach the engine as empty arrays.
-    Call<void>("Renderer_GetSlotObjects", renderer, Array({}));
+    Call<void>("Renderer_GetSlotObjects", renderer, ObjectArray({}));
     Call<void>("Renderer_GetSlotObjects", renderer, static_cast<ScriptObject*>(nullptr));
 
     // A wrapper whose object is gone converts to 0 and comes back null.
@@ -111,7 +90,7 @@ TEST_F(ArrayArgumentCallsTest, SlotObjectsFillAtMostTheArrayAndLaterElementsKeep
     made.pop_back();
     Object_Destroy(doomed);
     GiveSlots({});
-    ScriptObject* stale = Array({doomedWrapper, Wrap(objects[3])});
+    ScriptObject* stale = ObjectArray({doomedWrapper, Wrap(objects[3])});
     Call<void>("Renderer_GetSlotObjects", renderer, stale);
     EXPECT_EQ(NativesOf(stale), (std::vector<EngineObject*>{nullptr, objects[3]}));
 }
@@ -142,7 +121,7 @@ TEST_F(ArrayArgumentCallsTest, SlotsOneByOneAndAsANewArray) {
 
 TEST_F(ArrayArgumentCallsTest, SettingSlotsTakesTheFirstNObjectsAndRefusesAnNOutsideTheArray) {
     GiveSlots({objects[5]});
-    ScriptObject* array = Array({Wrap(objects[0]), nullptr, Wrap(objects[2])});
+    ScriptObject* array = ObjectArray({Wrap(objects[0]), nullptr, Wrap(objects[2])});
     for (int32_t n : {4, -1, 1 << 30}) {
         EXPECT_EQ(RaisedClass("Renderer_SetSlotObjects", renderer, array, n), "System.ArgumentException") << n;
         EXPECT_EQ(RendererComponent_GetMaterialCount(renderer), 1) << n;
@@ -181,7 +160,7 @@ TEST_F(ArrayArgumentCallsTest, RandomArraysConvertAndWriteBackAsTheRulesSay) {
                 held[i] = objects[k];
             }
         }
-        ScriptObject* array = Array(elements);
+        ScriptObject* array = ObjectArray(elements);
         const std::string raised = RaisedClass("Renderer_GetSlotObjects", renderer, array);
         std::vector<EngineObject*> expected(elements.size(), nullptr);
         if (!refused) {
@@ -193,9 +172,7 @@ TEST_F(ArrayArgumentCallsTest, RandomArraysConvertAndWriteBackAsTheRulesSay) {
 }
 
 TEST_F(ArrayArgumentCallsTest, LocalSwitchRecordsSetOnlyTheBitsInsideTheShadersSpace) {
-    Shader* shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, kLabel, __FILE__, __LINE__)) Shader(kLabel);
-    Object_RegisterNewInstance(shader);
-    made.push_back(shader);
+    Shader* shader = New<Shader>();
     Material* material = Material_CreateFrom(shader, 0);
     made.push_back(material);
     ScriptClass* recordClass = runtime->DefineValueType("Orrery", "Orrery", "LocalSwitchRecord", 24, 8);
@@ -249,39 +226,23 @@ TEST_F(ArrayArgumentCallsTest, PropertyNamesOfAKindOverwriteTheFirstElementsAndT
     std::vector<std::string> names;
     for (int64_t j = 0; j < count; ++j) names.push_back(PropertyName_ToString(&sheet->names.data[start + j]));
 
-    auto texts = [&](ScriptObject* array) {
-        std::vector<std::string> out;
-        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i) {
-            ScriptObject* text = *ScriptArray_ReferenceSlot(array, i);
-            out.push_back(text != nullptr ? StandInRuntime::StringUtf8(text) : "<null>");
-        }
-        return out;
-    };
-    auto strings = [&](std::initializer_list<const char*> items) {
-        ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->stringClass(), static_cast<uint32_t>(items.size())));
-        size_t i = 0;
-        for (const char* item : items)
-            *ScriptArray_ReferenceSlot(array, i++) = item != nullptr ? runtime->Keep(runtime->NewStringFromUtf8(item)) : nullptr;
-        return array;
-    };
     // Longer than the names: the rest keep their texts, null ones as empty.
     std::vector<const char*> longer(static_cast<size_t>(count), nullptr);
     longer.push_back("kept");
     longer.push_back(nullptr);
-    ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->stringClass(), static_cast<uint32_t>(longer.size())));
-    *ScriptArray_ReferenceSlot(array, longer.size() - 2) = runtime->Keep(runtime->NewStringFromUtf8("kept"));
+    ScriptObject* array = StringArray(longer);
     Call<void>("GlobalProperty_GetNamesOfKind", kPropertyKindFloat, array);
     std::vector<std::string> expected = names;
     expected.push_back("kept");
     expected.push_back("");
-    EXPECT_EQ(texts(array), expected);
+    EXPECT_EQ(TextsOf(array), expected);
     // Shorter: only what fits; a kind with no names hands the texts back.
-    ScriptObject* one = strings({nullptr});
+    ScriptObject* one = StringArray({nullptr});
     Call<void>("GlobalProperty_GetNamesOfKind", kPropertyKindFloat, one);
-    EXPECT_EQ(texts(one), std::vector<std::string>{names[0]});
-    ScriptObject* untouched = strings({"a", nullptr});
+    EXPECT_EQ(TextsOf(one), std::vector<std::string>{names[0]});
+    ScriptObject* untouched = StringArray({"a", nullptr});
     Call<void>("GlobalProperty_GetNamesOfKind", 99, untouched);
-    EXPECT_EQ(texts(untouched), (std::vector<std::string>{"a", ""}));
+    EXPECT_EQ(TextsOf(untouched), (std::vector<std::string>{"a", ""}));
     Call<void>("GlobalProperty_GetNamesOfKind", kPropertyKindFloat, static_cast<ScriptObject*>(nullptr));
 }
 
@@ -301,9 +262,7 @@ TEST_F(ArrayArgumentCallsTest, NameListTakesTheScriptsNamesInOrder) {
     ShortString_AssignCString(engineName, "engine");
     LabeledArray_PushBack(material->nameListB, engineName);
 
-    ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->stringClass(), 3));
-    *ScriptArray_ReferenceSlot(array, 0) = runtime->Keep(runtime->NewStringFromUtf8("first"));
-    *ScriptArray_ReferenceSlot(array, 2) = runtime->Keep(runtime->NewStringFromUtf8("a name longer than the inline text"));
+    ScriptObject* array = StringArray({"first", nullptr, "a name longer than the inline text"});
     Call<void>("Material_SetNameList", material, array);
     EXPECT_EQ(listed(material->nameListA),
               (std::vector<std::string>{"first", "", "a name longer than the inline text"}));
@@ -321,8 +280,7 @@ TEST_F(ArrayArgumentCallsTest, ApplicationNameListTakesACopyOfTheScriptsNames) {
     GraphicsSettingsObject settings;
     LabeledArray_Init(settings.names, kLabel);
     GraphicsSettingsObject* previous = GlobalSettings_Install(&settings);
-    ScriptObject* array = runtime->Keep(runtime->NewArray(runtime->stringClass(), 2));
-    *ScriptArray_ReferenceSlot(array, 1) = runtime->Keep(runtime->NewStringFromUtf8("a name longer than the inline text"));
+    ScriptObject* array = StringArray({nullptr, "a name longer than the inline text"});
     Call<void>("AppInfo_SetNameList", array);
     ASSERT_EQ(settings.names.count, 2u);
     EXPECT_STREQ(ShortString_CStr(settings.names[0]), "");
@@ -346,16 +304,15 @@ TEST_F(ArrayArgumentCallsTest, RegisteredCamerasFillTheArrayInOrderAndAnswerThei
     ASSERT_EQ(g_renderLoopRecord.orderedCameraIds.count, 0u);
     std::vector<Camera*> cameras;
     for (float order : {5.0f, -1.0f, 2.0f}) {
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
-        cameras.push_back(dynamic_cast<Camera*>(ManagedToNativeObject(wrapper)));
+        cameras.push_back(AddComponent<Camera>(NewEntity(u"eye"), "Camera"));
         ASSERT_NE(cameras.back(), nullptr);
         Call<void>("Camera_SetOrderValue", cameras.back(), order);
     }
     const std::vector<EngineObject*> sorted{cameras[1], cameras[2], cameras[0]};
-    ScriptObject* longer = Array({nullptr, nullptr, nullptr, Wrap(objects[0])});
+    ScriptObject* longer = ObjectArray({nullptr, nullptr, nullptr, Wrap(objects[0])});
     EXPECT_EQ(Call<int32_t>("Camera_FillRegistered", longer), 3);
     EXPECT_EQ(NativesOf(longer), (std::vector<EngineObject*>{sorted[0], sorted[1], sorted[2], objects[0]}));
-    ScriptObject* shorter = Array({nullptr, nullptr});
+    ScriptObject* shorter = ObjectArray({nullptr, nullptr});
     EXPECT_EQ(Call<int32_t>("Camera_FillRegistered", shorter), 3);
     EXPECT_EQ(NativesOf(shorter), (std::vector<EngineObject*>{sorted[0], sorted[1]}));
 
@@ -363,7 +320,7 @@ TEST_F(ArrayArgumentCallsTest, RegisteredCamerasFillTheArrayInOrderAndAnswerThei
     // no longer listed.
     Call<void>("Camera_SetOrderValue", cameras[0], -3.0f);
     CameraList_Remove(&g_renderLoopRecord, cameras[2]);
-    ScriptObject* again = Array({nullptr, nullptr, nullptr});
+    ScriptObject* again = ObjectArray({nullptr, nullptr, nullptr});
     EXPECT_EQ(Call<int32_t>("Camera_FillRegistered", again), 2);
     EXPECT_EQ(NativesOf(again), (std::vector<EngineObject*>{cameras[0], cameras[1], nullptr}));
 }
@@ -377,7 +334,7 @@ TEST_F(ArrayArgumentCallsTest, SlotInstancesAreTheRenderersOwnCopiesOfItsMateria
     made.push_back(material);
     material->SetName("Stone");
     GiveSlots({material, nullptr, objects[0], material});
-    ScriptObject* array = Array({nullptr, Wrap(objects[1]), nullptr, nullptr, Wrap(objects[2])});
+    ScriptObject* array = ObjectArray({nullptr, Wrap(objects[1]), nullptr, nullptr, Wrap(objects[2])});
     Call<void>("Renderer_GetSlotInstances", renderer, array);
     const std::vector<EngineObject*> got = NativesOf(array);
     auto* copy = dynamic_cast<Material*>(got[0]);
@@ -411,8 +368,8 @@ TEST_F(ArrayArgumentCallsTest, SlotInstancesAreTheRenderersOwnCopiesOfItsMateria
 TEST_F(ArrayArgumentCallsTest, ShaderFromBytesIsAShaderThatCannotRun) {
     const uint8_t source[] = {'P', 'a', 's', 's'};
     const ScriptArraySpan bytes{const_cast<uint8_t*>(source), 4};
-    auto* shader = dynamic_cast<Shader*>(ManagedToNativeObject(
-        Call<ScriptObject*>("ShaderResource_CreateFromBytes", &bytes, Array({Wrap(objects[0]), nullptr}))));
+    auto* shader = dynamic_cast<Shader*>(ManagedToNativeObject(Call<ScriptObject*>(
+        "ShaderResource_CreateFromBytes", &bytes, ObjectArray({Wrap(objects[0]), nullptr}))));
     ASSERT_NE(shader, nullptr);
     made.push_back(shader);
     EXPECT_EQ(shader->data, ShaderData_Fallback());
@@ -434,7 +391,7 @@ TEST_F(ArrayArgumentCallsTest, ShaderFromBytesIsAShaderThatCannotRun) {
     };
     const uint64_t before = shaderCount();
     ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8("not an engine object"));
-    EXPECT_EQ(RaisedClass<ScriptObject*>("ShaderResource_CreateFromBytes", &bytes, Array({text})),
+    EXPECT_EQ(RaisedClass<ScriptObject*>("ShaderResource_CreateFromBytes", &bytes, ObjectArray({text})),
               "System.ArgumentException");
     EXPECT_EQ(shaderCount(), before);
 }

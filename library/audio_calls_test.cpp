@@ -507,27 +507,7 @@ class AudioComponentCallsTest : public AudioCallsTest {
 protected:
     template <class T>
     T* New() {
-        auto* object = new (MemoryLabel_Allocate(sizeof(T), alignof(T), 58, __FILE__, __LINE__)) T(58);
-        Object_RegisterNewInstance(object);
-        made.push_back(object);
-        return object;
-    }
-    ScriptObject* Wrap(EngineObject* object) {
-        ScriptObject* wrapper = nullptr;
-        NativeToManagedObject(&wrapper, object);
-        return runtime->Keep(wrapper);
-    }
-    ScriptObject* Objects(const std::vector<ScriptObject*>& elements) {
-        ScriptObject* array =
-            runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
-        for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
-        return array;
-    }
-    static std::vector<EngineObject*> NativesOf(ScriptObject* array) {
-        std::vector<EngineObject*> natives;
-        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i)
-            natives.push_back(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, i)));
-        return natives;
+        return NewEngineObject<T>(made, 58);
     }
     // A wrapper whose native object was never made.
     ScriptObject* EmptyWrapper() { return runtime->Keep(static_cast<ScriptObject*>(host->newObject("GameEntity"))); }
@@ -589,7 +569,7 @@ TEST_F(AudioComponentCallsTest, ObjectArraysBecomeIdsWithZeroForNullsAndComeBack
     auto* masked = New<AudioMaskedSettingsComponent>();
     EngineObject* a = New<EngineObject>();
     EngineObject* b = New<EngineObject>();
-    ScriptObject* objects = Objects({Wrap(a), nullptr, EmptyWrapper(), Wrap(b)});
+    ScriptObject* objects = ObjectArray({Wrap(a), nullptr, EmptyWrapper(), Wrap(b)});
 
     Call<void>("AudioRangeComponent_SetEntryIds", range, objects);
     const std::vector<int32_t> ids{a->instanceId, 0, 0, b->instanceId};
@@ -609,7 +589,7 @@ TEST_F(AudioComponentCallsTest, ObjectArraysBecomeIdsWithZeroForNullsAndComeBack
 
     // An element that is no engine object: raised, and nothing replaced.
     ScriptObject* text = runtime->Keep(runtime->NewStringFromUtf8("not an object"));
-    ScriptObject* bad = Objects({Wrap(b), text});
+    ScriptObject* bad = ObjectArray({Wrap(b), text});
     EXPECT_EQ(RaisedClass("AudioMaskedSettingsComponent_SetObjectIds", masked, bad), "System.ArgumentException");
     EXPECT_EQ(RaisedClass("AudioRangeComponent_SetEntryIds", range, bad), "System.ArgumentException");
     EXPECT_EQ(masked->objectIds.count, 4u);
@@ -649,7 +629,7 @@ TEST_F(AudioComponentCallsTest, ObjectPairsWalkBothMembersOfEachRecord) {
     EXPECT_EQ(got, (std::vector<EngineObject*>{a, nullptr, b, a}));
 
     // An array of single references is not an array of pairs.
-    ScriptObject* singles = Objects({Wrap(a), Wrap(b)});
+    ScriptObject* singles = ObjectArray({Wrap(a), Wrap(b)});
     EXPECT_NE(RaisedClass("AudioMaskedSettingsComponent_SetObjectPairs", masked, singles), "");
     EXPECT_EQ(masked->objectPairs.count, 2u);
 }

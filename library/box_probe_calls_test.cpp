@@ -27,8 +27,7 @@ class BoxProbeCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"probe"), Type("EnvironmentProbe"));
-        probe = dynamic_cast<BoxProbeComponent*>(ManagedToNativeObject(wrapper));
+        probe = AddComponent<BoxProbeComponent>(NewEntity(u"probe"), "EnvironmentProbe");
         ASSERT_NE(probe, nullptr);
     }
     std::vector<float> Floats(const char* getter, int count) {

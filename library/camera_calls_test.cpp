@@ -50,8 +50,7 @@ class CameraCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
-        camera = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
+        camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
         ASSERT_NE(camera, nullptr);
         Camera_Reset(camera);
         changes.emplace(Object_ClassIndex(camera));
@@ -908,8 +907,7 @@ TEST_F(CameraCallsTest, ACameraSetUpByScriptCallsRendersInTheFrame) {
     ASSERT_NE(device, nullptr);
     BaseComponent_SetEnabled(camera, false);
     // A new camera with its construction values, not its reset ones.
-    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"scripted"), Type("Camera"));
-    auto* scripted = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
+    auto* scripted = AddComponent<Camera>(NewEntity(u"scripted"), "Camera");
     ASSERT_NE(scripted, nullptr);
     const float viewport[4] = {0, 0, 1, 1};
     const float background[4] = {0.1f, 0.2f, 0.3f, 1.0f};

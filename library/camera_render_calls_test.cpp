@@ -45,8 +45,7 @@ protected:
         ScriptCallTest::TearDown();
     }
     Camera* NewCamera(const char16_t* name) {
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(name), Type("Camera"));
-        auto* made = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
+        auto* made = AddComponent<Camera>(NewEntity(name), "Camera");
         if (made != nullptr) Camera_Reset(made);
         return made;
     }

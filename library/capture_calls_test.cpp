@@ -18,17 +18,13 @@
 #include "image/texture_format_table.h"
 #include "objects/identity/object_lifetime.h"
 #include "gfx/targets/screen_manager.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
-#include "objects/identity/change_notification.h"
 #include "scripting/native_object_wrapper.h"
-#include "services/hooks/change_tracking.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
-
-int g_notified = 0;
-uint32_t g_flags = kChangeFlagTracked;
 
 class CaptureCallsTest : public ScriptCallTest {
 protected:
@@ -106,19 +102,14 @@ TEST_F(CaptureCallsTest, MasksLeaveOutTheirExcludedIndicesAndOutOfRangeOnes) {
 
 TEST_F(CaptureCallsTest, TheFourFloatValueNotifiesOnEverySet) {
     auto* component = Add<Vector4Component>("Vector4Component");
-    ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
-    tracking.Edit() = {[](void*) { return &g_flags; }, [](void*, uint32_t) { ++g_notified; },
-                       [](void*, uint32_t) {}, nullptr, nullptr};
-    ChangeTrackingEnabled = 1;
-    g_notified = 0;
+    ScopedMarkCounter marks;
     const float value[4] = {1, -2, 3.5f, 0};
     for (int i = 0; i < 2; ++i) Call<void>("Vector4Component_Set", component, value);
-    EXPECT_EQ(g_notified, 2) << "no comparison: the same value notifies again";
+    EXPECT_EQ(marks.Count(), 2) << "no comparison: the same value notifies again";
     float out[4] = {};
     Call<void>("Vector4Component_Get", component, out);
     EXPECT_EQ(out[2], 3.5f);
     EXPECT_EQ(out[1], -2.0f);
-    ChangeTrackingEnabled = 0;
 }
 
 // A colour target of the library's device holding known bytes, bound for

@@ -37,13 +37,6 @@ protected:
     }
 
     ScriptObject* Object(const char16_t* name) { return runtime->Keep(NewEntity(name)); }
-    ScriptObject* Objects(const std::vector<ScriptObject*>& elements) {
-        ScriptObject* array = runtime->Keep(
-            runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
-        for (size_t i = 0; i < elements.size(); ++i)
-            ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), elements[i]);
-        return array;
-    }
     static ScriptCellChange Change(CellPosition at, ScriptObject* object, uint32_t word, uint8_t fill) {
         ScriptCellChange change{};
         change.position = at;
@@ -150,7 +143,7 @@ TEST_F(CellGridCallsTest, ARejectedRecordRaisesBeforeTheGridChanges) {
     EXPECT_EQ(RaisedClass("CellGrid_ApplyChangeRecords", grid, array, uint8_t{1}), "System.ArgumentException");
     EXPECT_TRUE(grid->cells.empty());
     // An array of another element type is refused as a whole.
-    EXPECT_NE(RaisedClass("CellGrid_ApplyChangeRecords", grid, Objects({object}), uint8_t{1}), "");
+    EXPECT_NE(RaisedClass("CellGrid_ApplyChangeRecords", grid, ObjectArray({object}), uint8_t{1}), "");
     EXPECT_TRUE(grid->cells.empty());
 }
 
@@ -176,7 +169,7 @@ TEST_F(CellGridCallsTest, PositionsAndObjectsPairUpToTheShorterList) {
         grid->regionUpdates = 0;
         RegionQueue_Add(&grid->regionQueue, nullptr, 77);
         const ScriptArraySpan span{positions.data(), static_cast<int32_t>(c.positionCount)};
-        Call<void>("CellGrid_SetObjectsAtPositions", grid, span, Objects(c.objects));
+        Call<void>("CellGrid_SetObjectsAtPositions", grid, span, ObjectArray(c.objects));
         for (size_t i = 0; i < positions.size(); ++i) EXPECT_EQ(CellObject(positions[i]), c.expected[i]) << i;
         // The batch ended once: both counters back to 0, the queued update run.
         EXPECT_EQ(grid->deferralCounter, 0);
@@ -197,16 +190,18 @@ TEST_F(CellGridCallsTest, ARejectedObjectRaisesWithTheBatchCountersUntouched) {
     std::vector<CellPosition> positions = {{0, 0, 0}, {1, 0, 0}};
     grid->deferralCounter = 2;
     EXPECT_EQ(RaisedClass("CellGrid_SetObjectsAtPositions", grid, ScriptArraySpan{positions.data(), 2},
-                          Objects({a, notAnObject})),
+                          ObjectArray({a, notAnObject})),
               "System.ArgumentException");
-    EXPECT_EQ(RaisedClass("CellGrid_ObjectArrayOperation", grid, uint64_t{0}, uint64_t{0}, Objects({notAnObject})),
+    EXPECT_EQ(RaisedClass("CellGrid_ObjectArrayOperation", grid, uint64_t{0}, uint64_t{0},
+                          ObjectArray({notAnObject})),
               "System.ArgumentException");
     EXPECT_EQ(grid->deferralCounter, 2);
     EXPECT_EQ(grid->refreshSuppression, 0);
     EXPECT_TRUE(grid->cells.empty());
     EXPECT_EQ(grid->thirdObjects.count, 0u);
     // A negative span count is refused before anything is converted.
-    EXPECT_EQ(RaisedClass("CellGrid_SetObjectsAtPositions", grid, ScriptArraySpan{positions.data(), -1}, Objects({a})),
+    EXPECT_EQ(RaisedClass("CellGrid_SetObjectsAtPositions", grid, ScriptArraySpan{positions.data(), -1},
+                          ObjectArray({a})),
               "System.ArgumentException");
     grid->deferralCounter = 0;
 }
@@ -221,13 +216,13 @@ TEST_F(CellGridCallsTest, SingleObjectsAndTheObjectArrayOperation) {
     EXPECT_EQ(CellObject(at), 0);
 
     // The arguments pass through: from index 1 on, after clearing.
-    Call<void>("CellGrid_ObjectArrayOperation", grid, uint64_t{0}, uint64_t{0}, Objects({a, b}));
-    Call<void>("CellGrid_ObjectArrayOperation", grid, uint64_t{1}, uint64_t{0}, Objects({nullptr, a}));
+    Call<void>("CellGrid_ObjectArrayOperation", grid, uint64_t{0}, uint64_t{0}, ObjectArray({a, b}));
+    Call<void>("CellGrid_ObjectArrayOperation", grid, uint64_t{1}, uint64_t{0}, ObjectArray({nullptr, a}));
     ASSERT_EQ(grid->thirdObjects.count, 3u);
     EXPECT_EQ(grid->thirdObjects.data[0].instanceId, Id(a));
     EXPECT_EQ(grid->thirdObjects.data[1].instanceId, 0);
     EXPECT_EQ(grid->thirdObjects.data[2].instanceId, Id(a));
-    Call<void>("CellGrid_ObjectArrayOperation", grid, uint64_t{5}, uint64_t{1}, Objects({b}));
+    Call<void>("CellGrid_ObjectArrayOperation", grid, uint64_t{5}, uint64_t{1}, ObjectArray({b}));
     ASSERT_EQ(grid->thirdObjects.count, 1u);
     EXPECT_EQ(grid->thirdObjects.data[0].instanceId, Id(b));
 }
@@ -237,7 +232,8 @@ TEST_F(CellGridCallsTest, ObjectsBetweenPositionsComeBackAsWrappers) {
     const char16_t* names[] = {u"o0", u"o1", u"o2", u"o3", u"o4"};
     for (const char16_t* name : names) objects.push_back(Object(name));
     std::vector<CellPosition> positions = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}};
-    Call<void>("CellGrid_SetObjectsAtPositions", grid, ScriptArraySpan{positions.data(), 5}, Objects(objects));
+    Call<void>("CellGrid_SetObjectsAtPositions", grid, ScriptArraySpan{positions.data(), 5},
+               ObjectArray(objects));
     const CellPosition outside{9, 9, 9};
     Call<void>("CellGrid_SetObjectAtPosition", grid, &outside, objects[0]);
 
@@ -247,14 +243,14 @@ TEST_F(CellGridCallsTest, ObjectsBetweenPositionsComeBackAsWrappers) {
     // Map order: by y, then x.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(*ScriptArray_ReferenceSlot(all, i), objects[i]) << i;
 
-    ScriptObject* two = Objects({nullptr, nullptr});
+    ScriptObject* two = ObjectArray({nullptr, nullptr});
     EXPECT_EQ(Call<int32_t>("CellGrid_FillObjectsBetweenPositions", grid, &from, &to, two), 2);
     EXPECT_EQ(*ScriptArray_ReferenceSlot(two, 0), objects[0]);
     EXPECT_EQ(*ScriptArray_ReferenceSlot(two, 1), objects[1]);
     EXPECT_EQ(Call<int32_t>("CellGrid_FillObjectsBetweenPositions", grid, &from, &to,
                             static_cast<ScriptObject*>(nullptr)),
               0);
-    ScriptObject* eight = Objects(std::vector<ScriptObject*>(8, nullptr));
+    ScriptObject* eight = ObjectArray(std::vector<ScriptObject*>(8, nullptr));
     EXPECT_EQ(Call<int32_t>("CellGrid_FillObjectsBetweenPositions", grid, &from, &to, eight), 5);
     EXPECT_EQ(*ScriptArray_ReferenceSlot(eight, 5), nullptr);
 }
@@ -451,7 +447,7 @@ TEST_F(CellGridCellCallsTest, ObjectReadsFollowTheCellsLists) {
     const CellPosition missing{0, 0, 0};
     EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetObjectAtCell", grid, &missing), nullptr);
     EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetThirdObjectAtCell", grid, &at), nullptr);
-    Call<void>("CellGrid_ObjectArrayOperation", grid, uint64_t{0}, uint64_t{0}, Objects({b}));
+    Call<void>("CellGrid_ObjectArrayOperation", grid, uint64_t{0}, uint64_t{0}, ObjectArray({b}));
     Call<void>("CellGrid_SetThirdObjectAt", grid, &at, uint32_t{0});
     EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetThirdObjectAtCell", grid, &at), b);
     EXPECT_EQ(Call<ScriptObject*>("CellGrid_GetPlacedObject", grid, &missing), nullptr);

@@ -189,8 +189,7 @@ TEST_F(DeviceStateCallsTest, CameraPixelOrthoCutsTheViewportToTheTarget) {
     Call<void>("Device_LoadCameraPixelOrtho");
     EXPECT_TRUE(device->Calls<device_call::SetProjectionMatrix>().empty());
 
-    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
-    auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
+    auto* camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
     ASSERT_NE(camera, nullptr);
     g_renderLoopRecord.currentCameraId = camera->instanceId;
     const RectF target = Camera_GetTargetSize(camera, 0, false, true);

@@ -46,6 +46,7 @@
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_scene_registry.h"
+#include "library/physics_call_test_support.h"
 #include "library/script_call_test_support.h"
 #include "platform/system_metrics.h"
 #include "scripting/native_object_wrapper.h"
@@ -57,8 +58,7 @@ namespace {
 class DisplayCallsTest : public ScriptCallTest {
 protected:
     ChainedComponent* Add(const char16_t* name) {
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(name), Type("ChainedComponent"));
-        auto* component = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(wrapper));
+        auto* component = AddComponent<ChainedComponent>(NewEntity(name), "ChainedComponent");
         EXPECT_NE(component, nullptr);
         return component;
     }
@@ -462,8 +462,7 @@ class CellLayoutConversionCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"grid"), Type("CellLayout"));
-        layout = dynamic_cast<CellLayout*>(ManagedToNativeObject(wrapper));
+        layout = AddComponent<CellLayout>(NewEntity(u"grid"), "CellLayout");
         ASSERT_NE(layout, nullptr);
     }
     CellLayout* layout = nullptr;
@@ -555,10 +554,8 @@ protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
         ScriptObject* entity = NewEntity(u"element");
-        auto* ownerWrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ChainedComponent"));
-        owner = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(ownerWrapper));
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"));
-        element = dynamic_cast<DrawElement*>(ManagedToNativeObject(wrapper));
+        owner = AddComponent<ChainedComponent>(entity, "ChainedComponent");
+        element = AddComponent<DrawElement>(entity, "DrawElement");
         ASSERT_NE(owner, nullptr);
         ASSERT_NE(element, nullptr);
         element->elementOwner = owner;
@@ -696,8 +693,7 @@ TEST_F(DrawElementCallsTest, MeshIsMadeOnceFromTheSharedVertexDataAndAgainWhenDe
 }
 
 TEST_F(DrawElementCallsTest, FlagComponentAppliesOnlyOnAChange) {
-    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"flags"), Type("FlagComponent"));
-    auto* flags = dynamic_cast<FlagComponent*>(ManagedToNativeObject(wrapper));
+    auto* flags = AddComponent<FlagComponent>(NewEntity(u"flags"), "FlagComponent");
     ASSERT_NE(flags, nullptr);
     Call<void>("FlagComponent_SetFlag2", flags, true);
     Call<void>("FlagComponent_SetFlag2", flags, true);
@@ -857,8 +853,7 @@ TEST_F(ElementGeometryCallsTest, ModuleObjectIsTheProfileOverrideElseAMaterialMa
 // A referenced object that is gone reads as the module's own object, not as
 // a profile's stand-in.
 TEST_F(ElementGeometryCallsTest, AMissingReferencedObjectReadsAsTheModulesOwnObject) {
-    auto* component = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(
-        Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"holder"), Type("ChainedComponent"))));
+    auto* component = AddComponent<ChainedComponent>(NewEntity(u"holder"), "ChainedComponent");
     ASSERT_NE(component, nullptr);
     {
         LogCapture log;
@@ -890,11 +885,9 @@ class ScreenPointCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        auto* cameraWrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
-        camera = dynamic_cast<Camera*>(ManagedToNativeObject(cameraWrapper));
+        camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
         ScriptObject* entity = NewEntity(u"panel");
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"));
-        element = dynamic_cast<DrawElement*>(ManagedToNativeObject(wrapper));
+        element = AddComponent<DrawElement>(entity, "DrawElement");
         ASSERT_NE(camera, nullptr);
         ASSERT_NE(element, nullptr);
         const Vector3f position{0.0f, 0.0f, 5.0f};
@@ -956,11 +949,9 @@ namespace {
 
 TEST_F(ScreenPointCallsTest, TheRectangleComesBackWithItsCornersOnThePixelGrid) {
     ScriptObject* entity = NewEntity(u"canvas");
-    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ChainedComponent"));
-    auto* canvas = dynamic_cast<ChainedComponent*>(ManagedToNativeObject(wrapper));
+    auto* canvas = AddComponent<ChainedComponent>(entity, "ChainedComponent");
     ASSERT_NE(canvas, nullptr);
-    auto* placed = dynamic_cast<DrawElement*>(
-        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawElement"))));
+    auto* placed = AddComponent<DrawElement>(entity, "DrawElement");
     ASSERT_NE(placed, nullptr);
     Call<void>("ChainedComponent_SetScale", canvas, 2.0f);
     canvas->snapPixels = 1;
@@ -982,29 +973,23 @@ TEST_F(ScreenPointCallsTest, TheRectangleComesBackWithItsCornersOnThePixelGrid) 
 
 // Event rays against a 2D world the engine steps and the external
 // simulation's default scene.
-class EventRayCallsTest : public ScreenPointCallsTest {
+class EventRayCallsTest : public World2DCallTest {
 protected:
     void SetUp() override {
-        ScreenPointCallsTest::SetUp();
-        manager = PhysicsWorldManager2D_Get();
-        ASSERT_NE(manager, nullptr);
-        world = PhysicsWorldManager2D_CreateWorld(manager, {0.0f, 0.0f});
+        World2DCallTest::SetUp();
+        camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
+        ASSERT_NE(camera, nullptr);
         steppedBefore = manager->managedHandle;
         manager->managedHandle = world->handle;
         camera->cullingMask = camera->secondaryMask = 0xFFFFFFFFu;
     }
     void TearDown() override {
         manager->managedHandle = steppedBefore;
-        for (EngineObject* object : registered) Object_UnregisterInstance(object);
-        colliders.clear();
-        bodies.clear();
-        entities.clear();
-        ScreenPointCallsTest::TearDown();
+        World2DCallTest::TearDown();
     }
+    // Each object under an id of its own.
     void Register(EngineObject* object) {
-        object->instanceId = -4000 - 2 * static_cast<int32_t>(registered.size());
-        InstanceIdMap_Insert(InstanceIdMap_Get(), object->instanceId, object);
-        registered.push_back(object);
+        World2DCallTest::Register(object, -4000 - 2 * static_cast<int32_t>(registered.size()));
     }
     // A static unit box at the position on an entity of the layer.
     GameEntity* Box(b2Vec2 position, int32_t layer) {
@@ -1022,11 +1007,7 @@ protected:
         ShapeComponent2D* collider = colliders.back().get();
         collider->owner = entity;
         Register(collider);
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 0.5f);
-        b2FixtureDef fixture;
-        fixture.shape = &box;
-        PhysicsWorld2D_AddFixture(world, collider, body->body, fixture);
+        AddUnitBox(collider, body->body);
         return entity;
     }
     struct Ray {
@@ -1037,13 +1018,8 @@ protected:
         return ManagedToNativeObject(Call<ScriptObject*>(entry, camera, &ray, distance));
     }
 
-    PhysicsWorldManager2D* manager = nullptr;
-    PhysicsWorld2D* world = nullptr;
+    Camera* camera = nullptr;
     uint32_t steppedBefore = 0;
-    std::vector<EngineObject*> registered;
-    std::vector<std::unique_ptr<GameEntity>> entities;
-    std::vector<std::unique_ptr<BodyComponent2D>> bodies;
-    std::vector<std::unique_ptr<ShapeComponent2D>> colliders;
 };
 
 TEST_F(EventRayCallsTest, The2DRayFindsTheFirstEntityOnTheCamerasLayers) {

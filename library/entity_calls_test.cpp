@@ -297,8 +297,7 @@ namespace {
 // construction values: a camera sees the whole viewport with a perspective
 // view and renders, a light has a range and an intensity.
 TEST_F(EntityCallsTest, AddedComponentsStartFromTheirResetSettings) {
-    auto* camera = dynamic_cast<Camera*>(
-        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"))));
+    auto* camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(std::vector<float>(camera->normalizedViewport, camera->normalizedViewport + 4),
               (std::vector<float>{0.0f, 0.0f, 1.0f, 1.0f}));
@@ -306,8 +305,7 @@ TEST_F(EntityCallsTest, AddedComponentsStartFromTheirResetSettings) {
     EXPECT_EQ(camera->clearFlags, 1);
     EXPECT_TRUE(camera->active);
 
-    auto* light = dynamic_cast<LightComponent*>(
-        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"lamp"), Type("LightComponent"))));
+    auto* light = AddComponent<LightComponent>(NewEntity(u"lamp"), "LightComponent");
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->settings->type, kLightTypePoint);
     EXPECT_EQ(light->settings->range, 10.0f);

@@ -88,8 +88,7 @@ protected:
     // A camera on its own entity, made through the entry points.
     Camera* NewCamera(const char16_t* name, float depth) {
         ScriptObject* entity = NewEntity(name);
-        auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("Camera"));
-        auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
+        auto* camera = AddComponent<Camera>(entity, "Camera");
         EXPECT_NE(camera, nullptr);
         if (camera == nullptr) return nullptr;
         camera->orderValue = depth;
@@ -647,8 +646,7 @@ protected:
         const Vector3f position{0.0f, 0.0f, z};
         Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
         if (layer != 0) Call<void>("GameEntity_SetLayer", ManagedToNativeObject(entity), layer);
-        auto* renderer = dynamic_cast<SpriteDrawComponent*>(ManagedToNativeObject(
-            Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("SpriteDrawComponent"))));
+        auto* renderer = AddComponent<SpriteDrawComponent>(entity, "SpriteDrawComponent");
         EXPECT_NE(renderer, nullptr);
         if (renderer != nullptr) Call<void>("SpriteDraw_SetSprite", renderer, Wrapper(sprite));
         return renderer;
@@ -801,8 +799,7 @@ TEST_F(SceneRendererDrawTest, ScreenItemsAreDrawnAfterTheRenderers) {
     ScriptObject* entity = NewEntity(u"flare");
     const Vector3f position{0.0f, 0.0f, 8.0f};
     Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
-    auto* item = dynamic_cast<ScreenItemComponent*>(ManagedToNativeObject(
-        Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ScreenItemComponent"))));
+    auto* item = AddComponent<ScreenItemComponent>(entity, "ScreenItemComponent");
     ASSERT_NE(item, nullptr);
     item->assetId = asset.instanceId;
 
@@ -845,8 +842,7 @@ protected:
                              uint32_t cullingMask = ~0u) {
         ScriptObject* entity = NewEntity(name);
         Call<void>("Transform_SetLocalPosition", Call<ScriptObject*>("GameEntity_GetTransform", entity), &position);
-        auto* light = dynamic_cast<LightComponent*>(
-            ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("LightComponent"))));
+        auto* light = AddComponent<LightComponent>(entity, "LightComponent");
         EXPECT_NE(light, nullptr);
         if (light == nullptr) return nullptr;
         light->settings->type = type;
@@ -953,8 +949,7 @@ TEST_F(FrameRenderTest, DirtyRenderersAreRefreshedOnceAFrameBeforeCulling) {
     ScopedHooks<RenderPassSteps> culling(g_renderPassSteps);
     culling.Edit().cullRenderers = &NoteCulling;
     NewCamera(u"eye", 0.0f);
-    auto* renderer = dynamic_cast<SpriteDrawComponent*>(ManagedToNativeObject(
-        Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"tile"), Type("SpriteDrawComponent"))));
+    auto* renderer = AddComponent<SpriteDrawComponent>(NewEntity(u"tile"), "SpriteDrawComponent");
     ASSERT_NE(renderer, nullptr);
     RendererTypeTable_RegisterTypeDefault(g_rendererTypeTable, renderer->rendererFlags & 0x3Fu, 0, &CountRefresh);
     RendererUpdateContext context{nullptr};
@@ -1035,8 +1030,7 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     SpriteDrawComponent* visible[2] = {NewRenderer(u"near", 10.0f), NewRenderer(u"far", 20.0f)};
     NewRenderer(u"behind", -10.0f);
     NewRenderer(u"hidden", 15.0f, kHiddenLayer);
-    auto* sun = dynamic_cast<LightComponent*>(
-        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"sun"), Type("LightComponent"))));
+    auto* sun = AddComponent<LightComponent>(NewEntity(u"sun"), "LightComponent");
     ASSERT_NE(sun, nullptr);
     Call<void>("LightLike_SetKind", sun, int32_t{1});
     Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
@@ -1086,8 +1080,7 @@ TEST_F(SceneShadowsDrawTest, ALightsAttachedListsPlayAroundItsShadowMapDraws) {
     Camera* camera = NewCamera(u"eye", 0.0f);
     ASSERT_NE(camera, nullptr);
     NewRenderer(u"near", 10.0f);
-    auto* sun = dynamic_cast<LightComponent*>(
-        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"sun"), Type("LightComponent"))));
+    auto* sun = AddComponent<LightComponent>(NewEntity(u"sun"), "LightComponent");
     ASSERT_NE(sun, nullptr);
     Call<void>("LightLike_SetKind", sun, int32_t{1});
     Call<void>("LightLike_SetShadowKind", sun, int32_t{1});

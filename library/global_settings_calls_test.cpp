@@ -6,25 +6,23 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bindings/gfx/global_settings_bindings.h"
 #include "core/graphics_settings.h"
 #include "gfx/render_settings_asset.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
-#include "objects/identity/change_notification.h"
 #include "objects/identity/object_lifetime.h"
 #include "render/camera/scene_renderer.h"
 #include "scripting/native_object_wrapper.h"
-#include "services/hooks/change_tracking.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
 
-int g_notified = 0;
-uint32_t g_flags = kChangeFlagTracked;
 std::vector<int> g_applied;
 
 class GlobalSettingsCallsTest : public ScriptCallTest {
@@ -35,16 +33,13 @@ protected:
         Object_RegisterNewInstance(settings);
         previous = g_renderSettings;
         g_renderSettings = settings;
-        tracking.Edit() = {[](void*) { return &g_flags; }, [](void*, uint32_t) { ++g_notified; },
-                           [](void*, uint32_t) {}, nullptr, nullptr};
-        ChangeTrackingEnabled = 1;
-        g_notified = 0;
+        marks.emplace();
         g_applied.clear();
         ClassInstances_SetApplyPass([](uint8_t value) { g_applied.push_back(value); });
     }
     void TearDown() override {
         ClassInstances_SetApplyPass(nullptr);
-        ChangeTrackingEnabled = 0;
+        marks.reset();
         g_renderSettings = previous;
         Object_Destroy(settings);
         for (EngineObject* object : made) Object_Destroy(object);
@@ -58,7 +53,7 @@ protected:
     RenderSettingsAsset* settings = nullptr;
     RenderSettingsAsset* previous = nullptr;
     std::vector<EngineObject*> made;
-    ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
+    std::optional<ScopedMarkCounter> marks;
 };
 
 enum class Rule { WhenDifferent, Always, Plain };
@@ -74,12 +69,12 @@ TEST_F(GlobalSettingsCallsTest, EachSwitchAndValueFollowsItsCompareAndNotifyRule
     for (const auto& c : kSwitches) {
         SCOPED_TRACE(c.name);
         const std::string get = std::string("Settings_Get") + c.name, set = std::string("Settings_Set") + c.name;
-        g_notified = 0;
+        marks->Reset();
         EXPECT_FALSE(Call<bool>(get.c_str()));
         Call<void>(set.c_str(), true);
         Call<void>(set.c_str(), true);
         EXPECT_TRUE(Call<bool>(get.c_str()));
-        EXPECT_EQ(g_notified, c.rule == Rule::Always ? 2 : c.rule == Rule::WhenDifferent ? 1 : 0);
+        EXPECT_EQ(marks->Count(), c.rule == Rule::Always ? 2 : c.rule == Rule::WhenDifferent ? 1 : 0);
     }
     const struct {
         const char* name;
@@ -88,11 +83,11 @@ TEST_F(GlobalSettingsCallsTest, EachSwitchAndValueFollowsItsCompareAndNotifyRule
     for (const auto& c : kValues) {
         SCOPED_TRACE(c.name);
         const std::string get = std::string("Settings_Get") + c.name, set = std::string("Settings_Set") + c.name;
-        g_notified = 0;
+        marks->Reset();
         Call<void>(set.c_str(), 0xDEADBEEFu);
         Call<void>(set.c_str(), 0xDEADBEEFu);
         EXPECT_EQ(Call<uint32_t>(get.c_str()), 0xDEADBEEFu);
-        EXPECT_EQ(g_notified, c.rule == Rule::Always ? 2 : c.rule == Rule::WhenDifferent ? 1 : 0);
+        EXPECT_EQ(marks->Count(), c.rule == Rule::Always ? 2 : c.rule == Rule::WhenDifferent ? 1 : 0);
     }
     settings->defaultMode = 5;
     EXPECT_EQ(Call<uint32_t>("Settings_GetCount58"), 5u);
@@ -115,14 +110,14 @@ TEST_F(GlobalSettingsCallsTest, TheVectorNotifiesOnlyWhenAComponentDiffersAndANa
     const float value[3] = {1.0f, -2.0f, 0.5f};
     Call<void>("Settings_SetVectorA", value);
     Call<void>("Settings_SetVectorA", value);
-    EXPECT_EQ(g_notified, 1);
+    EXPECT_EQ(marks->Count(), 1);
     float out[3] = {};
     Call<void>("Settings_GetVectorA", out);
     EXPECT_EQ(out[1], -2.0f);
     const float nan[3] = {1.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f};
     Call<void>("Settings_SetVectorA", nan);
     Call<void>("Settings_SetVectorA", nan);
-    EXPECT_EQ(g_notified, 3);
+    EXPECT_EQ(marks->Count(), 3);
     EXPECT_TRUE(std::isnan(settings->vectorValue[1]));
 }
 
@@ -143,10 +138,10 @@ TEST_F(GlobalSettingsCallsTest, TheBitTableIsReadByRowAndColumnAndNothingOutside
 
 TEST_F(GlobalSettingsCallsTest, EntriesHoldAnObjectAndAValueAndIndicesOutsideRaise) {
     EngineObject* object = NewObject();
-    g_notified = 0;  // making the object is noticed too
+    marks->Reset();  // making the object is noticed too
     Call<void>("Settings_SetEntryObject", int32_t{6}, object);
     Call<void>("Settings_SetEntryValue", int32_t{6}, 42u);
-    EXPECT_EQ(g_notified, 2);
+    EXPECT_EQ(marks->Count(), 2);
     EXPECT_EQ(settings->modeRefs[6].target, object->instanceId);
     EXPECT_EQ(Call<uint32_t>("Settings_GetEntryValue", int32_t{6}), 42u);
     EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Settings_GetEntryObject", int32_t{6})), object);
@@ -164,11 +159,11 @@ TEST_F(GlobalSettingsCallsTest, EntriesHoldAnObjectAndAValueAndIndicesOutsideRai
 TEST_F(GlobalSettingsCallsTest, ReferencesStoreIdsAlwaysNotifyAndResolveToWrappers) {
     EngineObject* a = NewObject();
     EngineObject* b = NewObject();
-    g_notified = 0;  // making the objects is noticed too
+    marks->Reset();  // making the objects is noticed too
     Call<void>("Settings_SetReferenceA", a);
     Call<void>("Settings_SetReferenceA", a);
     Call<void>("Settings_SetReferenceB", b);
-    EXPECT_EQ(g_notified, 3);
+    EXPECT_EQ(marks->Count(), 3);
     EXPECT_EQ(settings->refA, a->instanceId);
     EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Settings_GetReferenceA")), a);
     EXPECT_EQ(ManagedToNativeObject(Call<ScriptObject*>("Settings_GetReferenceB2")), b);
@@ -214,7 +209,7 @@ TEST_F(GlobalSettingsCallsTest, ObsoleteSettingsWarnAndStoreNothing) {
     EXPECT_EQ(entries[0].line, 935);
     EXPECT_EQ(entries[1].line, 944);
     for (const LogCapture::Entry& e : entries) EXPECT_EQ(e.kind, 0x200);
-    EXPECT_EQ(g_notified, 0);
+    EXPECT_EQ(marks->Count(), 0);
 }
 
 TEST_F(GlobalSettingsCallsTest, WithoutASettingsObjectGettersAnswerNothingAndSettersChangeNothing) {
@@ -222,7 +217,7 @@ TEST_F(GlobalSettingsCallsTest, WithoutASettingsObjectGettersAnswerNothingAndSet
     Call<void>("Settings_SetSwitchD", true);
     Call<void>("Settings_SetValueB", 3u);
     Call<void>("Settings_SetEntryValue", int32_t{99}, 3u);
-    EXPECT_EQ(g_notified, 0);
+    EXPECT_EQ(marks->Count(), 0);
     EXPECT_FALSE(Call<bool>("Settings_GetSwitchD"));
     EXPECT_EQ(Call<uint32_t>("Settings_GetValueB"), 0u);
     EXPECT_FALSE(Call<bool>("Settings_GetBit", int32_t{0}, int32_t{0}));

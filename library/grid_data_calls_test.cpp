@@ -14,7 +14,7 @@
 #include "components/grid/grid_data.h"
 #include "components/grid/surface_layer.h"
 #include "gfx/render_settings.h"
-#include "library/script_call_test_support.h"
+#include "library/grid_call_test_support.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
@@ -32,18 +32,8 @@ public:
     std::vector<int32_t> calls;
 };
 
-class GridDataCallsTest : public ScriptCallTest {
+class GridDataCallsTest : public GridDataCallTest {
 protected:
-    void SetUp() override {
-        ScriptCallTest::SetUp();
-        void* memory = MemoryLabel_Allocate(sizeof(GridData), 8, kGridDataLabel, __FILE__, __LINE__);
-        data = GridData_Construct(memory, kGridDataLabel);
-        Object_RegisterNewInstance(data);
-    }
-    void TearDown() override {
-        if (data != nullptr) Object_DestroyNow(data);
-        ScriptCallTest::TearDown();
-    }
     void Resolution(int32_t n) { Call<void>("GridData_HeightsOperation2", data, n); }
     GridVector3 Size() {
         GridVector3 out{};
@@ -59,8 +49,6 @@ protected:
     static float At2D(ScriptObject* array, int32_t columns, int32_t row, int32_t column) {
         return reinterpret_cast<const float*>(ScriptArray_Data(array))[row * columns + column];
     }
-
-    GridData* data = nullptr;
 };
 
 TEST_F(GridDataCallsTest, SizeFollowsResolutionAndSpacing) {

@@ -11,7 +11,7 @@
 #include "bindings/components/grid/grid_part_bindings.h"
 #include "components/grid/grid_data.h"
 #include "gfx/textures/builtin_textures.h"
-#include "library/script_call_test_support.h"
+#include "library/grid_call_test_support.h"
 #include "math/int_rect.h"
 #include "objects/identity/object_lifetime.h"
 #include "scripting/managed_arrays.h"
@@ -21,18 +21,8 @@
 namespace orrery {
 namespace {
 
-class GridPartCallsTest : public ScriptCallTest {
+class GridPartCallsTest : public GridDataCallTest {
 protected:
-    void SetUp() override {
-        ScriptCallTest::SetUp();
-        void* memory = MemoryLabel_Allocate(sizeof(GridData), 8, kGridDataLabel, __FILE__, __LINE__);
-        data = GridData_Construct(memory, kGridDataLabel);
-        Object_RegisterNewInstance(data);
-    }
-    void TearDown() override {
-        Object_DestroyNow(data);
-        ScriptCallTest::TearDown();
-    }
     IntRect Dirty() const {
         const int32_t* r = data->layers.dirtyRect;
         return {r[0], r[1], r[2], r[3]};
@@ -45,8 +35,6 @@ protected:
         instance.values[0] = value;
         return instance;
     }
-
-    GridData* data = nullptr;
 };
 
 TEST_F(GridPartCallsTest, DirtyRegionsGrowByUnionAndMarkTheirLayers) {

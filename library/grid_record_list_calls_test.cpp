@@ -10,20 +10,17 @@
 
 #include "bindings/components/grid/grid_record_list_bindings.h"
 #include "components/grid/grid_data.h"
-#include "library/script_call_test_support.h"
+#include "library/grid_call_test_support.h"
 #include "objects/identity/object_lifetime.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {
 namespace {
 
-class GridRecordListCallsTest : public ScriptCallTest {
+class GridRecordListCallsTest : public GridDataCallTest {
 protected:
     void SetUp() override {
-        ScriptCallTest::SetUp();
-        void* memory = MemoryLabel_Allocate(sizeof(GridData), 8, kGridDataLabel, __FILE__, __LINE__);
-        data = GridData_Construct(memory, kGridDataLabel);
-        Object_RegisterNewInstance(data);
+        GridDataCallTest::SetUp();
         ScriptClass* object = runtime->objectClass();
         ScriptClass* wrapper = runtime->engineObjectClass();
         ScriptClass* single = runtime->singleClass();
@@ -43,10 +40,6 @@ protected:
         runtime->AddField(scatterClass, "b", wrapper);
         for (int i = 0; i < 23; ++i) runtime->AddField(scatterClass, "w" + std::to_string(i), int32);
     }
-    void TearDown() override {
-        Object_DestroyNow(data);
-        ScriptCallTest::TearDown();
-    }
     ScriptObject* New(ScriptClass* klass) { return runtime->Keep(runtime->NewObject(klass)); }
     ScriptObject* Array(ScriptClass* klass, const std::vector<ScriptObject*>& elements) {
         ScriptObject* array = runtime->Keep(runtime->NewArray(klass, static_cast<uint32_t>(elements.size())));
@@ -58,7 +51,6 @@ protected:
         return static_cast<Fields*>(ScriptObject_FirstField(object));
     }
 
-    GridData* data = nullptr;
     ScriptClass* instanceClass = nullptr;
     ScriptClass* layerClass = nullptr;
     ScriptClass* scatterClass = nullptr;

@@ -5,31 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
+#include <optional>
 #include <vector>
 
 #include "bindings/components/item_settings_bindings.h"
 #include "components/item_source_component.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
-#include "objects/identity/change_notification.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
-#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {
-
-int g_notified = 0;
-uint32_t g_flags = kChangeFlagTracked;
 
 class ItemSettingsCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        g_notified = 0;
-        ChangeTrackingEnabled = 1;
-        tracking.Edit() = {[](void*) { return &g_flags; }, [](void*, uint32_t) { ++g_notified; },
-                           [](void*, uint32_t) {}, nullptr, nullptr};
+        marks.emplace();
         ScriptObject* entity = Hold(NewEntity(u"spawner"));
         ScriptObject* wrapper = Hold(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("ItemSourceComponent")));
         component = static_cast<ItemSourceComponent*>(ManagedToNativeObject(wrapper));
@@ -38,18 +31,8 @@ protected:
         runtime->AddFieldAt(groupClass, "values", runtime->int32Class(), 16);
     }
     void TearDown() override {
-        ChangeTrackingEnabled = 0;
-        while (!held.empty()) {
-            runtime->RemoveRoot(&held.back());
-            held.pop_back();
-        }
+        marks.reset();
         ScriptCallTest::TearDown();
-    }
-    ScriptObject* Hold(ScriptObject* object) {
-        held.push_back(nullptr);
-        runtime->AddRoot(&held.back());
-        ScriptSlot_Store(&held.back(), object);
-        return held.back();
     }
     ScriptObject* Objects(const std::vector<ScriptObject*>& elements) {
         ScriptObject* array =
@@ -93,8 +76,7 @@ protected:
         return settings;
     }
 
-    ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
-    std::deque<ScriptObject*> held;
+    std::optional<ScopedMarkCounter> marks;
     ItemSourceComponent* component = nullptr;
     ScriptClass* groupClass = nullptr;
 };
@@ -107,7 +89,7 @@ TEST_F(ItemSettingsCallsTest, SettingsAndObjectsReachTheComponentNormalised) {
     uint8_t value16[16];
     for (int i = 0; i < 16; ++i) value16[i] = static_cast<uint8_t>(0xA0 + i);
     ScriptObject* objects = Objects({first, nullptr, second});
-    g_notified = 0;
+    marks->Reset();
     Call<void>("ItemSourceComponent_SetFromSettings", component, value16, &settings,
                objects);
 
@@ -125,7 +107,7 @@ TEST_F(ItemSettingsCallsTest, SettingsAndObjectsReachTheComponentNormalised) {
     EXPECT_EQ(component->ids.data[0], Id(first));
     EXPECT_EQ(component->ids.data[1], 0) << "a null element";
     EXPECT_EQ(component->ids.data[2], Id(second));
-    EXPECT_EQ(g_notified, 1);
+    EXPECT_EQ(marks->Count(), 1);
 
     // A null object and a null array give id 0 and an empty list.
     settings = Settings(nullptr);
@@ -140,7 +122,7 @@ TEST_F(ItemSettingsCallsTest, ARejectedElementChangesNoFieldOfTheComponent) {
     ScriptItemSettings settings = Settings(first);
     const uint8_t value16[16] = {9};
     ScriptObject* objects = Objects({first, text});
-    g_notified = 0;
+    marks->Reset();
     EXPECT_EQ(RaisedClass("ItemSourceComponent_SetFromSettings", component, value16, &settings, objects),
               "System.ArgumentException");
     EXPECT_EQ(component->sourceMode, 0);
@@ -148,7 +130,7 @@ TEST_F(ItemSettingsCallsTest, ARejectedElementChangesNoFieldOfTheComponent) {
     EXPECT_EQ(component->value16[0], 0);
     EXPECT_EQ(component->ids.count, 0u);
     EXPECT_EQ(component->objectId, 0);
-    EXPECT_EQ(g_notified, 0);
+    EXPECT_EQ(marks->Count(), 0);
 }
 
 TEST_F(ItemSettingsCallsTest, BatchesConvertEverythingInOrderAndWriteTheResultBack) {

@@ -89,14 +89,7 @@ TEST_F(KeywordStateCallsTest, SetsKeepUpTo128BitsInlineAndTheRestOnTheHeap) {
 
 TEST_F(KeywordStateCallsTest, DispatchListsAreReplacedAndReadBack) {
     runtime->SetCollectBeforeEveryAllocation(true);
-    ScriptObject* names = nullptr;
-    ScriptSlot_Store(&names, runtime->NewArray(runtime->stringClass(), 3));
-    const char* texts[] = {"GAMMA", "NOPE", "ALPHA"};
-    for (int i = 0; i < 3; ++i) {
-        ScriptObject* text = nullptr;
-        ScriptSlot_Store(&text, runtime->NewStringFromUtf8(texts[i]));
-        ScriptSlot_Store(ScriptArray_ReferenceSlot(names, i), text);
-    }
+    ScriptObject* names = StringArray({"GAMMA", "NOPE", "ALPHA"});
     KeywordStateSet_Assign(&dispatch.enabledKeywords, 1, true);
     Call<void>("DispatchProgram_SetEnabledKeywordNames", &dispatch, names);
     EXPECT_TRUE(KeywordStateSet_Test(&dispatch.enabledKeywords, 0));

@@ -157,8 +157,7 @@ TEST_F(LargeRecordCallsTest, GlobalsAnswerAsTheyStand) {
 }
 
 TEST_F(LargeRecordCallsTest, TheProjectionFollowsTheViewFlag) {
-    auto* cameraWrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
-    auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(cameraWrapper));
+    auto* camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
     ASSERT_NE(camera, nullptr);
     for (const uint8_t follows : {uint8_t{1}, uint8_t{0}}) {
         camera->viewIsImplicit = follows;

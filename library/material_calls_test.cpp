@@ -5,59 +5,35 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <new>
 #include <optional>
 #include <vector>
 
 #include "bindings/gfx/material_bindings.h"
-#include "core/memory/memory_label.h"
 #include "gfx/material.h"
 #include "gfx/shader_resource.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/builtin_resources.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
-#include "objects/identity/change_notification.h"
-#include "scripting/native_object_wrapper.h"
 #include "serialize/properties/property_sheet.h"
-#include "services/hooks/change_tracking.h"
 #include "services/logging/log_report.h"
 #include "services/names/property_names.h"
 
 namespace orrery {
 namespace {
 
-int g_notifications = 0;
-uint32_t g_flags = 0;
-
 class MaterialCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        ChangeTrackingHooks tracking;
-        tracking.flags = [](void*) { return &g_flags; };
-        tracking.dispatch = [](void*, uint32_t) { ++g_notifications; };
-        trackingSwap.emplace(g_changeTrackingHooks, tracking);
-        savedRange = ChangeTrackedClassRange;
-        ChangeTrackedClassRange = {Material_Class()->classIndex, 1};
-        savedTracking = ChangeTrackingEnabled;
-        ChangeTrackingEnabled = 1;
-        g_notifications = 0;
-        shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, 58, __FILE__, __LINE__)) Shader(58);
-        Object_RegisterNewInstance(shader);
+        changes.emplace(Material_Class()->classIndex);
+        shader = NewEngineObject<Shader>(made, 58);
         shader->ownData.defaultOrder = 2450;
-        made.push_back(shader);
     }
     void TearDown() override {
-        ChangeTrackingEnabled = savedTracking;
-        ChangeTrackedClassRange = savedRange;
-        trackingSwap.reset();
+        changes.reset();
         for (EngineObject* object : made) Object_Destroy(object);
         ScriptCallTest::TearDown();
-    }
-    ScriptObject* Wrap(EngineObject* object) {
-        ScriptObject* wrapper = nullptr;
-        NativeToManagedObject(&wrapper, object);
-        return wrapper;
     }
     // A material made through its constructor entry point.
     ScriptObject* NewMaterial(Shader* of) {
@@ -83,9 +59,7 @@ protected:
 
     Shader* shader = nullptr;
     std::vector<EngineObject*> made;
-    std::optional<ScopedHooks<ChangeTrackingHooks>> trackingSwap;
-    ClassIndexRange savedRange{};
-    uint8_t savedTracking = 0;
+    std::optional<ScopedChangeCounter> changes;
 };
 
 TEST_F(MaterialCallsTest, EveryEntryPointIsFoundByName) {
@@ -107,14 +81,14 @@ TEST_F(MaterialCallsTest, OrderIsOwnValueOrTheShadersDefault) {
 
     Call<void>("Material_SetOrderValue", material, int32_t{0});
     EXPECT_EQ(Call<int32_t>("Material_GetOrder", material), 0);
-    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(changes->Count(), 1);
     Call<void>("Material_SetOrderValue", material, int32_t{0});
-    EXPECT_EQ(g_notifications, 1) << "the stored value notified";
+    EXPECT_EQ(changes->Count(), 1) << "the stored value notified";
 
     // The shader is stored and notified every time, also when it is the same.
     Call<void>("Material_SetShader", material, Wrap(shader));
     Call<void>("Material_SetShader", material, Wrap(shader));
-    EXPECT_EQ(g_notifications, 3);
+    EXPECT_EQ(changes->Count(), 3);
     EXPECT_EQ(Native(material)->shaderId, shader->instanceId);
     Call<void>("Material_SetShader", material, static_cast<ScriptObject*>(nullptr));
     EXPECT_EQ(Native(material)->shaderId, 0);
@@ -124,17 +98,17 @@ TEST_F(MaterialCallsTest, FieldSettersCompareTheNormalisedValue) {
     ScriptObject* material = NewMaterial(shader);
     Call<void>("Material_SetFlagB", material, uint8_t{1});
     EXPECT_TRUE(Call<bool>("Material_GetFlagB", material));
-    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(changes->Count(), 1);
     Call<void>("Material_SetFlagB", material, uint8_t{2});
     EXPECT_EQ(Native(material)->flagB, 1);
-    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(changes->Count(), 1);
     Call<void>("Material_SetIntegerA", material, int32_t{5});
     Call<void>("Material_SetIntegerA", material, int32_t{5});
     EXPECT_EQ(Call<int32_t>("Material_GetIntegerA", material), 5);
-    EXPECT_EQ(g_notifications, 2);
+    EXPECT_EQ(changes->Count(), 2);
     Call<void>("Material_SetFlagC", material, uint8_t{7});
     EXPECT_EQ(Call<uint8_t>("Material_GetFlagC", material), 1);
-    EXPECT_EQ(g_notifications, 2);
+    EXPECT_EQ(changes->Count(), 2);
 
     Technique* technique = ShaderResource_AddTechnique(shader, 1, 0);
     technique->field = 33;
@@ -147,7 +121,7 @@ TEST_F(MaterialCallsTest, IntegersGoToTheSheetAndNotifyOnlyWhenSaved) {
     const uint32_t version = Native(material)->version;
     EXPECT_FALSE(Call<bool>("Material_HasInteger", material, id));
     Call<void>("Material_SetInteger", material, id, int32_t{9});
-    EXPECT_EQ(g_notifications, 0);
+    EXPECT_EQ(changes->Count(), 0);
     EXPECT_GT(Native(material)->version, version);
     EXPECT_EQ(Call<int32_t>("Material_GetInteger", material, id), 9);
     EXPECT_TRUE(Call<bool>("Material_HasInteger", material, id));
@@ -156,7 +130,7 @@ TEST_F(MaterialCallsTest, IntegersGoToTheSheetAndNotifyOnlyWhenSaved) {
 
     Native(material)->savedIntegers[id] = 0;
     Call<void>("Material_SetInteger", material, id, int32_t{11});
-    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(changes->Count(), 1);
     EXPECT_EQ(Native(material)->savedIntegers[id], 11);
     EXPECT_EQ(Call<int32_t>("Material_GetInteger", material, id), 11);
 
@@ -249,9 +223,7 @@ TEST_F(MaterialCallsTest, DefaultMaterialsAreMadeOnceFromTheirShaders) {
 
 TEST_F(MaterialCallsTest, TextureArgumentsStoreTheirDeviceHandles) {
     ScriptObject* material = NewMaterial(shader);
-    auto* texture = new (MemoryLabel_Allocate(sizeof(TextureBase), 8, 58, __FILE__, __LINE__)) TextureBase(58);
-    Object_RegisterNewInstance(texture);
-    made.push_back(texture);
+    auto* texture = NewEngineObject<TextureBase>(made, 58);
     texture->textureHandle = 77;
     ScriptObject* textureArg = Wrap(texture);
     const uint32_t before = Material_GetVersion(Native(material));

@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <vector>
 
 #include "bindings/gfx/material_like_bindings.h"
-#include "core/memory/memory_label.h"
 #include "gfx/material.h"
 #include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"
@@ -29,9 +27,7 @@ class MaterialLikeCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        shader = new (MemoryLabel_Allocate(sizeof(Shader), 8, 58, __FILE__, __LINE__)) Shader(58);
-        Object_RegisterNewInstance(shader);
-        made.push_back(shader);
+        shader = NewEngineObject<Shader>(made, 58);
         material = Material_CreateFrom(shader, 0);
         made.push_back(material);
         self = Wrap(material);
@@ -39,11 +35,6 @@ protected:
     void TearDown() override {
         for (EngineObject* object : made) Object_Destroy(object);
         ScriptCallTest::TearDown();
-    }
-    ScriptObject* Wrap(EngineObject* object) {
-        ScriptObject* wrapper = nullptr;
-        NativeToManagedObject(&wrapper, object);
-        return runtime->Keep(wrapper);
     }
     static std::vector<float> Matrix(float first) {
         std::vector<float> m(16);

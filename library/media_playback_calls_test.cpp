@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -57,19 +56,9 @@ protected:
         ChangeTrackingEnabled = 0;
         g_calls = nullptr;
         for (MediaClip* clip : clips) Object_Destroy(clip);
-        while (!held.empty()) {
-            runtime->RemoveRoot(&held.back());
-            held.pop_back();
-        }
         ScriptSlot_Store(&wrapper, nullptr);
         ScriptSlot_Store(&entity, nullptr);
         ScriptCallTest::TearDown();
-    }
-    ScriptObject* Hold(ScriptObject* object) {
-        held.push_back(nullptr);
-        runtime->AddRoot(&held.back());
-        ScriptSlot_Store(&held.back(), object);
-        return held.back();
     }
     MediaClip* NewClip() {
         void* storage = MemoryLabel_Allocate(sizeof(MediaClip), 8, kMemoryLabelMedia, __FILE__, __LINE__);
@@ -92,7 +81,6 @@ protected:
     ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
     ScopedHooks<MediaPlaybackHooks> reactions{g_mediaPlaybackHooks, MediaPlaybackHooks{}};
     Calls calls;
-    std::deque<ScriptObject*> held;
     std::vector<MediaClip*> clips;
     ScriptObject* entity = nullptr;
     ScriptObject* wrapper = nullptr;

@@ -596,12 +596,10 @@ TEST_F(MeshCallsTest, MeshArraysTakeTheirBlocksOverTheWholeArray) {
 
 TEST_F(MeshCallsTest, EntitiesDrawElementsTakeOneCopyOfTheBlock) {
     ScriptObject* drawn = NewEntity(u"drawn");
-    auto* element = dynamic_cast<DrawElement*>(
-        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", drawn, Type("DrawElement"))));
+    auto* element = AddComponent<DrawElement>(drawn, "DrawElement");
     ASSERT_NE(element, nullptr);
     ScriptObject* other = NewEntity(u"also drawn");
-    auto* otherElement = dynamic_cast<DrawElement*>(
-        ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", other, Type("DrawElement"))));
+    auto* otherElement = AddComponent<DrawElement>(other, "DrawElement");
     ScriptObject* plain = NewEntity(u"draws nothing");
     SharedVertexData* block = SharedVertexData_New(kMeshDataBlockLabel);
     Fill(block, 5.0f);

@@ -19,18 +19,13 @@
 #include "gfx/gpu_buffer_object.h"
 #include "gfx/mesh_data.h"
 #include "gfx/mesh_like.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
-#include "objects/identity/change_notification.h"
 #include "scripting/native_object_wrapper.h"
-#include "services/hooks/change_tracking.h"
-#include "services/hooks/hook_registry.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
-
-uint32_t g_trackedFlags = 0;
-int g_notifications = 0;
 
 class MeshLikeCallsTest : public ScriptCallTest {
 protected:
@@ -44,24 +39,11 @@ protected:
         ASSERT_NE(mesh, nullptr);
     }
     void TearDown() override {
-        if (tracking) {
-            ChangeTrackingEnabled = 0;
-            ChangeTrackedClassRange = savedRange;
-            tracking.reset();
-        }
+        changes.reset();
         ScriptCallTest::TearDown();
     }
     // Counts change notifications of any object.
-    void Watch() {
-        ChangeTrackingHooks hooks;
-        hooks.flags = [](void*) { return &g_trackedFlags; };
-        hooks.dispatch = [](void*, uint32_t) { ++g_notifications; };
-        tracking.emplace(g_changeTrackingHooks, hooks);
-        savedRange = ChangeTrackedClassRange;
-        ChangeTrackedClassRange = {0, 0xFFFFFFFFu};
-        ChangeTrackingEnabled = 1;
-        g_notifications = 0;
-    }
+    void Watch() { changes.emplace(ClassIndexRange{0, 0xFFFFFFFFu}); }
     void SetChannel(int channel, uint8_t stream, uint8_t offset, uint8_t format, uint8_t dimension) {
         mesh->data->channelTable.channels[channel] = {stream, offset, format, dimension};
     }
@@ -91,8 +73,7 @@ protected:
     }
 
     MeshLike* mesh = nullptr;
-    std::optional<ScopedHooks<ChangeTrackingHooks>> tracking;
-    ClassIndexRange savedRange{};
+    std::optional<ScopedChangeCounter> changes;
 };
 
 TEST_F(MeshLikeCallsTest, ChannelsAreCountedAmongThePresentOnes) {
@@ -199,23 +180,23 @@ TEST_F(MeshLikeCallsTest, UsageWordsCopyASharedBlockAndNotifyOnChange) {
     EXPECT_EQ(shared->vertexBufferUsage, 4u);      // the other holder keeps its word
     EXPECT_EQ(Call<uint32_t>("MeshLike_GetVertexBufferUsage", mesh), 1u);
     EXPECT_EQ(mesh->uploadFlags, kMeshVertexUsageChanged);
-    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(changes->Count(), 1);
     Call<void>("MeshLike_SetVertexBufferUsage", mesh, uint32_t{1});  // the stored word: nothing
-    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(changes->Count(), 1);
     SharedVertexData_Release(shared);
 
     Call<void>("MeshLike_SetIndexBufferUsage", mesh, uint32_t{0});  // the stored word: nothing
-    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(changes->Count(), 1);
     mesh->data->indexBufferUsage = 4;
     Call<void>("MeshLike_SetIndexBufferUsage", mesh, uint32_t{0});
     EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexBufferUsage", mesh), 2u);
     EXPECT_EQ(mesh->uploadFlags, kMeshVertexUsageChanged | kMeshIndexUsageChanged);
-    EXPECT_EQ(g_notifications, 2);
+    EXPECT_EQ(changes->Count(), 2);
 
     mesh->uploadFlags |= kMeshQuietChanges;
     Call<void>("MeshLike_SetIndexBufferUsage", mesh, uint32_t{8});
     EXPECT_EQ(Call<uint32_t>("MeshLike_GetIndexBufferUsage", mesh), 10u);
-    EXPECT_EQ(g_notifications, 2);
+    EXPECT_EQ(changes->Count(), 2);
 }
 
 TEST_F(MeshLikeCallsTest, SubmeshCountLevelFactorsAndInfluences) {
@@ -611,11 +592,11 @@ TEST_F(MeshBufferCallsTest, ChangesReachTheNotificationAndThenTheListeners) {
     MeshLike_AddListener(mesh, &first);
     MeshLike_AddListener(mesh, &second);
     Call<void>("MeshLike_NotifyChanged", mesh);
-    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(changes->Count(), 1);
     EXPECT_EQ(first.changed + second.changed, 2);
     mesh->uploadFlags |= kMeshQuietChanges;  // the listeners are kept out, the notification is not
     Call<void>("MeshLike_NotifyChanged", mesh);
-    EXPECT_EQ(g_notifications, 2);
+    EXPECT_EQ(changes->Count(), 2);
     EXPECT_EQ(first.changed + second.changed, 2);
     MeshLike_RemoveListener(mesh, &first);
     MeshLike_RemoveListener(mesh, &second);
@@ -735,7 +716,7 @@ TEST_F(MeshShapeCallsTest, ClearingShapesLeavesASharedBlockAsItWas) {
     EXPECT_EQ(Call<uint32_t>("MeshLike_GetBlendShapeCount", mesh), 0u);
     EXPECT_EQ(mesh->data->blendShapeDeltas.count, 0u);
     EXPECT_EQ(shared->namedValues.count, 1u);  // the other holder keeps its shapes
-    EXPECT_EQ(g_notifications, 1);
+    EXPECT_EQ(changes->Count(), 1);
     SharedVertexData_Release(shared);
     AddFrame(u"again", 1.0f, {0, 0, 0, 0, 0, 0});  // a cleared mesh takes new shapes
     EXPECT_EQ(Call<uint32_t>("MeshLike_GetBlendShapeFrameCount", mesh, int32_t{0}), 1u);

@@ -17,9 +17,7 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-std::string Module01(const char* property) {
-    return std::string("Orrery.MultiModuleComponent.Module01::") + property;
-}
+std::string Module01(const char* name) { return ModuleEntry("01", name); }
 
 class Module01CallsTest : public MultiModuleCallTest {
 protected:
@@ -49,7 +47,7 @@ TEST_F(Module01CallsTest, ElementIsStoredInItsOwnFormAndReadBackAsWritten) {
     EXPECT_EQ(EventsOf(Module01("SetElement"), int32_t{2}, &given),
               (Events{"sync0", "dirty", "dispatch", "live"}))
         << "one opening, the live check after the write";
-    const ModuleElement01& stored = Native()->settings->block01.elements[2];
+    const ModuleElement01& stored = Settings().block01.elements[2];
     EXPECT_EQ(stored.e3, 5);
     EXPECT_EQ(stored.e1, 0.0f);
     EXPECT_EQ(stored.e5, kModuleElementSpan - 250.0f);
@@ -72,9 +70,9 @@ TEST_F(Module01CallsTest, FreshElementsReadTheirDefaults) {
     EXPECT_EQ(fresh.e1, 0.0f);
     EXPECT_EQ(fresh.e2.mode, kModuleValueConstant);
     EXPECT_EQ(fresh.e2.maximum, kModuleElementValueScalar);
-    EXPECT_EQ(Native()->settings->block01.elements[7].e3, 1);
+    EXPECT_EQ(Settings().block01.elements[7].e3, 1);
     // With no element counted, every index reads the first.
-    Native()->settings->block01.elements[0].e3 = 10;
+    Settings().block01.elements[0].e3 = 10;
     EXPECT_EQ(Read(6).e3, 9);
 }
 
@@ -96,7 +94,7 @@ TEST_F(Module01CallsTest, ElementFieldsAreClampedNeverRefused) {
         {kInf, INT_MIN, -kInf, kInf, kInf, -1, kModuleElementE4Lower, c},
         {1.0f, INT_MAX, kInf, -kInf, 1.0f, INT_MAX - 1, kModuleElementE4Upper, 0.0f},
     };
-    Native()->settings->block01.count = 8;
+    Settings().block01.count = 8;
     for (const Case& k : cases) {
         Write(1, Element(k.e1, k.e3, k.e4, k.e5));
         const ManagedModuleElement01 back = Read(1);
@@ -107,7 +105,7 @@ TEST_F(Module01CallsTest, ElementFieldsAreClampedNeverRefused) {
         EXPECT_EQ(back.e5, k.readE5) << k.e3;
     }
     Write(1, Element(kNaN, 0, kNaN, kNaN));
-    const ModuleElement01& stored = Native()->settings->block01.elements[1];
+    const ModuleElement01& stored = Settings().block01.elements[1];
     EXPECT_TRUE(std::isnan(stored.e1) && std::isnan(stored.e4) && std::isnan(stored.e5));
 
     // The value's scalar and constant A are raised to 0, and the derived bit
@@ -123,7 +121,7 @@ TEST_F(Module01CallsTest, ElementFieldsAreClampedNeverRefused) {
 }
 
 TEST_F(Module01CallsTest, IndexOutsideTheTableRaisesBeforeAnythingIsLookedAt) {
-    Native()->settings->block01.count = 3;
+    Settings().block01.count = 3;
     const ManagedModuleElement01 given = Element(1.0f, 4, 1.0f, 1.0f);
     for (const int32_t index : {9, 8, -1, INT_MIN, INT_MAX}) {
         events.clear();
@@ -139,7 +137,7 @@ TEST_F(Module01CallsTest, IndexOutsideTheTableRaisesBeforeAnythingIsLookedAt) {
             << index;
         EXPECT_EQ(out.e3, 123) << "nothing is written";
     }
-    for (const ModuleElement01& element : Native()->settings->block01.elements) EXPECT_EQ(element.e3, 1);
+    for (const ModuleElement01& element : Settings().block01.elements) EXPECT_EQ(element.e3, 1);
     // Even without a component the index is what is reported.
     ModuleAccessor missing{};
     EXPECT_NE(Raised(Module01("SetElement").c_str(), &missing, 9, &given).find("Index 9"), std::string::npos);
@@ -158,8 +156,8 @@ TEST_F(Module01CallsTest, CountAndValuesAreClamped) {
     const ManagedModuleValue value{kModuleValueTwoConstants, 0.0f, nullptr, nullptr, -5.0f, 1e6f};
     EXPECT_EQ(EventsOf(Module01("set_valueB"), &value),
               (Events{"sync0", "dirty", "dispatch", "sync0", "dirty", "dispatch", "live"}));
-    EXPECT_EQ(Native()->settings->block01.valueB.second, kModuleValueLimitB);
-    EXPECT_EQ(Native()->settings->block01.valueB.first, 0.0f);
+    EXPECT_EQ(Settings().block01.valueB.second, kModuleValueLimitB);
+    EXPECT_EQ(Settings().block01.valueB.first, 0.0f);
     Call<void>(Module01("set_valueAScalar").c_str(), &accessor, -3.0f);
     EXPECT_EQ(Call<float>(Module01("get_valueAScalar").c_str(), &accessor), 0.0f);
     Call<void>(Module01("set_enabled").c_str(), &accessor, uint32_t{0x200});

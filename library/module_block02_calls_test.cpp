@@ -17,16 +17,9 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-std::string Get(const char* property) {
-    return std::string("Orrery.MultiModuleComponent.Module02::get_") + property;
-}
-std::string Set(const char* property) {
-    return std::string("Orrery.MultiModuleComponent.Module02::set_") + property;
-}
-
 class Module02CallsTest : public MultiModuleCallTest {
 protected:
-    ModuleBlock02& Block() { return Native()->settings->block02; }
+    ModuleBlock02& Block() { return Settings().block02; }
 };
 
 TEST_F(Module02CallsTest, IntegersAreHeldToTheirRanges) {
@@ -44,11 +37,8 @@ TEST_F(Module02CallsTest, IntegersAreHeldToTheirRanges) {
         {"property26", INT_MIN, 0},  {"property31", 7, 3},
         {"property40", 5, 3},        {"property40", 1, 1},
     };
-    for (const Case& c : cases) {
-        Call<void>(Set(c.property).c_str(), &accessor, c.given);
-        EXPECT_EQ(Call<int32_t>(Get(c.property).c_str(), &accessor), c.stored)
-            << c.property << " " << c.given;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(SetThenGet("02", c.property, c.given), c.stored) << c.property << " " << c.given;
     EXPECT_EQ(Block().property45, 0);
     EXPECT_EQ(Block().property40, 1);
 }
@@ -74,33 +64,31 @@ TEST_F(Module02CallsTest, FloatsAreHeldToTheirLimitsAndNaNPasses) {
         {"property41", -0.0f, -0.0f},
     };
     for (const Case& c : cases) {
-        Call<void>(Set(c.property).c_str(), &accessor, c.given);
-        const float stored = Call<float>(Get(c.property).c_str(), &accessor);
+        const float stored = SetThenGet("02", c.property, c.given);
         EXPECT_EQ(stored, c.stored) << c.property << " " << c.given;
         EXPECT_EQ(std::signbit(stored), std::signbit(c.stored)) << c.property << " " << c.given;
     }
     for (const char* property : {"property03", "property05", "property07", "property25"}) {
-        Call<void>(Set(property).c_str(), &accessor, kNaN);
-        EXPECT_TRUE(std::isnan(Call<float>(Get(property).c_str(), &accessor))) << property;
+        EXPECT_TRUE(std::isnan(SetThenGet("02", property, kNaN))) << property;
     }
 }
 
 TEST_F(Module02CallsTest, OneVectorIsClampedAfterTheStoreTheOthersKeepWhatTheyAreGiven) {
     const float given[3] = {kModuleLimitH1 + 1.0f, -0.0f, kModuleLimitH1 / 2};
-    Call<void>(Set("property15").c_str(), &accessor, given);
+    Call<void>(Set("02", "property15").c_str(), &accessor, given);
     float back[3] = {};
-    Call<void>(Get("property15").c_str(), &accessor, back);
+    Call<void>(Get("02", "property15").c_str(), &accessor, back);
     EXPECT_EQ(back[0], kModuleLimitH1);
     EXPECT_TRUE(back[1] == 0.0f && std::signbit(back[1]));
     EXPECT_EQ(back[2], kModuleLimitH1 / 2);
 
     const float odd[3] = {-1.0f, 0.0f, kNaN};
-    Call<void>(Set("property15").c_str(), &accessor, odd);
+    Call<void>(Set("02", "property15").c_str(), &accessor, odd);
     EXPECT_EQ(Block().property15[0], 0.0f);
     EXPECT_TRUE(std::isnan(Block().property15[2]));
     for (const char* property : {"property36", "property37", "property38"}) {
-        Call<void>(Set(property).c_str(), &accessor, odd);
-        Call<void>(Get(property).c_str(), &accessor, back);
+        Call<void>(Set("02", property).c_str(), &accessor, odd);
+        Call<void>(Get("02", property).c_str(), &accessor, back);
         EXPECT_EQ(back[0], -1.0f) << property;
         EXPECT_TRUE(std::isnan(back[2])) << property;
     }
@@ -109,25 +97,25 @@ TEST_F(Module02CallsTest, OneVectorIsClampedAfterTheStoreTheOthersKeepWhatTheyAr
 TEST_F(Module02CallsTest, ValuesAndScalarsAreStoredWithoutLimits) {
     ChangeTrackingEnabled = 1;
     Block().property10 = {0, kModuleValueTwoConstants, 0, 4.0f, 1.0f, nullptr, nullptr};
-    EXPECT_EQ(EventsOf(Set("property11"), -3.0f),
+    EXPECT_EQ(EventsOf(Set("02", "property11"), -3.0f),
               (Events{"sync0", "dirty", "dispatch", "sync0", "dirty", "dispatch", "live"}));
     EXPECT_EQ(Block().property10.second, -3.0f);
     EXPECT_EQ(Block().property10.mode, kModuleValueTwoConstants);
     EXPECT_EQ(Block().property10.first, 4.0f);
-    EXPECT_EQ(Call<float>(Get("property11").c_str(), &accessor), -3.0f);
+    EXPECT_EQ(Call<float>(Get("02", "property11").c_str(), &accessor), -3.0f);
 
     const ManagedModuleValue value{kModuleValueTwoConstants, 0.0f, nullptr, nullptr, -5e6f, 5e6f};
     for (const char* property : {"property10", "property28", "property33"}) {
-        Call<void>(Set(property).c_str(), &accessor, &value);
+        Call<void>(Set("02", property).c_str(), &accessor, &value);
         ManagedModuleValue back{};
-        Call<void>(Get(property).c_str(), &accessor, &back);
+        Call<void>(Get("02", property).c_str(), &accessor, &back);
         EXPECT_EQ(back.minimum, -5e6f) << property;
         EXPECT_EQ(back.maximum, 5e6f) << property;
     }
     const ManagedModuleValue zero{kModuleValueConstant, 1.0f, nullptr, nullptr, 0.0f, 0.0f};
-    Call<void>(Set("property28").c_str(), &accessor, &zero);
+    Call<void>(Set("02", "property28").c_str(), &accessor, &zero);
     EXPECT_EQ(Block().property28.flags & 1, 1);
-    Call<void>(Set("property29").c_str(), &accessor, 2.0f);
+    Call<void>(Set("02", "property29").c_str(), &accessor, 2.0f);
     EXPECT_EQ(Block().property28.flags & 1, 0);
 }
 
@@ -144,28 +132,28 @@ TEST_F(Module02CallsTest, ReferenceWritesClearOnlyTheirGroupsCacheAfterTheLiveCh
     ChangeTrackingEnabled = 1;
     for (const Case& c : cases) {
         Block().cacheA = Block().cacheB = Block().cacheC = 0x55;
-        EXPECT_EQ(EventsOf(Set(c.property), target),
+        EXPECT_EQ(EventsOf(Set("02", c.property), target),
                   (Events{"sync0", "dirty", "dispatch", "live", "sync0", "dirty", "dispatch"}))
             << c.property;
         for (uint64_t ModuleBlock02::*cache :
              {&ModuleBlock02::cacheA, &ModuleBlock02::cacheB, &ModuleBlock02::cacheC})
             EXPECT_EQ(Block().*cache, cache == c.cleared ? 0u : 0x55u) << c.property;
-        EXPECT_EQ(Call<ScriptObject*>(Get(c.property).c_str(), &accessor), target) << c.property;
+        EXPECT_EQ(Call<ScriptObject*>(Get("02", c.property).c_str(), &accessor), target) << c.property;
     }
     // Null stores id 0; an id that no longer resolves reads as null.
     Block().cacheA = 0x55;
-    Call<void>(Set("property18").c_str(), &accessor, static_cast<ScriptObject*>(nullptr));
+    Call<void>(Set("02", "property18").c_str(), &accessor, static_cast<ScriptObject*>(nullptr));
     EXPECT_EQ(Block().property18, 0);
     EXPECT_EQ(Block().cacheA, 0u);
-    EXPECT_EQ(Call<ScriptObject*>(Get("property18").c_str(), &accessor), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>(Get("02", "property18").c_str(), &accessor), nullptr);
     Block().property20 = 0x7FFFFF00;
-    EXPECT_EQ(Call<ScriptObject*>(Get("property20").c_str(), &accessor), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>(Get("02", "property20").c_str(), &accessor), nullptr);
     ScriptSlot_Store(&target, nullptr);
 }
 
 TEST_F(Module02CallsTest, RestartFlagRisesWhateverWasStored) {
     g_moduleLive = false;
-    Call<void>(Set("property06").c_str(), &accessor, uint32_t{0x100});
+    Call<void>(Set("02", "property06").c_str(), &accessor, uint32_t{0x100});
     EXPECT_EQ(Block().property06, 0);
     EXPECT_EQ(Native()->runtimeState->restart, 1);
 }
@@ -175,7 +163,7 @@ TEST_F(Module02CallsTest, MissingComponentGettersAnswerDefaultsSettersRaise) {
     ExpectNullComponentAnswers(Module02Bindings_Table(), property40);
     float vector[3] = {9.0f, 9.0f, 9.0f};
     ModuleAccessor missing{};
-    Call<void>(Get("property36").c_str(), &missing, vector);
+    Call<void>(Get("02", "property36").c_str(), &missing, vector);
     EXPECT_EQ(vector[0], 0.0f);
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-std::string Op(const char* name) { return std::string("Orrery.MultiModuleComponent.Module04B::") + name; }
+std::string Op(const char* name) { return ModuleEntry("04B", name); }
 
 using Rows = std::vector<std::string>;
 
@@ -42,12 +42,11 @@ class Module04BCallsTest : public MultiModuleCallTest {
 protected:
     void SetUp() override {
         MultiModuleCallTest::SetUp();
-        for (ScriptObject*& object : objects) ScriptSlot_Store(&object, NewEntity(u"recorded"));
+        for (ScriptObject*& object : objects) object = runtime->Keep(NewEntity(u"recorded"));
         g_moduleLive = false;  // no list write may raise the restart flag
     }
     void TearDown() override {
         EXPECT_EQ(Native()->runtimeState->restart, 0);
-        for (ScriptObject*& object : objects) ScriptSlot_Store(&object, nullptr);
         MultiModuleCallTest::TearDown();
     }
     std::vector<ModuleObjectRecord> Stored() {
@@ -100,9 +99,7 @@ TEST_F(Module04BCallsTest, RecordsAreClampedAndCheckedWithoutTheLiveCheck) {
 }
 
 TEST_F(Module04BCallsTest, ObjectsMustResolveToBeAddedOrRemovedEvenWithoutAComponent) {
-    ScriptObject* gone = nullptr;
-    ScriptSlot_Store(&gone, NewEntity(u"gone"));
-    Call<void>("Object_DestroyImmediate", gone);
+    ScriptObject* gone = DestroyedEntity();
     for (ScriptObject* object : {static_cast<ScriptObject*>(nullptr), gone}) {
         events.clear();
         EXPECT_EQ(RaisedClass(Op("AddRecord").c_str(), &accessor, object, 0, 0, 0.0f),
@@ -118,7 +115,6 @@ TEST_F(Module04BCallsTest, ObjectsMustResolveToBeAddedOrRemovedEvenWithoutACompo
     ModuleAccessor missing{};
     EXPECT_NE(Raised(Op("AddRecord").c_str(), &missing, objects[0], 0, 0, 0.0f).find("self"),
               std::string::npos);
-    ScriptSlot_Store(&gone, nullptr);
 }
 
 TEST_F(Module04BCallsTest, ALoneRecordOfAVanishedObjectCountsAsNone) {
@@ -170,45 +166,34 @@ TEST_F(Module04BCallsTest, CheckedRecordListFollowsItsModel) {
     };
     std::mt19937 random(4);
     for (int step = 0; step < 2000; ++step) {
-        const int which = static_cast<int>(random() % 7);
-        const int pick = static_cast<int>(random() % 5);  // 3: null, 4: the vanished object
-        ScriptObject* object = pick < 3 ? objects[pick] : pick == 3 ? nullptr : doomed;
-        const int32_t id = pick < 3 ? IdOf(pick) : 0;
-        const int32_t index = static_cast<int32_t>(random() % (model.size() + 3)) - 1;
+        const auto [which, object, resolves, listedId, index] =
+            RandomListStep(random, 7, objects, doomed, model.size());
+        const int32_t id = static_cast<int32_t>(listedId);
         const int32_t value = static_cast<int32_t>(random() % 13) - 4;
         const bool inside = index >= 0 && static_cast<size_t>(index) < liveCount();
-        std::string raised;
         events.clear();
         switch (which) {
             case 0:
                 if (model.size() > 4) continue;  // short lists reach a lone stale record often
-                raised = RaisedClass(Op("AddRecord").c_str(), &accessor, object, value, value, float(value));
-                if (pick < 3) {
+                if (StepSucceeds(resolves, step, Op("AddRecord"), object, value, value, float(value))) {
                     if (liveCount() == 0) model.clear();
                     model.push_back({id, std::clamp(value, 0, 4), value, std::max(0.0f, float(value))});
                 }
-                EXPECT_EQ(raised.empty(), pick < 3) << step;
                 break;
             case 1:
-                raised = RaisedClass(Op("RemoveRecordAt").c_str(), &accessor, index);
-                if (inside) model.erase(model.begin() + index);
-                EXPECT_EQ(raised.empty(), inside) << step;
+                if (StepSucceeds(inside, step, Op("RemoveRecordAt"), index))
+                    model.erase(model.begin() + index);
                 break;
             case 2:
-                raised = RaisedClass(Op("RemoveRecordsOf").c_str(), &accessor, object);
-                if (pick < 3)
+                if (StepSucceeds(resolves, step, Op("RemoveRecordsOf"), object))
                     std::erase_if(model, [id](const ModuleObjectRecord& r) { return r.objectId == id; });
-                EXPECT_EQ(raised.empty(), pick < 3) << step;
                 break;
             case 3:
-                raised = RaisedClass(Op("SetObjectAt").c_str(), &accessor, index, object);
-                if (inside) model[index].objectId = id;
-                EXPECT_EQ(raised.empty(), inside) << step;
+                if (StepSucceeds(inside, step, Op("SetObjectAt"), index, object)) model[index].objectId = id;
                 break;
             case 4:
-                raised = RaisedClass(Op("SetIntegerAAt").c_str(), &accessor, index, value);
-                if (inside) model[index].a = std::clamp(value, 0, 4);
-                EXPECT_EQ(raised.empty(), inside) << step;
+                if (StepSucceeds(inside, step, Op("SetIntegerAAt"), index, value))
+                    model[index].a = std::clamp(value, 0, 4);
                 break;
             case 5: {
                 ScriptCallResult<int32_t> got =

@@ -17,19 +17,13 @@
 namespace orrery {
 namespace {
 
-std::string Op(const char* name) { return std::string("Orrery.MultiModuleComponent.Module05::") + name; }
-std::string Get(const char* property) { return Op("get_") + property; }
-std::string Set(const char* property) { return Op("set_") + property; }
+std::string Op(const char* name) { return ModuleEntry("05", name); }
 
 class Module05CallsTest : public MultiModuleCallTest {
 protected:
     void SetUp() override {
         MultiModuleCallTest::SetUp();
-        for (ScriptObject*& object : objects) ScriptSlot_Store(&object, NewEntity(u"listed"));
-    }
-    void TearDown() override {
-        for (ScriptObject*& object : objects) ScriptSlot_Store(&object, nullptr);
-        MultiModuleCallTest::TearDown();
+        for (ScriptObject*& object : objects) object = runtime->Keep(NewEntity(u"listed"));
     }
     ModuleObjectIdList& List() { return Native()->settings->block05.objects; }
     std::vector<uint32_t> Ids() { return std::vector<uint32_t>(List().begin(), List().end()); }
@@ -58,38 +52,32 @@ TEST_F(Module05CallsTest, PropertiesAreClampedAndSynchroniseWithArgumentOne) {
                           {"property08", 5, 2},
                           {"property14", INT_MIN, INT_MIN},
                           {"property15", INT_MAX, INT_MAX}};
-    for (const Case& c : cases) {
-        Call<void>(Set(c.property).c_str(), &accessor, c.given);
-        EXPECT_EQ(Call<int32_t>(Get(c.property).c_str(), &accessor), c.stored)
-            << c.property << " " << c.given;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(SetThenGet("05", c.property, c.given), c.stored) << c.property << " " << c.given;
     ChangeTrackingEnabled = 1;
-    EXPECT_EQ(EventsOf(Set("property02"), int32_t{0}), (Events{"sync1", "dirty", "dispatch", "live"}));
+    EXPECT_EQ(EventsOf(Set("05", "property02"), int32_t{0}), (Events{"sync1", "dirty", "dispatch", "live"}));
 
     // The integer view of a float: converted, clamped as a float, read back
     // truncated toward zero.
     const Case asFloat[] = {{"property13", 7, 7},
                             {"property13", INT_MAX, static_cast<int32_t>(kModule05FloatUpper)},
                             {"property13", INT_MIN, static_cast<int32_t>(kModule05FloatLower)}};
-    for (const Case& c : asFloat) {
-        Call<void>(Set(c.property).c_str(), &accessor, c.given);
-        EXPECT_EQ(Call<int32_t>(Get(c.property).c_str(), &accessor), c.stored) << c.given;
-    }
+    for (const Case& c : asFloat) EXPECT_EQ(SetThenGet("05", c.property, c.given), c.stored) << c.given;
     Native()->settings->block05.property13 = -2.75f;
-    EXPECT_EQ(Call<int32_t>(Get("property13").c_str(), &accessor), -2);
-    Call<void>(Set("property04").c_str(), &accessor, -1e9f);
-    EXPECT_EQ(Call<float>(Get("property04").c_str(), &accessor), kModule05FloatLower);
+    EXPECT_EQ(Call<int32_t>(Get("05", "property13").c_str(), &accessor), -2);
+    Call<void>(Set("05", "property04").c_str(), &accessor, -1e9f);
+    EXPECT_EQ(Call<float>(Get("05", "property04").c_str(), &accessor), kModule05FloatLower);
 
     const float pair[2] = {-1.0f, 2.0f};
-    Call<void>(Set("property17").c_str(), &accessor, pair);
+    Call<void>(Set("05", "property17").c_str(), &accessor, pair);
     float back[2] = {};
-    Call<void>(Get("property17").c_str(), &accessor, back);
+    Call<void>(Get("05", "property17").c_str(), &accessor, back);
     EXPECT_EQ(back[0], 0.0f);
     EXPECT_EQ(back[1], 2.0f);
 
     ModuleValue32& value = Native()->settings->block05.property09;
     value = {0, kModuleValueTwoConstants, 0, -4.0f, 1.0f, nullptr, nullptr};
-    Call<void>(Set("property10").c_str(), &accessor, -1.0f);
+    Call<void>(Set("05", "property10").c_str(), &accessor, -1.0f);
     EXPECT_EQ(value.second, 0.0f);
     EXPECT_EQ(value.first, 0.0f);
     EXPECT_EQ(value.flags & 1, 0) << "the derived bit is taken between the scalar and constant A";
@@ -103,7 +91,7 @@ TEST_F(Module05CallsTest, ListOperationsCheckTheirIndexAndNeverCheckLiveness) {
     Fill({0, 7});
     Call<void>(Op("AddObject").c_str(), &accessor, objects[0]);
     EXPECT_EQ(Ids(), (std::vector<uint32_t>{0, 7, IdOf(0)}));
-    EXPECT_EQ(Call<int32_t>(Get("objectCount").c_str(), &accessor), 3);
+    EXPECT_EQ(Call<int32_t>(Get("05", "objectCount").c_str(), &accessor), 3);
 
     Fill({4, 5, 6});
     ChangeTrackingEnabled = 1;
@@ -132,9 +120,7 @@ TEST_F(Module05CallsTest, ListOperationsCheckTheirIndexAndNeverCheckLiveness) {
 }
 
 TEST_F(Module05CallsTest, AddingNeedsAnObjectThatResolvesBeforeTheComponentIsLookedAt) {
-    ScriptObject* gone = nullptr;
-    ScriptSlot_Store(&gone, NewEntity(u"gone"));
-    Call<void>("Object_DestroyImmediate", gone);
+    ScriptObject* gone = DestroyedEntity();
     ModuleAccessor missing{};
     for (ScriptObject* object : {static_cast<ScriptObject*>(nullptr), gone}) {
         EXPECT_NE(Raised(Op("AddObject").c_str(), &accessor, object).find("object"), std::string::npos);
@@ -142,46 +128,34 @@ TEST_F(Module05CallsTest, AddingNeedsAnObjectThatResolvesBeforeTheComponentIsLoo
     }
     EXPECT_TRUE(Ids().empty());
     EXPECT_NE(Raised(Op("AddObject").c_str(), &missing, objects[0]).find("self"), std::string::npos);
-    ScriptSlot_Store(&gone, nullptr);
 }
 
 // Random operations with live, destroyed and null objects and indices in
 // and out of range, against a vector: ids, counts, which calls raise, and
 // that the live check never runs after a list operation.
 TEST_F(Module05CallsTest, CheckedObjectListFollowsItsModel) {
-    ScriptObject* gone = nullptr;
-    ScriptSlot_Store(&gone, NewEntity(u"gone"));
-    Call<void>("Object_DestroyImmediate", gone);
+    ScriptObject* gone = DestroyedEntity();
     std::vector<uint32_t> model;
     std::mt19937 random(5);
     for (int step = 0; step < 1500; ++step) {
-        const int which = static_cast<int>(random() % 5);
-        const int pick = static_cast<int>(random() % 5);  // 3: null, 4: destroyed
-        ScriptObject* object = pick < 3 ? objects[pick] : pick == 3 ? nullptr : gone;
-        const uint32_t id = pick < 3 ? IdOf(pick) : 0;
-        const int32_t index = static_cast<int32_t>(random() % (model.size() + 3)) - 1;
+        const auto [which, object, resolves, id, index] =
+            RandomListStep(random, 5, objects, gone, model.size());
         const bool inside = index >= 0 && static_cast<size_t>(index) < model.size();
-        std::string raised;
         events.clear();
         switch (which) {
             case 0:
                 if (model.size() > 6) continue;
-                raised = RaisedClass(Op("AddObject").c_str(), &accessor, object);
-                if (pick < 3) {
+                if (StepSucceeds(resolves, step, Op("AddObject"), object)) {
                     if (model.size() == 1 && model[0] == 0) model.clear();
                     model.push_back(id);
                 }
-                EXPECT_EQ(raised.empty(), pick < 3) << step;
                 break;
             case 1:
-                raised = RaisedClass(Op("RemoveObjectAt").c_str(), &accessor, index);
-                if (inside) model.erase(model.begin() + index);
-                EXPECT_EQ(raised.empty(), inside) << step;
+                if (StepSucceeds(inside, step, Op("RemoveObjectAt"), index))
+                    model.erase(model.begin() + index);
                 break;
             case 2:
-                raised = RaisedClass(Op("SetObjectAt").c_str(), &accessor, index, object);
-                if (inside) model[index] = id;
-                EXPECT_EQ(raised.empty(), inside) << step;
+                if (StepSucceeds(inside, step, Op("SetObjectAt"), index, object)) model[index] = id;
                 break;
             case 3: {
                 ScriptCallResult<ScriptObject*> got =
@@ -196,14 +170,13 @@ TEST_F(Module05CallsTest, CheckedObjectListFollowsItsModel) {
                 break;
             }
             default:
-                EXPECT_EQ(Call<int32_t>(Get("objectCount").c_str(), &accessor),
+                EXPECT_EQ(Call<int32_t>(Get("05", "objectCount").c_str(), &accessor),
                           static_cast<int32_t>(model.size()));
                 break;
         }
         ASSERT_EQ(Ids(), model) << "step " << step << " operation " << which;
         EXPECT_EQ(std::count(events.begin(), events.end(), "live"), 0) << step;
     }
-    ScriptSlot_Store(&gone, nullptr);
 }
 
 TEST_F(Module05CallsTest, MissingComponentGettersAnswerDefaultsSettersAndListOperationsRaise) {

@@ -17,7 +17,7 @@
 namespace orrery {
 namespace {
 
-std::string Op(const char* name) { return std::string("Orrery.MultiModuleComponent.Module17::") + name; }
+std::string Op(const char* name) { return ModuleEntry("17", name); }
 
 class Module17CallsTest : public MultiModuleCallTest {
 protected:
@@ -34,7 +34,7 @@ protected:
         for (ScriptObject*& entity : entities) ScriptSlot_Store(&entity, nullptr);
         MultiModuleCallTest::TearDown();
     }
-    ModuleBlock17& Block() { return Native()->settings->block17; }
+    ModuleBlock17& Block() { return Settings().block17; }
     std::vector<uint32_t> Ids() {
         return std::vector<uint32_t>(Block().filterIds.begin(), Block().filterIds.end());
     }
@@ -100,9 +100,7 @@ TEST_F(Module17CallsTest, ListOperationsCheckComponentThenObjectThenIndex) {
     Call<void>(Op("RemoveObject").c_str(), &accessor, objects[0]);
     EXPECT_EQ(Ids(), (std::vector<uint32_t>{IdOf(1)}));
 
-    ScriptObject* gone = nullptr;
-    ScriptSlot_Store(&gone, NewEntity(u"gone"));
-    Call<void>("Object_DestroyImmediate", gone);
+    ScriptObject* gone = DestroyedEntity();
     events.clear();
     EXPECT_NE(Raised(Op("SetObjectAt").c_str(), &accessor, int32_t{7}, gone).find("object"),
               std::string::npos)
@@ -126,7 +124,6 @@ TEST_F(Module17CallsTest, ListOperationsCheckComponentThenObjectThenIndex) {
     EXPECT_NE(Raised(Op("RemoveObjectAt").c_str(), &accessor, int32_t{0}).find("highest valid index -1"),
               std::string::npos);
     EXPECT_EQ(Native()->runtimeState->restart, 0) << "no list operation runs the live check";
-    ScriptSlot_Store(&gone, nullptr);
 }
 
 TEST_F(Module17CallsTest, ClearKeepsTheStorageAndGetAtOpensTheBlock) {
@@ -163,38 +160,26 @@ TEST_F(Module17CallsTest, ValueStaysNonNegativeAndModeIsClamped) {
 // and out of range, against a vector: ids, counts, which calls raise, what
 // the filter (on the list alone) answers, and that no live check runs.
 TEST_F(Module17CallsTest, FilterListFollowsItsModel) {
-    ScriptObject* gone = nullptr;
-    ScriptSlot_Store(&gone, NewEntity(u"gone"));
-    Call<void>("Object_DestroyImmediate", gone);
+    ScriptObject* gone = DestroyedEntity();
     Filter(1, 0);
     std::vector<uint32_t> model;
     std::mt19937 random(17);
     for (int step = 0; step < 1500; ++step) {
-        const int which = static_cast<int>(random() % 8);
-        const int pick = static_cast<int>(random() % 5);  // 3: null, 4: destroyed
-        ScriptObject* object = pick < 3 ? objects[pick] : pick == 3 ? nullptr : gone;
-        const uint32_t id = pick < 3 ? IdOf(pick) : 0;
-        const int32_t index = static_cast<int32_t>(random() % (model.size() + 3)) - 1;
+        const auto [which, object, resolves, id, index] =
+            RandomListStep(random, 8, objects, gone, model.size());
         const bool inside = index >= 0 && static_cast<size_t>(index) < model.size();
-        const bool resolves = pick < 3;
-        std::string raised;
         events.clear();
         switch (which) {
             case 0:
                 if (model.size() > 6) continue;
-                raised = RaisedClass(Op("AddObject").c_str(), &accessor, object);
-                if (resolves) model.push_back(id);
-                EXPECT_EQ(raised.empty(), resolves) << step;
+                if (StepSucceeds(resolves, step, Op("AddObject"), object)) model.push_back(id);
                 break;
             case 1:
-                raised = RaisedClass(Op("RemoveObjectAt").c_str(), &accessor, index);
-                if (inside) model.erase(model.begin() + index);
-                EXPECT_EQ(raised.empty(), inside) << step;
+                if (StepSucceeds(inside, step, Op("RemoveObjectAt"), index))
+                    model.erase(model.begin() + index);
                 break;
             case 2:
-                raised = RaisedClass(Op("RemoveObject").c_str(), &accessor, object);
-                if (resolves) std::erase(model, id);
-                EXPECT_EQ(raised.empty(), resolves) << step;
+                if (StepSucceeds(resolves, step, Op("RemoveObject"), object)) std::erase(model, id);
                 break;
             case 3:
                 if (random() % 4 != 0) continue;
@@ -202,9 +187,8 @@ TEST_F(Module17CallsTest, FilterListFollowsItsModel) {
                 model.clear();
                 break;
             case 4:
-                raised = RaisedClass(Op("SetObjectAt").c_str(), &accessor, index, object);
-                if (resolves && inside) model[index] = id;
-                EXPECT_EQ(raised.empty(), resolves && inside) << step;
+                if (StepSucceeds(resolves && inside, step, Op("SetObjectAt"), index, object))
+                    model[index] = id;
                 break;
             case 5: {
                 ScriptCallResult<ScriptObject*> got =
@@ -228,7 +212,6 @@ TEST_F(Module17CallsTest, FilterListFollowsItsModel) {
         ASSERT_EQ(Ids(), model) << "step " << step << " operation " << which;
         EXPECT_EQ(std::count(events.begin(), events.end(), "live"), 0) << step;
     }
-    ScriptSlot_Store(&gone, nullptr);
 }
 
 TEST_F(Module17CallsTest, MissingComponentRaisesInEveryListOperationButTheFilter) {

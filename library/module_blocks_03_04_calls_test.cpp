@@ -18,23 +18,14 @@
 namespace orrery {
 namespace {
 
-std::string Module(const char* block, const char* name) {
-    return std::string("Orrery.MultiModuleComponent.Module") + block + "::" + name;
-}
-
 class Modules03To04CallsTest : public MultiModuleCallTest {
 protected:
     void SetUp() override {
         MultiModuleCallTest::SetUp();
-        for (ScriptObject*& object : objects) ScriptSlot_Store(&object, NewEntity(u"listed"));
-    }
-    void TearDown() override {
-        for (ScriptObject*& object : objects) ScriptSlot_Store(&object, nullptr);
-        MultiModuleCallTest::TearDown();
+        for (ScriptObject*& object : objects) object = runtime->Keep(NewEntity(u"listed"));
     }
     ModuleObjectIdList& List(const char* block) {
-        return std::string(block) == "03" ? Native()->settings->block03.values
-                                          : Native()->settings->block04.values;
+        return std::string(block) == "03" ? Settings().block03.values : Settings().block04.values;
     }
     std::vector<uint32_t> Ids(const char* block) {
         const ModuleObjectIdList& list = List(block);
@@ -50,20 +41,24 @@ const char* const kBlocks[] = {"03", "04"};
 TEST_F(Modules03To04CallsTest, RemovingAnObjectAndSettingPastTheEndKeepOrderAndPad) {
     ChangeTrackingEnabled = 1;
     for (const char* block : kBlocks) {
-        for (int i = 0; i < 3; ++i) Call<void>(Module(block, "AddObject").c_str(), &accessor, objects[i]);
-        EXPECT_EQ(EventsOf(Module(block, "RemoveObject"), objects[1]),
+        for (int i = 0; i < 3; ++i)
+            Call<void>(ModuleEntry(block, "AddObject").c_str(), &accessor, objects[i]);
+        EXPECT_EQ(EventsOf(ModuleEntry(block, "RemoveObject"), objects[1]),
                   (Events{"sync0", "dirty", "dispatch", "live"}));
         EXPECT_EQ(Ids(block), (std::vector<uint32_t>{IdOf(0), IdOf(2)})) << block;
-        EXPECT_EQ(EventsOf(Module(block, "SetObjectAt"), int32_t{5}, objects[3]),
+        EXPECT_EQ(EventsOf(ModuleEntry(block, "SetObjectAt"), int32_t{5}, objects[3]),
                   (Events{"sync0", "dirty", "dispatch", "live"}));
         EXPECT_EQ(Ids(block), (std::vector<uint32_t>{IdOf(0), IdOf(2), 0, 0, 0, IdOf(3)})) << block;
-        EXPECT_EQ(Call<int32_t>(Module(block, "GetObjectCount").c_str(), &accessor), 6);
-        EXPECT_EQ(EventsOf<ScriptObject*>(Module(block, "GetObjectAt"), int32_t{6}), Events{});
-        EXPECT_EQ(Call<ScriptObject*>(Module(block, "GetObjectAt").c_str(), &accessor, int32_t{6}), nullptr);
-        EXPECT_EQ(Call<ScriptObject*>(Module(block, "GetObjectAt").c_str(), &accessor, int32_t{2}), nullptr);
-        EXPECT_EQ(Call<ScriptObject*>(Module(block, "GetObjectAt").c_str(), &accessor, int32_t{5}),
+        EXPECT_EQ(Call<int32_t>(ModuleEntry(block, "GetObjectCount").c_str(), &accessor), 6);
+        EXPECT_EQ(EventsOf<ScriptObject*>(ModuleEntry(block, "GetObjectAt"), int32_t{6}), Events{});
+        EXPECT_EQ(Call<ScriptObject*>(ModuleEntry(block, "GetObjectAt").c_str(), &accessor, int32_t{6}),
+                  nullptr);
+        EXPECT_EQ(Call<ScriptObject*>(ModuleEntry(block, "GetObjectAt").c_str(), &accessor, int32_t{2}),
+                  nullptr);
+        EXPECT_EQ(Call<ScriptObject*>(ModuleEntry(block, "GetObjectAt").c_str(), &accessor, int32_t{5}),
                   objects[3]);
-        EXPECT_EQ(Call<ScriptObject*>(Module(block, "GetObjectAt").c_str(), &accessor, int32_t{-1}), nullptr);
+        EXPECT_EQ(Call<ScriptObject*>(ModuleEntry(block, "GetObjectAt").c_str(), &accessor, int32_t{-1}),
+                  nullptr);
     }
 }
 
@@ -71,15 +66,16 @@ TEST_F(Modules03To04CallsTest, OutOfRangeRemovalNotifiesButWritesNothingAndCheck
     ChangeTrackingEnabled = 1;
     g_moduleLive = false;
     for (const char* block : kBlocks) {
-        EXPECT_EQ(EventsOf(Module(block, "RemoveObjectAt"), int32_t{0}),
+        EXPECT_EQ(EventsOf(ModuleEntry(block, "RemoveObjectAt"), int32_t{0}),
                   (Events{"sync0", "dirty", "dispatch"}));
-        for (int i = 0; i < 3; ++i) Call<void>(Module(block, "AddObject").c_str(), &accessor, objects[i]);
+        for (int i = 0; i < 3; ++i)
+            Call<void>(ModuleEntry(block, "AddObject").c_str(), &accessor, objects[i]);
         Native()->runtimeState->restart = 0;
         for (const int32_t index : {3, -1, INT_MIN, INT_MAX})
-            EXPECT_EQ(EventsOf(Module(block, "RemoveObjectAt"), index),
+            EXPECT_EQ(EventsOf(ModuleEntry(block, "RemoveObjectAt"), index),
                       (Events{"sync0", "dirty", "dispatch"}));
         EXPECT_EQ(Native()->runtimeState->restart, 0);
-        EXPECT_EQ(EventsOf(Module(block, "RemoveObjectAt"), int32_t{1}),
+        EXPECT_EQ(EventsOf(ModuleEntry(block, "RemoveObjectAt"), int32_t{1}),
                   (Events{"sync0", "dirty", "dispatch", "live"}));
         EXPECT_EQ(Ids(block), (std::vector<uint32_t>{IdOf(0), IdOf(2)})) << block;
         EXPECT_EQ(Native()->runtimeState->restart, 1);
@@ -88,31 +84,32 @@ TEST_F(Modules03To04CallsTest, OutOfRangeRemovalNotifiesButWritesNothingAndCheck
 
 TEST_F(Modules03To04CallsTest, NullAndDestroyedObjectsAreKeptAsTheirIds) {
     for (const char* block : kBlocks) {
-        Call<void>(Module(block, "AddObject").c_str(), &accessor, static_cast<ScriptObject*>(nullptr));
-        Call<void>(Module(block, "AddObject").c_str(), &accessor, objects[0]);
-        Call<void>(Module(block, "AddObject").c_str(), &accessor, objects[0]);
-        Call<void>(Module(block, "SetObjectAt").c_str(), &accessor, int32_t{-2}, objects[1]);
+        Call<void>(ModuleEntry(block, "AddObject").c_str(), &accessor, static_cast<ScriptObject*>(nullptr));
+        Call<void>(ModuleEntry(block, "AddObject").c_str(), &accessor, objects[0]);
+        Call<void>(ModuleEntry(block, "AddObject").c_str(), &accessor, objects[0]);
+        Call<void>(ModuleEntry(block, "SetObjectAt").c_str(), &accessor, int32_t{-2}, objects[1]);
         EXPECT_EQ(Ids(block), (std::vector<uint32_t>{IdOf(1), IdOf(0), IdOf(0)})) << block;
     }
     const uint32_t gone = IdOf(0);
     Call<void>("Object_DestroyImmediate", objects[0]);
     for (const char* block : kBlocks) {
         EXPECT_EQ(Ids(block)[1], gone) << "ids stay after their object";
-        EXPECT_EQ(Call<ScriptObject*>(Module(block, "GetObjectAt").c_str(), &accessor, int32_t{1}), nullptr);
+        EXPECT_EQ(Call<ScriptObject*>(ModuleEntry(block, "GetObjectAt").c_str(), &accessor, int32_t{1}),
+                  nullptr);
         // The destroyed object's wrapper names no object any more: id 0.
-        Call<void>(Module(block, "AddObject").c_str(), &accessor, objects[0]);
+        Call<void>(ModuleEntry(block, "AddObject").c_str(), &accessor, objects[0]);
         EXPECT_EQ(Ids(block).back(), 0u);
     }
 }
 
 TEST_F(Modules03To04CallsTest, GrowthTheListCannotMakeRaisesAndLeavesItAsItWas) {
     for (const char* block : kBlocks) {
-        Call<void>(Module(block, "AddObject").c_str(), &accessor, objects[0]);
+        Call<void>(ModuleEntry(block, "AddObject").c_str(), &accessor, objects[0]);
         const uint64_t capacity = List(block).Capacity();
         for (const int32_t index : {INT_MAX, static_cast<int32_t>(kModuleListMaxCount)}) {
             events.clear();
             const std::string message =
-                Raised(Module(block, "SetObjectAt").c_str(), &accessor, index, objects[1]);
+                Raised(ModuleEntry(block, "SetObjectAt").c_str(), &accessor, index, objects[1]);
             EXPECT_NE(message.find("Index " + std::to_string(index)), std::string::npos) << message;
             EXPECT_EQ(Ids(block), (std::vector<uint32_t>{IdOf(0)})) << block;
             EXPECT_EQ(List(block).Capacity(), capacity);
@@ -137,31 +134,28 @@ TEST_F(Modules03To04CallsTest, LenientListFollowsItsModel) {
     for (const char* block : kBlocks) {
         std::vector<uint32_t> model{deadId};
         for (int step = 0; step < 400; ++step) {
-            const int which = static_cast<int>(random() % 6);
-            const int pick = static_cast<int>(random() % 6);  // 4 and 5: null and the destroyed object
-            ScriptObject* object = pick < 4 ? objects[pick] : pick == 4 ? nullptr : dead;
-            const uint32_t id = pick < 4 ? IdOf(pick) : 0;
-            const int32_t index = static_cast<int32_t>(random() % (model.size() + 6)) - 3;
+            const auto [which, object, resolves, id, index] =
+                RandomListStep(random, 6, objects, dead, model.size(), 3, 3);
             const bool inside = index >= 0 && static_cast<size_t>(index) < model.size();
             bool live = true;
             events.clear();
             switch (which) {
                 case 0:
                     if (model.size() > 40) continue;
-                    Call<void>(Module(block, "AddObject").c_str(), &accessor, object);
+                    Call<void>(ModuleEntry(block, "AddObject").c_str(), &accessor, object);
                     model.push_back(id);
                     break;
                 case 1:
-                    Call<void>(Module(block, "RemoveObjectAt").c_str(), &accessor, index);
+                    Call<void>(ModuleEntry(block, "RemoveObjectAt").c_str(), &accessor, index);
                     if (inside) model.erase(model.begin() + index);
                     live = inside;
                     break;
                 case 2:
-                    Call<void>(Module(block, "RemoveObject").c_str(), &accessor, object);
+                    Call<void>(ModuleEntry(block, "RemoveObject").c_str(), &accessor, object);
                     std::erase(model, id);
                     break;
                 case 3: {
-                    Call<void>(Module(block, "SetObjectAt").c_str(), &accessor, index, object);
+                    Call<void>(ModuleEntry(block, "SetObjectAt").c_str(), &accessor, index, object);
                     const size_t at = index < 0 ? 0 : static_cast<size_t>(index);
                     if (at >= model.size()) model.resize(at + 1, 0);
                     model[at] = id;
@@ -169,7 +163,7 @@ TEST_F(Modules03To04CallsTest, LenientListFollowsItsModel) {
                 }
                 case 4: {
                     ScriptObject* got =
-                        Call<ScriptObject*>(Module(block, "GetObjectAt").c_str(), &accessor, index);
+                        Call<ScriptObject*>(ModuleEntry(block, "GetObjectAt").c_str(), &accessor, index);
                     const uint32_t expected = inside ? model[index] : 0;
                     ScriptObject* wanted = nullptr;
                     for (int i = 0; i < 4; ++i)
@@ -179,7 +173,7 @@ TEST_F(Modules03To04CallsTest, LenientListFollowsItsModel) {
                     break;
                 }
                 default:
-                    EXPECT_EQ(Call<int32_t>(Module(block, "GetObjectCount").c_str(), &accessor),
+                    EXPECT_EQ(Call<int32_t>(ModuleEntry(block, "GetObjectCount").c_str(), &accessor),
                               static_cast<int32_t>(model.size()));
                     live = false;
                     break;
@@ -193,13 +187,7 @@ TEST_F(Modules03To04CallsTest, LenientListFollowsItsModel) {
 }
 
 TEST_F(Modules03To04CallsTest, PropertiesAreHeldToTheirLimits) {
-    struct IntCase {
-        const char* block;
-        const char* property;
-        int32_t given;
-        int32_t stored;
-    };
-    const IntCase ints[] = {
+    const StoredCase<int32_t> ints[] = {
         {"03", "property02", 5, 1},
         {"03", "property02", -1, 0},
         {"03", "property03", INT_MAX, 1},
@@ -212,58 +200,41 @@ TEST_F(Modules03To04CallsTest, PropertiesAreHeldToTheirLimits) {
         {"04", "property05", INT_MIN, 0},
         {"04", "property06", 1, 1},
     };
-    for (const IntCase& c : ints) {
-        Call<void>(Module(c.block, (std::string("set_") + c.property).c_str()).c_str(), &accessor, c.given);
-        EXPECT_EQ(
-            Call<int32_t>(Module(c.block, (std::string("get_") + c.property).c_str()).c_str(), &accessor),
-            c.stored)
-            << c.block << " " << c.property << " " << c.given;
-    }
-    struct FloatCase {
-        const char* block;
-        const char* property;
-        float given;
-        float stored;
-    };
+    ExpectStored(ints);
     const float kInf = std::numeric_limits<float>::infinity();
-    const FloatCase floats[] = {
+    const StoredCase<float> floats[] = {
         {"03", "property10", -1.0f, 0.0f},           {"03", "property19", -kInf, 0.0f},
         {"03", "property16", -1e9f, kModuleLimitL1}, {"03", "property17", 1e9f, kModuleLimitH4},
         {"04", "property07", -1e9f, kModuleLimitL1}, {"04", "property07", kInf, kModuleLimitH4},
     };
-    for (const FloatCase& c : floats) {
-        Call<void>(Module(c.block, (std::string("set_") + c.property).c_str()).c_str(), &accessor, c.given);
-        EXPECT_EQ(Call<float>(Module(c.block, (std::string("get_") + c.property).c_str()).c_str(), &accessor),
-                  c.stored)
-            << c.block << " " << c.property << " " << c.given;
-    }
-    Call<void>(Module("04", "set_property07").c_str(), &accessor, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_TRUE(std::isnan(Native()->settings->block04.property07));
+    ExpectStored(floats);
+    Call<void>(Set("04", "property07").c_str(), &accessor, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(Settings().block04.property07));
 
     // Any 32-bit pattern through the 4-byte value struct.
     for (const int32_t pattern : {INT_MIN, -1, 0x7F00FF01}) {
-        Call<void>(Module("03", "set_property12").c_str(), &accessor, ModuleInt32Value{pattern});
+        Call<void>(Set("03", "property12").c_str(), &accessor, ModuleInt32Value{pattern});
         ModuleInt32Value back{0};
-        Call<void>(Module("03", "get_property12").c_str(), &accessor, &back);
+        Call<void>(Get("03", "property12").c_str(), &accessor, &back);
         EXPECT_EQ(back.value, pattern);
     }
 }
 
 TEST_F(Modules03To04CallsTest, ValuesAreClampedAfterTheirSecondOpening) {
     ChangeTrackingEnabled = 1;
-    ModuleBlock03& block = Native()->settings->block03;
+    ModuleBlock03& block = Settings().block03;
     block.property04 = {0, kModuleValueTwoConstants, 0, 1e6f, 5.0f, nullptr, nullptr};
-    EXPECT_EQ(EventsOf(Module("03", "set_property05"), -2.0f),
+    EXPECT_EQ(EventsOf(Set("03", "property05"), -2.0f),
               (Events{"sync0", "dirty", "dispatch", "sync0", "dirty", "dispatch", "live"}));
     EXPECT_EQ(block.property04.second, 0.0f);
     EXPECT_EQ(block.property04.first, kModuleLimitH1) << "a scalar write brings constant A back too";
     const ManagedModuleValue above{kModuleValueTwoConstants, 0.0f, nullptr, nullptr, 1e9f, 1e9f};
-    Call<void>(Module("03", "set_property06").c_str(), &accessor, &above);
+    Call<void>(Set("03", "property06").c_str(), &accessor, &above);
     EXPECT_EQ(block.property06.second, kModuleValueLimitD);
     EXPECT_EQ(block.property06.first, kModuleValueLimitD);
-    Call<void>(Module("03", "set_property08").c_str(), &accessor, &above);
+    Call<void>(Set("03", "property08").c_str(), &accessor, &above);
     EXPECT_EQ(block.property08.second, kModuleLimitH1);
-    EXPECT_EQ(Call<float>(Module("03", "get_property09").c_str(), &accessor), kModuleLimitH1);
+    EXPECT_EQ(Call<float>(Get("03", "property09").c_str(), &accessor), kModuleLimitH1);
 }
 
 TEST_F(Modules03To04CallsTest, MissingComponentRaisesInEveryListOperation) {

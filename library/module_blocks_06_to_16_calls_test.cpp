@@ -18,17 +18,7 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-std::string Get(const char* block, const char* property) {
-    return std::string("Orrery.MultiModuleComponent.Module") + block + "::get_" + property;
-}
-std::string Set(const char* block, const char* property) {
-    return std::string("Orrery.MultiModuleComponent.Module") + block + "::set_" + property;
-}
-
-class Modules06To16CallsTest : public MultiModuleCallTest {
-protected:
-    MultiModuleSettings& S() { return *Native()->settings; }
-};
+class Modules06To16CallsTest : public MultiModuleCallTest {};
 
 // Every setter of the file opens its own block with the block's argument,
 // notifies after that and ends with the live check.
@@ -91,11 +81,8 @@ TEST_F(Modules06To16CallsTest, EnumerationsStoreOneOnlyForOne) {
         const char* property = std::string(block) == "06"   ? "property24"
                                : std::string(block) == "07" ? "property12"
                                                             : "property08";
-        for (const Case& c : {Case{1, 1}, Case{2, 0}, Case{-1, 0}, Case{0, 0}, Case{INT_MIN + 1, 0}}) {
-            Call<void>(Set(block, property).c_str(), &accessor, c.given);
-            EXPECT_EQ(Call<int32_t>(Get(block, property).c_str(), &accessor), c.read)
-                << block << " " << c.given;
-        }
+        for (const Case& c : {Case{1, 1}, Case{2, 0}, Case{-1, 0}, Case{0, 0}, Case{INT_MIN + 1, 0}})
+            EXPECT_EQ(SetThenGet(block, property, c.given), c.read) << block << " " << c.given;
     }
 }
 
@@ -106,12 +93,12 @@ TEST_F(Modules06To16CallsTest, UnclampedScalarsKeepTheRestOfTheirValue) {
         ModuleValue32* value;
         float given;
     };
-    const Case cases[] = {{"06", "property05", &S().block06.property02, -3.5f},
-                          {"06", "property23", &S().block06.property22, 1e30f},
-                          {"10", "property06", &S().block10.property03, kNaN},
-                          {"13", "property03", &S().block13.property02, -7.0f},
-                          {"15", "property07", &S().block15.property06, -1.0f},
-                          {"16", "property05", &S().block16.property04, 0.0f}};
+    const Case cases[] = {{"06", "property05", &Settings().block06.property02, -3.5f},
+                          {"06", "property23", &Settings().block06.property22, 1e30f},
+                          {"10", "property06", &Settings().block10.property03, kNaN},
+                          {"13", "property03", &Settings().block13.property02, -7.0f},
+                          {"15", "property07", &Settings().block15.property06, -1.0f},
+                          {"16", "property05", &Settings().block16.property04, 0.0f}};
     auto* curve = reinterpret_cast<AnimationCurve*>(0x40);
     for (const Case& c : cases) {
         *c.value = {7, kModuleValueTwoConstants, 0x8000, 4.0f, 0.0f, curve, nullptr};
@@ -125,7 +112,7 @@ TEST_F(Modules06To16CallsTest, UnclampedScalarsKeepTheRestOfTheirValue) {
         EXPECT_EQ(c.value->reserved, 7) << c.scalar;
     }
     // A scalar in a curve mode is the multiplier; in mode 0 the constant.
-    S().block15.property02 = {0, kModuleValueCurve, 0, 9.0f, 1.0f, nullptr, curve};
+    Settings().block15.property02 = {0, kModuleValueCurve, 0, 9.0f, 1.0f, nullptr, curve};
     Call<void>(Set("15", "property03").c_str(), &accessor, 2.5f);
     ManagedModuleValue out{};
     Call<void>(Get("15", "property02").c_str(), &accessor, &out);
@@ -133,7 +120,7 @@ TEST_F(Modules06To16CallsTest, UnclampedScalarsKeepTheRestOfTheirValue) {
     EXPECT_EQ(out.multiplier, 2.5f);
     EXPECT_EQ(out.curveB, curve);
     EXPECT_EQ(out.curveA, nullptr);
-    S().block16.property02 = {0, kModuleValueConstant, 0, 9.0f, 1.0f, nullptr, nullptr};
+    Settings().block16.property02 = {0, kModuleValueConstant, 0, 9.0f, 1.0f, nullptr, nullptr};
     Call<void>(Set("16", "property03").c_str(), &accessor, 2.5f);
     Call<void>(Get("16", "property02").c_str(), &accessor, &out);
     EXPECT_EQ(out.multiplier, 1.0f);
@@ -152,15 +139,15 @@ TEST_F(Modules06To16CallsTest, HeldValuesAreRaisedOrClampedInBothTheirForms) {
     };
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {"07", "property02", false, &S().block07.property02, 0.0f, inf},
-        {"07", "property03", true, &S().block07.property02, 0.0f, inf},
-        {"07", "property09", true, &S().block07.property08, 0.0f, inf},
-        {"07", "property13", false, &S().block07.property13, 0.0f, kModuleValueLimitD},
-        {"07", "property14", true, &S().block07.property13, 0.0f, kModuleValueLimitD},
-        {"08", "property03", false, &S().block08.property03, kModuleValueLowerC, kModuleValueLimitD},
-        {"08", "property04", true, &S().block08.property03, kModuleValueLowerC, kModuleValueLimitD},
-        {"09", "property02", false, &S().block09.property02, kModuleValueLowerC, kModuleValueLimitD},
-        {"09", "property03", true, &S().block09.property02, kModuleValueLowerC, kModuleValueLimitD},
+        {"07", "property02", false, &Settings().block07.property02, 0.0f, inf},
+        {"07", "property03", true, &Settings().block07.property02, 0.0f, inf},
+        {"07", "property09", true, &Settings().block07.property08, 0.0f, inf},
+        {"07", "property13", false, &Settings().block07.property13, 0.0f, kModuleValueLimitD},
+        {"07", "property14", true, &Settings().block07.property13, 0.0f, kModuleValueLimitD},
+        {"08", "property03", false, &Settings().block08.property03, kModuleValueLowerC, kModuleValueLimitD},
+        {"08", "property04", true, &Settings().block08.property03, kModuleValueLowerC, kModuleValueLimitD},
+        {"09", "property02", false, &Settings().block09.property02, kModuleValueLowerC, kModuleValueLimitD},
+        {"09", "property03", true, &Settings().block09.property02, kModuleValueLowerC, kModuleValueLimitD},
     };
     for (const Case& c : cases) {
         for (const float given : {-1e9f, 1e9f}) {
@@ -177,13 +164,13 @@ TEST_F(Modules06To16CallsTest, HeldValuesAreRaisedOrClampedInBothTheirForms) {
         }
     }
     Call<void>(Set("07", "property10").c_str(), &accessor, -1.0f);
-    EXPECT_EQ(S().block07.property10, 0.0f);
+    EXPECT_EQ(Settings().block07.property10, 0.0f);
     Call<void>(Set("07", "property10").c_str(), &accessor, 1e9f);
-    EXPECT_EQ(S().block07.property10, kModule07FloatUpper);
+    EXPECT_EQ(Settings().block07.property10, kModule07FloatUpper);
     Call<void>(Set("08", "property02").c_str(), &accessor, int32_t{5});
-    EXPECT_EQ(S().block08.property02, 1);
+    EXPECT_EQ(Settings().block08.property02, 1);
     Call<void>(Set("08", "property02").c_str(), &accessor, int32_t{-1});
-    EXPECT_EQ(S().block08.property02, 0);
+    EXPECT_EQ(Settings().block08.property02, 0);
 }
 
 TEST_F(Modules06To16CallsTest, PairsAreRaisedToZeroComponentByComponent) {
@@ -192,10 +179,10 @@ TEST_F(Modules06To16CallsTest, PairsAreRaisedToZeroComponentByComponent) {
         const char* property;
         float* stored;
     };
-    const Case cases[] = {{"09", "property04", S().block09.property04},
-                          {"12", "property03", S().block12.property03},
-                          {"14", "property09", S().block14.property09},
-                          {"16", "property09", S().block16.property09}};
+    const Case cases[] = {{"09", "property04", Settings().block09.property04},
+                          {"12", "property03", Settings().block12.property03},
+                          {"14", "property09", Settings().block14.property09},
+                          {"16", "property09", Settings().block16.property09}};
     for (const Case& c : cases) {
         const float given[2] = {-0.5f, 3.0f};
         Call<void>(Set(c.block, c.property).c_str(), &accessor, given);
@@ -239,11 +226,11 @@ TEST_F(Modules06To16CallsTest, QuadsCrossByModeWithoutASecondStep) {
 
 TEST_F(Modules06To16CallsTest, MissingComponentGettersAnswerDefaultsSettersRaise) {
     ExpectNullComponentAnswers(Modules06To16Bindings_Table(), {});
-    S().block06.enabled = 1;
+    Settings().block06.enabled = 1;
     ModuleAccessor missing{};
     EXPECT_EQ(RaisedClass(Set("06", "enabled").c_str(), &missing, uint32_t{0}),
               "System.ArgumentNullException");
-    EXPECT_EQ(S().block06.enabled, 1);
+    EXPECT_EQ(Settings().block06.enabled, 1);
 }
 
 }  // namespace

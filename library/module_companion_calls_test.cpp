@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -54,7 +53,6 @@ protected:
     void TearDown() override {
         ChangeTrackingEnabled = 0;
         g_calls = nullptr;
-        while (!held.empty()) Drop();
         ScriptSlot_Store(&wrapper, nullptr);
         ScriptSlot_Store(&entity, nullptr);
         ScriptCallTest::TearDown();
@@ -62,18 +60,6 @@ protected:
 
     ScriptObject* Add(ScriptObject* owner, const char* type) {
         return Call<ScriptObject*>("GameEntity_AddComponent", owner, Type(type));
-    }
-    // Managed objects the test keeps across allocations: registered roots
-    // (the deque keeps their addresses).
-    ScriptObject* Hold(ScriptObject* object) {
-        held.push_back(nullptr);
-        runtime->AddRoot(&held.back());
-        ScriptSlot_Store(&held.back(), object);
-        return held.back();
-    }
-    void Drop() {
-        runtime->RemoveRoot(&held.back());
-        held.pop_back();
     }
     ScriptObject* Live(const char16_t* name) { return Hold(NewEntity(name)); }
     // A managed object array of the elements.
@@ -95,7 +81,6 @@ protected:
     ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
     ScopedHooks<ModuleCompanionHooks> companionHooks{g_moduleCompanionHooks, ModuleCompanionHooks{}};
     std::vector<std::string> calls;
-    std::deque<ScriptObject*> held;
     ScriptObject* entity = nullptr;
     ScriptObject* wrapper = nullptr;
     ModuleCompanionComponent* companion = nullptr;

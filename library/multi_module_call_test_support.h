@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bindings/components/multi_module/module_binding_frame.h"
@@ -27,6 +29,12 @@ inline MultiModuleComponent* g_moduleApplied = nullptr;
 inline uint32_t g_moduleFlags = 0;
 
 inline void ModuleEvent(const char* what) { g_moduleEvents->push_back(what); }
+
+// The names scripts call a block's entry points by: block "05" and
+// "AddObject" name "Orrery.MultiModuleComponent.Module05::AddObject".
+inline std::string ModuleEntry(std::string_view block, std::string_view name) {
+    return std::string("Orrery.MultiModuleComponent.Module").append(block).append("::").append(name);
+}
 
 class MultiModuleCallTest : public ScriptCallTest {
 protected:
@@ -63,11 +71,47 @@ protected:
         ScriptCallTest::TearDown();
     }
 
+    // A block's property accessors by the names scripts call them by.
+    static std::string Get(std::string_view block, std::string_view property) {
+        return ModuleEntry(block, std::string("get_").append(property));
+    }
+    static std::string Set(std::string_view block, std::string_view property) {
+        return ModuleEntry(block, std::string("set_").append(property));
+    }
+    // What the block's getter reads back once its setter took the value.
+    template <class T>
+    T SetThenGet(std::string_view block, std::string_view property, T given) {
+        Call<void>(Set(block, property).c_str(), &accessor, given);
+        return Call<T>(Get(block, property).c_str(), &accessor);
+    }
+    // A table of values given to a block's property and what it keeps.
+    template <class T>
+    struct StoredCase {
+        const char* block;
+        const char* property;
+        T given;
+        T stored;
+    };
+    template <class T, size_t N>
+    void ExpectStored(const StoredCase<T> (&cases)[N]) {
+        for (const StoredCase<T>& c : cases)
+            EXPECT_EQ(SetThenGet(c.block, c.property, c.given), c.stored)
+                << c.block << " " << c.property << " " << c.given;
+    }
+
     ScriptObject* Component(ScriptObject* entity) {
         return Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("MultiModuleComponent"));
     }
     MultiModuleComponent* Native() {
         return static_cast<MultiModuleComponent*>(ManagedToNativeObject(accessor.component));
+    }
+    MultiModuleSettings& Settings() { return *Native()->settings; }
+    // A wrapper whose entity is already destroyed, kept for the test: what a
+    // script still holds after the object went.
+    ScriptObject* DestroyedEntity() {
+        ScriptObject* entity = runtime->Keep(NewEntity(u"gone"));
+        Call<void>("Object_DestroyImmediate", entity);
+        return entity;
     }
     // The events of one call, recorded from a clean list.
     template <class R = void, class... Args>
@@ -75,6 +119,39 @@ protected:
         events.clear();
         Call<R>(name.c_str(), &accessor, arguments...);
         return events;
+    }
+
+    // One step of a random operation sequence over a block's object list:
+    // the operation, an object that is one of `listed`, null or `destroyed`,
+    // and an index from `below` under the list to `past` - 1 beyond its end.
+    struct ListStep {
+        int operation;
+        ScriptObject* object;
+        bool resolves;  // one of the listed objects
+        uint32_t id;    // its id; 0 for null or destroyed
+        int32_t index;
+    };
+    static ListStep RandomListStep(std::mt19937& random, int operations,
+                                   std::span<ScriptObject* const> listed, ScriptObject* destroyed,
+                                   size_t count, int32_t below = 1, int32_t past = 2) {
+        ListStep step{};
+        step.operation = static_cast<int>(random() % static_cast<uint32_t>(operations));
+        const size_t pick = random() % (listed.size() + 2);
+        step.resolves = pick < listed.size();
+        step.object = step.resolves ? listed[pick] : pick == listed.size() ? nullptr : destroyed;
+        step.id = step.resolves ? static_cast<uint32_t>(ManagedWrapper_ToInstanceId(step.object)) : 0;
+        step.index = static_cast<int32_t>(random() % (count + static_cast<size_t>(below + past))) - below;
+        return step;
+    }
+
+    // One step's call through the accessor: it raises exactly when
+    // `succeeds` is false. Answers `succeeds`, so that the test's model
+    // follows what the call should have done.
+    template <class... Args>
+    bool StepSucceeds(bool succeeds, int step, const std::string& name, Args... arguments) {
+        const std::string raised = RaisedClass(name.c_str(), &accessor, arguments...);
+        EXPECT_EQ(raised.empty(), succeeds) << name << " step " << step << " " << raised;
+        return succeeds;
     }
 
     // Every entry point of a table through an accessor that names nothing and

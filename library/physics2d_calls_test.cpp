@@ -14,7 +14,7 @@
 #include "bindings/physics2d/body_component_2d_script.h"
 #include "bindings/physics2d/cast_queries_2d_script.h"
 #include "bindings/physics2d/joint_components_2d_script.h"
-#include "library/script_call_test_support.h"
+#include "library/physics_call_test_support.h"
 #include "math/transform_component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
@@ -30,30 +30,11 @@
 namespace orrery {
 namespace {
 
-class Physics2DCallsTest : public ScriptCallTest {
+class Physics2DCallsTest : public World2DCallTest {
 protected:
-    void SetUp() override {
-        ScriptCallTest::SetUp();
-        manager = PhysicsWorldManager2D_Get();
-        ASSERT_NE(manager, nullptr);
-        world = PhysicsWorldManager2D_CreateWorld(manager, {0.0f, 0.0f});
-        handle = world->handle;
-    }
     void TearDown() override {
-        for (EngineObject* object : registered) Object_UnregisterInstance(object);
-        // The components let go of their library objects while the worlds
-        // they live in still exist; shutting down destroys the worlds.
-        joints.clear();
-        colliders.clear();
-        bodies.clear();
-        entities.clear();
-        ScriptCallTest::TearDown();
-    }
-
-    GameEntity* Entity() {
-        entities.push_back(std::make_unique<GameEntity>(1));
-        PhysicsWorld2D_AttachEntity(manager, entities.back().get(), handle);
-        return entities.back().get();
+        joints.clear();  // before the bodies they join
+        World2DCallTest::TearDown();
     }
 
     // A body component with a unit box at the position on a new entity; a
@@ -81,18 +62,8 @@ protected:
         colliders.push_back(std::make_unique<ShapeComponent2D>(1));
         ShapeComponent2D* collider = colliders.back().get();
         collider->owner = component->owner;
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 0.5f);
-        b2FixtureDef fixture;
-        fixture.shape = &box;
-        PhysicsWorld2D_AddFixture(world, collider, component->body, fixture);
+        AddUnitBox(collider, component->body);
     }
-    void Register(EngineObject* object, int32_t id) {
-        object->instanceId = id;
-        InstanceIdMap_Insert(InstanceIdMap_Get(), id, object);
-        registered.push_back(object);
-    }
-
     template <class Kind>
     Kind* Joined(b2Vec2 posA, float angleA, b2Vec2 posB, float angleB,
                  const std::function<void(Kind*)>& setup = {}) {
@@ -108,13 +79,6 @@ protected:
         return component;
     }
 
-    PhysicsWorldManager2D* manager = nullptr;
-    PhysicsWorld2D* world = nullptr;
-    uint32_t handle = 0;
-    std::vector<EngineObject*> registered;
-    std::vector<std::unique_ptr<GameEntity>> entities;
-    std::vector<std::unique_ptr<BodyComponent2D>> bodies;
-    std::vector<std::unique_ptr<ShapeComponent2D>> colliders;
     std::vector<std::unique_ptr<JointComponent2D>> joints;
 };
 

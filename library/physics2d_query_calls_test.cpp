@@ -22,6 +22,7 @@
 #include "bindings/physics2d/shape_kinds_2d_script.h"
 #include "bindings/physics2d/surface_material_2d_script.h"
 #include "library/change_count_test_support.h"
+#include "library/physics_call_test_support.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/game_entity.h"
 #include "physics2d/body_component_2d.h"
@@ -42,14 +43,10 @@
 namespace orrery {
 namespace {
 
-class Physics2DQueryCallsTest : public ScriptCallTest {
+class Physics2DQueryCallsTest : public World2DCallTest {
 protected:
     void SetUp() override {
-        ScriptCallTest::SetUp();
-        manager = PhysicsWorldManager2D_Get();
-        ASSERT_NE(manager, nullptr);
-        world = PhysicsWorldManager2D_CreateWorld(manager, {0.0f, 0.0f});
-        handle = world->handle;
+        World2DCallTest::SetUp();
         all.flaggedContactsOn = 1;
         all.layerMask = 0xFFFFFFFFu;
         all.rangeMin = -std::numeric_limits<float>::infinity();
@@ -57,19 +54,8 @@ protected:
         all.maxNormalAngle = 360.0f;
     }
     void TearDown() override {
-        // The components let go of their library objects and pairs while
-        // the world still exists; shutting down destroys it.
-        PhysicsContacts2D_Clear(&world->contacts);
-        shapes.clear();
-        bodies.clear();
-        entities.clear();
-        ScriptCallTest::TearDown();
-    }
-
-    GameEntity* Entity() {
-        entities.push_back(std::make_unique<GameEntity>(1));
-        PhysicsWorld2D_AttachEntity(manager, entities.back().get(), handle);
-        return entities.back().get();
+        PhysicsContacts2D_Clear(&world->contacts);  // the pairs go before the shapes they name
+        World2DCallTest::TearDown();
     }
     template <class Kind = ShapeComponent2D>
     Kind* Shape(int32_t id) {
@@ -77,7 +63,7 @@ protected:
         Kind* raw = shape.get();
         raw->instanceId = id;
         raw->owner = Entity();
-        shapes.push_back(std::move(shape));
+        colliders.push_back(std::move(shape));
         return raw;
     }
     BodyComponent2D* BodyAtOrigin(b2BodyType type = b2_dynamicBody) {
@@ -99,11 +85,7 @@ protected:
         component->body->SetTransform(position, 0.0f);
         ShapeComponent2D* collider = Shape(0);
         collider->owner = component->owner;
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 0.5f);
-        b2FixtureDef fixture;
-        fixture.shape = &box;
-        PhysicsWorld2D_AddFixture(world, collider, component->body, fixture);
+        AddUnitBox(collider, component->body);
         return collider;
     }
     ContactPair2D* Pair(ShapeComponent2D* a, ShapeComponent2D* b, std::vector<b2Vec2> normals,
@@ -118,13 +100,7 @@ protected:
         return reinterpret_cast<ScriptObject**>(ScriptArray_Data(array))[i];
     }
 
-    PhysicsWorldManager2D* manager = nullptr;
-    PhysicsWorld2D* world = nullptr;
-    uint32_t handle = 0;
     QueryFilter2D all{};
-    std::vector<std::unique_ptr<GameEntity>> entities;
-    std::vector<std::unique_ptr<BodyComponent2D>> bodies;
-    std::vector<std::unique_ptr<ShapeComponent2D>> shapes;
 };
 
 TEST_F(Physics2DQueryCallsTest, EveryEntryPointIsFoundByName) {

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "bindings/physics2d/physics_geometry_bindings.h"
-#include "library/script_call_test_support.h"
+#include "library/physics_call_test_support.h"
 #include "objects/identity/engine_object.h"
 #include "physics2d/physics_ids.h"
 #include "physics2d/physics_world_2d.h"
@@ -88,20 +88,7 @@ TEST_F(PhysicsGeometryCallsTest, ValidityRulesHoldEachValueToItsOwnTest) {
 TEST_F(PhysicsGeometryCallsTest, ContactHandlesNameTouchingContactsOnly) {
     PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
     PhysicsWorld2D* world = PhysicsWorldManager2D_CreateWorld(manager, {0, 0});
-    auto body = [&](float x) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position = {x, 0};
-        const uint64_t id = PhysicsIds_CreateBody(world->handle, def);
-        b2CircleShape circle;
-        circle.m_radius = 0.5f;
-        b2FixtureDef fixture;
-        fixture.shape = &circle;
-        fixture.density = 1;
-        PhysicsIds_CreateShape(id, fixture);
-        return id;
-    };
-    const uint64_t a = body(0), b = body(0.9f);
+    const uint64_t a = DiscBody(world->handle, {0, 0}), b = DiscBody(world->handle, {0.9f, 0});
     PhysicsWorldManager2D_StepWorld(manager, world, 1.0f / 60, 8);
     b2Contact* contact = world->world->GetContactList();
     ASSERT_NE(contact, nullptr);

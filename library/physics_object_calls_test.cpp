@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bindings/physics2d/physics_object_bindings.h"
-#include "library/script_call_test_support.h"
+#include "library/physics_call_test_support.h"
 #include "physics2d/physics_body_ops.h"
 #include "physics2d/physics_geometry_ops.h"
 #include "physics2d/physics_ids.h"
@@ -34,19 +34,7 @@ protected:
         world = PhysicsWorldManager2D_CreateWorld(manager, {0, 0})->handle;
         body = Body({1, 2}, 0.5f);
     }
-    uint64_t Body(b2Vec2 position, float radius) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position = position;
-        const uint64_t id = PhysicsIds_CreateBody(world, def);
-        b2CircleShape circle;
-        circle.m_radius = radius;
-        b2FixtureDef fixture;
-        fixture.shape = &circle;
-        fixture.density = 1;
-        PhysicsIds_CreateShape(id, fixture);
-        return id;
-    }
+    uint64_t Body(b2Vec2 position, float radius) { return DiscBody(world, position, b2_dynamicBody, radius); }
     b2Body* Library() const { return PhysicsIds_Body(body); }
     Vector2f Vector(const char* name) {
         Vector2f out{};

@@ -33,20 +33,6 @@ protected:
         ASSERT_TRUE(PhysicsIds_WorldKeyIsValid(world));
     }
     RwLock64* Lock() const { return PhysicsWorldRegistry_GetWorldLock(settings->registry, &world); }
-    // A body of the type at the point with one disc of radius 0.5.
-    static uint64_t DiscBody(uint32_t in, b2Vec2 at, b2BodyType type) {
-        b2BodyDef def;
-        def.type = type;
-        def.position = at;
-        const uint64_t id = PhysicsIds_CreateBody(in, def);
-        b2CircleShape circle;
-        circle.m_radius = 0.5f;
-        b2FixtureDef fixture;
-        fixture.shape = &circle;
-        fixture.density = 1;
-        PhysicsIds_CreateShape(id, fixture);
-        return id;
-    }
 
     uint32_t world = 0;
 };
@@ -58,15 +44,7 @@ TEST_F(PhysicsWorldCallsTest, WorldsAreMadeSteppedAndTestedByHandle) {
                                 PhysicsWorldKey_Make(number, generation + 1)};
     for (uint32_t handle : invalid) EXPECT_FALSE(Call<bool>("PhysicsWorldHandle_IsValid", &handle)) << handle;
     EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetBodyCount", &world), 0) << "its own fixed body is not counted";
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    const uint64_t body = PhysicsIds_CreateBody(world, def);
-    b2CircleShape circle;
-    circle.m_radius = 0.5f;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = 1;
-    PhysicsIds_CreateShape(body, fixture);
+    const uint64_t body = DiscBody(world, {0, 0});
     EXPECT_EQ(Call<int32_t>("PhysicsWorld_GetBodyCount", &world), 1);
     EXPECT_TRUE(Call<bool>("PhysicsWorld_Step", &world, 0.5f, int32_t{8}));
     EXPECT_EQ(PhysicsIds_Body(body)->GetLinearVelocity(), b2Vec2(0.5f, -1.5f)) << "the definition's gravity";
@@ -193,17 +171,7 @@ TEST_F(PhysicsWorldCallsTest, LibraryFlagSetsWarmStartingExceptInsideAStep) {
     listener.runtime = runtime;
     listener.world = world;
     library->SetContactListener(&listener);
-    for (float x : {0.0f, 0.5f}) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position = {x, 0};
-        b2CircleShape circle;
-        circle.m_radius = 0.5f;
-        b2FixtureDef fixture;
-        fixture.shape = &circle;
-        fixture.density = 1;
-        PhysicsIds_CreateShape(PhysicsIds_CreateBody(world, def), fixture);
-    }
+    for (float x : {0.0f, 0.5f}) DiscBody(world, {x, 0});
     settings->worldLocking = 0;  // the step runs outside the script's lock
     LogCapture log;
     library->Step(1.0f / 60, 8, 3);

@@ -244,8 +244,7 @@ TEST_F(RendererSlotCallsTest, ProbeWeightsFillTheScriptsListByTheProbeMode) {
         weightClass = runtime->DefineValueType("Orrery", "Orrery", "ProbeWeight", 16, 8);
         runtime->AddFieldAt(weightClass, "probe", runtime->engineObjectClass(), 0);
     }
-    auto* probeWrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"probe"), Type("EnvironmentProbe"));
-    auto* probe = dynamic_cast<BoxProbeComponent*>(ManagedToNativeObject(probeWrapper));
+    auto* probe = AddComponent<BoxProbeComponent>(NewEntity(u"probe"), "EnvironmentProbe");
     ASSERT_NE(probe, nullptr);
     renderer->owner = PlacedEntity({0, 0, 0});
     const float bounds[6] = {0, 0, 0, 0.5f, 0.5f, 0.5f};

@@ -77,13 +77,7 @@ protected:
         for (EngineObject* object : made) Object_Destroy(object);
         ScriptCallTest::TearDown();
     }
-    EngineObject* NewObject() {
-        auto* object = new (MemoryLabel_Allocate(sizeof(RendererComponent), alignof(RendererComponent), kLabel,
-                                                 __FILE__, __LINE__)) RendererComponent(kLabel);
-        Object_RegisterNewInstance(object);
-        made.push_back(object);
-        return object;
-    }
+    EngineObject* NewObject() { return NewEngineObject<RendererComponent>(made, kLabel); }
     int Notified() { return changes->Take(); }
     std::u16string LayerName() {
         ScriptStringView out{nullptr, -1};

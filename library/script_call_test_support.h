@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -30,7 +31,10 @@ protected:
         runtime = StandInRuntime::Current();
         ASSERT_NE(runtime, nullptr);
     }
-    void TearDown() override { table->shutdown(); }
+    void TearDown() override {
+        while (!held.empty()) Drop();
+        table->shutdown();
+    }
 
     // The call's result; a raised error fails the test.
     template <class R, class... Args>
@@ -65,6 +69,20 @@ protected:
                                  : StandInRuntime::StringUtf8(static_cast<ScriptObject*>(string));
     }
 
+    // A managed object kept as a registered root until the test drops it or
+    // ends; unlike a kept one, a dropped object may be collected again.
+    ScriptObject* Hold(ScriptObject* object) {
+        held.push_back(nullptr);
+        runtime->AddRoot(&held.back());
+        ScriptSlot_Store(&held.back(), object);
+        return held.back();
+    }
+    // Lets go of the object held last.
+    void Drop() {
+        runtime->RemoveRoot(&held.back());
+        held.pop_back();
+    }
+
     // A managed entity whose native entity (with its transform) is made and named.
     ScriptObject* NewEntity(const char16_t* name) {
         auto* entity = static_cast<ScriptObject*>(host->newObject("GameEntity"));
@@ -73,16 +91,31 @@ protected:
         Call<void>("GameEntity_CreateWithName", entity, &view);
         return entity;
     }
-    // A plain engine object, registered and kept in `made` (for the test to
-    // destroy), and its wrapper, rooted for the test.
-    ScriptObject* NewWrappedObject(std::vector<EngineObject*>& made, uint16_t label) {
-        auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), alignof(EngineObject), label, __FILE__,
-                                                 __LINE__)) EngineObject(label);
+    // The native component of the named class that a script adds to the
+    // entity (null when it is no T).
+    template <class T>
+    T* AddComponent(ScriptObject* entity, const char* type) {
+        return dynamic_cast<T*>(
+            ManagedToNativeObject(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type(type))));
+    }
+    // An engine object of the class, made under the label, registered, and
+    // kept in `made` for the test to destroy.
+    template <class T = EngineObject>
+    static T* NewEngineObject(std::vector<EngineObject*>& made, uint16_t label) {
+        auto* object = new (MemoryLabel_Allocate(sizeof(T), alignof(T), label, __FILE__, __LINE__)) T(label);
         Object_RegisterNewInstance(object);
         made.push_back(object);
+        return object;
+    }
+    // The managed wrapper of an engine object, rooted for the test.
+    ScriptObject* Wrap(EngineObject* object) {
         ScriptObject* wrapper = nullptr;
         NativeToManagedObject(&wrapper, object);
         return runtime->Keep(wrapper);
+    }
+    // A plain engine object, kept in `made` as above, and its wrapper.
+    ScriptObject* NewWrappedObject(std::vector<EngineObject*>& made, uint16_t label) {
+        return Wrap(NewEngineObject(made, label));
     }
     // A managed array of the given engine-object wrappers, rooted for the test.
     ScriptObject* ObjectArray(const std::vector<ScriptObject*>& elements) {
@@ -90,6 +123,37 @@ protected:
             runtime->Keep(runtime->NewArray(runtime->engineObjectClass(), static_cast<uint32_t>(elements.size())));
         for (size_t i = 0; i < elements.size(); ++i) *ScriptArray_ReferenceSlot(array, i) = elements[i];
         return array;
+    }
+    // The engine objects the elements of a managed object array name, null
+    // where an element names none.
+    static std::vector<EngineObject*> NativesOf(ScriptObject* array) {
+        std::vector<EngineObject*> natives;
+        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i)
+            natives.push_back(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, i)));
+        return natives;
+    }
+    // A managed string array of the texts (a null text a null element),
+    // rooted for the test.
+    ScriptObject* StringArray(const std::vector<const char*>& texts) {
+        ScriptObject* array =
+            runtime->Keep(runtime->NewArray(runtime->stringClass(), static_cast<uint32_t>(texts.size())));
+        size_t i = 0;
+        for (const char* text : texts) {
+            // Into the kept array at once, before the next allocation can collect it.
+            if (text != nullptr)
+                ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), runtime->NewStringFromUtf8(text));
+            ++i;
+        }
+        return array;
+    }
+    // The texts of a managed string array's elements ("<null>" for a null one).
+    static std::vector<std::string> TextsOf(ScriptObject* array) {
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < ScriptArray_RawLength(array); ++i) {
+            ScriptObject* text = *ScriptArray_ReferenceSlot(array, i);
+            texts.push_back(text != nullptr ? StandInRuntime::StringUtf8(text) : "<null>");
+        }
+        return texts;
     }
     // A managed list of the values, rooted for the test; its items are of
     // the element class, with `spare` elements past its size.
@@ -123,6 +187,7 @@ protected:
     const OrreryExportTable* table = orrery_GetExportTable();
     const OrreryScriptHost* host = nullptr;
     StandInRuntime* runtime = nullptr;
+    std::deque<ScriptObject*> held;  // the held roots' slots, at addresses that stay put
 };
 
 }  // namespace orrery

@@ -199,8 +199,7 @@ TEST_F(SphereGroupCallsTest, BandLimitsUpTo127AreKept) {
 
 TEST_F(SphereGroupCallsTest, CameraAndDistanceOrigin) {
     SphereGroup* g = NewGroup();
-    auto* wrapper = Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"));
-    auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(wrapper));
+    auto* camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(Call<ScriptObject*>("SphereGroup_GetCamera", g), nullptr);
     Call<void>("SphereGroup_SetCamera", g, camera);

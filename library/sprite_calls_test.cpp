@@ -38,13 +38,7 @@ protected:
         for (EngineObject* object : made) Object_Destroy(object);
         ScriptCallTest::TearDown();
     }
-    EngineObject* NewObject() {
-        auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, kLabel, __FILE__, __LINE__))
-            EngineObject(kLabel);
-        Object_RegisterNewInstance(object);
-        made.push_back(object);
-        return object;
-    }
+    EngineObject* NewObject() { return NewEngineObject(made, kLabel); }
     void AddSecondary(const char* name, int32_t id) {
         NamedObjectRef* entry = LabeledArray_EmplaceBack(sprite->renderData.namedReferences);
         ShortString_InitWithLabel(entry->name, kLabel);

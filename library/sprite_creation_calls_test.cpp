@@ -41,13 +41,7 @@ protected:
         if (sprite != nullptr) made.push_back(sprite);
         return sprite;
     }
-    EngineObject* NewObject() {
-        auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, kLabel, __FILE__, __LINE__))
-            EngineObject(kLabel);
-        Object_RegisterNewInstance(object);
-        made.push_back(object);
-        return object;
-    }
+    EngineObject* NewObject() { return NewEngineObject(made, kLabel); }
     std::vector<EngineObject*> made;
 };
 

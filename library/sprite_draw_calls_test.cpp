@@ -9,39 +9,33 @@
 #include <functional>
 #include <thread>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "components/sprite_draw_component.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/object_lifetime.h"
-#include "objects/identity/change_notification.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "serialize/properties/property_sheet.h"
-#include "services/hooks/change_tracking.h"
 #include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {
 
-int g_notified = 0;
-uint32_t g_flags = kChangeFlagTracked;
-
 class SpriteDrawCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        ChangeTrackingEnabled = 1;
-        tracking.Edit() = {[](void*) { return &g_flags; }, [](void*, uint32_t) { ++g_notified; },
-                           [](void*, uint32_t) {}, nullptr, nullptr};
-        renderer = dynamic_cast<SpriteDrawComponent*>(ManagedToNativeObject(
-            Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"tile"), Type("SpriteDrawComponent"))));
+        marks.emplace();
+        renderer = AddComponent<SpriteDrawComponent>(NewEntity(u"tile"), "SpriteDrawComponent");
         ASSERT_NE(renderer, nullptr);
-        g_notified = 0;
+        marks->Reset();
     }
     void TearDown() override {
-        ChangeTrackingEnabled = 0;
+        marks.reset();
         ScriptCallTest::TearDown();
     }
     Sprite* NewSprite() {
@@ -50,7 +44,7 @@ protected:
             Call<ScriptObject*>("Sprite_CreateQuick", rect, pivot, 8.0f, static_cast<EngineObject*>(nullptr))));
     }
 
-    ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
+    std::optional<ScopedMarkCounter> marks;
     SpriteDrawComponent* renderer = nullptr;
 };
 
@@ -93,20 +87,20 @@ TEST_F(SpriteDrawCallsTest, SettersNotifyAsTheirShapesSay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_notified = 0;
+        marks->Reset();
         c.set();
         c.set();
         EXPECT_TRUE(c.stored(renderer));
-        EXPECT_EQ(g_notified, c.notifiedTwice);
+        EXPECT_EQ(marks->Count(), c.notifiedTwice);
     }
     // A threshold within the epsilon is no change; a NaN always is.
-    g_notified = 0;
+    marks->Reset();
     Call<void>("SpriteDraw_SetThreshold", renderer, 0.75f + 1e-7f);
-    EXPECT_EQ(g_notified, 0);
+    EXPECT_EQ(marks->Count(), 0);
     Call<void>("SpriteDraw_SetThreshold", renderer, nan);
     Call<void>("SpriteDraw_SetThreshold", renderer, nan);
     EXPECT_TRUE(std::isnan(renderer->threshold));
-    EXPECT_EQ(g_notified, 2);
+    EXPECT_EQ(marks->Count(), 2);
     // The getters read back what was stored.
     float size[2] = {};
     Call<void>("SpriteDraw_GetSize", renderer, size);
@@ -128,9 +122,9 @@ TEST_F(SpriteDrawCallsTest, TheSpriteAndItsMesh) {
     Sprite* sprite = NewSprite();
     ASSERT_NE(sprite, nullptr);
     ScriptObject* wrapper = InstanceId_ToManagedWrapper(sprite->instanceId);
-    g_notified = 0;
+    marks->Reset();
     Call<void>("SpriteDraw_SetSprite", renderer, wrapper);
-    EXPECT_EQ(g_notified, 1);
+    EXPECT_EQ(marks->Count(), 1);
     EXPECT_EQ(renderer->spriteId, sprite->instanceId);
     EXPECT_EQ(Call<ScriptObject*>("SpriteDraw_GetSprite", renderer), InstanceId_ToManagedWrapper(sprite->instanceId));
     // A quick sprite's geometry is its own, made at run time.
@@ -155,11 +149,8 @@ TEST_F(SpriteDrawCallsTest, TheSpriteAndItsMesh) {
 // and the wait still happens.
 TEST_F(SpriteDrawCallsTest, TheMeshIsHandedOutOnlyAfterThePendingJob) {
     static std::atomic<bool> done{false};
-    for (bool withSprite : {false, true}) {
-        SCOPED_TRACE(withSprite ? "with a sprite" : "without a sprite");
-        Sprite* sprite = withSprite ? NewSprite() : nullptr;
-        const int32_t id = sprite != nullptr ? sprite->instanceId : 0;
-        ::orrery::SpriteDraw_AssignSprite(renderer, &id);
+    // A job that takes a while to be done, pending on the renderer.
+    auto schedulePendingJob = [this] {
         done = false;
         renderer->pendingJob = JobQueue_Schedule(
             JobSystem_Global(),
@@ -168,6 +159,13 @@ TEST_F(SpriteDrawCallsTest, TheMeshIsHandedOutOnlyAfterThePendingJob) {
                 done = true;
             }},
             nullptr, nullptr);
+    };
+    for (bool withSprite : {false, true}) {
+        SCOPED_TRACE(withSprite ? "with a sprite" : "without a sprite");
+        Sprite* sprite = withSprite ? NewSprite() : nullptr;
+        const int32_t id = sprite != nullptr ? sprite->instanceId : 0;
+        ::orrery::SpriteDraw_AssignSprite(renderer, &id);
+        schedulePendingJob();
         ASSERT_NE(renderer->pendingJob.job, nullptr);
         SharedVertexData* mesh = Call<SharedVertexData*>("SpriteDraw_AcquireMeshData", renderer);
         EXPECT_TRUE(done.load());
@@ -178,14 +176,7 @@ TEST_F(SpriteDrawCallsTest, TheMeshIsHandedOutOnlyAfterThePendingJob) {
     }
 
     // The forwarded operation finishes the pending job alone.
-    done = false;
-    renderer->pendingJob = JobQueue_Schedule(
-        JobSystem_Global(),
-        {[](void*) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            done = true;
-        }},
-        nullptr, nullptr);
+    schedulePendingJob();
     Call<void>("SpriteDraw_Forward", renderer);
     EXPECT_TRUE(done.load());
     EXPECT_EQ(renderer->pendingJob.job, nullptr);

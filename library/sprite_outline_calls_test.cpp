@@ -45,13 +45,7 @@ protected:
         for (EngineObject* object : made) Object_Destroy(object);
         ScriptCallTest::TearDown();
     }
-    EngineObject* NewObject() {
-        auto* object = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, kLabel, __FILE__, __LINE__))
-            EngineObject(kLabel);
-        Object_RegisterNewInstance(object);
-        made.push_back(object);
-        return object;
-    }
+    EngineObject* NewObject() { return NewEngineObject(made, kLabel); }
     std::vector<int32_t> Ids() const {
         return std::vector<int32_t>(sprite->extraRefs.begin(), sprite->extraRefs.end());
     }

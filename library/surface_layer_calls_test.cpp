@@ -3,42 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "components/grid/surface_layer.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
-#include "objects/identity/change_notification.h"
 #include "objects/identity/object_lifetime.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
-#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {
-
-int g_notified = 0;
-uint32_t g_trackedFlags = kChangeFlagTracked;
 
 class SurfaceLayerCallsTest : public ScriptCallTest {
 protected:
     void SetUp() override {
         ScriptCallTest::SetUp();
-        tracking.Edit() = {[](void*) { return &g_trackedFlags; }, [](void*, uint32_t) { ++g_notified; }, nullptr,
-                           nullptr, nullptr};
-        ChangeTrackingEnabled = 1;
+        marks.emplace();
         managed = runtime->Keep(static_cast<ScriptObject*>(host->newObject("SurfaceLayer")));
         Call<void>("SurfaceLayer_Create", managed);
         layer = static_cast<SurfaceLayer*>(ManagedToNativeObject(managed));
-        g_notified = 0;
+        marks->Reset();
     }
     void TearDown() override {
-        ChangeTrackingEnabled = 0;
+        marks.reset();
         ScriptCallTest::TearDown();
     }
     ScriptObject* managed = nullptr;
     SurfaceLayer* layer = nullptr;
-    ScopedHooks<ChangeTrackingHooks> tracking{g_changeTrackingHooks, ChangeTrackingHooks{}};
+    std::optional<ScopedMarkCounter> marks;
 };
 
 TEST_F(SurfaceLayerCallsTest, CreatedLayersAreBoundAndSetUp) {
@@ -50,15 +45,15 @@ TEST_F(SurfaceLayerCallsTest, CreatedLayersAreBoundAndSetUp) {
 
 TEST_F(SurfaceLayerCallsTest, SettersCompareExactlyAndNotifyOnChange) {
     ScriptObject* object = runtime->Keep(NewEntity(u"texture"));
-    g_notified = 0;
+    marks->Reset();
     const float same[2] = {0, 0};
     Call<void>("SurfaceLayer_SetV1", layer, same);
-    EXPECT_EQ(g_notified, 0);
+    EXPECT_EQ(marks->Count(), 0);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float odd[2] = {nan, 1};
     Call<void>("SurfaceLayer_SetV1", layer, odd);
     Call<void>("SurfaceLayer_SetV1", layer, odd);
-    EXPECT_EQ(g_notified, 2) << "a stored NaN never equals";
+    EXPECT_EQ(marks->Count(), 2) << "a stored NaN never equals";
     float out[4];
     Call<void>("SurfaceLayer_GetV1", layer, out);
     EXPECT_EQ(out[1], 1.0f);
@@ -71,22 +66,22 @@ TEST_F(SurfaceLayerCallsTest, SettersCompareExactlyAndNotifyOnChange) {
     Call<void>("SurfaceLayer_SetF", layer, 0.5f);
     Call<void>("SurfaceLayer_SetI", layer, int32_t{7});
     Call<void>("SurfaceLayer_SetI", layer, int32_t{7});
-    EXPECT_EQ(g_notified, 5);
+    EXPECT_EQ(marks->Count(), 5);
     // C goes through the tint routine: changes within the epsilon are none.
     const float c[4] = {1, 1 + 5e-6f, 1, 1};
     Call<void>("SurfaceLayer_SetC", layer, c);
-    EXPECT_EQ(g_notified, 5);
+    EXPECT_EQ(marks->Count(), 5);
     const float blue[4] = {0, 0, 1, 1};
     Call<void>("SurfaceLayer_SetC", layer, blue);
     Call<void>("SurfaceLayer_GetC", layer, out);
     EXPECT_EQ(out[0], 0.0f);
-    EXPECT_EQ(g_notified, 6);
+    EXPECT_EQ(marks->Count(), 6);
 
     Call<void>("SurfaceLayer_SetObjectA", layer, static_cast<ScriptObject*>(nullptr));
-    EXPECT_EQ(g_notified, 6) << "null over none";
+    EXPECT_EQ(marks->Count(), 6) << "null over none";
     Call<void>("SurfaceLayer_SetObjectB", layer, object);
     EXPECT_EQ(layer->objectBId, ManagedWrapper_ToInstanceId(object));
-    EXPECT_EQ(g_notified, 7);
+    EXPECT_EQ(marks->Count(), 7);
 }
 
 TEST_F(SurfaceLayerCallsTest, TheUserComponentHearsOfANewReferenceOnce) {

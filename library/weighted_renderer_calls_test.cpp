@@ -27,10 +27,7 @@ protected:
         ScriptCallTest::SetUp();
         device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
         ASSERT_NE(device, nullptr);
-        renderer = new (MemoryLabel_Allocate(sizeof(WeightedRenderer), alignof(WeightedRenderer), kLabel, __FILE__,
-                                             __LINE__)) WeightedRenderer(kLabel);
-        Object_RegisterNewInstance(renderer);
-        made.push_back(renderer);
+        renderer = NewEngineObject<WeightedRenderer>(made, kLabel);
     }
     void TearDown() override {
         for (EngineObject* object : made) Object_Destroy(object);
