@@ -8,6 +8,7 @@
 #include <string>
 
 #include "animation/playback_graph.h"
+#include "library/playback_handle_test_support.h"
 #include "library/script_call_test_support.h"
 #include "services/logging/log_report.h"
 
@@ -53,23 +54,12 @@ TEST_F(PlaybackGraphCallsTest, GraphHandlesAreCheckedBeforeTheGraphIsRead) {
     PlaybackGraph* doomed = PlaybackGraph_Create(system);
     PlaybackGraph_GetHandle(doomed, &gone);
     Call<void>("PlaybackGraph_Destroy", &gone);
-    const NodeHandle null = kNullNodeHandle;
     const NodeHandle ownBit{g.entry, g.version | 1};  // bit 0 is the handle's own
 
     EXPECT_TRUE(Call<bool>("PlaybackGraph_IsValid", &g));
     EXPECT_TRUE(Call<bool>("PlaybackGraph_IsValid", &ownBit));
     EXPECT_EQ(Call<uint32_t>("PlaybackGraph_GetGraphId", &ownBit), graph->graphId);
-    struct Case {
-        const char* what;
-        const NodeHandle* handle;
-        const char* exception;
-    };
-    const Case cases[] = {
-        {"null", &null, "System.NullReferenceException"},
-        {"stale", &gone, "System.ArgumentException"},
-        {"a node's", &nodeHandle, "System.ArgumentException"},
-    };
-    for (const Case& c : cases) {
+    for (const RefusedHandleCase& c : RefusedHandleCases(gone, "a node's", nodeHandle)) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(Call<bool>("PlaybackGraph_IsValid", c.handle));
         EXPECT_EQ(RaisedClass<uint32_t>("PlaybackGraph_GetMode", c.handle), c.exception);

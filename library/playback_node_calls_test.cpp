@@ -10,6 +10,7 @@
 #include <string>
 
 #include "animation/playback_graph.h"
+#include "library/playback_handle_test_support.h"
 #include "library/script_call_test_support.h"
 #include "services/logging/log_report.h"
 
@@ -47,18 +48,7 @@ TEST_F(PlaybackNodeCallsTest, EveryAccessorChecksItsHandleFirst) {
     PlaybackNode_Destroy(Other(&stale));
     NodeHandle graphHandle{};
     PlaybackGraph_GetHandle(graph, &graphHandle);
-    const NodeHandle null = kNullNodeHandle;
-    struct Case {
-        const char* what;
-        const NodeHandle* handle;
-        const char* exception;
-    };
-    const Case cases[] = {
-        {"null", &null, "System.NullReferenceException"},
-        {"stale", &stale, "System.ArgumentException"},
-        {"a graph's", &graphHandle, "System.ArgumentException"},
-    };
-    for (const Case& c : cases) {
+    for (const RefusedHandleCase& c : RefusedHandleCases(stale, "a graph's", graphHandle)) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RaisedClass<double>("PlaybackNode_GetSpeed", c.handle), c.exception);
         EXPECT_EQ(RaisedClass<ScriptObject*>("Orrery.Animation::PlaybackNode_GetAsset", c.handle), c.exception);
