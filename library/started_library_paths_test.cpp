@@ -21,6 +21,8 @@
 #include "render/overlay/splash_settings.h"
 #include "scripting/deferred_object_queue.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/runtime/script_runtime.h"
+#include "scripting/script_methods.h"
 #include "math/transform_component.h"
 #include "math/transform_ops.h"
 #include "objects/identity/change_notification.h"
@@ -262,6 +264,37 @@ TEST_F(StartedLibraryMoverTest, ScheduledQueryBatchesCompleteBehindTheFence) {
     Call<void>("SimMover_SetBoundedScalar", mover, 0.5f);
     EXPECT_EQ(QueryJobFence.job, nullptr);
     EXPECT_EQ(ExternalSimStandIn_QueryBatchesRun() - before, 2u);
+}
+
+// Each frame's cull tells the scripts first: the camera's owner reaches the
+// managed pre-cull method, and a method that throws is reported once per
+// cull while the frame goes on to the next.
+std::vector<EngineObject*> g_preCulled;
+ScriptObject* RecordPreCull(ScriptObject*, void** arguments) {
+    g_preCulled.push_back(ManagedToNativeObject(*static_cast<ScriptObject**>(arguments[0])));
+    return nullptr;
+}
+
+TEST_F(StartedLibraryTest, CullingACameraRunsTheOwnersManagedPreCullMethod) {
+    ScriptClass* events = runtime->DefineClass("Orrery", "Game", "CullEvents", runtime->objectClass());
+    ScriptMethod*& preCull = ScriptMethods_Get()->methods[kScriptMethodCameraPreCull];
+    preCull = runtime->AddMethod(events, "PreCull", &RecordPreCull);
+    ScriptObject* entity = NewEntity(u"eye");
+    runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("Camera")));
+    g_preCulled.clear();
+    table->runFrame(kFrame);
+    table->runFrame(kFrame);
+    EXPECT_EQ(g_preCulled, (std::vector<EngineObject*>{ManagedToNativeObject(entity), ManagedToNativeObject(entity)}));
+
+    preCull = runtime->AddMethod(events, "Throwing", [](ScriptObject*, void**) -> ScriptObject* {
+        StandInRuntime::Current()->Raise(StandInRuntime::Current()->NewException("System", "Exception", "cull"));
+    });
+    {
+        LogCapture log;
+        table->runFrame(kFrame);
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    preCull = nullptr;
 }
 
 }  // namespace

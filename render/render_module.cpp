@@ -47,6 +47,7 @@
 #include "render/culling/occlusion_service.h"
 #include "render/culling/per_renderer_lists.h"
 #include "render/gated_service.h"
+#include "render/camera/render_pass_steps.h"
 
 namespace orrery {
 
@@ -118,6 +119,12 @@ int32_t ObjectSlotIndex(const EngineObject* object) {
     return static_cast<int32_t>(probe->recordIndex);
 }
 
+// The scripts hear of a cull before it starts, through the script side's
+// camera hook.
+void RunManagedPreCull(Camera* camera) {
+    if (g_cameraScriptHooks->runHook != nullptr) g_cameraScriptHooks->runHook(camera, CameraScriptHook::PreCull);
+}
+
 // A list attached to a camera event plays on the graphics device.
 void RunCameraCommandBuffer(Camera*, int32_t, void* buffer, int32_t, GlobalRenderState*, DrawItemList*) {
     CommandStream_Execute(static_cast<const CommandStream*>(buffer), GetGraphicsDevice());
@@ -180,6 +187,10 @@ bool Render_Install() {
     // Nor a camera-like list to refresh: that list is a host's.
     CameraListSteps_InstallHooks({});
     CameraCullHooks cullHooks;
+    cullHooks.preCull = RunManagedPreCull;
+    // Renderers changed by an earlier camera's scripts are refreshed before
+    // this camera culls them.
+    cullHooks.scheduleFrameUpdates = RendererTypes_SchedulePending;
     cullHooks.resolveShader = ResolveReplacementShader;
     cullHooks.tagToId = ReplacementTagId;
     CameraCull_InstallHooks(cullHooks);

@@ -1,5 +1,6 @@
 #include "bindings/render/camera_script_hooks.h"
 
+#include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "scripting/native_object_wrapper.h"
@@ -9,11 +10,11 @@ namespace orrery {
 
 namespace {
 
-void InvokeWithCamera(EngineScriptMethod which, Camera* camera) {
+void InvokeWithObject(EngineScriptMethod which, EngineObject* object) {
     ScriptMethod* method = ScriptMethods_Get()->methods[which];
-    if (method == nullptr || g_scriptRuntime.ScriptRuntime_Invoke == nullptr) return;
+    if (method == nullptr || g_scriptRuntime.ScriptRuntime_Invoke == nullptr || object == nullptr) return;
     ScriptObject* wrapper = nullptr;
-    NativeToManagedObject(&wrapper, camera);
+    NativeToManagedObject(&wrapper, object);
     ScriptArguments frame;
     ScriptArguments_Begin(&frame, method);
     ScriptArguments_Add(&frame, &wrapper, kScriptArgumentObject);
@@ -22,13 +23,20 @@ void InvokeWithCamera(EngineScriptMethod which, Camera* camera) {
 }
 
 void DepthTextureModeChanged(Camera* camera) {
-    InvokeWithCamera(kScriptMethodCameraDepthTextureModeChanged, camera);
+    InvokeWithObject(kScriptMethodCameraDepthTextureModeChanged, camera);
 }
 
+// The pre-cull method hears of the camera's owner; the render hooks of the
+// camera itself.
 void RunCameraHook(Camera* camera, CameraScriptHook hook) {
-    InvokeWithCamera(
-        hook == CameraScriptHook::PreRender ? kScriptMethodCameraPreRender : kScriptMethodCameraPostRender,
-        camera);
+    switch (hook) {
+        case CameraScriptHook::PreRender:
+            return InvokeWithObject(kScriptMethodCameraPreRender, camera);
+        case CameraScriptHook::PostRender:
+            return InvokeWithObject(kScriptMethodCameraPostRender, camera);
+        case CameraScriptHook::PreCull:
+            return InvokeWithObject(kScriptMethodCameraPreCull, camera->owner);
+    }
 }
 
 }  // namespace

@@ -210,9 +210,10 @@ void Camera_RenderOwnerComponentPass(Camera* camera, GlobalRenderState* state, u
 // The managed side of a camera, installed by the script bindings, which
 // wrap the camera and report what the script throws. The render module's
 // own tests render without the bindings, so callers check for the hook.
-enum class CameraScriptHook : int32_t { PreRender, PostRender };
+enum class CameraScriptHook : int32_t { PreRender, PostRender, PreCull };
 struct CameraScriptHooks {
-    // Runs the camera's managed pre- or post-render hook.
+    // Runs the camera's managed pre- or post-render hook, or its owner's
+    // pre-cull hook.
     void (*runHook)(Camera* camera, CameraScriptHook hook);
     // Tells the script side that the camera's depth-texture mode changed.
     void (*depthTextureModeChanged)(Camera* camera);
