@@ -93,6 +93,27 @@ TEST_F(StoredSettingsCallsTest, ComponentSettingsSurviveACopyAndAppearInJson) {
              EXPECT_EQ(Call<float>("AudioEmitter_GetRangeLow", N(c)), 3.0f);
          },
          "\"rankValue\":7"},
+        {"WheelJointComponent2D",
+         [&](ScriptObject* c) {
+             const float suspension[3] = {4.0f, 0.5f, 45.0f};
+             const Vec2 anchor{1.5f, -0.5f};
+             Call<void>("WheelJointComponent2D_SetRecord", N(c), suspension);
+             Call<void>("TwoAnchorJointComponent2D_SetPointA", N(c), &anchor);
+             Call<void>("TwoAnchorJointComponent2D_SetAnchorFlag", N(c), int32_t{1});
+         },
+         [&](ScriptObject* c) {
+             float suspension[3] = {};
+             Call<void>("WheelJointComponent2D_GetRecord", N(c), suspension);
+             EXPECT_EQ(suspension[0], 4.0f);
+             EXPECT_EQ(suspension[1], 0.5f);
+             EXPECT_EQ(suspension[2], 45.0f);
+             Vec2 anchor{};
+             Call<void>("TwoAnchorJointComponent2D_GetPointA", N(c), &anchor);
+             EXPECT_EQ(anchor.x, 1.5f);
+             EXPECT_EQ(anchor.y, -0.5f);
+             EXPECT_TRUE(Call<bool>("TwoAnchorJointComponent2D_GetAnchorFlag", N(c)));
+         },
+         "\"axisAngle\":45.0"},
         {"Camera", [&](ScriptObject* c) { Call<void>("Camera_SetOrderValue", N(c), 5.0f); },
          [&](ScriptObject* c) { EXPECT_EQ(Call<float>("Camera_GetOrderValue", N(c)), 5.0f); },
          "\"orderValue\":5.0"},

@@ -21,35 +21,8 @@ constexpr uint16_t kLabel = 311;
 const char* const kEntityTypeName = "GameEntity";
 const char* const kTransformTypeName = "Transform";
 
-// The traits' transfer members over a class's one transfer, a stateless
-// callable (object, transfer), under the class root of TypeName.
-template <class O, const char* const& TypeName, class Transfer>
-struct OneTransferMembers {
-    using Object = O;
-    static void Schema(O* o, SchemaTreeWriter* w) {
-        SchemaTree_ClassRoot(w, TypeName, o, [&] {
-            SchemaTransfer t{w};
-            Transfer{}(*o, t);
-        });
-    }
-    static void Checked(O* o, CheckedFieldReader* r) {
-        CheckedFieldReader_ClassRoot(r, TypeName, o, [&] {
-            CheckedReadTransfer t{r};
-            Transfer{}(*o, t);
-        });
-    }
-    static void Read(O* o, BinaryStreamReader* r) {
-        BinaryReadTransfer t{r};
-        Transfer{}(*o, t);
-    }
-    static void Write(O* o, BinaryStreamWriter* w) {
-        BinaryWriteTransfer t{w};
-        Transfer{}(*o, t);
-    }
-};
-
 struct EntityRoundTrip
-    : OneTransferMembers<GameEntity, kEntityTypeName,
+    : testing::OneTransferMembers<GameEntity, kEntityTypeName,
                          decltype([](auto& o, auto& t) { GameEntity_Transfer(o, t); })> {
     static Object* Create() { return new GameEntity(kLabel); }
     static void Destroy(Object* e) { delete e; }
@@ -69,7 +42,7 @@ struct EntityRoundTrip
 
 // Each transform is bound to a one-node tree of its own.
 struct TransformRoundTrip
-    : OneTransferMembers<TransformComponent, kTransformTypeName,
+    : testing::OneTransferMembers<TransformComponent, kTransformTypeName,
                          decltype([](auto& o, auto& t) { TransformComponent_Transfer(o, t); })> {
     static std::map<const Object*, std::unique_ptr<testing::SingleNodeTree>>& Trees() {
         static std::map<const Object*, std::unique_ptr<testing::SingleNodeTree>> trees;

@@ -9,6 +9,7 @@
 #include "math/transform_change_handlers.h"
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/types/object_factory.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
 namespace {
@@ -245,7 +246,7 @@ ClassRecord* TransformComponent_Class() {
                               0,
                               kClassIndexUnassigned,
                               0,
-                              {0, 0, 0, 0},
+                              {kClassStored, 0, 0, 0},
                               {0, 0, 0, 0},
                               nullptr,
                               0};

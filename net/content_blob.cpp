@@ -34,6 +34,8 @@ int32_t ContentBlob_Write(EngineObject* object, uint8_t* buffer, int32_t capacit
     sink.Attach(&writer.cache);
     if (const CloneTransferEntries* entries = EntriesOf(object); entries != nullptr && entries->binaryWrite != nullptr)
         entries->binaryWrite(object, &writer);
+    else
+        ObjectGraph_ReportClassWithoutTransfer(object->ClassDescriptor(), "save");
     const std::span<const uint8_t> payload = sink.Written(writer.cache);
     if (payload.size() > static_cast<size_t>(INT32_MAX - kContentBlobHeaderBytes)) return 0;
     const int32_t used = static_cast<int32_t>(payload.size()) + kContentBlobHeaderBytes;
@@ -53,7 +55,10 @@ bool ContentBlob_Read(EngineObject* object, const uint8_t* buffer, int32_t lengt
         header.payloadBytes > length - kContentBlobHeaderBytes)
         return false;
     const CloneTransferEntries* entries = EntriesOf(object);
-    if (entries == nullptr || entries->binaryRead == nullptr) return header.payloadBytes == 0;
+    if (entries == nullptr || entries->binaryRead == nullptr) {
+        ObjectGraph_ReportClassWithoutTransfer(object->ClassDescriptor(), "load");
+        return header.payloadBytes == 0;
+    }
     MemoryBlockSource source(
         std::span<const uint8_t>(buffer + kContentBlobHeaderBytes, static_cast<size_t>(header.payloadBytes)));
     BinaryStreamReader reader;

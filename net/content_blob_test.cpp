@@ -7,17 +7,21 @@
 #include <vector>
 
 #include "objects/identity/engine_object.h"
+#include "objects/types/class_declaration.h"
 #include "objects/types/class_record.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/string_field_transfer.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
 
 ClassRecord g_blobClass{nullptr, nullptr, "BlobSample", "", "", 9001, 0, 0, 1, {}, {}, nullptr, 0};
-ClassRecord g_silentClass{nullptr, nullptr, "BlobSilent", "", "", 9002, 0, 0, 1, {}, {}, nullptr, 0};
+ClassRecord g_silentClass{nullptr, nullptr, "BlobSilent", "", "", 9002, 0, 0, 1, {kClassNoSettings}, {}, nullptr, 0};
+// Says neither stored nor without settings.
+ClassRecord g_undeclaredClass{nullptr, nullptr, "BlobUndeclared", "", "", 9003, 0, 0, 1, {}, {}, nullptr, 0};
 
 // A value and a list of texts: the list's stored count is what a bad blob
 // would like to make the reader trust.
@@ -110,6 +114,17 @@ TEST_F(ContentBlob, TooSmallBufferGetsTheShortfallAndIsLeftAlone) {
     EXPECT_EQ(8, ContentBlob_Write(&silent, header, 8));
     EXPECT_TRUE(ContentBlob_Read(&silent, header, 8));
     EXPECT_EQ(0, ContentBlob_Write(nullptr, header, 8));
+    {
+        // A class that never said it holds no settings loses them here:
+        // both the save and the load name it.
+        LogCapture capture;
+        BlobSample undeclared(&g_undeclaredClass);
+        EXPECT_EQ(8, ContentBlob_Write(&undeclared, header, 8));
+        EXPECT_TRUE(ContentBlob_Read(&undeclared, header, 8));
+        EXPECT_EQ(capture.Count(), 2u);
+        EXPECT_TRUE(capture.Contains("'BlobUndeclared' has no transfer entries; its save"));
+        EXPECT_TRUE(capture.Contains("'BlobUndeclared' has no transfer entries; its load"));
+    }
 }
 
 TEST_F(ContentBlob, RefusesBlobsThatDoNotCheckOut) {

@@ -249,8 +249,10 @@ float WheelJoint2D_LinearSpeed(const JointComponent2D* component) {
     return joint != nullptr ? joint->GetJointLinearSpeed() : 0.0f;
 }
 
-ORRERY_ENGINE_CLASS(JointComponent2D, BaseComponent_Class(), 3100, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(JointComponent2D, BaseComponent_Class(), 3100,
+                                "abstract: each joint kind stores the joint's fields in its own form")
 
-ORRERY_ENGINE_CLASS(TwoAnchorJointComponent2D, JointComponent2D_Class(), 3101, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(TwoAnchorJointComponent2D, JointComponent2D_Class(), 3101,
+                                "abstract: each two-anchor kind stores the anchors in its own form")
 
 }  // namespace orrery

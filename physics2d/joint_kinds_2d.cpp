@@ -6,7 +6,9 @@
 
 #include "objects/entities/game_entity.h"
 #include "objects/types/class_declaration.h"
+#include "physics2d/joint_transfers_2d.h"
 #include "physics2d/physics_world_2d.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -396,29 +398,29 @@ ORRERY_MOTOR_PAIR(Wheel, SetPairEngine, motorPair, kAngleUnitToRadians, SetMaxMo
 #undef ORRERY_LIMIT_PAIR
 #undef ORRERY_MOTOR_PAIR
 
-ORRERY_ENGINE_CLASS(SpringDistanceJointComponent2D, TwoAnchorJointComponent2D_Class(), 3102, kClassPlain)
-ORRERY_ENGINE_CLASS(RebuildFlagJointComponent2D, TwoAnchorJointComponent2D_Class(), 3103, kClassPlain)
-ORRERY_ENGINE_CLASS(FrictionJointComponent2D, TwoAnchorJointComponent2D_Class(), 3104, kClassPlain)
-ORRERY_ENGINE_CLASS(RevoluteJointComponent2D, TwoAnchorJointComponent2D_Class(), 3105, kClassPlain)
-ORRERY_ENGINE_CLASS(MotorJointComponent2D, JointComponent2D_Class(), 3106, kClassPlain)
-ORRERY_ENGINE_CLASS(PrismaticJointComponent2D, TwoAnchorJointComponent2D_Class(), 3107, kClassPlain)
-ORRERY_ENGINE_CLASS(MouseJointComponent2D, JointComponent2D_Class(), 3108, kClassPlain)
-ORRERY_ENGINE_CLASS(WeldJointComponent2D, TwoAnchorJointComponent2D_Class(), 3109, kClassPlain)
-ORRERY_ENGINE_CLASS(WheelJointComponent2D, TwoAnchorJointComponent2D_Class(), 3110, kClassPlain)
+ORRERY_ENGINE_CLASS(SpringDistanceJointComponent2D, TwoAnchorJointComponent2D_Class(), 3102, kClassStored)
+ORRERY_ENGINE_CLASS(RebuildFlagJointComponent2D, TwoAnchorJointComponent2D_Class(), 3103, kClassStored)
+ORRERY_ENGINE_CLASS(FrictionJointComponent2D, TwoAnchorJointComponent2D_Class(), 3104, kClassStored)
+ORRERY_ENGINE_CLASS(RevoluteJointComponent2D, TwoAnchorJointComponent2D_Class(), 3105, kClassStored)
+ORRERY_ENGINE_CLASS(MotorJointComponent2D, JointComponent2D_Class(), 3106, kClassStored)
+ORRERY_ENGINE_CLASS(PrismaticJointComponent2D, TwoAnchorJointComponent2D_Class(), 3107, kClassStored)
+ORRERY_ENGINE_CLASS(MouseJointComponent2D, JointComponent2D_Class(), 3108, kClassStored)
+ORRERY_ENGINE_CLASS(WeldJointComponent2D, TwoAnchorJointComponent2D_Class(), 3109, kClassStored)
+ORRERY_ENGINE_CLASS(WheelJointComponent2D, TwoAnchorJointComponent2D_Class(), 3110, kClassStored)
 
 std::span<const EngineClass> JointComponents2D_Classes() {
     static const EngineClass kClasses[] = {
         {JointComponent2D_Class(), nullptr},
         {TwoAnchorJointComponent2D_Class(), nullptr},
-        {SpringDistanceJointComponent2D_Class(), nullptr},
-        {RebuildFlagJointComponent2D_Class(), nullptr},
-        {FrictionJointComponent2D_Class(), nullptr},
-        {RevoluteJointComponent2D_Class(), nullptr},
-        {MotorJointComponent2D_Class(), nullptr},
-        {PrismaticJointComponent2D_Class(), nullptr},
-        {MouseJointComponent2D_Class(), nullptr},
-        {WeldJointComponent2D_Class(), nullptr},
-        {WheelJointComponent2D_Class(), nullptr},
+        {SpringDistanceJointComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(SpringDistanceJointComponent2D, SpringDistanceJointComponent2D_Transfer)},
+        {RebuildFlagJointComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(RebuildFlagJointComponent2D, RebuildFlagJointComponent2D_Transfer)},
+        {FrictionJointComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(FrictionJointComponent2D, FrictionJointComponent2D_Transfer)},
+        {RevoluteJointComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(RevoluteJointComponent2D, RevoluteJointComponent2D_Transfer)},
+        {MotorJointComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(MotorJointComponent2D, MotorJointComponent2D_Transfer)},
+        {PrismaticJointComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(PrismaticJointComponent2D, PrismaticJointComponent2D_Transfer)},
+        {MouseJointComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(MouseJointComponent2D, MouseJointComponent2D_Transfer)},
+        {WeldJointComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(WeldJointComponent2D, WeldJointComponent2D_Transfer)},
+        {WheelJointComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(WheelJointComponent2D, WheelJointComponent2D_Transfer)},
     };
     return kClasses;
 }

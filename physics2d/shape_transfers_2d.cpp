@@ -1,5 +1,6 @@
 #include "physics2d/shape_transfers_2d.h"
 
+#include "physics2d/vector_transfer_2d.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/json/json_transfer.h"
 #include "serialize/transfer.h"
@@ -8,23 +9,12 @@
 namespace orrery {
 namespace {
 
-template <class T>
-void Vector_Transfer(b2Vec2& v, T& t) {
-    t.Field("x", v.x);
-    t.Field("y", v.y);
-}
-
-template <class T>
-void Vector_Field(T& t, const char* name, b2Vec2& v) {
-    t.Struct(name, "Vector2f", v, [&] { Vector_Transfer(v, t); });
-}
-
 constexpr uint64_t kVectorBytes = 8;
 
 template <class T>
 void Points_Transfer(T& t, const char* name, LabeledArray<b2Vec2>& points) {
     const auto element =
-        MakeRecordElement<b2Vec2>("Vector2f", kVectorBytes, [](b2Vec2& v, auto& e) { Vector_Transfer(v, e); });
+        MakeRecordElement<b2Vec2>("Vector2f", kVectorBytes, [](b2Vec2& v, auto& e) { Vector2_Transfer(v, e); });
     t.Array(name, "vector", LabeledArrayElements<b2Vec2>{points}, element);
 }
 
@@ -56,7 +46,7 @@ void ShapeComponent2D_Transfer(ShapeComponent2D& c, T& t) {
     t.Field("maskD", c.maskD);
     t.Field("maskE", c.maskE);
     t.Field("maskF", c.maskF);
-    Vector_Field(t, "offset", c.offset);
+    Vector2_Field(t, "offset", c.offset);
     t.Field("guardedMode", c.guardedMode);
     t.Field("modeParameter", c.modeParameter);
     t.Bool("shapeFlag", c.shapeFlag);
@@ -73,7 +63,7 @@ void RadiusShapeComponent2D_Transfer(RadiusShapeComponent2D& c, T& t) {
 template <class T>
 void SizeModeShapeComponent2D_Transfer(SizeModeShapeComponent2D& c, T& t) {
     ShapeComponent2D_Transfer(c, t);
-    Vector_Field(t, "size", c.size);
+    Vector2_Field(t, "size", c.size);
     t.Field("mode", c.mode);
 }
 
@@ -82,8 +72,8 @@ void EdgeChainShapeComponent2D_Transfer(EdgeChainShapeComponent2D& c, T& t) {
     ShapeComponent2D_Transfer(c, t);
     t.Field("radius", c.radius);
     Points_Transfer(t, "points", c.points);
-    Vector_Field(t, "endVectorA", c.endVectorA);
-    Vector_Field(t, "endVectorB", c.endVectorB);
+    Vector2_Field(t, "endVectorA", c.endVectorA);
+    Vector2_Field(t, "endVectorB", c.endVectorB);
     t.Bool("endFlagA", c.endFlagA);
     t.Bool("endFlagB", c.endFlagB);
     t.Align();
@@ -92,7 +82,7 @@ void EdgeChainShapeComponent2D_Transfer(EdgeChainShapeComponent2D& c, T& t) {
 template <class T>
 void SizeRadiusShapeComponent2D_Transfer(SizeRadiusShapeComponent2D& c, T& t) {
     ShapeComponent2D_Transfer(c, t);
-    Vector_Field(t, "size", c.size);
+    Vector2_Field(t, "size", c.size);
     t.Field("radius", c.radius);
 }
 

@@ -141,15 +141,15 @@ EngineObject* ObjectGraph_CloneObject(EngineObject* source) {
     return clone;
 }
 
-namespace {
-void ReportStoredClassWithoutEntries(const ClassRecord* record) {
-    const std::string text =
-        std::string("Stored class '") + record->name + "' has no transfer entries; its copy keeps its defaults";
+void ObjectGraph_ReportClassWithoutTransfer(const ClassRecord* record, const char* what) {
+    if (record == nullptr || ClassRecord_HoldsNoSettings(record)) return;
+    const std::string text = std::string(ClassRecord_IsStored(record) ? "Stored class '" : "Class '") +
+                             record->name + "' has no transfer entries; its " + what + " keeps its defaults";
     LogReport_Simple(text.c_str(), __FILE__, __LINE__);
-    ORRERY_EXPENSIVE_CHECK(!"stored class without transfer entries",
-                           "the class's module did not register its entries with its class list");
+    if (ClassRecord_IsStored(record))
+        ORRERY_EXPENSIVE_CHECK(!"stored class without transfer entries",
+                               "the class's module did not register its entries with its class list");
 }
-}  // namespace
 
 void ObjectGraph_CopyState(ClonePairs* pairs) {
     if (g_cloneTransferHooks->entriesFor == nullptr) return;
@@ -159,6 +159,7 @@ void ObjectGraph_CopyState(ClonePairs* pairs) {
     remap.flags = kCloneRemapFlags;
     remap.remapper = &remapper;
     remap.writeBack = 1;
+    std::vector<const ClassRecord*> reported;
     for (const ClonePair& pair : pairs->pairs) {
         EngineObject* source = Existing(pair.source);
         EngineObject* clone = Existing(pair.clone);
@@ -166,9 +167,12 @@ void ObjectGraph_CopyState(ClonePairs* pairs) {
         const ClassRecord* record = source->ClassDescriptor();
         const CloneTransferEntries* entries = g_cloneTransferHooks->entriesFor(record);
         if (entries == nullptr) {
-            // A stored class whose entries were never registered would come
-            // out of the copy at its defaults, silently.
-            if (ClassRecord_IsStored(record)) ReportStoredClassWithoutEntries(record);
+            // Once per class and copy: a hierarchy of many such components
+            // says it once.
+            if (std::find(reported.begin(), reported.end(), record) == reported.end()) {
+                reported.push_back(record);
+                ObjectGraph_ReportClassWithoutTransfer(record, "copy");
+            }
             continue;
         }
         {

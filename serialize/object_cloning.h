@@ -116,6 +116,12 @@ void ObjectGraph_RunAfterLoad(EngineObject* clone, int32_t mode);
 void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs);
 // The copies of every pair get their source's state, in source-id order.
 void ObjectGraph_CopyState(ClonePairs* pairs);
+
+// Files a report naming the class, when a copy or a load meets a class that
+// has no transfer entries and is not declared to hold no settings: its
+// settings would otherwise be lost without a word. `what` names the caller
+// ("copy", "load").
+void ObjectGraph_ReportClassWithoutTransfer(const ClassRecord* record, const char* what);
 // Copies header bits 13-19 (the entity group value) from each source to its clone.
 void ObjectGraph_CopyGroupBits(const ClonePairs* pairs);
 // The whole copy; returns the copy of root, or null. An entity, or a

@@ -180,6 +180,39 @@ TEST_F(CloningTest, StoredClassWithoutEntriesIsReported) {
     Object_Destroy(source);
 }
 
+// A class that never said whether it holds settings is named once per copy
+// (a hierarchy of many says it once); one declared without settings copies
+// silently.
+TEST_F(CloningTest, ClassWithoutEntriesIsReportedUnlessItHoldsNoSettings) {
+    cloneTransfer.Edit().entriesFor = [](const ClassRecord*) -> const CloneTransferEntries* {
+        return nullptr;
+    };
+    const struct {
+        uint8_t flags;
+        size_t reports;
+    } kCases[] = {{kClassPlain, 1}, {kClassNoSettings, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.flags));
+        g_recordedClass.settings[0] = c.flags;
+        Recorded* first = Make(1);
+        Recorded* second = Make(2);
+        Recorded* firstCopy = Make(0);
+        Recorded* secondCopy = Make(0);
+        ClonePairs_Add(&pairs, first->instanceId, firstCopy->instanceId);
+        ClonePairs_Add(&pairs, second->instanceId, secondCopy->instanceId);
+        LogCapture logs;
+        ObjectGraph_CopyState(&pairs);
+        ASSERT_EQ(logs.Count(), c.reports);
+        if (c.reports != 0) {
+            EXPECT_TRUE(logs.Contains("Class 'Recorded' has no transfer entries; its copy"));
+        }
+        EXPECT_EQ(firstCopy->value, 0);
+        pairs.pairs.count = 0;
+        for (Recorded* o : {first, second, firstCopy, secondCopy}) Object_Destroy(o);
+    }
+    g_recordedClass.settings[0] = 0;
+}
+
 TEST_F(CloningTest, PassesRunInSourceIdOrderAndGroupBitsAreCopied) {
     std::vector<Recorded*> sources = {Make(1), Make(2), Make(3)};
     std::vector<Recorded*> clones = {Make(0), Make(0), Make(0)};

@@ -52,6 +52,7 @@
 #include "serialize/schema_tree_writer.h"
 #include "serialize/stream_block_source.h"
 #include "serialize/stream_test_support.h"
+#include "serialize/transfer.h"
 
 namespace orrery::testing {
 
@@ -68,6 +69,33 @@ struct RoundTripTransfers {
     static constexpr auto Read = ReadEntry;
     static constexpr auto Write = WriteEntry;
     static constexpr auto Remap = RemapEntry;  // null: the suite skips the remap case
+};
+
+// The traits' transfer members over a class's one transfer, a stateless
+// callable (object, transfer), under the class root of TypeName.
+template <class O, const char* const& TypeName, class Transfer>
+struct OneTransferMembers {
+    using Object = O;
+    static void Schema(O* o, SchemaTreeWriter* w) {
+        SchemaTree_ClassRoot(w, TypeName, o, [&] {
+            SchemaTransfer t{w};
+            Transfer{}(*o, t);
+        });
+    }
+    static void Checked(O* o, CheckedFieldReader* r) {
+        CheckedFieldReader_ClassRoot(r, TypeName, o, [&] {
+            CheckedReadTransfer t{r};
+            Transfer{}(*o, t);
+        });
+    }
+    static void Read(O* o, BinaryStreamReader* r) {
+        BinaryReadTransfer t{r};
+        Transfer{}(*o, t);
+    }
+    static void Write(O* o, BinaryStreamWriter* w) {
+        BinaryWriteTransfer t{w};
+        Transfer{}(*o, t);
+    }
 };
 
 // The same for a class whose schema and checked-read bodies leave the class

@@ -246,6 +246,8 @@ void ReadCopies(InstantiationRequest* r) {
         Component* source = r->sourceComponents[static_cast<size_t>(i)];
         const CloneTransferEntries* entries =
             source != nullptr ? g_cloneTransferHooks->entriesFor(source->ClassDescriptor()) : nullptr;
+        if (source != nullptr && entries == nullptr)
+            ObjectGraph_ReportClassWithoutTransfer(source->ClassDescriptor(), "copy");
         for (int32_t c = 0; c < r->copyCount; ++c) {
             if (Cancelled(r)) return;
             EngineObject* clone = CloneSlot(r, r->objectsPerCopy + i, c);

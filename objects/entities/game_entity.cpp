@@ -13,6 +13,7 @@
 #include "objects/types/object_factory.h"
 #include "services/logging/format_string.h"
 #include "services/logging/log_report.h"
+#include "objects/types/class_declaration.h"
 
 namespace orrery {
 
@@ -77,7 +78,7 @@ ClassRecord* GameEntity_Class() {
                               0,
                               kClassIndexUnassigned,
                               0,
-                              {0, 0, 0, 0},
+                              {kClassStored, 0, 0, 0},
                               {0, 0, 0, 0},
                               nullptr,
                               0};

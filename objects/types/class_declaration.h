@@ -16,11 +16,18 @@
 
 namespace orrery {
 
-// Record flags of a declaration.
-inline constexpr uint8_t kClassStored = 1;  // copied and loaded through transfer entries
-inline constexpr uint8_t kClassPlain = 0;
+// Record flags of a declaration. Every class is to say one of the first two:
+// a class with settings and no transfer would come out of every copy, save
+// and JSON text at its defaults. A class without settings is declared with
+// ORRERY_ENGINE_CLASS_NO_SETTINGS, which takes the reason.
+inline constexpr uint8_t kClassStored = 1;      // copied and loaded through transfer entries
+inline constexpr uint8_t kClassNoSettings = 2;  // nothing to keep: a copy at its defaults is the copy
+inline constexpr uint8_t kClassPlain = 0;       // not yet said; copies report it
 
-inline bool ClassRecord_IsStored(const ClassRecord* record) { return record->settings[0] != 0; }
+inline bool ClassRecord_IsStored(const ClassRecord* record) { return (record->settings[0] & kClassStored) != 0; }
+inline bool ClassRecord_HoldsNoSettings(const ClassRecord* record) {
+    return (record->settings[0] & kClassNoSettings) != 0;
+}
 
 template <class T>
 constexpr ClassFactory ClassFactory_Of() {
@@ -35,7 +42,7 @@ inline ClassRecord ClassRecord_Declare(const char* name, const ClassRecord* pare
     ClassRecord record = ClassRecord_Unassigned(name, factory);
     record.parent = parent;
     record.classId = classId;
-    record.settings[0] = flags & kClassStored;
+    record.settings[0] = flags & (kClassStored | kClassNoSettings);
     return record;
 }
 
@@ -53,3 +60,14 @@ inline ClassRecord ClassRecord_Declare(const char* name, const ClassRecord* pare
 
 #define ORRERY_ENGINE_CLASS(Type, parentRecord, classIdValue, flags) \
     ORRERY_ENGINE_CLASS_NAMED(Type, #Type, parentRecord, classIdValue, flags)
+
+// A class that holds no settings, with the one-line reason why:
+//
+//   ORRERY_ENGINE_CLASS_NO_SETTINGS(JointComponent2D, BaseComponent_Class(), 3100,
+//                                   "abstract base: each joint kind stores its own settings")
+#define ORRERY_ENGINE_CLASS_NO_SETTINGS_NAMED(Type, nameText, parentRecord, classIdValue, reason)    \
+    static_assert(sizeof(reason) > 8, "a class without settings says why");                     \
+    ORRERY_ENGINE_CLASS_NAMED(Type, nameText, parentRecord, classIdValue, ::orrery::kClassNoSettings)
+
+#define ORRERY_ENGINE_CLASS_NO_SETTINGS(Type, parentRecord, classIdValue, reason) \
+    ORRERY_ENGINE_CLASS_NO_SETTINGS_NAMED(Type, #Type, parentRecord, classIdValue, reason)

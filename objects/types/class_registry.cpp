@@ -1,4 +1,5 @@
 #include "objects/types/class_registry.h"
+#include "objects/types/class_declaration.h"
 
 #include <cstring>
 #include <new>
@@ -237,7 +238,7 @@ void RuntimeTypeRegistry_RegisterReservedClasses() {
                                0,
                                kClassIndexUnassigned,
                                0,
-                               {0, 0, 0, 0},
+                               {kClassNoSettings, 0, 0, 0},  // ids held in reserve: no objects, no settings
                                {0, 0, 0, 0},
                                nullptr,
                                0};

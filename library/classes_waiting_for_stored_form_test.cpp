@@ -1,0 +1,59 @@
+// Every class a started library registers either is stored (a transfer in
+// the class transfer table) or is declared to hold no settings. The classes
+// still waiting for their stored form are checked in beside this test
+// (classes_waiting_for_stored_form.txt, one name a line); the list may only
+// shrink: a new class that says neither fails here, and a class that gains
+// its form or its declaration must leave the list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "library/export_table.h"
+#include "objects/types/class_declaration.h"
+#include "objects/types/class_registry.h"
+#include "serialize/class_transfer_table.h"
+
+namespace orrery {
+namespace {
+
+std::string ListPath() {
+    const char* source = std::getenv("ORRERY_TEST_SOURCE_DIR");
+    return std::string(source != nullptr ? source : ".") + "/classes_waiting_for_stored_form.txt";
+}
+
+TEST(ClassesWaitingForStoredFormTest, EveryRegisteredClassIsStoredOrHoldsNoSettingsBeyondTheCheckedInList) {
+    const OrreryExportTable* table = orrery_GetExportTable();
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+    ASSERT_NE(registry, nullptr);
+    std::set<std::string> waiting;
+    for (uint32_t i = 0; i < registry->table->classCount; ++i) {
+        const ClassRecord* record = registry->table->records[i];
+        if (record == nullptr) continue;
+        const bool hasTransfer = ClassTransferTable_Find(record) != nullptr;
+        SCOPED_TRACE(record->name);
+        // A class cannot both keep settings and say it holds none.
+        EXPECT_FALSE(ClassRecord_HoldsNoSettings(record) && (hasTransfer || ClassRecord_IsStored(record)));
+        EXPECT_TRUE(hasTransfer || !ClassRecord_IsStored(record)) << "stored without a transfer";
+        if (!hasTransfer && !ClassRecord_HoldsNoSettings(record)) waiting.insert(record->name);
+    }
+    table->shutdown();
+
+    std::ifstream in(ListPath());
+    ASSERT_TRUE(in.good()) << ListPath();
+    std::set<std::string> listed;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) listed.insert(line);
+    for (const std::string& name : waiting)
+        EXPECT_TRUE(listed.count(name) != 0)
+            << name << " holds settings without a transfer, or says neither; give it a stored form or declare it "
+            << "without settings";
+    for (const std::string& name : listed)
+        EXPECT_TRUE(waiting.count(name) != 0) << name << " is stored or holds no settings now; take it off the list";
+}
+
+}  // namespace
+}  // namespace orrery
