@@ -45,6 +45,7 @@
 #include "components/light_settings.h"
 #include "components/rect_layout_service.h"
 #include "components/renderer_flag_floats.h"
+#include "gfx/render_settings_asset.h"
 #include "math/transform_component.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/render_component_hooks.h"
@@ -190,6 +191,8 @@ bool Components_Install() {
     RenderComponent_InstallHooks(renderHooks);
     SkyBackground_InstallHooks({SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword});
     MarkerLight_InstallHooks({LightMarkerEntry, &g_lightComponentClassRange});
+    // The render settings' shared byte goes to every light.
+    ClassInstances_SetApplyPass(&LightComponents_ApplySharedByte);
     // The rectangle-layout system is not built: its boundary is installed
     // empty and the layout components' refresh and recompute do nothing.
     RectLayoutService_InstallHooks({});
@@ -218,6 +221,7 @@ void Components_Uninstall() {
     RenderComponent_UninstallHooks();
     SkyBackground_UninstallHooks();
     MarkerLight_UninstallHooks();
+    ClassInstances_SetApplyPass(nullptr);
     EngineClasses_Unregister(Components_Classes());
 }
 

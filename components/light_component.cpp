@@ -11,6 +11,8 @@
 #include "components/light_settings.h"
 #include "gfx/texture_base.h"
 #include "objects/entities/game_entity.h"
+#include "objects/types/class_instance_table.h"
+#include "render/lighting/light_render_table.h"
 #include "core/memory/memory_label.h"
 #include "services/memory/allocator_hub.h"
 #include "services/logging/log_report.h"
@@ -103,6 +105,19 @@ bool SharedSettings_MakeUnique(LightComponent* component) {
     LightSettings_Release(block);
     component->settings = copy;
     return true;
+}
+
+void LightComponents_ApplySharedByte(uint8_t value) {
+    LabeledArray<EngineObject*> lights;
+    LabeledArray_Init(lights, 1);
+    ClassInstances_CollectAll(LightComponent_Class(), lights);
+    for (EngineObject* object : lights) {
+        auto* light = static_cast<LightComponent*>(object);
+        SharedSettings_MakeUnique(light);
+        if (LightRenderRecord* record = LightRenderTable_At(LightRenderTable_Global(), light->renderSlot))
+            RenderRecord_ApplyByte(record, value);
+    }
+    LabeledArray_FreeAndReset(lights);
 }
 
 bool Float4_ApproxEqual(const float* a, const float* b) {

@@ -56,6 +56,10 @@ LightComponent* LightComponent_Create(uint16_t label);
 // copy can be allocated the shared block stays (logged once) and the caller's
 // write goes nowhere: false.
 bool SharedSettings_MakeUnique(LightComponent* component);
+// The render settings' shared byte to every live light: each light's block
+// made unique, then the byte stored in its render record (a light without
+// one has nothing to hand it to). The pass behind ClassInstances_ForEachApply.
+void LightComponents_ApplySharedByte(uint8_t value);
 
 // Active state, owner id, the owner's matrices (unless flag bit 0), the full
 // refresh, the linked texture's info, then the active-light set.

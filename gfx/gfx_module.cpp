@@ -20,6 +20,7 @@
 #include "gfx/commands/indirect_draw.h"
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/device_adjustment.h"
+#include "gfx/passes/device_routines.h"
 #include "gfx/passes/slot_record_pool.h"
 #include "gfx/passes/mesh_record_draw.h"
 #include "gfx/passes/temporary_target_pool.h"
@@ -106,6 +107,7 @@ void ReleaseWorkerBuffer(GlobalPoolHandle* handle) {
 std::span<const EngineClass> Gfx_Classes() {
     static const EngineClass kClasses[] = {
         {DirectDrawable_Class(), nullptr},
+        {ScriptNotifiedRecord_Class(), nullptr},
         // The renderer base's record lies with the object model, its stored form here.
         {RendererComponent_Class(), &kCloneEntriesWithoutRemapOf<RendererComponent, RendererComponent_BinaryWriteTransfer, RendererComponent_BinaryReadTransfer>},
         {TextureBase_Class(), nullptr},

@@ -109,7 +109,8 @@ void RenderSettingsAsset_Construct(void* memory, uint16_t label);
 void RenderSettingsAsset_SetFlagApply(RenderSettingsAsset* asset, uint8_t value);
 
 // Hands the value to every live object of the class family that follows the
-// setting. The pass is installed by the render code; none by default.
+// setting. The pass is installed by the components module (every light);
+// none by default.
 using ClassApplyPass = void (*)(uint8_t value);
 void ClassInstances_SetApplyPass(ClassApplyPass pass);
 void ClassInstances_ForEachApply(uint8_t value);

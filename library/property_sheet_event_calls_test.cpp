@@ -11,6 +11,7 @@
 #include "components/properties/compact_property_table.h"
 #include "components/properties/property_sheet_asset.h"
 #include "components/properties/property_sheet_component.h"
+#include "components/properties/property_sheet_operations.h"
 #include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "scripting/native_object_wrapper.h"
@@ -232,6 +233,144 @@ TEST_F(PropertySheetEventCallsTest, SystemQueriesReadTheSheetsSlotOfKindOneSyste
     EXPECT_EQ(Call<uint32_t>("PropertySheet_SumSystemCounts", sheet), 7u);
     LabeledArray_FreeAndReset(tables.vectors);
     LabeledArray_FreeAndReset(tables.counts);
+}
+
+TEST_F(PropertySheetEventCallsTest, InvokeSendsTheSheetsOwnEventWithoutAttributes) {
+    g_eventSeedGenerator = kEventSeedGeneratorStart;
+    sheet->flags = kSheetFlagReseed;
+    // No systems: nothing recorded, but the default event still reseeds.
+    EXPECT_FALSE(Call<bool>("PropertySheet_Invoke", sheet));
+    EXPECT_TRUE(StreamWords().empty());
+    EXPECT_EQ(sheet->seed, 3701687786u);
+
+    LinkAsset(0);
+    NameId_FromText(&asset->defaultEventNameId, "OnAssetEvent");
+    EXPECT_TRUE(Call<bool>("PropertySheet_Invoke", sheet));
+    EXPECT_EQ(StreamWords(), (std::vector<uint32_t>{1, static_cast<uint32_t>(asset->defaultEventNameId), 0}));
+    EXPECT_EQ(sheet->seed, 3701687786u);  // the asset's name is not the default event
+    Call<void>("PropertySheet_SetEventName", sheet, 91);
+    EXPECT_TRUE(Call<bool>("PropertySheet_Invoke", sheet));
+    EXPECT_EQ(StreamWords().size(), 6u);
+    EXPECT_EQ(StreamWords()[4], 91u);
+}
+
+TEST_F(PropertySheetEventCallsTest, TheEngineSwitchIsStoredAsZeroOrOneWithoutNotification) {
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
+    for (const auto& [byte, stored] : {std::pair{uint8_t{2}, 1}, {uint8_t{0}, 0}, {uint8_t{255}, 1}}) {
+        Call<void>("PropertySheet_SetEngineSwitch", sheet, byte);
+        EXPECT_EQ(sheet->engineSwitch, stored) << int{byte};
+    }
+    EXPECT_EQ(changes.Take(), 0);
+}
+
+TEST_F(PropertySheetEventCallsTest, ReinitialisingDropsTheRecordingReseedsAndNotifiesOnce) {
+    LinkAsset(0);
+    CommandRecorder_RecordFloat(sheet, 1.0f, 5);
+    sheet->currentStream = 1;
+    Call<void>("PropertySheet_SendEvent", sheet, 17, static_cast<CompactPropertyRow*>(nullptr));
+    sheet->flags |= kSheetFlagB4;
+    ASSERT_NE(sheet->streams[0]->bytes.size, 0u);
+    ASSERT_NE(sheet->streams[1]->bytes.size, 0u);
+    EventSeedGenerator expected = g_eventSeedGenerator;
+    const uint32_t nextSeed = EventSeedGenerator_Next(&expected);
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
+
+    Call<void>("PropertySheet_Reinitialize", sheet);
+    EXPECT_EQ(sheet->streams[0]->bytes.size, 0u);
+    EXPECT_EQ(sheet->streams[1]->bytes.size, 0u);
+    EXPECT_EQ(sheet->currentStream, 0);
+    EXPECT_EQ(sheet->flags, kSheetFlagB4);  // only the recorded-float bit goes
+    EXPECT_EQ(sheet->seed, nextSeed);
+    EXPECT_EQ(changes.Take(), 1);
+    // The sheet records again after it.
+    Call<void>("PropertySheet_SendEvent", sheet, 17, static_cast<CompactPropertyRow*>(nullptr));
+    EXPECT_EQ(StreamWords(), (std::vector<uint32_t>{1, 17, 0}));
+}
+
+TEST_F(PropertySheetEventCallsTest, TheThirtySixByteQueryWritesItsRecordBeforeItsError) {
+    const int32_t speed = PropertyId_FromName("Speed");
+    const int32_t pose = PropertyId_FromName("Pose");
+    PropertySheetComponent_AddProperty(sheet, speed, SheetKind(SheetPropertyKind::Float));
+    PropertySheetComponent_AddProperty(sheet, pose, SheetKind(SheetPropertyKind::Matrix));
+    const float quarter = 0.25f;
+    Call<void>("PropertySheet_SetFloat", sheet, speed, quarter);
+    Call<void>("PropertySheet_SetMatrix", sheet, pose, kSheetIdentityMatrix);
+    uint32_t quarterWord, one;
+    std::memcpy(&quarterWord, &quarter, 4);
+    std::memcpy(&one, &kSheetIdentityMatrix[0], 4);
+    struct Case {
+        int32_t id;
+        SheetPropertyRecord36 expected;
+    };
+    for (const Case& c : {Case{speed, {0, 1, 0, 1, {quarterWord, 0, 0, 0}, 1}},
+                          Case{pose, {1, 14, 1, 1, {one, 0, 0, 0}, 16}}}) {
+        SheetPropertyRecord36 out;
+        std::memset(&out, 0xCD, sizeof out);
+        Call<void>("PropertySheet_QueryRecord36", sheet, c.id, &out);
+        EXPECT_EQ(std::memcmp(&out, &c.expected, sizeof out), 0) << c.id;
+    }
+
+    SheetPropertyRecord36 out;
+    std::memset(&out, 0xCD, sizeof out);
+    EXPECT_EQ(RaisedClass("PropertySheet_QueryRecord36", sheet, 12345, &out), "System.ArgumentException");
+    const SheetPropertyRecord36 none{-1, 0, 0, 0, {0, 0, 0, 0}, 0};
+    EXPECT_EQ(std::memcmp(&out, &none, sizeof out), 0);
+    EXPECT_EQ(RaisedClass("PropertySheet_QueryRecord36", sheet, speed, static_cast<SheetPropertyRecord36*>(nullptr)),
+              "System.ArgumentNullException");
+}
+
+TEST_F(PropertySheetEventCallsTest, ApplyWritesAPlainValueOrRaisesWithTheSheetUnchanged) {
+    const int32_t position = PropertyId_FromName("Position");
+    const int32_t curve = PropertyId_FromName("Falloff");
+    PropertySheetComponent_AddProperty(sheet, position, SheetKind(SheetPropertyKind::Vector3));
+    PropertySheetComponent_AddProperty(sheet, curve, SheetKind(SheetPropertyKind::Curve));
+    ScopedChangeCounter& changes = CountChanges(Object_ClassIndex(sheet));
+    const float value[3] = {1.5f, -2.0f, 8.0f};
+    Call<void>("PropertySheet_ApplyWithError", sheet, position, static_cast<const void*>(value));
+    float read[3] = {};
+    Call<void>("PropertySheet_GetVector3", sheet, position, read);
+    EXPECT_EQ(std::memcmp(read, value, sizeof read), 0);
+    EXPECT_EQ(sheet->overridden.data[0], 1);
+    EXPECT_EQ(changes.Take(), 1);
+
+    const std::vector<uint32_t> words(sheet->values.words.data, sheet->values.words.data + sheet->values.words.count);
+    struct Refused {
+        int32_t id;
+        const void* argument;
+        const char* raised;
+    };
+    for (const Refused& r : {Refused{12345, value, "System.ArgumentException"},
+                             Refused{curve, value, "System.ArgumentException"},
+                             Refused{position, nullptr, "System.NullReferenceException"}}) {
+        EXPECT_EQ(RaisedClass("PropertySheet_ApplyWithError", sheet, r.id, r.argument), r.raised) << r.id;
+        EXPECT_EQ(std::vector<uint32_t>(sheet->values.words.data,
+                                        sheet->values.words.data + sheet->values.words.count),
+                  words);
+    }
+    EXPECT_EQ(sheet->overridden.data[1], 0);
+    EXPECT_EQ(changes.Take(), 0);
+}
+
+TEST_F(PropertySheetEventCallsTest, TheTwentyFourByteQueryDescribesTheAskedStream) {
+    LinkAsset(3);
+    sheet->seed = 99;
+    sheet->flags = kSheetFlagReseed;
+    sheet->currentStream = 1;
+    Call<void>("PropertySheet_SendEvent", sheet, 17, static_cast<CompactPropertyRow*>(nullptr));
+    struct Case {
+        int32_t stream;
+        SheetStreamRecord24 expected;
+    };
+    for (const Case& c : {Case{0, {0, 0, 0, kSheetFlagReseed, 99, 3}}, Case{1, {1, 12, 1, kSheetFlagReseed, 99, 3}},
+                          Case{-1, {-1, 0, 0, kSheetFlagReseed, 99, 3}},
+                          Case{INT32_MAX, {INT32_MAX, 0, 0, kSheetFlagReseed, 99, 3}}}) {
+        SheetStreamRecord24 out;
+        std::memset(&out, 0xCD, sizeof out);
+        Call<void>("PropertySheet_QueryRecord24", sheet, c.stream, &out);
+        EXPECT_EQ(std::memcmp(&out, &c.expected, sizeof out), 0) << c.stream;
+    }
+    EXPECT_EQ(RaisedClass("PropertySheet_QueryRecord24", sheet, 0, static_cast<SheetStreamRecord24*>(nullptr)),
+              "System.ArgumentNullException");
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "components/properties/compact_property_table.h"
 #include "components/properties/property_lookup.h"
 #include "components/properties/property_sheet_asset.h"
+#include "components/properties/property_sheet_operations.h"
 #include "components/properties/usage_flag_object.h"
 #include "gfx/texture_base.h"
 #include "objects/identity/change_notification.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/utf16_text.h"
 #include "services/logging/format_string.h"
@@ -299,6 +301,60 @@ uint32_t PropertySheet_SumSystemCounts(PropertySheetComponent* sheet) {
 
 void PropertySheet_GetEmptyText(void*, void*, ScriptStringView* out) { *out = {EmptyUtf16Text, 0}; }
 
+namespace {
+// The script error of a failed sheet operation; returns when none failed.
+void RaiseIfFailed(const SheetOperationError& failed) {
+    ScriptError error{};
+    switch (failed.failure) {
+        case SheetOperationFailure::None:
+            return;
+        case SheetOperationFailure::NullArgument:
+            Script_MakeNullReferenceError(&error, "The value to apply is null.");
+            break;
+        case SheetOperationFailure::UnknownId:
+            Script_MakeArgumentError(&error, "The property sheet has no property with id %d.", failed.id);
+            break;
+        case SheetOperationFailure::NotPlainValue:
+            Script_MakeArgumentError(&error, "Property %d (kind %d) takes no plain value.", failed.id, failed.kind);
+            break;
+        case SheetOperationFailure::NoStorage:
+            Script_MakeArgumentError(&error, "Property %d has no storage for its value.", failed.id);
+            break;
+    }
+    FatalError(&error);
+}
+}  // namespace
+
+// The one-call entry points: the engine operation does the work.
+bool PropertySheet_Invoke(PropertySheetComponent* sheet) { return ::orrery::PropertySheet_Invoke(sheet); }
+void PropertySheet_SetEngineSwitch(PropertySheetComponent* sheet, uint8_t on) {
+    ::orrery::PropertySheet_SetEngineSwitch(sheet, on != 0 ? 1 : 0);
+}
+void PropertySheet_Reinitialize(PropertySheetComponent* sheet) {
+    PropertySheet_ReinitPhase1(sheet, true);
+    PropertySheet_ReinitPhase2(sheet);
+    PropertySheet_ReinitPhase3(sheet, &sheet->seed, true);
+    PropertySheet_ReinitPhase4(sheet);
+}
+// The record reaches the script before its error does.
+void PropertySheet_QueryRecord36(PropertySheetComponent* sheet, int32_t id, SheetPropertyRecord36* out) {
+    Script_RequireObject(out, "result");
+    SheetPropertyRecord36 area;
+    SheetOperationError error;
+    std::memcpy(out, ::orrery::PropertySheet_QueryRecord36(&area, sheet, id, &error), sizeof area);
+    RaiseIfFailed(error);
+}
+void PropertySheet_ApplyWithError(PropertySheetComponent* sheet, int32_t id, const void* argument) {
+    SheetOperationError error;
+    ::orrery::PropertySheet_ApplyWithError(sheet, argument, &id, &error);
+    RaiseIfFailed(error);
+}
+void PropertySheet_QueryRecord24(PropertySheetComponent* sheet, int32_t stream, SheetStreamRecord24* out) {
+    Script_RequireObject(out, "result");
+    SheetStreamRecord24 area;
+    std::memcpy(out, ::orrery::PropertySheet_QueryRecord24(&area, sheet, stream), sizeof area);
+}
+
 }  // namespace script
 
 namespace {
@@ -349,6 +405,12 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetSystemVector),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SumSystemCounts),
     ORRERY_SCRIPT_ENTRY(PropertySheet_GetEmptyText),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_Invoke),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_SetEngineSwitch),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_Reinitialize),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_QueryRecord36),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_ApplyWithError),
+    ORRERY_SCRIPT_ENTRY(PropertySheet_QueryRecord24),
 };
 
 }  // namespace

@@ -238,23 +238,24 @@ int32_t PropertySheet_GetEventName(const PropertySheetComponent* sheet) {
     return g_sheetDefaultEventNameId;
 }
 
-void PropertySheet_SendEvent(PropertySheetComponent* sheet, int32_t id, const CompactPropertyRow* row) {
+bool PropertySheet_SendEvent(PropertySheetComponent* sheet, int32_t id, const CompactPropertyRow* row) {
     if ((sheet->flags & kSheetFlagReseed) != 0 && id == g_sheetDefaultEventNameId)
         sheet->seed = EventSeedGenerator_Next(&g_eventSeedGenerator);
-    if (sheet->assetLink == nullptr || sheet->systemIndex == -1) return;
+    if (sheet->assetLink == nullptr || sheet->systemIndex == -1) return false;
     CommandStream* stream = PropertySheet_CurrentStream(sheet);
-    if (stream == nullptr) return;
+    if (stream == nullptr) return false;
     const LabeledArray<uint32_t>* words = row != nullptr && row->table != nullptr ? &row->table->words : nullptr;
     const uint64_t count = words != nullptr ? words->count : 0;
     // The record and its words go in whole or not at all: a word count the
     // stream's 32-bit size cannot hold is not recorded.
     const uint64_t end = static_cast<uint64_t>(stream->bytes.size) + 3 + 12 + count * 4;
-    if (count > UINT32_MAX / 4 || end > UINT32_MAX) return;
+    if (count > UINT32_MAX / 4 || end > UINT32_MAX) return false;
     auto* header = static_cast<uint32_t*>(CommandStream_Append(stream, 12, 4));
     header[0] = 1;
     header[1] = static_cast<uint32_t>(id);
     header[2] = static_cast<uint32_t>(count);
     if (count > 0) std::memcpy(CommandStream_Append(stream, static_cast<uint32_t>(count * 4), 4), words->data, count * 4);
+    return true;
 }
 
 }  // namespace orrery

@@ -173,6 +173,7 @@ public:
     uint32_t seed = 0;
     uint32_t flags = 0;
     LabeledArray<SheetSystem*> systems;
+    uint8_t engineSwitch = 0;  // 0 or 1, set by PropertySheet_SetEngineSwitch
 };
 
 ClassRecord* PropertySheetComponent_Class();
@@ -203,7 +204,8 @@ int32_t PropertySheet_GetEventName(const PropertySheetComponent* sheet);
 // Reseeds on the default event under bit 6; then, when the asset made the
 // sheet's systems, records {1, id, N} and the N words of the row's whole
 // table into the current stream. A stream that cannot grow records nothing.
-void PropertySheet_SendEvent(PropertySheetComponent* sheet, int32_t id, const CompactPropertyRow* row);
+// True when the record was appended.
+bool PropertySheet_SendEvent(PropertySheetComponent* sheet, int32_t id, const CompactPropertyRow* row);
 // The stream recordings go to.
 inline CommandStream* PropertySheet_CurrentStream(PropertySheetComponent* sheet) {
     return sheet->streams[sheet->currentStream & 1];

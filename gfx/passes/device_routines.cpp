@@ -1,11 +1,14 @@
 #include "gfx/passes/device_routines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "objects/types/class_declaration.h"
 #include "platform/clock.h"
 #include "services/logging/log_report.h"
 
@@ -16,8 +19,13 @@ namespace {
 constexpr uint32_t kBumpGrowBytes = 0x8000;
 constexpr uint64_t kCpuBufferLimit = 1ull << 31;
 uint32_t g_lastStageFlags[kStageSlotCount] = {};
+std::atomic<ScriptNotifiedCallback> g_scriptNotifiedCallback{nullptr};
 
 }  // namespace
+
+GlobalStatsBlock g_globalStatsBlock{};
+
+ORRERY_ENGINE_CLASS(ScriptNotifiedRecord, RootClassDescriptor_Get(), 3188, kClassPlain)
 
 void StateStack64_Push(StateStack64* stack, const void* value64) {
     if (stack->count >= 16) {
@@ -179,6 +187,59 @@ void** TypedSlot_Get(void* (&slots)[7], int32_t type) {
         default:
             return &slots[0];
     }
+}
+
+ThreeArrayRecord* ThreeArrayRecord_New() {
+    void* memory = MemoryLabel_Allocate(sizeof(ThreeArrayRecord), alignof(ThreeArrayRecord), kThreeArrayRecordLabel,
+                                        __FILE__, __LINE__);
+    auto* record = new (memory) ThreeArrayRecord;
+    for (LabeledArray<uint32_t>& array : record->arrays) LabeledArray_Init(array, kThreeArrayRecordLabel);
+    return record;
+}
+
+void ThreeArrayRecord_Delete(ThreeArrayRecord* record) {
+    if (record == nullptr) return;
+    for (LabeledArray<uint32_t>& array : record->arrays) LabeledArray_FreeAndReset(array);
+    record->~ThreeArrayRecord();
+    MemoryLabel_Release(record, kThreeArrayRecordLabel, __FILE__, __LINE__);
+}
+
+BindingCursor* BindingCursor_Create(const BindingListOwner* owner) {
+    void* memory = MemoryLabel_Allocate(sizeof(BindingCursor), alignof(BindingCursor), kBindingCursorLabel, __FILE__,
+                                        __LINE__);
+    if (memory == nullptr) return nullptr;
+    return new (memory) BindingCursor{owner != nullptr ? owner->list : nullptr, -1, 0};
+}
+
+void BindingCursor_Free(BindingCursor* cursor) {
+    if (cursor != nullptr) MemoryLabel_Release(cursor, kBindingCursorLabel, __FILE__, __LINE__);
+}
+
+void GlobalStatsBlock_Clear() { g_globalStatsBlock = GlobalStatsBlock{}; }
+
+ScriptNotifiedRecord::ScriptNotifiedRecord(uint16_t label) : EngineObject(label) {
+    LabeledArray_Init(first, label);
+    LabeledArray_Init(second, label);
+}
+
+ScriptNotifiedRecord::~ScriptNotifiedRecord() {
+    LabeledArray_FreeAndReset(first);
+    LabeledArray_FreeAndReset(second);
+}
+
+void ScriptNotified_SetScriptCallback(ScriptNotifiedCallback callback) {
+    g_scriptNotifiedCallback.store(callback, std::memory_order_release);
+}
+
+void ScriptNotified_Reset(ScriptNotifiedRecord* record) {
+    if (record == nullptr) return;
+    for (int32_t& count : record->counts) count = 1;
+    LabeledArray_FreeAndReset(record->first);
+    LabeledArray_FreeAndReset(record->second);
+    record->id = -1;
+    record->scale = kScriptNotifiedDefaultScale;
+    for (uint32_t& word : record->words) word = 0;
+    if (ScriptNotifiedCallback callback = g_scriptNotifiedCallback.load(std::memory_order_acquire)) callback(record);
 }
 
 }  // namespace orrery

@@ -1,13 +1,18 @@
 // Short routines beside the device workers: a fixed-depth stack of 64-byte
 // states, per-stage constant staging, a bump allocator, render-record
-// defaults, a tick timer, a CPU-side
-// buffer record, an ordered callback list and a typed slot lookup.
+// defaults, a tick timer, a CPU-side buffer record, an ordered callback
+// list, a typed slot lookup, a record of three arrays, binding cursors, the
+// global counter block, member and flag-clearing transfers, and the record
+// whose reset a script listens to.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "core/containers/labeled_array.h"
+#include "objects/identity/engine_object.h"
+#include "serialize/schema_tree_writer.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
@@ -108,5 +113,84 @@ void OrderedPairList_Insert(OrderedPairLists* lists, const OrderedPairEntry& ent
 // One of seven consecutive slots: type 1 the second, 3 the third, 5 the
 // fourth, 4 the fifth, 6 the sixth, 7 the seventh, any other the first.
 void** TypedSlot_Get(void* (&slots)[7], int32_t type);
+
+// A heap record of three arrays, all under its own label.
+inline constexpr MemoryLabel kThreeArrayRecordLabel = 12;
+struct ThreeArrayRecord {
+    LabeledArray<uint32_t> arrays[3];
+};
+ThreeArrayRecord* ThreeArrayRecord_New();
+// The three arrays' storage, then the record; nothing for null.
+void ThreeArrayRecord_Delete(ThreeArrayRecord* record);
+
+// A walk over an owner's binding list: the list, the position before the
+// first element (-1) and the number of elements visited.
+inline constexpr MemoryLabel kBindingCursorLabel = 2;
+struct BindingListOwner {
+    const void* list;
+};
+struct BindingCursor {
+    const void* list;
+    int64_t position;
+    uint64_t visited;
+};
+static_assert(sizeof(BindingCursor) == 24);
+// Null when the allocation fails.
+BindingCursor* BindingCursor_Create(const BindingListOwner* owner);
+void BindingCursor_Free(BindingCursor* cursor);
+
+// Counters the device side keeps across frames; clearing zeroes them all.
+inline constexpr int32_t kGlobalStatsCounterCount = 16;
+struct GlobalStatsBlock {
+    uint64_t counters[kGlobalStatsCounterCount];
+};
+extern GlobalStatsBlock g_globalStatsBlock;
+void GlobalStatsBlock_Clear();
+
+// A member that is a record of its own, described under a named node: the
+// node opened, the member's one transfer run against the schema, the node
+// closed.
+template <class Member, void (*Transfer)(Member&, SchemaTransfer&)>
+void Member_SchemaTransfer(Member* member, SchemaTreeWriter* writer, const char* name, const char* typeName) {
+    Stream_BeginNode(writer, name, typeName, member, 0);
+    SchemaTransfer transfer{writer};
+    Transfer(*member, transfer);
+    Stream_EndNode(writer);
+}
+
+// Clears the object's byte flag (a state the transfer must not see left over
+// from before), then runs its transfer against the stream.
+template <auto Flag, auto Transfer, class Stream, class Object>
+void Transfer_ClearFlagThenRun(Stream* stream, Object* object) {
+    object->*Flag = 0;
+    Transfer(object, stream);
+}
+
+// A record scripts watch: after its reset a managed listener, when one is
+// set and a runtime is attached, is called with the record's wrapper. It
+// holds run-time state only (nothing stored).
+inline constexpr float kScriptNotifiedDefaultScale = 1.0f;
+class ScriptNotifiedRecord : public EngineObject {
+public:
+    explicit ScriptNotifiedRecord(uint16_t label);
+    ~ScriptNotifiedRecord() override;
+    const ClassRecord* ClassDescriptor() const override;
+
+    int32_t counts[7] = {1, 1, 1, 1, 1, 1, 1};
+    LabeledArray<int32_t> first;
+    LabeledArray<int32_t> second;
+    int32_t id = -1;
+    float scale = kScriptNotifiedDefaultScale;
+    uint32_t words[4] = {};
+};
+ClassRecord* ScriptNotifiedRecord_Class();
+// The script side of a reset: installed by the bindings while a managed
+// listener is set (null: none).
+using ScriptNotifiedCallback = void (*)(ScriptNotifiedRecord* record);
+void ScriptNotified_SetScriptCallback(ScriptNotifiedCallback callback);
+// Counts to 1, both arrays emptied (owned storage freed, borrowed storage
+// let go), id -1, scale to its default, the words to 0; then the script
+// callback.
+void ScriptNotified_Reset(ScriptNotifiedRecord* record);
 
 }  // namespace orrery

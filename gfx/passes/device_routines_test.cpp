@@ -1,6 +1,7 @@
 // The small device-side routines: stack bounds, constant staging, the bump
 // allocator, defaults, the field of view, the CPU buffer, the ordered lists
-// and the typed slots.
+// the typed slots, the three-array record, binding cursors, the counter
+// block and the member and flag-clearing transfers.
 #include "gfx/passes/device_routines.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "serialize/schema_tree.h"
+#include "services/memory/allocator_hub.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -135,6 +138,81 @@ TEST(OrderedPairList, OrdersByOrderThenRankAndReplacesTheSamePair) {
     EXPECT_EQ(lists.first.size(), 2u);
     EXPECT_EQ(lists.second.size(), 2u);
     EXPECT_EQ(lists.flaggedCount, 1);
+}
+
+// Each routine gives back every byte it took under its label.
+TEST(DeviceRoutines, RecordsAndCursorsFreeWhatTheyAllocatedUnderTheirLabels) {
+    const MemoryLabelStats recordsBefore = AllocatorHub_LabelStats(kThreeArrayRecordLabel);
+    ThreeArrayRecord* record = ThreeArrayRecord_New();
+    for (uint32_t i = 0; i < 100; ++i)
+        for (LabeledArray<uint32_t>& array : record->arrays) LabeledArray_PushBack(array, i);
+    EXPECT_GE(AllocatorHub_LabelStats(kThreeArrayRecordLabel).blocks, recordsBefore.blocks + 4);
+    ThreeArrayRecord_Delete(record);
+    ThreeArrayRecord_Delete(nullptr);
+    EXPECT_EQ(AllocatorHub_LabelStats(kThreeArrayRecordLabel).bytes, recordsBefore.bytes);
+    EXPECT_EQ(AllocatorHub_LabelStats(kThreeArrayRecordLabel).blocks, recordsBefore.blocks);
+
+    const MemoryLabelStats cursorsBefore = AllocatorHub_LabelStats(kBindingCursorLabel);
+    int list = 0;
+    const BindingListOwner owner{&list};
+    BindingCursor* cursor = BindingCursor_Create(&owner);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->list, &list);
+    EXPECT_EQ(cursor->position, -1);
+    EXPECT_EQ(cursor->visited, 0u);
+    EXPECT_EQ(AllocatorHub_LabelStats(kBindingCursorLabel).blocks, cursorsBefore.blocks + 1);
+    BindingCursor_Free(cursor);
+    BindingCursor_Free(nullptr);
+    EXPECT_EQ(AllocatorHub_LabelStats(kBindingCursorLabel).blocks, cursorsBefore.blocks);
+
+    for (int32_t i = 0; i < kGlobalStatsCounterCount; ++i) g_globalStatsBlock.counters[i] = 7u + i;
+    GlobalStatsBlock_Clear();
+    for (uint64_t counter : g_globalStatsBlock.counters) EXPECT_EQ(counter, 0u);
+}
+
+struct LensMember {
+    int32_t mode = 0;
+    float focal = 0.0f;
+    uint8_t pending = 1;
+};
+template <class T>
+void LensMember_Transfer(LensMember& m, T& t) {
+    t.Field("mode", m.mode);
+    t.Field("focal", m.focal);
+}
+// A transfer that records what it saw, standing for one back end.
+struct SeenStream {
+    int runs = 0;
+    uint8_t pendingSeen = 0xFF;
+};
+void LensMember_Run(LensMember* m, SeenStream* stream) {
+    ++stream->runs;
+    stream->pendingSeen = m->pending;
+}
+
+TEST(DeviceRoutines, AMembersSchemaIsItsTransferUnderItsOwnNodeAndTheFlagIsClearedFirst) {
+    SchemaTree tree;
+    SchemaTreeWriter writer;
+    SchemaTreeWriter_Open(&writer, &tree, 0);
+    LensMember member;
+    Stream_BeginNode(&writer, "Base", "Owner", &member, 0);
+    Member_SchemaTransfer<LensMember, &LensMember_Transfer<SchemaTransfer>>(&member, &writer, "lens", "LensMember");
+    SchemaTree_ValueNode(&writer, "after", member.mode);
+    Stream_EndNode(&writer);
+    std::vector<std::pair<std::string, int>> nodes;
+    for (const SchemaNode& n : tree.nodes)
+        nodes.emplace_back(std::string(SchemaTree_Name(tree, n.fieldNameOffset)) + ":" +
+                               std::string(SchemaTree_Name(tree, n.typeNameOffset)),
+                           n.depth);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Base:Owner", 0}, {"lens:LensMember", 1}, {"mode:int32", 2}, {"focal:float", 2}, {"after:int32", 1}};
+    EXPECT_EQ(nodes, expected);
+
+    SeenStream stream;
+    Transfer_ClearFlagThenRun<&LensMember::pending, &LensMember_Run>(&stream, &member);
+    EXPECT_EQ(stream.runs, 1);
+    EXPECT_EQ(stream.pendingSeen, 0);
+    EXPECT_EQ(member.pending, 0);
 }
 
 }  // namespace

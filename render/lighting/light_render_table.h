@@ -25,7 +25,8 @@ struct LightRenderRecord {
     float settingsValues[2];  // copied from the render settings
     uint8_t directional;
     uint8_t inUse;
-    uint8_t reserved0[2];
+    uint8_t appliedByte;  // the render settings' byte handed to every light
+    uint8_t reserved0;
     const void* linkedComponent;  // the owner's transform component, or null
     uint32_t reserved1[4];
 };
@@ -41,5 +42,7 @@ LightRenderTable* LightRenderTable_Global();
 int32_t LightRenderTable_AllocSlot(LightRenderTable* table, int32_t count);
 // The record of the slot, or null outside the table.
 LightRenderRecord* LightRenderTable_At(LightRenderTable* table, int32_t slot);
+
+inline void RenderRecord_ApplyByte(LightRenderRecord* record, uint8_t value) { record->appliedByte = value; }
 
 }  // namespace orrery
