@@ -34,7 +34,9 @@ bool SimQuery_Schedule(int32_t kind, uint64_t a1, uint64_t a2, int32_t a3, uint6
         *out = {};
         return false;
     }
-    if (QueryJobFence.job != fresh.job) {
+    // A finished job's record is reused, so a fence is the same fence only
+    // when its id matches too.
+    if (QueryJobFence.job != fresh.job || QueryJobFence.id != fresh.id) {
         const JobFence both[] = {QueryJobFence, fresh};
         QueryJobFence = JobSystem_CombineFences(JobScheduler_Global(), both, 2);
     }
