@@ -868,9 +868,9 @@ TEST_F(TextureDataCallsTest, UploadsReplaceTheFirstDeviceLevelOfEachClass) {
     EXPECT_EQ(uploads.back().texture, cube->DeviceRecord()->nativeTexture);
     EXPECT_EQ(uploads.back().box.depth, 6);
     EXPECT_EQ(uploads.back().size, bytes.size());
-    const std::vector<uint8_t>* face = device->TextureBytes(cube->DeviceRecord()->nativeTexture);
-    ASSERT_NE(face, nullptr);
-    EXPECT_TRUE(std::equal(face->begin(), face->end(), bytes.begin()));  // the first face, as the device keeps it
+    const std::vector<uint8_t>* faces = device->TextureBytes(cube->DeviceRecord()->nativeTexture);
+    ASSERT_NE(faces, nullptr);
+    EXPECT_EQ(*faces, bytes);  // all six faces
 
     // A volume's slices.
     ScriptObject* volumeSelf = NewWrapper();

@@ -163,6 +163,7 @@ bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* hol
         return false;
     const DeviceTextureDesc& d = holder->createdDesc;
     int32_t depth = 1;
+    if (holder->dimension == 3) depth = d.depth;
     if (holder->dimension == 4) depth = 6;
     if (holder->dimension == 5) depth = d.slices;
     if (holder->dimension == 6) depth = int32_t(std::min<int64_t>(int64_t{d.slices} * 6, INT32_MAX));
