@@ -58,15 +58,9 @@ void ImageTexture::UpdateSampler() {
     if (deviceTexture.IsNull()) return;
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;
-    DeviceSamplerDesc desc{};
-    desc.dimension = TextureDimension();
-    desc.filter = sampler.filterMode;
-    desc.anisotropy = sampler.samplerLevel;
-    desc.mipBias = sampler.mipBias;
-    desc.wrapU = sampler.addressModeU;
-    desc.wrapV = sampler.addressModeV;
-    desc.wrapW = sampler.addressModeW;
-    device->SetTextureSamplerState(deviceTexture, desc);
+    // The device copy has one level.
+    const bool npot = (width & (width - 1)) != 0 || (height & (height - 1)) != 0;
+    Texture_ApplySamplerState(sampler, device, deviceTexture, TextureDimension(), 0, 0, 2, npot ? 1 : 0);
 }
 
 namespace {
