@@ -8,6 +8,7 @@
 #include "image/image_file_decode.h"
 #include "image/image_size.h"
 #include "image/texture_format_table.h"
+#include "gfx/device/texture_service.h"
 #include "gfx/id_pointer_map.h"
 #include "gfx/textures/pixel_data_block.h"
 #include "gfx/textures/texture_id_pool.h"
@@ -25,6 +26,7 @@ ImageTexture::ImageTexture(uint16_t label) : TextureBase(label) {
 
 ImageTexture::~ImageTexture() {
     if (!deviceTexture.IsNull()) {
+        GfxTextureService_Unregister(textureHandle, deviceTexture);
         if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyTexture(deviceTexture);
     }
     DeviceBackedObject_Destroy(this);
@@ -127,10 +129,17 @@ void Texture_ApplyContents(ImageTexture* texture, int32_t, int32_t) {
                       desc.format == texture->deviceDesc.format &&
                       desc.dimension == texture->deviceDesc.dimension;
     if (!same) {
-        if (!texture->deviceTexture.IsNull()) device->DestroyTexture(texture->deviceTexture);
+        if (!texture->deviceTexture.IsNull()) {
+            GfxTextureService_Unregister(texture->textureHandle, texture->deviceTexture);
+            device->DestroyTexture(texture->deviceTexture);
+        }
         texture->deviceTexture = device->CreateTexture(desc);
         texture->deviceDesc = desc;
         if (texture->deviceTexture.IsNull()) return;
+        // Materials and passes bind the texture by its id.
+        if (texture->textureHandle == 0) texture->textureHandle = TextureIdPool_Take();
+        GfxTextureService_Register(texture->textureHandle, nullptr, texture->deviceTexture);
+        IdPointerMap_InsertUnique(texture->textureHandle, texture);
         texture->UpdateSampler();
     }
     DeviceBox box{};

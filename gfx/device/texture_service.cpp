@@ -184,6 +184,13 @@ TextureHandle GfxTextureService_Find(uint32_t textureId) {
     return it == r.entries.end() ? TextureHandle{} : it->second.native;
 }
 
+void GfxTextureService_Unregister(uint32_t textureId, TextureHandle native) {
+    TextureRegistry& r = TheTextureRegistry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    const auto it = r.entries.find(textureId);
+    if (it != r.entries.end() && it->second.holder == nullptr && it->second.native == native) r.entries.erase(it);
+}
+
 void DeviceTextureHolder_HandOver(DeviceTextureHolder* holder, bool renamed) {
     if (holder == nullptr || !renamed) return;
     TextureRegistry& r = TheTextureRegistry();
