@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +279,28 @@ TEST_F(FrameRenderTest, ACameraDestroyedDuringTheFrameIsSkipped) {
         EXPECT_EQ(RenderLoopCurrent.context, nullptr);
         EXPECT_EQ(device->InvalidCallCount(), 0u);
     }
+}
+
+// A viewport with a NaN in it is refused with an argument error and the
+// camera keeps its viewport, so it goes on rendering.
+TEST_F(FrameRenderTest, AViewportWithANaNIsRefusedAndTheCameraStillRenders) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    const float kept[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+    Call<void>("Camera_SetNormalizedViewport", camera, kept);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const char* entry : {"Camera_SetNormalizedViewport", "Camera_SetPixelRect"}) {
+        for (int slot = 0; slot < 4; ++slot) {
+            SCOPED_TRACE(std::string(entry) + " slot " + std::to_string(slot));
+            float rect[4] = {0.25f, 0.25f, 0.5f, 0.5f};
+            rect[slot] = nan;
+            EXPECT_EQ(RaisedClass(entry, camera, static_cast<const float*>(rect)), "System.ArgumentException");
+            EXPECT_EQ(std::vector<float>(camera->normalizedViewport, camera->normalizedViewport + 4),
+                      std::vector<float>(kept, kept + 4));
+        }
+    }
+    table->runFrame(0.02);
+    EXPECT_EQ(RenderedIds(), std::vector<int32_t>{camera->instanceId});
 }
 
 // A camera group that draws into an intermediate target hands the picture
