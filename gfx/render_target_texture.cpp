@@ -59,19 +59,21 @@ void Notify(RenderTargetTexture* texture) {
 bool Mipmapped(const RenderTargetTexture* texture) { return (texture->desc.flags & kRtFlagMipmapped) != 0; }
 
 // The common flag setter: equal bit nothing, refused after creation, else set
-// or cleared.
+// or cleared, and the change announced.
 void SetFlag(RenderTargetTexture* texture, uint32_t bit, bool value, const char* what) {
     if (((texture->desc.flags & bit) != 0) == value) return;
     if (RefusedAfterCreation(texture, what)) return;
     texture->desc.flags = value ? texture->desc.flags | bit : texture->desc.flags & ~bit;
+    Notify(texture);
 }
 
-// Equal value nothing, refused after creation, else stored.
+// Equal value nothing, refused after creation, else stored and announced.
 template <class T>
 void SetField(RenderTargetTexture* texture, T* field, T value, const char* what) {
     if (*field == value) return;
     if (RefusedAfterCreation(texture, what)) return;
     *field = value;
+    Notify(texture);
 }
 
 uint32_t DeviceDefaultDepthFormat() { return GetGraphicsDeviceCapabilities().defaultDepthFormat; }
@@ -244,7 +246,9 @@ void RenderTargetTexture_SetColorFormat(RenderTargetTexture* texture, int32_t fo
         return;
     }
     if (RefusedAfterCreation(texture, "the colour format")) return;
+    if (texture->desc.colorFormat == format) return;
     texture->desc.colorFormat = format;
+    Notify(texture);
 }
 
 void RenderTargetTexture_SetDepthFormat(RenderTargetTexture* texture, int32_t format) {
@@ -274,6 +278,7 @@ void RenderTargetTexture_SetDepthSamplingMode(RenderTargetTexture* texture, int3
         return;
     }
     texture->desc.depthSamplingMode = mode;
+    Notify(texture);
     texture->UpdateSampler();
 }
 
@@ -290,16 +295,21 @@ void RenderTargetTexture_SetDescFlagBit1(RenderTargetTexture* texture, bool valu
 }
 
 void RenderTargetTexture_SetDescFlagBit2(RenderTargetTexture* texture, bool value) {
-    SetFlag(texture, kRtFlagSrgb, value, "sRGB reads");
+    // One notice for the flag and the format variant together.
+    const RenderTargetTextureDesc before = texture->desc;
+    if (((before.flags & kRtFlagSrgb) != 0) != value && !RefusedAfterCreation(texture, "sRGB reads"))
+        texture->desc.flags = value ? before.flags | kRtFlagSrgb : before.flags & ~kRtFlagSrgb;
     const TextureFormatDescriptor& entry =
         TextureFormatTable_Entry(static_cast<uint32_t>(texture->desc.colorFormat));
     texture->desc.colorFormat = static_cast<int32_t>(value ? entry.relatedFormatA : entry.relatedFormatB);
+    if (texture->desc.flags != before.flags || texture->desc.colorFormat != before.colorFormat) Notify(texture);
 }
 
 void RenderTargetTexture_SetFlagBit3(RenderTargetTexture* texture) {
     if ((texture->desc.flags & kRtFlagBit3) != 0) return;
     if (RefusedAfterCreation(texture, "flag 0x8")) return;
     texture->desc.flags |= kRtFlagBit3;
+    Notify(texture);
 }
 
 void RenderTargetTexture_SetRandomWrite(RenderTargetTexture* texture, bool value) {

@@ -8,6 +8,7 @@
 #include "image/image_file_decode.h"
 #include "image/image_size.h"
 #include "image/texture_format_table.h"
+#include "gfx/device/texture_service.h"
 #include "gfx/id_pointer_map.h"
 #include "gfx/textures/pixel_data_block.h"
 #include "gfx/textures/texture_id_pool.h"
@@ -25,6 +26,7 @@ ImageTexture::ImageTexture(uint16_t label) : TextureBase(label) {
 
 ImageTexture::~ImageTexture() {
     if (!deviceTexture.IsNull()) {
+        GfxTextureService_Unregister(textureHandle, deviceTexture);
         if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyTexture(deviceTexture);
     }
     DeviceBackedObject_Destroy(this);
@@ -58,15 +60,9 @@ void ImageTexture::UpdateSampler() {
     if (deviceTexture.IsNull()) return;
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;
-    DeviceSamplerDesc desc{};
-    desc.dimension = TextureDimension();
-    desc.filter = sampler.filterMode;
-    desc.anisotropy = sampler.samplerLevel;
-    desc.mipBias = sampler.mipBias;
-    desc.wrapU = sampler.addressModeU;
-    desc.wrapV = sampler.addressModeV;
-    desc.wrapW = sampler.addressModeW;
-    device->SetTextureSamplerState(deviceTexture, desc);
+    // The device copy has one level.
+    const bool npot = (width & (width - 1)) != 0 || (height & (height - 1)) != 0;
+    Texture_ApplySamplerState(sampler, device, deviceTexture, TextureDimension(), 0, 0, 2, npot ? 1 : 0);
 }
 
 namespace {
@@ -133,10 +129,17 @@ void Texture_ApplyContents(ImageTexture* texture, int32_t, int32_t) {
                       desc.format == texture->deviceDesc.format &&
                       desc.dimension == texture->deviceDesc.dimension;
     if (!same) {
-        if (!texture->deviceTexture.IsNull()) device->DestroyTexture(texture->deviceTexture);
+        if (!texture->deviceTexture.IsNull()) {
+            GfxTextureService_Unregister(texture->textureHandle, texture->deviceTexture);
+            device->DestroyTexture(texture->deviceTexture);
+        }
         texture->deviceTexture = device->CreateTexture(desc);
         texture->deviceDesc = desc;
         if (texture->deviceTexture.IsNull()) return;
+        // Materials and passes bind the texture by its id.
+        if (texture->textureHandle == 0) texture->textureHandle = TextureIdPool_Take();
+        GfxTextureService_Register(texture->textureHandle, nullptr, texture->deviceTexture);
+        IdPointerMap_InsertUnique(texture->textureHandle, texture);
         texture->UpdateSampler();
     }
     DeviceBox box{};

@@ -31,7 +31,7 @@ foreach(line
     "saved: 7 objects to a binary stream and [0-9]+ bytes of JSON text"
     "reloaded equal: yes \\(7 objects\\)"
     "destroyed at once: scratch entity, its transform's id resolves: no"
-    "frame ${frames}: 1 cameras rendered, 3 draw calls"
+    "frame ${frames}: 1 cameras rendered, 4 draw calls"
     "update passes: ${frames} frames, timed callbacks run: ${due}\n"
     "settings: text 'default scene', metadata scene = 'root > arm > hand'"
     "settings profile: 1, I5 set to 3 reads 2"

@@ -820,6 +820,9 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     e.setLightRange(bulb, 6.0f);
     // The shadow map draws the tiles in front of the far one: the near tile.
     constexpr int kShadowCasters = 1;
+    // The eye renders into an intermediate target, copied to the display
+    // in one draw once it is done.
+    constexpr int kDisplayCopies = 1;
 
     // Frames: the copies go after a delay, through the timed callback queue.
     constexpr float kDelays[2] = {0.05f, 0.1f};
@@ -835,8 +838,8 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
         std::fprintf(out, "frame %d: %d cameras rendered, %d draw calls\n", frame, stats.camerasRendered,
                      stats.drawCalls);
         // The eye renders every frame, and draws the tiles it sees after
-        // the sun's shadow map.
-        if (stats.camerasRendered != 1 || stats.drawCalls != kVisibleTiles + kShadowCasters) {
+        // the sun's shadow map, then hands its picture to the display.
+        if (stats.camerasRendered != 1 || stats.drawCalls != kVisibleTiles + kShadowCasters + kDisplayCopies) {
             std::fprintf(err, "orrery-host: frame %d drew what the scene does not hold\n", frame);
             return 1;
         }

@@ -14,6 +14,9 @@
 
 #include "bindings/components/capture_bindings.h"
 #include "gfx/device/recording_device.h"
+#include "gfx/device/texture_service.h"
+#include "gfx/material.h"
+#include "gfx/shader_resource.h"
 #include "gfx/texture_base.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/object_lifetime.h"
@@ -21,6 +24,9 @@
 #include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "scripting/native_object_wrapper.h"
+#include "services/hooks/change_tracking.h"
+#include "serialize/object_cloning.h"
+#include "serialize/properties/property_sheet.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -234,6 +240,40 @@ TEST_F(CaptureTargetCallsTest, ATextureTakesTheTargetsPixelsInEitherMode) {
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].line, 0x15F);
     EXPECT_EQ(log.Entries()[0].kind, 1);
+}
+
+// A captured texture has a texture id: a material given it by a script binds
+// that id, and the id names the device texture that holds the capture.
+TEST_F(CaptureTargetCallsTest, ACapturedTextureBindsToAMaterialByItsId) {
+    Bind(3, 2, 8);
+    ScriptObject* wrapper = runtime->Keep(Call<ScriptObject*>("CaptureToTexture", int32_t{0}, int32_t{0}));
+    ASSERT_NE(wrapper, nullptr);
+    auto* texture = dynamic_cast<ImageTexture*>(ManagedToNativeObject(wrapper));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(texture->textureHandle, 0u);
+    Shader shader(kCloneObjectLabel);
+    Object_RegisterNewInstance(&shader);
+    Material* material = Material_CreateFromShader(&shader);
+    ASSERT_NE(material, nullptr);
+    ScriptObject* materialWrapper = nullptr;
+    NativeToManagedObject(&materialWrapper, material);
+    Call<void>("Material_SetTextureHandle", runtime->Keep(materialWrapper), int32_t{9}, wrapper);
+    PropertyValuesView view{};
+    PropertySheet_FindValues(material->properties.sheet, &view, 9, kPropertyKindTexture);
+    ASSERT_NE(view.data, nullptr);
+    const uint32_t bound = static_cast<const PropertyTextureValue*>(view.data)->handle;
+    EXPECT_EQ(bound, texture->textureHandle);
+    const TextureHandle native = GfxTextureService_Find(bound);
+    EXPECT_EQ(native, texture->deviceTexture);
+    auto* recording = dynamic_cast<RecordingGraphicsDevice*>(device);
+    ASSERT_NE(recording, nullptr);
+    const std::vector<uint8_t>* held = recording->TextureBytes(native);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(*held, bytes);
+    Object_DestroyNow(texture);
+    EXPECT_TRUE(GfxTextureService_Find(bound).IsNull()) << "the id leaves with the texture";
+    Object_Destroy(material);
+    Object_UnregisterInstance(&shader);
 }
 
 // Answers one image of a format the device itself would refuse to create.

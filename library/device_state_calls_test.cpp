@@ -252,6 +252,29 @@ TEST_F(DeviceStateCallsTest, MatrixStacksRestoreWhatWasPushed) {
     EXPECT_EQ(MatrixLoads(), (std::vector<std::string>{"projection", "view", "world"}));
 }
 
+// What the engine keeps of the device's matrices is what the device holds
+// after a script's push, loads and pop, matrix by matrix.
+TEST_F(DeviceStateCallsTest, APopLeavesTheEngineStateEqualToTheDevice) {
+    const float first[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1};
+    const float second[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    for (const float* m : {first, second}) {
+        Call<void>("Device_SetWorldMatrix", m);
+        Call<void>("Device_SetViewMatrix", m);
+        Call<void>("Device_LoadProjectionMatrix", m);
+        if (m == first) Call<void>("Device_PushMatrices");
+    }
+    Call<void>("Device_PopMatrices");
+    const DeviceMatrixState& kept = RenderDeviceState_Get()->matrices;
+    float held[16];
+    device->GetWorldMatrix(held);
+    EXPECT_EQ(std::memcmp(kept.world, held, sizeof held), 0) << "world";
+    EXPECT_EQ(std::memcmp(held, first, sizeof held), 0);
+    device->GetViewMatrix(held);
+    EXPECT_EQ(std::memcmp(kept.currentView, held, sizeof held), 0) << "view";
+    device->GetProjectionMatrix(held);
+    EXPECT_EQ(std::memcmp(kept.projection, held, sizeof held), 0) << "projection";
+}
+
 int32_t g_callbackEvent = 0;
 void RecordEvent(int32_t eventId, void*) { g_callbackEvent = eventId; }
 

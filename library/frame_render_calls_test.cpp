@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,7 +135,9 @@ TEST_F(FrameRenderTest, EachFrameIsOneDeviceFrameAroundItsCameras) {
         EXPECT_EQ(calls.front(), "BeginFrame");
         EXPECT_EQ(calls.back(), "EndFrame");
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFrame"), 1);
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetViewport"), 1) << "frame " << frame;
+        // The camera's viewport, then the display's for the copy of its
+        // intermediate target.
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetViewport"), 2) << "frame " << frame;
     }
     EXPECT_EQ(RenderedIds(), (std::vector<int32_t>{camera->instanceId, camera->instanceId}));
     EXPECT_EQ(FrameRenderLoop_LastSummary().camerasRendered, 1);
@@ -277,6 +280,100 @@ TEST_F(FrameRenderTest, ACameraDestroyedDuringTheFrameIsSkipped) {
     }
 }
 
+// A viewport with a NaN in it is refused with an argument error and the
+// camera keeps its viewport, so it goes on rendering.
+TEST_F(FrameRenderTest, AViewportWithANaNIsRefusedAndTheCameraStillRenders) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    const float kept[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+    Call<void>("Camera_SetNormalizedViewport", camera, kept);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const char* entry : {"Camera_SetNormalizedViewport", "Camera_SetPixelRect"}) {
+        for (int slot = 0; slot < 4; ++slot) {
+            SCOPED_TRACE(std::string(entry) + " slot " + std::to_string(slot));
+            float rect[4] = {0.25f, 0.25f, 0.5f, 0.5f};
+            rect[slot] = nan;
+            EXPECT_EQ(RaisedClass(entry, camera, static_cast<const float*>(rect)), "System.ArgumentException");
+            EXPECT_EQ(std::vector<float>(camera->normalizedViewport, camera->normalizedViewport + 4),
+                      std::vector<float>(kept, kept + 4));
+        }
+    }
+    table->runFrame(0.02);
+    EXPECT_EQ(RenderedIds(), std::vector<int32_t>{camera->instanceId});
+}
+
+// A camera group that draws into an intermediate target hands the picture
+// on once, after the last camera's draws: the intermediate is drawn whole
+// into the group's own target, the display or a render texture. A camera
+// that draws straight into its target copies nothing.
+TEST_F(FrameRenderTest, AnIntermediateTargetIsCopiedToTheGroupsTargetOnce) {
+    struct Case {
+        const char* name;
+        int cameras;       // in one group
+        bool hdr;          // HDR asks for the intermediate target
+        bool onTexture;    // the group renders into a render texture
+        int copies;
+    };
+    const Case cases[] = {
+        {"one camera on the display", 1, true, false, 1},
+        {"two cameras sharing the display", 2, true, false, 1},
+        {"straight into the back buffer", 1, false, false, 0},
+        {"a render texture that must be copied into", 1, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Camera*> cameras;
+        RenderTargetTexture* texture = c.onTexture ? NewTexture(64, 32) : nullptr;
+        for (int i = 0; i < c.cameras; ++i) {
+            Camera* camera = NewCamera(u"eye", float(i));
+            ASSERT_NE(camera, nullptr);
+            camera->allowHdr = c.hdr ? 1 : 0;
+            // A target that is not high-range still gets an intermediate.
+            if (texture != nullptr) {
+                camera->renderPassState->count = 1;
+                Camera_SetTargetTexture(camera, texture);
+            }
+            cameras.push_back(camera);
+        }
+        const uint64_t frame = device->CurrentFrame();
+        table->runFrame(0.02);
+        ASSERT_EQ(g_sceneCalls.size(), size_t(c.cameras));
+        // The binds of the frame, in order, and which of them the copy's
+        // quad draws into.
+        std::vector<device_call::SetRenderTargets> binds;
+        std::vector<size_t> copyBinds;
+        for (const DeviceRecordEntry& entry : device->Records()) {
+            if (entry.frame != frame) continue;
+            if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call)) binds.push_back(*bind);
+            if (std::holds_alternative<device_call::DrawDynamicQuad>(entry.call)) copyBinds.push_back(binds.size() - 1);
+        }
+        ASSERT_EQ(copyBinds.size(), size_t(c.copies));
+        if (c.copies == 0) {
+            // The camera drew into the display itself.
+            for (const auto& bind : binds) EXPECT_EQ(bind.colors[0].isDisplay, 1);
+        } else {
+            const auto& drawnInto = binds.front().colors[0];
+            const auto& copyTarget = binds[copyBinds[0]].colors[0];
+            // Every camera drew into the intermediate; the copy is the last bind.
+            EXPECT_EQ(copyBinds[0], binds.size() - 1);
+            for (size_t i = 0; i + 1 < binds.size(); ++i) EXPECT_EQ(binds[i].colors[0].texture, drawnInto.texture);
+            EXPECT_NE(copyTarget.texture, drawnInto.texture);
+            if (texture != nullptr) {
+                EXPECT_EQ(copyTarget.texture, texture->colorSurface->nativeHandle);
+            } else {
+                EXPECT_EQ(copyTarget.isDisplay, 1);
+            }
+        }
+        for (Camera* camera : cameras) {
+            camera->renderPassState->count = 0;
+            Camera_SetTargetTexture(camera, nullptr);
+            BaseComponent_SetEnabled(camera, false);
+        }
+        g_sceneCalls.clear();
+    }
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
 }  // namespace
 }  // namespace orrery
 
@@ -345,7 +442,7 @@ TEST_F(SceneDrawTest, TheHostReadsWhatAFrameDrewAndItsDump) {
     stats.size = sizeof stats;
     table->lastFrameStats(&stats);
     EXPECT_EQ(stats.camerasRendered, 1);
-    EXPECT_EQ(stats.drawCalls, 0);
+    EXPECT_EQ(stats.drawCalls, 1);  // the copy of its intermediate target to the display
     EXPECT_EQ(stats.deviceFrame + 1, device->CurrentFrame());
 
     const size_t length = table->dumpFrame(stats.deviceFrame, nullptr, 0);
@@ -651,16 +748,19 @@ protected:
         if (renderer != nullptr) Call<void>("SpriteDraw_SetSprite", renderer, Wrapper(sprite));
         return renderer;
     }
-    // The depth of every draw of the frame, from the item transform set
-    // before it.
+    // The depth of every draw of the frame into the camera's target, from
+    // the item transform set before it; the copy to the display is not one.
     std::vector<float> DrawDepths(uint64_t frame) const {
         std::vector<float> depths;
         float z = 0.0f;
+        bool display = false;
         for (const DeviceRecordEntry& entry : device->Records()) {
             if (entry.frame != frame) continue;
             const std::string name = DeviceRecord_Name(entry.call);
             if (const auto* set = std::get_if<device_call::SetItemTransform>(&entry.call)) z = set->matrix[14];
-            if (name.rfind("Draw", 0) == 0) depths.push_back(z);
+            if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call))
+                display = bind->colorCount > 0 && bind->colors[0].isDisplay != 0;
+            if (name.rfind("Draw", 0) == 0 && !display) depths.push_back(z);
         }
         return depths;
     }
@@ -688,7 +788,7 @@ TEST_F(SceneRendererDrawTest, EachVisibleRendererIsDrawnOnceAFrame) {
     OrreryFrameStats stats{};
     stats.size = sizeof stats;
     table->lastFrameStats(&stats);
-    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_EQ(stats.drawCalls, 3);  // and the copy to the display
     // The clear comes first, the draws after it.
     const std::vector<std::string> calls = FrameCalls(frame);
     const auto clear = std::find(calls.begin(), calls.end(), "Clear");
@@ -759,10 +859,11 @@ TEST_F(SceneRendererDrawTest, MarkersAreDrawnOverTheCamerasScene) {
     const std::vector<std::string> calls = FrameCalls(frame);
     const auto quad = std::find(calls.begin(), calls.end(), "DrawDynamicQuad");
     ASSERT_NE(quad, calls.end());
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicQuad"), 1);
+    // The marker's draw, then the copy of the camera's picture to the display.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicQuad"), 2);
     EXPECT_NE(std::find(calls.begin(), quad, "DrawDynamicGeometry"), quad) << "the renderer is drawn first";
     const auto unlocks = device->Calls<device_call::UnlockDynamicVertices>(static_cast<int64_t>(frame));
-    ASSERT_EQ(unlocks.size(), 1u);
+    ASSERT_EQ(unlocks.size(), 2u);
     EXPECT_EQ(unlocks[0].written, 21u);  // one marker
 
     g_globalRenderSettings = previous;
@@ -989,7 +1090,8 @@ class SceneShadowsDrawTest : public SceneLightsDrawTest {
 protected:
     // The frame's binds, clears, texture samples and draws in order: "bind
     // camera" for the camera's first target, "bind depth" for a depth-only
-    // target, "clear background" for the camera's clear colour, "clear
+    // target, "bind display" for the copy of the camera's picture to the
+    // display, "clear background" for the camera's clear colour, "clear
     // white", "sample shadow" for values that bind the shadow map, "draw z"
     // with the item's depth.
     std::vector<std::string> Events(uint64_t frame, const float background[4]) const {
@@ -1001,6 +1103,10 @@ protected:
             if (const auto* bind = std::get_if<device_call::SetRenderTargets>(&entry.call)) {
                 if (bind->colorCount == 0) {
                     events.push_back("bind depth");
+                    continue;
+                }
+                if (bind->colors[0].isDisplay != 0) {
+                    events.push_back("bind display");
                     continue;
                 }
                 if (cameraTexture.IsNull()) cameraTexture = bind->colors[0].texture;
@@ -1044,7 +1150,8 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     // everything it could shadow: only the near tile casts.
     EXPECT_EQ(Events(frame, background),
               (std::vector<std::string>{"bind camera", "bind depth", "clear white", "draw 10", "bind camera",
-                                        "clear background", "sample shadow", "draw 20", "draw 10"}));
+                                        "clear background", "sample shadow", "draw 20", "draw 10",
+                                        "bind display"}));
     // The camera's viewport and matrices are back before it draws.
     const auto viewports = device->Calls<device_call::SetViewport>(static_cast<int64_t>(frame));
     ASSERT_FALSE(viewports.empty());
@@ -1057,7 +1164,8 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     Call<void>("LightLike_SetShadowKind", sun, int32_t{0});
     frame = device->CurrentFrame();
     table->runFrame(0.02);
-    const std::vector<std::string> unshadowed{"bind camera", "clear background", "draw 20", "draw 10"};
+    const std::vector<std::string> unshadowed{"bind camera", "clear background", "draw 20", "draw 10",
+                                              "bind display"};
     EXPECT_EQ(Events(frame, background), unshadowed);
     Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
     BaseComponent_SetEnabled(sun, false);
@@ -1069,7 +1177,7 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     for (SpriteDrawComponent* renderer : visible) BaseComponent_SetEnabled(renderer, false);
     frame = device->CurrentFrame();
     table->runFrame(0.02);
-    EXPECT_EQ(Events(frame, background), (std::vector<std::string>{"bind camera", "clear background"}));
+    EXPECT_EQ(Events(frame, background), (std::vector<std::string>{"bind camera", "clear background", "bind display"}));
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "image/conversion_chain.h"
 #include "image/pixel_converter_matrix.h"
 #include "image/texture_format_table.h"
+#include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
 #include "objects/identity/engine_object.h"
 #include "render/loop/render_loop_context.h"
@@ -140,6 +142,67 @@ TEST_F(RenderTextureCallsTest, TheDescriptorIsEditableOnlyUntilSurfacesExist) {
     EXPECT_FALSE(Call<bool>("RenderTexture_IsCreated", texture));
     Call<void>("RenderTexture_SetValueA", texture, int32_t{4});
     EXPECT_EQ(texture->desc.volumeDepth, 4);
+}
+
+// Every descriptor setter announces the change it stores, once; a value the
+// texture already has is no change (the sizes and mip settings announce
+// every store), and a setter refused once surfaces exist announces nothing.
+TEST_F(RenderTextureCallsTest, DescriptorSettersAnnounceTheirChanges) {
+    ScriptObject* wrapper = nullptr;
+    RenderTargetTexture* texture = Create("RenderTexture_Create", &wrapper);
+    ASSERT_NE(texture, nullptr);
+    int32_t depthFormat = 1;
+    while (!TextureFormat_IsDepthOrStencil(uint32_t(depthFormat)) || depthFormat == texture->desc.depthFormat)
+        ++depthFormat;
+    int32_t colorFormat = 1;
+    while (TextureFormat_IsDepthOrStencil(uint32_t(colorFormat)) || colorFormat == texture->desc.colorFormat)
+        ++colorFormat;
+    ScopedChangeCounter changes(Object_ClassIndex(texture));
+    struct Case {
+        const char* entry;
+        std::function<void(const char*)> call;
+        int again;  // notices for the same value once more
+    };
+    auto i32 = [&](int32_t v) { return [this, texture, v](const char* e) { Call<void>(e, texture, v); }; };
+    auto flag = [&](bool v) { return [this, texture, v](const char* e) { Call<void>(e, texture, v); }; };
+    const Case cases[] = {
+        {"RenderTexture_SetWidth", i32(128), 1},
+        {"RenderTexture_SetHeight", i32(64), 1},
+        {"RenderTexture_SetMipCount", i32(3), 1},
+        {"RenderTexture_SetMipmapped", flag(true), 1},
+        {"RenderTexture_SetValueA", i32(4), 0},
+        {"RenderTexture_SetSampleCount", i32(4), 0},
+        {"RenderTexture_SetColorFormat", i32(colorFormat), 0},
+        {"RenderTexture_SetDepthFormat", i32(depthFormat), 0},
+        {"RenderTexture_SetDimension", i32(5), 0},
+        {"RenderTexture_SetDepthSamplingMode", i32(0), 0},
+        {"RenderTexture_SetUsageMode", i32(1), 0},
+        {"RenderTexture_SetSurfaceHintMask", [this, texture](const char* e) { Call<void>(e, texture, 3u); }, 0},
+        {"RenderTexture_SetDescFlagBit1", flag(false), 0},
+        {"RenderTexture_SetDescFlagBit2", flag(true), 0},
+        {"RenderTexture_SetRandomWrite", flag(true), 0},
+        {"RenderTexture_SetFlagBit10", flag(true), 0},
+        {"RenderTexture_SetBindMultisampled", flag(true), 0},
+        {"RenderTexture_SetFlagBit14", flag(true), 0},
+        {"RenderTexture_SetFlagBit16", flag(true), 0},
+        {"RenderTexture_SetFlagBit17", flag(true), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        c.call(c.entry);
+        EXPECT_EQ(changes.Take(), 1);
+        c.call(c.entry);
+        EXPECT_EQ(changes.Take(), c.again);
+    }
+    RenderTargetTexture* created = Create("RenderTexture_Create", &wrapper);
+    ASSERT_NE(created, nullptr);
+    ASSERT_TRUE(Call<bool>("RenderTexture_CreateSurfaces", created));
+    changes.Take();
+    LogCapture refused;
+    Call<void>("RenderTexture_SetUsageMode", created, int32_t{2});
+    Call<void>("RenderTexture_SetFlagBit16", created, true);
+    EXPECT_EQ(changes.Take(), 0);
+    EXPECT_EQ(refused.Count(), 2u);
 }
 
 TEST_F(RenderTextureCallsTest, TheActiveTargetIsTheBoundTexture) {

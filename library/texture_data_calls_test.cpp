@@ -868,9 +868,9 @@ TEST_F(TextureDataCallsTest, UploadsReplaceTheFirstDeviceLevelOfEachClass) {
     EXPECT_EQ(uploads.back().texture, cube->DeviceRecord()->nativeTexture);
     EXPECT_EQ(uploads.back().box.depth, 6);
     EXPECT_EQ(uploads.back().size, bytes.size());
-    const std::vector<uint8_t>* face = device->TextureBytes(cube->DeviceRecord()->nativeTexture);
-    ASSERT_NE(face, nullptr);
-    EXPECT_TRUE(std::equal(face->begin(), face->end(), bytes.begin()));  // the first face, as the device keeps it
+    const std::vector<uint8_t>* faces = device->TextureBytes(cube->DeviceRecord()->nativeTexture);
+    ASSERT_NE(faces, nullptr);
+    EXPECT_EQ(*faces, bytes);  // all six faces
 
     // A volume's slices.
     ScriptObject* volumeSelf = NewWrapper();
@@ -884,6 +884,48 @@ TEST_F(TextureDataCallsTest, UploadsReplaceTheFirstDeviceLevelOfEachClass) {
     ASSERT_NE(slices, nullptr);
     ASSERT_EQ(slices->size(), 3u * 64);
     EXPECT_TRUE(std::equal(slices->begin(), slices->end(), bytes.begin()));
+}
+
+// The global anisotropic mode reaches the samplers of live textures: off
+// sends level 1 whatever the texture asks, per texture sends its own level
+// within the limits, and forced on lifts a filtered texture that asked for
+// none to the minimum. A mode change alone sends the sampler again.
+TEST_F(TextureDataCallsTest, TheGlobalAnisotropicModeReachesLiveSamplers) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    ScriptObject* self = NewWrapper();
+    Call<void>("Texture_CreateImageC", self, int32_t{8}, int32_t{8}, kRgba8, false, true);
+    auto* texture = dynamic_cast<ImageTexture*>(ManagedToNativeObject(self));
+    ASSERT_NE(texture, nullptr);
+    made.push_back(texture);
+    Call<void>("Texture_Apply", static_cast<TextureBase*>(texture), false, false);
+    ASSERT_FALSE(texture->deviceTexture.IsNull());
+    const int32_t savedMode = Call<int32_t>("TextureGlobalMode_Get");
+    Call<void>("TextureGlobalMode_Set", int32_t{1});
+    Call<void>("TextureGlobalMode_SetLimits", int32_t{2}, int32_t{8});
+    struct Case {
+        const char* name;
+        int32_t level, mode, anisotropy;
+    };
+    const Case cases[] = {
+        {"per texture", 4, 1, 4},
+        {"off, the level kept", 4, 0, 1},
+        {"per texture again", 4, 1, 4},
+        {"per texture, above the maximum", 12, 1, 8},
+        {"per texture, a level of none", 0, 1, 1},
+        {"forced on, a level of none", 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Call<void>("Texture_SetModeB", static_cast<TextureBase*>(texture), c.level);
+        Call<void>("TextureGlobalMode_Set", c.mode);
+        const auto samplers = device->Calls<device_call::SetTextureSamplerState>();
+        ASSERT_FALSE(samplers.empty());
+        EXPECT_EQ(samplers.back().texture, texture->deviceTexture);
+        EXPECT_EQ(samplers.back().desc.anisotropy, c.anisotropy);
+    }
+    Call<void>("TextureGlobalMode_SetLimits", int32_t{1}, int32_t{16});
+    Call<void>("TextureGlobalMode_Set", savedMode);
 }
 
 // A 4 x 2 RGBA8 render texture made and filled through the entry points and

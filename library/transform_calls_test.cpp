@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/numeric/numeric_conversions.h"
 #include "library/script_call_test_support.h"
+#include "math/transform_change_handlers.h"
 #include "math/transform_component.h"
 #include "math/vector_types.h"
 #include "math/transform_ops.h"
@@ -59,6 +61,35 @@ void ExpectNear(const Quaternionf& actual, const Quaternionf& expected) {
     EXPECT_NEAR(actual.y, expected.y, 1e-5f);
     EXPECT_NEAR(actual.z, expected.z, 1e-5f);
     EXPECT_NEAR(actual.w, expected.w, 1e-5f);
+}
+
+// A script's move reaches the systems that watch the transform: the next
+// dispatch hands a position listener the moved node, once; a move to where
+// the node already is hands it nothing.
+std::vector<ChangedTransformNode> g_moved;
+void RecordMoved(const ChangedTransformNode* records, uint64_t count) { g_moved.assign(records, records + count); }
+
+TEST_F(TransformCallsTest, ALocalMoveReachesAPositionListener) {
+    ScriptObject* transform = Transform(u"watched");
+    TransformComponent* native = Native(transform);
+    TransformChangeService* service = TransformChangeService_Get();
+    TransformChangeHandler handler;
+    ASSERT_GE(*TransformChange_RegisterHandler(service, &handler, "Test.Moved", kTransformChangePosition,
+                                               &RecordMoved),
+              0);
+    native->transform.tree->interestMasks[native->transform.index] |= uint64_t{1} << handler.bit;
+    for (const bool moves : {true, false}) {
+        SCOPED_TRACE(moves ? "moved" : "moved to where it is");
+        g_moved.clear();
+        const Vector3f position{1.0f, 2.0f, 3.0f};
+        Call<void>("Transform_SetLocalPosition", transform, &position);
+        TransformChange_DispatchHandlers(service);
+        ASSERT_EQ(g_moved.size(), moves ? 1u : 0u);
+        if (!moves) continue;
+        EXPECT_EQ(g_moved[0].hierarchy, native->transform.tree);
+        EXPECT_EQ(g_moved[0].nodeIndex, native->transform.index);
+    }
+    TransformChange_UnregisterHandler(service, &handler.bit);
 }
 
 TEST_F(TransformCallsTest, WorldRotationFlipsSignsUnderAMirroredParent) {

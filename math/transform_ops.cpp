@@ -1,5 +1,7 @@
 #include "math/transform_ops.h"
 
+#include "math/transform_change_service.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -173,9 +175,12 @@ void TransformOps_SetParent(TransformComponent* transform, TransformComponent* p
 }
 
 void TransformOps_SetLocalPosition(TransformComponent* transform, const Float4& position) {
-    if (transform->transform.tree == nullptr) return;
-    TransformTree_CompletePendingFence(transform->transform.tree);
-    TransformTree_SetLocalPosition(transform->transform, position, 0);
+    TransformTree* tree = transform->transform.tree;
+    if (tree == nullptr) return;
+    TransformTree_CompletePendingFence(tree);
+    // A move is handed on to the systems that watch the node.
+    if (TransformTree_SetLocalPosition(transform->transform, position, 0))
+        Transform_NotifyChanged(TransformChangeService_Get(), tree);
 }
 
 const TransformHandle* TransformOps_Node(const TransformAccess* access) {
@@ -189,7 +194,8 @@ TransformComponent* TransformOps_ComponentOf(const TransformAccess* access) {
 
 void TransformOps_SetLocalPosition(const TransformAccess* access, const Float4& position) {
     if (const TransformHandle* node = SettledNode(access))
-        TransformTree_SetLocalPosition(*node, {position.x, position.y, position.z, 0}, 0);
+        if (TransformTree_SetLocalPosition(*node, {position.x, position.y, position.z, 0}, 0))
+            Transform_NotifyChanged(TransformChangeService_Get(), node->tree);
 }
 
 void TransformOps_SetPosition(const TransformAccess* access, const Float4& position) {

@@ -202,12 +202,14 @@ bool Render_Install() {
     DrawNodePools_Create(kDrawNodePageSetting);
     WorkItemPools_Create(kDrawNodePageSetting);
     GatedService_CreateGlobal();
+    CameraTargetCopy_Install();
     return true;
 }
 
 // The hooks are cleared and the engine's device state goes back to its
 // start-up values.
 void Render_Uninstall() {
+    CameraTargetCopy_Uninstall();
     GatedService_DestroyGlobal();
     PassStateCollection_StopFrameCallback();
     // The cameras still alive leave the list as they go; none of their ids

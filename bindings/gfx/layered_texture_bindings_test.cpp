@@ -14,6 +14,8 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/textures/array_texture.h"
 #include "gfx/textures/cube_array_texture.h"
+#include "image/pixel_codec.h"
+#include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/logging/log_report.h"
@@ -179,6 +181,30 @@ TEST_F(LayeredBindings, ApplyUploadsDropsTheCopyWhenAskedAndRefusesALockedTextur
     ExpectCallCount<device_call::CreateTexture>(device, 1);
     EXPECT_EQ(texture->readable, 0);
     EXPECT_EQ(texture->block, nullptr);  // not readable any more: the copy went after the upload
+}
+
+// A cube array of two cubes sends its twelve faces, and the device keeps
+// each cube's six faces in its layer: face f of cube k reads back as set.
+TEST_F(LayeredBindings, ApplyUploadsEveryFaceOfEveryCube) {
+    ScriptObject* w = MakeCubeArray();
+    for (int32_t cube = 0; cube < 2; ++cube)
+        for (int32_t face = 0; face < 6; ++face) {
+            std::vector<Color8> pixels(16, Color8{uint8_t(cube * 6 + face + 1), 0, 0, 255});
+            ScriptArraySpan span{pixels.data(), int32_t(pixels.size())};
+            ASSERT_EQ(runtime.CallInternal<void>("CubeArrayTexture_SetPixelsScript", w, &span, face, cube, 0)
+                          .exception,
+                      nullptr);
+        }
+    runtime.CallInternal<void>("CubeArrayTexture_ApplyScript", w, uint8_t{0}, uint8_t{0});
+    const auto created = ExpectLastCall<device_call::CreateTexture>(device);
+    EXPECT_EQ(created.desc.slices, 2);
+    const auto upload = ExpectLastCall<device_call::UpdateTexture>(device);
+    EXPECT_EQ(upload.box.depth, 12);
+    const std::vector<uint8_t>* bytes = device.TextureBytes(upload.texture);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(bytes->size(), 12u * 64u);
+    for (size_t image = 0; image < 12; ++image) EXPECT_EQ((*bytes)[image * 64], image + 1) << "face " << image;
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
 }
 
 TEST_F(LayeredBindings, CopyChecksRunInOrderBeforeTheEngineCopy) {

@@ -1,4 +1,5 @@
 #include "bindings/render/camera_matrix_bindings.h"
+#include "bindings/render/camera_property_bindings.h"
 
 #include <cstdint>
 #include <cstring>
@@ -163,6 +164,7 @@ void Camera_SetPixelRect(Camera* c, const float* rect) {
         v[2] = rect[2] / t.width;
         v[3] = rect[3] / t.height;
     }
+    Camera_RequireNumericViewport(v);
     const float* stored = c->normalizedViewport;
     if (!(stored[0] == v[0] && stored[1] == v[1] && stored[2] == v[2] && stored[3] == v[3])) {
         ChangeNotify_Fire(c);

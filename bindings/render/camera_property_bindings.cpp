@@ -11,6 +11,17 @@
 #include "scripting/entry_point_shapes.h"
 
 namespace orrery {
+
+void Camera_RequireNumericViewport(const float* rect) {
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isnan(rect[i])) continue;
+        ScriptError error{};
+        Script_MakeArgumentError(&error, "The camera viewport (%g, %g, %g, %g) is not a number", rect[0], rect[1],
+                                 rect[2], rect[3]);
+        Script_RaiseIfPending(error);
+    }
+}
+
 namespace script {
 namespace {
 
@@ -154,6 +165,7 @@ void Camera_GetNormalizedViewport(const Camera* c, float* out) {
     std::memcpy(out, c->normalizedViewport, sizeof(c->normalizedViewport));
 }
 void Camera_SetNormalizedViewport(Camera* c, const float* rect) {
+    Camera_RequireNumericViewport(rect);
     ::orrery::Camera_StoreNormalizedViewport(c, rect);
 }
 int32_t Camera_GetDisplayIndex(const Camera* c) { return c->targetDisplay; }

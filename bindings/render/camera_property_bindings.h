@@ -10,4 +10,9 @@ namespace orrery {
 BindingTable CameraProperty_Bindings();
 void CameraProperty_RegisterBindings();
 
+// Raises an argument error for a viewport with a NaN in it: such a viewport
+// never equals another, so the camera would fall out of every group and
+// silently render nothing.
+void Camera_RequireNumericViewport(const float* rect);
+
 }  // namespace orrery

@@ -177,17 +177,17 @@ void Device_AdjustProjectionMatrix(const float* m, uint8_t rendersIntoTexture, f
 }
 
 void Device_PushMatrices() {
-    if (GraphicsDevice* device = GetGraphicsDevice()) PushDeviceMatrices(device);
+    if (GraphicsDevice* device = GetGraphicsDevice()) RenderDevice_PushMatrices(device);
 }
 void Device_PopMatrices() {
-    if (GraphicsDevice* device = GetGraphicsDevice()) PopDeviceMatrices(device);
+    if (GraphicsDevice* device = GetGraphicsDevice()) RenderDevice_PopMatrices(device);
 }
 void Device_InvokeBetweenPushAndPop() {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;
-    PushDeviceMatrices(device);
+    RenderDevice_PushMatrices(device);
     device->Refresh();
-    PopDeviceMatrices(device);
+    RenderDevice_PopMatrices(device);
 }
 
 void Device_SetViewportRect(const RectF* rect) { Device_SetViewportFromRect(*rect); }

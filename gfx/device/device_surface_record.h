@@ -48,6 +48,9 @@ struct DeviceSurfaceRecord {
     uint8_t isDisplaySurface = 0;
     uint16_t sampleCount = 1;
     uint32_t textureId = 0;  // 0: none
+    // The single-sample texture a resolve of this multi-sampled surface
+    // writes; null: none.
+    TextureHandle resolveTexture{};
 };
 
 inline constexpr int32_t kMaxColorTargets = 8;

@@ -145,6 +145,8 @@ struct DeviceTextureDesc {
     int32_t width = 0;
     int32_t height = 0;
     int32_t depth = 1;
+    // Array slices; for a cube (dimension 4) or cube array (6) the cubes,
+    // six faces each, which boxes address face by face along z.
     int32_t slices = 1;
     uint32_t format = 0;
     int32_t dimension = 2;

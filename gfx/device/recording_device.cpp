@@ -57,7 +57,9 @@ bool TexelsOf(const DeviceTextureDesc& d, Texels* out) {
     const int32_t blockHeight = std::max<int32_t>(f.blockHeight, 1);
     const int32_t across = (d.width + blockWidth - 1) / blockWidth;
     const int32_t down = (d.height + blockHeight - 1) / blockHeight;
-    const uint64_t depth = uint64_t(d.depth) * uint64_t(d.slices);
+    // A cube's layer is its six faces, kept one after the other.
+    const uint64_t faces = d.dimension == 4 || d.dimension == 6 ? 6 : 1;
+    const uint64_t depth = uint64_t(d.depth) * uint64_t(d.slices) * faces;
     if (depth > 2048 || uint64_t(across) * uint64_t(down) * depth * uint64_t(f.blockBytes) > (1ull << 28))
         return false;
     *out = {across, down, int32_t(depth), f.blockBytes, blockWidth, blockHeight};

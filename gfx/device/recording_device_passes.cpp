@@ -142,8 +142,21 @@ bool RecordingGraphicsDevice::Record_IsRenderPassActive() { return IsOpen(kDevic
 
 void RecordingGraphicsDevice::Record_ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) {
     Push(device_call::ResolveSurface{surface.nativeHandle, surface.surfaceHandle, flags});
-    if (!surface.nativeHandle.IsNull() && textures_.Find(surface.nativeHandle) == nullptr)
+    if (surface.nativeHandle.IsNull()) return;
+    const Texture* from = textures_.Find(surface.nativeHandle);
+    if (from == nullptr) {
         Invalid("ResolveSurface", surface.nativeHandle);
+        return;
+    }
+    if (surface.resolveTexture.IsNull()) return;
+    Texture* to = textures_.Find(surface.resolveTexture);
+    if (to == nullptr) {
+        Invalid("ResolveSurface", surface.resolveTexture);
+        return;
+    }
+    // Samples are not kept apart: the surface's bytes are the resolved ones.
+    const size_t n = std::min(from->bytes.size(), to->bytes.size());
+    std::copy_n(from->bytes.begin(), n, to->bytes.begin());
 }
 
 // --- Draw state of shadow maps and parallel passes.

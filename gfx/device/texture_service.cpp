@@ -163,6 +163,7 @@ bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* hol
         return false;
     const DeviceTextureDesc& d = holder->createdDesc;
     int32_t depth = 1;
+    if (holder->dimension == 3) depth = d.depth;
     if (holder->dimension == 4) depth = 6;
     if (holder->dimension == 5) depth = d.slices;
     if (holder->dimension == 6) depth = int32_t(std::min<int64_t>(int64_t{d.slices} * 6, INT32_MAX));
@@ -181,6 +182,13 @@ TextureHandle GfxTextureService_Find(uint32_t textureId) {
     std::lock_guard<std::mutex> guard(r.mutex);
     const auto it = r.entries.find(textureId);
     return it == r.entries.end() ? TextureHandle{} : it->second.native;
+}
+
+void GfxTextureService_Unregister(uint32_t textureId, TextureHandle native) {
+    TextureRegistry& r = TheTextureRegistry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    const auto it = r.entries.find(textureId);
+    if (it != r.entries.end() && it->second.holder == nullptr && it->second.native == native) r.entries.erase(it);
 }
 
 void DeviceTextureHolder_HandOver(DeviceTextureHolder* holder, bool renamed) {

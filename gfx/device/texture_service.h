@@ -127,6 +127,8 @@ bool DeviceTexture_UploadDescribed(GraphicsDevice* device, const DeviceTextureHo
 // The registry of device textures by engine texture id.
 void GfxTextureService_Register(uint32_t textureId, DeviceTextureHolder* holder, TextureHandle native);
 TextureHandle GfxTextureService_Find(uint32_t textureId);
+// Forgets the id's entry when it names `native` (the device texture stays).
+void GfxTextureService_Unregister(uint32_t textureId, TextureHandle native);
 // What the device runs once a texture claimed the holder: a texture id that
 // differs from the creating one takes over the registry entry.
 void DeviceTextureHolder_HandOver(DeviceTextureHolder* holder, bool renamed);

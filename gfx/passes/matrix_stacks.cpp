@@ -53,18 +53,29 @@ void PushDeviceMatrices(GraphicsDevice* device) {
         }
 }
 
-void PopDeviceMatrices(GraphicsDevice* device) {
+DeviceMatrixTops DeviceMatrixStacks_Pop(bool eyes) {
     DeviceMatrixStacks& s = DeviceMatrixStacks_Global();
-    const float* world = MatrixStack_Pop(&s.world);
-    const float* view = MatrixStack_Pop(&s.view);
-    const float* projection = MatrixStack_Pop(&s.projection);
-    device->SetProjectionMatrix(projection);
-    device->SetViewMatrix(view);
-    device->SetWorldMatrix(world, 0);
-    if (!EyeMode(device)) return;
+    DeviceMatrixTops tops{};
+    tops.world = MatrixStack_Pop(&s.world);
+    tops.view = MatrixStack_Pop(&s.view);
+    tops.projection = MatrixStack_Pop(&s.projection);
+    if (!eyes) return tops;
     for (int eye = 0; eye < 2; ++eye)
-        for (int k = 0; k < 3; ++k)
-            device->SetEyeMatrix(eye, kEyeMatrixKinds[k], MatrixStack_Pop(&s.eyes[eye][k]));
+        for (int k = 0; k < 3; ++k) tops.eyes[eye][k] = MatrixStack_Pop(&s.eyes[eye][k]);
+    return tops;
+}
+
+bool DeviceMatrixStacks_SaveEyes(GraphicsDevice* device) { return EyeMode(device); }
+
+void PopDeviceMatrices(GraphicsDevice* device) {
+    const bool eyes = EyeMode(device);
+    const DeviceMatrixTops tops = DeviceMatrixStacks_Pop(eyes);
+    device->SetProjectionMatrix(tops.projection);
+    device->SetViewMatrix(tops.view);
+    device->SetWorldMatrix(tops.world, 0);
+    if (!eyes) return;
+    for (int eye = 0; eye < 2; ++eye)
+        for (int k = 0; k < 3; ++k) device->SetEyeMatrix(eye, kEyeMatrixKinds[k], tops.eyes[eye][k]);
 }
 
 void LoadProjectionWithIdentityView(GraphicsDevice* device, const float* projection16,

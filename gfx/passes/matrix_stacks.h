@@ -34,6 +34,17 @@ DeviceMatrixStacks& DeviceMatrixStacks_Global();
 
 void PushDeviceMatrices(GraphicsDevice* device);
 void PopDeviceMatrices(GraphicsDevice* device);
+// The tops a pop of the global stacks leaves (the eye stacks only when
+// `eyes`), for a caller that hands them to the device itself.
+struct DeviceMatrixTops {
+    const float* world;
+    const float* view;
+    const float* projection;
+    const float* eyes[2][3];
+};
+DeviceMatrixTops DeviceMatrixStacks_Pop(bool eyes);
+// Whether the device keeps per-eye matrices the stacks save.
+bool DeviceMatrixStacks_SaveEyes(GraphicsDevice* device);
 // The projection with an identity view; per eye too when the device sets
 // both eyes' viewports, each eye's projection being `eyeProjection` (the
 // thread's graphics context's; null: an error is logged and the eyes keep

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/id_pointer_map.h"
+#include "gfx/passes/image_effect_chain.h"
 #include "gfx/targets/render_target_surfaces.h"
 #include "objects/types/object_factory.h"
 #include "services/logging/log_report.h"
@@ -55,6 +57,26 @@ TEST_F(RenderTargetAccessTest, ResolvesGoFromTheMultiSampledSurfacesIntoTheirRes
     EXPECT_EQ(ExpectCall<ResolveColor>(device).source, texture->colorSurface->nativeHandle);
     EXPECT_EQ(ExpectCall<ResolveColor>(device).destination, target->colorSurface->nativeHandle);
     Object_DeleteVirtual(target);
+}
+
+// A resolve asked for the multi-sampled colour surface alone writes its
+// bytes into the texture's resolve surface, where reads find them.
+TEST_F(RenderTargetAccessTest, ASurfaceResolveWritesItsResolveSurface) {
+    texture->desc.width = texture->desc.height = 4;
+    texture->desc.sampleCount = 4;
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    ASSERT_FALSE(texture->colorResolveSurface.IsEmpty());
+    const TextureHandle drawn = texture->colorSurface->nativeHandle;
+    const TextureHandle resolved = texture->colorResolveSurface->nativeHandle;
+    std::vector<uint8_t> pixels(4 * 4 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i + 1);
+    ASSERT_TRUE(device.UpdateTexture(drawn, DeviceBox{0, 0, 0, 4, 4, 1}, pixels.data(), pixels.size()));
+    Target_ResolveSurfaces(texture, 0);
+    EXPECT_EQ(device.Calls<device_call::ResolveSurface>().front().texture, drawn);
+    const std::vector<uint8_t>* bytes = device.TextureBytes(resolved);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(*bytes, pixels);
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
 }
 
 TEST_F(RenderTargetAccessTest, ResolveUnlessBound) {

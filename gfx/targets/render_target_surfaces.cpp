@@ -146,6 +146,7 @@ void RenderSurface_Create(RenderSurface* surface, uint32_t textureId, const Devi
                           uint32_t flags) {
     if (surface == nullptr || desc == nullptr || RenderSurface_IsCreated(surface)) return;
     surface->flags = flags;
+    surface->resolveTexture = {};
     surface->dimension = desc->dimension;
     surface->sampleCount = static_cast<uint16_t>(std::clamp(desc->samples, 1, 32));
     surface->format = static_cast<int32_t>(desc->format);
@@ -192,6 +193,8 @@ void RenderSurface_CreateResolve(RenderSurface* resolve, uint32_t textureId, con
     DeviceTextureDesc desc = source->desc;
     desc.samples = 1;
     RenderSurface_Create(resolve, textureId, &desc, flags);
+    // The device resolves the source into it when asked for the source alone.
+    if (RenderSurface_IsCreated(resolve)) source.get()->resolveTexture = resolve->nativeHandle;
 }
 
 void RenderSurface_SetName(RenderSurface* surface, const char* name) {
@@ -212,6 +215,7 @@ void RenderSurface_DestroyDeviceSurface(RenderSurface* surface) {
     }
     DeviceSurfaceRecord* holder = surface;
     ReleaseRenderSurface(&holder, surface->owner);
+    surface->resolveTexture = {};
     surface->created = 0;
 }
 

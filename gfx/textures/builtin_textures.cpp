@@ -341,10 +341,13 @@ bool GeneratedTexture_Upload(GeneratedTexture* t) {
     // pixel size: the device gets them in the one-byte format shaders read.
     desc.format = t->texelStride == 1 && TextureFormat_PixelBytes(t->format) != 1 ? kOneByteTexelFormat : t->format;
     desc.dimension = t->dimension;
-    // Layers are a volume's depth, or the slices of a cube (its faces), an
-    // array or a cube array (six faces a cube): the device keeps them all.
+    // Layers are a volume's depth, an array's slices, or the faces of a
+    // cube or a cube array, six to each of the device's cube layers.
+    constexpr int32_t kCubeFaces = 6;
     if (t->dimension == 3)
         desc.depth = t->layers;
+    else if (t->dimension == 4 || t->dimension == 6)
+        desc.slices = std::max(t->layers / kCubeFaces, 1);
     else
         desc.slices = t->layers;
     DeviceTextureHolder* holder = DeviceTextureHolder_New(uint32_t(t->instanceId));

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "gfx/gfx_report.h"
+#include "gfx/texture_base.h"
+#include "objects/types/class_instance_table.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
+
+constexpr uint16_t kTextureModeLabel = 1;
 
 void Report(int32_t kind, const char* message) { Gfx_Report(kind, 0, message); }
 
@@ -28,6 +32,13 @@ uint8_t g_textureDeviceSwitch = 0;
 void TextureGlobalMode_Apply(int32_t mode, bool force) {
     if (mode == TextureGlobalMode && !force) return;
     TextureGlobalMode = mode;
+    // Every live texture sends its sampler again under the new mode and
+    // limits; collected first, as a texture's send may touch the tables.
+    LabeledArray<EngineObject*> textures;
+    LabeledArray_Init(textures, kTextureModeLabel);
+    ClassInstances_CollectAll(TextureBase_Class(), textures);
+    for (EngineObject* object : textures) static_cast<TextureBase*>(object)->UpdateSampler();
+    LabeledArray_FreeAndReset(textures);
 }
 
 DeviceSamplerDesc Texture_BuildSamplerDesc(const SamplerSettings6& settings, const DeviceCapabilities& caps,
@@ -49,9 +60,12 @@ DeviceSamplerDesc Texture_BuildSamplerDesc(const SamplerSettings6& settings, con
     desc.wrapV = wrap[1];
     desc.wrapW = wrap[2];
     // Limits out of order leave the maximum deciding, as a clamp to [min, max]
-    // would be undefined.
-    desc.anisotropy = settings.samplerLevel != 0 && settings.filterMode != 0
-                          ? std::min(std::max(settings.samplerLevel, AnisotropyMin), AnisotropyMax)
+    // would be undefined. The global mode switches anisotropy off for every
+    // texture, or forces it on for filtered textures that asked for none.
+    int32_t level = settings.samplerLevel;
+    if (TextureGlobalMode == kTextureModeForcedOn && level == 0) level = 1;
+    desc.anisotropy = TextureGlobalMode != kTextureModeOff && level != 0 && settings.filterMode != 0
+                          ? std::min(std::max(level, AnisotropyMin), AnisotropyMax)
                           : 1;
     desc.mipBias = settings.mipBias;
     desc.mipsPresent = mipsPresent;

@@ -30,9 +30,11 @@ extern int32_t AnisotropyMax;
 void SetAnisotropyLimits(int32_t minimum, int32_t maximum);
 
 // The global anisotropic filtering mode: 0 off, 1 per texture, 2 forced on.
+inline constexpr int32_t kTextureModeOff = 0;
+inline constexpr int32_t kTextureModeForcedOn = 2;
 extern int32_t TextureGlobalMode;
-// Makes the mode current; textures take it and the limits up when their
-// sampler is next sent. `force` asks for that even when the mode is the same.
+// Makes the mode current and has every live texture send its sampler again
+// under it and the limits. `force` does that even when the mode is the same.
 void TextureGlobalMode_Apply(int32_t mode, bool force);
 
 // A texture switch scripts turn on and off; it is in force only where the
@@ -43,7 +45,8 @@ extern uint8_t g_textureDeviceSwitch;
 // capabilities: wraps into 0..3, a non-power-of-two 2D texture on a device of
 // support level 1 clamps (1) on every axis, wrap mode 3 without the device's
 // support is one warning and mode 2, trilinear without mips is bilinear, and
-// anisotropy within the global limits (1 when it or the filter is 0).
+// anisotropy within the global limits (1 when it or the filter is 0, or the
+// global mode is off; a level 0 counts as 1 while the mode forces it on).
 DeviceSamplerDesc Texture_BuildSamplerDesc(const SamplerSettings6& settings, const DeviceCapabilities& caps,
                                            int32_t dimension, uint8_t mipsPresent, int32_t remapSelect,
                                            int32_t extra, uint8_t notPowerOfTwo);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -53,12 +54,15 @@ public:
         TextureLoadRecord_SetMipCount(r, mipCount);
         r->flagsB |= extraFlagsB;
         r->imageCount = imageCount;
+        r->depthOrSlices = depthOrSlices;
+        r->cubeArraySlices = cubeArraySlices;
     }
     ~FakeLoadTexture() override { DeviceTextureHolder_Release(holder); }
 
     int32_t width = 4, height = 4, dimension = 2, format = 8;
     uint64_t dataSize = 64;
     uint32_t dataKind = 0, mipCount = 1, extraFlagsB = 0, imageCount = 1;
+    uint32_t depthOrSlices = 0, cubeArraySlices = 0;
 };
 
 class TextureLoadTest : public ::testing::Test {
@@ -284,6 +288,43 @@ TEST_F(TextureLoadTest, CubeCompactionKeepsTheReducedTailOfEachFace) {
     for (size_t f = 0; f < 6; ++f)
         for (size_t i = 0; i < 20; ++i)
             ASSERT_EQ(r.dataPointer[f * 20 + i], static_cast<uint8_t>(f * 100 + 64 + i)) << f << " " << i;
+}
+
+// Every layer of a layered load reaches the device: the slices of a volume
+// and of an array, the six faces of each cube of a cube array. Layer n of
+// the read bytes is filled with n + 1, so a layer left out reads back 0.
+TEST_F(TextureLoadTest, LayeredLoadsUploadEveryLayer) {
+    struct Case {
+        const char* name;
+        int32_t dimension;
+        uint32_t depthOrSlices, cubeArraySlices;
+        int32_t layers;  // 4 x 4 RGBA8 images the device holds
+    };
+    const Case cases[] = {
+        {"volume of 4 slices", 3, 4, 0, 4},
+        {"array of 3 slices", 5, 3, 0, 3},
+        {"cube array of 2 cubes", 6, 0, 2, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        texture.dimension = c.dimension;
+        texture.depthOrSlices = c.depthOrSlices;
+        texture.cubeArraySlices = c.cubeArraySlices;
+        texture.dataSize = uint64_t(c.layers) * 64;
+        for (int32_t layer = 0; layer < c.layers; ++layer)
+            std::fill_n(file.bytes.begin() + layer * 64, 64, uint8_t(layer + 1));
+        texture.deviceTextureId += 1;
+        Load();
+        const auto upload = ExpectLastCall<device_call::UpdateTexture>(device);
+        EXPECT_EQ(upload.box.depth, c.layers);
+        const std::vector<uint8_t>* bytes = device.TextureBytes(upload.texture);
+        ASSERT_NE(bytes, nullptr);
+        ASSERT_EQ(bytes->size(), size_t(c.layers) * 64);
+        for (int32_t layer = 0; layer < c.layers; ++layer)
+            EXPECT_EQ((*bytes)[size_t(layer) * 64 + 63], uint8_t(layer + 1)) << "layer " << layer;
+        TextureLoad_Claim(&texture, false);
+    }
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
 }
 
 TEST_F(TextureLoadTest, CrnDataIsDecodedAndUndecodableDataIsAFailedLoad) {

@@ -205,12 +205,18 @@ void Camera_Destroy(Camera* camera) {
 void Camera_Reset(Camera* camera) { CameraState_Reset(camera); }
 
 void Camera_ValidateSettings(Camera* c) {
+    // A clamp of the clip planes or the projection kind makes the cached
+    // projection stale.
+    const float nearBefore = c->nearClip, farBefore = c->farClip;
+    const int32_t modeBefore = c->projectionMode;
     if (c->renderingPath < -1) c->renderingPath = -1;
     if (c->renderingPath > 3) c->renderingPath = 3;
     if (c->renderingPath == 2) c->renderingPath = 1;
     if (!c->orthographic && c->nearClip < kCameraMinNearDistance) c->nearClip = 0.01f;
     if (c->farClip < c->nearClip + kCameraMinNearDistance) c->farClip = c->nearClip + kCameraMinNearDistance;
     if (c->orthographic) c->projectionMode = kProjectionStandard;
+    if (c->nearClip != nearBefore || c->farClip != farBefore || c->projectionMode != modeBefore)
+        c->projectionDirty = c->nonObliqueDirty = 1;
     c->sensorSize[0] = std::max(c->sensorSize[0], kCameraMinSensorSize);
     c->sensorSize[1] = std::max(c->sensorSize[1], kCameraMinSensorSize);
     if (c->projectionMode == kProjectionPhysical) {

@@ -152,8 +152,13 @@ void Camera_Render(Camera* c, RenderFrameScratch* scratch, GlobalRenderState* st
         RenderPass_Execute(static_cast<PreparedRenderPass*>(c->renderPassState->preparedPass), 0);
         Camera_EndSinglePassStereo(device, state, flags);
     }
-    if (!c->inStereoRender) c->targetTexture = Camera_ResolveTargetTexture(c);
     c->renderInProgress = 0;
+    if (!c->inStereoRender) {
+        // Copied once the camera no longer renders: the display is bound
+        // whole, not at the camera's pixel rectangle.
+        if (RendersBody(c, flags)) Camera_CopyIntermediateToTarget(c);
+        c->targetTexture = Camera_ResolveTargetTexture(c);
+    }
     if (RendersBody(c, flags)) {
         DrawItemList list;
         CameraCommandBuffers_Execute(c, kCameraEventAfterRender, -1, state, &list);

@@ -3,10 +3,15 @@
 // keeps it, and the owner component's own pass between two camera events.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "core/memory/memory_label.h"
+#include "gfx/passes/full_screen_pass.h"
+#include "gfx/passes/image_effect_chain.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/shader_resource.h"
+#include "gfx/targets/render_texture_target.h"
 #include "render/camera/camera_render_path.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
@@ -21,7 +26,11 @@ namespace orrery {
 
 namespace {
 
+constexpr uint16_t kTargetCopyLabel = 12;
 constexpr int32_t kClearDepthOnly = 3;
+
+// One pass that reads the main texture and writes it unchanged.
+std::unique_ptr<Shader> g_targetCopyShader;
 constexpr int32_t kClearNothing = 4;
 
 TextureHandle ColorHandle(const RenderTargetTexture* texture) {
@@ -107,6 +116,35 @@ void Camera_CopyTargetToIntermediate(Camera* c) {
     device->CopyTexture(ColorHandle(temporary), DeviceBox{0, 0, 0, box.width, box.height, 1}, to, box.x, box.y,
                         0);
     RenderTexturePool_Return(temporary);
+}
+
+void CameraTargetCopy_Install() {
+    g_targetCopyShader = std::make_unique<Shader>(kTargetCopyLabel);
+    g_targetCopyShader->name = "Hidden/CameraTargetCopy";
+    g_targetCopyShader->usesMainTexture = 1;
+}
+
+void CameraTargetCopy_Uninstall() { g_targetCopyShader.reset(); }
+
+void Camera_CopyIntermediateToTarget(Camera* c) {
+    RenderLoopContext* context = RenderLoopCurrent.context;
+    if (context == nullptr || context->targetMode != kTargetModeIntermediate || g_targetCopyShader == nullptr)
+        return;
+    RenderTargetTexture* source = c->targetTexture;
+    if (source == nullptr) return;
+    // Before the last camera the context answers the intermediate itself:
+    // the group's later cameras keep drawing over it.
+    RenderTargetTexture* destination = RenderLoopContext_GetCurrentTarget(context, false);
+    if (destination == source) return;
+    Target_ResolveSurfaces(source, 0);
+    PassDrawContext draw;
+    const uint32_t flags = kPassFlagBind | kPassFlagMainTexture;
+    if (destination == nullptr) {
+        FullScreenPass_DrawRenderTexture(&draw, source, nullptr, -1, g_targetCopyShader.get(), nullptr, flags);
+        return;
+    }
+    RenderTextureTarget target(destination);
+    FullScreenPass_DrawRenderTexture(&draw, source, &target, -1, g_targetCopyShader.get(), nullptr, flags);
 }
 
 void Camera_RenderOwnerComponentPass(Camera* c, GlobalRenderState* state, uint32_t flags) {

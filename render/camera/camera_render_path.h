@@ -203,6 +203,15 @@ void Camera_DrawFeatureTexture(Camera* camera, void* work, GlobalRenderState* st
 
 void Camera_PrepareRenderPass(Camera* camera, RenderFrameScratch* scratch, uint32_t flags);
 void Camera_CopyTargetToIntermediate(Camera* camera);
+// The last camera of a group that drew into the context's intermediate
+// target hands the picture on to its own target (null: the display): the
+// intermediate is resolved and drawn whole into it with a plain copy pass.
+// Earlier cameras of the group, and every other target mode, copy nothing.
+void Camera_CopyIntermediateToTarget(Camera* camera);
+// The copy pass's shader lives from the render module's install to its
+// uninstall.
+void CameraTargetCopy_Install();
+void CameraTargetCopy_Uninstall();
 void Camera_RenderOwnerComponentPass(Camera* camera, GlobalRenderState* state, uint32_t flags);
 
 // --- render sequence --------------------------------------------------------------------

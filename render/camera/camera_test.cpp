@@ -111,6 +111,23 @@ TEST(CameraObject, ValidationClampsInOrder) {
     }
 }
 
+// Clip planes written straight into a camera (as a load does) and clamped by
+// validation reach its next projection, not the one cached before.
+TEST(CameraObject, ValidatedClipPlanesRebuildTheCachedProjection) {
+    Camera camera(kCameraTestLabel), expected(kCameraTestLabel);
+    for (Camera* c : {&camera, &expected}) {
+        Camera_Reset(c);
+        c->farClip = 100.0f;
+    }
+    Camera_GetProjection(&camera);  // cached with the old near plane
+    camera.nearClip = 0.0f;
+    Camera_ValidateSettings(&camera);
+    expected.nearClip = 0.01f;
+    const float* got = Camera_GetProjection(&camera);
+    const float* want = Camera_GetProjection(&expected);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << "element " << i;
+}
+
 TEST(CameraObject, ValidationOfAPerspectiveCameraWithDegenerateClips) {
     Camera camera(kCameraTestLabel);
     Camera_Reset(&camera);

@@ -5,6 +5,7 @@
 
 #include "math/frustum_geometry.h"
 #include "math/projection_services.h"
+#include "gfx/passes/matrix_stacks.h"
 #include "gfx/render_settings.h"
 
 namespace orrery {
@@ -87,8 +88,8 @@ void Device_LoadWorldMatrix(GraphicsDevice* device, const float* matrix) {
     RenderDevice_SetWorldMatrix(device, matrix, 0);
 }
 
-// The device's own answer: the orthographic loads and the matrix stacks set
-// the device without the engine's copy.
+// The device's own answer: the orthographic loads set the device without
+// the engine's copy.
 void Device_ResetView(GraphicsDevice* device) {
     if (device == nullptr) return;
     float view[16];
@@ -167,6 +168,20 @@ void DeviceMatrixScope_Restore(DeviceMatrixScope* scope) {
     RenderDevice_SetViewMatrix(scope->device, scope->view);
     RenderDevice_SetWorldMatrix(scope->device, scope->world, 0);
     Device_CombineViewProjection(scope->device);
+}
+
+void RenderDevice_PushMatrices(GraphicsDevice* device) { PushDeviceMatrices(device); }
+
+void RenderDevice_PopMatrices(GraphicsDevice* device) {
+    const bool eyes = DeviceMatrixStacks_SaveEyes(device);
+    const DeviceMatrixTops tops = DeviceMatrixStacks_Pop(eyes);
+    RenderDevice_SetProjectionMatrix(device, tops.projection);
+    RenderDevice_SetViewMatrix(device, tops.view);
+    RenderDevice_SetWorldMatrix(device, tops.world, 0);
+    Device_CombineViewProjection(device);
+    if (!eyes) return;
+    for (int eye = 0; eye < 2; ++eye)
+        for (int k = 0; k < 3; ++k) device->SetEyeMatrix(eye, kEyeMatrixKinds[k], tops.eyes[eye][k]);
 }
 
 DeviceViewProjScope* DeviceViewProjScope_Begin(DeviceViewProjScope* scope, GraphicsDevice* device) {

@@ -87,6 +87,12 @@ void Device_GetDeviceProjectionMatrix(GraphicsDevice* device, float* out16);
 DeviceMatrixScope* DeviceMatrixScope_Begin(DeviceMatrixScope* scope, GraphicsDevice* device);
 // Projection, view, world back, then Device_CombineViewProjection.
 void DeviceMatrixScope_Restore(DeviceMatrixScope* scope);
+
+// The global matrix stacks scripts push and pop: a push saves the device's
+// matrices, a pop gives the saved ones back through the engine's state (and
+// the view-projection after them), so the two never disagree.
+void RenderDevice_PushMatrices(GraphicsDevice* device);
+void RenderDevice_PopMatrices(GraphicsDevice* device);
 DeviceViewProjScope* DeviceViewProjScope_Begin(DeviceViewProjScope* scope, GraphicsDevice* device);
 // Projection, view back, then Device_CombineViewProjection.
 void DeviceViewProjScope_Restore(DeviceViewProjScope* scope);
