@@ -25,7 +25,8 @@ std::atomic<ScriptNotifiedCallback> g_scriptNotifiedCallback{nullptr};
 
 GlobalStatsBlock g_globalStatsBlock{};
 
-ORRERY_ENGINE_CLASS(ScriptNotifiedRecord, RootClassDescriptor_Get(), 3188, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(ScriptNotifiedRecord, RootClassDescriptor_Get(), 3188,
+                                "run-time state only: its reset puts every field back")
 
 void StateStack64_Push(StateStack64* stack, const void* value64) {
     if (stack->count >= 16) {
