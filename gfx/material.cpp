@@ -119,6 +119,7 @@ void Material_ReleaseDefaults() {
 Material* Material_CreateCopyOf(const Material* source, uint32_t flags) {
     // The source's shader id as it stands: an unresolved one stays so.
     Material* copy = Material_CreateFrom(nullptr, flags);
+    copy->SetName(source->GetName());
     copy->shaderId = source->shaderId;
     copy->sortValue = source->sortValue;
     copy->entryCount = source->entryCount;

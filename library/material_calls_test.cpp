@@ -178,11 +178,13 @@ TEST_F(MaterialCallsTest, CopiesKeepTheirOwnValues) {
     const int32_t id = PropertyId_FromName("_Colour");
     SetVector(Native(source), id, 2.0f);
     Call<void>("Material_SetOrderValue", source, int32_t{3100});
+    Native(source)->SetName("Slate");
     auto* self = static_cast<ScriptObject*>(host->newObject("Material"));
     Call<void>("Material_CreateCopy", self, source);
     Material* copy = Native(self);
     ASSERT_NE(copy, nullptr);
     made.push_back(copy);
+    EXPECT_STREQ(copy->GetName(), "Slate");
     EXPECT_EQ(copy->sortValue, 3100);
     EXPECT_EQ(copy->shaderId, shader->instanceId);
     EXPECT_EQ(VectorX(copy, id), 2.0f);
