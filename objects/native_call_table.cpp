@@ -49,7 +49,11 @@ class ResolvedLock {
 public:
     ResolvedLock() {
         for (;;) {
+            // Waiters read the word and try the exchange only when it reads
+            // free: exchanges spinning on a held lock keep the cache line
+            // away from the holder and starve its release.
             for (int tries = 0; tries < 100; ++tries) {
+                if (g_resolvedLock.load(std::memory_order_relaxed) != 0) continue;
                 int32_t expected = 0;
                 if (g_resolvedLock.compare_exchange_weak(expected, -15, std::memory_order_acquire)) return;
             }
