@@ -449,6 +449,18 @@ TEST_F(ObjectCallsTest, DelayedDestroyMarksAtOnceWithoutADelayAndFreesOnTheNextP
     }
 }
 
+// A wrapper whose object is gone, and no wrapper at all, queue nothing and
+// raise nothing.
+TEST_F(ObjectCallsTest, DelayedDestroyOfAGoneObjectDoesNothing) {
+    ScriptObject* gone = Entity(u"gone");
+    Call<void>("Object_DestroyImmediate", gone);
+    for (float seconds : {0.0f, 1.0f}) {
+        Call<void>("Object_DestroyDelayed", gone, seconds);
+        Call<void>("Object_DestroyDelayed", static_cast<ScriptObject*>(nullptr), seconds);
+    }
+    table->runFrame(0.02);
+}
+
 TEST_F(ObjectCallsTest, RenderTexturesDestroyedWithoutADelayGiveTheirSurfacesBackAtOnce) {
     for (float seconds : {0.0f, -1.0f, 0.05f}) {
         SCOPED_TRACE(seconds);
