@@ -401,6 +401,9 @@ void Material_LerpProperties(Material* material, const Material* a, const Materi
 }
 
 void Material_SetShader(Material* material, Shader* shader) {
+    // The fallback is a static object that shutdown must never free: shader
+    // id 0 answers it, so it is not made an instance.
+    if (shader == ShaderResource_GetFallback()) shader = nullptr;
     if (shader != nullptr && shader->instanceId == 0) Object_RegisterNewInstance(shader);
     material->shaderId = shader != nullptr ? shader->instanceId : 0;
     ++material->version;
