@@ -11,6 +11,7 @@
 #include "audio/audio_emitter.h"
 #include "objects/entities/component.h"
 #include "objects/entities/shared_block.h"
+#include "objects/float_curve.h"
 
 namespace orrery {
 
@@ -23,7 +24,9 @@ inline constexpr float kAudioSingleCurveOffset = -1.0f;  // B
 inline constexpr float kAudioCurveEmptyTime = 0.0f;
 // The curves handed out by the getters.
 inline constexpr size_t kAudioCurveObjectSize = 104;
-inline constexpr MemoryLabel kAudioCurveLabel = 12;
+// Copies handed out go back through the scripts' curve release
+// (FloatCurve_Delete), so they take the label it frees with.
+inline constexpr MemoryLabel kAudioCurveLabel = kFloatCurveLabel;
 // Name of the curve argument in the error a null curve raises.
 inline constexpr const char kAudioCurveParameterName[] = "curve";
 

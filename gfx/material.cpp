@@ -119,6 +119,7 @@ void Material_ReleaseDefaults() {
 Material* Material_CreateCopyOf(const Material* source, uint32_t flags) {
     // The source's shader id as it stands: an unresolved one stays so.
     Material* copy = Material_CreateFrom(nullptr, flags);
+    copy->SetName(source->GetName());
     copy->shaderId = source->shaderId;
     copy->sortValue = source->sortValue;
     copy->entryCount = source->entryCount;
@@ -400,6 +401,9 @@ void Material_LerpProperties(Material* material, const Material* a, const Materi
 }
 
 void Material_SetShader(Material* material, Shader* shader) {
+    // The fallback is a static object that shutdown must never free: shader
+    // id 0 answers it, so it is not made an instance.
+    if (shader == ShaderResource_GetFallback()) shader = nullptr;
     if (shader != nullptr && shader->instanceId == 0) Object_RegisterNewInstance(shader);
     material->shaderId = shader != nullptr ? shader->instanceId : 0;
     ++material->version;

@@ -34,5 +34,48 @@ TEST(ImageFileDecode, AnImageTooLargeToHoldIsRefusedFromItsHeader) {
     EXPECT_EQ(image.pixels, (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
+// Uncompressed files of 2 x 2 pixels, each exactly as long as its header says.
+std::vector<uint8_t> TwoByTwoTarga() {
+    std::vector<uint8_t> file = Header(2, 2);
+    file.resize(file.size() + 2 * 2 * 4, 0x80);
+    return file;
+}
+
+std::vector<uint8_t> TwoByTwoBitmap() {
+    // 24-bit rows of 6 bytes padded to 8, pixels at offset 54.
+    std::vector<uint8_t> file = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0,
+                                 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0};
+    file.resize(54, 0);
+    file.resize(70, 0x40);
+    return file;
+}
+
+std::vector<uint8_t> TwoByTwoGraymap() {
+    std::vector<uint8_t> file = {'P', '5', '\n', '#', ' ', 'c', '\n', '2', ' ', '2', '\n', '2', '5', '5', '\n'};
+    file.resize(file.size() + 4, 0x20);
+    return file;
+}
+
+TEST(ImageFileDecode, AnUncompressedFileCutShortIsRefused) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+    };
+    const Case cases[] = {{"targa", TwoByTwoTarga()}, {"bitmap", TwoByTwoBitmap()}, {"graymap", TwoByTwoGraymap()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImageRgba8 image;
+        ASSERT_TRUE(ImageFile_DecodeRgba8(c.file.data(), int64_t(c.file.size()), &image));
+        EXPECT_EQ(image.width, 2);
+        EXPECT_EQ(image.height, 2);
+        // The last pixel row's final byte missing, then the whole last row.
+        for (size_t missing : {size_t{1}, size_t{4}}) {
+            DecodedImageRgba8 cut;
+            EXPECT_FALSE(ImageFile_DecodeRgba8(c.file.data(), int64_t(c.file.size() - missing), &cut)) << missing;
+            EXPECT_EQ(cut.width, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orrery

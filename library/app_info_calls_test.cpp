@@ -14,6 +14,7 @@
 #include "library/script_call_test_support.h"
 #include "objects/app_globals.h"
 #include "objects/global_settings_record.h"
+#include "render/loop/render_loop_services.h"
 #include "scripting/deferred_object_queue.h"
 #include "services/settings/option_store.h"
 
@@ -193,9 +194,12 @@ TEST_F(AppInfoCallsTest, TheGlobalCallbackIsRegisteredOnce) {
         for (uint32_t i = 0; i < list->count; ++i) n += list->entries[i].function == &AppInfo_GlobalCallback;
         return n;
     };
+    const uint32_t graphicsModeCount = GlobalCallbacks_Get()->lists[kGraphicsModeListIndex].count;
     Call<void>("GlobalCallback_SetEnabled", uint8_t{1});
     Call<void>("GlobalCallback_SetEnabled", uint8_t{2});
     EXPECT_EQ(registered(), 1);
+    EXPECT_EQ(GlobalCallbacks_Get()->lists[kGraphicsModeListIndex].count, graphicsModeCount)
+        << "a list of its own, not the graphics-mode list";
     Call<void>("GlobalCallback_SetEnabled", uint8_t{0});
     EXPECT_EQ(registered(), 0);
 }

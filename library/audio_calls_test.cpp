@@ -36,6 +36,8 @@
 #include "bindings/audio/sound_asset_bindings.h"
 #include "core/memory/memory_label.h"
 #include "library/script_call_test_support.h"
+#include "objects/float_curve.h"
+#include "services/memory/allocator_hub.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
@@ -785,6 +787,14 @@ TEST_F(AudioComponentCallsTest, CurvesGoInWithinTheTimeLimitAndComeOutAsCopies) 
     EXPECT_NE(copy, &emitter->curveKind0);
     EXPECT_EQ(times(copy), scaled);
     FloatCurve_ReleaseCopy(copy);
+
+    // A script frees the copy through the curve release: the copy is made
+    // under the label that release frees with.
+    const int64_t curveBlocks = AllocatorHub_LabelStats(kFloatCurveLabel).blocks;
+    copy = Call<FloatCurve*>("AudioEmitter_GetCurve", emitter, int32_t{1});
+    EXPECT_EQ(AllocatorHub_LabelStats(kFloatCurveLabel).blocks, curveBlocks + 1);
+    Call<void>("FloatCurve_Destroy", copy);
+    EXPECT_EQ(AllocatorHub_LabelStats(kFloatCurveLabel).blocks, curveBlocks);
     Call<void>("SingleCurveComponent_SetCurve", single, static_cast<const FloatCurve*>(&curve));
     copy = Call<FloatCurve*>("SingleCurveComponent_GetCurve", single);
     EXPECT_EQ(times(copy), scaled);

@@ -30,6 +30,7 @@
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
+#include "objects/types/class_instance_table.h"
 #include "objects/types/class_registry.h"
 #include "physics2d/physics2d_module.h"
 #include "physics2d/joint_kinds_2d.h"
@@ -213,6 +214,23 @@ TEST_F(EngineClassesTest, CreatorMadeObjectsReportTheirOwnClass) {
         }
         Object_Destroy(made);
     }
+}
+
+// Objects the modules make while they install, before the classes are
+// numbered, carry their class's index once the library has started, and sit
+// in their class's instance table: class tests on the header find them.
+TEST_F(EngineClassesTest, ObjectsMadeWhileModulesInstallCarryTheirClassIndex) {
+    int live = 0;
+    for (auto& bucket : *InstanceIdMap_Get()) {
+        EngineObject* object = bucket.value;
+        const ClassRecord* record = object->ClassDescriptor();
+        SCOPED_TRACE(record->name);
+        EXPECT_EQ(Object_ClassIndex(object), record->classIndex);
+        ClassInstanceTable* table = ClassInstanceTables_Get() + record->classIndex;
+        EXPECT_NE(table->Find(object), table->End());
+        ++live;
+    }
+    EXPECT_GT(live, 0);
 }
 
 TEST_F(EngineClassesTest, ClassRangesNameTheirFamilies) {

@@ -226,10 +226,11 @@ TEST_F(GlyphCallsTest, ListRenderSkipsEmptyRectanglesAndLetsTheTargetGo) {
     EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyphList", &view, 400, 0, 1), 0);
     EXPECT_EQ(PixelDataBlock_RefCount(block), before);
 
-    // An unknown mode renders nothing and leaves no job running.
+    // An unknown mode renders nothing; the job state stays at rendering.
     Call<void>("FaceService_RetainTarget", texture);
     EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyphList", &view, 4, 0, 0x0F), 0);
-    EXPECT_TRUE(Call<bool>("FaceService_IsIdle"));
+    EXPECT_FALSE(Call<bool>("FaceService_IsIdle"));
+    EXPECT_EQ(FaceService_JobState(), kFaceJobRendering);
     EXPECT_EQ(g_faceService.retainedTargetBlock, block);
     Call<void>("FaceService_RetainTarget", static_cast<ImageTexture*>(nullptr));
     EXPECT_EQ(PixelDataBlock_RefCount(block), before);
@@ -306,7 +307,7 @@ TEST_F(GlyphCallsTest, SingleRendersAndByteRendersDrawClippedToTheirTarget) {
     EXPECT_EQ(FaceService_JobState(), kFaceJobFinished);
     EXPECT_GT(Inked(texture->pixelBlock), 0u);
     EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyph", &big, 0, 0x0F, texture), 0);
-    EXPECT_TRUE(Call<bool>("FaceService_IsIdle"));
+    EXPECT_EQ(FaceService_JobState(), kFaceJobRendering);
     EXPECT_EQ(Call<int32_t>("FaceService_RenderGlyph", &big, 0, 1, static_cast<ImageTexture*>(nullptr)),
               kFaceStatusNoTarget);
 

@@ -147,16 +147,34 @@ TEST_F(MaterialCallsTest, IntegersGoToTheSheetAndNotifyOnlyWhenSaved) {
     }
 }
 
+// The fallback shader is static: a material made from it or given it does
+// not turn it into an instance that shutdown would free. (Scripts cannot
+// pass it: it carries no shader class index; engine callers can.)
+TEST_F(MaterialCallsTest, TheStaticFallbackShaderNeverBecomesAnInstance) {
+    Shader* fallback = ShaderResource_GetFallback();
+    Material* made = Material_CreateFrom(fallback, 0);
+    this->made.push_back(made);
+    EXPECT_EQ(fallback->instanceId, 0);
+    EXPECT_EQ(made->shaderId, 0);
+    EXPECT_EQ(Material_Shader(made), fallback);
+    Material_SetShader(made, shader);
+    Material_SetShader(made, fallback);
+    EXPECT_EQ(fallback->instanceId, 0);
+    EXPECT_EQ(Material_Shader(made), fallback);
+}
+
 TEST_F(MaterialCallsTest, CopiesKeepTheirOwnValues) {
     ScriptObject* source = NewMaterial(shader);
     const int32_t id = PropertyId_FromName("_Colour");
     SetVector(Native(source), id, 2.0f);
     Call<void>("Material_SetOrderValue", source, int32_t{3100});
+    Native(source)->SetName("Slate");
     auto* self = static_cast<ScriptObject*>(host->newObject("Material"));
     Call<void>("Material_CreateCopy", self, source);
     Material* copy = Native(self);
     ASSERT_NE(copy, nullptr);
     made.push_back(copy);
+    EXPECT_STREQ(copy->GetName(), "Slate");
     EXPECT_EQ(copy->sortValue, 3100);
     EXPECT_EQ(copy->shaderId, shader->instanceId);
     EXPECT_EQ(VectorX(copy, id), 2.0f);

@@ -39,9 +39,10 @@ protected:
         return std::vector<uint32_t>(Block().filterIds.begin(), Block().filterIds.end());
     }
     uint32_t IdOf(int i) { return static_cast<uint32_t>(ManagedWrapper_ToInstanceId(objects[i])); }
-    // Written in place: scripts set only layers 0..31, stored entities may
-    // hold any number.
-    void Layer(int i, int32_t layer) { static_cast<GameEntity*>(ManagedToNativeObject(entities[i]))->layer = layer; }
+    // Through the entry point scripts use: layers 0..31.
+    void Layer(int i, int32_t layer) {
+        Call<void>("GameEntity_SetLayer", static_cast<GameEntity*>(ManagedToNativeObject(entities[i])), layer);
+    }
     bool Accepts(ScriptObject* object) {
         return Call<uint8_t>(Op("Accepts").c_str(), &accessor, object) != 0;
     }
@@ -55,7 +56,7 @@ protected:
 };
 
 TEST_F(Module17CallsTest, FilterTestsTheMaskTheListOrEither) {
-    Layer(0, 35);  // bit 3
+    Layer(0, 3);
     Filter(2, 0x8);
     EXPECT_TRUE(Accepts(objects[0]));
     Filter(0, 0x8);
@@ -69,7 +70,7 @@ TEST_F(Module17CallsTest, FilterTestsTheMaskTheListOrEither) {
     EXPECT_FALSE(Accepts(objects[1])) << "neither masked nor listed";
     Filter(0, 0);
     EXPECT_FALSE(Accepts(objects[0]));
-    Layer(1, -1);  // a negative layer names bit 31
+    Layer(1, 31);
     Filter(0, 0x80000000u);
     EXPECT_TRUE(Accepts(objects[1]));
 

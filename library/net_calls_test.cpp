@@ -2,6 +2,8 @@
 // them on a started library: found by name, on handles made through entry
 // points, over an in-memory TLS pipe to an in-process server.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -116,6 +118,71 @@ TEST_F(NetCallsTest, SendAndReceiveOverAnEstablishedSession) {
 
     Call<void>("SecureConnection_Destroy", sender);
     Call<void>("SecureConnection_Destroy", receiver);
+}
+
+// Two connections, as scripts hold them, over an established session on a
+// socket pair; each connection owns its endpoint.
+struct SocketSession {
+    SocketSession(SecureConnection* readerConnection, SecureConnection* peerConnection)
+        : reader(readerConnection), peer(peerConnection) {
+        static const tls_test::Certificates certificates = tls_test::MakeCertificates();
+        EXPECT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets));
+        SecureEndpoint* client = SecureEndpoint_Create(tls_test::ClientSettings(certificates.caPem),
+                                                       kTlsRoleClient, SocketTransport_Make(&sockets[0]));
+        SecureEndpoint* server = SecureEndpoint_Create(tls_test::ServerSettings(certificates), kTlsRoleServer,
+                                                       SocketTransport_Make(&sockets[1]));
+        EXPECT_EQ(tls_test::HandshakeBoth(client, server), kTlsStatus_Ok);
+        SecureConnection_Attach(reader, client);
+        SecureConnection_Attach(peer, server);
+        readerEndpoint = client;
+    }
+    ~SocketSession() {
+        SecureConnection_Destroy(reader);  // each with its endpoint
+        SecureConnection_Destroy(peer);
+        for (int& s : sockets)
+            if (s >= 0) ::close(s);
+    }
+    void ClosePeerSocket() {
+        ::close(sockets[1]);
+        sockets[1] = -1;
+    }
+    int sockets[2] = {-1, -1};
+    SecureConnection* reader = nullptr;
+    SecureConnection* peer = nullptr;
+    SecureEndpoint* readerEndpoint = nullptr;
+};
+
+// A peer that closes its socket without a close notification ends a read
+// loop at its first call, and for every call after it.
+TEST_F(NetCallsTest, PeerGoneWithoutCloseNotificationFailsTheReceive) {
+    SocketSession session(Call<SecureConnection*>("SecureConnection_Create", int32_t{0}, uint64_t{0}),
+                          Call<SecureConnection*>("SecureConnection_Create", int32_t{1}, uint64_t{0}));
+    session.ClosePeerSocket();
+    uint8_t buffer[16];
+    for (int call = 0; call < 2; ++call) {
+        uint64_t count = 7;
+        EXPECT_EQ(Call<uint32_t>("SecureConnection_Receive", session.reader, static_cast<void*>(buffer),
+                                 uint64_t{sizeof buffer}, &count),
+                  kTlsStatus_ReceiveFailed)
+            << call;
+        EXPECT_EQ(count, 0u);
+        uint64_t detail = 0;
+        EXPECT_NE(Call<uint32_t>("SecureConnection_GetErrorState", session.reader, &detail), kTlsStatus_Ok);
+    }
+}
+
+// After this side's close notification a send is an error, not a success.
+TEST_F(NetCallsTest, SendingAfterTheLocalCloseFails) {
+    SocketSession session(Call<SecureConnection*>("SecureConnection_Create", int32_t{0}, uint64_t{0}),
+                          Call<SecureConnection*>("SecureConnection_Create", int32_t{1}, uint64_t{0}));
+    const uint8_t data[4] = {1, 2, 3, 4};
+    EXPECT_EQ(Call<uint32_t>("SecureConnection_Send", session.reader, static_cast<const void*>(data), uint64_t{4}),
+              kTlsStatus_Ok);
+    EXPECT_EQ(SecureEndpoint_Close(session.readerEndpoint), kTlsStatus_Ok);
+    EXPECT_EQ(Call<uint32_t>("SecureConnection_Send", session.reader, static_cast<const void*>(data), uint64_t{4}),
+              kTlsStatus_SendFailed);
+    uint64_t detail = 0;
+    EXPECT_NE(Call<uint32_t>("SecureConnection_GetErrorState", session.reader, &detail), kTlsStatus_Ok);
 }
 
 TEST_F(NetCallsTest, PostedMessagesArriveInTheQueueAndRefusedOnesDoNot) {

@@ -449,6 +449,28 @@ TEST_F(ObjectCallsTest, DelayedDestroyMarksAtOnceWithoutADelayAndFreesOnTheNextP
     }
 }
 
+// Only an engine-object wrapper has a native object in its first field: any
+// other managed object a script passes gives no id.
+TEST_F(ObjectCallsTest, OnlyEngineObjectWrappersGiveAnInstanceId) {
+    ScriptObject* entity = Entity(u"wrapped");
+    EXPECT_EQ(ManagedWrapper_ToInstanceId(entity), Native(entity)->instanceId);
+    ScriptObject* text = runtime->Keep(runtime->NewString(u"not an engine object at all"));
+    EXPECT_EQ(ManagedWrapper_ToInstanceId(text), 0);
+    EXPECT_EQ(ManagedWrapper_ToInstanceId(nullptr), 0);
+}
+
+// A wrapper whose object is gone, and no wrapper at all, queue nothing and
+// raise nothing.
+TEST_F(ObjectCallsTest, DelayedDestroyOfAGoneObjectDoesNothing) {
+    ScriptObject* gone = Entity(u"gone");
+    Call<void>("Object_DestroyImmediate", gone);
+    for (float seconds : {0.0f, 1.0f}) {
+        Call<void>("Object_DestroyDelayed", gone, seconds);
+        Call<void>("Object_DestroyDelayed", static_cast<ScriptObject*>(nullptr), seconds);
+    }
+    table->runFrame(0.02);
+}
+
 TEST_F(ObjectCallsTest, RenderTexturesDestroyedWithoutADelayGiveTheirSurfacesBackAtOnce) {
     for (float seconds : {0.0f, -1.0f, 0.05f}) {
         SCOPED_TRACE(seconds);

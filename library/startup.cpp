@@ -21,6 +21,7 @@
 #include "objects/entities/component.h"
 #include "objects/entities/renderer_component.h"
 #include "objects/identity/change_notification.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/component_lookup.h"
 #include "core/allocation_tracking.h"
 #include "core/strings/ref_string.h"
@@ -97,6 +98,7 @@ bool StartEngineClasses() {
     RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
     if (registry == nullptr) return false;
     RuntimeTypeRegistry_AssignClassIndices(registry);
+    Object_RenumberLiveInstances();
     TransformClassRange = RangeOf(TransformComponent_Class());
     // Renderers implement the draw-order groups' renderable interface, and
     // are the component the probe records and the bindings' second family

@@ -61,6 +61,10 @@ uint64_t RunTransfer(Direction direction, TlsSession* session, TlsErrorState& er
         error.detail = 0;
         return 0;
     }
+    if (direction == Direction::kSend && session->locallyClosed != 0) {
+        SetIfClear(error, kTlsStatus_InvalidState);
+        return 0;
+    }
     if (length == 0) return 0;
     // The library moves at most one record per call; a length past size_t
     // cannot occur on this platform, the clamp only keeps the cast exact.

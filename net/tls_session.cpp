@@ -47,7 +47,14 @@ int ReceiveThroughTransport(void* context, unsigned char* buffer, size_t capacit
         session->receiveError.detail = static_cast<uint64_t>(int64_t{MBEDTLS_ERR_NET_RECV_FAILED});
         return MBEDTLS_ERR_NET_RECV_FAILED;
     }
-    return static_cast<int>(result);  // 0: end of stream, which the library reports itself
+    if (result == 0 && capacity > 0) {
+        // End of stream without a close notification: the peer went away.
+        // The library answers it as a read of no bytes, which a read loop
+        // cannot tell from an idle peer, so the failure is recorded here.
+        session->receiveError.code = kTlsStatus_LibraryError;
+        session->receiveError.detail = static_cast<uint64_t>(int64_t{MBEDTLS_ERR_SSL_CONN_EOF});
+    }
+    return static_cast<int>(result);
 }
 
 void LibraryDebugToLog(void* context, int /*level*/, const char* file, int line, const char* text) {
@@ -272,6 +279,7 @@ uint32_t SecureEndpoint_Handshake(SecureEndpoint* endpoint, int* libraryCode) {
 
 uint32_t SecureEndpoint_Close(SecureEndpoint* endpoint) {
     if (endpoint == nullptr || endpoint->session == nullptr) return kTlsStatus_InvalidArgument;
+    endpoint->session->locallyClosed = 1;
     return StatusOf(mbedtls_ssl_close_notify(&endpoint->session->ssl));
 }
 

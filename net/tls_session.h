@@ -84,6 +84,7 @@ struct TlsSession {
     TlsErrorState sendError;
     uint8_t established = 0;
     uint8_t peerClosed = 0;
+    uint8_t locallyClosed = 0;  // this side sent its close notification: nothing more is sent
     TlsTransport transport;
     // The record calls, the library's unless a test or benchmark replaces them.
     TlsWriteCall writeCall = nullptr;

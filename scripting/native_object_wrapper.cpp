@@ -75,9 +75,17 @@ ScriptObject* InstanceId_ToManagedWrapper(int32_t id) {
     return wrapper;
 }
 
+bool ManagedObject_IsEngineWrapper(ScriptObject* object) {
+    if (object == nullptr) return false;
+    ScriptClass* base = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
+    if (base == nullptr || g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf == nullptr) return true;
+    return g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(object), base);
+}
+
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, wrapper);
+    if (!ManagedObject_IsEngineWrapper(local)) return 0;
     const EngineObject* native = ManagedToNativeObject(local);
     return native != nullptr ? native->instanceId : 0;
 }

@@ -30,9 +30,16 @@ ScriptObject* ManagedHandle_Target(ManagedHandle handle);
 
 // Objects cross the bridge as instance ids: the wrapper of the object with
 // this id (null for 0 or an id that no longer resolves), and the id of a
-// wrapper's native object (0 for a null wrapper or native object).
+// wrapper's native object (0 for a null wrapper or native object, or an
+// object that is no engine-object wrapper).
 ScriptObject* InstanceId_ToManagedWrapper(int32_t id);
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
+
+// Whether a managed object is an engine-object wrapper, whose first field is
+// a native object: false for null and for any other managed object (a
+// string's first field is its text). A runtime that names no wrapper base
+// class gets the benefit of the doubt.
+bool ManagedObject_IsEngineWrapper(ScriptObject* object);
 
 // The wrappers of the objects the two ids name (null for 0 or an id that
 // no longer resolves) into the result pair through the barrier, the first

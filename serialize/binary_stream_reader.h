@@ -157,11 +157,19 @@ inline void BinaryStreamReader_ReadRun(BinaryStreamReader* reader, Ts*... destin
 }
 
 // Alignment rule: the cursor moves to the next multiple of 4 counted from the
-// block base, on 32 bits; nothing is read.
+// block base, on 32 bits; nothing is read. The padding is still part of the
+// stored data: blocks hold a multiple of 4 bytes, so a step past the loaded
+// block's end means the data ends inside the padding, and the stream fails
+// as cut short.
 inline void BinaryStreamReader_Align(BinaryStreamReader* reader) {
     CachedReader& cache = reader->cache;
     uint32_t offset = static_cast<uint32_t>(cache.cursor - cache.blockBase);
-    cache.cursor = cache.blockBase + ((offset + 3u) & 0xFFFFFFFCu);
+    uint32_t aligned = (offset + 3u) & 0xFFFFFFFCu;
+    if (aligned > static_cast<uint64_t>(cache.blockEnd - cache.blockBase)) [[unlikely]] {
+        BinaryStreamReader_Fail(&cache);
+        return;
+    }
+    cache.cursor = cache.blockBase + aligned;
 }
 
 // Groups of 4-byte values; each value takes its own fast-path test so a group

@@ -127,6 +127,31 @@ TEST(BinaryStreamReader, ReadPastEndFailsAndStaysFailed) {
     EXPECT_EQ(BinaryStreamReader_Remaining(&r.reader.cache), 0u);
 }
 
+// An object whose last field is a byte or a string ends with padding; data
+// that ends inside that padding is cut short, whatever the block size.
+TEST(BinaryStreamReader, DataEndingInsideFinalPaddingFails) {
+    // {int32 7, byte 1, pad 3} and {string "ab", pad 2}.
+    const std::vector<uint8_t> withByte = {7, 0, 0, 0, 1, 0, 0, 0};
+    const std::vector<uint8_t> withString = {2, 0, 0, 0, 'a', 'b', 0, 0};
+    for (uint64_t blockSize : {4u, 8u, 0u}) {
+        for (size_t size = 5; size <= 8; ++size) {
+            SCOPED_TRACE(::testing::Message() << "block " << blockSize << ", " << size << " bytes");
+            ReaderFixture byteObject(std::vector<uint8_t>(withByte.begin(), withByte.begin() + size), blockSize);
+            int32_t value = 0;
+            uint8_t flag = 0;
+            BinaryStreamReader_Read(&byteObject.reader, &value);
+            BinaryStreamReader_Read(&byteObject.reader, &flag);
+            BinaryStreamReader_Align(&byteObject.reader);
+            EXPECT_EQ(BinaryStreamReader_Failed(&byteObject.reader), size != 8);
+
+            ReaderFixture stringObject(std::vector<uint8_t>(withString.begin(), withString.begin() + size), blockSize);
+            ShortString text;
+            BinaryStreamReader_ReadString(&stringObject.reader, text);
+            EXPECT_EQ(BinaryStreamReader_Failed(&stringObject.reader), size != 8);
+        }
+    }
+}
+
 TEST(BinaryStreamReader, BulkReadChecksCountAgainstData) {
     ReaderFixture r({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4);
     uint8_t out[10] = {};

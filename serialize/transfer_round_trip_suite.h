@@ -302,10 +302,10 @@ TYPED_TEST_P(TransferRoundTrip, BinaryThroughSchemaTreeAndCheckedReadGivesTheSam
     TypeParam::ExpectEqual(*original, *read);
 }
 
-// A cut at any offset fails the stream, except inside the stream's own
-// trailing padding (kTrailingPadding bytes): nothing is lost there, so the
-// binary reader reads the whole object. The destination stays valid: it is
-// written again and destroyed.
+// A cut at any offset fails the stream, inside the stream's own trailing
+// padding (kTrailingPadding zero bytes) too: the padding is part of the
+// stored object. The destination stays valid: it is written again and
+// destroyed.
 TYPED_TEST_P(TransferRoundTrip, BinaryStreamCutAtEveryOffsetFailsCleanly) {
     using Suite = TransferRoundTrip<TypeParam>;
     auto original = Suite::MakeFilled();
@@ -319,10 +319,8 @@ TYPED_TEST_P(TransferRoundTrip, BinaryStreamCutAtEveryOffsetFailsCleanly) {
         for (size_t size = 0; size < bytes.size(); ++size) {
             SCOPED_TRACE(::testing::Message()
                          << "cut at " << size << " of " << bytes.size() << ", block size " << blockSize);
-            const bool inPadding = size >= bytes.size() - padding;
             auto read = Suite::Make();
-            EXPECT_EQ(Suite::ReadBinary(bytes, size, blockSize, *read), inPadding);
-            if (inPadding) TypeParam::ExpectEqual(*original, *read);
+            EXPECT_FALSE(Suite::ReadBinary(bytes, size, blockSize, *read));
             Suite::Write(*read);
         }
     }

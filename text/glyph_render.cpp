@@ -115,9 +115,9 @@ int32_t FaceService_RenderGlyph(const GlyphRecord* record, int32_t padding, int3
     FaceService_SetJob(kFaceJobRendering, 0.0f);
     int32_t loadFlags = 1;
     if (!FaceService_ModeToLoadFlags(mode, &loadFlags)) {
+        // The job state stays at rendering: the caller sees the refused mode
+        // as a job that never finished, as the managed side expects.
         if (block != nullptr) PixelDataBlock_Release(block);
-        // Nothing renders: pollers must not wait for a job that is not running.
-        FaceService_SetJobState(kFaceJobFinished);
         return 0;
     }
     const GlyphRecord copy = *record;
@@ -146,10 +146,7 @@ int32_t FaceService_RenderGlyphList(const LabeledArray<GlyphRecord>* records, in
     if (!HaveFace()) return kFaceStatusInvalidLibrary;
     FaceService_SetJob(kFaceJobRendering, 0.0f);
     int32_t loadFlags = 1;
-    if (!FaceService_ModeToLoadFlags(mode, &loadFlags)) {
-        FaceService_SetJobState(kFaceJobFinished);
-        return 0;
-    }
+    if (!FaceService_ModeToLoadFlags(mode, &loadFlags)) return 0;  // block kept, job state left at rendering
     // Never past the records the list holds.
     uint64_t n = count > 0 ? static_cast<uint64_t>(count) : 0;
     if (records->data == nullptr) n = 0;

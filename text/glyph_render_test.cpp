@@ -117,11 +117,15 @@ TEST_F(GlyphRenderTest, ListRenderSkipsEmptyRectsAndReleasesTheTarget) {
     for (int y = 0; y < 64; ++y)
         for (int x = 5; x < 16; ++x) EXPECT_EQ(texel(x, y), 0) << "clipped to the rectangle";
 
-    // An unknown mode renders nothing but leaves no job running.
+    // An unknown mode renders nothing, keeps the target and leaves the job
+    // state at rendering, for the list and for a single glyph.
     FaceService_RetainTarget(block);
     EXPECT_EQ(FaceService_RenderGlyphList(&records, 4, 0, 0x0F), 0);
-    EXPECT_TRUE(FaceService_IsIdle());
+    EXPECT_EQ(FaceService_JobState(), kFaceJobRendering);
     EXPECT_EQ(g_faceService.retainedTargetBlock, block);
+    FaceService_SetJobState(kFaceJobFinished);
+    EXPECT_EQ(FaceService_RenderGlyph(&records[0], 0, 0x0F, block), 0);
+    EXPECT_EQ(FaceService_JobState(), kFaceJobRendering);
     FaceService_RetainTarget(nullptr);
     EXPECT_EQ(PixelDataBlock_RefCount(block), before);
 

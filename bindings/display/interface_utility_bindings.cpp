@@ -120,7 +120,8 @@ ScriptObject* InterfaceLayer_GetOwnerObject() { return OwnerObject(0); }
 ScriptObject* InterfaceLayer_GetOwnerEngineObject(int32_t key) {
     ScriptObject* managed = nullptr;
     ScriptText_HoldReference(&managed, OwnerObject(key));
-    EngineObject* native = ManagedToNativeObject(managed);
+    // The owner may be any managed object; only a wrapper has a native one.
+    EngineObject* native = ManagedObject_IsEngineWrapper(managed) ? ManagedToNativeObject(managed) : nullptr;
     return native != nullptr ? Wrapper(native) : nullptr;
 }
 

@@ -46,9 +46,11 @@ const NavBuildSource* ListRecords(ScriptObject* list, int32_t* count) {
     return reinterpret_cast<const NavBuildSource*>(ScriptArray_Data(items));
 }
 
+// Looked up on each call, never kept: the class belongs to the runtime that
+// is attached now, and a shutdown and a new start-up bring another.
 ScriptClass* VectorClass() {
-    static ScriptClass* klass = nullptr;
-    if (klass == nullptr) Script_FindClass(&klass, "Orrery", "Orrery", "Vector3");
+    ScriptClass* klass = nullptr;
+    Script_FindClass(&klass, "Orrery", "Orrery", "Vector3");
     return klass;
 }
 

@@ -35,6 +35,23 @@ protected:
     }
 };
 
+// Without a runtime of its own: each run attaches a new one, as a shutdown
+// and a new start-up do.
+class NavScriptRestartTest : public NavigationTest {};
+
+TEST_F(NavScriptRestartTest, TriangulationVerticesTakeTheAttachedRuntimesVectorClass) {
+    for (int run = 0; run < 2; ++run) {
+        StandInRuntime runtime;
+        // The second runtime's classes lie elsewhere.
+        if (run == 1) runtime.DefineValueType("Orrery", "Orrery", "Spacer", 4, 4);
+        ScriptClass* vector = runtime.DefineValueType("Orrery", "Orrery", "Vector3", 12, 4);
+        NavTriangulation out{};
+        Nav_CalculateTriangulation(&out);
+        ASSERT_NE(out.vertices, nullptr);
+        EXPECT_EQ(ScriptRuntimeApi_ObjectClass(out.vertices)->elementClass, vector) << run;
+    }
+}
+
 TEST_F(NavScriptTest, CornersAreWrittenBackWithTheirStatus) {
     NavPath* path = NavPath_Create();
     NavPath_SetPolygonCount(path, 3);

@@ -12,8 +12,9 @@ namespace orrery {
 // The engine's fixed 11-character text.
 inline constexpr char kAppFixedText[] = "Orrery 2027";
 static_assert(sizeof(kAppFixedText) - 1 == 11);
-// The global callback list the enabled callback joins.
-inline constexpr size_t kScriptGlobalCallbackListIndex = 48;
+// The global callback list the enabled callback joins; a list of its own
+// (48 is the graphics-mode list, whose raises must not reach it).
+inline constexpr size_t kScriptGlobalCallbackListIndex = 49;
 
 BindingTable AppInfo_Bindings();
 void AppInfo_RegisterBindings();

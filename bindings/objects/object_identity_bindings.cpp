@@ -368,9 +368,10 @@ ScriptObject* Object_InstantiateWithPoseB(ScriptObject* original, int32_t sceneI
 }
 
 void Object_DestroyDelayed(ScriptObject* object, float seconds) {
-    EngineObject* native = NativeOf(object, "obj");
-    // Resolved again by id: only a live object is queued.
-    int32_t id = native->instanceId;
+    // Resolved again by id: only a live object is queued, and an object
+    // already gone is no error.
+    EngineObject* native = ManagedToNativeObject(object);
+    int32_t id = native != nullptr ? native->instanceId : 0;
     EngineObject* live = id != 0 ? ResolveInstanceId(&id) : nullptr;
     if (live == nullptr) return;
     // No delay: the entity and everything below it count as destroyed from

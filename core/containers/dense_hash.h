@@ -71,6 +71,9 @@ struct IdentityKeyHash {
 struct Jenkins32KeyHash {
     static uint32_t Hash(uint32_t key) { return Jenkins32_Hash(key); }
 };
+struct Jenkins32SignedKeyHash {
+    static uint32_t Hash(uint32_t key) { return Jenkins32_HashSigned(key); }
+};
 struct InstanceIdKeyHash {
     static uint32_t Hash(int32_t id) { return InstanceIdHash(id); }
 };
@@ -460,8 +463,8 @@ void DenseHashSet_CopyRehash(DenseHashTable<T>& destination, const DenseHashTabl
 // The instances in use.
 // 8-byte buckets, the key is its own hash.
 using DenseHashSetU32Identity = DenseHashTable<DenseHashTraits<DenseSetBucket<uint32_t>, 8, IdentityKeyHash>>;
-// 8-byte buckets, Jenkins hash.
-using DenseHashSetU32 = DenseHashTable<DenseHashTraits<DenseSetBucket<uint32_t>, 8, Jenkins32KeyHash>>;
+// 8-byte buckets, Jenkins hash on the signed key (the render side's set).
+using DenseHashSetU32 = DenseHashTable<DenseHashTraits<DenseSetBucket<uint32_t>, 8, Jenkins32SignedKeyHash>>;
 // 16-byte buckets of pointers or u64 keys.
 template <class P = const void*>
 using PointerSet = DenseHashTable<DenseHashTraits<DenseSetBucket<P>, 16, PointerKeyHash>>;
@@ -477,8 +480,9 @@ template <class V>
 using DenseHashMap8 =
     DenseHashTable<DenseHashTraits<DenseMapBucket<uint64_t, V>, 8, SeededKey8Hash, Key8Equal>>;
 
-// 12-byte buckets of a 32-bit key and value, Jenkins hash.
-using IntHashMap = DenseHashTable<DenseHashTraits<IntHashMapBucket, 4, Jenkins32KeyHash>>;
+// 12-byte buckets of a 32-bit key and value, Jenkins hash on the signed key
+// (the render side's map).
+using IntHashMap = DenseHashTable<DenseHashTraits<IntHashMapBucket, 4, Jenkins32SignedKeyHash>>;
 static_assert(IntHashMap::kMinMask == 252 && DenseHashSetU32::kMinMask == 504);
 
 // The integer containers' named operations (the render side's spelling of

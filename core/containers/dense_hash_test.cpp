@@ -412,6 +412,20 @@ TEST(DenseHash, StringKeysCompareByPointerThenText) {
     EXPECT_EQ(m.Find(""), m.End());
 }
 
+// The render side's integer set and map hash the key as a signed value; the
+// general-purpose u32 map takes the unsigned form. Key 0 tells them apart.
+TEST(DenseHash, IntegerKeysTakeTheirContainersJenkinsForm) {
+    DenseHashSetU32 set(kLabel);
+    IntHashMap map(kLabel);
+    DenseHashMapU32<uint64_t> general(kLabel);
+    set.FindOrInsert(0u);
+    *DenseHashSetU32_FindOrAdd(map, 0u) = 1;
+    general.FindOrInsert(0u, uint64_t{1});
+    EXPECT_EQ(DenseHashSetU32_Find(set, 0u)->hash, 0x94B1D924u);
+    EXPECT_EQ(IntHashMap_Find(map, 0u)->hash, 0x94B1D924u);
+    EXPECT_EQ(general.Find(0u)->hash, 0x6B4ED924u);
+}
+
 TEST(DenseHash, EightByteKeysUseTheSeededHash) {
     DenseHashMap8<uint64_t> m(kLabel);
     const uint64_t key = 0x0123456789ABCDEFull;

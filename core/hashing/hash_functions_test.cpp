@@ -17,17 +17,20 @@ TEST(HashFunctions, Fnv1a32MatchesPublishedVectors) {
     for (const Case& c : cases) EXPECT_EQ(Fnv1a32_HashCString(c.text), c.hash) << c.text;
 }
 
-TEST(HashFunctions, Jenkins32MatchesTheSixStepDefinition) {
+TEST(HashFunctions, Jenkins32UnsignedAndSignedForms) {
     struct Case {
         uint32_t key;
-        uint32_t hash;
+        uint32_t logical;     // right shifts fill with zeros
+        uint32_t arithmetic;  // right shifts copy the sign bit
     };
-    const Case cases[] = {{0u, 0x94B1D927u},          {1u, 0xB48681B6u},          {42u, 0xC343BB70u},
-                          {0xFFFFFFFFu, 0xFE64C182u}, {0x80000000u, 0xC68FA4E6u}, {0x10000u, 0xE46C9BFAu},
-                          {0xDEADBEEFu, 0x800FEADAu}};
-    // The shifts right copy the sign bit: where a logical shift would differ,
-    // so does the hash (0 hashes to 0x6B4ED927 with logical shifts).
-    for (const Case& c : cases) EXPECT_EQ(Jenkins32_Hash(c.key), c.hash) << c.key;
+    const Case cases[] = {{0u, 0x6B4ED927u, 0x94B1D927u},          {1u, 0xB48681B6u, 0xB48681B6u},
+                          {42u, 0xC343BB70u, 0xC343BB70u},         {0xFFFFFFFFu, 0xFE64C182u, 0xFE64C182u},
+                          {0x80000000u, 0x7E7B3C12u, 0xC68FA4E6u}, {0x10000u, 0x8F8DEFE4u, 0xE46C9BFAu},
+                          {0xDEADBEEFu, 0x7FF0EADAu, 0x800FEADAu}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Jenkins32_Hash(c.key), c.logical) << c.key;
+        EXPECT_EQ(Jenkins32_HashSigned(c.key), c.arithmetic) << c.key;
+    }
 }
 
 TEST(HashFunctions, Fmix64AndItsReductionModulo2To32Minus1) {

@@ -17,23 +17,20 @@ namespace {
 
 constexpr uint16_t kLabel = 30;
 
-// Robert Jenkins' 32-bit integer hash as published (shift-add form), over
-// the key as a signed value (arithmetic right shifts).
-uint32_t PublishedJenkins(uint32_t u) {
-    int32_t a = static_cast<int32_t>(u);
-    auto add = [](int32_t x, uint32_t y) { return static_cast<int32_t>(static_cast<uint32_t>(x) + y); };
-    auto shl = [](int32_t x, int n) { return static_cast<int32_t>(static_cast<uint32_t>(x) << n); };
-    a = add(add(a, 0x7ed55d16u), static_cast<uint32_t>(shl(a, 12)));
-    a = (a ^ static_cast<int32_t>(0xc761c23cu)) ^ (a >> 19);
-    a = add(add(a, 0x165667b1u), static_cast<uint32_t>(shl(a, 5)));
-    a = add(a, 0xd3a2646cu) ^ shl(a, 9);
-    a = add(add(a, 0xfd7046c5u), static_cast<uint32_t>(shl(a, 3)));
-    a = (a ^ static_cast<int32_t>(0xb55a4f09u)) ^ (a >> 16);
-    return static_cast<uint32_t>(a);
+// Robert Jenkins' 32-bit integer hash as published (shift-add form), on
+// unsigned arithmetic (logical right shifts).
+uint32_t PublishedJenkins(uint32_t a) {
+    a = (a + 0x7ed55d16u) + (a << 12);
+    a = (a ^ 0xc761c23cu) ^ (a >> 19);
+    a = (a + 0x165667b1u) + (a << 5);
+    a = (a + 0xd3a2646cu) ^ (a << 9);
+    a = (a + 0xfd7046c5u) + (a << 3);
+    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
+    return a;
 }
 
 TEST(Jenkins32, MatchesThePublishedHashAndCombinesHalves) {
-    EXPECT_EQ(Jenkins32_Hash(0), 0x94B1D927u);
+    EXPECT_EQ(Jenkins32_Hash(0), 0x6B4ED927u);
     EXPECT_EQ(Jenkins32_Hash(1), 0xB48681B6u);
     for (uint32_t key : {0u, 1u, 2u, 7u, 255u, 0x10000u, 0x7FFFFFFFu, 0x80000000u, 0xDEADBEEFu, 0xFFFFFFFFu})
         EXPECT_EQ(Jenkins32_Hash(key), PublishedJenkins(key)) << key;

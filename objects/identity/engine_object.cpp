@@ -73,6 +73,20 @@ EngineObject* Object_SetTypeIndexFromClass(EngineObject* object) {
     return object;
 }
 
+void Object_RenumberLiveInstances() {
+    InstanceIdMap* map = InstanceIdMap_Get();
+    if (map == nullptr || !TablesReady()) return;
+    WriteSection write;
+    for (auto& bucket : *map) {
+        EngineObject* object = bucket.value;
+        const uint32_t numbered = object->ClassDescriptor()->classIndex << kObjectClassIndexShift;
+        if (Object_ClassIndex(object) == numbered >> kObjectClassIndexShift) continue;
+        if (ClassInstanceTable* table = ClassInstanceTable_ForObject(object)) ClassInstanceTable_Erase(table, object);
+        Object_SetTypeIndexFromClass(object);
+        if (ClassInstanceTable* table = ClassInstanceTable_ForObject(object)) ClassInstanceTable_Insert(table, object);
+    }
+}
+
 void Object_RegisterNewInstance(EngineObject* object) {
     if (!TablesReady()) return;
     {

@@ -106,6 +106,10 @@ void EngineObject_InstallHooks(const EngineObjectHooks& hooks);
 void EngineObject_UninstallHooks();
 
 EngineObject* Object_SetTypeIndexFromClass(EngineObject* object);
+// Objects registered before the classes were numbered carry index 0: once
+// they are, each live object takes its class's index and moves to that
+// class's instance table.
+void Object_RenumberLiveInstances();
 void Object_RegisterNewInstance(EngineObject* object);
 void Object_RegisterInstance(EngineObject* object);
 void Object_RegisterInstanceLocked(EngineObject* object);

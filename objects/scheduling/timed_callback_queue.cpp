@@ -1,9 +1,11 @@
 #include "objects/scheduling/timed_callback_queue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
@@ -142,13 +144,20 @@ void TimedQueue_Run(TimedCallbackQueue* queue, int32_t mask) {
     const int64_t frame = static_cast<int64_t>(time->frameCounter);
     ++queue->runCounter;
 
+    // A repeating entry runs again in the same run only when it is later than
+    // its interval. One whose due time became NaN is never later, yet it
+    // compares as due and sorts after the cursor: its copies re-queued by this
+    // run are passed over until the next one.
+    std::vector<const OrderedTreeLinks*> requeuedNotDue;
     OrderedTreeLinks* node = OrderedTree_First(&queue->entries);
     while (node != queue->entries.head) {
         TimedEntry& entry = TimedQueue_EntryOf(node);
         if (now < entry.dueTime) break;
         queue->cursor = OrderedTree_Next(node);
         const bool skip =
-            (entry.flags & mask) == 0 || entry.sequence == queue->runCounter || entry.dueFrame > frame;
+            (entry.flags & mask) == 0 || entry.sequence == queue->runCounter || entry.dueFrame > frame ||
+            (std::isnan(entry.dueTime) &&
+             std::find(requeuedNotDue.begin(), requeuedNotDue.end(), node) != requeuedNotDue.end());
         if (!skip) {
             EngineObject* target = FindTarget(entry.targetId);
             if (target == nullptr && (entry.flags & kTimedWithoutTarget) == 0) {
@@ -165,6 +174,7 @@ void TimedQueue_Run(TimedCallbackQueue* queue, int32_t mask) {
                     next.dueFrame = static_cast<int64_t>(time->frameCounter) + 1;
                 OrderedTreeLinks* position;
                 TimedQueue_Insert(queue, &position, next);
+                if (std::isnan(next.dueTime)) requeuedNotDue.push_back(position);
                 TimedQueue_Remove(queue, node);
                 next.callback(target, next.data);
             }

@@ -199,9 +199,15 @@ TEST_F(TimedQueueTest, RepeatingEntryKeepsItsSequenceAndRunsAgainWhenReinsertedA
     EXPECT_EQ(Run(2.5, 0), (Names{"tick"}));
 }
 
-TEST_F(TimedQueueTest, NanIntervalRepeats) {
+// A NaN interval repeats, but its re-queued copy is never later than its
+// interval: once per run, beside an entry due after it.
+TEST_F(TimedQueueTest, NanIntervalRepeatsOncePerRun) {
     Schedule("nan", 0.0f, 0x4, std::nanf(""));
+    Schedule("later", 0.5f, 0x4);
     EXPECT_EQ(TimedQueue_EntryOf(OrderedTree_First(&queue->entries)).repeat, 1);
+    EXPECT_EQ(Run(1.0, 0), (Names{"nan", "later"}));
+    EXPECT_EQ(Run(2.0, 0), (Names{"nan"}));
+    ASSERT_EQ(queue->entries.count, 1u);
     TimedQueue_RemoveWithCleanup(queue, OrderedTree_First(&queue->entries));
 }
 

@@ -180,7 +180,7 @@ TEST_F(RenderSettingsTransferTest, TruncatedStreamsFailAndSmallBlocksReadTheSame
         testing::ReaderFixture source(part);
         GlobalRenderSettings* read = RenderSettingsRoundTrip::Create();
         EXPECT_EQ(RenderSettings_TransferRead(read, &source.reader),
-                  cut < 333 ? RenderSettingsReadStatus::kFailed : RenderSettingsReadStatus::kOk);
+                  cut < bytes.size() ? RenderSettingsReadStatus::kFailed : RenderSettingsReadStatus::kOk);
         if (cut >= 100) {
             EXPECT_EQ(read->ambientMode, 3);
         }

@@ -19,7 +19,7 @@ PipelineStateKey Key(uint32_t i) {
 }
 
 TEST(CatalogHashes, JenkinsHash64KeyAndTheVariantCombine) {
-    EXPECT_EQ(Jenkins32(0), 0x94B1D927u);  // shifts right copy the sign bit
+    EXPECT_EQ(Jenkins32(0), 0x6B4ED927u);  // unsigned: shifts right fill with zeros
     EXPECT_EQ(Jenkins32(1), 0xB48681B6u);
     EXPECT_EQ(Hash64Key(0x0000000100000002ull), Jenkins32(2) ^ Jenkins32(1));
     // Swapped halves hash alike and are still told apart.
