@@ -8,8 +8,10 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(EngineRequest, RootClassDescriptor_Get(), 3756, kClassPlain)
-ORRERY_ENGINE_CLASS(CountdownRequest, EngineRequest_Class(), 3757, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(EngineRequest, RootClassDescriptor_Get(), 3756,
+                                "abstract base of run-time requests: state and results of a running operation")
+ORRERY_ENGINE_CLASS_NO_SETTINGS(CountdownRequest, EngineRequest_Class(), 3757,
+                                "a run-time request: its remaining steps and names end with the operation")
 
 ORRERY_HOOK_SLOT(EngineRequestHooks, g_engineRequestHooks, EngineRequest,
                  ORRERY_HOOK_FIELD(EngineRequestHooks, schedulerStep), ORRERY_HOOK_FIELD(EngineRequestHooks, yield),

@@ -5,7 +5,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(GuardedObject, RootClassDescriptor_Get(), 3758, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(GuardedObject, RootClassDescriptor_Get(), 3758,
+                                "run-time guard of a call: its target, slots and completion count")
 ORRERY_ENGINE_CLASS(SampleListObject, RootClassDescriptor_Get(), 3759, kClassPlain)
 ORRERY_ENGINE_CLASS(PackedFlagsObject, RootClassDescriptor_Get(), 3760, kClassPlain)
 ORRERY_ENGINE_CLASS(DualFlagsObject, PackedFlagsObject_Class(), 3761, kClassPlain)

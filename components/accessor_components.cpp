@@ -20,7 +20,8 @@ ORRERY_ENGINE_CLASS(RegisteredComponent, BaseComponent_Class(), 3729, kClassPlai
 ORRERY_ENGINE_CLASS(ForwardedFlagComponent, BaseComponent_Class(), 3730, kClassPlain)
 ORRERY_ENGINE_CLASS(ReloadingReferenceComponent, BaseComponent_Class(), 3731, kClassPlain)
 ORRERY_ENGINE_CLASS(RecordArrayComponent, BaseComponent_Class(), 3732, kClassPlain)
-ORRERY_ENGINE_CLASS(ScriptConstructedObject, RootClassDescriptor_Get(), 3733, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(ScriptConstructedObject, RootClassDescriptor_Get(), 3733,
+                                "counts the set-up steps of its construction from scripts")
 ORRERY_ENGINE_CLASS(ScriptConstructedRecord, ScriptConstructedObject_Class(), 3734, kClassPlain)
 
 float g_accessorGlobalScalar = 0.0f;

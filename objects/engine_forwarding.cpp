@@ -5,7 +5,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(ForwardedObject, RootClassDescriptor_Get(), 3739, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(ForwardedObject, RootClassDescriptor_Get(), 3739,
+                                "records the last operation forwarded to it; nothing outlives the call")
 
 const uint32_t* g_engineGlobalCounter = nullptr;
 uint8_t g_engineGlobalFlag = 0;

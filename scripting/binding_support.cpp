@@ -18,7 +18,8 @@
 namespace orrery {
 
 ORRERY_ENGINE_CLASS(NamedBitsetObject, RootClassDescriptor_Get(), 3735, kClassPlain)
-ORRERY_ENGINE_CLASS(ControllerTarget, RootClassDescriptor_Get(), 3736, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(ControllerTarget, RootClassDescriptor_Get(), 3736,
+                                "abstract base: points at the layers a playing controller lends it")
 
 namespace {
 

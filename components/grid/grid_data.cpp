@@ -18,7 +18,8 @@ namespace orrery {
 
 // No stored form yet: a copy of a grid data object starts from its defaults.
 ORRERY_ENGINE_CLASS(GridData, ::orrery::RootClassDescriptor_Get(), 3671, kClassPlain)
-ORRERY_ENGINE_CLASS(GridDerivedObject, ::orrery::RootClassDescriptor_Get(), 3672, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(GridDerivedObject, ::orrery::RootClassDescriptor_Get(), 3672,
+                                "rebuilt from its grid data's samples whenever they change")
 ORRERY_ENGINE_CLASS(GridScatterResource, ::orrery::RootClassDescriptor_Get(), 3689, kClassPlain)
 
 namespace {

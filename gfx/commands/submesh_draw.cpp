@@ -6,6 +6,7 @@
 
 #include "gfx/commands/indirect_draw.h"
 #include "gfx/registry/geometry_refs.h"
+#include "objects/types/class_declaration.h"
 #include "objects/types/class_instance_table.h"
 #include "services/logging/log_report.h"
 
@@ -180,6 +181,8 @@ ClassRecord* DirectDrawable_Class() {
         ClassRecord r = ClassRecord_Unassigned("DirectDrawable", nullptr);
         r.parent = RootClassDescriptor_Get();
         r.classId = kDirectDrawableClassId;
+        // No settings: its draw source and pending updates are set by the draw that uses it.
+        r.settings[0] = kClassNoSettings;
         return r;
     }();
     return &record;

@@ -8,7 +8,8 @@
 namespace orrery {
 
 // Abstract: the settings name objects of its subclasses.
-ORRERY_ENGINE_CLASS(ProfileOverrideObject, RootClassDescriptor_Get(), 3770, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(ProfileOverrideObject, RootClassDescriptor_Get(), 3770,
+                                "abstract base: only the prepared data it caches")
 
 namespace {
 

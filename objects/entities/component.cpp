@@ -75,8 +75,10 @@ void Component_SetSwitchedOn(BaseComponent* component, bool value) {
     BaseComponent_SetEnabled(component, value);
 }
 
-ORRERY_ENGINE_CLASS(Component, ::orrery::RootClassDescriptor_Get(), 3000, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(Component, ::orrery::RootClassDescriptor_Get(), 3000,
+                                "base of components: only the owner link, which the entity's hierarchy rebuilds")
 
-ORRERY_ENGINE_CLASS(BaseComponent, Component_Class(), 3001, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(BaseComponent, Component_Class(), 3001,
+                                "base of components: each component's form stores the enabled flag first")
 
 }  // namespace orrery

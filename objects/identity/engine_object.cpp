@@ -6,6 +6,7 @@
 #include "core/memory/memory_label.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
+#include "objects/types/class_declaration.h"
 #include "objects/types/class_instance_table.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/loader_queries.h"
@@ -16,9 +17,10 @@
 namespace orrery {
 namespace {
 
-// The root of every engine class: index 0 until the registry numbers it.
-ClassRecord g_rootClass{nullptr, nullptr, "EngineObject", "",           "",      0, 0,
-                        0,       1,       {0, 0, 0, 0},   {0, 0, 0, 0}, nullptr, 0};
+// The root of every engine class: index 0 until the registry numbers it. It
+// holds no settings: identity, header and handles only; each class stores its own.
+ClassRecord g_rootClass{nullptr, nullptr, "EngineObject", "", "", 0, 0, 0, 1, {kClassNoSettings, 0, 0, 0},
+                        {0, 0, 0, 0}, nullptr, 0};
 
 uint16_t* g_identityLabel = nullptr;
 

@@ -5,7 +5,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(DeviceBoundObject, RootClassDescriptor_Get(), 3764, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(DeviceBoundObject, RootClassDescriptor_Get(), 3764,
+                                "holds device resources and a pending request, rebuilt on the device")
 
 void DeviceBoundMember_Destroy(DeviceResourceMember* member) {
     if (!member->handle.IsNull()) DeviceMember_ReleaseOnDevice(member, false);

@@ -14,7 +14,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(LightVolumeMesh, RootClassDescriptor_Get(), 3765, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(LightVolumeMesh, RootClassDescriptor_Get(), 3765,
+                                "device buffer the pass services build for light volumes")
 
 // Column-major: x → 2x − 1, y → 2y − 1, z and w kept.
 const float kScreenQuadEyeProjection[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};

@@ -11,7 +11,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(RenderObject432, RootClassDescriptor_Get(), 3766, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(RenderObject432, RootClassDescriptor_Get(), 3766,
+                                "zeroed words its owner fills at run time; no entry point sets them")
 namespace {
 
 constexpr int kFullListLine = 64;
