@@ -45,8 +45,6 @@ constexpr char kPlainErrorKind[] = "System.Exception";
 constexpr char kOutOfRangeErrorKind[] = "System.ArgumentOutOfRangeException";
 constexpr char kIndexErrorKind[] = "System.IndexOutOfRangeException";
 constexpr char kUnavailableErrorKind[] = "System.NotSupportedException";
-constexpr char kArgumentNullPrefix[] = "Value cannot be null. (Parameter '";
-constexpr char kArgumentNullSuffix[] = "')";
 
 void AssignText(ShortString& string, const char* text) {
     ShortString_InitWithLabel(string, kNativeErrorRecordLabel);
@@ -100,10 +98,13 @@ ScriptClass* ManagedClass_Require(const char* image, const char* nameSpace, cons
 }
 
 ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument) {
-    const char* name = argument != nullptr ? argument->name : nullptr;
-    if (!ThreadMayCreateManagedObjects())
-        return Script_MakeNativeArgumentNullError(out, kArgumentNullPrefix, kArgumentNullSuffix, name);
-    return Fill(out, ScriptRuntimeApi_ArgumentNullException(name));
+    std::string message = kNullReferenceMessage;
+    if (argument != nullptr && argument->name != nullptr && *argument->name != '\0') {
+        message += " (argument '";
+        message += argument->name;
+        message += "')";
+    }
+    return MakeOfKind(out, kNullReferenceErrorKind, message.c_str());
 }
 
 ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...) {

@@ -36,6 +36,11 @@ inline ScriptClass** ManagedClass_FindByName(ScriptClass** slot, const char* ima
 // caller makes objects of a null class.
 ScriptClass* ManagedClass_Require(const char* image, const char* nameSpace, const char* name);
 
+// The standard text of the null-reference error.
+inline constexpr char kNullReferenceMessage[] = "Object reference not set to an instance of an object";
+// The null-reference error (System.NullReferenceException) of a required
+// object argument that is null or whose object is destroyed: the standard
+// text naming the argument.
 ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument);
 ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

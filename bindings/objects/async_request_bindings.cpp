@@ -175,7 +175,7 @@ BindingTable AsyncRequestBindings() {
         ORRERY_ENTRY_POINT(AsyncRequest_Abort),
         ORRERY_ENTRY_POINT(AsyncRequest_ReleaseBinding),
         ORRERY_ENTRY_POINT(AsyncRequest_SetManagedOwner),
-        ORRERY_ENTRY_POINT(AsyncRequest_CreateForObject),
+        ORRERY_ENTRY_POINT_NULL_TARGET(AsyncRequest_CreateForObject),
         ORRERY_ENTRY_POINT(AsyncRequest_Check),
         ORRERY_ENTRY_POINT(SharedHandleHolder_SetHandle),
         ORRERY_ENTRY_POINT(SharedHandleHolder_Release),
