@@ -45,6 +45,8 @@ constexpr char kPlainErrorKind[] = "System.Exception";
 constexpr char kOutOfRangeErrorKind[] = "System.ArgumentOutOfRangeException";
 constexpr char kIndexErrorKind[] = "System.IndexOutOfRangeException";
 constexpr char kUnavailableErrorKind[] = "System.NotSupportedException";
+constexpr char kOutOfMemoryErrorKind[] = "System.OutOfMemoryException";
+constexpr char kInvalidOperationErrorKind[] = "System.InvalidOperationException";
 
 void AssignText(ShortString& string, const char* text) {
     ShortString_InitWithLabel(string, kNativeErrorRecordLabel);
@@ -156,6 +158,20 @@ ScriptError* Script_MakeIndexRangeError(ScriptError* out, const ScriptArgDescrip
 
 ScriptError* Script_MakeUnavailableError(ScriptError* out, const char* message) {
     return MakeOfKind(out, kUnavailableErrorKind, message);
+}
+
+ScriptError* Script_MakeOutOfMemoryError(ScriptError* out, const char* format, ...) {
+    std::string asked;
+    va_list args;
+    va_start(args, format);
+    FormatStringV(asked, format, args);
+    va_end(args);
+    const std::string message = "Out of memory: the engine could not allocate " + asked;
+    return MakeOfKind(out, kOutOfMemoryErrorKind, message.c_str());
+}
+
+ScriptError* Script_MakeInvalidOperationError(ScriptError* out, const char* message) {
+    return MakeOfKind(out, kInvalidOperationErrorKind, message);
 }
 
 void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const char* textArgument,

@@ -114,6 +114,13 @@ inline ScriptError* Script_MakeIndexOutOfRangeError(ScriptError* out, const Scri
 }
 // For entry points whose operation this build does not provide.
 ScriptError* Script_MakeUnavailableError(ScriptError* out, const char* message);
+// The out-of-memory error (System.OutOfMemoryException) of a size a script
+// asked for and the allocator refused; the message says what was asked.
+ScriptError* Script_MakeOutOfMemoryError(ScriptError* out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// The invalid-operation error (System.InvalidOperationException) of an
+// operation the object's current state does not allow.
+ScriptError* Script_MakeInvalidOperationError(ScriptError* out, const char* message);
 
 // True after writing an error into *error when the managed value at address
 // cannot be used as the argument: null, or not of the argument's class.
