@@ -1,8 +1,11 @@
 // Every registered entry point, called by name through the export table's
 // callEntryPoint on a started library the way a script can call it, each
 // call in a child process of its own: with a null target (the first argument
-// a null object, or a handle record that holds none; every other argument
-// null or empty) and with the wrapper of a destroyed object as its target.
+// null, whatever it is: an object, or the address of the record or native
+// object the call works on; every other argument null or empty), with an
+// empty target (a first address that points at a zeroed record: a handle
+// record holding no object, a default value) and with the wrapper of a
+// destroyed object as its target.
 // A call may return or raise a script error; one that crashes, aborts, stops
 // with a sanitizer report or runs longer than five seconds fails the sweep,
 // which names the entry point and the argument set. It walks whatever the
@@ -61,10 +64,15 @@ constexpr size_t kShards = 4;
 // a handle record, an out value.
 constexpr size_t kScratchBytes = 4096;
 
-enum class ArgumentSet { NullTarget, DestroyedTarget };
+enum class ArgumentSet { NullTarget, EmptyTarget, DestroyedTarget };
 
 const char* SetName(ArgumentSet set) {
-    return set == ArgumentSet::NullTarget ? "null-target" : "destroyed-target";
+    switch (set) {
+        case ArgumentSet::NullTarget: return "null-target";
+        case ArgumentSet::EmptyTarget: return "empty-target";
+        case ArgumentSet::DestroyedTarget: return "destroyed-target";
+    }
+    return "?";
 }
 
 std::string ListPath() {
@@ -133,21 +141,27 @@ protected:
     static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
     // The words of the set for the entry, or false when the set does not
-    // apply to it (a destroyed target needs an object as the target).
+    // apply to it (a destroyed target needs an object as the target, an
+    // empty one an address).
     bool Words(const BindingEntry& entry, ArgumentSet set, std::vector<uint64_t>& words) {
         const BindingSignature& signature = *entry.signature;
         words.assign(signature.argumentCount, 0);
-        const bool objectFirst = signature.argumentCount > 0 &&
-                                 (signature.kinds[0] == BindingArgKind::EngineObject ||
-                                  signature.kinds[0] == BindingArgKind::ManagedObject);
+        const BindingArgKind first = signature.argumentCount > 0 ? signature.kinds[0] : BindingArgKind::Integer;
+        const bool objectFirst = first == BindingArgKind::EngineObject || first == BindingArgKind::ManagedObject;
         if (set == ArgumentSet::DestroyedTarget && !objectFirst) return false;
-        for (uint32_t i = 0; i < signature.argumentCount; ++i) {
-            // Every address a distinct zeroed block; the blocks are the
-            // child's own copy, so one call's writes reach no other call.
+        // A zeroed block is a record holding nothing, never a native object.
+        if (set == ArgumentSet::EmptyTarget && first != BindingArgKind::Pointer) return false;
+        // The first argument is the target (an object, or the address of
+        // what the call works on): null, or the destroyed object's wrapper.
+        // Every further address is a distinct zeroed block: an empty
+        // record, a null string, an empty out-view. The blocks are the
+        // child's own copy, so one call's writes reach no other call.
+        for (uint32_t i = 1; i < signature.argumentCount; ++i) {
             if (signature.kinds[i] == BindingArgKind::Pointer)
                 words[i] = Word(scratch.data() + i * (kScratchBytes / sizeof(uint64_t)));
         }
         if (set == ArgumentSet::DestroyedTarget) words[0] = Word(destroyed);
+        if (set == ArgumentSet::EmptyTarget) words[0] = Word(scratch.data());
         return true;
     }
 
@@ -296,12 +310,16 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
 }
 
 std::string ShardName(const ::testing::TestParamInfo<std::tuple<ArgumentSet, size_t>>& info) {
-    std::string name = std::get<0>(info.param) == ArgumentSet::NullTarget ? "NullTarget" : "DestroyedTarget";
+    const ArgumentSet set = std::get<0>(info.param);
+    const std::string name = set == ArgumentSet::NullTarget    ? "NullTarget"
+                             : set == ArgumentSet::EmptyTarget ? "EmptyTarget"
+                                                               : "DestroyedTarget";
     return name + "_" + std::to_string(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEntryPoint, CallSweep,
-                         ::testing::Combine(::testing::Values(ArgumentSet::NullTarget, ArgumentSet::DestroyedTarget),
+                         ::testing::Combine(::testing::Values(ArgumentSet::NullTarget, ArgumentSet::EmptyTarget,
+                                                              ArgumentSet::DestroyedTarget),
                                             ::testing::Range<size_t>(0, kShards)),
                          ShardName);
 

@@ -3,7 +3,8 @@
 // each table's lines in registration order, with the parameter kinds and the
 // result size scripts call them by ('e' an engine object; a first 'e' is the
 // target, refused before the call when null or destroyed unless the line
-// says its target may be null). A binding moved, renamed or dropped
+// says its target may be null; 'n' a native object scripts hold as a plain
+// pointer). A binding moved, renamed or dropped
 // shows here as a changed line; after a deliberate change, regenerate the
 // list with ORRERY_WRITE_ENTRY_POINT_LIST=1 and review the difference.
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ char KindLetter(BindingArgKind kind) {
         case BindingArgKind::Pointer: return 'p';
         case BindingArgKind::Value: return 'v';
         case BindingArgKind::EngineObject: return 'e';
+        case BindingArgKind::NativeObject: return 'n';
     }
     return '?';
 }

@@ -45,6 +45,10 @@ enum class BindingArgKind : uint8_t {
     // the entry point the native object it stands for, null for a null
     // wrapper or a destroyed object.
     EngineObject,
+    // A native object of a class with virtual operations that is not an
+    // engine object (a device resource, a back end), which scripts hold as
+    // a plain pointer: its address, null allowed. Never a record.
+    NativeObject,
 };
 
 // What the call path did with a call (BindingSignature::call).
@@ -64,10 +68,11 @@ struct BindingSignature {
     const BindingArgKind* kinds;  // argumentCount entries
     uint32_t resultSize;          // 0 for void
     bool firstIsManagedObject;
-    // The entry point's first argument is an engine object it acts on (the
-    // target); a null or destroyed one is refused before the call unless
-    // targetMayBeNull, which the line records where its Part lets the target
-    // be null.
+    // The entry point's first argument is the object it acts on (the
+    // target): an engine object, or a native object scripts hold as a plain
+    // pointer. A null one (or an engine object's destroyed one) is refused
+    // before the call unless targetMayBeNull, which the line records where
+    // its Part lets the target be null.
     bool hasTarget;
     bool targetMayBeNull;
     // Resolves every engine-object word to its native object and, unless a
@@ -94,11 +99,23 @@ constexpr bool IsEngineObjectPointer() {
 }
 
 template <class T>
+constexpr bool IsNativeObjectPointer() {
+    if constexpr (std::is_pointer_v<T> && !IsEngineObjectPointer<T>()) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if constexpr (std::is_class_v<Pointee> && !std::is_same_v<Pointee, ScriptObject>)
+            return std::is_polymorphic_v<Pointee>;
+    }
+    return false;
+}
+
+template <class T>
 constexpr BindingArgKind KindOf() {
     if constexpr (std::is_same_v<T, ScriptObject*>) {
         return BindingArgKind::ManagedObject;
     } else if constexpr (IsEngineObjectPointer<T>()) {
         return BindingArgKind::EngineObject;
+    } else if constexpr (IsNativeObjectPointer<T>()) {
+        return BindingArgKind::NativeObject;
     } else if constexpr (std::is_pointer_v<T>) {
         return BindingArgKind::Pointer;
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -134,31 +151,15 @@ T FromWord(uint64_t word) {
 }
 
 // Whether a required target word stands for no object: a null wrapper, or
-// the wrapper of a destroyed object.
+// the wrapper of a destroyed object; for a native object, a null address.
+template <BindingArgKind Kind>
 inline BindingCallStatus CheckTarget(uint64_t word) {
-    auto* wrapper = reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word));
-    if (wrapper == nullptr) [[unlikely]]
+    if (word == 0) [[unlikely]]
         return BindingCallStatus::TargetNull;
-    if (ManagedToNativeObject(wrapper) == nullptr) [[unlikely]]
-        return BindingCallStatus::TargetDestroyed;
-    return BindingCallStatus::Called;
-}
-
-template <bool CheckFirst, class R, class... A, size_t... I>
-BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* result, std::index_sequence<I...>) {
-    if constexpr (CheckFirst) {
-        const BindingCallStatus status = CheckTarget(arguments[0]);
-        if (status != BindingCallStatus::Called) [[unlikely]]
-            return status;
-    }
-    auto* typed = reinterpret_cast<R (*)(A...)>(function);
-    if constexpr (std::is_void_v<R>) {
-        (void)result;
-        typed(FromWord<A>(arguments[I])...);
-    } else {
-        static_assert(std::is_trivially_copyable_v<R>, "an entry point returns a plain value");
-        R value = typed(FromWord<A>(arguments[I])...);
-        if (result != nullptr) std::memcpy(result, &value, sizeof(R));
+    if constexpr (Kind == BindingArgKind::EngineObject) {
+        if (ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word))) == nullptr)
+            [[unlikely]]
+            return BindingCallStatus::TargetDestroyed;
     }
     return BindingCallStatus::Called;
 }
@@ -175,9 +176,33 @@ constexpr bool FirstIs(BindingArgKind kind) {
     }
 }
 
+template <class... A>
+constexpr bool HasTarget() {
+    return FirstIs<A...>(BindingArgKind::EngineObject) || FirstIs<A...>(BindingArgKind::NativeObject);
+}
+
+template <bool CheckFirst, class R, class... A, size_t... I>
+BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* result, std::index_sequence<I...>) {
+    if constexpr (CheckFirst) {
+        const BindingCallStatus status = CheckTarget<kKinds<A...>[0]>(arguments[0]);
+        if (status != BindingCallStatus::Called) [[unlikely]]
+            return status;
+    }
+    auto* typed = reinterpret_cast<R (*)(A...)>(function);
+    if constexpr (std::is_void_v<R>) {
+        (void)result;
+        typed(FromWord<A>(arguments[I])...);
+    } else {
+        static_assert(std::is_trivially_copyable_v<R>, "an entry point returns a plain value");
+        R value = typed(FromWord<A>(arguments[I])...);
+        if (result != nullptr) std::memcpy(result, &value, sizeof(R));
+    }
+    return BindingCallStatus::Called;
+}
+
 template <bool TargetMayBeNull, class R, class... A>
 BindingCallStatus Call(void* function, const uint64_t* arguments, void* result) {
-    constexpr bool kCheckFirst = !TargetMayBeNull && FirstIs<A...>(BindingArgKind::EngineObject);
+    constexpr bool kCheckFirst = !TargetMayBeNull && HasTarget<A...>();
     return CallWords<kCheckFirst, R, std::decay_t<A>...>(function, arguments, result,
                                                           std::index_sequence_for<A...>{});
 }
@@ -194,8 +219,8 @@ inline constexpr BindingSignature kSignature = {
         }
     }(),
     FirstIs<A...>(BindingArgKind::ManagedObject),
-    FirstIs<A...>(BindingArgKind::EngineObject),
-    TargetMayBeNull && FirstIs<A...>(BindingArgKind::EngineObject),
+    HasTarget<A...>(),
+    TargetMayBeNull && HasTarget<A...>(),
     &Call<TargetMayBeNull, R, A...>,
 };
 
@@ -221,14 +246,14 @@ inline BindingEntry Binding(const char* name, R (*function)(A...) noexcept) {
 // destroyed object's): the entry point receives null.
 template <class R, class... A>
 inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...)) {
-    static_assert(binding_detail::FirstIs<A...>(BindingArgKind::EngineObject),
-                  "only an entry point whose first argument is an engine object has a target");
+    static_assert(binding_detail::HasTarget<A...>(),
+                  "only an entry point whose first argument is an object has a target");
     return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, R, A...>};
 }
 template <class R, class... A>
 inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) noexcept) {
-    static_assert(binding_detail::FirstIs<A...>(BindingArgKind::EngineObject),
-                  "only an entry point whose first argument is an engine object has a target");
+    static_assert(binding_detail::HasTarget<A...>(),
+                  "only an entry point whose first argument is an object has a target");
     return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, R, A...>};
 }
 // A table line whose managed name is the entry point's own identifier.
