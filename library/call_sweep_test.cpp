@@ -68,9 +68,12 @@ enum class ArgumentSet { NullTarget, EmptyTarget, DestroyedTarget };
 
 const char* SetName(ArgumentSet set) {
     switch (set) {
-        case ArgumentSet::NullTarget: return "null-target";
-        case ArgumentSet::EmptyTarget: return "empty-target";
-        case ArgumentSet::DestroyedTarget: return "destroyed-target";
+        case ArgumentSet::NullTarget:
+            return "null-target";
+        case ArgumentSet::EmptyTarget:
+            return "empty-target";
+        case ArgumentSet::DestroyedTarget:
+            return "destroyed-target";
     }
     return "?";
 }
@@ -91,8 +94,8 @@ std::vector<KnownLine> ReadKnown() {
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         const std::string suffix = " sanitizer";
-        const bool sanitizerOnly =
-            line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
+        const bool sanitizerOnly = line.size() > suffix.size() &&
+                                   line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
         lines.push_back({sanitizerOnly ? line.substr(0, line.size() - suffix.size()) : line, sanitizerOnly});
     }
     return lines;
@@ -146,8 +149,10 @@ protected:
     bool Words(const BindingEntry& entry, ArgumentSet set, std::vector<uint64_t>& words) {
         const BindingSignature& signature = *entry.signature;
         words.assign(signature.argumentCount, 0);
-        const BindingArgKind first = signature.argumentCount > 0 ? signature.kinds[0] : BindingArgKind::Integer;
-        const bool objectFirst = first == BindingArgKind::EngineObject || first == BindingArgKind::ManagedObject;
+        const BindingArgKind first =
+            signature.argumentCount > 0 ? signature.kinds[0] : BindingArgKind::Integer;
+        const bool objectFirst =
+            first == BindingArgKind::EngineObject || first == BindingArgKind::ManagedObject;
         if (set == ArgumentSet::DestroyedTarget && !objectFirst) return false;
         // A zeroed block is a record holding nothing, never a native object.
         if (set == ArgumentSet::EmptyTarget && first != BindingArgKind::Pointer) return false;
@@ -212,11 +217,11 @@ protected:
                         continue;
                     }
                 } else if (WIFSIGNALED(status)) {
-                    failures.push_back({key, std::string("ended by signal ") + strsignal(WTERMSIG(status)) + "\n" +
-                                                 Tail(running[r].log)});
+                    failures.push_back({key, std::string("ended by signal ") + strsignal(WTERMSIG(status)) +
+                                                 "\n" + Tail(running[r].log)});
                 } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                    failures.push_back({key, "exited with status " + std::to_string(WEXITSTATUS(status)) + "\n" +
-                                                 Tail(running[r].log)});
+                    failures.push_back({key, "exited with status " + std::to_string(WEXITSTATUS(status)) +
+                                                 "\n" + Tail(running[r].log)});
                 }
                 freeLogs.push_back(running[r].log);
                 running.erase(running.begin() + static_cast<ptrdiff_t>(r));
@@ -289,12 +294,14 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
             const auto it = known.find(key);
             kept.push_back({key, it != known.end() ? it->second : kSanitized});
         }
-        std::sort(kept.begin(), kept.end(), [](const KnownLine& a, const KnownLine& b) { return a.key < b.key; });
+        std::sort(kept.begin(), kept.end(),
+                  [](const KnownLine& a, const KnownLine& b) { return a.key < b.key; });
         std::ofstream out(ListPath());
         out << "# Calls of the call sweep (call_sweep_test.cpp) that still crash, abort or hang: "
                "\"<set> <entry point>\",\n# \" sanitizer\" when seen only under a sanitizer. "
                "Mend an entry point, then take its line out.\n";
-        for (const KnownLine& line : kept) out << line.key << (line.sanitizerOnly ? " sanitizer" : "") << '\n';
+        for (const KnownLine& line : kept)
+            out << line.key << (line.sanitizerOnly ? " sanitizer" : "") << '\n';
         GTEST_SKIP() << "wrote " << ListPath();
     }
 
@@ -302,8 +309,7 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
         if (known.count(failure.key) == 0) ADD_FAILURE() << failure.key << ": " << failure.what;
     for (const auto& [key, sanitizerOnly] : known) {
         if (sanitizerOnly && !kSanitized) continue;
-        EXPECT_TRUE(failed.count(key) != 0)
-            << key << " no longer fails: take its line out of " << ListPath();
+        EXPECT_TRUE(failed.count(key) != 0) << key << " no longer fails: take its line out of " << ListPath();
     }
     RecordProperty("calls", static_cast<int>(calls.size()));
     RecordProperty("known", static_cast<int>(known.size()));
@@ -318,7 +324,8 @@ std::string ShardName(const ::testing::TestParamInfo<std::tuple<ArgumentSet, siz
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEntryPoint, CallSweep,
-                         ::testing::Combine(::testing::Values(ArgumentSet::NullTarget, ArgumentSet::EmptyTarget,
+                         ::testing::Combine(::testing::Values(ArgumentSet::NullTarget,
+                                                              ArgumentSet::EmptyTarget,
                                                               ArgumentSet::DestroyedTarget),
                                             ::testing::Range<size_t>(0, kShards)),
                          ShardName);

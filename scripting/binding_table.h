@@ -139,7 +139,8 @@ T FromWord(uint64_t word) {
         return std::bit_cast<double>(word);
     } else if constexpr (IsEngineObjectPointer<T>()) {
         // The wrapper's native object: null once the object is destroyed.
-        EngineObject* native = ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word)));
+        EngineObject* native =
+            ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word)));
         return static_cast<T>(native);
     } else if constexpr (std::is_pointer_v<T>) {
         return reinterpret_cast<T>(static_cast<uintptr_t>(word));
@@ -182,7 +183,8 @@ constexpr bool HasTarget() {
 }
 
 template <bool CheckFirst, class R, class... A, size_t... I>
-BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* result, std::index_sequence<I...>) {
+BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* result,
+                            std::index_sequence<I...>) {
     if constexpr (CheckFirst) {
         const BindingCallStatus status = CheckTarget<kKinds<A...>[0]>(arguments[0]);
         if (status != BindingCallStatus::Called) [[unlikely]]
@@ -204,7 +206,7 @@ template <bool TargetMayBeNull, class R, class... A>
 BindingCallStatus Call(void* function, const uint64_t* arguments, void* result) {
     constexpr bool kCheckFirst = !TargetMayBeNull && HasTarget<A...>();
     return CallWords<kCheckFirst, R, std::decay_t<A>...>(function, arguments, result,
-                                                          std::index_sequence_for<A...>{});
+                                                         std::index_sequence_for<A...>{});
 }
 
 template <bool TargetMayBeNull, class R, class... A>

@@ -244,7 +244,8 @@ public:
     template <class R, class... Args>
     ScriptCallResult<R> CallInternal(const char* name, Args... arguments) {
         const ScriptCallSite site = BindCall(name);
-        if (site.entry != nullptr) return CallThroughSite<R>(site, std::index_sequence_for<Args...>{}, arguments...);
+        if (site.entry != nullptr)
+            return CallThroughSite<R>(site, std::index_sequence_for<Args...>{}, arguments...);
         ScriptCallResult<R> result;
         void* entry = FindInternalCall(name);
         if (entry == nullptr) {
@@ -373,7 +374,8 @@ private:
             // A native object the test holds: the script's object for it.
             if (kind != BindingArgKind::EngineObject) return reinterpret_cast<uintptr_t>(value);
             ScriptObject* wrapper = nullptr;
-            NativeToManagedObject(&wrapper, const_cast<EngineObject*>(static_cast<const EngineObject*>(value)));
+            NativeToManagedObject(&wrapper,
+                                  const_cast<EngineObject*>(static_cast<const EngineObject*>(value)));
             return reinterpret_cast<uintptr_t>(wrapper);
         } else if constexpr (std::is_pointer_v<T>) {
             return reinterpret_cast<uintptr_t>(value);
@@ -391,7 +393,8 @@ private:
         }
     }
     template <class R, size_t... I, class... Args>
-    ScriptCallResult<R> CallThroughSite(ScriptCallSite site, std::index_sequence<I...>, const Args&... arguments) {
+    ScriptCallResult<R> CallThroughSite(ScriptCallSite site, std::index_sequence<I...>,
+                                        const Args&... arguments) {
         const BindingSignature& signature = *site.entry->signature;
         ScriptCallResult<R> result;
         if (signature.argumentCount != sizeof...(Args)) {
@@ -402,8 +405,8 @@ private:
         // The result as the entry point returns it, then as much of it as R holds.
         std::vector<unsigned char> returned(signature.resultSize);
         const ScriptCallResult<void> called =
-            Call(site, std::span<const uint64_t>(words, sizeof...(Args)), returned.empty() ? nullptr : returned.data(),
-                 signature.resultSize);
+            Call(site, std::span<const uint64_t>(words, sizeof...(Args)),
+                 returned.empty() ? nullptr : returned.data(), signature.resultSize);
         result.exception = called.exception;
         if constexpr (!std::is_void_v<R>) {
             static_assert(std::is_trivially_copyable_v<R>, "a call returns a plain value");
