@@ -55,8 +55,13 @@ uint32_t SampleProvider_Create(uint16_t channels, uint32_t sampleRate, uint32_t 
     provider->channels = channels;
     provider->sampleRate = sampleRate;
     provider->capacity = uint64_t{capacityFrames} * channels;
-    provider->bufferData = static_cast<float*>(MemoryLabel_Allocate(provider->capacity * sizeof(float), 16,
-                                                                    kSampleProviderLabel, __FILE__, __LINE__));
+    // The capacity is the script's: a ring the allocator refuses is no provider.
+    provider->bufferData = static_cast<float*>(MemoryLabel_TryAllocate(
+        MemoryLabel_ArrayBytes(provider->capacity, sizeof(float)), 16, kSampleProviderLabel, __FILE__, __LINE__));
+    if (provider->bufferData == nullptr) {
+        FreeProvider(provider);
+        return 0;
+    }
     ProviderRegistry* registry = ProviderRegistry_Get();
     RwLock64_WriteLock(&g_providerRegistryLock);
     provider->id = registry->nextId++;

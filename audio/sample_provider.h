@@ -75,7 +75,8 @@ struct SampleProviderManagedHooks {
 };
 void SampleProvider_SetManagedHooks(const SampleProviderManagedHooks& hooks);
 
-// A provider of capacityFrames frames; answers its id (0 when refused).
+// A provider of capacityFrames frames; answers its id (0 when refused: no
+// channels, no frames, or a ring the allocator refuses).
 uint32_t SampleProvider_Create(uint16_t channels, uint32_t sampleRate, uint32_t capacityFrames);
 // Takes the id out of the registry and drops the registry's reference.
 void SampleProvider_Destroy(uint32_t id);

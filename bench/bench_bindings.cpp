@@ -15,6 +15,8 @@
 #include "math/transform_component.h"
 #include "math/transform_ops.h"
 #include "math/vector_types.h"
+#include "render/camera/camera.h"
+#include "scripting/binding_table.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_runtime_api.h"
@@ -30,6 +32,7 @@ struct Library {
     StandInRuntime* runtime = nullptr;
     ScriptObject* transform = nullptr;
     ScriptObject* entity_ = nullptr;
+    ScriptObject* camera = nullptr;
 
     Library() {
         if (table->initialise(nullptr) != ORRERY_OK) Fail("the library did not start");
@@ -46,6 +49,19 @@ struct Library {
         if (transform == nullptr) Fail("no transform");
         // Kept from the collector for the program's life.
         runtime->AddRoot(&transform);
+        runtime->AddRoot(&camera);
+        camera = runtime
+                     ->CallInternal<ScriptObject*>("GameEntity_AddComponent", entity_,
+                                                   static_cast<ScriptObject*>(host->typeOf("Camera")))
+                     .value;
+        if (ManagedToNativeObject(camera) == nullptr) Fail("no camera");
+    }
+    // The registered line of an entry point, as the runtime binds it where a
+    // script first calls it.
+    const BindingEntry& Line(const char* name) const {
+        const ScriptCallSite site = runtime->BindCall(name);
+        if (site.entry == nullptr) Fail(name);
+        return *site.entry;
     }
     template <class F>
     F Entry(const char* name) const {
@@ -126,5 +142,35 @@ void BM_EntryPoint_SetName(benchmark::State& state) { SetName<EntryPointSetName>
 void BM_Engine_SetName(benchmark::State& state) { SetName<EngineSetName>(state); }
 BENCHMARK(BM_EntryPoint_SetName);
 BENCHMARK(BM_Engine_SetName);
+
+// What the call path adds to a script call: the camera's clear mode read by a
+// script, the word holding the camera's wrapper, which the registered
+// signature resolves to the native camera (refusing a null or destroyed one)
+// before it calls the entry point, beside the same entry point called through
+// its function pointer with the native camera already in hand.
+struct ResolvedCallOps {
+    const BindingEntry& line = TheLibrary().Line("Camera_GetClearMode");
+    const uint64_t words[1] = {reinterpret_cast<uintptr_t>(TheLibrary().camera)};
+    int32_t Run() {
+        int32_t mode = 0;
+        line.signature->call(line.function, words, &mode);
+        return mode;
+    }
+};
+struct DirectCallOps {
+    using Fn = int32_t (*)(const Camera*);
+    Fn entry = TheLibrary().Entry<Fn>("Camera_GetClearMode");
+    const Camera* camera = static_cast<const Camera*>(ManagedToNativeObject(TheLibrary().camera));
+    int32_t Run() { return entry(camera); }
+};
+template <class Ops>
+void CameraGetClearMode(benchmark::State& state) {
+    Ops ops;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ops.Run());
+        benchmark::ClobberMemory();
+    }
+}
+ORRERY_BENCH_PAIR(CameraGetClearMode, ResolvedCall, DirectCall, );
 
 }  // namespace

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     host->exceptionText(raised, text, sizeof text);
     if (raised == NULL)
         status = Fail("a null entity raised nothing");
-    else if (strncmp(text, "System.ArgumentNullException: ", 30) != 0)
+    else if (strncmp(text, "System.NullReferenceException: ", 31) != 0)
         status = Fail(text);
 
     table->shutdown();

@@ -259,7 +259,7 @@ public:
         std::memcpy(&bits, &pixelsPerUnit, sizeof bits);
         return Call<Managed>("Sprite_CreateQuick", Word(rect), Word(pivot), uint64_t{bits}, uint64_t{0});
     }
-    float pixelsPerUnit(Managed sprite) { return Call<float>("Sprite_GetPixelsPerUnit", Word(Native(sprite))); }
+    float pixelsPerUnit(Managed sprite) { return Call<float>("Sprite_GetPixelsPerUnit", Word(sprite)); }
     uint32_t createSampleProvider(uint16_t channels, uint32_t rate, uint32_t capacityFrames) {
         return Call<uint32_t>("SampleProvider_Create", uint64_t{channels}, uint64_t{rate}, uint64_t{capacityFrames});
     }
@@ -287,43 +287,43 @@ public:
     void setFocalLength(Managed camera, float value) {
         uint32_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        Call<void>("Camera_SetFocalLength", Word(Native(camera)), uint64_t{bits});
+        Call<void>("Camera_SetFocalLength", Word(camera), uint64_t{bits});
     }
     void setSensorSize(Managed camera, const float size[2]) {
-        Call<void>("Camera_SetSensorSize", Word(Native(camera)), Word(size));
+        Call<void>("Camera_SetSensorSize", Word(camera), Word(size));
     }
-    void setLensModel(Managed camera, bool on) { Call<void>("Camera_SetLensModel", Word(Native(camera)), uint64_t{on}); }
-    float fieldOfView(Managed camera) { return Call<float>("Camera_GetFieldOfView", Word(Native(camera))); }
+    void setLensModel(Managed camera, bool on) { Call<void>("Camera_SetLensModel", Word(camera), uint64_t{on}); }
+    float fieldOfView(Managed camera) { return Call<float>("Camera_GetFieldOfView", Word(camera)); }
     void setClearMode(Managed camera, int32_t mode) {
-        Call<void>("Camera_SetClearMode", Word(Native(camera)), static_cast<uint64_t>(int64_t{mode}));
+        Call<void>("Camera_SetClearMode", Word(camera), static_cast<uint64_t>(int64_t{mode}));
     }
     void setBackgroundColor(Managed camera, const float rgba[4]) {
-        Call<void>("Camera_SetBackgroundColor", Word(Native(camera)), Word(rgba));
+        Call<void>("Camera_SetBackgroundColor", Word(camera), Word(rgba));
     }
     void setCullingMask(Managed camera, uint32_t mask) {
-        Call<void>("Camera_SetIntegerA", Word(Native(camera)), uint64_t{mask});
+        Call<void>("Camera_SetIntegerA", Word(camera), uint64_t{mask});
     }
     // The sprite's mesh from points in its pixel rectangle and 16-bit indices.
     bool replaceGeometry(Managed sprite, const ByteView* vertices, const ByteView* indices) {
-        return Call<bool>("Sprite_ReplaceGeometry", Word(Native(sprite)), Word(vertices), Word(indices));
+        return Call<bool>("Sprite_ReplaceGeometry", Word(sprite), Word(vertices), Word(indices));
     }
     void setSprite(Managed renderer, Managed sprite) {
-        Call<void>("SpriteDraw_SetSprite", Word(Native(renderer)), Word(sprite));
+        Call<void>("SpriteDraw_SetSprite", Word(renderer), Word(sprite));
     }
     void setLayer(Managed entity, int32_t layer) {
-        Call<void>("GameEntity_SetLayer", Word(Native(entity)), static_cast<uint64_t>(int64_t{layer}));
+        Call<void>("GameEntity_SetLayer", Word(entity), static_cast<uint64_t>(int64_t{layer}));
     }
     // A light's kind (1 directional, 2 point), shadow kind (0 none) and range.
     void setLightKind(Managed light, int32_t kind) {
-        Call<void>("LightLike_SetKind", Word(Native(light)), static_cast<uint64_t>(int64_t{kind}));
+        Call<void>("LightLike_SetKind", Word(light), static_cast<uint64_t>(int64_t{kind}));
     }
     void setShadowKind(Managed light, int32_t kind) {
-        Call<void>("LightLike_SetShadowKind", Word(Native(light)), static_cast<uint64_t>(int64_t{kind}));
+        Call<void>("LightLike_SetShadowKind", Word(light), static_cast<uint64_t>(int64_t{kind}));
     }
     void setLightRange(Managed light, float range) {
         uint32_t bits;
         std::memcpy(&bits, &range, sizeof bits);
-        Call<void>("LightLike_SetRange", Word(Native(light)), uint64_t{bits});
+        Call<void>("LightLike_SetRange", Word(light), uint64_t{bits});
     }
     bool decoderFound() { return Call<bool>("MediaDecoderProbe"); }
 
@@ -401,9 +401,9 @@ public:
         Call<void>("GridData_Create", Word(wrapper));
         return wrapper;
     }
-    void setGridSize(Managed data, const Vec3* size) { Call<void>("GridData_SetSize", Word(Native(data)), Word(size)); }
-    int32_t gridResolution(Managed data) { return Call<int32_t>("GridData_GetResolution", Word(Native(data))); }
-    void gridSize(Managed data, Vec3* out) { Call<void>("GridData_GetSize", Word(Native(data)), Word(out)); }
+    void setGridSize(Managed data, const Vec3* size) { Call<void>("GridData_SetSize", Word(data), Word(size)); }
+    int32_t gridResolution(Managed data) { return Call<int32_t>("GridData_GetResolution", Word(data)); }
+    void gridSize(Managed data, Vec3* out) { Call<void>("GridData_GetSize", Word(data), Word(out)); }
 
     void setSpeed(PlaybackRecord* state, float speed) { Call<void>("Playback_SetSpeed", Word(state), Bits(speed)); }
     float speed(PlaybackRecord* state) { return Call<float>("Playback_GetSpeed", Word(state)); }
@@ -418,10 +418,10 @@ public:
                    Bits(tolerance), Bits(scale), uint64_t{0});
     }
     void invokeDelayed(Managed self, const OrreryStringView* method, float delay, float repeatRate) {
-        Call<void>("ScriptComponent_InvokeDelayed", Word(Native(self)), Word(method), Bits(delay), Bits(repeatRate));
+        Call<void>("ScriptComponent_InvokeDelayed", Word(self), Word(method), Bits(delay), Bits(repeatRate));
     }
     bool isInvokePending(Managed self, const OrreryStringView* method) {
-        return Call<bool>("ScriptComponent_IsInvokePending", Word(Native(self)), Word(method));
+        return Call<bool>("ScriptComponent_IsInvokePending", Word(self), Word(method));
     }
     void freeShapeResult(ShapeResult* result) {
         Call<void>("ShapeGeometry_FreeResult", Word(result->points), Word(result->pathCounts));
@@ -505,12 +505,12 @@ public:
         Call<void>("Orrery.MultiModuleComponent.MainModule::set_wrapLength", Word(accessor), uint64_t{bits});
         Call<void>("Orrery.MultiModuleComponent.MainModule::set_wrapAround", Word(accessor), uint64_t{on});
     }
-    void setPosition(void* component, float t) {
+    void setPosition(Managed component, float t) {
         uint32_t bits;
         std::memcpy(&bits, &t, sizeof bits);
         Call<void>("Orrery.MultiModuleComponent::set_position", Word(component), uint64_t{bits});
     }
-    float positionQuery(void* component) {
+    float positionQuery(Managed component) {
         return Call<float>("Orrery.MultiModuleComponent::PositionQuery", Word(component));
     }
     // Block 03's object list keeps objects by instance id.
@@ -530,13 +530,6 @@ private:
         uint32_t bits;
         std::memcpy(&bits, &value, sizeof bits);
         return bits;
-    }
-    // Methods on an engine object take the native object, which a managed
-    // wrapper keeps in its first field, after the 16-byte object header.
-    static void* Native(Managed wrapper) {
-        void* native = nullptr;
-        std::memcpy(&native, static_cast<const char*>(wrapper) + 16, sizeof native);
-        return native;
     }
 
     template <class R, class... Words>
@@ -1037,8 +1030,7 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
 
     // A multi-module component on the lamp: a main-module setting and a
     // clamped module value through its accessor struct, then the position
-    // with wrap-around through the component itself (a wrapper keeps its
-    // native object at offset 16).
+    // with wrap-around through the component itself.
     Managed multi = e.addComponent(lamp, host.typeOf("MultiModuleComponent"));
     Managed accessor = multi;
     e.setModeA(&accessor, 5);
@@ -1047,11 +1039,9 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, Entry
     e.setValueA(&accessor, &given);
     ModuleValueRecord readBack{};
     e.valueA(&accessor, &readBack);
-    void* native = nullptr;
-    std::memcpy(&native, static_cast<const char*>(multi) + 16, sizeof native);
     e.setWrap(&accessor, true, 1.5f);
-    e.setPosition(native, 4.0f);
-    const float wrappedPosition = e.positionQuery(native);
+    e.setPosition(multi, 4.0f);
+    const float wrappedPosition = e.positionQuery(multi);
     e.addObject03(&accessor, root);
     e.addObject03(&accessor, arm);
     e.removeObject03(&accessor, root);

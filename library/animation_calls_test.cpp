@@ -433,7 +433,7 @@ TEST_F(ControllerCallsTest, HandleFormsCheckTheHandleFirst) {
     struct Case {
         const NodeHandle* handle;
         const char* exception;
-    } cases[] = {{&stale, "System.ArgumentException"}, {&null, "System.ArgumentNullException"}};
+    } cases[] = {{&stale, "System.ArgumentException"}, {&null, "System.NullReferenceException"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exception);
         EXPECT_EQ(RaisedClass("ControllerHandle_SetLayerWeight", c.handle, int32_t{0}, 0.25f), c.exception);
@@ -475,7 +475,7 @@ TEST_F(ControllerCallsTest, FurtherLayerQueriesAndFieldsThroughTheComponent) {
     Call<void>("Controller_GetRootRotation", &component, &back);
     EXPECT_EQ(back.y, 1.0f);
     EXPECT_EQ(RaisedClass<float>("Controller_GetSpeed", static_cast<ControllerComponent*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(ControllerCallsTest, ClipListsComeBackAsManagedRecordsWithTheirClipsWrapped) {
@@ -493,9 +493,11 @@ TEST_F(ControllerCallsTest, ClipListsComeBackAsManagedRecordsWithTheirClipsWrapp
         SCOPED_TRACE(form);
         const bool byHandle = std::string(form).rfind("ControllerHandle_", 0) == 0;
         const bool byFlag = std::string(form).find("GetClipInfo") != std::string::npos;
-        const void* target = byHandle ? static_cast<const void*>(&handles[1]) : &component;
-        ScriptObject* array = runtime->Keep(byFlag ? Call<ScriptObject*>(form, target, int32_t{1}, uint8_t{1})
-                                                   : Call<ScriptObject*>(form, target, int32_t{1}));
+        const auto list = [&](auto* target) {
+            return byFlag ? Call<ScriptObject*>(form, target, int32_t{1}, uint8_t{1})
+                          : Call<ScriptObject*>(form, target, int32_t{1});
+        };
+        ScriptObject* array = runtime->Keep(byHandle ? list(&handles[1]) : list(&component));
         ASSERT_NE(array, nullptr);
         ASSERT_EQ(ScriptArray_RawLength(array), 2);
         EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, 0)), &clip);
@@ -602,7 +604,7 @@ TEST_F(AnimationCallsTest, ScriptsCreateAndDestroyTheCompanionObjects) {
         EXPECT_EQ(ManagedToNativeObject(self), nullptr);
         Call<void>("AnimationObject_Destroy", self);  // already gone: nothing
     }
-    EXPECT_EQ(RaisedClass("Controller_Create", static_cast<ScriptObject*>(nullptr)), "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass("Controller_Create", static_cast<ScriptObject*>(nullptr)), "System.NullReferenceException");
 }
 
 // A parameter table reached by a handle of its own pool.
@@ -664,7 +666,7 @@ TEST_F(HandleParameterCallsTest, ByIdOperationsReportEveryFailedStatus) {
     // A bad handle raises and stores nothing.
     EXPECT_EQ(RaisedClass("HandleParam_SetFloat", &stale, Id("Speed"), 9.0f), "System.ArgumentException");
     const NodeHandle null{nullptr, 0};
-    EXPECT_EQ(RaisedClass<float>("HandleParam_GetFloat", &null, Id("Speed")), "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass<float>("HandleParam_GetFloat", &null, Id("Speed")), "System.NullReferenceException");
     EXPECT_EQ(RaisedClass<int32_t>("HandleQuery_Count", &stale), "System.ArgumentException");
     EXPECT_EQ(table.parameters.slots.data[0].floatValue, 2.0f);
 }
@@ -1264,7 +1266,7 @@ TEST_F(AnimationCallsTest, WordArraysResizeAndCheckedCallsRefuseANullObject) {
 
     const int32_t values[] = {1, 2, 3};
     EXPECT_EQ(RaisedClass("Checked_CallWithArray", static_cast<ScriptObject*>(nullptr), values, int32_t{3}),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     ControllerComponent target(1);
     ScriptObject* wrapper = nullptr;
     NativeToManagedObject(&wrapper, &target);
@@ -1565,9 +1567,9 @@ TEST_F(GraphNodeCallsTest, BadHandlesRaiseAndStoreNothing) {
         const char* exception;
     };
     const Case cases[] = {{"stale", &stale, "System.ArgumentException"},
-                          {"null pair", &null, "System.ArgumentNullException"},
+                          {"null pair", &null, "System.NullReferenceException"},
                           {"no entry", &foreign, "System.ArgumentException"},
-                          {"no record", nullptr, "System.ArgumentNullException"}};
+                          {"no record", nullptr, "System.NullReferenceException"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RaisedClass("Node_SetModes", c.handle, &two), c.exception);
@@ -1626,7 +1628,7 @@ TEST_F(GraphNodeObjectCallsTest, ReferencedObjectsAndSourcesThroughTheScriptsWra
     EXPECT_EQ(source->valueA, 7);
     EXPECT_EQ(Call<int32_t>("Source_GetValueB", &sourceHandle), -3);
     const NodeHandle nullSource{nullptr, 0}, staleSource{sourceHandle.entry, sourceHandle.version + 2};
-    EXPECT_EQ(RaisedClass<int32_t>("Source_GetValueA", &nullSource), "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass<int32_t>("Source_GetValueA", &nullSource), "System.NullReferenceException");
     EXPECT_EQ(RaisedClass("Source_SetValueA", &staleSource, int32_t{1}), "System.ArgumentException");
     EXPECT_EQ(source->valueA, 7);
 

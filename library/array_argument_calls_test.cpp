@@ -209,7 +209,7 @@ TEST_F(ArrayArgumentCallsTest, LocalSwitchRecordsSetOnlyTheBitsInsideTheShadersS
     const std::vector<uint64_t> before = material->enabledKeywords;
     EXPECT_EQ(RaisedClass("Material_SetEnabledLocalSwitches", material,
                           records({{&shader->switchSpace, 1}, {nullptr, 2}})),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_EQ(material->enabledKeywords, before);
     // No records: every switch off.
     Call<void>("Material_SetEnabledLocalSwitches", material, static_cast<ScriptObject*>(nullptr));

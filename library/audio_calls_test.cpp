@@ -541,7 +541,7 @@ TEST_F(AudioComponentCallsTest, RangePairsAndNumbersKeepTheirClampedValues) {
         EXPECT_EQ(out.high, p.kept.high) << p.setter << " " << p.in.high;
     }
     EXPECT_EQ(RaisedClass("AudioRangeComponent_SetRangeA", c, static_cast<const AudioFloatPair*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 
     Call<void>("AudioRangeComponent_SetResolution", c, int32_t{0});
     EXPECT_EQ(c->resolution, 1);
@@ -697,7 +697,7 @@ TEST_F(AudioCallsTest, ConstructedAudioObjectsAreSetUpBeforeTheyAreBound) {
         EXPECT_EQ(native->stateMode, 4) << c.entry;
         EXPECT_EQ(native->boundAtStateMode, 0) << c.entry;
         EXPECT_NE(native->managedHandle, 0u) << c.entry;
-        EXPECT_EQ(RaisedClass(c.entry, static_cast<ScriptObject*>(nullptr)), "System.ArgumentNullException")
+        EXPECT_EQ(RaisedClass(c.entry, static_cast<ScriptObject*>(nullptr)), "System.NullReferenceException")
             << c.entry;
     }
 }

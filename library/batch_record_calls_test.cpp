@@ -37,12 +37,12 @@ TEST_F(BatchRecordCallsTest, ChecksRunInOrderBeforeAnyRecord) {
          RaisedClass("BatchRecord_RunB", records.data(), static_cast<const int32_t*>(nullptr), 1)},
         {"count 0", RaisedClass("BatchRecord_RunC", records.data(), values, 0, int64_t{1})},
     };
-    EXPECT_EQ(cases[0].raised, "System.ArgumentNullException");
+    EXPECT_EQ(cases[0].raised, "System.NullReferenceException");
     EXPECT_NE(Raised("BatchRecord_RunA", static_cast<BatchRecord*>(nullptr), static_cast<int64_t*>(nullptr), 1)
                   .find("records"),
               std::string::npos)
         << "the records are checked first";
-    EXPECT_EQ(cases[1].raised, "System.ArgumentNullException");
+    EXPECT_EQ(cases[1].raised, "System.NullReferenceException");
     EXPECT_EQ(cases[2].raised, "System.ArgumentException");
     EXPECT_EQ(target.records, 0);
     Call<void>("BatchRecord_RunA", records.data(), &sum, int32_t{-1});

@@ -291,7 +291,7 @@ TEST_F(ComponentAccessorCallsTest, ConstructorsBindTheirObjectBeforeOrAfterThePo
     EXPECT_EQ(b->boundAtPostCreate, 1);
 
     EXPECT_EQ(RaisedClass("ScriptConstructed_Create", static_cast<ScriptObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 
     // The statics.
     EXPECT_EQ(Call<ScriptObject*>("Object_FromInstanceId", a->instanceId), first);

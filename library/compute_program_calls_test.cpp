@@ -119,7 +119,7 @@ TEST_F(ComputeProgramCallsTest, KernelsAreFoundByNameAndAnswerFromTheirVariant) 
     compute.kernels.count = 0;
     EXPECT_EQ(Call<float>("ComputeProgram_KernelCountAsFloat", &compute), 0.0f);
     EXPECT_EQ(RaisedClass<float>("ComputeProgram_KernelCountAsFloat", static_cast<ComputeProgram*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(ComputeProgramCallsTest, ABadMipBindsMipZeroAndRaisesAfterTheBind) {
@@ -208,7 +208,7 @@ TEST_F(ComputeProgramCallsTest, DispatchesReachTheDeviceOnlyPastTheirChecks) {
     ExpectCallCount<device_call::DispatchComputeIndirect>(*device, 2);
     EXPECT_EQ(RaisedClass("DispatchProgram_Dispatch", static_cast<DispatchProgram*>(nullptr), &entryView,
                           int32_t{1}, int32_t{1}, int32_t{1}, static_cast<EngineObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(ComputeProgramCallsTest, DispatchProgramsKeepTheirBindings) {

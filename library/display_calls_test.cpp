@@ -89,7 +89,7 @@ TEST_F(DisplayCallsTest, ColourIsClampedScaledAndRoundedToBytes) {
     Call<void>("ChainedComponent_SetColor", c, &same);
     EXPECT_EQ(c->engineUpdates, updates);
     EXPECT_EQ(RaisedClass("ChainedComponent_SetColor", static_cast<ChainedComponent*>(nullptr), &in),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(DisplayCallsTest, SettersUpdateOnlyOnAChange) {
@@ -255,7 +255,7 @@ TEST_F(DisplayCallsTest, DisplaySettingsFollowTheOutermostInstance) {
     Call<void>("ChainedComponent_SetFlagB", inner, true);
     EXPECT_EQ(inner->dirtyFlags, kDirtyFlagsLayout);
     EXPECT_EQ(RaisedClass<ScriptObject*>("ChainedComponent_GetCamera", static_cast<ChainedComponent*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_EQ(Call<ScriptObject*>("ChainedComponent_GetCamera", inner), nullptr);
 }
 
@@ -968,7 +968,7 @@ TEST_F(ScreenPointCallsTest, TheRectangleComesBackWithItsCornersOnThePixelGrid) 
     EXPECT_FLOAT_EQ(out.x, 10.3f);
     EXPECT_FLOAT_EQ(out.width, 3.3f);
     EXPECT_EQ(RaisedClass("ElementGeometry_GetRectA", static_cast<DrawElement*>(nullptr), canvas, &out),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 // Event rays against a 2D world the engine steps and the external
@@ -1052,7 +1052,9 @@ TEST_F(EventRayCallsTest, The2DRayFindsTheFirstEntityOnTheCamerasLayers) {
     camera->cullingMask = ~0u;
     camera->secondaryMask = ~(1u << 3);
     EXPECT_EQ(Cast("EventRay_CastA", Ray{{0, 0, 0}, {1, 0, 0}}, 10), nullptr);
-    EXPECT_EQ(Call<ScriptObject*>("EventRay_CastA", static_cast<Camera*>(nullptr), &cases[0].ray, 10.0f), nullptr);
+    // The camera is the cast's target: a null one is refused before the cast.
+    EXPECT_EQ(RaisedClass<ScriptObject*>("EventRay_CastA", static_cast<Camera*>(nullptr), &cases[0].ray, 10.0f),
+              "System.NullReferenceException");
 }
 
 EngineObject* g_hitObject = nullptr;
@@ -1162,7 +1164,7 @@ TEST_F(NameHashCallsTest, KeysHashTheirNameUnlessCachedOrStoodInFor) {
     EXPECT_EQ(Raised("Name_Hash32", named, NameKey{9, 1}), "The name table 9 cannot be read");
     EXPECT_EQ(Raised("Name_Hash32", named, NameKey{8, 1}), "Entry 8 has no name");
     EXPECT_EQ(RaisedClass("Name_Hash32", static_cast<EngineObject*>(nullptr), NameKey{1, 3}),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 }  // namespace
@@ -1231,7 +1233,7 @@ TEST_F(LinkedValueCallsTest, ValuesGoThroughValidLinksOnly) {
     source->flag = 2;  // only 1 reads as set
     EXPECT_FALSE(Call<bool>("LinkedValue_GetFlag", source));
     EXPECT_EQ(RaisedClass("LinkedValue_GetValue", static_cast<LinkedValueSource*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     Call<void>("LinkedValue_Destroy", source);
 }
 

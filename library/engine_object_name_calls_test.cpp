@@ -33,7 +33,10 @@ TEST_F(EngineObjectNameCallsTest, NamesAndTheLoaderFlagAreReadAndSet) {
     Call<void>("EngineObject_SetNameFromString", lamp, &view);
     EXPECT_EQ(std::string(lamp->GetName()), "Torch \xc3\xa9");
     EXPECT_EQ(NameOf(lamp), "Torch \xc3\xa9");
-    EXPECT_EQ(NameOf(nullptr), "");
+    ScriptStringView none{};
+    EXPECT_EQ(RaisedClass("EngineObject_GetNameString", static_cast<EngineObject*>(nullptr), &none),
+              "System.NullReferenceException");
+    EXPECT_EQ(none.data, nullptr);
 
     EXPECT_FALSE(Call<bool>("EngineObject_GetHeaderFlag", lamp));
     lamp->headerWord |= kObjectPersistentBit;

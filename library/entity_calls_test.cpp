@@ -116,7 +116,7 @@ TEST_F(EntityCallsTest, SearchesWalkDownAndUpWithTheirOwnRules) {
     // A null list raises; a type outside the component family finds nothing.
     EXPECT_EQ(RaisedClass("GameEntity_GetComponentsGeneral", root, type, true, true, true, false,
                           static_cast<ScriptObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", root, Type("NamedContainer")), nullptr);
 }
 
@@ -284,7 +284,7 @@ TEST_F(EntityCallsTest, NamedCallsReachTheEntityItsAncestorsOrItsDescendants) {
     g_namedCallThrows = false;
     EXPECT_EQ(g_namedCalls.size(), 1u);
     EXPECT_EQ(RaisedClass("GameEntity_NamedCallA", static_cast<ScriptObject*>(nullptr), &view, argument),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #define ORRERY_EXPORT_TABLE_SYMBOL "orrery_GetExportTable"
-#define ORRERY_EXPORT_TABLE_VERSION 4u
+#define ORRERY_EXPORT_TABLE_VERSION 5u
 
 enum OrreryStatus {
     ORRERY_OK = 0,
@@ -84,7 +84,12 @@ struct OrreryScriptHost {
     // 64-bit word per parameter: integers, enums and bools by value, a float
     // by its bits in the low 32, a double by its 64 bits, pointers and
     // managed objects by address, a record passed by value as the address of
-    // the record (0: all zero). `result` takes the entry point's result
+    // the record (0: all zero). An engine object is passed as the script
+    // holds it, its managed wrapper (or null): the call hands the entry point
+    // the native object, null for a null wrapper or a destroyed object, and
+    // raises System.NullReferenceException before the entry point runs when
+    // that object is the entry point's target (its first parameter), unless
+    // the entry point lets its target be null. `result` takes the entry point's result
     // (resultSize bytes, as the entry point returns it) or is null. Returns
     // null when the entry point returned, else the managed exception it
     // raised (alive until shutdown): an unknown name, or words or a result

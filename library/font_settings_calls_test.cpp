@@ -76,7 +76,8 @@ TEST_F(FontSettingsCallsTest, SettingsTakeCopiesOfTheScriptsPairsAndValues) {
     EXPECT_EQ(settings.flag, 1);
     EXPECT_EQ(settings.value, 2.5f);
     EXPECT_EQ(settings.int1, -3);
-    Call<void>("FaceSettings_SetInt0", static_cast<FaceSettings*>(nullptr), 7);
+    EXPECT_EQ(RaisedClass("FaceSettings_SetInt0", static_cast<FaceSettings*>(nullptr), 7),
+              "System.NullReferenceException");
 
     // The face information converted from the managed record (label 75).
     void* info = Record(faceInfoClass);

@@ -457,7 +457,7 @@ TEST_F(MaterialSlotCallsTest, TheCheckChainRaisesInItsOrderAndAStaleBlockDoesNot
     int32_t width = -1, height = -1;
     EXPECT_EQ(RaisedClass("GatedService_GetMaterialSlotDimensions", static_cast<Material*>(nullptr), slotName,
                           &width, &height),
-              "System.ArgumentException");
+              "System.NullReferenceException");
 
     // An unresolved reference falls back to the default definition.
     material->definitionId = 0x7FFFFF00;

@@ -308,7 +308,7 @@ TEST_F(GridAreaNearbyTest, NearbyRecordsAreThoseOfTheEntriesTheAreaOverlapsUpToT
     EXPECT_TRUE(FirstWords().empty());
 
     EXPECT_EQ(RaisedClass("GridArea_NearbyRecords", area, static_cast<ScriptObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(GridAreaCallsTest, KeyedOperationAsksTheKeySetAndTheManagerTakesItsCurrentAreaFromScripts) {

@@ -436,10 +436,10 @@ TEST_F(GridDataCallsTest, TheManagedValueOperationNeedsALiveObject) {
     EXPECT_EQ(g_gridManagedValue.vector[2], 3.0f);
     const GridManagedValue before = g_gridManagedValue;
     EXPECT_EQ(RaisedClass("GridData_ManagedValueOperation", static_cast<ScriptObject*>(nullptr), int32_t{5}, vector),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     Object_DestroyNow(ManagedToNativeObject(entity));
     EXPECT_EQ(RaisedClass("GridData_ManagedValueOperation", entity, int32_t{5}, vector),
-              "System.ArgumentNullException")
+              "System.NullReferenceException")
         << "a wrapper whose object is gone";
     EXPECT_EQ(g_gridManagedValue.value, before.value);
 }

@@ -83,7 +83,7 @@ TEST_F(Hash128CallsTest, ByteRangesHashTheirBytesAndBadRangesRaise) {
                   "System.ArgumentException");
     }
     EXPECT_EQ(RaisedClass("Hash128_AppendArray", static_cast<ScriptObject*>(nullptr), 0, 0, 4, &hash),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(Hash128CallsTest, ReportsAreDroppedOnlyForTheQuietText) {

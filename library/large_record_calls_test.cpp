@@ -77,7 +77,7 @@ TEST_F(LargeRecordCallsTest, ListsAreCountedCopiedAndWrapped) {
     Call<void>("ListRecord_CopyObjectsA", &record, shorter);
     EXPECT_EQ(*ScriptArray_ReferenceSlot(shorter, 0), a);
     EXPECT_EQ(RaisedClass("ListRecord_GetCountA", static_cast<const ListRecord*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(LargeRecordCallsTest, CommandsCarryTheirCodesAndValues) {
@@ -126,7 +126,7 @@ TEST_F(LargeRecordCallsTest, CommandsCarryTheirCodesAndValues) {
     ScriptObject* plain = NewWrappedObject(made, kLabel);
     EXPECT_EQ(RaisedClass("Controller_Forward", plain, 1, 1u), "System.ArgumentException");
     EXPECT_EQ(RaisedClass("Controller_QueryBuffers1", static_cast<ScriptObject*>(nullptr), static_cast<void*>(out)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 int g_hookCalls = 0;

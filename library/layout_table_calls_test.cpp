@@ -458,7 +458,7 @@ TEST_F(LayoutTableCallsTest, AJaggedListWithANullInnerArrayRaises) {
     JaggedQuad* entry = LabeledArray_EmplaceBack(table);
     for (auto& l : entry->lists) LabeledArray_Init(l, table.label);
     LabeledArray_Init(entry->pairs, table.label);
-    EXPECT_EQ(RaisedClass("FaceService_DrainJaggedQuad", quads), "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass("FaceService_DrainJaggedQuad", quads), "System.NullReferenceException");
     EXPECT_EQ(table.count, 1u);  // nothing drained
 }
 

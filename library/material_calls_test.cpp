@@ -181,7 +181,7 @@ TEST_F(MaterialCallsTest, CopiesKeepTheirOwnValues) {
     SetVector(copy, id, 5.0f);
     EXPECT_EQ(VectorX(Native(source), id), 2.0f);
     EXPECT_EQ(RaisedClass("Material_CreateCopy", self, static_cast<ScriptObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(MaterialCallsTest, LerpChecksBothEndsAndClampsTheFactor) {
@@ -366,7 +366,7 @@ TEST_F(MaterialCallsTest, EntriesAreTheSavedIntegersSizedByTheEntryCount) {
         runtime->RemoveRoot(&list);
     }
     for (const char* entry : {"Material_FillEntriesAList", "Material_FillEntriesBList"})
-        EXPECT_EQ(RaisedClass(entry, material, static_cast<ScriptObject*>(nullptr)), "System.ArgumentNullException")
+        EXPECT_EQ(RaisedClass(entry, material, static_cast<ScriptObject*>(nullptr)), "System.NullReferenceException")
             << entry;
 }
 

@@ -256,7 +256,7 @@ TEST_F(MaterialLikeCallsTest, TheEnginesMaterialAndNullTargets) {
     float out[16];
     EXPECT_EQ(RaisedClass("MaterialLike_GetMatrix", static_cast<ScriptObject*>(nullptr), kMatrixId,
                           static_cast<float*>(out)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     ScriptObject* shaderWrapper = Wrap(shader);
     EXPECT_EQ(RaisedClass("MaterialLike_GetVector", shaderWrapper, kMatrixId, static_cast<float*>(out)),
               "System.ArgumentException");

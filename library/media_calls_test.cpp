@@ -415,7 +415,7 @@ TEST_F(MediaClipCallsTest, VersionedMediaObjectsWorkOnlyThroughALiveHandle) {
     EXPECT_EQ(backend->looping, 1);
     EXPECT_EQ(RaisedClass<bool>("VersionedMediaObject_CallChecked", static_cast<VersionedMediaObject*>(nullptr),
                                 static_cast<MediaPlayerBackend*>(nullptr), uint8_t{0}),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     Call<void>("VersionedMediaObject_SetLoop", &live, uint8_t{0});
     EXPECT_FALSE(Call<bool>("VersionedMediaObject_GetLoop", &live));
     EXPECT_EQ(backend->looping, 0) << "the loop flag is mirrored to the back end";
@@ -441,7 +441,7 @@ TEST_F(MediaClipCallsTest, VersionedMediaObjectsWorkOnlyThroughALiveHandle) {
     };
     VersionedRecord emptied{nullptr, 6};
     for (const Case& c : {Case{"stale", live, "System.ArgumentException"},
-                          Case{"null", kNullVersionedHandle, "System.ArgumentNullException"},
+                          Case{"null", kNullVersionedHandle, "System.NullReferenceException"},
                           Case{"emptied", {&emptied, 6}, "System.ArgumentException"}}) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RaisedClass<bool>("VersionedMediaObject_GetLoop", &c.handle), c.raised);

@@ -365,7 +365,7 @@ TEST_F(MeshDataCallsTest, BlockServicesRecalculateBoundsClearAndResize) {
     EXPECT_EQ(Call<uint32_t>("MeshData_LodCount", block), 1u);
     Call<void>("MeshData_ServiceB", block);  // no submeshes, no positions: nothing to do
     EXPECT_EQ(RaisedClass("MeshData_ServiceC", static_cast<SharedVertexData*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 // Meshes made the way scripts make them, each a triangle whose positions
@@ -430,7 +430,7 @@ TEST_F(MeshCallsTest, BlocksAreSharedOrCopiedAndGivenBack) {
     Call<void>("MeshData_ReleaseArray", blocks, int32_t{2});
     EXPECT_EQ(mesh->data->refCount.load(), 1);
     EXPECT_EQ(RaisedClass("MeshData_Acquire", static_cast<MeshLike*>(nullptr), &shared),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(MeshCallsTest, MeshArraysAreCheckedBeforeAnyReferenceIsTaken) {
@@ -452,7 +452,7 @@ TEST_F(MeshCallsTest, MeshArraysAreCheckedBeforeAnyReferenceIsTaken) {
         const char* raised;
     } kCases[] = {
         {"count past the array", {a, b}, 3, "System.ArgumentException"},
-        {"null mesh in the count", {a, nullptr}, 2, "System.ArgumentNullException"},
+        {"null mesh in the count", {a, nullptr}, 2, "System.NullReferenceException"},
         {"another class", {a, entity}, 2, "System.ArgumentException"},
         {"another class past the count", {a, entity}, 1, "System.ArgumentException"},
         {"null array with a count", {}, 1, "System.ArgumentException"},
@@ -589,7 +589,7 @@ TEST_F(MeshCallsTest, MeshArraysTakeTheirBlocksOverTheWholeArray) {
     EXPECT_EQ(RaisedClass("MeshData_ApplyArray", Array({a, NewEntity(u"not a mesh")}), blocks, int32_t{0}),
               "System.ArgumentException");
     EXPECT_EQ(RaisedClass("MeshData_ApplyArray", Array({a, nullptr}), blocks, int32_t{0}),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_EQ(PositionX(first->data, 0), 5.0f);  // checked before any mesh changed
     Call<void>("MeshData_ReleaseArray", blocks, int32_t{2});
 }
@@ -666,7 +666,7 @@ TEST_F(MeshCallsTest, FinishingEditsForwardToTheMeshServices) {
         EXPECT_EQ(mesh->pendingVertexUpload, c.vertices);
         EXPECT_EQ(mesh->pendingIndexUpload, c.indices);
         EXPECT_EQ(mesh->data->subMeshes[0].boundsExtent[0], c.bounds ? 1.0f : 0.0f);  // x from 0 to 2
-        EXPECT_EQ(RaisedClass(c.name, static_cast<MeshLike*>(nullptr)), "System.ArgumentNullException");
+        EXPECT_EQ(RaisedClass(c.name, static_cast<MeshLike*>(nullptr)), "System.NullReferenceException");
     }
     EXPECT_EQ(reader->subMeshes[0].boundsExtent[0], 0.0f);
     SharedVertexData_Release(reader);

@@ -122,7 +122,7 @@ TEST_F(MeshLikeCallsTest, ChannelsAreCountedAmongThePresentOnes) {
     EXPECT_EQ(Call<int32_t>("MeshLike_GetStreamStride", mesh, int32_t{4}), 0);
     EXPECT_EQ(Call<int32_t>("MeshLike_GetStreamStride", mesh, int32_t{-1}), 0);
     EXPECT_EQ(RaisedClass("MeshLike_HasChannel", static_cast<MeshLike*>(nullptr), int32_t{0}),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(MeshLikeCallsTest, SubmeshRangesFollowTheirTopologyAndIndexWidth) {
@@ -322,7 +322,7 @@ TEST_F(MeshLikeCallsTest, BlendShapesAreFoundByNameAndIndexChecked) {
     EXPECT_EQ(Call<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &name), 1);
     name = View(missing);
     EXPECT_EQ(Call<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &name), -1);
-    EXPECT_EQ(RaisedClass<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &none), "System.ArgumentNullException");
+    EXPECT_EQ(RaisedClass<int32_t>("MeshLike_GetBlendShapeIndex", mesh, &none), "System.NullReferenceException");
     EXPECT_NE(Raised("MeshLike_GetBlendShapeIndex", mesh, &none).find("blendShapeName"), std::string::npos);
 
     ScriptStringView text{};
@@ -704,7 +704,7 @@ TEST_F(MeshShapeCallsTest, FramesKeepTheirShapeInOrderOfWeight) {
     const ScriptStringView none{nullptr, 0};
     EXPECT_EQ(RaisedClass("MeshLike_AddBlendShapeFrame", mesh, &none, 2.0f, Vectors({0, 0, 0, 0, 0, 0}),
                           static_cast<ScriptObject*>(nullptr), static_cast<ScriptObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(MeshShapeCallsTest, ClearingShapesLeavesASharedBlockAsItWas) {

@@ -103,7 +103,7 @@ TEST_F(Module04BCallsTest, ObjectsMustResolveToBeAddedOrRemovedEvenWithoutACompo
     for (ScriptObject* object : {static_cast<ScriptObject*>(nullptr), gone}) {
         events.clear();
         EXPECT_EQ(RaisedClass(Op("AddRecord").c_str(), &accessor, object, 0, 0, 0.0f),
-                  "System.ArgumentNullException");
+                  "System.NullReferenceException");
         EXPECT_NE(Raised(Op("RemoveRecordsOf").c_str(), &accessor, object).find("object"), std::string::npos);
         EXPECT_EQ(events, Events{});
         ModuleAccessor missing{};

@@ -111,9 +111,9 @@ TEST_F(Module17CallsTest, ListOperationsCheckComponentThenObjectThenIndex) {
     EXPECT_NE(Raised(Op("SetObjectAt").c_str(), &missing, int32_t{7}, gone).find("self"), std::string::npos)
         << "the component before the object";
     for (const char* name : {"AddObject", "RemoveObject"}) {
-        EXPECT_EQ(RaisedClass(Op(name).c_str(), &accessor, gone), "System.ArgumentNullException") << name;
+        EXPECT_EQ(RaisedClass(Op(name).c_str(), &accessor, gone), "System.NullReferenceException") << name;
         EXPECT_EQ(RaisedClass(Op(name).c_str(), &accessor, static_cast<ScriptObject*>(nullptr)),
-                  "System.ArgumentNullException")
+                  "System.NullReferenceException")
             << name;
     }
     const std::string message = Raised(Op("SetObjectAt").c_str(), &accessor, int32_t{1}, objects[2]);

@@ -229,7 +229,7 @@ TEST_F(Modules06To16CallsTest, MissingComponentGettersAnswerDefaultsSettersRaise
     Settings().block06.enabled = 1;
     ModuleAccessor missing{};
     EXPECT_EQ(RaisedClass(Set("06", "enabled").c_str(), &missing, uint32_t{0}),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_EQ(Settings().block06.enabled, 1);
 }
 

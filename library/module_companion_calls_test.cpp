@@ -281,7 +281,7 @@ TEST_F(ModuleCompanionCallsTest, NullComponentRaisesTheNullReferenceError) {
         alignas(16) unsigned char result[16] = {};
         ScriptObject* exception = runtime->CallByName(entry.name, words, result, entry.signature->resultSize).exception;
         ASSERT_NE(exception, nullptr) << entry.name;
-        EXPECT_EQ(StandInRuntime::ClassName(exception->klass), "System.ArgumentNullException") << entry.name;
+        EXPECT_EQ(StandInRuntime::ClassName(exception->klass), "System.NullReferenceException") << entry.name;
     }
 }
 

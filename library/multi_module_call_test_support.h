@@ -191,7 +191,7 @@ protected:
                 for (const char* name : raising) raises = raises || std::strstr(entry.name, name) != nullptr;
                 EXPECT_EQ(exception != nullptr, raises) << entry.name;
                 if (exception != nullptr) {
-                    EXPECT_EQ(StandInRuntime::ClassName(exception->klass), "System.ArgumentNullException")
+                    EXPECT_EQ(StandInRuntime::ClassName(exception->klass), "System.NullReferenceException")
                         << entry.name;
                 }
                 EXPECT_EQ(missing.component, nullptr) << entry.name;

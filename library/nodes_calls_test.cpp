@@ -535,8 +535,10 @@ TEST_F(NodesCallsTest, SmallEntryPoints) {
     Call<void>("Record_SetIntField", static_cast<IntFieldRecord*>(nullptr), int32_t{5});
     int32_t buffer[2] = {0, 0};
     ManagedArrayOut out{buffer, 2, 0, 0};
-    Call<void>("Module_GetIntArray", static_cast<EngineObject*>(nullptr), &out);
-    EXPECT_EQ(out.status, kBindingArrayEmpty);
+    // The object is the call's target: a null one is refused before the call.
+    EXPECT_EQ(RaisedClass("Module_GetIntArray", static_cast<EngineObject*>(nullptr), &out),
+              "System.NullReferenceException");
+    EXPECT_EQ(out.status, 0);
 }
 
 TEST_F(NodesCallsTest, NodeTextHashAndChildHandles) {

@@ -89,7 +89,7 @@ TEST_F(ObjectCallsTest, IdsBecomeObjectsFromTheMapOnly) {
     EXPECT_EQ(*reinterpret_cast<int32_t*>(base + kManagedListSizeOffset), 1);
     EXPECT_EQ(*reinterpret_cast<int32_t*>(base + kManagedListVersionOffset), version + 1);
     EXPECT_EQ(RaisedClass("InstanceIds_ToManagedList", ids, int32_t{1}, static_cast<ScriptObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(ObjectCallsTest, IdsAreLoadedAndCountedInTurn) {
@@ -164,7 +164,7 @@ TEST_F(ObjectCallsTest, ClassQueriesNamesAndHeaderFields) {
     EXPECT_EQ(length(Call<ScriptObject*>("Object_FindOfClassArgs", Type("GameEntity"), int32_t{1}, int32_t{0})), all);
     EXPECT_GE(length(Call<ScriptObject*>("Object_FindOfClassAll", Type("GameEntity"))), all);
     EXPECT_EQ(RaisedClass<ScriptObject*>("Object_FindOfClass", static_cast<ScriptObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 
     EXPECT_STREQ(Call<const char*>("Object_GetNameText", a), "queried");
     EXPECT_EQ(Call<int32_t>("Object_GetNameLength", a), 7);
@@ -204,7 +204,7 @@ TEST_F(ObjectCallsTest, LoadersFindObjectsOfTheClassNamedByThePathsLastPart) {
     const std::u16string path = u"x\\loaded";
     const ScriptStringView view = View(path);
     EXPECT_EQ(RaisedClass<ScriptObject*>("Object_LoadAtPath", &view, static_cast<ScriptObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 
     // The resource manager's built-ins by name, of the class asked for only.
     BuiltinResources_Register("builtin thing", Native(first));
@@ -235,7 +235,7 @@ TEST_F(ObjectCallsTest, TextsOfAnObjectComeBackAsViews) {
         ScriptStringView out{nullptr, 0};
         Call<void>(c.entryPoint, entity, &out);
         EXPECT_EQ(TakeText(&out), c.text);
-        EXPECT_EQ(RaisedClass(c.entryPoint, static_cast<ScriptObject*>(nullptr), &out), "System.ArgumentNullException");
+        EXPECT_EQ(RaisedClass(c.entryPoint, static_cast<ScriptObject*>(nullptr), &out), "System.NullReferenceException");
     }
 }
 
@@ -327,7 +327,7 @@ TEST_F(ObjectCallsTest, CopiesGoUnderTheirParentAtTheirPose) {
               "System.ArgumentException");  // not a transform
     EXPECT_EQ(
         RaisedClass<ScriptObject*>("Object_InstantiateAt", source, static_cast<Vector3f*>(nullptr), &still),
-        "System.ArgumentNullException");
+        "System.NullReferenceException");
 }
 
 TEST_F(ObjectCallsTest, AssetDestroyRefusesObjectsTheLoaderDoesNotKnowAndEntities) {

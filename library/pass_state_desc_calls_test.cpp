@@ -167,7 +167,7 @@ TEST_F(PassStateDescCallsTest, TheRenderPassForwardRefreshesTheRecord) {
     Call<void>("RenderPass_ForwardToEngine", &component);
     EXPECT_EQ(component.recordUpdates, 1u);
     EXPECT_EQ(RaisedClass("RenderPass_ForwardToEngine", static_cast<RenderHandleComponent*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 }  // namespace

@@ -290,17 +290,17 @@ TEST_F(PassVariantCollectionCallsTest, ARecordWithoutASpaceStopsTheCallBeforeThe
                  {"PassVariantCollection_SetNamedVariantsD"}, {"PassVariantCollection_SetNamedVariantsE"}};
     for (const auto& c : cases) {
         EXPECT_EQ(RaisedClass<bool>(c.entry, collection, self, PassIndexPair{0, 0}, bad),
-                  "System.ArgumentNullException")
+                  "System.NullReferenceException")
             << c.entry;
     }
     EXPECT_EQ(RaisedClass<uint32_t>("PassVariantCollection_SetNamedVariants", collection, self, PassIndexPair{0, 0}, bad),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     // Either list of the pair stops the copy.
     ScriptObject* good = Switches({{"FOG", 0}});
     ASSERT_TRUE(Call<bool>("PassVariantCollection_AddNamedVariantsForPass", collection, self, PassIndexPair{0, 0}, good));
     EXPECT_EQ(RaisedClass<bool>("PassVariantCollection_SetTwoVariantLists", collection, self, PassIndexPair{0, 0}, good,
                                 self, PassIndexPair{2, 0}, bad),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_EQ(collection->passes.count, 1u);
 }
 
@@ -369,7 +369,7 @@ TEST_F(PassDescriptionCallsTest, DescriptionsAreRecordedAsUsagesAndReadBack) {
     Describe(1);
     EXPECT_EQ(RaisedClass<bool>("PassVariantCollection_SetNamedVariantsWithState", collection, self, PassIndexPair{2, 0},
                                 Switches({{"FOG", 0}}, false), &managed),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_EQ(collection->passes.count, 1u);
 
     ScriptObject* read = nullptr;

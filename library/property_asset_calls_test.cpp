@@ -87,7 +87,7 @@ TEST_F(PropertyAssetCallsTest, NameListsHoldExactlyTheNamesWithEmptyOnesAsEmptyS
     EXPECT_EQ(*reinterpret_cast<int32_t*>(reinterpret_cast<char*>(longer) + kManagedListVersionOffset), version + 1);
 
     EXPECT_EQ(RaisedClass("PropertySheetAsset_ListEventNames", asset, static_cast<ScriptObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_TRUE(Call<bool>("PropertySheetAsset_HasSystem", asset, PropertyId_FromName("Sparks")));
     EXPECT_FALSE(Call<bool>("PropertySheetAsset_HasSystem", asset, PropertyId_FromName("Smoke")));
     LabeledArray_FreeAndReset(asset->systems);

@@ -1,7 +1,10 @@
 // The entry points a started library registers, compared line by line with
 // the list checked in beside the registration code (registered_entry_points.txt):
 // each table's lines in registration order, with the parameter kinds and the
-// result size scripts call them by. A binding moved, renamed or dropped
+// result size scripts call them by ('e' an engine object; a first 'e' is the
+// target, refused before the call when null or destroyed unless the line
+// says its target may be null; 'n' a native object scripts hold as a plain
+// pointer). A binding moved, renamed or dropped
 // shows here as a changed line; after a deliberate change, regenerate the
 // list with ORRERY_WRITE_ENTRY_POINT_LIST=1 and review the difference.
 #include <gtest/gtest.h>
@@ -25,6 +28,8 @@ char KindLetter(BindingArgKind kind) {
         case BindingArgKind::ManagedObject: return 'o';
         case BindingArgKind::Pointer: return 'p';
         case BindingArgKind::Value: return 'v';
+        case BindingArgKind::EngineObject: return 'e';
+        case BindingArgKind::NativeObject: return 'n';
     }
     return '?';
 }
@@ -38,6 +43,8 @@ std::vector<std::string> RegisteredLines() {
             line += " (";
             for (uint32_t a = 0; a < entry.signature->argumentCount; ++a) line += KindLetter(entry.signature->kinds[a]);
             line += ") -> " + std::to_string(entry.signature->resultSize);
+            // An engine-object target the call path passes on when it is null.
+            if (entry.signature->targetMayBeNull) line += " null target";
             lines.push_back(std::move(line));
         }
     }

@@ -327,7 +327,7 @@ TEST_F(RenderTextureCallsTest, SurfaceOperationsCreateReleaseAndJoinAsTheTexture
     RenderTargetTexture* target = Create("RenderTexture_Create", &otherWrapper);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(RaisedClass("RenderTexture_Blit", target, static_cast<TextureBase*>(nullptr), int32_t{-1}),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_FALSE(target->HasSurfaces());
     Call<void>("RenderTexture_Blit", target, static_cast<TextureBase*>(texture), int32_t{-1});
     EXPECT_TRUE(target->HasSurfaces());  // made before the blit draws into it

@@ -269,7 +269,7 @@ TEST_F(RendererSlotCallsTest, ProbeWeightsFillTheScriptsListByTheProbeMode) {
     EXPECT_EQ(items->size, 0);
     EXPECT_EQ(first->probe, nullptr) << "the stale element is cleared";
     EXPECT_EQ(RaisedClass("Renderer_GetProbeWeights", renderer, static_cast<ScriptObject*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     renderer->owner = nullptr;
 }
 

@@ -128,7 +128,7 @@ TEST_F(ScriptHostTest, HostCallsReturnTheirResultOrTheErrorTheyRaised) {
         const char* raised;  // start of the exception's text
     };
     const Case cases[] = {
-        {"a null entity", "GameEntity_GetTransform", {0}, sizeof(void*), "System.ArgumentNullException: "},
+        {"a null entity", "GameEntity_GetTransform", {0}, sizeof(void*), "System.NullReferenceException: "},
         {"an unknown name", "NoSuch_EntryPoint", {}, 0, "System.MissingMethodException: NoSuch_EntryPoint"},
         {"too few words", "GameEntity_GetTransform", {}, sizeof(void*), "System.ArgumentException: "},
         {"a result of another size",
@@ -222,7 +222,7 @@ TEST_F(ScriptHostTest, WrappersOfDestroyedObjectsReadAsGone) {
                           Case{"Component_GetOwner", transform}}) {
         ScriptObject* exception = runtime->CallInternal<ScriptObject*>(c.name, c.wrapper).exception;
         ASSERT_NE(exception, nullptr) << c.name;
-        EXPECT_EQ(StandInRuntime::ClassName(exception->klass), "System.ArgumentNullException") << c.name;
+        EXPECT_EQ(StandInRuntime::ClassName(exception->klass), "System.NullReferenceException") << c.name;
     }
     Vector3f position{};
     EXPECT_FALSE(Raised("Transform_GetPosition", transform, &position).empty());

@@ -389,7 +389,7 @@ TEST_F(TextureDataCallsTest, ArrayAndRawWritesTakeTheCheckedPathAndReadBackPerEl
     }
     EXPECT_EQ(RaisedClass("Texture_SetPixelData", Arg(), static_cast<ScriptObject*>(nullptr), int32_t{0},
                           int32_t{0}, int32_t{64}, int32_t{0}),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 
     std::vector<uint8_t> raw(64, 0);
     const uint8_t first[8] = {200, 0, 0, 255, 0, 100, 0, 255};

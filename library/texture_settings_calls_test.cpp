@@ -103,7 +103,7 @@ TEST_F(TextureSettingsCallsTest, SamplerSettersApplyThenNotifyOnlyOnAChange) {
         expected.*c.field = 2;
         EXPECT_EQ(std::memcmp(&texture.sampler, &expected, sizeof(expected)), 0);
         EXPECT_EQ(RaisedClass("Texture_SetAxisModeU", static_cast<TextureBase*>(nullptr), int32_t{1}),
-                  "System.ArgumentNullException");
+                  "System.NullReferenceException");
         texture.sampler = before;
     }
 }
@@ -164,7 +164,7 @@ TEST_F(TextureSettingsCallsTest, QueriesReadTheTexturesOwnState) {
     Call<void>("Texture_IncrementUpdateCount", Arg());
     EXPECT_EQ(Call<int32_t>("Texture_UpdateCount", Arg()), 2);
     EXPECT_EQ(RaisedClass<int32_t>("Texture_Width", static_cast<TextureBase*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(TextureSettingsCallsTest, PropertiesAndForwardersReachTheTexturesOwnOperations) {
@@ -206,7 +206,7 @@ TEST_F(TextureSettingsCallsTest, PropertiesAndForwardersReachTheTexturesOwnOpera
     EXPECT_FALSE(Call<bool>("Texture_ForwardC", Arg(), int32_t{8}, int32_t{8}));  // the base cannot re-make
     EXPECT_FALSE(Call<bool>("Texture_ForwardD", Arg(), int32_t{8}, int32_t{8}, int32_t{8}, true, false));
     EXPECT_EQ(RaisedClass<int32_t>("Texture_PropertyA", static_cast<TextureBase*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(TextureSettingsCallsTest, TheTextIsANewBufferAndTheHolderComesWithOneReference) {
@@ -379,7 +379,7 @@ TEST_F(TextureStreamingCallsTest, RequestedLevelsAreClampedAndKeepTheFlagBits) {
     EXPECT_EQ(manager->table->records.size(), 1u);
     EXPECT_EQ(manager->table->records[0].requestedBits, 0xA0 | 8);
     EXPECT_EQ(RaisedClass("TextureStreaming_SetRequestedLevel", static_cast<TextureBase*>(nullptr), int32_t{1}),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(TextureStreamingCallsTest, ALevelWriteCopiesASharedTableAndTheOldHolderKeepsItsLevel) {

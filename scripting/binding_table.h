@@ -19,10 +19,10 @@
 #include <utility>
 
 #include "core/containers/labeled_array.h"
+#include "objects/identity/engine_object.h"
+#include "scripting/native_object_wrapper.h"
 
 namespace orrery {
-
-struct ScriptObject;
 
 using BindingHook = void (*)(const char* name, void* function);
 
@@ -40,6 +40,24 @@ enum class BindingArgKind : uint8_t {
     ManagedObject,  // a managed object (ScriptObject*), null allowed
     Pointer,        // any other pointer: an address
     Value,          // a record passed by value: the record's address, 0 for all zero
+    // An engine object (a pointer to an EngineObject class): the word is the
+    // script's object, its managed wrapper or null, and the call path hands
+    // the entry point the native object it stands for, null for a null
+    // wrapper or a destroyed object.
+    EngineObject,
+    // A native object of a class with virtual operations that is not an
+    // engine object (a device resource, a back end), which scripts hold as
+    // a plain pointer: its address, null allowed. Never a record.
+    NativeObject,
+};
+
+// What the call path did with a call (BindingSignature::call).
+enum class BindingCallStatus : uint8_t {
+    Called,
+    // The target, an engine object the entry point requires, was a null
+    // wrapper or one whose object is destroyed; the entry point did not run.
+    TargetNull,
+    TargetDestroyed,
 };
 
 // What a table line knows of its entry point's type, taken from the function
@@ -50,17 +68,54 @@ struct BindingSignature {
     const BindingArgKind* kinds;  // argumentCount entries
     uint32_t resultSize;          // 0 for void
     bool firstIsManagedObject;
-    // Calls `function` with one word per parameter; the result, when there is
-    // one and `result` is not null, is copied to `result` (resultSize bytes).
-    void (*call)(void* function, const uint64_t* arguments, void* result);
+    // The entry point's first argument is the object it acts on (the
+    // target): an engine object, or a native object scripts hold as a plain
+    // pointer. A null one (or an engine object's destroyed one) is refused
+    // before the call unless targetMayBeNull, which the line records where
+    // its Part lets the target be null.
+    bool hasTarget;
+    bool targetMayBeNull;
+    // Resolves every engine-object word to its native object and, unless a
+    // required target is missing, calls `function` with one word per
+    // parameter; the result, when there is one and `result` is not null, is
+    // copied to `result` (resultSize bytes).
+    BindingCallStatus (*call)(void* function, const uint64_t* arguments, void* result);
 };
 
 namespace binding_detail {
 
 template <class T>
+constexpr bool IsEngineObjectPointer() {
+    if constexpr (std::is_pointer_v<T>) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if constexpr (std::is_class_v<Pointee> && !std::is_same_v<Pointee, ScriptObject>) {
+            static_assert(sizeof(Pointee) > 0,
+                          "an entry point's object parameter must be of a complete type, so the "
+                          "registration can tell an engine object from a record");
+            return std::is_base_of_v<EngineObject, Pointee>;
+        }
+    }
+    return false;
+}
+
+template <class T>
+constexpr bool IsNativeObjectPointer() {
+    if constexpr (std::is_pointer_v<T> && !IsEngineObjectPointer<T>()) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if constexpr (std::is_class_v<Pointee> && !std::is_same_v<Pointee, ScriptObject>)
+            return std::is_polymorphic_v<Pointee>;
+    }
+    return false;
+}
+
+template <class T>
 constexpr BindingArgKind KindOf() {
     if constexpr (std::is_same_v<T, ScriptObject*>) {
         return BindingArgKind::ManagedObject;
+    } else if constexpr (IsEngineObjectPointer<T>()) {
+        return BindingArgKind::EngineObject;
+    } else if constexpr (IsNativeObjectPointer<T>()) {
+        return BindingArgKind::NativeObject;
     } else if constexpr (std::is_pointer_v<T>) {
         return BindingArgKind::Pointer;
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -82,6 +137,11 @@ T FromWord(uint64_t word) {
         return std::bit_cast<float>(static_cast<uint32_t>(word));
     } else if constexpr (std::is_same_v<T, double>) {
         return std::bit_cast<double>(word);
+    } else if constexpr (IsEngineObjectPointer<T>()) {
+        // The wrapper's native object: null once the object is destroyed.
+        EngineObject* native =
+            ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word)));
+        return static_cast<T>(native);
     } else if constexpr (std::is_pointer_v<T>) {
         return reinterpret_cast<T>(static_cast<uintptr_t>(word));
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
@@ -91,8 +151,45 @@ T FromWord(uint64_t word) {
     }
 }
 
-template <class R, class... A, size_t... I>
-void CallWords(void* function, const uint64_t* arguments, void* result, std::index_sequence<I...>) {
+// Whether a required target word stands for no object: a null wrapper, or
+// the wrapper of a destroyed object; for a native object, a null address.
+template <BindingArgKind Kind>
+inline BindingCallStatus CheckTarget(uint64_t word) {
+    if (word == 0) [[unlikely]]
+        return BindingCallStatus::TargetNull;
+    if constexpr (Kind == BindingArgKind::EngineObject) {
+        if (ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word))) == nullptr)
+            [[unlikely]]
+            return BindingCallStatus::TargetDestroyed;
+    }
+    return BindingCallStatus::Called;
+}
+
+template <class... A>
+inline constexpr std::array<BindingArgKind, sizeof...(A)> kKinds = {KindOf<std::decay_t<A>>()...};
+
+template <class... A>
+constexpr bool FirstIs(BindingArgKind kind) {
+    if constexpr (sizeof...(A) == 0) {
+        return false;
+    } else {
+        return kKinds<A...>[0] == kind;
+    }
+}
+
+template <class... A>
+constexpr bool HasTarget() {
+    return FirstIs<A...>(BindingArgKind::EngineObject) || FirstIs<A...>(BindingArgKind::NativeObject);
+}
+
+template <bool CheckFirst, class R, class... A, size_t... I>
+BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* result,
+                            std::index_sequence<I...>) {
+    if constexpr (CheckFirst) {
+        const BindingCallStatus status = CheckTarget<kKinds<A...>[0]>(arguments[0]);
+        if (status != BindingCallStatus::Called) [[unlikely]]
+            return status;
+    }
     auto* typed = reinterpret_cast<R (*)(A...)>(function);
     if constexpr (std::is_void_v<R>) {
         (void)result;
@@ -102,17 +199,17 @@ void CallWords(void* function, const uint64_t* arguments, void* result, std::ind
         R value = typed(FromWord<A>(arguments[I])...);
         if (result != nullptr) std::memcpy(result, &value, sizeof(R));
     }
+    return BindingCallStatus::Called;
 }
 
-template <class R, class... A>
-void Call(void* function, const uint64_t* arguments, void* result) {
-    CallWords<R, std::decay_t<A>...>(function, arguments, result, std::index_sequence_for<A...>{});
+template <bool TargetMayBeNull, class R, class... A>
+BindingCallStatus Call(void* function, const uint64_t* arguments, void* result) {
+    constexpr bool kCheckFirst = !TargetMayBeNull && HasTarget<A...>();
+    return CallWords<kCheckFirst, R, std::decay_t<A>...>(function, arguments, result,
+                                                         std::index_sequence_for<A...>{});
 }
 
-template <class... A>
-inline constexpr std::array<BindingArgKind, sizeof...(A)> kKinds = {KindOf<std::decay_t<A>>()...};
-
-template <class R, class... A>
+template <bool TargetMayBeNull, class R, class... A>
 inline constexpr BindingSignature kSignature = {
     sizeof...(A),
     kKinds<A...>.data(),
@@ -123,8 +220,10 @@ inline constexpr BindingSignature kSignature = {
             return static_cast<uint32_t>(sizeof(R));
         }
     }(),
-    sizeof...(A) > 0 && kKinds<A...>[0] == BindingArgKind::ManagedObject,
-    &Call<R, A...>,
+    FirstIs<A...>(BindingArgKind::ManagedObject),
+    HasTarget<A...>(),
+    TargetMayBeNull && HasTarget<A...>(),
+    &Call<TargetMayBeNull, R, A...>,
 };
 
 }  // namespace binding_detail
@@ -139,17 +238,35 @@ using BindingTable = std::span<const BindingEntry>;
 // A table line for an entry point under its managed name.
 template <class R, class... A>
 inline BindingEntry Binding(const char* name, R (*function)(A...)) {
-    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<R, A...>};
+    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<false, R, A...>};
 }
 template <class R, class... A>
 inline BindingEntry Binding(const char* name, R (*function)(A...) noexcept) {
-    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<R, A...>};
+    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<false, R, A...>};
+}
+// The same for an entry point whose Part lets its target be null (or a
+// destroyed object's): the entry point receives null.
+template <class R, class... A>
+inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...)) {
+    static_assert(binding_detail::HasTarget<A...>(),
+                  "only an entry point whose first argument is an object has a target");
+    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, R, A...>};
+}
+template <class R, class... A>
+inline BindingEntry BindingWithNullTarget(const char* name, R (*function)(A...) noexcept) {
+    static_assert(binding_detail::HasTarget<A...>(),
+                  "only an entry point whose first argument is an object has a target");
+    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<true, R, A...>};
 }
 // A table line whose managed name is the entry point's own identifier.
 #define ORRERY_ENTRY_POINT(function) ::orrery::Binding(#function, &function)
 // The same for an entry point kept in namespace script beside the engine
 // operation of the same name.
 #define ORRERY_SCRIPT_ENTRY(function) ::orrery::Binding(#function, &::orrery::script::function)
+// The two forms for an entry point whose Part lets its target be null.
+#define ORRERY_ENTRY_POINT_NULL_TARGET(function) ::orrery::BindingWithNullTarget(#function, &function)
+#define ORRERY_SCRIPT_ENTRY_NULL_TARGET(function) \
+    ::orrery::BindingWithNullTarget(#function, &::orrery::script::function)
 
 // One binding folder: the engine module it binds, every table it registers
 // (in the folder's own order), and the hooks through which engine modules

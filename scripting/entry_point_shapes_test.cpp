@@ -434,7 +434,7 @@ TEST_F(EntryPointShapesTest, SelfFieldAccessorsCheckTheSelfThenReadOrWriteOneFie
         auto null = runtime.CallInternal<int32_t>(name, static_cast<const Gauge*>(nullptr));
         ASSERT_NE(null.exception, nullptr) << name;
         EXPECT_EQ(StandInRuntime::ExceptionMessage(null.exception),
-                  "Value cannot be null. (Parameter 'self')");
+                  "Object reference not set to an instance of an object (argument 'self')");
     }
     EXPECT_NE(runtime.CallInternal<void>("Gauge::SetReading", static_cast<Gauge*>(nullptr), 1).exception,
               nullptr);

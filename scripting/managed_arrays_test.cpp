@@ -301,7 +301,7 @@ TEST_F(ManagedArrayTest, ObjectArraysToNativePointers) {
         ScriptObject* second;
         const char* exceptionClass;
     };
-    const Case cases[] = {{nullptr, "System.ArgumentNullException"},
+    const Case cases[] = {{nullptr, "System.NullReferenceException"},
                           {runtime.Keep(runtime.NewString(u"text")), "System.ArgumentException"}};
     for (const Case& c : cases) {
         ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), c.second);

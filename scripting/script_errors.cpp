@@ -45,8 +45,8 @@ constexpr char kPlainErrorKind[] = "System.Exception";
 constexpr char kOutOfRangeErrorKind[] = "System.ArgumentOutOfRangeException";
 constexpr char kIndexErrorKind[] = "System.IndexOutOfRangeException";
 constexpr char kUnavailableErrorKind[] = "System.NotSupportedException";
-constexpr char kArgumentNullPrefix[] = "Value cannot be null. (Parameter '";
-constexpr char kArgumentNullSuffix[] = "')";
+constexpr char kOutOfMemoryErrorKind[] = "System.OutOfMemoryException";
+constexpr char kInvalidOperationErrorKind[] = "System.InvalidOperationException";
 
 void AssignText(ShortString& string, const char* text) {
     ShortString_InitWithLabel(string, kNativeErrorRecordLabel);
@@ -100,10 +100,13 @@ ScriptClass* ManagedClass_Require(const char* image, const char* nameSpace, cons
 }
 
 ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument) {
-    const char* name = argument != nullptr ? argument->name : nullptr;
-    if (!ThreadMayCreateManagedObjects())
-        return Script_MakeNativeArgumentNullError(out, kArgumentNullPrefix, kArgumentNullSuffix, name);
-    return Fill(out, ScriptRuntimeApi_ArgumentNullException(name));
+    std::string message = kNullReferenceMessage;
+    if (argument != nullptr && argument->name != nullptr && *argument->name != '\0') {
+        message += " (argument '";
+        message += argument->name;
+        message += "')";
+    }
+    return MakeOfKind(out, kNullReferenceErrorKind, message.c_str());
 }
 
 ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...) {
@@ -155,6 +158,20 @@ ScriptError* Script_MakeIndexRangeError(ScriptError* out, const ScriptArgDescrip
 
 ScriptError* Script_MakeUnavailableError(ScriptError* out, const char* message) {
     return MakeOfKind(out, kUnavailableErrorKind, message);
+}
+
+ScriptError* Script_MakeOutOfMemoryError(ScriptError* out, const char* format, ...) {
+    std::string asked;
+    va_list args;
+    va_start(args, format);
+    FormatStringV(asked, format, args);
+    va_end(args);
+    const std::string message = "Out of memory: the engine could not allocate " + asked;
+    return MakeOfKind(out, kOutOfMemoryErrorKind, message.c_str());
+}
+
+ScriptError* Script_MakeInvalidOperationError(ScriptError* out, const char* message) {
+    return MakeOfKind(out, kInvalidOperationErrorKind, message);
 }
 
 void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const char* textArgument,

@@ -36,6 +36,11 @@ inline ScriptClass** ManagedClass_FindByName(ScriptClass** slot, const char* ima
 // caller makes objects of a null class.
 ScriptClass* ManagedClass_Require(const char* image, const char* nameSpace, const char* name);
 
+// The standard text of the null-reference error.
+inline constexpr char kNullReferenceMessage[] = "Object reference not set to an instance of an object";
+// The null-reference error (System.NullReferenceException) of a required
+// object argument that is null or whose object is destroyed: the standard
+// text naming the argument.
 ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument);
 ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
@@ -109,6 +114,13 @@ inline ScriptError* Script_MakeIndexOutOfRangeError(ScriptError* out, const Scri
 }
 // For entry points whose operation this build does not provide.
 ScriptError* Script_MakeUnavailableError(ScriptError* out, const char* message);
+// The out-of-memory error (System.OutOfMemoryException) of a size a script
+// asked for and the allocator refused; the message says what was asked.
+ScriptError* Script_MakeOutOfMemoryError(ScriptError* out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// The invalid-operation error (System.InvalidOperationException) of an
+// operation the object's current state does not allow.
+ScriptError* Script_MakeInvalidOperationError(ScriptError* out, const char* message);
 
 // True after writing an error into *error when the managed value at address
 // cannot be used as the argument: null, or not of the argument's class.

@@ -47,7 +47,8 @@ TEST_F(ScriptErrorTest, RaisedErrorsReachTheManagedCallerWithTheirText) {
     ScriptObject* wrongClass = runtime.Keep(runtime.NewString(u"not a wrapper"));
     const Case cases[] = {
         {wrapper, -3, "System.ArgumentException", "'count' must not be negative, got -3"},
-        {nullptr, 1, "System.ArgumentNullException", "Value cannot be null. (Parameter 'target')"},
+        {nullptr, 1, "System.NullReferenceException",
+         "Object reference not set to an instance of an object (argument 'target')"},
         {wrongClass, 1, "System.ArgumentException", "Argument 'target' must be a Object, not a String"},
     };
     for (const Case& c : cases) {

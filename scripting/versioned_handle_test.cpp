@@ -39,7 +39,7 @@ TEST_F(VersionedHandleTest, TheVersionWithoutBitZeroDecides) {
         {{entry, 7}, ""},  // bit 0 is the handle's own
         {{entry, 8}, "System.ArgumentException"},
         {{entry, 4}, "System.ArgumentException"},
-        {kNullNodeHandle, "System.ArgumentNullException"},
+        {kNullNodeHandle, "System.NullReferenceException"},
         {{nullptr, 6}, "System.ArgumentException"},  // never read
     };
     for (const Case& c : cases)
@@ -58,7 +58,7 @@ TEST_F(VersionedHandleTest, SlotRecordHandlesFollowTheSameRule) {
         {{&record, 7}, ""},
         {{&record, 8}, "System.ArgumentException"},
         {{&record, 0}, "System.ArgumentException"},
-        {kNullVersionedHandle, "System.ArgumentNullException"},
+        {kNullVersionedHandle, "System.NullReferenceException"},
         {{nullptr, 6}, "System.ArgumentException"},
     };
     for (const Case& c : cases)

@@ -2,10 +2,44 @@
 
 #include "animation/stream_values.h"
 #include "scripting/entry_point_shapes.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
 namespace script {
 namespace {
+
+// A stream context is what a script job gets from the animation pass it
+// runs in; a default one (a script's empty record) belongs to no pass, and
+// reading through it is the invalid-operation error rather than a read of
+// whatever its null words point at. Parameter values need the pass's output
+// blocks as well as its binding tables.
+void RequirePass(const StreamContext* context, bool needsOutput) {
+    Script_RequireObject(context, "context");
+    bool open = context->bindings != nullptr;
+    if (needsOutput) {
+        const StreamOutput* output = context->output != nullptr ? *context->output : nullptr;
+        open = open && output != nullptr && output->values != nullptr && output->written != nullptr;
+    }
+    if (!open) [[unlikely]] {
+        ScriptError error{};
+        Script_MakeInvalidOperationError(&error, kNoPassMessage);
+        FatalError(&error);
+    }
+}
+
+// The accessor of one reference in the pass, after the reference and the
+// context are checked.
+template <auto Engine, bool NeedsOutput>
+struct InPass;
+template <class R, class Ref, class... Rest, R (*Engine)(Ref*, const StreamContext*, Rest...),
+          bool NeedsOutput>
+struct InPass<Engine, NeedsOutput> {
+    static R Call(Ref* ref, const StreamContext* context, Rest... rest) {
+        Script_RequireObject(ref, "ref");
+        RequirePass(context, NeedsOutput);
+        return Engine(ref, context, rest...);
+    }
+};
 
 // Managed bools arrive as bytes; any nonzero byte is true.
 void ParamRef_SetBool(const ParamRef* ref, const StreamContext* context, uint8_t value) {
@@ -29,46 +63,52 @@ void ParamRefs_SetKind9(const StreamContext* context, ParamRef* refs, const int3
 
 namespace {
 
+#define ORRERY_PARAM_ENTRY(name) ::orrery::Binding(#name, &script::InPass<&name, true>::Call)
+#define ORRERY_SCENE_ENTRY(name) ::orrery::Binding(#name, &script::InPass<&name, false>::Call)
+
 // The accessors are native and inline over the pass the job borrows; they
-// neither allocate nor raise, so each entry point is its engine call.
+// neither allocate nor raise once the reference and its pass are checked.
 const BindingEntry kBindings[] = {
-    ORRERY_ENTRY_POINT(CachedIndex_Resolve),
-    ORRERY_ENTRY_POINT(CachedIndex_ResolveAlt),
-    ORRERY_ENTRY_POINT(ParamRef_GetFloat),
-    ORRERY_ENTRY_POINT(ParamRef_SetFloat),
-    ORRERY_ENTRY_POINT(ParamRef_GetBool),
-    ORRERY_SCRIPT_ENTRY(ParamRef_SetBool),
-    ORRERY_ENTRY_POINT(ParamRef_GetInt),
-    ORRERY_ENTRY_POINT(ParamRef_SetInt),
-    ORRERY_ENTRY_POINT(ParamRef_GetKind9),
-    ORRERY_ENTRY_POINT(ParamRef_SetKind9),
-    ORRERY_ENTRY_POINT(ParamRef_WasWritten),
+    ORRERY_SCENE_ENTRY(CachedIndex_Resolve),
+    ORRERY_SCENE_ENTRY(CachedIndex_ResolveAlt),
+    ORRERY_PARAM_ENTRY(ParamRef_GetFloat),
+    ORRERY_PARAM_ENTRY(ParamRef_SetFloat),
+    ORRERY_PARAM_ENTRY(ParamRef_GetBool),
+    ::orrery::Binding("ParamRef_SetBool", &script::InPass<&script::ParamRef_SetBool, true>::Call),
+    ORRERY_PARAM_ENTRY(ParamRef_GetInt),
+    ORRERY_PARAM_ENTRY(ParamRef_SetInt),
+    ORRERY_PARAM_ENTRY(ParamRef_GetKind9),
+    ORRERY_PARAM_ENTRY(ParamRef_SetKind9),
+    ORRERY_PARAM_ENTRY(ParamRef_WasWritten),
     ORRERY_ENTRY_POINT(ParamRefs_GetInts),
     ORRERY_ENTRY_POINT(ParamRefs_GetFloats),
     ORRERY_ENTRY_POINT(ParamRefs_GetKind9),
     ORRERY_SCRIPT_ENTRY(ParamRefs_SetInts),
     ORRERY_SCRIPT_ENTRY(ParamRefs_SetFloats),
     ORRERY_SCRIPT_ENTRY(ParamRefs_SetKind9),
-    ORRERY_ENTRY_POINT(SceneTransform_IsBound),
-    ORRERY_ENTRY_POINT(SceneTransform_GetLocalPosition),
-    ORRERY_ENTRY_POINT(SceneTransform_GetLocalScale),
-    ORRERY_ENTRY_POINT(SceneTransform_GetLocalRotation),
-    ORRERY_ENTRY_POINT(SceneTransform_GetLocalTRS),
-    ORRERY_ENTRY_POINT(SceneTransform_GetWorldPosition),
-    ORRERY_ENTRY_POINT(SceneTransform_GetWorldRotation),
-    ORRERY_ENTRY_POINT(SceneTransform_GetWorldPositionRotation),
-    ORRERY_ENTRY_POINT(SceneTransform_GetWorldMatrix),
-    ORRERY_ENTRY_POINT(SceneProperty_IsBound),
-    ORRERY_ENTRY_POINT(SceneProperty_IsResolved),
-    ORRERY_ENTRY_POINT(SceneProperty_Resolve),
-    ORRERY_ENTRY_POINT(SceneProperty_GetFloat),
-    ORRERY_ENTRY_POINT(SceneProperty_GetInt),
-    ORRERY_ENTRY_POINT(SceneProperty_GetIntRaw),
-    ORRERY_ENTRY_POINT(SceneProperty_GetBool),
+    ORRERY_SCENE_ENTRY(SceneTransform_IsBound),
+    ORRERY_SCENE_ENTRY(SceneTransform_GetLocalPosition),
+    ORRERY_SCENE_ENTRY(SceneTransform_GetLocalScale),
+    ORRERY_SCENE_ENTRY(SceneTransform_GetLocalRotation),
+    ORRERY_SCENE_ENTRY(SceneTransform_GetLocalTRS),
+    ORRERY_SCENE_ENTRY(SceneTransform_GetWorldPosition),
+    ORRERY_SCENE_ENTRY(SceneTransform_GetWorldRotation),
+    ORRERY_SCENE_ENTRY(SceneTransform_GetWorldPositionRotation),
+    ORRERY_SCENE_ENTRY(SceneTransform_GetWorldMatrix),
+    ORRERY_SCENE_ENTRY(SceneProperty_IsBound),
+    ORRERY_SCENE_ENTRY(SceneProperty_IsResolved),
+    ORRERY_SCENE_ENTRY(SceneProperty_Resolve),
+    ORRERY_SCENE_ENTRY(SceneProperty_GetFloat),
+    ORRERY_SCENE_ENTRY(SceneProperty_GetInt),
+    ORRERY_SCENE_ENTRY(SceneProperty_GetIntRaw),
+    ORRERY_SCENE_ENTRY(SceneProperty_GetBool),
     ORRERY_ENTRY_POINT(SceneProperties_GetInts),
     ORRERY_ENTRY_POINT(SceneProperties_GetFloats),
     ORRERY_ENTRY_POINT(SceneProperties_GetIntsRaw),
 };
+
+#undef ORRERY_PARAM_ENTRY
+#undef ORRERY_SCENE_ENTRY
 
 }  // namespace
 

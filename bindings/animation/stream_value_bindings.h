@@ -7,6 +7,9 @@
 
 namespace orrery {
 
+// The invalid-operation error of a stream context that belongs to no pass.
+inline constexpr char kNoPassMessage[] = "The stream context belongs to no animation pass";
+
 BindingTable StreamValueBindings_Table();
 void StreamValueBindings_Register();
 

@@ -12,7 +12,18 @@ namespace orrery {
 namespace script {
 namespace {
 
-inline constexpr auto& SampleProvider_Create = Forward<&orrery::SampleProvider_Create>;
+// A ring the allocator refuses is the script's out-of-memory error; no
+// channels or no frames make no provider, as before.
+uint32_t SampleProvider_Create(uint16_t channels, uint32_t sampleRate, uint32_t capacityFrames) {
+    const uint32_t id = orrery::SampleProvider_Create(channels, sampleRate, capacityFrames);
+    if (id == 0 && channels != 0 && capacityFrames != 0) {
+        ScriptError error{};
+        Script_MakeOutOfMemoryError(&error, "a sample provider of %u frames of %u channels", capacityFrames,
+                                    static_cast<uint32_t>(channels));
+        FatalError(&error);
+    }
+    return id;
+}
 inline constexpr auto& SampleProvider_Exists = Forward<&orrery::SampleProvider_Exists>;
 inline constexpr auto& SampleProvider_GetFormat = Forward<&orrery::SampleProvider_GetFormat>;
 inline constexpr auto& SampleProvider_GetCapacityFrames = Forward<&orrery::SampleProvider_GetCapacityFrames>;

@@ -85,7 +85,9 @@ void TextTarget_SetText(uint64_t first, TextTarget* target, ScriptStringView* te
     const TextView view{arg.c_str(), arg.size()};
     TextTarget_Assign(first, target, &view);
 }
+// The material is the call's object, though it comes second.
 void TextTarget_SetMaterialText(uint64_t first, Material* material, ScriptStringView* text) {
+    Script_RequireObject(material, "material");
     ScriptTextArg arg(text);
     const TextView view{arg.c_str(), arg.size()};
     TextTarget_Assign(first, &MaterialLike_GetBlock(material, 3)->textTarget, &view);

@@ -121,7 +121,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(FloorEntryPoint),
     ORRERY_ENTRY_POINT(ObjectRefComponent_SetTarget),
     ORRERY_ENTRY_POINT(ObjectRefComponent_IsTarget),
-    ORRERY_ENTRY_POINT(ViewComponent_FitScreen),
+    ORRERY_ENTRY_POINT_NULL_TARGET(ViewComponent_FitScreen),
     ORRERY_ENTRY_POINT(CaptureToFile),
     ORRERY_ENTRY_POINT(CaptureToTexture),
     ORRERY_ENTRY_POINT(MaskBit_TestExcept7),

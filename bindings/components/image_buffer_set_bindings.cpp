@@ -30,7 +30,7 @@ void ImageBufferSet_Resize(ImageBufferSet* set, uint32_t width, uint32_t height)
 namespace {
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(ImageBufferSet_Create),
-    ORRERY_SCRIPT_ENTRY(ImageBufferSet_Destroy),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(ImageBufferSet_Destroy),
     ORRERY_SCRIPT_ENTRY(ImageBufferSet_TakeDirty),
     ORRERY_SCRIPT_ENTRY(ImageBufferSet_Resize),
 };

@@ -717,7 +717,7 @@ namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(MediaPlayerBackend_Create),
-    ORRERY_SCRIPT_ENTRY(MediaPlayerBackend_Destroy),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(MediaPlayerBackend_Destroy),
     ORRERY_SCRIPT_ENTRY(MediaPlayerBackend_Play),
     ORRERY_SCRIPT_ENTRY(MediaPlayerBackend_Pause),
     ORRERY_SCRIPT_ENTRY(MediaPlayerBackend_Stop),

@@ -9,6 +9,7 @@
 #include "components/properties/property_sheet_asset.h"
 #include "components/properties/property_sheet_operations.h"
 #include "components/properties/usage_flag_object.h"
+#include "gfx/gpu_buffer_object.h"
 #include "gfx/texture_base.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/entry_point_shapes.h"

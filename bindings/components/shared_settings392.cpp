@@ -2,6 +2,7 @@
 
 #include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -9,9 +10,18 @@ namespace {
 
 constexpr char kNoCopyText[] = "The shared settings block could not be copied; the setting is unchanged.";
 
+// The block the owner reads: an owner that holds none (a script's empty
+// record) is the null-reference error, as a missing component is.
+SharedSettings392* Block(const SharedSettingsOwner* owner) {
+    Script_RequireObject(owner, "owner");
+    Script_RequireObject(owner->settings, "settings");
+    return owner->settings;
+}
+
 // The owner's own block, or null (reported) when the shared one could not be
 // copied: the owner then keeps the shared block.
 SharedSettings392* Writable(SharedSettingsOwner* owner) {
+    Block(owner);
     SharedSettings392* unique = SharedSettings392_MakeUnique(owner->settings);
     if (unique == nullptr) {
         LogRecord record;
@@ -28,21 +38,21 @@ SharedSettings392* Writable(SharedSettingsOwner* owner) {
 
 }  // namespace
 
-int32_t SharedSettings_GetInt(const SharedSettingsOwner* owner) { return owner->settings->intSetting; }
+int32_t SharedSettings_GetInt(const SharedSettingsOwner* owner) { return Block(owner)->intSetting; }
 void SharedSettings_SetInt(SharedSettingsOwner* owner, int32_t value) {
     if (SharedSettings392* block = Writable(owner)) block->intSetting = value;
 }
 
 float SharedSettings_GetFloat(const SharedSettingsOwner* owner, int index) {
-    return owner->settings->floats[index];
+    return Block(owner)->floats[index];
 }
 void SharedSettings_SetFloat(SharedSettingsOwner* owner, int index, float value) {
     if (SharedSettings392* block = Writable(owner)) block->floats[index] = value;
 }
 
 void SharedSettings_GetVector2(const SharedSettingsOwner* owner, float* out) {
-    out[0] = owner->settings->vector2[0];
-    out[1] = owner->settings->vector2[1];
+    out[0] = Block(owner)->vector2[0];
+    out[1] = Block(owner)->vector2[1];
 }
 void SharedSettings_SetVector2(SharedSettingsOwner* owner, const float* value) {
     SharedSettings392* block = Writable(owner);
@@ -51,8 +61,8 @@ void SharedSettings_SetVector2(SharedSettingsOwner* owner, const float* value) {
     block->vector2[1] = value[1];
 }
 
-bool SharedSettings_GetFlagA(const SharedSettingsOwner* owner) { return owner->settings->flagA != 0; }
-bool SharedSettings_GetFlagB(const SharedSettingsOwner* owner) { return owner->settings->flagB != 0; }
+bool SharedSettings_GetFlagA(const SharedSettingsOwner* owner) { return Block(owner)->flagA != 0; }
+bool SharedSettings_GetFlagB(const SharedSettingsOwner* owner) { return Block(owner)->flagB != 0; }
 void SharedSettings_SetFlagA(SharedSettingsOwner* owner, uint8_t value) {
     if (SharedSettings392* block = Writable(owner)) block->flagA = value != 0;
 }
@@ -61,7 +71,7 @@ void SharedSettings_SetFlagB(SharedSettingsOwner* owner, uint8_t value) {
 }
 
 ScriptObject* SharedSettings_GetObject(const SharedSettingsOwner* owner) {
-    return InstanceId_ToManagedWrapper(owner->settings->objectId);
+    return InstanceId_ToManagedWrapper(Block(owner)->objectId);
 }
 
 void SharedSettings_SetObject(SharedSettingsOwner* owner, ScriptObject* wrapper) {
@@ -70,7 +80,7 @@ void SharedSettings_SetObject(SharedSettingsOwner* owner, ScriptObject* wrapper)
 }
 
 void SharedSettings_GetModuleValue(const SharedSettingsOwner* owner, int index, ManagedModuleValue* out) {
-    ModuleValue_CopyOut(out, SharedSettings392_Module(owner->settings, index - 1));
+    ModuleValue_CopyOut(out, SharedSettings392_Module(Block(owner), index - 1));
 }
 
 void SharedSettings_SetModuleValue(SharedSettingsOwner* owner, int index, const ManagedModuleValue* value) {

@@ -184,7 +184,7 @@ const BindingEntry kBindings[] = {
     Binding("InterfaceLayer_GetBuiltinObject1", &GetBuiltin<0>),
     Binding("InterfaceLayer_GetBuiltinObject2", &GetBuiltin<1>),
     Binding("InterfaceLayer_GetBuiltinObject3", &GetBuiltin<2>),
-    ORRERY_SCRIPT_ENTRY(InterfaceLayer_SetDefaultObject),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(InterfaceLayer_SetDefaultObject),
     ORRERY_SCRIPT_ENTRY(InterfaceLayer_GetDefaultObject),
     ORRERY_SCRIPT_ENTRY(InterfaceLayer_GetInstanceId),
     ORRERY_SCRIPT_ENTRY(InterfaceLayer_GetOwnerObject),

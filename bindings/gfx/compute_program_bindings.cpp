@@ -323,8 +323,8 @@ BindingTable ComputeProgramBindings() {
         ORRERY_ENTRY_POINT(DispatchProgram_SetConstantBuffer),
         ORRERY_ENTRY_POINT(DispatchProgram_SetObject),
         ORRERY_ENTRY_POINT(DispatchProgram_SetPassName),
-        ORRERY_ENTRY_POINT(DispatchProgram_Dispatch),
-        ORRERY_ENTRY_POINT(DispatchProgram_DispatchIndirect),
+        ORRERY_ENTRY_POINT_NULL_TARGET(DispatchProgram_Dispatch),
+        ORRERY_ENTRY_POINT_NULL_TARGET(DispatchProgram_DispatchIndirect),
     };
     return kTable;
 }

@@ -158,7 +158,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PropertySheet_Create),
     ORRERY_SCRIPT_ENTRY(PropertySheet_SetObjectsAndSubmit),
     ORRERY_SCRIPT_ENTRY(PropertySheet_Submit),
-    ORRERY_SCRIPT_ENTRY(PropertySheet_Release),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(PropertySheet_Release),
     ORRERY_SCRIPT_ENTRY(Device_SetScissorRect),
     ORRERY_SCRIPT_ENTRY(Device_DisableScissor),
     ORRERY_SCRIPT_ENTRY(Device_IsScissorEnabled),

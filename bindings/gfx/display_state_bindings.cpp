@@ -194,7 +194,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Device_GetSettingInt),
     ORRERY_SCRIPT_ENTRY(Device_SetClampedLevel),
     ORRERY_SCRIPT_ENTRY(GlobalSettings_GetInt),
-    ORRERY_SCRIPT_ENTRY(ObjectService_Forward),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(ObjectService_Forward),
     ORRERY_SCRIPT_ENTRY(Component_GetFloatField),
 };
 

@@ -82,7 +82,7 @@ TEST_F(FormatEntryPointsTest, WrappedObjectsAndVersionedHandles) {
         VersionedObject_GetReferenced(kNullVersionedHandle);
         ADD_FAILURE();
     } catch (const ScriptUnwind& unwind) {
-        EXPECT_EQ(StandInRuntime::ClassName(unwind.exception->klass), "System.ArgumentNullException");
+        EXPECT_EQ(StandInRuntime::ClassName(unwind.exception->klass), "System.NullReferenceException");
     }
     Object_Destroy(target);
 }

@@ -396,7 +396,7 @@ BindingTable HandleRegistryBindings() {
         ORRERY_ENTRY_POINT(PendingJob_WaitCountB),
         ORRERY_ENTRY_POINT(MathLib_PointRotationOp),
         ORRERY_ENTRY_POINT(MathLib_ArrayOp12),
-        ORRERY_ENTRY_POINT(BoundsQuery_Test),
+        ORRERY_ENTRY_POINT_NULL_TARGET(BoundsQuery_Test),
         ORRERY_ENTRY_POINT(ConstantMask_Get),
         ORRERY_ENTRY_POINT(ConstantSize_Get),
     };

@@ -171,7 +171,7 @@ int32_t RenderTexture_StaticQuery() { return RenderTexture_GlobalQuery(); }
 namespace {
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(RenderTarget_BindTexture),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(RenderTarget_BindTexture),
     ORRERY_SCRIPT_ENTRY(RenderTarget_BindSurfaces),
     ORRERY_SCRIPT_ENTRY(RenderTarget_BindSurfaceArray),
     ORRERY_SCRIPT_ENTRY(RenderTarget_BindSurfaceArrayWithActions),

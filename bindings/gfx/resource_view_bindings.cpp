@@ -189,7 +189,7 @@ BindingTable ResourceViewBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(DataBlock_Create),
         ORRERY_ENTRY_POINT(DataBlock_CreateRange),
-        ORRERY_ENTRY_POINT(ResourceView_Create),
+        ORRERY_ENTRY_POINT_NULL_TARGET(ResourceView_Create),
         ORRERY_ENTRY_POINT(ResourceView_CreateWithFormat),
         ORRERY_ENTRY_POINT(ResourceView_CreateRegion),
         ORRERY_ENTRY_POINT(ResourceView_CreateExplicit),
@@ -214,7 +214,7 @@ BindingTable ResourceViewBindings() {
         ORRERY_ENTRY_POINT(GraphicsDevice_QueryFalse),
         ORRERY_ENTRY_POINT(GraphicsDevice_Get),
         ORRERY_ENTRY_POINT(Surface_GetDefault),
-        ORRERY_ENTRY_POINT(RenderTarget_Bind),
+        ORRERY_ENTRY_POINT_NULL_TARGET(RenderTarget_Bind),
     };
     return kTable;
 }

@@ -172,22 +172,22 @@ void Blit_CopyScaledSliceToTarget(TextureBase* source, RenderTargetObject* targe
 namespace {
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(Blit_MaterialToTexture),
-    ORRERY_SCRIPT_ENTRY(Blit_MaterialToTextureSlice),
-    ORRERY_SCRIPT_ENTRY(Blit_MultiOffsetToTexture),
-    ORRERY_SCRIPT_ENTRY(Blit_MultiOffsetToTextureSlice),
-    ORRERY_SCRIPT_ENTRY(Blit_CopyToTexture),
-    ORRERY_SCRIPT_ENTRY(Blit_CopySliceToTexture),
-    ORRERY_SCRIPT_ENTRY(Blit_CopyScaledToTexture),
-    ORRERY_SCRIPT_ENTRY(Blit_CopyScaledSliceToTexture),
-    ORRERY_SCRIPT_ENTRY(Blit_MaterialToTarget),
-    ORRERY_SCRIPT_ENTRY(Blit_MaterialToTargetSlice),
-    ORRERY_SCRIPT_ENTRY(Blit_MultiOffsetToTarget),
-    ORRERY_SCRIPT_ENTRY(Blit_MultiOffsetToTargetSlice),
-    ORRERY_SCRIPT_ENTRY(Blit_CopyToTarget),
-    ORRERY_SCRIPT_ENTRY(Blit_CopySliceToTarget),
-    ORRERY_SCRIPT_ENTRY(Blit_CopyScaledToTarget),
-    ORRERY_SCRIPT_ENTRY(Blit_CopyScaledSliceToTarget),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_MaterialToTexture),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_MaterialToTextureSlice),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_MultiOffsetToTexture),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_MultiOffsetToTextureSlice),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_CopyToTexture),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_CopySliceToTexture),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_CopyScaledToTexture),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_CopyScaledSliceToTexture),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_MaterialToTarget),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_MaterialToTargetSlice),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_MultiOffsetToTarget),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_MultiOffsetToTargetSlice),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_CopyToTarget),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_CopySliceToTarget),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_CopyScaledToTarget),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Blit_CopyScaledSliceToTarget),
 };
 
 }  // namespace

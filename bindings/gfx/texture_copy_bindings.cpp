@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "gfx/device/texture_service.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/texture_copy.h"
 
@@ -68,16 +69,16 @@ bool TextureData_TransferBForward(const DeviceTextureHolder* source, const Devic
 namespace {
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(Texture_CopyWhole),
-    ORRERY_SCRIPT_ENTRY(Texture_CopyElement),
-    ORRERY_SCRIPT_ENTRY(Texture_CopyElementMip),
-    ORRERY_SCRIPT_ENTRY(Texture_CopyRegion),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Texture_CopyWhole),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Texture_CopyElement),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Texture_CopyElementMip),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Texture_CopyRegion),
     ORRERY_SCRIPT_ENTRY(TextureData_CopyElementAllMips),
     ORRERY_SCRIPT_ENTRY(TextureData_CopyWholeForward),
     ORRERY_SCRIPT_ENTRY(TextureData_CopyElementMipForward),
     ORRERY_SCRIPT_ENTRY(TextureData_CopyRegionForward),
-    ORRERY_SCRIPT_ENTRY(Texture_TransferA),
-    ORRERY_SCRIPT_ENTRY(Texture_TransferB),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Texture_TransferA),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Texture_TransferB),
     ORRERY_SCRIPT_ENTRY(TextureData_TransferAForward),
     ORRERY_SCRIPT_ENTRY(TextureData_TransferBForward),
 };

@@ -173,9 +173,9 @@ BindingTable AsyncRequestBindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(AsyncRequest_IsCompletedOk),
         ORRERY_ENTRY_POINT(AsyncRequest_Abort),
-        ORRERY_ENTRY_POINT(AsyncRequest_ReleaseBinding),
-        ORRERY_ENTRY_POINT(AsyncRequest_SetManagedOwner),
-        ORRERY_ENTRY_POINT(AsyncRequest_CreateForObject),
+        ORRERY_ENTRY_POINT_NULL_TARGET(AsyncRequest_ReleaseBinding),
+        ORRERY_ENTRY_POINT_NULL_TARGET(AsyncRequest_SetManagedOwner),
+        ORRERY_ENTRY_POINT_NULL_TARGET(AsyncRequest_CreateForObject),
         ORRERY_ENTRY_POINT(AsyncRequest_Check),
         ORRERY_ENTRY_POINT(SharedHandleHolder_SetHandle),
         ORRERY_ENTRY_POINT(SharedHandleHolder_Release),

@@ -58,9 +58,9 @@ bool NamedFloat_GetFixedC(EngineObject* object, float* out) { return GetFixed(ob
 
 namespace {
 const BindingEntry kBindings[] = {
-    ORRERY_ENTRY_POINT(NamedFloat_TryGet),      ORRERY_ENTRY_POINT(NamedFloat_GetFixedA),
-    ORRERY_ENTRY_POINT(NamedFloat_GetFixedB),   ORRERY_ENTRY_POINT(NamedFloat_GetFixedIntA),
-    ORRERY_ENTRY_POINT(NamedFloat_GetFixedIntB), ORRERY_ENTRY_POINT(NamedFloat_GetFixedC),
+    ORRERY_ENTRY_POINT_NULL_TARGET(NamedFloat_TryGet),      ORRERY_ENTRY_POINT_NULL_TARGET(NamedFloat_GetFixedA),
+    ORRERY_ENTRY_POINT_NULL_TARGET(NamedFloat_GetFixedB),   ORRERY_ENTRY_POINT_NULL_TARGET(NamedFloat_GetFixedIntA),
+    ORRERY_ENTRY_POINT_NULL_TARGET(NamedFloat_GetFixedIntB), ORRERY_ENTRY_POINT_NULL_TARGET(NamedFloat_GetFixedC),
 };
 }  // namespace
 

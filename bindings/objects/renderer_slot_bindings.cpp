@@ -272,6 +272,8 @@ void Renderer_GetWorldToLocalMatrix(Renderer* r, float* out) {
 }  // namespace entry
 
 #define ORRERY_RENDERER_SLOT_ENTRY(name) ::orrery::Binding(#name, &entry::name)
+// The renderer or null.
+#define ORRERY_RENDERER_SLOT_ENTRY_NULL_TARGET(name) ::orrery::BindingWithNullTarget(#name, &entry::name)
 
 const BindingEntry kBindings[] = {
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetSlotCount),
@@ -296,14 +298,15 @@ const BindingEntry kBindings[] = {
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetPropertySheet),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_SetSlotPropertySheet),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetSlotPropertySheet),
-    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetBoundsA),
-    ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetBoundsB),
+    ORRERY_RENDERER_SLOT_ENTRY_NULL_TARGET(Renderer_GetBoundsA),
+    ORRERY_RENDERER_SLOT_ENTRY_NULL_TARGET(Renderer_GetBoundsB),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetProbeWeights),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetLocalToWorldMatrix),
     ORRERY_RENDERER_SLOT_ENTRY(Renderer_GetWorldToLocalMatrix),
 };
 
 #undef ORRERY_RENDERER_SLOT_ENTRY
+#undef ORRERY_RENDERER_SLOT_ENTRY_NULL_TARGET
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "bindings/physics2d/shape_component_2d_script.h"
 #include "bindings/physics2d/shape_kinds_2d_script.h"
 #include "bindings/physics2d/surface_material_2d_script.h"
+#include "physics2d/shape_component_2d.h"
 #include "physics2d/static_settings.h"
 #include "physics2d/world_control_2d.h"
 #include "physics2d/world_queries_2d.h"

@@ -335,7 +335,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Camera_GetAttachedObject),
     ORRERY_SCRIPT_ENTRY(Camera_GetSiblingComponent),
     ORRERY_SCRIPT_ENTRY(Camera_GetRegisteredCamera),
-    ORRERY_SCRIPT_ENTRY(Camera_SetCurrent),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(Camera_SetCurrent),
     ORRERY_SCRIPT_ENTRY(Camera_QueryStereoMatrix),
     ORRERY_SCRIPT_ENTRY(Camera_ComputeStereoState),
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "gfx/shader_resource.h"
 #include "scripting/command_buffer_wrappers.h"
 #include "core/strings/short_string.h"
 #include "gfx/commands/command_stream.h"

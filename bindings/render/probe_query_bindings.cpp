@@ -51,8 +51,8 @@ void ProbeQuery_SampleBatch(ProbeQuery* query, const float* positions, int32_t* 
 
 const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(ProbeQuery_Create),
-    ORRERY_ENTRY_POINT(ProbeQuery_Destroy),
-    ORRERY_ENTRY_POINT(ProbeQuery_Sample),
+    ORRERY_ENTRY_POINT_NULL_TARGET(ProbeQuery_Destroy),
+    ORRERY_ENTRY_POINT_NULL_TARGET(ProbeQuery_Sample),
     ORRERY_ENTRY_POINT(ProbeQuery_SampleBatch),
 };
 

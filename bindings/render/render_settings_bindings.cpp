@@ -220,6 +220,10 @@ ScriptObject* GlobalRenderSettings_GetBuiltinReflectionTexture() {
 
 #define ORRERY_SETTINGS_PAIR(Name) \
     ORRERY_ENTRY_POINT(GlobalRenderSettings_Get##Name), ORRERY_ENTRY_POINT(GlobalRenderSettings_Set##Name)
+// A reference setting: its setter takes the object or null.
+#define ORRERY_SETTINGS_OBJECT_PAIR(Name)                   \
+    ORRERY_ENTRY_POINT(GlobalRenderSettings_Get##Name), \
+        ORRERY_ENTRY_POINT_NULL_TARGET(GlobalRenderSettings_Set##Name)
 
 const BindingEntry kBindings[] = {
     ORRERY_SETTINGS_PAIR(EnvironmentColor0),
@@ -244,11 +248,11 @@ const BindingEntry kBindings[] = {
     ORRERY_SETTINGS_PAIR(FogFar),
     ORRERY_ENTRY_POINT(GlobalRenderSettings_GetSelf),
     ORRERY_ENTRY_POINT(GlobalRenderSettings_PrepareAndRun),
-    ORRERY_SETTINGS_PAIR(ReferenceA),
-    ORRERY_SETTINGS_PAIR(ReferenceB),
-    ORRERY_SETTINGS_PAIR(EnvironmentSource),
-    ORRERY_SETTINGS_PAIR(PrimaryLight),
-    ORRERY_SETTINGS_PAIR(ReflectionOverrideTexture),
+    ORRERY_SETTINGS_OBJECT_PAIR(ReferenceA),
+    ORRERY_SETTINGS_OBJECT_PAIR(ReferenceB),
+    ORRERY_SETTINGS_OBJECT_PAIR(EnvironmentSource),
+    ORRERY_SETTINGS_OBJECT_PAIR(PrimaryLight),
+    ORRERY_SETTINGS_OBJECT_PAIR(ReflectionOverrideTexture),
     ORRERY_SETTINGS_PAIR(ReflectionScalar),
     ORRERY_SETTINGS_PAIR(ReflectionMode),
     ORRERY_SETTINGS_PAIR(IntegerSettingA),
@@ -257,6 +261,7 @@ const BindingEntry kBindings[] = {
 };
 
 #undef ORRERY_SETTINGS_PAIR
+#undef ORRERY_SETTINGS_OBJECT_PAIR
 
 }  // namespace
 

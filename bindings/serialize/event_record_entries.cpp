@@ -107,7 +107,7 @@ bool EventRecord_AddDouble(EventRecord* record, const ScriptStringView* name, do
 
 BindingTable EventRecord_Bindings() {
     static const BindingEntry kTable[] = {
-        ORRERY_ENTRY_POINT(EventRecord_Create),    ORRERY_ENTRY_POINT(EventRecord_Destroy),
+        ORRERY_ENTRY_POINT(EventRecord_Create),    ORRERY_ENTRY_POINT_NULL_TARGET(EventRecord_Destroy),
         ORRERY_ENTRY_POINT(EventRecord_AddString), ORRERY_ENTRY_POINT(EventRecord_AddInt32),
         ORRERY_ENTRY_POINT(EventRecord_AddUInt32), ORRERY_ENTRY_POINT(EventRecord_AddInt64),
         ORRERY_ENTRY_POINT(EventRecord_AddUInt64), ORRERY_ENTRY_POINT(EventRecord_AddBool),

@@ -304,7 +304,7 @@ BindingTable EventService_Bindings() {
     static const BindingEntry kTable[] = {
         ORRERY_ENTRY_POINT(EventService_TextNumberRequest),
         ORRERY_ENTRY_POINT(EventService_SubmitNamed),
-        ORRERY_ENTRY_POINT(EventService_SubmitRecord),
+        ORRERY_ENTRY_POINT_NULL_TARGET(EventService_SubmitRecord),
         ORRERY_ENTRY_POINT(EventService_IsNameEnabled),
         ORRERY_ENTRY_POINT(EventService_SetNameEnabled),
         ORRERY_ENTRY_POINT(EventService_KeyedRequest),

@@ -172,7 +172,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyph),
     ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyphListToBuffer),
     ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyphListToBytes),
-    ORRERY_SCRIPT_ENTRY(FaceService_RetainTarget),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(FaceService_RetainTarget),
     ORRERY_SCRIPT_ENTRY(FaceService_RenderGlyphList),
     ORRERY_SCRIPT_ENTRY(FaceService_SetApplyAfterAdd),
     ORRERY_SCRIPT_ENTRY(FaceService_TryAddGlyphToTexture),

@@ -11,7 +11,8 @@
 //
 // MemoryLabel_Allocate/Reallocate never hand back null for a non-zero size:
 // a refused request (size overflow, out of memory) ends the process with a
-// report naming the label and size. MemoryLabel_ArrayBytes(count, size) gives
+// report naming the label and size; MemoryLabel_TryAllocate answers it with
+// null instead. MemoryLabel_ArrayBytes(count, size) gives
 // the byte size of count elements, saturating so that an overflowing product
 // is refused rather than wrapped to a short block.
 //
@@ -46,6 +47,14 @@ inline void* MemoryLabel_Allocate(size_t bytes, size_t alignment, MemoryLabel la
     void* block = AllocLabeled(LabelledAllocator_Instance(), bytes, alignment, label, 0, file, line);
     if (!block && bytes != 0) MemoryLabel_ReportOutOfMemory(bytes, label, file, line);
     return block;
+}
+
+// The same request answered with null when the allocator refuses it, for a
+// size that comes from outside the engine (a script's count), so that the
+// caller can report the refusal instead of ending the process.
+inline void* MemoryLabel_TryAllocate(size_t bytes, size_t alignment, MemoryLabel label, const char* file,
+                                     int line) {
+    return AllocLabeled(LabelledAllocator_Instance(), bytes, alignment, label, 0, file, line);
 }
 
 inline void* MemoryLabel_Reallocate(void* block, size_t bytes, size_t alignment, MemoryLabel label,

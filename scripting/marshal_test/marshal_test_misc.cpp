@@ -25,7 +25,7 @@ void WriteSpan(Utf16TextSpan* span, const ShortString& text) {
 
 // The managed wrapper class of native structs, for new wrapper objects.
 ScriptObject* NewStructWrapper(void* native) {
-    ScriptClass* klass = MarshalTest_FindClass(kMarshalTestStructWrapperClass);
+    ScriptClass* klass = MarshalTest_RequireClass(kMarshalTestStructWrapperClass);
     ScriptObject* object = nullptr;
     ScriptSlot_Store(&object, ScriptRuntimeApi_NewObject(ScriptRuntimeApi_CurrentContext(), klass));
     if (object != nullptr) *static_cast<void**>(ScriptObject_FirstField(object)) = native;

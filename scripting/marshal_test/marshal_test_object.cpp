@@ -346,7 +346,7 @@ ScriptObject* MarshalTest_CreateObjectArrayNamed() {
     LabeledArray_Init(pointers, kMarshalTestExpectedLabel);
     LabeledArray_PushBack(pointers, static_cast<EngineObject*>(MarshalTestObject_Create()));
     ScriptObject* array = nullptr;
-    NewArray(&array, MarshalTest_FindClass(kMarshalTestObjectElementClass), 1);
+    NewArray(&array, MarshalTest_RequireClass(kMarshalTestObjectElementClass), 1);
     ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), Wrapper(pointers.data[0]));
     LabeledArray_FreeAndReset(pointers);
     return array;
@@ -357,7 +357,7 @@ ScriptObject* MarshalTest_CreateObjectIdArrayNamed() {
     LabeledArray_Init(ids, kMarshalTestExpectedLabel);
     LabeledArray_PushBack(ids, MarshalTestObject_Create()->instanceId);
     ScriptObject* array = nullptr;
-    NewArray(&array, MarshalTest_FindClass(kMarshalTestIdElementClass), 1);
+    NewArray(&array, MarshalTest_RequireClass(kMarshalTestIdElementClass), 1);
     ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), Wrapper(ResolveAgain(ids.data[0])));
     LabeledArray_FreeAndReset(ids);
     return array;
@@ -375,7 +375,7 @@ ScriptObject* MarshalTest_CreateObjectJaggedArray() {
     LabeledArray_PushBack(*inner, a.data[0]);
     LabeledArray_FreeAndReset(a);
     ScriptObject* outer = nullptr;
-    NewArray(&outer, MarshalTest_FindClass(kMarshalTestArrayElementClass), 1);
+    NewArray(&outer, MarshalTest_RequireClass(kMarshalTestArrayElementClass), 1);
     ScriptObject* element = nullptr;
     EngineObjectArray_ToManaged(&element, inner);
     ScriptSlot_Store(ScriptArray_ReferenceSlot(outer, 0), element);
@@ -391,10 +391,10 @@ ScriptObject* MarshalTest_CreateStructArray() {
     LabeledArray_Init(pointers, kMarshalTestExpectedLabel);
     LabeledArray_PushBack(pointers, static_cast<void*>(native));
     ScriptObject* array = nullptr;
-    NewArray(&array, MarshalTest_FindClass(kMarshalTestStructWrapperClass), 1);
+    NewArray(&array, MarshalTest_RequireClass(kMarshalTestStructWrapperClass), 1);
     ScriptObject* element = nullptr;
     if (pointers.data[0] != nullptr) {
-        ScriptClass* klass = MarshalTest_FindClass(kMarshalTestStructWrapperClass);
+        ScriptClass* klass = MarshalTest_RequireClass(kMarshalTestStructWrapperClass);
         ScriptSlot_Store(&element, ScriptRuntimeApi_NewObject(ScriptRuntimeApi_CurrentContext(), klass));
         if (element != nullptr) *static_cast<void**>(ScriptObject_FirstField(element)) = pointers.data[0];
     }

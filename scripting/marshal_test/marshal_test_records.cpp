@@ -94,7 +94,7 @@ ScriptObject** MarshalTestRecordArray_ToManaged(ScriptObject** slot,
                                                 const LabeledArray<MarshalTestRecord>* records) {
     ScriptObject* array = nullptr;
     ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
-                                                       MarshalTest_FindClass(kMarshalTestRecordClass),
+                                                       MarshalTest_RequireClass(kMarshalTestRecordClass),
                                                        static_cast<uint32_t>(records->count)));
     for (uint64_t i = 0; i < records->count; ++i)
         MarshalTestRecord_ToManaged(ManagedRecords(array) + i, &records->data[i]);
@@ -118,7 +118,7 @@ bool MarshalTestIdText_FromManaged(MarshalTestIdText* out, ScriptObject* const* 
 ScriptObject** MarshalTestIdText_ToManaged(ScriptObject** slot, const MarshalTestIdText* value) {
     ScriptObject* object = nullptr;
     ScriptSlot_Store(&object, ScriptRuntimeApi_NewObject(ScriptRuntimeApi_CurrentContext(),
-                                                         MarshalTest_FindClass(kMarshalTestIdTextClass)));
+                                                         MarshalTest_RequireClass(kMarshalTestIdTextClass)));
     if (object != nullptr) {
         char* base = reinterpret_cast<char*>(object);
         *reinterpret_cast<int32_t*>(base + kMarshalTestIdTextNumberOffset) = value->id;
@@ -134,7 +134,7 @@ ScriptObject** MarshalTestIdTextArray_ToManaged(ScriptObject** slot,
                                                 const LabeledArray<MarshalTestIdText>* values) {
     ScriptObject* array = nullptr;
     ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
-                                                       MarshalTest_FindClass(kMarshalTestIdTextClass),
+                                                       MarshalTest_RequireClass(kMarshalTestIdTextClass),
                                                        static_cast<uint32_t>(values->count)));
     for (uint64_t i = 0; i < values->count; ++i) {
         ScriptObject* element = nullptr;

@@ -62,7 +62,8 @@ LabeledArray<T> NativePair(T first, T second) {
 }
 
 ScriptField* TestField() {
-    return ScriptRuntimeApi_FindField(g_marshalTestClasses.testClassC, kMarshalTestReflectionFieldName);
+    return ScriptRuntimeApi_FindField(MarshalTest_Cached(g_marshalTestClasses.testClassC, "testClassC"),
+                                      kMarshalTestReflectionFieldName);
 }
 
 ScriptObject* FieldObject() {
@@ -90,7 +91,7 @@ ScriptObject* MethodOf(ScriptMethod* method) {
 
 ScriptObject** ClassArray_ToManagedTypes(ScriptObject** slot, const LabeledArray<ScriptClass*>* classes) {
     ScriptObject* array = nullptr;
-    NewPair(&array, g_marshalTestClasses.typeObjectClass);
+    NewPair(&array, MarshalTest_Cached(g_marshalTestClasses.typeObjectClass, "typeObjectClass"));
     for (uint64_t i = 0; i < classes->count && i < 2; ++i) StoreElement(array, i, TypeOf(classes->data[i]));
     ScriptSlot_Store(slot, array);
     return slot;
@@ -98,7 +99,7 @@ ScriptObject** ClassArray_ToManagedTypes(ScriptObject** slot, const LabeledArray
 
 ScriptObject** FieldPairArray_ToManaged(ScriptObject** slot, const LabeledArray<ScriptFieldPair>* pairs) {
     ScriptObject* array = nullptr;
-    NewPair(&array, g_marshalTestClasses.fieldObjectClass);
+    NewPair(&array, MarshalTest_Cached(g_marshalTestClasses.fieldObjectClass, "fieldObjectClass"));
     for (uint64_t i = 0; i < pairs->count && i < 2; ++i) {
         StoreElement(array, i,
                      ScriptRuntimeApi_FieldObject(ScriptRuntimeApi_CurrentContext(), pairs->data[i].klass,
@@ -110,16 +111,16 @@ ScriptObject** FieldPairArray_ToManaged(ScriptObject** slot, const LabeledArray<
 
 ScriptObject** MethodArray_ToManaged(ScriptObject** slot, const LabeledArray<ScriptMethod*>* methods) {
     ScriptObject* array = nullptr;
-    NewPair(&array, g_marshalTestClasses.methodObjectClass);
+    NewPair(&array, MarshalTest_Cached(g_marshalTestClasses.methodObjectClass, "methodObjectClass"));
     for (uint64_t i = 0; i < methods->count && i < 2; ++i) StoreElement(array, i, MethodOf(methods->data[i]));
     ScriptSlot_Store(slot, array);
     return slot;
 }
 
 ScriptObject* FieldPairsArray() {
-    LabeledArray<ScriptFieldPair> pairs =
-        NativePair<ScriptFieldPair>(ScriptFieldPair{TestField(), g_marshalTestClasses.testClassC},
-                                    ScriptFieldPair{TestField(), g_marshalTestClasses.testClassC});
+    LabeledArray<ScriptFieldPair> pairs = NativePair<ScriptFieldPair>(
+        ScriptFieldPair{TestField(), MarshalTest_Cached(g_marshalTestClasses.testClassC, "testClassC")},
+        ScriptFieldPair{TestField(), MarshalTest_Cached(g_marshalTestClasses.testClassC, "testClassC")});
     ScriptObject* result = nullptr;
     FieldPairArray_ToManaged(&result, &pairs);
     LabeledArray_FreeAndReset(pairs);
@@ -234,7 +235,8 @@ const char* MethodNameOfHandle(uintptr_t handle) {
 }  // namespace
 
 ScriptObject** ManagedType_FromClass(ScriptObject** slot, ScriptClass* klass) {
-    ScriptSlot_Store(slot, Reflect(klass, g_marshalTestClasses.typeObjectClass));
+    ScriptSlot_Store(
+        slot, Reflect(klass, MarshalTest_Cached(g_marshalTestClasses.typeObjectClass, "typeObjectClass")));
     return slot;
 }
 
@@ -243,11 +245,14 @@ ScriptObject** ManagedType_FromDescriptor(ScriptObject** slot, const MarshalTest
 }
 
 ScriptObject** ManagedMethodObject_FromMethod(ScriptObject** slot, ScriptMethod* method) {
-    ScriptSlot_Store(slot, Reflect(method, g_marshalTestClasses.methodObjectClass));
+    ScriptSlot_Store(slot, Reflect(method, MarshalTest_Cached(g_marshalTestClasses.methodObjectClass,
+                                                              "methodObjectClass")));
     return slot;
 }
 
-ScriptObject* MarshalTest_GetType() { return Return(TypeOf(g_marshalTestClasses.testClassA)); }
+ScriptObject* MarshalTest_GetType() {
+    return Return(TypeOf(MarshalTest_Cached(g_marshalTestClasses.testClassA, "testClassA")));
+}
 void MarshalTest_GetTypeOut(ScriptObject** out) { ScriptSlot_Store(out, MarshalTest_GetType()); }
 
 ScriptObject* MarshalTest_GetTypeFromDescriptor() {
@@ -258,7 +263,7 @@ ScriptObject* MarshalTest_GetTypeFromDescriptor() {
 
 ScriptObject* MarshalTest_GetTypeArray() {
     ScriptObject* array = nullptr;
-    NewPair(&array, g_marshalTestClasses.typeObjectClass);
+    NewPair(&array, MarshalTest_Cached(g_marshalTestClasses.typeObjectClass, "typeObjectClass"));
     ScriptObject* type = nullptr;
     StoreElement(array, 0, *ManagedType_FromDescriptor(&type, &kMarshalTestTypeDescriptorA));
     StoreElement(array, 1, *ManagedType_FromDescriptor(&type, &kMarshalTestTypeDescriptorB));
@@ -272,7 +277,8 @@ ScriptObject* MarshalTest_GetTypeArrayViaRefs() {
     Append(references, *ManagedType_FromDescriptor(&type, &kMarshalTestTypeDescriptorA));
     Append(references, *ManagedType_FromDescriptor(&type, &kMarshalTestTypeDescriptorB));
     ScriptObject* array = nullptr;
-    FromReferences(&array, g_marshalTestClasses.typeObjectClass, references);
+    FromReferences(&array, MarshalTest_Cached(g_marshalTestClasses.typeObjectClass, "typeObjectClass"),
+                   references);
     LabeledArray_FreeAndReset(references);
     return array;
 }
@@ -281,7 +287,7 @@ ScriptObject* MarshalTest_GetTypeArrayViaDescriptors() {
     LabeledArray<const MarshalTestTypeDescriptor*> descriptors = NativePair<const MarshalTestTypeDescriptor*>(
         &kMarshalTestTypeDescriptorA, &kMarshalTestTypeDescriptorB);
     ScriptObject* array = nullptr;
-    NewPair(&array, g_marshalTestClasses.typeObjectClass);
+    NewPair(&array, MarshalTest_Cached(g_marshalTestClasses.typeObjectClass, "typeObjectClass"));
     for (uint64_t i = 0; i < 2; ++i) {
         ScriptObject* type = nullptr;
         StoreElement(array, i, *ManagedType_FromDescriptor(&type, descriptors.data[i]));
@@ -292,9 +298,10 @@ ScriptObject* MarshalTest_GetTypeArrayViaDescriptors() {
 
 ScriptObject* MarshalTest_GetTypeArrayViaClasses() {
     LabeledArray<ScriptClass*> classes =
-        NativePair<ScriptClass*>(g_marshalTestClasses.testClassA, g_marshalTestClasses.testClassB);
+        NativePair<ScriptClass*>(MarshalTest_Cached(g_marshalTestClasses.testClassA, "testClassA"),
+                                 MarshalTest_Cached(g_marshalTestClasses.testClassB, "testClassB"));
     ScriptObject* array = nullptr;
-    NewPair(&array, g_marshalTestClasses.typeObjectClass);
+    NewPair(&array, MarshalTest_Cached(g_marshalTestClasses.typeObjectClass, "typeObjectClass"));
     for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, TypeOf(classes.data[i]));
     LabeledArray_FreeAndReset(classes);
     return array;
@@ -302,7 +309,8 @@ ScriptObject* MarshalTest_GetTypeArrayViaClasses() {
 
 void MarshalTest_GetTypeArrayOut(ScriptObject** out) {
     LabeledArray<ScriptClass*> classes =
-        NativePair<ScriptClass*>(g_marshalTestClasses.testClassA, g_marshalTestClasses.testClassB);
+        NativePair<ScriptClass*>(MarshalTest_Cached(g_marshalTestClasses.testClassA, "testClassA"),
+                                 MarshalTest_Cached(g_marshalTestClasses.testClassB, "testClassB"));
     ScriptObject* local = nullptr;
     ClassArray_ToManagedTypes(&local, &classes);
     ScriptSlot_Store(out, local);
@@ -314,7 +322,7 @@ void MarshalTest_GetFieldOut(ScriptObject** out) { ScriptSlot_Store(out, Marshal
 
 ScriptObject* MarshalTest_GetFieldArray() {
     ScriptObject* array = nullptr;
-    NewPair(&array, g_marshalTestClasses.fieldObjectClass);
+    NewPair(&array, MarshalTest_Cached(g_marshalTestClasses.fieldObjectClass, "fieldObjectClass"));
     ScriptObject* field = Return(FieldObject());
     StoreElement(array, 0, field);
     StoreElement(array, 1, field);
@@ -324,7 +332,8 @@ ScriptObject* MarshalTest_GetFieldArray() {
 ScriptObject* MarshalTest_GetFieldArrayViaRefs() {
     LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(FieldObject(), FieldObject());
     ScriptObject* array = nullptr;
-    FromReferences(&array, g_marshalTestClasses.fieldObjectClass, references);
+    FromReferences(&array, MarshalTest_Cached(g_marshalTestClasses.fieldObjectClass, "fieldObjectClass"),
+                   references);
     LabeledArray_FreeAndReset(references);
     return array;
 }
@@ -332,34 +341,39 @@ ScriptObject* MarshalTest_GetFieldArrayViaRefs() {
 ScriptObject* MarshalTest_GetFieldArrayViaPairs() { return Return(FieldPairsArray()); }
 void MarshalTest_GetFieldArrayOut(ScriptObject** out) { ScriptSlot_Store(out, FieldPairsArray()); }
 
-ScriptObject* MarshalTest_GetMethod() { return Return(MethodOf(g_marshalTestClasses.methodA)); }
+ScriptObject* MarshalTest_GetMethod() {
+    return Return(MethodOf(MarshalTest_Cached(g_marshalTestClasses.methodA, "methodA")));
+}
 void MarshalTest_GetMethodOut(ScriptObject** out) { ScriptSlot_Store(out, MarshalTest_GetMethod()); }
 ScriptObject* MarshalTest_GetMethodInline() {
-    return Return(MethodObjectInline(g_marshalTestClasses.methodA));
+    return Return(MethodObjectInline(MarshalTest_Cached(g_marshalTestClasses.methodA, "methodA")));
 }
 
 ScriptObject* MarshalTest_GetMethodArray() {
     ScriptObject* array = nullptr;
-    NewPair(&array, g_marshalTestClasses.methodObjectClass);
-    StoreElement(array, 0, MethodObjectInline(g_marshalTestClasses.methodA));
-    StoreElement(array, 1, MethodObjectInline(g_marshalTestClasses.methodB));
+    NewPair(&array, MarshalTest_Cached(g_marshalTestClasses.methodObjectClass, "methodObjectClass"));
+    StoreElement(array, 0, MethodObjectInline(MarshalTest_Cached(g_marshalTestClasses.methodA, "methodA")));
+    StoreElement(array, 1, MethodObjectInline(MarshalTest_Cached(g_marshalTestClasses.methodB, "methodB")));
     return array;
 }
 
 ScriptObject* MarshalTest_GetMethodArrayViaRefs() {
     LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(
-        MethodObjectInline(g_marshalTestClasses.methodA), MethodObjectInline(g_marshalTestClasses.methodB));
+        MethodObjectInline(MarshalTest_Cached(g_marshalTestClasses.methodA, "methodA")),
+        MethodObjectInline(MarshalTest_Cached(g_marshalTestClasses.methodB, "methodB")));
     ScriptObject* array = nullptr;
-    FromReferences(&array, g_marshalTestClasses.methodObjectClass, references);
+    FromReferences(&array, MarshalTest_Cached(g_marshalTestClasses.methodObjectClass, "methodObjectClass"),
+                   references);
     LabeledArray_FreeAndReset(references);
     return array;
 }
 
 ScriptObject* MarshalTest_GetMethodArrayViaMethods() {
     LabeledArray<ScriptMethod*> methods =
-        NativePair<ScriptMethod*>(g_marshalTestClasses.methodA, g_marshalTestClasses.methodB);
+        NativePair<ScriptMethod*>(MarshalTest_Cached(g_marshalTestClasses.methodA, "methodA"),
+                                  MarshalTest_Cached(g_marshalTestClasses.methodB, "methodB"));
     ScriptObject* array = nullptr;
-    NewPair(&array, g_marshalTestClasses.methodObjectClass);
+    NewPair(&array, MarshalTest_Cached(g_marshalTestClasses.methodObjectClass, "methodObjectClass"));
     for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, MethodOf(methods.data[i]));
     LabeledArray_FreeAndReset(methods);
     return array;
@@ -367,7 +381,8 @@ ScriptObject* MarshalTest_GetMethodArrayViaMethods() {
 
 void MarshalTest_GetMethodArrayOut(ScriptObject** out) {
     LabeledArray<ScriptMethod*> methods =
-        NativePair<ScriptMethod*>(g_marshalTestClasses.methodA, g_marshalTestClasses.methodB);
+        NativePair<ScriptMethod*>(MarshalTest_Cached(g_marshalTestClasses.methodA, "methodA"),
+                                  MarshalTest_Cached(g_marshalTestClasses.methodB, "methodB"));
     ScriptObject* local = nullptr;
     MethodArray_ToManaged(&local, &methods);
     ScriptSlot_Store(out, local);

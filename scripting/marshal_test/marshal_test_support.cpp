@@ -24,4 +24,14 @@ ScriptClass* MarshalTest_FindClass(const char* name) {
     return klass;
 }
 
+ScriptClass* MarshalTest_RequireClass(const char* name) {
+    return ManagedClass_Require(kMarshalTestImage, kMarshalTestNamespace, name);
+}
+
+void MarshalTest_RaiseNotCached(const char* name) {
+    ScriptError error{};
+    Script_MakeArgumentError(&error, "The marshalling test's %s is not loaded", name);
+    FatalError(&error);
+}
+
 }  // namespace orrery

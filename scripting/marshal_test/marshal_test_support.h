@@ -36,6 +36,9 @@ inline constexpr char kMarshalTestIdTextClass[] = "IdText";
 inline constexpr char kMarshalTestRecordClass[] = "Record";
 
 ScriptClass* MarshalTest_FindClass(const char* name);
+// The same, raising the argument error "Managed class ... is not loaded" when
+// the runtime does not know it, for a call about to make objects of it.
+ScriptClass* MarshalTest_RequireClass(const char* name);
 
 // Classes and methods of the module that start-up code finds before scripts
 // run, beside the runtime's own class table.
@@ -52,6 +55,16 @@ struct MarshalTestClassCache {
     ScriptClass* int64Class;                  // of new arrays of 8-byte values
 };
 extern MarshalTestClassCache g_marshalTestClasses;
+[[noreturn]] void MarshalTest_RaiseNotCached(const char* name);
+// An entry of the cache; one the start-up code has not found (no managed
+// side loaded the module's classes) raises an argument error naming it
+// rather than being used as null.
+template <class T>
+T* MarshalTest_Cached(T* entry, const char* name) {
+    if (entry == nullptr) [[unlikely]]
+        MarshalTest_RaiseNotCached(name);
+    return entry;
+}
 inline constexpr char kMarshalTestReflectionFieldName[] = "testField";
 
 // Length of a managed array, 0 for null.

@@ -16,8 +16,10 @@ MarshalTestStatic8Array g_marshalTestStatic8Array{{g_static8Words, kMarshalTestE
 namespace {
 
 ScriptClass* WordArrayClass() {
-    return g_marshalTestClasses.referenceArrayElementClass != nullptr
-               ? g_marshalTestClasses.referenceArrayElementClass
+    return MarshalTest_Cached(g_marshalTestClasses.referenceArrayElementClass,
+                              "referenceArrayElementClass") != nullptr
+               ? MarshalTest_Cached(g_marshalTestClasses.referenceArrayElementClass,
+                                    "referenceArrayElementClass")
                : ScriptBuiltinClasses->objectClass;
 }
 
@@ -130,8 +132,10 @@ ScriptObject* MarshalTest_GetStaticArray() {
     ScriptObject* result = nullptr;
     if (!g_marshalTestStatic8Array.isNull) {
         const uint32_t length = copy.data != nullptr ? static_cast<uint32_t>(copy.count) : 0;
-        ScriptSlot_Store(&result, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
-                                                            g_marshalTestClasses.int64Class, length));
+        ScriptSlot_Store(&result,
+                         ScriptRuntimeApi_NewArray(
+                             ScriptRuntimeApi_CurrentContext(),
+                             MarshalTest_Cached(g_marshalTestClasses.int64Class, "int64Class"), length));
         if (length != 0) std::memcpy(ScriptArray_Data(result), copy.data, length * sizeof(uint64_t));
     }
     LabeledArray_FreeAndReset(copy);

@@ -885,36 +885,62 @@ void* StandInRuntime::FindInternalCall(const char* name) const {
     return EntryPoints_Find(name);
 }
 
+ScriptCallSite StandInRuntime::BindCall(const char* name) const {
+    const BindingEntry* entry = BindingTable_FindRegistered(name);
+    if (entry == nullptr || entry->signature == nullptr || FindInternalCall(name) != entry->function) return {};
+    return {entry};
+}
+
 ScriptCallResult<void> StandInRuntime::CallByName(const char* name, std::span<const uint64_t> arguments,
                                                   void* result, size_t resultSize) {
-    ScriptCallResult<void> outcome;
-    const BindingEntry* entry = BindingTable_FindRegistered(name);
-    void* function = entry != nullptr ? FindInternalCall(name) : nullptr;
-    if (entry == nullptr || entry->signature == nullptr || function != entry->function) {
+    const ScriptCallSite site = BindCall(name);
+    if (site.entry == nullptr) {
+        ScriptCallResult<void> outcome;
         outcome.exception = NewException("System", "MissingMethodException", name != nullptr ? name : "");
         return outcome;
     }
-    const BindingSignature& signature = *entry->signature;
+    return Call(site, arguments, result, resultSize);
+}
+
+ScriptCallResult<void> StandInRuntime::Call(ScriptCallSite site, std::span<const uint64_t> arguments, void* result,
+                                            size_t resultSize) {
+    ScriptCallResult<void> outcome;
+    const BindingEntry& entry = *site.entry;
+    const BindingSignature& signature = *entry.signature;
     if (arguments.size() != signature.argumentCount ||
-        (result != nullptr && resultSize != signature.resultSize)) {
-        std::string message = std::string(name) + " takes " + std::to_string(signature.argumentCount) +
-                              " arguments and returns " + std::to_string(signature.resultSize) + " bytes";
-        outcome.exception = NewException("System", "ArgumentException", message);
+        (result != nullptr && resultSize != signature.resultSize)) [[unlikely]] {
+        outcome.exception = SignatureMismatch(entry);
         return outcome;
     }
-    // Managed arguments live in the caller's frame for the call's length.
+    // Managed arguments (and the wrappers that stand for engine objects) live
+    // in the caller's frame for the call's length.
     FrameRoots frame(*this, {});
     for (uint32_t i = 0; i < signature.argumentCount; ++i) {
-        auto* object = reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(arguments[i]));
-        if (signature.kinds[i] == BindingArgKind::ManagedObject && object != nullptr)
-            frameRoots_.push_back(object);
+        const BindingArgKind kind = signature.kinds[i];
+        if ((kind == BindingArgKind::ManagedObject || kind == BindingArgKind::EngineObject) && arguments[i] != 0)
+            frameRoots_.push_back(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(arguments[i])));
     }
+    BindingCallStatus status = BindingCallStatus::Called;
     try {
-        signature.call(function, arguments.data(), result);
+        status = signature.call(entry.function, arguments.data(), result);
     } catch (const ScriptUnwind& unwind) {
         outcome.exception = Caught(unwind);
     }
+    if (status != BindingCallStatus::Called) [[unlikely]]
+        outcome.exception = NewException("System", "NullReferenceException", MissingTargetMessage(entry.name, status));
     return outcome;
+}
+
+ScriptObject* StandInRuntime::SignatureMismatch(const BindingEntry& entry) {
+    const BindingSignature& signature = *entry.signature;
+    const std::string message = std::string(entry.name) + " takes " + std::to_string(signature.argumentCount) +
+                                " arguments and returns " + std::to_string(signature.resultSize) + " bytes";
+    return NewException("System", "ArgumentException", message);
+}
+
+std::string StandInRuntime::MissingTargetMessage(const char* name, BindingCallStatus status) {
+    return std::string(kNullReferenceMessage) + " (the target of " + name +
+           (status == BindingCallStatus::TargetDestroyed ? " has been destroyed)" : " is null)");
 }
 
 ScriptObject* StandInRuntime::TakeStringResult(ScriptStringView* view) {
@@ -979,8 +1005,7 @@ ScriptObject* StandInRuntime::Invoke(ScriptMethod* method, ScriptObject* target,
 
 void StandInRuntime::Raise(ScriptObject* exception) {
     if (exception == nullptr)
-        exception = NewException("System", "NullReferenceException",
-                                 "Object reference not set to an instance of an object.");
+        exception = NewException("System", "NullReferenceException", std::string(kNullReferenceMessage) + ".");
     unwinding_.push_back(exception);
     throw ScriptUnwind{exception};
 }

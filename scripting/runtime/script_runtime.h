@@ -25,7 +25,10 @@
 // runtime only through scripting/script_runtime_api.h.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -37,9 +40,13 @@
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "scripting/binding_table.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
 #include "scripting/runtime/managed_handle_pool.h"
 #include "scripting/script_runtime_api.h"
 
@@ -120,6 +127,11 @@ struct ScriptContext {
 // std::exception, so engine code that catches those cannot swallow it.
 struct ScriptUnwind {
     ScriptObject* exception;
+};
+
+// An entry point bound for calls by name (StandInRuntime::BindCall).
+struct ScriptCallSite {
+    const BindingEntry* entry = nullptr;
 };
 
 template <class R>
@@ -216,10 +228,24 @@ public:
     // Registered internal calls first, then the engine's export table.
     void* FindInternalCall(const char* name) const;
 
-    // Calls an entry point the way managed code does: resolved by name, with the
-    // script error (if any) caught here and handed to the caller.
+    // An entry point bound once by name, as a runtime binds an internal call
+    // where a script first calls it: its registered table line. Null for a
+    // name without one, or with another function bound under it.
+    ScriptCallSite BindCall(const char* name) const;
+
+    // Calls an entry point the way managed code does, resolved by name, with
+    // the script error (if any) caught here and handed to the caller. The
+    // arguments are the script's values: a managed wrapper (or null) for an
+    // engine-object parameter, which the call path resolves as CallByName
+    // does. A test that holds a native engine object passes the object
+    // itself and the call goes through the object's wrapper, as a script's
+    // would. A name the binding tables do not know but the runtime does (a
+    // call registered directly) is called through the argument types given.
     template <class R, class... Args>
     ScriptCallResult<R> CallInternal(const char* name, Args... arguments) {
+        const ScriptCallSite site = BindCall(name);
+        if (site.entry != nullptr)
+            return CallThroughSite<R>(site, std::index_sequence_for<Args...>{}, arguments...);
         ScriptCallResult<R> result;
         void* entry = FindInternalCall(name);
         if (entry == nullptr) {
@@ -241,12 +267,24 @@ public:
 
     // The same call for a caller that knows only the name: the entry point's
     // registered signature decides how each word is passed (BindingSignature).
-    // A name without a registered table line, or with another function bound
-    // under it, is a MissingMethodException; a count of words or a result
-    // size that does not match the signature, an ArgumentException. The
-    // result is copied to `result` when the call returned.
+    // An engine-object word is the script's object, a managed wrapper or
+    // null; the entry point receives its native object, null for a null
+    // wrapper or a destroyed object, except that a missing target (the first
+    // argument, when it is an engine object the entry point requires) is a
+    // NullReferenceException before the entry point runs. A name without a
+    // registered table line, or with another function bound under it, is a
+    // MissingMethodException; a count of words or a result size that does
+    // not match the signature, an ArgumentException. The result is copied to
+    // `result` when the call returned.
     ScriptCallResult<void> CallByName(const char* name, std::span<const uint64_t> arguments, void* result,
                                       size_t resultSize);
+    // The same through a bound call site (not null).
+    ScriptCallResult<void> Call(ScriptCallSite site, std::span<const uint64_t> arguments, void* result,
+                                size_t resultSize);
+    // The ArgumentException of words or a result size the entry point does not take.
+    ScriptObject* SignatureMismatch(const BindingEntry& entry);
+    // The message of the null-reference error of a missing target.
+    static std::string MissingTargetMessage(const char* name, BindingCallStatus status);
 
     // What the runtime does after a call with the results the engine handed
     // back: a string result view becomes a managed string (its buffer freed),
@@ -325,6 +363,57 @@ private:
         } else {
             return nullptr;
         }
+    }
+
+    // The word a script's call passes for one argument of the given kind.
+    template <class T>
+    uint64_t ToWord(BindingArgKind kind, const T& value) {
+        if constexpr (std::is_same_v<T, ScriptObject*> || std::is_same_v<T, std::nullptr_t>) {
+            return reinterpret_cast<uintptr_t>(static_cast<ScriptObject*>(value));
+        } else if constexpr (binding_detail::IsEngineObjectPointer<T>()) {
+            // A native object the test holds: the script's object for it.
+            if (kind != BindingArgKind::EngineObject) return reinterpret_cast<uintptr_t>(value);
+            ScriptObject* wrapper = nullptr;
+            NativeToManagedObject(&wrapper,
+                                  const_cast<EngineObject*>(static_cast<const EngineObject*>(value)));
+            return reinterpret_cast<uintptr_t>(wrapper);
+        } else if constexpr (std::is_pointer_v<T>) {
+            return reinterpret_cast<uintptr_t>(value);
+        } else if constexpr (std::is_same_v<T, float>) {
+            return std::bit_cast<uint32_t>(value);
+        } else if constexpr (std::is_same_v<T, double>) {
+            return std::bit_cast<uint64_t>(value);
+        } else if constexpr (std::is_enum_v<T>) {
+            return static_cast<uint64_t>(static_cast<int64_t>(static_cast<std::underlying_type_t<T>>(value)));
+        } else if constexpr (std::is_integral_v<T>) {
+            return static_cast<uint64_t>(static_cast<int64_t>(value));
+        } else {
+            // A record passed by value travels as its address.
+            return reinterpret_cast<uintptr_t>(&value);
+        }
+    }
+    template <class R, size_t... I, class... Args>
+    ScriptCallResult<R> CallThroughSite(ScriptCallSite site, std::index_sequence<I...>,
+                                        const Args&... arguments) {
+        const BindingSignature& signature = *site.entry->signature;
+        ScriptCallResult<R> result;
+        if (signature.argumentCount != sizeof...(Args)) {
+            result.exception = SignatureMismatch(*site.entry);
+            return result;
+        }
+        const uint64_t words[sizeof...(Args) + 1] = {ToWord(signature.kinds[I], arguments)..., 0};
+        // The result as the entry point returns it, then as much of it as R holds.
+        std::vector<unsigned char> returned(signature.resultSize);
+        const ScriptCallResult<void> called =
+            Call(site, std::span<const uint64_t>(words, sizeof...(Args)),
+                 returned.empty() ? nullptr : returned.data(), signature.resultSize);
+        result.exception = called.exception;
+        if constexpr (!std::is_void_v<R>) {
+            static_assert(std::is_trivially_copyable_v<R>, "a call returns a plain value");
+            if (called.exception == nullptr)
+                std::memcpy(&result.value, returned.data(), std::min(sizeof(R), returned.size()));
+        }
+        return result;
     }
 
     // The exception in flight stays rooted from the raise until the runtime
