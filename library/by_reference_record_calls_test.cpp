@@ -175,15 +175,15 @@ TEST_F(ObjectRecordExchangeTest, ARecordTakesTheTargetObjectItsIdAndTheValue) {
     EXPECT_EQ(record.object, nullptr);
     EXPECT_EQ(record.wide, 0u);
     runtime->RemoveRoot(&record.object);
-    // No record, or no target value, is refused as a null argument.
+    // No record, or no target value, is refused as a null reference.
     EXPECT_EQ(RaisedClass("ObjectRecord_Exchange", static_cast<const void*>(&target), 1,
                           static_cast<ObjectRecord68*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_EQ(RaisedClass("ObjectRecord_Exchange", static_cast<const void*>(nullptr), 1, &record),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
     EXPECT_EQ(RaisedClass("ObjectPairRecord_Exchange", static_cast<void*>(nullptr), static_cast<void*>(nullptr), 1,
                           static_cast<ObjectPairRecord*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 }  // namespace

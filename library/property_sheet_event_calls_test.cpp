@@ -316,7 +316,7 @@ TEST_F(PropertySheetEventCallsTest, TheThirtySixByteQueryWritesItsRecordBeforeIt
     const SheetPropertyRecord36 none{-1, 0, 0, 0, {0, 0, 0, 0}, 0};
     EXPECT_EQ(std::memcmp(&out, &none, sizeof out), 0);
     EXPECT_EQ(RaisedClass("PropertySheet_QueryRecord36", sheet, speed, static_cast<SheetPropertyRecord36*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 TEST_F(PropertySheetEventCallsTest, ApplyWritesAPlainValueOrRaisesWithTheSheetUnchanged) {
@@ -370,7 +370,7 @@ TEST_F(PropertySheetEventCallsTest, TheTwentyFourByteQueryDescribesTheAskedStrea
         EXPECT_EQ(std::memcmp(&out, &c.expected, sizeof out), 0) << c.stream;
     }
     EXPECT_EQ(RaisedClass("PropertySheet_QueryRecord24", sheet, 0, static_cast<SheetStreamRecord24*>(nullptr)),
-              "System.ArgumentNullException");
+              "System.NullReferenceException");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "components/properties/property_row_record.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -58,6 +59,7 @@ void CompactPropertyRow_DestroyEntry(CompactPropertyRow* row) { CompactPropertyR
 
 // The row's table is emptied first, so a refused load leaves it empty.
 bool CompactPropertyRow_LoadBytes(CompactPropertyRow* row, ScriptObject* bytes) {
+    if (row == nullptr) Script_RaiseNullObject("row");
     static constexpr uint8_t kEmpty[1] = {0};
     if (row->table == nullptr) return false;
     CompactPropertyTable_Reset(row->table);
@@ -72,6 +74,7 @@ bool CompactPropertyRow_LoadBytes(CompactPropertyRow* row, ScriptObject* bytes) 
 }
 // The source is the wrapper of another compact table.
 bool CompactPropertyRow_LoadFrom(CompactPropertyRow* row, ScriptObject* source) {
+    if (row == nullptr) Script_RaiseNullObject("row");
     if (row->table == nullptr) return false;
     CompactPropertyTable_Reset(row->table);
     return CompactPropertyTable_LoadFromObject(row->table, source != nullptr ? ManagedToNativeObject(source) : nullptr);
