@@ -11,7 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+// GCC 12 warns, under the sanitizer build's flags, of a member of std::regex's
+// own matcher state that it cannot see set; the warning is in the library's
+// header, not here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <set>
 #include <sstream>
 #include <string>
