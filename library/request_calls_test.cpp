@@ -252,6 +252,10 @@ TEST_F(RequestCallsTest, ShutdownCancelsRequestsStillWaitingOnTheirDependency) {
     EXPECT_EQ(Call<int32_t>("Request_GetState", &after), 0);
     EXPECT_EQ(g_executed.load(), 1);
     for (const RequestHandle& handle : {behind, after}) Call<void>("Request_Release", &handle);
+    const JobHandle none{};
+    JobHandle closed{};
+    Call<void>("RequestObject_Close", &object, &none, &closed);
+    if (closed.job != nullptr) JobFence_Wait(JobSystem_Global(), closed, 1);
     JobFence_Signal(never);
 }
 
