@@ -410,7 +410,7 @@ private:
         result.exception = called.exception;
         if constexpr (!std::is_void_v<R>) {
             static_assert(std::is_trivially_copyable_v<R>, "a call returns a plain value");
-            if (called.exception == nullptr)
+            if (called.exception == nullptr && !returned.empty())
                 std::memcpy(&result.value, returned.data(), std::min(sizeof(R), returned.size()));
         }
         return result;
