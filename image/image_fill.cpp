@@ -63,29 +63,44 @@ void Image_FillChannelsWithColor(const ImageDesc& image, const ColorRGBAf& color
     Image_FreePixels(&onePixel);
 }
 
+namespace {
+constexpr uint32_t kRGB9E5 = 73;
+constexpr uint32_t kRGBA32F = 52;
+constexpr uint32_t kMaxPixelBytes = 16;  // the widest pixel of the table
+
+bool FillsByChannel(uint32_t format) {
+    return FormatHas16BitChannels(format) || FormatHas32BitChannels(format) || format == kRGB9E5;
+}
+}  // namespace
+
+bool Image_ColorFillSupported(uint32_t format) {
+    if (TextureFormat_IsCompressed(format)) return false;
+    if (FillsByChannel(format)) return true;
+    const uint32_t pixelBytes = TextureFormat_PixelBytes(format);
+    if (pixelBytes == 0 || pixelBytes > kMaxPixelBytes) return false;
+    if (format == kRGBA32F) return true;
+    PixelConverters_InitOnce();
+    ConversionChain chain = ConverterChainFor(kRGBA32F, format);
+    const bool convertible = ConversionChain_IsComplete(chain);
+    ConversionChain_FreeBuffers(&chain);
+    return convertible;
+}
+
 bool Image_ConvertWithFallback(const ImageDesc& image, const ColorRGBAf& color) {
     if (ImageDesc_IsEmpty(image)) return false;
     if (TextureFormat_IsCompressed(image.format)) {
         Image_LogError("A block-coded image cannot be filled with a colour", __FILE__, __LINE__);
         return false;
     }
-    constexpr uint32_t kRGB9E5 = 73;
-    if (FormatHas16BitChannels(image.format) || FormatHas32BitChannels(image.format) ||
-        image.format == kRGB9E5) {
+    if (FillsByChannel(image.format)) {
         Image_FillChannelsWithColor(image, color);
         return true;
     }
-    const uint32_t pixelBytes = TextureFormat_PixelBytes(image.format);
-    constexpr uint32_t kRGBA32F = 52;
-    constexpr uint32_t kMaxPixelBytes = 16;  // the widest pixel of the table
-    PixelConverters_InitOnce();
-    ConversionChain chain = ConverterChainFor(kRGBA32F, image.format);
-    const bool convertible = ConversionChain_IsComplete(chain);
-    ConversionChain_FreeBuffers(&chain);
-    if (pixelBytes == 0 || pixelBytes > kMaxPixelBytes || (!convertible && image.format != kRGBA32F)) {
+    if (!Image_ColorFillSupported(image.format)) {
         Image_LogError("No conversion from a colour into the image's format", __FILE__, __LINE__);
         return false;
     }
+    const uint32_t pixelBytes = TextureFormat_PixelBytes(image.format);
     uint8_t pixel[kMaxPixelBytes] = {};
     WritePixelFromColor(pixel, color, image.format);
     for (int64_t y = 0; y < image.height; ++y) {

@@ -18,5 +18,7 @@ void Image_FillChannelsWithColor(const ImageDesc& image, const ColorRGBAf& color
 // False, the image unchanged, for an empty image and for formats without
 // single-pixel access (block-coded) or without a converter.
 bool Image_ConvertWithFallback(const ImageDesc& image, const ColorRGBAf& color);
+// Whether Image_ConvertWithFallback can fill an image of the format.
+bool Image_ColorFillSupported(uint32_t format);
 
 }  // namespace orrery

@@ -225,6 +225,9 @@ ORRERY_DEVICE_CALL(bool, SetTextureName, Own, Any, (TextureHandle, texture), (co
 // A non-zero value naming the surface's device resource; 0 for the
 // display's surfaces and stale ones.
 ORRERY_DEVICE_CALL(uint64_t, QuerySurface, Own, Any, (const DeviceSurfaceRecord&, surface))
+// The surface's contents for the render that drew it are complete: a back
+// end that keeps surfaces on chip stores them now. False for a stale handle.
+ORRERY_DEVICE_CALL(bool, FinishSurface, Own, Any, (const DeviceSurfaceRecord&, surface))
 // Copies the six faces of the surface's mip into the engine's cube texture.
 // The source is a device render surface or, for a surface that lives in a
 // device texture (no render-surface handle), that texture.

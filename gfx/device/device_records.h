@@ -134,6 +134,7 @@ ORRERY_DEVICE_RECORD(ReadSurfaceRegion, (TextureHandle, texture), (int32_t, x), 
 ORRERY_DEVICE_RECORD(ReadTargetBytes, (int32_t, index), (TextureHandle, texture), (uint64_t, copied),
                      (bool, read))
 ORRERY_DEVICE_RECORD(Clear, (uint32_t, mask), (float[4], color), (float, depth), (uint32_t, stencil))
+ORRERY_DEVICE_RECORD(FinishSurface, (TextureHandle, texture), (RenderSurfaceHandle, surface))
 ORRERY_DEVICE_RECORD(CopyCubeFaces, (RenderSurfaceHandle, source), (TextureHandle, sourceTexture),
                      (int32_t, mip), (int32_t, size), (uint32_t, flags))
 ORRERY_DEVICE_RECORD(Draw,

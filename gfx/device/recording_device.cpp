@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "image/image_fill.h"
 #include "image/texture_format_table.h"
 #include "math/projection_services.h"
 #include "gfx/device/shared_vertex_data.h"
@@ -990,6 +991,36 @@ void RecordingGraphicsDevice::Record_Clear(uint32_t mask, const float* color, fl
     r.depth = depth;
     r.stencil = stencil;
     Push(r);
+    FillBoundColors(mask, color, -1);
+}
+
+void RecordingGraphicsDevice::FillBoundColors(uint32_t mask, const float* color, int32_t slice) {
+    if ((mask & 1u) == 0 || color == nullptr) return;
+    const ColorRGBAf value{color[0], color[1], color[2], color[3]};
+    const int32_t count = std::min(boundHandles_.colorCount, kMaxColorTargets);
+    for (int32_t i = 0; i < count; ++i) {
+        Texture* t = boundHandles_.colors[i].texture.IsNull() ? nullptr : textures_.Find(boundHandles_.colors[i].texture);
+        if (t == nullptr || t->texels.blockWidth != 1 || t->texels.blockHeight != 1 ||
+            !Image_ColorFillSupported(t->desc.format))
+            continue;
+        const int32_t first = slice < 0 ? 0 : slice;
+        const int32_t last = slice < 0 ? t->texels.depth : std::min(slice + 1, t->texels.depth);
+        for (int32_t z = first; z < last; ++z) {
+            const size_t at = TexelOffset(t->texels, 0, 0, z);
+            const ImageDesc image{t->desc.format, t->texels.width, t->texels.height,
+                                  t->texels.width * t->texels.bytesPerPixel, t->bytes.data() + at};
+            Image_ConvertWithFallback(image, value);
+        }
+    }
+}
+
+bool RecordingGraphicsDevice::Record_FinishSurface(const DeviceSurfaceRecord& surface) {
+    Push(device_call::FinishSurface{surface.nativeHandle, surface.surfaceHandle});
+    if (!surface.surfaceHandle.IsNull() && surfaces_.Find(surface.surfaceHandle) == nullptr)
+        return Invalid("FinishSurface", surface.surfaceHandle);
+    if (!surface.nativeHandle.IsNull() && textures_.Find(surface.nativeHandle) == nullptr)
+        return Invalid("FinishSurface", surface.nativeHandle);
+    return true;
 }
 
 bool RecordingGraphicsDevice::Record_CopyCubeFaces(const DeviceSurfaceRecord& source, int32_t mip, int32_t size,

@@ -299,6 +299,11 @@ protected:
 #undef ORRERY_DC_APPEND_ArgsResult
 #undef ORRERY_DC_APPEND_Answer
     void CheckOrder(const char* call, DeviceCallOrder order);
+    // A colour clear (mask bit 0) sets every pixel of the bound colour
+    // targets' textures to the colour, in slice `slice` (-1: all), so a
+    // readback of a cleared target answers its clear colour. Block-coded
+    // targets and the display keep no pixels to set.
+    void FillBoundColors(uint32_t mask, const float* color, int32_t slice);
     // Counts an invalid call and logs its message (an expected one inside a
     // capture of its own).
     void FileInvalid(const std::string& message);

@@ -69,6 +69,7 @@ void RecordingGraphicsDevice::Record_ClearAll(uint32_t flags, const float* color
     r.stencil = stencil;
     r.slice = slice;
     Push(r);
+    FillBoundColors(flags, color4, slice);
 }
 void RecordingGraphicsDevice::Record_ClearSlice(uint32_t flags, const float* color4, int32_t count, int32_t slice,
                                          float depth, uint32_t stencil) {
@@ -80,6 +81,7 @@ void RecordingGraphicsDevice::Record_ClearSlice(uint32_t flags, const float* col
     r.depth = depth;
     r.stencil = stencil;
     Push(r);
+    FillBoundColors(flags, color4, slice);
 }
 void RecordingGraphicsDevice::Record_SetShaderProperties(const void*, uint32_t count) {
     Push(device_call::SetShaderProperties{count});

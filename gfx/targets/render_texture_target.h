@@ -41,4 +41,14 @@ private:
 RenderTargetObject* RenderTargetTexture_GetTargetPart(RenderTargetTexture* texture);
 void RenderTargetTexture_ReleaseTargetPart(RenderTargetTexture* texture);
 
+// Binds mip `level` of cube face `face` (at `slice`) of the target: its own
+// surfaces when created, else the device's current ones (reported when the
+// target has surfaces that were never made).
+void RenderTargetSurfaces_BindFace(RenderTargetTexture* target, int32_t level, int32_t face, int32_t slice,
+                                   uint32_t flags);
+// Before the faces of `faceMask` are drawn into one by one: the faces live
+// in the texture's one set of surfaces, which must exist first (made now
+// with `create`). False when they do not exist afterwards.
+bool RenderTargetTexture_PrepareFaceRender(RenderTargetTexture* texture, uint32_t faceMask, bool create);
+
 }  // namespace orrery

@@ -551,9 +551,9 @@ int32_t TextureBuffer_ReadAll(const TextureBase* texture, void* out, int64_t cap
 
 int32_t Texture_ReadTargetPixels(TextureBase* texture, int32_t mip, int32_t x, int32_t y, int32_t width,
                                  int32_t height, int32_t destinationX, int32_t destinationY, bool fromBottom,
-                                 bool updateLevels) {
+                                 bool updateLevels, int32_t element) {
     LevelImage level;
-    if (const int32_t kind = LocateLevel(texture, mip, 0, &level); kind != kValidationOk) return kind;
+    if (const int32_t kind = LocateLevel(texture, mip, element, &level); kind != kValidationOk) return kind;
     GraphicsDevice* device = GetGraphicsDevice();
     DeviceTargetBytes target;
     if (device == nullptr || !device->ReadTargetBytes(0, &target) || target.width <= 0 || target.height <= 0 ||

@@ -115,8 +115,8 @@ int32_t TextureBuffer_WriteAll(TextureBase* texture, const void* data, int64_t b
 int32_t TextureBuffer_ReadAll(const TextureBase* texture, void* out, int64_t capacity);
 
 // Reads the rectangle (x, y, width, height) of the colour target now bound
-// (the device's first colour target) into mip `mip` of the texture's first
-// element at (destinationX, destinationY), converted to the texture's
+// (the device's first colour target) into mip `mip` of the texture's element
+// `element` (a cube's face) at (destinationX, destinationY), converted to the texture's
 // format. The rectangle is clipped to the target first; rows are counted
 // from the target's top, or from its bottom when `fromBottom` (targets
 // stored the other way up). With `updateLevels` the lower mips are rebuilt
@@ -126,7 +126,7 @@ int32_t TextureBuffer_ReadAll(const TextureBase* texture, void* out, int64_t cap
 // it.
 int32_t Texture_ReadTargetPixels(TextureBase* texture, int32_t mip, int32_t x, int32_t y, int32_t width,
                                  int32_t height, int32_t destinationX, int32_t destinationY, bool fromBottom,
-                                 bool updateLevels);
+                                 bool updateLevels, int32_t element = 0);
 
 // The shared checks.
 int32_t ArrayTexture_CheckAccess(const ArrayTexture* texture, int64_t count, const void* data, int32_t slice,

@@ -250,7 +250,9 @@ void Camera_RestoreMatrixState(Camera* camera, const CameraMatrixState& state);
 
 // What the player adds around script renders: its three pre-render
 // functions (called in order, each only when set), the hook it runs after each
-// face of a cube render, the reduced render it draws instead of the scene in
+// face of a cube render, its renderer update service told while a cube's
+// faces are rendered (true before the first face, false after the last),
+// the reduced render it draws instead of the scene in
 // its reduced mode (which only the player switches on) and its step after
 // every script render. The player is the host's, so the render module
 // installs the boundary with no hooks: a script render then culls and draws
@@ -258,6 +260,7 @@ void Camera_RestoreMatrixState(Camera* camera, const CameraMatrixState& state);
 struct CameraScriptRenderHooks {
     void (*preRender[3])(Camera* camera);
     void (*faceRendered)(Camera* camera, int32_t face);
+    void (*faceRenderActive)(bool active);
     void (*reducedRender)(Camera* camera, GlobalRenderState* state, int32_t argument);
     void (*afterScriptRender)(bool reduced);
 };
@@ -296,10 +299,14 @@ void DeviceStateRecord_Init(DeviceStateRecord* record);
 void Camera_SaveDeviceState(DeviceStateRecord* record, GlobalRenderState* state);
 void Camera_RestoreDeviceState(const DeviceStateRecord* record, GlobalRenderState* state);
 
-// target: a cube render texture (the only cube target kind here); faces whose
-// bit is set, in order 0..5. False, with an error, before anything changes
-// when the render is not allowed, the target is missing or not a cube, or no
-// temporary texture is had.
+// target: a cube texture that keeps its pixels, or a cube render texture;
+// faces whose bit is set, in order 0..5, each drawn into a temporary square
+// target and copied into the face (a cube texture reads each face back and
+// has its pixels applied and uploaded once after the last). False, with an
+// error, before anything changes when the render is not allowed, the target
+// is missing, of neither kind or not a cube, a cube texture's pixels cannot
+// be read or its format cannot take pixels read back, or no temporary
+// texture is had.
 bool Camera_RenderToTexture(Camera* camera, EngineObject* target, uint32_t faceMask,
                             void (*cullCallback)(void*), int32_t ignored0, int32_t ignored1,
                             int32_t faceRenderMode);

@@ -3,8 +3,15 @@
 // the device state both save and give back.
 #include <atomic>
 #include <cstring>
+#include <string>
 
+#include "gfx/capability_queries.h"
+#include "gfx/gfx_report.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/targets/render_texture_target.h"
+#include "image/texture_format_table.h"
+#include "math/transform_tree.h"
+#include "objects/entities/game_entity.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_target_validate.h"
 #include "math/matrix_services.h"
@@ -30,6 +37,7 @@ namespace orrery {
 ORRERY_HOOK_SLOT(CameraScriptRenderHooks, g_cameraScriptRenderHooks, CameraScriptRender,
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, preRender),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, faceRendered),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, faceRenderActive),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, reducedRender),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, afterScriptRender))
 
@@ -43,6 +51,10 @@ constexpr uint32_t kCullFlags = 13;
 constexpr uint32_t kFaceRenderFlags = 5;
 constexpr int32_t kCubeDimension = 4;
 constexpr int32_t kPlainFaceMode = 2;
+constexpr uint32_t kAllFaces = 0x3F;
+constexpr uint32_t kFaceBindFlags = 6;
+// The formats a cube texture can take pixels read back from a target in.
+constexpr uint32_t kFormatUsageReadPixels = 0x200;
 constexpr uint32_t kRecursiveWarningMode = 0x100;
 constexpr int32_t kSavedPropertyIds[2] = {kDepthTextureProperty, kDepthNormalsTextureProperty};
 constexpr const char kRecursiveScriptRenderWarning[] =
@@ -82,6 +94,28 @@ void TranslationTo(const float* p, float* out) {
 
 TextureHandle ColorTexture(const RenderTargetTexture* t) {
     return !t->colorSurface.IsEmpty() ? t->colorSurface->nativeHandle : TextureHandle{};
+}
+
+// The pose a face turns with in the face modes: at the owner's position, in
+// the camera's world rotation.
+void PoseOf(const Camera* c, const float* position, float* out) {
+    float rotation[4] = {0, 0, 0, 1};
+    TransformComponent* transform = c->owner != nullptr ? GameEntity_TransformComponent(c->owner) : nullptr;
+    if (transform != nullptr && transform->transform.tree != nullptr) {
+        Float4 q;
+        TransformTree_WorldRotation(transform->transform, &q);
+        rotation[0] = q.x, rotation[1] = q.y, rotation[2] = q.z, rotation[3] = q.w;
+    }
+    static constexpr float kUnitScale[3] = {1, 1, 1};
+    Matrix4x4_TRS(position, rotation, kUnitScale, out);
+}
+
+// The depth of a drawn face is not needed past its render.
+void FinishDepth(const RenderTargetTexture* t) {
+    RenderSurface* depth = RenderTexture_GetDepthSurface(t);
+    if (RenderTexture_GetColorSurface(t) == nullptr && depth == nullptr) return;
+    GraphicsDevice* graphics = GetGraphicsDevice();
+    if (depth != nullptr && graphics != nullptr) graphics->FinishSurface(*RenderSurface_DeviceRecord(depth));
 }
 
 }  // namespace
@@ -216,12 +250,75 @@ bool Camera_RenderWithModeA(Camera* c, EngineObject* target, uint32_t faceMask, 
         record.kind = kLogKindWarning;
         LogReport(record);
     }
-    // The older entry renders into cube textures only; render textures go
-    // through Camera_RenderToTexture. No cube-texture class keeps its
-    // pixels here, so nothing passes.
-    (void)target;
-    return Camera_RenderToTexture(c, nullptr, faceMask, nullptr, 0, 1, faceRenderMode);
+    // The older entry renders into cube textures only.
+    TextureBase* cube = g_cubeTextureSteps->asCubeTexture != nullptr ? g_cubeTextureSteps->asCubeTexture(target)
+                                                                     : nullptr;
+    return Camera_RenderToTexture(c, cube, faceMask, nullptr, 0, 1, faceRenderMode);
 }
+
+namespace {
+
+// The checks of a face render's target, before anything changes: a cube
+// texture must keep readable pixels in a format that takes pixels read back
+// from a target; anything else must be a cube render texture. The colour
+// format of the temporary each face is drawn into.
+bool CheckFaceTarget(const Camera* c, TextureBase* cube, RenderTargetTexture* rt, int32_t* colorFormat) {
+    const std::string owner = Gfx_ObjectName(static_cast<const EngineObject*>(c->owner));
+    if (cube != nullptr) {
+        std::string why;
+        if (!g_cubeTextureSteps->pixelsReadable(cube, &why)) {
+            ReportError(c->instanceId, ("Camera " + owner + " cannot render into a cube texture whose pixels "
+                                        "cannot be read: " + why).c_str());
+            return false;
+        }
+        const uint32_t format = cube->StoredFormat();
+        if (format == 0 || !CapabilityRecord_FormatUsable(&g_capabilityRecord, format, kFormatUsageReadPixels, true)) {
+            ReportError(c->instanceId, ("Camera " + owner + " cannot render into a cube texture of format " +
+                                        TextureFormatName(format) + " (" + std::to_string(format) +
+                                        "): the format cannot take pixels read back from a target").c_str());
+            return false;
+        }
+        *colorFormat = g_capabilityRecord.defaultColorFormat;
+        return true;
+    }
+    if (rt == nullptr) {
+        ReportError(c->instanceId, ("Camera " + owner + " renders cube faces only into a cube texture or a cube "
+                                    "render texture").c_str());
+        return false;
+    }
+    if (rt->desc.dimension != kCubeDimension) {
+        ReportError(c->instanceId,
+                    ("The render texture camera " + owner + " renders cube faces into must be a cube").c_str());
+        return false;
+    }
+    *colorFormat = RenderTargetTexture_ResolveColorFormat(rt, true);
+    return true;
+}
+
+// The face just drawn, from the temporary into face `face` of the target.
+// A cube texture reads it back from the temporary (bound again when the
+// camera's render ended on another target); a cube render texture gets it
+// by a copy into its face's surfaces.
+void CopyFace(RenderTargetTexture* tmp, TextureBase* cube, RenderTargetTexture* rt, int32_t face, int32_t size) {
+    GraphicsDevice* graphics = GetGraphicsDevice();
+    if (graphics == nullptr) return;
+    if (cube != nullptr) {
+        const DeviceSurfaceRecord* bound = graphics->GetColorTargetCount() > 0 ? graphics->GetColorTarget(0) : nullptr;
+        if (bound == nullptr || bound->nativeHandle != ColorTexture(tmp)) {
+            RenderTextureTarget temporary(tmp);
+            RenderTargetSetup setup;
+            BindRenderTargetsChecked(&setup, &temporary, 0, -1, 0, 0);
+            BindRenderTargets(setup, &temporary, 0);
+        }
+        const bool fromBottom = graphics->GetCapabilities().flipsProjection != 0;
+        g_cubeTextureSteps->readFaceFromTarget(cube, face, 0, 0, size, size, 0, 0, fromBottom, 0);
+        return;
+    }
+    RenderTargetSurfaces_BindFace(rt, 0, face, 0, kFaceBindFlags);
+    graphics->CopyTexture(ColorTexture(tmp), DeviceBox{0, 0, 0, size, size, 1}, ColorTexture(rt), 0, 0, face);
+}
+
+}  // namespace
 
 bool Camera_RenderToTexture(Camera* c, EngineObject* target, uint32_t faceMask,
                                void (*cullCallback)(void*), int32_t, int32_t, int32_t faceRenderMode) {
@@ -229,16 +326,11 @@ bool Camera_RenderToTexture(Camera* c, EngineObject* target, uint32_t faceMask,
         ReportError(-1, "Cameras cannot be rendered from scripts at this point of the frame");
         return false;
     }
-    auto* rt = dynamic_cast<RenderTargetTexture*>(target);
-    if (rt == nullptr) {
-        ReportError(c->instanceId, "A camera renders cube faces only into a cube render texture");
-        return false;
-    }
-    if (rt->desc.dimension != kCubeDimension) {
-        ReportError(c->instanceId, "The render texture a camera renders cube faces into must be a cube");
-        return false;
-    }
-    const int32_t colorFormat = RenderTargetTexture_ResolveColorFormat(rt, true);
+    TextureBase* cube = g_cubeTextureSteps->asCubeTexture != nullptr ? g_cubeTextureSteps->asCubeTexture(target)
+                                                                     : nullptr;
+    RenderTargetTexture* rt = cube == nullptr ? dynamic_cast<RenderTargetTexture*>(target) : nullptr;
+    int32_t colorFormat = 0;
+    if (!CheckFaceTarget(c, cube, rt, &colorFormat)) return false;
     const bool beganFrame = !RenderDeviceState_Get()->frame.frameActive;
     if (beganFrame) {
         RenderDevice_BeginFrame();
@@ -249,12 +341,12 @@ bool Camera_RenderToTexture(Camera* c, EngineObject* target, uint32_t faceMask,
         }
     }
     RendererTypes_UpdateAll();
-    const int32_t size = rt->desc.width;
+    const int32_t size = cube != nullptr ? cube->DataWidth() : rt->desc.width;
     RenderTargetTextureDesc desc = RenderTargetTextureDesc_Default();
     desc.width = desc.height = size;
     desc.depthFormat = g_capabilityRecord.depthFormat;
     desc.colorFormat = colorFormat;
-    desc.sampleCount = rt->desc.sampleCount;
+    desc.sampleCount = rt != nullptr ? rt->desc.sampleCount : 1;
     RenderTargetTexture* tmp = RenderTexturePool_Acquire(desc);
     if (tmp == nullptr) {
         ReportError(c->instanceId, "No temporary render texture for the cube faces of the camera");
@@ -291,9 +383,9 @@ bool Camera_RenderToTexture(Camera* c, EngineObject* target, uint32_t faceMask,
     TranslationTo(position, translation);
     RenderDeviceState* device = RenderDeviceState_Get();
     const uint8_t savedCubeFaceState = device->camera.cubeFaceState;
-    device->camera.cubeFaceState = 1;
-    // The cube's faces must exist before they are copied into.
-    RenderTargetTexture_CreateSurfaces(rt);
+    RenderDevice_SetCubeFaceState(1);
+    OptionalCall(g_cameraScriptRenderHooks->faceRenderActive, true);
+    if (rt != nullptr) RenderTargetTexture_PrepareFaceRender(rt, kAllFaces, true);
     const bool stereo = Camera_IsStereoEnabled(c, false);
     const int32_t savedKind = c->cameraKind;
     const uint8_t savedInStereo = c->inStereoRender;
@@ -309,10 +401,16 @@ bool Camera_RenderToTexture(Camera* c, EngineObject* target, uint32_t faceMask,
             device->camera.faceModeActive = 1;
             device->camera.faceModeValue = faceRenderMode == 0 ? 0.0f : 1.0f;
         }
+        // With the face feature on, the face turns with the camera.
+        float view[16];
+        if (GlobalRenderState_HasFeature(state, kFeatureFeatureTexture))
+            PoseOf(c, position, view);
+        else
+            std::memcpy(view, translation, sizeof(view));
         const float* b = CubeFaceRotationTable[face];
         const float rotation[16] = {b[0], b[3], b[6], 0, b[1], b[4], b[7], 0,
                                     b[2], b[5], b[8], 0, 0,    0,    0,    1};
-        Matrix4x4_Multiply(rotation, translation, c->worldToCamera);
+        Matrix4x4_Multiply(rotation, view, c->worldToCamera);
         c->viewIsImplicit = 0;
         RenderFrameScratch scratch;
         RenderFrameScratch_Init(&scratch);
@@ -323,6 +421,7 @@ bool Camera_RenderToTexture(Camera* c, EngineObject* target, uint32_t faceMask,
         } else {
             CullAndRender(c, &scratch, nullptr, 0, kFaceRenderFlags, LocalStatic_GetOrCreate());
         }
+        FinishDepth(tmp);
         if (c->cameraKind != kCameraKindPreview) {
             g_cameraScriptRenderHooks.Call(&CameraScriptRenderHooks::faceRendered, c, face);
             OptionalCall(g_cameraScriptRenderHooks->preRender[1], c);
@@ -331,9 +430,7 @@ bool Camera_RenderToTexture(Camera* c, EngineObject* target, uint32_t faceMask,
         }
         if (faceRenderMode != kPlainFaceMode)
             GlobalRenderState_SetFeature(state, kFeatureFeatureTexture, false);
-        if (GraphicsDevice* graphics = GetGraphicsDevice())
-            graphics->CopyTexture(ColorTexture(tmp), DeviceBox{0, 0, 0, size, size, 1}, ColorTexture(rt), 0,
-                                  0, face);
+        CopyFace(tmp, cube, rt, face, size);
         RenderFrameScratch_Destroy(&scratch);
     }
     if (stereo) {
@@ -352,9 +449,15 @@ bool Camera_RenderToTexture(Camera* c, EngineObject* target, uint32_t faceMask,
     Camera_SetTargetTexture(c, dynamic_cast<RenderTargetTexture*>(ResolveInstanceId(&savedTargetId)));
     c->targetTextureId = savedTargetId;
     Camera_RestoreDeviceState(&savedDevice, state);
-    device->camera.cubeFaceState = savedCubeFaceState;
+    RenderDevice_SetCubeFaceState(savedCubeFaceState);
     device->camera.faceModeActive = 0;
+    OptionalCall(g_cameraScriptRenderHooks->faceRenderActive, false);
     RenderTexturePool_Return(tmp);
+    // Every face is read back: the pixels reach the device once.
+    if (cube != nullptr) {
+        g_cubeTextureSteps->applyPixels(cube, true);
+        g_cubeTextureSteps->upload(cube);
+    }
     RenderLoopScope_End(&scope);
     RenderTexturePool_ReleasePair(scope.context.targets);
     if (beganFrame) RenderDevice_EndFrame();

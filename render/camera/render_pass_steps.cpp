@@ -19,7 +19,12 @@ ORRERY_HOOK_SLOT(RenderPassSteps, g_renderPassSteps, RenderPassSteps,
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, updateRendererTypes))
 ORRERY_HOOK_SLOT(CubeTextureSteps, g_cubeTextureSteps, CubeTextureSteps,
                  ORRERY_HOOK_FIELD(CubeTextureSteps, filterLevels),
-                 ORRERY_HOOK_FIELD(CubeTextureSteps, blitWithMaterial))
+                 ORRERY_HOOK_FIELD(CubeTextureSteps, blitWithMaterial),
+                 ORRERY_HOOK_FIELD(CubeTextureSteps, asCubeTexture),
+                 ORRERY_HOOK_FIELD(CubeTextureSteps, pixelsReadable),
+                 ORRERY_HOOK_FIELD(CubeTextureSteps, readFaceFromTarget),
+                 ORRERY_HOOK_FIELD(CubeTextureSteps, applyPixels),
+                 ORRERY_HOOK_FIELD(CubeTextureSteps, upload))
 
 // The render module's own tests capture probes without the textures module:
 // an uninstalled step does nothing.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/containers/labeled_array.h"
 #include "services/hooks/hook_registry.h"
@@ -16,6 +17,7 @@
 namespace orrery {
 
 class Camera;
+class EngineObject;
 class RenderTargetTexture;
 class Shader;
 class TextureBase;
@@ -65,11 +67,24 @@ void RenderPassSteps_UninstallHooks();
 // cube's mip levels through a work cube, and copying one cube into another
 // with the copy material. Both are required; the render textures module
 // installs them.
+//
+// The face render of a camera into a cube texture that keeps its pixels
+// reaches the texture through the rest: the target as such a texture (null
+// for any other object), whether its pixels can be read (the reason in
+// `message` when not), each rendered face read back from the bound target,
+// the pixels applied and the upload.
 struct CubeTextureSteps {
     void (*filterLevels)(RenderTargetTexture* source, RenderTargetTexture* work, bool cube, uint32_t faceMask,
                          int32_t firstLevel, int32_t levelCount, bool finish);
     void (*blitWithMaterial)(RenderTargetTexture* source, RenderTargetTexture* sourceAgain, int32_t pass,
                              TextureBase* destination);
+    TextureBase* (*asCubeTexture)(EngineObject* target);
+    bool (*pixelsReadable)(TextureBase* cube, std::string* message);
+    int32_t (*readFaceFromTarget)(TextureBase* cube, int32_t face, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, int32_t destinationX, int32_t destinationY, bool fromBottom,
+                                  int32_t mip);
+    void (*applyPixels)(TextureBase* cube, bool updateMips);
+    bool (*upload)(TextureBase* cube);
 };
 extern HookSlot<CubeTextureSteps> g_cubeTextureSteps;
 void CubeTextureSteps_InstallHooks(const CubeTextureSteps& steps);

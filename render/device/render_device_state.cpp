@@ -85,6 +85,11 @@ void RenderDevice_SetLinearOutput(bool linear) {
     if (GraphicsDevice* device = GetGraphicsDevice()) device->SetLinearOutput(linear);
 }
 
+void RenderDevice_SetCubeFaceState(uint8_t value) {
+    g_state.camera.cubeFaceState = value;
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetCubeFlag(value);
+}
+
 void RenderDevice_SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
     g_state.camera.constantsDirty = 1;
     g_state.camera.constants = constants;

@@ -132,6 +132,8 @@ void RenderDevice_SetViewport(GraphicsDevice* device, const RectInt& viewport);
 // The camera path's device calls; each keeps DeviceCameraState.
 void RenderDevice_SetSinglePassStereo(int32_t mode, uint32_t flags);
 void RenderDevice_SetLinearOutput(bool linear);
+// Whether draws go into the faces of a cube (kept here, told to the device).
+void RenderDevice_SetCubeFaceState(uint8_t value);
 void RenderDevice_SetBuiltinCameraConstants(const BuiltinCameraConstants& constants);
 void RenderDevice_SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix16);
 void RenderDevice_SetStereoViewport(int32_t eye, const RectInt& viewport);

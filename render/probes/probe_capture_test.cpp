@@ -47,7 +47,8 @@ const CubeTextureSteps kTracedCubeSteps{
     },
     [](RenderTargetTexture* source, RenderTargetTexture*, int32_t pass, TextureBase* destination) {
         g_cubeOps.push_back({kCubeTextureOpBlit, source, destination, uint32_t(pass), 0, 0, false});
-    }};
+    },
+    nullptr, nullptr, nullptr, nullptr, nullptr};
 const std::vector<CubeTextureOp>& CubeTextureOps_Recorded() { return g_cubeOps; }
 void CubeTextureOps_Clear() { g_cubeOps.clear(); }
 

@@ -39,37 +39,6 @@ int32_t LevelZeroSize(const RenderTargetTexture* texture) { return texture->desc
 
 bool HasMipChain(const RenderTargetTexture* texture) { return (texture->desc.flags & kRtFlagMipmapped) != 0; }
 
-// Binds one (level, face) of the target: its own surfaces when created,
-// else the device's current ones (reported when the target has surfaces
-// that were never made).
-void BindFace(RenderTargetTexture* target, int32_t level, int32_t face) {
-    GraphicsDevice* device = GetGraphicsDevice();
-    if (device == nullptr) return;
-    RenderTargetSetup setup;
-    RenderSurface* color = target != nullptr ? target->colorSurface.get() : nullptr;
-    if (target != nullptr && RenderSurface_IsCreated(color)) {
-        RenderTextureTarget bound(target);
-        bound.fillRenderTargetSetup(&setup, level, face, 0, kFaceBindFlags);
-        BindRenderTargets(setup, &bound, kFaceBindFlags);
-        return;
-    }
-    if (color != nullptr) {
-        LogRecord record;
-        const std::string message = "Cube render texture '" + std::string(target->GetName()) +
-                                    "' is drawn into before its surfaces were created";
-        record.message = message.c_str();
-        record.file = __FILE__;
-        record.line = __LINE__;
-        record.mode = kLogKindValueWarning;
-        record.instanceId = target->instanceId;
-        LogReport(record);
-    }
-    DeviceSurfaceRecord* current = device->GetCurrentColorSurface();
-    BindRenderTargetsFull(&setup, 1, &current, device->GetCurrentDepthSurface(), level, face, 0,
-                          kFaceBindFlags);
-    BindRenderTargets(setup, nullptr, kFaceBindFlags);
-}
-
 void DrawKey_Begin(DrawKey* key, GraphicsDevice* device) {
     key->material = nullptr;
     key->second = nullptr;
@@ -107,7 +76,7 @@ void BeginFaceDrawing(DeviceMatrixScope* scope, GraphicsDevice* device, const Re
 void CopyLevel(DrawKey* key, RenderTargetTexture* target, RenderTargetTexture* from, int32_t level,
                float sourceLevel, float* value) {
     for (int32_t face = 0; face < 6; ++face) {
-        BindFace(target, level, face);
+        RenderTargetSurfaces_BindFace(target, level, face, 0, kFaceBindFlags);
         DrawKey_SetMaterial(key, CubeCopyMaterial);
         PropertySheet_SetFloat(&key->sheet, kCubePropSourceLevel, sourceLevel, 0);
         SetTexture(key, kCubePropSource, from);
@@ -152,7 +121,7 @@ float CubeMips_ResampleLevel(int32_t level, int32_t size) {
 }
 
 void CubeMips_FilterFace(const CubeFaceStep& step, RenderTargetTexture* target, RenderTargetTexture* source) {
-    BindFace(target, *step.level, *step.face);
+    RenderTargetSurfaces_BindFace(target, *step.level, *step.face, 0, kFaceBindFlags);
     DrawKey_SetMaterial(step.key, CubeFilterMaterial);
     PropertySheet* sheet = &step.key->sheet;
     PropertySheet_SetFloat(sheet, kCubePropTexelSize, *step.texelSize, 0);
@@ -243,7 +212,7 @@ bool CubeTexture_DrawAllFaces(RenderTargetTexture* target) {
     const int32_t size = target != nullptr ? LevelZeroSize(target) : 1;
     for (int32_t level = 0, s = size; s != 0; ++level, s >>= 1) {
         for (int32_t face = 0; face < 6; ++face) {
-            BindFace(target, level, face);
+            RenderTargetSurfaces_BindFace(target, level, face, 0, kFaceBindFlags);
             DrawKey_SetMaterial(&key, CubeBlendMaterial);
             PropertySheet_SetFloat(&key.sheet, kCubePropSourceLevel, float(level), 0);
             DrawFace(&key, face, kCubeFaceValueStart);

@@ -14,6 +14,7 @@
 #include "gfx/gfx_report.h"
 #include "gfx/id_pointer_map.h"
 #include "gfx/render_settings_asset.h"
+#include "gfx/textures/texture_pixel_data.h"
 #include "gfx/textures/texture_transfer.h"
 #include "image/crn/crn_texture.h"
 #include "image/cube_face_filter.h"
@@ -380,8 +381,19 @@ void CubeTexture_FillUploadDesc(const CubeTexture* texture, CubeTextureUploadDes
 }
 
 void CubeTexture::ApplyWithLevels() {
-    if (!CubeTexture_IsMipRebuildRefused(format)) CubeTexture_RebuildFaceMips(this);
+    CubeTexture_ApplyPixels(this, true);
     CubeTexture_Upload(this, false);
+}
+
+void CubeTexture_ApplyPixels(CubeTexture* t, bool updateMips) {
+    if (updateMips && !CubeTexture_IsMipRebuildRefused(t->format)) CubeTexture_RebuildFaceMips(t);
+}
+
+int32_t CubeTexture_ReadFaceFromTarget(CubeTexture* t, int32_t face, int32_t x, int32_t y, int32_t width,
+                                       int32_t height, int32_t destinationX, int32_t destinationY,
+                                       bool fromBottom, int32_t mip) {
+    return Texture_ReadTargetPixels(t, mip, x, y, width, height, destinationX, destinationY, fromBottom, false,
+                                    face);
 }
 void CubeTexture::ApplyWithoutLevels() { CubeTexture_Upload(this, false); }
 

@@ -199,4 +199,16 @@ void CubeTexture_FillUploadDesc(const CubeTexture* texture, CubeTextureUploadDes
 // texture keeps it readable. False, with a report, when nothing was sent.
 bool CubeTexture_Upload(CubeTexture* texture, bool keepCpuCopy);
 
+// Reads the rectangle (x, y, width, height) of the colour target now bound
+// into mip `mip` of face `face` at (destinationX, destinationY), converted
+// to the cube's format (rows from the target's bottom with `fromBottom`).
+// The kinds of Texture_ReadTargetPixels: 0 when read.
+int32_t CubeTexture_ReadFaceFromTarget(CubeTexture* texture, int32_t face, int32_t x, int32_t y, int32_t width,
+                                       int32_t height, int32_t destinationX, int32_t destinationY,
+                                       bool fromBottom, int32_t mip);
+// The CPU pixels were changed: with `updateMips` each face's lower levels are
+// rebuilt from its first (where the format allows it; refused formats keep
+// their levels). The device copy follows with CubeTexture_Upload.
+void CubeTexture_ApplyPixels(CubeTexture* texture, bool updateMips);
+
 }  // namespace orrery

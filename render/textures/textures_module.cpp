@@ -27,6 +27,21 @@ void BlitCapture(RenderTargetTexture* source, RenderTargetTexture* sourceAgain, 
         CubeTexture_Blend(source, sourceAgain, float(weight), target);
 }
 
+TextureBase* AsCubeTexture(EngineObject* target) { return dynamic_cast<CubeTexture*>(target); }
+bool CubePixelsReadable(TextureBase* cube, std::string* message) {
+    return CubeTexture_RequirePixelAccess(static_cast<CubeTexture*>(cube), message) == CubePixelAccess::kOk;
+}
+int32_t ReadCubeFace(TextureBase* cube, int32_t face, int32_t x, int32_t y, int32_t width, int32_t height,
+                     int32_t destinationX, int32_t destinationY, bool fromBottom, int32_t mip) {
+    return CubeTexture_ReadFaceFromTarget(static_cast<CubeTexture*>(cube), face, x, y, width, height,
+                                          destinationX, destinationY, fromBottom, mip);
+}
+void ApplyCubePixels(TextureBase* cube, bool updateMips) {
+    CubeTexture_ApplyPixels(static_cast<CubeTexture*>(cube), updateMips);
+}
+// The pixels stay: the texture was readable for the render and stays so.
+bool UploadCube(TextureBase* cube) { return CubeTexture_Upload(static_cast<CubeTexture*>(cube), true); }
+
 }  // namespace
 
 std::span<const EngineClass> Textures_Classes() {
@@ -39,7 +54,8 @@ std::span<const EngineClass> Textures_Classes() {
 
 bool Textures_Install() {
     EngineClasses_Register(Textures_Classes());
-    CubeTextureSteps_InstallHooks({&FilterCaptureLevels, &BlitCapture});
+    CubeTextureSteps_InstallHooks({&FilterCaptureLevels, &BlitCapture, &AsCubeTexture, &CubePixelsReadable,
+                                   &ReadCubeFace, &ApplyCubePixels, &UploadCube});
     return true;
 }
 
