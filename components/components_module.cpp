@@ -50,6 +50,9 @@
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/render_component_hooks.h"
 #include "render/overlay/marker_component.h"
+#include "render/overlay/splash_draw.h"
+#include "objects/identity/instance_id_map.h"
+#include "gfx/texture_base.h"
 #include "render/sky/sky_background.h"
 #include "render/state/shader_globals.h"
 
@@ -91,6 +94,28 @@ bool SkyMainLight(uint64_t, float colour[4], Quaternionf* rotation) {
         TransformTree_WorldRotation(transform->transform, &r);
         *rotation = {r.x, r.y, r.z, r.w};
     }
+    return true;
+}
+
+// A splash logo is a sprite: its geometry and device buffers brought up to
+// date, its mesh block referenced for the draw.
+bool PrepareSplashSprite(const EngineObject* logo, SplashSpriteMesh* out) {
+    auto* sprite = dynamic_cast<Sprite*>(const_cast<EngineObject*>(logo));
+    if (sprite == nullptr) return false;
+    Sprite_PrepareForRender(sprite, true);
+    SpriteBounds bounds{};
+    Sprite_ComputeLocalBounds(sprite, &bounds, false, false, false);
+    const SpriteDrawData& d = sprite->renderData;
+    out->mesh = d.meshBlock;
+    if (out->mesh != nullptr) SharedVertexData_AddRef(out->mesh);
+    int32_t textureId = d.mainTexture;
+    out->texture = textureId != 0 ? dynamic_cast<const TextureBase*>(ResolveInstanceId(&textureId)) : nullptr;
+    out->center[0] = bounds.center[0], out->center[1] = bounds.center[1];
+    out->extent[0] = bounds.extent[0], out->extent[1] = bounds.extent[1];
+    out->vertices = d.vertexBuffers[0];
+    out->stride = out->mesh != nullptr ? VertexChannelTable_Stream(out->mesh->channelTable, 0).stride : 0;
+    out->indices = d.indexBuffer;
+    out->layout = d.vertexLayout;
     return true;
 }
 
@@ -191,6 +216,7 @@ bool Components_Install() {
     RenderComponent_InstallHooks(renderHooks);
     SkyBackground_InstallHooks({SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword});
     MarkerLight_InstallHooks({LightMarkerEntry, &g_lightComponentClassRange});
+    SplashSprite_InstallHooks({&PrepareSplashSprite});
     // The render settings' shared byte goes to every light.
     ClassInstances_SetApplyPass(&LightComponents_ApplySharedByte);
     // The rectangle-layout system is not built: its boundary is installed
@@ -221,6 +247,7 @@ void Components_Uninstall() {
     RenderComponent_UninstallHooks();
     SkyBackground_UninstallHooks();
     MarkerLight_UninstallHooks();
+    SplashSprite_UninstallHooks();
     ClassInstances_SetApplyPass(nullptr);
     EngineClasses_Unregister(Components_Classes());
 }

@@ -105,15 +105,19 @@ Sprite* Sprite_CreateForScripts(uint16_t label) {
 MemoryLabel g_spriteScriptLabel = kMemoryLabelNewDelete;
 float g_spriteRenderGlobalFloat = 0.0f;
 
+void Sprite_PivotOffsetFromRect(Sprite* sprite) {
+    for (int axis = 0; axis < 2; ++axis) {
+        const float origin = sprite->rect[axis], size = sprite->rect[2 + axis];
+        sprite->offset[axis] = (origin + sprite->pivot[axis] * size) - (origin + size * kSpritePivotCentre);
+    }
+}
+
 Sprite* Sprite_CreateQuick(MemoryLabel label, const float rect[4], const float pivot[2], float pixelsPerUnit,
                            int32_t texture) {
     Sprite* sprite = Sprite_CreateForScripts(label);
     std::copy(pivot, pivot + 2, sprite->pivot);
     std::copy(rect, rect + 4, sprite->rect);
-    for (int axis = 0; axis < 2; ++axis) {
-        const float origin = rect[axis], size = rect[2 + axis];
-        sprite->offset[axis] = (origin + pivot[axis] * size) - (origin + size * kSpritePivotCentre);
-    }
+    Sprite_PivotOffsetFromRect(sprite);
     // A NaN fails the test too and keeps the default.
     if (pixelsPerUnit > 0.0f) sprite->pixelsToUnits = pixelsPerUnit;
     SpriteDrawData& data = sprite->renderData;
@@ -394,7 +398,17 @@ void Sprite_GetInnerTexCoords(const Sprite* sprite, float out[4]) {
     out[3] = (r[1] + r[3] - (b[3] - (sprite->rect[3] - (d.rectOffset[1] + r[3])))) * sv;
 }
 
+void Sprite_BuildGeometryIfDirty(Sprite* sprite) {
+    SpriteDrawData& d = sprite->renderData;
+    if (sprite->geometryDirty[0] == 0 || (sprite->geometryFlags & kSpriteGeometryFromOwner) != 0) return;
+    if (d.meshBlock != nullptr && d.meshBlock->vertexCount != 0) return;
+    Sprite_PivotOffsetFromRect(sprite);
+    SpriteDrawData_BuildQuad(&d, sprite->rect, sprite->offset, sprite->pixelsToUnits);
+    sprite->geometryDirty[0] = 0;
+}
+
 bool Sprite_PrepareForRender(Sprite* sprite, bool upload) {
+    Sprite_BuildGeometryIfDirty(sprite);
     SpriteDrawData& d = sprite->renderData;
     const bool ready =
         SpriteTexture(sprite) != nullptr || (d.renderFlags & kSpriteFlagBuildWithoutTexture) != 0;

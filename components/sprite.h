@@ -209,7 +209,15 @@ void Sprite_GetOuterTexCoords(const Sprite* sprite, float out[4]);
 void Sprite_GetInnerTexCoords(const Sprite* sprite, float out[4]);
 // Texture coordinates (and with `upload` the device buffers) brought up to
 // date; false when there is no texture and flag 8 does not allow that.
+// Builds the geometry first (Sprite_BuildGeometryIfDirty).
 bool Sprite_PrepareForRender(Sprite* sprite, bool upload);
+// A sprite made from script arguments keeps only its rect and pivot until
+// it is first drawn: then, while its geometry is marked for a rebuild and
+// its mesh holds no vertices, the quad of its whole rect about the pivot
+// is built. Geometry a script wrote or another object supplies is kept.
+void Sprite_BuildGeometryIfDirty(Sprite* sprite);
+// The pivot's offset from the rect's centre, in pixels.
+void Sprite_PivotOffsetFromRect(Sprite* sprite);
 // The generated texture coordinates brought up to date (no device upload)
 // when the mesh is dirty, or with `force` in any case; a sprite whose
 // coordinates its script wrote keeps them.

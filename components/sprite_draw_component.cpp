@@ -85,7 +85,9 @@ void Identity(Matrix4x4f* m) {
 bool SpriteDrawNode::SceneDrawSource_Update() {
     SpriteDrawComponent* c = owner_;
     if (!RendererComponent_IsVisible(c)) return false;
-    if (SpriteDraw_ResolveSprite(c) == nullptr) return false;
+    Sprite* sprite = SpriteDraw_ResolveSprite(c);
+    if (sprite == nullptr) return false;
+    Sprite_BuildGeometryIfDirty(sprite);
     SharedVertexData* mesh = SceneDrawSource_Mesh();
     CenterExtentBox local{};
     if (mesh == nullptr || !MeshLocalBox(mesh, &local)) return false;

@@ -429,6 +429,12 @@ void Material_SetFloat(Material* material, int32_t propertyId, float value) {
     ++material->version;
 }
 
+void Material_SetVector(Material* material, int32_t propertyId, const float* value4) {
+    if (PropertySheet* sheet = Material_GetWritableProperties(material, 2)->sheet)
+        PropertySheet_SetVector(sheet, propertyId, value4, 0);
+    ++material->version;
+}
+
 uint32_t Material_SetPass(Material* material, const Shader* shader, int32_t pass) {
     if (shader == nullptr) shader = Material_Shader(material);
     if (shader == nullptr) return kPassStateNotApplicable;

@@ -202,6 +202,7 @@ Shader* Material_Shader(const Material* material);
 Material* Material_CreateFromShader(Shader* shader);
 void Material_SetShader(Material* material, Shader* shader);
 void Material_SetFloat(Material* material, int32_t propertyId, float value);
+void Material_SetVector(Material* material, int32_t propertyId, const float* value4);
 void Material_SetTexture(Material* material, int32_t propertyId, const EngineObject* texture);
 // The texture's instance id, 0 when never set.
 int32_t Material_GetTextureId(const Material* material, int32_t propertyId);

@@ -808,6 +808,47 @@ TEST_F(SceneRendererDrawTest, EachVisibleRendererIsDrawnOnceAFrame) {
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
+// A sprite made with the full creation holds only its rect until drawn: the
+// frame builds its quad (the whole rect about the pivot) and draws it like
+// any other; the geometry is built once, not again each frame.
+TEST_F(SceneRendererDrawTest, ASpriteMadeWithTheFullCreationDrawsItsRect) {
+    Camera* camera = NewCamera(u"eye", 0.0f);
+    ASSERT_NE(camera, nullptr);
+    const float rect[4] = {0, 0, 128, 64}, pivot[2] = {0.5f, 0.5f}, border[4] = {0, 0, 0, 0};
+    ScriptObject* image = runtime->Keep(runtime->NewObject(runtime->engineObjectClass()));
+    Call<void>("Texture_CreateImageC", image, int32_t{8}, int32_t{8}, int32_t{8}, false, true);
+    EngineObject* texture = ManagedToNativeObject(image);
+    ASSERT_NE(texture, nullptr);
+    auto* full = dynamic_cast<Sprite*>(ManagedToNativeObject(Call<ScriptObject*>(
+        "Sprite_CreateFull", texture, rect, pivot, 64.0f, 1, 0, border, uint8_t{0}, static_cast<ScriptObject*>(nullptr))));
+    ASSERT_NE(full, nullptr);
+    ASSERT_EQ(full->renderData.meshBlock->vertexCount, 0u) << "nothing is built at creation";
+    sprite = full;
+    NewRenderer(u"full", 10.0f);
+    uint64_t frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(DrawDepths(frame), std::vector<float>{10.0f});
+    const SharedVertexData* mesh = full->renderData.meshBlock;
+    ASSERT_EQ(mesh->vertexCount, 4u);
+    VertexChannelView position;
+    VertexChannel_View(&position, &mesh->channelTable, mesh->vertexBytes.data, kVertexChannelPosition, 0);
+    ASSERT_NE(position.data, nullptr);
+    float largest[2] = {0, 0};
+    for (uint32_t k = 0; k < 4; ++k) {
+        float p[3];
+        std::memcpy(p, position.data + k * position.stride, sizeof(p));
+        largest[0] = std::max(largest[0], p[0]);
+        largest[1] = std::max(largest[1], p[1]);
+    }
+    EXPECT_FLOAT_EQ(largest[0], 1.0f) << "128 pixels at 64 a unit, about the centre";
+    EXPECT_FLOAT_EQ(largest[1], 0.5f);
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    EXPECT_EQ(DrawDepths(frame), std::vector<float>{10.0f});
+    EXPECT_EQ(full->renderData.meshBlock->vertexCount, 4u);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
 // A renderer with no sprite, or whose sprite was destroyed, draws nothing;
 // the frame draws the others and completes.
 TEST_F(SceneRendererDrawTest, ARendererWithoutItsSpriteDrawsNothing) {

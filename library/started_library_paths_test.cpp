@@ -12,6 +12,8 @@
 
 #include "bindings/audio/sample_provider_bindings.h"
 #include "components/probe_grid_volume.h"
+#include "components/sprite.h"
+#include "gfx/device/recording_device.h"
 #include "objects/entities/component.h"
 #include "gfx/render_settings.h"
 #include "gfx/texture_base.h"
@@ -90,6 +92,58 @@ INSTANTIATE_TEST_SUITE_P(Settings, StartedLibrarySplashTest,
                          ::testing::Values(SplashCase{"Enabled", 1, SplashState::ShowingLogos, SplashState::FadingOut},
                                            SplashCase{"Disabled", 0, SplashState::Finished, SplashState::Finished}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A logo is a sprite: while it shows, the splash draws its mesh from the
+// sprite's own device buffers, one indexed draw of its sub-mesh.
+class StartedLibrarySplashLogoTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        saved = g_splashSettings;
+        g_splashSettings.splashEnabled = 1;
+        ScriptCallTest::SetUp();
+    }
+    void TearDown() override {
+        ScriptCallTest::TearDown();
+        g_splashSettings = saved;
+    }
+    SplashSettings saved;
+};
+
+TEST_F(StartedLibrarySplashLogoTest, ALogoSpriteIsDrawnFromItsDeviceBuffers) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    const float rect[4] = {0, 0, 64, 32}, pivot[2] = {0.5f, 0.5f};
+    auto* logo = dynamic_cast<Sprite*>(ManagedToNativeObject(
+        Call<ScriptObject*>("Sprite_CreateQuick", rect, pivot, 64.0f, static_cast<EngineObject*>(nullptr))));
+    ASSERT_NE(logo, nullptr);
+    SpritePoint corners[4] = {{0, 0}, {64, 0}, {0, 32}, {64, 32}};
+    uint16_t triangles[6] = {0, 1, 2, 1, 3, 2};
+    ScriptArraySpan vertices{corners, 4}, indices{triangles, 6};
+    ASSERT_TRUE(Call<bool>("Sprite_ReplaceGeometry", logo, &vertices, &indices));
+    g_splashSettings.logoEntries = {{logo->instanceId, 30.0f}};
+    LogCapture log;  // the library ships no splash shaders
+    table->runFrame(kFrame);
+    ASSERT_EQ(SplashSequence_Get()->state, SplashState::ShowingLogos);
+    device->ClearRecords();
+    table->runFrame(kFrame);
+    ASSERT_FALSE(logo->renderData.vertexBuffers[0].IsNull()) << "the logo's buffers were made for the draw";
+    const auto draws = device->Calls<device_call::DrawBuffers>();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].vertices.buffer, logo->renderData.vertexBuffers[0]);
+    EXPECT_EQ(draws[0].indices.buffer, logo->renderData.indexBuffer);
+    ASSERT_EQ(draws[0].ranges.size(), 1u);
+    EXPECT_EQ(draws[0].ranges[0].indexCount, 6u);
+    EXPECT_TRUE(draws[0].drawn);
+    // The logo fits the middle of the screen, its aspect kept: one scale for
+    // both axes.
+    const auto worlds = device->Calls<device_call::SetWorldMatrix>();
+    ASSERT_FALSE(worlds.empty());
+    EXPECT_GT(worlds.back().matrix[0], 0.0f);
+    EXPECT_FLOAT_EQ(worlds.back().matrix[0], worlds.back().matrix[5]);
+    EXPECT_FLOAT_EQ(worlds.back().matrix[12], float(g_screenState.width) * 0.5f);
+    EXPECT_FLOAT_EQ(worlds.back().matrix[13], float(g_screenState.height) * 0.5f);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
 
 // The device reports half-float volume textures; everything else is the
 // started library's own.

@@ -6,6 +6,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/device/shared_vertex_data.h"
 #include "gfx/material.h"
 #include "gfx/texture_base.h"
 #include "gfx/texture_property_write.h"
@@ -20,6 +21,9 @@
 
 namespace orrery {
 
+ORRERY_HOOK_SLOT(SplashSpriteHooks, g_splashSpriteHooks, SplashSprite,
+                 ORRERY_HOOK_FIELD(SplashSpriteHooks, prepare))
+
 namespace {
 
 constexpr float kCentre = 0.5f;     // b
@@ -33,6 +37,10 @@ constexpr float kLogoColor[3] = {1.0f, 1.0f, 1.0f};
 constexpr float kLogoAreaShare = 0.5f;
 constexpr float kRequiredAloneShare = 0.35f;
 constexpr float kRequiredAlongsideShare = 0.15f;
+// A sprite's size is twice its bounds' extent; a flat one still has a size.
+constexpr float kBoundsToSize = 2.0f;
+constexpr float kMinimumSize = 1e-6f;
+constexpr char kColorPropertyName[] = "_Color";
 
 float Linear(float v, bool linear) { return linear ? Srgb_ToLinear(v) : v; }
 
@@ -49,7 +57,6 @@ void Ortho(GraphicsDevice* device, float w, float h) {
     device->SetViewMatrix(identity);
 }
 
-const TextureBase* LogoTexture(const EngineObject* logo) { return dynamic_cast<const TextureBase*>(logo); }
 
 // Alpha of a logo shown from `start` for `duration` seconds at `now`.
 float FadeAlpha(double now, double start, double duration) {
@@ -194,21 +201,57 @@ void SplashSequence_DrawBackground() {
 }
 
 void SplashSequence_DrawLogo(const EngineObject* logo, const SplashRect& r, const float color[4]) {
-    const TextureBase* texture = LogoTexture(logo);
-    if (texture == nullptr) return;
-    // Fit the logo's aspect inside the rectangle, centred.
-    const float w = static_cast<float>(std::max(texture->DataWidth(), 1));
-    const float h = static_cast<float>(std::max(texture->DataHeight(), 1));
-    const float a = w / h;
-    SplashRect fitted = r;
+    SplashSpriteMesh sprite;
+    if (logo == nullptr || !g_splashSpriteHooks.Call(&SplashSpriteHooks::prepare, logo, &sprite)) return;
+    // Fit the sprite's aspect inside the rectangle, about its centre.
+    const float size[2] = {std::max(sprite.extent[0] * kBoundsToSize, kMinimumSize),
+                           std::max(sprite.extent[1] * kBoundsToSize, kMinimumSize)};
+    const float a = size[0] / size[1];
+    float width = r.width, height = r.height;
     if (r.width > a * r.height)
-        fitted.width -= std::fabs(a * r.height - r.width);
+        width -= std::fabs(a * r.height - r.width);
     else
-        fitted.height -= std::fabs(r.width / a - r.height);
-    fitted.x = r.x + (r.width - fitted.width) * kCentre;
-    fitted.y = r.y + (r.height - fitted.height) * kCentre;
-    const float uv[4] = {0, 0, 1, 1};
-    DrawTexturedQuad(SplashSequence_Get()->logoMaterial, fitted, 0.0f, texture, color, uv);
+        height -= std::fabs(r.width / a - r.height);
+    const float centre[2] = {r.x + r.width * kCentre, r.y + r.height * kCentre};
+    SplashPlacement placement;
+    placement.scale[0] = width / size[0];
+    placement.scale[1] = height / size[1];
+    placement.offset[0] = centre[0] - sprite.center[0] * placement.scale[0];
+    placement.offset[1] = centre[1] - sprite.center[1] * placement.scale[1];
+    SplashSequence_DrawSpriteMesh(sprite, placement, color);
+}
+
+void SplashSequence_DrawSpriteMesh(const SplashSpriteMesh& sprite, const SplashPlacement& placement,
+                                   const float color[4]) {
+    SharedVertexData* mesh = sprite.mesh;
+    GraphicsDevice* device = GetGraphicsDevice();
+    const bool drawable = device != nullptr && mesh != nullptr && mesh->indexBuffer.bytes.count > 0 &&
+                          mesh->subMeshes.count > 0 && !sprite.vertices.IsNull() && !sprite.indices.IsNull();
+    if (drawable) {
+        static int32_t mainTexture = kPropertyNameNone, tint = kPropertyNameNone;
+        if (mainTexture == kPropertyNameNone) InitGlobalFromLiteral(&mainTexture, kTexturePropertyName);
+        if (tint == kPropertyNameNone) InitGlobalFromLiteral(&tint, kColorPropertyName);
+        Material* material = SplashSequence_Get()->logoMaterial;
+        uint32_t pass = 0;
+        if (material != nullptr) {
+            Material_SetTexture(material, mainTexture, sprite.texture);
+            Material_SetVector(material, tint, color);
+            pass = Material_SetPass(material, nullptr, 0);
+        }
+        device->ApplyPassState(pass, 0);
+        const float world[16] = {placement.scale[0], 0, 0, 0, 0, placement.scale[1], 0, 0, 0, 0, 1, 0,
+                                 placement.offset[0], placement.offset[1], 0, 1};
+        RenderDevice_SetWorldMatrix(device, world, 0);
+        const SubMeshRecord& part = mesh->subMeshes[0];
+        DrawRange range;
+        range.firstIndex = part.firstIndex;
+        range.indexCount = part.indexCount;
+        range.vertexCount = part.vertexCount;
+        const uint32_t indexSize = mesh->indexBuffer.is32Bit != 0 ? 4 : 2;
+        device->DrawBuffers({sprite.vertices, 0}, sprite.stride, {sprite.indices, 0}, nullptr, indexSize, &range, 1,
+                            sprite.layout);
+    }
+    if (mesh != nullptr) SharedVertexData_Release(mesh);
 }
 
 void SplashSequence_DrawLogos() {
