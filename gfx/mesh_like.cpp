@@ -7,6 +7,7 @@
 
 #include "core/numeric/triangle_strip.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/device/vertex_layout_cache.h"
 #include "gfx/mesh_data.h"
 #include "objects/identity/change_notification.h"
 #include "objects/types/class_declaration.h"
@@ -335,6 +336,32 @@ void MeshLike_SyncBuffers(MeshLike* mesh) {
 
 bool MeshLike_NeedsSync(const MeshLike* mesh) {
     return mesh->buffers == nullptr || mesh->pendingVertexUpload != 0 || mesh->pendingIndexUpload != 0;
+}
+
+MeshBuffers* MeshLike_EnsureBuffers(MeshLike* mesh) {
+    if (MeshLike_NeedsSync(mesh)) MeshLike_SyncBuffers(mesh);
+    return mesh->buffers;
+}
+
+bool MeshLike_DrawSubmesh(MeshLike* mesh, uint32_t submesh, int32_t lod) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    const SharedVertexData* data = mesh->data;
+    if (device == nullptr || submesh >= data->subMeshes.count) return false;
+    const uint32_t indexCount = MeshLike_IndexCount(data, submesh, lod);
+    if (indexCount == 0) return false;
+    MeshBuffers* buffers = MeshLike_EnsureBuffers(mesh);
+    if (buffers == nullptr || buffers->index == nullptr) return false;
+    DeviceStreamSet streams;
+    streams.header = DeviceStream_FromBuffer(buffers->index->handle);
+    for (int s = 0; s < kVertexStreamCount && buffers->vertex[s] != nullptr; ++s)
+        streams.streams[streams.count++] = DeviceStream_FromBuffer(buffers->vertex[s]->handle);
+    if (streams.count == 0) return false;
+    DrawRange range;
+    range.firstIndex = MeshLike_IndexStart(data, submesh, lod);
+    range.indexCount = indexCount;
+    range.vertexCount = data->vertexCount;
+    const uint32_t layout = VertexLayoutCache_Get(VertexLayoutCache_Global(), data->channelTable);
+    return device->DrawStreams(streams, &range, 1, layout);
 }
 
 int32_t MeshLike_VertexBufferCount(const MeshLike* mesh) {

@@ -187,6 +187,16 @@ int32_t MeshLike_FindBlendShape(const SharedVertexData* data, const char* name, 
 void MeshLike_SyncBuffers(MeshLike* mesh);
 // What a buffer access syncs first: an upload still owed, or no block yet.
 bool MeshLike_NeedsSync(const MeshLike* mesh);
+// The mesh's device buffers with what is owed uploaded first (nothing when
+// nothing changed since the last upload): what a script's buffer access and
+// a renderer's draw both start from. Null without a device.
+MeshBuffers* MeshLike_EnsureBuffers(MeshLike* mesh);
+// One draw of submesh `submesh` (at level `lod`, as for MeshLike_UsesLevels)
+// from the mesh's device buffers: its vertex streams, its index buffer and
+// the layout of its channel table, after what is owed is uploaded. False,
+// nothing drawn, for a submesh the mesh lacks, one without indices, or
+// without device buffers.
+bool MeshLike_DrawSubmesh(MeshLike* mesh, uint32_t submesh, int32_t lod);
 // Vertex buffers present from the first on (at most four).
 int32_t MeshLike_VertexBufferCount(const MeshLike* mesh);
 // Buffer kinds: 0 the first vertex buffer, 1 the index buffer, 2 the vertex

@@ -506,6 +506,49 @@ TEST_F(MeshBufferCallsTest, AChangedUsageWithAnUploadOwedSyncsBeforeTheAccess) {
     EXPECT_TRUE(Call<bool>("GpuBufferObject_IsValid", before));  // same sizes: the same buffers, refilled
 }
 
+// A renderer draws the mesh from its device buffers: data a script changed
+// is uploaded once, before the first draw after the change, and the draws
+// after it upload nothing.
+TEST_F(MeshBufferCallsTest, DrawsReadTheDeviceBuffersAndAChangeUploadsOnce) {
+    Geometry(4);
+    device->BeginFrame();
+    ASSERT_TRUE(MeshLike_DrawSubmesh(mesh, 1, -1));
+    ASSERT_NE(mesh->buffers, nullptr);
+    const BufferHandle vertices = mesh->buffers->vertex[0]->handle, indices = mesh->buffers->index->handle;
+    auto draws = device->Calls<device_call::DrawStreams>();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].streams.header, DeviceStream_FromBuffer(indices));
+    ASSERT_EQ(draws[0].streams.count, 1u);
+    EXPECT_EQ(draws[0].streams.streams[0], DeviceStream_FromBuffer(vertices));
+    ASSERT_EQ(draws[0].ranges.size(), 1u);
+    EXPECT_EQ(draws[0].ranges[0].firstIndex, 3u);
+    EXPECT_EQ(draws[0].ranges[0].indexCount, 3u);
+    EXPECT_TRUE(draws[0].drawn);
+
+    // The script writes indices: owed, and uploaded by the next draw only.
+    const uint16_t written[3] = {3, 2, 1};
+    Call<void>("MeshLike_SetIndexData", mesh, static_cast<const void*>(written), int32_t{0}, int32_t{3}, int32_t{3});
+    EXPECT_EQ(mesh->pendingIndexUpload, 1);
+    size_t updates = device->Calls<device_call::UpdateBuffer>().size();
+    ASSERT_TRUE(MeshLike_DrawSubmesh(mesh, 1, -1));
+    EXPECT_EQ(mesh->pendingIndexUpload, 0);
+    const auto uploaded = device->Calls<device_call::UpdateBuffer>();
+    EXPECT_GT(uploaded.size(), updates);
+    EXPECT_EQ(*device->BufferBytes(indices), (std::vector<uint8_t>{0, 0, 1, 0, 2, 0, 3, 0, 2, 0, 1, 0}));
+    updates = uploaded.size();
+    ASSERT_TRUE(MeshLike_DrawSubmesh(mesh, 0, -1));
+    EXPECT_EQ(device->Calls<device_call::UpdateBuffer>().size(), updates) << "nothing owed: nothing uploaded";
+    draws = device->Calls<device_call::DrawStreams>();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[2].streams.streams[0], DeviceStream_FromBuffer(vertices)) << "the same buffers, refilled";
+
+    // A submesh the mesh lacks draws nothing.
+    EXPECT_FALSE(MeshLike_DrawSubmesh(mesh, 2, -1));
+    EXPECT_EQ(device->Calls<device_call::DrawStreams>().size(), 3u);
+    device->EndFrame();
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
 TEST_F(MeshBufferCallsTest, IndexWritesReplaceOneSubmeshAndRefuseWhatNamesNoVertex) {
     Geometry(4);
     uint16_t narrow[4] = {3, 2, 1, 0};

@@ -392,8 +392,7 @@ constexpr int kBufferByKindLine = 1360;
 // The mesh's device buffers, what is owed uploaded first.
 MeshBuffers* Buffers(MeshLike* mesh) {
     Data(mesh);
-    if (MeshLike_NeedsSync(mesh)) MeshLike_SyncBuffers(mesh);
-    return mesh->buffers;
+    return MeshLike_EnsureBuffers(mesh);
 }
 
 int32_t MeshLike_GetVertexBufferCount(MeshLike* mesh) {
