@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/device/recording_device.h"
@@ -24,6 +25,9 @@
 #include "components/light_component.h"
 #include "components/sprite_draw_component.h"
 #include "gfx/material.h"
+#include "gfx/passes/pass_test_support.h"
+#include "gfx/shader_resource.h"
+#include "gfx/textures/builtin_resources.h"
 #include "gfx/texture_base.h"
 #include "gfx/render_settings.h"
 #include "render/camera/camera.h"
@@ -920,8 +924,10 @@ namespace {
 
 // The scene's screen items are drawn once a camera, after its renderers and
 // before its markers: an enabled screen-item component the camera sees makes
-// one textured draw, and none once it is disabled. Scripts cannot name the
-// items' material or an asset yet, so both are set by hand.
+// one textured draw with the first pass of the built-in screen-item shader
+// (which the host's built-in resources bring), and none once it is
+// disabled or while no such shader is there. Scripts cannot name an asset
+// yet, so it is set by hand.
 TEST_F(SceneRendererDrawTest, ScreenItemsAreDrawnAfterTheRenderers) {
     ASSERT_NE(g_screenItemSet, nullptr) << "start-up makes the set";
     ImageTexture texture(kCloneObjectLabel);
@@ -931,9 +937,10 @@ TEST_F(SceneRendererDrawTest, ScreenItemsAreDrawnAfterTheRenderers) {
     ScreenItemAsset_InitDefault(&asset);
     asset.textureId = texture.instanceId;
     Object_RegisterNewInstance(&asset);
-    Material material(kCloneObjectLabel);
-    Object_RegisterNewInstance(&material);
-    g_screenItemSet->materialId = material.instanceId;
+    Shader shader(kCloneObjectLabel);
+    Shader_SetPasses(&shader, 1);
+    shader.passes.states[0] = 0x00AB0001;
+    Object_RegisterNewInstance(&shader);
 
     Camera* camera = NewCamera(u"eye", 0.0f);
     ASSERT_NE(camera, nullptr);
@@ -948,10 +955,19 @@ TEST_F(SceneRendererDrawTest, ScreenItemsAreDrawnAfterTheRenderers) {
     uint64_t frame = device->CurrentFrame();
     table->runFrame(0.02);
     std::vector<std::string> calls = FrameCalls(frame);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicRanges"), 0) << "no shader, no draw";
+
+    BuiltinResources_Register(kScreenItemShaderName, &shader);
+    frame = device->CurrentFrame();
+    table->runFrame(0.02);
+    calls = FrameCalls(frame);
     const auto geometry = std::find(calls.begin(), calls.end(), "DrawDynamicGeometry");
     const auto items = std::find(calls.begin(), calls.end(), "DrawDynamicRanges");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicRanges"), 1);
     EXPECT_LT(geometry, items) << "the renderer is drawn first";
+    const auto passes = device->Calls<device_call::ApplyPassState>(int64_t(frame));
+    ASSERT_FALSE(passes.empty());
+    EXPECT_EQ(passes.back().passState, 0x00AB0001u) << "the shader's first pass draws the items";
 
     BaseComponent_SetEnabled(item, false);
     frame = device->CurrentFrame();
@@ -959,8 +975,10 @@ TEST_F(SceneRendererDrawTest, ScreenItemsAreDrawnAfterTheRenderers) {
     calls = FrameCalls(frame);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicRanges"), 0);
 
-    g_screenItemSet->materialId = 0;
-    Object_UnregisterInstance(&material);
+    BuiltinResources_Unregister(kScreenItemShaderName);
+    Object_Destroy(std::exchange(g_screenItemSet->material, nullptr));
+    g_screenItemSet->shaderId = 0;
+    Object_UnregisterInstance(&shader);
     Object_UnregisterInstance(&asset);
     Object_UnregisterInstance(&texture);
     EXPECT_EQ(device->InvalidCallCount(), 0u);

@@ -9,6 +9,9 @@
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/material.h"
+#include "gfx/passes/blit_variants.h"
+#include "gfx/shader_resource.h"
+#include "gfx/textures/builtin_resources.h"
 #include "gfx/texture_base.h"
 #include "math/matrix_services.h"
 #include "objects/identity/instance_id_map.h"
@@ -238,9 +241,20 @@ struct Visible {
 
 }  // namespace
 
+Material* ScreenItemSet_AcquireMaterial(ScreenItemSet* set) {
+    if (Resolve<Shader>(set->shaderId) == nullptr) {
+        auto* builtin = static_cast<EngineObject*>(
+            BuiltinResources_Find(kScreenItemShaderName, sizeof(kScreenItemShaderName) - 1));
+        set->shaderId = dynamic_cast<Shader*>(builtin) != nullptr ? builtin->instanceId : 0;
+    }
+    return ResourceById_AcquireChecked(&set->shaderId, &set->material, kScreenItemShaderPasses);
+}
+
 uint32_t ScreenItems_RenderForCamera(ScreenItemSet* set, const float* viewMatrix) {
     GraphicsDevice* device = GetGraphicsDevice();
-    if (device == nullptr || Resolve<Material>(set->materialId) == nullptr) return 0;
+    if (device == nullptr) return 0;
+    Material* material = ScreenItemSet_AcquireMaterial(set);
+    if (material == nullptr) return 0;
     Camera* camera = Resolve<Camera>(set->cameraId);
     if (camera == nullptr) return 0;
     float inverseView[16];
@@ -348,6 +362,7 @@ uint32_t ScreenItems_RenderForCamera(ScreenItemSet* set, const float* viewMatrix
                 GlobalProperties_BindTexture(globals, kScreenItemTextureProperty, bound->textureHandle,
                                              bound->TextureDimension());
                 device->ApplyPropertySheet(*globals->properties);
+                device->ApplyPassState(Material_SetPass(material, nullptr, 0), 0);
             }
             DrawRange range;
             const uint32_t elements = uint32_t(visible[k].asset->elements.count);

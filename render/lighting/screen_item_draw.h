@@ -116,9 +116,17 @@ void ScreenItemDraw_UninstallHooks();
 // The global texture property the items' texture is bound to.
 inline constexpr int32_t kScreenItemTextureProperty = 0x53490001;
 
+// The set's material, made on first use from the set's shader or, while the
+// set names none that resolves, from the built-in screen-item shader
+// (kScreenItemShaderName); null while neither is there or the shader has no
+// pass (reported).
+inline constexpr int32_t kScreenItemShaderPasses = 1;
+class Material;
+Material* ScreenItemSet_AcquireMaterial(ScreenItemSet* set);
 // Draws the items of the set's camera whose brightness is above 0 (after
 // the occlusion jobs moved it) as textured quads, one draw per run of items
-// sharing a texture. Returns the number of draws.
+// sharing a texture, each run with the material's first pass. Nothing
+// without a material. Returns the number of draws.
 uint32_t ScreenItems_RenderForCamera(ScreenItemSet* set, const float* viewMatrix);
 
 }  // namespace orrery

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gfx/material.h"
+#include "gfx/passes/pass_test_support.h"
+#include "gfx/shader_resource.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/render_target_texture.h"
 #include "render/camera/camera_target_ops.h"
@@ -63,7 +65,7 @@ protected:
         PhysicsRayQueries_Get() = {};
         for (auto& a : assets) Object_UnregisterInstance(a.get());
         for (auto& t : textures) Object_UnregisterInstance(t.get());
-        if (material != nullptr) Object_UnregisterInstance(material);
+        if (shader != nullptr) Object_UnregisterInstance(shader.get());
         Object_UnregisterInstance(target.get());
         SetGraphicsDevice(previousDevice_);
         JobSystem_Destroy(jobs);
@@ -103,9 +105,12 @@ protected:
         textures.back()->textureHandle = uint32_t(100 + textures.size());
         return textures.back()->instanceId;
     }
+    // A shader of one pass for the set: its material is made on the first draw.
     void UseMaterial() {
-        material = Material_CreateFromShader(nullptr);
-        set.materialId = material->instanceId;
+        shader = std::make_unique<Shader>(kLabel);
+        Shader_SetPasses(shader.get(), 1);
+        Object_RegisterNewInstance(shader.get());
+        set.shaderId = shader->instanceId;
     }
 
     RecordingGraphicsDevice device;
@@ -114,7 +119,7 @@ protected:
     std::unique_ptr<RenderTargetTexture> target;
     std::vector<std::unique_ptr<ScreenItemAsset>> assets;
     std::vector<std::unique_ptr<ImageTexture>> textures;
-    Material* material = nullptr;
+    std::unique_ptr<Shader> shader;
 
 private:
     GraphicsDevice* previousDevice_ = nullptr;
@@ -258,7 +263,7 @@ TEST_F(ScreenItemFrame, DarkUnresolvedOrOversizedItemsTakeNoVertices) {
     EXPECT_TRUE(log.Contains("16384"));
     EXPECT_EQ(ExpectCall<device_call::BeginDynamicGeometry>(device).vertexCount, 4u);
     (void)lit;
-    set.materialId = 0;
+    set.shaderId = 0;
     device.ClearRecords();
     EXPECT_EQ(ScreenItems_RenderForCamera(&set, Camera_GetWorldToCamera(camera)), 0u) << "no material";
     EXPECT_TRUE(device.Records().empty());

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "gfx/material.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_lifetime.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_target_ops.h"
 #include "render/lighting/physics_ray_queries.h"
@@ -23,7 +25,10 @@ constexpr float kCreationFadeSpeed = 3.0f;
 
 }  // namespace
 
-ScreenItemSet::~ScreenItemSet() { LabeledArray_FreeAndReset(items); }
+ScreenItemSet::~ScreenItemSet() {
+    LabeledArray_FreeAndReset(items);
+    if (material != nullptr) Object_Destroy(material);
+}
 
 ScreenItemSet* g_screenItemSet = nullptr;
 

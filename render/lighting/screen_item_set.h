@@ -78,6 +78,10 @@ inline void CameraBrightnessMap_Rehash(CameraBrightnessMap& map, uint32_t newMas
     DenseHashSet_Rehash(map, newMask);
 }
 
+class Material;
+// The built-in resource the items are drawn with when the set names no shader.
+inline constexpr const char kScreenItemShaderName[] = "Hidden/Internal-ScreenItem";
+
 struct ScreenItemSet {
     explicit ScreenItemSet(uint16_t label) : cameras(label) { LabeledArray_Init(items, label); }
     ~ScreenItemSet();
@@ -87,7 +91,11 @@ struct ScreenItemSet {
     CameraBrightnessMap cameras;
     LabeledArray<ScreenItem> items;
     int32_t cameraId = 0;       // the camera whose frame is being drawn
-    int32_t materialId = 0;     // the material the items are drawn with
+    // The shader the items are drawn with (0: none yet; the draw takes the
+    // built-in screen-item shader then) and the material made from it on
+    // the first draw that finds it, destroyed with the set.
+    int32_t shaderId = 0;
+    Material* material = nullptr;
     JobSystem* jobs = nullptr;  // null: the engine's shared pool
 };
 
