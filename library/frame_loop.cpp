@@ -7,6 +7,7 @@
 #include "components/probe_grid_volume.h"
 #include "core/containers/ordered_tree.h"
 #include "core/rational_time.h"
+#include "math/transform_change_handlers.h"
 #include "objects/scheduling/timed_callback_queue.h"
 #include "render/loop/frame_render_loop.h"
 #include "render/overlay/splash_sequence.h"
@@ -63,6 +64,9 @@ int32_t Library_RunFrame(double seconds) {
         TimedQueue_Run(queue, kEveryTimedKind);
     }
     EngineUpdateHook_Run();
+    // What the frame's scripts moved reaches the systems watching those
+    // transforms before anything is culled or drawn.
+    TransformChange_DispatchHandlers(TransformChangeService_Get());
     // Probe grid volumes sample the probes the frame's renderers are lit by.
     ProbeGridVolumeManager_Update(ProbeGridVolumeManager_Get());
     // The start-up splash (finished at once unless its settings enable it).

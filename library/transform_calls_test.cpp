@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,53 @@ TEST_F(TransformCallsTest, ALocalMoveReachesAPositionListener) {
         EXPECT_EQ(g_moved[0].nodeIndex, native->transform.index);
     }
     TransformChange_UnregisterHandler(service, &handler.bit);
+}
+
+// Every setter a script moves, turns or scales a transform with queues it,
+// and the frame hands each watcher the node once, for the kind of change
+// it watches; a frame after it hands nothing.
+TEST_F(TransformCallsTest, EverySetterReachesItsListenerInTheNextFrame) {
+    const Vector3f position{4.0f, 5.0f, 6.0f}, scale{2.0f, 2.0f, 2.0f}, up{0.0f, 0.0f, 1.0f};
+    const Quaternionf turn{0.0f, 0.6f, 0.0f, 0.8f};
+    struct Case {
+        const char* entry;
+        uint32_t kind;
+        std::function<void(ScriptObject*)> set;
+    };
+    const Case cases[] = {
+        {"Transform_SetPosition", kTransformChangePosition,
+         [&](ScriptObject* o) { Call<void>("Transform_SetPosition", o, &position); }},
+        {"Transform_SetLocalRotation", kTransformChangeRotationScale,
+         [&](ScriptObject* o) { Call<void>("Transform_SetLocalRotation", o, &turn); }},
+        {"Transform_SetRotation", kTransformChangeRotationScale,
+         [&](ScriptObject* o) { Call<void>("Transform_SetRotation", o, &turn); }},
+        {"Transform_SetLocalScale", kTransformChangeRotationScale,
+         [&](ScriptObject* o) { Call<void>("Transform_SetLocalScale", o, &scale); }},
+        {"Transform_SetVectorByMode", kTransformChangeRotationScale,
+         [&](ScriptObject* o) {
+             Call<void>("Transform_SetVectorByMode", o, &up, int32_t{1});
+         }},
+    };
+    TransformChangeService* service = TransformChangeService_Get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ScriptObject* transform = Transform(u"watched");
+        TransformComponent* native = Native(transform);
+        TransformChangeHandler handler;
+        ASSERT_GE(*TransformChange_RegisterHandler(service, &handler, "Test.Changed", c.kind, &RecordMoved), 0);
+        native->transform.tree->interestMasks[native->transform.index] |= uint64_t{1} << handler.bit;
+        table->runFrame(1.0 / 60.0);  // what start-up queued
+        g_moved.clear();
+        c.set(transform);
+        table->runFrame(1.0 / 60.0);
+        ASSERT_EQ(g_moved.size(), 1u);
+        EXPECT_EQ(g_moved[0].hierarchy, native->transform.tree);
+        EXPECT_EQ(g_moved[0].nodeIndex, native->transform.index);
+        g_moved.clear();
+        table->runFrame(1.0 / 60.0);
+        EXPECT_TRUE(g_moved.empty());
+        TransformChange_UnregisterHandler(service, &handler.bit);
+    }
 }
 
 TEST_F(TransformCallsTest, WorldRotationFlipsSignsUnderAMirroredParent) {

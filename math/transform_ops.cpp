@@ -104,10 +104,18 @@ void ConvertBatch(const TransformAccess* access, TransformVectorSpan in, Transfo
     }
 }
 
+// A change a setter stored is handed on to the systems that watch the node.
+bool Announce(bool changed, const TransformHandle& node) {
+    if (changed) Transform_NotifyChanged(TransformChangeService_Get(), node.tree);
+    return changed;
+}
+
 void MoveWorld(const TransformHandle& node, const Vector3f& offset) {
     Float4 position;
     TransformTree_WorldPosition(node, &position);
-    TransformTree_SetWorldPosition(node, {position.x + offset.x, position.y + offset.y, position.z + offset.z, 0});
+    Announce(TransformTree_SetWorldPosition(node, {position.x + offset.x, position.y + offset.y,
+                                                   position.z + offset.z, 0}),
+             node);
 }
 
 TransformComponent* FindByName(TransformComponent* transform, const char* name, size_t length, bool anyDepth) {
@@ -178,9 +186,7 @@ void TransformOps_SetLocalPosition(TransformComponent* transform, const Float4& 
     TransformTree* tree = transform->transform.tree;
     if (tree == nullptr) return;
     TransformTree_CompletePendingFence(tree);
-    // A move is handed on to the systems that watch the node.
-    if (TransformTree_SetLocalPosition(transform->transform, position, 0))
-        Transform_NotifyChanged(TransformChangeService_Get(), tree);
+    Announce(TransformTree_SetLocalPosition(transform->transform, position, 0), transform->transform);
 }
 
 const TransformHandle* TransformOps_Node(const TransformAccess* access) {
@@ -194,17 +200,17 @@ TransformComponent* TransformOps_ComponentOf(const TransformAccess* access) {
 
 void TransformOps_SetLocalPosition(const TransformAccess* access, const Float4& position) {
     if (const TransformHandle* node = SettledNode(access))
-        if (TransformTree_SetLocalPosition(*node, {position.x, position.y, position.z, 0}, 0))
-            Transform_NotifyChanged(TransformChangeService_Get(), node->tree);
+        Announce(TransformTree_SetLocalPosition(*node, {position.x, position.y, position.z, 0}, 0), *node);
 }
 
 void TransformOps_SetPosition(const TransformAccess* access, const Float4& position) {
     if (const TransformHandle* node = SettledNode(access))
-        TransformTree_SetWorldPosition(*node, {position.x, position.y, position.z, 0});
+        Announce(TransformTree_SetWorldPosition(*node, {position.x, position.y, position.z, 0}), *node);
 }
 
 void TransformOps_SetRotation(const TransformAccess* access, const Float4& rotation) {
-    if (const TransformHandle* node = SettledNode(access)) TransformTree_SetWorldRotation(*node, rotation);
+    if (const TransformHandle* node = SettledNode(access))
+        Announce(TransformTree_SetWorldRotation(*node, rotation), *node);
 }
 
 Float4* TransformOps_GetLocalPosition(TransformComponent* transform, Float4* out) {
@@ -257,7 +263,7 @@ void TransformOps_SetVectorByMode(TransformComponent* transform, const Vector3f*
         const float s = 1.0f / std::sqrt(Dot(c, c) + w * w);
         arc = Float4{c.x * s, c.y * s, c.z * s, w * s};
     }
-    TransformTree_SetWorldRotation(*node, Multiply(arc, WorldRotationOf(*node)));
+    Announce(TransformTree_SetWorldRotation(*node, Multiply(arc, WorldRotationOf(*node))), *node);
 }
 
 Float4* TransformOps_GetVectorC(TransformComponent* transform, Float4* out) {
@@ -278,9 +284,10 @@ void TransformOps_ComponentOp(TransformComponent* transform, const Quaternionf* 
     if (node == nullptr) return;
     const Float4 q{rotation->x, rotation->y, rotation->z, rotation->w};
     if (inWorld)
-        TransformTree_SetWorldRotation(*node, Multiply(q, WorldRotationOf(*node)));
+        Announce(TransformTree_SetWorldRotation(*node, Multiply(q, WorldRotationOf(*node))), *node);
     else
-        TransformTree_SetLocalRotation(*node, Multiply(TransformHandle_LocalRecord(*node)->rotation, q), 0);
+        Announce(TransformTree_SetLocalRotation(*node, Multiply(TransformHandle_LocalRecord(*node)->rotation, q), 0),
+                 *node);
 }
 
 void TransformOps_ComponentOp2(TransformComponent* transform) {
@@ -303,8 +310,8 @@ void TransformOps_PositionOpB(TransformComponent* transform, const Vector3f* off
 void TransformOps_ApplyTwoVectors(TransformComponent* transform, const Vector3f& position, const Vector3f& scale) {
     const TransformHandle* node = SettledNode(transform);
     if (node == nullptr) return;
-    TransformTree_SetWorldPosition(*node, {position.x, position.y, position.z, 0});
-    TransformTree_SetLocalScale(*node, {scale.x, scale.y, scale.z, 0}, 0);
+    const bool moved = TransformTree_SetWorldPosition(*node, {position.x, position.y, position.z, 0});
+    Announce(TransformTree_SetLocalScale(*node, {scale.x, scale.y, scale.z, 0}, 0) || moved, *node);
 }
 
 void TransformOps_SetParentByAccess(const TransformAccess* access, const TransformAccess* parent, bool keepWorld) {
@@ -413,14 +420,16 @@ void TransformOps_ConvertBatch6(const TransformAccess* a, TransformVectorSpan in
 void TransformOps_AccessOpD(const TransformAccess* access, const Vector3f* position, const Quaternionf* rotation) {
     const TransformHandle* node = SettledNode(access);
     if (node == nullptr) return;
-    TransformTree_SetWorldPosition(*node, {position->x, position->y, position->z, 0});
-    TransformTree_SetWorldRotation(*node, {rotation->x, rotation->y, rotation->z, rotation->w});
+    const bool moved = TransformTree_SetWorldPosition(*node, {position->x, position->y, position->z, 0});
+    Announce(TransformTree_SetWorldRotation(*node, {rotation->x, rotation->y, rotation->z, rotation->w}) || moved,
+             *node);
 }
 
 void TransformOps_AccessOpE(const TransformAccess* access, const Vector3f* position, const Quaternionf* rotation) {
     if (const TransformHandle* node = SettledNode(access))
-        TransformTree_SetPositionRotation(*node, {position->x, position->y, position->z, 0},
-                                          {rotation->x, rotation->y, rotation->z, rotation->w}, 0);
+        Announce(TransformTree_SetPositionRotation(*node, {position->x, position->y, position->z, 0},
+                                                   {rotation->x, rotation->y, rotation->z, rotation->w}, 0),
+                 *node);
 }
 
 void TransformOps_AccessOpF(const TransformAccess* access, const Vector3f* offset) {
@@ -429,8 +438,9 @@ void TransformOps_AccessOpF(const TransformAccess* access, const Vector3f* offse
 
 void TransformOps_AccessOpG(const TransformAccess* access, const Quaternionf* rotation) {
     if (const TransformHandle* node = SettledNode(access))
-        TransformTree_SetWorldRotation(
-            *node, Multiply({rotation->x, rotation->y, rotation->z, rotation->w}, WorldRotationOf(*node)));
+        Announce(TransformTree_SetWorldRotation(
+                     *node, Multiply({rotation->x, rotation->y, rotation->z, rotation->w}, WorldRotationOf(*node))),
+                 *node);
 }
 
 void TransformOps_AccessOpH(const TransformAccess* access, int64_t index) {
@@ -452,13 +462,13 @@ bool TransformOps_IsValid(const TransformAccess* access) {
 void TransformOps_SetLocalRotation(const TransformAccess* access, const Float4& rotation) {
     if (!TransformOps_IsValid(access)) return;
     TransformTree_CompletePendingFence(access->node->tree);
-    TransformTree_SetLocalRotation(*access->node, rotation, 0);
+    Announce(TransformTree_SetLocalRotation(*access->node, rotation, 0), *access->node);
 }
 
 void TransformOps_SetLocalScale(const TransformAccess* access, const Float4& scale) {
     if (!TransformOps_IsValid(access)) return;
     TransformTree_CompletePendingFence(access->node->tree);
-    TransformTree_SetLocalScale(*access->node, scale, 0);
+    Announce(TransformTree_SetLocalScale(*access->node, scale, 0), *access->node);
 }
 
 Float4* TransformOps_GetLocalScale(TransformComponent* transform, Float4* out) {
@@ -491,8 +501,9 @@ float* Transform_GetWorldPosition(TransformComponent* transform, float out[3]) {
 bool Transform_SetWorldPosition(TransformComponent* transform, const float position[3]) {
     if (transform == nullptr || transform->transform.tree == nullptr) return false;
     TransformTree_CompletePendingFence(transform->transform.tree);
-    return TransformTree_SetWorldPosition(transform->transform,
-                                          {position[0], position[1], position[2], 0.0f});
+    return Announce(
+        TransformTree_SetWorldPosition(transform->transform, {position[0], position[1], position[2], 0.0f}),
+        transform->transform);
 }
 
 void TransformNode_SetPose(const float* pose8, const TransformNodeRef* node) {
