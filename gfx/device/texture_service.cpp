@@ -162,9 +162,24 @@ bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* hol
     if (device == nullptr || holder == nullptr || holder->nativeTexture.IsNull() || data == nullptr)
         return false;
     const DeviceTextureDesc& d = holder->createdDesc;
+    if (holder->dimension == 4) {
+        // Six faces one after another, each with its whole mip chain: each
+        // face's first level goes to its own face of the device texture.
+        constexpr int32_t kCubeFaces = 6;
+        const uint64_t face = size / kCubeFaces;
+        const uint64_t level = ComputeImageByteSize(holder->width, holder->height, d.format);
+        if (level == 0 || face < level) return false;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        bool uploaded = true;
+        for (int32_t f = 0; f < kCubeFaces; ++f) {
+            DeviceBox box = WholeBox(holder->width, holder->height, 1);
+            box.z = f;
+            uploaded = device->UpdateTexture(holder->nativeTexture, box, bytes + uint64_t(f) * face, level) && uploaded;
+        }
+        return uploaded;
+    }
     int32_t depth = 1;
     if (holder->dimension == 3) depth = d.depth;
-    if (holder->dimension == 4) depth = 6;
     if (holder->dimension == 5) depth = d.slices;
     if (holder->dimension == 6) depth = int32_t(std::min<int64_t>(int64_t{d.slices} * 6, INT32_MAX));
     return device->UpdateTexture(holder->nativeTexture, WholeBox(holder->width, holder->height, depth), data,

@@ -258,14 +258,19 @@ TEST_F(TextureLoadTest, CubeCompactionKeepsTheReducedTailOfEachFace) {
     EXPECT_EQ(created.desc.width, 2);
     EXPECT_EQ(created.desc.mipCount, 2);
     EXPECT_EQ(created.desc.dimension, 4);
-    EXPECT_EQ(ExpectCall<device_call::UpdateTexture>(device).size, 6u * 20u);
+    // Each face's first level (2 x 2) from its reduced chain of 20 bytes.
+    const auto reduced = device.Calls<device_call::UpdateTexture>();
+    ASSERT_EQ(reduced.size(), 6u);
+    EXPECT_EQ(reduced[0].size, 16u);
 
-    // Without a reduction all six faces are uploaded as read.
+    // Without a reduction each face's first level of the chain as read.
     TextureLoad_Claim(&texture, false);
     texture.deviceTextureId += 1;
     reduction = 0;
     Load();
-    EXPECT_EQ(ExpectLastCall<device_call::UpdateTexture>(device).size, 6u * 84u);
+    EXPECT_EQ(device.Calls<device_call::UpdateTexture>().size(), 12u);
+    EXPECT_EQ(ExpectLastCall<device_call::UpdateTexture>(device).size, 64u);
+    EXPECT_EQ(ExpectLastCall<device_call::UpdateTexture>(device).box.z, 5);
     EXPECT_EQ(ExpectLastCall<device_call::CreateTexture>(device).desc.width, 4);
 
     // The stage itself, on a record over a buffer of the same layout.
@@ -324,6 +329,33 @@ TEST_F(TextureLoadTest, LayeredLoadsUploadEveryLayer) {
             EXPECT_EQ((*bytes)[size_t(layer) * 64 + 63], uint8_t(layer + 1)) << "layer " << layer;
         TextureLoad_Claim(&texture, false);
     }
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
+}
+
+// A cube's read bytes are six faces one after another, each with its mip
+// chain: each face's first level lands in its own face, not the next face's
+// bytes read on from the first level of the one before.
+TEST_F(TextureLoadTest, CubeLoadsWithLevelsUploadEachFaceFromItsOwnChain) {
+    constexpr size_t kLevel0 = 64, kFace = 64 + 16 + 4;  // 4 x 4 RGBA8 with three levels
+    texture.dimension = 4;
+    texture.mipCount = 3;
+    texture.dataSize = 6 * kFace;
+    for (size_t f = 0; f < 6; ++f) std::fill_n(file.bytes.begin() + f * kFace, kFace, uint8_t(f + 1));
+    Load();
+    const auto uploads = device.Calls<device_call::UpdateTexture>();
+    ASSERT_EQ(uploads.size(), 6u);
+    for (int32_t f = 0; f < 6; ++f) {
+        EXPECT_EQ(uploads[f].box.z, f);
+        EXPECT_EQ(uploads[f].box.depth, 1);
+        EXPECT_EQ(uploads[f].size, kLevel0);
+    }
+    const std::vector<uint8_t>* bytes = device.TextureBytes(uploads[0].texture);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(bytes->size(), 6 * kLevel0);
+    for (size_t f = 0; f < 6; ++f)
+        EXPECT_EQ(std::count(bytes->begin() + f * kLevel0, bytes->begin() + (f + 1) * kLevel0, uint8_t(f + 1)),
+                  ptrdiff_t(kLevel0))
+            << "face " << f;
     EXPECT_EQ(device.InvalidCallCount(), 0u);
 }
 
