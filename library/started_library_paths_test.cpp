@@ -6,6 +6,7 @@
 // by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,9 +14,13 @@
 #include "bindings/audio/sample_provider_bindings.h"
 #include "components/probe_grid_volume.h"
 #include "objects/entities/component.h"
+#include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
 #include "gfx/texture_base.h"
 #include "library/script_call_test_support.h"
+#include "library/startup.h"
+#include "render/camera/camera.h"
+#include "render/loop/draw_nodes.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/overlay/splash_sequence.h"
 #include "render/overlay/splash_settings.h"
@@ -295,6 +300,78 @@ TEST_F(StartedLibraryTest, CullingACameraRunsTheOwnersManagedPreCullMethod) {
         EXPECT_EQ(log.Count(), 1u);
     }
     preCull = nullptr;
+}
+
+// A mesh drawn with a matrix is a draw node of the frame: each camera whose
+// culling mask holds the node's layer draws it through the mesh draw
+// callbacks, in that frame only.
+class StartedLibraryMeshDrawTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        device = Library_RecordingDevice();
+        ASSERT_NE(device, nullptr);
+        // One triangle of positions in stream 0.
+        geometry = SharedVertexData_New(1);
+        geometry->channelTable.channels[0] = {0, 0, 0, 3};
+        geometry->channelTable.strides[0] = 12;
+        geometry->vertexCount = 3;
+        const float positions[9] = {-1, -1, 0, 1, -1, 0, 0, 1, 0};
+        LabeledArray_Resize(geometry->vertexBytes, sizeof positions);
+        std::memcpy(geometry->vertexBytes.data, positions, sizeof positions);
+        DrawNodeMesh_Init(&mesh);
+        mesh.geometry = geometry;
+        mesh.subMeshCount = 1;
+        mesh.bounds = AABB{{0, 0, 0}, {1, 1, 0.1f}};
+    }
+    void TearDown() override {
+        ScriptCallTest::TearDown();
+        SharedVertexData_Release(geometry);
+    }
+    // Draws the mesh 8 units in front of the camera, on the layer.
+    void DrawMesh(uint32_t layer) {
+        Matrix4x4f world{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 8, 1}};
+        const uint32_t owner = 0;
+        ASSERT_NE(MeshDrawNode_Create(world, &mesh, &owner, layer, 0, 0, 0, nullptr), nullptr);
+    }
+    int64_t FrameCount(uint64_t frame, const char* name) const {
+        const std::string dump = device->DumpFrame(frame);
+        int64_t n = 0;
+        for (size_t at = dump.find(name); at != std::string::npos; at = dump.find(name, at + 1)) ++n;
+        return n;
+    }
+    RecordingGraphicsDevice* device = nullptr;
+    SharedVertexData* geometry = nullptr;
+    DrawNodeMesh mesh{};
+};
+
+TEST_F(StartedLibraryMeshDrawTest, TheFrameDrawsTheMeshForTheCamerasThatSeeItsLayer) {
+    auto* camera = dynamic_cast<Camera*>(
+        ManagedToNativeObject(runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera")))));
+    ASSERT_NE(camera, nullptr);
+    table->runFrame(kFrame);
+    const int64_t sceneDraws = FrameCount(device->CurrentFrame() - 1, "\nDrawDynamicGeometry");
+
+    struct Case {
+        const char* name;
+        uint32_t cullingMask;
+        int64_t meshDraws;
+    };
+    const Case cases[] = {{"layer seen", 1u << 3, 1}, {"layer masked", ~(1u << 3), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->cullingMask = c.cullingMask;
+        DrawMesh(3);
+        uint64_t frame = device->CurrentFrame();
+        table->runFrame(kFrame);
+        EXPECT_EQ(FrameCount(frame, "\nDrawDynamicGeometry") - sceneDraws, c.meshDraws) << device->DumpFrame(frame);
+        // The node was the frame's: the next one draws no mesh.
+        frame = device->CurrentFrame();
+        table->runFrame(kFrame);
+        EXPECT_EQ(FrameCount(frame, "\nDrawDynamicGeometry"), sceneDraws);
+    }
+    EXPECT_EQ(DrawNodeLists_Default()->entries.count, 0u);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
 }  // namespace

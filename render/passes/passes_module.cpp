@@ -3,7 +3,9 @@
 #include "render/passes/camera_first_pass.h"
 #include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/camera_step.h"
+#include "render/passes/mesh_draw_callbacks.h"
 #include "render/passes/pass_services.h"
+#include "render/loop/draw_nodes.h"
 #include "render/passes/render_registrations.h"
 #include "render/passes/scene_pass.h"
 #include "render/passes/scene_shadows.h"
@@ -52,12 +54,18 @@ bool Passes_Install() {
     steps.cullRenderers = &ScenePass_CullRenderers;
     steps.updateRendererTypes = &RendererTypes_SchedulePending;
     RenderPassSteps_InstallHooks(steps);
+    // Meshes drawn with a matrix draw through the mesh renderers' draw.
+    DrawNodeCallbacks meshCallbacks{};
+    meshCallbacks.meshDraw = &MeshDrawNode_Draw;
+    meshCallbacks.meshBatch = &MeshDrawNode_DrawBatch;
+    DrawNodeCallbacks_InstallHooks(meshCallbacks);
     SceneShadows_Install();
     return true;
 }
 
 void Passes_Uninstall() {
     SceneShadows_Uninstall();
+    DrawNodeCallbacks_UninstallHooks();
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();
     CameraStep_UninstallHooks();
