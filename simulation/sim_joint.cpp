@@ -14,10 +14,10 @@ ORRERY_HOOK_SLOT(SimJointServices, g_simJointServices, SimJointServices,
                  ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, prepareRotation),
                  ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setLinkedObjectA),
                  ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setLinkedObjectB),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setFlag),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, operations),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setLimitVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setSixAxisLimitVector))
+                 ORRERY_HOOK_FIELD(SimJointServices, setFlag),
+                 ORRERY_HOOK_FIELD(SimJointServices, operations),
+                 ORRERY_HOOK_FIELD(SimJointServices, setLimitVector),
+                 ORRERY_HOOK_FIELD(SimJointServices, setSixAxisLimitVector))
 
 namespace {
 

@@ -310,14 +310,14 @@ bool SimRigid_Sweep(SimRigidComponent* r, const Vector3f* direction, float dista
 }
 
 ORRERY_HOOK_SLOT(SimRigidServiceAccessors, SimRigid_ServiceAccessors, SimRigidServiceAccessors,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setDirectFlag),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, getVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, getQuad),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setRotation),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setAnsweredVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setAnsweredQuad),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, operations))
+                 ORRERY_HOOK_FIELD(SimRigidServiceAccessors, setDirectFlag),
+                 ORRERY_HOOK_FIELD(SimRigidServiceAccessors, getVector),
+                 ORRERY_HOOK_FIELD(SimRigidServiceAccessors, getQuad),
+                 ORRERY_HOOK_FIELD(SimRigidServiceAccessors, setVector),
+                 ORRERY_HOOK_FIELD(SimRigidServiceAccessors, setRotation),
+                 ORRERY_HOOK_FIELD(SimRigidServiceAccessors, setAnsweredVector),
+                 ORRERY_HOOK_FIELD(SimRigidServiceAccessors, setAnsweredQuad),
+                 ORRERY_HOOK_FIELD(SimRigidServiceAccessors, operations))
 
 bool SimRigid_GetDirectFlag(const SimRigidComponent* r) { return r->directFlag != 0; }
 void SimRigid_SetDirectFlag(SimRigidComponent* r, uint8_t v) {

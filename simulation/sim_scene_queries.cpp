@@ -10,8 +10,8 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimQueryHooks, SimQuery_Prepare, SimQuery,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryHooks, prepare),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryHooks, finish))
+                 ORRERY_HOOK_FIELD(SimQueryHooks, prepare),
+                 ORRERY_HOOK_FIELD(SimQueryHooks, finish))
 ORRERY_HOOK_SLOT(SimShapePoseHooks, SimShape_WorldPose, SimShapePose,
                  ORRERY_OPTIONAL_HOOK_FIELD(SimShapePoseHooks, worldPose))
 
@@ -243,10 +243,10 @@ ORRERY_HOOK_SLOT(SimQueryEveryServices, g_simQueryEveryServices, SimQueryEverySe
                  ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, sphereSweepEvery),
                  ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, rayEvery),
                  ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, sphereOverlapEvery),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, capsuleSweepEvery),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, boxSweepEvery),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, capsuleOverlapEvery),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, boxOverlapEvery))
+                 ORRERY_HOOK_FIELD(SimQueryEveryServices, capsuleSweepEvery),
+                 ORRERY_HOOK_FIELD(SimQueryEveryServices, boxSweepEvery),
+                 ORRERY_HOOK_FIELD(SimQueryEveryServices, capsuleOverlapEvery),
+                 ORRERY_HOOK_FIELD(SimQueryEveryServices, boxOverlapEvery))
 
 namespace {
 template <class Service, class... Args>

@@ -26,7 +26,7 @@ namespace orrery {
 LabeledArray<Camera*> CameraRegistry;
 std::atomic<int64_t> CameraRegistryLock{0};
 ClassIndexRange g_cameraEffectClassRange{};
-ORRERY_HOOK_SLOT(CameraHooks, g_cameraHooks, Camera, ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, eraseScriptRecord),
+ORRERY_HOOK_SLOT(CameraHooks, g_cameraHooks, Camera, ORRERY_HOOK_FIELD(CameraHooks, eraseScriptRecord),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, stereoCameraChanged),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, effectCameraChanged),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, releaseTargetTexture),

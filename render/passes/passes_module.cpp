@@ -12,6 +12,7 @@
 #include "render/shadows/render_callback_list.h"
 #include "render/state/view_settings_record.h"
 #include "render/camera/render_pass_steps.h"
+#include "gfx/passes/blit_routines.h"
 #include "gfx/targets/render_target_surfaces.h"
 
 namespace orrery {
@@ -42,7 +43,8 @@ std::span<const EngineClass> Passes_Classes() {
 bool Passes_Install() {
     EngineClasses_Register(Passes_Classes());
     CameraPass_InstallHooks({&RunCameraPassPipeline});
-    RenderPassServices_InstallHooks({});  // no pass blits into surfaces yet
+    // A render texture's blit copies through the built-in copy material.
+    RenderPassServices_InstallHooks({&Blit_IntoRenderTexture, nullptr});
     CameraFirstPass_InstallHooks({});
     // No render loop keeps view pairs yet: the camera step renders none.
     CameraStep_InstallHooks({});
