@@ -34,6 +34,8 @@
 #include "objects/identity/change_tracking_service.h"
 #include "services/logging/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
+#include "simulation/sim_global_settings.h"
+#include "simulation/sim_kind_range_joints.h"
 #include "simulation/sim_mover.h"
 #include "simulation/sim_query_jobs.h"
 
@@ -372,6 +374,26 @@ TEST_F(StartedLibraryMeshDrawTest, TheFrameDrawsTheMeshForTheCamerasThatSeeItsLa
     }
     EXPECT_EQ(DrawNodeLists_Default()->entries.count, 0u);
     EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// The simulation the library starts with keeps what the components' own
+// services tell it: the object a joint is linked to reads back, a kind
+// joint keeps its kind, and the global settings their acceleration.
+TEST_F(StartedLibraryTest, TheSimulationKeepsWhatTheComponentsServicesTellIt) {
+    SimKindJointComponent joint(1);
+    ScriptObject* anchor = NewEntity(u"anchor");
+    Call<void>("SimJoint_SetLinkedObjectAScript", static_cast<SimJointComponent*>(&joint), anchor);
+    EXPECT_EQ(Call<ScriptObject*>("SimJoint_GetLinkedObjectA", static_cast<SimJointComponent*>(&joint)), anchor);
+    Call<void>("SimJoint_SetLinkedObjectAScript", static_cast<SimJointComponent*>(&joint),
+               static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("SimJoint_GetLinkedObjectA", static_cast<SimJointComponent*>(&joint)), nullptr);
+
+    Call<void>("SimKindJoint_SetJointKind", &joint, int32_t{6});
+    EXPECT_EQ(joint.jointKind, 6);
+    const Vector3f down{0.0f, -9.8f, 0.0f};
+    Call<void>("SimSettings_SetAccelerationVector", &down);
+    ASSERT_NE(g_simGlobalSettings, nullptr);
+    EXPECT_EQ(g_simGlobalSettings->accelerationVector.y, -9.8f);
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out) {
 }
 
 ORRERY_HOOK_SLOT(SimLookupServices, g_simLookupServices, SimLookupServices,
-                 ORRERY_HOOK_FIELD(SimLookupServices, namedOperation),
-                 ORRERY_HOOK_FIELD(SimLookupServices, valueQuery))
+                 ORRERY_STANDIN_HOOK_FIELD(SimLookupServices, namedOperation),
+                 ORRERY_STANDIN_HOOK_FIELD(SimLookupServices, valueQuery))
 
 void SimService_NamedOperation(void* object, const char* text) {
     g_simLookupServices.Call(&SimLookupServices::namedOperation, object, text);

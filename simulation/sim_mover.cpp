@@ -15,12 +15,12 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimMoverServices, g_simMoverServices, SimMoverServices,
-                 ORRERY_HOOK_FIELD(SimMoverServices, move),
-                 ORRERY_HOOK_FIELD(SimMoverServices, setActive),
-                 ORRERY_HOOK_FIELD(SimMoverServices, toWorld),
-                 ORRERY_HOOK_FIELD(SimMoverServices, frameDelta),
-                 ORRERY_HOOK_FIELD(SimMoverServices, setUpperScalar),
-                 ORRERY_HOOK_FIELD(SimMoverServices, setScalarG))
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, move),
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, setActive),
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, toWorld),
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, frameDelta),
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, setUpperScalar),
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, setScalarG))
 
 namespace {
 

@@ -42,17 +42,12 @@ bool Simulation_Install() {
     // Nothing keeps rigid groups or owner objects yet.
     RigidGroupRegistry_InstallHooks({});
     SimOwner_InstallHooks({});
-    // Nor does the stand-in simulation answer these of the components' own
-    // service tables (it answers the mover's and the query batches'): each
-    // is optional and installed empty, so a component call without a
-    // simulation answer does nothing or gives its default.
-    SimBodyServices_InstallHooks({});
-    SimKindJointServices_InstallHooks({});
-    SimKindJointServiceSetters_InstallHooks({});
-    ExternalSimServiceHooks_InstallHooks({});
+    // Nor do these of the components' own service tables have a
+    // simulation answer yet: installed empty, a component call through them
+    // does nothing or gives its default. The body, rigid, kind-joint and
+    // element services are the simulation's, installed with its dispatch.
     SimModuleServices_InstallHooks({});
     SimObjectRegistry_InstallHooks({});
-    SimRigidServices_InstallHooks({});
     SimSettingsServices_InstallHooks({});
     SimShapePose_InstallHooks({});
     SimBodyStamp_InstallHooks({});
