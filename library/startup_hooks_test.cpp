@@ -14,6 +14,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_id_queries.h"
 #include "render/camera/camera.h"
+#include "render/overlay/splash_settings.h"
 #include "scripting/script_runtime_api.h"
 #include "services/hooks/hook_registry.h"
 #include "simulation/external_dispatch.h"
@@ -82,6 +83,20 @@ TEST_F(StartedHooksTest, EveryFieldIsSetByStartUpOrTheHostsAndDescribeListsTheHo
     table->describe(text.data(), text.size() + 1);
     for (const std::string& name : hostSide)
         EXPECT_NE(text.find("\nhost hook " + name + ": "), std::string::npos) << name;
+}
+
+// Without a host's answers the player's queries answer no: the splash is
+// not skipped, no other display owns the screen, the overlay is not hidden;
+// a host's answer is what the library then goes by.
+TEST_F(StartedHooksTest, WithoutTheHostsPlayerTheSplashAndOverlayQueriesAnswerNo) {
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+    EXPECT_FALSE(Splash_IsSkipped());
+    EXPECT_FALSE(Display_IsAlternateActive());
+    EXPECT_FALSE(Overlay_IsSuppressedByPlayer());
+    ScopedHooks<OverlayPlayerHooks> host(g_overlayPlayerHooks);
+    host.Edit().splashSkipped = [] { return true; };
+    EXPECT_TRUE(Splash_IsSkipped());
+    EXPECT_FALSE(Overlay_IsSuppressedByPlayer());
 }
 
 // Named boundaries while started, and gone after shutdown: the 2D physics

@@ -197,7 +197,7 @@ bool Render_Install() {
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
     CameraCommandBuffer_InstallHooks({&RunCameraCommandBuffer});
-    // No module draws a camera's owner's pass or a post-render object yet.
+    // The owner's drawing component and the post-render object are a host's.
     CameraDraw_InstallHooks({});
     RenderNodeCulling_InstallHooks({});  // nor listens to node culling
     // No renderer-side class answers the probe volumes or bounds yet: every
