@@ -16,6 +16,7 @@
 #include "objects/entities/component.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 #include "gfx/texture_base.h"
 #include "library/script_call_test_support.h"
 #include "library/startup.h"
@@ -394,6 +395,21 @@ TEST_F(StartedLibraryTest, TheSimulationKeepsWhatTheComponentsServicesTellIt) {
     Call<void>("SimSettings_SetAccelerationVector", &down);
     ASSERT_NE(g_simGlobalSettings, nullptr);
     EXPECT_EQ(g_simGlobalSettings->accelerationVector.y, -9.8f);
+}
+
+// A script's stereo request reaches the stereo device the library draws
+// stereo cameras with.
+TEST_F(StartedLibraryTest, AStereoRequestTellsTheStereoDeviceItsCameraChanged) {
+    auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(
+        runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera")))));
+    ASSERT_NE(camera, nullptr);
+    XrDevice device;
+    XrDevice* const saved = g_xrDevice;
+    g_xrDevice = &device;
+    Call<void>("Camera_SetStereoMode", camera, int32_t{1});
+    g_xrDevice = saved;
+    EXPECT_EQ(device.cameraChangedCalls, 1);
+    EXPECT_EQ(device.changedCameraId, camera->instanceId);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ LabeledArray<Camera*> CameraRegistry;
 std::atomic<int64_t> CameraRegistryLock{0};
 ClassIndexRange g_cameraEffectClassRange{};
 ORRERY_HOOK_SLOT(CameraHooks, g_cameraHooks, Camera, ORRERY_HOOK_FIELD(CameraHooks, eraseScriptRecord),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, stereoCameraChanged),
+                 ORRERY_HOOK_FIELD(CameraHooks, stereoCameraChanged),
                  ORRERY_HOST_HOOK_FIELD(CameraHooks, effectCameraChanged,
                                         "tells a host's effect component beside a camera that the camera changed; without it nobody is told"),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, releaseTargetTexture),

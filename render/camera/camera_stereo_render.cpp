@@ -201,4 +201,8 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
     Complete(c, saved, scratch);
 }
 
+void Camera_StereoCameraChanged(Camera* camera) {
+    if (g_xrDevice != nullptr && camera != nullptr) XrDevice_CameraChanged(g_xrDevice, camera->instanceId);
+}
+
 }  // namespace orrery

@@ -38,6 +38,9 @@ struct StereoRenderSteps {
 extern StereoRenderSteps g_stereoRenderSteps;
 
 void Camera_RenderStereo(Camera* camera, StereoRenderCallback* callback);
+// The stereo render hook's notice that a stereo camera changed: the stereo
+// device hears of it, when there is one.
+void Camera_StereoCameraChanged(Camera* camera);
 // Render flags of a single-pass stereo render by stereo method.
 uint32_t StereoRender_SinglePassFlags(int32_t method);
 // Re-arms the once-per-process refusal of orthographic stereo cameras (tests).
