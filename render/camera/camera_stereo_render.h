@@ -28,12 +28,10 @@ struct StereoRenderHook {
 };
 extern StereoRenderHook* g_stereoRenderHook;
 
-// Steps of the camera render path the stereo render calls; each may be null.
+// A host's marker bracketing the start of each multi-pass stereo pass (1
+// before, 0 after), for its profiler; null: none.
 struct StereoRenderSteps {
-    // Brackets the start of each multi-pass stereo pass (1 before, 0 after).
     void (*passMarker)(int32_t phase, int32_t pass);
-    void (*updateVelocity)(Camera* camera);
-    void (*bindTarget)(Camera* camera);
 };
 extern StereoRenderSteps g_stereoRenderSteps;
 
