@@ -412,5 +412,31 @@ TEST_F(StartedLibraryTest, AStereoRequestTellsTheStereoDeviceItsCameraChanged) {
     EXPECT_EQ(device.changedCameraId, camera->instanceId);
 }
 
+// A probe change reaches the managed side's handler after the native
+// listeners; a handler that throws is reported and the event goes on.
+int g_probeChanges = 0;
+
+TEST_F(StartedLibraryTest, AProbeChangeReachesTheManagedHandler) {
+    ScriptClass* events = runtime->DefineClass("Orrery", "Game", "ProbeEvents", runtime->objectClass());
+    ScriptMethod*& handler = ScriptMethods_Get()->methods[kScriptMethodProbeEvent];
+    g_probeChanges = 0;
+    handler = runtime->AddMethod(events, "OnProbesChanged", [](ScriptObject*, void**) -> ScriptObject* {
+        ++g_probeChanges;
+        return nullptr;
+    });
+    Call<void>("ShapeContext_RaiseChanged");
+    EXPECT_EQ(g_probeChanges, 1);
+
+    handler = runtime->AddMethod(events, "Throwing", [](ScriptObject*, void**) -> ScriptObject* {
+        StandInRuntime::Current()->Raise(StandInRuntime::Current()->NewException("System", "Exception", "probes"));
+    });
+    {
+        LogCapture log;
+        Call<void>("ShapeContext_RaiseChanged");
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    handler = nullptr;
+}
+
 }  // namespace
 }  // namespace orrery
