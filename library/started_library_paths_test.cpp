@@ -306,8 +306,8 @@ TEST_F(StartedLibraryTest, CullingACameraRunsTheOwnersManagedPreCullMethod) {
 }
 
 // A mesh drawn with a matrix is a draw node of the frame: each camera whose
-// culling mask holds the node's layer draws it through the mesh draw
-// callbacks, in that frame only.
+// culling mask holds the node's layer and whose view holds its bounds draws
+// it through the mesh draw callbacks, in that frame only.
 class StartedLibraryMeshDrawTest : public ScriptCallTest {
 protected:
     void SetUp() override {
@@ -331,9 +331,9 @@ protected:
         ScriptCallTest::TearDown();
         SharedVertexData_Release(geometry);
     }
-    // Draws the mesh 8 units in front of the camera, on the layer.
-    void DrawMesh(uint32_t layer) {
-        Matrix4x4f world{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 8, 1}};
+    // Draws the mesh at depth z before the camera (behind it when negative), on the layer.
+    void DrawMesh(uint32_t layer, float z) {
+        Matrix4x4f world{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, z, 1}};
         const uint32_t owner = 0;
         ASSERT_NE(MeshDrawNode_Create(world, &mesh, &owner, layer, 0, 0, 0, nullptr), nullptr);
     }
@@ -348,7 +348,7 @@ protected:
     DrawNodeMesh mesh{};
 };
 
-TEST_F(StartedLibraryMeshDrawTest, TheFrameDrawsTheMeshForTheCamerasThatSeeItsLayer) {
+TEST_F(StartedLibraryMeshDrawTest, TheFrameDrawsTheMeshForTheCamerasThatSeeIt) {
     auto* camera = dynamic_cast<Camera*>(
         ManagedToNativeObject(runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera")))));
     ASSERT_NE(camera, nullptr);
@@ -358,13 +358,15 @@ TEST_F(StartedLibraryMeshDrawTest, TheFrameDrawsTheMeshForTheCamerasThatSeeItsLa
     struct Case {
         const char* name;
         uint32_t cullingMask;
+        float z;
         int64_t meshDraws;
     };
-    const Case cases[] = {{"layer seen", 1u << 3, 1}, {"layer masked", ~(1u << 3), 0}};
+    const Case cases[] = {
+        {"layer seen", 1u << 3, 8.0f, 1}, {"layer masked", ~(1u << 3), 8.0f, 0}, {"behind the camera", ~0u, -8.0f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         camera->cullingMask = c.cullingMask;
-        DrawMesh(3);
+        DrawMesh(3, c.z);
         uint64_t frame = device->CurrentFrame();
         table->runFrame(kFrame);
         EXPECT_EQ(FrameCount(frame, "\nDrawDynamicGeometry") - sceneDraws, c.meshDraws) << device->DumpFrame(frame);
