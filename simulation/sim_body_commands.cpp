@@ -87,7 +87,7 @@ struct LiveVectorPayload {
 }  // namespace
 
 ORRERY_HOOK_SLOT(SimBodyStampHooks, SimBody_GetRecordStamp, SimBodyStamp,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyStampHooks, recordStamp))
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyStampHooks, recordStamp))
 ORRERY_HOOK_SLOT(SimBodyLinkServices, g_simBodyLinkServices, SimBodyLinkServices,
                  ORRERY_STANDIN_HOOK_FIELD(SimBodyLinkServices, collectLinks),
                  ORRERY_STANDIN_HOOK_FIELD(SimBodyLinkServices, getLinkArray),

@@ -16,8 +16,8 @@ namespace orrery {
 
 SimGlobalSettings* g_simGlobalSettings = nullptr;
 ORRERY_HOOK_SLOT(SimSettingsServices, g_simSettingsServices, SimSettingsServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServices, listenerChanged),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServices, refresh))
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsServices, listenerChanged),
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsServices, refresh))
 ORRERY_HOOK_SLOT(SimSettingsServiceSetters, SimSettings_ServiceSetters, SimSettingsServiceSetters,
                  ORRERY_STANDIN_HOOK_FIELD(SimSettingsServiceSetters, setAcceleration),
                  ORRERY_STANDIN_HOOK_FIELD(SimSettingsServiceSetters, setScalar),

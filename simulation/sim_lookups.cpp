@@ -5,7 +5,7 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimObjectRegistry, g_simObjectRegistry, SimObjectRegistry,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimObjectRegistry, find))
+                 ORRERY_STANDIN_HOOK_FIELD(SimObjectRegistry, find))
 
 namespace {
 
@@ -65,8 +65,10 @@ void SimLookup_ShapeRecord(SimShapeComponent* shape, ShapeRecord48* out) {
 }
 
 void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out) {
+    if (out == nullptr) return;
+    // A script that names no id asks for no object: the default scene.
     const SimObjectRecord* object =
-        g_simObjectRegistry->find != nullptr ? g_simObjectRegistry->find(*id) : nullptr;
+        id != nullptr && g_simObjectRegistry->find != nullptr ? g_simObjectRegistry->find(*id) : nullptr;
     *out =
         object != nullptr ? static_cast<uint64_t>(static_cast<int64_t>(object->sceneId)) : kSimDefaultSceneId;
 }

@@ -13,7 +13,7 @@ ORRERY_HOOK_SLOT(SimQueryHooks, SimQuery_Prepare, SimQuery,
                  ORRERY_STANDIN_HOOK_FIELD(SimQueryHooks, prepare),
                  ORRERY_STANDIN_HOOK_FIELD(SimQueryHooks, finish))
 ORRERY_HOOK_SLOT(SimShapePoseHooks, SimShape_WorldPose, SimShapePose,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapePoseHooks, worldPose))
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapePoseHooks, worldPose))
 
 namespace {
 

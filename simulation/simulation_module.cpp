@@ -39,19 +39,8 @@ std::span<const EngineClass> Simulation_Classes() {
 bool Simulation_Install() {
     EngineClasses_Register(Simulation_Classes());
     SimGlobalSettings_Create();
-    // Nothing keeps rigid groups or owner objects yet.
+    // Nothing keeps rigid groups yet.
     RigidGroupRegistry_InstallHooks({});
-    SimOwner_InstallHooks({});
-    // Nor do these of the components' own service tables have a
-    // simulation answer yet: installed empty, a component call through them
-    // does nothing or gives its default. The body, rigid, kind-joint and
-    // element services are the simulation's, installed with its dispatch.
-    SimModuleServices_InstallHooks({});
-    SimObjectRegistry_InstallHooks({});
-    SimSettingsServices_InstallHooks({});
-    SimShapePose_InstallHooks({});
-    SimBodyStamp_InstallHooks({});
-    SimSourceShapeHooks_InstallHooks({});
     // The dispatch and the service tables that a simulation answers are
     // installed by that simulation: the library's stand-in at start-up, or
     // a host's in its place.

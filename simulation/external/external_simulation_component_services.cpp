@@ -14,7 +14,10 @@
 #include "simulation/sim_kind_range_joints.h"
 #include "simulation/sim_rigid.h"
 #include "simulation/sim_scene_queries.h"
+#include "simulation/sim_module.h"
+#include "simulation/sim_scene_registry.h"
 #include "simulation/sim_shape.h"
+#include "simulation/sim_source_shape.h"
 
 namespace orrery {
 namespace {
@@ -166,6 +169,61 @@ SimKindJointServiceSetters ExternalSimStandIn_KindJointSetters() {
 ExternalSimServiceHooks ExternalSimStandIn_ElementServices() {
     ExternalSimServiceHooks s;
     s.onElementReset = [](ExternalSimObject* owner) { Record("element.reset", owner); };
+    return s;
+}
+
+// The stand-in's module object: what the simulation module holds while the
+// simulation is loaded.
+struct StandInModule {
+    uint8_t initialised = 0;
+};
+StandInModule g_standInModule;
+
+ExternalSimOtherServices ExternalSimStandIn_OtherServices() {
+    ExternalSimOtherServices s;
+    s.settings.listenerChanged = [](const Vector3f* field) {
+        S::RecordService("settings.listenerChanged", {S::Word(field->x), S::Word(field->y), S::Word(field->z)});
+    };
+    s.settings.refresh = [](SimGlobalSettings* settings) { Record("settings.refresh", settings); };
+    s.module.create = [](const void* descriptor, int32_t flags) -> void* {
+        S::RecordService("module.create", {S::Word(descriptor), S::Word(flags)});
+        g_standInModule = StandInModule{};
+        return &g_standInModule;
+    };
+    s.module.initialize = [](void* module) {
+        Record("module.initialize", module);
+        static_cast<StandInModule*>(module)->initialised = 1;
+    };
+    s.sourceShape.setSourceObject = [](SimSourceShape* shape, const int32_t* id) {
+        S::RecordService("sourceShape.setSourceObject", {S::Word(shape), S::Word(*id)});
+        shape->sourceObjectId = *id;
+    };
+    // The stand-in's shapes sit where they are asked about.
+    s.pose.worldPose = [](SimPose* out, SimShapeComponent* shape, const Vector3f* position,
+                          const Quaternionf* rotation) {
+        Record("shape.worldPose", shape);
+        *out = SimPose_At(*position, *rotation);
+    };
+    // It keeps no simulation objects of its own: a lookup answers what a test
+    // set, else none.
+    s.owner.getSimObject = [](const SimShapeComponent* shape) -> SimObjectRecord* {
+        Record("owner.getSimObject", shape);
+        uint64_t found = 0;
+        S::AnswerService("owner.getSimObject", &found, sizeof found);
+        return reinterpret_cast<SimObjectRecord*>(found);
+    };
+    s.objects.find = [](int32_t id) -> SimObjectRecord* {
+        S::RecordService("objects.find", {S::Word(id)});
+        uint64_t found = 0;
+        S::AnswerService("objects.find", &found, sizeof found);
+        return reinterpret_cast<SimObjectRecord*>(found);
+    };
+    s.stamp.recordStamp = [](SimBodyComponent* body) {
+        Record("body.recordStamp", body);
+        int32_t stamp = 0;
+        S::AnswerService("body.recordStamp", &stamp, sizeof stamp);
+        return stamp;
+    };
     return s;
 }
 

@@ -157,6 +157,14 @@ void ExternalSimStandIn_InstallHooks() {
     SimKindJointServices_InstallHooks(ExternalSimStandIn_KindJointServices());
     SimKindJointServiceSetters_InstallHooks(ExternalSimStandIn_KindJointSetters());
     ExternalSimServiceHooks_InstallHooks(ExternalSimStandIn_ElementServices());
+    const ExternalSimOtherServices other = ExternalSimStandIn_OtherServices();
+    SimSettingsServices_InstallHooks(other.settings);
+    SimModuleServices_InstallHooks(other.module);
+    SimSourceShapeHooks_InstallHooks(other.sourceShape);
+    SimShapePose_InstallHooks(other.pose);
+    SimOwner_InstallHooks(other.owner);
+    SimObjectRegistry_InstallHooks(other.objects);
+    SimBodyStamp_InstallHooks(other.stamp);
     SimMoverServices_InstallHooks(MoverServices());
     SimQueryJobServices_InstallHooks(QueryJobServices());
 }

@@ -32,6 +32,12 @@
 
 #include "core/containers/labeled_array.h"
 #include "simulation/external_dispatch.h"
+#include "simulation/sim_source_shape.h"
+#include "simulation/sim_scene_registry.h"
+#include "simulation/sim_scene_queries.h"
+#include "simulation/sim_module.h"
+#include "simulation/sim_global_settings.h"
+#include "simulation/sim_body.h"
 
 namespace orrery {
 
@@ -85,6 +91,18 @@ SimRigidServices ExternalSimStandIn_RigidServices();
 SimKindJointServices ExternalSimStandIn_KindJointServices();
 SimKindJointServiceSetters ExternalSimStandIn_KindJointSetters();
 ExternalSimServiceHooks ExternalSimStandIn_ElementServices();
+// The simulation's other tables: the settings' services, the module object,
+// source shapes, shape poses, owners, objects by id and body stamps.
+struct ExternalSimOtherServices {
+    SimSettingsServices settings;
+    SimModuleServices module;
+    SimSourceShapeHooks sourceShape;
+    SimShapePoseHooks pose;
+    SimOwnerHooks owner;
+    SimObjectRegistry objects;
+    SimBodyStampHooks stamp;
+};
+ExternalSimOtherServices ExternalSimStandIn_OtherServices();
 // The entries of the tables the stand-in answers in full that belong to the
 // components (shapes, every-hit queries, body links, joints, settings).
 struct ExternalSimComponentTables {
