@@ -148,8 +148,8 @@ bool GraphicsFeature_Query(int32_t feature) {
 }
 
 ORRERY_HOOK_SLOT(RenderSettingsApplyHooks, g_renderSettingsApplyHooks, RenderSettingsApply,
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderSettingsApplyHooks, update),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderSettingsApplyHooks, apply))
+                 ORRERY_HOOK_FIELD(RenderSettingsApplyHooks, update),
+                 ORRERY_HOOK_FIELD(RenderSettingsApplyHooks, apply))
 
 void GlobalRenderSettings_Update() {
     g_renderSettingsApplyHooks.Call(&RenderSettingsApplyHooks::update);

@@ -55,9 +55,8 @@ struct RenderSettingsRecord {
 // again; nothing without settings.
 void GlobalRenderSettings_MarkPendingApply();
 // What brings the render settings up to date (from their settings object)
-// and what pushes them to the device, from the module that owns them.
-// No module installs them yet, so both are optional: absent, the settings
-// are only marked applied.
+// and what pushes them to the device: the lighting module's, over the
+// current settings object.
 struct RenderSettingsApplyHooks {
     void (*update)() = nullptr;
     void (*apply)(RenderSettingsRecord* settings) = nullptr;

@@ -6,11 +6,13 @@
 namespace orrery {
 
 const char* HostOptions_Usage() {
-    return "usage: orrery-host [--library PATH] [--scene NAME] [--frames N] [--dump-frame K PATH] [--help]\n"
+    return "usage: orrery-host [--library PATH] [--scene NAME] [--frames N] [--dump-frame K PATH] [--describe] [--help]\n"
            "  --library PATH       the engine library to load (default: liborrery.so beside orrery-host)\n"
            "  --scene NAME         the scene to run (default: default)\n"
            "  --frames N           frames to run, 1 to 100000 (default: the scene's own count)\n"
-           "  --dump-frame K PATH  write the graphics device's calls of frame K (from 1) to PATH\n";
+           "  --dump-frame K PATH  write the graphics device's calls of frame K (from 1) to PATH\n"
+           "  --describe           start the library, print what it registered and the hooks a host may give, "
+           "one line each, and stop\n";
 }
 
 namespace {
@@ -33,6 +35,8 @@ bool HostOptions_Parse(int argc, const char* const* argv, HostOptions* options, 
         const bool takesValue = arg == "--library" || arg == "--scene" || arg == "--frames";
         if (arg == "--help" || arg == "-h") {
             options->help = true;
+        } else if (arg == "--describe") {
+            options->describe = true;
         } else if (arg == "--dump-frame") {
             if (i + 2 >= argc || argv[i + 1] == nullptr || argv[i + 2] == nullptr) {
                 *error = "--dump-frame takes a frame number and a path";

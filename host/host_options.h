@@ -11,6 +11,7 @@ struct HostOptions {
     std::string libraryPath;  // empty: liborrery.so beside the executable
     std::string scene = "default";
     bool help = false;
+    bool describe = false;  // print the started library's description instead of running a scene
     int frames = 0;      // 0: the scene's own count
     int dumpFrame = 0;   // 1-based frame whose device calls are written; 0: none
     std::string dumpPath;

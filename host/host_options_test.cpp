@@ -24,6 +24,7 @@ TEST(HostOptions, ParsesTableOfCommandLines) {
         {{"--library", "/tmp/x.so"}, true, "/tmp/x.so", false, ""},
         {{"--scene", "default", "--help"}, true, "", true, ""},
         {{"-h"}, true, "", true, ""},
+        {{"--describe", "--frames", "2"}, true, "", false, "", 2},
         {{"--library"}, false, "", false, "missing value after --library"},
         {{"--library", ""}, false, "", false, "empty value after --library"},
         {{"--scene", "castle"}, false, "", false, "unknown scene 'castle'"},

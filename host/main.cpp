@@ -56,6 +56,15 @@ int main(int argc, char** argv) {
         dlclose(library);
         return 1;
     }
+    if (options.describe) {
+        const int started = table->initialise(nullptr);
+        std::string text(table->describe(nullptr, 0), '\0');
+        table->describe(text.data(), text.size() + 1);
+        std::fputs(text.c_str(), stdout);
+        table->shutdown();
+        dlclose(library);
+        return started == ORRERY_OK ? 0 : 1;
+    }
     std::printf("orrery-host: loaded %s (Orrery %s)\n", path.c_str(), table->version());
     const int result = orrery::DefaultScene_Run(*table, options, stdout, stderr);
     dlclose(library);

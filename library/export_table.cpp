@@ -1,4 +1,5 @@
 #include "library/export_table.h"
+#include "services/hooks/hook_registry.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -94,10 +95,27 @@ size_t Describe(char* buffer, size_t capacity) {
         buffer = scratch;
         capacity = 1;
     }
-    int length = std::snprintf(
-        buffer, capacity, "Orrery %s\nstate: %s\nstart-up steps: %zu\nentry points: %zu\n", ORRERY_VERSION,
+    char head[256];
+    const int length = std::snprintf(
+        head, sizeof head, "Orrery %s\nstate: %s\nstart-up steps: %zu\nentry points: %zu\n", ORRERY_VERSION,
         g_initialised ? "initialised" : "not initialised", g_stepsStarted, EntryPoints_Count());
-    return length < 0 ? 0 : static_cast<size_t>(length);
+    std::string text(head, length < 0 ? 0 : static_cast<size_t>(length));
+    // What a host may give the library, and what the library does without it.
+    for (const HookBoundary* b = HookRegistry_First(); b != nullptr; b = b->Next())
+        for (const HookField& field : b->Fields())
+            if (field.hostNote != nullptr) {
+                text += "host hook ";
+                text += b->Name();
+                text += '.';
+                text += field.name;
+                text += ": ";
+                text += field.hostNote;
+                text += '\n';
+            }
+    const size_t copied = std::min(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+    return text.size();
 }
 
 const OrreryScriptHost* AttachScriptRuntime() {

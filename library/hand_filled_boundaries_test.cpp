@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "library/checked_in_list_test_support.h"
 #include "library/export_table.h"
 #include "scripting/script_runtime_api.h"
 #include "services/hooks/hook_registry.h"
@@ -31,11 +32,6 @@ namespace orrery {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string LibraryDirectory() {
-    const char* source = std::getenv("ORRERY_TEST_SOURCE_DIR");
-    return source != nullptr ? source : ".";
-}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path);
@@ -96,17 +92,8 @@ std::set<std::string> BoundariesTestsFill(const fs::path& root) {
     return filled;
 }
 
-std::vector<std::string> CheckedInList(const fs::path& path) {
-    std::vector<std::string> entries;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') entries.push_back(line);
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
 TEST(HandFilledBoundariesTest, TheFieldsOnlyTestsFillAreTheCheckedInListAndNoMore) {
-    const fs::path library = LibraryDirectory();
+    const fs::path library = LibrarySourceDirectory();
     const std::set<std::string> filledByTests = BoundariesTestsFill(library.parent_path());
     ASSERT_FALSE(filledByTests.empty()) << "no test sources found under " << library.parent_path();
 
@@ -116,24 +103,14 @@ TEST(HandFilledBoundariesTest, TheFieldsOnlyTestsFillAreTheCheckedInListAndNoMor
     for (const HookBoundary* b = HookRegistry_First(); b != nullptr; b = b->Next()) {
         if (!filledByTests.contains(b->Name())) continue;
         for (const HookField& field : b->Fields())
-            if (!b->FieldSet(field)) found.push_back(std::string(b->Name()) + "." + field.name);
+            if (field.hostNote == nullptr && !b->FieldSet(field)) found.push_back(std::string(b->Name()) + "." + field.name);
     }
     table->shutdown();
     g_scriptRuntime.ScriptRuntime_RegisterInternalCall = nullptr;
-    std::sort(found.begin(), found.end());
-
-    const fs::path listPath = library / "hand_filled_boundaries.txt";
-    if (std::getenv("ORRERY_WRITE_HAND_FILLED_LIST") != nullptr) {
-        std::ofstream out(listPath);
-        out << "# Boundary fields some test fills by hand while start-up leaves them empty.\n";
-        for (const std::string& entry : found) out << entry << "\n";
-    }
-    const std::vector<std::string> listed = CheckedInList(listPath);
-    std::vector<std::string> added, gone;
-    std::set_difference(found.begin(), found.end(), listed.begin(), listed.end(), std::back_inserter(added));
-    std::set_difference(listed.begin(), listed.end(), found.begin(), found.end(), std::back_inserter(gone));
-    EXPECT_EQ(added, std::vector<std::string>{}) << "fields filled only by tests that the list does not allow";
-    EXPECT_EQ(gone, std::vector<std::string>{}) << "start-up fills these now: take them off the list";
+    ExpectCheckedInList(found, "hand_filled_boundaries.txt",
+                        "Boundary fields some test fills by hand while start-up leaves them empty.",
+                        "ORRERY_WRITE_HAND_FILLED_LIST", "fields filled only by tests that the list does not allow",
+                        "start-up fills these now: take them off the list");
 }
 
 }  // namespace

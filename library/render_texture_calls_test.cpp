@@ -329,7 +329,13 @@ TEST_F(RenderTextureCallsTest, SurfaceOperationsCreateReleaseAndJoinAsTheTexture
     EXPECT_EQ(RaisedClass("RenderTexture_Blit", target, static_cast<TextureBase*>(nullptr), int32_t{-1}),
               "System.NullReferenceException");
     EXPECT_FALSE(target->HasSurfaces());
-    Call<void>("RenderTexture_Blit", target, static_cast<TextureBase*>(texture), int32_t{-1});
+    {
+        // The blit copies through the built-in copy material, whose shader
+        // this library does not ship: it says so and draws nothing.
+        LogCapture log;
+        Call<void>("RenderTexture_Blit", target, static_cast<TextureBase*>(texture), int32_t{-1});
+        EXPECT_TRUE(log.Contains("Hidden/BlitCopy"));
+    }
     EXPECT_TRUE(target->HasSurfaces());  // made before the blit draws into it
 }
 

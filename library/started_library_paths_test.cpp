@@ -6,6 +6,7 @@
 // by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,9 +16,14 @@
 #include "components/sprite.h"
 #include "gfx/device/recording_device.h"
 #include "objects/entities/component.h"
+#include "gfx/device/recording_device.h"
 #include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 #include "gfx/texture_base.h"
 #include "library/script_call_test_support.h"
+#include "library/startup.h"
+#include "render/camera/camera.h"
+#include "render/loop/draw_nodes.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/overlay/splash_sequence.h"
 #include "render/overlay/splash_settings.h"
@@ -31,6 +37,8 @@
 #include "objects/identity/change_tracking_service.h"
 #include "services/logging/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
+#include "simulation/sim_global_settings.h"
+#include "simulation/sim_kind_range_joints.h"
 #include "simulation/sim_mover.h"
 #include "simulation/sim_query_jobs.h"
 
@@ -349,6 +357,141 @@ TEST_F(StartedLibraryTest, CullingACameraRunsTheOwnersManagedPreCullMethod) {
         EXPECT_EQ(log.Count(), 1u);
     }
     preCull = nullptr;
+}
+
+// A mesh drawn with a matrix is a draw node of the frame: each camera whose
+// culling mask holds the node's layer and whose view holds its bounds draws
+// it through the mesh draw callbacks, in that frame only.
+class StartedLibraryMeshDrawTest : public ScriptCallTest {
+protected:
+    void SetUp() override {
+        ScriptCallTest::SetUp();
+        device = Library_RecordingDevice();
+        ASSERT_NE(device, nullptr);
+        // One triangle of positions in stream 0.
+        geometry = SharedVertexData_New(1);
+        geometry->channelTable.channels[0] = {0, 0, 0, 3};
+        geometry->channelTable.strides[0] = 12;
+        geometry->vertexCount = 3;
+        const float positions[9] = {-1, -1, 0, 1, -1, 0, 0, 1, 0};
+        LabeledArray_Resize(geometry->vertexBytes, sizeof positions);
+        std::memcpy(geometry->vertexBytes.data, positions, sizeof positions);
+        DrawNodeMesh_Init(&mesh);
+        mesh.geometry = geometry;
+        mesh.subMeshCount = 1;
+        mesh.bounds = AABB{{0, 0, 0}, {1, 1, 0.1f}};
+    }
+    void TearDown() override {
+        ScriptCallTest::TearDown();
+        SharedVertexData_Release(geometry);
+    }
+    // Draws the mesh at depth z before the camera (behind it when negative), on the layer.
+    void DrawMesh(uint32_t layer, float z) {
+        Matrix4x4f world{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, z, 1}};
+        const uint32_t owner = 0;
+        ASSERT_NE(MeshDrawNode_Create(world, &mesh, &owner, layer, 0, 0, 0, nullptr), nullptr);
+    }
+    int64_t FrameCount(uint64_t frame, const char* name) const {
+        const std::string dump = device->DumpFrame(frame);
+        int64_t n = 0;
+        for (size_t at = dump.find(name); at != std::string::npos; at = dump.find(name, at + 1)) ++n;
+        return n;
+    }
+    RecordingGraphicsDevice* device = nullptr;
+    SharedVertexData* geometry = nullptr;
+    DrawNodeMesh mesh{};
+};
+
+TEST_F(StartedLibraryMeshDrawTest, TheFrameDrawsTheMeshForTheCamerasThatSeeIt) {
+    auto* camera = dynamic_cast<Camera*>(
+        ManagedToNativeObject(runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera")))));
+    ASSERT_NE(camera, nullptr);
+    table->runFrame(kFrame);
+    const int64_t sceneDraws = FrameCount(device->CurrentFrame() - 1, "\nDrawDynamicGeometry");
+
+    struct Case {
+        const char* name;
+        uint32_t cullingMask;
+        float z;
+        int64_t meshDraws;
+    };
+    const Case cases[] = {
+        {"layer seen", 1u << 3, 8.0f, 1}, {"layer masked", ~(1u << 3), 8.0f, 0}, {"behind the camera", ~0u, -8.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->cullingMask = c.cullingMask;
+        DrawMesh(3, c.z);
+        uint64_t frame = device->CurrentFrame();
+        table->runFrame(kFrame);
+        EXPECT_EQ(FrameCount(frame, "\nDrawDynamicGeometry") - sceneDraws, c.meshDraws) << device->DumpFrame(frame);
+        // The node was the frame's: the next one draws no mesh.
+        frame = device->CurrentFrame();
+        table->runFrame(kFrame);
+        EXPECT_EQ(FrameCount(frame, "\nDrawDynamicGeometry"), sceneDraws);
+    }
+    EXPECT_EQ(DrawNodeLists_Default()->entries.count, 0u);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// The simulation the library starts with keeps what the components' own
+// services tell it: the object a joint is linked to reads back, a kind
+// joint keeps its kind, and the global settings their acceleration.
+TEST_F(StartedLibraryTest, TheSimulationKeepsWhatTheComponentsServicesTellIt) {
+    SimKindJointComponent joint(1);
+    ScriptObject* anchor = NewEntity(u"anchor");
+    Call<void>("SimJoint_SetLinkedObjectAScript", static_cast<SimJointComponent*>(&joint), anchor);
+    EXPECT_EQ(Call<ScriptObject*>("SimJoint_GetLinkedObjectA", static_cast<SimJointComponent*>(&joint)), anchor);
+    Call<void>("SimJoint_SetLinkedObjectAScript", static_cast<SimJointComponent*>(&joint),
+               static_cast<ScriptObject*>(nullptr));
+    EXPECT_EQ(Call<ScriptObject*>("SimJoint_GetLinkedObjectA", static_cast<SimJointComponent*>(&joint)), nullptr);
+
+    Call<void>("SimKindJoint_SetJointKind", &joint, int32_t{6});
+    EXPECT_EQ(joint.jointKind, 6);
+    const Vector3f down{0.0f, -9.8f, 0.0f};
+    Call<void>("SimSettings_SetAccelerationVector", &down);
+    ASSERT_NE(g_simGlobalSettings, nullptr);
+    EXPECT_EQ(g_simGlobalSettings->accelerationVector.y, -9.8f);
+}
+
+// A script's stereo request reaches the stereo device the library draws
+// stereo cameras with.
+TEST_F(StartedLibraryTest, AStereoRequestTellsTheStereoDeviceItsCameraChanged) {
+    auto* camera = dynamic_cast<Camera*>(ManagedToNativeObject(
+        runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera")))));
+    ASSERT_NE(camera, nullptr);
+    XrDevice device;
+    XrDevice* const saved = g_xrDevice;
+    g_xrDevice = &device;
+    Call<void>("Camera_SetStereoMode", camera, int32_t{1});
+    g_xrDevice = saved;
+    EXPECT_EQ(device.cameraChangedCalls, 1);
+    EXPECT_EQ(device.changedCameraId, camera->instanceId);
+}
+
+// A probe change reaches the managed side's handler after the native
+// listeners; a handler that throws is reported and the event goes on.
+int g_probeChanges = 0;
+
+TEST_F(StartedLibraryTest, AProbeChangeReachesTheManagedHandler) {
+    ScriptClass* events = runtime->DefineClass("Orrery", "Game", "ProbeEvents", runtime->objectClass());
+    ScriptMethod*& handler = ScriptMethods_Get()->methods[kScriptMethodProbeEvent];
+    g_probeChanges = 0;
+    handler = runtime->AddMethod(events, "OnProbesChanged", [](ScriptObject*, void**) -> ScriptObject* {
+        ++g_probeChanges;
+        return nullptr;
+    });
+    Call<void>("ShapeContext_RaiseChanged");
+    EXPECT_EQ(g_probeChanges, 1);
+
+    handler = runtime->AddMethod(events, "Throwing", [](ScriptObject*, void**) -> ScriptObject* {
+        StandInRuntime::Current()->Raise(StandInRuntime::Current()->NewException("System", "Exception", "probes"));
+    });
+    {
+        LogCapture log;
+        Call<void>("ShapeContext_RaiseChanged");
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    handler = nullptr;
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "gfx/registry/instantiation_request.h"
+#include "library/checked_in_list_test_support.h"
 #include "library/export_table.h"
 #include "math/transform_component.h"
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_id_queries.h"
 #include "render/camera/camera.h"
+#include "render/overlay/splash_settings.h"
 #include "scripting/script_runtime_api.h"
 #include "services/hooks/hook_registry.h"
 #include "simulation/external_dispatch.h"
@@ -53,6 +55,48 @@ TEST_F(StartedHooksTest, EveryBoundaryIsWiredAfterStartUpAndClearAfterShutdownTw
         table->shutdown();
         EXPECT_EQ(Unwired(false), std::vector<std::string>{}) << "after shutdown " << round;
     }
+}
+
+// Every field is set by start-up or declared the host's, with the line that
+// says what a host gives and what the library does without it; the fields
+// not yet given one of the three kinds are the checked-in list, which may
+// only shrink. The host-side fields are what describe lists.
+TEST_F(StartedHooksTest, EveryFieldIsSetByStartUpOrTheHostsAndDescribeListsTheHosts) {
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+    std::vector<std::string> unset, unnoted, hostSide;
+    for (const HookBoundary* b = HookRegistry_First(); b != nullptr; b = b->Next())
+        for (const HookField& field : b->Fields()) {
+            const std::string name = std::string(b->Name()) + "." + field.name;
+            if (field.hostNote != nullptr) {
+                hostSide.push_back(name);
+                if (field.hostNote[0] == '\0') unnoted.push_back(name);
+            } else if (!b->FieldSet(field)) {
+                unset.push_back(name);
+            }
+        }
+    EXPECT_EQ(unnoted, std::vector<std::string>{}) << "host-side fields without their line";
+    ExpectCheckedInList(unset, "unwired_hook_fields.txt",
+                        "Hook fields start-up leaves empty that are not declared the host's.",
+                        "ORRERY_WRITE_UNWIRED_HOOK_LIST", "fields neither set by start-up nor declared the host's",
+                        "start-up sets these now, or they are declared the host's: take them off the list");
+    std::string text(table->describe(nullptr, 0), '\0');
+    table->describe(text.data(), text.size() + 1);
+    for (const std::string& name : hostSide)
+        EXPECT_NE(text.find("\nhost hook " + name + ": "), std::string::npos) << name;
+}
+
+// Without a host's answers the player's queries answer no: the splash is
+// not skipped, no other display owns the screen, the overlay is not hidden;
+// a host's answer is what the library then goes by.
+TEST_F(StartedHooksTest, WithoutTheHostsPlayerTheSplashAndOverlayQueriesAnswerNo) {
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
+    EXPECT_FALSE(Splash_IsSkipped());
+    EXPECT_FALSE(Display_IsAlternateActive());
+    EXPECT_FALSE(Overlay_IsSuppressedByPlayer());
+    ScopedHooks<OverlayPlayerHooks> host(g_overlayPlayerHooks);
+    host.Edit().splashSkipped = [] { return true; };
+    EXPECT_TRUE(Splash_IsSkipped());
+    EXPECT_FALSE(Overlay_IsSuppressedByPlayer());
 }
 
 // Named boundaries while started, and gone after shutdown: the 2D physics

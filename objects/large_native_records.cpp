@@ -5,7 +5,8 @@
 namespace orrery {
 
 ObjectListLink g_objectListHead{&g_objectListHead, &g_objectListHead};
-ORRERY_HOOK_SLOT(OptionalHooks, g_optionalHook, OptionalHook, ORRERY_OPTIONAL_HOOK_FIELD(OptionalHooks, routine))
+ORRERY_HOOK_SLOT(OptionalHooks, g_optionalHook, OptionalHook, ORRERY_HOST_HOOK_FIELD(OptionalHooks, routine,
+                                        "the routine scripts run through the optional hook; without it the call does nothing"))
 ManagedArgTarget g_managedArgTarget;
 
 void CommandController_Send(CommandController* controller, int32_t code, const int32_t* value, int32_t flag) {

@@ -113,8 +113,10 @@ void RemoveModuleHandle(NativeCallTable* table, DynamicModuleHandle handle) {
 }  // namespace
 
 ORRERY_HOOK_SLOT(NativeCallForwardHooks, g_nativeCallForwardHooks, NativeCallForward,
-                 ORRERY_OPTIONAL_HOOK_FIELD(NativeCallForwardHooks, runtimeHandle),
-                 ORRERY_OPTIONAL_HOOK_FIELD(NativeCallForwardHooks, target))
+                 ORRERY_HOST_HOOK_FIELD(NativeCallForwardHooks, runtimeHandle,
+                                        "the handle of a host runtime that takes forwarded calls; without it the forwarder answers null"),
+                 ORRERY_HOST_HOOK_FIELD(NativeCallForwardHooks, target,
+                                        "the host runtime's routine forwarded calls go to; without it the forwarder answers null"))
 
 void* NativeCall_ForwardWithHandle(void* a, void* b, void* c) {
     const NativeCallForwardHooks& hooks = g_nativeCallForwardHooks.Get();

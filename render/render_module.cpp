@@ -15,11 +15,14 @@
 #include "serialize/engine_classes.h"
 #include "render/render_module.h"
 
+#include <algorithm>
+
 #include "gfx/commands/command_stream_execute.h"
 #include "gfx/render_target_texture.h"
 #include "render/catalog/pipeline_state_catalog.h"
 #include "render/catalog/pipeline_state_catalog_entries.h"
 #include "gfx/targets/render_target_setup.h"
+#include "gfx/render_settings.h"
 #include "objects/entities/renderer_component.h"
 #include "render/camera/camera_cull.h"
 #include "render/camera/camera_list.h"
@@ -125,6 +128,30 @@ void RunManagedPreCull(Camera* camera) {
     if (g_cameraScriptHooks->runHook != nullptr) g_cameraScriptHooks->runHook(camera, CameraScriptHook::PreCull);
 }
 
+// Binding a target reads the camera the render loop made current, the
+// display's rectangle and the stereo mode the device state keeps.
+bool CurrentBindCamera(BindCamera* out) {
+    const auto* camera = dynamic_cast<const Camera*>(ResolveInstanceId(&g_renderLoopRecord.currentCameraId));
+    if (camera == nullptr) return false;
+    out->renderingInProgress = camera->renderInProgress;
+    std::copy_n(camera->normalizedViewport, 4, out->normalizedViewport);
+    const RectF target = Camera_GetTargetSize(camera, 0, Camera_IsRenderable(camera, false), true);
+    out->targetRect[0] = target.x;
+    out->targetRect[1] = target.y;
+    out->targetRect[2] = target.width;
+    out->targetRect[3] = target.height;
+    return true;
+}
+bool MainDisplayRect(float* rect4) {
+    const DisplaySize size = DisplayTable_Size(g_displayTable.mainScreenDisplay);
+    if (size.width <= 0 || size.height <= 0) return false;
+    rect4[0] = rect4[1] = 0.0f;
+    rect4[2] = static_cast<float>(size.width);
+    rect4[3] = static_cast<float>(size.height);
+    return true;
+}
+int32_t DeviceStereoSetting() { return RenderDeviceState_Get()->eyes.stereoMode; }
+
 // A list attached to a camera event plays on the graphics device.
 void RunCameraCommandBuffer(Camera*, int32_t, void* buffer, int32_t, GlobalRenderState*, DrawItemList*) {
     CommandStream_Execute(static_cast<const CommandStream*>(buffer), GetGraphicsDevice());
@@ -162,7 +189,7 @@ bool Render_Install() {
     EngineClasses_Register(Render_Classes());
     ObjectIdQuery_InstallHooks({&ObjectOrderingValue, &ObjectSlotIndex});
     RendererWatch_InstallHooks({&WatchRendererTransform, &UnwatchRendererTransform});
-    RenderTargetBind_InstallHooks({nullptr, Cameras_OnSurfaceDestroyed, nullptr, nullptr});
+    RenderTargetBind_InstallHooks({CurrentBindCamera, Cameras_OnSurfaceDestroyed, MainDisplayRect, DeviceStereoSetting});
     RenderLoopGraphics_InstallHooks({SurfaceZeroTexture});
     PendingRecords_InstallHooks({&RunPendingRecords});
     // Render state follows the settings profiles; nothing refreshes on I10 yet.
@@ -170,10 +197,8 @@ bool Render_Install() {
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
     CameraCommandBuffer_InstallHooks({&RunCameraCommandBuffer});
-    // No module draws a camera's scene, its owner's pass or a post-render
-    // object yet: a camera render runs its passes and events only.
+    // The owner's drawing component and the post-render object are a host's.
     CameraDraw_InstallHooks({});
-    DrawNodeCallbacks_InstallHooks({});  // no module draws meshes yet
     RenderNodeCulling_InstallHooks({});  // nor listens to node culling
     // No renderer-side class answers the probe volumes or bounds yet: every
     // item keeps its own extents about its anchor.
@@ -230,7 +255,6 @@ void Render_Uninstall() {
     CameraBackgroundDraw_UninstallHooks();
     CameraCommandBuffer_UninstallHooks();
     CameraDraw_UninstallHooks();
-    DrawNodeCallbacks_UninstallHooks();
     RenderNodeCulling_UninstallHooks();
     WatchedProbe_UninstallHooks();
     PerRendererList_UninstallHooks();

@@ -1,18 +1,15 @@
 #include "scripting/probe_change_script.h"
 
-#include <atomic>
-
 #include "scripting/managed_exception_report.h"
+#include "scripting/script_methods.h"
 #include "serialize/classes/probe_change_event.h"
 
 namespace orrery {
 namespace {
 
-std::atomic<ScriptMethod*> g_handler{nullptr};
-
 // An exception the handler raises is reported, never propagated.
 void CallManagedHandler() {
-    ScriptMethod* handler = g_handler.load(std::memory_order_acquire);
+    ScriptMethod* handler = ScriptMethods_Get()->methods[kScriptMethodProbeEvent];
     if (handler == nullptr) return;
     ScriptObject* exception = nullptr;
     ScriptRuntimeApi_Invoke(handler, nullptr, nullptr, &exception);
@@ -22,8 +19,10 @@ void CallManagedHandler() {
 }  // namespace
 
 void ProbeChangeEvent_SetManagedHandler(ScriptMethod* handler) {
-    g_handler.store(handler, std::memory_order_release);
-    ProbeChangeEvent_SetScriptCallback(handler != nullptr ? &CallManagedHandler : nullptr);
+    ScriptMethods_Get()->methods[kScriptMethodProbeEvent] = handler;
 }
+
+void ProbeChangeScript_Install() { ProbeChangeEvent_SetScriptCallback(&CallManagedHandler); }
+void ProbeChangeScript_Uninstall() { ProbeChangeEvent_SetScriptCallback(nullptr); }
 
 }  // namespace orrery

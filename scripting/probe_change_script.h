@@ -1,5 +1,9 @@
-// The managed handler of the probe-change event: a static method called
-// after the event's native listeners (serialize/classes/probe_change_event.h).
+// The managed handler of the probe-change event: a static method without
+// arguments called after the event's native listeners
+// (serialize/classes/probe_change_event.h). It is the probe-event entry of
+// the engine's managed-method table (scripting/script_methods.h), resolved
+// with the others when the managed side is loaded; the scripting module's
+// install step connects the event to it.
 //
 // Main thread.
 #pragma once
@@ -8,7 +12,11 @@
 
 namespace orrery {
 
-// The managed static method called after the native listeners (null: none).
+// Stores the handler in the managed-method table (null: none).
 void ProbeChangeEvent_SetManagedHandler(ScriptMethod* handler);
+// The event calls the table's handler after its native listeners, from
+// start-up to shutdown.
+void ProbeChangeScript_Install();
+void ProbeChangeScript_Uninstall();
 
 }  // namespace orrery

@@ -13,7 +13,8 @@ namespace orrery {
 const char* g_scriptEngineError = nullptr;
 uint8_t g_namedRecordsPending = 0;
 ORRERY_HOOK_SLOT(ScriptRuntimeForwardHooks, g_scriptRuntimeForward, ScriptRuntimeForward,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ScriptRuntimeForwardHooks, forward))
+                 ORRERY_HOST_HOOK_FIELD(ScriptRuntimeForwardHooks, forward,
+                                        "the engine routine the runtime forwarder calls; without it the forwarder does nothing"))
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "scripting/scripting_module.h"
 
+#include "scripting/probe_change_script.h"
+
 #include "scripting/script_tasks.h"
 
 #include <span>
@@ -52,10 +54,12 @@ bool Scripting_Install() {
     // Open from the start; the frame loop keeps it open while frames run. No
     // engine system consumes the objects, so a flush lets them go.
     DeferredObjectQueue_Open(DeferredObjectQueue_Get(), nullptr);
+    ProbeChangeScript_Install();
     return true;
 }
 
 void Scripting_Uninstall() {
+    ProbeChangeScript_Uninstall();
     ScriptTasks_Shutdown();
     // Objects still queued are let go (with their handles, while the runtime is there).
     DeferredObjectQueue_Clear(DeferredObjectQueue_Get());

@@ -34,7 +34,8 @@ void DefaultAfterLoad(EngineObject* clone, int32_t mode) {
 }  // namespace
 
 ORRERY_HOOK_SLOT(ObjectGraphAfterLoadHooks, g_objectGraphAfterLoadHooks, ObjectGraphAfterLoad,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectGraphAfterLoadHooks, afterLoad))
+                 ORRERY_HOST_HOOK_FIELD(ObjectGraphAfterLoadHooks, afterLoad,
+                                        "a host's own after-load step for woken copies; without it each copied component's activity is updated"))
 
 void ObjectGraph_RunAfterLoad(EngineObject* clone, int32_t mode) {
     if (g_objectGraphAfterLoadHooks->afterLoad != nullptr)
@@ -473,7 +474,8 @@ EngineObject* ObjectGraph_InstantiateAtInParent(EngineObject* original, Componen
 }
 
 ORRERY_HOOK_SLOT(ObjectGraphSceneHooks, g_objectGraphSceneHooks, ObjectGraphScene,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ObjectGraphSceneHooks, sceneTransform))
+                 ORRERY_HOST_HOOK_FIELD(ObjectGraphSceneHooks, sceneTransform,
+                                        "the root transform of a host's scene by id; without it a copy into a scene named by id stays at the top"))
 
 namespace {
 

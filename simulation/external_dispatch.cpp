@@ -7,7 +7,7 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(ExternalDispatchHooks, ExternalDispatchFn, ExternalDispatch,
-                 ORRERY_HOOK_FIELD(ExternalDispatchHooks, dispatch))
+                 ORRERY_STANDIN_HOOK_FIELD(ExternalDispatchHooks, dispatch))
 
 bool Sim_Send(uint64_t target, SimAddress address, DispatchCommandId command, void* payload) {
     if (target == 0) return false;

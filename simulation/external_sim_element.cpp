@@ -166,7 +166,7 @@ bool ExternalSimElement_QueryState(ExternalSimElement* element, ElementStateReco
 }
 
 ORRERY_HOOK_SLOT(ExternalSimServiceHooks, ExternalSimService, ExternalSimServiceHooks,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ExternalSimServiceHooks, onElementReset))
+                 ORRERY_STANDIN_HOOK_FIELD(ExternalSimServiceHooks, onElementReset))
 
 void ExternalSimService_OnElementReset(ExternalSimObject* owner) {
     ExternalSimService.Call(&ExternalSimServiceHooks::onElementReset, owner);

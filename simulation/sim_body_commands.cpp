@@ -87,16 +87,16 @@ struct LiveVectorPayload {
 }  // namespace
 
 ORRERY_HOOK_SLOT(SimBodyStampHooks, SimBody_GetRecordStamp, SimBodyStamp,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyStampHooks, recordStamp))
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyStampHooks, recordStamp))
 ORRERY_HOOK_SLOT(SimBodyLinkServices, g_simBodyLinkServices, SimBodyLinkServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyLinkServices, collectLinks),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyLinkServices, getLinkArray),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyLinkServices, setLinkArray))
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyLinkServices, collectLinks),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyLinkServices, getLinkArray),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyLinkServices, setLinkArray))
 ORRERY_HOOK_SLOT(SimBodyQueryServices, g_simBodyQueryServices, SimBodyQueryServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyQueryServices, computeVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyQueryServices, queryRecord),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyQueryServices, findAttachment),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyQueryServices, accessors))
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyQueryServices, computeVector),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyQueryServices, queryRecord),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyQueryServices, findAttachment),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyQueryServices, accessors))
 
 int32_t SimBody_GetLinkArray(SimBodyComponent* body, int32_t kind, LabeledArray<int32_t>* out) {
     if (!HasSceneObject(body) || g_simBodyLinkServices->getLinkArray == nullptr) return 0;

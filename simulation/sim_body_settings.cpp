@@ -12,13 +12,13 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimBodyServices, g_simBodyServices, SimBodyServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, refreshPlacement),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, refreshAxes),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, refreshAxis),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, recomputeDerived),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, collectShapes),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, setAxisBlock),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimBodyServices, setAxisField))
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyServices, refreshPlacement),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyServices, refreshAxes),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyServices, refreshAxis),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyServices, recomputeDerived),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyServices, collectShapes),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyServices, setAxisBlock),
+                 ORRERY_STANDIN_HOOK_FIELD(SimBodyServices, setAxisField))
 
 namespace {
 

@@ -16,22 +16,22 @@ namespace orrery {
 
 SimGlobalSettings* g_simGlobalSettings = nullptr;
 ORRERY_HOOK_SLOT(SimSettingsServices, g_simSettingsServices, SimSettingsServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServices, listenerChanged),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServices, refresh))
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsServices, listenerChanged),
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsServices, refresh))
 ORRERY_HOOK_SLOT(SimSettingsServiceSetters, SimSettings_ServiceSetters, SimSettingsServiceSetters,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServiceSetters, setAcceleration),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServiceSetters, setScalar),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServiceSetters, setPairWithFlag),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsServiceSetters, setPair))
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsServiceSetters, setAcceleration),
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsServiceSetters, setScalar),
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsServiceSetters, setPairWithFlag),
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsServiceSetters, setPair))
 ORRERY_HOOK_SLOT(SimSettingsObjectServices, SimSettings_ObjectServices, SimSettingsObjectServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsObjectServices, first),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsObjectServices, second),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSettingsObjectServices, scaled))
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsObjectServices, first),
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsObjectServices, second),
+                 ORRERY_STANDIN_HOOK_FIELD(SimSettingsObjectServices, scaled))
 ORRERY_HOOK_SLOT(SimSceneServices, SimScene_Services, SimSceneServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSceneServices, withSettings),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSceneServices, withScene),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSceneServices, byId),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSceneServices, byId64))
+                 ORRERY_STANDIN_HOOK_FIELD(SimSceneServices, withSettings),
+                 ORRERY_STANDIN_HOOK_FIELD(SimSceneServices, withScene),
+                 ORRERY_STANDIN_HOOK_FIELD(SimSceneServices, byId),
+                 ORRERY_STANDIN_HOOK_FIELD(SimSceneServices, byId64))
 
 namespace {
 

@@ -9,15 +9,15 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimJointServices, g_simJointServices, SimJointServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, apply),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, sendParamBlock),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, prepareRotation),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setLinkedObjectA),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setLinkedObjectB),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setFlag),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, operations),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setLimitVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimJointServices, setSixAxisLimitVector))
+                 ORRERY_STANDIN_HOOK_FIELD(SimJointServices, apply),
+                 ORRERY_STANDIN_HOOK_FIELD(SimJointServices, sendParamBlock),
+                 ORRERY_STANDIN_HOOK_FIELD(SimJointServices, prepareRotation),
+                 ORRERY_STANDIN_HOOK_FIELD(SimJointServices, setLinkedObjectA),
+                 ORRERY_STANDIN_HOOK_FIELD(SimJointServices, setLinkedObjectB),
+                 ORRERY_STANDIN_HOOK_FIELD(SimJointServices, setFlag),
+                 ORRERY_STANDIN_HOOK_FIELD(SimJointServices, operations),
+                 ORRERY_STANDIN_HOOK_FIELD(SimJointServices, setLimitVector),
+                 ORRERY_STANDIN_HOOK_FIELD(SimJointServices, setSixAxisLimitVector))
 
 namespace {
 

@@ -40,14 +40,14 @@ bool SetFlag(SimKindJointComponent* j, uint8_t& field, bool value) {
 }  // namespace
 
 ORRERY_HOOK_SLOT(SimKindJointServices, g_simKindJointServices, SimKindJointServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, rebuild),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, applyKind2),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, applyKind6),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, applyBlock),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServices, normalizeBlock))
+                 ORRERY_STANDIN_HOOK_FIELD(SimKindJointServices, rebuild),
+                 ORRERY_STANDIN_HOOK_FIELD(SimKindJointServices, applyKind2),
+                 ORRERY_STANDIN_HOOK_FIELD(SimKindJointServices, applyKind6),
+                 ORRERY_STANDIN_HOOK_FIELD(SimKindJointServices, applyBlock),
+                 ORRERY_STANDIN_HOOK_FIELD(SimKindJointServices, normalizeBlock))
 
 ORRERY_HOOK_SLOT(SimKindJointServiceSetters, SimKindJoint_ServiceSetters, SimKindJointServiceSetters,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimKindJointServiceSetters, setJointKind))
+                 ORRERY_STANDIN_HOOK_FIELD(SimKindJointServiceSetters, setJointKind))
 
 // The kind joint's services; unset ones do nothing (the block is stored as
 // given).

@@ -5,7 +5,7 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimObjectRegistry, g_simObjectRegistry, SimObjectRegistry,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimObjectRegistry, find))
+                 ORRERY_STANDIN_HOOK_FIELD(SimObjectRegistry, find))
 
 namespace {
 
@@ -65,15 +65,17 @@ void SimLookup_ShapeRecord(SimShapeComponent* shape, ShapeRecord48* out) {
 }
 
 void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out) {
+    if (out == nullptr) return;
+    // A script that names no id asks for no object: the default scene.
     const SimObjectRecord* object =
-        g_simObjectRegistry->find != nullptr ? g_simObjectRegistry->find(*id) : nullptr;
+        id != nullptr && g_simObjectRegistry->find != nullptr ? g_simObjectRegistry->find(*id) : nullptr;
     *out =
         object != nullptr ? static_cast<uint64_t>(static_cast<int64_t>(object->sceneId)) : kSimDefaultSceneId;
 }
 
 ORRERY_HOOK_SLOT(SimLookupServices, g_simLookupServices, SimLookupServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimLookupServices, namedOperation),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimLookupServices, valueQuery))
+                 ORRERY_STANDIN_HOOK_FIELD(SimLookupServices, namedOperation),
+                 ORRERY_STANDIN_HOOK_FIELD(SimLookupServices, valueQuery))
 
 void SimService_NamedOperation(void* object, const char* text) {
     g_simLookupServices.Call(&SimLookupServices::namedOperation, object, text);

@@ -5,8 +5,8 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimModuleServices, g_simModuleServices, SimModuleServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimModuleServices, create),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimModuleServices, initialize))
+                 ORRERY_STANDIN_HOOK_FIELD(SimModuleServices, create),
+                 ORRERY_STANDIN_HOOK_FIELD(SimModuleServices, initialize))
 void* SimModuleInstance = nullptr;
 const char kSimModuleDescriptor[] = "Simulation";
 SimSettingsRecords g_simSettingsRecords;

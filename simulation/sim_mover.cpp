@@ -15,12 +15,12 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimMoverServices, g_simMoverServices, SimMoverServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, move),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, setActive),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, toWorld),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, frameDelta),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, setUpperScalar),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimMoverServices, setScalarG))
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, move),
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, setActive),
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, toWorld),
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, frameDelta),
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, setUpperScalar),
+                 ORRERY_STANDIN_HOOK_FIELD(SimMoverServices, setScalarG))
 
 namespace {
 

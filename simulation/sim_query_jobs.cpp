@@ -4,8 +4,8 @@ namespace orrery {
 
 JobFence QueryJobFence{};
 ORRERY_HOOK_SLOT(SimQueryJobServices, g_simQueryJobServices, SimQueryJobServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryJobServices, scheduleJob),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryJobServices, functions))
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryJobServices, scheduleJob),
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryJobServices, functions))
 
 void SimQuery_CompletePending() {
     if (QueryJobFence.job == nullptr) return;

@@ -15,12 +15,12 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimRigidServices, g_simRigidServices, SimRigidServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, rebuild),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, pushVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, prepareMove),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, collectShapes),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, modeEntry),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServices, sweepEvery))
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServices, rebuild),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServices, pushVector),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServices, prepareMove),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServices, collectShapes),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServices, modeEntry),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServices, sweepEvery))
 ORRERY_HOOK_SLOT(RigidGroupRegistryOperations, RigidGroupRegistry, RigidGroupRegistry,
                  ORRERY_OPTIONAL_HOOK_FIELD(RigidGroupRegistryOperations, groupChanged),
                  ORRERY_OPTIONAL_HOOK_FIELD(RigidGroupRegistryOperations, collectGroupShapes))
@@ -310,14 +310,14 @@ bool SimRigid_Sweep(SimRigidComponent* r, const Vector3f* direction, float dista
 }
 
 ORRERY_HOOK_SLOT(SimRigidServiceAccessors, SimRigid_ServiceAccessors, SimRigidServiceAccessors,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setDirectFlag),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, getVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, getQuad),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setRotation),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setAnsweredVector),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, setAnsweredQuad),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimRigidServiceAccessors, operations))
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServiceAccessors, setDirectFlag),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServiceAccessors, getVector),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServiceAccessors, getQuad),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServiceAccessors, setVector),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServiceAccessors, setRotation),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServiceAccessors, setAnsweredVector),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServiceAccessors, setAnsweredQuad),
+                 ORRERY_STANDIN_HOOK_FIELD(SimRigidServiceAccessors, operations))
 
 bool SimRigid_GetDirectFlag(const SimRigidComponent* r) { return r->directFlag != 0; }
 void SimRigid_SetDirectFlag(SimRigidComponent* r, uint8_t v) {

@@ -10,10 +10,10 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimQueryHooks, SimQuery_Prepare, SimQuery,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryHooks, prepare),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryHooks, finish))
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryHooks, prepare),
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryHooks, finish))
 ORRERY_HOOK_SLOT(SimShapePoseHooks, SimShape_WorldPose, SimShapePose,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapePoseHooks, worldPose))
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapePoseHooks, worldPose))
 
 namespace {
 
@@ -240,13 +240,13 @@ int32_t SimScene_BoxCastIntoArray(const int32_t* s, const Vector3f* c, const Vec
 }
 
 ORRERY_HOOK_SLOT(SimQueryEveryServices, g_simQueryEveryServices, SimQueryEveryServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, sphereSweepEvery),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, rayEvery),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, sphereOverlapEvery),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, capsuleSweepEvery),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, boxSweepEvery),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, capsuleOverlapEvery),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimQueryEveryServices, boxOverlapEvery))
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryEveryServices, sphereSweepEvery),
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryEveryServices, rayEvery),
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryEveryServices, sphereOverlapEvery),
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryEveryServices, capsuleSweepEvery),
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryEveryServices, boxSweepEvery),
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryEveryServices, capsuleOverlapEvery),
+                 ORRERY_STANDIN_HOOK_FIELD(SimQueryEveryServices, boxOverlapEvery))
 
 namespace {
 template <class Service, class... Args>

@@ -12,7 +12,7 @@ std::map<int32_t, std::unique_ptr<SimSceneRecord>>& Scenes() {
 }  // namespace
 
 ORRERY_HOOK_SLOT(SimOwnerHooks, g_simOwnerHooks, SimOwner,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimOwnerHooks, getSimObject))
+                 ORRERY_STANDIN_HOOK_FIELD(SimOwnerHooks, getSimObject))
 
 SimObjectRecord* SimOwner_GetSimObject(const SimShapeComponent* shape) {
     return g_simOwnerHooks.Call(&SimOwnerHooks::getSimObject, shape);

@@ -15,19 +15,19 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimShapeServices, g_simShapeServices, SimShapeServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, applyGroupWord),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, ownerWorldPosition),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setReferencedObject),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, effectiveObject),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, worldFrame),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, worldPoint),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, query),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setVectorFirst),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setVectorSecond),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setScalarFirst),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setScalarSecond),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setScalarThird),
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimShapeServices, setVectorLast))
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, applyGroupWord),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, ownerWorldPosition),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, setReferencedObject),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, effectiveObject),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, worldFrame),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, worldPoint),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, query),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, setVectorFirst),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, setVectorSecond),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, setScalarFirst),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, setScalarSecond),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, setScalarThird),
+                 ORRERY_STANDIN_HOOK_FIELD(SimShapeServices, setVectorLast))
 
 namespace {
 

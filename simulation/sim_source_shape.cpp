@@ -10,7 +10,7 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(SimSourceShapeHooks, SimSourceShape_SetSourceObject, SimSourceShapeHooks,
-                 ORRERY_OPTIONAL_HOOK_FIELD(SimSourceShapeHooks, setSourceObject))
+                 ORRERY_STANDIN_HOOK_FIELD(SimSourceShapeHooks, setSourceObject))
 
 namespace {
 

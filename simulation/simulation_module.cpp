@@ -39,24 +39,8 @@ std::span<const EngineClass> Simulation_Classes() {
 bool Simulation_Install() {
     EngineClasses_Register(Simulation_Classes());
     SimGlobalSettings_Create();
-    // Nothing keeps rigid groups or owner objects yet.
+    // Nothing keeps rigid groups yet.
     RigidGroupRegistry_InstallHooks({});
-    SimOwner_InstallHooks({});
-    // Nor does the stand-in simulation answer these of the components' own
-    // service tables (it answers the mover's and the query batches'): each
-    // is optional and installed empty, so a component call without a
-    // simulation answer does nothing or gives its default.
-    SimBodyServices_InstallHooks({});
-    SimKindJointServices_InstallHooks({});
-    SimKindJointServiceSetters_InstallHooks({});
-    ExternalSimServiceHooks_InstallHooks({});
-    SimModuleServices_InstallHooks({});
-    SimObjectRegistry_InstallHooks({});
-    SimRigidServices_InstallHooks({});
-    SimSettingsServices_InstallHooks({});
-    SimShapePose_InstallHooks({});
-    SimBodyStamp_InstallHooks({});
-    SimSourceShapeHooks_InstallHooks({});
     // The dispatch and the service tables that a simulation answers are
     // installed by that simulation: the library's stand-in at start-up, or
     // a host's in its place.

@@ -55,27 +55,10 @@ void MultiOffsetBlit(TextureBase* source, RenderTargetObject* target, Material* 
     LabeledArray_Free(view);
 }
 
-// One copy step: a null source only activates the target, a texture is
-// never copied onto itself, and the built-in copy material is chosen per
-// step from the source's answers.
+// One copy step through the built-in copy material, every pass.
 void CopyStep(TextureBase* source, RenderTargetObject* target, int32_t sourceSlice, int32_t destinationSlice,
               const float* scale, const float* offset) {
-    uint32_t flags = 1;
-    if (source == nullptr) {
-        if (target != nullptr) RenderTarget_ActivateWithViewport(target);
-        return;
-    }
-    if (Texture_IsRenderTargetTexture(source) && RenderTarget_IsPartOf(target, source)) return;
-    const uint32_t format = Texture_GetFormat(source);
-    const int32_t dimension = TextureDimension_Get(source);
-    const bool variantFlag = Texture_GetCopyVariantFlag(source);
-    Material* material = PreparedVariant_Select(variantFlag, dimension, format, sourceSlice, target,
-                                                RenderTarget_GetSliceCount(target), &flags);
-    if (material == nullptr) return;
-    const Shader* shader = dynamic_cast<const Shader*>(ResolveInstanceId(&material->shaderId));
-    if (shader == nullptr) shader = ShaderResource_GetFallback();
-    Blit_Execute(BlitContext(), source, target, destinationSlice, material, nullptr, shader, -1, flags, -1, scale,
-                 offset);
+    Blit_CopyStep(BlitContext(), source, target, sourceSlice, destinationSlice, -1, scale, offset);
 }
 
 // Every slice both hold, slice i into slice i; with none counted, one step

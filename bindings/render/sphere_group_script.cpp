@@ -1,5 +1,7 @@
 #include "bindings/render/sphere_group_script.h"
 
+#include "render/camera/camera_stereo_render.h"
+
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "scripting/entry_point_shapes.h"
@@ -175,9 +177,11 @@ void SphereGroupScript_Install() {
     SphereGroupScriptHooks hooks;
     hooks.deliverChanges = DeliverChanges;
     SphereGroupScript_InstallHooks(hooks);
-    // The script layer is the only one that keeps per-camera records.
+    // The script layer is the only one that keeps per-camera records; the
+    // stereo render tells the stereo device of a changed stereo camera.
     CameraHooks cameraHooks{};
     cameraHooks.eraseScriptRecord = CameraScriptRecords_Erase;
+    cameraHooks.stereoCameraChanged = Camera_StereoCameraChanged;
     Camera_InstallHooks(cameraHooks);
 }
 

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "gfx/material.h"
+#include "gfx/passes/blit_variants.h"
 #include "gfx/passes/full_screen_pass.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"
 #include "gfx/texture_base.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 
@@ -103,6 +105,34 @@ void Blit_Execute(PassDrawContext* context, const TextureBase* source, RenderTar
     (void)passData;
     const PassDrawRequest request = RequestFor(source, target, slice, cubeFace, scale, offset);
     FullScreenPass_Draw(context, request, source, pass, shader, material, target, flags);
+}
+
+void Blit_CopyStep(PassDrawContext* context, TextureBase* source, RenderTargetObject* target, int32_t sourceSlice,
+                   int32_t destinationSlice, int32_t pass, const float* scale, const float* offset) {
+    uint32_t flags = 1;
+    if (source == nullptr) {
+        if (target != nullptr) RenderTarget_ActivateWithViewport(target);
+        return;
+    }
+    if (Texture_IsRenderTargetTexture(source) && RenderTarget_IsPartOf(target, source)) return;
+    const uint32_t format = Texture_GetFormat(source);
+    const int32_t dimension = TextureDimension_Get(source);
+    const bool variantFlag = Texture_GetCopyVariantFlag(source);
+    Material* material = PreparedVariant_Select(variantFlag, dimension, format, sourceSlice, target,
+                                                RenderTarget_GetSliceCount(target), &flags);
+    if (material == nullptr) return;
+    const Shader* shader = dynamic_cast<const Shader*>(ResolveInstanceId(&material->shaderId));
+    if (shader == nullptr) shader = ShaderResource_GetFallback();
+    Blit_Execute(context, source, target, destinationSlice, material, nullptr, shader, pass, flags, -1, scale,
+                 offset);
+}
+
+void Blit_IntoRenderTexture(RenderTargetTexture* target, int32_t pass, TextureBase* source, const float* scale,
+                            const float* offset) {
+    if (target == nullptr) return;
+    static PassDrawContext context;
+    RenderTextureTarget holder(target);
+    Blit_CopyStep(&context, source, &holder, 0, 0, pass, scale, offset);
 }
 
 }  // namespace orrery

@@ -59,4 +59,15 @@ void Blit_Execute(PassDrawContext* context, const TextureBase* source, RenderTar
                   const Material* material, const void* passData, const Shader* shader, int32_t pass,
                   uint32_t flags, int32_t cubeFace, const float* scale, const float* offset);
 
+// One copy with the built-in copy material the source and target select
+// (PreparedVariant_Select): a null source only activates the target, a
+// texture is never copied onto its own render-target part. `pass` is the
+// material's pass, -1 for every pass.
+void Blit_CopyStep(PassDrawContext* context, TextureBase* source, RenderTargetObject* target, int32_t sourceSlice,
+                   int32_t destinationSlice, int32_t pass, const float* scale, const float* offset);
+// The render passes' blit a render texture asks for: the source copied into
+// the whole texture through the copy material's pass.
+void Blit_IntoRenderTexture(RenderTargetTexture* target, int32_t pass, TextureBase* source, const float* scale,
+                            const float* offset);
+
 }  // namespace orrery

@@ -44,6 +44,11 @@ void XrDevice_FinishCamera(XrDevice* device, int32_t cameraId) { device->finishe
 
 void XrDevice_FinishGroup(XrDevice* device) { ++device->finishGroupCalls; }
 
+void XrDevice_CameraChanged(XrDevice* device, int32_t cameraId) {
+    device->changedCameraId = cameraId;
+    ++device->cameraChangedCalls;
+}
+
 const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t, int32_t eye) {
     ++device->eyeViewQueries;
     return device->eyeWorldToCamera[eye == 0 ? 0 : 1];

@@ -85,6 +85,9 @@ struct XrDevice {
     int32_t submitTargetsCalls = 0;
     int32_t finishedCameraId = 0;
     int32_t finishGroupCalls = 0;
+    // The stereo camera last said to have changed (after its load).
+    int32_t changedCameraId = 0;
+    int32_t cameraChangedCalls = 0;
     // What the scripts' stereo facade reaches: the device's name, the flag it
     // is handed with a name list, the device flag (which the device may
     // refuse to change), the names last applied, and three operations the
@@ -131,6 +134,8 @@ void XrDevice_SetGroupPathFlag(XrDevice* device, bool avoidsDeferred);
 void XrDevice_SubmitTargets(XrDevice* device, RenderTargetTexture* const targets[2], bool inDeviceLayout);
 void XrDevice_FinishCamera(XrDevice* device, int32_t cameraId);
 void XrDevice_FinishGroup(XrDevice* device);
+// A stereo camera changed (its settings were loaded); by instance id.
+void XrDevice_CameraChanged(XrDevice* device, int32_t cameraId);
 bool XrDevice_UsesTextureArrays(const XrDevice* device);
 // The eye's normalised rectangle within the viewport; false when the device
 // has none (eye 0 or 1, anything else reads eye 1).

@@ -89,10 +89,10 @@ struct OwnerMapLock {
 }  // namespace
 
 ORRERY_HOOK_SLOT(RenderTargetBindHooks, g_renderTargetBindHooks, RenderTargetBind,
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, CurrentCamera),
+                 ORRERY_HOOK_FIELD(RenderTargetBindHooks, CurrentCamera),
                  ORRERY_HOOK_FIELD(RenderTargetBindHooks, Cameras_DetachSurface),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, Display_GetRect),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, StereoSetting))
+                 ORRERY_HOOK_FIELD(RenderTargetBindHooks, Display_GetRect),
+                 ORRERY_HOOK_FIELD(RenderTargetBindHooks, StereoSetting))
 
 RenderTargetSetup* BindRenderTargetsFull(RenderTargetSetup* setup, int32_t colorCount,
                                          DeviceSurfaceRecord* const* colorSurfaces,

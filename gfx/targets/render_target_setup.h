@@ -54,9 +54,9 @@ struct BindCamera {
     float targetRect[4] = {};                    // the camera's target, in pixels
 };
 
-// The render module installs the camera side; the display rectangle, the
-// stereo setting and the current camera are optional until a module owns
-// them.
+// The render module installs all four: the camera the render loop made
+// current, the surface detach, the main display's rectangle and the device
+// state's stereo mode.
 struct RenderTargetBindHooks {
     // False without a current camera.
     bool (*CurrentCamera)(BindCamera* out) = nullptr;

@@ -613,7 +613,7 @@ void Blit_WithDefaultScaleOffset(TextureBase* source, int32_t passIndex, RenderT
 }
 
 ORRERY_HOOK_SLOT(RenderPassServices, g_passServices, RenderPassServices,
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassServices, Blit),
+                 ORRERY_HOOK_FIELD(RenderPassServices, Blit),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassServices, Texture_NotifyCreated))
 
 uint32_t* RenderTexture_GetSurfaceHandle(const RenderTargetTexture* texture, uint32_t* out, int32_t element) {

@@ -81,9 +81,9 @@ void RenderTargetTexture_SurfaceOpA(RenderTargetTexture* texture, bool color, bo
 // Renders another texture into this one through the render passes' blit
 // with the default scale (1, 1) and offset (0, 0).
 void Blit_WithDefaultScaleOffset(TextureBase* source, int32_t passIndex, RenderTargetTexture* target);
-// What surface code asks of the render passes; null answers neutrally. Both
-// optional: no pass blits into surfaces or watches their creation yet, so
-// the render passes module installs them empty.
+// What surface code asks of the render passes: the blit, a copy through the
+// built-in copy material (gfx/passes/blit_routines.h), and the notice that
+// a texture's surfaces were made, which nothing watches yet.
 struct RenderPassServices {
     void (*Blit)(RenderTargetTexture* target, int32_t passIndex, TextureBase* source, const float* scale2,
                  const float* offset2) = nullptr;

@@ -60,7 +60,8 @@ ClassIndexRange TransformClassRange = {0, 0};
 ORRERY_HOOK_SLOT(TransformParentHooks, g_transformParentEntity, TransformParent,
                  ORRERY_HOOK_FIELD(TransformParentHooks, parentEntity))
 ORRERY_HOOK_SLOT(EntityActivatedHooks, EntityActivatedCallback, EntityActivated,
-                 ORRERY_OPTIONAL_HOOK_FIELD(EntityActivatedHooks, activated))
+                 ORRERY_HOST_HOOK_FIELD(EntityActivatedHooks, activated,
+                                        "a host told of every entity activation change; without it nobody is told"))
 const GameMessage kLayerChangedMessage = {0, "OnLayerChanged"};
 bool g_gameMessageLogSends = false;
 

@@ -62,7 +62,8 @@ int32_t NextRuntimeId() {
 
 std::atomic<int64_t> InstanceIdCounter{0};
 ORRERY_HOOK_SLOT(InstanceDestroyedHooks, InstanceDestroyedHook, InstanceDestroyed,
-                 ORRERY_OPTIONAL_HOOK_FIELD(InstanceDestroyedHooks, destroyed))
+                 ORRERY_HOST_HOOK_FIELD(InstanceDestroyedHooks, destroyed,
+                                        "a host told the id of every object as it is destroyed; without it nobody is told"))
 
 const ClassRecord* EngineObject::ClassDescriptor() const { return &g_rootClass; }
 

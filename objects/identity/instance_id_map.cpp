@@ -26,8 +26,10 @@ EngineObject* FindInMap(int32_t id) {
 }  // namespace
 
 ORRERY_HOOK_SLOT(InstanceIdResolveHookSlot, InstanceIdResolveHook, InstanceIdResolve,
-                 ORRERY_OPTIONAL_HOOK_FIELD(InstanceIdResolveHookSlot, function),
-                 ORRERY_OPTIONAL_HOOK_FIELD(InstanceIdResolveHookSlot, userData))
+                 ORRERY_HOST_HOOK_FIELD(InstanceIdResolveHookSlot, function,
+                                        "a host's resolver asked for an unknown id before the loader; without it the loader answers"),
+                 ORRERY_HOST_HOOK_FIELD(InstanceIdResolveHookSlot, userData,
+                                        "what the host's id resolver is handed; without a resolver unused"))
 
 InstanceIdMap* InstanceIdMap_Get() { return g_map.load(std::memory_order_acquire); }
 void InstanceIdMap_Set(InstanceIdMap* map) { g_map.store(map, std::memory_order_release); }

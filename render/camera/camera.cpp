@@ -26,11 +26,13 @@ namespace orrery {
 LabeledArray<Camera*> CameraRegistry;
 std::atomic<int64_t> CameraRegistryLock{0};
 ClassIndexRange g_cameraEffectClassRange{};
-ORRERY_HOOK_SLOT(CameraHooks, g_cameraHooks, Camera, ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, eraseScriptRecord),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, stereoCameraChanged),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, effectCameraChanged),
+ORRERY_HOOK_SLOT(CameraHooks, g_cameraHooks, Camera, ORRERY_HOOK_FIELD(CameraHooks, eraseScriptRecord),
+                 ORRERY_HOOK_FIELD(CameraHooks, stereoCameraChanged),
+                 ORRERY_HOST_HOOK_FIELD(CameraHooks, effectCameraChanged,
+                                        "tells a host's effect component beside a camera that the camera changed; without it nobody is told"),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, releaseTargetTexture),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, siblingDraw))
+                 ORRERY_HOST_HOOK_FIELD(CameraHooks, siblingDraw,
+                                        "the draw of a host's effect component beside a camera; without it the sibling draws nothing"))
 
 void CameraSibling_Draw(Component* component, Camera* camera) {
     if (g_cameraHooks->siblingDraw != nullptr) g_cameraHooks->siblingDraw(component, camera);

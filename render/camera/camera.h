@@ -256,8 +256,9 @@ extern std::atomic<int64_t> CameraRegistryLock;
 void CameraRegistryLock_Enter();
 void CameraRegistryLock_Leave();
 
-// Hooks of higher layers, installed by the module that implements them; each
-// is optional (a camera without them skips the step).
+// Hooks of higher layers, installed by the module that implements them (the
+// script record's eraser); the effect component's two are a host's, and a
+// camera without a hook skips its step.
 struct CameraHooks {
     // Erases the script layer's record of the camera (teardown).
     void (*eraseScriptRecord)(int32_t cameraId);

@@ -24,10 +24,10 @@ namespace orrery {
 
 SceneRendererSource g_sceneRenderers = {nullptr, nullptr, 0, 0, nullptr, nullptr};
 ORRERY_HOOK_SLOT(CameraCullHooks, g_cameraCullHooks, CameraCull,
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, preCull),
+                 ORRERY_HOOK_FIELD(CameraCullHooks, preCull),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, fillCullingFrame),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, prepareLightData),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, scheduleFrameUpdates),
+                 ORRERY_HOOK_FIELD(CameraCullHooks, scheduleFrameUpdates),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, finishScratch),
                  ORRERY_HOOK_FIELD(CameraCullHooks, resolveShader),
                  ORRERY_HOOK_FIELD(CameraCullHooks, tagToId))

@@ -35,11 +35,16 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(CameraScriptRenderHooks, g_cameraScriptRenderHooks, CameraScriptRender,
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, preRender),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, faceRendered),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, faceRenderActive),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, reducedRender),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraScriptRenderHooks, afterScriptRender))
+                 ORRERY_HOST_HOOK_FIELD(CameraScriptRenderHooks, preRender,
+                                        "the player's three pre-render functions before a script render; without them none run"),
+                 ORRERY_HOST_HOOK_FIELD(CameraScriptRenderHooks, faceRendered,
+                                        "the player's step after each face of a cube render; without it nothing runs between faces"),
+                 ORRERY_HOST_HOOK_FIELD(CameraScriptRenderHooks, faceRenderActive,
+                                        "the player's renderer update service told a face render is on or off; without it nothing is told"),
+                 ORRERY_HOST_HOOK_FIELD(CameraScriptRenderHooks, reducedRender,
+                                        "the player's reduced render, drawn in its reduced mode; without it that mode draws nothing"),
+                 ORRERY_HOST_HOOK_FIELD(CameraScriptRenderHooks, afterScriptRender,
+                                        "the player's step after every script render; without it nothing runs after one"))
 
 CallbackList* ScriptRenderCallbacks_List() { return &GlobalCallbacks_Get()->lists[kScriptRenderCallbackListIndex]; }
 

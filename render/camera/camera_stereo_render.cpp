@@ -5,6 +5,7 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_cull.h"
+#include "render/camera/camera_render_path.h"
 #include "render/device/render_device_state.h"
 #include "render/camera/camera_rendered_registry.h"
 #include "services/logging/log_report.h"
@@ -13,7 +14,7 @@
 namespace orrery {
 
 StereoRenderHook* g_stereoRenderHook = nullptr;
-StereoRenderSteps g_stereoRenderSteps = {nullptr, nullptr, nullptr};
+StereoRenderSteps g_stereoRenderSteps = {nullptr};
 
 namespace {
 
@@ -70,7 +71,7 @@ void Complete(Camera* c, const SavedSettings& saved, RenderFrameScratch scratch[
     c->colorSurfaceTextures[0] = nullptr;
     c->explicitTargetBuffers = 0;
     c->targetTexture = Camera_ResolveTargetTexture(c);
-    if (g_stereoRenderSteps.bindTarget != nullptr) g_stereoRenderSteps.bindTarget(c);
+    Camera_BindTarget(c);
     Camera_ReleaseRenderTemporaries(c);
     Camera_StoreNormalizedViewport(c, saved.normalizedViewport);
     c->viewIsImplicit = saved.viewIsImplicit;
@@ -154,7 +155,7 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
     } else {
         c->inStereoRender = 0;
     }
-    if (g_stereoRenderSteps.updateVelocity != nullptr) g_stereoRenderSteps.updateVelocity(c);
+    Camera_UpdateVelocity(c);
 
     const bool bothEyes = first == 0 && end == 2;
     if ((bothEyes || Camera_SupportsSinglePassStereo(c)) && singlePass && method != 0) {
@@ -199,6 +200,10 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
         XrDevice_SetPass(g_xrDevice, base);
     }
     Complete(c, saved, scratch);
+}
+
+void Camera_StereoCameraChanged(Camera* camera) {
+    if (g_xrDevice != nullptr && camera != nullptr) XrDevice_CameraChanged(g_xrDevice, camera->instanceId);
 }
 
 }  // namespace orrery

@@ -28,16 +28,17 @@ struct StereoRenderHook {
 };
 extern StereoRenderHook* g_stereoRenderHook;
 
-// Steps of the camera render path the stereo render calls; each may be null.
+// A host's marker bracketing the start of each multi-pass stereo pass (1
+// before, 0 after), for its profiler; null: none.
 struct StereoRenderSteps {
-    // Brackets the start of each multi-pass stereo pass (1 before, 0 after).
     void (*passMarker)(int32_t phase, int32_t pass);
-    void (*updateVelocity)(Camera* camera);
-    void (*bindTarget)(Camera* camera);
 };
 extern StereoRenderSteps g_stereoRenderSteps;
 
 void Camera_RenderStereo(Camera* camera, StereoRenderCallback* callback);
+// The stereo render hook's notice that a stereo camera changed: the stereo
+// device hears of it, when there is one.
+void Camera_StereoCameraChanged(Camera* camera);
 // Render flags of a single-pass stereo render by stereo method.
 uint32_t StereoRender_SinglePassFlags(int32_t method);
 // Re-arms the once-per-process refusal of orthographic stereo cameras (tests).

@@ -97,7 +97,11 @@ TEST_F(CameraStereoRender, SinglePassRendersOnceWithTheFlagsOfItsMethodAndGivesT
         std::memcpy(projection, camera->projection, 64);
         std::memcpy(nonOblique, camera->nonObliqueProjection, 64);
         const int32_t mode = camera->projectionMode;
+        float position[3];
+        Camera_GetWorldPosition(camera, position);
+        camera->lastPosition[0] = position[0] + 5.0f;
         Camera_RenderStereo(camera, &callback);
+        EXPECT_EQ(camera->lastPosition[0], position[0]) << "the render brings the camera's velocity up to date";
         ASSERT_EQ(callback.passes.size(), 1u) << c.flags;
         EXPECT_EQ(callback.passes[0].flags, c.flags);
         EXPECT_EQ(callback.passes[0].culled, 1) << "one culling serves both eyes";

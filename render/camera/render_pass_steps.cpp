@@ -16,7 +16,7 @@ ORRERY_HOOK_SLOT(RenderPassSteps, g_renderPassSteps, RenderPassSteps,
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, executePass),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, depthPass),
                  ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, replacementTagRender),
-                 ORRERY_OPTIONAL_HOOK_FIELD(RenderPassSteps, updateRendererTypes))
+                 ORRERY_HOOK_FIELD(RenderPassSteps, updateRendererTypes))
 ORRERY_HOOK_SLOT(CubeTextureSteps, g_cubeTextureSteps, CubeTextureSteps,
                  ORRERY_HOOK_FIELD(CubeTextureSteps, filterLevels),
                  ORRERY_HOOK_FIELD(CubeTextureSteps, blitWithMaterial),

@@ -12,8 +12,10 @@ ORRERY_HOOK_SLOT(CameraRenderSteps, g_cameraRenderSteps, CameraRenderSteps,
 RenderSettingsAsset* g_renderSettings = nullptr;
 
 ORRERY_HOOK_SLOT(CameraDrawHooks, g_cameraDrawHooks, CameraDraw,
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraDrawHooks, ownerPass),
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraDrawHooks, postRender))
+                 ORRERY_HOST_HOOK_FIELD(CameraDrawHooks, ownerPass,
+                                        "the draw of a host's drawing component on the camera's owner; without it the owner's pass runs its events only"),
+                 ORRERY_HOST_HOOK_FIELD(CameraDrawHooks, postRender,
+                                        "a host's global post-render object run after a camera's post-render hooks; without it none runs"))
 
 void SceneRenderer::RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) {
     ++renderCount;

@@ -24,10 +24,9 @@ public:
     virtual void RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
     uint32_t renderCount = 0;
 };
-// What a camera's render draws beyond its passes; each is optional: no
-// module of the library draws an owner's component pass or a post-render
-// object yet, so the render module installs the boundary empty and tests
-// swap in tracers.
+// What a camera's render draws beyond its passes: both are a host's (the
+// drawing component class and the post-render object are no part of the
+// library), so the render module installs the boundary empty.
 struct CameraDrawHooks {
     // The owner's drawing component draws for the camera.
     void (*ownerPass)(Camera* camera);

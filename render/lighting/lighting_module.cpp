@@ -30,6 +30,13 @@ float SettingsFogDensity() {
     return s != nullptr && s->fogEnabled != 0 ? s->fogDensity : 0.0f;
 }
 
+// Bringing the render settings up to date recomputes the current settings'
+// environment from their fields; applying them pushes them to the device.
+void UpdateCurrentSettings() {
+    if (g_currentGlobalRenderSettings != nullptr) GlobalRenderSettings_RecomputeEnvironment(g_currentGlobalRenderSettings);
+}
+void ApplyCurrentSettings(RenderSettingsRecord*) { GlobalRenderSettings_ApplyCurrent(); }
+
 // A failed read has failed the stream already; the status adds nothing a copy needs.
 void RenderSettings_CopyRead(GlobalRenderSettings* settings, BinaryStreamReader* reader) {
     RenderSettings_TransferRead(settings, reader);
@@ -50,9 +57,7 @@ bool Lighting_Install() {
     EngineClasses_Register(Lighting_Classes());
     CameraBackgroundObject_InstallHooks({SettingsBackgroundObject});
     ScreenItemDraw_InstallHooks({SettingsFogDensity});
-    // Nothing here brings the device's render settings up to date yet: the
-    // boundary is installed empty, and pending settings are only marked applied.
-    RenderSettingsApply_InstallHooks({});
+    RenderSettingsApply_InstallHooks({UpdateCurrentSettings, ApplyCurrentSettings});
     // Nor does it gather a work object's light lists yet: they stay empty.
     RenderWorkLight_InstallHooks({});
     // Scripts reach the render settings whenever they run: until a scene

@@ -213,8 +213,8 @@ std::unordered_map<uint32_t, DrawNodeList*>& TargetLists() {
 }  // namespace
 
 ORRERY_HOOK_SLOT(DrawNodeCallbacks, g_drawNodeCallbacks, DrawNodeCallbacks,
-                 ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, meshDraw),
-                 ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, meshBatch),
+                 ORRERY_HOOK_FIELD(DrawNodeCallbacks, meshDraw),
+                 ORRERY_HOOK_FIELD(DrawNodeCallbacks, meshBatch),
                  ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, callbackDraw32),
                  ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, callbackDraw40),
                  ORRERY_OPTIONAL_HOOK_FIELD(DrawNodeCallbacks, levelSelector))
@@ -389,6 +389,12 @@ void DrawNodeList_Clear(DrawNodeList* list) {
     for (DrawNodeListEntry& entry : list->entries) DrawNode_Delete(static_cast<DrawNode*>(entry.node));
     list->entries.count = 0;
     list->bounds.count = 0;
+}
+
+void DrawNodeLists_ClearAll() {
+    DrawNodeList_Clear(DrawNodeLists_Default());
+    for (auto& [target, list] : TargetLists())
+        if (list != nullptr) DrawNodeList_Clear(list);
 }
 
 }  // namespace orrery

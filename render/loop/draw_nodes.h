@@ -108,10 +108,10 @@ struct MeshDrawPayload {
     DrawSharedBlock* gpuData;  // one reference; null: none
 };
 
-// The draw callbacks of the mesh path and the detail-level choice, for the
-// module that draws meshes to install; the item's release drops the
-// payload's references and is always set. No module draws meshes yet, so
-// the render module installs the boundary empty.
+// The draw callbacks of the mesh path and the detail-level choice; the
+// item's release drops the payload's references and is always set. The
+// render passes install the mesh draw and batch (render/passes/
+// mesh_draw_callbacks.h).
 struct DrawNodeCallbacks {
     DrawItemDrawCallback meshDraw = nullptr;
     DrawItemBatchCallback meshBatch = nullptr;
@@ -214,5 +214,8 @@ MeshDrawNode* MeshDrawNode_Create(const Matrix4x4f& worldMatrix, DrawNodeMesh* m
                                   const uint32_t* targetId);
 // Deletes every node of the list and empties it.
 void DrawNodeList_Clear(DrawNodeList* list);
+// The end of a frame's draws: every node of the default list and of the
+// lists registered for targets is deleted.
+void DrawNodeLists_ClearAll();
 
 }  // namespace orrery

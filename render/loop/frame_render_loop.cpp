@@ -1,5 +1,7 @@
 #include "render/loop/frame_render_loop.h"
 
+#include "render/loop/draw_nodes.h"
+
 #include <algorithm>
 
 #include "gfx/device/graphics_device.h"
@@ -166,6 +168,8 @@ FrameRenderSummary FrameRenderLoop_Run() {
     if (began) RenderDevice_BeginFrame();
     TextureLoad_Update(device);
     g_lastSummary = FrameRenderLoop_RenderCameras(nullptr);
+    // What was drawn with a matrix was drawn for this frame only.
+    DrawNodeLists_ClearAll();
     if (began) RenderDevice_EndFrame();
     return g_lastSummary;
 }

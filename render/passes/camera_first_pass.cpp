@@ -22,7 +22,8 @@
 namespace orrery {
 
 ORRERY_HOOK_SLOT(CameraFirstPassHooks, g_cameraFirstPassHooks, CameraFirstPass,
-                 ORRERY_OPTIONAL_HOOK_FIELD(CameraFirstPassHooks, frameBegins))
+                 ORRERY_HOST_HOOK_FIELD(CameraFirstPassHooks, frameBegins,
+                                        "a host's frame hook told each renderable camera's viewport as its first pass begins; without it nobody is told"))
 
 namespace {
 

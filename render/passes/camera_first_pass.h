@@ -64,7 +64,7 @@ void FirstPass_TargetFormats(int32_t formats[kFirstPassTargetCount]);
 // Items per job: max(minimum, count / jobs + 1).
 uint32_t FirstPass_ItemsPerJob(uint32_t itemCount, uint32_t jobCount, uint32_t minimum);
 
-// Told of the camera's viewport as the pass begins; nothing listens yet,
+// Told of the camera's viewport as the pass begins: a host's frame hook,
 // so the passes module installs the boundary empty.
 struct CameraFirstPassHooks {
     void (*frameBegins)(const float* viewport4);

@@ -9,6 +9,7 @@
 
 #include "core/memory/prefetch.h"
 #include "gfx/device/graphics_device.h"
+#include "render/loop/draw_nodes.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/state/builtin_property_id.h"
 #include "render/state/shader_globals.h"
@@ -459,22 +460,61 @@ DrawState MeshDrawState(const MeshRendererSideBlock& side, DrawItemList* list, u
 
 }  // namespace
 
-void MeshRenderer_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t subItem) {
-    const auto* side = SideBlock<MeshRendererSideBlock>(list, itemIndex);
-    if (side == nullptr) return;
-    uint32_t bits = RendererKeyBits(*side);
+namespace {
+
+void DrawMeshSide(const MeshRendererSideBlock& side, DrawItemList* list, uint32_t itemIndex, int32_t channelRequest,
+                  uint32_t subItem) {
+    uint32_t bits = RendererKeyBits(side);
     if (Matrix_Mirrors(list->items.data[itemIndex].nodeData.worldMatrix.m)) bits |= kLayoutKeyMirrored;
-    DrawState state = MeshDrawState(*side, list, itemIndex, subItem);
+    DrawState state = MeshDrawState(side, list, itemIndex, subItem);
     // The extra stream is described again for this request: the pass's
     // request may ask for skin channels registration did not know about.
     VertexChannel extra[kVertexChannelCount];
     const uint32_t request = static_cast<uint32_t>(channelRequest);
     if ((request & kRequestSkinBits) != 0) {
-        const uint32_t available = VertexChannelTable_ChannelMask(side->mesh->channelTable);
+        const uint32_t available = VertexChannelTable_ChannelMask(side.mesh->channelTable);
         MeshStreams_DescribeMissing(available, request, extra);
         state.extraStreams = extra;
     }
-    DrawMesh(*side->mesh, request, bits, 4, state);
+    DrawMesh(*side.mesh, request, bits, 4, state);
+}
+
+// A mesh draw node's payload read as a mesh renderer's side block: its
+// geometry and the item's bounds, without a renderer's materials or
+// per-draw state. False for geometry a mesh renderer would not draw either.
+bool PayloadSide(DrawItemList* list, uint32_t itemIndex, MeshRendererSideBlock* out) {
+    if (list == nullptr || itemIndex >= list->items.count) return false;
+    const DrawItem& item = list->items.data[itemIndex];
+    const auto* payload = static_cast<const MeshDrawPayload*>(item.customData);
+    if (payload == nullptr || payload->geometry == nullptr) return false;
+    const SharedVertexData* mesh = payload->geometry;
+    if ((VertexChannelTable_ChannelMask(mesh->channelTable) & ~kChannelNotVertexData) == 0) return false;
+    if (mesh->indexBuffer.is32Bit == 1 && mesh->indexBuffer.bytes.count == 0) return false;
+    *out = MeshRendererSideBlock{};
+    out->channelFill = MeshRenderer_FillChannels;
+    out->mesh = payload->geometry;
+    out->keywordSlot = -1;
+    std::memcpy(out->bounds, &item.nodeData.worldBox, sizeof(out->bounds));
+    return true;
+}
+
+}  // namespace
+
+void MeshRenderer_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t subItem) {
+    if (const auto* side = SideBlock<MeshRendererSideBlock>(list, itemIndex))
+        DrawMeshSide(*side, list, itemIndex, channelRequest, subItem);
+}
+
+void MeshDrawNode_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t subItem) {
+    MeshRendererSideBlock side;
+    if (PayloadSide(list, itemIndex, &side)) DrawMeshSide(side, list, itemIndex, channelRequest, subItem);
+}
+
+void MeshDrawNode_DrawBatch(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count, int32_t channelRequest,
+                            const BatchDrawFlags* flags) {
+    BatchEntries_ForEach(entries, count, flags, [&](const DrawBatchEntry& e) {
+        MeshDrawNode_Draw(list, e.itemIndex, channelRequest, e.subItem);
+    });
 }
 
 void MeshRenderer_DrawBatch(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,

@@ -3,13 +3,16 @@
 #include "render/passes/camera_first_pass.h"
 #include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/camera_step.h"
+#include "render/passes/mesh_draw_callbacks.h"
 #include "render/passes/pass_services.h"
+#include "render/loop/draw_nodes.h"
 #include "render/passes/render_registrations.h"
 #include "render/passes/scene_pass.h"
 #include "render/passes/scene_shadows.h"
 #include "render/shadows/render_callback_list.h"
 #include "render/state/view_settings_record.h"
 #include "render/camera/render_pass_steps.h"
+#include "gfx/passes/blit_routines.h"
 #include "gfx/targets/render_target_surfaces.h"
 
 namespace orrery {
@@ -40,7 +43,8 @@ std::span<const EngineClass> Passes_Classes() {
 bool Passes_Install() {
     EngineClasses_Register(Passes_Classes());
     CameraPass_InstallHooks({&RunCameraPassPipeline});
-    RenderPassServices_InstallHooks({});  // no pass blits into surfaces yet
+    // A render texture's blit copies through the built-in copy material.
+    RenderPassServices_InstallHooks({&Blit_IntoRenderTexture, nullptr});
     CameraFirstPass_InstallHooks({});
     // No render loop keeps view pairs yet: the camera step renders none.
     CameraStep_InstallHooks({});
@@ -52,12 +56,18 @@ bool Passes_Install() {
     steps.cullRenderers = &ScenePass_CullRenderers;
     steps.updateRendererTypes = &RendererTypes_SchedulePending;
     RenderPassSteps_InstallHooks(steps);
+    // Meshes drawn with a matrix draw through the mesh renderers' draw.
+    DrawNodeCallbacks meshCallbacks{};
+    meshCallbacks.meshDraw = &MeshDrawNode_Draw;
+    meshCallbacks.meshBatch = &MeshDrawNode_DrawBatch;
+    DrawNodeCallbacks_InstallHooks(meshCallbacks);
     SceneShadows_Install();
     return true;
 }
 
 void Passes_Uninstall() {
     SceneShadows_Uninstall();
+    DrawNodeCallbacks_UninstallHooks();
     RenderPassServices_UninstallHooks();
     CameraFirstPass_UninstallHooks();
     CameraStep_UninstallHooks();

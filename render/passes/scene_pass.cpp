@@ -4,11 +4,13 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
+#include "render/culling/culling_record.h"
 #include "render/device/global_render_state.h"
 #include "render/lighting/screen_item_asset.h"
 #include "render/lighting/screen_item_draw.h"
 #include "render/lighting/screen_item_set.h"
 #include "render/loop/draw_item_list.h"
+#include "render/loop/draw_nodes.h"
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/scene_draw_sources.h"
 #include "render/overlay/marker_component.h"
@@ -41,6 +43,7 @@ namespace {
 
 // One camera's draw items, their main-pass records and their lights.
 struct SceneDraw {
+    FrameAllocator allocator;  // the draw nodes' payloads, kept until the list is cleared
     DrawItemList list;
     FrameSideBuffer side;
     std::vector<PassDrawRecord> records;
@@ -54,9 +57,8 @@ struct SceneDraw {
     SceneDraw& operator=(const SceneDraw&) = delete;
 };
 
-// The items of the scene's draw sources the camera's culling left visible,
-// with their records and the lights that reach the camera.
-void BuildDraw(Camera* camera, RenderFrameScratch* scratch, SceneDraw* draw) {
+// The items of the scene's draw sources the camera's culling left visible.
+void AddSourceItems(RenderFrameScratch* scratch, SceneDraw* draw) {
     if (scratch == nullptr || scratch->visibleLists.count == 0) return;
     const VisibleIndexList& visible = scratch->visibleLists[0];
     if (visible.indices == nullptr || visible.count <= 0) return;
@@ -75,14 +77,45 @@ void BuildDraw(Camera* camera, RenderFrameScratch* scratch, SceneDraw* draw) {
         renderers.push_back(record);
     }
     if (renderers.empty()) return;
-
     DrawItemList& list = draw->list;
+    const uint64_t first = list.items.count;
     MeshRenderer_AddItems(renderers.data(), static_cast<uint32_t>(renderers.size()), 0, &list, &draw->side);
-    for (uint64_t i = 0; i < list.items.count; ++i) {
+    for (uint64_t i = first; i < list.items.count; ++i) {
         DrawItem& item = list.items.data[i];
         if (item.source != nullptr)
             item.sourceInstanceId = static_cast<const SceneDrawSource*>(item.source)->SceneDrawSource_InstanceId();
     }
+}
+
+// The frame's draw nodes (meshes drawn with a matrix) the camera sees: the
+// default list's and those of the list made for this camera, when their
+// layer is in its culling mask and their bounds within its culling planes.
+void AddDrawNodeItems(Camera* camera, RenderFrameScratch* scratch, SceneDraw* draw) {
+    DrawNodeList* lists[2] = {DrawNodeLists_Default(), DrawNodeLists_ForTarget(camera->instanceId)};
+    const CullingParameters* culling = scratch != nullptr ? &scratch->results.scene.parameters : nullptr;
+    DrawNodeFrame frame{&draw->allocator};
+    const DrawNodeRenderContext context{0.0f, nullptr};
+    for (int32_t l = 0; l < 2; ++l) {
+        DrawNodeList* list = lists[l];
+        if (l == 1 && list == lists[0]) break;
+        for (uint64_t i = 0; i < list->entries.count; ++i) {
+            auto* node = static_cast<DrawNode*>(list->entries.data[i].node);
+            if (node == nullptr || node->layer > 31 || (camera->cullingMask & (1u << node->layer)) == 0) continue;
+            if (culling != nullptr && culling->planeCount > 0 && i < list->bounds.count &&
+                !AABB_InsidePlanes(list->bounds.data[i], culling->planes, culling->planeCount))
+                continue;
+            node->secondBase->AddDrawItem(&frame, &draw->list, &context);
+        }
+    }
+}
+
+// What the camera draws of the scene, with the items' records and the
+// lights that reach the camera.
+void BuildDraw(Camera* camera, RenderFrameScratch* scratch, SceneDraw* draw) {
+    AddSourceItems(scratch, draw);
+    AddDrawNodeItems(camera, scratch, draw);
+    DrawItemList& list = draw->list;
+    if (list.items.count == 0) return;
     const float* worldToCamera = Camera_GetWorldToCamera(camera);
     draw->records.reserve(list.items.count);
     for (uint64_t i = 0; i < list.items.count; ++i) {

@@ -2,11 +2,11 @@
 
 namespace orrery {
 ORRERY_HOOK_SLOT(ChangeTrackingHooks, g_changeTrackingHooks, ChangeTracking,
-                 ORRERY_OPTIONAL_HOOK_FIELD(ChangeTrackingHooks, flags),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ChangeTrackingHooks, markDirty),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ChangeTrackingHooks, dispatch),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ChangeTrackingHooks, created),
-                 ORRERY_OPTIONAL_HOOK_FIELD(ChangeTrackingHooks, removed))
+                 ORRERY_HOOK_FIELD(ChangeTrackingHooks, flags),
+                 ORRERY_HOOK_FIELD(ChangeTrackingHooks, markDirty),
+                 ORRERY_HOOK_FIELD(ChangeTrackingHooks, dispatch),
+                 ORRERY_HOOK_FIELD(ChangeTrackingHooks, created),
+                 ORRERY_HOOK_FIELD(ChangeTrackingHooks, removed))
 
 uint32_t& ChangeNotify_GetFlags(void* object) {
     if (uint32_t* word = g_changeTrackingHooks.Call(&ChangeTrackingHooks::flags, object)) return *word;

@@ -1,8 +1,20 @@
 // What a lower module needs from a higher one is one hooks struct per
 // boundary, kept in a HookSlot that the higher module's install step fills
 // exactly once. Every slot joins one registry when the program loads, so a
-// start-up test can walk them all: after start-up every required field is
-// set, after shutdown every field is clear.
+// start-up test can walk them all: after start-up every field is set unless
+// it is the host's, after shutdown every field is clear.
+//
+// Each field says in its declaration which of three kinds it is:
+//   ORRERY_HOOK_FIELD         implemented in the library, installed at start-up
+//                             by the module that implements it;
+//   ORRERY_STANDIN_HOOK_FIELD the other side of a stand-in the shipped library
+//                             starts with, installed by that stand-in and
+//                             replaced by a host's own through the configuration;
+//   ORRERY_HOST_HOOK_FIELD    the host's alone, with one line saying what a host
+//                             gives and what the library does without it.
+// Installing without a field of the first two kinds stops the process.
+// ORRERY_OPTIONAL_HOOK_FIELD marks a field not yet given one of the three
+// kinds; the start-up test keeps the list of those, which may only shrink.
 //
 //   struct ThingHooks { void (*draw)(Thing*); int (*count)(); };       // the header
 //   extern HookSlot<ThingHooks> g_thingHooks;
@@ -10,11 +22,12 @@
 //   void Thing_UninstallHooks();
 //
 //   ORRERY_HOOK_SLOT(ThingHooks, g_thingHooks, Thing,                  // one source file
-//                    ORRERY_HOOK_FIELD(ThingHooks, draw), ORRERY_OPTIONAL_HOOK_FIELD(ThingHooks, count))
+//                    ORRERY_HOOK_FIELD(ThingHooks, draw),
+//                    ORRERY_HOST_HOOK_FIELD(ThingHooks, count, "the host's thing count; without it none"))
 //
 //   Thing_InstallHooks(hooks);                       // the owner's install step
 //   g_thingHooks->draw(thing);                       // a required hook: called directly
-//   int n = g_thingHooks.Call(&ThingHooks::count);   // an optional one: zero when absent
+//   int n = g_thingHooks.Call(&ThingHooks::count);   // a host's: zero when absent
 //   ScopedHooks swap(g_thingHooks, testHooks);       // a test's replacement, restored after
 //   swap.Edit().count = &Three;                      // or one field of it
 //
@@ -32,13 +45,18 @@ struct HookField {
     const char* name;
     size_t offset;
     size_t size;
-    bool optional;
+    bool optional;          // installing without it is allowed
+    const char* hostNote;   // a host-side field: what a host gives, what the library does without it
 };
 
 #define ORRERY_HOOK_FIELD(Hooks, field) \
-    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false }
+    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false, nullptr }
+#define ORRERY_STANDIN_HOOK_FIELD(Hooks, field) \
+    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false, nullptr }
+#define ORRERY_HOST_HOOK_FIELD(Hooks, field, note) \
+    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true, note }
 #define ORRERY_OPTIONAL_HOOK_FIELD(Hooks, field) \
-    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true }
+    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true, nullptr }
 
 // Defines a boundary's slot and its Prefix_InstallHooks / Prefix_UninstallHooks
 // (declared beside the struct), from the fields' entries.

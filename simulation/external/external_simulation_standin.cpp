@@ -13,7 +13,9 @@
 #include "simulation/sim_mover.h"
 #include "simulation/sim_query_jobs.h"
 #include "simulation/sim_body.h"
+#include "simulation/external_sim_element.h"
 #include "simulation/sim_joint.h"
+#include "simulation/sim_kind_range_joints.h"
 #include "simulation/sim_rigid.h"
 #include "simulation/sim_source_shape.h"
 #include "simulation/sim_scene_queries.h"
@@ -150,6 +152,19 @@ void ExternalSimStandIn_InstallHooks() {
     SimRigidServiceAccessors_InstallHooks(h.rigid);
     SimLookupServices_InstallHooks(h.lookups);
     SimQuery_InstallHooks(h.query);
+    SimBodyServices_InstallHooks(ExternalSimStandIn_BodyServices());
+    SimRigidServices_InstallHooks(ExternalSimStandIn_RigidServices());
+    SimKindJointServices_InstallHooks(ExternalSimStandIn_KindJointServices());
+    SimKindJointServiceSetters_InstallHooks(ExternalSimStandIn_KindJointSetters());
+    ExternalSimServiceHooks_InstallHooks(ExternalSimStandIn_ElementServices());
+    const ExternalSimOtherServices other = ExternalSimStandIn_OtherServices();
+    SimSettingsServices_InstallHooks(other.settings);
+    SimModuleServices_InstallHooks(other.module);
+    SimSourceShapeHooks_InstallHooks(other.sourceShape);
+    SimShapePose_InstallHooks(other.pose);
+    SimOwner_InstallHooks(other.owner);
+    SimObjectRegistry_InstallHooks(other.objects);
+    SimBodyStamp_InstallHooks(other.stamp);
     SimMoverServices_InstallHooks(MoverServices());
     SimQueryJobServices_InstallHooks(QueryJobServices());
 }
@@ -436,6 +451,7 @@ void ExternalSimStandIn::Answer(StandInHooks& h) {
     };
     h.query.prepare = [] { S::RecordService("query.prepare", {}); };
     h.query.finish = [] { S::RecordService("query.finish", {}); };
+    ExternalSimStandIn_AnswerComponentTables({&h.shape, &h.every, &h.links, &h.joint, &h.settingSetters});
 }
 
 void ExternalSimStandIn::SetAnswerBytes(DispatchCommandId command, const void* bytes, size_t size) {

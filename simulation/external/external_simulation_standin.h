@@ -32,6 +32,12 @@
 
 #include "core/containers/labeled_array.h"
 #include "simulation/external_dispatch.h"
+#include "simulation/sim_source_shape.h"
+#include "simulation/sim_scene_registry.h"
+#include "simulation/sim_scene_queries.h"
+#include "simulation/sim_module.h"
+#include "simulation/sim_global_settings.h"
+#include "simulation/sim_body.h"
 
 namespace orrery {
 
@@ -67,6 +73,46 @@ struct ExternalSimServiceCall {
 // batches (each kind a job on the global job system, fenced; an empty scene
 // answers no query, so a batch writes nothing back).
 void ExternalSimStandIn_InstallHooks();
+// The stand-in's side of the component service tables the simulation
+// module declares (bodies, rigid components, kind joints, elements), for its
+// install step.
+struct SimBodyServices;
+struct SimBodyLinkServices;
+struct SimJointServices;
+struct SimQueryEveryServices;
+struct SimRigidServices;
+struct SimSettingsServiceSetters;
+struct SimShapeServices;
+struct SimKindJointServices;
+struct SimKindJointServiceSetters;
+struct ExternalSimServiceHooks;
+SimBodyServices ExternalSimStandIn_BodyServices();
+SimRigidServices ExternalSimStandIn_RigidServices();
+SimKindJointServices ExternalSimStandIn_KindJointServices();
+SimKindJointServiceSetters ExternalSimStandIn_KindJointSetters();
+ExternalSimServiceHooks ExternalSimStandIn_ElementServices();
+// The simulation's other tables: the settings' services, the module object,
+// source shapes, shape poses, owners, objects by id and body stamps.
+struct ExternalSimOtherServices {
+    SimSettingsServices settings;
+    SimModuleServices module;
+    SimSourceShapeHooks sourceShape;
+    SimShapePoseHooks pose;
+    SimOwnerHooks owner;
+    SimObjectRegistry objects;
+    SimBodyStampHooks stamp;
+};
+ExternalSimOtherServices ExternalSimStandIn_OtherServices();
+// The entries of the tables the stand-in answers in full that belong to the
+// components (shapes, every-hit queries, body links, joints, settings).
+struct ExternalSimComponentTables {
+    SimShapeServices* shape;
+    SimQueryEveryServices* every;
+    SimBodyLinkServices* links;
+    SimJointServices* joint;
+    SimSettingsServiceSetters* settingSetters;
+};
+void ExternalSimStandIn_AnswerComponentTables(ExternalSimComponentTables tables);
 // The query batches the stand-in's jobs have run since start-up.
 uint64_t ExternalSimStandIn_QueryBatchesRun();
 
