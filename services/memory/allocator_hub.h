@@ -116,6 +116,26 @@ void AllocatorHub_DeallocateLabeled(LabelledAllocator* allocator, void* block, M
 void AllocatorHub_ReportAllocSizeOverflow(size_t size, MemoryLabel label, const char* file, int line);
 inline bool AllocatorHub_IsSizeOverflow(size_t size) { return ~size < kAllocSizeOverflowGuard; }
 
+// For tests only: from now on the n-th request (1: the next one) under
+// `label`, allocation or reallocation, is refused as a size the allocator
+// cannot serve is: the back-end calls answer null, which MemoryLabel_Allocate
+// turns into the out-of-memory end and the callers that handle a refusal
+// see. With a size, only requests of exactly that many bytes count (for a
+// label other allocations share, such as the operator new label). n = 0
+// switches it off; one label at a time, the last call wins.
+void AllocatorHub_FailNthRequest(MemoryLabel label, uint32_t n, size_t size = 0);
+
+// The switch for a scope: off again when it ends.
+class ScopedAllocationRefusal {
+public:
+    ScopedAllocationRefusal(MemoryLabel label, uint32_t n, size_t size = 0) {
+        AllocatorHub_FailNthRequest(label, n, size);
+    }
+    ~ScopedAllocationRefusal() { AllocatorHub_FailNthRequest(0, 0); }
+    ScopedAllocationRefusal(const ScopedAllocationRefusal&) = delete;
+    ScopedAllocationRefusal& operator=(const ScopedAllocationRefusal&) = delete;
+};
+
 // The label a release of `label` maps to: per-label record (choosing the
 // main-thread or other-thread label) below 173, remap table from 173 on,
 // kOwnerLookupLabel beyond the tables.
