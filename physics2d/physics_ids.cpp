@@ -386,13 +386,16 @@ void PhysicsIds_BodyApplyTorque(uint64_t id, float torque, bool wake) {
     if (b2Body* body = PhysicsIds_Body(id)) body->ApplyTorque(torque, wake);
 }
 void PhysicsIds_BodyApplyLinearImpulse(uint64_t id, b2Vec2 impulse, b2Vec2 point, bool wake) {
-    if (b2Body* body = PhysicsIds_Body(id)) body->ApplyLinearImpulse(impulse, point, wake);
+    if (b2Body* body = PhysicsIds_Body(id))
+        PhysicsIds_KeepVelocityFinite(body, [&] { body->ApplyLinearImpulse(impulse, point, wake); });
 }
 void PhysicsIds_BodyApplyLinearImpulseToCenter(uint64_t id, b2Vec2 impulse, bool wake) {
-    if (b2Body* body = PhysicsIds_Body(id)) body->ApplyLinearImpulseToCenter(impulse, wake);
+    if (b2Body* body = PhysicsIds_Body(id))
+        PhysicsIds_KeepVelocityFinite(body, [&] { body->ApplyLinearImpulseToCenter(impulse, wake); });
 }
 void PhysicsIds_BodyApplyAngularImpulse(uint64_t id, float impulse, bool wake) {
-    if (b2Body* body = PhysicsIds_Body(id)) body->ApplyAngularImpulse(impulse, wake);
+    if (b2Body* body = PhysicsIds_Body(id))
+        PhysicsIds_KeepVelocityFinite(body, [&] { body->ApplyAngularImpulse(impulse, wake); });
 }
 
 uint64_t PhysicsIds_CreateShape(uint64_t bodyId, const b2FixtureDef& definition) {
