@@ -29,6 +29,13 @@ void ReleaseReference(uint64_t& word) {
 
 using SlotKey = PhysicsIdKey;
 
+// Every kind keeps slot arrays of its own, so a body, a shape and a joint can
+// share an index. Their generations tell them apart instead: a slot's
+// generation starts at its kind and steps by kGenerationStep, so an id of
+// one kind never carries a generation another kind's slot can hold.
+constexpr uint16_t kGenerationStep = 8;
+static_assert(kKindCount <= kGenerationStep && 0x10000 % kGenerationStep == 0);
+
 struct ObjectSlot {
     void* object = nullptr;  // the key's object
     uint64_t userData = 0;
@@ -117,7 +124,7 @@ uint64_t Allocate(WorldSlot& world, Kind kind, void* object) {
     } else {
         index = static_cast<uint32_t>(world.slots[kind].size());
         world.slots[kind].emplace_back();
-        world.keys[kind].emplace_back();
+        world.keys[kind].emplace_back().generation = static_cast<uint16_t>(kind);
     }
     SlotKey& key = world.keys[kind][index];
     key.object = object;
@@ -147,7 +154,7 @@ void Release(WorldSlot& world, Kind kind, uint32_t index) {
     slot.object = nullptr;
     slot.segments.clear();
     ReleaseReference(slot.managedReference);
-    ++key.generation;
+    key.generation = static_cast<uint16_t>(key.generation + kGenerationStep);
     world.freeSlots[kind].push_back(index);
 }
 
