@@ -31,6 +31,8 @@ ORRERY_HOOK_SLOT(CameraHooks, g_cameraHooks, Camera, ORRERY_OPTIONAL_HOOK_FIELD(
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, effectCameraChanged),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, releaseTargetTexture),
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, siblingDraw))
+ORRERY_HOOK_SLOT(CameraTeardownHooks, g_cameraTeardownHooks, CameraTeardown,
+                 ORRERY_HOOK_FIELD(CameraTeardownHooks, forgetCamera))
 
 void CameraSibling_Draw(Component* component, Camera* camera) {
     if (g_cameraHooks->siblingDraw != nullptr) g_cameraHooks->siblingDraw(component, camera);
@@ -344,6 +346,7 @@ void Camera_Teardown(Camera* c) {
     CameraRegistryLock_Leave();
     CameraList_Remove(&g_renderLoopRecord, c);
     if (c->instanceId != 0) CameraRenderedRegistry_Forget(&g_cameraRenderedRegistry, c->instanceId);
+    g_cameraTeardownHooks.Call(&CameraTeardownHooks::forgetCamera, c);
     ShortString_Destroy(c->replacementShaderTag);
 }
 
