@@ -58,8 +58,13 @@ void CopyProjectDefaults(CameraState* s) {
 void CameraRegistryLock_Enter() {
     int spins = 0;
     for (;;) {
-        int64_t expected = 0;
-        if (CameraRegistryLock.compare_exchange_weak(expected, -15, std::memory_order_acquire)) return;
+        // Spin on a plain load and exchange only when the word reads free:
+        // exchanges that keep failing take the line from the holder and can
+        // starve its release.
+        if (CameraRegistryLock.load(std::memory_order_relaxed) == 0) {
+            int64_t expected = 0;
+            if (CameraRegistryLock.compare_exchange_weak(expected, -15, std::memory_order_acquire)) return;
+        }
         if (++spins >= kSpinsBeforeYield) {
             Thread_Yield();
             spins = 0;
