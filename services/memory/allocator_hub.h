@@ -14,10 +14,10 @@
 // thread's TempAllocator (services/memory/temp_allocator.h), every other label by
 // the per-label allocator objects of the hub. Each label keeps a byte and a
 // block count (AllocatorHub_LabelStats). A request that cannot be met ends
-// the process with an out-of-memory report naming the label and size; only
-// sizes at the overflow limit come back as null (see
-// AllocatorHub_ReportAllocSizeOverflow), so a non-null result is always a
-// block of the full size.
+// the process with an out-of-memory report naming the label and size, unless
+// it carries kAllocFlagMayRefuse; sizes at the overflow limit always come back
+// as null (see AllocatorHub_ReportAllocSizeOverflow), so a non-null result is
+// always a block of the full size.
 #pragma once
 
 #include <cstddef>
@@ -92,6 +92,11 @@ private:
     uint8_t index_;
     const char* name_;
 };
+
+// Allocation flag: a request that cannot be met (past the address space, or
+// refused by the C heap) answers null instead of ending the process, for a
+// size that comes from outside the engine.
+inline constexpr uint32_t kAllocFlagMayRefuse = 1;
 
 // Back-end calls. file/line only label the call for diagnostics.
 void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label,

@@ -71,6 +71,17 @@ TEST_F(AllocatorHubTest, AnUnmetRequestEndsTheProcessNamingLabelAndSize) {
                  "Out of memory: could not allocate [0-9]+ bytes under memory label 42");
 }
 
+// With the may-refuse flag the same unmet request answers null, quietly.
+TEST_F(AllocatorHubTest, AnUnmetRequestThatMayBeRefusedAnswersNull) {
+    LogCapture log;
+    for (size_t size : {SIZE_MAX - 0x10010, size_t{1} << 48})
+        EXPECT_EQ(AllocLabeled(hub_, size, 16, 42, kAllocFlagMayRefuse, __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+    void* block = AllocLabeled(hub_, 8, 16, 42, kAllocFlagMayRefuse, __FILE__, __LINE__);
+    EXPECT_NE(block, nullptr);
+    EXPECT_TRUE(FreeLabeled(hub_, block, 42, __FILE__, __LINE__));
+}
+
 TEST_F(AllocatorHubTest, ReleasingNullDoesNothingInEveryPath) {
     for (uint8_t ready : {0, 1})
         for (MemoryLabel label : {0, 1, 5, 12, 165, 200, 600}) {
