@@ -127,13 +127,14 @@ bool StereoDisplay_OnCameraEventB(StereoDisplay* display, Component* component) 
 
 bool StereoDisplay_RecordRenderEvent(StereoDisplay* display, CommandStream* buffer, bool variant, int32_t eventId) {
     const uint32_t code = kStereoRenderEventCommand;
-    std::memcpy(CommandStream_Append(buffer, sizeof code, 4), &code, sizeof code);
+    CommandStream_BeginRecord(buffer);
+    CommandStream_AppendBytes(buffer, &code, sizeof code, 4);
     StereoRenderEventCommand payload{};
     payload.callback = variant ? &StereoDisplay_RenderCallbackC : &StereoDisplay_RenderCallbackD;
     payload.eventId = eventId;
     payload.data = display->renderEventData;
-    std::memcpy(CommandStream_Append(buffer, sizeof payload, 8), &payload, sizeof payload);
-    return true;
+    CommandStream_AppendBytes(buffer, &payload, sizeof payload, 8);
+    return CommandStream_EndRecord(buffer);
 }
 
 }  // namespace orrery

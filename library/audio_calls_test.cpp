@@ -932,6 +932,25 @@ struct OverflowSeen {
     }
 };
 
+// A ring the allocator refuses raises the script's out-of-memory error and
+// leaves nothing behind: one it is told to refuse (the provider record is
+// the label's first request, the ring the second), and one past what any
+// memory holds, which no longer ends the process.
+TEST_F(AudioCallsTest, ARefusedRingRaisesOutOfMemoryAndMakesNoProvider) {
+    const MemoryLabelStats before = AllocatorHub_LabelStats(kSampleProviderLabel);
+    {
+        ScopedAllocationRefusal refusal(kSampleProviderLabel, 2);
+        EXPECT_EQ(RaisedClass<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4}),
+                  "System.OutOfMemoryException");
+    }
+    EXPECT_EQ(RaisedClass<uint32_t>("SampleProvider_Create", uint16_t{65535}, uint32_t{48000}, uint32_t{0x7fffffff}),
+              "System.OutOfMemoryException");
+    EXPECT_EQ(AllocatorHub_LabelStats(kSampleProviderLabel).blocks, before.blocks);
+    const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4});
+    EXPECT_NE(id, 0u);
+    Call<void>("SampleProvider_Destroy", id);
+}
+
 TEST_F(AudioCallsTest, PushIntoAFullRingCopiesWhatFitsAndReportsTheOverflow) {
     const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4});
     ASSERT_NE(id, 0u);

@@ -53,6 +53,13 @@ TEST_F(ColorGradientCallsTest, ANewGradientIsOpaqueWhiteFromStartToEnd) {
     EXPECT_EQ(mid.r, 1.0f);
     EXPECT_EQ(mid.a, 1.0f);
     Call<void>("ColorGradient_Delete", static_cast<ColorGradient*>(nullptr));  // ignored
+
+    // A gradient the allocator refuses is null, and the process goes on.
+    {
+        ScopedAllocationRefusal refusal(kColorGradientLabel, 1, sizeof(ColorGradient));
+        EXPECT_EQ(Call<ColorGradient*>("ColorGradient_New"), nullptr);
+    }
+    EXPECT_NE(New(), nullptr);
 }
 
 TEST_F(ColorGradientCallsTest, EqualityLooksOnlyAtWhatTheCountsCover) {

@@ -56,6 +56,19 @@ TEST_F(ExternalSimElementCallsTest, ResetClearsTheCachedValueTurnsTheFlagOnAndTe
     EXPECT_EQ(t_resetOwner, &owner);
 }
 
+// The stand-in keeps the last calls only: a long run of calls, as the
+// shipped library's recorder sees, holds it at its bound.
+TEST_F(ExternalSimElementCallsTest, TheRecorderKeepsTheLastCallsOnly) {
+    // Each set sends its value and then refreshes the owner: two calls.
+    for (size_t i = 0; i < kExternalSimRecordedCalls; ++i)
+        Call<void>("ExternalSimElement_SetValueA", &element, static_cast<float>(i));
+    ASSERT_EQ(standIn->Calls().size(), kExternalSimRecordedCalls);
+    const std::vector<ExternalSimCall> sets = standIn->CallsOf(0x20000025u);
+    ASSERT_EQ(sets.size(), kExternalSimRecordedCalls / 2);
+    EXPECT_EQ(sets.front().PayloadAs<ElementScalarRecord>().value, static_cast<float>(kExternalSimRecordedCalls / 2));
+    EXPECT_EQ(sets.back().PayloadAs<ElementScalarRecord>().value, static_cast<float>(kExternalSimRecordedCalls - 1));
+}
+
 // The state the simulation answers, with the object it names handed to the
 // script as that object's one wrapper; without an object the record keeps
 // its values and its own object comes back.

@@ -2,6 +2,7 @@
 // scripts call them on a started library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,30 @@ TEST_F(FaceServiceCallsTest, FontObjectLoadsSizeToTheEmAndReuseTheCachedFace) {
     EXPECT_EQ(Call<int32_t>("FaceService_UnloadCurrentFace"), 0);
     EXPECT_EQ(g_faceService.cache.count, 0u);
     EXPECT_EQ(Call<int32_t>("FaceService_UnloadCurrentFace"), kFaceStatusInvalidLibrary);
+}
+
+// A face opened from a font object reads the object's bytes in place: the
+// object's destruction closes it, so nothing reads the bytes after they go.
+TEST_F(FaceServiceCallsTest, DestroyingAFontObjectClosesTheFacesThatBorrowItsBytes) {
+    ORRERY_REQUIRE_TEST_FONT();
+    std::vector<uint8_t> copy(fontBytes);
+    FontData data;
+    LabeledArray_Init(data.bytes, 1);
+    LabeledArray_AssignView(data.bytes, copy.data(), copy.data() + copy.size());
+    {
+        FontObject other{1};
+        other.fontData = &data;
+        other.instanceId = -44;
+        ASSERT_EQ(Call<int32_t>("FaceService_LoadFaceFromFontObject(Font,int)", &font, 12), 0);
+        ASSERT_EQ(Call<int32_t>("FaceService_LoadFaceFromFontObject(Font,int)", &other, 12), 0);
+        EXPECT_EQ(g_faceService.cache.count, 2u);
+    }
+    std::fill(copy.begin(), copy.end(), 0xCD);  // the bytes go with their object
+    EXPECT_EQ(g_faceService.cache.count, 1u);
+    EXPECT_EQ(g_faceService.currentFace, nullptr);
+    EXPECT_EQ(Call<uint32_t>("FaceService_GetGlyphIndex", uint32_t{0x41}), uint32_t{kFaceStatusInvalidLibrary});
+    ASSERT_EQ(Call<int32_t>("FaceService_LoadFaceFromFontObject(Font,int)", &font, 12), 0);
+    EXPECT_NE(Call<uint32_t>("FaceService_GetGlyphIndex", uint32_t{0x41}), 0u);
 }
 
 TEST_F(FaceServiceCallsTest, BadFontInputIsAStatusAndLeavesNothingCached) {

@@ -19,6 +19,7 @@
 #include "gfx/textures/texture_load.h"
 #include "math/renderer_type_table.h"
 #include "library/script_call_test_support.h"
+#include "scripting/wrapped_natives.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
 #include "objects/types/object_factory.h"
@@ -974,6 +975,11 @@ TEST_F(SceneRendererDrawTest, ScreenItemsAreDrawnAfterTheRenderers) {
     table->runFrame(0.02);
     calls = FrameCalls(frame);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawDynamicRanges"), 0);
+
+    // The camera's brightness entry goes with the camera.
+    EXPECT_NE(ScreenItemSet_FindCameraBrightness(g_screenItemSet, camera), nullptr);
+    Call<void>("Object_DestroyImmediate", Script_WrapNative(camera));
+    EXPECT_EQ(ScreenItemSet_FindCameraBrightness(g_screenItemSet, camera), nullptr);
 
     BuiltinResources_Unregister(kScreenItemShaderName);
     Object_Destroy(std::exchange(g_screenItemSet->material, nullptr));

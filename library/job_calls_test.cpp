@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/sample_provider.h"
 #include "core/threading/job_settings.h"
 #include "library/script_call_test_support.h"
 #include "scripting/script_jobs.h"
@@ -182,6 +185,61 @@ TEST_F(JobCallsTest, TheJobWordReportsOnlyItsScriptBits) {
         JobSystem_Global(), {[](void* data) { static_cast<Seen*>(data)->word = ThreadJobWord(); }}, &seen, nullptr);
     Wait(done);
     EXPECT_NE(seen.word.load() & kThreadScriptNoManagedObjects, 0u);
+}
+
+// A thread of the job pool may not make managed objects, so its errors are
+// built as native records; the script still sees the exception, class and
+// message, that the main thread raises for the same call.
+TEST_F(JobCallsTest, AnErrorOnAJobThreadIsTheExceptionTheMainThreadRaises) {
+    ScriptObject* entity = runtime->Keep(NewEntity(u"e"));
+    ScriptObject* transform = runtime->Keep(Call<ScriptObject*>("GameEntity_GetTransform", entity));
+    const struct {
+        const char* what;
+        std::function<std::string()> raise;  // class and message
+    } kCases[] = {
+        {"out of range",
+         [&] {
+             return RaisedClass<ScriptObject*>("Transform_GetChild", transform, int32_t{3}) + ": " +
+                    Raised("Transform_GetChild", transform, int32_t{3});
+         }},
+        {"null target",
+         [&] {
+             ScriptObject* none = nullptr;
+             return RaisedClass<ScriptObject*>("Transform_GetChild", none, int32_t{0}) + ": " +
+                    Raised("Transform_GetChild", none, int32_t{0});
+         }},
+        {"out of memory",
+         [&] {
+             // A ring the allocator refuses: the record is the label's first request, the ring the second.
+             std::string kind, message;
+             {
+                 ScopedAllocationRefusal refusal(kSampleProviderLabel, 2);
+                 kind = RaisedClass<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4});
+             }
+             {
+                 ScopedAllocationRefusal refusal(kSampleProviderLabel, 2);
+                 message = Raised("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4});
+             }
+             return kind + ": " + message;
+         }},
+        {"argument null",
+         [&] {
+             JobHandle out{};
+             return RaisedClass("JobSchedule_Form4", uint64_t{0}, uint64_t{1}, &out) + ": " +
+                    Raised("JobSchedule_Form4", uint64_t{0}, uint64_t{1}, &out);
+         }},
+    };
+    const uint32_t saved = ThreadJobWord();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ThreadJobWord() = saved & ~kThreadScriptNoManagedObjects;
+        const std::string onMain = c.raise();
+        EXPECT_NE(onMain.find("Exception"), std::string::npos) << onMain;
+        ThreadJobWord() = saved | kThreadScriptNoManagedObjects;
+        const std::string onJob = c.raise();
+        ThreadJobWord() = saved;
+        EXPECT_EQ(onJob, onMain);
+    }
 }
 
 TEST_F(JobCallsTest, SettingsFlagsAndCountsReachTheJobSystem) {

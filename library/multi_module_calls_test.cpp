@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "bindings/components/multi_module/main_module_bindings.h"
+#include "bindings/components/shared_settings392.h"
 #include "components/multi_module_component.h"
 #include "library/multi_module_call_test_support.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -289,6 +291,32 @@ TEST_F(MultiModuleCallsTest, MissingComponentGettersAnswerDefaultsSettersRaise) 
     ModuleAccessor missing{};
     Call<void>(Main("get_valueA").c_str(), &missing, &value);
     EXPECT_EQ(value.multiplier, kNullModuleValue.multiplier);
+}
+
+// A setter on a shared settings block copies it first; a copy the allocator
+// refuses is reported and the owner keeps the shared block, unchanged.
+TEST_F(MultiModuleCallsTest, ASharedSettingsCopyTheAllocatorRefusesLeavesTheSharedBlock) {
+    constexpr MemoryLabel kLabel = 91;
+    SharedSettings392* shared = SharedSettings392_Create(kLabel);
+    shared->intSetting = 3;
+    shared->header.count = 2;
+    SharedSettingsOwner a{shared}, b{shared};
+    {
+        ScopedAllocationRefusal refusal(kLabel, 1);
+        LogCapture log;
+        Call<void>("SharedSettings_SetInt", &a, int32_t{7});
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    EXPECT_EQ(a.settings, shared);
+    EXPECT_EQ(shared->header.count.load(), 2);
+    EXPECT_EQ(Call<int32_t>("SharedSettings_GetInt", &a), 3);
+
+    Call<void>("SharedSettings_SetInt", &a, int32_t{7});
+    ASSERT_NE(a.settings, shared);
+    EXPECT_EQ(Call<int32_t>("SharedSettings_GetInt", &a), 7);
+    EXPECT_EQ(Call<int32_t>("SharedSettings_GetInt", &b), 3);
+    SharedSettings392_Release(a.settings);
+    SharedSettings392_Release(b.settings);
 }
 
 }  // namespace

@@ -73,6 +73,9 @@ TEST_F(NativeMemoryCallsTest, RefusedBlocksAndCopiesRaiseTheirErrors) {
                   "System.ArgumentException")
             << c.size << " " << c.alignment << " " << c.kind;
     EXPECT_EQ(Call<void*>("NativeMemory_AllocateUntracked", int64_t{0}, int32_t{16}, int32_t{4}, int32_t{0}), nullptr);
+    // A block past what any memory holds is the allocator's refusal, not the end of the process.
+    EXPECT_EQ(RaisedClass<void*>("NativeMemory_AllocateUntracked", int64_t{1} << 50, int32_t{16}, int32_t{4}, int32_t{0}),
+              "System.Exception");
 
     uint8_t source[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     uint8_t destination[8] = {};

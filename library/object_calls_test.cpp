@@ -289,9 +289,9 @@ TEST_F(ObjectCallsTest, CopiesGoUnderTheirParentAtTheirPose) {
         bool underParent;
         std::optional<Vector3f> position;
     } kCases[] = {
-        // Which pose survives the re-parenting after the copy is the hierarchy's.
+        // Attached after the copy keeping its local pose: the parent's pose moves it.
         {"with parent", [&] { return Call<ScriptObject*>("Object_InstantiateWithParent", source, parent); },
-         true, std::nullopt},
+         true, Vector3f{11, 2, 3}},
         {"in parent, world pose kept",
          [&] { return Call<ScriptObject*>("Object_InstantiateInParent", source, parent, true); }, true,
          Vector3f{1, 2, 3}},

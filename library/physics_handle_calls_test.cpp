@@ -120,6 +120,25 @@ TEST_F(PhysicsHandleCallsTest, HandlesCarryIndexWorldAndGenerationAndTestValidWh
     const b2Vec2 points[] = {{0, 0}, {1, 0}, {2, 0}};
     const uint64_t chain = PhysicsIds_CreateChain(body, points, 3, false, b2FixtureDef{});
     EXPECT_TRUE(Call<bool>("ChainHandle_IsValid", &chain));
+    const uint64_t other = Body({3, 0}, 0, slot3);
+    b2DistanceJointDef jointDef;
+    jointDef.Initialize(PhysicsIds_Body(body), PhysicsIds_Body(other), {0, 0}, {3, 0});
+    const uint64_t joint = PhysicsIds_CreateJoint(slot3, jointDef);
+    // Each kind keeps slots of its own, so the first body, shape, chain and
+    // joint of a world share an index: a handle still tests valid only as
+    // its own kind.
+    const struct {
+        const char* test;
+        uint64_t handle;
+    } kKinds[] = {{"BodyHandle_IsValid", body},
+                  {"ShapeHandle_IsValid", shape},
+                  {"ChainHandle_IsValid", chain},
+                  {"JointHandle_IsValid", joint}};
+    for (const auto& test : kKinds)
+        for (const auto& handle : kKinds) {
+            SCOPED_TRACE(std::string(test.test) + " of the handle of " + handle.test);
+            EXPECT_EQ(Call<bool>(test.test, &handle.handle), test.test == handle.test);
+        }
     const uint64_t zero = 0;
     const uint64_t indexZero = body & ~0xFFFFFFFFull;
     EXPECT_FALSE(Call<bool>("BodyHandle_IsValid", &zero));
@@ -131,10 +150,10 @@ TEST_F(PhysicsHandleCallsTest, HandlesCarryIndexWorldAndGenerationAndTestValidWh
     EXPECT_FALSE(Call<bool>("BodyHandle_IsValid", &body));
     EXPECT_FALSE(Call<bool>("ShapeHandle_IsValid", &shape));
     EXPECT_FALSE(Call<bool>("ChainHandle_IsValid", &chain));
-    // The freed slot is taken again under the next generation.
+    // The freed slot is taken again under a later generation.
     const uint64_t again = Body({0, 0}, 0, slot3);
     EXPECT_EQ(again & 0xFFFFFFFFFFFFull, body & 0xFFFFFFFFFFFFull);
-    EXPECT_EQ(again >> 48, ((body >> 48) + 1) & 0xFFFF);
+    EXPECT_NE(again >> 48, body >> 48);
     EXPECT_FALSE(Call<bool>("BodyHandle_IsValid", &body));
     EXPECT_TRUE(Call<bool>("BodyHandle_IsValid", &again));
     for (uint32_t other : more) PhysicsWorldManager2D_DestroyWorld(manager, other);

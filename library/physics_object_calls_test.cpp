@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bindings/physics2d/physics_handle_bindings.h"
 #include "bindings/physics2d/physics_object_bindings.h"
 #include "library/physics_call_test_support.h"
 #include "physics2d/physics_body_ops.h"
@@ -176,6 +179,42 @@ TEST_F(PhysicsObjectCallsTest, ForcesAndImpulsesApplyOnlyWithUsableValues) {
     const float v0 = Library()->GetLinearVelocity().x;
     PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 0.1f, 8);
     EXPECT_NEAR(Library()->GetLinearVelocity().x, v0 + 0.1f * 5 / mass, 1e-4f);
+}
+
+// An impulse can be finite and still overflow the velocity it adds to (a
+// huge push on a light body): it is refused as a non-finite one is, the body
+// keeps its motion, and stepping leaves it finite.
+TEST_F(PhysicsObjectCallsTest, AFiniteImpulseThatWouldOverflowTheVelocityIsRefused) {
+    constexpr float kHuge = 3.0e38f;
+    const Vector2f huge{kHuge, 0}, point{1.5f, 2};
+    const Vector2f velocity{1, -1};
+    std::vector<PhysicsForceElement> batch{{body, kHuge, 0, 0, 0, kHuge, 1, 1, 0, 1}};
+    const ScriptArraySpan batchSpan{batch.data(), static_cast<int32_t>(batch.size())};
+    const struct {
+        const char* what;
+        std::function<bool()> push;  // its answer, where it has one
+    } kCases[] = {
+        {"at the centre", [&] { return Call<bool>("BodyHandle_ApplyLinearImpulseToCenter", &body, &huge, uint8_t{1}); }},
+        {"at a point", [&] { return Call<bool>("BodyHandle_ApplyLinearImpulse", &body, &huge, &point, uint8_t{1}); }},
+        {"angular", [&] {
+             Call<void>("BodyHandle_ApplyAngularImpulse", &body, kHuge, uint8_t{1});
+             return false;
+         }},
+        {"in a batch", [&] {
+             Call<void>("BodyHandle_ApplyImpulseBatch", &batchSpan);
+             return false;
+         }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Call<void>("BodyHandle_SetLinearVelocity", &body, &velocity);
+        Call<void>("BodyHandle_SetAngularVelocity", &body, 0.5f);
+        EXPECT_FALSE(c.push());
+        EXPECT_EQ(Library()->GetLinearVelocity(), b2Vec2(1, -1));
+        EXPECT_EQ(Library()->GetAngularVelocity(), 0.5f);
+        PhysicsWorldManager2D_StepWorld(manager, PhysicsWorldManager2D_FindWorld(manager, world), 0.1f, 8);
+        EXPECT_TRUE(std::isfinite(Library()->GetPosition().x) && std::isfinite(Library()->GetAngle()));
+    }
 }
 
 TEST_F(PhysicsObjectCallsTest, DefinitionsOwnersAndStaleHandles) {

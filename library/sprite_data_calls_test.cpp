@@ -3,6 +3,7 @@
 // block private first, the count checks, and the offset of shape paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -237,25 +238,33 @@ TEST_F(SpriteDataCallsTest, OffsetPathsThroughTheEntryPoint) {
 }
 
 TEST_F(SpriteDataCallsTest, ShapePathsBecomeATriangleMesh) {
-    // A 4 x 4 square with a 2 x 2 hole wound the other way: the hole stays open.
-    float points[16] = {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 1, 3, 3, 3, 3, 1};
+    // A 4 x 4 square with a 2 x 2 hole wound the other way: the hole stays
+    // open, at any size (a small outline keeps its corners).
+    const float unitPoints[16] = {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 1, 3, 3, 3, 3, 1};
+    float points[16];
     int32_t counts[2] = {4, 4};
     const ScriptArraySpan pointView{points, 8}, countView{counts, 2};
     ShapeMeshResult mesh{};
     ShapeMeshCounts sizes{};
-    Call<void>("ShapeGeometry_BuildMesh", &mesh, &sizes, &pointView, &countView, 2);
-    ASSERT_NE(mesh.vertices, nullptr);
-    ASSERT_EQ(sizes.indexCount % 3, 0);
-    float area = 0;
-    for (int32_t t = 0; t < sizes.indexCount; t += 3) {
-        const float* a = mesh.vertices + 2 * mesh.indices[t];
-        const float* b = mesh.vertices + 2 * mesh.indices[t + 1];
-        const float* c = mesh.vertices + 2 * mesh.indices[t + 2];
-        ASSERT_LT(mesh.indices[t], sizes.vertexCount);
-        area += std::abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) / 2;
+    for (float scale : {1.0f, 0.01f, 0.001f, 1000.0f}) {
+        SCOPED_TRACE(scale);
+        for (int i = 0; i < 16; ++i) points[i] = unitPoints[i] * scale;
+        Call<void>("ShapeGeometry_BuildMesh", &mesh, &sizes, &pointView, &countView, 2);
+        ASSERT_NE(mesh.vertices, nullptr);
+        ASSERT_EQ(sizes.indexCount % 3, 0);
+        EXPECT_EQ(sizes.vertexCount, 8);
+        double area = 0;
+        for (int32_t t = 0; t < sizes.indexCount; t += 3) {
+            const float* a = mesh.vertices + 2 * mesh.indices[t];
+            const float* b = mesh.vertices + 2 * mesh.indices[t + 1];
+            const float* c = mesh.vertices + 2 * mesh.indices[t + 2];
+            ASSERT_LT(mesh.indices[t], sizes.vertexCount);
+            area += std::abs((double{b[0]} - a[0]) * (double{c[1]} - a[1]) - (double{c[0]} - a[0]) * (double{b[1]} - a[1])) / 2;
+        }
+        EXPECT_NEAR(area / (double{scale} * scale), 12.0, 1e-3);
+        Call<void>("ShapeGeometry_FreeResult", static_cast<void*>(mesh.vertices), static_cast<void*>(mesh.indices));
     }
-    EXPECT_FLOAT_EQ(area, 12.0f);
-    Call<void>("ShapeGeometry_FreeResult", static_cast<void*>(mesh.vertices), static_cast<void*>(mesh.indices));
+    std::copy(unitPoints, unitPoints + 16, points);
 
     // Refused input gives an empty mesh; a path count past the counts raises.
     struct Case {

@@ -25,6 +25,7 @@
 #include "objects/identity/change_notification.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
 #include "services/memory/allocator_hub.h"
 
 namespace orrery {
@@ -388,6 +389,18 @@ TEST_F(TextureStreamingCallsTest, ALevelWriteCopiesASharedTableAndTheOldHolderKe
     Call<void>("TextureStreaming_SetRequestedLevel", Arg(), 1);
     StreamingRecordTable* held = StreamingRecordTable_Retain(manager->table);
     const MemoryLabelStats before = AllocatorHub_LabelStats(kStreamingRecordTableLabel);
+
+    {
+        // A copy the allocator refuses leaves the shared table and its level as they were.
+        ScopedAllocationRefusal refusal(kStreamingRecordTableLabel, 1);
+        LogCapture log;
+        Call<void>("TextureStreaming_SetRequestedLevel", Arg(), 4);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(manager->table, held);
+        EXPECT_EQ(held->referenceCount.load(), 2);
+        EXPECT_EQ(Call<int32_t>("TextureStreaming_GetRequestedLevel", Arg()), 1);
+        EXPECT_EQ(AllocatorHub_LabelStats(kStreamingRecordTableLabel).blocks, before.blocks);
+    }
 
     Call<void>("TextureStreaming_SetRequestedLevel", Arg(), 4);
     ASSERT_NE(manager->table, held);

@@ -7,6 +7,7 @@
 
 #include "core/memory/memory_label.h"
 #include "math/transform_change_handlers.h"
+#include "math/transform_ops.h"
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/types/object_factory.h"
 #include "objects/types/class_declaration.h"
@@ -278,6 +279,9 @@ void TransformComponent_InstallHierarchyAccess() {
     access.hierarchyOf = [](Component* t) -> void* { return AsTransform(t)->transform.tree; };
     access.setParent = [](Component* t, Component* parent) {
         TransformComponent_SetParent(AsTransform(t), static_cast<TransformComponent*>(parent));
+    };
+    access.attachKeepingLocal = [](Component* t, Component* parent) {
+        TransformOps_SetParent(AsTransform(t), static_cast<TransformComponent*>(parent), kTransformParentKeepLocal);
     };
     EntityHierarchy_InstallHooks(access);
 }

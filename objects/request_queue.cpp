@@ -76,13 +76,18 @@ void WorkerLoop(RequestQueue* queue) {
     while (RequestDescriptor* descriptor = TakeNext(queue)) Finish(queue, descriptor, kRequestStatusCancelled);
 }
 
-RequestQueue* Queue() {
-    std::lock_guard<std::mutex> guard(g_requestQueueLifetime);
+// The queue, started on first use; the caller holds g_requestQueueLifetime.
+RequestQueue* QueueLocked() {
     if (g_requestQueue == nullptr) {
         g_requestQueue = new RequestQueue;
         g_requestQueue->worker = std::thread(WorkerLoop, g_requestQueue);
     }
     return g_requestQueue;
+}
+
+RequestQueue* Queue() {
+    std::lock_guard<std::mutex> guard(g_requestQueueLifetime);
+    return QueueLocked();
 }
 
 }  // namespace
@@ -94,7 +99,12 @@ RequestExecutor RequestQueue_SetExecutor(RequestExecutor executor) {
 }
 
 void RequestQueue_Enqueue(RequestDescriptor* descriptor) {
-    RequestQueue* queue = Queue();
+    // Held until the request is in: a shutdown on another thread either
+    // takes the queue before (the request goes to the next queue) or after
+    // it (its worker completes the request, run or cancelled), never while
+    // the queue it pushes into is being deleted.
+    std::lock_guard<std::mutex> lifetime(g_requestQueueLifetime);
+    RequestQueue* queue = QueueLocked();
     descriptor->state = kRequestStateQueued;
     {
         RecursiveMutexLock lock(&queue->mutex, kRequestQueueSpinCount);

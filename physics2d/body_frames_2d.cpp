@@ -100,16 +100,24 @@ void BodyComponent2D_ApplyForceAtPoint(BodyComponent2D* component, const b2Vec2*
     b2Body* body = component->body;
     if (body == nullptr || component->mode != BodyMode2D::Dynamic || body->GetType() != b2_dynamicBody) return;
     if (!Finite(*value) || !Finite(*point)) return;
-    if (!body->IsAwake()) body->SetAwake(true);
     const b2Vec2 r = *point - body->GetWorldCenter();
     const float moment = r.x * value->y - r.y * value->x;
+    // A finite push can still overflow what it adds to: refused whole then.
     if (kind == 0) {
-        component->record.force += *value;
-        component->record.torque += moment;
+        const b2Vec2 force = component->record.force + *value;
+        const float torque = component->record.torque + moment;
+        if (!Finite(force) || !std::isfinite(torque)) return;
+        if (!body->IsAwake()) body->SetAwake(true);
+        component->record.force = force;
+        component->record.torque = torque;
         return;
     }
-    body->SetLinearVelocity(body->GetLinearVelocity() + InverseMass(body) * *value);
-    body->SetAngularVelocity(body->GetAngularVelocity() + InverseInertia(body) * moment);
+    const b2Vec2 velocity = body->GetLinearVelocity() + InverseMass(body) * *value;
+    const float angular = body->GetAngularVelocity() + InverseInertia(body) * moment;
+    if (!Finite(velocity) || !std::isfinite(angular)) return;
+    if (!body->IsAwake()) body->SetAwake(true);
+    body->SetLinearVelocity(velocity);
+    body->SetAngularVelocity(angular);
 }
 
 void BodyComponent2D_GetPoseMatrix(const BodyComponent2D* component, float out[16]) {

@@ -70,6 +70,13 @@ bool Change(uint64_t id, F&& change) {
     change(body);
     return true;
 }
+// The same for a change of the body's velocities: false too when it would
+// leave them non-finite, and then nothing changes.
+template <class F>
+bool ChangeKeepingFinite(uint64_t id, F&& change) {
+    bool kept = false;
+    return Change(id, [&](b2Body* b) { kept = PhysicsIds_KeepVelocityFinite(b, [&] { change(b); }); }) && kept;
+}
 bool Valid(Vector2f v) { return Vector2f_IsValid(v); }
 bool NonNegativeValue(float v) { return std::isfinite(v) && v >= 0.0f; }
 // The library keeps inertia about the body's origin.
@@ -212,7 +219,10 @@ void PhysicsBody_ApplyTorque(uint64_t id, float torque, uint8_t wake) {
     if (std::isfinite(torque)) Change(id, [=](b2Body* b) { b->ApplyTorque(torque, wake != 0); });
 }
 void PhysicsBody_ApplyAngularImpulse(uint64_t id, float impulse, uint8_t wake) {
-    if (std::isfinite(impulse)) Change(id, [=](b2Body* b) { b->ApplyAngularImpulse(impulse, wake != 0); });
+    if (std::isfinite(impulse))
+        Change(id, [=](b2Body* b) {
+            PhysicsIds_KeepVelocityFinite(b, [&] { b->ApplyAngularImpulse(impulse, wake != 0); });
+        });
 }
 void PhysicsBody_SetLinearVelocity(uint64_t id, Vector2f v) {
     if (Valid(v)) Change(id, [v](b2Body* b) { b->SetLinearVelocity(ToB2(v)); });
@@ -282,8 +292,9 @@ bool PhysicsBody_ApplyForce(uint64_t id, const Vector2f* force, const Vector2f* 
 }
 bool PhysicsBody_ApplyLinearImpulse(uint64_t id, const Vector2f* impulse, const Vector2f* point, uint8_t wake) {
     const Vector2f i = *impulse, p = *point;
-    return Valid(i) && Valid(p) &&
-           Change(id, [&](b2Body* b) { b->ApplyLinearImpulse(ToB2(i), ToB2(p), wake != 0); });
+    return Valid(i) && Valid(p) && ChangeKeepingFinite(id, [&](b2Body* b) {
+               b->ApplyLinearImpulse(ToB2(i), ToB2(p), wake != 0);
+           });
 }
 bool PhysicsBody_ApplyForceToCenter(uint64_t id, const Vector2f* force, uint8_t wake) {
     const Vector2f f = *force;
@@ -291,7 +302,8 @@ bool PhysicsBody_ApplyForceToCenter(uint64_t id, const Vector2f* force, uint8_t 
 }
 bool PhysicsBody_ApplyLinearImpulseToCenter(uint64_t id, const Vector2f* impulse, uint8_t wake) {
     const Vector2f i = *impulse;
-    return Valid(i) && Change(id, [&](b2Body* b) { b->ApplyLinearImpulseToCenter(ToB2(i), wake != 0); });
+    return Valid(i) &&
+           ChangeKeepingFinite(id, [&](b2Body* b) { b->ApplyLinearImpulseToCenter(ToB2(i), wake != 0); });
 }
 
 Bounds2D* PhysicsBody_GetShapeBounds(Bounds2D* area, uint64_t id, int32_t index) {

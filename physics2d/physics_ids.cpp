@@ -29,6 +29,13 @@ void ReleaseReference(uint64_t& word) {
 
 using SlotKey = PhysicsIdKey;
 
+// Every kind keeps slot arrays of its own, so a body, a shape and a joint can
+// share an index. Their generations tell them apart instead: a slot's
+// generation starts at its kind and steps by kGenerationStep, so an id of
+// one kind never carries a generation another kind's slot can hold.
+constexpr uint16_t kGenerationStep = 8;
+static_assert(kKindCount <= kGenerationStep && 0x10000 % kGenerationStep == 0);
+
 struct ObjectSlot {
     void* object = nullptr;  // the key's object
     uint64_t userData = 0;
@@ -117,7 +124,7 @@ uint64_t Allocate(WorldSlot& world, Kind kind, void* object) {
     } else {
         index = static_cast<uint32_t>(world.slots[kind].size());
         world.slots[kind].emplace_back();
-        world.keys[kind].emplace_back();
+        world.keys[kind].emplace_back().generation = static_cast<uint16_t>(kind);
     }
     SlotKey& key = world.keys[kind][index];
     key.object = object;
@@ -147,7 +154,7 @@ void Release(WorldSlot& world, Kind kind, uint32_t index) {
     slot.object = nullptr;
     slot.segments.clear();
     ReleaseReference(slot.managedReference);
-    ++key.generation;
+    key.generation = static_cast<uint16_t>(key.generation + kGenerationStep);
     world.freeSlots[kind].push_back(index);
 }
 
@@ -386,13 +393,16 @@ void PhysicsIds_BodyApplyTorque(uint64_t id, float torque, bool wake) {
     if (b2Body* body = PhysicsIds_Body(id)) body->ApplyTorque(torque, wake);
 }
 void PhysicsIds_BodyApplyLinearImpulse(uint64_t id, b2Vec2 impulse, b2Vec2 point, bool wake) {
-    if (b2Body* body = PhysicsIds_Body(id)) body->ApplyLinearImpulse(impulse, point, wake);
+    if (b2Body* body = PhysicsIds_Body(id))
+        PhysicsIds_KeepVelocityFinite(body, [&] { body->ApplyLinearImpulse(impulse, point, wake); });
 }
 void PhysicsIds_BodyApplyLinearImpulseToCenter(uint64_t id, b2Vec2 impulse, bool wake) {
-    if (b2Body* body = PhysicsIds_Body(id)) body->ApplyLinearImpulseToCenter(impulse, wake);
+    if (b2Body* body = PhysicsIds_Body(id))
+        PhysicsIds_KeepVelocityFinite(body, [&] { body->ApplyLinearImpulseToCenter(impulse, wake); });
 }
 void PhysicsIds_BodyApplyAngularImpulse(uint64_t id, float impulse, bool wake) {
-    if (b2Body* body = PhysicsIds_Body(id)) body->ApplyAngularImpulse(impulse, wake);
+    if (b2Body* body = PhysicsIds_Body(id))
+        PhysicsIds_KeepVelocityFinite(body, [&] { body->ApplyAngularImpulse(impulse, wake); });
 }
 
 uint64_t PhysicsIds_CreateShape(uint64_t bodyId, const b2FixtureDef& definition) {

@@ -67,6 +67,20 @@ void PhysicsIds_SetWorldOption(uint32_t key, bool value);
 
 // Validity of values before they reach the library.
 inline bool PhysicsIds_VectorIsValid(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+// Runs change, which moves the body's velocities, and takes it back when it
+// leaves them non-finite (a huge impulse on a light body): a finite input can
+// still overflow. False when it was taken back.
+template <class Change>
+bool PhysicsIds_KeepVelocityFinite(b2Body* body, Change&& change) {
+    const b2Vec2 linear = body->GetLinearVelocity();
+    const float angular = body->GetAngularVelocity();
+    change();
+    const b2Vec2 v = body->GetLinearVelocity();
+    if (PhysicsIds_VectorIsValid(v) && std::isfinite(body->GetAngularVelocity())) return true;
+    body->SetLinearVelocity(linear);
+    body->SetAngularVelocity(angular);
+    return false;
+}
 // Finite with a squared length within the layer's tolerance of 1.
 bool PhysicsIds_RotationIsValid(float cosine, float sine);
 inline constexpr float kPhysicsRotationTolerance = 6.0e-4f;

@@ -80,7 +80,7 @@ TEST_F(PhysicsIdsTest, ObjectIdsCarryIndexWorldAndGenerationAndGoStaleWhenDestro
     EXPECT_EQ(worlds.back()->GetBodyCount(), 1);
     const uint64_t reused = Body(key);
     EXPECT_EQ(PhysicsId_IndexPart(reused), PhysicsId_IndexPart(first)) << "the freed slot is taken again";
-    EXPECT_EQ(PhysicsId_Generation(reused), PhysicsId_Generation(first) + 1);
+    EXPECT_NE(PhysicsId_Generation(reused), PhysicsId_Generation(first));
     EXPECT_FALSE(PhysicsIds_BodyIsValid(first));
     PhysicsIds_DestroyBody(first);  // stale: nothing happens
     EXPECT_TRUE(PhysicsIds_BodyIsValid(reused));

@@ -39,8 +39,8 @@ int32_t PhysicsWorld_ApplyRadialImpulse(uint32_t key, const float* magnitude, co
         if (distance > impulse->radius) continue;
         // A body at the centre is pushed along +x.
         away = distance > b2_epsilon ? (1.0f / distance) * away : b2Vec2(1.0f, 0.0f);
-        body->ApplyLinearImpulseToCenter(*magnitude * away, true);
-        ++pushed;
+        if (PhysicsIds_KeepVelocityFinite(body, [&] { body->ApplyLinearImpulseToCenter(*magnitude * away, true); }))
+            ++pushed;
     }
     return pushed;
 }

@@ -129,7 +129,9 @@ void Run(Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static StandInRuntime* runtime = new StandInRuntime();
-    (void)runtime;
+    // The runtime lives for the whole run: the stores it recorded for the
+    // last input are of no use to this one, and would only pile up.
+    runtime->ClearBarrierLog();
     Input in{data, size};
     while (in.size != 0) {
         switch (in.Byte() % 3) {

@@ -57,6 +57,9 @@ std::vector<char> Text(ScriptObject* object) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Classes* classes = new Classes();
     StandInRuntime& runtime = classes->runtime;
+    // The runtime lives for the whole run: the stores it recorded for the
+    // last input are of no use to this one, and would only pile up.
+    runtime.ClearBarrierLog();
     // An exact-size copy, so a read past the end is caught.
     std::vector<char> text(data, data + size);
     ScriptError error{};

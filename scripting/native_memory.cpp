@@ -58,7 +58,7 @@ void* NativeMemory_Allocate(int64_t size, int32_t alignment, int32_t kind, int32
     }
     if (size == 0) return nullptr;
     void* block = AllocLabeled(LabelledAllocator_Instance(), static_cast<size_t>(size), static_cast<size_t>(alignment),
-                               label, 0, __FILE__, __LINE__);
+                               label, kAllocFlagMayRefuse, __FILE__, __LINE__);
     if (block == nullptr)
         Script_MakeExceptionFromMessage(error, "The allocator refused the block");
     return block;

@@ -379,16 +379,15 @@ void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform) {
     if (object == nullptr || parentTransform == nullptr || !IsEntityOrOwnedComponent(object)) return;
     GameEntity* entity = EntityOf(object);
     Component* transform = Entity_Transform(entity);
-    if (transform == nullptr || g_entityHierarchy->setParent == nullptr || transform == parentTransform)
+    if (transform == nullptr || g_entityHierarchy->attachKeepingLocal == nullptr || transform == parentTransform)
         return;
     const auto parentOf = g_entityHierarchy->parentTransform;
     Component* current = parentOf != nullptr ? parentOf(transform) : nullptr;
     if (current == parentTransform) return;
-    // Re-parenting detaches from the old parent and attaches at the end of
-    // the new one's children in one step.
-    g_entityHierarchy->setParent(transform, parentTransform);
-    if (g_entityHierarchy->notifyParentChanged != nullptr)
-        g_entityHierarchy->notifyParentChanged(entity, parentTransform, current);
+    // Detached from the old parent and attached at the end of the new one's
+    // children in one step; its nodes move into the parent's hierarchy, so the
+    // parent's pose now places it, and the hierarchy reports the change.
+    g_entityHierarchy->attachKeepingLocal(transform, parentTransform);
 }
 
 EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Component* parentTransform) {

@@ -108,6 +108,15 @@ protected:
             child->parent = static_cast<Transform*>(parent);
             if (parent != nullptr) static_cast<Transform*>(parent)->children.push_back(child);
         };
+        // The hierarchy's own re-parenting: linked, and the change reported.
+        entityHierarchy.Edit().attachKeepingLocal = [](Component* t, Component* parent) {
+            auto* child = static_cast<Transform*>(t);
+            Transform* old = child->parent;
+            if (old != nullptr) std::erase(old->children, child);
+            child->parent = static_cast<Transform*>(parent);
+            if (parent != nullptr) static_cast<Transform*>(parent)->children.push_back(child);
+            g_parentChanges.push_back({child->owner, parent, old});
+        };
         entityHierarchy.Edit().worldPose = [](Component* t, float position[4], float rotation[4]) {
             auto* transform = static_cast<Transform*>(t);
             std::copy(transform->position, transform->position + 4, position);

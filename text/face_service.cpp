@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include FT_TRUETYPE_TABLES_H
 
@@ -14,6 +15,10 @@ namespace orrery {
 ORRERY_ENGINE_CLASS(FontObject, RootClassDescriptor_Get(), 3710, kClassPlain)
 
 FaceServiceState g_faceService;
+
+FontObject::~FontObject() {
+    if (fontData != nullptr) FaceService_UnloadFacesOf(fontData->bytes);
+}
 
 namespace {
 
@@ -262,6 +267,28 @@ int32_t FaceService_UnloadCurrentFace() {
         return 0;
     }
     return kFaceStatusInvalidFace;
+}
+
+void FaceService_UnloadFacesOf(const LabeledArray<uint8_t>& bytes) {
+    FaceServiceState& s = g_faceService;
+    if (bytes.data == nullptr || bytes.count == 0) return;
+    const uint8_t* first = bytes.data;
+    const uint8_t* end = bytes.data + bytes.count;
+    // A face opened from memory reads its bytes through its stream.
+    std::vector<FaceKey> borrowed;
+    for (auto& bucket : s.cache) {
+        const FT_Face face = bucket.value.face;
+        const uint8_t* base = face != nullptr && face->stream != nullptr ? face->stream->base : nullptr;
+        if (base != nullptr && base >= first && base < end) borrowed.push_back(bucket.key);
+    }
+    for (FaceKey key : borrowed) {
+        FaceCacheEntry* entry = FaceCache_Get(&s.cache, key);
+        if (entry->face == s.currentFace) s.currentFace = nullptr;
+        FT_Done_Face(entry->face);
+        LabeledArray_FreeAndReset(entry->bytes);
+        s.cache.Erase(key);
+    }
+    if (!borrowed.empty()) ClearLookups();
 }
 
 int32_t FaceService_UnloadAllFaces() {

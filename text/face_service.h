@@ -61,13 +61,15 @@ enum FaceJobState : int32_t {
 };
 inline constexpr int32_t kFaceWorkerRunning = 3;
 
-// A font asset: its file bytes. Faces opened from it borrow the bytes.
+// A font asset: its file bytes. Faces opened from it borrow the bytes, so
+// the object's destruction closes its cached faces first.
 struct FontData {
     LabeledArray<uint8_t> bytes;
 };
 class FontObject : public EngineObject {
 public:
     explicit FontObject(uint16_t label) : EngineObject(label) {}
+    ~FontObject() override;
     const ClassRecord* ClassDescriptor() const override;
     FontData* fontData = nullptr;
 };
@@ -136,6 +138,9 @@ int32_t FaceService_LoadFromSource(const char* path, int32_t size, int32_t faceI
 // null: any), sized c (0: kept); 6 when none matches.
 int32_t FaceService_LoadByNames(const char* family, const char* style, int32_t size, int32_t reserved);
 int32_t FaceService_UnloadCurrentFace();
+// Closes and uncaches the faces read from these bytes (a font object's,
+// before they go); the current face too when it is one of them.
+void FaceService_UnloadFacesOf(const LabeledArray<uint8_t>& bytes);
 int32_t FaceService_UnloadAllFaces();
 
 // ---- Queries ---------------------------------------------------------------------

@@ -37,7 +37,8 @@ void WriteBack(const ColorGradient* gradient, int32_t count, void (*exportKeys)(
 }  // namespace
 
 ColorGradient* ColorGradient_New() {
-    auto* gradient = static_cast<ColorGradient*>(MemoryLabel_Allocate(
+    // A refused allocation is the script's null, not the end of the process.
+    auto* gradient = static_cast<ColorGradient*>(MemoryLabel_TryAllocate(
         sizeof(ColorGradient), kColorGradientAlignment, kColorGradientLabel, __FILE__, __LINE__));
     if (gradient != nullptr) ColorGradient_Init(gradient);
     return gradient;

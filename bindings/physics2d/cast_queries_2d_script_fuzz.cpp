@@ -72,6 +72,9 @@ T Take(const uint8_t*& data, size_t& size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Fixture* fixture = new Fixture();
+    // The runtime lives for the whole run: the stores it recorded for the
+    // last input are of no use to this one, and would only pile up.
+    fixture->runtime.ClearBarrierLog();
     const QueryFilter2D filter = Take<QueryFilter2D>(data, size);
     const b2Vec2 start = Take<b2Vec2>(data, size);
     const b2Vec2 end = Take<b2Vec2>(data, size);

@@ -114,23 +114,31 @@ void ChangeBodies(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLi
     PhysicsWorldLock_Release(held);
 }
 
+// One element's vector and scalar, each when it is usable.
+template <class AtPoint, class AtCentre, class Scalar>
+void ApplyForceElement(const PhysicsForceElement& e, b2Body* body, AtPoint atPoint, AtCentre atCentre,
+                       Scalar scalar) {
+    const bool wake = e.wake != 0;
+    const b2Vec2 vector{e.vectorX, e.vectorY};
+    if (e.applyVector != 0 && PhysicsIds_VectorIsValid(vector)) {
+        const b2Vec2 point{e.pointX, e.pointY};
+        if (e.usePoint == 0) {
+            (body->*atCentre)(vector, wake);
+        } else if (PhysicsIds_VectorIsValid(point)) {
+            (body->*atPoint)(vector, point, wake);
+        }
+    }
+    if (e.applyScalar != 0 && Finite(e.scalar)) (body->*scalar)(e.scalar, wake);
+}
+
 // Forces and impulses: the vector at the point (both valid) or at the
-// centre, and independently the scalar.
+// centre, and independently the scalar; an element whose impulse would leave
+// the body's velocities non-finite changes nothing.
 template <class AtPoint, class AtCentre, class Scalar>
 void ApplyForces(const ScriptArraySpan* span, int32_t nullLine, int32_t emptyLine, AtPoint atPoint,
                  AtCentre atCentre, Scalar scalar) {
     ChangeBodies<PhysicsForceElement>(span, nullLine, emptyLine, [&](const PhysicsForceElement& e, b2Body* body) {
-        const bool wake = e.wake != 0;
-        const b2Vec2 vector{e.vectorX, e.vectorY};
-        if (e.applyVector != 0 && PhysicsIds_VectorIsValid(vector)) {
-            const b2Vec2 point{e.pointX, e.pointY};
-            if (e.usePoint == 0) {
-                (body->*atCentre)(vector, wake);
-            } else if (PhysicsIds_VectorIsValid(point)) {
-                (body->*atPoint)(vector, point, wake);
-            }
-        }
-        if (e.applyScalar != 0 && Finite(e.scalar)) (body->*scalar)(e.scalar, wake);
+        PhysicsIds_KeepVelocityFinite(body, [&] { ApplyForceElement(e, body, atPoint, atCentre, scalar); });
     });
 }
 

@@ -13,12 +13,13 @@ void CommandRecorder_RecordFloat(PropertySheetComponent* sheet, float value, int
     // Field by field into the stream: a record built on the stack first and
     // copied out is read back in one 8-byte load over two 4-byte stores,
     // which the processor cannot forward and waits for.
+    CommandStream_BeginRecord(stream);
     auto* at = static_cast<uint8_t*>(CommandStream_Append(stream, sizeof(FloatCommandRecord), 4));
     const uint32_t code = 0;
     std::memcpy(at + offsetof(FloatCommandRecord, code), &code, sizeof code);
     std::memcpy(at + offsetof(FloatCommandRecord, id), &id, sizeof id);
     std::memcpy(at + offsetof(FloatCommandRecord, value), &value, sizeof value);
-    sheet->flags |= kSheetFlagFloatRecorded;
+    if (CommandStream_EndRecord(stream)) sheet->flags |= kSheetFlagFloatRecorded;
 }
 
 }  // namespace orrery

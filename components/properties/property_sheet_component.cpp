@@ -250,12 +250,13 @@ bool PropertySheet_SendEvent(PropertySheetComponent* sheet, int32_t id, const Co
     // stream's 32-bit size cannot hold is not recorded.
     const uint64_t end = static_cast<uint64_t>(stream->bytes.size) + 3 + 12 + count * 4;
     if (count > UINT32_MAX / 4 || end > UINT32_MAX) return false;
+    CommandStream_BeginRecord(stream);
     auto* header = static_cast<uint32_t*>(CommandStream_Append(stream, 12, 4));
     header[0] = 1;
     header[1] = static_cast<uint32_t>(id);
     header[2] = static_cast<uint32_t>(count);
-    if (count > 0) std::memcpy(CommandStream_Append(stream, static_cast<uint32_t>(count * 4), 4), words->data, count * 4);
-    return true;
+    if (count > 0) CommandStream_AppendBytes(stream, words->data, static_cast<uint32_t>(count * 4), 4);
+    return CommandStream_EndRecord(stream);
 }
 
 }  // namespace orrery

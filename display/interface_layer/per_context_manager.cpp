@@ -9,6 +9,7 @@
 #include "math/matrix_services.h"
 #include "math/projective_point.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 
@@ -236,13 +237,40 @@ void ControlStateRecord_Destroy(ControlStateRecord* record) {
     if (record != nullptr) ControlStateRecord_Free(record);
 }
 
+namespace {
+
+bool IsCurrentState(const ControlStateRecord* record) {
+    for (const PerContextManager* manager : ContextManagerTable)
+        if (manager != nullptr && manager->currentState == record) return true;
+    return false;
+}
+
+}  // namespace
+
+// The walk drops the records of objects no longer alive (none a manager
+// still draws with), so the table holds about one record per live object
+// rather than one per object the run ever drew.
 ControlStateRecord* ObjectControlState_Get(const EngineObject* object) {
-    for (ObjectStateEntry& entry : g_objectStates)
-        if (entry.instanceId == object->instanceId) return entry.record;
+    ControlStateRecord* found = nullptr;
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < g_objectStates.count; ++i) {
+        const ObjectStateEntry entry = g_objectStates[i];
+        if (entry.instanceId == object->instanceId) {
+            found = entry.record;
+        } else if (InstanceIdMap_Lookup(&entry.instanceId) == nullptr && !IsCurrentState(entry.record)) {
+            ControlStateRecord_Free(entry.record);
+            continue;
+        }
+        g_objectStates[kept++] = entry;
+    }
+    g_objectStates.count = kept;
+    if (found != nullptr) return found;
     ControlStateRecord* record = ControlStateRecord_Create();
     LabeledArray_PushBack(g_objectStates, ObjectStateEntry{object->instanceId, record});
     return record;
 }
+
+uint64_t ObjectControlState_Count() { return g_objectStates.count; }
 
 PanelList* PanelList_Create() {
     auto* list = static_cast<PanelList*>(

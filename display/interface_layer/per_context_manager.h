@@ -175,7 +175,11 @@ ControlStateRecord* ControlStateRecord_Create();
 void ControlStateRecord_Destroy(ControlStateRecord* record);
 void ControlStateRecord_Free(ControlStateRecord* record);
 // The record an engine object keeps for the layer, made on first use.
+// The object's record, made on first use; the records of destroyed objects
+// go as the table is walked.
 ControlStateRecord* ObjectControlState_Get(const EngineObject* object);
+// Records the table holds.
+uint64_t ObjectControlState_Count();
 
 // Panel lists of a manager (the engine code that lays out panels makes them).
 PanelList* PanelList_Create();

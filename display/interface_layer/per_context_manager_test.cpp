@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 namespace {
@@ -61,6 +62,37 @@ TEST_F(PerContextManagerTest, BeginResetsThePassAndNestedEndsLeaveNoRecord) {
     PerContextManager_End();
     EXPECT_EQ(manager->depth, 1);
     EXPECT_EQ(manager->currentState, nullptr);  // begin keeps no previous record
+}
+
+// One record per live object: a destroyed object's record goes with the
+// next walk of the table, unless a manager still draws with it.
+TEST_F(PerContextManagerTest, DestroyedObjectsLoseTheirRecords) {
+    IdentityTables_Init();
+    struct Registered : EngineObject {
+        Registered() : EngineObject(1) { Object_RegisterNewInstance(this); }
+    };
+    auto* drawn = new Registered();
+    auto* gone = new Registered();
+    auto* current = new Registered();
+    Registered kept;
+    for (EngineObject* object : {static_cast<EngineObject*>(drawn), static_cast<EngineObject*>(gone),
+                                 static_cast<EngineObject*>(current)})
+        ObjectControlState_Get(object);
+    PerContextManager_Begin(current);
+    ASSERT_EQ(ObjectControlState_Count(), 3u);
+    for (EngineObject* object : {static_cast<EngineObject*>(gone), static_cast<EngineObject*>(current)}) {
+        Object_UnregisterInstance(object);
+        delete object;
+    }
+    ObjectControlState_Get(&kept);
+    EXPECT_EQ(ObjectControlState_Count(), 3u);  // drawn, the current one, kept
+    PerContextManager_End();
+    ObjectControlState_Get(drawn);
+    EXPECT_EQ(ObjectControlState_Count(), 2u);
+    Object_UnregisterInstance(drawn);
+    delete drawn;
+    Object_UnregisterInstance(&kept);
+    IdentityTables_Shutdown();
 }
 
 TEST_F(PerContextManagerTest, ActiveStatePrefersTheFocusedPanelsRecord) {

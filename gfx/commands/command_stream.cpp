@@ -10,6 +10,8 @@
 #include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/utf16_text.h"
+#include "services/logging/log_report.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 
@@ -17,6 +19,8 @@ namespace {
 
 constexpr MemoryLabel kRetainedObjectLabel = 2;
 constexpr uint32_t kFirstStreamCapacity = 256;
+constexpr char kCommandStreamRefusedText[] =
+    "The command list could not grow to hold the command; the command is not recorded";
 
 }  // namespace
 
@@ -28,7 +32,7 @@ void CommandStream_Init(CommandStream* list, MemoryLabel label) {
     new (list) CommandStream();
     list->label = label;
     list->referenceCount.store(1, std::memory_order_relaxed);
-    list->bytes = {nullptr, label, 0, 0};
+    list->bytes = {nullptr, label, 0, 0, 0, 0};
     LabeledArray_Init(list->propertyBlockCopies, label);
     LabeledArray_Init(list->drawTargetRecords, label);
     LabeledArray_Init(list->thirdSideList, label);
@@ -76,6 +80,8 @@ void CommandStream_ClearContents(CommandStream* list) {
     list->fourthSideList.count = 0;
     list->captureSet.Clear();
     list->bytes.size = 0;
+    list->bytes.recordStart = 0;
+    list->bytes.refused = 0;
     list->clearOnRecordByte = 0;
     std::memset(list->commandKindBits, 0, sizeof(list->commandKindBits));
     list->specialTargetMark = 0;
@@ -104,16 +110,31 @@ void CommandStream_Release(CommandStream* list) {
     MemoryLabel_Release(list, label, __FILE__, __LINE__);
 }
 
-void CommandStream_Grow(CommandStream* list, uint64_t end) {
+bool CommandStream_Grow(CommandStream* list, uint64_t end) {
     CommandByteStream& stream = list->bytes;
-    {
-        uint64_t capacity = stream.capacity == 0 ? kFirstStreamCapacity : stream.capacity;
-        while (capacity < end) capacity *= 2;
-        // 16-byte storage alignment keeps stream offsets and addresses aligned alike.
-        stream.data = static_cast<uint8_t*>(
-            MemoryLabel_Reallocate(stream.data, capacity, 16, stream.label, __FILE__, __LINE__));
-        stream.capacity = capacity;
-    }
+    if (end > UINT32_MAX) return false;
+    uint64_t capacity = stream.capacity == 0 ? kFirstStreamCapacity : stream.capacity;
+    while (capacity < end) capacity *= 2;
+    // 16-byte storage alignment keeps stream offsets and addresses aligned alike.
+    void* grown = ReallocLabeled(LabelledAllocator_Instance(), stream.data, capacity, 16, stream.label, 0,
+                                 __FILE__, __LINE__);
+    if (grown == nullptr) return false;
+    stream.data = static_cast<uint8_t*>(grown);
+    stream.capacity = capacity;
+    return true;
+}
+
+void* CommandStream_RefusedItem(uint32_t size) {
+    alignas(16) static thread_local uint8_t t_refusedItems[kCommandStreamSinkBytes];
+    return size <= kCommandStreamSinkBytes ? t_refusedItems : nullptr;
+}
+
+bool CommandStream_DropRecord(CommandStream* list) {
+    CommandByteStream& stream = list->bytes;
+    stream.size = stream.recordStart;
+    stream.refused = 0;
+    LogReport_Simple(kCommandStreamRefusedText, __FILE__, __LINE__);
+    return false;
 }
 
 void CommandStream_GetName(const CommandStream* list, ScriptStringView* out) {

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
@@ -43,11 +44,16 @@ inline constexpr uint32_t kPropertyBlockCopyBytes = kPropertyBlockBytes;
 inline constexpr int32_t kCommandStreamSlotLimit = 8;
 
 // The bytes of the recorded commands. Only CommandStream_Append writes them.
+// A record is kept whole or not at all: when the stream cannot grow for one of
+// its items, the items from then on go nowhere and the record's end takes the
+// stream back to where the record began.
 struct CommandByteStream {
     uint8_t* data;
     MemoryLabel label;
+    uint8_t refused;  // a growth was refused since the record began
     uint64_t capacity;
-    uint32_t size;  // recorded bytes
+    uint32_t size;         // recorded bytes
+    uint32_t recordStart;  // where the record being written began
 };
 static_assert(sizeof(CommandByteStream) == 32);
 
@@ -264,18 +270,51 @@ void CommandStream_Release(CommandStream* list);
 void CommandStream_ClearContents(CommandStream* list);
 void CommandStream_Clear(CommandStream* list);
 
+// Room for at least end bytes; false, with the stream as it was, when the
+// allocator refuses it or end passes what the 32-bit size can count.
+bool CommandStream_Grow(CommandStream* list, uint64_t end);
+// Where the items of a record go once its stream refused to grow: a
+// per-thread block of kCommandStreamSinkBytes, null for a larger item.
+inline constexpr uint32_t kCommandStreamSinkBytes = 4096;
+void* CommandStream_RefusedItem(uint32_t size);
+
 // size bytes at the next position aligned as asked (1, 4 or 8) from the start
 // of the stream; skipped bytes are written as zero. The caller fills the bytes.
-void CommandStream_Grow(CommandStream* list, uint64_t end);
+// Once the stream refused to grow within the record, the bytes go to the
+// sink instead (null for an item larger than it: CommandStream_AppendBytes).
 inline void* CommandStream_Append(CommandStream* list, uint32_t size, uint32_t alignment) {
     CommandByteStream& stream = list->bytes;
     const uint64_t start =
         (static_cast<uint64_t>(stream.size) + alignment - 1) & ~static_cast<uint64_t>(alignment - 1);
     const uint64_t end = start + size;
-    if (end > stream.capacity) CommandStream_Grow(list, end);
+    if (stream.refused != 0 || (end > stream.capacity && !CommandStream_Grow(list, end))) {
+        stream.refused = 1;
+        return CommandStream_RefusedItem(size);
+    }
     for (uint64_t i = stream.size; i < start; ++i) stream.data[i] = 0;  // the alignment gap
     stream.size = static_cast<uint32_t>(end);
     return stream.data + start;
+}
+// An item copied from data (bytes of it, none when 0).
+inline void CommandStream_AppendBytes(CommandStream* list, const void* data, uint32_t bytes, uint32_t alignment) {
+    if (bytes == 0) return;
+    if (void* at = CommandStream_Append(list, bytes, alignment)) std::memcpy(at, data, bytes);
+}
+// Brackets one record. The end answers false when the stream refused to grow
+// within it: the record is then dropped whole and reported. A record begun
+// after one that never ended drops that one's refused part first.
+inline void CommandStream_BeginRecord(CommandStream* list) {
+    CommandByteStream& stream = list->bytes;
+    if (stream.refused != 0) {
+        stream.size = stream.recordStart;
+        stream.refused = 0;
+    }
+    stream.recordStart = stream.size;
+}
+// Takes the stream back to the record's start and reports the dropped record.
+bool CommandStream_DropRecord(CommandStream* list);
+inline bool CommandStream_EndRecord(CommandStream* list) {
+    return list->bytes.refused == 0 || CommandStream_DropRecord(list);
 }
 
 // The name in UTF-16, owned by the view (free with the UTF-16 buffer rules).

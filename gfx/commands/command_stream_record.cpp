@@ -58,6 +58,7 @@ struct PayloadWriter {
 
 // Appends the code item and the fixed payload of code; the caller fills it.
 [[gnu::always_inline]] inline PayloadWriter Begin(CommandStream* list, uint32_t code) {
+    CommandStream_BeginRecord(list);
     const CommandCodeInfo* info = CommandCode_Info(code);
     if (info->alignment <= 4) {
         // The payload follows the 4-aligned code directly: one append.
@@ -65,17 +66,20 @@ struct PayloadWriter {
         std::memcpy(at, &code, 4);
         return {at + 4};
     }
-    std::memcpy(CommandStream_Append(list, 4, 4), &code, 4);
+    CommandStream_AppendBytes(list, &code, 4, 4);
     return {static_cast<uint8_t*>(CommandStream_Append(list, info->size, info->alignment))};
 }
 
-[[gnu::always_inline]] inline void Finish(CommandStream* list, uint32_t code, uint8_t marks) {
+// False when the record was dropped (its stream could not grow).
+[[gnu::always_inline]] inline bool Finish(CommandStream* list, uint32_t code, uint8_t marks) {
+    if (!CommandStream_EndRecord(list)) return false;
     if ((marks & kCommandMarkClears) != 0) list->clearOnRecordByte = 0;
     if ((marks & kCommandMarkBit) != 0)
         list->commandKindBits[code / 8] |= static_cast<uint8_t>(1u << (code % 8));
+    return true;
 }
-[[gnu::always_inline]] inline void Finish(CommandStream* list, uint32_t code) {
-    Finish(list, code, CommandCode_Info(code)->marks);
+[[gnu::always_inline]] inline bool Finish(CommandStream* list, uint32_t code) {
+    return Finish(list, code, CommandCode_Info(code)->marks);
 }
 
 void RecordEmpty(CommandStream* list, uint32_t code) {
@@ -156,7 +160,7 @@ RecordError ParameterRecord(CommandStream* list, uint32_t code, const EngineObje
         w.U32(elementSize);
         w.U32(static_cast<uint32_t>(count));
     }
-    if (bytes != 0) std::memcpy(CommandStream_Append(list, bytes, 1), data, bytes);
+    if (bytes != 0) CommandStream_AppendBytes(list, data, bytes, 1);
     Finish(list, code);
     return error;
 }
@@ -548,7 +552,7 @@ RecordError RecordBufferData(CommandStream* list, const GpuBuffer* buffer, const
     w.Pad(4);
     w.U64(bytes);
     w.U64(static_cast<uint32_t>(destinationStart * elementSize));
-    std::memcpy(CommandStream_Append(list, bytes, 1), from, bytes);
+    CommandStream_AppendBytes(list, from, bytes, 1);
     Finish(list, 16);
     return error;
 }
@@ -603,8 +607,7 @@ void RecordObjectScalars(CommandStream* list, uint64_t value, ScalarsArgument sc
     w.F32(scalars.b);
     w.F32(scalars.c);
     w.U32(scalars.word);
-    Finish(list, 19);
-    if (g_captureOption.load(std::memory_order_relaxed) && (list->executionFlags & 0x2u) != 0)
+    if (Finish(list, 19) && g_captureOption.load(std::memory_order_relaxed) && (list->executionFlags & 0x2u) != 0)
         list->captureSet.FindOrInsert(offset);
 }
 
@@ -715,7 +718,7 @@ RecordError RecordWord64Arrays(CommandStream* list, uint64_t value, RecordArrayV
     w.U64(static_cast<uint64_t>(b.count));
     for (const RecordArrayView<uint64_t>& view : {a, b})
         for (int32_t i = 0; i < view.count; ++i)
-            std::memcpy(CommandStream_Append(list, 8, 8), &view.data[i], 8);
+            CommandStream_AppendBytes(list, &view.data[i], 8, 8);
     Finish(list, 29);
     return {};
 }
@@ -1172,7 +1175,7 @@ void ForwardedArrayUpload(CommandStream* list, uint32_t id, const void* data, in
     w.U32(bytes);
     w.U32(0);
     w.U32(bytes);
-    if (bytes != 0) std::memcpy(CommandStream_Append(list, bytes, 1), data, bytes);
+    if (bytes != 0) CommandStream_AppendBytes(list, data, bytes, 1);
     Finish(list, 42);
 }
 
@@ -1186,8 +1189,7 @@ void ForwardedColorList(CommandStream* list, const ColorListArguments& a) {
     w.U32(count);
     w.I32(a.targetMask);
     if (count != 0)
-        std::memcpy(CommandStream_Append(list, count * sizeof(RecordVector), 1), a.colors,
-                    count * sizeof(RecordVector));
+        CommandStream_AppendBytes(list, a.colors, count * sizeof(RecordVector), 1);
     Finish(list, 43);
 }
 

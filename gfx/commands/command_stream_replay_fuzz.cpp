@@ -1,12 +1,18 @@
-// Untrusted byte streams through the replay walk: the input is the stream.
-// The walk must stop at the first malformed record without reading past the
-// input, and every record it hands out must lie inside the input.
+// Untrusted byte streams through the replay: the input is the stream. The
+// walk must stop at the first malformed record without reading past the
+// input, and every record it hands out must lie inside the input; then the
+// same bytes, as a list's stream, are executed on a recording device, which
+// runs a list whose check passes and nothing of one whose check fails.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "gfx/commands/command_stream.h"
+#include "gfx/commands/command_stream_execute.h"
 #include "gfx/commands/command_stream_replay.h"
+#include "gfx/device/recording_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace orrery;
@@ -26,5 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         volatile uint8_t sink = sum;  // keeps the reads
         (void)sink;
     });
+
+    static RecordingGraphicsDevice* device = new RecordingGraphicsDevice();
+    CommandStream* list = CommandStream_Create();
+    if (list == nullptr) return 0;
+    if (size != 0) {
+        CommandStream_BeginRecord(list);
+        if (void* at = CommandStream_Append(list, static_cast<uint32_t>(size), 1)) std::memcpy(at, data, size);
+        CommandStream_EndRecord(list);
+    }
+    device->BeginFrame();
+    const CommandStreamExecution run = CommandStream_Execute(list, device);
+    if (run.walk.status != ReplayStatus::kComplete && run.executed != 0) std::abort();
+    device->EndFrame();
+    device->ClearRecords();
+    CommandStream_Release(list);
     return 0;
 }

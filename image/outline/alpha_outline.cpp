@@ -24,6 +24,9 @@ constexpr float kAreaFactor = 0.5f;
 constexpr float kRunTolerance = 0.5f;
 constexpr float kSmallHoleFraction = 0.001f;
 constexpr float kAutoDetailBase = 0.6f, kAutoDetailAreaWeight = 0.25f, kAutoLow = 0.1f, kAutoHigh = 1.0f;
+// A point goes when it lies within this fraction of the outline's size of
+// the line through its neighbours: relative, so a small outline keeps the
+// corners a fixed distance would take from it.
 constexpr float kCollinearTolerance = 1e-3f;
 constexpr float kMergeTolerance = 1e-4f;
 constexpr int kRunDirections = 2;
@@ -577,6 +580,14 @@ std::vector<OutlinePoint> Outline_CopyWithoutCollinear(const OutlineSet& set, si
         next[i] = (i + 1) % total;
         prev[i] = (i + total - 1) % total;
     }
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (const OutlinePoint& q : p) {
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
+    }
+    const float tolerance = kCollinearTolerance * std::max(maxX - minX, maxY - minY);
     size_t head = 0, count = total;
     bool removed = true;
     while (removed && count > 3) {
@@ -587,8 +598,9 @@ std::vector<OutlinePoint> Outline_CopyWithoutCollinear(const OutlineSet& set, si
             const bool last = next[at] == head;
             const OutlinePoint& a = p[prev[at]];
             const OutlinePoint& c = p[next[at]];
-            const float len = std::hypot(c.x - a.x, c.y - a.y);
-            if (std::fabs(Cross(a, p[at], c)) <= kCollinearTolerance * std::max(len, 1.0f)) {
+            // |cross| is the distance from the line times the neighbours' span.
+            const float span = std::hypot(c.x - a.x, c.y - a.y);
+            if (std::fabs(Cross(a, p[at], c)) <= tolerance * span) {
                 next[prev[at]] = next[at];
                 prev[next[at]] = prev[at];
                 if (at == head) head = next[at];

@@ -26,6 +26,10 @@ struct EntityHierarchyAccess {
     // Re-parents the transform (null parent: a root), at the end of the
     // parent's children.
     void (*setParent)(Component* transform, Component* parent) = nullptr;
+    // Moves the transform with its subtree under the parent (null: a root of
+    // its own) keeping its local pose, as a script's re-parenting does: its
+    // nodes go to the parent's hierarchy and the change is reported.
+    void (*attachKeepingLocal)(Component* transform, Component* parent) = nullptr;
     // World position and rotation (quaternion x, y, z, w) of the transform.
     void (*worldPose)(Component* transform, float position[4], float rotation[4]) = nullptr;
     // Sets the pose in the parent's space or, with `world`, in world space.

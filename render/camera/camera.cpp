@@ -33,6 +33,8 @@ ORRERY_HOOK_SLOT(CameraHooks, g_cameraHooks, Camera, ORRERY_HOOK_FIELD(CameraHoo
                  ORRERY_OPTIONAL_HOOK_FIELD(CameraHooks, releaseTargetTexture),
                  ORRERY_HOST_HOOK_FIELD(CameraHooks, siblingDraw,
                                         "the draw of a host's effect component beside a camera; without it the sibling draws nothing"))
+ORRERY_HOOK_SLOT(CameraTeardownHooks, g_cameraTeardownHooks, CameraTeardown,
+                 ORRERY_HOOK_FIELD(CameraTeardownHooks, forgetCamera))
 
 void CameraSibling_Draw(Component* component, Camera* camera) {
     if (g_cameraHooks->siblingDraw != nullptr) g_cameraHooks->siblingDraw(component, camera);
@@ -58,8 +60,13 @@ void CopyProjectDefaults(CameraState* s) {
 void CameraRegistryLock_Enter() {
     int spins = 0;
     for (;;) {
-        int64_t expected = 0;
-        if (CameraRegistryLock.compare_exchange_weak(expected, -15, std::memory_order_acquire)) return;
+        // Spin on a plain load and exchange only when the word reads free:
+        // exchanges that keep failing take the line from the holder and can
+        // starve its release.
+        if (CameraRegistryLock.load(std::memory_order_relaxed) == 0) {
+            int64_t expected = 0;
+            if (CameraRegistryLock.compare_exchange_weak(expected, -15, std::memory_order_acquire)) return;
+        }
         if (++spins >= kSpinsBeforeYield) {
             Thread_Yield();
             spins = 0;
@@ -346,6 +353,7 @@ void Camera_Teardown(Camera* c) {
     CameraRegistryLock_Leave();
     CameraList_Remove(&g_renderLoopRecord, c);
     if (c->instanceId != 0) CameraRenderedRegistry_Forget(&g_cameraRenderedRegistry, c->instanceId);
+    g_cameraTeardownHooks.Call(&CameraTeardownHooks::forgetCamera, c);
     ShortString_Destroy(c->replacementShaderTag);
 }
 

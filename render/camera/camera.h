@@ -274,6 +274,16 @@ struct CameraHooks {
 extern HookSlot<CameraHooks> g_cameraHooks;
 void Camera_InstallHooks(const CameraHooks& hooks);
 void Camera_UninstallHooks();
+
+// What a higher layer keeps per camera and lets go of when the camera is torn
+// down (implemented in the library: the lighting module's screen items drop
+// the camera's brightness).
+struct CameraTeardownHooks {
+    void (*forgetCamera)(const Camera* camera);
+};
+extern HookSlot<CameraTeardownHooks> g_cameraTeardownHooks;
+void CameraTeardown_InstallHooks(const CameraTeardownHooks& hooks);
+void CameraTeardown_UninstallHooks();
 // The effect family's class range among the owner's components (empty while
 // no effect class is registered).
 extern ClassIndexRange g_cameraEffectClassRange;

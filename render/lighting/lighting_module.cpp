@@ -7,6 +7,7 @@
 #include "gfx/render_settings.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_lifetime.h"
+#include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/screen_item_draw.h"
@@ -66,11 +67,13 @@ bool Lighting_Install() {
     // The render loop reads the current settings through a global.
     DestroyGuard_RefuseClass(GlobalRenderSettings_Class());
     ScreenItemSet_CreateGlobal();
+    CameraTeardown_InstallHooks({[](const Camera* camera) { ScreenItemSet_ForgetCamera(g_screenItemSet, camera); }});
     return true;
 }
 
 void Lighting_Uninstall() {
     DestroyGuard_AllowClass(GlobalRenderSettings_Class());
+    CameraTeardown_UninstallHooks();
     ScreenItemSet_DestroyGlobal();
     GlobalRenderSettings_DestroyGlobal();
     RenderWorkLight_UninstallHooks();

@@ -90,6 +90,10 @@ LabeledArray<float>* ScreenItemSet_FindCameraBrightness(ScreenItemSet* set, cons
     return CameraBrightnessMap_Find(set->cameras, camera);
 }
 
+void ScreenItemSet_ForgetCamera(ScreenItemSet* set, const Camera* camera) {
+    if (set != nullptr) set->cameras.Erase(camera);
+}
+
 void OcclusionJob_Init(OcclusionJob* job, Camera* camera) {
     job->count = 0;
     job->farDistance = camera->farClip;

@@ -117,6 +117,10 @@ void ScreenItemSet_GrowArrays(ScreenItemSet* set);
 LabeledArray<float>* ScreenItemSet_CameraBrightness(ScreenItemSet* set, const Camera* camera);
 // Null when the camera has no entry.
 LabeledArray<float>* ScreenItemSet_FindCameraBrightness(ScreenItemSet* set, const Camera* camera);
+// Drops the camera's entry (a destroyed camera's: a camera made later at
+// its address starts from no brightness, and the map does not grow with
+// every camera the run ever had). Nothing for a null set.
+void ScreenItemSet_ForgetCamera(ScreenItemSet* set, const Camera* camera);
 
 // One occlusion job: up to ten items of the camera with their brightness
 // and screen position ({x, y} normalised to the viewport, depth).

@@ -5,6 +5,7 @@
 
 #include "gfx/device/device_surface_record.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/passes/blit_variants.h"
 #include "gfx/texture_base.h"
 #include "render/materials/material_pass_draw.h"
 #include "gfx/textures/builtin_resources.h"
@@ -20,6 +21,7 @@ constexpr float kCentre = 0.5f;
 constexpr float kByteScale = 255.0f;
 constexpr float kRounding = 0.5f;
 constexpr uint32_t kOverlaySuppressingSurfaceFlags = 0x600;
+constexpr int32_t kOverlayCopyVariant = 0;
 
 ColorRGBA32 ToBytes(const float color[4]) {
     uint8_t bytes[4];
@@ -56,7 +58,9 @@ void DrawImage(const TextureBase* image, const float destination[4], const float
     const float H = static_cast<float>(std::max(g_screenState.height, 1));
     ScreenSpaceScope scope(device, W, H);
     const float source[4] = {0, 0, 1, 1};
-    MaterialPassDraw_Checked(image, destination, source, ToBytes(color));
+    // The plain copy material draws the image as it is.
+    MaterialPassDraw_Checked(image, destination, source, ToBytes(color), PreparedVariant_Get(kOverlayCopyVariant),
+                             0);
 }
 
 }  // namespace

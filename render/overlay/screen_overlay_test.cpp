@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "gfx/device/recording_device.h"
+#include "gfx/material.h"
+#include "gfx/passes/blit_variants.h"
+#include "gfx/passes/pass_test_support.h"
+#include "gfx/shader_resource.h"
 #include "gfx/texture_base.h"
+#include "objects/identity/engine_object.h"
 #include "render/device/render_device_state.h"
+#include "render/materials/material_pass_draw.h"
 #include "gfx/textures/builtin_resources.h"
 #include "gfx/render_settings.h"
 #include "render/overlay/splash_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -25,6 +32,12 @@ private:
 class ScreenOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        IdentityTables_Init();
+        PreparedVariantTable_Reset();
+        copy.name = kPreparedVariantShaderNames[0];
+        Shader_SetPasses(&copy, 1);
+        Object_RegisterNewInstance(&copy);
+        Shader_Register(&copy);
         previous = SetGraphicsDevice(&device);
         RenderSettings_ResetAll();
         g_screenState.width = 400;
@@ -45,6 +58,9 @@ protected:
         g_overlayImageSettings = OverlayImageSettings{};
         SetGraphicsDevice(previous);
         RenderSettings_ResetAll();
+        Shader_Unregister(&copy);
+        Object_UnregisterInstance(&copy);
+        PreparedVariantTable_Reset();
     }
     // Heights tell the images apart.
     float DrawnHeight() {
@@ -54,6 +70,7 @@ protected:
     }
     RecordingGraphicsDevice device;
     GraphicsDevice* previous = nullptr;
+    Shader copy{1};  // the plain copy material's shader
     SizedTexture images[5] = {{40, 10}, {40, 11}, {40, 12}, {0, 0}, {40, 14}};
 };
 
@@ -99,6 +116,31 @@ TEST_F(ScreenOverlayTest, NegativeCoordinatesCountFromTheFarEdgeAndTheRectangleI
     OverlayImageTable_Get()->entries[1].texture = nullptr;
     BuiltinResources_Unregister(OverlayImageTable_Get()->entries[1].name);
     EXPECT_EQ(OverlayImage_DrawAt(1, 0, 0, white), 0);
+}
+
+// The draw is checked before anything reaches the device: no material, or
+// a pass the material's shader lacks, is an error and draws nothing.
+TEST_F(ScreenOverlayTest, ADrawWithoutAMaterialOrItsPassIsReportedAndDrawsNothing) {
+    Material* material = PreparedVariant_Get(0);
+    ASSERT_NE(material, nullptr);
+    const float destination[4] = {0, 10, 40, -10}, source[4] = {0, 0, 1, 1};
+    const struct {
+        const char* what;
+        Material* material;
+        int32_t pass;
+        bool drawn;
+    } kCases[] = {{"no material", nullptr, 0, false},
+                  {"a pass past the shader's", material, 1, false},
+                  {"a negative pass", material, -1, false},
+                  {"its one pass", material, 0, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        device.ClearRecords();
+        LogCapture log;
+        MaterialPassDraw_Checked(&images[0], destination, source, {255, 255, 255, 255}, c.material, c.pass);
+        EXPECT_EQ(log.Count(), c.drawn ? 0u : 1u);
+        EXPECT_EQ(device.Calls<device_call::ImmVertex3>().size(), c.drawn ? 4u : 0u);
+    }
 }
 
 TEST_F(ScreenOverlayTest, AResourceOfAnotherClassIsNoImage) {

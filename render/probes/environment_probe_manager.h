@@ -33,7 +33,7 @@ inline constexpr uint16_t kProbeListLabel = 77;
 inline constexpr uint32_t kProbeRebuildSpinCount = 200;
 // The global callback list whose event asks every module to drop resources
 // it can re-create.
-inline constexpr size_t kReleaseResourcesListIndex = 46;
+inline constexpr size_t kReleaseResourcesListIndex = 51;
 
 // What one queued capture does.
 enum ProbeCaptureStep : int32_t {

@@ -94,8 +94,25 @@ bool InCurrentTempRegion(const void* block) {
     Process_FatalExit();
 }
 
+// The test switch: a label (or -1), the size counted (0: any) and the
+// requests left before the refused one.
+std::atomic<int32_t> g_refusedLabel{-1};
+std::atomic<size_t> g_refusedSize{0};
+std::atomic<uint32_t> g_requestsBeforeRefusal{0};
+
+bool RefusedBySwitch(MemoryLabel label, size_t size) {
+    if (g_refusedLabel.load(std::memory_order_relaxed) != static_cast<int32_t>(label)) return false;
+    const size_t counted = g_refusedSize.load(std::memory_order_relaxed);
+    if (counted != 0 && counted != size) return false;
+    uint32_t left = g_requestsBeforeRefusal.load(std::memory_order_relaxed);
+    while (left != 0)
+        if (g_requestsBeforeRefusal.compare_exchange_weak(left, left - 1, std::memory_order_relaxed))
+            return left == 1;
+    return false;
+}
+
 void* HeapAllocate(uint8_t owner, size_t size, size_t alignment, MemoryLabel label, const char* file,
-                   int line) {
+                   int line, bool mayRefuse = false) {
     if (alignment < 16) alignment = 16;
     if (alignment > kAllocMaxAlignment || (alignment & (alignment - 1)) != 0) {
         LogReport_Simple("Allocation alignment must be a power of two up to 32768", file ? file : "", line);
@@ -104,9 +121,15 @@ void* HeapAllocate(uint8_t owner, size_t size, size_t alignment, MemoryLabel lab
     const size_t extra = alignment == 16 ? 16 : alignment + 16;
     // Nothing past the user address space can be met; say so before the C
     // heap is asked (some heaps abort on such requests instead of failing).
-    if (size > kLargestHeapRequest) ReportOutOfMemory(size, label, file, line);
+    if (size > kLargestHeapRequest) {
+        if (mayRefuse) return nullptr;
+        ReportOutOfMemory(size, label, file, line);
+    }
     char* raw = static_cast<char*>(std::malloc(size + extra));
-    if (!raw) ReportOutOfMemory(size, label, file, line);
+    if (!raw) {
+        if (mayRefuse) return nullptr;
+        ReportOutOfMemory(size, label, file, line);
+    }
     char* block = raw + 16;
     if (alignment > 16)
         block = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + 16 + alignment - 1) &
@@ -246,18 +269,19 @@ void AllocatorHub_ReportAllocSizeOverflow(size_t size, MemoryLabel label, const 
     LogReport_Simple(message, file ? file : "", line);
 }
 
-void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label, uint32_t,
+void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label, uint32_t flags,
                    const char* file, int line) {
     if (AllocatorHub_IsSizeOverflow(size)) {
         AllocatorHub_ReportAllocSizeOverflow(size, label, file, line);
         return nullptr;
     }
+    if (RefusedBySwitch(label, size)) return nullptr;
     if (label == kTempLabel && allocator->tempAllocator && alignment <= 16) {
         if (TempAllocator* temp = TempAllocator_AcquireForCurrentThread())
             if (void* block = TempAllocator_Allocate(temp, size)) return block;
     }
     return HeapAllocate(AllocatorHub_GetAllocatorForLabel(allocator, label)->Index(), size, alignment, label,
-                        file, line);
+                        file, line, (flags & kAllocFlagMayRefuse) != 0);
 }
 
 void* ReallocLabeled(LabelledAllocator* allocator, void* block, size_t size, size_t alignment,
@@ -267,6 +291,7 @@ void* ReallocLabeled(LabelledAllocator* allocator, void* block, size_t size, siz
         return nullptr;
     }
     if (!block) return AllocLabeled(allocator, size, alignment, label, 0, file, line);
+    if (RefusedBySwitch(label, size)) return nullptr;
     if (TempAllocator* temp = TempAllocator_ForCurrentThread(); temp && TempAllocator_Contains(temp, block)) {
         void* moved = TempAllocator_Reallocate(temp, block, size);
         if (!moved) ReportOutOfMemory(size, label, file, line);
@@ -298,6 +323,13 @@ void* ReallocLabeled(LabelledAllocator* allocator, void* block, size_t size, siz
     std::memcpy(moved, block, header->size < size ? header->size : size);
     HeapRelease(block);
     return moved;
+}
+
+void AllocatorHub_FailNthRequest(MemoryLabel label, uint32_t n, size_t size) {
+    g_refusedLabel.store(-1, std::memory_order_relaxed);
+    g_refusedSize.store(size, std::memory_order_relaxed);
+    g_requestsBeforeRefusal.store(n, std::memory_order_relaxed);
+    if (n != 0) g_refusedLabel.store(label, std::memory_order_relaxed);
 }
 
 bool FreeLabeled(LabelledAllocator* allocator, void* block, MemoryLabel label, const char* file, int line) {

@@ -14,10 +14,10 @@
 // thread's TempAllocator (services/memory/temp_allocator.h), every other label by
 // the per-label allocator objects of the hub. Each label keeps a byte and a
 // block count (AllocatorHub_LabelStats). A request that cannot be met ends
-// the process with an out-of-memory report naming the label and size; only
-// sizes at the overflow limit come back as null (see
-// AllocatorHub_ReportAllocSizeOverflow), so a non-null result is always a
-// block of the full size.
+// the process with an out-of-memory report naming the label and size, unless
+// it carries kAllocFlagMayRefuse; sizes at the overflow limit always come back
+// as null (see AllocatorHub_ReportAllocSizeOverflow), so a non-null result is
+// always a block of the full size.
 #pragma once
 
 #include <cstddef>
@@ -93,6 +93,11 @@ private:
     const char* name_;
 };
 
+// Allocation flag: a request that cannot be met (past the address space, or
+// refused by the C heap) answers null instead of ending the process, for a
+// size that comes from outside the engine.
+inline constexpr uint32_t kAllocFlagMayRefuse = 1;
+
 // Back-end calls. file/line only label the call for diagnostics.
 void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label,
                    uint32_t flags, const char* file, int line);
@@ -115,6 +120,26 @@ void AllocatorHub_DeallocateLabeled(LabelledAllocator* allocator, void* block, M
 // Logs the refused request; the allocation then yields null.
 void AllocatorHub_ReportAllocSizeOverflow(size_t size, MemoryLabel label, const char* file, int line);
 inline bool AllocatorHub_IsSizeOverflow(size_t size) { return ~size < kAllocSizeOverflowGuard; }
+
+// For tests only: from now on the n-th request (1: the next one) under
+// `label`, allocation or reallocation, is refused as a size the allocator
+// cannot serve is: the back-end calls answer null, which MemoryLabel_Allocate
+// turns into the out-of-memory end and the callers that handle a refusal
+// see. With a size, only requests of exactly that many bytes count (for a
+// label other allocations share, such as the operator new label). n = 0
+// switches it off; one label at a time, the last call wins.
+void AllocatorHub_FailNthRequest(MemoryLabel label, uint32_t n, size_t size = 0);
+
+// The switch for a scope: off again when it ends.
+class ScopedAllocationRefusal {
+public:
+    ScopedAllocationRefusal(MemoryLabel label, uint32_t n, size_t size = 0) {
+        AllocatorHub_FailNthRequest(label, n, size);
+    }
+    ~ScopedAllocationRefusal() { AllocatorHub_FailNthRequest(0, 0); }
+    ScopedAllocationRefusal(const ScopedAllocationRefusal&) = delete;
+    ScopedAllocationRefusal& operator=(const ScopedAllocationRefusal&) = delete;
+};
 
 // The label a release of `label` maps to: per-label record (choosing the
 // main-thread or other-thread label) below 173, remap table from 173 on,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "services/logging/log_report.h"
 #include "services/jobs/main_thread.h"
@@ -68,6 +69,17 @@ TEST_F(AllocatorHubTest, AnUnmetRequestEndsTheProcessNamingLabelAndSize) {
     const size_t size = SIZE_MAX - 0x10010;
     EXPECT_DEATH(AllocLabeled(hub_, size, 16, 42, 0, __FILE__, __LINE__),
                  "Out of memory: could not allocate [0-9]+ bytes under memory label 42");
+}
+
+// With the may-refuse flag the same unmet request answers null, quietly.
+TEST_F(AllocatorHubTest, AnUnmetRequestThatMayBeRefusedAnswersNull) {
+    LogCapture log;
+    for (size_t size : {SIZE_MAX - 0x10010, size_t{1} << 48})
+        EXPECT_EQ(AllocLabeled(hub_, size, 16, 42, kAllocFlagMayRefuse, __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+    void* block = AllocLabeled(hub_, 8, 16, 42, kAllocFlagMayRefuse, __FILE__, __LINE__);
+    EXPECT_NE(block, nullptr);
+    EXPECT_TRUE(FreeLabeled(hub_, block, 42, __FILE__, __LINE__));
 }
 
 TEST_F(AllocatorHubTest, ReleasingNullDoesNothingInEveryPath) {
@@ -176,6 +188,31 @@ TEST_F(AllocatorHubTest, ReallocationKeepsContentsAndMovesTheCounts) {
     void* fresh = ReallocLabeled(hub_, nullptr, 12, 8, 20, 0, __FILE__, __LINE__);
     EXPECT_EQ(AllocatorHub_BlockSize(fresh), 12u);
     EXPECT_TRUE(FreeLabeled(hub_, fresh, 20, __FILE__, __LINE__));
+}
+
+// The test switch refuses exactly the n-th request under its label, an
+// allocation or a reallocation, and leaves other labels and the block a
+// refused reallocation was given alone.
+TEST_F(AllocatorHubTest, TheRefusalSwitchRefusesTheNthRequestUnderItsLabelOnce) {
+    std::vector<void*> blocks;
+    {
+        ScopedAllocationRefusal refusal(20, 3);
+        blocks.push_back(AllocLabeled(hub_, 8, 8, 20, 0, __FILE__, __LINE__));
+        blocks.push_back(AllocLabeled(hub_, 8, 8, 21, 0, __FILE__, __LINE__));  // another label: not counted
+        blocks.push_back(AllocLabeled(hub_, 8, 8, 20, 0, __FILE__, __LINE__));
+        void* kept = blocks.back();
+        EXPECT_EQ(ReallocLabeled(hub_, kept, 64, 8, 20, 0, __FILE__, __LINE__), nullptr);
+        EXPECT_EQ(AllocatorHub_BlockSize(kept), 8u);
+        blocks.push_back(AllocLabeled(hub_, 8, 8, 20, 0, __FILE__, __LINE__));  // past the n-th: served
+    }
+    for (void* block : blocks) EXPECT_NE(block, nullptr);
+    {
+        ScopedAllocationRefusal refusal(20, 1);
+    }
+    void* after = AllocLabeled(hub_, 8, 8, 20, 0, __FILE__, __LINE__);  // the scope switched it off
+    EXPECT_NE(after, nullptr);
+    blocks.push_back(after);
+    for (void* block : blocks) FreeLabeled(hub_, block, 20, __FILE__, __LINE__);
 }
 
 }  // namespace

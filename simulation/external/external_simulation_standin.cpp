@@ -173,7 +173,7 @@ uint64_t ExternalSimStandIn::Word(float value) { return std::bit_cast<uint32_t>(
 
 void ExternalSimStandIn::RecordService(const char* service, std::initializer_list<uint64_t> words) {
     if (g_installed == nullptr) return;
-    g_installed->serviceCalls_.push_back({service, std::vector<uint64_t>(words)});
+    Keep(g_installed->serviceCalls_, ExternalSimServiceCall{service, std::vector<uint64_t>(words)});
 }
 
 void ExternalSimStandIn::SetServiceAnswerBytes(const std::string& service, const void* bytes, size_t size) {
@@ -347,7 +347,7 @@ void ExternalSimStandIn::Answer(StandInHooks& h) {
         std::vector<uint64_t> words{sceneObject[0], sceneObject[1], S::Word(kind)};
         for (int32_t element : *in) words.push_back(S::Word(element));
         if (g_installed != nullptr)
-            g_installed->serviceCalls_.push_back({"body.setLinkArray", std::move(words)});
+            Keep(g_installed->serviceCalls_, ExternalSimServiceCall{"body.setLinkArray", std::move(words)});
     };
     h.bodyQueries.computeVector = [](SimBodyComponent* body, Vector3f* scratch) -> const Vector3f* {
         S::RecordService("body.computeVector", {S::Word(body)});
@@ -483,7 +483,7 @@ void ExternalSimStandIn::Dispatch(uint64_t target, const SimAddress* address, Di
         const auto* bytes = static_cast<const uint8_t*>(payload);
         call.payload.assign(bytes, bytes + size);
     }
-    self.calls_.push_back(std::move(call));
+    Keep(self.calls_, std::move(call));
     if (auto handler = self.handlers_.find(command); handler != self.handlers_.end()) {
         handler->second(target, address, payload);
         return;

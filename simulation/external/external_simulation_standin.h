@@ -1,7 +1,9 @@
 // A stand-in for the external 3D simulation, for tests: installed as
-// ExternalDispatchFn, it records every call in order (target, address,
-// command, the payload bytes as sent) and answers a command by copying the
-// bytes a test set for it over the payload.
+// ExternalDispatchFn, it records the calls in order (target, address,
+// command, the payload bytes as sent; the last kExternalSimRecordedCalls of
+// them, as the service calls below, so the shipped library's recorder stays
+// bounded over a long run) and answers a command by copying the bytes a
+// test set for it over the payload.
 //
 //   ExternalSimStandIn sim;                       // installs itself
 //   sim.SetAnswer(0x1c00000a, pose);              // answer of a getter
@@ -24,6 +26,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -42,6 +45,8 @@
 namespace orrery {
 
 struct StandInHooks;
+
+inline constexpr size_t kExternalSimRecordedCalls = 4096;
 
 struct ExternalSimCall {
     uint64_t target;
@@ -134,11 +139,11 @@ public:
     void SetHandler(DispatchCommandId command,
                     std::function<void(uint64_t, const SimAddress*, void*)> handler);
 
-    const std::vector<ExternalSimCall>& Calls() const { return calls_; }
+    const std::deque<ExternalSimCall>& Calls() const { return calls_; }
     std::vector<ExternalSimCall> CallsOf(DispatchCommandId command) const;
     void ClearCalls() { calls_.clear(); }
 
-    const std::vector<ExternalSimServiceCall>& ServiceCalls() const { return serviceCalls_; }
+    const std::deque<ExternalSimServiceCall>& ServiceCalls() const { return serviceCalls_; }
     std::vector<ExternalSimServiceCall> ServiceCallsOf(const std::string& service) const;
     // The word of an argument as the recorder keeps it.
     static uint64_t Word(float value);
@@ -182,10 +187,17 @@ private:
     ExternalSimStandIn* previousInstance_;
     struct SavedServices;
     SavedServices* saved_;
-    std::vector<ExternalSimServiceCall> serviceCalls_;
+    // Appends to a record, dropping its oldest entry at the bound.
+    template <class Record>
+    static void Keep(std::deque<Record>& records, Record&& record) {
+        if (records.size() == kExternalSimRecordedCalls) records.pop_front();
+        records.push_back(std::move(record));
+    }
+
+    std::deque<ExternalSimServiceCall> serviceCalls_;
     std::map<std::string, std::vector<uint8_t>> serviceAnswers_;
     std::string lastNamedText_;
-    std::vector<ExternalSimCall> calls_;
+    std::deque<ExternalSimCall> calls_;
     std::map<DispatchCommandId, std::vector<uint8_t>> answers_;
     std::map<DispatchCommandId, std::function<void(uint64_t, const SimAddress*, void*)>> handlers_;
 };

@@ -98,6 +98,9 @@ uint8_t Next(const uint8_t*& data, size_t& size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Fixture* f = new Fixture();
     StandInRuntime& runtime = f->runtime;
+    // The runtime lives for the whole run: the stores it recorded for the
+    // last input are of no use to this one, and would only pile up.
+    runtime.ClearBarrierLog();
     const uint8_t operation = Next(data, size);
     const uint8_t length = Next(data, size) % 12;
     const uint8_t mode = Next(data, size);
