@@ -158,9 +158,9 @@ void FloatCurve_SetPostWrapMode(FloatCurve* curve, int32_t mode) {
 }
 
 const BindingEntry kBindings[] = {
-    ORRERY_ENTRY_POINT(FloatCurve_Create),          ORRERY_ENTRY_POINT(FloatCurve_Destroy),
-    ORRERY_ENTRY_POINT(FloatCurve_Equals),          ORRERY_ENTRY_POINT(FloatCurve_CopyFrom),
-    ORRERY_ENTRY_POINT(FloatCurve_Evaluate),        ORRERY_ENTRY_POINT(FloatCurve_GetKeys),
+    ORRERY_ENTRY_POINT(FloatCurve_Create),          ORRERY_ENTRY_POINT_NULL_TARGET(FloatCurve_Destroy),
+    ORRERY_ENTRY_POINT_NULL_TARGET(FloatCurve_Equals), ORRERY_ENTRY_POINT(FloatCurve_CopyFrom),
+    ORRERY_ENTRY_POINT_NULL_TARGET(FloatCurve_Evaluate), ORRERY_ENTRY_POINT(FloatCurve_GetKeys),
     ORRERY_ENTRY_POINT(FloatCurve_SetKeys),         ORRERY_ENTRY_POINT(FloatCurve_AddKeyAt),
     Binding("FloatCurve_AddKey", &FloatCurveScript_AddKey),         ORRERY_ENTRY_POINT(FloatCurve_MoveKey),
     ORRERY_ENTRY_POINT(FloatCurve_ClearKeys),       ORRERY_ENTRY_POINT(FloatCurve_RemoveKey),
