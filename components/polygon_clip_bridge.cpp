@@ -160,7 +160,8 @@ void PathIndexArrays(PolygonClipResult* out, const ClipperLib::Paths& paths, dou
     for (const ClipperLib::Path& path : paths) total += path.size();
     out->pathCount = static_cast<int32_t>(paths.size());
     out->totalPointCount = static_cast<int32_t>(total);
-    out->pathCounts = static_cast<int32_t*>(ResultArray_Allocate(paths.size() * sizeof(int32_t), alignof(int32_t)));
+    out->pathCounts =
+        static_cast<int32_t*>(ResultArray_Allocate(paths.size() * sizeof(int32_t), alignof(int32_t)));
     if (total > 0)
         out->points = static_cast<float*>(ResultArray_Allocate(total * 2 * sizeof(float), alignof(float)));
     const double inverse = 1.0 / scale;
@@ -253,7 +254,9 @@ void ShapeGeometry_FreeResult(void* points, void* pathCounts) {
     }
 }
 
-bool ShapeGeometry_IsResultArray(const void* array) { return HeldObjects_IsLive(array, &kShapeResultArrayHeld); }
+bool ShapeGeometry_IsResultArray(const void* array) {
+    return HeldObjects_IsLive(array, &kShapeResultArrayHeld);
+}
 
 bool ShapeGeometry_OffsetPaths(PolygonClipResult* out, const float* points, int32_t totalPointCount,
                                const int32_t* pathCounts, const OffsetPathRecord* pathTypes, int32_t pathCount,
@@ -332,8 +335,10 @@ bool ClipperResultToMesh(ShapeMeshResult* out, ShapeMeshCounts* counts, const fl
     const size_t vertexCount = vertices.size() / 2;
     if (vertexCount > 0x10000) return false;
     if (indices.empty()) return true;
-    out->vertices = static_cast<float*>(ResultArray_Allocate(vertices.size() * sizeof(float), alignof(float)));
-    out->indices = static_cast<uint16_t*>(ResultArray_Allocate(indices.size() * sizeof(uint16_t), alignof(uint16_t)));
+    out->vertices =
+        static_cast<float*>(ResultArray_Allocate(vertices.size() * sizeof(float), alignof(float)));
+    out->indices =
+        static_cast<uint16_t*>(ResultArray_Allocate(indices.size() * sizeof(uint16_t), alignof(uint16_t)));
     std::memcpy(out->vertices, vertices.data(), vertices.size() * sizeof(float));
     std::memcpy(out->indices, indices.data(), indices.size() * sizeof(uint16_t));
     counts->vertexCount = static_cast<int32_t>(vertexCount);

@@ -170,7 +170,8 @@ protected:
         const BindingArgKind first =
             signature.argumentCount > 0 ? signature.kinds[0] : BindingArgKind::Integer;
         const bool objectFirst = first == BindingArgKind::EngineObject ||
-                                 first == BindingArgKind::ManagedObject || first == BindingArgKind::HeldObject;
+                                 first == BindingArgKind::ManagedObject ||
+                                 first == BindingArgKind::HeldObject;
         if (set == ArgumentSet::DestroyedTarget && !objectFirst) return false;
         // A zeroed block is a record holding nothing, or no live object of a
         // kind held by address; never a native object.

@@ -13,6 +13,7 @@
 #include "nodes/node_tree.h"
 #include "objects/entities/shared_block.h"
 #include "render/loop/string_list.h"
+#include "render/overlay/sphere_group.h"
 
 namespace orrery {
 namespace {
@@ -51,7 +52,9 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          "NodeTree_Destroy",
          {Raising<NodeTree, int32_t>("NodeTree_GetCountExcludingRoot")}},
         {"node container",
-         [](HeldObjectCallsTest& t) -> void* { return t.Call<nodes::NodeContainer*>("NodeContainer_Create"); },
+         [](HeldObjectCallsTest& t) -> void* {
+             return t.Call<nodes::NodeContainer*>("NodeContainer_Create");
+         },
          "NodeContainer_Destroy",
          {Raising<nodes::NodeContainer, bool>("LinkHandle_IsValid", &kLink)}},
         {"curve",
@@ -61,8 +64,19 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          "FloatCurve_Destroy",
          {Raising<const FloatCurve, float>("FloatCurve_Evaluate", 0.5f),
           Raising<const FloatCurve, int32_t>("FloatCurve_GetKeyCount")}},
-        {"string list", [](HeldObjectCallsTest& t) -> void* { return t.Call<StringList*>("StringList_Create"); },
-         "StringList_Destroy", {Raising<StringList>("StringList_Clear")}},
+        {"string list",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<StringList*>("StringList_Create"); },
+         "StringList_Destroy",
+         {Raising<StringList>("StringList_Clear")}},
+        // One entry point refuses a null group, the other answers it: neither
+        // takes a destroyed one.
+        {"sphere group",
+         [](HeldObjectCallsTest& t) -> void* {
+             return t.Call<SphereGroup*>("SphereGroup_Create", static_cast<ScriptObject*>(nullptr));
+         },
+         "SphereGroup_Destroy",
+         {Raising<SphereGroup, bool>("SphereGroup_IsEnabled"),
+          Raising<SphereGroup>("SphereGroupScript_SetEnabled", uint8_t{1})}},
     };
     for (const HeldKindCase& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -245,10 +245,12 @@ TEST_F(NetCallsTest, MessagesPostedToAnInboxAreReceivedInOrder) {
     // The script's address of the inbox names nothing now: posting to it,
     // receiving from it or destroying it again reads no freed memory.
     uint8_t buffer[8] = {};
-    EXPECT_EQ(RaisedClass<int32_t>("MessageInbox_Receive", inbox, &tag, static_cast<void*>(buffer), int32_t{8}),
-              "System.NullReferenceException");
-    EXPECT_EQ(RaisedClass("MessageQueue_Post", sender, uint64_t{14}, static_cast<const void*>(first), int32_t{5}),
-              "System.NullReferenceException");
+    EXPECT_EQ(
+        RaisedClass<int32_t>("MessageInbox_Receive", inbox, &tag, static_cast<void*>(buffer), int32_t{8}),
+        "System.NullReferenceException");
+    EXPECT_EQ(
+        RaisedClass("MessageQueue_Post", sender, uint64_t{14}, static_cast<const void*>(first), int32_t{5}),
+        "System.NullReferenceException");
     EXPECT_EQ(RaisedClass("MessageInbox_Destroy", inbox), "System.NullReferenceException");
     // A null inbox is no inbox: nothing to receive.
     EXPECT_EQ(Call<int32_t>("MessageInbox_Receive", static_cast<MessageInbox*>(nullptr), &tag,

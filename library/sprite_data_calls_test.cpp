@@ -256,6 +256,15 @@ TEST_F(SpriteDataCallsTest, ShapePathsBecomeATriangleMesh) {
     }
     EXPECT_FLOAT_EQ(area, 12.0f);
     Call<void>("ShapeGeometry_FreeResult", static_cast<void*>(mesh.vertices), static_cast<void*>(mesh.indices));
+    // The script's addresses name nothing now, and one no result handed out
+    // never did: both are refused, and nothing is freed.
+    EXPECT_EQ(RaisedClass("ShapeGeometry_FreeResult", static_cast<void*>(mesh.vertices),
+                          static_cast<void*>(nullptr)),
+              "System.NullReferenceException");
+    EXPECT_EQ(
+        RaisedClass("ShapeGeometry_FreeResult", static_cast<void*>(nullptr), static_cast<void*>(points)),
+        "System.NullReferenceException");
+    Call<void>("ShapeGeometry_FreeResult", static_cast<void*>(nullptr), static_cast<void*>(nullptr));
 
     // Refused input gives an empty mesh; a path count past the counts raises.
     struct Case {
