@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "components/edge_offsets.h"
 #include "library/script_call_test_support.h"
 #include "nodes/node_container.h"
 #include "nodes/node_tree.h"
@@ -68,6 +69,11 @@ TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
          [](HeldObjectCallsTest& t) -> void* { return t.Call<StringList*>("StringList_Create"); },
          "StringList_Destroy",
          {Raising<StringList>("StringList_Clear")}},
+        {"edge offsets",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<EdgeOffsets*>("EdgeOffsets_Create"); },
+         "EdgeOffsets_Destroy",
+         {Raising<const EdgeOffsets, int32_t>("EdgeOffsets_GetLeft"),
+          Raising<EdgeOffsets>("EdgeOffsets_SetTop", 4)}},
         // One entry point refuses a null group, the other answers it: neither
         // takes a destroyed one.
         {"sphere group",
