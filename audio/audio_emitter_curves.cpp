@@ -54,6 +54,7 @@ FloatCurve* CopyOut(const FloatCurve& source) {
     LabeledArray_AssignRange(curve->keys, source.keys.begin(), source.keys.end());
     Curve_PrepareKeys(curve);
     FloatCurve_Invalidate(curve);
+    HeldObject_Enter(curve);
     return curve;
 }
 
@@ -108,6 +109,7 @@ FloatCurve* SingleCurveComponent_GetCurve(const SingleCurveComponent* component)
 
 void FloatCurve_ReleaseCopy(FloatCurve* curve) {
     if (curve == nullptr) return;
+    HeldObject_Leave(curve);
     FloatCurve_FreeKeys(curve);
     MemoryLabel_Release(curve, kAudioCurveLabel, __FILE__, __LINE__);
 }

@@ -10,11 +10,14 @@ EdgeOffsets* EdgeOffsets_Create() {
     void* block = MemoryLabel_Allocate(sizeof(EdgeOffsets), alignof(EdgeOffsets), kEdgeOffsetsLabel, __FILE__,
                                        __LINE__);
     std::memset(block, 0, sizeof(EdgeOffsets));
-    return static_cast<EdgeOffsets*>(block);
+    auto* offsets = static_cast<EdgeOffsets*>(block);
+    HeldObject_Enter(offsets);
+    return offsets;
 }
 
 void EdgeOffsets_Destroy(EdgeOffsets* offsets) {
     if (offsets == nullptr) return;
+    HeldObject_Leave(offsets);
     MemoryLabel_Release(offsets, kEdgeOffsetsLabel, __FILE__, __LINE__);
 }
 

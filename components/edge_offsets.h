@@ -12,12 +12,17 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "services/memory/allocator_hub.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
 inline constexpr MemoryLabel kEdgeOffsetsLabel = 9;
 
+// Scripts hold offsets by address, from EdgeOffsets_Create to EdgeOffsets_Destroy.
+inline constexpr HeldKind kEdgeOffsetsHeld{"edge offsets"};
+
 struct EdgeOffsets {
+    static constexpr const HeldKind& kHeldByScripts = kEdgeOffsetsHeld;
     int32_t left;
     int32_t right;
     int32_t top;

@@ -9,9 +9,11 @@ void MeshDataBuffer_Construct(MeshDataBuffer* buffer, MemoryLabel label) {
     *buffer = MeshDataBuffer{};
     buffer->vertexData = SharedVertexData_New(label);
     buffer->shared = new SharedMeshBlock{label, {1}, buffer->vertexData};
+    HeldObject_Enter(buffer);
 }
 
 void MeshDataBuffer_Destruct(MeshDataBuffer* buffer) {
+    HeldObject_Leave(buffer);
     MeshDataBuffer_ReleaseGpuCopy(buffer);
     if (buffer->shared != nullptr) MeshDataBuffer_ReleaseShared(buffer->shared);
     buffer->shared = nullptr;

@@ -9,6 +9,7 @@
 
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/pooled_buffer_pool.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -22,7 +23,11 @@ struct SharedMeshBlock {
     SharedVertexData* data;
 };
 
+// Scripts hold buffers by address, from construction to destruction.
+inline constexpr HeldKind kMeshDataBufferHeld{"mesh data buffer"};
+
 struct MeshDataBuffer {
+    static constexpr const HeldKind& kHeldByScripts = kMeshDataBufferHeld;
     uint8_t embedded[24];  // the buffer's own record, exposed as view kind 2
     PooledBufferHandle gpuCopy;
     SharedVertexData* vertexData;

@@ -141,6 +141,18 @@ void PathsFromFloatPoints(ClipperLib::Path& destination, const float* points, in
     }
 }
 
+namespace {
+
+// A result array the caller (a script) holds by address until it frees it
+// with ShapeGeometry_FreeResult.
+void* ResultArray_Allocate(size_t bytes, size_t alignment) {
+    void* array = MemoryLabel_Allocate(bytes, alignment, kPolygonClipLabel, __FILE__, __LINE__);
+    HeldObjects_Enter(array, &kShapeResultArrayHeld);
+    return array;
+}
+
+}  // namespace
+
 void PathIndexArrays(PolygonClipResult* out, const ClipperLib::Paths& paths, double scale) {
     *out = PolygonClipResult{};
     if (paths.empty()) return;
@@ -148,11 +160,10 @@ void PathIndexArrays(PolygonClipResult* out, const ClipperLib::Paths& paths, dou
     for (const ClipperLib::Path& path : paths) total += path.size();
     out->pathCount = static_cast<int32_t>(paths.size());
     out->totalPointCount = static_cast<int32_t>(total);
-    out->pathCounts = static_cast<int32_t*>(MemoryLabel_Allocate(
-        paths.size() * sizeof(int32_t), alignof(int32_t), kPolygonClipLabel, __FILE__, __LINE__));
+    out->pathCounts =
+        static_cast<int32_t*>(ResultArray_Allocate(paths.size() * sizeof(int32_t), alignof(int32_t)));
     if (total > 0)
-        out->points = static_cast<float*>(MemoryLabel_Allocate(total * 2 * sizeof(float), alignof(float),
-                                                               kPolygonClipLabel, __FILE__, __LINE__));
+        out->points = static_cast<float*>(ResultArray_Allocate(total * 2 * sizeof(float), alignof(float)));
     const double inverse = 1.0 / scale;
     float* cursor = out->points;
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -236,8 +247,15 @@ void PolygonClipResult_Free(PolygonClipResult* result) {
 }
 
 void ShapeGeometry_FreeResult(void* points, void* pathCounts) {
-    if (points != nullptr) MemoryLabel_Release(points, kPolygonClipLabel, __FILE__, __LINE__);
-    if (pathCounts != nullptr) MemoryLabel_Release(pathCounts, kPolygonClipLabel, __FILE__, __LINE__);
+    for (void* array : {points, pathCounts}) {
+        if (array == nullptr) continue;
+        HeldObjects_Leave(array);
+        MemoryLabel_Release(array, kPolygonClipLabel, __FILE__, __LINE__);
+    }
+}
+
+bool ShapeGeometry_IsResultArray(const void* array) {
+    return HeldObjects_IsLive(array, &kShapeResultArrayHeld);
 }
 
 bool ShapeGeometry_OffsetPaths(PolygonClipResult* out, const float* points, int32_t totalPointCount,
@@ -317,10 +335,10 @@ bool ClipperResultToMesh(ShapeMeshResult* out, ShapeMeshCounts* counts, const fl
     const size_t vertexCount = vertices.size() / 2;
     if (vertexCount > 0x10000) return false;
     if (indices.empty()) return true;
-    out->vertices = static_cast<float*>(
-        MemoryLabel_Allocate(vertices.size() * sizeof(float), alignof(float), kPolygonClipLabel, __FILE__, __LINE__));
-    out->indices = static_cast<uint16_t*>(MemoryLabel_Allocate(indices.size() * sizeof(uint16_t), alignof(uint16_t),
-                                                               kPolygonClipLabel, __FILE__, __LINE__));
+    out->vertices =
+        static_cast<float*>(ResultArray_Allocate(vertices.size() * sizeof(float), alignof(float)));
+    out->indices =
+        static_cast<uint16_t*>(ResultArray_Allocate(indices.size() * sizeof(uint16_t), alignof(uint16_t)));
     std::memcpy(out->vertices, vertices.data(), vertices.size() * sizeof(float));
     std::memcpy(out->indices, indices.data(), indices.size() * sizeof(uint16_t));
     counts->vertexCount = static_cast<int32_t>(vertexCount);

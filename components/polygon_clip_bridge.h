@@ -22,11 +22,15 @@
 
 #include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
 // Work arrays and the result arrays handed to the caller.
 inline constexpr MemoryLabel kPolygonClipLabel = 9;
+// The result arrays are held by address (objects/identity/held_objects.h)
+// from their allocation to ShapeGeometry_FreeResult.
+inline constexpr HeldKind kShapeResultArrayHeld{"shape result array"};
 
 // Per input path: the library's polygon type (0 subject, 1 clip) and whether
 // the path is closed.
@@ -80,6 +84,8 @@ RectF Polygon_Clip(PolygonClipResult* out, const float* points, int32_t totalPoi
 void PolygonClipResult_Free(PolygonClipResult* result);
 // Frees each of the two result arrays that is not null.
 void ShapeGeometry_FreeResult(void* points, void* pathCounts);
+// Whether the address is a result array not freed yet.
+bool ShapeGeometry_IsResultArray(const void* array);
 
 // Per input path of an offset: the library's join type (0 square, 1 round,
 // 2 miter) and end type (0 closed polygon, 1 closed line, 2 open butt, 3 open

@@ -105,9 +105,11 @@ void ShapeBuilder_Construct(ShapeBuilder* builder, MemoryLabel label, bool flag)
         builder->boundsMin[i] = kShapeBoundsStart[i];
         builder->boundsMax[i] = -kShapeBoundsStart[i];
     }
+    HeldObject_Enter(builder);
 }
 
 void ShapeBuilder_Destruct(ShapeBuilder* builder) {
+    HeldObject_Leave(builder);
     ShapeBuilder_ClearRecords(builder);
     LabeledArray_FreeAndReset(builder->records);
     FreeRecordLists(builder->current);

@@ -10,6 +10,7 @@
 #include "components/shape_geometry.h"
 #include "core/containers/labeled_array.h"
 #include "core/numeric/numeric_conversions.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -56,7 +57,12 @@ struct ShapeGroupEntry {
     int32_t levels;
 };
 
+// Scripts hold builders by address, from ShapeBuilder_Construct to
+// ShapeBuilder_Destruct; their entry points answer a null one.
+inline constexpr HeldKind kShapeBuilderHeld{"shape builder", /*entryPointsTakeNull=*/true};
+
 struct ShapeBuilder {
+    static constexpr const HeldKind& kHeldByScripts = kShapeBuilderHeld;
     MemoryLabel label;
     ShapeRecord current;
     int32_t segmentIndex;

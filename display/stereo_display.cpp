@@ -53,11 +53,13 @@ StereoDisplay* StereoDisplay_Create() {
     display->registry.slotCount = 1;
     StereoObjectRegistry_ApplySlotCount(&display->registry);
     display->viewScale = kStereoNeutralValue;
+    HeldObject_Enter(display);
     return display;
 }
 
 void StereoDisplay_Destroy(StereoDisplay* display) {
     if (display == nullptr) return;
+    HeldObject_Leave(display);
     StereoDisplayBridge_ReleaseFor(display);
     LabeledArray_Free(display->registry.slots);
     MemoryLabel_Release(display->ownSettings, kStereoLabel, __FILE__, __LINE__);

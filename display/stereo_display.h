@@ -11,6 +11,7 @@
 
 #include "core/containers/dense_hash.h"
 #include "core/containers/labeled_array.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -108,7 +109,12 @@ using StereoObjectMap = DenseHashTable<DenseHashTraits<StereoObjectMapBucket, 8,
 // deleted and empty buckets, and reaching the table's end means absent.
 StereoObjectMapBucket* StereoObjectMap_Find(const StereoObjectMap* map, uint32_t id);
 
+// Scripts hold displays by address, from StereoDisplay_Create to
+// StereoDisplay_Destroy.
+inline constexpr HeldKind kStereoDisplayHeld{"stereo display"};
+
 struct StereoDisplay {
+    static constexpr const HeldKind& kHeldByScripts = kStereoDisplayHeld;
     uint8_t linkedTransform;
     uint64_t renderEventData[4];
     StereoDisplaySettings** settings;

@@ -771,8 +771,8 @@ TEST_F(AudioComponentCallsTest, EmitterPropertiesKeepTheirClampedValues) {
 TEST_F(AudioComponentCallsTest, CurvesGoInWithinTheTimeLimitAndComeOutAsCopies) {
     auto* emitter = New<AudioEmitter>();
     auto* single = New<SingleCurveComponent>();
-    FloatCurve curve;
-    FloatCurve_InitDefault(&curve);
+    // A curve as scripts hold one: made on its own.
+    FloatCurve& curve = *FloatCurve_New(__FILE__, __LINE__);
     for (float time : {0.0f, 1.0f, 2.0f}) FloatCurve_AddKey(&curve, FloatCurveKey{time, time, 0, 0, 0, 0, 0});
     const auto times = [](const FloatCurve* c) {
         std::vector<float> out;
@@ -818,7 +818,7 @@ TEST_F(AudioComponentCallsTest, CurvesGoInWithinTheTimeLimitAndComeOutAsCopies) 
     ScriptError clear{};
     Call<void>("AudioEmitter_StoreCurve", emitter, int32_t{1}, static_cast<const FloatCurve*>(&curve), &clear);
     EXPECT_FALSE(ScriptError_IsPending(clear));
-    FloatCurve_FreeKeys(&curve);
+    FloatCurve_Delete(&curve, __FILE__, __LINE__);
 
     // The number views clamp before they make the constant curve.
     Call<void>("AudioEmitter_SetCurveKind3Value", emitter, 2 * kAudioCurveKind3Scale);

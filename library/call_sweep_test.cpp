@@ -4,8 +4,10 @@
 // null, whatever it is: an object, or the address of the record or native
 // object the call works on; every other argument null or empty), with an
 // empty target (a first address that points at a zeroed record: a handle
-// record holding no object, a default value) and with the wrapper of a
-// destroyed object as its target.
+// record holding no object, a default value, or no live object of a kind
+// scripts hold by address) and with a destroyed object as its target: the
+// wrapper of a destroyed engine object, or for a kind scripts hold by
+// address, the address of a freed block (which the sanitizer build watches).
 // A call may return or raise a script error; one that crashes, aborts, stops
 // with a sanitizer report or runs longer than five seconds fails the sweep,
 // which names the entry point and the argument set. It walks whatever the
@@ -113,12 +115,22 @@ struct Failure {
     std::string what;
 };
 
-std::string Tail(const std::string& path) {
+// What a child wrote: from the first sanitizer report on (its first lines
+// say what went wrong), else the end.
+std::string Excerpt(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     std::string all = text.str();
     constexpr size_t kKeep = 1500;
+    size_t report = std::string::npos;
+    for (const char* marker : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"})
+        report = std::min(report, all.find(marker));
+    if (report != std::string::npos) {
+        const size_t line = all.rfind('\n', report);
+        const size_t start = line == std::string::npos ? 0 : line + 1;
+        return all.size() - start > kKeep ? all.substr(start, kKeep) + "..." : all.substr(start);
+    }
     return all.size() > kKeep ? "..." + all.substr(all.size() - kKeep) : all;
 }
 
@@ -138,6 +150,12 @@ protected:
         const uint64_t gone[] = {Word(destroyed)};
         ASSERT_EQ(host->callEntryPoint("Object_DestroyImmediate", gone, 1, nullptr, 0), nullptr);
         ASSERT_EQ(ManagedToNativeObject(static_cast<ScriptObject*>(destroyed)), nullptr);
+        // Where an object a script holds by address was: freed, so that the
+        // sanitizer build reports any read of it.
+        void* block = std::malloc(kScratchBytes);
+        ASSERT_NE(block, nullptr);
+        freed = Word(block);
+        std::free(block);
     }
     void TearDown() override { table->shutdown(); }
 
@@ -151,11 +169,15 @@ protected:
         words.assign(signature.argumentCount, 0);
         const BindingArgKind first =
             signature.argumentCount > 0 ? signature.kinds[0] : BindingArgKind::Integer;
-        const bool objectFirst =
-            first == BindingArgKind::EngineObject || first == BindingArgKind::ManagedObject;
+        const bool objectFirst = first == BindingArgKind::EngineObject ||
+                                 first == BindingArgKind::ManagedObject ||
+                                 first == BindingArgKind::HeldObject;
         if (set == ArgumentSet::DestroyedTarget && !objectFirst) return false;
-        // A zeroed block is a record holding nothing, never a native object.
-        if (set == ArgumentSet::EmptyTarget && first != BindingArgKind::Pointer) return false;
+        // A zeroed block is a record holding nothing, or no live object of a
+        // kind held by address; never a native object.
+        if (set == ArgumentSet::EmptyTarget && first != BindingArgKind::Pointer &&
+            first != BindingArgKind::HeldObject)
+            return false;
         // The first argument is the target (an object, or the address of
         // what the call works on): null, or the destroyed object's wrapper.
         // Every further address is a distinct zeroed block: an empty
@@ -165,7 +187,8 @@ protected:
             if (signature.kinds[i] == BindingArgKind::Pointer)
                 words[i] = Word(scratch.data() + i * (kScratchBytes / sizeof(uint64_t)));
         }
-        if (set == ArgumentSet::DestroyedTarget) words[0] = Word(destroyed);
+        if (set == ArgumentSet::DestroyedTarget)
+            words[0] = first == BindingArgKind::HeldObject ? freed : Word(destroyed);
         if (set == ArgumentSet::EmptyTarget) words[0] = Word(scratch.data());
         return true;
     }
@@ -218,10 +241,10 @@ protected:
                     }
                 } else if (WIFSIGNALED(status)) {
                     failures.push_back({key, std::string("ended by signal ") + strsignal(WTERMSIG(status)) +
-                                                 "\n" + Tail(running[r].log)});
+                                                 "\n" + Excerpt(running[r].log)});
                 } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
                     failures.push_back({key, "exited with status " + std::to_string(WEXITSTATUS(status)) +
-                                                 "\n" + Tail(running[r].log)});
+                                                 "\n" + Excerpt(running[r].log)});
                 }
                 freeLogs.push_back(running[r].log);
                 running.erase(running.begin() + static_cast<ptrdiff_t>(r));
@@ -251,6 +274,7 @@ protected:
     const OrreryExportTable* table = orrery_GetExportTable();
     const OrreryScriptHost* host = nullptr;
     void* destroyed = nullptr;
+    uint64_t freed = 0;
     std::vector<uint64_t> scratch;
 };
 

@@ -214,8 +214,11 @@ TEST_F(HandleRegistryCallsTest, DestroyingARegistryTwiceFreesNothingTheSecondTim
     HandleRegistry* keeper = NewRegistry();  // so that the list is not emptied by the first destroy
     HandleRegistry* registry = NewRegistry();
     Destroy(registry);
+    // A script's stale address is refused before the registry code sees it.
+    EXPECT_EQ(RaisedClass("HandleRegistry_Destroy", registry), "System.NullReferenceException");
+    // The registry's own guard catches an engine caller's: only compared, never read.
     LogCapture log;
-    Call<void>("HandleRegistry_Destroy", registry);  // a stale pointer: only compared, never read
+    HandleRegistry_Destroy(registry);
     EXPECT_TRUE(log.Contains("not live"));
     EXPECT_GE(keeper->placeIndex, 0);
 }

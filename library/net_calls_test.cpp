@@ -185,31 +185,29 @@ TEST_F(NetCallsTest, SendingAfterTheLocalCloseFails) {
     EXPECT_NE(Call<uint32_t>("SecureConnection_GetErrorState", session.reader, &detail), kTlsStatus_Ok);
 }
 
+// Scripts post through the sender an inbox is; the message carries the
+// version of the sender's entry.
 TEST_F(NetCallsTest, PostedMessagesArriveInTheQueueAndRefusedOnesDoNot) {
-    MessageChannel channel;
-    MessageChannel_Init(&channel);
-    HandleEntryPool pool;
-    HandleEntryPool_Init(&pool, 1);
-    HandleEntry* entry = HandleEntryPool_Acquire(&pool);
-    entry->version.store(4);
-    MessageSender sender{entry, &channel};
+    auto* inbox = Call<MessageInbox*>("MessageInbox_Create");
+    ASSERT_NE(inbox, nullptr);
+    inbox->entry.version.store(4);
+    auto* sender = reinterpret_cast<MessageSender*>(inbox);
 
     const uint8_t bytes[3] = {9, 8, 7};
-    Call<void>("MessageQueue_Post", &sender, uint64_t{0x55}, static_cast<const void*>(bytes), int32_t{3});
-    Call<void>("MessageQueue_Post", &sender, uint64_t{1}, static_cast<const void*>(bytes), int32_t{-1});
-    Call<void>("MessageQueue_Post", &sender, uint64_t{2}, static_cast<const void*>(nullptr), int32_t{8});
+    Call<void>("MessageQueue_Post", sender, uint64_t{0x55}, static_cast<const void*>(bytes), int32_t{3});
+    Call<void>("MessageQueue_Post", sender, uint64_t{1}, static_cast<const void*>(bytes), int32_t{-1});
+    Call<void>("MessageQueue_Post", sender, uint64_t{2}, static_cast<const void*>(nullptr), int32_t{8});
 
-    MessagePayload* payload = MessageChannel_Take(&channel);
+    MessagePayload* payload = MessageChannel_Take(&inbox->channel);
     ASSERT_NE(payload, nullptr);
     EXPECT_EQ(payload->tag, 0x55u);
     EXPECT_EQ(payload->senderVersion, 4);
     EXPECT_EQ(payload->length, 3);
     EXPECT_EQ(std::memcmp(MessagePayload_Bytes(payload), bytes, 3), 0);
     MessagePayload_Free(payload);
-    EXPECT_EQ(MessageChannel_Take(&channel), nullptr);
+    EXPECT_EQ(MessageChannel_Take(&inbox->channel), nullptr);
 
-    MessageChannel_Destroy(&channel);
-    HandleEntryPool_Destroy(&pool);
+    Call<void>("MessageInbox_Destroy", inbox);
 }
 
 // An inbox made through its entry point: what is posted to its sender is
@@ -243,9 +241,22 @@ TEST_F(NetCallsTest, MessagesPostedToAnInboxAreReceivedInOrder) {
     // Messages still queued go with the inbox.
     Call<void>("MessageQueue_Post", sender, uint64_t{13}, static_cast<const void*>(first), int32_t{5});
     Call<void>("MessageInbox_Destroy", inbox);
+
+    // The script's address of the inbox names nothing now: posting to it,
+    // receiving from it or destroying it again reads no freed memory.
+    uint8_t buffer[8] = {};
+    EXPECT_EQ(
+        RaisedClass<int32_t>("MessageInbox_Receive", inbox, &tag, static_cast<void*>(buffer), int32_t{8}),
+        "System.NullReferenceException");
+    EXPECT_EQ(
+        RaisedClass("MessageQueue_Post", sender, uint64_t{14}, static_cast<const void*>(first), int32_t{5}),
+        "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("MessageInbox_Destroy", inbox), "System.NullReferenceException");
+    // A null inbox is no inbox: nothing to receive.
     EXPECT_EQ(Call<int32_t>("MessageInbox_Receive", static_cast<MessageInbox*>(nullptr), &tag,
                             static_cast<void*>(nullptr), int32_t{0}),
               -1);
+    EXPECT_EQ(tag, 99u);
 }
 
 // Items the engine's loader registered, reached by scripts through their keys.

@@ -18,6 +18,7 @@
 #include "gfx/textures/builtin_textures.h"
 #include "library/change_count_test_support.h"
 #include "library/script_call_test_support.h"
+#include "objects/float_curve.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/logging/log_report.h"
 #include "services/names/property_names.h"
@@ -415,8 +416,8 @@ TEST_F(PropertySheetCallsTest, AUsageObjectTakesTheEnginesFlagsWhenItAsksForThem
 TEST_F(PropertySheetCallsTest, CurvesAndGradientsAreCopiedAndAMissingOneLeavesTheRecord) {
     const int32_t fade = Add("_SheetFade", SheetPropertyKind::Curve);
     const int32_t ramp = Add("_SheetRamp", SheetPropertyKind::Gradient);
-    FloatCurve curve;
-    FloatCurve_InitDefault(&curve);
+    // Curves as scripts hold them: made on their own.
+    FloatCurve& curve = *FloatCurve_New(__FILE__, __LINE__);
     FloatCurve_AddKey(&curve, FloatCurveKey{0.0f, 1.0f, 0, 0, 0, 0, 0});
     FloatCurve_AddKey(&curve, FloatCurveKey{1.0f, 3.0f, 0, 0, 0, 0, 0});
     ColorGradient gradient;
@@ -428,8 +429,7 @@ TEST_F(PropertySheetCallsTest, CurvesAndGradientsAreCopiedAndAMissingOneLeavesTh
     EXPECT_EQ(Overridden(fade), 1);
     EXPECT_EQ(Overridden(ramp), 1);
 
-    FloatCurve read;
-    FloatCurve_InitDefault(&read);
+    FloatCurve& read = *FloatCurve_New(__FILE__, __LINE__);
     Call<void>("PropertySheet_GetCurve", sheet, fade, &read);
     ASSERT_EQ(read.keys.count, 2u);
     EXPECT_EQ(read.keys.data[1].value, 3.0f);
@@ -448,8 +448,8 @@ TEST_F(PropertySheetCallsTest, CurvesAndGradientsAreCopiedAndAMissingOneLeavesTh
     Call<void>("PropertySheet_GetCurve", sheet, ramp, &read);
     EXPECT_EQ(read.keys.count, 2u);
     EXPECT_EQ(log.Count(), 2u);
-    FloatCurve_FreeKeys(&curve);
-    FloatCurve_FreeKeys(&read);
+    FloatCurve_Delete(&curve, __FILE__, __LINE__);
+    FloatCurve_Delete(&read, __FILE__, __LINE__);
 }
 
 }  // namespace

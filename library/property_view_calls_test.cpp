@@ -9,6 +9,7 @@
 #include "components/properties/property_sheet_asset.h"
 #include "components/properties/property_value_view.h"
 #include "library/script_call_test_support.h"
+#include "objects/float_curve.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/names/property_names.h"
 
@@ -104,8 +105,8 @@ TEST_F(PropertyViewCallsTest, CurvesAndGradientsNeedARecordAndAnEntryOfTheirTabl
     block.words.data[4] = 0;
     block.words.data[5] = 0;
 
-    FloatCurve curve;
-    FloatCurve_InitDefault(&curve);
+    // A curve as scripts hold one: made on its own.
+    FloatCurve& curve = *FloatCurve_New(__FILE__, __LINE__);
     Call<void>("PropertyValueView_GetCurve", &view, fade, &curve);
     ASSERT_EQ(curve.keys.count, 1u);
     EXPECT_EQ(curve.keys.data[0].value, 2.0f);
@@ -121,7 +122,7 @@ TEST_F(PropertyViewCallsTest, CurvesAndGradientsNeedARecordAndAnEntryOfTheirTabl
     block.words.data[4] = 9;  // beyond the curve table
     EXPECT_NE(Raised("PropertyValueView_GetCurve", &view, fade, &curve).find(std::to_string(fade)), std::string::npos);
     EXPECT_EQ(curve.keys.count, 1u);
-    FloatCurve_FreeKeys(&curve);
+    FloatCurve_Delete(&curve, __FILE__, __LINE__);
 }
 
 TEST_F(PropertyViewCallsTest, ObjectsDecodeTheirEntryRef) {

@@ -4,7 +4,8 @@
 // result size scripts call them by ('e' an engine object; a first 'e' is the
 // target, refused before the call when null or destroyed unless the line
 // says its target may be null; 'n' a native object scripts hold as a plain
-// pointer). A binding moved, renamed or dropped
+// pointer; 'h' an object scripts hold as a plain address, taken only while
+// it is live). A binding moved, renamed or dropped
 // shows here as a changed line; after a deliberate change, regenerate the
 // list with ORRERY_WRITE_ENTRY_POINT_LIST=1 and review the difference.
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ char KindLetter(BindingArgKind kind) {
         case BindingArgKind::Value: return 'v';
         case BindingArgKind::EngineObject: return 'e';
         case BindingArgKind::NativeObject: return 'n';
+        case BindingArgKind::HeldObject: return 'h';
     }
     return '?';
 }

@@ -264,6 +264,15 @@ TEST_F(SpriteDataCallsTest, ShapePathsBecomeATriangleMesh) {
         EXPECT_NEAR(area / (double{scale} * scale), 12.0, 1e-3);
         Call<void>("ShapeGeometry_FreeResult", static_cast<void*>(mesh.vertices), static_cast<void*>(mesh.indices));
     }
+    // The script's addresses name nothing now, and one no result handed out
+    // never did: both are refused, and nothing is freed.
+    EXPECT_EQ(RaisedClass("ShapeGeometry_FreeResult", static_cast<void*>(mesh.vertices),
+                          static_cast<void*>(nullptr)),
+              "System.NullReferenceException");
+    EXPECT_EQ(
+        RaisedClass("ShapeGeometry_FreeResult", static_cast<void*>(nullptr), static_cast<void*>(points)),
+        "System.NullReferenceException");
+    Call<void>("ShapeGeometry_FreeResult", static_cast<void*>(nullptr), static_cast<void*>(nullptr));
     std::copy(unitPoints, unitPoints + 16, points);
 
     // Refused input gives an empty mesh; a path count past the counts raises.

@@ -98,11 +98,13 @@ MessageInbox* MessageInbox_Create() {
     inbox->entry.target.store(inbox, std::memory_order_relaxed);
     MessageChannel_Init(&inbox->channel);
     inbox->sender = MessageSender{&inbox->entry, &inbox->channel};
+    HeldObject_Enter(inbox);
     return inbox;
 }
 
 void MessageInbox_Destroy(MessageInbox* inbox) {
     if (inbox == nullptr) return;
+    HeldObject_Leave(inbox);
     MessageChannel_Destroy(&inbox->channel);
     inbox->~MessageInbox();
     MemoryLabel_Release(inbox, kMessageInboxLabel, __FILE__, __LINE__);

@@ -24,6 +24,7 @@
 #include "core/lockfree/handle_entry_pool.h"
 #include "core/lockfree/lock_free_queue.h"
 #include "core/memory/memory_label.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -66,7 +67,12 @@ struct MessageChannel {
     std::atomic<MessageNode*> allocated;
 };
 
+// Scripts hold inboxes by address, from MessageInbox_Create to
+// MessageInbox_Destroy; the only senders they hold are inboxes.
+inline constexpr HeldKind kMessageInboxHeld{"message inbox", /*entryPointsTakeNull=*/true};
+
 struct MessageSender {
+    static constexpr const HeldKind& kHeldByScripts = kMessageInboxHeld;
     HandleEntry* entry;
     MessageChannel* channel;
 };
@@ -97,6 +103,7 @@ void MessageQueue_Post(MessageSender* sender, uint64_t tag, const void* data, in
 // into each message. The sender comes first, so the inbox is its sender.
 // Posts from any thread; receives from the thread that owns the inbox.
 struct MessageInbox {
+    static constexpr const HeldKind& kHeldByScripts = kMessageInboxHeld;
     MessageSender sender;
     HandleEntry entry;
     MessageChannel channel;

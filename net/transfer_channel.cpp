@@ -86,6 +86,7 @@ TransferChannel* TransferChannel_Create(const char* url, const char* const* text
         channel->workerPresent = 1;
         channel->worker = new std::thread(&RunWorker, channel);
     }
+    HeldObject_Enter(channel);
     return channel;
 }
 
@@ -165,6 +166,7 @@ void TransferChannel_Close(TransferChannel* channel) {
 
 void TransferChannel_Destroy(TransferChannel* channel) {
     if (channel == nullptr) return;
+    HeldObject_Leave(channel);
     // The worker must have left before anything it reads is freed.
     if (channel->worker != nullptr) {
         channel->closed.store(1, std::memory_order_release);

@@ -24,6 +24,7 @@
 #include "core/threading/waiter_semaphore.h"
 #include "net/transfer_fifo.h"
 #include "net/transfer_library.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -51,7 +52,11 @@ inline constexpr int32_t kChannelSendTake = 1;
 inline constexpr int32_t kChannelSendBorrow = 2;
 inline constexpr MemoryLabel kChannelDataLabel = 111;
 
+// Scripts hold channels by address.
+inline constexpr HeldKind kTransferChannelHeld{"transfer channel"};
+
 struct TransferChannel {
+    static constexpr const HeldKind& kHeldByScripts = kTransferChannelHeld;
     // Written by the closing thread with release, read by the worker with acquire.
     std::atomic<uint8_t> closed;
     // Bytes posted (counter 1) and received (counter 2) by the worker.

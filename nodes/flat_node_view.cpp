@@ -113,11 +113,13 @@ FlatNodeView* FlatNodeView_Create(uint64_t owner, NodeTree* tree) {
     view->block = nullptr;
     view->pendingWork = 0;
     view->cursor = -1;
+    HeldObject_Enter(view);
     return view;
 }
 
 void FlatNodeView_Destroy(FlatNodeView* view) {
     if (view == nullptr) return;
+    HeldObject_Leave(view);
     if (view->owner != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
         ScriptRuntimeApi_FreeHandle(static_cast<ManagedHandle>(view->owner));
     LabeledArray_FreeAndReset(view->pending);

@@ -11,6 +11,7 @@
 #include "nodes/node_error.h"
 #include "nodes/node_tree.h"
 #include "nodes/tree_node_handle.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -52,7 +53,12 @@ struct FlatBuildEntry {
     int32_t depth;
 };
 
+// Scripts hold flat views by address, from FlatNodeView_Create to FlatNodeView_Destroy;
+// their entry points answer a null one.
+inline constexpr HeldKind kFlatNodeViewHeld{"flat node view", /*entryPointsTakeNull=*/true};
+
 struct FlatNodeView {
+    static constexpr const HeldKind& kHeldByScripts = kFlatNodeViewHeld;
     uint64_t owner;
     NodeTree* tree;
     FlatNodeList current;

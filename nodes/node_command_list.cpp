@@ -236,11 +236,13 @@ NodeCommandList* NodeCommandList_Create(uint64_t owner, NodeTree* tree, uint32_t
     list->stream = &tree->commands;
     list->creatorTag = creatorTag;
     if (initialCapacity > 0) NodeCommandStream_EnsureCapacity(list->stream, static_cast<uint64_t>(initialCapacity));
+    HeldObject_Enter(list);
     return list;
 }
 
 void NodeCommandList_Destroy(NodeCommandList* list) {
     if (list == nullptr) return;
+    HeldObject_Leave(list);
     if (list->owner != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
         ScriptRuntimeApi_FreeHandle(static_cast<ManagedHandle>(list->owner));
     MemoryLabel_Release(list, kNodeTreeLabel, kFile, __LINE__);

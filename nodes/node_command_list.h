@@ -15,6 +15,7 @@
 #include "nodes/node_error.h"
 #include "nodes/node_tree.h"
 #include "nodes/tree_node_handle.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -37,7 +38,12 @@ enum NodeCommandCode : uint8_t {
     kNodeCommandBumpVersion = 16,    // none
 };
 
+// Scripts hold command lists by address, from NodeCommandList_Create to NodeCommandList_Destroy;
+// their entry points answer a null one.
+inline constexpr HeldKind kNodeCommandListHeld{"node command list", /*entryPointsTakeNull=*/true};
+
 struct NodeCommandList {
+    static constexpr const HeldKind& kHeldByScripts = kNodeCommandListHeld;
     uint64_t owner;
     NodeCommandStream* stream;
     uint32_t creatorTag;

@@ -105,11 +105,13 @@ NodeContainer* NodeContainer_Create() {
     container->root = container->registry.root;
     ResizeLinks(container, kInitialLinkEntries, 1);
     GrowStores(container);
+    HeldObject_Enter(container);
     return container;
 }
 
 void NodeContainer_Destroy(NodeContainer* container) {
     if (container == nullptr) return;
+    HeldObject_Leave(container);
     NodeTagTable_Destruct(&container->tags);
     StorageRegistry_Destruct(&container->storages);
     NodeRegistry_Destruct(&container->registry);

@@ -12,6 +12,7 @@
 #include "core/containers/labeled_array.h"
 #include "nodes/node_registry.h"
 #include "nodes/node_tag_table.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery::nodes {
 
@@ -76,7 +77,12 @@ inline constexpr uint32_t kNodeChangeName = 16;
 inline constexpr uint32_t kNodeChangeFlags = 0x4000;
 inline constexpr int32_t kInitialLinkEntries = 64;
 
+// Scripts hold containers by address, from NodeContainer_Create to
+// NodeContainer_Destroy.
+inline constexpr HeldKind kNodeContainerHeld{"node container", /*entryPointsTakeNull=*/true};
+
 struct NodeContainer {
+    static constexpr const HeldKind& kHeldByScripts = kNodeContainerHeld;
     int32_t nextLinkIndex;
     LabeledArray<uint64_t> releasedLinks;  // first in, first out from releasedHead
     uint64_t releasedHead;

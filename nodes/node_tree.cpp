@@ -164,9 +164,11 @@ void NodeTree_Construct(NodeTree* tree) {
     record->parent = TreeNodeHandle_Null;
     tree->root = root;
     tree->nodeCount = 1;
+    HeldObject_Enter(tree);
 }
 
 void NodeTree_Destruct(NodeTree* tree) {
+    HeldObject_Leave(tree);
     NodeTree_DestroyExtensions(tree);
     for (TreeNodeRecord& record : tree->nodes) ChildList_Free(record.children);
     LabeledArray_FreeAndReset(tree->nodes);

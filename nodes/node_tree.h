@@ -12,6 +12,7 @@
 #include "core/strings/short_string.h"
 #include "nodes/node_error.h"
 #include "nodes/tree_node_handle.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -87,7 +88,11 @@ struct NodeProperty {
     uint8_t* bytes;
 };
 
+// Scripts hold trees by address, from NodeTree_Construct to NodeTree_Destruct.
+inline constexpr HeldKind kNodeTreeHeld{"node tree", /*entryPointsTakeNull=*/true};
+
 struct NodeTree {
+    static constexpr const HeldKind& kHeldByScripts = kNodeTreeHeld;
     uint64_t owner;
     LabeledArray<TreeNodeHandle> freeList;
     int32_t nextIndex;

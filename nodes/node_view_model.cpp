@@ -100,11 +100,13 @@ NodeViewModel* ViewModel_Create(uint64_t owner, FlatNodeView* source) {
     FlatNodeList_Init(&model->building);
     LabeledArray_Init(model->rowHandles, kNodeTreeLabel);
     LabeledArray_Init(model->flags.buckets, kNodeTreeLabel);
+    HeldObject_Enter(model);
     return model;
 }
 
 void ViewModel_Destroy(NodeViewModel* model) {
     if (model == nullptr) return;
+    HeldObject_Leave(model);
     if (model->owner != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
         ScriptRuntimeApi_FreeHandle(static_cast<ManagedHandle>(model->owner));
     ViewModel_DestroyQuery(model);

@@ -13,6 +13,7 @@
 #include "nodes/node_error.h"
 #include "nodes/node_view_state_blob.h"
 #include "nodes/tree_node_handle.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -37,7 +38,12 @@ inline constexpr int32_t kViewModelStepItems = 256;
 
 struct NodeQuery;
 
+// Scripts hold view models by address, from ViewModel_Create to ViewModel_Destroy;
+// their entry points answer a null one.
+inline constexpr HeldKind kNodeViewModelHeld{"node view model", /*entryPointsTakeNull=*/true};
+
 struct NodeViewModel {
+    static constexpr const HeldKind& kHeldByScripts = kNodeViewModelHeld;
     uint64_t owner;
     NodeTree* tree;
     FlatNodeView* source;

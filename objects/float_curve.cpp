@@ -12,11 +12,13 @@ FloatCurve* FloatCurve_New(const char* file, int line) {
     void* block = MemoryLabel_Allocate(sizeof(FloatCurve), 8, kFloatCurveLabel, file, line);
     auto* curve = static_cast<FloatCurve*>(block);
     FloatCurve_InitDefault(curve);
+    HeldObject_Enter(curve);
     return curve;
 }
 
 void FloatCurve_Delete(FloatCurve* curve, const char* file, int line) {
     if (curve == nullptr) return;
+    HeldObject_Leave(curve);
     LabeledArray_Free(curve->keys);
     MemoryLabel_Release(curve, kFloatCurveLabel, file, line);
 }

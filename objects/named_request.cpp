@@ -14,6 +14,7 @@ namespace {
 std::atomic<NamedRequestResolver> g_resolver{nullptr};
 
 void DestroyRequest(NamedRequest* request) {
+    HeldObject_Leave(request);
     ShortString_Destroy(request->name);
     request->~NamedRequest();
     MemoryLabel_Release(request, kNamedRequestLabel, __FILE__, __LINE__);
@@ -49,6 +50,7 @@ NamedRequest* NamedRequest_Create(const char* name, size_t length) {
         request->refCount.fetch_add(1, std::memory_order_acq_rel);  // the job's reference
     }
     JobFence fence{};
+    HeldObject_Enter(request);
     Job_Schedule(&fence, &ServeRequest, request);
     return request;
 }

@@ -23,6 +23,7 @@
 #include "core/threading/futex_mutex.h"
 #include "core/threading/recursive_mutex.h"
 #include "core/threading/spin_rw_lock.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -34,7 +35,11 @@ inline constexpr int kNamedRequestAllocLine = 7;
 
 // The lock keeps its word on a cache line of its own (core/threading), so a
 // request takes three lines rather than the 136 bytes a packed lock would.
+// Scripts hold requests by address; a request lives until its last release.
+inline constexpr HeldKind kNamedRequestHeld{"named request"};
+
 struct NamedRequest {
+    static constexpr const HeldKind& kHeldByScripts = kNamedRequestHeld;
     int32_t result;
     uint8_t done;
     ShortString name;

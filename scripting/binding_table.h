@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "core/containers/labeled_array.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/held_objects.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {
@@ -49,15 +51,25 @@ enum class BindingArgKind : uint8_t {
     // engine object (a device resource, a back end), which scripts hold as
     // a plain pointer: its address, null allowed. Never a record.
     NativeObject,
+    // An object of a kind the engine enters in the held-object table while
+    // it lives (objects/identity/held_objects.h), which scripts hold as a
+    // plain address: the call path hands the entry point the address only
+    // while it names a live object of the kind.
+    HeldObject,
 };
 
 // What the call path did with a call (BindingSignature::call).
 enum class BindingCallStatus : uint8_t {
     Called,
-    // The target, an engine object the entry point requires, was a null
-    // wrapper or one whose object is destroyed; the entry point did not run.
+    // The target, an object the entry point requires, was a null wrapper or
+    // address, or one whose object is destroyed (for a held object, an
+    // address that names no live object of its kind); the entry point did
+    // not run.
     TargetNull,
     TargetDestroyed,
+    // A held-object argument after the target named no live object of its
+    // kind (a null one passes as null).
+    ArgumentDestroyed,
 };
 
 // What a table line knows of its entry point's type, taken from the function
@@ -72,7 +84,8 @@ struct BindingSignature {
     // target): an engine object, or a native object scripts hold as a plain
     // pointer. A null one (or an engine object's destroyed one) is refused
     // before the call unless targetMayBeNull, which the line records where
-    // its Part lets the target be null.
+    // its Part lets the target be null; a held object's target that names
+    // no live object is refused even then.
     bool hasTarget;
     bool targetMayBeNull;
     // Resolves every engine-object word to its native object and, unless a
@@ -99,8 +112,17 @@ constexpr bool IsEngineObjectPointer() {
 }
 
 template <class T>
+constexpr bool IsHeldObjectPointer() {
+    if constexpr (std::is_pointer_v<T>) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if constexpr (std::is_class_v<Pointee>) return HeldByScripts<Pointee>;
+    }
+    return false;
+}
+
+template <class T>
 constexpr bool IsNativeObjectPointer() {
-    if constexpr (std::is_pointer_v<T> && !IsEngineObjectPointer<T>()) {
+    if constexpr (std::is_pointer_v<T> && !IsEngineObjectPointer<T>() && !IsHeldObjectPointer<T>()) {
         using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
         if constexpr (std::is_class_v<Pointee> && !std::is_same_v<Pointee, ScriptObject>)
             return std::is_polymorphic_v<Pointee>;
@@ -114,6 +136,8 @@ constexpr BindingArgKind KindOf() {
         return BindingArgKind::ManagedObject;
     } else if constexpr (IsEngineObjectPointer<T>()) {
         return BindingArgKind::EngineObject;
+    } else if constexpr (IsHeldObjectPointer<T>()) {
+        return BindingArgKind::HeldObject;
     } else if constexpr (IsNativeObjectPointer<T>()) {
         return BindingArgKind::NativeObject;
     } else if constexpr (std::is_pointer_v<T>) {
@@ -152,17 +176,48 @@ T FromWord(uint64_t word) {
 }
 
 // Whether a required target word stands for no object: a null wrapper, or
-// the wrapper of a destroyed object; for a native object, a null address.
-template <BindingArgKind Kind>
+// the wrapper of a destroyed object; for a native or held object, a null
+// address.
+template <class T>
 inline BindingCallStatus CheckTarget(uint64_t word) {
     if (word == 0) [[unlikely]]
         return BindingCallStatus::TargetNull;
-    if constexpr (Kind == BindingArgKind::EngineObject) {
+    if constexpr (IsEngineObjectPointer<T>()) {
         if (ManagedToNativeObject(reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(word))) == nullptr)
             [[unlikely]]
             return BindingCallStatus::TargetDestroyed;
     }
     return BindingCallStatus::Called;
+}
+
+template <class T>
+using HeldPointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+
+// Whether the held-object word is null or names a live object of T's kind.
+template <class T>
+inline bool HeldNullOrLive(uint64_t word) {
+    return word == 0 || HeldObject_IsLive<HeldPointee<T>>(reinterpret_cast<const void*>(static_cast<uintptr_t>(word)));
+}
+
+// Every held-object argument, the target among them, must be null or live:
+// a script's stale address of one is refused, whichever argument it is, and
+// nothing reads it.
+template <class... A, size_t... I>
+inline BindingCallStatus CheckHeldArguments(const uint64_t* arguments, std::index_sequence<I...>) {
+    BindingCallStatus status = BindingCallStatus::Called;
+    const auto check = [&]<class T>(size_t index) {
+        if constexpr (IsHeldObjectPointer<T>()) {
+            if (!HeldNullOrLive<T>(arguments[index])) [[unlikely]] {
+                status = index == 0 ? BindingCallStatus::TargetDestroyed : BindingCallStatus::ArgumentDestroyed;
+                return false;
+            }
+        } else {
+            (void)index;
+        }
+        return true;
+    };
+    (check.template operator()<A>(I) && ...);
+    return status;
 }
 
 template <class... A>
@@ -179,14 +234,42 @@ constexpr bool FirstIs(BindingArgKind kind) {
 
 template <class... A>
 constexpr bool HasTarget() {
-    return FirstIs<A...>(BindingArgKind::EngineObject) || FirstIs<A...>(BindingArgKind::NativeObject);
+    return FirstIs<A...>(BindingArgKind::EngineObject) || FirstIs<A...>(BindingArgKind::NativeObject) ||
+           FirstIs<A...>(BindingArgKind::HeldObject);
+}
+
+template <class... A>
+constexpr bool HasHeldArguments() {
+    return (IsHeldObjectPointer<std::decay_t<A>>() || ...);
+}
+
+// The first argument is an object of a held kind whose entry points answer
+// a null target themselves.
+template <class... A>
+constexpr bool FirstHeldTakesNull() {
+    if constexpr (sizeof...(A) == 0) {
+        return false;
+    } else {
+        using First = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
+        if constexpr (IsHeldObjectPointer<First>()) {
+            return HeldPointee<First>::kHeldByScripts.entryPointsTakeNull;
+        } else {
+            return false;
+        }
+    }
 }
 
 template <bool CheckFirst, class R, class... A, size_t... I>
 BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* result,
                             std::index_sequence<I...>) {
     if constexpr (CheckFirst) {
-        const BindingCallStatus status = CheckTarget<kKinds<A...>[0]>(arguments[0]);
+        using First = std::tuple_element_t<0, std::tuple<A...>>;
+        const BindingCallStatus status = CheckTarget<First>(arguments[0]);
+        if (status != BindingCallStatus::Called) [[unlikely]]
+            return status;
+    }
+    if constexpr (HasHeldArguments<A...>()) {
+        const BindingCallStatus status = CheckHeldArguments<A...>(arguments, std::index_sequence<I...>{});
         if (status != BindingCallStatus::Called) [[unlikely]]
             return status;
     }
@@ -202,9 +285,12 @@ BindingCallStatus CallWords(void* function, const uint64_t* arguments, void* res
     return BindingCallStatus::Called;
 }
 
+template <bool TargetMayBeNull, class... A>
+inline constexpr bool kTargetMayBeNull = (TargetMayBeNull || FirstHeldTakesNull<A...>()) && HasTarget<A...>();
+
 template <bool TargetMayBeNull, class R, class... A>
 BindingCallStatus Call(void* function, const uint64_t* arguments, void* result) {
-    constexpr bool kCheckFirst = !TargetMayBeNull && HasTarget<A...>();
+    constexpr bool kCheckFirst = !kTargetMayBeNull<TargetMayBeNull, A...> && HasTarget<A...>();
     return CallWords<kCheckFirst, R, std::decay_t<A>...>(function, arguments, result,
                                                          std::index_sequence_for<A...>{});
 }
@@ -222,7 +308,7 @@ inline constexpr BindingSignature kSignature = {
     }(),
     FirstIs<A...>(BindingArgKind::ManagedObject),
     HasTarget<A...>(),
-    TargetMayBeNull && HasTarget<A...>(),
+    kTargetMayBeNull<TargetMayBeNull, A...>,
     &Call<TargetMayBeNull, R, A...>,
 };
 

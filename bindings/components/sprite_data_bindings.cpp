@@ -64,6 +64,9 @@ bool AtlasIdIsSound(int32_t atlasId) {
 
 }  // namespace
 
+constexpr char kFreedResultArrayMessage[] =
+    "The array is not one a shape geometry result handed out, or it has been freed already";
+
 namespace script {
 
 void SpriteData_SetIndices(Sprite* sprite, const uint16_t* indices, int32_t count) {
@@ -124,6 +127,18 @@ ScriptObject* Sprite_CreateFromObjects(int32_t sourceId, int32_t atlasId) {
 ScriptObject* Sprite_FindByName(const ScriptStringView* name) {
     ScriptTextArg text(name);
     return WrapperOf(::orrery::Sprite_FindByName(text.c_str(), text.size()));
+}
+
+// Scripts hold the arrays of a result by address: one freed already, or an
+// address no result handed out, is refused before either is freed.
+void ShapeGeometry_FreeResult(void* points, void* pathCounts) {
+    for (const void* array : {points, pathCounts}) {
+        if (array == nullptr || ShapeGeometry_IsResultArray(array)) continue;
+        ScriptError error{};
+        Script_MakeNullReferenceError(&error, kFreedResultArrayMessage);
+        Script_RaiseIfPending(error);
+    }
+    ::orrery::ShapeGeometry_FreeResult(points, pathCounts);
 }
 
 }  // namespace script
@@ -232,7 +247,7 @@ BindingTable SpriteDataBindings() {
         ORRERY_SCRIPT_ENTRY(SpriteData_SetRecords),
         ORRERY_SCRIPT_ENTRY(SpriteData_SetVertexCount),
         ORRERY_SCRIPT_ENTRY(ShapeGeometry_OffsetPaths),
-        ORRERY_ENTRY_POINT(ShapeGeometry_FreeResult),
+        ORRERY_SCRIPT_ENTRY(ShapeGeometry_FreeResult),
         ORRERY_SCRIPT_ENTRY(ShapeGeometry_BuildMesh),
         ORRERY_ENTRY_POINT(SpriteData_GetChannelArray),
         ORRERY_SCRIPT_ENTRY(Sprite_CreateFromSource),

@@ -186,6 +186,7 @@ FloatCurve* GetWidthCurve(Strip* strip) {
     if (memory == nullptr) return nullptr;
     auto* curve = static_cast<FloatCurve*>(memory);
     FloatCurve_CopyConstruct(curve, strip->style->curve);
+    HeldObject_Enter(curve);
     return curve;
 }
 template <class Strip>

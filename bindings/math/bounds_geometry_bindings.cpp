@@ -96,7 +96,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(Planes_FromMatrix),
     ORRERY_SCRIPT_ENTRY(Bounds_FromPointArray),
     ORRERY_SCRIPT_ENTRY(EdgeOffsets_Create),
-    ORRERY_SCRIPT_ENTRY(EdgeOffsets_Destroy),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(EdgeOffsets_Destroy),
     ORRERY_SCRIPT_ENTRY(EdgeOffsets_GetLeft),
     ORRERY_SCRIPT_ENTRY(EdgeOffsets_SetLeft),
     ORRERY_SCRIPT_ENTRY(EdgeOffsets_GetRight),

@@ -183,7 +183,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(TransferChannel_Receive),
     ORRERY_SCRIPT_ENTRY(TransferChannel_Send),
     ORRERY_SCRIPT_ENTRY(TransferChannel_Close),
-    ORRERY_SCRIPT_ENTRY(TransferChannel_Destroy),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(TransferChannel_Destroy),
     ORRERY_SCRIPT_ENTRY(ScriptTransferRequest_NewWithText),
     ORRERY_SCRIPT_ENTRY(ScriptTransferRequest_NewWithTexts),
     ORRERY_SCRIPT_ENTRY(ResultLoader_New),

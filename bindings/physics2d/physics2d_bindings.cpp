@@ -23,8 +23,20 @@
 #include "physics2d/static_settings.h"
 #include "physics2d/world_control_2d.h"
 #include "physics2d/world_queries_2d.h"
+#include "scripting/script_errors.h"
 
 namespace orrery {
+
+namespace script {
+
+// The id arrives by address: without one there is no entry to look up.
+void World2D_GetHandleOfEntry(const int32_t* id, int32_t* out) {
+    Script_RequireObject(id, "id");
+    ::orrery::World2D_GetHandleOfEntry(id, out);
+}
+
+}  // namespace script
+
 namespace {
 
 // The folder's entry points that no table of their own file lists.
@@ -83,7 +95,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(StaticSettings_GetFloatSetting12),
     ORRERY_ENTRY_POINT(StaticSettings_SetFloatSetting12),
     // 2D world status, queries and control
-    ORRERY_ENTRY_POINT(World2D_GetHandleOfEntry),
+    ORRERY_SCRIPT_ENTRY(World2D_GetHandleOfEntry),
     ORRERY_ENTRY_POINT(StaticSettings_IsLayerPairIgnored),
     ORRERY_ENTRY_POINT(StaticSettings_SetLayerPair),
     ORRERY_ENTRY_POINT(StaticSettings_ForwardLayerPair),

@@ -30,17 +30,17 @@ namespace {
 const BindingEntry kBindings[] = {
     // sphere groups
     ORRERY_ENTRY_POINT(SphereGroupScript_Create),
-    ORRERY_ENTRY_POINT(SphereGroupScript_Dispose),
-    ORRERY_ENTRY_POINT(SphereGroupScript_Finalize),
-    ORRERY_ENTRY_POINT(SphereGroupScript_RemoveSphere),
-    ORRERY_ENTRY_POINT(SphereGroupScript_SetEnabled),
-    ORRERY_ENTRY_POINT(SphereGroupScript_SetSpheres),
-    ORRERY_ENTRY_POINT(SphereGroupScript_SetSphereCount),
-    ORRERY_ENTRY_POINT(SphereGroupScript_SetBandDistances),
-    ORRERY_ENTRY_POINT(SphereGroupScript_SetReferencePoint),
-    ORRERY_ENTRY_POINT(SphereGroupScript_SetReferenceTransform),
-    ORRERY_ENTRY_POINT(SphereGroupScript_SetCamera),
-    ORRERY_ENTRY_POINT(SphereGroupScript_GetCamera),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_Dispose),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_Finalize),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_RemoveSphere),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_SetEnabled),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_SetSpheres),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_SetSphereCount),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_SetBandDistances),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_SetReferencePoint),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_SetReferenceTransform),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_SetCamera),
+    ORRERY_ENTRY_POINT_NULL_TARGET(SphereGroupScript_GetCamera),
 };
 
 void RegisterRenderTables() {

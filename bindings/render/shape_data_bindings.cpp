@@ -285,6 +285,8 @@ int32_t ShapeContext_Forward(const ShapeForwardPart* a, int32_t value, const Sha
 }
 
 ScriptObject* ShapeContext_LookupOwner(const int32_t* key) {
+    // The key arrives by address: without one there is nothing to look up.
+    Script_RequireObject(key, "key");
     const ShapeContext* context = ShapeContext_Get();
     const auto found = context->registry.find(*key);
     if (found == context->registry.end()) return nullptr;

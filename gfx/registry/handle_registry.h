@@ -26,6 +26,7 @@
 #include "gfx/device/device_handles.h"
 #include "gfx/registry/handle_table.h"
 #include "services/hooks/hook_registry.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -136,7 +137,12 @@ struct RegistryVector3 {
 
 // One script-owned registry: its three handle spaces, the frame records that
 // delay frees until the GPU is done, and what the per-frame dispatch needs.
+// Scripts hold registries by address, from HandleRegistry_Create to
+// HandleRegistry_Destroy.
+inline constexpr HeldKind kHandleRegistryHeld{"handle registry"};
+
 struct HandleRegistry {
+    static constexpr const HeldKind& kHeldByScripts = kHandleRegistryHeld;
     HandleIdAllocator resourceIds, geometryIds, batchIds;
     HandleTable resources, geometries, batches;
     DenseHashMapU32<uint32_t> resourceMap{kHandleRegistryLabel};  // source id -> handle

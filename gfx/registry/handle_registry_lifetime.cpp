@@ -159,6 +159,7 @@ HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
             list.hookedDevice = device;
     }
     HandleRegistry_DeviceKindClass();
+    HeldObject_Enter(registry);
     return registry;
 }
 
@@ -229,6 +230,7 @@ void HandleRegistry_Destroy(HandleRegistry* registry) {
         Gfx_Report(kLogKindError, 0, "destruction of a handle registry that is not live (destroyed already?)");
         return;
     }
+    HeldObject_Leave(registry);
     if (lastOne && list.hookedDevice != nullptr) {
         list.hookedDevice->RemoveFrameCallback(&HandleRegistry_OnEndOfFrame, nullptr);
         list.hookedDevice = nullptr;

@@ -15,6 +15,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/memory/ref_counted.h"
 #include "objects/identity/engine_object.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -37,7 +38,12 @@ struct FloatCurveKey {
 };
 static_assert(sizeof(FloatCurveKey) == 28);
 
+// The curves scripts own are allocated on their own and held by address
+// (objects/float_curve.h); curves embedded in blocks are never entered.
+inline constexpr HeldKind kFloatCurveHeld{"curve"};
+
 struct FloatCurve {
+    static constexpr const HeldKind& kHeldByScripts = kFloatCurveHeld;
     CurveCacheRecord cache[2];
     LabeledArray<FloatCurveKey> keys;  // in time order
     uint32_t modes[3];

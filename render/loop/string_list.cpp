@@ -17,6 +17,7 @@ StringList* StringList_Create() {
     auto* holder = new (memory) StringList{};
     holder->word = kStringListHolderWord;
     LabeledArray_Init(holder->records, kStringListLabel);
+    HeldObject_Enter(holder);
     return holder;
 }
 
@@ -27,6 +28,7 @@ void StringListRecords_Free(LabeledArray<StringListRecord>& records) {
 
 void StringList_Destroy(StringList* holder) {
     if (holder == nullptr) return;
+    HeldObject_Leave(holder);
     StringListRecords_Free(holder->records);
     holder->~StringList();
     MemoryLabel_Release(holder, kStringListLabel, __FILE__, __LINE__);

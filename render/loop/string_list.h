@@ -9,6 +9,7 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -23,7 +24,11 @@ struct StringListRecord {
 static_assert(sizeof(StringListRecord) == 64);
 static_assert(offsetof(StringListRecord, name) == 24);
 
+// Scripts hold lists by address, from StringList_Create to StringList_Destroy.
+inline constexpr HeldKind kStringListHeld{"string list"};
+
 struct StringList {
+    static constexpr const HeldKind& kHeldByScripts = kStringListHeld;
     uint32_t word;  // kStringListHolderWord
     LabeledArray<StringListRecord> records;
 };

@@ -172,11 +172,13 @@ SphereGroup* SphereGroup_Create(ScriptObject* managedObject) {
     if (g_sphereGroupRegistry != nullptr) SphereGroupRegistry_Add(g_sphereGroupRegistry, group);
     if (managedObject != nullptr && g_scriptRuntime.ScriptRuntime_NewHandle != nullptr)
         group->scriptObject = ScriptRuntimeApi_NewHandle(managedObject, 0);
+    HeldObject_Enter(group);
     return group;
 }
 
 void SphereGroup_Destroy(SphereGroup* group) {
     if (group == nullptr) return;
+    HeldObject_Leave(group);
     Unregister(group);
     FreeHandle(group->pinHandle);
     FreeHandle(group->scriptObject);

@@ -15,6 +15,7 @@
 #include "core/containers/labeled_array.h"
 #include "render/culling/shadow_caster_culling.h"
 #include "scripting/script_runtime_api.h"
+#include "objects/identity/held_objects.h"
 
 namespace orrery {
 
@@ -37,7 +38,11 @@ struct alignas(16) SphereBandDistance {
     float v[4];
 };
 
+// Scripts hold groups by address, from SphereGroup_Create to SphereGroup_Destroy.
+inline constexpr HeldKind kSphereGroupHeld{"sphere group"};
+
 struct SphereGroup {
+    static constexpr const HeldKind& kHeldByScripts = kSphereGroupHeld;
     ManagedHandle scriptObject;
     int32_t registryIndex;  // -1 when not registered
     int32_t cameraId;       // 0: bound to no camera

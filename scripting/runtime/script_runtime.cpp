@@ -939,6 +939,8 @@ ScriptObject* StandInRuntime::SignatureMismatch(const BindingEntry& entry) {
 }
 
 std::string StandInRuntime::MissingTargetMessage(const char* name, BindingCallStatus status) {
+    if (status == BindingCallStatus::ArgumentDestroyed)
+        return std::string(kNullReferenceMessage) + " (an object passed to " + name + " has been destroyed)";
     return std::string(kNullReferenceMessage) + " (the target of " + name +
            (status == BindingCallStatus::TargetDestroyed ? " has been destroyed)" : " is null)");
 }

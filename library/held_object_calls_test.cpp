@@ -1,0 +1,130 @@
+// Objects scripts hold as plain addresses, called after the script destroyed
+// them: each call is refused with the null-reference error before anything
+// reads the freed object, and a live object of the same kind is untouched.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "components/edge_offsets.h"
+#include "library/script_call_test_support.h"
+#include "nodes/node_container.h"
+#include "nodes/node_tree.h"
+#include "objects/entities/shared_block.h"
+#include "render/loop/string_list.h"
+#include "render/overlay/sphere_group.h"
+
+namespace orrery {
+namespace {
+
+class HeldObjectCallsTest : public ScriptCallTest {
+public:
+    using ScriptCallTest::Call;
+    using ScriptCallTest::RaisedClass;
+};
+
+// How a script makes one object of a kind and destroys it, and calls that
+// read it; each call is made once on a live object and once on a destroyed one.
+struct HeldKindCase {
+    const char* kind;
+    std::function<void*(HeldObjectCallsTest&)> create;
+    const char* destroy;
+    std::vector<std::function<std::string(HeldObjectCallsTest&, void*)>> calls;
+};
+
+template <class T, class R = void, class... Args>
+std::function<std::string(HeldObjectCallsTest&, void*)> Raising(const char* name, Args... arguments) {
+    return [=](HeldObjectCallsTest& test, void* object) {
+        return test.RaisedClass<R>(name, static_cast<T*>(object), arguments...);
+    };
+}
+
+TEST_F(HeldObjectCallsTest, CallsOnADestroyedObjectRaiseTheNullReferenceError) {
+    static const nodes::LinkHandle kLink{1, 1};
+    static TreeNodeHandle* s_root = nullptr;
+    static int32_t* s_version = nullptr;
+    const std::vector<HeldKindCase> cases = {
+        {"node tree",
+         [](HeldObjectCallsTest& t) -> void* {
+             return t.Call<NodeTree*>("NodeTree_Create", uint64_t{0}, &s_root, &s_version);
+         },
+         "NodeTree_Destroy",
+         {Raising<NodeTree, int32_t>("NodeTree_GetCountExcludingRoot")}},
+        {"node container",
+         [](HeldObjectCallsTest& t) -> void* {
+             return t.Call<nodes::NodeContainer*>("NodeContainer_Create");
+         },
+         "NodeContainer_Destroy",
+         {Raising<nodes::NodeContainer, bool>("LinkHandle_IsValid", &kLink)}},
+        {"curve",
+         [](HeldObjectCallsTest& t) -> void* {
+             return t.Call<FloatCurve*>("FloatCurve_Create", static_cast<const void*>(nullptr));
+         },
+         "FloatCurve_Destroy",
+         {Raising<const FloatCurve, float>("FloatCurve_Evaluate", 0.5f),
+          Raising<const FloatCurve, int32_t>("FloatCurve_GetKeyCount")}},
+        {"string list",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<StringList*>("StringList_Create"); },
+         "StringList_Destroy",
+         {Raising<StringList>("StringList_Clear")}},
+        {"edge offsets",
+         [](HeldObjectCallsTest& t) -> void* { return t.Call<EdgeOffsets*>("EdgeOffsets_Create"); },
+         "EdgeOffsets_Destroy",
+         {Raising<const EdgeOffsets, int32_t>("EdgeOffsets_GetLeft"),
+          Raising<EdgeOffsets>("EdgeOffsets_SetTop", 4)}},
+        // One entry point refuses a null group, the other answers it: neither
+        // takes a destroyed one.
+        {"sphere group",
+         [](HeldObjectCallsTest& t) -> void* {
+             return t.Call<SphereGroup*>("SphereGroup_Create", static_cast<ScriptObject*>(nullptr));
+         },
+         "SphereGroup_Destroy",
+         {Raising<SphereGroup, bool>("SphereGroup_IsEnabled"),
+          Raising<SphereGroup>("SphereGroupScript_SetEnabled", uint8_t{1})}},
+    };
+    for (const HeldKindCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        void* live = c.create(*this);
+        void* doomed = c.create(*this);
+        ASSERT_NE(live, nullptr);
+        ASSERT_NE(doomed, nullptr);
+        Call<void>(c.destroy, doomed);
+        for (const auto& call : c.calls) {
+            EXPECT_EQ(call(*this, doomed), "System.NullReferenceException");
+            EXPECT_EQ(call(*this, live), "");
+        }
+        // A second destroy frees nothing twice; destroying null does nothing.
+        EXPECT_EQ(RaisedClass(c.destroy, doomed), "System.NullReferenceException");
+        EXPECT_EQ(RaisedClass(c.destroy, static_cast<void*>(nullptr)), "");
+        Call<void>(c.destroy, live);
+    }
+}
+
+// The error says which call's object is gone.
+TEST_F(HeldObjectCallsTest, TheErrorNamesTheCallWhoseTargetIsGone) {
+    FloatCurve* curve = Call<FloatCurve*>("FloatCurve_Create", static_cast<const void*>(nullptr));
+    Call<void>("FloatCurve_Destroy", curve);
+    const std::string message = Raised("FloatCurve_Evaluate", static_cast<const FloatCurve*>(curve), 0.0f);
+    EXPECT_NE(message.find("FloatCurve_Evaluate"), std::string::npos) << message;
+    EXPECT_NE(message.find("destroyed"), std::string::npos) << message;
+}
+
+// A destroyed object passed after the target is refused the same way.
+TEST_F(HeldObjectCallsTest, ADestroyedObjectArgumentIsRefusedToo) {
+    FloatCurve* kept = Call<FloatCurve*>("FloatCurve_Create", static_cast<const void*>(nullptr));
+    FloatCurve* gone = Call<FloatCurve*>("FloatCurve_Create", static_cast<const void*>(nullptr));
+    Call<void>("FloatCurve_Destroy", gone);
+    EXPECT_EQ(RaisedClass<bool>("FloatCurve_Equals", static_cast<const FloatCurve*>(kept),
+                                static_cast<const FloatCurve*>(gone)),
+              "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass("FloatCurve_CopyFrom", kept, static_cast<const FloatCurve*>(gone)),
+              "System.NullReferenceException");
+    EXPECT_TRUE(Call<bool>("FloatCurve_Equals", static_cast<const FloatCurve*>(kept),
+                           static_cast<const FloatCurve*>(kept)));
+    Call<void>("FloatCurve_Destroy", kept);
+}
+
+}  // namespace
+}  // namespace orrery
