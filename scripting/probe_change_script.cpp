@@ -1,19 +1,18 @@
 #include "scripting/probe_change_script.h"
 
-#include <atomic>
-
 #include "scripting/managed_exception_report.h"
+#include "scripting/script_methods.h"
 #include "serialize/classes/probe_change_event.h"
 
 namespace orrery {
 namespace {
 
-std::atomic<ScriptMethod*> g_handler{nullptr};
-
-// An exception the handler raises is reported, never propagated.
+// The handler lives in the engine's method table, so one the managed side
+// sets after start-up is the one the next change calls. An exception it
+// raises is reported, never propagated.
 void CallManagedHandler() {
-    ScriptMethod* handler = g_handler.load(std::memory_order_acquire);
-    if (handler == nullptr) return;
+    ScriptMethod* handler = ScriptMethods_Get()->methods[kScriptMethodProbeEvent];
+    if (handler == nullptr || g_scriptRuntime.ScriptRuntime_Invoke == nullptr) return;
     ScriptObject* exception = nullptr;
     ScriptRuntimeApi_Invoke(handler, nullptr, nullptr, &exception);
     if (exception != nullptr) ManagedException_Report(exception, "probe change", 0, 1);
@@ -22,8 +21,13 @@ void CallManagedHandler() {
 }  // namespace
 
 void ProbeChangeEvent_SetManagedHandler(ScriptMethod* handler) {
-    g_handler.store(handler, std::memory_order_release);
-    ProbeChangeEvent_SetScriptCallback(handler != nullptr ? &CallManagedHandler : nullptr);
+    ScriptMethods_Get()->methods[kScriptMethodProbeEvent] = handler;
+    ProbeChangeEvent_SetScriptCallback(&CallManagedHandler);
+}
+
+void ProbeChangeEvent_ClearManagedHandler() {
+    ScriptMethods_Get()->methods[kScriptMethodProbeEvent] = nullptr;
+    ProbeChangeEvent_SetScriptCallback(nullptr);
 }
 
 }  // namespace orrery

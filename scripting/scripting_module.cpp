@@ -9,6 +9,8 @@
 #include "scripting/deferred_object_queue.h"
 #include "scripting/script_diagnostics.h"
 #include "scripting/global_int_pair_setting.h"
+#include "scripting/probe_change_script.h"
+#include "scripting/script_methods.h"
 #include "scripting/script_jobs.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/scripted_object.h"
@@ -52,11 +54,14 @@ bool Scripting_Install() {
     // Open from the start; the frame loop keeps it open while frames run. No
     // engine system consumes the objects, so a flush lets them go.
     DeferredObjectQueue_Open(DeferredObjectQueue_Get(), nullptr);
+    // Probe changes reach the managed handler, whichever the managed side sets.
+    ProbeChangeEvent_SetManagedHandler(ScriptMethods_Get()->methods[kScriptMethodProbeEvent]);
     return true;
 }
 
 void Scripting_Uninstall() {
     ScriptTasks_Shutdown();
+    ProbeChangeEvent_ClearManagedHandler();
     // Objects still queued are let go (with their handles, while the runtime is there).
     DeferredObjectQueue_Clear(DeferredObjectQueue_Get());
     NamedRecords_Clear();
