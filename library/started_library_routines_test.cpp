@@ -3,7 +3,12 @@
 // installed by hand, and fails when the library stops calling it.
 #include <gtest/gtest.h>
 
+#include "gfx/device/recording_device.h"
+#include "gfx/material.h"
+#include "gfx/passes/pass_test_support.h"
+#include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"
+#include "render/sky/sky_background.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_methods.h"
 #include "services/logging/log_report.h"
@@ -38,6 +43,44 @@ TEST_F(StartedLibraryRoutinesTest, AProbeChangeReachesTheManagedHandler) {
         EXPECT_EQ(log.Count(), 1u);
     }
     handler = nullptr;
+}
+
+// A camera that clears to the sky draws the scene's sky material on the
+// sphere, whose vertices the device holds as a vertex stream of the sky's
+// channels; the draw reads that stream.
+TEST_F(StartedLibraryRoutinesTest, TheSkySphereIsAVertexStreamOfTheSkyChannels) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    std::vector<EngineObject*> made;
+    auto* shader = NewEngineObject<Shader>(made, 58);
+    Shader_SetPasses(shader, 1);
+    shader->passChannels[0] = kSkyMeshChannels;
+    shader->ownData.defaultOrder = 3000;  // past the six-face queue: the sphere
+    auto* self = static_cast<ScriptObject*>(host->newObject("Material"));
+    runtime->Keep(self);
+    Call<void>("Material_CreateFromShader", self, Wrap(shader));
+    made.push_back(ManagedToNativeObject(self));
+    Call<void>("GlobalRenderSettings_SetEnvironmentSource", ManagedToNativeObject(self));
+    auto* camera = ManagedToNativeObject(
+        runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"))));
+    ASSERT_NE(camera, nullptr);
+    Call<void>("Camera_SetClearMode", camera, int32_t{1});
+
+    const int64_t frame = int64_t(device->CurrentFrame());
+    table->runFrame(1.0 / 60.0);
+    const auto streams = device->Calls<device_call::CreateVertexStreams>(frame);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(streams[0].hasData);
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        EXPECT_EQ(streams[0].desc.channels[c].dimension != 0, (kSkyMeshChannels >> c & 1u) != 0) << "channel " << c;
+    const auto draws = device->Calls<device_call::DrawStreams>(frame);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].streams.streams[0], DeviceStream_FromBuffer(streams[0].result));
+    EXPECT_TRUE(draws[0].drawn);
+
+    Call<void>("GlobalRenderSettings_SetEnvironmentSource", static_cast<EngineObject*>(nullptr));
+    for (EngineObject* object : made) Object_Destroy(object);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 
 }  // namespace
