@@ -3,11 +3,19 @@
 // installed by hand, and fails when the library stops calling it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "gfx/commands/command_stream.h"
+#include "gfx/commands/command_stream_record.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/material.h"
 #include "gfx/passes/pass_test_support.h"
 #include "gfx/shader_resource.h"
 #include "library/script_call_test_support.h"
+#include "render/camera/camera.h"
+#include "render/passes/camera_step.h"
 #include "render/sky/sky_background.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_methods.h"
@@ -81,6 +89,48 @@ TEST_F(StartedLibraryRoutinesTest, TheSkySphereIsAVertexStreamOfTheSkyChannels) 
     Call<void>("GlobalRenderSettings_SetEnvironmentSource", static_cast<EngineObject*>(nullptr));
     for (EngineObject* object : made) Object_Destroy(object);
     EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// Each frame a camera's scene ends with its step: the command lists of the
+// camera's before- and after-events play, in that order, after its clear and
+// before the next frame.
+TEST_F(StartedLibraryRoutinesTest, EachCameraRunsItsStepEventsAfterItsScene) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    auto* camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
+    ASSERT_NE(camera, nullptr);
+    const float viewport[4] = {0, 0, 1, 1};
+    Call<void>("Camera_SetNormalizedViewport", camera, viewport);
+    Call<void>("Camera_SetClearMode", camera, int32_t{2});
+    CommandStream* before = CommandStream_Create();
+    CommandStream* after = CommandStream_Create();
+    RecordPixelRectA(before, RectF{3, 4, 50, 60});
+    RecordPixelRectA(after, RectF{5, 6, 70, 80});
+    Call<void>("Camera_AttachCommandBuffer", camera, kCameraEventBeforeViewPair, before);
+    Call<void>("Camera_AttachCommandBuffer", camera, kCameraEventAfterViewPair, after);
+
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(1.0 / 60.0);
+    // Positions in the frame's calls of the camera's clear and of each
+    // list's viewport.
+    size_t index = 0, clear = SIZE_MAX, first = SIZE_MAX, second = SIZE_MAX;
+    for (const DeviceRecordEntry& entry : device->Records()) {
+        if (entry.frame != frame) continue;
+        if (std::holds_alternative<device_call::Clear>(entry.call) && clear == SIZE_MAX) clear = index;
+        if (const auto* v = std::get_if<device_call::SetViewport>(&entry.call)) {
+            if (v->viewport == DeviceViewport{3, 4, 50, 60}) first = index;
+            if (v->viewport == DeviceViewport{5, 6, 70, 80}) second = index;
+        }
+        ++index;
+    }
+    ASSERT_NE(clear, SIZE_MAX);
+    ASSERT_NE(first, SIZE_MAX) << "the before-event's list did not play";
+    ASSERT_NE(second, SIZE_MAX) << "the after-event's list did not play";
+    EXPECT_LT(clear, first);
+    EXPECT_LT(first, second);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+    CommandStream_Release(before);
+    CommandStream_Release(after);
 }
 
 }  // namespace
