@@ -6,14 +6,15 @@
 #include "render/camera/camera.h"
 #include "render/camera/camera_cull.h"
 #include "render/device/render_device_state.h"
+#include "render/camera/camera_render_path.h"
 #include "render/camera/camera_rendered_registry.h"
 #include "services/logging/log_report.h"
+#include "services/logging/profiler_scope.h"
 #include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 
 StereoRenderHook* g_stereoRenderHook = nullptr;
-StereoRenderSteps g_stereoRenderSteps = {nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -70,7 +71,7 @@ void Complete(Camera* c, const SavedSettings& saved, RenderFrameScratch scratch[
     c->colorSurfaceTextures[0] = nullptr;
     c->explicitTargetBuffers = 0;
     c->targetTexture = Camera_ResolveTargetTexture(c);
-    if (g_stereoRenderSteps.bindTarget != nullptr) g_stereoRenderSteps.bindTarget(c);
+    Camera_BindTarget(c);
     Camera_ReleaseRenderTemporaries(c);
     Camera_StoreNormalizedViewport(c, saved.normalizedViewport);
     c->viewIsImplicit = saved.viewIsImplicit;
@@ -154,7 +155,7 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
     } else {
         c->inStereoRender = 0;
     }
-    if (g_stereoRenderSteps.updateVelocity != nullptr) g_stereoRenderSteps.updateVelocity(c);
+    Camera_UpdateVelocity(c);
 
     const bool bothEyes = first == 0 && end == 2;
     if ((bothEyes || Camera_SupportsSinglePassStereo(c)) && singlePass && method != 0) {
@@ -171,9 +172,11 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
         const int32_t passBase = XrDevice_GetPassBase(g_xrDevice);
         for (int32_t p = first; p < end; ++p) {
             XrDevice_SetPass(g_xrDevice, p + passBase);
-            if (g_stereoRenderSteps.passMarker != nullptr) g_stereoRenderSteps.passMarker(1, p);
+            // A profiling sample brackets the device's start of the pass.
+            ProfilerScope passStart;
+            ProfilerScope_Begin(&passStart, 1);
             XrDevice_BeginPass(g_xrDevice, c->instanceId, p, 0);
-            if (g_stereoRenderSteps.passMarker != nullptr) g_stereoRenderSteps.passMarker(0, p);
+            ProfilerScope_End(&passStart);
             if (!singlePass) {
                 XrDevice_BeginEye(g_xrDevice, c->instanceId, p);
                 TakeDeviceAspect(c, p, 0);

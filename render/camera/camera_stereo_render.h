@@ -28,15 +28,6 @@ struct StereoRenderHook {
 };
 extern StereoRenderHook* g_stereoRenderHook;
 
-// Steps of the camera render path the stereo render calls; each may be null.
-struct StereoRenderSteps {
-    // Brackets the start of each multi-pass stereo pass (1 before, 0 after).
-    void (*passMarker)(int32_t phase, int32_t pass);
-    void (*updateVelocity)(Camera* camera);
-    void (*bindTarget)(Camera* camera);
-};
-extern StereoRenderSteps g_stereoRenderSteps;
-
 void Camera_RenderStereo(Camera* camera, StereoRenderCallback* callback);
 // Render flags of a single-pass stereo render by stereo method.
 uint32_t StereoRender_SinglePassFlags(int32_t method);
