@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/numeric/triangle_strip.h"
+#include "gfx/commands/device_buffers.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/vertex_layout_cache.h"
 #include "gfx/mesh_data.h"
@@ -294,11 +295,16 @@ bool Matches(const GpuBuffer* buffer, const BufferContent& content) {
     return buffer != nullptr && buffer->elementCount == content.count && buffer->stride == content.stride;
 }
 
-GpuBuffer* NewDeviceBuffer(GraphicsDevice* device, const BufferContent& content) {
+// Vertex buffers are vertex streams of their stream's channels; the index
+// buffer is a plain device buffer. Both start empty and are filled by Upload.
+GpuBuffer* NewDeviceBuffer(const BufferContent& content, uint32_t channelMask) {
     if (content.Empty()) return nullptr;
+    const auto bytes = static_cast<int64_t>(content.count * content.stride);
+    const BufferHandle handle = channelMask != 0 ? VertexStream_CreateSized(channelMask, 0, bytes, 0, 0)
+                                                 : DeviceBuffer_Create(0, bytes, 0);
     void* memory = MemoryLabel_Allocate(sizeof(GpuBuffer), alignof(GpuBuffer), kGpuBufferObjectLabel, __FILE__,
                                         __LINE__);
-    return new (memory) GpuBuffer{content.count, content.stride, device->CreateBuffer(content.count * content.stride, 0), 0};
+    return new (memory) GpuBuffer{content.count, content.stride, handle, 0};
 }
 
 void Upload(GraphicsDevice* device, GpuBuffer* buffer, const BufferContent& content) {
@@ -322,8 +328,10 @@ void MeshLike_SyncBuffers(MeshLike* mesh) {
         void* memory =
             MemoryLabel_Allocate(sizeof(MeshBuffers), alignof(MeshBuffers), kGpuBufferObjectLabel, __FILE__, __LINE__);
         auto* fresh = new (memory) MeshBuffers(kGpuBufferObjectLabel);
-        fresh->index = NewDeviceBuffer(device, index);
-        for (int s = 0; s < kVertexStreamCount; ++s) fresh->vertex[s] = NewDeviceBuffer(device, streams[s]);
+        fresh->index = NewDeviceBuffer(index, 0);
+        for (int s = 0; s < kVertexStreamCount; ++s)
+            fresh->vertex[s] =
+                NewDeviceBuffer(streams[s], VertexChannelTable_Stream(data->channelTable, s).channelMask);
         DropBuffers(mesh);
         mesh->buffers = fresh;
     }

@@ -1212,10 +1212,11 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     uint64_t frame = device->CurrentFrame();
     table->runFrame(0.02);
     // The far tile lies on the far side of the map's depth range, behind
-    // everything it could shadow: only the near tile casts.
+    // everything it could shadow: only the near tile casts. The camera step
+    // binds the camera's target once more after its draws.
     EXPECT_EQ(Events(frame, background),
               (std::vector<std::string>{"bind camera", "bind depth", "clear white", "draw 10", "bind camera",
-                                        "clear background", "sample shadow", "draw 20", "draw 10",
+                                        "clear background", "sample shadow", "draw 20", "draw 10", "bind camera",
                                         "bind display"}));
     // The camera's viewport and matrices are back before it draws.
     const auto viewports = device->Calls<device_call::SetViewport>(static_cast<int64_t>(frame));
@@ -1230,7 +1231,7 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     frame = device->CurrentFrame();
     table->runFrame(0.02);
     const std::vector<std::string> unshadowed{"bind camera", "clear background", "draw 20", "draw 10",
-                                              "bind display"};
+                                              "bind camera", "bind display"};
     EXPECT_EQ(Events(frame, background), unshadowed);
     Call<void>("LightLike_SetShadowKind", sun, int32_t{1});
     BaseComponent_SetEnabled(sun, false);
@@ -1242,7 +1243,8 @@ TEST_F(SceneShadowsDrawTest, AShadowedLightDrawsItsMapBeforeTheCameraClears) {
     for (SpriteDrawComponent* renderer : visible) BaseComponent_SetEnabled(renderer, false);
     frame = device->CurrentFrame();
     table->runFrame(0.02);
-    EXPECT_EQ(Events(frame, background), (std::vector<std::string>{"bind camera", "clear background", "bind display"}));
+    EXPECT_EQ(Events(frame, background),
+              (std::vector<std::string>{"bind camera", "clear background", "bind camera", "bind display"}));
     EXPECT_EQ(device->InvalidCallCount(), 0u);
 }
 

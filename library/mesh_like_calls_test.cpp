@@ -418,6 +418,30 @@ protected:
     std::vector<GpuBufferObject*> wrapped;
 };
 
+// The device holds a mesh's vertices as a vertex stream of the stream's own
+// channels, made empty and filled by the upload; its indices are a plain
+// buffer.
+TEST_F(MeshBufferCallsTest, VerticesAreAVertexStreamOfTheirChannelsAndIndicesAPlainBuffer) {
+    Geometry();
+    device->ClearRecords();
+    EXPECT_EQ(Call<int32_t>("MeshLike_GetVertexBufferCount", mesh), 1);
+    const uint32_t channels = VertexChannelTable_Stream(mesh->data->channelTable, 0).channelMask;
+    ASSERT_NE(channels, 0u);
+    const auto streams = device->Calls<device_call::CreateVertexStreams>();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_FALSE(streams[0].hasData);
+    EXPECT_EQ(streams[0].bytes, mesh->data->vertexBytes.count);
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        EXPECT_EQ(streams[0].desc.channels[c].dimension != 0, (channels >> c & 1u) != 0) << "channel " << c;
+    EXPECT_EQ(streams[0].result, mesh->buffers->vertex[0]->handle);
+    EXPECT_EQ(*device->BufferBytes(streams[0].result),
+              std::vector<uint8_t>(mesh->data->vertexBytes.begin(), mesh->data->vertexBytes.end()));
+    const auto plain = device->Calls<device_call::CreateBuffer>();
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].result, mesh->buffers->index->handle);
+    EXPECT_EQ(plain[0].size, 12u);
+}
+
 TEST_F(MeshBufferCallsTest, BuffersHoldTheMeshOnTheDeviceAndOutliveIt) {
     Geometry();
     EXPECT_EQ(Call<int32_t>("MeshLike_GetVertexBufferCount", mesh), 1);

@@ -10,7 +10,7 @@ namespace {
 // An exception the handler raises is reported, never propagated.
 void CallManagedHandler() {
     ScriptMethod* handler = ScriptMethods_Get()->methods[kScriptMethodProbeEvent];
-    if (handler == nullptr) return;
+    if (handler == nullptr || g_scriptRuntime.ScriptRuntime_Invoke == nullptr) return;
     ScriptObject* exception = nullptr;
     ScriptRuntimeApi_Invoke(handler, nullptr, nullptr, &exception);
     if (exception != nullptr) ManagedException_Report(exception, "probe change", 0, 1);

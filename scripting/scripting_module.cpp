@@ -11,6 +11,8 @@
 #include "scripting/deferred_object_queue.h"
 #include "scripting/script_diagnostics.h"
 #include "scripting/global_int_pair_setting.h"
+#include "scripting/probe_change_script.h"
+#include "scripting/script_methods.h"
 #include "scripting/script_jobs.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/scripted_object.h"

@@ -14,21 +14,12 @@ bool EyeMode(GraphicsDevice* device) { return device->GetCapabilities().eyeViewp
 
 }  // namespace
 
-void MatrixStack_Push(MatrixStack64* stack, const float* matrix16) {
-    if (stack->count >= kMatrixStackCapacity) {
-        LogReport_Simple("Matrix stack overflow: too many pushes", __FILE__, __LINE__);
-        return;
-    }
-    std::memcpy(stack->entries[stack->count - 1], matrix16, sizeof(stack->entries[0]));
-    ++stack->count;
-}
+void MatrixStack_Push(MatrixStack64* stack, const float* matrix16) { StateStack64_Push(stack, matrix16); }
 
 const float* MatrixStack_Pop(MatrixStack64* stack) {
-    if (stack->count < 2)
-        LogReport_Simple("Matrix stack underflow: a pop without a push", __FILE__, __LINE__);
-    else
-        --stack->count;
-    return stack->entries[stack->count - 1];
+    const auto* top = reinterpret_cast<const float*>(stack->entries[stack->count - 1]);
+    StateStack64_Pop(stack);
+    return top;
 }
 
 DeviceMatrixStacks& DeviceMatrixStacks_Global() {

@@ -1,26 +1,28 @@
 // Saved device matrices for immediate-mode drawing: world, view and
 // projection stacks, and per-eye stacks when the device sets both eyes'
-// viewports. Each stack holds 16 matrices; its count starts at 1, entry
-// count - 1 is the slot the next push fills. Render thread.
+// viewports. Each stack holds 16 matrices. Render thread.
 #pragma once
 
 #include <cstdint>
 
 #include "gfx/device/graphics_device.h"
+#include "gfx/passes/device_routines.h"
 
 namespace orrery {
 
 inline constexpr int32_t kMatrixStackCapacity = 16;
 
-struct MatrixStack64 {
-    float entries[kMatrixStackCapacity][16] = {};
-    int32_t count = 1;
+// A state stack of 4x4 float matrices, its zero bottom entry below the
+// first push.
+struct MatrixStack64 : StateStack64 {
+    MatrixStack64() : StateStack64{{}, 1} {}
 };
+static_assert(sizeof(StateStack64::entries) / sizeof(StateStack64::entries[0]) == kMatrixStackCapacity);
 
 // Overflow (a count of 16) logs an error and stores nothing.
 void MatrixStack_Push(MatrixStack64* stack, const float* matrix16);
-// Underflow (a count below 2) logs an error and keeps the count; either way
-// the top entry afterwards is answered.
+// The matrix the last push saved, popped; underflow (nothing pushed) logs
+// an error, keeps the count and answers the zero bottom entry.
 const float* MatrixStack_Pop(MatrixStack64* stack);
 
 // The eye matrix kinds the per-eye stacks save, in order.

@@ -9,12 +9,12 @@
 #include "render/device/render_device_state.h"
 #include "render/camera/camera_rendered_registry.h"
 #include "services/logging/log_report.h"
+#include "services/logging/profiler_scope.h"
 #include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 
 StereoRenderHook* g_stereoRenderHook = nullptr;
-StereoRenderSteps g_stereoRenderSteps = {nullptr};
 
 namespace {
 
@@ -172,9 +172,11 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
         const int32_t passBase = XrDevice_GetPassBase(g_xrDevice);
         for (int32_t p = first; p < end; ++p) {
             XrDevice_SetPass(g_xrDevice, p + passBase);
-            if (g_stereoRenderSteps.passMarker != nullptr) g_stereoRenderSteps.passMarker(1, p);
+            // A profiling sample brackets the device's start of the pass.
+            ProfilerScope passStart;
+            ProfilerScope_Begin(&passStart, 1);
             XrDevice_BeginPass(g_xrDevice, c->instanceId, p, 0);
-            if (g_stereoRenderSteps.passMarker != nullptr) g_stereoRenderSteps.passMarker(0, p);
+            ProfilerScope_End(&passStart);
             if (!singlePass) {
                 XrDevice_BeginEye(g_xrDevice, c->instanceId, p);
                 TakeDeviceAspect(c, p, 0);

@@ -28,13 +28,6 @@ struct StereoRenderHook {
 };
 extern StereoRenderHook* g_stereoRenderHook;
 
-// A host's marker bracketing the start of each multi-pass stereo pass (1
-// before, 0 after), for its profiler; null: none.
-struct StereoRenderSteps {
-    void (*passMarker)(int32_t phase, int32_t pass);
-};
-extern StereoRenderSteps g_stereoRenderSteps;
-
 void Camera_RenderStereo(Camera* camera, StereoRenderCallback* callback);
 // The stereo render hook's notice that a stereo camera changed: the stereo
 // device hears of it, when there is one.

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/device/recording_device.h"
 #include "render/camera/camera_test_support.h"
 #include "render/device/render_device_state.h"
 #include "render/render_module.h"
 #include "services/logging/log_report.h"
+#include "services/logging/profiler_scope.h"
 
 namespace orrery {
 namespace {
@@ -151,6 +153,38 @@ TEST_F(CameraStereoRender, MultiPassRendersTheEyesTheMaskLeaves) {
         EXPECT_EQ(camera->targetTextureId, 0);
         EXPECT_EQ(camera->inStereoRender, 0);
     }
+}
+
+// Both paths take the camera's motion since its last render, and end with
+// the camera's own target bound again (the display: the render left the
+// camera without a texture); each multi-pass pass start is bracketed by a
+// profiling sample.
+TEST_F(CameraStereoRender, EveryRenderTakesTheMotionAndBindsThePlainTargetAfter) {
+    RecordingGraphicsDevice graphics;
+    GraphicsDevice* previous = SetGraphicsDevice(&graphics);
+    for (const bool singlePass : {true, false}) {
+        SCOPED_TRACE(singlePass ? "single pass" : "multi pass");
+        device.supportsSinglePass = singlePass ? 1 : 0;
+        device.stereoRenderingMode = singlePass ? 1 : 0;
+        camera->eyeViewSource = singlePass ? 0 : 1;
+        for (float& p : camera->lastPosition) p = 5.0f;
+        graphics.ClearRecords();
+        const ProfilerScopeTotals before = ProfilerScope_Totals();
+        callback.passes.clear();
+        Camera_RenderStereo(camera, &callback);
+        ASSERT_FALSE(callback.passes.empty());
+        float position[3];
+        Camera_GetWorldPosition(camera, position);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(camera->lastPosition[i], position[i]);
+        const ProfilerScopeTotals after = ProfilerScope_Totals();
+        const uint64_t samples = singlePass ? 0 : callback.passes.size();
+        EXPECT_EQ(after.begun - before.begun, samples);
+        EXPECT_EQ(after.ended - before.ended, samples);
+        const auto binds = graphics.Calls<device_call::SetRenderTargets>();
+        ASSERT_FALSE(binds.empty());
+        EXPECT_EQ(binds.back().colors[0].isDisplay, 1);
+    }
+    SetGraphicsDevice(previous);
 }
 
 TEST_F(CameraStereoRender, EarlyReturnsRenderNothingAndLeaveNoStereoMark) {

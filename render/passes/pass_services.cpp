@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "gfx/commands/device_buffers.h"
 #include "gfx/device/device_use_state.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/class_declaration.h"
@@ -91,14 +92,13 @@ std::vector<Vec3> BuildCone() {
     return triangles;
 }
 
-LightVolumeMesh* CreateMesh(GraphicsDevice* device, const std::vector<Vec3>& triangles) {
+LightVolumeMesh* CreateMesh(const std::vector<Vec3>& triangles) {
     void* memory = MemoryLabel_Allocate(sizeof(LightVolumeMesh), alignof(LightVolumeMesh), kLightMeshLabel,
                                         __FILE__, __LINE__);
     auto* mesh = new (memory) LightVolumeMesh(kLightMeshLabel);
     LabeledArray_Init(mesh->subMeshes, kLightMeshLabel);
     const uint64_t bytes = triangles.size() * sizeof(Vec3);
-    mesh->vertices = device->CreateBuffer(bytes, kLightMeshBufferUsage);
-    if (!mesh->vertices.IsNull()) device->UpdateBuffer(mesh->vertices, 0, triangles.data(), bytes);
+    mesh->vertices = DeviceBuffer_CreateWithData(triangles.data(), bytes, kLightMeshBufferUsage);
     LabeledArray_PushBack(mesh->subMeshes,
                           LightVolumeMesh::Range{0, static_cast<uint32_t>(triangles.size())});
     Object_RegisterNewInstance(mesh);
@@ -183,7 +183,7 @@ void LightMeshes_EnsureCreated(GraphicsDevice* device) {
         if (Resolve(g_lightMeshIds[kind]) != nullptr) continue;
         const std::vector<Vec3> triangles =
             kind == kLightMeshCone ? BuildCone() : BuildSphere(kind == kLightMeshSphereInside);
-        g_lightMeshIds[kind] = CreateMesh(device, triangles)->instanceId;
+        g_lightMeshIds[kind] = CreateMesh(triangles)->instanceId;
     }
 }
 

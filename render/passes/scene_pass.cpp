@@ -14,6 +14,7 @@
 #include "render/loop/render_frame_scratch.h"
 #include "render/loop/scene_draw_sources.h"
 #include "render/overlay/marker_component.h"
+#include "render/passes/camera_step.h"
 #include "render/passes/main_pass.h"
 #include "render/passes/mesh_draw_callbacks.h"
 #include "render/passes/renderer_cull_jobs.h"
@@ -173,6 +174,11 @@ void ScenePass_RenderCamera(Camera* camera, int32_t, RenderFrameScratch* scratch
         ScreenItemSet_CameraBrightness(items, camera);
         ScreenItems_RenderForCamera(items, Camera_GetWorldToCamera(camera));
     }
+    // The camera's view pair between its before- and after-events; it leaves
+    // the camera's target and projection set up for what is drawn over it.
+    CameraStepContext stepContext{nullptr, camera};
+    CameraStepRecord step{&stepContext, {}, nullptr};
+    CameraStep_RenderWithEvents(&step, false);
     // The scene's markers, over what the camera drew.
     MarkerList_Draw(MarkerList_Get(), nullptr, 0, Camera_GetWorldToCamera(camera));
 }

@@ -5,7 +5,9 @@
 // target is cleared the way the camera's clear flags say (or its background
 // object drawn in place of the colour clear), then what the camera sees is
 // drawn, then the scene's screen items (with the engine set's material; none
-// set, none drawn), then its markers. Main thread.
+// set, none drawn), then the camera step (its view pair between the camera's
+// before- and after-events, its target and projection set up again), then
+// its markers. Main thread.
 #pragma once
 
 #include <cstdint>

@@ -263,9 +263,9 @@ void SkyBackground_DrawFace(Material* material, int32_t face) {
     GraphicsDevice* device = GetCurrentGraphicsDevice();
     if (material == nullptr || device == nullptr || face < 0 || face >= kSkyFaceCount) return;
     if (g_meshes.cube.IsNull()) {
-        g_meshes.cube = device->CreateBuffer(kSkyCubeBufferBytes, kSkyCubeBufferKind);
+        g_meshes.cube =
+            VertexStream_Create(kSkyMeshChannels, kSkyCubeVertices, kSkyCubeBufferBytes, kSkyCubeBufferKind, 0);
         if (g_meshes.cube.IsNull()) return;
-        device->UpdateBuffer(g_meshes.cube, 0, kSkyCubeVertices, kSkyCubeBufferBytes);
         g_meshes.cubeVerticesPerFace = kSkyCubeVerticesPerFace;
     }
     MakeLayoutSet(&g_meshes.cubeLayout, &g_meshes.cubeChannels, kCubeChannelDefaults);

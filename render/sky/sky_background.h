@@ -19,6 +19,7 @@
 #include "gfx/device/device_handles.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/material.h"
+#include "render/sky/sky_sphere_mesh.h"
 #include "services/hooks/hook_registry.h"
 
 namespace orrery {
@@ -47,9 +48,6 @@ inline constexpr uint32_t kSkyCubeVertexStride = 24;
 inline constexpr uint32_t kSkyCubeBufferBytes =
     kSkyFaceCount * kSkyCubeVerticesPerFace * kSkyCubeVertexStride;
 inline constexpr uint32_t kSkyCubeBufferKind = 1;
-// Channels of both meshes: position, colour and texture coordinate 0 (the
-// sphere's direction, the cube's face coordinates).
-inline constexpr uint32_t kSkyMeshChannels = 0x19;
 // Keyword bit of the global set that a sky draw switches off.
 inline constexpr int kSkyClearedKeywordBit = 16;
 // Pass types the sphere is drawn with.

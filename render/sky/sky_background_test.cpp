@@ -175,10 +175,10 @@ TEST_F(SkyBackgroundTest, SixFaceCandidatesWithSixPassesDrawTheCubeOthersTheSphe
 
         const auto draws = Draws();
         ASSERT_EQ(draws.size(), size_t(c.passes));
-        const auto created = device.Calls<device_call::CreateBuffer>();
+        const auto created = device.Calls<device_call::CreateVertexStreams>();
         ASSERT_EQ(created.size(), 1u);
         if (c.sixFace) {
-            EXPECT_EQ(created[0].size, kSkyCubeBufferBytes);
+            EXPECT_EQ(created[0].bytes, kSkyCubeBufferBytes);
             for (size_t face = 0; face < draws.size(); ++face) {
                 ASSERT_EQ(draws[face].ranges.size(), 1u);
                 EXPECT_EQ(draws[face].ranges[0].reserved1, 6 * face) << "first vertex of face " << face;
@@ -186,7 +186,7 @@ TEST_F(SkyBackgroundTest, SixFaceCandidatesWithSixPassesDrawTheCubeOthersTheSphe
                 EXPECT_EQ(draws[face].streams.streams[0], DeviceStream_FromBuffer(created[0].result));
             }
         } else {
-            EXPECT_EQ(created[0].size, uint64_t{SkySphereMesh_VertexCount()} * sizeof(SkyVertex));
+            EXPECT_EQ(created[0].bytes, uint64_t{SkySphereMesh_VertexCount()} * sizeof(SkyVertex));
             for (const auto& draw : draws) {
                 EXPECT_EQ(draw.ranges[0].reserved1, 0u);
                 EXPECT_EQ(draw.ranges[0].vertexCount, SkySphereMesh_VertexCount());
@@ -461,7 +461,7 @@ TEST_F(SkyBackgroundTest, ReleaseGivesBothBuffersBackAndTheNextDrawMakesThemAgai
     SkyBackground_Draw(material, camera);  // the cube
     material->sortValue = 3000;
     SkyBackground_Draw(material, camera);  // the sphere
-    const auto created = device.Calls<device_call::CreateBuffer>();
+    const auto created = device.Calls<device_call::CreateVertexStreams>();
     ASSERT_EQ(created.size(), 2u);
     SkyBackground_ReleaseMeshes();
     const auto destroyed = device.Calls<device_call::DestroyBuffer>();
@@ -469,11 +469,11 @@ TEST_F(SkyBackgroundTest, ReleaseGivesBothBuffersBackAndTheNextDrawMakesThemAgai
     for (const auto& c : created)
         EXPECT_TRUE(destroyed[0].buffer == c.result || destroyed[1].buffer == c.result);
     SkyBackground_Draw(material, camera);
-    ExpectCallCount<device_call::CreateBuffer>(device, 3);
+    ExpectCallCount<device_call::CreateVertexStreams>(device, 3);
     const auto draw = ExpectLastCall<device_call::DrawStreams>(device);
     EXPECT_TRUE(draw.drawn);
     EXPECT_EQ(draw.streams.streams[0],
-              DeviceStream_FromBuffer(ExpectLastCall<device_call::CreateBuffer>(device).result));
+              DeviceStream_FromBuffer(ExpectLastCall<device_call::CreateVertexStreams>(device).result));
 }
 
 // The camera's background step draws a material background as its sky once

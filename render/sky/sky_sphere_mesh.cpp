@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/commands/device_buffers.h"
 #include "gfx/device/graphics_device.h"
 
 namespace orrery {
@@ -127,11 +128,8 @@ BufferHandle SkySphereMesh_Get() {
     LabeledArray_Init(list, kSkyVertexListLabel);
     SkySphere_Build(list);
     const uint64_t bytes = list.count * sizeof(SkyVertex);
-    g_buffer = device->CreateBuffer(bytes, kSkySphereBufferKind);
-    if (!g_buffer.IsNull()) {
-        device->UpdateBuffer(g_buffer, 0, list.data, bytes);
-        g_vertexCount = static_cast<uint32_t>(list.count);
-    }
+    g_buffer = VertexStream_Create(kSkyMeshChannels, list.data, bytes, kSkySphereBufferKind, 0);
+    if (!g_buffer.IsNull()) g_vertexCount = static_cast<uint32_t>(list.count);
     LabeledArray_FreeAndReset(list);
     return g_buffer;
 }

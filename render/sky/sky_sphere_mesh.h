@@ -24,6 +24,10 @@ static_assert(sizeof(SkyVertex) == 28);
 inline constexpr MemoryLabel kSkyVertexListLabel = 1;
 inline constexpr uint32_t kSkyVertexColour = 0xFFFFFFFFu;
 inline constexpr uint32_t kSkySphereBufferKind = 1;
+// Channels of both sky meshes, the sphere and the six-face cube: position,
+// colour and texture coordinate 0 (the sphere's direction, the cube's face
+// coordinates). Their vertex buffers are vertex streams of these channels.
+inline constexpr uint32_t kSkyMeshChannels = 0x19;
 inline constexpr int kSkySphereUniformLevels = 3;
 inline constexpr int kSkySphereHorizonLevels = 2;
 

@@ -100,14 +100,18 @@ TEST(SkySphereMesh, OneBufferUntilReleased) {
     const BufferHandle buffer = SkySphereMesh_Get();
     ASSERT_FALSE(buffer.IsNull());
     EXPECT_EQ(SkySphereMesh_Get(), buffer);
-    ExpectCallCount<device_call::CreateBuffer>(device, 1);
-    const auto create = ExpectCall<device_call::CreateBuffer>(device, 0);
-    EXPECT_EQ(create.size, uint64_t{SkySphereMesh_VertexCount()} * 28);
+    // A vertex stream of the sky channels holding the vertices.
+    ExpectCallCount<device_call::CreateVertexStreams>(device, 1);
+    const auto create = ExpectCall<device_call::CreateVertexStreams>(device, 0);
+    EXPECT_EQ(create.bytes, uint64_t{SkySphereMesh_VertexCount()} * 28);
     EXPECT_EQ(create.usage, kSkySphereBufferKind);
+    EXPECT_TRUE(create.hasData);
+    EXPECT_EQ(create.desc.channels[0].dimension, 3) << "positions";
+    EXPECT_EQ(create.desc.channels[1].dimension, 0) << "no normals among the sky channels";
     SkySphereMesh_Release();
     EXPECT_EQ(SkySphereMesh_VertexCount(), 0u);
     SkySphereMesh_Get();
-    ExpectCallCount<device_call::CreateBuffer>(device, 2);
+    ExpectCallCount<device_call::CreateVertexStreams>(device, 2);
     SkySphereMesh_Release();
     SetGraphicsDevice(previous);
 }

@@ -1,0 +1,137 @@
+// Routines the started library calls by itself, on its own paths: each case
+// reaches its routine only through entry points and frames, with nothing
+// installed by hand, and fails when the library stops calling it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "gfx/commands/command_stream.h"
+#include "gfx/commands/command_stream_record.h"
+#include "gfx/device/recording_device.h"
+#include "gfx/material.h"
+#include "gfx/passes/pass_test_support.h"
+#include "gfx/shader_resource.h"
+#include "library/script_call_test_support.h"
+#include "render/camera/camera.h"
+#include "render/passes/camera_step.h"
+#include "render/sky/sky_background.h"
+#include "scripting/runtime/script_runtime.h"
+#include "scripting/script_methods.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+using StartedLibraryRoutinesTest = ScriptCallTest;
+
+int g_probeChanges = 0;
+
+// The managed side's probe-change handler hears every change a script
+// announces; one that throws is reported and the call returns.
+TEST_F(StartedLibraryRoutinesTest, AProbeChangeReachesTheManagedHandler) {
+    ScriptClass* events = runtime->DefineClass("Orrery", "Game", "ProbeEvents", runtime->objectClass());
+    ScriptMethod*& handler = ScriptMethods_Get()->methods[kScriptMethodProbeEvent];
+    handler = runtime->AddMethod(events, "OnProbesChanged", [](ScriptObject*, void**) -> ScriptObject* {
+        ++g_probeChanges;
+        return nullptr;
+    });
+    g_probeChanges = 0;
+    Call<void>("ShapeContext_RaiseChanged");
+    Call<void>("ShapeContext_RaiseChanged");
+    EXPECT_EQ(g_probeChanges, 2);
+
+    handler = runtime->AddMethod(events, "Throwing", [](ScriptObject*, void**) -> ScriptObject* {
+        StandInRuntime::Current()->Raise(StandInRuntime::Current()->NewException("System", "Exception", "probe"));
+    });
+    {
+        LogCapture log;
+        Call<void>("ShapeContext_RaiseChanged");
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    handler = nullptr;
+}
+
+// A camera that clears to the sky draws the scene's sky material on the
+// sphere, whose vertices the device holds as a vertex stream of the sky's
+// channels; the draw reads that stream.
+TEST_F(StartedLibraryRoutinesTest, TheSkySphereIsAVertexStreamOfTheSkyChannels) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    std::vector<EngineObject*> made;
+    auto* shader = NewEngineObject<Shader>(made, 58);
+    Shader_SetPasses(shader, 1);
+    shader->passChannels[0] = kSkyMeshChannels;
+    shader->ownData.defaultOrder = 3000;  // past the six-face queue: the sphere
+    auto* self = static_cast<ScriptObject*>(host->newObject("Material"));
+    runtime->Keep(self);
+    Call<void>("Material_CreateFromShader", self, Wrap(shader));
+    made.push_back(ManagedToNativeObject(self));
+    Call<void>("GlobalRenderSettings_SetEnvironmentSource", ManagedToNativeObject(self));
+    auto* camera = ManagedToNativeObject(
+        runtime->Keep(Call<ScriptObject*>("GameEntity_AddComponent", NewEntity(u"eye"), Type("Camera"))));
+    ASSERT_NE(camera, nullptr);
+    Call<void>("Camera_SetClearMode", camera, int32_t{1});
+
+    const int64_t frame = int64_t(device->CurrentFrame());
+    table->runFrame(1.0 / 60.0);
+    const auto streams = device->Calls<device_call::CreateVertexStreams>(frame);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(streams[0].hasData);
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        EXPECT_EQ(streams[0].desc.channels[c].dimension != 0, (kSkyMeshChannels >> c & 1u) != 0) << "channel " << c;
+    const auto draws = device->Calls<device_call::DrawStreams>(frame);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].streams.streams[0], DeviceStream_FromBuffer(streams[0].result));
+    EXPECT_TRUE(draws[0].drawn);
+
+    Call<void>("GlobalRenderSettings_SetEnvironmentSource", static_cast<EngineObject*>(nullptr));
+    for (EngineObject* object : made) Object_Destroy(object);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+}
+
+// Each frame a camera's scene ends with its step: the command lists of the
+// camera's before- and after-events play, in that order, after its clear and
+// before the next frame.
+TEST_F(StartedLibraryRoutinesTest, EachCameraRunsItsStepEventsAfterItsScene) {
+    auto* device = dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice());
+    ASSERT_NE(device, nullptr);
+    auto* camera = AddComponent<Camera>(NewEntity(u"eye"), "Camera");
+    ASSERT_NE(camera, nullptr);
+    const float viewport[4] = {0, 0, 1, 1};
+    Call<void>("Camera_SetNormalizedViewport", camera, viewport);
+    Call<void>("Camera_SetClearMode", camera, int32_t{2});
+    CommandStream* before = CommandStream_Create();
+    CommandStream* after = CommandStream_Create();
+    RecordPixelRectA(before, RectF{3, 4, 50, 60});
+    RecordPixelRectA(after, RectF{5, 6, 70, 80});
+    Call<void>("Camera_AttachCommandBuffer", camera, kCameraEventBeforeViewPair, before);
+    Call<void>("Camera_AttachCommandBuffer", camera, kCameraEventAfterViewPair, after);
+
+    const uint64_t frame = device->CurrentFrame();
+    table->runFrame(1.0 / 60.0);
+    // Positions in the frame's calls of the camera's clear and of each
+    // list's viewport.
+    size_t index = 0, clear = SIZE_MAX, first = SIZE_MAX, second = SIZE_MAX;
+    for (const DeviceRecordEntry& entry : device->Records()) {
+        if (entry.frame != frame) continue;
+        if (std::holds_alternative<device_call::Clear>(entry.call) && clear == SIZE_MAX) clear = index;
+        if (const auto* v = std::get_if<device_call::SetViewport>(&entry.call)) {
+            if (v->viewport == DeviceViewport{3, 4, 50, 60}) first = index;
+            if (v->viewport == DeviceViewport{5, 6, 70, 80}) second = index;
+        }
+        ++index;
+    }
+    ASSERT_NE(clear, SIZE_MAX);
+    ASSERT_NE(first, SIZE_MAX) << "the before-event's list did not play";
+    ASSERT_NE(second, SIZE_MAX) << "the after-event's list did not play";
+    EXPECT_LT(clear, first);
+    EXPECT_LT(first, second);
+    EXPECT_EQ(device->InvalidCallCount(), 0u);
+    CommandStream_Release(before);
+    CommandStream_Release(after);
+}
+
+}  // namespace
+}  // namespace orrery
