@@ -2,6 +2,7 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_transfer.h"
+#include "render/overlay/render_component_transfers.h"
 #include "serialize/json/json_transfer.h"
 #include "render/work_items.h"
 #include "render/probes/environment_probe.h"
@@ -145,10 +146,10 @@ std::span<const EngineClass> Render_Classes() {
         {EnvironmentProbe_Class(),
          &kCloneEntriesOf<EnvironmentProbe, EnvironmentProbe_TransferBinaryWrite,
                           EnvironmentProbe_TransferBinaryRead, EnvironmentProbe_RemapReferences>},
-        {MarkerComponent_Class(), nullptr},
-        {SphereEntryComponent_Class(), nullptr},
-        {CaptureSourceComponent_Class(), nullptr},
-        {RenderPathSettings_Class(), nullptr},
+        {MarkerComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MarkerComponent, MarkerComponent_Transfer)},
+        {SphereEntryComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SphereEntryComponent, SphereEntryComponent_Transfer)},
+        {CaptureSourceComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(CaptureSourceComponent, CaptureSourceComponent_Transfer)},
+        {RenderPathSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(RenderPathSettings, RenderPathSettings_Transfer)},
         {MaterialDefinition_Class(), nullptr},
         {PipelineStateCatalog_Class(),
          &kCloneEntriesOf<PipelineStateCatalog, PipelineStateCatalog_TransferEntries::BinaryWrite,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "core/strings/ref_string.h"
@@ -54,6 +55,8 @@ bool ToJson(JsonValue& out, const V& value, JsonAllocator& allocator, bool asBoo
     } else if constexpr (std::is_same_v<V, ShortString>) {
         out.SetString(ShortString_CStr(value), static_cast<rapidjson::SizeType>(ShortString_Size(value)),
                       allocator);
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        out.SetString(value.data(), static_cast<rapidjson::SizeType>(value.size()), allocator);
     } else if constexpr (std::is_same_v<V, RefString>) {
         const char* chars = value.chars != nullptr ? value.chars : "";
         out.SetString(chars, static_cast<rapidjson::SizeType>(std::strlen(chars)), allocator);
