@@ -160,11 +160,14 @@ void Rgba_Field(T& t, const char* name, const char* typeName, V& c) {
     t.Struct(name, typeName, c, [&] { Rgba_Transfer(c, t); });
 }
 
-// A fixed-size array of arithmetic values, stored with its count.
+// A fixed-size array of arithmetic values, stored with its count; an array
+// of bytes or halves pads to 4 after it.
 template <class T, class E, size_t N>
 void FixedPlainArray_Field(T& t, const char* name, E (&values)[N]) {
     static_assert(std::is_arithmetic_v<E> && !std::is_same_v<E, bool>);
-    t.FixedArray(name, "vector", values, N, CodecElement<ValueKindCodec<ValueKind::Plain>, E>{sizeof(E)}, false);
+    constexpr bool kPadded = sizeof(E) < 4;
+    t.FixedArray(name, "vector", values, N, CodecElement<ValueKindCodec<ValueKind::Plain>, E>{sizeof(E)}, kPadded);
+    if constexpr (kPadded) t.Align();
 }
 
 // A fixed-size array of records of one transfer body each.
