@@ -210,10 +210,13 @@ void ReferenceArray_Field(T& t, const char* name, std::vector<int32_t>& ids) {
     ReferenceElements_Field(t, name, VectorElements<int32_t>{ids});
 }
 
-// Records of one transfer body each, in a LabeledArray or a std::vector.
+// Records of one transfer body each, in a LabeledArray or a std::vector;
+// `minimumBytes`, the least one record occupies in binary form, is its size
+// for plain records and less for records holding strings.
 template <class T, class E, class Body>
-void RecordArray_Field(T& t, const char* name, const char* typeName, LabeledArray<E>& array, Body body) {
-    t.Array(name, "vector", LabeledArrayElements<E>{array}, MakeRecordElement<E>(typeName, sizeof(E), body));
+void RecordArray_Field(T& t, const char* name, const char* typeName, LabeledArray<E>& array, Body body,
+                       uint64_t minimumBytes = sizeof(E)) {
+    t.Array(name, "vector", LabeledArrayElements<E>{array}, MakeRecordElement<E>(typeName, minimumBytes, body));
 }
 
 template <class T, class E, class Body>
