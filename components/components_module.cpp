@@ -117,7 +117,7 @@ std::span<const EngineClass> Components_Classes() {
     static const EngineClass kClasses[] = {
         {LightComponent_Class(), &kCloneEntriesWithoutRemapOf<LightComponent, LightComponent_BinaryWrite, LightComponent_BinaryRead>},
         {FrustumProjector_Class(), &kCloneEntriesWithoutRemapOf<FrustumProjector, FrustumProjector_BinaryWrite, FrustumProjector_BinaryRead>},
-        {MaterialProjectionComponent_Class(), &kCloneEntriesOf<MaterialProjectionComponent, MaterialProjection_WriteTransfer, MaterialProjection_ReadTransfer, MaterialProjection_RemapReferences>},
+        {MaterialProjectionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MaterialProjectionComponent, MaterialProjection_Transfer)},
         {ProbeGridVolume_Class(), &kCloneEntriesWithoutRemapOf<ProbeGridVolume, ProbeGridVolume_BinaryWrite, ProbeGridVolume_BinaryRead>},
         {const_cast<ClassRecord*>(SingleReferenceComponent_Class()), &kCloneEntriesOf<SingleReferenceComponent, SingleReferenceComponent_BinaryWriteTransfer, SingleReferenceComponent_BinaryReadTransfer, RemapTransfer_Run<SingleReferenceComponent, SingleReferenceComponent_Transfer>>},
         {const_cast<ClassRecord*>(ObjectReferenceSet_Class()), &kCloneEntriesOf<ObjectReferenceSet, ObjectReferenceSet_BinaryWriteTransfer, ObjectReferenceSet_BinaryReadTransfer, RemapTransfer_Run<ObjectReferenceSet, ObjectReferenceSet_Transfer>>},

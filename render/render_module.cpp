@@ -144,16 +144,14 @@ std::span<const EngineClass> Render_Classes() {
     static const EngineClass kClasses[] = {
         {Camera_Class(), ORRERY_STORED_CLASS_ENTRIES(Camera, Camera_Transfer)},
         {EnvironmentProbe_Class(),
-         &kCloneEntriesOf<EnvironmentProbe, EnvironmentProbe_TransferBinaryWrite,
-                          EnvironmentProbe_TransferBinaryRead, EnvironmentProbe_RemapReferences>},
+         ORRERY_STORED_CLASS_ENTRIES(EnvironmentProbe, EnvironmentProbe_Transfer)},
         {MarkerComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MarkerComponent, MarkerComponent_Transfer)},
         {SphereEntryComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SphereEntryComponent, SphereEntryComponent_Transfer)},
         {CaptureSourceComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(CaptureSourceComponent, CaptureSourceComponent_Transfer)},
         {RenderPathSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(RenderPathSettings, RenderPathSettings_Transfer)},
         {MaterialDefinition_Class(), nullptr},
         {PipelineStateCatalog_Class(),
-         &kCloneEntriesOf<PipelineStateCatalog, PipelineStateCatalog_TransferEntries::BinaryWrite,
-                          PipelineStateCatalog_TransferEntries::BinaryRead, PassStateCollection_RemapIds>},
+         ORRERY_STORED_CLASS_ENTRIES(PipelineStateCatalog, PipelineStateCatalog_Transfer)},
         {DeviceBoundObject_Class(), nullptr},
     };
     return kClasses;
