@@ -79,6 +79,7 @@ void MediaPlaybackComponent_Transfer(MediaPlaybackComponent& c, T& t) {
     t.Field("timeMode", c.timeMode);
     t.Field("sourceText", c.sourceText);
     t.Field("text", c.text);
+    t.Field("value", c.value);
 }
 
 template <class T>

@@ -31,6 +31,7 @@
 #include "gfx/registry/settings_profile_table.h"
 #include "gfx/render_settings_asset.h"
 #include "gfx/renderer_component_transfer.h"
+#include "serialize/json/json_transfer.h"
 #include "gfx/textures/texture_streaming.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/resource_object.h"
@@ -109,7 +110,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {DirectDrawable_Class(), nullptr},
         {ScriptNotifiedRecord_Class(), nullptr},
         // The renderer base's record lies with the object model, its stored form here.
-        {RendererComponent_Class(), &kCloneEntriesWithoutRemapOf<RendererComponent, RendererComponent_BinaryWriteTransfer, RendererComponent_BinaryReadTransfer>},
+        {RendererComponent_Class(), ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(RendererComponent, RendererComponent_Transfer)},
         {TextureBase_Class(), nullptr},
         {ImageTexture_Class(), nullptr},
         {GeneratedTexture_Class(), nullptr},

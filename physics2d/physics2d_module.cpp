@@ -49,8 +49,7 @@ void SetLayerPair(StaticSettingsObject* settings, int32_t a, int32_t b, bool ign
 std::span<const EngineClass> Physics2D_Classes() {
     static const EngineClass kClasses[] = {
         {BodyComponent2D_Class(),
-         &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
-                                      BodyComponent2D_BinaryReadTransfer>},
+         ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(BodyComponent2D, BodyComponent2D_Transfer)},
         {ShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(ShapeComponent2D, ShapeComponent2D_Transfer)},
         {SurfaceMaterial2D_Class(), ORRERY_STORED_CLASS_ENTRIES(SurfaceMaterial2D, SurfaceMaterial2D_Transfer)},
         {RadiusShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(RadiusShapeComponent2D, RadiusShapeComponent2D_Transfer)},

@@ -89,10 +89,12 @@ void SimBodyComponent_Transfer(SimBodyComponent& c, T& t) {
     t.Field("pairFirst", c.pairFirst);
     t.Field("pairSecond", c.pairSecond);
     t.Field("linkObjectScalar", c.linkObjectScalar);
+    t.Bool("refreshFlag", c.refreshFlag);
     t.Bool("sceneObjectFlag", c.sceneObjectFlag);
     t.Bool("ownFlag", c.ownFlag);
     t.Bool("positiveVectorAuto", c.positiveVectorAuto);
     t.Bool("pointVectorAuto", c.pointVectorAuto);
+    t.Align();
 }
 
 template <class T>
@@ -139,6 +141,7 @@ void SimMoverComponent_Transfer(SimMoverComponent& c, T& t) {
     t.Field("scalarG", c.scalarG);
     Vector3_Field(t, "offsetVector", c.offsetVector);
     t.Bool("passiveFlag", c.passiveFlag);
+    t.Bool("commandFlag", c.commandFlag);
     t.Align();
 }
 

@@ -134,28 +134,57 @@ private:
     }
 };
 
+namespace json_transfer_detail {
+
+template <class Object, void (*Write)(Object&, BinaryWriteTransfer&)>
+void WriteEntry(EngineObject* object, BinaryStreamWriter* writer) {
+    BinaryWriteTransfer t{writer};
+    Write(*static_cast<Object*>(object), t);
+}
+template <class Object, void (*Read)(Object&, BinaryReadTransfer&)>
+void ReadEntry(EngineObject* object, BinaryStreamReader* reader) {
+    BinaryReadTransfer t{reader};
+    Read(*static_cast<Object*>(object), t);
+}
+template <class Object, void (*Remap)(Object&, RemapTransfer&)>
+void RemapEntry(EngineObject* object, RemapContext* context) {
+    RemapTransfer_Run<Object, Remap>(static_cast<Object*>(object), context);
+}
+template <class Object, void (*Json)(Object&, JsonWriteTransfer&)>
+void JsonEntry(EngineObject* object, ValueWriter* writer) {
+    JsonWriteTransfer t{writer};
+    Json(*static_cast<Object*>(object), t);
+}
+
+}  // namespace json_transfer_detail
+
 // The copy, remap and JSON entries of a class over its one transfer.
 template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
           void (*Remap)(Object&, RemapTransfer&), void (*Json)(Object&, JsonWriteTransfer&)>
 inline constexpr CloneTransferEntries kStoredClassEntriesOf{
-    [](EngineObject* object, BinaryStreamWriter* writer) {
-        BinaryWriteTransfer t{writer};
-        Write(*static_cast<Object*>(object), t);
-    },
-    [](EngineObject* object, BinaryStreamReader* reader) {
-        BinaryReadTransfer t{reader};
-        Read(*static_cast<Object*>(object), t);
-    },
-    [](EngineObject* object, RemapContext* context) {
-        RemapTransfer_Run<Object, Remap>(static_cast<Object*>(object), context);
-    },
-    [](EngineObject* object, ValueWriter* writer) {
-        JsonWriteTransfer t{writer};
-        Json(*static_cast<Object*>(object), t);
-    },
+    &json_transfer_detail::WriteEntry<Object, Write>,
+    &json_transfer_detail::ReadEntry<Object, Read>,
+    &json_transfer_detail::RemapEntry<Object, Remap>,
+    &json_transfer_detail::JsonEntry<Object, Json>,
+};
+
+// The same for a class whose stored references a copy keeps as they are:
+// no remap entry.
+template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
+          void (*Json)(Object&, JsonWriteTransfer&)>
+inline constexpr CloneTransferEntries kStoredClassEntriesWithoutRemapOf{
+    &json_transfer_detail::WriteEntry<Object, Write>,
+    &json_transfer_detail::ReadEntry<Object, Read>,
+    nullptr,
+    &json_transfer_detail::JsonEntry<Object, Json>,
 };
 
 }  // namespace orrery
+
+#define ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(Type, Transfer)                                         \
+    (&::orrery::kStoredClassEntriesWithoutRemapOf<Type, &Transfer<::orrery::BinaryWriteTransfer>,         \
+                                                  &Transfer<::orrery::BinaryReadTransfer>,                \
+                                                  &Transfer<::orrery::JsonWriteTransfer>>)
 
 // Transfer names a function template over the back ends: (Type&, T&).
 #define ORRERY_STORED_CLASS_ENTRIES(Type, Transfer)                                                       \
