@@ -8,6 +8,7 @@
 #include "serialize/classes/probe_set_asset.h"
 #include "objects/identity/loader_queries.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/classes/data_object_transfers.h"
 #include "serialize/classes/tag_layer_registry_transfer.h"
 #include "serialize/engine_classes.h"
 #include "serialize/classes/draw_order_group_transfer.h"
@@ -25,11 +26,11 @@ std::span<const EngineClass> Serialize_Classes() {
         {BaseComponent_Class(), nullptr},
         {PlainDataObject_Class(), nullptr},
         {SharedDataObject_Class(), nullptr},
-        {ProtectedFlagsObject_Class(), nullptr},
+        {ProtectedFlagsObject_Class(), ORRERY_ONE_TRANSFER_ENTRIES(ProtectedFlagsObject, ProtectedFlagsObject_Transfer)},
         {DrawOrderGroup_Class(), &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
                                                    DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},
-        {NamedContainerBase_Class(), nullptr},
-        {NamedContainerClient_Class(), nullptr},
+        {NamedContainerBase_Class(), ORRERY_ONE_TRANSFER_ENTRIES(NamedContainerBase, NamedContainerBase_Transfer)},
+        {NamedContainerClient_Class(), ORRERY_ONE_TRANSFER_ENTRIES(NamedContainerClient, NamedContainerClient_Transfer)},
         {ForwardedObject_Class(), nullptr},
         {NamedContainer_Class(), &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
                                                   NamedContainer_BinaryReadTransfer,

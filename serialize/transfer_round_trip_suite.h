@@ -436,8 +436,11 @@ REGISTER_TYPED_TEST_SUITE_P(TransferRoundTrip, DefaultObjectReadsBackEqualAndWri
 // references a copy keeps as they are (the renderer's).
 #define ORRERY_PATTERN_ROUND_TRIP_OF(Traits, Type, label)                                                  \
     const char* const k##Type##RoundTripName = #Type;                                                    \
-    using Type##RoundTrip = ::orrery::testing::Traits<Type, k##Type##RoundTripName,                      \
-                                                      decltype([](auto& o, auto& t) { Type##_Transfer(o, t); }), label>
+    struct Type##RoundTrip                                                                               \
+        : ::orrery::testing::Traits<Type, k##Type##RoundTripName,                                        \
+                                    decltype([](auto& o, auto& t) { Type##_Transfer(o, t); }), label> { \
+        static const ::orrery::ClassRecord* Class() { return Type##_Class(); }                          \
+    }
 #define ORRERY_PATTERN_ROUND_TRIP(Type, label) ORRERY_PATTERN_ROUND_TRIP_OF(PatternFilledRemappedRoundTrip, Type, label)
 #define ORRERY_PATTERN_ROUND_TRIP_WITHOUT_REMAP(Type, label) \
     ORRERY_PATTERN_ROUND_TRIP_OF(PatternFilledRoundTrip, Type, label)

@@ -8,6 +8,7 @@
 #include "objects/entities/tag_layer_registry.h"
 #include "objects/identity/engine_object.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/classes/data_object_transfers.h"
 #include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/classes/named_container_transfer.h"
 #include "serialize/classes/probe_set_asset.h"
@@ -168,7 +169,14 @@ struct ProbeSetRoundTrip
     static constexpr bool kEndsUnaligned = true;
 };
 
-using StoredClasses = ::testing::Types<DrawOrderGroupRoundTrip, NamedContainerRoundTrip, ProbeSetRoundTrip>;
+// The data objects' own forms, filled from the suite's pattern.
+ORRERY_PATTERN_ROUND_TRIP(ProtectedFlagsObject, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(NamedContainerBase, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(NamedContainerClient, kLabel);
+
+using StoredClasses = ::testing::Types<DrawOrderGroupRoundTrip, NamedContainerRoundTrip, ProbeSetRoundTrip,
+                                       ProtectedFlagsObjectRoundTrip, NamedContainerBaseRoundTrip,
+                                       NamedContainerClientRoundTrip>;
 
 }  // namespace
 }  // namespace orrery

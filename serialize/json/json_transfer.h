@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "core/strings/ref_string.h"
+#include "serialize/class_transfer_table.h"
 #include "serialize/json/json_value_writer.h"
 #include "serialize/object_cloning.h"
 #include "serialize/transfer.h"
@@ -136,20 +137,6 @@ private:
 
 namespace json_transfer_detail {
 
-template <class Object, void (*Write)(Object&, BinaryWriteTransfer&)>
-void WriteEntry(EngineObject* object, BinaryStreamWriter* writer) {
-    BinaryWriteTransfer t{writer};
-    Write(*static_cast<Object*>(object), t);
-}
-template <class Object, void (*Read)(Object&, BinaryReadTransfer&)>
-void ReadEntry(EngineObject* object, BinaryStreamReader* reader) {
-    BinaryReadTransfer t{reader};
-    Read(*static_cast<Object*>(object), t);
-}
-template <class Object, void (*Remap)(Object&, RemapTransfer&)>
-void RemapEntry(EngineObject* object, RemapContext* context) {
-    RemapTransfer_Run<Object, Remap>(static_cast<Object*>(object), context);
-}
 template <class Object, void (*Json)(Object&, JsonWriteTransfer&)>
 void JsonEntry(EngineObject* object, ValueWriter* writer) {
     JsonWriteTransfer t{writer};
@@ -162,9 +149,9 @@ void JsonEntry(EngineObject* object, ValueWriter* writer) {
 template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
           void (*Remap)(Object&, RemapTransfer&), void (*Json)(Object&, JsonWriteTransfer&)>
 inline constexpr CloneTransferEntries kStoredClassEntriesOf{
-    &json_transfer_detail::WriteEntry<Object, Write>,
-    &json_transfer_detail::ReadEntry<Object, Read>,
-    &json_transfer_detail::RemapEntry<Object, Remap>,
+    &transfer_entry_detail::WriteEntry<Object, Write>,
+    &transfer_entry_detail::ReadEntry<Object, Read>,
+    &transfer_entry_detail::RemapEntry<Object, Remap>,
     &json_transfer_detail::JsonEntry<Object, Json>,
 };
 
@@ -173,8 +160,8 @@ inline constexpr CloneTransferEntries kStoredClassEntriesOf{
 template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
           void (*Json)(Object&, JsonWriteTransfer&)>
 inline constexpr CloneTransferEntries kStoredClassEntriesWithoutRemapOf{
-    &json_transfer_detail::WriteEntry<Object, Write>,
-    &json_transfer_detail::ReadEntry<Object, Read>,
+    &transfer_entry_detail::WriteEntry<Object, Write>,
+    &transfer_entry_detail::ReadEntry<Object, Read>,
     nullptr,
     &json_transfer_detail::JsonEntry<Object, Json>,
 };
