@@ -47,7 +47,7 @@ const std::set<std::string> kManagedRecordSetters = {
     "MediaPlaybackComponent_SetName",           "RecordArray_Set",
     "SingleCurveComponent_SetCurve",            "ColourSource_SetGradient",
     "ColourSource_SetObjectSource2",            "GridArea_SetSharedSettings",
-    "PolygonPathShapeComponent2D_SetPoints",
+    "PolygonPathShapeComponent2D_SetPoints",    "ChainedComponent_SetText",
 };
 
 // Classes whose components cannot be added on their own, with the reason.
