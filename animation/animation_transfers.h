@@ -9,23 +9,20 @@
 #include "animation/controller_component.h"
 #include "animation/graph_node.h"
 #include "animation/guarded_object.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
 inline constexpr int16_t kAnimationFormVersion = 1;
 
-#define ORRERY_ANIMATION_TRANSFER(Type) \
-    template <class T>                  \
-    void Type##_Transfer(Type& c, T& t)
-ORRERY_ANIMATION_TRANSFER(AngleDirectionComponent);
-ORRERY_ANIMATION_TRANSFER(ControllerComponent);
-ORRERY_ANIMATION_TRANSFER(WeightedListComponent);
-ORRERY_ANIMATION_TRANSFER(GraphSource);
-ORRERY_ANIMATION_TRANSFER(PackedFlagsObject);
-ORRERY_ANIMATION_TRANSFER(DualFlagsObject);
-ORRERY_ANIMATION_TRANSFER(PointListObject);
-ORRERY_ANIMATION_TRANSFER(SampleListObject);
-ORRERY_ANIMATION_TRANSFER(VectorFieldObject);
-#undef ORRERY_ANIMATION_TRANSFER
+ORRERY_DECLARE_TRANSFER(AngleDirectionComponent);
+ORRERY_DECLARE_TRANSFER(ControllerComponent);
+ORRERY_DECLARE_TRANSFER(WeightedListComponent);
+ORRERY_DECLARE_TRANSFER(GraphSource);
+ORRERY_DECLARE_TRANSFER(PackedFlagsObject);
+ORRERY_DECLARE_TRANSFER(DualFlagsObject);
+ORRERY_DECLARE_TRANSFER(PointListObject);
+ORRERY_DECLARE_TRANSFER(SampleListObject);
+ORRERY_DECLARE_TRANSFER(VectorFieldObject);
 
 }  // namespace orrery

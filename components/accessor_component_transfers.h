@@ -7,30 +7,27 @@
 
 #include "components/accessor_components.h"
 #include "components/capture_components.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
 inline constexpr int16_t kAccessorComponentFormVersion = 1;
 
-#define ORRERY_ACCESSOR_TRANSFER(Type) \
-    template <class T>                 \
-    void Type##_Transfer(Type& c, T& t)
-ORRERY_ACCESSOR_TRANSFER(LevelMaskComponent);
-ORRERY_ACCESSOR_TRANSFER(ColourComponent);
-ORRERY_ACCESSOR_TRANSFER(DirtyTrackedComponent);
-ORRERY_ACCESSOR_TRANSFER(VectorPairComponent);
-ORRERY_ACCESSOR_TRANSFER(FlagWordComponent);
-ORRERY_ACCESSOR_TRANSFER(ReferencingComponent);
-ORRERY_ACCESSOR_TRANSFER(RenderHandleComponent);
-ORRERY_ACCESSOR_TRANSFER(AppliedSettingsComponent);
-ORRERY_ACCESSOR_TRANSFER(TransformBackedComponent);
-ORRERY_ACCESSOR_TRANSFER(RegisteredComponent);
-ORRERY_ACCESSOR_TRANSFER(ForwardedFlagComponent);
-ORRERY_ACCESSOR_TRANSFER(ReloadingReferenceComponent);
-ORRERY_ACCESSOR_TRANSFER(RecordArrayComponent);
-ORRERY_ACCESSOR_TRANSFER(ObjectRefComponent);
-ORRERY_ACCESSOR_TRANSFER(ViewComponent);
-ORRERY_ACCESSOR_TRANSFER(Vector4Component);
-#undef ORRERY_ACCESSOR_TRANSFER
+ORRERY_DECLARE_TRANSFER(LevelMaskComponent);
+ORRERY_DECLARE_TRANSFER(ColourComponent);
+ORRERY_DECLARE_TRANSFER(DirtyTrackedComponent);
+ORRERY_DECLARE_TRANSFER(VectorPairComponent);
+ORRERY_DECLARE_TRANSFER(FlagWordComponent);
+ORRERY_DECLARE_TRANSFER(ReferencingComponent);
+ORRERY_DECLARE_TRANSFER(RenderHandleComponent);
+ORRERY_DECLARE_TRANSFER(AppliedSettingsComponent);
+ORRERY_DECLARE_TRANSFER(TransformBackedComponent);
+ORRERY_DECLARE_TRANSFER(RegisteredComponent);
+ORRERY_DECLARE_TRANSFER(ForwardedFlagComponent);
+ORRERY_DECLARE_TRANSFER(ReloadingReferenceComponent);
+ORRERY_DECLARE_TRANSFER(RecordArrayComponent);
+ORRERY_DECLARE_TRANSFER(ObjectRefComponent);
+ORRERY_DECLARE_TRANSFER(ViewComponent);
+ORRERY_DECLARE_TRANSFER(Vector4Component);
 
 }  // namespace orrery

@@ -16,23 +16,20 @@
 #include "components/module_companion_component.h"
 #include "components/rect_layout.h"
 #include "components/weighted_renderer.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
 inline constexpr int16_t kComponentSettingsFormVersion = 1;
 
-#define ORRERY_SETTINGS_TRANSFER(Type) \
-    template <class T>                 \
-    void Type##_Transfer(Type& c, T& t)
-ORRERY_SETTINGS_TRANSFER(MediaClip);
-ORRERY_SETTINGS_TRANSFER(MediaPlaybackComponent);
-ORRERY_SETTINGS_TRANSFER(ModuleCompanionComponent);
-ORRERY_SETTINGS_TRANSFER(ColourSourceComponent);
-ORRERY_SETTINGS_TRANSFER(ItemSourceComponent);
-ORRERY_SETTINGS_TRANSFER(EmbeddedInterfaceComponent);
-ORRERY_SETTINGS_TRANSFER(EmbeddedInterfaceHost);
-ORRERY_SETTINGS_TRANSFER(RectLayoutComponent);
-ORRERY_SETTINGS_TRANSFER(WeightedRenderer);
-#undef ORRERY_SETTINGS_TRANSFER
+ORRERY_DECLARE_TRANSFER(MediaClip);
+ORRERY_DECLARE_TRANSFER(MediaPlaybackComponent);
+ORRERY_DECLARE_TRANSFER(ModuleCompanionComponent);
+ORRERY_DECLARE_TRANSFER(ColourSourceComponent);
+ORRERY_DECLARE_TRANSFER(ItemSourceComponent);
+ORRERY_DECLARE_TRANSFER(EmbeddedInterfaceComponent);
+ORRERY_DECLARE_TRANSFER(EmbeddedInterfaceHost);
+ORRERY_DECLARE_TRANSFER(RectLayoutComponent);
+ORRERY_DECLARE_TRANSFER(WeightedRenderer);
 
 }  // namespace orrery

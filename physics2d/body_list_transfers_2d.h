@@ -9,23 +9,20 @@
 #include "physics2d/body_list_components_2d.h"
 #include "physics2d/static_settings.h"
 #include "physics2d/surface_material_2d.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
 inline constexpr int16_t kBodyListFormVersion2D = 1;
 
-#define ORRERY_BODY_LIST_TRANSFER(Type) \
-    template <class T>                  \
-    void Type##_Transfer(Type& c, T& t)
-ORRERY_BODY_LIST_TRANSFER(BodyListComponent2D);
-ORRERY_BODY_LIST_TRANSFER(BodyListComponentA2D);
-ORRERY_BODY_LIST_TRANSFER(BodyListComponentB2D);
-ORRERY_BODY_LIST_TRANSFER(BodyListComponentC2D);
-ORRERY_BODY_LIST_TRANSFER(BodyListComponentD2D);
-ORRERY_BODY_LIST_TRANSFER(BodyListComponentE2D);
-ORRERY_BODY_LIST_TRANSFER(TwoVectorComponent2D);
-ORRERY_BODY_LIST_TRANSFER(SurfaceMaterial2D);
-ORRERY_BODY_LIST_TRANSFER(StaticSettingsObject);
-#undef ORRERY_BODY_LIST_TRANSFER
+ORRERY_DECLARE_TRANSFER(BodyListComponent2D);
+ORRERY_DECLARE_TRANSFER(BodyListComponentA2D);
+ORRERY_DECLARE_TRANSFER(BodyListComponentB2D);
+ORRERY_DECLARE_TRANSFER(BodyListComponentC2D);
+ORRERY_DECLARE_TRANSFER(BodyListComponentD2D);
+ORRERY_DECLARE_TRANSFER(BodyListComponentE2D);
+ORRERY_DECLARE_TRANSFER(TwoVectorComponent2D);
+ORRERY_DECLARE_TRANSFER(SurfaceMaterial2D);
+ORRERY_DECLARE_TRANSFER(StaticSettingsObject);
 
 }  // namespace orrery

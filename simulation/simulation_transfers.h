@@ -6,6 +6,7 @@
 // stored: the copy is mirrored again when it wakes.
 #pragma once
 
+#include "serialize/transfer.h"
 #include "simulation/sim_body.h"
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_kind_range_joints.h"
@@ -21,22 +22,18 @@ namespace orrery {
 
 inline constexpr int16_t kSimulationFormVersion = 1;
 
-#define ORRERY_SIM_TRANSFER(Type) \
-    template <class T>            \
-    void Type##_Transfer(Type& c, T& t)
-ORRERY_SIM_TRANSFER(SimBodyComponent);
-ORRERY_SIM_TRANSFER(SimRigidComponent);
-ORRERY_SIM_TRANSFER(SimVectorSettings);
-ORRERY_SIM_TRANSFER(SimMoverComponent);
-ORRERY_SIM_TRANSFER(SimSourceShape);
-ORRERY_SIM_TRANSFER(SimTwoVectorShape);
-ORRERY_SIM_TRANSFER(SimScalarVectorShape);
-ORRERY_SIM_TRANSFER(SimKindJointComponent);
-ORRERY_SIM_TRANSFER(SimRangeJointComponent);
-ORRERY_SIM_TRANSFER(SimLimitJointComponent);
-ORRERY_SIM_TRANSFER(SimSixAxisJointComponent);
-ORRERY_SIM_TRANSFER(SimModePairAsset);
-ORRERY_SIM_TRANSFER(SimGlobalSettings);
-#undef ORRERY_SIM_TRANSFER
+ORRERY_DECLARE_TRANSFER(SimBodyComponent);
+ORRERY_DECLARE_TRANSFER(SimRigidComponent);
+ORRERY_DECLARE_TRANSFER(SimVectorSettings);
+ORRERY_DECLARE_TRANSFER(SimMoverComponent);
+ORRERY_DECLARE_TRANSFER(SimSourceShape);
+ORRERY_DECLARE_TRANSFER(SimTwoVectorShape);
+ORRERY_DECLARE_TRANSFER(SimScalarVectorShape);
+ORRERY_DECLARE_TRANSFER(SimKindJointComponent);
+ORRERY_DECLARE_TRANSFER(SimRangeJointComponent);
+ORRERY_DECLARE_TRANSFER(SimLimitJointComponent);
+ORRERY_DECLARE_TRANSFER(SimSixAxisJointComponent);
+ORRERY_DECLARE_TRANSFER(SimModePairAsset);
+ORRERY_DECLARE_TRANSFER(SimGlobalSettings);
 
 }  // namespace orrery

@@ -11,25 +11,22 @@
 #include "components/grid/grid_data.h"
 #include "components/grid/layer_range_renderer.h"
 #include "components/grid/surface_layer.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
 inline constexpr int16_t kGridFormVersion = 1;
 
-#define ORRERY_GRID_TRANSFER(Type) \
-    template <class T>             \
-    void Type##_Transfer(Type& c, T& t)
-ORRERY_GRID_TRANSFER(CellLayout);
-ORRERY_GRID_TRANSFER(CellGridSettingsComponent);
-ORRERY_GRID_TRANSFER(CellShapeComponent);
-ORRERY_GRID_TRANSFER(GridAreaComponent);
-ORRERY_GRID_TRANSFER(GridScatterResource);
-ORRERY_GRID_TRANSFER(LayerRangeRenderer);
-ORRERY_GRID_TRANSFER(PendingRequestComponent);
-ORRERY_GRID_TRANSFER(TintComponent);
-ORRERY_GRID_TRANSFER(SurfaceLayer);
-ORRERY_GRID_TRANSFER(GridDataUserComponent);
-ORRERY_GRID_TRANSFER(RegisteredRefComponent);
-#undef ORRERY_GRID_TRANSFER
+ORRERY_DECLARE_TRANSFER(CellLayout);
+ORRERY_DECLARE_TRANSFER(CellGridSettingsComponent);
+ORRERY_DECLARE_TRANSFER(CellShapeComponent);
+ORRERY_DECLARE_TRANSFER(GridAreaComponent);
+ORRERY_DECLARE_TRANSFER(GridScatterResource);
+ORRERY_DECLARE_TRANSFER(LayerRangeRenderer);
+ORRERY_DECLARE_TRANSFER(PendingRequestComponent);
+ORRERY_DECLARE_TRANSFER(TintComponent);
+ORRERY_DECLARE_TRANSFER(SurfaceLayer);
+ORRERY_DECLARE_TRANSFER(GridDataUserComponent);
+ORRERY_DECLARE_TRANSFER(RegisteredRefComponent);
 
 }  // namespace orrery
