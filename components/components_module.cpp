@@ -15,6 +15,7 @@
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
 #include "components/probe_grid_volume.h"
+#include "components/properties/property_table_transfers.h"
 #include "components/reference_holders.h"
 #include "components/two_vector_flag_component.h"
 #include "components/named_device_blob.h"
@@ -156,8 +157,8 @@ std::span<const EngineClass> Components_Classes() {
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
         {PropertySheetComponent_Class(), nullptr},
         {PropertySheetAsset_Class(), nullptr},
-        {CompactPropertyTable_Class(), nullptr},
-        {UsageFlagObject_Class(), nullptr},
+        {CompactPropertyTable_Class(), ORRERY_STORED_CLASS_ENTRIES(CompactPropertyTable, CompactPropertyTable_Transfer)},
+        {UsageFlagObject_Class(), ORRERY_STORED_CLASS_ENTRIES(UsageFlagObject, UsageFlagObject_Transfer)},
         {PassManager_Class(), nullptr},
         {SpriteDrawComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SpriteDrawComponent, SpriteDrawComponent_Transfer)},
         {RingStrip_Class(), nullptr},

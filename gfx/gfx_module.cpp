@@ -5,6 +5,7 @@
 #include "gfx/material.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
+#include "gfx/textures/texture_settings_transfers.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
@@ -114,12 +115,12 @@ std::span<const EngineClass> Gfx_Classes() {
         {TextureBase_Class(), nullptr},
         {ImageTexture_Class(), nullptr},
         {GeneratedTexture_Class(), nullptr},
-        {TextureClassC_Class(), nullptr},
+        {TextureClassC_Class(), ORRERY_STORED_CLASS_ENTRIES(TextureClassC, TextureClassC_Transfer)},
         {ResourceObject_Class(), nullptr},
         {PackedSlotObject_Class(), nullptr},
         {ArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<ArrayTexture, ArrayTexture_TransferWrite, ArrayTexture_TransferRead>},
         {CubeArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<CubeArrayTexture, CubeArrayTexture_TransferWrite, CubeArrayTexture_TransferRead>},
-        {StreamTexture_Class(), nullptr},
+        {StreamTexture_Class(), ORRERY_STORED_CLASS_ENTRIES(StreamTexture, StreamTexture_Transfer)},
         {RenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<RenderTargetTexture, RenderTargetTexture_BinaryWrite, RenderTargetTexture_BinaryRead>},
         {UpdatableRenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<UpdatableRenderTargetTexture, UpdatableRenderTargetTexture_BinaryWrite, UpdatableRenderTargetTexture_BinaryRead>},
         {RenderSettingsAsset_Class(), &kCloneEntriesOf<RenderSettingsAsset, RenderSettingsAsset_BinaryWrite, RenderSettingsAsset_BinaryRead, RenderSettingsAsset_RemapTransfer>},

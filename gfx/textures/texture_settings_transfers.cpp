@@ -1,0 +1,29 @@
+#include "gfx/textures/texture_settings_transfers.h"
+
+#include "serialize/json/json_transfer.h"
+
+namespace orrery {
+
+template <class T>
+void StreamTexture_Transfer(StreamTexture& c, T& t) {
+    t.Version(kTextureSettingsFormVersion);
+    t.Bool("flag", c.flag);
+    t.Align();
+    t.Field("requestedWidth", c.requestedWidth);
+    t.Field("requestedHeight", c.requestedHeight);
+    t.Field("requestedRate", c.requestedRate);
+    t.Field("areaSize", c.areaSize);
+    t.Field("sourceName", c.sourceName);
+}
+
+template <class T>
+void TextureClassC_Transfer(TextureClassC& c, T& t) {
+    t.Version(kTextureSettingsFormVersion);
+    t.Field("sizeA", c.sizeA);
+    t.Field("sizeB", c.sizeB);
+}
+
+ORRERY_INSTANTIATE_TRANSFER(StreamTexture, StreamTexture_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(TextureClassC, TextureClassC_Transfer);
+
+}  // namespace orrery
