@@ -113,7 +113,7 @@ std::span<const EngineClass> Gfx_Classes() {
         // The renderer base's record lies with the object model, its stored form here.
         {RendererComponent_Class(), ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(RendererComponent, RendererComponent_Transfer)},
         {TextureBase_Class(), nullptr},
-        {ImageTexture_Class(), nullptr},
+        {ImageTexture_Class(), ORRERY_STORED_CLASS_ENTRIES(ImageTexture, ImageTexture_Transfer)},
         {GeneratedTexture_Class(), nullptr},
         {TextureClassC_Class(), ORRERY_STORED_CLASS_ENTRIES(TextureClassC, TextureClassC_Transfer)},
         {ResourceObject_Class(), nullptr},

@@ -25,7 +25,7 @@ std::span<const EngineClass> Serialize_Classes() {
         {Component_Class(), nullptr},
         {BaseComponent_Class(), nullptr},
         {PlainDataObject_Class(), nullptr},
-        {SharedDataObject_Class(), nullptr},
+        {SharedDataObject_Class(), ORRERY_ONE_TRANSFER_ENTRIES(SharedDataObject, SharedDataObject_Transfer)},
         {ProtectedFlagsObject_Class(), ORRERY_ONE_TRANSFER_ENTRIES(ProtectedFlagsObject, ProtectedFlagsObject_Transfer)},
         {DrawOrderGroup_Class(), &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
                                                    DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},

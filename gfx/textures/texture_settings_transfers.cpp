@@ -5,6 +5,22 @@
 namespace orrery {
 
 template <class T>
+void ImageTexture_Transfer(ImageTexture& c, T& t) {
+    t.Version(kTextureSettingsFormVersion);
+    t.Field("width", c.width);
+    t.Field("height", c.height);
+    t.Field("depth", c.depth);
+    t.Field("format", c.format);
+    t.Bool("isVolume", c.isVolume);
+    t.Bool("storageFlag", c.storageFlag);
+    t.Align();
+    t.Field("creationFlags", c.creationFlags);
+    t.Field("pixels", c.pixels);
+    t.Bool("readable", c.readableFlag);
+    t.Align();
+}
+
+template <class T>
 void StreamTexture_Transfer(StreamTexture& c, T& t) {
     t.Version(kTextureSettingsFormVersion);
     t.Bool("flag", c.flag);
@@ -23,6 +39,7 @@ void TextureClassC_Transfer(TextureClassC& c, T& t) {
     t.Field("sizeB", c.sizeB);
 }
 
+ORRERY_INSTANTIATE_TRANSFER(ImageTexture, ImageTexture_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(StreamTexture, StreamTexture_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(TextureClassC, TextureClassC_Transfer);
 

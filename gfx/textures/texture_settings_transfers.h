@@ -1,8 +1,11 @@
-// The stored forms of stream textures and of the third texture class, the
-// project's own: the fields their setters write, in declaration order,
-// version 1. A stream's state and its refresh count are run-time.
+// The stored forms of image textures, stream textures and the third texture
+// class, the project's own: the fields their setters and storage set-up
+// write, in declaration order, version 1. Device textures, a stream's state
+// and its refresh count are run-time: a copy's device texture is made from
+// its stored pixels when it is applied.
 #pragma once
 
+#include "gfx/texture_base.h"
 #include "gfx/textures/stream_texture.h"
 #include "gfx/textures/texture_class_c.h"
 #include "serialize/transfer.h"
@@ -11,6 +14,7 @@ namespace orrery {
 
 inline constexpr int16_t kTextureSettingsFormVersion = 1;
 
+ORRERY_DECLARE_TRANSFER(ImageTexture);
 ORRERY_DECLARE_TRANSFER(StreamTexture);
 ORRERY_DECLARE_TRANSFER(TextureClassC);
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint16_t kLabel = 58;
 
+ORRERY_PATTERN_ROUND_TRIP(ImageTexture, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(StreamTexture, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(TextureClassC, kLabel);
 
@@ -16,6 +17,6 @@ ORRERY_PATTERN_ROUND_TRIP(TextureClassC, kLabel);
 }  // namespace orrery
 
 namespace orrery::testing {
-using TextureSettingsForms = ::testing::Types<StreamTextureRoundTrip, TextureClassCRoundTrip>;
+using TextureSettingsForms = ::testing::Types<ImageTextureRoundTrip, StreamTextureRoundTrip, TextureClassCRoundTrip>;
 INSTANTIATE_TYPED_TEST_SUITE_P(TextureSettings, TransferRoundTrip, TextureSettingsForms);
 }  // namespace orrery::testing

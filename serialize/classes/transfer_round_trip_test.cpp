@@ -170,12 +170,13 @@ struct ProbeSetRoundTrip
 };
 
 // The data objects' own forms, filled from the suite's pattern.
+ORRERY_PATTERN_ROUND_TRIP(SharedDataObject, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(ProtectedFlagsObject, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(NamedContainerBase, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(NamedContainerClient, kLabel);
 
 using StoredClasses = ::testing::Types<DrawOrderGroupRoundTrip, NamedContainerRoundTrip, ProbeSetRoundTrip,
-                                       ProtectedFlagsObjectRoundTrip, NamedContainerBaseRoundTrip,
+                                       SharedDataObjectRoundTrip, ProtectedFlagsObjectRoundTrip, NamedContainerBaseRoundTrip,
                                        NamedContainerClientRoundTrip>;
 
 }  // namespace
