@@ -4,6 +4,7 @@
 #include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/camera_step.h"
 #include "render/passes/pass_services.h"
+#include "render/passes/small_object_transfer.h"
 #include "render/passes/render_registrations.h"
 #include "render/passes/scene_pass.h"
 #include "render/passes/scene_shadows.h"
@@ -11,6 +12,7 @@
 #include "render/state/view_settings_record.h"
 #include "render/camera/render_pass_steps.h"
 #include "gfx/targets/render_target_surfaces.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
@@ -32,7 +34,7 @@ void RunCameraPassPipeline(void* pipeline, int32_t mode, void* target, void*) {
 std::span<const EngineClass> Passes_Classes() {
     static const EngineClass kClasses[] = {
         {LightVolumeMesh_Class(), nullptr}, {RenderObject432_Class(), nullptr}, {ViewObject_Class(), nullptr},
-        {SmallObjectA_Class(), nullptr},    {SmallObjectB_Class(), nullptr},
+        {SmallObjectA_Class(), nullptr},    {SmallObjectB_Class(), ORRERY_STORED_CLASS_ENTRIES(SmallObjectB, SmallObjectB_Transfer)},
     };
     return kClasses;
 }
