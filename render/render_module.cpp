@@ -2,6 +2,7 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_transfer.h"
+#include "render/material_definition_transfer.h"
 #include "render/overlay/render_component_transfers.h"
 #include "serialize/json/json_transfer.h"
 #include "render/work_items.h"
@@ -149,7 +150,7 @@ std::span<const EngineClass> Render_Classes() {
         {SphereEntryComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SphereEntryComponent, SphereEntryComponent_Transfer)},
         {CaptureSourceComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(CaptureSourceComponent, CaptureSourceComponent_Transfer)},
         {RenderPathSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(RenderPathSettings, RenderPathSettings_Transfer)},
-        {MaterialDefinition_Class(), nullptr},
+        {MaterialDefinition_Class(), ORRERY_STORED_CLASS_ENTRIES(MaterialDefinition, MaterialDefinition_Transfer)},
         {PipelineStateCatalog_Class(),
          ORRERY_STORED_CLASS_ENTRIES(PipelineStateCatalog, PipelineStateCatalog_Transfer)},
         {DeviceBoundObject_Class(), nullptr},
