@@ -17,6 +17,7 @@
 #include "components/probe_grid_volume.h"
 #include "components/properties/property_table_transfers.h"
 #include "components/reference_holders.h"
+#include "components/strip_transfers.h"
 #include "components/two_vector_flag_component.h"
 #include "components/named_device_blob.h"
 #include "components/gate_box.h"
@@ -161,8 +162,8 @@ std::span<const EngineClass> Components_Classes() {
         {UsageFlagObject_Class(), ORRERY_STORED_CLASS_ENTRIES(UsageFlagObject, UsageFlagObject_Transfer)},
         {PassManager_Class(), nullptr},
         {SpriteDrawComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SpriteDrawComponent, SpriteDrawComponent_Transfer)},
-        {RingStrip_Class(), nullptr},
-        {PointStrip_Class(), nullptr},
+        {RingStrip_Class(), ORRERY_STORED_CLASS_ENTRIES(RingStrip, RingStrip_Transfer)},
+        {PointStrip_Class(), ORRERY_STORED_CLASS_ENTRIES(PointStrip, PointStrip_Transfer)},
         {LevelMaskComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(LevelMaskComponent, LevelMaskComponent_Transfer)},
         {ColourComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ColourComponent, ColourComponent_Transfer)},
         {DirtyTrackedComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(DirtyTrackedComponent, DirtyTrackedComponent_Transfer)},

@@ -48,6 +48,9 @@ const std::set<std::string> kManagedRecordSetters = {
     "SingleCurveComponent_SetCurve",            "ColourSource_SetGradient",
     "ColourSource_SetObjectSource2",            "GridArea_SetSharedSettings",
     "PolygonPathShapeComponent2D_SetPoints",    "ChainedComponent_SetText",
+    "RingStrip_SetWidthCurve",                  "RingStrip_SetColorGradient",
+    "RingStrip_SetPoints",                      "PointStrip_SetWidthCurve",
+    "PointStrip_SetColorGradient",              "PointStrip_SetPoints",
 };
 
 // Classes whose components cannot be added on their own, with the reason.

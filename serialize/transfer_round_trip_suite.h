@@ -53,6 +53,7 @@
 #include "serialize/stream_block_source.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/transfer.h"
+#include "services/logging/log_report.h"
 
 namespace orrery::testing {
 
@@ -190,6 +191,9 @@ struct PatternFilledRoundTrip : OneTransferMembers<O, TypeName, Transfer>, Round
     static constexpr size_t kPatternBytes = 8192;
     static constexpr size_t kTrailingPadding = 0;  // every cut is tried whatever the padding
     static void Fill(O& o) {
+        // The pattern is no meaningful object for every class: what a read
+        // reports of it (and sets right) is expected here.
+        LogCapture reports;
         std::vector<uint8_t> pattern(kPatternBytes);
         for (size_t i = 0; i < pattern.size(); i += 4) pattern[i] = 2;
         MemoryBlockSource source(pattern, 0);
