@@ -116,7 +116,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {ImageTexture_Class(), ORRERY_STORED_CLASS_ENTRIES(ImageTexture, ImageTexture_Transfer)},
         {GeneratedTexture_Class(), nullptr},
         {TextureClassC_Class(), ORRERY_STORED_CLASS_ENTRIES(TextureClassC, TextureClassC_Transfer)},
-        {ResourceObject_Class(), nullptr},
+        {ResourceObject_Class(), ORRERY_STORED_CLASS_ENTRIES(ResourceObject, ResourceObject_Transfer)},
         {PackedSlotObject_Class(), nullptr},
         {ArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<ArrayTexture, ArrayTexture_TransferWrite, ArrayTexture_TransferRead>},
         {CubeArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<CubeArrayTexture, CubeArrayTexture_TransferWrite, CubeArrayTexture_TransferRead>},

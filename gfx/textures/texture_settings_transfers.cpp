@@ -1,5 +1,6 @@
 #include "gfx/textures/texture_settings_transfers.h"
 
+#include "serialize/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 
 namespace orrery {
@@ -39,8 +40,25 @@ void TextureClassC_Transfer(TextureClassC& c, T& t) {
     t.Field("sizeB", c.sizeB);
 }
 
+template <class T>
+void ResourceObject_Transfer(ResourceObject& c, T& t) {
+    t.Version(kTextureSettingsFormVersion);
+    t.Field("levelCount", c.levelCount);
+    t.Bool("specialPath", c.specialPath);
+    t.Align();
+    t.Field("mode", c.mode);
+    t.Bool("alternateFormat", c.alternateFormat);
+    t.Bool("flag", c.flag);
+    t.Align();
+    t.Field("format", c.format);
+    t.Field("widthLike", c.widthLike);
+    t.Field("data", c.data);
+    PlainArray_Field(t, "levelOffsets", c.levelOffsets);
+}
+
 ORRERY_INSTANTIATE_TRANSFER(ImageTexture, ImageTexture_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(StreamTexture, StreamTexture_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(TextureClassC, TextureClassC_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(ResourceObject, ResourceObject_Transfer);
 
 }  // namespace orrery

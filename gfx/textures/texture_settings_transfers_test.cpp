@@ -12,11 +12,12 @@ constexpr uint16_t kLabel = 58;
 ORRERY_PATTERN_ROUND_TRIP(ImageTexture, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(StreamTexture, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(TextureClassC, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(ResourceObject, kLabel);
 
 }  // namespace
 }  // namespace orrery
 
 namespace orrery::testing {
-using TextureSettingsForms = ::testing::Types<ImageTextureRoundTrip, StreamTextureRoundTrip, TextureClassCRoundTrip>;
+using TextureSettingsForms = ::testing::Types<ImageTextureRoundTrip, StreamTextureRoundTrip, TextureClassCRoundTrip, ResourceObjectRoundTrip>;
 INSTANTIATE_TYPED_TEST_SUITE_P(TextureSettings, TransferRoundTrip, TextureSettingsForms);
 }  // namespace orrery::testing
