@@ -5,6 +5,7 @@
 #include "render/passes/camera_step.h"
 #include "render/passes/pass_services.h"
 #include "render/passes/small_object_transfer.h"
+#include "render/passes/view_object_transfer.h"
 #include "render/passes/render_registrations.h"
 #include "render/passes/scene_pass.h"
 #include "render/passes/scene_shadows.h"
@@ -33,7 +34,7 @@ void RunCameraPassPipeline(void* pipeline, int32_t mode, void* target, void*) {
 
 std::span<const EngineClass> Passes_Classes() {
     static const EngineClass kClasses[] = {
-        {LightVolumeMesh_Class(), nullptr}, {RenderObject432_Class(), nullptr}, {ViewObject_Class(), nullptr},
+        {LightVolumeMesh_Class(), nullptr}, {RenderObject432_Class(), nullptr}, {ViewObject_Class(), ORRERY_STORED_CLASS_ENTRIES(ViewObject, ViewObject_Transfer)},
         {SmallObjectA_Class(), nullptr},    {SmallObjectB_Class(), ORRERY_STORED_CLASS_ENTRIES(SmallObjectB, SmallObjectB_Transfer)},
     };
     return kClasses;
