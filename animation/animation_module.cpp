@@ -26,7 +26,7 @@ std::span<const EngineClass> Animation_Classes() {
         {ControllerComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ControllerComponent, ControllerComponent_Transfer)},
         {WeightedListComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(WeightedListComponent, WeightedListComponent_Transfer)},
         {GraphSource_Class(), ORRERY_STORED_CLASS_ENTRIES(GraphSource, GraphSource_Transfer)},
-        {BodyComponent_Class(), nullptr},
+        {BodyComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(BodyComponent, BodyComponent_Transfer)},
         {AngleDirectionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(AngleDirectionComponent, AngleDirectionComponent_Transfer)},
         {EngineRequest_Class(), nullptr},
         {CountdownRequest_Class(), nullptr},

@@ -38,6 +38,13 @@ void AngleDirectionComponent_Transfer(AngleDirectionComponent& c, T& t) {
 }
 
 template <class T>
+void BodyComponent_Transfer(BodyComponent& c, T& t) {
+    t.Version(kAnimationFormVersion);
+    t.Bool("evaluationEnabled", c.evaluationEnabled);
+    t.Align();
+}
+
+template <class T>
 void ControllerComponent_Transfer(ControllerComponent& c, T& t) {
     t.Version(kAnimationFormVersion);
     t.Field("speed", c.speed);
@@ -101,6 +108,7 @@ void VectorFieldObject_Transfer(VectorFieldObject& c, T& t) {
 }
 
 ORRERY_INSTANTIATE_TRANSFER(AngleDirectionComponent, AngleDirectionComponent_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(BodyComponent, BodyComponent_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(ControllerComponent, ControllerComponent_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(WeightedListComponent, WeightedListComponent_Transfer);
 ORRERY_INSTANTIATE_TRANSFER(GraphSource, GraphSource_Transfer);

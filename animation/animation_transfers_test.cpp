@@ -10,6 +10,7 @@ namespace {
 constexpr uint16_t kLabel = 58;
 
 ORRERY_PATTERN_ROUND_TRIP(AngleDirectionComponent, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(BodyComponent, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(ControllerComponent, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(WeightedListComponent, kLabel);
 ORRERY_PATTERN_ROUND_TRIP(GraphSource, kLabel);
@@ -23,6 +24,6 @@ ORRERY_PATTERN_ROUND_TRIP(VectorFieldObject, kLabel);
 }  // namespace orrery
 
 namespace orrery::testing {
-using AnimationForms = ::testing::Types<AngleDirectionComponentRoundTrip, ControllerComponentRoundTrip, WeightedListComponentRoundTrip, GraphSourceRoundTrip, PackedFlagsObjectRoundTrip, DualFlagsObjectRoundTrip, PointListObjectRoundTrip, SampleListObjectRoundTrip, VectorFieldObjectRoundTrip>;
+using AnimationForms = ::testing::Types<AngleDirectionComponentRoundTrip, BodyComponentRoundTrip, ControllerComponentRoundTrip, WeightedListComponentRoundTrip, GraphSourceRoundTrip, PackedFlagsObjectRoundTrip, DualFlagsObjectRoundTrip, PointListObjectRoundTrip, SampleListObjectRoundTrip, VectorFieldObjectRoundTrip>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Animation, TransferRoundTrip, AnimationForms);
 }  // namespace orrery::testing
