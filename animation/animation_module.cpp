@@ -1,5 +1,6 @@
 #include "animation/animation_module.h"
 
+#include "animation/animation_transfers.h"
 #include "animation/body_goals.h"
 #include "animation/body_pose.h"
 #include "animation/controller_component.h"
@@ -15,25 +16,26 @@
 #include "animation/rig_tables.h"
 #include "animation/stream_values.h"
 #include "animation/value_handles.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
 std::span<const EngineClass> Animation_Classes() {
     static const EngineClass kClasses[] = {
         {RigAsset_Class(), nullptr},
-        {ControllerComponent_Class(), nullptr},
-        {WeightedListComponent_Class(), nullptr},
-        {GraphSource_Class(), nullptr},
-        {BodyComponent_Class(), nullptr},
-        {AngleDirectionComponent_Class(), nullptr},
+        {ControllerComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ControllerComponent, ControllerComponent_Transfer)},
+        {WeightedListComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(WeightedListComponent, WeightedListComponent_Transfer)},
+        {GraphSource_Class(), ORRERY_STORED_CLASS_ENTRIES(GraphSource, GraphSource_Transfer)},
+        {BodyComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(BodyComponent, BodyComponent_Transfer)},
+        {AngleDirectionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(AngleDirectionComponent, AngleDirectionComponent_Transfer)},
         {EngineRequest_Class(), nullptr},
         {CountdownRequest_Class(), nullptr},
         {GuardedObject_Class(), nullptr},
-        {SampleListObject_Class(), nullptr},
-        {PackedFlagsObject_Class(), nullptr},
-        {DualFlagsObject_Class(), nullptr},
-        {VectorFieldObject_Class(), nullptr},
-        {PointListObject_Class(), nullptr},
+        {SampleListObject_Class(), ORRERY_STORED_CLASS_ENTRIES(SampleListObject, SampleListObject_Transfer)},
+        {PackedFlagsObject_Class(), ORRERY_STORED_CLASS_ENTRIES(PackedFlagsObject, PackedFlagsObject_Transfer)},
+        {DualFlagsObject_Class(), ORRERY_STORED_CLASS_ENTRIES(DualFlagsObject, DualFlagsObject_Transfer)},
+        {VectorFieldObject_Class(), ORRERY_STORED_CLASS_ENTRIES(VectorFieldObject, VectorFieldObject_Transfer)},
+        {PointListObject_Class(), ORRERY_STORED_CLASS_ENTRIES(PointListObject, PointListObject_Transfer)},
     };
     return kClasses;
 }

@@ -8,7 +8,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(BodyComponent, RootClassDescriptor_Get(), 3754, kClassPlain)
+ORRERY_ENGINE_CLASS(BodyComponent, RootClassDescriptor_Get(), 3754, kClassStored)
 
 ORRERY_HOOK_SLOT(BodyGoalHooks, g_bodyGoalHooks, BodyGoal, ORRERY_HOOK_FIELD(BodyGoalHooks, askMapped),
                  ORRERY_HOOK_FIELD(BodyGoalHooks, refreshSubObjects))

@@ -9,7 +9,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(AngleDirectionComponent, RootClassDescriptor_Get(), 3755, kClassPlain)
+ORRERY_ENGINE_CLASS(AngleDirectionComponent, RootClassDescriptor_Get(), 3755, kClassStored)
 
 namespace {
 

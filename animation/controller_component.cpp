@@ -9,8 +9,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(ControllerComponent, RootClassDescriptor_Get(), 3751, kClassPlain)
-ORRERY_ENGINE_CLASS(WeightedListComponent, RootClassDescriptor_Get(), 3752, kClassPlain)
+ORRERY_ENGINE_CLASS(ControllerComponent, RootClassDescriptor_Get(), 3751, kClassStored)
+ORRERY_ENGINE_CLASS(WeightedListComponent, RootClassDescriptor_Get(), 3752, kClassStored)
 
 ORRERY_HOOK_SLOT(ControllerLayerHooks, g_controllerLayerHooks, ControllerLayer,
                  ORRERY_HOOK_FIELD(ControllerLayerHooks, acceptsLayer),

@@ -12,7 +12,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(GraphSource, RootClassDescriptor_Get(), 3753, kClassPlain)
+ORRERY_ENGINE_CLASS(GraphSource, RootClassDescriptor_Get(), 3753, kClassStored)
 
 ORRERY_HOOK_SLOT(GraphNodeHooks, g_graphNodeHooks, GraphNode, ORRERY_HOOK_FIELD(GraphNodeHooks, destructionPending),
                  ORRERY_HOOK_FIELD(GraphNodeHooks, addInstanceReference),

@@ -7,11 +7,11 @@ namespace orrery {
 
 ORRERY_ENGINE_CLASS_NO_SETTINGS(GuardedObject, RootClassDescriptor_Get(), 3758,
                                 "run-time guard of a call: its target, slots and completion count")
-ORRERY_ENGINE_CLASS(SampleListObject, RootClassDescriptor_Get(), 3759, kClassPlain)
-ORRERY_ENGINE_CLASS(PackedFlagsObject, RootClassDescriptor_Get(), 3760, kClassPlain)
-ORRERY_ENGINE_CLASS(DualFlagsObject, PackedFlagsObject_Class(), 3761, kClassPlain)
-ORRERY_ENGINE_CLASS(VectorFieldObject, RootClassDescriptor_Get(), 3762, kClassPlain)
-ORRERY_ENGINE_CLASS(PointListObject, RootClassDescriptor_Get(), 3763, kClassPlain)
+ORRERY_ENGINE_CLASS(SampleListObject, RootClassDescriptor_Get(), 3759, kClassStored)
+ORRERY_ENGINE_CLASS(PackedFlagsObject, RootClassDescriptor_Get(), 3760, kClassStored)
+ORRERY_ENGINE_CLASS(DualFlagsObject, PackedFlagsObject_Class(), 3761, kClassStored)
+ORRERY_ENGINE_CLASS(VectorFieldObject, RootClassDescriptor_Get(), 3762, kClassStored)
+ORRERY_ENGINE_CLASS(PointListObject, RootClassDescriptor_Get(), 3763, kClassStored)
 
 ORRERY_HOOK_SLOT(GuardedObjectHooks, g_guardedObjectHooks, GuardedObject,
                  ORRERY_HOOK_FIELD(GuardedObjectHooks, derive), ORRERY_HOOK_FIELD(GuardedObjectHooks, query),

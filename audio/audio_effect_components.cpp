@@ -9,8 +9,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(AudioEffectComponentA, BaseComponent_Class(), 3304, kClassPlain)
-ORRERY_ENGINE_CLASS(AudioEffectComponentB, BaseComponent_Class(), 3305, kClassPlain)
+ORRERY_ENGINE_CLASS(AudioEffectComponentA, BaseComponent_Class(), 3304, kClassStored)
+ORRERY_ENGINE_CLASS(AudioEffectComponentB, BaseComponent_Class(), 3305, kClassStored)
 
 namespace {
 

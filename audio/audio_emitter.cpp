@@ -13,7 +13,8 @@
 namespace orrery {
 
 ORRERY_ENGINE_CLASS(AudioEmitter, BaseComponent_Class(), 3301, kClassStored)
-ORRERY_ENGINE_CLASS(AudioPlayerAsset, RootClassDescriptor_Get(), 3302, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(AudioPlayerAsset, RootClassDescriptor_Get(), 3302,
+                                "holds no fields of its own")
 
 AudioEmitter::AudioEmitter(uint16_t label) : BaseComponent(label) {
     FloatCurve_InitDefault(&curveKind1);

@@ -9,7 +9,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(SingleCurveComponent, BaseComponent_Class(), 3303, kClassPlain)
+ORRERY_ENGINE_CLASS(SingleCurveComponent, BaseComponent_Class(), 3303, kClassStored)
 
 SingleCurveComponent::SingleCurveComponent(uint16_t label) : BaseComponent(label) {
     FloatCurve_InitDefault(&singleCurve);

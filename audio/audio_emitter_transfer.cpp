@@ -1,6 +1,7 @@
 #include "audio/audio_emitter_transfer.h"
 
 #include "serialize/base_component_transfer.h"
+#include "serialize/field_list_transfer.h"
 #include "serialize/json/json_transfer.h"
 #include "serialize/transfer.h"
 
@@ -33,6 +34,10 @@ void AudioEmitter_Transfer(AudioEmitter& e, T& t) {
     t.Bool("flagI", e.flagI);
     t.Align();
     t.Field("intJ", e.intJ);
+    FloatCurve_Field(t, "curveKind1", e.curveKind1);
+    FloatCurve_Field(t, "curveKind2", e.curveKind2);
+    FloatCurve_Field(t, "curveKind3", e.curveKind3);
+    FloatCurve_Field(t, "curveKind0", e.curveKind0);
     if constexpr (T::kReads) e.needsUpdate = 1;
 }
 

@@ -1,7 +1,7 @@
 // The emitter's stored form, the project's own: the base component, the
-// asset and output references, its properties in declaration order and the
-// settings after them, version 1. Channels, players and caches are made
-// again when the copy plays; the curves are not stored yet.
+// asset and output references, its properties in declaration order, the
+// settings after them and its four curves, version 1. Channels, players and
+// caches are made again when the copy plays.
 #pragma once
 
 #include "audio/audio_emitter.h"

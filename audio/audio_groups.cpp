@@ -10,8 +10,9 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(AudioGroup, RootClassDescriptor_Get(), 3306, kClassPlain)
-ORRERY_ENGINE_CLASS(AudioGroupAsset, RootClassDescriptor_Get(), 3307, kClassPlain)
+ORRERY_ENGINE_CLASS(AudioGroup, RootClassDescriptor_Get(), 3306, kClassStored)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(AudioGroupAsset, RootClassDescriptor_Get(), 3307,
+                                "its targets are device objects bound when the group plays")
 
 AudioGroup::AudioGroup(uint16_t label) : EngineObject(label) { LabeledArray_Init(captureRecords, label); }
 

@@ -6,7 +6,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(AudioMaskedSettingsComponent, BaseComponent_Class(), 3309, kClassPlain)
+ORRERY_ENGINE_CLASS(AudioMaskedSettingsComponent, BaseComponent_Class(), 3309, kClassStored)
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "audio/audio_module.h"
 
+#include "audio/audio_component_transfers.h"
 #include "audio/audio_emitter_transfer.h"
 #include "serialize/json/json_transfer.h"
 
@@ -19,16 +20,16 @@ namespace orrery {
 
 std::span<const EngineClass> Audio_Classes() {
     static const EngineClass kClasses[] = {
-        {SoundAsset_Class(), nullptr},
+        {SoundAsset_Class(), ORRERY_STORED_CLASS_ENTRIES(SoundAsset, SoundAsset_Transfer)},
         {AudioEmitter_Class(), ORRERY_STORED_CLASS_ENTRIES(AudioEmitter, AudioEmitter_Transfer)},
         {AudioPlayerAsset_Class(), nullptr},
-        {SingleCurveComponent_Class(), nullptr},
-        {AudioEffectComponentA_Class(), nullptr},
-        {AudioEffectComponentB_Class(), nullptr},
-        {AudioGroup_Class(), nullptr},
+        {SingleCurveComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SingleCurveComponent, SingleCurveComponent_Transfer)},
+        {AudioEffectComponentA_Class(), ORRERY_STORED_CLASS_ENTRIES(AudioEffectComponentA, AudioEffectComponentA_Transfer)},
+        {AudioEffectComponentB_Class(), ORRERY_STORED_CLASS_ENTRIES(AudioEffectComponentB, AudioEffectComponentB_Transfer)},
+        {AudioGroup_Class(), ORRERY_STORED_CLASS_ENTRIES(AudioGroup, AudioGroup_Transfer)},
         {AudioGroupAsset_Class(), nullptr},
-        {AudioRangeComponent_Class(), nullptr},
-        {AudioMaskedSettingsComponent_Class(), nullptr},
+        {AudioRangeComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(AudioRangeComponent, AudioRangeComponent_Transfer)},
+        {AudioMaskedSettingsComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(AudioMaskedSettingsComponent, AudioMaskedSettingsComponent_Transfer)},
         {AudioPlainObject_Class(), nullptr},
         {AudioEngineObject_Class(), nullptr},
     };

@@ -9,7 +9,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(AudioRangeComponent, BaseComponent_Class(), 3308, kClassPlain)
+ORRERY_ENGINE_CLASS(AudioRangeComponent, BaseComponent_Class(), 3308, kClassStored)
 
 namespace {
 

@@ -4,8 +4,10 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(AudioPlainObject, RootClassDescriptor_Get(), 3960, kClassPlain)
-ORRERY_ENGINE_CLASS(AudioEngineObject, RootClassDescriptor_Get(), 3961, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(AudioPlainObject, RootClassDescriptor_Get(), 3960,
+                                "made by a script, which keeps its state in the managed object")
+ORRERY_ENGINE_CLASS_NO_SETTINGS(AudioEngineObject, RootClassDescriptor_Get(), 3961,
+                                "made by a script, which keeps its state in the managed object; the name is copied with every object")
 
 AudioEngineObject::AudioEngineObject(uint16_t label) : AudioScriptObject(label) { ShortString_InitWithLabel(name, label); }
 

@@ -9,7 +9,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(SoundAsset, RootClassDescriptor_Get(), 3300, kClassPlain)
+ORRERY_ENGINE_CLASS(SoundAsset, RootClassDescriptor_Get(), 3300, kClassStored)
 
 SoundAsset::SoundAsset(uint16_t label) : EngineObject(label) { ShortString_InitWithLabel(name, label); }
 

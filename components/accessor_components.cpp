@@ -7,22 +7,23 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(LevelMaskComponent, BaseComponent_Class(), 3720, kClassPlain)
-ORRERY_ENGINE_CLASS(ColourComponent, BaseComponent_Class(), 3721, kClassPlain)
-ORRERY_ENGINE_CLASS(DirtyTrackedComponent, BaseComponent_Class(), 3722, kClassPlain)
-ORRERY_ENGINE_CLASS(VectorPairComponent, BaseComponent_Class(), 3723, kClassPlain)
-ORRERY_ENGINE_CLASS(FlagWordComponent, BaseComponent_Class(), 3724, kClassPlain)
-ORRERY_ENGINE_CLASS(ReferencingComponent, BaseComponent_Class(), 3725, kClassPlain)
-ORRERY_ENGINE_CLASS(RenderHandleComponent, BaseComponent_Class(), 3726, kClassPlain)
-ORRERY_ENGINE_CLASS(AppliedSettingsComponent, BaseComponent_Class(), 3727, kClassPlain)
-ORRERY_ENGINE_CLASS(TransformBackedComponent, BaseComponent_Class(), 3728, kClassPlain)
-ORRERY_ENGINE_CLASS(RegisteredComponent, BaseComponent_Class(), 3729, kClassPlain)
-ORRERY_ENGINE_CLASS(ForwardedFlagComponent, BaseComponent_Class(), 3730, kClassPlain)
-ORRERY_ENGINE_CLASS(ReloadingReferenceComponent, BaseComponent_Class(), 3731, kClassPlain)
-ORRERY_ENGINE_CLASS(RecordArrayComponent, BaseComponent_Class(), 3732, kClassPlain)
+ORRERY_ENGINE_CLASS(LevelMaskComponent, BaseComponent_Class(), 3720, kClassStored)
+ORRERY_ENGINE_CLASS(ColourComponent, BaseComponent_Class(), 3721, kClassStored)
+ORRERY_ENGINE_CLASS(DirtyTrackedComponent, BaseComponent_Class(), 3722, kClassStored)
+ORRERY_ENGINE_CLASS(VectorPairComponent, BaseComponent_Class(), 3723, kClassStored)
+ORRERY_ENGINE_CLASS(FlagWordComponent, BaseComponent_Class(), 3724, kClassStored)
+ORRERY_ENGINE_CLASS(ReferencingComponent, BaseComponent_Class(), 3725, kClassStored)
+ORRERY_ENGINE_CLASS(RenderHandleComponent, BaseComponent_Class(), 3726, kClassStored)
+ORRERY_ENGINE_CLASS(AppliedSettingsComponent, BaseComponent_Class(), 3727, kClassStored)
+ORRERY_ENGINE_CLASS(TransformBackedComponent, BaseComponent_Class(), 3728, kClassStored)
+ORRERY_ENGINE_CLASS(RegisteredComponent, BaseComponent_Class(), 3729, kClassStored)
+ORRERY_ENGINE_CLASS(ForwardedFlagComponent, BaseComponent_Class(), 3730, kClassStored)
+ORRERY_ENGINE_CLASS(ReloadingReferenceComponent, BaseComponent_Class(), 3731, kClassStored)
+ORRERY_ENGINE_CLASS(RecordArrayComponent, BaseComponent_Class(), 3732, kClassStored)
 ORRERY_ENGINE_CLASS_NO_SETTINGS(ScriptConstructedObject, RootClassDescriptor_Get(), 3733,
                                 "counts the set-up steps of its construction from scripts")
-ORRERY_ENGINE_CLASS(ScriptConstructedRecord, ScriptConstructedObject_Class(), 3734, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(ScriptConstructedRecord, ScriptConstructedObject_Class(), 3734,
+                                "made by a script, which keeps its state in the managed object")
 
 float g_accessorGlobalScalar = 0.0f;
 ComponentManager g_componentManager;

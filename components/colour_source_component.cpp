@@ -5,7 +5,7 @@
 namespace orrery {
 
 // No stored form yet: a copy of the component starts from its defaults.
-ORRERY_ENGINE_CLASS(ColourSourceComponent, Component_Class(), 3561, kClassPlain)
+ORRERY_ENGINE_CLASS(ColourSourceComponent, Component_Class(), 3561, kClassStored)
 
 ColourSourceComponent::ColourSourceComponent(uint16_t label) : Component(label) { LabeledArray_Init(floats, label); }
 

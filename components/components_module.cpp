@@ -1,9 +1,12 @@
+#include "components/accessor_component_transfers.h"
+#include "components/component_settings_transfers.h"
 #include "components/components_module.h"
 
 #include "components/accessor_components.h"
 #include "components/colour_source_component.h"
 #include "components/capture_components.h"
 #include "components/embedded_interface.h"
+#include "components/grid/grid_transfers.h"
 #include "components/item_source_component.h"
 #include "components/light_component.h"
 #include "components/media/media_playback_component.h"
@@ -12,7 +15,9 @@
 #include "components/module_companion_component.h"
 #include "components/multi_module_component.h"
 #include "components/probe_grid_volume.h"
+#include "components/properties/property_table_transfers.h"
 #include "components/reference_holders.h"
+#include "components/strip_transfers.h"
 #include "components/two_vector_flag_component.h"
 #include "components/named_device_blob.h"
 #include "components/gate_box.h"
@@ -139,64 +144,64 @@ std::span<const EngineClass> Components_Classes() {
     static const EngineClass kClasses[] = {
         {LightComponent_Class(), &kCloneEntriesWithoutRemapOf<LightComponent, LightComponent_BinaryWrite, LightComponent_BinaryRead>},
         {FrustumProjector_Class(), &kCloneEntriesWithoutRemapOf<FrustumProjector, FrustumProjector_BinaryWrite, FrustumProjector_BinaryRead>},
-        {MaterialProjectionComponent_Class(), &kCloneEntriesOf<MaterialProjectionComponent, MaterialProjection_WriteTransfer, MaterialProjection_ReadTransfer, MaterialProjection_RemapReferences>},
+        {MaterialProjectionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MaterialProjectionComponent, MaterialProjection_Transfer)},
         {ProbeGridVolume_Class(), &kCloneEntriesWithoutRemapOf<ProbeGridVolume, ProbeGridVolume_BinaryWrite, ProbeGridVolume_BinaryRead>},
         {const_cast<ClassRecord*>(SingleReferenceComponent_Class()), &kCloneEntriesOf<SingleReferenceComponent, SingleReferenceComponent_BinaryWriteTransfer, SingleReferenceComponent_BinaryReadTransfer, RemapTransfer_Run<SingleReferenceComponent, SingleReferenceComponent_Transfer>>},
         {const_cast<ClassRecord*>(ObjectReferenceSet_Class()), &kCloneEntriesOf<ObjectReferenceSet, ObjectReferenceSet_BinaryWriteTransfer, ObjectReferenceSet_BinaryReadTransfer, RemapTransfer_Run<ObjectReferenceSet, ObjectReferenceSet_Transfer>>},
         {const_cast<ClassRecord*>(TwoVectorFlagComponent_GetTypeDescriptor()), &kCloneEntriesWithoutRemapOf<TwoVectorFlagComponent, TwoVectorFlagComponent_TransferWrite, TwoVectorFlagComponent_TransferRead>},
-        {RectLayoutComponent_Class(), nullptr},
-        {WeightedRenderer_Class(), nullptr},
+        {RectLayoutComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(RectLayoutComponent, RectLayoutComponent_Transfer)},
+        {WeightedRenderer_Class(), ORRERY_STORED_CLASS_ENTRIES(WeightedRenderer, WeightedRenderer_Transfer)},
         {const_cast<ClassRecord*>(GateBox_StaticType()), &kCloneEntriesWithoutRemapOf<GateBox, GateBox_BinaryWrite, GateBox_BinaryRead>},
         {const_cast<ClassRecord*>(ForwardedTransferClass_Class()), &kCloneEntriesWithoutRemapOf<ForwardedTransferClass, ForwardedTransferClass_BinaryWriteTransfer, ForwardedTransferClass_BinaryReadTransfer>},
         {Sprite_Class(), &kCloneEntriesOf<Sprite, Sprite_BinaryWriteEntry, Sprite_BinaryReadEntry, Sprite_RemapTransfer>},
         {SpriteAtlas_Class(), nullptr},
         {MultiModuleComponent_Class(), nullptr},
-        {ModuleCompanionComponent_Class(), nullptr},
-        {MediaPlaybackComponent_Class(), nullptr},
-        {MediaClip_Class(), nullptr},
+        {ModuleCompanionComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ModuleCompanionComponent, ModuleCompanionComponent_Transfer)},
+        {MediaPlaybackComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MediaPlaybackComponent, MediaPlaybackComponent_Transfer)},
+        {MediaClip_Class(), ORRERY_STORED_CLASS_ENTRIES(MediaClip, MediaClip_Transfer)},
         {CellGridComponent_Class(), nullptr},
         {GridData_Class(), nullptr},
         {GridDerivedObject_Class(), nullptr},
-        {CellLayout_Class(), nullptr},
-        {CellGridSettingsComponent_Class(), nullptr},
-        {CellShapeComponent_Class(), nullptr},
-        {ColourSourceComponent_Class(), nullptr},
-        {ItemSourceComponent_Class(), nullptr},
-        {EmbeddedInterfaceComponent_Class(), nullptr},
-        {EmbeddedInterfaceHost_Class(), nullptr},
-        {ObjectRefComponent_Class(), nullptr},
-        {ViewComponent_Class(), nullptr},
-        {Vector4Component_Class(), nullptr},
-        {LayerRangeRenderer_Class(), nullptr},
-        {PendingRequestComponent_Class(), nullptr},
-        {TintComponent_Class(), nullptr},
-        {SurfaceLayer_Class(), nullptr},
-        {GridDataUserComponent_Class(), nullptr},
-        {GridAreaComponent_Class(), nullptr},
-        {RegisteredRefComponent_Class(), nullptr},
-        {GridScatterResource_Class(), nullptr},
+        {CellLayout_Class(), ORRERY_STORED_CLASS_ENTRIES(CellLayout, CellLayout_Transfer)},
+        {CellGridSettingsComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(CellGridSettingsComponent, CellGridSettingsComponent_Transfer)},
+        {CellShapeComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(CellShapeComponent, CellShapeComponent_Transfer)},
+        {ColourSourceComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ColourSourceComponent, ColourSourceComponent_Transfer)},
+        {ItemSourceComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ItemSourceComponent, ItemSourceComponent_Transfer)},
+        {EmbeddedInterfaceComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(EmbeddedInterfaceComponent, EmbeddedInterfaceComponent_Transfer)},
+        {EmbeddedInterfaceHost_Class(), ORRERY_STORED_CLASS_ENTRIES(EmbeddedInterfaceHost, EmbeddedInterfaceHost_Transfer)},
+        {ObjectRefComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ObjectRefComponent, ObjectRefComponent_Transfer)},
+        {ViewComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ViewComponent, ViewComponent_Transfer)},
+        {Vector4Component_Class(), ORRERY_STORED_CLASS_ENTRIES(Vector4Component, Vector4Component_Transfer)},
+        {LayerRangeRenderer_Class(), ORRERY_STORED_CLASS_ENTRIES(LayerRangeRenderer, LayerRangeRenderer_Transfer)},
+        {PendingRequestComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(PendingRequestComponent, PendingRequestComponent_Transfer)},
+        {TintComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(TintComponent, TintComponent_Transfer)},
+        {SurfaceLayer_Class(), ORRERY_STORED_CLASS_ENTRIES(SurfaceLayer, SurfaceLayer_Transfer)},
+        {GridDataUserComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(GridDataUserComponent, GridDataUserComponent_Transfer)},
+        {GridAreaComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(GridAreaComponent, GridAreaComponent_Transfer)},
+        {RegisteredRefComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(RegisteredRefComponent, RegisteredRefComponent_Transfer)},
+        {GridScatterResource_Class(), ORRERY_STORED_CLASS_ENTRIES(GridScatterResource, GridScatterResource_Transfer)},
         {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
         {PropertySheetComponent_Class(), nullptr},
         {PropertySheetAsset_Class(), nullptr},
-        {CompactPropertyTable_Class(), nullptr},
-        {UsageFlagObject_Class(), nullptr},
+        {CompactPropertyTable_Class(), ORRERY_STORED_CLASS_ENTRIES(CompactPropertyTable, CompactPropertyTable_Transfer)},
+        {UsageFlagObject_Class(), ORRERY_STORED_CLASS_ENTRIES(UsageFlagObject, UsageFlagObject_Transfer)},
         {PassManager_Class(), nullptr},
         {SpriteDrawComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SpriteDrawComponent, SpriteDrawComponent_Transfer)},
-        {RingStrip_Class(), nullptr},
-        {PointStrip_Class(), nullptr},
-        {LevelMaskComponent_Class(), nullptr},
-        {ColourComponent_Class(), nullptr},
-        {DirtyTrackedComponent_Class(), nullptr},
-        {VectorPairComponent_Class(), nullptr},
-        {FlagWordComponent_Class(), nullptr},
-        {ReferencingComponent_Class(), nullptr},
-        {RenderHandleComponent_Class(), nullptr},
-        {AppliedSettingsComponent_Class(), nullptr},
-        {TransformBackedComponent_Class(), nullptr},
-        {RegisteredComponent_Class(), nullptr},
-        {ForwardedFlagComponent_Class(), nullptr},
-        {ReloadingReferenceComponent_Class(), nullptr},
-        {RecordArrayComponent_Class(), nullptr},
+        {RingStrip_Class(), ORRERY_STORED_CLASS_ENTRIES(RingStrip, RingStrip_Transfer)},
+        {PointStrip_Class(), ORRERY_STORED_CLASS_ENTRIES(PointStrip, PointStrip_Transfer)},
+        {LevelMaskComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(LevelMaskComponent, LevelMaskComponent_Transfer)},
+        {ColourComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ColourComponent, ColourComponent_Transfer)},
+        {DirtyTrackedComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(DirtyTrackedComponent, DirtyTrackedComponent_Transfer)},
+        {VectorPairComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(VectorPairComponent, VectorPairComponent_Transfer)},
+        {FlagWordComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(FlagWordComponent, FlagWordComponent_Transfer)},
+        {ReferencingComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ReferencingComponent, ReferencingComponent_Transfer)},
+        {RenderHandleComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(RenderHandleComponent, RenderHandleComponent_Transfer)},
+        {AppliedSettingsComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(AppliedSettingsComponent, AppliedSettingsComponent_Transfer)},
+        {TransformBackedComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(TransformBackedComponent, TransformBackedComponent_Transfer)},
+        {RegisteredComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(RegisteredComponent, RegisteredComponent_Transfer)},
+        {ForwardedFlagComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ForwardedFlagComponent, ForwardedFlagComponent_Transfer)},
+        {ReloadingReferenceComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ReloadingReferenceComponent, ReloadingReferenceComponent_Transfer)},
+        {RecordArrayComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(RecordArrayComponent, RecordArrayComponent_Transfer)},
         {ScriptConstructedObject_Class(), nullptr},
         {ScriptConstructedRecord_Class(), nullptr},
     };

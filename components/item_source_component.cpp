@@ -5,7 +5,7 @@
 namespace orrery {
 
 // No stored form yet: a copy of the component starts from its defaults.
-ORRERY_ENGINE_CLASS(ItemSourceComponent, BaseComponent_Class(), 3682, kClassPlain)
+ORRERY_ENGINE_CLASS(ItemSourceComponent, BaseComponent_Class(), 3682, kClassStored)
 
 ItemSourceComponent::ItemSourceComponent(uint16_t label) : BaseComponent(label) { LabeledArray_Init(ids, label); }
 ItemSourceComponent::~ItemSourceComponent() { LabeledArray_FreeAndReset(ids); }

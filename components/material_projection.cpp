@@ -17,6 +17,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/materials/material_pass_services.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
 
@@ -303,6 +304,8 @@ namespace {
 
 constexpr const char* kMaterialFieldName = "material";
 
+}  // namespace
+
 template <class T>
 void MaterialProjection_Transfer(MaterialProjectionComponent& c, T& t) {
     BaseComponent_Transfer(c, t);
@@ -317,7 +320,7 @@ void MaterialProjection_Transfer(MaterialProjectionComponent& c, T& t) {
     t.template FieldOf<ValueKind::ObjectRef>(kMaterialFieldName, c.materialId);
 }
 
-}  // namespace
+ORRERY_INSTANTIATE_TRANSFER(MaterialProjectionComponent, MaterialProjection_Transfer);
 
 void MaterialProjection_SchemaTransfer(MaterialProjectionComponent* c, SchemaTreeWriter* writer) {
     SchemaTree_ClassRoot(writer, kProjectionTypeName, c, [&] {
@@ -341,10 +344,6 @@ void MaterialProjection_ReadTransfer(MaterialProjectionComponent* c, BinaryStrea
 void MaterialProjection_WriteTransfer(MaterialProjectionComponent* c, BinaryStreamWriter* writer) {
     BinaryWriteTransfer t{writer};
     MaterialProjection_Transfer(*c, t);
-}
-
-void MaterialProjection_RemapReferences(MaterialProjectionComponent* c, RemapContext* context) {
-    RemapTransfer_Run<MaterialProjectionComponent, MaterialProjection_Transfer>(c, context);
 }
 
 ORRERY_ENGINE_CLASS(MaterialProjectionComponent, BaseComponent_Class(), 3012, kClassStored)

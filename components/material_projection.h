@@ -128,6 +128,8 @@ void MaterialProjection_CheckedReadTransfer(MaterialProjectionComponent* compone
                                             CheckedFieldReader* reader);
 void MaterialProjection_ReadTransfer(MaterialProjectionComponent* component, BinaryStreamReader* reader);
 void MaterialProjection_WriteTransfer(MaterialProjectionComponent* component, BinaryStreamWriter* writer);
-void MaterialProjection_RemapReferences(MaterialProjectionComponent* component, RemapContext* context);
+// The one transfer; a copy's remap pass keeps the material reference.
+template <class T>
+void MaterialProjection_Transfer(MaterialProjectionComponent& c, T& t);
 
 }  // namespace orrery

@@ -7,7 +7,7 @@
 namespace orrery {
 
 // No stored form yet: a copy of the component starts from its defaults.
-ORRERY_ENGINE_CLASS(ModuleCompanionComponent, Component_Class(), 3511, kClassPlain)
+ORRERY_ENGINE_CLASS(ModuleCompanionComponent, Component_Class(), 3511, kClassStored)
 
 ORRERY_HOOK_SLOT(ModuleCompanionHooks, g_moduleCompanionHooks, ModuleCompanion,
                  ORRERY_OPTIONAL_HOOK_FIELD(ModuleCompanionHooks, beforeChange),

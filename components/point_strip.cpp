@@ -12,7 +12,7 @@
 namespace orrery {
 
 // No stored form yet: a copy starts from the defaults.
-ORRERY_ENGINE_CLASS(PointStrip, RendererComponent_Class(), 3746, kClassPlain)
+ORRERY_ENGINE_CLASS(PointStrip, RendererComponent_Class(), 3746, kClassStored)
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(RectLayoutComponent, ::orrery::RootClassDescriptor_Get(), 3082, kClassPlain)
+ORRERY_ENGINE_CLASS(RectLayoutComponent, ::orrery::RootClassDescriptor_Get(), 3082, kClassStored)
 
 int32_t g_rectLayoutNesting = 0;
 

@@ -13,7 +13,7 @@
 namespace orrery {
 
 // No stored form yet: a copy starts from the defaults.
-ORRERY_ENGINE_CLASS(RingStrip, RendererComponent_Class(), 3747, kClassPlain)
+ORRERY_ENGINE_CLASS(RingStrip, RendererComponent_Class(), 3747, kClassStored)
 
 namespace {
 

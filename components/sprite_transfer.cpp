@@ -113,17 +113,6 @@ struct RotationCodec {
     static void Write(BinaryStreamWriter* w, const float (&v)[4]) { BinaryStreamWriter_WriteInt32x4(w, v); }
 };
 
-struct Color32Codec {
-    static void Schema(SchemaTreeWriter* w, const uint32_t& v, const char* name, uint32_t) {
-        Color32_SchemaNodes(w, &v, name);
-    }
-    static void Checked(CheckedFieldReader* r, uint32_t* v, const char* name) {
-        CheckedFieldReader_ReadNamedColor32(r, name, v);
-    }
-    static void Read(BinaryStreamReader* r, uint32_t* v) { BinaryStreamReader_Read(r, v); }
-    static void Write(BinaryStreamWriter* w, const uint32_t& v) { BinaryStreamWriter_Write(w, v); }
-};
-
 template <class T>
 void SpriteBone_Transfer(SpriteBone& b, T& t) {
     t.template With<StringFieldCodec>("boneName", b.name);

@@ -133,7 +133,8 @@ struct EnvironmentProbeRoundTrip
     : RoundTripPlacedObject<EnvironmentProbe, kLabel>,
       RoundTripTransfersInRoot<kEnvironmentProbeName, EnvironmentProbe_TransferSchema,
                                EnvironmentProbe_TransferChecked, EnvironmentProbe_TransferBinaryRead,
-                               EnvironmentProbe_TransferBinaryWrite, EnvironmentProbe_RemapReferences> {
+                               EnvironmentProbe_TransferBinaryWrite,
+                               &RemapTransfer_Run<EnvironmentProbe, &EnvironmentProbe_Transfer<RemapTransfer>>> {
     using Object = EnvironmentProbe;
     static void Fill(Object& p) {
         p.enabled = 0;
@@ -385,7 +386,8 @@ struct MaterialProjectionRoundTrip
     : RoundTripPlacedObject<MaterialProjectionComponent, kLabel>,
       RoundTripTransfers<MaterialProjection_SchemaTransfer, MaterialProjection_CheckedReadTransfer,
                          MaterialProjection_ReadTransfer, MaterialProjection_WriteTransfer,
-                         MaterialProjection_RemapReferences> {
+                         &RemapTransfer_Run<MaterialProjectionComponent,
+                                            &MaterialProjection_Transfer<RemapTransfer>>> {
     using Object = MaterialProjectionComponent;
     static void Fill(Object& c) {
         c.enabled = 0;

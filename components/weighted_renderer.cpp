@@ -10,7 +10,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(WeightedRenderer, RendererComponent_Class(), 5907, kClassPlain)
+ORRERY_ENGINE_CLASS(WeightedRenderer, RendererComponent_Class(), 5907, kClassStored)
 
 WeightedRenderer::WeightedRenderer(uint16_t label) : RendererComponent(label) {
     LabeledArray_Init(referenceList, kWeightedRendererListLabel);

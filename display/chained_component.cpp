@@ -11,7 +11,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(ChainedComponent, BaseComponent_Class(), 5901, kClassPlain)
+ORRERY_ENGINE_CLASS(ChainedComponent, BaseComponent_Class(), 5901, kClassStored)
 
 namespace {
 

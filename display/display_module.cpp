@@ -1,3 +1,4 @@
+#include "display/display_component_transfers.h"
 #include "display/display_module.h"
 
 #include "display/chain_root_list.h"
@@ -7,14 +8,15 @@
 #include "display/interface_layer/context_event.h"
 #include "display/interface_layer/interface_utilities.h"
 #include "display/interface_layer/per_context_manager.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
 std::span<const EngineClass> Display_Classes() {
     static const EngineClass kClasses[] = {
-        {ChainedComponent_Class(), nullptr},
-        {DrawElement_Class(), nullptr},
-        {FlagComponent_Class(), nullptr},
+        {ChainedComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(ChainedComponent, ChainedComponent_Transfer)},
+        {DrawElement_Class(), ORRERY_STORED_CLASS_ENTRIES(DrawElement, DrawElement_Transfer)},
+        {FlagComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(FlagComponent, FlagComponent_Transfer)},
     };
     return kClasses;
 }

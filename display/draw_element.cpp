@@ -16,8 +16,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(DrawElement, BaseComponent_Class(), 5904, kClassPlain)
-ORRERY_ENGINE_CLASS(FlagComponent, BaseComponent_Class(), 5905, kClassPlain)
+ORRERY_ENGINE_CLASS(DrawElement, BaseComponent_Class(), 5904, kClassStored)
+ORRERY_ENGINE_CLASS(FlagComponent, BaseComponent_Class(), 5905, kClassStored)
 
 namespace {
 constexpr uint16_t kListLabel = 12;

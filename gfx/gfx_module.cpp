@@ -5,6 +5,7 @@
 #include "gfx/material.h"
 #include "gfx/mesh_like.h"
 #include "gfx/named_list_object.h"
+#include "gfx/textures/texture_settings_transfers.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
@@ -31,6 +32,7 @@
 #include "gfx/registry/settings_profile_table.h"
 #include "gfx/render_settings_asset.h"
 #include "gfx/renderer_component_transfer.h"
+#include "serialize/json/json_transfer.h"
 #include "gfx/textures/texture_streaming.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/resource_object.h"
@@ -109,16 +111,16 @@ std::span<const EngineClass> Gfx_Classes() {
         {DirectDrawable_Class(), nullptr},
         {ScriptNotifiedRecord_Class(), nullptr},
         // The renderer base's record lies with the object model, its stored form here.
-        {RendererComponent_Class(), &kCloneEntriesWithoutRemapOf<RendererComponent, RendererComponent_BinaryWriteTransfer, RendererComponent_BinaryReadTransfer>},
+        {RendererComponent_Class(), ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(RendererComponent, RendererComponent_Transfer)},
         {TextureBase_Class(), nullptr},
-        {ImageTexture_Class(), nullptr},
+        {ImageTexture_Class(), ORRERY_STORED_CLASS_ENTRIES(ImageTexture, ImageTexture_Transfer)},
         {GeneratedTexture_Class(), nullptr},
-        {TextureClassC_Class(), nullptr},
-        {ResourceObject_Class(), nullptr},
+        {TextureClassC_Class(), ORRERY_STORED_CLASS_ENTRIES(TextureClassC, TextureClassC_Transfer)},
+        {ResourceObject_Class(), ORRERY_STORED_CLASS_ENTRIES(ResourceObject, ResourceObject_Transfer)},
         {PackedSlotObject_Class(), nullptr},
         {ArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<ArrayTexture, ArrayTexture_TransferWrite, ArrayTexture_TransferRead>},
         {CubeArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<CubeArrayTexture, CubeArrayTexture_TransferWrite, CubeArrayTexture_TransferRead>},
-        {StreamTexture_Class(), nullptr},
+        {StreamTexture_Class(), ORRERY_STORED_CLASS_ENTRIES(StreamTexture, StreamTexture_Transfer)},
         {RenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<RenderTargetTexture, RenderTargetTexture_BinaryWrite, RenderTargetTexture_BinaryRead>},
         {UpdatableRenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<UpdatableRenderTargetTexture, UpdatableRenderTargetTexture_BinaryWrite, UpdatableRenderTargetTexture_BinaryRead>},
         {RenderSettingsAsset_Class(), &kCloneEntriesOf<RenderSettingsAsset, RenderSettingsAsset_BinaryWrite, RenderSettingsAsset_BinaryRead, RenderSettingsAsset_RemapTransfer>},

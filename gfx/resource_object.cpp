@@ -6,7 +6,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(ResourceObject, RootClassDescriptor_Get(), 3079, kClassPlain)
+ORRERY_ENGINE_CLASS(ResourceObject, RootClassDescriptor_Get(), 3079, kClassStored)
 
 const int32_t* g_resourceQualitySetting = nullptr;
 

@@ -4,12 +4,13 @@
 #include "image/outline_generator.h"
 #include "image/raw_image_texture.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
 std::span<const EngineClass> Image_Classes() {
     static const EngineClass kClasses[] = {
-        {RawImageTexture_Class(), &kCloneEntriesOf<RawImageTexture, RawImageTexture_BinaryWriteEntry, RawImageTexture_BinaryReadEntry, RawImageTexture_RemapEntry>},
+        {RawImageTexture_Class(), ORRERY_STORED_CLASS_ENTRIES(RawImageTexture, RawImageTexture_Transfer)},
     };
     return kClasses;
 }

@@ -2,6 +2,7 @@
 
 #include "objects/types/class_declaration.h"
 #include "serialize/class_transfer_entries.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
 
@@ -18,17 +19,20 @@ namespace {
 
 int32_t AsBoolean(int32_t flagWord) { return flagWord > 0 ? 1 : 0; }
 
+}  // namespace
+
 template <class T>
 void RawImageTexture_Transfer(RawImageTexture& texture, T& t) {
     t.Field("width", texture.width);
     t.Field("height", texture.height);
     t.Field("format", texture.format);
     t.Field("flag", texture.flagWord);
-    if constexpr (T::kBackEnd == TransferBackEnd::BinaryRead) texture.flagWord = AsBoolean(texture.flagWord);
+    if constexpr (T::kBackEnd == TransferBackEnd::BinaryRead || T::kBackEnd == TransferBackEnd::Remap)
+        texture.flagWord = AsBoolean(texture.flagWord);
     t.Field("pixels", texture.pixels);
 }
 
-}  // namespace
+ORRERY_INSTANTIATE_TRANSFER(RawImageTexture, RawImageTexture_Transfer);
 
 void RawImageTexture_SchemaBody(RawImageTexture* texture, SchemaTreeWriter* w) {
     SchemaTransfer t{w};
@@ -58,13 +62,6 @@ void RawImageTexture_CheckedEntry(RawImageTexture* t, CheckedFieldReader* r) { E
 void RawImageTexture_BinaryReadEntry(RawImageTexture* t, BinaryStreamReader* r) { Entries::BinaryRead(t, r); }
 void RawImageTexture_BinaryWriteEntry(RawImageTexture* t, BinaryStreamWriter* w) {
     Entries::BinaryWrite(t, w);
-}
-
-// The flag word is made a boolean as the binary read makes it; the texture
-// holds no references of its own.
-void RawImageTexture_RemapEntry(RawImageTexture* t, RemapContext* context) {
-    t->flagWord = AsBoolean(t->flagWord);
-    RemapTransfer_Run<RawImageTexture, RawImageTexture_Transfer>(t, context);
 }
 
 }  // namespace orrery

@@ -39,8 +39,9 @@ void RawImageTexture_SchemaEntry(RawImageTexture* texture, SchemaTreeWriter* wri
 void RawImageTexture_CheckedEntry(RawImageTexture* texture, CheckedFieldReader* reader);
 void RawImageTexture_BinaryReadEntry(RawImageTexture* texture, BinaryStreamReader* reader);
 void RawImageTexture_BinaryWriteEntry(RawImageTexture* texture, BinaryStreamWriter* writer);
-// The flag word becomes 1 when positive and 0 otherwise; the touched byte is
-// left clear.
-void RawImageTexture_RemapEntry(RawImageTexture* texture, RemapContext* context);
+// The one transfer: a binary read and a copy's remap pass make the flag word
+// 1 when positive and 0 otherwise; the texture holds no references.
+template <class T>
+void RawImageTexture_Transfer(RawImageTexture& texture, T& t);
 
 }  // namespace orrery

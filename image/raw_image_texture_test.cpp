@@ -1,5 +1,7 @@
 #include "image/raw_image_texture.h"
 
+#include "image/image_module.h"
+
 #include <gtest/gtest.h>
 
 #include "serialize/stream_test_support.h"
@@ -9,6 +11,11 @@ namespace orrery {
 namespace {
 
 using namespace orrery::testing;
+
+// The remap a copy runs: the class's registered entry.
+void RawImageTextureRemap(RawImageTexture* texture, RemapContext* context) {
+    Image_Classes()[0].entries->remap(texture, context);
+}
 
 TEST(RawImageTexture, EntriesRoundTripAndStoreTheFlagAsABoolean) {
     RawImageTexture in(42);
@@ -49,7 +56,7 @@ TEST(RawImageTexture, RemapNormalisesTheFlagWord) {
         t.flagWord = c.stored;
         RemapContext context;
         context.touched = 1;
-        RawImageTexture_RemapEntry(&t, &context);
+        RawImageTextureRemap(&t, &context);
         EXPECT_EQ(t.flagWord, c.expected);
         EXPECT_EQ(context.touched, 0);
     }
@@ -59,7 +66,7 @@ struct RawImageTextureRoundTrip
     : RoundTripPlacedObject<RawImageTexture, 42>,
       RoundTripTransfers<RawImageTexture_SchemaEntry, RawImageTexture_CheckedEntry,
                          RawImageTexture_BinaryReadEntry, RawImageTexture_BinaryWriteEntry,
-                         RawImageTexture_RemapEntry> {
+                         RawImageTextureRemap> {
     using Object = RawImageTexture;
     static void Fill(Object& t) {
         t.width = 3;

@@ -28,7 +28,7 @@ void SetApplied(NavAgentComponent* c, T NavAgentComponent::*field, T value) {
 
 }  // namespace
 
-ORRERY_ENGINE_CLASS(NavAgentComponent, BaseComponent_Class(), 3060, kClassPlain)
+ORRERY_ENGINE_CLASS(NavAgentComponent, BaseComponent_Class(), 3060, kClassStored)
 
 AgentRecord* NavAgent_ResolveRecord(const NavAgentComponent* component) {
     return AgentHandle_Resolve(Crowd(), component->agentHandle);

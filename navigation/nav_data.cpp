@@ -31,7 +31,7 @@ const NavBuildOperation kOperationClass{};
 
 }  // namespace
 
-ORRERY_ENGINE_CLASS(NavDataAsset, ::orrery::RootClassDescriptor_Get(), 3063, kClassPlain)
+ORRERY_ENGINE_CLASS(NavDataAsset, ::orrery::RootClassDescriptor_Get(), 3063, kClassStored)
 
 NavDataAsset* NavDataAsset_Construct(void* memory, uint16_t label) {
     return new (memory) NavDataAsset(label);

@@ -23,7 +23,7 @@ void SetObject(NavLinkComponent* c, int32_t NavLinkComponent::*field, EngineObje
 
 }  // namespace
 
-ORRERY_ENGINE_CLASS(NavLinkComponent, BaseComponent_Class(), 3062, kClassPlain)
+ORRERY_ENGINE_CLASS(NavLinkComponent, BaseComponent_Class(), 3062, kClassStored)
 
 bool NavLinkComponent_GetActivated(const NavLinkComponent* c) { return c->activated != 0; }
 void NavLinkComponent_SetActivated(NavLinkComponent* c, bool value) {

@@ -30,7 +30,7 @@ NavObstacleComponent* Resolve(const int32_t* id) {
 
 }  // namespace
 
-ORRERY_ENGINE_CLASS(NavObstacleComponent, BaseComponent_Class(), 3061, kClassPlain)
+ORRERY_ENGINE_CLASS(NavObstacleComponent, BaseComponent_Class(), 3061, kClassStored)
 
 void NavObstacle_SetShape(NavObstacleComponent* c, int32_t value) {
     if (c->shape == value) return;

@@ -111,6 +111,6 @@ void Nav_Triangulate(LabeledArray<Vector3f>* vertices, LabeledArray<int32_t>* in
     NavMesh_Triangulate(g_navigationManager, vertices, indices, areas);
 }
 
-ORRERY_ENGINE_CLASS(NavigationSettings, ::orrery::RootClassDescriptor_Get(), 3508, kClassPlain)
+ORRERY_ENGINE_CLASS(NavigationSettings, ::orrery::RootClassDescriptor_Get(), 3508, kClassStored)
 
 }  // namespace orrery

@@ -4,7 +4,9 @@
 #include "navigation/nav_obstacle.h"
 #include "navigation/nav_link_component.h"
 #include "navigation/nav_data.h"
+#include "navigation/navigation_transfers.h"
 #include "serialize/engine_classes.h"
+#include "serialize/json/json_transfer.h"
 
 #include <new>
 
@@ -19,11 +21,11 @@ constexpr uint16_t kSettingsLabel = 58;
 
 std::span<const EngineClass> Navigation_Classes() {
     static const EngineClass kClasses[] = {
-        {NavAgentComponent_Class(), nullptr},
-        {NavObstacleComponent_Class(), nullptr},
-        {NavLinkComponent_Class(), nullptr},
-        {NavDataAsset_Class(), nullptr},
-        {NavigationSettings_Class(), nullptr},
+        {NavAgentComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(NavAgentComponent, NavAgentComponent_Transfer)},
+        {NavObstacleComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(NavObstacleComponent, NavObstacleComponent_Transfer)},
+        {NavLinkComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(NavLinkComponent, NavLinkComponent_Transfer)},
+        {NavDataAsset_Class(), ORRERY_STORED_CLASS_ENTRIES(NavDataAsset, NavDataAsset_Transfer)},
+        {NavigationSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(NavigationSettings, NavigationSettings_Transfer)},
     };
     return kClasses;
 }

@@ -5,8 +5,10 @@
 #include "net/content_item_registry.h"
 #include "net/module_settings.h"
 #include "net/result_loader.h"
+#include "net/result_object_transfer.h"
 #include "net/tls_session.h"
 #include "serialize/engine_classes.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 namespace {
@@ -20,7 +22,7 @@ ModuleSettings* g_ownSettings = nullptr;
 
 std::span<const EngineClass> Net_Classes() {
     static const EngineClass kClasses[] = {
-        {ResultObject_Class(), nullptr},
+        {ResultObject_Class(), ORRERY_STORED_CLASS_ENTRIES(ResultObject, ResultObject_Transfer)},
     };
     return kClasses;
 }

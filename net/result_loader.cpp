@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(ResultObject, RootClassDescriptor_Get(), 3692, kClassPlain)
+ORRERY_ENGINE_CLASS(ResultObject, RootClassDescriptor_Get(), 3692, kClassStored)
 
 ClassIndexRange g_resultClassRange{0, 0};
 

@@ -8,7 +8,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(NodeTreeExtension, RootClassDescriptor_Get(), 5906, kClassPlain)
+ORRERY_ENGINE_CLASS(NodeTreeExtension, RootClassDescriptor_Get(), 5906, kClassStored)
 
 namespace {
 

@@ -1,9 +1,11 @@
+#include "nodes/node_tree_extension_transfer.h"
 #include "nodes/nodes_module.h"
 
 #include "nodes/command_graph.h"
 #include "nodes/module_log_file.h"
 #include "nodes/node_tree_extension.h"
 #include "nodes/timed_loop.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
@@ -11,7 +13,7 @@ namespace orrery {
 // point rather than from whichever script asks first.
 std::span<const EngineClass> Nodes_Classes() {
     static const EngineClass kClasses[] = {
-        {NodeTreeExtension_Class(), nullptr},
+        {NodeTreeExtension_Class(), ORRERY_STORED_CLASS_ENTRIES(NodeTreeExtension, NodeTreeExtension_Transfer)},
     };
     return kClasses;
 }

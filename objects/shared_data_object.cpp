@@ -10,8 +10,8 @@ namespace orrery {
 
 ORRERY_ENGINE_CLASS_NO_SETTINGS(PlainDataObject, ::orrery::RootClassDescriptor_Get(), 3700,
                                 "has no fields beyond the object header")
-ORRERY_ENGINE_CLASS(SharedDataObject, ::orrery::RootClassDescriptor_Get(), 3701, kClassPlain)
-ORRERY_ENGINE_CLASS(ProtectedFlagsObject, ::orrery::RootClassDescriptor_Get(), 3702, kClassPlain)
+ORRERY_ENGINE_CLASS(SharedDataObject, ::orrery::RootClassDescriptor_Get(), 3701, kClassStored)
+ORRERY_ENGINE_CLASS(ProtectedFlagsObject, ::orrery::RootClassDescriptor_Get(), 3702, kClassStored)
 
 namespace {
 

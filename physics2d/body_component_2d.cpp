@@ -10,6 +10,7 @@
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
 #include "serialize/base_component_transfer.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/transfer.h"
 #include "services/logging/log_report.h"
 
@@ -55,33 +56,6 @@ BodyMode2D BodyMode2D_FromStored(int32_t stored) {
         default:
             return BodyMode2D::Dynamic;
     }
-}
-
-// The settings scripts give the body, in field order; the library body,
-// its record and the space it lives in are made again when the copy joins
-// a space.
-template <class T>
-void BodyComponent2D_Transfer(BodyComponent2D& body, T& t) {
-    t.template With<OwnerRefCodec>("", body.owner);
-    t.Field("linearDamping", body.linearDamping);
-    t.Field("angularDamping", body.angularDamping);
-    t.Bool("massFlag", body.massFlag);
-    t.Bool("shapeRebuildFlag", body.shapeRebuildFlag);
-    t.Align();
-    t.Field("optionBits", body.optionBits);
-    t.Field("intOption", body.intOption);
-    int32_t mode = static_cast<int32_t>(body.mode);
-    t.Field("mode", mode);
-    body.mode = BodyMode2D_FromStored(mode);
-    t.Field("linkedObjectId", body.linkedObjectId);
-    t.Field("maskA", body.maskA);
-    t.Field("maskB", body.maskB);
-    t.Bool("customCenterSet", body.customCenterSet);
-    t.Bool("customInertiaSet", body.customInertiaSet);
-    t.Align();
-    t.Field("customCenterX", body.customCenter.x);
-    t.Field("customCenterY", body.customCenter.y);
-    t.Field("customInertia", body.customInertia);
 }
 
 }  // namespace
@@ -463,6 +437,34 @@ void PhysicsWorld2D_ClearBodyForces(PhysicsWorld2D* world) {
     }
 }
 
+// The settings scripts give the body, in field order; the library body,
+// its record and the space it lives in are made again when the copy joins
+// a space.
+template <class T>
+void BodyComponent2D_Transfer(BodyComponent2D& body, T& t) {
+    t.template With<OwnerRefCodec>("", body.owner);
+    t.Field("linearDamping", body.linearDamping);
+    t.Field("angularDamping", body.angularDamping);
+    t.Bool("massFlag", body.massFlag);
+    t.Bool("shapeRebuildFlag", body.shapeRebuildFlag);
+    t.Align();
+    t.Field("optionBits", body.optionBits);
+    t.Field("intOption", body.intOption);
+    int32_t mode = static_cast<int32_t>(body.mode);
+    t.Field("mode", mode);
+    body.mode = BodyMode2D_FromStored(mode);
+    t.Field("linkedObjectId", body.linkedObjectId);
+    t.Field("maskA", body.maskA);
+    t.Field("maskB", body.maskB);
+    t.Bool("customCenterSet", body.customCenterSet);
+    t.Bool("customInertiaSet", body.customInertiaSet);
+    t.Align();
+    t.Field("customCenterX", body.customCenter.x);
+    t.Field("customCenterY", body.customCenter.y);
+    t.Field("customInertia", body.customInertia);
+}
+
+
 void BodyComponent2D_SchemaTransfer(BodyComponent2D* body, SchemaTreeWriter* writer) {
     SchemaTree_ClassRoot(writer, kBodyComponent2DTypeName, body, [&] {
         SchemaTransfer t{writer};
@@ -488,5 +490,7 @@ void BodyComponent2D_BinaryWriteTransfer(BodyComponent2D* body, BinaryStreamWrit
 }
 
 ORRERY_ENGINE_CLASS(BodyComponent2D, Component_Class(), 3020, kClassStored)
+
+ORRERY_INSTANTIATE_TRANSFER(BodyComponent2D, BodyComponent2D_Transfer);
 
 }  // namespace orrery

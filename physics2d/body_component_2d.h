@@ -147,6 +147,9 @@ ClassRecord* BodyComponent2D_Class();
 
 // The body component's stored form: its owner, then the two layer masks. The
 // Box2D body is made again from the settings and is never stored.
+// The one transfer: the settings scripts give the body, in field order.
+template <class T>
+void BodyComponent2D_Transfer(BodyComponent2D& body, T& t);
 void BodyComponent2D_SchemaTransfer(BodyComponent2D* body, SchemaTreeWriter* writer);
 void BodyComponent2D_CheckedReadTransfer(BodyComponent2D* body, CheckedFieldReader* reader);
 void BodyComponent2D_BinaryReadTransfer(BodyComponent2D* body, BinaryStreamReader* reader);

@@ -102,12 +102,12 @@ void TwoVectorComponent2D_SetVectorB(TwoVectorComponent2D* c, const b2Vec2* valu
     Store(c, &TwoVectorComponent2D::vectorB, *value);
 }
 
-ORRERY_ENGINE_CLASS(BodyListComponent2D, BaseComponent_Class(), 3208, kClassPlain)
-ORRERY_ENGINE_CLASS(BodyListComponentA2D, BodyListComponent2D_Class(), 3209, kClassPlain)
-ORRERY_ENGINE_CLASS(BodyListComponentB2D, BodyListComponent2D_Class(), 3210, kClassPlain)
-ORRERY_ENGINE_CLASS(BodyListComponentC2D, BodyListComponent2D_Class(), 3211, kClassPlain)
-ORRERY_ENGINE_CLASS(BodyListComponentD2D, BodyListComponent2D_Class(), 3212, kClassPlain)
-ORRERY_ENGINE_CLASS(BodyListComponentE2D, BodyListComponent2D_Class(), 3213, kClassPlain)
-ORRERY_ENGINE_CLASS(TwoVectorComponent2D, Component_Class(), 3214, kClassPlain)
+ORRERY_ENGINE_CLASS(BodyListComponent2D, BaseComponent_Class(), 3208, kClassStored)
+ORRERY_ENGINE_CLASS(BodyListComponentA2D, BodyListComponent2D_Class(), 3209, kClassStored)
+ORRERY_ENGINE_CLASS(BodyListComponentB2D, BodyListComponent2D_Class(), 3210, kClassStored)
+ORRERY_ENGINE_CLASS(BodyListComponentC2D, BodyListComponent2D_Class(), 3211, kClassStored)
+ORRERY_ENGINE_CLASS(BodyListComponentD2D, BodyListComponent2D_Class(), 3212, kClassStored)
+ORRERY_ENGINE_CLASS(BodyListComponentE2D, BodyListComponent2D_Class(), 3213, kClassStored)
+ORRERY_ENGINE_CLASS(TwoVectorComponent2D, Component_Class(), 3214, kClassStored)
 
 }  // namespace orrery

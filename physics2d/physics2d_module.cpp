@@ -1,3 +1,4 @@
+#include "physics2d/body_list_transfers_2d.h"
 #include "physics2d/physics2d_module.h"
 
 #include "physics2d/shape_transfers_2d.h"
@@ -48,10 +49,9 @@ void SetLayerPair(StaticSettingsObject* settings, int32_t a, int32_t b, bool ign
 std::span<const EngineClass> Physics2D_Classes() {
     static const EngineClass kClasses[] = {
         {BodyComponent2D_Class(),
-         &kCloneEntriesWithoutRemapOf<BodyComponent2D, BodyComponent2D_BinaryWriteTransfer,
-                                      BodyComponent2D_BinaryReadTransfer>},
+         ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(BodyComponent2D, BodyComponent2D_Transfer)},
         {ShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(ShapeComponent2D, ShapeComponent2D_Transfer)},
-        {SurfaceMaterial2D_Class(), nullptr},
+        {SurfaceMaterial2D_Class(), ORRERY_STORED_CLASS_ENTRIES(SurfaceMaterial2D, SurfaceMaterial2D_Transfer)},
         {RadiusShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(RadiusShapeComponent2D, RadiusShapeComponent2D_Transfer)},
         {SizeModeShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(SizeModeShapeComponent2D, SizeModeShapeComponent2D_Transfer)},
         {EdgeChainShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(EdgeChainShapeComponent2D, EdgeChainShapeComponent2D_Transfer)},
@@ -59,14 +59,14 @@ std::span<const EngineClass> Physics2D_Classes() {
         {ShapeListShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(ShapeListShapeComponent2D, ShapeListShapeComponent2D_Transfer)},
         {PolygonPathShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(PolygonPathShapeComponent2D, PolygonPathShapeComponent2D_Transfer)},
         {GeneratedPathShapeComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(GeneratedPathShapeComponent2D, GeneratedPathShapeComponent2D_Transfer)},
-        {BodyListComponent2D_Class(), nullptr},
-        {BodyListComponentA2D_Class(), nullptr},
-        {BodyListComponentB2D_Class(), nullptr},
-        {BodyListComponentC2D_Class(), nullptr},
-        {BodyListComponentD2D_Class(), nullptr},
-        {BodyListComponentE2D_Class(), nullptr},
-        {TwoVectorComponent2D_Class(), nullptr},
-        {StaticSettingsObject_Class(), nullptr},
+        {BodyListComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(BodyListComponent2D, BodyListComponent2D_Transfer)},
+        {BodyListComponentA2D_Class(), ORRERY_STORED_CLASS_ENTRIES(BodyListComponentA2D, BodyListComponentA2D_Transfer)},
+        {BodyListComponentB2D_Class(), ORRERY_STORED_CLASS_ENTRIES(BodyListComponentB2D, BodyListComponentB2D_Transfer)},
+        {BodyListComponentC2D_Class(), ORRERY_STORED_CLASS_ENTRIES(BodyListComponentC2D, BodyListComponentC2D_Transfer)},
+        {BodyListComponentD2D_Class(), ORRERY_STORED_CLASS_ENTRIES(BodyListComponentD2D, BodyListComponentD2D_Transfer)},
+        {BodyListComponentE2D_Class(), ORRERY_STORED_CLASS_ENTRIES(BodyListComponentE2D, BodyListComponentE2D_Transfer)},
+        {TwoVectorComponent2D_Class(), ORRERY_STORED_CLASS_ENTRIES(TwoVectorComponent2D, TwoVectorComponent2D_Transfer)},
+        {StaticSettingsObject_Class(), ORRERY_STORED_CLASS_ENTRIES(StaticSettingsObject, StaticSettingsObject_Transfer)},
     };
     return kClasses;
 }

@@ -10,6 +10,7 @@ namespace orrery {
 namespace {
 
 constexpr uint64_t kVectorBytes = 8;
+constexpr MemoryLabel kPathListLabel = 1;  // the label the path setters give a new list
 
 template <class T>
 void Points_Transfer(T& t, const char* name, LabeledArray<b2Vec2>& points) {
@@ -105,12 +106,24 @@ void ShapeListShapeComponent2D_Transfer(ShapeListShapeComponent2D& c, T& t) {
     }
 }
 
+// The polygon's outlines: each path its points; a list the component never
+// filled takes the label the path setters give it.
 template <class T>
 void PolygonPathShapeComponent2D_Transfer(PolygonPathShapeComponent2D& c, T& t) {
     ShapeComponent2D_Transfer(c, t);
     t.Bool("generatorFlag", c.generator.flag);
     t.Bool("pathFlag", c.pathFlag);
     t.Align();
+    if constexpr (T::kReads)
+        if (c.paths.label == 0) LabeledArray_Init(c.paths, kPathListLabel);
+    const auto point = MakeRecordElement<Vector2f>("Vector2f", kVectorBytes, [](Vector2f& v, auto& e) {
+        e.Field("x", v.x);
+        e.Field("y", v.y);
+    });
+    const auto path = MakeRecordElement<Path2D>("Path", 4, [&point](Path2D& p, auto& e) {
+        e.Array("points", "vector", LabeledArrayElements<Vector2f>{p}, point);
+    });
+    t.Array("paths", "vector", LabeledArrayElements<Path2D>{c.paths}, path);
 }
 
 template <class T>

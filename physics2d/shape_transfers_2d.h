@@ -24,9 +24,10 @@ void SizeRadiusShapeComponent2D_Transfer(SizeRadiusShapeComponent2D& c, T& t);
 // Stored records that do not fit their points read as an empty list.
 template <class T>
 void ShapeListShapeComponent2D_Transfer(ShapeListShapeComponent2D& c, T& t);
-// The paths themselves are not stored yet: a copy keeps the flags only.
+// The flags, then the paths, each with its points.
 template <class T>
 void PolygonPathShapeComponent2D_Transfer(PolygonPathShapeComponent2D& c, T& t);
+// The generation settings; the generated paths are made again from them.
 template <class T>
 void GeneratedPathShapeComponent2D_Transfer(GeneratedPathShapeComponent2D& c, T& t);
 

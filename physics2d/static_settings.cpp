@@ -197,6 +197,6 @@ void StaticSettings_Destroy() {
     g_staticSettingsObject = nullptr;
 }
 
-ORRERY_ENGINE_CLASS(StaticSettingsObject, ::orrery::RootClassDescriptor_Get(), 3507, kClassPlain)
+ORRERY_ENGINE_CLASS(StaticSettingsObject, ::orrery::RootClassDescriptor_Get(), 3507, kClassStored)
 
 }  // namespace orrery

@@ -72,6 +72,6 @@ float SurfaceMaterial2D_CombineValues(float a, float b, int32_t modeA, int32_t m
                                                     mode);
 }
 
-ORRERY_ENGINE_CLASS(SurfaceMaterial2D, ::orrery::RootClassDescriptor_Get(), 3200, kClassPlain)
+ORRERY_ENGINE_CLASS(SurfaceMaterial2D, ::orrery::RootClassDescriptor_Get(), 3200, kClassStored)
 
 }  // namespace orrery

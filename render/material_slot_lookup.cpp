@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(MaterialDefinition, RootClassDescriptor_Get(), 3695, kClassPlain)
+ORRERY_ENGINE_CLASS(MaterialDefinition, RootClassDescriptor_Get(), 3695, kClassStored)
 
 MaterialDefinition::MaterialDefinition(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(records, label);

@@ -2,6 +2,8 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_transfer.h"
+#include "render/material_definition_transfer.h"
+#include "render/overlay/render_component_transfers.h"
 #include "serialize/json/json_transfer.h"
 #include "render/work_items.h"
 #include "render/probes/environment_probe.h"
@@ -170,16 +172,14 @@ std::span<const EngineClass> Render_Classes() {
     static const EngineClass kClasses[] = {
         {Camera_Class(), ORRERY_STORED_CLASS_ENTRIES(Camera, Camera_Transfer)},
         {EnvironmentProbe_Class(),
-         &kCloneEntriesOf<EnvironmentProbe, EnvironmentProbe_TransferBinaryWrite,
-                          EnvironmentProbe_TransferBinaryRead, EnvironmentProbe_RemapReferences>},
-        {MarkerComponent_Class(), nullptr},
-        {SphereEntryComponent_Class(), nullptr},
-        {CaptureSourceComponent_Class(), nullptr},
-        {RenderPathSettings_Class(), nullptr},
-        {MaterialDefinition_Class(), nullptr},
+         ORRERY_STORED_CLASS_ENTRIES(EnvironmentProbe, EnvironmentProbe_Transfer)},
+        {MarkerComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(MarkerComponent, MarkerComponent_Transfer)},
+        {SphereEntryComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SphereEntryComponent, SphereEntryComponent_Transfer)},
+        {CaptureSourceComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(CaptureSourceComponent, CaptureSourceComponent_Transfer)},
+        {RenderPathSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(RenderPathSettings, RenderPathSettings_Transfer)},
+        {MaterialDefinition_Class(), ORRERY_STORED_CLASS_ENTRIES(MaterialDefinition, MaterialDefinition_Transfer)},
         {PipelineStateCatalog_Class(),
-         &kCloneEntriesOf<PipelineStateCatalog, PipelineStateCatalog_TransferEntries::BinaryWrite,
-                          PipelineStateCatalog_TransferEntries::BinaryRead, PassStateCollection_RemapIds>},
+         ORRERY_STORED_CLASS_ENTRIES(PipelineStateCatalog, PipelineStateCatalog_Transfer)},
         {DeviceBoundObject_Class(), nullptr},
     };
     return kClasses;

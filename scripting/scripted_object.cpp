@@ -23,6 +23,7 @@ ScriptClass* ScriptedObject_WrapperClass() {
     return ManagedClassCache_ByClassIndex(record->classIndex);
 }
 
-ORRERY_ENGINE_CLASS(ScriptedObject, ::orrery::RootClassDescriptor_Get(), 3521, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(ScriptedObject, ::orrery::RootClassDescriptor_Get(), 3521,
+                                "its state is its script instance's, which scripts define and keep")
 
 }  // namespace orrery

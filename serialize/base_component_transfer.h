@@ -39,6 +39,12 @@ void BaseComponent_Transfer(BaseComponent& component, T& transfer) {
     transfer.Align();
 }
 
+// The owner alone: what a component without the enabled byte stores first.
+template <class T>
+void Component_Transfer(Component& component, T& transfer) {
+    transfer.template With<OwnerRefCodec>("", component.owner);
+}
+
 void BaseComponent_SchemaTreeTransfer(BaseComponent* component, SchemaTreeWriter* writer);
 void BaseComponent_CheckedReadTransfer(BaseComponent* component, CheckedFieldReader* reader);
 void BaseComponent_BinaryReadTransfer(BaseComponent* component, BinaryStreamReader* reader);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "serialize/object_cloning.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
@@ -33,6 +34,35 @@ inline constexpr CloneTransferEntries kCloneEntriesWithoutRemapOf{
     nullptr,
 };
 
+namespace transfer_entry_detail {
+
+template <class Object, void (*Write)(Object&, BinaryWriteTransfer&)>
+void WriteEntry(EngineObject* object, BinaryStreamWriter* writer) {
+    BinaryWriteTransfer t{writer};
+    Write(*static_cast<Object*>(object), t);
+}
+template <class Object, void (*Read)(Object&, BinaryReadTransfer&)>
+void ReadEntry(EngineObject* object, BinaryStreamReader* reader) {
+    BinaryReadTransfer t{reader};
+    Read(*static_cast<Object*>(object), t);
+}
+template <class Object, void (*Remap)(Object&, RemapTransfer&)>
+void RemapEntry(EngineObject* object, RemapContext* context) {
+    RemapTransfer_Run<Object, Remap>(static_cast<Object*>(object), context);
+}
+
+}  // namespace transfer_entry_detail
+
+// The copy and remap entries of a class over its one transfer, for the
+// classes below the JSON back end (ORRERY_STORED_CLASS_ENTRIES adds JSON).
+template <class Object, void (*Transfer)(Object&, BinaryWriteTransfer&),
+          void (*Read)(Object&, BinaryReadTransfer&), void (*Remap)(Object&, RemapTransfer&)>
+inline constexpr CloneTransferEntries kOneTransferEntriesOf{
+    &transfer_entry_detail::WriteEntry<Object, Transfer>,
+    &transfer_entry_detail::ReadEntry<Object, Read>,
+    &transfer_entry_detail::RemapEntry<Object, Remap>,
+};
+
 // Registers (or replaces) the entries of exactly this class; derived
 // classes register their own.
 void ClassTransferTable_Register(const ClassRecord* record, const CloneTransferEntries* entries);
@@ -44,3 +74,7 @@ std::vector<const ClassRecord*> ClassTransferTable_Records();
 void ClassTransferTable_Install();
 
 }  // namespace orrery
+
+#define ORRERY_ONE_TRANSFER_ENTRIES(Type, Transfer)                                                      \
+    (&::orrery::kOneTransferEntriesOf<Type, &Transfer<::orrery::BinaryWriteTransfer>,                   \
+                                      &Transfer<::orrery::BinaryReadTransfer>, &Transfer<::orrery::RemapTransfer>>)

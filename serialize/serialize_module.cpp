@@ -8,6 +8,8 @@
 #include "serialize/classes/probe_set_asset.h"
 #include "objects/identity/loader_queries.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/classes/data_object_transfers.h"
+#include "serialize/classes/tag_layer_registry_transfer.h"
 #include "serialize/engine_classes.h"
 #include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/loader.h"
@@ -23,12 +25,12 @@ std::span<const EngineClass> Serialize_Classes() {
         {Component_Class(), nullptr},
         {BaseComponent_Class(), nullptr},
         {PlainDataObject_Class(), nullptr},
-        {SharedDataObject_Class(), nullptr},
-        {ProtectedFlagsObject_Class(), nullptr},
+        {SharedDataObject_Class(), ORRERY_ONE_TRANSFER_ENTRIES(SharedDataObject, SharedDataObject_Transfer)},
+        {ProtectedFlagsObject_Class(), ORRERY_ONE_TRANSFER_ENTRIES(ProtectedFlagsObject, ProtectedFlagsObject_Transfer)},
         {DrawOrderGroup_Class(), &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
                                                    DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},
-        {NamedContainerBase_Class(), nullptr},
-        {NamedContainerClient_Class(), nullptr},
+        {NamedContainerBase_Class(), ORRERY_ONE_TRANSFER_ENTRIES(NamedContainerBase, NamedContainerBase_Transfer)},
+        {NamedContainerClient_Class(), ORRERY_ONE_TRANSFER_ENTRIES(NamedContainerClient, NamedContainerClient_Transfer)},
         {ForwardedObject_Class(), nullptr},
         {NamedContainer_Class(), &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
                                                   NamedContainer_BinaryReadTransfer,
@@ -42,6 +44,10 @@ std::span<const EngineClass> Serialize_Classes() {
 void Serialize_Install() {
     LoaderQueries_InstallHooks(*Loader_Queries());
     EngineClasses_Register(Serialize_Classes());
+    // The registry's record is the class registry's own; its entries are these.
+    ClassTransferTable_Register(TagLayerRegistry_Class(),
+                                &kCloneEntriesOf<TagLayerRegistry, TagLayerRegistry_BinaryWriteTransfer,
+                                                 TagLayerRegistry_BinaryReadTransfer, TagLayerRegistry_RemapTransfer>);
     ClassTransferTable_Install();
     ScriptAttachment_InstallHooks(ScriptAttachment_NoRuntimeOps());
     // No module keeps a scene's root transform yet; the scene module that
@@ -55,6 +61,7 @@ void Serialize_Uninstall() {
     ObjectGraphScene_UninstallHooks();
     ScriptAttachment_UninstallHooks();
     CloneTransfer_UninstallHooks();
+    ClassTransferTable_Unregister(TagLayerRegistry_Class());
     EngineClasses_Unregister(Serialize_Classes());
     LoaderQueries_UninstallHooks();
 }

@@ -590,3 +590,9 @@ template <class T>
 inline constexpr bool kIsCheckedRead = T::kBackEnd == TransferBackEnd::CheckedRead;
 
 }  // namespace orrery
+
+// Declares a class's one transfer in its header, for the .cpp that
+// defines it to instantiate (ORRERY_INSTANTIATE_TRANSFER).
+#define ORRERY_DECLARE_TRANSFER(Type) \
+    template <class T>                \
+    void Type##_Transfer(Type& c, T& t)

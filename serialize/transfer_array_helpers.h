@@ -126,6 +126,18 @@ struct TransferElementTraits<GeometrySubRange> {
     }
 };
 
+// Nested arrays: a new element is an empty array under the outer one's
+// label; a removed one frees its storage.
+template <class E>
+struct TransferElementTraits<LabeledArray<E>> {
+    static constexpr bool kOwnsStorage = true;
+    static constexpr bool kInitialise = true;
+    static void Construct(LabeledArray<E>* element, MemoryLabel arrayLabel) {
+        std::memset(static_cast<void*>(element), 0, sizeof(LabeledArray<E>));
+        LabeledArray_Init(*element, arrayLabel);
+    }
+};
+
 // Strings: empty, under the array's label.
 template <>
 struct TransferElementTraits<ShortString> {

@@ -53,6 +53,7 @@
 #include "serialize/stream_block_source.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/transfer.h"
+#include "services/logging/log_report.h"
 
 namespace orrery::testing {
 
@@ -175,6 +176,49 @@ public:
         return scratch;
     }
     std::vector<int32_t> ids;
+};
+
+// Traits of a class over its one transfer whose Fill reads the object from a
+// pattern of 4-byte words of value 2: every number, flag, reference and array
+// count the form stores takes a value other than the default, arrays hold
+// two elements. Two objects are equal when their binary forms are.
+//   const char* const kGizmoName = "Gizmo";
+//   using GizmoRoundTrip = testing::PatternFilledRoundTrip<Gizmo, kGizmoName,
+//       decltype([](auto& o, auto& t) { Gizmo_Transfer(o, t); }), kLabel>;
+template <class O, const char* const& TypeName, class Transfer, uint16_t Label>
+struct PatternFilledRoundTrip : OneTransferMembers<O, TypeName, Transfer>, RoundTripPlacedObject<O, Label> {
+    using Object = O;
+    static constexpr size_t kPatternBytes = 8192;
+    static constexpr size_t kTrailingPadding = 0;  // every cut is tried whatever the padding
+    static void Fill(O& o) {
+        // The pattern is no meaningful object for every class: what a read
+        // reports of it (and sets right) is expected here.
+        LogCapture reports;
+        std::vector<uint8_t> pattern(kPatternBytes);
+        for (size_t i = 0; i < pattern.size(); i += 4) pattern[i] = 2;
+        MemoryBlockSource source(pattern, 0);
+        BinaryStreamReader reader;
+        BinaryStreamReader_Open(&reader, &source, 0);
+        OneTransferMembers<O, TypeName, Transfer>::Read(&o, &reader);
+        ASSERT_FALSE(BinaryStreamReader_Failed(&reader)) << TypeName << " does not read from the pattern";
+    }
+    static std::vector<uint8_t> Bytes(const O& o) {
+        WriterFixture fixture;
+        OneTransferMembers<O, TypeName, Transfer>::Write(const_cast<O*>(&o), &fixture.writer);
+        return fixture.Bytes();
+    }
+    static void ExpectEqual(const O& a, const O& b) { EXPECT_EQ(Bytes(a), Bytes(b)) << TypeName; }
+};
+
+// The same with the class's remap entry, for a class whose copies remap
+// every reference its binary form stores.
+template <class O, const char* const& TypeName, class Transfer, uint16_t Label>
+struct PatternFilledRemappedRoundTrip : PatternFilledRoundTrip<O, TypeName, Transfer, Label> {
+    static void Remap(O* o, RemapContext* context) {
+        context->touched = 0;
+        RemapTransfer t{context};
+        Transfer{}(*o, t);
+    }
 };
 
 template <class Traits>
@@ -390,3 +434,17 @@ REGISTER_TYPED_TEST_SUITE_P(TransferRoundTrip, DefaultObjectReadsBackEqualAndWri
                             CheckedReadOfAnOlderVersionRunsTheUpgrade, ACopyRemapsEveryReference);
 
 }  // namespace orrery::testing
+
+// Declares TypeRoundTrip, the pattern-filled traits of Type over Type_Transfer
+// with its remap; the _WITHOUT_REMAP form for a class whose stored
+// references a copy keeps as they are (the renderer's).
+#define ORRERY_PATTERN_ROUND_TRIP_OF(Traits, Type, label)                                                  \
+    const char* const k##Type##RoundTripName = #Type;                                                    \
+    struct Type##RoundTrip                                                                               \
+        : ::orrery::testing::Traits<Type, k##Type##RoundTripName,                                        \
+                                    decltype([](auto& o, auto& t) { Type##_Transfer(o, t); }), label> { \
+        static const ::orrery::ClassRecord* Class() { return Type##_Class(); }                          \
+    }
+#define ORRERY_PATTERN_ROUND_TRIP(Type, label) ORRERY_PATTERN_ROUND_TRIP_OF(PatternFilledRemappedRoundTrip, Type, label)
+#define ORRERY_PATTERN_ROUND_TRIP_WITHOUT_REMAP(Type, label) \
+    ORRERY_PATTERN_ROUND_TRIP_OF(PatternFilledRoundTrip, Type, label)

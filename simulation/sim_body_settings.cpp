@@ -278,6 +278,6 @@ void SimBody_SetPointVectorAuto(SimBodyComponent* b, bool v) { SetAuto(b, b->poi
 void SimBody_ResetPositiveVector(SimBodyComponent* b) { SetAuto(b, b->positiveVectorAuto, true); }
 void SimBody_ResetPointVector(SimBodyComponent* b) { SetAuto(b, b->pointVectorAuto, true); }
 
-ORRERY_ENGINE_CLASS(SimBodyComponent, BaseComponent_Class(), 3040, kClassPlain)
+ORRERY_ENGINE_CLASS(SimBodyComponent, BaseComponent_Class(), 3040, kClassStored)
 
 }  // namespace orrery

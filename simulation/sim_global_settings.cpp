@@ -248,7 +248,7 @@ void SimScene_ForwardById64(const int64_t* scene) {
     SimScene_Services.Call(&SimSceneServices::byId64, *scene);
 }
 
-ORRERY_ENGINE_CLASS(SimModePairAsset, ::orrery::RootClassDescriptor_Get(), 3504, kClassPlain)
-ORRERY_ENGINE_CLASS(SimGlobalSettings, ::orrery::RootClassDescriptor_Get(), 3506, kClassPlain)
+ORRERY_ENGINE_CLASS(SimModePairAsset, ::orrery::RootClassDescriptor_Get(), 3504, kClassStored)
+ORRERY_ENGINE_CLASS(SimGlobalSettings, ::orrery::RootClassDescriptor_Get(), 3506, kClassStored)
 
 }  // namespace orrery

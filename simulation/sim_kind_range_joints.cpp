@@ -148,8 +148,8 @@ void SimRangeJoint_SetRangeScalar(SimRangeJointComponent* j, float v) {
 }
 Vector3f SimRangeJoint_GetReferenceVector(const SimRangeJointComponent* j) { return j->referenceVector; }
 
-ORRERY_ENGINE_CLASS(SimKindJointComponent, SimJointComponent_Class(), 3049, kClassPlain)
+ORRERY_ENGINE_CLASS(SimKindJointComponent, SimJointComponent_Class(), 3049, kClassStored)
 
-ORRERY_ENGINE_CLASS(SimRangeJointComponent, SimJointComponent_Class(), 3050, kClassPlain)
+ORRERY_ENGINE_CLASS(SimRangeJointComponent, SimJointComponent_Class(), 3050, kClassStored)
 
 }  // namespace orrery

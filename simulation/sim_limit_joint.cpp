@@ -99,6 +99,6 @@ void SimLimitJoint_SetLimitVectorD(SimLimitJointComponent* j, const Vector3f* v)
     SimLimitJoint_SetLimitVector(j, 3, v);
 }
 
-ORRERY_ENGINE_CLASS(SimLimitJointComponent, SimJointComponent_Class(), 3051, kClassPlain)
+ORRERY_ENGINE_CLASS(SimLimitJointComponent, SimJointComponent_Class(), 3051, kClassStored)
 
 }  // namespace orrery

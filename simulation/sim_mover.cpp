@@ -171,6 +171,6 @@ Vector3f SimMover_OffsetToWorld(SimMoverComponent* m, const Vector3f* local) {
     return world;
 }
 
-ORRERY_ENGINE_CLASS(SimMoverComponent, SimShapeComponent_Class(), 3045, kClassPlain)
+ORRERY_ENGINE_CLASS(SimMoverComponent, SimShapeComponent_Class(), 3045, kClassStored)
 
 }  // namespace orrery

@@ -361,6 +361,6 @@ void SimRigid_RunOperation(SimRigidComponent* r, int32_t operation, const void* 
     SimRigid_ServiceAccessors->operations[operation](r, argument);
 }
 
-ORRERY_ENGINE_CLASS(SimRigidComponent, BaseComponent_Class(), 3043, kClassPlain)
+ORRERY_ENGINE_CLASS(SimRigidComponent, BaseComponent_Class(), 3043, kClassStored)
 
 }  // namespace orrery

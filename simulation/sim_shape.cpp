@@ -262,8 +262,8 @@ void SimScalarVectorShape_SetVectorLast(SimScalarVectorShape* s, const Vector3f*
 ORRERY_ENGINE_CLASS_NO_SETTINGS(SimShapeComponent, BaseComponent_Class(), 3041,
                                 "base of the shape kinds: each kind's form stores the shape fields first")
 
-ORRERY_ENGINE_CLASS(SimTwoVectorShape, SimShapeComponent_Class(), 3047, kClassPlain)
+ORRERY_ENGINE_CLASS(SimTwoVectorShape, SimShapeComponent_Class(), 3047, kClassStored)
 
-ORRERY_ENGINE_CLASS(SimScalarVectorShape, SimShapeComponent_Class(), 3048, kClassPlain)
+ORRERY_ENGINE_CLASS(SimScalarVectorShape, SimShapeComponent_Class(), 3048, kClassStored)
 
 }  // namespace orrery

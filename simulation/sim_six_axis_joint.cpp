@@ -221,6 +221,6 @@ void SimSixAxisJoint_SetLimitVector2(SimSixAxisJointComponent* j, const Vector3f
     SimSixAxisJoint_SetLimitVector(j, 4, v);
 }
 
-ORRERY_ENGINE_CLASS(SimSixAxisJointComponent, SimJointComponent_Class(), 3052, kClassPlain)
+ORRERY_ENGINE_CLASS(SimSixAxisJointComponent, SimJointComponent_Class(), 3052, kClassStored)
 
 }  // namespace orrery

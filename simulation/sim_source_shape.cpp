@@ -47,6 +47,6 @@ EngineObject* SimSourceShape_SourceObject(const SimSourceShape* shape) {
     return ResolveInstanceId(&shape->sourceObjectId);
 }
 
-ORRERY_ENGINE_CLASS(SimSourceShape, SimShapeComponent_Class(), 3046, kClassPlain)
+ORRERY_ENGINE_CLASS(SimSourceShape, SimShapeComponent_Class(), 3046, kClassStored)
 
 }  // namespace orrery

@@ -31,6 +31,6 @@ void SimVectorSettings_SetD(SimVectorSettings* s, const Vector3f* v) {
     Set(s, &SimVectorSettings::vectorSettingD, v);
 }
 
-ORRERY_ENGINE_CLASS(SimVectorSettings, BaseComponent_Class(), 3044, kClassPlain)
+ORRERY_ENGINE_CLASS(SimVectorSettings, BaseComponent_Class(), 3044, kClassStored)
 
 }  // namespace orrery

@@ -1,6 +1,7 @@
 #include "simulation/simulation_module.h"
 
 #include "serialize/engine_classes.h"
+#include "serialize/json/json_transfer.h"
 #include "simulation/external_dispatch.h"
 #include "simulation/external_sim_element.h"
 #include "simulation/sim_body.h"
@@ -18,20 +19,21 @@
 #include "simulation/sim_six_axis_joint.h"
 #include "simulation/sim_source_shape.h"
 #include "simulation/sim_vector_settings.h"
+#include "simulation/simulation_transfers.h"
 
 namespace orrery {
 
 std::span<const EngineClass> Simulation_Classes() {
     static const EngineClass kClasses[] = {
-        {SimBodyComponent_Class(), nullptr},         {SimShapeComponent_Class(), nullptr},
-        {SimJointComponent_Class(), nullptr},        {SimRigidComponent_Class(), nullptr},
-        {SimVectorSettings_Class(), nullptr},        {SimMoverComponent_Class(), nullptr},
-        {SimSourceShape_Class(), nullptr},           {SimTwoVectorShape_Class(), nullptr},
-        {SimScalarVectorShape_Class(), nullptr},     {SimKindJointComponent_Class(), nullptr},
-        {SimRangeJointComponent_Class(), nullptr},   {SimLimitJointComponent_Class(), nullptr},
-        {SimSixAxisJointComponent_Class(), nullptr},
-        {SimModePairAsset_Class(), nullptr},
-        {SimGlobalSettings_Class(), nullptr},
+        {SimBodyComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimBodyComponent, SimBodyComponent_Transfer)},         {SimShapeComponent_Class(), nullptr},
+        {SimJointComponent_Class(), nullptr},        {SimRigidComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimRigidComponent, SimRigidComponent_Transfer)},
+        {SimVectorSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(SimVectorSettings, SimVectorSettings_Transfer)},        {SimMoverComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimMoverComponent, SimMoverComponent_Transfer)},
+        {SimSourceShape_Class(), ORRERY_STORED_CLASS_ENTRIES(SimSourceShape, SimSourceShape_Transfer)},           {SimTwoVectorShape_Class(), ORRERY_STORED_CLASS_ENTRIES(SimTwoVectorShape, SimTwoVectorShape_Transfer)},
+        {SimScalarVectorShape_Class(), ORRERY_STORED_CLASS_ENTRIES(SimScalarVectorShape, SimScalarVectorShape_Transfer)},     {SimKindJointComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimKindJointComponent, SimKindJointComponent_Transfer)},
+        {SimRangeJointComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimRangeJointComponent, SimRangeJointComponent_Transfer)},   {SimLimitJointComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimLimitJointComponent, SimLimitJointComponent_Transfer)},
+        {SimSixAxisJointComponent_Class(), ORRERY_STORED_CLASS_ENTRIES(SimSixAxisJointComponent, SimSixAxisJointComponent_Transfer)},
+        {SimModePairAsset_Class(), ORRERY_STORED_CLASS_ENTRIES(SimModePairAsset, SimModePairAsset_Transfer)},
+        {SimGlobalSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(SimGlobalSettings, SimGlobalSettings_Transfer)},
     };
     return kClasses;
 }

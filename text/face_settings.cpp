@@ -13,7 +13,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(FaceSettings, RootClassDescriptor_Get(), 3711, kClassPlain)
+ORRERY_ENGINE_CLASS(FaceSettings, RootClassDescriptor_Get(), 3711, kClassStored)
 namespace {
 
 void* g_sharedFontObject = nullptr;

@@ -1,3 +1,5 @@
+#include "serialize/json/json_transfer.h"
+#include "text/face_settings_transfer.h"
 #include "text/text_module.h"
 
 #include "text/face_service.h"
@@ -11,7 +13,7 @@ namespace orrery {
 std::span<const EngineClass> Text_Classes() {
     static const EngineClass kClasses[] = {
         {FontObject_Class(), nullptr},
-        {FaceSettings_Class(), nullptr},
+        {FaceSettings_Class(), ORRERY_STORED_CLASS_ENTRIES(FaceSettings, FaceSettings_Transfer)},
     };
     return kClasses;
 }

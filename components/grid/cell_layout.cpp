@@ -11,9 +11,9 @@
 namespace orrery {
 
 // No stored form yet: copies start from their defaults.
-ORRERY_ENGINE_CLASS(CellLayout, Component_Class(), 3673, kClassPlain)
-ORRERY_ENGINE_CLASS(CellGridSettingsComponent, Component_Class(), 3674, kClassPlain)
-ORRERY_ENGINE_CLASS(CellShapeComponent, Component_Class(), 3675, kClassPlain)
+ORRERY_ENGINE_CLASS(CellLayout, Component_Class(), 3673, kClassStored)
+ORRERY_ENGINE_CLASS(CellGridSettingsComponent, Component_Class(), 3674, kClassStored)
+ORRERY_ENGINE_CLASS(CellShapeComponent, Component_Class(), 3675, kClassStored)
 
 const GameMessage CellLayoutChangedMessage{0x6703, "OnCellLayoutChanged"};
 

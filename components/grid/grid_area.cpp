@@ -14,7 +14,7 @@
 namespace orrery {
 
 // No stored form yet: a copy starts from its defaults.
-ORRERY_ENGINE_CLASS(GridAreaComponent, Component_Class(), 3681, kClassPlain)
+ORRERY_ENGINE_CLASS(GridAreaComponent, Component_Class(), 3681, kClassStored)
 
 uint64_t GridAreaManager::CountValue() const {
     uint64_t withData = 0;

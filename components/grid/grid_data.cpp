@@ -20,7 +20,7 @@ namespace orrery {
 ORRERY_ENGINE_CLASS(GridData, ::orrery::RootClassDescriptor_Get(), 3671, kClassPlain)
 ORRERY_ENGINE_CLASS_NO_SETTINGS(GridDerivedObject, ::orrery::RootClassDescriptor_Get(), 3672,
                                 "rebuilt from its grid data's samples whenever they change")
-ORRERY_ENGINE_CLASS(GridScatterResource, ::orrery::RootClassDescriptor_Get(), 3689, kClassPlain)
+ORRERY_ENGINE_CLASS(GridScatterResource, ::orrery::RootClassDescriptor_Get(), 3689, kClassStored)
 
 namespace {
 

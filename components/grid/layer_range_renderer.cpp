@@ -15,9 +15,9 @@
 namespace orrery {
 
 // No stored form yet: copies start from their defaults.
-ORRERY_ENGINE_CLASS(LayerRangeRenderer, RendererComponent_Class(), 3676, kClassPlain)
-ORRERY_ENGINE_CLASS(PendingRequestComponent, Component_Class(), 3677, kClassPlain)
-ORRERY_ENGINE_CLASS(TintComponent, Component_Class(), 3678, kClassPlain)
+ORRERY_ENGINE_CLASS(LayerRangeRenderer, RendererComponent_Class(), 3676, kClassStored)
+ORRERY_ENGINE_CLASS(PendingRequestComponent, Component_Class(), 3677, kClassStored)
+ORRERY_ENGINE_CLASS(TintComponent, Component_Class(), 3678, kClassStored)
 
 namespace {
 

@@ -12,9 +12,9 @@
 namespace orrery {
 
 // No stored form yet: copies start from their defaults.
-ORRERY_ENGINE_CLASS(SurfaceLayer, ::orrery::RootClassDescriptor_Get(), 3679, kClassPlain)
-ORRERY_ENGINE_CLASS(GridDataUserComponent, Component_Class(), 3680, kClassPlain)
-ORRERY_ENGINE_CLASS(RegisteredRefComponent, Component_Class(), 3688, kClassPlain)
+ORRERY_ENGINE_CLASS(SurfaceLayer, ::orrery::RootClassDescriptor_Get(), 3679, kClassStored)
+ORRERY_ENGINE_CLASS(GridDataUserComponent, Component_Class(), 3680, kClassStored)
+ORRERY_ENGINE_CLASS(RegisteredRefComponent, Component_Class(), 3688, kClassStored)
 
 uint8_t g_surfaceLayerListWithItems = 0;
 

@@ -5,7 +5,7 @@
 namespace orrery {
 
 // No stored form yet: a copy of a clip starts from its defaults.
-ORRERY_ENGINE_CLASS(MediaClip, ::orrery::RootClassDescriptor_Get(), 3691, kClassPlain)
+ORRERY_ENGINE_CLASS(MediaClip, ::orrery::RootClassDescriptor_Get(), 3691, kClassStored)
 
 MediaClip::MediaClip(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(trackValuesA, label);

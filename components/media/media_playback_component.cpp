@@ -7,7 +7,7 @@
 namespace orrery {
 
 // No stored form yet: a copy of the component starts from its defaults.
-ORRERY_ENGINE_CLASS(MediaPlaybackComponent, BaseComponent_Class(), 3690, kClassPlain)
+ORRERY_ENGINE_CLASS(MediaPlaybackComponent, BaseComponent_Class(), 3690, kClassStored)
 
 ORRERY_HOOK_SLOT(MediaPlaybackHooks, g_mediaPlaybackHooks, MediaPlayback,
                  ORRERY_OPTIONAL_HOOK_FIELD(MediaPlaybackHooks, reacted))

@@ -11,7 +11,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(CompactPropertyTable, RootClassDescriptor_Get(), 3663, kClassPlain)
+ORRERY_ENGINE_CLASS(CompactPropertyTable, RootClassDescriptor_Get(), 3663, kClassStored)
 
 CompactPropertyTable::CompactPropertyTable(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(words, kPropertySheetLabel);

@@ -6,7 +6,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(UsageFlagObject, RootClassDescriptor_Get(), 3662, kClassPlain)
+ORRERY_ENGINE_CLASS(UsageFlagObject, RootClassDescriptor_Get(), 3662, kClassStored)
 
 void UsageFlagObject_PrepareFlagChange(UsageFlagObject*) {}
 

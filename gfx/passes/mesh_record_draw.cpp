@@ -11,7 +11,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(PackedSlotObject, RootClassDescriptor_Get(), 3741, kClassPlain)
+ORRERY_ENGINE_CLASS_NO_SETTINGS(PackedSlotObject, RootClassDescriptor_Get(), 3741,
+                                "its slot indices are given by the draw that records it")
 
 MeshDrawStateObject g_meshRecordStateA;
 MeshDrawStateObject g_meshRecordStateB;

@@ -8,7 +8,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(StreamTexture, TextureBase_Class(), 5903, kClassPlain)
+ORRERY_ENGINE_CLASS(StreamTexture, TextureBase_Class(), 5903, kClassStored)
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(TextureClassC, TextureBase_Class(), 3078, kClassPlain)
+ORRERY_ENGINE_CLASS(TextureClassC, TextureBase_Class(), 3078, kClassStored)
 
 TextureClassC::~TextureClassC() {
     if (block != nullptr) MemoryLabel_Release(block, Object_Label(this), __FILE__, __LINE__);

@@ -5,6 +5,7 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/entities/game_entity.h"
+#include "objects/types/class_declaration.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -111,7 +112,7 @@ ClassRecord* TagLayerRegistry_Class() {
         0,
         kClassIndexUnassigned,
         0,
-        {0, 0, 0, 0},
+        {kClassStored, 0, 0, 0},
         {0, 0, 0, 0},
         nullptr,
         0};

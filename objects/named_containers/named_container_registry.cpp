@@ -11,8 +11,8 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(NamedContainerBase, RootClassDescriptor_Get(), 3737, kClassPlain)
-ORRERY_ENGINE_CLASS(NamedContainerClient, RootClassDescriptor_Get(), 3738, kClassPlain)
+ORRERY_ENGINE_CLASS(NamedContainerBase, RootClassDescriptor_Get(), 3737, kClassStored)
+ORRERY_ENGINE_CLASS(NamedContainerClient, RootClassDescriptor_Get(), 3738, kClassStored)
 namespace {
 
 void* g_namedContainerRegistry = nullptr;

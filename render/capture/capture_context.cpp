@@ -74,7 +74,7 @@ CachedComponentLookup* CaptureReference_Lookup() {
     return &lookup;
 }
 
-ORRERY_ENGINE_CLASS(CaptureSourceComponent, BaseComponent_Class(), 3031, kClassPlain)
-ORRERY_ENGINE_CLASS(RenderPathSettings, RootClassDescriptor_Get(), 3740, kClassPlain)
+ORRERY_ENGINE_CLASS(CaptureSourceComponent, BaseComponent_Class(), 3031, kClassStored)
+ORRERY_ENGINE_CLASS(RenderPathSettings, RootClassDescriptor_Get(), 3740, kClassStored)
 
 }  // namespace orrery

@@ -127,7 +127,9 @@ uint64_t PassStateCollection_TotalUsages(const PassStateCollection* collection);
 // Hands each variant's shader instance id to the remapper (stored back when
 // the context writes back): the stored fields' one transfer, whose only
 // references these are.
-void PassStateCollection_RemapIds(PassStateCollection* collection, RemapContext* context);
+// The one transfer of the catalog; a copy's remap pass runs over it.
+template <class T>
+void PipelineStateCatalog_Transfer(PipelineStateCatalog& c, T& t);
 // After loading: binds each variant to its live shader (the resolver, asked
 // with the CRC-32 of the id text and the stamp, else the shader of that name)
 // and moves variants stored with stamp 0 to the key of the live shader. A

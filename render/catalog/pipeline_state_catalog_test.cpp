@@ -369,7 +369,7 @@ struct CatalogRoundTrip
     : testing::RoundTripTransfers<
           PipelineStateCatalog_TransferEntries::Schema, PipelineStateCatalog_TransferEntries::Checked,
           PipelineStateCatalog_TransferEntries::BinaryRead, PipelineStateCatalog_TransferEntries::BinaryWrite,
-          PassStateCollection_RemapIds> {
+          &RemapTransfer_Run<PipelineStateCatalog, &PipelineStateCatalog_Transfer<RemapTransfer>>> {
     using Object = PipelineStateCatalog;
     static Object* Create() { return PipelineStateCatalog_Create(kLabel); }
     static void Destroy(Object* c) { PipelineStateCatalog_Destroy(c); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "render/catalog/pipeline_state_catalog.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/catalog/catalog_checked_read.h"
 #include "serialize/catalog/catalog_pass_entry.h"
 #include "serialize/catalog/catalog_schema.h"
@@ -295,6 +296,8 @@ struct StateDesc {
     }
 };
 
+}  // namespace
+
 template <class T>
 void PipelineStateCatalog_Transfer(PipelineStateCatalog& c, T& t) {
     CatalogName name{c.name, Object_Label(&c)};
@@ -311,7 +314,8 @@ void PipelineStateCatalog_Transfer(PipelineStateCatalog& c, T& t) {
     t.template With<DescMapCodec<RenderStateMap, RenderStateSlot, StateDesc>>("renderStates", c.renderStates);
 }
 
-}  // namespace
+
+ORRERY_INSTANTIATE_TRANSFER(PipelineStateCatalog, PipelineStateCatalog_Transfer);
 
 void PipelineStateCatalog_BinaryRead(PipelineStateCatalog* c, BinaryStreamReader* r) {
     BinaryReadTransfer t{r};
@@ -328,10 +332,6 @@ void PipelineStateCatalog_CheckedReadFields(PipelineStateCatalog* c, CheckedFiel
 void PipelineStateCatalog_SchemaTransferFields(const PipelineStateCatalog* c, SchemaTreeWriter* w) {
     SchemaTransfer t{w};
     PipelineStateCatalog_Transfer(*const_cast<PipelineStateCatalog*>(c), t);
-}
-
-void PassStateCollection_RemapIds(PassStateCollection* c, RemapContext* context) {
-    RemapTransfer_Run<PipelineStateCatalog, PipelineStateCatalog_Transfer>(c, context);
 }
 
 }  // namespace orrery

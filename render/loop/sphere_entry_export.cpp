@@ -106,7 +106,7 @@ void RunJobs(JobItemFunction job, void* data, uint32_t count) {
 
 }  // namespace
 
-ORRERY_ENGINE_CLASS(SphereEntryComponent, BaseComponent_Class(), 3034, kClassPlain)
+ORRERY_ENGINE_CLASS(SphereEntryComponent, BaseComponent_Class(), 3034, kClassStored)
 
 void SphereEntryExport_SetMethod(ScriptMethod* method) { g_method = method; }
 

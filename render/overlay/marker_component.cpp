@@ -183,7 +183,7 @@ void MarkerComponent::Deactivate() {
     if (entryId != 0) MarkerComponent_OnDisable(this);
 }
 
-ORRERY_ENGINE_CLASS(MarkerComponent, BaseComponent_Class(), 3033, kClassPlain)
+ORRERY_ENGINE_CLASS(MarkerComponent, BaseComponent_Class(), 3033, kClassStored)
 const ClassRecord* MarkerComponent_GetTypeRecord() { return MarkerComponent_Class(); }
 
 MarkerComponent* MarkerComponent_Create(uint16_t label) {

@@ -6,6 +6,8 @@
 #include "render/passes/mesh_draw_callbacks.h"
 #include "render/passes/pass_services.h"
 #include "render/loop/draw_nodes.h"
+#include "render/passes/small_object_transfer.h"
+#include "render/passes/view_object_transfer.h"
 #include "render/passes/render_registrations.h"
 #include "render/passes/scene_pass.h"
 #include "render/passes/scene_shadows.h"
@@ -14,6 +16,7 @@
 #include "render/camera/render_pass_steps.h"
 #include "gfx/passes/blit_routines.h"
 #include "gfx/targets/render_target_surfaces.h"
+#include "serialize/json/json_transfer.h"
 
 namespace orrery {
 
@@ -34,8 +37,8 @@ void RunCameraPassPipeline(void* pipeline, int32_t mode, void* target, void*) {
 
 std::span<const EngineClass> Passes_Classes() {
     static const EngineClass kClasses[] = {
-        {LightVolumeMesh_Class(), nullptr}, {RenderObject432_Class(), nullptr}, {ViewObject_Class(), nullptr},
-        {SmallObjectA_Class(), nullptr},    {SmallObjectB_Class(), nullptr},
+        {LightVolumeMesh_Class(), nullptr}, {RenderObject432_Class(), nullptr}, {ViewObject_Class(), ORRERY_STORED_CLASS_ENTRIES(ViewObject, ViewObject_Transfer)},
+        {SmallObjectA_Class(), nullptr},    {SmallObjectB_Class(), ORRERY_STORED_CLASS_ENTRIES(SmallObjectB, SmallObjectB_Transfer)},
     };
     return kClasses;
 }

@@ -2,6 +2,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "render/transfers/light_value_transfers.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/transfer.h"
@@ -78,8 +79,6 @@ void EnvironmentProbe_BinaryWriteThunk(void* p, BinaryStreamWriter* w) {
     EnvironmentProbe_TransferBinaryWrite(static_cast<EnvironmentProbe*>(p), w);
 }
 
-void EnvironmentProbe_RemapReferences(EnvironmentProbe* p, RemapContext* context) {
-    RemapTransfer_Run<EnvironmentProbe, EnvironmentProbe_Transfer>(p, context);
-}
+ORRERY_INSTANTIATE_TRANSFER(EnvironmentProbe, EnvironmentProbe_Transfer);
 
 }  // namespace orrery

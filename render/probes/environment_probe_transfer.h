@@ -32,6 +32,9 @@ void EnvironmentProbe_TransferCheckedRoot(EnvironmentProbe* probe, CheckedFieldR
 void EnvironmentProbe_BinaryReadThunk(void* probe, BinaryStreamReader* reader);
 void EnvironmentProbe_BinaryWriteThunk(void* probe, BinaryStreamWriter* writer);
 // The owner, then customTexture, then bakedTexture.
-void EnvironmentProbe_RemapReferences(EnvironmentProbe* probe, RemapContext* context);
+// The one transfer; a copy's remap pass visits the custom, then the baked
+// texture.
+template <class T>
+void EnvironmentProbe_Transfer(EnvironmentProbe& p, T& t);
 
 }  // namespace orrery

@@ -16,6 +16,11 @@ namespace {
 
 using namespace orrery::testing;
 
+// The remap pass a copy runs: the class's one transfer over the remap back end.
+void Remap(EnvironmentProbe* probe, RemapContext* context) {
+    RemapTransfer_Run<EnvironmentProbe, &EnvironmentProbe_Transfer<RemapTransfer>>(probe, context);
+}
+
 constexpr uint16_t kLabel = 1;
 constexpr size_t kBaseBytes = 16;
 
@@ -264,7 +269,7 @@ TEST_F(EnvironmentProbeTransferTest, RemapVisitsCustomThenBakedAndStoresOnlyWith
     RemapContext context;
     context.remapper = &remapper;
     context.flags = kStreamFlagSkipOwner;
-    EnvironmentProbe_RemapReferences(&p, &context);
+    Remap(&p, &context);
     ASSERT_GE(remapper.seen.size(), 2u);
     EXPECT_EQ(std::vector<int32_t>(remapper.seen.end() - 2, remapper.seen.end()),
               (std::vector<int32_t>{5, 6}));
@@ -272,7 +277,7 @@ TEST_F(EnvironmentProbeTransferTest, RemapVisitsCustomThenBakedAndStoresOnlyWith
     EXPECT_EQ(p.bakedTexture, 6);
 
     context.writeBack = 1;
-    EnvironmentProbe_RemapReferences(&p, &context);
+    Remap(&p, &context);
     EXPECT_EQ(p.customTexture, 105);
     EXPECT_EQ(p.bakedTexture, 106);
 }

@@ -10,10 +10,10 @@
 
 namespace orrery {
 
-ORRERY_ENGINE_CLASS(ViewObject, RootClassDescriptor_Get(), 3767, kClassPlain)
+ORRERY_ENGINE_CLASS(ViewObject, RootClassDescriptor_Get(), 3767, kClassStored)
 ORRERY_ENGINE_CLASS_NO_SETTINGS(SmallObjectA, RootClassDescriptor_Get(), 3768,
                                 "a reference count and reserved bytes only")
-ORRERY_ENGINE_CLASS(SmallObjectB, RootClassDescriptor_Get(), 3769, kClassPlain)
+ORRERY_ENGINE_CLASS(SmallObjectB, RootClassDescriptor_Get(), 3769, kClassStored)
 
 const float kViewSettingsMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 

@@ -117,7 +117,9 @@ void CubeTexture_TransferChecked(CubeTexture* texture, CheckedFieldReader* reade
 void CubeTexture_TransferRead(CubeTexture* texture, BinaryStreamReader* reader);
 void CubeTexture_TransferWrite(CubeTexture* texture, BinaryStreamWriter* writer);
 // Passes each source id through the stream's id remapper.
-void CubeTexture_RemapIds(CubeTexture* texture, RemapContext* context);
+// The one transfer; a copy's remap pass visits the six face references.
+template <class T>
+void CubeTexture_Transfer(CubeTexture& c, T& t);
 
 struct CubeTextureCreateDesc {
     int32_t width;

@@ -4,6 +4,7 @@
 #include "gfx/render_settings_asset.h"
 #include "gfx/textures/texture_transfer.h"
 #include "render/textures/cube_texture.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
 #include "services/logging/log_report.h"
@@ -25,6 +26,8 @@ void TextureFields_Transfer(CubeTexture& c, T& t) {
     t.Field("m_ColorSpace", c.colorSpace);
 }
 
+}  // namespace
+
 template <class T>
 void CubeTexture_Transfer(CubeTexture& c, T& t) {
     TextureFields_Transfer(c, t);
@@ -45,7 +48,8 @@ void CubeTexture_Transfer(CubeTexture& c, T& t) {
     }
 }
 
-}  // namespace
+
+ORRERY_INSTANTIATE_TRANSFER(CubeTexture, CubeTexture_Transfer);
 
 void CubeTexture_TransferSchema(CubeTexture* texture, SchemaTreeWriter* writer) {
     SchemaTree_ClassRoot(writer, kCubeTextureTypeName, texture, [&] {
@@ -68,8 +72,5 @@ void CubeTexture_TransferWrite(CubeTexture* texture, BinaryStreamWriter* writer)
     CubeTexture_Transfer(*texture, t);
 }
 
-void CubeTexture_RemapIds(CubeTexture* texture, RemapContext* context) {
-    RemapTransfer_Run<CubeTexture, CubeTexture_Transfer>(texture, context);
-}
 
 }  // namespace orrery

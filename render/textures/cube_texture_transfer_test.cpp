@@ -10,7 +10,8 @@ namespace {
 
 struct CubeTextureRoundTrip
     : testing::RoundTripTransfers<CubeTexture_TransferSchema, CubeTexture_TransferChecked,
-                                  CubeTexture_TransferRead, CubeTexture_TransferWrite, CubeTexture_RemapIds> {
+                                  CubeTexture_TransferRead, CubeTexture_TransferWrite,
+                                  &RemapTransfer_Run<CubeTexture, &CubeTexture_Transfer<RemapTransfer>>> {
     using Object = CubeTexture;
     static Object* Create() { return CubeTexture_Create(93); }
     static void Destroy(Object* t) { CubeTexture_Destroy(t); }

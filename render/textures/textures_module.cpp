@@ -4,6 +4,7 @@
 #include "render/camera/render_pass_steps.h"
 #include "render/textures/cube_mips.h"
 #include "render/textures/cube_texture.h"
+#include "serialize/json/json_transfer.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/engine_classes.h"
 
@@ -47,7 +48,7 @@ bool UploadCube(TextureBase* cube) { return CubeTexture_Upload(static_cast<CubeT
 std::span<const EngineClass> Textures_Classes() {
     static const EngineClass kClasses[] = {
         {CubeTexture_Class(),
-         &kCloneEntriesOf<CubeTexture, CubeTexture_TransferWrite, CubeTexture_TransferRead, CubeTexture_RemapIds>},
+         ORRERY_STORED_CLASS_ENTRIES(CubeTexture, CubeTexture_Transfer)},
     };
     return kClasses;
 }

@@ -116,6 +116,18 @@ void Color32_SchemaNodes(SchemaTreeWriter* writer, const uint32_t* color, const 
 void Color32_CheckedRead(void* value, CheckedFieldReader* reader);
 void CheckedFieldReader_ReadNamedColor32(CheckedFieldReader* reader, const char* fieldName, uint32_t* color);
 
+// A packed colour in a class's one transfer (transfer.With<Color32Codec>(name, color)).
+struct Color32Codec {
+    static void Schema(SchemaTreeWriter* w, const uint32_t& v, const char* name, uint32_t) {
+        Color32_SchemaNodes(w, &v, name);
+    }
+    static void Checked(CheckedFieldReader* r, uint32_t* v, const char* name) {
+        CheckedFieldReader_ReadNamedColor32(r, name, v);
+    }
+    static void Read(BinaryStreamReader* r, uint32_t* v) { BinaryStreamReader_Read(r, v); }
+    static void Write(BinaryStreamWriter* w, const uint32_t& v) { BinaryStreamWriter_Write(w, v); }
+};
+
 // The field keeps its value when the stored data lacks it.
 void CheckedFieldReader_ReadNamedInt32(CheckedFieldReader* reader, int32_t* field, const char* fieldName);
 

@@ -74,6 +74,33 @@ TEST_F(TagLayerTransferTest, StoredTagsGetIdsFrom20000) {
     EXPECT_FALSE(failed_);
 }
 
+// What the registry writes reads back as the same registry and is written
+// again byte for byte: stored tags, the layer names, the order layers and
+// the bit names.
+TEST_F(TagLayerTransferTest, WhatTheRegistryWritesReadsBackTheSame) {
+    Load(Write({{"enemy", "pickup"}, {"", "", "", "water", "", "", "ground"}, {{"Default", 0}, {"front", 7}},
+                {"", "first"}}));
+    ASSERT_FALSE(failed_);
+    WriterFixture written;
+    TagLayerRegistry_BinaryWriteTransfer(registry_, &written.writer);
+    TagLayerRegistry* copy = TagLayerRegistry_Create(305);
+    ReaderFixture r(written.Bytes(), 8);
+    TagLayerRegistry_BinaryReadTransfer(copy, &r.reader);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+    EXPECT_EQ(TagLayerRegistry_TagName(copy, 20001), "pickup");
+    EXPECT_EQ(Text(TagLayerRegistry_LayerName(copy, 3)), "water");
+    EXPECT_EQ(Text(TagLayerRegistry_LayerName(copy, 6)), "ground");
+    ASSERT_EQ(copy->orderLayers.count, 2u);
+    EXPECT_EQ(Text(copy->orderLayers[1].name), "front");
+    EXPECT_EQ(copy->orderLayers[1].id, 7);
+    ASSERT_EQ(copy->bitNames.count, 2u);
+    EXPECT_EQ(Text(copy->bitNames[1]), "first");
+    WriterFixture again;
+    TagLayerRegistry_BinaryWriteTransfer(copy, &again.writer);
+    EXPECT_EQ(again.Bytes(), written.Bytes());
+    TagLayerRegistry_Destroy(copy, 1);
+}
+
 TEST_F(TagLayerTransferTest, OnlyLayers3And6To31TakeStoredNames) {
     std::vector<std::string> layers;
     for (int i = 0; i < 40; ++i) layers.push_back("L" + std::to_string(i));

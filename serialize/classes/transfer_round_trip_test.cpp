@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "objects/entities/tag_layer_registry.h"
 #include "objects/identity/engine_object.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/classes/data_object_transfers.h"
 #include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/classes/named_container_transfer.h"
 #include "serialize/classes/probe_set_asset.h"
@@ -167,7 +169,15 @@ struct ProbeSetRoundTrip
     static constexpr bool kEndsUnaligned = true;
 };
 
-using StoredClasses = ::testing::Types<DrawOrderGroupRoundTrip, NamedContainerRoundTrip, ProbeSetRoundTrip>;
+// The data objects' own forms, filled from the suite's pattern.
+ORRERY_PATTERN_ROUND_TRIP(SharedDataObject, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(ProtectedFlagsObject, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(NamedContainerBase, kLabel);
+ORRERY_PATTERN_ROUND_TRIP(NamedContainerClient, kLabel);
+
+using StoredClasses = ::testing::Types<DrawOrderGroupRoundTrip, NamedContainerRoundTrip, ProbeSetRoundTrip,
+                                       SharedDataObjectRoundTrip, ProtectedFlagsObjectRoundTrip, NamedContainerBaseRoundTrip,
+                                       NamedContainerClientRoundTrip>;
 
 }  // namespace
 }  // namespace orrery
@@ -188,9 +198,13 @@ TEST(TransferRoundTripCoverage, EveryClassInTheClassTransferTableRunsTheSuite) {
     Serialize_Install();
     const std::vector<const ClassRecord*> records = ClassTransferTable_Records();
     EXPECT_FALSE(records.empty());
-    for (const ClassRecord* record : records)
+    for (const ClassRecord* record : records) {
+        // The registry has no checked read; its write, read and write again
+        // are byte-compared in its own test.
+        if (record == TagLayerRegistry_Class()) continue;
         EXPECT_TRUE(RunsTheSuite(record, StoredClasses{}))
             << record->name << " is not instantiated in the suite";
+    }
     Serialize_Uninstall();
 }
 

@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "core/strings/ref_string.h"
+#include "serialize/class_transfer_table.h"
 #include "serialize/json/json_value_writer.h"
 #include "serialize/object_cloning.h"
 #include "serialize/transfer.h"
@@ -54,6 +56,8 @@ bool ToJson(JsonValue& out, const V& value, JsonAllocator& allocator, bool asBoo
     } else if constexpr (std::is_same_v<V, ShortString>) {
         out.SetString(ShortString_CStr(value), static_cast<rapidjson::SizeType>(ShortString_Size(value)),
                       allocator);
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        out.SetString(value.data(), static_cast<rapidjson::SizeType>(value.size()), allocator);
     } else if constexpr (std::is_same_v<V, RefString>) {
         const char* chars = value.chars != nullptr ? value.chars : "";
         out.SetString(chars, static_cast<rapidjson::SizeType>(std::strlen(chars)), allocator);
@@ -131,28 +135,43 @@ private:
     }
 };
 
+namespace json_transfer_detail {
+
+template <class Object, void (*Json)(Object&, JsonWriteTransfer&)>
+void JsonEntry(EngineObject* object, ValueWriter* writer) {
+    JsonWriteTransfer t{writer};
+    Json(*static_cast<Object*>(object), t);
+}
+
+}  // namespace json_transfer_detail
+
 // The copy, remap and JSON entries of a class over its one transfer.
 template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
           void (*Remap)(Object&, RemapTransfer&), void (*Json)(Object&, JsonWriteTransfer&)>
 inline constexpr CloneTransferEntries kStoredClassEntriesOf{
-    [](EngineObject* object, BinaryStreamWriter* writer) {
-        BinaryWriteTransfer t{writer};
-        Write(*static_cast<Object*>(object), t);
-    },
-    [](EngineObject* object, BinaryStreamReader* reader) {
-        BinaryReadTransfer t{reader};
-        Read(*static_cast<Object*>(object), t);
-    },
-    [](EngineObject* object, RemapContext* context) {
-        RemapTransfer_Run<Object, Remap>(static_cast<Object*>(object), context);
-    },
-    [](EngineObject* object, ValueWriter* writer) {
-        JsonWriteTransfer t{writer};
-        Json(*static_cast<Object*>(object), t);
-    },
+    &transfer_entry_detail::WriteEntry<Object, Write>,
+    &transfer_entry_detail::ReadEntry<Object, Read>,
+    &transfer_entry_detail::RemapEntry<Object, Remap>,
+    &json_transfer_detail::JsonEntry<Object, Json>,
+};
+
+// The same for a class whose stored references a copy keeps as they are:
+// no remap entry.
+template <class Object, void (*Write)(Object&, BinaryWriteTransfer&), void (*Read)(Object&, BinaryReadTransfer&),
+          void (*Json)(Object&, JsonWriteTransfer&)>
+inline constexpr CloneTransferEntries kStoredClassEntriesWithoutRemapOf{
+    &transfer_entry_detail::WriteEntry<Object, Write>,
+    &transfer_entry_detail::ReadEntry<Object, Read>,
+    nullptr,
+    &json_transfer_detail::JsonEntry<Object, Json>,
 };
 
 }  // namespace orrery
+
+#define ORRERY_STORED_CLASS_ENTRIES_WITHOUT_REMAP(Type, Transfer)                                         \
+    (&::orrery::kStoredClassEntriesWithoutRemapOf<Type, &Transfer<::orrery::BinaryWriteTransfer>,         \
+                                                  &Transfer<::orrery::BinaryReadTransfer>,                \
+                                                  &Transfer<::orrery::JsonWriteTransfer>>)
 
 // Transfer names a function template over the back ends: (Type&, T&).
 #define ORRERY_STORED_CLASS_ENTRIES(Type, Transfer)                                                       \

@@ -1,0 +1,32 @@
+// The stored forms of the grid components and grid assets, the project's
+// own: the owner (and the renderer's fields for the layer-range renderer),
+// then the fields the setters write, in declaration order, version 1;
+// objects as references. Derived layout blocks, shape records, registration
+// handles and run-time objects are not stored: they are made again from the
+// settings when the copy wakes.
+#pragma once
+
+#include "components/grid/cell_layout.h"
+#include "components/grid/grid_area.h"
+#include "components/grid/grid_data.h"
+#include "components/grid/layer_range_renderer.h"
+#include "components/grid/surface_layer.h"
+#include "serialize/transfer.h"
+
+namespace orrery {
+
+inline constexpr int16_t kGridFormVersion = 1;
+
+ORRERY_DECLARE_TRANSFER(CellLayout);
+ORRERY_DECLARE_TRANSFER(CellGridSettingsComponent);
+ORRERY_DECLARE_TRANSFER(CellShapeComponent);
+ORRERY_DECLARE_TRANSFER(GridAreaComponent);
+ORRERY_DECLARE_TRANSFER(GridScatterResource);
+ORRERY_DECLARE_TRANSFER(LayerRangeRenderer);
+ORRERY_DECLARE_TRANSFER(PendingRequestComponent);
+ORRERY_DECLARE_TRANSFER(TintComponent);
+ORRERY_DECLARE_TRANSFER(SurfaceLayer);
+ORRERY_DECLARE_TRANSFER(GridDataUserComponent);
+ORRERY_DECLARE_TRANSFER(RegisteredRefComponent);
+
+}  // namespace orrery

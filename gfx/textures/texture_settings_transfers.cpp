@@ -1,0 +1,64 @@
+#include "gfx/textures/texture_settings_transfers.h"
+
+#include "serialize/field_list_transfer.h"
+#include "serialize/json/json_transfer.h"
+
+namespace orrery {
+
+template <class T>
+void ImageTexture_Transfer(ImageTexture& c, T& t) {
+    t.Version(kTextureSettingsFormVersion);
+    t.Field("width", c.width);
+    t.Field("height", c.height);
+    t.Field("depth", c.depth);
+    t.Field("format", c.format);
+    t.Bool("isVolume", c.isVolume);
+    t.Bool("storageFlag", c.storageFlag);
+    t.Align();
+    t.Field("creationFlags", c.creationFlags);
+    t.Field("pixels", c.pixels);
+    t.Bool("readable", c.readableFlag);
+    t.Align();
+}
+
+template <class T>
+void StreamTexture_Transfer(StreamTexture& c, T& t) {
+    t.Version(kTextureSettingsFormVersion);
+    t.Bool("flag", c.flag);
+    t.Align();
+    t.Field("requestedWidth", c.requestedWidth);
+    t.Field("requestedHeight", c.requestedHeight);
+    t.Field("requestedRate", c.requestedRate);
+    t.Field("areaSize", c.areaSize);
+    t.Field("sourceName", c.sourceName);
+}
+
+template <class T>
+void TextureClassC_Transfer(TextureClassC& c, T& t) {
+    t.Version(kTextureSettingsFormVersion);
+    t.Field("sizeA", c.sizeA);
+    t.Field("sizeB", c.sizeB);
+}
+
+template <class T>
+void ResourceObject_Transfer(ResourceObject& c, T& t) {
+    t.Version(kTextureSettingsFormVersion);
+    t.Field("levelCount", c.levelCount);
+    t.Bool("specialPath", c.specialPath);
+    t.Align();
+    t.Field("mode", c.mode);
+    t.Bool("alternateFormat", c.alternateFormat);
+    t.Bool("flag", c.flag);
+    t.Align();
+    t.Field("format", c.format);
+    t.Field("widthLike", c.widthLike);
+    t.Field("data", c.data);
+    PlainArray_Field(t, "levelOffsets", c.levelOffsets);
+}
+
+ORRERY_INSTANTIATE_TRANSFER(ImageTexture, ImageTexture_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(StreamTexture, StreamTexture_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(TextureClassC, TextureClassC_Transfer);
+ORRERY_INSTANTIATE_TRANSFER(ResourceObject, ResourceObject_Transfer);
+
+}  // namespace orrery
