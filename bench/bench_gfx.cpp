@@ -107,13 +107,16 @@ void BM_StdDequeGenerations_AllocFree(benchmark::State& state) { AllocFree<StdDe
 BENCHMARK(BM_StdVectorFreeList_AllocFree);
 BENCHMARK(BM_StdDequeGenerations_AllocFree);
 
-// Draw recording: the device checks the handles and appends the typed
-// record; the baseline appends the same record to a vector.
+// Draw recording: the device checks the call's order and handles and
+// appends the typed record; the baseline appends the same record to a
+// vector. The draws are inside a frame, as a renderer's are: outside one
+// each would be an invalid call, timing its report instead.
 constexpr int kDraws = 1024;
 
 struct DevicePolicy {
     RecordingGraphicsDevice device;
     BufferHandle vertices = device.CreateBuffer(64, 0);
+    DevicePolicy() { device.BeginFrame(); }
     void Draw(const DeviceDrawDesc& d) { device.Draw(d); }
     void Clear() { device.ClearRecords(); }
     size_t Count() const { return device.Records().size(); }
