@@ -18,6 +18,8 @@
 #include <cstring>
 
 #include "bench/bench_pair.h"
+#include "core/strings/short_string.h"
+#include "core/threading/spin_rw_lock.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_record.h"
@@ -154,22 +156,42 @@ BENCHMARK(BM_StdVectorPushBack_RecordDraw);
 
 // Writing the first texture-coordinate channel (8 bytes per vertex) of a
 // two-stream layout, against copying the same bytes contiguously.
-struct MeshSetVertexChannelOps {
+struct TwoStreamVertices {
     SharedVertexData* data;
     std::vector<float> source;
-    explicit MeshSetVertexChannelOps(uint32_t n) : data(SharedVertexData_New(2)), source(2u * n, 0.5f) {
+    explicit TwoStreamVertices(uint32_t n) : data(SharedVertexData_New(2)), source(2u * n, 0.5f) {
         data->vertexCount = n;
         VertexData_SetChannels(data, n, 0x11u | kVertexChannelMaskSkin, 0);
     }
-    ~MeshSetVertexChannelOps() { SharedVertexData_Release(data); }
-    void Copy() { Mesh_SetVertexChannel(data, kVertexChannelTexCoord0, source.data()); }
+    ~TwoStreamVertices() { SharedVertexData_Release(data); }
+    TwoStreamVertices(const TwoStreamVertices&) = delete;
+    TwoStreamVertices& operator=(const TwoStreamVertices&) = delete;
     void* Out() { return data->vertexBytes.data; }
+};
+struct MeshSetVertexChannelOps : TwoStreamVertices {
+    using TwoStreamVertices::TwoStreamVertices;
+    void Copy() { Mesh_SetVertexChannel(data, kVertexChannelTexCoord0, source.data()); }
 };
 struct MemcpyOps {
     std::vector<float> source, destination;
     explicit MemcpyOps(uint32_t n) : source(2u * n, 0.5f), destination(2u * n) {}
     void Copy() { std::memcpy(destination.data(), source.data(), source.size() * sizeof(float)); }
     void* Out() { return destination.data(); }
+};
+
+// The same channel written into the same two-stream layout by a plain loop:
+// the interleaved stream leaves a gap after each vertex's 8 bytes, so no copy
+// of the contiguous source can be one memcpy.
+struct StridedCopyOps : TwoStreamVertices {
+    using TwoStreamVertices::TwoStreamVertices;
+    void Copy() {
+        const VertexChannelTable& table = data->channelTable;
+        const VertexChannel& c = table.channels[kVertexChannelTexCoord0];
+        const uint32_t stride = table.strides[c.stream];
+        uint8_t* to = data->vertexBytes.data + table.streamOffsets[c.stream] + c.offset;
+        const auto* from = reinterpret_cast<const uint8_t*>(source.data());
+        for (uint32_t v = 0; v < data->vertexCount; ++v, to += stride, from += 8) std::memcpy(to, from, 8);
+    }
 };
 
 template <class Ops>
@@ -184,6 +206,8 @@ void Copy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * n * 8);
 }
 ORRERY_BENCH_PAIR(Copy, MeshSetVertexChannel, Memcpy, ->Arg(65536));
+void BM_StridedCopy_Copy(benchmark::State& state) { Copy<StridedCopyOps>(state); }
+BENCHMARK(BM_StridedCopy_Copy)->Arg(65536);
 
 // Eight threads writing 32-bit masks of their own slots into a table grown
 // beforehand, against a shared_mutex held shared around the same writes.
@@ -536,18 +560,45 @@ struct GlobalSwitchOps {
     bool Test(const std::string& name) { return GlobalSwitch_IsEnabledNamed(&registry, {name.data(), name.size()}); }
 };
 
-struct StdUnorderedMapOps {
-    std::unordered_map<std::string, uint32_t> indices;
+// Names to indices and the same enabled bits as the registry's.
+template <class Hash>
+struct NameIndexMap {
+    std::unordered_map<std::string, uint32_t, Hash> indices;
     std::vector<uint64_t> words;
-    explicit StdUnorderedMapOps(const std::vector<std::string>& names) : words((names.size() + 63) / 64) {
+    explicit NameIndexMap(const std::vector<std::string>& names) : words((names.size() + 63) / 64) {
         for (size_t i = 0; i < names.size(); ++i) {
             indices.emplace(names[i], static_cast<uint32_t>(i));
             if (i % 2 == 0) words[i / 64] |= uint64_t{1} << (i % 64);
         }
     }
-    bool Test(const std::string& name) {
+    bool Lookup(const std::string& name) const {
         const auto found = indices.find(name);
         return found != indices.end() && ((words[found->second / 64] >> (found->second % 64)) & 1u) != 0;
+    }
+};
+struct StdUnorderedMapOps : NameIndexMap<std::hash<std::string>> {
+    using NameIndexMap::NameIndexMap;
+    bool Test(const std::string& name) const { return Lookup(name); }
+};
+
+// The registry's contract over a standard map: every test under the same
+// read lock (a thread may test while another registers) and the name hashed
+// with the registry's own hash of its text.
+struct RegistryNameHash {
+    size_t operator()(const std::string& name) const {
+        ShortString view;
+        ShortString_SetExternal(view, name.data(), name.size());
+        return SwitchNameHash::Hash(view);
+    }
+};
+struct LockedSameHashMapOps : NameIndexMap<RegistryNameHash> {
+    using NameIndexMap::NameIndexMap;
+    SpinRwLock lock{};
+    bool Test(const std::string& name) {
+        SpinRwLock_AcquireRead(&lock);
+        const bool on = Lookup(name);
+        SpinRwLock_ReleaseRead(&lock);
+        return on;
     }
 };
 
@@ -562,6 +613,8 @@ void IsEnabledByName(benchmark::State& state) {
     }
 }
 ORRERY_BENCH_PAIR(IsEnabledByName, GlobalSwitch, StdUnorderedMap, ->Arg(1024));
+void BM_LockedSameHashMap_IsEnabledByName(benchmark::State& state) { IsEnabledByName<LockedSameHashMapOps>(state); }
+BENCHMARK(BM_LockedSameHashMap_IsEnabledByName)->Arg(1024);
 
 }  // namespace switches
 
