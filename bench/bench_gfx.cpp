@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "bench/bench_pair.h"
+#include "core/hashing/hash_functions.h"
 #include "core/strings/short_string.h"
 #include "core/threading/spin_rw_lock.h"
 #include "gfx/commands/submesh_draw.h"
@@ -413,6 +414,29 @@ struct StdUnorderedMapFindOps {
     }
 };
 
+// The registry's contract over a standard map: ids hashed with the
+// registry's integer hash to the handle, whose entry is then read from the
+// registry's own paged table, as a handle's entry is.
+struct SameHashUnorderedMapFindOps {
+    struct Hash {
+        size_t operator()(int32_t id) const { return Jenkins32_Hash(static_cast<uint32_t>(id)); }
+    };
+    LookupFixture& f;
+    std::unordered_map<int32_t, uint32_t, Hash> map;
+    explicit SameHashUnorderedMapFindOps(LookupFixture& fixture) : f(fixture) {
+        for (EngineObject* source : f.sources)
+            map[source->instanceId] = *IntHashTable_Find(f.registry->resourceMap, static_cast<uint32_t>(source->instanceId));
+    }
+    uint32_t GetOrCreate(EngineObject* source) {
+        if (source == nullptr) return 0;
+        auto it = map.find(source->instanceId);
+        if (it == map.end()) return 0;
+        auto* entry = static_cast<ResourceRefEntry*>(HandleRegistry_LookupA(f.registry->resources, it->second));
+        if (entry != nullptr) ++entry->registrationCount;
+        return it->second;
+    }
+};
+
 template <class Ops>
 void FindHit(benchmark::State& state) {
     LookupFixture fixture(state.range(0));
@@ -430,6 +454,8 @@ void BM_BackendHandle_FindHit(benchmark::State& state) { FindHit<BackendHandleOp
 void BM_StdUnorderedMap_FindHit(benchmark::State& state) { FindHit<StdUnorderedMapFindOps>(state); }
 BENCHMARK(BM_BackendHandle_FindHit)->Arg(10000);
 BENCHMARK(BM_StdUnorderedMap_FindHit)->Arg(10000);
+void BM_SameHashUnorderedMap_FindHit(benchmark::State& state) { FindHit<SameHashUnorderedMapFindOps>(state); }
+BENCHMARK(BM_SameHashUnorderedMap_FindHit)->Arg(10000);
 
 // Remapping the references of a copy: the remapper's bounds test and binary
 // search beside std::lower_bound over the same sorted pairs, with the same
