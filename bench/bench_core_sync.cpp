@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/containers/dense_hash.h"
+#include "core/hashing/hash_functions.h"
 #include "core/threading/fast_semaphore.h"
 #include "core/threading/futex_mutex.h"
 #include "core/lockfree/lock_free_stack.h"
@@ -106,6 +107,50 @@ void BM_Find(benchmark::State& state) {
 ORRERY_HASH_BENCH(DenseHashMap, DenseMap);
 ORRERY_HASH_BENCH(StdUnorderedMap, StdMap);
 ORRERY_HASH_BENCH(AbslFlatHashMap, AbslMap);
+
+// The dense map's fixed layout and probing over a plain vector: 24-byte
+// buckets {hash with its low two bits cleared, the key aligned as a u64, the
+// value}, the integer-key hash, a step that grows by one bucket per probe,
+// at most two thirds full. Over a million keys a hit waits on memory once, in
+// a table half again as large as the flat map's 16-byte slots.
+template <class Key>
+struct SameLayoutMap {
+    struct Bucket {
+        uint32_t hash;
+        alignas(8) Key key;
+        uint64_t value;
+    };
+    std::vector<Bucket> buckets;
+    uint32_t mask = 0;
+    void Reserve(uint64_t n) {
+        uint64_t capacity = 64;
+        while (2 * capacity / 3 < n + 1) capacity <<= 1;
+        buckets.assign(capacity, Bucket{kDenseHashEmpty, 0, 0});
+        mask = static_cast<uint32_t>(capacity - 1);
+    }
+    void Insert(Key k, uint64_t v) {
+        if (buckets.empty()) Reserve(1u << 20);
+        const uint32_t h = Jenkins32_Hash(k), stored = h & kDenseHashLiveMask;
+        for (uint32_t i = h & mask, step = 1;; i = (i + step++) & mask) {
+            Bucket& b = buckets[i];
+            if (b.hash == kDenseHashEmpty) {
+                b = {stored, k, v};
+                return;
+            }
+            if (b.hash == stored && b.key == k) return;
+        }
+    }
+    bool Find(Key k) const {
+        const uint32_t h = Jenkins32_Hash(k), stored = h & kDenseHashLiveMask;
+        for (uint32_t i = h & mask, step = 1;; i = (i + step++) & mask) {
+            const Bucket& b = buckets[i];
+            if (b.hash == stored && b.key == k) return true;
+            if (b.hash == kDenseHashEmpty) return false;
+        }
+    }
+};
+static_assert(sizeof(SameLayoutMap<uint32_t>::Bucket) == sizeof(DenseMap<uint32_t>::Table::Bucket));
+BENCHMARK(BM_Find<SameLayoutMap, uint32_t, IntKey, IntKey>)->Name("BM_SameLayoutMap_FindHitInt")->Arg(1000000);
 
 // Uncontended read enter/leave, in a process that has started a thread.
 struct RwLock64Ops {

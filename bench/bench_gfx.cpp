@@ -18,6 +18,9 @@
 #include <cstring>
 
 #include "bench/bench_pair.h"
+#include "core/hashing/hash_functions.h"
+#include "core/strings/short_string.h"
+#include "core/threading/spin_rw_lock.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_record.h"
@@ -107,13 +110,16 @@ void BM_StdDequeGenerations_AllocFree(benchmark::State& state) { AllocFree<StdDe
 BENCHMARK(BM_StdVectorFreeList_AllocFree);
 BENCHMARK(BM_StdDequeGenerations_AllocFree);
 
-// Draw recording: the device checks the handles and appends the typed
-// record; the baseline appends the same record to a vector.
+// Draw recording: the device checks the call's order and handles and
+// appends the typed record; the baseline appends the same record to a
+// vector. The draws are inside a frame, as a renderer's are: outside one
+// each would be an invalid call, timing its report instead.
 constexpr int kDraws = 1024;
 
 struct DevicePolicy {
     RecordingGraphicsDevice device;
     BufferHandle vertices = device.CreateBuffer(64, 0);
+    DevicePolicy() { device.BeginFrame(); }
     void Draw(const DeviceDrawDesc& d) { device.Draw(d); }
     void Clear() { device.ClearRecords(); }
     size_t Count() const { return device.Records().size(); }
@@ -151,22 +157,42 @@ BENCHMARK(BM_StdVectorPushBack_RecordDraw);
 
 // Writing the first texture-coordinate channel (8 bytes per vertex) of a
 // two-stream layout, against copying the same bytes contiguously.
-struct MeshSetVertexChannelOps {
+struct TwoStreamVertices {
     SharedVertexData* data;
     std::vector<float> source;
-    explicit MeshSetVertexChannelOps(uint32_t n) : data(SharedVertexData_New(2)), source(2u * n, 0.5f) {
+    explicit TwoStreamVertices(uint32_t n) : data(SharedVertexData_New(2)), source(2u * n, 0.5f) {
         data->vertexCount = n;
         VertexData_SetChannels(data, n, 0x11u | kVertexChannelMaskSkin, 0);
     }
-    ~MeshSetVertexChannelOps() { SharedVertexData_Release(data); }
-    void Copy() { Mesh_SetVertexChannel(data, kVertexChannelTexCoord0, source.data()); }
+    ~TwoStreamVertices() { SharedVertexData_Release(data); }
+    TwoStreamVertices(const TwoStreamVertices&) = delete;
+    TwoStreamVertices& operator=(const TwoStreamVertices&) = delete;
     void* Out() { return data->vertexBytes.data; }
+};
+struct MeshSetVertexChannelOps : TwoStreamVertices {
+    using TwoStreamVertices::TwoStreamVertices;
+    void Copy() { Mesh_SetVertexChannel(data, kVertexChannelTexCoord0, source.data()); }
 };
 struct MemcpyOps {
     std::vector<float> source, destination;
     explicit MemcpyOps(uint32_t n) : source(2u * n, 0.5f), destination(2u * n) {}
     void Copy() { std::memcpy(destination.data(), source.data(), source.size() * sizeof(float)); }
     void* Out() { return destination.data(); }
+};
+
+// The same channel written into the same two-stream layout by a plain loop:
+// the interleaved stream leaves a gap after each vertex's 8 bytes, so no copy
+// of the contiguous source can be one memcpy.
+struct StridedCopyOps : TwoStreamVertices {
+    using TwoStreamVertices::TwoStreamVertices;
+    void Copy() {
+        const VertexChannelTable& table = data->channelTable;
+        const VertexChannel& c = table.channels[kVertexChannelTexCoord0];
+        const uint32_t stride = table.strides[c.stream];
+        uint8_t* to = data->vertexBytes.data + table.streamOffsets[c.stream] + c.offset;
+        const auto* from = reinterpret_cast<const uint8_t*>(source.data());
+        for (uint32_t v = 0; v < data->vertexCount; ++v, to += stride, from += 8) std::memcpy(to, from, 8);
+    }
 };
 
 template <class Ops>
@@ -181,6 +207,8 @@ void Copy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * n * 8);
 }
 ORRERY_BENCH_PAIR(Copy, MeshSetVertexChannel, Memcpy, ->Arg(65536));
+void BM_StridedCopy_Copy(benchmark::State& state) { Copy<StridedCopyOps>(state); }
+BENCHMARK(BM_StridedCopy_Copy)->Arg(65536);
 
 // Eight threads writing 32-bit masks of their own slots into a table grown
 // beforehand, against a shared_mutex held shared around the same writes.
@@ -386,6 +414,29 @@ struct StdUnorderedMapFindOps {
     }
 };
 
+// The registry's contract over a standard map: ids hashed with the
+// registry's integer hash to the handle, whose entry is then read from the
+// registry's own paged table, as a handle's entry is.
+struct SameHashUnorderedMapFindOps {
+    struct Hash {
+        size_t operator()(int32_t id) const { return Jenkins32_Hash(static_cast<uint32_t>(id)); }
+    };
+    LookupFixture& f;
+    std::unordered_map<int32_t, uint32_t, Hash> map;
+    explicit SameHashUnorderedMapFindOps(LookupFixture& fixture) : f(fixture) {
+        for (EngineObject* source : f.sources)
+            map[source->instanceId] = *IntHashTable_Find(f.registry->resourceMap, static_cast<uint32_t>(source->instanceId));
+    }
+    uint32_t GetOrCreate(EngineObject* source) {
+        if (source == nullptr) return 0;
+        auto it = map.find(source->instanceId);
+        if (it == map.end()) return 0;
+        auto* entry = static_cast<ResourceRefEntry*>(HandleRegistry_LookupA(f.registry->resources, it->second));
+        if (entry != nullptr) ++entry->registrationCount;
+        return it->second;
+    }
+};
+
 template <class Ops>
 void FindHit(benchmark::State& state) {
     LookupFixture fixture(state.range(0));
@@ -403,6 +454,8 @@ void BM_BackendHandle_FindHit(benchmark::State& state) { FindHit<BackendHandleOp
 void BM_StdUnorderedMap_FindHit(benchmark::State& state) { FindHit<StdUnorderedMapFindOps>(state); }
 BENCHMARK(BM_BackendHandle_FindHit)->Arg(10000);
 BENCHMARK(BM_StdUnorderedMap_FindHit)->Arg(10000);
+void BM_SameHashUnorderedMap_FindHit(benchmark::State& state) { FindHit<SameHashUnorderedMapFindOps>(state); }
+BENCHMARK(BM_SameHashUnorderedMap_FindHit)->Arg(10000);
 
 // Remapping the references of a copy: the remapper's bounds test and binary
 // search beside std::lower_bound over the same sorted pairs, with the same
@@ -533,18 +586,45 @@ struct GlobalSwitchOps {
     bool Test(const std::string& name) { return GlobalSwitch_IsEnabledNamed(&registry, {name.data(), name.size()}); }
 };
 
-struct StdUnorderedMapOps {
-    std::unordered_map<std::string, uint32_t> indices;
+// Names to indices and the same enabled bits as the registry's.
+template <class Hash>
+struct NameIndexMap {
+    std::unordered_map<std::string, uint32_t, Hash> indices;
     std::vector<uint64_t> words;
-    explicit StdUnorderedMapOps(const std::vector<std::string>& names) : words((names.size() + 63) / 64) {
+    explicit NameIndexMap(const std::vector<std::string>& names) : words((names.size() + 63) / 64) {
         for (size_t i = 0; i < names.size(); ++i) {
             indices.emplace(names[i], static_cast<uint32_t>(i));
             if (i % 2 == 0) words[i / 64] |= uint64_t{1} << (i % 64);
         }
     }
-    bool Test(const std::string& name) {
+    bool Lookup(const std::string& name) const {
         const auto found = indices.find(name);
         return found != indices.end() && ((words[found->second / 64] >> (found->second % 64)) & 1u) != 0;
+    }
+};
+struct StdUnorderedMapOps : NameIndexMap<std::hash<std::string>> {
+    using NameIndexMap::NameIndexMap;
+    bool Test(const std::string& name) const { return Lookup(name); }
+};
+
+// The registry's contract over a standard map: every test under the same
+// read lock (a thread may test while another registers) and the name hashed
+// with the registry's own hash of its text.
+struct RegistryNameHash {
+    size_t operator()(const std::string& name) const {
+        ShortString view;
+        ShortString_SetExternal(view, name.data(), name.size());
+        return SwitchNameHash::Hash(view);
+    }
+};
+struct LockedSameHashMapOps : NameIndexMap<RegistryNameHash> {
+    using NameIndexMap::NameIndexMap;
+    SpinRwLock lock{};
+    bool Test(const std::string& name) {
+        SpinRwLock_AcquireRead(&lock);
+        const bool on = Lookup(name);
+        SpinRwLock_ReleaseRead(&lock);
+        return on;
     }
 };
 
@@ -559,6 +639,8 @@ void IsEnabledByName(benchmark::State& state) {
     }
 }
 ORRERY_BENCH_PAIR(IsEnabledByName, GlobalSwitch, StdUnorderedMap, ->Arg(1024));
+void BM_LockedSameHashMap_IsEnabledByName(benchmark::State& state) { IsEnabledByName<LockedSameHashMapOps>(state); }
+BENCHMARK(BM_LockedSameHashMap_IsEnabledByName)->Arg(1024);
 
 }  // namespace switches
 

@@ -794,7 +794,8 @@ ORRERY_BENCH_PAIR(SortRecords, MovedItemPass, StdSort, ->Arg(100000));
 
 namespace frame {
 
-// Entry points as a script calls them: one word per argument.
+// Entry points as a script calls them: one word per argument, objects as
+// their managed wrappers (the call path resolves them to native ones).
 template <class R = void*>
 R CallEntry(const OrreryScriptHost* host, const char* name, std::initializer_list<uint64_t> arguments) {
     const std::vector<uint64_t> words(arguments);
@@ -852,9 +853,8 @@ void BM_Frame_Render(benchmark::State& state) {
         table->shutdown();
         return;
     }
-    EngineObject* light = ManagedToNativeObject(static_cast<ScriptObject*>(sun));
-    CallEntry<void>(host, "LightLike_SetKind", {Word(light), uint64_t{1}});
-    CallEntry<void>(host, "LightLike_SetShadowKind", {Word(light), uint64_t{1}});
+    CallEntry<void>(host, "LightLike_SetKind", {Word(sun), uint64_t{1}});
+    CallEntry<void>(host, "LightLike_SetShadowKind", {Word(sun), uint64_t{1}});
     const float rect[4] = {0, 0, 64, 64}, pivot[2] = {0.5f, 0.5f};
     const float pixelsPerUnit = 64.0f;
     uint32_t ppu = 0;
@@ -866,8 +866,7 @@ void BM_Frame_Render(benchmark::State& state) {
         const void* data;
         int32_t count;
     } vertices{corners, 4}, indices{triangles, 6};
-    EngineObject* native = ManagedToNativeObject(static_cast<ScriptObject*>(sprite));
-    if (!CallEntry<bool>(host, "Sprite_ReplaceGeometry", {Word(native), Word(&vertices), Word(&indices)})) {
+    if (!CallEntry<bool>(host, "Sprite_ReplaceGeometry", {Word(sprite), Word(&vertices), Word(&indices)})) {
         state.SkipWithError("no sprite");
         table->shutdown();
         return;
@@ -881,8 +880,7 @@ void BM_Frame_Render(benchmark::State& state) {
         const float at[3] = {across(random), across(random), z};
         void* entity = NewEntity(host, u"tile", at);
         void* renderer = CallEntry(host, "GameEntity_AddComponent", {Word(entity), Word(rendererType)});
-        CallEntry<void>(host, "SpriteDraw_SetSprite",
-                           {Word(ManagedToNativeObject(static_cast<ScriptObject*>(renderer))), Word(sprite)});
+        CallEntry<void>(host, "SpriteDraw_SetSprite", {Word(renderer), Word(sprite)});
     }
     // Frames in steady state: the first frames of a started library grow
     // every per-frame buffer and fill the device's kept frames, and at the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "image/conversion_chain.h"
 #include "image/image_scaler.h"
@@ -41,8 +43,30 @@ void BlitImage(const ImageDesc& src, const ImageDesc& dst, uint32_t mode) {
     const size_t rowBytes =
         BlitPixelBytes(dst.format) * static_cast<uint64_t>(std::min(src.width, dst.width));
     const int32_t rows = std::min(src.height, dst.height);
+    if (rowBytes == 0 || rows <= 0) return;
+    // A view into the same pixels (a part of an image moved within it) needs
+    // memmove's order; separate images, the common case, copy each row at
+    // memcpy's speed, and tightly packed ones in one copy.
+    const auto span = [&](const uint8_t* pixels, int64_t pitch) {
+        const uint8_t* first = pixels + std::min<int64_t>(0, (rows - 1) * pitch);
+        const uint8_t* last = pixels + std::max<int64_t>(0, (rows - 1) * pitch) + rowBytes;
+        return std::pair{first, last};
+    };
+    const auto [srcFirst, srcLast] = span(src.pixels, src.rowPitch);
+    const auto [dstFirst, dstLast] = span(dst.pixels, dst.rowPitch);
+    const bool apart = std::less<const uint8_t*>()(srcLast, dstFirst + 1) ||
+                       std::less<const uint8_t*>()(dstLast, srcFirst + 1);
+    if (!apart) {
+        for (int64_t y = 0; y < rows; ++y)
+            std::memmove(dst.pixels + y * dst.rowPitch, src.pixels + y * src.rowPitch, rowBytes);
+        return;
+    }
+    if (src.rowPitch == dst.rowPitch && static_cast<uint64_t>(src.rowPitch) == rowBytes) {
+        std::memcpy(dst.pixels, src.pixels, rowBytes * static_cast<size_t>(rows));
+        return;
+    }
     for (int64_t y = 0; y < rows; ++y)
-        std::memmove(dst.pixels + y * dst.rowPitch, src.pixels + y * src.rowPitch, rowBytes);
+        std::memcpy(dst.pixels + y * dst.rowPitch, src.pixels + y * src.rowPitch, rowBytes);
 }
 
 void BlitImageRect(const ImageDesc& src, const ImageDesc& dst, int32_t x, int32_t y) {

@@ -30,6 +30,42 @@ TEST(BlitImage, SameFormatCopiesPixelBytesPerRowOnly) {
             EXPECT_EQ(dst.bytes[y * 14 + x], x < 12 ? src.bytes[y * 16 + x] : 0xEE) << x << "," << y;
 }
 
+// Views into one buffer: each row copied as memmove copies it, rows in
+// order from the first; separate images of the same pitches copy alike.
+TEST(BlitImage, SameFormatViewsOfOneBufferCopyRowsInOrder) {
+    struct Case {
+        const char* name;
+        int32_t srcOffset, dstOffset, pitch;
+    };
+    const Case cases[] = {
+        {"shifted left within rows", 1, 0, 8},
+        {"shifted right within rows", 0, 1, 8},
+        {"one row down", 0, 8, 8},
+        {"one row up", 8, 0, 8},
+        {"packed rows, one byte on", 0, 1, 6},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(64);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i + 1);
+        std::vector<uint8_t> expected = bytes;
+        for (int y = 0; y < 3; ++y)
+            std::memmove(expected.data() + c.dstOffset + y * c.pitch,
+                         expected.data() + c.srcOffset + y * c.pitch, 6);
+        const ImageDesc src{54, 6, 3, c.pitch, bytes.data() + c.srcOffset};  // one byte a pixel
+        const ImageDesc dst{54, 6, 3, c.pitch, bytes.data() + c.dstOffset};
+        BlitImage(src, dst, kImageScaleNone);
+        EXPECT_EQ(bytes, expected) << c.name;
+    }
+}
+
+TEST(BlitImage, SameFormatPackedImagesCopyWhole) {
+    Buffer src(88, 3, 4, 12, 0);
+    for (size_t i = 0; i < src.bytes.size(); ++i) src.bytes[i] = uint8_t(3 * i);
+    Buffer dst(88, 3, 4, 12, 0xEE);
+    BlitImage(src.desc, dst.desc, kImageScaleNone);
+    EXPECT_EQ(dst.bytes, src.bytes);
+}
+
 TEST(BlitImage, DifferentSizesWithoutModeWriteTheOverlap) {
     Buffer src(5, 4, 1, 4, 9);
     Buffer dst(5, 2, 3, 2, 0xEE);

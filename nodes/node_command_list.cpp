@@ -248,6 +248,28 @@ void NodeCommandList_Destroy(NodeCommandList* list) {
     MemoryLabel_Release(list, kNodeTreeLabel, kFile, __LINE__);
 }
 
+namespace {
+constexpr uint32_t kAddNodeSlots = 4;
+
+void WriteAddNode(NodeCommandStream* stream, TreeNodeHandle parent, TreeNodeHandle handle, uint32_t creatorTag) {
+    NodeRecordWriter record(stream, kAddNodeSlots);
+    record.Code(kNodeCommandAddNode);
+    record.Handle(parent);
+    record.Handle(handle);
+    record.Int(creatorTag);
+    record.Finish();
+}
+
+// Out of line and reached by a tail call, so that the common call keeps
+// nothing across a call and saves no registers.
+[[gnu::noinline]] bool WriteAddNodeAfterGrowing(NodeCommandStream* stream, TreeNodeHandle parent,
+                                                TreeNodeHandle handle, uint32_t creatorTag) {
+    NodeCommandStream_Grow(stream, stream->size + 8 * kAddNodeSlots);
+    WriteAddNode(stream, parent, handle, creatorTag);
+    return true;
+}
+}  // namespace
+
 bool NodeCommandList_AddNode(NodeCommandList* list, TreeNodeHandle parent, TreeNodeHandle* added, NodeError* error) {
     NodeCommandStream* stream = StreamOf(list, error);
     if (stream == nullptr || !RequireNode(parent, error, kNodeErrorNullParent)) return false;
@@ -257,12 +279,9 @@ bool NodeCommandList_AddNode(NodeCommandList* list, TreeNodeHandle parent, TreeN
         return false;
     }
     if (added != nullptr) *added = handle;
-    NodeRecordWriter record{stream};
-    record.Code(kNodeCommandAddNode);
-    record.Handle(parent);
-    record.Handle(handle);
-    record.Int(list->creatorTag);
-    record.Finish();
+    if (stream->size + 8 * kAddNodeSlots > stream->capacity) [[unlikely]]
+        return WriteAddNodeAfterGrowing(stream, parent, handle, list->creatorTag);
+    WriteAddNode(stream, parent, handle, list->creatorTag);
     return true;
 }
 

@@ -72,22 +72,22 @@ inline void NodeCommandStream_WriteInt(NodeCommandStream* stream, uint32_t value
     std::memcpy(stream->data + stream->size, &value, 4);
     stream->size += 8;
 }
-// Writes one record's slots with the stream's size, data and capacity held
-// in locals (byte stores may alias the stream's fields, so direct writes
-// would reload them after every store); each slot is still made room for
-// first. Finish stores the size back.
+// Writes one record of a known number of slots: room for all of them is
+// made with one test, then the slots are stored in order with the stream's
+// data and size held in locals (byte stores may alias the stream's fields, so
+// direct writes would reload them after every store). Finish stores the size
+// back.
 struct NodeRecordWriter {
+    NodeRecordWriter(NodeCommandStream* target, uint32_t slots) : stream(target) {
+        NodeCommandStream_EnsureCapacity(target, target->size + 8 * uint64_t{slots});
+        data = target->data;
+        size = target->size;
+    }
     NodeCommandStream* stream;
-    uint8_t* data = stream->data;
-    uint64_t size = stream->size;
-    uint64_t capacity = stream->capacity;
+    uint8_t* data;
+    uint64_t size;
 
     uint8_t* Slot() {
-        if (size + 8 > capacity) [[unlikely]] {
-            NodeCommandStream_Grow(stream, size + 8);
-            data = stream->data;
-            capacity = stream->capacity;
-        }
         uint8_t* at = data + size;
         size += 8;
         return at;

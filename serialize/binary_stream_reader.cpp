@@ -48,16 +48,15 @@ void BinaryStreamReader_Fail(CachedReader* cache) {
     cache->cursor = cache->blockEnd;
 }
 
-void BinaryStreamReader_Open(BinaryStreamReader* reader, StreamBlockSource* source, StreamFlags flags) {
-    reader->flags = flags;
-    CachedReader& cache = reader->cache;
-    cache = CachedReader{};
+CachedReader BinaryStreamReader_OpenCache(StreamBlockSource* source) {
+    CachedReader cache;
     cache.source = source;
     cache.blockSize = source != nullptr ? source->BlockSize() : 0;
     if (cache.blockSize == 0 || (cache.blockSize & 3) != 0 || !LoadBlock(&cache, 0)) {
         cache.failed = true;
         cache.cursor = cache.blockBase = cache.blockEnd = kNoBytes;
     }
+    return cache;
 }
 
 uint64_t BinaryStreamReader_Remaining(const CachedReader* cache) {
@@ -123,6 +122,11 @@ void BinaryStreamReader_ReadSlow(CachedReader* cache, void* destination, uint64_
     }
     if (BinaryStreamReader_ReadAt(cache, BinaryStreamReader_Position(cache), scratch, count))
         std::memcpy(destination, scratch, count);
+}
+
+CachedReader BinaryStreamReader_ReadSlowValue(CachedReader cache, void* destination, uint64_t count) {
+    BinaryStreamReader_ReadSlow(&cache, destination, count);
+    return cache;
 }
 
 void BinaryStreamReader_ReadBytes(CachedReader* cache, void* destination, int64_t count) {

@@ -46,15 +46,28 @@ static_assert(offsetof(BinaryStreamReader, flags) == 0);
 static_assert(offsetof(BinaryStreamReader, remapper) == 8);
 static_assert(offsetof(BinaryStreamReader, cache) == 16);
 
-// Attaches the reader to a source and loads its first block. A source whose
-// block size is not a positive multiple of 4 puts the reader in the failed
+// The state of a reader attached to a source, its first block loaded. A
+// source whose block size is not a positive multiple of 4 gives the failed
 // state at once.
-void BinaryStreamReader_Open(BinaryStreamReader* reader, StreamBlockSource* source, StreamFlags flags);
+CachedReader BinaryStreamReader_OpenCache(StreamBlockSource* source);
+
+// Attaches the reader to a source and loads its first block. Inline, with
+// the state handed over by value, as are the fast paths and the slow path's
+// hand-over below: a reader whose address its owner never hands to another
+// routine keeps its cursor and block end in registers across a run of
+// inlined reads.
+inline void BinaryStreamReader_Open(BinaryStreamReader* reader, StreamBlockSource* source, StreamFlags flags) {
+    reader->flags = flags;
+    reader->cache = BinaryStreamReader_OpenCache(source);
+}
 
 // Slow path of a fixed-size read (count 1, 2, 4 or 8) and of direct reads
 // whose position lies outside the loaded block: copies the bytes at the
 // cursor's position, loading blocks as needed, and leaves the cursor past them.
 void BinaryStreamReader_ReadSlow(CachedReader* cache, void* destination, uint64_t count);
+// The same for a fixed-size read, the reader's state going in and coming
+// back by value.
+CachedReader BinaryStreamReader_ReadSlowValue(CachedReader cache, void* destination, uint64_t count);
 
 // Bulk read of string text and runs of plain elements; any count. A negative
 // count fails the stream.
@@ -91,15 +104,12 @@ inline void BinaryStreamReader_Read(BinaryStreamReader* reader, T* destination) 
         return;
     }
     CachedReader& cache = reader->cache;
-    // Room as a signed difference, as the writer tests it: the compiler then
-    // keeps the cursor in a register across a run of reads, and a cursor that
-    // alignment moved past the block end reads as no room.
     const uint8_t* at = cache.cursor;
-    if (cache.blockEnd - at >= static_cast<ptrdiff_t>(sizeof(T))) [[likely]] {
+    if (stream_detail::HasRoom(at, cache.blockEnd, sizeof(T))) [[likely]] {
         *destination = stream_detail::LoadUnaligned<T>(at);
         cache.cursor = at + sizeof(T);
     } else {
-        BinaryStreamReader_ReadSlow(&cache, destination, sizeof(T));
+        cache = BinaryStreamReader_ReadSlowValue(cache, destination, sizeof(T));
     }
 }
 
@@ -131,7 +141,7 @@ inline void BinaryStreamReader_ReadRun(BinaryStreamReader* reader, Ts*... destin
     constexpr size_t kBytes = (sizeof(Ts) + ...);
     CachedReader& cache = reader->cache;
     const uint8_t* at = cache.cursor;
-    if (cache.blockEnd - at >= static_cast<ptrdiff_t>(kBytes)) {
+    if (stream_detail::HasRoom(at, cache.blockEnd, kBytes)) [[likely]] {
         // Every value is loaded before any is stored: a destination of the
         // value's own type may alias the stream's bytes as far as the
         // compiler knows, and stores between the loads would keep it from

@@ -4,13 +4,6 @@
 
 namespace orrery {
 
-void BinaryStreamWriter_Open(BinaryStreamWriter* writer, StreamWriteSink* sink, StreamFlags flags) {
-    writer->flags = flags;
-    writer->cache = CachedWriter{};
-    writer->cache.sink = sink;
-    writer->cache.failed = sink == nullptr;
-}
-
 void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint64_t count) {
     const uint8_t* from = static_cast<const uint8_t*>(source);
     while (count != 0 && !cache->failed) {
@@ -39,10 +32,11 @@ void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint6
     }
 }
 
-void BinaryStreamWriter_WriteSlowValue(CachedWriter* cache, uint64_t bits, uint64_t count) {
+CachedWriter BinaryStreamWriter_WriteSlowValue(CachedWriter cache, uint64_t bits, uint64_t count) {
     uint8_t bytes[8];
     std::memcpy(bytes, &bits, 8);  // little-endian: the value's bytes come first
-    BinaryStreamWriter_WriteSlow(cache, bytes, count);
+    BinaryStreamWriter_WriteSlow(&cache, bytes, count);
+    return cache;
 }
 
 void BinaryStreamWriter_WriteString(BinaryStreamWriter* writer, const ShortString& string) {

@@ -52,8 +52,15 @@ static_assert(offsetof(BinaryStreamWriter, flags) == 0);
 static_assert(offsetof(BinaryStreamWriter, cache) == 8);
 
 // Attaches the writer to a sink; the sink sets up the first buffer on the
-// first write.
-void BinaryStreamWriter_Open(BinaryStreamWriter* writer, StreamWriteSink* sink, StreamFlags flags);
+// first write. Inline, as are the fast paths and the slow path's hand-over
+// below: a writer whose address its owner never hands to another routine
+// keeps its cursor and end in registers across a run of inlined writes.
+inline void BinaryStreamWriter_Open(BinaryStreamWriter* writer, StreamWriteSink* sink, StreamFlags flags) {
+    writer->flags = flags;
+    writer->cache = CachedWriter{};
+    writer->cache.sink = sink;
+    writer->cache.failed = sink == nullptr;
+}
 
 // Appends `count` bytes at the cursor, making room as needed (a run may be
 // split across blocks). The slow path of fixed-size writes, and every bulk
@@ -61,7 +68,9 @@ void BinaryStreamWriter_Open(BinaryStreamWriter* writer, StreamWriteSink* sink, 
 void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint64_t count);
 
 // The slow path of a fixed-size write, taking the value's bytes in a word.
-void BinaryStreamWriter_WriteSlowValue(CachedWriter* cache, uint64_t bits, uint64_t count);
+// The writer's state goes in and comes back by value, never by address, so
+// the caller's writer need not live in memory while its fast paths run.
+CachedWriter BinaryStreamWriter_WriteSlowValue(CachedWriter cache, uint64_t bits, uint64_t count);
 
 inline bool BinaryStreamWriter_Failed(const BinaryStreamWriter* writer) { return writer->cache.failed; }
 
@@ -76,13 +85,13 @@ inline void BinaryStreamWriter_Write(BinaryStreamWriter* writer, const T& value)
     static_assert(std::is_trivially_copyable_v<T>);
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
     CachedWriter& cache = writer->cache;
-    if (cache.capacityEnd - cache.cursor >= static_cast<ptrdiff_t>(sizeof(T))) {
+    if (stream_detail::HasRoom(cache.cursor, cache.capacityEnd, sizeof(T))) [[likely]] {
         stream_detail::StoreUnaligned(cache.cursor, value);
         cache.cursor += sizeof(T);
     } else {
         // By value, so that the fast path never needs the value in memory.
-        BinaryStreamWriter_WriteSlowValue(
-            &cache, std::bit_cast<typename stream_detail::WordOf<sizeof(T)>::Word>(value), sizeof(T));
+        cache = BinaryStreamWriter_WriteSlowValue(
+            cache, std::bit_cast<typename stream_detail::WordOf<sizeof(T)>::Word>(value), sizeof(T));
     }
 }
 
@@ -101,7 +110,7 @@ inline void BinaryStreamWriter_WriteRun(BinaryStreamWriter* writer, const Ts&...
                    ...));
     constexpr size_t kBytes = (sizeof(Ts) + ...);
     CachedWriter& cache = writer->cache;
-    if (cache.capacityEnd - cache.cursor >= static_cast<ptrdiff_t>(kBytes)) {
+    if (stream_detail::HasRoom(cache.cursor, cache.capacityEnd, kBytes)) [[likely]] {
         stream_detail::StoreRun(cache.cursor, values...);
         cache.cursor += kBytes;
     } else {

@@ -13,11 +13,6 @@ MemoryStreamSink::~MemoryStreamSink() {
     if (data_ != nullptr) MemoryLabel_Release(data_, label_, __FILE__, __LINE__);
 }
 
-void MemoryStreamSink::Attach(CachedWriter* cache) {
-    cache->blockBase = cache->cursor = data_;
-    cache->capacityEnd = data_ != nullptr ? data_ + capacity_ : nullptr;
-}
-
 bool MemoryStreamSink::Extend(CachedWriter* cache, uint64_t extra) {
     const uint64_t used = data_ != nullptr ? static_cast<uint64_t>(cache->cursor - data_) : 0;
     uint64_t needed;

@@ -22,7 +22,11 @@ public:
     bool Extend(CachedWriter* cache, uint64_t extra) override;
 
     // Gives the writer the buffer (call once after BinaryStreamWriter_Open).
-    void Attach(CachedWriter* cache);
+    // Inline, so that attaching hands no routine the writer's address.
+    void Attach(CachedWriter* cache) const {
+        cache->blockBase = cache->cursor = data_;
+        cache->capacityEnd = data_ != nullptr ? data_ + capacity_ : nullptr;
+    }
 
     // The bytes written so far through `cache`.
     std::span<const uint8_t> Written(const CachedWriter& cache) const {

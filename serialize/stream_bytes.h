@@ -38,6 +38,13 @@ struct WordOf<8> {
     using Unaligned = UnalignedU64;
 };
 
+// Whether `bytes` more bytes lie between the cursor and the end: compared as
+// addresses, an add and a compare per value, and a cursor past the end
+// (moved there by alignment) or a null buffer reads as no room.
+inline bool HasRoom(const uint8_t* at, const uint8_t* end, size_t bytes) {
+    return reinterpret_cast<uintptr_t>(at) + bytes <= reinterpret_cast<uintptr_t>(end);
+}
+
 template <class T>
 inline void StoreUnaligned(uint8_t* at, const T& value) {
     using W = WordOf<sizeof(T)>;

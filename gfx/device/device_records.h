@@ -7,11 +7,16 @@
 // description.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -53,13 +58,85 @@ private:
     std::shared_ptr<const T> value_;
 };
 
+// The elements of a call's array argument as a record keeps them. The device
+// places them in the arena of the frame that holds the record, beside the
+// other records' arrays, and the record only points at them: recording a
+// call costs no heap block of its own, and emptying the frame frees none.
+// A copy taken out of the device (a test's list of calls) owns its elements,
+// so it outlives the frame it was recorded in.
+template <class T>
+class DeviceRecordArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    using value_type = T;
+    using size_type = size_t;
+    using const_iterator = const T*;
+    using iterator = const T*;
+
+    DeviceRecordArray() = default;
+    DeviceRecordArray(std::initializer_list<T> values) { Own(values.begin(), values.size()); }
+    explicit DeviceRecordArray(std::span<const T> values) { Own(values.data(), values.size()); }
+    DeviceRecordArray(const std::vector<T>& values) { Own(values.data(), values.size()); }  // NOLINT: as the vector
+    // Elements that stay where they are for as long as the record lives.
+    static DeviceRecordArray Placed(const T* data, size_t count) {
+        DeviceRecordArray placed;
+        placed.data_ = count != 0 ? data : nullptr;
+        placed.size_ = count;
+        return placed;
+    }
+    DeviceRecordArray(const DeviceRecordArray& other) { Own(other.data_, other.size_); }
+    DeviceRecordArray(DeviceRecordArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          owned_(std::exchange(other.owned_, false)) {}
+    DeviceRecordArray& operator=(DeviceRecordArray other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(owned_, other.owned_);
+        return *this;
+    }
+    ~DeviceRecordArray() {
+        if (owned_) delete[] data_;
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T* data() const { return data_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    const T& front() const { return data_[0]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+    friend bool operator==(const DeviceRecordArray& a, const DeviceRecordArray& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const DeviceRecordArray& a, const std::vector<T>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    void Own(const T* values, size_t count) {
+        if (count == 0) return;
+        T* copy = new T[count];
+        std::copy(values, values + count, copy);
+        data_ = copy;
+        size_ = count;
+        owned_ = true;
+    }
+    const T* data_ = nullptr;
+    size_t size_ = 0;
+    bool owned_ = false;
+};
+
 ORRERY_DEVICE_RECORD(AdjustProjection, (uint8_t, reversedDepth), (uint8_t, clipDepthZeroToW))
-ORRERY_DEVICE_RECORD(SetStereoConstant, (uint32_t, slot), (std::vector<uint8_t>, bytes))
+ORRERY_DEVICE_RECORD(SetStereoConstant, (uint32_t, slot), (DeviceRecordArray<uint8_t>, bytes))
 ORRERY_DEVICE_RECORD(SetProjectionMatrix, (float[16], matrix))
 ORRERY_DEVICE_RECORD(SetWorldMatrix, (float[16], matrix), (uint8_t, matrixKind))
 ORRERY_DEVICE_RECORD(SetViewMatrix, (float[16], matrix))
 ORRERY_DEVICE_RECORD(SetCustomObjectMatrices, (float[48], matrices))
-ORRERY_DEVICE_RECORD(UpdateConstantBlock, (uint64_t, id), (std::vector<uint8_t>, bytes))
+ORRERY_DEVICE_RECORD(UpdateConstantBlock, (uint64_t, id), (DeviceRecordArray<uint8_t>, bytes))
 // What a texture description shows of itself.
 #define ORRERY_DEVICE_TEXTURE_DESC_PARTS width, height, depth, slices, format, dimension, mipCount, samples
 ORRERY_DEVICE_RECORD(CreateTexture, (DeviceTextureDesc, desc, parts, ORRERY_DEVICE_TEXTURE_DESC_PARTS),
@@ -173,17 +250,17 @@ ORRERY_DEVICE_RECORD(ImmColor4, (float[4], color))
 ORRERY_DEVICE_RECORD(ImmTexCoord3, (int32_t, unit), (float[3], coord))
 ORRERY_DEVICE_RECORD(ImmVertex3, (float[3], position))
 ORRERY_DEVICE_RECORD(LockDynamicVertices, (uint32_t, stride), (uint32_t, count), (bool, locked))
-ORRERY_DEVICE_RECORD(UnlockDynamicVertices, (uint32_t, written), (std::vector<uint8_t>, bytes))
+ORRERY_DEVICE_RECORD(UnlockDynamicVertices, (uint32_t, written), (DeviceRecordArray<uint8_t>, bytes))
 ORRERY_DEVICE_RECORD(BeginRenderPass, (int32_t, width), (int32_t, height),
-                     (std::vector<DeviceAttachmentRecord>, attachments, size),
-                     (std::vector<DeviceSubpassRecord>, subpasses, size), (bool, began))
+                     (DeviceRecordArray<DeviceAttachmentRecord>, attachments, size),
+                     (DeviceRecordArray<DeviceSubpassRecord>, subpasses, size), (bool, began))
 struct DrawBuffers {
     ORRERY_DEVICE_RECORD_NAME(DrawBuffers);
     DeviceBufferBinding vertices;
     uint32_t stride = 0;
     DeviceBufferBinding indices;
     uint32_t indexSize = 0;
-    std::vector<DrawRange> ranges;
+    DeviceRecordArray<DrawRange> ranges;
     uint32_t layout = 0;
     bool drawn = false;
     template <class F>
@@ -208,10 +285,10 @@ ORRERY_DEVICE_RECORD(SetStereoMatrix, (int32_t, eye), (int32_t, kind), (float[16
 ORRERY_DEVICE_RECORD(ResolveSurface, (TextureHandle, texture), (RenderSurfaceHandle, surface),
                      (uint32_t, flags))
 // ids: the sheet's property ids, in its order.
-ORRERY_DEVICE_RECORD(ApplyPropertySheet, (std::vector<int32_t>, ids))
+ORRERY_DEVICE_RECORD(ApplyPropertySheet, (DeviceRecordArray<int32_t>, ids))
 ORRERY_DEVICE_RECORD(SetItemTransform, (float[16], matrix), (uint8_t, transformByte))
 // ids: the sheet's property ids, in its order.
-ORRERY_DEVICE_RECORD(SetMaterialPropertySheet, (std::vector<int32_t>, ids))
+ORRERY_DEVICE_RECORD(SetMaterialPropertySheet, (DeviceRecordArray<int32_t>, ids))
 // Per item: rowCounts as given, subItems, vertexCounts of its mesh (0
 // without one); rowFlags and rowOrigins (x, y, z) of every accepted row,
 // item after item.
@@ -225,11 +302,11 @@ ORRERY_DEVICE_RECORD(BeginDynamicGeometry, (uint32_t, format), (uint32_t, vertex
                      (uint32_t, vertexStride), (int32_t, kind), (uint32_t, indexCount), (bool, result))
 // indices: 16-bit, little-endian.
 ORRERY_DEVICE_RECORD(EndDynamicGeometry, (uint32_t, vertexCount), (uint32_t, indexCount),
-                     (std::vector<uint8_t>, vertices), (std::vector<uint8_t>, indices))
+                     (DeviceRecordArray<uint8_t>, vertices), (DeviceRecordArray<uint8_t>, indices))
 struct DrawDynamicRanges {
     ORRERY_DEVICE_RECORD_NAME(DrawDynamicRanges);
     uint32_t format = 0;
-    std::vector<DrawRange> ranges;
+    DeviceRecordArray<DrawRange> ranges;
     bool result = false;
     template <class F>
     void Fields(F&& f) const {
@@ -260,7 +337,7 @@ ORRERY_DEVICE_RECORD(CreateVertexStreams, (DeviceStreamSet, streams, parts, coun
                      (VertexStreamDesc, desc, hidden), (bool, hasData), (uint64_t, bytes), (uint32_t, usage),
                      (uint32_t, flags), (BufferHandle, result))
 ORRERY_DEVICE_RECORD(DrawStreams, (DeviceStreamSet, streams, parts, header, count),
-                     (std::vector<DrawRange>, ranges, size), (uint32_t, layout), (bool, drawn))
+                     (DeviceRecordArray<DrawRange>, ranges, size), (uint32_t, layout), (bool, drawn))
 ORRERY_DEVICE_RECORD(DrawStreamsIndirect, (DeviceStreamSet, streams, parts, header, count),
                      (BufferHandle, arguments), (uint64_t, offset), (bool, indexed), (uint32_t, layout),
                      (bool, drawn))

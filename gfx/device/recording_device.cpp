@@ -133,6 +133,27 @@ bool RecordingGraphicsDevice::FrameRecords::Contiguous(std::span<const DeviceRec
 void RecordingGraphicsDevice::FrameRecords::clear() {
     for (size_t i = 0; i < used_; ++i) blocks_[i].clear();
     used_ = 0;
+    arenaBlock_ = 0;
+    arenaUsed_ = 0;
+}
+
+void* RecordingGraphicsDevice::FrameRecords::Allocate(size_t bytes) {
+    bytes = (bytes + 15) & ~size_t{15};
+    // A block without room for it is left for the next frame; one larger
+    // than a block gets a block of its own size.
+    for (; arenaBlock_ < arena_.size(); ++arenaBlock_, arenaUsed_ = 0) {
+        ArenaBlock& block = arena_[arenaBlock_];
+        if (block.size - arenaUsed_ >= bytes) {
+            void* at = block.bytes.get() + arenaUsed_;
+            arenaUsed_ += bytes;
+            return at;
+        }
+    }
+    const size_t size = std::max(bytes, kArenaBlockBytes);
+    arena_.push_back({std::make_unique<std::byte[]>(size), size});
+    arenaBlock_ = arena_.size() - 1;
+    arenaUsed_ = bytes;
+    return arena_.back().bytes.get();
 }
 
 std::span<const DeviceRecordEntry> RecordingGraphicsDevice::Records() const {
@@ -314,8 +335,7 @@ void RecordingGraphicsDevice::Record_AdjustProjection(float* matrix) {
 
 void RecordingGraphicsDevice::Record_SetStereoConstant(uint32_t slot, const void* data, uint32_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
-    Push(device_call::SetStereoConstant{
-        slot, p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
+    Push(device_call::SetStereoConstant{slot, p != nullptr ? Place(p, size) : device_call::DeviceRecordArray<uint8_t>{}});
 }
 
 void RecordingGraphicsDevice::Record_SetProjectionMatrix(const float* matrix) {
@@ -342,8 +362,7 @@ void RecordingGraphicsDevice::Record_SetViewMatrix(const float* matrix) {
 
 void RecordingGraphicsDevice::Record_UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
-    Push(device_call::UpdateConstantBlock{
-        id, p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
+    Push(device_call::UpdateConstantBlock{id, p != nullptr ? Place(p, size) : device_call::DeviceRecordArray<uint8_t>{}});
 }
 
 void RecordingGraphicsDevice::Record_SetCustomObjectMatrices(const float* matrices48) {
@@ -356,9 +375,7 @@ void RecordingGraphicsDevice::Record_SetCustomObjectMatrices(const float* matric
 GlobalConstantBlock* RecordingGraphicsDevice::Record_GetGlobalConstantBlock() { return &globalConstants_; }
 
 void RecordingGraphicsDevice::Record_ApplyPropertySheet(const PropertySheet& sheet) {
-    device_call::ApplyPropertySheet r;
-    r.ids.assign(sheet.names.begin(), sheet.names.end());
-    Push(std::move(r));
+    Push(device_call::ApplyPropertySheet{Place(sheet.names.begin(), sheet.names.end() - sheet.names.begin())});
 }
 
 void RecordingGraphicsDevice::Record_SetItemTransform(const float* matrix16, uint8_t transformByte) {
@@ -369,9 +386,7 @@ void RecordingGraphicsDevice::Record_SetItemTransform(const float* matrix16, uin
 }
 
 void RecordingGraphicsDevice::Record_SetMaterialPropertySheet(const PropertySheet& sheet) {
-    device_call::SetMaterialPropertySheet r;
-    r.ids.assign(sheet.names.begin(), sheet.names.end());
-    Push(std::move(r));
+    Push(device_call::SetMaterialPropertySheet{Place(sheet.names.begin(), sheet.names.end() - sheet.names.begin())});
 }
 
 bool RecordingGraphicsDevice::Record_EnableGlobalKeyword(int32_t slot) {
@@ -445,9 +460,8 @@ void RecordingGraphicsDevice::Record_EndDynamicGeometry(uint32_t vertexCount, ui
     device_call::EndDynamicGeometry r;
     r.vertexCount = vertexCount;
     r.indexCount = indexCount;
-    r.vertices = dynamicVertices_;
-    const auto* indexBytes = reinterpret_cast<const uint8_t*>(dynamicIndices_.data());
-    r.indices.assign(indexBytes, indexBytes + dynamicIndices_.size() * 2);
+    r.vertices = Place(dynamicVertices_.data(), dynamicVertices_.size());
+    r.indices = Place(reinterpret_cast<const uint8_t*>(dynamicIndices_.data()), dynamicIndices_.size() * 2);
     dynamicOpen_ = false;
     Push(std::move(r));
 }
@@ -476,7 +490,7 @@ bool RecordingGraphicsDevice::Record_DrawDynamicRanges(uint32_t format, const Dr
                                                 uint32_t rangeCount) {
     device_call::DrawDynamicRanges r;
     r.format = format;
-    if (ranges != nullptr) r.ranges.assign(ranges, ranges + rangeCount);
+    if (ranges != nullptr) r.ranges = Place(ranges, rangeCount);
     bool ok = rangeCount != 0 && ranges != nullptr && !dynamicOpen_;
     for (uint32_t i = 0; ok && i < rangeCount; ++i) {
         const DrawRange& d = ranges[i];
@@ -1071,7 +1085,7 @@ BufferHandle RecordingGraphicsDevice::Record_CreateVertexStreams(const DeviceStr
 bool RecordingGraphicsDevice::Record_DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges,
                                           uint32_t rangeCount, uint32_t layout) {
     device_call::DrawStreams record{streams, {}, layout, false};
-    if (ranges != nullptr) record.ranges.assign(ranges, ranges + rangeCount);
+    if (ranges != nullptr) record.ranges = Place(ranges, rangeCount);
     record.drawn = ranges != nullptr && rangeCount != 0 && streams.count != 0 &&
                    streams.count <= kDeviceStreamSetCapacity;
     const bool drawn = record.drawn;
@@ -1329,7 +1343,7 @@ bool RecordingGraphicsDevice::Record_DrawBuffers(const DeviceBufferBinding& vert
                                           const DeviceBufferBinding& indices, const void*, uint32_t indexSize,
                                           const DrawRange* ranges, uint32_t rangeCount, uint32_t layout) {
     device_call::DrawBuffers record{vertices, stride, indices, indexSize, {}, layout, false};
-    if (ranges != nullptr) record.ranges.assign(ranges, ranges + rangeCount);
+    if (ranges != nullptr) record.ranges = Place(ranges, rangeCount);
     const bool vertexOk = buffers_.Find(vertices.buffer) != nullptr;
     const bool indexOk = indices.buffer.IsNull() || buffers_.Find(indices.buffer) != nullptr;
     record.drawn =
@@ -1515,17 +1529,26 @@ void Append(std::string& out, const float (&v)[N]) {
     }
     out += "]";
 }
-void Append(std::string& out, const std::vector<uint8_t>& bytes) {
-    out += std::to_string(bytes.size()) + " bytes";
-}
+// Lists of values: a record's own vectors and the arrays it keeps in the
+// frame's arena read the same. Bytes show as their count.
 template <class T>
-requires(!std::is_same_v<T, uint8_t>) void Append(std::string& out, const std::vector<T>& values) {
-    out += "[";
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i != 0) out += " ";
-        Append(out, values[i]);
+inline constexpr bool kIsRecordList = false;
+template <class T>
+inline constexpr bool kIsRecordList<std::vector<T>> = true;
+template <class T>
+inline constexpr bool kIsRecordList<device_call::DeviceRecordArray<T>> = true;
+template <class List>
+requires kIsRecordList<List> void Append(std::string& out, const List& values) {
+    if constexpr (std::is_same_v<typename List::value_type, uint8_t>) {
+        out += std::to_string(values.size()) + " bytes";
+    } else {
+        out += "[";
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i != 0) out += " ";
+            Append(out, values[i]);
+        }
+        out += "]";
     }
-    out += "]";
 }
 void Append(std::string& out, const DeviceBox& b) {
     out += "{" + std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.z) + " " +

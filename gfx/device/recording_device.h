@@ -11,8 +11,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -244,12 +247,15 @@ protected:
         if (tookEffect) order_ = uint8_t(order_ | order.opens);
     }
     // The records of one frame in blocks of a fixed count: growing moves no
-    // record, and emptying keeps the blocks for the next frame.
+    // record, and emptying keeps the blocks for the next frame. The records'
+    // arrays sit in the frame's arena, blocks of bytes kept the same way.
     class FrameRecords {
     public:
         // Out of line, as the device's special members are.
         void push_back(DeviceRecordEntry&& entry);
         void clear();
+        // Room for `bytes` bytes (16-aligned) until the frame is emptied.
+        void* Allocate(size_t bytes);
         // The records when they fill at most one block, else false.
         bool Contiguous(std::span<const DeviceRecordEntry>* out) const;
         template <class Visit>
@@ -262,7 +268,24 @@ protected:
         static constexpr size_t kBlockRecords = 256;
         std::vector<std::vector<DeviceRecordEntry>> blocks_;
         size_t used_ = 0;  // blocks holding records, the last one being filled
+        static constexpr size_t kArenaBlockBytes = size_t{64} << 10;
+        struct ArenaBlock {
+            std::unique_ptr<std::byte[]> bytes;
+            size_t size = 0;
+        };
+        std::vector<ArenaBlock> arena_;
+        size_t arenaBlock_ = 0;  // the block being filled
+        size_t arenaUsed_ = 0;   // its bytes taken
     };
+    // The elements of an array argument, copied into the current frame's
+    // arena for its record.
+    template <class T>
+    device_call::DeviceRecordArray<T> Place(const T* values, size_t count) {
+        if (count == 0) return {};
+        void* at = frameRecords_[currentFrameRecords_].Allocate(count * sizeof(T));
+        std::memcpy(at, values, count * sizeof(T));
+        return device_call::DeviceRecordArray<T>::Placed(static_cast<const T*>(at), count);
+    }
     // The records of each kept frame sit in their own buffer of a ring: the
     // oldest buffer, once its frame is dropped, is emptied and takes the next
     // frame's records, so its blocks are reused and no kept record moves.

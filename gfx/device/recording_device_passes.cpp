@@ -115,7 +115,7 @@ void* RecordingGraphicsDevice::Record_LockDynamicVertices(uint32_t stride, uint3
 void RecordingGraphicsDevice::Record_UnlockDynamicVertices(uint32_t written) {
     device_call::UnlockDynamicVertices r;
     r.written = written;
-    if (IsOpen(kDeviceOrderLock)) r.bytes = pass_.dynamicVertices;
+    if (IsOpen(kDeviceOrderLock)) r.bytes = Place(pass_.dynamicVertices.data(), pass_.dynamicVertices.size());
     Push(std::move(r));
 }
 void RecordingGraphicsDevice::Record_SetBuiltinTexture(int32_t index, EngineTextureId textureId, int32_t dimension) {
@@ -131,9 +131,9 @@ bool RecordingGraphicsDevice::Record_BeginRenderPass(const DeviceRenderPassDesc&
     r.width = pass.width;
     r.height = pass.height;
     if (pass.attachments != nullptr && pass.attachmentCount > 0)
-        r.attachments.assign(pass.attachments, pass.attachments + pass.attachmentCount);
+        r.attachments = Place(pass.attachments, size_t(pass.attachmentCount));
     if (pass.subpasses != nullptr && pass.subpassCount > 0)
-        r.subpasses.assign(pass.subpasses, pass.subpasses + pass.subpassCount);
+        r.subpasses = Place(pass.subpasses, size_t(pass.subpassCount));
     // One pass at a time, and never one without attachments.
     const bool began = !IsOpen(kDeviceOrderPass) && !r.attachments.empty();
     r.began = began;

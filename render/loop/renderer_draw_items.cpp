@@ -1,6 +1,7 @@
 #include "render/loop/renderer_draw_items.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <typeinfo>
 
@@ -9,6 +10,18 @@
 namespace orrery {
 
 namespace {
+
+// The runs of neighbouring fields the fill stores together.
+static_assert(offsetof(DrawItem, batchCallback) == offsetof(DrawItem, drawCallback) + 8);
+static_assert(offsetof(DrawItem, passDataB) == offsetof(DrawItem, sourceValue) + 4);
+static_assert(offsetof(DrawItem, sortKeyHigh) == offsetof(DrawItem, sortKeyLow) + 2 &&
+              offsetof(DrawItem, listLevel) == offsetof(DrawItem, sortKeyLow) + 3 &&
+              offsetof(DrawItem, passDataC) == offsetof(DrawItem, sortKeyLow) + 4);
+static_assert(offsetof(DrawItem, membershipMask) == offsetof(DrawItem, queueByte) + 1);
+static_assert(offsetof(DrawItem, releaseCallback) == offsetof(DrawItem, customData) + 8);
+static_assert(offsetof(DrawItem, lightFlags) == offsetof(DrawItem, callbackFlags) + 4 &&
+              offsetof(DrawItem, sourceData) == offsetof(DrawItem, callbackFlags) + 8 &&
+              offsetof(DrawItem, sourceInstanceId) == offsetof(DrawItem, callbackFlags) + 12);
 
 [[gnu::noinline]] DrawSharedBlock* AsDerivedBlock(RefCountedObject* object) {
     return dynamic_cast<DrawSharedBlock*>(object);
@@ -77,9 +90,8 @@ int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* ite
     // little of ours lives across the call in saved registers, and the plain
     // fields are read before the item is written, so that no store has to be
     // made twice (a store before a load the compiler cannot tell apart from
-    // the item would stand). What may call out (the group search, the cast
-    // of a derived block) comes after the plain fields, when little is left
-    // to keep across the call.
+    // the item would stand). The cast of a derived block may call out after
+    // the fields, when little is left to keep across the call.
     const RenderNodeSource* source = request.node;
     const uint32_t sourceValue = source->RenderNodeSource_GetItemValue();
     DrawItem* item = &items[request.itemIndex];
@@ -92,20 +104,36 @@ int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* ite
     const uint32_t cameraValue = request.cameraValue;
     const int32_t itemIndex = request.itemIndex;
     ScratchArena* const arena = request.arena;
+    // Before the item is written, so that no store waits on the call.
+    const uint8_t membership = r->rendererGroup != nullptr ? uint8_t(GroupMembership(r)) : 0;
 
-    DrawItem_InitWithValue(source, sourceValue, request.queueByte, request.sortKey, item);
-    item->passDataB = drawMode;
-    item->lightFlags = drawMode << 4;
-    item->sourceInstanceId = instanceId;
-    item->sourceData = drawValue;
+    // The common fill (DrawItem_InitWithValue) and the renderer's steps over
+    // it, each field given its final value once and neighbouring fields
+    // stored together: the count's atomic add below waits for every store
+    // ahead of it, so the number of stores is what the fill costs. Fields
+    // neither step sets keep what they held.
+    std::memcpy(&item->nodeData, &source->nodeData, sizeof(RenderNodeData));
+    item->passDataA = 0;
+    const void* const noCallbacks[2] = {nullptr, nullptr};
+    std::memcpy(&item->drawCallback, noCallbacks, sizeof noCallbacks);  // and batchCallback
+    item->passHalf = 0;
+    const uint32_t valueAndMode[2] = {sourceValue, drawMode};
+    std::memcpy(&item->sourceValue, valueAndMode, sizeof valueAndMode);  // and passDataB
+    // sortKeyLow, sortKeyHigh, listLevel 0, then passDataC.
+    const uint32_t sortAndCamera[2] = {request.sortKey & 0xFFFFFFu, cameraValue};
+    std::memcpy(&item->sortKeyLow, sortAndCamera, sizeof sortAndCamera);
     item->probeIndex = probeIndex;
-    item->passDataC = cameraValue;
-    item->customData = nullptr;
-    item->drawCallback = nullptr;
-    item->batchCallback = nullptr;
-    item->releaseCallback = nullptr;
-    item->callbackFlags = 0;
-    item->membershipMask = r->rendererGroup != nullptr ? uint8_t(GroupMembership(r)) : 0;
+    item->anchorIndexA = 0xFFFF;
+    item->anchorBounds = kDefaultAnchorBounds;
+    const uint8_t queueAndMembership[2] = {request.queueByte, membership};
+    std::memcpy(&item->queueByte, queueAndMembership, sizeof queueAndMembership);  // and membershipMask
+    const void* const noCustomData[2] = {nullptr, nullptr};
+    std::memcpy(&item->customData, noCustomData, sizeof noCustomData);  // and releaseCallback
+    // callbackFlags 0, lightFlags, sourceData, sourceInstanceId.
+    const uint32_t flagsAndIds[4] = {0, drawMode << 4, drawValue, static_cast<uint32_t>(instanceId)};
+    std::memcpy(&item->callbackFlags, flagsAndIds, sizeof flagsAndIds);
+    item->source = source;
+    item->itemSheets = {};  // the draw callbacks read it; only their registration sets it
     // The references last: the count's atomic add holds back the loads
     // after it, and nothing is left to load. A renderer without references,
     // or with one slot (the common one), draws one block: its reference, or

@@ -388,32 +388,6 @@ void PropertySheet_ValuesAt(const PropertySheet* sheet, PropertyValuesView* out,
 
 // The hot read of every property lookup: the search and the descriptor
 // decode in one body, as SortedIndexRange_Find and PropertySheet_ValuesAt.
-void PropertySheet_FindValues(const PropertySheet* sheet, PropertyValuesView* out, int32_t nameId, int kind) {
-    // Branch-free halving: lookups come in no order the predictor could learn.
-    const int32_t* at = sheet->names.data + sheet->kindStart[kind];
-    uint64_t n = static_cast<uint64_t>(sheet->kindStart[kind + 1] - sheet->kindStart[kind]);
-    if (n == 0) {
-        *out = {nullptr, 0};
-        return;
-    }
-    while (n > 1) {
-        const uint64_t half = n / 2;
-        at = at[half] < nameId ? at + half : at;
-        n -= half;
-    }
-    // *at is the last element below the id or the first one not below it.
-    if (*at < nameId) ++at;
-    if (at == sheet->names.data + sheet->kindStart[kind + 1] || *at != nameId) {
-        *out = {nullptr, 0};
-        return;
-    }
-    const uint64_t d = sheet->entries.data[at - sheet->names.data];
-    const int64_t offset = static_cast<int64_t>(d & kPropertyDescriptorOffsetMask) +
-                           static_cast<int32_t>(static_cast<uint32_t>(sheet->dataStart[kind]));
-    out->count = DescriptorCount(d);
-    out->data = offset < 0 ? nullptr : sheet->data.data + offset;
-}
-
 uint64_t PropertySheet_CountFloats(const PropertySheet* s, int32_t id) {
     return CountOf(s, id, kPropertyKindFloat);
 }

@@ -13,6 +13,8 @@
 // `data`. Main thread.
 #pragma once
 
+#include <algorithm>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -140,7 +142,24 @@ void PropertySheet_Clear(PropertySheet* sheet);
 void PropertySheet_Commit(PropertySheet* sheet);
 
 void PropertySheet_ValuesAt(const PropertySheet* sheet, PropertyValuesView* out, int64_t index, int kind);
-void PropertySheet_FindValues(const PropertySheet* sheet, PropertyValuesView* out, int32_t nameId, int kind);
+// The values of the id's property of kind ({null, 0} when missing). Inline:
+// draws look values up by id many times a frame, and the search is a few
+// compares into the sheet's sorted ids.
+inline void PropertySheet_FindValues(const PropertySheet* sheet, PropertyValuesView* out, int32_t nameId,
+                                     int kind) {
+    const int32_t* first = sheet->names.data + sheet->kindStart[kind];
+    const int32_t* last = sheet->names.data + sheet->kindStart[kind + 1];
+    const int32_t* at = std::lower_bound(first, last, nameId);
+    if (at == last || *at != nameId) {
+        *out = {nullptr, 0};
+        return;
+    }
+    const uint64_t d = sheet->entries.data[at - sheet->names.data];
+    const int64_t offset = static_cast<int64_t>(d & kPropertyDescriptorOffsetMask) +
+                           static_cast<int32_t>(static_cast<uint32_t>(sheet->dataStart[kind]));
+    out->count = (d >> kPropertyDescriptorCountShift) & kPropertyDescriptorCountMask;
+    out->data = offset < 0 ? nullptr : sheet->data.data + offset;
+}
 uint64_t PropertySheet_CountFloats(const PropertySheet* sheet, int32_t nameId);
 uint64_t PropertySheet_CountVectors(const PropertySheet* sheet, int32_t nameId);
 uint64_t PropertySheet_CountMatrices(const PropertySheet* sheet, int32_t nameId);
