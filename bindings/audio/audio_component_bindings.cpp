@@ -301,7 +301,7 @@ const BindingEntry kBindings[] = {
     Binding("AudioRangeComponent_SetSpreadValue", &Forward<&orrery::AudioRangeComponent_SetSpreadValue>),
     Binding("AudioRangeComponent_SetResolution", &Forward<&orrery::AudioRangeComponent_SetResolution>),
     Binding("AudioRangeComponent_GetRangeA", &RecordGetter<&Range::rangeA>),
-    Binding("AudioRangeComponent_SetRangeA", &SetPair<&orrery::AudioRangeComponent_SetRangeA>),
+    Binding("AudioRangeComponent_SetRangeA", &SetPair<&orrery::AudioRangeComponent_SetRangeA>, NullAddress<1>{}),
     Binding("AudioRangeComponent_GetRangeB", &RecordGetter<&Range::rangeB>),
     Binding("AudioRangeComponent_SetRangeB", &SetPair<&orrery::AudioRangeComponent_SetRangeB>),
     Binding("AudioRangeComponent_GetRangeC", &RecordGetter<&Range::rangeC>),

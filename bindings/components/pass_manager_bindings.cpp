@@ -245,8 +245,8 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(PassManager_GetIntegerE),          ORRERY_SCRIPT_ENTRY(PassManager_SetIntegerE),
     ORRERY_SCRIPT_ENTRY(PassManager_SetSwitch),            ORRERY_SCRIPT_ENTRY(PassManager_GetText),
     ORRERY_SCRIPT_ENTRY_NULL_TARGET(PassManager_GetObjectInfo),        ORRERY_SCRIPT_ENTRY(PassManager_ListObjectInfo),
-    ORRERY_SCRIPT_ENTRY_NULL_TARGET(PassManager_GetSubEntryIds),       ORRERY_SCRIPT_ENTRY(PassManager_RunKind1Pass),
-    ORRERY_SCRIPT_ENTRY(PassManager_RunKind2Pass),         ORRERY_SCRIPT_ENTRY(PassManager_GetTargetValue),
+    ORRERY_SCRIPT_ENTRY_NULL_TARGET(PassManager_GetSubEntryIds),       ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(PassManager_RunKind1Pass, 0),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(PassManager_RunKind2Pass, 0, 1),         ORRERY_SCRIPT_ENTRY(PassManager_GetTargetValue),
     ORRERY_SCRIPT_ENTRY(PassManager_AttachToTarget),       ORRERY_SCRIPT_ENTRY(PassManager_SetBooleanH),
     ORRERY_SCRIPT_ENTRY(PassManager_LatchValue),
 };

@@ -252,7 +252,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(StereoDisplay_SetModeCountOverride),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_SetRegistrySlotCount),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_GetPassValue),
-    ORRERY_SCRIPT_ENTRY(RenderTargetSize_GetWidthOrOne),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(RenderTargetSize_GetWidthOrOne, 0),
     ORRERY_SCRIPT_ENTRY(RenderTargetSize_GetHeightOrOne),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_FindObject),
     ORRERY_SCRIPT_ENTRY(StereoDisplay_GetPassObject),

@@ -545,7 +545,7 @@ BindingTable TextureDataBindings() {
         ORRERY_ENTRY_POINT(Texture_GetPixelFiltered),
         ORRERY_ENTRY_POINT(Texture_Apply),
         ORRERY_ENTRY_POINT(Texture_PackAtlas),
-        ORRERY_ENTRY_POINT(Texture_LoadBytes),
+        ORRERY_ENTRY_POINT_NULL_ADDRESS(Texture_LoadBytes, 1),
         ORRERY_ENTRY_POINT(Texture_LoadBytesSpan),
         ORRERY_ENTRY_POINT(Texture_ApplyB),
         ORRERY_ENTRY_POINT(Texture_ApplyC),

@@ -101,7 +101,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(CallbackObjectB_QueryPair),
     ORRERY_SCRIPT_ENTRY(CallbackObjectB_CreateList),
     ORRERY_SCRIPT_ENTRY(NativeList_GetCount),
-    ORRERY_SCRIPT_ENTRY(NativeList_Destroy),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(NativeList_Destroy, 0),
     ORRERY_SCRIPT_ENTRY(ObjectList_CopyRecords12),
     ORRERY_SCRIPT_ENTRY(ObjectList_CopyMemberIds),
     ORRERY_SCRIPT_ENTRY(ObjectList_FillRecords24),

@@ -158,8 +158,8 @@ void FloatCurve_SetPostWrapMode(FloatCurve* curve, int32_t mode) {
 }
 
 const BindingEntry kBindings[] = {
-    ORRERY_ENTRY_POINT(FloatCurve_Create),          ORRERY_ENTRY_POINT(FloatCurve_Destroy),
-    ORRERY_ENTRY_POINT(FloatCurve_Equals),          ORRERY_ENTRY_POINT(FloatCurve_CopyFrom),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(FloatCurve_Create, 0),          ORRERY_ENTRY_POINT_NULL_ADDRESS(FloatCurve_Destroy, 0),
+    ORRERY_ENTRY_POINT_NULL_ADDRESS(FloatCurve_Equals, 1),          ORRERY_ENTRY_POINT(FloatCurve_CopyFrom),
     ORRERY_ENTRY_POINT(FloatCurve_Evaluate),        ORRERY_ENTRY_POINT(FloatCurve_GetKeys),
     ORRERY_ENTRY_POINT(FloatCurve_SetKeys),         ORRERY_ENTRY_POINT(FloatCurve_AddKeyAt),
     Binding("FloatCurve_AddKey", &FloatCurveScript_AddKey),         ORRERY_ENTRY_POINT(FloatCurve_MoveKey),

@@ -241,7 +241,7 @@ const BindingEntry kShapeBindings[] = {
     Binding("ShapeHandle_GetEdge", &Get<&PhysicsShape_GetEdge, Same>),
     Binding("ShapeHandle_GetClosestPoint", &Get<&PhysicsShape_GetClosestPoint, Same>),
     Binding("ShapeHandle_ShapeCast", &Get<&PhysicsShape_ShapeCast, Same>),
-    Binding("ShapeHandle_ComputeBoundsAt", &Get<&PhysicsShape_ComputeBoundsAt, Copy, Same, Same, Same>),
+    Binding("ShapeHandle_ComputeBoundsAt", &Get<&PhysicsShape_ComputeBoundsAt, Copy, Same, Same, Same>, NullAddress<3>{}),
     Binding("ShapeHandle_GetChildCount", &Forward<&PhysicsShape_GetChildCount>),
     Binding("ShapeHandle_GetUserWord", &Forward<&PhysicsShape_GetUserWord>),
     Binding("ShapeHandle_SetUserWord", &Forward<&PhysicsShape_SetUserWord, Same>),

@@ -148,7 +148,7 @@ namespace {
 
 const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(SphereGroup_Create),
-    ORRERY_SCRIPT_ENTRY(SphereGroup_Destroy),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(SphereGroup_Destroy, 0),
     ORRERY_SCRIPT_ENTRY(SphereGroup_DestroyUnreleased),
     ORRERY_SCRIPT_ENTRY(SphereGroup_IsEnabled),
     ORRERY_SCRIPT_ENTRY(SphereGroup_SetEnabled),

@@ -123,7 +123,7 @@ const BindingEntry kBindings[] = {
     ORRERY_SCRIPT_ENTRY(FaceService_GetNameList),
     ORRERY_SCRIPT_ENTRY(FontNames_ToManaged),
     ORRERY_SCRIPT_ENTRY(FaceService_GetDescriptorList),
-    ORRERY_SCRIPT_ENTRY(FaceService_FindDescriptor),
+    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(FaceService_FindDescriptor, 2),
     ORRERY_SCRIPT_ENTRY(FaceService_GetFaceInfo),
     ORRERY_TEXT_FORWARD(FaceService_HasColorGlyphs),
     ORRERY_TEXT_FORWARD(FaceService_GetFaceCount),
