@@ -26,6 +26,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,8 @@ constexpr bool kSanitized = false;
 #endif
 
 constexpr auto kCallLimit = std::chrono::seconds(5);
+// The address space of a child: far more than a started library takes.
+constexpr rlim_t kChildAddressSpace = rlim_t{2} << 30;
 // Each argument set is split in shards, each its own test, so that every
 // test stays well inside the test presets' timeout under the sanitizers.
 constexpr size_t kShards = 4;
@@ -370,6 +373,14 @@ protected:
                 freeLogs.pop_back();
                 const pid_t pid = ::fork();
                 if (pid == 0) {
+                    // A count a script can send must not take the machine's
+                    // memory: past this the heap refuses, as a smaller
+                    // machine's would. (The sanitizers reserve their shadow
+                    // memory beyond any such bound.)
+                    if (!kSanitized) {
+                        const rlimit bound{kChildAddressSpace, kChildAddressSpace};
+                        ::setrlimit(RLIMIT_AS, &bound);
+                    }
                     const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                     if (fd >= 0) {
                         ::dup2(fd, STDOUT_FILENO);

@@ -54,7 +54,7 @@ inline void* MemoryLabel_Allocate(size_t bytes, size_t alignment, MemoryLabel la
 // caller can report the refusal instead of ending the process.
 inline void* MemoryLabel_TryAllocate(size_t bytes, size_t alignment, MemoryLabel label, const char* file,
                                      int line) {
-    return AllocLabeled(LabelledAllocator_Instance(), bytes, alignment, label, 0, file, line);
+    return AllocLabeled(LabelledAllocator_Instance(), bytes, alignment, label, kAllocMayFail, file, line);
 }
 
 inline void* MemoryLabel_Reallocate(void* block, size_t bytes, size_t alignment, MemoryLabel label,

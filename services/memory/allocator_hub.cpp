@@ -95,7 +95,7 @@ bool InCurrentTempRegion(const void* block) {
 }
 
 void* HeapAllocate(uint8_t owner, size_t size, size_t alignment, MemoryLabel label, const char* file,
-                   int line) {
+                   int line, bool mayFail = false) {
     if (alignment < 16) alignment = 16;
     if (alignment > kAllocMaxAlignment || (alignment & (alignment - 1)) != 0) {
         LogReport_Simple("Allocation alignment must be a power of two up to 32768", file ? file : "", line);
@@ -104,9 +104,15 @@ void* HeapAllocate(uint8_t owner, size_t size, size_t alignment, MemoryLabel lab
     const size_t extra = alignment == 16 ? 16 : alignment + 16;
     // Nothing past the user address space can be met; say so before the C
     // heap is asked (some heaps abort on such requests instead of failing).
-    if (size > kLargestHeapRequest) ReportOutOfMemory(size, label, file, line);
+    if (size > kLargestHeapRequest) {
+        if (mayFail) return nullptr;
+        ReportOutOfMemory(size, label, file, line);
+    }
     char* raw = static_cast<char*>(std::malloc(size + extra));
-    if (!raw) ReportOutOfMemory(size, label, file, line);
+    if (!raw) {
+        if (mayFail) return nullptr;
+        ReportOutOfMemory(size, label, file, line);
+    }
     char* block = raw + 16;
     if (alignment > 16)
         block = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + 16 + alignment - 1) &
@@ -246,10 +252,11 @@ void AllocatorHub_ReportAllocSizeOverflow(size_t size, MemoryLabel label, const 
     LogReport_Simple(message, file ? file : "", line);
 }
 
-void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label, uint32_t,
+void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label, uint32_t flags,
                    const char* file, int line) {
     if (AllocatorHub_IsSizeOverflow(size)) {
-        AllocatorHub_ReportAllocSizeOverflow(size, label, file, line);
+        // A caller that may fail reports the refusal its own way.
+        if ((flags & kAllocMayFail) == 0) AllocatorHub_ReportAllocSizeOverflow(size, label, file, line);
         return nullptr;
     }
     if (label == kTempLabel && allocator->tempAllocator && alignment <= 16) {
@@ -257,7 +264,7 @@ void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, 
             if (void* block = TempAllocator_Allocate(temp, size)) return block;
     }
     return HeapAllocate(AllocatorHub_GetAllocatorForLabel(allocator, label)->Index(), size, alignment, label,
-                        file, line);
+                        file, line, (flags & kAllocMayFail) != 0);
 }
 
 void* ReallocLabeled(LabelledAllocator* allocator, void* block, size_t size, size_t alignment,

@@ -93,6 +93,11 @@ private:
     const char* name_;
 };
 
+// AllocLabeled flag: a request the heap refuses (past the address space, or
+// more than the C heap gives) yields null instead of ending the process, for
+// a size that comes from outside the engine (a script's count).
+inline constexpr uint32_t kAllocMayFail = 1;
+
 // Back-end calls. file/line only label the call for diagnostics.
 void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label,
                    uint32_t flags, const char* file, int line);

@@ -1,0 +1,106 @@
+// Sizes and counts a script passes for the engine to allocate: a request the
+// heap refuses is the script's out-of-memory error, raised before anything
+// changes, and never the end of the process.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "library/script_call_test_support.h"
+#include "math/transform_access_array.h"
+#include "navigation/nav_path.h"
+
+namespace orrery {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+class ScriptCountCallsTest : public ScriptCallTest {};
+
+// A sample provider's ring of more frames than the address space holds.
+TEST_F(ScriptCountCallsTest, ARingTheHeapRefusesIsTheOutOfMemoryErrorAndNoProvider) {
+    struct Case {
+        uint16_t channels;
+        uint32_t frames;
+    };
+    for (const Case& c : {Case{65535, 0x7fffffff}, Case{65535, 0xffffffff}, Case{1024, 0x7fffffff}}) {
+        ScriptCallResult<uint32_t> made =
+            runtime->CallInternal<uint32_t>("SampleProvider_Create", c.channels, uint32_t{48000}, c.frames);
+        ASSERT_NE(made.exception, nullptr) << c.channels << " x " << c.frames;
+        EXPECT_EQ(StandInRuntime::ClassName(made.exception->klass), "System.OutOfMemoryException");
+        EXPECT_EQ(made.value, 0u);
+    }
+    // The next provider is made as before.
+    const uint32_t id = Call<uint32_t>("SampleProvider_Create", uint16_t{2}, uint32_t{48000}, uint32_t{4});
+    EXPECT_NE(id, 0u);
+    Call<void>("SampleProvider_Destroy", id);
+}
+
+// A path's polygon count is an array length: past what an array holds (-1
+// among them) it is the range error, the path as it was.
+TEST_F(ScriptCountCallsTest, APolygonCountNoArrayHoldsIsTheRangeErrorAndThePathKeepsItsPolygons) {
+    NavPath* path = Call<NavPath*>("Orrery.AI.NavPath::Create");
+    ASSERT_NE(path, nullptr);
+    Call<void>("Orrery.AI.NavPath::SetPolygonCount", path, uint64_t{3});
+    for (const uint64_t count : {~uint64_t{0}, uint64_t{INT32_MAX} + 1, uint64_t{INT64_MAX}}) {
+        EXPECT_EQ(RaisedClass("Orrery.AI.NavPath::SetPolygonCount", path, count),
+                  "System.ArgumentOutOfRangeException")
+            << count;
+        EXPECT_EQ(path->polygons.count, 3u) << count;
+    }
+    Call<void>("Orrery.AI.NavPath::SetPolygonCount", path, uint64_t{0});
+    EXPECT_EQ(path->polygons.count, 0u);
+    Call<void>("Orrery.AI.NavPath::Destroy", path);
+}
+
+// A transform access array's capacity, on a heap bounded below what the
+// request needs (as a smaller machine's is): the array is not made, or keeps
+// the capacity it had. Ends the process with the number of the first check
+// that failed, 0 when none did.
+class AccessArrayCapacityTest : public ScriptCountCallsTest {
+protected:
+    [[noreturn]] void RefuseCapacitiesOnABoundedHeap() {
+        const rlimit bound{rlim_t{2} << 30, rlim_t{2} << 30};
+        ::setrlimit(RLIMIT_AS, &bound);
+        const auto outOfMemory = [](ScriptObject* raised) {
+            return raised != nullptr && StandInRuntime::ClassName(raised->klass) == "System.OutOfMemoryException";
+        };
+        ScriptCallResult<TransformAccessArray*> made =
+            runtime->CallInternal<TransformAccessArray*>("TransformAccessArray_Create", int32_t{INT32_MAX}, -1);
+        if (!outOfMemory(made.exception) || made.value != nullptr) std::exit(1);
+        TransformAccessArray* array =
+            runtime->CallInternal<TransformAccessArray*>("TransformAccessArray_Create", int32_t{8}, -1).value;
+        if (array == nullptr || array->capacity != 8) std::exit(2);
+        for (const int32_t capacity : {INT32_MAX, INT32_MAX / 2}) {
+            if (!outOfMemory(
+                    runtime->CallInternal<void>("TransformAccessArray_SetCapacity", array, capacity).exception))
+                std::exit(3);
+            if (array->capacity != 8 || array->count != 0) std::exit(4);
+        }
+        if (runtime->CallInternal<void>("TransformAccessArray_SetCapacity", array, int32_t{64}).exception != nullptr ||
+            array->capacity != 64)
+            std::exit(5);
+        runtime->CallInternal<void>("TransformAccessArray_Destroy", array);
+        std::exit(0);
+    }
+};
+
+TEST_F(AccessArrayCapacityTest, ACapacityTheHeapRefusesLeavesTheArrayAsItWas) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory takes no bound on the address space";
+    EXPECT_EXIT(RefuseCapacitiesOnABoundedHeap(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace orrery
