@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "library/export_table.h"
+#include "library/sanitized_build.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/engine_object.h"
@@ -60,18 +61,6 @@
 
 namespace orrery {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 constexpr auto kCallLimit = std::chrono::seconds(5);
 // The address space of a child: far more than a started library takes.
@@ -377,7 +366,7 @@ protected:
                     // memory: past this the heap refuses, as a smaller
                     // machine's would. (The sanitizers reserve their shadow
                     // memory beyond any such bound.)
-                    if (!kSanitized) {
+                    if (!kSanitizedBuild) {
                         const rlimit bound{kChildAddressSpace, kChildAddressSpace};
                         ::setrlimit(RLIMIT_AS, &bound);
                     }
@@ -488,13 +477,13 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
         for (const KnownLine& line : ReadKnown()) {
             if (swept.count(line.key) == 0) {
                 kept.push_back(line);
-            } else if (failed.count(line.key) == 0 && line.sanitizerOnly && !kSanitized) {
+            } else if (failed.count(line.key) == 0 && line.sanitizerOnly && !kSanitizedBuild) {
                 kept.push_back(line);  // seen only where a sanitizer watches
             }
         }
         for (const std::string& key : failed) {
             const auto it = known.find(key);
-            kept.push_back({key, it != known.end() ? it->second : kSanitized});
+            kept.push_back({key, it != known.end() ? it->second : kSanitizedBuild});
         }
         std::sort(kept.begin(), kept.end(),
                   [](const KnownLine& a, const KnownLine& b) { return a.key < b.key; });
@@ -510,7 +499,7 @@ TEST_P(CallSweep, NoCallEndsTheProcessOrHangs) {
     for (const Failure& failure : failures)
         if (known.count(failure.key) == 0) ADD_FAILURE() << failure.key << ": " << failure.what;
     for (const auto& [key, sanitizerOnly] : known) {
-        if (sanitizerOnly && !kSanitized) continue;
+        if (sanitizerOnly && !kSanitizedBuild) continue;
         EXPECT_TRUE(failed.count(key) != 0) << key << " no longer fails: take its line out of " << ListPath();
     }
     RecordProperty("calls", static_cast<int>(calls.size()));

@@ -8,24 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "library/sanitized_build.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_access_array.h"
 #include "navigation/nav_path.h"
 
 namespace orrery {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 class ScriptCountCallsTest : public ScriptCallTest {};
 
@@ -98,7 +87,7 @@ protected:
 };
 
 TEST_F(AccessArrayCapacityTest, ACapacityTheHeapRefusesLeavesTheArrayAsItWas) {
-    if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory takes no bound on the address space";
+    if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' shadow memory takes no bound on the address space";
     EXPECT_EXIT(RefuseCapacitiesOnABoundedHeap(), ::testing::ExitedWithCode(0), "");
 }
 
