@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "animation/engine_requests.h"
 #include "library/sanitized_build.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_access_array.h"
@@ -54,41 +55,65 @@ TEST_F(ScriptCountCallsTest, APolygonCountNoArrayHoldsIsTheRangeErrorAndThePathK
     Call<void>("Orrery.AI.NavPath::Destroy", path);
 }
 
-// A transform access array's capacity, on a heap bounded below what the
-// request needs (as a smaller machine's is): the array is not made, or keeps
-// the capacity it had. Ends the process with the number of the first check
-// that failed, 0 when none did.
-class AccessArrayCapacityTest : public ScriptCountCallsTest {
+// Counts on a heap bounded below what they need (as a smaller machine's
+// is), each checked in a child process that ends with the number of the
+// first check that failed, 0 when none did.
+class BoundedHeapTest : public ScriptCountCallsTest {
 protected:
-    [[noreturn]] void RefuseCapacitiesOnABoundedHeap() {
+    template <class Checks>
+    [[noreturn]] static void OnABoundedHeap(Checks checks) {
         const rlimit bound{rlim_t{2} << 30, rlim_t{2} << 30};
         ::setrlimit(RLIMIT_AS, &bound);
-        const auto outOfMemory = [](ScriptObject* raised) {
-            return raised != nullptr && StandInRuntime::ClassName(raised->klass) == "System.OutOfMemoryException";
-        };
-        ScriptCallResult<TransformAccessArray*> made =
-            runtime->CallInternal<TransformAccessArray*>("TransformAccessArray_Create", int32_t{INT32_MAX}, -1);
-        if (!outOfMemory(made.exception) || made.value != nullptr) std::exit(1);
-        TransformAccessArray* array =
-            runtime->CallInternal<TransformAccessArray*>("TransformAccessArray_Create", int32_t{8}, -1).value;
-        if (array == nullptr || array->capacity != 8) std::exit(2);
-        for (const int32_t capacity : {INT32_MAX, INT32_MAX / 2}) {
-            if (!outOfMemory(
-                    runtime->CallInternal<void>("TransformAccessArray_SetCapacity", array, capacity).exception))
-                std::exit(3);
-            if (array->capacity != 8 || array->count != 0) std::exit(4);
-        }
-        if (runtime->CallInternal<void>("TransformAccessArray_SetCapacity", array, int32_t{64}).exception != nullptr ||
-            array->capacity != 64)
-            std::exit(5);
-        runtime->CallInternal<void>("TransformAccessArray_Destroy", array);
-        std::exit(0);
+        std::exit(checks());
+    }
+    bool OutOfMemory(ScriptObject* raised) const {
+        return raised != nullptr && StandInRuntime::ClassName(raised->klass) == "System.OutOfMemoryException";
     }
 };
 
-TEST_F(AccessArrayCapacityTest, ACapacityTheHeapRefusesLeavesTheArrayAsItWas) {
+// A transform access array is not made, or keeps the capacity it had.
+TEST_F(BoundedHeapTest, AnAccessArrayCapacityTheHeapRefusesLeavesTheArrayAsItWas) {
     if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' shadow memory takes no bound on the address space";
-    EXPECT_EXIT(RefuseCapacitiesOnABoundedHeap(), ::testing::ExitedWithCode(0), "");
+    const auto checks = [&] {
+        ScriptCallResult<TransformAccessArray*> made =
+            runtime->CallInternal<TransformAccessArray*>("TransformAccessArray_Create", int32_t{INT32_MAX}, -1);
+        if (!OutOfMemory(made.exception) || made.value != nullptr) return 1;
+        TransformAccessArray* array =
+            runtime->CallInternal<TransformAccessArray*>("TransformAccessArray_Create", int32_t{8}, -1).value;
+        if (array == nullptr || array->capacity != 8) return 2;
+        for (const int32_t capacity : {INT32_MAX, INT32_MAX / 2}) {
+            if (!OutOfMemory(
+                    runtime->CallInternal<void>("TransformAccessArray_SetCapacity", array, capacity).exception))
+                return 3;
+            if (array->capacity != 8 || array->count != 0) return 4;
+        }
+        if (runtime->CallInternal<void>("TransformAccessArray_SetCapacity", array, int32_t{64}).exception != nullptr ||
+            array->capacity != 64)
+            return 5;
+        runtime->CallInternal<void>("TransformAccessArray_Destroy", array);
+        return 0;
+    };
+    EXPECT_EXIT(OnABoundedHeap(checks), ::testing::ExitedWithCode(0), "");
+}
+
+// A word array keeps its words and its storage.
+TEST_F(BoundedHeapTest, AWordCountTheHeapRefusesLeavesTheArrayAsItWas) {
+    if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' shadow memory takes no bound on the address space";
+    const auto checks = [&] {
+        LabeledArray<Word8> words;
+        LabeledArray_Init(words, 77);
+        if (runtime->CallInternal<void>("WordArray_Resize", &words, int32_t{3}).exception != nullptr) return 1;
+        words.data[2] = Word8{5, 6};
+        const Word8* storage = words.data;
+        for (const int32_t count : {INT32_MAX, INT32_MAX / 4}) {
+            if (!OutOfMemory(runtime->CallInternal<void>("WordArray_Resize", &words, count).exception)) return 2;
+            if (words.count != 3 || words.data != storage || words.data[2].low != 5 || words.data[2].high != 6)
+                return 3;
+        }
+        LabeledArray_Free(words);
+        return 0;
+    };
+    EXPECT_EXIT(OnABoundedHeap(checks), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
