@@ -3,12 +3,10 @@
 // changes, and never the end of the process.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <cstdint>
-#include <cstdlib>
 
 #include "animation/engine_requests.h"
+#include "library/bounded_heap_test_support.h"
 #include "library/sanitized_build.h"
 #include "library/script_call_test_support.h"
 #include "math/transform_access_array.h"
@@ -55,17 +53,9 @@ TEST_F(ScriptCountCallsTest, APolygonCountNoArrayHoldsIsTheRangeErrorAndThePathK
     Call<void>("Orrery.AI.NavPath::Destroy", path);
 }
 
-// Counts on a heap bounded below what they need (as a smaller machine's
-// is), each checked in a child process that ends with the number of the
-// first check that failed, 0 when none did.
+// Counts on a heap bounded below what they need.
 class BoundedHeapTest : public ScriptCountCallsTest {
 protected:
-    template <class Checks>
-    [[noreturn]] static void OnABoundedHeap(Checks checks) {
-        const rlimit bound{rlim_t{2} << 30, rlim_t{2} << 30};
-        ::setrlimit(RLIMIT_AS, &bound);
-        std::exit(checks());
-    }
     bool OutOfMemory(ScriptObject* raised) const {
         return raised != nullptr && StandInRuntime::ClassName(raised->klass) == "System.OutOfMemoryException";
     }
@@ -93,7 +83,7 @@ TEST_F(BoundedHeapTest, AnAccessArrayCapacityTheHeapRefusesLeavesTheArrayAsItWas
         runtime->CallInternal<void>("TransformAccessArray_Destroy", array);
         return 0;
     };
-    EXPECT_EXIT(OnABoundedHeap(checks), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunOnABoundedHeap(checks), ::testing::ExitedWithCode(0), "");
 }
 
 // A word array keeps its words and its storage.
@@ -113,7 +103,7 @@ TEST_F(BoundedHeapTest, AWordCountTheHeapRefusesLeavesTheArrayAsItWas) {
         LabeledArray_Free(words);
         return 0;
     };
-    EXPECT_EXIT(OnABoundedHeap(checks), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunOnABoundedHeap(checks), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

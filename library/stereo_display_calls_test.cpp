@@ -98,7 +98,8 @@ TEST_F(StereoDisplayCallsTest, ARecordTheEngineDidNotMakeIsTheInvalidOperationEr
     const Case cases[] = {
         {"StereoDisplay_GetMode", RaisedClass<int32_t>("StereoDisplay_GetMode", record)},
         {"StereoDisplay_SetMode", RaisedClass("StereoDisplay_SetMode", record, int32_t{-1})},
-        {"StereoDisplay_SetScalar1", RaisedClass("StereoDisplay_SetScalar1", record, std::numeric_limits<float>::quiet_NaN())},
+        {"StereoDisplay_SetScalar1",
+         RaisedClass("StereoDisplay_SetScalar1", record, std::numeric_limits<float>::quiet_NaN())},
         {"StereoDisplay_SetFlag2", RaisedClass("StereoDisplay_SetFlag2", record, true)},
         {"StereoDisplay_SetVectors", RaisedClass("StereoDisplay_SetVectors", record, v, v, v)},
         {"StereoDisplay_GetPassCount", RaisedClass<int32_t>("StereoDisplay_GetPassCount", record)},

@@ -4,12 +4,11 @@
 
 #include "animation/engine_requests.h"
 #include "bindings/animation/controller_bindings.h"
-#include "core/containers/labeled_array_try.h"
 #include "scripting/binding_array.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
-#include "scripting/script_errors.h"
+#include "scripting/script_counts.h"
 
 namespace orrery {
 
@@ -143,11 +142,7 @@ void RequestManager_SetFlag(uint8_t flag) { g_engineRequestHooks->setManagerFlag
 void WordArray_Resize(LabeledArray<Word8>* array, int32_t count) {
     Script_RequireObject(array, "array");
     if (count < 0) Script_RaiseArgumentError("The new count %d is negative", count);
-    if (!LabeledArray_TryReserve(*array, static_cast<uint64_t>(count))) {
-        ScriptError error{};
-        Script_MakeOutOfMemoryError(&error, "a word array of %d words", count);
-        FatalError(&error);
-    }
+    Script_ReserveOrRaise(*array, count, "a word array of %d words");
     orrery::WordArray_Resize(array, static_cast<uint64_t>(count));
 }
 
