@@ -117,12 +117,23 @@ uint64_t NumberWord(BindingArgKind kind, uint8_t size, ArgumentSet set) {
     if (kind == BindingArgKind::Floating) {
         double value = 0;
         switch (set) {
-            case ArgumentSet::MinusOne: value = -1; break;
-            case ArgumentSet::NaN: value = std::numeric_limits<double>::quiet_NaN(); break;
-            case ArgumentSet::Infinity: value = std::numeric_limits<double>::infinity(); break;
-            case ArgumentSet::MinusInfinity: value = -std::numeric_limits<double>::infinity(); break;
-            case ArgumentSet::Largest: value = size == sizeof(float) ? FLT_MAX : DBL_MAX; break;
-            default: break;
+            case ArgumentSet::MinusOne:
+                value = -1;
+                break;
+            case ArgumentSet::NaN:
+                value = std::numeric_limits<double>::quiet_NaN();
+                break;
+            case ArgumentSet::Infinity:
+                value = std::numeric_limits<double>::infinity();
+                break;
+            case ArgumentSet::MinusInfinity:
+                value = -std::numeric_limits<double>::infinity();
+                break;
+            case ArgumentSet::Largest:
+                value = size == sizeof(float) ? FLT_MAX : DBL_MAX;
+                break;
+            default:
+                break;
         }
         return size == sizeof(float) ? std::bit_cast<uint32_t>(static_cast<float>(value))
                                      : std::bit_cast<uint64_t>(value);
@@ -217,7 +228,7 @@ protected:
         const ScriptStringView view{kName, 5};
         const uint64_t create[] = {Word(wrapper), Word(&view)};
         return host->callEntryPoint("GameEntity_CreateWithName", create, 2, nullptr, 0) == nullptr ? wrapper
-                                                                                                    : nullptr;
+                                                                                                   : nullptr;
     }
 
     // One object of the class, made as a script gets one: an entity, a
@@ -232,12 +243,13 @@ protected:
             if (entity == nullptr || type == nullptr) return nullptr;
             ScriptObject* component = nullptr;
             const uint64_t add[] = {Word(entity), Word(type)};
-            if (host->callEntryPoint("GameEntity_AddComponent", add, 2, &component, sizeof component) != nullptr)
+            if (host->callEntryPoint("GameEntity_AddComponent", add, 2, &component, sizeof component) !=
+                nullptr)
                 return nullptr;
             return component;
         }
-        EngineObject* object = Object_CreateByClassRecord(RootClassDescriptor_Get(), record, 0, kCloneObjectLabel,
-                                                          kCloneCreationMode);
+        EngineObject* object = Object_CreateByClassRecord(RootClassDescriptor_Get(), record, 0,
+                                                          kCloneObjectLabel, kCloneCreationMode);
         if (object == nullptr) return nullptr;
         ScriptObject* wrapper = nullptr;
         NativeToManagedObject(&wrapper, object);
@@ -402,11 +414,11 @@ protected:
                         continue;
                     }
                 } else if (WIFSIGNALED(status)) {
-                    fail(running[r].index, std::string("ended by signal ") + strsignal(WTERMSIG(status)) + "\n" +
-                                               Tail(running[r].log));
+                    fail(running[r].index, std::string("ended by signal ") + strsignal(WTERMSIG(status)) +
+                                               "\n" + Tail(running[r].log));
                 } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                    fail(running[r].index, "exited with status " + std::to_string(WEXITSTATUS(status)) + "\n" +
-                                               Tail(running[r].log));
+                    fail(running[r].index, "exited with status " + std::to_string(WEXITSTATUS(status)) +
+                                               "\n" + Tail(running[r].log));
                 }
                 freeLogs.push_back(running[r].log);
                 running.erase(running.begin() + static_cast<ptrdiff_t>(r));
@@ -521,14 +533,14 @@ std::string ShardName(const ::testing::TestParamInfo<std::tuple<ArgumentSet, siz
     return name + "_" + std::to_string(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEntryPoint, CallSweep,
-                         ::testing::Combine(::testing::Values(ArgumentSet::NullTarget, ArgumentSet::EmptyTarget,
-                                                              ArgumentSet::DestroyedTarget, ArgumentSet::NullObjects,
-                                                              ArgumentSet::MinusOne, ArgumentSet::NaN,
-                                                              ArgumentSet::Infinity, ArgumentSet::MinusInfinity,
-                                                              ArgumentSet::Largest),
-                                            ::testing::Range<size_t>(0, kShards)),
-                         ShardName);
+INSTANTIATE_TEST_SUITE_P(
+    EveryEntryPoint, CallSweep,
+    ::testing::Combine(::testing::Values(ArgumentSet::NullTarget, ArgumentSet::EmptyTarget,
+                                         ArgumentSet::DestroyedTarget, ArgumentSet::NullObjects,
+                                         ArgumentSet::MinusOne, ArgumentSet::NaN, ArgumentSet::Infinity,
+                                         ArgumentSet::MinusInfinity, ArgumentSet::Largest),
+                       ::testing::Range<size_t>(0, kShards)),
+    ShardName);
 
 }  // namespace
 }  // namespace orrery

@@ -606,7 +606,8 @@ TEST_F(DrawElementCallsTest, CountsTheHeapRefusesLeaveTheListsAsTheyWere) {
              {"DrawElement_SetListACount", "DrawElement_SetListBCount", "DrawElement_SetNamedEntryCount"}) {
             if (RaisedClass(name, element, int32_t{INT32_MAX}) != "System.OutOfMemoryException") return 1;
         }
-        if (element->objectListA.count != 2 || element->objectListB.count != 0 || element->namedEntries.count != 1)
+        if (element->objectListA.count != 2 || element->objectListB.count != 0 ||
+            element->namedEntries.count != 1)
             return 2;
         return element->changeBits == 0 ? 0 : 3;
     };

@@ -65,19 +65,20 @@ protected:
 TEST_F(BoundedHeapTest, AnAccessArrayCapacityTheHeapRefusesLeavesTheArrayAsItWas) {
     if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' shadow memory takes no bound on the address space";
     const auto checks = [&] {
-        ScriptCallResult<TransformAccessArray*> made =
-            runtime->CallInternal<TransformAccessArray*>("TransformAccessArray_Create", int32_t{INT32_MAX}, -1);
+        ScriptCallResult<TransformAccessArray*> made = runtime->CallInternal<TransformAccessArray*>(
+            "TransformAccessArray_Create", int32_t{INT32_MAX}, -1);
         if (!OutOfMemory(made.exception) || made.value != nullptr) return 1;
         TransformAccessArray* array =
             runtime->CallInternal<TransformAccessArray*>("TransformAccessArray_Create", int32_t{8}, -1).value;
         if (array == nullptr || array->capacity != 8) return 2;
         for (const int32_t capacity : {INT32_MAX, INT32_MAX / 2}) {
-            if (!OutOfMemory(
-                    runtime->CallInternal<void>("TransformAccessArray_SetCapacity", array, capacity).exception))
+            if (!OutOfMemory(runtime->CallInternal<void>("TransformAccessArray_SetCapacity", array, capacity)
+                                 .exception))
                 return 3;
             if (array->capacity != 8 || array->count != 0) return 4;
         }
-        if (runtime->CallInternal<void>("TransformAccessArray_SetCapacity", array, int32_t{64}).exception != nullptr ||
+        if (runtime->CallInternal<void>("TransformAccessArray_SetCapacity", array, int32_t{64}).exception !=
+                nullptr ||
             array->capacity != 64)
             return 5;
         runtime->CallInternal<void>("TransformAccessArray_Destroy", array);
@@ -92,12 +93,15 @@ TEST_F(BoundedHeapTest, AWordCountTheHeapRefusesLeavesTheArrayAsItWas) {
     const auto checks = [&] {
         LabeledArray<Word8> words;
         LabeledArray_Init(words, 77);
-        if (runtime->CallInternal<void>("WordArray_Resize", &words, int32_t{3}).exception != nullptr) return 1;
+        if (runtime->CallInternal<void>("WordArray_Resize", &words, int32_t{3}).exception != nullptr)
+            return 1;
         words.data[2] = Word8{5, 6};
         const Word8* storage = words.data;
         for (const int32_t count : {INT32_MAX, INT32_MAX / 4}) {
-            if (!OutOfMemory(runtime->CallInternal<void>("WordArray_Resize", &words, count).exception)) return 2;
-            if (words.count != 3 || words.data != storage || words.data[2].low != 5 || words.data[2].high != 6)
+            if (!OutOfMemory(runtime->CallInternal<void>("WordArray_Resize", &words, count).exception))
+                return 2;
+            if (words.count != 3 || words.data != storage || words.data[2].low != 5 ||
+                words.data[2].high != 6)
                 return 3;
         }
         LabeledArray_Free(words);

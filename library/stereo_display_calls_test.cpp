@@ -104,8 +104,10 @@ TEST_F(StereoDisplayCallsTest, ARecordTheEngineDidNotMakeIsTheInvalidOperationEr
         {"StereoDisplay_SetVectors", RaisedClass("StereoDisplay_SetVectors", record, v, v, v)},
         {"StereoDisplay_GetPassCount", RaisedClass<int32_t>("StereoDisplay_GetPassCount", record)},
         {"StereoDisplay_GetModeCount", RaisedClass<int32_t>("StereoDisplay_GetModeCount", record)},
-        {"StereoDisplay_SetRegistrySlotCount", RaisedClass("StereoDisplay_SetRegistrySlotCount", record, INT32_MAX)},
-        {"StereoDisplay_FindObject", RaisedClass<ScriptObject*>("StereoDisplay_FindObject", record, int32_t{9})},
+        {"StereoDisplay_SetRegistrySlotCount",
+         RaisedClass("StereoDisplay_SetRegistrySlotCount", record, INT32_MAX)},
+        {"StereoDisplay_FindObject",
+         RaisedClass<ScriptObject*>("StereoDisplay_FindObject", record, int32_t{9})},
         {"StereoDisplay_GetPassValue", RaisedClass<int32_t>("StereoDisplay_GetPassValue", &pass)},
     };
     for (const Case& c : cases) EXPECT_EQ(c.raised, "System.InvalidOperationException") << c.name;

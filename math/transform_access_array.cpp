@@ -100,8 +100,9 @@ bool TransformAccessArray_Reserve(TransformAccessArray* array, int64_t capacity,
     if (capacity <= array->capacity || capacity > int64_t{INT32_MAX}) return true;
     const auto grown = static_cast<uint32_t>(capacity);
     auto* block = static_cast<char*>(
-        mayFail ? MemoryLabel_TryAllocate(BlockBytes(grown), 8, kTransformAccessArrayLabel, __FILE__, __LINE__)
-                : MemoryLabel_Allocate(BlockBytes(grown), 8, kTransformAccessArrayLabel, __FILE__, __LINE__));
+        mayFail
+            ? MemoryLabel_TryAllocate(BlockBytes(grown), 8, kTransformAccessArrayLabel, __FILE__, __LINE__)
+            : MemoryLabel_Allocate(BlockBytes(grown), 8, kTransformAccessArrayLabel, __FILE__, __LINE__));
     if (block == nullptr) return false;
     TransformAccessArray_CompleteFence(array);
     std::memset(block, 0, BlockBytes(grown));

@@ -196,7 +196,9 @@ TEST_F(BindingTableTest, NullAddressesAreRefusedBeforeTheCallUnlessTheLineTakesT
     StandInRuntime runtime;
     BindingTable_Register(table);
     const int32_t one = 1, two = 2;
-    const auto word = [](const void* pointer) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)); };
+    const auto word = [](const void* pointer) {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+    };
     struct Case {
         const char* name;
         uint64_t first;
@@ -207,12 +209,14 @@ TEST_F(BindingTableTest, NullAddressesAreRefusedBeforeTheCallUnlessTheLineTakesT
     const Case cases[] = {
         {"Orrery.Probe::Addresses", word(&one), word(&two), nullptr, ""},
         {"Orrery.Probe::Addresses", 0, word(&two), "System.NullReferenceException",
-         "Object reference not set to an instance of an object (the target of Orrery.Probe::Addresses is null)"},
+         "Object reference not set to an instance of an object (the target of Orrery.Probe::Addresses is "
+         "null)"},
         {"Orrery.Probe::Addresses", word(&one), 0, "System.ArgumentNullException",
          "Value cannot be null. (Parameter 3 of Orrery.Probe::Addresses)"},
         {"Orrery.Probe::OptionalSecond", word(&one), 0, nullptr, ""},
         {"Orrery.Probe::OptionalSecond", 0, 0, "System.NullReferenceException",
-         "Object reference not set to an instance of an object (the target of Orrery.Probe::OptionalSecond is "
+         "Object reference not set to an instance of an object (the target of Orrery.Probe::OptionalSecond "
+         "is "
          "null)"},
     };
     for (const Case& c : cases) {

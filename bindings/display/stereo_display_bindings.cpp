@@ -28,7 +28,8 @@ void RequireMadeDisplay(const StereoDisplay* display) {
         *display->state != nullptr) [[likely]]
         return;
     ScriptError error{};
-    Script_MakeInvalidOperationError(&error, "The stereo display has no settings or state: the engine did not make it");
+    Script_MakeInvalidOperationError(
+        &error, "The stereo display has no settings or state: the engine did not make it");
     FatalError(&error);
 }
 
@@ -85,7 +86,8 @@ inline constexpr auto& StereoDisplay_GetDisplayValue = OnDisplay<&orrery::Stereo
 inline constexpr auto& StereoDisplay_GetSupportedModes = OnDisplay<&orrery::StereoDisplay_GetSupportedModes>;
 inline constexpr auto& StereoDisplay_GetPassCount = OnDisplay<&orrery::StereoDisplay_GetPassCount>;
 inline constexpr auto& StereoDisplay_GetTrackedValue = OnDisplay<&orrery::StereoDisplay_GetTrackedValue>;
-inline constexpr auto& StereoDisplay_SetTrackedTransform = OnDisplay<&orrery::StereoDisplay_SetTrackedTransform>;
+inline constexpr auto& StereoDisplay_SetTrackedTransform =
+    OnDisplay<&orrery::StereoDisplay_SetTrackedTransform>;
 inline constexpr auto& StereoDisplay_OnCameraEventA = OnDisplay<&orrery::StereoDisplay_OnCameraEventA>;
 inline constexpr auto& StereoDisplay_OnCameraEventB = OnDisplay<&orrery::StereoDisplay_OnCameraEventB>;
 inline constexpr auto& StereoDisplay_RecordRenderEvent = OnDisplay<&orrery::StereoDisplay_RecordRenderEvent>;
@@ -95,8 +97,10 @@ inline constexpr auto& StereoDisplay_GetOverrideFloat = OnDisplay<&orrery::Stere
 inline constexpr auto& StereoDisplay_SetTrackedValue = OnDisplay<&orrery::StereoDisplay_SetTrackedValue>;
 inline constexpr auto& StereoDisplay_SetMode = OnDisplay<&orrery::StereoDisplay_SetMode>;
 inline constexpr auto& StereoDisplay_GetModeCount = OnDisplay<&orrery::StereoDisplay_GetModeCount>;
-inline constexpr auto& StereoDisplay_SetModeCountOverride = OnDisplay<&orrery::StereoDisplay_SetModeCountOverride>;
-inline constexpr auto& StereoDisplay_SetRegistrySlotCount = OnDisplay<&orrery::StereoDisplay_SetRegistrySlotCount>;
+inline constexpr auto& StereoDisplay_SetModeCountOverride =
+    OnDisplay<&orrery::StereoDisplay_SetModeCountOverride>;
+inline constexpr auto& StereoDisplay_SetRegistrySlotCount =
+    OnDisplay<&orrery::StereoDisplay_SetRegistrySlotCount>;
 inline constexpr auto& RenderTargetSize_GetWidthOrOne = Forward<&orrery::RenderTargetSize_GetWidthOrOne>;
 inline constexpr auto& RenderTargetSize_GetHeightOrOne = Forward<&orrery::RenderTargetSize_GetHeightOrOne>;
 inline constexpr auto& StereoDisplay_FindObject = WrapperOf<&orrery::StereoDisplay_FindObject>;

@@ -186,8 +186,7 @@ BindingTable AsyncRequestBindings() {
         ORRERY_ENTRY_POINT(Engine_SetGlobalFlag),
         ORRERY_ENTRY_POINT(Engine_GetGlobalFloat),
         ORRERY_ENTRY_POINT(Engine_SetGlobalFloat),
-        ORRERY_FORWARDED_OPERATIONS(ORRERY_FORWARDER_ENTRY)
-        ORRERY_ENTRY_POINT(Object_VirtualOp7Bool),
+        ORRERY_FORWARDED_OPERATIONS(ORRERY_FORWARDER_ENTRY) ORRERY_ENTRY_POINT(Object_VirtualOp7Bool),
         ORRERY_ENTRY_POINT(Object_VirtualOp0Bool),
         ORRERY_ENTRY_POINT(Object_VirtualOp21Get),
         ORRERY_ENTRY_POINT(Object_VirtualOp22Get),

@@ -31,15 +31,18 @@ void RequireCallback(const void* callback, const char* message) {
     FatalError(&error);
 }
 bool CallbackObjectB_SetFloat(CallbackObjectB* object, float value) {
-    RequireCallback(reinterpret_cast<const void*>(object->setFloat), "The callback object has no float callback");
+    RequireCallback(reinterpret_cast<const void*>(object->setFloat),
+                    "The callback object has no float callback");
     return orrery::CallbackObjectB_SetFloat(object, value);
 }
 bool CallbackObjectB_QueryPair(CallbackObjectB* object, const float* first, const float* second) {
-    RequireCallback(reinterpret_cast<const void*>(object->queryPair), "The callback object has no pair callback");
+    RequireCallback(reinterpret_cast<const void*>(object->queryPair),
+                    "The callback object has no pair callback");
     return orrery::CallbackObjectB_QueryPair(object, first, second);
 }
 NativeList* CallbackObjectB_CreateList(CallbackObjectB* object) {
-    RequireCallback(reinterpret_cast<const void*>(object->fillList), "The callback object has no list callback");
+    RequireCallback(reinterpret_cast<const void*>(object->fillList),
+                    "The callback object has no list callback");
     return orrery::CallbackObjectB_CreateList(object);
 }
 inline constexpr auto& NativeList_GetCount = Forward<&orrery::NativeList_GetCount>;
@@ -112,20 +115,13 @@ bool ObjectPair_CallWithIds(EngineObject* object, void* second, EngineObject* a,
 namespace {
 
 const BindingEntry kBindings[] = {
-    ORRERY_SCRIPT_ENTRY(CallbackObjectA_Start),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectA_SetValue),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectA_GetValue1),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectA_GetValue2),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectB_GetFloat),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectB_SetFloat),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectB_QueryPair),
-    ORRERY_SCRIPT_ENTRY(CallbackObjectB_CreateList),
-    ORRERY_SCRIPT_ENTRY(NativeList_GetCount),
-    ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(NativeList_Destroy, 0),
-    ORRERY_SCRIPT_ENTRY(ObjectList_CopyRecords12),
-    ORRERY_SCRIPT_ENTRY(ObjectList_CopyMemberIds),
-    ORRERY_SCRIPT_ENTRY(ObjectList_FillRecords24),
-    ORRERY_SCRIPT_ENTRY(ObjectList_FillFreshRecords24),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectA_Start),     ORRERY_SCRIPT_ENTRY(CallbackObjectA_SetValue),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectA_GetValue1), ORRERY_SCRIPT_ENTRY(CallbackObjectA_GetValue2),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectB_GetFloat),  ORRERY_SCRIPT_ENTRY(CallbackObjectB_SetFloat),
+    ORRERY_SCRIPT_ENTRY(CallbackObjectB_QueryPair), ORRERY_SCRIPT_ENTRY(CallbackObjectB_CreateList),
+    ORRERY_SCRIPT_ENTRY(NativeList_GetCount),       ORRERY_SCRIPT_ENTRY_NULL_ADDRESS(NativeList_Destroy, 0),
+    ORRERY_SCRIPT_ENTRY(ObjectList_CopyRecords12),  ORRERY_SCRIPT_ENTRY(ObjectList_CopyMemberIds),
+    ORRERY_SCRIPT_ENTRY(ObjectList_FillRecords24),  ORRERY_SCRIPT_ENTRY(ObjectList_FillFreshRecords24),
     ORRERY_SCRIPT_ENTRY(ObjectPair_CallWithIds),
 };
 

@@ -14,8 +14,9 @@ namespace orrery {
 template <typename T>
 bool LabeledArray_TryReserve(LabeledArray<T>& array, uint64_t n) {
     if (n <= array.Capacity()) return true;
-    auto* storage = static_cast<T*>(MemoryLabel_TryAllocate(MemoryLabel_ArrayBytes(n, sizeof(T)), alignof(T),
-                                                            array.label, kLabeledArrayFile, kLabeledArrayAllocLine));
+    auto* storage =
+        static_cast<T*>(MemoryLabel_TryAllocate(MemoryLabel_ArrayBytes(n, sizeof(T)), alignof(T), array.label,
+                                                kLabeledArrayFile, kLabeledArrayAllocLine));
     if (storage == nullptr) return false;
     labeled_array_detail::CopyElements(storage, array.data, array.count);
     labeled_array_detail::ReleaseOwned(array);

@@ -927,13 +927,15 @@ ScriptCallResult<void> StandInRuntime::Call(ScriptCallSite site, std::span<const
         outcome.exception = Caught(unwind);
     }
     if (status == BindingCallStatus::ArgumentNull) [[unlikely]]
-        outcome.exception = NewException("System", "ArgumentNullException", NullArgumentMessage(entry, arguments));
+        outcome.exception =
+            NewException("System", "ArgumentNullException", NullArgumentMessage(entry, arguments));
     else if (status != BindingCallStatus::Called) [[unlikely]]
         outcome.exception = NewException("System", "NullReferenceException", MissingTargetMessage(entry.name, status));
     return outcome;
 }
 
-std::string StandInRuntime::NullArgumentMessage(const BindingEntry& entry, std::span<const uint64_t> arguments) {
+std::string StandInRuntime::NullArgumentMessage(const BindingEntry& entry,
+                                                std::span<const uint64_t> arguments) {
     const BindingSignature& signature = *entry.signature;
     uint32_t index = 1;
     while (index < signature.argumentCount &&

@@ -252,8 +252,8 @@ void AllocatorHub_ReportAllocSizeOverflow(size_t size, MemoryLabel label, const 
     LogReport_Simple(message, file ? file : "", line);
 }
 
-void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label, uint32_t flags,
-                   const char* file, int line) {
+void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label,
+                   uint32_t flags, const char* file, int line) {
     if (AllocatorHub_IsSizeOverflow(size)) {
         // A caller that may fail reports the refusal its own way.
         if ((flags & kAllocMayFail) == 0) AllocatorHub_ReportAllocSizeOverflow(size, label, file, line);
